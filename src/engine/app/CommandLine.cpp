@@ -1,0 +1,62 @@
+#include "engine/app/CommandLine.h"
+
+#include <charconv>
+
+#include "engine/runtime/Errors.h"
+
+namespace Zelt::Engine {
+namespace {
+
+int ParseCount(const std::string& option, const std::string& text, bool allowNegative) {
+    int value = 0;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || (!allowNegative && value < 0)) {
+        throw ArgumentError("Invalid value for " + option + ": '" + text + "'");
+    }
+    return value;
+}
+
+}  // namespace
+
+CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
+    CommandLine line;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw ArgumentError("Missing value for " + arg);
+            return args[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            line.help = true;
+        } else if (arg == "--headless") {
+            line.headless = true;
+        } else if (arg == "--frames") {
+            line.frames = ParseCount(arg, value(), false);
+        } else if (arg == "--seed") {
+            line.seed = ParseCount(arg, value(), true);
+        } else if (arg == "--log") {
+            line.logFile = value();
+            if (line.logFile.empty()) throw ArgumentError("Missing value for --log");
+        } else if (arg == "--fail-on-error") {
+            line.failOnError = true;
+        } else {
+            throw ArgumentError("Unknown switch: " + arg);
+        }
+    }
+    return line;
+}
+
+std::string CommandLine::HelpText(const std::string& program) {
+    return "Usage: " + program + " [switches]\n"
+           "  --headless         run without a window or sound device (fixed 1/60 s frames)\n"
+           "  --frames N         stop after N frames\n"
+           "  --seed N           seed the game random generator (the auxiliary one gets N+1)\n"
+           "  --log FILE         also write the log to FILE, without colour tags\n"
+           "  --fail-on-error    exit with code 2 when an error was logged\n"
+           "  --help             show this text\n"
+           "Exit codes: 0 success, 1 uncaught exception or bad switch, 2 error logged with --fail-on-error.\n";
+}
+
+}  // namespace Zelt::Engine

@@ -1,0 +1,23 @@
+#pragma once
+// The game binary's switches.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Zelt::Engine {
+
+struct CommandLine {
+    bool help = false;
+    bool headless = false;
+    std::optional<int> frames;  // headless: stop after this many frames
+    std::optional<int> seed;    // game generator = seed, aux = seed + 1
+    std::string logFile;
+    bool failOnError = false;
+
+    // Throws ArgumentError with a message naming the bad switch.
+    static CommandLine Parse(const std::vector<std::string>& args);
+    static std::string HelpText(const std::string& program);
+};
+
+}  // namespace Zelt::Engine

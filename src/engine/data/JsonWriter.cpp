@@ -1,0 +1,226 @@
+#include "engine/data/JsonWriter.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+#include <type_traits>
+
+#include "engine/runtime/Errors.h"
+
+namespace Zelt::Engine::Json {
+
+namespace {
+
+// Length of the well-formed UTF-8 sequence at text[i] (RFC 3629: no overlongs, no surrogates,
+// nothing above U+10FFFF), or 0 when it is not one. JSON readers reject anything else.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char lead = byte(i);
+    std::size_t length;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) return 0;
+    if (byte(i + 1) < low || byte(i + 1) > high) return 0;
+    for (std::size_t k = 2; k < length; ++k) {
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
+    }
+    return length;
+}
+
+void AppendQuoted(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 0xF];
+                } else {
+                    out += static_cast<char>(c);
+                }
+            }
+            ++i;
+            continue;
+        }
+        std::size_t length = Utf8SequenceLength(text, i);
+        if (length == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(text.substr(i, length));
+            i += length;
+        }
+    }
+    out += '"';
+}
+
+// JSON readers hold numbers as double, so a float's text must survive text -> double -> float.
+bool SurvivesDouble(const char* begin, const char* end, float value) {
+    double parsed = 0;
+    auto result = std::from_chars(begin, end, parsed);
+    return result.ec == std::errc() && static_cast<float>(parsed) == value;
+}
+
+template <class F>
+void AppendFloating(std::string& out, F value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    if (value == 0 && std::signbit(value)) {
+        // "-0" would read back as the integer 0 and lose the sign.
+        out += "-0.0";
+        return;
+    }
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if constexpr (std::is_same_v<F, float>) {
+        // A very few shortest texts lie so close to the midpoint between two floats that rounding
+        // to double first lands on it (7.038531e-26f). Nine digits always survive both ways.
+        if (!SurvivesDouble(buffer, result.ptr, value))
+            result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 9);
+    }
+    out.append(buffer, result.ptr);
+}
+
+}  // namespace
+
+void Writer::BeforeValue() {
+    if (m_stack.empty()) {
+        if (m_done) throw InvalidOperationError("Json::Writer: a JSON text holds one top-level value");
+        return;
+    }
+    Level& level = m_stack.back();
+    if (level.isObject) {
+        if (!level.keyPending) throw InvalidOperationError("Json::Writer: a value inside an object needs a key");
+        level.keyPending = false;
+        return;
+    }
+    if (!level.first) m_text += ',';
+    level.first = false;
+}
+
+void Writer::AfterValue() {
+    if (m_stack.empty()) m_done = true;
+}
+
+void Writer::BeginObject() {
+    BeforeValue();
+    m_text += '{';
+    m_stack.push_back({.isObject = true});
+}
+
+void Writer::EndObject() {
+    if (m_stack.empty() || !m_stack.back().isObject)
+        throw InvalidOperationError("Json::Writer: EndObject without an open object");
+    if (m_stack.back().keyPending) throw InvalidOperationError("Json::Writer: EndObject after a key without value");
+    m_stack.pop_back();
+    m_text += '}';
+    AfterValue();
+}
+
+void Writer::BeginArray() {
+    BeforeValue();
+    m_text += '[';
+    m_stack.push_back({.isObject = false});
+}
+
+void Writer::EndArray() {
+    if (m_stack.empty() || m_stack.back().isObject)
+        throw InvalidOperationError("Json::Writer: EndArray without an open array");
+    m_stack.pop_back();
+    m_text += ']';
+    AfterValue();
+}
+
+void Writer::Key(std::string_view key) {
+    if (m_stack.empty() || !m_stack.back().isObject)
+        throw InvalidOperationError("Json::Writer: a key outside an object");
+    Level& level = m_stack.back();
+    if (level.keyPending) throw InvalidOperationError("Json::Writer: two keys without a value between them");
+    if (!level.first) m_text += ',';
+    level.first = false;
+    level.keyPending = true;
+    AppendQuoted(m_text, key);
+    m_text += ':';
+}
+
+void Writer::Null() {
+    BeforeValue();
+    m_text += "null";
+    AfterValue();
+}
+
+void Writer::Value(bool value) {
+    BeforeValue();
+    m_text += value ? "true" : "false";
+    AfterValue();
+}
+
+void Writer::Value(float value) {
+    BeforeValue();
+    AppendFloating(m_text, value);
+    AfterValue();
+}
+
+void Writer::Value(double value) {
+    BeforeValue();
+    AppendFloating(m_text, value);
+    AfterValue();
+}
+
+void Writer::Value(std::string_view value) {
+    BeforeValue();
+    AppendQuoted(m_text, value);
+    AfterValue();
+}
+
+void Writer::WriteSigned(std::int64_t value) {
+    BeforeValue();
+    char buffer[24];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    m_text.append(buffer, result.ptr);
+    AfterValue();
+}
+
+void Writer::WriteUnsigned(std::uint64_t value) {
+    BeforeValue();
+    char buffer[24];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    m_text.append(buffer, result.ptr);
+    AfterValue();
+}
+
+std::string Writer::TakeText() {
+    std::string text = std::move(m_text);
+    m_text.clear();
+    m_stack.clear();
+    m_done = false;
+    return text;
+}
+
+}  // namespace Zelt::Engine::Json

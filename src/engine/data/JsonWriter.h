@@ -1,0 +1,65 @@
+#pragma once
+// Compact JSON output, written exactly in call order.
+
+#include <concepts>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Zelt::Engine::Json {
+
+// One JSON text: no spaces, no line breaks. Misuse (a value where a key is due, a key outside an
+// object, unbalanced ends, a second top-level value) throws InvalidOperationError.
+//
+// Floats are written as their shortest round-trip text in their own precision (0.1f as 0.1);
+// NaN and infinities, which JSON cannot hold, as null; negative zero as -0.0.
+// Strings keep valid UTF-8 as is; an invalid byte becomes U+FFFD so that the text always parses.
+class Writer {
+public:
+    void BeginObject();
+    void EndObject();
+    void BeginArray();
+    void EndArray();
+    void Key(std::string_view key);
+
+    void Null();
+    void Value(bool value);
+    void Value(float value);
+    void Value(double value);
+    void Value(std::string_view value);
+    void Value(const char* value) { Value(std::string_view(value)); }
+    void Value(const std::string& value) { Value(std::string_view(value)); }
+
+    template <std::integral T>
+        requires(!std::same_as<T, bool>)
+    void Value(T value) {
+        if constexpr (std::is_signed_v<T>)
+            WriteSigned(static_cast<std::int64_t>(value));
+        else
+            WriteUnsigned(static_cast<std::uint64_t>(value));
+    }
+
+    // True once one whole top-level value has been written.
+    bool IsComplete() const { return m_done && m_stack.empty(); }
+    const std::string& Text() const { return m_text; }
+    std::string TakeText();
+
+private:
+    struct Level {
+        bool isObject;
+        bool first = true;
+        bool keyPending = false;
+    };
+
+    void BeforeValue();
+    void AfterValue();
+    void WriteSigned(std::int64_t value);
+    void WriteUnsigned(std::uint64_t value);
+
+    std::string m_text;
+    std::vector<Level> m_stack;
+    bool m_done = false;
+};
+
+}  // namespace Zelt::Engine::Json

@@ -1,0 +1,239 @@
+#pragma once
+// Observable<T>: a copyable, cheap handle of a push stream, with its operators as members.
+//
+// Ownership: a source keeps its observers alive; a subscription reaches upstream only weakly, to
+// dispose itself. So a subscription lives until it is disposed, its stream ends or its source dies.
+
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/runtime/Errors.h"
+#include "engine/rx/Disposables.h"
+#include "engine/rx/Observer.h"
+#include "engine/rx/Subscription.h"
+#include "engine/rx/Unit.h"
+#include "engine/task/CancellationToken.h"
+#include "engine/task/FrameScheduler.h"
+#include "engine/task/Lifetime.h"
+#include "engine/task/Task.h"
+
+namespace Zelt::Engine {
+
+template <class T>
+class Observable;
+
+// A value with the one before it (Pairwise).
+template <class T>
+struct Pair {
+    T previous;
+    T current;
+    friend bool operator==(const Pair&, const Pair&) = default;
+};
+
+namespace RxDetail {
+
+template <class T>
+using SubscribeFn = std::function<DisposablePtr(const ObserverPtr<T>&)>;
+
+// The end of a Subscribe() call: the user's callbacks, run with the bound owner ambient.
+template <class T>
+class TerminalSink final : public SubscriptionCore, public IObserver<T> {
+public:
+    TerminalSink(std::function<void(const T&)> onNext, std::function<void(std::exception_ptr)> onError,
+                 std::function<void()> onCompleted)
+        : m_onNext(std::move(onNext)), m_onError(std::move(onError)), m_onCompleted(std::move(onCompleted)) {}
+
+    void OnNext(const T& value) override {
+        if (IsDisposed()) return;
+        CallScope scope(*this);
+        if (m_onNext) m_onNext(value);
+    }
+
+    void OnError(std::exception_ptr error) override {
+        if (IsDisposed()) return;
+        CallScope scope(*this);
+        Dispose();
+        if (!m_onError) std::rethrow_exception(error);
+        m_onError(std::move(error));
+    }
+
+    void OnCompleted() override {
+        if (IsDisposed()) return;
+        CallScope scope(*this);
+        Dispose();
+        if (m_onCompleted) m_onCompleted();
+    }
+
+private:
+    void ReleaseCallbacks() override {
+        m_onNext = nullptr;
+        m_onError = nullptr;
+        m_onCompleted = nullptr;
+    }
+
+    std::function<void(const T&)> m_onNext;
+    std::function<void(std::exception_ptr)> m_onError;
+    std::function<void()> m_onCompleted;
+};
+
+// An operator stage between a source and its downstream observer; ignores everything after the end.
+template <class TIn, class TOut = TIn>
+class Stage : public IObserver<TIn> {
+public:
+    explicit Stage(ObserverPtr<TOut> downstream) : m_downstream(std::move(downstream)) {}
+
+    void OnError(std::exception_ptr error) override { EmitError(std::move(error)); }
+    void OnCompleted() override { EmitCompleted(); }
+
+protected:
+    bool Done() const { return m_done; }
+    void Emit(const TOut& value) {
+        if (!m_done) m_downstream->OnNext(value);
+    }
+    void EmitError(std::exception_ptr error) {
+        if (m_done) return;
+        m_done = true;
+        m_downstream->OnError(std::move(error));
+    }
+    void EmitCompleted() {
+        if (m_done) return;
+        m_done = true;
+        m_downstream->OnCompleted();
+    }
+
+private:
+    ObserverPtr<TOut> m_downstream;
+    bool m_done = false;
+};
+
+// Disposes a stage through a weak reference, so the handle never keeps the stage alive.
+template <class S>
+class WeakDisposer final : public IDisposable {
+public:
+    explicit WeakDisposer(std::weak_ptr<S> target) : m_target(std::move(target)) {}
+    void Dispose() override {
+        if (auto target = std::exchange(m_target, {}).lock()) target->Dispose();
+    }
+
+private:
+    std::weak_ptr<S> m_target;
+};
+
+// Holds a Signal connection: disposing or destroying it disconnects.
+class ConnectionDisposable final : public IDisposable {
+public:
+    explicit ConnectionDisposable(Connection connection) : m_connection(std::move(connection)) {}
+    void Dispose() override { m_connection.Dispose(); }
+
+private:
+    Connection m_connection;
+};
+
+template <class T>
+struct IsObservable : std::false_type {};
+template <class T>
+struct IsObservable<Observable<T>> : std::true_type {};
+
+}  // namespace RxDetail
+
+template <class T>
+class Observable {
+public:
+    using ValueType = T;
+    using OnNextFn = std::function<void(const T&)>;
+    using OnErrorFn = std::function<void(std::exception_ptr)>;
+    using OnCompletedFn = std::function<void()>;
+
+    // An empty handle; subscribing to it throws InvalidOperationError.
+    Observable() = default;
+    // The raw form used by the operators: subscribe returns what disposing must undo (may be null).
+    explicit Observable(RxDetail::SubscribeFn<T> subscribe)
+        : m_subscribe(std::make_shared<const RxDetail::SubscribeFn<T>>(std::move(subscribe))) {}
+
+    // subscribe runs once per subscription and returns what disposing it must undo (null: nothing).
+    static Observable Create(std::function<DisposablePtr(Observer<T>)> subscribe);
+    // Every source's values in arrival order; ends after all have completed, or at the first error.
+    static Observable Merge(std::vector<Observable> sources);
+
+    // onError defaults to rethrowing to the emitter; onCompleted to nothing.
+    [[nodiscard]] Subscription Subscribe(OnNextFn onNext, OnErrorFn onError = {},
+                                         OnCompletedFn onCompleted = {}) const;
+    // For operators: attaches `observer` and returns what detaches it (may be null).
+    DisposablePtr SubscribeObserver(const ObserverPtr<T>& observer) const;
+    bool IsEmpty() const { return !m_subscribe; }
+
+    // ---- Operators (ObservableOperators.h, ObservableTimeOperators.h, ObservableAsync.h) ----
+    Observable Where(std::function<bool(const T&)> predicate) const;
+    template <class F>
+    Observable<std::decay_t<std::invoke_result_t<F&, const T&>>> Select(F selector) const;
+    Observable<Unit> AsUnit() const;
+    Observable Merge(const Observable& other) const;
+    // The first value, then the end; InvalidOperationError when the stream ends without one.
+    Observable First() const;
+    Observable Take(int count) const;
+    Observable Skip(int count) const;
+    Observable SkipWhile(std::function<bool(const T&)> predicate) const;
+    // Completes when the token is cancelled or the owner ends.
+    Observable TakeUntil(const CancellationToken& token) const;
+    Observable TakeUntil(Lifetime& owner) const;
+    Observable DistinctUntilChanged() const;
+    Observable Distinct() const;
+    Observable<Pair<T>> Pairwise() const;
+    // Groups of `count`; the partial group left at completion is sent before the end.
+    Observable<std::vector<T>> Buffer(int count) const;
+    // Passes a value, then drops values until `seconds` have passed (checked in Update).
+    Observable ThrottleFirst(float seconds, TimeKind kind = TimeKind::Scaled) const;
+    // The latest value once `seconds` pass without another (checked in Update); sent at once on completion.
+    Observable Debounce(float seconds, TimeKind kind = TimeKind::Scaled) const;
+    // Each value and the completion in the Update of the frame `frames` later (0: at once).
+    Observable DelayFrame(int frames) const;
+    // One upstream subscription while any subscriber exists.
+    Observable Share() const;
+    // After the source completes, subscribes again at EndOfFrame of that frame, while the owner lives;
+    // completes when the owner ends.
+    Observable RepeatAtFrameEnd(Lifetime& owner) const;
+
+    // The first value; InvalidOperationError when the stream ends without one, OperationCanceledError
+    // when the token is cancelled first.
+    Task<T> FirstAsync(CancellationToken token = CancellationToken::None()) const;
+    // Runs handler for each value, one at a time; values that arrive meanwhile queue. A failing handler
+    // is logged and the queue goes on; disposing drops the queue (a running handler runs to its end).
+    [[nodiscard]] Subscription SubscribeSequential(std::function<Task<>(const T&)> handler) const;
+
+private:
+    std::shared_ptr<const RxDetail::SubscribeFn<T>> m_subscribe;
+};
+
+template <class T>
+Observable<T> Observable<T>::Create(std::function<DisposablePtr(Observer<T>)> subscribe) {
+    if (!subscribe) throw ArgumentError("Observable::Create: the subscribe function is empty.");
+    return Observable([subscribe = std::move(subscribe)](const ObserverPtr<T>& observer) {
+        return subscribe(Observer<T>(observer));
+    });
+}
+
+template <class T>
+DisposablePtr Observable<T>::SubscribeObserver(const ObserverPtr<T>& observer) const {
+    if (!m_subscribe) throw InvalidOperationError("Observable: subscribed to an empty observable.");
+    return (*m_subscribe)(observer);
+}
+
+template <class T>
+Subscription Observable<T>::Subscribe(OnNextFn onNext, OnErrorFn onError, OnCompletedFn onCompleted) const {
+    auto sink = std::make_shared<RxDetail::TerminalSink<T>>(std::move(onNext), std::move(onError),
+                                                            std::move(onCompleted));
+    sink->SetUpstream(SubscribeObserver(sink));
+    return Subscription(std::move(sink));
+}
+
+}  // namespace Zelt::Engine
+
+#include "engine/rx/ObservableAsync.h"
+#include "engine/rx/ObservableOperators.h"
+#include "engine/rx/ObservableTimeOperators.h"

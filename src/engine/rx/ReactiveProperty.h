@@ -1,0 +1,152 @@
+#pragma once
+// ReactiveProperty<T>: a value that notifies its changes and sends its current value to each new subscriber.
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/data/JsonTraits.h"
+#include "engine/rx/Observable.h"
+#include "engine/rx/ObserverList.h"
+
+namespace Zelt::Engine {
+
+template <class T>
+class ReadOnlyReactiveProperty;
+
+namespace RxDetail {
+
+template <class T>
+struct PropertyState {
+    explicit PropertyState(T initial) : value(std::move(initial)) {}
+    T value;
+    std::shared_ptr<ObserverList<T>> observers = std::make_shared<ObserverList<T>>();
+
+    Observable<T> AsObservable(const std::shared_ptr<PropertyState>& self) const {
+        return Observable<T>([self](const ObserverPtr<T>& observer) -> DisposablePtr {
+            auto remover = self->observers->Add(observer);
+            try {
+                T current = self->value;
+                observer->OnNext(current);
+            } catch (...) {
+                remover->Dispose();
+                throw;
+            }
+            return remover;
+        });
+    }
+};
+
+}  // namespace RxDetail
+
+// A copy is a new property with the same value and no subscribers; assigning sets the value (and
+// notifies as SetValue does), so subscribers stay with the object. Moving the property moves its
+// subscribers along; a moved-from property may only be assigned or destroyed.
+template <class T>
+class ReactiveProperty {
+    using State = RxDetail::PropertyState<T>;
+
+public:
+    ReactiveProperty() : ReactiveProperty(T{}) {}
+    explicit ReactiveProperty(T initial) : m_state(std::make_shared<State>(std::move(initial))) {}
+    ReactiveProperty(const ReactiveProperty& other) : ReactiveProperty(other.Value()) {}
+    ReactiveProperty(ReactiveProperty&& other) noexcept = default;
+    ReactiveProperty& operator=(const ReactiveProperty& other) {
+        if (this != &other) Assign(other.Value());
+        return *this;
+    }
+    ReactiveProperty& operator=(ReactiveProperty&& other) {
+        if (this != &other) Assign(std::move(other.S().value));
+        return *this;
+    }
+
+    const T& Value() const { return S().value; }
+
+    // Stores and notifies only when !(old == value).
+    void SetValue(T value) {
+        if (S().value == value) return;
+        SetValueAndForceNotify(std::move(value));
+    }
+    // Stores and notifies even an equal value.
+    void SetValueAndForceNotify(T value) {
+        auto& state = S();
+        state.value = std::move(value);
+        T current = state.value;  // observers may set the value again while this one is sent
+        state.observers->OnNext(current);
+    }
+
+    bool HasObservers() const { return !S().observers->Empty(); }
+
+    // Sends the current value at once, then every change.
+    Observable<T> AsObservable() const { return S().AsObservable(m_state); }
+    operator Observable<T>() const { return AsObservable(); }
+
+    [[nodiscard]] Subscription Subscribe(typename Observable<T>::OnNextFn onNext,
+                                         typename Observable<T>::OnErrorFn onError = {},
+                                         typename Observable<T>::OnCompletedFn onCompleted = {}) const {
+        return AsObservable().Subscribe(std::move(onNext), std::move(onError), std::move(onCompleted));
+    }
+
+private:
+    friend class ReadOnlyReactiveProperty<T>;
+
+    State& S() const {
+        if (!m_state) throw InvalidOperationError("ReactiveProperty: used after it was moved from.");
+        return *m_state;
+    }
+    void Assign(T value) {
+        if (!m_state)
+            m_state = std::make_shared<State>(std::move(value));
+        else
+            SetValue(std::move(value));
+    }
+
+    std::shared_ptr<State> m_state;
+};
+
+// A read-only view of a ReactiveProperty; copies are cheap and see the same property.
+template <class T>
+class ReadOnlyReactiveProperty {
+public:
+    ReadOnlyReactiveProperty(const ReactiveProperty<T>& property) : m_state(property.m_state) {
+        if (!m_state) throw InvalidOperationError("ReadOnlyReactiveProperty: the property was moved from.");
+    }
+
+    const T& Value() const { return m_state->value; }
+    bool HasObservers() const { return !m_state->observers->Empty(); }
+
+    Observable<T> AsObservable() const { return m_state->AsObservable(m_state); }
+    operator Observable<T>() const { return AsObservable(); }
+
+    [[nodiscard]] Subscription Subscribe(typename Observable<T>::OnNextFn onNext,
+                                         typename Observable<T>::OnErrorFn onError = {},
+                                         typename Observable<T>::OnCompletedFn onCompleted = {}) const {
+        return AsObservable().Subscribe(std::move(onNext), std::move(onError), std::move(onCompleted));
+    }
+
+private:
+    std::shared_ptr<RxDetail::PropertyState<T>> m_state;
+};
+
+// Stored as {"value": …}; reading sets the value as SetValue does.
+template <class T>
+struct JsonTraits<ReactiveProperty<T>> {
+    static std::string TypeName() { return "ReactiveProperty<" + Json::TypeNameOf<T>() + ">"; }
+    static void Write(Json::Writer& writer, const ReactiveProperty<T>& property) {
+        writer.BeginObject();
+        writer.Key("value");
+        JsonTraits<T>::Write(writer, property.Value());
+        writer.EndObject();
+    }
+    static bool Read(const nlohmann::json& json, ReactiveProperty<T>& property, Json::ReadContext& context) {
+        if (json.is_null()) return true;
+        if (!json.is_object()) return false;
+        auto member = json.find("value");
+        if (member == json.end()) return true;
+        T value = property.Value();
+        if (context.ReadMember("value", *member, value)) property.SetValue(std::move(value));
+        return true;
+    }
+};
+
+}  // namespace Zelt::Engine

@@ -1,0 +1,145 @@
+#pragma once
+// Subject<T> and BehaviorSubject<T>: streams fed by hand.
+
+#include <exception>
+#include <memory>
+#include <utility>
+
+#include "engine/rx/Observable.h"
+#include "engine/rx/ObserverList.h"
+
+namespace Zelt::Engine {
+
+namespace RxDetail {
+
+// Observers plus the end a subject has reached; a late subscriber learns the end at once.
+template <class T>
+struct SubjectCore {
+    std::shared_ptr<ObserverList<T>> observers = std::make_shared<ObserverList<T>>();
+    bool completed = false;
+    std::exception_ptr error;
+
+    bool Ended() const { return completed || error; }
+
+    // Ends `observer` at once if the subject has ended; else adds it.
+    DisposablePtr Add(const ObserverPtr<T>& observer) {
+        if (error) {
+            observer->OnError(error);
+            return nullptr;
+        }
+        if (completed) {
+            observer->OnCompleted();
+            return nullptr;
+        }
+        return observers->Add(observer);
+    }
+    void OnNext(const T& value) const {
+        if (!Ended()) observers->OnNext(value);
+    }
+    void OnError(std::exception_ptr e) {
+        if (Ended()) return;
+        error = e;
+        observers->OnError(e);
+    }
+    void OnCompleted() {
+        if (Ended()) return;
+        completed = true;
+        observers->OnCompleted();
+    }
+};
+
+// Adds `observer` and sends it `value`; if that throws, the observer is removed again.
+template <class T>
+DisposablePtr AddWithReplay(SubjectCore<T>& core, const ObserverPtr<T>& observer, const T& value) {
+    auto remover = core.Add(observer);
+    if (!remover) return nullptr;
+    try {
+        observer->OnNext(value);
+    } catch (...) {
+        remover->Dispose();
+        throw;
+    }
+    return remover;
+}
+
+}  // namespace RxDetail
+
+// Values go to the observers present when they are sent, in subscription order. After OnCompleted or
+// OnError nothing more is sent, and a new subscriber receives that end at once. Moving a subject moves
+// its observers; a moved-from subject may only be assigned or destroyed.
+template <class T>
+class Subject {
+public:
+    Subject() = default;
+    Subject(const Subject&) = delete;
+    Subject& operator=(const Subject&) = delete;
+    Subject(Subject&&) noexcept = default;
+    Subject& operator=(Subject&&) noexcept = default;
+
+    void OnNext(const T& value) { m_core->OnNext(value); }
+    void OnError(std::exception_ptr error) { m_core->OnError(std::move(error)); }
+    void OnCompleted() { m_core->OnCompleted(); }
+
+    bool HasObservers() const { return !m_core->observers->Empty(); }
+
+    Observable<T> AsObservable() const {
+        return Observable<T>([core = m_core](const ObserverPtr<T>& observer) { return core->Add(observer); });
+    }
+    operator Observable<T>() const { return AsObservable(); }
+
+    [[nodiscard]] Subscription Subscribe(typename Observable<T>::OnNextFn onNext,
+                                         typename Observable<T>::OnErrorFn onError = {},
+                                         typename Observable<T>::OnCompletedFn onCompleted = {}) const {
+        return AsObservable().Subscribe(std::move(onNext), std::move(onError), std::move(onCompleted));
+    }
+
+private:
+    std::shared_ptr<RxDetail::SubjectCore<T>> m_core = std::make_shared<RxDetail::SubjectCore<T>>();
+};
+
+// A subject with a current value, sent to each new subscriber first.
+template <class T>
+class BehaviorSubject {
+    struct State {
+        RxDetail::SubjectCore<T> core;
+        T value;
+    };
+
+public:
+    explicit BehaviorSubject(T initial) : m_state(std::make_shared<State>(State{{}, std::move(initial)})) {}
+    BehaviorSubject(const BehaviorSubject&) = delete;
+    BehaviorSubject& operator=(const BehaviorSubject&) = delete;
+    BehaviorSubject(BehaviorSubject&&) noexcept = default;
+    BehaviorSubject& operator=(BehaviorSubject&&) noexcept = default;
+
+    const T& Value() const { return m_state->value; }
+
+    void OnNext(const T& value) {
+        if (m_state->core.Ended()) return;
+        m_state->value = value;
+        m_state->core.OnNext(value);
+    }
+    void OnError(std::exception_ptr error) { m_state->core.OnError(std::move(error)); }
+    void OnCompleted() { m_state->core.OnCompleted(); }
+
+    bool HasObservers() const { return !m_state->core.observers->Empty(); }
+
+    Observable<T> AsObservable() const {
+        return Observable<T>([state = m_state](const ObserverPtr<T>& observer) {
+            T current = state->value;
+            return RxDetail::AddWithReplay(state->core, observer, current);
+        });
+    }
+    operator Observable<T>() const { return AsObservable(); }
+
+    [[nodiscard]] Subscription Subscribe(typename Observable<T>::OnNextFn onNext,
+                                         typename Observable<T>::OnErrorFn onError = {},
+                                         typename Observable<T>::OnCompletedFn onCompleted = {}) const {
+        return AsObservable().Subscribe(std::move(onNext), std::move(onError), std::move(onCompleted));
+    }
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+}  // namespace Zelt::Engine

@@ -1,0 +1,80 @@
+#include "engine/rx/Subscription.h"
+
+#include <utility>
+
+namespace Zelt::Engine {
+namespace RxDetail {
+
+void SubscriptionCore::Dispose() {
+    if (m_disposed) return;
+    m_disposed = true;
+    if (auto upstream = std::exchange(m_upstream, nullptr)) upstream->Dispose();
+    OnDisposed();
+    if (m_calls == 0) ReleaseCallbacks();
+}
+
+SubscriptionCore::CallScope::CallScope(SubscriptionCore& core) : m_core(core) {
+    ++m_core.m_calls;
+    if (m_core.m_owner) m_ambient.emplace(*m_core.m_owner);
+}
+
+SubscriptionCore::CallScope::~CallScope() {
+    m_ambient.reset();
+    if (--m_core.m_calls == 0 && m_core.m_disposed) m_core.ReleaseCallbacks();
+}
+
+void SubscriptionCore::SetUpstream(DisposablePtr upstream) {
+    if (!upstream) return;
+    if (m_disposed) {
+        upstream->Dispose();
+        return;
+    }
+    m_upstream = std::move(upstream);
+}
+
+void SubscriptionCore::KeepRegistration(CancellationRegistration registration) {
+    m_registration.emplace(std::move(registration));
+}
+
+}  // namespace RxDetail
+
+Subscription& Subscription::operator=(Subscription&& other) noexcept {
+    if (this != &other) {
+        Dispose();
+        m_core = std::move(other.m_core);
+    }
+    return *this;
+}
+
+void Subscription::Dispose() {
+    if (auto core = std::exchange(m_core, nullptr)) core->Dispose();
+}
+
+void Subscription::AddTo(Lifetime& owner) && {
+    auto core = std::exchange(m_core, nullptr);
+    if (!core || core->IsDisposed()) return;
+    if (!owner.IsAlive()) {
+        core->Dispose();
+        return;
+    }
+    core->SetOwner(&owner);
+    owner.Bind(std::move(core));
+}
+
+void Subscription::AddTo(CompositeDisposable& composite) && { composite.Add(std::move(*this)); }
+
+void Subscription::AddTo(const CancellationToken& token) && {
+    auto core = std::exchange(m_core, nullptr);
+    if (!core || core->IsDisposed()) return;
+    if (token.IsCancellationRequested()) {
+        core->Dispose();
+        return;
+    }
+    // The source keeps the subscription; the registration only ends it early.
+    std::weak_ptr<RxDetail::SubscriptionCore> weak = core;
+    core->KeepRegistration(token.Register([weak] {
+        if (auto c = weak.lock()) c->Dispose();
+    }));
+}
+
+}  // namespace Zelt::Engine

@@ -1,0 +1,87 @@
+#pragma once
+// Subscription: the RAII handle of one subscription to a stream.
+
+#include <memory>
+#include <optional>
+
+#include "engine/rx/Disposables.h"
+#include "engine/task/CancellationToken.h"
+#include "engine/task/Lifetime.h"
+
+namespace Zelt::Engine {
+
+namespace RxDetail {
+
+// The state one Subscribe() call leaves behind. The source keeps it alive while it may still emit;
+// the handle (or the owner it was bound to) disposes it.
+class SubscriptionCore : public IDisposable {
+public:
+    void Dispose() final;
+    bool IsDisposed() const { return m_disposed; }
+
+    // Takes what disposing must undo; if the subscription ended while it was being made, disposes it at once.
+    void SetUpstream(DisposablePtr upstream);
+    void SetOwner(Lifetime* owner) { m_owner = owner; }
+    void KeepRegistration(CancellationRegistration registration);
+
+protected:
+    // Brackets each user callback: the bound owner is ambient, and callbacks are released only once
+    // none of them runs.
+    class CallScope {
+    public:
+        explicit CallScope(SubscriptionCore& core);
+        ~CallScope();
+        CallScope(const CallScope&) = delete;
+        CallScope& operator=(const CallScope&) = delete;
+
+    private:
+        SubscriptionCore& m_core;
+        std::optional<Lifetime::AmbientScope> m_ambient;
+    };
+
+    Lifetime* Owner() const { return m_owner; }
+    // Called once, from the first Dispose(), after the upstream is disposed.
+    virtual void OnDisposed() {}
+    // Drops the user's callbacks once disposed and no callback runs.
+    virtual void ReleaseCallbacks() {}
+
+private:
+    bool m_disposed = false;
+    int m_calls = 0;
+    Lifetime* m_owner = nullptr;
+    DisposablePtr m_upstream;
+    std::optional<CancellationRegistration> m_registration;
+};
+
+}  // namespace RxDetail
+
+// Disposed on destruction or by Dispose(). AddTo hands the subscription to an owner and consumes the handle.
+class [[nodiscard]] Subscription {
+public:
+    Subscription() = default;
+    explicit Subscription(std::shared_ptr<RxDetail::SubscriptionCore> core) : m_core(std::move(core)) {}
+    Subscription(Subscription&& other) noexcept = default;
+    Subscription& operator=(Subscription&& other) noexcept;
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+    ~Subscription() { Dispose(); }
+
+    void Dispose();
+    // True once disposed, once the stream has ended, and for an empty handle.
+    bool IsDisposed() const { return !m_core || m_core->IsDisposed(); }
+
+    // Disposed when the owner ends (at once if it has ended); its callbacks run with the owner ambient.
+    void AddTo(Lifetime& owner) &&;
+    void AddTo(CompositeDisposable& composite) &&;
+    // Disposed when the token is cancelled (at once if it is); until then it lives as long as its source.
+    void AddTo(const CancellationToken& token) &&;
+
+private:
+    friend class CompositeDisposable;
+    friend class SerialDisposable;
+    std::shared_ptr<RxDetail::SubscriptionCore> TakeCore() && { return std::move(m_core); }
+
+    std::shared_ptr<RxDetail::SubscriptionCore> m_core;
+};
+
+}  // namespace Zelt::Engine

@@ -1,0 +1,44 @@
+#pragma once
+// FrameLoop: one frame, step by step. Steps that later modules own (input, UI events, animation, layout,
+// rendering, captures) are hooks; every step runs its own work first, then its hooks in addition order.
+
+#include <functional>
+
+#include "engine/runtime/Signal.h"
+
+namespace Zelt::Engine {
+
+enum class FrameStep {
+    Begin,  // Time::BeginFrame
+    Input,
+    UiEvents,
+    Operations,  // scene requests, then posted operations
+    Start,
+    Update,  // Update waits, then Component::Update
+    Animation,
+    LateUpdate,      // LateUpdate waits, then Component::LateUpdate
+    PostLateUpdate,  // PostLateUpdate waits
+    Layout,          // hooks, then OnRectTransformDimensionsChange
+    Destruction,
+    Render,
+    EndOfFrame,  // EndOfFrame waits, then the hooks (captures)
+};
+
+class FrameLoop {
+public:
+    // Runs one frame. Inside a frame: InvalidOperationError.
+    static void RunFrame(float unscaledDelta);
+    static bool InFrame();
+
+    // Runs fn in every frame's step until the connection is disposed. An exception is logged.
+    [[nodiscard]] static Connection AddHook(FrameStep step, std::function<void()> fn);
+    // Runs fn in the operations step, after the scene requests, first in first out. Operations posted
+    // while that step drains wait for the next frame. An exception is logged.
+    static void Post(std::function<void()> operation);
+
+    // For tests: destroys every node, resets Scenes, the frame scheduler and time, drops hooks and
+    // posted operations.
+    static void Reset();
+};
+
+}  // namespace Zelt::Engine

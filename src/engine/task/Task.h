@@ -1,0 +1,251 @@
+#pragma once
+// Task<T>: the handle of an eager coroutine. The body runs synchronously up to its first real
+// suspension; whatever ends a task resumes its awaiters inline, in the order they began to wait.
+// Dropping a handle never cancels: the frame runs on and frees itself when it ends.
+// A failure nobody observes (co_await, Result(), a combinator passing it on) is logged once: at once
+// for a forgotten task, else when the last handle goes. Cancellations are never logged.
+// Owner: the first parameter if it is a Lifetime (*this for a member function; a lambda's first
+// parameter is its closure), else the ambient owner, else none.
+
+#include <coroutine>
+#include <exception>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+#include "engine/runtime/Errors.h"
+#include "engine/task/AsyncLock.h"
+#include "engine/task/CancellationToken.h"
+#include "engine/task/Lifetime.h"
+#include "engine/task/TaskFrame.h"
+#include "engine/task/TaskState.h"
+#include "engine/task/Waits.h"
+
+namespace Zelt::Engine {
+
+template <class T = void>
+class Task;
+
+namespace detail {
+
+template <class T>
+class TaskPromise;
+
+struct TaskAccess {
+    template <class T>
+    static const std::shared_ptr<TaskState<T>>& State(const Task<T>& task) {
+        return task.m_state;
+    }
+    template <class T>
+    static Task<T> Make(std::shared_ptr<TaskState<T>> state) {
+        return Task<T>(std::move(state));
+    }
+};
+
+template <class T>
+struct IsTask : std::false_type {};
+template <class T>
+struct IsTask<Task<T>> : std::true_type {};
+
+}  // namespace detail
+
+template <class T>
+class [[nodiscard]] Task {
+    static_assert(!std::is_reference_v<T>, "Task<T&> is not supported; return a pointer or a value.");
+
+public:
+    using promise_type = detail::TaskPromise<T>;
+    using ValueType = T;
+
+    // An empty handle: every query throws InvalidOperationError.
+    Task() = default;
+
+    TaskStatus Status() const { return State().Status(); }
+    bool IsDone() const { return State().IsDone(); }
+    // For tests and synchronous code: the result, or the failure rethrown;
+    // InvalidOperationError while pending.
+    T Result() const { return State().TakeResult(); }
+    // Detaches the task: a failure is logged once, a cancellation stays silent.
+    void Forget() { State().Forget(); }
+    // Cancelled when the task ends, however it ends.
+    CancellationToken ToCancellationToken() const { return State().EndToken(); }
+
+    template <class U = T>
+    requires(!std::is_void_v<U>) static Task FromResult(std::type_identity_t<U> value) {
+        auto state = std::make_shared<detail::TaskState<T>>();
+        state->TrySetResult(std::move(value));
+        return Task(std::move(state));
+    }
+    static Task Completed() requires std::is_void_v<T> {
+        auto state = std::make_shared<detail::TaskState<T>>();
+        state->TrySetResult();
+        return Task(std::move(state));
+    }
+    // An OperationCanceledError gives a cancelled task, anything else a faulted one.
+    static Task FromException(std::exception_ptr error) {
+        if (!error) throw ArgumentError("Task::FromException needs an exception.");
+        auto state = std::make_shared<detail::TaskState<T>>();
+        state->Complete(std::move(error));
+        return Task(std::move(state));
+    }
+
+private:
+    friend struct detail::TaskAccess;
+    explicit Task(std::shared_ptr<detail::TaskState<T>> state) : m_state(std::move(state)) {}
+
+    detail::TaskState<T>& State() const {
+        if (!m_state) throw InvalidOperationError("The task handle is empty.");
+        return *m_state;
+    }
+
+    std::shared_ptr<detail::TaskState<T>> m_state;
+};
+
+namespace detail {
+
+// co_await of a task inside a task: continues at once if it has ended, else parks until it ends or
+// the awaiting frame's owner ends. The awaited task is never cancelled by this.
+template <class U>
+class TaskAwaiter {
+public:
+    TaskAwaiter(Task<U> task, TaskFrame& frame) : m_task(std::move(task)), m_frame(frame) {}
+    TaskAwaiter(const TaskAwaiter&) = delete;
+    TaskAwaiter& operator=(const TaskAwaiter&) = delete;
+    ~TaskAwaiter() {
+        if (m_continuation != 0) State().RemoveContinuation(m_continuation);
+    }
+
+    bool await_ready() {
+        if (!TaskAccess::State(m_task))
+            throw InvalidOperationError("An empty task handle cannot be awaited.");
+        if (State().IsDone()) return true;
+        m_ownerToken = m_frame.OwnerToken();
+        m_canceled = m_ownerToken.IsCancellationRequested();
+        return m_canceled;
+    }
+
+    void await_suspend(std::coroutine_handle<>) {
+        m_frame.OnSuspend();
+        m_continuation = State().AddContinuation([this](bool abandoned) {
+            m_continuation = 0;
+            if (abandoned) {
+                m_frame.Destroy();
+                return;
+            }
+            m_ownerRegistration.Dispose();
+            m_frame.Resume();
+        });
+        if (m_ownerToken.CanBeCanceled()) {
+            m_ownerRegistration = m_ownerToken.Register([this] {
+                m_canceled = true;
+                if (m_continuation != 0) State().RemoveContinuation(std::exchange(m_continuation, 0));
+                m_frame.Resume();
+            });
+        }
+    }
+
+    U await_resume() {
+        if (m_canceled) throw OperationCanceledError(m_ownerToken);
+        return State().TakeResult();
+    }
+
+private:
+    TaskState<U>& State() const { return *TaskAccess::State(m_task); }
+
+    Task<U> m_task;
+    TaskFrame& m_frame;
+    CancellationToken m_ownerToken;
+    CancellationRegistration m_ownerRegistration;
+    std::uint64_t m_continuation = 0;
+    bool m_canceled = false;
+};
+
+template <class>
+inline constexpr bool kAlwaysFalse = false;
+
+template <class T>
+class TaskPromiseResult {
+public:
+    void return_value(T value) { m_state->SetValue(std::move(value)); }
+
+protected:
+    std::shared_ptr<TaskState<T>> m_state = std::make_shared<TaskState<T>>();
+};
+
+template <>
+class TaskPromiseResult<void> {
+public:
+    void return_void() {}
+
+protected:
+    std::shared_ptr<TaskState<void>> m_state = std::make_shared<TaskState<void>>();
+};
+
+template <class T>
+class TaskPromise final : public TaskFrame, public TaskPromiseResult<T> {
+public:
+    TaskPromise() : TaskFrame(Lifetime::Ambient()) { Init(); }
+    // The coroutine's parameters (*this first for a member function) pick the owner.
+    template <class First, class... Rest>
+    explicit TaskPromise(First& first, Rest&...) : TaskFrame(OwnerOfFirstParameter(first)) {
+        Init();
+    }
+    // Destroyed before it ended: nothing can end its task any more.
+    ~TaskPromise() {
+        if (this->m_state) this->m_state->Abandon();
+    }
+
+    Task<T> get_return_object() { return TaskAccess::Make(this->m_state); }
+
+    auto initial_suspend() noexcept {
+        struct StartAwaiter {
+            TaskPromise& promise;
+            bool await_ready() const noexcept { return true; }
+            void await_suspend(std::coroutine_handle<>) const noexcept {}
+            void await_resume() const noexcept { promise.OnStart(); }
+        };
+        return StartAwaiter{*this};
+    }
+
+    auto final_suspend() noexcept {
+        struct FinalAwaiter {
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(std::coroutine_handle<TaskPromise> handle) const noexcept {
+                auto& promise = handle.promise();
+                promise.OnSuspend();
+                auto state = std::move(promise.m_state);
+                auto error = std::move(promise.m_error);
+                // The frame (parameters included) is gone before any awaiter resumes.
+                handle.destroy();
+                state->Complete(std::move(error));
+            }
+            void await_resume() const noexcept {}
+        };
+        return FinalAwaiter{};
+    }
+
+    void unhandled_exception() noexcept { m_error = std::current_exception(); }
+
+    template <class A>
+    auto await_transform(A&& awaitable) {
+        using Plain = std::remove_cvref_t<A>;
+        if constexpr (IsTask<Plain>::value) {
+            return TaskAwaiter<typename Plain::ValueType>(std::forward<A>(awaitable), *this);
+        } else if constexpr (std::is_same_v<Plain, FrameWait>) {
+            return WaitAwaiter(std::forward<A>(awaitable), *this);
+        } else if constexpr (std::is_same_v<Plain, LockAwaitable>) {
+            return LockAwaiter(std::forward<A>(awaitable), *this);
+        } else {
+            static_assert(kAlwaysFalse<Plain>,
+                          "A Task can only await tasks, frame waits and AsyncLock::LockAsync.");
+        }
+    }
+
+private:
+    void Init() { m_handle = std::coroutine_handle<TaskPromise>::from_promise(*this); }
+
+    std::exception_ptr m_error;
+};
+
+}  // namespace detail
+}  // namespace Zelt::Engine

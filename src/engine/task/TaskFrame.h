@@ -1,0 +1,62 @@
+#pragma once
+// The part of a task's promise that owners, waits and awaiters need: owner, resumption, destruction.
+
+#include <coroutine>
+#include <memory>
+#include <type_traits>
+
+#include "engine/task/CancellationToken.h"
+#include "engine/task/Lifetime.h"
+
+namespace Zelt::Engine::detail {
+
+// Sets the ambient owner (nullptr allowed) and returns the previous one.
+struct AmbientAccess {
+    static Lifetime* Exchange(Lifetime* owner);
+};
+
+class TaskFrame {
+public:
+    TaskFrame(const TaskFrame&) = delete;
+    TaskFrame& operator=(const TaskFrame&) = delete;
+
+    Lifetime* Owner() const { return m_owner; }
+    // The owner's destroy token; None for an unowned frame.
+    const CancellationToken& OwnerToken() const { return m_ownerToken; }
+
+    // Every awaiter calls this first in await_suspend: it ends the eager segment's ambient owner.
+    void OnSuspend();
+    // Resumes the suspended frame with its owner ambient. The frame may be gone afterwards.
+    void Resume();
+    // Destroys the suspended frame without resuming it (nothing can resume it any more).
+    void Destroy();
+
+protected:
+    // The token is kept so that waits never need to reach into the owner.
+    explicit TaskFrame(Lifetime* owner)
+        : m_owner(owner), m_ownerToken(owner ? owner->DestroyToken() : CancellationToken{}) {}
+    ~TaskFrame() = default;
+    // The eager segment runs with the frame's owner ambient.
+    void OnStart();
+
+    std::coroutine_handle<> m_handle;
+
+private:
+    Lifetime* m_owner;
+    CancellationToken m_ownerToken;
+    Lifetime* m_outerAmbient = nullptr;
+    bool m_inStartSegment = false;
+};
+
+// The owner a frame adopts: its first parameter if that is a Lifetime, else the ambient owner.
+template <class First>
+Lifetime* OwnerOfFirstParameter(First& first) {
+    using Plain = std::remove_cv_t<First>;
+    if constexpr (std::is_convertible_v<Plain*, Lifetime*>) {
+        return const_cast<Plain*>(std::addressof(first));
+    } else {
+        return Lifetime::Ambient();
+    }
+}
+
+}  // namespace Zelt::Engine::detail

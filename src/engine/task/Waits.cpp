@@ -1,0 +1,182 @@
+#include "engine/task/Waits.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "engine/runtime/Errors.h"
+#include "engine/runtime/Time.h"
+
+namespace Zelt::Engine {
+namespace {
+
+FramePhase CheckedPhase(FramePhase phase) {
+    const auto index = static_cast<int>(phase);
+    if (index < 0 || index >= kFramePhaseCount) {
+        throw ArgumentOutOfRangeError("Unknown frame phase " + std::to_string(index) + ".");
+    }
+    return phase;
+}
+
+FrameWait MakeWait(FrameWait::Kind kind, FramePhase phase, CancellationToken ct) {
+    FrameWait wait;
+    wait.kind = kind;
+    wait.phase = CheckedPhase(phase);
+    wait.token = std::move(ct);
+    return wait;
+}
+
+FrameWait MakePredicateWait(FrameWait::Kind kind, std::function<bool()> predicate, FramePhase phase,
+                            CancellationToken ct) {
+    if (!predicate) throw ArgumentError("A wait predicate must not be empty.");
+    auto wait = MakeWait(kind, phase, std::move(ct));
+    wait.predicate = std::move(predicate);
+    return wait;
+}
+
+double Now(TimeKind time) { return time == TimeKind::Unscaled ? Time::UnscaledTime() : Time::Time(); }
+
+}  // namespace
+
+FrameWait Yield(FramePhase phase, CancellationToken ct) {
+    return MakeWait(FrameWait::Kind::Yield, phase, std::move(ct));
+}
+FrameWait Yield(CancellationToken ct) { return Yield(FramePhase::Update, std::move(ct)); }
+
+FrameWait NextFrame(FramePhase phase, CancellationToken ct) {
+    return MakeWait(FrameWait::Kind::NextFrame, phase, std::move(ct));
+}
+FrameWait NextFrame(CancellationToken ct) { return NextFrame(FramePhase::Update, std::move(ct)); }
+
+FrameWait DelayFrame(int frames, FramePhase phase, CancellationToken ct) {
+    if (frames < 0) throw ArgumentOutOfRangeError("DelayFrame needs a frame count of zero or more.");
+    auto wait = MakeWait(FrameWait::Kind::DelayFrame, phase, std::move(ct));
+    wait.frames = frames;
+    return wait;
+}
+FrameWait DelayFrame(int frames, CancellationToken ct) {
+    return DelayFrame(frames, FramePhase::Update, std::move(ct));
+}
+
+FrameWait Delay(float seconds, TimeKind time, FramePhase phase, CancellationToken ct) {
+    if (!(seconds >= 0.0f)) throw ArgumentOutOfRangeError("Delay needs a duration of zero or more seconds.");
+    if (time != TimeKind::Scaled && time != TimeKind::Unscaled)
+        throw ArgumentOutOfRangeError("Unknown time kind.");
+    auto wait = MakeWait(FrameWait::Kind::Delay, phase, std::move(ct));
+    wait.seconds = seconds;
+    wait.time = time;
+    return wait;
+}
+FrameWait Delay(float seconds, CancellationToken ct) {
+    return Delay(seconds, TimeKind::Scaled, FramePhase::Update, std::move(ct));
+}
+FrameWait Delay(float seconds, TimeKind time, CancellationToken ct) {
+    return Delay(seconds, time, FramePhase::Update, std::move(ct));
+}
+
+FrameWait WaitUntil(std::function<bool()> predicate, FramePhase phase, CancellationToken ct) {
+    return MakePredicateWait(FrameWait::Kind::WaitUntil, std::move(predicate), phase, std::move(ct));
+}
+FrameWait WaitUntil(std::function<bool()> predicate, CancellationToken ct) {
+    return WaitUntil(std::move(predicate), FramePhase::Update, std::move(ct));
+}
+FrameWait WaitWhile(std::function<bool()> predicate, FramePhase phase, CancellationToken ct) {
+    return MakePredicateWait(FrameWait::Kind::WaitWhile, std::move(predicate), phase, std::move(ct));
+}
+FrameWait WaitWhile(std::function<bool()> predicate, CancellationToken ct) {
+    return WaitWhile(std::move(predicate), FramePhase::Update, std::move(ct));
+}
+
+namespace detail {
+
+WaitAwaiter::WaitAwaiter(FrameWait wait, TaskFrame& frame) : m_wait(std::move(wait)), m_frame(frame) {}
+
+WaitAwaiter::~WaitAwaiter() { Unpark(); }
+
+void WaitAwaiter::Unpark() {
+    if (m_waitId != 0) FrameScheduler::Instance().Unregister(m_wait.phase, std::exchange(m_waitId, 0));
+}
+
+bool WaitAwaiter::await_ready() {
+    m_ownerToken = m_frame.OwnerToken();
+    for (const auto* token : {&m_wait.token, &m_ownerToken}) {
+        if (token->IsCancellationRequested()) {
+            m_canceled = true;
+            m_canceledBy = *token;
+            return true;
+        }
+    }
+    switch (m_wait.kind) {
+        case FrameWait::Kind::DelayFrame:
+            return m_wait.frames == 0;
+        case FrameWait::Kind::WaitUntil:
+        case FrameWait::Kind::WaitWhile:
+            return Satisfied();
+        default:
+            return false;
+    }
+}
+
+void WaitAwaiter::await_suspend(std::coroutine_handle<>) {
+    m_frame.OnSuspend();
+    m_startFrame = Time::FrameCount();
+    m_startTime = Now(m_wait.time);
+    m_waitId = FrameScheduler::Instance().Register(m_wait.phase, this);
+    m_tokenRegistration = m_wait.token.Register([this] { OnCanceled(m_wait.token); });
+    m_ownerRegistration = m_ownerToken.Register([this] { OnCanceled(m_ownerToken); });
+}
+
+void WaitAwaiter::await_resume() {
+    if (m_canceled) throw OperationCanceledError(m_canceledBy);
+    if (m_error) std::rethrow_exception(m_error);
+}
+
+bool WaitAwaiter::Satisfied() {
+    const bool value = m_wait.predicate();
+    return m_wait.kind == FrameWait::Kind::WaitUntil ? value : !value;
+}
+
+bool WaitAwaiter::IsDue() {
+    const int frame = Time::FrameCount();
+    switch (m_wait.kind) {
+        case FrameWait::Kind::Yield:
+            return true;
+        case FrameWait::Kind::NextFrame:
+            return frame > m_startFrame;
+        case FrameWait::Kind::DelayFrame:
+            return static_cast<std::int64_t>(frame) >=
+                   static_cast<std::int64_t>(m_startFrame) + m_wait.frames;
+        case FrameWait::Kind::Delay:
+            return frame > m_startFrame &&
+                   Now(m_wait.time) - m_startTime >= static_cast<double>(m_wait.seconds);
+        case FrameWait::Kind::WaitUntil:
+        case FrameWait::Kind::WaitWhile:
+            return Satisfied();
+    }
+    return true;
+}
+
+void WaitAwaiter::Resume(std::exception_ptr error) {
+    m_waitId = 0;
+    m_tokenRegistration.Dispose();
+    m_ownerRegistration.Dispose();
+    m_error = std::move(error);
+    m_frame.Resume();
+}
+
+void WaitAwaiter::Abandon() {
+    m_waitId = 0;
+    m_frame.Destroy();
+}
+
+void WaitAwaiter::OnCanceled(const CancellationToken& token) {
+    m_canceled = true;
+    m_canceledBy = token;
+    Unpark();
+    m_tokenRegistration.Dispose();
+    m_ownerRegistration.Dispose();
+    m_frame.Resume();
+}
+
+}  // namespace detail
+}  // namespace Zelt::Engine

@@ -1,0 +1,86 @@
+#pragma once
+// Frame waits for tasks: co_await Yield(), NextFrame(), DelayFrame(n), Delay(s), WaitUntil(pred)...
+// Each also observes an optional token and, in an owned frame, the owner's destroy token; a wait on
+// a cancelled token throws OperationCanceledError at once.
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+
+#include "engine/task/CancellationToken.h"
+#include "engine/task/FrameScheduler.h"
+#include "engine/task/TaskFrame.h"
+
+namespace Zelt::Engine {
+
+// What a wait function returns; only a Task's co_await can use it.
+struct [[nodiscard]] FrameWait {
+    enum class Kind { Yield, NextFrame, DelayFrame, Delay, WaitUntil, WaitWhile };
+    Kind kind = Kind::Yield;
+    FramePhase phase = FramePhase::Update;
+    int frames = 0;
+    float seconds = 0.0f;
+    TimeKind time = TimeKind::Scaled;
+    std::function<bool()> predicate;
+    CancellationToken token;
+};
+
+// The next run of phase: this frame's if it is still ahead, else the next frame's.
+FrameWait Yield(FramePhase phase = FramePhase::Update, CancellationToken ct = {});
+FrameWait Yield(CancellationToken ct);
+// phase in a later frame.
+FrameWait NextFrame(FramePhase phase = FramePhase::Update, CancellationToken ct = {});
+FrameWait NextFrame(CancellationToken ct);
+// phase in frame FrameCount() + frames; 0 continues at once.
+FrameWait DelayFrame(int frames, FramePhase phase = FramePhase::Update, CancellationToken ct = {});
+FrameWait DelayFrame(int frames, CancellationToken ct);
+// The first run of phase in a later frame once the elapsed time reaches seconds.
+FrameWait Delay(float seconds, TimeKind time = TimeKind::Scaled, FramePhase phase = FramePhase::Update,
+                CancellationToken ct = {});
+FrameWait Delay(float seconds, CancellationToken ct);
+FrameWait Delay(float seconds, TimeKind time, CancellationToken ct);
+// Tested at once, then at each run of phase.
+FrameWait WaitUntil(std::function<bool()> predicate, FramePhase phase = FramePhase::Update,
+                    CancellationToken ct = {});
+FrameWait WaitUntil(std::function<bool()> predicate, CancellationToken ct);
+FrameWait WaitWhile(std::function<bool()> predicate, FramePhase phase = FramePhase::Update,
+                    CancellationToken ct = {});
+FrameWait WaitWhile(std::function<bool()> predicate, CancellationToken ct);
+
+namespace detail {
+
+class WaitAwaiter final : public IFrameWait {
+public:
+    WaitAwaiter(FrameWait wait, TaskFrame& frame);
+    WaitAwaiter(const WaitAwaiter&) = delete;
+    WaitAwaiter& operator=(const WaitAwaiter&) = delete;
+    ~WaitAwaiter();
+
+    bool await_ready();
+    void await_suspend(std::coroutine_handle<>);
+    void await_resume();
+
+    bool IsDue() override;
+    void Resume(std::exception_ptr error) override;
+    void Abandon() override;
+
+private:
+    bool Satisfied();
+    void OnCanceled(const CancellationToken& token);
+    void Unpark();
+
+    FrameWait m_wait;
+    TaskFrame& m_frame;
+    CancellationToken m_ownerToken;
+    CancellationRegistration m_tokenRegistration;
+    CancellationRegistration m_ownerRegistration;
+    std::uint64_t m_waitId = 0;
+    int m_startFrame = 0;
+    double m_startTime = 0.0;
+    bool m_canceled = false;
+    CancellationToken m_canceledBy;
+    std::exception_ptr m_error;
+};
+
+}  // namespace detail
+}  // namespace Zelt::Engine

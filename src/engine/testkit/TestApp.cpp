@@ -1,0 +1,43 @@
+#include "engine/testkit/TestApp.h"
+
+#include "engine/di/LifetimeScope.h"
+#include "engine/runtime/DateTime.h"
+#include "engine/runtime/Errors.h"
+#include "engine/runtime/Random.h"
+#include "engine/runtime/Time.h"
+#include "engine/rx/MessageBroker.h"
+#include "engine/scene/FrameLoop.h"
+#include "engine/scene/Scenes.h"
+
+namespace Zelt::Engine::Test {
+
+void TestApp::ResetEngineState(int seed) {
+    FrameLoop::Reset();
+    LifetimeScope::ResetRoot();
+    MessageBroker::Default().Reset();
+    Random::SetGame(nullptr);
+    Random::SetAux(nullptr);
+    Random::SeedAll(seed);
+    DateTime::SetClock(nullptr);
+    Time::SetRealTimeSource(nullptr);
+}
+
+TestApp::TestApp(TestAppOptions options) {
+    ResetEngineState(options.seed);
+    Log::AddSink(&m_log);
+}
+
+TestApp::~TestApp() {
+    ResetEngineState(0);
+    Log::RemoveSink(&m_log);
+}
+
+Scene TestApp::LoadScene(const std::string& key, SceneMode mode) {
+    auto task = Scenes::LoadSceneAsync(key, mode);
+    if (!m_app.StepUntil([&] { return task.IsDone(); }, 10)) {
+        throw InvalidOperationError("TestApp: scene '" + key + "' did not load within 10 frames.");
+    }
+    return task.Result();
+}
+
+}  // namespace Zelt::Engine::Test

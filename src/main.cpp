@@ -1,0 +1,89 @@
+// The game binary: parses the switches, picks the headless or windowed application and runs it.
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/CommandLine.h"
+#include "engine/app/HeadlessApplication.h"
+#include "engine/app/WindowedApplication.h"
+#include "engine/runtime/DateTime.h"
+#include "engine/runtime/Errors.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Random.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/scene/Scenes.h"
+
+using namespace Zelt::Engine;
+
+namespace {
+
+// Until the boot sequence exists the game starts in an empty scene.
+void RegisterStartScene() {
+    Scenes::Register("Scenes/Start", "Start", [](Scene&) { SceneNode::Create("Start"); });
+}
+
+int RunGame(const CommandLine& line) {
+    std::unique_ptr<FileSink> fileSink;
+    TerminalSink terminal;
+    Log::AddSink(&terminal);
+    if (!line.logFile.empty()) {
+        fileSink = std::make_unique<FileSink>(line.logFile);
+        if (!fileSink->IsOpen()) {
+            std::fprintf(stderr, "zelt: cannot open log file %s\n", line.logFile.c_str());
+            Log::RemoveSink(&terminal);
+            return 1;
+        }
+        Log::AddSink(fileSink.get());
+    }
+
+    int seed = line.seed ? *line.seed : static_cast<int>(DateTime::UtcNow().ticks & 0x7FFFFFFF);
+    Random::SeedAll(seed);
+    RegisterStartScene();
+    auto load = Scenes::LoadSceneAsync("Scenes/Start");
+    load.Forget();
+
+    int ran = 0;
+    if (line.headless) {
+        HeadlessApplication app;
+        ran = app.Run(line.frames);
+    } else {
+        WindowedApplication app;
+        if (!app.Open("Zelt", 1280, 720)) {
+            Log::Error("Cannot open a window: " + app.Error() + " (use --headless to run without a display)");
+            Log::RemoveSink(&terminal);
+            if (fileSink) Log::RemoveSink(fileSink.get());
+            return 1;
+        }
+        ran = app.Run(line.frames);
+    }
+    Log::Info("Ran " + std::to_string(ran) + " frames.");
+    Log::RemoveSink(&terminal);
+    if (fileSink) Log::RemoveSink(fileSink.get());
+    return line.failOnError && Log::ErrorCount() > 0 ? 2 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    CommandLine line;
+    try {
+        line = CommandLine::Parse(args);
+    } catch (const ArgumentError& e) {
+        std::fprintf(stderr, "zelt: %s\n%s", e.what(), CommandLine::HelpText("zelt").c_str());
+        return 1;
+    }
+    if (line.help) {
+        std::fputs(CommandLine::HelpText("zelt").c_str(), stdout);
+        return 0;
+    }
+    try {
+        return RunGame(line);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zelt: uncaught exception: %s\n", e.what());
+        return 1;
+    }
+}

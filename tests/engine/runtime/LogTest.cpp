@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "engine/runtime/Log.h"
+
+namespace Zelt::Engine {
+namespace {
+
+class LogTest : public ::testing::Test {
+protected:
+    void SetUp() override { Log::AddSink(&m_capture); }
+    void TearDown() override { Log::RemoveSink(&m_capture); }
+    CaptureSink m_capture;
+};
+
+TEST_F(LogTest, CaptureKeepsTagsAndLevels) {
+    Log::Info("<color=yellow>loading</color>");
+    Log::Error("<color=red>failed</color>");
+    Log::Exception(std::runtime_error("boom"));
+    EXPECT_EQ(m_capture.Lines(), (std::vector<std::string>{"<color=yellow>loading</color>",
+                                                           "<color=red>failed</color>", "boom"}));
+    EXPECT_EQ(m_capture.Lines(LogLevel::Error), (std::vector<std::string>{"<color=red>failed</color>"}));
+    EXPECT_EQ(m_capture.Lines(LogLevel::Exception), (std::vector<std::string>{"boom"}));
+}
+
+TEST_F(LogTest, OnMessageSeesEveryMessage) {
+    std::vector<std::string> seen;
+    auto connection = Log::OnMessage().Connect([&](const LogMessage& m) { seen.push_back(m.text); });
+    Log::Warning("a");
+    connection.Dispose();
+    Log::Warning("b");
+    EXPECT_EQ(seen, (std::vector<std::string>{"a"}));
+}
+
+struct TagCase {
+    const char* input;
+    const char* stripped;
+    const char* ansi;
+};
+
+TEST(LogTextTest, TagsToAnsiAndStripped) {
+    const TagCase cases[] = {
+        {"<color=red>x</color>", "x", "\x1b[31mx\x1b[0m"},
+        {"<color=#00FF80>x</color>", "x", "\x1b[38;2;0;255;128mx\x1b[0m"},
+        {"<b>bold</b> <i>it</i> <size=20>big</size>", "bold it big", "bold it big"},
+        {"a <unknown> b", "a <unknown> b", "a <unknown> b"},
+        {"<color=red>open", "open", "\x1b[31mopen\x1b[0m"},
+        {"1 < 2 > 0", "1 < 2 > 0", "1 < 2 > 0"},
+        {"<color=green>a<color=red>b</color>c</color>", "abc",
+         "\x1b[32ma\x1b[31mb\x1b[0m\x1b[32mc\x1b[0m"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LogTextStripTags(c.input), c.stripped) << c.input;
+        EXPECT_EQ(LogTextToAnsi(c.input), c.ansi) << c.input;
+    }
+}
+
+TEST(LogFileSinkTest, WritesStrippedLines) {
+    std::string path = ::testing::TempDir() + "zelt_log_test.txt";
+    std::remove(path.c_str());
+    {
+        FileSink sink(path);
+        ASSERT_TRUE(sink.IsOpen());
+        sink.Write({LogLevel::Info, "<color=cyan>System Initialized</color>"});
+        sink.Write({LogLevel::Error, "<color=red>bad</color>"});
+    }
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "System Initialized\n[error] bad\n");
+    std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace Zelt::Engine

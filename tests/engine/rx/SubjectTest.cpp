@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "RxTestSupport.h"
+#include "engine/rx/Subject.h"
+
+namespace Zelt::Engine::Test {
+namespace {
+
+using Log = std::vector<std::string>;
+
+TEST(SubjectTest, EmitsInSubscriptionOrder) {
+    Subject<int> subject;
+    Log log;
+    auto a = subject.Subscribe([&](int v) { log.push_back("a" + std::to_string(v)); });
+    auto b = subject.Subscribe([&](int v) { log.push_back("b" + std::to_string(v)); });
+    auto c = subject.Subscribe([&](int v) { log.push_back("c" + std::to_string(v)); });
+    subject.OnNext(1);
+    subject.OnNext(2);
+    EXPECT_EQ(log, (Log{"a1", "b1", "c1", "a2", "b2", "c2"}));
+}
+
+TEST(SubjectTest, AnObserverDisposedDuringEmissionAndNotYetReachedIsSkipped) {
+    Subject<int> subject;
+    Log log;
+    Subscription b;
+    auto a = subject.Subscribe([&](int v) {
+        log.push_back("a" + std::to_string(v));
+        b.Dispose();
+    });
+    b = subject.Subscribe([&](int v) { log.push_back("b" + std::to_string(v)); });
+    auto c = subject.Subscribe([&](int v) { log.push_back("c" + std::to_string(v)); });
+    subject.OnNext(1);
+    EXPECT_EQ(log, (Log{"a1", "c1"}));
+}
+
+TEST(SubjectTest, AnObserverAddedDuringEmissionWaitsForTheNextOne) {
+    Subject<int> subject;
+    Log log;
+    std::optional<Subscription> late;
+    auto a = subject.Subscribe([&](int v) {
+        log.push_back("a" + std::to_string(v));
+        if (!late) late = subject.Subscribe([&](int w) { log.push_back("late" + std::to_string(w)); });
+    });
+    subject.OnNext(1);
+    subject.OnNext(2);
+    EXPECT_EQ(log, (Log{"a1", "a2", "late2"}));
+}
+
+TEST(SubjectTest, AnExceptionInOnNextPropagatesToTheEmitter) {
+    Subject<int> subject;
+    Log log;
+    auto a = subject.Subscribe([&](int v) { log.push_back("a" + std::to_string(v)); });
+    auto b = subject.Subscribe([&](int v) {
+        if (v == 1) throw std::runtime_error("bad value");
+        log.push_back("b" + std::to_string(v));
+    });
+    auto c = subject.Subscribe([&](int v) { log.push_back("c" + std::to_string(v)); });
+
+    EXPECT_THROW(subject.OnNext(1), std::runtime_error);
+    subject.OnNext(2);
+    // The thrower stays subscribed; only the rest of that one emission is lost.
+    EXPECT_EQ(log, (Log{"a1", "a2", "b2", "c2"}));
+}
+
+TEST(SubjectTest, AnErrorGoesToOnErrorOrIsRethrownWithoutOne) {
+    Subject<int> handled;
+    std::exception_ptr received;
+    auto withHandler = handled.Subscribe([](int) {}, [&](std::exception_ptr e) { received = e; });
+    handled.OnError(std::make_exception_ptr(std::runtime_error("boom")));
+    EXPECT_EQ(ErrorText(received), "boom");
+    EXPECT_TRUE(withHandler.IsDisposed());
+
+    Subject<int> unhandled;
+    auto withoutHandler = unhandled.Subscribe([](int) {});
+    EXPECT_THROW(unhandled.OnError(std::make_exception_ptr(std::runtime_error("boom"))), std::runtime_error);
+    EXPECT_TRUE(withoutHandler.IsDisposed());
+}
+
+TEST(SubjectTest, AnEndedSubjectSendsNothingMoreAndEndsLateSubscribersAtOnce) {
+    Subject<int> completed;
+    Recorder<int> early(completed);
+    completed.OnNext(1);
+    completed.OnCompleted();
+    completed.OnNext(2);
+    completed.OnCompleted();
+    Recorder<int> late(completed);
+
+    EXPECT_EQ(early.values, (std::vector<int>{1}));
+    EXPECT_EQ(early.completions, 1);
+    EXPECT_TRUE(late.values.empty());
+    EXPECT_EQ(late.completions, 1);
+    EXPECT_FALSE(completed.HasObservers());
+
+    Subject<int> failed;
+    failed.OnError(std::make_exception_ptr(std::runtime_error("gone")));
+    Recorder<int> afterError(failed);
+    EXPECT_EQ(ErrorText(afterError.error), "gone");
+}
+
+TEST(BehaviorSubjectTest, SendsTheCurrentValueToEachNewSubscriberFirst) {
+    BehaviorSubject<std::string> subject("a");
+    Recorder<std::string> first(subject);
+    subject.OnNext("b");
+    Recorder<std::string> second(subject);
+    subject.OnNext("b");
+
+    EXPECT_EQ(first.values, (std::vector<std::string>{"a", "b", "b"}));
+    EXPECT_EQ(second.values, (std::vector<std::string>{"b", "b"}));
+    EXPECT_EQ(subject.Value(), "b");
+
+    subject.OnCompleted();
+    Recorder<std::string> afterEnd(subject);
+    EXPECT_TRUE(afterEnd.values.empty());
+    EXPECT_TRUE(afterEnd.Completed());
+}
+
+TEST(BehaviorSubjectTest, ASubscriberThatThrowsOnTheReplayIsNotLeftSubscribed) {
+    BehaviorSubject<int> subject(1);
+    EXPECT_THROW({ auto s = subject.Subscribe([](int) { throw std::runtime_error("no"); }); },
+                 std::runtime_error);
+    EXPECT_FALSE(subject.HasObservers());
+}
+
+TEST(ObservableTest, CreateRunsPerSubscriptionAndDisposesWhatItReturned) {
+    int subscriptions = 0;
+    int disposals = 0;
+    auto source = Observable<int>::Create([&](Observer<int> observer) {
+        ++subscriptions;
+        observer.OnNext(subscriptions);
+        return Disposable::Create([&] { ++disposals; });
+    });
+    {
+        Recorder<int> a(source);
+        Recorder<int> b(source);
+        EXPECT_EQ(a.values, (std::vector<int>{1}));
+        EXPECT_EQ(b.values, (std::vector<int>{2}));
+        EXPECT_EQ(disposals, 0);
+    }
+    EXPECT_EQ(disposals, 2);
+}
+
+// A hand-made source that breaks the rules still reaches the subscriber with one clean end.
+TEST(ObservableTest, NothingReachesTheSubscriberAfterTheEnd) {
+    bool disposed = false;
+    auto source = Observable<int>::Create([&](Observer<int> observer) {
+        observer.OnNext(1);
+        observer.OnCompleted();
+        observer.OnNext(2);
+        observer.OnCompleted();
+        return Disposable::Create([&] { disposed = true; });
+    });
+    Recorder<int> recorder(source);
+    EXPECT_EQ(recorder.values, (std::vector<int>{1}));
+    EXPECT_EQ(recorder.completions, 1);
+    EXPECT_TRUE(disposed);
+}
+
+TEST(ObservableTest, AnEmptyHandleRefusesSubscribers) {
+    Observable<int> empty;
+    EXPECT_THROW({ auto s = empty.Subscribe([](int) {}); }, InvalidOperationError);
+    EXPECT_THROW(Observable<int>::Create(nullptr), ArgumentError);
+}
+
+}  // namespace
+}  // namespace Zelt::Engine::Test

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RxTestSupport.h"
+#include "engine/rx/Disposables.h"
+#include "engine/rx/Subject.h"
+#include "engine/task/Lifetime.h"
+#include "engine/task/Task.h"
+#include "engine/task/Waits.h"
+
+namespace Zelt::Engine::Test {
+namespace {
+
+TEST(SubscriptionTest, DestroyingOrDisposingTheHandleUnsubscribes) {
+    Subject<int> subject;
+    std::vector<int> seen;
+    {
+        auto subscription = subject.Subscribe([&](int v) { seen.push_back(v); });
+        subject.OnNext(1);
+    }
+    auto subscription = subject.Subscribe([&](int v) { seen.push_back(v * 10); });
+    subject.OnNext(2);
+    subscription.Dispose();
+    subscription.Dispose();
+    subject.OnNext(3);
+
+    EXPECT_EQ(seen, (std::vector<int>{1, 20}));
+    EXPECT_FALSE(subject.HasObservers());
+    EXPECT_TRUE(subscription.IsDisposed());
+}
+
+TEST(SubscriptionTest, MovingTransfersAndAssigningDisposesTheOldOne) {
+    Subject<int> subject;
+    std::vector<std::string> seen;
+    auto first = subject.Subscribe([&](int) { seen.push_back("first"); });
+    Subscription moved = std::move(first);
+    EXPECT_TRUE(first.IsDisposed());
+    moved = subject.Subscribe([&](int) { seen.push_back("second"); });
+    subject.OnNext(1);
+
+    EXPECT_EQ(seen, (std::vector<std::string>{"second"}));
+}
+
+TEST(SubscriptionTest, AnEndedStreamLeavesTheHandleDisposed) {
+    Subject<int> subject;
+    auto subscription = subject.Subscribe([](int) {});
+    EXPECT_FALSE(subscription.IsDisposed());
+    subject.OnCompleted();
+    EXPECT_TRUE(subscription.IsDisposed());
+}
+
+// A callback that disposes its own subscription keeps running on intact captures.
+TEST(SubscriptionTest, ACallbackMayDisposeItsOwnSubscription) {
+    Subject<int> subject;
+    Subscription subscription;
+    std::string copied;
+    subscription = subject.Subscribe([&, text = std::string(64, 'x')](int) {
+        subscription.Dispose();
+        copied = text;
+    });
+    subject.OnNext(1);
+    subject.OnNext(2);
+    EXPECT_EQ(copied, std::string(64, 'x'));
+    EXPECT_FALSE(subject.HasObservers());
+}
+
+class OwnerBindingTest : public FrameTest {};
+
+TEST_F(OwnerBindingTest, AddToOwnerDisposesWhenTheOwnerEnds) {
+    Subject<int> subject;
+    std::vector<int> seen;
+    TaskScope owner;
+    subject.Subscribe([&](int v) { seen.push_back(v); }).AddTo(owner);
+    subject.OnNext(1);
+    owner.End();
+    subject.OnNext(2);
+
+    EXPECT_EQ(seen, (std::vector<int>{1}));
+    EXPECT_FALSE(subject.HasObservers());
+}
+
+TEST_F(OwnerBindingTest, AddToAnEndedOwnerDisposesAtOnce) {
+    Subject<int> subject;
+    TaskScope owner;
+    owner.End();
+    subject.Subscribe([](int) { ADD_FAILURE() << "no value after the owner ended"; }).AddTo(owner);
+    EXPECT_FALSE(subject.HasObservers());
+    subject.OnNext(1);
+}
+
+TEST_F(OwnerBindingTest, CallbacksRunWithTheOwnerAmbient) {
+    Subject<int> subject;
+    TaskScope owner;
+    std::vector<Lifetime*> ambient;
+    subject
+        .Subscribe([&](int) { ambient.push_back(Lifetime::Ambient()); }, {},
+                   [&] { ambient.push_back(Lifetime::Ambient()); })
+        .AddTo(owner);
+    subject.OnNext(1);
+    subject.OnCompleted();
+
+    EXPECT_EQ(ambient, (std::vector<Lifetime*>{&owner, &owner}));
+    EXPECT_EQ(Lifetime::Ambient(), nullptr);
+}
+
+Task<> WaitAFrame(std::vector<std::string>& log) {
+    try {
+        co_await NextFrame();
+        log.push_back("resumed");
+    } catch (const OperationCanceledError&) {
+        log.push_back("canceled");
+    }
+}
+
+TEST_F(OwnerBindingTest, ACoroutineStartedFromABoundCallbackBelongsToTheOwner) {
+    Subject<int> subject;
+    std::vector<std::string> log;
+    auto owner = std::make_unique<TaskScope>();
+    subject.Subscribe([&](int) { WaitAFrame(log).Forget(); }).AddTo(*owner);
+    auto unbound = subject.Subscribe([&](int) { WaitAFrame(log).Forget(); });
+    subject.OnNext(1);
+    owner->End();
+    EXPECT_EQ(log, (std::vector<std::string>{"canceled"}));
+    owner.reset();
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"canceled", "resumed"}));
+}
+
+TEST(SubscriptionTest, AddToTokenDisposesOnCancellation) {
+    Subject<int> subject;
+    std::vector<int> seen;
+    CancellationTokenSource source;
+    subject.Subscribe([&](int v) { seen.push_back(v); }).AddTo(source.Token());
+    subject.OnNext(1);
+    source.Cancel();
+    subject.OnNext(2);
+
+    EXPECT_EQ(seen, (std::vector<int>{1}));
+    EXPECT_FALSE(subject.HasObservers());
+}
+
+TEST(SubscriptionTest, AddToACancelledTokenDisposesAtOnce) {
+    Subject<int> subject;
+    CancellationTokenSource source;
+    source.Cancel();
+    subject.Subscribe([](int) {}).AddTo(source.Token());
+    EXPECT_FALSE(subject.HasObservers());
+}
+
+// With a token that never cancels, the subscription lives exactly as long as its source.
+TEST(SubscriptionTest, AddToNoneLivesAsLongAsTheSource) {
+    std::vector<int> seen;
+    {
+        Subject<int> subject;
+        subject.Subscribe([&](int v) { seen.push_back(v); }).AddTo(CancellationToken::None());
+        subject.OnNext(1);
+        EXPECT_TRUE(subject.HasObservers());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1}));
+}
+
+TEST(CompositeDisposableTest, DisposesInAdditionOrderAndLateAdditionsAtOnce) {
+    std::vector<int> order;
+    Subject<int> subject;
+    {
+        CompositeDisposable group;
+        group.Add(Disposable::Create([&] { order.push_back(1); }));
+        subject.Subscribe([](int) {}).AddTo(group);
+        group.Add(Disposable::Create([&] { order.push_back(2); }));
+        EXPECT_TRUE(subject.HasObservers());
+
+        group.Dispose();
+        EXPECT_EQ(order, (std::vector<int>{1, 2}));
+        EXPECT_FALSE(subject.HasObservers());
+
+        group.Add(Disposable::Create([&] { order.push_back(3); }));
+        EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+        group.Dispose();
+        EXPECT_TRUE(group.IsDisposed());
+    }
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    EXPECT_THROW(CompositeDisposable().Add(DisposablePtr()), ArgumentError);
+}
+
+TEST(CompositeDisposableTest, DestroyingTheGroupDisposesIt) {
+    Subject<int> subject;
+    {
+        CompositeDisposable group;
+        subject.Subscribe([](int) {}).AddTo(group);
+    }
+    EXPECT_FALSE(subject.HasObservers());
+}
+
+TEST(SerialDisposableTest, SettingDisposesThePreviousAndAfterDisposalAtOnce) {
+    std::vector<std::string> order;
+    Subject<int> subject;
+    SerialDisposable slot;
+    slot.Set(Disposable::Create([&] { order.push_back("a"); }));
+    slot.Set(subject.Subscribe([](int) {}));
+    EXPECT_EQ(order, (std::vector<std::string>{"a"}));
+    EXPECT_TRUE(subject.HasObservers());
+
+    slot.Set(Disposable::Create([&] { order.push_back("b"); }));
+    EXPECT_FALSE(subject.HasObservers());
+    slot.Dispose();
+    slot.Set(Disposable::Create([&] { order.push_back("c"); }));
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST(DisposableTest, CreateRunsItsActionOnce) {
+    int runs = 0;
+    auto disposable = Disposable::Create([&] { ++runs; });
+    disposable->Dispose();
+    disposable->Dispose();
+    EXPECT_EQ(runs, 1);
+    EXPECT_THROW(Disposable::Create(nullptr), ArgumentError);
+}
+
+}  // namespace
+}  // namespace Zelt::Engine::Test

@@ -1,0 +1,136 @@
+#include <stdexcept>
+
+#include "SceneTestFixture.h"
+#include "engine/scene/Scenes.h"
+#include "engine/task/Task.h"
+#include "engine/task/Waits.h"
+
+namespace Zelt::Engine::Test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class FrameLoopTest : public SceneTest {};
+
+Task<> WatchPhases(EventLog* log) {
+    co_await Yield(FramePhase::Update);
+    log->Add("wait:Update");
+    co_await Yield(FramePhase::LateUpdate);
+    log->Add("wait:LateUpdate");
+    co_await Yield(FramePhase::PostLateUpdate);
+    log->Add("wait:PostLateUpdate");
+    co_await Yield(FramePhase::EndOfFrame);
+    log->Add("wait:EndOfFrame");
+}
+
+TEST_F(FrameLoopTest, AFrameRunsItsStepsInOrder) {
+    const std::vector<std::pair<FrameStep, const char*>> steps = {
+        {FrameStep::Begin, "Begin"},
+        {FrameStep::Input, "Input"},
+        {FrameStep::UiEvents, "UiEvents"},
+        {FrameStep::Operations, "Operations"},
+        {FrameStep::Start, "Start"},
+        {FrameStep::Update, "Update"},
+        {FrameStep::Animation, "Animation"},
+        {FrameStep::LateUpdate, "LateUpdate"},
+        {FrameStep::PostLateUpdate, "PostLateUpdate"},
+        {FrameStep::Layout, "Layout"},
+        {FrameStep::Destruction, "Destruction"},
+        {FrameStep::Render, "Render"},
+        {FrameStep::EndOfFrame, "EndOfFrame"},
+    };
+    std::vector<Connection> hooks;
+    for (const auto& [step, name] : steps) {
+        hooks.push_back(
+            FrameLoop::AddHook(step, [this, name = std::string(name)] { m_events.Add("hook:" + name); }));
+    }
+    Scenes::Register("Scenes/One", "One", [this](Scene&) { m_events.Add("scene built"); });
+    Scenes::LoadSceneAsync("Scenes/One", SceneMode::Additive).Forget();
+    FrameLoop::Post([this] { m_events.Add("posted"); });
+    Recorder& r = SceneNode::Create("node").AddComponent<Recorder>(m_events, "c");
+    r.onUpdate = [](Recorder& self) { Destroy(self.GetNode()); };
+    WatchPhases(&m_events).Forget();
+    int frameInBegin = 0;
+    hooks.push_back(FrameLoop::AddHook(FrameStep::Begin, [&] { frameInBegin = Time::FrameCount(); }));
+    m_events.Take();
+
+    Step();
+    EXPECT_EQ(frameInBegin, 1);
+    EXPECT_EQ(m_events.Take(), (Lines{"hook:Begin",
+                                      "hook:Input",
+                                      "hook:UiEvents",
+                                      "scene built",
+                                      "posted",
+                                      "hook:Operations",
+                                      "c.Start",
+                                      "hook:Start",
+                                      "wait:Update",
+                                      "c.Update",
+                                      "hook:Update",
+                                      "hook:Animation",
+                                      "wait:LateUpdate",
+                                      "c.LateUpdate",
+                                      "hook:LateUpdate",
+                                      "wait:PostLateUpdate",
+                                      "hook:PostLateUpdate",
+                                      "hook:Layout",
+                                      "c.OnDisable",
+                                      "c.OnDestroy",
+                                      "hook:Destruction",
+                                      "hook:Render",
+                                      "wait:EndOfFrame",
+                                      "hook:EndOfFrame"}));
+}
+
+TEST_F(FrameLoopTest, HooksAndPostedOperationsAreLoggedOnFailureAndNeverRunEarly) {
+    auto failing = FrameLoop::AddHook(FrameStep::Update, [] { throw std::runtime_error("hook failed"); });
+    auto after = FrameLoop::AddHook(FrameStep::Update, [this] { m_events.Add("after"); });
+    FrameLoop::Post([this] {
+        m_events.Add("first");
+        FrameLoop::Post([this] { m_events.Add("posted while draining"); });
+        throw std::runtime_error("operation failed");
+    });
+    FrameLoop::Post([this] { m_events.Add("second"); });
+    Step();
+    EXPECT_EQ(m_events.Take(), (Lines{"first", "second", "after"}));
+    EXPECT_EQ(ExceptionLines(), (Lines{"operation failed", "hook failed"}));
+
+    failing.Dispose();
+    Step();
+    EXPECT_EQ(m_events.Take(), (Lines{"posted while draining", "after"}));
+    EXPECT_EQ(ExceptionLines().size(), 2u);
+}
+
+TEST_F(FrameLoopTest, RunFrameInsideAFrameIsRefused) {
+    bool refused = false;
+    auto nested = FrameLoop::AddHook(FrameStep::Update, [&] {
+        try {
+            FrameLoop::RunFrame(0.1f);
+        } catch (const InvalidOperationError&) {
+            refused = true;
+        }
+    });
+    Step();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(Time::FrameCount(), 1);
+    EXPECT_FALSE(FrameLoop::InFrame());
+}
+
+TEST_F(FrameLoopTest, ResetDestroysEveryNodeIncludingPersistentOnes) {
+    SceneNode& keeper = SceneNode::Create("keeper");
+    keeper.AddComponent<Recorder>(m_events, "keeper");
+    Scenes::MakePersistent(keeper);
+    Handle<SceneNode> handle = &keeper;
+    Step(3);
+    m_events.Take();
+
+    FrameLoop::Reset();
+    EXPECT_EQ(m_events.Take(), (Lines{"keeper.OnDisable", "keeper.OnDestroy"}));
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(Time::FrameCount(), 0);
+    EXPECT_EQ(Scenes::Persistent().RootCount(), 0u);
+    EXPECT_EQ(Scenes::Active().Name(), "Untitled");
+}
+
+}  // namespace
+}  // namespace Zelt::Engine::Test

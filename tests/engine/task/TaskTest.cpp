@@ -1,0 +1,299 @@
+#include <memory>
+#include <stdexcept>
+
+#include "FrameTestFixture.h"
+#include "engine/runtime/Errors.h"
+#include "engine/task/Task.h"
+#include "engine/task/TaskCompletionSource.h"
+
+namespace Zelt::Engine::Test {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class TaskTest : public FrameTest {};
+
+Task<int> Immediate(Calls& log) {
+    log.push_back("immediate body");
+    co_return 7;
+}
+
+Task<> EagerFlow(Calls& log) {
+    log.push_back("start");
+    const int value = co_await Immediate(log);
+    log.push_back("got " + std::to_string(value));
+    co_await Task<>::Completed();
+    co_await DelayFrame(0);
+    co_await WaitUntil([] { return true; });
+    log.push_back("satisfied waits continue");
+    co_await Yield();
+    log.push_back("resumed " + Where());
+}
+
+TEST_F(TaskTest, RunsSynchronouslyUntilItsFirstRealSuspension) {
+    Calls log;
+    log.push_back("call");
+    auto task = EagerFlow(log);
+    log.push_back("returned");
+    EXPECT_EQ(task.Status(), TaskStatus::Pending);
+    StepFrame();
+    EXPECT_EQ(log, (Calls{"call", "start", "immediate body", "got 7", "satisfied waits continue", "returned",
+                          "resumed f1 Update"}));
+    EXPECT_EQ(task.Status(), TaskStatus::Succeeded);
+}
+
+Task<int> Awaiter(std::string name, Task<int> task, Calls& log) {
+    const int value = co_await task;
+    log.push_back(name + " got " + std::to_string(value));
+    co_return value + 1;
+}
+
+TEST_F(TaskTest, EndingResumesAwaitersInlineInTheOrderTheyBeganToWait) {
+    TaskCompletionSource<int> source;
+    Calls log;
+    auto b = Awaiter("b", source.Task(), log);
+    auto a = Awaiter("a", source.Task(), log);
+    // c waits on a, which ends while the source's awaiters are resumed.
+    auto c = Awaiter("c", a, log);
+    EXPECT_TRUE(source.TrySetResult(5));
+    log.push_back("set returned");
+    EXPECT_EQ(log, (Calls{"b got 5", "a got 5", "c got 6", "set returned"}));
+    EXPECT_EQ(c.Result(), 7);
+    // Awaiting a finished task continues in the same call.
+    auto d = Awaiter("d", source.Task(), log);
+    EXPECT_EQ(d.Result(), 6);
+}
+
+struct Outcome {
+    const char* name;
+    std::function<Task<int>()> body;
+    TaskStatus status;
+};
+
+TEST_F(TaskTest, StatusTellsHowTheBodyEndedAndAwaitingPassesItOn) {
+    CancellationTokenSource canceled;
+    canceled.Cancel();
+    const Outcome outcomes[] = {
+        {"returns", []() -> Task<int> { co_return 1; }, TaskStatus::Succeeded},
+        {"throws",
+         []() -> Task<int> {
+             throw std::runtime_error("broken");
+             co_return 0;
+         },
+         TaskStatus::Faulted},
+        {"throws after a wait",
+         []() -> Task<int> {
+             co_await Yield();
+             throw std::logic_error("late");
+         },
+         TaskStatus::Faulted},
+        {"throws cancellation",
+         []() -> Task<int> {
+             throw OperationCanceledError();
+             co_return 0;
+         },
+         TaskStatus::Canceled},
+        {"waits on a cancelled token",
+         [&]() -> Task<int> {
+             co_await Delay(1.0f, canceled.Token());
+             co_return 0;
+         },
+         TaskStatus::Canceled},
+    };
+    for (const auto& outcome : outcomes) {
+        SCOPED_TRACE(outcome.name);
+        auto task = outcome.body();
+        auto outer = [](Task<int> inner) -> Task<int> { co_return co_await inner * 10; }(task);
+        StepFrame();
+        EXPECT_EQ(task.Status(), outcome.status);
+        EXPECT_EQ(outer.Status(), outcome.status);
+        switch (outcome.status) {
+            case TaskStatus::Succeeded:
+                EXPECT_EQ(outer.Result(), 10);
+                break;
+            case TaskStatus::Canceled:
+                EXPECT_THROW(outer.Result(), OperationCanceledError);
+                break;
+            default:
+                EXPECT_THROW(outer.Result(), std::exception);
+                break;
+        }
+    }
+    EXPECT_TRUE(LoggedExceptions().empty());
+}
+
+TEST_F(TaskTest, AFailureBeforeTheFirstSuspensionStaysInTheTask) {
+    bool returned = false;
+    auto task = []() -> Task<> {
+        throw std::runtime_error("early");
+        co_return;
+    }();
+    returned = true;
+    EXPECT_TRUE(returned);
+    ASSERT_EQ(task.Status(), TaskStatus::Faulted);
+    try {
+        task.Result();
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "early");
+    }
+}
+
+TEST_F(TaskTest, ResultOfAPendingTaskOrAnEmptyHandleIsAnError) {
+    auto pending = []() -> Task<int> {
+        co_await Yield();
+        co_return 3;
+    }();
+    EXPECT_FALSE(pending.IsDone());
+    EXPECT_THROW(pending.Result(), InvalidOperationError);
+    StepFrame();
+    EXPECT_TRUE(pending.IsDone());
+    EXPECT_EQ(pending.Result(), 3);
+
+    Task<int> empty;
+    EXPECT_THROW((void)empty.Status(), InvalidOperationError);
+    auto awaitsEmpty = [](Task<int> t) -> Task<int> { co_return co_await t; }(empty);
+    EXPECT_THROW(awaitsEmpty.Result(), InvalidOperationError);
+}
+
+TEST_F(TaskTest, FactoriesGiveEndedTasks) {
+    EXPECT_EQ(Task<int>::FromResult(4).Result(), 4);
+    EXPECT_EQ(Task<>::Completed().Status(), TaskStatus::Succeeded);
+    auto faulted = Task<int>::FromException(std::make_exception_ptr(std::runtime_error("x")));
+    EXPECT_EQ(faulted.Status(), TaskStatus::Faulted);
+    EXPECT_THROW(faulted.Result(), std::runtime_error);
+    auto canceled = Task<>::FromException(std::make_exception_ptr(OperationCanceledError()));
+    EXPECT_EQ(canceled.Status(), TaskStatus::Canceled);
+    EXPECT_THROW(Task<>::FromException(nullptr), ArgumentError);
+}
+
+TEST_F(TaskTest, ToCancellationTokenFiresWhenTheTaskEndsHoweverItEnds) {
+    TaskCompletionSource<> ok, failed;
+    auto okToken = ok.Task().ToCancellationToken();
+    auto failedToken = failed.Task().ToCancellationToken();
+    EXPECT_FALSE(okToken.IsCancellationRequested());
+    Calls log;
+    auto a = [](Task<> t, Calls& log) -> Task<> {
+        co_await t;
+        log.push_back("awaiter");
+    }(ok.Task(), log);
+    auto registration = okToken.Register([&] { log.push_back("token"); });
+    ok.TrySetResult();
+    failed.TrySetCanceled();
+    EXPECT_EQ(log, (Calls{"token", "awaiter"}));  // it began waiting first
+    EXPECT_TRUE(failedToken.IsCancellationRequested());
+    EXPECT_TRUE(Task<>::Completed().ToCancellationToken().IsCancellationRequested());
+}
+
+TEST_F(TaskTest, AMoveOnlyResultIsMovedToItsAwaiter) {
+    TaskCompletionSource<std::unique_ptr<int>> source;
+    auto task = [](Task<std::unique_ptr<int>> t) -> Task<int> {
+        auto value = co_await t;
+        co_return *value;
+    }(source.Task());
+    source.TrySetResult(std::make_unique<int>(9));
+    EXPECT_EQ(task.Result(), 9);
+}
+
+TEST_F(TaskTest, ADroppedTaskRunsOnToItsEnd) {
+    int steps = 0;
+    {
+        auto dropped = [](int& steps) -> Task<> {
+            for (int i = 0; i < 3; ++i) {
+                co_await NextFrame();
+                ++steps;
+            }
+        }(steps);
+    }
+    StepFrames(5);
+    EXPECT_EQ(steps, 3);
+}
+
+// Each scenario leaves every task it makes finished and dropped.
+struct LoggingCase {
+    const char* name;
+    std::function<void(TaskCompletionSource<>&)> run;
+    std::size_t logged;
+};
+
+Task<> AwaitAndSwallow(Task<> task) {
+    try {
+        co_await task;
+    } catch (const std::exception&) {
+    }
+}
+
+Task<> Rethrowing(Task<> task) { co_await task; }
+
+TEST_F(TaskTest, AFailureIsLoggedOnceUnlessObservedAndACancellationNever) {
+    const auto fail = [](TaskCompletionSource<>& s) {
+        s.TrySetException(std::make_exception_ptr(std::runtime_error("boom")));
+    };
+    const auto cancel = [](TaskCompletionSource<>& s) { s.TrySetCanceled(); };
+    const LoggingCase cases[] = {
+        {"forgotten, then fails",
+         [&](auto& s) {
+             auto t = Rethrowing(s.Task());
+             t.Forget();
+             fail(s);
+         },
+         1},
+        {"fails, then forgotten",
+         [&](auto& s) {
+             auto t = Rethrowing(s.Task());
+             fail(s);
+             t.Forget();
+             t.Forget();
+         },
+         1},
+        {"dropped while pending, then fails",
+         [&](auto& s) {
+             (void)Rethrowing(s.Task());
+             fail(s);
+         },
+         1},
+        {"fails, nobody ever looks",
+         [&](auto& s) {
+             auto t = Rethrowing(s.Task());
+             fail(s);
+         },
+         1},
+        {"failure observed by an awaiter",
+         [&](auto& s) {
+             AwaitAndSwallow(Rethrowing(s.Task())).Forget();
+             fail(s);
+         },
+         0},
+        {"failure read through Result",
+         [&](auto& s) {
+             auto t = Rethrowing(s.Task());
+             fail(s);
+             EXPECT_THROW(t.Result(), std::runtime_error);
+         },
+         0},
+        {"forgotten, then cancelled",
+         [&](auto& s) {
+             Rethrowing(s.Task()).Forget();
+             cancel(s);
+         },
+         0},
+        {"dropped, then cancelled",
+         [&](auto& s) {
+             (void)Rethrowing(s.Task());
+             cancel(s);
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_log.Clear();
+        {
+            TaskCompletionSource<> source;
+            c.run(source);
+        }
+        EXPECT_EQ(LoggedExceptions(), Calls(c.logged, "boom"));
+    }
+}
+
+}  // namespace
+}  // namespace Zelt::Engine::Test

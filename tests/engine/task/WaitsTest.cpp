@@ -1,0 +1,234 @@
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+
+#include "FrameTestFixture.h"
+#include "engine/runtime/Errors.h"
+#include "engine/task/Task.h"
+
+namespace Zelt::Engine::Test {
+namespace {
+
+using Log_ = std::vector<std::string>;
+
+Task<> Probe(std::string name, FrameWait wait, Log_& log) {
+    co_await std::move(wait);
+    log.push_back(name + " " + Where());
+}
+
+class WaitsTest : public FrameTest {};
+
+// Starts probes before the first frame, during frame 1's Update and during its EndOfFrame.
+Task<> ProbeDriver(Log_& log) {
+    Probe("y0", Yield(), log).Forget();
+    Probe("n0", NextFrame(), log).Forget();
+    Probe("d0", Delay(0.0f), log).Forget();
+    co_await Yield();
+    log.push_back("driver " + Where());
+    Probe("yU", Yield(FramePhase::Update), log).Forget();
+    Probe("yL", Yield(FramePhase::LateUpdate), log).Forget();
+    Probe("nL", NextFrame(FramePhase::LateUpdate), log).Forget();
+    Probe("df0", DelayFrame(0), log).Forget();
+    Probe("df1", DelayFrame(1), log).Forget();
+    Probe("df2E", DelayFrame(2, FramePhase::EndOfFrame), log).Forget();
+    Probe("delay0", Delay(0.0f), log).Forget();
+    Probe("delay2f", Delay(2.0f / 60.0f), log).Forget();
+    Probe("delay0L", Delay(0.0f, TimeKind::Scaled, FramePhase::LateUpdate), log).Forget();
+    Probe("until", WaitUntil([] { return Time::FrameCount() >= 3; }, FramePhase::LateUpdate), log).Forget();
+    Probe("while", WaitWhile([] { return Time::FrameCount() < 2; }), log).Forget();
+    Probe("untilNow", WaitUntil([] { return true; }), log).Forget();
+    co_await Yield(FramePhase::EndOfFrame);
+    log.push_back("driver " + Where());
+    Probe("yE", Yield(FramePhase::EndOfFrame), log).Forget();
+    Probe("yU2", Yield(FramePhase::Update), log).Forget();
+    Probe("pl", Yield(FramePhase::PostLateUpdate), log).Forget();
+}
+
+TEST_F(WaitsTest, EachWaitResumesAtItsPhaseAndFrameInRegistrationOrder) {
+    Log_ log;
+    auto marker = FrameScheduler::Instance().AfterWaits(FramePhase::Update).Connect([&] {
+        log.push_back("after waits " + Where());
+    });
+    auto driver = ProbeDriver(log);
+    EXPECT_TRUE(log.empty());
+    StepFrames(4);
+    EXPECT_EQ(driver.Status(), TaskStatus::Succeeded);
+    EXPECT_EQ(
+        log,
+        (Log_{
+            "y0 f1 Update",          "n0 f1 Update",         "d0 f1 Update",          "driver f1 Update",
+            "df0 f1 Update",         "untilNow f1 Update",   "after waits f1 Update", "yL f1 LateUpdate",
+            "driver f1 EndOfFrame",  "yU f2 Update",         "df1 f2 Update",         "delay0 f2 Update",
+            "while f2 Update",       "yU2 f2 Update",        "after waits f2 Update", "nL f2 LateUpdate",
+            "delay0L f2 LateUpdate", "pl f2 PostLateUpdate", "yE f2 EndOfFrame",      "delay2f f3 Update",
+            "after waits f3 Update", "until f3 LateUpdate",  "df2E f3 EndOfFrame",    "after waits f4 Update",
+        }));
+    EXPECT_TRUE(LoggedExceptions().empty());
+}
+
+TEST_F(WaitsTest, DelayMeasuresScaledOrUnscaledTime) {
+    Time::SetTimeScale(0.5f);
+    Log_ log;
+    const float twoFrames = 2.0f / 60.0f;
+    Probe("scaled", Delay(twoFrames, TimeKind::Scaled), log).Forget();
+    Probe("unscaled", Delay(twoFrames, TimeKind::Unscaled), log).Forget();
+    Probe("late", Delay(twoFrames, TimeKind::Unscaled, FramePhase::LateUpdate), log).Forget();
+    StepFrames(5);
+    EXPECT_EQ(log, (Log_{"unscaled f2 Update", "late f2 LateUpdate", "scaled f4 Update"}));
+}
+
+TEST_F(WaitsTest, NegativeOrMissingArgumentsThrowAtTheCall) {
+    EXPECT_THROW((void)DelayFrame(-1), ArgumentOutOfRangeError);
+    EXPECT_THROW((void)Delay(-0.001f), ArgumentOutOfRangeError);
+    EXPECT_THROW((void)Delay(std::numeric_limits<float>::quiet_NaN()), ArgumentOutOfRangeError);
+    EXPECT_THROW((void)Yield(static_cast<FramePhase>(7)), ArgumentOutOfRangeError);
+    EXPECT_THROW((void)WaitUntil(nullptr), ArgumentError);
+    EXPECT_THROW((void)WaitWhile(std::function<bool()>{}), ArgumentError);
+
+    // Inside a task the error faults it like any other exception.
+    auto task = [](int frames) -> Task<> { co_await DelayFrame(frames); }(-3);
+    EXPECT_EQ(task.Status(), TaskStatus::Faulted);
+    EXPECT_THROW(task.Result(), ArgumentOutOfRangeError);
+}
+
+TEST_F(WaitsTest, APredicateThatThrowsFaultsTheWaitingTask) {
+    int calls = 0;
+    auto predicate = [&]() -> bool {
+        if (++calls == 3) throw std::runtime_error("predicate broke");
+        return false;
+    };
+    auto task = [](std::function<bool()> p) -> Task<> { co_await WaitUntil(std::move(p)); }(predicate);
+    StepFrame();
+    EXPECT_EQ(task.Status(), TaskStatus::Pending);
+    StepFrame();
+    ASSERT_EQ(task.Status(), TaskStatus::Faulted);
+    EXPECT_EQ(calls, 3);
+    try {
+        task.Result();
+        FAIL() << "expected the predicate's exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "predicate broke");
+    }
+
+    auto atOnce = [](std::function<bool()> p) -> Task<> {
+        co_await WaitWhile(std::move(p));
+    }([]() -> bool { throw std::runtime_error("at once"); });
+    EXPECT_EQ(atOnce.Status(), TaskStatus::Faulted);
+    EXPECT_THROW(atOnce.Result(), std::runtime_error);
+}
+
+struct WaitCase {
+    const char* name;
+    std::function<FrameWait(CancellationToken)> make;
+};
+
+const WaitCase kCancellableWaits[] = {
+    {"Yield", [](CancellationToken ct) { return Yield(FramePhase::LateUpdate, ct); }},
+    {"NextFrame", [](CancellationToken ct) { return NextFrame(ct); }},
+    {"DelayFrame", [](CancellationToken ct) { return DelayFrame(5, ct); }},
+    {"Delay", [](CancellationToken ct) { return Delay(1.0f, TimeKind::Unscaled, ct); }},
+    {"WaitUntil", [](CancellationToken ct) { return WaitUntil([] { return false; }, ct); }},
+    {"WaitWhile",
+     [](CancellationToken ct) { return WaitWhile([] { return true; }, FramePhase::EndOfFrame, ct); }},
+};
+
+Task<> WaitAndRecord(FrameWait wait, Log_& log, std::optional<CancellationToken>& fired) {
+    Guard guard([&log] { log.push_back("unwound"); });
+    try {
+        co_await std::move(wait);
+        log.push_back("resumed");
+    } catch (const OperationCanceledError& e) {
+        fired = e.Token();
+        log.push_back("canceled");
+        throw;
+    }
+}
+
+enum class CancelMode { Direct, ThroughLinkedSource, AlreadyCanceled };
+
+TEST_F(WaitsTest, CancellingAnyWaitResumesItsFrameInlineAndSilently) {
+    for (const auto& waitCase : kCancellableWaits) {
+        for (auto mode : {CancelMode::Direct, CancelMode::ThroughLinkedSource, CancelMode::AlreadyCanceled}) {
+            SCOPED_TRACE(std::string(waitCase.name) + " mode " + std::to_string(static_cast<int>(mode)));
+            CancellationTokenSource parent;
+            auto source =
+                mode == CancelMode::ThroughLinkedSource
+                    ? CancellationTokenSource::CreateLinked({CancellationToken::None(), parent.Token()})
+                    : CancellationTokenSource();
+            if (mode == CancelMode::AlreadyCanceled) source.Cancel();
+            Log_ log;
+            std::optional<CancellationToken> fired;
+            auto task = WaitAndRecord(waitCase.make(source.Token()), log, fired);
+            if (mode != CancelMode::AlreadyCanceled) {
+                EXPECT_TRUE(log.empty());
+                (mode == CancelMode::Direct ? source : parent).Cancel();
+            }
+            EXPECT_EQ(log, (Log_{"canceled", "unwound"}));
+            EXPECT_EQ(task.Status(), TaskStatus::Canceled);
+            EXPECT_TRUE(fired && *fired == source.Token());
+            StepFrames(2);
+            EXPECT_EQ(log.size(), 2u);
+        }
+    }
+    EXPECT_TRUE(LoggedExceptions().empty());
+}
+
+TEST_F(WaitsTest, AWaitThatResumedIgnoresALaterCancel) {
+    CancellationTokenSource source;
+    Log_ log;
+    auto task = [](CancellationToken ct, Log_& log) -> Task<> {
+        co_await Yield(ct);
+        log.push_back("first");
+        co_await Yield();  // no longer observes ct
+        log.push_back("second");
+    }(source.Token(), log);
+    StepFrame();
+    source.Cancel();
+    StepFrame();
+    EXPECT_EQ(log, (Log_{"first", "second"}));
+    EXPECT_EQ(task.Status(), TaskStatus::Succeeded);
+}
+
+TEST_F(WaitsTest, ResetDestroysParkedFramesAndTheFramesAwaitingThem) {
+    Log_ log;
+    auto inner = [](Log_& log) -> Task<int> {
+        Guard guard([&log] { log.push_back("inner locals"); });
+        co_await Delay(10.0f);
+        log.push_back("inner resumed");
+        co_return 1;
+    };
+    auto outer = [](Task<int> child, Log_& log) -> Task<> {
+        Guard guard([&log] { log.push_back("outer locals"); });
+        co_await child;
+        log.push_back("outer resumed");
+    }(inner(log), log);
+    StepFrame();
+    FrameScheduler::Instance().Reset();
+    EXPECT_EQ(log, (Log_{"inner locals", "outer locals"}));
+    EXPECT_EQ(outer.Status(), TaskStatus::Pending);
+    StepFrames(2);
+    EXPECT_EQ(log.size(), 2u);
+    EXPECT_TRUE(LoggedExceptions().empty());
+}
+
+TEST_F(WaitsTest, RunPhaseReportsItselfRunningAndRefusesToNest) {
+    bool sawRunning = false;
+    std::optional<std::string> nested;
+    auto connection = FrameScheduler::Instance().AfterWaits(FramePhase::LateUpdate).Connect([&] {
+        sawRunning = FrameScheduler::Instance().IsRunning(FramePhase::LateUpdate) &&
+                     !FrameScheduler::Instance().IsRunning(FramePhase::Update);
+        try {
+            FrameScheduler::Instance().RunPhase(FramePhase::LateUpdate);
+        } catch (const InvalidOperationError& e) {
+            nested = e.what();
+        }
+    });
+    StepFrame();
+    EXPECT_TRUE(sawRunning);
+    EXPECT_TRUE(nested.has_value());
+    EXPECT_FALSE(FrameScheduler::Instance().IsRunning(FramePhase::LateUpdate));
+}
+
+}  // namespace
+}  // namespace Zelt::Engine::Test
