@@ -1,0 +1,141 @@
+#pragma once
+// How one record property of each value type is stored: MessagePack (the master data file) and
+// JSON (the authored content and dumps).
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "engine/data/MsgPackReader.h"
+#include "engine/data/MsgPackWriter.h"
+#include "engine/runtime/Errors.h"
+#include "engine/text/EnumNames.h"
+#include "master/db/MstString.h"
+
+namespace Zelt::App::Mst {
+
+using Json = nlohmann::ordered_json;
+
+template <class T>
+struct FieldCodec;
+
+template <>
+struct FieldCodec<MstString> {
+    static constexpr std::string_view kTypeName = "string";
+    static void Write(Engine::MsgPack::Writer& w, const MstString& v) {
+        if (v.HasValue()) {
+            w.WriteString(v.View());
+        } else {
+            w.WriteNil();
+        }
+    }
+    static MstString Read(Engine::MsgPack::Reader& r) {
+        if (r.TryReadNil()) return {};
+        return MstString(r.ReadStringView());
+    }
+    static Json ToJson(const MstString& v) { return v.HasValue() ? Json(v.Str()) : Json(nullptr); }
+    static MstString FromJson(const Json& j) {
+        if (j.is_null()) return {};
+        if (!j.is_string()) throw Engine::FormatError("expected a text or null");
+        return MstString(j.get_ref<const std::string&>());
+    }
+};
+
+template <>
+struct FieldCodec<std::int32_t> {
+    static constexpr std::string_view kTypeName = "int";
+    static void Write(Engine::MsgPack::Writer& w, std::int32_t v) { w.WriteInt(v); }
+    static std::int32_t Read(Engine::MsgPack::Reader& r) { return r.ReadInt32(); }
+    static Json ToJson(std::int32_t v) { return Json(v); }
+    static std::int32_t FromJson(const Json& j) {
+        if (!j.is_number_integer()) throw Engine::FormatError("expected an integer");
+        auto v = j.get<std::int64_t>();
+        if (j.is_number_unsigned() && j.get<std::uint64_t>() > std::numeric_limits<std::int32_t>::max()) {
+            throw Engine::FormatError("integer out of the 32-bit range");
+        }
+        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
+            throw Engine::FormatError("integer out of the 32-bit range");
+        }
+        return static_cast<std::int32_t>(v);
+    }
+};
+
+template <>
+struct FieldCodec<bool> {
+    static constexpr std::string_view kTypeName = "bool";
+    static void Write(Engine::MsgPack::Writer& w, bool v) { w.WriteBool(v); }
+    static bool Read(Engine::MsgPack::Reader& r) { return r.ReadBool(); }
+    static Json ToJson(bool v) { return Json(v); }
+    static bool FromJson(const Json& j) {
+        if (!j.is_boolean()) throw Engine::FormatError("expected true or false");
+        return j.get<bool>();
+    }
+};
+
+template <>
+struct FieldCodec<float> {
+    static constexpr std::string_view kTypeName = "float";
+    static void Write(Engine::MsgPack::Writer& w, float v) { w.WriteFloat(v); }
+    static float Read(Engine::MsgPack::Reader& r) { return r.ReadFloat(); }
+    static Json ToJson(float v) { return Json(static_cast<double>(v)); }
+    static float FromJson(const Json& j) {
+        if (!j.is_number()) throw Engine::FormatError("expected a number");
+        return static_cast<float>(j.get<double>());
+    }
+};
+
+template <>
+struct FieldCodec<double> {
+    static constexpr std::string_view kTypeName = "double";
+    static void Write(Engine::MsgPack::Writer& w, double v) { w.WriteDouble(v); }
+    static double Read(Engine::MsgPack::Reader& r) { return r.ReadDouble(); }
+    static Json ToJson(double v) { return Json(v); }
+    static double FromJson(const Json& j) {
+        if (!j.is_number()) throw Engine::FormatError("expected a number");
+        return j.get<double>();
+    }
+};
+
+// Stops ordinary lookup: only names declared with ZELT_MST_ENUM_TYPE_NAME take part.
+void ZeltMstEnumTypeName() = delete;
+
+template <class E>
+concept HasMasterEnumTypeName = requires {
+    ZeltMstEnumTypeName(static_cast<E*>(nullptr));
+};
+
+// Master enumerations: stored as their 32-bit value, taken without a range check.
+template <class E>
+requires std::is_enum_v<E>
+struct FieldCodec<E> {
+    static constexpr std::string_view kTypeName = [] {
+        if constexpr (HasMasterEnumTypeName<E>) {
+            return std::string_view(ZeltMstEnumTypeName(static_cast<E*>(nullptr)));
+        } else {
+            return std::string_view("enum");
+        }
+    }();
+    static void Write(Engine::MsgPack::Writer& w, E v) { w.WriteInt(static_cast<std::int64_t>(v)); }
+    static E Read(Engine::MsgPack::Reader& r) { return static_cast<E>(r.ReadInt32()); }
+    static Json ToJson(E v) { return Json(static_cast<std::int32_t>(v)); }
+    static E FromJson(const Json& j) {
+        if (j.is_string()) {
+            E value{};
+            if (!Engine::TryParseEnum(j.get_ref<const std::string&>(), value, {})) {
+                throw Engine::FormatError("'" + j.get<std::string>() + "' is no member name");
+            }
+            return value;
+        }
+        return static_cast<E>(FieldCodec<std::int32_t>::FromJson(j));
+    }
+};
+
+}  // namespace Zelt::App::Mst
+
+// The name of a master enumeration in schema descriptions; write it beside the enum's declaration.
+#define ZELT_MST_ENUM_TYPE_NAME(E, text) \
+    constexpr std::string_view ZeltMstEnumTypeName(E*) { return text; }

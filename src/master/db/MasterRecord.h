@@ -1,0 +1,154 @@
+#pragma once
+// One declaration per record class drives its fields, constructor, reader, writer, JSON form and
+// schema description:
+//
+//   #define ZELT_MST_FIELDS_Rest(F) F(MstString, ID) F(std::int32_t, Money)
+//   class Rest {
+//       ZELT_MST_RECORD(Rest, ZELT_MST_FIELDS_Rest)
+//   public:
+//       // hand-written members
+//   };
+//
+// The record is built from its Fields struct (the properties in declaration order).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/runtime/Errors.h"
+#include "master/db/FieldCodec.h"
+#include "master/db/MetaTable.h"
+#include "master/db/MstString.h"
+
+// clang-format off
+#define ZELT_MST_DETAIL_MEMBER(type, name) type name{};
+#define ZELT_MST_DETAIL_VISIT(type, name) visit(std::string_view(#name), &Fields::name, true);
+#define ZELT_MST_DETAIL_VISIT_EXTRA(type, name) visit(std::string_view(#name), &Fields::name, false);
+#define ZELT_MST_DETAIL_GETTER(type, name) \
+    const type& name() const { return m_fields.name; }
+#define ZELT_MST_DETAIL_COUNT(type, name) +1
+#define ZELT_MST_NO_EXTRAS(F)
+
+#define ZELT_MST_RECORD(Record_, FIELDS) ZELT_MST_RECORD_WITH_EXTRAS(Record_, FIELDS, ZELT_MST_NO_EXTRAS)
+
+// EXTRAS are stored properties that the constructor does not take: they come last in the map and in
+// Fields (so an aggregate of the constructor's properties leaves them unset) and are not part of the
+// schema description.
+#define ZELT_MST_RECORD_WITH_EXTRAS(Record_, FIELDS, EXTRAS)                                    \
+public:                                                                                         \
+    struct Fields {                                                                             \
+        FIELDS(ZELT_MST_DETAIL_MEMBER)                                                          \
+        EXTRAS(ZELT_MST_DETAIL_MEMBER)                                                          \
+    };                                                                                          \
+    static constexpr std::string_view kTableName = #Record_;                                    \
+    static constexpr std::string_view kTypeName = "Zelt::App::Mst::Class::" #Record_;           \
+    static constexpr std::size_t kFieldCount = 0 FIELDS(ZELT_MST_DETAIL_COUNT) EXTRAS(ZELT_MST_DETAIL_COUNT); \
+    explicit Record_(Fields fields) : m_fields(std::move(fields)) {}                            \
+    const Fields& GetFields() const { return m_fields; }                                        \
+    template <class V>                                                                          \
+    static void VisitFields(V&& visit) {                                                        \
+        FIELDS(ZELT_MST_DETAIL_VISIT)                                                           \
+        EXTRAS(ZELT_MST_DETAIL_VISIT_EXTRA)                                                     \
+    }                                                                                           \
+    FIELDS(ZELT_MST_DETAIL_GETTER)                                                              \
+    EXTRAS(ZELT_MST_DETAIL_GETTER)                                                              \
+                                                                                                \
+private:                                                                                        \
+    Fields m_fields;                                                                            \
+                                                                                                \
+public:
+// clang-format on
+
+namespace Zelt::App::Mst {
+
+template <class M>
+struct MemberType;
+template <class C, class M>
+struct MemberType<M C::*> {
+    using type = M;
+};
+
+// The record's map: every property in declaration order, keyed by its name.
+template <class T>
+void SerializeRecord(Engine::MsgPack::Writer& w, const T& record) {
+    w.WriteMapHeader(static_cast<std::uint32_t>(T::kFieldCount));
+    T::VisitFields([&](std::string_view name, auto member, bool) {
+        using F = typename MemberType<decltype(member)>::type;
+        w.WriteString(name);
+        FieldCodec<F>::Write(w, record.GetFields().*member);
+    });
+}
+
+// Nil gives no record; unknown keys are skipped with their values; a repeated key sets again.
+template <class T>
+std::shared_ptr<const T> DeserializeRecord(Engine::MsgPack::Reader& r) {
+    if (r.TryReadNil()) return nullptr;
+    typename T::Fields fields{};
+    std::uint32_t count = r.ReadMapHeader();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::string_view key = r.ReadStringView();
+        bool matched = false;
+        T::VisitFields([&](std::string_view name, auto member, bool) {
+            if (matched || name != key) return;
+            using F = typename MemberType<decltype(member)>::type;
+            fields.*member = FieldCodec<F>::Read(r);
+            matched = true;
+        });
+        if (!matched) r.Skip();
+    }
+    return std::make_shared<const T>(std::move(fields));
+}
+
+template <class T>
+Json RecordToJson(const T& record) {
+    Json object = Json::object();
+    T::VisitFields([&](std::string_view name, auto member, bool) {
+        using F = typename MemberType<decltype(member)>::type;
+        object[std::string(name)] = FieldCodec<F>::ToJson(record.GetFields().*member);
+    });
+    return object;
+}
+
+// Unknown properties and missing enumeration properties are refused, so that a typo in authored
+// content cannot silently turn into a default.
+template <class T>
+std::shared_ptr<const T> RecordFromJson(const Json& object) {
+    if (!object.is_object()) throw Engine::FormatError("a record must be a JSON object");
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        bool known = false;
+        T::VisitFields([&](std::string_view name, auto, bool) { known = known || name == it.key(); });
+        if (!known) throw Engine::FormatError("unknown property '" + it.key() + "'");
+    }
+    typename T::Fields fields{};
+    T::VisitFields([&](std::string_view name, auto member, bool) {
+        using F = typename MemberType<decltype(member)>::type;
+        auto found = object.find(std::string(name));
+        if (found == object.end()) {
+            if constexpr (std::is_enum_v<F>) {
+                throw Engine::FormatError("missing enumeration property '" + std::string(name) + "'");
+            }
+            return;
+        }
+        try {
+            fields.*member = FieldCodec<F>::FromJson(*found);
+        } catch (const Engine::FormatError& e) {
+            throw Engine::FormatError("property '" + std::string(name) + "': " + e.what());
+        }
+    });
+    return std::make_shared<const T>(std::move(fields));
+}
+
+template <class T>
+std::vector<MetaProperty> RecordProperties() {
+    std::vector<MetaProperty> properties;
+    T::VisitFields([&](std::string_view name, auto member, bool described) {
+        using F = typename MemberType<decltype(member)>::type;
+        if (described) properties.push_back({std::string(name), std::string(FieldCodec<F>::kTypeName)});
+    });
+    return properties;
+}
+
+}  // namespace Zelt::App::Mst

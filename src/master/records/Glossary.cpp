@@ -1,0 +1,17 @@
+#include "master/records/Glossary.h"
+
+#include "master/records/MasterLanguage.h"
+
+namespace Zelt::App::Mst::Tables {
+
+const GlossaryTable::Ptr& GlossaryTable::FindByMasterID(std::string_view masterID) const {
+    std::string language = MasterLanguage::CurrentKey();
+    return FindByMasterIDAndLaungage({MstString::Borrow(masterID), MstString::Borrow(language)});
+}
+
+bool GlossaryTable::TryFindByMasterID(std::string_view masterID, Ptr& glossary) const {
+    glossary = FindByMasterID(masterID);
+    return glossary != nullptr;
+}
+
+}  // namespace Zelt::App::Mst::Tables

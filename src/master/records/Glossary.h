@@ -1,0 +1,39 @@
+#pragma once
+// Localised texts: one row per key and language.
+
+#include <string_view>
+
+#include "master/db/MasterTable.h"
+
+namespace Zelt::App::Mst::Class {
+
+using Mst::MstString;
+
+#define ZELT_MST_FIELDS_Glossary(F) \
+    F(MstString, ID)                \
+    F(MstString, MasterID)          \
+    F(MstString, Laungage)          \
+    F(MstString, Name)              \
+    F(MstString, Text)              \
+    F(MstString, Icon)
+
+class Glossary {
+    ZELT_MST_RECORD(Glossary, ZELT_MST_FIELDS_Glossary)
+};
+
+}  // namespace Zelt::App::Mst::Class
+
+namespace Zelt::App::Mst::Tables {
+
+class GlossaryTable final : public MasterTable<GlossaryTable, Class::Glossary> {
+public:
+    using MasterTable::MasterTable;
+    ZELT_MST_PRIMARY_KEY(Unique, ID)
+    ZELT_MST_SECONDARY_KEY(Unique, MasterID, Laungage)
+
+    // The row of this key in the current language; no fallback to another language.
+    const Ptr& FindByMasterID(std::string_view masterID) const;
+    bool TryFindByMasterID(std::string_view masterID, Ptr& glossary) const;
+};
+
+}  // namespace Zelt::App::Mst::Tables

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "engine/runtime/Log.h"
+#include "master/records/MasterLanguage.h"
+#include "master/records/MstMemoryManager.h"
+
+namespace Zelt::App::Mst {
+namespace {
+
+using namespace Class;
+using namespace Tables;
+
+// A published database with a few glossary rows, tutorial pages and settings.
+class LocalisedRecords : public testing::Test {
+protected:
+    void SetUp() override {
+        MasterLanguage::SetProvider([this] { return language; });
+        auto g = [](const char* id, const char* master, const char* lang, const char* name,
+                    const char* text) {
+            return std::make_shared<const Glossary>(Glossary::Fields{id, master, lang, name, text, {}});
+        };
+        // Rows in ID order, as the file holds them.
+        auto glossary = std::make_shared<const GlossaryTable>(std::vector{
+            g("g1", "map_a", "ja", "森", "深い森"), g("g2", "map_a", "en_US", "Forest", "A deep forest"),
+            g("g3", "Difficulty_Easy", "ja", "やさしい", "やさしい難易度"),
+            g("g4", "nameless", "ja", nullptr, "t")});
+        auto page = [](const char* id, int n, const char* lang, const char* text) {
+            return std::make_shared<const TutorialPage>(
+                TutorialPage::Fields{id, n, lang, "hidden", text, {}});
+        };
+        auto pages = std::make_shared<const TutorialPageTable>(std::vector{
+            page("T1", 2, "ja", "two"), page("T1", 0, "ja", "title"), page("T1", 0, "en_US", "en title"),
+            page("T1", 1, "ja", "one"), page("T2", 0, "ja", "only ja")});
+        auto s = [](const char* id, const char* value) {
+            return std::make_shared<const Setting>(Setting::Fields{id, value});
+        };
+        auto settings = std::make_shared<const SettingTable>(
+            std::vector{s("MaxHP", "abc"), s("MaxMoney", "500"), s("NoValue", nullptr)});
+        MemoryDatabase::Slots slots;
+        slots[*TableSlot("Glossary")] = glossary;
+        slots[*TableSlot("TutorialPage")] = pages;
+        slots[*TableSlot("Setting")] = settings;
+        MstMemoryManager::Instance().SetDatabase(std::make_shared<const MemoryDatabase>(slots));
+        Engine::Log::AddSink(&sink);
+    }
+    void TearDown() override {
+        Engine::Log::RemoveSink(&sink);
+        MasterLanguage::ResetProvider();
+        MstMemoryManager::Instance().SetDatabase(nullptr);
+    }
+
+    std::string language = "ja";
+    Engine::CaptureSink sink;
+};
+
+TEST_F(LocalisedRecords, GlossaryLookupFollowsTheCurrentLanguageWithoutFallback) {
+    auto glossary = MstMemoryManager::Glossary();
+    EXPECT_EQ(glossary->FindByMasterID("map_a")->Name(), "森");
+    language = "en_US";
+    EXPECT_EQ(glossary->FindByMasterID("map_a")->Name(), "Forest");
+    language = "zh_CN";
+    std::shared_ptr<const Glossary> out;
+    EXPECT_FALSE(glossary->TryFindByMasterID("map_a", out));
+    EXPECT_EQ(out, nullptr);
+    language = "ja";
+    EXPECT_EQ(glossary->FindByMasterID("MAP_A"), nullptr);
+}
+
+TEST_F(LocalisedRecords, MapTextsAreEmptyWhenMissingAndAbsentWhenTheEntryHasNone) {
+    Map forest({"map_a", 1});
+    EXPECT_EQ(forest.Text(), "深い森");
+    language = "zh_TW";
+    EXPECT_TRUE(forest.Name().HasValue());
+    EXPECT_EQ(forest.Name(), "");
+    language = "ja";
+    Map nameless({"nameless", 2});
+    EXPECT_FALSE(nameless.Name().HasValue());
+}
+
+TEST_F(LocalisedRecords, TutorialPagesOfTheCurrentLanguageByPage) {
+    auto pages = MstMemoryManager::TutorialPage()->GetList("T1");
+    std::vector<std::string> texts;
+    for (const auto& p : pages) texts.push_back(p->GetText().Str());
+    EXPECT_EQ(texts, (std::vector<std::string>{"title", "one", "two"}));
+    language = "en_US";
+    EXPECT_EQ(MstMemoryManager::TutorialPage()->GetList("T1").size(), 1u);
+    EXPECT_TRUE(MstMemoryManager::TutorialPage()->GetList("T2").empty());
+}
+
+TEST_F(LocalisedRecords, SettingsFallBackToTheCallersDefault) {
+    auto settings = MstMemoryManager::Setting();
+    EXPECT_EQ(settings->GetData<std::int32_t>("MaxDeckCard", 999), 999);  // no row
+    EXPECT_EQ(settings->GetData<std::int32_t>("MaxHP", 999), 999);        // not a number
+    EXPECT_EQ(settings->GetData<std::int32_t>("MaxMoney", 9999), 500);
+    EXPECT_EQ(settings->GetData<std::int32_t>("maxmoney", 9999), 9999);  // keys are exact
+    EXPECT_EQ(settings->GetData<std::int32_t>("NoValue", 6), 6);
+}
+
+TEST_F(LocalisedRecords, DifficultyTextLogsWhenMissing) {
+    EXPECT_EQ(DifficultyInfo::GetText(DifficultyType::Easy), "やさしい難易度");
+    EXPECT_TRUE(sink.Lines(Engine::LogLevel::Error).empty());
+    DifficultyInfo normal({DifficultyType::Normal, "charm"});
+    language = "en_US";
+    EXPECT_EQ(normal.Text(), "");
+    EXPECT_EQ(sink.Lines(Engine::LogLevel::Error),
+              std::vector<std::string>{"難易度テキスト(Normal,en_US)がありません"});
+}
+
+}  // namespace
+}  // namespace Zelt::App::Mst
