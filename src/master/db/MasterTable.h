@@ -85,10 +85,18 @@ public:
         if (primary) {
             m_sorted = &owner.Data();
         } else {
-            m_copy = owner.Data();
-            std::stable_sort(m_copy.begin(), m_copy.end(), [keyOf](const Ptr& a, const Ptr& b) {
-                return KeyCompare(keyOf(*a), keyOf(*b)) < 0;
-            });
+            // Sort the keys once taken out, not the records: each comparison then stays in one
+            // contiguous array instead of chasing two records across the heap.
+            const auto& data = owner.Data();
+            std::vector<std::pair<K, std::size_t>> keyed;
+            keyed.reserve(data.size());
+            for (std::size_t i = 0; i < data.size(); ++i) keyed.emplace_back(keyOf(*data[i]), i);
+            auto less = [](const auto& a, const auto& b) { return KeyCompare(a.first, b.first) < 0; };
+            if (!std::is_sorted(keyed.begin(), keyed.end(), less)) {
+                std::stable_sort(keyed.begin(), keyed.end(), less);
+            }
+            m_copy.reserve(data.size());
+            for (const auto& entry : keyed) m_copy.push_back(data[entry.second]);
             m_sorted = &m_copy;
         }
         owner.RegisterIndex(this);

@@ -1,6 +1,7 @@
 #include "master/db/MstString.h"
 
 #include <mutex>
+#include <string_view>
 #include <unordered_set>
 
 #include "engine/text/Unicode.h"
@@ -8,9 +9,15 @@
 namespace Zelt::App::Mst {
 namespace {
 
+// Lookups by view, so that interning a text that is already pooled allocates nothing.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
 struct Pool {
     std::mutex mutex;
-    std::unordered_set<std::string> texts;  // node-based: element addresses stay put
+    std::unordered_set<std::string, TextHash, std::equal_to<>> texts;  // node-based: element addresses stay put
 };
 
 Pool& ThePool() {
@@ -23,7 +30,7 @@ Pool& ThePool() {
 MstString::MstString(std::string_view text) {
     Pool& pool = ThePool();
     std::lock_guard lock(pool.mutex);
-    auto it = pool.texts.find(std::string(text));
+    auto it = pool.texts.find(text);
     if (it == pool.texts.end()) it = pool.texts.emplace(text).first;
     m_data = it->data();
     m_size = it->size();
