@@ -1,9 +1,13 @@
 // The game binary: parses the switches, picks the headless or windowed application and runs it.
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/app/CommandLine.h"
@@ -14,20 +18,40 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/assets/Stowage.h"
 #include "engine/scene/Scenes.h"
+#include "engine/task/Task.h"
+#include "master/records/MasterDataSource.h"
+#include "master/records/MstMemoryManager.h"
 
 using namespace Zelt::Engine;
 
 namespace {
 
-// Until the boot sequence exists the game starts in an empty scene.
-void RegisterStartScene() {
-    Scenes::Register("Scenes/Start", "Start", [](Scene&) { SceneNode::Create("Start"); });
+// The built game files sit beside the binary, in "assets".
+std::filesystem::path AssetsRoot() {
+    std::error_code error;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path("assets") : exe.parent_path() / "assets";
+}
+
+// Until the boot sequence exists the game starts here: the catalogue, the master data, then an empty
+// start scene with one template instance.
+Task<> StartGame() {
+    Scenes::Register("Scenes/Start", "Start", [](Scene&) {});
+    Stowage::RegisterTemplate("Start/Root", [](SceneNode&) {});
+    co_await Stowage::InitializeAsync();
+    auto& master = Zelt::App::Mst::MstMemoryManager::Instance();
+    master.SetDataSource(std::make_shared<Zelt::App::Mst::StowageMasterDataSource>());
+    co_await master.SetupTask();
+    co_await Stowage::LoadSceneAsync("Scenes/Start");
+    co_await Stowage::InstantiateAsync("Start/Root");
+    Log::Info("<color=green>Start scene ready.</color>");
 }
 
 int RunGame(const CommandLine& line) {
     std::unique_ptr<FileSink> fileSink;
-    TerminalSink terminal;
+    TerminalSink terminal(stderr, ::isatty(2) != 0);
     Log::AddSink(&terminal);
     if (!line.logFile.empty()) {
         fileSink = std::make_unique<FileSink>(line.logFile);
@@ -41,9 +65,8 @@ int RunGame(const CommandLine& line) {
 
     int seed = line.seed ? *line.seed : static_cast<int>(DateTime::UtcNow().ticks & 0x7FFFFFFF);
     Random::SeedAll(seed);
-    RegisterStartScene();
-    auto load = Scenes::LoadSceneAsync("Scenes/Start");
-    load.Forget();
+    Stowage::SetRoot(AssetsRoot());
+    StartGame().Forget();
 
     int ran = 0;
     if (line.headless) {

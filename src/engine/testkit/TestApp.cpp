@@ -1,5 +1,6 @@
 #include "engine/testkit/TestApp.h"
 
+#include "engine/assets/Stowage.h"
 #include "engine/di/LifetimeScope.h"
 #include "engine/runtime/DateTime.h"
 #include "engine/runtime/Errors.h"
@@ -13,6 +14,7 @@ namespace Zelt::Engine::Test {
 
 void TestApp::ResetEngineState(int seed) {
     FrameLoop::Reset();
+    Stowage::Reset();
     LifetimeScope::ResetRoot();
     MessageBroker::Default().Reset();
     Random::SetGame(nullptr);
@@ -24,6 +26,7 @@ void TestApp::ResetEngineState(int seed) {
 
 TestApp::TestApp(TestAppOptions options) {
     ResetEngineState(options.seed);
+    Stowage::SetRoot(options.assetsRoot);
     Log::AddSink(&m_log);
 }
 

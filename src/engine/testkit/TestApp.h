@@ -13,6 +13,7 @@ namespace Zelt::Engine::Test {
 
 struct TestAppOptions {
     int seed = 7;  // game generator = seed, aux = seed + 1
+    std::string assetsRoot = "content/assets";  // relative to the working folder (tests run at the source root)
 };
 
 class TestApp {

@@ -1,6 +1,6 @@
 #pragma once
-// Where the master data file's bytes come from. The asset catalogue will provide them by address;
-// until then a folder on disk serves.
+// Where the master data file's bytes come from: the asset catalogue by address, or a folder on disk
+// (tools and tests).
 
 #include <cstdint>
 #include <filesystem>
@@ -26,6 +26,12 @@ public:
 
 private:
     std::filesystem::path m_root;
+};
+
+// Reads the bytes of a text asset through the asset catalogue.
+class StowageMasterDataSource final : public IMasterDataSource {
+public:
+    Engine::Task<std::vector<std::uint8_t>> LoadAsync(std::string_view address) override;
 };
 
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path);  // AssetLoadError on failure

@@ -1,0 +1,27 @@
+#include "engine/assets/Template.h"
+
+#include "engine/scene/Lifecycle.h"
+#include "engine/scene/SceneNode.h"
+
+namespace Zelt::Engine {
+
+Template::Template(std::string rootName, Builder builder)
+    : m_rootName(std::move(rootName)), m_builder(std::move(builder)) {
+    if (!m_builder) throw ArgumentError("A template needs a builder.");
+}
+
+SceneNode& Template::Instantiate(SceneNode* parent, bool worldPositionStays) const {
+    LifecycleBatch batch;
+    SceneNode& root =
+        worldPositionStays ? SceneNode::Create(m_rootName) : SceneNode::Create(m_rootName, parent);
+    try {
+        if (worldPositionStays && parent) root.GetTransform().SetParent(&parent->GetTransform(), true);
+        m_builder(root);
+    } catch (...) {
+        Destroy(root);
+        throw;
+    }
+    return root;
+}
+
+}  // namespace Zelt::Engine
