@@ -13,14 +13,20 @@
 #include "engine/app/CommandLine.h"
 #include "engine/app/HeadlessApplication.h"
 #include "engine/app/WindowedApplication.h"
+#include "engine/assets/Stowage.h"
+#include "engine/input/ActionSet.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/PlayerInput.h"
 #include "engine/runtime/DateTime.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
 #include "engine/scene/SceneNode.h"
-#include "engine/assets/Stowage.h"
 #include "engine/scene/Scenes.h"
 #include "engine/task/Task.h"
+#include "core/input/AxisWithOneModifier.h"
+#include "core/input/InputSystemManager.h"
+#include "core/input/Vector2WithOneModifier.h"
 #include "master/records/MasterDataSource.h"
 #include "master/records/MstMemoryManager.h"
 
@@ -36,7 +42,7 @@ std::filesystem::path AssetsRoot() {
 }
 
 // Until the boot sequence exists the game starts here: the catalogue, the master data, then an empty
-// start scene with one template instance.
+// start scene with the input objects and one template instance.
 Task<> StartGame() {
     Scenes::Register("Scenes/Start", "Start", [](Scene&) {});
     Stowage::RegisterTemplate("Start/Root", [](SceneNode&) {});
@@ -45,6 +51,9 @@ Task<> StartGame() {
     master.SetDataSource(std::make_shared<Zelt::App::Mst::StowageMasterDataSource>());
     co_await master.SetupTask();
     co_await Stowage::LoadSceneAsync("Scenes/Start");
+    auto& input = SceneNode::Create("InputSystemManager");
+    input.AddComponent<PlayerInput>(ActionSet::LoadFile((AssetsRoot() / "Input/actions.json").string()), "Title");
+    input.AddComponent<Zelt::App::InputManagement::InputSystemManager>();
     co_await Stowage::InstantiateAsync("Start/Root");
     Log::Info("<color=green>Start scene ready.</color>");
 }
@@ -66,6 +75,9 @@ int RunGame(const CommandLine& line) {
     int seed = line.seed ? *line.seed : static_cast<int>(DateTime::UtcNow().ticks & 0x7FFFFFFF);
     Random::SeedAll(seed);
     Stowage::SetRoot(AssetsRoot());
+    Zelt::App::InputManagement::AxisWithOneModifier::Initialize();
+    Zelt::App::InputManagement::Vector2WithOneModifier::Initialize();
+    InputSystem::Install();
     StartGame().Forget();
 
     int ran = 0;

@@ -4,12 +4,16 @@
 
 #include <algorithm>
 
+#include "engine/input/SdlInputSource.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/FrameLoop.h"
 
 namespace Zelt::Engine {
 
+WindowedApplication::WindowedApplication() = default;
+
 WindowedApplication::~WindowedApplication() {
+    m_input.reset();
     if (m_renderer) SDL_DestroyRenderer(static_cast<SDL_Renderer*>(m_renderer));
     if (m_window) SDL_DestroyWindow(static_cast<SDL_Window*>(m_window));
     if (m_sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -35,6 +39,7 @@ bool WindowedApplication::Open(const std::string& title, int width, int height) 
         return false;
     }
     m_renderer = renderer;
+    m_input = std::make_unique<SdlInputSource>();
     return true;
 }
 
@@ -42,6 +47,7 @@ void WindowedApplication::PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) m_quitRequested = true;
+        if (m_input) m_input->Feed(event);
     }
 }
 

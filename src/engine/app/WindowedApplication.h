@@ -1,14 +1,17 @@
 #pragma once
 // The application with an SDL window: real clock (deltas capped at 1/3 s), window events.
 
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace Zelt::Engine {
 
+class SdlInputSource;
+
 class WindowedApplication {
 public:
-    WindowedApplication() = default;
+    WindowedApplication();
     ~WindowedApplication();
     WindowedApplication(const WindowedApplication&) = delete;
     WindowedApplication& operator=(const WindowedApplication&) = delete;
@@ -25,6 +28,7 @@ private:
     void PumpEvents();
     void Present();
 
+    std::unique_ptr<SdlInputSource> m_input;
     void* m_window = nullptr;    // SDL_Window
     void* m_renderer = nullptr;  // SDL_Renderer
     bool m_sdlStarted = false;

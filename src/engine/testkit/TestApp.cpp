@@ -2,6 +2,7 @@
 
 #include "engine/assets/Stowage.h"
 #include "engine/di/LifetimeScope.h"
+#include "engine/input/InputSystem.h"
 #include "engine/runtime/DateTime.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Random.h"
@@ -15,6 +16,8 @@ namespace Zelt::Engine::Test {
 void TestApp::ResetEngineState(int seed) {
     FrameLoop::Reset();
     Stowage::Reset();
+    InputSystem::Reset();
+    InputSystem::Install();
     LifetimeScope::ResetRoot();
     MessageBroker::Default().Reset();
     Random::SetGame(nullptr);

@@ -1,0 +1,137 @@
+#include "engine/input/ScriptedInput.h"
+
+#include "engine/runtime/Errors.h"
+#include "engine/runtime/Time.h"
+
+namespace Zelt::Engine {
+
+ScriptedInput::ScriptedInput() {
+    if (!InputSystem::FindFirst<Keyboard>()) InputSystem::AddDevice<Keyboard>();
+    if (!InputSystem::FindFirst<Mouse>()) InputSystem::AddDevice<Mouse>();
+    if (!InputSystem::FindFirst<Gamepad>()) InputSystem::AddDevice<Gamepad>();
+    if (!InputSystem::FindFirst<Touchscreen>()) InputSystem::AddDevice<Touchscreen>();
+    InputSystem::AddSource(*this);
+}
+
+ScriptedInput::~ScriptedInput() { InputSystem::RemoveSource(*this); }
+
+namespace {
+template <class T>
+T& Need() {
+    T* device = InputSystem::FindFirst<T>();
+    if (!device) throw InvalidOperationError("ScriptedInput: the device was removed.");
+    return *device;
+}
+}  // namespace
+
+Keyboard& ScriptedInput::GetKeyboard() const { return Need<Keyboard>(); }
+Mouse& ScriptedInput::GetMouse() const { return Need<Mouse>(); }
+Gamepad& ScriptedInput::GetGamepad() const { return Need<Gamepad>(); }
+Touchscreen& ScriptedInput::GetTouchscreen() const { return Need<Touchscreen>(); }
+
+InputControl& ScriptedInput::Resolve(const std::string& path) const {
+    const auto slash = path.find('/');
+    InputDevice* device = nullptr;
+    if (slash != std::string::npos) {
+        const std::string layout = path.substr(0, slash);
+        for (InputDevice* d : InputSystem::Devices()) {
+            if (d->LayoutName() == layout) {
+                device = d;
+                break;
+            }
+        }
+    }
+    InputControl* control = device ? device->TryGetControl(path.substr(slash + 1)) : nullptr;
+    if (!control) throw ArgumentError("ScriptedInput: no control at '" + path + "'.");
+    if (control->IsSynthetic()) {
+        throw InvalidOperationError("ScriptedInput: '" + path +
+                                    "' is computed from other controls; set those.");
+    }
+    return *control;
+}
+
+void ScriptedInput::Set(const std::string& path, Vector2 value, int steps) {
+    InputControl& control = Resolve(path);
+    const int deviceId = control.Device().Id();
+    const int index = control.Index();
+    m_pending.push_back({steps, [deviceId, index, value] {
+                             InputEvent event(InputEventType::Delta, deviceId);
+                             event.Add(index, value);
+                             InputSystem::QueueEvent(std::move(event));
+                         }});
+}
+
+void ScriptedInput::Press(const std::string& path) { Set(path, {1.0f, 0.0f}); }
+void ScriptedInput::Release(const std::string& path) { Set(path, Vector2::Zero()); }
+void ScriptedInput::SetAxis(const std::string& path, float value) { Set(path, {value, 0.0f}); }
+void ScriptedInput::SetVector(const std::string& path, Vector2 value) { Set(path, value); }
+
+void ScriptedInput::Tap(const std::string& path, int frames) {
+    if (frames < 1) throw ArgumentOutOfRangeError("ScriptedInput::Tap: frames must be at least 1.");
+    Set(path, {1.0f, 0.0f});
+    Set(path, Vector2::Zero(), frames);
+}
+
+namespace {
+const char* ButtonName(int button) {
+    switch (button) {
+        case 0:
+            return "Mouse/LeftButton";
+        case 1:
+            return "Mouse/RightButton";
+        case 2:
+            return "Mouse/MiddleButton";
+        default:
+            throw ArgumentOutOfRangeError("ScriptedInput: mouse button " + std::to_string(button) +
+                                          " does not exist.");
+    }
+}
+}  // namespace
+
+void ScriptedInput::PointerMove(Vector2 position) {
+    const Vector2 delta = position - GetMouse().TryGetControl("Position")->ReadVector2();
+    Set("Mouse/Position", position);
+    Set("Mouse/Delta", delta);
+}
+
+void ScriptedInput::PointerDown(int button) { Press(ButtonName(button)); }
+void ScriptedInput::PointerUp(int button) { Release(ButtonName(button)); }
+
+void ScriptedInput::TypeText(const std::string& text) {
+    const int deviceId = GetKeyboard().Id();
+    m_pending.push_back({0, [deviceId, text] {
+                             InputEvent event(InputEventType::Text, deviceId);
+                             event.SetText(text);
+                             InputSystem::QueueEvent(std::move(event));
+                         }});
+}
+
+void ScriptedInput::At(int frame, std::function<void()> fn) {
+    if (!fn) throw ArgumentError("ScriptedInput::At needs a function.");
+    m_timed.emplace_back(frame, std::move(fn));
+}
+
+void ScriptedInput::Poll() {
+    const int frame = Time::FrameCount();
+    for (std::size_t i = 0; i < m_timed.size();) {
+        if (m_timed[i].first <= frame) {
+            auto fn = std::move(m_timed[i].second);
+            m_timed.erase(m_timed.begin() + static_cast<std::ptrdiff_t>(i));
+            fn();
+        } else {
+            ++i;
+        }
+    }
+    std::vector<Pending> due;
+    std::vector<Pending> later;
+    for (Pending& pending : m_pending) {
+        if (pending.stepsLeft <= 0)
+            due.push_back(std::move(pending));
+        else
+            later.push_back({pending.stepsLeft - 1, std::move(pending.apply)});
+    }
+    m_pending = std::move(later);
+    for (Pending& pending : due) pending.apply();
+}
+
+}  // namespace Zelt::Engine
