@@ -2,6 +2,7 @@
 // Rest sites: how much a rest heals.
 
 #include <cstdint>
+#include <string_view>
 
 #include "master/db/MasterTable.h"
 
@@ -27,6 +28,9 @@ class RestTable final : public MasterTable<RestTable, Class::Rest> {
 public:
     using MasterTable::MasterTable;
     ZELT_MST_PRIMARY_KEY(Unique, ID)
+
+    // The rest of id, else the first row (smallest ID); null with an error when the table is empty.
+    const Ptr& FindByIDOrFirst(std::string_view id) const;
 };
 
 }  // namespace Zelt::App::Mst::Tables

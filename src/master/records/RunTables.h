@@ -1,12 +1,40 @@
 #pragma once
-// The run and presentation tables declared so far.
+// The run and presentation tables.
 
+#include "master/records/BGM.h"
+#include "master/records/CardBookTab.h"
+#include "master/records/CharaBook.h"
+#include "master/records/CharaBookAction.h"
+#include "master/records/Commission.h"
+#include "master/records/CommissionReward.h"
+#include "master/records/Costume.h"
+#include "master/records/CostumeSet.h"
+#include "master/records/Dialog.h"
+#include "master/records/DialogButton.h"
+#include "master/records/Divination.h"
+#include "master/records/DungeonEvent.h"
 #include "master/records/Glossary.h"
+#include "master/records/HomeTimelineConfig.h"
 #include "master/records/Map.h"
+#include "master/records/MapBoss.h"
+#include "master/records/Mission.h"
+#include "master/records/MissionLevel.h"
+#include "master/records/MissionLottery.h"
+#include "master/records/MissionNode.h"
+#include "master/records/MissionNodeLimit.h"
 #include "master/records/Rest.h"
+#include "master/records/Reward.h"
 #include "master/records/Setting.h"
+#include "master/records/Shop.h"
+#include "master/records/ShopChara.h"
+#include "master/records/ShopProduct.h"
+#include "master/records/ShopRack.h"
+#include "master/records/Story.h"
+#include "master/records/Treasure.h"
 #include "master/records/Tutorial.h"
 #include "master/records/TutorialPage.h"
+#include "master/records/Vibration.h"
+#include "master/records/Voice.h"
 
 #define ZELT_MST_RUN_TABLES(X) \
     X(Glossary)                \
@@ -14,4 +42,32 @@
     X(Rest)                    \
     X(Setting)                 \
     X(Tutorial)                \
-    X(TutorialPage)
+    X(TutorialPage)            \
+    X(Dialog)                  \
+    X(DialogButton)            \
+    X(MapBoss)                 \
+    X(Mission)                 \
+    X(MissionLevel)            \
+    X(MissionLottery)          \
+    X(MissionNode)             \
+    X(MissionNodeLimit)        \
+    X(Reward)                  \
+    X(Shop)                    \
+    X(ShopRack)                \
+    X(ShopProduct)             \
+    X(ShopChara)               \
+    X(Treasure)                \
+    X(Divination)              \
+    X(DungeonEvent)            \
+    X(Commission)              \
+    X(CommissionReward)        \
+    X(Story)                   \
+    X(Voice)                   \
+    X(BGM)                     \
+    X(Vibration)               \
+    X(Costume)                 \
+    X(CostumeSet)              \
+    X(HomeTimelineConfig)      \
+    X(CharaBook)               \
+    X(CharaBookAction)         \
+    X(CardBookTab)

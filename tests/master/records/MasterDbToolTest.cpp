@@ -64,8 +64,12 @@ TEST_F(MasterDbTool, ContentBuildsDumpsAndRebuildsToIdenticalBytes) {
         tables.push_back(it.key());
         WriteText(root / "in" / (it.key() + ".json"), it.value().dump());
     }
-    EXPECT_EQ(tables, (std::vector<std::string>{"DifficultyInfo", "Glossary", "Map", "Rest", "Setting",
-                                                "Tutorial", "TutorialPage"}));
+    // Every declared table, in table order.
+    std::vector<std::string> declared;
+    for (std::size_t slot = 0; slot < kTableCount; ++slot) {
+        if (MasterCatalog().At(slot)) declared.emplace_back(kTableNames[slot]);
+    }
+    EXPECT_EQ(tables, declared);
     // Enumerations dump as numbers; absent texts as null.
     EXPECT_EQ(json["DifficultyInfo"][0]["Difficulty"], 1);
     EXPECT_TRUE(json["Glossary"][0]["Icon"].is_null());
@@ -124,7 +128,7 @@ TEST_F(MasterDbTool, DescribeListsTheSchema) {
     auto json = Json::parse(describe.out);
     EXPECT_EQ(json["Map"]["indexes"][1]["keys"], Json::parse(R"(["MapID"])"));
     EXPECT_EQ(json["Map"]["properties"][1]["name"], "Order");
-    EXPECT_EQ(json.size(), 7u);
+    EXPECT_EQ(json.size(), kTableCount);
 }
 
 struct BadBuild {
@@ -142,7 +146,7 @@ TEST_F(MasterDbTool, BadContentFailsTheBuildWithoutWritingAFile) {
         {"int out of range", "Map.json", R"([{"MapID": "m", "Order": 3000000000}])"},
         {"not an array", "Map.json", R"({"MapID": "m"})"},
         {"broken JSON", "Map.json", R"([{"MapID": )"},
-        {"undeclared table", "Card.json", "[]"},
+        {"undeclared table", "NoSuchTable.json", "[]"},
     };
     for (const auto& c : cases) {
         fs::remove_all(root / "in");

@@ -1,0 +1,11 @@
+#include "master/records/BGM.h"
+
+#include "master/records/BattleRecordSupport.h"
+
+namespace Zelt::App::Mst::Class {
+
+MstString BGM::Name() const { return Detail::GlossaryName(ID().View()); }
+
+MstString BGM::Text() const { return Detail::GlossaryText(ID().View()); }
+
+}  // namespace Zelt::App::Mst::Class

@@ -1,0 +1,47 @@
+#include "master/records/BattleRecordSupport.h"
+
+#include <memory>
+
+#include "master/records/MstMemoryManager.h"
+
+namespace Zelt::App::Mst::Detail {
+
+namespace {
+
+std::shared_ptr<const Class::Glossary> FindGlossary(std::string_view masterID) {
+    std::shared_ptr<const Class::Glossary> entry;
+    MstMemoryManager::Glossary()->TryFindByMasterID(masterID, entry);
+    return entry;
+}
+
+}  // namespace
+
+MstString GlossaryName(std::string_view masterID) {
+    auto entry = FindGlossary(masterID);
+    return entry ? entry->Name() : MstString("");
+}
+
+MstString GlossaryText(std::string_view masterID) {
+    auto entry = FindGlossary(masterID);
+    return entry ? entry->Text() : MstString("");
+}
+
+MstString GlossaryIcon(std::string_view masterID) {
+    auto entry = FindGlossary(masterID);
+    return entry ? entry->Icon() : MstString("");
+}
+
+std::vector<std::string> SplitList(const MstString& text) {
+    std::vector<std::string> items;
+    std::string_view rest = text.View();
+    while (!rest.empty()) {
+        std::size_t comma = rest.find(',');
+        std::string_view item = rest.substr(0, comma);
+        if (!item.empty()) items.emplace_back(item);
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 1);
+    }
+    return items;
+}
+
+}  // namespace Zelt::App::Mst::Detail

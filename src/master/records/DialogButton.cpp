@@ -1,0 +1,9 @@
+#include "master/records/DialogButton.h"
+
+#include "master/records/BattleRecordSupport.h"
+
+namespace Zelt::App::Mst::Class {
+
+MstString DialogButton::Text() const { return Detail::GlossaryText(ID().View()); }
+
+}  // namespace Zelt::App::Mst::Class

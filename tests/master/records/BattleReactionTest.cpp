@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "engine/runtime/Random.h"
+#include "engine/testkit/Doubles.h"
+#include "master/records/Reaction.h"
+
+namespace Zelt::App::Mst {
+namespace {
+
+using namespace Class;
+using namespace Tables;
+
+std::shared_ptr<const Reaction> Row(const char* id, const char* group, int priority, int weight) {
+    return std::make_shared<const Reaction>(Reaction::Fields{id, group, "", "", "", false, priority, weight});
+}
+
+class BattleReactions : public testing::Test {
+protected:
+    void SetUp() override { Engine::Random::SetGame(&random); }
+    void TearDown() override { Engine::Random::SetGame(nullptr); }
+
+    Engine::Test::ScriptedRandom random;
+};
+
+TEST_F(BattleReactions, MissingGroupGivesNullAndOneRowIsTakenWithoutADraw) {
+    ReactionTable table({Row("a", "solo", 0, 0), Row("b", "other", 1, 1)});
+    EXPECT_EQ(table.SelectReaction("missing"), nullptr);
+    EXPECT_EQ(table.SelectReaction(MstString()), nullptr);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(table.SelectReaction("solo")->ID(), "a");
+    // No draw was made: the scripted generator would have thrown.
+    EXPECT_EQ(random.Remaining(), 0u);
+}
+
+TEST_F(BattleReactions, OnlyTheHighestPriorityTakesPartWeightedInRangeOrder) {
+    // Rows of one group in primary-key order; the lower-priority row sits between the others.
+    ReactionTable table({Row("r1", "g", 2, 1), Row("r2", "g", 1, 100), Row("r3", "g", 2, 3)});
+    struct Case {
+        int drawn;
+        const char* id;
+    } cases[] = {{0, "r1"}, {1, "r3"}, {3, "r3"}};
+    for (const auto& c : cases) {
+        random.PushInt(c.drawn);
+        EXPECT_EQ(table.SelectReaction("g")->ID(), c.id) << c.drawn;
+    }
+    EXPECT_EQ(random.Remaining(), 0u);
+}
+
+TEST_F(BattleReactions, ZeroWeightCandidatesGiveTheLastOne) {
+    ReactionTable table({Row("z1", "g", 5, 0), Row("z2", "g", 5, 0), Row("z3", "g", 4, 9)});
+    random.PushInt(0);
+    EXPECT_EQ(table.SelectReaction("g")->ID(), "z2");
+}
+
+TEST_F(BattleReactions, DrawsAreProportionalToWeights) {
+    Engine::Test::CountingRandom counting(7);
+    Engine::Random::SetGame(&counting);
+    ReactionTable table({Row("a", "g", 0, 1), Row("b", "g", 0, 3), Row("c", "h", 0, 1)});
+    std::map<std::string, int> seen;
+    for (int i = 0; i < 4000; ++i) ++seen[table.SelectReaction("g")->ID().Str()];
+    EXPECT_EQ(counting.intRangeCalls, 4000);
+    EXPECT_EQ(seen.count("c"), 0u);
+    EXPECT_NEAR(seen["b"] / 4000.0, 0.75, 0.05);
+}
+
+}  // namespace
+}  // namespace Zelt::App::Mst
