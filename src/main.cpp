@@ -17,6 +17,8 @@
 #include "engine/input/ActionSet.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/PlayerInput.h"
+#include "engine/prefs/MemoryPreferenceBackend.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "engine/runtime/DateTime.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
@@ -29,6 +31,7 @@
 #include "core/input/Vector2WithOneModifier.h"
 #include "master/records/MasterDataSource.h"
 #include "master/records/MstMemoryManager.h"
+#include "save/store/UserData.h"
 
 using namespace Zelt::Engine;
 
@@ -42,7 +45,8 @@ std::filesystem::path AssetsRoot() {
 }
 
 // Until the boot sequence exists the game starts here: the catalogue, the master data, then an empty
-// start scene with the input objects and one template instance.
+// start scene with the input objects and one template instance. The save store loads after the master
+// data, as its records name master IDs.
 Task<> StartGame() {
     Scenes::Register("Scenes/Start", "Start", [](Scene&) {});
     Stowage::RegisterTemplate("Start/Root", [](SceneNode&) {});
@@ -50,6 +54,7 @@ Task<> StartGame() {
     auto& master = Zelt::App::Mst::MstMemoryManager::Instance();
     master.SetDataSource(std::make_shared<Zelt::App::Mst::StowageMasterDataSource>());
     co_await master.SetupTask();
+    Zelt::App::Save::UserData::Instance().Initialize();
     co_await Stowage::LoadSceneAsync("Scenes/Start");
     auto& input = SceneNode::Create("InputSystemManager");
     input.AddComponent<PlayerInput>(ActionSet::LoadFile((AssetsRoot() / "Input/actions.json").string()), "Title");
@@ -74,6 +79,13 @@ int RunGame(const CommandLine& line) {
 
     int seed = line.seed ? *line.seed : static_cast<int>(DateTime::UtcNow().ticks & 0x7FFFFFFF);
     Random::SeedAll(seed);
+    if (!line.dataDir.empty()) {
+        PreferenceStore::Instance().SetBackend(PreferenceStore::OpenSqlite(line.dataDir));
+    } else if (line.headless) {
+        PreferenceStore::Instance().SetBackend(std::make_unique<MemoryPreferenceBackend>());
+    } else {
+        PreferenceStore::Instance().SetBackend(PreferenceStore::OpenSqlite(PreferenceStore::DefaultDataDirectory()));
+    }
     Stowage::SetRoot(AssetsRoot());
     Zelt::App::InputManagement::AxisWithOneModifier::Initialize();
     Zelt::App::InputManagement::Vector2WithOneModifier::Initialize();
@@ -94,6 +106,7 @@ int RunGame(const CommandLine& line) {
         }
         ran = app.Run(line.frames);
     }
+    Zelt::App::Save::UserData::Instance().FlushNow();
     Log::Info("Ran " + std::to_string(ran) + " frames.");
     Log::RemoveSink(&terminal);
     if (fileSink) Log::RemoveSink(fileSink.get());

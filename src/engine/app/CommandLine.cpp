@@ -39,6 +39,9 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         } else if (arg == "--log") {
             line.logFile = value();
             if (line.logFile.empty()) throw ArgumentError("Missing value for --log");
+        } else if (arg == "--data-dir") {
+            line.dataDir = value();
+            if (line.dataDir.empty()) throw ArgumentError("Missing value for --data-dir");
         } else if (arg == "--fail-on-error") {
             line.failOnError = true;
         } else {
@@ -54,6 +57,8 @@ std::string CommandLine::HelpText(const std::string& program) {
            "  --frames N         stop after N frames\n"
            "  --seed N           seed the game random generator (the auxiliary one gets N+1)\n"
            "  --log FILE         also write the log to FILE, without colour tags\n"
+           "  --data-dir DIR     keep the saved data in DIR (default: the user's data folder;\n"
+           "                     with --headless, memory only)\n"
            "  --fail-on-error    exit with code 2 when an error was logged\n"
            "  --help             show this text\n"
            "Exit codes: 0 success, 1 uncaught exception or bad switch, 2 error logged with --fail-on-error.\n";

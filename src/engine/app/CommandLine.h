@@ -13,6 +13,7 @@ struct CommandLine {
     std::optional<int> frames;  // headless: stop after this many frames
     std::optional<int> seed;    // game generator = seed, aux = seed + 1
     std::string logFile;
+    std::string dataDir;  // the preference store's folder; headless default: in memory only
     bool failOnError = false;
 
     // Throws ArgumentError with a message naming the bad switch.

@@ -3,6 +3,8 @@
 #include "engine/assets/Stowage.h"
 #include "engine/di/LifetimeScope.h"
 #include "engine/input/InputSystem.h"
+#include "engine/prefs/MemoryPreferenceBackend.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "engine/runtime/DateTime.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Random.h"
@@ -18,6 +20,7 @@ void TestApp::ResetEngineState(int seed) {
     Stowage::Reset();
     InputSystem::Reset();
     InputSystem::Install();
+    PreferenceStore::Instance().SetBackend(std::make_unique<MemoryPreferenceBackend>());
     LifetimeScope::ResetRoot();
     MessageBroker::Default().Reset();
     Random::SetGame(nullptr);

@@ -1,0 +1,36 @@
+#pragma once
+// What a preference store keeps per key, and the storage a store writes through.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace Zelt::Engine {
+
+// One stored value; each key holds exactly one of the three kinds.
+using PreferenceValue = std::variant<std::string, int, float>;
+
+// One change since the last successful flush: a new value, or the key's removal.
+struct PreferenceChange {
+    std::string key;
+    std::optional<PreferenceValue> value;  // empty: delete the key
+};
+
+// A flush: optionally wipe everything first, then apply the changes in order.
+struct PreferenceCommit {
+    bool clearAll = false;
+    std::vector<PreferenceChange> changes;
+};
+
+class IPreferenceBackend {
+public:
+    virtual ~IPreferenceBackend() = default;
+    // Everything stored, read once when the store takes the backend.
+    virtual std::map<std::string, PreferenceValue> LoadAll() = 0;
+    // Applies the whole commit or nothing. False on failure, with the reason in `error`.
+    virtual bool Commit(const PreferenceCommit& commit, std::string& error) = 0;
+};
+
+}  // namespace Zelt::Engine

@@ -1,0 +1,127 @@
+#include "engine/prefs/PreferenceStore.h"
+
+#include <cstdlib>
+
+#include "engine/prefs/SqlitePreferenceBackend.h"
+#include "engine/runtime/Log.h"
+
+namespace Zelt::Engine {
+
+namespace {
+
+template <class T>
+T GetAs(const std::map<std::string, PreferenceValue, std::less<>>& values, std::string_view key, T fallback) {
+    auto it = values.find(key);
+    if (it == values.end()) return fallback;
+    if (const T* value = std::get_if<T>(&it->second)) return *value;
+    return fallback;
+}
+
+}  // namespace
+
+PreferenceStore& PreferenceStore::Instance() {
+    static PreferenceStore instance;
+    return instance;
+}
+
+std::filesystem::path PreferenceStore::DefaultDataDirectory() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return std::filesystem::path(xdg) / "Zelt";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::filesystem::path(home) / ".local" / "share" / "Zelt";
+    return std::filesystem::path("Zelt");
+}
+
+std::unique_ptr<IPreferenceBackend> PreferenceStore::OpenSqlite(const std::filesystem::path& directory) {
+    return std::make_unique<SqlitePreferenceBackend>(directory / SqlitePreferenceBackend::kFileName);
+}
+
+void PreferenceStore::SetBackend(std::unique_ptr<IPreferenceBackend> backend) {
+    m_backend = std::move(backend);
+    m_values.clear();
+    m_dirty.clear();
+    m_clearPending = false;
+    if (!m_backend) return;
+    for (auto& [key, value] : m_backend->LoadAll()) m_values.emplace(key, std::move(value));
+}
+
+void PreferenceStore::EnsureBackend() const {
+    if (m_backend) return;
+    m_backend = OpenSqlite(DefaultDataDirectory());
+    for (auto& [key, value] : m_backend->LoadAll()) m_values.emplace(key, std::move(value));
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    EnsureBackend();
+    auto it = m_values.find(key);
+    if (it == m_values.end()) return std::string(defaultValue);
+    if (const auto* text = std::get_if<std::string>(&it->second)) return *text;
+    return std::string(defaultValue);
+}
+
+int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
+    EnsureBackend();
+    return GetAs<int>(m_values, key, defaultValue);
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
+    EnsureBackend();
+    return GetAs<float>(m_values, key, defaultValue);
+}
+
+void PreferenceStore::Set(std::string_view key, PreferenceValue value) {
+    EnsureBackend();
+    m_values.insert_or_assign(std::string(key), std::move(value));
+    m_dirty.emplace(key);
+}
+
+void PreferenceStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+void PreferenceStore::SetInt(std::string_view key, int value) { Set(key, value); }
+void PreferenceStore::SetFloat(std::string_view key, float value) { Set(key, value); }
+
+bool PreferenceStore::Has(std::string_view key) const {
+    EnsureBackend();
+    return m_values.find(key) != m_values.end();
+}
+
+void PreferenceStore::Delete(std::string_view key) {
+    EnsureBackend();
+    auto it = m_values.find(key);
+    if (it == m_values.end()) return;
+    m_values.erase(it);
+    m_dirty.emplace(key);
+}
+
+void PreferenceStore::Clear() {
+    EnsureBackend();
+    m_values.clear();
+    m_dirty.clear();
+    m_clearPending = true;
+}
+
+bool PreferenceStore::Flush() {
+    EnsureBackend();
+    if (!HasPendingChanges()) return true;
+    PreferenceCommit commit;
+    commit.clearAll = m_clearPending;
+    commit.changes.reserve(m_dirty.size());
+    for (const auto& key : m_dirty) {
+        auto it = m_values.find(key);
+        if (it == m_values.end())
+            commit.changes.push_back({key, std::nullopt});
+        else
+            commit.changes.push_back({key, it->second});
+    }
+    std::string error;
+    if (!m_backend->Commit(commit, error)) {
+        if (error.empty()) error = "unknown error";
+        Log::Error("PreferenceStore: flush failed (" + error + "); the changes stay pending.");
+        m_flushFailed.Invoke(error);
+        return false;
+    }
+    m_dirty.clear();
+    m_clearPending = false;
+    return true;
+}
+
+}  // namespace Zelt::Engine

@@ -1,0 +1,63 @@
+#pragma once
+// The process-wide key-value preference store. Values live in memory from the start and are visible
+// at once; Flush() writes every change since the last successful flush in one atomic commit.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "engine/prefs/PreferenceBackend.h"
+#include "engine/runtime/Signal.h"
+
+namespace Zelt::Engine {
+
+class PreferenceStore {
+public:
+    PreferenceStore() = default;
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    // Without a backend set beforehand, the first use opens the SQLite file in DefaultDataDirectory().
+    static PreferenceStore& Instance();
+
+    // Takes the backend and loads its values; changes not yet flushed to the old backend are dropped.
+    void SetBackend(std::unique_ptr<IPreferenceBackend> backend);
+    IPreferenceBackend* Backend() { return m_backend.get(); }
+
+    // $XDG_DATA_HOME/Zelt, else $HOME/.local/share/Zelt, else ./Zelt.
+    static std::filesystem::path DefaultDataDirectory();
+    // The SQLite backend on "prefs.sqlite3" in `directory`.
+    static std::unique_ptr<IPreferenceBackend> OpenSqlite(const std::filesystem::path& directory);
+
+    // A key read as another kind than it holds gives the default.
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    void SetString(std::string_view key, std::string_view value);
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    bool Has(std::string_view key) const;
+    void Delete(std::string_view key);
+    void Clear();
+
+    // Writes the pending changes in one commit. On failure: logs, fires FlushFailed with the reason,
+    // keeps the changes pending and returns false.
+    bool Flush();
+    bool HasPendingChanges() const { return m_clearPending || !m_dirty.empty(); }
+    Signal<const std::string&>& FlushFailed() { return m_flushFailed; }
+
+private:
+    void EnsureBackend() const;
+    void Set(std::string_view key, PreferenceValue value);
+
+    mutable std::unique_ptr<IPreferenceBackend> m_backend;
+    mutable std::map<std::string, PreferenceValue, std::less<>> m_values;
+    std::set<std::string, std::less<>> m_dirty;
+    bool m_clearPending = false;
+    Signal<const std::string&> m_flushFailed;
+};
+
+}  // namespace Zelt::Engine

@@ -1,0 +1,150 @@
+#include "save/records/DeckParameter.h"
+
+#include <algorithm>
+
+#include "core/util/IEnumerableExtensions.h"
+#include "engine/runtime/Log.h"
+#include "save/store/UserData.h"
+
+namespace Zelt::App::Save::Parameter {
+
+using Engine::ReactiveCollection;
+
+namespace {
+
+bool Holds(const ReactiveCollection<std::string>& ids, const std::string& id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// Removes the IDs that no longer qualify (current order), then adds the new ones (table order).
+void UpdateGroupIDs(ReactiveCollection<std::string>& ids, const std::vector<std::string>& qualifying) {
+    for (int i = 0; i < ids.Count();) {
+        if (std::find(qualifying.begin(), qualifying.end(), ids[i]) == qualifying.end())
+            ids.RemoveAt(i);
+        else
+            ++i;
+    }
+    for (const auto& id : qualifying)
+        if (!Holds(ids, id)) ids.Add(id);
+}
+
+}  // namespace
+
+DeckParameter::DeckParameter()
+    : m_compositeDisposable(std::make_unique<Engine::CompositeDisposable>()),
+      m_cardDataRc(std::make_unique<ReactiveCollection<CardPtr>>()),
+      m_shuffledCardDataListRc(std::make_unique<ReactiveCollection<CardPtr>>()),
+      m_specialCardRc(std::make_unique<ReactiveCollection<SpecialCardPtr>>()),
+      m_activeSpecialCardGroupIDs(std::make_unique<ReactiveCollection<std::string>>()),
+      m_availableSpecialCardGroupIDs(std::make_unique<ReactiveCollection<std::string>>()) {}
+
+DeckParameter::~DeckParameter() {
+    *m_alive = false;
+    m_compositeDisposable->Dispose();
+}
+
+int DeckParameter::DeckCapacity() { return SaveMaster::Get().SettingInt("MaxDeckCard", 999); }
+
+bool DeckParameter::HasSpecialCard(const std::string& specialCardID) const {
+    for (const auto& card : *m_specialCardRc)
+        if (card && card->SpecialCardID() == specialCardID) return true;
+    return false;
+}
+
+void DeckParameter::CardDataListShuffle() {
+    std::vector<CardPtr> cards(m_cardDataRc->begin(), m_cardDataRc->end());
+    std::vector<CardPtr> shuffled;
+    for (auto& card : ZeltKit::IEnumerableExtensions::Shuffle(cards)) shuffled.push_back(card);
+    m_shuffledCardDataListRc = std::make_unique<ReactiveCollection<CardPtr>>(std::move(shuffled));
+}
+
+void DeckParameter::OnBeforeWrite() {
+    m_cardDataList.assign(m_cardDataRc->begin(), m_cardDataRc->end());
+    m_shuffledCardDataList.assign(m_shuffledCardDataListRc->begin(), m_shuffledCardDataListRc->end());
+    m_specialCardList.assign(m_specialCardRc->begin(), m_specialCardRc->end());
+}
+
+void DeckParameter::OnAfterRead() {
+    // The shuffled order holds the deck's own objects again.
+    for (auto& entry : m_shuffledCardDataList) {
+        if (!entry) continue;
+        auto found = std::find_if(m_cardDataList.begin(), m_cardDataList.end(),
+                                  [&](const CardPtr& card) { return card && card->Guid() == entry->Guid(); });
+        if (found != m_cardDataList.end())
+            entry = *found;
+        else
+            Engine::Log::Error("ID:" + entry->CardID() + ",GUID:" + entry->Guid() + "のカードが見つかりませんでした。");
+    }
+    std::erase(m_cardDataList, nullptr);
+    std::erase(m_shuffledCardDataList, nullptr);
+    std::erase(m_specialCardList, nullptr);
+    m_cardDataRc = std::make_unique<ReactiveCollection<CardPtr>>(std::move(m_cardDataList));
+    m_shuffledCardDataListRc = std::make_unique<ReactiveCollection<CardPtr>>(std::move(m_shuffledCardDataList));
+    m_specialCardRc = std::make_unique<ReactiveCollection<SpecialCardPtr>>(std::move(m_specialCardList));
+    m_cardDataList.clear();
+    m_shuffledCardDataList.clear();
+    m_specialCardList.clear();
+
+    m_specialCardRc->ObserveCountChanged()
+        .Subscribe([this](int) {
+            RecomputeActiveGroups();
+            RecomputeAvailableGroups();
+        })
+        .AddTo(*m_compositeDisposable);
+    m_specialCardRc->ObserveAdd()
+        .Subscribe([this](const Engine::CollectionAddEvent<SpecialCardPtr>& e) { WatchSpecialCard(e.value); })
+        .AddTo(*m_compositeDisposable);
+    for (const auto& card : *m_specialCardRc) WatchSpecialCard(card);
+
+    m_cardDataRc->ObserveAdd()
+        .Subscribe([this](const Engine::CollectionAddEvent<CardPtr>& e) { RecordAcquiredCard(e.value); })
+        .AddTo(*m_compositeDisposable);
+    for (const auto& card : *m_cardDataRc) RecordAcquiredCard(card);
+}
+
+void DeckParameter::WatchSpecialCard(const SpecialCardPtr& card) {
+    if (!card) return;
+    std::weak_ptr<bool> alive = m_alive;
+    card->TurnsLeft()
+        .AsObservable()
+        .Select([](int turns) { return turns > 0; })
+        .DistinctUntilChanged()
+        .Subscribe([this, alive](bool) {
+            auto flag = alive.lock();
+            if (flag && *flag) RecomputeActiveGroups();
+        })
+        .AddTo(card->Disposer());
+    auto player = UserData::Instance().Player().Data();
+    if (player && player->AddAcquiredSpecialCard(card->SpecialCardID())) UserData::Instance().Player().Save();
+}
+
+void DeckParameter::RecordAcquiredCard(const CardPtr& card) {
+    if (!card) return;
+    auto player = UserData::Instance().Player().Data();
+    if (player && player->AddAcquiredCard(card->CardID())) UserData::Instance().Player().Save();
+}
+
+void DeckParameter::RecomputeActiveGroups() {
+    std::vector<std::string> qualifying;
+    for (const auto& group : SaveMaster::Get().SpecialCardGroups()) {
+        bool all = std::all_of(group.targetIDs.begin(), group.targetIDs.end(), [&](const std::string& id) {
+            return std::any_of(m_specialCardRc->begin(), m_specialCardRc->end(), [&](const SpecialCardPtr& card) {
+                return card && card->SpecialCardID() == id && card->IsActive();
+            });
+        });
+        if (all) qualifying.push_back(group.id);
+    }
+    UpdateGroupIDs(*m_activeSpecialCardGroupIDs, qualifying);
+}
+
+void DeckParameter::RecomputeAvailableGroups() {
+    std::vector<std::string> qualifying;
+    for (const auto& group : SaveMaster::Get().SpecialCardGroups()) {
+        bool all = std::all_of(group.targetIDs.begin(), group.targetIDs.end(),
+                               [&](const std::string& id) { return HasSpecialCard(id); });
+        if (all) qualifying.push_back(group.id);
+    }
+    UpdateGroupIDs(*m_availableSpecialCardGroupIDs, qualifying);
+}
+
+}  // namespace Zelt::App::Save::Parameter

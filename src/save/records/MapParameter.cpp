@@ -1,0 +1,221 @@
+#include "save/records/MapParameter.h"
+
+#include <algorithm>
+#include <set>
+
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Time.h"
+#include "engine/text/NumberParse.h"
+#include "save/store/UserData.h"
+
+namespace Zelt::App::Save::Parameter {
+
+using Engine::Log;
+
+namespace {
+
+constexpr int k_passiveTiming = 0;
+constexpr int k_maxHPAbilityType = 3;
+
+}  // namespace
+
+MapParameter::MapParameter() : m_displayCharms(std::make_unique<Engine::ReactiveCollection<CharmPtr>>()) {}
+
+int MapParameter::MaxMaxHP() { return SaveMaster::Get().SettingInt("MaxHP", 999); }
+int MapParameter::MaxMaxMoney() { return SaveMaster::Get().SettingInt("MaxMoney", 9999); }
+int MapParameter::MaxMaxItem() { return SaveMaster::Get().SettingInt("MaxItem", 6); }
+
+void MapParameter::SetHP(int value) { m_hp = std::clamp(value, 0, m_maxHP); }
+
+void MapParameter::SetMaxHP(int value) {
+    int newMax = value < 1 ? 1 : std::min(value, MaxMaxHP());
+    if (newMax < 1) newMax = 1;  // a master limit below 1 must not make the range empty
+    bool wasFull = m_hp == m_maxHP;
+    m_maxHP = newMax;
+    if (wasFull)
+        m_hp = newMax;
+    else
+        m_hp = std::clamp(m_hp, 1, newMax);
+}
+
+void MapParameter::SetMoney(int value) { m_money = std::clamp(value, 0, std::max(0, MaxMaxMoney())); }
+
+void MapParameter::SetMapID(const std::string& mapID, const std::string& playableCharID) {
+    m_mapID = mapID;
+    const auto& master = SaveMaster::Get();
+    auto player = UserData::Instance().Player().Data();
+    int progress = player ? player->GetDungeonProgress(playableCharID) : 0;
+    const char* key = playableCharID == master.DefaultCharacterID() ? "MaxMapNumber" : "MaxDLCMapNumber";
+    m_isCircuit = master.SettingInt(key, 0) < progress;
+}
+
+void MapParameter::SetCurrentMissionID(const std::string& id) {
+    m_currentMissionID = id;
+    Log::Info(">>>>> CurrentMissionID <= " + id);
+}
+
+void MapParameter::UpdateMissionID(const std::string& nextMissionID) {
+    Log::Info("<color=orange>マップ更新:" + m_currentMissionID + " -> " + nextMissionID + "</color>");
+    m_previousMissionID = m_currentMissionID;
+    SetCurrentMissionID(nextMissionID);
+    m_currentNodeIndex = 0;
+    m_drawnStageDataList.clear();
+}
+
+void MapParameter::SetStartMissionID(const std::string& nextMissionID) {
+    SetCurrentMissionID("");
+    UpdateMissionID(nextMissionID);
+}
+
+int MapParameter::DungeonProgress() {
+    auto player = UserData::Instance().Player().Data();
+    return player ? player->GetDungeonProgress(PlayableCharacterID()) : 0;
+}
+
+void MapParameter::SetDungeonProgress(int value) {
+    auto player = UserData::Instance().Player().Data();
+    if (player) player->SetDungeonProgress(PlayableCharacterID(), value);
+}
+
+void MapParameter::AddExecutedEventID(const std::string& eventID) {
+    if (std::find(m_executedEventIDList.begin(), m_executedEventIDList.end(), eventID) == m_executedEventIDList.end())
+        m_executedEventIDList.push_back(eventID);
+}
+
+std::vector<MapParameter::CharmPtr> MapParameter::EquippedCharms() const {
+    std::vector<CharmPtr> result;
+    for (const auto& charm : m_charmDataList)
+        if (charm->Equipped()) result.push_back(charm);
+    return result;
+}
+
+std::vector<MapParameter::CharmPtr> MapParameter::DisplayCharms() const {
+    std::vector<CharmPtr> result;
+    for (const auto& charm : *m_displayCharms)
+        if (charm->Equipped()) result.push_back(charm);
+    return result;
+}
+
+int MapParameter::DisplayIndexOf(const CharmData& charm) const {
+    for (int i = 0; i < m_displayCharms->Count(); ++i)
+        if ((*m_displayCharms)[i].get() == &charm) return i;
+    return -1;
+}
+
+bool MapParameter::TryAddCharm(const CharmPtr& charmData) {
+    if (!charmData) return false;
+    const std::string& id = charmData->CharmID();
+    auto same = [&](bool equipped) {
+        return std::find_if(m_charmDataList.begin(), m_charmDataList.end(), [&](const CharmPtr& charm) {
+            return charm->CharmID() == id && charm->Equipped() == equipped;
+        });
+    };
+    if (same(true) != m_charmDataList.end()) {
+        Log::Warning("このチャームは既に入手しているため、重複して入手できません");
+        return false;
+    }
+    auto unequipped = same(false);
+    if (unequipped != m_charmDataList.end()) {
+        (*unequipped)->SetEquipped(true);
+        if (!TryMoveCharmToEnd(**unequipped)) m_displayCharms->Add(*unequipped);
+    } else {
+        m_charmDataList.push_back(charmData);
+        m_displayCharms->Add(charmData);
+    }
+    auto& playerSlot = UserData::Instance().Player();
+    if (playerSlot.Data() && playerSlot.Data()->AddAcquiredCharm(id)) playerSlot.Save();
+    charmData->SetEquipped(true);
+    return true;
+}
+
+bool MapParameter::TryAddCharm(const std::string& charmID) { return TryAddCharm(std::make_shared<CharmData>(charmID, true)); }
+
+bool MapParameter::TryMoveCharmToEnd(const CharmData& charmData) {
+    int index = DisplayIndexOf(charmData);
+    if (index < 0) return false;
+    m_displayCharms->Move(index, m_displayCharms->Count() - 1);
+    return true;
+}
+
+void MapParameter::SetEquippedPassive(CharmData& charmData) {
+    for (const auto& ability : charmData.FindAllCharmAbilities()) {
+        if (ability.timing != k_passiveTiming || ability.type != k_maxHPAbilityType) continue;
+        int amount = 0;
+        if (!Engine::TryParseInt32(ability.typeValue, amount)) amount = 0;
+        if (charmData.Equipped()) {
+            SetMaxHP(m_maxHP + amount);
+            charmData.UseAbility();
+        } else {
+            SetMaxHP(m_maxHP - amount);
+        }
+    }
+}
+
+void MapParameter::ClearCharmList() {
+    m_charmDataList.clear();
+    m_displayCharms->Clear();
+}
+
+const std::string& MapParameter::PlayableCharacterID() {
+    if (m_playableCharacterID.empty()) {
+        for (const auto& row : SaveMaster::Get().Characters()) {
+            if (row.unlockType == 0) {
+                m_playableCharacterID = row.id;
+                break;
+            }
+        }
+    }
+    return m_playableCharacterID;
+}
+
+void MapParameter::ResetElapsedTime() {
+    m_elapsedTime = 0.0f;
+    m_isUpdateTime = false;
+}
+
+void MapParameter::StartUpdateTimer() {
+    if (m_isUpdateTime) return;
+    Log::Info(">>>>> Start Timer");
+    m_isUpdateTime = true;
+    m_additionalTimeOrigin = Engine::Time::UnscaledTime();
+}
+
+void MapParameter::StopUpdateTimer() {
+    if (!m_isUpdateTime) return;
+    Log::Info(">>>>> Stop Timer");
+    UpdateElapsedTime();
+    m_isUpdateTime = false;
+}
+
+void MapParameter::UpdateElapsedTime() {
+    if (!m_isUpdateTime) return;
+    double now = Engine::Time::UnscaledTime();
+    m_elapsedTime += static_cast<float>(now - m_additionalTimeOrigin);
+    m_additionalTimeOrigin = now;
+}
+
+void MapParameter::OnBeforeWrite() {
+    m_charmIndexsInOrderUsed.clear();
+    for (const auto& charm : *m_displayCharms) {
+        auto it = std::find(m_charmDataList.begin(), m_charmDataList.end(), charm);
+        if (it != m_charmDataList.end()) m_charmIndexsInOrderUsed.push_back(static_cast<int>(it - m_charmDataList.begin()));
+    }
+    UpdateElapsedTime();
+}
+
+void MapParameter::OnAfterRead() {
+    std::erase(m_charmDataList, nullptr);
+    m_displayCharms = std::make_unique<Engine::ReactiveCollection<CharmPtr>>();
+    std::set<int> used;
+    for (int index : m_charmIndexsInOrderUsed) {
+        // Edited or damaged storage: an index naming no charm, or one charm twice, is dropped.
+        if (index < 0 || index >= static_cast<int>(m_charmDataList.size()) || !used.insert(index).second) {
+            Log::Error("MapParameter: the charm display index " + std::to_string(index) + " is invalid and dropped.");
+            continue;
+        }
+        m_displayCharms->Add(m_charmDataList[static_cast<std::size_t>(index)]);
+    }
+    m_isUpdateTime = false;
+}
+
+}  // namespace Zelt::App::Save::Parameter

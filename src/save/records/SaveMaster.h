@@ -1,0 +1,158 @@
+#pragma once
+// The master-data questions the save records ask, behind one small interface: the master tables
+// they need are still being built, and tests answer with their own rows.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Zelt::App::Save::Parameter {
+
+struct MstCharacterRow {
+    std::string id;
+    int order = 0;        // index into the dungeon progress table, 0..8
+    int unlockType = 0;   // Default 0, DLC 1, ViewOnly 2
+};
+struct MstCostumeRow {
+    std::string id;
+    std::string characterID;
+    int unlockType = 0;   // Invalid -1, Default 0, Request 1, DLC 2
+};
+struct MstStyleLevelRow {
+    std::string id;
+    std::string styleID;
+    std::string abilityID;
+    std::string condition;
+};
+struct MstStyleAbilityRow {
+    std::string id;
+    int type = -1;        // StyleAbility.AbilityType (MaxHP 0)
+    std::string typeValue;
+};
+struct MstCardRow {
+    std::string id;
+    int category = -1;    // Attack 0
+    int rarity = 0;
+    int unlockCondition = -1;  // -1: not lockable
+    std::string targetReactionGroupID;
+};
+struct MstCardLevelRow {
+    std::string cardID;
+    int level = 1;
+    int cost = 0;
+    std::string abilityID;  // comma list
+    std::string id;         // names the level's glossary entry (the card's name at that level)
+    std::string textGlossaryID;
+    std::string battleTextGlossaryID;
+    std::string targetReactionGroupID;
+};
+struct MstCardAbilityRow {
+    std::string id;
+    int abilityType = 0;   // Damage 9, CardMake 10, CardMakeCemetery 30, CardMakeDeck 33
+    int condition = 0;
+    int target = 0;        // Player 0
+    std::string effectValue;
+    std::string commentaryGlossaryID;  // comma list
+    std::string buffTypeName;          // member name of the buff type it applies; empty for none
+};
+struct MstSpecialCardRow {
+    std::string id;
+    std::string abilityID;  // comma list
+    std::string background;
+    std::string textGlossarySummonID;
+    std::string textGlossaryPassiveID;
+    int turn = 0;
+};
+struct MstCharmRow {
+    std::string id;
+    std::string abilityID;             // comma list
+    std::string subAbilityLotteryID;   // comma list
+    int unlockCondition = -1;
+};
+struct MstCharmAbilityRow {
+    std::string id;
+    int type = 0;         // MaxHP 3, IgnoreCharmLost 27
+    std::string typeValue;
+    int timing = 0;       // Passive 0
+    int target = 0;       // Card 1
+    std::string targetValue;           // comma list
+    std::string commentaryGlossaryID;  // comma list
+    std::string buffTypeName;          // member name of the buff type it applies; empty for none
+};
+struct MstCharmAbilityPackRow {
+    std::string groupID;
+    std::string abilityID;
+    int weight = 0;
+    std::string styleID;  // empty: any style
+};
+struct MstSpecialCardGroupRow {
+    std::string id;
+    std::vector<std::string> targetIDs;  // member special cards
+};
+struct MstStoryRow {
+    std::string id;
+    std::string address;
+    int timing = -1;      // Story.TimingType
+};
+struct MstMissionLevelRow {
+    std::string id;
+    int index = 0;
+    int level = 1;
+};
+
+class ISaveMaster {
+public:
+    virtual ~ISaveMaster() = default;
+
+    // The Setting row converted to an integer; the default when missing or not a number.
+    virtual int SettingInt(std::string_view key, int defaultValue) const = 0;
+
+    virtual std::vector<MstCharacterRow> Characters() const { return {}; }  // table order
+    virtual std::vector<MstCostumeRow> Costumes() const { return {}; }      // table order
+    virtual std::vector<MstStyleLevelRow> StyleLevels() const { return {}; }
+    virtual std::optional<MstStyleAbilityRow> FindStyleAbility(std::string_view) const { return std::nullopt; }
+    virtual std::optional<int> StyleMaxHP(std::string_view) const { return std::nullopt; }
+
+    virtual std::vector<MstCardRow> Cards() const { return {}; }
+    virtual std::vector<MstCardLevelRow> CardLevels(std::string_view) const { return {}; }
+    virtual std::optional<MstCardAbilityRow> FindCardAbility(std::string_view) const { return std::nullopt; }
+    virtual std::optional<MstSpecialCardRow> FindSpecialCard(std::string_view) const { return std::nullopt; }
+    // Glossary name and text of a master ID in the current language; nullopt when there is no entry.
+    virtual std::optional<std::string> GlossaryName(std::string_view) const { return std::nullopt; }
+    virtual std::optional<std::string> GlossaryText(std::string_view) const { return std::nullopt; }
+    virtual std::vector<MstCharmRow> Charms() const { return {}; }
+    virtual std::optional<MstCharmAbilityRow> FindCharmAbility(std::string_view) const { return std::nullopt; }
+    virtual std::vector<MstCharmAbilityPackRow> CharmAbilityPacks(std::string_view) const { return {}; }
+    virtual std::vector<MstSpecialCardGroupRow> SpecialCardGroups() const { return {}; }
+
+    virtual std::optional<MstStoryRow> FindStory(std::string_view, int, std::string_view) const {
+        return std::nullopt;
+    }
+    virtual std::optional<std::string> MissionAreaNameID(std::string_view) const { return std::nullopt; }
+    virtual std::vector<MstMissionLevelRow> MissionLevels(std::string_view) const { return {}; }
+
+    // Helpers over the rows above.
+    std::optional<MstCharacterRow> FindCharacter(std::string_view id) const;
+    std::optional<MstCostumeRow> FindCostume(std::string_view id) const;
+    std::optional<MstStyleLevelRow> FindStyleLevel(std::string_view id) const;
+    std::optional<MstCardRow> FindCard(std::string_view id) const;
+    std::optional<MstCharmRow> FindCharm(std::string_view id) const;
+    // The Default character of lowest order; empty when there is none.
+    std::string DefaultCharacterID() const;
+};
+
+// The master the records consult. By default only the Setting table of the loaded master database
+// answers; the full adapter is installed once the master tables exist.
+class SaveMaster {
+public:
+    static const ISaveMaster& Get();
+    static void Set(std::shared_ptr<const ISaveMaster> master);
+    static void ResetToDefault();
+};
+
+// Splits a comma list, dropping empty parts.
+std::vector<std::string> SplitIDs(std::string_view list);
+
+}  // namespace Zelt::App::Save::Parameter

@@ -1,0 +1,58 @@
+#include "save/records/SettingParameter.h"
+
+namespace Zelt::App::Save::Parameter {
+
+namespace {
+
+const char* LanguageName(LanguageType type) {
+    switch (type) {
+        case LanguageType::ja: return "ja";
+        case LanguageType::en_US: return "en_US";
+        case LanguageType::zh_TW: return "zh_TW";
+        case LanguageType::zh_CN: return "zh_CN";
+    }
+    return "";
+}
+
+}  // namespace
+
+SettingEnvironment& SettingEnvironment::Current() {
+    static SettingEnvironment environment;
+    return environment;
+}
+
+SettingParameter::SettingParameter() { ResetData(); }
+
+void SettingParameter::ResetData() {
+    const auto& language = SettingEnvironment::Current().currentLanguage;
+    m_languageType = language ? language() : LanguageType::ja;
+    m_autoTurnEndRP.SetValue(AutoTurnEndType::On);
+    m_fpsType = FpsType::On;
+    m_vibration = VibrationType::On;
+    m_cardSkip = CardSkipType::Off;
+    m_windowResolution = ScreenSize::HD;
+    m_windowSize = WindowSizeType::FullScreen;
+}
+
+void SettingParameter::ChangeScreen(ScreenSize screenSize, bool isFullscreen) const {
+    const auto& change = SettingEnvironment::Current().changeScreen;
+    if (change) change(screenSize, isFullscreen);
+}
+
+Engine::Task<> SettingParameter::ReflectTask() const {
+    // Copies, so the task does not depend on the record outliving it.
+    const std::string language = LanguageName(m_languageType);
+    const ScreenSize resolution = m_windowResolution;
+    const bool fullscreen = m_windowSize == WindowSizeType::FullScreen;
+    const int fps = m_fpsType == FpsType::On ? 60 : 30;
+    auto& environment = SettingEnvironment::Current();
+    if (environment.changeLanguage) co_await environment.changeLanguage(language);
+    if (environment.changeScreen) environment.changeScreen(resolution, fullscreen);
+    if (environment.setTargetFrameRate) environment.setTargetFrameRate(fps);
+}
+
+void SoundParameter::ResetVolume() {
+    m_bgmVolume = m_seVolume = m_voiceVolume = m_bgmChangeVolume = k_defaultSoundVolume;
+}
+
+}  // namespace Zelt::App::Save::Parameter

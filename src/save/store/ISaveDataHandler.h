@@ -1,0 +1,95 @@
+#pragma once
+// How one slot's record reaches storage. Handlers move JSON text; the typed Load/Save/Reset over
+// that text are shared by every handler.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/data/Json.h"
+#include "engine/runtime/Log.h"
+
+namespace Zelt::User {
+
+enum class SlotLoadOutcome {
+    Read,       // the stored text was read
+    Created,    // no entry: defaults were written and read back
+    Recovered,  // the entry could not be read: kept under "<key>.corrupt", defaults written
+};
+
+class ISaveDataHandler {
+public:
+    virtual ~ISaveDataHandler() = default;
+
+    virtual bool HasKey(const std::string& key) = 0;
+    // The stored text; nullopt when the handler holds nothing under the key.
+    virtual std::optional<std::string> ReadText(const std::string& key) = 0;
+    // Stores serialised text under the key (and requests the handler's flush).
+    virtual void WriteText(const std::string& key, const std::string& text) = 0;
+    virtual void Remove(const std::string& key) = 0;
+    virtual void Initialize() = 0;
+    virtual bool IsAlterated() const = 0;
+
+    template <class T>
+    void Save(const std::string& key, T& data) {
+        WriteText(key, Engine::Json::ToJson(data));
+    }
+
+    // A new record read from the entry; a missing entry is written from defaults first. An entry
+    // that cannot be read is kept under "<key>.corrupt" and replaced by defaults.
+    template <class T>
+    std::shared_ptr<T> Load(const std::string& key, SlotLoadOutcome* outcome = nullptr) {
+        SlotLoadOutcome result = SlotLoadOutcome::Read;
+        if (!HasKey(key)) {
+            T fresh;
+            Save(key, fresh);
+            result = SlotLoadOutcome::Created;
+        }
+        auto record = ReadRecord<T>(key);
+        if (!record) {
+            result = SlotLoadOutcome::Recovered;
+            T fresh;
+            Save(key, fresh);
+            record = ReadRecord<T>(key);
+            if (!record) record = std::make_shared<T>();
+        }
+        if (outcome) *outcome = result;
+        return record;
+    }
+
+    // The entry replaced by `defaultParam` (or defaults) and read back as a new object.
+    template <class T>
+    std::shared_ptr<T> Reset(const std::string& key, std::shared_ptr<T> defaultParam = nullptr) {
+        Remove(key);
+        if (!defaultParam) defaultParam = std::make_shared<T>();
+        Save(key, *defaultParam);
+        return Load<T>(key);
+    }
+
+private:
+    // Null when stored text exists but is no readable record (it is then quarantined).
+    template <class T>
+    std::shared_ptr<T> ReadRecord(const std::string& key) {
+        auto text = ReadText(key);
+        auto record = std::make_shared<T>();
+        if (!text) return record;  // a handler that stores nothing reads as defaults
+        std::string error;
+        auto json = Engine::Json::Parse(*text, error);
+        bool ok = json.has_value() && json->is_object();
+        if (ok) {
+            ok = Engine::Json::ReadInto(*record, *json, [&key](const Engine::Json::ReadError& e) {
+                Engine::Log::Warning("UserData: " + key + ": " + e.path + ": " + e.message +
+                                     "; the default is kept.");
+            });
+        } else if (error.empty()) {
+            error = text->empty() ? "empty text" : "not a JSON object";
+        }
+        if (ok) return record;
+        WriteText(key + ".corrupt", *text);
+        Engine::Log::Error("UserData: the entry " + key + " could not be read (" + error + "); kept as " + key +
+                           ".corrupt and started from defaults.");
+        return nullptr;
+    }
+};
+
+}  // namespace Zelt::User

@@ -1,0 +1,25 @@
+#include "save/store/PrefStoreHandler.h"
+
+#include "engine/prefs/PreferenceStore.h"
+
+namespace Zelt::User {
+
+using Engine::PreferenceStore;
+
+bool PrefStoreHandler::HasKey(const std::string& key) { return PreferenceStore::Instance().Has(key); }
+
+std::optional<std::string> PrefStoreHandler::ReadText(const std::string& key) {
+    auto& store = PreferenceStore::Instance();
+    if (!store.Has(key)) return std::nullopt;
+    return store.GetString(key);
+}
+
+void PrefStoreHandler::WriteText(const std::string& key, const std::string& text) {
+    auto& store = PreferenceStore::Instance();
+    store.SetString(key, text);
+    store.Flush();  // a failure is logged by the store and stays pending there
+}
+
+void PrefStoreHandler::Remove(const std::string& key) { PreferenceStore::Instance().Delete(key); }
+
+}  // namespace Zelt::User

@@ -1,0 +1,46 @@
+#pragma once
+// One save slot: the live record, its store key and the handler that reads and writes it.
+
+#include <memory>
+#include <string>
+
+#include "save/store/PrefStoreHandler.h"
+
+namespace Zelt::User {
+
+template <class T>
+class SaveDataIO {
+public:
+    SaveDataIO() : m_saveKey("LocalInfo"), m_handler(std::make_shared<PrefStoreHandler>()) {}
+
+    // The live record; null until the first load. Callers change it in place, then Save().
+    const std::shared_ptr<T>& Data() const { return m_data; }
+    void SetData(std::shared_ptr<T> data) { m_data = std::move(data); }
+    const std::string& SaveKey() const { return m_saveKey; }
+    const std::shared_ptr<ISaveDataHandler>& Handler() const { return m_handler; }
+    bool IsAlterated() const { return m_handler->IsAlterated(); }
+
+    void Initialize(std::shared_ptr<ISaveDataHandler> handler, const std::string& saveKey) {
+        if (!saveKey.empty()) m_saveKey = saveKey;
+        if (handler) m_handler = std::move(handler);
+        m_handler->Initialize();
+    }
+
+    SlotLoadOutcome Load() {
+        SlotLoadOutcome outcome = SlotLoadOutcome::Read;
+        m_data = m_handler->template Load<T>(m_saveKey, &outcome);
+        return outcome;
+    }
+    void Save() {
+        if (!m_data) m_data = std::make_shared<T>();
+        m_handler->Save(m_saveKey, *m_data);
+    }
+    void Reset() { m_data = m_handler->template Reset<T>(m_saveKey); }
+
+private:
+    std::shared_ptr<T> m_data;
+    std::string m_saveKey;
+    std::shared_ptr<ISaveDataHandler> m_handler;
+};
+
+}  // namespace Zelt::User

@@ -1,0 +1,81 @@
+#include "save/store/SaveHandlerBase.h"
+
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/rx/ObservableSources.h"
+#include "engine/runtime/Time.h"
+
+namespace Zelt::App::Save::Handler {
+
+using Engine::Log;
+using Engine::PreferenceStore;
+
+void SaveHandlerBase::Initialize() {
+    if (m_flushSubject) return;
+    m_flushSubject.emplace();
+    // The throttle runs on unscaled time, so saves still reach the disk while the game is paused.
+    m_requests = m_flushSubject->AsObservable().Subscribe([this](Engine::Unit) {
+        double now = Engine::Time::UnscaledTime();
+        m_lastRequest = now;
+        if (!m_pendingSince) m_pendingSince = now;
+    });
+    m_ticks = Engine::Rx::EveryFrame(Engine::FramePhase::Update).Subscribe([this](int) { OnFrame(); });
+}
+
+void SaveHandlerBase::OnFrame() {
+    if (!m_pendingSince) return;
+    double now = Engine::Time::UnscaledTime();
+    if (now - m_lastRequest >= k_throttleSeconds || now - *m_pendingSince >= k_maxPostponeSeconds) RunSave();
+}
+
+bool SaveHandlerBase::HasKey(const std::string& key) { return PreferenceStore::Instance().Has(key); }
+
+std::optional<std::string> SaveHandlerBase::ReadText(const std::string& key) {
+    auto& store = PreferenceStore::Instance();
+    if (!store.Has(key)) return std::nullopt;
+    return store.GetString(key);
+}
+
+void SaveHandlerBase::WriteText(const std::string& key, const std::string& text) {
+    PreferenceStore::Instance().SetString(key, text);
+    SaveReserve(key);
+}
+
+void SaveHandlerBase::Remove(const std::string& key) { PreferenceStore::Instance().Delete(key); }
+
+void SaveHandlerBase::SaveReserve(const std::string& key) {
+    m_isSaving.SetValue(true);
+    if (m_flushSubject) {
+        m_flushSubject->OnNext(Engine::Unit{});
+    } else {
+        // Not initialised: no throttle runs, so remember the request for FlushNow.
+        double now = Engine::Time::UnscaledTime();
+        m_lastRequest = now;
+        if (!m_pendingSince) m_pendingSince = now;
+    }
+    Log::Info("Save Reserve: " + key);
+}
+
+bool SaveHandlerBase::OnSave() { return PreferenceStore::Instance().Flush(); }
+
+void SaveHandlerBase::RunSave() {
+    Log::Info("<color=lime>" + TypeName() + ".RunSave START</color>");
+    bool ok = OnSave();
+    Log::Info("<color=lime>" + TypeName() + ".RunSave END</color>");
+    if (ok) {
+        m_pendingSince.reset();
+        m_isSaving.SetValue(false);
+        return;
+    }
+    // The flag stays up so that quit paths keep waiting; try again a little later.
+    Log::Error("<color=red>" + TypeName() + ".RunSave failed; retrying</color>");
+    double now = Engine::Time::UnscaledTime();
+    m_pendingSince = now;
+    m_lastRequest = now + k_retrySeconds - k_throttleSeconds;
+}
+
+bool SaveHandlerBase::FlushNow() {
+    if (m_pendingSince) RunSave();
+    return !m_pendingSince;
+}
+
+}  // namespace Zelt::App::Save::Handler

@@ -1,0 +1,92 @@
+#pragma once
+// The game's save handlers: slot texts in the preference store, a saving flag, and a throttled
+// flush one second after the last save request (at most five seconds after the first pending one).
+
+#include <optional>
+#include <string>
+
+#include "engine/rx/ReactiveProperty.h"
+#include "engine/rx/Subject.h"
+#include "engine/rx/Subscription.h"
+#include "engine/rx/Unit.h"
+#include "save/store/ISaveDataHandler.h"
+
+namespace Zelt::App::Save::Handler {
+
+class SaveHandlerBase : public User::ISaveDataHandler {
+public:
+    static constexpr double k_throttleSeconds = 1.0;
+    // Saves arriving less than a second apart would otherwise postpone the flush for ever.
+    static constexpr double k_maxPostponeSeconds = 5.0;
+    // After a failed flush the next attempt waits this long.
+    static constexpr double k_retrySeconds = 1.0;
+
+    SaveHandlerBase() = default;
+    SaveHandlerBase(const SaveHandlerBase&) = delete;
+    SaveHandlerBase& operator=(const SaveHandlerBase&) = delete;
+
+    virtual std::string TypeName() const = 0;
+
+    bool IsAlterated() const override { return m_isAlterated; }
+    virtual void SetIsAlterated(bool value) { m_isAlterated = value; }
+    void Initialize() override;
+    bool HasKey(const std::string& key) override;
+    std::optional<std::string> ReadText(const std::string& key) override;
+    void WriteText(const std::string& key, const std::string& text) override;
+    void Remove(const std::string& key) override;
+
+    void SaveReserve(const std::string& key);
+    // The throttled flush: logs, flushes through OnSave and lowers the flag when it succeeded.
+    void RunSave();
+    // Flushes at once when anything is pending (quit, suspend, low memory). True when nothing is
+    // left pending afterwards.
+    bool FlushNow();
+    // True while a requested flush has not yet succeeded.
+    bool HasPendingFlush() const { return m_pendingSince.has_value(); }
+    Engine::ReadOnlyReactiveProperty<bool> IsSavingRp() const { return m_isSaving; }
+
+protected:
+    // Writes to durable storage; false when that failed.
+    virtual bool OnSave();
+
+private:
+    void OnFrame();
+
+    bool m_isAlterated = false;
+    Engine::ReactiveProperty<bool> m_isSaving{false};
+    std::optional<Engine::Subject<Engine::Unit>> m_flushSubject;
+    Engine::Subscription m_requests;
+    Engine::Subscription m_ticks;
+    std::optional<double> m_pendingSince;  // unscaled time of the first request not yet flushed
+    double m_lastRequest = 0.0;
+};
+
+// The handler this game uses.
+class StandaloneSaveHandler final : public SaveHandlerBase {
+public:
+    std::string TypeName() const override { return "StandaloneSaveHandler"; }
+};
+
+// Console variant: the texts reach the store's memory, but the store is never flushed.
+class SwitchSaveHandler final : public SaveHandlerBase {
+public:
+    std::string TypeName() const override { return "SwitchSaveHandler"; }
+
+protected:
+    bool OnSave() override { return true; }
+};
+
+// Stores nothing: every load gives defaults and the saving flag never rises.
+class EmptySaveHandler final : public SaveHandlerBase {
+public:
+    std::string TypeName() const override { return "EmptySaveHandler"; }
+    bool HasKey(const std::string&) override { return false; }
+    std::optional<std::string> ReadText(const std::string&) override { return std::nullopt; }
+    void WriteText(const std::string&, const std::string&) override {}
+    void Remove(const std::string&) override {}
+
+protected:
+    bool OnSave() override { return true; }
+};
+
+}  // namespace Zelt::App::Save::Handler

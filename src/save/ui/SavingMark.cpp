@@ -1,0 +1,35 @@
+#include "save/ui/SavingMark.h"
+
+#include "save/store/UserData.h"
+
+namespace Zelt::App::Save::UI {
+
+void SavingMark::Initialize() {
+    UserData::Instance().IsSavingRp().AsObservable().Skip(1).Subscribe([this](bool saving) {
+        PlayAnimation(saving);
+    }).AddTo(*this);
+}
+
+void SavingMark::ClearCts() {
+    if (!m_cts) return;
+    m_cts->Cancel();
+    m_cts->Dispose();
+    m_cts.reset();
+}
+
+void SavingMark::PlayAnimation(bool isSaving) {
+    if (!m_animation) return;
+    ClearCts();
+    m_cts = std::make_unique<Engine::CancellationTokenSource>(
+        Engine::CancellationTokenSource::CreateLinked({DestroyToken()}));
+    PlayFlow(isSaving, m_cts->Token()).Forget();
+}
+
+Engine::Task<> SavingMark::PlayFlow(bool isSaving, Engine::CancellationToken ct) {
+    auto animation = m_animation;
+    co_await animation->PlayTask(isSaving ? k_show : k_hide, ct);
+    if (ct.IsCancellationRequested()) co_return;
+    animation->Play(isSaving ? k_showIdle : k_hideIdle);
+}
+
+}  // namespace Zelt::App::Save::UI

@@ -1,0 +1,46 @@
+#pragma once
+// The on-screen saving indicator: "Show" while a flush is pending, "Hide" once it is done.
+
+#include <memory>
+#include <string>
+
+#include "core/util/SingletonActorDontDestroy.h"
+#include "engine/task/CancellationToken.h"
+#include "engine/task/Task.h"
+
+namespace Zelt::App::Save::UI {
+
+// The state player the mark's template gives it (the animation-state player of the anim module).
+class ISavingMarkAnimation {
+public:
+    virtual ~ISavingMarkAnimation() = default;
+    // Plays the state and completes when it has finished; cancellation stops it.
+    virtual Engine::Task<> PlayTask(const std::string& state, Engine::CancellationToken ct) = 0;
+    virtual void Play(const std::string& state) = 0;
+};
+
+class SavingMark final : public ZeltKit::SingletonActorDontDestroy<SavingMark> {
+public:
+    static constexpr const char* k_show = "Show";
+    static constexpr const char* k_showIdle = "ShowIdle";
+    static constexpr const char* k_hide = "Hide";
+    static constexpr const char* k_hideIdle = "HideIdle";
+
+    void SetAnimation(std::shared_ptr<ISavingMarkAnimation> animation) { m_animation = std::move(animation); }
+    // Follows later changes of the store's saving flag (the value at subscription is skipped).
+    void Initialize();
+    void PlayAnimation(bool isSaving);
+
+protected:
+    void AwakeChild() override {}
+    void OnDestroyChild() override { ClearCts(); }
+
+private:
+    void ClearCts();
+    Engine::Task<> PlayFlow(bool isSaving, Engine::CancellationToken ct);
+
+    std::shared_ptr<ISavingMarkAnimation> m_animation;
+    std::unique_ptr<Engine::CancellationTokenSource> m_cts;
+};
+
+}  // namespace Zelt::App::Save::UI

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include "engine/runtime/Time.h"
+#include "save/SaveTestSupport.h"
+
+namespace Zelt::App::Save::Test {
+namespace {
+
+using Engine::LogLevel;
+
+const std::vector<std::string> kTableOrder = {
+    "PlayerParameter", "SoundParameter", "SettingParameter", "StoryParameter",  "LockParameter",
+    "PlayRecordParameter", "MapParameter", "DeckParameter", "BattleParameter", "CommissionParameter",
+    "FirstSeenParameter", "TutorialParameter"};
+
+class UserDataTest : public SaveTest {
+protected:
+    // Steps one frame at a time; the number of frames until the backend saw `commits` commits.
+    int FramesUntilCommits(int commits, int maxFrames) {
+        for (int frame = 1; frame <= maxFrames; ++frame) {
+            m_app.StepFrames(1);
+            if (m_backend->CommitCount() >= commits) return frame;
+        }
+        return -1;
+    }
+    bool IsSaving() { return User().IsSavingRp().Value(); }
+};
+
+TEST_F(UserDataTest, FirstStartWritesEveryDefaultAndFlushesOnceASecondLater) {
+    User().Initialize();
+
+    EXPECT_TRUE(User().IsLoaded());
+    std::vector<std::string> expected;
+    for (const auto& key : kTableOrder) {
+        expected.push_back("Save Reserve: " + key);
+        EXPECT_TRUE(Store().Has(key)) << key;
+        EXPECT_EQ(m_backend->Values().count(key), 0u) << key;  // only in memory so far
+    }
+    EXPECT_EQ(InfoLinesStartingWith("Save Reserve: "), expected);
+    EXPECT_EQ(InfoLinesStartingWith("SaveDataHandler: "),
+              std::vector<std::string>{"SaveDataHandler: <color=cyan>StandaloneSaveHandler</color>"});
+    EXPECT_TRUE(IsSaving());
+    EXPECT_FALSE(User().IsAllFlushed());
+
+    EXPECT_EQ(FramesUntilCommits(1, 120), 60);  // 1 s of 1/60 s frames
+    EXPECT_FALSE(IsSaving());
+    EXPECT_TRUE(User().IsAllFlushed());
+    EXPECT_EQ(m_backend->Values().size(), kTableOrder.size());
+    EXPECT_EQ(InfoLinesStartingWith("<color=lime>"),
+              (std::vector<std::string>{"<color=lime>StandaloneSaveHandler.RunSave START</color>",
+                                        "<color=lime>StandaloneSaveHandler.RunSave END</color>"}));
+    m_app.StepFrames(120);
+    EXPECT_EQ(m_backend->CommitCount(), 1);
+}
+
+TEST_F(UserDataTest, SavesHalfASecondApartPostponeTheFlushUntilTheyStop) {
+    User().Initialize();
+    ASSERT_EQ(FramesUntilCommits(1, 120), 60);
+
+    User().Player().Save();
+    m_app.StepFrames(30);
+    User().Player().Save();
+    EXPECT_EQ(FramesUntilCommits(2, 120), 60);  // one flush, a second after the second save
+    m_app.StepFrames(120);
+    EXPECT_EQ(m_backend->CommitCount(), 2);
+}
+
+TEST_F(UserDataTest, SteadySavesAreFlushedAtTheLatestFiveSecondsAfterTheFirst) {
+    User().Initialize();
+    ASSERT_EQ(FramesUntilCommits(1, 120), 60);
+
+    int framesSinceFirst = 0;
+    int flushedAt = -1;
+    for (int save = 0; save < 14 && flushedAt < 0; ++save) {
+        User().Sound().Save();
+        for (int f = 0; f < 30; ++f) {
+            m_app.StepFrames(1);
+            ++framesSinceFirst;
+            if (m_backend->CommitCount() == 2) {
+                flushedAt = framesSinceFirst;
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(flushedAt, 300);
+}
+
+TEST_F(UserDataTest, ThrottleRunsOnUnscaledTimeSoAPausedGameStillSaves) {
+    User().Initialize();
+    Engine::Time::SetTimeScale(0.0f);
+    EXPECT_EQ(FramesUntilCommits(1, 120), 60);
+    Engine::Time::SetTimeScale(1.0f);
+}
+
+TEST_F(UserDataTest, FailedFlushKeepsTheFlagAndRetries) {
+    User().Initialize();
+    m_backend->FailNextFlush();
+    m_app.StepFrames(60);
+
+    EXPECT_TRUE(IsSaving());
+    EXPECT_FALSE(User().IsAllFlushed());
+    EXPECT_TRUE(m_backend->Values().empty());
+    auto errors = m_app.Log().Lines(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[1], "<color=red>StandaloneSaveHandler.RunSave failed; retrying</color>");
+
+    EXPECT_EQ(FramesUntilCommits(1, 120), 60);
+    EXPECT_FALSE(IsSaving());
+    EXPECT_EQ(m_backend->Values().size(), kTableOrder.size());
+}
+
+TEST_F(UserDataTest, FlushNowWritesAtOnceForQuitAndSuspend) {
+    User().Initialize();
+    EXPECT_TRUE(User().FlushNow());
+    EXPECT_EQ(m_backend->CommitCount(), 1);
+    EXPECT_FALSE(IsSaving());
+    m_app.StepFrames(120);
+    EXPECT_EQ(m_backend->CommitCount(), 1);  // nothing was left for the throttle
+
+    m_backend->FailNextFlush();
+    User().Map().Save();
+    EXPECT_FALSE(User().FlushNow());
+    EXPECT_TRUE(IsSaving());
+}
+
+TEST_F(UserDataTest, SavedTextIsReadBackBeforeTheFlush) {
+    User().Initialize();
+    User().Player().Data()->SetReputationPoint(42);
+    User().Player().Save();
+    User().Player().Load();
+    EXPECT_EQ(User().Player().Data()->ReputationPoint(), 42);
+    EXPECT_EQ(m_backend->CommitCount(), 0);
+}
+
+TEST_F(UserDataTest, ResetRenewsOnlyTheRunSlots) {
+    User().Initialize();
+    auto player = User().Player().Data();
+    auto map = User().Map().Data();
+    auto deck = User().Deck().Data();
+    auto battle = User().Battle().Data();
+    map->SetMoney(500);
+    User().Map().Save();
+
+    User().Reset();
+    EXPECT_EQ(User().Player().Data(), player);
+    EXPECT_NE(User().Map().Data(), map);
+    EXPECT_NE(User().Deck().Data(), deck);
+    EXPECT_NE(User().Battle().Data(), battle);
+    EXPECT_EQ(User().Map().Data()->Money(), 0);
+}
+
+TEST_F(UserDataTest, DungeonSaveDataLoadDropsUnsavedRunChanges) {
+    User().Initialize();
+    User().Map().Data()->SetMoney(30);
+    User().Map().Save();
+    User().Map().Data()->SetMoney(999);
+    User().Battle().Data()->SetEnergy(5);
+
+    User().DungeonSaveDataLoad();
+    EXPECT_EQ(User().Map().Data()->Money(), 30);
+    EXPECT_EQ(User().Battle().Data()->Energy(), 0);
+}
+
+TEST_F(UserDataTest, SaveOfAllSlotsPutsPlayRecordBeforeLock) {
+    User().Initialize();
+    m_app.Log().Clear();
+    User().Save();
+    std::vector<std::string> expected;
+    for (const char* key : {"PlayerParameter", "SoundParameter", "SettingParameter", "StoryParameter",
+                            "PlayRecordParameter", "LockParameter", "MapParameter", "DeckParameter",
+                            "BattleParameter", "CommissionParameter", "FirstSeenParameter", "TutorialParameter"})
+        expected.push_back(std::string("Save Reserve: ") + key);
+    EXPECT_EQ(InfoLinesStartingWith("Save Reserve: "), expected);
+}
+
+TEST_F(UserDataTest, SlotBeforeInitializeWritesUnderLocalInfoAndFlushesAtOnce) {
+    User().Sound().Save();
+    EXPECT_EQ(User().Sound().SaveKey(), "LocalInfo");
+    EXPECT_EQ(m_backend->Values().count("LocalInfo"), 1u);
+    EXPECT_FALSE(User().IsSavingRp().Value());
+}
+
+TEST_F(UserDataTest, UnreadableEntryIsKeptAsideAndTheSlotStartsFromDefaults) {
+    struct Case {
+        const char* text;
+    };
+    for (Case c : {Case{"{not json"}, Case{""}, Case{"[1,2]"}, Case{"\"text\""}}) {
+        SCOPED_TRACE(c.text);
+        UserData::ResetInstance();
+        Store().Clear();
+        Store().SetString("StoryParameter", c.text);
+        m_app.Log().Clear();
+
+        User().Initialize();
+        EXPECT_TRUE(User().Story().Data()->FinishedStoryIDList().empty());
+        EXPECT_EQ(Store().GetString("StoryParameter.corrupt"), c.text);
+        EXPECT_EQ(Store().GetString("StoryParameter"), "{\"m_finishedStoryIDList\":[]}");
+        auto errors = m_app.Log().Lines(LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind("UserData: the entry StoryParameter could not be read (", 0), 0u) << errors[0];
+    }
+}
+
+TEST_F(UserDataTest, UnreadableRunSlotResetsTheWholeRun) {
+    Store().SetString("MapParameter", "{\"m_hp\":40,\"m_currentMissionID\":\"m1\"}");
+    Store().SetString("DeckParameter", "{\"m_cardDataList\":");
+    User().Initialize();
+
+    EXPECT_EQ(User().Map().Data()->HP(), 100);
+    EXPECT_TRUE(User().Map().Data()->CurrentMissionID().empty());
+    EXPECT_EQ(Store().GetString("DeckParameter.corrupt"), "{\"m_cardDataList\":");
+    EXPECT_EQ(m_app.Log().Lines(LogLevel::Error).back(),
+              "UserData: the saved run could not be read completely; the run slots start from defaults.");
+}
+
+TEST_F(UserDataTest, MemberOfTheWrongTypeKeepsItsDefaultAndTheRestIsRead) {
+    Store().SetString("SoundParameter", "{\"m_bgmVolume\":\"loud\",\"m_seVolume\":0.25,\"m_unknown\":1}");
+    User().Initialize();
+    EXPECT_EQ(User().Sound().Data()->BgmVolume(), 0.5f);
+    EXPECT_EQ(User().Sound().Data()->SEVolume(), 0.25f);
+    EXPECT_TRUE(m_app.Log().Lines(LogLevel::Error).empty());
+    EXPECT_EQ(m_app.Log().Lines(LogLevel::Warning).size(), 1u);
+}
+
+TEST_F(UserDataTest, EmptyHandlerNeverRaisesTheFlagAndGivesDefaults) {
+    Store().SetString("BattleParameter", "{\"m_energy\":3}");
+    User().SetHandlerFactory([] { return std::make_shared<Handler::EmptySaveHandler>(); });
+    User().Initialize();
+    EXPECT_FALSE(User().IsSavingRp().Value());
+    EXPECT_EQ(User().Battle().Data()->Energy(), 0);
+    User().Save();
+    EXPECT_FALSE(User().IsSavingRp().Value());
+}
+
+TEST_F(UserDataTest, SwitchHandlerKeepsTextsInMemoryWithoutFlushing) {
+    User().SetHandlerFactory([] { return std::make_shared<Handler::SwitchSaveHandler>(); });
+    User().Initialize();
+    m_app.StepFrames(61);
+    EXPECT_FALSE(User().IsSavingRp().Value());
+    EXPECT_EQ(m_backend->CommitCount(), 0);
+    EXPECT_TRUE(Store().Has("PlayerParameter"));
+}
+
+}  // namespace
+}  // namespace Zelt::App::Save::Test

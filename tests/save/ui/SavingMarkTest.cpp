@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "engine/task/TaskCompletionSource.h"
+#include "save/SaveTestSupport.h"
+#include "save/ui/SavingMark.h"
+
+namespace Zelt::App::Save::Test {
+namespace {
+
+using UI::SavingMark;
+
+// Records what the mark plays; each PlayTask ends when the test finishes it.
+class ScriptedAnimation final : public UI::ISavingMarkAnimation {
+public:
+    Engine::Task<> PlayTask(const std::string& state, Engine::CancellationToken ct) override {
+        log.push_back(state);
+        Engine::TaskCompletionSource<bool> done;
+        pending = done;
+        auto registration = ct.Register([done]() mutable { done.TrySetCanceled(); });
+        co_await done.Task();
+    }
+    void Play(const std::string& state) override { log.push_back(state); }
+    void Finish() { pending.TrySetResult(true); }
+
+    std::vector<std::string> log;
+    Engine::TaskCompletionSource<bool> pending;
+};
+
+class SavingMarkTest : public SaveTest {
+protected:
+    SavingMarkTest() {
+        m_animation = std::make_shared<ScriptedAnimation>();
+        SavingMark::Instance()->SetAnimation(m_animation);
+    }
+    std::shared_ptr<ScriptedAnimation> m_animation;
+};
+
+TEST_F(SavingMarkTest, FirstStartSkipsTheRaisedFlagAndHidesAfterTheFlush) {
+    User().Initialize();
+    EXPECT_TRUE(m_animation->log.empty());
+    m_app.StepFrames(60);
+    ASSERT_EQ(m_animation->log, std::vector<std::string>{"Hide"});
+    m_animation->Finish();
+    EXPECT_EQ(m_animation->log, (std::vector<std::string>{"Hide", "HideIdle"}));
+
+    User().Player().Save();
+    m_animation->Finish();
+    m_app.StepFrames(60);
+    m_animation->Finish();
+    EXPECT_EQ(m_animation->log, (std::vector<std::string>{"Hide", "HideIdle", "Show", "ShowIdle", "Hide", "HideIdle"}));
+}
+
+TEST_F(SavingMarkTest, AChangeDuringShowSkipsItsIdleState) {
+    User().Initialize();
+    m_app.StepFrames(60);
+    m_animation->Finish();
+    m_animation->log.clear();
+
+    User().Player().Save();  // Show starts and is left running
+    m_app.StepFrames(60);     // the flush lowers the flag: Hide replaces it
+    m_animation->Finish();
+    EXPECT_EQ(m_animation->log, (std::vector<std::string>{"Show", "Hide", "HideIdle"}));
+}
+
+TEST_F(SavingMarkTest, WithoutAnAnimationPlayerFlagChangesAreIgnored) {
+    SavingMark::Instance()->SetAnimation(nullptr);
+    User().Initialize();
+    m_app.StepFrames(60);
+    User().Player().Save();
+    m_app.StepFrames(60);
+    EXPECT_TRUE(m_animation->log.empty());
+}
+
+}  // namespace
+}  // namespace Zelt::App::Save::Test
