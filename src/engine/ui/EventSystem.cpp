@@ -1,0 +1,199 @@
+#include "engine/ui/EventSystem.h"
+
+#include <algorithm>
+
+#include "engine/runtime/Log.h"
+#include "engine/scene/Find.h"
+#include "engine/scene/RectTransform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+
+namespace Zelt::Engine::Ui {
+
+PointerInput& PointerInput::Instance() {
+    static PointerInput input;
+    return input;
+}
+
+void PointerInput::EndFrame() {
+    m_pressed = {};
+    m_released = {};
+    m_scroll = {};
+}
+
+EventSystem& EventSystem::Instance() {
+    static EventSystem system;
+    return system;
+}
+
+void EventSystem::SetSelected(SceneNode* node, bool fromPointer) {
+    if (m_selecting) {
+        Log::Error("SetSelected was called while a selection was being changed.");
+        return;
+    }
+    if (node == m_selected.Get()) return;
+    m_selecting = true;
+    SelectionEvent e{fromPointer};
+    SceneNode* old = m_selected.Get();
+    try {
+        // The old node already sees the new selection when it hears of its loss.
+        m_selected = node;
+        Events::Execute<IDeselectHandler>(old, [&](IDeselectHandler& h) { h.OnDeselect(e); });
+        Events::Execute<ISelectHandler>(node, [&](ISelectHandler& h) { h.OnSelect(e); });
+    } catch (...) {
+        m_selecting = false;
+        throw;
+    }
+    m_selecting = false;
+}
+
+namespace {
+
+void CollectTargets(SceneNode& node, int order, Vector2 screen, std::vector<RaycastHit>& out) {
+    if (!node.ActiveInHierarchy()) return;
+    for (Canvas* canvas : node.GetComponents<Canvas>()) {
+        if (canvas->Enabled()) order = canvas->EffectiveSortingOrder();
+    }
+    for (Graphic* g : node.GetComponents<Graphic>()) {
+        if (!g->Enabled() || !g->RaycastTarget()) continue;
+        if (!CanvasGroup::EffectiveBlocksRaycasts(node)) continue;
+        if (g->IsRaycastHit(screen)) out.push_back({g, &node, order});
+    }
+    for (Transform* child : node.GetTransform().Children()) CollectTargets(child->GetNode(), order, screen, out);
+}
+
+}  // namespace
+
+std::vector<RaycastHit> EventSystem::HitTestAll(Vector2 screen) const {
+    std::vector<RaycastHit> hits;
+    for (Canvas* canvas : FindAll<Canvas>()) {
+        if (!canvas->Enabled() || canvas->ParentCanvas()) continue;
+        CollectTargets(canvas->GetNode(), canvas->SortingOrder(), screen, hits);
+    }
+    // Drawn by sorting order, then pre-order: the last drawn is on top.
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.sortingOrder < b.sortingOrder; });
+    std::reverse(hits.begin(), hits.end());
+    return hits;
+}
+
+void EventSystem::Submit() {
+    SelectionEvent e;
+    Events::Execute<ISubmitHandler>(m_selected.Get(), [&](ISubmitHandler& h) { h.OnSubmit(e); });
+}
+
+void EventSystem::Cancel() {
+    SelectionEvent e;
+    Events::Execute<ICancelHandler>(m_selected.Get(), [&](ICancelHandler& h) { h.OnCancel(e); });
+}
+
+void EventSystem::Navigate(MoveDirection direction) {
+    if (direction == MoveDirection::None) return;
+    MoveEvent e{direction};
+    Events::Execute<IMoveHandler>(m_selected.Get(), [&](IMoveHandler& h) { h.OnMove(e); });
+}
+
+void EventSystem::UpdateHover(SceneNode* hit, PointerEvent& e) {
+    std::vector<Handle<SceneNode>> chain;
+    for (SceneNode* n = hit; n; n = n->Parent()) chain.emplace_back(n);
+    const auto contains = [](const std::vector<Handle<SceneNode>>& list, SceneNode* n) {
+        return std::any_of(list.begin(), list.end(), [&](const Handle<SceneNode>& h) { return h.Get() == n; });
+    };
+    const std::vector<Handle<SceneNode>> old = std::exchange(m_hovered, chain);
+    for (const Handle<SceneNode>& h : old) {
+        SceneNode* n = h.Get();
+        if (n && !contains(chain, n)) Events::Execute<IPointerExitHandler>(n, [&](auto& x) { x.OnPointerExit(e); });
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        SceneNode* n = it->Get();
+        if (n && !contains(old, n)) Events::Execute<IPointerEnterHandler>(n, [&](auto& x) { x.OnPointerEnter(e); });
+    }
+}
+
+void EventSystem::ProcessButton(PointerButton button, SceneNode* hit, Vector2 position, Vector2 delta) {
+    const PointerInput& input = PointerInput::Instance();
+    ButtonState& state = m_buttons[static_cast<std::size_t>(button)];
+    PointerEvent e;
+    e.button = button;
+    e.position = position;
+    e.delta = delta;
+    e.pointerEnter = hit;
+
+    if (input.PressedThisFrame(button) && !state.down) {
+        state = ButtonState{};
+        state.down = true;
+        state.pressPosition = position;
+        e.pressPosition = position;
+        // A press away from the selection clears it; a selectable takes the selection itself.
+        if (Events::FindHandler<ISelectHandler>(hit) != m_selected.Get()) SetSelected(nullptr, true);
+        SceneNode* press = Events::ExecuteHierarchy<IPointerDownHandler>(hit, [&](auto& h) { h.OnPointerDown(e); });
+        SceneNode* click = Events::FindHandler<IPointerClickHandler>(hit);
+        state.press = press ? press : click;
+        state.click = click;
+        if (button == PointerButton::Left) state.drag = Events::FindHandler<IDragHandler>(hit);
+    }
+    e.pressPosition = state.pressPosition;
+    e.pointerPress = state.press;
+
+    if (state.down && state.drag) {
+        const Vector2 moved = position - state.pressPosition;
+        if (!state.dragging && moved.SqrMagnitude() >= kDragThreshold * kDragThreshold) {
+            state.dragging = true;
+            e.dragging = true;
+            Events::Execute<IBeginDragHandler>(state.drag.Get(), [&](auto& h) { h.OnBeginDrag(e); });
+            // Dragging something else than what took the press cancels the press.
+            if (state.press.Get() != state.drag.Get()) {
+                Events::Execute<IPointerUpHandler>(state.press.Get(), [&](auto& h) { h.OnPointerUp(e); });
+                state.press = nullptr;
+                state.click = nullptr;
+                e.pointerPress = nullptr;
+            }
+            Events::Execute<IDragHandler>(state.drag.Get(), [&](auto& h) { h.OnDrag(e); });
+        } else if (state.dragging && !(delta == Vector2::Zero())) {
+            e.dragging = true;
+            Events::Execute<IDragHandler>(state.drag.Get(), [&](auto& h) { h.OnDrag(e); });
+        }
+    }
+
+    if (input.ReleasedThisFrame(button) && state.down) {
+        e.dragging = state.dragging;
+        Events::Execute<IPointerUpHandler>(state.press.Get(), [&](auto& h) { h.OnPointerUp(e); });
+        SceneNode* click = state.click.Get();
+        if (click && Events::FindHandler<IPointerClickHandler>(hit) == click) {
+            Events::Execute<IPointerClickHandler>(click, [&](auto& h) { h.OnPointerClick(e); });
+        }
+        if (state.dragging) Events::Execute<IEndDragHandler>(state.drag.Get(), [&](auto& h) { h.OnEndDrag(e); });
+        state = ButtonState{};
+    }
+}
+
+void EventSystem::Process() {
+    PointerInput& input = PointerInput::Instance();
+    const Vector2 position = input.Position();
+    const Vector2 delta = m_lastPosition.x < 0.0f ? Vector2::Zero() : position - m_lastPosition;
+    m_lastPosition = position;
+    const std::vector<RaycastHit> hits = HitTestAll(position);
+    SceneNode* hit = hits.empty() ? nullptr : hits.front().node;
+
+    PointerEvent hover;
+    hover.position = position;
+    hover.delta = delta;
+    hover.pointerEnter = hit;
+    UpdateHover(hit, hover);
+
+    for (PointerButton b : {PointerButton::Left, PointerButton::Right, PointerButton::Middle}) {
+        ProcessButton(b, hit, position, delta);
+    }
+    if (!(input.ScrollDelta() == Vector2::Zero())) {
+        PointerEvent e;
+        e.position = position;
+        e.scrollDelta = input.ScrollDelta();
+        e.pointerEnter = hit;
+        Events::ExecuteHierarchy<IScrollHandler>(hit, [&](auto& h) { h.OnScroll(e); });
+    }
+    input.EndFrame();
+}
+
+void EventSystem::Reset() { *this = EventSystem(); }
+
+}  // namespace Zelt::Engine::Ui

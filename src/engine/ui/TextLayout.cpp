@@ -1,0 +1,313 @@
+#include "engine/ui/TextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/runtime/Errors.h"
+#include "engine/text/HtmlColor.h"
+#include "engine/text/NumberParse.h"
+#include "engine/text/Unicode.h"
+#include "engine/ui/FontAsset.h"
+
+namespace Zelt::Engine::Ui {
+
+namespace {
+
+constexpr float kFitSlack = 1e-4f;
+constexpr char32_t kEllipsis = U'\u2026';
+
+struct Glyph {
+    char32_t cp = 0;
+    int index = 0;
+    int units = 1;
+    float size = 0.0f;
+    bool bold = false;
+    bool italic = false;
+    Color color;
+    float advance = 0.0f;
+};
+
+// The tags RichText knows, with the same rules: a closing tag with nothing open, an unknown name or a
+// bad value is literal text.
+struct TagState {
+    std::vector<Color> colors;
+    std::vector<float> sizes;
+    int bold = 0;
+    int italic = 0;
+};
+
+std::string_view Unquote(std::string_view value) {
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return value.substr(1, value.size() - 2);
+    return value;
+}
+
+bool ApplyTag(std::string_view tag, TagState& s) {
+    const auto pop = [](auto& stack) {
+        if (stack.empty()) return false;
+        stack.pop_back();
+        return true;
+    };
+    if (tag == "b") return ++s.bold, true;
+    if (tag == "i") return ++s.italic, true;
+    if (tag == "/b") return s.bold > 0 ? (--s.bold, true) : false;
+    if (tag == "/i") return s.italic > 0 ? (--s.italic, true) : false;
+    if (tag == "/color") return pop(s.colors);
+    if (tag == "/size") return pop(s.sizes);
+    if (tag.starts_with("color=")) {
+        Rgba c;
+        if (!TryParseHtmlColor(Unquote(tag.substr(6)), c)) return false;
+        s.colors.push_back({c.r, c.g, c.b, c.a});
+        return true;
+    }
+    if (tag.starts_with("size=")) {
+        float size = 0.0f;
+        if (!TryParseFloat(Unquote(tag.substr(5)), size, NumberStyles::AllowDecimalPoint)) return false;
+        s.sizes.push_back(size);
+        return true;
+    }
+    return false;
+}
+
+bool IsSpace(char32_t cp) { return cp == U' ' || cp == U'\t' || cp == U'\u3000'; }
+
+// Scripts written without spaces may break between any two characters.
+bool IsCjk(char32_t cp) {
+    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) ||
+           (cp >= 0x20000 && cp <= 0x3FFFF);
+}
+
+struct Scanned {
+    std::vector<Glyph> glyphs;
+    int totalUnits = 0;
+};
+
+Scanned Scan(std::string_view text, const TextSettings& settings, const FontAsset& font) {
+    Scanned out;
+    TagState tags;
+    std::size_t pos = 0;
+    int index = 0;
+    while (pos < text.size()) {
+        if (settings.richText && text[pos] == '<') {
+            const std::size_t close = text.find('>', pos + 1);
+            if (close != std::string_view::npos) {
+                const std::string_view body = text.substr(pos + 1, close - pos - 1);
+                if (body.find('<') == std::string_view::npos && ApplyTag(body, tags)) {
+                    index += static_cast<int>(Utf16Length(text.substr(pos, close - pos + 1)));
+                    pos = close + 1;
+                    continue;
+                }
+            }
+        }
+        Glyph g;
+        g.cp = DecodeUtf8(text, pos);
+        g.index = index;
+        g.units = g.cp > 0xFFFF ? 2 : 1;
+        g.size = tags.sizes.empty() ? settings.fontSize : tags.sizes.back();
+        g.bold = tags.bold > 0;
+        g.italic = tags.italic > 0;
+        g.color = tags.colors.empty() ? settings.color : tags.colors.back();
+        g.advance = g.cp == U'\n' ? 0.0f : font.Advance(g.cp, g.size, g.bold, g.italic);
+        index += g.units;
+        out.glyphs.push_back(g);
+    }
+    out.totalUnits = index;
+    return out;
+}
+
+struct LineSpan {
+    std::size_t begin = 0;
+    std::size_t end = 0;  // exclusive
+};
+
+std::vector<LineSpan> BreakLines(const std::vector<Glyph>& glyphs, float maxWidth) {
+    std::vector<LineSpan> lines;
+    const bool wrap = std::isfinite(maxWidth) && maxWidth > 0.0f;
+    std::size_t start = 0;
+    std::size_t lastBreak = 0;  // a line may start here; 0 = none inside the line
+    float run = 0.0f;           // advances of [start, i)
+    std::size_t i = 0;
+    while (i < glyphs.size()) {
+        const Glyph& g = glyphs[i];
+        if (g.cp == U'\n') {
+            lines.push_back({start, i + 1});
+            start = i + 1;
+            lastBreak = 0;
+            run = 0.0f;
+            ++i;
+            continue;
+        }
+        if (i > start && (IsCjk(g.cp) || IsCjk(glyphs[i - 1].cp))) lastBreak = i;
+        // Spaces hang past the edge, so only other characters wrap.
+        if (wrap && !IsSpace(g.cp) && i > start && run + g.advance > maxWidth + kFitSlack) {
+            const std::size_t at = lastBreak > start ? lastBreak : i;
+            lines.push_back({start, at});
+            run = 0.0f;
+            for (std::size_t k = at; k < i; ++k) run += glyphs[k].advance;
+            start = at;
+            lastBreak = 0;
+            continue;  // the glyph is tested again on the new line
+        }
+        run += g.advance;
+        if (IsSpace(g.cp)) lastBreak = i + 1;
+        ++i;
+    }
+    lines.push_back({start, glyphs.size()});
+    return lines;
+}
+
+float LineWidth(const std::vector<Glyph>& glyphs, LineSpan span) {
+    std::size_t end = span.end;
+    while (end > span.begin && (IsSpace(glyphs[end - 1].cp) || glyphs[end - 1].cp == U'\n')) --end;
+    float width = 0.0f;
+    for (std::size_t k = span.begin; k < end; ++k) width += glyphs[k].advance;
+    return width;
+}
+
+float HorizontalFactor(TextAnchor a) {
+    switch (a) {
+        case TextAnchor::UpperLeft: case TextAnchor::MiddleLeft: case TextAnchor::LowerLeft: return 0.0f;
+        case TextAnchor::UpperCenter: case TextAnchor::MiddleCenter: case TextAnchor::LowerCenter: return 0.5f;
+        case TextAnchor::UpperRight: case TextAnchor::MiddleRight: case TextAnchor::LowerRight: return 1.0f;
+    }
+    throw ArgumentOutOfRangeError("Unknown text anchor.");
+}
+
+float VerticalFactor(TextAnchor a) {
+    switch (a) {
+        case TextAnchor::UpperLeft: case TextAnchor::UpperCenter: case TextAnchor::UpperRight: return 0.0f;
+        case TextAnchor::MiddleLeft: case TextAnchor::MiddleCenter: case TextAnchor::MiddleRight: return 0.5f;
+        case TextAnchor::LowerLeft: case TextAnchor::LowerCenter: case TextAnchor::LowerRight: return 1.0f;
+    }
+    throw ArgumentOutOfRangeError("Unknown text anchor.");
+}
+
+const FontAsset& RequireFont(const TextSettings& settings) {
+    if (!settings.font) throw InvalidOperationError("The text has no font.");
+    return *settings.font;
+}
+
+}  // namespace
+
+TextLayoutResult LayOutText(std::string_view text, const TextSettings& settings, Rect rect) {
+    const FontAsset& font = RequireFont(settings);
+    Scanned scanned = Scan(text, settings, font);
+    std::vector<Glyph>& glyphs = scanned.glyphs;
+    const std::vector<LineSpan> spans = BreakLines(glyphs, settings.wrapping ? rect.width : INFINITY);
+
+    TextLayoutResult result;
+    std::vector<float> ascents;
+    std::vector<float> descents;
+    float top = 0.0f;
+    for (std::size_t li = 0; li < spans.size(); ++li) {
+        const LineSpan span = spans[li];
+        float ascent = 0.0f, descent = 0.0f, height = 0.0f;
+        if (span.begin == span.end) {
+            ascent = font.Ascent(settings.fontSize);
+            descent = font.Descent(settings.fontSize);
+            height = font.LineHeight(settings.fontSize);
+        }
+        for (std::size_t k = span.begin; k < span.end; ++k) {
+            ascent = std::max(ascent, font.Ascent(glyphs[k].size));
+            descent = std::max(descent, font.Descent(glyphs[k].size));
+            height = std::max(height, font.LineHeight(glyphs[k].size));
+        }
+        TextLineInfo line;
+        line.firstChar = li == 0 ? 0 : (span.begin < glyphs.size() ? glyphs[span.begin].index : scanned.totalUnits);
+        if (li > 0 && spans[li - 1].end > spans[li - 1].begin) {
+            const Glyph& last = glyphs[spans[li - 1].end - 1];
+            line.firstChar = last.index + last.units;
+        }
+        line.top = top;
+        line.baseline = top - ascent;
+        line.height = height;
+        line.width = LineWidth(glyphs, span);
+        result.lines.push_back(line);
+        ascents.push_back(ascent);
+        descents.push_back(descent);
+        top -= height * settings.lineSpacing;
+    }
+    for (std::size_t li = 0; li < result.lines.size(); ++li) {
+        const int next = li + 1 < result.lines.size() ? result.lines[li + 1].firstChar : scanned.totalUnits;
+        result.lines[li].length = next - result.lines[li].firstChar;
+    }
+    float maxWidth = 0.0f;
+    for (const TextLineInfo& line : result.lines) maxWidth = std::max(maxWidth, line.width);
+    result.preferredSize = {maxWidth, -top};
+
+    // Lines that do not fit below the rectangle's top go when the overflow says so.
+    std::size_t kept = result.lines.size();
+    const bool cut = settings.overflow == TextOverflow::Truncate || settings.overflow == TextOverflow::Ellipsis;
+    if (cut && std::isfinite(rect.height) && rect.height > 0.0f) {
+        kept = 0;
+        while (kept < result.lines.size() &&
+               -result.lines[kept].top + result.lines[kept].height <= rect.height + kFitSlack) {
+            ++kept;
+        }
+    }
+    result.truncated = kept < result.lines.size();
+    std::vector<LineSpan> keptSpans(spans.begin(), spans.begin() + static_cast<std::ptrdiff_t>(kept));
+    result.lines.resize(kept);
+
+    std::vector<Glyph> ellipsisLine;
+    if (result.truncated && settings.overflow == TextOverflow::Ellipsis && kept > 0) {
+        LineSpan& span = keptSpans.back();
+        int hiddenIndex = spans[kept].begin < glyphs.size() ? glyphs[spans[kept].begin].index : scanned.totalUnits;
+        const Glyph style = span.end > span.begin ? glyphs[span.end - 1] : Glyph{};
+        Glyph dots = style;
+        dots.cp = kEllipsis;
+        dots.units = 1;
+        dots.size = span.end > span.begin ? style.size : settings.fontSize;
+        dots.color = span.end > span.begin ? style.color : settings.color;
+        dots.advance = font.Advance(kEllipsis, dots.size, dots.bold, dots.italic);
+        const bool limited = settings.wrapping && std::isfinite(rect.width) && rect.width > 0.0f;
+        while (span.end > span.begin &&
+               (glyphs[span.end - 1].cp == U'\n' ||
+                (limited && LineWidth(glyphs, span) + dots.advance > rect.width + kFitSlack))) {
+            --span.end;
+            hiddenIndex = glyphs[span.end].index;
+        }
+        dots.index = hiddenIndex;
+        glyphs.insert(glyphs.begin() + static_cast<std::ptrdiff_t>(span.end), dots);
+        ++span.end;
+        result.lines.back().width = LineWidth(glyphs, span);
+    }
+
+    float blockHeight = 0.0f;
+    if (kept > 0) blockHeight = -result.lines.back().top + result.lines.back().height;
+    const float yTop = rect.YMax() - (rect.height - blockHeight) * VerticalFactor(settings.alignment);
+    const float hFactor = HorizontalFactor(settings.alignment);
+    for (std::size_t li = 0; li < kept; ++li) {
+        TextLineInfo& line = result.lines[li];
+        line.top += yTop;
+        line.baseline += yTop;
+        float x = rect.x + (rect.width - line.width) * hFactor;
+        for (std::size_t k = keptSpans[li].begin; k < keptSpans[li].end; ++k) {
+            const Glyph& g = glyphs[k];
+            TextCharInfo c;
+            c.index = g.index;
+            c.codePoint = g.cp;
+            c.origin = {x, line.baseline};
+            c.advance = g.advance;
+            c.ascent = font.Ascent(g.size);
+            c.descent = font.Descent(g.size);
+            c.line = static_cast<int>(li);
+            c.color = g.color;
+            c.size = g.size;
+            c.bold = g.bold;
+            c.italic = g.italic;
+            result.characters.push_back(c);
+            x += g.advance;
+        }
+    }
+    return result;
+}
+
+Vector2 MeasureText(std::string_view text, const TextSettings& settings, float width) {
+    TextSettings s = settings;
+    s.overflow = TextOverflow::Overflow;
+    const bool finite = std::isfinite(width) && width > 0.0f;
+    s.wrapping = settings.wrapping && finite;
+    return LayOutText(text, s, Rect(0.0f, 0.0f, finite ? width : 0.0f, 0.0f)).preferredSize;
+}
+
+}  // namespace Zelt::Engine::Ui

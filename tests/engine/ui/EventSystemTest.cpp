@@ -1,0 +1,200 @@
+#include "UiTestSupport.h"
+#include "engine/scene/Lifecycle.h"
+#include "engine/ui/Selectable.h"
+
+namespace Zelt::Engine::Test {
+namespace {
+
+// Records every pointer event it receives as "<node>:<event>".
+class Recorder : public Component,
+                 public Ui::IPointerEnterHandler,
+                 public Ui::IPointerExitHandler,
+                 public Ui::IPointerDownHandler,
+                 public Ui::IPointerUpHandler,
+                 public Ui::IPointerClickHandler,
+                 public Ui::IBeginDragHandler,
+                 public Ui::IDragHandler,
+                 public Ui::IEndDragHandler,
+                 public Ui::IScrollHandler {
+public:
+    explicit Recorder(std::vector<std::string>& log) : m_log(&log) {}
+    void OnPointerEnter(Ui::PointerEvent&) override { Add("enter"); }
+    void OnPointerExit(Ui::PointerEvent&) override { Add("exit"); }
+    void OnPointerDown(Ui::PointerEvent&) override { Add("down"); }
+    void OnPointerUp(Ui::PointerEvent&) override { Add("up"); }
+    void OnPointerClick(Ui::PointerEvent&) override { Add("click"); }
+    void OnBeginDrag(Ui::PointerEvent&) override { Add("begin"); }
+    void OnDrag(Ui::PointerEvent& e) override { Add("drag " + std::to_string(static_cast<int>(e.delta.x))); }
+    void OnEndDrag(Ui::PointerEvent&) override { Add("end"); }
+    void OnScroll(Ui::PointerEvent& e) override { Add("scroll " + std::to_string(static_cast<int>(e.scrollDelta.y))); }
+
+private:
+    void Add(const std::string& what) { m_log->push_back(GetNode().Name() + ":" + what); }
+    std::vector<std::string>* m_log;
+};
+
+using Lines = std::vector<std::string>;
+
+class EventSystemTest : public UiTest {
+protected:
+    Lines log;
+};
+
+TEST_F(EventSystemTest, PointerEventsGoToTheFirstHandlerUpFromTheHit) {
+    SceneNode& panel = ImageBox("panel", *canvas, {0, 0, 400, 400});
+    panel.AddComponent<Recorder>(log);
+    // The icon has no handler: its events bubble to the panel. The label is no raycast target.
+    SceneNode& icon = ImageBox("icon", panel, {10, 10, 50, 50});
+    SceneNode& label = ImageBox("label", panel, {100, 100, 50, 50});
+    label.GetComponent<Ui::Image>()->SetRaycastTarget(false);
+    label.AddComponent<Recorder>(log);
+    (void)icon;
+
+    Pointer({20, 20});
+    Pointer({20, 20}, true);
+    Pointer({120, 120}, false, true);  // released over the label: still the panel's click
+    Pointer({120, 120}, false, false);
+    Ui::PointerInput::Instance().Scroll({0, -3});
+    Pointer({30, 30});
+    Pointer({900, 900});
+    EXPECT_EQ(log, (Lines{"panel:enter", "panel:down", "panel:begin", "panel:drag 100", "panel:up", "panel:click",
+                          "panel:end", "panel:scroll -3", "panel:exit"}));
+}
+
+TEST_F(EventSystemTest, CanvasGroupsThatLetRaysThroughPassTheEventsBelow) {
+    SceneNode& back = ImageBox("back", *canvas, {0, 0, 100, 100});
+    back.AddComponent<Recorder>(log);
+    SceneNode& veil = ImageBox("veil", *canvas, {0, 0, 100, 100});
+    veil.AddComponent<Recorder>(log);
+    auto& group = veil.AddComponent<Ui::CanvasGroup>();
+
+    Pointer({50, 50}, true, true);
+    group.SetBlocksRaycasts(false);
+    Pointer({50, 50}, true, true);
+    EXPECT_EQ(log, (Lines{"veil:enter", "veil:down", "veil:up", "veil:click", "veil:exit", "back:enter", "back:down",
+                          "back:up", "back:click"}));
+}
+
+TEST_F(EventSystemTest, ADragPastTheThresholdCancelsThePressOfAnotherNode) {
+    SceneNode& list = ImageBox("list", *canvas, {0, 0, 400, 400});
+    struct DragOnly : Component, Ui::IBeginDragHandler, Ui::IDragHandler, Ui::IEndDragHandler {
+        Lines* log;
+        explicit DragOnly(Lines& l) : log(&l) {}
+        void OnBeginDrag(Ui::PointerEvent&) override { log->push_back("list:begin"); }
+        void OnDrag(Ui::PointerEvent& e) override { log->push_back("list:drag " + std::to_string(int(e.delta.y))); }
+        void OnEndDrag(Ui::PointerEvent&) override { log->push_back("list:end"); }
+    };
+    list.AddComponent<DragOnly>(log);
+    struct PressOnly : Component, Ui::IPointerDownHandler, Ui::IPointerUpHandler, Ui::IPointerClickHandler {
+        Lines* log;
+        explicit PressOnly(Lines& l) : log(&l) {}
+        void OnPointerDown(Ui::PointerEvent&) override { log->push_back("row:down"); }
+        void OnPointerUp(Ui::PointerEvent&) override { log->push_back("row:up"); }
+        void OnPointerClick(Ui::PointerEvent&) override { log->push_back("row:click"); }
+    };
+    SceneNode& row = ImageBox("row", list, {0, 0, 400, 50});
+    row.AddComponent<PressOnly>(log);
+
+    Pointer({10, 10}, true);
+    Pointer({10, 15});  // under the threshold
+    Pointer({10, 25});
+    Pointer({10, 30});
+    Pointer({10, 30}, false, true);
+    EXPECT_EQ(log, (Lines{"row:down", "list:begin", "row:up", "list:drag 10", "list:drag 5", "list:end"}));
+}
+
+class NavigationTest : public UiTest {
+protected:
+    Ui::Selectable& Make(const std::string& name) {
+        return ImageBox(name, *canvas, {0, 0, 10, 10}).AddComponent<Ui::Button>();
+    }
+};
+
+TEST_F(NavigationTest, NavigateFollowsExplicitLinksOnly) {
+    Ui::Selectable& start = Make("start");
+    Ui::Selectable& right = Make("right");
+    Ui::Selectable& off = Make("off");
+    Ui::Selectable& hidden = Make("hidden");
+    Ui::Selectable& grouped = Make("grouped");
+    off.SetInteractable(false);
+    hidden.GetNode().SetActive(false);
+    grouped.GetNode().AddComponent<Ui::CanvasGroup>().SetInteractable(false);
+    start.SetNavigation({.up = &off, .down = &hidden, .left = nullptr, .right = &right});
+    right.SetNavigation({.up = nullptr, .down = nullptr, .left = &grouped, .right = nullptr});
+
+    struct Case {
+        Ui::MoveDirection direction;
+        Ui::Selectable* expected;
+    };
+    const Case cases[] = {
+        {Ui::MoveDirection::Left, &start},  // empty link
+        {Ui::MoveDirection::Up, &start},    // not interactable
+        {Ui::MoveDirection::Down, &start},  // inactive
+        {Ui::MoveDirection::Right, &right},
+        {Ui::MoveDirection::Left, &right},  // its canvas group forbids interaction
+    };
+    auto& events = Ui::EventSystem::Instance();
+    start.Select();
+    for (const Case& c : cases) {
+        events.Navigate(c.direction);
+        EXPECT_EQ(events.CurrentSelected(), &c.expected->GetNode()) << static_cast<int>(c.direction);
+    }
+    EXPECT_EQ(start.LastTrigger(), "Normal");
+    EXPECT_EQ(right.LastTrigger(), "Selected");
+    EXPECT_EQ(off.LastTrigger(), "Disabled");
+}
+
+TEST_F(NavigationTest, SubmitAndClickPressButtonsThatAreInteractable) {
+    auto& button = static_cast<Ui::Button&>(Make("ok"));
+    int clicks = 0;
+    auto connection = button.OnClick().Connect([&] { ++clicks; });
+    auto& events = Ui::EventSystem::Instance();
+
+    events.Submit();  // nothing selected
+    Pointer({5, 5}, true);
+    EXPECT_EQ(events.CurrentSelected(), &button.GetNode());  // the press selects
+    EXPECT_EQ(button.LastTrigger(), "Pressed");
+    Pointer({5, 5}, false, true);
+    events.Submit();
+    EXPECT_EQ(clicks, 2);
+
+    button.SetInteractable(false);
+    EXPECT_EQ(events.CurrentSelected(), nullptr);
+    Pointer({5, 5}, true, true);
+    button.Select();
+    events.Submit();
+    EXPECT_EQ(clicks, 2);
+
+    // A press on nothing clears the selection.
+    button.SetInteractable(true);
+    button.Select();
+    Pointer({500, 500}, true, true);
+    EXPECT_EQ(events.CurrentSelected(), nullptr);
+}
+
+TEST_F(NavigationTest, SelectionChangesDeselectTheOldNodeFirst) {
+    struct Watch : Component, Ui::ISelectHandler, Ui::IDeselectHandler {
+        Lines* log;
+        explicit Watch(Lines& l) : log(&l) {}
+        void OnSelect(Ui::SelectionEvent&) override { log->push_back(GetNode().Name() + ":select"); }
+        void OnDeselect(Ui::SelectionEvent&) override { log->push_back(GetNode().Name() + ":deselect"); }
+    };
+    Lines log;
+    SceneNode& a = SceneNode::CreateUi("a", canvas);
+    SceneNode& b = SceneNode::CreateUi("b", canvas);
+    a.AddComponent<Watch>(log);
+    b.AddComponent<Watch>(log);
+    auto& events = Ui::EventSystem::Instance();
+    events.SetSelected(&a);
+    events.SetSelected(&a);
+    events.SetSelected(&b);
+    events.SetSelected(nullptr);
+    EXPECT_EQ(log, (Lines{"a:select", "a:deselect", "b:select", "b:deselect"}));
+    events.SetSelected(&b);
+    Destroy(b);
+    app.StepFrames(1);
+    EXPECT_EQ(events.CurrentSelected(), nullptr);
+}
+
+}  // namespace
+}  // namespace Zelt::Engine::Test

@@ -1,0 +1,110 @@
+#include <cmath>
+
+#include "UiTestSupport.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
+
+namespace Zelt::Engine::Test {
+namespace {
+
+// A 100 x 100 view at (0, 0) over a column 400 high, its top at the view's top.
+class ScrollRectTest : public UiTest {
+protected:
+    ScrollRectTest() {
+        SceneNode& view = ImageBox("view", *canvas, {0, 0, 100, 100});
+        scroll = &view.AddComponent<Ui::ScrollRect>();
+        SceneNode& contentNode = SceneNode::CreateUi("content", &view);
+        content = contentNode.GetRectTransform();
+        content->SetAnchorMin({0, 1});
+        content->SetAnchorMax({1, 1});
+        content->SetPivot({0.5f, 1});
+        content->SetSizeDelta({0, 400});
+        contentNode.AddComponent<Ui::Image>();
+        scroll->SetContent(content);
+        scroll->SetHorizontal(false);
+        subscription = scroll->OnValueChanged().Subscribe([this](Vector2 v) { seen.push_back(v.y); });
+    }
+
+    Ui::ScrollRect* scroll = nullptr;
+    RectTransform* content = nullptr;
+    std::vector<float> seen;
+    Subscription subscription;
+};
+
+TEST_F(ScrollRectTest, NormalizedPositionsMapToTheHiddenLength) {
+    EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1.0f);
+    scroll->SetVerticalNormalizedPosition(0.0f);
+    EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 300.0f);
+    scroll->SetVerticalNormalizedPosition(0.25f);
+    EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 225.0f);
+    EXPECT_EQ(seen, (std::vector<float>{0.0f, 0.25f}));
+
+    // Content shorter than the view is pinned by its pivot and reads by side.
+    content->SetSizeDelta({0, 50});
+    content->SetAnchoredPosition({0, 0});
+    scroll->SetVerticalNormalizedPosition(0.5f);
+    EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 0.0f);
+}
+
+TEST_F(ScrollRectTest, ClampedMovementStopsAtTheEnds) {
+    scroll->SetMovement(Ui::MovementType::Clamped);
+    scroll->SetScrollSensitivity(10.0f);
+    Ui::PointerInput::Instance().Scroll({0, -3});  // the wheel down shows what lies below
+    Pointer({50, 50});
+    EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 30.0f);
+    EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 0.9f, 1e-5f);
+
+    // A drag moves the content from where it passed the threshold.
+    Pointer({50, 50}, true);
+    Pointer({50, 70});
+    Pointer({50, 20});  // 50 down: past the top
+    EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 0.0f);
+    Pointer({50, 20}, false, true);
+    Pointer({50, 0}, true);
+    Pointer({50, 20});
+    Pointer({50, 500});  // and past the bottom
+    Pointer({50, 500}, false, true);
+    EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 300.0f);
+}
+
+TEST_F(ScrollRectTest, ElasticOvershootSpringsBackAfterRelease) {
+    scroll->SetInertia(false);
+    Pointer({50, 80}, true);
+    Pointer({50, 60});
+    Pointer({50, 10});  // 50 past the top: shown less than that
+    const float stretched = content->AnchoredPosition().y;
+    EXPECT_LT(stretched, 0.0f);
+    EXPECT_GT(stretched, -50.0f);
+    Pointer({50, 10}, false, true);
+    EXPECT_TRUE(app.StepUntil([&] { return std::fabs(content->AnchoredPosition().y) < 0.01f; }, 60));
+    EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 1.0f, 1e-4f);
+}
+
+TEST_F(ScrollRectTest, InertiaCarriesOnAndSlowsDown) {
+    scroll->SetMovement(Ui::MovementType::Unrestricted);
+    Pointer({50, 10}, true);
+    for (float y : {30.0f, 50.0f, 70.0f}) Pointer({50, y});
+    Pointer({50, 70}, false, true);
+    const float released = content->AnchoredPosition().y;
+    const float speed = scroll->Velocity().y;
+    EXPECT_GT(speed, 0.0f);
+    app.StepFrames(10);
+    EXPECT_GT(content->AnchoredPosition().y, released);
+    EXPECT_LT(scroll->Velocity().y, speed);
+    EXPECT_TRUE(app.StepUntil([&] { return scroll->Velocity().y == 0.0f; }, 600));
+}
+
+TEST_F(ScrollRectTest, AScrollbarFollowsAndDrivesThePosition) {
+    auto& bar = ImageBox("bar", *canvas, {200, 0, 10, 100}).AddComponent<Ui::Scrollbar>();
+    bar.SetDirection(Ui::SliderDirection::BottomToTop);
+    scroll->SetVerticalScrollbar(&bar);
+    EXPECT_FLOAT_EQ(bar.Value(), 1.0f);
+    EXPECT_FLOAT_EQ(bar.Size(), 0.25f);
+    scroll->SetVerticalNormalizedPosition(0.5f);
+    EXPECT_FLOAT_EQ(bar.Value(), 0.5f);
+    bar.SetValue(0.0f);
+    EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 300.0f);
+}
+
+}  // namespace
+}  // namespace Zelt::Engine::Test

@@ -1,0 +1,183 @@
+#include "UiTestSupport.h"
+#include "engine/runtime/Errors.h"
+#include "engine/ui/FontAsset.h"
+#include "engine/ui/Text.h"
+
+namespace Zelt::Engine::Test {
+namespace {
+
+using Ui::TextAnchor;
+using Ui::TextOverflow;
+
+// The fixed font: every glyph 1 wide, lines 1 high.
+class TextTest : public UiTest {
+protected:
+    Ui::Text& MakeText(const std::string& text, Rect r) {
+        SceneNode& node = Box("text", *canvas, r);
+        auto& t = node.AddComponent<Ui::Text>();
+        t.SetFont(Ui::FontAsset::FixedAdvance(1.0f));
+        t.SetText(text);
+        return t;
+    }
+
+    static std::vector<int> Indices(const Ui::TextLayoutResult& layout) {
+        std::vector<int> out;
+        for (const auto& c : layout.characters) out.push_back(c.index);
+        return out;
+    }
+};
+
+struct LineExpect {
+    int firstChar;
+    int length;
+    float width;
+};
+
+TEST_F(TextTest, WrapsAtSpacesAndBetweenIdeographs) {
+    struct Case {
+        const char* text;
+        float width;
+        std::vector<LineExpect> lines;
+    };
+    const Case cases[] = {
+        {"Hello world", 8, {{0, 6, 5}, {6, 5, 5}}},
+        {"Hello world", 11, {{0, 11, 11}}},
+        {"abcdefgh", 3, {{0, 3, 3}, {3, 3, 3}, {6, 2, 2}}},          // no space: broken by character
+        {"\xe3\x81\x82\xe3\x81\x84\xe3\x81\x86\xe3\x81\x88\xe3\x81\x8a", 2,  // あいうえお
+         {{0, 2, 2}, {2, 2, 2}, {4, 1, 1}}},
+        {"ab\n\ncd", 10, {{0, 3, 2}, {3, 1, 0}, {4, 2, 2}}},         // the line feed ends its line
+        {"ab cd ef", 5.5f, {{0, 6, 5}, {6, 2, 2}}},                  // the space hangs at the edge
+    };
+    for (const Case& c : cases) {
+        Ui::Text& text = MakeText(c.text, {0, 0, c.width, 100});
+        const auto& layout = text.GetLayout();
+        ASSERT_EQ(layout.lines.size(), c.lines.size()) << c.text << " @" << c.width;
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            EXPECT_EQ(layout.lines[i].firstChar, c.lines[i].firstChar) << c.text << " line " << i;
+            EXPECT_EQ(layout.lines[i].length, c.lines[i].length) << c.text << " line " << i;
+            EXPECT_FLOAT_EQ(layout.lines[i].width, c.lines[i].width) << c.text << " line " << i;
+            EXPECT_FLOAT_EQ(layout.lines[i].top, 100.0f - static_cast<float>(i)) << c.text << " line " << i;
+            EXPECT_FLOAT_EQ(layout.lines[i].baseline, 99.0f - static_cast<float>(i)) << c.text << " line " << i;
+        }
+    }
+}
+
+TEST_F(TextTest, TagsMeasureNothingAndIndicesCountUtf16Units) {
+    // "<b>a</b>😀<color=red>b</color><x>": the emoji is a surrogate pair, <x> is no tag.
+    Ui::Text& text = MakeText("<b>a</b>\xf0\x9f\x98\x80<color=red>b</color><x>", {0, 0, 100, 10});
+    const auto& layout = text.GetLayout();
+    EXPECT_EQ(Indices(layout), (std::vector<int>{3, 8, 21, 30, 31, 32}));
+    ASSERT_EQ(layout.characters.size(), 6u);
+    for (std::size_t i = 0; i < layout.characters.size(); ++i) {
+        EXPECT_FLOAT_EQ(layout.characters[i].origin.x, static_cast<float>(i)) << i;
+        EXPECT_FLOAT_EQ(layout.characters[i].advance, 1.0f) << i;
+        EXPECT_EQ(layout.characters[i].line, 0);
+    }
+    EXPECT_TRUE(layout.characters[0].bold);
+    EXPECT_FALSE(layout.characters[1].bold);
+    EXPECT_EQ(layout.characters[2].color, Color::Red());
+    EXPECT_EQ(layout.lines[0].length, 33);
+    EXPECT_FLOAT_EQ(layout.lines[0].width, 6.0f);
+
+    text.SetRichText(false);
+    EXPECT_EQ(text.GetLayout().characters.size(), 32u);  // every code point, tags too
+}
+
+TEST_F(TextTest, AlignmentPlacesLinesInTheRectangle) {
+    struct Case {
+        TextAnchor anchor;
+        float firstX;
+        float firstTop;
+    };
+    // Two lines "abc" and "d" in a 10 x 6 rectangle at (0, 0).
+    const Case cases[] = {
+        {TextAnchor::UpperLeft, 0, 6},
+        {TextAnchor::MiddleCenter, 3.5f, 4},
+        {TextAnchor::LowerRight, 7, 2},
+    };
+    for (const Case& c : cases) {
+        Ui::Text& text = MakeText("abc\nd", {0, 0, 10, 6});
+        text.SetAlignment(c.anchor);
+        const auto& layout = text.GetLayout();
+        ASSERT_EQ(layout.lines.size(), 2u);
+        // Local space: the pivot is the bottom-left corner.
+        EXPECT_FLOAT_EQ(layout.characters[0].origin.x, c.firstX) << static_cast<int>(c.anchor);
+        EXPECT_FLOAT_EQ(layout.lines[0].top, c.firstTop) << static_cast<int>(c.anchor);
+        EXPECT_FLOAT_EQ(layout.characters[4].origin.x, c.firstX + (c.firstX == 0 ? 0 : c.firstX == 7 ? 2 : 1));
+    }
+}
+
+TEST_F(TextTest, OverflowModesDecideWhatHappensBelowTheRectangle) {
+    Ui::Text& text = MakeText("aaa bbb ccc", {0, 0, 3, 2.5f});
+    EXPECT_EQ(text.GetLayout().lines.size(), 3u);  // Overflow keeps everything
+
+    text.SetOverflow(TextOverflow::Truncate);
+    EXPECT_EQ(text.GetLayout().lines.size(), 2u);
+    EXPECT_TRUE(text.GetLayout().truncated);
+    EXPECT_EQ(Indices(text.GetLayout()).back(), 7);  // the space after "bbb"
+
+    text.SetOverflow(TextOverflow::Ellipsis);
+    const auto& layout = text.GetLayout();
+    ASSERT_EQ(layout.lines.size(), 2u);
+    // "bb…" fits in 3: the last visible characters make room for the ellipsis.
+    const auto& last = layout.characters.back();
+    EXPECT_EQ(last.codePoint, U'\u2026');
+    EXPECT_EQ(last.index, 6);
+    EXPECT_FLOAT_EQ(layout.lines[1].width, 3.0f);
+
+    // The whole text is still what it would need.
+    EXPECT_EQ(layout.preferredSize, Vector2(3, 3));
+}
+
+TEST_F(TextTest, MeasurePreferredWrapsAtTheGivenWidth) {
+    Ui::Text& text = MakeText("", {0, 0, 50, 50});
+    EXPECT_EQ(text.MeasurePreferred("Hello world", 0, 0), Vector2(11, 1));
+    EXPECT_EQ(text.MeasurePreferred("Hello world", 8, 0), Vector2(5, 2));
+    EXPECT_EQ(text.MeasurePreferred("<size=40>ab</size>\ncd", 0, 0), Vector2(2, 2));
+    text.SetOverflow(TextOverflow::Truncate);
+    EXPECT_EQ(text.MeasurePreferred("a b c", 1, 2), Vector2(1, 2));
+    text.SetWrapping(false);
+    EXPECT_EQ(text.MeasurePreferred("Hello world", 8, 0), Vector2(11, 1));
+}
+
+TEST_F(TextTest, LayoutFollowsTheRectangle) {
+    Ui::Text& text = MakeText("aa bb", {0, 0, 10, 10});
+    EXPECT_EQ(text.GetLayout().lines.size(), 1u);
+    text.GetRectTransform().SetSizeDelta({3, 10});
+    EXPECT_EQ(text.GetLayout().lines.size(), 2u);
+}
+
+class Lift : public Component, public Ui::IGlyphModifier {
+public:
+    void ModifyGlyphs(const Ui::Text&, std::vector<Ui::GlyphQuad>& quads) override {
+        for (auto& q : quads) {
+            for (auto& corner : q.corners) corner.y += static_cast<float>(q.charIndex);
+        }
+    }
+};
+
+TEST_F(TextTest, GlyphModifiersReshapeOneQuadPerGlyph) {
+    Ui::Text& text = MakeText("ab\nc", {0, 0, 10, 2});
+    auto& lift = text.GetNode().AddComponent<Lift>();
+    auto quads = text.BuildGlyphs();
+    ASSERT_EQ(quads.size(), 3u);  // the line feed draws nothing
+    EXPECT_EQ(quads[2].charIndex, 3);
+    EXPECT_EQ(quads[1].corners[0], Vector2(1, 1 + 1));
+    EXPECT_EQ(quads[2].corners[2], Vector2(1, 1 + 3));
+    lift.SetEnabled(false);
+    quads = text.BuildGlyphs();
+    EXPECT_EQ(quads[2].corners[2], Vector2(1, 1));
+}
+
+TEST(FontAssetTest, TrueTypeMetricsScaleWithTheSize) {
+    auto font = Ui::FontAsset::FromFile(Ui::FontAsset::kDefaultFontPath);
+    // The fallback font's space is narrower than its ideographs.
+    EXPECT_LT(font->Advance(U' ', 20), font->Advance(U'\u6F22', 20));
+    EXPECT_FLOAT_EQ(font->Advance(U'\u6F22', 40), 2 * font->Advance(U'\u6F22', 20));
+    EXPECT_GT(font->LineHeight(20), font->Ascent(20));
+    EXPECT_THROW(Ui::FontAsset::FromFile("/nonexistent/font.ttf"), AssetLoadError);
+    EXPECT_THROW(Ui::FontAsset::FixedAdvance(0), ArgumentOutOfRangeError);
+}
+
+}  // namespace
+}  // namespace Zelt::Engine::Test
