@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/anim/Animation.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/HeadlessApplication.h"
 #include "engine/app/WindowedApplication.h"
@@ -26,6 +27,7 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/Scenes.h"
 #include "engine/task/Task.h"
+#include "engine/ui/UiSystem.h"
 #include "core/input/AxisWithOneModifier.h"
 #include "core/input/InputSystemManager.h"
 #include "core/input/Vector2WithOneModifier.h"
@@ -90,6 +92,8 @@ int RunGame(const CommandLine& line) {
     Zelt::App::InputManagement::AxisWithOneModifier::Initialize();
     Zelt::App::InputManagement::Vector2WithOneModifier::Initialize();
     InputSystem::Install();
+    Ui::UiSystem::Install();
+    Animation::Install();
     StartGame().Forget();
 
     int ran = 0;

@@ -1,5 +1,6 @@
 #include "engine/testkit/TestApp.h"
 
+#include "engine/anim/Animation.h"
 #include "engine/assets/Stowage.h"
 #include "engine/di/LifetimeScope.h"
 #include "engine/input/InputSystem.h"
@@ -12,6 +13,7 @@
 #include "engine/rx/MessageBroker.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/Scenes.h"
+#include "engine/ui/UiSystem.h"
 
 namespace Zelt::Engine::Test {
 
@@ -19,7 +21,8 @@ void TestApp::ResetEngineState(int seed) {
     FrameLoop::Reset();
     Stowage::Reset();
     InputSystem::Reset();
-    InputSystem::Install();
+    Ui::UiSystem::Reset();
+    Animation::Reset();
     PreferenceStore::Instance().SetBackend(std::make_unique<MemoryPreferenceBackend>());
     LifetimeScope::ResetRoot();
     MessageBroker::Default().Reset();
@@ -32,6 +35,10 @@ void TestApp::ResetEngineState(int seed) {
 
 TestApp::TestApp(TestAppOptions options) {
     ResetEngineState(options.seed);
+    // The frame steps that later modules own, as the game installs them.
+    InputSystem::Install();
+    Ui::UiSystem::Install();
+    Animation::Install();
     Stowage::SetRoot(options.assetsRoot);
     Log::AddSink(&m_log);
 }

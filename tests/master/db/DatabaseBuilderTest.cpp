@@ -3,6 +3,7 @@
 #include "MasterTestBytes.h"
 #include "engine/runtime/Errors.h"
 #include "master/db/MemoryDatabase.h"
+#include "master/db/TableNames.h"
 #include "master/records/MasterCatalog.h"
 
 namespace Zelt::App::Mst {
@@ -140,9 +141,9 @@ TEST(DatabaseBuilder, ToDatabaseBuilderRoundTripsIdentically) {
     EXPECT_EQ(once, twice);
     // Every declared table gets an entry, in table order.
     auto layout = MasterFile::ReadHeader(once);
-    ASSERT_EQ(layout.entries.size(), 7u);
-    EXPECT_EQ(layout.entries.front().name, "DifficultyInfo");
-    EXPECT_EQ(layout.entries.back().name, "TutorialPage");
+    ASSERT_EQ(layout.entries.size(), kTableCount);
+    EXPECT_EQ(layout.entries.front().name, kTableNames.front());
+    EXPECT_EQ(layout.entries.back().name, kTableNames.back());
     EXPECT_EQ(MemoryDatabase::FromBytes(once, MasterCatalog())
                   ->Get<RestTable>()
                   ->FindByID("R11")

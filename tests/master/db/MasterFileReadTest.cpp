@@ -267,7 +267,7 @@ TEST(MasterFileRead, GetTableMatchesNamesExactly) {
     EXPECT_EQ(db->GetTable("Rest")->TableName(), "Rest");
     EXPECT_EQ(db->GetTable("rest"), nullptr);
     EXPECT_EQ(db->GetTable("RestTable"), nullptr);
-    EXPECT_EQ(db->GetTable("Card"), nullptr);  // a slot whose record class is not declared yet
+    EXPECT_EQ(db->GetTable("NoSuchTable"), nullptr);
 }
 
 TEST(MasterFileRead, ParallelismBelowOneBehavesAsOne) {

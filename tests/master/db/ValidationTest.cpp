@@ -2,6 +2,7 @@
 
 #include "MasterTestBytes.h"
 #include "master/db/MemoryDatabase.h"
+#include "master/db/TableNames.h"
 #include "master/records/MasterCatalog.h"
 
 namespace Zelt::App::Mst {
@@ -101,9 +102,9 @@ TEST(Validation, TutorialChecksNoThenTutorialID) {
 TEST(MetaDatabase, IsBuiltOnceInTableOrderWithoutData) {
     const MetaDatabase& meta = GetMetaDatabase();
     EXPECT_EQ(&meta, &GetMetaDatabase());
-    ASSERT_EQ(meta.Count(), 7u);
-    EXPECT_EQ(meta.Tables().front().tableName, "DifficultyInfo");
-    EXPECT_EQ(meta.Tables().back().tableName, "TutorialPage");
+    ASSERT_EQ(meta.Count(), kTableCount);
+    EXPECT_EQ(meta.Tables().front().tableName, kTableNames.front());
+    EXPECT_EQ(meta.Tables().back().tableName, kTableNames.back());
 }
 
 TEST(MetaDatabase, DescribesPropertiesAndIndexes) {

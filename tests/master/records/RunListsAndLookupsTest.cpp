@@ -6,6 +6,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
 #include "master/records/MstMemoryManager.h"
+#include "master/records/RecordTestSupport.h"
 
 namespace Zelt::App::Mst {
 namespace {
@@ -14,13 +15,7 @@ using namespace Class;
 using namespace Tables;
 using Parts = std::vector<std::string>;
 
-template <class TTable>
-std::shared_ptr<const TTable> MakeTable(std::vector<typename TTable::Record::Fields> rows) {
-    std::vector<typename TTable::Ptr> records;
-    for (auto& fields : rows)
-        records.push_back(std::make_shared<const typename TTable::Record>(std::move(fields)));
-    return std::make_shared<const TTable>(std::move(records));
-}
+using Testing::MakeTable;
 
 TEST(RunDungeonEventLists, SplitAtCommasAndLineFeedsWithoutTrimming) {
     struct Case {

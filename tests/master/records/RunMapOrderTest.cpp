@@ -7,6 +7,7 @@
 #include "engine/runtime/Random.h"
 #include "engine/testkit/Doubles.h"
 #include "master/records/MapDataUtility.h"
+#include "master/records/RecordTestSupport.h"
 
 namespace Zelt::App::Mst {
 namespace {
@@ -14,13 +15,7 @@ namespace {
 using namespace Class;
 using namespace Tables;
 
-template <class TTable>
-std::shared_ptr<const TTable> MakeTable(std::vector<typename TTable::Record::Fields> rows) {
-    std::vector<typename TTable::Ptr> records;
-    for (auto& fields : rows)
-        records.push_back(std::make_shared<const typename TTable::Record>(std::move(fields)));
-    return std::make_shared<const TTable>(std::move(records));
-}
+using Testing::MakeTable;
 
 // Maps of orders 1 to 6, settings of the main and the other characters' progressions, and the
 // lottery rows of two maps.

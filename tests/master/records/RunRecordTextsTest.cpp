@@ -8,6 +8,7 @@
 #include "engine/runtime/Log.h"
 #include "master/records/MasterLanguage.h"
 #include "master/records/MstMemoryManager.h"
+#include "master/records/RecordTestSupport.h"
 
 namespace Zelt::App::Mst {
 namespace {
@@ -15,13 +16,7 @@ namespace {
 using namespace Class;
 using namespace Tables;
 
-template <class TTable>
-std::shared_ptr<const TTable> MakeTable(std::vector<typename TTable::Record::Fields> rows) {
-    std::vector<typename TTable::Ptr> records;
-    for (auto& fields : rows)
-        records.push_back(std::make_shared<const typename TTable::Record>(std::move(fields)));
-    return std::make_shared<const TTable>(std::move(records));
-}
+using Testing::MakeTable;
 
 // Glossary rows in two languages, a card with a level-1 row, a charm, costumes and costume sets.
 class RecordTexts : public testing::Test {
