@@ -6,6 +6,7 @@
 #include "engine/runtime/Log.h"
 #include "master/records/MasterLanguage.h"
 #include "master/records/MstMemoryManager.h"
+#include "master/records/RecordTestSupport.h"
 
 namespace Zelt::App::Mst {
 namespace {
@@ -59,24 +60,14 @@ TEST(BattleCharacters, DefaultStyleIsTheLowestID) {
     EXPECT_EQ(styles.DefaultStyle()->ID(), "style_a");
 }
 
-class BattleDifficultyTexts : public testing::Test {
+class BattleDifficultyTexts : public Testing::PublishedDatabaseTest {
 protected:
     void SetUp() override {
-        MasterLanguage::SetProvider([this] { return language; });
         MemoryDatabase::Slots slots;
         slots[*TableSlot("Glossary")] = std::make_shared<const GlossaryTable>(std::vector{
             std::make_shared<const Glossary>(Glossary::Fields{"g1", "Difficulty_Easy", "ja", "", "やさしい"})});
-        MstMemoryManager::Instance().SetDatabase(std::make_shared<const MemoryDatabase>(slots));
-        Engine::Log::AddSink(&sink);
+        Publish(std::move(slots));
     }
-    void TearDown() override {
-        Engine::Log::RemoveSink(&sink);
-        MasterLanguage::ResetProvider();
-        MstMemoryManager::Instance().SetDatabase(nullptr);
-    }
-
-    std::string language = "ja";
-    Engine::CaptureSink sink;
 };
 
 TEST_F(BattleDifficultyTexts, TextByMemberNameAndAnErrorNamingTheLanguageWhenMissing) {

@@ -3,6 +3,7 @@
 #include "engine/runtime/Log.h"
 #include "master/records/MasterLanguage.h"
 #include "master/records/MstMemoryManager.h"
+#include "master/records/RecordTestSupport.h"
 
 namespace Zelt::App::Mst {
 namespace {
@@ -11,10 +12,9 @@ using namespace Class;
 using namespace Tables;
 
 // A published database with a few glossary rows, tutorial pages and settings.
-class LocalisedRecords : public testing::Test {
+class LocalisedRecords : public Testing::PublishedDatabaseTest {
 protected:
     void SetUp() override {
-        MasterLanguage::SetProvider([this] { return language; });
         auto g = [](const char* id, const char* master, const char* lang, const char* name,
                     const char* text) {
             return std::make_shared<const Glossary>(Glossary::Fields{id, master, lang, name, text, {}});
@@ -40,17 +40,8 @@ protected:
         slots[*TableSlot("Glossary")] = glossary;
         slots[*TableSlot("TutorialPage")] = pages;
         slots[*TableSlot("Setting")] = settings;
-        MstMemoryManager::Instance().SetDatabase(std::make_shared<const MemoryDatabase>(slots));
-        Engine::Log::AddSink(&sink);
+        Publish(std::move(slots));
     }
-    void TearDown() override {
-        Engine::Log::RemoveSink(&sink);
-        MasterLanguage::ResetProvider();
-        MstMemoryManager::Instance().SetDatabase(nullptr);
-    }
-
-    std::string language = "ja";
-    Engine::CaptureSink sink;
 };
 
 TEST_F(LocalisedRecords, GlossaryLookupFollowsTheCurrentLanguageWithoutFallback) {

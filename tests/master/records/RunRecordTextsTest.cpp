@@ -19,10 +19,9 @@ using namespace Tables;
 using Testing::MakeTable;
 
 // Glossary rows in two languages, a card with a level-1 row, a charm, costumes and costume sets.
-class RecordTexts : public testing::Test {
+class RecordTexts : public Testing::PublishedDatabaseTest {
 protected:
     void SetUp() override {
-        MasterLanguage::SetProvider([this] { return language; });
         MemoryDatabase::Slots slots;
 #define ZELT_TEST_EMPTY(name) \
     slots[*TableSlot(#name)] = std::make_shared<const name##Table>(std::vector<name##Table::Ptr>{});
@@ -69,17 +68,8 @@ protected:
             {"cs_3", "set_star", "broch", "P_high", {}, {}},
             {"cs_4", "set_star", "mole", "P_mole", {}, {}},
         });
-        MstMemoryManager::Instance().SetDatabase(std::make_shared<const MemoryDatabase>(slots));
-        Engine::Log::AddSink(&sink);
+        Publish(std::move(slots));
     }
-    void TearDown() override {
-        Engine::Log::RemoveSink(&sink);
-        MasterLanguage::ResetProvider();
-        MstMemoryManager::Instance().SetDatabase(nullptr);
-    }
-
-    std::string language = "ja";
-    Engine::CaptureSink sink;
 };
 
 TEST_F(RecordTexts, RewardNamesComeFromTheEntryOfTheirType) {
