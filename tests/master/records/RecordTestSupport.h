@@ -10,6 +10,8 @@
 
 #include "engine/runtime/Log.h"
 #include "master/db/MemoryDatabase.h"
+#include "master/db/TableNames.h"
+#include "master/records/DeclaredTables.h"
 #include "master/records/MasterLanguage.h"
 #include "master/records/MstMemoryManager.h"
 
@@ -21,6 +23,17 @@ std::shared_ptr<const TTable> MakeTable(std::vector<typename TTable::Record::Fie
     for (auto& fields : rows)
         records.push_back(std::make_shared<const typename TTable::Record>(std::move(fields)));
     return std::make_shared<const TTable>(std::move(records));
+}
+
+// Every declared table present and empty, so that lookups in tables a test does not fill find nothing.
+inline MemoryDatabase::Slots EmptyTableSlots() {
+    MemoryDatabase::Slots slots;
+#define ZELT_TEST_EMPTY(name)                   \
+    slots[*TableSlot(#name)] = std::make_shared<const Tables::name##Table>( \
+        std::vector<Tables::name##Table::Ptr>{});
+    ZELT_MST_DECLARED_TABLES(ZELT_TEST_EMPTY)
+#undef ZELT_TEST_EMPTY
+    return slots;
 }
 
 // Publishes a database for the test's duration, read in the language the test sets, with the log

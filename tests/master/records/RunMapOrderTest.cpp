@@ -22,11 +22,7 @@ using Testing::MakeTable;
 class MapOrder : public testing::Test {
 protected:
     void SetUp() override {
-        MemoryDatabase::Slots slots;
-#define ZELT_TEST_EMPTY(name) \
-    slots[*TableSlot(#name)] = std::make_shared<const name##Table>(std::vector<name##Table::Ptr>{});
-        ZELT_MST_DECLARED_TABLES(ZELT_TEST_EMPTY)
-#undef ZELT_TEST_EMPTY
+        MemoryDatabase::Slots slots = Testing::EmptyTableSlots();
         std::vector<Map::Fields> maps;
         for (int order = 1; order <= 6; ++order) maps.push_back({"map_" + std::to_string(order), order});
         slots[*TableSlot("Map")] = MakeTable<MapTable>(maps);

@@ -22,11 +22,7 @@ using Testing::MakeTable;
 class RecordTexts : public Testing::PublishedDatabaseTest {
 protected:
     void SetUp() override {
-        MemoryDatabase::Slots slots;
-#define ZELT_TEST_EMPTY(name) \
-    slots[*TableSlot(#name)] = std::make_shared<const name##Table>(std::vector<name##Table::Ptr>{});
-        ZELT_MST_DECLARED_TABLES(ZELT_TEST_EMPTY)
-#undef ZELT_TEST_EMPTY
+        MemoryDatabase::Slots slots = Testing::EmptyTableSlots();
         std::vector<Glossary::Fields> glossary;
         auto add = [&](const char* key, const char* lang, const char* name, const char* text) {
             glossary.push_back({"g" + std::to_string(100 + glossary.size()), key, lang, name, text, {}});
