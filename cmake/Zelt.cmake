@@ -1,9 +1,16 @@
 # zelt_library(<target> <folder under src/> DEPS <targets...>)
 # One static library per module: every .cpp below the folder, include root src/.
+# EXTRA_DIRS <folders...> adds the files of further folders under src/ to the same library.
 function(zelt_library target dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXTRA_DIRS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/${dir}/*.cpp")
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/${dir}/*.h")
+  foreach(extra ${ARG_EXTRA_DIRS})
+    file(GLOB_RECURSE extra_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/${extra}/*.cpp")
+    file(GLOB_RECURSE extra_headers CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/${extra}/*.h")
+    list(APPEND sources ${extra_sources})
+    list(APPEND headers ${extra_headers})
+  endforeach()
   if(NOT sources)
     # Header-only so far.
     add_library(${target} INTERFACE ${headers})

@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   nlohmann-json3-dev liblz4-dev libssl-dev libzip-dev libcurl4-openssl-dev
   libsqlite3-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-droid-fallback
+  fonts-droid-fallback fonts-dejavu-core
 )
 
 missing=()

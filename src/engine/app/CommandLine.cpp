@@ -42,8 +42,20 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         } else if (arg == "--data-dir") {
             line.dataDir = value();
             if (line.dataDir.empty()) throw ArgumentError("Missing value for --data-dir");
+        } else if (arg == "--screenshot") {
+            const std::string& text = value();
+            const auto colon = text.find(':');
+            if (colon == std::string::npos || colon + 1 >= text.size()) {
+                throw ArgumentError("Invalid value for --screenshot: '" + text + "' (expected FRAME:PATH)");
+            }
+            const int frame = ParseCount(arg, text.substr(0, colon), false);
+            if (frame < 1) throw ArgumentError("Invalid value for --screenshot: '" + text + "' (frames start at 1)");
+            line.screenshots.push_back({frame, text.substr(colon + 1)});
         } else if (arg == "--fail-on-error") {
             line.failOnError = true;
+        } else if (arg == "--script") {
+            line.scriptFile = value();
+            if (line.scriptFile.empty()) throw ArgumentError("Missing value for --script");
         } else {
             throw ArgumentError("Unknown switch: " + arg);
         }
@@ -59,7 +71,9 @@ std::string CommandLine::HelpText(const std::string& program) {
            "  --log FILE         also write the log to FILE, without colour tags\n"
            "  --data-dir DIR     keep the saved data in DIR (default: the user's data folder;\n"
            "                     with --headless, memory only)\n"
+           "  --screenshot FRAME:PATH  write a PNG of frame FRAME to PATH (may be repeated)\n"
            "  --fail-on-error    exit with code 2 when an error was logged\n"
+           "  --script FILE      feed timed input from FILE ([{\"frame\":120,\"press\":\"Gamepad/South\"}])\n"
            "  --help             show this text\n"
            "Exit codes: 0 success, 1 uncaught exception or bad switch, 2 error logged with --fail-on-error.\n";
 }

@@ -8,6 +8,12 @@
 namespace Zelt::Engine {
 
 struct CommandLine {
+    struct Screenshot {
+        int frame = 0;  // taken after drawing this frame (the first frame is 1)
+        std::string path;
+        bool operator==(const Screenshot&) const = default;
+    };
+
     bool help = false;
     bool headless = false;
     std::optional<int> frames;  // headless: stop after this many frames
@@ -15,6 +21,8 @@ struct CommandLine {
     std::string logFile;
     std::string dataDir;  // the preference store's folder; headless default: in memory only
     bool failOnError = false;
+    std::vector<Screenshot> screenshots;  // --screenshot FRAME:PATH, in the order given
+    std::string scriptFile;  // timed input steps (InputScript)
 
     // Throws ArgumentError with a message naming the bad switch.
     static CommandLine Parse(const std::vector<std::string>& args);

@@ -1,14 +1,20 @@
 #pragma once
-// The application without a window: fixed 1/60 s frames that never sleep.
+// The application without a window: fixed 1/60 s frames that never sleep. It draws only when a screenshot
+// is due, with the offscreen software renderer, so screenshots need no display.
 
 #include <functional>
 #include <optional>
+#include <string>
+
+#include "engine/render/RenderLoop.h"
 
 namespace Zelt::Engine {
 
 class HeadlessApplication {
 public:
-    HeadlessApplication() = default;
+    // A new run: an earlier quit request is forgotten.
+    HeadlessApplication();
+    ~HeadlessApplication();
     HeadlessApplication(const HeadlessApplication&) = delete;
     HeadlessApplication& operator=(const HeadlessApplication&) = delete;
 
@@ -17,16 +23,25 @@ public:
     // Tests pred before each frame; true as soon as it holds, false after maxFrames frames without.
     bool StepUntil(const std::function<bool()>& pred, int maxFrames);
 
-    // Runs until a quit is requested or, when given, `frames` frames have run. Returns the frames run.
+    // Runs until a quit is requested (here or through Application::Quit) or, when given, `frames` frames
+    // have run; then fires Application::Quitting if a quit ended it, and warns about screenshots never
+    // taken. Returns the frames run.
     int Run(std::optional<int> frames);
 
     void RequestQuit() { m_quitRequested = true; }
-    bool QuitRequested() const { return m_quitRequested; }
+    bool QuitRequested() const;
     int FramesRun() const { return m_framesRun; }
+
+    // A PNG of the frame whose Time::FrameCount() is `frame`, written after it is drawn.
+    void ScheduleScreenshot(int frame, std::string path);
+    // A PNG of the scene as it is now; false (logged) when it cannot be written.
+    bool Screenshot(const std::string& path) { return m_render.Screenshot(path); }
+    RenderLoop& Render() { return m_render; }
 
 private:
     bool m_quitRequested = false;
     int m_framesRun = 0;
+    RenderLoop m_render;
 };
 
 }  // namespace Zelt::Engine

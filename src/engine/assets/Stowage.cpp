@@ -21,6 +21,7 @@ namespace {
 
 constexpr const char* kDefaultRoot = "content/assets";
 constexpr const char* kCatalogueFile = "catalogue.json";
+constexpr const char* kGeneratedCatalogueFile = "catalogue.generated.json";
 constexpr const char* kSceneType = "Scene";
 
 struct TypeInfo {
@@ -196,6 +197,12 @@ Task<> Stowage::InitializeAsync(CancellationToken ct) {
             if (!s.initialized) {
                 const auto path = AssetKeys::ResolveUnder(s.root, kCatalogueFile);
                 auto entries = ParseCatalogue(ReadFile(path, kCatalogueFile), path.string());
+                // Build-time tools (artgen) list what they made in a second, optional file.
+                const auto generated = AssetKeys::ResolveUnder(s.root, kGeneratedCatalogueFile);
+                if (std::filesystem::exists(generated)) {
+                    auto more = ParseCatalogue(ReadFile(generated, kGeneratedCatalogueFile), generated.string());
+                    std::move(more.begin(), more.end(), std::back_inserter(entries));
+                }
                 // All or nothing: check every key before adding any.
                 std::unordered_map<std::string, int> seen;
                 for (const auto& e : entries) {

@@ -12,8 +12,10 @@ Template::Template(std::string rootName, Builder builder)
 
 SceneNode& Template::Instantiate(SceneNode* parent, bool worldPositionStays) const {
     LifecycleBatch batch;
-    SceneNode& root =
-        worldPositionStays ? SceneNode::Create(m_rootName) : SceneNode::Create(m_rootName, parent);
+    // Under a UI parent the root is a UI node too, so layouts and canvases can place it.
+    const bool ui = parent && parent->GetRectTransform();
+    SceneNode* at = worldPositionStays ? nullptr : parent;
+    SceneNode& root = ui ? SceneNode::CreateUi(m_rootName, at) : SceneNode::Create(m_rootName, at);
     try {
         if (worldPositionStays && parent) root.GetTransform().SetParent(&parent->GetTransform(), true);
         m_builder(root);

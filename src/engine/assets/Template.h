@@ -1,6 +1,7 @@
 #pragma once
 // Template: an object template served by a C++ builder. Each instantiation builds a fresh subtree; the
-// root's active flag, as the builder leaves it, decides whether Awake runs on placement.
+// root's active flag, as the builder leaves it, decides whether Awake runs on placement. Under a parent
+// with a RectTransform the root gets one too.
 
 #include <functional>
 #include <string>

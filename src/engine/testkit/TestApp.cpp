@@ -2,8 +2,11 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/assets/Stowage.h"
+#include "engine/audio/SoundSystem.h"
 #include "engine/di/LifetimeScope.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/Rumble.h"
+#include "engine/locale/LocaleService.h"
 #include "engine/prefs/MemoryPreferenceBackend.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/runtime/DateTime.h"
@@ -23,6 +26,9 @@ void TestApp::ResetEngineState(int seed) {
     InputSystem::Reset();
     Ui::UiSystem::Reset();
     Animation::Reset();
+    SoundSystem::Reset();
+    Rumble::Reset();
+    LocaleService::Reset();
     PreferenceStore::Instance().SetBackend(std::make_unique<MemoryPreferenceBackend>());
     LifetimeScope::ResetRoot();
     MessageBroker::Default().Reset();
@@ -39,6 +45,8 @@ TestApp::TestApp(TestAppOptions options) {
     InputSystem::Install();
     Ui::UiSystem::Install();
     Animation::Install();
+    SoundSystem::Install();
+    Rumble::Install();
     Stowage::SetRoot(options.assetsRoot);
     Log::AddSink(&m_log);
 }

@@ -20,6 +20,16 @@ void EnsureTtf() {
     (void)ready;
 }
 
+// The fallback face at the reference size, opened once; null when it is not installed.
+TTF_Font* FallbackFont() {
+    static TTF_Font* font = [] {
+        TTF_Font* opened = TTF_OpenFont(FontAsset::kFallbackFontPath, kReferenceSize);
+        if (!opened) Log::Warning(std::string("No fallback font: ") + TTF_GetError());
+        return opened;
+    }();
+    return font;
+}
+
 }  // namespace
 
 std::shared_ptr<FontAsset> FontAsset::FromFile(const std::string& path) {
@@ -66,9 +76,14 @@ float FontAsset::Advance(char32_t codePoint, float size, bool bold, bool italic)
     const int style = (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0);
     auto [it, inserted] = m_advances.try_emplace({codePoint, style}, 0.0f);
     if (inserted) {
-        TTF_SetFontStyle(m_font, style);
+        TTF_Font* face = m_font;
+        if (!TTF_GlyphIsProvided32(face, static_cast<Uint32>(codePoint))) {
+            TTF_Font* fallback = FallbackFont();
+            if (fallback && TTF_GlyphIsProvided32(fallback, static_cast<Uint32>(codePoint))) face = fallback;
+        }
+        TTF_SetFontStyle(face, style);
         int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
-        if (TTF_GlyphMetrics32(m_font, static_cast<Uint32>(codePoint), &minX, &maxX, &minY, &maxY, &advance) == 0) {
+        if (TTF_GlyphMetrics32(face, static_cast<Uint32>(codePoint), &minX, &maxX, &minY, &maxY, &advance) == 0) {
             it->second = static_cast<float>(advance);
         }
     }

@@ -13,6 +13,8 @@ namespace Zelt::Engine::Ui {
 class FontAsset {
 public:
     static constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+    // Glyphs a font lacks (the CJK default has no Latin letters) are measured and drawn from this one.
+    static constexpr const char* kFallbackFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
     // A missing or unreadable file: AssetLoadError.
     static std::shared_ptr<FontAsset> FromFile(const std::string& path);

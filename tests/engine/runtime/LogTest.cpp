@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/runtime/Log.h"
+#include "engine/testkit/TempPaths.h"
 
 namespace Zelt::Engine {
 namespace {
@@ -59,7 +60,7 @@ TEST(LogTextTest, TagsToAnsiAndStripped) {
 }
 
 TEST(LogFileSinkTest, WritesStrippedLines) {
-    std::string path = ::testing::TempDir() + "zelt_log_test.txt";
+    std::string path = Zelt::Engine::Test::UniqueTempPath("zelt_log_test", ".txt").string();
     std::remove(path.c_str());
     {
         FileSink sink(path);

@@ -5,6 +5,7 @@
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/testkit/TestApp.h"
+#include "engine/testkit/UiNodes.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -22,27 +23,10 @@ protected:
     }
     ~UiTest() override { Ui::UiSystem::Reset(); }
 
-    static SceneNode& MakeCanvas(const std::string& name, int sortingOrder) {
-        SceneNode& node = SceneNode::CreateUi(name);
-        RectTransform& rect = *node.GetRectTransform();
-        rect.SetAnchorMin({0, 0});
-        rect.SetAnchorMax({1, 1});
-        rect.SetSizeDelta({0, 0});
-        node.AddComponent<Ui::Canvas>().SetSortingOrder(sortingOrder);
-        return node;
+    static SceneNode& MakeCanvas(const std::string& name, int sortingOrder, SceneNode* parent = nullptr) {
+        return Zelt::Engine::Test::MakeCanvas(name, sortingOrder, parent);
     }
-
-    // A rectangle at (x, y) from its parent's bottom-left corner.
-    static SceneNode& Box(const std::string& name, SceneNode& parent, Rect r) {
-        SceneNode& node = SceneNode::CreateUi(name, &parent);
-        RectTransform& rect = *node.GetRectTransform();
-        rect.SetAnchorMin({0, 0});
-        rect.SetAnchorMax({0, 0});
-        rect.SetPivot({0, 0});
-        rect.SetSizeDelta(r.Size());
-        rect.SetAnchoredPosition(r.Position());
-        return node;
-    }
+    static SceneNode& Box(const std::string& name, SceneNode& parent, Rect r) { return Zelt::Engine::Test::Box(name, parent, r); }
 
     static SceneNode& ImageBox(const std::string& name, SceneNode& parent, Rect r) {
         SceneNode& node = Box(name, parent, r);

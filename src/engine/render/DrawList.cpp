@@ -1,0 +1,317 @@
+#include "engine/render/DrawList.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <numbers>
+
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteCache.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Find.h"
+#include "engine/scene/RectTransform.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/FontAsset.h"
+#include "engine/ui/RectMath.h"
+#include "engine/ui/Text.h"
+
+namespace Zelt::Engine {
+
+using Ui::Canvas;
+using Ui::FillMethod;
+
+namespace {
+
+constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
+
+// Where the ray from c at angle (degrees) leaves the rectangle.
+Vector2 RayExit(Rect r, Vector2 c, float degrees) {
+    const float dx = std::cos(degrees * kDegToRad), dy = std::sin(degrees * kDegToRad);
+    float t = INFINITY;
+    if (dx > 1e-6f) t = std::min(t, (r.XMax() - c.x) / dx);
+    if (dx < -1e-6f) t = std::min(t, (r.x - c.x) / dx);
+    if (dy > 1e-6f) t = std::min(t, (r.YMax() - c.y) / dy);
+    if (dy < -1e-6f) t = std::min(t, (r.y - c.y) / dy);
+    if (!std::isfinite(t)) t = 0.0f;
+    return {c.x + dx * t, c.y + dy * t};
+}
+
+float Wrap360(float degrees) {
+    float a = std::fmod(degrees, 360.0f);
+    return a < 0.0f ? a + 360.0f : a;
+}
+
+struct Frame {
+    Vector2 target;  // target size
+    Vector2 screen;  // layout screen size
+};
+
+Vector2 ToTarget(const Frame& f, Vector3 world) {
+    const float sx = f.target.x / f.screen.x, sy = f.target.y / f.screen.y;
+    return {world.x * sx, (f.screen.y - world.y) * sy};
+}
+
+std::optional<ClipRect> ToClip(const Frame& f, Rect screenRect) {
+    const Vector2 a = ToTarget(f, {screenRect.x, screenRect.YMax(), 0.0f});
+    const Vector2 b = ToTarget(f, {screenRect.XMax(), screenRect.y, 0.0f});
+    const int x0 = static_cast<int>(std::floor(a.x)), y0 = static_cast<int>(std::floor(a.y));
+    const int x1 = static_cast<int>(std::ceil(b.x)), y1 = static_cast<int>(std::ceil(b.y));
+    return ClipRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+std::optional<ClipRect> Intersect(const std::optional<ClipRect>& a, const std::optional<ClipRect>& b) {
+    if (!a) return b;
+    if (!b) return a;
+    const int x0 = std::max(a->x, b->x), y0 = std::max(a->y, b->y);
+    const int x1 = std::min(a->x + a->width, b->x + b->width), y1 = std::min(a->y + a->height, b->y + b->height);
+    return ClipRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+bool Empty(const std::optional<ClipRect>& clip) { return clip && (clip->width <= 0 || clip->height <= 0); }
+
+class Builder {
+public:
+    Builder(SpriteCache& sprites, Frame frame) : m_sprites(sprites), m_frame(frame) {}
+
+    void Cameras() {
+        for (Camera* camera : Camera::DrawOrder()) {
+            if (camera->ClearFlags() != CameraClearFlags::SolidColor) continue;
+            const Rect v = camera->ViewportRect();
+            const float x0 = Math::Clamp01(v.x) * m_frame.target.x;
+            const float x1 = Math::Clamp01(v.x + v.width) * m_frame.target.x;
+            const float y0 = (1.0f - Math::Clamp01(v.y + v.height)) * m_frame.target.y;
+            const float y1 = (1.0f - Math::Clamp01(v.y)) * m_frame.target.y;
+            if (!(x1 > x0) || !(y1 > y0)) continue;
+            DrawCommand cmd;
+            cmd.kind = DrawKind::Fill;
+            const Color c = camera->BackgroundColor();
+            Quad(cmd, {Vector2{x0, y1}, Vector2{x0, y0}, Vector2{x1, y0}, Vector2{x1, y1}}, c,
+                 {Vector2{0, 1}, Vector2{0, 0}, Vector2{1, 0}, Vector2{1, 1}});
+            m_list.push_back(std::move(cmd));
+        }
+    }
+
+    void Canvases() {
+        std::vector<Canvas*> roots;
+        for (Canvas* canvas : FindAll<Canvas>()) {
+            if (canvas->Enabled() && canvas->IsRootForSorting()) roots.push_back(canvas);
+        }
+        std::stable_sort(roots.begin(), roots.end(),
+                         [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+        for (Canvas* canvas : roots) {
+            // A nested canvas with its own sorting still sits inside the clips above it.
+            std::optional<ClipRect> clip;
+            for (const SceneNode* n = canvas->GetNode().Parent(); n; n = n->Parent()) clip = Intersect(clip, ClipsOf(*n));
+            Walk(canvas->GetNode(), &canvas->GetNode(), clip);
+        }
+    }
+
+    std::vector<DrawCommand> Take() { return std::move(m_list); }
+
+private:
+    std::optional<ClipRect> ClipsOf(const SceneNode& node) {
+        std::optional<ClipRect> clip;
+        for (Ui::RectClip* rc : node.GetComponents<Ui::RectClip>()) {
+            if (!rc->Enabled() || !node.GetRectTransform()) continue;
+            clip = Intersect(clip, ToClip(m_frame, Ui::RectMath::ScreenRect(*node.GetRectTransform())));
+        }
+        return clip;
+    }
+
+    void Walk(const SceneNode& node, const SceneNode* root, std::optional<ClipRect> clip) {
+        if (!node.ActiveInHierarchy()) return;
+        if (&node != root) {
+            if (Canvas* nested = node.GetComponent<Canvas>(); nested && nested->Enabled() && nested->IsRootForSorting()) return;
+        }
+        clip = Intersect(clip, ClipsOf(node));
+        if (Empty(clip)) return;
+        const Ui::Mask* mask = node.GetComponent<Ui::Mask>();
+        const bool hideGraphic = mask && mask->Enabled() && !mask->ShowMaskGraphic();
+        if (!hideGraphic) {
+            for (Ui::Graphic* graphic : node.GetComponents<Ui::Graphic>()) {
+                if (!graphic->Enabled()) continue;
+                if (auto* image = dynamic_cast<Ui::Image*>(graphic)) DrawImage(*image, clip);
+                if (auto* text = dynamic_cast<Ui::Text*>(graphic)) DrawText(*text, clip);
+            }
+        }
+        for (Transform* child : node.GetTransform().Children()) Walk(child->GetNode(), root, clip);
+    }
+
+    void Quad(DrawCommand& cmd, const std::array<Vector2, 4>& p, Color c, const std::array<Vector2, 4>& uv) {
+        // Corners bottom-left, top-left, top-right, bottom-right.
+        for (int i : {0, 1, 2, 0, 2, 3}) cmd.vertices.push_back({p[static_cast<std::size_t>(i)], c, uv[static_cast<std::size_t>(i)]});
+    }
+
+    void DrawImage(const Ui::Image& image, const std::optional<ClipRect>& clip) {
+        const Color color = image.DrawColor();
+        if (!(color.a > 0.0f)) return;
+        Texture* texture = nullptr;
+        if (!image.Sprite().empty()) {
+            texture = m_sprites.Find(image.Sprite());
+            if (!texture) return;
+        }
+        const RectTransform& rt = image.GetRectTransform();
+        Rect full = rt.Rect();
+        if (texture && image.PreserveAspect() && full.width > 0.0f && full.height > 0.0f) {
+            const float aspect = static_cast<float>(texture->Width()) / static_cast<float>(texture->Height());
+            if (full.width / full.height > aspect) {
+                const float w = full.height * aspect;
+                full = Rect(full.x + (full.width - w) * 0.5f, full.y, w, full.height);
+            } else {
+                const float h = full.width / aspect;
+                full = Rect(full.x, full.y + (full.height - h) * 0.5f, full.width, h);
+            }
+        }
+        std::vector<Vector2> polygon;  // a fan from its first point, in local space
+        const bool radial = image.Type() == Ui::ImageType::Filled && image.GetFillMethod() != FillMethod::Horizontal &&
+                            image.GetFillMethod() != FillMethod::Vertical;
+        if (radial) {
+            polygon = RadialFillPolygon(full, image.GetFillMethod(), image.FillOrigin(), image.FillAmount(), image.FillClockwise());
+        } else {
+            Rect r = full;
+            if (image.Type() == Ui::ImageType::Filled) {
+                const Rect filled = image.FilledRect();
+                const Rect base = rt.Rect();
+                // The fill's share of the (possibly aspect-fitted) rectangle.
+                const float fx0 = base.width > 0.0f ? (filled.x - base.x) / base.width : 0.0f;
+                const float fx1 = base.width > 0.0f ? (filled.XMax() - base.x) / base.width : 1.0f;
+                const float fy0 = base.height > 0.0f ? (filled.y - base.y) / base.height : 0.0f;
+                const float fy1 = base.height > 0.0f ? (filled.YMax() - base.y) / base.height : 1.0f;
+                r = Rect::MinMaxRect(full.x + full.width * fx0, full.y + full.height * fy0, full.x + full.width * fx1,
+                                     full.y + full.height * fy1);
+            }
+            if (!(r.width > 0.0f) || !(r.height > 0.0f)) return;
+            polygon = {{r.x, r.y}, {r.x, r.YMax()}, {r.XMax(), r.YMax()}, {r.XMax(), r.y}};
+        }
+        if (polygon.size() < 3) return;
+        DrawCommand cmd;
+        cmd.kind = texture ? DrawKind::Image : DrawKind::Fill;
+        cmd.node = &image.GetNode();
+        cmd.texture = texture;
+        cmd.clip = clip;
+        const auto vertex = [&](Vector2 local) {
+            const Vector2 uv{full.width > 0.0f ? (local.x - full.x) / full.width : 0.0f,
+                             full.height > 0.0f ? 1.0f - (local.y - full.y) / full.height : 0.0f};
+            return DrawVertex{ToTarget(m_frame, rt.TransformPoint({local.x, local.y, 0.0f})), color, uv};
+        };
+        for (std::size_t i = 1; i + 1 < polygon.size(); ++i) {
+            cmd.vertices.push_back(vertex(polygon[0]));
+            cmd.vertices.push_back(vertex(polygon[i]));
+            cmd.vertices.push_back(vertex(polygon[i + 1]));
+        }
+        m_list.push_back(std::move(cmd));
+    }
+
+    void DrawText(const Ui::Text& text, std::optional<ClipRect> clip) {
+        const auto& font = text.Font();
+        if (!font || text.GetText().empty()) return;
+        const float groupAlpha = CanvasGroup_EffectiveAlpha(text);
+        if (!(groupAlpha > 0.0f)) return;
+        const RectTransform& rt = text.GetRectTransform();
+        if (text.Overflow() == Ui::TextOverflow::Masking) clip = Intersect(clip, ToClip(m_frame, Ui::RectMath::ScreenRect(rt)));
+        if (Empty(clip)) return;
+        const std::string path = font->IsFixed() ? std::string(Ui::FontAsset::kDefaultFontPath) : font->Path();
+        const auto& layout = text.GetLayout();
+        std::map<int, const Ui::TextCharInfo*> byIndex;
+        for (const auto& c : layout.characters) byIndex.emplace(c.index, &c);
+        for (const Ui::GlyphQuad& q : text.BuildGlyphs()) {
+            if (q.codePoint == U' ' || q.codePoint == U'\t' || q.codePoint == U'\u3000') continue;
+            auto it = byIndex.find(q.charIndex);
+            if (it == byIndex.end()) continue;
+            const Ui::TextCharInfo& c = *it->second;
+            Color color = q.colors[0];
+            color.a *= groupAlpha;
+            if (!(color.a > 0.0f)) continue;
+            // Target-pixel frame of the quad; one layout unit along each edge.
+            const Vector2 bl = ToTarget(m_frame, rt.TransformPoint({q.corners[0].x, q.corners[0].y, 0.0f}));
+            const Vector2 tl = ToTarget(m_frame, rt.TransformPoint({q.corners[1].x, q.corners[1].y, 0.0f}));
+            const Vector2 br = ToTarget(m_frame, rt.TransformPoint({q.corners[3].x, q.corners[3].y, 0.0f}));
+            const float height = c.ascent + c.descent;
+            const Vector2 up = height > 0.0f ? (tl - bl) * (1.0f / height) : Vector2{0.0f, -1.0f};
+            const Vector2 along = c.advance > 0.0f ? (br - bl) * (1.0f / c.advance) : Vector2{-up.y, up.x};
+            const float scale = std::sqrt(up.x * up.x + up.y * up.y);
+            const int pixels = static_cast<int>(std::lround(c.size * scale));
+            if (pixels <= 0 || scale <= 0.0f) continue;
+            DrawCommand cmd;
+            cmd.kind = DrawKind::Glyph;
+            cmd.node = &text.GetNode();
+            cmd.clip = clip;
+            cmd.color = color;
+            cmd.glyph.fontPath = path;
+            cmd.glyph.pixelSize = pixels;
+            cmd.glyph.bold = c.bold;
+            cmd.glyph.italic = c.italic;
+            cmd.glyph.codePoint = q.codePoint;
+            // Bitmap pixels map to layout units of size / pixels.
+            const float unit = c.size / static_cast<float>(pixels);
+            cmd.glyph.origin = bl + up * c.descent;
+            cmd.glyph.right = along * unit;
+            cmd.glyph.down = up * -unit;
+            m_list.push_back(std::move(cmd));
+        }
+    }
+
+    static float CanvasGroup_EffectiveAlpha(const Ui::Graphic& g) { return Ui::CanvasGroup::EffectiveAlpha(g.GetNode()); }
+
+    SpriteCache& m_sprites;
+    Frame m_frame;
+    std::vector<DrawCommand> m_list;
+};
+
+}  // namespace
+
+std::vector<Vector2> RadialFillPolygon(Rect r, FillMethod method, int origin, float amount, bool clockwise) {
+    amount = Math::Clamp01(amount);
+    if (!(amount > 0.0f) || !(r.width > 0.0f) || !(r.height > 0.0f)) return {};
+    Vector2 c{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    const float dir = clockwise ? -1.0f : 1.0f;  // y is up: clockwise turns to smaller angles
+    float range = 360.0f, start = 0.0f;
+    // Edges 0..3: bottom, left, top, right; the inward direction from each.
+    static constexpr float kEdgeInward[4] = {90.0f, 0.0f, 270.0f, 180.0f};
+    if (method == FillMethod::Radial360) {
+        static constexpr float kStart[4] = {270.0f, 180.0f, 90.0f, 0.0f};
+        start = kStart[origin & 3];
+    } else if (method == FillMethod::Radial180) {
+        const Vector2 mids[4] = {{c.x, r.y}, {r.x, c.y}, {c.x, r.YMax()}, {r.XMax(), c.y}};
+        c = mids[origin & 3];
+        range = 180.0f;
+        start = kEdgeInward[origin & 3] - dir * range * 0.5f;
+    } else if (method == FillMethod::Radial90) {
+        // Corners 0..3: bottom-left, top-left, top-right, bottom-right.
+        const Vector2 corners[4] = {{r.x, r.y}, {r.x, r.YMax()}, {r.XMax(), r.YMax()}, {r.XMax(), r.y}};
+        static constexpr float kDiagonal[4] = {45.0f, 315.0f, 225.0f, 135.0f};
+        c = corners[origin & 3];
+        range = 90.0f;
+        start = kDiagonal[origin & 3] - dir * range * 0.5f;
+    } else {
+        return {};
+    }
+    const float total = range * amount;
+    std::vector<std::pair<float, Vector2>> points;  // by progress along the sweep
+    points.emplace_back(0.0f, RayExit(r, c, start));
+    const Vector2 corners[4] = {{r.x, r.y}, {r.x, r.YMax()}, {r.XMax(), r.YMax()}, {r.XMax(), r.y}};
+    for (const Vector2& k : corners) {
+        const float dx = k.x - c.x, dy = k.y - c.y;
+        if (std::fabs(dx) < 1e-4f && std::fabs(dy) < 1e-4f) continue;
+        const float angle = std::atan2(dy, dx) / kDegToRad;
+        const float progress = Wrap360(dir * (angle - start));
+        if (progress > 0.0f && progress < total) points.emplace_back(progress, k);
+    }
+    std::sort(points.begin() + 1, points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    points.emplace_back(total, RayExit(r, c, start + dir * total));
+    std::vector<Vector2> polygon{c};
+    for (const auto& [progress, p] : points) polygon.push_back(p);
+    return polygon;
+}
+
+std::vector<DrawCommand> BuildDrawList(SpriteCache& sprites, Vector2 targetSize) {
+    const Rect screen = RectTransform::ScreenRect();
+    Builder builder(sprites, Frame{targetSize, {screen.width, screen.height}});
+    builder.Cameras();
+    builder.Canvases();
+    return builder.Take();
+}
+
+}  // namespace Zelt::Engine

@@ -1,0 +1,94 @@
+#pragma once
+// Renderer: draws the frame's draw list with an SDL renderer. Two backends share the drawing code:
+// WindowRenderer shows it in an SDL window (scaled to the window, bars keeping the aspect), and
+// SoftwareRenderer rasterises it into a surface in memory, with no display, for screenshots and tests.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/render/DrawList.h"
+#include "engine/runtime/Math.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+struct _TTF_Font;
+
+namespace Zelt::Engine {
+
+class SpriteCache;
+
+class Renderer {
+public:
+    virtual ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Builds the draw list from the live scene and draws it (not yet shown: Present).
+    void Draw();
+    void Draw(const std::vector<DrawCommand>& list);
+    virtual void Present() {}
+
+    // The drawing surface's size in pixels: the UI layout screen.
+    Vector2 TargetSize() const;
+    SpriteCache& Sprites() { return *m_sprites; }
+    SDL_Renderer* Native() const { return m_renderer; }
+
+protected:
+    Renderer(SDL_Renderer* renderer, std::shared_ptr<SpriteCache> sprites);
+    // Forgets every texture made for the SDL renderer (before it goes).
+    void DropTextures();
+
+private:
+    struct Glyph {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        int ascent = 0;
+    };
+    using FontKey = std::tuple<std::string, int, int>;  // path, pixel size, style
+    using GlyphKey = std::tuple<std::string, int, int, char32_t>;
+
+    SDL_Texture* TextureOf(Texture& texture);
+    const Glyph* GlyphOf(const GlyphRun& run);
+    _TTF_Font* FontOf(const std::string& path, int pixels, int style);
+
+    SDL_Renderer* m_renderer = nullptr;
+    std::shared_ptr<SpriteCache> m_sprites;
+    std::map<Texture*, SDL_Texture*> m_textures;
+    std::map<FontKey, _TTF_Font*> m_fonts;
+    std::map<GlyphKey, Glyph> m_glyphs;
+};
+
+class SoftwareRenderer final : public Renderer {
+public:
+    // Of the UI layout screen's size unless given; throws InvalidOperationError when SDL cannot make it.
+    explicit SoftwareRenderer(std::shared_ptr<SpriteCache> sprites = nullptr, int width = 0, int height = 0);
+    ~SoftwareRenderer() override;
+
+    // RGBA32 pixels of the last drawing.
+    SDL_Surface* Surface() const { return m_surface; }
+    Color GetPixel(int x, int y) const;
+    // Writes the last drawing as PNG (parent folders made); false with the reason in `error`.
+    bool SavePng(const std::string& path, std::string& error) const;
+
+private:
+    SoftwareRenderer(SDL_Surface* surface, std::shared_ptr<SpriteCache> sprites);
+
+    SDL_Surface* m_surface = nullptr;
+};
+
+class WindowRenderer final : public Renderer {
+public:
+    // Throws InvalidOperationError when the window offers no renderer.
+    explicit WindowRenderer(SDL_Window* window, std::shared_ptr<SpriteCache> sprites = nullptr);
+    ~WindowRenderer() override;
+    void Present() override;
+};
+
+}  // namespace Zelt::Engine
