@@ -1,10 +1,12 @@
 #pragma once
 // Drawn rewards and shop stock (carried in scene arguments) and the run's battle carry-over slot.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/data/JsonRecord.h"
+#include "master/records/ShopProduct.h"
 #include "save/store/ISaveData.h"
 
 namespace Zelt::App::Save::Parameter {
@@ -56,6 +58,8 @@ public:
         void SetDiscountRate(float value) { m_discountRate = value; }
         const std::vector<std::string>& SubCharmAbilityIDList() const { return m_subCharmAbilityIDList; }
         void SetSubCharmAbilityIDList(std::vector<std::string> ids) { m_subCharmAbilityIDList = std::move(ids); }
+        // The ShopProduct row of the product ID; null when it is missing or no master is loaded.
+        std::shared_ptr<const Mst::Class::ShopProduct> GetShopProduct() const;
 
         ZELT_JSON_FIELDS(DrawnProductData, ZELT_NO_BASE, m_positionIndex, m_productID, m_isDiscount, m_discountRate,
                          m_subCharmAbilityIDList)

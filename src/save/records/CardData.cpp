@@ -4,6 +4,7 @@
 
 #include "engine/runtime/Guid.h"
 #include "engine/runtime/Log.h"
+#include "engine/rx/ObservableSources.h"
 #include "engine/text/NumberParse.h"
 #include "save/records/SaveMaster.h"
 
@@ -159,6 +160,21 @@ int CardData::GetAbilityUsedCount(int abilityType, int abilityCondition) {
 
 void CardData::IncrementAbilityUsedCount(int abilityType, int abilityCondition) {
     GetOrCreteAbilityUsedData(abilityType, abilityCondition).IncrementCount();
+}
+
+Engine::Observable<int> CardData::AbilityUsedCountAsObservable(int abilityType, int abilityCondition) {
+    GetOrCreteAbilityUsedData(abilityType, abilityCondition);
+    // By index into the shared list: entries are only ever appended, and a reference into the vector
+    // would not survive its growth.
+    auto list = m_abilityUsedDataList;
+    std::size_t index = 0;
+    while (!(*list)[index].EqualTypeAndCondition(abilityType, abilityCondition)) ++index;
+    auto getter = [list, index] { return (*list)[index].Count(); };
+    return Engine::Observable<int>([getter](const Engine::ObserverPtr<int>& downstream) -> Engine::DisposablePtr {
+        return std::make_shared<Engine::RxDetail::ValueWatch<int, decltype(getter)>>(downstream, getter,
+                                                                                     Engine::CancellationToken{})
+            ->Start();
+    });
 }
 
 }  // namespace Zelt::App::Save::Parameter

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/data/JsonRecord.h"
+#include "engine/rx/Observable.h"
 #include "save/records/SharedRecordJson.h"
 
 namespace Zelt::App::Save::Parameter {
@@ -74,6 +75,9 @@ public:
     // Usage counters keyed by (ability type, ability condition); asking creates the entry.
     int GetAbilityUsedCount(int abilityType, int abilityCondition);
     void IncrementAbilityUsedCount(int abilityType, int abilityCondition);
+    // The entry's count now and then each changed value, polled every Update; the stream keeps the
+    // counters it watches (those of this card at the call) alive until it is disposed.
+    Engine::Observable<int> AbilityUsedCountAsObservable(int abilityType, int abilityCondition);
     // Shares the other card's counters (the enhance preview).
     void SetAbilityUsedData(const CardData& otherCard) { m_abilityUsedDataList = otherCard.m_abilityUsedDataList; }
     const std::vector<AbilityUsedData>& AbilityUsedDataList() const { return *m_abilityUsedDataList; }

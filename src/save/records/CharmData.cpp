@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "core/util/RandomExtensions.h"
+#include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
 #include "engine/task/Task.h"
 #include "engine/task/Waits.h"
+#include "engine/text/Format.h"
 #include "save/store/UserData.h"
 
 namespace Zelt::App::Save::Parameter {
@@ -173,6 +175,46 @@ void CharmData::UpdateAbilityExecuteTriggerCount(int maxCount) {
     int value = m_abilityExecuteTriggerCountRP->Value() + 1;
     m_abilityExecuteTriggerCountRP->SetValue(value);
     if (value >= maxCount) ResetTriggerCountLater(m_abilityExecuteTriggerCountRP).Forget();
+}
+
+const std::vector<MstSpecialCardGroupRow>& SpecialCardData::SpecialCardGroups() const {
+    if (!m_cachedGroups) {
+        std::vector<MstSpecialCardGroupRow> groups;
+        for (auto& group : SaveMaster::Get().SpecialCardGroups()) {
+            const auto& members = group.targetIDs;
+            if (std::find(members.begin(), members.end(), m_specialCardID) != members.end())
+                groups.push_back(std::move(group));
+        }
+        std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+        m_cachedGroups = std::move(groups);
+    }
+    return *m_cachedGroups;
+}
+
+std::string SpecialCardData::GetSummonEffectText() const {
+    if (!MstSpecialCard()) return {};
+    return GetSummonText() + "\n" + GetPassiveText() + "\n";
+}
+
+std::string SpecialCardData::GetAllText() const {
+    std::string text = GetSummonText() + "\n" + GetPassiveText() + "\n";
+    const auto& master = SaveMaster::Get();
+    for (const auto& group : SpecialCardGroups()) {
+        std::vector<std::string> names;
+        for (const auto& member : group.targetIDs) {
+            if (member != m_specialCardID) names.push_back(master.GlossaryName(member).value_or(""));
+        }
+        std::vector<Engine::Detail::FormatArg> args;
+        for (const auto& name : names) args.push_back(Engine::Detail::MakeFormatArg(name));
+        try {
+            text += Engine::Detail::FormatComposite(group.combinationAbilityText, args);
+        } catch (const Engine::FormatError& e) {
+            // A text naming more members than the group has: shown as written rather than lost.
+            Engine::Log::Error(std::string(e.what()) + ": " + group.id);
+            text += group.combinationAbilityText;
+        }
+    }
+    return text;
 }
 
 }  // namespace Zelt::App::Save::Parameter

@@ -88,6 +88,13 @@ public:
     std::string GetPassiveText() const;
     // The names of the buffs its abilities apply; distinct.
     std::vector<std::string> GetCommentaryGlossaryIDs() const;
+    // The groups that list this card as a member, in ascending group ID; looked up once.
+    const std::vector<MstSpecialCardGroupRow>& SpecialCardGroups() const;
+    // The summon text and the passive text, each with a line break; empty without master row.
+    std::string GetSummonEffectText() const;
+    // Both texts with their line breaks, then each group's combination text over the names of the
+    // group's other members.
+    std::string GetAllText() const;
 
     ZELT_JSON_FIELDS(SpecialCardData, ZELT_NO_BASE, m_specialCardID)
 private:
@@ -95,6 +102,7 @@ private:
     std::unique_ptr<Engine::CompositeDisposable> m_disposer = std::make_unique<Engine::CompositeDisposable>();
     Engine::ReactiveProperty<int> m_turnsLeft{0};
     mutable std::optional<MstSpecialCardRow> m_cachedMaster;
+    mutable std::optional<std::vector<MstSpecialCardGroupRow>> m_cachedGroups;
 };
 
 }  // namespace Zelt::App::Save::Parameter

@@ -1,42 +1,13 @@
 #include "save/records/SaveMaster.h"
 
-#include "master/records/Glossary.h"
-#include "master/records/MstMemoryManager.h"
-#include "master/records/Setting.h"
+#include "save/records/MstSaveMaster.h"
 
 namespace Zelt::App::Save::Parameter {
 
 namespace {
 
-class DatabaseSaveMaster final : public ISaveMaster {
-public:
-    int SettingInt(std::string_view key, int defaultValue) const override {
-        auto& manager = Mst::MstMemoryManager::Instance();
-        if (!manager.IsDatabaseAvailable()) return defaultValue;
-        auto table = Mst::MstMemoryManager::Setting();
-        return table ? table->GetData<int>(key, defaultValue) : defaultValue;
-    }
-    std::optional<std::string> GlossaryName(std::string_view masterID) const override {
-        auto row = Find(masterID);
-        if (!row) return std::nullopt;
-        return row->Name().Str();
-    }
-    std::optional<std::string> GlossaryText(std::string_view masterID) const override {
-        auto row = Find(masterID);
-        if (!row) return std::nullopt;
-        return row->Text().Str();
-    }
-
-private:
-    static Mst::Tables::GlossaryTable::Ptr Find(std::string_view masterID) {
-        if (!Mst::MstMemoryManager::Instance().IsDatabaseAvailable()) return nullptr;
-        auto table = Mst::MstMemoryManager::Glossary();
-        return table ? table->FindByMasterID(masterID) : nullptr;
-    }
-};
-
 std::shared_ptr<const ISaveMaster>& Current() {
-    static std::shared_ptr<const ISaveMaster> master = std::make_shared<DatabaseSaveMaster>();
+    static std::shared_ptr<const ISaveMaster> master = MakeMstSaveMaster();
     return master;
 }
 
@@ -53,7 +24,7 @@ const ISaveMaster& SaveMaster::Get() { return *Current(); }
 void SaveMaster::Set(std::shared_ptr<const ISaveMaster> master) {
     if (master) Current() = std::move(master);
 }
-void SaveMaster::ResetToDefault() { Current() = std::make_shared<DatabaseSaveMaster>(); }
+void SaveMaster::ResetToDefault() { Current() = MakeMstSaveMaster(); }
 
 std::optional<MstCharacterRow> ISaveMaster::FindCharacter(std::string_view id) const {
     return FindById(Characters(), id);

@@ -1,6 +1,6 @@
 #pragma once
-// The master-data questions the save records ask, behind one small interface: the master tables
-// they need are still being built, and tests answer with their own rows.
+// The master-data questions the save records ask, behind one small interface: the game answers them
+// from the master database (MstSaveMaster.h), tests with their own rows.
 
 #include <memory>
 #include <optional>
@@ -90,6 +90,7 @@ struct MstCharmAbilityPackRow {
 struct MstSpecialCardGroupRow {
     std::string id;
     std::vector<std::string> targetIDs;  // member special cards
+    std::string combinationAbilityText;  // glossary text in the current language; a format over the other members' names
 };
 struct MstStoryRow {
     std::string id;
@@ -133,18 +134,17 @@ public:
     virtual std::optional<std::string> MissionAreaNameID(std::string_view) const { return std::nullopt; }
     virtual std::vector<MstMissionLevelRow> MissionLevels(std::string_view) const { return {}; }
 
-    // Helpers over the rows above.
-    std::optional<MstCharacterRow> FindCharacter(std::string_view id) const;
-    std::optional<MstCostumeRow> FindCostume(std::string_view id) const;
-    std::optional<MstStyleLevelRow> FindStyleLevel(std::string_view id) const;
-    std::optional<MstCardRow> FindCard(std::string_view id) const;
-    std::optional<MstCharmRow> FindCharm(std::string_view id) const;
+    // By ID; by default a scan of the rows above, which a master with key lookups replaces.
+    virtual std::optional<MstCharacterRow> FindCharacter(std::string_view id) const;
+    virtual std::optional<MstCostumeRow> FindCostume(std::string_view id) const;
+    virtual std::optional<MstStyleLevelRow> FindStyleLevel(std::string_view id) const;
+    virtual std::optional<MstCardRow> FindCard(std::string_view id) const;
+    virtual std::optional<MstCharmRow> FindCharm(std::string_view id) const;
     // The Default character of lowest order; empty when there is none.
     std::string DefaultCharacterID() const;
 };
 
-// The master the records consult. By default only the Setting table of the loaded master database
-// answers; the full adapter is installed once the master tables exist.
+// The master the records consult: by default the loaded master database.
 class SaveMaster {
 public:
     static const ISaveMaster& Get();

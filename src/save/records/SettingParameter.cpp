@@ -2,20 +2,6 @@
 
 namespace Zelt::App::Save::Parameter {
 
-namespace {
-
-const char* LanguageName(LanguageType type) {
-    switch (type) {
-        case LanguageType::ja: return "ja";
-        case LanguageType::en_US: return "en_US";
-        case LanguageType::zh_TW: return "zh_TW";
-        case LanguageType::zh_CN: return "zh_CN";
-    }
-    return "";
-}
-
-}  // namespace
-
 SettingEnvironment& SettingEnvironment::Current() {
     static SettingEnvironment environment;
     return environment;
@@ -25,7 +11,7 @@ SettingParameter::SettingParameter() { ResetData(); }
 
 void SettingParameter::ResetData() {
     const auto& language = SettingEnvironment::Current().currentLanguage;
-    m_languageType = language ? language() : LanguageType::ja;
+    m_languageType = language ? language() : Language::CurrentLanguageType();
     m_autoTurnEndRP.SetValue(AutoTurnEndType::On);
     m_fpsType = FpsType::On;
     m_vibration = VibrationType::On;
@@ -41,12 +27,16 @@ void SettingParameter::ChangeScreen(ScreenSize screenSize, bool isFullscreen) co
 
 Engine::Task<> SettingParameter::ReflectTask() const {
     // Copies, so the task does not depend on the record outliving it.
-    const std::string language = LanguageName(m_languageType);
+    const std::string language = Language::GetTypeName(m_languageType);
     const ScreenSize resolution = m_windowResolution;
     const bool fullscreen = m_windowSize == WindowSizeType::FullScreen;
     const int fps = m_fpsType == FpsType::On ? 60 : 30;
     auto& environment = SettingEnvironment::Current();
-    if (environment.changeLanguage) co_await environment.changeLanguage(language);
+    if (environment.changeLanguage) {
+        co_await environment.changeLanguage(language);
+    } else {
+        co_await Language::ChangeLanguage(language);
+    }
     if (environment.changeScreen) environment.changeScreen(resolution, fullscreen);
     if (environment.setTargetFrameRate) environment.setTargetFrameRate(fps);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text/Language.h"
 #include "engine/data/JsonRecord.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "engine/task/Task.h"
@@ -12,10 +13,11 @@
 
 namespace Zelt::App::Save::Parameter {
 
-enum class LanguageType { ja = 0, en_US = 1, zh_TW = 2, zh_CN = 3 };
+using LanguageType = Language::LanguageType;
 enum class ScreenSize { HD = 0, FullHD = 1, WQHD = 2, UltraHD = 3, SmartphoneHD = 4 };
 
-// What ReflectTask drives; the language, screen and application layers install theirs.
+// What ReflectTask drives; the screen and application layers install theirs. Without a language
+// hook the record follows Language itself.
 struct SettingEnvironment {
     std::function<LanguageType()> currentLanguage;
     std::function<Engine::Task<>(const std::string& languageName)> changeLanguage;
@@ -58,7 +60,8 @@ public:
     void SetFps(FpsType value) { m_fpsType = value; }
 
     void ChangeScreen(ScreenSize screenSize, bool isFullscreen) const;
-    // Language, then screen, then frame rate; a failing language switch ends it with that error.
+    // Language (by its name, such as "zh_CN"), then screen, then frame rate; a failing language switch
+    // ends it with that error.
     Engine::Task<> ReflectTask() const;
 
     ZELT_JSON_FIELDS(SettingParameter, ZELT_NO_BASE, m_languageType, m_autoTurnEndRP, m_vibration, m_cardSkip,

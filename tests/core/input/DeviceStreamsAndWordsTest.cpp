@@ -3,7 +3,6 @@
 #include "CoreInputFixture.h"
 #include "core/input/DeviceExtensions.h"
 #include "core/input/InputPredicateUtility.h"
-#include "core/input/PlatformWordUtil.h"
 
 namespace Zelt::App::InputManagement::Testing {
 namespace {
@@ -68,42 +67,6 @@ TEST_F(DeviceStreamsTest, MouseDownFiresOncePerButtonPress) {
     input.PointerDown(1);
     app.StepFrames(1);
     EXPECT_EQ(fired, 4);
-}
-
-TEST(PlatformWordTest, WordsOfEachControllerKind) {
-    using CT = InputSystemManager::ControllerType;
-    using PlatformWord::PlatformWordUtil;
-    const std::pair<CT, const char*> words[] = {
-        {CT::DualShockController, "PS5"}, {CT::XInput, "Xbox"},         {CT::SwitchController, "Switch"},
-        {CT::KeyboardAndMouse, "PC"},     {CT::SteamDeck, "SteamDeck"}, {CT::Invalid, "PC"},
-        {static_cast<CT>(42), "PC"}};
-    for (const auto& [type, word] : words) EXPECT_EQ(PlatformWordUtil::WordOf(type), word);
-}
-
-class PlatformWordLookupTest : public CoreInputFixture {
-protected:
-    InputSystemManager& manager = MakeManager("Home");
-    std::vector<std::string> asked;
-    PlatformWord::PlatformWordUtil::GlossaryLookup glossary =
-        [this](const std::string& id) -> std::optional<std::string> {
-        asked.push_back(id);
-        if (id == "Guide_PS5") return "Press ×";
-        if (id == "Guide_PC") return "Press Enter";
-        return std::nullopt;
-    };
-};
-
-TEST_F(PlatformWordLookupTest, LooksUpTheWordOfTheLatestController) {
-    using PlatformWord::PlatformWordUtil;
-    EXPECT_EQ(PlatformWordUtil::GetWord("Guide", glossary), "Press ×");  // before any input
-    input.Press("Keyboard/Enter");
-    app.StepFrames(1);
-    EXPECT_EQ(PlatformWordUtil::GetWord("Guide", glossary), "Press Enter");
-    input.Press("Gamepad/South");
-    app.StepFrames(1);
-    EXPECT_EQ(PlatformWordUtil::GetWord("Guide", glossary), "Guide");
-    EXPECT_EQ(asked, (std::vector<std::string>{"Guide_PS5", "Guide_PC", "Guide_Xbox"}));
-    EXPECT_EQ(app.Log().Lines(LogLevel::Error), (std::vector<std::string>{"Guide_Xboxが定義されていません"}));
 }
 
 }  // namespace

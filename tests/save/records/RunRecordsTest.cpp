@@ -195,7 +195,7 @@ TEST_F(RunRecordsTest, NewCardsEnterTheBookAndSaveThePlayerOnce) {
 }
 
 TEST_F(RunRecordsTest, SpecialCardCapacityAndActiveGroups) {
-    Master().groups = {{"pair", {"sp1", "sp2"}}, {"free", {}}};
+    Master().groups = {{"pair", {"sp1", "sp2"}, ""}, {"free", {}, ""}};
     auto& specials = Deck().SpecialCardList();
     EXPECT_TRUE(Deck().ActiveSpecialCardGroupIDs().Count() == 0);
     auto sp1 = std::make_shared<SpecialCardData>("sp1");

@@ -1,6 +1,6 @@
 #pragma once
 // The word variant of a glossary text for the controller the player used last ("PS5", "Xbox",
-// "Switch", "PC", "SteamDeck").
+// "Switch", "PC", "SteamDeck"): the glossary row of id + "_" + word in the current language.
 
 #include <functional>
 #include <optional>
@@ -24,7 +24,11 @@ public:
     // The word of the input manager's current controller kind; no manager is an InvalidOperationError.
     static std::string CurrentWord();
     // The text of id + "_" + the current word; when there is none, logs that ID as undefined and gives id.
+    static std::string GetWord(const std::string& id);
     static std::string GetWord(const std::string& id, const GlossaryLookup& glossary);
+
+    // The master glossary sits above this library: whoever loads it installs its lookup here.
+    static void SetGlossaryLookup(GlossaryLookup glossary);
 };
 
 }  // namespace Zelt::App::PlatformWord

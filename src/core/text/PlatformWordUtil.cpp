@@ -1,11 +1,19 @@
-#include "core/input/PlatformWordUtil.h"
+#include "core/text/PlatformWordUtil.h"
 
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
 
 namespace Zelt::App::PlatformWord {
+namespace {
 
 using InputManagement::InputSystemManager;
+
+PlatformWordUtil::GlossaryLookup& InstalledGlossary() {
+    static PlatformWordUtil::GlossaryLookup glossary;
+    return glossary;
+}
+
+}  // namespace
 
 std::string_view PlatformWordUtil::WordOf(ControllerType type) {
     switch (type) {
@@ -30,6 +38,8 @@ std::string PlatformWordUtil::CurrentWord() {
     return std::string(WordOf(manager->OnLatestControllerTypeRp().Value()));
 }
 
+std::string PlatformWordUtil::GetWord(const std::string& id) { return GetWord(id, InstalledGlossary()); }
+
 std::string PlatformWordUtil::GetWord(const std::string& id, const GlossaryLookup& glossary) {
     const std::string masterId = id + "_" + CurrentWord();
     if (glossary) {
@@ -37,6 +47,10 @@ std::string PlatformWordUtil::GetWord(const std::string& id, const GlossaryLooku
     }
     Engine::Log::Error(masterId + "が定義されていません");
     return id;
+}
+
+void PlatformWordUtil::SetGlossaryLookup(GlossaryLookup glossary) {
+    InstalledGlossary() = std::move(glossary);
 }
 
 }  // namespace Zelt::App::PlatformWord

@@ -1,0 +1,250 @@
+#include "save/records/MstSaveMaster.h"
+
+#include <tuple>
+
+#include "engine/text/EnumNames.h"
+#include "master/records/MstMemoryManager.h"
+
+namespace Zelt::App::Save::Parameter {
+
+namespace {
+
+using Mst::MstMemoryManager;
+using Mst::MstString;
+
+// The table from the current database, or null when none is loaded.
+template <class Accessor>
+auto TableOf(Accessor accessor) -> decltype(accessor()) {
+    if (!MstMemoryManager::Instance().IsDatabaseAvailable()) return nullptr;
+    return accessor();
+}
+
+std::string Text(const MstString& value) { return value.Str(); }
+
+// A buff type as its member name; empty for InValid.
+std::string BuffName(Mst::Class::Buff::BuffType type) {
+    return type == Mst::Class::Buff::BuffType::InValid ? std::string() : Engine::EnumName(type);
+}
+
+class MstSaveMaster final : public ISaveMaster {
+public:
+    int SettingInt(std::string_view key, int defaultValue) const override {
+        auto table = TableOf(&MstMemoryManager::Setting);
+        return table ? table->GetData<int>(key, defaultValue) : defaultValue;
+    }
+
+    std::vector<MstCharacterRow> Characters() const override {
+        std::vector<MstCharacterRow> rows;
+        if (auto table = TableOf(&MstMemoryManager::Character)) {
+            for (const auto& r : table->All())
+                rows.push_back({Text(r->ID()), r->Order(), static_cast<int>(r->UnlockType())});
+        }
+        return rows;
+    }
+    std::vector<MstCostumeRow> Costumes() const override {
+        std::vector<MstCostumeRow> rows;
+        if (auto table = TableOf(&MstMemoryManager::Costume)) {
+            for (const auto& r : table->All())
+                rows.push_back({Text(r->ID()), Text(r->CharacterID()), static_cast<int>(r->UnlockType())});
+        }
+        return rows;
+    }
+    std::vector<MstStyleLevelRow> StyleLevels() const override {
+        std::vector<MstStyleLevelRow> rows;
+        if (auto table = TableOf(&MstMemoryManager::StyleLevel)) {
+            for (const auto& r : table->All())
+                rows.push_back({Text(r->ID()), Text(r->StyleID()), Text(r->AbilityID()), Text(r->Condition())});
+        }
+        return rows;
+    }
+    std::optional<MstStyleAbilityRow> FindStyleAbility(std::string_view id) const override {
+        auto table = TableOf(&MstMemoryManager::StyleAbility);
+        if (!table) return std::nullopt;
+        const auto& r = table->FindByID(MstString::Borrow(id));
+        if (!r) return std::nullopt;
+        return MstStyleAbilityRow{Text(r->ID()), static_cast<int>(r->Type()), Text(r->TypeValue())};
+    }
+    std::optional<int> StyleMaxHP(std::string_view id) const override {
+        auto table = TableOf(&MstMemoryManager::Style);
+        if (!table) return std::nullopt;
+        const auto& r = table->FindByID(MstString::Borrow(id));
+        if (!r) return std::nullopt;
+        return r->MaxHP();
+    }
+
+    std::vector<MstCardRow> Cards() const override {
+        std::vector<MstCardRow> rows;
+        if (auto table = TableOf(&MstMemoryManager::Card)) {
+            for (const auto& r : table->All()) rows.push_back(CardRow(*r));
+        }
+        return rows;
+    }
+    std::vector<MstCardLevelRow> CardLevels(std::string_view cardID) const override {
+        std::vector<MstCardLevelRow> rows;
+        if (auto table = TableOf(&MstMemoryManager::CardLevel)) {
+            for (const auto& r : table->FindByCardID(MstString::Borrow(cardID))) {
+                rows.push_back({Text(r->CardID()), r->Level(), r->Cost(), Text(r->AbilityID()), Text(r->ID()),
+                                Text(r->TextGlossaryID()), Text(r->BattleTextGlossaryID()),
+                                Text(r->TargetReactionGroupID())});
+            }
+        }
+        return rows;
+    }
+    std::optional<MstCardAbilityRow> FindCardAbility(std::string_view id) const override {
+        auto table = TableOf(&MstMemoryManager::CardAbility);
+        if (!table) return std::nullopt;
+        const auto& r = table->FindByID(MstString::Borrow(id));
+        if (!r) return std::nullopt;
+        return MstCardAbilityRow{Text(r->ID()),
+                                 static_cast<int>(r->AbilityType()),
+                                 static_cast<int>(r->Condition()),
+                                 static_cast<int>(r->Target()),
+                                 Text(r->EffectValue()),
+                                 Text(r->CommentaryGlossaryID()),
+                                 BuffName(r->TryGetBuffType())};
+    }
+    std::optional<MstSpecialCardRow> FindSpecialCard(std::string_view id) const override {
+        auto table = TableOf(&MstMemoryManager::SpecialCard);
+        if (!table) return std::nullopt;
+        const auto& r = table->FindByID(MstString::Borrow(id));
+        if (!r) return std::nullopt;
+        return MstSpecialCardRow{Text(r->ID()),         Text(r->AbilityID()),
+                                 Text(r->Background()), Text(r->TextGlossarySummonID()),
+                                 Text(r->TextGlossaryPassiveID()), r->Turn()};
+    }
+    std::optional<std::string> GlossaryName(std::string_view masterID) const override {
+        auto row = FindGlossary(masterID);
+        if (!row) return std::nullopt;
+        return Text(row->Name());
+    }
+    std::optional<std::string> GlossaryText(std::string_view masterID) const override {
+        auto row = FindGlossary(masterID);
+        if (!row) return std::nullopt;
+        return Text(row->Text());
+    }
+    std::vector<MstCharmRow> Charms() const override {
+        std::vector<MstCharmRow> rows;
+        if (auto table = TableOf(&MstMemoryManager::Charm)) {
+            for (const auto& r : table->All()) {
+                rows.push_back({Text(r->ID()), Text(r->AbilityID()), Text(r->SubAbilityLotteryID()),
+                                static_cast<int>(r->UnlockCondition())});
+            }
+        }
+        return rows;
+    }
+    std::optional<MstCharmAbilityRow> FindCharmAbility(std::string_view id) const override {
+        auto table = TableOf(&MstMemoryManager::CharmAbility);
+        if (!table) return std::nullopt;
+        const auto& r = table->FindByID(MstString::Borrow(id));
+        if (!r) return std::nullopt;
+        return MstCharmAbilityRow{Text(r->ID()),
+                                  static_cast<int>(r->Type()),
+                                  Text(r->TypeValue()),
+                                  static_cast<int>(r->Timing()),
+                                  static_cast<int>(r->Target()),
+                                  Text(r->TargetValue()),
+                                  Text(r->CommentaryGlossaryID()),
+                                  BuffName(r->TryGetBuffType())};
+    }
+    std::vector<MstCharmAbilityPackRow> CharmAbilityPacks(std::string_view groupID) const override {
+        std::vector<MstCharmAbilityPackRow> rows;
+        if (auto table = TableOf(&MstMemoryManager::CharmAbilityPack)) {
+            for (const auto& r : table->FindByGroupID(MstString::Borrow(groupID)))
+                rows.push_back({Text(r->GroupID()), Text(r->AbilityID()), r->Weight(), Text(r->StyleID())});
+        }
+        return rows;
+    }
+    std::vector<MstSpecialCardGroupRow> SpecialCardGroups() const override {
+        std::vector<MstSpecialCardGroupRow> rows;
+        if (auto table = TableOf(&MstMemoryManager::SpecialCardGroup)) {
+            for (const auto& r : table->All()) {
+                rows.push_back({Text(r->ID()), r->GetCombinationTargetIDs(), Text(r->CombinationAbilityText())});
+            }
+        }
+        return rows;
+    }
+
+    std::optional<MstStoryRow> FindStory(std::string_view character, int timing,
+                                         std::string_view timingValue) const override {
+        auto table = TableOf(&MstMemoryManager::Story);
+        if (!table) return std::nullopt;
+        using Timing = Mst::Class::Story::TimingType;
+        Mst::Tables::StoryTable::Ptr story;
+        const auto key = std::make_tuple(MstString::Borrow(character), static_cast<Timing>(timing),
+                                         MstString::Borrow(timingValue));
+        if (!table->TryFindByCharacterAndTimingAndTimingValue(key, story)) return std::nullopt;
+        return MstStoryRow{Text(story->ID()), Text(story->Address()), static_cast<int>(story->Timing())};
+    }
+    std::optional<std::string> MissionAreaNameID(std::string_view missionID) const override {
+        auto table = TableOf(&MstMemoryManager::Mission);
+        if (!table) return std::nullopt;
+        const auto& r = table->FindByMissionID(MstString::Borrow(missionID));
+        if (!r) return std::nullopt;
+        return Text(r->AreaNameID());
+    }
+    std::vector<MstMissionLevelRow> MissionLevels(std::string_view missionID) const override {
+        std::vector<MstMissionLevelRow> rows;
+        if (auto table = TableOf(&MstMemoryManager::MissionLevel)) {
+            for (const auto& r : table->FindByMissionID(MstString::Borrow(missionID)))
+                rows.push_back({Text(r->ID()), r->Index(), r->Level()});
+        }
+        return rows;
+    }
+
+    std::optional<MstCharacterRow> FindCharacter(std::string_view id) const override {
+        auto table = TableOf(&MstMemoryManager::Character);
+        if (!table) return std::nullopt;
+        const auto& r = table->FindByID(MstString::Borrow(id));
+        if (!r) return std::nullopt;
+        return MstCharacterRow{Text(r->ID()), r->Order(), static_cast<int>(r->UnlockType())};
+    }
+    std::optional<MstCostumeRow> FindCostume(std::string_view id) const override {
+        auto table = TableOf(&MstMemoryManager::Costume);
+        if (!table) return std::nullopt;
+        const auto& r = table->FindByID(MstString::Borrow(id));
+        if (!r) return std::nullopt;
+        return MstCostumeRow{Text(r->ID()), Text(r->CharacterID()), static_cast<int>(r->UnlockType())};
+    }
+    std::optional<MstStyleLevelRow> FindStyleLevel(std::string_view id) const override {
+        auto table = TableOf(&MstMemoryManager::StyleLevel);
+        if (!table) return std::nullopt;
+        const auto& r = table->FindByID(MstString::Borrow(id));
+        if (!r) return std::nullopt;
+        return MstStyleLevelRow{Text(r->ID()), Text(r->StyleID()), Text(r->AbilityID()), Text(r->Condition())};
+    }
+    std::optional<MstCardRow> FindCard(std::string_view id) const override {
+        auto table = TableOf(&MstMemoryManager::Card);
+        if (!table) return std::nullopt;
+        const auto& r = table->FindByID(MstString::Borrow(id));
+        if (!r) return std::nullopt;
+        return CardRow(*r);
+    }
+    std::optional<MstCharmRow> FindCharm(std::string_view id) const override {
+        auto table = TableOf(&MstMemoryManager::Charm);
+        if (!table) return std::nullopt;
+        const auto& r = table->FindByID(MstString::Borrow(id));
+        if (!r) return std::nullopt;
+        return MstCharmRow{Text(r->ID()), Text(r->AbilityID()), Text(r->SubAbilityLotteryID()),
+                           static_cast<int>(r->UnlockCondition())};
+    }
+
+private:
+    static MstCardRow CardRow(const Mst::Class::Card& r) {
+        return {Text(r.ID()), static_cast<int>(r.Category()), r.Rarity(), static_cast<int>(r.UnlockCondition()),
+                Text(r.TargetReactionGroupID())};
+    }
+    static Mst::Tables::GlossaryTable::Ptr FindGlossary(std::string_view masterID) {
+        auto table = TableOf(&MstMemoryManager::Glossary);
+        if (!table) return nullptr;
+        Mst::Tables::GlossaryTable::Ptr row;
+        return table->TryFindByMasterID(masterID, row) ? row : nullptr;
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<const ISaveMaster> MakeMstSaveMaster() { return std::make_shared<MstSaveMaster>(); }
+
+void InstallMstSaveMaster() { SaveMaster::Set(MakeMstSaveMaster()); }
+
+}  // namespace Zelt::App::Save::Parameter

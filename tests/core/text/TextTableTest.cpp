@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "TextTestSupport.h"
+#include "core/text/Language.h"
+#include "core/text/TextTable.h"
+#include "engine/locale/LocaleService.h"
+
+namespace Zelt::App::Testing {
+namespace {
+
+using Engine::LogLevel;
+
+class TextTableTest : public LanguageFixture {
+protected:
+    TextTableTest() { SwitchTo("ja"); }
+};
+
+TEST_F(TextTableTest, NullEmptyAndMissingKeysComeBackUnchanged) {
+    EXPECT_EQ(TextTable::GetUIText(std::optional<std::string>()), std::nullopt);
+    EXPECT_EQ(TextTable::GetUIText(std::optional<std::string>("Common_OK")), "OK");
+    EXPECT_EQ(TextTable::GetUIText(""), "");
+    EXPECT_EQ(TextTable::GetUIText(static_cast<const char*>(nullptr)), "");
+    EXPECT_EQ(TextTable::GetUIText("No_Such_Key"), "No_Such_Key");
+    // Each table answers only its own keys.
+    EXPECT_EQ(TextTable::GetUIText("Story_Prologue_002"), "Story_Prologue_002");
+    EXPECT_EQ(TextTable::GetStoryText("Story_Prologue_002"), "「ここは……どこ？」");
+    EXPECT_EQ(TextTable::GetStoryText(std::optional<std::string>()), std::nullopt);
+    EXPECT_TRUE(app.Log().Lines(LogLevel::Error).empty());
+    EXPECT_TRUE(app.Log().Lines(LogLevel::Warning).empty());
+}
+
+TEST_F(TextTableTest, TextsFollowTheLanguage) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ja", "キャンセル"}, {"en_US", "Cancel"}, {"zh_TW", "取消"}, {"zh_CN", "取消"}};
+    for (const auto& [language, text] : cases) {
+        SwitchTo(language);
+        EXPECT_EQ(TextTable::GetUIText("Common_Cancel"), text) << language;
+    }
+    SwitchTo("zh_TW");
+    EXPECT_EQ(TextTable::GetUIText("Common_OK"), "確定");
+}
+
+TEST(ShippedStringTablesTest, EveryKeyHasATextInEveryLocale) {
+    const auto root = SourcePath("content/locale");
+    const auto japanese = Engine::LocaleService::ReadTables(root, "ja");
+    ASSERT_EQ(japanese.count("UI_TextTable"), 1u);
+    ASSERT_EQ(japanese.count("Story_TextTable"), 1u);
+    for (const auto& code : Engine::LocaleService::Locales()) {
+        const auto tables = Engine::LocaleService::ReadTables(root, code);
+        ASSERT_EQ(tables.size(), japanese.size()) << code;
+        for (const auto& [name, table] : japanese) {
+            const auto& other = tables.at(name);
+            for (const auto& [key, text] : table.Entries())
+                EXPECT_NE(other.Find(key), nullptr) << code << " " << key;
+            EXPECT_EQ(other.Count(), table.Count()) << code << " " << name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Zelt::App::Testing

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "master/records/RecordTestSupport.h"
+#include "save/records/BattleParameter.h"
+#include "save/records/CardData.h"
+#include "save/records/CharmData.h"
+#include "save/records/MstSaveMaster.h"
+#include "save/records/SaveMaster.h"
+
+namespace Zelt::App::Save::Parameter {
+namespace {
+
+using namespace Mst::Class;
+using namespace Mst::Tables;
+using Mst::Testing::MakeTable;
+using Strings = std::vector<std::string>;
+
+// A small master published as the loaded database; the save records read it through the adapter.
+class MstSaveMasterTest : public Mst::Testing::PublishedDatabaseTest {
+protected:
+    void SetUp() override {
+        InstallMstSaveMaster();
+        auto slots = Mst::Testing::EmptyTableSlots();
+        slots[*Mst::TableSlot("Setting")] = MakeTable<SettingTable>({{"MaxDeckCard", "40"}, {"MaxHP", "x"}});
+        slots[*Mst::TableSlot("Glossary")] = MakeTable<GlossaryTable>({
+            {"g1", "atk_2", "ja", "斬撃+", "", ""},
+            {"g2", "atk_2", "en_US", "Slash+", "", ""},
+            {"g3", "atk_text", "ja", "{0}ダメージ", "{0}ダメージ", ""},
+            {"g4", "sp1", "ja", "狐", "", ""},
+            {"g5", "sp2", "ja", "梟", "", ""},
+            {"g6", "combo", "ja", "", "{0}と共に", ""},
+        });
+        slots[*Mst::TableSlot("Buff")] = MakeTable<BuffTable>({{"poison", Buff::BuffType::Poison, "3", "", {}}});
+        {
+            Card::Fields atk{};
+            atk.ID = "atk";
+            atk.Category = Card::CardCategory::Attack;
+            atk.Rarity = 2;
+            atk.UnlockCondition = Card::CardUnlockCondition::StyleUnlock;
+            atk.TargetReactionGroupID = "react";
+            slots[*Mst::TableSlot("Card")] = MakeTable<CardTable>({atk});
+        }
+        slots[*Mst::TableSlot("CardLevel")] = MakeTable<CardLevelTable>({
+            {"atk_1", "atk", 1, 1, "dmg", "", "", ""},
+            {"atk_2", "atk", 2, 2, "dmg2,poi", "", "atk_text", ""},
+        });
+        auto ability = [](const char* id, CardAbility::CardAbilityType type, const char* value,
+                          const char* commentary) {
+            CardAbility::Fields f{};
+            f.ID = id;
+            f.AbilityType = type;
+            f.EffectValue = value;
+            f.Condition = CardAbility::CardAbilityCondition::CardUsing;
+            f.Target = CardAbility::CardAbilityTarget::SelectedEnemy;
+            f.CommentaryGlossaryID = commentary;
+            return f;
+        };
+        slots[*Mst::TableSlot("CardAbility")] = MakeTable<CardAbilityTable>({
+            ability("dmg", CardAbility::CardAbilityType::Damage, "6", ""),
+            ability("dmg2", CardAbility::CardAbilityType::Damage, "9", "kw_slash"),
+            ability("poi", CardAbility::CardAbilityType::BuffDebuff, "poison", "kw_slash"),
+        });
+        {
+            Character::Fields a{}, b{};
+            a.ID = "chara_b";
+            a.Order = 3;
+            a.UnlockType = Character::CharacterUnlockType::Default;
+            b.ID = "chara_a";
+            b.Order = 5;
+            b.UnlockType = Character::CharacterUnlockType::Default;
+            slots[*Mst::TableSlot("Character")] = MakeTable<CharacterTable>({a, b});
+            Costume::Fields c{};
+            c.ID = "cos1";
+            c.CharacterID = "chara_a";
+            c.UnlockType = Costume::CostumeUnlockType::DLC;
+            slots[*Mst::TableSlot("Costume")] = MakeTable<CostumeTable>({c});
+        }
+        slots[*Mst::TableSlot("Style")] = MakeTable<StyleTable>({{"st", 70, 0, 0, "", ""}});
+        slots[*Mst::TableSlot("StyleLevel")] = MakeTable<StyleLevelTable>({{"st_1", "st", 1, 0, "hp5", "story1"}});
+        slots[*Mst::TableSlot("StyleAbility")] =
+            MakeTable<StyleAbilityTable>({{"hp5", false, StyleAbility::AbilityType::MaxHP, "5", ""}});
+        {
+            Charm::Fields charm{};
+            charm.ID = "ring";
+            charm.AbilityID = "c_poison";
+            charm.SubAbilityLotteryID = "grp";
+            charm.UnlockCondition = Charm::CharmUnlockCondition::Invalid;
+            slots[*Mst::TableSlot("Charm")] = MakeTable<CharmTable>({charm});
+            CharmAbility::Fields ca{};
+            ca.ID = "c_poison";
+            ca.Type = CharmAbility::AbilityType::BuffDebuff;
+            ca.TypeValue = "poison";
+            ca.Timing = CharmAbility::AbilityTiming::Passive;
+            ca.Target = CharmAbility::AbilityTarget::Player;
+            ca.CommentaryGlossaryID = "kw_ring";
+            slots[*Mst::TableSlot("CharmAbility")] = MakeTable<CharmAbilityTable>({ca});
+            slots[*Mst::TableSlot("CharmAbilityPack")] = MakeTable<CharmAbilityPackTable>(
+                {{"p2", "grp", "b", 1, "", false}, {"p1", "grp", "a", 3, "st", false}});
+        }
+        {
+            SpecialCard::Fields sp1{}, sp2{};
+            sp1.ID = "sp1";
+            sp1.Turn = 3;
+            sp1.Background = "forest";
+            sp2.ID = "sp2";
+            slots[*Mst::TableSlot("SpecialCard")] = MakeTable<SpecialCardTable>({sp1, sp2});
+            slots[*Mst::TableSlot("SpecialCardGroup")] =
+                MakeTable<SpecialCardGroupTable>({{"pair", "sp1,sp2", "", "combo", "", ""}});
+        }
+        {
+            Story::Fields s{};
+            s.ID = "story1";
+            s.Address = "Scenario/s1";
+            s.Character = "chara_a";
+            s.Timing = Story::TimingType::DungeonStart;
+            s.TimingValue = "m1";
+            slots[*Mst::TableSlot("Story")] = MakeTable<StoryTable>({s});
+        }
+        slots[*Mst::TableSlot("Mission")] = MakeTable<MissionTable>({{"m1", "", "", "", "", "area_1"}});
+        slots[*Mst::TableSlot("MissionLevel")] =
+            MakeTable<MissionLevelTable>({{"ml2", "m1", 1, 2, "", ""}, {"ml1", "m1", 0, 1, "", ""}});
+        {
+            ShopProduct::Fields p{};
+            p.ID = "prod1";
+            p.Type = ShopProduct::ShopProductType::Card;
+            p.MasterID = "atk";
+            slots[*Mst::TableSlot("ShopProduct")] = MakeTable<ShopProductTable>({p});
+        }
+        Publish(std::move(slots));
+    }
+    void TearDown() override {
+        PublishedDatabaseTest::TearDown();
+        SaveMaster::ResetToDefault();
+    }
+
+    const ISaveMaster& Master() const { return SaveMaster::Get(); }
+};
+
+TEST_F(MstSaveMasterTest, AnswersTheRecordsQuestionsFromTheTables) {
+    const ISaveMaster& m = Master();
+    EXPECT_EQ(m.SettingInt("MaxDeckCard", 999), 40);
+    EXPECT_EQ(m.SettingInt("MaxHP", 999), 999);
+    EXPECT_EQ(m.SettingInt("MaxMoney", 9999), 9999);
+
+    ASSERT_TRUE(m.FindCard("atk"));
+    EXPECT_EQ(m.FindCard("atk")->category, 0);
+    EXPECT_EQ(m.FindCard("atk")->unlockCondition, 0);
+    EXPECT_EQ(m.FindCard("atk")->targetReactionGroupID, "react");
+    EXPECT_FALSE(m.FindCard("nope"));
+    const auto levels = m.CardLevels("atk");
+    ASSERT_EQ(levels.size(), 2u);
+    EXPECT_EQ(levels[1].abilityID, "dmg2,poi");
+    EXPECT_EQ(levels[1].textGlossaryID, "atk_text");
+    EXPECT_EQ(m.FindCardAbility("poi")->buffTypeName, "Poison");
+    EXPECT_EQ(m.FindCardAbility("dmg")->buffTypeName, "");
+    EXPECT_EQ(m.FindCardAbility("dmg")->target, 1);
+
+    EXPECT_EQ(m.DefaultCharacterID(), "chara_b");
+    EXPECT_EQ(m.FindCostume("cos1")->unlockType, 2);
+    EXPECT_EQ(m.StyleMaxHP("st"), 70);
+    EXPECT_FALSE(m.StyleMaxHP("none"));
+    EXPECT_EQ(m.FindStyleLevel("st_1")->condition, "story1");
+    EXPECT_EQ(m.FindStyleAbility("hp5")->typeValue, "5");
+    EXPECT_EQ(m.FindStyleAbility("hp5")->type, 0);
+
+    EXPECT_EQ(m.FindCharm("ring")->unlockCondition, -1);
+    EXPECT_EQ(m.FindCharmAbility("c_poison")->buffTypeName, "Poison");
+    const auto packs = m.CharmAbilityPacks("grp");
+    ASSERT_EQ(packs.size(), 2u);
+    // In table order.
+    EXPECT_EQ(packs[0].abilityID, "b");
+    EXPECT_EQ(packs[1].styleID, "st");
+    EXPECT_EQ(packs[1].weight, 3);
+
+    const auto groups = m.SpecialCardGroups();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].targetIDs, (Strings{"sp1", "sp2"}));
+    EXPECT_EQ(groups[0].combinationAbilityText, "{0}と共に");
+
+    const auto story = m.FindStory("chara_a", 1, "m1");
+    ASSERT_TRUE(story);
+    EXPECT_EQ(story->id, "story1");
+    EXPECT_EQ(story->address, "Scenario/s1");
+    EXPECT_FALSE(m.FindStory("chara_a", 2, "m1"));
+    EXPECT_EQ(m.MissionAreaNameID("m1"), "area_1");
+    const auto missionLevels = m.MissionLevels("m1");
+    ASSERT_EQ(missionLevels.size(), 2u);
+    EXPECT_EQ(missionLevels[1].id, "ml1");
+    EXPECT_EQ(missionLevels[1].index, 0);
+    EXPECT_EQ(missionLevels[0].level, 2);
+}
+
+TEST_F(MstSaveMasterTest, GlossaryAnswersFollowTheCurrentLanguage) {
+    EXPECT_EQ(Master().GlossaryName("atk_2"), "斬撃+");
+    language = "en_US";
+    EXPECT_EQ(Master().GlossaryName("atk_2"), "Slash+");
+    language = "zh_TW";
+    EXPECT_FALSE(Master().GlossaryName("atk_2"));
+}
+
+TEST_F(MstSaveMasterTest, OwnedRecordsWorkAgainstTheMasterData) {
+    CardData card("atk", 5);
+    EXPECT_EQ(card.Level(), 2);
+    EXPECT_EQ(card.MaxLevel(), 2);
+    EXPECT_EQ(card.GetCost(), 2);
+    EXPECT_EQ(card.GetName(), "斬撃+");
+    EXPECT_EQ(card.GetText(), "{0}ダメージ");
+    EXPECT_EQ(card.GetPower(), 9);
+    EXPECT_EQ(card.GetBaseLevelPower(), 6);
+    EXPECT_EQ(card.GetCardCategory(), 0);
+    EXPECT_EQ(card.GetRarity(), 2);
+    EXPECT_EQ(card.GetTargetReactionGroupID(), "react");
+    EXPECT_EQ(card.GetCommentaryGlossaryIDs(), (Strings{"kw_slash", "Poison"}));
+
+    CharmData charm("ring", false);
+    EXPECT_EQ(charm.GetCommentaryGlossaryIDs(), (Strings{"kw_ring", "Poison"}));
+
+    SpecialCardData special("sp1");
+    EXPECT_EQ(special.GetBackgroundName(), "forest");
+    EXPECT_EQ(special.GetName(), "狐");
+    EXPECT_EQ(special.GetAllText(), "\n\n梟と共に");
+
+    DrawnShopData::DrawnProductData product;
+    product.SetProductID("prod1");
+    ASSERT_NE(product.GetShopProduct(), nullptr);
+    EXPECT_EQ(product.GetShopProduct()->MasterID().View(), "atk");
+    product.SetProductID("missing");
+    EXPECT_EQ(product.GetShopProduct(), nullptr);
+}
+
+TEST_F(MstSaveMasterTest, WithoutADatabaseItAnswersLikeAnEmptyMaster) {
+    Mst::MstMemoryManager::Instance().SetDatabase(nullptr);
+    const ISaveMaster& m = Master();
+    EXPECT_EQ(m.SettingInt("MaxDeckCard", 999), 999);
+    EXPECT_TRUE(m.Cards().empty());
+    EXPECT_TRUE(m.CardLevels("atk").empty());
+    EXPECT_FALSE(m.FindCard("atk"));
+    EXPECT_FALSE(m.GlossaryName("atk_2"));
+    EXPECT_FALSE(m.FindStory("chara_a", 1, "m1"));
+    EXPECT_EQ(m.DefaultCharacterID(), "");
+    DrawnShopData::DrawnProductData product;
+    product.SetProductID("prod1");
+    EXPECT_EQ(product.GetShopProduct(), nullptr);
+    EXPECT_EQ(CardData("atk").GetCost(), 0);
+}
+
+}  // namespace
+}  // namespace Zelt::App::Save::Parameter
