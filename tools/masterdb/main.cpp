@@ -1,4 +1,4 @@
-// masterdb: builds, validates, dumps and describes master data files.
+// masterdb: checks and builds master tables, validates, dumps and describes master data files.
 
 #include <iostream>
 #include <string>

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/runtime/Errors.h"
+#include "master/records/ContentCheck.h"
 #include "master/records/MasterCatalog.h"
 #include "master/records/MasterDataSource.h"
 
@@ -12,7 +13,7 @@ namespace Zelt::App::Mst::Tool {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: masterdb build DIR -o FILE | validate FILE | dump FILE [--table NAME] | describe FILE";
+    "usage: masterdb build DIR -o FILE | check DIR | validate FILE | dump FILE [--table NAME] | describe FILE";
 
 class UsageError : public std::runtime_error {
 public:
@@ -54,6 +55,13 @@ int Build(const std::vector<std::string>& args, std::ostream& out) {
     WriteFileBytes(args[3], bytes);
     out << "Wrote " << args[3] << " (" << bytes.size() << " bytes)\n";
     return 0;
+}
+
+int Check(const std::vector<std::string>& args, std::ostream& out) {
+    if (args.size() != 2) throw UsageError(kUsage);
+    auto problems = CheckContentDirectory(args[1]);
+    for (const auto& line : problems) out << line << '\n';
+    return problems.empty() ? 0 : 1;
 }
 
 int Validate(const std::vector<std::string>& args, std::ostream& out) {
@@ -161,6 +169,7 @@ int RunMasterDb(const std::vector<std::string>& args, std::ostream& out, std::os
         if (args.empty()) throw UsageError(kUsage);
         const std::string& command = args[0];
         if (command == "build") return Build(args, out);
+        if (command == "check") return Check(args, out);
         if (command == "validate") return Validate(args, out);
         if (command == "dump") return Dump(args, out);
         if (command == "describe") return Describe(args, out);

@@ -1,6 +1,7 @@
 #pragma once
-// The masterdb command line: build a master data file from JSON tables, validate, dump and
-// describe one. Exit status 0 on success, 1 when validation finds failures, 2 for any error.
+// The masterdb command line: build a master data file from JSON tables, check a folder of them,
+// validate, dump and describe a built file. Exit status 0 on success, 1 when a check or validation
+// finds problems, 2 for any error.
 
 #include <cstdint>
 #include <filesystem>

@@ -1,0 +1,827 @@
+#include "master/records/ContentCheck.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "master/db/DatabaseBuilder.h"
+#include "master/db/MemoryDatabase.h"
+#include "master/records/MasterCatalog.h"
+#include "master/records/MasterDbTool.h"
+
+namespace Zelt::App::Mst::Tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kLanguages[] = {"ja", "en_US", "zh_TW", "zh_CN"};
+// The program names these directly: the default character, its fixed costume and the fallback style.
+constexpr const char* kDefaultCharacterID = "tirwen";
+constexpr const char* kDefaultCostumeID = "costume_tirwen_1";
+constexpr const char* kDefaultStyleID = "s0001";
+// Values above this in authored number texts are typos, never balance.
+constexpr double kValueLimit = 100000.0;
+
+const char* const kDialogKeys[] = {
+    "d_home_continue_confirm", "d_home_discard_confirm", "d_home_discard_completed",
+    "d_home_release_button_confirm", "d_home_release_magician_style_confirm", "d_home_quit_game_confirm",
+    "d_commission_get_reward_confirm", "d_commission_cannot_get_reward_confirm", "d_shop_confirm",
+    "d_shop_leave_confirm", "d_rest_heal_completed", "d_rest_cardenhance_completed", "d_story_skip_confirm",
+    "d_menu_titleback_confirm", "d_menu_homeback_confirm", "d_card_enhance_confirm", "d_card_remove_confirm",
+    "d_charm_subability_redraw", "d_charm_subability_redraw_next", "d_charm_subability_redraw_back_next",
+    "d_setting_modify_confirm", "d_closet_interruption_confirm", "d_turnend_confirm", "d_tutorial_end_confirm",
+    "d_bgmchange_confirm", "d_bgmchange_recommend_confirm", "d_pointexchange_confirm", "d_steamcloud_check",
+    "d_steamcloud_confirm_local", "d_steamcloud_confirm_cloud"};
+
+// Glossary keys that code composes rather than a record naming them.
+const char* const kFixedGlossaryKeys[] = {"requestRevive", "Difficulty_Normal", "Difficulty_Easy",
+                                          "Difficulty_VeryEasy"};
+
+const char* const kPlatformWords[] = {"PS5", "Xbox", "Switch", "PC", "SteamDeck"};
+
+const char* const kBuffTypeNames[] = {
+    "AttackUp", "AttackDown", "Paralysis", "Antibody", "Regene", "Slow", "Poison", "Confusion", "Bind",
+    "LifeTime", "ArmorBreak", "Invincible", "Softening", "Protection", "HoundDogFang", "Strength",
+    "Dexterity", "ToxicCalamity", "Reflection", "Provocation", "Restraint", "Sealing", "Flight", "Curse",
+    "Endurance", "Counterplot", "Alignment", "Shielding", "AttackDownImmunity", "SofteningImmunity",
+    "MoneyFluctuation", "SpecialDamage", "BuffDebuffGuard", "DamageSkip", "DebuffSkip", "Guts"};
+const char* const kCardCategories[] = {"Attack", "Spell", "Assignment", "Sabotage"};
+
+struct Row {
+    std::string table;
+    std::size_t index;
+    const Json* json;
+};
+
+class Checker {
+public:
+    explicit Checker(fs::path dir) : m_dir(std::move(dir)) {}
+
+    std::vector<std::string> Run() {
+        if (!fs::is_directory(m_dir)) {
+            m_problems.push_back(m_dir.string() + ": not a directory");
+            return m_problems;
+        }
+        LoadTables();
+        if (m_shapeOk) CheckUnique();
+        CheckKeysAscii();
+        CheckReferences();
+        CheckRewardCycles();
+        CheckValues();
+        CheckChains();
+        CheckLimitsAndSettings();
+        CheckDefaultCharacter();
+        CheckGlossary();
+        return m_problems;
+    }
+
+private:
+    // ---- loading -------------------------------------------------------------------------------
+
+    void LoadTables() {
+        for (const auto& entry : fs::directory_iterator(m_dir)) {
+            if (entry.path().extension() != ".json") continue;
+            if (!MasterCatalog().Find(entry.path().stem().string())) {
+                Problem(entry.path().filename().string() + ": no master table is named '" +
+                        entry.path().stem().string() + "'");
+                m_shapeOk = false;
+            }
+        }
+        for (std::size_t slot = 0; slot < kTableCount; ++slot) {
+            const TableDescriptor* descriptor = MasterCatalog().At(slot);
+            if (!descriptor) continue;
+            std::string name(descriptor->name);
+            fs::path path = m_dir / (name + ".json");
+            MetaTable meta = descriptor->createMetaTable();
+            if (!meta.indexes.empty()) m_primaryKey[name] = meta.indexes.front().keyProperties;
+            if (!fs::exists(path)) {
+                Problem(name + ".json: the table file is missing");
+                m_shapeOk = false;
+                continue;
+            }
+            std::ifstream in(path, std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            Json array;
+            try {
+                array = Json::parse(text.str());
+            } catch (const Json::exception& e) {
+                Problem(name + ".json: not valid JSON: " + e.what());
+                m_shapeOk = false;
+                continue;
+            }
+            if (!array.is_array()) {
+                Problem(name + ".json: the table must be a JSON array of records");
+                m_shapeOk = false;
+                continue;
+            }
+            auto& rows = m_tables[name];
+            rows = std::move(array);
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                // The record reader refuses unknown properties, wrong types and unwritten enumerations.
+                DatabaseBuilder scratch;
+                try {
+                    descriptor->appendFromJson(scratch, Json::array({rows[i]}));
+                } catch (const std::exception& e) {
+                    // The reader numbers records within the one-record array it was given.
+                    std::string message = e.what();
+                    if (message.rfind("record 0: ", 0) == 0) message.erase(0, 10);
+                    Problem(Where({name, i, &rows[i]}) + ": " + message);
+                    m_shapeOk = false;
+                }
+            }
+        }
+    }
+
+    void CheckUnique() {
+        try {
+            auto db = MemoryDatabase::FromBytes(BuildFromDirectory(m_dir), MasterCatalog());
+            auto report = db->Validate();
+            for (const auto& failure : report.Failures()) {
+                // The record type is the full class name; its last part names the table file.
+                std::string table = failure.recordType.substr(failure.recordType.rfind('.') + 1);
+                Problem(table + ".json: " + failure.message);
+            }
+        } catch (const std::exception& e) {
+            Problem(std::string("building the database failed: ") + e.what());
+        }
+    }
+
+    // ---- helpers -------------------------------------------------------------------------------
+
+    void Problem(std::string line) {
+        for (char& c : line) {
+            if (c == '\n' || c == '\r') c = ' ';
+        }
+        m_problems.push_back(std::move(line));
+    }
+
+    std::string Where(const Row& row) const {
+        std::string key;
+        auto pk = m_primaryKey.find(row.table);
+        if (pk != m_primaryKey.end() && row.json->is_object()) {
+            for (const auto& field : pk->second) {
+                auto it = row.json->find(field);
+                if (it == row.json->end()) continue;
+                if (!key.empty()) key += ",";
+                key += it->is_string() ? it->get<std::string>() : it->dump();
+            }
+        }
+        return row.table + ".json: record " + std::to_string(row.index) + (key.empty() ? "" : " '" + key + "'");
+    }
+
+    static std::string Str(const Json& row, const char* field) {
+        if (!row.is_object()) return {};
+        auto it = row.find(field);
+        return it != row.end() && it->is_string() ? it->get<std::string>() : std::string();
+    }
+
+    // A malformed number counts as 0 here; the record reader has reported it already.
+    static long long Int(const Json& row, const char* field) {
+        auto it = row.find(field);
+        return it != row.end() && it->is_number_integer() ? it->get<long long>() : 0;
+    }
+
+    static std::vector<std::string> SplitList(const std::string& text) {
+        std::vector<std::string> items;
+        std::string item;
+        for (char c : text) {
+            if (c == ',' || c == '\n' || c == '\r') {
+                if (!item.empty()) items.push_back(item);
+                item.clear();
+            } else {
+                item += c;
+            }
+        }
+        if (!item.empty()) items.push_back(item);
+        return items;
+    }
+
+    template <class F>
+    void ForRows(const std::string& table, F&& f) {
+        auto it = m_tables.find(table);
+        if (it == m_tables.end()) return;
+        for (std::size_t i = 0; i < it->second.size(); ++i) {
+            if (it->second[i].is_object()) f(Row{table, i, &it->second[i]});
+        }
+    }
+
+    const std::set<std::string>& Keys(const std::string& table, const std::string& field) {
+        auto [it, added] = m_keys.try_emplace(table + "." + field);
+        if (added) {
+            ForRows(table, [&](const Row& row) {
+                auto v = row.json->find(field);
+                if (v == row.json->end()) return;
+                if (v->is_string()) it->second.insert(v->get<std::string>());
+                else if (!v->is_null()) it->second.insert(v->dump());
+            });
+        }
+        return it->second;
+    }
+
+    // ---- keys ----------------------------------------------------------------------------------
+
+    static bool IsKeyField(const std::string& table, const std::string& field) {
+        if (table == "Glossary" && (field == "Name" || field == "Text" || field == "Icon")) return false;
+        if (field == "Laungage") return true;
+        auto ends = [&](const char* suffix) {
+            std::string s(suffix);
+            return field.size() >= s.size() && field.compare(field.size() - s.size(), s.size(), s) == 0;
+        };
+        return ends("ID") || ends("IDs") || field == "Personality" || field == "Character" ||
+               field == "MasterID" || field == "IgnoreCharacters" || field == "CombinationTargetIDs" ||
+               field == "AbilityID" || field == "Tag" || field == "ActionGroup" || field == "Category" ||
+               field == "CV" || field == "VoiceTag";
+    }
+
+    void CheckKeysAscii() {
+        for (auto& [table, rows] : m_tables) {
+            ForRows(table, [&](const Row& row) {
+                for (auto it = row.json->begin(); it != row.json->end(); ++it) {
+                    if (!it->is_string() || !IsKeyField(table, it.key())) continue;
+                    const std::string& value = it->get_ref<const std::string&>();
+                    for (unsigned char c : value) {
+                        bool listBreak = (c == '\n' || c == '\r') && table == "DungeonEvent";
+                        if (c >= 0x80 || (c < 0x20 && !listBreak) || c == ' ') {
+                            Problem(Where(row) + ": " + it.key() + " '" + value + "' is not a plain ASCII key");
+                            break;
+                        }
+                    }
+                }
+            });
+        }
+    }
+
+    // ---- references ----------------------------------------------------------------------------
+
+    struct Ref {
+        const char* table;
+        const char* field;
+        const char* target;
+        const char* targetField;
+        bool list = false;
+        bool required = false;
+        std::function<bool(const Json&)> when = nullptr;
+    };
+
+    static std::function<bool(const Json&)> FieldIs(const char* field, std::set<std::string> values) {
+        return [field, values = std::move(values)](const Json& row) { return values.count(Str(row, field)) > 0; };
+    }
+
+    static std::function<bool(const Json&)> FieldIsNot(const char* field, std::set<std::string> values) {
+        return [field, values = std::move(values)](const Json& row) { return values.count(Str(row, field)) == 0; };
+    }
+
+    void Resolve(const Ref& ref) {
+        const auto& keys = Keys(ref.target, ref.targetField);
+        ForRows(ref.table, [&](const Row& row) {
+            if (ref.when && !ref.when(*row.json)) return;
+            std::string value = Str(*row.json, ref.field);
+            if (value.empty()) {
+                if (ref.required) Problem(Where(row) + ": " + ref.field + " is empty");
+                return;
+            }
+            std::vector<std::string> items = ref.list ? SplitList(value) : std::vector<std::string>{value};
+            for (const auto& item : items) {
+                if (!keys.count(item)) {
+                    Problem(Where(row) + ": " + ref.field + " '" + item + "' names no " + ref.target + "." +
+                            ref.targetField);
+                }
+            }
+        });
+    }
+
+    void CheckReferences() {
+        const std::vector<Ref> refs = {
+            // Run road: map, mission, level, node, stage.
+            {"MissionLottery", "MapID", "Map", "MapID", false, true},
+            {"MissionLottery", "MissionID", "Mission", "MissionID", false, true},
+            {"MissionLevel", "MissionID", "Mission", "MissionID", false, true},
+            {"MissionLevel", "GroupID", "MissionNode", "GroupID", false, true},
+            {"MissionLevel", "NextMissionLevelID", "MissionLevel", "ID", true},
+            {"MissionNodeLimit", "MissionID", "Mission", "MissionID", false, true},
+            {"Mission", "DivinationGroupID", "Divination", "GroupID"},
+            {"MissionNode", "StageID", "Battle", "ID", false, true, FieldIs("Type", {"Battle"})},
+            {"MissionNode", "StageID", "DungeonEvent", "ID", false, true, FieldIs("Type", {"Event"})},
+            {"MissionNode", "StageID", "Treasure", "GroupID", false, true, FieldIs("Type", {"Treasure"})},
+            {"MissionNode", "StageID", "Shop", "ID", false, true, FieldIs("Type", {"Shop"})},
+            {"MissionNode", "StageID", "Rest", "ID", false, true, FieldIs("Type", {"Rest"})},
+            {"HomeTimelineConfig", "NotEnterMapID1", "Map", "MapID"},
+            {"HomeTimelineConfig", "NotEnterMapID2", "Map", "MapID"},
+            // Battle road: battle, spawn, group, enemy, pattern, action.
+            {"Battle", "SpawnEnemyID", "EnemySpawn", "ID", false, true},
+            {"Battle", "EntryReactionGroupID", "Reaction", "GroupID"},
+            {"Battle", "RewardCardID", "Reward", "RewardID"},
+            {"Battle", "RewardCharmID", "Reward", "RewardID"},
+            {"Battle", "RewardSpecialCardID", "Reward", "RewardID"},
+            {"EnemySpawn", "EnemyGroupID", "EnemyGroup", "GroupID", false, true},
+            {"EnemyGroup", "EnemyID", "Enemy", "ID", false, true},
+            {"Enemy", "ActionPatternID", "EnemyActionPattern", "PatternID", false, true},
+            {"Enemy", "EntryReactionGroupID", "Reaction", "GroupID"},
+            {"Enemy", "DefeatReactionGroupID", "Reaction", "GroupID"},
+            {"EnemyActionPattern", "ActionID", "EnemyAction", "ID", true, true},
+            {"EnemyActionPattern", "EnemyReactionGroupID", "Reaction", "GroupID"},
+            {"EnemyActionPattern", "VoiceGroupID", "Voice", "GroupID"},
+            {"EnemyAction", "BuffID", "Buff", "ID", false, false,
+             FieldIsNot("Type", {"BuffDebuff", "Steal", "SelfDestruction"})},
+            {"EnemyAction", "BuffID", "Buff", "ID", false, true, FieldIs("Type", {"BuffDebuff", "Steal", "SelfDestruction"})},
+            {"EnemyAction", "AddCardID", "Card", "ID", true, true, FieldIs("Type", {"AddCard"})},
+            {"EnemyAction", "SummonEnemyID", "Enemy", "ID", true, true, FieldIs("Type", {"Summon"})},
+            {"EnemyAction", "EnemyReactionGroupID", "Reaction", "GroupID"},
+            {"EnemyAction", "TargetReactionGroupID", "Reaction", "GroupID"},
+            {"EnemyAction", "VoiceGroupID", "Voice", "GroupID"},
+            // Deck road: style, deck, card, level, ability, buff.
+            {"Style", "DeckID", "Deck", "DeckID", false, true},
+            {"Deck", "CardID", "Card", "ID", false, true},
+            {"StyleLevel", "StyleID", "Style", "ID", false, true},
+            {"StyleLevel", "AbilityID", "StyleAbility", "ID", false, true},
+            {"Card", "StyleID", "Style", "ID"},
+            {"Card", "Character", "Character", "ID"},
+            {"Card", "PlayerReactionGroupID", "Reaction", "GroupID"},
+            {"Card", "TargetReactionGroupID", "Reaction", "GroupID"},
+            {"Card", "PlayerEndReactionGroupID", "Reaction", "GroupID"},
+            {"Card", "CardVoiceGroupID", "Voice", "GroupID"},
+            {"Card", "VoiceGroupID", "Voice", "GroupID"},
+            {"CardLevel", "CardID", "Card", "ID", false, true},
+            {"CardLevel", "AbilityID", "CardAbility", "ID", true, true},
+            {"CardLevel", "TargetReactionGroupID", "Reaction", "GroupID"},
+            {"CardAbility", "TargetReactionGroupID", "Reaction", "GroupID"},
+            {"CardAbility", "EffectValue", "Buff", "ID", false, true,
+             FieldIs("AbilityType", {"BuffDebuff", "ProgressValueBuffDebuff", "CopyBuffDebuff"})},
+            {"CardAbility", "EffectValue", "Card", "ID", true, true,
+             FieldIs("AbilityType", {"CardMake", "CardMakeCemetery", "CardMakeDeck"})},
+            {"CardAbility", "EffectValue", "Style", "ID", false, true, FieldIs("AbilityType", {"CardMakeStyle"})},
+            {"CardAbility", "TargetValue", "Card", "ID", true, true, FieldIs("Target", {"IDCard"})},
+            {"Buff", "TargetReactionGroupID", "Reaction", "GroupID"},
+            {"Buff", "EnemyReactionGroupID", "Reaction", "GroupID"},
+            {"Buff", "PlayerReactionGroupID", "Reaction", "GroupID"},
+            // Charms and special cards.
+            {"Charm", "AbilityID", "CharmAbility", "ID", true, true},
+            {"Charm", "SubAbilityLotteryID", "CharmAbilityPack", "GroupID"},
+            {"Charm", "StyleID", "Style", "ID"},
+            {"CharmAbility", "TypeValue", "Buff", "ID", false, true,
+             FieldIs("Type", {"BuffDebuff", "DuringConditionBuffDebuff"})},
+            {"CharmAbility", "TargetValue", "Card", "ID", true, true, FieldIs("Type", {"CardMake"})},
+            {"CharmAbility", "TargetValue", "Card", "ID", true, true, FieldIs("Target", {"Card"})},
+            {"CharmAbilityPack", "AbilityID", "CharmAbility", "ID", false, true},
+            {"CharmAbilityPack", "StyleID", "Style", "ID"},
+            {"CharmAbilityTypeReaction", "BattleReactionGroupID", "Reaction", "GroupID"},
+            {"CharmAbilityTypeReaction", "BattleTargetReactionGroupID", "Reaction", "GroupID"},
+            {"CharmInitialize", "CharmID", "Charm", "ID", false, true},
+            {"DifficultyInfo", "CharmID", "Charm", "ID"},
+            {"SpecialCard", "AbilityID", "CardAbility", "ID", true, true},
+            {"SpecialCard", "Character", "Character", "ID"},
+            {"SpecialCard", "PlayerReactionGroupID", "Reaction", "GroupID"},
+            {"SpecialCard", "TargetReactionGroupID", "Reaction", "GroupID"},
+            {"SpecialCard", "PlayerEndReactionGroupID", "Reaction", "GroupID"},
+            {"SpecialCard", "VoiceGroupID", "Voice", "GroupID"},
+            {"SpecialCardGroup", "CombinationTargetIDs", "SpecialCard", "ID", true, true},
+            {"SpecialCardGroup", "AbilityID", "CardAbility", "ID", true, true},
+            {"SpecialCardGroup", "VoiceGroupID", "Voice", "GroupID"},
+            // Rewards, shops, treasures, rests, events.
+            {"Reward", "MasterID", "Reward", "RewardID", false, true,
+             FieldIs("Type", {"Reward", "CardSelect", "SpecialCardSelect", "CharmSelect"})},
+            {"Reward", "MasterID", "Card", "ID", false, true, FieldIs("Type", {"Card"})},
+            {"Reward", "MasterID", "Charm", "ID", false, true, FieldIs("Type", {"Charm"})},
+            {"Reward", "MasterID", "Costume", "ID", false, true, FieldIs("Type", {"Costume"})},
+            {"Reward", "MasterID", "SpecialCard", "ID", false, true, FieldIs("Type", {"SpecialCard"})},
+            {"Shop", "RackID", "ShopRack", "RackID", false, true},
+            {"ShopRack", "ProductID", "ShopProduct", "ProductID", false, true},
+            {"ShopProduct", "MasterID", "Card", "ID", false, true, FieldIs("Type", {"Card"})},
+            {"ShopProduct", "MasterID", "Charm", "ID", false, true, FieldIs("Type", {"Charm"})},
+            {"Treasure", "RewardID", "Reward", "RewardID", true},
+            {"Divination", "RewardID", "Reward", "RewardID"},
+            {"DungeonEvent", "RewardIDs", "Reward", "RewardID", true},
+            {"DungeonEvent", "IgnoreCharacters", "Character", "ID", true},
+            // Meta progression, costumes, books, dialogs, tutorials.
+            {"Commission", "RewardID", "CommissionReward", "RewardID", false, true},
+            {"CommissionReward", "Value", "Card", "ID", false, true, FieldIs("Type", {"Card"})},
+            {"CommissionReward", "Value", "Charm", "ID", false, true, FieldIs("Type", {"Charm"})},
+            {"CommissionReward", "Value", "Costume", "ID", false, true, FieldIs("Type", {"Costume"})},
+            {"StyleAbility", "TypeValue", "Charm", "ID", false, true, FieldIs("Type", {"CharmActivate"})},
+            {"StyleAbility", "TypeValue", "Card", "ID", false, true, FieldIs("Type", {"CardActivate"})},
+            {"StyleAbility", "TypeValue", "Costume", "ID", false, true, FieldIs("Type", {"CostumeActivate"})},
+            {"StyleAbility", "TypeValue", "Reward", "RewardID", false, true, FieldIs("Type", {"AddRareCard"})},
+            {"StyleAbility", "TypeValue", "Buff", "ID", false, true, FieldIs("Type", {"BattleStartBuff"})},
+            {"StyleAbility", "TypeValue2", "Card", "ID", false, true, FieldIs("Type", {"SwapCard"})},
+            {"Costume", "CharacterID", "Character", "ID", false, true},
+            {"Costume", "CostumeSetID", "CostumeSet", "GroupID"},
+            {"Costume", "AddCardID", "Card", "ID"},
+            {"Costume", "CharmID", "Charm", "ID"},
+            {"CostumeSet", "PlayerReactionGroupID", "Reaction", "GroupID"},
+            {"CardBookTab", "TypeValue", "Style", "ID", false, true, FieldIs("Type", {"Style"})},
+            {"CharaBook", "ActionGroup", "CharaBookAction", "GroupID"},
+            {"CharaBook", "ConditionValue", "Story", "ID", false, true, FieldIs("Condition", {"StoryEnd"})},
+            {"CharaBook", "ConditionValue", "Enemy", "ID", false, true, FieldIs("Condition", {"EnemyDefeat"})},
+            {"Story", "Character", "Character", "ID"},
+            {"Story", "TimingValue", "Map", "MapID", false, true, FieldIs("Timing", {"DungeonStart"})},
+            {"Story", "TimingValue", "MissionLevel", "ID", false, true,
+             FieldIs("Timing", {"MissionLevelBefore", "MissionLevelAfter"})},
+            {"Story", "TimingValue", "Story", "ID", false, true, FieldIs("Timing", {"StoryAfterEnding"})},
+            {"Commission", "RequestElement2", "Enemy", "ID", false, true, FieldIs("RequestElement1", {"DefeatEnemyID"})},
+            {"Commission", "RequestElement2", "Card", "ID", false, true,
+             FieldIs("RequestElement1", {"UseTargetCard", "WinNotUsingTargetCard"})},
+            {"Dialog", "ButtonID", "DialogButton", "ButtonID", false, true},
+            {"TutorialPage", "TutorialID", "Tutorial", "TutorialID", false, true},
+        };
+        for (const auto& ref : refs) Resolve(ref);
+
+        const auto& lotteryMaps = Keys("MissionLottery", "MapID");
+        ForRows("Map", [&](const Row& row) {
+            if (!lotteryMaps.count(Str(*row.json, "MapID")))
+                Problem(Where(row) + ": the map has no MissionLottery row");
+        });
+        const auto& levelCards = Keys("CardLevel", "CardID");
+        ForRows("Card", [&](const Row& row) {
+            if (!levelCards.count(Str(*row.json, "ID"))) Problem(Where(row) + ": the card has no CardLevel row");
+        });
+        const auto& dialogs = Keys("Dialog", "ID");
+        for (const char* key : kDialogKeys) {
+            if (!dialogs.count(key)) Problem(std::string("Dialog.json: no row for the dialog key '") + key + "'");
+        }
+        ForRows("Glossary", [&](const Row& row) {
+            std::string language = Str(*row.json, "Laungage");
+            bool known = false;
+            for (const char* l : kLanguages) known = known || language == l;
+            if (!known) Problem(Where(row) + ": Laungage '" + language + "' is none of ja, en_US, zh_TW, zh_CN");
+        });
+    }
+
+    // Rows of these types draw from another group; a loop would never end.
+    void CheckRewardCycles() {
+        static const std::set<std::string> kNesting = {"Reward", "CardSelect", "SpecialCardSelect", "CharmSelect"};
+        std::map<std::string, std::set<std::string>> edges;
+        ForRows("Reward", [&](const Row& row) {
+            if (kNesting.count(Str(*row.json, "Type")))
+                edges[Str(*row.json, "RewardID")].insert(Str(*row.json, "MasterID"));
+        });
+        std::map<std::string, int> state;  // 1 on the path, 2 done
+        std::set<std::string> reported;
+        std::function<void(const std::string&, std::vector<std::string>&)> visit =
+            [&](const std::string& node, std::vector<std::string>& path) {
+                state[node] = 1;
+                path.push_back(node);
+                for (const auto& next : edges[node]) {
+                    if (state[next] == 1) {
+                        if (reported.insert(next).second) {
+                            std::string loop;
+                            auto from = std::find(path.begin(), path.end(), next);
+                            for (auto it = from; it != path.end(); ++it) loop += *it + " -> ";
+                            Problem("Reward.json: the reward group '" + next + "' reaches itself: " + loop + next);
+                        }
+                    } else if (state[next] == 0) {
+                        visit(next, path);
+                    }
+                }
+                path.pop_back();
+                state[node] = 2;
+            };
+        for (const auto& [node, targets] : edges) {
+            std::vector<std::string> path;
+            if (state[node] == 0) visit(node, path);
+        }
+    }
+
+    // ---- values --------------------------------------------------------------------------------
+
+    static bool IsDecimal(const std::string& text, bool integerOnly) {
+        std::size_t i = 0;
+        if (i < text.size() && text[i] == '-') ++i;
+        std::size_t digits = 0;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
+        if (digits == 0) return false;
+        if (i < text.size() && text[i] == '.' && !integerOnly) {
+            ++i;
+            std::size_t fraction = 0;
+            while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++fraction;
+            if (fraction == 0) return false;
+        }
+        return i == text.size();
+    }
+
+    static bool LooksNumeric(const std::string& text) {
+        if (text.empty()) return false;
+        unsigned char c = static_cast<unsigned char>(text[0]);
+        if (std::isdigit(c) || c == '-' || c == '+' || c == '.') return true;
+        std::string lower;
+        for (char ch : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return lower == "nan" || lower == "inf" || lower == "infinity" || lower == "-nan";
+    }
+
+    // Empty passes unless required; anything else must be a plain decimal within the limit.
+    void Number(const Row& row, const char* field, bool integerOnly, bool required = false) {
+        std::string text = Str(*row.json, field);
+        if (text.empty()) {
+            if (required) Problem(Where(row) + ": " + field + " is empty; a number is expected");
+            return;
+        }
+        if (!IsDecimal(text, integerOnly)) {
+            Problem(Where(row) + ": " + field + " '" + text + "' is not a plain decimal " +
+                    (integerOnly ? "integer" : "number"));
+            return;
+        }
+        if (std::fabs(std::stod(text)) > kValueLimit)
+            Problem(Where(row) + ": " + field + " '" + text + "' is out of range");
+    }
+
+    // Parameter texts that may hold names: whatever looks like a number must be a plain one.
+    void NumberIfNumeric(const Row& row, const char* field) {
+        if (LooksNumeric(Str(*row.json, field))) Number(row, field, false);
+    }
+
+    void Name(const Row& row, const char* field, std::initializer_list<const char*> names, bool allowEmpty) {
+        std::string text = Str(*row.json, field);
+        if (text.empty() && allowEmpty) return;
+        for (const char* n : names) {
+            if (text == n) return;
+        }
+        Problem(Where(row) + ": " + field + " '" + text + "' is no known name");
+    }
+
+    void BuffTypeName(const Row& row, const char* field) {
+        std::string text = Str(*row.json, field);
+        for (const char* n : kBuffTypeNames) {
+            if (text == n) return;
+        }
+        Problem(Where(row) + ": " + field + " '" + text + "' is no buff type");
+    }
+
+    void IntRange(const Row& row, const char* field, long long lo, long long hi) {
+        auto it = row.json->find(field);
+        if (it == row.json->end() || !it->is_number()) return;
+        double v = it->get<double>();
+        if (!std::isfinite(v) || v < static_cast<double>(lo) || v > static_cast<double>(hi))
+            Problem(Where(row) + ": " + field + " " + it->dump() + " is outside " + std::to_string(lo) + ".." +
+                    std::to_string(hi));
+    }
+
+    void CheckValues() {
+        static const std::set<std::string> kIntegerAbilities = {
+            "AttackUp", "CostDown", "Discard", "RandomDiscard", "Draw", "AddEnergy", "SetCost", "CostChange",
+            "AttackChange", "DeckTopView", "ReduceHP", "MaxHPUp", "Search", "CopyCard", "SuppressDamage",
+            "SelectExclude", "AddAbilityExecuteCount", "Damage", "ProgressReduceHP"};
+        ForRows("CardAbility", [&](const Row& row) {
+            std::string type = Str(*row.json, "AbilityType");
+            if (kIntegerAbilities.count(type)) Number(row, "EffectValue", true);
+            else if (type == "Heal") Number(row, "EffectValue", false);
+            else if (type == "MagnificationBuffDebuff" || type == "EnhanceBuffDebuff" || type == "BuffDebuffDamage")
+                BuffTypeName(row, "EffectValue");
+            if (type == "ProgressValueBuffDebuff" || type == "EnhanceBuffDebuff" || type == "BuffDebuffDamage" ||
+                type == "PersonalityUsingDamage" || type == "ProgressReduceHP")
+                Number(row, "EffectValue2", true, true);
+            else if (type == "MagnificationBuffDebuff") Number(row, "EffectValue2", false, true);
+            else if (type == "CardMakeStyle") Name(row, "EffectValue2", {"Attack", "Spell", "Assignment", "Sabotage"}, false);
+            else NumberIfNumeric(row, "EffectValue2");
+            std::string life = Str(*row.json, "Life");
+            if (life == "TurnCount" || life == "EnemyTurnCount") Number(row, "LifeValue", true, true);
+            for (const char* f : {"SecondaryConditionValue", "SecondaryConditionValue2", "TargetValue", "ReferenceValue"})
+                NumberIfNumeric(row, f);
+        });
+        ForRows("Buff", [&](const Row& row) {
+            std::string value = Str(*row.json, "EffectValue");
+            bool hasDigit = value.find_first_of("0123456789") != std::string::npos;
+            if (hasDigit || LooksNumeric(value)) Number(row, "EffectValue", true, true);
+            else BuffTypeName(row, "EffectValue");
+            Number(row, "EffectValue2", true);
+        });
+        static const std::set<std::string> kCharmIdOperand = {"BuffDebuff", "DuringConditionBuffDebuff"};
+        ForRows("CharmAbility", [&](const Row& row) {
+            if (!kCharmIdOperand.count(Str(*row.json, "Type"))) Number(row, "TypeValue", false);
+            Number(row, "TimingValue", true);
+            Number(row, "ConditionValue", true);
+            if (Str(*row.json, "Target") == "BuffDebuff") BuffTypeName(row, "TargetValue");
+            else if (Str(*row.json, "Target") == "CardCategory")
+                Name(row, "TargetValue", {"Attack", "Spell", "Assignment", "Sabotage"}, false);
+            else NumberIfNumeric(row, "TargetValue");
+        });
+        static const std::set<std::string> kStyleIntegers = {"MaxHP", "EnemyHp1", "FreeBuy", "Revival", "AddMoney",
+                                                             "CardUpgrade", "RestRateUP", "EnergyPlus"};
+        ForRows("StyleAbility", [&](const Row& row) {
+            std::string type = Str(*row.json, "Type");
+            if (kStyleIntegers.count(type)) Number(row, "TypeValue", true, true);
+            if (type == "SwapCard") Name(row, "TypeValue", {"Attack", "Spell", "Assignment", "Sabotage"}, false);
+        });
+        ForRows("Setting", [&](const Row& row) { Number(row, "Value", true, true); });
+        ForRows("CommissionReward", [&](const Row& row) {
+            if (Str(*row.json, "Type") == "ReputationPoint") Number(row, "Value", true, true);
+        });
+        ForRows("EnemyActionPattern", [&](const Row& row) {
+            NumberIfNumeric(row, "FormulaValue");
+            NumberIfNumeric(row, "FormulaValue2");
+        });
+        ForRows("Voice", [&](const Row& row) { NumberIfNumeric(row, "FormulaValue"); });
+        ForRows("EnemyAction", [&](const Row& row) {
+            IntRange(row, "PowerPercent", 0, 1000);
+            IntRange(row, "HealValue", 0, 9999);
+        });
+        ForRows("Enemy", [&](const Row& row) {
+            IntRange(row, "BaseHP", 1, 9999);
+            IntRange(row, "LvUpHP", 0, 999);
+            IntRange(row, "BaseAttackPower", 0, 999);
+            IntRange(row, "LvUpAttackPower", 0, 99);
+        });
+        ForRows("CardLevel", [&](const Row& row) {
+            IntRange(row, "Level", 1, 9);
+            IntRange(row, "Cost", 0, 9);
+        });
+        ForRows("Vibration", [&](const Row& row) {
+            IntRange(row, "LeftMotor", 0, 1);
+            IntRange(row, "RightMotor", 0, 1);
+            IntRange(row, "WaitSec", 0, 10);
+        });
+        for (const char* table : {"Reward", "MissionLottery", "MissionNode", "ShopProduct", "Treasure",
+                                  "Divination", "Voice", "Reaction", "CharmAbilityPack"}) {
+            ForRows(table, [&](const Row& row) { IntRange(row, "Weight", 0, 100000); });
+        }
+        for (const char* table : {"Treasure", "Divination"}) {
+            ForRows(table, [&](const Row& row) {
+                auto min = Int(*row.json, "DropMoneyMin"), max = Int(*row.json, "DropMoneyMax");
+                if (min < 0 || max < min) Problem(Where(row) + ": DropMoneyMin..DropMoneyMax is no valid range");
+            });
+        }
+        ForRows("MissionNodeLimit", [&](const Row& row) {
+            auto min = Int(*row.json, "Min"), max = Int(*row.json, "Max");
+            if (min < 0 || max < 0) Problem(Where(row) + ": Min and Max must not be negative");
+        });
+    }
+
+    // Every mission has levels, and every level can draw a node: a group of zero weights draws nothing.
+    void CheckChains() {
+        std::map<std::string, std::vector<const Json*>> nodesByGroup;
+        ForRows("MissionNode", [&](const Row& row) { nodesByGroup[Str(*row.json, "GroupID")].push_back(row.json); });
+        std::map<std::string, std::vector<Row>> levelsByMission;
+        ForRows("MissionLevel", [&](const Row& row) { levelsByMission[Str(*row.json, "MissionID")].push_back(row); });
+        ForRows("Mission", [&](const Row& row) {
+            auto levels = levelsByMission.find(Str(*row.json, "MissionID"));
+            if (levels == levelsByMission.end() || levels->second.empty()) {
+                Problem(Where(row) + ": the mission has no MissionLevel rows");
+                return;
+            }
+            std::map<long long, std::string> indexes;
+            std::set<std::string> own;
+            for (const auto& level : levels->second) own.insert(Str(*level.json, "ID"));
+            for (const auto& level : levels->second) {
+                auto [at, added] = indexes.emplace(Int(*level.json, "Index"), Str(*level.json, "ID"));
+                if (!added) Problem(Where(level) + ": Index " + std::to_string(at->first) + " is also the index of '" +
+                                    at->second + "' in the same mission");
+                for (const auto& next : SplitList(Str(*level.json, "NextMissionLevelID"))) {
+                    if (Keys("MissionLevel", "ID").count(next) && !own.count(next))
+                        Problem(Where(level) + ": NextMissionLevelID '" + next + "' belongs to another mission");
+                }
+                auto nodes = nodesByGroup.find(Str(*level.json, "GroupID"));
+                if (nodes == nodesByGroup.end()) continue;  // reported as a broken reference
+                long long weight = 0;
+                for (const Json* node : nodes->second) weight += Int(*node, "Weight");
+                if (weight <= 0) Problem(Where(level) + ": the node group '" + Str(*level.json, "GroupID") +
+                                         "' has no node with a positive weight");
+            }
+        });
+    }
+
+    // The map scene keys the limits of a mission by node kind; the settings name maps by Order.
+    void CheckLimitsAndSettings() {
+        std::set<std::pair<std::string, std::string>> seen;
+        ForRows("MissionNodeLimit", [&](const Row& row) {
+            if (!seen.emplace(Str(*row.json, "MissionID"), Str(*row.json, "Type")).second)
+                Problem(Where(row) + ": a second limit for the node kind " + Str(*row.json, "Type"));
+        });
+        const auto& orders = Keys("Map", "Order");
+        ForRows("Setting", [&](const Row& row) {
+            std::string id = Str(*row.json, "ID");
+            if (id != "CircuitMapNumber" && id != "DLCMapNumber" && id != "MaxMapNumber" && id != "MaxDLCMapNumber") return;
+            if (!orders.count(Str(*row.json, "Value")))
+                Problem(Where(row) + ": no Map has the Order " + Str(*row.json, "Value"));
+        });
+        ForRows("MapBoss", [&](const Row& row) {
+            if (!Keys("MissionNode", "ID").count(Str(*row.json, "ID")))
+                Problem(Where(row) + ": ID '" + Str(*row.json, "ID") + "' names no MissionNode.ID");
+        });
+    }
+
+    // The default character is the lowest-ordered Default character, and the program also names it.
+    void CheckDefaultCharacter() {
+        const Json* best = nullptr;
+        ForRows("Character", [&](const Row& row) {
+            if (Str(*row.json, "UnlockType") != "Default") return;
+            if (!best || Int(*row.json, "Order") < Int(*best, "Order")) best = row.json;
+        });
+        std::string found = best ? Str(*best, "ID") : std::string();
+        if (found != kDefaultCharacterID) {
+            Problem(std::string("Character.json: the default character by Order and UnlockType is '") + found +
+                    "', but the program's default character is '" + kDefaultCharacterID + "'");
+        }
+        bool costumeOk = false;
+        ForRows("Costume", [&](const Row& row) {
+            if (Str(*row.json, "ID") == kDefaultCostumeID)
+                costumeOk = Str(*row.json, "CharacterID") == kDefaultCharacterID &&
+                            Str(*row.json, "UnlockType") == "Default";
+        });
+        if (!costumeOk)
+            Problem(std::string("Costume.json: '") + kDefaultCostumeID + "' must exist as a Default costume of '" +
+                    kDefaultCharacterID + "'");
+        if (!Keys("Style", "ID").count(kDefaultStyleID))
+            Problem(std::string("Style.json: the fallback style '") + kDefaultStyleID + "' is missing");
+    }
+
+    // ---- glossary ------------------------------------------------------------------------------
+
+    void NeedText(const std::string& key, const std::string& owner) {
+        if (key.empty()) return;
+        m_neededTexts.try_emplace(key, owner);
+    }
+
+    void CheckGlossary() {
+        struct TextRef {
+            const char* table;
+            const char* field;
+            bool list;
+        };
+        const std::vector<TextRef> textRefs = {
+            {"Dialog", "ID", false}, {"DialogButton", "ID", false}, {"Map", "MapID", false},
+            {"BGM", "ID", false}, {"CardBookTab", "ID", false}, {"CardLevel", "ID", false},
+            {"CardLevel", "TextGlossaryID", false}, {"CardLevel", "BattleTextGlossaryID", false},
+            {"Charm", "ID", false}, {"CharmAbility", "ID", false}, {"CharmAbility", "CommentaryGlossaryID", true},
+            {"CardAbility", "CommentaryGlossaryID", true}, {"Costume", "ID", false}, {"Enemy", "ID", false},
+            {"Style", "ID", false}, {"StyleAbility", "ID", false}, {"Character", "ID", false},
+            {"Story", "ID", false}, {"CharaBook", "ID", false}, {"CharaBook", "CV", false},
+            {"CharaBook", "Category", false}, {"Card", "Personality", false},
+            {"EnemyActionPattern", "ID", false}, {"SpecialCard", "ID", false},
+            {"SpecialCard", "NotificationTextGlossaryID", false}, {"SpecialCard", "TextGlossarySummonID", false},
+            {"SpecialCard", "TextGlossaryPassiveID", false},
+            {"SpecialCardGroup", "CombinationAbilityTextGlossaryID", false},
+            {"SpecialCardGroup", "CommentaryLabelID", false}, {"Commission", "ID", false},
+            {"Commission", "RequesterNameID", false}, {"Commission", "RequestTextID", false},
+            {"Commission", "RequestDetailTextID", false},
+        };
+        for (const auto& ref : textRefs) {
+            ForRows(ref.table, [&](const Row& row) {
+                std::string value = Str(*row.json, ref.field);
+                std::string owner = Where(row) + " " + ref.field;
+                if (ref.list) {
+                    for (const auto& item : SplitList(value)) NeedText(item, owner);
+                } else {
+                    NeedText(value, owner);
+                }
+            });
+        }
+        ForRows("Buff", [&](const Row& row) { NeedText(Str(*row.json, "Type"), Where(row) + " Type"); });
+        // A card reward is named by the card's level-1 row, every other kind by its MasterID.
+        ForRows("Reward", [&](const Row& row) {
+            std::string type = Str(*row.json, "Type");
+            if (type != "Card" && type != "Invalid") NeedText(Str(*row.json, "MasterID"), Where(row) + " MasterID");
+        });
+        ForRows("CommissionReward", [&](const Row& row) { NeedText(Str(*row.json, "Type"), Where(row) + " Type"); });
+        // Tutorial windows swap each "{Word}" for that word's text on the controller in use.
+        ForRows("TutorialPage", [&](const Row& row) {
+            for (const char* field : {"Text", "SmartPhoneText"}) {
+                std::string value = Str(*row.json, field);
+                for (std::size_t open = value.find('{'); open != std::string::npos; open = value.find('{', open + 1)) {
+                    std::size_t close = open + 1;
+                    while (close < value.size() &&
+                           (std::isalnum(static_cast<unsigned char>(value[close])) || value[close] == '_'))
+                        ++close;
+                    if (close == open + 1 || close >= value.size() || value[close] != '}') continue;
+                    std::string word = value.substr(open + 1, close - open - 1);
+                    for (const char* device : kPlatformWords)
+                        NeedText(word + "_" + device, Where(row) + " " + field);
+                }
+            }
+        });
+        for (const char* key : kFixedGlossaryKeys) NeedText(key, "the program");
+        for (const char* key : kDialogKeys) NeedText(key, "the dialog keys");
+
+        std::set<std::pair<std::string, std::string>> present;
+        ForRows("Glossary", [&](const Row& row) {
+            present.emplace(Str(*row.json, "MasterID"), Str(*row.json, "Laungage"));
+        });
+        for (const auto& [key, owner] : m_neededTexts) {
+            std::string missing;
+            for (const char* language : kLanguages) {
+                if (!present.count({key, language})) missing += std::string(missing.empty() ? "" : ", ") + language;
+            }
+            if (!missing.empty())
+                Problem("Glossary.json: no text '" + key + "' in " + missing + " (named by " + owner + ")");
+        }
+    }
+
+    fs::path m_dir;
+    std::vector<std::string> m_problems;
+    bool m_shapeOk = true;
+    std::map<std::string, Json> m_tables;
+    std::map<std::string, std::vector<std::string>> m_primaryKey;
+    std::map<std::string, std::set<std::string>> m_keys;
+    std::map<std::string, std::string> m_neededTexts;
+};
+
+}  // namespace
+
+std::vector<std::string> CheckContentDirectory(const std::filesystem::path& dir) {
+    return Checker(dir).Run();
+}
+
+}  // namespace Zelt::App::Mst::Tool

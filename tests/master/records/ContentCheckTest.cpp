@@ -1,0 +1,384 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "master/db/FieldCodec.h"
+#include "master/records/ContentCheck.h"
+#include "master/records/MasterCatalog.h"
+#include "master/records/MasterDbTool.h"
+#include "master/records/MasterLanguage.h"
+#include "master/records/MstMemoryManager.h"
+
+namespace Zelt::App::Mst {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path SourceDir() {
+    const char* dir = std::getenv("ZELT_SOURCE_DIR");
+    return dir ? fs::path(dir) : fs::current_path();
+}
+
+fs::path FixtureDir() { return SourceDir() / "tests/master/records/content_check_fixture"; }
+
+Json ReadJson(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return Json::parse(text.str());
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+bool AnyLineHas(const std::vector<std::string>& lines, const std::string& part) {
+    for (const auto& line : lines) {
+        if (line.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const auto& line : lines) all += line + "\n";
+    return all;
+}
+
+// A copy of the smallest sound content folder, to break one thing at a time.
+class ContentCheck : public testing::Test {
+public:
+    void SetUp() override {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::path(testing::TempDir()) / (std::string("content_check_") + info->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        for (const auto& entry : fs::directory_iterator(FixtureDir())) fs::copy_file(entry.path(), dir / entry.path().filename());
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void Edit(const std::string& table, const std::function<void(Json&)>& change) {
+        fs::path path = dir / (table + ".json");
+        Json rows = ReadJson(path);
+        change(rows);
+        WriteText(path, rows.dump(1));
+    }
+
+    static Json& RowWith(Json& rows, const std::string& field, const std::string& value) {
+        for (auto& row : rows) {
+            if (row.contains(field) && row[field] == value) return row;
+        }
+        throw std::runtime_error("fixture has no row " + field + " = " + value);
+    }
+
+    fs::path dir;
+};
+
+TEST_F(ContentCheck, FixtureIsSound) {
+    auto problems = Tool::CheckContentDirectory(dir);
+    EXPECT_TRUE(problems.empty()) << Joined(problems);
+}
+
+struct BrokenCase {
+    const char* name;
+    std::function<void(ContentCheck&)> breakIt;
+    const char* expected;
+};
+
+TEST_F(ContentCheck, EachKindOfProblemIsReportedOnItsOwnLine) {
+    auto set = [](const char* table, const char* key, const char* id, const char* field, Json value) {
+        return [=](ContentCheck& c) {
+            c.Edit(table, [&](Json& rows) { RowWith(rows, key, id)[field] = value; });
+        };
+    };
+    const std::vector<BrokenCase> cases = {
+        // References along the chains.
+        {"battle to spawn", set("Battle", "ID", "battle_a", "SpawnEnemyID", "spawn_gone"),
+         "Battle.json: record 0 'battle_a': SpawnEnemyID 'spawn_gone' names no EnemySpawn.ID"},
+        {"node to battle", set("MissionNode", "ID", "node_battle", "StageID", "battle_gone"),
+         "StageID 'battle_gone' names no Battle.ID"},
+        {"level to next level", set("MissionLevel", "ID", "lv_0", "NextMissionLevelID", "lv_1,lv_9"),
+         "NextMissionLevelID 'lv_9' names no MissionLevel.ID"},
+        {"pattern to action list", set("EnemyActionPattern", "ID", "pat_a_1", "ActionID", "act_a,act_gone"),
+         "ActionID 'act_gone' names no EnemyAction.ID"},
+        {"level to ability", set("CardLevel", "ID", "card_a_1", "AbilityID", "ab_a,ab_gone"),
+         "AbilityID 'ab_gone' names no CardAbility.ID"},
+        {"ability to buff", set("CardAbility", "ID", "ab_b", "EffectValue", "buff_gone"),
+         "EffectValue 'buff_gone' names no Buff.ID"},
+        {"style to deck", set("Style", "ID", "s0001", "DeckID", ""), "Style.json: record 0 's0001': DeckID is empty"},
+        {"level index twice", set("MissionLevel", "ID", "lv_1", "Index", 0),
+         "MissionLevel.json: record 1 'lv_1': Index 0 is also the index of 'lv_0' in the same mission"},
+        {"reward to card", set("Reward", "ID", "rw_cards_1", "MasterID", "card_gone"), "MasterID 'card_gone' names no Card.ID"},
+        // A reward group that reaches itself through two groups.
+        {"reward loop",
+         [](ContentCheck& c) {
+             c.Edit("Reward", [](Json& rows) {
+                 rows.push_back({{"ID", "loop_a"}, {"RewardID", "grp_a"}, {"Weight", 1}, {"Type", "Reward"},
+                                 {"MasterID", "grp_b"}, {"Count", 1}, {"ForceGet", false}});
+                 rows.push_back({{"ID", "loop_b"}, {"RewardID", "grp_b"}, {"Weight", 1}, {"Type", "CardSelect"},
+                                 {"MasterID", "grp_a"}, {"Count", 1}, {"ForceGet", false}});
+             });
+         },
+         "reaches itself: grp_a -> grp_b -> grp_a"},
+        // Shapes the record reader refuses.
+        {"enumeration left out",
+         [](ContentCheck& c) {
+             c.Edit("MissionNode",
+                                                     [](Json& rows) { RowWith(rows, "ID", "node_first").erase("Type"); });
+         },
+         "MissionNode.json: record 0 'node_first': missing enumeration property 'Type'"},
+        {"unknown property", set("Card", "ID", "card_a", "Colour", "red"), "unknown property 'Colour'"},
+        {"record that is no object",
+         [](ContentCheck& c) { c.Edit("MissionNode", [](Json& rows) { rows.push_back(5); }); }, "MissionNode.json: record 2"},
+        {"text where a number goes", set("MissionNode", "ID", "node_battle", "Weight", "heavy"), "expected an integer"},
+        {"misspelt member", set("Enemy", "ID", "enemy_a", "Rank", "Elite"), "'Elite' is no member name"},
+        // Number texts.
+        {"exponent", set("CardAbility", "ID", "ab_a", "EffectValue", "1e10"), "EffectValue '1e10' is not a plain decimal integer"},
+        {"not a number", set("Buff", "ID", "buff_a", "EffectValue", "NaN"), "EffectValue 'NaN' is not a plain decimal integer"},
+        {"out of range", set("CardAbility", "ID", "ab_a", "EffectValue", "250000"), "EffectValue '250000' is out of range"},
+        {"power out of range", set("EnemyAction", "ID", "act_a", "PowerPercent", 5000.0), "PowerPercent 5000.0 is outside 0..1000"},
+        // Keys.
+        {"non-ASCII key", set("Card", "ID", "card_a", "ID", "カード"), "ID 'カード' is not a plain ASCII key"},
+        {"duplicate key",
+         [](ContentCheck& c) {
+             c.Edit("Deck", [](Json& rows) { rows.push_back(rows[0]); });
+         },
+         "Deck.json: Unique failed: ID, value = deck_a_1"},
+        // The default character.
+        {"other default character",
+         [](ContentCheck& c) {
+             c.Edit("Character", [](Json& rows) {
+                 Json other = rows[0];
+                 other["ID"] = "mira";
+                 other["Order"] = 0;
+                 rows.push_back(other);
+             });
+         },
+         "the default character by Order and UnlockType is 'mira', but the program's default character is 'tirwen'"},
+        {"fallback costume of another character", set("Costume", "ID", "costume_tirwen_1", "UnlockType", "Request"),
+         "'costume_tirwen_1' must exist as a Default costume of 'tirwen'"},
+        // Texts.
+        {"text missing in one language",
+         [](ContentCheck& c) {
+             c.Edit("Glossary", [](Json& rows) {
+                 for (auto it = rows.begin(); it != rows.end(); ++it) {
+                     if ((*it)["MasterID"] == "enemy_a" && (*it)["Laungage"] == "zh_CN") {
+                         rows.erase(it);
+                         break;
+                     }
+                 }
+             });
+         },
+         "Glossary.json: no text 'enemy_a' in zh_CN (named by Enemy.json: record 0 'enemy_a' ID)"},
+        {"platform word without texts",
+         [](ContentCheck& c) {
+             c.Edit("TutorialPage", [](Json& rows) {
+                 rows.push_back({{"TutorialID", "tut_a"}, {"Page", 0}, {"Laungage", "ja"}, {"Text", "{Jump}で跳ぶ"},
+                                 {"SmartPhoneText", ""}, {"ImageAddress", ""}});
+             });
+         },
+         "no text 'Jump_SteamDeck' in ja, en_US, zh_TW, zh_CN (named by TutorialPage.json: record 0 'tut_a' Text)"},
+        {"unknown language", set("Glossary", "ID", "g001", "Laungage", "en-US"), "Laungage 'en-US' is none of"},
+        {"dialog key without a row",
+         [](ContentCheck& c) {
+             c.Edit("Dialog", [](Json& rows) {
+                 for (auto it = rows.begin(); it != rows.end(); ++it) {
+                     if ((*it)["ID"] == "d_turnend_confirm") {
+                         rows.erase(it);
+                         break;
+                     }
+                 }
+             });
+         },
+         "Dialog.json: no row for the dialog key 'd_turnend_confirm'"},
+        // Files.
+        {"stray file", [](ContentCheck& c) { WriteText(c.dir / "Cards.json", "[]"); },
+         "Cards.json: no master table is named 'Cards'"},
+        {"broken JSON", [](ContentCheck& c) { WriteText(c.dir / "Rest.json", "[{"); },
+         "Rest.json: not valid JSON"},
+        {"missing table file", [](ContentCheck& c) { fs::remove(c.dir / "Voice.json"); },
+         "Voice.json: the table file is missing"},
+    };
+    for (const auto& kase : cases) {
+        SCOPED_TRACE(kase.name);
+        TearDown();
+        SetUp();
+        kase.breakIt(*this);
+        auto problems = Tool::CheckContentDirectory(dir);
+        EXPECT_TRUE(AnyLineHas(problems, kase.expected)) << Joined(problems);
+        for (const auto& line : problems) EXPECT_EQ(line.find('\n'), std::string::npos);
+    }
+}
+
+TEST_F(ContentCheck, CommandPrintsOneLinePerProblemAndExitsOne) {
+    std::ostringstream out, err;
+    EXPECT_EQ(Tool::RunMasterDb({"check", dir.string()}, out, err), 0);
+    EXPECT_EQ(out.str(), "");
+
+    Edit("Battle", [](Json& rows) {
+        rows[0]["SpawnEnemyID"] = "gone";
+        rows[0]["RewardCardID"] = "gone_too";
+    });
+    std::ostringstream out2, err2;
+    EXPECT_EQ(Tool::RunMasterDb({"check", dir.string()}, out2, err2), 1);
+    std::string text = out2.str();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+
+    std::ostringstream out3, err3;
+    EXPECT_EQ(Tool::RunMasterDb({"check"}, out3, err3), 2);
+    EXPECT_NE(err3.str().find("usage:"), std::string::npos);
+    std::ostringstream out4, err4;
+    EXPECT_EQ(Tool::RunMasterDb({"check", (dir / "nowhere").string()}, out4, err4), 1);
+    EXPECT_NE(out4.str().find("not a directory"), std::string::npos);
+}
+
+// The shipped content: sound, and every road a run takes resolves through the typed tables.
+class ShippedContent : public testing::Test {
+protected:
+    void SetUp() override {
+        fs::path content = SourceDir() / "content/master";
+        auto problems = Tool::CheckContentDirectory(content);
+        ASSERT_TRUE(problems.empty()) << Joined(problems);
+        MasterLanguage::SetProvider([this] { return language; });
+        MstMemoryManager::Instance().SetDatabase(
+            MemoryDatabase::FromBytes(Tool::BuildFromDirectory(content), MasterCatalog()));
+    }
+    void TearDown() override {
+        MasterLanguage::ResetProvider();
+        MstMemoryManager::Instance().SetDatabase(nullptr);
+    }
+    static std::vector<std::string> Split(std::string_view text) {
+        std::vector<std::string> items;
+        std::string item;
+        for (char c : text) {
+            if (c == ',') {
+                if (!item.empty()) items.push_back(item);
+                item.clear();
+            } else {
+                item += c;
+            }
+        }
+        if (!item.empty()) items.push_back(item);
+        return items;
+    }
+    std::string language = "ja";
+};
+
+TEST_F(ShippedContent, EveryMapReachesEveryNodeKindAndItsBattlesReachEnemyActions) {
+    using M = MstMemoryManager;
+    using NodeType = Class::MissionNode::NodeType;
+    std::set<NodeType> kinds;
+    std::set<std::int32_t> battleRanks;
+    std::set<std::string> actionTypes;
+    ASSERT_GE(M::Map()->Count(), 2u);
+    for (const auto& map : M::Map()->All()) {
+        SCOPED_TRACE(std::string(map->MapID().View()));
+        auto areas = M::MissionLottery()->FindByMapID(map->MapID());
+        ASSERT_GE(areas.Count(), 2u);
+        for (const auto& area : areas) {
+            const auto& mission = M::Mission()->FindByMissionID(area->MissionID());
+            ASSERT_TRUE(mission);
+            EXPECT_TRUE(M::Divination()->FindByGroupID(mission->DivinationGroupID()).Any());
+            auto levels = M::MissionLevel()->FindByMissionID(mission->MissionID());
+            ASSERT_GE(levels.Count(), 2u);
+            for (const auto& level : levels) {
+                for (const auto& next : Split(level->NextMissionLevelID().View())) {
+                    const auto& successor = M::MissionLevel()->FindByID(next);
+                    ASSERT_TRUE(successor);
+                    EXPECT_EQ(successor->MissionID().View(), mission->MissionID().View());
+                    EXPECT_GT(successor->Index(), level->Index());
+                }
+                for (const auto& node : M::MissionNode()->FindByGroupID(level->GroupID())) {
+                    kinds.insert(node->Type());
+                    if (node->Type() != NodeType::Battle) continue;
+                    const auto& battle = M::Battle()->FindByID(node->StageID());
+                    ASSERT_TRUE(battle);
+                    battleRanks.insert(battle->Rank());
+                    const auto& spawn = M::EnemySpawn()->FindByID(battle->SpawnEnemyID());
+                    ASSERT_TRUE(spawn);
+                    auto group = M::EnemyGroup()->FindByGroupID(spawn->EnemyGroupID());
+                    ASSERT_TRUE(group.Any());
+                    for (const auto& member : group) {
+                        const auto& enemy = M::Enemy()->FindByID(member->EnemyID());
+                        ASSERT_TRUE(enemy);
+                        EXPECT_FALSE(enemy->Name().IsEmpty());
+                        auto steps = M::EnemyActionPattern()->FindByPatternID(enemy->ActionPatternID());
+                        ASSERT_TRUE(steps.Any());
+                        for (const auto& step : steps) {
+                            for (const auto& id : step->GetActionIDs()) {
+                                const auto& action = M::EnemyAction()->FindByID(id);
+                                ASSERT_TRUE(action) << id;
+                                actionTypes.insert(std::string(Engine::EnumName(action->Type())));
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(kinds, (std::set<NodeType>{NodeType::First, NodeType::Battle, NodeType::Event, NodeType::Treasure,
+                                         NodeType::Shop, NodeType::Rest}));
+    EXPECT_EQ(battleRanks, (std::set<std::int32_t>{1, 2, 3}));
+    // Every kind of enemy action is met on the road, summoned helpers included.
+    EXPECT_EQ(actionTypes, (std::set<std::string>{"None", "Charge", "Attack", "LifeDrain", "ArmorPenetration", "Sacrifice",
+                                                  "Heal", "BuffDebuff", "AddCard", "Summon", "Cure", "Release", "Escape",
+                                                  "Steal", "SelfDestruction"}));
+}
+
+TEST_F(ShippedContent, StylesDealStartingDecksWhoseCardsReachAbilitiesAndBuffs) {
+    using M = MstMemoryManager;
+    ASSERT_GE(M::Style()->Count(), 2u);
+    ASSERT_TRUE(M::Style()->FindByID("s0001"));
+    for (const auto& style : M::Style()->All()) {
+        SCOPED_TRACE(std::string(style->ID().View()));
+        auto deck = M::Deck()->FindByDeckID(style->DeckID());
+        EXPECT_GE(deck.Count(), 8u);
+        for (const auto& entry : deck) {
+            const auto& card = M::Card()->FindByID(entry->CardID());
+            ASSERT_TRUE(card);
+            for (int level : {1, 2}) {
+                const auto& row = M::CardLevel()->FindByCardIDAndLevel({card->ID(), level});
+                ASSERT_TRUE(row) << card->ID().View() << " level " << level;
+                EXPECT_FALSE(row->Name().IsEmpty());
+                for (const auto& id : row->GetAbilityIDs()) {
+                    const auto& ability = M::CardAbility()->FindByID(id);
+                    ASSERT_TRUE(ability) << id;
+                    MstString buff = ability->TryGetBuffID();
+                    if (!buff.IsEmpty()) {
+                        EXPECT_TRUE(M::Buff()->FindByID(buff)) << buff.View();
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ShippedContent, DefaultCharacterFixedIDsAndTextsInEveryLanguage) {
+    using M = MstMemoryManager;
+    EXPECT_EQ(M::Character()->DefaultID().View(), "tirwen");
+    const auto& costume = M::Costume()->FindByID("costume_tirwen_1");
+    ASSERT_TRUE(costume);
+    EXPECT_EQ(costume->CharacterID().View(), "tirwen");
+    for (const char* lang : {"ja", "en_US", "zh_TW", "zh_CN"}) {
+        language = lang;
+        SCOPED_TRACE(lang);
+        EXPECT_FALSE(M::Dialog()->FindByID("d_turnend_confirm")->Title().IsEmpty());
+        EXPECT_FALSE(M::CardLevel()->FindByID("card_lantern_strike_1")->Name().IsEmpty());
+        EXPECT_FALSE(M::Buff()->FindByID("buff_poison_3")->BuffTypeName().IsEmpty());
+        EXPECT_FALSE(M::Map()->FindByMapID("map_vale")->Name().IsEmpty());
+    }
+    language = "en_US";
+    EXPECT_EQ(M::CardLevel()->FindByID("card_lantern_strike_1")->Name().View(), "Lantern Strike");
+}
+
+}  // namespace
+}  // namespace Zelt::App::Mst
