@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -15,9 +16,14 @@
 #include "engine/app/HeadlessApplication.h"
 #include "engine/app/WindowedApplication.h"
 #include "engine/assets/Stowage.h"
+#include "engine/audio/SdlMixerBackend.h"
+#include "engine/audio/SoundSystem.h"
 #include "engine/input/ActionSet.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/PlayerInput.h"
+#include "engine/input/Rumble.h"
 #include "engine/prefs/MemoryPreferenceBackend.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/runtime/DateTime.h"
@@ -28,9 +34,14 @@
 #include "engine/scene/Scenes.h"
 #include "engine/task/Task.h"
 #include "engine/ui/UiSystem.h"
+#include "app/boot/BootServices.h"
+#include "app/boot/GameScenes.h"
+#include "app/boot/TextLookups.h"
 #include "core/input/AxisWithOneModifier.h"
 #include "core/input/InputSystemManager.h"
 #include "core/input/Vector2WithOneModifier.h"
+#include "core/timeline/AnimatorStateHooks.h"
+#include "core/timeline/TimelineMarkers.h"
 #include "master/records/MasterDataSource.h"
 #include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
@@ -46,23 +57,27 @@ std::filesystem::path AssetsRoot() {
     return error ? std::filesystem::path("assets") : exe.parent_path() / "assets";
 }
 
-// Until the boot sequence exists the game starts here: the catalogue, the master data, then an empty
-// start scene with the input objects and one template instance. The save store loads after the master
-// data, as its records name master IDs.
-Task<> StartGame() {
-    Scenes::Register("Scenes/Start", "Start", [](Scene&) {});
-    Stowage::RegisterTemplate("Start/Root", [](SceneNode&) {});
-    co_await Stowage::InitializeAsync();
+// The boot scene's Context brings the services up (catalogue, language, settings, master data, save
+// data, game services, sound) and goes on to the title; here only what must exist before it runs.
+void StartGame(const CommandLine& line, std::unique_ptr<ScriptedInput>& script) {
     auto& master = Zelt::App::Mst::MstMemoryManager::Instance();
     master.SetDataSource(std::make_shared<Zelt::App::Mst::StowageMasterDataSource>());
-    co_await master.SetupTask();
-    Zelt::App::Save::UserData::Instance().Initialize();
-    co_await Stowage::LoadSceneAsync("Scenes/Start");
-    auto& input = SceneNode::Create("InputSystemManager");
-    input.AddComponent<PlayerInput>(ActionSet::LoadFile((AssetsRoot() / "Input/actions.json").string()), "Title");
-    input.AddComponent<Zelt::App::InputManagement::InputSystemManager>();
-    co_await Stowage::InstantiateAsync("Start/Root");
-    Log::Info("<color=green>Start scene ready.</color>");
+    Zelt::App::GameSceneOptions options;
+    options.actions = ActionSet::LoadFile((AssetsRoot() / "Input/actions.json").string());
+    Zelt::App::RegisterGameScenes(options);
+    Zelt::App::InstallTextLookups();
+    Zelt::App::Timeline::RegisterMarkers();
+    Zelt::App::RegisterAnimatorStateHooks();
+    // The bundle key material is a setting: the environment may give it, else the product name.
+    if (const char* material = std::getenv("ZELT_BUNDLE_KEY_MATERIAL"))
+        Zelt::App::BootServices::Current().bundleKeyMaterial = material;
+    if (!line.scriptFile.empty()) {
+        auto steps = InputScript::LoadFile(line.scriptFile);
+        script = std::make_unique<ScriptedInput>();
+        InputSystem::AddSource(*script);
+        steps.ApplyTo(*script);
+    }
+    Stowage::LoadSceneAsync(Zelt::App::k_bootSceneKey).Forget();
 }
 
 int RunGame(const CommandLine& line) {
@@ -92,13 +107,17 @@ int RunGame(const CommandLine& line) {
     Zelt::App::InputManagement::AxisWithOneModifier::Initialize();
     Zelt::App::InputManagement::Vector2WithOneModifier::Initialize();
     InputSystem::Install();
+    Rumble::Install();
     Ui::UiSystem::Install();
     Animation::Install();
-    StartGame().Forget();
+    std::unique_ptr<ScriptedInput> script;
+    StartGame(line, script);
 
     int ran = 0;
     if (line.headless) {
         HeadlessApplication app;
+        SoundSystem::Install();
+        for (const auto& shot : line.screenshots) app.ScheduleScreenshot(shot.frame, shot.path);
         ran = app.Run(line.frames);
     } else {
         WindowedApplication app;
@@ -108,8 +127,13 @@ int RunGame(const CommandLine& line) {
             if (fileSink) Log::RemoveSink(fileSink.get());
             return 1;
         }
+        SoundSystem::Install(SdlMixerBackend::Open());
+        for (const auto& shot : line.screenshots) app.ScheduleScreenshot(shot.frame, shot.path);
         ran = app.Run(line.frames);
+        // The mixer closes before the window's SDL shuts down.
+        SoundSystem::Reset();
     }
+    if (script) InputSystem::RemoveSource(*script);
     Zelt::App::Save::UserData::Instance().FlushNow();
     Log::Info("Ran " + std::to_string(ran) + " frames.");
     Log::RemoveSink(&terminal);

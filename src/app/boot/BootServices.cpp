@@ -1,0 +1,48 @@
+#include "app/boot/BootServices.h"
+
+#include "engine/app/Application.h"
+#include "engine/runtime/Log.h"
+#include "engine/task/Waits.h"
+#include "save/store/UserData.h"
+
+namespace Zelt::App {
+
+namespace {
+
+BootServices Defaults() {
+    BootServices s;
+    s.achievementInitialize = []() -> Engine::Task<> { co_return; };
+    s.soundInitialize = [](Engine::SceneNode&) -> Engine::Task<> { co_return; };
+    s.addVoiceGroups = [](Engine::SceneNode&, std::vector<std::string>) -> Engine::Task<> { co_return; };
+    s.gamepadRumbleInitialize = [] {};
+    s.playSystemVoice = [](const std::string&) {};
+    s.playSystemSE = [](const std::string&) {};
+    s.bgmFadeStop = [](float, Engine::CancellationToken) -> Engine::Task<> { co_return; };
+    s.settingMenuWaitCloseOpen = [](bool) -> Engine::Task<> {
+        Engine::Log::Warning("Settings menu: not available yet; skipped.");
+        co_return;
+    };
+    s.playVoiceForMaster = [](std::string, std::string, Engine::CancellationToken) -> Engine::Task<> { co_return; };
+    s.waitSavesFlushed = []() -> Engine::Task<> {
+        // A store that keeps failing must not hold the quit forever: five seconds, then the error is logged.
+        for (int attempt = 0; attempt < 5 && !Save::UserData::Instance().IsAllFlushed(); ++attempt) {
+            Save::UserData::Instance().FlushNow();
+            if (Save::UserData::Instance().IsAllFlushed()) break;
+            co_await Engine::Delay(1.0f, Engine::TimeKind::Unscaled);
+        }
+        if (!Save::UserData::Instance().IsAllFlushed()) Engine::Log::Error("Quit: the save data could not be flushed.");
+    };
+    s.quitApplication = [] { Engine::Application::Quit(); };
+    return s;
+}
+
+}  // namespace
+
+BootServices& BootServices::Current() {
+    static BootServices current = Defaults();
+    return current;
+}
+
+void BootServices::Reset() { Current() = Defaults(); }
+
+}  // namespace Zelt::App

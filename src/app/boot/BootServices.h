@@ -1,0 +1,43 @@
+#pragma once
+// The neighbouring services the boot and the title start or call (achievements, sound, voices, rumble,
+// the settings menu, console activities). Their subsystems install the real ones; until then each
+// step completes at once and says so in the log where the player would miss something.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/SceneNode.h"
+#include "engine/task/CancellationToken.h"
+#include "engine/task/Task.h"
+
+namespace Zelt::App {
+
+struct BootServices {
+    std::function<Engine::Task<>()> achievementInitialize;
+    std::function<Engine::Task<>(Engine::SceneNode& owner)> soundInitialize;
+    std::function<Engine::Task<>(Engine::SceneNode& owner, std::vector<std::string> voiceGroupIDs)> addVoiceGroups;
+    std::function<void()> gamepadRumbleInitialize;
+    std::function<void(const std::string& voiceID)> playSystemVoice;
+    std::function<void(const std::string& cueName)> playSystemSE;
+    std::function<Engine::Task<>(float seconds, Engine::CancellationToken ct)> bgmFadeStop;
+    // The new player's settings menu, with or without its language selector; completes when closed.
+    std::function<Engine::Task<>(bool showLanguageSelector)> settingMenuWaitCloseOpen;
+    // The title voice of a group and speaker tag; completes when it ends.
+    std::function<Engine::Task<>(std::string groupID, std::string tag, Engine::CancellationToken ct)> playVoiceForMaster;
+    // Waits until every pending save has reached storage; the quit paths await it.
+    std::function<Engine::Task<>()> waitSavesFlushed;
+    // Ends the application after this frame.
+    std::function<void()> quitApplication;
+    // The key material of the encrypted bundles (a setting); empty: the application's product name.
+    std::string bundleKeyMaterial;
+
+    static BootServices& Current();
+    // Every hook back to its stand-in.
+    static void Reset();
+};
+
+inline constexpr const char* k_titleVoicesID = "other/title_Voice";
+inline constexpr const char* k_seGameStart = "se_sys_Decision02";
+
+}  // namespace Zelt::App

@@ -1,0 +1,135 @@
+#include "app/boot/Context.h"
+
+#include "app/boot/BootServices.h"
+#include "app/boot/GameServices.h"
+#include "app/boot/RemoteConfigManager.h"
+#include "app/scenes/SceneName.h"
+#include "app/scenes/SceneTransitionManager.h"
+#include "core/assets/ZeltEncAssetBundleProvider.h"
+#include "core/text/Language.h"
+#include "engine/app/Application.h"
+#include "engine/assets/Stowage.h"
+#include "engine/runtime/DateTime.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Random.h"
+#include "engine/scene/Lifecycle.h"
+#include "engine/task/Waits.h"
+#include "master/records/MstMemoryManager.h"
+#include "save/store/UserData.h"
+
+namespace Zelt::App {
+
+using Engine::Log;
+using Engine::Task;
+using SceneManagement::SceneTransitionManager;
+
+void Context::AwakeChild() {
+    auto ticks = static_cast<std::uint64_t>(Engine::DateTime::Now().ticks);
+    Engine::Random::Game().Seed(static_cast<int>(static_cast<std::uint32_t>(ticks & 0xFFFFFFFFu)));
+    Engine::Application::LowMemory().Subscribe([this](Engine::Unit) { OnLowMemory(); }).AddTo(*this);
+}
+
+void Context::OnDestroyChild() {}
+
+void Context::Start() { StartTask().Forget(); }
+
+Task<> Context::RunStep(const char* name, Task<> step) {
+    m_failedStep = name;
+    co_await step;
+    m_failedStep.clear();
+}
+
+void Context::MakeDlcAvailable() {
+    using CharacterType = Mst::Class::Character::CharacterUnlockType;
+    using CostumeType = Mst::Class::Costume::CostumeUnlockType;
+    auto& player = Save::UserData::Instance().Player();
+    if (auto characters = Mst::MstMemoryManager::Character()) {
+        for (const auto& character : characters->All())
+            if (character->UnlockType() == CharacterType::DLC) player.Data()->UnlockPlayableCharacter(character->ID().Str());
+    }
+    if (auto costumes = Mst::MstMemoryManager::Costume()) {
+        for (const auto& costume : costumes->All())
+            if (costume->UnlockType() == CostumeType::DLC) player.Data()->UnlockCostume(costume->ID().Str(), false);
+    }
+    player.Save();
+}
+
+Task<> Context::StartTask() {
+    Log::Info("Context: Start.");
+    auto& services = BootServices::Current();
+    // The bundle key comes from a setting whose default is the product name; it is read when a bundle
+    // is opened, never logged.
+    static const ZeltKit::MakeSugar sugar = [] {
+        const auto& s = BootServices::Current();
+        return s.bundleKeyMaterial.empty() ? Engine::Application::ProductName() : s.bundleKeyMaterial;
+    };
+    ZeltKit::ZeltEncAssetBundleResource::sugar = sugar;
+    try {
+        if (!Engine::Stowage::IsInitialized()) co_await RunStep("catalogue", Engine::Stowage::InitializeAsync());
+        co_await RunStep("language", Language::InitializeTask());
+        co_await RunStep("settings", InitializeSettings());
+        co_await RunStep("master data", Mst::MstMemoryManager::Instance().SetupTask());
+        m_failedStep = "save data";
+        Save::UserData::Instance().Initialize();
+        m_failedStep.clear();
+        bool servicesReady = co_await EngineService::EngineServiceInitializer::InitializeTask();
+        if (servicesReady) co_await RunStep("remote config", RemoteConfig::RemoteConfigManager::Instance()->InitializeTask());
+        co_await RunStep("achievements", services.achievementInitialize());
+        MakeDlcAvailable();
+        co_await RunStep("sound", services.soundInitialize(GetNode()));
+        co_await RunStep("saved settings", Save::UserData::Instance().Setting().Data()->ReflectTask());
+        if (auto* splash = m_splash.Get()) {
+            std::vector<std::string> groups(1, std::string(k_titleVoicesID));
+            co_await RunStep("voices", services.addVoiceGroups(splash->GetNode(), std::move(groups)));
+        }
+        services.gamepadRumbleInitialize();
+    } catch (const Engine::OperationCanceledError&) {
+        throw;
+    } catch (const std::exception& e) {
+        Log::Exception(e);
+        Log::Error("Context: start-up stopped at the " + m_failedStep + " step.");
+        co_return;
+    }
+    if (auto* splash = m_splash.Get()) splash->Play();
+    if (auto* manager = SceneTransitionManager::Instance()) manager->SetSystemSceneInitialized(true);
+    Log::Info("System Initialized");
+    if (auto* splash = m_splash.Get()) {
+        Engine::Handle<SplashController> handle(splash);
+        co_await splash->WaitEndTask();
+        if (auto* s = handle.Get()) Engine::Destroy(s->GetNode());
+    }
+    co_await PlayNextSceneTask();
+    m_started = true;
+    Log::Info("Context: End.");
+}
+
+Task<> Context::PlayNextSceneTask() {
+    co_await Engine::WaitWhile([] {
+        auto* manager = SceneTransitionManager::TryInstance();
+        return manager && manager->IsLoading();
+    });
+    if (auto* manager = SceneTransitionManager::Instance())
+        manager->ChangeSceneWithWipe(SceneManagement::SceneName::k_Title, k_wipeAddress);
+}
+
+Task<> Context::InitializeSettings() { co_await LoadSettings(); }
+
+Task<> Context::LoadSettings() {
+    Log::Info("<color=lime>==== Load Settings ====</color>");
+    co_await m_settingLoader.LoadSettingsTask("Settings");
+}
+
+void Context::ScreenNeverSleep(bool flag) {
+    Engine::Application::SetSleepTimeout(flag ? Engine::Application::kNeverSleep : Engine::Application::kSystemSetting);
+}
+
+Task<> Context::CleanMemoryTask() { co_await Engine::Stowage::UnloadUnusedAsync(); }
+
+void Context::OnLowMemory() {
+    Log::Warning("Low memory!");
+    CleanMemoryTask().Forget();
+    // Pending saves go to storage before the platform might end the process.
+    Save::UserData::Instance().FlushNow();
+}
+
+}  // namespace Zelt::App

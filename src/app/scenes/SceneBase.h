@@ -1,0 +1,92 @@
+#pragma once
+// The scene bases: every scene's root component (its proc) receives its arguments when it is made and
+// reports the start and end of its start-up through the manager's initialisation counter, which the
+// manager waits on before it lifts the wipe.
+
+#include <exception>
+#include <string>
+
+#include "app/scenes/SceneArgs.h"
+#include "app/scenes/SceneShellServices.h"
+#include "app/scenes/SceneTransitionManager.h"
+#include "engine/runtime/Errors.h"
+#include "engine/runtime/Log.h"
+#include "engine/scene/Component.h"
+#include "engine/task/Task.h"
+#include "engine/task/Waits.h"
+#include "save/store/UserData.h"
+
+namespace Zelt::App::SceneManagement {
+
+// The name of the scene that holds the node.
+inline std::string GetMySceneName(const Engine::SceneNode& node) { return node.GetScene().Name(); }
+
+class SealedActor : public Engine::Component {
+public:
+    virtual void OnAwakeScene(const SceneArgumentPtr& args) { (void)args; }
+    virtual Engine::Task<> OnStartScene() { co_await Engine::NextFrame(); }
+    virtual void OnDestroyScene() {}
+
+protected:
+    void Awake() override { OnAwakeScene(nullptr); }
+    void Start() override { StartSceneTask().Forget(); }
+    void OnDestroy() override { OnDestroyScene(); }
+
+    virtual Engine::Task<> StartSceneTask() { co_await OnStartScene(); }
+};
+
+template <class T>
+class SceneBase : public SealedActor {
+public:
+    // The object stored for the scene that holds this component; null without a manager.
+    SceneArgumentPtr GetArgs() const {
+        auto* manager = SceneTransitionManager::TryInstance();
+        if (!manager) return nullptr;
+        return manager->Args().Get(GetMySceneName(GetNode()));
+    }
+
+protected:
+    void Awake() override { OnAwakeScene(GetArgs()); }
+    void OnDestroy() override { OnDestroyScene(); }
+
+    Engine::Task<> StartSceneTask() override {
+        auto* manager = SceneTransitionManager::Instance();
+        if (!manager) throw Engine::InvalidOperationError("A scene started without a SceneTransitionManager.");
+        Engine::Handle<SceneTransitionManager> handle(manager);
+        handle->StartInitialization();
+        // Lowered on every way out, cancellation included, so a transition never hangs on this scene.
+        struct Lower {
+            Engine::Handle<SceneTransitionManager> manager;
+            ~Lower() {
+                if (auto* m = manager.Get()) m->SendInitialized();
+            }
+        } lower{handle};
+        try {
+            co_await OnStartScene();
+        } catch (const std::exception& e) {
+            if (auto* m = handle.Get()) m->SendInitializeError();
+            Engine::Log::Exception(e);
+        }
+    }
+};
+
+// The in-run scenes (map, battle, event, rest, shop, treasure): they load the in-run menu first and start
+// the run's play-time clock once their own start-up is done.
+template <class T>
+class InGameSceneBase : public SceneBase<T> {
+public:
+    virtual std::string GetSceneName() const = 0;
+    virtual Engine::Task<> OnStartInGameScene() { co_await Engine::NextFrame(); }
+    virtual void SetUpdateTimer() { Save::UserData::Instance().Map().Data()->StartUpdateTimer(); }
+
+    Engine::Task<> OnStartScene() override {
+        if (auto menu = SceneShellServices::DungeonMenu()) {
+            co_await menu->LoadMenuTask();
+            menu->StartScene(GetSceneName());
+        }
+        co_await OnStartInGameScene();
+        SetUpdateTimer();
+    }
+};
+
+}  // namespace Zelt::App::SceneManagement

@@ -1,0 +1,180 @@
+#include "ui/deck/DeckTemplates.h"
+
+#include "engine/assets/Stowage.h"
+#include "engine/scene/RectTransform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ScrollRect.h"
+#include "ui/faces/FaceTemplates.h"
+
+namespace Zelt::App::UI::DeckTemplates {
+
+using namespace Engine;
+using namespace FaceTemplates::Layout;
+
+DeckCardUI& BuildDeckCard(SceneNode& root) {
+    FaceTemplates::BuildCardFace(root);
+    root.AddComponent<Ui::Image>().SetColor(Color{1, 1, 1, 0});
+    root.AddComponent<Ui::Button>();
+    root.AddComponent<ClipPlayer>(FocusClips());
+    auto& card = root.AddComponent<DeckCardUI>();
+    SceneNode& check = Place(SceneNode::CreateUi("CheckMark", &root), {90, -140}, {48, 48});
+    check.AddComponent<Ui::Image>().SetColor(Color{0.30f, 1.0f, 0.65f, 1});
+    check.SetActive(false);
+    card.SetCheckMarkObject(&check);
+    return card;
+}
+
+DeckCardEnhancePreview& BuildEnhancePreview(SceneNode& root) {
+    Place(root, {0, 0}, {FaceTemplates::k_cardWidth * 2 + 80, FaceTemplates::k_cardHeight});
+    SceneNode& current = Place(SceneNode::CreateUi("CurrentLevelCard", &root), {-160, 0}, {0, 0});
+    SceneNode& next = Place(SceneNode::CreateUi("NextLevelCard", &root), {160, 0}, {0, 0});
+    auto& currentFace = FaceTemplates::BuildCardFace(current);
+    auto& nextFace = FaceTemplates::BuildCardFace(next);
+    Place(SceneNode::CreateUi("Arrow", &root), {0, 0}, {40, 40}).AddComponent<Ui::Image>().SetColor(Color{1, 1, 1, 1});
+    auto& preview = root.AddComponent<DeckCardEnhancePreview>();
+    preview.SetFaces(&currentFace, &nextFace);
+    return preview;
+}
+
+DeckWindow& BuildDeckWindow(SceneNode& root) {
+    Stretch(root);
+    root.AddComponent<Ui::Canvas>().SetSortingOrder(50);
+
+    SceneNode& windowRoot = Stretch(SceneNode::CreateUi("Root", &root));
+    windowRoot.AddComponent<Ui::Image>().SetColor(Color{0.05f, 0.05f, 0.08f, 0.92f});
+
+    auto& titleText = MakeText("Title", windowRoot, {0, 480}, {900, 70}, 44);
+    titleText.SetAlignment(Ui::TextAnchor::MiddleCenter);
+    auto& titleArea = windowRoot.AddComponent<DeckWindowTitleArea>();
+    titleArea.SetTitleText(&titleText);
+    const char* entries[] = {"DECK_TITLE_BATTLE_DECK", "DECK_TITLE_BATTLE_CEMETERY", "DECK_TITLE_BATTLE_EXCLUDE",
+                             "DECK_TITLE_MENU_DECK",   "DECK_TITLE_CARD_LEVEL_UP",   "DECK_TITLE_CARD_SELECT",
+                             "DECK_TITLE_CARD_REMOVE"};
+    for (int i = 0; i < DeckWindowTitleArea::k_titleCount; ++i)
+        titleArea.SetTitleString(static_cast<DeckWindowTitleType>(i), LocalizedStringReference::Make(k_titleTable, entries[i]));
+
+    SceneNode& viewport = Place(SceneNode::CreateUi("ScrollArea", &windowRoot), {60, -40}, {1500, 860});
+    viewport.AddComponent<Ui::RectClip>();
+    auto& scroll = viewport.AddComponent<Ui::ScrollRect>();
+    SceneNode& content = SceneNode::CreateUi("Content", &viewport);
+    RectTransform& contentRect = *content.GetRectTransform();
+    contentRect.SetAnchorMin({0, 1});
+    contentRect.SetAnchorMax({1, 1});
+    contentRect.SetPivot({0.5f, 1});
+    contentRect.SetSizeDelta({0, 860});
+    auto& grid = content.AddComponent<Ui::GridLayoutGroup>();
+    grid.SetColumnCount(k_columnCount);
+    grid.SetCellSize({FaceTemplates::k_cardWidth, FaceTemplates::k_cardHeight});
+    grid.SetSpacing({40, 40});
+    auto& fitter = content.AddComponent<Ui::SizeFitter>();
+    fitter.SetFit(Ui::FitMode::Unconstrained, Ui::FitMode::PreferredSize);
+    scroll.SetContent(&contentRect);
+    scroll.SetHorizontal(false);
+    scroll.SetMovement(Ui::MovementType::Clamped);
+    auto& scroller = windowRoot.AddComponent<DeckWindowScroller>();
+    scroller.SetScrollArea(&scroll);
+
+    SceneNode& close = Place(SceneNode::CreateUi("CloseButton", &windowRoot), {-840, -40}, {120, 120});
+    close.AddComponent<Ui::Image>().SetColor(Color{0.6f, 0.2f, 0.2f, 1});
+    close.AddComponent<Ui::Button>();
+    close.AddComponent<ClipPlayer>(FocusClips());
+    auto& closeButton = close.AddComponent<SelectableButton>();
+    auto& selector = windowRoot.AddComponent<DeckCardSelector>();
+    selector.SetCloseButton(&closeButton);
+
+    SceneNode& enhance = Stretch(SceneNode::CreateUi("CardEnhanceWindow", &root));
+    SceneNode& enhanceContent = Place(SceneNode::CreateUi("Content", &enhance), {0, 0}, {1600, 900});
+    enhanceContent.AddComponent<Ui::VerticalLayoutGroup>();
+    auto& enhanceWindow = enhance.AddComponent<DeckCardEnhanceWindow>();
+    enhanceWindow.SetParts(enhanceContent.GetRectTransform(), k_enhancePreviewKey);
+    enhance.SetActive(false);
+
+    SceneNode& remove = Stretch(SceneNode::CreateUi("CardRemoveWindow", &root));
+    SceneNode& removeContent = Place(SceneNode::CreateUi("Content", &remove), {0, 0}, {1600, 400});
+    removeContent.AddComponent<Ui::HorizontalLayoutGroup>();
+    auto& removeWindow = remove.AddComponent<DeckCardRemoveWindow>();
+    removeWindow.SetParts(removeContent.GetRectTransform(), FaceTemplates::k_cardFaceKey);
+    remove.SetActive(false);
+
+    auto& group = root.AddComponent<SelectableUIGroup>();
+    auto& window = root.AddComponent<DeckWindow>();
+    DeckWindow::Parts parts;
+    parts.root = &windowRoot;
+    parts.selectableUIGroup = &group;
+    parts.cardButtonTemplateKey = k_deckCardKey;
+    parts.content = &contentRect;
+    parts.grid = &grid;
+    parts.deckCardSelector = &selector;
+    parts.scroller = &scroller;
+    parts.cardEnhanceWindow = &enhanceWindow;
+    parts.cardRemoveWindow = &removeWindow;
+    parts.titleArea = &titleArea;
+    window.SetParts(parts);
+    return window;
+}
+
+SpecialCardIconView& BuildSpecialCardIcon(SceneNode& root) {
+    Place(root, {0, 0}, {96, 96});
+    auto& icon = Stretch(SceneNode::CreateUi("Icon", &root)).AddComponent<Ui::Image>();
+    SceneNode& marker = Place(SceneNode::CreateUi("InUse", &root), {0, 40}, {80, 16});
+    marker.AddComponent<Ui::Image>().SetColor(Color{0.3f, 1.0f, 0.6f, 1});
+    marker.SetActive(false);
+    auto& turns = MakeText("Turns", root, {30, -30}, {36, 36}, 24);
+    auto& player = root.AddComponent<ClipPlayer>(ClipSet::FromJson(R"({"default":"UnfocusIdle","states":[
+        {"name":"Focus","length":0.15},{"name":"FocusIdle","length":1,"loop":true},
+        {"name":"Unfocus","length":0.15},{"name":"UnfocusIdle","length":1,"loop":true}]})"));
+    auto& view = root.AddComponent<SpecialCardIconView>();
+    view.SetParts(&icon, &marker, &turns, &player);
+    return view;
+}
+
+SpecialCardPanel& BuildSpecialCardPanel(SceneNode& root) {
+    Place(root, {0, 0}, {400, 520});
+    SceneNode& faces = Place(SceneNode::CreateUi("CardImages", &root), {0, 120}, {FaceTemplates::k_cardWidth, FaceTemplates::k_cardHeight});
+    std::vector<RectTransform*> holders;
+    for (int i = 0; i < 3; ++i)
+        holders.push_back(Place(SceneNode::CreateUi("Slot" + std::to_string(i), &root), {-120.0f + 120.0f * i, -200}, {96, 96}).GetRectTransform());
+    auto indicator = [&](const char* name, Vector2 at) -> SceneNode& {
+        SceneNode& node = Place(SceneNode::CreateUi(name, &root), at, {100, 8});
+        node.AddComponent<Ui::Image>().SetColor(Color{1, 0.85f, 0.3f, 1});
+        node.SetActive(false);
+        return node;
+    };
+    SceneNode& cancel = Place(SceneNode::CreateUi("CancelButton", &root), {170, 270}, {50, 50});
+    cancel.AddComponent<Ui::Image>().SetColor(Color{0.6f, 0.2f, 0.2f, 1});
+    auto& cancelButton = cancel.AddComponent<Ui::Button>();
+    cancel.SetActive(false);
+    SpecialCardPanel::Parts parts;
+    parts.cardImagesPlaceHolder = faces.GetRectTransform();
+    parts.cardIconsPlaceHolders = holders;
+    parts.indicator011 = &indicator("Group011", {-60, -250});
+    parts.indicator110 = &indicator("Group110", {60, -250});
+    parts.indicator101 = &indicator("Group101", {0, -262});
+    parts.indicator111 = &indicator("Group111", {0, -274});
+    parts.iconTemplateKey = k_specialCardIconKey;
+    parts.cardFaceTemplateKey = k_specialCardPanelFaceKey;
+    parts.cancelButton = &cancelButton;
+    auto& panel = root.AddComponent<SpecialCardPanel>();
+    panel.SetParts(parts);
+    return panel;
+}
+
+void Register() {
+    FaceTemplates::Register();
+    if (Stowage::Locate<Template>(k_deckWindowKey)) return;
+    Stowage::RegisterTemplate(k_deckWindowKey, [](SceneNode& root) { BuildDeckWindow(root); });
+    Stowage::RegisterTemplate(k_deckCardKey, [](SceneNode& root) { BuildDeckCard(root); });
+    Stowage::RegisterTemplate(k_enhancePreviewKey, [](SceneNode& root) { BuildEnhancePreview(root); });
+    Stowage::RegisterTemplate(k_specialCardPanelKey, [](SceneNode& root) { BuildSpecialCardPanel(root); });
+    Stowage::RegisterTemplate(k_specialCardIconKey, [](SceneNode& root) { BuildSpecialCardIcon(root); });
+    Stowage::RegisterTemplate(k_specialCardPanelFaceKey, [](SceneNode& root) {
+        FaceTemplates::BuildSpecialCardFace(root, true);
+        root.AddComponent<Ui::Image>().SetColor(Color{1, 1, 1, 0});
+        root.AddComponent<Ui::Button>();
+        root.AddComponent<CommonSpecialCardUISelectableButton>();
+    });
+}
+
+}  // namespace Zelt::App::UI::DeckTemplates

@@ -1,0 +1,31 @@
+#pragma once
+// The object templates of the deck window, its card button and the enhance preview, built in C++ and
+// registered under their asset keys.
+
+#include "engine/scene/SceneNode.h"
+#include "ui/deck/CardPreviewWindows.h"
+#include "ui/deck/DeckWindow.h"
+#include "ui/deck/SpecialCardPanel.h"
+
+namespace Zelt::App::UI::DeckTemplates {
+
+inline constexpr const char* k_deckWindowKey = "UI/Deck/DeckWindow";
+inline constexpr const char* k_deckCardKey = "UI/Deck/DeckCardUI";
+inline constexpr const char* k_enhancePreviewKey = "UI/Deck/DeckCardEnhancePreview";
+inline constexpr const char* k_specialCardPanelKey = "UI/Deck/SpecialCardPanel";
+inline constexpr const char* k_specialCardIconKey = "UI/Deck/SpecialCardIconView";
+inline constexpr const char* k_specialCardPanelFaceKey = "UI/Deck/SpecialCardPanelFace";
+inline constexpr int k_columnCount = 5;
+// The string table of the seven titles.
+inline constexpr const char* k_titleTable = "UI";
+
+// Registers these templates and the face templates they use (a second call does nothing).
+void Register();
+
+DeckCardUI& BuildDeckCard(Engine::SceneNode& root);
+DeckCardEnhancePreview& BuildEnhancePreview(Engine::SceneNode& root);
+DeckWindow& BuildDeckWindow(Engine::SceneNode& root);
+SpecialCardPanel& BuildSpecialCardPanel(Engine::SceneNode& root);
+SpecialCardIconView& BuildSpecialCardIcon(Engine::SceneNode& root);
+
+}  // namespace Zelt::App::UI::DeckTemplates

@@ -1,0 +1,160 @@
+#include "ui/dialog/DialogTemplates.h"
+
+#include "engine/assets/Stowage.h"
+#include "engine/scene/Lifecycle.h"
+#include "engine/scene/RectTransform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+#include "core/text/TextTable.h"
+#include "ui/common/FocusHighlight.h"
+
+namespace Zelt::App::Dialog::DialogTemplates {
+
+using namespace Engine;
+
+namespace {
+
+constexpr int k_dialogSortingOrder = 100;
+
+SceneNode& Stretch(SceneNode& node) {
+    RectTransform& rect = *node.GetRectTransform();
+    rect.SetAnchorMin({0, 0});
+    rect.SetAnchorMax({1, 1});
+    rect.SetSizeDelta({0, 0});
+    return node;
+}
+
+SceneNode& Place(SceneNode& node, Vector2 position, Vector2 size) {
+    RectTransform& rect = *node.GetRectTransform();
+    rect.SetAnchoredPosition(position);
+    rect.SetSizeDelta(size);
+    return node;
+}
+
+Ui::Text& MakeText(const std::string& name, SceneNode& parent, Vector2 position, Vector2 size, float fontSize,
+                   Ui::TextAnchor alignment = Ui::TextAnchor::UpperLeft) {
+    SceneNode& node = Place(SceneNode::CreateUi(name, &parent), position, size);
+    Ui::Text& text = node.AddComponent<Ui::Text>();
+    text.SetFontSize(fontSize);
+    text.SetAlignment(alignment);
+    text.SetWrapping(true);
+    text.SetRaycastTarget(false);
+    return text;
+}
+
+constexpr Color k_buttonColor{0.22f, 0.38f, 0.66f, 1.0f};
+constexpr Color k_focusedButtonColor{0.95f, 0.62f, 0.18f, 1.0f};
+
+DialogSelectableButton& MakeButton(const std::string& name, SceneNode& parent, Vector2 position) {
+    SceneNode& node = Place(SceneNode::CreateUi(name, &parent), position, {260, 80});
+    node.AddComponent<Ui::Image>().SetColor(k_buttonColor);
+    node.AddComponent<UI::FocusHighlight>(k_buttonColor, k_focusedButtonColor);
+    node.AddComponent<Ui::Button>();
+    auto& button = node.AddComponent<DialogSelectableButton>();
+    button.BindText(&MakeText("Text", node, {0, 0}, {240, 60}, 32, Ui::TextAnchor::MiddleCenter));
+    return button;
+}
+
+struct Layout {
+    Vector2 size;
+    int slots;
+    bool scroll;
+};
+
+// A dialog node (always active, holding the component and its focus group) with a hidden panel.
+template <class TDialog>
+TDialog& BuildDialog(SceneNode& node, const Layout& layout) {
+    Stretch(node);
+    SceneNode& root = Place(SceneNode::CreateUi("Root", &node), {0, 0}, layout.size);
+    root.AddComponent<Ui::Image>().SetColor(Color{0.1f, 0.1f, 0.15f, 0.95f});
+    DialogParts parts;
+    parts.root = &root;
+    parts.titleText = &MakeText("Title", root, {0, layout.size.y * 0.5f - 60}, {layout.size.x - 80, 70}, 40);
+    if (layout.scroll) {
+        SceneNode& viewport = Place(SceneNode::CreateUi("ScrollArea", &root), {0, 20}, {layout.size.x - 80, 220});
+        viewport.AddComponent<Ui::RectClip>();
+        auto& scroll = viewport.AddComponent<Ui::ScrollRect>();
+        SceneNode& content = SceneNode::CreateUi("Content", &viewport);
+        RectTransform& rect = *content.GetRectTransform();
+        rect.SetAnchorMin({0, 1});
+        rect.SetAnchorMax({1, 1});
+        rect.SetPivot({0.5f, 1});
+        rect.SetSizeDelta({0, 600});
+        scroll.SetContent(&rect);
+        scroll.SetHorizontal(false);
+        scroll.SetMovement(Ui::MovementType::Clamped);
+        parts.messageText = &MakeText("Message", content, {0, 0}, {layout.size.x - 100, 600}, 30);
+        parts.scrollArea = &scroll;
+    } else {
+        parts.messageText = &MakeText("Message", root, {0, 20}, {layout.size.x - 80, 220}, 30);
+    }
+    std::vector<UI::SelectableUIBase*> list;
+    const float pitch = 300.0f;
+    const float first = -pitch * static_cast<float>(layout.slots - 1) * 0.5f;
+    for (int i = 0; i < layout.slots; ++i) {
+        auto& button = MakeButton("Button" + std::to_string(i), root,
+                                  {first + pitch * static_cast<float>(i), -layout.size.y * 0.5f + 70});
+        parts.buttons.push_back(&button);
+        list.push_back(&button);
+    }
+    // Left and right walk the slots in display order.
+    for (std::size_t i = 0; i + 1 < parts.buttons.size(); ++i) {
+        parts.buttons[i]->SetRight(parts.buttons[i + 1]);
+        parts.buttons[i + 1]->SetLeft(parts.buttons[i]);
+    }
+    SceneNode& cancel = Place(SceneNode::CreateUi("CancelButton", &root),
+                              {layout.size.x * 0.5f - 40, layout.size.y * 0.5f - 40}, {60, 60});
+    cancel.AddComponent<Ui::Image>().SetColor(k_buttonColor);
+    MakeText("Text", cancel, {0, 0}, {60, 60}, 40, Ui::TextAnchor::MiddleCenter).SetText("×");
+    parts.cancelButton = &cancel.AddComponent<Ui::Button>();
+    parts.cancelButton->SetEnabled(false);
+    auto& group = node.AddComponent<Home::SelectableUIGroupSystemDialog>();
+    group.SetLayoutList(list);
+    parts.selectableUIGroup = &group;
+    auto& dialog = node.AddComponent<TDialog>();
+    dialog.SetParts(parts);
+    root.SetActive(false);
+    return dialog;
+}
+
+SceneNode& MakeCanvas(SceneNode& root) {
+    Stretch(root);
+    root.AddComponent<Ui::Canvas>().SetSortingOrder(k_dialogSortingOrder);
+    return root;
+}
+
+}  // namespace
+
+DialogManager& BuildDialogManager(SceneNode& root) {
+    // Components wake once the whole tree stands, as when the template is instantiated.
+    LifecycleBatch batch;
+    MakeCanvas(root);
+    auto& normal = BuildDialog<SystemDialog>(SceneNode::CreateUi("SystemDialog", &root), {{900, 520}, 3, false});
+    auto& mini = BuildDialog<SystemDialog>(SceneNode::CreateUi("MiniSystemDialog", &root), {{700, 400}, 2, false});
+    auto& scroll = BuildDialog<SystemDialog>(SceneNode::CreateUi("ScrollSystemDialog", &root), {{900, 600}, 3, true});
+    auto& large = BuildDialog<SystemDialog>(SceneNode::CreateUi("LargeSystemDialog", &root), {{1400, 800}, 3, false});
+    auto& manager = root.AddComponent<DialogManager>();
+    manager.SetDialogs(&normal, &mini, &scroll, &large);
+    return manager;
+}
+
+PermissionDialog& BuildPermissionDialog(SceneNode& root) {
+    LifecycleBatch batch;
+    MakeCanvas(root);
+    auto& dialog = BuildDialog<PermissionDialog>(SceneNode::CreateUi("PermissionDialog", &root), {{1200, 760}, 2, true});
+    dialog.Setup(TextTable::GetUIText("Permission_Title"), TextTable::GetUIText("Permission_Message"),
+                 {DialogButtonData::DecideButton(TextTable::GetUIText("Permission_Agree")),
+                  DialogButtonData::Create(TextTable::GetUIText("Permission_Disagree"), "", 1)});
+    // The layout's buttons start without click sounds; the title flow never sets them.
+    for (DialogSelectableButton* button : dialog.Buttons()) button->SetClickSE("");
+    return dialog;
+}
+
+void Register() {
+    if (Stowage::Locate<Template>(k_dialogManagerKey)) return;
+    Stowage::RegisterTemplate(k_dialogManagerKey, [](SceneNode& root) { BuildDialogManager(root); });
+    Stowage::RegisterTemplate(k_permissionDialogKey, [](SceneNode& root) { BuildPermissionDialog(root); });
+}
+
+}  // namespace Zelt::App::Dialog::DialogTemplates

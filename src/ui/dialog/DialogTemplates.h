@@ -1,0 +1,22 @@
+#pragma once
+// The object templates of the dialogs, built in C++ and registered under their asset keys.
+
+#include "engine/scene/SceneNode.h"
+#include "ui/dialog/DialogManager.h"
+#include "ui/dialog/PermissionDialog.h"
+
+namespace Zelt::App::Dialog::DialogTemplates {
+
+// A canvas holding the dialog manager and its four dialogs.
+inline constexpr const char* k_dialogManagerKey = "UI/DialogManager";
+// A canvas holding the consent dialog (two buttons: accept first, then decline).
+inline constexpr const char* k_permissionDialogKey = "UI/PermissionDialog";
+
+// Registers both templates (a second call does nothing).
+void Register();
+
+// The builders, for screens and tests that build the objects directly.
+DialogManager& BuildDialogManager(Engine::SceneNode& root);
+PermissionDialog& BuildPermissionDialog(Engine::SceneNode& root);
+
+}  // namespace Zelt::App::Dialog::DialogTemplates

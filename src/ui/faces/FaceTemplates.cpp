@@ -1,0 +1,333 @@
+#include "ui/faces/FaceTemplates.h"
+
+#include "engine/assets/Stowage.h"
+#include "engine/scene/RectTransform.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
+
+namespace Zelt::App::UI::FaceTemplates {
+
+using namespace Engine;
+
+namespace Layout {
+
+SceneNode& Place(SceneNode& node, Vector2 position, Vector2 size) {
+    RectTransform& rect = *node.GetRectTransform();
+    rect.SetAnchoredPosition(position);
+    rect.SetSizeDelta(size);
+    return node;
+}
+
+SceneNode& Stretch(SceneNode& node) {
+    RectTransform& rect = *node.GetRectTransform();
+    rect.SetAnchorMin({0, 0});
+    rect.SetAnchorMax({1, 1});
+    rect.SetSizeDelta({0, 0});
+    return node;
+}
+
+Ui::Text& MakeText(const std::string& name, SceneNode& parent, Vector2 position, Vector2 size, float fontSize) {
+    SceneNode& node = Place(SceneNode::CreateUi(name, &parent), position, size);
+    Ui::Text& text = node.AddComponent<Ui::Text>();
+    text.SetFontSize(fontSize);
+    text.SetRichText(true);
+    text.SetRaycastTarget(false);
+    return text;
+}
+
+std::shared_ptr<const ClipSet> FocusClips() {
+    static const auto clips = ClipSet::FromJson(
+        R"({"default":"Default","states":[{"name":"Default","length":0},{"name":"Select","length":0.1}]})");
+    return clips;
+}
+
+}  // namespace Layout
+
+using namespace Layout;
+
+std::vector<CardCategoryChanger::CategorySprite> DefaultFrames() {
+    // Attack red, spell blue, assignment green; rarer frames are brighter.
+    struct Base {
+        int category;
+        Color color;
+    };
+    const Base bases[] = {{0, {0.55f, 0.16f, 0.14f, 1}}, {1, {0.16f, 0.28f, 0.60f, 1}}, {2, {0.17f, 0.48f, 0.25f, 1}}};
+    std::vector<CardCategoryChanger::CategorySprite> frames;
+    for (const auto& base : bases) {
+        for (int rarity = 1; rarity <= 3; ++rarity) {
+            const float lift = 0.15f * static_cast<float>(rarity - 1);
+            Color c{std::min(1.0f, base.color.r + lift), std::min(1.0f, base.color.g + lift),
+                    std::min(1.0f, base.color.b + lift), 1};
+            frames.push_back({base.category, rarity, "", c});
+        }
+    }
+    frames.push_back({3, 1, "", Color{0.25f, 0.22f, 0.28f, 1}});  // sabotage
+    return frames;
+}
+
+std::shared_ptr<const ClipSet> CostClips() {
+    static const auto clips = ClipSet::FromJson(R"({"default":"Default","states":[
+        {"name":"Default","length":1,"loop":true},{"name":"insufficiency","length":0.2},{"name":"debuff","length":0.2},
+        {"name":"upgrade","length":0.4},{"name":"sabotage","length":1,"loop":true}]})");
+    return clips;
+}
+
+CommonCardUIImage& BuildCardFace(SceneNode& root) {
+    Place(root, {0, 0}, {k_cardWidth, k_cardHeight});
+    SceneNode& animationRoot = Stretch(SceneNode::CreateUi("AnimationRoot", &root));
+
+    SceneNode& frame = Stretch(SceneNode::CreateUi("Frame", &animationRoot));
+    frame.AddComponent<Ui::Image>().SetRaycastTarget(false);
+    auto& changer = frame.AddComponent<CardCategoryChanger>();
+    changer.SetCategorySprites(DefaultFrames());
+
+    SceneNode& picture = Place(SceneNode::CreateUi("Picture", &animationRoot), {0, 55}, {216, 162});
+    auto& rawImage = picture.AddComponent<Ui::Image>();
+    rawImage.SetRaycastTarget(false);
+    rawImage.SetPreserveAspect(true);
+    rawImage.SetEnabled(false);
+
+    auto& name = MakeText("Name", animationRoot, {12, 150}, {190, 32}, 22);
+    name.SetAlignment(Ui::TextAnchor::MiddleCenter);
+
+    SceneNode& costBadge = Place(SceneNode::CreateUi("Cost", &animationRoot), {-96, 146}, {44, 44});
+    costBadge.AddComponent<Ui::Image>().SetColor(Color{0.95f, 0.80f, 0.25f, 1});
+    auto& cost = MakeText("CostText", costBadge, {0, 0}, {44, 44}, 26);
+    cost.SetAlignment(Ui::TextAnchor::MiddleCenter);
+    cost.SetColor(Color{0.1f, 0.1f, 0.1f, 1});
+    auto& costAnimation = costBadge.AddComponent<ClipPlayer>(CostClips());
+
+    SceneNode& viewport = Place(SceneNode::CreateUi("DescriptionArea", &animationRoot), {0, -95}, {216, 130});
+    viewport.AddComponent<Ui::Image>().SetColor(Color{0.08f, 0.08f, 0.10f, 0.85f});
+    viewport.AddComponent<Ui::RectClip>();
+    auto& scroll = viewport.AddComponent<Ui::ScrollRect>();
+    SceneNode& content = SceneNode::CreateUi("Content", &viewport);
+    RectTransform& contentRect = *content.GetRectTransform();
+    contentRect.SetAnchorMin({0, 1});
+    contentRect.SetAnchorMax({1, 1});
+    contentRect.SetPivot({0.5f, 1});
+    contentRect.SetSizeDelta({0, 130});
+    scroll.SetContent(&contentRect);
+    scroll.SetHorizontal(false);
+    scroll.SetMovement(Ui::MovementType::Clamped);
+    auto& description = MakeText("Description", content, {0, -65}, {204, 126}, 18);
+    description.SetAlignment(Ui::TextAnchor::UpperLeft);
+
+    auto& face = root.AddComponent<CommonCardUIImage>();
+    face.SetParts({&costAnimation, &name, &description, &rawImage, &cost, &changer,
+                   animationRoot.GetRectTransform()});
+    face.SetScrollArea(&scroll);
+    return face;
+}
+
+CommonCardUISelectableButton& BuildCardButton(SceneNode& root) {
+    BuildCardFace(root);
+    root.AddComponent<Ui::Image>().SetColor(Color{1, 1, 1, 0});  // the hit area
+    root.AddComponent<Ui::Button>();
+    root.AddComponent<ClipPlayer>(Layout::FocusClips());
+    return root.AddComponent<CommonCardUISelectableButton>();
+}
+
+void BuildStatusCard(SceneNode& root) {
+    Place(root, {0, 0}, {k_cardWidth, k_cardHeight});
+    BuildCardFace(SceneNode::CreateUi("Card", &root));
+}
+
+CommonCharmUIImage& BuildCharmIcon(SceneNode& root) {
+    Place(root, {0, 0}, {120, 120});
+    auto& image = Stretch(SceneNode::CreateUi("Picture", &root)).AddComponent<Ui::Image>();
+    image.SetPreserveAspect(true);
+    auto& count = MakeText("Count", root, {40, -40}, {48, 40}, 26);
+    count.SetAlignment(Ui::TextAnchor::MiddleCenter);
+    count.GetNode().SetActive(false);
+    auto& player = root.AddComponent<ClipPlayer>(ClipSet::FromJson(
+        R"({"default":"Default","states":[{"name":"Default","length":0},{"name":"Use","length":0.5}]})"));
+    auto& icon = root.AddComponent<CommonCharmUIImage>();
+    icon.SetParts(&image, &count, &player);
+    return icon;
+}
+
+CommonSpecialCardUIImage& BuildSpecialCardFace(SceneNode& root, bool summon) {
+    Place(root, {0, 0}, {k_cardWidth, k_cardHeight});
+    SceneNode& animationRoot = Stretch(SceneNode::CreateUi("AnimationRoot", &root));
+    SceneNode& backgroundRoot = Stretch(SceneNode::CreateUi("Backgrounds", &animationRoot));
+    std::vector<SceneNode*> backgrounds;
+    const Color colors[] = {{0.25f, 0.20f, 0.40f, 1}, {0.45f, 0.35f, 0.10f, 1}, {0.50f, 0.15f, 0.45f, 1}};
+    for (int i = 0; i < 3; ++i) {
+        SceneNode& bg = Stretch(SceneNode::CreateUi(k_backgroundNames[i], &backgroundRoot));
+        bg.AddComponent<Ui::Image>().SetColor(colors[i]);
+        bg.SetActive(false);
+        backgrounds.push_back(&bg);
+    }
+    auto& bgs = backgroundRoot.AddComponent<SpecialCardBackgrounds>();
+    bgs.SetBackgrounds(backgrounds);
+    auto& picture = Place(SceneNode::CreateUi("Picture", &animationRoot), {0, 60}, {216, 162}).AddComponent<Ui::Image>();
+    picture.SetPreserveAspect(true);
+    picture.SetEnabled(false);
+    auto& name = MakeText("Name", animationRoot, {0, 150}, {220, 32}, 22);
+    name.SetAlignment(Ui::TextAnchor::MiddleCenter);
+    auto& summonText = MakeText("SummonText", animationRoot, {0, -60}, {216, 70}, 17);
+    auto& passiveText = MakeText("PassiveText", animationRoot, {0, -130}, {216, 60}, 17);
+    CommonSpecialCardUIImage* face = nullptr;
+    if (summon) {
+        auto& special = root.AddComponent<SpecialCardUIImage>();
+        SceneNode& summonNode = Place(SceneNode::CreateUi("SummonUI", &animationRoot), {0, 110}, {200, 36});
+        summonNode.AddComponent<Ui::Image>().SetColor(Color{0, 0, 0, 0.6f});
+        auto& summonUI = summonNode.AddComponent<SpecialCardSummonUI>();
+        summonUI.SetTurnText(&MakeText("Turns", summonNode, {0, 0}, {200, 36}, 20));
+        summonNode.SetActive(false);
+        SceneNode& guide = Place(SceneNode::CreateUi("ButtonGuide", &animationRoot), {0, -175}, {160, 30});
+        guide.AddComponent<Ui::Image>().SetColor(Color{1, 1, 1, 0.8f});
+        special.SetSummonParts(&summonUI, &guide);
+        face = &special;
+    } else {
+        face = &root.AddComponent<CommonSpecialCardUIImage>();
+    }
+    face->SetParts({&name, &summonText, &passiveText, &picture, &bgs, animationRoot.GetRectTransform()});
+    return *face;
+}
+
+namespace {
+SceneNode& Column(const std::string& name, SceneNode& parent) {
+    SceneNode& column = Place(SceneNode::CreateUi(name, &parent), {0, 0}, {420, 0});
+    RectTransform& rect = *column.GetRectTransform();
+    rect.SetPivot({0, 1});
+    column.AddComponent<Ui::VerticalLayoutGroup>();
+    column.AddComponent<Ui::SizeFitter>().SetFit(Ui::FitMode::Unconstrained, Ui::FitMode::PreferredSize);
+    return column;
+}
+
+void BannerTexts(CommentaryBannerBase& banner, SceneNode& root, float top) {
+    auto& name = MakeText("Name", root, {20, top}, {340, 36}, 24);
+    SceneNode& body = Place(SceneNode::CreateUi("Description", &root), {0, top - 70}, {400, 100});
+    auto& text = MakeText("Text", body, {0, 0}, {380, 96}, 18);
+    text.SetAlignment(Ui::TextAnchor::UpperLeft);
+    banner.SetTexts(&name, &text, {&body});
+}
+}  // namespace
+
+CommentaryBanner& BuildCommentaryBanner(SceneNode& root) {
+    Place(root, {0, 0}, {420, 180});
+    root.AddComponent<Ui::Image>().SetColor(Color{0.08f, 0.08f, 0.12f, 0.9f});
+    root.AddComponent<Ui::LayoutElement>().SetPreferredSize({420, 180});
+    SceneNode& title = Place(SceneNode::CreateUi("Title", &root), {0, 60}, {420, 50});
+    auto& icon = Place(SceneNode::CreateUi("Icon", &title), {-180, 0}, {40, 40}).AddComponent<Ui::Image>();
+    auto& banner = root.AddComponent<CommentaryBanner>();
+    BannerTexts(banner, root, 60);
+    banner.SetParts(&icon, &title);
+    return banner;
+}
+
+UnitAbilityBanner& BuildUnitAbilityBanner(SceneNode& root) {
+    Place(root, {0, 0}, {420, 220});
+    root.AddComponent<Ui::Image>().SetColor(Color{0.10f, 0.06f, 0.14f, 0.9f});
+    root.AddComponent<Ui::LayoutElement>().SetPreferredSize({420, 220});
+    std::vector<UnitIcon*> icons;
+    for (int i = 0; i < k_unitIconCount; ++i) {
+        SceneNode& node = Place(SceneNode::CreateUi("Unit" + std::to_string(i), &root), {-150.0f + 60.0f * i, 80}, {50, 50});
+        auto& icon = node.AddComponent<UnitIcon>();
+        icon.SetImage(&node.AddComponent<Ui::Image>());
+        icons.push_back(&icon);
+    }
+    auto& banner = root.AddComponent<UnitAbilityBanner>();
+    BannerTexts(banner, root, 30);
+    banner.SetIcons(icons);
+    return banner;
+}
+
+CommentaryPanel& BuildCommentaryPanel(SceneNode& root) {
+    Place(root, {0, 0}, {0, 0});
+    SceneNode& guide = Place(SceneNode::CreateUi("Guide", &root), {60, -30}, {120, 60});
+    guide.AddComponent<Ui::Image>().SetColor(Color{1, 1, 1, 0.85f});
+    auto& openButton = guide.AddComponent<Ui::Button>();
+    guide.SetActive(false);
+    SceneNode& area = Stretch(SceneNode::CreateUi("CommentaryArea", &root));
+    SceneNode& column1 = Column("Column1", area);
+    SceneNode& column2 = Column("Column2", area);
+    area.SetActive(false);
+    auto& panel = root.AddComponent<CommentaryPanel>();
+    panel.SetParts({&guide, &area, column1.GetRectTransform(), column2.GetRectTransform(), &openButton,
+                    k_commentaryBannerKey, k_unitAbilityBannerKey});
+    root.AddComponent<CommentaryPanelController>().SetPanel(&panel);
+    return panel;
+}
+
+CharmInformationWindow& BuildCharmInformationWindow(SceneNode& root) {
+    Place(root, {0, 0}, {560, 640});
+    SceneNode& base = Stretch(SceneNode::CreateUi("BaseCharm", &root));
+    base.AddComponent<Ui::Image>().SetColor(Color{0.08f, 0.08f, 0.12f, 0.92f});
+    auto& icon = Place(SceneNode::CreateUi("Icon", &base), {0, 220}, {140, 140}).AddComponent<Ui::Image>();
+    auto& name = MakeText("Name", base, {0, 120}, {500, 44}, 30);
+    name.SetAlignment(Ui::TextAnchor::MiddleCenter);
+    SceneNode& viewport = Place(SceneNode::CreateUi("ScrollArea", &base), {0, -120}, {500, 360});
+    viewport.AddComponent<Ui::RectClip>();
+    auto& scroll = viewport.AddComponent<Ui::ScrollRect>();
+    SceneNode& content = SceneNode::CreateUi("Content", &viewport);
+    RectTransform& rect = *content.GetRectTransform();
+    rect.SetAnchorMin({0, 1});
+    rect.SetAnchorMax({1, 1});
+    rect.SetPivot({0.5f, 1});
+    rect.SetSizeDelta({0, 600});
+    scroll.SetContent(&rect);
+    scroll.SetHorizontal(false);
+    scroll.SetMovement(Ui::MovementType::Clamped);
+    auto& main = MakeText("MainAbility", content, {0, -60}, {480, 110}, 22);
+    auto& sub = MakeText("SubAbilities", content, {0, -240}, {480, 220}, 20);
+    SceneNode& target = Place(SceneNode::CreateUi("CommentaryTarget", &root), {0, 0}, {560, 640});
+    auto& window = root.AddComponent<CharmInformationWindow>();
+    window.SetParts({&name, &main, &sub, &icon, &scroll, target.GetRectTransform(), &base});
+    return window;
+}
+
+SpecialCardWindow& BuildSpecialCardWindow(SceneNode& root) {
+    Stretch(root);
+    root.AddComponent<Ui::Image>().SetColor(Color{0.05f, 0.05f, 0.08f, 0.9f});
+    SceneNode& cards = Place(SceneNode::CreateUi("SpecialCards", &root), {0, 40}, {900, 380});
+    cards.AddComponent<Ui::HorizontalLayoutGroup>();
+    auto button = [&](const char* name, Vector2 at) -> SelectableButton& {
+        SceneNode& node = Place(SceneNode::CreateUi(name, &root), at, {220, 70});
+        node.AddComponent<Ui::Image>().SetColor(Color{0.3f, 0.3f, 0.4f, 1});
+        node.AddComponent<Ui::Button>();
+        node.AddComponent<ClipPlayer>(FocusClips());
+        return node.AddComponent<SelectableButton>();
+    };
+    auto& submit = button("SubmitButton", {140, -300});
+    auto& cancel = button("CancelButton", {-140, -300});
+    submit.SetLeft(&cancel);
+    cancel.SetRight(&submit);
+    auto& valid = MakeText("MessageValid", root, {0, 300}, {900, 50}, 28);
+    auto& empty = MakeText("MessageEmpty", root, {0, 300}, {900, 50}, 28);
+    auto& group = root.AddComponent<SelectableUIGroup>();
+    group.SetLayoutList({&cancel, &submit});
+    auto& window = root.AddComponent<SpecialCardWindow>();
+    window.SetParts({&group, cards.GetRectTransform(), k_specialCardFaceKey, &submit, &cancel, &valid.GetNode(),
+                     &empty.GetNode()});
+    return window;
+}
+
+std::function<Task<>(const std::string&, int, CancellationToken)> MakeLoadingCardFace(SceneNode& parent) {
+    Handle<CommonCardUIImage> face(&BuildCardFace(SceneNode::CreateUi("LoadingCard", &parent)));
+    return [face](const std::string& cardID, int level, CancellationToken ct) -> Task<> {
+        if (CommonCardUIImage* live = face.Get()) return live->SetupTask(cardID, level, ct);
+        return Task<>::Completed();
+    };
+}
+
+void Register() {
+    if (Stowage::Locate<Template>(k_cardFaceKey)) return;
+    Stowage::RegisterTemplate(k_cardFaceKey, [](SceneNode& root) { BuildCardFace(root); });
+    Stowage::RegisterTemplate(k_cardButtonKey, [](SceneNode& root) { BuildCardButton(root); });
+    Stowage::RegisterTemplate(k_statusCardKey, [](SceneNode& root) { BuildStatusCard(root); });
+    Stowage::RegisterTemplate(k_charmIconKey, [](SceneNode& root) { BuildCharmIcon(root); });
+    Stowage::RegisterTemplate(k_specialCardFaceKey, [](SceneNode& root) { BuildSpecialCardFace(root, false); });
+    Stowage::RegisterTemplate(k_summonSpecialCardFaceKey, [](SceneNode& root) { BuildSpecialCardFace(root, true); });
+    Stowage::RegisterTemplate(k_commentaryBannerKey, [](SceneNode& root) { BuildCommentaryBanner(root); });
+    Stowage::RegisterTemplate(k_unitAbilityBannerKey, [](SceneNode& root) { BuildUnitAbilityBanner(root); });
+    Stowage::RegisterTemplate(k_commentaryPanelKey, [](SceneNode& root) { BuildCommentaryPanel(root); });
+    Stowage::RegisterTemplate(k_charmInformationWindowKey, [](SceneNode& root) { BuildCharmInformationWindow(root); });
+    Stowage::RegisterTemplate(k_specialCardWindowKey, [](SceneNode& root) { BuildSpecialCardWindow(root); });
+}
+
+}  // namespace Zelt::App::UI::FaceTemplates

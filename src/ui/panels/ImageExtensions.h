@@ -1,0 +1,41 @@
+#pragma once
+// Loading sprites by address into image elements. An element's asset is released when it gets a new
+// one, is released through these calls, or is destroyed; a newer load for an element overtakes an older.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/assets/Asset.h"
+#include "engine/assets/AssetHandle.h"
+#include "engine/scene/Component.h"
+#include "engine/task/CancellationToken.h"
+#include "engine/task/Task.h"
+#include "engine/ui/Graphic.h"
+
+namespace Zelt::App::UI::ImageExtensions {
+
+// Loads the asset for a component; an earlier load for the same component is cancelled, and so is this
+// one when the component is destroyed.
+class Loader {
+public:
+    Engine::Task<Engine::AssetHandle<Engine::Asset>> LoadAsync(Engine::Component& component, std::string address,
+                                                               Engine::CancellationToken token);
+
+private:
+    std::map<const Engine::Component*, std::shared_ptr<Engine::CancellationTokenSource>> m_componentToCTS;
+};
+
+// Never fails: an empty address warns, an unknown key, a cancellation or another failure is logged.
+Engine::Task<> LoadSpriteTask(Engine::Ui::Image& image, std::string address, Engine::CancellationToken token = {});
+// Releases the element's registered asset and clears its sprite.
+void ReleaseSprite(Engine::Ui::Image& image);
+void ReleaseComponentResource(const Engine::Component& component);
+// Stores the release of the asset as the component's entry (an earlier entry is dropped unrun) and runs it
+// when the component is destroyed.
+void EntryOnDestroyReleaseResource(Engine::Component& component, Engine::AssetHandle<Engine::Asset> asset);
+// The tables afresh, as at first use.
+void OnDidReload();
+
+}  // namespace Zelt::App::UI::ImageExtensions

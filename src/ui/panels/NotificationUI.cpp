@@ -1,0 +1,94 @@
+#include "ui/panels/NotificationUI.h"
+
+#include "engine/anim/ClipSet.h"
+#include "engine/assets/Stowage.h"
+#include "engine/scene/Lifecycle.h"
+#include "engine/scene/RectTransform.h"
+#include "engine/task/Waits.h"
+#include "engine/ui/Canvas.h"
+#include "ui/common/UiSound.h"
+#include "ui/panels/ClipPlayerExtensions.h"
+
+namespace Zelt::App::UI {
+
+using namespace Engine;
+
+void NotificationUI::SetParts(ClipPlayer* clipPlayer, Ui::Image* icon, Ui::Text* text) {
+    m_clipPlayer = clipPlayer;
+    m_icon = icon;
+    m_text = text;
+}
+
+Task<> NotificationUI::ExecuteTask(std::string characterIconAddress, std::string text, float displayTime,
+                                   std::string seID) {
+    if (m_tokenSource) m_tokenSource->Cancel();
+    m_tokenSource.emplace();
+    auto linked = CancellationTokenSource::CreateLinked({DestroyToken(), m_tokenSource->Token()});
+    std::exception_ptr failure;
+    try {
+        co_await ShowSequence(std::move(characterIconAddress), std::move(text), displayTime, std::move(seID),
+                              linked.Token());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    linked.Dispose();
+    if (failure) std::rethrow_exception(failure);
+}
+
+Task<> NotificationUI::ShowSequence(std::string address, std::string text, float displayTime, std::string seID,
+                                    CancellationToken token) {
+    if (m_isShow) co_await HideStep(token);
+    auto handle = co_await Stowage::LoadAsync<Asset>(address);
+    token.ThrowIfCancellationRequested();
+    m_iconHandle.emplace(std::move(handle));
+    if (Ui::Image* icon = m_icon.Get()) icon->SetSprite(address);
+    if (Ui::Text* label = m_text.Get()) label->SetText(text);
+    if (seID.empty()) seID = std::string(UiSound::k_notice);
+    m_isShow = true;
+    UiSound::PlaySystemSE(seID);
+    if (ClipPlayer* player = m_clipPlayer.Get()) co_await ClipPlayerExtensions::PlayTask(*player, k_show, token);
+    co_await Delay(displayTime, TimeKind::Scaled, FramePhase::Update, token);
+    co_await HideStep(token);
+}
+
+Task<> NotificationUI::HideStep(CancellationToken token) {
+    m_isShow = false;
+    if (ClipPlayer* player = m_clipPlayer.Get()) co_await ClipPlayerExtensions::PlayTask(*player, k_hide, token);
+    if (Ui::Image* icon = m_icon.Get(); icon && !icon->Sprite().empty()) {
+        icon->SetSprite("");
+        if (m_iconHandle) m_iconHandle->Release();
+        m_iconHandle.reset();
+    }
+}
+
+void NotificationUI::RegisterTemplate() {
+    if (Stowage::Locate<Template>(k_templateKey)) return;
+    Stowage::RegisterTemplate(k_templateKey, [](SceneNode& root) {
+        LifecycleBatch batch;
+        RectTransform& rect = *root.GetRectTransform();
+        rect.SetAnchorMin({0, 0});
+        rect.SetAnchorMax({1, 1});
+        rect.SetSizeDelta({0, 0});
+        root.AddComponent<Ui::Canvas>().SetSortingOrder(90);
+        SceneNode& panel = SceneNode::CreateUi("Toast", &root);
+        panel.GetRectTransform()->SetAnchoredPosition({0, 420});
+        panel.GetRectTransform()->SetSizeDelta({900, 140});
+        panel.AddComponent<Ui::Image>().SetRaycastTarget(false);
+        SceneNode& iconNode = SceneNode::CreateUi("Icon", &panel);
+        iconNode.GetRectTransform()->SetAnchoredPosition({-380, 0});
+        iconNode.GetRectTransform()->SetSizeDelta({120, 120});
+        auto& icon = iconNode.AddComponent<Ui::Image>();
+        icon.SetRaycastTarget(false);
+        SceneNode& textNode = SceneNode::CreateUi("Text", &panel);
+        textNode.GetRectTransform()->SetAnchoredPosition({60, 0});
+        textNode.GetRectTransform()->SetSizeDelta({740, 120});
+        auto& text = textNode.AddComponent<Ui::Text>();
+        text.SetRaycastTarget(false);
+        auto clips = ClipSet::FromJson(
+            R"({"states":[{"name":"Show","length":0.25},{"name":"Hide","length":0.25}]})");
+        auto& player = panel.AddComponent<ClipPlayer>(clips);
+        root.AddComponent<NotificationUI>().SetParts(&player, &icon, &text);
+    });
+}
+
+}  // namespace Zelt::App::UI

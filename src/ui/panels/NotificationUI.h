@@ -1,0 +1,50 @@
+#pragma once
+// NotificationUI: the persistent toast. A character icon and a text slide in with a sound, stay for the
+// display time and slide out; a newer toast cuts the one on screen short.
+
+#include <optional>
+#include <string>
+
+#include "core/util/SingletonActorDontDestroy.h"
+#include "engine/anim/ClipPlayer.h"
+#include "engine/assets/AssetHandle.h"
+#include "engine/assets/Asset.h"
+#include "engine/task/CancellationToken.h"
+#include "engine/task/Task.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+
+namespace Zelt::App::UI {
+
+class NotificationUI : public ZeltKit::SingletonActorDontDestroy<NotificationUI> {
+public:
+    static constexpr const char* k_show = "Show";
+    static constexpr const char* k_hide = "Hide";
+    // The template: a canvas with the toast's icon and text.
+    static constexpr const char* k_templateKey = "UI/NotificationUI";
+    static void RegisterTemplate();
+
+    void SetParts(Engine::ClipPlayer* clipPlayer, Engine::Ui::Image* icon, Engine::Ui::Text* text);
+
+    // Ends when this toast has slid out; cancelled when a newer toast or the object's end cuts it short.
+    Engine::Task<> ExecuteTask(std::string characterIconAddress, std::string text, float displayTime,
+                               std::string seID);
+    bool IsShowing() const { return m_isShow; }
+
+protected:
+    void AwakeChild() override {}
+
+private:
+    Engine::Task<> ShowSequence(std::string address, std::string text, float displayTime, std::string seID,
+                                Engine::CancellationToken token);
+    Engine::Task<> HideStep(Engine::CancellationToken token);
+
+    Engine::Handle<Engine::ClipPlayer> m_clipPlayer;
+    Engine::Handle<Engine::Ui::Image> m_icon;
+    Engine::Handle<Engine::Ui::Text> m_text;
+    std::optional<Engine::CancellationTokenSource> m_tokenSource;
+    std::optional<Engine::AssetHandle<Engine::Asset>> m_iconHandle;
+    bool m_isShow = false;
+};
+
+}  // namespace Zelt::App::UI

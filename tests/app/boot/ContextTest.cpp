@@ -1,0 +1,119 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/BootTestSupport.h"
+#include "app/boot/RemoteConfigManager.h"
+#include "app/boot/SettingLoader.h"
+
+namespace Zelt::App::BootTest {
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST_F(BootTest, StartsEveryServiceInOrderAndReachesTheTitle) {
+    Boot();
+    ASSERT_TRUE(StepUntilLog("ChangeScene(Title) done.", 600)) << Dump();
+    EXPECT_THAT(Events(), ElementsAre("services init", "sign in", "fetch", "achievements", "sound under Context",
+                                      "voices other/title_Voice on Splash", "rumble",
+                                      "voices other/title_Voice on TitleProc"));
+    const char* order[] = {"Context: Start.", "==== Load Settings ====", "SaveDataHandler:",
+                           "EngineServices Initialize Start.", "EngineServices Initialized Success.",
+                           "System Initialized", "Context: End.", "ChangeScene(Title) done."};
+    int previous = -1;
+    for (const char* line : order) {
+        int at = LineOf(line);
+        EXPECT_GT(at, previous) << line;
+        previous = at;
+    }
+    EXPECT_EQ(m_services->environmentName, "production");
+    EXPECT_EQ(m_services->environmentID, RemoteConfig::RemoteConfigManager::k_productionID);
+    EXPECT_EQ(RemoteConfig::RemoteConfigManager::Instance()->GetInt("feature", 0), 3);
+    EXPECT_EQ(RemoteConfig::RemoteConfigManager::Instance()->GetInt("missing", 42), 42);
+    // The splash is gone, the DLC character and costume are the player's.
+    EXPECT_EQ(Engine::SceneNode::Find("Splash"), nullptr);
+    auto player = Save::UserData::Instance().Player().Data();
+    EXPECT_THAT(player->PlayableCharacterIDList(), ::testing::Contains("c_dlc"));
+    EXPECT_THAT(player->CostumeIDList(), ::testing::Contains("cos_dlc"));
+}
+
+TEST_F(BootTest, FailingGameServicesSkipTheRemoteConfiguration) {
+    m_services->failInit = true;
+    Boot();
+    ASSERT_TRUE(StepUntilLog("ChangeScene(Title) done.", 600));
+    EXPECT_THAT(Events(), ElementsAre("services init", "achievements", "sound under Context",
+                                      "voices other/title_Voice on Splash", "rumble",
+                                      "voices other/title_Voice on TitleProc"));
+    EXPECT_TRUE(m_app.Log().Contains("An error occurred during services initialization."));
+    EXPECT_EQ(LineOf("EngineServices Initialized Success."), -1);
+}
+
+TEST_F(BootTest, FailingFetchStillReachesTheTitleWithDefaults) {
+    m_services->failFetch = true;
+    Boot();
+    ASSERT_TRUE(StepUntilLog("ChangeScene(Title) done.", 600));
+    EXPECT_TRUE(m_app.Log().Contains("RemoteConfig: the configuration could not be fetched; the defaults stay in use."));
+    EXPECT_EQ(RemoteConfig::RemoteConfigManager::Instance()->GetInt("feature", 7), 7);
+}
+
+TEST_F(BootTest, ManagerStaysBusyUntilTheSystemIsInitialised) {
+    Boot();
+    ASSERT_TRUE(m_app.StepUntil([&] { return Manager() != nullptr; }, 10));
+    EXPECT_TRUE(Manager()->IsLoading());
+    ASSERT_TRUE(StepUntilLog("System Initialized", 600));
+    m_app.StepFrames(2);
+    EXPECT_FALSE(Manager()->IsLoading());
+}
+
+TEST_F(BootTest, AButtonEndsTheSplash) {
+    Boot();
+    ASSERT_TRUE(StepUntilLog("System Initialized", 600));
+    int initialisedAt = Engine::Time::FrameCount();
+    Tap("Gamepad/South");
+    ASSERT_TRUE(StepUntilLog("Context: End.", 30));
+    // The splash lasts half a second (30 frames) by itself.
+    EXPECT_LT(Engine::Time::FrameCount() - initialisedAt, 20);
+}
+
+TEST(SettingLoaderTest, ContainsLocatorKey) {
+    Engine::Test::TestApp app;
+    auto init = Engine::Stowage::InitializeAsync();
+    ASSERT_TRUE(app.StepUntil([&] { return init.IsDone(); }, 5));
+    EXPECT_FALSE(SettingLoader::ContainsLocatorKey(""));
+    EXPECT_TRUE(SettingLoader::ContainsLocatorKey("Config/RemoteConfig"));
+    EXPECT_FALSE(SettingLoader::ContainsLocatorKey("Nothing/Here"));
+}
+
+class CountingSettings : public Engine::Asset, public ISettingsInitializer {
+public:
+    void Setup() override { ++setups; }
+    void Clear() override { ++clears; }
+    static inline int setups = 0;
+    static inline int clears = 0;
+};
+class PlainSettings : public Engine::Asset {};
+
+TEST(SettingLoaderTest, SetsUpOnlyInitializersAndKeepsTheRest) {
+    Engine::Test::TestApp app;
+    CountingSettings::setups = CountingSettings::clears = 0;
+    Engine::Stowage::RegisterBuilder<CountingSettings>(
+        "Settings/Counting", [] { return std::make_shared<CountingSettings>(); }, {"Settings"});
+    Engine::Stowage::RegisterBuilder<PlainSettings>(
+        "Settings/Plain", [] { return std::make_shared<PlainSettings>(); }, {"Settings"});
+    SettingLoader loader;
+    auto load = loader.LoadSettingsTask("Settings");
+    ASSERT_TRUE(app.StepUntil([&] { return load.IsDone(); }, 5));
+    ASSERT_TRUE(loader.SettingFiles());
+    EXPECT_EQ(loader.SettingFiles()->size(), 2u);
+    EXPECT_EQ(CountingSettings::setups, 1);
+    EXPECT_TRUE(app.Log().Contains("----- Setup Settings: CountingSettings"));
+    loader.UnloadSettings();
+    EXPECT_EQ(CountingSettings::clears, 1);
+    EXPECT_FALSE(loader.SettingFiles());
+    // A group nobody carries is skipped without a word.
+    auto none = loader.LoadSettingsTask("Nobody");
+    ASSERT_TRUE(app.StepUntil([&] { return none.IsDone(); }, 5));
+    EXPECT_FALSE(app.Log().Contains("Empty..."));
+}
+
+}  // namespace
+}  // namespace Zelt::App::BootTest

@@ -1,0 +1,106 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/BootTestSupport.h"
+#include "app/scenes/SceneArguments.h"
+#include "app/title/TitleProc.h"
+
+namespace Zelt::App::BootTest {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+
+class TitleTest : public BootTest {
+protected:
+    void ToTitleLoop(bool withOpeningStory = true) {
+        Boot(withOpeningStory);
+        ASSERT_TRUE(StepUntilLog("ChangeScene(Title) done.", 600));
+        m_app.StepFrames(30);  // the intro has played
+    }
+    std::string Current() { return Manager()->CurrentSceneName(); }
+};
+
+TEST_F(TitleTest, ConsentRepeatsUntilAcceptedThenANewPlayerReachesTheOpeningStory) {
+    ToTitleLoop();
+    Tap("Gamepad/South");  // leave the title loop
+    m_app.StepFrames(20);
+    EXPECT_FALSE(Engine::PreferenceStore::Instance().Has("Permission"));
+    Tap("Gamepad/Dpad/Right");  // decline
+    Tap("Gamepad/South");
+    m_app.StepFrames(20);
+    EXPECT_FALSE(Engine::PreferenceStore::Instance().Has("Permission"));
+    EXPECT_EQ(Current(), "Title");
+    Tap("Gamepad/Dpad/Left");
+    Tap("Gamepad/South");  // accept
+    ASSERT_TRUE(StepUntilLog("ChangeScene(Event) done.", 300));
+    EXPECT_EQ(Engine::PreferenceStore::Instance().GetInt("Permission", 0), 1);
+    EXPECT_THAT(Events(), Contains("se se_sys_Decision02"));
+    EXPECT_THAT(Events(), Contains("settings menu with language"));
+    auto args = Manager()->Args().Get<SceneManagement::EventArgs>("Event");
+    ASSERT_TRUE(args);
+    EXPECT_EQ(args->ReturnSceneName(), "Home");
+    EXPECT_TRUE(args->IsTransitionSave());
+    EXPECT_EQ(args->AssetAddress(), "ScenarioAssets/StoryScenario/Opening");
+    // The new player's defaults.
+    auto player = Save::UserData::Instance().Player().Data();
+    EXPECT_EQ(player->StyleID(), "s0001");
+    EXPECT_EQ(player->PlayableCharacterID(), "c_main");
+    EXPECT_THAT(player->CostumeIDList(), ::testing::IsSupersetOf({"cos_b", "cos_a"}));
+    EXPECT_THAT(player->CostumeIDList(), ::testing::Not(Contains("cos_trial")));
+    EXPECT_EQ(player->CostumeID(), "cos_b");  // unlocked last, on top
+}
+
+TEST_F(TitleTest, ReturningPlayerWithConsentGoesHome) {
+    Engine::PreferenceStore::Instance().SetInt("Permission", 5);
+    ToTitleLoop(false);
+    Save::UserData::Instance().Player().Data()->SetStyleID("s0002");
+    Tap("Gamepad/South");
+    ASSERT_TRUE(StepUntilLog("ChangeScene(Home) done.", 300));
+    EXPECT_THAT(Events(), ::testing::Not(Contains("settings menu with language")));
+    EXPECT_EQ(Save::UserData::Instance().Player().Data()->StyleID(), "s0002");
+    // The placeholder goes back to the title on Cancel.
+    m_app.StepFrames(5);
+    Tap("Gamepad/East");
+    EXPECT_GE(LineOf("Placeholder scene: Home"), 0);
+    ASSERT_TRUE(m_app.StepUntil([&] { return Current() == "Title"; }, 300));
+}
+
+TEST_F(TitleTest, StartAsksOnceAndConfirmedQuitFlushesBeforeQuitting) {
+    ToTitleLoop(false);
+    Save::UserData::Instance().Player().Data()->SetStyleID("s0002");
+    Save::UserData::Instance().Player().Save();  // a pending save
+    Tap("Gamepad/Start");
+    Tap("Gamepad/Start");  // the dialog is open: no second one
+    EXPECT_EQ(m_app.Log().Lines(Engine::LogLevel::Error).size(), 1u);  // the one missing-row line
+    Tap("Gamepad/South");
+    ASSERT_TRUE(m_app.StepUntil([] { return !Events().empty() && Events().back() == "quit"; }, 120));
+    EXPECT_TRUE(Save::UserData::Instance().IsAllFlushed());
+    EXPECT_FALSE(Engine::PreferenceStore::Instance().Has("Permission"));
+    EXPECT_EQ(Current(), "Title");
+}
+
+TEST_F(TitleTest, TitleLoopEndingByItselfProceeds) {
+    Engine::PreferenceStore::Instance().SetInt("Permission", 1);
+    ToTitleLoop(false);
+    ASSERT_TRUE(StepUntilLog("ChangeScene(Home) done.", 600));
+}
+
+TEST_F(TitleTest, SubmitDuringTheIntroSkipsIt) {
+    Engine::PreferenceStore::Instance().SetInt("Permission", 1);
+    Boot(false, 5.0f);
+    ASSERT_TRUE(StepUntilLog("ChangeScene(Title) done.", 600));
+    ASSERT_TRUE(m_app.StepUntil([&] { return !Manager()->IsSceneChangingWithWipe(); }, 60));
+    Engine::ClipDirector* loop = nullptr;
+    for (auto* d : Engine::FindAll<Engine::ClipDirector>(Engine::IncludeInactive::Yes))
+        if (d->GetNode().Name() == "TitleLoop") loop = d;
+    ASSERT_NE(loop, nullptr);
+    EXPECT_FALSE(loop->GetNode().ActiveSelf());
+    Tap("Gamepad/South");
+    EXPECT_TRUE(loop->GetNode().ActiveSelf());
+    EXPECT_TRUE(loop->IsPlaying());
+    EXPECT_EQ(Current(), "Title");
+}
+
+}  // namespace
+}  // namespace Zelt::App::BootTest

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/Layout.h"
+#include "ui/faces/FaceTestSupport.h"
+
+namespace Zelt::App::UI {
+namespace {
+
+using namespace Zelt::Engine;
+using Testing::CardSpec;
+using Type = Mst::Class::CardAbility::CardAbilityType;
+using Life = Mst::Class::CardAbility::CardAbilityLife;
+using Save::Parameter::CardData;
+
+class DeckWindowTest : public Testing::FaceFixture {
+protected:
+    DeckWindowTest() {
+        world.abilities = {{"dmg6", Type::Damage, Life::InValid, "6"}};
+        world.cards = {CardSpec{"card_slash", Mst::Class::Card::CardCategory::Attack, 1,
+                                {{1, "dmg6", "斬撃", "6ダメージ"}, {1, "dmg6", "斬撃+", "6ダメージ"}}}};
+        Publish();
+        MakeInputManager("Title");
+        window = &Instantiate<DeckWindow>(DeckTemplates::k_deckWindowKey);
+    }
+
+    std::vector<std::shared_ptr<CardData>> Cards(int n, int level = 1) {
+        std::vector<std::shared_ptr<CardData>> cards;
+        for (int i = 0; i < n; ++i) cards.push_back(std::make_shared<CardData>("card_slash", level));
+        return cards;
+    }
+    void Open(int n, int columns = DeckTemplates::k_columnCount, bool closeButton = true) {
+        window->GetNode().GetComponentInChildren<Ui::GridLayoutGroup>(IncludeInactive::Yes)->SetColumnCount(columns);
+        Await(window->OpenTask(DeckWindowTitleType::MenuDeck, Cards(n), closeButton));
+    }
+    DeckCardUI* At(int x, int y) const { return window->FindCard(x, y); }
+    SelectableButton* Close() const { return window->Selector()->GetCloseButton(); }
+
+    DeckWindow* window = nullptr;
+};
+
+TEST_F(DeckWindowTest, GridLinksWithAShortLastRow) {
+    Open(10, 4);
+    ASSERT_EQ(window->CardUIList().size(), 10u);
+    EXPECT_EQ(window->CardUIList()[9]->GetPositionIndex(), (PositionIndex{1, 2}));
+    DeckCardUI* last = window->CardUIList()[9];
+    struct Link {
+        int x, y;
+        SelectableUIBase *up, *down, *left, *right;
+    };
+    const std::vector<Link> links = {
+        {0, 0, nullptr, At(0, 1), Close(), At(1, 0)},
+        {3, 0, nullptr, At(3, 1), At(2, 0), nullptr},
+        {2, 1, At(2, 0), last, At(1, 1), At(3, 1)},  // nothing below: the last card
+        {3, 1, At(3, 0), last, At(2, 1), nullptr},
+        {0, 2, At(0, 1), nullptr, Close(), At(1, 2)},
+        {1, 2, At(1, 1), nullptr, At(0, 2), At(2, 1)},  // nothing right: up one row
+    };
+    for (const auto& l : links) {
+        SCOPED_TRACE(std::to_string(l.x) + "," + std::to_string(l.y));
+        DeckCardUI* card = At(l.x, l.y);
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->Up(), l.up);
+        EXPECT_EQ(card->Down(), l.down);
+        EXPECT_EQ(card->Left(), l.left);
+        EXPECT_EQ(card->Right(), l.right);
+    }
+    EXPECT_EQ(Close()->Right(), At(0, 0));
+    EXPECT_EQ(Count("se_sys_WindowOpen"), 1);
+}
+
+TEST_F(DeckWindowTest, AnEmptyListLeavesOnlyTheCloseButton) {
+    Open(3);
+    Open(0);
+    EXPECT_TRUE(window->CardUIList().empty());
+    EXPECT_EQ(Close()->Right(), nullptr);
+    SelectableUIBase* current = nullptr;
+    EXPECT_TRUE(window->Group()->TryGetCurrentUI(current));
+    EXPECT_EQ(current, Close());
+}
+
+TEST_F(DeckWindowTest, PicksEndAtTheCountAndKeepTheTickOrder) {
+    Open(6);
+    auto cards = window->CardUIList();
+    auto pick = window->WaitSelectCardUITask(2, [&](DeckCardUI* c) { return c != cards[1]; });
+    app.StepFrames(2);
+    cards[1]->Submit();  // refused by the filter
+    cards[4]->Submit();
+    cards[4]->Submit();  // unticked again
+    cards[3]->Submit();
+    EXPECT_FALSE(pick.IsDone());
+    cards[0]->Submit();
+    cards[5]->Submit();  // the list is full until the next check
+    EXPECT_TRUE(Logged("これ以上カードを追加出来ません"));
+    auto result = Await(std::move(pick));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, (std::vector<DeckCardUI*>{cards[3], cards[0]}));
+    EXPECT_TRUE(cards[3]->CheckMark());
+    EXPECT_FALSE(cards[4]->CheckMark());
+    EXPECT_EQ(Count("se_sys_Decision01"), 1);
+
+    auto none = window->WaitSelectCardUITask(0, {});
+    auto empty = Await(std::move(none));
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_TRUE(empty->empty());
+    EXPECT_FALSE(cards[3]->CheckMark());  // each wait starts unticked
+}
+
+TEST_F(DeckWindowTest, TheCloseButtonEndsAPickWithNothing) {
+    Open(3);
+    auto pick = window->WaitSelectCardUITask(1, {});
+    app.StepFrames(2);
+    Close()->Submit();
+    auto result = Await(std::move(pick));
+    EXPECT_FALSE(result.has_value());
+}
+
+TEST_F(DeckWindowTest, TheStartingDeckIsBrowsedByScriptedInput) {
+    Save::UserData::Instance().Deck().SetData(std::make_shared<Save::Parameter::DeckParameter>());
+    auto& deck = *Save::UserData::Instance().Deck().Data();
+    for (auto& card : Cards(7)) deck.CardDataList().Add(card);
+    Await(window->OpenTask(DeckWindowTitleType::MenuDeck, true));
+    ASSERT_EQ(window->CardUIList().size(), 7u);
+    EXPECT_TRUE(window->GetNode().ActiveSelf());
+
+    auto browse = window->WaitCloseTask();
+    app.StepFrames(2);
+    Tap("Keyboard/RightArrow");
+    Tap("Keyboard/DownArrow");
+    SelectableUIBase* current = nullptr;
+    ASSERT_TRUE(window->Group()->TryGetCurrentUI(current));
+    EXPECT_EQ(current, At(1, 1));
+    Tap("Keyboard/Enter");  // a card: no tick while browsing
+    EXPECT_FALSE(At(1, 1)->CheckMark());
+    EXPECT_FALSE(browse.IsDone());
+    Tap("Keyboard/Escape");
+    Await(std::move(browse));
+    Await(window->CloseTask());
+    EXPECT_FALSE(window->GetNode().ActiveSelf());
+    EXPECT_EQ(Count("se_sys_WindowClose"), 1);
+}
+
+TEST_F(DeckWindowTest, CancelDoesNothingWhileTheCloseButtonIsHidden) {
+    Open(2, DeckTemplates::k_columnCount, false);
+    auto pick = window->WaitSelectCardUITask(1, {});
+    app.StepFrames(2);
+    Tap("Keyboard/Escape");
+    EXPECT_FALSE(pick.IsDone());
+    window->CardUIList()[1]->Submit();
+    auto result = Await(std::move(pick));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->front()->Index(), 1);
+}
+
+TEST_F(DeckWindowTest, EnhancePreviewShowsBothLevelsAndRemovalOneFace) {
+    Open(2);
+    auto* enhance = window->CardEnhanceWindow();
+    Await(enhance->OpenTask(Cards(2)));
+    ASSERT_EQ(enhance->PreviewList().size(), 2u);
+    EXPECT_EQ(enhance->PreviewList()[0]->CurrentLevelCard()->NameText(), "斬撃");
+    EXPECT_EQ(enhance->PreviewList()[0]->NextLevelCard()->NameText(), "斬撃+");
+    Await(enhance->CloseTask());
+    app.StepFrames(1);
+    EXPECT_TRUE(enhance->PreviewList().empty());
+
+    auto* remove = window->CardRemoveWindow();
+    Await(remove->OpenTask({window->CardUIList()[1]}));
+    ASSERT_EQ(remove->PreviewList().size(), 1u);
+    EXPECT_EQ(remove->PreviewList()[0]->CardData(), window->CardUIList()[1]->CardData());
+}
+
+}  // namespace
+}  // namespace Zelt::App::UI

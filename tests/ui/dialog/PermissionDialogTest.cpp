@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "engine/prefs/PreferenceStore.h"
+#include "ui/UiTestSupport.h"
+#include "ui/dialog/DialogTemplates.h"
+#include "ui/dialog/PermissionDialog.h"
+
+namespace Zelt::App::Dialog {
+namespace {
+
+using namespace Zelt::Engine;
+
+class PermissionDialogTest : public UI::Testing::UiFixture {
+protected:
+    PermissionDialogTest() {
+        MakeInputManager("Title");
+        dialog = &DialogTemplates::BuildPermissionDialog(SceneNode::CreateUi("Permission"));
+        app.StepFrames(1);
+    }
+
+    // The title's consent loop: shown again until the first slot is chosen.
+    Task<> ConsentLoop() {
+        while (!PreferenceStore::Instance().Has("Permission")) {
+            dialog->EnableCancelButton(false);
+            dialog->SetButtonIndexs();
+            int result = co_await dialog->WaitClickTask(true, true, 0);
+            results.push_back(result);
+            if (result == 0) PreferenceStore::Instance().SetInt("Permission", 1);
+        }
+    }
+
+    PermissionDialog* dialog = nullptr;
+    std::vector<int> results;
+};
+
+TEST_F(PermissionDialogTest, ShownAgainUntilTheFirstButtonIsChosen) {
+    auto loop = ConsentLoop();
+    app.StepFrames(2);
+    // Declining by button, then by the cancel press (two buttons: it submits the second one).
+    Tap("Keyboard/RightArrow");
+    Tap("Keyboard/Enter");
+    app.StepFrames(2);
+    Tap("Gamepad/East");
+    app.StepFrames(2);
+    EXPECT_FALSE(loop.IsDone());
+    EXPECT_EQ(Count("se_sys_WindowOpen"), 3);
+    Click(*dialog->Buttons()[0]->GetNode().GetRectTransform());
+    ASSERT_TRUE(loop.IsDone());
+    EXPECT_EQ(results, (std::vector<int>{1, 1, 0}));
+    EXPECT_EQ(PreferenceStore::Instance().GetInt("Permission", 0), 1);
+    // No click sounds: the layout's buttons have none.
+    EXPECT_EQ(Count("se_sys_Decision01"), 0);
+    // Accepted once: never shown again.
+    auto again = ConsentLoop();
+    EXPECT_TRUE(again.IsDone());
+    EXPECT_EQ(results.size(), 3u);
+}
+
+TEST_F(PermissionDialogTest, ButtonsReturnTheirPositionAndTheCancelButtonKeepsItsState) {
+    dialog->SetButtonTexts({DialogButtonData::Create("a", "se_a", 7), DialogButtonData::Create("b", "se_b", 8)});
+    EXPECT_EQ(dialog->Buttons()[0]->Index(), 0);
+    EXPECT_EQ(dialog->Buttons()[1]->Index(), 1);
+    EXPECT_EQ(dialog->Buttons()[1]->ClickSE(), "se_b");
+    dialog->EnableCancelButton(true);
+    EXPECT_FALSE(dialog->CancelButtonComponent()->Enabled());
+}
+
+TEST_F(PermissionDialogTest, LinksOpenOnlySetWebAddresses) {
+    std::vector<std::string> opened;
+    PermissionDialog::SetUrlOpener([&](const std::string& url) { opened.push_back(url); });
+    dialog->SetUrls("https://example.org/terms", "");
+    dialog->OnClickURL2();
+    dialog->OnClickURL1();
+    dialog->SetUrls("file:///etc/passwd", "https://example.org/a b");
+    dialog->OnClickURL1();
+    dialog->OnClickURL2();
+    PermissionDialog::SetUrlOpener({});
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/terms"}));
+    EXPECT_EQ(app.Log().Lines(LogLevel::Warning).size(), 2u);
+}
+
+}  // namespace
+}  // namespace Zelt::App::Dialog

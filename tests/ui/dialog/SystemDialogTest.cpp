@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include "ui/UiTestSupport.h"
+#include "engine/assets/Stowage.h"
+#include "master/records/RecordTestSupport.h"
+#include "core/input/InputActionExtensions.h"
+#include "ui/dialog/DialogKey.h"
+#include "ui/dialog/DialogManager.h"
+#include "ui/dialog/DialogTemplates.h"
+
+namespace Zelt::App::Dialog {
+namespace {
+
+using namespace Zelt::Engine;
+using Mst::Testing::MakeTable;
+using namespace Mst::Tables;
+
+class SystemDialogTest : public UI::Testing::UiFixture {
+protected:
+    SystemDialogTest() {
+        MakeInputManager("Title");
+        DialogTemplates::BuildDialogManager(SceneNode::CreateUi("Dialogs"));
+        app.StepFrames(1);
+        Mst::MemoryDatabase::Slots slots = Mst::Testing::EmptyTableSlots();
+        slots[*Mst::TableSlot("Dialog")] = MakeTable<DialogTable>(
+            {{"d_home_quit_game_confirm", "g_yesno"}, {"d_nobuttons", "g_none"}, {"d_order", "g_order"}});
+        slots[*Mst::TableSlot("DialogButton")] = MakeTable<DialogButtonTable>({
+            {"b_no", "g_yesno", 2, 1, "se_sys_Cancel"},
+            {"b_one", "g_order", 1, 10, "se_one"},
+            {"b_three", "g_order", 3, 30, "se_three"},
+            {"b_two", "g_order", 2, 20, "se_two"},
+            {"b_yes", "g_yesno", 1, 0, "se_sys_Decision01"},
+        });
+        slots[*Mst::TableSlot("Glossary")] = MakeTable<GlossaryTable>({
+            {"1", "d_order", "ja", "順番", "三つのボタン", ""},
+            {"2", "b_one", "ja", "", "一", ""},
+            {"3", "b_two", "ja", "", "二", ""},
+            {"4", "b_three", "ja", "", "三", ""},
+        });
+        Mst::MasterLanguage::SetProvider([] { return std::string("ja"); });
+        Mst::MstMemoryManager::Instance().SetDatabase(std::make_shared<const Mst::MemoryDatabase>(std::move(slots)));
+    }
+    ~SystemDialogTest() override {
+        Mst::MasterLanguage::ResetProvider();
+        Mst::MstMemoryManager::Instance().SetDatabase(nullptr);
+    }
+
+    static std::vector<std::string> Captions(SystemDialog& dialog) {
+        std::vector<std::string> shown;
+        for (DialogSelectableButton* button : dialog.Buttons())
+            if (button->GetNode().ActiveSelf()) shown.push_back(button->ButtonText().Text());
+        return shown;
+    }
+
+    // Opens the wait and lets the open step finish.
+    Task<int> Wait(SystemDialog& dialog, bool open = true, bool close = true, int focus = 0) {
+        auto task = dialog.WaitClickTask(open, close, focus);
+        app.StepFrames(2);
+        return task;
+    }
+};
+
+TEST_F(SystemDialogTest, CancelInputByButtonCountAndCancelButton) {
+    struct Case {
+        int buttons;
+        bool cancelEnabled;
+        bool release;
+        int expected;  // -2: still waiting
+    };
+    const std::vector<Case> cases = {
+        // At most two buttons: the press submits the last shown one, before any release.
+        {1, false, false, 10}, {1, false, true, 10}, {1, true, false, 10}, {1, true, true, 10},
+        {2, false, false, 11}, {2, false, true, 11}, {2, true, false, 11}, {2, true, true, 11},
+        // Three: only the release, and only with the cancel button on.
+        {3, false, false, -2}, {3, false, true, -2}, {3, true, false, -2}, {3, true, true, -1},
+    };
+    const std::vector<DialogButtonData> all = {DialogButtonData::Create("A", "se_a", 10),
+                                               DialogButtonData::Create("B", "se_b", 11),
+                                               DialogButtonData::Create("C", "se_c", 12)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.buttons << " buttons, cancel " << c.cancelEnabled << ", release "
+                                        << c.release);
+        SystemDialog& dialog = DialogManager::GetSystemDialog();
+        dialog.Setup("t", "m", std::vector<DialogButtonData>(all.begin(), all.begin() + c.buttons));
+        dialog.EnableCancelButton(c.cancelEnabled);
+        cues.clear();
+        auto task = Wait(dialog);
+        input.Press("Gamepad/East");
+        app.StepFrames(1);
+        if (c.release) {
+            input.Release("Gamepad/East");
+            app.StepFrames(1);
+        }
+        if (c.expected == -2) {
+            EXPECT_FALSE(task.IsDone());
+            dialog.ForceClose();
+            EXPECT_EQ(task.Status(), TaskStatus::Canceled);
+        } else {
+            ASSERT_TRUE(task.IsDone());
+            EXPECT_EQ(task.Result(), c.expected);
+            if (c.expected >= 0) {
+                EXPECT_EQ(Count(c.expected == 10 ? "se_a" : "se_b"), 1);
+            }
+        }
+        input.Release("Gamepad/East");
+        app.StepFrames(2);
+        EXPECT_EQ(InputManagement::InputSystemManager::Instance()->CurrentActionMapName(), "Title");
+    }
+}
+
+TEST_F(SystemDialogTest, MasterButtonsFollowTheirOrderAndTheSecondSlotReturnsItsRow) {
+    SystemDialog& dialog = DialogManager::GetSystemDialog("d_order");
+    EXPECT_EQ(dialog.TitleText().Text(), "順番");
+    EXPECT_EQ(dialog.MessageText().Text(), "三つのボタン");
+    EXPECT_EQ(Captions(dialog), (std::vector<std::string>{"一", "二", "三"}));
+    auto task = Wait(dialog);
+    EXPECT_EQ(Count("se_sys_WindowOpen"), 1);
+    Tap("Keyboard/RightArrow");
+    EXPECT_EQ(Count("se_sys_Select"), 1);
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(task.IsDone());
+    EXPECT_EQ(task.Result(), 20);
+    EXPECT_EQ(Count("se_two"), 1);
+    EXPECT_EQ(Count("se_sys_WindowClose"), 1);
+    EXPECT_FALSE(dialog.Root()->ActiveSelf());
+    EXPECT_TRUE(app.Log().Contains("Selected Index => 20"));
+    // The wait leaves the buttons off until the next fill.
+    for (DialogSelectableButton* button : dialog.Buttons()) EXPECT_FALSE(button->Interactable());
+
+    // Two slots: the third row is dropped.
+    SystemDialog& mini = DialogManager::GetMiniSystemDialog("d_order");
+    EXPECT_EQ(Captions(mini), (std::vector<std::string>{"一", "二"}));
+}
+
+TEST_F(SystemDialogTest, MissingRowsLogAndLeaveOneLiveOkButton) {
+    SystemDialog& dialog = DialogManager::GetSystemDialog("d_order");
+    auto first = Wait(dialog);
+    Tap("Keyboard/Enter");
+    ASSERT_EQ(first.Result(), 10);
+
+    // Unknown key: the old texts stay, but a single enabled OK button replaces the spent ones.
+    SystemDialog& unknown = DialogManager::GetSystemDialog("d_missing");
+    EXPECT_TRUE(app.Log().Contains("[d_missing]に紐づくダイアログデータが存在しません。"));
+    EXPECT_EQ(unknown.TitleText().Text(), "順番");
+    EXPECT_EQ(Captions(unknown), (std::vector<std::string>{"OK"}));
+    auto second = Wait(unknown);
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(second.IsDone());
+    EXPECT_EQ(second.Result(), 0);
+    EXPECT_EQ(Count("se_sys_Decision01"), 1);
+
+    SystemDialog& empty = DialogManager::GetSystemDialog("d_nobuttons");
+    EXPECT_TRUE(app.Log().Contains("[d_nobuttons]に紐づくダイアログデータ内のButtonのデータが存在しません。"));
+    EXPECT_EQ(empty.TitleText().Text(), "");
+    EXPECT_EQ(Captions(empty), (std::vector<std::string>{"OK"}));
+}
+
+TEST_F(SystemDialogTest, NegativeIndexesKeepWaitingButCancelButtonsEndIt) {
+    SystemDialog& dialog = DialogManager::GetSystemDialog();
+    dialog.Setup("t", "m",
+                 {DialogButtonData::Create("neg", "se_neg", -5), DialogButtonData::Create("ok", "se_ok", 3),
+                  DialogButtonData::CancelButton("やめる")});
+    auto task = Wait(dialog);
+    Tap("Keyboard/Enter");
+    EXPECT_FALSE(task.IsDone());
+    EXPECT_EQ(Count("se_neg"), 1);
+    Tap("Keyboard/RightArrow");
+    Tap("Keyboard/RightArrow");
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(task.IsDone());
+    EXPECT_EQ(task.Result(), -1);
+    EXPECT_EQ(Count("se_sys_Cancel"), 1);
+}
+
+TEST_F(SystemDialogTest, NormalGetDisablesTheCancelButtonAgainAndItsClickReturnsMinusOne) {
+    SystemDialog& dialog = DialogManager::GetSystemDialog(DialogKey::k_homeQuitGameConfirm).EnableCancelButton(true);
+    EXPECT_TRUE(dialog.CancelButtonComponent()->Enabled());
+    EXPECT_FALSE(DialogManager::GetSystemDialog().CancelButtonComponent()->Enabled());
+    dialog.EnableCancelButton(true);
+    auto task = Wait(dialog);
+    Click(*dialog.CancelButtonComponent()->GetNode().GetRectTransform());
+    ASSERT_TRUE(task.IsDone());
+    EXPECT_EQ(task.Result(), -1);
+    // The mini dialog keeps whatever state its cancel button has.
+    SystemDialog& mini = DialogManager::GetMiniSystemDialog();
+    mini.EnableCancelButton(true);
+    EXPECT_TRUE(DialogManager::GetMiniSystemDialog().CancelButtonComponent()->Enabled());
+}
+
+TEST_F(SystemDialogTest, PointerClickOnAButtonReturnsItsIndex) {
+    SystemDialog& dialog = DialogManager::GetSystemDialog(DialogKey::k_homeQuitGameConfirm);
+    auto task = Wait(dialog);
+    Click(*dialog.Buttons()[1]->GetNode().GetRectTransform());
+    ASSERT_TRUE(task.IsDone());
+    EXPECT_EQ(task.Result(), 1);
+    EXPECT_EQ(Count("se_sys_Cancel"), 1);
+}
+
+TEST_F(SystemDialogTest, WaitWithoutOpenOrCloseStartsOnTheGivenFocus) {
+    SystemDialog& dialog = DialogManager::GetSystemDialog("d_order");
+    auto task = Wait(dialog, false, false, 1);
+    EXPECT_FALSE(dialog.Root()->ActiveSelf());
+    EXPECT_EQ(Count("se_sys_WindowOpen"), 0);
+    dialog.Open();
+    app.StepFrames(1);
+    // Open focuses button 0; the wait's own focus came first.
+    Tap("Keyboard/RightArrow");
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(task.IsDone());
+    EXPECT_EQ(task.Result(), 20);
+    EXPECT_TRUE(dialog.Root()->ActiveSelf());
+    EXPECT_EQ(Count("se_sys_WindowClose"), 0);
+}
+
+TEST_F(SystemDialogTest, ForceCloseCancelsTheWaitAndIsSilentWithoutOne) {
+    SystemDialog& dialog = DialogManager::GetSystemDialog("d_order");
+    dialog.ForceClose();
+    EXPECT_EQ(Count("se_sys_WindowClose"), 0);
+    auto task = Wait(dialog);
+    dialog.ForceClose();
+    EXPECT_EQ(task.Status(), TaskStatus::Canceled);
+    EXPECT_EQ(Count("se_sys_WindowClose"), 1);
+    EXPECT_FALSE(app.Log().Contains("Selected Index"));
+    EXPECT_EQ(InputManagement::InputSystemManager::Instance()->CurrentActionMapName(), "Title");
+}
+
+TEST_F(SystemDialogTest, TheScrollDialogScrollsItsMessageOnlyDuringTheWait) {
+    SystemDialog& dialog = DialogManager::GetScrollSystemDialog("d_order");
+    Ui::ScrollRect* scroll = dialog.GetNode().GetComponentInChildren<Ui::ScrollRect>(IncludeInactive::Yes);
+    ASSERT_NE(scroll, nullptr);
+    auto task = Wait(dialog);
+    const float top = scroll->VerticalNormalizedPosition();
+    input.Press("Keyboard/PageDown");
+    app.StepFrames(6);
+    input.Release("Keyboard/PageDown");
+    app.StepFrames(1);
+    const float scrolled = scroll->VerticalNormalizedPosition();
+    EXPECT_LT(scrolled, top);
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(task.IsDone());
+    input.Press("Keyboard/PageUp");
+    app.StepFrames(6);
+    EXPECT_EQ(scroll->VerticalNormalizedPosition(), scrolled);
+}
+
+TEST_F(SystemDialogTest, TemplatesAreRegisteredUnderTheirKeys) {
+    DialogTemplates::Register();
+    DialogTemplates::Register();
+    EXPECT_TRUE(Stowage::Locate<Template>(DialogTemplates::k_dialogManagerKey));
+    EXPECT_TRUE(Stowage::Locate<Template>(DialogTemplates::k_permissionDialogKey));
+}
+
+}  // namespace
+}  // namespace Zelt::App::Dialog

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "ui/faces/FaceTestSupport.h"
+
+namespace Zelt::App::UI {
+namespace {
+
+using namespace Zelt::Engine;
+using Save::Parameter::CharmData;
+using Save::Parameter::SpecialCardData;
+
+class CharmAndSpecialFaceTest : public Testing::FaceFixture {
+protected:
+    CharmAndSpecialFaceTest() {
+        world.charms = {"charm_guard", "charm_heart"};
+        world.specials = {{"sp_moth", "蛾"}, {"sp_owl", "梟", "Nowhere"}};
+        Publish();
+        SpecialCardBackgrounds::ResetNameTableForTests();
+    }
+    ~CharmAndSpecialFaceTest() override { SpecialCardBackgrounds::ResetNameTableForTests(); }
+};
+
+TEST_F(CharmAndSpecialFaceTest, TheCounterFollowsTheCharmShownNow) {
+    auto& icon = Instantiate<CommonCharmUIImage>(FaceTemplates::k_charmIconKey);
+    auto guard = std::make_shared<CharmData>("charm_guard", false);
+    auto heart = std::make_shared<CharmData>("charm_heart", false);
+    Await(icon.SetupTask(guard, true));
+    EXPECT_EQ(icon.Picture()->Sprite(), "Charms/charm_guard.png");
+    EXPECT_FALSE(icon.CountText()->GetNode().ActiveSelf());
+    guard->UpdateAbilityExecuteTriggerCount(5);
+    guard->UpdateAbilityExecuteTriggerCount(5);
+    EXPECT_TRUE(icon.CountText()->GetNode().ActiveSelf());
+    EXPECT_EQ(icon.CountText()->GetText(), "2");
+
+    // Reused for another charm: its counter, not the first one's.
+    Await(icon.SetupTask(heart, false));
+    EXPECT_EQ(icon.Picture()->Sprite(), "Charms/charm_heart.png");
+    EXPECT_FALSE(icon.CountText()->GetNode().ActiveSelf());
+    guard->UpdateAbilityExecuteTriggerCount(5);
+    EXPECT_FALSE(icon.CountText()->GetNode().ActiveSelf());
+    heart->UpdateAbilityExecuteTriggerCount(5);
+    EXPECT_EQ(icon.CountText()->GetText(), "1");
+
+    // An unknown charm keeps the picture and ends the subscriptions.
+    Await(icon.SetupTask(std::make_shared<CharmData>("charm_none", false), true));
+    EXPECT_EQ(icon.Picture()->Sprite(), "Charms/charm_heart.png");
+    heart->UpdateAbilityExecuteTriggerCount(5);
+    EXPECT_EQ(icon.CountText()->GetText(), "1");
+}
+
+TEST_F(CharmAndSpecialFaceTest, TwoUsesInARowPlayTheUseAnimationOnce) {
+    auto& icon = Instantiate<CommonCharmUIImage>(FaceTemplates::k_charmIconKey);
+    auto guard = std::make_shared<CharmData>("charm_guard", false);
+    Await(icon.SetupTask(guard, true));
+    auto* player = icon.GetNode().GetComponent<ClipPlayer>();
+    guard->UseAbility();
+    EXPECT_TRUE(player->IsPlaying("Use"));
+    const double t = player->State("Use").Time();
+    app.StepFrames(3);
+    guard->UseAbility();
+    EXPECT_GT(player->State("Use").Time(), t);  // not restarted
+}
+
+TEST_F(CharmAndSpecialFaceTest, TheSummonedFaceFollowsTheTurnsLeft) {
+    auto& face = dynamic_cast<SpecialCardUIImage&>(
+        Instantiate<CommonSpecialCardUIImage>(FaceTemplates::k_summonSpecialCardFaceKey));
+    EXPECT_FALSE(face.IsSetupCompleted());
+    face.GetNode().SetActive(false);
+    face.ActivateIfSetupCompleted();
+    EXPECT_FALSE(face.GetNode().ActiveSelf());
+    face.GetNode().SetActive(true);
+
+    auto moth = std::make_shared<SpecialCardData>("sp_moth");
+    Await(face.SetupTask(moth));
+    EXPECT_TRUE(face.IsSetupCompleted());
+    EXPECT_EQ(face.RawImage()->Sprite(), "Special/sp_moth.png");
+    EXPECT_FALSE(face.IsSummon());
+    face.SetButtonGuide(true);
+    EXPECT_TRUE(face.ButtonGuide()->ActiveSelf());
+
+    moth->TurnsLeft().SetValue(3);
+    app.StepFrames(1);
+    EXPECT_TRUE(face.IsSummon());
+    EXPECT_TRUE(face.SummonUI()->GetNode().ActiveSelf());
+    EXPECT_EQ(face.SummonUI()->TurnText(), "UI_BATTLE_LABEL_TURNS_LEFT");  // no string table here
+    EXPECT_FALSE(face.ButtonGuide()->ActiveSelf());
+    face.SetButtonGuide(true);
+    EXPECT_FALSE(face.ButtonGuide()->ActiveSelf());
+}
+
+TEST_F(CharmAndSpecialFaceTest, AnUnknownBackgroundFallsBackToTheLast) {
+    auto& face = Instantiate<CommonSpecialCardUIImage>(FaceTemplates::k_specialCardFaceKey);
+    Await(face.SetupTask(std::make_shared<SpecialCardData>("sp_moth")));
+    auto* backgrounds = face.GetNode().GetComponentInChildren<SpecialCardBackgrounds>(IncludeInactive::Yes);
+    EXPECT_EQ(backgrounds->CurrentBackGround()->Name(), "Default");
+    Await(face.SetupTask(std::make_shared<SpecialCardData>("sp_owl")));
+    EXPECT_EQ(backgrounds->CurrentBackGround()->Name(), "Legend");
+    EXPECT_FALSE(backgrounds->Backgrounds()[0]->ActiveSelf());
+    EXPECT_TRUE(Logged("指定されたID: Nowhereと一致する要素が登録されていません"));
+}
+
+}  // namespace
+}  // namespace Zelt::App::UI

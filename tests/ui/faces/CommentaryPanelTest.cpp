@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "ui/faces/FaceTestSupport.h"
+
+namespace Zelt::App::UI {
+namespace {
+
+using namespace Zelt::Engine;
+using Testing::CardSpec;
+using Type = Mst::Class::CardAbility::CardAbilityType;
+using Life = Mst::Class::CardAbility::CardAbilityLife;
+
+// A widget with a hand-written entry list.
+class Commentable : public Component, public ICommentableUI {
+public:
+    static constexpr bool kCloneable = false;
+    RectTransform* CommentableRectTransform() const override { return GetNode().GetRectTransform(); }
+    const CommentaryEntryList* CommentableGlossaryIDs() const override { return &entries; }
+    void Add(const std::string& id) { entries.Add(CommentaryEntry{id, Guid::Empty(), {}, {}}); }
+    CommentaryEntryList entries;
+};
+
+class CommentaryPanelTest : public Testing::FaceFixture {
+protected:
+    CommentaryPanelTest() {
+        world.abilities = {{"dmg6", Type::Damage, Life::InValid, "6"}};
+        world.cards = {CardSpec{"card_slash", Mst::Class::Card::CardCategory::Attack, 1, {{1, "dmg6", "斬撃", "6ダメージ"}}}};
+        world.glossary = {{"kw_poison", "毒", "毎ターンダメージ", "Icons/poison.png"}, {"kw_plain", "素", "", ""}};
+        for (int i = 0; i < 7; ++i) world.glossary.push_back({"kw_" + std::to_string(i), "語" + std::to_string(i), "説明", ""});
+        world.specials = {{"sp_moth", "蛾"}, {"sp_owl", "梟"}};
+        Mst::Class::SpecialCardGroup::Fields group{};
+        group.ID = "grp_night";
+        group.CombinationTargetIDs = "sp_moth,sp_owl";
+        world.groups = {group};
+        Publish();
+        panel = &Instantiate<CommentaryPanel>(FaceTemplates::k_commentaryPanelKey);
+        SceneNode& widgetNode = FaceTemplates::Layout::Place(SceneNode::CreateUi("Widget", canvas), {-300, 200}, {200, 300});
+        widget = &widgetNode.AddComponent<Commentable>();
+    }
+    void Bind(ICommentableUI* target) {
+        panel->SetupGlossaryObserver(target);
+        app.StepFrames(40);
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (auto* banner : panel->RentedBanners()) names.push_back(banner->NameText());
+        return names;
+    }
+
+    CommentaryPanel* panel = nullptr;
+    Commentable* widget = nullptr;
+};
+
+TEST_F(CommentaryPanelTest, OneBannerPerEntryInListOrder) {
+    for (const char* id : {"kw_poison", "CM=card_slash", "missing", "grp_night", "kw_plain"}) widget->Add(id);
+    Bind(widget);
+    EXPECT_TRUE(panel->IsGuideAvail());
+    EXPECT_TRUE(panel->GetNode().ActiveSelf());
+    EXPECT_TRUE(panel->IsCommentaryAreaShown());
+    EXPECT_TRUE(Logged("cannot find glossary id [missing]"));
+    const auto banners = panel->RentedBanners();
+    ASSERT_EQ(banners.size(), 4u);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"毒", "斬撃", "", "素"}));
+
+    auto* poison = dynamic_cast<CommentaryBanner*>(banners[0]);
+    ASSERT_NE(poison, nullptr);
+    EXPECT_EQ(poison->IconImage()->Sprite(), "Icons/poison.png");
+    EXPECT_TRUE(poison->IconImage()->GetNode().ActiveSelf());
+    auto* card = dynamic_cast<CommentaryBanner*>(banners[1]);
+    ASSERT_NE(card->Card(), nullptr);
+    EXPECT_FALSE(card->TitleObject()->ActiveSelf());
+    EXPECT_FALSE(card->IconImage()->GetNode().ActiveSelf());
+    EXPECT_FALSE(card->DescriptionShown());
+    auto* unit = dynamic_cast<UnitAbilityBanner*>(banners[2]);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_TRUE(unit->Icons()[0]->GetNode().ActiveSelf());
+    EXPECT_TRUE(unit->Icons()[1]->GetNode().ActiveSelf());
+    EXPECT_FALSE(unit->Icons()[2]->GetNode().ActiveSelf());
+    EXPECT_FALSE(dynamic_cast<CommentaryBanner*>(banners[3])->DescriptionShown());  // an empty text
+
+    // Entries added later join at the end.
+    widget->Add("kw_0");
+    app.StepFrames(10);
+    EXPECT_EQ(Names().back(), "語0");
+}
+
+TEST_F(CommentaryPanelTest, BannersPastTheHeightLimitGoToTheSecondColumn) {
+    for (int i = 0; i < 7; ++i) widget->Add("kw_" + std::to_string(i));
+    Bind(widget);
+    const auto first = panel->ContentRoot1()->Children();
+    const auto second = panel->ContentRoot2()->Children();
+    EXPECT_EQ(first.size(), 5u);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[0]->GetNode().GetComponent<CommentaryBanner>()->NameText(), "語5");
+    EXPECT_EQ(second[1]->GetNode().GetComponent<CommentaryBanner>()->NameText(), "語6");
+}
+
+TEST_F(CommentaryPanelTest, ARebindReturnsBannersAndAnEmptyWidgetHidesThePanel) {
+    widget->Add("kw_0");
+    widget->Add("kw_1");
+    Bind(widget);
+    ASSERT_EQ(panel->RentedBanners().size(), 2u);
+
+    SceneNode& other = SceneNode::CreateUi("Empty", canvas);
+    auto& empty = other.AddComponent<Commentable>();
+    Bind(&empty);
+    EXPECT_TRUE(panel->RentedBanners().empty());
+    EXPECT_FALSE(panel->IsGuideAvail());
+    EXPECT_FALSE(panel->GetNode().ActiveSelf());
+
+    panel->HidePanel();
+    Bind(widget);  // ignored while hidden
+    EXPECT_FALSE(panel->IsGuideAvail());
+    panel->OpenPanel();
+    Bind(widget);
+    EXPECT_EQ(panel->RentedBanners().size(), 2u);
+    EXPECT_TRUE(panel->IsPanelOpen());
+    panel->TogglePanel();
+    EXPECT_FALSE(panel->IsPanelOpen());
+    EXPECT_EQ(Count("se_sys_WindowClose"), 1);
+}
+
+}  // namespace
+}  // namespace Zelt::App::UI

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "engine/anim/ClipSet.h"
+#include "engine/assets/Stowage.h"
+#include "engine/runtime/Time.h"
+#include "engine/scene/Lifecycle.h"
+#include "ui/UiTestSupport.h"
+#include "ui/panels/AnimatableUI.h"
+#include "ui/panels/NotificationUI.h"
+
+namespace Zelt::App::UI {
+namespace {
+
+using namespace Zelt::Engine;
+
+std::shared_ptr<const ClipSet> Clips() {
+    // 0.5 s slides, idle poses of no length.
+    return ClipSet::FromJson(R"({"states":[{"name":"Show","length":0.5},{"name":"Hide","length":0.5},
+        {"name":"ShowIdle","length":0},{"name":"HideIdle","length":0},{"name":"Show_Idle","length":0},
+        {"name":"Hide_Idle","length":0}]})");
+}
+
+class NotificationTest : public Testing::UiFixture {
+protected:
+    NotificationTest() {
+        Stowage::RegisterTemplate("Icon/chara_a", [](SceneNode&) {});
+        Stowage::RegisterTemplate("Icon/chara_b", [](SceneNode&) {});
+        LifecycleBatch batch;
+        SceneNode& node = SceneNode::CreateUi("Toast");
+        player = &node.AddComponent<ClipPlayer>(Clips());
+        icon = &SceneNode::CreateUi("Icon", &node).AddComponent<Ui::Image>();
+        text = &SceneNode::CreateUi("Text", &node).AddComponent<Ui::Text>();
+        node.AddComponent<NotificationUI>().SetParts(player, icon, text);
+    }
+    ~NotificationTest() override { Time::SetTimeScale(1.0f); }
+
+    ClipPlayer* player = nullptr;
+    Ui::Image* icon = nullptr;
+    Ui::Text* text = nullptr;
+};
+
+TEST_F(NotificationTest, ANewerToastHidesTheOldOneAndShowsForItsFullTime) {
+    NotificationUI& toast = *NotificationUI::Instance();
+    auto first = toast.ExecuteTask("Icon/chara_a", "first", 3.0f, "");
+    app.StepFrames(60);
+    EXPECT_EQ(text->GetText(), "first");
+    EXPECT_EQ(Count("se_sys_Notice"), 1);
+    EXPECT_TRUE(toast.IsShowing());
+    auto second = toast.ExecuteTask("Icon/chara_b", "second", 3.0f, "se_sys_Negative");
+    EXPECT_EQ(first.Status(), TaskStatus::Canceled);
+    // The old toast slides out (0.5 s), the new one loads and slides in.
+    app.StepFrames(40);
+    EXPECT_EQ(text->GetText(), "second");
+    EXPECT_EQ(icon->Sprite(), "Icon/chara_b");
+    EXPECT_EQ(Stowage::UseCount("Icon/chara_a"), 0);
+    EXPECT_EQ(Count("se_sys_Negative"), 1);
+    // Out for its full three seconds after the slide-in.
+    app.StepFrames(60 * 3);
+    EXPECT_FALSE(second.IsDone());
+    ASSERT_TRUE(app.StepUntil([&] { return second.IsDone(); }, 60));
+    EXPECT_EQ(second.Status(), TaskStatus::Succeeded);
+    EXPECT_FALSE(toast.IsShowing());
+    EXPECT_EQ(icon->Sprite(), "");
+    EXPECT_EQ(Stowage::UseCount("Icon/chara_b"), 0);
+}
+
+TEST_F(NotificationTest, AZeroTimeScaleKeepsTheToastOut) {
+    NotificationUI& toast = *NotificationUI::Instance();
+    auto task = toast.ExecuteTask("Icon/chara_a", "wait", 3.0f, "");
+    app.StepFrames(40);
+    Time::SetTimeScale(0.0f);
+    app.StepFrames(600);
+    EXPECT_TRUE(toast.IsShowing());
+    Time::SetTimeScale(1.0f);
+    ASSERT_TRUE(app.StepUntil([&] { return task.IsDone(); }, 300));
+}
+
+TEST_F(NotificationTest, AnUnknownIconFailsTheToastWithoutShowingIt) {
+    NotificationUI& toast = *NotificationUI::Instance();
+    auto task = toast.ExecuteTask("Icon/missing", "x", 3.0f, "");
+    app.StepFrames(2);
+    EXPECT_EQ(task.Status(), TaskStatus::Faulted);
+    EXPECT_FALSE(toast.IsShowing());
+    EXPECT_EQ(Count("se_sys_Notice"), 0);
+}
+
+class PanelTest : public Testing::UiFixture {
+protected:
+    PanelTest() {
+        SceneNode& node = SceneNode::CreateUi("Panel");
+        player = &node.AddComponent<ClipPlayer>(Clips());
+        panel = &node.AddComponent<AnimatableUI>();
+        panel->SetClipPlayer(player);
+        panel->OnShowBeforeAsObservable().Subscribe([this](const Unit&) { events.push_back("show-before"); }).AddTo(*panel);
+        panel->OnShowAfterAsObservable().Subscribe([this](const Unit&) { events.push_back("show-after"); }).AddTo(*panel);
+        panel->OnHideBeforeAsObservable().Subscribe([this](const Unit&) { events.push_back("hide-before"); }).AddTo(*panel);
+        panel->OnHideAfterAsObservable().Subscribe([this](const Unit&) { events.push_back("hide-after"); }).AddTo(*panel);
+    }
+
+    ClipPlayer* player = nullptr;
+    AnimatableUI* panel = nullptr;
+    std::vector<std::string> events;
+};
+
+TEST_F(PanelTest, ImmediateShowIsSilentAndAnimatedHideRaisesBothEvents) {
+    auto shown = panel->Show(true);
+    EXPECT_TRUE(shown.IsDone());
+    EXPECT_TRUE(player->IsPlaying("ShowIdle") || player->State("ShowIdle").NormalizedTime() >= 1.0f);
+    EXPECT_TRUE(events.empty());
+    auto again = panel->Show(false);
+    EXPECT_TRUE(again.IsDone());
+    EXPECT_TRUE(events.empty());
+    auto hidden = panel->Hide(false);
+    EXPECT_FALSE(panel->IsShow());
+    EXPECT_EQ(events, (std::vector<std::string>{"hide-before"}));
+    ASSERT_TRUE(app.StepUntil([&] { return hidden.IsDone(); }, 60));
+    EXPECT_EQ(events, (std::vector<std::string>{"hide-before", "hide-after"}));
+}
+
+TEST_F(PanelTest, CancelledShowKeepsItsFlagButSkipsTheIdleAndTheAfterEvent) {
+    CancellationTokenSource cts;
+    auto shown = panel->Show(false, cts.Token());
+    app.StepFrames(5);
+    cts.Cancel();
+    EXPECT_EQ(shown.Status(), TaskStatus::Canceled);
+    EXPECT_TRUE(panel->IsShow());
+    EXPECT_EQ(events, (std::vector<std::string>{"show-before"}));
+}
+
+TEST_F(PanelTest, ShowHideControlPlaysItsIdleEvenWhenCancelled) {
+    SceneNode& node = SceneNode::CreateUi("Control");
+    auto& controlPlayer = node.AddComponent<ClipPlayer>(Clips());
+    auto& control = node.AddComponent<ClipPlayerShowHideControl>();
+    control.SetClipPlayer(&controlPlayer);
+    CancellationTokenSource cts;
+    auto task = control.ShowTask(cts.Token());
+    app.StepFrames(3);
+    cts.Cancel();
+    EXPECT_EQ(task.Status(), TaskStatus::Canceled);
+    EXPECT_TRUE(controlPlayer.State("Show_Idle").IsPlaying() || controlPlayer.State("Show_Idle").NormalizedTime() >= 1.0f);
+    EXPECT_FALSE(controlPlayer.State("Show").IsPlaying());
+}
+
+}  // namespace
+}  // namespace Zelt::App::UI
