@@ -137,12 +137,7 @@ void RegisterGameScenes(const GameSceneOptions& options) {
             auto& cardPlayer = cardNode.AddComponent<Engine::ClipPlayer>(States({"Default", "Loading"}, 1.0f));
             auto& cardView = cardNode.AddComponent<SceneManagement::UI::LoadingCardView>();
             cardView.SetPlayer(&cardPlayer);
-            auto& face = UI::FaceTemplates::BuildCardFace(SceneNode::CreateUi("CardFace", &cardNode));
-            Engine::Handle<UI::CommonCardUIImage> faceHandle(&face);
-            cardView.SetCardFace([faceHandle](const std::string& cardID, int level, Engine::CancellationToken ct) {
-                if (!faceHandle) return Engine::Task<>::Completed();
-                return faceHandle->SetupTask(cardID, level, ct);
-            });
+            cardView.SetCardFace(UI::FaceTemplates::MakeLoadingCardFace(cardNode));
             loadingNode.AddComponent<SceneManagement::UI::SceneLoadingScreen>().Setup(&loadingPlayer, &cardView,
                                                                                       options.loadingDelaySeconds);
             auto& markNode = SceneNode::Create("LoadingMark", &system);

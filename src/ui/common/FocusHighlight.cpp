@@ -1,5 +1,6 @@
 #include "ui/common/FocusHighlight.h"
 
+#include "engine/scene/RectTransform.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -9,8 +10,22 @@ namespace Zelt::App::UI {
 void FocusHighlight::Update() {
     auto* image = GetNode().GetComponent<Engine::Ui::Image>();
     if (!image) return;
-    const bool focused = Engine::Ui::EventSystem::Instance().CurrentSelected() == &GetNode();
+    const Engine::SceneNode* watched = m_watchParent ? GetNode().Parent() : &GetNode();
+    const bool focused = watched && Engine::Ui::EventSystem::Instance().CurrentSelected() == watched;
     image->SetColor(focused ? m_focused : m_normal);
+}
+
+void AddFocusFrame(Engine::SceneNode& parent, float border, Engine::Color focused) {
+    Engine::SceneNode& frame = Engine::SceneNode::CreateUi("FocusFrame", &parent);
+    Engine::RectTransform& rect = *frame.GetRectTransform();
+    rect.SetAnchorMin({0, 0});
+    rect.SetAnchorMax({1, 1});
+    rect.SetSizeDelta({border * 2, border * 2});
+    auto& image = frame.AddComponent<Engine::Ui::Image>();
+    image.SetRaycastTarget(false);
+    const Engine::Color hidden{focused.r, focused.g, focused.b, 0.0f};
+    image.SetColor(hidden);
+    frame.AddComponent<FocusHighlight>(hidden, focused, true);
 }
 
 }  // namespace Zelt::App::UI

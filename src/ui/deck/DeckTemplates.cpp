@@ -6,6 +6,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollRect.h"
+#include "ui/common/FocusHighlight.h"
 #include "ui/faces/FaceTemplates.h"
 
 namespace Zelt::App::UI::DeckTemplates {
@@ -14,6 +15,7 @@ using namespace Engine;
 using namespace FaceTemplates::Layout;
 
 DeckCardUI& BuildDeckCard(SceneNode& root) {
+    AddFocusFrame(root, 10, k_focusFrameColor);
     FaceTemplates::BuildCardFace(root);
     root.AddComponent<Ui::Image>().SetColor(Color{1, 1, 1, 0});
     root.AddComponent<Ui::Button>();
@@ -55,29 +57,26 @@ DeckWindow& BuildDeckWindow(SceneNode& root) {
     for (int i = 0; i < DeckWindowTitleArea::k_titleCount; ++i)
         titleArea.SetTitleString(static_cast<DeckWindowTitleType>(i), LocalizedStringReference::Make(k_titleTable, entries[i]));
 
-    SceneNode& viewport = Place(SceneNode::CreateUi("ScrollArea", &windowRoot), {60, -40}, {1500, 860});
-    viewport.AddComponent<Ui::RectClip>();
-    auto& scroll = viewport.AddComponent<Ui::ScrollRect>();
-    SceneNode& content = SceneNode::CreateUi("Content", &viewport);
+    auto area = MakeVerticalScrollArea("ScrollArea", windowRoot, {60, -40}, {1500, 860}, 860);
+    auto& scroll = *area.scroll;
+    SceneNode& content = *area.content;
     RectTransform& contentRect = *content.GetRectTransform();
-    contentRect.SetAnchorMin({0, 1});
-    contentRect.SetAnchorMax({1, 1});
-    contentRect.SetPivot({0.5f, 1});
-    contentRect.SetSizeDelta({0, 860});
     auto& grid = content.AddComponent<Ui::GridLayoutGroup>();
     grid.SetColumnCount(k_columnCount);
     grid.SetCellSize({FaceTemplates::k_cardWidth, FaceTemplates::k_cardHeight});
     grid.SetSpacing({40, 40});
     auto& fitter = content.AddComponent<Ui::SizeFitter>();
     fitter.SetFit(Ui::FitMode::Unconstrained, Ui::FitMode::PreferredSize);
-    scroll.SetContent(&contentRect);
-    scroll.SetHorizontal(false);
-    scroll.SetMovement(Ui::MovementType::Clamped);
     auto& scroller = windowRoot.AddComponent<DeckWindowScroller>();
     scroller.SetScrollArea(&scroll);
 
     SceneNode& close = Place(SceneNode::CreateUi("CloseButton", &windowRoot), {-840, -40}, {120, 120});
-    close.AddComponent<Ui::Image>().SetColor(Color{0.6f, 0.2f, 0.2f, 1});
+    constexpr Color k_closeColor{0.6f, 0.2f, 0.2f, 1};
+    close.AddComponent<Ui::Image>().SetColor(k_closeColor);
+    close.AddComponent<FocusHighlight>(k_closeColor, k_focusFrameColor);
+    auto& closeMark = MakeText("Text", close, {0, 0}, {120, 120}, 72);
+    closeMark.SetAlignment(Ui::TextAnchor::MiddleCenter);
+    closeMark.SetText("×");
     close.AddComponent<Ui::Button>();
     close.AddComponent<ClipPlayer>(FocusClips());
     auto& closeButton = close.AddComponent<SelectableButton>();

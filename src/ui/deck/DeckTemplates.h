@@ -17,7 +17,7 @@ inline constexpr const char* k_specialCardIconKey = "UI/Deck/SpecialCardIconView
 inline constexpr const char* k_specialCardPanelFaceKey = "UI/Deck/SpecialCardPanelFace";
 inline constexpr int k_columnCount = 5;
 // The string table of the seven titles.
-inline constexpr const char* k_titleTable = "UI";
+inline constexpr const char* k_titleTable = "UI_TextTable";
 
 // Registers these templates and the face templates they use (a second call does nothing).
 void Register();

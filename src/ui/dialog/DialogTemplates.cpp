@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "core/text/TextTable.h"
 #include "ui/common/FocusHighlight.h"
+#include "ui/common/TemplateLayout.h"
 
 namespace Zelt::App::Dialog::DialogTemplates {
 
@@ -17,39 +18,27 @@ namespace {
 
 constexpr int k_dialogSortingOrder = 100;
 
-SceneNode& Stretch(SceneNode& node) {
-    RectTransform& rect = *node.GetRectTransform();
-    rect.SetAnchorMin({0, 0});
-    rect.SetAnchorMax({1, 1});
-    rect.SetSizeDelta({0, 0});
-    return node;
-}
+using UI::TemplateLayout::Place;
+using UI::TemplateLayout::Stretch;
 
-SceneNode& Place(SceneNode& node, Vector2 position, Vector2 size) {
-    RectTransform& rect = *node.GetRectTransform();
-    rect.SetAnchoredPosition(position);
-    rect.SetSizeDelta(size);
-    return node;
+// Dialog texts wrap inside their rectangles.
+Ui::Text& Wrapped(Ui::Text& text, Ui::TextAnchor alignment = Ui::TextAnchor::UpperLeft) {
+    text.SetAlignment(alignment);
+    text.SetWrapping(true);
+    return text;
 }
 
 Ui::Text& MakeText(const std::string& name, SceneNode& parent, Vector2 position, Vector2 size, float fontSize,
                    Ui::TextAnchor alignment = Ui::TextAnchor::UpperLeft) {
-    SceneNode& node = Place(SceneNode::CreateUi(name, &parent), position, size);
-    Ui::Text& text = node.AddComponent<Ui::Text>();
-    text.SetFontSize(fontSize);
-    text.SetAlignment(alignment);
-    text.SetWrapping(true);
-    text.SetRaycastTarget(false);
-    return text;
+    return Wrapped(UI::TemplateLayout::MakeText(name, parent, position, size, fontSize), alignment);
 }
 
 constexpr Color k_buttonColor{0.22f, 0.38f, 0.66f, 1.0f};
-constexpr Color k_focusedButtonColor{0.95f, 0.62f, 0.18f, 1.0f};
 
 DialogSelectableButton& MakeButton(const std::string& name, SceneNode& parent, Vector2 position) {
     SceneNode& node = Place(SceneNode::CreateUi(name, &parent), position, {260, 80});
     node.AddComponent<Ui::Image>().SetColor(k_buttonColor);
-    node.AddComponent<UI::FocusHighlight>(k_buttonColor, k_focusedButtonColor);
+    node.AddComponent<UI::FocusHighlight>(k_buttonColor, UI::k_focusFrameColor);
     node.AddComponent<Ui::Button>();
     auto& button = node.AddComponent<DialogSelectableButton>();
     button.BindText(&MakeText("Text", node, {0, 0}, {240, 60}, 32, Ui::TextAnchor::MiddleCenter));
@@ -72,20 +61,10 @@ TDialog& BuildDialog(SceneNode& node, const Layout& layout) {
     parts.root = &root;
     parts.titleText = &MakeText("Title", root, {0, layout.size.y * 0.5f - 60}, {layout.size.x - 80, 70}, 40);
     if (layout.scroll) {
-        SceneNode& viewport = Place(SceneNode::CreateUi("ScrollArea", &root), {0, 20}, {layout.size.x - 80, 220});
-        viewport.AddComponent<Ui::RectClip>();
-        auto& scroll = viewport.AddComponent<Ui::ScrollRect>();
-        SceneNode& content = SceneNode::CreateUi("Content", &viewport);
-        RectTransform& rect = *content.GetRectTransform();
-        rect.SetAnchorMin({0, 1});
-        rect.SetAnchorMax({1, 1});
-        rect.SetPivot({0.5f, 1});
-        rect.SetSizeDelta({0, 600});
-        scroll.SetContent(&rect);
-        scroll.SetHorizontal(false);
-        scroll.SetMovement(Ui::MovementType::Clamped);
-        parts.messageText = &MakeText("Message", content, {0, 0}, {layout.size.x - 100, 600}, 30);
-        parts.scrollArea = &scroll;
+        auto area = UI::TemplateLayout::MakeVerticalScrollArea("ScrollArea", root, {0, 20}, {layout.size.x - 80, 220}, 600);
+        parts.messageText =
+            &Wrapped(UI::TemplateLayout::MakeContentText("Message", *area.content, {0, -300}, {layout.size.x - 100, 600}, 30));
+        parts.scrollArea = area.scroll;
     } else {
         parts.messageText = &MakeText("Message", root, {0, 20}, {layout.size.x - 80, 220}, 30);
     }

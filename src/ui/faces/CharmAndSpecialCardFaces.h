@@ -17,6 +17,7 @@
 #include "master/records/SpecialCard.h"
 #include "save/records/CharmData.h"
 #include "ui/faces/FaceSupport.h"
+#include "ui/focus/CommonScrollableUI.h"
 #include "ui/faces/ICommentableUI.h"
 #include "ui/focus/SelectableButton.h"
 
@@ -69,7 +70,7 @@ private:
     Engine::Handle<Engine::SceneNode> m_current;
 };
 
-class CommonSpecialCardUIImage : public Faces::ScrollableFace, public ICommentableUI {
+class CommonSpecialCardUIImage : public CommonScrollableUI, public ICommentableUI {
 public:
     static constexpr bool kCloneable = false;
     struct Parts {

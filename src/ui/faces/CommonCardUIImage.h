@@ -20,6 +20,7 @@
 #include "master/records/CardAbility.h"
 #include "save/records/CardData.h"
 #include "ui/faces/FaceSupport.h"
+#include "ui/focus/CommonScrollableUI.h"
 #include "ui/faces/ICommentableUI.h"
 #include "ui/focus/SelectableButton.h"
 
@@ -61,7 +62,7 @@ private:
     mutable Engine::Handle<Engine::Ui::Image> m_image;
 };
 
-class CommonCardUIImage : public Faces::ScrollableFace, public ICommentableUI {
+class CommonCardUIImage : public CommonScrollableUI, public ICommentableUI {
 public:
     static constexpr bool kCloneable = false;
     static constexpr const char* k_excludeCommentaryID = "Exclude_commentary";

@@ -1,10 +1,9 @@
 #include "ui/faces/FaceSupport.h"
 
-#include <algorithm>
-
 #include "engine/assets/Stowage.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/SceneNode.h"
+#include "ui/panels/ImageExtensions.h"
 
 namespace Zelt::App::UI::Faces {
 
@@ -13,38 +12,22 @@ using namespace Engine;
 namespace FaceImages {
 
 Task<bool> LoadPictureTask(Handle<Ui::Image> image, std::string key, CancellationToken ct) {
-    if (key.empty()) co_return image && !image->Sprite().empty();
-    AssetHandle<Asset> handle;
-    try {
-        handle = co_await Stowage::LoadAsync<Asset>(key, ct);
-    } catch (const OperationCanceledError&) {
-        throw;
-    } catch (const std::exception& e) {
-        Log::Warning("The picture '" + key + "' cannot be shown: " + e.what());
-        co_return image && !image->Sprite().empty();
+    // A face with a key the catalogue lacks keeps what it shows: content may name pictures not drawn yet.
+    if (key.empty() || !image) co_return image && HasPicture(*image);
+    if (!Stowage::Locate<Asset>(key)) {
+        Log::Warning("The picture '" + key + "' cannot be shown: the catalogue has no such key.");
+        co_return HasPicture(*image);
     }
-    Ui::Image* target = image.Get();
-    if (!target) co_return false;  // the handle gives the use back
-    LoadedPicture* holder = target->GetNode().GetComponent<LoadedPicture>();
-    if (!holder) holder = &target->GetNode().AddComponent<LoadedPicture>();
-    holder->Hold(std::move(handle));
-    target->SetSprite(key);
-    co_return true;
+    auto load = ImageExtensions::LoadSpriteTask(*image, key, ct);
+    co_await load;
+    ct.ThrowIfCancellationRequested();
+    co_return image && HasPicture(*image);
 }
 
-void ReleasePicture(Ui::Image& image) {
-    if (auto* holder = image.GetNode().GetComponent<LoadedPicture>()) holder->Release();
-    image.SetSprite("");
-}
+void ReleasePicture(Ui::Image& image) { ImageExtensions::ReleaseSprite(image); }
 
 bool HasPicture(const Ui::Image& image) { return !image.Sprite().empty(); }
 
 }  // namespace FaceImages
-
-void ScrollableFace::ScrollVertical(float value) {
-    Ui::ScrollRect* area = m_scrollArea.Get();
-    if (!area) return;
-    area->SetVerticalNormalizedPosition(std::clamp(area->VerticalNormalizedPosition() + value, 0.0f, 1.0f));
-}
 
 }  // namespace Zelt::App::UI::Faces

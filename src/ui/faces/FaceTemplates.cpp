@@ -5,6 +5,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollRect.h"
+#include "ui/common/FocusHighlight.h"
 #include "engine/ui/Selectable.h"
 
 namespace Zelt::App::UI::FaceTemplates {
@@ -12,30 +13,6 @@ namespace Zelt::App::UI::FaceTemplates {
 using namespace Engine;
 
 namespace Layout {
-
-SceneNode& Place(SceneNode& node, Vector2 position, Vector2 size) {
-    RectTransform& rect = *node.GetRectTransform();
-    rect.SetAnchoredPosition(position);
-    rect.SetSizeDelta(size);
-    return node;
-}
-
-SceneNode& Stretch(SceneNode& node) {
-    RectTransform& rect = *node.GetRectTransform();
-    rect.SetAnchorMin({0, 0});
-    rect.SetAnchorMax({1, 1});
-    rect.SetSizeDelta({0, 0});
-    return node;
-}
-
-Ui::Text& MakeText(const std::string& name, SceneNode& parent, Vector2 position, Vector2 size, float fontSize) {
-    SceneNode& node = Place(SceneNode::CreateUi(name, &parent), position, size);
-    Ui::Text& text = node.AddComponent<Ui::Text>();
-    text.SetFontSize(fontSize);
-    text.SetRichText(true);
-    text.SetRaycastTarget(false);
-    return text;
-}
 
 std::shared_ptr<const ClipSet> FocusClips() {
     static const auto clips = ClipSet::FromJson(
@@ -99,20 +76,10 @@ CommonCardUIImage& BuildCardFace(SceneNode& root) {
     cost.SetColor(Color{0.1f, 0.1f, 0.1f, 1});
     auto& costAnimation = costBadge.AddComponent<ClipPlayer>(CostClips());
 
-    SceneNode& viewport = Place(SceneNode::CreateUi("DescriptionArea", &animationRoot), {0, -95}, {216, 130});
-    viewport.AddComponent<Ui::Image>().SetColor(Color{0.08f, 0.08f, 0.10f, 0.85f});
-    viewport.AddComponent<Ui::RectClip>();
-    auto& scroll = viewport.AddComponent<Ui::ScrollRect>();
-    SceneNode& content = SceneNode::CreateUi("Content", &viewport);
-    RectTransform& contentRect = *content.GetRectTransform();
-    contentRect.SetAnchorMin({0, 1});
-    contentRect.SetAnchorMax({1, 1});
-    contentRect.SetPivot({0.5f, 1});
-    contentRect.SetSizeDelta({0, 130});
-    scroll.SetContent(&contentRect);
-    scroll.SetHorizontal(false);
-    scroll.SetMovement(Ui::MovementType::Clamped);
-    auto& description = MakeText("Description", content, {0, -65}, {204, 126}, 18);
+    auto area = MakeVerticalScrollArea("DescriptionArea", animationRoot, {0, -95}, {216, 130}, 130);
+    area.viewport->AddComponent<Ui::Image>().SetColor(Color{0.08f, 0.08f, 0.10f, 0.85f});
+    auto& scroll = *area.scroll;
+    auto& description = MakeContentText("Description", *area.content, {0, -65}, {204, 126}, 18);
     description.SetAlignment(Ui::TextAnchor::UpperLeft);
 
     auto& face = root.AddComponent<CommonCardUIImage>();
@@ -123,6 +90,7 @@ CommonCardUIImage& BuildCardFace(SceneNode& root) {
 }
 
 CommonCardUISelectableButton& BuildCardButton(SceneNode& root) {
+    AddFocusFrame(root, 10, k_focusFrameColor);
     BuildCardFace(root);
     root.AddComponent<Ui::Image>().SetColor(Color{1, 1, 1, 0});  // the hit area
     root.AddComponent<Ui::Button>();
@@ -261,20 +229,10 @@ CharmInformationWindow& BuildCharmInformationWindow(SceneNode& root) {
     auto& icon = Place(SceneNode::CreateUi("Icon", &base), {0, 220}, {140, 140}).AddComponent<Ui::Image>();
     auto& name = MakeText("Name", base, {0, 120}, {500, 44}, 30);
     name.SetAlignment(Ui::TextAnchor::MiddleCenter);
-    SceneNode& viewport = Place(SceneNode::CreateUi("ScrollArea", &base), {0, -120}, {500, 360});
-    viewport.AddComponent<Ui::RectClip>();
-    auto& scroll = viewport.AddComponent<Ui::ScrollRect>();
-    SceneNode& content = SceneNode::CreateUi("Content", &viewport);
-    RectTransform& rect = *content.GetRectTransform();
-    rect.SetAnchorMin({0, 1});
-    rect.SetAnchorMax({1, 1});
-    rect.SetPivot({0.5f, 1});
-    rect.SetSizeDelta({0, 600});
-    scroll.SetContent(&rect);
-    scroll.SetHorizontal(false);
-    scroll.SetMovement(Ui::MovementType::Clamped);
-    auto& main = MakeText("MainAbility", content, {0, -60}, {480, 110}, 22);
-    auto& sub = MakeText("SubAbilities", content, {0, -240}, {480, 220}, 20);
+    auto area = MakeVerticalScrollArea("ScrollArea", base, {0, -120}, {500, 360}, 600);
+    auto& scroll = *area.scroll;
+    auto& main = MakeContentText("MainAbility", *area.content, {0, -60}, {480, 110}, 22);
+    auto& sub = MakeContentText("SubAbilities", *area.content, {0, -240}, {480, 220}, 20);
     SceneNode& target = Place(SceneNode::CreateUi("CommentaryTarget", &root), {0, 0}, {560, 640});
     auto& window = root.AddComponent<CharmInformationWindow>();
     window.SetParts({&name, &main, &sub, &icon, &scroll, target.GetRectTransform(), &base});

@@ -9,6 +9,7 @@
 #include "engine/anim/ClipSet.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Text.h"
+#include "ui/common/TemplateLayout.h"
 #include "ui/faces/CharmAndSpecialCardFaces.h"
 #include "ui/faces/CharmAndSpecialCardWindows.h"
 #include "ui/faces/CommentaryPanel.h"
@@ -66,10 +67,11 @@ std::function<Engine::Task<>(const std::string& cardID, int level, Engine::Cance
     Engine::SceneNode& parent);
 
 namespace Layout {
-Engine::SceneNode& Place(Engine::SceneNode& node, Engine::Vector2 position, Engine::Vector2 size);
-Engine::SceneNode& Stretch(Engine::SceneNode& node);
-Engine::Ui::Text& MakeText(const std::string& name, Engine::SceneNode& parent, Engine::Vector2 position,
-                           Engine::Vector2 size, float fontSize);
+using TemplateLayout::MakeContentText;
+using TemplateLayout::MakeText;
+using TemplateLayout::MakeVerticalScrollArea;
+using TemplateLayout::Place;
+using TemplateLayout::Stretch;
 std::shared_ptr<const Engine::ClipSet> FocusClips();
 }  // namespace Layout
 

@@ -1,0 +1,34 @@
+#pragma once
+// Placing nodes in the object templates the UI builds in code: rectangles by anchored position and
+// size, stretched rectangles, and text nodes.
+
+#include <string>
+
+#include "engine/runtime/MathVector.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+
+namespace Zelt::App::UI::TemplateLayout {
+
+// A node without a rectangle (a template instantiated outside any canvas): InvalidOperationError.
+Engine::SceneNode& Place(Engine::SceneNode& node, Engine::Vector2 position, Engine::Vector2 size);
+Engine::SceneNode& Stretch(Engine::SceneNode& node);
+// A rich text under parent that takes no pointer events.
+Engine::Ui::Text& MakeText(const std::string& name, Engine::SceneNode& parent, Engine::Vector2 position,
+                           Engine::Vector2 size, float fontSize);
+// A text in a scroll area's content, placed from the content's top edge: its centre is position below
+// the top centre (y is negative downwards).
+Engine::Ui::Text& MakeContentText(const std::string& name, Engine::SceneNode& content, Engine::Vector2 position,
+                                  Engine::Vector2 size, float fontSize);
+
+// A clipped viewport at position with a vertically scrolling content of contentHeight hung from its top.
+struct VerticalScrollArea {
+    Engine::SceneNode* viewport;
+    Engine::Ui::ScrollRect* scroll;
+    Engine::SceneNode* content;
+};
+VerticalScrollArea MakeVerticalScrollArea(const std::string& name, Engine::SceneNode& parent, Engine::Vector2 position,
+                                          Engine::Vector2 size, float contentHeight);
+
+}  // namespace Zelt::App::UI::TemplateLayout

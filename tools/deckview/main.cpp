@@ -1,0 +1,150 @@
+// deckview: opens the deck window on a style's starting deck, so the window can be browsed with the
+// keyboard, a gamepad or the mouse (or by a --script headless), without a run to reach it.
+//   deckview [--style s0001] [the game's switches: --headless --frames N --screenshot F:PATH --script FILE]
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/boot/TextLookups.h"
+#include "core/input/AxisWithOneModifier.h"
+#include "core/input/InputSystemManager.h"
+#include "core/input/Vector2WithOneModifier.h"
+#include "core/text/Language.h"
+#include "engine/anim/Animation.h"
+#include "engine/app/Application.h"
+#include "engine/app/CommandLine.h"
+#include "engine/app/HeadlessApplication.h"
+#include "engine/app/WindowedApplication.h"
+#include "engine/assets/Stowage.h"
+#include "engine/input/ActionSet.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/PlayerInput.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/prefs/MemoryPreferenceBackend.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/runtime/Errors.h"
+#include "engine/runtime/Log.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/task/Task.h"
+#include "engine/ui/UiSystem.h"
+#include "master/records/MasterDataSource.h"
+#include "master/records/MstMemoryManager.h"
+#include "save/records/CardData.h"
+#include "save/store/UserData.h"
+#include "ui/common/TemplateLayout.h"
+#include "ui/deck/DeckTemplates.h"
+#include "ui/deck/DeckWindow.h"
+
+using namespace Zelt::Engine;
+namespace App = Zelt::App;
+
+namespace {
+
+// The built game files: <build>/assets, beside the tools folder.
+std::filesystem::path AssetsRoot() {
+    std::error_code error;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path("assets") : exe.parent_path().parent_path() / "assets";
+}
+
+// Ends the program when the window closes (or --frames ends it first).
+Task<> ShowDeck(std::string style) {
+    co_await Stowage::InitializeAsync();
+    co_await App::Language::InitializeTask();
+    co_await App::Mst::MstMemoryManager::Instance().SetupTask();
+    App::Save::UserData::Instance().Initialize();
+
+    auto deck = std::make_shared<App::Save::Parameter::DeckParameter>();
+    const std::string deckID = "deck_" + style;
+    for (const auto& row : App::Mst::MstMemoryManager::Deck()->All())
+        if (row->DeckID().Str() == deckID) deck->CardDataList().Add(std::make_shared<App::Save::Parameter::CardData>(row->CardID().Str()));
+    if (deck->CardDataList().Count() == 0) Log::Warning("deckview: the style '" + style + "' has no starting deck.");
+    App::Save::UserData::Instance().Deck().SetData(deck);
+
+    // The window is a UI template: it needs a rectangle to stretch over.
+    auto& screen = App::UI::TemplateLayout::Stretch(SceneNode::CreateUi("DeckView"));
+    auto node = co_await Stowage::InstantiateAsync(App::UI::DeckTemplates::k_deckWindowKey, &screen);
+    auto* window = node->GetComponent<App::UI::DeckWindow>();
+    auto open = window->OpenTask(App::UI::DeckWindowTitleType::MenuDeck, true);
+    co_await open;
+    Log::Info("deckview: " + std::to_string(window->CardUIList().size()) + " cards; Escape or the close button ends.");
+    auto wait = window->WaitCloseTask();
+    co_await wait;
+    auto close = window->CloseTask();
+    co_await close;
+    Application::Quit();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args;
+    std::string style = "s0001";
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--style" && i + 1 < argc) {
+            style = argv[++i];
+        } else {
+            args.push_back(arg);
+        }
+    }
+    CommandLine line;
+    try {
+        line = CommandLine::Parse(args);
+    } catch (const ArgumentError& e) {
+        std::fprintf(stderr, "deckview: %s\n", e.what());
+        return 1;
+    }
+    TerminalSink terminal(stderr, false);
+    Log::AddSink(&terminal);
+    PreferenceStore::Instance().SetBackend(std::make_unique<MemoryPreferenceBackend>());
+    Stowage::SetRoot(AssetsRoot());
+    App::InputManagement::AxisWithOneModifier::Initialize();
+    App::InputManagement::Vector2WithOneModifier::Initialize();
+    InputSystem::Install();
+    Ui::UiSystem::Install();
+    Animation::Install();
+    App::Mst::MstMemoryManager::Instance().SetDataSource(std::make_shared<App::Mst::StowageMasterDataSource>());
+    App::InstallTextLookups();
+    App::UI::DeckTemplates::Register();
+
+    auto& input = SceneNode::Create("InputSystemManager");
+    input.AddComponent<PlayerInput>(ActionSet::LoadFile((AssetsRoot() / "Input/actions.json").string()), "DeckUI");
+    input.AddComponent<App::InputManagement::InputSystemManager>();
+    std::unique_ptr<ScriptedInput> script;
+    if (!line.scriptFile.empty()) {
+        script = std::make_unique<ScriptedInput>();
+        InputSystem::AddSource(*script);
+        InputScript::LoadFile(line.scriptFile).ApplyTo(*script);
+    }
+
+    ShowDeck(style).Forget();
+    int ran = 0;
+    try {
+        if (line.headless) {
+            HeadlessApplication app;
+            for (const auto& shot : line.screenshots) app.ScheduleScreenshot(shot.frame, shot.path);
+            ran = app.Run(line.frames);
+        } else {
+            WindowedApplication app;
+            if (!app.Open("Zelt deck view", 1280, 720)) {
+                Log::Error("Cannot open a window: " + app.Error());
+                return 1;
+            }
+            for (const auto& shot : line.screenshots) app.ScheduleScreenshot(shot.frame, shot.path);
+            ran = app.Run(line.frames);
+        }
+    } catch (const std::exception& e) {
+        Log::Error(std::string("deckview: ") + e.what());
+    }
+    if (script) InputSystem::RemoveSource(*script);
+    Log::Info("Ran " + std::to_string(ran) + " frames.");
+    Log::RemoveSink(&terminal);
+    return Log::ErrorCount() > 0 ? 2 : 0;
+}
