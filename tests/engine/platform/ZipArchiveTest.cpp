@@ -85,7 +85,10 @@ INSTANTIATE_TEST_SUITE_P(Names, ResolveEntryPathRefuses,
                                            HostileName{"a/../b.txt"}, HostileName{"..\\evil.txt"},
                                            HostileName{"/etc/passwd"}, HostileName{"\\abs.txt"},
                                            HostileName{"C:\\windows\\x.txt"}, HostileName{"c:x.txt"},
-                                           HostileName{""}, HostileName{"./"}, HostileName{".."}));
+                                           HostileName{""}, HostileName{"./"}, HostileName{".."}),
+                         // By position: the names themselves are not valid test names, and printing
+                         // the raw struct would put addresses into them.
+                         [](const ::testing::TestParamInfo<HostileName>& info) { return std::to_string(info.index); });
 
 TEST_F(ZipArchiveTest, ResolveEntryPathMapsBackslashesAndDropsDotSegments) {
     const fs::path root = m_scratch / "out";
