@@ -16,6 +16,7 @@
 #include "engine/ui/FontAsset.h"
 #include "engine/ui/RectMath.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextureImage.h"
 
 namespace Zelt::Engine {
 
@@ -134,6 +135,7 @@ private:
                 if (!graphic->Enabled()) continue;
                 if (auto* image = dynamic_cast<Ui::Image*>(graphic)) DrawImage(*image, clip);
                 if (auto* text = dynamic_cast<Ui::Text*>(graphic)) DrawText(*text, clip);
+                if (auto* raw = dynamic_cast<Ui::TextureImage*>(graphic)) DrawTextureImage(*raw, clip);
             }
         }
         for (Transform* child : node.GetTransform().Children()) Walk(child->GetNode(), root, clip);
@@ -201,6 +203,50 @@ private:
             cmd.vertices.push_back(vertex(polygon[i]));
             cmd.vertices.push_back(vertex(polygon[i + 1]));
         }
+        m_list.push_back(std::move(cmd));
+    }
+
+    // The rectangle with the uv rectangle stretched over it; the part whose uv falls outside the texture
+    // draws nothing (SDL refuses texture coordinates outside 0..1).
+    void DrawTextureImage(const Ui::TextureImage& image, const std::optional<ClipRect>& clip) {
+        const Color color = image.DrawColor();
+        if (!(color.a > 0.0f) || image.Texture().empty()) return;
+        Texture* texture = m_sprites.Find(image.Texture());
+        if (!texture) return;
+        const RectTransform& rt = image.GetRectTransform();
+        const Rect r = rt.Rect();
+        if (!(r.width > 0.0f) || !(r.height > 0.0f)) return;
+        const Rect uv = image.UvRect();
+        // The share [t0, t1] of one side whose coordinate start + t·size lies in 0..1.
+        const auto inside = [](float start, float size, float& t0, float& t1) {
+            if (size == 0.0f) {
+                t0 = 0.0f;
+                t1 = (start >= 0.0f && start <= 1.0f) ? 1.0f : 0.0f;
+                return;
+            }
+            const float a = (0.0f - start) / size, b = (1.0f - start) / size;
+            t0 = std::max(0.0f, std::min(a, b));
+            t1 = std::min(1.0f, std::max(a, b));
+        };
+        float tx0 = 0.0f, tx1 = 0.0f, ty0 = 0.0f, ty1 = 0.0f;
+        inside(uv.x, uv.width, tx0, tx1);
+        inside(uv.y, uv.height, ty0, ty1);
+        if (!(tx1 > tx0) || !(ty1 > ty0)) return;
+        DrawCommand cmd;
+        cmd.kind = DrawKind::Image;
+        cmd.node = &image.GetNode();
+        cmd.texture = texture;
+        cmd.clip = clip;
+        std::array<Vector2, 4> p{};
+        std::array<Vector2, 4> t{};
+        const Vector2 share[4] = {{tx0, ty0}, {tx0, ty1}, {tx1, ty1}, {tx1, ty0}};
+        for (std::size_t i = 0; i < 4; ++i) {
+            const Vector2 s = share[i];
+            p[i] = ToTarget(m_frame, rt.TransformPoint({r.x + r.width * s.x, r.y + r.height * s.y, 0.0f}));
+            // Texture rows run from the top.
+            t[i] = {Math::Clamp01(uv.x + uv.width * s.x), Math::Clamp01(1.0f - (uv.y + uv.height * s.y))};
+        }
+        Quad(cmd, p, color, t);
         m_list.push_back(std::move(cmd));
     }
 

@@ -1,8 +1,8 @@
 #pragma once
 // DrawList: what one frame draws, in order, in target pixels (origin top-left, y down). Camera backgrounds
 // come first (base cameras by depth, then their overlays), then the canvases by sorting order, each tree in
-// pre-order: images as textured or coloured triangles, texts as glyphs. Masks and rect clips become clip
-// rectangles; canvas groups fade what they hold.
+// pre-order: images and texture images as textured or coloured triangles, texts as glyphs. Masks and rect
+// clips become clip rectangles; canvas groups fade what they hold.
 
 #include <optional>
 #include <string>
@@ -57,7 +57,7 @@ struct DrawCommand {
 };
 
 // Builds the frame's list for a target of `targetSize` pixels showing RectTransform::ScreenRect().
-// Images whose sprite is still loading are left out (the cache starts their loads).
+// Images and texture images whose picture is still loading are left out (the cache starts their loads).
 std::vector<DrawCommand> BuildDrawList(SpriteCache& sprites, Vector2 targetSize);
 
 // The fan of a radial fill as a polygon in the rectangle's own space, first point the centre.

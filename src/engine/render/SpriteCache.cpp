@@ -6,6 +6,7 @@
 #include "engine/scene/Find.h"
 #include "engine/task/CancellationToken.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/TextureImage.h"
 
 namespace Zelt::Engine {
 
@@ -64,6 +65,9 @@ Texture* SpriteCache::Find(const std::string& key) {
 void SpriteCache::Prefetch() {
     for (Ui::Image* image : FindAll<Ui::Image>()) {
         if (image->Enabled() && !image->Sprite().empty()) (void)Find(image->Sprite());
+    }
+    for (Ui::TextureImage* image : FindAll<Ui::TextureImage>()) {
+        if (image->Enabled() && !image->Texture().empty()) (void)Find(image->Texture());
     }
 }
 

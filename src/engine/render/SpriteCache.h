@@ -1,6 +1,6 @@
 #pragma once
-// SpriteCache: the pictures images name by key, loaded through Stowage as they are first asked for and
-// held while the cache lives. A load completes in a later frame; until then the image is not drawn.
+// SpriteCache: the pictures images and texture images name by key, loaded through Stowage as they are first
+// asked for and held while the cache lives. A load completes in a later frame; until then nothing is drawn.
 
 #include <map>
 #include <memory>
@@ -22,7 +22,7 @@ public:
     // The picture when loaded; else starts its load (once) and returns nullptr. A key that fails to load
     // is logged once and stays missing.
     Texture* Find(const std::string& key);
-    // Starts the loads of every active image's sprite.
+    // Starts the loads of every active image's sprite and texture image's texture.
     void Prefetch();
     bool IsLoading() const;
     void Clear();

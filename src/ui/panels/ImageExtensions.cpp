@@ -21,6 +21,7 @@ struct ReleaseEntry {
 
 struct Tables {
     Loader spriteLoader;
+    Loader texture2DLoader;
     std::map<const Component*, std::shared_ptr<ReleaseEntry>> componentToDisposable;
 };
 
@@ -92,6 +93,29 @@ Task<> LoadSpriteTask(Ui::Image& image, std::string address, CancellationToken t
     } catch (const OperationCanceledError&) {
     } catch (const InvalidKeyError&) {
         Log::Error("指定されたkeyがStowageに登録されていません key: " + address);
+    } catch (const std::exception& e) {
+        Log::Exception(e);
+    }
+}
+
+void ReleaseRawImage(Ui::TextureImage& rawImage) {
+    ReleaseComponentResource(rawImage);
+    rawImage.SetTexture("");
+}
+
+Task<> LoadRawImageTask(Ui::TextureImage& rawImage, std::string address, CancellationToken token) {
+    if (address.empty()) {
+        Log::Warning("アドレスが指定されていません");
+        co_return;
+    }
+    ReleaseRawImage(rawImage);
+    Handle<Ui::TextureImage> target(&rawImage);
+    try {
+        AssetHandle<Asset> handle = co_await Get().texture2DLoader.LoadAsync(rawImage, address, token);
+        if (!target) co_return;
+        target->SetTexture(address);
+        EntryOnDestroyReleaseResource(*target, std::move(handle));
+    } catch (const OperationCanceledError&) {
     } catch (const std::exception& e) {
         Log::Exception(e);
     }

@@ -1,6 +1,7 @@
 #pragma once
-// Loading sprites by address into image elements. An element's asset is released when it gets a new
-// one, is released through these calls, or is destroyed; a newer load for an element overtakes an older.
+// Loading sprites and textures by address into image elements. An element's asset is released when it
+// gets a new one, is released through these calls, or is destroyed; a newer load for an element overtakes
+// an older.
 
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "engine/task/CancellationToken.h"
 #include "engine/task/Task.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/TextureImage.h"
 
 namespace Zelt::App::UI::ImageExtensions {
 
@@ -31,6 +33,12 @@ private:
 Engine::Task<> LoadSpriteTask(Engine::Ui::Image& image, std::string address, Engine::CancellationToken token = {});
 // Releases the element's registered asset and clears its sprite.
 void ReleaseSprite(Engine::Ui::Image& image);
+// Like LoadSpriteTask, but it releases the element's texture before every load, and an unknown key is
+// logged like any other failure.
+Engine::Task<> LoadRawImageTask(Engine::Ui::TextureImage& rawImage, std::string address,
+                                Engine::CancellationToken token = {});
+// Releases the element's registered asset and clears its texture.
+void ReleaseRawImage(Engine::Ui::TextureImage& rawImage);
 void ReleaseComponentResource(const Engine::Component& component);
 // Stores the release of the asset as the component's entry (an earlier entry is dropped unrun) and runs it
 // when the component is destroyed.
