@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/text/KinsokuLineBreaker.h"
+#include "core/text/RubyHandles.h"
 #include "core/text/TextMeasure.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
@@ -30,13 +31,7 @@ UITextProcessor::UITextProcessor(const UITextProcessor& other)
 
 void UITextProcessor::RemapHandles(const Engine::HandleRemapper& remapper) {
     Component::RemapHandles(remapper);
-    remapper.Remap(m_rubyTextPrefab);
-    // Readings copied with the node belong to the copy; any others stay with the original.
-    std::erase_if(m_rubyObjects, [&](auto& handle) {
-        if (!remapper.CopyOf(handle.Get())) return true;
-        remapper.Remap(handle);
-        return false;
-    });
+    RemapRubyHandles(remapper, m_rubyTextPrefab, m_rubyObjects);
 }
 
 void UITextProcessor::text(std::string value) {

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/text/KinsokuLineBreaker.h"
+#include "core/text/RubyHandles.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/HandleRemapper.h"
@@ -33,12 +34,7 @@ UITextProcessorForInkform::UITextProcessorForInkform(const UITextProcessorForInk
 
 void UITextProcessorForInkform::RemapHandles(const Engine::HandleRemapper& remapper) {
     Component::RemapHandles(remapper);
-    remapper.Remap(m_rubyTextPrefab);
-    std::erase_if(m_rubyObjects, [&](auto& handle) {
-        if (!remapper.CopyOf(handle.Get())) return true;
-        remapper.Remap(handle);
-        return false;
-    });
+    RemapRubyHandles(remapper, m_rubyTextPrefab, m_rubyObjects);
 }
 
 void UITextProcessorForInkform::text(std::string value) {
