@@ -11,10 +11,12 @@
 #include "app/wipe/SimpleWipe.h"
 #include "app/wipe/WipeManager.h"
 #include "core/input/InputActionExtensions.h"
+#include "core/text/TextTable.h"
 #include "core/input/InputSystemManager.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/ClipSet.h"
 #include "engine/anim/Timeline.h"
+#include "engine/app/Application.h"
 #include "engine/assets/Stowage.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/render/Camera.h"
@@ -23,6 +25,7 @@
 #include "engine/text/Format.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "ui/common/TemplateLayout.h"
 #include "ui/dialog/DialogTemplates.h"
 #include "ui/faces/CommonCardUIImage.h"
 #include "ui/faces/FaceTemplates.h"
@@ -57,11 +60,17 @@ void AddSceneCamera(SceneNode& root) {
         SceneManagement::OsseryAdditionalCameraStackData::CameraType::Base, 0, true);
 }
 
-void AddLabel(SceneNode& root, const std::string& text) {
-    auto& canvasNode = SceneNode::CreateUi("Canvas", &root);
+SceneNode& AddCanvas(SceneNode& root) {
+    auto& canvasNode = UI::TemplateLayout::Stretch(SceneNode::CreateUi("Canvas", &root));
     canvasNode.AddComponent<Engine::Ui::Canvas>();
-    auto& label = SceneNode::CreateUi("SceneName", &canvasNode);
-    label.AddComponent<Engine::Ui::Text>().SetText(text);
+    return canvasNode;
+}
+
+// One line of centred text at height y (0 is the middle of the screen).
+void AddLabel(SceneNode& canvas, const std::string& text, float fontSize = 96, float y = 0) {
+    auto& label = UI::TemplateLayout::MakeText("SceneName", canvas, {0, y}, {1600, fontSize * 1.5f}, fontSize);
+    label.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
+    label.SetText(text);
 }
 
 void RegisterWipe(const std::string& key, float seconds) {
@@ -161,7 +170,9 @@ void RegisterGameScenes(const GameSceneOptions& options) {
         auto& intro = AddDirector(root, "Introduction", options.introSeconds);
         auto& loop = AddDirector(root, "TitleLoop", options.titleLoopSeconds);
         title.SetDirectors(&intro, &loop);
-        AddLabel(root, "Title");
+        auto& canvas = AddCanvas(root);
+        AddLabel(canvas, Engine::Application::ProductName(), 160, 80);
+        AddLabel(canvas, TextTable::GetUIText("Title_PressAnyButton"), 40, -160);
         SceneNode::Create("VersionInfo", &root).AddComponent<Title::VersionInfoText>();
         Dialog::DialogTemplates::BuildDialogManager(SceneNode::CreateUi("DialogManager", &root));
         auto& permission = Dialog::DialogTemplates::BuildPermissionDialog(SceneNode::CreateUi("PermissionDialog", &root));
@@ -174,7 +185,7 @@ void RegisterGameScenes(const GameSceneOptions& options) {
             auto& root = SceneNode::Create(name + "Proc");
             AddSceneCamera(root);
             root.AddComponent<PlaceholderSceneProc>(name);
-            AddLabel(root, name);
+            AddLabel(AddCanvas(root), name);
         });
     }
 }
