@@ -33,9 +33,7 @@ void ReuseScrollView_SelectableUI::Restart(RectTransform& row) {
     row.GetNode().SetActive(true);
 }
 
-void ReuseScrollView_SelectableUI::Setup(int itemCount, const std::vector<SceneNode*>& items, int focusIndex) {
-    ReuseScrollView::Setup(itemCount, items, focusIndex);
-    if (m_itemList.size() < 2) return;
+void ReuseScrollView_SelectableUI::RecycleLastToFront() {
     Handle<RectTransform> last = m_itemList.back();
     m_itemList.pop_back();
     m_itemList.insert(m_itemList.begin(), last);
@@ -43,6 +41,12 @@ void ReuseScrollView_SelectableUI::Setup(int itemCount, const std::vector<SceneN
     --m_currentItem;
     Place(*last, m_currentItem);
     UpdateItem(m_currentItem, last->GetNode());
+}
+
+void ReuseScrollView_SelectableUI::Setup(int itemCount, const std::vector<SceneNode*>& items, int focusIndex) {
+    ReuseScrollView::Setup(itemCount, items, focusIndex);
+    if (m_itemList.size() < 2) return;
+    RecycleLastToFront();
     std::vector<SelectableUIBase*> active;
     for (const auto& row : m_itemList)
         if (row && row->GetNode().ActiveSelf())
@@ -104,13 +108,7 @@ void ReuseScrollView_SelectableUI::Step() {
         m_prevScrollPosition += s;
         SelectableUIBase* leaving = Widget(m_itemList.back());
         leftBackward = leftBackward || (leaving && leaving->IsSelected());
-        Handle<RectTransform> last = m_itemList.back();
-        m_itemList.pop_back();
-        m_itemList.insert(m_itemList.begin(), last);
-        Restart(*last);
-        --m_currentItem;
-        Place(*last, m_currentItem);
-        UpdateItem(m_currentItem, last->GetNode());
+        RecycleLastToFront();
         SelectableUIBase* f = Widget(m_itemList.front());
         SelectableUIBase* g = n >= 2 ? Widget(m_itemList[1]) : nullptr;
         SelectableUIBase* z = Widget(m_itemList.back());

@@ -25,6 +25,8 @@ private:
     void LinkBackward(SelectableUIBase* ui, SelectableUIBase* target);
     void LinkForward(SelectableUIBase* ui, SelectableUIBase* target);
     void Restart(Engine::RectTransform& row);
+    // The last row becomes the one before the first shown entry.
+    void RecycleLastToFront();
     // Leading (or trailing) edge strictly inside the viewport.
     bool LeadingInside(const Engine::RectTransform& row) const;
     bool TrailingInside(const Engine::RectTransform& row) const;
