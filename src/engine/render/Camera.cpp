@@ -18,7 +18,8 @@ Camera::Camera(const Camera& other)
       m_depth(other.m_depth),
       m_cullingMask(other.m_cullingMask),
       m_clearFlags(other.m_clearFlags),
-      m_background(other.m_background) {}
+      m_background(other.m_background),
+      m_rendererIndex(other.m_rendererIndex) {}
 
 std::vector<Camera*> Camera::Stack() const {
     std::vector<Camera*> cameras;

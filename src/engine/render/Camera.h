@@ -48,6 +48,10 @@ public:
     void SetClearFlags(CameraClearFlags flags) { m_clearFlags = flags; }
     Color BackgroundColor() const { return m_background; }
     void SetBackgroundColor(Color color) { m_background = color; }
+    // Which of the pipeline's renderers draws this camera; -1 (the default) is the pipeline's default.
+    // Recorded for the passes; drawing is the same for every index.
+    int RendererIndex() const { return m_rendererIndex; }
+    void SetRendererIndex(int index) { m_rendererIndex = index; }
 
     // The viewport in screen pixels (Screen's size), clamped to the screen.
     Rect PixelRect() const;
@@ -78,6 +82,7 @@ private:
     int m_cullingMask = -1;
     CameraClearFlags m_clearFlags = CameraClearFlags::SolidColor;
     Color m_background{0.0f, 0.0f, 0.0f, 1.0f};
+    int m_rendererIndex = -1;
 };
 
 }  // namespace Zelt::Engine

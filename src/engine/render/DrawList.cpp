@@ -7,7 +7,14 @@
 #include <numbers>
 
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderComponent.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/SkinnedRenderer.h"
 #include "engine/render/SpriteCache.h"
+#include "engine/render/SpriteView.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Find.h"
 #include "engine/scene/RectTransform.h"
@@ -76,22 +83,37 @@ class Builder {
 public:
     Builder(SpriteCache& sprites, Frame frame) : m_sprites(sprites), m_frame(frame) {}
 
+    // Each camera in drawing order: its background, its AfterSky and BeforeTransparents passes, then the
+    // world renderers it sees. A camera whose viewport is empty draws nothing and runs no passes.
     void Cameras() {
+        const Color tint = Light::Tint();
         for (Camera* camera : Camera::DrawOrder()) {
-            if (camera->ClearFlags() != CameraClearFlags::SolidColor) continue;
             const Rect v = camera->ViewportRect();
             const float x0 = Math::Clamp01(v.x) * m_frame.target.x;
             const float x1 = Math::Clamp01(v.x + v.width) * m_frame.target.x;
             const float y0 = (1.0f - Math::Clamp01(v.y + v.height)) * m_frame.target.y;
             const float y1 = (1.0f - Math::Clamp01(v.y)) * m_frame.target.y;
             if (!(x1 > x0) || !(y1 > y0)) continue;
-            DrawCommand cmd;
-            cmd.kind = DrawKind::Fill;
-            const Color c = camera->BackgroundColor();
-            Quad(cmd, {Vector2{x0, y1}, Vector2{x0, y0}, Vector2{x1, y0}, Vector2{x1, y1}}, c,
-                 {Vector2{0, 1}, Vector2{0, 0}, Vector2{1, 0}, Vector2{1, 1}});
-            m_list.push_back(std::move(cmd));
+            m_drawn.push_back(camera);
+            if (camera->ClearFlags() == CameraClearFlags::SolidColor) {
+                DrawCommand cmd;
+                cmd.kind = DrawKind::Fill;
+                const Color c = camera->BackgroundColor();
+                Quad(cmd, {Vector2{x0, y1}, Vector2{x0, y0}, Vector2{x1, y0}, Vector2{x1, y1}}, c,
+                     {Vector2{0, 1}, Vector2{0, 0}, Vector2{1, 0}, Vector2{1, 1}});
+                m_list.push_back(std::move(cmd));
+            }
+            Pass(*camera, RenderPassEvent::AfterSky);
+            Pass(*camera, RenderPassEvent::BeforeTransparents);
+            const int cx0 = static_cast<int>(std::floor(x0)), cy0 = static_cast<int>(std::floor(y0));
+            const ClipRect clip{cx0, cy0, static_cast<int>(std::ceil(x1)) - cx0, static_cast<int>(std::ceil(y1)) - cy0};
+            World(*camera, Rect::MinMaxRect(x0, y0, x1, y1), clip, tint);
         }
+    }
+
+    // After the canvases: the AfterUi passes of every camera that drew, in drawing order.
+    void AfterUi() {
+        for (const Camera* camera : m_drawn) Pass(*camera, RenderPassEvent::AfterUi);
     }
 
     void Canvases() {
@@ -141,13 +163,138 @@ private:
         for (Transform* child : node.GetTransform().Children()) Walk(child->GetNode(), root, clip);
     }
 
+    void Pass(const Camera& camera, RenderPassEvent event) {
+        DrawCommand cmd;
+        cmd.kind = DrawKind::Pass;
+        cmd.camera = &camera;
+        cmd.passEvent = event;
+        m_list.push_back(std::move(cmd));
+    }
+
+    // A texture property: its loaded texture, else its key through the cache. `set` tells whether the
+    // property names a picture at all (a key still loading is set but gives nullptr).
+    Texture* PictureOf(const MaterialPropertySet& props, int id, bool& set) {
+        if (auto texture = props.GetTexture(id)) {
+            set = true;
+            return texture.get();
+        }
+        const std::string key = props.TextureKey(id);
+        set = !key.empty();
+        return set ? m_sprites.Find(key) : nullptr;
+    }
+
+    struct WorldItem {
+        int order = 0;
+        float distance = 0.0f;
+        DrawCommand cmd;
+    };
+
+    void World(const Camera& camera, Rect pixels, const ClipRect& clip, Color tint) {
+        const int mask = camera.CullingMask();
+        std::vector<WorldItem> items;
+        for (RenderComponent* renderer : FindAll<RenderComponent>()) {
+            if (!renderer->Enabled()) continue;
+            const int layer = renderer->GetNode().Layer();
+            if (layer < 0 || layer > 31 || ((static_cast<unsigned>(mask) >> layer) & 1u) == 0) continue;
+            if (auto item = WorldCommand(camera, *renderer, pixels, clip, tint)) items.push_back(std::move(*item));
+        }
+        std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
+            if (a.order != b.order) return a.order < b.order;
+            return a.distance > b.distance;
+        });
+        for (WorldItem& item : items) m_list.push_back(std::move(item.cmd));
+    }
+
+    std::optional<WorldItem> WorldCommand(const Camera& camera, RenderComponent& renderer, Rect pixels,
+                                          const ClipRect& clip, Color tint) {
+        const SceneNode& node = renderer.GetNode();
+        const Vector3 centre = node.GetTransform().Position();
+        const float distance = camera.WorldToViewportPoint(centre).z;
+        if (distance < 0.0f) return std::nullopt;  // behind the camera
+        const auto& materials = renderer.SharedMaterials();
+        const Material* material = materials.empty() ? nullptr : materials.front().get();
+        const PropertyBlock* block = renderer.EffectiveBlock(0);
+        // The picture: the block's main texture, else the material's, else the sprite.
+        Texture* picture = nullptr;
+        bool set = false;
+        if (block) picture = PictureOf(*block, Material::MainTexId(), set);
+        if (!set && material) {
+            picture = PictureOf(*material, Material::MainTexId(), set);
+            if (!set) picture = PictureOf(*material, Material::BaseMapId(), set);
+        }
+        // A sprite still loading (or failed) keeps the renderer undrawn: it also gives the size.
+        Texture* sprite = nullptr;
+        if (!renderer.PictureKey().empty()) {
+            sprite = m_sprites.Find(renderer.PictureKey());
+            if (!sprite) return std::nullopt;
+        }
+        if (!set) picture = sprite;
+        if (!picture) return std::nullopt;
+        Color color = Color::White();
+        Mesh mesh;
+        bool flipX = false, flipY = false;
+        if (auto* view = dynamic_cast<SpriteView*>(&renderer)) {
+            // Sized by the sprite when it has one, else by the picture drawn.
+            const Texture* sizing = sprite ? sprite : picture;
+            const float hx = static_cast<float>(sizing->Width()) / view->PixelsPerUnit() * 0.5f;
+            const float hy = static_cast<float>(sizing->Height()) / view->PixelsPerUnit() * 0.5f;
+            mesh.vertices = {{-hx, -hy, 0.0f}, {-hx, hy, 0.0f}, {hx, hy, 0.0f}, {hx, -hy, 0.0f}};
+            mesh.uv = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
+            mesh.triangles = {0, 1, 2, 0, 2, 3};
+            color = view->GetColor();
+            flipX = view->FlipX();
+            flipY = view->FlipY();
+        } else if (auto* skinned = dynamic_cast<SkinnedRenderer*>(&renderer)) {
+            skinned->BakeMesh(mesh);
+        } else {
+            return std::nullopt;
+        }
+        if (material) color = color * material->MainColor();
+        if (block && block->HasColor(Material::ColorId())) color = color * block->GetColor(Material::ColorId());
+        color = RenderSettings::ApplyFog(Color(color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a), distance);
+        if (!(color.a > 0.0f)) return std::nullopt;
+        // Project through the camera; skip what lies wholly outside its view.
+        std::vector<Vector2> points;
+        bool left = true, right = true, below = true, above = true;
+        for (const Vector3& local : mesh.vertices) {
+            const Vector3 vp = camera.WorldToViewportPoint(node.GetTransform().TransformPoint(local));
+            left = left && vp.x < 0.0f;
+            right = right && vp.x > 1.0f;
+            below = below && vp.y < 0.0f;
+            above = above && vp.y > 1.0f;
+            points.push_back({pixels.x + vp.x * pixels.width, pixels.YMax() - vp.y * pixels.height});
+        }
+        if (points.empty() || left || right || below || above) return std::nullopt;
+        WorldItem item;
+        item.order = renderer.SortingOrder();
+        item.distance = distance;
+        item.cmd.kind = DrawKind::Image;
+        item.cmd.node = &node;
+        item.cmd.texture = picture;
+        item.cmd.clip = clip;
+        for (int index : mesh.triangles) {
+            if (index < 0 || static_cast<std::size_t>(index) >= points.size()) continue;
+            const auto i = static_cast<std::size_t>(index);
+            Vector2 uv = i < mesh.uv.size() ? mesh.uv[i] : Vector2{0.0f, 0.0f};
+            if (flipX) uv.x = 1.0f - uv.x;
+            if (flipY) uv.y = 1.0f - uv.y;
+            // Mesh uv runs from the bottom-left, draw uv from the top-left.
+            item.cmd.vertices.push_back({points[i], color, {uv.x, 1.0f - uv.y}});
+        }
+        return item;
+    }
+
+    static Color MaterialTint(const Ui::Graphic& graphic) {
+        return graphic.Material() ? graphic.Material()->MainColor() : Color::White();
+    }
+
     void Quad(DrawCommand& cmd, const std::array<Vector2, 4>& p, Color c, const std::array<Vector2, 4>& uv) {
         // Corners bottom-left, top-left, top-right, bottom-right.
         for (int i : {0, 1, 2, 0, 2, 3}) cmd.vertices.push_back({p[static_cast<std::size_t>(i)], c, uv[static_cast<std::size_t>(i)]});
     }
 
     void DrawImage(const Ui::Image& image, const std::optional<ClipRect>& clip) {
-        const Color color = image.DrawColor();
+        const Color color = image.DrawColor() * MaterialTint(image);
         if (!(color.a > 0.0f)) return;
         Texture* texture = nullptr;
         if (!image.Sprite().empty()) {
@@ -209,7 +356,7 @@ private:
     // The rectangle with the uv rectangle stretched over it; the part whose uv falls outside the texture
     // draws nothing (SDL refuses texture coordinates outside 0..1).
     void DrawTextureImage(const Ui::TextureImage& image, const std::optional<ClipRect>& clip) {
-        const Color color = image.DrawColor();
+        const Color color = image.DrawColor() * MaterialTint(image);
         if (!(color.a > 0.0f) || image.Texture().empty()) return;
         Texture* texture = m_sprites.Find(image.Texture());
         if (!texture) return;
@@ -259,6 +406,7 @@ private:
         if (text.Overflow() == Ui::TextOverflow::Masking) clip = Intersect(clip, ToClip(m_frame, Ui::RectMath::ScreenRect(rt)));
         if (Empty(clip)) return;
         const std::string path = font->IsFixed() ? std::string(Ui::FontAsset::kDefaultFontPath) : font->Path();
+        const Color materialTint = MaterialTint(text);
         const auto& layout = text.GetLayout();
         std::map<int, const Ui::TextCharInfo*> byIndex;
         for (const auto& c : layout.characters) byIndex.emplace(c.index, &c);
@@ -267,7 +415,7 @@ private:
             auto it = byIndex.find(q.charIndex);
             if (it == byIndex.end()) continue;
             const Ui::TextCharInfo& c = *it->second;
-            Color color = q.colors[0];
+            Color color = q.colors[0] * materialTint;
             color.a *= groupAlpha;
             if (!(color.a > 0.0f)) continue;
             // Target-pixel frame of the quad; one layout unit along each edge.
@@ -304,6 +452,7 @@ private:
     SpriteCache& m_sprites;
     Frame m_frame;
     std::vector<DrawCommand> m_list;
+    std::vector<const Camera*> m_drawn;
 };
 
 }  // namespace
@@ -357,6 +506,7 @@ std::vector<DrawCommand> BuildDrawList(SpriteCache& sprites, Vector2 targetSize)
     Builder builder(sprites, Frame{targetSize, {screen.width, screen.height}});
     builder.Cameras();
     builder.Canvases();
+    builder.AfterUi();
     return builder.Take();
 }
 

@@ -1,8 +1,16 @@
 #pragma once
-// DrawList: what one frame draws, in order, in target pixels (origin top-left, y down). Camera backgrounds
-// come first (base cameras by depth, then their overlays), then the canvases by sorting order, each tree in
-// pre-order: images and texture images as textured or coloured triangles, texts as glyphs. Masks and rect
-// clips become clip rectangles; canvas groups fade what they hold.
+// DrawList: what one frame draws, in order, in target pixels (origin top-left, y down). For each camera in
+// Camera::DrawOrder(): its background, a Pass for AfterSky, a Pass for BeforeTransparents, then the world
+// renderers it sees (their node's layer in its culling mask, active, enabled, inside its view), projected
+// into its viewport and clipped to it, by sorting order, then farther first, ties in creation order. Then
+// the canvases by sorting order, each tree in pre-order: images and texture images as textured or coloured
+// triangles, texts as glyphs. Masks and rect clips become clip rectangles; canvas groups fade what they hold;
+// a graphic's material multiplies its colour by its main colour. Last, a Pass for AfterUi for every camera
+// that drew, in drawing order.
+//
+// A world renderer draws its slot 0: colour = view colour × material main colour × the slot's block
+// "_Color" (when set) × Light::Tint(), then fogged by its distance (RenderSettings); picture = the block's
+// "_MainTex", else the material's main texture, else its sprite.
 
 #include <optional>
 #include <string>

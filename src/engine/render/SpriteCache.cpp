@@ -1,6 +1,7 @@
 #include "engine/render/SpriteCache.h"
 
 #include "engine/assets/Stowage.h"
+#include "engine/render/RenderComponent.h"
 #include "engine/render/Texture.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/Find.h"
@@ -68,6 +69,11 @@ void SpriteCache::Prefetch() {
     }
     for (Ui::TextureImage* image : FindAll<Ui::TextureImage>()) {
         if (image->Enabled() && !image->Texture().empty()) (void)Find(image->Texture());
+    }
+    for (RenderComponent* renderer : FindAll<RenderComponent>()) {
+        if (!renderer->Enabled()) continue;
+        if (!renderer->PictureKey().empty()) (void)Find(renderer->PictureKey());
+        if (auto material = renderer->SharedMaterial()) (void)Find(material->MainTextureKey());
     }
 }
 

@@ -22,7 +22,8 @@ public:
     // The picture when loaded; else starts its load (once) and returns nullptr. A key that fails to load
     // is logged once and stays missing.
     Texture* Find(const std::string& key);
-    // Starts the loads of every active image's sprite and texture image's texture.
+    // Starts the loads of every active image's sprite, texture image's texture and world renderer's picture
+    // and first material's main texture key.
     void Prefetch();
     bool IsLoading() const;
     void Clear();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/assets/Stowage.h"
+#include "engine/render/Material.h"
 #include "engine/data/Json.h"
 #include "engine/runtime/Log.h"
 #include "engine/text/HtmlColor.h"
@@ -133,6 +134,9 @@ void EnsureRegistered() {
     RegisterOnce<Sprite>("Sprite", [](const AssetSource& s) { return Sprite::FromBytes(s.bytes, s.key); });
     RegisterOnce<ColorAsset>("Color", [](const AssetSource& s) {
         return ColorAsset::FromJson({reinterpret_cast<const char*>(s.bytes.data()), s.bytes.size()}, s.key);
+    });
+    RegisterOnce<Material>("Material", [](const AssetSource& s) {
+        return Material::FromJson({reinterpret_cast<const char*>(s.bytes.data()), s.bytes.size()}, s.key);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Picture assets: Texture (a PNG decoded to RGBA pixels), Sprite (a texture drawn by images) and ColorAsset
-// (a named colour). RenderAssets registers their catalogue types "Texture", "Sprite" and "Color".
+// (a named colour). RenderAssets registers their catalogue types "Texture", "Sprite" and "Color", and
+// "Material" (engine/render/Material.h).
 
 #include <cstdint>
 #include <memory>

@@ -9,6 +9,7 @@
 #include "engine/locale/LocaleService.h"
 #include "engine/prefs/MemoryPreferenceBackend.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/runtime/DateTime.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Random.h"
@@ -29,6 +30,7 @@ void TestApp::ResetEngineState(int seed) {
     SoundSystem::Reset();
     Rumble::Reset();
     LocaleService::Reset();
+    RenderSettings::Reset();
     PreferenceStore::Instance().SetBackend(std::make_unique<MemoryPreferenceBackend>());
     LifetimeScope::ResetRoot();
     MessageBroker::Default().Reset();

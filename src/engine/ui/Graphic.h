@@ -2,12 +2,14 @@
 // Graphic: anything a canvas draws. The render module reads colours, rectangles and fills from here.
 // Image adds the sprite and its fill; Mask and RectClip cut their subtree to their rectangle.
 
+#include <memory>
 #include <string>
 
 #include "engine/runtime/Math.h"
 #include "engine/scene/Component.h"
 
 namespace Zelt::Engine {
+class Material;  // engine/render/Material.h: the render module sits above ui
 class RectTransform;
 }
 
@@ -23,6 +25,10 @@ public:
     Color DrawColor() const;
     bool RaycastTarget() const { return m_raycastTarget; }
     void SetRaycastTarget(bool value) { m_raycastTarget = value; }
+    // The material it draws with (nullptr: the default); its main colour tints the graphic. Copies of
+    // the graphic share it; views that change it per object give each its own copy.
+    const std::shared_ptr<Engine::Material>& Material() const { return m_material; }
+    void SetMaterial(std::shared_ptr<Engine::Material> material) { m_material = std::move(material); }
 
     RectTransform& GetRectTransform() const;
     // The nearest canvas above (or on) the node; nullptr when the graphic is not on a canvas.
@@ -36,6 +42,7 @@ protected:
 private:
     Color m_color = Color::White();
     bool m_raycastTarget = true;
+    std::shared_ptr<Engine::Material> m_material;
 };
 
 enum class ImageType { Simple, Sliced, Filled };
