@@ -8,7 +8,9 @@
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
+#include "engine/render/RenderPipeline.h"
 #include "engine/render/SpriteCache.h"
 #include "engine/render/Texture.h"
 #include "engine/runtime/Errors.h"
@@ -72,7 +74,18 @@ void Renderer::Draw(const std::vector<DrawCommand>& list) {
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
     std::vector<SDL_Vertex> vertices;
+    PassRunner passes;
     for (const DrawCommand& cmd : list) {
+        if (cmd.kind == DrawKind::Pass) {
+            if (!cmd.camera || !passes.HasPasses(*cmd.camera, cmd.passEvent)) continue;
+            SDL_RenderSetClipRect(m_renderer, nullptr);
+            SDL_RenderFlush(m_renderer);
+            const PixelView pixels = PassPixels();
+            if (pixels.Empty()) continue;
+            passes.Run(*cmd.camera, cmd.passEvent, pixels);
+            PassPixelsDone();
+            continue;
+        }
         if (cmd.clip) {
             const SDL_Rect clip{cmd.clip->x, cmd.clip->y, cmd.clip->width, cmd.clip->height};
             if (clip.w <= 0 || clip.h <= 0) continue;
@@ -235,6 +248,10 @@ SoftwareRenderer::~SoftwareRenderer() {
     SDL_FreeSurface(m_surface);
 }
 
+PixelView SoftwareRenderer::PassPixels() {
+    return PixelView{static_cast<std::uint8_t*>(m_surface->pixels), m_surface->pitch, m_surface->w, m_surface->h};
+}
+
 Color SoftwareRenderer::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_surface->w || y >= m_surface->h) return Color(0.0f, 0.0f, 0.0f, 0.0f);
     const auto* p = static_cast<const Uint8*>(m_surface->pixels) + static_cast<std::ptrdiff_t>(y) * m_surface->pitch + x * 4;
@@ -271,8 +288,42 @@ WindowRenderer::WindowRenderer(SDL_Window* window, std::shared_ptr<SpriteCache> 
 }
 
 WindowRenderer::~WindowRenderer() {
+    if (m_passTexture) SDL_DestroyTexture(m_passTexture);
     DropTextures();
     SDL_DestroyRenderer(Native());
+}
+
+PixelView WindowRenderer::PassPixels() {
+    // The letterboxed picture in output pixels: what the window shows.
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(Native(), &viewport);
+    float sx = 1.0f, sy = 1.0f;
+    SDL_RenderGetScale(Native(), &sx, &sy);
+    const int w = static_cast<int>(std::lround(static_cast<float>(viewport.w) * sx));
+    const int h = static_cast<int>(std::lround(static_cast<float>(viewport.h) * sy));
+    if (w <= 0 || h <= 0) return {};
+    m_passPixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    if (SDL_RenderReadPixels(Native(), nullptr, SDL_PIXELFORMAT_RGBA32, m_passPixels.data(), w * 4) != 0) {
+        static bool logged = false;
+        if (!std::exchange(logged, true)) Log::Warning(std::string("Render: the window's pixels cannot be read for render passes: ") + SDL_GetError());
+        return {};
+    }
+    m_passWidth = w;
+    m_passHeight = h;
+    return PixelView{m_passPixels.data(), w * 4, w, h};
+}
+
+void WindowRenderer::PassPixelsDone() {
+    int tw = 0, th = 0;
+    if (m_passTexture) SDL_QueryTexture(m_passTexture, nullptr, nullptr, &tw, &th);
+    if (!m_passTexture || tw != m_passWidth || th != m_passHeight) {
+        if (m_passTexture) SDL_DestroyTexture(m_passTexture);
+        m_passTexture = SDL_CreateTexture(Native(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, m_passWidth, m_passHeight);
+        if (!m_passTexture) return;
+        SDL_SetTextureBlendMode(m_passTexture, SDL_BLENDMODE_NONE);
+    }
+    SDL_UpdateTexture(m_passTexture, nullptr, m_passPixels.data(), m_passWidth * 4);
+    SDL_RenderCopy(Native(), m_passTexture, nullptr, nullptr);
 }
 
 void WindowRenderer::Present() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/render/DrawList.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/runtime/Math.h"
 
 struct SDL_Renderer;
@@ -43,6 +44,10 @@ protected:
     Renderer(SDL_Renderer* renderer, std::shared_ptr<SpriteCache> sprites);
     // Forgets every texture made for the SDL renderer (before it goes).
     void DropTextures();
+    // The frame's pixels drawn so far, for render passes to change in place (empty: passes do not run
+    // on this renderer); PassPixelsDone hands the changes back.
+    virtual PixelView PassPixels() { return {}; }
+    virtual void PassPixelsDone() {}
 
 private:
     struct Glyph {
@@ -65,6 +70,7 @@ private:
     std::map<GlyphKey, Glyph> m_glyphs;
 };
 
+// Render passes (DrawKind::Pass) run on its pixels.
 class SoftwareRenderer final : public Renderer {
 public:
     // Of the UI layout screen's size unless given; throws InvalidOperationError when SDL cannot make it.
@@ -77,18 +83,33 @@ public:
     // Writes the last drawing as PNG (parent folders made); false with the reason in `error`.
     bool SavePng(const std::string& path, std::string& error) const;
 
+protected:
+    PixelView PassPixels() override;
+
 private:
     SoftwareRenderer(SDL_Surface* surface, std::shared_ptr<SpriteCache> sprites);
 
     SDL_Surface* m_surface = nullptr;
 };
 
+// Render passes read the window's pixels back (in output pixels) and draw the result over them, only at
+// the pass points of cameras that have passes there.
 class WindowRenderer final : public Renderer {
 public:
     // Throws InvalidOperationError when the window offers no renderer.
     explicit WindowRenderer(SDL_Window* window, std::shared_ptr<SpriteCache> sprites = nullptr);
     ~WindowRenderer() override;
     void Present() override;
+
+protected:
+    PixelView PassPixels() override;
+    void PassPixelsDone() override;
+
+private:
+    std::vector<std::uint8_t> m_passPixels;
+    int m_passWidth = 0;
+    int m_passHeight = 0;
+    SDL_Texture* m_passTexture = nullptr;
 };
 
 }  // namespace Zelt::Engine
