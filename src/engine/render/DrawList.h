@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/RenderPassEvent.h"
 #include "engine/runtime/Math.h"
 #include "engine/ui/Graphic.h"
 
 namespace Zelt::Engine {
 
+class Camera;
 class SceneNode;
 class SpriteCache;
 class Texture;
@@ -44,7 +46,8 @@ struct ClipRect {
     bool operator==(const ClipRect&) const = default;
 };
 
-enum class DrawKind { Fill, Image, Glyph };
+// Pass: the point where the passes `camera` enqueued for `passEvent` run on the pixels drawn so far.
+enum class DrawKind { Fill, Image, Glyph, Pass };
 
 struct DrawCommand {
     DrawKind kind = DrawKind::Fill;
@@ -54,6 +57,8 @@ struct DrawCommand {
     GlyphRun glyph;                    // Glyph
     Color color;                       // Glyph
     std::optional<ClipRect> clip;
+    const Camera* camera = nullptr;  // Pass
+    RenderPassEvent passEvent = RenderPassEvent::AfterSky;  // Pass
 };
 
 // Builds the frame's list for a target of `targetSize` pixels showing RectTransform::ScreenRect().

@@ -9,6 +9,7 @@
 #include "engine/locale/LocaleService.h"
 #include "engine/prefs/MemoryPreferenceBackend.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/render/CameraTrack.h"
 #include "engine/runtime/DateTime.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Random.h"
@@ -26,6 +27,7 @@ void TestApp::ResetEngineState(int seed) {
     InputSystem::Reset();
     Ui::UiSystem::Reset();
     Animation::Reset();
+    CameraSystem::Reset();
     SoundSystem::Reset();
     Rumble::Reset();
     LocaleService::Reset();
@@ -45,6 +47,7 @@ TestApp::TestApp(TestAppOptions options) {
     InputSystem::Install();
     Ui::UiSystem::Install();
     Animation::Install();
+    CameraSystem::Install();
     SoundSystem::Install();
     Rumble::Install();
     Stowage::SetRoot(options.assetsRoot);

@@ -1,0 +1,12 @@
+#pragma once
+// Where in a camera's drawing a render pass runs.
+
+namespace Zelt::Engine {
+
+enum class RenderPassEvent {
+    AfterSky,            // after the camera's background
+    BeforeTransparents,  // before the camera's world sprites
+    AfterUi,             // after the canvases, at the end of the frame
+};
+
+}  // namespace Zelt::Engine
