@@ -26,6 +26,7 @@
 #include "engine/input/Rumble.h"
 #include "engine/prefs/MemoryPreferenceBackend.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/render/CameraTrack.h"
 #include "engine/runtime/DateTime.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
@@ -110,6 +111,7 @@ int RunGame(const CommandLine& line) {
     Rumble::Install();
     Ui::UiSystem::Install();
     Animation::Install();
+    CameraSystem::Install();
     std::unique_ptr<ScriptedInput> script;
     StartGame(line, script);
 

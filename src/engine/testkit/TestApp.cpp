@@ -9,6 +9,7 @@
 #include "engine/locale/LocaleService.h"
 #include "engine/prefs/MemoryPreferenceBackend.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/render/CameraTrack.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/runtime/DateTime.h"
 #include "engine/runtime/Errors.h"
@@ -27,6 +28,7 @@ void TestApp::ResetEngineState(int seed) {
     InputSystem::Reset();
     Ui::UiSystem::Reset();
     Animation::Reset();
+    CameraSystem::Reset();
     SoundSystem::Reset();
     Rumble::Reset();
     LocaleService::Reset();
@@ -47,6 +49,7 @@ TestApp::TestApp(TestAppOptions options) {
     InputSystem::Install();
     Ui::UiSystem::Install();
     Animation::Install();
+    CameraSystem::Install();
     SoundSystem::Install();
     Rumble::Install();
     Stowage::SetRoot(options.assetsRoot);
