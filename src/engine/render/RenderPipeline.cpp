@@ -46,8 +46,8 @@ void DropOldPasses() {
 }  // namespace
 
 int RendererIndexOf(const Camera& camera) {
-    (void)camera;
-    return 0;
+    // -1 asks for the pipeline's default renderer, the first.
+    return camera.RendererIndex() < 0 ? 0 : camera.RendererIndex();
 }
 
 Signal<const Camera&>& RenderPipeline::BeginCameraRendering() { return State().beginCameraRendering; }

@@ -53,8 +53,24 @@ Renderer::~Renderer() {
     }
 }
 
+void Renderer::SweepTextures() {
+    // About ten seconds of frames: long enough that a picture shown now and then is not made again.
+    constexpr std::uint64_t kUnusedDraws = 600;
+    if (m_drawCount % 60 != 0) return;
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (it->second.lastDraw + kUnusedDraws < m_drawCount) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = m_textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void Renderer::DropTextures() {
-    for (auto& [key, texture] : m_textures) SDL_DestroyTexture(texture);
+    for (auto& [key, cached] : m_textures) {
+        if (cached.texture) SDL_DestroyTexture(cached.texture);
+    }
     m_textures.clear();
     for (auto& [key, glyph] : m_glyphs) {
         if (glyph.texture) SDL_DestroyTexture(glyph.texture);
@@ -70,6 +86,8 @@ Vector2 Renderer::TargetSize() const {
 void Renderer::Draw() { Draw(BuildDrawList(*m_sprites, TargetSize())); }
 
 void Renderer::Draw(const std::vector<DrawCommand>& list) {
+    ++m_drawCount;
+    SweepTextures();
     SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
@@ -126,7 +144,15 @@ void Renderer::Draw(const std::vector<DrawCommand>& list) {
 
 SDL_Texture* Renderer::TextureOf(Texture& texture) {
     auto it = m_textures.find(&texture);
-    if (it != m_textures.end()) return it->second;
+    if (it != m_textures.end()) {
+        if (it->second.serial == texture.Serial()) {
+            it->second.lastDraw = m_drawCount;
+            return it->second.texture;
+        }
+        // Another texture now lives at this address.
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        m_textures.erase(it);
+    }
     // SDL's software triangles sample textures under 4 pixels wrongly; an integer nearest upscale draws
     // the same.
     SDL_Surface* source = texture.Surface();
@@ -150,7 +176,7 @@ SDL_Texture* Renderer::TextureOf(Texture& texture) {
     } else {
         SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
     }
-    m_textures.emplace(&texture, made);
+    m_textures.emplace(&texture, CachedTexture{texture.Serial(), made, m_drawCount});
     return made;
 }
 

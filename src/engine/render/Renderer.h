@@ -44,6 +44,8 @@ protected:
     Renderer(SDL_Renderer* renderer, std::shared_ptr<SpriteCache> sprites);
     // Forgets every texture made for the SDL renderer (before it goes).
     void DropTextures();
+    // Forgets textures no drawing has used for a while.
+    void SweepTextures();
     // The frame's pixels drawn so far, for render passes to change in place (empty: passes do not run
     // on this renderer); PassPixelsDone hands the changes back.
     virtual PixelView PassPixels() { return {}; }
@@ -65,7 +67,14 @@ private:
 
     SDL_Renderer* m_renderer = nullptr;
     std::shared_ptr<SpriteCache> m_sprites;
-    std::map<Texture*, SDL_Texture*> m_textures;
+    struct CachedTexture {
+        std::uint64_t serial = 0;
+        SDL_Texture* texture = nullptr;
+        std::uint64_t lastDraw = 0;
+    };
+    // Textures freed since stay until their address is reused or they go unused for a while.
+    std::map<Texture*, CachedTexture> m_textures;
+    std::uint64_t m_drawCount = 0;
     std::map<FontKey, _TTF_Font*> m_fonts;
     std::map<GlyphKey, Glyph> m_glyphs;
 };

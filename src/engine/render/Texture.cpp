@@ -74,6 +74,11 @@ std::shared_ptr<Sprite> Sprite::FromPixels(int width, int height, std::span<cons
     return std::shared_ptr<Sprite>(new Sprite(FromRgba(width, height, rgba)));
 }
 
+Texture::Texture(SDL_Surface* surface) : m_surface(surface) {
+    static std::uint64_t next = 0;
+    m_serial = ++next;
+}
+
 Texture::~Texture() {
     if (m_surface) SDL_FreeSurface(m_surface);
 }

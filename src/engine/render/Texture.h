@@ -32,12 +32,15 @@ public:
     SDL_Surface* Surface() const { return m_surface; }
     // The pixel at (x, y) from the top-left; out of range: transparent black.
     Color GetPixel(int x, int y) const;
+    // Unique for the process: tells a texture from a later one made at the same address.
+    std::uint64_t Serial() const { return m_serial; }
 
 protected:
-    explicit Texture(SDL_Surface* surface) : m_surface(surface) {}
+    explicit Texture(SDL_Surface* surface);
 
 private:
     SDL_Surface* m_surface = nullptr;
+    std::uint64_t m_serial = 0;
 };
 
 class Sprite : public Texture {

@@ -10,6 +10,8 @@
 #include "engine/prefs/MemoryPreferenceBackend.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/CameraTrack.h"
+#include "engine/render/CommandBuffer.h"
+#include "engine/render/RenderPipeline.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/runtime/DateTime.h"
 #include "engine/runtime/Errors.h"
@@ -33,6 +35,8 @@ void TestApp::ResetEngineState(int seed) {
     Rumble::Reset();
     LocaleService::Reset();
     RenderSettings::Reset();
+    RenderPipeline::Reset();
+    CommandBufferPool::Reset();
     PreferenceStore::Instance().SetBackend(std::make_unique<MemoryPreferenceBackend>());
     LifetimeScope::ResetRoot();
     MessageBroker::Default().Reset();

@@ -8,6 +8,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/RenderPass.h"
 #include "engine/render/RenderPipeline.h"
+#include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 
 namespace Zelt::Engine::Test {
@@ -73,7 +74,7 @@ public:
 
 // The stand-in material's colour and texture; other material classes set them by their own names.
 Material TintMaterial(Color color, std::shared_ptr<Texture> texture = nullptr) {
-    Material material;
+    Material material(Shader::Find("Sprites/Default"), "Tint");
     material.SetColor("_Color", color);
     if (texture) material.SetTexture("_MainTex", std::move(texture));
     return material;

@@ -259,6 +259,32 @@ TEST_F(RenderTest, RotatedRectanglesAndAspectFittedSpritesDrawWhereTheyAre) {
     EXPECT_TRUE(SameColor(At(160, 30), kBlack));  // below it
 }
 
+// A texture made in code and freed can be followed by another at the same address; the renderer must draw
+// the new picture, not the one it made for the old texture.
+TEST_F(RenderTest, ATextureAtAReusedAddressDrawsItsOwnPicture) {
+    SoftwareRenderer& target = Draw();
+    const auto fullQuad = [](Texture* texture) {
+        DrawCommand cmd;
+        cmd.kind = DrawKind::Image;
+        cmd.texture = texture;
+        const Vector2 p[4] = {{0, 100}, {0, 0}, {200, 0}, {200, 100}};
+        const Vector2 uv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+        for (int i : {0, 1, 2, 0, 2, 3}) cmd.vertices.push_back(DrawVertex{p[i], Color::White(), uv[i]});
+        return std::vector<DrawCommand>{cmd};
+    };
+    const std::vector<std::uint32_t> red(16, 0xFF0000FFu), blue(16, 0x0000FFFFu);  // 0xRRGGBBAA
+    auto first = Texture::FromPixels(4, 4, red);
+    const Texture* address = first.get();
+    target.Draw(fullQuad(first.get()));
+    EXPECT_TRUE(SameColor(target.GetPixel(100, 50), kRed));
+    first.reset();
+    std::shared_ptr<Texture> second;
+    for (int i = 0; i < 64 && (!second || second.get() != address); ++i) second = Texture::FromPixels(4, 4, blue);
+    if (second.get() != address) GTEST_SKIP() << "the allocator did not reuse the address";
+    target.Draw(fullQuad(second.get()));
+    EXPECT_TRUE(SameColor(target.GetPixel(100, 50), kBlue));
+}
+
 TEST(ColorAsset, ReadsHtmlAndChannelForms) {
     EXPECT_TRUE(SameColor(ColorAsset::FromJson(R"({"color":"#FF000080"})", "c")->Value(), Color(1, 0, 0, 128.0f / 255.0f)));
     EXPECT_TRUE(SameColor(ColorAsset::FromJson(R"({"r":0.5,"b":2})", "c")->Value(), Color(0.5f, 0, 1, 1)));
