@@ -14,8 +14,6 @@
 namespace Zelt::Engine::Test {
 namespace {
 
-const Color kRed(1.0f, 0.0f, 0.0f, 1.0f);
-const Color kGreen(0.0f, 1.0f, 0.0f, 1.0f);
 const Color kCyan(0.0f, 1.0f, 1.0f, 1.0f);
 const Color kMagenta(1.0f, 0.0f, 1.0f, 1.0f);
 

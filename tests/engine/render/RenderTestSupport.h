@@ -22,6 +22,12 @@
 
 namespace Zelt::Engine::Test {
 
+inline const Color kRed{1, 0, 0, 1};
+inline const Color kGreen{0, 1, 0, 1};
+inline const Color kBlue{0, 0, 1, 1};
+inline const Color kBlack{0, 0, 0, 1};
+inline const Color kWhite{1, 1, 1, 1};
+
 inline ::testing::AssertionResult SameColor(Color actual, Color expected, float tolerance = 1.5f / 255.0f) {
     if (std::fabs(actual.r - expected.r) <= tolerance && std::fabs(actual.g - expected.g) <= tolerance &&
         std::fabs(actual.b - expected.b) <= tolerance && std::fabs(actual.a - expected.a) <= tolerance) {

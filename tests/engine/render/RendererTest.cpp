@@ -12,11 +12,6 @@
 namespace Zelt::Engine::Test {
 namespace {
 
-const Color kRed{1, 0, 0, 1};
-const Color kGreen{0, 1, 0, 1};
-const Color kBlue{0, 0, 1, 1};
-const Color kBlack{0, 0, 0, 1};
-
 TEST_F(RenderTest, CanvasesDrawBySortingOrderAndTreesInPreOrder) {
     // Created first but sorted last: the top canvas wins where they overlap.
     SceneNode& top = MakeCanvas("Top", 5);
@@ -278,9 +273,14 @@ TEST_F(RenderTest, ATextureAtAReusedAddressDrawsItsOwnPicture) {
     target.Draw(fullQuad(first.get()));
     EXPECT_TRUE(SameColor(target.GetPixel(100, 50), kRed));
     first.reset();
+    // Kept alive while searching, so each new texture takes a fresh chunk until one reuses the address.
+    std::vector<std::shared_ptr<Texture>> made;
     std::shared_ptr<Texture> second;
-    for (int i = 0; i < 64 && (!second || second.get() != address); ++i) second = Texture::FromPixels(4, 4, blue);
-    if (second.get() != address) GTEST_SKIP() << "the allocator did not reuse the address";
+    for (int i = 0; i < 256 && !second; ++i) {
+        made.push_back(Texture::FromPixels(4, 4, blue));
+        if (made.back().get() == address) second = made.back();
+    }
+    if (!second) GTEST_SKIP() << "the allocator did not reuse the address";
     target.Draw(fullQuad(second.get()));
     EXPECT_TRUE(SameColor(target.GetPixel(100, 50), kBlue));
 }

@@ -9,12 +9,6 @@
 namespace Zelt::Engine::Test {
 namespace {
 
-const Color kRed{1, 0, 0, 1};
-const Color kGreen{0, 1, 0, 1};
-const Color kBlue{0, 0, 1, 1};
-const Color kWhite{1, 1, 1, 1};
-const Color kBlack{0, 0, 0, 1};
-
 // A 2 × 2 texture: red top-left, green top-right, blue bottom-left, white bottom-right.
 class TextureImageDrawTest : public RenderTest {
 protected:

@@ -18,12 +18,6 @@
 namespace Zelt::Engine::Test {
 namespace {
 
-const Color kRed{1, 0, 0, 1};
-const Color kGreen{0, 1, 0, 1};
-const Color kBlue{0, 0, 1, 1};
-const Color kBlack{0, 0, 0, 1};
-const Color kWhite{1, 1, 1, 1};
-
 // The 200 × 100 screen of RenderTest. A camera at (x, y, -10) with the default half height 5 shows
 // 20 × 10 world units: 10 pixels a unit, its position at the screen's centre (100, 50).
 class WorldDrawTest : public RenderTest {
