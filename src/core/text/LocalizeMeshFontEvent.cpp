@@ -30,7 +30,7 @@ void LocalizeMeshFontEvent::OnEnable() {
     LocalizedAssetEvent::OnEnable();
     Initialize();
     m_materialConnection =
-        m_localizedMaterial.AssetChanged().Connect([this](Engine::Asset* m) { MaterialChanged(m); });
+        m_localizedMaterial.AssetChanged().Connect([this](Engine::Material* m) { MaterialChanged(m); });
     m_localizedMaterial.Watch();
 }
 
@@ -65,7 +65,7 @@ void LocalizeMeshFontEvent::OnStringDelivered(const std::string& text) {
     m_tempText = text;
 }
 
-void LocalizeMeshFontEvent::MaterialChanged(Engine::Asset* newMaterial) {
+void LocalizeMeshFontEvent::MaterialChanged(Engine::Material* newMaterial) {
     if (!newMaterial) {
         Engine::Log::Error("Materialが設定されていません");
         return;

@@ -9,6 +9,7 @@
 #include "engine/assets/Asset.h"
 #include "engine/locale/LocalizedAsset.h"
 #include "engine/locale/LocalizedString.h"
+#include "engine/render/Material.h"
 #include "engine/runtime/Signal.h"
 #include "engine/scene/Handle.h"
 #include "engine/task/Task.h"
@@ -34,15 +35,14 @@ private:
 
 // The events through which the scene hands the font and the material to the text.
 using EngineEventFontAsset = Engine::Signal<FontResource*>;
-// Materials are whatever asset the material keys hold.
-using EngineEventMaterial = Engine::Signal<Engine::Asset*>;
+using EngineEventMaterial = Engine::Signal<Engine::Material*>;
 
 class LocalizeMeshFontEvent : public Engine::LocalizedAssetEvent<FontResource> {
 public:
     LocalizeMeshFontEvent() = default;
     LocalizeMeshFontEvent(const LocalizeMeshFontEvent& other);
 
-    Engine::LocalizedAssetReference<Engine::Asset>& LocalizedMaterialReference() {
+    Engine::LocalizedAssetReference<Engine::Material>& LocalizedMaterialReference() {
         return m_localizedMaterial;
     }
     EngineEventMaterial& OnUpdateMaterialAsset() { return m_updateMaterialEvent; }
@@ -56,10 +56,10 @@ private:
     Engine::Ui::Text* CacheMeshText();
     void Initialize();
     void OnStringDelivered(const std::string& text);
-    void MaterialChanged(Engine::Asset* newMaterial);
+    void MaterialChanged(Engine::Material* newMaterial);
     Engine::Task<> UpdateAssetTask(FontResource* font);
 
-    Engine::LocalizedAssetReference<Engine::Asset> m_localizedMaterial;
+    Engine::LocalizedAssetReference<Engine::Material> m_localizedMaterial;
     EngineEventMaterial m_updateMaterialEvent;
     Engine::Handle<Engine::Ui::Text> m_cacheMeshText;
     std::string m_tempText;

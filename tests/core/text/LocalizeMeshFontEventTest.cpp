@@ -8,6 +8,8 @@
 #include "core/text/LocalizeMeshFontEvent.h"
 #include "engine/assets/Stowage.h"
 #include "engine/locale/LocalizedString.h"
+#include "engine/render/Material.h"
+#include "engine/render/Shader.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/FontAsset.h"
@@ -39,8 +41,8 @@ protected:
             Stowage::RegisterBuilder<FontResource>(std::string("Fonts/") + name,
                                                    [font] { return std::make_shared<FontResource>(font); });
         }
-        Stowage::RegisterBuilder<TextAsset>(
-            "Materials/ja", [] { return std::make_shared<TextAsset>(std::vector<std::uint8_t>{}); });
+        Stowage::RegisterBuilder<Material>(
+            "Materials/ja", [] { return std::make_shared<Material>(Shader::Find("UI/Default"), "ja"); });
     }
 
     void TearDown() override { EXPECT_TRUE(app.Log().Lines(LogLevel::Exception).empty()); }
@@ -58,7 +60,10 @@ protected:
         localize.LocalizedMaterialReference().SetEntry("ja", "Materials/ja");
         fontConnection =
             localize.OnUpdateAsset().Connect([this](FontResource* font) { text->SetFont(font->Font()); });
-        materialConnection = localize.OnUpdateMaterialAsset().Connect([this](Asset*) { ++materials; });
+        materialConnection = localize.OnUpdateMaterialAsset().Connect([this](Material* material) {
+            ++materials;
+            materialName = material->Name();
+        });
         node->SetActive(true);
         return localize;
     }
@@ -84,6 +89,7 @@ protected:
     Connection fontConnection;
     Connection materialConnection;
     int materials = 0;
+    std::string materialName;
 };
 
 TEST_F(LocalizeMeshFontEventTest, ANewTextWaitsForItsFontAndTheTextIsEmptyWhileTheFontChanges) {
@@ -91,6 +97,7 @@ TEST_F(LocalizeMeshFontEventTest, ANewTextWaitsForItsFontAndTheTextIsEmptyWhileT
     EXPECT_EQ(Now(), (Shown{"キャンセル", "default"}));
     EXPECT_EQ(Watch(4), (std::vector<Shown>{{"キャンセル", "default"}, {"", "ja"}, {"キャンセル", "ja"}}));
     EXPECT_EQ(materials, 1);
+    EXPECT_EQ(materialName, "ja");
     auto task = Language::ChangeLanguage("en_US");
     EXPECT_EQ(Watch(6), (std::vector<Shown>{{"キャンセル", "ja"}, {"", "en"}, {"Cancel", "en"}}));
     EXPECT_EQ(task.Status(), TaskStatus::Succeeded);
