@@ -11,13 +11,14 @@
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
+#include "engine/scene/Handle.h"
 
 namespace Zelt::Engine {
 
 namespace {
 
 struct Enqueued {
-    const Camera* camera = nullptr;
+    Handle<const Camera> camera;  // weak: a camera made later at a freed one's address is another
     int frame = 0;
     std::shared_ptr<IRenderPass> pass;
 };
@@ -142,7 +143,7 @@ PassRunner::CameraPasses& PassRunner::Of(const Camera& camera, PixelView frame) 
     PipelineState& state = State();
     DropOldPasses();
     for (const Enqueued& e : state.enqueued) {
-        if (e.camera == &camera) made->queue.EnqueuePass(e.pass);
+        if (e.camera.Get() == &camera) made->queue.EnqueuePass(e.pass);
     }
     // Listeners enqueue straight into this camera's queue.
     state.rendering = &camera;
