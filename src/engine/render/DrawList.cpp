@@ -16,6 +16,7 @@
 #include "engine/render/SpriteCache.h"
 #include "engine/render/SpriteView.h"
 #include "engine/render/Texture.h"
+#include "engine/render/Trail.h"
 #include "engine/scene/Find.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/SceneNode.h"
@@ -198,6 +199,12 @@ private:
             if (layer < 0 || layer > 31 || ((static_cast<unsigned>(mask) >> layer) & 1u) == 0) continue;
             if (auto item = WorldCommand(camera, *renderer, pixels, clip, tint)) items.push_back(std::move(*item));
         }
+        for (Trail* trail : FindAll<Trail>()) {
+            if (!trail->Enabled()) continue;
+            const int layer = trail->GetNode().Layer();
+            if (layer < 0 || layer > 31 || ((static_cast<unsigned>(mask) >> layer) & 1u) == 0) continue;
+            if (auto item = TrailCommand(camera, *trail, pixels, clip, tint)) items.push_back(std::move(*item));
+        }
         std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
             if (a.order != b.order) return a.order < b.order;
             return a.distance > b.distance;
@@ -280,6 +287,53 @@ private:
             if (flipY) uv.y = 1.0f - uv.y;
             // Mesh uv runs from the bottom-left, draw uv from the top-left.
             item.cmd.vertices.push_back({points[i], color, {uv.x, 1.0f - uv.y}});
+        }
+        return item;
+    }
+
+    // A band of the trail's widths around its polyline, in target pixels, coloured along its gradient
+    // (0 at the newest point). It faces the camera: widths are measured across the line on screen.
+    std::optional<WorldItem> TrailCommand(const Camera& camera, const Trail& trail, Rect pixels, const ClipRect& clip,
+                                          Color tint) {
+        const int count = trail.PositionCount();
+        if (count < 2) return std::nullopt;
+        const float pixelsPerUnit = pixels.height / (2.0f * camera.OrthographicSize());
+        std::vector<Vector2> points;
+        std::vector<float> distances;
+        for (int i = 0; i < count; ++i) {
+            const Vector3 vp = camera.WorldToViewportPoint(trail.GetPosition(i));
+            points.push_back({pixels.x + vp.x * pixels.width, pixels.YMax() - vp.y * pixels.height});
+            distances.push_back(vp.z);
+        }
+        const float newest = distances.back();
+        if (newest < 0.0f) return std::nullopt;  // behind the camera
+        WorldItem item;
+        item.distance = newest;
+        item.cmd.kind = DrawKind::Fill;
+        item.cmd.node = &trail.GetNode();
+        item.cmd.clip = clip;
+        std::vector<DrawVertex> edge;  // left, right per point
+        for (int i = 0; i < count; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            const Vector2 prev = points[at == 0 ? 0 : at - 1];
+            const Vector2 next = points[std::min(at + 1, points.size() - 1)];
+            Vector2 dir = next - prev;
+            const float length = dir.Magnitude();
+            dir = length > 0.0f ? dir / length : Vector2{1.0f, 0.0f};
+            const Vector2 normal{-dir.y, dir.x};
+            const float t = static_cast<float>(count - 1 - i) / static_cast<float>(count - 1);
+            const float half = Math::Lerp(trail.StartWidth(), trail.EndWidth(), t) * pixelsPerUnit * 0.5f;
+            Color c = trail.ColorGradient().Evaluate(t);
+            c = RenderSettings::ApplyFog(Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a), distances[at]);
+            edge.push_back({points[at] + normal * half, c, {}});
+            edge.push_back({points[at] - normal * half, c, {}});
+        }
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+            const DrawVertex& a = edge[2 * i];
+            const DrawVertex& b = edge[2 * i + 1];
+            const DrawVertex& c = edge[2 * i + 2];
+            const DrawVertex& d = edge[2 * i + 3];
+            item.cmd.vertices.insert(item.cmd.vertices.end(), {a, b, c, b, d, c});
         }
         return item;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // Trail: the polyline a moving node leaves behind. After LateUpdate's movement it records the node's
 // world position whenever it has moved at least MinVertexDistance from the last point (and always the
-// first), and drops points older than Time seconds of game time. It is not drawn yet. Pooled objects
-// call Clear() when rented so an old flight does not show.
+// first), and drops points older than Time seconds of game time. Cameras whose culling mask shows its
+// node's layer draw it as a band of its widths, coloured along its gradient. Pooled objects call Clear()
+// when rented so an old flight does not show.
 
 #include <vector>
 

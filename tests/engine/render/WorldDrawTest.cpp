@@ -12,6 +12,7 @@
 #include "engine/render/SkinnedRenderer.h"
 #include "engine/render/SpriteView.h"
 #include "engine/render/Texture.h"
+#include "engine/render/Trail.h"
 #include "engine/render/RenderTestSupport.h"
 #include "engine/scene/Lifecycle.h"
 
@@ -358,6 +359,36 @@ TEST(Camera, RendererIndexDefaultsToThePipelineAndIsCopied) {
     EXPECT_EQ(camera.RendererIndex(), -1);
     camera.SetRendererIndex(1);
     EXPECT_EQ(camera.GetNode().Clone().GetComponent<Camera>()->RendererIndex(), 1);
+}
+
+// A trail swept from x = -6 to x = 6 draws a band 2 units (20 px) wide along its path, red at the newest
+// point and blue at the oldest; a camera that culls its layer does not draw it.
+TEST_F(WorldDrawTest, TrailsDrawABandAlongTheirPathColouredFromNewestToOldest) {
+    Camera& camera = MakeCamera("Main");
+    SceneNode& node = SceneNode::Create("Flight");
+    node.GetTransform().SetLocalPosition({-6, 0, 0});
+    auto& trail = node.AddComponent<Trail>();
+    trail.SetWidths(2.0f, 2.0f);
+    trail.SetColors(kRed, kBlue);
+    for (float x = -6.0f; x <= 6.0f; x += 2.0f) {
+        node.GetTransform().SetLocalPosition({x, 0, 0});
+        app.StepFrames(1);
+    }
+    ASSERT_EQ(trail.PositionCount(), 7);
+    Draw();
+    const Color newest = At(155, 50), oldest = At(45, 50);
+    EXPECT_GT(newest.r, 0.8f);
+    EXPECT_LT(newest.b, 0.2f);
+    EXPECT_GT(oldest.b, 0.8f);
+    EXPECT_LT(oldest.r, 0.2f);
+    EXPECT_GT(At(100, 58).r + At(100, 58).b, 0.9f);  // inside the band's half width
+    EXPECT_TRUE(SameColor(At(100, 62), kBlack));     // past it
+    EXPECT_TRUE(SameColor(At(20, 50), kBlack));      // before the oldest point
+
+    node.SetLayer(3);
+    camera.SetCullingMask(~(1 << 3));
+    Draw();
+    EXPECT_TRUE(SameColor(At(100, 50), kBlack));
 }
 
 }  // namespace
