@@ -13,7 +13,9 @@
 namespace Zelt::Engine {
 
 enum class CameraRenderType { Base, Overlay };
-enum class CameraClearFlags { SolidColor, Nothing };
+// Skybox: the render settings' sky material over the viewport (its main texture stretched, tinted by its
+// main colour), the background colour while there is none.
+enum class CameraClearFlags { SolidColor, Nothing, Skybox };
 
 class Camera : public Component {
 public:

@@ -96,10 +96,21 @@ public:
             const float y1 = (1.0f - Math::Clamp01(v.y)) * m_frame.target.y;
             if (!(x1 > x0) || !(y1 > y0)) continue;
             m_drawn.push_back(camera);
-            if (camera->ClearFlags() == CameraClearFlags::SolidColor) {
+            if (camera->ClearFlags() != CameraClearFlags::Nothing) {
                 DrawCommand cmd;
                 cmd.kind = DrawKind::Fill;
-                const Color c = camera->BackgroundColor();
+                Color c = camera->BackgroundColor();
+                const Material* sky = RenderSettings::Skybox().get();
+                if (camera->ClearFlags() == CameraClearFlags::Skybox && sky) {
+                    c = sky->MainColor();
+                    bool set = false;
+                    Texture* picture = PictureOf(*sky, Material::MainTexId(), set);
+                    if (!set) picture = PictureOf(*sky, Material::BaseMapId(), set);
+                    if (picture) {
+                        cmd.kind = DrawKind::Image;
+                        cmd.texture = picture;
+                    }
+                }
                 Quad(cmd, {Vector2{x0, y1}, Vector2{x0, y0}, Vector2{x1, y0}, Vector2{x1, y1}}, c,
                      {Vector2{0, 1}, Vector2{0, 0}, Vector2{1, 0}, Vector2{1, 1}});
                 m_list.push_back(std::move(cmd));

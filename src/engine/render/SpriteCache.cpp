@@ -2,6 +2,7 @@
 
 #include "engine/assets/Stowage.h"
 #include "engine/render/RenderComponent.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Texture.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/Find.h"
@@ -75,6 +76,7 @@ void SpriteCache::Prefetch() {
         if (!renderer->PictureKey().empty()) (void)Find(renderer->PictureKey());
         if (auto material = renderer->SharedMaterial()) (void)Find(material->MainTextureKey());
     }
+    if (const auto& sky = RenderSettings::Skybox(); sky && !sky->MainTextureKey().empty()) (void)Find(sky->MainTextureKey());
 }
 
 bool SpriteCache::IsLoading() const {

@@ -391,5 +391,28 @@ TEST_F(WorldDrawTest, TrailsDrawABandAlongTheirPathColouredFromNewestToOldest) {
     EXPECT_TRUE(SameColor(At(100, 50), kBlack));
 }
 
+// A camera clearing to the sky shows the render settings' sky material: its texture stretched and tinted,
+// its colour without a texture, and the background colour while no sky is set.
+TEST_F(WorldDrawTest, SkyboxCamerasShowTheSkyMaterial) {
+    Camera& camera = MakeCamera("Main");
+    camera.SetClearFlags(CameraClearFlags::Skybox);
+    camera.SetBackgroundColor(kGreen);
+    Draw();
+    EXPECT_TRUE(SameColor(At(100, 50), kGreen));
+
+    auto sky = std::make_shared<Material>(Shader::Find("Sprites/Default"), "Sky");
+    sky->SetColor("_Color", kBlue);
+    RenderSettings::SetSkybox(sky);
+    Draw();
+    EXPECT_TRUE(SameColor(At(100, 50), kBlue));
+
+    // Left half red, right half blue, tinted to half brightness.
+    sky->SetColor("_Color", Color(0.5f, 0.5f, 0.5f, 1.0f));
+    sky->SetTextureKey("_MainTex", "Test/Halves");
+    DrawLoaded();
+    EXPECT_TRUE(SameColor(At(20, 50), Color(0.5f, 0, 0, 1), 3.0f / 255.0f));
+    EXPECT_TRUE(SameColor(At(180, 50), Color(0, 0, 0.5f, 1), 3.0f / 255.0f));
+}
+
 }  // namespace
 }  // namespace Zelt::Engine::Test
