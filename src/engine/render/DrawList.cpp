@@ -104,8 +104,7 @@ public:
                 if (camera->ClearFlags() == CameraClearFlags::Skybox && sky) {
                     c = sky->MainColor();
                     bool set = false;
-                    Texture* picture = PictureOf(*sky, Material::MainTexId(), set);
-                    if (!set) picture = PictureOf(*sky, Material::BaseMapId(), set);
+                    Texture* picture = MainPictureOf(*sky, set);
                     if (picture) {
                         cmd.kind = DrawKind::Image;
                         cmd.texture = picture;
@@ -195,6 +194,17 @@ private:
         return set ? m_sprites.Find(key) : nullptr;
     }
 
+    // The material's main texture ("_MainTex", else "_BaseMap"), as PictureOf.
+    Texture* MainPictureOf(const Material& material, bool& set) {
+        Texture* picture = PictureOf(material, Material::MainTexId(), set);
+        return set ? picture : PictureOf(material, Material::BaseMapId(), set);
+    }
+
+    // A viewport point (0..1 from the bottom-left) in target pixels of the viewport `pixels`.
+    static Vector2 ViewportToPixels(Rect pixels, Vector3 vp) {
+        return {pixels.x + vp.x * pixels.width, pixels.YMax() - vp.y * pixels.height};
+    }
+
     struct WorldItem {
         int order = 0;
         float distance = 0.0f;
@@ -202,18 +212,17 @@ private:
     };
 
     void World(const Camera& camera, Rect pixels, const ClipRect& clip, Color tint) {
-        const int mask = camera.CullingMask();
+        const auto shown = [mask = static_cast<unsigned>(camera.CullingMask())](const Component& c) {
+            const int layer = c.GetNode().Layer();
+            return c.Enabled() && layer >= 0 && layer <= 31 && ((mask >> layer) & 1u) != 0;
+        };
         std::vector<WorldItem> items;
         for (RenderComponent* renderer : FindAll<RenderComponent>()) {
-            if (!renderer->Enabled()) continue;
-            const int layer = renderer->GetNode().Layer();
-            if (layer < 0 || layer > 31 || ((static_cast<unsigned>(mask) >> layer) & 1u) == 0) continue;
+            if (!shown(*renderer)) continue;
             if (auto item = WorldCommand(camera, *renderer, pixels, clip, tint)) items.push_back(std::move(*item));
         }
         for (Trail* trail : FindAll<Trail>()) {
-            if (!trail->Enabled()) continue;
-            const int layer = trail->GetNode().Layer();
-            if (layer < 0 || layer > 31 || ((static_cast<unsigned>(mask) >> layer) & 1u) == 0) continue;
+            if (!shown(*trail)) continue;
             if (auto item = TrailCommand(camera, *trail, pixels, clip, tint)) items.push_back(std::move(*item));
         }
         std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
@@ -237,8 +246,7 @@ private:
         bool set = false;
         if (block) picture = PictureOf(*block, Material::MainTexId(), set);
         if (!set && material) {
-            picture = PictureOf(*material, Material::MainTexId(), set);
-            if (!set) picture = PictureOf(*material, Material::BaseMapId(), set);
+            picture = MainPictureOf(*material, set);
         }
         // A sprite still loading (or failed) keeps the renderer undrawn: it also gives the size.
         Texture* sprite = nullptr;
@@ -280,7 +288,7 @@ private:
             right = right && vp.x > 1.0f;
             below = below && vp.y < 0.0f;
             above = above && vp.y > 1.0f;
-            points.push_back({pixels.x + vp.x * pixels.width, pixels.YMax() - vp.y * pixels.height});
+            points.push_back(ViewportToPixels(pixels, vp));
         }
         if (points.empty() || left || right || below || above) return std::nullopt;
         WorldItem item;
@@ -313,7 +321,7 @@ private:
         std::vector<float> distances;
         for (int i = 0; i < count; ++i) {
             const Vector3 vp = camera.WorldToViewportPoint(trail.GetPosition(i));
-            points.push_back({pixels.x + vp.x * pixels.width, pixels.YMax() - vp.y * pixels.height});
+            points.push_back(ViewportToPixels(pixels, vp));
             distances.push_back(vp.z);
         }
         const float newest = distances.back();

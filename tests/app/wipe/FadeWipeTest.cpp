@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 
 #include "app/wipe/FadeWipe.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderTestSupport.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/RectTransform.h"
@@ -18,10 +18,7 @@ namespace {
 
 using namespace Engine;
 
-bool Near(Color a, Color b) {
-    const float t = 1.5f / 255.0f;
-    return std::fabs(a.r - b.r) <= t && std::fabs(a.g - b.g) <= t && std::fabs(a.b - b.b) <= t && std::fabs(a.a - b.a) <= t;
-}
+using Engine::Test::SameColor;
 
 // A full-screen white image on a canvas, as the fade templates have.
 class FadeWipeTest : public ::testing::Test {
@@ -55,24 +52,24 @@ TEST_F(FadeWipeTest, TheFadeColourGoesToAPrivateCopyOfTheImagesMaterial) {
     const Material* copy = image->Material().get();
     EXPECT_NE(copy, shared.get());
     EXPECT_EQ(copy->Name(), "Fade (Instance)");
-    EXPECT_TRUE(Near(shared->GetColor("_Color"), Color::White()));  // the shared one is untouched
+    EXPECT_TRUE(SameColor(shared->GetColor("_Color"), Color::White()));  // the shared one is untouched
     wipe.SetColor(Color(0, 0, 1, 1));
     EXPECT_EQ(image->Material().get(), copy);  // later uses reuse the copy
-    EXPECT_TRUE(Near(wipe.Color(), Color(0, 0, 1, 1)));
-    EXPECT_TRUE(Near(DrawnCentre(), Color(0, 0, 1, 1)));
+    EXPECT_TRUE(SameColor(wipe.Color(), Color(0, 0, 1, 1)));
+    EXPECT_TRUE(SameColor(DrawnCentre(), Color(0, 0, 1, 1)));
 }
 
 TEST_F(FadeWipeTest, AnImageWithoutMaterialGetsOneAndAWipeWithoutImageDoesNothing) {
     auto& wipe = node->AddComponent<EventFadeWipe>();
     wipe.SetImage(image);
-    EXPECT_TRUE(Near(wipe.Color(), Color::White()));
+    EXPECT_TRUE(SameColor(wipe.Color(), Color::White()));
     ASSERT_NE(image->Material(), nullptr);
     wipe.SetColor(Color(0, 1, 0, 1));
-    EXPECT_TRUE(Near(DrawnCentre(), Color(0, 1, 0, 1)));
+    EXPECT_TRUE(SameColor(DrawnCentre(), Color(0, 1, 0, 1)));
 
     auto& bare = SceneNode::Create("Bare").AddComponent<EventFadeWipe>();
     bare.SetColor(Color(1, 0, 0, 1));
-    EXPECT_TRUE(Near(bare.Color(), Color{}));
+    EXPECT_TRUE(SameColor(bare.Color(), Color{}));
 }
 
 TEST_F(FadeWipeTest, TheBridgeWritesRangeAndScaleEveryFrame) {
