@@ -15,33 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "AllocCount.h"
 #include "engine/data/MsgPackReader.h"
 #include "master/db/DatabaseBuilder.h"
 #include "master/db/MasterFile.h"
 #include "master/db/MemoryDatabase.h"
 #include "master/records/DeclaredTables.h"
 #include "master/records/MasterCatalog.h"
-
-// ---- allocation counting ---------------------------------------------------------------------
-// Plain counter: the benchmarks run on one thread, and an atomic would tax the load itself.
-static std::uint64_t g_allocations = 0;
-
-// Out of line: inlined into callers, GCC takes free() against operator new for a mismatch.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t align) {
-    ++g_allocations;
-    const auto a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 using namespace Zelt::App::Mst;
 
@@ -239,9 +219,9 @@ void BM_Load(benchmark::State& state) {
     const auto& file = g_fixture->file;
     std::uint64_t allocations = 0;
     for (auto _ : state) {
-        std::uint64_t before = g_allocations;
+        std::uint64_t before = Bench::Allocations();
         auto db = MemoryDatabase::FromBytes(file, MasterCatalog());
-        allocations += g_allocations - before;
+        allocations += Bench::Allocations() - before;
         benchmark::DoNotOptimize(db.get());
         // Tearing the records down is not part of a load.
         state.PauseTiming();
@@ -278,13 +258,13 @@ void BM_FindByID(benchmark::State& state) {
     auto glossary = LoadedDatabase().Get<Tables::GlossaryTable>();
     const auto& keys = g_fixture->glossaryIDs;
     std::size_t i = 0, found = 0;
-    std::uint64_t before = g_allocations;
+    std::uint64_t before = Bench::Allocations();
     for (auto _ : state) {
         const auto& row = glossary->FindByID(MstString::Borrow(keys[i++ & 4095]));
         found += row != nullptr;
         benchmark::DoNotOptimize(row);
     }
-    std::uint64_t allocations = g_allocations - before;
+    std::uint64_t allocations = Bench::Allocations() - before;
     if (found != static_cast<std::size_t>(state.iterations())) state.SkipWithError("a generated key was not found");
     state.counters["rows"] = static_cast<double>(glossary->Count());
     state.counters["allocs_per_lookup"] =
@@ -298,7 +278,7 @@ void BM_FindByMasterIDAndLaungage(benchmark::State& state) {
     const auto& ids = g_fixture->glossaryMasterIDs;
     const auto& languages = g_fixture->glossaryLanguages;
     std::size_t i = 0, found = 0;
-    std::uint64_t before = g_allocations;
+    std::uint64_t before = Bench::Allocations();
     for (auto _ : state) {
         std::size_t k = i++ & 4095;
         const auto& row =
@@ -306,7 +286,7 @@ void BM_FindByMasterIDAndLaungage(benchmark::State& state) {
         found += row != nullptr;
         benchmark::DoNotOptimize(row);
     }
-    std::uint64_t allocations = g_allocations - before;
+    std::uint64_t allocations = Bench::Allocations() - before;
     if (found != static_cast<std::size_t>(state.iterations())) state.SkipWithError("a generated key was not found");
     state.counters["allocs_per_lookup"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
