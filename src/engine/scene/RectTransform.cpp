@@ -103,7 +103,7 @@ void RectTransform::MarkDimensionsDirty() {
         m_lastRect = Rect();
         m_hasLastRect = true;
     }
-    Dirty().emplace(InstanceId(), Handle<RectTransform>(this));
+    Dirty().emplace(InstanceId(), Handle<RectTransform>(this, SceneDetail::Unwatched{}));
     for (Transform* child : Children()) {
         if (auto* rect = dynamic_cast<RectTransform*>(child)) rect->MarkDimensionsDirty();
     }
