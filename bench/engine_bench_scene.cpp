@@ -11,6 +11,7 @@
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/testkit/TestApp.h"
 
 using namespace Zelt::Engine;
 
@@ -111,5 +112,21 @@ void BM_SceneSteadyFrameAllocations(benchmark::State& state) {
     FrameLoop::Reset();
 }
 BENCHMARK(BM_SceneSteadyFrameAllocations)->Unit(benchmark::kMicrosecond);
+
+// The same steady frame with the headless application's hooks (input, UI, animation, render): what the
+// other modules add on top of the scene's own frame.
+void BM_AppSteadyFrameAllocations(benchmark::State& state) {
+    Test::TestApp app;
+    long total = 0;
+    auto& root = SceneNode::Create("Root");
+    for (int i = 0; i < 1000; ++i) SceneNode::Create("Updating", &root).AddComponent<Ticker>(total);
+    app.StepFrames(2);
+    const std::uint64_t before = Bench::Allocations();
+    for (auto _ : state) app.StepFrames(1);
+    state.counters["allocs/frame"] =
+        static_cast<double>(Bench::Allocations() - before) / static_cast<double>(state.iterations());
+    benchmark::DoNotOptimize(total);
+}
+BENCHMARK(BM_AppSteadyFrameAllocations)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
