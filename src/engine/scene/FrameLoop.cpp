@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <vector>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"

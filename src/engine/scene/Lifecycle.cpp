@@ -216,7 +216,9 @@ void Lifecycle::CallOnComponents(SceneNode& node, Method method) {
     }
 }
 
-void Lifecycle::ChildrenChanged(SceneNode& parent) { CallOnComponents(parent, &Component::OnChildrenChanged); }
+void Lifecycle::ChildrenChanged(SceneNode& parent) {
+    CallOnComponents(parent, &Component::OnChildrenChanged);
+}
 
 void Lifecycle::CallDimensionsChanged(SceneNode& node) {
     CallOnComponents(node, &Component::OnRectTransformDimensionsChange);
@@ -295,7 +297,7 @@ void Lifecycle::RunStartStep() {
     while (!s.pendingStart.empty()) {
         std::swap(s.pendingStart, s.startBatch);
         std::sort(s.startBatch.begin(), s.startBatch.end(),
-                         [](const PendingStart& a, const PendingStart& b) { return a.id < b.id; });
+                  [](const PendingStart& a, const PendingStart& b) { return a.id < b.id; });
         for (const PendingStart& pending : s.startBatch) {
             Component* c = pending.component.Get();
             if (!c || c->m_started || !c->m_live || c->m_destroying) continue;

@@ -1,8 +1,8 @@
 #include "engine/scene/RectTransform.h"
 
 #include <algorithm>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/SceneNode.h"

@@ -55,6 +55,7 @@ struct Scenes::State {
     SceneData* building = nullptr;   // its builder is running
     SceneData* loading = nullptr;    // being loaded, not yet activated
     SceneData* unloading = nullptr;  // its Unloaded signal is running
+    int destroying = 0;              // DestroyRoots calls under way
     std::deque<std::shared_ptr<Request>> requests;
     Signal<Scene, SceneMode> loadedSignal;
     Signal<Scene> unloadedSignal;
@@ -331,6 +332,11 @@ void Scenes::DestroyRoots(SceneData& data) {
     // given, and a scene whose nodes keep making new ones gets a bounded number of passes; then the rest
     // is ended without lifecycle calls, so an unload always finishes.
     constexpr int kMaxPasses = 64;
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(S().destroying);
     std::vector<SceneNode*> roots;
     std::vector<std::uint64_t> ids;
     for (int pass = 0; !data.roots.empty(); ++pass) {
@@ -392,6 +398,9 @@ void Scenes::UnloadData(SceneData& data, bool notify) {
 void Scenes::Reset() {
     if (FrameLoop::InFrame()) throw InvalidOperationError("Scenes::Reset was called inside a frame.");
     State& s = S();
+    // From a lifecycle method of a node being unloaded: it would free what the unload still walks.
+    if (s.destroying > 0)
+        throw InvalidOperationError("Scenes::Reset was called while scenes were being destroyed.");
     s.loadedSignal.DisconnectAll();
     s.unloadedSignal.DisconnectAll();
     s.activeChangedSignal.DisconnectAll();

@@ -63,7 +63,7 @@ public:
 
     // For tests: destroys every node at once (persistent ones too), forgets registrations, cancels
     // pending requests, disconnects the signals and starts again with an empty start-up scene. Inside a
-    // frame: InvalidOperationError.
+    // frame, or from a lifecycle method run by an unload or a reset: InvalidOperationError.
     static void Reset();
 
 private:

@@ -131,7 +131,7 @@ TEST_F(DestroyTest, ANodeBeingDestroyedCannotBeMovedOutOfItsSubtree) {
     Step();
     const Lines events = m_events.Take();
     EXPECT_EQ(Lines(events.end() - 6, events.end()), (Lines{"p.OnDisable", "c.OnDisable", "p.OnDestroy",
-                                                             "refused", "refused as a root", "c.OnDestroy"}));
+                                                            "refused", "refused as a root", "c.OnDestroy"}));
     EXPECT_FALSE(childHandle) << "the child goes with its parent";
     EXPECT_EQ(outside.GetTransform().ChildCount(), 0);
     EXPECT_TRUE(FindAll<Recorder>(IncludeInactive::Yes).empty());
@@ -139,7 +139,26 @@ TEST_F(DestroyTest, ANodeBeingDestroyedCannotBeMovedOutOfItsSubtree) {
     // The scenes unload with nothing left behind.
     SceneNode::Create("later").AddComponent<Recorder>(m_events, "later");
     FrameLoop::Reset();
-    EXPECT_EQ(m_events.Take(), (Lines{"later.Awake", "later.OnEnable", "later.OnDisable", "later.OnDestroy"}));
+    EXPECT_EQ(m_events.Take(),
+              (Lines{"later.Awake", "later.OnEnable", "later.OnDisable", "later.OnDestroy"}));
+    EXPECT_TRUE(m_capture.Lines(LogLevel::Error).empty());
+}
+
+TEST_F(DestroyTest, AResetFromALifecycleMethodOfAnUnloadIsRefused) {
+    Recorder& r = SceneNode::Create("node").AddComponent<Recorder>(m_events, "r");
+    SceneNode::Create("next").AddComponent<Recorder>(m_events, "next");
+    r.onDestroy = [this](Recorder&) {
+        try {
+            FrameLoop::Reset();
+        } catch (const InvalidOperationError&) {
+            m_events.Add("refused");
+        }
+    };
+    m_events.Take();
+    FrameLoop::Reset();
+    EXPECT_EQ(m_events.Take(),
+              (Lines{"r.OnDisable", "next.OnDisable", "r.OnDestroy", "refused", "next.OnDestroy"}));
+    EXPECT_TRUE(FindAll<Recorder>(IncludeInactive::Yes).empty());
     EXPECT_TRUE(m_capture.Lines(LogLevel::Error).empty());
 }
 
@@ -163,7 +182,8 @@ TEST_F(DestroyTest, AnUnloadThatNeverEmptiesItsSceneEndsTheRestAndLogsAnError) {
     // The limit only keeps a test without the guard from running forever.
     constexpr int kLimit = 100'000;
     const std::vector<std::pair<const char*, std::function<void()>>> cases = {
-        {"single load", [this] {
+        {"single load",
+         [this] {
              Scenes::Register("Scenes/Next", "Next", [](Scene&) {});
              Task<Scene> load = Scenes::LoadSceneAsync("Scenes/Next");
              Step();

@@ -137,7 +137,9 @@ TEST_F(LifecycleTest, OnlyOverriddenUpdatesAreCalledAndTheOrderHoldsAsComponents
         Lines expected;
     };
     const std::vector<FrameCase> frames = {
-        {"first frame", [] {}, {"r0.Start", "u-1.Update", "r0.Update", "u5.Update", "l0.LateUpdate", "r0.LateUpdate"}},
+        {"first frame",
+         [] {},
+         {"r0.Start", "u-1.Update", "r0.Update", "u5.Update", "l0.LateUpdate", "r0.LateUpdate"}},
         {"steady", [] {}, {"u-1.Update", "r0.Update", "u5.Update", "l0.LateUpdate", "r0.LateUpdate"}},
         {"disabled ones are skipped",
          [&] {
