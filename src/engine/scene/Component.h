@@ -4,7 +4,9 @@
 // Awake runs once, when the node is first active in the hierarchy, then OnEnable if enabled; OnEnable and
 // OnDisable follow each effective change of enabled-and-active. Start runs once, in the Start step of the
 // first frame in which the component is awake and enabled. Update and LateUpdate reach started, enabled
-// components of active nodes, by ExecutionOrder() and then creation order. Every lifecycle call runs with
+// components of active nodes, by ExecutionOrder() and then creation order; only components whose type
+// overrides them are called each frame (the base versions take the component off the list, so an
+// override must not call Component::Update or Component::LateUpdate). Every lifecycle call runs with
 // the component as ambient owner, so coroutines started there end with it; an exception thrown there is
 // logged and the frame goes on.
 
@@ -42,8 +44,9 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base versions only tell the frame loop that this type has no per-frame work.
+    virtual void Update() { m_noUpdate = true; }
+    virtual void LateUpdate() { m_noLateUpdate = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnRectTransformDimensionsChange() {}
@@ -67,6 +70,10 @@ private:
     bool m_live = false;  // OnEnable ran and OnDisable has not since
     bool m_started = false;
     bool m_isTransform = false;
+    bool m_noUpdate = false;      // the base Update ran
+    bool m_noLateUpdate = false;  // the base LateUpdate ran
+    bool m_inUpdateList = false;
+    bool m_inLateUpdateList = false;
     int m_executionOrder = 0;
 };
 

@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
@@ -23,8 +23,62 @@ namespace {
 
 constexpr std::size_t kStepCount = static_cast<std::size_t>(FrameStep::EndOfFrame) + 1;
 
+template <class F>
+void RunLogged(F&& fn) {
+    try {
+        fn();
+    } catch (...) {
+        Log::Exception(std::current_exception());
+    }
+}
+
+// Hooks in addition order. While the list runs, nothing in it moves: a hook removed meanwhile is only
+// flagged (and skipped), one added waits in `added` for the next frame. So a run needs no copy.
+struct Hook {
+    std::uint64_t id;
+    std::function<void()> fn;
+    bool removed = false;
+};
+
 struct HookList {
-    std::map<std::uint64_t, std::function<void()>> hooks;  // addition order
+    std::vector<Hook> hooks;
+    std::vector<Hook> added;
+    bool running = false;
+    bool anyRemoved = false;
+
+    void Add(std::uint64_t id, std::function<void()> fn) {
+        (running ? added : hooks).push_back({id, std::move(fn)});
+    }
+
+    void Remove(std::uint64_t id) {
+        for (auto it = hooks.begin(); it != hooks.end(); ++it) {
+            if (it->id != id) continue;
+            if (running) {
+                it->removed = anyRemoved = true;
+            } else {
+                hooks.erase(it);
+            }
+            return;
+        }
+        std::erase_if(added, [id](const Hook& h) { return h.id == id; });
+    }
+
+    void Run() {
+        running = true;
+        const std::size_t count = hooks.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!hooks[i].removed) RunLogged(hooks[i].fn);
+        }
+        running = false;
+        if (anyRemoved) {
+            std::erase_if(hooks, [](const Hook& h) { return h.removed; });
+            anyRemoved = false;
+        }
+        if (!added.empty()) {
+            for (Hook& h : added) hooks.push_back(std::move(h));
+            added.clear();
+        }
+    }
 };
 
 struct LoopState {
@@ -43,26 +97,10 @@ LoopState& L() {
     return *state;
 }
 
-template <class F>
-void RunLogged(F&& fn) {
-    try {
-        fn();
-    } catch (...) {
-        Log::Exception(std::current_exception());
-    }
-}
-
 void RunHooks(FrameStep step) {
-    // Over a snapshot of ids: a hook removed meanwhile is skipped, one added waits for the next frame.
+    // Held: FrameLoop::Reset cannot run in a frame, but the list must outlive its run whatever happens.
     std::shared_ptr<HookList> list = L().steps[static_cast<std::size_t>(step)];
-    std::vector<std::uint64_t> ids;
-    for (const auto& [id, fn] : list->hooks) ids.push_back(id);
-    for (std::uint64_t id : ids) {
-        auto it = list->hooks.find(id);
-        if (it == list->hooks.end()) continue;
-        std::function<void()> fn = it->second;  // the hook may remove itself
-        RunLogged(fn);
-    }
+    list->Run();
 }
 
 void RunPosted() {
@@ -132,10 +170,10 @@ Connection FrameLoop::AddHook(FrameStep step, std::function<void()> fn) {
     if (!fn) throw ArgumentError("A frame hook needs a function.");
     const std::uint64_t id = L().nextHookId++;
     std::shared_ptr<HookList> list = L().steps[static_cast<std::size_t>(step)];
-    list->hooks.emplace(id, std::move(fn));
+    list->Add(id, std::move(fn));
     std::weak_ptr<HookList> weak = list;
     return Connection([weak, id] {
-        if (auto l = weak.lock()) l->hooks.erase(id);
+        if (auto l = weak.lock()) l->Remove(id);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "engine/scene/Lifecycle.h"
 
-#include <map>
+#include <algorithm>
+#include <memory>
 #include <unordered_set>
 #include <utility>
 
@@ -16,11 +17,122 @@ namespace SceneDetail {
 
 namespace {
 
+// The components that Update (or LateUpdate) reaches, by execution order then creation order. Entries
+// are added when a component starts and merged before the next run; while a run iterates, removals
+// only clear the entry, so nothing moves under it and the run needs no copy of the list.
+struct UpdateEntry {
+    int order;
+    std::uint64_t id;
+    Component* component;  // null once removed
+
+    bool operator<(const UpdateEntry& other) const {
+        return order != other.order ? order < other.order : id < other.id;
+    }
+};
+
+struct UpdateList {
+    std::vector<UpdateEntry> entries;
+    std::vector<UpdateEntry> added;  // started since the last run
+    std::size_t cleared = 0;
+    bool running = false;
+
+    void Add(Component& c, int order) { added.push_back({order, c.InstanceId(), &c}); }
+
+    void Remove(Component& c, int order) {
+        const UpdateEntry key{order, c.InstanceId(), nullptr};
+        auto it = std::lower_bound(entries.begin(), entries.end(), key);
+        if (it != entries.end() && it->component == &c) {
+            it->component = nullptr;
+            // Compacted after the next run, or now once half the list is cleared.
+            if (++cleared * 2 > entries.size() && !running) Compact();
+            return;
+        }
+        for (auto a = added.begin(); a != added.end(); ++a) {
+            if (a->component == &c) {
+                added.erase(a);
+                return;
+            }
+        }
+    }
+
+    void Compact() {
+        if (cleared == 0) return;
+        std::erase_if(entries, [](const UpdateEntry& e) { return e.component == nullptr; });
+        cleared = 0;
+    }
+
+    void MergeAdded() {
+        if (added.empty()) return;
+        std::sort(added.begin(), added.end());
+        const bool after = entries.empty() || entries.back() < added.front();
+        const auto middle = static_cast<std::ptrdiff_t>(entries.size());
+        entries.insert(entries.end(), added.begin(), added.end());
+        if (!after) std::inplace_merge(entries.begin(), entries.begin() + middle, entries.end());
+        added.clear();
+    }
+
+    void Clear() {
+        entries.clear();
+        added.clear();
+        cleared = 0;
+    }
+};
+
+// Live nodes in creation order: ids only rise, so appending keeps the order; removal clears the entry
+// and the list is compacted once half of it is cleared.
+struct NodeEntry {
+    std::uint64_t id;
+    SceneNode* node;
+};
+
+struct PendingStart {
+    std::uint64_t id;
+    Handle<Component> component;
+};
+
+// Vectors reused from call to call, so walks over a subtree do not allocate once warm. A nested call (a
+// lifecycle method reaching back in) takes another one.
+template <class T>
+struct ScratchPool {
+    std::vector<std::unique_ptr<std::vector<T>>> spare;
+};
+
+template <class T>
+class Scratch {
+public:
+    explicit Scratch(ScratchPool<T>& pool) : m_pool(pool) {
+        if (pool.spare.empty()) {
+            m_vector = std::make_unique<std::vector<T>>();
+        } else {
+            m_vector = std::move(pool.spare.back());
+            pool.spare.pop_back();
+        }
+    }
+    ~Scratch() {
+        m_vector->clear();
+        m_pool.spare.push_back(std::move(m_vector));
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    std::vector<T>& operator*() { return *m_vector; }
+    std::vector<T>* operator->() { return m_vector.get(); }
+
+private:
+    ScratchPool<T>& m_pool;
+    std::unique_ptr<std::vector<T>> m_vector;
+};
+
 struct State {
-    std::map<std::uint64_t, SceneNode*> nodes;                       // creation order
-    std::map<std::pair<int, std::uint64_t>, Component*> behaviours;  // execution order, creation order
-    std::map<std::uint64_t, Component*> pendingStart;                // creation order
-    std::vector<Handle<SceneObject>> destroyQueue;                   // marking order
+    ScratchPool<SceneNode*> nodeScratch;
+    ScratchPool<Component*> componentScratch;
+    std::vector<NodeEntry> nodes;
+    std::size_t clearedNodes = 0;
+    UpdateList updates;
+    UpdateList lateUpdates;
+    std::vector<PendingStart> pendingStart;
+    std::vector<PendingStart> startBatch;
+    std::vector<Handle<SceneObject>> destroyQueue;  // marking order
+    std::vector<Handle<SceneObject>> destroyBatch;
     int batchDepth = 0;
     std::vector<Handle<SceneNode>> batched;
 };
@@ -29,6 +141,21 @@ struct State {
 State& S() {
     static State* state = new State();
     return *state;
+}
+
+Handle<SceneNode> Weak(SceneNode* node) { return Handle<SceneNode>(node, Unwatched{}); }
+
+void RemoveNode(SceneNode& node) {
+    State& s = S();
+    const std::uint64_t id = node.InstanceId();
+    auto it = std::lower_bound(s.nodes.begin(), s.nodes.end(), id,
+                               [](const NodeEntry& e, std::uint64_t value) { return e.id < value; });
+    if (it == s.nodes.end() || it->node != &node) return;
+    it->node = nullptr;
+    if (++s.clearedNodes > 32 && s.clearedNodes * 2 > s.nodes.size()) {
+        std::erase_if(s.nodes, [](const NodeEntry& e) { return e.node == nullptr; });
+        s.clearedNodes = 0;
+    }
 }
 
 }  // namespace
@@ -40,14 +167,23 @@ void Lifecycle::CollectPreOrder(SceneNode& node, std::vector<SceneNode*>& out) {
     for (const auto& child : node.m_children) CollectPreOrder(*child, out);
 }
 
-void Lifecycle::NodeCreated(SceneNode& node) { S().nodes.emplace(node.InstanceId(), &node); }
+void Lifecycle::NodeCreated(SceneNode& node) {
+    auto& nodes = S().nodes;
+    const NodeEntry entry{node.InstanceId(), &node};
+    if (nodes.empty() || nodes.back().id < entry.id) {
+        nodes.push_back(entry);
+    } else {
+        auto it = std::lower_bound(nodes.begin(), nodes.end(), entry.id,
+                                   [](const NodeEntry& e, std::uint64_t value) { return e.id < value; });
+        nodes.insert(it, entry);
+    }
+}
 
 void Lifecycle::ComponentAttached(Component& component) {
     if (component.m_isTransform) return;
     component.m_executionOrder = component.ExecutionOrder();
-    S().behaviours.emplace(std::make_pair(component.m_executionOrder, component.InstanceId()), &component);
     if (S().batchDepth > 0) {
-        S().batched.emplace_back(component.m_node);
+        S().batched.push_back(Weak(component.m_node));
     } else {
         SyncComponent(component);
     }
@@ -55,7 +191,7 @@ void Lifecycle::ComponentAttached(Component& component) {
 
 void Lifecycle::NodeChanged(SceneNode& node) {
     if (S().batchDepth > 0) {
-        S().batched.emplace_back(&node);
+        S().batched.push_back(Weak(&node));
     } else {
         Sync(node);
     }
@@ -64,28 +200,28 @@ void Lifecycle::NodeChanged(SceneNode& node) {
 void Lifecycle::EnabledChanged(Component& component) {
     if (component.m_isTransform) return;
     if (S().batchDepth > 0) {
-        S().batched.emplace_back(component.m_node);
+        S().batched.push_back(Weak(component.m_node));
     } else {
         SyncComponent(component);
     }
 }
 
-void Lifecycle::ChildrenChanged(SceneNode& parent) {
-    if (parent.m_destroying) return;
-    std::vector<Component*> components;
-    for (const auto& c : parent.m_components) components.push_back(c.get());
-    for (Component* c : components) {
-        if (c->m_live) Call(*c, &Component::OnChildrenChanged);
+// Over the components there now; one added by a call waits for the next change.
+void Lifecycle::CallOnComponents(SceneNode& node, Method method) {
+    if (node.m_destroying) return;
+    const std::size_t count = node.m_components.size();
+    for (std::size_t i = 1; i < count && i < node.m_components.size(); ++i) {
+        Component* c = node.m_components[i].get();
+        if (c->m_live) Call(*c, method);
     }
 }
 
+void Lifecycle::ChildrenChanged(SceneNode& parent) {
+    CallOnComponents(parent, &Component::OnChildrenChanged);
+}
+
 void Lifecycle::CallDimensionsChanged(SceneNode& node) {
-    if (node.m_destroying) return;
-    std::vector<Component*> components;
-    for (const auto& c : node.m_components) components.push_back(c.get());
-    for (Component* c : components) {
-        if (c->m_live) Call(*c, &Component::OnRectTransformDimensionsChange);
-    }
+    CallOnComponents(node, &Component::OnRectTransformDimensionsChange);
 }
 
 // ---- lifecycle calls ----
@@ -102,14 +238,14 @@ void Lifecycle::Call(Component& component, Method method) {
 }
 
 void Lifecycle::Sync(SceneNode& root) {
-    std::vector<SceneNode*> order;
-    CollectPreOrder(root, order);
-    std::vector<Component*> components;
-    for (SceneNode* node : order) {
+    Scratch<SceneNode*> order(S().nodeScratch);
+    CollectPreOrder(root, *order);
+    Scratch<Component*> components(S().componentScratch);
+    for (SceneNode* node : *order) {
         if (node->m_destroying) continue;
-        components.clear();
-        for (const auto& c : node->m_components) components.push_back(c.get());
-        for (Component* c : components) SyncComponent(*c);
+        components->clear();
+        for (const auto& c : node->m_components) components->push_back(c.get());
+        for (Component* c : *components) SyncComponent(*c);
     }
 }
 
@@ -126,7 +262,7 @@ void Lifecycle::SyncComponent(Component& c) {
     const bool wanted = c.m_enabled && c.m_node->ActiveInHierarchy();
     if (wanted && !c.m_live) {
         c.m_live = true;
-        if (!c.m_started) S().pendingStart.emplace(c.InstanceId(), &c);
+        if (!c.m_started) S().pendingStart.push_back({c.InstanceId(), Handle<Component>(&c, Unwatched{})});
         Call(c, &Component::OnEnable);
     } else if (!wanted && c.m_live) {
         c.m_live = false;
@@ -156,39 +292,55 @@ void Lifecycle::EndBatch() {
 }
 
 void Lifecycle::RunStartStep() {
+    State& s = S();
     // Components that become eligible during this step start in it too.
-    while (!S().pendingStart.empty()) {
-        auto batch = std::exchange(S().pendingStart, {});
-        for (auto& [id, c] : batch) {
-            if (c->m_started || !c->m_live || c->m_destroying) continue;
+    while (!s.pendingStart.empty()) {
+        std::swap(s.pendingStart, s.startBatch);
+        std::sort(s.startBatch.begin(), s.startBatch.end(),
+                  [](const PendingStart& a, const PendingStart& b) { return a.id < b.id; });
+        for (const PendingStart& pending : s.startBatch) {
+            Component* c = pending.component.Get();
+            if (!c || c->m_started || !c->m_live || c->m_destroying) continue;
             c->m_started = true;
+            c->m_inUpdateList = c->m_inLateUpdateList = true;
+            s.updates.Add(*c, c->m_executionOrder);
+            s.lateUpdates.Add(*c, c->m_executionOrder);
             Call(*c, &Component::Start);
         }
+        s.startBatch.clear();
     }
 }
 
-namespace {
-
-std::vector<Component*> SnapshotBehaviours(const std::map<std::pair<int, std::uint64_t>, Component*>& map) {
-    std::vector<Component*> out;
-    out.reserve(map.size());
-    for (const auto& [key, c] : map) out.push_back(c);
-    return out;
+void Lifecycle::RunUpdates(bool late) {
+    UpdateList& list = late ? S().lateUpdates : S().updates;
+    const Method method = late ? &Component::LateUpdate : &Component::Update;
+    list.MergeAdded();
+    list.running = true;
+    // Nothing is freed before the destruction step, so every entry stays valid through the run.
+    const std::size_t count = list.entries.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = list.entries[i].component;
+        if (!c || !c->m_live || c->m_destroying) continue;
+        Call(*c, method);
+        // The base version ran: this type has nothing to do each frame.
+        if ((late ? c->m_noLateUpdate : c->m_noUpdate) && list.entries[i].component == c) {
+            list.entries[i].component = nullptr;
+            ++list.cleared;
+            (late ? c->m_inLateUpdateList : c->m_inUpdateList) = false;
+        }
+    }
+    list.running = false;
+    list.Compact();
 }
 
-}  // namespace
+void Lifecycle::RunUpdateStep() { RunUpdates(false); }
 
-void Lifecycle::RunUpdateStep() {
-    // Nothing is freed before the destruction step, so the snapshot stays valid.
-    for (Component* c : SnapshotBehaviours(S().behaviours)) {
-        if (c->m_started && c->m_live && !c->m_destroying) Call(*c, &Component::Update);
-    }
-}
+void Lifecycle::RunLateUpdateStep() { RunUpdates(true); }
 
-void Lifecycle::RunLateUpdateStep() {
-    for (Component* c : SnapshotBehaviours(S().behaviours)) {
-        if (c->m_started && c->m_live && !c->m_destroying) Call(*c, &Component::LateUpdate);
-    }
+void Lifecycle::LeaveUpdateLists(Component& c) {
+    if (c.m_inUpdateList) S().updates.Remove(c, c.m_executionOrder);
+    if (c.m_inLateUpdateList) S().lateUpdates.Remove(c, c.m_executionOrder);
+    c.m_inUpdateList = c.m_inLateUpdateList = false;
 }
 
 // ---- destruction ----
@@ -200,14 +352,15 @@ void Lifecycle::MarkDestroy(SceneObject& object) {
                                     c->GetNode().Name() + "'; destroy the node.");
     }
     object.m_destroyMarked = true;
-    S().destroyQueue.emplace_back(&object);
+    S().destroyQueue.push_back(Handle<SceneObject>(&object, Unwatched{}));
 }
 
 void Lifecycle::RunDestructionStep() {
+    State& s = S();
     // Marks made while destroying (in OnDestroy, say) are taken in this step too.
-    while (!S().destroyQueue.empty()) {
-        auto batch = std::exchange(S().destroyQueue, {});
-        for (const auto& h : batch) {
+    while (!s.destroyQueue.empty()) {
+        std::swap(s.destroyQueue, s.destroyBatch);
+        for (const auto& h : s.destroyBatch) {
             SceneObject* object = h.Get();
             if (!object || object->m_destroying) continue;
             if (auto* node = dynamic_cast<SceneNode*>(object)) {
@@ -216,47 +369,73 @@ void Lifecycle::RunDestructionStep() {
                 DestroyComponentNow(static_cast<Component&>(*object));
             }
         }
+        s.destroyBatch.clear();
     }
 }
 
-void Lifecycle::DestroyNow(const std::vector<SceneNode*>& requested) {
-    std::vector<SceneNode*> roots;
+void Lifecycle::DestroyNow(const std::vector<SceneNode*>& requested, bool lifecycleCalls) {
+    State& s = S();
+    Scratch<SceneNode*> rootScratch(s.nodeScratch);
+    std::vector<SceneNode*>& roots = *rootScratch;
     for (SceneNode* r : requested) {
-        if (!r->m_destroying) roots.push_back(r);
+        if (!r->m_destroying || !lifecycleCalls) roots.push_back(r);
     }
-    std::vector<SceneNode*> nodes;
-    for (SceneNode* r : roots) CollectPreOrder(*r, nodes);
-    for (SceneNode* n : nodes) {
+    if (roots.empty()) return;
+    Scratch<SceneNode*> collectedScratch(s.nodeScratch);
+    std::vector<SceneNode*>& collected = *collectedScratch;
+    for (SceneNode* r : roots) CollectPreOrder(*r, collected);
+    for (SceneNode* n : collected) {
         n->m_destroying = n->m_destroyMarked = true;
         for (const auto& c : n->m_components) c->m_destroying = c->m_destroyMarked = true;
     }
-    auto componentsOf = [](SceneNode* n) {
-        std::vector<Component*> out;
-        for (const auto& c : n->m_components) out.push_back(c.get());
-        return out;
+    Scratch<Component*> componentScratch(s.componentScratch);
+    std::vector<Component*>& components = *componentScratch;
+    auto snapshot = [&components](SceneNode* n) -> const std::vector<Component*>& {
+        components.clear();
+        for (const auto& c : n->m_components) components.push_back(c.get());
+        return components;
     };
-    for (SceneNode* n : nodes) {
-        for (Component* c : componentsOf(n)) {
+    for (SceneNode* n : collected) {
+        for (Component* c : snapshot(n)) {
             if (c->m_live) {
                 c->m_live = false;
-                Call(*c, &Component::OnDisable);
+                if (lifecycleCalls) Call(*c, &Component::OnDisable);
             }
         }
     }
-    for (SceneNode* n : nodes) {
-        for (Component* c : componentsOf(n)) {
+    for (SceneNode* n : collected) {
+        if (!lifecycleCalls) break;
+        for (Component* c : snapshot(n)) {
             if (c->m_awoken) Call(*c, &Component::OnDestroy);
+        }
+    }
+    // A collected node ends wherever it is now: one that left its subtree (SetParent refuses, but a
+    // node must never outlive its destruction) is destroyed from where it went.
+    {
+        Scratch<SceneNode*> sortedScratch(s.nodeScratch);
+        std::vector<SceneNode*>& sorted = *sortedScratch;
+        sorted = roots;
+        std::sort(sorted.begin(), sorted.end());
+        for (SceneNode* n : collected) {
+            SceneNode* top = n;
+            while (top->m_parent && top->m_parent->m_destroying) top = top->m_parent;
+            if (!std::binary_search(sorted.begin(), sorted.end(), top)) {
+                roots.push_back(top);
+                sorted.insert(std::upper_bound(sorted.begin(), sorted.end(), top), top);
+            }
         }
     }
     // Owned frames unwind here, with every object of the subtree still valid. They may add objects to
     // the subtree; those end too.
+    Scratch<SceneNode*> nodeScratch(s.nodeScratch);
+    std::vector<SceneNode*>& nodes = *nodeScratch;
     for (bool endedAny = true; endedAny;) {
         endedAny = false;
         nodes.clear();
         for (SceneNode* r : roots) CollectPreOrder(*r, nodes);
         for (SceneNode* n : nodes) {
             n->m_destroying = true;
-            for (Component* c : componentsOf(n)) {
+            for (Component* c : snapshot(n)) {
                 c->m_destroying = true;
                 if (c->IsAlive()) {
                     c->EndSceneLifetime();
@@ -291,6 +470,16 @@ void Lifecycle::DiscardUnattached(SceneNode& root) {
     }
 }
 
+void Lifecycle::UnregisterTree(SceneNode& root) {
+    std::vector<SceneNode*> nodes;
+    CollectPreOrder(root, nodes);
+    for (SceneNode* n : nodes) {
+        n->m_destroying = n->m_destroyMarked = true;
+        for (const auto& c : n->m_components) c->m_destroying = c->m_destroyMarked = true;
+        Unregister(*n);
+    }
+}
+
 void Lifecycle::DestroyComponentNow(Component& c) {
     c.m_destroying = c.m_destroyMarked = true;
     if (c.m_live) {
@@ -299,10 +488,8 @@ void Lifecycle::DestroyComponentNow(Component& c) {
     }
     if (c.m_awoken) Call(c, &Component::OnDestroy);
     c.EndSceneLifetime();
-    S().behaviours.erase({c.m_executionOrder, c.InstanceId()});
-    S().pendingStart.erase(c.InstanceId());
-    c.m_anchor->description = c.Describe();
-    c.m_anchor->object = nullptr;
+    LeaveUpdateLists(c);
+    c.ReleaseHandles(true);
     auto& list = c.m_node->m_components;
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->get() == &c) {
@@ -315,30 +502,33 @@ void Lifecycle::DestroyComponentNow(Component& c) {
 }
 
 void Lifecycle::Unregister(SceneNode& node) {
-    S().nodes.erase(node.InstanceId());
+    RemoveNode(node);
     for (const auto& c : node.m_components) {
-        if (!c->m_isTransform) S().behaviours.erase({c->m_executionOrder, c->InstanceId()});
-        S().pendingStart.erase(c->InstanceId());
-        c->m_anchor->description = c->Describe();
-        c->m_anchor->object = nullptr;
+        LeaveUpdateLists(*c);
+        c->ReleaseHandles(true);
     }
-    node.m_anchor->description = node.Describe();
-    node.m_anchor->object = nullptr;
+    node.ReleaseHandles(true);
 }
 
 std::vector<SceneNode*> Lifecycle::LiveNodes() {
     std::vector<SceneNode*> out;
-    out.reserve(S().nodes.size());
-    for (const auto& [id, n] : S().nodes) out.push_back(n);
+    out.reserve(S().nodes.size() - S().clearedNodes);
+    for (const NodeEntry& e : S().nodes) {
+        if (e.node) out.push_back(e.node);
+    }
     return out;
 }
 
 void Lifecycle::Reset() {
     State& s = S();
     s.nodes.clear();
-    s.behaviours.clear();
+    s.clearedNodes = 0;
+    s.updates.Clear();
+    s.lateUpdates.Clear();
     s.pendingStart.clear();
+    s.startBatch.clear();
     s.destroyQueue.clear();
+    s.destroyBatch.clear();
     s.batched.clear();
     s.batchDepth = 0;
 }

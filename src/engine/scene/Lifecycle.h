@@ -53,10 +53,14 @@ public:
     static void EndBatch();
 
     static void MarkDestroy(SceneObject& object);
-    // Destroys at once, as the destruction step does: for unloads, rollbacks and resets.
-    static void DestroyNow(const std::vector<SceneNode*>& roots);
+    // Destroys at once, as the destruction step does: for unloads, rollbacks and resets. Without
+    // lifecycle calls (an unload that cannot finish), nodes already being destroyed are taken too and
+    // no OnDisable or OnDestroy runs.
+    static void DestroyNow(const std::vector<SceneNode*>& roots, bool lifecycleCalls = true);
     // For a subtree that was never attached nor awoken: ends and unregisters it; the caller frees it.
     static void DiscardUnattached(SceneNode& root);
+    // Unregisters a subtree without ending anything: the last resort of an unload that cannot finish.
+    static void UnregisterTree(SceneNode& root);
 
     static void RunStartStep();
     static void RunUpdateStep();
@@ -72,6 +76,9 @@ public:
 private:
     using Method = void (Component::*)();
     static void Call(Component& component, Method method);
+    static void CallOnComponents(SceneNode& node, Method method);
+    static void RunUpdates(bool late);
+    static void LeaveUpdateLists(Component& component);
     static void Sync(SceneNode& root);
     static void SyncComponent(Component& component);
     static void DestroyComponentNow(Component& component);

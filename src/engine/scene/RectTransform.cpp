@@ -1,7 +1,8 @@
 #include "engine/scene/RectTransform.h"
 
-#include <map>
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/SceneNode.h"
@@ -13,9 +14,21 @@ namespace {
 constexpr Vector2 kDefaultScreenSize{1920.0f, 1080.0f};
 Vector2 g_screenSize = kDefaultScreenSize;
 
-// Rectangles to compare in the next layout step, in creation order.
-std::map<std::uint64_t, Handle<RectTransform>>& Dirty() {
-    static auto* dirty = new std::map<std::uint64_t, Handle<RectTransform>>();
+struct DirtyRect {
+    std::uint64_t id;
+    Handle<RectTransform> rect;
+};
+
+// Rectangles to compare in the next layout step (sorted into creation order there). A rectangle is in
+// the list at most once per epoch; each dispatch and reset starts a new one.
+struct DirtyList {
+    std::vector<DirtyRect> queued;
+    std::vector<DirtyRect> batch;
+    std::uint64_t epoch = 1;
+};
+
+DirtyList& Dirty() {
+    static auto* dirty = new DirtyList();
     return *dirty;
 }
 
@@ -103,16 +116,24 @@ void RectTransform::MarkDimensionsDirty() {
         m_lastRect = Rect();
         m_hasLastRect = true;
     }
-    Dirty().emplace(InstanceId(), Handle<RectTransform>(this));
-    for (Transform* child : Children()) {
-        if (auto* rect = dynamic_cast<RectTransform*>(child)) rect->MarkDimensionsDirty();
+    DirtyList& dirty = Dirty();
+    if (m_dirtyEpoch != dirty.epoch) {
+        m_dirtyEpoch = dirty.epoch;
+        dirty.queued.push_back({InstanceId(), Handle<RectTransform>(this, SceneDetail::Unwatched{})});
+    }
+    for (const auto& child : GetNode().m_children) {
+        if (auto* rect = child->GetRectTransform()) rect->MarkDimensionsDirty();
     }
 }
 
 void RectTransform::DispatchDimensionChanges() {
-    auto dirty = std::exchange(Dirty(), {});
-    for (auto& [id, handle] : dirty) {
-        RectTransform* rect = handle.Get();
+    DirtyList& dirty = Dirty();
+    std::swap(dirty.queued, dirty.batch);
+    ++dirty.epoch;  // marks made by the calls below wait for the next layout step
+    std::sort(dirty.batch.begin(), dirty.batch.end(),
+              [](const DirtyRect& a, const DirtyRect& b) { return a.id < b.id; });
+    for (const DirtyRect& entry : dirty.batch) {
+        RectTransform* rect = entry.rect.Get();
         if (!rect) continue;
         const Engine::Rect now = rect->Rect();
         if (rect->m_hasLastRect && now == rect->m_lastRect) continue;
@@ -120,10 +141,14 @@ void RectTransform::DispatchDimensionChanges() {
         rect->m_hasLastRect = true;
         SceneDetail::Lifecycle::CallDimensionsChanged(rect->GetNode());
     }
+    dirty.batch.clear();
 }
 
 void RectTransform::ResetForTests() {
-    Dirty().clear();
+    DirtyList& dirty = Dirty();
+    dirty.queued.clear();
+    dirty.batch.clear();
+    ++dirty.epoch;
     g_screenSize = kDefaultScreenSize;
 }
 

@@ -3,6 +3,7 @@
 // size delta. Its local x and y follow from those, so they move when the parent's rectangle changes.
 
 #include <array>
+#include <cstdint>
 
 #include "engine/scene/Transform.h"
 
@@ -60,6 +61,7 @@ private:
     Vector2 m_sizeDelta{100.0f, 100.0f};
     float m_localZ = 0.0f;
     bool m_hasLastRect = false;
+    std::uint64_t m_dirtyEpoch = 0;  // queued for the layout step of this epoch
     Engine::Rect m_lastRect;
 };
 

@@ -12,6 +12,7 @@ using SceneDetail::Lifecycle;
 SceneNode::SceneNode(std::string name, std::unique_ptr<Transform> transform) : m_name(std::move(name)) {
     transform->m_node = this;
     transform->m_isTransform = true;
+    m_components.reserve(2);  // most nodes get one component besides the Transform
     m_components.push_back(std::move(transform));
 }
 

@@ -143,6 +143,8 @@ private:
     friend class SceneDetail::Lifecycle;
 
     SceneNode(std::string name, std::unique_ptr<Transform> transform);
+    // Its teardown has begun (OnDisable and OnDestroy of its destruction run from here on).
+    bool BeingDestroyed() const { return m_destroying; }
     static SceneNode& CreateWith(std::string name, SceneNode* parent, std::unique_ptr<Transform> transform);
 
     // clone is null for a component type that cannot be copied.

@@ -1,10 +1,10 @@
 #pragma once
 // SceneObject: what nodes and components share — an owner of coroutine frames (Lifetime), a creation
-// number, and the anchor that weak handles watch.
+// number, and the handle slot that weak handles check.
 
 #include <cstdint>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/task/Lifetime.h"
 
@@ -16,11 +16,30 @@ namespace SceneDetail {
 
 class Lifecycle;
 
-// Shared by an object and every handle to it; cleared when the object's memory is freed.
-struct HandleAnchor {
-    SceneObject* object = nullptr;
-    std::string description;  // for the error of a dead handle
+// One per live object, reused after it is freed. Freeing bumps the generation, so every handle made
+// before reads as empty, whoever takes the slot next.
+struct HandleSlot {
+    std::uint32_t generation = 1;
+    // A handle that may throw was made: the description is kept for the error of a dead handle.
+    bool watched = false;
+    std::uint32_t describedGeneration = 0;
+    std::string description;
 };
+
+struct HandleSlots {
+    std::vector<HandleSlot> slots;
+    std::vector<std::uint32_t> free;
+};
+
+// Never destroyed: objects still alive at exit must not outlive the table.
+inline HandleSlots& Slots() {
+    static HandleSlots* table = new HandleSlots();
+    return *table;
+}
+
+// Selects the constructor of Handle the layer uses for its own queues: such handles never throw, so
+// they keep no description.
+struct Unwatched {};
 
 }  // namespace SceneDetail
 
@@ -36,7 +55,7 @@ public:
 
 protected:
     SceneObject();
-    // A copy is a new object: new number, new anchor, not marked.
+    // A copy is a new object: new number, new handle slot, not marked.
     SceneObject(const SceneObject&);
     SceneObject& operator=(const SceneObject&) = delete;
     ~SceneObject() override;
@@ -51,9 +70,13 @@ private:
     friend class SceneNode;
 
     void EndSceneLifetime() { EndLifetime(); }
+    // Handles go empty. With describe, a watched slot keeps the description first. Idempotent.
+    void ReleaseHandles(bool describe);
 
-    std::shared_ptr<SceneDetail::HandleAnchor> m_anchor;
     std::uint64_t m_id;
+    std::uint32_t m_slot;
+    std::uint32_t m_generation;
+    bool m_released = false;
     bool m_destroyMarked = false;
     // Teardown has begun: no more lifecycle calls except the ones of destruction.
     bool m_destroying = false;

@@ -9,6 +9,7 @@
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
+#include "engine/scene/FrameLoop.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/SceneData.h"
 #include "engine/scene/SceneNode.h"
@@ -54,6 +55,7 @@ struct Scenes::State {
     SceneData* building = nullptr;   // its builder is running
     SceneData* loading = nullptr;    // being loaded, not yet activated
     SceneData* unloading = nullptr;  // its Unloaded signal is running
+    int destroying = 0;              // DestroyRoots calls under way
     std::deque<std::shared_ptr<Request>> requests;
     Signal<Scene, SceneMode> loadedSignal;
     Signal<Scene> unloadedSignal;
@@ -325,13 +327,63 @@ void Scenes::CarryOutUnload(Request& request) {
     request.unloaded.TrySetResult();
 }
 
-void Scenes::UnloadData(SceneData& data, bool notify) {
-    // Nodes made while the scene is being destroyed go too.
-    while (!data.roots.empty()) {
-        std::vector<SceneNode*> roots;
-        for (const auto& root : data.roots) roots.push_back(root.get());
+void Scenes::DestroyRoots(SceneData& data) {
+    // Nodes made while the scene is being destroyed go too. Every pass must destroy the roots it was
+    // given, and a scene whose nodes keep making new ones gets a bounded number of passes; then the rest
+    // is ended without lifecycle calls, so an unload always finishes.
+    constexpr int kMaxPasses = 64;
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(S().destroying);
+    std::vector<SceneNode*> roots;
+    std::vector<std::uint64_t> ids;
+    for (int pass = 0; !data.roots.empty(); ++pass) {
+        if (pass == kMaxPasses) {
+            Log::Error("The scene '" + data.name + "' kept making nodes while it was destroyed; " +
+                       std::to_string(data.roots.size()) +
+                       " roots were ended without their lifecycle calls.");
+            ForceEnd(data);
+            return;
+        }
+        roots.clear();
+        ids.clear();
+        for (const auto& root : data.roots) {
+            roots.push_back(root.get());
+            ids.push_back(root->InstanceId());
+        }
+        std::sort(ids.begin(), ids.end());
         Lifecycle::DestroyNow(roots);
+        std::size_t stuck = 0;
+        for (const auto& root : data.roots) {
+            if (std::binary_search(ids.begin(), ids.end(), root->InstanceId())) ++stuck;
+        }
+        if (stuck > 0) {
+            Log::Error("The scene '" + data.name + "' could not destroy " + std::to_string(stuck) +
+                       " of its roots; they were ended without their lifecycle calls.");
+            ForceEnd(data);
+            return;
+        }
     }
+}
+
+void Scenes::ForceEnd(SceneData& data) {
+    // Ending lifetimes runs owned frames, which may still add roots; those are taken in the next round,
+    // and after the last round the remaining memory is freed as it is.
+    constexpr int kMaxRounds = 8;
+    std::vector<SceneNode*> roots;
+    for (int round = 0; round < kMaxRounds && !data.roots.empty(); ++round) {
+        roots.clear();
+        for (const auto& root : data.roots) roots.push_back(root.get());
+        Lifecycle::DestroyNow(roots, false);
+    }
+    std::vector<std::unique_ptr<SceneNode>> rest = std::exchange(data.roots, {});
+    for (auto& root : rest) Lifecycle::UnregisterTree(*root);
+}
+
+void Scenes::UnloadData(SceneData& data, bool notify) {
+    DestroyRoots(data);
     State& s = S();
     auto it = std::find_if(s.loaded.begin(), s.loaded.end(), [&](const auto& d) { return d.get() == &data; });
     std::unique_ptr<SceneData> owned = std::move(*it);
@@ -344,7 +396,11 @@ void Scenes::UnloadData(SceneData& data, bool notify) {
 }
 
 void Scenes::Reset() {
+    if (FrameLoop::InFrame()) throw InvalidOperationError("Scenes::Reset was called inside a frame.");
     State& s = S();
+    // From a lifecycle method of a node being unloaded: it would free what the unload still walks.
+    if (s.destroying > 0)
+        throw InvalidOperationError("Scenes::Reset was called while scenes were being destroyed.");
     s.loadedSignal.DisconnectAll();
     s.unloadedSignal.DisconnectAll();
     s.activeChangedSignal.DisconnectAll();
@@ -359,11 +415,7 @@ void Scenes::Reset() {
         }
     }
     while (!s.loaded.empty()) UnloadData(*s.loaded.front(), false);
-    while (!s.persistent->roots.empty()) {
-        std::vector<SceneNode*> roots;
-        for (const auto& root : s.persistent->roots) roots.push_back(root.get());
-        Lifecycle::DestroyNow(roots);
-    }
+    DestroyRoots(*s.persistent);
     s.registry.clear();
     s.building = nullptr;
     s.loading = nullptr;

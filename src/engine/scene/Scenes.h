@@ -62,7 +62,8 @@ public:
     static void ProcessRequests();
 
     // For tests: destroys every node at once (persistent ones too), forgets registrations, cancels
-    // pending requests, disconnects the signals and starts again with an empty start-up scene.
+    // pending requests, disconnects the signals and starts again with an empty start-up scene. Inside a
+    // frame, or from a lifecycle method run by an unload or a reset: InvalidOperationError.
     static void Reset();
 
 private:
@@ -80,6 +81,9 @@ private:
     static void CarryOutLoad(Request& request);
     static void CarryOutUnload(Request& request);
     static void UnloadData(SceneDetail::SceneData& data, bool notify);
+    // Destroys every root; never loops forever (see Scenes.cpp).
+    static void DestroyRoots(SceneDetail::SceneData& data);
+    static void ForceEnd(SceneDetail::SceneData& data);
     static void SetActiveData(SceneDetail::SceneData& data);
     static void MoveRoot(SceneNode& root, SceneDetail::SceneData& target);
 };

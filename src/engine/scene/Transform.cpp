@@ -29,6 +29,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SceneNode& node = GetNode();
     SceneNode* newParent = parent ? &parent->GetNode() : nullptr;
     if (newParent == node.m_parent) return;
+    if (node.BeingDestroyed()) {
+        // Its subtree is being torn down; a node taken out of it would outlive its destruction.
+        throw InvalidOperationError("Cannot move '" + node.Name() + "': it is being destroyed.");
+    }
     if (parent && parent->IsChildOf(*this)) {
         throw InvalidOperationError("Cannot parent '" + node.Name() + "' under '" + newParent->Name() +
                                     "', which is the node itself or one of its descendants.");

@@ -15,7 +15,8 @@ public:
     Transform* Parent() const;
     Transform& Root() const;
     // worldPositionStays keeps the world pose; otherwise the local values are kept. A null parent makes
-    // the node a root of its scene. The node itself or one of its descendants: InvalidOperationError.
+    // the node a root of its scene. The node itself or one of its descendants, or a node being destroyed
+    // (from OnDisable or OnDestroy in its teardown): InvalidOperationError.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int ChildCount() const;
     Transform& GetChild(int index) const;  // out of range: ArgumentOutOfRangeError

@@ -2,7 +2,9 @@
 #include <optional>
 
 #include "SceneTestFixture.h"
+#include "engine/scene/Find.h"
 #include "engine/scene/Handle.h"
+#include "engine/scene/Scenes.h"
 #include "engine/task/Task.h"
 #include "engine/task/Waits.h"
 
@@ -101,6 +103,108 @@ TEST_F(DestroyTest, MarksMadeWhileDestroyingAreTakenInTheSameStep) {
     const Lines events = m_events.Take();
     EXPECT_EQ(Lines(events.end() - 4, events.end()),
               (Lines{"first.OnDisable", "first.OnDestroy", "second.OnDisable", "second.OnDestroy"}));
+}
+
+TEST_F(DestroyTest, ANodeBeingDestroyedCannotBeMovedOutOfItsSubtree) {
+    SceneNode& parent = SceneNode::Create("parent");
+    Recorder& p = parent.AddComponent<Recorder>(m_events, "p");
+    SceneNode& child = SceneNode::Create("child", &parent);
+    child.AddComponent<Recorder>(m_events, "c");
+    SceneNode& outside = SceneNode::Create("outside");
+    Handle<SceneNode> childHandle = &child;
+    p.onDestroy = [&](Recorder&) {
+        try {
+            child.GetTransform().SetParent(&outside.GetTransform());
+        } catch (const InvalidOperationError&) {
+            m_events.Add("refused");
+        }
+        try {
+            child.GetTransform().SetParent(nullptr);
+        } catch (const InvalidOperationError&) {
+            m_events.Add("refused as a root");
+        }
+    };
+    Step();
+    m_events.Take();
+
+    Destroy(parent);
+    Step();
+    const Lines events = m_events.Take();
+    EXPECT_EQ(Lines(events.end() - 6, events.end()), (Lines{"p.OnDisable", "c.OnDisable", "p.OnDestroy",
+                                                            "refused", "refused as a root", "c.OnDestroy"}));
+    EXPECT_FALSE(childHandle) << "the child goes with its parent";
+    EXPECT_EQ(outside.GetTransform().ChildCount(), 0);
+    EXPECT_TRUE(FindAll<Recorder>(IncludeInactive::Yes).empty());
+
+    // The scenes unload with nothing left behind.
+    SceneNode::Create("later").AddComponent<Recorder>(m_events, "later");
+    FrameLoop::Reset();
+    EXPECT_EQ(m_events.Take(),
+              (Lines{"later.Awake", "later.OnEnable", "later.OnDisable", "later.OnDestroy"}));
+    EXPECT_TRUE(m_capture.Lines(LogLevel::Error).empty());
+}
+
+TEST_F(DestroyTest, AResetFromALifecycleMethodOfAnUnloadIsRefused) {
+    Recorder& r = SceneNode::Create("node").AddComponent<Recorder>(m_events, "r");
+    SceneNode::Create("next").AddComponent<Recorder>(m_events, "next");
+    r.onDestroy = [this](Recorder&) {
+        try {
+            FrameLoop::Reset();
+        } catch (const InvalidOperationError&) {
+            m_events.Add("refused");
+        }
+    };
+    m_events.Take();
+    FrameLoop::Reset();
+    EXPECT_EQ(m_events.Take(),
+              (Lines{"r.OnDisable", "next.OnDisable", "r.OnDestroy", "refused", "next.OnDestroy"}));
+    EXPECT_TRUE(FindAll<Recorder>(IncludeInactive::Yes).empty());
+    EXPECT_TRUE(m_capture.Lines(LogLevel::Error).empty());
+}
+
+// Makes a new root like itself in the active scene whenever it is destroyed, up to a limit.
+class Regrower : public Component {
+public:
+    explicit Regrower(int& left) : m_left(&left) {}
+
+protected:
+    void OnDestroy() override {
+        if (*m_left == 0) return;
+        --*m_left;
+        SceneNode::Create("regrown").AddComponent<Regrower>(*m_left);
+    }
+
+private:
+    int* m_left;
+};
+
+TEST_F(DestroyTest, AnUnloadThatNeverEmptiesItsSceneEndsTheRestAndLogsAnError) {
+    // The limit only keeps a test without the guard from running forever.
+    constexpr int kLimit = 100'000;
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"single load",
+         [this] {
+             Scenes::Register("Scenes/Next", "Next", [](Scene&) {});
+             Task<Scene> load = Scenes::LoadSceneAsync("Scenes/Next");
+             Step();
+             EXPECT_EQ(load.Status(), TaskStatus::Succeeded);
+         }},
+        {"reset", [] { FrameLoop::Reset(); }},
+    };
+    for (const auto& [name, unload] : cases) {
+        SCOPED_TRACE(name);
+        int left = kLimit;
+        SceneNode::Create("seed").AddComponent<Regrower>(left);
+        const std::size_t errorsBefore = m_capture.Lines(LogLevel::Error).size();
+        unload();
+        EXPECT_GT(left, kLimit - 1000) << "the unload gives up long before the limit";
+        EXPECT_TRUE(FindAll<Regrower>(IncludeInactive::Yes).empty());
+        const Lines errors = m_capture.Lines(LogLevel::Error);
+        ASSERT_EQ(errors.size(), errorsBefore + 1);
+        EXPECT_EQ(errors.back().rfind("The scene 'Untitled' kept making nodes while it was destroyed", 0), 0u)
+            << errors.back();
+        FrameLoop::Reset();
+    }
 }
 
 // Parks until cancelled; its guard reports when the frame's locals go.

@@ -101,19 +101,48 @@ TEST_F(FrameLoopTest, HooksAndPostedOperationsAreLoggedOnFailureAndNeverRunEarly
     EXPECT_EQ(ExceptionLines().size(), 2u);
 }
 
-TEST_F(FrameLoopTest, RunFrameInsideAFrameIsRefused) {
-    bool refused = false;
-    auto nested = FrameLoop::AddHook(FrameStep::Update, [&] {
-        try {
-            FrameLoop::RunFrame(0.1f);
-        } catch (const InvalidOperationError&) {
-            refused = true;
-        }
+TEST_F(FrameLoopTest, RunFrameAndResetsInsideAFrameAreRefused) {
+    const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+        {"RunFrame", [] { FrameLoop::RunFrame(0.1f); }},
+        {"FrameLoop::Reset", [] { FrameLoop::Reset(); }},
+        {"Scenes::Reset", [] { Scenes::Reset(); }},
+    };
+    for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(name);
+        Handle<SceneNode> node = &SceneNode::Create("node");
+        bool refused = false;
+        auto nested = FrameLoop::AddHook(FrameStep::Update, [&] {
+            try {
+                call();
+            } catch (const InvalidOperationError&) {
+                refused = true;
+            }
+        });
+        Step();
+        EXPECT_TRUE(refused);
+        EXPECT_TRUE(node) << "nothing was reset";
+        EXPECT_EQ(Time::FrameCount(), 1);
+        EXPECT_FALSE(FrameLoop::InFrame());
+        nested.Dispose();
+        FrameLoop::Reset();
+    }
+}
+
+TEST_F(FrameLoopTest, AHookRemovedDuringItsStepIsSkippedAndOneAddedWaitsForTheNextFrame) {
+    Connection second;
+    Connection added;
+    Connection first = FrameLoop::AddHook(FrameStep::Update, [&] {
+        m_events.Add("first");
+        first.Dispose();  // removes itself while it runs
+        second.Dispose();
+        added = FrameLoop::AddHook(FrameStep::Update, [this] { m_events.Add("added"); });
     });
+    second = FrameLoop::AddHook(FrameStep::Update, [this] { m_events.Add("second"); });
+    auto third = FrameLoop::AddHook(FrameStep::Update, [this] { m_events.Add("third"); });
     Step();
-    EXPECT_TRUE(refused);
-    EXPECT_EQ(Time::FrameCount(), 1);
-    EXPECT_FALSE(FrameLoop::InFrame());
+    EXPECT_EQ(m_events.Take(), (Lines{"first", "third"}));
+    Step();
+    EXPECT_EQ(m_events.Take(), (Lines{"third", "added"}));
 }
 
 TEST_F(FrameLoopTest, ResetDestroysEveryNodeIncludingPersistentOnes) {

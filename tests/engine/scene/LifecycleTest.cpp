@@ -90,6 +90,86 @@ TEST_F(LifecycleTest, UpdateRunsByExecutionOrderThenCreationOrderAndSkipsInactiv
                      "s-5.LateUpdate", "s0.LateUpdate", "f0.LateUpdate", "f10.LateUpdate"}));
 }
 
+// Overrides only one of Update and LateUpdate, or neither.
+class Partial : public Component {
+public:
+    enum class Kind { UpdateOnly, LateOnly, Neither };
+    Partial(EventLog& log, std::string name, Kind kind, int order)
+        : m_log(&log), m_name(std::move(name)), m_kind(kind), m_order(order) {}
+    int ExecutionOrder() const override { return m_order; }
+
+protected:
+    void Update() override {
+        if (m_kind == Kind::UpdateOnly) {
+            m_log->Add(m_name + ".Update");
+        } else {
+            Component::Update();
+        }
+    }
+    void LateUpdate() override {
+        if (m_kind == Kind::LateOnly) {
+            m_log->Add(m_name + ".LateUpdate");
+        } else {
+            Component::LateUpdate();
+        }
+    }
+
+private:
+    EventLog* m_log;
+    std::string m_name;
+    Kind m_kind;
+    int m_order;
+};
+
+TEST_F(LifecycleTest, OnlyOverriddenUpdatesAreCalledAndTheOrderHoldsAsComponentsComeAndGo) {
+    using Kind = Partial::Kind;
+    SceneNode& node = SceneNode::Create("node");
+    node.AddComponent<Partial>(m_events, "u5", Kind::UpdateOnly, 5);
+    Partial& late = node.AddComponent<Partial>(m_events, "l0", Kind::LateOnly, 0);
+    node.AddComponent<Partial>(m_events, "n0", Kind::Neither, 0);
+    Recorder& r = node.AddComponent<Recorder>(m_events, "r0");
+    Partial& u1 = node.AddComponent<Partial>(m_events, "u-1", Kind::UpdateOnly, -1);
+    m_events.Take();
+
+    struct FrameCase {
+        const char* what;
+        std::function<void()> before;
+        Lines expected;
+    };
+    const std::vector<FrameCase> frames = {
+        {"first frame",
+         [] {},
+         {"r0.Start", "u-1.Update", "r0.Update", "u5.Update", "l0.LateUpdate", "r0.LateUpdate"}},
+        {"steady", [] {}, {"u-1.Update", "r0.Update", "u5.Update", "l0.LateUpdate", "r0.LateUpdate"}},
+        {"disabled ones are skipped",
+         [&] {
+             late.SetEnabled(false);
+             u1.SetEnabled(false);
+         },
+         {"r0.Update", "u5.Update", "r0.LateUpdate"}},
+        {"and come back in their place",
+         [&] {
+             late.SetEnabled(true);
+             u1.SetEnabled(true);
+         },
+         {"u-1.Update", "r0.Update", "u5.Update", "l0.LateUpdate", "r0.LateUpdate"}},
+        {"a destroyed one leaves, a new one joins by its order",
+         [&] {
+             Destroy(r);
+             node.AddComponent<Partial>(m_events, "u0", Kind::UpdateOnly, 0);
+             node.AddComponent<Partial>(m_events, "u-9", Kind::UpdateOnly, -9);
+         },
+         {"u-9.Update", "u-1.Update", "r0.Update", "u0.Update", "u5.Update", "l0.LateUpdate", "r0.LateUpdate",
+          "r0.OnDisable", "r0.OnDestroy"}},
+        {"after it", [] {}, {"u-9.Update", "u-1.Update", "u0.Update", "u5.Update", "l0.LateUpdate"}},
+    };
+    for (const auto& frame : frames) {
+        frame.before();
+        Step();
+        EXPECT_EQ(m_events.Take(), frame.expected) << frame.what;
+    }
+}
+
 TEST_F(LifecycleTest, BatchHoldsLifecycleUntilTheSubtreeIsCompleteThenRunsPreOrder) {
     SceneNode& existing = SceneNode::Create("existing");
     int childrenSeenInAwake = -1;
