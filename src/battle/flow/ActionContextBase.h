@@ -3,6 +3,7 @@
 // walked in registration order.
 
 #include <memory>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <utility>
@@ -55,9 +56,14 @@ public:
     // The action registered under exactly T (a base class or an interface finds nothing).
     template <class T>
     T* GetAction() const {
-        auto found = m_index.find(std::type_index(typeid(T)));
-        if (found == m_index.end()) return nullptr;
-        return static_cast<T*>(m_executeActions[found->second].second.get());
+        // Only an action class can be the exact class of a registered action.
+        if constexpr (!std::is_base_of_v<IAction<TContext>, T>) {
+            return nullptr;
+        } else {
+            auto found = m_index.find(std::type_index(typeid(T)));
+            if (found == m_index.end()) return nullptr;
+            return static_cast<T*>(m_executeActions[found->second].second.get());
+        }
     }
     IAction<TContext>* GetAction(std::type_index key) const {
         auto found = m_index.find(key);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -60,7 +61,11 @@ public:
 
     template <class T>
     T* GetAction() const {
-        return static_cast<T*>(FindAction(std::type_index(typeid(T))));
+        if constexpr (!std::is_base_of_v<IAction<BattleActionContext>, T>) {
+            return nullptr;
+        } else {
+            return static_cast<T*>(FindAction(std::type_index(typeid(T))));
+        }
     }
 
 protected:
