@@ -15,7 +15,9 @@ public:
     Engine::Task<> ExecuteTask(std::string icon, std::string text, float displayTime, std::string seID) override {
         auto* panel = UI::NotificationUI::Instance();
         if (!panel) co_return;
-        co_await panel->ExecuteTask(std::move(icon), std::move(text), displayTime, std::move(seID));
+        // Built before the co_await: temporaries inside its expression may be destroyed twice.
+        Engine::Task<> show = panel->ExecuteTask(std::move(icon), std::move(text), displayTime, std::move(seID));
+        co_await std::move(show);
     }
 };
 
@@ -62,9 +64,11 @@ Engine::Task<> CommunicationAction::ShowTask(std::shared_ptr<CardAbilityReaction
         CommunicationAction* self;
         ~Clear() { self->m_currentShowAbilityReactionData.reset(); }
     } clear{this};
-    co_await m_display->ExecuteTask(reactionData ? reactionData->NotificationIconAddress() : std::string(),
-                                    reactionData ? reactionData->NotificationText() : std::string(), k_displaySec,
-                                    k_supportInvoke);
+    std::string icon = reactionData ? reactionData->NotificationIconAddress() : std::string();
+    std::string text = reactionData ? reactionData->NotificationText() : std::string();
+    // Built before the co_await: temporaries inside its expression may be destroyed twice.
+    Engine::Task<> show = m_display->ExecuteTask(std::move(icon), std::move(text), k_displaySec, k_supportInvoke);
+    co_await std::move(show);
 }
 
 }  // namespace Zelt::App::Battle
