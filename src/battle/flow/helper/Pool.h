@@ -14,8 +14,10 @@ public:
     virtual ~PoolBase() = default;
 };
 
+// One instance of T per process, made on first use (the typed base; a template cannot share the
+// plain base's name).
 template <class T>
-class PoolBase_ : public PoolBase {
+class PoolBaseOf : public PoolBase {
 public:
     static T& Instance() {
         static T s_selfInstance;
@@ -31,7 +33,7 @@ public:
 };
 
 template <class T>
-class Pool : public PoolBase_<T> {
+class Pool : public PoolBaseOf<T> {
 public:
     // The pool keeps returned objects until they are rented again.
     void ReturnInstance(std::unique_ptr<IPoolable<T>> instance) {
