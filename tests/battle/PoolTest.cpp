@@ -45,3 +45,40 @@ TEST(Pool, ObjectsComeBackByTheirOwnTypeFirstInFirstOut) {
 
 }  // namespace
 }  // namespace Zelt::App::Battle::Helper
+
+#include "battle/flow/helper/ActionTimer.h"
+#include "engine/testkit/TestApp.h"
+
+namespace Zelt::App::Battle::Helper {
+namespace {
+
+TEST(ActionTimer, AWaitNeedsUpdatesAndPausesHoldIt) {
+    Engine::Test::TestApp app{{.seed = 7}};
+    ActionTimer timer;
+    EXPECT_EQ(timer.Rate(), 0.0f);
+    Engine::CancellationTokenSource ct;
+    auto zero = timer.Wait(ct.Token(), 0.0f);
+    app.StepFrames(2);
+    EXPECT_FALSE(zero.IsDone());  // not updated yet
+    timer.Update(0.0f);
+    app.StepFrames(1);
+    EXPECT_TRUE(zero.IsDone());
+    EXPECT_FALSE(timer.IsWait());
+
+    auto wait = timer.Wait(ct.Token(), 1.0f);
+    timer.Update(0.5f);
+    EXPECT_EQ(timer.Rate(), 0.5f);
+    timer.Pause(true);
+    timer.Update(0.75f);
+    app.StepFrames(1);
+    EXPECT_FALSE(wait.IsDone());
+    timer.Pause(false);
+    timer.Update(0.75f);
+    EXPECT_EQ(timer.Rate(), 1.0f);
+    app.StepFrames(1);
+    EXPECT_TRUE(wait.IsDone());
+    EXPECT_EQ(timer.ElapsedSec(), 0.0);
+}
+
+}  // namespace
+}  // namespace Zelt::App::Battle::Helper
