@@ -157,3 +157,19 @@ TEST(Money, TakeReportsWhatActuallyMoved) {
 
 }  // namespace
 }  // namespace Zelt::App::Battle::Testing
+
+namespace Zelt::App::Battle::Testing {
+namespace {
+
+TEST_F(ContextTest, TheSpecialCardsAreTheRunsOwnCollection) {
+    auto& c = MakeContext();
+    auto& saved = Save::UserData::Instance().Deck().Data()->SpecialCardList();
+    EXPECT_EQ(&c.SpecialCardList(), &saved);
+    const IManageableBattleAction& view = c;
+    EXPECT_EQ(&view.ReadOnlySpecialCardList(), &saved);
+    EXPECT_EQ(c.FieldEnemies().Length(), 4);
+    EXPECT_EQ(c.DestroyCancelToken, scene.Token());
+}
+
+}  // namespace
+}  // namespace Zelt::App::Battle::Testing

@@ -17,7 +17,10 @@ Engine::Task<> DelayThenComplete(ITaskHandler* handler, float seconds, Engine::C
 
 }  // namespace
 
-HeadlessViewSet::~HeadlessViewSet() { m_lifetime.Cancel(); }
+HeadlessViewSet::~HeadlessViewSet() {
+    m_subscriptions->Dispose();
+    m_lifetime.Cancel();
+}
 
 void HeadlessViewSet::Setup(IManageableBattleAction& manageable) {
     Follow<TokenOperator::DamagedEvent>(manageable, TokenOperator::Token::OnAnyDamagedAsObservable(),

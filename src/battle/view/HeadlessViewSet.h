@@ -8,6 +8,7 @@
 
 #include "battle/flow/ITaskHandler.h"
 #include "battle/view/ViewContract.h"
+#include "engine/rx/Disposables.h"
 #include "engine/rx/Observable.h"
 #include "engine/task/CancellationToken.h"
 
@@ -34,8 +35,8 @@ public:
     template <class T>
     void Follow(IManageableBattleAction& manageable, const Engine::Observable<T>& stream,
                 ITaskHandler* (*handlerOf)(const T&)) {
-        manageable.BattleEndDisposables().Add(
-            stream.Subscribe([this, handlerOf](const T& item) { Receive(handlerOf(item)); }));
+        m_subscriptions->Add(stream.Subscribe([this, handlerOf](const T& item) { Receive(handlerOf(item)); }));
+        manageable.BattleEndDisposables().Add(m_subscriptions);
     }
 
     int ReceivedCount() const { return m_received; }
@@ -50,6 +51,8 @@ private:
     int m_received = 0;
     int m_completed = 0;
     Engine::CancellationTokenSource m_lifetime;
+    // Also held by the battle's disposables; a view set that goes first ends them itself.
+    std::shared_ptr<Engine::CompositeDisposable> m_subscriptions = std::make_shared<Engine::CompositeDisposable>();
 };
 
 }  // namespace Zelt::App::Battle::View
