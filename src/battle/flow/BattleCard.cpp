@@ -1,0 +1,265 @@
+#include "battle/flow/BattleCard.h"
+
+#include <algorithm>
+
+#include "battle/flow/BattleActionContext.h"
+#include "battle/tokens/Token.h"
+#include "engine/runtime/Guid.h"
+#include "engine/runtime/Log.h"
+#include "engine/text/NumberParse.h"
+
+namespace Zelt::App::Battle {
+
+using Mst::Class::Buff;
+using Mst::Class::Card;
+using Mst::Class::CardAbility;
+
+AttackPower::AttackPower(IToken* token, int basePower) : m_token(token), m_basePower(basePower) { Recalculate(); }
+
+void AttackPower::Add(int value) {
+    m_basePower += value;
+    Recalculate();
+}
+
+void AttackPower::Recalculate() {
+    float magnification = 1.0f;
+    float addition = 0.0f;
+    if (m_token) {
+        magnification = m_token->StatusAffect().PowerMagRP().Value();
+        addition = m_token->StatusAffect().PowerAddRP().Value();
+    }
+    const float product = magnification * static_cast<float>(m_basePower);
+    const float value = product + addition;
+    const int rounded = static_cast<int>(Engine::RoundHalfToEven(value));
+    m_powerValueRP.SetValue(rounded < 0 ? 0 : rounded);
+}
+
+BattleCardData::BattleCardData(std::string guid) : m_guid(std::move(guid)) {}
+
+BattleCardData::BattleCardData(BattleActionContext& context, std::shared_ptr<const Card> mstCard,
+                               std::shared_ptr<Save::Parameter::CardData> cardData,
+                               std::vector<CardAbilityPtr> mstCardAbilities, IToken* ownerToken)
+    : m_context(&context),
+      m_guid(Engine::Guid::NewGuid().ToString()),
+      m_mstCard(std::move(mstCard)),
+      m_cardData(std::move(cardData)),
+      m_mstCardAbilities(std::move(mstCardAbilities)),
+      m_ownerToken(ownerToken) {
+    if (m_cardData) {
+        m_name = m_cardData->GetName();
+        m_baseAbilityText = m_cardData->GetBattleText();
+    }
+    m_attackPower = std::make_unique<Battle::AttackPower>(ownerToken, m_cardData ? m_cardData->GetPower() : 0);
+    m_isUnplayable = m_cardData && m_cardData->IsUnplayable();
+    m_costBase = m_cardData ? m_cardData->GetCost() : 0;
+    RecalculateCost();
+    SetupUpdateCardConditionEvent();
+}
+
+BattleCardData::~BattleCardData() {
+    if (m_conditionSubscriptions) m_conditionSubscriptions->Dispose();
+}
+
+void BattleCardData::SetIsInvalid(bool value) {
+    m_isInvalid = value;
+    if (m_context) UpdateCardCondition();
+}
+
+void BattleCardData::RecalculateCost() {
+    const int previous = m_cost;
+    if (m_isUnplayable) {
+        m_cost = m_costBase;
+    } else {
+        int cost = m_enablePriorityCost ? m_priorityCost : m_costBase;
+        m_cost = cost < 0 ? 0 : cost;
+    }
+    // A cost change is seen at once instead of on the next frame's poll.
+    if (m_context && previous != m_cost) UpdateCardCondition();
+}
+
+void BattleCardData::ChangeCost(int delta) {
+    if (m_isUnplayable) return;
+    m_costBase += delta;
+    RecalculateCost();
+}
+
+void BattleCardData::SetCost(int cost) {
+    m_costBase = cost;
+    RecalculateCost();
+}
+
+void BattleCardData::EnablePriorityCost(int cost) {
+    m_enablePriorityCost = true;
+    m_priorityCost = cost;
+    RecalculateCost();
+}
+
+void BattleCardData::DisablePriorityCost() {
+    m_enablePriorityCost = false;
+    RecalculateCost();
+}
+
+int BattleCardData::GetFirstAbilityTarget() const {
+    if (m_mstCardAbilities.empty() || !m_mstCardAbilities.front()) {
+        return static_cast<int>(CardAbility::CardAbilityTarget::InValid);
+    }
+    return static_cast<int>(m_mstCardAbilities.front()->Target());
+}
+
+bool BattleCardData::AnyEnemySelectSecondaryConditionAbility() const {
+    return std::any_of(m_mstCardAbilities.begin(), m_mstCardAbilities.end(),
+                       [](const CardAbilityPtr& a) { return a && a->IsEnemySelectSecondaryCondition(); });
+}
+
+bool BattleCardData::EqualCategory(Card::CardCategory category) const {
+    return m_mstCard && m_mstCard->Category() == category;
+}
+
+int BattleCardData::GetTotalDamage() const {
+    int count = 0;
+    for (const auto& ability : m_mstCardAbilities) {
+        if (ability && ability->AbilityType() == CardAbility::CardAbilityType::Damage &&
+            ability->Target() != CardAbility::CardAbilityTarget::Player) {
+            ++count;
+        }
+    }
+    return count * (m_attackPower ? m_attackPower->Value() : 0);
+}
+
+void BattleCardData::UpdateCardCondition() {
+    if (m_isInvalid) {
+        m_cardCondition = CardCondition::IsInvalid;
+        return;
+    }
+    const Card::CardCategory category = m_mstCard ? m_mstCard->Category() : Card::CardCategory::Invalid;
+    if (auto* partner = m_context ? m_context->Partner() : nullptr) {
+        IStatusAffect& status = partner->StatusAffect();
+        if (status.HasAffect(Buff::BuffType::Provocation) && category != Card::CardCategory::Attack) {
+            m_cardCondition = CardCondition::HasProvocation;
+            return;
+        }
+        if (status.HasAffect(Buff::BuffType::Restraint) && category == Card::CardCategory::Attack) {
+            m_cardCondition = CardCondition::HasRestraint;
+            return;
+        }
+        if (status.HasAffect(Buff::BuffType::Sealing) && category == Card::CardCategory::Spell) {
+            m_cardCondition = CardCondition::HasSealing;
+            return;
+        }
+    }
+    const int energy = m_context ? m_context->Energy().CurrentCount() : 0;
+    m_cardCondition = energy < m_cost ? CardCondition::CostOver : CardCondition::Success;
+}
+
+void BattleCardData::SetupUpdateCardConditionEvent() {
+    auto subscriptions = std::make_shared<Engine::CompositeDisposable>();
+    m_conditionSubscriptions = subscriptions;
+    subscriptions->Add(m_context->Energy().CurrentCountRP().Subscribe([this](int) { UpdateCardCondition(); }));
+    if (auto* partner = m_context->Partner()) {
+        subscriptions->Add(partner->OnNewStatusAffectAsObservable().Subscribe(
+            [this](StatusAffectBase*) { UpdateCardCondition(); }));
+        subscriptions->Add(partner->StatusAffect().OnRemoveStatusAffectedAsObservable().Subscribe(
+            [this](StatusAffects::BuffType) { UpdateCardCondition(); }));
+    }
+    m_context->BattleEndDisposables().Add(subscriptions);
+}
+
+std::vector<std::shared_ptr<Save::Parameter::CardData>> BattleCardList::ToCardData() const {
+    std::vector<std::shared_ptr<Save::Parameter::CardData>> cards;
+    cards.reserve(static_cast<std::size_t>(Count()));
+    for (const auto& card : m_cardDatas) cards.push_back(card->CardData());
+    return cards;
+}
+
+bool BattleCardList::Contains(const BattleCardData& card) const {
+    return std::any_of(begin(), end(), [&](const BattleCardPtr& c) { return c.get() == &card; });
+}
+
+void BattleCardList::AddRange(const std::vector<BattleCardPtr>& cards) {
+    for (const auto& card : cards) m_cardDatas.Add(card);
+}
+
+void BattleCardList::MoveRange(BattleCardList& other) {
+    if (&other == this) return;
+    for (const auto& card : other) m_cardDatas.Add(card);
+    other.Clear();
+}
+
+void BattleCardList::SetAsLast(const BattleCardPtr& card) {
+    if (!m_cardDatas.Remove(card)) return;
+    m_cardDatas.Add(card);
+}
+
+void BattleCardList::Shuffle(ShuffleTiming timing, Engine::IGameRandom& random) {
+    m_scratch.assign(begin(), end());
+    for (int i = static_cast<int>(m_scratch.size()) - 1; i > 0; --i) {
+        int j = random.Range(0, i + 1);
+        std::swap(m_scratch[static_cast<std::size_t>(i)], m_scratch[static_cast<std::size_t>(j)]);
+    }
+    m_cardDatas.Clear();
+    for (auto& card : m_scratch) m_cardDatas.Add(std::move(card));
+    m_scratch.clear();
+    m_onShuffle.OnNext(timing);
+}
+
+int BattleCardList::GetCategoryCount(Card::CardCategory category) const {
+    return static_cast<int>(
+        std::count_if(begin(), end(), [&](const BattleCardPtr& card) { return card->EqualCategory(category); }));
+}
+
+Engine::Observable<int> BattleCardList::ObserveCountChanged(bool notifyCurrentCount) const {
+    if (!notifyCurrentCount) return m_cardDatas.ObserveCountChanged();
+    auto source = m_cardDatas.ObserveCountChanged();
+    const auto* self = this;
+    return Engine::Observable<int>([source, self](const Engine::ObserverPtr<int>& observer) {
+        observer->OnNext(self->Count());
+        return source.SubscribeObserver(observer);
+    });
+}
+
+void CardAbilityContainer::AddCardAbility(Condition condition, CardAbilityActionBase* ability,
+                                          const std::string& actionTypeName) {
+    Engine::Log::Info("Add Ability:" + actionTypeName);
+    m_container[static_cast<int>(condition)].push_back(ability);
+}
+
+bool CardAbilityContainer::TryFindCardAbilitys(Condition condition,
+                                               const std::vector<CardAbilityActionBase*>*& abilities) const {
+    auto found = m_container.find(static_cast<int>(condition));
+    abilities = found == m_container.end() ? nullptr : &found->second;
+    return abilities != nullptr;
+}
+
+bool CardAbilityContainer::TryFindCardAbility(Condition condition, AbilityType type,
+                                              CardAbilityActionBase*& ability) const {
+    ability = nullptr;
+    auto found = m_container.find(static_cast<int>(condition));
+    if (found == m_container.end()) return false;
+    for (auto* candidate : found->second) {
+        if (candidate && candidate->AbilityType() == type) {
+            ability = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CharmAbilityContainer::AddCharmAbility(CharmAbilityActionBase* ability) {
+    if (std::find(m_container.begin(), m_container.end(), ability) != m_container.end()) return;
+    m_container.push_back(ability);
+}
+
+CardAbilityReactionData::CardAbilityReactionData(TokenOperator::Token* token, std::string reactionGroupID,
+                                                 std::string specialCardTargetReactionGroupID,
+                                                 std::string notificationIconAddress, std::string notificationText,
+                                                 int notificationCount, std::string voiceTag)
+    : m_token(token),
+      m_reactionGroupID(std::move(reactionGroupID)),
+      m_specialCardTargetReactionGroupID(std::move(specialCardTargetReactionGroupID)),
+      m_notificationIconAddress(std::move(notificationIconAddress)),
+      m_notificationText(std::move(notificationText)),
+      m_notificationCount(notificationCount < k_infinityNotificationCount ? k_infinityNotificationCount
+                                                                          : notificationCount),
+      m_voiceTag(std::move(voiceTag)) {}
+
+}  // namespace Zelt::App::Battle

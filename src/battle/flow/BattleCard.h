@@ -1,0 +1,261 @@
+#pragma once
+// Cards inside one battle, their attack value, the observable piles, the registries of ability
+// objects and the notice a combatant shows for an ability.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/rx/Disposables.h"
+#include "engine/rx/ReactiveCollection.h"
+#include "engine/rx/ReactiveProperty.h"
+#include "engine/rx/Subject.h"
+#include "engine/runtime/Random.h"
+#include "master/records/Card.h"
+#include "master/records/CardAbility.h"
+#include "save/records/CardData.h"
+
+namespace Zelt::App::Battle {
+
+class BattleActionContext;
+class IToken;
+class StatusAffectAdditionalPackage;
+namespace TokenOperator {
+class Token;
+}
+
+enum class CardCondition : std::int32_t {
+    None = 0,
+    IsInvalid = 1,
+    CostOver = 2,
+    HasProvocation = 3,
+    HasRestraint = 4,
+    HasSealing = 5,
+    Success = 6,
+};
+
+// An attack value: base × the owner's magnification + its addition, in single precision, rounded
+// half to even and never below 0.
+class AttackPower {
+public:
+    AttackPower(IToken* token, int basePower);
+    int BaseAttackPower() const { return m_basePower; }
+    Engine::ReadOnlyReactiveProperty<int> PowerValueRP() const { return m_powerValueRP; }
+    int Value() const { return m_powerValueRP.Value(); }
+    void Add(int value);
+    void Recalculate();
+
+private:
+    Engine::ReactiveProperty<int> m_powerValueRP{0};
+    IToken* m_token;
+    int m_basePower;
+};
+
+class BattleCardData {
+public:
+    using CardAbilityPtr = std::shared_ptr<const Mst::Class::CardAbility>;
+
+    // A placeholder that only carries an identity (the hand's special entries).
+    explicit BattleCardData(std::string guid);
+    BattleCardData(BattleActionContext& context, std::shared_ptr<const Mst::Class::Card> mstCard,
+                   std::shared_ptr<Save::Parameter::CardData> cardData, std::vector<CardAbilityPtr> mstCardAbilities,
+                   IToken* ownerToken);
+    ~BattleCardData();
+    BattleCardData(const BattleCardData&) = delete;
+    BattleCardData& operator=(const BattleCardData&) = delete;
+
+    const std::string& Guid() const { return m_guid; }
+    const std::string& Name() const { return m_name; }
+    const std::string& BaseAbilityText() const { return m_baseAbilityText; }
+    Battle::AttackPower& AttackPower() { return *m_attackPower; }
+    const std::shared_ptr<const Mst::Class::Card>& MstCard() const { return m_mstCard; }
+    const std::shared_ptr<Save::Parameter::CardData>& CardData() const { return m_cardData; }
+    const std::vector<CardAbilityPtr>& MstCardAbilities() const { return m_mstCardAbilities; }
+    IToken* OwnerToken() const { return m_ownerToken; }
+
+    bool IsFixedExclude = false;
+    bool IsFixedDeckMove = false;
+    bool IsInvalid() const { return m_isInvalid; }
+    // Re-evaluates the condition, since a lock changes playability at once.
+    void SetIsInvalid(bool value);
+    bool IsCostDisabled = false;
+    bool IsUnplayable() const { return m_isUnplayable; }
+    Battle::CardCondition CardCondition() const { return m_cardCondition; }
+    int Cost() const { return m_cost; }
+
+    void ChangeCost(int delta);
+    void SetCost(int cost);
+    void EnablePriorityCost(int cost);
+    void DisablePriorityCost();
+
+    int GetFirstAbilityTarget() const;
+    bool AnyEnemySelectSecondaryConditionAbility() const;
+    bool EqualCategory(Mst::Class::Card::CardCategory category) const;
+    int GetTotalDamage() const;
+    void UpdateCardCondition();
+
+private:
+    void RecalculateCost();
+    void SetupUpdateCardConditionEvent();
+
+    BattleActionContext* m_context = nullptr;
+    int m_costBase = 0;
+    bool m_enablePriorityCost = false;
+    int m_priorityCost = 0;
+    std::string m_guid;
+    std::string m_name;
+    std::unique_ptr<Battle::AttackPower> m_attackPower;
+    std::shared_ptr<const Mst::Class::Card> m_mstCard;
+    std::shared_ptr<Save::Parameter::CardData> m_cardData;
+    std::vector<CardAbilityPtr> m_mstCardAbilities;
+    std::string m_baseAbilityText;
+    IToken* m_ownerToken = nullptr;
+    bool m_isInvalid = false;
+    bool m_isUnplayable = false;
+    Battle::CardCondition m_cardCondition = Battle::CardCondition::None;
+    int m_cost = 0;
+    // Also held by the battle's disposables; a card that goes earlier ends them itself.
+    std::shared_ptr<Engine::CompositeDisposable> m_conditionSubscriptions;
+};
+
+using BattleCardPtr = std::shared_ptr<BattleCardData>;
+
+class IBattleCardList {
+public:
+    enum class ObservationState : std::int32_t { Update = 0, Pause = 1 };
+
+    virtual ~IBattleCardList() = default;
+    virtual ObservationState CurrentObservationState() const = 0;
+    virtual void SetCurrentObservationState(ObservationState state) = 0;
+    virtual std::vector<std::shared_ptr<Save::Parameter::CardData>> ToCardData() const = 0;
+
+    virtual int Count() const = 0;
+    virtual const BattleCardPtr& operator[](int index) const = 0;
+    virtual Engine::Observable<Engine::CollectionAddEvent<BattleCardPtr>> ObserveAdd() const = 0;
+    virtual Engine::Observable<int> ObserveCountChanged(bool notifyCurrentCount = false) const = 0;
+    virtual Engine::Observable<Engine::CollectionMoveEvent<BattleCardPtr>> ObserveMove() const = 0;
+    virtual Engine::Observable<Engine::CollectionRemoveEvent<BattleCardPtr>> ObserveRemove() const = 0;
+    virtual Engine::Observable<Engine::CollectionReplaceEvent<BattleCardPtr>> ObserveReplace() const = 0;
+    virtual Engine::Observable<Engine::Unit> ObserveReset() const = 0;
+};
+
+// One ordered pile: index 0 is the bottom, the last card the top.
+class BattleCardList final : public IBattleCardList {
+public:
+    enum class ShuffleTiming : std::int32_t { DeckBuild = 0, CardMake = 1, CardReplenish = 2, CharmAbility = 3 };
+    using const_iterator = Engine::ReactiveCollection<BattleCardPtr>::const_iterator;
+
+    ObservationState CurrentObservationState() const override { return m_currentObservationState; }
+    void SetCurrentObservationState(ObservationState state) override { m_currentObservationState = state; }
+    std::vector<std::shared_ptr<Save::Parameter::CardData>> ToCardData() const override;
+
+    int Count() const override { return m_cardDatas.Count(); }
+    const BattleCardPtr& operator[](int index) const override { return m_cardDatas[index]; }
+    const_iterator begin() const { return m_cardDatas.begin(); }
+    const_iterator end() const { return m_cardDatas.end(); }
+    bool Contains(const BattleCardData& card) const;
+
+    void Add(BattleCardPtr card) { m_cardDatas.Add(std::move(card)); }
+    void Remove(const BattleCardPtr& card) { m_cardDatas.Remove(card); }
+    void RemoveAt(int index) { m_cardDatas.RemoveAt(index); }
+    void Clear() { m_cardDatas.Clear(); }
+    void AddRange(const std::vector<BattleCardPtr>& cards);
+    // Appends the other pile's cards in its order, then empties it.
+    void MoveRange(BattleCardList& other);
+    void SetAsLast(const BattleCardPtr& card);
+    // The cards in a random order drawn from random, then the timing on the shuffle stream.
+    void Shuffle(ShuffleTiming timing, Engine::IGameRandom& random);
+    int GetCategoryCount(Mst::Class::Card::CardCategory category) const;
+
+    Engine::Observable<Engine::CollectionAddEvent<BattleCardPtr>> ObserveAdd() const override {
+        return m_cardDatas.ObserveAdd();
+    }
+    Engine::Observable<int> ObserveCountChanged(bool notifyCurrentCount = false) const override;
+    Engine::Observable<Engine::CollectionMoveEvent<BattleCardPtr>> ObserveMove() const override {
+        return m_cardDatas.ObserveMove();
+    }
+    Engine::Observable<Engine::CollectionRemoveEvent<BattleCardPtr>> ObserveRemove() const override {
+        return m_cardDatas.ObserveRemove();
+    }
+    Engine::Observable<Engine::CollectionReplaceEvent<BattleCardPtr>> ObserveReplace() const override {
+        return m_cardDatas.ObserveReplace();
+    }
+    Engine::Observable<Engine::Unit> ObserveReset() const override { return m_cardDatas.ObserveReset(); }
+    Engine::Observable<ShuffleTiming> OnShuffleAsObservable() const { return m_onShuffle.AsObservable(); }
+
+private:
+    Engine::ReactiveCollection<BattleCardPtr> m_cardDatas;
+    Engine::Subject<ShuffleTiming> m_onShuffle;
+    ObservationState m_currentObservationState = ObservationState::Update;
+    std::vector<BattleCardPtr> m_scratch;
+};
+
+// The roles of the ability objects as the containers file them; the abilities derive from these.
+class CardAbilityActionBase {
+public:
+    virtual ~CardAbilityActionBase() = default;
+    virtual Mst::Class::CardAbility::CardAbilityCondition AbilityCondition() const = 0;
+    virtual Mst::Class::CardAbility::CardAbilityType AbilityType() const = 0;
+};
+
+class CharmAbilityActionBase {
+public:
+    virtual ~CharmAbilityActionBase() = default;
+};
+
+// The card ability objects of a battle by trigger, each list in filing order.
+class CardAbilityContainer {
+public:
+    using Condition = Mst::Class::CardAbility::CardAbilityCondition;
+    using AbilityType = Mst::Class::CardAbility::CardAbilityType;
+    void AddCardAbility(Condition condition, CardAbilityActionBase* ability, const std::string& actionTypeName);
+    bool TryFindCardAbilitys(Condition condition, const std::vector<CardAbilityActionBase*>*& abilities) const;
+    bool TryFindCardAbility(Condition condition, AbilityType type, CardAbilityActionBase*& ability) const;
+
+private:
+    std::map<int, std::vector<CardAbilityActionBase*>> m_container;
+};
+
+class CharmAbilityContainer {
+public:
+    void AddCharmAbility(CharmAbilityActionBase* ability);
+    const std::vector<CharmAbilityActionBase*>& Container() const { return m_container; }
+
+private:
+    std::vector<CharmAbilityActionBase*> m_container;
+};
+
+class CardAbilityReactionData {
+public:
+    static constexpr int k_infinityNotificationCount = -1;
+
+    CardAbilityReactionData(TokenOperator::Token* token, std::string reactionGroupID,
+                            std::string specialCardTargetReactionGroupID, std::string notificationIconAddress,
+                            std::string notificationText, int notificationCount, std::string voiceTag);
+
+    TokenOperator::Token* Token() const { return m_token; }
+    const std::string& ReactionGroupID() const { return m_reactionGroupID; }
+    const std::string& SpecialCardTargetReactionGroupID() const { return m_specialCardTargetReactionGroupID; }
+    const std::string& NotificationIconAddress() const { return m_notificationIconAddress; }
+    const std::string& NotificationText() const { return m_notificationText; }
+    int NotificationCount() const { return m_notificationCount; }
+    const std::string& VoiceTag() const { return m_voiceTag; }
+    bool IsInfinityNotificationCount() const { return m_notificationCount == k_infinityNotificationCount; }
+    bool IsNotificationRemaining() const { return m_notificationCount > 0; }
+    void DecrementNotificationCount() {
+        if (m_notificationCount > 0) --m_notificationCount;
+    }
+
+private:
+    TokenOperator::Token* m_token;
+    std::string m_reactionGroupID;
+    std::string m_specialCardTargetReactionGroupID;
+    std::string m_notificationIconAddress;
+    std::string m_notificationText;
+    int m_notificationCount;
+    std::string m_voiceTag;
+};
+
+}  // namespace Zelt::App::Battle

@@ -1,0 +1,74 @@
+#include "battle/flow/HUDChangeAction.h"
+
+#include "battle/flow/BattleActionContext.h"
+#include "engine/rx/MessageBroker.h"
+#include "master/records/MstMemoryManager.h"
+#include "save/store/UserData.h"
+#include "ui/panels/NotificationUI.h"
+
+namespace Zelt::App::Battle {
+
+namespace {
+
+class NotificationPanelDisplay final : public INoticeDisplay {
+public:
+    Engine::Task<> ExecuteTask(std::string icon, std::string text, float displayTime, std::string seID) override {
+        auto* panel = UI::NotificationUI::Instance();
+        if (!panel) co_return;
+        // Built before the co_await: temporaries inside its expression may be destroyed twice.
+        Engine::Task<> show = panel->ExecuteTask(std::move(icon), std::move(text), displayTime, std::move(seID));
+        co_await std::move(show);
+    }
+};
+
+constexpr const char* k_noticeError = "se_sys_Negative";
+constexpr const char* k_supportInvoke = "se_sys_SupportInvoke";
+
+}  // namespace
+
+void HUDChangeAction::Show(HUDType hudType) {
+    auto* exclude = m_context->GetAction<CardToExcludeAction>();
+    if (exclude && exclude->IsExcludeCard()) {
+        hudType = hudType | HUDType::CardExclude;
+    } else {
+        hudType = hudType & ~HUDType::CardExclude;
+    }
+    Engine::MessageBroker::Default().Publish(HUDChangeData(hudType, true));
+}
+
+void HUDChangeAction::Hide(HUDType hudType) {
+    Engine::MessageBroker::Default().Publish(HUDChangeData(hudType, false));
+}
+
+CommunicationAction::CommunicationAction(std::shared_ptr<INoticeDisplay> display)
+    : m_display(display ? std::move(display) : std::make_shared<NotificationPanelDisplay>()) {}
+
+void CommunicationAction::Show(const std::string& masterID) {
+    auto& user = Save::UserData::Instance();
+    std::string characterID;
+    if (const auto& map = user.Map().Data()) characterID = map->PlayableCharacterID();
+    if (!Mst::MstMemoryManager::Instance().IsDatabaseAvailable()) return;
+    Mst::Tables::GlossaryTable::Ptr row;
+    if (!Mst::MstMemoryManager::Glossary()->TryFindByMasterID(masterID + "_" + characterID, row) || !row) return;
+    std::string icon;
+    if (const auto& character = Mst::MstMemoryManager::Character()->FindByID(Mst::MstString::Borrow(characterID))) {
+        icon = character->Icon().Str();
+    }
+    m_display->ExecuteTask(std::move(icon), row->Text().Str(), k_displaySec, k_noticeError).Forget();
+}
+
+Engine::Task<> CommunicationAction::ShowTask(std::shared_ptr<CardAbilityReactionData> reactionData) {
+    m_currentShowAbilityReactionData = reactionData;
+    m_onCardAbilityShow.OnNext(reactionData);
+    struct Clear {
+        CommunicationAction* self;
+        ~Clear() { self->m_currentShowAbilityReactionData.reset(); }
+    } clear{this};
+    std::string icon = reactionData ? reactionData->NotificationIconAddress() : std::string();
+    std::string text = reactionData ? reactionData->NotificationText() : std::string();
+    // Built before the co_await: temporaries inside its expression may be destroyed twice.
+    Engine::Task<> show = m_display->ExecuteTask(std::move(icon), std::move(text), k_displaySec, k_supportInvoke);
+    co_await std::move(show);
+}
+
+}  // namespace Zelt::App::Battle

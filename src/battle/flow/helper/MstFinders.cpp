@@ -1,0 +1,140 @@
+#include "battle/flow/helper/MstFinders.h"
+
+#include <algorithm>
+
+#include "engine/runtime/Log.h"
+#include "master/records/MstMemoryManager.h"
+
+namespace Zelt::App::Battle::Helper {
+
+namespace {
+
+using Mst::MstMemoryManager;
+using Mst::MstString;
+
+bool Report(bool found, const char* kind, std::string_view id) {
+    if (found) {
+        Engine::Log::Info(std::string("<color=green>マスターデータ取得成功：") + kind + "[" + std::string(id) +
+                          "]</color>");
+    } else {
+        Engine::Log::Error(std::string("<color=red>マスターデータ取得失敗：") + kind + "[" + std::string(id) +
+                           "]</color>");
+    }
+    return found;
+}
+
+// A table that is not loaded finds nothing.
+template <class TTable, class T>
+bool FindByID(const std::shared_ptr<const TTable>& table, std::string_view id, MstPtr<T>& result, const char* kind) {
+    result = table ? table->FindByID(MstString::Borrow(id)) : nullptr;
+    return Report(result != nullptr, kind, id);
+}
+
+template <class TTable>
+std::shared_ptr<const TTable> Loaded(std::shared_ptr<const TTable> (*accessor)()) {
+    if (!MstMemoryManager::Instance().IsDatabaseAvailable()) return nullptr;
+    return accessor();
+}
+
+std::string Timeline(std::string_view reactionID, std::string (*field)(const Mst::Class::Reaction&),
+                     const char* fallback) {
+    if (reactionID.empty()) return {};
+    MstPtr<Mst::Class::Reaction> reaction;
+    if (!MstReactionFinder::TryFindMst(reactionID, reaction)) return fallback;
+    return field(*reaction);
+}
+
+}  // namespace
+
+bool MstBuffFinder::TryFindMst(std::string_view id, MstPtr<Mst::Class::Buff>& result) {
+    return FindByID(Loaded(&MstMemoryManager::Buff), id, result, "バフ");
+}
+
+bool MstCardAbilityFinder::TryFindMst(std::string_view id, MstPtr<Mst::Class::CardAbility>& result) {
+    return FindByID(Loaded(&MstMemoryManager::CardAbility), id, result, "カードアビリティ");
+}
+
+bool MstCardAbilityFinder::TryFindMsts(std::span<const std::string> ids,
+                                       std::vector<MstPtr<Mst::Class::CardAbility>>& result) {
+    std::string joined;
+    for (const auto& id : ids) {
+        if (!joined.empty()) joined += ",";
+        joined += id;
+    }
+    auto table = Loaded(&MstMemoryManager::CardAbility);
+    if (!table) {
+        result.clear();
+        return Report(false, "カードアビリティ", joined);
+    }
+    result = table->FindAbilitiesByID(ids);
+    return Report(true, "カードアビリティ", joined);
+}
+
+bool MstCardFinder::TryFindMst(std::string_view id, MstPtr<Mst::Class::Card>& result) {
+    return FindByID(Loaded(&MstMemoryManager::Card), id, result, "カード");
+}
+
+bool MstCostumeFinder::TryFindMst(std::string_view id, MstPtr<Mst::Class::Costume>& result) {
+    return FindByID(Loaded(&MstMemoryManager::Costume), id, result, "コスチューム");
+}
+
+bool MstEnemyFinder::TryFindMst(std::string_view id, MstPtr<Mst::Class::Enemy>& result) {
+    return FindByID(Loaded(&MstMemoryManager::Enemy), id, result, "エネミー");
+}
+
+bool MstEnemyGroupFinder::TryFindMst(const Mst::Class::EnemySpawn& spawn,
+                                     std::vector<MstPtr<Mst::Class::EnemyGroup>>& rows) {
+    rows.clear();
+    if (auto table = Loaded(&MstMemoryManager::EnemyGroup)) rows = table->FindByGroupID(spawn.EnemyGroupID()).ToVector();
+    return Report(!rows.empty(), "エネミーグループ", spawn.EnemyGroupID().View());
+}
+
+bool MstEnemyGroupFinder::TryFindMainBoss(const std::vector<MstPtr<Mst::Class::EnemyGroup>>& rows,
+                                          MstPtr<Mst::Class::Enemy>& result) {
+    struct Pair {
+        MstPtr<Mst::Class::EnemyGroup> row;
+        MstPtr<Mst::Class::Enemy> enemy;
+    };
+    std::vector<Pair> bosses;
+    for (const auto& row : rows) {
+        if (!row) continue;
+        MstPtr<Mst::Class::Enemy> enemy;
+        MstEnemyFinder::TryFindMst(row->EnemyID().View(), enemy);
+        if (enemy && enemy->IsBossEnemy()) bosses.push_back({row, enemy});
+    }
+    result = nullptr;
+    if (bosses.empty()) return false;
+    std::stable_sort(bosses.begin(), bosses.end(),
+                     [](const Pair& a, const Pair& b) { return a.row->TargetPriority() > b.row->TargetPriority(); });
+    result = bosses.front().enemy;
+    return true;
+}
+
+bool MstEnemySpawnFinder::TryFindMst(std::string_view id, MstPtr<Mst::Class::EnemySpawn>& result) {
+    auto table = Loaded(&MstMemoryManager::EnemySpawn);
+    result = nullptr;
+    bool found = table && table->TryFindByID(MstString::Borrow(id), result);
+    return Report(found, "エネミー出現", id);
+}
+
+bool MstReactionFinder::TryFindMst(std::string_view id, MstPtr<Mst::Class::Reaction>& result) {
+    auto table = Loaded(&MstMemoryManager::Reaction);
+    result = table ? table->SelectReaction(MstString::Borrow(id)) : nullptr;
+    return Report(result != nullptr, "リアクション", id);
+}
+
+std::string MstReactionFinder::FindCameraTimeline(std::string_view id) {
+    return Timeline(id, [](const Mst::Class::Reaction& r) { return r.CameraTimeline().Str(); }, k_dummyCameraTimeline);
+}
+std::string MstReactionFinder::FindPlayerTimeline(std::string_view id) {
+    return Timeline(id, [](const Mst::Class::Reaction& r) { return r.PlayerTimeline().Str(); }, k_dummyAttackTimeline);
+}
+std::string MstReactionFinder::FindEnemyTimeline(std::string_view id) {
+    return Timeline(id, [](const Mst::Class::Reaction& r) { return r.EnemyTimeline().Str(); }, k_dummyAttackTimeline);
+}
+
+bool MstStyleFinder::TryFindMst(std::string_view id, MstPtr<Mst::Class::Style>& result) {
+    return FindByID(Loaded(&MstMemoryManager::Style), id, result, "スタイル");
+}
+
+}  // namespace Zelt::App::Battle::Helper

@@ -1,0 +1,60 @@
+#pragma once
+// Master lookups of the battle: each reports success in green and failure in red on the log, and the
+// caller falls back on its own default.
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "master/records/BattleTables.h"
+#include "master/records/Costume.h"
+
+namespace Zelt::App::Battle::Helper {
+
+template <class T>
+using MstPtr = std::shared_ptr<const T>;
+
+struct MstBuffFinder {
+    static bool TryFindMst(std::string_view buffID, MstPtr<Mst::Class::Buff>& result);
+};
+struct MstCardAbilityFinder {
+    static bool TryFindMst(std::string_view cardAbilityID, MstPtr<Mst::Class::CardAbility>& result);
+    // One entry per ID, empty where an ID names no record.
+    static bool TryFindMsts(std::span<const std::string> cardAbilityIDs,
+                            std::vector<MstPtr<Mst::Class::CardAbility>>& result);
+};
+struct MstCardFinder {
+    static bool TryFindMst(std::string_view cardID, MstPtr<Mst::Class::Card>& result);
+};
+struct MstCostumeFinder {
+    static bool TryFindMst(std::string_view costumeID, MstPtr<Mst::Class::Costume>& result);
+};
+struct MstEnemyFinder {
+    static bool TryFindMst(std::string_view enemyID, MstPtr<Mst::Class::Enemy>& result);
+};
+struct MstEnemyGroupFinder {
+    static bool TryFindMst(const Mst::Class::EnemySpawn& mstEnemySpawn,
+                           std::vector<MstPtr<Mst::Class::EnemyGroup>>& rows);
+    // The boss of highest target priority (the earlier row on ties).
+    static bool TryFindMainBoss(const std::vector<MstPtr<Mst::Class::EnemyGroup>>& rows,
+                                MstPtr<Mst::Class::Enemy>& result);
+};
+struct MstEnemySpawnFinder {
+    static bool TryFindMst(std::string_view spawnEnemyID, MstPtr<Mst::Class::EnemySpawn>& result);
+};
+struct MstReactionFinder {
+    static constexpr const char* k_dummyCameraTimeline = "Timeline_bt_attack_pl";
+    static constexpr const char* k_dummyAttackTimeline = "attack1";
+
+    static bool TryFindMst(std::string_view reactionID, MstPtr<Mst::Class::Reaction>& result);
+    static std::string FindCameraTimeline(std::string_view reactionID);
+    static std::string FindPlayerTimeline(std::string_view reactionID);
+    static std::string FindEnemyTimeline(std::string_view reactionID);
+};
+struct MstStyleFinder {
+    static bool TryFindMst(std::string_view styleID, MstPtr<Mst::Class::Style>& result);
+};
+
+}  // namespace Zelt::App::Battle::Helper

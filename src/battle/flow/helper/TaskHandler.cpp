@@ -1,0 +1,82 @@
+#include "battle/flow/helper/TaskHandler.h"
+
+namespace Zelt::App::Battle::Helper {
+
+void TaskHandler::DoComplete() {
+    m_isCompleted = true;
+    // A waiter that gave up will never poll again: the view's completion is the last use.
+    if (m_waiter == Waiter::Gone) TryReturn();
+}
+
+Engine::FrameWait TaskHandler::Wait(Engine::CancellationToken ct) {
+    m_waiter = Waiter::Waiting;
+    m_cancelRegistration.Dispose();
+    m_cancelRegistration = ct.Register([this] { OnWaiterCanceled(); });
+    // The capture is one pointer, so the predicate is stored without allocating.
+    return Engine::WaitUntil([this] { return Poll(); }, Engine::FramePhase::Update, ct);
+}
+
+bool TaskHandler::Poll() {
+    if (m_waiter != Waiter::Waiting) return m_isCompleted;
+    if (!m_isCompleted) return false;
+    // The waiter resumes right after this poll; from now on the handler may serve another step.
+    m_waiter = Waiter::Gone;
+    TryReturn();  // may free this handler
+    return true;
+}
+
+void TaskHandler::OnWaiterCanceled() {
+    if (m_waiter != Waiter::Waiting) return;
+    m_waiter = Waiter::Gone;
+    // Not completed yet: a view may still hold it, so it comes back when the view completes it.
+    if (m_isCompleted) TryReturn();
+}
+
+void TaskHandler::TryReturn() {
+    if (m_pool && m_busy) m_pool->Return(*this);
+}
+
+TaskHandlerPool& TaskHandlerPool::Instance() {
+    static TaskHandlerPool instance;
+    return instance;
+}
+
+TaskHandler& TaskHandlerPool::Rent() { return Instance().RentHandler(); }
+
+TaskHandler& TaskHandlerPool::RentHandler() {
+    TaskHandler* handler = nullptr;
+    if (!m_idle.empty()) {
+        handler = m_idle.back();
+        m_idle.pop_back();
+    } else {
+        auto created = std::make_unique<TaskHandler>();
+        created->m_pool = this;
+        created->m_slot = m_taskHandlers.size();
+        handler = created.get();
+        m_taskHandlers.push_back(std::move(created));
+    }
+    handler->m_busy = true;
+    handler->m_isCompleted = false;
+    handler->m_waiter = TaskHandler::Waiter::None;
+    return *handler;
+}
+
+void TaskHandlerPool::Return(TaskHandler& handler) {
+    handler.m_busy = false;
+    handler.m_waiter = TaskHandler::Waiter::None;
+    handler.m_cancelRegistration.Dispose();
+    if (m_idle.size() < k_maxIdleHandlers) {
+        m_idle.push_back(&handler);
+        return;
+    }
+    // Past the idle limit: free it, moving the last handler into its slot.
+    std::size_t slot = handler.m_slot;
+    std::size_t last = m_taskHandlers.size() - 1;
+    if (slot != last) {
+        std::swap(m_taskHandlers[slot], m_taskHandlers[last]);
+        m_taskHandlers[slot]->m_slot = slot;
+    }
+    m_taskHandlers.pop_back();
+}
+
+}  // namespace Zelt::App::Battle::Helper

@@ -1,0 +1,58 @@
+#pragma once
+// The views of a battle run without presentation (the battle harness, CI and benchmarks): every
+// handle a step publishes is completed, at once or after a simulated duration on the virtual clock.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "battle/flow/ITaskHandler.h"
+#include "battle/view/ViewContract.h"
+#include "engine/rx/Disposables.h"
+#include "engine/rx/Observable.h"
+#include "engine/task/CancellationToken.h"
+
+namespace Zelt::App::Battle::View {
+
+class HeadlessViewSet final : public Helper::IViewInitializable {
+public:
+    struct Options {
+        // 0 completes inside the publish; more waits that long (scaled game time) first.
+        float completeDelaySec = 0.0f;
+    };
+
+    HeadlessViewSet() : HeadlessViewSet(Options{}) {}
+    explicit HeadlessViewSet(Options options) : m_options(options) {}
+    ~HeadlessViewSet() override;
+    HeadlessViewSet(const HeadlessViewSet&) = delete;
+    HeadlessViewSet& operator=(const HeadlessViewSet&) = delete;
+
+    // Subscribes to every handle-carrying stream of the battle's actions and combatants; the
+    // subscriptions end with the battle.
+    void Setup(IManageableBattleAction& manageable) override;
+
+    // Completes the handles of one more stream; the streams of later actions join through it.
+    template <class T>
+    void Follow(IManageableBattleAction& manageable, const Engine::Observable<T>& stream,
+                ITaskHandler* (*handlerOf)(const T&)) {
+        m_subscriptions->Add(stream.Subscribe([this, handlerOf](const T& item) { Receive(handlerOf(item)); }));
+        manageable.BattleEndDisposables().Add(m_subscriptions);
+    }
+
+    int ReceivedCount() const { return m_received; }
+    int CompletedCount() const { return m_completed; }
+    int PendingCount() const { return m_received - m_completed; }
+
+private:
+    void Receive(ITaskHandler* handler);
+    void CompleteLater(ITaskHandler* handler);
+
+    Options m_options;
+    int m_received = 0;
+    int m_completed = 0;
+    Engine::CancellationTokenSource m_lifetime;
+    // Also held by the battle's disposables; a view set that goes first ends them itself.
+    std::shared_ptr<Engine::CompositeDisposable> m_subscriptions = std::make_shared<Engine::CompositeDisposable>();
+};
+
+}  // namespace Zelt::App::Battle::View

@@ -1,0 +1,86 @@
+#pragma once
+// A headless app, fresh save slots, an injected generator and small master tables for the battle
+// kernel tests; the sample-content tests load the built master file instead.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/flow/BattleActionContext.h"
+#include "battle/flow/Health.h"
+#include "battle/flow/StatusAffects.h"
+#include "battle/tokens/Token.h"
+#include "engine/prefs/MemoryPreferenceBackend.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/runtime/Random.h"
+#include "engine/testkit/TestApp.h"
+#include "master/records/MstMemoryManager.h"
+#include "save/records/MstSaveMaster.h"
+#include "save/store/UserData.h"
+
+namespace Zelt::App::Battle::Testing {
+
+// A container whose guts heals a fallen holder back to 1, as the guts effect does.
+class GutsStatusAffect final : public BasicStatusAffect {
+public:
+    int gutsRuns = 0;
+
+protected:
+    void OnExecute(StatusAffects::BuffType type, StatusAffects::IAffectableValue& value) override {
+        if (type != StatusAffects::BuffType::Guts) return;
+        ++gutsRuns;
+        auto* health = dynamic_cast<Health*>(&value);
+        if (health && health->CurrentValue() < 1) health->TakeHeal(1 - health->CurrentValue());
+    }
+};
+
+class BattleTest : public ::testing::Test {
+protected:
+    BattleTest() {
+        Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
+        Save::UserData::ResetInstance();
+        auto& user = Save::UserData::Instance();
+        user.Battle().SetData(std::make_shared<Save::Parameter::BattleParameter>());
+        user.Map().SetData(std::make_shared<Save::Parameter::MapParameter>());
+        user.Deck().SetData(std::make_shared<Save::Parameter::DeckParameter>());
+        Save::Parameter::InstallMstSaveMaster();
+    }
+    ~BattleTest() override {
+        context.reset();
+        Save::UserData::ResetInstance();
+        Mst::MstMemoryManager::Instance().SetDatabase(nullptr);
+    }
+
+    // A context for a battle record (none by default), with the partner already set.
+    BattleActionContext& MakeContext(std::shared_ptr<const Mst::Class::Battle> battle = nullptr,
+                                     int partnerMaxHp = 50, int partnerHp = 50,
+                                     std::unique_ptr<IStatusAffect> partnerStatus = nullptr) {
+        context = std::make_unique<BattleActionContext>(std::make_shared<Engine::CompositeDisposable>(),
+                                                        std::move(battle), scene.Token(), random);
+        context->SetPartner(std::make_shared<TokenOperator::Partner>(context.get(), partnerMaxHp, partnerHp, 0,
+                                                                     std::move(partnerStatus)));
+        return *context;
+    }
+
+    // The sample content's master file, as the build writes it.
+    static bool LoadSampleMaster() {
+        std::filesystem::path file = std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "Master/masterdata.bytes";
+        std::ifstream in(file, std::ios::binary);
+        if (!in) return false;
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Mst::MstMemoryManager::Instance().CreateMemoryDatabase(bytes);
+        return true;
+    }
+
+    Engine::Test::TestApp app{{.seed = 7}};
+    Engine::XorShiftRandom random{11};
+    Engine::CancellationTokenSource scene;
+    std::unique_ptr<BattleActionContext> context;
+};
+
+}  // namespace Zelt::App::Battle::Testing

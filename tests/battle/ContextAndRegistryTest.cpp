@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "BattleTestSupport.h"
+#include "battle/flow/BattleEnums.h"
+#include "battle/flow/HUDChangeAction.h"
+#include "battle/flow/PartnerDamageSuppressAction.h"
+#include "engine/rx/MessageBroker.h"
+#include "engine/runtime/Errors.h"
+
+namespace Zelt::App::Battle::Testing {
+namespace {
+
+std::vector<std::string>* g_setupOrder = nullptr;
+
+class Walker {
+public:
+    virtual ~Walker() = default;
+};
+class BaseAction : public IAction<BattleActionContext> {
+public:
+    void OnSetup(BattleActionContext&) override { g_setupOrder->push_back("base"); }
+    void ResetTurnData() override { ++resets; }
+    int resets = 0;
+};
+class DerivedAction final : public BaseAction, public Walker {
+public:
+    void OnSetup(BattleActionContext&) override { g_setupOrder->push_back("derived"); }
+};
+class OtherAction final : public IAction<BattleActionContext> {
+public:
+    void OnSetup(BattleActionContext&) override { g_setupOrder->push_back("other"); }
+};
+
+class ContextTest : public BattleTest {
+protected:
+    ContextTest() { g_setupOrder = &order; }
+    ~ContextTest() override { g_setupOrder = nullptr; }
+    std::vector<std::string> order;
+};
+
+TEST_F(ContextTest, ActionsAreFoundByTheirExactClassOnly) {
+    auto& c = MakeContext();
+    auto base = std::make_shared<BaseAction>();
+    auto derived = std::make_shared<DerivedAction>();
+    c.RegisterRange({derived, base});
+
+    EXPECT_EQ(c.GetAction<BaseAction>(), base.get());
+    EXPECT_EQ(c.GetAction<DerivedAction>(), derived.get());
+    EXPECT_EQ(c.GetAction<OtherAction>(), nullptr);
+    EXPECT_EQ(c.GetAction<Walker>(), nullptr);  // an interface it implements finds nothing
+    EXPECT_EQ(c.GetAction<BaseAction>(std::type_index(typeid(DerivedAction))), derived.get());
+    EXPECT_EQ(c.GetAction<OtherAction>(std::type_index(typeid(DerivedAction))), nullptr);
+
+    // Views reach the same objects through their read-only face.
+    IManageableBattleAction& view = c;
+    EXPECT_EQ(view.GetAction<DerivedAction>(), derived.get());
+    EXPECT_EQ(view.GetAction<Walker>(), nullptr);
+
+    EXPECT_TRUE(app.Log().Contains(
+        "<color=cyan>Register > Zelt.App.Battle.Testing.(anonymous namespace).DerivedAction</color>"));
+}
+
+TEST_F(ContextTest, SetupAndTurnResetsWalkTheRegistrationOrder) {
+    auto& c = MakeContext();
+    auto base = std::make_shared<BaseAction>();
+    c.RegisterRange({std::make_shared<OtherAction>(), base, std::make_shared<DerivedAction>()});
+    c.AfterSetupActions();
+    EXPECT_EQ(order, (std::vector<std::string>{"other", "base", "derived"}));
+    c.ResetTurnDataAll();
+    c.ResetTurnDataAll();
+    EXPECT_EQ(base->resets, 2);
+}
+
+TEST_F(ContextTest, ASecondActionOfOneClassIsRefusedAndTheFirstStays) {
+    auto& c = MakeContext();
+    auto first = std::make_shared<OtherAction>();
+    c.Register(first);
+    EXPECT_THROW(c.Register(std::make_shared<OtherAction>()), Engine::DuplicateKeyError);
+    EXPECT_EQ(c.GetAction<OtherAction>(), first.get());
+    EXPECT_EQ(c.ActionCount(), 1u);
+}
+
+TEST(BattleEnumExtensions, FlagTestsAskForAnySharedBit) {
+    using E = BattleEnumExtensions;
+    EXPECT_TRUE(E::HasHUDType(HUDType::Default, HUDType::Energy));
+    EXPECT_FALSE(E::HasHUDType(HUDType::Default, HUDType::Communication));
+    EXPECT_FALSE(E::HasHUDType(HUDType::Default, HUDType::PartnerDamagedEffect));
+    EXPECT_FALSE(E::HasHUDType(HUDType::All, HUDType::None));
+    EXPECT_TRUE(E::HasHUDType(HUDType::All, HUDType::Communication));
+    EXPECT_TRUE(E::HasDamagedOption(DamagedOption::All, DamagedOption::WaitEffect));
+    EXPECT_FALSE(E::HasDamagedOption(DamagedOption::SkipStatusAffect,
+                                     DamagedOption::ImmediateReaction | DamagedOption::WaitEffect));
+    EXPECT_TRUE(E::HasStatusAffectedOption(StatusAffectedOption::WaitEffect | StatusAffectedOption::PlayTokenReaction,
+                                           StatusAffectedOption::PlayTokenReaction));
+}
+
+TEST_F(ContextTest, HudShowCarriesTheExclusionCounterOnlyAfterAnExclusion) {
+    auto& c = MakeContext();
+    auto exclude = std::make_shared<CardToExcludeAction>();
+    auto hud = std::make_shared<HUDChangeAction>(c);
+    c.RegisterRange({exclude, hud});
+    std::vector<std::pair<HUDType, bool>> seen;
+    auto sub = Engine::MessageBroker::Default().Receive<HUDChangeData>().Subscribe(
+        [&](const HUDChangeData& d) { seen.emplace_back(d.HUDType(), d.IsShow()); });
+
+    hud->Show(HUDType::CardHand | HUDType::CardExclude);
+    hud->Show(HUDType::Default);
+    exclude->AddExcludeCount();
+    hud->Show(HUDType::CardHand);
+    hud->Hide(HUDType::All);
+    std::vector<std::pair<HUDType, bool>> expected{
+        {HUDType::CardHand, true},
+        {HUDType::Default & ~HUDType::CardExclude, true},
+        {HUDType::CardHand | HUDType::CardExclude, true},
+        {HUDType::All, false},
+    };
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(EnergyData, ValuesStayWithinTheirRangeAndDefaultsAdd) {
+    EnergyData energy;
+    energy.SetEnergy(3);
+    energy.TakeEnergy(-5);
+    EXPECT_EQ(energy.CurrentCount(), 0);
+    energy.TakeEnergy(1000);
+    EXPECT_EQ(energy.CurrentCount(), 999);
+    energy.SetEnergy(-2);
+    EXPECT_EQ(energy.CurrentCount(), 0);
+
+    energy.Initialize(3);
+    energy.Initialize(3);
+    EXPECT_EQ(energy.DefaultCount(), 6);
+    energy.TakeDefaultEnergy(-10);
+    EXPECT_EQ(energy.DefaultCount(), 0);
+    energy.TakeDefaultEnergy(2000);
+    EXPECT_EQ(energy.DefaultCount(), 999);
+}
+
+TEST(Money, TakeReportsWhatActuallyMoved) {
+    Engine::Test::TestApp app{{.seed = 7}};
+    struct Case {
+        int start, take, left, moved;
+    };
+    for (Case c : {Case{50, -30, 20, 30}, Case{50, -80, 0, 50}, Case{0, 15, 15, 15}}) {
+        Money money(c.start);
+        EXPECT_EQ(money.Take(c.take), c.moved) << c.start << " " << c.take;
+        EXPECT_EQ(money.TotalCoin(), c.left);
+    }
+    EXPECT_TRUE(app.Log().Contains("TakeCoin : 50 -> 20(-30)"));
+    Money money(5);
+    money.Set(-4);
+    EXPECT_EQ(money.TotalCoin(), 0);
+}
+
+}  // namespace
+}  // namespace Zelt::App::Battle::Testing
+
+namespace Zelt::App::Battle::Testing {
+namespace {
+
+TEST_F(ContextTest, TheSpecialCardsAreTheRunsOwnCollection) {
+    auto& c = MakeContext();
+    auto& saved = Save::UserData::Instance().Deck().Data()->SpecialCardList();
+    EXPECT_EQ(&c.SpecialCardList(), &saved);
+    const IManageableBattleAction& view = c;
+    EXPECT_EQ(&view.ReadOnlySpecialCardList(), &saved);
+    EXPECT_EQ(c.FieldEnemies().Length(), 4);
+    EXPECT_EQ(c.DestroyCancelToken, scene.Token());
+}
+
+}  // namespace
+}  // namespace Zelt::App::Battle::Testing
