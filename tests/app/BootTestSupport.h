@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/TestContent.h"
 #include "app/boot/BootServices.h"
 #include "app/boot/GameScenes.h"
 #include "app/boot/GameServices.h"
@@ -129,7 +130,8 @@ protected:
     BootTest() {
         Events().clear();
         Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
-        Engine::LocaleService::SetTablesRoot("content/locale");
+        Engine::LocaleService::SetTablesRoot(Testing::ContentPath("content/locale"));
+        Engine::Stowage::SetRoot(Testing::ContentPath("content/assets"));
         InputManagement::AxisWithOneModifier::Initialize();
         InputManagement::Vector2WithOneModifier::Initialize();
         Save::UserData::ResetInstance();
@@ -171,10 +173,11 @@ protected:
         Language::ResetForTests();
     }
 
-    void Boot(bool withOpeningStory = true, float introSeconds = 0.2f) {
-        Mst::MstMemoryManager::Instance().SetDataSource(std::make_shared<BytesSource>(MasterBytes(withOpeningStory)));
+    void Boot(bool withOpeningStory = true, float introSeconds = 0.2f) { BootWith(MasterBytes(withOpeningStory), introSeconds); }
+    void BootWith(std::vector<std::uint8_t> masterBytes, float introSeconds = 0.2f) {
+        Mst::MstMemoryManager::Instance().SetDataSource(std::make_shared<BytesSource>(std::move(masterBytes)));
         GameSceneOptions options;
-        options.actions = Engine::ActionSet::LoadFile("content/input/actions.json");
+        options.actions = Engine::ActionSet::LoadFile(Testing::ContentPath("content/input/actions.json"));
         options.splashSeconds = 0.5f;
         options.introSeconds = introSeconds;
         options.titleLoopSeconds = 5.0f;

@@ -76,6 +76,7 @@ TEST_F(BootTest, AButtonEndsTheSplash) {
 
 TEST(SettingLoaderTest, ContainsLocatorKey) {
     Engine::Test::TestApp app;
+    Engine::Stowage::SetRoot(Testing::ContentPath("content/assets"));
     auto init = Engine::Stowage::InitializeAsync();
     ASSERT_TRUE(app.StepUntil([&] { return init.IsDone(); }, 5));
     EXPECT_FALSE(SettingLoader::ContainsLocatorKey(""));
