@@ -33,6 +33,7 @@
 #include "save/ui/SavingMark.h"
 #include "ui/common/ClipStateFade.h"
 #include "ui/common/FocusHighlight.h"
+#include "ui/common/LocalizedUiText.h"
 #include "ui/common/TemplateLayout.h"
 #include "ui/dialog/DialogTemplates.h"
 #include "ui/faces/CommonCardUIImage.h"
@@ -111,6 +112,12 @@ Engine::Ui::Text& AddCenteredText(SceneNode& parent, const std::string& name, co
     label.SetColor(color);
     label.SetText(text);
     return label;
+}
+
+// A text of the system objects, which exist before the string tables: it follows its key.
+void AddLocalizedText(SceneNode& parent, const std::string& name, const std::string& key, Engine::Vector2 position,
+                      Engine::Vector2 size, float fontSize, Engine::Color color = Engine::Color::White()) {
+    AddCenteredText(parent, name, "", position, size, fontSize, color).GetNode().AddComponent<UI::LocalizedUiText>(key);
 }
 
 // The node's alpha follows the player's states; it starts at initialAlpha.
@@ -196,8 +203,7 @@ void BuildLoadingScreen(SceneNode& system, const GameSceneOptions& options) {
     AddPanel(loadingNode, Engine::Color{0.05f, 0.07f, 0.12f, 1.0f});
     AddFade(loadingNode, loadingPlayer, 0.0f)
         .Map("Default", 0, 0).Map("in", 0, 1).Map("out", 1, 0).Map("showCard", 1, 1).Map("showIdle", 1, 1).Map("hideCard", 1, 0);
-    AddCenteredText(loadingNode, "Caption", TextTable::GetUIText("Common_Loading"), {0, -420}, {1200, 80}, 44,
-                    Engine::Color{0.8f, 0.85f, 0.95f, 1.0f});
+    AddLocalizedText(loadingNode, "Caption", "Common_Loading", {0, -420}, {1200, 80}, 44, Engine::Color{0.8f, 0.85f, 0.95f, 1.0f});
     auto& cardNode = Place(SceneNode::CreateUi("LoadingCardView", &loadingNode), {0, 40}, {400, 560});
     auto& cardPlayer = cardNode.AddComponent<Engine::ClipPlayer>(States({"Default", "Loading"}, 1.0f));
     // The card comes in and leaves with the screen's card states.
@@ -213,12 +219,12 @@ void BuildLoadingScreen(SceneNode& system, const GameSceneOptions& options) {
     auto& markNode = Stretch(SceneNode::CreateUi("LoadingMark", &marks));
     auto& markUI = Place(SceneNode::CreateUi("LoadingUI", &markNode), {820, -480}, {220, 70});
     AddPanel(markUI, Engine::Color{0.1f, 0.12f, 0.2f, 1.0f});
-    AddCenteredText(markUI, "Text", TextTable::GetUIText("Common_Loading"), {0, 0}, {210, 60}, 30);
+    AddLocalizedText(markUI, "Text", "Common_Loading", {0, 0}, {210, 60}, 30);
     markNode.AddComponent<SceneManagement::UI::LoadingMark>().Setup(&markUI, options.loadingDelaySeconds);
 
     auto& savingNode = Place(SceneNode::CreateUi("SavingMark", &marks), {820, 480}, {220, 70});
     AddPanel(savingNode, Engine::Color{0.1f, 0.2f, 0.14f, 1.0f});
-    AddCenteredText(savingNode, "Text", TextTable::GetUIText("Common_Saving"), {0, 0}, {210, 60}, 30);
+    AddLocalizedText(savingNode, "Text", "Common_Saving", {0, 0}, {210, 60}, 30);
     nlohmann::json savingStates = nlohmann::json::array({
         {{"name", "HideIdle"}, {"length", 0}}, {{"name", "Show"}, {"length", options.wipeSeconds}},
         {{"name", "ShowIdle"}, {"length", 1}, {"loop", true}}, {{"name", "Hide"}, {"length", options.wipeSeconds}}});

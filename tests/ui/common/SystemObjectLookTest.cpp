@@ -1,13 +1,22 @@
-// The look over time of code-built templates: a canvas group's alpha follows the playing state's keys.
+// The system objects' look: a canvas group's alpha follows the playing state's keys, and texts made
+// before the string tables follow their keys.
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/ClipSet.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/testkit/TestApp.h"
 #include "engine/ui/Canvas.h"
+#include "app/TestContent.h"
+#include "engine/locale/LocaleService.h"
+#include "engine/ui/Text.h"
 #include "ui/common/ClipStateFade.h"
+#include "ui/common/LocalizedUiText.h"
 
 namespace Zelt::App::UI {
 namespace {
@@ -65,6 +74,30 @@ TEST_F(ClipStateFadeTest, TheGroupFollowsThePlayingStateAndHoldsItsEnd) {
     player->Play("other");
     app.StepFrames(10);
     EXPECT_FLOAT_EQ(group->Alpha(), 0.0f);
+}
+
+}  // namespace
+}  // namespace Zelt::App::UI
+
+namespace Zelt::App::UI {
+namespace {
+
+TEST(LocalizedUiTextTest, ATextMadeBeforeTheTablesFollowsItsKeyOnEveryLanguageChange) {
+    Engine::Test::TestApp app{{.seed = 3}};
+    Engine::LocaleService::SetTablesRoot(App::Testing::ContentPath("content/locale"));
+    Engine::SceneNode& node = Engine::SceneNode::CreateUi("Caption");
+    auto& text = node.AddComponent<Engine::Ui::Text>();
+    text.SetText("…");
+    node.AddComponent<LocalizedUiText>("Common_Loading");
+    app.StepFrames(1);
+    EXPECT_EQ(text.GetText(), "…");  // no table yet: left as it was, never the bare key
+    for (const auto& [locale, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"ja", "読み込み中…"}, {"en-US", "Loading…"}, {"zh-TW", "讀取中…"}, {"zh-CN", "读取中…"}}) {
+        auto change = Engine::LocaleService::SetLocaleAsync(locale);
+        ASSERT_TRUE(app.StepUntil([&] { return change.IsDone(); }, 10));
+        EXPECT_EQ(text.GetText(), expected) << locale;
+    }
+    Engine::LocaleService::Reset();
 }
 
 }  // namespace
