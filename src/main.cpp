@@ -15,8 +15,10 @@
 #include "engine/app/CommandLine.h"
 #include "engine/app/HeadlessApplication.h"
 #include "engine/app/WindowedApplication.h"
+#include "engine/assets/Asset.h"
 #include "engine/assets/Stowage.h"
 #include "engine/audio/SdlMixerBackend.h"
+#include "engine/audio/SoundSetup.h"
 #include "engine/audio/SoundSystem.h"
 #include "engine/input/ActionSet.h"
 #include "engine/input/InputScript.h"
@@ -61,6 +63,8 @@ std::filesystem::path AssetsRoot() {
     return error ? std::filesystem::path("assets") : exe.parent_path() / "assets";
 }
 
+constexpr const char* k_systemSoundSetup = "Sound/SystemSE";
+
 // The UI's system cues and the boot's and title's sound effects play as the sound groups of the same
 // name; a cue without a group (or without an audio device) stays silent, without a warning per press.
 void InstallUiSound() {
@@ -69,6 +73,12 @@ void InstallUiSound() {
     };
     Zelt::App::UI::UiSound::SetSink(play);
     Zelt::App::BootServices::Current().playSystemSE = play;
+    // The system cues' buses, groups and clips, loaded at the boot's sound step.
+    Zelt::App::BootServices::Current().soundInitialize = [](SceneNode&) -> Task<> {
+        if (!Stowage::Locate(k_systemSoundSetup, "TextAsset")) co_return;
+        auto handle = co_await Stowage::LoadAsync<TextAsset>(k_systemSoundSetup);
+        SoundSystem::LoadSetup(SoundSetup::FromJson(handle->Text()));
+    };
 }
 
 // The boot scene's Context brings the services up (catalogue, language, settings, master data, save
