@@ -15,8 +15,10 @@
 #include "engine/app/CommandLine.h"
 #include "engine/app/HeadlessApplication.h"
 #include "engine/app/WindowedApplication.h"
+#include "engine/assets/Asset.h"
 #include "engine/assets/Stowage.h"
 #include "engine/audio/SdlMixerBackend.h"
+#include "engine/audio/SoundSetup.h"
 #include "engine/audio/SoundSystem.h"
 #include "engine/input/ActionSet.h"
 #include "engine/input/InputScript.h"
@@ -36,6 +38,8 @@
 #include "engine/task/Task.h"
 #include "engine/ui/UiSystem.h"
 #include "app/boot/BootServices.h"
+#include "app/boot/Context.h"
+#include "app/boot/PlatformHooks.h"
 #include "app/boot/GameScenes.h"
 #include "app/boot/TextLookups.h"
 #include "core/input/AxisWithOneModifier.h"
@@ -46,6 +50,7 @@
 #include "master/records/MasterDataSource.h"
 #include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
+#include "ui/common/UiSound.h"
 
 using namespace Zelt::Engine;
 
@@ -56,6 +61,24 @@ std::filesystem::path AssetsRoot() {
     std::error_code error;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::filesystem::path("assets") : exe.parent_path() / "assets";
+}
+
+constexpr const char* k_systemSoundSetup = "Sound/SystemSE";
+
+// The UI's system cues and the boot's and title's sound effects play as the sound groups of the same
+// name; a cue without a group (or without an audio device) stays silent, without a warning per press.
+void InstallUiSound() {
+    auto play = [](const std::string& cue) {
+        if (SoundSystem::IsReady() && SoundSystem::HasGroup(cue)) SoundSystem::PlaySound(cue);
+    };
+    Zelt::App::UI::UiSound::SetSink(play);
+    Zelt::App::BootServices::Current().playSystemSE = play;
+    // The system cues' buses, groups and clips, loaded at the boot's sound step.
+    Zelt::App::BootServices::Current().soundInitialize = [](SceneNode&) -> Task<> {
+        if (!Stowage::Locate(k_systemSoundSetup, "TextAsset")) co_return;
+        auto handle = co_await Stowage::LoadAsync<TextAsset>(k_systemSoundSetup);
+        SoundSystem::LoadSetup(SoundSetup::FromJson(handle->Text()));
+    };
 }
 
 // The boot scene's Context brings the services up (catalogue, language, settings, master data, save
@@ -72,6 +95,10 @@ void StartGame(const CommandLine& line, std::unique_ptr<ScriptedInput>& script) 
     // The bundle key material is a setting: the environment may give it, else the product name.
     if (const char* material = std::getenv("ZELT_BUNDLE_KEY_MATERIAL"))
         Zelt::App::BootServices::Current().bundleKeyMaterial = material;
+    // Without a player to read the failure screen, a failed start-up ends the run at once.
+    Zelt::App::BootServices::Current().quitOnStartupFailure = line.headless;
+    Zelt::App::InstallSettingEnvironment();
+    InstallUiSound();
     if (!line.scriptFile.empty()) {
         auto steps = InputScript::LoadFile(line.scriptFile);
         script = std::make_unique<ScriptedInput>();
@@ -140,6 +167,7 @@ int RunGame(const CommandLine& line) {
     Log::Info("Ran " + std::to_string(ran) + " frames.");
     Log::RemoveSink(&terminal);
     if (fileSink) Log::RemoveSink(fileSink.get());
+    if (!Zelt::App::Context::StartupFailedStep().empty()) return 3;
     return line.failOnError && Log::ErrorCount() > 0 ? 2 : 0;
 }
 

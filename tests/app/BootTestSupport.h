@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/TestContent.h"
 #include "app/boot/BootServices.h"
 #include "app/boot/GameScenes.h"
 #include "app/boot/GameServices.h"
@@ -119,8 +120,20 @@ inline std::vector<std::uint8_t> MasterBytes(bool withOpeningStory) {
     builder.Append<Mst::Tables::CostumeTable>(costumes);
     builder.Append<Mst::Tables::StyleTable>(styles);
     builder.Append<Mst::Tables::StoryTable>(stories);
-    builder.Append<Mst::Tables::DialogTable>(std::vector<std::shared_ptr<const Mst::Class::Dialog>>{});
-    builder.Append<Mst::Tables::DialogButtonTable>(std::vector<std::shared_ptr<const Mst::Class::DialogButton>>{});
+    // The desktop store's cloud-or-local question; the other dialogs have no rows.
+    using Mst::Class::Dialog;
+    using Mst::Class::DialogButton;
+    builder.Append<Mst::Tables::DialogTable>(std::vector<std::shared_ptr<const Dialog>>{
+        std::make_shared<const Dialog>(Dialog::Fields{"d_steamcloud_check", "set_cloud"}),
+        std::make_shared<const Dialog>(Dialog::Fields{"d_steamcloud_confirm_cloud", "set_yes_no"}),
+        std::make_shared<const Dialog>(Dialog::Fields{"d_steamcloud_confirm_local", "set_yes_no"}),
+    });
+    builder.Append<Mst::Tables::DialogButtonTable>(std::vector<std::shared_ptr<const DialogButton>>{
+        std::make_shared<const DialogButton>(DialogButton::Fields{"btn_cloud", "set_cloud", 2, 1, ""}),
+        std::make_shared<const DialogButton>(DialogButton::Fields{"btn_local", "set_cloud", 1, 0, ""}),
+        std::make_shared<const DialogButton>(DialogButton::Fields{"btn_no", "set_yes_no", 2, 0, ""}),
+        std::make_shared<const DialogButton>(DialogButton::Fields{"btn_yes", "set_yes_no", 1, 1, ""}),
+    });
     return builder.Build();
 }
 
@@ -129,7 +142,8 @@ protected:
     BootTest() {
         Events().clear();
         Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
-        Engine::LocaleService::SetTablesRoot("content/locale");
+        Engine::LocaleService::SetTablesRoot(Testing::ContentPath("content/locale"));
+        Engine::Stowage::SetRoot(Testing::ContentPath("content/assets"));
         InputManagement::AxisWithOneModifier::Initialize();
         InputManagement::Vector2WithOneModifier::Initialize();
         Save::UserData::ResetInstance();
@@ -171,10 +185,11 @@ protected:
         Language::ResetForTests();
     }
 
-    void Boot(bool withOpeningStory = true, float introSeconds = 0.2f) {
-        Mst::MstMemoryManager::Instance().SetDataSource(std::make_shared<BytesSource>(MasterBytes(withOpeningStory)));
+    void Boot(bool withOpeningStory = true, float introSeconds = 0.2f) { BootWith(MasterBytes(withOpeningStory), introSeconds); }
+    void BootWith(std::vector<std::uint8_t> masterBytes, float introSeconds = 0.2f) {
+        Mst::MstMemoryManager::Instance().SetDataSource(std::make_shared<BytesSource>(std::move(masterBytes)));
         GameSceneOptions options;
-        options.actions = Engine::ActionSet::LoadFile("content/input/actions.json");
+        options.actions = Engine::ActionSet::LoadFile(Testing::ContentPath("content/input/actions.json"));
         options.splashSeconds = 0.5f;
         options.introSeconds = introSeconds;
         options.titleLoopSeconds = 5.0f;

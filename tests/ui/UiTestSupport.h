@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/TestContent.h"
 #include "core/input/CoreInputFixture.h"
 #include "core/input/AxisWithOneModifier.h"
 #include "core/input/InputSystemManager.h"
@@ -29,7 +30,7 @@ namespace Zelt::App::UI::Testing {
 using namespace Zelt::Engine;
 
 // The game's input set-up is the core input tests' own.
-using InputManagement::Testing::ContentPath;
+using App::Testing::ContentPath;
 using InputManagement::Testing::GameInputSetUp;
 
 class UiFixture : public ::testing::Test {

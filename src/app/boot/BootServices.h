@@ -29,6 +29,8 @@ struct BootServices {
     std::function<Engine::Task<>()> waitSavesFlushed;
     // Ends the application after this frame.
     std::function<void()> quitApplication;
+    // A failed start-up step quits at once (runs without a player) instead of showing its screen.
+    bool quitOnStartupFailure = false;
     // The key material of the encrypted bundles (a setting); empty: the application's product name.
     std::string bundleKeyMaterial;
 

@@ -1,8 +1,10 @@
 #include "app/boot/Context.h"
 
 #include "app/boot/BootServices.h"
+#include "app/boot/DebugPanel.h"
 #include "app/boot/GameServices.h"
 #include "app/boot/RemoteConfigManager.h"
+#include "app/boot/StartupFailure.h"
 #include "app/scenes/SceneName.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "core/assets/ZeltEncAssetBundleProvider.h"
@@ -12,10 +14,13 @@
 #include "engine/runtime/DateTime.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
+#include "engine/text/Format.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/task/Waits.h"
 #include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
+#include "ui/dialog/DialogKey.h"
+#include "ui/dialog/DialogManager.h"
 
 namespace Zelt::App {
 
@@ -88,6 +93,7 @@ Task<> Context::StartTask() {
     } catch (const std::exception& e) {
         Log::Exception(e);
         Log::Error("Context: start-up stopped at the " + m_failedStep + " step.");
+        OnStartupFailed(e.what());
         co_return;
     }
     if (auto* splash = m_splash.Get()) splash->Play();
@@ -101,6 +107,27 @@ Task<> Context::StartTask() {
     co_await PlayNextSceneTask();
     m_started = true;
     Log::Info("Context: End.");
+}
+
+namespace {
+std::string& FailedStepOfProcess() {
+    static std::string step;
+    return step;
+}
+}  // namespace
+
+const std::string& Context::StartupFailedStep() { return FailedStepOfProcess(); }
+
+void Context::OnStartupFailed(const std::string& detail) {
+    FailedStepOfProcess() = m_failedStep.empty() ? std::string("start-up") : m_failedStep;
+    auto& services = BootServices::Current();
+    if (services.quitOnStartupFailure) {
+        services.quitApplication();
+        return;
+    }
+    // The splash would only cover the message.
+    if (auto* splash = m_splash.Get()) Engine::Destroy(splash->GetNode());
+    ShowStartupFailure(FailedStepOfProcess(), detail);
 }
 
 Task<> Context::PlayNextSceneTask() {
@@ -117,6 +144,40 @@ Task<> Context::InitializeSettings() { co_await LoadSettings(); }
 Task<> Context::LoadSettings() {
     Log::Info("<color=lime>==== Load Settings ====</color>");
     co_await m_settingLoader.LoadSettingsTask("Settings");
+}
+
+Task<int> Context::SteamCloudOrRegistryDialogCheckTask() {
+    while (true) {
+        int select = co_await Dialog::DialogManager::GetLargeSystemDialog(Dialog::DialogKey::k_steamCloudCheck)
+                         .WaitClickTask(true, true, 0);
+        const char* confirmKey = select == 0 ? Dialog::DialogKey::k_steamCloudConfirmLocal : Dialog::DialogKey::k_steamCloudConfirmCloud;
+        int confirm = co_await Dialog::DialogManager::GetLargeSystemDialog(confirmKey).WaitClickTask(true, true, 0);
+        if (confirm == 1) co_return select;
+    }
+}
+
+namespace {
+Task<> SteamCloudDialogCheckAndLog() {
+    int result = co_await Context::SteamCloudOrRegistryDialogCheckTask();
+    Log::Info(Engine::Format("<color=orange>Result: {0}</color>", result));
+}
+}  // namespace
+
+void Context::AddDebugMenu() {
+    DebugCanvasManager::AddSystemPanelMenu([](IDebugPanelBuilder& panel) {
+        panel.BeginVerticalGroup("アプリケーション");
+        panel.AddToggle("バックグラウンド動作", [] { return Engine::Application::RunInBackground(); },
+                        [](bool value) { Engine::Application::SetRunInBackground(value); });
+        panel.AddButton("SteamCloudDialogCheck", [] { SteamCloudDialogCheckAndLog().Forget(); });
+        panel.AddButton("SystemInfoCheck", [] {
+            // The engine layer draws without compute shaders, so none are readable in vertex shaders.
+            const int vertexBuffers = 0;
+            const bool computeSupported = false;
+            Log::Info(Engine::Format("Support({0})", computeSupported && vertexBuffers != 0 ? "True" : "False"));
+            Log::Info(Engine::Format("vertex({0})", vertexBuffers));
+        });
+        panel.EndGroup();
+    });
 }
 
 void Context::ScreenNeverSleep(bool flag) {

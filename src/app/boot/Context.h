@@ -26,6 +26,10 @@ public:
     static Engine::Task<> CleanMemoryTask();
     void OnLowMemory();
     Engine::Task<> SteamCloudCheckTask() { co_return; }
+    // The desktop store's question whether to keep the cloud or the local save; yields the choice.
+    static Engine::Task<int> SteamCloudOrRegistryDialogCheckTask();
+    // Hands the debug console the builder of the boot's system panel.
+    static void AddDebugMenu();
     // The screen never dims while set; otherwise it follows the system setting.
     static void ScreenNeverSleep(bool flag);
 
@@ -33,6 +37,8 @@ public:
     // Whether the start routine has run to its end, and where it stopped otherwise.
     bool IsStarted() const { return m_started; }
     const std::string& FailedStep() const { return m_failedStep; }
+    // The step at which a start routine of this process stopped; empty while none has failed.
+    static const std::string& StartupFailedStep();
 
 protected:
     void AwakeChild() override;
@@ -43,6 +49,7 @@ private:
     Engine::Task<> StartTask();
     Engine::Task<> RunStep(const char* name, Engine::Task<> step);
     static void MakeDlcAvailable();
+    void OnStartupFailed(const std::string& detail);
 
     Engine::Handle<SplashController> m_splash;
     SettingLoader m_settingLoader;

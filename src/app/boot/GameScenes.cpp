@@ -8,6 +8,8 @@
 #include "app/scenes/SceneName.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "app/title/TitleProc.h"
+#include "app/boot/StartupFailure.h"
+#include "app/wipe/FadeWipe.h"
 #include "app/wipe/SimpleWipe.h"
 #include "app/wipe/WipeManager.h"
 #include "core/input/InputActionExtensions.h"
@@ -23,8 +25,15 @@
 #include "engine/runtime/Log.h"
 #include "engine/scene/Scenes.h"
 #include "engine/text/Format.h"
+#include "engine/task/Waits.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "save/ui/SavingMark.h"
+#include "ui/common/ClipStateFade.h"
+#include "ui/common/FocusHighlight.h"
+#include "ui/common/LocalizedUiText.h"
 #include "ui/common/TemplateLayout.h"
 #include "ui/dialog/DialogTemplates.h"
 #include "ui/faces/CommonCardUIImage.h"
@@ -73,13 +82,196 @@ void AddLabel(SceneNode& canvas, const std::string& text, float fontSize = 96, f
     label.SetText(text);
 }
 
+// Draw order of the system canvases, above every scene's own (dialogs draw at 100).
+constexpr int k_splashOrder = 300;
+constexpr int k_loadingScreenOrder = 400;
+constexpr int k_marksOrder = 450;
+constexpr int k_wipeOrder = 500;
+
+using UI::TemplateLayout::Place;
+using UI::TemplateLayout::Stretch;
+
+SceneNode& AddSystemCanvas(SceneNode& parent, const std::string& name, int order) {
+    auto& node = Stretch(SceneNode::CreateUi(name, &parent));
+    node.AddComponent<Engine::Ui::Canvas>().SetSortingOrder(order);
+    return node;
+}
+
+// A rectangle of colour that takes no pointer events (the presentation never blocks the screen's input).
+Engine::Ui::Image& AddPanel(SceneNode& node, Engine::Color color) {
+    auto& image = node.AddComponent<Engine::Ui::Image>();
+    image.SetColor(color);
+    image.SetRaycastTarget(false);
+    return image;
+}
+
+Engine::Ui::Text& AddCenteredText(SceneNode& parent, const std::string& name, const std::string& text, Engine::Vector2 position,
+                                  Engine::Vector2 size, float fontSize, Engine::Color color = Engine::Color::White()) {
+    auto& label = UI::TemplateLayout::MakeText(name, parent, position, size, fontSize);
+    label.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
+    label.SetColor(color);
+    label.SetText(text);
+    return label;
+}
+
+// A text of the system objects, which exist before the string tables: it follows its key.
+void AddLocalizedText(SceneNode& parent, const std::string& name, const std::string& key, Engine::Vector2 position,
+                      Engine::Vector2 size, float fontSize, Engine::Color color = Engine::Color::White()) {
+    AddCenteredText(parent, name, "", position, size, fontSize, color).GetNode().AddComponent<UI::LocalizedUiText>(key);
+}
+
+// The node's alpha follows the player's states; it starts at initialAlpha.
+UI::ClipStateFade& AddFade(SceneNode& node, Engine::ClipPlayer& player, float initialAlpha) {
+    auto& group = node.AddComponent<Engine::Ui::CanvasGroup>();
+    group.SetAlpha(initialAlpha);
+    group.SetBlocksRaycasts(false);
+    auto& fade = node.AddComponent<UI::ClipStateFade>();
+    fade.SetClipPlayer(&player);
+    fade.SetGroup(&group);
+    return fade;
+}
+
+// The four states every full-screen wipe shares: in covers, out uncovers, the complete states cut.
+void MapWipeStates(UI::ClipStateFade& fade) {
+    fade.Map("Default", 0, 0).Map("in", 0, 1).Map("out", 1, 0).Map("inComplete", 1, 1).Map("outComplete", 0, 0);
+}
+
+template <class TWipe>
+TWipe& BuildWipe(SceneNode& root, float seconds, Engine::Color color) {
+    auto& player = root.AddComponent<Engine::ClipPlayer>(States({"Default", "in", "out", "inComplete", "outComplete"}, seconds));
+    auto& wipe = root.AddComponent<TWipe>();
+    wipe.SetClipPlayer(&player);
+    // Spawned under the wipe root's canvas it covers the screen; elsewhere (no rectangle) it only plays.
+    if (root.GetRectTransform()) {
+        Stretch(root);
+        AddPanel(root, color);
+        MapWipeStates(AddFade(root, player, 0.0f));
+    }
+    return wipe;
+}
+
 void RegisterWipe(const std::string& key, float seconds) {
     if (Engine::Stowage::Locate<Engine::Asset>(key)) return;
     Engine::Stowage::RegisterTemplate(key, [seconds](SceneNode& root) {
-        auto& player = root.AddComponent<Engine::ClipPlayer>(
-            States({"Default", "in", "out", "inComplete", "outComplete"}, seconds));
-        root.AddComponent<Wipe::SimpleWipeInOutComplete>().SetClipPlayer(&player);
+        BuildWipe<Wipe::SimpleWipeInOutComplete>(root, seconds, Engine::Color{0.02f, 0.02f, 0.04f, 1.0f});
     });
+}
+
+// The story fade: a white picture tinted by the wipe's own material colour (black until the story sets one).
+void RegisterFadeWipe(const std::string& key, float seconds) {
+    if (Engine::Stowage::Locate<Engine::Asset>(key)) return;
+    Engine::Stowage::RegisterTemplate(key, [seconds](SceneNode& root) {
+        auto& wipe = BuildWipe<Wipe::EventFadeWipe>(root, seconds, Engine::Color::White());
+        if (auto* image = root.GetComponent<Engine::Ui::Image>()) {
+            wipe.SetImage(image);
+            wipe.SetColor(Engine::Color{0, 0, 0, 1});
+        }
+    });
+}
+
+// The saving mark's states over its clip player.
+class ClipSavingMarkAnimation : public Save::UI::ISavingMarkAnimation {
+public:
+    explicit ClipSavingMarkAnimation(Engine::ClipPlayer& player) : m_player(&player) {}
+    Engine::Task<> PlayTask(const std::string& state, Engine::CancellationToken ct) override {
+        auto* player = m_player.Get();
+        if (!player || !player->HasState(state)) co_return;
+        player->Play(state);
+        Engine::Handle<Engine::ClipPlayer> handle = m_player;
+        auto wait = Engine::WaitUntil(
+            [handle, state] {
+                const auto* s = handle ? handle->FindState(state) : nullptr;
+                return !s || s->NormalizedTime() >= 1.0f;
+            },
+            Engine::FramePhase::Update, ct);
+        co_await std::move(wait);
+    }
+    void Play(const std::string& state) override {
+        if (auto* player = m_player.Get(); player && player->HasState(state)) player->Play(state);
+    }
+
+private:
+    Engine::Handle<Engine::ClipPlayer> m_player;
+};
+
+// The loading screen (a backdrop with the card and its caption), the loading mark and the saving mark.
+void BuildLoadingScreen(SceneNode& system, const GameSceneOptions& options) {
+    auto& canvas = AddSystemCanvas(system, "LoadingCanvas", k_loadingScreenOrder);
+    auto& loadingNode = Stretch(SceneNode::CreateUi("SceneLoadingScreen", &canvas));
+    auto& loadingPlayer = loadingNode.AddComponent<Engine::ClipPlayer>(
+        States({"Default", "in", "out", "showCard", "showIdle", "hideCard"}, options.wipeSeconds));
+    AddPanel(loadingNode, Engine::Color{0.05f, 0.07f, 0.12f, 1.0f});
+    AddFade(loadingNode, loadingPlayer, 0.0f)
+        .Map("Default", 0, 0).Map("in", 0, 1).Map("out", 1, 0).Map("showCard", 1, 1).Map("showIdle", 1, 1).Map("hideCard", 1, 0);
+    AddLocalizedText(loadingNode, "Caption", "Common_Loading", {0, -420}, {1200, 80}, 44, Engine::Color{0.8f, 0.85f, 0.95f, 1.0f});
+    auto& cardNode = Place(SceneNode::CreateUi("LoadingCardView", &loadingNode), {0, 40}, {400, 560});
+    auto& cardPlayer = cardNode.AddComponent<Engine::ClipPlayer>(States({"Default", "Loading"}, 1.0f));
+    // The card comes in and leaves with the screen's card states.
+    AddFade(cardNode, loadingPlayer, 0.0f)
+        .Map("Default", 0, 0).Map("in", 0, 0).Map("out", 0, 0).Map("showCard", 0, 1).Map("showIdle", 1, 1).Map("hideCard", 1, 0);
+    auto& cardView = cardNode.AddComponent<SceneManagement::UI::LoadingCardView>();
+    cardView.SetPlayer(&cardPlayer);
+    cardView.SetCardFace(UI::FaceTemplates::MakeLoadingCardFace(cardNode));
+    loadingNode.AddComponent<SceneManagement::UI::SceneLoadingScreen>().Setup(&loadingPlayer, &cardView,
+                                                                              options.loadingDelaySeconds);
+
+    auto& marks = AddSystemCanvas(system, "MarksCanvas", k_marksOrder);
+    auto& markNode = Stretch(SceneNode::CreateUi("LoadingMark", &marks));
+    auto& markUI = Place(SceneNode::CreateUi("LoadingUI", &markNode), {820, -480}, {220, 70});
+    AddPanel(markUI, Engine::Color{0.1f, 0.12f, 0.2f, 1.0f});
+    AddLocalizedText(markUI, "Text", "Common_Loading", {0, 0}, {210, 60}, 30);
+    markNode.AddComponent<SceneManagement::UI::LoadingMark>().Setup(&markUI, options.loadingDelaySeconds);
+
+    auto& savingNode = Place(SceneNode::CreateUi("SavingMark", &marks), {820, 480}, {220, 70});
+    AddPanel(savingNode, Engine::Color{0.1f, 0.2f, 0.14f, 1.0f});
+    AddLocalizedText(savingNode, "Text", "Common_Saving", {0, 0}, {210, 60}, 30);
+    nlohmann::json savingStates = nlohmann::json::array({
+        {{"name", "HideIdle"}, {"length", 0}}, {{"name", "Show"}, {"length", options.wipeSeconds}},
+        {{"name", "ShowIdle"}, {"length", 1}, {"loop", true}}, {{"name", "Hide"}, {"length", options.wipeSeconds}}});
+    auto& savingPlayer = savingNode.AddComponent<Engine::ClipPlayer>(
+        Engine::ClipSet::FromJson(nlohmann::json{{"default", "HideIdle"}, {"states", savingStates}}));
+    AddFade(savingNode, savingPlayer, 0.0f).Map("HideIdle", 0, 0).Map("Show", 0, 1).Map("ShowIdle", 1, 1).Map("Hide", 1, 0);
+    savingNode.AddComponent<Save::UI::SavingMark>().SetAnimation(std::make_shared<ClipSavingMarkAnimation>(savingPlayer));
+}
+
+// Two placeholder logos, one after the other within the splash's "in" state, over black.
+void BuildSplashLogos(SceneNode& splashNode, Engine::ClipPlayer& player) {
+    Stretch(splashNode);
+    splashNode.AddComponent<Engine::Ui::Canvas>().SetSortingOrder(k_splashOrder);
+    AddPanel(splashNode, Engine::Color{0, 0, 0, 1});
+    struct Logo {
+        const char* name;
+        const char* title;
+        const char* subtitle;
+        Engine::Color color;
+        std::vector<UI::ClipStateFade::Key> keys;
+    };
+    const Logo logos[] = {
+        {"StudioLogo", "ZELT WORKS", "presents", Engine::Color{0.86f, 0.42f, 0.18f, 1.0f},
+         {{0.0f, 0.0f}, {0.1f, 1.0f}, {0.4f, 1.0f}, {0.5f, 0.0f}}},
+        {"EngineLogo", "Zelt Engine", "made with our own engine", Engine::Color{0.22f, 0.5f, 0.86f, 1.0f},
+         {{0.5f, 0.0f}, {0.6f, 1.0f}, {0.9f, 1.0f}, {1.0f, 0.0f}}},
+    };
+    for (const auto& logo : logos) {
+        auto& node = Stretch(SceneNode::CreateUi(logo.name, &splashNode));
+        auto& emblem = Place(SceneNode::CreateUi("Emblem", &node), {0, 90}, {220, 220});
+        AddPanel(emblem, logo.color);
+        AddCenteredText(emblem, "Letter", "Z", {0, 0}, {200, 200}, 150);
+        AddCenteredText(node, "Title", logo.title, {0, -90}, {1400, 110}, 80);
+        AddCenteredText(node, "Subtitle", logo.subtitle, {0, -170}, {1400, 60}, 36, Engine::Color{0.7f, 0.7f, 0.75f, 1.0f});
+        AddFade(node, player, 0.0f).Map("Default", 0, 0).Map("in", logo.keys);
+    }
+}
+
+template <class TButton>
+TButton& AddTitleButton(SceneNode& canvas, const std::string& name, const std::string& caption, Engine::Vector2 position) {
+    constexpr Engine::Color k_color{0.22f, 0.38f, 0.66f, 1.0f};
+    auto& node = Place(SceneNode::CreateUi(name, &canvas), position, {300, 80});
+    node.AddComponent<Engine::Ui::Image>().SetColor(k_color);
+    node.AddComponent<UI::FocusHighlight>(k_color, UI::k_focusFrameColor);
+    node.AddComponent<Engine::Ui::Button>();
+    AddCenteredText(node, "Text", caption, {0, 0}, {280, 64}, 36);
+    return node.AddComponent<TButton>();
 }
 
 void RegisterScene(const std::string& name, Engine::Scenes::Builder builder) {
@@ -114,6 +306,7 @@ void RegisterGameScenes(const GameSceneOptions& options) {
     if (!SceneManagement::OsseryAdditionalCameraStackData::Backend())
         SceneManagement::OsseryAdditionalCameraStackData::SetBackend(std::make_shared<EngineCameraBackend>());
     RegisterWipe(Context::k_wipeAddress, options.wipeSeconds);
+    RegisterFadeWipe(k_fadeWipeAddress, options.wipeSeconds);
     if (!Engine::Stowage::Locate<Engine::Asset>(SceneTransitionManager::k_defaultWipeAddress)) {
         Engine::Stowage::RegisterTemplate(SceneTransitionManager::k_defaultWipeAddress,
                                           [](SceneNode& root) { root.AddComponent<SceneManagement::UI::SceneLoadingWipe>(); });
@@ -131,31 +324,19 @@ void RegisterGameScenes(const GameSceneOptions& options) {
             }
             SceneNode::Create("SceneTransitionManager", &system).AddComponent<SceneTransitionManager>();
             auto& wipeNode = SceneNode::Create("WipeManager", &system);
-            auto& wipeRoot = SceneNode::Create("WipeRoot", &wipeNode);
+            auto& wipeRoot = AddSystemCanvas(wipeNode, "WipeRoot", k_wipeOrder);
             wipeNode.AddComponent<Wipe::WipeManager>().SetWipeRoot(&wipeRoot);
             auto& uiCamera = SceneNode::Create("UI Camera", &system);
             uiCamera.AddComponent<Engine::Camera>();
             uiCamera.AddComponent<SceneManagement::OsseryAdditionalCameraStackData>(
                     SceneManagement::OsseryAdditionalCameraStackData::CameraType::System, 0, false);
 
-            // The loading screen with its card, and the loading mark.
-            auto& loadingNode = SceneNode::Create("SceneLoadingScreen", &system);
-            auto& loadingPlayer = loadingNode.AddComponent<Engine::ClipPlayer>(
-                States({"Default", "in", "out", "showCard", "showIdle", "hideCard"}, options.wipeSeconds));
-            auto& cardNode = SceneNode::Create("LoadingCardView", &loadingNode);
-            auto& cardPlayer = cardNode.AddComponent<Engine::ClipPlayer>(States({"Default", "Loading"}, 1.0f));
-            auto& cardView = cardNode.AddComponent<SceneManagement::UI::LoadingCardView>();
-            cardView.SetPlayer(&cardPlayer);
-            cardView.SetCardFace(UI::FaceTemplates::MakeLoadingCardFace(cardNode));
-            loadingNode.AddComponent<SceneManagement::UI::SceneLoadingScreen>().Setup(&loadingPlayer, &cardView,
-                                                                                      options.loadingDelaySeconds);
-            auto& markNode = SceneNode::Create("LoadingMark", &system);
-            auto& markUI = SceneNode::Create("LoadingUI", &markNode);
-            markNode.AddComponent<SceneManagement::UI::LoadingMark>().Setup(&markUI, options.loadingDelaySeconds);
+            BuildLoadingScreen(system, options);
 
             auto& contextNode = SceneNode::Create("Context");
-            auto& splashNode = SceneNode::Create("Splash", &contextNode);
+            auto& splashNode = SceneNode::CreateUi("Splash", &contextNode);
             auto& animator = splashNode.AddComponent<Engine::ClipPlayer>(States({"Default", "in"}, options.splashSeconds));
+            BuildSplashLogos(splashNode, animator);
             splashNode.AddComponent<Splash>();
             auto& splash = splashNode.AddComponent<SplashController>();
             splash.SetAnimator(&animator);
@@ -173,7 +354,15 @@ void RegisterGameScenes(const GameSceneOptions& options) {
         auto& canvas = AddCanvas(root);
         AddLabel(canvas, Engine::Application::ProductName(), 160, 80);
         AddLabel(canvas, TextTable::GetUIText("Title_PressAnyButton"), 40, -160);
-        SceneNode::Create("VersionInfo", &root).AddComponent<Title::VersionInfoText>();
+        auto* start = &AddTitleButton<Title::GoToHomeSelectableButton>(canvas, "StartButton", TextTable::GetUIText("Title_Start"), {-170, -300});
+        auto* settings = &AddTitleButton<Title::SettingsSelectableButton>(canvas, "SettingsButton", TextTable::GetUIText("Title_Settings"), {170, -300});
+        start->SetRight(settings);
+        settings->SetLeft(start);
+        title.SetButtons(start, settings);
+        auto& version = UI::TemplateLayout::MakeText("VersionInfo", canvas, {760, -500}, {360, 50}, 30);
+        version.SetAlignment(Engine::Ui::TextAnchor::MiddleRight);
+        version.SetColor(Engine::Color{0.75f, 0.75f, 0.8f, 1.0f});
+        version.GetNode().AddComponent<Title::VersionInfoText>();
         Dialog::DialogTemplates::BuildDialogManager(SceneNode::CreateUi("DialogManager", &root));
         auto& permission = Dialog::DialogTemplates::BuildPermissionDialog(SceneNode::CreateUi("PermissionDialog", &root));
         title.SetPermissionDialog(&permission);

@@ -13,6 +13,8 @@
 namespace Zelt::App {
 
 inline constexpr const char* k_bootSceneKey = "Scenes/Boot";
+// The story fade's template: a colour over the screen, black unless the story sets one.
+inline constexpr const char* k_fadeWipeAddress = "WipeAsset/Wipe_Fade";
 
 struct GameSceneOptions {
     // The input actions; none: the system objects get no player input.

@@ -15,6 +15,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
 #include "engine/text/Format.h"
+#include "engine/ui/Text.h"
 #include "engine/task/Waits.h"
 #include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
@@ -97,14 +98,25 @@ Task<> TitleProc::RunTask() {
 
     Engine::CompositeDisposable subscriptions;
     if (auto h = OnActionStarted(group, &InputManagement::InputActionGroup::Submit, [this] {
-            if (!m_isOpenQuitGameDialog) CancelTimeline();
+            if (!m_isOpenQuitGameDialog && !m_isOpenSettings) CancelTimeline();
         }))
         subscriptions.Add(std::move(h));
     if (auto h = OnActionStarted(group, &InputManagement::InputActionGroup::Start, [this] { QuitGameTask().Forget(); }))
         subscriptions.Add(std::move(h));
+    // The pointer's way: the start button goes on like Submit, the settings button opens the menu.
+    Engine::Connection startClick;
+    Engine::Connection settingsClick;
+    if (auto* button = m_startButton.Get(); button && button->CachedButton())
+        startClick = button->CachedButton()->OnClick().Connect([this] {
+            if (!m_isOpenQuitGameDialog && !m_isOpenSettings) CancelTimeline();
+        });
+    if (auto* button = m_settingsButton.Get(); button && button->CachedButton())
+        settingsClick = button->CachedButton()->OnClick().Connect([this] { OpenSettingsTask().Forget(); });
 
     co_await loop;
 
+    startClick.Dispose();
+    settingsClick.Dispose();
     subscriptions.Dispose();
     m_timelineCancellationTokenSource->Cancel();
 
@@ -248,6 +260,23 @@ void TitleProc::SetupPlayerData() {
     slot.Save();
 }
 
-void VersionInfoText::Start() { m_text = Engine::Format(m_format, Engine::Application::Version()); }
+Task<> TitleProc::OpenSettingsTask() {
+    if (m_isOpenSettings || m_isOpenQuitGameDialog) co_return;
+    m_isOpenSettings = true;
+    try {
+        co_await BootServices::Current().settingMenuWaitCloseOpen(false);
+    } catch (const Engine::OperationCanceledError&) {
+        m_isOpenSettings = false;
+        throw;
+    } catch (const std::exception& e) {
+        Log::Exception(e);
+    }
+    m_isOpenSettings = false;
+}
+
+void VersionInfoText::Start() {
+    m_text = Engine::Format(m_format, Engine::Application::Version());
+    if (auto* text = GetNode().GetComponent<Engine::Ui::Text>()) text->SetText(m_text);
+}
 
 }  // namespace Zelt::App::Title

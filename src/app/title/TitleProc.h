@@ -10,9 +10,15 @@
 #include "engine/rx/Disposables.h"
 #include "engine/scene/Handle.h"
 #include "engine/task/CancellationToken.h"
+#include "engine/runtime/Signal.h"
 #include "ui/dialog/PermissionDialog.h"
+#include "ui/focus/SelectableButton.h"
 
 namespace Zelt::App::Title {
+
+// The title layout's buttons: start (goes on like Submit) and the settings menu.
+class GoToHomeSelectableButton : public UI::SelectableButton {};
+class SettingsSelectableButton : public UI::SelectableButton {};
 
 class TitleProc : public SceneManagement::SceneBase<TitleProc> {
 public:
@@ -26,6 +32,10 @@ public:
         m_titleLoopDirector = titleLoop;
     }
     void SetPermissionDialog(Dialog::PermissionDialog* dialog) { m_permissionDialog = dialog; }
+    void SetButtons(GoToHomeSelectableButton* start, SettingsSelectableButton* settings) {
+        m_startButton = start;
+        m_settingsButton = settings;
+    }
 
     Engine::Task<> OnStartScene() override;
     Engine::Task<> RunTask();
@@ -44,7 +54,10 @@ private:
     Engine::Task<> IntroSkipTask();
     Engine::Task<> TitleVoiceWhenLoopEndsTask(double endTime, Engine::CancellationToken ct);
     void CancelTimeline();
+    Engine::Task<> OpenSettingsTask();
 
+    Engine::Handle<GoToHomeSelectableButton> m_startButton;
+    Engine::Handle<SettingsSelectableButton> m_settingsButton;
     Engine::Handle<Engine::ClipDirector> m_introductionDirector;
     Engine::Handle<Engine::ClipDirector> m_titleLoopDirector;
     Engine::Handle<Dialog::PermissionDialog> m_permissionDialog;
@@ -52,9 +65,10 @@ private:
     std::shared_ptr<Engine::CompositeDisposable> m_introSkip;
     bool m_isQuitGame = false;
     bool m_isOpenQuitGameDialog = false;
+    bool m_isOpenSettings = false;
 };
 
-// Shows the application's version in the format "ver.{0}".
+// Shows the application's version in the format "ver.{0}", on the text of its node when it has one.
 class VersionInfoText : public Engine::Component {
 public:
     std::string m_format = "ver.{0}";

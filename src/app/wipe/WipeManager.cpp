@@ -61,6 +61,10 @@ Task<> WipeManager::InTask(std::string address, SpawnedCallback onSpawned, Engin
     }
 }
 
+Task<> WipeManager::InTask(WipeTemplateReference reference, SpawnedCallback onSpawned, Engine::CancellationToken ct) {
+    co_await InTask(std::move(reference.key), std::move(onSpawned), ct);
+}
+
 Task<> WipeManager::OutTask(Engine::CancellationToken ct) {
     if (!m_currentWipe || m_isPlayed) co_return;
     PlayedScope played(m_isPlayed);

@@ -15,6 +15,12 @@
 
 namespace Zelt::App::Wipe {
 
+// A keyed-asset reference to a wipe's object template, as the story's resources hold one.
+struct WipeTemplateReference {
+    std::string key;
+    bool RuntimeKeyIsValid() const { return !key.empty(); }
+};
+
 class WipeManager : public ZeltKit::SingletonActorDontDestroy<WipeManager> {
 public:
     using SpawnedCallback = std::function<void(WipeBase&)>;
@@ -22,6 +28,10 @@ public:
     // Spawns the template and plays it in; over a shown wipe the old one goes once the new one covers.
     // Dropped (completes at once, nothing spawned) while another wipe-in or wipe-out runs.
     Engine::Task<> InTask(std::string address, SpawnedCallback onSpawned = nullptr,
+                          Engine::CancellationToken ct = {});
+    // The same with the template named by a reference; a reference without a key fails like an
+    // address the catalogue does not know.
+    Engine::Task<> InTask(WipeTemplateReference reference, SpawnedCallback onSpawned = nullptr,
                           Engine::CancellationToken ct = {});
     // Plays the current wipe out and releases it; nothing without a current wipe or while one plays.
     Engine::Task<> OutTask(Engine::CancellationToken ct = {});

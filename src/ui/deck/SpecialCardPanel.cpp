@@ -311,4 +311,19 @@ void SpecialCardPanel::OnDestroy() {
     m_compositeDisposable->Dispose();
 }
 
+void SpecialCardGuide::Setup() {
+    const auto& deck = Save::UserData::Instance().Deck().Data();
+    if (!deck) {
+        Log::Warning("SpecialCardGuide.Setup: the deck is not loaded.");
+        return;
+    }
+    deck->SpecialCardList().ObserveCountChanged().Subscribe([this](const int& count) {
+        if (IsShow()) ChangeUIAnimation(count);
+    }).AddTo(*this);
+}
+
+void SpecialCardGuide::ChangeUIAnimation(int heldCount) {
+    ClipPlayerExtensions::SafePlay(ClipPlayer(), heldCount > 0 ? k_valid : k_invalid);
+}
+
 }  // namespace Zelt::App::UI

@@ -16,6 +16,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "ui/faces/CharmAndSpecialCardFaces.h"
+#include "ui/panels/AnimatableUI.h"
 
 namespace Zelt::App::UI {
 
@@ -129,6 +130,17 @@ private:
     std::unique_ptr<Engine::CompositeDisposable> m_compositeDisposable = std::make_unique<Engine::CompositeDisposable>();
     Engine::CompositeDisposable m_deckSubscriptions;
     Engine::AsyncLock m_additions;
+};
+
+// Shows whether a special card can be used: "Valid" while at least one is held, "Invalid" when none.
+// It follows later changes of the held cards (not the count at set-up), and only while it is shown.
+class SpecialCardGuide : public AnimatableUI {
+public:
+    static constexpr const char* k_valid = "Valid";
+    static constexpr const char* k_invalid = "Invalid";
+
+    void Setup();
+    void ChangeUIAnimation(int heldCount);
 };
 
 }  // namespace Zelt::App::UI

@@ -18,6 +18,10 @@ namespace {
 
 constexpr int k_dialogSortingOrder = 100;
 
+// The consent dialog's pages.
+constexpr const char* k_termsUrl = "https://zelt.example/terms";
+constexpr const char* k_privacyUrl = "https://zelt.example/privacy";
+
 using UI::TemplateLayout::Place;
 using UI::TemplateLayout::Stretch;
 
@@ -127,6 +131,19 @@ PermissionDialog& BuildPermissionDialog(SceneNode& root) {
                   DialogButtonData::Create(TextTable::GetUIText("Permission_Disagree"), "", 1)});
     // The layout's buttons start without click sounds; the title flow never sets them.
     for (DialogSelectableButton* button : dialog.Buttons()) button->SetClickSE("");
+    // The two pages the message names, opened by pointer from links under the message.
+    dialog.SetUrls(k_termsUrl, k_privacyUrl);
+    SceneNode& panel = *dialog.Root();
+    auto link = [&panel](const std::string& name, float x, const std::string& caption) -> Ui::Button& {
+        SceneNode& node = Place(SceneNode::CreateUi(name, &panel), {x, -150}, {420, 56});
+        node.AddComponent<Ui::Image>().SetColor(Color{0.16f, 0.2f, 0.3f, 1.0f});
+        Ui::Text& text = MakeText("Text", node, {0, 0}, {400, 50}, 28, Ui::TextAnchor::MiddleCenter);
+        text.SetText(caption);
+        text.SetColor(Color{0.55f, 0.78f, 1.0f, 1.0f});
+        return node.AddComponent<Ui::Button>();
+    };
+    dialog.SetLinkButtons(&link("TermsLink", -230, TextTable::GetUIText("Permission_TermsLink")),
+                          &link("PrivacyLink", 230, TextTable::GetUIText("Permission_PrivacyLink")));
     return dialog;
 }
 

@@ -91,4 +91,11 @@ void PermissionDialog::OnClickURL2() {
     if (!m_URL2_text.empty()) OpenUrlInBrowser(m_URL2_text);
 }
 
+void PermissionDialog::SetLinkButtons(Engine::Ui::Button* url1, Engine::Ui::Button* url2) {
+    m_url1Click.Dispose();
+    m_url2Click.Dispose();
+    if (url1) m_url1Click = url1->OnClick().Connect([this] { OnClickURL1(); });
+    if (url2) m_url2Click = url2->OnClick().Connect([this] { OnClickURL2(); });
+}
+
 }  // namespace Zelt::App::Dialog

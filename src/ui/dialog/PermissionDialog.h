@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/runtime/Signal.h"
+#include "engine/ui/Selectable.h"
 #include "ui/dialog/DialogWindowBase.h"
 
 namespace Zelt::App::Dialog {
@@ -35,8 +37,14 @@ public:
     }
     void OnClickURL1();
     void OnClickURL2();
+    const std::string& Url1() const { return m_URL1_text; }
+    const std::string& Url2() const { return m_URL2_text; }
+    // The layout's two link controls: a click opens the first or the second page.
+    void SetLinkButtons(Engine::Ui::Button* url1, Engine::Ui::Button* url2);
 
 private:
+    Engine::Connection m_url1Click;
+    Engine::Connection m_url2Click;
     std::string m_URL1_text;
     std::string m_URL2_text;
 };

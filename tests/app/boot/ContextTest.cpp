@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/BootTestSupport.h"
+#include "app/boot/Context.h"
 #include "app/boot/RemoteConfigManager.h"
 #include "app/boot/SettingLoader.h"
 
@@ -74,8 +75,33 @@ TEST_F(BootTest, AButtonEndsTheSplash) {
     EXPECT_LT(Engine::Time::FrameCount() - initialisedAt, 20);
 }
 
+TEST_F(BootTest, TheCloudOrLocalQuestionAsksAgainUntilTheChoiceIsConfirmed) {
+    Boot(false);
+    ASSERT_TRUE(StepUntilLog("ChangeScene(Title) done.", 600));
+    m_app.StepFrames(30);
+    auto question = Context::SteamCloudOrRegistryDialogCheckTask();
+    m_app.StepFrames(5);
+    Tap("Gamepad/South");  // local
+    m_app.StepFrames(10);
+    Tap("Gamepad/Dpad/Right");
+    Tap("Gamepad/South");  // no: the first question again
+    m_app.StepFrames(10);
+    EXPECT_FALSE(question.IsDone());
+    Tap("Gamepad/Dpad/Right");
+    Tap("Gamepad/South");  // cloud
+    m_app.StepFrames(10);
+    Tap("Gamepad/South");  // yes
+    ASSERT_TRUE(m_app.StepUntil([&] { return question.IsDone(); }, 60)) << Dump();
+    EXPECT_EQ(question.Result(), 1);
+    std::vector<std::string> selections;
+    for (const auto& line : m_app.Log().Lines())
+        if (line.rfind("Selected Index => ", 0) == 0) selections.push_back(line.substr(18));
+    EXPECT_THAT(selections, ElementsAre("0", "0", "1", "1"));
+}
+
 TEST(SettingLoaderTest, ContainsLocatorKey) {
     Engine::Test::TestApp app;
+    Engine::Stowage::SetRoot(Testing::ContentPath("content/assets"));
     auto init = Engine::Stowage::InitializeAsync();
     ASSERT_TRUE(app.StepUntil([&] { return init.IsDone(); }, 5));
     EXPECT_FALSE(SettingLoader::ContainsLocatorKey(""));

@@ -4,6 +4,11 @@
 #include "app/BootTestSupport.h"
 #include "app/scenes/SceneArguments.h"
 #include "app/title/TitleProc.h"
+#include "engine/app/Application.h"
+#include "engine/scene/RectTransform.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectMath.h"
+#include "engine/ui/Text.h"
 
 namespace Zelt::App::BootTest {
 namespace {
@@ -19,7 +24,36 @@ protected:
         m_app.StepFrames(30);  // the intro has played
     }
     std::string Current() { return Manager()->CurrentSceneName(); }
+    void Click(Engine::SceneNode& node) {
+        auto& pointer = Engine::Ui::PointerInput::Instance();
+        pointer.MoveTo(Engine::Ui::RectMath::ScreenRect(*node.GetRectTransform()).Center());
+        pointer.Press(Engine::Ui::PointerButton::Left);
+        m_app.StepFrames(1);
+        pointer.Release(Engine::Ui::PointerButton::Left);
+        m_app.StepFrames(2);
+    }
 };
+
+TEST_F(TitleTest, TheVersionIsShownAndTheButtonsOpenTheSettingsAndStart) {
+    Engine::PreferenceStore::Instance().SetInt("Permission", 1);
+    ToTitleLoop(false);
+    Save::UserData::Instance().Player().Data()->SetStyleID("s0002");
+    auto* root = Engine::SceneNode::Find("TitleProc");
+    ASSERT_TRUE(root);
+    auto* version = root->GetComponentInChildren<Title::VersionInfoText>();
+    ASSERT_TRUE(version);
+    auto* text = version->GetNode().GetComponent<Engine::Ui::Text>();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->GetText(), "ver." + Engine::Application::Version());
+    auto* start = root->GetComponentInChildren<Title::GoToHomeSelectableButton>();
+    auto* settings = root->GetComponentInChildren<Title::SettingsSelectableButton>();
+    ASSERT_TRUE(start && settings);
+    Click(settings->GetNode());
+    EXPECT_THAT(Events(), Contains("settings menu"));
+    EXPECT_EQ(Current(), "Title");
+    Click(start->GetNode());
+    ASSERT_TRUE(StepUntilLog("ChangeScene(Home) done.", 300));
+}
 
 TEST_F(TitleTest, ConsentRepeatsUntilAcceptedThenANewPlayerReachesTheOpeningStory) {
     ToTitleLoop();

@@ -92,11 +92,16 @@ TEST_F(WipeTest, SimpleWipeSpeedsAreSecondsOfAOneSecondState) {
         ++frames;
     }
     EXPECT_NEAR(frames, 120, 2);
+    // A speed of 0 cuts: the uncovered picture at once, the out state never played.
     wipe.SetOutSpeed(0.0f);
+    EXPECT_FLOAT_EQ(wipe.OutSpeed(), 0.0f);
+    ASSERT_FLOAT_EQ(player.FindState("outComplete")->NormalizedTime(), 0.0f);
     auto out = wipe.OutTask({});
     m_app.StepFrames(1);
     EXPECT_TRUE(out.IsDone());
-    EXPECT_TRUE(player.IsPlaying("outComplete") || !player.IsPlaying("out"));
+    EXPECT_FLOAT_EQ(player.FindState("outComplete")->NormalizedTime(), 1.0f);
+    EXPECT_FALSE(player.IsPlaying("out"));
+    EXPECT_EQ(player.FindState("out")->Time(), 0.0);
 }
 
 TEST_F(WipeTest, StoryTelopDelayIsNeverNegative) {

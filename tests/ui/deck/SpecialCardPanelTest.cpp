@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/anim/ClipPlayer.h"
+#include "engine/anim/ClipSet.h"
 #include "ui/faces/FaceTestSupport.h"
 
 namespace Zelt::App::UI {
@@ -94,6 +96,30 @@ TEST_F(SpecialCardPanelTest, LosingFocusHidesEveryFaceAndTheCancelButton) {
     Focus(0);
     Focus(1);
     EXPECT_TRUE(panel->CardUI(1)->GetNode().ActiveSelf());
+}
+
+TEST_F(SpecialCardPanelTest, TheGuideFollowsTheHeldCountOnlyAfterSetUpAndWhileShown) {
+    SceneNode& node = SceneNode::CreateUi("Guide", canvas);
+    auto& player = node.AddComponent<ClipPlayer>(ClipSet::FromJson(
+        R"({"states":[{"name":"Show","length":0},{"name":"ShowIdle","length":0},{"name":"Hide","length":0},
+            {"name":"HideIdle","length":0},{"name":"Valid","length":1,"loop":true},{"name":"Invalid","length":1,"loop":true}]})"));
+    auto& guide = node.AddComponent<SpecialCardGuide>();
+    guide.SetClipPlayer(&player);
+    guide.Setup();
+    app.StepFrames(1);
+    EXPECT_FALSE(player.IsPlaying(SpecialCardGuide::k_valid));  // nothing at set-up
+    EXPECT_FALSE(player.IsPlaying(SpecialCardGuide::k_invalid));
+    Deck().SpecialCardList().Remove(cards[2]);  // hidden: no change
+    EXPECT_FALSE(player.IsPlaying(SpecialCardGuide::k_valid));
+    auto show = guide.Show(true);
+    app.StepFrames(2);
+    ASSERT_TRUE(guide.IsShow());
+    Deck().SpecialCardList().Remove(cards[1]);
+    EXPECT_TRUE(player.IsPlaying(SpecialCardGuide::k_valid));
+    Deck().SpecialCardList().Remove(cards[0]);
+    EXPECT_TRUE(player.IsPlaying(SpecialCardGuide::k_invalid));
+    Deck().SpecialCardList().Add(cards[0]);
+    EXPECT_TRUE(player.IsPlaying(SpecialCardGuide::k_valid));
 }
 
 }  // namespace

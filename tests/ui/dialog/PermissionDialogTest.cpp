@@ -79,5 +79,25 @@ TEST_F(PermissionDialogTest, LinksOpenOnlySetWebAddresses) {
     EXPECT_EQ(app.Log().Lines(LogLevel::Warning).size(), 2u);
 }
 
+TEST_F(PermissionDialogTest, TheLayoutsTwoLinksOpenTheTermsAndThePolicy) {
+    std::vector<std::string> opened;
+    PermissionDialog::SetUrlOpener([&](const std::string& url) { opened.push_back(url); });
+    ASSERT_FALSE(dialog->Url1().empty());
+    ASSERT_FALSE(dialog->Url2().empty());
+    auto open = dialog->WaitClickTask(true, true, 0);
+    app.StepFrames(2);
+    auto* terms = dialog->Root()->GetTransform().Find("TermsLink");
+    auto* privacy = dialog->Root()->GetTransform().Find("PrivacyLink");
+    ASSERT_TRUE(terms && privacy);
+    Click(*terms->GetNode().GetRectTransform());
+    Click(*privacy->GetNode().GetRectTransform());
+    PermissionDialog::SetUrlOpener({});
+    EXPECT_EQ(opened, (std::vector<std::string>{dialog->Url1(), dialog->Url2()}));
+    // Opening a page does not end the wait.
+    EXPECT_FALSE(open.IsDone());
+    dialog->ForceClose();
+    app.StepFrames(2);
+}
+
 }  // namespace
 }  // namespace Zelt::App::Dialog

@@ -1,0 +1,54 @@
+#include "ui/common/ClipStateFade.h"
+
+#include <algorithm>
+
+namespace Zelt::App::UI {
+
+ClipStateFade& ClipStateFade::Map(const std::string& state, std::vector<Key> keys) {
+    for (auto& entry : m_entries) {
+        if (entry.state == state) {
+            entry.keys = std::move(keys);
+            return *this;
+        }
+    }
+    m_entries.push_back(Entry{state, std::move(keys)});
+    return *this;
+}
+
+const ClipStateFade::Entry* ClipStateFade::Find(const std::string& state) const {
+    for (const auto& entry : m_entries)
+        if (entry.state == state) return &entry;
+    return nullptr;
+}
+
+float ClipStateFade::Evaluate(const std::string& state, float normalizedTime) const {
+    const Entry* entry = Find(state);
+    if (!entry || entry->keys.empty()) return 1.0f;
+    const auto& keys = entry->keys;
+    float t = std::clamp(normalizedTime, 0.0f, 1.0f);
+    if (t <= keys.front().time) return keys.front().alpha;
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        if (t <= keys[i].time) {
+            float span = keys[i].time - keys[i - 1].time;
+            float u = span > 0.0f ? (t - keys[i - 1].time) / span : 1.0f;
+            return keys[i - 1].alpha + (keys[i].alpha - keys[i - 1].alpha) * u;
+        }
+    }
+    return keys.back().alpha;
+}
+
+void ClipStateFade::Apply() {
+    Engine::ClipPlayer* player = m_player.Get();
+    Engine::Ui::CanvasGroup* group = m_group.Get();
+    if (!player || !group) return;
+    for (const auto& state : player->States()) {
+        if (state.IsPlaying() && Find(state.Name())) {
+            m_last = state.Name();
+            break;
+        }
+    }
+    if (m_last.empty()) return;
+    if (const auto* state = player->FindState(m_last)) group->SetAlpha(Evaluate(m_last, state->NormalizedTime()));
+}
+
+}  // namespace Zelt::App::UI
