@@ -118,7 +118,7 @@ TEST_F(BundleProviderTest, TheFileRouteOpensOnlyBytesMatchingTheListedDigest) {
     const auto bytes = Encrypted("Battle", BundleCryptoSettings().defaultPassword);
     const auto digest = WriteFile(m_root / "content/bundles/Battle.bundle", bytes);
     auto changed = bytes;
-    changed[40] ^= 1;
+    changed.back() ^= 1;  // inside the last asset: without a digest it would open as changed content
     WriteFile(m_root / "content/bundles/Battle.bundle", changed);
     auto flipped = Provide({.internalId = "bundles/Battle.bundle", .sha256 = digest});
     ASSERT_EQ(flipped.Status(), TaskStatus::Faulted);
@@ -210,7 +210,7 @@ TEST_F(BundleProviderTest, CatalogueBundlesDecryptThroughStowage) {
     const auto digest = WriteFile(m_root / "content/bundles/Battle.bundle", bytes);
     const auto wrongDigest = WriteFile(m_root / "content/bundles/Wrong.bundle", bytes);
     auto changed = bytes;
-    changed[40] ^= 1;
+    changed.back() ^= 1;  // inside the last asset: without a digest it would open as changed content
     WriteFile(m_root / "content/bundles/Changed.bundle", changed);
     WriteFile(m_root / "content/bundles/Battle2.bundle", bytes);
     std::ofstream(m_root / "content/catalogue.json")
