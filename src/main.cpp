@@ -87,7 +87,7 @@ void StartGame(const CommandLine& line, std::unique_ptr<ScriptedInput>& script) 
     auto& master = Zelt::App::Mst::MstMemoryManager::Instance();
     master.SetDataSource(std::make_shared<Zelt::App::Mst::StowageMasterDataSource>());
     Zelt::App::GameSceneOptions options;
-    options.actions = ActionSet::LoadFile((AssetsRoot() / "Input/actions.json").string());
+    options.actions = ActionSet::LoadFileUnder(AssetsRoot(), "Input/actions.json");
     Zelt::App::RegisterGameScenes(options);
     Zelt::App::InstallTextLookups();
     Zelt::App::Timeline::RegisterMarkers();

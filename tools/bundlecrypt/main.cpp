@@ -5,7 +5,9 @@
 //   bundlecrypt pack <directory> <out.bundle> [options]
 //   bundlecrypt encrypt <plain.bundle> <out.bundle> [options]
 // Options: --password TEXT (default: the built-in default password), --iterations N, --counter-start N.
-// Prints the SHA-256 of the written file, the digest the catalogue lists for web bundles.
+// Prints the SHA-256 of the written file ("<hex>  <path>"): the digest the catalogue must list for the
+// bundle ("sha256" of its entry, or of its location), on every route; a bundle listed without one is
+// refused.
 
 #include <filesystem>
 #include <fstream>

@@ -10,6 +10,8 @@ void EncryptedBundleAsset::Register() {
     Zelt::Engine::Stowage::RegisterType<EncryptedBundleAsset>(
         kTypeName, [](const Zelt::Engine::AssetSource& source) {
             const std::string name = BundleNameOf(source.path);
+            if (auto problem = BundleDigestProblem(source.bytes, source.sha256, source.key); !problem.empty())
+                throw Zelt::Engine::AssetLoadError(problem);
             std::string error;
             auto bundle = AssetBundle::Open(ZeltEncAssetBundleResource::DecryptingStream(
                                                 std::make_unique<MemoryStream>(source.bytes), name),

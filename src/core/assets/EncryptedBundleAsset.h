@@ -1,7 +1,8 @@
 #pragma once
 // Encrypted bundles listed in the asset catalogue (type "EncryptedBundle", path under the assets
 // root): the file is decrypted through the same stream as the provider's, keyed by the current sugar
-// and the file name. A bundle that does not open fails the load with AssetLoadError.
+// and the file name. The entry must list the file's SHA-256 ("sha256", as bundlecrypt prints it); no
+// digest, another digest, or a bundle that does not open fails the load with AssetLoadError.
 
 #include <memory>
 

@@ -1,5 +1,9 @@
 #include "core/assets/ZeltEncAssetBundleProvider.h"
 
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 #include "engine/assets/AssetKey.h"
 #include "engine/platform/Digest.h"
 #include "engine/runtime/Errors.h"
@@ -27,6 +31,14 @@ void ProvideHandle::Complete(std::shared_ptr<ZeltEncAssetBundleResource> result,
                   : std::make_exception_ptr(
                         AssetLoadError("The bundle '" + m_state->location.internalId + "' failed to load.")));
     }
+}
+
+std::string BundleDigestProblem(std::span<const std::uint8_t> bytes, const std::string& listed,
+                                const std::string& where) {
+    if (listed.empty()) return "The bundle '" + LogEscape(where) + "' lists no SHA-256 digest; it is not opened.";
+    if (!EqualsIgnoreCaseAscii(Digest::ToHex(Digest::Sha256(bytes)), listed))
+        return "The bundle '" + LogEscape(where) + "' does not match its SHA-256 digest.";
+    return {};
 }
 
 BundleSources& BundleSources::Current() {
@@ -67,11 +79,30 @@ void ZeltEncAssetBundleResource::FetchForFile(const std::string& path, const std
         }
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) {
-            self->Fail("The bundle file does not exist: " + path);
+            self->Fail("The bundle file does not exist: " + LogEscape(path));
+            return;
+        }
+        // Read once and checked in memory, so the bytes opened are the bytes checked.
+        std::vector<std::uint8_t> bytes;
+        {
+            std::ifstream in(file, std::ios::binary);
+            if (!in) {
+                self->Fail("The bundle file cannot be read: " + LogEscape(path));
+                return;
+            }
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            if (in.bad()) {
+                self->Fail("The bundle file cannot be read: " + LogEscape(path));
+                return;
+            }
+        }
+        if (auto problem = BundleDigestProblem(bytes, self->m_provideHandle->Location().sha256, path);
+            !problem.empty()) {
+            self->Fail(problem);
             return;
         }
         try {
-            self->DecryptAndLoad(std::make_unique<FileStream>(file, FileStream::Mode::Read), bundleName);
+            self->DecryptAndLoad(std::make_unique<MemoryStream>(std::move(bytes)), bundleName);
         } catch (const std::exception& e) {
             self->Fail(e.what());
         }
@@ -97,8 +128,8 @@ Task<> ZeltEncAssetBundleResource::FetchForWebRequest(std::shared_ptr<ZeltEncAss
                 self->Fail("The bundle download failed: " + path + ": " + response.error);
                 return;
             }
-            if (!EqualsIgnoreCaseAscii(Digest::ToHex(Digest::Sha256(response.body)), expected)) {
-                self->Fail("The bundle '" + path + "' does not match its SHA-256 digest.");
+            if (auto problem = BundleDigestProblem(response.body, expected, path); !problem.empty()) {
+                self->Fail(problem);
                 return;
             }
             try {

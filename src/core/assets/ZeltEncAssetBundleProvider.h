@@ -2,13 +2,15 @@
 // The encrypted bundle provider: fetches a bundle's encrypted bytes from a file under the bundle root
 // or from a web address, and opens the bundle through the decrypting stream, so the plain bundle never
 // exists as a file. Every provide request ends, with the resource or with a failure; a bundle that
-// does not open (a wrong key, a damaged file) is a failure. A web bundle opens only when its SHA-256
-// matches the digest its location lists. Downloads stay in memory: nothing is written to disk.
+// does not open (a wrong key, a damaged file) is a failure. A bundle opens only when the SHA-256 of its
+// encrypted bytes matches the digest its location lists, on every route; a location that lists no
+// digest is refused. Bytes stay in memory: nothing is written to disk.
 
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <typeindex>
 
@@ -26,8 +28,12 @@ using MakeSugar = std::function<std::string()>;
 
 struct BundleLocation {
     std::string internalId;  // a path under the bundle root, or an absolute address
-    std::string sha256;      // lower-case hex digest of the encrypted file; needed on the web route
+    std::string sha256;      // hex digest of the encrypted file (bundlecrypt prints it); needed on every route
 };
+
+// Why the encrypted bytes may not be opened: no digest listed, or another digest; empty when they match.
+std::string BundleDigestProblem(std::span<const std::uint8_t> bytes, const std::string& listed,
+                                const std::string& where);
 
 class IAssetBundleResource {
 public:

@@ -29,6 +29,7 @@ struct AssetSource {
     std::string key;
     std::string path;
     std::vector<std::uint8_t> bytes;
+    std::string sha256 = {};  // the digest the catalogue lists for the file (hex); empty when none
 };
 
 // A file's bytes as they are; Text() views them as UTF-8 text.

@@ -34,6 +34,7 @@ struct Entry {
     std::string type;
     std::string path;  // file entries
     std::vector<std::string> labels;
+    std::string sha256;  // optional digest of the file
     Stowage::ErasedBuilder builder;  // C++ entries
 };
 
@@ -146,6 +147,11 @@ std::vector<Entry> ParseCatalogue(const std::vector<std::uint8_t>& bytes, const 
         entry.type = item["type"].get<std::string>();
         entry.path =
             item.contains("path") && item["path"].is_string() ? item["path"].get<std::string>() : entry.key;
+        if (item.contains("sha256")) {
+            if (!item["sha256"].is_string())
+                throw AssetLoadError("An asset digest must be a text: '" + entry.key + "'");
+            entry.sha256 = item["sha256"].get<std::string>();
+        }
         if (item.contains("labels")) {
             if (!item["labels"].is_array())
                 throw AssetLoadError("Asset labels must be a list: '" + entry.key + "'");
@@ -299,7 +305,7 @@ Stowage::Lease Stowage::Acquire(const std::string& key, std::type_index type) {
                                      "'.");
             }
             const auto path = AssetKeys::ResolveUnder(s.root, entry->path);
-            AssetSource source{key, path.string(), ReadFile(path, key)};
+            AssetSource source{key, path.string(), ReadFile(path, key), entry->sha256};
             try {
                 asset = s.types.at(typeIt->second).loader(source);
             } catch (const AssetLoadError&) {

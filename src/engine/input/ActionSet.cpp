@@ -1,6 +1,7 @@
 #include "engine/input/ActionSet.h"
 
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -139,10 +140,32 @@ std::shared_ptr<ActionSet> ActionSet::FromJson(std::string_view text) {
 
 std::shared_ptr<ActionSet> ActionSet::LoadFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    if (!file) throw AssetLoadError("ActionSet: cannot read '" + path + "'.");
+    if (!file) throw AssetLoadError("ActionSet: cannot read '" + LogEscape(path) + "'.");
     std::ostringstream text;
     text << file.rdbuf();
     return FromJson(text.str());
+}
+
+std::shared_ptr<ActionSet> ActionSet::LoadFileUnder(const std::filesystem::path& root, std::string_view relative) {
+    namespace fs = std::filesystem;
+    const fs::path part{std::string(relative)};
+    auto refuse = [&](const char* why) {
+        return AssetLoadError("ActionSet: '" + LogEscape(relative) + "' " + why + ".");
+    };
+    if (relative.empty() || part.is_absolute() || part.has_root_name()) throw refuse("is not a relative path");
+    for (const auto& segment : part)
+        if (segment == "..") throw refuse("climbs out of the assets");
+    std::error_code ec;
+    const fs::path base = fs::weakly_canonical(fs::absolute(root), ec);
+    const fs::path full = ec ? fs::path() : fs::weakly_canonical(base / part, ec);
+    if (ec) throw refuse("cannot be resolved");
+    auto b = base.begin();
+    auto f = full.begin();
+    for (; b != base.end(); ++b, ++f) {
+        if (b->empty() && std::next(b) == base.end()) break;  // trailing separator
+        if (f == full.end() || *b != *f) throw refuse("leads outside the assets");
+    }
+    return LoadFile(full.string());
 }
 
 ActionMap* ActionSet::FindMap(std::string_view name) const {

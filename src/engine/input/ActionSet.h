@@ -2,6 +2,7 @@
 // Action maps and the action set (the action asset read from JSON). A map's actions react to input only
 // while it is enabled; any number of maps may be enabled at once.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +54,9 @@ public:
     // is logged as a warning and that binding (or parameter) skipped.
     static std::shared_ptr<ActionSet> FromJson(std::string_view text);
     static std::shared_ptr<ActionSet> LoadFile(const std::string& path);
+    // root/relative read as an asset file: relative may not be absolute or climb with "..", and the
+    // file (links followed) must stay under root; otherwise AssetLoadError.
+    static std::shared_ptr<ActionSet> LoadFileUnder(const std::filesystem::path& root, std::string_view relative);
 
     const std::vector<std::unique_ptr<ActionMap>>& Maps() const { return m_maps; }
     ActionMap* FindMap(std::string_view name) const;

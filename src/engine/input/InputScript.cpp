@@ -1,20 +1,61 @@
 #include "engine/input/InputScript.h"
 
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/data/Json.h"
+#include "engine/input/InputDevice.h"
 #include "engine/runtime/Errors.h"
+#include "engine/runtime/Log.h"
 
 namespace Zelt::Engine {
 
 namespace {
 
-bool IsKnownLayout(const std::string& path) {
-    for (const char* layout : {"Keyboard/", "Mouse/", "Gamepad/", "Touch/"}) {
-        if (path.rfind(layout, 0) == 0 && path.size() > std::string(layout).size()) return true;
+// Devices never added to the input system: the controls a script may name.
+const InputDevice* LayoutDevice(std::string_view layout) {
+    static const Keyboard keyboard;
+    static const Mouse mouse;
+    static const Gamepad gamepad;
+    static const Touchscreen touch;
+    for (const InputDevice* device : {static_cast<const InputDevice*>(&keyboard), static_cast<const InputDevice*>(&mouse),
+                                      static_cast<const InputDevice*>(&gamepad), static_cast<const InputDevice*>(&touch)})
+        if (device->LayoutName() == layout) return device;
+    return nullptr;
+}
+
+// Why a path names no control a script can drive; empty when it does.
+std::string PathProblem(const std::string& path) {
+    auto slash = path.find('/');
+    const InputDevice* device = slash == std::string::npos ? nullptr : LayoutDevice(std::string_view(path).substr(0, slash));
+    if (!device) return "unknown layout in \"" + LogEscape(path) + "\"";
+    const InputControl* control = device->TryGetControl(std::string_view(path).substr(slash + 1));
+    if (!control) return "unknown control \"" + LogEscape(path) + "\"";
+    if (control->IsSynthetic()) return "\"" + LogEscape(path) + "\" is computed from other controls";
+    return {};
+}
+
+// An integer of the JSON text within [min, INT_MAX]; numbers are never wrapped into range.
+int ReadInt(const nlohmann::json& value, const std::string& where, const char* name, int min) {
+    if (!value.is_number_integer())
+        throw AssetLoadError(where + ": \"" + name + "\" needs an integer.");
+    bool negative = !value.is_number_unsigned() && value.get<std::int64_t>() < 0;
+    if (negative && min >= 0) {
+        throw AssetLoadError(where + ": \"" + name + "\" is negative" + (min > 0 ? " (at least " + std::to_string(min) + ")." : "."));
     }
-    return false;
+    std::int64_t number = negative ? value.get<std::int64_t>() : 0;
+    if (!negative) {
+        auto unsignedNumber = value.get<std::uint64_t>();
+        if (unsignedNumber > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+            throw AssetLoadError(where + ": \"" + name + "\" is out of range (at most " +
+                                 std::to_string(std::numeric_limits<int>::max()) + ").");
+        number = static_cast<std::int64_t>(unsignedNumber);
+    }
+    if (number < min)
+        throw AssetLoadError(where + ": \"" + name + "\" must be at least " + std::to_string(min) + ".");
+    return static_cast<int>(number);
 }
 
 }  // namespace
@@ -24,14 +65,14 @@ InputScript InputScript::Parse(const std::string& text) {
     auto json = Json::Parse(text, error);
     if (!json || !json->is_array()) throw AssetLoadError("Input script: not a JSON array" + (error.empty() ? "" : " (" + error + ")"));
     InputScript script;
+    script.m_steps.reserve(json->size());
     int index = 0;
     for (const auto& item : *json) {
         std::string where = "Input script step " + std::to_string(index++);
-        if (!item.is_object() || !item.contains("frame") || !item["frame"].is_number_integer())
+        if (!item.is_object() || !item.contains("frame"))
             throw AssetLoadError(where + ": needs an integer \"frame\".");
         InputScriptStep step;
-        step.frame = item["frame"].get<int>();
-        if (step.frame < 0) throw AssetLoadError(where + ": the frame is negative.");
+        step.frame = ReadInt(item["frame"], where, "frame", 0);
         int actions = 0;
         for (auto [name, kind] : {std::pair{"press", InputScriptStep::Kind::Press},
                                   std::pair{"release", InputScriptStep::Kind::Release},
@@ -43,12 +84,8 @@ InputScript InputScript::Parse(const std::string& text) {
             step.path = item[name].get<std::string>();
         }
         if (actions != 1) throw AssetLoadError(where + ": needs exactly one of \"press\", \"release\", \"tap\".");
-        if (!IsKnownLayout(step.path)) throw AssetLoadError(where + ": unknown control path \"" + step.path + "\".");
-        if (item.contains("frames")) {
-            if (!item["frames"].is_number_integer() || item["frames"].get<int>() < 1)
-                throw AssetLoadError(where + ": \"frames\" must be a positive integer.");
-            step.frames = item["frames"].get<int>();
-        }
+        if (auto problem = PathProblem(step.path); !problem.empty()) throw AssetLoadError(where + ": " + problem + ".");
+        if (item.contains("frames")) step.frames = ReadInt(item["frames"], where, "frames", 1);
         script.m_steps.push_back(std::move(step));
     }
     return script;
@@ -56,7 +93,7 @@ InputScript InputScript::Parse(const std::string& text) {
 
 InputScript InputScript::LoadFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    if (!file) throw AssetLoadError("Input script: cannot read " + path);
+    if (!file) throw AssetLoadError("Input script: cannot read " + LogEscape(path));
     std::ostringstream text;
     text << file.rdbuf();
     return Parse(text.str());

@@ -1,5 +1,7 @@
 #include "engine/input/ScriptedInput.h"
 
+#include <algorithm>
+
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Time.h"
 
@@ -108,19 +110,21 @@ void ScriptedInput::TypeText(const std::string& text) {
 
 void ScriptedInput::At(int frame, std::function<void()> fn) {
     if (!fn) throw ArgumentError("ScriptedInput::At needs a function.");
-    m_timed.emplace_back(frame, std::move(fn));
+    m_timed.emplace(frame, Timed{m_nextTimed++, std::move(fn)});
 }
 
 void ScriptedInput::Poll() {
     const int frame = Time::FrameCount();
-    for (std::size_t i = 0; i < m_timed.size();) {
-        if (m_timed[i].first <= frame) {
-            auto fn = std::move(m_timed[i].second);
-            m_timed.erase(m_timed.begin() + static_cast<std::ptrdiff_t>(i));
-            fn();
-        } else {
-            ++i;
+    // Due calls run in the order they were scheduled; those a call schedules for now run too.
+    while (!m_timed.empty() && m_timed.begin()->first <= frame) {
+        m_due.clear();
+        while (!m_timed.empty() && m_timed.begin()->first <= frame) {
+            m_due.push_back(std::move(m_timed.begin()->second));
+            m_timed.erase(m_timed.begin());
         }
+        std::sort(m_due.begin(), m_due.end(), [](const Timed& a, const Timed& b) { return a.order < b.order; });
+        for (Timed& timed : m_due) timed.fn();
+        m_due.clear();
     }
     std::vector<Pending> due;
     std::vector<Pending> later;

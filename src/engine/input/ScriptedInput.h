@@ -3,7 +3,9 @@
 // input step, as a delta event of the first device of the path's layout (one keyboard, mouse, gamepad
 // and touchscreen are added when none exists).
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,7 +52,14 @@ private:
     void Set(const std::string& path, Vector2 value, int steps = 0);
 
     std::vector<Pending> m_pending;
-    std::vector<std::pair<int, std::function<void()>>> m_timed;
+    struct Timed {
+        std::uint64_t order;
+        std::function<void()> fn;
+    };
+    // By frame; a poll takes only the due ones off the front.
+    std::multimap<int, Timed> m_timed;
+    std::vector<Timed> m_due;
+    std::uint64_t m_nextTimed = 0;
 };
 
 }  // namespace Zelt::Engine

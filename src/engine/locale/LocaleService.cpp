@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/assets/AssetKey.h"
 #include "engine/assets/Stowage.h"
 #include "engine/data/Json.h"
 #include "engine/runtime/Errors.h"
@@ -35,7 +36,7 @@ State& S() {
 }
 
 [[noreturn]] void Malformed(const std::filesystem::path& file, const std::string& what) {
-    throw AssetLoadError("String table file " + file.generic_string() + ": " + what);
+    throw AssetLoadError("String table file " + LogEscape(file.generic_string()) + ": " + what);
 }
 
 void ReadFile(const std::filesystem::path& file, const std::string& locale, Tables& tables) {
@@ -57,15 +58,15 @@ void ReadFile(const std::filesystem::path& file, const std::string& locale, Tabl
     auto [it, added] = tables.try_emplace(name, name, locale);
     StringTable& table = it->second;
     for (const auto& [key, texts] : entriesIt->items()) {
-        if (!texts.is_object()) Malformed(file, "entry " + key + " is not an object");
+        if (!texts.is_object()) Malformed(file, "entry " + LogEscape(key) + " is not an object");
         for (const auto& [code, text] : texts.items()) {
-            if (!text.is_string()) Malformed(file, "entry " + key + " has a text that is not a string");
+            if (!text.is_string()) Malformed(file, "entry " + LogEscape(key) + " has a text that is not a string");
         }
         auto textIt = texts.find(locale);
         if (textIt == texts.end()) continue;
         if (!table.Add(key, textIt->get<std::string>())) {
-            Log::Error("String table " + name + ": the key " + key + " is given twice (" +
-                       file.generic_string() + "); the first text stays.");
+            Log::Error("String table " + LogEscape(name) + ": the key " + LogEscape(key) + " is given twice (" +
+                       LogEscape(file.generic_string()) + "); the first text stays.");
         }
     }
 }
@@ -96,7 +97,16 @@ Tables LocaleService::ReadTables(const std::filesystem::path& root, const std::s
     }
     std::sort(files.begin(), files.end());
     Tables tables;
-    for (const auto& file : files) ReadFile(file, locale, tables);
+    for (const auto& file : files) {
+        // A link may not lead a table file out of its folder.
+        std::filesystem::path resolved;
+        try {
+            resolved = AssetKeys::ResolveUnder(root, file.filename().string());
+        } catch (const InvalidKeyError&) {
+            Malformed(file, "leads outside " + LogEscape(root.generic_string()));
+        }
+        ReadFile(resolved, locale, tables);
+    }
     return tables;
 }
 
@@ -109,9 +119,10 @@ void LocaleService::SelectLocale(const std::string& code) {
     FrameLoop::Post([source, code] {
         auto& s = S();
         try {
-            Tables tables = ReadTables(TablesRoot(), code);
+            const std::filesystem::path root = LoadRoot();
+            Tables tables = ReadTables(root, code);
             Tables fallback;
-            if (!s.fallback.empty() && s.fallback != code) fallback = ReadTables(TablesRoot(), s.fallback);
+            if (!s.fallback.empty() && s.fallback != code) fallback = ReadTables(root, s.fallback);
             s.tables = std::move(tables);
             s.fallbackTables = std::move(fallback);
             s.current = code;
@@ -162,6 +173,16 @@ void LocaleService::SetFallbackLocale(std::string code) {
 }
 
 void LocaleService::SetTablesRoot(std::filesystem::path root) { S().root = std::move(root); }
+
+// The default folder is an asset path: resolved like one, so a link cannot lead it out of the assets.
+std::filesystem::path LocaleService::LoadRoot() {
+    if (!S().root.empty()) return S().root;
+    try {
+        return AssetKeys::ResolveUnder(Stowage::Root(), "Locale");
+    } catch (const InvalidKeyError& e) {
+        throw AssetLoadError(std::string("String table folder: ") + e.what());
+    }
+}
 
 std::filesystem::path LocaleService::TablesRoot() {
     const auto& root = S().root;

@@ -50,6 +50,9 @@ public:
 
     static void SetTablesRoot(std::filesystem::path root);
     static std::filesystem::path TablesRoot();
+    // TablesRoot() as loads read it: the default folder resolved under the asset root (a link leading
+    // outside it: AssetLoadError). Every table file must resolve inside the folder it is listed in.
+    static std::filesystem::path LoadRoot();
 
     // Reads every table file for one locale (what a load does). Malformed content: AssetLoadError.
     static std::map<std::string, StringTable, OrdinalComparer> ReadTables(const std::filesystem::path& root,

@@ -1,8 +1,13 @@
 #include "engine/platform/ZipArchive.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <system_error>
@@ -10,6 +15,7 @@
 
 #include "engine/platform/IoError.h"
 #include "engine/runtime/Errors.h"
+#include "engine/runtime/Log.h"
 #include "engine/task/Waits.h"
 
 namespace Zelt::Engine {
@@ -18,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string Quote(const fs::path& path) { return "'" + LogEscape(path.string()) + "'"; }
 
 std::string ZipErrorText(int code) {
     zip_error_t error;
@@ -103,7 +109,7 @@ std::uint64_t ZipArchive::TotalLength() const {
 
 fs::path ZipArchive::ResolveEntryPath(const fs::path& root, std::string_view entryName) {
     auto refuse = [&](const char* why) {
-        return InvalidOperationError("The zip entry '" + std::string(entryName) + "' " + why + ".");
+        return InvalidOperationError("The zip entry '" + LogEscape(entryName) + "' " + why + ".");
     };
     if (entryName.find('\0') != std::string_view::npos) throw refuse("contains a NUL character");
     std::string name(entryName);
@@ -134,7 +140,7 @@ fs::path ZipArchive::ResolveEntryPath(const fs::path& root, std::string_view ent
     return target;
 }
 
-void ZipArchive::ExtractEntry(std::size_t index, const fs::path& destinationFile) const {
+void ZipArchive::ExtractEntry(std::size_t index, const fs::path& destinationFile, std::uint64_t maxBytes) const {
     if (!m_archive) throw InvalidOperationError("The archive " + Quote(m_path) + " is closed.");
     if (index >= m_entries.size()) {
         throw ArgumentOutOfRangeError("The archive has " + std::to_string(m_entries.size()) +
@@ -150,39 +156,83 @@ void ZipArchive::ExtractEntry(std::size_t index, const fs::path& destinationFile
     std::unique_ptr<zip_file_t, decltype(&zip_fclose)> source(zip_fopen_index(m_archive, index, 0),
                                                               &zip_fclose);
     if (!source) {
-        throw IoError("Could not read the entry '" + entry.fullName + "': " + zip_strerror(m_archive) + ".");
+        throw IoError("Could not read the entry '" + LogEscape(entry.fullName) + "': " + zip_strerror(m_archive) + ".");
     }
-    std::ofstream out(destinationFile, std::ios::binary | std::ios::trunc);
-    if (!out) throw IoError("Could not write the file " + Quote(destinationFile) + ".");
-
+    // Never through a link put in the file's place.
+    int fd = ::open(destinationFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) throw IoError("Could not write the file " + Quote(destinationFile) + ": " + std::strerror(errno) + ".");
+    auto fail = [&](const std::string& message) {
+        ::close(fd);
+        std::error_code ec;
+        fs::remove(destinationFile, ec);
+        return IoError(message);
+    };
+    // An entry may write no more than it declares, nor more than the caller allows.
+    const std::uint64_t limit = std::min(entry.length, maxBytes);
+    std::uint64_t written = 0;
     std::array<char, 64 * 1024> buffer{};
     for (;;) {
         const zip_int64_t read = zip_fread(source.get(), buffer.data(), buffer.size());
         if (read < 0) {
-            throw IoError("The entry '" + entry.fullName +
-                          "' is damaged: " + zip_file_strerror(source.get()) + ".");
+            throw fail("The entry '" + LogEscape(entry.fullName) + "' is damaged: " + zip_file_strerror(source.get()) + ".");
         }
         if (read == 0) break;
-        out.write(buffer.data(), static_cast<std::streamsize>(read));
-        if (!out) throw IoError("Could not write the file " + Quote(destinationFile) + ".");
+        written += static_cast<std::uint64_t>(read);
+        if (written > limit) {
+            throw fail("The entry '" + LogEscape(entry.fullName) + "' would write more than " + std::to_string(limit) +
+                       " bytes.");
+        }
+        for (zip_int64_t offset = 0; offset < read;) {
+            ssize_t n = ::write(fd, buffer.data() + offset, static_cast<std::size_t>(read - offset));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) throw fail("Could not write the file " + Quote(destinationFile) + ": " + std::strerror(errno) + ".");
+            offset += n;
+        }
     }
-    out.close();
-    if (!out) throw IoError("Could not finish the file " + Quote(destinationFile) + ".");
+    if (::close(fd) != 0) {
+        std::error_code ec;
+        fs::remove(destinationFile, ec);
+        throw IoError("Could not finish the file " + Quote(destinationFile) + ".");
+    }
+}
+
+void ZipArchive::RefuseLinksBelow(const fs::path& root, const fs::path& target) {
+    fs::path relative = target.lexically_relative(root);
+    fs::path walk = root;
+    for (const auto& part : relative) {
+        if (part.empty() || part == ".") continue;
+        walk /= part;
+        std::error_code ec;
+        auto status = fs::symlink_status(walk, ec);
+        if (!ec && fs::is_symlink(status))
+            throw InvalidOperationError("The path " + Quote(walk) + " in the target folder is a symbolic link.");
+    }
 }
 
 Task<> ZipArchive::ExtractToDirectoryAsync(fs::path destination, std::function<void(float)> progress,
-                                           CancellationToken ct) {
-    std::vector<fs::path> targets;
-    targets.reserve(m_entries.size());
-    for (const auto& entry : m_entries) targets.push_back(ResolveEntryPath(destination, entry.fullName));
+                                           CancellationToken ct, std::uint64_t maxTotalBytes) {
+    for (const auto& entry : m_entries) ResolveEntryPath(destination, entry.fullName);
+    const std::uint64_t total = TotalLength();
+    if (total > maxTotalBytes) {
+        throw IoError("The archive " + Quote(m_path) + " would write " + std::to_string(total) +
+                      " bytes, more than the " + std::to_string(maxTotalBytes) + " allowed.");
+    }
     CreateFolders(destination);
 
-    const std::uint64_t total = TotalLength();
     std::uint64_t done = 0;
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         if (i > 0) co_await NextFrame(ct);
         ct.ThrowIfCancellationRequested();
-        ExtractEntry(i, targets[i]);
+        // Checked again just before the write: the folder may have changed since the last frame.
+        fs::path target = ResolveEntryPath(destination, m_entries[i].fullName);
+        if (m_entries[i].IsDirectory()) {
+            RefuseLinksBelow(destination, target);
+        } else if (target.has_parent_path()) {
+            CreateFolders(target.parent_path());
+            RefuseLinksBelow(destination, target);
+            target = ResolveEntryPath(destination, m_entries[i].fullName);
+        }
+        ExtractEntry(i, target, maxTotalBytes - done);
         done += m_entries[i].length;
         if (progress) progress(total == 0 ? 1.0f : static_cast<float>(done) / static_cast<float>(total));
     }

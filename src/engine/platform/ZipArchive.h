@@ -48,17 +48,26 @@ public:
                                                   std::string_view entryName);
 
     // Writes one entry's content to destinationFile, creating missing parent folders and replacing an
-    // existing file; a directory entry only creates the folder. Any failure: IoError (a partly written
-    // file may stay).
-    void ExtractEntry(std::size_t index, const std::filesystem::path& destinationFile) const;
+    // existing file (never through a symbolic link in its place); a directory entry only creates the
+    // folder. More bytes than the entry declares or than maxBytes, or any other failure: IoError, and
+    // the partly written file is removed.
+    void ExtractEntry(std::size_t index, const std::filesystem::path& destinationFile,
+                      std::uint64_t maxBytes = UINT64_MAX) const;
 
     // Extracts every entry under destination (created if missing), one entry a frame. Every name is
-    // checked before anything is written. progress, when given, receives written bytes / total bytes
-    // after each entry (1 when the total is 0). The archive must outlive the task.
+    // checked before anything is written, and each entry's place again just before its write (a
+    // symbolic link anywhere below destination on its way: InvalidOperationError). More than
+    // maxTotalBytes declared or written in all: IoError. progress, when given, receives written bytes /
+    // total bytes after each entry (1 when the total is 0). The archive must outlive the task.
+    static constexpr std::uint64_t kDefaultMaxExtractBytes = std::uint64_t{256} << 20;
     Task<> ExtractToDirectoryAsync(std::filesystem::path destination,
-                                   std::function<void(float)> progress = {}, CancellationToken ct = {});
+                                   std::function<void(float)> progress = {}, CancellationToken ct = {},
+                                   std::uint64_t maxTotalBytes = kDefaultMaxExtractBytes);
 
     void Close();
+
+    // A symbolic link at any place from below root down to target: InvalidOperationError.
+    static void RefuseLinksBelow(const std::filesystem::path& root, const std::filesystem::path& target);
 
 private:
     ZipArchive(std::filesystem::path path, zip* archive, std::vector<ZipEntry> entries);

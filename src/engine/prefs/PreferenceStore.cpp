@@ -79,6 +79,13 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) { 
 void PreferenceStore::SetInt(std::string_view key, int value) { Set(key, value); }
 void PreferenceStore::SetFloat(std::string_view key, float value) { Set(key, value); }
 
+std::optional<PreferenceValue> PreferenceStore::GetValue(std::string_view key) const {
+    EnsureBackend();
+    auto it = m_values.find(key);
+    if (it == m_values.end()) return std::nullopt;
+    return it->second;
+}
+
 bool PreferenceStore::Has(std::string_view key) const {
     EnsureBackend();
     return m_values.find(key) != m_values.end();

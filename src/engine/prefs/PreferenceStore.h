@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -39,6 +40,10 @@ public:
     void SetString(std::string_view key, std::string_view value);
     void SetInt(std::string_view key, int value);
     void SetFloat(std::string_view key, float value);
+    // The value under the key whatever its kind (nullopt: none), and its setter: for copying a value
+    // that the caller cannot read as the kind it expected.
+    std::optional<PreferenceValue> GetValue(std::string_view key) const;
+    void SetValue(std::string_view key, PreferenceValue value) { Set(key, std::move(value)); }
     bool Has(std::string_view key) const;
     void Delete(std::string_view key);
     void Clear();

@@ -9,15 +9,26 @@
 #include "engine/prefs/PreferenceBackend.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace Zelt::Engine {
 
+struct SqlitePreferenceOptions {
+    // How long one attempt waits for another program's lock, and how many attempts are made.
+    int busyTimeoutMs = 2000;
+    int openAttempts = 3;
+};
+
 class SqlitePreferenceBackend final : public IPreferenceBackend {
 public:
-    // Opens or creates the file (and its folder). A file that fails to open or to pass quick_check
-    // is renamed "<file>.corrupt-<n>" and replaced by an empty store; both are logged. When even an
-    // empty store cannot be made, the backend reads as empty and every commit fails.
-    explicit SqlitePreferenceBackend(std::filesystem::path file);
+    // Opens or creates the file (and its folder). A damaged file (not a database, failing
+    // quick_check, or holding other tables, views, triggers or columns than the store makes) is
+    // renamed "<file>.corrupt-<n>" and replaced by an empty store; both are logged. A file that stays
+    // locked by another program, or cannot be opened for another reason, is kept unchanged: the
+    // backend then reads as empty and every commit fails, with the reason logged once here.
+    // Rows the store cannot read are moved, unchanged, to the table "prefs_kept" under
+    // "<key>.corrupt-<n>" (a name no earlier copy has), each with an error logged.
+    explicit SqlitePreferenceBackend(std::filesystem::path file, SqlitePreferenceOptions options = {});
     ~SqlitePreferenceBackend() override;
     SqlitePreferenceBackend(const SqlitePreferenceBackend&) = delete;
     SqlitePreferenceBackend& operator=(const SqlitePreferenceBackend&) = delete;
@@ -30,15 +41,25 @@ public:
     // Where the damaged file went when it was set aside at opening; empty otherwise.
     const std::filesystem::path& QuarantinedFile() const { return m_quarantined; }
 
+    // Why commits fail when the file is kept unopened (locked by another program); empty otherwise.
+    const std::string& UnavailableReason() const { return m_unavailable; }
+
     static constexpr const char* kFileName = "prefs.sqlite3";
+    static constexpr const char* kKeptTable = "prefs_kept";
 
 private:
-    bool TryOpen(std::string& error);
+    enum class OpenResult { Open, Busy, Damaged, Unusable };
+    OpenResult TryOpen(std::string& error);
+    bool CheckShape(std::string& error);
+    bool SetAsideUnreadableRows(std::string& error);
+    static std::string Unreadability(sqlite3_stmt* row);
     void Close();
     void Quarantine();
 
     std::filesystem::path m_file;
+    SqlitePreferenceOptions m_options;
     std::filesystem::path m_quarantined;
+    std::string m_unavailable;
     sqlite3* m_db = nullptr;
 };
 

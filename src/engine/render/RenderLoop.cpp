@@ -81,13 +81,13 @@ bool RenderLoop::Screenshot(const std::string& path) {
         SoftwareRenderer& renderer = Offscreen();
         renderer.Draw();
         if (renderer.SavePng(path, error)) {
-            Log::Info("Screenshot written: " + path);
+            Log::Info("Screenshot written: " + LogEscape(path));
             return true;
         }
     } catch (const std::exception& e) {
         error = e.what();
     }
-    Log::Error("Cannot write the screenshot '" + path + "': " + error);
+    Log::Error("Cannot write the screenshot '" + LogEscape(path) + "': " + LogEscape(error));
     return false;
 }
 

@@ -5,10 +5,14 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/SpriteCache.h"
@@ -284,6 +288,44 @@ Color SoftwareRenderer::GetPixel(int x, int y) const {
     return Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
 }
 
+namespace {
+
+// An SDL stream appending to a byte vector.
+bool EncodePng(SDL_Surface* surface, std::vector<unsigned char>& out, std::string& error) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) {
+        error = SDL_GetError();
+        return false;
+    }
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &out;
+    rw->size = [](SDL_RWops* ops) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::vector<unsigned char>*>(ops->hidden.unknown.data1)->size());
+    };
+    rw->seek = [](SDL_RWops* ops, Sint64, int whence) -> Sint64 {
+        auto* bytes = static_cast<std::vector<unsigned char>*>(ops->hidden.unknown.data1);
+        return whence == RW_SEEK_CUR || whence == RW_SEEK_END ? static_cast<Sint64>(bytes->size()) : -1;
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* ops, const void* data, size_t size, size_t count) -> size_t {
+        auto* bytes = static_cast<std::vector<unsigned char>*>(ops->hidden.unknown.data1);
+        const auto* begin = static_cast<const unsigned char*>(data);
+        bytes->insert(bytes->end(), begin, begin + size * count);
+        return count;
+    };
+    rw->close = [](SDL_RWops* ops) -> int {
+        SDL_FreeRW(ops);
+        return 0;
+    };
+    if (IMG_SavePNG_RW(surface, rw, 1) != 0) {
+        error = IMG_GetError();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool SoftwareRenderer::SavePng(const std::string& path, std::string& error) const {
     std::error_code ec;
     const auto parent = std::filesystem::path(path).parent_path();
@@ -292,8 +334,22 @@ bool SoftwareRenderer::SavePng(const std::string& path, std::string& error) cons
         error = "cannot make the folder '" + parent.string() + "': " + ec.message();
         return false;
     }
-    if (IMG_SavePNG(m_surface, path.c_str()) != 0) {
-        error = IMG_GetError();
+    // Encoded in memory first: the file route would not report a failed write (a full disk, /dev/full).
+    std::vector<unsigned char> png;
+    if (!EncodePng(m_surface, png, error)) return false;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        error = std::strerror(errno);
+        return false;
+    }
+    bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    int writeErrno = errno;
+    written = std::fflush(file) == 0 && written;
+    if (!written) writeErrno = errno;
+    bool closed = std::fclose(file) == 0;
+    if (written && !closed) writeErrno = errno;
+    if (!written || !closed) {
+        error = std::string("writing failed: ") + std::strerror(writeErrno);
         return false;
     }
     return true;

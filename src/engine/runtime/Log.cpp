@@ -125,7 +125,7 @@ void TerminalSink::Write(const LogMessage& message) {
     std::fflush(m_out);
 }
 
-FileSink::FileSink(const std::string& path) : m_file(std::fopen(path.c_str(), "a")) {}
+FileSink::FileSink(const std::string& path) : m_file(std::fopen(path.c_str(), "w")) {}
 
 FileSink::~FileSink() {
     if (m_file) std::fclose(m_file);
@@ -198,5 +198,38 @@ void Log::ClearSinks() { State().sinks.clear(); }
 void Log::SetDefaultSinkEnabled(bool enabled) { State().defaultEnabled = enabled; }
 Signal<const LogMessage&>& Log::OnMessage() { return State().onMessage; }
 std::size_t Log::ErrorCount() { return State().errors; }
+
+std::string LogEscape(std::string_view outside) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(outside.size());
+    auto hex = [&out](unsigned char byte) {
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xF];
+    };
+    for (std::size_t i = 0; i < outside.size(); ++i) {
+        auto byte = static_cast<unsigned char>(outside[i]);
+        if (byte == '\\') {
+            out += "\\\\";
+        } else if (byte == '\n') {
+            out += "\\n";
+        } else if (byte == '\r') {
+            out += "\\r";
+        } else if (byte == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            hex(byte);
+        } else if (byte == 0xC2 && i + 1 < outside.size() && static_cast<unsigned char>(outside[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(outside[i + 1]) <= 0x9F) {
+            // U+0080..U+009F: C1 controls (CSI among them) that some terminals obey.
+            hex(byte);
+            hex(static_cast<unsigned char>(outside[++i]));
+        } else {
+            out += static_cast<char>(byte);
+        }
+    }
+    return out;
+}
 
 }  // namespace Zelt::Engine

@@ -90,4 +90,10 @@ public:
 std::string LogTextToAnsi(std::string_view text);
 std::string LogTextStripTags(std::string_view text);
 
+// Text from outside (store keys, file names, script values) made safe for one log line: a backslash
+// is doubled, a line feed, carriage return and tab become \n, \r and \t, and every other control
+// character (C0, DEL, and C1 written as UTF-8) becomes \xNN per byte, so it can neither forge a line
+// nor reach a terminal as an escape sequence.
+std::string LogEscape(std::string_view outside);
+
 }  // namespace Zelt::Engine

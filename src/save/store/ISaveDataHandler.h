@@ -14,7 +14,7 @@ namespace Zelt::User {
 enum class SlotLoadOutcome {
     Read,       // the stored text was read
     Created,    // no entry: defaults were written and read back
-    Recovered,  // the entry could not be read: kept under "<key>.corrupt", defaults written
+    Recovered,  // the entry could not be read: kept under "<key>.corrupt[-<n>]", defaults written
 };
 
 class ISaveDataHandler {
@@ -29,6 +29,12 @@ public:
     virtual void Remove(const std::string& key) = 0;
     virtual void Initialize() = 0;
     virtual bool IsAlterated() const = 0;
+    // False when the key holds a value that is not text (written by something else than a slot).
+    virtual bool HoldsText(const std::string& /*key*/) { return true; }
+    // Stores the value under `key` again under `copyKey`, unchanged whatever it holds.
+    virtual void KeepCopy(const std::string& key, const std::string& copyKey) {
+        if (auto text = ReadText(key)) WriteText(copyKey, *text);
+    }
 
     template <class T>
     void Save(const std::string& key, T& data) {
@@ -36,7 +42,8 @@ public:
     }
 
     // A new record read from the entry; a missing entry is written from defaults first. An entry
-    // that cannot be read is kept under "<key>.corrupt" and replaced by defaults.
+    // that cannot be read is kept unchanged under "<key>.corrupt" (or "<key>.corrupt-<n>" when an
+    // earlier copy holds that name) and replaced by defaults.
     template <class T>
     std::shared_ptr<T> Load(const std::string& key, SlotLoadOutcome* outcome = nullptr) {
         SlotLoadOutcome result = SlotLoadOutcome::Read;
@@ -74,20 +81,29 @@ private:
         auto record = std::make_shared<T>();
         if (!text) return record;  // a handler that stores nothing reads as defaults
         std::string error;
-        auto json = Engine::Json::Parse(*text, error);
-        bool ok = json.has_value() && json->is_object();
-        if (ok) {
-            ok = Engine::Json::ReadInto(*record, *json, [&key](const Engine::Json::ReadError& e) {
-                Engine::Log::Warning("UserData: " + key + ": " + e.path + ": " + e.message +
-                                     "; the default is kept.");
-            });
-        } else if (error.empty()) {
-            error = text->empty() ? "empty text" : "not a JSON object";
+        bool ok = false;
+        if (!HoldsText(key)) {
+            error = "the stored value is not text";
+        } else {
+            auto json = Engine::Json::Parse(*text, error);
+            ok = json.has_value() && json->is_object();
+            if (ok) {
+                ok = Engine::Json::ReadInto(*record, *json, [&key](const Engine::Json::ReadError& e) {
+                    Engine::Log::Warning("UserData: " + Engine::LogEscape(key) + ": " + Engine::LogEscape(e.path) +
+                                         ": " + Engine::LogEscape(e.message) + "; the default is kept.");
+                });
+            } else if (error.empty()) {
+                error = text->empty() ? "empty text" : "not a JSON object";
+            }
         }
         if (ok) return record;
-        WriteText(key + ".corrupt", *text);
-        Engine::Log::Error("UserData: the entry " + key + " could not be read (" + error + "); kept as " + key +
-                           ".corrupt and started from defaults.");
+        // Never over an earlier copy: each damaged text is kept.
+        std::string copyKey = key + ".corrupt";
+        for (int n = 2; HasKey(copyKey); ++n) copyKey = key + ".corrupt-" + std::to_string(n);
+        KeepCopy(key, copyKey);
+        Engine::Log::Error("UserData: the entry " + Engine::LogEscape(key) + " could not be read (" +
+                           Engine::LogEscape(error) + "); kept as " + Engine::LogEscape(copyKey) +
+                           " and started from defaults.");
         return nullptr;
     }
 };

@@ -20,6 +20,19 @@ void PrefStoreHandler::WriteText(const std::string& key, const std::string& text
     store.Flush();  // a failure is logged by the store and stays pending there
 }
 
+bool PrefStoreHandler::HoldsText(const std::string& key) {
+    auto value = PreferenceStore::Instance().GetValue(key);
+    return !value || std::holds_alternative<std::string>(*value);
+}
+
+void PrefStoreHandler::KeepCopy(const std::string& key, const std::string& copyKey) {
+    auto& store = PreferenceStore::Instance();
+    auto value = store.GetValue(key);
+    if (!value) return;
+    store.SetValue(copyKey, std::move(*value));
+    store.Flush();  // a failure is logged by the store and stays pending there
+}
+
 void PrefStoreHandler::Remove(const std::string& key) { PreferenceStore::Instance().Delete(key); }
 
 }  // namespace Zelt::User

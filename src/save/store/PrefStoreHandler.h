@@ -11,6 +11,8 @@ public:
     std::optional<std::string> ReadText(const std::string& key) override;
     void WriteText(const std::string& key, const std::string& text) override;
     void Remove(const std::string& key) override;
+    bool HoldsText(const std::string& key) override;
+    void KeepCopy(const std::string& key, const std::string& copyKey) override;
     void Initialize() override {}
     bool IsAlterated() const override { return m_isAlterated; }
     void SetIsAlterated(bool value) { m_isAlterated = value; }

@@ -40,6 +40,18 @@ void SaveHandlerBase::WriteText(const std::string& key, const std::string& text)
     SaveReserve(key);
 }
 
+bool SaveHandlerBase::HoldsText(const std::string& key) {
+    auto value = PreferenceStore::Instance().GetValue(key);
+    return !value || std::holds_alternative<std::string>(*value);
+}
+
+void SaveHandlerBase::KeepCopy(const std::string& key, const std::string& copyKey) {
+    auto value = PreferenceStore::Instance().GetValue(key);
+    if (!value) return;
+    PreferenceStore::Instance().SetValue(copyKey, std::move(*value));
+    SaveReserve(copyKey);
+}
+
 void SaveHandlerBase::Remove(const std::string& key) { PreferenceStore::Instance().Delete(key); }
 
 void SaveHandlerBase::SaveReserve(const std::string& key) {
@@ -52,7 +64,7 @@ void SaveHandlerBase::SaveReserve(const std::string& key) {
         m_lastRequest = now;
         if (!m_pendingSince) m_pendingSince = now;
     }
-    Log::Info("Save Reserve: " + key);
+    Log::Info("Save Reserve: " + Engine::LogEscape(key));
 }
 
 bool SaveHandlerBase::OnSave() { return PreferenceStore::Instance().Flush(); }

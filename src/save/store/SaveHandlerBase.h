@@ -34,6 +34,8 @@ public:
     std::optional<std::string> ReadText(const std::string& key) override;
     void WriteText(const std::string& key, const std::string& text) override;
     void Remove(const std::string& key) override;
+    bool HoldsText(const std::string& key) override;
+    void KeepCopy(const std::string& key, const std::string& copyKey) override;
 
     void SaveReserve(const std::string& key);
     // The throttled flush: logs, flushes through OnSave and lowers the flag when it succeeded.
@@ -84,6 +86,8 @@ public:
     std::optional<std::string> ReadText(const std::string&) override { return std::nullopt; }
     void WriteText(const std::string&, const std::string&) override {}
     void Remove(const std::string&) override {}
+    bool HoldsText(const std::string&) override { return true; }
+    void KeepCopy(const std::string&, const std::string&) override {}
 
 protected:
     bool OnSave() override { return true; }

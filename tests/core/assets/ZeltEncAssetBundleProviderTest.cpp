@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <fstream>
 
 #include "core/assets/BundleEncryptor.h"
@@ -42,9 +43,11 @@ protected:
     std::vector<std::uint8_t> Encrypted(const std::string& name, const std::string& password) {
         return EncryptBundleBytes(AssetBundle::Build(m_contents), name, password);
     }
-    void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    // Writes the file and gives its digest, as the catalogue lists it.
+    std::string WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return Digest::ToHex(Digest::Sha256(bytes));
     }
     // Provides and steps until the handle ends.
     Task<std::shared_ptr<ZeltEncAssetBundleResource>> Provide(BundleLocation location, int frames = 3) {
@@ -67,8 +70,8 @@ protected:
 
 TEST_F(BundleProviderTest, TheFileRouteOpensTheBundleWithTheSugarsPassword) {
     ZeltEncAssetBundleResource::sugar = [] { return std::string("Zelt Product"); };
-    WriteFile(m_root / "content/bundles/Battle.bundle", Encrypted("Battle", "Zelt Product"));
-    auto task = Provide({.internalId = "bundles/Battle.bundle", .sha256 = {}});
+    const auto digest = WriteFile(m_root / "content/bundles/Battle.bundle", Encrypted("Battle", "Zelt Product"));
+    auto task = Provide({.internalId = "bundles/Battle.bundle", .sha256 = digest});
     ASSERT_EQ(task.Status(), TaskStatus::Succeeded);
     auto resource = task.Result();
     ASSERT_NE(resource->GetAssetBundle(), nullptr);
@@ -83,31 +86,54 @@ TEST_F(BundleProviderTest, TheFileRouteOpensTheBundleWithTheSugarsPassword) {
 
 TEST_F(BundleProviderTest, ABundleThatWillNotOpenIsAFailure) {
     // Written with the default password, read with the product name: the key does not match.
-    WriteFile(m_root / "content/bundles/Battle.bundle",
-              Encrypted("Battle", BundleCryptoSettings().defaultPassword));
+    const auto digest = WriteFile(m_root / "content/bundles/Battle.bundle",
+                                  Encrypted("Battle", BundleCryptoSettings().defaultPassword));
     ZeltEncAssetBundleResource::sugar = [] { return std::string("Zelt Product"); };
-    auto task = Provide({.internalId = "bundles/Battle.bundle", .sha256 = {}});
+    auto task = Provide({.internalId = "bundles/Battle.bundle", .sha256 = digest});
     EXPECT_THROW(task.Result(), AssetLoadError);
 
     // The same file under another name (another salt) does not open either.
     ZeltEncAssetBundleResource::sugar = m_savedSugar;
     std::filesystem::copy_file(m_root / "content/bundles/Battle.bundle",
                                m_root / "content/bundles/Other.bundle");
-    auto renamed = Provide({.internalId = "bundles/Other.bundle", .sha256 = {}});
+    auto renamed = Provide({.internalId = "bundles/Other.bundle", .sha256 = digest});
     EXPECT_THROW(renamed.Result(), AssetLoadError);
-    auto original = Provide({.internalId = "bundles/Battle.bundle", .sha256 = {}});
+    auto original = Provide({.internalId = "bundles/Battle.bundle", .sha256 = digest});
     EXPECT_EQ(original.Status(), TaskStatus::Succeeded);
 }
 
 TEST_F(BundleProviderTest, MissingOrEscapingFilesFailWithoutAnyDownload) {
     std::filesystem::create_directories(m_root / "outside");
     WriteFile(m_root / "outside/Evil.bundle", Encrypted("Evil", BundleCryptoSettings().defaultPassword));
-    auto missing = Provide({.internalId = "bundles/Nope.bundle", .sha256 = {}});
+    auto missing = Provide({.internalId = "bundles/Nope.bundle", .sha256 = "00"});
     EXPECT_THROW(missing.Result(), AssetLoadError);
-    auto escaping = Provide({.internalId = "../outside/Evil.bundle", .sha256 = {}});
+    auto escaping = Provide({.internalId = "../outside/Evil.bundle", .sha256 = "00"});
     EXPECT_THROW(escaping.Result(), InvalidKeyError);
     EXPECT_TRUE(m_transport.SentUrls().empty());
     EXPECT_FALSE(std::filesystem::exists(m_root / "content/bundles/Nope.bundle"));
+}
+
+// The file route checks the listed digest as the web route does: changed bytes never open.
+TEST_F(BundleProviderTest, TheFileRouteOpensOnlyBytesMatchingTheListedDigest) {
+    const auto bytes = Encrypted("Battle", BundleCryptoSettings().defaultPassword);
+    const auto digest = WriteFile(m_root / "content/bundles/Battle.bundle", bytes);
+    auto changed = bytes;
+    changed.back() ^= 1;  // inside the last asset: without a digest it would open as changed content
+    WriteFile(m_root / "content/bundles/Battle.bundle", changed);
+    auto flipped = Provide({.internalId = "bundles/Battle.bundle", .sha256 = digest});
+    ASSERT_EQ(flipped.Status(), TaskStatus::Faulted);
+    try {
+        flipped.Result();
+    } catch (const AssetLoadError& e) {
+        EXPECT_STREQ(e.what(), "The bundle 'bundles/Battle.bundle' does not match its SHA-256 digest.");
+    }
+    WriteFile(m_root / "content/bundles/Battle.bundle", bytes);
+    auto unlisted = Provide({.internalId = "bundles/Battle.bundle", .sha256 = {}});
+    EXPECT_THROW(unlisted.Result(), AssetLoadError);
+    std::string upper = digest;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    auto listed = Provide({.internalId = "bundles/Battle.bundle", .sha256 = upper});
+    EXPECT_EQ(listed.Status(), TaskStatus::Succeeded);
 }
 
 TEST_F(BundleProviderTest, TheWebRouteOpensOnlyBytesMatchingTheListedDigest) {
@@ -180,20 +206,32 @@ TEST_F(BundleProviderTest, CatalogueBundlesDecryptThroughStowage) {
     Stowage::Reset();
     Stowage::SetRoot(m_root / "content");
     EncryptedBundleAsset::Register();
-    WriteFile(m_root / "content/bundles/Battle.bundle",
-              Encrypted("Battle", BundleCryptoSettings().defaultPassword));
-    WriteFile(m_root / "content/bundles/Wrong.bundle",
-              Encrypted("Battle", BundleCryptoSettings().defaultPassword));
+    const auto bytes = Encrypted("Battle", BundleCryptoSettings().defaultPassword);
+    const auto digest = WriteFile(m_root / "content/bundles/Battle.bundle", bytes);
+    const auto wrongDigest = WriteFile(m_root / "content/bundles/Wrong.bundle", bytes);
+    auto changed = bytes;
+    changed.back() ^= 1;  // inside the last asset: without a digest it would open as changed content
+    WriteFile(m_root / "content/bundles/Changed.bundle", changed);
+    WriteFile(m_root / "content/bundles/Battle2.bundle", bytes);
     std::ofstream(m_root / "content/catalogue.json")
-        << R"({"entries":[{"key":"Bundles/Battle","type":"EncryptedBundle","path":"bundles/Battle.bundle"},
-                          {"key":"Bundles/Wrong","type":"EncryptedBundle","path":"bundles/Wrong.bundle"}]})";
+        << R"({"entries":[{"key":"Bundles/Battle","type":"EncryptedBundle","path":"bundles/Battle.bundle","sha256":")"
+        << digest << R"("},
+                          {"key":"Bundles/Wrong","type":"EncryptedBundle","path":"bundles/Wrong.bundle","sha256":")"
+        << wrongDigest << R"("},
+                          {"key":"Bundles/Changed","type":"EncryptedBundle","path":"bundles/Changed.bundle","sha256":")"
+        << digest << R"("},
+                          {"key":"Bundles/Unlisted","type":"EncryptedBundle","path":"bundles/Battle2.bundle"}]})";
     auto init = Stowage::InitializeAsync();
     auto good = Stowage::LoadAsync<EncryptedBundleAsset>("Bundles/Battle");
     auto wrong = Stowage::LoadAsync<EncryptedBundleAsset>("Bundles/Wrong");  // salted with another name
+    auto flipped = Stowage::LoadAsync<EncryptedBundleAsset>("Bundles/Changed");
+    auto unlisted = Stowage::LoadAsync<EncryptedBundleAsset>("Bundles/Unlisted");
     app.StepFrames(2);
     init.Result();
     EXPECT_EQ(good.Result()->Bundle().LoadBytes("Texts/a.txt"), Bytes("abc"));
     EXPECT_THROW(wrong.Result(), AssetLoadError);
+    EXPECT_THROW(flipped.Result(), AssetLoadError);
+    EXPECT_THROW(unlisted.Result(), AssetLoadError);
     Stowage::Reset();
 }
 

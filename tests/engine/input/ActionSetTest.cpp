@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "InputTestSupport.h"
 #include "engine/input/PlayerInput.h"
@@ -25,6 +30,30 @@ TEST(ActionSetTest, MalformedAssetsAreLoadErrors) {
         EXPECT_THROW(ActionSet::FromJson(text), AssetLoadError);
     }
     EXPECT_THROW(ActionSet::LoadFile("/nonexistent/actions.json"), AssetLoadError);
+}
+
+// The actions file is read like an asset: a link or a path may not lead it out of the assets folder.
+TEST(ActionSetTest, FileUnderTheAssetsMayNotLeadOutside) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("zelt-actions-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "assets" / "Input");
+    fs::create_directories(dir / "outside");
+    const char* text = R"({"maps":[{"name":"UI","actions":[{"name":"Submit","kind":"Button"}]}]})";
+    std::ofstream(dir / "outside" / "actions.json") << text;
+    std::ofstream(dir / "assets" / "Input" / "real.json") << text;
+    fs::create_symlink(dir / "outside" / "actions.json", dir / "assets" / "Input" / "actions.json");
+    fs::create_directory_symlink(dir / "outside", dir / "assets" / "Linked");
+    fs::create_symlink(dir / "assets" / "Input" / "real.json", dir / "assets" / "Input" / "inside.json");
+    const fs::path assets = dir / "assets";
+    for (const char* relative : {"Input/actions.json", "Linked/actions.json", "../outside/actions.json",
+                                 "/etc/passwd", ""}) {
+        SCOPED_TRACE(relative);
+        EXPECT_THROW(ActionSet::LoadFileUnder(assets, relative), AssetLoadError);
+    }
+    EXPECT_NE(ActionSet::LoadFileUnder(assets, "Input/real.json")->FindMap("UI"), nullptr);
+    EXPECT_NE(ActionSet::LoadFileUnder(assets, "Input/inside.json")->FindMap("UI"), nullptr);
+    fs::remove_all(dir);
 }
 
 TEST(ActionSetTest, MapsAndActionsKeepFileOrder) {

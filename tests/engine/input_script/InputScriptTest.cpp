@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/input/InputDevice.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
@@ -31,6 +33,68 @@ TEST(InputScriptTest, RejectsBadSteps) {
     };
     for (const char* text : bad) EXPECT_THROW(InputScript::Parse(text), AssetLoadError) << text;
     EXPECT_THROW(InputScript::LoadFile("/nonexistent/script.json"), AssetLoadError);
+}
+
+// Numbers are never wrapped into range, and a control that does not exist is refused when the script
+// is read, each with the step's index.
+TEST(InputScriptTest, RefusesNumbersOutOfRangeAndUnknownControlsNamingTheStep) {
+    struct Case {
+        const char* step;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"frame":4294967596,"press":"Gamepad/South"})", "\"frame\" is out of range"},
+        {R"({"frame":2147483648,"press":"Gamepad/South"})", "\"frame\" is out of range"},
+        {R"({"frame":18446744073709551615,"press":"Gamepad/South"})", "\"frame\" is out of range"},
+        {R"({"frame":-4294967295,"press":"Gamepad/South"})", "\"frame\" is negative"},
+        {R"({"frame":1.5,"press":"Gamepad/South"})", "\"frame\" needs an integer"},
+        {R"({"frame":1,"tap":"Gamepad/South","frames":-4294967295})", "\"frames\" is negative"},
+        {R"({"frame":1,"tap":"Gamepad/South","frames":4294967297})", "\"frames\" is out of range"},
+        {R"({"frame":1,"tap":"Gamepad/South","frames":0})", "\"frames\" must be at least 1"},
+        {R"({"frame":1,"press":"Gamepad/Souht"})", "unknown control \"Gamepad/Souht\""},
+        {R"({"frame":1,"press":"Keyboard/"})", "unknown control"},
+        {R"({"frame":1,"press":"Gamepad/LeftStick/Up"})", "is computed from other controls"},
+        {R"({"frame":1,"press":"Joystick/Fire"})", "unknown layout"},
+        {R"({"frame":1,"press":"Gamepad/\u001b[2J"})", "unknown control \"Gamepad/\\x1B[2J\""},
+    };
+    for (const auto& c : cases) {
+        std::string text = std::string(R"([{"frame":2,"press":"Gamepad/South"},)") + c.step + "]";
+        try {
+            InputScript::Parse(text);
+            ADD_FAILURE() << "accepted " << c.step;
+        } catch (const AssetLoadError& e) {
+            std::string message = e.what();
+            EXPECT_EQ(message.rfind("Input script step 1: ", 0), 0u) << message;
+            EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        }
+    }
+    auto edge = InputScript::Parse(R"([{"frame":2147483647,"tap":"Mouse/LeftButton","frames":2147483647}])");
+    EXPECT_EQ(edge.Steps()[0].frame, 2147483647);
+    EXPECT_EQ(edge.Steps()[0].frames, 2147483647);
+}
+
+// Many steps: each runs in its own frame, in the order given.
+TEST(InputScriptTest, ManyStepsRunInTheirFramesInOrder) {
+    Zelt::Engine::Test::TestApp app;
+    ScriptedInput input;
+    constexpr int kSteps = 200000;
+    constexpr int kFrames = 400;
+    std::vector<std::pair<int, int>> ran;
+    ran.reserve(kSteps);
+    // Scheduled from the last frame back, so frame order differs from scheduling order.
+    for (int i = 0; i < kSteps; ++i) {
+        int frame = kFrames - i % kFrames;
+        input.At(frame, [&ran, i] { ran.emplace_back(Time::FrameCount(), i); });
+    }
+    app.StepFrames(kFrames);
+    ASSERT_EQ(ran.size(), static_cast<std::size_t>(kSteps));
+    for (std::size_t k = 1; k < ran.size(); ++k) {
+        ASSERT_LE(ran[k - 1].first, ran[k].first) << k;
+        if (ran[k - 1].first == ran[k].first) {
+            ASSERT_LT(ran[k - 1].second, ran[k].second) << k;
+        }
+    }
+    for (const auto& [frame, i] : ran) ASSERT_EQ(frame, kFrames - i % kFrames);
 }
 
 TEST(InputScriptTest, StepsArriveInTheirFrames) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "LocaleTestSupport.h"
+#include "engine/assets/Stowage.h"
 #include "engine/locale/LocaleService.h"
 #include "engine/locale/LocalizedString.h"
 #include "engine/locale/SystemLanguage.h"
@@ -102,6 +104,37 @@ TEST_F(LocaleServiceTest, AMissingFolderFaultsTheLoad) {
     auto task = Switch("ja");
     ASSERT_EQ(task.Status(), TaskStatus::Faulted);
     EXPECT_THROW(task.Result(), AssetLoadError);
+}
+
+// Table files are read like asset files: a link may not lead them out of their folder.
+TEST_F(LocaleServiceTest, ALinkLeadingOutOfTheFolderFaultsTheLoad) {
+    const std::filesystem::path outside = folder.string() + "-outside";
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside / "secret.json") << R"({"table":"UI","entries":{"leak":{"ja":"outside"}}})";
+    std::filesystem::create_symlink(outside / "secret.json", folder / "c_link.json");
+    auto task = Switch("ja");
+    ASSERT_EQ(task.Status(), TaskStatus::Faulted);
+    EXPECT_THROW(task.Result(), AssetLoadError);
+    EXPECT_EQ(Get("UI", "leak"), "<missing>");
+
+    // A link to a file inside the folder is fine.
+    std::filesystem::remove(folder / "c_link.json");
+    std::filesystem::create_symlink(folder / "a_ui.json", folder / "c_link.json");
+    EXPECT_EQ(Switch("ja").Status(), TaskStatus::Succeeded);
+    std::filesystem::remove_all(outside);
+}
+
+// The default folder is the asset root's "Locale", resolved like an asset path.
+TEST_F(LocaleServiceTest, TheDefaultFolderMayNotLinkOutOfTheAssets) {
+    const std::filesystem::path assets = folder / "assets";
+    std::filesystem::create_directories(assets);
+    std::filesystem::create_directory_symlink(folder, assets / "Locale");
+    LocaleService::SetTablesRoot({});
+    Stowage::SetRoot(assets);
+    auto task = Switch("ja");
+    ASSERT_EQ(task.Status(), TaskStatus::Faulted);
+    EXPECT_THROW(task.Result(), AssetLoadError);
+    EXPECT_EQ(Get("UI", "ok"), "<missing>");
 }
 
 TEST_F(LocaleServiceTest, OverlappingSelectionsEndOnTheLaterOne) {

@@ -135,6 +135,72 @@ TEST_F(ZipArchiveTest, HostileNameFailsTheExtractionBeforeAnythingIsWritten) {
     EXPECT_FALSE(fs::exists(m_scratch / "evil.txt"));
 }
 
+// The folder may change between frames: each entry's place is checked again just before its write.
+TEST_F(ZipArchiveTest, LinkSwappedInDuringTheExtractionIsRefused) {
+    auto archive = ZipArchive::Open(MakeZip({{"sub/a.txt", "a"}, {"sub/b.txt", "b"}}));
+    const fs::path out = m_scratch / "out";
+    const fs::path elsewhere = m_scratch / "elsewhere";
+    fs::create_directories(elsewhere);
+    auto task = archive.ExtractToDirectoryAsync(out);
+    ASSERT_EQ(ZipTesting::ReadText(out / "sub" / "a.txt"), "a");
+    fs::rename(out / "sub", m_scratch / "moved");
+    fs::create_directory_symlink(elsewhere, out / "sub");
+    StepFrame();
+    EXPECT_EQ(task.Status(), TaskStatus::Faulted);
+    EXPECT_THROW(task.Result(), InvalidOperationError);
+    EXPECT_FALSE(fs::exists(elsewhere / "b.txt"));
+}
+
+// A link below the target folder is refused even when it stays inside it.
+TEST_F(ZipArchiveTest, LinksInTheTargetFolderAreRefused) {
+    struct Case {
+        const char* name;
+        const char* entry;
+    };
+    for (Case c : {Case{"folder link", "link/x.txt"}, Case{"file link", "file.txt"}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = m_scratch / c.name;
+        fs::create_directories(out / "real");
+        ZipTesting::WriteText(out / "real" / "keep.txt", "keep");
+        fs::create_directory_symlink(out / "real", out / "link");
+        fs::create_symlink(out / "real" / "keep.txt", out / "file.txt");
+        auto archive = ZipArchive::Open(MakeZip({{c.entry, "new"}}));
+        auto task = archive.ExtractToDirectoryAsync(out);
+        EXPECT_EQ(task.Status(), TaskStatus::Faulted);
+        EXPECT_THROW(task.Result(), InvalidOperationError);
+        EXPECT_FALSE(fs::exists(out / "real" / "x.txt"));
+        EXPECT_EQ(ZipTesting::ReadText(out / "real" / "keep.txt"), "keep");
+    }
+}
+
+// A small archive may not expand without bound: the total is refused before anything is written.
+TEST_F(ZipArchiveTest, ExtractionBeyondTheByteBoundIsRefusedBeforeWriting) {
+    const std::string zeros(600 * 1024, '\0');
+    const fs::path zip = MakeZip({{"first.txt", "ok"}, {"a.bin", zeros}, {"b.bin", zeros}});
+    EXPECT_LT(fs::file_size(zip), 20u * 1024u);
+    auto archive = ZipArchive::Open(zip);
+    const fs::path out = m_scratch / "out";
+    auto task = archive.ExtractToDirectoryAsync(out, {}, {}, 1024 * 1024);
+    EXPECT_EQ(task.Status(), TaskStatus::Faulted);
+    EXPECT_THROW(task.Result(), IoError);
+    EXPECT_FALSE(fs::exists(out / "first.txt"));
+    EXPECT_FALSE(fs::exists(out / "a.bin"));
+
+    auto within = archive.ExtractToDirectoryAsync(out, {}, {}, 2 * 1024 * 1024);
+    StepFrame();
+    StepFrame();
+    EXPECT_EQ(within.Status(), TaskStatus::Succeeded);
+    EXPECT_EQ(fs::file_size(out / "b.bin"), zeros.size());
+}
+
+// An entry writes no more than a caller allows; the part written is removed.
+TEST_F(ZipArchiveTest, EntryBeyondItsAllowanceLeavesNoFile) {
+    auto archive = ZipArchive::Open(MakeZip({{"big.bin", std::string(200000, 'x')}}));
+    const fs::path file = m_scratch / "big.bin";
+    EXPECT_THROW(archive.ExtractEntry(0, file, 100000), IoError);
+    EXPECT_FALSE(fs::exists(file));
+}
+
 TEST_F(ZipArchiveTest, EmptyEntriesReportFullProgress) {
     auto archive = ZipArchive::Open(MakeZip({{"a.txt", ""}, {"b.txt", ""}}));
     std::vector<float> progress;

@@ -320,6 +320,16 @@ TEST_F(RenderTest, ScreenshotsAreWrittenOrReportedAsErrors) {
     EXPECT_FALSE(app.App().Screenshot((dir / "file/under-a-file.png").string()));
     ASSERT_EQ(app.Log().Lines(LogLevel::Error).size(), 1u);
     EXPECT_NE(app.Log().Lines(LogLevel::Error)[0].find("Cannot write the screenshot"), std::string::npos);
+    // Opening works but every write fails: still a failure, counted as an error.
+    if (fs::exists("/dev/full")) {
+        std::size_t errorsBefore = Log::ErrorCount();
+        EXPECT_FALSE(app.App().Screenshot("/dev/full"));
+        EXPECT_FALSE(app.Log().Contains("Screenshot written: /dev/full"));
+        ASSERT_EQ(app.Log().Lines(LogLevel::Error).size(), 2u);
+        EXPECT_EQ(app.Log().Lines(LogLevel::Error)[1].rfind("Cannot write the screenshot '/dev/full': writing failed", 0), 0u)
+            << app.Log().Lines(LogLevel::Error)[1];
+        EXPECT_EQ(Log::ErrorCount(), errorsBefore + 1);
+    }
 }
 
 }  // namespace

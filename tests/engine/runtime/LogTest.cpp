@@ -75,5 +75,43 @@ TEST(LogFileSinkTest, WritesStrippedLines) {
     std::remove(path.c_str());
 }
 
+// A log file holds one run: lines from an earlier run must not satisfy a later search.
+TEST(LogFileSinkTest, StartsAnExistingFileAfresh) {
+    std::string path = Zelt::Engine::Test::UniqueTempPath("zelt_log_test", ".txt").string();
+    {
+        std::ofstream old(path);
+        old << "System Initialized\n";
+    }
+    {
+        FileSink sink(path);
+        ASSERT_TRUE(sink.IsOpen());
+        sink.Write({LogLevel::Info, "second run"});
+    }
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "second run\n");
+    std::remove(path.c_str());
+}
+
+TEST(LogEscapeTest, ControlCharactersCannotForgeLinesOrReachTheTerminal) {
+    struct Case {
+        std::string input;
+        std::string escaped;
+    };
+    const Case cases[] = {
+        {"plain key caf\xC3\xA9 <b>", "plain key caf\xC3\xA9 <b>"},
+        {"a\nb\r\tc", "a\\nb\\r\\tc"},
+        {"slot\n[error] forged", "slot\\n[error] forged"},
+        {"\x1B[2J\x07", "\\x1B[2J\\x07"},
+        {std::string("nul\0end", 7), "nul\\x00end"},
+        {"del\x7F", "del\\x7F"},
+        {"csi\xC2\x9B" "31m", "csi\\xC2\\x9B31m"},
+        {"back\\n", "back\\\\n"},
+        {"\xC2\xA0nbsp", "\xC2\xA0nbsp"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LogEscape(c.input), c.escaped) << c.escaped;
+}
+
 }  // namespace
 }  // namespace Zelt::Engine

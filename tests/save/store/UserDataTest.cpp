@@ -201,6 +201,33 @@ TEST_F(UserDataTest, UnreadableEntryIsKeptAsideAndTheSlotStartsFromDefaults) {
     }
 }
 
+// A slot holding a number or a float is kept with its value; a second damage never replaces the first copy.
+TEST_F(UserDataTest, EveryUnreadableValueIsKeptUnchangedUnderAFreshName) {
+    Store().SetInt("StoryParameter", 42);
+    User().Initialize();
+    auto first = Store().GetValue("StoryParameter.corrupt");
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(std::get<int>(*first), 42);
+
+    Store().SetFloat("StoryParameter", 2.5f);
+    UserData::ResetInstance();
+    User().Initialize();
+    EXPECT_EQ(std::get<int>(*Store().GetValue("StoryParameter.corrupt")), 42);
+    auto second = Store().GetValue("StoryParameter.corrupt-2");
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(std::get<float>(*second), 2.5f);
+
+    Store().SetString("StoryParameter", "{broken");
+    UserData::ResetInstance();
+    m_app.Log().Clear();
+    User().Initialize();
+    EXPECT_EQ(Store().GetString("StoryParameter.corrupt-3"), "{broken");
+    EXPECT_EQ(Store().GetString("StoryParameter"), "{\"m_finishedStoryIDList\":[]}");
+    auto errors = m_app.Log().Lines(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("kept as StoryParameter.corrupt-3 and"), std::string::npos) << errors[0];
+}
+
 TEST_F(UserDataTest, UnreadableRunSlotResetsTheWholeRun) {
     Store().SetString("MapParameter", "{\"m_hp\":40,\"m_currentMissionID\":\"m1\"}");
     Store().SetString("DeckParameter", "{\"m_cardDataList\":");
