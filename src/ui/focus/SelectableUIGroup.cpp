@@ -50,6 +50,11 @@ void SelectableUIGroup::Awake() {
     OnAwakeImpl();
 }
 
+void SelectableUIGroup::OnDestroy() {
+    m_pointerSubscriptions.clear();
+    m_disposable.Dispose();
+}
+
 void SelectableUIGroup::Initialize(const std::vector<SelectableUIBase*>& controlUIs) {
     if (controlUIs.empty()) return;
     m_controlUIBases.clear();
@@ -67,6 +72,7 @@ void SelectableUIGroup::Initialize(const std::vector<SelectableUIBase*>& control
             }
         }
     }));
+    m_pointerSubscriptions.clear();
     SetupPointerEvent();
 }
 
@@ -80,7 +86,7 @@ void SelectableUIGroup::SetupPointerEvent() {
 }
 
 void SelectableUIGroup::SubscribeToSelection(const Observable<SelectableUIBase*>& stream) {
-    stream.Subscribe([this](SelectableUIBase* const& ui) { MouseSelected(ui); }).AddTo(*this);
+    m_pointerSubscriptions.push_back(stream.Subscribe([this](SelectableUIBase* const& ui) { MouseSelected(ui); }));
 }
 
 void SelectableUIGroup::MouseSelected(SelectableUIBase* ui) {
