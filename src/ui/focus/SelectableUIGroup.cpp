@@ -86,7 +86,12 @@ void SelectableUIGroup::SetupPointerEvent() {
 }
 
 void SelectableUIGroup::SubscribeToSelection(const Observable<SelectableUIBase*>& stream) {
-    m_pointerSubscriptions.push_back(stream.Subscribe([this](SelectableUIBase* const& ui) { MouseSelected(ui); }));
+    // Not bound to the group (that would add a binding per Initialize); the group is still the ambient
+    // owner of what the selection starts.
+    m_pointerSubscriptions.push_back(stream.Subscribe([this](SelectableUIBase* const& ui) {
+        Lifetime::AmbientScope owner(*this);
+        MouseSelected(ui);
+    }));
 }
 
 void SelectableUIGroup::MouseSelected(SelectableUIBase* ui) {
