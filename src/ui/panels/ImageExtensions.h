@@ -21,7 +21,8 @@
 namespace Zelt::App::UI::ImageExtensions {
 
 // Loads the asset for a component; an earlier load for the same component is cancelled, and so is this
-// one when the component is destroyed.
+// one when the component is destroyed. The loaders of the calls below lose a component's entry when the
+// component ends.
 class Loader {
 public:
     Engine::Task<Engine::AssetHandle<Engine::Asset>> LoadAsync(Engine::Component& component, std::string address,
