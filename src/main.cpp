@@ -122,8 +122,8 @@ int RunGame(const CommandLine& line) {
         Log::AddSink(fileSink.get());
     }
 
-    int seed = line.seed ? *line.seed : static_cast<int>(DateTime::UtcNow().ticks & 0x7FFFFFFF);
-    Random::SeedAll(seed);
+    // Without --seed the boot scene seeds the run from the clock.
+    if (line.seed) Random::SeedAll(*line.seed);
     if (!line.dataDir.empty()) {
         PreferenceStore::Instance().SetBackend(PreferenceStore::OpenSqlite(line.dataDir));
     } else if (line.headless) {

@@ -29,8 +29,9 @@ using Engine::Task;
 using SceneManagement::SceneTransitionManager;
 
 void Context::AwakeChild() {
+    // The clock seeds the run only when no seed was fixed (`--seed`, a test), so a fixed seed replays.
     auto ticks = static_cast<std::uint64_t>(Engine::DateTime::Now().ticks);
-    Engine::Random::Game().Seed(static_cast<int>(static_cast<std::uint32_t>(ticks & 0xFFFFFFFFu)));
+    Engine::Random::SeedFromClock(static_cast<int>(static_cast<std::uint32_t>(ticks & 0xFFFFFFFFu)));
     Engine::Application::LowMemory().Subscribe([this](Engine::Unit) { OnLowMemory(); }).AddTo(*this);
 }
 

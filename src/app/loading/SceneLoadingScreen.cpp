@@ -61,7 +61,7 @@ std::shared_ptr<LoadingCardData> SceneLoadingScreen::GetCardData() const {
     std::vector<LoadingCardData> candidates;
     for (const auto& data : m_cardDatas)
         if (style.empty() || data.StyleID == style) candidates.push_back(data);
-    for (const auto& data : ZeltKit::IEnumerableExtensions::Shuffle(candidates)) return std::make_shared<LoadingCardData>(data);
+    for (const auto& data : ZeltKit::IEnumerableExtensions::Shuffle(candidates, Engine::RandomStream::Cosmetics)) return std::make_shared<LoadingCardData>(data);
     return nullptr;
 }
 

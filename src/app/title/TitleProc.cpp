@@ -194,7 +194,7 @@ Task<> TitleProc::PlayTitleVoiceTask() {
     std::string tag;
     int best = std::numeric_limits<int>::max();
     for (const auto& voice : table->FindByGroupID(Mst::MstString(k_titleVoice1))) {
-        int key = Engine::Random::Game().Range(0, std::numeric_limits<int>::max());
+        int key = Engine::Random::Stream(Engine::RandomStream::Cosmetics).Range(0, std::numeric_limits<int>::max());
         if (key < best) {
             best = key;
             tag = voice->Tag().Str();

@@ -1,6 +1,8 @@
 #include "core/assets/PrefabLoader.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace Zelt::App::ResourceManagement {
 
@@ -23,15 +25,39 @@ struct CancelUnlessDone {
 
 Task<Handle<SceneNode>> PrefabLoader::Load(std::string assetAddress, SceneNode* parent,
                                            CancellationToken ct) {
-    return LoadCore(m_bindObject, std::move(assetAddress), parent, std::move(ct));
+    return LoadCore(m_bindObject, m_instances, std::move(assetAddress), parent, std::move(ct));
+}
+
+std::size_t PrefabLoader::HeldInstanceCount() const {
+    std::size_t count = 0;
+    for (const auto& node : m_instances->nodes) count += node ? 1 : 0;
+    return count;
+}
+
+void PrefabLoader::Keep(const Handle<SceneNode>& bind, const std::shared_ptr<Instances>& instances,
+                        const Handle<SceneNode>& node) {
+    if (!bind || !bind->IsAlive()) {
+        if (SceneNode* n = node.Get()) Stowage::ReleaseInstance(*n);
+        return;
+    }
+    // Instances destroyed meanwhile need no release; dropping them keeps the list as long as the live ones.
+    std::erase_if(instances->nodes, [](const Handle<SceneNode>& held) { return !held; });
+    instances->nodes.push_back(node);
+    if (std::exchange(instances->hooked, true)) return;
+    bind->OnEnd([instances] {
+        auto nodes = std::move(instances->nodes);
+        instances->nodes.clear();
+        for (const auto& held : nodes)
+            if (SceneNode* n = held.Get()) Stowage::ReleaseInstance(*n);
+    });
 }
 
 Task<Handle<SceneNode>> PrefabLoader::Load(std::string assetAddress) {
     return Load(std::move(assetAddress), nullptr, {});
 }
 
-Task<Handle<SceneNode>> PrefabLoader::LoadCore(Handle<SceneNode> bind, std::string address, SceneNode* parent,
-                                               CancellationToken ct) {
+Task<Handle<SceneNode>> PrefabLoader::LoadCore(Handle<SceneNode> bind, std::shared_ptr<Instances> instances,
+                                               std::string address, SceneNode* parent, CancellationToken ct) {
     CancelUnlessDone linked{std::make_shared<CancellationTokenSource>(
         CancellationTokenSource::CreateLinked({ct, Detail::BindToken(bind)}))};
     try {
@@ -40,14 +66,7 @@ Task<Handle<SceneNode>> PrefabLoader::LoadCore(Handle<SceneNode> bind, std::stri
                                                        linked.source->Token());
         linked.done = true;
         Log::Info("<color=green>PrefabLoader > 新規読み込み成功：" + address + "</color>");
-        auto release = [node] {
-            if (SceneNode* n = node.Get()) Stowage::ReleaseInstance(*n);
-        };
-        if (bind) {
-            bind->OnEnd(release);
-        } else {
-            release();
-        }
+        Keep(bind, instances, node);
         co_return node;
     } catch (const OperationCanceledError&) {
         throw;

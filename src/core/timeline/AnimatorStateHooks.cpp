@@ -103,7 +103,7 @@ void CycleOffsetSetter::Configure(const nlohmann::json& settings) {
 
 void CycleOffsetSetter::OnEnterState(Animator& animator, const AnimatorStateInfo& state, int layer) {
     (void)state, (void)layer;
-    animator.SetFloat(m_cycleOffsetParameterName, Random::Game().Range(m_rangeMin, m_rangeMax));
+    animator.SetFloat(m_cycleOffsetParameterName, Random::Stream(RandomStream::Cosmetics).Range(m_rangeMin, m_rangeMax));
 }
 
 void SetTriggerStateHook::Configure(const nlohmann::json& settings) {

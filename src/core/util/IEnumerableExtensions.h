@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/runtime/Guid.h"
+#include "engine/runtime/Random.h"
 #include "engine/task/Task.h"
 
 namespace ZeltKit::IEnumerableExtensions {
@@ -149,7 +150,8 @@ public:
     using Element = std::ranges::range_value_t<V>;
 
     ShuffleView() = default;
-    explicit ShuffleView(V base) : m_base(std::move(base)) {}
+    explicit ShuffleView(V base, Zelt::Engine::RandomStream stream = Zelt::Engine::RandomStream::Shuffles)
+        : m_base(std::move(base)), m_stream(stream) {}
 
     class Iterator {
     public:
@@ -183,7 +185,8 @@ public:
     // Each call draws new keys: one walk, one order.
     Iterator begin() {
         std::vector<std::pair<Zelt::Engine::Guid, Element>> keyed;
-        for (auto&& element : m_base) keyed.emplace_back(Zelt::Engine::Guid::NewGuid(), element);
+        auto& random = Zelt::Engine::Random::Stream(m_stream);
+        for (auto&& element : m_base) keyed.emplace_back(Zelt::Engine::Guid::NewGuid(random), element);
         std::ranges::stable_sort(keyed, {}, &std::pair<Zelt::Engine::Guid, Element>::first);
         auto order = std::make_shared<std::vector<Element>>();
         order->reserve(keyed.size());
@@ -194,11 +197,13 @@ public:
 
 private:
     V m_base{};
+    Zelt::Engine::RandomStream m_stream = Zelt::Engine::RandomStream::Shuffles;
 };
 
+// The keys come from the shuffles stream; a presentation shuffle passes RandomStream::Cosmetics.
 template <std::ranges::viewable_range R>
-auto Shuffle(R&& source) {
-    return ShuffleView<std::views::all_t<R>>(std::views::all(std::forward<R>(source)));
+auto Shuffle(R&& source, Zelt::Engine::RandomStream stream = Zelt::Engine::RandomStream::Shuffles) {
+    return ShuffleView<std::views::all_t<R>>(std::views::all(std::forward<R>(source)), stream);
 }
 
 // Calls func on each element in order and awaits its task before taking the next element. The first

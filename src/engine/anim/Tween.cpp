@@ -193,7 +193,7 @@ Tweener& Shake(Transform& target, float duration, Vector3 strength, int vibrato,
     auto start = [state, t, duration, strength, vibrato, randomness, fadeOut] {
         state->origin = t->LocalPosition();
         const int count = std::max(2, static_cast<int>(static_cast<float>(vibrato) * duration));
-        IGameRandom& random = Random::Aux();
+        IGameRandom& random = Random::Stream(RandomStream::Cosmetics);
         state->offsets.assign(1, Vector3::Zero());
         float angle = random.Range(0.0f, 360.0f);
         for (int i = 0; i < count - 1; ++i) {

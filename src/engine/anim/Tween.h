@@ -32,7 +32,7 @@ Tweener& LocalRotate(Transform& target, const Quaternion& to, float duration);
 
 // Shakes the local position around where it starts and returns there. vibrato: shakes per second;
 // randomness: degrees a new direction may stray from the opposite of the last one; fadeOut: the
-// strength falls to 0 over the duration. Directions come from Random::Aux().
+// strength falls to 0 over the duration. Directions come from the cosmetics stream.
 Tweener& Shake(Transform& target, float duration, Vector3 strength, int vibrato = 10, float randomness = 90.0f,
                bool fadeOut = true);
 Tweener& Shake(Transform& target, float duration, float strength, int vibrato = 10, float randomness = 90.0f,

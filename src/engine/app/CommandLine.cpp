@@ -67,7 +67,7 @@ std::string CommandLine::HelpText(const std::string& program) {
     return "Usage: " + program + " [switches]\n"
            "  --headless         run without a window or sound device (fixed 1/60 s frames)\n"
            "  --frames N         stop after N frames\n"
-           "  --seed N           seed the game random generator (the auxiliary one gets N+1)\n"
+           "  --seed N           seed the random generators and streams (the auxiliary one gets N+1)\n"
            "  --log FILE         also write the log to FILE, without colour tags\n"
            "  --data-dir DIR     keep the saved data in DIR (default: the user's data folder;\n"
            "                     with --headless, memory only)\n"

@@ -17,7 +17,7 @@ struct CommandLine {
     bool help = false;
     bool headless = false;
     std::optional<int> frames;  // headless: stop after this many frames
-    std::optional<int> seed;    // game generator = seed, aux = seed + 1
+    std::optional<int> seed;    // game generator = seed, aux = seed + 1, streams derived from seed
     std::string logFile;
     std::string dataDir;  // the preference store's folder; headless default: in memory only
     bool failOnError = false;

@@ -523,7 +523,7 @@ std::optional<PlayResult> PlaySound(std::string_view name, float volume, const P
         }
         index = static_cast<std::size_t>(it - variations.begin());
     } else if (variations.size() > 1) {
-        index = static_cast<std::size_t>(Random::Aux().Range(0, static_cast<int>(variations.size())));
+        index = static_cast<std::size_t>(Random::Stream(RandomStream::Cosmetics).Range(0, static_cast<int>(variations.size())));
     }
     const SoundVariation variation = variations[index];
     const int limit = group->def.voiceLimit;

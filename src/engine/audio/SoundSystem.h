@@ -30,7 +30,7 @@ using VoiceId = std::uint64_t;  // 0: none
 struct PlayOptions {
     std::optional<float> pitch{};  // default 1; the voice lasts length / pitch
     float delay = 0.0f;            // seconds before it sounds (its age counts from then)
-    std::string variation{};       // a variation by name; empty: one at random (Random::Aux)
+    std::string variation{};       // a variation by name; empty: one at random (the cosmetics stream)
 };
 
 struct PlayResult {

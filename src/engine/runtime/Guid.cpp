@@ -16,9 +16,10 @@ constexpr bool IsDashAt(std::size_t i) { return i == 8 || i == 13 || i == 18 || 
 
 }  // namespace
 
-Guid Guid::NewGuid() {
+Guid Guid::NewGuid() { return NewGuid(Random::Aux()); }
+
+Guid Guid::NewGuid(IGameRandom& random) {
     Guid g;
-    auto& random = Random::Aux();
     for (std::size_t i = 0; i < 16; i += 2) {
         int v = random.Range(0, 65536);
         g.m_bytes[i] = static_cast<std::uint8_t>(v >> 8);

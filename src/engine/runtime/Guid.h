@@ -1,5 +1,5 @@
 #pragma once
-// Version-4 GUIDs drawn from Random::Aux(); text is lower-case 8-4-4-4-12.
+// Version-4 GUIDs drawn from Random::Aux() (or a given generator); text is lower-case 8-4-4-4-12.
 
 #include <array>
 #include <cstdint>
@@ -9,10 +9,14 @@
 
 namespace Zelt::Engine {
 
+class IGameRandom;
+
 class Guid {
 public:
     Guid() = default;
     static Guid NewGuid();
+    // Drawn from random: keys whose order matters (shuffles) come from a seeded stream.
+    static Guid NewGuid(IGameRandom& random);
     static Guid Empty() { return Guid(); }
     static std::optional<Guid> TryParse(std::string_view text);
 

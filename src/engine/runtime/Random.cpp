@@ -1,5 +1,7 @@
 #include "engine/runtime/Random.h"
 
+#include <array>
+
 namespace Zelt::Engine {
 
 void XorShiftRandom::Seed(int seed) {
@@ -41,14 +43,63 @@ float XorShiftRandom::Range(float min, float max) {
     return min + (max - min) * t;
 }
 
+namespace {
+
+std::uint64_t SplitMix64(std::uint64_t& state) {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+std::uint64_t Fnv1a64(std::string_view text) {
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001B3ull;
+    }
+    return hash;
+}
+
+constexpr std::array<std::string_view, kRandomStreamCount> k_streamNames = {
+    "map", "rewards", "shop", "events", "battle-ai", "shuffles", "cosmetics",
+};
+
+}  // namespace
+
+std::string_view RandomStreamName(RandomStream stream) {
+    return k_streamNames[static_cast<std::size_t>(stream)];
+}
+
+XorShiftRandom::State RandomStreams::DeriveState(int seed, std::string_view name) {
+    // The name's hash goes through the mixer once more, so that nearby seeds and similar names
+    // start far apart.
+    std::uint64_t mix = static_cast<std::uint64_t>(static_cast<std::uint32_t>(seed)) ^ Fnv1a64(name);
+    const std::uint64_t a = SplitMix64(mix);
+    const std::uint64_t b = SplitMix64(mix);
+    XorShiftRandom::State state{static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(a >> 32),
+                                static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(b >> 32)};
+    if (state.x == 0 && state.y == 0 && state.z == 0 && state.w == 0) state.w = 1;
+    return state;
+}
+
+void RandomStreams::Seed(int seed) {
+    m_seed = seed;
+    for (std::size_t i = 0; i < kRandomStreamCount; ++i) m_streams[i].SetState(DeriveState(seed, k_streamNames[i]));
+}
+
 namespace Random {
 namespace {
 
 struct RandomState {
     XorShiftRandom game{0};
     XorShiftRandom aux{1};
+    RandomStreams streams{0};
     IGameRandom* gameOverride = nullptr;
     IGameRandom* auxOverride = nullptr;
+    std::array<IGameRandom*, kRandomStreamCount> streamOverrides{};
+    int seed = 0;
+    bool fixed = false;
 };
 
 RandomState& State() {
@@ -56,16 +107,46 @@ RandomState& State() {
     return state;
 }
 
+void SeedBuiltIns(int seed) {
+    auto& state = State();
+    state.seed = seed;
+    state.game.Seed(seed);
+    state.aux.Seed(static_cast<int>(static_cast<std::uint32_t>(seed) + 1u));
+    state.streams.Seed(seed);
+}
+
 }  // namespace
 
 IGameRandom& Game() { return State().gameOverride ? *State().gameOverride : State().game; }
 IGameRandom& Aux() { return State().auxOverride ? *State().auxOverride : State().aux; }
+IGameRandom& Stream(RandomStream stream) {
+    auto& state = State();
+    IGameRandom* injected = state.streamOverrides[static_cast<std::size_t>(stream)];
+    return injected ? *injected : state.streams[stream];
+}
 void SetGame(IGameRandom* random) { State().gameOverride = random; }
 void SetAux(IGameRandom* random) { State().auxOverride = random; }
+void SetStream(RandomStream stream, IGameRandom* random) {
+    State().streamOverrides[static_cast<std::size_t>(stream)] = random;
+}
+const RandomStreams& BuiltInStreams() { return State().streams; }
 
 void SeedAll(int seed) {
-    State().game.Seed(seed);
-    State().aux.Seed(static_cast<int>(static_cast<std::uint32_t>(seed) + 1u));
+    SeedBuiltIns(seed);
+    State().fixed = true;
+}
+
+bool SeedFromClock(int seed) {
+    if (State().fixed) return false;
+    SeedBuiltIns(seed);
+    return true;
+}
+
+bool IsSeedFixed() { return State().fixed; }
+int RunSeed() { return State().seed; }
+
+void Reset() {
+    State() = RandomState{};
 }
 
 }  // namespace Random

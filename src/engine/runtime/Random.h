@@ -1,9 +1,13 @@
 #pragma once
-// Injectable randomness. Random::Game() is the shared game generator; Random::Aux() serves only
-// GUIDs and shuffles, so that neither ever advances the game generator.
+// Injectable randomness. Random::Game() is the shared game generator; Random::Aux() serves only GUIDs,
+// so that ids never advance the game generator. Named streams (Random::Stream) give each purpose its
+// own generator derived from the run seed, so that draws of one purpose (a cosmetic animation offset,
+// say) never shift the sequence of another (the map, the battle).
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <string_view>
 
 namespace Zelt::Engine {
 
@@ -40,14 +44,58 @@ private:
     State m_state{};
 };
 
+// The purposes that draw from a stream of their own. Presentation draws go to Cosmetics only.
+enum class RandomStream : std::uint8_t { Map, Rewards, Shop, Events, BattleAi, Shuffles, Cosmetics };
+inline constexpr std::size_t kRandomStreamCount = 7;
+
+// The stream's stable name, the input of its seed derivation: "map", "rewards", "shop", "events",
+// "battle-ai", "shuffles", "cosmetics".
+std::string_view RandomStreamName(RandomStream stream);
+
+// One xorshift128 generator per named stream, all derived from one seed.
+class RandomStreams {
+public:
+    explicit RandomStreams(int seed = 0) { Seed(seed); }
+    // Restarts every stream from seed.
+    void Seed(int seed);
+    int SeedValue() const { return m_seed; }
+    XorShiftRandom& operator[](RandomStream stream) { return m_streams[static_cast<std::size_t>(stream)]; }
+    const XorShiftRandom& operator[](RandomStream stream) const {
+        return m_streams[static_cast<std::size_t>(stream)];
+    }
+
+    // A stream's start state: splitmix64 over (seed, FNV-1a 64 of the name) gives the four words; an
+    // all-zero state (which xorshift never leaves) becomes w = 1. Stable across builds and platforms.
+    static XorShiftRandom::State DeriveState(int seed, std::string_view name);
+
+private:
+    std::array<XorShiftRandom, kRandomStreamCount> m_streams;
+    int m_seed = 0;
+};
+
 namespace Random {
 IGameRandom& Game();
 IGameRandom& Aux();
+// The named stream's generator (or its injected double).
+IGameRandom& Stream(RandomStream stream);
 // Replace a generator (tests); nullptr restores the built-in one. Not owned.
 void SetGame(IGameRandom* random);
 void SetAux(IGameRandom* random);
-// Seeds the built-in generators: game = seed, aux = seed + 1.
+void SetStream(RandomStream stream, IGameRandom* random);
+// The built-in streams, whatever is injected (tests compare their states).
+const RandomStreams& BuiltInStreams();
+
+// Fixes the run seed: game = seed, aux = seed + 1, every named stream derived from seed.
 void SeedAll(int seed);
+// Seeds like SeedAll without fixing the seed; does nothing once a seed is fixed (a `--seed` given or
+// a test's seed wins over the clock). Returns whether it seeded.
+bool SeedFromClock(int seed);
+// Whether SeedAll has run since start (or the last Reset).
+bool IsSeedFixed();
+// The seed the generators last started from.
+int RunSeed();
+// Everything back to its start: no doubles, seed 0, not fixed.
+void Reset();
 }  // namespace Random
 
 }  // namespace Zelt::Engine

@@ -40,8 +40,7 @@ void TestApp::ResetEngineState(int seed) {
     PreferenceStore::Instance().SetBackend(std::make_unique<MemoryPreferenceBackend>());
     LifetimeScope::ResetRoot();
     MessageBroker::Default().Reset();
-    Random::SetGame(nullptr);
-    Random::SetAux(nullptr);
+    Random::Reset();
     Random::SeedAll(seed);
     DateTime::SetClock(nullptr);
     Time::SetRealTimeSource(nullptr);

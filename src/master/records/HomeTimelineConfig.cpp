@@ -18,8 +18,8 @@ std::vector<HomeTimelineConfigTable::Ptr> HomeTimelineConfigTable::Candidates(
 HomeTimelineConfigTable::Ptr HomeTimelineConfigTable::DrawLots(std::string_view currentMapID) const {
     std::vector<Ptr> candidates = Candidates(currentMapID);
     const int count = static_cast<int>(candidates.size());
-    // count + 1 outcomes: the last one is the companion's.
-    const int index = Engine::Random::Game().Range(0, count + 1);
+    // count + 1 outcomes: the last one is the companion's. Which scene plays is presentation only.
+    const int index = Engine::Random::Stream(Engine::RandomStream::Cosmetics).Range(0, count + 1);
     return index < count ? candidates[static_cast<std::size_t>(index)] : nullptr;
 }
 

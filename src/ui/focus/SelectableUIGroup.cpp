@@ -50,6 +50,11 @@ void SelectableUIGroup::Awake() {
     OnAwakeImpl();
 }
 
+void SelectableUIGroup::OnDestroy() {
+    m_pointerSubscriptions.clear();
+    m_disposable.Dispose();
+}
+
 void SelectableUIGroup::Initialize(const std::vector<SelectableUIBase*>& controlUIs) {
     if (controlUIs.empty()) return;
     m_controlUIBases.clear();
@@ -67,6 +72,7 @@ void SelectableUIGroup::Initialize(const std::vector<SelectableUIBase*>& control
             }
         }
     }));
+    m_pointerSubscriptions.clear();
     SetupPointerEvent();
 }
 
@@ -80,7 +86,12 @@ void SelectableUIGroup::SetupPointerEvent() {
 }
 
 void SelectableUIGroup::SubscribeToSelection(const Observable<SelectableUIBase*>& stream) {
-    stream.Subscribe([this](SelectableUIBase* const& ui) { MouseSelected(ui); }).AddTo(*this);
+    // Not bound to the group (that would add a binding per Initialize); the group is still the ambient
+    // owner of what the selection starts.
+    m_pointerSubscriptions.push_back(stream.Subscribe([this](SelectableUIBase* const& ui) {
+        Lifetime::AmbientScope owner(*this);
+        MouseSelected(ui);
+    }));
 }
 
 void SelectableUIGroup::MouseSelected(SelectableUIBase* ui) {

@@ -56,9 +56,12 @@ public:
 
     bool CanPlayMouseSelectedSE() const { return m_canPlayMouseSelectedSE; }
     void SetCanPlayMouseSelectedSE(bool value) { m_canPlayMouseSelectedSE = value; }
+    // The pointer subscriptions of the last Initialize (a re-initialise drops the earlier ones).
+    std::size_t PointerSubscriptionCount() const { return m_pointerSubscriptions.size(); }
 
 protected:
     void Awake() override;
+    void OnDestroy() override;
     virtual void OnAwakeImpl() {}
     virtual SelectableUIBase* NextUI(Direction direction) const;
     // The focus move used by input: sound, then selection.
@@ -80,6 +83,8 @@ private:
     std::vector<Engine::Handle<SelectableUIBase>> m_layoutList;
     bool m_canPlayMouseSelectedSE = true;
     Engine::SerialDisposable m_disposable;
+    // Screens initialise a group again at every opening; each Initialize replaces these.
+    std::vector<Engine::Subscription> m_pointerSubscriptions;
 };
 
 // Binds a two-axis action with key repeat (first repeat after 0.25 s, then every 0.1 s, zero values

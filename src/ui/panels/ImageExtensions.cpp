@@ -1,5 +1,7 @@
 #include "ui/panels/ImageExtensions.h"
 
+#include <set>
+
 #include "engine/assets/Stowage.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
@@ -22,29 +24,60 @@ struct ReleaseEntry {
 struct Tables {
     Loader spriteLoader;
     Loader texture2DLoader;
-    std::map<const Component*, std::shared_ptr<ReleaseEntry>> componentToDisposable;
+    std::map<std::uint64_t, std::shared_ptr<ReleaseEntry>> componentToDisposable;
+    // Components whose end already clears their entries: one hook per component, not one per load.
+    std::set<std::uint64_t> watched;
 };
 
-std::unique_ptr<Tables>& TablesSlot() {
-    static std::unique_ptr<Tables> tables;
+std::shared_ptr<Tables>& TablesSlot() {
+    static std::shared_ptr<Tables> tables;
     return tables;
 }
 
 Tables& Get() {
     auto& tables = TablesSlot();
-    if (!tables) tables = std::make_unique<Tables>();
+    if (!tables) tables = std::make_shared<Tables>();
     return *tables;
+}
+
+// When the component ends, its entries go and its release runs. Tables dropped by a reload are left
+// alone (their entries went with them).
+void Watch(Component& component) {
+    Tables& tables = Get();
+    const std::uint64_t id = component.InstanceId();
+    if (!tables.watched.insert(id).second) return;
+    std::weak_ptr<Tables> weak = TablesSlot();
+    component.OnEnd([weak, id] {
+        auto live = weak.lock();
+        if (!live) return;
+        live->watched.erase(id);
+        live->spriteLoader.Forget(id);
+        live->texture2DLoader.Forget(id);
+        if (auto found = live->componentToDisposable.find(id); found != live->componentToDisposable.end()) {
+            std::shared_ptr<ReleaseEntry> entry = found->second;
+            live->componentToDisposable.erase(found);
+            entry->Run();
+        }
+    });
 }
 
 }  // namespace
 
-void OnDidReload() { TablesSlot() = std::make_unique<Tables>(); }
+void OnDidReload() { TablesSlot() = std::make_shared<Tables>(); }
+
+TableSizes Sizes() {
+    Tables& tables = Get();
+    return {tables.spriteLoader.EntryCount(), tables.texture2DLoader.EntryCount(), tables.componentToDisposable.size(),
+            tables.watched.size()};
+}
 
 Task<AssetHandle<Asset>> Loader::LoadAsync(Component& component, std::string address, CancellationToken token) {
-    if (auto found = m_componentToCTS.find(&component); found != m_componentToCTS.end()) found->second->Cancel();
+    const std::uint64_t id = component.InstanceId();
+    if (auto found = m_componentToCTS.find(id); found != m_componentToCTS.end()) found->second->Cancel();
     auto cts = std::make_shared<CancellationTokenSource>(
         CancellationTokenSource::CreateLinked({token, component.DestroyToken()}));
-    m_componentToCTS[&component] = cts;
+    m_componentToCTS[id] = cts;
+    if (component.IsAlive()) Watch(component);
     // The asset system drops a request whose wait was cancelled, so an overtaken asset is never kept.
     return Stowage::LoadAsync<Asset>(std::move(address), cts->Token());
 }
@@ -52,21 +85,17 @@ Task<AssetHandle<Asset>> Loader::LoadAsync(Component& component, std::string add
 void EntryOnDestroyReleaseResource(Component& component, AssetHandle<Asset> asset) {
     auto entry = std::make_shared<ReleaseEntry>();
     entry->handle.emplace(std::move(asset));
-    Get().componentToDisposable[&component] = entry;
-    const Component* key = &component;
-    std::weak_ptr<ReleaseEntry> weak = entry;
-    component.OnEnd([key, weak] {
-        if (auto live = weak.lock()) {
-            live->Run();
-            auto& map = Get().componentToDisposable;
-            if (auto found = map.find(key); found != map.end() && found->second == live) map.erase(found);
-        }
-    });
+    if (!component.IsAlive()) {
+        entry->Run();
+        return;
+    }
+    Get().componentToDisposable[component.InstanceId()] = entry;
+    Watch(component);
 }
 
 void ReleaseComponentResource(const Component& component) {
     auto& map = Get().componentToDisposable;
-    auto found = map.find(&component);
+    auto found = map.find(component.InstanceId());
     if (found == map.end()) return;
     std::shared_ptr<ReleaseEntry> entry = found->second;
     map.erase(found);

@@ -3,6 +3,8 @@
 // gets a new one, is released through these calls, or is destroyed; a newer load for an element overtakes
 // an older.
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,14 +21,19 @@
 namespace Zelt::App::UI::ImageExtensions {
 
 // Loads the asset for a component; an earlier load for the same component is cancelled, and so is this
-// one when the component is destroyed.
+// one when the component is destroyed. The loaders of the calls below lose a component's entry when the
+// component ends.
 class Loader {
 public:
     Engine::Task<Engine::AssetHandle<Engine::Asset>> LoadAsync(Engine::Component& component, std::string address,
                                                                Engine::CancellationToken token);
+    // The component has ended: its entry goes.
+    void Forget(std::uint64_t componentId) { m_componentToCTS.erase(componentId); }
+    std::size_t EntryCount() const { return m_componentToCTS.size(); }
 
 private:
-    std::map<const Engine::Component*, std::shared_ptr<Engine::CancellationTokenSource>> m_componentToCTS;
+    // Keyed by instance id: a freed component's address can be reused by a new one.
+    std::map<std::uint64_t, std::shared_ptr<Engine::CancellationTokenSource>> m_componentToCTS;
 };
 
 // Never fails: an empty address warns, an unknown key, a cancellation or another failure is logged.
@@ -45,5 +52,14 @@ void ReleaseComponentResource(const Engine::Component& component);
 void EntryOnDestroyReleaseResource(Engine::Component& component, Engine::AssetHandle<Engine::Asset> asset);
 // The tables afresh, as at first use.
 void OnDidReload();
+
+// What the tables hold: entries live only while their component does.
+struct TableSizes {
+    std::size_t spriteLoads = 0;
+    std::size_t textureLoads = 0;
+    std::size_t releases = 0;
+    std::size_t watched = 0;  // components with an end hook (one each)
+};
+TableSizes Sizes();
 
 }  // namespace Zelt::App::UI::ImageExtensions

@@ -5,6 +5,8 @@
 #include "app/boot/Context.h"
 #include "app/boot/RemoteConfigManager.h"
 #include "app/boot/SettingLoader.h"
+#include "engine/runtime/DateTime.h"
+#include "engine/runtime/Random.h"
 
 namespace Zelt::App::BootTest {
 namespace {
@@ -97,6 +99,98 @@ TEST_F(BootTest, TheCloudOrLocalQuestionAsksAgainUntilTheChoiceIsConfirmed) {
     for (const auto& line : m_app.Log().Lines())
         if (line.rfind("Selected Index => ", 0) == 0) selections.push_back(line.substr(18));
     EXPECT_THAT(selections, ElementsAre("0", "0", "1", "1"));
+}
+
+struct FixedClock final : Engine::IWallClock {
+    std::int64_t ticks = 0;
+    std::int64_t UtcNowTicks() override { return ticks; }
+    std::int64_t LocalOffsetTicks() override { return 0; }
+};
+
+// The boot's clock seed is 0x1234567 here; any fixed seed must win over it.
+constexpr std::int64_t k_clockTicks = (std::int64_t{5} << 32) | 0x1234567;
+
+TEST_F(BootTest, TheClockSeedsTheRunOnlyWithoutAFixedSeed) {
+    FixedClock clock;
+    clock.ticks = k_clockTicks;
+    Engine::DateTime::SetClock(&clock);
+    Engine::Random::SeedAll(41);  // as --seed 41
+    Boot();
+    ASSERT_TRUE(StepUntilLog("Context: Start.", 60)) << Dump();
+    EXPECT_EQ(Engine::Random::RunSeed(), 41);
+    EXPECT_TRUE(Engine::Random::IsSeedFixed());
+    Engine::XorShiftRandom expected(41);
+    EXPECT_EQ(Engine::Random::Game().Range(0, 1 << 30), expected.Range(0, 1 << 30));
+    Engine::DateTime::SetClock(nullptr);
+}
+
+TEST_F(BootTest, WithoutASeedTheBootSeedsEveryStreamFromTheClock) {
+    FixedClock clock;
+    clock.ticks = k_clockTicks;
+    Engine::DateTime::SetClock(&clock);
+    Engine::Random::Reset();  // no --seed
+    Boot();
+    ASSERT_TRUE(StepUntilLog("Context: Start.", 60)) << Dump();
+    EXPECT_EQ(Engine::Random::RunSeed(), 0x1234567);
+    EXPECT_FALSE(Engine::Random::IsSeedFixed());
+    EXPECT_EQ(Engine::Random::BuiltInStreams()[Engine::RandomStream::Map].GetState(),
+              Engine::RandomStreams(0x1234567)[Engine::RandomStream::Map].GetState());
+    Engine::DateTime::SetClock(nullptr);
+}
+
+// One whole headless run, boot to the title and two presses, as CI drives the game.
+struct Run : BootTest {
+    void TestBody() override {}
+
+    struct Result {
+        std::vector<std::string> log;
+        std::vector<std::string> events;
+        std::vector<Engine::XorShiftRandom::State> streams;
+        std::uint32_t nextGameDraw = 0;
+    };
+
+    static Result Play(int seed, std::int64_t clockTicks) {
+        Run run;
+        FixedClock clock;
+        clock.ticks = clockTicks;
+        Engine::DateTime::SetClock(&clock);
+        Engine::Random::SeedAll(seed);
+        run.Boot();
+        Result result;
+        if (!run.StepUntilLog("ChangeScene(Title) done.", 600)) {
+            ADD_FAILURE() << run.Dump();
+            run.TearDown();
+            Engine::DateTime::SetClock(nullptr);
+            return result;
+        }
+        run.Tap("Gamepad/South");
+        run.m_app.StepFrames(120);
+        run.Tap("Gamepad/South");
+        run.m_app.StepFrames(120);
+        result.log = run.m_app.Log().Lines();
+        result.events = Events();
+        for (std::size_t i = 0; i < Engine::kRandomStreamCount; ++i)
+            result.streams.push_back(
+                Engine::Random::BuiltInStreams()[static_cast<Engine::RandomStream>(i)].GetState());
+        result.nextGameDraw = static_cast<std::uint32_t>(Engine::Random::Game().Range(0, 1 << 30));
+        run.TearDown();
+        Engine::DateTime::SetClock(nullptr);
+        return result;
+    }
+};
+
+TEST(BootSeedTest, TheSameSeedGivesTheSameRunAndAnotherSeedAnotherState) {
+    const Run::Result first = Run::Play(2024, k_clockTicks);
+    // A start at another time must change nothing.
+    const Run::Result second = Run::Play(2024, k_clockTicks + 977 * Engine::DateTime::kTicksPerSecond);
+    const Run::Result other = Run::Play(2025, k_clockTicks);
+    ASSERT_FALSE(first.log.empty());
+    EXPECT_EQ(first.log, second.log);
+    EXPECT_EQ(first.events, second.events);
+    EXPECT_EQ(first.streams, second.streams);
+    EXPECT_EQ(first.nextGameDraw, second.nextGameDraw);
+    EXPECT_NE(first.streams, other.streams);
+    EXPECT_NE(first.nextGameDraw, other.nextGameDraw);
 }
 
 TEST(SettingLoaderTest, ContainsLocatorKey) {

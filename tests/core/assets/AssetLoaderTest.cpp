@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include "core/assets/AssetLoader.h"
 #include "core/assets/PrefabLoader.h"
@@ -165,6 +166,43 @@ TEST_F(AssetLoaderTest, AnInstantiationOutlivingItsWaitIsNotLeftAlive) {
     });
     app.StepFrames(3);
     EXPECT_FALSE(out);
+    EXPECT_EQ(SceneNode::Find("Enemy"), nullptr);
+    EXPECT_EQ(Stowage::UseCount("Prefabs/Enemy"), 0);
+}
+
+
+TEST_F(AssetLoaderTest, ALoaderUsedManyTimesOnALiveOwnerStaysFlat) {
+    auto& owner = SceneNode::Create("Field");
+    auto cycle = [&](PrefabLoader& loader) {
+        auto load = loader.Load("Prefabs/Enemy");
+        auto node = Await(load);
+        Destroy(node.Get());
+        app.StepFrames(1);
+        app.Log().Clear();
+    };
+    {
+        // A loader dropped before its owner ends still leaves its instances to the owner's end.
+        PrefabLoader first(owner);
+        auto load = first.Load("Prefabs/Enemy");
+        auto kept = Await(load);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(first.HeldInstanceCount(), 1u);
+    }
+    PrefabLoader loader(owner);
+    for (int i = 0; i < 50; ++i) cycle(loader);
+    const std::size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 1000; ++i) cycle(loader);
+    const std::size_t after = mallinfo2().uordblks;
+    // Destroyed instances are let go; the owner holds one end hook for the loader, not one per load.
+    EXPECT_EQ(loader.HeldInstanceCount(), 0u);
+    EXPECT_LT(after, before + 16 * 1024) << "grew by " << (after - before) << " bytes";
+
+    auto lastLoad = loader.Load("Prefabs/Enemy");
+    auto last = Await(lastLoad);
+    EXPECT_EQ(loader.HeldInstanceCount(), 1u);
+    Destroy(owner);
+    app.StepFrames(2);
+    EXPECT_FALSE(last);
     EXPECT_EQ(SceneNode::Find("Enemy"), nullptr);
     EXPECT_EQ(Stowage::UseCount("Prefabs/Enemy"), 0);
 }

@@ -201,14 +201,14 @@ TEST_F(AnimatorStateHooksTest, ForceOffSkipsAMissingOrDestroyedAnimator) {
 TEST_F(AnimatorStateHooksTest, CycleOffsetAndTriggerHooksActOnEntry) {
     Engine::Test::ScriptedRandom random;
     random.PushFloat(0.375f).PushFloat(0.125f);
-    Random::SetGame(&random);
+    Random::SetStream(RandomStream::Cosmetics, &random);
     animator->Play("closed", 1);
     animator->Play("open", 1);
     EXPECT_EQ(animator->GetFloat("EyeCloseCycleOffset"), 0.375f);
     animator->Play("closed", 1);
     animator->Play("open", 1);
     EXPECT_EQ(animator->GetFloat("EyeCloseCycleOffset"), 0.125f);
-    Random::SetGame(nullptr);
+    Random::SetStream(RandomStream::Cosmetics, nullptr);
 
     // With the real generator every entry lands in [0, 0.5].
     for (int i = 0; i < 20; ++i) {

@@ -137,6 +137,34 @@ TEST_F(ShuffleTest, GameGeneratorSequenceIsUnchangedByShuffling) {
     Zelt::Engine::Random::SetGame(&m_random.generator);
 }
 
+TEST_F(ShuffleTest, KeysComeFromTheShufflesStreamOrTheStreamGiven) {
+    using Zelt::Engine::RandomStream;
+    namespace Random = Zelt::Engine::Random;
+    Zelt::Engine::Test::CountingRandom shuffles, cosmetics, aux;
+    Random::SetStream(RandomStream::Shuffles, &shuffles);
+    Random::SetStream(RandomStream::Cosmetics, &cosmetics);
+    Random::SetAux(&aux);
+    const std::vector<int> source{1, 2, 3, 4};
+    (void)Collect(Shuffle(source));
+    EXPECT_EQ(shuffles.Draws(), 4 * 8);  // one GUID of eight draws per element
+    (void)Collect(Shuffle(source, RandomStream::Cosmetics));
+    EXPECT_EQ(cosmetics.Draws(), 4 * 8);
+    EXPECT_EQ(shuffles.Draws(), 4 * 8);
+    EXPECT_EQ(aux.Draws(), 0);
+    EXPECT_EQ(m_random.generator.Draws(), 0);
+    Random::SetStream(RandomStream::Shuffles, nullptr);
+    Random::SetStream(RandomStream::Cosmetics, nullptr);
+    Random::SetAux(nullptr);
+
+    // The same seed gives the same order.
+    Random::SeedAll(31);
+    std::vector<int> many(40);
+    for (int i = 0; i < 40; ++i) many[static_cast<std::size_t>(i)] = i;
+    const auto order = Collect(Shuffle(many));
+    Random::SeedAll(31);
+    EXPECT_EQ(Collect(Shuffle(many)), order);
+}
+
 class AsyncForEachTest : public ::testing::Test {
 protected:
     Zelt::Engine::Test::TestApp m_app{{.seed = 7}};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "engine/runtime/Guid.h"
 #include "engine/runtime/Random.h"
@@ -89,6 +90,117 @@ TEST(RandomTest, OverrideReplacesGameGenerator) {
     EXPECT_EQ(Random::Game().Range(0, 100), expected.Range(0, 100));
     Random::SetGame(nullptr);
     EXPECT_NE(&Random::Game(), &custom);
+}
+
+// Random's process-wide state back to its start around each case.
+class RandomStreamsTest : public ::testing::Test {
+protected:
+    RandomStreamsTest() { Random::Reset(); }
+    ~RandomStreamsTest() override { Random::Reset(); }
+
+    static std::vector<std::uint32_t> Draw(IGameRandom& random, int count) {
+        std::vector<std::uint32_t> out;
+        for (int i = 0; i < count; ++i) out.push_back(static_cast<std::uint32_t>(random.Range(0, 1 << 30)));
+        return out;
+    }
+};
+
+TEST_F(RandomStreamsTest, DerivationIsStable) {
+    // Saved runs and replays rest on these: a change here changes every seeded run.
+    struct Case {
+        int seed;
+        RandomStream stream;
+        XorShiftRandom::State state;
+    };
+    const Case cases[] = {
+        {0, RandomStream::Map, {0x6170C65Fu, 0x6DCDB2B7u, 0x7AFF6B08u, 0x020658CFu}},
+        {12345, RandomStream::Map, {0x80198870u, 0x2C30E043u, 0x4B20DAA3u, 0x8BB2E286u}},
+        {12345, RandomStream::Cosmetics, {0xD602DA78u, 0xB3134759u, 0xC873E7EEu, 0xFD0008CAu}},
+        {-1, RandomStream::BattleAi, {0xC202093Bu, 0xA6D59BC3u, 0x7E4ABF07u, 0x532617CCu}},
+        {7, RandomStream::Shuffles, {0x1733C610u, 0x7303FCB0u, 0x6FA51D67u, 0x5AF7C40Fu}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RandomStreams::DeriveState(c.seed, RandomStreamName(c.stream)), c.state)
+            << c.seed << " " << RandomStreamName(c.stream);
+        EXPECT_EQ(RandomStreams(c.seed)[c.stream].GetState(), c.state) << c.seed;
+    }
+    const char* names[] = {"map", "rewards", "shop", "events", "battle-ai", "shuffles", "cosmetics"};
+    for (std::size_t i = 0; i < kRandomStreamCount; ++i)
+        EXPECT_EQ(RandomStreamName(static_cast<RandomStream>(i)), names[i]);
+}
+
+TEST_F(RandomStreamsTest, StreamsStartApartFromEachOtherAndFromTheGameGenerator) {
+    Random::SeedAll(99);
+    std::set<std::vector<std::uint32_t>> sequences;
+    sequences.insert(Draw(Random::Game(), 8));
+    sequences.insert(Draw(Random::Aux(), 8));
+    for (std::size_t i = 0; i < kRandomStreamCount; ++i) sequences.insert(Draw(Random::Stream(static_cast<RandomStream>(i)), 8));
+    EXPECT_EQ(sequences.size(), kRandomStreamCount + 2);
+    // Neighbouring seeds give unrelated streams.
+    EXPECT_NE(RandomStreams(1)[RandomStream::Map].GetState(), RandomStreams(2)[RandomStream::Map].GetState());
+}
+
+TEST_F(RandomStreamsTest, DrawingFromOneStreamLeavesTheOthersSequencesAlone) {
+    RandomStreams reference(42);
+    XorShiftRandom referenceGame(42);
+    Random::SeedAll(42);
+    std::vector<std::uint32_t> map, expected;
+    for (int i = 0; i < 20; ++i) {
+        // Animations run a varying number of times between two gameplay draws.
+        (void)Draw(Random::Stream(RandomStream::Cosmetics), i % 4);
+        map.push_back(static_cast<std::uint32_t>(Random::Stream(RandomStream::Map).Range(0, 1 << 30)));
+        expected.push_back(static_cast<std::uint32_t>(reference[RandomStream::Map].Range(0, 1 << 30)));
+    }
+    EXPECT_EQ(map, expected);
+    EXPECT_EQ(Draw(Random::Game(), 4), Draw(referenceGame, 4));
+}
+
+TEST_F(RandomStreamsTest, SeedAllRestartsEveryStreamAndTheClockGivesWayToAFixedSeed) {
+    EXPECT_FALSE(Random::IsSeedFixed());
+    EXPECT_TRUE(Random::SeedFromClock(500));
+    EXPECT_EQ(Random::RunSeed(), 500);
+    EXPECT_FALSE(Random::IsSeedFixed());
+    EXPECT_EQ(Random::BuiltInStreams()[RandomStream::Events].GetState(),
+              RandomStreams(500)[RandomStream::Events].GetState());
+
+    Random::SeedAll(3);
+    const auto first = Draw(Random::Stream(RandomStream::Rewards), 5);
+    (void)Draw(Random::Stream(RandomStream::Shop), 5);
+    (void)Draw(Random::Game(), 5);
+    // The boot scene's clock seed must not override a fixed seed.
+    EXPECT_FALSE(Random::SeedFromClock(777));
+    EXPECT_EQ(Random::RunSeed(), 3);
+    Random::SeedAll(3);
+    for (std::size_t i = 0; i < kRandomStreamCount; ++i) {
+        auto stream = static_cast<RandomStream>(i);
+        EXPECT_EQ(Random::BuiltInStreams()[stream].GetState(), RandomStreams(3)[stream].GetState())
+            << RandomStreamName(stream);
+    }
+    EXPECT_EQ(Draw(Random::Stream(RandomStream::Rewards), 5), first);
+    Random::Reset();
+    EXPECT_FALSE(Random::IsSeedFixed());
+    EXPECT_EQ(Random::BuiltInStreams()[RandomStream::Map].GetState(), RandomStreams(0)[RandomStream::Map].GetState());
+}
+
+TEST_F(RandomStreamsTest, AnInjectedStreamReplacesOnlyThatStream) {
+    XorShiftRandom custom(5), expected(5);
+    Random::SeedAll(8);
+    Random::SetStream(RandomStream::Cosmetics, &custom);
+    EXPECT_EQ(&Random::Stream(RandomStream::Cosmetics), &custom);
+    EXPECT_EQ(Draw(Random::Stream(RandomStream::Cosmetics), 3), Draw(expected, 3));
+    EXPECT_EQ(Random::BuiltInStreams()[RandomStream::Cosmetics].GetState(),
+              RandomStreams(8)[RandomStream::Cosmetics].GetState());
+    Random::SetStream(RandomStream::Cosmetics, nullptr);
+    EXPECT_NE(&Random::Stream(RandomStream::Cosmetics), &custom);
+}
+
+TEST_F(RandomStreamsTest, GuidsFromAGivenGeneratorFollowItsSeed) {
+    XorShiftRandom a(21), b(21);
+    Random::SeedAll(1);
+    const auto auxBefore = Draw(Random::Aux(), 1);
+    Random::SeedAll(1);
+    EXPECT_EQ(Guid::NewGuid(a), Guid::NewGuid(b));
+    EXPECT_EQ(Draw(Random::Aux(), 1), auxBefore);  // the aux generator did not move
 }
 
 }  // namespace

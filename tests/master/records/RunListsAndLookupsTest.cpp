@@ -53,6 +53,7 @@ protected:
     void TearDown() override {
         Engine::Log::RemoveSink(&sink);
         Engine::Random::SetGame(nullptr);
+        Engine::Random::SetStream(Engine::RandomStream::Cosmetics, nullptr);
     }
     Engine::CaptureSink sink;
 };
@@ -102,7 +103,7 @@ TEST_F(RunLookups, HomeTimelineDrawsOneMoreOutcomeThanCandidatesForTheCompanion)
         EXPECT_EQ(ids, c.candidates) << c.currentMap;
     }
     BoundsRandom random;
-    Engine::Random::SetGame(&random);
+    Engine::Random::SetStream(Engine::RandomStream::Cosmetics, &random);
     random.answer = 2;
     EXPECT_EQ(configs->DrawLots("")->CharacterID(), "fox");
     random.answer = 3;

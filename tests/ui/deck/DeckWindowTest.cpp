@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include "engine/ui/Layout.h"
 #include "ui/faces/FaceTestSupport.h"
+#include "ui/panels/ImageExtensions.h"
 
 namespace Zelt::App::UI {
 namespace {
@@ -166,6 +168,39 @@ TEST_F(DeckWindowTest, EnhancePreviewShowsBothLevelsAndRemovalOneFace) {
     Await(remove->OpenTask({window->CardUIList()[1]}));
     ASSERT_EQ(remove->PreviewList().size(), 1u);
     EXPECT_EQ(remove->PreviewList()[0]->CardData(), window->CardUIList()[1]->CardData());
+}
+
+
+// Screens open their windows again and again: what an opening binds must go with the next one.
+TEST_F(DeckWindowTest, OpeningAHundredTimesKeepsBindingsAndMemoryFlat) {
+    auto* group = window->GetNode().GetComponentInChildren<SelectableUIGroup>(IncludeInactive::Yes);
+    ASSERT_NE(group, nullptr);
+    auto cycle = [&] {
+        Open(4);
+        Await(window->CloseTask());
+        app.Log().Clear();
+        cues.clear();
+    };
+    for (int i = 0; i < 10; ++i) cycle();
+    const std::size_t subscriptions = group->PointerSubscriptionCount();
+    const auto tables = ImageExtensions::Sizes();
+    const std::size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 100; ++i) cycle();
+    const std::size_t after = mallinfo2().uordblks;
+    EXPECT_EQ(group->PointerSubscriptionCount(), subscriptions);
+    const auto now = ImageExtensions::Sizes();
+    EXPECT_EQ(now.spriteLoads, tables.spriteLoads);
+    EXPECT_EQ(now.releases, tables.releases);
+    EXPECT_EQ(now.watched, tables.watched);
+    EXPECT_LT(after, before + 32 * 1024) << "grew by " << (after - before) << " bytes";
+
+    // The close button lives through every opening: one press on it selects it once.
+    Open(4);
+    int selections = 0;
+    auto counter = Close()->OnSelected().Subscribe([&](SelectableUIBase* const&) { ++selections; });
+    Click(*Close()->GetNode().GetRectTransform());
+    EXPECT_EQ(selections, 1);
+    EXPECT_EQ(Count("se_sys_Select"), 1);
 }
 
 }  // namespace

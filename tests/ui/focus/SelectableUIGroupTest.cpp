@@ -151,6 +151,29 @@ TEST_F(SelectableUIGroupTest, PointerHoverSelectsWithTheSoundUnlessTurnedOff) {
     EXPECT_EQ(Count("se_sys_Select"), 1);
 }
 
+TEST_F(SelectableUIGroupTest, ReinitialisingReplacesThePointerSubscriptions) {
+    // A screen initialises its group again at every opening; one hover must still select once.
+    const std::size_t bound = group->PointerSubscriptionCount();
+    EXPECT_EQ(bound, 12u);  // a press and a hover for each of the six widgets
+    for (int opening = 0; opening < 3; ++opening) group->Initialize({center, up, down, left, right, hidden});
+    EXPECT_EQ(group->PointerSubscriptionCount(), bound);
+    int selections = 0;
+    auto counter = up->OnSelected().Subscribe([&](SelectableUIBase* const&) { ++selections; });
+    cues.clear();
+    Ui::PointerInput::Instance().MoveTo(Ui::RectMath::ScreenRect(*up->GetNode().GetRectTransform()).Center());
+    app.StepFrames(1);
+    EXPECT_EQ(Current(), up);
+    EXPECT_EQ(selections, 1);
+    EXPECT_EQ(Count("se_sys_Select"), 1);
+    // A destroyed group hears nothing more.
+    Destroy(*group);
+    group = nullptr;
+    app.StepFrames(1);
+    Ui::PointerInput::Instance().MoveTo(Ui::RectMath::ScreenRect(*down->GetNode().GetRectTransform()).Center());
+    app.StepFrames(1);
+    EXPECT_EQ(Count("se_sys_Select"), 1);
+}
+
 TEST_F(SelectableUIGroupTest, EmptyInitializeKeepsEverythingAndClearKeepsTheCurrentWidget) {
     group->Initialize({});
     EXPECT_EQ(group->ControlUIList().size(), 6u);

@@ -114,5 +114,37 @@ TEST_F(RawImageLoadTest, DestroyingTheElementReleasesItsTexture) {
     EXPECT_EQ(Stowage::UseCount("Card/a"), 0);
 }
 
+
+TEST_F(RawImageLoadTest, TheTablesHoldOnlyLiveElementsAndOneEndHookEach) {
+    ImageExtensions::OnDidReload();
+    auto& raw = MakeRawImage();
+    for (const char* key : {"Card/a", "Card/b", "Card/c", "Card/a"}) {
+        auto load = ImageExtensions::LoadRawImageTask(raw, key);
+        app.StepFrames(2);
+    }
+    auto sizes = ImageExtensions::Sizes();
+    EXPECT_EQ(sizes.textureLoads, 1u);
+    EXPECT_EQ(sizes.releases, 1u);
+    EXPECT_EQ(sizes.watched, 1u);
+    Destroy(*node);
+    app.StepFrames(1);
+    EXPECT_EQ(Stowage::UseCount("Card/a"), 0);
+
+    // Elements come and go (freed memory is reused for the next one): nothing of the gone ones stays.
+    for (int i = 0; i < 50; ++i) {
+        auto& next = MakeRawImage();
+        auto load = ImageExtensions::LoadRawImageTask(next, i % 2 ? "Card/b" : "Card/c");
+        app.StepFrames(2);
+        Destroy(*node);
+        app.StepFrames(1);
+    }
+    sizes = ImageExtensions::Sizes();
+    EXPECT_EQ(sizes.textureLoads, 0u);
+    EXPECT_EQ(sizes.releases, 0u);
+    EXPECT_EQ(sizes.watched, 0u);
+    EXPECT_EQ(Stowage::UseCount("Card/b"), 0);
+    EXPECT_EQ(Stowage::UseCount("Card/c"), 0);
+}
+
 }  // namespace
 }  // namespace Zelt::App::UI
