@@ -7,6 +7,7 @@
 #include <string>
 
 #include "AllocCount.h"
+#include "engine/anim/UiTween.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/testkit/TestApp.h"
 #include "engine/testkit/UiNodes.h"
@@ -50,6 +51,19 @@ void BM_UiIdleCanvasFrame(benchmark::State& state) {
     CountFrames(state, app);
 }
 BENCHMARK(BM_UiIdleCanvasFrame)->Unit(benchmark::kMicrosecond);
+
+// The same kind of canvas with every image fading back and forth: the tween step on top of the idle frame.
+void BM_UiCanvasWith200TweensFrame(benchmark::State& state) {
+    Test::TestApp app;
+    SceneNode& canvas = Test::MakeCanvas("Canvas", 0);
+    canvas.AddComponent<Ui::VerticalLayoutGroup>();
+    for (int i = 0; i < 200; ++i) {
+        SceneNode& node = SceneNode::CreateUi("Image", &canvas);
+        Tween::Fade(node.AddComponent<Ui::Image>(), 0.0f, 1.0f).SetLoops(-1, LoopType::Yoyo);
+    }
+    CountFrames(state, app);
+}
+BENCHMARK(BM_UiCanvasWith200TweensFrame)->Unit(benchmark::kMicrosecond);
 
 // Ten thousand nodes with no components of their own: the UI steps must not walk them.
 void BM_UiFrameWith10kPlainNodes(benchmark::State& state) {
