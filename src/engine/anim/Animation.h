@@ -34,16 +34,24 @@ public:
     // Steps every item that is still registered when its turn comes.
     template <class Fn>
     static void ForEach(Fn fn) {
-        const std::vector<T*> snapshot = Items();
+        // The snapshot's buffer is kept across frames; a nested walk takes its own.
+        std::vector<T*> snapshot = std::move(Scratch());
+        snapshot.assign(Items().begin(), Items().end());
         for (T* item : snapshot) {
             if (Contains(item)) fn(*item);
         }
+        snapshot.clear();
+        Scratch() = std::move(snapshot);
     }
 
 private:
     static std::vector<T*>& Items() {
         static std::vector<T*> items;
         return items;
+    }
+    static std::vector<T*>& Scratch() {
+        static std::vector<T*> scratch;
+        return scratch;
     }
 };
 

@@ -129,9 +129,8 @@ public:
 
     void Canvases() {
         std::vector<Canvas*> roots;
-        for (Canvas* canvas : FindAll<Canvas>()) {
-            if (canvas->Enabled() && canvas->IsRootForSorting()) roots.push_back(canvas);
-        }
+        Canvas::CopyLive(roots);
+        std::erase_if(roots, [](const Canvas* canvas) { return !canvas->Enabled() || !canvas->IsRootForSorting(); });
         std::stable_sort(roots.begin(), roots.end(),
                          [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
         for (Canvas* canvas : roots) {

@@ -31,11 +31,13 @@ Connection RenderLoop::Hook() {
     // A running game loads pictures by key even when nothing is drawn.
     RenderAssets::EnsureRegistered();
     ParticleAssets::EnsureRegistered();
-    auto render = std::make_shared<Connection>(FrameLoop::AddHook(FrameStep::Render, [this] { Step(); }));
-    auto end = std::make_shared<Connection>(FrameLoop::AddHook(FrameStep::EndOfFrame, [this] { EndOfFrame(); }));
-    return Connection([render, end] {
-        render->Dispose();
-        end->Dispose();
+    m_renderHook = FrameLoop::AddHook(FrameStep::Render, [this] { Step(); });
+    m_endHook = FrameLoop::AddHook(FrameStep::EndOfFrame, [this] { EndOfFrame(); });
+    ++m_hookUsers;
+    return Connection([this] {
+        if (--m_hookUsers > 0) return;
+        m_renderHook.Dispose();
+        m_endHook.Dispose();
     });
 }
 

@@ -45,7 +45,8 @@ public:
     const std::vector<ScreenshotRequest>& PendingScreenshots() const { return m_pending; }
 
     // Hooks Step() on the frame loop's render step, and EndOfFrame() on its last step, for as long as the
-    // connection lives.
+    // connection lives (it must not outlive the loop). Hooking again replaces the hooks (FrameLoop::Reset()
+    // may have dropped them): the steps run once a frame however many connections are live.
     [[nodiscard]] Connection Hook();
     void Step();
     // Completes the PNG captures asked so far.
@@ -82,6 +83,11 @@ private:
     std::unique_ptr<SoftwareRenderer> m_offscreen;
     Renderer* m_window = nullptr;
     std::vector<ScreenshotRequest> m_pending;
+    // Last, so they go first: the hooks end before what they use. Kept here, not in the connection
+    // Hook() returns, so the hook once a frame allocates only what the frame loop's AddHook does.
+    int m_hookUsers = 0;
+    Connection m_renderHook;
+    Connection m_endHook;
 };
 
 }  // namespace Zelt::Engine

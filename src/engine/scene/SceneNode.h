@@ -99,6 +99,14 @@ public:
         CollectComponents(found);
         return found;
     }
+    // GetComponents without the vector, for per-frame walks. Components added during the walk are
+    // visited too; fn must not remove components.
+    template <class T, class Fn>
+    void ForEachComponent(Fn&& fn) const {
+        for (std::size_t i = 0; i < m_components.size(); ++i) {
+            if (auto* t = dynamic_cast<T*>(m_components[i].get())) fn(*t);
+        }
+    }
     // Pre-order over the subtree, this node first.
     template <class T>
     T* GetComponentInChildren(IncludeInactive inactive = IncludeInactive::No) const {

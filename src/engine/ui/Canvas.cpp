@@ -3,8 +3,27 @@
 #include "engine/runtime/Errors.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/ui/Registry.h"
 
 namespace Zelt::Engine::Ui {
+
+namespace {
+
+// Never destroyed: canvases alive at exit still leave it.
+Registry<Canvas>& LiveCanvases() {
+    static auto* registry = new Registry<Canvas>();
+    return *registry;
+}
+
+}  // namespace
+
+Canvas::~Canvas() { LiveCanvases().Remove(*this); }
+
+void Canvas::OnEnable() { LiveCanvases().Add(*this); }
+
+void Canvas::OnDisable() { LiveCanvases().Remove(*this); }
+
+void Canvas::CopyLive(std::vector<Canvas*>& out) { LiveCanvases().CopyTo(out); }
 
 void Canvas::SetReferenceResolution(Vector2 resolution) {
     if (!(resolution.x > 0.0f) || !(resolution.y > 0.0f)) {
@@ -33,12 +52,12 @@ namespace {
 // Visits the groups from the node upwards, stopping after one that ignores its parents.
 template <class Fn>
 void ForEachGroup(const SceneNode& node, Fn&& fn) {
-    for (const SceneNode* n = &node; n; n = n->Parent()) {
-        for (CanvasGroup* group : n->GetComponents<CanvasGroup>()) {
-            if (!group->Enabled()) continue;
-            if (!fn(*group)) return;
-            if (group->IgnoreParentGroups()) return;
-        }
+    bool stop = false;
+    for (const SceneNode* n = &node; n && !stop; n = n->Parent()) {
+        n->ForEachComponent<CanvasGroup>([&](CanvasGroup& group) {
+            if (stop || !group.Enabled()) return;
+            stop = !fn(group) || group.IgnoreParentGroups();
+        });
     }
 }
 

@@ -2,6 +2,8 @@
 // Canvas: the root of a UI tree. Canvases draw by sorting order, then in pre-order of their nodes; a nested
 // canvas keeps its parent's order unless it overrides sorting. CanvasGroup fades and gates a subtree.
 
+#include <vector>
+
 #include "engine/runtime/Math.h"
 #include "engine/scene/Component.h"
 
@@ -12,6 +14,14 @@ enum class RenderMode { Overlay, Camera };
 class Canvas : public Component {
 public:
     static constexpr Vector2 kReferenceResolution{1920.0f, 1080.0f};
+
+    Canvas() = default;
+    Canvas(const Canvas& other) = default;
+    ~Canvas() override;
+
+    // The enabled canvases of active nodes, in creation order of their nodes, into a buffer the caller
+    // keeps (the frame steps reuse theirs, so the walk allocates nothing).
+    static void CopyLive(std::vector<Canvas*>& out);
 
     RenderMode Mode() const { return m_mode; }
     void SetMode(RenderMode mode) { m_mode = mode; }
@@ -30,6 +40,10 @@ public:
     int EffectiveSortingOrder() const;
     // The canvas above this one, if any.
     Canvas* ParentCanvas() const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     RenderMode m_mode = RenderMode::Overlay;

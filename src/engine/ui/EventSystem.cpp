@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/runtime/Log.h"
-#include "engine/scene/Find.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -51,30 +50,40 @@ namespace {
 
 void CollectTargets(SceneNode& node, int order, Vector2 screen, std::vector<RaycastHit>& out) {
     if (!node.ActiveInHierarchy()) return;
-    for (Canvas* canvas : node.GetComponents<Canvas>()) {
-        if (canvas->Enabled()) order = canvas->EffectiveSortingOrder();
-    }
-    for (Graphic* g : node.GetComponents<Graphic>()) {
-        if (!g->Enabled() || !g->RaycastTarget()) continue;
-        if (!CanvasGroup::EffectiveBlocksRaycasts(node)) continue;
-        if (g->IsRaycastHit(screen)) out.push_back({g, &node, order});
-    }
-    for (Transform* child : node.GetTransform().Children()) CollectTargets(child->GetNode(), order, screen, out);
+    node.ForEachComponent<Canvas>([&](Canvas& canvas) {
+        if (canvas.Enabled()) order = canvas.EffectiveSortingOrder();
+    });
+    node.ForEachComponent<Graphic>([&](Graphic& g) {
+        if (!g.Enabled() || !g.RaycastTarget()) return;
+        if (!CanvasGroup::EffectiveBlocksRaycasts(node)) return;
+        if (g.IsRaycastHit(screen)) out.push_back({&g, &node, order});
+    });
+    Transform& transform = node.GetTransform();
+    for (int i = 0; i < transform.ChildCount(); ++i) CollectTargets(transform.GetChild(i).GetNode(), order, screen, out);
 }
 
 }  // namespace
 
 std::vector<RaycastHit> EventSystem::HitTestAll(Vector2 screen) const {
     std::vector<RaycastHit> hits;
-    for (Canvas* canvas : FindAll<Canvas>()) {
+    HitTest(screen, hits);
+    return hits;
+}
+
+void EventSystem::HitTest(Vector2 screen, std::vector<RaycastHit>& hits) const {
+    hits.clear();
+    // A copy: the buffer is taken for the walk, so a nested hit test gets its own.
+    std::vector<Canvas*> canvases = std::move(m_canvasScratch);
+    Canvas::CopyLive(canvases);
+    for (Canvas* canvas : canvases) {
         if (!canvas->Enabled() || canvas->ParentCanvas()) continue;
         CollectTargets(canvas->GetNode(), canvas->SortingOrder(), screen, hits);
     }
+    m_canvasScratch = std::move(canvases);
     // Drawn by sorting order, then pre-order: the last drawn is on top.
     std::stable_sort(hits.begin(), hits.end(),
                      [](const RaycastHit& a, const RaycastHit& b) { return a.sortingOrder < b.sortingOrder; });
     std::reverse(hits.begin(), hits.end());
-    return hits;
 }
 
 void EventSystem::Submit() {
@@ -94,12 +103,19 @@ void EventSystem::Navigate(MoveDirection direction) {
 }
 
 void EventSystem::UpdateHover(SceneNode* hit, PointerEvent& e) {
-    std::vector<Handle<SceneNode>> chain;
-    for (SceneNode* n = hit; n; n = n->Parent()) chain.emplace_back(n);
+    // The old chain moves aside and the new one is built in place: both buffers are kept.
+    m_hoverOld.clear();
+    m_hoverOld.swap(m_hovered);
+    for (SceneNode* n = hit; n; n = n->Parent()) m_hovered.emplace_back(n);
     const auto contains = [](const std::vector<Handle<SceneNode>>& list, SceneNode* n) {
         return std::any_of(list.begin(), list.end(), [&](const Handle<SceneNode>& h) { return h.Get() == n; });
     };
-    const std::vector<Handle<SceneNode>> old = std::exchange(m_hovered, chain);
+    bool same = m_hoverOld.size() == m_hovered.size();
+    for (std::size_t i = 0; same && i < m_hovered.size(); ++i) same = m_hoverOld[i].Get() == m_hovered[i].Get();
+    if (same) return;
+    // Handlers may change the lists (a reset): they walk copies, made only when the hover changes.
+    const std::vector<Handle<SceneNode>> old = m_hoverOld;
+    const std::vector<Handle<SceneNode>> chain = m_hovered;
     for (const Handle<SceneNode>& h : old) {
         SceneNode* n = h.Get();
         if (n && !contains(chain, n)) Events::Execute<IPointerExitHandler>(n, [&](auto& x) { x.OnPointerExit(e); });
@@ -172,8 +188,8 @@ void EventSystem::Process() {
     const Vector2 position = input.Position();
     const Vector2 delta = m_lastPosition.x < 0.0f ? Vector2::Zero() : position - m_lastPosition;
     m_lastPosition = position;
-    const std::vector<RaycastHit> hits = HitTestAll(position);
-    SceneNode* hit = hits.empty() ? nullptr : hits.front().node;
+    HitTest(position, m_hits);
+    SceneNode* hit = m_hits.empty() ? nullptr : m_hits.front().node;
 
     PointerEvent hover;
     hover.position = position;

@@ -9,6 +9,7 @@
 
 namespace Zelt::Engine::Ui {
 
+class Canvas;
 class Graphic;
 
 class PointerInput {
@@ -77,6 +78,8 @@ private:
         bool dragging = false;
     };
 
+    // HitTestAll into a buffer the caller keeps.
+    void HitTest(Vector2 screen, std::vector<RaycastHit>& hits) const;
     void UpdateHover(SceneNode* hit, PointerEvent& e);
     void ProcessButton(PointerButton button, SceneNode* hit, Vector2 position, Vector2 delta);
 
@@ -85,6 +88,10 @@ private:
     std::array<ButtonState, 3> m_buttons;
     Vector2 m_lastPosition{-1.0f, -1.0f};
     bool m_selecting = false;
+    // Reused every frame, so a steady frame allocates nothing.
+    mutable std::vector<Canvas*> m_canvasScratch;
+    std::vector<RaycastHit> m_hits;
+    std::vector<Handle<SceneNode>> m_hoverOld;
 };
 
 }  // namespace Zelt::Engine::Ui

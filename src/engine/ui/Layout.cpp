@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "engine/runtime/Errors.h"
-#include "engine/scene/Find.h"
+#include <memory>
+
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/ui/Registry.h"
 #include "engine/ui/Text.h"
 
 namespace Zelt::Engine::Ui {
@@ -25,10 +27,58 @@ float AlignmentFactor(TextAnchor a, int axis) {
 
 template <class T>
 T* EnabledComponent(const SceneNode& node) {
-    for (T* c : node.GetComponents<T>()) {
-        if (c->Enabled()) return c;
+    T* found = nullptr;
+    node.ForEachComponent<T>([&](T& c) {
+        if (!found && c.Enabled()) found = &c;
+    });
+    return found;
+}
+
+// Buffers for one level of the layout recursion (a group sizes its children, which size theirs), kept
+// across frames so a rebuild allocates nothing once they have grown.
+struct Scratch {
+    std::vector<RectTransform*> children;
+    std::vector<LayoutSizes> sizes;
+    std::vector<float> final;
+};
+
+class ScratchLevel {
+public:
+    ScratchLevel() {
+        auto& p = Pool();
+        if (Depth() == p.size()) p.push_back(std::make_unique<Scratch>());
+        m_scratch = p[Depth()++].get();
+        m_scratch->children.clear();
+        m_scratch->sizes.clear();
+        m_scratch->final.clear();
     }
-    return nullptr;
+    ~ScratchLevel() { --Depth(); }
+    ScratchLevel(const ScratchLevel&) = delete;
+    ScratchLevel& operator=(const ScratchLevel&) = delete;
+    Scratch& operator*() const { return *m_scratch; }
+    Scratch* operator->() const { return m_scratch; }
+
+private:
+    static std::vector<std::unique_ptr<Scratch>>& Pool() {
+        static auto* pool = new std::vector<std::unique_ptr<Scratch>>();
+        return *pool;
+    }
+    static std::size_t& Depth() {
+        static std::size_t depth = 0;
+        return depth;
+    }
+    Scratch* m_scratch;
+};
+
+// Never destroyed: components alive at exit still leave them.
+Registry<LayoutGroup>& LiveGroups() {
+    static auto* registry = new Registry<LayoutGroup>();
+    return *registry;
+}
+
+Registry<SizeFitter>& LiveFitters() {
+    static auto* registry = new Registry<SizeFitter>();
+    return *registry;
 }
 
 float StartPadding(const Padding& p, int axis) { return axis == 0 ? p.left : p.top; }
@@ -36,19 +86,29 @@ float TotalPadding(const Padding& p, int axis) { return axis == 0 ? p.left + p.r
 
 }  // namespace
 
-std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
-    std::vector<RectTransform*> children;
-    for (Transform* child : GetTransform().Children()) {
-        auto* rect = dynamic_cast<RectTransform*>(child);
+LayoutGroup::~LayoutGroup() { LiveGroups().Remove(*this); }
+void LayoutGroup::OnEnable() { LiveGroups().Add(*this); }
+void LayoutGroup::OnDisable() { LiveGroups().Remove(*this); }
+
+SizeFitter::~SizeFitter() { LiveFitters().Remove(*this); }
+void SizeFitter::OnEnable() { LiveFitters().Add(*this); }
+void SizeFitter::OnDisable() { LiveFitters().Remove(*this); }
+
+void LayoutGroup::LayoutChildren(std::vector<RectTransform*>& children) const {
+    children.clear();
+    const Transform& transform = GetTransform();
+    for (int i = 0; i < transform.ChildCount(); ++i) {
+        auto* rect = dynamic_cast<RectTransform*>(&transform.GetChild(i));
         if (!rect || !rect->GetNode().ActiveInHierarchy()) continue;
         if (auto* e = EnabledComponent<LayoutElement>(rect->GetNode()); e && e->IgnoreLayout()) continue;
         children.push_back(rect);
     }
-    return children;
 }
 
 LayoutSizes HorizontalOrVerticalLayoutGroup::ComputeSizes(int axis) const {
-    const std::vector<RectTransform*> children = LayoutChildren();
+    const ScratchLevel scratch;
+    std::vector<RectTransform*>& children = scratch->children;
+    LayoutChildren(children);
     const bool main = axis == m_mainAxis;
     LayoutSizes total;
     for (RectTransform* child : children) {
@@ -79,13 +139,15 @@ LayoutSizes HorizontalOrVerticalLayoutGroup::ComputeSizes(int axis) const {
 }
 
 void HorizontalOrVerticalLayoutGroup::Arrange(int axis) {
-    const std::vector<RectTransform*> children = LayoutChildren();
+    const ScratchLevel scratch;
+    std::vector<RectTransform*>& children = scratch->children;
+    LayoutChildren(children);
     const Vector2 own = GetNode().GetRectTransform()->Rect().Size();
     {
         const auto ai = static_cast<std::size_t>(axis);
         const float available = Axis(own, axis) - TotalPadding(m_padding, axis);
         const float align = AlignmentFactor(m_childAlignment, axis);
-        std::vector<LayoutSizes> sizes;
+        std::vector<LayoutSizes>& sizes = scratch->sizes;
         for (RectTransform* child : children) {
             LayoutSizes s = Layout::SizesOf(child->GetNode(), axis);
             if (!m_controlSize[ai]) s.min = s.preferred = Axis(child->Rect().Size(), axis);
@@ -115,7 +177,7 @@ void HorizontalOrVerticalLayoutGroup::Arrange(int axis) {
         const float surplus = room - totalPreferred;
         const bool grows = m_controlSize[ai] && surplus > 0.0f && totalFlexible > 0.0f;
         float used = gaps;
-        std::vector<float> final;
+        std::vector<float>& final = scratch->final;
         for (const LayoutSizes& s : sizes) {
             float size = s.preferred;
             if (m_controlSize[ai]) {
@@ -140,7 +202,9 @@ void GridLayoutGroup::SetColumnCount(int columns) {
 }
 
 LayoutSizes GridLayoutGroup::ComputeSizes(int axis) const {
-    const int count = static_cast<int>(LayoutChildren().size());
+    const ScratchLevel scratch;
+    LayoutChildren(scratch->children);
+    const int count = static_cast<int>(scratch->children.size());
     const int cells = axis == 0 ? std::min(m_columns, std::max(count, 1)) : (count + m_columns - 1) / m_columns;
     float size = TotalPadding(m_padding, axis);
     if (cells > 0) {
@@ -151,7 +215,9 @@ LayoutSizes GridLayoutGroup::ComputeSizes(int axis) const {
 }
 
 void GridLayoutGroup::Arrange(int axis) {
-    const std::vector<RectTransform*> children = LayoutChildren();
+    const ScratchLevel scratch;
+    std::vector<RectTransform*>& children = scratch->children;
+    LayoutChildren(children);
     const Vector2 own = GetNode().GetRectTransform()->Rect().Size();
     const int count = static_cast<int>(children.size());
     const int columns = std::min(m_columns, std::max(count, 1));
@@ -235,7 +301,8 @@ void RebuildTree(SceneNode& node, int axis) {
     if (!node.ActiveInHierarchy() || !node.GetRectTransform()) return;
     if (auto* fitter = EnabledComponent<SizeFitter>(node)) fitter->Apply(axis);
     if (auto* group = EnabledComponent<LayoutGroup>(node)) group->Arrange(axis);
-    for (Transform* child : node.GetTransform().Children()) RebuildTree(child->GetNode(), axis);
+    Transform& transform = node.GetTransform();
+    for (int i = 0; i < transform.ChildCount(); ++i) RebuildTree(transform.GetChild(i).GetNode(), axis);
 }
 
 bool HasLayoutAbove(const SceneNode& node) {
@@ -253,17 +320,23 @@ void RebuildNow(RectTransform& rect) {
 }
 
 void RebuildAll() {
-    std::vector<SceneNode*> roots;
+    // Reused across frames; taken for the rebuild, so one started from inside it gets its own.
+    static auto* kept = new std::vector<SceneNode*>();
+    std::vector<SceneNode*> roots = std::move(*kept);
+    roots.clear();
     const auto consider = [&](Component* c) {
         SceneNode& node = c->GetNode();
         if (!c->Enabled() || HasLayoutAbove(node)) return;
         if (std::find(roots.begin(), roots.end(), &node) == roots.end()) roots.push_back(&node);
     };
-    for (LayoutGroup* g : FindAll<LayoutGroup>()) consider(g);
-    for (SizeFitter* f : FindAll<SizeFitter>()) consider(f);
+    // Groups, then fitters, each in creation order of their nodes: the order of the first rebuilds.
+    for (LayoutGroup* g : LiveGroups().Items()) consider(g);
+    for (SizeFitter* f : LiveFitters().Items()) consider(f);
     for (SceneNode* node : roots) {
         if (RectTransform* rect = node->GetRectTransform()) RebuildNow(*rect);
     }
+    roots.clear();
+    *kept = std::move(roots);
 }
 
 }  // namespace Layout

@@ -55,6 +55,8 @@ private:
 
 class LayoutGroup : public Component {
 public:
+    ~LayoutGroup() override;
+
     const Padding& GetPadding() const { return m_padding; }
     void SetPadding(Padding padding) { m_padding = padding; }
     TextAnchor ChildAlignment() const { return m_childAlignment; }
@@ -67,7 +69,13 @@ public:
     virtual void Arrange(int axis) = 0;
 
 protected:
-    std::vector<RectTransform*> LayoutChildren() const;
+    LayoutGroup() = default;
+    LayoutGroup(const LayoutGroup& other) = default;
+    // Joins and leaves the list the layout step rebuilds from.
+    void OnEnable() override;
+    void OnDisable() override;
+    // The children this group places, into the caller's buffer.
+    void LayoutChildren(std::vector<RectTransform*>& children) const;
 
     Padding m_padding;
     TextAnchor m_childAlignment = TextAnchor::UpperLeft;
@@ -135,6 +143,14 @@ public:
     FitMode VerticalFit() const { return m_fit[1]; }
     void SetFit(FitMode horizontal, FitMode vertical) { m_fit = {horizontal, vertical}; }
     void Apply(int axis);
+
+    SizeFitter() = default;
+    SizeFitter(const SizeFitter& other) = default;
+    ~SizeFitter() override;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     std::array<FitMode, 2> m_fit{FitMode::Unconstrained, FitMode::Unconstrained};

@@ -2,6 +2,9 @@
 #include "engine/scene/Lifecycle.h"
 #include "engine/ui/Selectable.h"
 
+#include <functional>
+#include <utility>
+
 namespace Zelt::Engine::Test {
 namespace {
 
@@ -194,6 +197,98 @@ TEST_F(NavigationTest, SelectionChangesDeselectTheOldNodeFirst) {
     Destroy(b);
     app.StepFrames(1);
     EXPECT_EQ(events.CurrentSelected(), nullptr);
+}
+
+}  // namespace
+}  // namespace Zelt::Engine::Test
+
+namespace Zelt::Engine::Test {
+namespace {
+
+// Runs an action in its Update: a change made in the middle of a frame.
+class MidFrame final : public Component {
+public:
+    std::function<void()> action;
+
+protected:
+    void Update() override {
+        if (auto a = std::exchange(action, nullptr)) a();
+    }
+};
+
+class CanvasOrderTest : public UiTest {
+protected:
+    static SceneNode& Screen(const std::string& name) {
+        SceneNode& node = SceneNode::CreateUi(name);
+        RectTransform& rect = *node.GetRectTransform();
+        rect.SetAnchorMin({0, 0});
+        rect.SetAnchorMax({1, 1});
+        rect.SetSizeDelta({0, 0});
+        return node;
+    }
+    Lines Hits() const {
+        Lines names;
+        for (const Ui::RaycastHit& h : Ui::EventSystem::Instance().HitTestAll({20, 20})) names.push_back(h.node->Name());
+        return names;
+    }
+    void During(std::function<void()> action) {
+        mid->action = std::move(action);
+        app.StepFrames(1);
+    }
+    MidFrame* mid = &SceneNode::Create("Mid").AddComponent<MidFrame>();
+    Lines log;
+};
+
+// Canvases of one sorting order stack by creation order of their nodes, whenever their components came;
+// one disabled, deactivated or destroyed in the middle of a frame leaves the hit test and comes back in
+// its place.
+TEST_F(CanvasOrderTest, CanvasesStackByTheirNodesAsTheyComeAndGo) {
+    SceneNode& x = Screen("X");
+    SceneNode& y = Screen("Y");
+    ImageBox("YImage", y, {10, 10, 40, 40});
+    ImageBox("XImage", x, {10, 10, 40, 40});
+    auto& yCanvas = y.AddComponent<Ui::Canvas>();
+    auto& xCanvas = x.AddComponent<Ui::Canvas>();  // the newer component, on the older node
+    app.StepFrames(1);
+    EXPECT_EQ(Hits(), (Lines{"YImage", "XImage"}));
+
+    During([&] { yCanvas.SetEnabled(false); });
+    EXPECT_EQ(Hits(), (Lines{"XImage"}));
+    During([&] { yCanvas.SetEnabled(true); });
+    EXPECT_EQ(Hits(), (Lines{"YImage", "XImage"}));
+    During([&] { x.SetActive(false); });
+    EXPECT_EQ(Hits(), (Lines{"YImage"}));
+    During([&] { x.SetActive(true); });
+    EXPECT_EQ(Hits(), (Lines{"YImage", "XImage"}));
+    // A raised sorting order wins over creation order; back at zero the nodes' order holds again.
+    xCanvas.SetSortingOrder(1);
+    EXPECT_EQ(Hits(), (Lines{"XImage", "YImage"}));
+    xCanvas.SetSortingOrder(0);
+    During([&] { Destroy(yCanvas); });
+    EXPECT_EQ(Hits(), (Lines{"XImage"}));
+    During([&] { Destroy(x); });
+    EXPECT_TRUE(Hits().empty());
+
+    // A pointer event that disables the canvas under the pointer ends that frame's walk safely; the
+    // next frame sees the change.
+    SceneNode& z = Screen("Z");
+    auto& zCanvas = z.AddComponent<Ui::Canvas>();
+    SceneNode& zImage = ImageBox("ZImage", z, {10, 10, 40, 40});
+    zImage.AddComponent<Recorder>(log);
+    class Disabler final : public Component, public Ui::IPointerEnterHandler {
+    public:
+        explicit Disabler(Ui::Canvas& c) : m_canvas(&c) {}
+        void OnPointerEnter(Ui::PointerEvent&) override { m_canvas->SetEnabled(false); }
+
+    private:
+        Ui::Canvas* m_canvas;
+    };
+    zImage.AddComponent<Disabler>(zCanvas);
+    Pointer({20, 20});
+    EXPECT_EQ(log, (Lines{"ZImage:enter"}));
+    EXPECT_TRUE(Hits().empty());
+    Pointer({21, 20});
+    EXPECT_EQ(log, (Lines{"ZImage:enter", "ZImage:exit"}));
 }
 
 }  // namespace

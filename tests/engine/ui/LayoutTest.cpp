@@ -5,6 +5,10 @@
 #include "engine/ui/RectMath.h"
 #include "engine/ui/Text.h"
 
+#include <functional>
+#include <string>
+#include <utility>
+
 namespace Zelt::Engine::Test {
 namespace {
 
@@ -122,6 +126,72 @@ TEST_F(LayoutTest, SizeFitterWrapsAColumnOfTextsInTheLayoutStep) {
     }
     app.StepFrames(1);
     EXPECT_EQ(ScreenRect(*root.GetRectTransform()), Rect(0, 0, 52, 22));
+}
+
+// Logs "<node><axis>" for every arrangement, then arranges as a column.
+class LoggingGroup final : public Ui::VerticalLayoutGroup {
+public:
+    explicit LoggingGroup(std::string& log) : m_log(&log) {}
+    void Arrange(int axis) override {
+        *m_log += GetNode().Name() + std::to_string(axis) + " ";
+        VerticalLayoutGroup::Arrange(axis);
+    }
+
+private:
+    std::string* m_log;
+};
+
+class MidFrameAction final : public Component {
+public:
+    std::function<void()> action;
+
+protected:
+    void Update() override {
+        if (auto a = std::exchange(action, nullptr)) a();
+    }
+};
+
+// The layout step rebuilds the topmost enabled groups in creation order of their nodes (whenever the
+// components came), then the topmost fitters; each tree widths first, then heights, top down. Groups
+// enabled, disabled or destroyed in the middle of a frame change which trees are topmost.
+TEST_F(LayoutTest, TopmostGroupsAndFittersAreRebuiltInTheirNodesOrderAsTheyComeAndGo) {
+    std::string log;
+    auto& mid = SceneNode::Create("Mid").AddComponent<MidFrameAction>();
+    const auto frame = [&](std::function<void()> action = nullptr) {
+        mid.action = std::move(action);
+        log.clear();
+        app.StepFrames(1);
+        return log;
+    };
+    SceneNode& f = Box("F", *canvas, {0, 0, 50, 50});
+    SceneNode& g = Box("G", f, {0, 0, 10, 10});
+    SceneNode& a = Box("A", *canvas, {0, 0, 100, 100});
+    SceneNode& b = Box("B", *canvas, {0, 0, 100, 100});
+    SceneNode& c = Box("C", a, {0, 0, 10, 10});
+    SceneNode& d = Box("D", *canvas, {0, 0, 100, 100});
+    SceneNode& e = Box("E", d, {0, 0, 10, 10});
+    g.AddComponent<LoggingGroup>(log);
+    b.AddComponent<LoggingGroup>(log);
+    c.AddComponent<LoggingGroup>(log);
+    auto& aGroup = a.AddComponent<LoggingGroup>(log);
+    auto& dGroup = d.AddComponent<LoggingGroup>(log);
+    dGroup.SetEnabled(false);
+    e.AddComponent<LoggingGroup>(log);
+    f.AddComponent<Ui::SizeFitter>().SetFit(Ui::FitMode::PreferredSize, Ui::FitMode::PreferredSize);
+
+    EXPECT_EQ(frame(), "A0 C0 A1 C1 B0 B1 E0 E1 G0 G1 ");
+    EXPECT_EQ(frame([&] { dGroup.SetEnabled(true); }), "A0 C0 A1 C1 B0 B1 D0 E0 D1 E1 G0 G1 ");
+    EXPECT_EQ(frame([&] { aGroup.SetEnabled(false); }), "B0 B1 C0 C1 D0 E0 D1 E1 G0 G1 ");
+    EXPECT_EQ(frame([&] { aGroup.SetEnabled(true); }), "A0 C0 A1 C1 B0 B1 D0 E0 D1 E1 G0 G1 ");
+    // Destruction comes after the layout step: the frame that asks still lays the node out.
+    EXPECT_EQ(frame([&] { Destroy(b); }), "A0 C0 A1 C1 B0 B1 D0 E0 D1 E1 G0 G1 ");
+    EXPECT_EQ(frame([&] { Destroy(dGroup); }), "A0 C0 A1 C1 D0 E0 D1 E1 G0 G1 ");
+    EXPECT_EQ(frame([&] { a.SetActive(false); }), "E0 E1 G0 G1 ");
+    EXPECT_EQ(frame(), "E0 E1 G0 G1 ");
+    EXPECT_EQ(frame([&] { a.SetActive(true); }), "A0 C0 A1 C1 E0 E1 G0 G1 ");
+    // A copy joins in its nodes' place: after every older group, still before the fitters.
+    a.Clone(canvas);
+    EXPECT_EQ(frame(), "A0 C0 A1 C1 E0 E1 A0 C0 A1 C1 G0 G1 ");
 }
 
 }  // namespace
