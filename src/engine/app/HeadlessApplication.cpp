@@ -14,8 +14,13 @@ HeadlessApplication::~HeadlessApplication() = default;
 bool HeadlessApplication::QuitRequested() const { return m_quitRequested || Application::QuitRequested(); }
 
 void HeadlessApplication::StepFrame() {
-    // Hooked per frame, so FrameLoop::Reset() between frames (as tests do) cannot drop the step.
-    Connection render = m_render.Hook();
+    // Hooked again after a FrameLoop::Reset() (as tests do between frames), which drops the hooks; only
+    // then, so a steady frame allocates nothing for it.
+    if (!m_renderHooked || m_hookedAtReset != FrameLoop::ResetCount()) {
+        m_renderHook = m_render.Hook();
+        m_renderHooked = true;
+        m_hookedAtReset = FrameLoop::ResetCount();
+    }
     FrameLoop::RunFrame(Time::kHeadlessFrameSeconds);
     ++m_framesRun;
 }

@@ -42,6 +42,9 @@ private:
     bool m_quitRequested = false;
     int m_framesRun = 0;
     RenderLoop m_render;
+    Connection m_renderHook;
+    bool m_renderHooked = false;
+    unsigned m_hookedAtReset = 0;
 };
 
 }  // namespace Zelt::Engine

@@ -86,6 +86,7 @@ struct LoopState {
     std::deque<std::function<void()>> posted;
     std::uint64_t nextHookId = 1;
     bool inFrame = false;
+    unsigned resets = 0;
 
     LoopState() {
         for (auto& list : steps) list = std::make_shared<HookList>();
@@ -192,6 +193,9 @@ void FrameLoop::Reset() {
     LoopState& l = L();
     for (auto& list : l.steps) list = std::make_shared<HookList>();
     l.posted.clear();
+    ++l.resets;
 }
+
+unsigned FrameLoop::ResetCount() { return L().resets; }
 
 }  // namespace Zelt::Engine

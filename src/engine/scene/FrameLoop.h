@@ -39,6 +39,8 @@ public:
     // For tests: destroys every node, resets Scenes, the frame scheduler and time, drops hooks and
     // posted operations.
     static void Reset();
+    // Counts the resets, so a holder of hooks can tell that they were dropped.
+    static unsigned ResetCount();
 };
 
 }  // namespace Zelt::Engine
