@@ -1,7 +1,7 @@
 #pragma once
 // A task ended by hand. Copies share one task. Setting it resumes the awaiters inline, in the order
-// they began to wait. When the last copy goes away unset, the task can never end: frames awaiting it
-// are destroyed without resuming (nothing could resume them) and it stays Pending.
+// they began to wait. When the last copy goes away unset, nothing could end the task any more: it ends
+// Canceled with TaskAbandonedError (logged once as a warning), so its awaiters resume and unwind.
 
 #include <exception>
 #include <memory>
@@ -41,7 +41,7 @@ private:
         Producer(const Producer&) = delete;
         Producer& operator=(const Producer&) = delete;
         ~Producer() {
-            if (!state->IsDone()) state->Abandon();
+            state->Abandon("A TaskCompletionSource was dropped before its task was set.");
         }
     };
 
