@@ -132,7 +132,8 @@ bool TaskStateBase::Complete(std::exception_ptr error) {
 
 void TaskStateBase::Abandon(const std::string& reason) {
     if (IsDone()) return;
-    Log::Warning(reason);
+    // Worth a warning only when a frame or combinator was waiting for it.
+    if (m_head) Log::Warning(reason);
     Complete(std::make_exception_ptr(TaskAbandonedError(reason)));
 }
 

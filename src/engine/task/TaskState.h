@@ -63,8 +63,8 @@ public:
     // Ends the task: no error is success (the value must be set), OperationCanceledError is
     // cancellation, anything else a fault. False if it had already ended.
     bool Complete(std::exception_ptr error);
-    // The task can never end otherwise: logs reason once as a warning and ends the task with
-    // TaskAbandonedError(reason), so its awaiters resume.
+    // The task can never end otherwise: ends it with TaskAbandonedError(reason), so its awaiters
+    // resume; logs reason as a warning when something was waiting for it.
     void Abandon(const std::string& reason);
 
     void Forget();

@@ -210,6 +210,10 @@ TEST_F(CombinatorTest, DroppingAnUnsetSourceResumesItsAwaitersWithTheAbandonedEr
         copy.TrySetResult(2);
     }
     EXPECT_EQ(kept.Result(), 2);
+    // Dropped with nobody waiting: the handle sees the end, nothing is logged.
+    Task<int> unwatched;
+    { unwatched = TaskCompletionSource<int>().Task(); }
+    EXPECT_EQ(unwatched.Status(), TaskStatus::Canceled);
     EXPECT_EQ(m_log.Lines(LogLevel::Warning).size(), 1u);
 }
 
