@@ -1,7 +1,8 @@
 #pragma once
 // A task ended by hand. Copies share one task. Setting it resumes the awaiters inline, in the order
 // they began to wait. When the last copy goes away unset, nothing could end the task any more: it ends
-// Canceled with TaskAbandonedError (logged once as a warning), so its awaiters resume and unwind.
+// Canceled with TaskAbandonedError, so its awaiters resume and unwind (logged once as a warning when
+// something was waiting for it).
 
 #include <exception>
 #include <memory>
