@@ -1,6 +1,7 @@
 #pragma once
 // Signal<Args...>: the engine's plain multicast event.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,64 +38,139 @@ private:
     std::function<void()> m_disconnect;
 };
 
+// Invoke allocates nothing: slots are called by index, a slot disconnected meanwhile is only marked
+// dead (compacted once no call runs), and slots connected meanwhile wait in a side list.
 template <class... Args>
 class Signal {
     struct Slot {
         std::uint64_t id;
         std::function<void(Args...)> fn;
+        // Owner-bound slots: takes the slot's entry off its owner.
+        std::function<void()> unbind;
         bool alive = true;
     };
+
     struct State {
-        std::vector<std::shared_ptr<Slot>> slots;
+        std::vector<Slot> slots;    // connection order (ids ascending)
+        std::vector<Slot> pending;  // connected while a call runs
         std::uint64_t nextId = 1;
+        int invoking = 0;
+        std::size_t dead = 0;
+
+        static Slot* Find(std::vector<Slot>& list, std::uint64_t id) {
+            auto it = std::lower_bound(list.begin(), list.end(), id,
+                                       [](const Slot& slot, std::uint64_t key) { return slot.id < key; });
+            return it != list.end() && it->id == id ? &*it : nullptr;
+        }
+        Slot* Find(std::uint64_t id) {
+            if (auto* slot = Find(slots, id)) return slot;
+            return Find(pending, id);
+        }
+
+        std::uint64_t Add(std::function<void(Args...)> fn) {
+            const auto id = nextId++;
+            (invoking > 0 ? pending : slots).push_back(Slot{id, std::move(fn), nullptr});
+            return id;
+        }
+
+        void Disconnect(std::uint64_t id) {
+            Slot* slot = Find(id);
+            if (!slot || !slot->alive) return;
+            slot->alive = false;
+            auto unbind = std::exchange(slot->unbind, nullptr);
+            ++dead;
+            Compact();
+            if (unbind) unbind();
+        }
+
+        void DisconnectAll() {
+            std::vector<std::function<void()>> unbinds;
+            for (auto* list : {&slots, &pending}) {
+                for (auto& slot : *list) {
+                    if (!slot.alive) continue;
+                    slot.alive = false;
+                    ++dead;
+                    if (slot.unbind) unbinds.push_back(std::exchange(slot.unbind, nullptr));
+                }
+            }
+            Compact();
+            for (auto& unbind : unbinds) unbind();
+        }
+
+        // Only while no call runs: a running callback must stay where it is.
+        void Compact() {
+            if (invoking > 0) return;
+            if (dead > 0) {
+                std::erase_if(slots, [](const Slot& slot) { return !slot.alive; });
+                std::erase_if(pending, [](const Slot& slot) { return !slot.alive; });
+                dead = 0;
+            }
+            if (!pending.empty()) {
+                for (auto& slot : pending) slots.push_back(std::move(slot));
+                pending.clear();
+            }
+        }
+
+        std::size_t LiveCount() const { return slots.size() + pending.size() - dead; }
     };
 
 public:
     Signal() : m_state(std::make_shared<State>()) {}
     Signal(const Signal&) = delete;
     Signal& operator=(const Signal&) = delete;
+    // Owner-bound callbacks leave their owners.
+    ~Signal() { DisconnectAll(); }
 
     [[nodiscard]] Connection Connect(std::function<void(Args...)> fn) {
-        auto slot = std::make_shared<Slot>(Slot{m_state->nextId++, std::move(fn)});
-        m_state->slots.push_back(slot);
+        const auto id = m_state->Add(std::move(fn));
         std::weak_ptr<State> weakState = m_state;
-        std::weak_ptr<Slot> weakSlot = slot;
-        return Connection([weakState, weakSlot] {
-            auto s = weakSlot.lock();
-            if (!s) return;
-            s->alive = false;
-            if (auto state = weakState.lock()) {
-                std::erase_if(state->slots, [&](const auto& p) { return p.get() == s.get(); });
-            }
+        return Connection([weakState, id] {
+            if (auto state = weakState.lock()) state->Disconnect(id);
         });
     }
 
-    // Disconnected when the owner ends; the owner is ambient while the callback runs.
-    // Owner is a Lifetime (task module): OnEnd(fn) and a nested AmbientScope(Owner&).
+    // Disconnected when the owner ends; the owner is ambient while the callback runs. Disconnecting
+    // (DisconnectAll, the signal's end) takes the entry off the owner again.
+    // Owner is a Lifetime (task module): OnEnd(fn) returning a binding with Unbind(), and a nested
+    // AmbientScope(Owner&).
     template <class Owner>
     void Connect(std::function<void(Args...)> fn, Owner& owner) {
-        auto connection = std::make_shared<Connection>();
         Owner* ownerPtr = &owner;
-        *connection = Connect([fn = std::move(fn), ownerPtr](Args... args) {
+        const auto id = m_state->Add([fn = std::move(fn), ownerPtr](Args... args) {
             typename Owner::AmbientScope scope(*ownerPtr);
             fn(std::forward<Args>(args)...);
         });
-        owner.OnEnd([connection] { connection->Dispose(); });
+        std::weak_ptr<State> weakState = m_state;
+        auto binding = owner.OnEnd([weakState, id] {
+            if (auto state = weakState.lock()) state->Disconnect(id);
+        });
+        // An owner that has ended ran the disconnection at once.
+        if (Slot* slot = m_state->Find(id); slot && slot->alive) {
+            slot->unbind = [binding]() mutable { binding.Unbind(); };
+        }
     }
 
     // Over a snapshot: callbacks removed meanwhile are skipped, added ones wait for the next call.
     void Invoke(Args... args) const {
-        auto snapshot = m_state->slots;
-        for (const auto& slot : snapshot) {
-            if (slot->alive) slot->fn(args...);
+        // A callback may destroy the signal.
+        auto state = m_state;
+        struct Invoking {
+            State& state;
+            explicit Invoking(State& s) : state(s) { ++state.invoking; }
+            ~Invoking() {
+                --state.invoking;
+                state.Compact();
+            }
+        } invoking(*state);
+        const std::size_t count = state->slots.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            auto& slot = state->slots[i];
+            if (slot.alive) slot.fn(args...);
         }
     }
 
-    std::size_t ListenerCount() const { return m_state->slots.size(); }
-    void DisconnectAll() {
-        for (auto& s : m_state->slots) s->alive = false;
-        m_state->slots.clear();
-    }
+    std::size_t ListenerCount() const { return m_state->LiveCount(); }
+    void DisconnectAll() { m_state->DisconnectAll(); }
 
 private:
     std::shared_ptr<State> m_state;

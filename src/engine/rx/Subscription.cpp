@@ -5,12 +5,15 @@
 namespace Zelt::Engine {
 namespace RxDetail {
 
+SubscriptionCore::~SubscriptionCore() { m_binding.Unbind(); }
+
 void SubscriptionCore::Dispose() {
     if (m_disposed) return;
     m_disposed = true;
     if (auto upstream = std::exchange(m_upstream, nullptr)) upstream->Dispose();
     OnDisposed();
     if (m_calls == 0) ReleaseCallbacks();
+    m_binding.Unbind();
 }
 
 SubscriptionCore::CallScope::CallScope(SubscriptionCore& core) : m_core(core) {
@@ -58,7 +61,12 @@ void Subscription::AddTo(Lifetime& owner) && {
         return;
     }
     core->SetOwner(&owner);
-    owner.Bind(std::move(core));
+    // Held weakly, like a token binding: the source keeps the subscription, and one whose source
+    // is gone leaves the owner when it is destroyed.
+    std::weak_ptr<RxDetail::SubscriptionCore> weak = core;
+    core->SetBinding(owner.OnEnd([weak] {
+        if (auto c = weak.lock()) c->Dispose();
+    }));
 }
 
 void Subscription::AddTo(CompositeDisposable& composite) && { composite.Add(std::move(*this)); }

@@ -16,12 +16,18 @@ namespace RxDetail {
 // the handle (or the owner it was bound to) disposes it.
 class SubscriptionCore : public IDisposable {
 public:
+    SubscriptionCore() = default;
+    SubscriptionCore(const SubscriptionCore&) = delete;
+    SubscriptionCore& operator=(const SubscriptionCore&) = delete;
+    ~SubscriptionCore() override;
     void Dispose() final;
     bool IsDisposed() const { return m_disposed; }
 
     // Takes what disposing must undo; if the subscription ended while it was being made, disposes it at once.
     void SetUpstream(DisposablePtr upstream);
     void SetOwner(Lifetime* owner) { m_owner = owner; }
+    // The entry on the owner; disposing takes it off, so an ended subscription leaves its owner.
+    void SetBinding(Lifetime::Binding binding) { m_binding = std::move(binding); }
     void KeepRegistration(CancellationRegistration registration);
 
 protected:
@@ -49,6 +55,7 @@ private:
     bool m_disposed = false;
     int m_calls = 0;
     Lifetime* m_owner = nullptr;
+    Lifetime::Binding m_binding;
     DisposablePtr m_upstream;
     std::optional<CancellationRegistration> m_registration;
 };
@@ -71,6 +78,8 @@ public:
     bool IsDisposed() const { return !m_core || m_core->IsDisposed(); }
 
     // Disposed when the owner ends (at once if it has ended); its callbacks run with the owner ambient.
+    // Until then it lives as long as its source; ended first (disposed, completed, its source gone),
+    // it leaves the owner.
     void AddTo(Lifetime& owner) &&;
     void AddTo(CompositeDisposable& composite) &&;
     // Disposed when the token is cancelled (at once if it is); until then it lives as long as its source.

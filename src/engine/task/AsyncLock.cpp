@@ -1,20 +1,59 @@
 #include "engine/task/AsyncLock.h"
 
+#include <string>
 #include <utility>
 
-#include "engine/task/OrderedCallbacks.h"
+#include "engine/runtime/Log.h"
 
 namespace Zelt::Engine {
 namespace detail {
 
 struct LockState {
     bool held = false;
-    OrderedCallbacks<LockAwaiter*> waiters;
+    LockAwaiter* head = nullptr;
+    LockAwaiter* tail = nullptr;
+
+    void Push(LockAwaiter& waiter) {
+        waiter.m_waiting = true;
+        waiter.m_prev = tail;
+        waiter.m_next = nullptr;
+        if (tail)
+            tail->m_next = &waiter;
+        else
+            head = &waiter;
+        tail = &waiter;
+    }
+
+    void Remove(LockAwaiter& waiter) {
+        if (!waiter.m_waiting) return;
+        if (waiter.m_prev)
+            waiter.m_prev->m_next = waiter.m_next;
+        else
+            head = waiter.m_next;
+        if (waiter.m_next)
+            waiter.m_next->m_prev = waiter.m_prev;
+        else
+            tail = waiter.m_prev;
+        waiter.m_waiting = false;
+        waiter.m_prev = waiter.m_next = nullptr;
+    }
+
+    int Count() const {
+        int count = 0;
+        for (auto* waiter = head; waiter; waiter = waiter->m_next) ++count;
+        return count;
+    }
+
+    LockAwaiter* PopFront() {
+        auto* first = head;
+        if (first) Remove(*first);
+        return first;
+    }
 
     // The slot passes straight to the oldest waiter, so nobody can cut in line.
     void Release() {
-        if (auto next = waiters.PopFront()) {
-            (*next)->Grant();
+        if (auto* next = PopFront()) {
+            next->Grant();
         } else {
             held = false;
         }
@@ -38,7 +77,13 @@ void AsyncLock::Releaser::Release() {
 AsyncLock::AsyncLock() : m_state(std::make_shared<detail::LockState>()) {}
 
 AsyncLock::~AsyncLock() {
-    while (auto waiter = m_state->waiters.PopFront()) (*waiter)->Abandon();
+    if (!m_state->head) return;
+    const int count = m_state->Count();
+    Log::Warning("An AsyncLock was destroyed with " + std::to_string(count) + " waiting frame" +
+                 (count == 1 ? "." : "s."));
+    const auto error =
+        std::make_exception_ptr(TaskAbandonedError("The AsyncLock was destroyed while the frame waited."));
+    while (auto* waiter = m_state->PopFront()) waiter->Abandon(error);
 }
 
 LockAwaitable AsyncLock::LockAsync(CancellationToken ct) { return LockAwaitable(m_state, std::move(ct)); }
@@ -48,18 +93,18 @@ bool AsyncLock::IsLocked() const { return m_state->held; }
 namespace detail {
 
 LockAwaiter::LockAwaiter(LockAwaitable request, TaskFrame& frame)
-    : m_request(std::move(request)), m_frame(frame) {}
+    : m_request(std::move(request)),
+      m_frame(frame),
+      m_tokenHook(this, &LockAwaiter::OnTokenCanceled),
+      m_ownerHook(this, &LockAwaiter::OnOwnerCanceled) {}
 
-LockAwaiter::~LockAwaiter() {
-    if (m_waiterId != 0) m_request.m_state->waiters.Remove(m_waiterId);
-}
+LockAwaiter::~LockAwaiter() { m_request.m_state->Remove(*this); }
 
 bool LockAwaiter::await_ready() {
-    m_ownerToken = m_frame.OwnerToken();
-    for (const auto* token : {&m_request.m_token, &m_ownerToken}) {
+    const CancellationToken* tokens[] = {&m_request.m_token, &m_frame.OwnerToken()};
+    for (const auto* token : tokens) {
         if (token->IsCancellationRequested()) {
-            m_canceled = true;
-            m_canceledBy = *token;
+            m_canceledBy = token;
             return true;
         }
     }
@@ -70,34 +115,45 @@ bool LockAwaiter::await_ready() {
 
 void LockAwaiter::await_suspend(std::coroutine_handle<>) {
     m_frame.OnSuspend();
-    m_waiterId = m_request.m_state->waiters.Add(this);
-    m_tokenRegistration = m_request.m_token.Register([this] { OnCanceled(m_request.m_token); });
-    m_ownerRegistration = m_ownerToken.Register([this] { OnCanceled(m_ownerToken); });
+    m_request.m_state->Push(*this);
+    m_tokenHook.Listen(m_request.m_token);
+    m_ownerHook.Listen(m_frame.OwnerToken());
 }
 
 AsyncLock::Releaser LockAwaiter::await_resume() {
-    if (m_canceled) throw OperationCanceledError(m_canceledBy);
+    if (m_canceledBy) throw OperationCanceledError(*m_canceledBy);
+    if (m_error) std::rethrow_exception(m_error);
     return AsyncLock::Releaser(m_request.m_state);
 }
 
 void LockAwaiter::Grant() {
-    m_waiterId = 0;
-    m_tokenRegistration.Dispose();
-    m_ownerRegistration.Dispose();
+    m_tokenHook.Unlisten();
+    m_ownerHook.Unlisten();
     m_frame.Resume();
 }
 
-void LockAwaiter::Abandon() {
-    m_waiterId = 0;
-    m_frame.Destroy();
+void LockAwaiter::Abandon(std::exception_ptr error) {
+    m_tokenHook.Unlisten();
+    m_ownerHook.Unlisten();
+    m_error = std::move(error);
+    m_frame.Resume();
+}
+
+void LockAwaiter::OnTokenCanceled(void* self) {
+    auto& awaiter = *static_cast<LockAwaiter*>(self);
+    awaiter.OnCanceled(awaiter.m_request.m_token);
+}
+
+void LockAwaiter::OnOwnerCanceled(void* self) {
+    auto& awaiter = *static_cast<LockAwaiter*>(self);
+    awaiter.OnCanceled(awaiter.m_frame.OwnerToken());
 }
 
 void LockAwaiter::OnCanceled(const CancellationToken& token) {
-    m_canceled = true;
-    m_canceledBy = token;
-    if (m_waiterId != 0) m_request.m_state->waiters.Remove(std::exchange(m_waiterId, 0));
-    m_tokenRegistration.Dispose();
-    m_ownerRegistration.Dispose();
+    m_canceledBy = &token;
+    m_request.m_state->Remove(*this);
+    m_tokenHook.Unlisten();
+    m_ownerHook.Unlisten();
     m_frame.Resume();
 }
 

@@ -3,6 +3,7 @@
 
 #include <coroutine>
 #include <cstdint>
+#include <exception>
 #include <memory>
 
 #include "engine/task/CancellationToken.h"
@@ -49,7 +50,7 @@ public:
     };
 
     AsyncLock();
-    // Frames still waiting can never get the slot: they are destroyed without resuming.
+    // Frames still waiting can never get the slot: they resume with TaskAbandonedError (one warning).
     ~AsyncLock();
     AsyncLock(const AsyncLock&) = delete;
     AsyncLock& operator=(const AsyncLock&) = delete;
@@ -77,19 +78,24 @@ public:
 
     // Called by the lock, already off its line.
     void Grant();
-    void Abandon();
+    void Abandon(std::exception_ptr error);
 
 private:
+    friend struct LockState;
     void OnCanceled(const CancellationToken& token);
+    static void OnTokenCanceled(void* self);
+    static void OnOwnerCanceled(void* self);
 
     LockAwaitable m_request;
     TaskFrame& m_frame;
-    CancellationToken m_ownerToken;
-    CancellationRegistration m_tokenRegistration;
-    CancellationRegistration m_ownerRegistration;
-    std::uint64_t m_waiterId = 0;
-    bool m_canceled = false;
-    CancellationToken m_canceledBy;
+    CancellationHook m_tokenHook;
+    CancellationHook m_ownerHook;
+    // The lock's line of waiters, linked in place.
+    LockAwaiter* m_prev = nullptr;
+    LockAwaiter* m_next = nullptr;
+    bool m_waiting = false;
+    const CancellationToken* m_canceledBy = nullptr;
+    std::exception_ptr m_error;
 };
 
 }  // namespace detail

@@ -4,22 +4,62 @@
 #include <utility>
 
 #include "engine/runtime/Errors.h"
-#include "engine/task/OrderedCallbacks.h"
 
 namespace Zelt::Engine {
 namespace detail {
 
+// The registrations are an intrusive list in registration order. A listener removed before it is
+// reached is skipped; one added during Cancel() runs at once.
 struct CancellationState {
     bool canceled = false;
-    OrderedCallbacks<std::function<void()>> registrations;
+    CancellationListener* head = nullptr;
+    CancellationListener* tail = nullptr;
+
+    CancellationState() = default;
+    CancellationState(const CancellationState&) = delete;
+    CancellationState& operator=(const CancellationState&) = delete;
+    ~CancellationState() {
+        // Listeners outliving every token simply stop listening.
+        for (auto* node = head; node;) {
+            auto* next = node->m_next;
+            node->m_state = nullptr;
+            node->m_prev = node->m_next = nullptr;
+            node = next;
+        }
+    }
+
+    void Link(CancellationListener& node) {
+        node.m_state = this;
+        node.m_prev = tail;
+        node.m_next = nullptr;
+        if (tail)
+            tail->m_next = &node;
+        else
+            head = &node;
+        tail = &node;
+    }
+
+    void Unlink(CancellationListener& node) {
+        if (node.m_prev)
+            node.m_prev->m_next = node.m_next;
+        else
+            head = node.m_next;
+        if (node.m_next)
+            node.m_next->m_prev = node.m_prev;
+        else
+            tail = node.m_prev;
+        node.m_state = nullptr;
+        node.m_prev = node.m_next = nullptr;
+    }
 
     void Cancel() {
         if (canceled) return;
         canceled = true;
         std::exception_ptr first;
-        while (auto fn = registrations.PopFront()) {
+        while (auto* node = head) {
+            Unlink(*node);
             try {
-                (*fn)();
+                node->OnCanceled();
             } catch (...) {
                 if (!first) first = std::current_exception();
             }
@@ -28,25 +68,40 @@ struct CancellationState {
     }
 };
 
+void CancellationListener::Listen(const CancellationToken& token) {
+    Unlisten();
+    auto* state = token.m_state.get();
+    if (!state) return;
+    if (state->canceled) {
+        OnCanceled();
+        return;
+    }
+    state->Link(*this);
+}
+
+void CancellationListener::Unlisten() {
+    if (m_state) m_state->Unlink(*this);
+}
+
 }  // namespace detail
 
+CancellationRegistration::CancellationRegistration(std::unique_ptr<detail::FunctionListener> listener)
+    : m_listener(std::move(listener)) {}
+
 CancellationRegistration::CancellationRegistration(CancellationRegistration&& other) noexcept
-    : m_state(std::move(other.m_state)), m_id(std::exchange(other.m_id, 0)) {}
+    : m_listener(std::move(other.m_listener)) {}
 
 CancellationRegistration& CancellationRegistration::operator=(CancellationRegistration&& other) noexcept {
     if (this != &other) {
         Dispose();
-        m_state = std::move(other.m_state);
-        m_id = std::exchange(other.m_id, 0);
+        m_listener = std::move(other.m_listener);
     }
     return *this;
 }
 
-void CancellationRegistration::Dispose() {
-    if (auto state = m_state.lock()) state->registrations.Remove(m_id);
-    m_state.reset();
-    m_id = 0;
-}
+CancellationRegistration::~CancellationRegistration() = default;
+
+void CancellationRegistration::Dispose() { m_listener.reset(); }
 
 bool CancellationToken::IsCancellationRequested() const { return m_state && m_state->canceled; }
 
@@ -61,11 +116,18 @@ CancellationRegistration CancellationToken::Register(std::function<void()> fn) c
         fn();
         return {};
     }
-    return CancellationRegistration(m_state, m_state->registrations.Add(std::move(fn)));
+    auto listener = std::make_unique<detail::FunctionListener>(std::move(fn));
+    m_state->Link(*listener);
+    return CancellationRegistration(std::move(listener));
 }
 
 OperationCanceledError::OperationCanceledError(CancellationToken token)
     : std::runtime_error("The operation was canceled."), m_token(std::move(token)) {}
+
+OperationCanceledError::OperationCanceledError(const std::string& message, CancellationToken token)
+    : std::runtime_error(message), m_token(std::move(token)) {}
+
+TaskAbandonedError::TaskAbandonedError(const std::string& reason) : OperationCanceledError(reason, {}) {}
 
 CancellationTokenSource::CancellationTokenSource() : m_state(std::make_shared<detail::CancellationState>()) {}
 
@@ -88,6 +150,8 @@ void CancellationTokenSource::Cancel() {
 }
 
 bool CancellationTokenSource::IsCancellationRequested() const { return m_state && m_state->canceled; }
+
+bool CancellationTokenSource::HasRegistrations() const { return m_state && m_state->head != nullptr; }
 
 CancellationTokenSource CancellationTokenSource::CreateLinked(std::vector<CancellationToken> tokens) {
     CancellationTokenSource linked;

@@ -5,13 +5,71 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace Zelt::Engine {
 
+class CancellationToken;
+
 namespace detail {
 struct CancellationState;
-}
+
+// A registration linked into a token's list in place: registering, unregistering and firing allocate
+// nothing. Waits keep theirs inside the awaiter. Unlinks itself when destroyed.
+class CancellationListener {
+public:
+    CancellationListener() = default;
+    CancellationListener(const CancellationListener&) = delete;
+    CancellationListener& operator=(const CancellationListener&) = delete;
+
+    // Calls OnCanceled when the token is cancelled, or at once if it already is; None never fires.
+    // A listener listens to one token at a time.
+    void Listen(const CancellationToken& token);
+    void Unlisten();
+    bool IsListening() const { return m_state != nullptr; }
+
+protected:
+    ~CancellationListener() { Unlisten(); }
+    // Already unlinked when called; may destroy the listener.
+    virtual void OnCanceled() = 0;
+
+private:
+    friend struct CancellationState;
+    CancellationState* m_state = nullptr;
+    CancellationListener* m_prev = nullptr;
+    CancellationListener* m_next = nullptr;
+};
+
+// A listener calling a plain function with a context pointer (awaiters pass `this`).
+class CancellationHook final : public CancellationListener {
+public:
+    using Callback = void (*)(void* context);
+    CancellationHook(void* context, Callback callback) : m_context(context), m_callback(callback) {}
+    ~CancellationHook() = default;
+
+private:
+    void OnCanceled() override { m_callback(m_context); }
+    void* m_context;
+    Callback m_callback;
+};
+
+// The node behind a public Register(fn); owned by its CancellationRegistration.
+class FunctionListener final : public CancellationListener {
+public:
+    explicit FunctionListener(std::function<void()> fn) : m_fn(std::move(fn)) {}
+    ~FunctionListener() = default;
+
+private:
+    void OnCanceled() override {
+        // The callback may dispose its own registration, which frees this node.
+        auto fn = std::move(m_fn);
+        fn();
+    }
+    std::function<void()> m_fn;
+};
+}  // namespace detail
 
 // Unregisters its callback when disposed or destroyed. Move-only.
 class CancellationRegistration {
@@ -21,17 +79,15 @@ public:
     CancellationRegistration& operator=(CancellationRegistration&& other) noexcept;
     CancellationRegistration(const CancellationRegistration&) = delete;
     CancellationRegistration& operator=(const CancellationRegistration&) = delete;
-    ~CancellationRegistration() { Dispose(); }
+    ~CancellationRegistration();
 
     void Dispose();
 
 private:
     friend class CancellationToken;
-    CancellationRegistration(std::weak_ptr<detail::CancellationState> state, std::uint64_t id)
-        : m_state(std::move(state)), m_id(id) {}
+    explicit CancellationRegistration(std::unique_ptr<detail::FunctionListener> listener);
 
-    std::weak_ptr<detail::CancellationState> m_state;
-    std::uint64_t m_id = 0;
+    std::unique_ptr<detail::FunctionListener> m_listener;
 };
 
 // A cheap copyable view of a source. The default token is None: it never cancels.
@@ -51,6 +107,7 @@ public:
 
 private:
     friend class CancellationTokenSource;
+    friend class detail::CancellationListener;
     explicit CancellationToken(std::shared_ptr<detail::CancellationState> state)
         : m_state(std::move(state)) {}
 
@@ -63,8 +120,19 @@ public:
     // The token that fired (None when the canceller named none).
     CancellationToken Token() const { return m_token; }
 
+protected:
+    OperationCanceledError(const std::string& message, CancellationToken token);
+
 private:
     CancellationToken m_token;
+};
+
+// A frame that nothing could resume any more (its completion source dropped unset, its lock destroyed,
+// its wait forgotten by FrameScheduler::Reset) resumes with this. A kind of cancellation: the frame's
+// handlers run, its task ends Canceled, and whatever awaits it learns the same.
+class TaskAbandonedError : public OperationCanceledError {
+public:
+    explicit TaskAbandonedError(const std::string& reason);
 };
 
 // Owns a cancellation state. Move-only; destroying or disposing it never cancels.
@@ -82,6 +150,8 @@ public:
     // first exception is rethrown afterwards. A second call does nothing.
     void Cancel();
     bool IsCancellationRequested() const;
+    // True while some registration still waits for Cancel().
+    bool HasRegistrations() const;
 
     // Cancelled as soon as any of the tokens is (at once if one already is).
     static CancellationTokenSource CreateLinked(std::vector<CancellationToken> tokens);

@@ -1,8 +1,22 @@
 #include "engine/task/FrameScheduler.h"
 
+#include <string>
+
 #include "engine/runtime/Errors.h"
+#include "engine/runtime/Log.h"
+#include "engine/task/CancellationToken.h"
 
 namespace Zelt::Engine {
+namespace {
+
+// Marks how far a run has got; waits before it were seen, waits after it not yet.
+class Cursor final : public detail::IFrameWait {
+public:
+    bool IsDue() override { return false; }
+    void Resume(std::exception_ptr) override {}
+};
+
+}  // namespace
 
 FrameScheduler& FrameScheduler::Instance() {
     static FrameScheduler instance;
@@ -15,39 +29,88 @@ std::size_t FrameScheduler::IndexOf(FramePhase phase) {
     return index;
 }
 
+void FrameScheduler::Link(detail::WaitList& list, detail::IFrameWait& wait) {
+    wait.m_list = &list;
+    wait.m_prev = list.tail;
+    wait.m_next = nullptr;
+    if (list.tail)
+        list.tail->m_next = &wait;
+    else
+        list.head = &wait;
+    list.tail = &wait;
+}
+
+void FrameScheduler::LinkAfter(detail::WaitList& list, detail::IFrameWait& at, detail::IFrameWait& wait) {
+    wait.m_list = &list;
+    wait.m_prev = &at;
+    wait.m_next = at.m_next;
+    if (at.m_next)
+        at.m_next->m_prev = &wait;
+    else
+        list.tail = &wait;
+    at.m_next = &wait;
+}
+
+void FrameScheduler::Unregister(detail::IFrameWait& wait) {
+    auto* list = wait.m_list;
+    if (!list) return;
+    if (wait.m_prev)
+        wait.m_prev->m_next = wait.m_next;
+    else
+        list->head = wait.m_next;
+    if (wait.m_next)
+        wait.m_next->m_prev = wait.m_prev;
+    else
+        list->tail = wait.m_prev;
+    wait.m_list = nullptr;
+    wait.m_prev = wait.m_next = nullptr;
+}
+
 void FrameScheduler::RunPhase(FramePhase phase) {
     auto& state = m_phases[IndexOf(phase)];
     if (state.running) throw InvalidOperationError("A frame phase is already running.");
     state.running = true;
-    struct RunningFlag {
+    Cursor cursor;
+    cursor.m_isCursor = true;
+    struct RunGuard {
         bool& flag;
-        ~RunningFlag() { flag = false; }
-    } runningFlag{state.running};
+        detail::IFrameWait& cursor;
+        ~RunGuard() {
+            Unregister(cursor);
+            flag = false;
+        }
+    } guard{state.running, cursor};
 
     // Waits registered from here on belong to the next run.
-    const auto end = m_nextId;
-    std::uint64_t cursor = 0;
-    while (true) {
-        auto it = state.waits.lower_bound(cursor);
-        if (it == state.waits.end() || it->first >= end) break;
-        const auto id = it->first;
-        cursor = id + 1;
+    const auto end = m_nextStamp;
+    auto& list = state.waits;
+    if (list.head) {
+        cursor.m_list = &list;
+        cursor.m_next = list.head;
+        list.head->m_prev = &cursor;
+        list.head = &cursor;
+    }
+    while (cursor.m_list) {
+        auto* wait = cursor.m_next;
+        if (!wait || wait->m_stamp >= end) break;
+        // The cursor moves past the wait first: the wait may be gone once it is tested or resumed.
+        Unregister(cursor);
+        LinkAfter(list, *wait, cursor);
         std::exception_ptr error;
         bool due = false;
         try {
-            due = it->second->IsDue();
+            due = wait->IsDue();
         } catch (...) {
             error = std::current_exception();
             due = true;
         }
         if (!due) continue;
-        // A predicate may have resumed or removed its own wait.
-        it = state.waits.find(id);
-        if (it == state.waits.end()) continue;
-        auto* wait = it->second;
-        state.waits.erase(it);
+        // A predicate may have resumed or removed its own wait; then it is no longer next to the cursor.
+        if (cursor.m_prev != wait) continue;
+        Unregister(*wait);
         wait->Resume(error);
     }
+    Unregister(cursor);
     state.afterWaits.Invoke();
 }
 
@@ -56,22 +119,36 @@ Signal<>& FrameScheduler::AfterWaits(FramePhase phase) { return m_phases[IndexOf
 bool FrameScheduler::IsRunning(FramePhase phase) const { return m_phases[IndexOf(phase)].running; }
 
 void FrameScheduler::Reset() {
+    if (m_resetting) return;
+    m_resetting = true;
+    struct ResetFlag {
+        bool& flag;
+        ~ResetFlag() { flag = false; }
+    } resetting{m_resetting};
+    std::exception_ptr error;
+    int abandoned = 0;
     for (auto& state : m_phases) {
-        while (!state.waits.empty()) {
-            auto node = state.waits.extract(state.waits.begin());
-            node.mapped()->Abandon();
+        while (auto* wait = state.waits.head) {
+            Unregister(*wait);
+            if (wait->m_isCursor) continue;
+            if (!error) {
+                error = std::make_exception_ptr(
+                    TaskAbandonedError("The frame scheduler was reset while the frame waited."));
+            }
+            ++abandoned;
+            wait->Resume(error);
         }
+    }
+    if (abandoned > 0) {
+        Log::Warning("FrameScheduler::Reset abandoned " + std::to_string(abandoned) + " waiting frame" +
+                     (abandoned == 1 ? "." : "s."));
     }
 }
 
-std::uint64_t FrameScheduler::Register(FramePhase phase, detail::IFrameWait* wait) {
-    const auto id = m_nextId++;
-    m_phases[IndexOf(phase)].waits.emplace(id, wait);
-    return id;
-}
-
-void FrameScheduler::Unregister(FramePhase phase, std::uint64_t id) {
-    m_phases[IndexOf(phase)].waits.erase(id);
+void FrameScheduler::Register(FramePhase phase, detail::IFrameWait& wait) {
+    auto& list = m_phases[IndexOf(phase)].waits;
+    wait.m_stamp = m_nextStamp++;
+    Link(list, wait);
 }
 
 }  // namespace Zelt::Engine

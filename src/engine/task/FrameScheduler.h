@@ -4,11 +4,12 @@
 #include <array>
 #include <cstdint>
 #include <exception>
-#include <map>
 
 #include "engine/runtime/Signal.h"
 
 namespace Zelt::Engine {
+
+class FrameScheduler;
 
 enum class FramePhase { Update, LateUpdate, PostLateUpdate, EndOfFrame };
 inline constexpr int kFramePhaseCount = 4;
@@ -17,18 +18,38 @@ enum class TimeKind { Scaled, Unscaled };
 
 namespace detail {
 
-// A parked wait; it lives in its coroutine frame and unregisters itself when destroyed.
+// A parked wait; it lives in its coroutine frame and unregisters itself when destroyed. The
+// scheduler links it into its phase's list in place, so parking and resuming allocate nothing.
 class IFrameWait {
 public:
+    IFrameWait() = default;
+    IFrameWait(const IFrameWait&) = delete;
+    IFrameWait& operator=(const IFrameWait&) = delete;
+
     // Tested at each run of the wait's phase; may throw, which resumes the frame with the exception.
     virtual bool IsDue() = 0;
-    // Already off the scheduler when called.
+    // Already off the scheduler when called. error is also TaskAbandonedError when the scheduler
+    // forgets the wait (Reset).
     virtual void Resume(std::exception_ptr error) = 0;
-    // The scheduler forgets the wait: the frame can never resume and is destroyed.
-    virtual void Abandon() = 0;
+
+    bool IsParked() const { return m_list != nullptr; }
 
 protected:
     ~IFrameWait() = default;
+
+private:
+    friend class Zelt::Engine::FrameScheduler;
+    struct WaitList* m_list = nullptr;
+    IFrameWait* m_prev = nullptr;
+    IFrameWait* m_next = nullptr;
+    std::uint64_t m_stamp = 0;
+    bool m_isCursor = false;
+};
+
+// The parked waits of one phase in registration order.
+struct WaitList {
+    IFrameWait* head = nullptr;
+    IFrameWait* tail = nullptr;
 };
 
 class WaitAwaiter;
@@ -50,24 +71,29 @@ public:
     Signal<>& AfterWaits(FramePhase phase);
     bool IsRunning(FramePhase phase) const;
 
-    // Test teardown: forgets every pending wait. Their frames are destroyed without resuming, and so
-    // are the frames awaiting those (their tasks stay Pending).
+    // Test teardown: forgets every pending wait. Each frame resumes with TaskAbandonedError (its
+    // handlers run, its task ends Canceled); waits begun meanwhile fail the same way at once. One
+    // warning tells how many were abandoned.
     void Reset();
+    bool IsResetting() const { return m_resetting; }
 
 private:
     friend class detail::WaitAwaiter;
-    std::uint64_t Register(FramePhase phase, detail::IFrameWait* wait);
-    void Unregister(FramePhase phase, std::uint64_t id);
+    void Register(FramePhase phase, detail::IFrameWait& wait);
+    static void Unregister(detail::IFrameWait& wait);
+    static void Link(detail::WaitList& list, detail::IFrameWait& wait);
+    static void LinkAfter(detail::WaitList& list, detail::IFrameWait& at, detail::IFrameWait& wait);
 
     struct PhaseState {
-        std::map<std::uint64_t, detail::IFrameWait*> waits;
+        detail::WaitList waits;
         Signal<> afterWaits;
         bool running = false;
     };
     static std::size_t IndexOf(FramePhase phase);
 
     std::array<PhaseState, kFramePhaseCount> m_phases;
-    std::uint64_t m_nextId = 1;
+    std::uint64_t m_nextStamp = 1;
+    bool m_resetting = false;
 };
 
 }  // namespace Zelt::Engine

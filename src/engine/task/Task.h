@@ -104,59 +104,54 @@ private:
 namespace detail {
 
 // co_await of a task inside a task: continues at once if it has ended, else parks until it ends or
-// the awaiting frame's owner ends. The awaited task is never cancelled by this.
+// the awaiting frame's owner ends. The awaited task is never cancelled by this. Waiting allocates
+// nothing: the awaiter is its own continuation and owner-token listener.
 template <class U>
-class TaskAwaiter {
+class TaskAwaiter final : public TaskContinuation {
 public:
-    TaskAwaiter(Task<U> task, TaskFrame& frame) : m_task(std::move(task)), m_frame(frame) {}
+    TaskAwaiter(Task<U> task, TaskFrame& frame)
+        : m_task(std::move(task)), m_frame(frame), m_ownerHook(this, &TaskAwaiter::OnOwnerEnded) {}
     TaskAwaiter(const TaskAwaiter&) = delete;
     TaskAwaiter& operator=(const TaskAwaiter&) = delete;
-    ~TaskAwaiter() {
-        if (m_continuation != 0) State().RemoveContinuation(m_continuation);
-    }
+    ~TaskAwaiter() = default;  // the continuation and the hook unlink themselves
 
     bool await_ready() {
         if (!TaskAccess::State(m_task))
             throw InvalidOperationError("An empty task handle cannot be awaited.");
         if (State().IsDone()) return true;
-        m_ownerToken = m_frame.OwnerToken();
-        m_canceled = m_ownerToken.IsCancellationRequested();
+        m_canceled = m_frame.OwnerToken().IsCancellationRequested();
         return m_canceled;
     }
 
     void await_suspend(std::coroutine_handle<>) {
         m_frame.OnSuspend();
-        m_continuation = State().AddContinuation([this](bool abandoned) {
-            m_continuation = 0;
-            if (abandoned) {
-                m_frame.Destroy();
-                return;
-            }
-            m_ownerRegistration.Dispose();
-            m_frame.Resume();
-        });
-        if (m_ownerToken.CanBeCanceled()) {
-            m_ownerRegistration = m_ownerToken.Register([this] {
-                m_canceled = true;
-                if (m_continuation != 0) State().RemoveContinuation(std::exchange(m_continuation, 0));
-                m_frame.Resume();
-            });
-        }
+        State().AddContinuation(static_cast<TaskContinuation&>(*this));
+        m_ownerHook.Listen(m_frame.OwnerToken());
     }
 
     U await_resume() {
-        if (m_canceled) throw OperationCanceledError(m_ownerToken);
+        if (m_canceled) throw OperationCanceledError(m_frame.OwnerToken());
         return State().TakeResult();
     }
 
 private:
+    void OnTaskEnded() override {
+        m_ownerHook.Unlisten();
+        m_frame.Resume();
+    }
+
+    static void OnOwnerEnded(void* self) {
+        auto& awaiter = *static_cast<TaskAwaiter*>(self);
+        awaiter.m_canceled = true;
+        awaiter.State().RemoveContinuation(awaiter);
+        awaiter.m_frame.Resume();
+    }
+
     TaskState<U>& State() const { return *TaskAccess::State(m_task); }
 
     Task<U> m_task;
     TaskFrame& m_frame;
-    CancellationToken m_ownerToken;
-    CancellationRegistration m_ownerRegistration;
-    std::uint64_t m_continuation = 0;
+    CancellationHook m_ownerHook;
     bool m_canceled = false;
 };
 
@@ -192,7 +187,7 @@ public:
     }
     // Destroyed before it ended: nothing can end its task any more.
     ~TaskPromise() {
-        if (this->m_state) this->m_state->Abandon();
+        if (this->m_state) this->m_state->Abandon("A task frame was destroyed before it ended.");
     }
 
     Task<T> get_return_object() { return TaskAccess::Make(this->m_state); }

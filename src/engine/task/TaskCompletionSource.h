@@ -1,7 +1,8 @@
 #pragma once
 // A task ended by hand. Copies share one task. Setting it resumes the awaiters inline, in the order
-// they began to wait. When the last copy goes away unset, the task can never end: frames awaiting it
-// are destroyed without resuming (nothing could resume them) and it stays Pending.
+// they began to wait. When the last copy goes away unset, nothing could end the task any more: it ends
+// Canceled with TaskAbandonedError, so its awaiters resume and unwind (logged once as a warning when
+// something was waiting for it).
 
 #include <exception>
 #include <memory>
@@ -41,7 +42,7 @@ private:
         Producer(const Producer&) = delete;
         Producer& operator=(const Producer&) = delete;
         ~Producer() {
-            if (!state->IsDone()) state->Abandon();
+            state->Abandon("A TaskCompletionSource was dropped before its task was set.");
         }
     };
 

@@ -21,6 +21,4 @@ void TaskFrame::Resume() {
     AmbientAccess::Exchange(previous);
 }
 
-void TaskFrame::Destroy() { m_handle.destroy(); }
-
 }  // namespace Zelt::Engine::detail

@@ -28,8 +28,6 @@ public:
     void OnSuspend();
     // Resumes the suspended frame with its owner ambient. The frame may be gone afterwards.
     void Resume();
-    // Destroys the suspended frame without resuming it (nothing can resume it any more).
-    void Destroy();
 
 protected:
     // The token is kept so that waits never need to reach into the owner.

@@ -1,12 +1,15 @@
 #include "engine/task/TaskState.h"
 
+#include <typeinfo>
+#include <vector>
+
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
 
 namespace Zelt::Engine::detail {
+namespace {
 
-bool IsCancellation(const std::exception_ptr& error) {
-    if (!error) return false;
+bool ClassifyByRethrow(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const OperationCanceledError&) {
@@ -16,7 +19,47 @@ bool IsCancellation(const std::exception_ptr& error) {
     }
 }
 
+// A continuation holding a callback; the state owns it and frees it after it ran.
+class CallbackContinuation final : public TaskContinuation {
+public:
+    explicit CallbackContinuation(std::function<void()> callback) : m_callback(std::move(callback)) {}
+    ~CallbackContinuation() = default;
+
+private:
+    void OnTaskEnded() override { m_callback(); }
+    std::function<void()> m_callback;
+};
+
+}  // namespace
+
+bool IsCancellation(const std::exception_ptr& error) {
+    if (!error) return false;
+    // A handful of exception types reach tasks; a type is looked up by its type_info.
+    const std::type_info* type = error.__cxa_exception_type();
+    if (!type) return ClassifyByRethrow(error);
+    struct Known {
+        const std::type_info* type;
+        bool cancellation;
+    };
+    static std::vector<Known> known;
+    for (const auto& entry : known) {
+        if (entry.type == type || *entry.type == *type) return entry.cancellation;
+    }
+    const bool cancellation = ClassifyByRethrow(error);
+    known.push_back({type, cancellation});
+    return cancellation;
+}
+
+TaskContinuation::~TaskContinuation() {
+    if (m_state) m_state->Unlink(*this);
+}
+
 TaskStateBase::~TaskStateBase() {
+    // Continuations still linked belong to frames that are gone, or to the state itself.
+    while (auto* node = m_head) {
+        Unlink(*node);
+        if (node->m_ownedByState) delete static_cast<CallbackContinuation*>(node);
+    }
     // Nobody can observe this failure any more.
     try {
         if (m_status == TaskStatus::Faulted && !m_reported) Log::Exception(m_error);
@@ -24,9 +67,45 @@ TaskStateBase::~TaskStateBase() {
     }
 }
 
-std::uint64_t TaskStateBase::AddContinuation(TaskContinuation continuation) {
+void TaskStateBase::Link(TaskContinuation& node) {
+    node.m_state = this;
+    node.m_prev = m_tail;
+    node.m_next = nullptr;
+    if (m_tail)
+        m_tail->m_next = &node;
+    else
+        m_head = &node;
+    m_tail = &node;
+}
+
+void TaskStateBase::Unlink(TaskContinuation& node) {
+    if (node.m_prev)
+        node.m_prev->m_next = node.m_next;
+    else
+        m_head = node.m_next;
+    if (node.m_next)
+        node.m_next->m_prev = node.m_prev;
+    else
+        m_tail = node.m_prev;
+    node.m_state = nullptr;
+    node.m_prev = node.m_next = nullptr;
+}
+
+void TaskStateBase::AddContinuation(TaskContinuation& continuation) {
     if (IsDone()) throw InvalidOperationError("The task has already ended.");
-    return m_continuations.Add(std::move(continuation));
+    if (continuation.m_state) throw InvalidOperationError("The continuation is already waiting.");
+    Link(continuation);
+}
+
+void TaskStateBase::RemoveContinuation(TaskContinuation& continuation) {
+    if (continuation.m_state == this) Unlink(continuation);
+}
+
+void TaskStateBase::AddContinuation(std::function<void()> callback) {
+    if (IsDone()) throw InvalidOperationError("The task has already ended.");
+    auto* node = new CallbackContinuation(std::move(callback));
+    node->m_ownedByState = true;
+    Link(*node);
 }
 
 bool TaskStateBase::Complete(std::exception_ptr error) {
@@ -38,27 +117,24 @@ bool TaskStateBase::Complete(std::exception_ptr error) {
     if (m_status == TaskStatus::Faulted && m_forgotten) ReportFailure();
     // A continuation may drop the last handle.
     auto self = shared_from_this();
-    while (auto continuation = m_continuations.PopFront()) {
+    while (auto* node = m_head) {
+        Unlink(*node);
+        const bool owned = node->m_ownedByState;
         try {
-            (*continuation)(false);
+            node->OnTaskEnded();
         } catch (...) {
             Log::Exception(std::current_exception());
         }
+        if (owned) delete static_cast<CallbackContinuation*>(node);
     }
     return true;
 }
 
-void TaskStateBase::Abandon() {
-    if (IsDone() || m_abandoned) return;
-    m_abandoned = true;
-    auto self = shared_from_this();
-    while (auto continuation = m_continuations.PopFront()) {
-        try {
-            (*continuation)(true);
-        } catch (...) {
-            Log::Exception(std::current_exception());
-        }
-    }
+void TaskStateBase::Abandon(const std::string& reason) {
+    if (IsDone()) return;
+    // Worth a warning only when a frame or combinator was waiting for it.
+    if (m_head) Log::Warning(reason);
+    Complete(std::make_exception_ptr(TaskAbandonedError(reason)));
 }
 
 void TaskStateBase::Forget() {
@@ -91,9 +167,7 @@ CancellationToken TaskStateBase::EndToken() {
         if (IsDone()) {
             m_end->Cancel();
         } else {
-            m_continuations.Add([this](bool abandoned) {
-                if (!abandoned) m_end->Cancel();
-            });
+            AddContinuation([this] { m_end->Cancel(); });
         }
     }
     return m_end->Token();

@@ -6,11 +6,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <utility>
 
 #include "engine/task/CancellationToken.h"
-#include "engine/task/OrderedCallbacks.h"
 
 namespace Zelt::Engine {
 
@@ -18,8 +18,30 @@ enum class TaskStatus { Pending, Succeeded, Faulted, Canceled };
 
 namespace detail {
 
-// Runs when the task ends; abandoned = true when it never can (its frame or source is gone).
-using TaskContinuation = std::function<void(bool abandoned)>;
+class TaskStateBase;
+
+// Runs once when the task ends. Linked into the task's list in place, so an awaiter that waits for a
+// task allocates nothing; it unlinks itself when destroyed first.
+class TaskContinuation {
+public:
+    TaskContinuation() = default;
+    TaskContinuation(const TaskContinuation&) = delete;
+    TaskContinuation& operator=(const TaskContinuation&) = delete;
+
+    bool IsLinked() const { return m_state != nullptr; }
+
+protected:
+    ~TaskContinuation();
+    // Already unlinked when called; may destroy the continuation.
+    virtual void OnTaskEnded() = 0;
+
+private:
+    friend class TaskStateBase;
+    TaskStateBase* m_state = nullptr;
+    TaskContinuation* m_prev = nullptr;
+    TaskContinuation* m_next = nullptr;
+    bool m_ownedByState = false;
+};
 
 // A failure is reported exactly once: to whoever observes it (an awaiter, Result(), a combinator
 // that propagates it), else to the log: at once for a forgotten task, otherwise when the last
@@ -33,14 +55,17 @@ public:
     bool IsDone() const { return m_status != TaskStatus::Pending; }
 
     // Only while pending; continuations run in the order they were added.
-    std::uint64_t AddContinuation(TaskContinuation continuation);
-    void RemoveContinuation(std::uint64_t id) { m_continuations.Remove(id); }
+    void AddContinuation(TaskContinuation& continuation);
+    void RemoveContinuation(TaskContinuation& continuation);
+    // The same with a callback the state keeps (combinators, end tokens).
+    void AddContinuation(std::function<void()> callback);
 
     // Ends the task: no error is success (the value must be set), OperationCanceledError is
     // cancellation, anything else a fault. False if it had already ended.
     bool Complete(std::exception_ptr error);
-    // The task can never end: awaiting frames are destroyed, combinators told.
-    void Abandon();
+    // The task can never end otherwise: ends it with TaskAbandonedError(reason), so its awaiters
+    // resume; logs reason as a warning when something was waiting for it.
+    void Abandon(const std::string& reason);
 
     void Forget();
     // The failure, now observed; null on success.
@@ -55,15 +80,18 @@ protected:
     ~TaskStateBase();
 
 private:
+    friend class TaskContinuation;
     void ReportFailure();
+    void Link(TaskContinuation& node);
+    void Unlink(TaskContinuation& node);
 
     TaskStatus m_status = TaskStatus::Pending;
     std::exception_ptr m_error;
-    OrderedCallbacks<TaskContinuation> m_continuations;
+    TaskContinuation* m_head = nullptr;
+    TaskContinuation* m_tail = nullptr;
     std::unique_ptr<CancellationTokenSource> m_end;
     bool m_forgotten = false;
     bool m_reported = false;  // observed or logged
-    bool m_abandoned = false;
 };
 
 template <class T>
@@ -96,6 +124,8 @@ public:
     void TakeResult() { ThrowIfNotSucceeded(); }
 };
 
+// Whether error is an OperationCanceledError (TaskAbandonedError included). Each exception type is
+// classified once; later errors of a known type are not rethrown.
 bool IsCancellation(const std::exception_ptr& error);
 
 }  // namespace detail

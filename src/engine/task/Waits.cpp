@@ -26,7 +26,7 @@ FrameWait MakeWait(FrameWait::Kind kind, FramePhase phase, CancellationToken ct)
     return wait;
 }
 
-FrameWait MakePredicateWait(FrameWait::Kind kind, std::function<bool()> predicate, FramePhase phase,
+FrameWait MakePredicateWait(FrameWait::Kind kind, detail::WaitPredicate predicate, FramePhase phase,
                             CancellationToken ct) {
     if (!predicate) throw ArgumentError("A wait predicate must not be empty.");
     auto wait = MakeWait(kind, phase, std::move(ct));
@@ -74,37 +74,41 @@ FrameWait Delay(float seconds, TimeKind time, CancellationToken ct) {
     return Delay(seconds, time, FramePhase::Update, std::move(ct));
 }
 
-FrameWait WaitUntil(std::function<bool()> predicate, FramePhase phase, CancellationToken ct) {
+FrameWait WaitUntil(detail::WaitPredicate predicate, FramePhase phase, CancellationToken ct) {
     return MakePredicateWait(FrameWait::Kind::WaitUntil, std::move(predicate), phase, std::move(ct));
 }
-FrameWait WaitUntil(std::function<bool()> predicate, CancellationToken ct) {
+FrameWait WaitUntil(detail::WaitPredicate predicate, CancellationToken ct) {
     return WaitUntil(std::move(predicate), FramePhase::Update, std::move(ct));
 }
-FrameWait WaitWhile(std::function<bool()> predicate, FramePhase phase, CancellationToken ct) {
+FrameWait WaitWhile(detail::WaitPredicate predicate, FramePhase phase, CancellationToken ct) {
     return MakePredicateWait(FrameWait::Kind::WaitWhile, std::move(predicate), phase, std::move(ct));
 }
-FrameWait WaitWhile(std::function<bool()> predicate, CancellationToken ct) {
+FrameWait WaitWhile(detail::WaitPredicate predicate, CancellationToken ct) {
     return WaitWhile(std::move(predicate), FramePhase::Update, std::move(ct));
 }
 
 namespace detail {
 
-WaitAwaiter::WaitAwaiter(FrameWait wait, TaskFrame& frame) : m_wait(std::move(wait)), m_frame(frame) {}
+WaitAwaiter::WaitAwaiter(FrameWait wait, TaskFrame& frame)
+    : m_wait(std::move(wait)),
+      m_frame(frame),
+      m_tokenHook(this, &WaitAwaiter::OnTokenCanceled),
+      m_ownerHook(this, &WaitAwaiter::OnOwnerCanceled) {}
 
-WaitAwaiter::~WaitAwaiter() { Unpark(); }
-
-void WaitAwaiter::Unpark() {
-    if (m_waitId != 0) FrameScheduler::Instance().Unregister(m_wait.phase, std::exchange(m_waitId, 0));
-}
+WaitAwaiter::~WaitAwaiter() { FrameScheduler::Unregister(*this); }
 
 bool WaitAwaiter::await_ready() {
-    m_ownerToken = m_frame.OwnerToken();
-    for (const auto* token : {&m_wait.token, &m_ownerToken}) {
+    const CancellationToken* tokens[] = {&m_wait.token, &m_frame.OwnerToken()};
+    for (const auto* token : tokens) {
         if (token->IsCancellationRequested()) {
-            m_canceled = true;
-            m_canceledBy = *token;
+            m_canceledBy = token;
             return true;
         }
+    }
+    if (FrameScheduler::Instance().IsResetting()) {
+        m_error = std::make_exception_ptr(
+            TaskAbandonedError("The frame scheduler was reset while the frame waited."));
+        return true;
     }
     switch (m_wait.kind) {
         case FrameWait::Kind::DelayFrame:
@@ -121,13 +125,13 @@ void WaitAwaiter::await_suspend(std::coroutine_handle<>) {
     m_frame.OnSuspend();
     m_startFrame = Time::FrameCount();
     m_startTime = Now(m_wait.time);
-    m_waitId = FrameScheduler::Instance().Register(m_wait.phase, this);
-    m_tokenRegistration = m_wait.token.Register([this] { OnCanceled(m_wait.token); });
-    m_ownerRegistration = m_ownerToken.Register([this] { OnCanceled(m_ownerToken); });
+    FrameScheduler::Instance().Register(m_wait.phase, *this);
+    m_tokenHook.Listen(m_wait.token);
+    m_ownerHook.Listen(m_frame.OwnerToken());
 }
 
 void WaitAwaiter::await_resume() {
-    if (m_canceled) throw OperationCanceledError(m_canceledBy);
+    if (m_canceledBy) throw OperationCanceledError(*m_canceledBy);
     if (m_error) std::rethrow_exception(m_error);
 }
 
@@ -157,24 +161,27 @@ bool WaitAwaiter::IsDue() {
 }
 
 void WaitAwaiter::Resume(std::exception_ptr error) {
-    m_waitId = 0;
-    m_tokenRegistration.Dispose();
-    m_ownerRegistration.Dispose();
+    m_tokenHook.Unlisten();
+    m_ownerHook.Unlisten();
     m_error = std::move(error);
     m_frame.Resume();
 }
 
-void WaitAwaiter::Abandon() {
-    m_waitId = 0;
-    m_frame.Destroy();
+void WaitAwaiter::OnTokenCanceled(void* self) {
+    auto& awaiter = *static_cast<WaitAwaiter*>(self);
+    awaiter.OnCanceled(awaiter.m_wait.token);
+}
+
+void WaitAwaiter::OnOwnerCanceled(void* self) {
+    auto& awaiter = *static_cast<WaitAwaiter*>(self);
+    awaiter.OnCanceled(awaiter.m_frame.OwnerToken());
 }
 
 void WaitAwaiter::OnCanceled(const CancellationToken& token) {
-    m_canceled = true;
-    m_canceledBy = token;
-    Unpark();
-    m_tokenRegistration.Dispose();
-    m_ownerRegistration.Dispose();
+    m_canceledBy = &token;
+    FrameScheduler::Unregister(*this);
+    m_tokenHook.Unlisten();
+    m_ownerHook.Unlisten();
     m_frame.Resume();
 }
 

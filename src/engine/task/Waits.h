@@ -5,11 +5,11 @@
 
 #include <cstdint>
 #include <exception>
-#include <functional>
 
 #include "engine/task/CancellationToken.h"
 #include "engine/task/FrameScheduler.h"
 #include "engine/task/TaskFrame.h"
+#include "engine/task/WaitPredicate.h"
 
 namespace Zelt::Engine {
 
@@ -21,7 +21,7 @@ struct [[nodiscard]] FrameWait {
     int frames = 0;
     float seconds = 0.0f;
     TimeKind time = TimeKind::Scaled;
-    std::function<bool()> predicate;
+    detail::WaitPredicate predicate;  // any callable returning bool; small ones stay inline
     CancellationToken token;
 };
 
@@ -40,12 +40,12 @@ FrameWait Delay(float seconds, TimeKind time = TimeKind::Scaled, FramePhase phas
 FrameWait Delay(float seconds, CancellationToken ct);
 FrameWait Delay(float seconds, TimeKind time, CancellationToken ct);
 // Tested at once, then at each run of phase.
-FrameWait WaitUntil(std::function<bool()> predicate, FramePhase phase = FramePhase::Update,
+FrameWait WaitUntil(detail::WaitPredicate predicate, FramePhase phase = FramePhase::Update,
                     CancellationToken ct = {});
-FrameWait WaitUntil(std::function<bool()> predicate, CancellationToken ct);
-FrameWait WaitWhile(std::function<bool()> predicate, FramePhase phase = FramePhase::Update,
+FrameWait WaitUntil(detail::WaitPredicate predicate, CancellationToken ct);
+FrameWait WaitWhile(detail::WaitPredicate predicate, FramePhase phase = FramePhase::Update,
                     CancellationToken ct = {});
-FrameWait WaitWhile(std::function<bool()> predicate, CancellationToken ct);
+FrameWait WaitWhile(detail::WaitPredicate predicate, CancellationToken ct);
 
 namespace detail {
 
@@ -62,24 +62,21 @@ public:
 
     bool IsDue() override;
     void Resume(std::exception_ptr error) override;
-    void Abandon() override;
 
 private:
     bool Satisfied();
     void OnCanceled(const CancellationToken& token);
-    void Unpark();
+    static void OnTokenCanceled(void* self);
+    static void OnOwnerCanceled(void* self);
 
     FrameWait m_wait;
     TaskFrame& m_frame;
-    CancellationToken m_ownerToken;
-    CancellationRegistration m_tokenRegistration;
-    CancellationRegistration m_ownerRegistration;
-    std::uint64_t m_waitId = 0;
+    CancellationHook m_tokenHook;
+    CancellationHook m_ownerHook;
+    const CancellationToken* m_canceledBy = nullptr;
+    std::exception_ptr m_error;
     int m_startFrame = 0;
     double m_startTime = 0.0;
-    bool m_canceled = false;
-    CancellationToken m_canceledBy;
-    std::exception_ptr m_error;
 };
 
 }  // namespace detail

@@ -21,7 +21,7 @@ namespace Zelt::Engine {
 namespace detail {
 
 // Owns the combined task's state; if every watched input has dropped it while the combined task is
-// still pending (all inputs abandoned), the combined task is abandoned too.
+// still pending, the combined task is abandoned too.
 template <class R>
 struct CombinedTask {
     std::shared_ptr<TaskState<R>> result = std::make_shared<TaskState<R>>();
@@ -29,7 +29,7 @@ struct CombinedTask {
     CombinedTask(const CombinedTask&) = delete;
     CombinedTask& operator=(const CombinedTask&) = delete;
     ~CombinedTask() {
-        if (!result->IsDone()) result->Abandon();
+        result->Abandon("A combined task lost its inputs before it ended.");
     }
 };
 
@@ -40,9 +40,7 @@ void WatchInput(const std::shared_ptr<Context>& context, TaskStateBase& input, O
         onEnd(*context);
         return;
     }
-    input.AddContinuation([context, onEnd](bool abandoned) {
-        if (!abandoned) onEnd(*context);
-    });
+    input.AddContinuation([context, onEnd] { onEnd(*context); });
 }
 
 // Fails the combined task with the input's failure if it has one; true when the input succeeded.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/runtime/Signal.h"
@@ -8,17 +11,36 @@
 namespace Zelt::Engine {
 namespace {
 
-// A minimal owner with the shape Signal::Connect(fn, owner) expects.
+// A minimal owner with the shape Signal::Connect(fn, owner) expects: OnEnd gives a binding that
+// Unbind() takes off again.
 struct FakeOwner {
     struct AmbientScope {
         explicit AmbientScope(FakeOwner& o) : owner(o) { ++owner.ambientDepth; }
         ~AmbientScope() { --owner.ambientDepth; }
         FakeOwner& owner;
     };
-    void OnEnd(std::function<void()> fn) { onEnd.push_back(std::move(fn)); }
+    struct Binding {
+        FakeOwner* owner;
+        std::size_t index;
+        void Unbind() {
+            if (owner) owner->onEnd[index] = nullptr;
+            owner = nullptr;
+        }
+    };
+    Binding OnEnd(std::function<void()> fn) {
+        onEnd.push_back(std::move(fn));
+        return Binding{this, onEnd.size() - 1};
+    }
     void End() {
-        for (auto& fn : onEnd) fn();
+        for (auto& fn : onEnd) {
+            if (auto run = std::exchange(fn, nullptr)) run();
+        }
         onEnd.clear();
+    }
+    std::size_t Bound() const {
+        std::size_t count = 0;
+        for (const auto& fn : onEnd) count += fn != nullptr;
+        return count;
     }
     int ambientDepth = 0;
     std::vector<std::function<void()>> onEnd;
@@ -77,6 +99,55 @@ TEST(SignalTest, OwnerBoundConnectionEndsWithOwnerAndIsAmbientDuringCall) {
     signal.Invoke();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(signal.ListenerCount(), 0u);
+}
+
+TEST(SignalTest, DisconnectingTakesTheOwnerBindingOffAgain) {
+    FakeOwner owner;
+    {
+        Signal<> signal;
+        signal.Connect([] {}, owner);
+        signal.Connect([] {}, owner);
+        EXPECT_EQ(owner.Bound(), 2u);
+        signal.DisconnectAll();
+        EXPECT_EQ(owner.Bound(), 0u);
+        signal.Connect([] {}, owner);
+        EXPECT_EQ(owner.Bound(), 1u);
+    }  // the signal's end disconnects too
+    EXPECT_EQ(owner.Bound(), 0u);
+}
+
+TEST(SignalTest, CallbacksMayDisconnectConnectAndReenterDuringACall) {
+    Signal<int> signal;
+    std::vector<std::string> calls;
+    std::vector<Connection> connections;
+    connections.push_back(signal.Connect([&](int v) {
+        calls.push_back("a" + std::to_string(v));
+        if (v == 1) {
+            connections[2].Dispose();  // c: skipped now and later
+            connections.push_back(signal.Connect([&](int w) { calls.push_back("d" + std::to_string(w)); }));
+            signal.Invoke(2);  // nested: b runs, c is gone, d waits for the outer call's end
+        }
+    }));
+    connections.push_back(signal.Connect([&](int v) { calls.push_back("b" + std::to_string(v)); }));
+    connections.push_back(signal.Connect([&](int v) { calls.push_back("c" + std::to_string(v)); }));
+    signal.Invoke(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a1", "a2", "b2", "b1"}));
+    EXPECT_EQ(signal.ListenerCount(), 3u);
+    calls.clear();
+    signal.Invoke(3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a3", "b3", "d3"}));
+}
+
+TEST(SignalTest, ACallbackMayDestroyItsSignal) {
+    auto signal = std::make_unique<Signal<>>();
+    int later = 0;
+    auto first = signal->Connect([&] { signal.reset(); });
+    auto second = signal->Connect([&] { ++later; });
+    signal->Invoke();
+    EXPECT_EQ(signal, nullptr);
+    EXPECT_EQ(later, 0);
+    first.Dispose();
+    second.Dispose();
 }
 
 }  // namespace

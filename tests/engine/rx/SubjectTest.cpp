@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -49,6 +50,41 @@ TEST(SubjectTest, AnObserverAddedDuringEmissionWaitsForTheNextOne) {
     subject.OnNext(1);
     subject.OnNext(2);
     EXPECT_EQ(log, (Log{"a1", "a2", "late2"}));
+}
+
+TEST(SubjectTest, ReentrantEmissionsAndEndsDuringAnEmissionKeepTheSnapshot) {
+    Subject<int> subject;
+    std::vector<std::string> seen;
+    Subscription b, c;
+    auto a = subject.Subscribe([&](int v) {
+        seen.push_back("a" + std::to_string(v));
+        if (v == 1) {
+            c.Dispose();
+            subject.OnNext(2);  // nested: b sees it, c is gone
+        }
+        if (v == 3) subject.OnCompleted();  // b and the rest are not sent 3 after the end
+    });
+    b = subject.Subscribe([&](int v) { seen.push_back("b" + std::to_string(v)); },
+                          {}, [&] { seen.push_back("b end"); });
+    c = subject.Subscribe([&](int v) { seen.push_back("c" + std::to_string(v)); });
+    subject.OnNext(1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a1", "a2", "b2", "b1"}));
+    seen.clear();
+    subject.OnNext(3);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a3", "b end"}));
+    EXPECT_FALSE(subject.HasObservers());
+    EXPECT_TRUE(b.IsDisposed());
+}
+
+TEST(SubjectTest, ACallbackMayDestroyItsSubject) {
+    auto subject = std::make_unique<Subject<int>>();
+    int later = 0;
+    auto first = subject->Subscribe([&](int) { subject.reset(); });
+    auto second = subject->Subscribe([&](int) { ++later; });
+    subject->OnNext(1);
+    EXPECT_EQ(subject, nullptr);
+    first.Dispose();
+    second.Dispose();
 }
 
 TEST(SubjectTest, AnExceptionInOnNextPropagatesToTheEmitter) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,57 @@ TEST_F(OwnerBindingTest, AddToOwnerDisposesWhenTheOwnerEnds) {
 
     EXPECT_EQ(seen, (std::vector<int>{1}));
     EXPECT_FALSE(subject.HasObservers());
+}
+
+// Each way a bound subscription can end before its owner; the owner must not keep it.
+TEST_F(OwnerBindingTest, ASubscriptionThatEndsFirstLeavesItsLiveOwner) {
+    struct Case {
+        const char* name;
+        std::function<void(TaskScope&, int&)> cycle;
+    };
+    const Case cases[] = {
+        {"completed by Take",
+         [](TaskScope& owner, int& seen) {
+             Subject<int> subject;
+             subject.AsObservable().Take(1).Subscribe([&](int) { ++seen; }).AddTo(owner);
+             subject.OnNext(1);
+         }},
+        {"completed by its subject",
+         [](TaskScope& owner, int& seen) {
+             Subject<int> subject;
+             subject.Subscribe([](int) {}, {}, [&] { ++seen; }).AddTo(owner);
+             subject.OnCompleted();
+         }},
+        {"failed",
+         [](TaskScope& owner, int& seen) {
+             Subject<int> subject;
+             subject.Subscribe([](int) {}, [&](std::exception_ptr) { ++seen; }).AddTo(owner);
+             subject.OnError(std::make_exception_ptr(std::runtime_error("end")));
+         }},
+        {"its source gone",
+         [](TaskScope& owner, int& seen) {
+             Subject<int> subject;
+             subject.Subscribe([&](int) { ++seen; }).AddTo(owner);
+             subject.OnNext(1);
+         }},
+        {"disposed by a token",
+         [](TaskScope& owner, int& seen) {
+             Subject<int> subject;
+             CancellationTokenSource cts;
+             subject.AsObservable().TakeUntil(cts.Token()).Subscribe([&](int) { ++seen; }).AddTo(owner);
+             subject.OnNext(1);
+             cts.Cancel();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TaskScope owner;
+        int seen = 0;
+        for (int i = 0; i < 1000; ++i) c.cycle(owner, seen);
+        EXPECT_EQ(seen, 1000);
+        EXPECT_EQ(owner.BoundCount(), 0u);
+        owner.End();
+    }
 }
 
 TEST_F(OwnerBindingTest, AddToAnEndedOwnerDisposesAtOnce) {

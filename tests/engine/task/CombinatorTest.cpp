@@ -151,19 +151,70 @@ TEST_F(CombinatorTest, ACompletionSourceEndsOnceWithTheFirstOutcome) {
     EXPECT_EQ(viaException.Task().Status(), TaskStatus::Canceled);
 }
 
-TEST_F(CombinatorTest, DroppingAnUnsetSourceFreesItsAwaitersWithoutResumingThem) {
+std::string AbandonedReason(const Task<>& task) {
+    try {
+        task.Result();
+    } catch (const TaskAbandonedError& e) {
+        return e.what();
+    } catch (...) {
+        return "another failure";
+    }
+    return "no failure";
+}
+
+TEST_F(CombinatorTest, DroppingAnUnsetSourceResumesItsAwaitersWithTheAbandonedError) {
     Calls log;
-    Task<> awaiter;
+    Task<> awaiter, second;
+    Task<> all;
     {
         TaskCompletionSource<> source;
         awaiter = [](Task<> t, Calls& log) -> Task<> {
             Guard guard([&log] { log.push_back("locals destroyed"); });
-            co_await t;
-            log.push_back("resumed");
+            try {
+                co_await t;
+                log.push_back("resumed");
+            } catch (const OperationCanceledError&) {
+                log.push_back("handler ran");
+                throw;
+            }
         }(source.Task(), log);
+        // An awaiter of the awaiter learns the same, and a combinator over it ends.
+        second = [](Task<> t, Calls& log) -> Task<> {
+            try {
+                co_await t;
+            } catch (const TaskAbandonedError&) {
+                log.push_back("outer handler ran");
+            }
+        }(awaiter, log);
+        all = WhenAll(awaiter, source.Task());
     }
-    EXPECT_EQ(log, (Calls{"locals destroyed"}));
-    EXPECT_EQ(awaiter.Status(), TaskStatus::Pending);
+    EXPECT_EQ(log, (Calls{"handler ran", "locals destroyed", "outer handler ran"}));
+    EXPECT_EQ(awaiter.Status(), TaskStatus::Canceled);
+    EXPECT_EQ(AbandonedReason(awaiter), "A TaskCompletionSource was dropped before its task was set.");
+    EXPECT_EQ(second.Status(), TaskStatus::Succeeded);
+    EXPECT_EQ(all.Status(), TaskStatus::Canceled);
+    // Logged once, as a warning; a cancellation is never logged as a failure.
+    EXPECT_EQ(m_log.Lines(LogLevel::Warning),
+              (Calls{"A TaskCompletionSource was dropped before its task was set."}));
+    EXPECT_TRUE(LoggedExceptions().empty());
+
+    // A source that was set, or whose copy lives on, abandons nothing.
+    Task<int> kept;
+    {
+        TaskCompletionSource<int> set, copied;
+        set.TrySetResult(1);
+        auto copy = copied;
+        { TaskCompletionSource<int> dropped = copied; }
+        kept = copied.Task();
+        EXPECT_EQ(kept.Status(), TaskStatus::Pending);
+        copy.TrySetResult(2);
+    }
+    EXPECT_EQ(kept.Result(), 2);
+    // Dropped with nobody waiting: the handle sees the end, nothing is logged.
+    Task<int> unwatched;
+    { unwatched = TaskCompletionSource<int>().Task(); }
+    EXPECT_EQ(unwatched.Status(), TaskStatus::Canceled);
+    EXPECT_EQ(m_log.Lines(LogLevel::Warning).size(), 1u);
 }
 
 Task<> Critical(AsyncLock& lock, std::string name, Calls& log, TaskCompletionSource<>& done,
@@ -223,25 +274,34 @@ TEST_F(CombinatorTest, AReleaserReleasesOnceAndMovesItsHold) {
     EXPECT_FALSE(lock.IsLocked());
 }
 
-TEST_F(CombinatorTest, DestroyingALockFreesItsWaitingFrames) {
+TEST_F(CombinatorTest, DestroyingALockResumesItsWaitingFramesWithTheAbandonedError) {
     Calls log;
-    TaskCompletionSource<> done;
-    Task<> waiting;
+    Task<> waiting, next;
     AsyncLock::Releaser held;
     {
         AsyncLock lock;
         auto holder = [](AsyncLock& lock, AsyncLock::Releaser& out) -> Task<> {
             out = co_await lock.LockAsync();
         }(lock, held);
-        waiting = [](AsyncLock& lock, Calls& log) -> Task<> {
-            Guard guard([&log] { log.push_back("waiter freed"); });
-            auto h = co_await lock.LockAsync();
-            log.push_back("waiter in");
-        }(lock, log);
+        auto waiter = [](AsyncLock& lock, Calls& log, std::string name) -> Task<> {
+            Guard guard([&log, name] { log.push_back(name + " freed"); });
+            try {
+                auto h = co_await lock.LockAsync();
+                log.push_back(name + " in");
+            } catch (const TaskAbandonedError& e) {
+                log.push_back(name + ": " + e.what());
+                throw;
+            }
+        };
+        waiting = waiter(lock, log, "first");
+        next = waiter(lock, log, "second");
     }
-    EXPECT_EQ(log, (Calls{"waiter freed"}));
+    EXPECT_EQ(log, (Calls{"first: The AsyncLock was destroyed while the frame waited.", "first freed",
+                          "second: The AsyncLock was destroyed while the frame waited.", "second freed"}));
     held.Release();  // outlived its lock: harmless
-    EXPECT_EQ(waiting.Status(), TaskStatus::Pending);
+    EXPECT_EQ(waiting.Status(), TaskStatus::Canceled);
+    EXPECT_EQ(next.Status(), TaskStatus::Canceled);
+    EXPECT_EQ(m_log.Lines(LogLevel::Warning), (Calls{"An AsyncLock was destroyed with 2 waiting frames."}));
 }
 
 }  // namespace

@@ -51,6 +51,9 @@ TEST_F(OwnerTest, TheFirstParameterOwnsTheFrameElseTheAmbientOwnerElseNobody) {
     EXPECT_EQ(byAmbient.Status(), TaskStatus::Canceled);
     EXPECT_EQ(unowned.Status(), TaskStatus::Pending);
     EXPECT_TRUE(LoggedExceptions().empty());
+    // Forgotten by the scheduler: it unwinds now, while the log still exists.
+    FrameScheduler::Instance().Reset();
+    EXPECT_EQ(log.back(), "unowned canceled");
 }
 
 Task<> Forever() {

@@ -1,11 +1,14 @@
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "FrameTestFixture.h"
 #include "engine/runtime/Errors.h"
 #include "engine/task/Task.h"
+#include "engine/task/WhenAll.h"
 
 namespace Zelt::Engine::Test {
 namespace {
@@ -76,6 +79,33 @@ TEST_F(WaitsTest, DelayMeasuresScaledOrUnscaledTime) {
     Probe("late", Delay(twoFrames, TimeKind::Unscaled, FramePhase::LateUpdate), log).Forget();
     StepFrames(5);
     EXPECT_EQ(log, (Log_{"unscaled f2 Update", "late f2 LateUpdate", "scaled f4 Update"}));
+}
+
+TEST_F(WaitsTest, PredicatesKeepTheirCapturesSmallOrLarge) {
+    auto flag = std::make_shared<bool>(false);
+    std::string name(40, 'n');
+    struct Large {
+        std::shared_ptr<bool> flag;
+        char padding[100];
+        bool operator()() const { return *flag; }
+    };
+    Log_ log;
+    auto small = [](FrameWait wait, Log_& log) -> Task<> {
+        co_await std::move(wait);
+        log.push_back("small");
+    }(WaitUntil([flag, name] { return *flag && name.size() == 40; }), log);
+    FrameWait copied = WaitUntil(Large{flag, {}});
+    FrameWait kept = copied;  // a copy tests its own predicate
+    auto large = [](FrameWait wait, Log_& log) -> Task<> {
+        co_await std::move(wait);
+        log.push_back("large");
+    }(std::move(kept), log);
+    StepFrames(2);
+    EXPECT_TRUE(log.empty());
+    *flag = true;
+    StepFrame();
+    EXPECT_EQ(log, (Log_{"small", "large"}));
+    EXPECT_TRUE(copied.predicate());
 }
 
 TEST_F(WaitsTest, NegativeOrMissingArgumentsThrowAtTheCall) {
@@ -190,12 +220,21 @@ TEST_F(WaitsTest, AWaitThatResumedIgnoresALaterCancel) {
     EXPECT_EQ(task.Status(), TaskStatus::Succeeded);
 }
 
-TEST_F(WaitsTest, ResetDestroysParkedFramesAndTheFramesAwaitingThem) {
+TEST_F(WaitsTest, ResetResumesParkedFramesWithTheAbandonedErrorAndTheFramesAwaitingThem) {
     Log_ log;
     auto inner = [](Log_& log) -> Task<int> {
         Guard guard([&log] { log.push_back("inner locals"); });
-        co_await Delay(10.0f);
-        log.push_back("inner resumed");
+        bool abandoned = false;
+        try {
+            co_await Delay(10.0f);
+            log.push_back("inner resumed");
+        } catch (const TaskAbandonedError&) {
+            log.push_back("inner handler");
+            abandoned = true;
+        }
+        // A wait begun while the scheduler resets fails at once.
+        if (abandoned) co_await NextFrame();
+        log.push_back("inner waited again");
         co_return 1;
     };
     auto outer = [](Task<int> child, Log_& log) -> Task<> {
@@ -203,13 +242,31 @@ TEST_F(WaitsTest, ResetDestroysParkedFramesAndTheFramesAwaitingThem) {
         co_await child;
         log.push_back("outer resumed");
     }(inner(log), log);
+    auto other = [](Log_& log) -> Task<> {
+        co_await Delay(10.0f, TimeKind::Scaled, FramePhase::EndOfFrame);
+        log.push_back("other resumed");
+    }(log);
+    auto all = WhenAll(outer, other);
     StepFrame();
     FrameScheduler::Instance().Reset();
-    EXPECT_EQ(log, (Log_{"inner locals", "outer locals"}));
-    EXPECT_EQ(outer.Status(), TaskStatus::Pending);
+    EXPECT_EQ(log, (Log_{"inner handler", "inner locals", "outer locals"}));
+    EXPECT_EQ(outer.Status(), TaskStatus::Canceled);
+    EXPECT_EQ(other.Status(), TaskStatus::Canceled);
+    EXPECT_EQ(all.Status(), TaskStatus::Canceled);
+    EXPECT_EQ(m_log.Lines(LogLevel::Warning), (Log_{"FrameScheduler::Reset abandoned 2 waiting frames."}));
     StepFrames(2);
-    EXPECT_EQ(log.size(), 2u);
+    EXPECT_EQ(log.size(), 3u);
     EXPECT_TRUE(LoggedExceptions().empty());
+
+    // The scheduler works on afterwards; a reset with nothing waiting says nothing.
+    auto later = [](Log_& log) -> Task<> {
+        co_await NextFrame();
+        log.push_back("later resumed");
+    }(log);
+    StepFrames(2);
+    EXPECT_EQ(log.back(), "later resumed");
+    FrameScheduler::Instance().Reset();
+    EXPECT_EQ(m_log.Lines(LogLevel::Warning).size(), 1u);
 }
 
 TEST_F(WaitsTest, RunPhaseReportsItselfRunningAndRefusesToNest) {
