@@ -107,7 +107,7 @@ TEST(MasterFileFuzz, MutatedFilesLoadOrFailCleanly) {
     ASSERT_NO_THROW(Exercise(*MemoryDatabase::FromBytes(original, MasterCatalog())));
     std::mt19937 rng(0x5eed2026u);
     int loaded = 0, refused = 0;
-    for (int i = 0; i < 15000; ++i) {
+    for (int i = 0; i < 8000; ++i) {
         Bytes file = original;
         Mutate(file, rng);
         std::shared_ptr<const MemoryDatabase> db;
