@@ -1,5 +1,6 @@
 // Master database: loading a large file, the floor of that load (decompression and one MessagePack
-// walk, no records), and key lookups in the loaded tables.
+// walk, no records), the header check of many names, and key lookups in the loaded tables.
+// ZELT_MASTER_BENCH_FILE=<path> also writes the generated file there (for `masterdb validate`).
 // Memory: run under /usr/bin/time -v for the peak resident size.
 
 #include <benchmark/benchmark.h>
@@ -253,6 +254,21 @@ void BM_Floor(benchmark::State& state) {
 }
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The header check alone, for a header of 100,000 names: linear, one hash insert per name.
+void BM_HeaderOfManyNames(benchmark::State& state) {
+    std::vector<MasterFile::HeaderEntry> entries;
+    for (int i = 0; i < 100'000; ++i) entries.push_back({Numbered("Table_", i), 0, 1});
+    entries.push_back({"Rest", 0, 1});
+    const std::uint8_t emptyTable[] = {0x90};
+    auto file = MasterFile::WriteFile(entries, emptyTable);
+    for (auto _ : state) {
+        auto layout = MasterFile::ReadHeader(file);
+        benchmark::DoNotOptimize(layout.entries.data());
+    }
+    state.counters["names"] = static_cast<double>(entries.size());
+}
+BENCHMARK(BM_HeaderOfManyNames)->Unit(benchmark::kMillisecond);
+
 // One lookup by the primary key of the largest table.
 void BM_FindByID(benchmark::State& state) {
     auto glossary = LoadedDatabase().Get<Tables::GlossaryTable>();
@@ -303,6 +319,15 @@ int main(int argc, char** argv) {
     g_fixture = &fixture;
     std::printf("master file: %zu bytes, plain records: %zu bytes, glossary rows: %zu\n", fixture.file.size(),
                 fixture.plainBytes, fixture.glossaryRows);
+    // The same file for the command line (masterdb validate), when asked for.
+    if (const char* path = std::getenv("ZELT_MASTER_BENCH_FILE")) {
+        std::FILE* out = std::fopen(path, "wb");
+        if (!out || std::fwrite(fixture.file.data(), 1, fixture.file.size(), out) != fixture.file.size()) {
+            std::fprintf(stderr, "cannot write %s\n", path);
+            return 1;
+        }
+        std::fclose(out);
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

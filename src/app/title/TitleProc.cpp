@@ -235,11 +235,15 @@ void TitleProc::SetupPlayerData() {
     auto& slot = Save::UserData::Instance().Player();
     auto& player = *slot.Data();
     std::vector<std::string> defaults;
+    std::string defaultCharacter;
     if (auto characters = Mst::MstMemoryManager::Character()) {
         for (const auto& c : characters->All())
             if (c->UnlockType() == CharacterType::Default) defaults.push_back(c->ID().Str());
+        // The character table's default (lowest Order), so the new player starts as the character
+        // the map progression treats as the default one.
+        defaultCharacter = characters->DefaultID().Str();
     }
-    player.SetPlayableCharacterID(defaults.empty() ? std::string() : defaults.front());
+    player.SetPlayableCharacterID(defaultCharacter);
     auto& list = player.PlayableCharacterIDList();
     list.insert(list.begin(), defaults.begin(), defaults.end());
     if (auto styles = Mst::MstMemoryManager::Style(); styles && styles->DefaultStyle()) {

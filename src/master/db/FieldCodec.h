@@ -33,6 +33,7 @@ struct FieldCodec<MstString> {
             w.WriteNil();
         }
     }
+    // Pooled, so the text outlives the bytes it was read from.
     static MstString Read(Engine::MsgPack::Reader& r) {
         if (r.TryReadNil()) return {};
         return MstString(r.ReadStringView());
@@ -108,7 +109,19 @@ concept HasMasterEnumTypeName = requires {
     ZeltMstEnumTypeName(static_cast<E*>(nullptr));
 };
 
-// Master enumerations: stored as their 32-bit value, taken without a range check.
+// Whether a value is a declared member of its master enumeration (enumerations without names
+// accept every value).
+template <class E>
+bool IsMasterEnumMember(E value) {
+    if constexpr (Engine::NamedEnum<E>) {
+        return Engine::IsEnumDefined(value);
+    } else {
+        return true;
+    }
+}
+
+// Master enumerations: stored as their 32-bit value. The codec itself takes any value; readers of
+// files and authored content refuse values that name no member.
 template <class E>
 requires std::is_enum_v<E>
 struct FieldCodec<E> {
@@ -130,7 +143,12 @@ struct FieldCodec<E> {
             }
             return value;
         }
-        return static_cast<E>(FieldCodec<std::int32_t>::FromJson(j));
+        auto value = static_cast<E>(FieldCodec<std::int32_t>::FromJson(j));
+        if (!IsMasterEnumMember(value)) {
+            throw Engine::FormatError(std::to_string(static_cast<std::int32_t>(value)) + " names no member of " +
+                                      std::string(kTypeName));
+        }
+        return value;
     }
 };
 

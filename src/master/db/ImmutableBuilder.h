@@ -104,11 +104,25 @@ private:
 
     template <class TTable>
     void Replace(std::vector<std::shared_ptr<const typename TTable::Record>> records) {
+        using Ptr = std::shared_ptr<const typename TTable::Record>;
         std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) {
             return KeyCompare(TTable::PrimaryKeySelector(*a), TTable::PrimaryKeySelector(*b)) < 0;
         });
+        // Records made from the fields of loaded ones view the loaded bytes: the new table keeps
+        // those, and every handle it gives out keeps the table's records and bytes alive.
+        struct Anchor {
+            std::vector<Ptr> records;
+            std::shared_ptr<const void> textStorage;
+        };
+        auto previous = m_memory->Get<TTable>();
+        auto textStorage = previous ? previous->TextStorage() : nullptr;
+        auto anchor = std::make_shared<const Anchor>(Anchor{std::move(records), textStorage});
+        std::vector<Ptr> anchored;
+        anchored.reserve(anchor->records.size());
+        for (const Ptr& record : anchor->records) anchored.emplace_back(anchor, record.get());
         MemoryDatabase::Slots slots = m_memory->Tables();
-        slots[*TableSlot(TTable::Record::kTableName)] = std::make_shared<const TTable>(std::move(records));
+        slots[*TableSlot(TTable::Record::kTableName)] =
+            std::make_shared<const TTable>(std::move(anchored), std::move(textStorage));
         m_memory = std::make_shared<const MemoryDatabase>(std::move(slots));
     }
 

@@ -1,11 +1,14 @@
 #include "master/db/MasterFile.h"
 
 #include <limits>
+#include <string>
+#include <unordered_set>
 
 #include "engine/data/Lz4Block.h"
 #include "engine/data/MsgPackReader.h"
 #include "engine/data/MsgPackWriter.h"
 #include "engine/runtime/Errors.h"
+#include "master/db/MstString.h"
 
 namespace Zelt::App::Mst::MasterFile {
 namespace {
@@ -23,9 +26,29 @@ void CheckClaimedLength(std::int64_t length, std::size_t blockSize) {
     }
 }
 
+std::string Named(std::string_view table) { return "table '" + std::string(table) + "'"; }
+
 }  // namespace
 
+void LoadLimits::TakeBytes(std::size_t count, std::string_view table) {
+    if (count > m_bytesLeft) {
+        throw FormatError(Named(table) + " would expand the master data file past " +
+                          std::to_string(kExpansionFactor) + " times its size (" + std::to_string(count) +
+                          " more bytes claimed).");
+    }
+    m_bytesLeft -= count;
+}
+
+void LoadLimits::TakeRecords(std::size_t count, std::string_view table) {
+    if (count > m_recordsLeft) {
+        throw FormatError(Named(table) + " declares " + std::to_string(count) +
+                          " records, more than the master data file has bytes for.");
+    }
+    m_recordsLeft -= count;
+}
+
 const HeaderEntry* Layout::Find(std::string_view name) const {
+    if (auto slot = TableSlot(name)) return ForSlot(*slot);
     for (const auto& entry : entries) {
         if (entry.name == name) return &entry;
     }
@@ -35,19 +58,26 @@ const HeaderEntry* Layout::Find(std::string_view name) const {
 Layout ReadHeader(std::span<const std::uint8_t> file) {
     MsgPack::Reader reader(file);
     Layout layout;
+    layout.known.fill(-1);
     try {
-        std::uint32_t count = reader.ReadMapHeader();
+        std::uint32_t count = reader.ReadMapHeader();  // never more than the bytes left
+        layout.entries.reserve(count);
+        // Views into the file: the names stay put while the entries grow.
+        std::unordered_set<std::string_view> seen;
+        seen.reserve(count);
         for (std::uint32_t i = 0; i < count; ++i) {
+            std::string_view name = reader.ReadStringView();
+            if (!seen.insert(name).second) {
+                throw FormatError("The header names table '" + PrintableText(name) + "' twice.");
+            }
             HeaderEntry entry;
-            entry.name = reader.ReadString();
+            entry.name = std::string(name);
             if (reader.ReadArrayHeader() != 2) {
-                throw FormatError("The header entry of '" + entry.name + "' is not a pair.");
+                throw FormatError("The header entry of '" + PrintableText(name) + "' is not a pair.");
             }
             entry.offset = reader.ReadInt32();
             entry.length = reader.ReadInt32();
-            if (layout.Find(entry.name)) {
-                throw FormatError("The header names table '" + entry.name + "' twice.");
-            }
+            if (auto slot = TableSlot(name)) layout.known[*slot] = static_cast<std::int32_t>(layout.entries.size());
             layout.entries.push_back(std::move(entry));
         }
     } catch (const Engine::OverflowError& e) {
@@ -59,20 +89,43 @@ Layout ReadHeader(std::span<const std::uint8_t> file) {
     return layout;
 }
 
+void CheckDataRegion(std::span<const std::uint8_t> file, const Layout& layout) {
+    bool anyKnown = false;
+    for (std::int32_t index : layout.known) anyKnown = anyKnown || index >= 0;
+    if (!anyKnown) throw FormatError("The master data file holds no tables.");
+    const std::size_t regionSize = file.size() - layout.dataStart;
+    std::size_t end = 0;
+    const HeaderEntry* last = nullptr;
+    for (const auto& entry : layout.entries) {
+        if (entry.offset < 0 || entry.length < 0) continue;
+        std::size_t entryEnd = static_cast<std::size_t>(entry.offset) + static_cast<std::size_t>(entry.length);
+        if (entryEnd <= regionSize && entryEnd >= end) {
+            end = entryEnd;
+            last = &entry;
+        }
+    }
+    if (end < regionSize) {
+        throw FormatError(std::to_string(regionSize - end) + " bytes follow the end of the data" +
+                          (last ? " (the last slice is " + Named(PrintableText(last->name)) + ")" : std::string()) +
+                          ".");
+    }
+}
+
 std::span<const std::uint8_t> SliceOf(std::span<const std::uint8_t> file, const Layout& layout,
                                       const HeaderEntry& entry) {
     std::size_t regionSize = file.size() - layout.dataStart;
     if (entry.offset < 0 || entry.length < 0 ||
         static_cast<std::size_t>(entry.offset) + static_cast<std::size_t>(entry.length) > regionSize) {
-        throw FormatError("Table '" + entry.name + "' (offset " + std::to_string(entry.offset) + ", length " +
-                          std::to_string(entry.length) + ") lies outside the data region of " +
+        throw FormatError("Table '" + PrintableText(entry.name) + "' (offset " + std::to_string(entry.offset) +
+                          ", length " + std::to_string(entry.length) + ") lies outside the data region of " +
                           std::to_string(regionSize) + " bytes.");
     }
     return file.subspan(layout.dataStart + static_cast<std::size_t>(entry.offset),
                         static_cast<std::size_t>(entry.length));
 }
 
-std::vector<std::uint8_t> DecodeSlice(std::span<const std::uint8_t> slice) {
+std::vector<std::uint8_t> DecodeSlice(std::span<const std::uint8_t> slice, LoadLimits& limits,
+                                      std::string_view table) {
     MsgPack::Reader reader(slice);
     if (reader.AtEnd()) throw FormatError("A table slice is empty.");
     MsgPack::Type type = reader.PeekType();
@@ -83,6 +136,7 @@ std::vector<std::uint8_t> DecodeSlice(std::span<const std::uint8_t> slice) {
             std::int64_t length = payload.ReadInt64();
             auto block = ext.data.subspan(payload.Position());
             CheckClaimedLength(length, block.size());
+            limits.TakeBytes(static_cast<std::size_t>(length), table);
             return Engine::Lz4Block::Decompress(block, static_cast<std::size_t>(length));
         }
     } else if (type == MsgPack::Type::Array) {
@@ -91,20 +145,36 @@ std::vector<std::uint8_t> DecodeSlice(std::span<const std::uint8_t> slice) {
         if (count >= 2 && !probe.AtEnd() && probe.PeekType() == MsgPack::Type::Ext) {
             MsgPack::ExtValue lengths = probe.ReadExt();
             if (lengths.type == kLz4BlockArrayExt) {
+                // Every claim is checked before the first block is decompressed.
                 MsgPack::Reader lengthReader(lengths.data);
-                std::vector<std::uint8_t> plain;
+                MsgPack::Reader blockReader = probe;
+                std::vector<std::int64_t> claimed;
+                std::size_t total = 0;
                 for (std::uint32_t i = 1; i < count; ++i) {
                     std::int64_t length = lengthReader.ReadInt64();
-                    auto block = probe.ReadBinary();
+                    auto block = blockReader.ReadBinary();
                     CheckClaimedLength(length, block.size());
-                    auto part = Engine::Lz4Block::Decompress(block, static_cast<std::size_t>(length));
+                    limits.TakeBytes(static_cast<std::size_t>(length), table);
+                    claimed.push_back(length);
+                    total += static_cast<std::size_t>(length);
+                }
+                std::vector<std::uint8_t> plain;
+                plain.reserve(total);
+                for (std::int64_t length : claimed) {
+                    auto part = Engine::Lz4Block::Decompress(probe.ReadBinary(), static_cast<std::size_t>(length));
                     plain.insert(plain.end(), part.begin(), part.end());
                 }
                 return plain;
             }
         }
     }
+    limits.TakeBytes(slice.size(), table);
     return std::vector<std::uint8_t>(slice.begin(), slice.end());
+}
+
+std::vector<std::uint8_t> DecodeSlice(std::span<const std::uint8_t> slice) {
+    LoadLimits limits(slice.size());
+    return DecodeSlice(slice, limits, "?");
 }
 
 void AppendSlice(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> plainArray) {

@@ -11,10 +11,13 @@
 //
 // The record is built from its Fields struct (the properties in declaration order).
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -49,7 +52,7 @@ public:                                                                         
     explicit Record_(Fields fields) : m_fields(std::move(fields)) {}                            \
     const Fields& GetFields() const { return m_fields; }                                        \
     template <class V>                                                                          \
-    static void VisitFields(V&& visit) {                                                        \
+    static constexpr void VisitFields(V&& visit) {                                              \
         FIELDS(ZELT_MST_DETAIL_VISIT)                                                           \
         EXTRAS(ZELT_MST_DETAIL_VISIT_EXTRA)                                                     \
     }                                                                                           \
@@ -82,23 +85,102 @@ void SerializeRecord(Engine::MsgPack::Writer& w, const T& record) {
     });
 }
 
-// Nil gives no record; unknown keys are skipped with their values; a repeated key sets again.
+// How a record read from MessagePack keeps its texts: pooled (they outlive the bytes) or as views
+// of the bytes (the table's loaded storage, which must then outlive the record).
+enum class TextStorage { Pooled, Borrowed };
+
+// The first fault of a record that leaves its bytes readable: a text that is no UTF-8, an enumeration
+// value that names no member. The reader finishes the record, so the fault can name its key.
+struct RecordFault {
+    std::string message;
+    explicit operator bool() const { return !message.empty(); }
+    void Note(std::string_view field, std::string_view what) {
+        if (message.empty()) message = std::string(field) + " " + std::string(what);
+    }
+};
+
+template <class F>
+void ReadFieldValue(Engine::MsgPack::Reader& r, F& out, std::string_view name, TextStorage texts,
+                    RecordFault& fault) {
+    if constexpr (std::is_same_v<F, MstString>) {
+        if (r.TryReadNil()) {
+            out = MstString();
+            return;
+        }
+        std::string_view text = r.ReadStringView();
+        bool wide = false;
+        if (!CheckUtf8(text, wide)) fault.Note(name, "is not valid UTF-8");
+        out = texts == TextStorage::Borrowed ? MstString::Checked(text, wide) : MstString(text);
+    } else {
+        out = FieldCodec<F>::Read(r);
+        if constexpr (std::is_enum_v<F>) {
+            if (!IsMasterEnumMember(out)) {
+                fault.Note(name, std::to_string(static_cast<std::int64_t>(out)) + " names no member of " +
+                                     std::string(FieldCodec<F>::kTypeName));
+            }
+        }
+    }
+}
+
+// The property names of a record class, in declaration order.
 template <class T>
-std::shared_ptr<const T> DeserializeRecord(Engine::MsgPack::Reader& r) {
-    if (r.TryReadNil()) return nullptr;
-    typename T::Fields fields{};
+inline constexpr auto kFieldNames = [] {
+    std::array<std::string_view, T::kFieldCount> names{};
+    std::size_t i = 0;
+    T::VisitFields([&](std::string_view name, auto, bool) { names[i++] = name; });
+    return names;
+}();
+
+template <class T>
+void ReadFieldAt(std::size_t index, Engine::MsgPack::Reader& r, typename T::Fields& fields, TextStorage texts,
+                 RecordFault& fault) {
+    std::size_t i = 0;
+    T::VisitFields([&](std::string_view name, auto member, bool) {
+        if (i++ == index) ReadFieldValue(r, fields.*member, name, texts, fault);
+    });
+}
+
+// Fills `fields` from one record map; false for nil (no record). Unknown keys are skipped with their
+// values; a repeated key sets again. Keys usually come in declaration order, so the next property is
+// tried first.
+template <class T>
+bool ReadRecordFields(Engine::MsgPack::Reader& r, typename T::Fields& fields, TextStorage texts,
+                      RecordFault& fault) {
+    if (r.TryReadNil()) return false;
+    const auto& names = kFieldNames<T>;
     std::uint32_t count = r.ReadMapHeader();
+    std::size_t expected = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::string_view key = r.ReadStringView();
-        bool matched = false;
-        T::VisitFields([&](std::string_view name, auto member, bool) {
-            if (matched || name != key) return;
-            using F = typename MemberType<decltype(member)>::type;
-            fields.*member = FieldCodec<F>::Read(r);
-            matched = true;
-        });
-        if (!matched) r.Skip();
+        std::size_t found = names.size();
+        if (expected < names.size() && names[expected] == key) {
+            found = expected;
+        } else {
+            for (std::size_t j = 0; j < names.size(); ++j) {
+                if (names[j] == key) {
+                    found = j;
+                    break;
+                }
+            }
+        }
+        if (found == names.size()) {
+            r.Skip();
+            continue;
+        }
+        ReadFieldAt<T>(found, r, fields, texts, fault);
+        expected = found + 1;
     }
+    return true;
+}
+
+// One record with pooled texts; nil gives no record. FormatError for malformed bytes, a text that is
+// no UTF-8 or an enumeration value that names no member.
+template <class T>
+std::shared_ptr<const T> DeserializeRecord(Engine::MsgPack::Reader& r) {
+    typename T::Fields fields{};
+    RecordFault fault;
+    if (!ReadRecordFields<T>(r, fields, TextStorage::Pooled, fault)) return nullptr;
+    if (fault) throw Engine::FormatError(fault.message);
     return std::make_shared<const T>(std::move(fields));
 }
 

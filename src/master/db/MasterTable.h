@@ -42,6 +42,9 @@ public:
     // The plain array of the file: every record in stored order.
     virtual void EncodePlainArray(std::vector<std::uint8_t>& out) const = 0;
     virtual Json ToJson() const = 0;
+    // What the texts of the records may view: the bytes a load decoded (null when the records own
+    // their texts). Tables made from this one keep it.
+    virtual std::shared_ptr<const void> TextStorage() const = 0;
 };
 
 class IKeyIndex {
@@ -51,24 +54,61 @@ public:
     virtual void ValidateUnique(ValidationReport& report, std::string_view recordType) const = 0;
 };
 
+// One loaded table: the decoded plain array, which the texts view, and the records by value.
+struct FromLoad {};
+template <class T>
+struct LoadedRecords {
+    std::vector<std::uint8_t> bytes;
+    std::vector<T> records;
+};
+
 template <class T>
 class MasterTableData {
 public:
     using Ptr = std::shared_ptr<const T>;
-    explicit MasterTableData(std::vector<Ptr> sortedData) : m_data(std::move(sortedData)) {}
+    // Records made elsewhere, each owning itself; `textStorage` is kept for texts that view it.
+    explicit MasterTableData(std::vector<Ptr> sortedData, std::shared_ptr<const void> textStorage = nullptr)
+        : m_textStorage(std::move(textStorage)), m_data(std::move(sortedData)) {}
+    // Loaded records: every handle shares the one storage, so no record is allocated on its own.
+    MasterTableData(FromLoad, std::shared_ptr<const LoadedRecords<T>> loaded) : m_textStorage(loaded) {
+        m_data.reserve(loaded->records.size());
+        for (const T& record : loaded->records) m_data.emplace_back(loaded, &record);
+    }
     MasterTableData(const MasterTableData&) = delete;
     MasterTableData& operator=(const MasterTableData&) = delete;
 
     const std::vector<Ptr>& Data() const { return m_data; }
     void RegisterIndex(const IKeyIndex* index) { m_indexes.push_back(index); }
     const std::vector<const IKeyIndex*>& Indexes() const { return m_indexes; }
+    const std::shared_ptr<const void>& Storage() const { return m_textStorage; }
 
 private:
+    std::shared_ptr<const void> m_textStorage;
     std::vector<Ptr> m_data;
     std::vector<const IKeyIndex*> m_indexes;
 };
 
-// One key: the table's array itself for the primary key, or a sorted copy.
+// Stable insertion sort that gives up after `budget` moves (leaving a permutation that keeps equal
+// elements in their order, for a stable sort to finish); true when it sorted everything.
+template <class Element, class Less>
+bool NearlySortedInsertion(std::vector<Element>& items, Less less, std::size_t budget) {
+    std::size_t moves = 0;
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        if (!less(items[i], items[i - 1])) continue;
+        Element value = std::move(items[i]);
+        std::size_t j = i;
+        do {
+            items[j] = std::move(items[j - 1]);
+            --j;
+        } while (j > 0 && less(value, items[j - 1]) && ++moves <= budget);
+        items[j] = std::move(value);
+        if (moves > budget) return false;
+    }
+    return true;
+}
+
+// One key: the table's array itself for the primary key, or the array through a sorted order of
+// positions for a secondary key.
 template <class T, class K>
 class KeyIndex final : public IKeyIndex {
 public:
@@ -81,37 +121,37 @@ public:
           m_unique(unique),
           m_name(name),
           m_properties(std::move(properties)),
-          m_keyOf(keyOf) {
-        if (primary) {
-            m_sorted = &owner.Data();
-        } else {
+          m_keyOf(keyOf),
+          m_data(&owner.Data()) {
+        if (!primary) {
             // Sort the keys once taken out, not the records: each comparison then stays in one
             // contiguous array instead of chasing two records across the heap.
             const auto& data = owner.Data();
-            std::vector<std::pair<K, std::size_t>> keyed;
+            std::vector<std::pair<K, std::uint32_t>> keyed;
             keyed.reserve(data.size());
-            for (std::size_t i = 0; i < data.size(); ++i) keyed.emplace_back(keyOf(*data[i]), i);
+            for (std::size_t i = 0; i < data.size(); ++i) {
+                keyed.emplace_back(keyOf(*data[i]), static_cast<std::uint32_t>(i));
+            }
             auto less = [](const auto& a, const auto& b) { return KeyCompare(a.first, b.first) < 0; };
-            if (!std::is_sorted(keyed.begin(), keyed.end(), less)) {
+            // Secondary keys usually follow the primary order closely (the texts of one key next to
+            // each other): insertion sort finishes those in linear time; a real shuffle falls back.
+            if (!NearlySortedInsertion(keyed, less, 8 * keyed.size())) {
                 std::stable_sort(keyed.begin(), keyed.end(), less);
             }
-            m_copy.reserve(data.size());
-            for (const auto& entry : keyed) m_copy.push_back(data[entry.second]);
-            m_sorted = &m_copy;
+            m_order.reserve(data.size());
+            for (const auto& entry : keyed) m_order.push_back(entry.second);
         }
         owner.RegisterIndex(this);
     }
     KeyIndex(const KeyIndex&) = delete;
     KeyIndex& operator=(const KeyIndex&) = delete;
 
-    const std::vector<Ptr>& Sorted() const { return *m_sorted; }
-
     // First position whose key is not below `key`.
     std::ptrdiff_t LowerBound(const K& key) const {
-        std::ptrdiff_t lo = 0, hi = static_cast<std::ptrdiff_t>(m_sorted->size());
+        std::ptrdiff_t lo = 0, hi = Size();
         while (lo < hi) {
             std::ptrdiff_t mid = lo + (hi - lo) / 2;
-            if (KeyCompare(m_keyOf(*(*m_sorted)[static_cast<std::size_t>(mid)]), key) < 0) {
+            if (KeyCompare(KeyAt(mid), key) < 0) {
                 lo = mid + 1;
             } else {
                 hi = mid;
@@ -121,10 +161,10 @@ public:
     }
     // First position whose key is above `key`.
     std::ptrdiff_t UpperBound(const K& key) const {
-        std::ptrdiff_t lo = 0, hi = static_cast<std::ptrdiff_t>(m_sorted->size());
+        std::ptrdiff_t lo = 0, hi = Size();
         while (lo < hi) {
             std::ptrdiff_t mid = lo + (hi - lo) / 2;
-            if (KeyCompare(key, m_keyOf(*(*m_sorted)[static_cast<std::size_t>(mid)])) < 0) {
+            if (KeyCompare(key, KeyAt(mid)) < 0) {
                 hi = mid;
             } else {
                 lo = mid + 1;
@@ -138,9 +178,7 @@ public:
         if (i < Size() && KeyCompare(KeyAt(i), key) == 0) return At(i);
         return None();
     }
-    RangeView<T> FindMany(const K& key) const {
-        return RangeView<T>(m_sorted, LowerBound(key), UpperBound(key) - 1, true);
-    }
+    RangeView<T> FindMany(const K& key) const { return View(LowerBound(key), UpperBound(key) - 1, true); }
     // The exact record, else the nearest below (selectLower) or above; -1 when none.
     std::ptrdiff_t ClosestPosition(const K& key, bool selectLower) const {
         std::ptrdiff_t i = LowerBound(key);
@@ -154,15 +192,13 @@ public:
     }
     RangeView<T> FindClosestMany(const K& key, bool selectLower) const {
         std::ptrdiff_t i = ClosestPosition(key, selectLower);
-        if (i < 0) return RangeView<T>(m_sorted, 0, -1, true);
+        if (i < 0) return View(0, -1, true);
         return FindMany(KeyAt(i));
     }
     RangeView<T> FindRange(const K& min, const K& max, bool ascendant) const {
-        return RangeView<T>(m_sorted, LowerBound(min), UpperBound(max) - 1, ascendant);
+        return View(LowerBound(min), UpperBound(max) - 1, ascendant);
     }
-    RangeView<T> All() const {
-        return RangeView<T>(m_sorted, 0, static_cast<std::ptrdiff_t>(m_sorted->size()) - 1, true);
-    }
+    RangeView<T> All() const { return View(0, Size() - 1, true); }
 
     MetaIndex Describe() const override {
         return {m_properties, m_primary, m_unique, KeyHasText<K>::value ? "Ordinal" : "Default"};
@@ -170,14 +206,24 @@ public:
 
     void ValidateUnique(ValidationReport& report, std::string_view recordType) const override {
         if (!m_unique) return;
-        // A set of the keys seen, so repeats are found even where the stored order is broken.
-        std::set<K, KeyLess> seen;
-        for (const Ptr& record : *m_sorted) {
-            K key = m_keyOf(*record);
-            if (!seen.insert(key).second) {
-                report.Add(std::string(recordType), "Unique failed: " + m_name + ", value = " + KeyText(key),
-                           record);
+        auto fail = [&](std::ptrdiff_t i, const K& key) {
+            report.Add(std::string(recordType), "Unique failed: " + m_name + ", value = " + KeyText(key), At(i));
+        };
+        bool sorted = true;
+        for (std::ptrdiff_t i = 1; i < Size() && sorted; ++i) sorted = KeyCompare(KeyAt(i - 1), KeyAt(i)) <= 0;
+        if (sorted) {
+            // Equal keys lie next to each other: every one after the first is a repeat.
+            for (std::ptrdiff_t i = 1; i < Size(); ++i) {
+                K key = KeyAt(i);
+                if (KeyCompare(KeyAt(i - 1), key) == 0) fail(i, key);
             }
+            return;
+        }
+        // Tables made by hand need not be in order: a set of the keys seen finds the repeats anyway.
+        std::set<K, KeyLess> seen;
+        for (std::ptrdiff_t i = 0; i < Size(); ++i) {
+            K key = KeyAt(i);
+            if (!seen.insert(key).second) fail(i, key);
         }
     }
 
@@ -186,17 +232,23 @@ private:
         static const Ptr none;
         return none;
     }
-    std::ptrdiff_t Size() const { return static_cast<std::ptrdiff_t>(m_sorted->size()); }
-    const Ptr& At(std::ptrdiff_t i) const { return (*m_sorted)[static_cast<std::size_t>(i)]; }
+    std::ptrdiff_t Size() const { return static_cast<std::ptrdiff_t>(m_data->size()); }
+    const Ptr& At(std::ptrdiff_t i) const {
+        auto position = static_cast<std::size_t>(i);
+        return (*m_data)[m_primary ? position : m_order[position]];
+    }
     K KeyAt(std::ptrdiff_t i) const { return m_keyOf(*At(i)); }
+    RangeView<T> View(std::ptrdiff_t left, std::ptrdiff_t right, bool ascendant) const {
+        return RangeView<T>(m_data, m_primary ? nullptr : m_order.data(), left, right, ascendant);
+    }
 
     bool m_primary;
     bool m_unique;
     std::string m_name;
     std::vector<std::string> m_properties;
     KeyOf m_keyOf;
-    const std::vector<Ptr>* m_sorted = nullptr;
-    std::vector<Ptr> m_copy;
+    const std::vector<Ptr>* m_data = nullptr;
+    std::vector<std::uint32_t> m_order;  // secondary keys: positions in m_data, in key order
 };
 
 // CRTP base of every table class.
@@ -206,15 +258,19 @@ public:
     using Record = T;
     using Ptr = std::shared_ptr<const T>;
 
-    explicit MasterTable(std::vector<Ptr> sortedData) : MasterTableData<T>(std::move(sortedData)) {}
+    explicit MasterTable(std::vector<Ptr> sortedData, std::shared_ptr<const void> textStorage = nullptr)
+        : MasterTableData<T>(std::move(sortedData), std::move(textStorage)) {}
+    MasterTable(FromLoad, std::shared_ptr<const LoadedRecords<T>> loaded)
+        : MasterTableData<T>(FromLoad{}, std::move(loaded)) {}
 
     std::string_view TableName() const override { return T::kTableName; }
     std::string_view RecordTypeName() const override { return T::kTypeName; }
     std::size_t Count() const override { return this->Data().size(); }
     RangeView<T> All() const {
-        return RangeView<T>(&this->Data(), 0, static_cast<std::ptrdiff_t>(this->Data().size()) - 1, true);
+        return RangeView<T>(&this->Data(), nullptr, 0, static_cast<std::ptrdiff_t>(this->Data().size()) - 1, true);
     }
     const std::vector<Ptr>& Records() const { return this->Data(); }
+    std::shared_ptr<const void> TextStorage() const override { return this->Storage(); }
 
     void ValidateUnique(ValidationReport& report) const override {
         for (const IKeyIndex* index : this->Indexes()) index->ValidateUnique(report, T::kTypeName);

@@ -9,9 +9,11 @@ std::shared_ptr<const MemoryDatabase> MemoryDatabase::FromBytes(std::span<const 
                                                                 const TableCatalog& catalog,
                                                                 int /*maxDegreeOfParallelism*/) {
     MasterFile::Layout layout = MasterFile::ReadHeader(bytes);
+    MasterFile::CheckDataRegion(bytes, layout);
+    MasterFile::LoadLimits limits(bytes.size());
     Slots tables;
     for (std::size_t slot = 0; slot < kTableCount; ++slot) {
-        const MasterFile::HeaderEntry* entry = layout.Find(kTableNames[slot]);
+        const MasterFile::HeaderEntry* entry = layout.ForSlot(slot);
         // The place is checked for every known table, so a broken file fails whatever this build reads.
         auto slice = entry ? MasterFile::SliceOf(bytes, layout, *entry) : std::span<const std::uint8_t>();
         const TableDescriptor* descriptor = catalog.At(slot);
@@ -21,10 +23,10 @@ std::shared_ptr<const MemoryDatabase> MemoryDatabase::FromBytes(std::span<const 
             continue;
         }
         try {
-            tables[slot] = descriptor->decode(MasterFile::DecodeSlice(slice));
+            tables[slot] = descriptor->decode(MasterFile::DecodeSlice(slice, limits, descriptor->name), limits);
         } catch (const std::exception& e) {
             throw Engine::FormatError("Failed to deserialize " + std::string(descriptor->recordType) +
-                                      "[]: " + e.what());
+                                      "[] of table '" + std::string(descriptor->name) + "': " + e.what());
         }
     }
     return std::make_shared<const MemoryDatabase>(std::move(tables));

@@ -1,7 +1,9 @@
 #pragma once
-// A read-only window on one sorted array of a table: no copy, just the array and two indexes.
+// A read-only window on one sorted array of a table: no copy, just the array (seen through an order
+// of positions for a secondary key) and two indexes.
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -17,9 +19,11 @@ public:
     using Ptr = std::shared_ptr<const T>;
 
     RangeView() = default;
-    // Inclusive [left, right]; empty when left > right.
-    RangeView(const std::vector<Ptr>* array, std::ptrdiff_t left, std::ptrdiff_t right, bool ascendant)
-        : m_array(array), m_left(left), m_right(right), m_ascendant(ascendant) {
+    // Inclusive [left, right] of the array, or of `order` (positions in the array) when given; empty
+    // when left > right.
+    RangeView(const std::vector<Ptr>* array, const std::uint32_t* order, std::ptrdiff_t left, std::ptrdiff_t right,
+              bool ascendant)
+        : m_array(array), m_order(order), m_left(left), m_right(right), m_ascendant(ascendant) {
         if (!m_array || m_array->empty() || m_left > m_right) {
             m_left = 0;
             m_right = -1;
@@ -37,7 +41,8 @@ public:
         }
         auto index =
             m_ascendant ? m_left + static_cast<std::ptrdiff_t>(i) : m_right - static_cast<std::ptrdiff_t>(i);
-        return (*m_array)[static_cast<std::size_t>(index)];
+        auto position = static_cast<std::size_t>(index);
+        return (*m_array)[m_order ? m_order[position] : position];
     }
     const Ptr& First() const { return (*this)[0]; }
     const Ptr& Last() const {
@@ -83,6 +88,7 @@ public:
 
 private:
     const std::vector<Ptr>* m_array = nullptr;
+    const std::uint32_t* m_order = nullptr;
     std::ptrdiff_t m_left = 0;
     std::ptrdiff_t m_right = -1;
     bool m_ascendant = true;

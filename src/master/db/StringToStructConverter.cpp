@@ -1,5 +1,6 @@
 #include "master/db/StringToStructConverter.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/text/NumberParse.h"
@@ -18,6 +19,36 @@ int HexDigit(char c) {
 bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() &&
            Engine::EqualsIgnoreCaseAscii(text.substr(0, prefix.size()), prefix);
+}
+
+bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The number inside white space when it is a sign, digits with at most one '.', and an optional
+// exponent; empty otherwise. Group separators, symbols such as "Infinity" and hexadecimal are no
+// numbers here: "1,000" must not read as 1000.
+std::string_view PlainDecimal(std::string_view text) {
+    while (!text.empty() && IsAsciiSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsAsciiSpace(text.back())) text.remove_suffix(1);
+    std::size_t i = 0;
+    auto digits = [&] {
+        std::size_t start = i;
+        while (i < text.size() && IsDigit(text[i])) ++i;
+        return i - start;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t mantissa = digits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return {};
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        if (digits() == 0) return {};
+    }
+    return i == text.size() ? text : std::string_view();
 }
 
 }  // namespace
@@ -46,13 +77,14 @@ bool TryParseInt32Text(std::string_view raw, std::int32_t& out) {
 }
 
 bool TryParseFloatText(std::string_view text, float& out) {
-    return Engine::TryParseFloat(text, out,
-                                 Engine::NumberStyles::Float | Engine::NumberStyles::AllowThousands);
+    std::string_view number = PlainDecimal(text);
+    return !number.empty() && Engine::TryParseFloat(number, out, Engine::NumberStyles::Float) && std::isfinite(out);
 }
 
 bool TryParseDoubleText(std::string_view text, double& out) {
-    return Engine::TryParseDouble(text, out,
-                                  Engine::NumberStyles::Float | Engine::NumberStyles::AllowThousands);
+    std::string_view number = PlainDecimal(text);
+    return !number.empty() && Engine::TryParseDouble(number, out, Engine::NumberStyles::Float) &&
+           std::isfinite(out);
 }
 
 bool TryParseBoolText(std::string_view raw, bool& out) {

@@ -29,11 +29,26 @@ inline constexpr std::array kTableNames = {ZELT_MST_ALL_TABLES(ZELT_MST_DETAIL_N
 inline constexpr std::size_t kTableCount = kTableNames.size();
 static_assert(kTableCount == 59);
 
+// Byte order is ordinal order for these ASCII names, so a slot is found by halving.
+static_assert([] {
+    for (std::size_t i = 1; i < kTableCount; ++i) {
+        if (!(kTableNames[i - 1] < kTableNames[i])) return false;
+    }
+    return true;
+}());
+
 // The slot of a table name (exact, case-sensitive), or none.
 constexpr std::optional<std::size_t> TableSlot(std::string_view name) {
-    for (std::size_t i = 0; i < kTableCount; ++i) {
-        if (kTableNames[i] == name) return i;
+    std::size_t lo = 0, hi = kTableCount;
+    while (lo < hi) {
+        std::size_t mid = lo + (hi - lo) / 2;
+        if (kTableNames[mid] < name) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
     }
+    if (lo < kTableCount && kTableNames[lo] == name) return lo;
     return std::nullopt;
 }
 

@@ -4,8 +4,8 @@
 
 namespace Zelt::App::Mst::Class {
 
-MstString BGM::Name() const { return Detail::GlossaryName(ID().View()); }
+MstString BGM::Name() const { return Detail::GlossaryName(ID()); }
 
-MstString BGM::Text() const { return Detail::GlossaryText(ID().View()); }
+MstString BGM::Text() const { return Detail::GlossaryText(ID()); }
 
 }  // namespace Zelt::App::Mst::Class

@@ -8,7 +8,7 @@ namespace Zelt::App::Mst::Detail {
 
 namespace {
 
-std::shared_ptr<const Class::Glossary> FindGlossary(std::string_view masterID) {
+std::shared_ptr<const Class::Glossary> FindGlossary(const MstString& masterID) {
     std::shared_ptr<const Class::Glossary> entry;
     MstMemoryManager::Glossary()->TryFindByMasterID(masterID, entry);
     return entry;
@@ -16,17 +16,17 @@ std::shared_ptr<const Class::Glossary> FindGlossary(std::string_view masterID) {
 
 }  // namespace
 
-MstString GlossaryName(std::string_view masterID) {
+MstString GlossaryName(const MstString& masterID) {
     auto entry = FindGlossary(masterID);
     return entry ? entry->Name() : MstString("");
 }
 
-MstString GlossaryText(std::string_view masterID) {
+MstString GlossaryText(const MstString& masterID) {
     auto entry = FindGlossary(masterID);
     return entry ? entry->Text() : MstString("");
 }
 
-MstString GlossaryIcon(std::string_view masterID) {
+MstString GlossaryIcon(const MstString& masterID) {
     auto entry = FindGlossary(masterID);
     return entry ? entry->Icon() : MstString("");
 }

@@ -18,9 +18,10 @@
 namespace Zelt::App::Mst::Detail {
 
 // Glossary texts of `masterID` in the current language; "" when there is no row.
-MstString GlossaryName(std::string_view masterID);
-MstString GlossaryText(std::string_view masterID);
-MstString GlossaryIcon(std::string_view masterID);
+// A key taken from a record: absent finds no row.
+MstString GlossaryName(const MstString& masterID);
+MstString GlossaryText(const MstString& masterID);
+MstString GlossaryIcon(const MstString& masterID);
 
 // Split at every ',' with empty parts dropped and nothing trimmed; an absent text gives no items.
 std::vector<std::string> SplitList(const MstString& text);

@@ -40,9 +40,9 @@ Affect ClassifyType(Buff::BuffType type) {
 
 }  // namespace
 
-MstString Buff::BuffTypeName() const { return Detail::GlossaryName(Engine::EnumName(Type())); }
-MstString Buff::BuffTypeText() const { return Detail::GlossaryText(Engine::EnumName(Type())); }
-MstString Buff::BuffTypeIcon() const { return Detail::GlossaryIcon(Engine::EnumName(Type())); }
+MstString Buff::BuffTypeName() const { return Detail::GlossaryName(MstString::Borrow(Engine::EnumName(Type()))); }
+MstString Buff::BuffTypeText() const { return Detail::GlossaryText(MstString::Borrow(Engine::EnumName(Type()))); }
+MstString Buff::BuffTypeIcon() const { return Detail::GlossaryIcon(MstString::Borrow(Engine::EnumName(Type()))); }
 
 Buff::BuffAffectType Buff::AffectType() const {
     BuffAffectType affect = ClassifyType(Type());

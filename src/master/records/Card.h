@@ -47,7 +47,7 @@ public:
 
     ZELT_MST_RECORD(Card, ZELT_MST_FIELDS_Card)
 public:
-    MstString PersonalityName() const { return Detail::GlossaryName(Personality().View()); }
+    MstString PersonalityName() const { return Detail::GlossaryName(Personality()); }
     // Personality, then Character, each when not empty.
     const std::vector<std::string>& Personalities() const;
     bool HasPersonality(std::string_view personality) const;

@@ -102,8 +102,8 @@ public:
         return StringToStructConverter::Parse<T>(ReferenceValue(), defaultValue);
     }
 
-    MstString Name() const { return Detail::GlossaryName(ID().View()); }
-    MstString Text() const { return Detail::GlossaryText(ID().View()); }
+    MstString Name() const { return Detail::GlossaryName(ID()); }
+    MstString Text() const { return Detail::GlossaryText(ID()); }
 
     // Invariant-culture numbers; a text that does not parse logs an error and gives 0. The integer
     // forms round half to even and throw OverflowError outside the int32 range or for NaN.

@@ -2,8 +2,8 @@
 
 namespace Zelt::App::Mst::Class {
 
-MstString CardBookTab::Name() const { return Detail::GlossaryName(ID().View()); }
+MstString CardBookTab::Name() const { return Detail::GlossaryName(ID()); }
 
-MstString CardBookTab::Text() const { return Detail::GlossaryText(ID().View()); }
+MstString CardBookTab::Text() const { return Detail::GlossaryText(ID()); }
 
 }  // namespace Zelt::App::Mst::Class

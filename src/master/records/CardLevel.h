@@ -25,8 +25,8 @@ using Mst::MstString;
 class CardLevel {
     ZELT_MST_RECORD(CardLevel, ZELT_MST_FIELDS_CardLevel)
 public:
-    MstString Name() const { return Detail::GlossaryName(ID().View()); }
-    MstString Text() const { return Detail::GlossaryText(ID().View()); }
+    MstString Name() const { return Detail::GlossaryName(ID()); }
+    MstString Text() const { return Detail::GlossaryText(ID()); }
     // The ability IDs in execution order.
     const std::vector<std::string>& GetAbilityIDs() const { return m_abilityIDs.Get(AbilityID()); }
 

@@ -2,12 +2,12 @@
 
 namespace Zelt::App::Mst::Class {
 
-MstString CharaBook::Name() const { return Detail::GlossaryName(ID().View()); }
+MstString CharaBook::Name() const { return Detail::GlossaryName(ID()); }
 
-MstString CharaBook::Text() const { return Detail::GlossaryText(ID().View()); }
+MstString CharaBook::Text() const { return Detail::GlossaryText(ID()); }
 
-MstString CharaBook::CVName() const { return Detail::GlossaryName(CV().View()); }
+MstString CharaBook::CVName() const { return Detail::GlossaryName(CV()); }
 
-MstString CharaBook::CategoryName() const { return Detail::GlossaryName(Category().View()); }
+MstString CharaBook::CategoryName() const { return Detail::GlossaryName(Category()); }
 
 }  // namespace Zelt::App::Mst::Class

@@ -27,7 +27,7 @@ public:
 
     ZELT_MST_RECORD(Character, ZELT_MST_FIELDS_Character)
 public:
-    MstString Name() const { return Detail::GlossaryName(ID().View()); }
+    MstString Name() const { return Detail::GlossaryName(ID()); }
     template <class T>
     T ParseUnlockValue(T defaultValue) const {
         return StringToStructConverter::Parse<T>(UnlockValue(), defaultValue);

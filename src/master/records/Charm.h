@@ -32,8 +32,8 @@ public:
 
     ZELT_MST_RECORD(Charm, ZELT_MST_FIELDS_Charm)
 public:
-    MstString Name() const { return Detail::GlossaryName(ID().View()); }
-    MstString Text() const { return Detail::GlossaryText(ID().View()); }
+    MstString Name() const { return Detail::GlossaryName(ID()); }
+    MstString Text() const { return Detail::GlossaryText(ID()); }
     // The main abilities' IDs.
     const std::vector<std::string>& AbilityIDs() const { return m_abilityIDs.Get(AbilityID()); }
 

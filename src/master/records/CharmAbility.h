@@ -56,8 +56,8 @@ public:
 
     ZELT_MST_RECORD(CharmAbility, ZELT_MST_FIELDS_CharmAbility)
 public:
-    MstString Name() const { return Detail::GlossaryName(ID().View()); }
-    MstString Text() const { return Detail::GlossaryText(ID().View()); }
+    MstString Name() const { return Detail::GlossaryName(ID()); }
+    MstString Text() const { return Detail::GlossaryText(ID()); }
 
     template <class T>
     T ParseTypeValue(T defaultValue) const {

@@ -13,13 +13,13 @@ bool Commission::TryFindGlossary(std::shared_ptr<const Glossary>& glossary, std:
     return MstMemoryManager::Glossary()->TryFindByMasterID(id, glossary);
 }
 
-MstString Commission::RequestName() const { return Detail::GlossaryName(ID().View()); }
+MstString Commission::RequestName() const { return Detail::GlossaryName(ID()); }
 
-MstString Commission::RequesterName() const { return Detail::GlossaryName(RequesterNameID().View()); }
+MstString Commission::RequesterName() const { return Detail::GlossaryName(RequesterNameID()); }
 
-MstString Commission::RequestText() const { return Detail::GlossaryName(RequestTextID().View()); }
+MstString Commission::RequestText() const { return Detail::GlossaryName(RequestTextID()); }
 
-MstString Commission::RequestDetailText() const { return Detail::GlossaryName(RequestDetailTextID().View()); }
+MstString Commission::RequestDetailText() const { return Detail::GlossaryName(RequestDetailTextID()); }
 
 std::string Commission::RequestReviveText() const {
     std::shared_ptr<const Glossary> revive;

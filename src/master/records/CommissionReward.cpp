@@ -38,7 +38,7 @@ std::optional<MstString> RewardName(CommissionReward::RewardType type, std::stri
 }  // namespace
 
 std::string CommissionReward::GetText() const {
-    std::string format = Detail::GlossaryName(Engine::EnumName(Type())).Str();
+    std::string format = Detail::GlossaryName(MstString::Borrow(Engine::EnumName(Type()))).Str();
     std::string argument;
     switch (Type()) {
         case RewardType::ReputationPoint:

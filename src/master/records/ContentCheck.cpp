@@ -24,6 +24,8 @@ constexpr const char* kLanguages[] = {"ja", "en_US", "zh_TW", "zh_CN"};
 constexpr const char* kDefaultCharacterID = "tirwen";
 constexpr const char* kDefaultCostumeID = "costume_tirwen_1";
 constexpr const char* kDefaultStyleID = "s0001";
+// The sound of a destructive dialog choice (discard, retire).
+constexpr const char* kDestructiveSound = "se_sys_Negative";
 // Values above this in authored number texts are typos, never balance.
 constexpr double kValueLimit = 100000.0;
 
@@ -76,6 +78,7 @@ public:
         CheckChains();
         CheckLimitsAndSettings();
         CheckDefaultCharacter();
+        CheckCancelEnabledDialogs();
         CheckGlossary();
         return m_problems;
     }
@@ -704,13 +707,21 @@ private:
     }
 
     // The default character is the lowest-ordered Default character, and the program also names it.
+    // Other readers take the first Default character in ID order (a saved run without a character,
+    // older saves): content where the two differ would give a player two default characters.
     void CheckDefaultCharacter() {
         const Json* best = nullptr;
+        const Json* firstByID = nullptr;
         ForRows("Character", [&](const Row& row) {
             if (Str(*row.json, "UnlockType") != "Default") return;
             if (!best || Int(*row.json, "Order") < Int(*best, "Order")) best = row.json;
+            if (!firstByID || Str(*row.json, "ID") < Str(*firstByID, "ID")) firstByID = row.json;
         });
         std::string found = best ? Str(*best, "ID") : std::string();
+        if (firstByID && firstByID != best && Int(*firstByID, "Order") != Int(*best, "Order")) {
+            Problem("Character.json: the first Default character by ID is '" + Str(*firstByID, "ID") +
+                    "' but the lowest-Order one is '" + found + "': both must be the same character");
+        }
         if (found != kDefaultCharacterID) {
             Problem(std::string("Character.json: the default character by Order and UnlockType is '") + found +
                     "', but the program's default character is '" + kDefaultCharacterID + "'");
@@ -726,6 +737,32 @@ private:
                     kDefaultCharacterID + "'");
         if (!Keys("Style", "ID").count(kDefaultStyleID))
             Problem(std::string("Style.json: the fallback style '") + kDefaultStyleID + "' is missing");
+    }
+
+    // The program turns the cancel button on for these dialogs, and the cancel press submits the last
+    // button of a set of two: that button must never be the destructive choice (the one that plays the
+    // negative sound).
+    void CheckCancelEnabledDialogs() {
+        static const char* const kCancelEnabledDialogs[] = {"d_home_continue_confirm", "d_home_discard_confirm"};
+        for (const char* key : kCancelEnabledDialogs) {
+            std::string buttonSet;
+            ForRows("Dialog", [&](const Row& row) {
+                if (Str(*row.json, "ID") == key) buttonSet = Str(*row.json, "ButtonID");
+            });
+            if (buttonSet.empty()) continue;  // reported with the dialog keys
+            std::vector<const Json*> buttons;
+            ForRows("DialogButton", [&](const Row& row) {
+                if (Str(*row.json, "ButtonID") == buttonSet) buttons.push_back(row.json);
+            });
+            // As the dialog shows them: by ID, then by Order.
+            std::stable_sort(buttons.begin(), buttons.end(),
+                             [](const Json* a, const Json* b) { return Str(*a, "ID") < Str(*b, "ID"); });
+            std::stable_sort(buttons.begin(), buttons.end(),
+                             [](const Json* a, const Json* b) { return Int(*a, "Order") < Int(*b, "Order"); });
+            if (buttons.empty() || Str(*buttons.back(), "SE") != kDestructiveSound) continue;
+            Problem("DialogButton.json: the set '" + buttonSet + "' of '" + key + "' ends with the destructive button '" +
+                    Str(*buttons.back(), "ID") + "', which the cancel press would submit (its cancel button is on)");
+        }
     }
 
     // ---- glossary ------------------------------------------------------------------------------

@@ -4,9 +4,9 @@
 
 namespace Zelt::App::Mst::Class {
 
-MstString Costume::Name() const { return Detail::GlossaryName(ID().View()); }
+MstString Costume::Name() const { return Detail::GlossaryName(ID()); }
 
-MstString Costume::Text() const { return Detail::GlossaryText(ID().View()); }
+MstString Costume::Text() const { return Detail::GlossaryText(ID()); }
 
 std::shared_ptr<const CostumeSet> Costume::TryFindCostumeSetData(std::string_view charaID) const {
     if (CostumeSetID().IsEmpty()) return nullptr;

@@ -4,8 +4,8 @@
 
 namespace Zelt::App::Mst::Class {
 
-MstString Dialog::Title() const { return Detail::GlossaryName(ID().View()); }
+MstString Dialog::Title() const { return Detail::GlossaryName(ID()); }
 
-MstString Dialog::Message() const { return Detail::GlossaryText(ID().View()); }
+MstString Dialog::Message() const { return Detail::GlossaryText(ID()); }
 
 }  // namespace Zelt::App::Mst::Class

@@ -4,6 +4,6 @@
 
 namespace Zelt::App::Mst::Class {
 
-MstString DialogButton::Text() const { return Detail::GlossaryText(ID().View()); }
+MstString DialogButton::Text() const { return Detail::GlossaryText(ID()); }
 
 }  // namespace Zelt::App::Mst::Class

@@ -48,8 +48,8 @@ public:
 
     ZELT_MST_RECORD(Enemy, ZELT_MST_FIELDS_Enemy)
 public:
-    MstString Name() const { return Detail::GlossaryName(ID().View()); }
-    MstString Text() const { return Detail::GlossaryText(ID().View()); }
+    MstString Name() const { return Detail::GlossaryName(ID()); }
+    MstString Text() const { return Detail::GlossaryText(ID()); }
     bool IsBossEnemy() const { return Rank() == EnemyRank::Boss; }
 
     // Run-time values of the last spawn: level -1 and 0 health and attack until one happens.

@@ -46,7 +46,7 @@ public:
     // The step's actions in the order they are performed.
     const std::vector<std::string>& GetActionIDs() const { return m_cachedActionIDs.Get(ActionID()); }
     // The glossary icon of the step's ID: the intent icon of a step of several actions.
-    MstString ActionIcon() const { return Detail::GlossaryIcon(ID().View()); }
+    MstString ActionIcon() const { return Detail::GlossaryIcon(ID()); }
 
 private:
     Detail::CachedList m_cachedActionIDs;

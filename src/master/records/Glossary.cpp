@@ -9,6 +9,11 @@ const GlossaryTable::Ptr& GlossaryTable::FindByMasterID(std::string_view masterI
     return FindByMasterIDAndLaungage({MstString::Borrow(masterID), MstString::Borrow(language)});
 }
 
+const GlossaryTable::Ptr& GlossaryTable::NoRow() {
+    static const Ptr none;
+    return none;
+}
+
 bool GlossaryTable::TryFindByMasterID(std::string_view masterID, Ptr& glossary) const {
     glossary = FindByMasterID(masterID);
     return glossary != nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // Localised texts: one row per key and language.
 
+#include <concepts>
 #include <string_view>
 
 #include "master/db/MasterTable.h"
@@ -34,6 +35,19 @@ public:
     // The row of this key in the current language; no fallback to another language.
     const Ptr& FindByMasterID(std::string_view masterID) const;
     bool TryFindByMasterID(std::string_view masterID, Ptr& glossary) const;
+    // A key taken from a record: an absent key finds nothing (not the row of an empty key).
+    template <std::same_as<MstString> Key>
+    const Ptr& FindByMasterID(const Key& masterID) const {
+        return masterID.HasValue() ? FindByMasterID(masterID.View()) : NoRow();
+    }
+    template <std::same_as<MstString> Key>
+    bool TryFindByMasterID(const Key& masterID, Ptr& glossary) const {
+        glossary = FindByMasterID(masterID);
+        return glossary != nullptr;
+    }
+
+private:
+    static const Ptr& NoRow();
 };
 
 }  // namespace Zelt::App::Mst::Tables

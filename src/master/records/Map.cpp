@@ -6,13 +6,13 @@ namespace Zelt::App::Mst::Class {
 
 MstString Map::Name() const {
     std::shared_ptr<const Glossary> entry;
-    if (!MstMemoryManager::Glossary()->TryFindByMasterID(MapID().View(), entry)) return MstString("");
+    if (!MstMemoryManager::Glossary()->TryFindByMasterID(MapID(), entry)) return MstString("");
     return entry->Name();
 }
 
 MstString Map::Text() const {
     std::shared_ptr<const Glossary> entry;
-    if (!MstMemoryManager::Glossary()->TryFindByMasterID(MapID().View(), entry)) return MstString("");
+    if (!MstMemoryManager::Glossary()->TryFindByMasterID(MapID(), entry)) return MstString("");
     return entry->Text();
 }
 

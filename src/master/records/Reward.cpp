@@ -14,7 +14,7 @@ bool Reward::TryFindGlossary(std::shared_ptr<const Glossary>& glossary) const {
     if (Type() == RewardType::Card) {
         if (auto card = Detail::FindLevelOneCard(MasterID().View())) key = card->id;
     }
-    return MstMemoryManager::Glossary()->TryFindByMasterID(key.View(), glossary);
+    return MstMemoryManager::Glossary()->TryFindByMasterID(key, glossary);
 }
 
 MstString Reward::Name() const {

@@ -47,8 +47,8 @@ public:
     const std::vector<std::string>& GetAvailableCharacters() const {
         return m_availableCharacters.Get(IsAvailableCharacters());
     }
-    MstString Name() const { return Detail::GlossaryName(ID().View()); }
-    MstString NotificationText() const { return Detail::GlossaryText(NotificationTextGlossaryID().View()); }
+    MstString Name() const { return Detail::GlossaryName(ID()); }
+    MstString NotificationText() const { return Detail::GlossaryText(NotificationTextGlossaryID()); }
 
 private:
     Detail::CachedList m_abilityIDs;

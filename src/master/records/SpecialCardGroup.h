@@ -29,9 +29,9 @@ public:
         return m_combinationTargetIDs.Get(CombinationTargetIDs());
     }
     MstString CombinationAbilityText() const {
-        return Detail::GlossaryText(CombinationAbilityTextGlossaryID().View());
+        return Detail::GlossaryText(CombinationAbilityTextGlossaryID());
     }
-    MstString CommentaryLabel() const { return Detail::GlossaryName(CommentaryLabelID().View()); }
+    MstString CommentaryLabel() const { return Detail::GlossaryName(CommentaryLabelID()); }
     // The members' icon addresses in member order, looked up on each call; a member that names no
     // special card gives an absent address.
     std::vector<MstString> CombinationIconAddress() const;

@@ -5,7 +5,7 @@
 namespace Zelt::App::Mst::Class {
 
 bool Story::TryFindGlossary(std::shared_ptr<const Glossary>& glossary) const {
-    return MstMemoryManager::Glossary()->TryFindByMasterID(ID().View(), glossary);
+    return MstMemoryManager::Glossary()->TryFindByMasterID(ID(), glossary);
 }
 
 MstString Story::Name() const {

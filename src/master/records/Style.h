@@ -21,8 +21,8 @@ using Mst::MstString;
 class Style {
     ZELT_MST_RECORD(Style, ZELT_MST_FIELDS_Style)
 public:
-    MstString Name() const { return Detail::GlossaryName(ID().View()); }
-    MstString Text() const { return Detail::GlossaryText(ID().View()); }
+    MstString Name() const { return Detail::GlossaryName(ID()); }
+    MstString Text() const { return Detail::GlossaryText(ID()); }
 };
 
 }  // namespace Zelt::App::Mst::Class

@@ -25,8 +25,8 @@ public:
 
     ZELT_MST_RECORD(StyleAbility, ZELT_MST_FIELDS_StyleAbility)
 public:
-    MstString Name() const { return Detail::GlossaryName(ID().View()); }
-    MstString Text() const { return Detail::GlossaryText(ID().View()); }
+    MstString Name() const { return Detail::GlossaryName(ID()); }
+    MstString Text() const { return Detail::GlossaryText(ID()); }
 };
 
 ZELT_ENUM_NAMES(StyleAbility::AbilityType, ZELT_MST_SEQ_StyleAbilityType);

@@ -21,8 +21,11 @@ std::vector<std::string> RestIds(const MemoryDatabase& db) {
     return ids;
 }
 
-TEST(MasterFileRead, EmptyHeaderMapGivesEmptyTablesForEveryDeclaredSlot) {
-    auto db = Load(Bytes{0x80});
+TEST(MasterFileRead, TablesMissingFromTheHeaderAreEmpty) {
+    // The smallest file: one empty table, 18 bytes.
+    Bytes file{0x81, 0xa4, 'R', 'e', 's', 't', 0x92, 0xd2, 0, 0, 0, 0, 0xd2, 0, 0, 0, 1, 0x90};
+    EXPECT_EQ(FileOf({{"Rest", Bytes{0x90}}}), file);
+    auto db = Load(file);
     for (std::size_t slot = 0; slot < kTableCount; ++slot) {
         if (MasterCatalog().At(slot)) {
             ASSERT_NE(db->Tables()[slot], nullptr) << kTableNames[slot];
@@ -81,7 +84,7 @@ TEST(MasterFileRead, SlicesOutOfHeaderOrderWithGapsRead) {
 }
 
 TEST(MasterFileRead, UnknownTableIsNeverReadEvenWhenItPointsOutside) {
-    Bytes file = MasterFile::WriteFile({{"NoSuchTable", 1000, 5}, {"rest", 7, 7}}, Bytes{});
+    Bytes file = MasterFile::WriteFile({{"NoSuchTable", 1000, 5}, {"rest", 7, 7}, {"Rest", 0, 1}}, Bytes{0x90});
     auto db = Load(file);
     EXPECT_EQ(db->Get<RestTable>()->Count(), 0u);
 }
@@ -160,11 +163,19 @@ TEST(MasterFileRead, AbsentTextDiffersFromEmptyText) {
     EXPECT_TRUE(table->FindByID("K2")->Value().IsEmpty());
 }
 
-TEST(MasterFileRead, EqualTextsShareOneInstance) {
-    Bytes plain = ArrayOf({RestMap("Same", 1)});
-    auto first = Load(FileOf({{"Rest", plain}}))->Get<RestTable>()->FindByID("Same");
-    auto second = Load(FileOf({{"Rest", plain}}))->Get<RestTable>()->FindByID("Same");
-    EXPECT_EQ(first->ID().Data(), second->ID().Data());
+TEST(MasterFileRead, TextsViewTheTablesBytesAndLiveAsLongAsARecordHandle) {
+    Bytes plain = ArrayOf({RestMap("Same", 1), RestMap("Sole", 2)});
+    std::size_t pooled = MstStringPoolSize();
+    auto db = Load(FileOf({{"Rest", plain}}));
+    EXPECT_EQ(MstStringPoolSize(), pooled);  // a load interns nothing
+    auto record = db->Get<RestTable>()->FindByID("Same");
+    auto table = db->Get<RestTable>();
+    db.reset();
+    table.reset();
+    // The handle alone keeps the table's bytes: the text still reads (and the sanitizer build would
+    // see a read of freed memory).
+    EXPECT_EQ(record->ID(), "Same");
+    EXPECT_EQ(record->FreeRestCureRate(), 1);
 }
 
 Bytes WithHeader(std::initializer_list<std::uint8_t> header, const Bytes& region = {}) {
@@ -248,6 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"IntBeyondRange", FileOf({{"Rest", RecordWithIntTooLarge()}})},
         MalformedCase{"NilSlice", FileOf({{"Rest", Bytes{0xc0}}})},
         MalformedCase{"NilRecord", FileOf({{"Rest", ArrayOf({RestMap("A", 1), Bytes{0xc0}})}})},
+        MalformedCase{"NilFirstRecord", FileOf({{"Rest", ArrayOf({Bytes{0xc0}})}})},
         MalformedCase{"RecordNotAMap", FileOf({{"Rest", ArrayOf({Bytes{0x01}})}})},
         MalformedCase{"BrokenUndeclaredKnownTable", MasterFile::WriteFile({{"Card", 0, 50}}, Bytes{0x90})}),
     [](const testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
@@ -262,7 +274,7 @@ TEST(MasterFileRead, DecodingErrorNamesTheRecordType) {
 }
 
 TEST(MasterFileRead, GetTableMatchesNamesExactly) {
-    auto db = Load(Bytes{0x80});
+    auto db = Load(FileOf({{"Rest", Bytes{0x90}}}));
     EXPECT_NE(db->GetTable("Rest"), nullptr);
     EXPECT_EQ(db->GetTable("Rest")->TableName(), "Rest");
     EXPECT_EQ(db->GetTable("rest"), nullptr);

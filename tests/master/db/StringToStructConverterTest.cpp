@@ -42,12 +42,27 @@ TEST(StringToStructConverter, Integers) {
     }
 }
 
-TEST(StringToStructConverter, FloatsAreCultureInvariant) {
-    EXPECT_EQ(StringToStructConverter::Parse<float>(Text("0.5"), 1.0f), 0.5f);
-    EXPECT_EQ(StringToStructConverter::Parse<float>(Text(" -2.5e1 "), 1.0f), -25.0f);
-    EXPECT_EQ(StringToStructConverter::Parse<float>(Text("0,5x"), 1.0f), 1.0f);
-    EXPECT_EQ(StringToStructConverter::Parse<float>(Text(""), 1.0f), 1.0f);
-    EXPECT_EQ(StringToStructConverter::Parse<double>(Text("0.25"), 1.0), 0.25);
+struct FloatCase {
+    Text text;
+    double expected;  // with the fallback 1
+};
+
+TEST(StringToStructConverter, FloatsTakeASignDigitsOnePointAndAnExponentOnly) {
+    const FloatCase cases[] = {
+        {"0.5", 0.5},       {" -2.5e1 ", -25.0}, {"+3", 3.0},     {".5", 0.5},     {"5.", 5.0},
+        {"1E+2", 100.0},    {"2e-1", 0.2},       {"\t7\n", 7.0},  {"0,5x", 1.0},   {"", 1.0},
+        {std::nullopt, 1.0}, {"1,000", 1.0},     {"1,5", 1.0},    {"1.000,5", 1.0}, {"1.2.3", 1.0},
+        {"Infinity", 1.0},  {"NaN", 1.0},        {"-Infinity", 1.0}, {"e5", 1.0},  {"1e", 1.0},
+        {".", 1.0},         {"--1", 1.0},        {"1 000", 1.0},  {"0x10", 1.0},   {"1e999", 1.0},
+    };
+    for (const auto& c : cases) {
+        const std::string shown = c.text ? std::string(*c.text) : "<absent>";
+        EXPECT_EQ(StringToStructConverter::Parse<float>(c.text, 1.0f), static_cast<float>(c.expected)) << shown;
+        EXPECT_EQ(StringToStructConverter::Parse<double>(c.text, 1.0), c.expected) << shown;
+    }
+    // Out of the target's range gives the fallback, not an infinity.
+    EXPECT_EQ(StringToStructConverter::Parse<float>(Text("1e39"), 1.0f), 1.0f);
+    EXPECT_EQ(StringToStructConverter::Parse<double>(Text("1e39"), 1.0), 1e39);
 }
 
 TEST(StringToStructConverter, Enumerations) {

@@ -164,6 +164,29 @@ TEST_F(ContentCheck, EachKindOfProblemIsReportedOnItsOwnLine) {
              });
          },
          "the default character by Order and UnlockType is 'mira', but the program's default character is 'tirwen'"},
+        {"first default character by ID is not the lowest Order",
+         [](ContentCheck& c) {
+             c.Edit("Character", [](Json& rows) {
+                 Json other = rows[0];
+                 other["ID"] = "aaron";
+                 other["Order"] = 5;
+                 rows.push_back(other);
+             });
+         },
+         "Character.json: the first Default character by ID is 'aaron' but the lowest-Order one is 'tirwen'"},
+        {"cancel press on a destructive last button",
+         [](ContentCheck& c) {
+             c.Edit("DialogButton", [](Json& rows) {
+                 rows.push_back({{"ID", "btn_go"}, {"ButtonID", "set_risky"}, {"Order", 1}, {"ReturnIndex", 0},
+                                 {"SE", "se_sys_Decision01"}});
+                 rows.push_back({{"ID", "btn_drop"}, {"ButtonID", "set_risky"}, {"Order", 2}, {"ReturnIndex", 1},
+                                 {"SE", "se_sys_Negative"}});
+             });
+             c.Edit("Dialog", [](Json& rows) { RowWith(rows, "ID", "d_home_continue_confirm")["ButtonID"] = "set_risky"; });
+         },
+         "the set 'set_risky' of 'd_home_continue_confirm' ends with the destructive button 'btn_drop'"},
+        {"enumeration number naming no member", set("Card", "ID", "card_a", "Category", 12345),
+         "Card.json: record 0 'card_a': property 'Category': 12345 names no member of Card.CardCategory"},
         {"fallback costume of another character", set("Costume", "ID", "costume_tirwen_1", "UnlockType", "Request"),
          "'costume_tirwen_1' must exist as a Default costume of 'tirwen'"},
         // Texts.

@@ -23,7 +23,7 @@ protected:
         auto glossary = std::make_shared<const GlossaryTable>(std::vector{
             g("g1", "map_a", "ja", "森", "深い森"), g("g2", "map_a", "en_US", "Forest", "A deep forest"),
             g("g3", "Difficulty_Easy", "ja", "やさしい", "やさしい難易度"),
-            g("g4", "nameless", "ja", nullptr, "t")});
+            g("g4", "nameless", "ja", nullptr, "t"), g("g5", "", "ja", "empty key", "empty key text")});
         auto page = [](const char* id, int n, const char* lang, const char* text) {
             return std::make_shared<const TutorialPage>(
                 TutorialPage::Fields{id, n, lang, "hidden", text, {}});
@@ -55,6 +55,22 @@ TEST_F(LocalisedRecords, GlossaryLookupFollowsTheCurrentLanguageWithoutFallback)
     EXPECT_EQ(out, nullptr);
     language = "ja";
     EXPECT_EQ(glossary->FindByMasterID("MAP_A"), nullptr);
+}
+
+TEST_F(LocalisedRecords, AnAbsentKeyFindsNothingEvenWhereARowHasAnEmptyKey) {
+    auto glossary = MstMemoryManager::Glossary();
+    EXPECT_EQ(glossary->FindByMasterID("")->Name(), "empty key");  // an empty key is a key
+    EXPECT_EQ(glossary->FindByMasterID(MstString()), nullptr);
+    std::shared_ptr<const Glossary> out;
+    EXPECT_FALSE(glossary->TryFindByMasterID(MstString(), out));
+    // Records whose key is absent show empty texts, not the empty key's.
+    Map noMap({MstString(), 3});
+    EXPECT_EQ(noMap.Name(), "");
+    EXPECT_EQ(noMap.Text(), "");
+    Dialog noDialog({MstString(), "set"});
+    EXPECT_EQ(noDialog.Title(), "");
+    Character noCharacter({});
+    EXPECT_EQ(noCharacter.Name(), "");
 }
 
 TEST_F(LocalisedRecords, MapTextsAreEmptyWhenMissingAndAbsentWhenTheEntryHasNone) {
