@@ -23,16 +23,57 @@ function(zelt_library target dir)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# Test code is compiled for build speed: -Og with line tables only (-g1) outside Debug; it halves a
+# test file's compile time. The engine and game libraries the tests link keep the preset's flags, so
+# what is tested is what ships.
+function(zelt_test_flags target)
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og -g1>)
+  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests" "${PROJECT_SOURCE_DIR}/src")
+endfunction()
+
+# zelt_test_support(<target> SOURCES <files under tests/...> DEPS <targets...>)
+# Fixture bodies shared by several test programs, compiled once. The first one also builds the
+# precompiled header every test target reuses (tests/TestPch.h), so it must use the test flags.
+function(zelt_test_support target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  list(TRANSFORM ARG_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/tests/")
+  set_property(GLOBAL APPEND PROPERTY ZELT_TEST_SUPPORT_SOURCES ${ARG_SOURCES})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  zelt_test_flags(${target})
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/tests" "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} GTest::gtest)
+  zelt_use_test_pch(${target})
+endfunction()
+
+# Every test translation unit starts from one precompiled header (gtest, the standard library, JSON
+# and the engine headers most tests use). It is built once, by zelt_test_pch, and reused.
+function(zelt_use_test_pch target)
+  if(NOT ZELT_TEST_PCH)
+    return()
+  endif()
+  if(target STREQUAL "zelt_test_pch")
+    target_precompile_headers(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests/TestPch.h")
+  else()
+    target_precompile_headers(${target} REUSE_FROM zelt_test_pch)
+  endif()
+endfunction()
+
 # zelt_tests(<target> <folder under tests/> DEPS <targets...>)
-# One GoogleTest program per module, every *Test.cpp below the folder.
+# One GoogleTest program per module, every *.cpp below the folder.
 function(zelt_tests target dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp")
+  # Sources of a test-support library (declared before the programs) are not part of any program.
+  get_property(support GLOBAL PROPERTY ZELT_TEST_SUPPORT_SOURCES)
+  if(support)
+    list(REMOVE_ITEM sources ${support})
+  endif()
   if(NOT sources)
     return()
   endif()
   add_executable(${target} ${sources})
-  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests" "${PROJECT_SOURCE_DIR}/src")
+  zelt_test_flags(${target})
+  zelt_use_test_pch(${target})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${target}
     WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"

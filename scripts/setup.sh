@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential g++ cmake ninja-build pkg-config git time
+  build-essential g++ cmake ninja-build pkg-config git time lld
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   nlohmann-json3-dev liblz4-dev libssl-dev libzip-dev libcurl4-openssl-dev
   libsqlite3-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev

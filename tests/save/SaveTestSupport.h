@@ -40,6 +40,9 @@ struct FakeMaster : ISaveMaster {
     std::map<std::string, std::string, std::less<>> areaNames;
     std::map<std::string, std::vector<MstMissionLevelRow>, std::less<>> missionLevels;
 
+    // Defined in SaveTestSupport.cpp, so that the overrides below are compiled there only.
+    ~FakeMaster() override;
+
     int SettingInt(std::string_view key, int defaultValue) const override {
         auto it = settings.find(key);
         return it == settings.end() ? defaultValue : it->second;
@@ -126,19 +129,8 @@ std::shared_ptr<T> ReadShared(std::string_view text) {
 
 class SaveTest : public ::testing::Test {
 protected:
-    SaveTest() {
-        auto backend = std::make_unique<Engine::MemoryPreferenceBackend>();
-        m_backend = backend.get();
-        Engine::PreferenceStore::Instance().SetBackend(std::move(backend));
-        m_master = std::make_shared<FakeMaster>();
-        SaveMaster::Set(m_master);
-        UserData::ResetInstance();
-    }
-    ~SaveTest() override {
-        UserData::ResetInstance();
-        SaveMaster::ResetToDefault();
-        Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
-    }
+    SaveTest();
+    ~SaveTest() override;
 
     Engine::PreferenceStore& Store() { return Engine::PreferenceStore::Instance(); }
     UserData& User() { return UserData::Instance(); }

@@ -9,6 +9,7 @@
 #include "app/scenes/SceneName.h"
 #include "app/scenes/SceneShellServices.h"
 #include "app/wipe/WipeManager.h"
+#include "core/util/SystemReadiness.h"
 #include "engine/assets/Stowage.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
@@ -101,7 +102,15 @@ Task<> KickRootReturnFrom(Engine::Handle<Engine::SceneNode> root, std::string fr
 }  // namespace
 
 SceneTransitionManager::SceneTransitionManager() = default;
-SceneTransitionManager::~SceneTransitionManager() = default;
+SceneTransitionManager::~SceneTransitionManager() {
+    // A duplicate that never published leaves the live manager's readiness alone.
+    if (m_systemSceneInitialized) SystemReadiness::Set(false);
+}
+
+void SceneTransitionManager::SetSystemSceneInitialized(bool value) {
+    m_systemSceneInitialized = value;
+    SystemReadiness::Set(value);
+}
 
 void SceneTransitionManager::AwakeChild() { ++m_loadingCount; }
 

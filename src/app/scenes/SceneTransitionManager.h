@@ -85,7 +85,8 @@ public:
     const std::string& CurrentSceneName() const { return m_currentSceneName; }
     const std::string& CurrentBaseSceneName() const { return m_currentBaseSceneName; }
     bool SystemSceneInitialized() const { return m_systemSceneInitialized; }
-    void SetSystemSceneInitialized(bool value) { m_systemSceneInitialized = value; }
+    // Also published as SystemReadiness for the layers below the shell.
+    void SetSystemSceneInitialized(bool value);
     SceneArgs& Args() { return m_args; }
     bool IsSceneChangingWithWipe() const { return m_isSceneChangingWithWipeRP.Value(); }
 

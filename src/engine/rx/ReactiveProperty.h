@@ -2,10 +2,8 @@
 // ReactiveProperty<T>: a value that notifies its changes and sends its current value to each new subscriber.
 
 #include <memory>
-#include <string>
 #include <utility>
 
-#include "engine/data/JsonTraits.h"
 #include "engine/rx/Observable.h"
 #include "engine/rx/ObserverList.h"
 
@@ -126,27 +124,6 @@ public:
 
 private:
     std::shared_ptr<RxDetail::PropertyState<T>> m_state;
-};
-
-// Stored as {"value": …}; reading sets the value as SetValue does.
-template <class T>
-struct JsonTraits<ReactiveProperty<T>> {
-    static std::string TypeName() { return "ReactiveProperty<" + Json::TypeNameOf<T>() + ">"; }
-    static void Write(Json::Writer& writer, const ReactiveProperty<T>& property) {
-        writer.BeginObject();
-        writer.Key("value");
-        JsonTraits<T>::Write(writer, property.Value());
-        writer.EndObject();
-    }
-    static bool Read(const nlohmann::json& json, ReactiveProperty<T>& property, Json::ReadContext& context) {
-        if (json.is_null()) return true;
-        if (!json.is_object()) return false;
-        auto member = json.find("value");
-        if (member == json.end()) return true;
-        T value = property.Value();
-        if (context.ReadMember("value", *member, value)) property.SetValue(std::move(value));
-        return true;
-    }
 };
 
 }  // namespace Zelt::Engine

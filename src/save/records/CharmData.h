@@ -8,7 +8,7 @@
 
 #include "engine/data/JsonRecord.h"
 #include "engine/rx/Disposables.h"
-#include "engine/rx/ReactiveProperty.h"
+#include "engine/rx/ReactivePropertyJson.h"
 #include "engine/rx/Subject.h"
 #include "save/records/SaveMaster.h"
 #include "save/records/SharedRecordJson.h"

@@ -7,7 +7,7 @@
 
 #include "core/text/Language.h"
 #include "engine/data/JsonRecord.h"
-#include "engine/rx/ReactiveProperty.h"
+#include "engine/rx/ReactivePropertyJson.h"
 #include "engine/task/Task.h"
 #include "save/store/ISaveData.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/data/JsonRecord.h"
-#include "engine/rx/ReactiveProperty.h"
+#include "engine/rx/ReactivePropertyJson.h"
 #include "save/records/SharedRecordJson.h"
 #include "save/records/SaveMaster.h"
 #include "save/store/ISaveData.h"

@@ -1,6 +1,6 @@
 #include "ui/panels/AnimatableUI.h"
 
-#include "app/scenes/SceneTransitionManager.h"
+#include "core/util/SystemReadiness.h"
 #include "engine/scene/SceneNode.h"
 #include "ui/panels/ClipPlayerExtensions.h"
 
@@ -11,7 +11,7 @@ using namespace Engine;
 void AnimatableUI::Awake() { AwaitSystemInitialized().Forget(); }
 
 Task<> AnimatableUI::AwaitSystemInitialized() {
-    co_await SceneManagement::SceneTransitionManager::WaitForSystemInitialized();
+    co_await SystemReadiness::WaitAsync();
     OnSystemInitialized();
 }
 

@@ -7,7 +7,7 @@
 
 #include "RxTestSupport.h"
 #include "engine/data/Json.h"
-#include "engine/rx/ReactiveProperty.h"
+#include "engine/rx/ReactivePropertyJson.h"
 
 namespace Zelt::Engine::Test {
 namespace {

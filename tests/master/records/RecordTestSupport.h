@@ -26,15 +26,7 @@ std::shared_ptr<const TTable> MakeTable(std::vector<typename TTable::Record::Fie
 }
 
 // Every declared table present and empty, so that lookups in tables a test does not fill find nothing.
-inline MemoryDatabase::Slots EmptyTableSlots() {
-    MemoryDatabase::Slots slots;
-#define ZELT_TEST_EMPTY(name)                   \
-    slots[*TableSlot(#name)] = std::make_shared<const Tables::name##Table>( \
-        std::vector<Tables::name##Table::Ptr>{});
-    ZELT_MST_DECLARED_TABLES(ZELT_TEST_EMPTY)
-#undef ZELT_TEST_EMPTY
-    return slots;
-}
+MemoryDatabase::Slots EmptyTableSlots();
 
 // Publishes a database for the test's duration, read in the language the test sets, with the log
 // captured.

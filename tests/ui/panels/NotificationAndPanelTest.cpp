@@ -3,6 +3,7 @@
 #include "engine/anim/ClipSet.h"
 #include "engine/assets/Stowage.h"
 #include "engine/runtime/Time.h"
+#include "core/util/SystemReadiness.h"
 #include "engine/scene/Lifecycle.h"
 #include "ui/UiTestSupport.h"
 #include "ui/panels/AnimatableUI.h"
@@ -139,6 +140,26 @@ TEST_F(PanelTest, ShowHideControlPlaysItsIdleEvenWhenCancelled) {
     EXPECT_EQ(task.Status(), TaskStatus::Canceled);
     EXPECT_TRUE(controlPlayer.State("Show_Idle").IsPlaying() || controlPlayer.State("Show_Idle").NormalizedTime() >= 1.0f);
     EXPECT_FALSE(controlPlayer.State("Show").IsPlaying());
+}
+
+// The panel learns that the system is ready from the readiness flag, not from the scene shell.
+struct ReadinessPanel : AnimatableUI {
+    void OnSystemInitialized() override { ++initialised; }
+    int initialised = 0;
+};
+
+TEST_F(PanelTest, SystemInitialisationArrivesOnceWhenReadinessIsPublished) {
+    SystemReadiness::Set(false);
+    auto& waiting = SceneNode::CreateUi("Waiting").AddComponent<ReadinessPanel>();
+    app.StepFrames(3);
+    EXPECT_EQ(waiting.initialised, 0);
+    SystemReadiness::Set(true);
+    app.StepFrames(3);
+    EXPECT_EQ(waiting.initialised, 1);
+    // A panel made once the system is ready hears it at once.
+    auto& late = SceneNode::CreateUi("Late").AddComponent<ReadinessPanel>();
+    EXPECT_EQ(late.initialised, 1);
+    SystemReadiness::Set(false);
 }
 
 }  // namespace
