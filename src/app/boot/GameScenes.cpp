@@ -1,5 +1,6 @@
 #include "app/boot/GameScenes.h"
 
+#include "app/wipe/ClipStateWait.h"
 #include "app/boot/Context.h"
 #include "app/boot/EngineCameraBackend.h"
 #include "app/boot/Splash.h"
@@ -174,16 +175,7 @@ class ClipSavingMarkAnimation : public Save::UI::ISavingMarkAnimation {
 public:
     explicit ClipSavingMarkAnimation(Engine::ClipPlayer& player) : m_player(&player) {}
     Engine::Task<> PlayTask(const std::string& state, Engine::CancellationToken ct) override {
-        auto* player = m_player.Get();
-        if (!player || !player->HasState(state)) co_return;
-        player->Play(state);
-        Engine::Handle<Engine::ClipPlayer> handle = m_player;
-        auto wait = Engine::WaitUntil(
-            [handle, state] {
-                const auto* s = handle ? handle->FindState(state) : nullptr;
-                return !s || s->NormalizedTime() >= 1.0f;
-            },
-            Engine::FramePhase::Update, ct);
+        auto wait = PlayStateToEndTask(m_player.Get(), state, ct);
         co_await std::move(wait);
     }
     void Play(const std::string& state) override {

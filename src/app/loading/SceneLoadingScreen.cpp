@@ -1,5 +1,6 @@
 #include "app/loading/SceneLoadingScreen.h"
 
+#include "app/wipe/ClipStateWait.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "core/util/IEnumerableExtensions.h"
 #include "engine/task/Waits.h"
@@ -70,16 +71,7 @@ void SceneLoadingScreen::CancelCard() {
 }
 
 Task<> SceneLoadingScreen::PlayAndWait(std::string state, Engine::CancellationToken ct) {
-    auto* player = m_player.Get();
-    if (!player || !player->HasState(state)) co_return;
-    player->Play(state);
-    Engine::Handle<Engine::ClipPlayer> handle(player);
-    auto wait = Engine::WaitUntil(
-        [handle, state] {
-            const auto* s = handle ? handle->FindState(state) : nullptr;
-            return !s || s->NormalizedTime() >= 1.0f;
-        },
-        Engine::FramePhase::Update, ct);
+    auto wait = PlayStateToEndTask(m_player.Get(), std::move(state), ct);
     co_await std::move(wait);
 }
 

@@ -1,5 +1,6 @@
 #include "app/wipe/SimpleWipe.h"
 
+#include "app/wipe/ClipStateWait.h"
 #include "engine/task/Waits.h"
 
 namespace Zelt::App::Wipe {
@@ -19,19 +20,8 @@ void SimpleWipe::SetStateSpeed(const std::string& state, float value) {
 }
 
 Task<> SimpleWipe::WaitAnimationTask(std::string stateName, Engine::CancellationToken ct) {
-    auto* player = m_clipPlayer.Get();
-    if (!player || !player->HasState(stateName)) co_return;
-    player->Play(stateName);
-    Engine::Handle<Engine::ClipPlayer> handle(player);
     // The frame is owned by this wipe, so its destruction ends the wait too.
-    // A named wait: a capturing lambda must not be a temporary of the co_await expression.
-    auto wait = Engine::WaitUntil(
-        [handle, stateName] {
-            auto* p = handle.Get();
-            const auto* s = p ? p->FindState(stateName) : nullptr;
-            return !s || s->NormalizedTime() >= 1.0f;
-        },
-        Engine::FramePhase::Update, ct);
+    auto wait = PlayStateToEndTask(m_clipPlayer.Get(), std::move(stateName), ct);
     co_await std::move(wait);
 }
 
