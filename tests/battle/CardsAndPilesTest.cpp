@@ -53,7 +53,7 @@ protected:
             ability("dmg_self", CardAbility::CardAbilityTarget::Player),
         });
         Mst::MstMemoryManager::Instance().SetDatabase(std::make_shared<const Mst::MemoryDatabase>(std::move(slots)));
-        MakeContext();
+        MakeContext(nullptr, 50, 50, std::make_unique<BasicStatusAffect>());
     }
 
     BattleCardPtr MakeCard(const std::string& id) {
