@@ -478,3 +478,81 @@ TEST_F(StatusAffectTest, AnEffectValueReadsItsBonusOrABuffTypeName) {
 
 }  // namespace
 }  // namespace Zelt::App::Battle::Testing
+
+namespace Zelt::App::Battle::Testing {
+namespace {
+
+// The road of one hit through the real container, on the virtual clock.
+class HitRoadTest : public StatusAffectTest {
+protected:
+    int FramesUntilDone(const Engine::Task<>& task, int limit = 300) {
+        int frames = 0;
+        while (!task.IsDone() && frames < limit) {
+            app.StepFrames(1);
+            ++frames;
+        }
+        return frames;
+    }
+};
+
+TEST_F(HitRoadTest, EffectsActByPriorityThenTableOrderBeforeHealthAndTheHalfSecondPause) {
+    FieldToken e("e", context.get(), 10, 10);
+    Apply(e, BuffType::Endurance, "1");    // AfterDefault: last
+    Apply(e, BuffType::Protection, "3");   // Default, stored before Softening
+    Apply(e, BuffType::Softening, "1");    // Default
+    int seen = -1;
+    auto sub = e.OnDamagedAsObservable().Subscribe([&](const auto& hit) { seen = hit->Value(); });
+    // 8 - 3 = 5, × 1.5 = 7.5 → 8; Endurance is not needed (10 - 8 ≥ 1).
+    auto task = e.TakeDamageTask(std::make_shared<DamageResult>(8, &EmptyToken::Instance()), scene.Token());
+    EXPECT_EQ(seen, 8);
+    EXPECT_EQ(e.Health().CurrentValue(), 2);
+    EXPECT_TRUE(Box(e).HasAffect(BuffType::Endurance));
+    EXPECT_EQ(FramesUntilDone(task), 30);
+    // Now Endurance saves the holder: 20 - 0 (protection gone) → 30, cut to 1.
+    auto second = e.TakeDamageTask(std::make_shared<DamageResult>(20, &EmptyToken::Instance()), scene.Token());
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(e.Health().CurrentValue(), 1);
+    EXPECT_EQ(FramesUntilDone(second), 30);
+}
+
+TEST_F(HitRoadTest, InvincibleActsFirstAndTheSkipOptionBypassesEveryEffect) {
+    FieldToken e("e", context.get(), 10, 10);
+    Apply(e, BuffType::Softening, "1");
+    Apply(e, BuffType::Invincible, "1");
+    auto task = e.TakeDamageTask(std::make_shared<DamageResult>(6, &EmptyToken::Instance()), scene.Token());
+    EXPECT_EQ(e.Health().CurrentValue(), 10);  // 0 × 1.5 stays 0
+    FramesUntilDone(task);
+    auto skip = e.TakeDamageTask(std::make_shared<DamageResult>(6, &EmptyToken::Instance()), scene.Token(), {},
+                                 DamagedOption::SkipStatusAffect);
+    EXPECT_EQ(e.Health().CurrentValue(), 4);
+    FramesUntilDone(skip);
+}
+
+TEST_F(HitRoadTest, ALethalHitMeetsGutsInHealthOtherwiseTheDefeatComesASecondLater) {
+    FieldToken e("e", context.get(), 41, 5);
+    Apply(e, BuffType::Guts, "50");
+    auto saved = e.TakeDamageTask(std::make_shared<DamageResult>(9, &EmptyToken::Instance()), scene.Token());
+    EXPECT_EQ(e.Health().CurrentValue(), 20);
+    EXPECT_EQ(FramesUntilDone(saved), 30);
+
+    int defeats = 0;
+    auto sub = e.OnDefeatAsObservable().Subscribe([&](const auto&) { ++defeats; });
+    auto lethal = e.TakeDamageTask(std::make_shared<DamageResult>(25, &EmptyToken::Instance()), scene.Token());
+    EXPECT_TRUE(e.IsDead());
+    EXPECT_EQ(FramesUntilDone(lethal), 60);
+    EXPECT_EQ(defeats, 1);
+}
+
+TEST_F(HitRoadTest, AWaitingEffectIsCompletedByTheHeadlessViews) {
+    View::HeadlessViewSet views;
+    views.Setup(*context);
+    auto task = P().AddStatusAffectTask(Record(BuffType::Reflection, "2"), nullptr, nullptr, StatusAffectedOption::WaitEffect);
+    FramesUntilDone(task);
+    EXPECT_TRUE(task.IsDone());
+    EXPECT_EQ(views.ReceivedCount(), 1);
+    EXPECT_EQ(views.CompletedCount(), 1);
+    EXPECT_EQ(Token::TotalStackExecuteReactionCount(), 0);
+}
+
+}  // namespace
+}  // namespace Zelt::App::Battle::Testing
