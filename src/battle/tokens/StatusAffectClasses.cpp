@@ -387,6 +387,17 @@ StatusAffectBase::OptResult DebuffToxicCalamity::OnAffect(IAffectableValue& valu
     return Result{};
 }
 
+void DebuffConfusion::ShiftDrawnCardCost(const std::shared_ptr<BattleCardData>& card, Engine::IGameRandom& random,
+                                         Engine::CompositeDisposable& disposables) {
+    if (!card) return;
+    const int delta = random.Range(0, 4) - card->Cost();
+    card->ChangeCost(delta);
+    std::weak_ptr<BattleCardData> weak = card;
+    disposables.Add(OnRemoveAffectAsObservable().Subscribe([weak, delta](const Engine::Unit&) {
+        if (auto alive = weak.lock()) alive->ChangeCost(-delta);
+    }));
+}
+
 int DebuffSoftening::CalcDamage(int damage) { return RoundToInt(static_cast<float>(damage) * k_damageRate); }
 
 StatusAffectBase::OptResult DebuffSoftening::OnAffect(IAffectableValue& value) {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "battle/flow/StatusAffectBase.h"
+#include "engine/rx/Disposables.h"
+#include "engine/runtime/Random.h"
 
 namespace Zelt::App::Battle {
 class BattleActionContext;
@@ -329,6 +331,10 @@ protected:
 class DebuffConfusion final : public AttachOnlyBuffDebuffBase {
 public:
     using AttachOnlyBuffDebuffBase::AttachOnlyBuffDebuffBase;
+    // For the draw step: the drawn card's cost becomes a uniform 0..3, and the same shift is taken
+    // back when this object is flagged removed. The watch ends with the given disposables.
+    void ShiftDrawnCardCost(const std::shared_ptr<BattleCardData>& card, Engine::IGameRandom& random,
+                            Engine::CompositeDisposable& disposables);
     StatusAffects::AffectDecrementTimingType AffectDecrementTimingType() const override {
         return AffectDecrementTimingType::SelfTurnEnd;
     }
