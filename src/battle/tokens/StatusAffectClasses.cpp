@@ -1,6 +1,7 @@
 #include "battle/tokens/StatusAffectClasses.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleCard.h"
