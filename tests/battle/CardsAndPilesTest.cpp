@@ -6,6 +6,7 @@
 
 #include "BattleTestSupport.h"
 #include "master/records/RecordTestSupport.h"
+#include "battle/tokens/StatusAffectClasses.h"
 
 namespace Zelt::App::Battle::Testing {
 namespace {
@@ -53,7 +54,7 @@ protected:
             ability("dmg_self", CardAbility::CardAbilityTarget::Player),
         });
         Mst::MstMemoryManager::Instance().SetDatabase(std::make_shared<const Mst::MemoryDatabase>(std::move(slots)));
-        MakeContext();
+        MakeContext(nullptr, 50, 50, std::make_unique<BasicStatusAffect>());
     }
 
     BattleCardPtr MakeCard(const std::string& id) {
@@ -64,6 +65,32 @@ protected:
     }
     BasicStatusAffect& PartnerStatus() { return static_cast<BasicStatusAffect&>(context->Partner()->StatusAffect()); }
 };
+
+TEST_F(CardsTest, ConfusionGivesADrawnCardACostOfZeroToThreeAndTakesItBackWhenRemoved) {
+    Buff::Fields f{};
+    f.ID = "confusion";
+    f.Type = BuffType::Confusion;
+    f.EffectValue = "1";
+    f.Option = Buff::BuffDebuffOption::InValid;
+    StatusAffects::StatusAffectBase::Package package{std::make_shared<const Buff>(std::move(f)),
+                                                     &TokenOperator::EmptyToken::Instance(), context->Partner(),
+                                                     StatusAffectedOption::None, nullptr};
+    StatusAffects::DebuffConfusion confusion(package);
+    Engine::CompositeDisposable watches;
+    std::vector<BattleCardPtr> cards;
+    int seen[4] = {};
+    for (int i = 0; i < 40; ++i) {
+        cards.push_back(MakeCard("spl"));  // cost 3
+        confusion.ShiftDrawnCardCost(cards.back(), context->Random(), watches);
+        const int cost = cards.back()->Cost();
+        ASSERT_GE(cost, 0);
+        ASSERT_LE(cost, 3);
+        ++seen[cost];
+    }
+    for (int count : seen) EXPECT_GT(count, 0);
+    confusion.Remove();
+    for (const auto& card : cards) EXPECT_EQ(card->Cost(), 3);
+}
 
 TEST_F(CardsTest, TheCostRuleKeepsANegativeBaseButShowsAtLeastZero) {
     auto card = MakeCard("atk");

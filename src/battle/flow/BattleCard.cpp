@@ -157,7 +157,7 @@ void BattleCardData::SetupUpdateCardConditionEvent() {
     subscriptions->Add(m_context->Energy().CurrentCountRP().Subscribe([this](int) { UpdateCardCondition(); }));
     if (auto* partner = m_context->Partner()) {
         subscriptions->Add(partner->OnNewStatusAffectAsObservable().Subscribe(
-            [this](StatusAffectBase*) { UpdateCardCondition(); }));
+            [this](StatusAffects::StatusAffectBase*) { UpdateCardCondition(); }));
         subscriptions->Add(partner->StatusAffect().OnRemoveStatusAffectedAsObservable().Subscribe(
             [this](StatusAffects::BuffType) { UpdateCardCondition(); }));
     }

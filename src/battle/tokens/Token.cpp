@@ -3,6 +3,9 @@
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleServices.h"
 #include "battle/flow/PartnerDamageSuppressAction.h"
+#include "battle/flow/StatusAffect.h"
+#include "battle/flow/helper/MstFinders.h"
+#include "battle/tokens/StatusAffectClasses.h"
 #include "battle/flow/helper/TaskHandler.h"
 #include "engine/runtime/Guid.h"
 #include "engine/runtime/Log.h"
@@ -45,7 +48,8 @@ Token::Token(std::string name, BattleActionContext* context, int maxHp, int hp, 
       m_name(std::move(name)),
       m_health(maxHp, hp),
       m_money(money),
-      m_statusAffect(statusAffect ? std::move(statusAffect) : std::make_unique<BasicStatusAffect>()),
+      m_statusAffect(statusAffect ? std::move(statusAffect) : std::make_unique<Battle::StatusAffect>()),
+      m_container(dynamic_cast<Battle::StatusAffect*>(m_statusAffect.get())),
       m_context(context) {}
 
 int& Token::TotalReactions() {
@@ -63,6 +67,19 @@ Engine::Subject<HealEvent>& Token::AnyHeal() {
 Engine::Subject<DefeatEvent>& Token::AnyDefeat() {
     static Engine::Subject<DefeatEvent> s_onAnyDefeat;
     return s_onAnyDefeat;
+}
+
+Engine::Subject<StatusAffectEvent>& Token::AnyStatusAffect() {
+    static Engine::Subject<StatusAffectEvent> s_onAnyStatusAffect;
+    return s_onAnyStatusAffect;
+}
+Engine::Subject<StatusAffectTokenEvent>& Token::AnyNewStatusAffect() {
+    static Engine::Subject<StatusAffectTokenEvent> s_onAnyNewStatusAffect;
+    return s_onAnyNewStatusAffect;
+}
+Engine::Subject<StatusAffectTokenEvent>& Token::AnyAddStatusAffect() {
+    static Engine::Subject<StatusAffectTokenEvent> s_onAnyAddStatusAffect;
+    return s_onAnyAddStatusAffect;
 }
 
 Engine::Task<> Token::TakeDamageTask(std::shared_ptr<DamageResult> hit, Engine::CancellationToken ct,
@@ -123,6 +140,64 @@ Engine::Task<> Token::DefeatTask(Engine::CancellationToken ct, bool forceDefeat)
 Engine::Task<> Token::OnDefeatTask(Engine::CancellationToken, bool) { co_return; }
 
 void Token::NotifyNewStatusAffect(StatusAffectBase* affect) { m_onNewStatusAffect.OnNext(affect); }
+
+Engine::Task<> Token::AddStatusAffectTask(std::string buffID, Token* affectFrom,
+                                          StatusAffects::AdditionalPackagePtr baseAdditionalPackage,
+                                          StatusAffectedOption option) {
+    if (m_statusAffect->IsLock()) co_return;
+    Helper::MstPtr<Mst::Class::Buff> mstBuff;
+    if (!Helper::MstBuffFinder::TryFindMst(buffID, mstBuff)) co_return;
+    StatusAffects::AdditionalPackagePtr package = baseAdditionalPackage;
+    Partner* partner = m_context ? m_context->Partner() : nullptr;
+    if (partner && (!affectFrom || !affectFrom->IsEnemy())) {
+        int bonus = 0;
+        if (partner->PlayerAdditionalPackage()->TryGetEffectValue(mstBuff->Type(), bonus)) {
+            package = baseAdditionalPackage
+                          ? std::make_shared<StatusAffects::StatusAffectAdditionalPackage>(*baseAdditionalPackage)
+                          : std::make_shared<StatusAffects::StatusAffectAdditionalPackage>();
+            package->AddEffectValue(mstBuff->Type(), bonus);
+        }
+    }
+    auto task = AddStatusAffectTask(std::move(mstBuff), affectFrom, std::move(package), option);
+    co_await task;
+}
+
+Engine::Task<> Token::AddStatusAffectTask(std::shared_ptr<const Mst::Class::Buff> mstBuff, Token* affectFrom,
+                                          StatusAffects::AdditionalPackagePtr additionalPackage,
+                                          StatusAffectedOption option, bool isBounce) {
+    if (!mstBuff || m_statusAffect->IsLock() || !m_container) co_return;
+    ReactionScope scope(*this);
+    StatusAffectBase::Package package{mstBuff, affectFrom ? affectFrom : &EmptyToken::Instance(), this, option,
+                                      std::move(additionalPackage), isBounce};
+    StatusAffectPtr affect = StatusAffects::CreateStatusAffect(package, *m_statusAffect, m_context);
+    if (!affect) {
+        Engine::Log::Warning("<color=red>指定のステータス効果は未実装です：対象[" + mstBuff->BuffTypeName().Str() + "]");
+        co_return;
+    }
+    if (affect->IsRemoved()) co_return;
+    const bool had = m_container->HasAffect(mstBuff->Type());
+    Engine::Log::Info("ステータス効果付与：対象[" + mstBuff->BuffTypeName().Str() + "]");
+    m_container->AddStatusAffect(affect);
+    if (affect->IsRemoved() && !affect->IsDelayRemoved()) co_return;
+
+    const bool waitEffect = BattleEnumExtensions::HasStatusAffectedOption(option, StatusAffectedOption::WaitEffect);
+    Helper::TaskHandler* handler = waitEffect ? &Helper::TaskHandlerPool::Rent() : nullptr;
+    AnyStatusAffect().OnNext(StatusAffectEvent{handler, this, affect});
+    m_onStatusAffect.OnNext(affect);
+    if (!affect->IsDelayRemoved()) {
+        if (had) {
+            AnyAddStatusAffect().OnNext(StatusAffectTokenEvent{this, affect});
+            m_onAddStatusAffect.OnNext(affect);
+        } else {
+            AnyNewStatusAffect().OnNext(StatusAffectTokenEvent{this, affect});
+            NotifyNewStatusAffect(affect.get());
+        }
+    }
+    if (handler) {
+        Engine::CancellationToken ct = m_context ? m_context->DestroyCancelToken : Engine::CancellationToken{};
+        co_await handler->Wait(ct);
+    }
+}
 
 EmptyToken& EmptyToken::Instance() {
     static EmptyToken s_instance;

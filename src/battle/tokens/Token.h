@@ -17,9 +17,11 @@
 #include "engine/task/CancellationToken.h"
 #include "engine/task/Task.h"
 
+#include "battle/flow/StatusAffectBase.h"
+
 namespace Zelt::App::Battle {
 class BattleActionContext;
-class StatusAffectBase;
+class StatusAffect;
 }  // namespace Zelt::App::Battle
 
 namespace Zelt::App::Battle::TokenOperator {
@@ -29,6 +31,10 @@ class Token;
 using DamagedEvent = std::tuple<ITaskHandler*, Token*, std::shared_ptr<DamageResult>>;
 using HealEvent = std::tuple<Token*, HealResult*>;
 using DefeatEvent = std::tuple<Token*, bool>;
+using StatusAffectBase = StatusAffects::StatusAffectBase;
+using StatusAffectPtr = std::shared_ptr<StatusAffectBase>;
+using StatusAffectEvent = std::tuple<ITaskHandler*, Token*, StatusAffectPtr>;
+using StatusAffectTokenEvent = std::tuple<Token*, StatusAffectPtr>;
 
 class Token : public IToken {
 public:
@@ -41,6 +47,8 @@ public:
     Battle::Health& Health() override { return m_health; }
     const Battle::Health& Health() const { return m_health; }
     IStatusAffect& StatusAffect() override { return *m_statusAffect; }
+    // The full container; null only where a test put a stand-in in its place.
+    Battle::StatusAffect* Container() const { return m_container; }
     Battle::Money& Money() { return m_money; }
     BattleActionContext* Context() const { return m_context; }
     const std::vector<StatusAffects::BuffType>* SkipBuffTypes() const override { return nullptr; }
@@ -48,6 +56,7 @@ public:
     void DisposeUpdateEvent() { m_statusUpdateEventDisposables.Dispose(); }
 
     virtual bool IsPartner() const { return false; }
+    virtual bool IsEnemy() const { return false; }
     bool IsDead() const { return !m_health.IsAlive(); }
     int ExecuteActionCount() const { return m_executeActionCount; }
     void SetExecuteActionCount(int value) { m_executeActionCount = value; }
@@ -62,7 +71,16 @@ public:
     void Heal(HealResult& healResult);
     Engine::Task<> DefeatTask(Engine::CancellationToken ct, bool forceDefeat);
 
-    // Called by the status container when an effect was added (views and cards follow it).
+    // Adds a status effect by buff ID (with the partner's bonus for effects not from an enemy) or by
+    // record. A debuff sent back or copied by another holder's effect is marked as a bounce.
+    Engine::Task<> AddStatusAffectTask(std::string buffID, Token* affectFrom,
+                                       StatusAffects::AdditionalPackagePtr baseAdditionalPackage,
+                                       StatusAffectedOption option);
+    Engine::Task<> AddStatusAffectTask(std::shared_ptr<const Mst::Class::Buff> mstBuff, Token* affectFrom,
+                                       StatusAffects::AdditionalPackagePtr additionalPackage,
+                                       StatusAffectedOption option, bool isBounce = false);
+
+    // Announces the first effect of a type on this token (views and cards follow it).
     void NotifyNewStatusAffect(StatusAffectBase* affect);
 
     Engine::Observable<std::shared_ptr<DamageResult>> OnDamagedAsObservable() const { return m_onDamaged.AsObservable(); }
@@ -70,6 +88,17 @@ public:
     Engine::Observable<DefeatEvent> OnDefeatAsObservable() const { return m_onDefeat.AsObservable(); }
     Engine::Observable<StatusAffectBase*> OnNewStatusAffectAsObservable() const {
         return m_onNewStatusAffect.AsObservable();
+    }
+    Engine::Observable<StatusAffectPtr> OnStatusAffectAsObservable() const { return m_onStatusAffect.AsObservable(); }
+    Engine::Observable<StatusAffectPtr> OnAddStatusAffectAsObservable() const {
+        return m_onAddStatusAffect.AsObservable();
+    }
+    static Engine::Observable<StatusAffectEvent> OnAnyStatusAffectAsObservable() { return AnyStatusAffect().AsObservable(); }
+    static Engine::Observable<StatusAffectTokenEvent> OnAnyNewStatusAffectAsObservable() {
+        return AnyNewStatusAffect().AsObservable();
+    }
+    static Engine::Observable<StatusAffectTokenEvent> OnAnyAddStatusAffectAsObservable() {
+        return AnyAddStatusAffect().AsObservable();
     }
     static Engine::Observable<DamagedEvent> OnAnyDamagedAsObservable() { return AnyDamaged().AsObservable(); }
     static Engine::Observable<HealEvent> OnAnyHealAsObservable() { return AnyHeal().AsObservable(); }
@@ -110,12 +139,16 @@ private:
     static Engine::Subject<DamagedEvent>& AnyDamaged();
     static Engine::Subject<HealEvent>& AnyHeal();
     static Engine::Subject<DefeatEvent>& AnyDefeat();
+    static Engine::Subject<StatusAffectEvent>& AnyStatusAffect();
+    static Engine::Subject<StatusAffectTokenEvent>& AnyNewStatusAffect();
+    static Engine::Subject<StatusAffectTokenEvent>& AnyAddStatusAffect();
 
     std::string m_guid;
     std::string m_name;
     Battle::Health m_health;
     Battle::Money m_money;
     std::unique_ptr<IStatusAffect> m_statusAffect;
+    Battle::StatusAffect* m_container;
     BattleActionContext* m_context;
     int m_executeActionCount = 0;
     int m_stackExecuteReactionCount = 0;
@@ -125,6 +158,8 @@ private:
     Engine::Subject<HealResult*> m_onHeal;
     Engine::Subject<DefeatEvent> m_onDefeat;
     Engine::Subject<StatusAffectBase*> m_onNewStatusAffect;
+    Engine::Subject<StatusAffectPtr> m_onStatusAffect;
+    Engine::Subject<StatusAffectPtr> m_onAddStatusAffect;
 };
 
 // The source of hits and effects that come from nobody; nothing can be added to it.
@@ -142,9 +177,15 @@ public:
     Partner(BattleActionContext* context, int maxHp, int hp, int money,
             std::unique_ptr<IStatusAffect> statusAffect = nullptr);
     bool IsPartner() const override { return true; }
+    // The player side's bonuses to effect values, given to effects that no enemy applies.
+    const StatusAffects::AdditionalPackagePtr& PlayerAdditionalPackage() const { return m_playerAdditionalPackage; }
 
 protected:
     Engine::Task<> OnDefeatTask(Engine::CancellationToken ct, bool forceDefeat) override;
+
+private:
+    StatusAffects::AdditionalPackagePtr m_playerAdditionalPackage =
+        std::make_shared<StatusAffects::StatusAffectAdditionalPackage>();
 };
 
 // A plain combatant on the enemies' side, until the enemy class with its actions exists.
@@ -153,6 +194,7 @@ public:
     FieldToken(std::string name, BattleActionContext* context, int maxHp, int hp,
                std::unique_ptr<IStatusAffect> statusAffect = nullptr)
         : Token(std::move(name), context, maxHp, hp, 0, std::move(statusAffect)) {}
+    bool IsEnemy() const override { return true; }
 };
 
 }  // namespace Zelt::App::Battle::TokenOperator

@@ -25,6 +25,8 @@ HeadlessViewSet::~HeadlessViewSet() {
 void HeadlessViewSet::Setup(IManageableBattleAction& manageable) {
     Follow<TokenOperator::DamagedEvent>(manageable, TokenOperator::Token::OnAnyDamagedAsObservable(),
                                         [](const TokenOperator::DamagedEvent& e) { return std::get<0>(e); });
+    Follow<TokenOperator::StatusAffectEvent>(manageable, TokenOperator::Token::OnAnyStatusAffectAsObservable(),
+                                             [](const TokenOperator::StatusAffectEvent& e) { return std::get<0>(e); });
 }
 
 void HeadlessViewSet::Receive(ITaskHandler* handler) {
