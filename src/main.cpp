@@ -145,6 +145,7 @@ int RunGame(const CommandLine& line) {
     int ran = 0;
     if (line.headless) {
         HeadlessApplication app;
+        app.SetFastForward(line.fastForward);
         SoundSystem::Install();
         for (const auto& shot : line.screenshots) app.ScheduleScreenshot(shot.frame, shot.path);
         ran = app.Run(line.frames);

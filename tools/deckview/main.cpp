@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
     try {
         if (line.headless) {
             HeadlessApplication app;
+            app.SetFastForward(line.fastForward);
             for (const auto& shot : line.screenshots) app.ScheduleScreenshot(shot.frame, shot.path);
             ran = app.Run(line.frames);
         } else {

@@ -18,7 +18,14 @@ Connection& Hook() {
 
 }  // namespace
 
-void Install() { Hook() = FrameLoop::AddHook(FrameStep::Animation, [] { Step(); }); }
+// Registered players may advance even when nothing plays, so only an empty animation step is idle.
+static int IdleFrames() {
+    const bool idle = Tween::ActiveCount() == 0 && AnimDetail::Registry<ClipDirector>::Empty() &&
+                      AnimDetail::Registry<Animator>::Empty() && AnimDetail::Registry<ClipPlayer>::Empty();
+    return idle ? kIdleForever : 0;
+}
+
+void Install() { Hook() = FrameLoop::AddHook(FrameStep::Animation, [] { Step(); }, [] { return IdleFrames(); }); }
 
 bool IsInstalled() { return Hook().IsConnected(); }
 

@@ -31,6 +31,7 @@ public:
     }
     static void Remove(T* item) { std::erase(Items(), item); }
     static bool Contains(T* item) { return std::find(Items().begin(), Items().end(), item) != Items().end(); }
+    static bool Empty() { return Items().empty(); }
     // Steps every item that is still registered when its turn comes.
     template <class Fn>
     static void ForEach(Fn fn) {

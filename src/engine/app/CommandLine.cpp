@@ -32,6 +32,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             line.help = true;
         } else if (arg == "--headless") {
             line.headless = true;
+        } else if (arg == "--no-fast-forward") {
+            line.fastForward = false;
         } else if (arg == "--frames") {
             line.frames = ParseCount(arg, value(), false);
         } else if (arg == "--seed") {
@@ -66,6 +68,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
 std::string CommandLine::HelpText(const std::string& program) {
     return "Usage: " + program + " [switches]\n"
            "  --headless         run without a window or sound device (fixed 1/60 s frames)\n"
+           "  --no-fast-forward  headless: run every frame, also those in which nothing happens\n"
            "  --frames N         stop after N frames\n"
            "  --seed N           seed the random generators and streams (the auxiliary one gets N+1)\n"
            "  --log FILE         also write the log to FILE, without colour tags\n"

@@ -16,6 +16,7 @@ struct CommandLine {
 
     bool help = false;
     bool headless = false;
+    bool fastForward = true;  // headless: let frames in which nothing runs pass at once
     std::optional<int> frames;  // headless: stop after this many frames
     std::optional<int> seed;    // game generator = seed, aux = seed + 1, streams derived from seed
     std::string logFile;

@@ -1,5 +1,8 @@
 #include "engine/app/HeadlessApplication.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/app/Application.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Time.h"
@@ -25,15 +28,32 @@ void HeadlessApplication::StepFrame() {
     ++m_framesRun;
 }
 
+int HeadlessApplication::Advance(int maxFrames) {
+    int skipped = 0;
+    // A long idle stretch is taken a minute at a time, so the frame count cannot overflow in one go.
+    constexpr int kMaxSkip = 3600;
+    if (m_fastForward && maxFrames > 1) {
+        skipped = FrameLoop::IdleFrames(std::min(maxFrames - 1, kMaxSkip), Time::kHeadlessFrameSeconds);
+        if (skipped > 0) {
+            FrameLoop::SkipIdleFrames(skipped, Time::kHeadlessFrameSeconds);
+            m_framesRun += skipped;
+            m_skippedFrames += skipped;
+        }
+    }
+    StepFrame();
+    return skipped + 1;
+}
+
 void HeadlessApplication::StepFrames(int count) {
     if (count < 0) throw ArgumentOutOfRangeError("StepFrames: the frame count must not be negative.");
-    for (int i = 0; i < count; ++i) StepFrame();
+    for (int done = 0; done < count;) done += Advance(count - done);
 }
 
 bool HeadlessApplication::StepUntil(const std::function<bool()>& pred, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
+    // Skipped frames run no code, so they cannot change what pred reads (unless it reads the clock).
+    for (int i = 0; i < maxFrames;) {
         if (pred()) return true;
-        StepFrame();
+        i += Advance(maxFrames - i);
     }
     return pred();
 }
@@ -41,8 +61,7 @@ bool HeadlessApplication::StepUntil(const std::function<bool()>& pred, int maxFr
 int HeadlessApplication::Run(std::optional<int> frames) {
     int ran = 0;
     while (!QuitRequested() && (!frames || ran < *frames)) {
-        StepFrame();
-        ++ran;
+        ran += Advance(frames ? *frames - ran : std::numeric_limits<int>::max());
     }
     if (QuitRequested()) Application::NotifyQuitting();
     m_render.ReportMissed(Time::FrameCount());

@@ -18,8 +18,15 @@ public:
     HeadlessApplication(const HeadlessApplication&) = delete;
     HeadlessApplication& operator=(const HeadlessApplication&) = delete;
 
+    // One frame. With fast-forward on, StepFrames, StepUntil and Run let frames in which nothing would
+    // run pass without running them (only the clock and the frame count advance, as they would have):
+    // the same steps happen in the same frames, sooner. A single StepFrame always runs its frame.
     void StepFrame();
     void StepFrames(int count);
+    void SetFastForward(bool on) { m_fastForward = on; }
+    bool FastForward() const { return m_fastForward; }
+    // Frames that fast-forward let pass without running them.
+    long long SkippedFrames() const { return m_skippedFrames; }
     // Tests pred before each frame; true as soon as it holds, false after maxFrames frames without.
     bool StepUntil(const std::function<bool()>& pred, int maxFrames);
 
@@ -39,7 +46,12 @@ public:
     RenderLoop& Render() { return m_render; }
 
 private:
+    // Runs one frame, first letting up to maxFrames - 1 idle frames pass; returns the frames advanced.
+    int Advance(int maxFrames);
+
     bool m_quitRequested = false;
+    bool m_fastForward = false;
+    long long m_skippedFrames = 0;
     int m_framesRun = 0;
     RenderLoop m_render;
     Connection m_renderHook;

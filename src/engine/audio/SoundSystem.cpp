@@ -342,12 +342,26 @@ Observable<Unit> SoundHandle::Ended() const { return SoundSystem::VoiceEnded(m_v
 
 namespace SoundSystem {
 
+// Nothing sounding, fading or waiting to report its end: an update would only repeat the last sync.
+static int IdleFrames() {
+    const auto& s = S();
+    if (!s.voices.empty() || !s.pending.empty()) return 0;
+    for (const auto& g : s.groups) {
+        if (g.fade.active) return 0;
+    }
+    for (const auto& c : s.controllers) {
+        if (c.fade.active) return 0;
+    }
+    return kIdleForever;
+}
+
 void Install(std::unique_ptr<IAudioBackend> backend) {
     auto& s = S();
     Clear(false);
     s.backend = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
     AudioClip::RegisterAssetType();
-    s.hook = FrameLoop::AddHook(FrameStep::Operations, [] { Update(Time::UnscaledDeltaTime()); });
+    s.hook = FrameLoop::AddHook(FrameStep::Operations, [] { Update(Time::UnscaledDeltaTime()); },
+                                [] { return IdleFrames(); });
 }
 
 bool IsInstalled() { return S().hook.IsConnected(); }

@@ -39,7 +39,19 @@ SystemState& S() {
 }  // namespace
 
 void InputSystem::Install() {
-    S().hook = FrameLoop::AddHook(FrameStep::Input, [] { Update(); });
+    S().hook = FrameLoop::AddHook(FrameStep::Input, [] { Update(); }, [] { return IdleFrames(); });
+}
+
+int InputSystem::IdleFrames() {
+    const auto& s = S();
+    if (!s.queue.empty()) return 0;
+    for (const auto& device : s.devices) {
+        InputEvent reset(InputEventType::Delta, device->Id());
+        if (device->MakeFrameReset(reset)) return 0;
+    }
+    int idle = kIdleForever;
+    for (const IInputSource* source : s.sources) idle = std::min(idle, source->IdleFrames());
+    return idle;
 }
 
 bool InputSystem::IsInstalled() { return S().hook.IsConnected(); }

@@ -23,6 +23,8 @@ class IInputSource {
 public:
     virtual ~IInputSource() = default;
     virtual void Poll() = 0;
+    // Coming input steps in which Poll would do nothing (fast-forward); 0 when unknown.
+    virtual int IdleFrames() const { return 0; }
 };
 
 class InputSystem {
@@ -35,6 +37,9 @@ public:
     static void Install();
     static bool IsInstalled();
     static void Update();
+    // Coming frames in which Update would do nothing: no queued event, no device with a delta to
+    // reset, no source with input due.
+    static int IdleFrames();
 
     static std::vector<InputDevice*> Devices();
     static InputDevice& AddDevice(std::unique_ptr<InputDevice> device);

@@ -81,7 +81,8 @@ void Update() {
 }
 
 void Install() {
-    S().hook = FrameLoop::AddHook(FrameStep::Input, [] { Update(); });
+    S().hook = FrameLoop::AddHook(FrameStep::Input, [] { Update(); },
+                                  [] { return S().timers.empty() ? kIdleForever : 0; });
 }
 
 void Reset() {

@@ -4,6 +4,7 @@
 
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Time.h"
+#include "engine/scene/FrameLoop.h"
 
 namespace Zelt::Engine {
 
@@ -111,6 +112,13 @@ void ScriptedInput::TypeText(const std::string& text) {
 void ScriptedInput::At(int frame, std::function<void()> fn) {
     if (!fn) throw ArgumentError("ScriptedInput::At needs a function.");
     m_timed.emplace(frame, Timed{m_nextTimed++, std::move(fn)});
+}
+
+int ScriptedInput::IdleFrames() const {
+    if (!m_pending.empty()) return 0;
+    if (m_timed.empty()) return kIdleForever;
+    const int idle = m_timed.begin()->first - (Time::FrameCount() + 1);
+    return idle < 0 ? 0 : idle;
 }
 
 void ScriptedInput::Poll() {

@@ -42,6 +42,7 @@ public:
     Touchscreen& GetTouchscreen() const;
 
     void Poll() override;
+    int IdleFrames() const override;
 
 private:
     struct Pending {

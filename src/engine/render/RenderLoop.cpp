@@ -31,14 +31,26 @@ Connection RenderLoop::Hook() {
     // A running game loads pictures by key even when nothing is drawn.
     RenderAssets::EnsureRegistered();
     ParticleAssets::EnsureRegistered();
-    m_renderHook = FrameLoop::AddHook(FrameStep::Render, [this] { Step(); });
-    m_endHook = FrameLoop::AddHook(FrameStep::EndOfFrame, [this] { EndOfFrame(); });
+    m_renderHook = FrameLoop::AddHook(FrameStep::Render, [this] { Step(); }, [this] { return IdleFrames(); });
+    m_endHook = FrameLoop::AddHook(FrameStep::EndOfFrame, [this] { EndOfFrame(); },
+                                   [this] { return m_captures.empty() ? kIdleForever : 0; });
     ++m_hookUsers;
     return Connection([this] {
         if (--m_hookUsers > 0) return;
         m_renderHook.Dispose();
         m_endHook.Dispose();
     });
+}
+
+int RenderLoop::IdleFrames() const {
+    if (m_window || !m_captures.empty()) return 0;
+    // Headless, nothing is drawn until the next screenshot's frame.
+    const int next = Time::FrameCount() + 1;
+    int idle = kIdleForever;
+    for (const auto& request : m_pending) {
+        if (request.frame >= next) idle = std::min(idle, request.frame - next);
+    }
+    return idle;
 }
 
 void RenderLoop::Step() {

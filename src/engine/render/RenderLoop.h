@@ -49,6 +49,8 @@ public:
     // may have dropped them): the steps run once a frame however many connections are live.
     [[nodiscard]] Connection Hook();
     void Step();
+    // Coming frames in which Step would draw nothing (fast-forward).
+    int IdleFrames() const;
     // Completes the PNG captures asked so far.
     void EndOfFrame();
 

@@ -37,6 +37,7 @@ void RunLogged(F&& fn) {
 struct Hook {
     std::uint64_t id;
     std::function<void()> fn;
+    IdleProbe idle;
     bool removed = false;
 };
 
@@ -46,8 +47,26 @@ struct HookList {
     bool running = false;
     bool anyRemoved = false;
 
-    void Add(std::uint64_t id, std::function<void()> fn) {
-        (running ? added : hooks).push_back({id, std::move(fn)});
+    void Add(std::uint64_t id, std::function<void()> fn, IdleProbe idle) {
+        (running ? added : hooks).push_back({id, std::move(fn), std::move(idle)});
+    }
+
+    int IdleFrames(int maxFrames) const {
+        if (!added.empty()) return 0;
+        int idle = maxFrames;
+        for (const Hook& h : hooks) {
+            if (h.removed) continue;
+            if (!h.idle) return 0;
+            int frames = 0;
+            try {
+                frames = h.idle();
+            } catch (...) {
+                frames = 0;
+            }
+            if (frames < idle) idle = frames < 0 ? 0 : frames;
+            if (idle == 0) return 0;
+        }
+        return idle;
     }
 
     void Remove(std::uint64_t id) {
@@ -167,11 +186,34 @@ void FrameLoop::RunFrame(float unscaledDelta) {
 
 bool FrameLoop::InFrame() { return L().inFrame; }
 
+int FrameLoop::IdleFrames(int maxFrames, float unscaledDelta) {
+    if (maxFrames <= 0 || L().inFrame) return 0;
+    if (!L().posted.empty() || Scenes::HasPendingRequests() || Lifecycle::HasFrameWork() ||
+        RectTransform::HasPendingDimensionChanges()) {
+        return 0;
+    }
+    int idle = maxFrames;
+    for (const auto& list : L().steps) {
+        idle = list->IdleFrames(idle);
+        if (idle == 0) return 0;
+    }
+    return FrameScheduler::Instance().IdleFrames(idle, unscaledDelta);
+}
+
+void FrameLoop::SkipIdleFrames(int frames, float unscaledDelta) {
+    if (L().inFrame) throw InvalidOperationError("FrameLoop::SkipIdleFrames was called inside a frame.");
+    for (int i = 0; i < frames; ++i) Time::BeginFrame(unscaledDelta);
+}
+
 Connection FrameLoop::AddHook(FrameStep step, std::function<void()> fn) {
+    return AddHook(step, std::move(fn), nullptr);
+}
+
+Connection FrameLoop::AddHook(FrameStep step, std::function<void()> fn, IdleProbe idle) {
     if (!fn) throw ArgumentError("A frame hook needs a function.");
     const std::uint64_t id = L().nextHookId++;
     std::shared_ptr<HookList> list = L().steps[static_cast<std::size_t>(step)];
-    list->Add(id, std::move(fn));
+    list->Add(id, std::move(fn), std::move(idle));
     std::weak_ptr<HookList> weak = list;
     return Connection([weak, id] {
         if (auto l = weak.lock()) l->Remove(id);

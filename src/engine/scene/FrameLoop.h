@@ -2,6 +2,7 @@
 // FrameLoop: one frame, step by step. Steps that later modules own (input, UI events, animation, layout,
 // rendering, captures) are hooks; every step runs its own work first, then its hooks in addition order.
 
+#include <climits>
 #include <functional>
 
 #include "engine/runtime/Signal.h"
@@ -24,6 +25,11 @@ enum class FrameStep {
     EndOfFrame,  // EndOfFrame waits, then the hooks (captures)
 };
 
+// How many coming frames a hook's run would change nothing in: 0 when it has work in the next frame,
+// kIdleForever when only other code can give it work.
+using IdleProbe = std::function<int()>;
+inline constexpr int kIdleForever = INT_MAX;
+
 class FrameLoop {
 public:
     // Runs one frame. Inside a frame: InvalidOperationError.
@@ -32,9 +38,20 @@ public:
 
     // Runs fn in every frame's step until the connection is disposed. An exception is logged.
     [[nodiscard]] static Connection AddHook(FrameStep step, std::function<void()> fn);
+    // The same, with a probe that tells when the hook can be left out (fast-forward). A hook without
+    // one keeps every frame busy.
+    [[nodiscard]] static Connection AddHook(FrameStep step, std::function<void()> fn, IdleProbe idle);
     // Runs fn in the operations step, after the scene requests, first in first out. Operations posted
     // while that step drains wait for the next frame. An exception is logged.
     static void Post(std::function<void()> operation);
+
+    // Fast-forward, between frames: the number of coming frames (at most maxFrames) in which nothing
+    // would run, given frames of unscaledDelta: no request, posted operation, start, update or
+    // destruction, no wait that resumes, no hook with work.
+    static int IdleFrames(int maxFrames, float unscaledDelta);
+    // Lets `frames` such frames pass: only the clock and the frame count advance, exactly as running
+    // them would have advanced them.
+    static void SkipIdleFrames(int frames, float unscaledDelta);
 
     // For tests: destroys every node, resets Scenes, the frame scheduler and time, drops hooks and
     // posted operations.

@@ -335,6 +335,15 @@ void Lifecycle::RunUpdates(bool late) {
 
 void Lifecycle::RunUpdateStep() { RunUpdates(false); }
 
+bool Lifecycle::HasFrameWork() {
+    const State& s = S();
+    const auto active = [](const UpdateList& list) {
+        return !list.added.empty() || list.entries.size() > list.cleared;
+    };
+    return !s.pendingStart.empty() || !s.destroyQueue.empty() || !s.batched.empty() || active(s.updates) ||
+           active(s.lateUpdates);
+}
+
 void Lifecycle::RunLateUpdateStep() { RunUpdates(true); }
 
 void Lifecycle::LeaveUpdateLists(Component& c) {

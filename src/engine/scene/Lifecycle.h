@@ -66,6 +66,8 @@ public:
     static void RunUpdateStep();
     static void RunLateUpdateStep();
     static void RunDestructionStep();
+    // True while a component waits to start, to update or to be destroyed in the coming frame.
+    static bool HasFrameWork();
     static void CallDimensionsChanged(SceneNode& node);
 
     // Every live node, in creation order.

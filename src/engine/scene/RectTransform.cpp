@@ -126,6 +126,8 @@ void RectTransform::MarkDimensionsDirty() {
     }
 }
 
+bool RectTransform::HasPendingDimensionChanges() { return !Dirty().queued.empty(); }
+
 void RectTransform::DispatchDimensionChanges() {
     DirtyList& dirty = Dirty();
     std::swap(dirty.queued, dirty.batch);

@@ -38,6 +38,7 @@ public:
 
     // Layout step: OnRectTransformDimensionsChange for every rectangle that changed since last time.
     static void DispatchDimensionChanges();
+    static bool HasPendingDimensionChanges();
     // Default screen size, nothing pending.
     static void ResetForTests();
 

@@ -242,6 +242,8 @@ Task<> Scenes::UnloadSceneAsync(Scene scene) {
     return task;
 }
 
+bool Scenes::HasPendingRequests() { return !S().requests.empty(); }
+
 void Scenes::ProcessRequests() {
     State& s = S();
     const int frame = Time::FrameCount();

@@ -60,6 +60,8 @@ public:
 
     // The operations step: carries out the requests made before this frame.
     static void ProcessRequests();
+    // True while a load or unload waits for the operations step.
+    static bool HasPendingRequests();
 
     // For tests: destroys every node at once (persistent ones too), forgets registrations, cancels
     // pending requests, disconnects the signals and starts again with an empty start-up scene. Inside a

@@ -66,6 +66,23 @@ void FrameScheduler::Unregister(detail::IFrameWait& wait) {
     wait.m_prev = wait.m_next = nullptr;
 }
 
+int FrameScheduler::IdleFrames(int maxFrames, float unscaledDelta) {
+    int idle = maxFrames;
+    for (auto& state : m_phases) {
+        if (state.running || state.afterWaits.ListenerCount() > 0) return 0;
+        for (detail::IFrameWait* wait = state.waits.head; wait && idle > 0; wait = wait->m_next) {
+            int frames = 0;
+            try {
+                frames = wait->IdleFrames(idle, unscaledDelta);
+            } catch (...) {
+                frames = 0;  // it throws in its next run, so that run is not idle
+            }
+            if (frames < idle) idle = frames < 0 ? 0 : frames;
+        }
+    }
+    return idle;
+}
+
 void FrameScheduler::RunPhase(FramePhase phase) {
     auto& state = m_phases[IndexOf(phase)];
     if (state.running) throw InvalidOperationError("A frame phase is already running.");

@@ -28,6 +28,13 @@ public:
 
     // Tested at each run of the wait's phase; may throw, which resumes the frame with the exception.
     virtual bool IsDue() = 0;
+    // Between frames: how many coming frames the wait stays parked in if nothing else runs (0 when it
+    // may resume in the next one, at most maxFrames). Frames last unscaledDelta at the current scale.
+    virtual int IdleFrames(int maxFrames, float unscaledDelta) {
+        (void)maxFrames;
+        (void)unscaledDelta;
+        return 0;
+    }
     // Already off the scheduler when called. error is also TaskAbandonedError when the scheduler
     // forgets the wait (Reset).
     virtual void Resume(std::exception_ptr error) = 0;
@@ -70,6 +77,10 @@ public:
     void RunPhase(FramePhase phase);
     Signal<>& AfterWaits(FramePhase phase);
     bool IsRunning(FramePhase phase) const;
+    // Between frames: the coming frames in which no parked wait resumes (at most maxFrames). A
+    // predicate wait counts as idle while its predicate does not hold, since only running code can
+    // change what it reads; an after-waits listener makes every frame busy.
+    int IdleFrames(int maxFrames, float unscaledDelta);
 
     // Test teardown: forgets every pending wait. Each frame resumes with TaskAbandonedError (its
     // handlers run, its task ends Canceled); waits begun meanwhile fail the same way at once. One

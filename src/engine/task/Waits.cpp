@@ -1,5 +1,6 @@
 #include "engine/task/Waits.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -158,6 +159,35 @@ bool WaitAwaiter::IsDue() {
             return Satisfied();
     }
     return true;
+}
+
+int WaitAwaiter::IdleFrames(int maxFrames, float unscaledDelta) {
+    const int frame = Time::FrameCount();
+    switch (m_wait.kind) {
+        case FrameWait::Kind::Yield:
+        case FrameWait::Kind::NextFrame:
+            return 0;
+        case FrameWait::Kind::DelayFrame: {
+            const std::int64_t due = static_cast<std::int64_t>(m_startFrame) + m_wait.frames;
+            const std::int64_t idle = due - (static_cast<std::int64_t>(frame) + 1);
+            return idle <= 0 ? 0 : static_cast<int>(std::min<std::int64_t>(idle, maxFrames));
+        }
+        case FrameWait::Kind::Delay: {
+            // The clock is summed exactly as Time::BeginFrame sums it, so the frame found is the one in
+            // which IsDue would first hold.
+            const float delta = m_wait.time == TimeKind::Unscaled ? unscaledDelta : unscaledDelta * Time::TimeScale();
+            double now = Now(m_wait.time);
+            for (int k = 1; k <= maxFrames; ++k) {
+                now += static_cast<double>(delta);
+                if (frame + k > m_startFrame && now - m_startTime >= static_cast<double>(m_wait.seconds)) return k - 1;
+            }
+            return maxFrames;
+        }
+        case FrameWait::Kind::WaitUntil:
+        case FrameWait::Kind::WaitWhile:
+            return Satisfied() ? 0 : maxFrames;
+    }
+    return 0;
 }
 
 void WaitAwaiter::Resume(std::exception_ptr error) {

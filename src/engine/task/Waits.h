@@ -61,6 +61,7 @@ public:
     void await_resume();
 
     bool IsDue() override;
+    int IdleFrames(int maxFrames, float unscaledDelta) override;
     void Resume(std::exception_ptr error) override;
 
 private:

@@ -27,6 +27,11 @@ public:
     Vector2 ScrollDelta() const { return m_scroll; }
     // The frame's presses, releases and scrolling are spent; the position stays.
     void EndFrame();
+    // No pointer has come yet and no press, release or scroll waits.
+    bool IsIdle() const {
+        return m_position.x < 0.0f && m_scroll == Vector2() && m_pressed == std::array<bool, 3>{} &&
+               m_released == std::array<bool, 3>{};
+    }
     void Reset() { *this = PointerInput(); }
 
 private:

@@ -319,6 +319,8 @@ void RebuildNow(RectTransform& rect) {
     RebuildTree(rect.GetNode(), 1);
 }
 
+bool HasLayouts() { return !LiveGroups().Items().empty() || !LiveFitters().Items().empty(); }
+
 void RebuildAll() {
     // Reused across frames; taken for the rebuild, so one started from inside it gets its own.
     static auto* kept = new std::vector<SceneNode*>();

@@ -164,6 +164,8 @@ LayoutSizes SizesOf(const SceneNode& node, int axis);
 void RebuildNow(RectTransform& rect);
 // The layout step: every topmost fitter or group.
 void RebuildAll();
+// True while any fitter or group is enabled (the layout step has work).
+bool HasLayouts();
 // Sets the child's size and places its top-left corner at (x, y) below its parent's top-left corner.
 void PlaceChild(RectTransform& child, int axis, float position, float size);
 

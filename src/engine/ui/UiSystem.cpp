@@ -18,8 +18,12 @@ std::vector<Connection>& Hooks() {
 void UiSystem::Install() {
     // Replaces any earlier hooks: FrameLoop::Reset() may have dropped them.
     Hooks().clear();
-    Hooks().push_back(FrameLoop::AddHook(FrameStep::UiEvents, [] { EventSystem::Instance().Process(); }));
-    Hooks().push_back(FrameLoop::AddHook(FrameStep::Layout, [] { Layout::RebuildAll(); }));
+    // Both steps are idle only while they have nothing at all to look at (fast-forward).
+    Hooks().push_back(FrameLoop::AddHook(
+        FrameStep::UiEvents, [] { EventSystem::Instance().Process(); },
+        [] { return PointerInput::Instance().IsIdle() ? kIdleForever : 0; }));
+    Hooks().push_back(FrameLoop::AddHook(
+        FrameStep::Layout, [] { Layout::RebuildAll(); }, [] { return Layout::HasLayouts() ? 0 : kIdleForever; }));
 }
 
 void UiSystem::Uninstall() { Hooks().clear(); }

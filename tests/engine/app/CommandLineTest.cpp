@@ -20,6 +20,8 @@ TEST(CommandLine, ScreenshotSwitchesKeepTheirOrderAndWholePaths) {
     EXPECT_EQ(line.screenshots,
               (std::vector<Shot>{{60, "out/title.png"}, {1, "C:/shots/a:b.png"}, {60, "again.png"}}));
     EXPECT_TRUE(CommandLine::Parse({}).screenshots.empty());
+    EXPECT_TRUE(line.fastForward);
+    EXPECT_FALSE(CommandLine::Parse({"--headless", "--no-fast-forward"}).fastForward);
 }
 
 TEST(CommandLine, BadScreenshotSwitchesNameTheProblem) {

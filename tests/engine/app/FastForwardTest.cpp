@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/runtime/Time.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/FrameLoop.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/task/Task.h"
+#include "engine/task/Waits.h"
+#include "engine/testkit/TestApp.h"
+
+namespace Zelt::Engine::Test {
+namespace {
+
+// What a run shows: each step with the frame and the clock it happened at.
+using Trace = std::vector<std::string>;
+
+void Note(Trace& trace, const std::string& what) {
+    trace.push_back(what + "@" + std::to_string(Time::FrameCount()) + "/" + std::to_string(Time::Time()) + "/" +
+                    std::to_string(Time::UnscaledTime()));
+}
+
+Task<> Waiter(Trace& trace, const bool& flag) {
+    Note(trace, "start");
+    co_await Delay(0.5f);
+    Note(trace, "half a second");
+    co_await DelayFrame(45);
+    Note(trace, "45 frames");
+    Time::SetTimeScale(0.5f);
+    co_await Delay(1.0f);
+    Note(trace, "scaled second");
+    co_await Delay(0.25f, TimeKind::Unscaled);
+    Note(trace, "unscaled quarter");
+    const bool* seen = &flag;
+    FrameWait until = WaitUntil([seen] { return *seen; });
+    co_await std::move(until);
+    Note(trace, "flag");
+    co_await NextFrame();
+    Note(trace, "next frame");
+}
+
+Task<> Setter(Trace& trace, bool& flag) {
+    co_await Delay(3.0f, TimeKind::Unscaled, FramePhase::LateUpdate);
+    flag = true;  // seen by the other task's predicate in the next frame's update
+    Note(trace, "set");
+}
+
+struct Outcome {
+    Trace trace;
+    int framesRun = 0;
+    long long skipped = 0;
+};
+
+Outcome RunScenario(bool fastForward, int frames) {
+    TestApp app;
+    app.App().SetFastForward(fastForward);
+    Outcome outcome;
+    bool flag = false;
+    Waiter(outcome.trace, flag).Forget();
+    Setter(outcome.trace, flag).Forget();
+    app.StepFrames(frames);
+    outcome.framesRun = app.App().FramesRun();
+    outcome.skipped = app.App().SkippedFrames();
+    Time::SetTimeScale(1.0f);
+    return outcome;
+}
+
+TEST(FastForwardTest, TimedWaitsResumeInTheSameFramesAtTheSameClockButIdleFramesAreNotRun) {
+    const Outcome slow = RunScenario(false, 400);
+    const Outcome fast = RunScenario(true, 400);
+    ASSERT_EQ(slow.trace.size(), 8u);
+    EXPECT_EQ(fast.trace, slow.trace);
+    EXPECT_EQ(fast.framesRun, 400);
+    EXPECT_EQ(slow.skipped, 0);
+    // Almost every frame of the 400 waits on the clock.
+    EXPECT_GT(fast.skipped, 350);
+}
+
+TEST(FastForwardTest, AHookWithoutAnIdleProbeOrAnUpdatingComponentKeepsEveryFrame) {
+    {
+        TestApp app;
+        app.App().SetFastForward(true);
+        int runs = 0;
+        auto hook = FrameLoop::AddHook(FrameStep::Update, [&] { ++runs; });
+        Trace trace;
+        bool flag = false;
+        Waiter(trace, flag).Forget();
+        app.StepFrames(100);
+        EXPECT_EQ(runs, 100);
+        EXPECT_EQ(app.App().SkippedFrames(), 0);
+        Time::SetTimeScale(1.0f);
+    }
+    {
+        struct Ticker final : Component {
+            explicit Ticker(int& count) : ticks(count) {}
+            int& ticks;
+            void Update() override { ++ticks; }
+        };
+        TestApp app;
+        app.App().SetFastForward(true);
+        int ticks = 0;
+        SceneNode::Create("ticker").AddComponent<Ticker>(ticks);
+        Trace trace;
+        bool flag = false;
+        Waiter(trace, flag).Forget();
+        app.StepFrames(100);
+        EXPECT_EQ(ticks, 100);  // it starts and updates in the first frame
+        EXPECT_EQ(app.App().SkippedFrames(), 0);
+        Time::SetTimeScale(1.0f);
+    }
+}
+
+TEST(FastForwardTest, ProbedHooksAndScriptedInputBoundTheSkip) {
+    TestApp app;
+    app.App().SetFastForward(true);
+    InputSystem::Install();
+    ScriptedInput script;
+    InputSystem::AddSource(script);
+    std::vector<int> at;
+    script.At(120, [&] { at.push_back(Time::FrameCount()); });
+    std::vector<int> probed;
+    // A hook with work every 50th frame.
+    auto hook = FrameLoop::AddHook(
+        FrameStep::Update, [&] { if (Time::FrameCount() % 50 == 0) probed.push_back(Time::FrameCount()); },
+        [] { return 50 - 1 - Time::FrameCount() % 50; });
+    Trace trace;
+    bool flag = false;
+    Waiter(trace, flag).Forget();
+    app.StepFrames(200);
+    InputSystem::RemoveSource(script);
+    InputSystem::Reset();
+    Time::SetTimeScale(1.0f);
+    EXPECT_EQ(at, std::vector<int>({120}));
+    EXPECT_EQ(probed, std::vector<int>({50, 100, 150, 200}));
+    EXPECT_GT(app.App().SkippedFrames(), 100);
+    EXPECT_EQ(app.App().FramesRun(), 200);
+}
+
+TEST(FastForwardTest, StepUntilAndRunStopAtTheirBounds) {
+    TestApp app;
+    app.App().SetFastForward(true);
+    bool done = false;
+    auto wait = [](bool& done) -> Task<> {
+        co_await Delay(10.0f);
+        done = true;
+    };
+    wait(done).Forget();
+    // Ten seconds is 600 frames: a bound of 100 frames is not passed.
+    EXPECT_FALSE(app.StepUntil([&] { return done; }, 100));
+    EXPECT_EQ(app.App().FramesRun(), 100);
+    EXPECT_TRUE(app.StepUntil([&] { return done; }, 1000));
+    EXPECT_EQ(Time::FrameCount(), 600);
+    EXPECT_EQ(app.App().Run(50), 50);
+    EXPECT_EQ(app.App().FramesRun(), 650);
+}
+
+}  // namespace
+}  // namespace Zelt::Engine::Test
