@@ -1,0 +1,137 @@
+#include "battlesim/Scenario.h"
+
+#include <cstdint>
+
+#include <nlohmann/json.hpp>
+
+namespace Zelt::Tools::BattleSim {
+namespace {
+
+using Json = nlohmann::json;
+
+[[noreturn]] void Fail(const std::string& message) { throw ScenarioError(message); }
+
+std::string RequiredString(const Json& object, const char* key, const std::string& where) {
+    const auto it = object.find(key);
+    if (it == object.end()) Fail(where + ": \"" + key + "\" is missing.");
+    if (!it->is_string() || it->get_ref<const std::string&>().empty()) {
+        Fail(where + ": \"" + key + "\" must be a non-empty text.");
+    }
+    return it->get<std::string>();
+}
+
+std::vector<std::string> StringList(const Json& value, const std::string& where) {
+    if (!value.is_array()) Fail(where + " must be a list of texts.");
+    std::vector<std::string> out;
+    out.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (!value[i].is_string() || value[i].get_ref<const std::string&>().empty()) {
+            Fail(where + "[" + std::to_string(i) + "] must be a non-empty text.");
+        }
+        out.push_back(value[i].get<std::string>());
+    }
+    return out;
+}
+
+int Integer(const Json& value, const std::string& where) {
+    if (!value.is_number_integer()) Fail(where + " must be a whole number.");
+    const auto n = value.get<long long>();
+    if (n < INT32_MIN || n > INT32_MAX) Fail(where + " is out of range.");
+    return static_cast<int>(n);
+}
+
+Move ParseMove(const Json& value, std::size_t index) {
+    const std::string where = "moves[" + std::to_string(index) + "]";
+    if (!value.is_object()) Fail(where + " must be an object.");
+    const int kinds = static_cast<int>(value.contains("play")) + static_cast<int>(value.contains("choose")) +
+                      static_cast<int>(value.contains("endTurn"));
+    if (kinds != 1) Fail(where + " must have exactly one of \"play\", \"choose\" and \"endTurn\".");
+    for (const auto& [key, _] : value.items()) {
+        if (key != "play" && key != "target" && key != "choose" && key != "endTurn") {
+            Fail(where + ": unknown field \"" + key + "\".");
+        }
+    }
+    Move move;
+    if (value.contains("play")) {
+        move.kind = Move::Kind::Play;
+        move.card = RequiredString(value, "play", where);
+        if (value.contains("target")) {
+            const int target = Integer(value["target"], where + ".target");
+            if (target < 0 || target > 3) Fail(where + ".target must be an enemy slot from 0 to 3.");
+            move.target = target;
+        }
+        return move;
+    }
+    if (value.contains("target")) Fail(where + ": \"target\" belongs to a \"play\" move.");
+    if (value.contains("choose")) {
+        move.kind = Move::Kind::Choose;
+        move.choose = StringList(value["choose"], where + ".choose");
+        return move;
+    }
+    if (!value["endTurn"].is_boolean() || !value["endTurn"].get<bool>()) Fail(where + ".endTurn must be true.");
+    move.kind = Move::Kind::EndTurn;
+    return move;
+}
+
+}  // namespace
+
+Scenario ParseScenario(std::string_view text) {
+    Json root = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (root.is_discarded()) Fail("The scenario is not valid JSON.");
+    if (!root.is_object()) Fail("The scenario must be a JSON object.");
+    for (const auto& [key, _] : root.items()) {
+        static const char* const known[] = {"battle", "style", "deck", "shuffle", "partnerHp", "charms", "seed", "moves"};
+        bool found = false;
+        for (const char* k : known) found = found || key == k;
+        if (!found) Fail("The scenario has an unknown field \"" + key + "\".");
+    }
+    Scenario scenario;
+    scenario.battle = RequiredString(root, "battle", "The scenario");
+    scenario.style = RequiredString(root, "style", "The scenario");
+    if (!root.contains("deck")) Fail("The scenario: \"deck\" is missing.");
+    scenario.deck = StringList(root["deck"], "deck");
+    if (root.contains("shuffle")) {
+        if (!root["shuffle"].is_boolean()) Fail("shuffle must be true or false.");
+        scenario.shuffle = root["shuffle"].get<bool>();
+    }
+    if (root.contains("partnerHp")) {
+        const int hp = Integer(root["partnerHp"], "partnerHp");
+        if (hp < 1) Fail("partnerHp must be at least 1.");
+        scenario.partnerHp = hp;
+    }
+    if (root.contains("charms")) scenario.charms = StringList(root["charms"], "charms");
+    if (root.contains("seed")) scenario.seed = Integer(root["seed"], "seed");
+    if (root.contains("moves")) {
+        if (!root["moves"].is_array()) Fail("moves must be a list.");
+        const Json& moves = root["moves"];
+        for (std::size_t i = 0; i < moves.size(); ++i) scenario.moves.push_back(ParseMove(moves[i], i));
+    }
+    return scenario;
+}
+
+void CheckIds(const Scenario& scenario, const IdLookup& lookup) {
+    if (!lookup.battle(scenario.battle)) Fail("Unknown battle ID \"" + scenario.battle + "\".");
+    if (!lookup.style(scenario.style)) Fail("Unknown style ID \"" + scenario.style + "\".");
+    for (std::size_t i = 0; i < scenario.deck.size(); ++i) {
+        if (!lookup.card(scenario.deck[i])) {
+            Fail("deck[" + std::to_string(i) + "]: unknown card ID \"" + scenario.deck[i] + "\".");
+        }
+    }
+    for (std::size_t i = 0; i < scenario.charms.size(); ++i) {
+        if (!lookup.charm(scenario.charms[i])) {
+            Fail("charms[" + std::to_string(i) + "]: unknown charm ID \"" + scenario.charms[i] + "\".");
+        }
+    }
+    for (std::size_t i = 0; i < scenario.moves.size(); ++i) {
+        const Move& move = scenario.moves[i];
+        const std::string where = "moves[" + std::to_string(i) + "]";
+        if (move.kind == Move::Kind::Play && !lookup.card(move.card)) {
+            Fail(where + ": unknown card ID \"" + move.card + "\".");
+        }
+        for (const std::string& id : move.choose) {
+            if (!lookup.card(id)) Fail(where + ": unknown card ID \"" + id + "\".");
+        }
+    }
+}
+
+}  // namespace Zelt::Tools::BattleSim
