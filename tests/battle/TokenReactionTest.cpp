@@ -403,6 +403,19 @@ TEST_F(TokenReactionTest, TheDamageReactionPlaysForAHitOfOneOrMoreAndEndsWithThe
     played[0].handler->DoComplete();
 }
 
+TEST_F(TokenReactionTest, TheBackgroundShotsAreNamedByTheSpawnRecordAndMissingOnesPublishNothing) {
+    ASSERT_TRUE(LoadSampleMaster());
+    std::vector<std::string> registered;
+    BaseTimelineExecuteAction known("spawn_v1_a");
+    BaseTimelineExecuteAction missing("spawn_none");
+    auto a = known.OnRegisterTimelinesAsObservable().Subscribe([&](const std::string& n) { registered.push_back(n); });
+    auto b = missing.OnRegisterTimelinesAsObservable().Subscribe([&](const std::string& n) { registered.push_back(n); });
+    missing.RegisterTimelines();
+    EXPECT_TRUE(registered.empty());
+    known.RegisterTimelines();
+    EXPECT_EQ(registered, std::vector<std::string>{"Timeline_bt_Pcam_wide,Timeline_bt_Pcam_low"});
+}
+
 // --- The reaction batch ---
 
 class TokenReactionBatchTest : public TokenReactionTest {
