@@ -2,6 +2,9 @@
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleServices.h"
+#include "battle/flow/CameraTimelineInfo.h"
+#include "battle/flow/TimelineExecuteAction.h"
+#include "battle/flow/stubs/CameraTimelineSpawner.h"
 #include "battle/flow/PartnerDamageSuppressAction.h"
 #include "battle/flow/StatusAffect.h"
 #include "battle/flow/helper/MstFinders.h"
@@ -10,6 +13,7 @@
 #include "engine/runtime/Guid.h"
 #include "engine/runtime/Log.h"
 #include "engine/task/Waits.h"
+#include "engine/task/WhenAll.h"
 #include "core/util/TypeName.h"
 #include "engine/text/Format.h"
 
@@ -43,14 +47,16 @@ std::string OptionText(DamagedOption option) {
 }  // namespace
 
 Token::Token(std::string name, BattleActionContext* context, int maxHp, int hp, int money,
-             std::unique_ptr<IStatusAffect> statusAffect)
+             std::unique_ptr<IStatusAffect> statusAffect,
+             TokenOperator::TokenReactionScheduler* tokenReactionScheduler)
     : m_guid(Engine::Guid::NewGuid().ToString()),
       m_name(std::move(name)),
       m_health(maxHp, hp),
       m_money(money),
       m_statusAffect(statusAffect ? std::move(statusAffect) : std::make_unique<Battle::StatusAffect>()),
       m_container(dynamic_cast<Battle::StatusAffect*>(m_statusAffect.get())),
-      m_context(context) {}
+      m_context(context),
+      m_tokenReactionScheduler(tokenReactionScheduler) {}
 
 int& Token::TotalReactions() {
     static int s_totalStackExecuteReactionCount = 0;
@@ -82,6 +88,23 @@ Engine::Subject<StatusAffectTokenEvent>& Token::AnyAddStatusAffect() {
     return s_onAnyAddStatusAffect;
 }
 
+Engine::Subject<ActiveChangeEvent>& Token::AnyActiveChange() {
+    static Engine::Subject<ActiveChangeEvent> s_onActiveChange;
+    return s_onActiveChange;
+}
+Engine::Subject<PlayReactionEvent>& Token::AnyPlayReaction() {
+    static Engine::Subject<PlayReactionEvent> s_onAnyPlayReaction;
+    return s_onAnyPlayReaction;
+}
+Engine::Subject<PlayEffectEvent>& Token::AnyPlayEffect() {
+    static Engine::Subject<PlayEffectEvent> s_onAnyPlayEffect;
+    return s_onAnyPlayEffect;
+}
+bool& Token::IsReactionSkipFlag() {
+    static bool s_isReactionSkip = false;
+    return s_isReactionSkip;
+}
+
 Engine::Task<> Token::TakeDamageTask(std::shared_ptr<DamageResult> hit, Engine::CancellationToken ct,
                                      std::string reactionID, DamagedOption option) {
     if (!hit) co_return;
@@ -90,6 +113,18 @@ Engine::Task<> Token::TakeDamageTask(std::shared_ptr<DamageResult> hit, Engine::
                                      reactionID, OptionText(option)));
     if (IsDead()) co_return;
     ReactionScope scope(*this);
+    // Ending the step ends a damage reaction still playing; disposing detaches from ct.
+    struct StepSources {
+        Engine::CancellationTokenSource local;
+        Engine::CancellationTokenSource linked;
+        ~StepSources() {
+            local.Cancel();
+            linked.Dispose();
+            local.Dispose();
+        }
+    } sources;
+    sources.linked = Engine::CancellationTokenSource::CreateLinked({ct, sources.local.Token()});
+    const Engine::CancellationToken linkedToken = sources.linked.Token();
 
     if (!BattleEnumExtensions::HasDamagedOption(option, DamagedOption::SkipStatusAffect)) {
         m_statusAffect->ExecuteAffect(StatusAffects::StatusAffectCondition::Damaged, *hit);
@@ -113,12 +148,16 @@ Engine::Task<> Token::TakeDamageTask(std::shared_ptr<DamageResult> hit, Engine::
     OnDamageAfter(*hit);
     if (auto* achievement = BattleServices::Achievement()) achievement->OnAttacked(hit->Value());
 
+    if (BattleEnumExtensions::HasDamagedOption(option, DamagedOption::ImmediateReaction) && hit->Value() >= 1) {
+        PlayTokenTimelineTask(reactionID, DamageCharacterID(), linkedToken).Forget();
+    }
+
     if (handler) co_await handler->Wait(ct);
     if (IsDead()) {
-        co_await Engine::Delay(BattleParameter::k_tokenDamageToDefeatSec, ct);
+        co_await Engine::Delay(BattleParameter::k_tokenDamageToDefeatSec, linkedToken);
         co_await DefeatTask(ct, false);
     } else {
-        co_await Engine::Delay(BattleParameter::k_tokenDamageSec, ct);
+        co_await Engine::Delay(BattleParameter::k_tokenDamageSec, linkedToken);
     }
 }
 
@@ -199,6 +238,132 @@ Engine::Task<> Token::AddStatusAffectTask(std::shared_ptr<const Mst::Class::Buff
     }
 }
 
+Engine::Task<> Token::GetCompletedReactionTask() {
+    const Engine::CancellationToken ct = m_context ? m_context->DestroyCancelToken : Engine::CancellationToken{};
+    co_await Engine::WaitUntil([this] { return m_stackExecuteReactionCount == 0; }, Engine::FramePhase::Update, ct);
+}
+
+Engine::Task<> Token::GetAllCompletedReactionTask(BattleActionContext& context) {
+    co_await Engine::WaitUntil([] { return TotalReactions() == 0; }, Engine::FramePhase::Update,
+                               context.DestroyCancelToken);
+}
+
+void Token::SetActive(bool isActive) { AnyActiveChange().OnNext(ActiveChangeEvent{this, isActive}); }
+
+void Token::RequestScheduleReaction(ReactionSchedulePtr reactionSchedule) {
+    if (!reactionSchedule) return;
+    reactionSchedule->BindToken(this);
+    if (!m_tokenReactionScheduler) {
+        Engine::Log::Error("<color=red>Token[" + m_name + "] has no reaction scheduler; the reaction is not queued");
+        return;
+    }
+    m_tokenReactionScheduler->AddSchedule(std::move(reactionSchedule));
+}
+
+Engine::Task<> Token::PlayEffectTask(std::string groupId, int index, Engine::CancellationToken ct) {
+    auto& handler = Helper::TaskHandlerPool::Rent();
+    AnyPlayEffect().OnNext(PlayEffectEvent{this, groupId, index, &handler});
+    co_await handler.Wait(ct);
+}
+
+Engine::Task<> Token::PlayAnimationTask(std::string tokenTimelineName, DirectorWrapMode wrapMode,
+                                        Engine::CancellationToken ct) {
+    if (IsReactionSkip()) co_return;
+    auto play = PlayReactionTask(GetTokenReaction(std::move(tokenTimelineName), wrapMode), ct);
+    co_await play;
+}
+
+Engine::Task<> Token::PlayReactionTask(TokenReaction reaction, Engine::CancellationToken ct) {
+    if (IsReactionSkip()) co_return;
+    auto& handler = Helper::TaskHandlerPool::Rent();
+    const PlayReactionEvent item{&reaction, &handler};
+    AnyPlayReaction().OnNext(item);
+    m_onPlayReaction.OnNext(item);
+    co_await handler.Wait(ct);
+}
+
+Engine::Task<> Token::PlayTokenTimelineTask(std::string reactionGroupID, std::string characterID,
+                                            Engine::CancellationToken ct) {
+    if (reactionGroupID.empty()) co_return;
+    ReactionScope scope(*this);
+    auto* action = m_context ? m_context->GetAction<TimelineExecuteAction>() : nullptr;
+    if (!action) {
+        Engine::Log::Error("<color=red>TimelineExecuteAction is not registered; reaction [" + reactionGroupID +
+                           "] is not played");
+        co_return;
+    }
+    const std::string address = Direction::CameraTimelineSpawner::GetEffectiveTimelineName(
+        Helper::MstReactionFinder::FindCameraTimeline(reactionGroupID), characterID);
+    RentedCameraTimelineInfo request(CameraTimelineInfoPool::Rent(address, 1.0f), true);
+    ReceiveTokenReactionEvent* receiveEvent = GetMarkerReceiveEventByGroupID(reactionGroupID);
+    request->AddToken(this).AddMarkerReceiveEvent(0, receiveEvent, 0.0f);
+    auto play = action->ExecuteAsync(*request, ct, false, nullptr);
+    co_await play;
+}
+
+ReceiveTokenReactionEvent* Token::GetMarkerReceiveEventByTrigger(std::string triggerName) {
+    return ReceiveEventPool::RentTokenReaction(TokenReaction(this, std::move(triggerName)));
+}
+
+ReceiveTokenReactionEvent* Token::GetMarkerReceiveEventByGroupID(std::string_view reactionGroupID) {
+    return ReceiveEventPool::RentTokenReaction(TokenReaction(this, GetTokenTimelineName(reactionGroupID)));
+}
+
+std::string Token::GetTokenTimelineName(std::string_view reactionGroupID) {
+    return Helper::MstReactionFinder::FindPlayerTimeline(reactionGroupID);
+}
+
+std::string FieldToken::GetTokenTimelineName(std::string_view reactionGroupID) {
+    return Helper::MstReactionFinder::FindEnemyTimeline(reactionGroupID);
+}
+
+Token::CameraTimelineInfoSequence& Token::CameraTimelineInfoSequence::RegisterReaction(int markerIndex,
+                                                                                       TokenReaction tokenReaction) {
+    m_reactions->emplace_back(markerIndex, std::move(tokenReaction));
+    return *this;
+}
+
+Token::CameraTimelineInfoSequence& Token::CameraTimelineInfoSequence::RegisterReaction(
+    int markerIndex, Token* token, std::string timelineName, PlayableHandle origin, const ITimelineMarker* marker,
+    bool isPreload, float controlReturnRate, DirectorWrapMode wrapMode) {
+    return RegisterReaction(markerIndex, TokenReaction(token, std::move(timelineName), origin, marker, isPreload,
+                                                       controlReturnRate, wrapMode));
+}
+
+Engine::Task<> Token::CameraTimelineInfoSequence::PlayAsync(BattleActionContext& context,
+                                                            std::string cameraTimelineName,
+                                                            std::function<void()> onPlayDirectorCallBack) {
+    // Kept alive by this frame: the sequence the call came from may be gone before the play ends.
+    auto reactions = m_reactions;
+    RentedCameraTimelineInfo request(CameraTimelineInfoPool::Rent(std::move(cameraTimelineName), 1.0f), true);
+    for (auto& [markerIndex, reaction] : *reactions) {
+        ReceiveTokenReactionEvent* receiveEvent = ReceiveEventPool::RentTokenReaction(reaction);
+        request->AddToken(reaction.Token()).AddMarkerReceiveEvent(markerIndex, receiveEvent, 0.0f);
+    }
+    reactions->clear();
+    auto* action = context.GetAction<TimelineExecuteAction>();
+    if (!action) {
+        Engine::Log::Error("<color=red>TimelineExecuteAction is not registered; camera timeline [" +
+                           request->AssetAddress() + "] is not played");
+        co_return;
+    }
+    auto play = action->ExecuteAsync(*request, context.DestroyCancelToken, false, std::move(onPlayDirectorCallBack));
+    co_await play;
+}
+
+Token::PlayingVoiceScope Token::CreatePlayingVoiceScope() {
+    Engine::Log::Info(m_name + " ボイス再生開始");
+    ++m_playingVoiceCount;
+    return PlayingVoiceScope(this);
+}
+
+void Token::PlayingVoiceScope::Dispose() {
+    Token* token = std::exchange(m_token, nullptr);
+    if (!token) return;
+    --token->m_playingVoiceCount;
+    Engine::Log::Info(token->m_name + " ボイス再生終了");
+}
+
 EmptyToken& EmptyToken::Instance() {
     static EmptyToken s_instance;
     return s_instance;
@@ -207,8 +372,9 @@ EmptyToken& EmptyToken::Instance() {
 EmptyToken::EmptyToken() : Token({}, nullptr, 100, 100, 0) { StatusAffect().SetLock(true); }
 
 Partner::Partner(BattleActionContext* context, int maxHp, int hp, int money,
-                 std::unique_ptr<IStatusAffect> statusAffect)
-    : Token({}, context, maxHp, hp, money, std::move(statusAffect)) {}
+                 std::unique_ptr<IStatusAffect> statusAffect,
+                 TokenOperator::TokenReactionScheduler* tokenReactionScheduler)
+    : Token({}, context, maxHp, hp, money, std::move(statusAffect), tokenReactionScheduler) {}
 
 Engine::Task<> Partner::OnDefeatTask(Engine::CancellationToken, bool) {
     if (Health().CurrentValue() > 0) Health().ForceSetHealth(0, &EmptyToken::Instance());

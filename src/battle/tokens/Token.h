@@ -4,7 +4,10 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "battle/flow/BattleEnums.h"
@@ -12,6 +15,7 @@
 #include "battle/flow/Health.h"
 #include "battle/flow/ITaskHandler.h"
 #include "battle/tokens/IToken.h"
+#include "battle/tokens/TokenReaction.h"
 #include "engine/rx/Disposables.h"
 #include "engine/rx/Subject.h"
 #include "engine/task/CancellationToken.h"
@@ -22,6 +26,7 @@
 namespace Zelt::App::Battle {
 class BattleActionContext;
 class StatusAffect;
+class ReceiveTokenReactionEvent;
 }  // namespace Zelt::App::Battle
 
 namespace Zelt::App::Battle::TokenOperator {
@@ -35,6 +40,10 @@ using StatusAffectBase = StatusAffects::StatusAffectBase;
 using StatusAffectPtr = std::shared_ptr<StatusAffectBase>;
 using StatusAffectEvent = std::tuple<ITaskHandler*, Token*, StatusAffectPtr>;
 using StatusAffectTokenEvent = std::tuple<Token*, StatusAffectPtr>;
+using ActiveChangeEvent = std::tuple<Token*, bool>;
+// The reaction and the request's texts stay valid until the handle is completed.
+using PlayReactionEvent = std::tuple<const TokenReaction*, ITaskHandler*>;
+using PlayEffectEvent = std::tuple<Token*, std::string_view, int, ITaskHandler*>;
 
 class Token : public IToken {
 public:
@@ -126,9 +135,97 @@ public:
         Token& m_token;
     };
 
+    // Completes once this token has no open reaction scope (tested at once, then once per frame);
+    // cancelled by the battle's destroy token.
+    Engine::Task<> GetCompletedReactionTask();
+    // The same for every token together.
+    static Engine::Task<> GetAllCompletedReactionTask(BattleActionContext& context);
+
+    // --- Reactions, timelines, effects and voices the views carry out ---
+    TokenOperator::TokenReactionScheduler* TokenReactionScheduler() const { return m_tokenReactionScheduler; }
+    void SetActive(bool isActive);
+    static Engine::Observable<ActiveChangeEvent> OnAnyActiveChangeAsObservable() {
+        return AnyActiveChange().AsObservable();
+    }
+    // Reactions and animations complete at once while it is set (class-wide).
+    static void SetSkipReactionMode(bool isReactionSkip) { IsReactionSkipFlag() = isReactionSkip; }
+    static bool IsReactionSkip() { return IsReactionSkipFlag(); }
+    // Binds the schedule to this token and queues it on the battle's scheduler.
+    void RequestScheduleReaction(ReactionSchedulePtr reactionSchedule);
+
+    Engine::Task<> PlayEffectTask(std::string groupId, int index, Engine::CancellationToken ct);
+    Engine::Task<> PlayAnimationTask(std::string tokenTimelineName, DirectorWrapMode wrapMode,
+                                     Engine::CancellationToken ct);
+    Engine::Task<> PlayReactionTask(TokenReaction reaction, Engine::CancellationToken ct);
+    // The reaction group's camera timeline with this token reacting at its first marker; holds a
+    // reaction scope while it runs.
+    Engine::Task<> PlayTokenTimelineTask(std::string reactionGroupID, std::string characterID,
+                                         Engine::CancellationToken ct);
+    TokenReaction GetTokenReaction(std::string triggerName, DirectorWrapMode wrapMode) {
+        return TokenReaction(this, std::move(triggerName), {}, nullptr, false, 1.0f, wrapMode);
+    }
+    // Pooled; the caller gives it back.
+    ReceiveTokenReactionEvent* GetMarkerReceiveEventByTrigger(std::string triggerName);
+    ReceiveTokenReactionEvent* GetMarkerReceiveEventByGroupID(std::string_view reactionGroupID);
+
+    Engine::Observable<PlayReactionEvent> OnReactionAsObservable() const { return m_onPlayReaction.AsObservable(); }
+    static Engine::Observable<PlayReactionEvent> OnAnyReactionAsObservable() { return AnyPlayReaction().AsObservable(); }
+    static Engine::Observable<PlayEffectEvent> OnAnyPlayEffect() { return AnyPlayEffect().AsObservable(); }
+
+    // Reactions of several tokens on the markers of one camera timeline. Copies share the list; a
+    // sequence plays its reactions once.
+    class CameraTimelineInfoSequence {
+    public:
+        CameraTimelineInfoSequence() : m_reactions(std::make_shared<std::vector<std::pair<int, TokenReaction>>>()) {}
+        CameraTimelineInfoSequence& RegisterReaction(int markerIndex, TokenReaction tokenReaction);
+        CameraTimelineInfoSequence& RegisterReaction(int markerIndex, Token* token, std::string timelineName,
+                                                     PlayableHandle origin, const ITimelineMarker* marker,
+                                                     bool isPreload, float controlReturnRate,
+                                                     DirectorWrapMode wrapMode);
+        // Waits on the battle's destroy token, not a caller's.
+        Engine::Task<> PlayAsync(BattleActionContext& context, std::string cameraTimelineName,
+                                 std::function<void()> onPlayDirectorCallBack = nullptr);
+        const std::vector<std::pair<int, TokenReaction>>& Reactions() const { return *m_reactions; }
+
+    private:
+        std::shared_ptr<std::vector<std::pair<int, TokenReaction>>> m_reactions;
+    };
+    static CameraTimelineInfoSequence CreateCameraTimelineSequence() { return CameraTimelineInfoSequence(); }
+
+    // Marks a voice of this token as playing until disposed (or destroyed); a second disposal does
+    // nothing.
+    class PlayingVoiceScope {
+    public:
+        PlayingVoiceScope() = default;
+        explicit PlayingVoiceScope(Token* token) : m_token(token) {}
+        PlayingVoiceScope(PlayingVoiceScope&& other) noexcept : m_token(std::exchange(other.m_token, nullptr)) {}
+        PlayingVoiceScope& operator=(PlayingVoiceScope&& other) noexcept {
+            if (this != &other) {
+                Dispose();
+                m_token = std::exchange(other.m_token, nullptr);
+            }
+            return *this;
+        }
+        PlayingVoiceScope(const PlayingVoiceScope&) = delete;
+        PlayingVoiceScope& operator=(const PlayingVoiceScope&) = delete;
+        ~PlayingVoiceScope() { Dispose(); }
+        void Dispose();
+
+    private:
+        Token* m_token = nullptr;
+    };
+    PlayingVoiceScope CreatePlayingVoiceScope();
+    bool IsPlayingVoice() const { return m_playingVoiceCount > 0; }
+
 protected:
     Token(std::string name, BattleActionContext* context, int maxHp, int hp, int money,
-          std::unique_ptr<IStatusAffect> statusAffect = nullptr);
+          std::unique_ptr<IStatusAffect> statusAffect = nullptr,
+          TokenOperator::TokenReactionScheduler* tokenReactionScheduler = nullptr);
+
+    // This token's own timeline for a reaction group: the player timeline unless a kind says otherwise.
+    virtual std::string GetTokenTimelineName(std::string_view reactionGroupID);
+    // The character whose camera timelines the damage reaction uses; none by default.
+    virtual std::string DamageCharacterID() const { return {}; }
 
     virtual void OnDamageBefore(DamageResult&) {}
     virtual void OnDamageAfter(DamageResult&) {}
@@ -142,6 +239,10 @@ private:
     static Engine::Subject<StatusAffectEvent>& AnyStatusAffect();
     static Engine::Subject<StatusAffectTokenEvent>& AnyNewStatusAffect();
     static Engine::Subject<StatusAffectTokenEvent>& AnyAddStatusAffect();
+    static Engine::Subject<ActiveChangeEvent>& AnyActiveChange();
+    static Engine::Subject<PlayReactionEvent>& AnyPlayReaction();
+    static Engine::Subject<PlayEffectEvent>& AnyPlayEffect();
+    static bool& IsReactionSkipFlag();
 
     std::string m_guid;
     std::string m_name;
@@ -160,12 +261,18 @@ private:
     Engine::Subject<StatusAffectBase*> m_onNewStatusAffect;
     Engine::Subject<StatusAffectPtr> m_onStatusAffect;
     Engine::Subject<StatusAffectPtr> m_onAddStatusAffect;
+    TokenOperator::TokenReactionScheduler* m_tokenReactionScheduler;
+    Engine::Subject<PlayReactionEvent> m_onPlayReaction;
+    int m_playingVoiceCount = 0;
 };
 
 // The source of hits and effects that come from nobody; nothing can be added to it.
 class EmptyToken final : public Token {
 public:
     static EmptyToken& Instance();
+
+protected:
+    std::string GetTokenTimelineName(std::string_view) override { return {}; }
 
 private:
     EmptyToken();
@@ -175,7 +282,8 @@ private:
 class Partner final : public Token {
 public:
     Partner(BattleActionContext* context, int maxHp, int hp, int money,
-            std::unique_ptr<IStatusAffect> statusAffect = nullptr);
+            std::unique_ptr<IStatusAffect> statusAffect = nullptr,
+            TokenOperator::TokenReactionScheduler* tokenReactionScheduler = nullptr);
     bool IsPartner() const override { return true; }
     // The player side's bonuses to effect values, given to effects that no enemy applies.
     const StatusAffects::AdditionalPackagePtr& PlayerAdditionalPackage() const { return m_playerAdditionalPackage; }
@@ -192,9 +300,13 @@ private:
 class FieldToken final : public Token {
 public:
     FieldToken(std::string name, BattleActionContext* context, int maxHp, int hp,
-               std::unique_ptr<IStatusAffect> statusAffect = nullptr)
-        : Token(std::move(name), context, maxHp, hp, 0, std::move(statusAffect)) {}
+               std::unique_ptr<IStatusAffect> statusAffect = nullptr,
+               TokenOperator::TokenReactionScheduler* tokenReactionScheduler = nullptr)
+        : Token(std::move(name), context, maxHp, hp, 0, std::move(statusAffect), tokenReactionScheduler) {}
     bool IsEnemy() const override { return true; }
+
+protected:
+    std::string GetTokenTimelineName(std::string_view reactionGroupID) override;
 };
 
 }  // namespace Zelt::App::Battle::TokenOperator

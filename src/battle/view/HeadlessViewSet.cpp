@@ -1,5 +1,7 @@
 #include "battle/view/HeadlessViewSet.h"
 
+#include "battle/flow/CameraTimelineInfo.h"
+#include "battle/flow/TimelineExecuteAction.h"
 #include "battle/tokens/Token.h"
 #include "engine/task/Task.h"
 #include "engine/task/Waits.h"
@@ -15,6 +17,13 @@ Engine::Task<> DelayThenComplete(ITaskHandler* handler, float seconds, Engine::C
     onCompleted();
 }
 
+// A marker's reaction, copied: the request's events go back to their pool when the shot ends.
+Engine::Task<> PlayReactionLater(TokenOperator::TokenReaction reaction, float delaySec, Engine::CancellationToken ct) {
+    if (delaySec > 0.0f) co_await Engine::Delay(delaySec, ct);
+    auto play = reaction.Token()->PlayReactionTask(reaction, ct);
+    co_await play;
+}
+
 }  // namespace
 
 HeadlessViewSet::~HeadlessViewSet() {
@@ -27,6 +36,47 @@ void HeadlessViewSet::Setup(IManageableBattleAction& manageable) {
                                         [](const TokenOperator::DamagedEvent& e) { return std::get<0>(e); });
     Follow<TokenOperator::StatusAffectEvent>(manageable, TokenOperator::Token::OnAnyStatusAffectAsObservable(),
                                              [](const TokenOperator::StatusAffectEvent& e) { return std::get<0>(e); });
+    Follow<TokenOperator::PlayReactionEvent>(manageable, TokenOperator::Token::OnAnyReactionAsObservable(),
+                                             [](const TokenOperator::PlayReactionEvent& e) { return std::get<1>(e); });
+    Follow<TokenOperator::PlayEffectEvent>(manageable, TokenOperator::Token::OnAnyPlayEffect(),
+                                           [](const TokenOperator::PlayEffectEvent& e) { return std::get<3>(e); });
+    if (auto* timeline = manageable.GetAction<TimelineExecuteAction>()) {
+        Follow<PrepareCardEvent>(manageable, timeline->OnPrepareCardAsObservable(),
+                                 [](const PrepareCardEvent& e) { return std::get<1>(e); });
+        Follow<LoadTimelineEvent>(manageable, timeline->OnLoadTimelineAsObservable(),
+                                  [](const LoadTimelineEvent& e) { return std::get<1>(e); });
+        m_subscriptions->Add(timeline->OnExecuteTimelineAsObservable().Subscribe(
+            [this](const ExecuteTimelineEvent& e) { PlayTimeline(e, false); }));
+        m_subscriptions->Add(timeline->OnForceReceiveEventAsObservable().Subscribe(
+            [this](const ExecuteTimelineEvent& e) { PlayTimeline(e, true); }));
+    }
+}
+
+void HeadlessViewSet::PlayTimeline(const ExecuteTimelineEvent& item, bool isForce) {
+    const auto& [request, handler, onPlayDirector, isFirstReaction] = item;
+    if (onPlayDirector && *onPlayDirector) (*onPlayDirector)();
+    ++m_timelinesPlayed;
+    for (const auto& entry : request->Events()) {
+        if (!entry.event) continue;
+        if (!isForce) {
+            // A played shot: the reaction receiver plays each marker's reaction on its token.
+            if (auto* reaction = dynamic_cast<ReceiveTokenReactionEvent*>(entry.event)) {
+                if (reaction->Reaction().Token()) {
+                    PlayReactionLater(reaction->Reaction(), entry.delaySec, m_lifetime.Token()).Forget();
+                }
+                continue;
+            }
+        }
+        entry.event->ForceInvoke(m_lifetime.Token()).Forget();
+    }
+    if (isForce) {
+        // Nothing plays, so the shot is over at once.
+        ++m_received;
+        handler->DoComplete();
+        ++m_completed;
+        return;
+    }
+    Receive(handler);
 }
 
 void HeadlessViewSet::Receive(ITaskHandler* handler) {

@@ -1,12 +1,14 @@
 #pragma once
 // The views of a battle run without presentation (the battle harness, CI and benchmarks): every
 // handle a step publishes is completed, at once or after a simulated duration on the virtual clock.
+// Camera timelines fire their marker events: reactions play on their tokens, defeats run.
 
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "battle/flow/ITaskHandler.h"
+#include "battle/flow/TimelineExecuteAction.h"
 #include "battle/view/ViewContract.h"
 #include "engine/rx/Disposables.h"
 #include "engine/rx/Observable.h"
@@ -42,14 +44,20 @@ public:
     int ReceivedCount() const { return m_received; }
     int CompletedCount() const { return m_completed; }
     int PendingCount() const { return m_received - m_completed; }
+    // Camera timelines played or fired in skip mode.
+    int TimelinesPlayed() const { return m_timelinesPlayed; }
 
 private:
     void Receive(ITaskHandler* handler);
     void CompleteLater(ITaskHandler* handler);
+    // Fires the request's marker events (a played shot plays each reaction after its delay; skip mode
+    // fires every event at once) and completes the shot.
+    void PlayTimeline(const ExecuteTimelineEvent& item, bool isForce);
 
     Options m_options;
     int m_received = 0;
     int m_completed = 0;
+    int m_timelinesPlayed = 0;
     Engine::CancellationTokenSource m_lifetime;
     // Also held by the battle's disposables; a view set that goes first ends them itself.
     std::shared_ptr<Engine::CompositeDisposable> m_subscriptions = std::make_shared<Engine::CompositeDisposable>();

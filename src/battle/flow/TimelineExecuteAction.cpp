@@ -1,0 +1,52 @@
+#include "battle/flow/TimelineExecuteAction.h"
+
+#include "battle/flow/helper/MstFinders.h"
+#include "battle/flow/helper/TaskHandler.h"
+#include "battle/flow/stubs/CameraTimelineSpawner.h"
+
+namespace Zelt::App::Battle {
+
+Engine::Task<> TimelineExecuteAction::PrepareCard(std::string cardID, Engine::CancellationToken ct) {
+    auto& handler = Helper::TaskHandlerPool::Rent();
+    m_onPrepareCard.OnNext(PrepareCardEvent{cardID, &handler});
+    co_await handler.Wait(ct);
+}
+
+Engine::Task<> TimelineExecuteAction::PrepareAsync(std::string timelineName, std::string characterID,
+                                                   Engine::CancellationToken ct) {
+    RentedCameraTimelineInfo request(CameraTimelineInfoPool::Rent(
+        Direction::CameraTimelineSpawner::GetEffectiveTimelineName(timelineName, characterID), 1.0f));
+    auto& handler = Helper::TaskHandlerPool::Rent();
+    m_onLoad.OnNext(LoadTimelineEvent{&*request, &handler});
+    co_await handler.Wait(ct);
+}
+
+Engine::Task<> TimelineExecuteAction::ExecuteAsync(CameraTimelineInfo& request, Engine::CancellationToken ct,
+                                                   bool isFirstReaction, PlayDirectorCallback onPlayDirector) {
+    auto& handler = Helper::TaskHandlerPool::Rent();
+    const PlayDirectorCallback* callback = onPlayDirector ? &onPlayDirector : nullptr;
+    ExecuteTimelineEvent item{&request, &handler, callback, isFirstReaction};
+    if (m_isTimelineExecuteSkip) {
+        m_onForceReceiveEvent.OnNext(item);
+    } else {
+        m_onExecute.OnNext(item);
+    }
+    co_await handler.Wait(ct);
+}
+
+Engine::Task<> TimelineExecuteAction::ExecuteAsync(std::string timelineName, std::string characterID,
+                                                   Engine::CancellationToken ct) {
+    // Nobody else keeps this request, so it goes back here once the view is done with it.
+    RentedCameraTimelineInfo request(CameraTimelineInfoPool::Rent(
+        Direction::CameraTimelineSpawner::GetEffectiveTimelineName(timelineName, characterID), 1.0f));
+    auto play = ExecuteAsync(*request, ct, false, nullptr);
+    co_await play;
+}
+
+void BaseTimelineExecuteAction::RegisterTimelines() {
+    Helper::MstPtr<Mst::Class::EnemySpawn> spawn;
+    if (!Helper::MstEnemySpawnFinder::TryFindMst(m_spawnEnemyID, spawn)) return;
+    m_onRegisterTimelines.OnNext(spawn->PcamTimelineNames().Str());
+}
+
+}  // namespace Zelt::App::Battle
