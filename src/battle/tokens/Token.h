@@ -3,7 +3,9 @@
 // steps, and their events on the token's own streams and on class-wide ones.
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -24,9 +26,14 @@ class BattleActionContext;
 class StatusAffect;
 }  // namespace Zelt::App::Battle
 
+namespace Zelt::App::Mst::Class {
+class Costume;
+}
+
 namespace Zelt::App::Battle::TokenOperator {
 
 class Token;
+class TokenReactionScheduler;
 
 using DamagedEvent = std::tuple<ITaskHandler*, Token*, std::shared_ptr<DamageResult>>;
 using HealEvent = std::tuple<Token*, HealResult*>;
@@ -179,21 +186,44 @@ private:
     EmptyToken();
 };
 
-// The player's combatant, set up from the run: hit points, maximum and money.
-class Partner final : public Token {
+// The player's combatant: kept in step with the run save's hit points and money, keeping the
+// player's card attack values current, and clearing the turn sequence when it falls.
+class Partner final : public Token, public std::enable_shared_from_this<Partner> {
 public:
+    using MstCostumePtr = std::shared_ptr<const Mst::Class::Costume>;
+
+    Partner(std::string name, int maxHp, int hp, int money, MstCostumePtr mstCostume, BattleActionContext* context,
+            TokenReactionScheduler* scheduler, std::unique_ptr<IStatusAffect> statusAffect = nullptr);
     Partner(BattleActionContext* context, int maxHp, int hp, int money,
             std::unique_ptr<IStatusAffect> statusAffect = nullptr);
+    ~Partner() override;
+
     bool IsPartner() const override { return true; }
+    const MstCostumePtr& MstCostume() const { return m_mstCostume; }
     // The player side's bonuses to effect values, given to effects that no enemy applies.
-    const StatusAffects::AdditionalPackagePtr& PlayerAdditionalPackage() const { return m_playerAdditionalPackage; }
+    const StatusAffects::AdditionalPackagePtr& PlayerSideAdditionalPackage() const {
+        return m_playerSideAdditionalPackage;
+    }
+    // The record ID of the enemy whose hit reached the partner last; empty for a hit without an
+    // enemy source, none before the first hit.
+    std::optional<std::string> LastEnemyIDToAttack;
+
+    Engine::Task<> TakeDamageTask(std::shared_ptr<DamageResult> damageResult, Engine::CancellationToken ct,
+                                  std::string reactionID = {}, DamagedOption option = DamagedOption::None) override;
+    // The player timeline of a reaction group.
+    std::string GetTokenTimelineName(std::string_view reactionGroupID) const;
 
 protected:
+    void OnDamageAfter(DamageResult& damageResult) override;
     Engine::Task<> OnDefeatTask(Engine::CancellationToken ct, bool forceDefeat) override;
+    Engine::Task<> OnDestroyTask(Engine::CancellationToken ct) override;
 
 private:
-    StatusAffects::AdditionalPackagePtr m_playerAdditionalPackage =
+    void SetupLinks();
+
+    StatusAffects::AdditionalPackagePtr m_playerSideAdditionalPackage =
         std::make_shared<StatusAffects::StatusAffectAdditionalPackage>();
+    MstCostumePtr m_mstCostume;
 };
 
 }  // namespace Zelt::App::Battle::TokenOperator

@@ -1,4 +1,5 @@
 #include "battle/view/HeadlessViewSet.h"
+#include "battle/flow/EnemySpawnAction.h"
 
 #include "battle/tokens/Token.h"
 #include "engine/task/Task.h"
@@ -27,6 +28,14 @@ void HeadlessViewSet::Setup(IManageableBattleAction& manageable) {
                                         [](const TokenOperator::DamagedEvent& e) { return std::get<0>(e); });
     Follow<TokenOperator::StatusAffectEvent>(manageable, TokenOperator::Token::OnAnyStatusAffectAsObservable(),
                                              [](const TokenOperator::StatusAffectEvent& e) { return std::get<0>(e); });
+    if (auto* spawn = manageable.GetAction<EnemySpawnAction>()) {
+        Follow<SpawnEnemyEvent>(manageable, spawn->OnSpawnEnemyAsObservable(),
+                                [](const SpawnEnemyEvent& e) { return std::get<2>(e); });
+    }
+    if (auto* spawn = manageable.GetAction<PartnerSpawnAction>()) {
+        Follow<SpawnPartnerEvent>(manageable, spawn->OnSpawnAsObservable(),
+                                  [](const SpawnPartnerEvent& e) { return std::get<1>(e); });
+    }
 }
 
 void HeadlessViewSet::Receive(ITaskHandler* handler) {

@@ -3,6 +3,9 @@
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/IAction.h"
+#include "engine/runtime/Time.h"
+
+#include <vector>
 
 namespace Zelt::App::Battle {
 
@@ -11,7 +14,9 @@ public:
     // Decided when set, or when no enemy is alive while one was killed.
     bool forcedEnd = false;
     explicit BattleConditionAction(BattleActionContext& context) : m_context(&context) {}
+    mutable std::vector<int> askedAtFrames;
     bool IsBattleEnd() const {
+        askedAtFrames.push_back(Engine::Time::FrameCount());
         return forcedEnd || (m_context->FieldEnemies().AliveEnemyCount() == 0 && m_context->FieldEnemies().AnyKillEnemy);
     }
 

@@ -7,15 +7,14 @@ namespace Zelt::App::Battle {
 Engine::Task<> CardAbilityAffectAction::ExecuteCardAbilityTask(Condition condition, MstCardAbilityPtr mstCardAbility,
                                                                BattleCardData*, int,
                                                                std::shared_ptr<CardAbilityReactionData>) {
-    if (!mstCardAbility || mstCardAbility->Condition() != condition) co_return;
-    calls.push_back({"card", mstCardAbility->ID().Str(), Engine::Time::FrameCount()});
+    calls.push_back({condition, mstCardAbility ? mstCardAbility->ID().Str() : std::string{}, Engine::Time::FrameCount()});
     if (abilitySeconds > 0.0f) co_await Engine::Delay(abilitySeconds);
 }
 
 Engine::Task<> CardAbilityAffectAction::ExecuteEnemyDamageSelfCardAbilityTask(
     MstCardAbilityPtr mstCardAbility, BattleCardData*, TokenOperator::Enemy*, std::shared_ptr<CardAbilityReactionData>) {
-    if (!mstCardAbility || mstCardAbility->Condition() != Condition::EnemyDamageSelf) co_return;
-    calls.push_back({"damageSelf", mstCardAbility->ID().Str(), Engine::Time::FrameCount()});
+    calls.push_back({Condition::EnemyDamageSelf, mstCardAbility ? mstCardAbility->ID().Str() : std::string{},
+                     Engine::Time::FrameCount()});
     co_return;
 }
 

@@ -22,7 +22,7 @@ public:
     using Condition = Mst::Class::CardAbility::CardAbilityCondition;
     using MstCardAbilityPtr = std::shared_ptr<const Mst::Class::CardAbility>;
     struct Call {
-        std::string kind;
+        Condition condition;
         std::string abilityID;
         int startedAtFrame;
     };
