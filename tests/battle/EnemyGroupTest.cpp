@@ -151,6 +151,26 @@ TEST_F(EnemyGroupTest, TheAllEnemiesTaskStartsEveryOneInSlotOrderAndEndsWithTheL
     EXPECT_EQ(frames, 180);
 }
 
+TEST_F(EnemyGroupTest, TheAllEnemiesTaskSkipsAnEnemyFellDuringAnEarlierStartAndFailsWithAnyTask) {
+    auto a = Put(0);
+    auto b = Put(1);
+    auto c = Put(2);
+    std::vector<int> called;
+    auto work = [&](Enemy& enemy) -> Engine::Task<> {
+        called.push_back(enemy.SpawnIndex());
+        if (enemy.SpawnIndex() == 0) b->Health().ForceSetHealth(0, &TokenOperator::EmptyToken::Instance());
+        auto wait = Engine::Delay(0.5f);
+        co_await wait;
+        if (enemy.SpawnIndex() == 2) throw Engine::InvalidOperationError("the third one fails");
+    };
+    auto all = Group().AllAliveEnemyTask(work);
+    EXPECT_EQ(called, (std::vector<int>{0, 2}));
+    app.StepFrames(40);
+    ASSERT_TRUE(all.IsDone());
+    EXPECT_EQ(all.Status(), Engine::TaskStatus::Faulted);
+    EXPECT_THROW(all.Result(), Engine::InvalidOperationError);
+}
+
 TEST_F(EnemyGroupTest, TheAllEnemiesTaskWithNobodyAliveCallsNothing) {
     int calls = 0;
     auto work = [&](Enemy&) -> Engine::Task<> {
