@@ -84,7 +84,11 @@ public:
 
     void AddKillEnemy(EnemyPtr enemy);
     void ForceKillEnemy() { AnyKillEnemy = true; }
+    // Empties the enemy's slot when it still holds it.
     void Remove(const Enemy& enemy);
+    void Remove(const EnemyPtr& enemy) {
+        if (enemy) Remove(*enemy);
+    }
 
     // Starts task(enemy, args...) for every alive enemy in slot order, then waits for all of them.
     template <class Fn, class... Args>
