@@ -94,6 +94,8 @@ struct BattleParameter {
     static constexpr float k_playerTurnDrawDelay = 0.1f;
     static constexpr float k_tokenDamageToDefeatSec = 1.0f;
     static constexpr float k_tokenDamageSec = 0.5f;
+    static constexpr const char* k_tokenReactionReturn = "invitation_rev";
+    static constexpr const char* k_timelineReturn = "Timeline_bt_invitation_rev";
 };
 
 }  // namespace Zelt::App::Battle

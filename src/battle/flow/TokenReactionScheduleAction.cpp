@@ -44,10 +44,7 @@ Engine::Task<> TokenReactionScheduleAction::ExecuteScheduledTask(std::string rea
 Engine::Task<> TokenReactionScheduleAction::WaitAllTokenReactionTask() {
     if (auto* partner = m_context->Partner()) m_tokens.push_back(partner);
     auto& enemies = m_context->FieldEnemies();
-    for (int slot = 0; slot < enemies.Length(); ++slot) {
-        const auto& enemy = enemies.At(slot);
-        if (enemy && !enemy->IsDead()) m_tokens.push_back(enemy.get());
-    }
+    for (const auto& enemy : enemies.AliveEnemies()) m_tokens.push_back(enemy.get());
     std::vector<Engine::Task<>> waits;
     waits.reserve(m_tokens.size());
     for (auto* token : m_tokens) waits.push_back(token->GetCompletedReactionTask());

@@ -1,5 +1,7 @@
 #include "battle/tokens/Token.h"
 
+#include <algorithm>
+
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleServices.h"
 #include "battle/flow/CameraTimelineInfo.h"
@@ -7,7 +9,12 @@
 #include "battle/flow/stubs/CameraTimelineSpawner.h"
 #include "battle/flow/PartnerDamageSuppressAction.h"
 #include "battle/flow/StatusAffect.h"
+#include "battle/flow/stubs/GameSequenceAction.h"
 #include "battle/flow/helper/MstFinders.h"
+#include "battle/flow/stubs/CardAbilityAffectAction.h"
+#include "battle/tokens/Enemy.h"
+#include "engine/rx/ObservableSources.h"
+#include "save/store/UserData.h"
 #include "battle/tokens/StatusAffectClasses.h"
 #include "battle/flow/helper/TaskHandler.h"
 #include "engine/runtime/Guid.h"
@@ -178,6 +185,23 @@ Engine::Task<> Token::DefeatTask(Engine::CancellationToken ct, bool forceDefeat)
 
 Engine::Task<> Token::OnDefeatTask(Engine::CancellationToken, bool) { co_return; }
 
+Engine::Subject<Token*>& Token::AnyDestroy() {
+    static Engine::Subject<Token*> s_onAnyDestroy;
+    return s_onAnyDestroy;
+}
+
+Engine::Task<> Token::DestroyTask(Engine::CancellationToken ct) {
+    ReactionScope scope(*this);
+    if (m_context) {
+        if (auto* sequence = m_context->GetAction<GameSequenceAction>()) sequence->RemoveActionOrders(*this);
+    }
+    m_onDestroy.OnNext(this);
+    AnyDestroy().OnNext(this);
+    co_await OnDestroyTask(ct);
+}
+
+Engine::Task<> Token::OnDestroyTask(Engine::CancellationToken) { co_return; }
+
 void Token::NotifyNewStatusAffect(StatusAffectBase* affect) { m_onNewStatusAffect.OnNext(affect); }
 
 Engine::Task<> Token::AddStatusAffectTask(std::string buffID, Token* affectFrom,
@@ -190,7 +214,7 @@ Engine::Task<> Token::AddStatusAffectTask(std::string buffID, Token* affectFrom,
     Partner* partner = m_context ? m_context->Partner() : nullptr;
     if (partner && (!affectFrom || !affectFrom->IsEnemy())) {
         int bonus = 0;
-        if (partner->PlayerAdditionalPackage()->TryGetEffectValue(mstBuff->Type(), bonus)) {
+        if (partner->PlayerSideAdditionalPackage()->TryGetEffectValue(mstBuff->Type(), bonus)) {
             package = baseAdditionalPackage
                           ? std::make_shared<StatusAffects::StatusAffectAdditionalPackage>(*baseAdditionalPackage)
                           : std::make_shared<StatusAffects::StatusAffectAdditionalPackage>();
@@ -309,12 +333,8 @@ ReceiveTokenReactionEvent* Token::GetMarkerReceiveEventByGroupID(std::string_vie
     return ReceiveEventPool::RentTokenReaction(TokenReaction(this, GetTokenTimelineName(reactionGroupID)));
 }
 
-std::string Token::GetTokenTimelineName(std::string_view reactionGroupID) {
+std::string Token::GetTokenTimelineName(std::string_view reactionGroupID) const {
     return Helper::MstReactionFinder::FindPlayerTimeline(reactionGroupID);
-}
-
-std::string FieldToken::GetTokenTimelineName(std::string_view reactionGroupID) {
-    return Helper::MstReactionFinder::FindEnemyTimeline(reactionGroupID);
 }
 
 Token::CameraTimelineInfoSequence& Token::CameraTimelineInfoSequence::RegisterReaction(int markerIndex,
@@ -371,13 +391,99 @@ EmptyToken& EmptyToken::Instance() {
 
 EmptyToken::EmptyToken() : Token({}, nullptr, 100, 100, 0) { StatusAffect().SetLock(true); }
 
+Partner::Partner(std::string name, int maxHp, int hp, int money, MstCostumePtr mstCostume,
+                 BattleActionContext* context, TokenOperator::TokenReactionScheduler* scheduler,
+                 std::unique_ptr<IStatusAffect> statusAffect)
+    : Token(std::move(name), context, maxHp, hp, money, std::move(statusAffect), scheduler),
+      m_mstCostume(std::move(mstCostume)) {
+    SetupLinks();
+}
+
 Partner::Partner(BattleActionContext* context, int maxHp, int hp, int money,
                  std::unique_ptr<IStatusAffect> statusAffect,
                  TokenOperator::TokenReactionScheduler* tokenReactionScheduler)
-    : Token({}, context, maxHp, hp, money, std::move(statusAffect), tokenReactionScheduler) {}
+    : Partner({}, maxHp, hp, money, nullptr, context, tokenReactionScheduler, std::move(statusAffect)) {}
+
+Partner::~Partner() { DisposeUpdateEvent(); }
+
+void Partner::SetupLinks() {
+    auto& links = StatusUpdateEventDisposables();
+    if (auto* container = Container()) {
+        links.Add(container->OnPowerChangedAsObservable().Subscribe([this](const auto&) {
+            if (!Context()) return;
+            Context()->ForEachCard([](const BattleCardPtr& card) { card->AttackPower().Recalculate(); });
+        }));
+    }
+    std::shared_ptr<Save::Parameter::MapParameter> map = Save::UserData::Instance().Map().Data();
+    if (!map) return;
+    links.Add(Health().CurrentValueRP().Subscribe([map](int hp) { map->SetHP(hp); }));
+    // The save's money reaches the battle within a frame of each change; nothing is pushed back
+    // until the battle's own total changes.
+    Money().Set(map->Money());
+    links.Add(Engine::Rx::EveryFrame(Engine::FramePhase::Update)
+                  .Subscribe([this, map, seen = map->Money()](int) mutable {
+                      if (map->Money() == seen) return;
+                      seen = map->Money();
+                      Money().Set(seen);
+                  }));
+    links.Add(Money().TotalCoinRP().Subscribe([map](int coin) { map->SetMoney(coin); }));
+}
+
+Engine::Task<> Partner::TakeDamageTask(std::shared_ptr<DamageResult> damageResult, Engine::CancellationToken ct,
+                                       std::string reactionID, DamagedOption option) {
+    if (damageResult) {
+        const auto* enemy = dynamic_cast<const Enemy*>(damageResult->AttackedToken());
+        LastEnemyIDToAttack = enemy && enemy->MstEnemy() ? enemy->MstEnemy()->ID().Str() : std::string{};
+    }
+    auto pipeline = Token::TakeDamageTask(std::move(damageResult), std::move(ct), std::move(reactionID), option);
+    co_await pipeline;
+}
+
+std::string Partner::GetTokenTimelineName(std::string_view reactionGroupID) const {
+    return Helper::MstReactionFinder::FindPlayerTimeline(reactionGroupID);
+}
+
+void Partner::OnDamageAfter(DamageResult& hit) {
+    using Condition = Mst::Class::CardAbility::CardAbilityCondition;
+    if (hit.Value() != 0 && Context()) {
+        if (auto* abilities = Context()->GetAction<CardAbilityAffectAction>()) {
+            for (const BattleCardPtr& card : Context()->GetCardAll()) {
+                const auto& list = card->MstCardAbilities();
+                const bool triggered = std::any_of(list.begin(), list.end(), [](const auto& ability) {
+                    return ability && ability->Condition() == Condition::PlayerDamage;
+                });
+                if (!triggered) continue;
+                for (const auto& ability : list) {
+                    // Runs alongside the rest of the hit.
+                    auto started = abilities->ExecuteCardAbilityTask(Condition::PlayerDamage, ability, card.get(), 1,
+                                                                     nullptr);
+                }
+            }
+        }
+    }
+    const auto* byOption = dynamic_cast<const DamageResultByAttackOption*>(&hit);
+    if (byOption && byOption->AttackOption() == DamageResultByAttackOption::AttackOptionType::LifeDrain &&
+        byOption->Value() > 0 && byOption->AttackedToken()) {
+        HealResult drain(byOption->Value() / 2);
+        byOption->AttackedToken()->Heal(drain);
+    }
+}
 
 Engine::Task<> Partner::OnDefeatTask(Engine::CancellationToken, bool) {
     if (Health().CurrentValue() > 0) Health().ForceSetHealth(0, &EmptyToken::Instance());
+    if (Context()) {
+        if (auto* sequence = Context()->GetAction<GameSequenceAction>()) sequence->ClearActionOrders();
+    }
+    co_return;
+}
+
+Engine::Task<> Partner::OnDestroyTask(Engine::CancellationToken) {
+    if (BattleActionContext* context = Context(); context && context->Partner() == this) {
+        // The destroy step still runs on this object: the battle's end lets it go, not this step.
+        std::shared_ptr<Partner> self = weak_from_this().lock();
+        context->BattleEndDisposables().Add(Engine::Disposable::Create([self] {}));
+        context->SetPartner(nullptr);
+    }
     co_return;
 }
 

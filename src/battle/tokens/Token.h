@@ -3,6 +3,7 @@
 // steps, and their events on the token's own streams and on class-wide ones.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -29,9 +30,14 @@ class StatusAffect;
 class ReceiveTokenReactionEvent;
 }  // namespace Zelt::App::Battle
 
+namespace Zelt::App::Mst::Class {
+class Costume;
+}
+
 namespace Zelt::App::Battle::TokenOperator {
 
 class Token;
+class TokenReactionScheduler;
 
 using DamagedEvent = std::tuple<ITaskHandler*, Token*, std::shared_ptr<DamageResult>>;
 using HealEvent = std::tuple<Token*, HealResult*>;
@@ -75,10 +81,13 @@ public:
 
     // The damage pipeline: status effects, the partner's damage suppression, health, events, then a
     // pause and, after a lethal hit, the defeat step.
-    Engine::Task<> TakeDamageTask(std::shared_ptr<DamageResult> damageResult, Engine::CancellationToken ct,
-                                  std::string reactionID = {}, DamagedOption option = DamagedOption::None);
+    virtual Engine::Task<> TakeDamageTask(std::shared_ptr<DamageResult> damageResult, Engine::CancellationToken ct,
+                                          std::string reactionID = {}, DamagedOption option = DamagedOption::None);
     void Heal(HealResult& healResult);
     Engine::Task<> DefeatTask(Engine::CancellationToken ct, bool forceDefeat);
+    // Takes this token's orders off the turn sequence, announces it and lets the subclass take it off
+    // the field.
+    Engine::Task<> DestroyTask(Engine::CancellationToken ct);
 
     // Adds a status effect by buff ID (with the partner's bonus for effects not from an enemy) or by
     // record. A debuff sent back or copied by another holder's effect is marked as a bounce.
@@ -95,6 +104,8 @@ public:
     Engine::Observable<std::shared_ptr<DamageResult>> OnDamagedAsObservable() const { return m_onDamaged.AsObservable(); }
     Engine::Observable<HealResult*> OnHealAsObservable() const { return m_onHeal.AsObservable(); }
     Engine::Observable<DefeatEvent> OnDefeatAsObservable() const { return m_onDefeat.AsObservable(); }
+    Engine::Observable<Token*> OnDestroyedAsObservable() const { return m_onDestroy.AsObservable(); }
+    static Engine::Observable<Token*> OnAnyDestroyedAsObservable() { return AnyDestroy().AsObservable(); }
     Engine::Observable<StatusAffectBase*> OnNewStatusAffectAsObservable() const {
         return m_onNewStatusAffect.AsObservable();
     }
@@ -217,25 +228,28 @@ public:
     PlayingVoiceScope CreatePlayingVoiceScope();
     bool IsPlayingVoice() const { return m_playingVoiceCount > 0; }
 
+    // This token's own timeline for a reaction group: the player timeline unless a kind says otherwise.
+    virtual std::string GetTokenTimelineName(std::string_view reactionGroupID) const;
+
 protected:
     Token(std::string name, BattleActionContext* context, int maxHp, int hp, int money,
           std::unique_ptr<IStatusAffect> statusAffect = nullptr,
           TokenOperator::TokenReactionScheduler* tokenReactionScheduler = nullptr);
 
-    // This token's own timeline for a reaction group: the player timeline unless a kind says otherwise.
-    virtual std::string GetTokenTimelineName(std::string_view reactionGroupID);
     // The character whose camera timelines the damage reaction uses; none by default.
     virtual std::string DamageCharacterID() const { return {}; }
 
     virtual void OnDamageBefore(DamageResult&) {}
     virtual void OnDamageAfter(DamageResult&) {}
     virtual Engine::Task<> OnDefeatTask(Engine::CancellationToken ct, bool forceDefeat);
+    virtual Engine::Task<> OnDestroyTask(Engine::CancellationToken ct);
 
 private:
     static int& TotalReactions();
     static Engine::Subject<DamagedEvent>& AnyDamaged();
     static Engine::Subject<HealEvent>& AnyHeal();
     static Engine::Subject<DefeatEvent>& AnyDefeat();
+    static Engine::Subject<Token*>& AnyDestroy();
     static Engine::Subject<StatusAffectEvent>& AnyStatusAffect();
     static Engine::Subject<StatusAffectTokenEvent>& AnyNewStatusAffect();
     static Engine::Subject<StatusAffectTokenEvent>& AnyAddStatusAffect();
@@ -258,6 +272,7 @@ private:
     Engine::Subject<std::shared_ptr<DamageResult>> m_onDamaged;
     Engine::Subject<HealResult*> m_onHeal;
     Engine::Subject<DefeatEvent> m_onDefeat;
+    Engine::Subject<Token*> m_onDestroy;
     Engine::Subject<StatusAffectBase*> m_onNewStatusAffect;
     Engine::Subject<StatusAffectPtr> m_onStatusAffect;
     Engine::Subject<StatusAffectPtr> m_onAddStatusAffect;
@@ -272,41 +287,51 @@ public:
     static EmptyToken& Instance();
 
 protected:
-    std::string GetTokenTimelineName(std::string_view) override { return {}; }
+    std::string GetTokenTimelineName(std::string_view) const override { return {}; }
 
 private:
     EmptyToken();
 };
 
-// The player's combatant, set up from the run: hit points, maximum and money.
-class Partner final : public Token {
+// The player's combatant: kept in step with the run save's hit points and money, keeping the
+// player's card attack values current, and clearing the turn sequence when it falls.
+class Partner final : public Token, public std::enable_shared_from_this<Partner> {
 public:
+    using MstCostumePtr = std::shared_ptr<const Mst::Class::Costume>;
+
+    Partner(std::string name, int maxHp, int hp, int money, MstCostumePtr mstCostume, BattleActionContext* context,
+            TokenOperator::TokenReactionScheduler* scheduler, std::unique_ptr<IStatusAffect> statusAffect = nullptr);
     Partner(BattleActionContext* context, int maxHp, int hp, int money,
             std::unique_ptr<IStatusAffect> statusAffect = nullptr,
             TokenOperator::TokenReactionScheduler* tokenReactionScheduler = nullptr);
+    ~Partner() override;
+
     bool IsPartner() const override { return true; }
+    const MstCostumePtr& MstCostume() const { return m_mstCostume; }
     // The player side's bonuses to effect values, given to effects that no enemy applies.
-    const StatusAffects::AdditionalPackagePtr& PlayerAdditionalPackage() const { return m_playerAdditionalPackage; }
+    const StatusAffects::AdditionalPackagePtr& PlayerSideAdditionalPackage() const {
+        return m_playerSideAdditionalPackage;
+    }
+    // The record ID of the enemy whose hit reached the partner last; empty for a hit without an
+    // enemy source, none before the first hit.
+    std::optional<std::string> LastEnemyIDToAttack;
+
+    Engine::Task<> TakeDamageTask(std::shared_ptr<DamageResult> damageResult, Engine::CancellationToken ct,
+                                  std::string reactionID = {}, DamagedOption option = DamagedOption::None) override;
+    // The player timeline of a reaction group.
+    std::string GetTokenTimelineName(std::string_view reactionGroupID) const override;
 
 protected:
+    void OnDamageAfter(DamageResult& damageResult) override;
     Engine::Task<> OnDefeatTask(Engine::CancellationToken ct, bool forceDefeat) override;
+    Engine::Task<> OnDestroyTask(Engine::CancellationToken ct) override;
 
 private:
-    StatusAffects::AdditionalPackagePtr m_playerAdditionalPackage =
+    void SetupLinks();
+
+    StatusAffects::AdditionalPackagePtr m_playerSideAdditionalPackage =
         std::make_shared<StatusAffects::StatusAffectAdditionalPackage>();
-};
-
-// A plain combatant on the enemies' side, until the enemy class with its actions exists.
-class FieldToken final : public Token {
-public:
-    FieldToken(std::string name, BattleActionContext* context, int maxHp, int hp,
-               std::unique_ptr<IStatusAffect> statusAffect = nullptr,
-               TokenOperator::TokenReactionScheduler* tokenReactionScheduler = nullptr)
-        : Token(std::move(name), context, maxHp, hp, 0, std::move(statusAffect), tokenReactionScheduler) {}
-    bool IsEnemy() const override { return true; }
-
-protected:
-    std::string GetTokenTimelineName(std::string_view reactionGroupID) override;
+    MstCostumePtr m_mstCostume;
 };
 
 }  // namespace Zelt::App::Battle::TokenOperator

@@ -1,6 +1,7 @@
 #include "battle/view/HeadlessViewSet.h"
 
 #include "battle/flow/CameraTimelineInfo.h"
+#include "battle/flow/EnemySpawnAction.h"
 #include "battle/flow/TimelineExecuteAction.h"
 #include "battle/tokens/Token.h"
 #include "engine/task/Task.h"
@@ -49,6 +50,14 @@ void HeadlessViewSet::Setup(IManageableBattleAction& manageable) {
             [this](const ExecuteTimelineEvent& e) { PlayTimeline(e, false); }));
         m_subscriptions->Add(timeline->OnForceReceiveEventAsObservable().Subscribe(
             [this](const ExecuteTimelineEvent& e) { PlayTimeline(e, true); }));
+    }
+    if (auto* spawn = manageable.GetAction<EnemySpawnAction>()) {
+        Follow<SpawnEnemyEvent>(manageable, spawn->OnSpawnEnemyAsObservable(),
+                                [](const SpawnEnemyEvent& e) { return std::get<2>(e); });
+    }
+    if (auto* spawn = manageable.GetAction<PartnerSpawnAction>()) {
+        Follow<SpawnPartnerEvent>(manageable, spawn->OnSpawnAsObservable(),
+                                  [](const SpawnPartnerEvent& e) { return std::get<1>(e); });
     }
 }
 

@@ -1,0 +1,29 @@
+#include "battle/tokens/Familiar.h"
+
+#include "battle/flow/BattleActionContext.h"
+#include "battle/flow/helper/MstFinders.h"
+#include "battle/flow/stubs/TokenTimeline.h"
+
+namespace Zelt::App::Battle::TokenOperator {
+
+Familiar::Familiar(BattleActionContext* context, int maxHp, int hp, MstSpecialCardPtr mstSpecialCard,
+                   TokenOperator::TokenReactionScheduler* tokenReactionScheduler,
+                   std::unique_ptr<IStatusAffect> statusAffect)
+    : Token({}, context, maxHp, hp, 0, std::move(statusAffect), tokenReactionScheduler), m_mstSpecialCard(std::move(mstSpecialCard)) {}
+
+std::string Familiar::GetTokenTimelineName(std::string_view reactionGroupID) const {
+    return Helper::MstReactionFinder::FindPlayerTimeline(reactionGroupID);
+}
+
+Engine::Task<> Familiar::ReturnTask(Engine::CancellationToken ct) {
+    auto sequence = TokenTimeline::CreateCameraTimelineSequence();
+    sequence.RegisterReaction(0, this, BattleParameter::k_tokenReactionReturn, 1.0f,
+                              TokenTimeline::DirectorWrapMode::None);
+    Engine::CancellationToken battle = Context() ? Context()->DestroyCancelToken : Engine::CancellationToken{};
+    auto play = sequence.PlayAsync(Context(), BattleParameter::k_timelineReturn, battle);
+    co_await play;
+    auto destroy = DestroyTask(ct);
+    co_await destroy;
+}
+
+}  // namespace Zelt::App::Battle::TokenOperator
