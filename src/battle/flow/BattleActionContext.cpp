@@ -15,7 +15,7 @@ BattleActionContext::BattleActionContext(std::shared_ptr<Engine::CompositeDispos
                                          std::shared_ptr<const Mst::Class::Battle> mstBattle,
                                          Engine::CancellationToken destroyCancelToken, Engine::IGameRandom& random)
     : ActionContextBase(std::move(destroyCancelToken)),
-      m_fieldEnemies(BattleParameter::k_maxFieldLength),
+      m_fieldEnemies(BattleParameter::k_maxFieldLength, &random),
       m_battleEndDisposables(battleEndDisposables ? std::move(battleEndDisposables)
                                                   : std::make_shared<Engine::CompositeDisposable>()),
       m_mstBattle(std::move(mstBattle)),

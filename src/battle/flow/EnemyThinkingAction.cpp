@@ -4,7 +4,7 @@
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/helper/MstEnemyActionFinder.h"
-#include "battle/flow/stubs/Enemy.h"
+#include "battle/tokens/Enemy.h"
 #include "battle/flow/stubs/GameSequenceAction.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
@@ -82,7 +82,7 @@ EnemyActionOrderPtr EnemyThinkingAction::GetEnemyActionData(const EnemyPtr& enem
         EnemyActionOrderPtr last;
         if (sequence->FindLastActionOrder(*enemy, last) && last) lastIndex = last->ExecuteIndex();
     }
-    EnemyActionOrder::Package package{m_context, (isImmediate ? 0 : 1) + lastIndex, isMultiAction, enemy, enemyAction,
+    EnemyActionOrder::Package package{m_context, (isImmediate ? 0 : 1) + lastIndex, isMultiAction, enemy.get(), enemyAction,
                                       enemyActionPattern};
     return MakeOrder(std::move(package));
 }

@@ -9,10 +9,11 @@
 #include "battle/flow/helper/MstFinders.h"
 #include "battle/flow/stubs/CardMakeAction.h"
 #include "battle/flow/stubs/EffectFactory.h"
-#include "battle/flow/stubs/Enemy.h"
-#include "battle/flow/stubs/EnemyGroupQueries.h"
 #include "battle/flow/stubs/EnemySpawnAction.h"
 #include "battle/flow/stubs/EnemyTurnStartAction.h"
+#include "battle/flow/stubs/TokenPlayRequests.h"
+#include "battle/tokens/Enemy.h"
+#include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
@@ -26,12 +27,14 @@ namespace {
 using MstAction = Mst::Class::EnemyAction;
 using TargetType = MstAction::TargetType;
 using TokenOperator::Enemy;
+namespace TokenTimeline = TokenOperator::TokenTimeline;
 
 // The partner lives as long as the context; the pointer does not own it.
 TokenPtr PartnerPointer(BattleActionContext& context) { return TokenPtr(TokenPtr(), context.Partner()); }
 
 Engine::Task<> AwaitEffect(EnemyPtr enemy, std::string groupId, int index, Engine::CancellationToken ct) {
-    Engine::Task<> effect = enemy->PlayEffectTask(std::move(groupId), index, ct);
+    if (!enemy) co_return;
+    Engine::Task<> effect = TokenTimeline::PlayEffectTask(*enemy, std::move(groupId), index, ct);
     co_await std::move(effect);
 }
 
@@ -46,11 +49,13 @@ void StartForReceivers(BattleActionContext& context, TargetType target, const En
             fn(TokenPtr(self)).Forget();
             return;
         case TargetType::RandomEnemy:
-            EnemyGroupQueries::RandomAliveEnemyTask(context, [fn](EnemyPtr enemy) { return fn(TokenPtr(enemy)); })
+            context.FieldEnemies()
+                .RandomAliveEnemyTask([fn](TokenOperator::Enemy& enemy) { return fn(TokenPtr(enemy.shared_from_this())); }, {})
                 .Forget();
             return;
         case TargetType::AllEnemy:
-            EnemyGroupQueries::AllAliveEnemyTask(context, [fn](EnemyPtr enemy) { return fn(TokenPtr(enemy)); })
+            context.FieldEnemies()
+                .AllAliveEnemyTask([fn](TokenOperator::Enemy& enemy) { return fn(TokenPtr(enemy.shared_from_this())); })
                 .Forget();
             return;
         default:
@@ -77,6 +82,7 @@ EnemyActionOrder::EnemyActionOrder(Package package)
     if (!m_enemyActionPackage.Context || !m_enemyActionPackage.Enemy || !m_enemyActionPackage.EnemyAction) {
         throw Engine::ArgumentError("package");
     }
+    m_enemy = m_enemyActionPackage.Enemy->weak_from_this();
 }
 
 EnemyActionOrder::~EnemyActionOrder() = default;
@@ -86,12 +92,12 @@ IToken& EnemyActionOrder::Token() const { return *m_enemyActionPackage.Enemy; }
 void EnemyActionOrder::SendRemove() { m_onRemove.OnNext(Engine::Unit{}); }
 
 bool EnemyActionOrder::CanAct() const {
-    const auto& enemy = Enemy();
+    const EnemyPtr enemy = EnemyPointer();
     const auto* partner = Context().Partner();
-    if (enemy.IsDead() || !partner || partner->IsDead()) return false;
+    if (!enemy || enemy->IsDead() || !partner || partner->IsDead()) return false;
     // An enemy that left the field (escaped, replaced) keeps no claim on its remaining orders.
     int index = -1;
-    return EnemyGroupQueries::FindIndex(Context(), enemy.Guid(), index);
+    return Context().FieldEnemies().FindIndex(enemy->Guid(), index);
 }
 
 Engine::Task<> EnemyActionOrder::ExecuteAsync() {
@@ -100,10 +106,12 @@ Engine::Task<> EnemyActionOrder::ExecuteAsync() {
         co_await std::move(start);
     }
     if (!CanAct()) co_return;
+    // Held by a local: the order may be dropped by its slot while this runs.
+    const EnemyPtr enemy = EnemyPointer();
 
     const auto& pattern = EnemyActionPattern();
     const bool isEmptyPatternReaction = !pattern || pattern->EnemyReactionGroupID().IsEmpty();
-    Enemy().RemovedEnemyAction(EnemyAction(), pattern, !IsMultiAction());
+    enemy->RemovedEnemyAction(EnemyAction(), pattern, !IsMultiAction());
     SendRemove();
 
     std::string reactionGroupID;
@@ -112,9 +120,8 @@ Engine::Task<> EnemyActionOrder::ExecuteAsync() {
     } else if (!IsMultiAction()) {
         reactionGroupID = pattern->EnemyReactionGroupID().Str();
     }
-    // Held by a local: the order may be dropped by its slot while this runs.
-    EnemyPtr enemy = EnemyPointer();
-    Engine::Task<> timeline = enemy->PlayTokenTimelineTask(reactionGroupID, std::string(), Context().DestroyCancelToken);
+    Engine::Task<> timeline =
+        TokenTimeline::PlayTokenTimelineTask(*enemy, reactionGroupID, std::string(), Context().DestroyCancelToken);
     co_await std::move(timeline);
 
     Engine::Task<> action = OnExecuteOrderTask();
@@ -186,21 +193,22 @@ void EnemySacrificeActionOrder::SendRemove() {
 }
 
 Engine::Task<> EnemySacrificeActionOrder::DefeatTask(EnemyPtr enemy, Engine::CancellationToken ct) {
-    enemy->PlayEffectTask("Sacrifice", 0, {}).Forget();
+    TokenTimeline::PlayEffectTask(*enemy, "Sacrifice", 0, {}).Forget();
     Engine::Task<> defeat = enemy->DefeatTask(ct, false);
     co_await std::move(defeat);
 }
 
 Engine::Task<> EnemySacrificeActionOrder::OnExecuteOrderTask() {
     auto& context = Context();
-    if (EnemyGroupQueries::AliveEnemyCount(context) == 1) co_return;
+    if (context.FieldEnemies().AliveEnemyCount() == 1) co_return;
     EnemyPtr self = EnemyPointer();
-    self->PlayEffectTask("Sacrifice", 2, {}).Forget();
+    TokenTimeline::PlayEffectTask(*self, "Sacrifice", 2, {}).Forget();
     const Engine::CancellationToken ct = context.DestroyCancelToken;
     const std::string selfGuid = self->Guid();
-    EnemyGroupQueries::Filter others = [selfGuid](const TokenOperator::Enemy& enemy) { return enemy.Guid() != selfGuid; };
-    Engine::Task<> pick = EnemyGroupQueries::RandomAliveEnemyTask(
-        context, [ct](EnemyPtr victim) { return DefeatTask(std::move(victim), ct); }, std::move(others));
+    TokenOperator::EnemyGroup::EnemyFilter others = [selfGuid](const TokenOperator::Enemy& enemy) { return enemy.Guid() != selfGuid; };
+    Engine::Task<> pick = context.FieldEnemies().RandomAliveEnemyTask(
+        [](TokenOperator::Enemy& victim, Engine::CancellationToken token) { return DefeatTask(victim.shared_from_this(), token); },
+        std::move(others), ct);
     co_await std::move(pick);
     Engine::Task<> attack = m_attackFunc.Execute(PreviewValueRP.Value());
     co_await std::move(attack);
@@ -287,12 +295,12 @@ EnemySelfDestructionActionOrder::EnemySelfDestructionActionOrder(Package package
 Engine::Task<> EnemySelfDestructionActionOrder::OnExecuteOrderTask() {
     EnemyPtr self = EnemyPointer();
     auto& context = Context();
-    Engine::Task<> charge = self->PlayEffectTask("SpecialDamage", 0, {});
+    Engine::Task<> charge = TokenTimeline::PlayEffectTask(*self, "SpecialDamage", 0, {});
     co_await std::move(charge);
     EnemyBuffActionOrder::BuffSingleTask(EnemyAction()->BuffID().Str(), self, PartnerPointer(context),
                                          StatusAffectedOption::PlayTokenReaction)
         .Forget();
-    self->PlayEffectTask("SpecialDamage", 1, {}).Forget();
+    TokenTimeline::PlayEffectTask(*self, "SpecialDamage", 1, {}).Forget();
     Engine::Task<> defeat = self->DefeatTask(context.DestroyCancelToken, false);
     co_await std::move(defeat);
 }
@@ -338,7 +346,8 @@ Engine::Task<> EnemySummonActionOrder::OnSummonTask(std::string enemyID, int ind
     Engine::Task<EnemyPtr> spawn = spawnAction->Spawn(std::move(enemyID), index, 0, std::move(effectAddress), ct, true);
     EnemyPtr spawned = co_await std::move(spawn);
     if (!spawned) co_return;
-    Engine::Task<> timeline = spawned->PlayTokenTimelineTask(std::move(targetReactionGroupID), std::string(), ct);
+    Engine::Task<> timeline =
+        TokenTimeline::PlayTokenTimelineTask(*spawned, std::move(targetReactionGroupID), std::string(), ct);
     co_await std::move(timeline);
 }
 
@@ -347,11 +356,11 @@ Engine::Task<> EnemySummonActionOrder::OnExecuteOrderTask() {
     const auto& ids = EnemyAction()->GetSummonEnemyIDs();
     const auto& positions = EnemyAction()->GetSummonPositions();
     const std::string reactionGroupID = EnemyAction()->TargetReactionGroupID().Str();
-    EnemyPointer()->PlayEffectTask("Summon", 0, {}).Forget();
+    TokenTimeline::PlayEffectTask(*EnemyPointer(), "Summon", 0, {}).Forget();
 
     auto& field = context.FieldEnemies();
     constexpr int k_lastSlot = 3;
-    auto isEmpty = [&field](int slot) { return !field.At(slot); };
+    auto isEmpty = [&field](int slot) { return !field[slot]; };
     for (std::size_t i = 0; i < ids.size(); ++i) {
         const int p = i < positions.size() ? ParseSlot(positions[i]) : -1;
         if (p < 0 || p > k_lastSlot) {
@@ -413,7 +422,7 @@ Engine::Task<> EnemyReleaseActionOrder::OnExecuteOrderTask() {
 Engine::Task<> EnemyEscapeActionOrder::OnExecuteOrderTask() {
     EnemyPtr self = EnemyPointer();
     const Engine::CancellationToken ct = Context().DestroyCancelToken;
-    Engine::Task<> effect = self->PlayEffectTask("Escape", 0, ct);
+    Engine::Task<> effect = TokenTimeline::PlayEffectTask(*self, "Escape", 0, ct);
     co_await std::move(effect);
     Engine::Task<> destroy = self->DestroyTask(ct);
     co_await std::move(destroy);

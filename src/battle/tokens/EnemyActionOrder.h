@@ -41,7 +41,7 @@ public:
         BattleActionContext* Context = nullptr;
         int ExecuteIndex = 0;
         bool IsMultiAction = false;
-        EnemyPtr Enemy;
+        TokenOperator::Enemy* Enemy = nullptr;
         MstEnemyActionPtr EnemyAction;
         MstEnemyActionPatternPtr EnemyActionPattern;
     };
@@ -56,7 +56,8 @@ public:
     std::string_view ToString() const override { return "Zelt.App.Battle.TokenActionOrder.EnemyActionOrder"; }
 
     TokenOperator::Enemy& Enemy() const { return *m_enemyActionPackage.Enemy; }
-    const EnemyPtr& EnemyPointer() const { return m_enemyActionPackage.Enemy; }
+    // The acting enemy while it still exists; null once it is gone.
+    EnemyPtr EnemyPointer() const { return m_enemy.lock(); }
     const MstEnemyActionPtr& EnemyAction() const { return m_enemyActionPackage.EnemyAction; }
     const MstEnemyActionPatternPtr& EnemyActionPattern() const { return m_enemyActionPackage.EnemyActionPattern; }
     bool IsMultiAction() const { return m_enemyActionPackage.IsMultiAction; }
@@ -75,6 +76,8 @@ protected:
 private:
     Engine::Subject<Engine::Unit> m_onRemove;
     Package m_enemyActionPackage;
+    // The enemy owns its orders, so an order holds it only weakly.
+    std::weak_ptr<TokenOperator::Enemy> m_enemy;
     int m_executeIndex;
 };
 

@@ -8,8 +8,8 @@
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/stubs/BattleStartAction.h"
 #include "battle/flow/stubs/CardUsingAction.h"
-#include "battle/flow/stubs/Enemy.h"
-#include "battle/flow/stubs/EnemyGroupQueries.h"
+#include "battle/tokens/Enemy.h"
+#include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Log.h"
 #include "master/db/StringToStructConverter.h"
@@ -145,7 +145,7 @@ bool MstEnemyActionFinder::DoFormulaCondition(std::optional<Variable> variable, 
         case Variable::HPPercent:
             return ConditionByDouble(op, enemy.Health().Percent(), value);
         case Variable::AliveEnemyCount:
-            return ConditionByDouble(op, EnemyGroupQueries::AliveEnemyCount(context), value);
+            return ConditionByDouble(op, context.FieldEnemies().AliveEnemyCount(), value);
         case Variable::TurnCount: {
             const auto* partner = context.Partner();
             return ConditionByDouble(op, partner ? partner->ExecuteActionCount() : 0, value);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "battle/flow/IAction.h"
-#include "battle/flow/stubs/Enemy.h"
+#include "battle/tokens/Enemy.h"
 #include "engine/task/Task.h"
 
 namespace Zelt::App::Battle {

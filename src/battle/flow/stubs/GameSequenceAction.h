@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "battle/flow/BattleActionContext.h"
 #include "battle/flow/IAction.h"
 #include "battle/flow/IActionOrder.h"
 #include "engine/runtime/Errors.h"
@@ -53,7 +54,9 @@ public:
         return false;
     }
 
+    // In slots 1 to 60, the first order of the combatant.
     void RemoveActionOrders(const IToken& target) {
+        ++removeCalls;
         for (int i = 1; i < k_maxTimelineLength; ++i) {
             auto& slot = m_actionOrders[static_cast<std::size_t>(i)];
             for (auto it = slot.begin(); it != slot.end(); ++it) {
@@ -65,7 +68,9 @@ public:
         }
     }
 
+    // Every slot's orders; the finishing order stays.
     void ClearActionOrders() {
+        ++clearCalls;
         for (auto& slot : m_actionOrders) slot.clear();
     }
 
@@ -73,6 +78,9 @@ public:
         Engine::Task<> run = order.ExecuteAsync();
         co_await std::move(run);
     }
+
+    int removeCalls = 0;
+    int clearCalls = 0;
 
     const std::vector<OrderPtr>& Slot(int index) const { return m_actionOrders.at(static_cast<std::size_t>(index)); }
 
