@@ -1,8 +1,5 @@
 #include "battle/tokens/EnemyActionOrder.h"
 
-#include <charconv>
-#include <cmath>
-#include <limits>
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/StatusAffect.h"
@@ -63,14 +60,10 @@ void StartForReceivers(BattleActionContext& context, TargetType target, const En
     }
 }
 
-// A summon position as a field slot; -1 when it is no decimal slot number.
+// A summon position as a field slot; -1 when it is no decimal number.
 int ParseSlot(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    int value = -1;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return -1;
-    return value;
+    std::int32_t value = 0;
+    return Engine::TryParseInt32(text, value) ? value : -1;
 }
 
 }  // namespace
@@ -145,12 +138,7 @@ int EnemyAttackActionOrder::AttackCalc::Calculate(TokenOperator::Enemy& enemy, d
     const double magnification = static_cast<double>(enemy.StatusAffect().PowerMagRP().Value());
     const double addition = static_cast<double>(enemy.StatusAffect().PowerAddRP().Value());
     const double value = base * powerPercent * static_cast<double>(k_percentToRate) * magnification + addition;
-    const double rounded = Engine::RoundHalfToEven(value);
-    if (!(rounded >= static_cast<double>(std::numeric_limits<int>::min()) &&
-          rounded <= static_cast<double>(std::numeric_limits<int>::max()))) {
-        throw Engine::OverflowError("Value was either too large or too small for an Int32.");
-    }
-    return static_cast<int>(rounded);
+    return Engine::ToInt32Checked(value);
 }
 
 Engine::Task<> EnemyAttackActionOrder::AttackFunc::Execute(int previewValue) {

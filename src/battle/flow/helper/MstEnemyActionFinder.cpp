@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/stubs/BattleStartAction.h"
@@ -12,7 +13,8 @@
 #include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Log.h"
-#include "master/db/StringToStructConverter.h"
+#include "engine/text/EnumNames.h"
+#include "engine/text/NumberParse.h"
 #include "master/records/MstMemoryManager.h"
 
 namespace Zelt::App::Battle::Helper {
@@ -40,9 +42,20 @@ std::vector<MstEnemyActionFinder::PatternPtr>& MstEnemyActionFinder::EnemyAction
 
 template <class T>
 T MstEnemyActionFinder::Parse(std::string_view value, T defaultValue) {
-    return Mst::StringToStructConverter::Parse<T>(std::optional<std::string_view>(value), defaultValue);
+    if constexpr (std::is_same_v<T, double>) {
+        double out = 0;
+        return Engine::TryParseDouble(value, out, Engine::NumberStyles::Float | Engine::NumberStyles::AllowThousands)
+                   ? out
+                   : defaultValue;
+    } else if constexpr (std::is_same_v<T, std::int32_t>) {
+        std::int32_t out = 0;
+        return Engine::TryParseInt32(value, out) ? out : defaultValue;
+    } else {
+        static_assert(sizeof(T) == 0, "no conversion for this type");
+    }
 }
 template double MstEnemyActionFinder::Parse<double>(std::string_view, double);
+template std::int32_t MstEnemyActionFinder::Parse<std::int32_t>(std::string_view, std::int32_t);
 
 bool MstEnemyActionFinder::TryFindMst(BattleActionContext& context, const TokenOperator::Enemy& enemy,
                                       std::span<const ActionPtr>& results, PatternPtr& mstEnemyActionPattern) {
@@ -51,13 +64,11 @@ bool MstEnemyActionFinder::TryFindMst(BattleActionContext& context, const TokenO
     results = std::span<const ActionPtr>(actions);
 
     const std::string patternID = enemy.MstEnemy() ? enemy.MstEnemy()->ActionPatternID().Str() : std::string();
-    std::vector<PatternPtr> rows;
-    if (MstMemoryManager::Instance().IsDatabaseAvailable()) {
-        if (auto table = MstMemoryManager::EnemyActionPattern()) {
-            rows = table->FindByPatternID(MstString::Borrow(patternID)).ToVector();
-        }
-    }
-    if (rows.empty()) {
+    // The range points into the table, so the table is held while it is read.
+    auto table = MstMemoryManager::Instance().IsDatabaseAvailable() ? MstMemoryManager::EnemyActionPattern() : nullptr;
+    PatternRange rows;
+    if (table) rows = table->FindByPatternID(MstString::Borrow(patternID));
+    if (rows.Count() == 0) {
         Engine::Log::Error("<color=red>マスターデータ取得失敗：エネミー行動パターン[" + patternID + "]</color>");
         return false;
     }
@@ -101,8 +112,8 @@ bool MstEnemyActionFinder::TryFindMst(BattleActionContext& context, const TokenO
 }
 
 std::vector<MstEnemyActionFinder::PatternPtr> MstEnemyActionFinder::FilterOfNoneTrigger(
-    std::span<const PatternPtr> patternRange) {
-    return std::vector<PatternPtr>(patternRange.begin(), patternRange.end());
+    const PatternRange& patternRange) {
+    return patternRange.ToVector();
 }
 
 std::vector<MstEnemyActionFinder::PatternPtr> MstEnemyActionFinder::FilterOfFormulaFirst(

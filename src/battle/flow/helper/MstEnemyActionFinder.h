@@ -34,7 +34,9 @@ public:
     static bool TryFindMst(BattleActionContext& context, const TokenOperator::Enemy& enemy,
                            std::span<const ActionPtr>& results, PatternPtr& mstEnemyActionPattern);
 
-    static std::vector<PatternPtr> FilterOfNoneTrigger(std::span<const PatternPtr> patternRange);
+    using PatternRange = Mst::RangeView<EnemyActionPattern>;
+
+    static std::vector<PatternPtr> FilterOfNoneTrigger(const PatternRange& patternRange);
     static std::vector<PatternPtr> FilterOfFormulaFirst(const std::vector<PatternPtr>& patterns,
                                                         BattleActionContext& context,
                                                         const TokenOperator::Enemy& enemy);
