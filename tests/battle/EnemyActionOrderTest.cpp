@@ -380,6 +380,47 @@ TEST_F(EnemyActionOrderTest, TheLastEnemyAliveSacrificesNobodyAndDoesNotAttack) 
     for (const auto& request : PlayRequests()) EXPECT_NE(request.name, "Sacrifice");
 }
 
+TEST_F(EnemyActionOrderTest, ASacrificeDefeatsAnotherEnemyThenAttacks) {
+    Install();
+    auto enemy = AddEnemy(0, "pat", 8);
+    auto victim = AddEnemy(2, "pat");
+    auto bystander = AddEnemy(3, "pat");
+    bystander->Health().ForceSetHealth(0, &TokenOperator::EmptyToken::Instance());
+    auto f = Attack("offer", 100);
+    f.Type = ActionType::Sacrifice;
+    EnemySacrificeActionOrder order(Package(enemy, Record(f)));
+    PlayRequests().clear();
+    Run(order);
+    EXPECT_TRUE(victim->IsDead());
+    EXPECT_FALSE(enemy->IsDead());
+    EXPECT_EQ(PartnerHp(), 42);
+    std::vector<std::pair<const TokenOperator::Token*, int>> effects;
+    for (const auto& request : PlayRequests()) {
+        if (request.name == "Sacrifice") effects.emplace_back(request.token, request.index);
+    }
+    EXPECT_EQ(effects, (std::vector<std::pair<const TokenOperator::Token*, int>>{{enemy.get(), 2}, {victim.get(), 0}}));
+}
+
+TEST_F(EnemyActionOrderTest, ASelfDestructionBuffsThePartnerAndDefeatsTheEnemy) {
+    buffs = {BuffRow("burn", BuffType::Poison, "4")};
+    Install();
+    auto enemy = AddEnemy(0, "pat");
+    AddEnemy(1, "pat");
+    auto f = Action("boom", ActionType::SelfDestruction);
+    f.BuffID = "burn";
+    EnemySelfDestructionActionOrder order(Package(enemy, Record(f)));
+    EXPECT_EQ(order.ReadOnlyPreviewValueRP().Value(), 4);
+    PlayRequests().clear();
+    Run(order);
+    EXPECT_TRUE(enemy->IsDead());
+    EXPECT_TRUE(context->Partner()->StatusAffect().HasAffect(BuffType::Poison));
+    std::vector<int> indexes;
+    for (const auto& request : PlayRequests()) {
+        if (request.name == "SpecialDamage") indexes.push_back(request.index);
+    }
+    EXPECT_EQ(indexes, (std::vector<int>{0, 1}));
+}
+
 TEST_F(EnemyActionOrderTest, EveryTypeGetsItsOrderClassAndAnUnknownTypeIsAnError) {
     Install();
     auto enemy = AddEnemy(0, "pat");

@@ -414,7 +414,8 @@ Engine::Task<> EnemyEscapeActionOrder::OnExecuteOrderTask() {
     co_await std::move(effect);
     Engine::Task<> destroy = self->DestroyTask(ct);
     co_await std::move(destroy);
-    co_await Engine::Delay(1.0f, ct);
+    auto pause = Engine::Delay(1.0f, ct);
+    co_await pause;
 }
 
 }  // namespace Zelt::App::Battle::TokenActionOrder
