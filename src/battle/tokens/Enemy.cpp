@@ -6,7 +6,7 @@
 #include "battle/flow/helper/MstFinders.h"
 #include "battle/flow/stubs/BattleConditionAction.h"
 #include "battle/flow/stubs/CardAbilityAffectAction.h"
-#include "battle/flow/stubs/EnemyActionOrder.h"
+#include "battle/tokens/EnemyActionOrder.h"
 #include "battle/flow/stubs/TokenTimeline.h"
 #include "battle/tokens/EnemyGroup.h"
 #include "engine/runtime/Log.h"

@@ -1,0 +1,132 @@
+#include "battle/flow/EnemyThinkingAction.h"
+
+#include <string>
+
+#include "battle/flow/BattleActionContext.h"
+#include "battle/flow/helper/MstEnemyActionFinder.h"
+#include "battle/tokens/Enemy.h"
+#include "battle/flow/stubs/GameSequenceAction.h"
+#include "engine/runtime/Errors.h"
+#include "engine/runtime/Log.h"
+
+namespace Zelt::App::Battle {
+
+namespace {
+
+using namespace TokenActionOrder;
+using ActionType = Mst::Class::EnemyAction::ActionType;
+
+EnemyActionOrderPtr MakeOrder(EnemyActionOrder::Package package) {
+    switch (package.EnemyAction->Type()) {
+        case ActionType::InValid:
+            return std::make_shared<EnemyActionOrder>(std::move(package));
+        case ActionType::None:
+            return std::make_shared<EnemyNoneActionOrder>(std::move(package));
+        case ActionType::Charge:
+            return std::make_shared<EnemyChargeActionOrder>(std::move(package));
+        case ActionType::Attack:
+            return std::make_shared<EnemyAttackActionOrder>(std::move(package));
+        case ActionType::LifeDrain:
+            return std::make_shared<EnemyLifeDrainActionOrder>(std::move(package));
+        case ActionType::ArmorPenetration:
+            return std::make_shared<EnemyArmorPenetrationActionOrder>(std::move(package));
+        case ActionType::Sacrifice:
+            return std::make_shared<EnemySacrificeActionOrder>(std::move(package));
+        case ActionType::Heal:
+            return std::make_shared<EnemyHealActionOrder>(std::move(package));
+        case ActionType::BuffDebuff:
+            return std::make_shared<EnemyBuffActionOrder>(std::move(package));
+        case ActionType::AddCard:
+            return std::make_shared<EnemyAddCardActionOrder>(std::move(package));
+        case ActionType::Summon:
+            return std::make_shared<EnemySummonActionOrder>(std::move(package));
+        case ActionType::Cure:
+            return std::make_shared<EnemyCureActionOrder>(std::move(package));
+        case ActionType::Release:
+            return std::make_shared<EnemyReleaseActionOrder>(std::move(package));
+        case ActionType::Escape:
+            return std::make_shared<EnemyEscapeActionOrder>(std::move(package));
+        case ActionType::Steal:
+            return std::make_shared<EnemyStealActionOrder>(std::move(package));
+        case ActionType::SelfDestruction:
+            return std::make_shared<EnemySelfDestructionActionOrder>(std::move(package));
+        default:
+            throw Engine::ArgumentOutOfRangeError("EnemyAction.Type");
+    }
+}
+
+}  // namespace
+
+bool EnemyThinkingAction::TryGetEnemyActionOrders(const EnemyPtr& enemy, bool isImmediate, Orders& actionOrders,
+                                                  MstEnemyActionPatternPtr& enemyActionPattern) {
+    actionOrders.clear();
+    std::span<const MstEnemyActionPtr> actions;
+    if (!Helper::MstEnemyActionFinder::TryFindMst(*m_context, *enemy, actions, enemyActionPattern)) return false;
+    m_actionDataList.clear();
+    bool isMultiAction = false;
+    for (const auto& action : actions) {
+        m_actionDataList.push_back(GetEnemyActionData(enemy, action, enemyActionPattern, isImmediate, isMultiAction));
+        isMultiAction = true;
+    }
+    actionOrders = m_actionDataList;
+    m_actionDataList.clear();
+    return true;
+}
+
+EnemyActionOrderPtr EnemyThinkingAction::GetEnemyActionData(const EnemyPtr& enemy,
+                                                            const MstEnemyActionPtr& enemyAction,
+                                                            const MstEnemyActionPatternPtr& enemyActionPattern,
+                                                            bool isImmediate, bool isMultiAction) {
+    int lastIndex = 0;
+    if (auto* sequence = m_context->GetAction<GameSequenceAction>()) {
+        EnemyActionOrderPtr last;
+        if (sequence->FindLastActionOrder(*enemy, last) && last) lastIndex = last->ExecuteIndex();
+    }
+    EnemyActionOrder::Package package{m_context, (isImmediate ? 0 : 1) + lastIndex, isMultiAction, enemy.get(), enemyAction,
+                                      enemyActionPattern};
+    return MakeOrder(std::move(package));
+}
+
+bool EnemyThinkingAction::RegisterEnemyAction(const EnemyPtr& enemy, bool isImmediate) {
+    if (!enemy) return false;
+    Orders orders;
+    MstEnemyActionPatternPtr pattern;
+    if (!TryGetEnemyActionOrders(enemy, isImmediate, orders, pattern)) return false;
+    auto* sequence = m_context->GetAction<GameSequenceAction>();
+    if (sequence && sequence->HasFirstTokenAction(*enemy)) return false;
+
+    const int before = enemy->ExecuteActionCount();
+    Engine::Log::Info("<color=red>エネミー行動：実行アクション数加算 " + std::to_string(before) + " -> " +
+                      std::to_string(before + 1) + "</color>");
+    enemy->AddExecuteActionCount();
+    enemy->SetNextActions(orders);
+    if (sequence) {
+        for (const auto& order : orders) sequence->RegisterActionOrder(order);
+    }
+    DoNextEvent(orders);
+    return true;
+}
+
+bool EnemyThinkingAction::HasFormulaVariable(const EnemyPtr& enemy, Variable variableType, Orders& orders) {
+    orders.clear();
+    if (!enemy) return false;
+    Orders made;
+    MstEnemyActionPatternPtr pattern;
+    if (!TryGetEnemyActionOrders(enemy, true, made, pattern)) return false;
+    for (const auto& order : made) {
+        if (order->EnemyActionPattern() && order->EnemyActionPattern()->FormulaVariable() == variableType) {
+            orders.push_back(order);
+        }
+    }
+    return !orders.empty();
+}
+
+Engine::Task<> EnemyThinkingAction::ExecuteEnemyActionAsync(EnemyPtr enemy, Orders actionOrders) {
+    enemy->SetNextActions(actionOrders);
+    for (const auto& order : actionOrders) {
+        Engine::Task<> run = GameSequenceAction::ExecuteActionAsync(*order);
+        co_await std::move(run);
+    }
+}
+
+}  // namespace Zelt::App::Battle

@@ -1,0 +1,240 @@
+#include "battle/flow/helper/MstEnemyActionFinder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <type_traits>
+
+#include "battle/flow/BattleActionContext.h"
+#include "battle/flow/stubs/BattleStartAction.h"
+#include "battle/flow/stubs/CardUsingAction.h"
+#include "battle/tokens/Enemy.h"
+#include "battle/tokens/EnemyGroup.h"
+#include "battle/tokens/Token.h"
+#include "engine/runtime/Log.h"
+#include "engine/text/EnumNames.h"
+#include "engine/text/NumberParse.h"
+#include "master/records/MstMemoryManager.h"
+
+namespace Zelt::App::Battle::Helper {
+
+namespace {
+
+using Mst::MstMemoryManager;
+using Mst::MstString;
+using Variable = MstEnemyActionFinder::Variable;
+using Operator = MstEnemyActionFinder::Operator;
+
+std::string Str(std::string_view text) { return std::string(text); }
+
+}  // namespace
+
+std::vector<MstEnemyActionFinder::ActionPtr>& MstEnemyActionFinder::EnemyActionCache() {
+    static std::vector<ActionPtr> cache;
+    return cache;
+}
+
+std::vector<MstEnemyActionFinder::PatternPtr>& MstEnemyActionFinder::EnemyActionPatternCache() {
+    static std::vector<PatternPtr> cache;
+    return cache;
+}
+
+template <class T>
+T MstEnemyActionFinder::Parse(std::string_view value, T defaultValue) {
+    if constexpr (std::is_same_v<T, double>) {
+        double out = 0;
+        return Engine::TryParseDouble(value, out, Engine::NumberStyles::Float | Engine::NumberStyles::AllowThousands)
+                   ? out
+                   : defaultValue;
+    } else if constexpr (std::is_same_v<T, std::int32_t>) {
+        std::int32_t out = 0;
+        return Engine::TryParseInt32(value, out) ? out : defaultValue;
+    } else {
+        static_assert(sizeof(T) == 0, "no conversion for this type");
+    }
+}
+template double MstEnemyActionFinder::Parse<double>(std::string_view, double);
+template std::int32_t MstEnemyActionFinder::Parse<std::int32_t>(std::string_view, std::int32_t);
+
+bool MstEnemyActionFinder::TryFindMst(BattleActionContext& context, const TokenOperator::Enemy& enemy,
+                                      std::span<const ActionPtr>& results, PatternPtr& mstEnemyActionPattern) {
+    auto& actions = EnemyActionCache();
+    mstEnemyActionPattern = nullptr;
+    results = std::span<const ActionPtr>(actions);
+
+    const std::string patternID = enemy.MstEnemy() ? enemy.MstEnemy()->ActionPatternID().Str() : std::string();
+    // The range points into the table, so the table is held while it is read.
+    auto table = MstMemoryManager::Instance().IsDatabaseAvailable() ? MstMemoryManager::EnemyActionPattern() : nullptr;
+    PatternRange rows;
+    if (table) rows = table->FindByPatternID(MstString::Borrow(patternID));
+    if (rows.Count() == 0) {
+        Engine::Log::Error("<color=red>マスターデータ取得失敗：エネミー行動パターン[" + patternID + "]</color>");
+        return false;
+    }
+
+    auto first = FilterOfFormulaFirst(FilterOfNoneTrigger(rows), context, enemy);
+    auto passed = FilterOfFormulaSecond(first, context, enemy);
+    if (passed.empty()) {
+        Engine::Log::Warning("<color=red>エネミー行動フィルタリング結果：選択可能行動が該当なし[" + patternID +
+                             "]</color>");
+        return false;
+    }
+
+    actions.clear();
+    // The first row of smallest priority; a stable pick keeps the table's order among equals.
+    const PatternPtr* chosen = &passed.front();
+    for (const auto& row : passed) {
+        if (row->Priority() < (*chosen)->Priority()) chosen = &row;
+    }
+    const PatternPtr row = *chosen;
+
+    auto actionTable = MstMemoryManager::Instance().IsDatabaseAvailable() ? MstMemoryManager::EnemyAction() : nullptr;
+    for (const auto& id : row->GetActionIDs()) {
+        ActionPtr action = actionTable ? actionTable->FindByID(MstString::Borrow(id)) : nullptr;
+        if (!action) {
+            // A bad ID in the data: the thinking could not build an order from it, so it is left out.
+            Engine::Log::Error("<color=red>マスターデータ取得失敗：エネミー行動[" + id + "]</color>");
+            continue;
+        }
+        actions.push_back(std::move(action));
+    }
+    results = std::span<const ActionPtr>(actions);
+    if (actions.empty()) {
+        Engine::Log::Error("<color=red>マスターデータ取得失敗：エネミー行動[" + row->ActionID().Str() + "]</color>");
+        return false;
+    }
+
+    mstEnemyActionPattern = row;
+    Engine::Log::Info("<color=green>マスターデータ取得成功：エネミー行動[" + row->ID().Str() + "] [" +
+                      row->ActionID().Str() + "]</color>");
+    return true;
+}
+
+std::vector<MstEnemyActionFinder::PatternPtr> MstEnemyActionFinder::FilterOfNoneTrigger(
+    const PatternRange& patternRange) {
+    return patternRange.ToVector();
+}
+
+std::vector<MstEnemyActionFinder::PatternPtr> MstEnemyActionFinder::FilterOfFormulaFirst(
+    const std::vector<PatternPtr>& patterns, BattleActionContext& context, const TokenOperator::Enemy& enemy) {
+    std::vector<PatternPtr> result;
+    for (const auto& row : patterns) {
+        if (DoFormulaCondition(row->FormulaVariable(), row->FormulaOperator(), row->FormulaValue().View(), context,
+                               enemy)) {
+            result.push_back(row);
+        }
+    }
+    return result;
+}
+
+std::span<const MstEnemyActionFinder::PatternPtr> MstEnemyActionFinder::FilterOfFormulaSecond(
+    const std::vector<PatternPtr>& patterns, BattleActionContext& context, const TokenOperator::Enemy& enemy) {
+    auto& cache = EnemyActionPatternCache();
+    cache.clear();
+    cache.reserve(patterns.size());
+    for (const auto& row : patterns) {
+        if (row->FormulaVariable2() == Variable::Invalid ||
+            DoFormulaCondition(row->FormulaVariable2(), row->FormulaOperator2(), row->FormulaValue2().View(), context,
+                               enemy)) {
+            cache.push_back(row);
+        }
+    }
+    return std::span<const PatternPtr>(cache);
+}
+
+bool MstEnemyActionFinder::DoFormulaCondition(std::optional<Variable> variable, std::optional<Operator> op,
+                                              std::string_view value, BattleActionContext& context,
+                                              const TokenOperator::Enemy& enemy) {
+    if (variable && *variable == Variable::IsInitiativeEffective) return ConditionInitiative(op, context, value);
+    if (!variable) return false;
+    const int number = static_cast<int>(*variable);
+    if (number < 0 || number > static_cast<int>(Variable::TurnCount)) return false;
+    switch (*variable) {
+        case Variable::ActionCount:
+            return ConditionByDouble(op, enemy.ExecuteActionCount(), value);
+        case Variable::HPPercent:
+            return ConditionByDouble(op, enemy.Health().Percent(), value);
+        case Variable::AliveEnemyCount:
+            return ConditionByDouble(op, context.FieldEnemies().AliveEnemyCount(), value);
+        case Variable::TurnCount: {
+            const auto* partner = context.Partner();
+            return ConditionByDouble(op, partner ? partner->ExecuteActionCount() : 0, value);
+        }
+        case Variable::BuffDebuffType:
+            return ConditionBuffDebuff(op, enemy, value);
+        case Variable::LatestUsingCardCategory:
+            return ConditionLatestCardCategory(op, context, value);
+        default:
+            return ConditionRemainder(*variable, op, enemy.ExecuteActionCount(), value);
+    }
+}
+
+bool MstEnemyActionFinder::ConditionByDouble(std::optional<Operator> op, int variableNumber, std::string_view value) {
+    const double x = Parse<double>(value, 0.0);
+    if (!op) return false;
+    const double v = static_cast<double>(variableNumber);
+    // The smallest positive single-precision value, so Equal is exact equality in practice.
+    const double epsilon = static_cast<double>(std::numeric_limits<float>::denorm_min());
+    switch (*op) {
+        case Operator::Equal:
+            return std::abs(v - x) < epsilon;
+        case Operator::NotEqual:
+            return std::abs(v - x) > epsilon;
+        case Operator::LessThan:
+            return v < x;
+        case Operator::LessThanOrEqual:
+            return v <= x;
+        case Operator::GreaterThan:
+            return v > x;
+        case Operator::GreaterThanOrEqual:
+            return v >= x;
+        default:
+            return false;
+    }
+}
+
+bool MstEnemyActionFinder::ConditionRemainder(Variable variable, std::optional<Operator> op, int actionCount,
+                                              std::string_view value) {
+    const int n = static_cast<int>(variable) + 1;
+    return ConditionByDouble(op, actionCount % n, value);
+}
+
+bool MstEnemyActionFinder::ConditionBuffDebuff(std::optional<Operator> op, const TokenOperator::Enemy& enemy,
+                                               std::string_view value) {
+    StatusAffects::BuffType type{};
+    if (!Engine::TryParseEnum(value, type, {})) {
+        Engine::Log::Error("BuffTypeへのパースに失敗しました。" + Str(value));
+        return false;
+    }
+    if (!op) return false;
+    auto& status = const_cast<TokenOperator::Enemy&>(enemy).StatusAffect();
+    if (*op == Operator::NotEqual) return !status.HasAffect(type);
+    if (*op == Operator::Equal) return status.HasAffect(type);
+    return false;
+}
+
+bool MstEnemyActionFinder::ConditionLatestCardCategory(std::optional<Operator> op, BattleActionContext& context,
+                                                       std::string_view value) {
+    Mst::Class::Card::CardCategory category{};
+    if (!Engine::TryParseEnum(value, category, {})) {
+        Engine::Log::Error("CardCategoryへのパースに失敗しました。" + Str(value));
+        return false;
+    }
+    auto* cardUsing = context.GetAction<CardUsingAction>();
+    if (!cardUsing || !cardUsing->LatestUsedCard() || !cardUsing->LatestUsedCard()->MstCard()) return false;
+    const auto used = cardUsing->LatestUsedCard()->MstCard()->Category();
+    if (!op) return false;
+    if (*op == Operator::NotEqual) return used != category;
+    if (*op == Operator::Equal) return used == category;
+    return false;
+}
+
+bool MstEnemyActionFinder::ConditionInitiative(std::optional<Operator> op, BattleActionContext& context,
+                                               std::string_view value) {
+    auto* battleStart = context.GetAction<BattleStartAction>();
+    const bool isReady = battleStart && battleStart->IsReady;
+    return ConditionByDouble(op, isReady ? 1 : 0, value);
+}
+
+}  // namespace Zelt::App::Battle::Helper

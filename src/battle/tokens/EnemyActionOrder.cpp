@@ -1,0 +1,421 @@
+#include "battle/tokens/EnemyActionOrder.h"
+
+
+#include "battle/flow/BattleActionContext.h"
+#include "battle/flow/StatusAffect.h"
+#include "battle/flow/helper/MstFinders.h"
+#include "battle/flow/stubs/CardMakeAction.h"
+#include "battle/flow/stubs/EffectFactory.h"
+#include "battle/flow/stubs/EnemySpawnAction.h"
+#include "battle/flow/stubs/EnemyTurnStartAction.h"
+#include "battle/flow/stubs/TokenPlayRequests.h"
+#include "battle/tokens/Enemy.h"
+#include "battle/tokens/EnemyGroup.h"
+#include "battle/tokens/Token.h"
+#include "engine/runtime/Errors.h"
+#include "engine/runtime/Log.h"
+#include "engine/task/WhenAll.h"
+#include "engine/text/NumberParse.h"
+
+namespace Zelt::App::Battle::TokenActionOrder {
+
+namespace {
+
+using MstAction = Mst::Class::EnemyAction;
+using TargetType = MstAction::TargetType;
+using TokenOperator::Enemy;
+namespace TokenTimeline = TokenOperator::TokenTimeline;
+
+// The partner lives as long as the context; the pointer does not own it.
+TokenPtr PartnerPointer(BattleActionContext& context) { return TokenPtr(TokenPtr(), context.Partner()); }
+
+Engine::Task<> AwaitEffect(EnemyPtr enemy, std::string groupId, int index, Engine::CancellationToken ct) {
+    if (!enemy) co_return;
+    Engine::Task<> effect = TokenTimeline::PlayEffectTask(*enemy, std::move(groupId), index, ct);
+    co_await std::move(effect);
+}
+
+// Starts the task for each receiver of the target without waiting for it.
+template <class Fn>
+void StartForReceivers(BattleActionContext& context, TargetType target, const EnemyPtr& self, Fn fn) {
+    switch (target) {
+        case TargetType::Player:
+            fn(PartnerPointer(context)).Forget();
+            return;
+        case TargetType::Self:
+            fn(TokenPtr(self)).Forget();
+            return;
+        case TargetType::RandomEnemy:
+            context.FieldEnemies()
+                .RandomAliveEnemyTask([fn](TokenOperator::Enemy& enemy) { return fn(TokenPtr(enemy.shared_from_this())); }, {})
+                .Forget();
+            return;
+        case TargetType::AllEnemy:
+            context.FieldEnemies()
+                .AllAliveEnemyTask([fn](TokenOperator::Enemy& enemy) { return fn(TokenPtr(enemy.shared_from_this())); })
+                .Forget();
+            return;
+        default:
+            throw Engine::ArgumentOutOfRangeError("Target");
+    }
+}
+
+// A summon position as a field slot; -1 when it is no decimal number.
+int ParseSlot(std::string_view text) {
+    std::int32_t value = 0;
+    return Engine::TryParseInt32(text, value) ? value : -1;
+}
+
+}  // namespace
+
+// ---- EnemyActionOrder -----------------------------------------------------------------------------
+
+EnemyActionOrder::EnemyActionOrder(Package package)
+    : m_enemyActionPackage(std::move(package)), m_executeIndex(m_enemyActionPackage.ExecuteIndex) {
+    if (!m_enemyActionPackage.Context || !m_enemyActionPackage.Enemy || !m_enemyActionPackage.EnemyAction) {
+        throw Engine::ArgumentError("package");
+    }
+    m_enemy = m_enemyActionPackage.Enemy->weak_from_this();
+}
+
+EnemyActionOrder::~EnemyActionOrder() = default;
+
+IToken& EnemyActionOrder::Token() const { return *m_enemyActionPackage.Enemy; }
+
+void EnemyActionOrder::SendRemove() { m_onRemove.OnNext(Engine::Unit{}); }
+
+bool EnemyActionOrder::CanAct() const {
+    const EnemyPtr enemy = EnemyPointer();
+    const auto* partner = Context().Partner();
+    if (!enemy || enemy->IsDead() || !partner || partner->IsDead()) return false;
+    // An enemy that left the field (escaped, replaced) keeps no claim on its remaining orders.
+    int index = -1;
+    return Context().FieldEnemies().FindIndex(enemy->Guid(), index);
+}
+
+Engine::Task<> EnemyActionOrder::ExecuteAsync() {
+    if (auto* turnStart = Context().GetAction<EnemyTurnStartAction>()) {
+        Engine::Task<> start = turnStart->ExecuteAsync();
+        co_await std::move(start);
+    }
+    if (!CanAct()) co_return;
+    // Held by a local: the order may be dropped by its slot while this runs.
+    const EnemyPtr enemy = EnemyPointer();
+
+    const auto& pattern = EnemyActionPattern();
+    const bool isEmptyPatternReaction = !pattern || pattern->EnemyReactionGroupID().IsEmpty();
+    enemy->RemovedEnemyAction(EnemyAction(), pattern, !IsMultiAction());
+    SendRemove();
+
+    std::string reactionGroupID;
+    if (isEmptyPatternReaction) {
+        reactionGroupID = EnemyAction()->EnemyReactionGroupID().Str();
+    } else if (!IsMultiAction()) {
+        reactionGroupID = pattern->EnemyReactionGroupID().Str();
+    }
+    Engine::Task<> timeline =
+        TokenTimeline::PlayTokenTimelineTask(*enemy, reactionGroupID, std::string(), Context().DestroyCancelToken);
+    co_await std::move(timeline);
+
+    Engine::Task<> action = OnExecuteOrderTask();
+    co_await std::move(action);
+}
+
+// ---- Charge ---------------------------------------------------------------------------------------
+
+Engine::Task<> EnemyChargeActionOrder::OnExecuteOrderTask() { return AwaitEffect(EnemyPointer(), "Charge", 0, {}); }
+
+// ---- Attack ---------------------------------------------------------------------------------------
+
+EnemyAttackActionOrder::AttackCalc::AttackCalc(TokenOperator::Enemy& enemy,
+                                               Engine::ReactiveProperty<int>& previewValueRP, double powerPercent) {
+    m_attackPowerUpdateDisposable = enemy.AttackPower().PowerValueRP().Subscribe(
+        [&enemy, &previewValueRP, powerPercent](int) { previewValueRP.SetValue(Calculate(enemy, powerPercent)); });
+}
+
+int EnemyAttackActionOrder::AttackCalc::Calculate(TokenOperator::Enemy& enemy, double powerPercent) {
+    const double base = static_cast<double>(enemy.AttackPower().BaseAttackPower());
+    const double magnification = static_cast<double>(enemy.StatusAffect().PowerMagRP().Value());
+    const double addition = static_cast<double>(enemy.StatusAffect().PowerAddRP().Value());
+    const double value = base * powerPercent * static_cast<double>(k_percentToRate) * magnification + addition;
+    return Engine::ToInt32Checked(value);
+}
+
+Engine::Task<> EnemyAttackActionOrder::AttackFunc::Execute(int previewValue) {
+    auto& order = *m_enemyActionOrder;
+    EnemyPtr enemy = order.EnemyPointer();
+    const auto& action = *order.EnemyAction();
+    auto result = std::make_shared<DamageResultByAttackOption>(previewValue, enemy.get(), action.AttackOption());
+    // Every target but the enemy itself means the partner.
+    TokenOperator::Token* target = action.Target() == TargetType::Self
+                                       ? static_cast<TokenOperator::Token*>(enemy.get())
+                                       : static_cast<TokenOperator::Token*>(m_context->Partner());
+    if (!target) co_return;
+    Engine::Task<> damage =
+        target->TakeDamageTask(result, {}, action.TargetReactionGroupID().Str(), DamagedOption::ImmediateReaction);
+    co_await std::move(damage);
+}
+
+EnemyAttackActionOrder::EnemyAttackActionOrder(Package package)
+    : EnemyActionOrder(std::move(package)),
+      m_attackCalc(Enemy(), PreviewValueRP, EnemyAction()->PowerPercent()),
+      m_attackFunc(Context(), *this) {}
+
+void EnemyAttackActionOrder::SendRemove() {
+    m_attackCalc.Dispose();
+    EnemyActionOrder::SendRemove();
+}
+
+Engine::Task<> EnemyAttackActionOrder::OnExecuteOrderTask() { return m_attackFunc.Execute(PreviewValueRP.Value()); }
+
+// ---- Sacrifice ------------------------------------------------------------------------------------
+
+EnemySacrificeActionOrder::EnemySacrificeActionOrder(Package package)
+    : EnemyActionOrder(std::move(package)),
+      m_attackCalc(Enemy(), PreviewValueRP, EnemyAction()->PowerPercent()),
+      m_attackFunc(Context(), *this) {}
+
+void EnemySacrificeActionOrder::SendRemove() {
+    m_attackCalc.Dispose();
+    EnemyActionOrder::SendRemove();
+}
+
+Engine::Task<> EnemySacrificeActionOrder::DefeatTask(EnemyPtr enemy, Engine::CancellationToken ct) {
+    TokenTimeline::PlayEffectTask(*enemy, "Sacrifice", 0, {}).Forget();
+    Engine::Task<> defeat = enemy->DefeatTask(ct, false);
+    co_await std::move(defeat);
+}
+
+Engine::Task<> EnemySacrificeActionOrder::OnExecuteOrderTask() {
+    auto& context = Context();
+    if (context.FieldEnemies().AliveEnemyCount() == 1) co_return;
+    EnemyPtr self = EnemyPointer();
+    TokenTimeline::PlayEffectTask(*self, "Sacrifice", 2, {}).Forget();
+    const Engine::CancellationToken ct = context.DestroyCancelToken;
+    const std::string selfGuid = self->Guid();
+    TokenOperator::EnemyGroup::EnemyFilter others = [selfGuid](const TokenOperator::Enemy& enemy) { return enemy.Guid() != selfGuid; };
+    Engine::Task<> pick = context.FieldEnemies().RandomAliveEnemyTask(
+        [](TokenOperator::Enemy& victim, Engine::CancellationToken token) { return DefeatTask(victim.shared_from_this(), token); },
+        std::move(others), ct);
+    co_await std::move(pick);
+    Engine::Task<> attack = m_attackFunc.Execute(PreviewValueRP.Value());
+    co_await std::move(attack);
+}
+
+// ---- Heal -----------------------------------------------------------------------------------------
+
+int EnemyHealActionOrder::HealAmount(int maxHealth, MstAction::HealType healType, int healValue) {
+    switch (healType) {
+        case MstAction::HealType::Fixed:
+            return healValue;
+        case MstAction::HealType::Percent: {
+            const float product = static_cast<float>(maxHealth * healValue) * 0.01f;
+            return static_cast<int>(Engine::RoundHalfToEven(product));
+        }
+        default:
+            throw Engine::NotSupportedError("The heal type is not implemented.");
+    }
+}
+
+Engine::Task<> EnemyHealActionOrder::HealSingleTask(TokenPtr to, BattleActionContext&, MstEnemyActionPtr,
+                                                    MstAction::HealType healType, int healValue) {
+    HealResult result(HealAmount(to->Health().Max(), healType, healValue));
+    to->Heal(result);
+    co_return;
+}
+
+Engine::Task<> EnemyHealActionOrder::OnExecuteOrderTask() {
+    auto& context = Context();
+    const MstEnemyActionPtr action = EnemyAction();
+    StartForReceivers(context, action->Target(), EnemyPointer(), [&context, action](TokenPtr to) {
+        return HealSingleTask(std::move(to), context, action, action->Heal(), action->HealValue());
+    });
+    return Engine::Task<>::Completed();
+}
+
+// ---- Buff, steal, self-destruction ----------------------------------------------------------------
+
+void EnemyBuffActionOrder::SetupBuff(const MstAction& enemyAction, Engine::ReactiveProperty<int>& previewValueRP,
+                                     std::shared_ptr<const Mst::Class::Buff>& mstBuff) {
+    mstBuff = nullptr;
+    if (Helper::MstBuffFinder::TryFindMst(enemyAction.BuffID().View(), mstBuff) && mstBuff) {
+        previewValueRP.SetValue(mstBuff->ParseEffectValue<int>(0));
+    } else {
+        previewValueRP.SetValue(0);
+    }
+}
+
+Engine::Task<> EnemyBuffActionOrder::BuffSingleTask(std::string buffID, TokenPtr from, TokenPtr to,
+                                                    StatusAffectedOption option) {
+    Engine::Task<> add = to->AddStatusAffectTask(std::move(buffID), from.get(), nullptr, option);
+    co_await std::move(add);
+}
+
+EnemyBuffActionOrder::EnemyBuffActionOrder(Package package) : EnemyActionOrder(std::move(package)) {
+    SetupBuff(*EnemyAction(), PreviewValueRP, m_mstBuff);
+}
+
+Engine::Task<> EnemyBuffActionOrder::OnExecuteOrderTask() {
+    const std::string buffID = EnemyAction()->BuffID().Str();
+    TokenPtr self = EnemyPointer();
+    StartForReceivers(Context(), EnemyAction()->Target(), EnemyPointer(), [buffID, self](TokenPtr to) {
+        return BuffSingleTask(buffID, self, std::move(to), StatusAffectedOption::WaitEffect);
+    });
+    return Engine::Task<>::Completed();
+}
+
+EnemyStealActionOrder::EnemyStealActionOrder(Package package) : EnemyActionOrder(std::move(package)) {
+    std::shared_ptr<const Mst::Class::Buff> unused;
+    EnemyBuffActionOrder::SetupBuff(*EnemyAction(), PreviewValueRP, unused);
+}
+
+Engine::Task<> EnemyStealActionOrder::OnExecuteOrderTask() {
+    return EnemyBuffActionOrder::BuffSingleTask(EnemyAction()->BuffID().Str(), EnemyPointer(),
+                                                PartnerPointer(Context()), StatusAffectedOption::WaitEffect);
+}
+
+EnemySelfDestructionActionOrder::EnemySelfDestructionActionOrder(Package package)
+    : EnemyActionOrder(std::move(package)) {
+    std::shared_ptr<const Mst::Class::Buff> unused;
+    EnemyBuffActionOrder::SetupBuff(*EnemyAction(), PreviewValueRP, unused);
+}
+
+Engine::Task<> EnemySelfDestructionActionOrder::OnExecuteOrderTask() {
+    EnemyPtr self = EnemyPointer();
+    auto& context = Context();
+    Engine::Task<> charge = TokenTimeline::PlayEffectTask(*self, "SpecialDamage", 0, {});
+    co_await std::move(charge);
+    EnemyBuffActionOrder::BuffSingleTask(EnemyAction()->BuffID().Str(), self, PartnerPointer(context),
+                                         StatusAffectedOption::PlayTokenReaction)
+        .Forget();
+    TokenTimeline::PlayEffectTask(*self, "SpecialDamage", 1, {}).Forget();
+    Engine::Task<> defeat = self->DefeatTask(context.DestroyCancelToken, false);
+    co_await std::move(defeat);
+}
+
+// ---- Add card -------------------------------------------------------------------------------------
+
+Engine::Task<> EnemyAddCardActionOrder::OnExecuteOrderTask() {
+    const auto& ids = EnemyAction()->GetAddCardIDs();
+    const auto entryPoint = EnemyAction()->CardEntryPoint();
+    auto* make = Context().GetAction<CardMakeAction>();
+    std::vector<Engine::Task<BattleCardPtr>> tasks;
+    for (const auto& id : ids) {
+        ToMovePointType point = ToMovePointType::Invalid;
+        switch (entryPoint) {
+            case MstAction::CardEntryPointType::Deck:
+                point = ToMovePointType::Deck;
+                break;
+            case MstAction::CardEntryPointType::Hand:
+                point = ToMovePointType::Hand;
+                break;
+            case MstAction::CardEntryPointType::Cemetery:
+                point = ToMovePointType::Cemetery;
+                break;
+            default:
+                throw Engine::NotSupportedError("The card entry point is not implemented.");
+        }
+        if (!make) continue;
+        tasks.push_back(make->MakeAsync(id, 0, point, -1, entryPoint == MstAction::CardEntryPointType::Deck));
+    }
+    if (tasks.empty()) co_return;
+    auto all = Engine::WhenAll(std::move(tasks));
+    co_await std::move(all);
+}
+
+// ---- Summon ---------------------------------------------------------------------------------------
+
+Engine::Task<> EnemySummonActionOrder::OnSummonTask(std::string enemyID, int index, std::string targetReactionGroupID,
+                                                    BattleActionContext& context) {
+    const Engine::CancellationToken ct = context.DestroyCancelToken;
+    std::string effectAddress = EffectFactory::GetEffectAddress("Summon", 1);
+    auto* spawnAction = context.GetAction<EnemySpawnAction>();
+    if (!spawnAction) co_return;
+    Engine::Task<EnemyPtr> spawn = spawnAction->Spawn(std::move(enemyID), index, 0, std::move(effectAddress), ct, true);
+    EnemyPtr spawned = co_await std::move(spawn);
+    if (!spawned) co_return;
+    Engine::Task<> timeline =
+        TokenTimeline::PlayTokenTimelineTask(*spawned, std::move(targetReactionGroupID), std::string(), ct);
+    co_await std::move(timeline);
+}
+
+Engine::Task<> EnemySummonActionOrder::OnExecuteOrderTask() {
+    auto& context = Context();
+    const auto& ids = EnemyAction()->GetSummonEnemyIDs();
+    const auto& positions = EnemyAction()->GetSummonPositions();
+    const std::string reactionGroupID = EnemyAction()->TargetReactionGroupID().Str();
+    TokenTimeline::PlayEffectTask(*EnemyPointer(), "Summon", 0, {}).Forget();
+
+    auto& field = context.FieldEnemies();
+    constexpr int k_lastSlot = 3;
+    auto isEmpty = [&field](int slot) { return !field[slot]; };
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const int p = i < positions.size() ? ParseSlot(positions[i]) : -1;
+        if (p < 0 || p > k_lastSlot) {
+            Engine::Log::Error("<color=red>召喚位置が不正です：エネミー[" + ids[i] + "]</color>");
+            continue;
+        }
+        int slot = p;
+        if (!isEmpty(p)) {
+            if (p + 1 > k_lastSlot) {
+                // The last slot: the neighbour below, else the summon takes the slot itself.
+                slot = isEmpty(p - 1) ? p - 1 : p;
+            } else if (isEmpty(p + 1)) {
+                slot = p + 1;
+            } else {
+                continue;
+            }
+        }
+        m_tasks.push_back(OnSummonTask(ids[i], slot, reactionGroupID, context));
+    }
+    if (!m_tasks.empty()) {
+        Engine::Task<> all = Engine::WhenAll(std::move(m_tasks));
+        m_tasks.clear();
+        co_await std::move(all);
+    }
+    m_tasks.clear();
+}
+
+// ---- Cure and release -----------------------------------------------------------------------------
+
+Engine::Task<> EnemyCureActionOrder::CureSingleTask(TokenPtr to, BattleActionContext&, MstEnemyActionPtr) {
+    if (auto* container = to->Container()) container->RemoveAffects(StatusAffects::BuffAffectType::Debuff);
+    return AwaitEffect(EnemyPointer(), "Cure", 0, {});
+}
+
+Engine::Task<> EnemyCureActionOrder::OnExecuteOrderTask() {
+    auto& context = Context();
+    const MstEnemyActionPtr action = EnemyAction();
+    StartForReceivers(context, action->Target(), EnemyPointer(),
+                      [this, &context, action](TokenPtr to) { return CureSingleTask(std::move(to), context, action); });
+    return Engine::Task<>::Completed();
+}
+
+Engine::Task<> EnemyReleaseActionOrder::ReleaseSingleTask(TokenPtr to, BattleActionContext&, MstEnemyActionPtr) {
+    if (auto* container = to->Container()) container->RemoveAffects(StatusAffects::BuffAffectType::Buff);
+    return AwaitEffect(EnemyPointer(), "Release", 0, {});
+}
+
+Engine::Task<> EnemyReleaseActionOrder::OnExecuteOrderTask() {
+    auto& context = Context();
+    const MstEnemyActionPtr action = EnemyAction();
+    StartForReceivers(context, action->Target(), EnemyPointer(), [this, &context, action](TokenPtr to) {
+        return ReleaseSingleTask(std::move(to), context, action);
+    });
+    return Engine::Task<>::Completed();
+}
+
+// ---- Escape ---------------------------------------------------------------------------------------
+
+Engine::Task<> EnemyEscapeActionOrder::OnExecuteOrderTask() {
+    EnemyPtr self = EnemyPointer();
+    const Engine::CancellationToken ct = Context().DestroyCancelToken;
+    Engine::Task<> effect = TokenTimeline::PlayEffectTask(*self, "Escape", 0, ct);
+    co_await std::move(effect);
+    Engine::Task<> destroy = self->DestroyTask(ct);
+    co_await std::move(destroy);
+    auto pause = Engine::Delay(1.0f, ct);
+    co_await pause;
+}
+
+}  // namespace Zelt::App::Battle::TokenActionOrder
