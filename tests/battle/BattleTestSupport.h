@@ -99,6 +99,13 @@ protected:
         return *context;
     }
 
+    // Leaving the battle cancels every waiting battle task while the context still stands, as the
+    // scene's destroy does; presentations started without waiting end here.
+    void LeaveBattle() {
+        scene.Cancel();
+        app.StepFrames(1);
+    }
+
     // The sample content's master file, as the build writes it.
     static bool LoadSampleMaster() {
         std::filesystem::path file = std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "Master/masterdata.bytes";

@@ -23,6 +23,7 @@ protected:
             std::make_shared<const Mst::MemoryDatabase>(Mst::Testing::EmptyTableSlots()));
         MakeContext();
     }
+    ~EnemyGroupTest() override { LeaveBattle(); }
 
     EnemyGroup& Group() { return context->FieldEnemies(); }
 

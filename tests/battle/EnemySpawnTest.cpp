@@ -49,6 +49,7 @@ protected:
         context->Register(thinking);
         context->Register(turnStart);
     }
+    ~EnemySpawnTest() override { LeaveBattle(); }
 
     void WithViews(float delay) {
         views = std::make_unique<View::HeadlessViewSet>(View::HeadlessViewSet::Options{delay});

@@ -60,6 +60,7 @@ protected:
         Timeline::PlaySeconds() = 3.0f;
     }
     ~EnemyTest() override {
+        LeaveBattle();
         Timeline::PlayedTimelines().clear();
         Timeline::PlaySeconds() = 0.0f;
     }

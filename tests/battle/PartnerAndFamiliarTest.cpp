@@ -34,6 +34,7 @@ protected:
         context->Register(abilities);
         context->Register(sequence);
     }
+    ~PartnerTest() override { LeaveBattle(); }
 
     static Save::Parameter::MapParameter& Map() { return *Save::UserData::Instance().Map().Data(); }
     Partner& P() { return *context->Partner(); }
