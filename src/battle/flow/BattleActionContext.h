@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
@@ -36,6 +37,10 @@ public:
     void Set(int index, TokenPtr enemy) { m_slots.at(static_cast<std::size_t>(index)) = std::move(enemy); }
     const std::vector<TokenPtr>& Killed() const { return m_killed; }
     void AddKilled(TokenPtr enemy) { m_killed.push_back(std::move(enemy)); }
+    // The living enemies in slot order, as they are now.
+    std::vector<TokenPtr> AliveEnemies() const;
+    // The slot of the enemy with that GUID; false and -1 when no slot holds it.
+    bool FindIndex(const std::string& guid, int& index) const;
 
 private:
     std::vector<TokenPtr> m_slots;

@@ -1,0 +1,26 @@
+#pragma once
+// Stand-in for the enemies' thinking until the real action lands: registers nothing unless a test
+// says what to do.
+
+#include <functional>
+
+#include "battle/flow/IAction.h"
+#include "battle/flow/stubs/Enemy.h"
+
+namespace Zelt::App::Battle {
+
+class BattleActionContext;
+
+class EnemyThinkingAction final : public IAction<BattleActionContext> {
+public:
+    explicit EnemyThinkingAction(BattleActionContext& /*context*/) {}
+
+    bool RegisterEnemyAction(TokenOperator::Enemy& enemy, bool isImmediate) {
+        return OnRegisterEnemyAction ? OnRegisterEnemyAction(enemy, isImmediate) : false;
+    }
+
+    // Set by tests: what a registration does.
+    std::function<bool(TokenOperator::Enemy&, bool)> OnRegisterEnemyAction;
+};
+
+}  // namespace Zelt::App::Battle
