@@ -23,6 +23,7 @@
 #include "battle/flow/stubs/PlayerThinkingHandAction.h"
 #include "battle/flow/stubs/SpecialCardDrawAction.h"
 #include "battle/tokens/PartnerActionOrder.h"
+#include "battle/view/HeadlessViewSet.h"
 #include "engine/rx/MessageBroker.h"
 #include "engine/runtime/Time.h"
 #include "master/records/RecordTestSupport.h"
@@ -305,6 +306,62 @@ TEST_F(TurnPhasesTest, AnEnemyOrderBetweenTwoPlayerTurnsEndsTheTurnAndTheNextOne
     EXPECT_EQ(context->Cemetery().Count(), 5);
     EXPECT_EQ(context->Partner()->ExecuteActionCount(), 2);
 }
+
+TEST_F(TurnPhasesTest, EnemiesTickOneAfterAnotherInSlotOrderEachAfterItsOwnReactions) {
+    View::HeadlessViewSet views;
+    views.Setup(*context);
+    std::vector<std::shared_ptr<Enemy>> enemies{MakeEnemy(2), MakeEnemy(0), MakeEnemy(3)};
+    for (auto& enemy : enemies) {
+        enemy->AddStatusAffectTask(Record(StatusAffects::BuffType::Poison, "3"), nullptr, nullptr, StatusAffectedOption::None)
+            .Forget();
+    }
+    subscriptions.push_back(TokenOperator::Token::OnAnyDamagedAsObservable().Subscribe([this](const TokenOperator::DamagedEvent& e) {
+        Mark(std::get<1>(e)->Name());
+    }));
+    // After a player turn, so that the enemy turn start gets past its gate.
+    auto player = playerTurnStart->ExecuteAsync();
+    RunToEnd(player);
+    startFrame = Engine::Time::FrameCount();
+    auto enemyTurn = enemyTurnStart->ExecuteAsync();
+    RunToEnd(enemyTurn);
+    // One second's pause, then each hit with its half-second reaction before the next enemy's tick.
+    EXPECT_EQ(log, (std::vector<std::string>{"enemy0@60", "enemy2@90", "enemy3@120"}));
+}
+
+struct StopCase {
+    const char* name;
+    bool won;
+    bool partnerDebuff;
+    bool turnStartFires;
+    int handAfter;
+};
+
+class TurnStopCheck : public TurnPhasesTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(TurnStopCheck, AFinishedBattleStopsThePlayerTurnStartOnlyWhenThePartnerCarriesADebuff) {
+    const StopCase& c = GetParam();
+    FillDeck(6);
+    if (c.partnerDebuff) {
+        context->Partner()
+            ->AddStatusAffectTask(Record(StatusAffects::BuffType::Poison, "1"), nullptr, nullptr, StatusAffectedOption::None)
+            .Forget();
+    }
+    win->holds = c.won;
+    bool turnStart = false;
+    subscriptions.push_back(playerTurnStart->OnTurnStartAsObservable().Subscribe([&](Engine::Unit) { turnStart = true; }));
+    View::HeadlessViewSet views;
+    views.Setup(*context);
+    auto turn = playerTurnStart->ExecuteAsync();
+    RunToEnd(turn);
+    EXPECT_EQ(turnStart, c.turnStartFires);
+    EXPECT_EQ(context->Hand().Count(), c.handAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TurnStopCheck,
+                         ::testing::Values(StopCase{"WonWithoutDebuffRunsToTheEnd", true, false, true, 5},
+                                           StopCase{"WonWithADebuffStops", true, true, false, 0},
+                                           StopCase{"RunningWithADebuffGoesOn", false, true, true, 5}),
+                         [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 // ---- the gate of the two start phases ----
 
