@@ -6,7 +6,7 @@
 
 #include "BattleTestSupport.h"
 #include "battle/flow/BattleConditionAction.h"
-#include "battle/flow/stubs/Enemy.h"
+#include "battle/tokens/Enemy.h"
 #include "master/records/RecordTestSupport.h"
 
 namespace Zelt::App::Battle::Testing {
@@ -50,7 +50,8 @@ protected:
         Mst::Class::Enemy::Fields f{};
         f.ID = "enemy" + std::to_string(slot);
         f.ClearTrigger = clearTrigger;
-        auto enemy = std::make_shared<Enemy>(context.get(), std::make_shared<const Mst::Class::Enemy>(std::move(f)), 10, 10);
+        auto enemy = std::make_shared<Enemy>(10, 10, 0, context.get(), slot,
+                                             std::make_shared<const Mst::Class::Enemy>(std::move(f)), 0, true, nullptr);
         context->FieldEnemies().Set(slot, enemy);
         return enemy;
     }

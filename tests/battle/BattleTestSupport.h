@@ -14,12 +14,15 @@
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/Health.h"
 #include "battle/flow/StatusAffects.h"
+#include "battle/tokens/Enemy.h"
+#include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/Token.h"
 #include "engine/prefs/MemoryPreferenceBackend.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/runtime/Random.h"
 #include "engine/testkit/TestApp.h"
 #include "master/records/MstMemoryManager.h"
+#include "master/records/RecordTestSupport.h"
 #include "save/records/MstSaveMaster.h"
 #include "save/store/UserData.h"
 
@@ -36,6 +39,35 @@ protected:
         ++gutsRuns;
         auto* health = dynamic_cast<Health*>(&value);
         if (health && health->CurrentValue() < 1) health->TakeHeal(1 - health->CurrentValue());
+    }
+};
+
+// A bare enemy record: a normal enemy whose ID is the given one, with the given attack.
+inline std::shared_ptr<const Mst::Class::Enemy> MakeEnemyRecord(std::string id, int attack = 0,
+                                                                Mst::Class::Enemy::EnemyRank rank =
+                                                                    Mst::Class::Enemy::EnemyRank::Normal) {
+    Mst::Class::Enemy::Fields f{};
+    f.ID = Mst::MstString(std::move(id));
+    f.BaseAttackPower = attack;
+    f.Rank = rank;
+    return std::make_shared<const Mst::Class::Enemy>(f);
+}
+
+// An enemy in slot 0 of a bare record, for tests that only need an enemy-side combatant.
+class TestEnemy final : public TokenOperator::Enemy {
+public:
+    TestEnemy(std::string id, BattleActionContext* context, int maxHp, int hp,
+              std::unique_ptr<IStatusAffect> statusAffect = nullptr)
+        : Enemy(maxHp, hp, 0, context, 0, Record(std::move(id)), 0, true, nullptr, std::move(statusAffect)) {}
+
+private:
+    // The name comes from the glossary, so a database must exist; an empty one serves.
+    static std::shared_ptr<const Mst::Class::Enemy> Record(std::string id) {
+        auto& manager = Mst::MstMemoryManager::Instance();
+        if (!manager.IsDatabaseAvailable()) {
+            manager.SetDatabase(std::make_shared<const Mst::MemoryDatabase>(Mst::Testing::EmptyTableSlots()));
+        }
+        return MakeEnemyRecord(std::move(id));
     }
 };
 

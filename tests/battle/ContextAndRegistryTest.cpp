@@ -167,7 +167,7 @@ TEST_F(ContextTest, TheSpecialCardsAreTheRunsOwnCollection) {
     EXPECT_EQ(&c.SpecialCardList(), &saved);
     const IManageableBattleAction& view = c;
     EXPECT_EQ(&view.ReadOnlySpecialCardList(), &saved);
-    EXPECT_EQ(c.FieldEnemies().Length(), 4);
+    EXPECT_EQ(c.FieldEnemies().Count(), 4);
     EXPECT_EQ(c.DestroyCancelToken, scene.Token());
 }
 

@@ -15,7 +15,6 @@ namespace {
 
 using TokenOperator::DamagedEvent;
 using TokenOperator::EmptyToken;
-using TokenOperator::FieldToken;
 using TokenOperator::Token;
 
 class RecordingAchievements final : public IAchievementEvents {
@@ -66,7 +65,7 @@ protected:
 };
 
 TEST_F(DamagePipelineTest, AHitThatNobodyWaitsForTakesNoHandlerAndPausesHalfASecond) {
-    FieldToken enemy("enemy", context.get(), 20, 20);
+    TestEnemy enemy("enemy", context.get(), 20, 20);
     const std::size_t busy = Helper::TaskHandlerPool::Instance().BusyCount();
     auto task = enemy.TakeDamageTask(Hit(0), scene.Token());
     ASSERT_EQ(events.size(), 1u);
@@ -81,7 +80,7 @@ TEST_F(DamagePipelineTest, AHitThatNobodyWaitsForTakesNoHandlerAndPausesHalfASec
 TEST_F(DamagePipelineTest, AWaitingHitWaitsForItsViewAndTheHeadlessViewsCompleteIt) {
     View::HeadlessViewSet views({.completeDelaySec = 0.25f});
     views.Setup(*context);
-    FieldToken enemy("enemy", context.get(), 20, 20);
+    TestEnemy enemy("enemy", context.get(), 20, 20);
     auto task = enemy.TakeDamageTask(Hit(7), scene.Token(), {}, DamagedOption::WaitEffect);
     ASSERT_EQ(handlers.size(), 1u);
     EXPECT_FALSE(handlers[0]->IsCompleted());
@@ -95,7 +94,7 @@ TEST_F(DamagePipelineTest, AWaitingHitWaitsForItsViewAndTheHeadlessViewsComplete
 TEST_F(DamagePipelineTest, ALethalHitRunsTheDefeatStepASecondLater) {
     View::HeadlessViewSet views;
     views.Setup(*context);
-    FieldToken enemy("enemy", context.get(), 5, 5);
+    TestEnemy enemy("enemy", context.get(), 5, 5);
     int defeatedAtFrame = -1;
     auto sub = enemy.OnDefeatAsObservable().Subscribe([&](const auto&) { defeatedAtFrame = Engine::Time::FrameCount(); });
     const int start = Engine::Time::FrameCount();
@@ -124,14 +123,14 @@ TEST_F(DamagePipelineTest, ThePartnersHitsReachHealthAfterSuppression) {
     EXPECT_EQ(achievements.attacked, std::vector<int>{1});
     FramesUntilDone(task);
 
-    FieldToken enemy("enemy", context.get(), 20, 20);
+    TestEnemy enemy("enemy", context.get(), 20, 20);
     auto enemyTask = enemy.TakeDamageTask(Hit(8), scene.Token());
     EXPECT_EQ(enemy.Health().CurrentValue(), 12);
     FramesUntilDone(enemyTask);
 }
 
 TEST_F(DamagePipelineTest, LeavingTheBattleCancelsTheWait) {
-    FieldToken enemy("enemy", context.get(), 20, 20);
+    TestEnemy enemy("enemy", context.get(), 20, 20);
     auto task = enemy.TakeDamageTask(Hit(2), scene.Token(), {}, DamagedOption::WaitEffect);
     app.StepFrames(3);
     EXPECT_FALSE(task.IsDone());
@@ -145,7 +144,7 @@ TEST_F(DamagePipelineTest, LeavingTheBattleCancelsTheWait) {
 }
 
 TEST_F(DamagePipelineTest, HealsAreRefusedForTheDeadAndPublishedOtherwise) {
-    FieldToken enemy("enemy", context.get(), 20, 10);
+    TestEnemy enemy("enemy", context.get(), 20, 10);
     int heals = 0;
     auto sub = enemy.OnHealAsObservable().Subscribe([&](HealResult*) { ++heals; });
     HealResult heal(4);

@@ -11,7 +11,6 @@ namespace Zelt::App::Battle::Testing {
 namespace {
 
 using TokenOperator::EmptyToken;
-using TokenOperator::FieldToken;
 using TokenOperator::Partner;
 
 std::shared_ptr<DamageResult> Hit(int value) { return std::make_shared<DamageResult>(value, &EmptyToken::Instance()); }
@@ -22,7 +21,7 @@ protected:
 };
 
 TEST_F(HealthTest, AHitNeverTakesHitPointsBelowZeroAndKeepsItsValue) {
-    FieldToken enemy("enemy", nullptr, 10, 10);
+    TestEnemy enemy("enemy", nullptr, 10, 10);
     auto hit = Hit(30);
     std::vector<int> seen;
     auto sub = enemy.Health().OnTakeDamage().Subscribe([&](const auto& d) { seen.push_back(d->Value()); });
@@ -35,7 +34,7 @@ TEST_F(HealthTest, AHitNeverTakesHitPointsBelowZeroAndKeepsItsValue) {
 }
 
 TEST_F(HealthTest, AnInvisibleCombatantIgnoresHits) {
-    FieldToken enemy("enemy", nullptr, 10, 10);
+    TestEnemy enemy("enemy", nullptr, 10, 10);
     enemy.Health().SetInvisible(true);
     int seen = 0;
     auto sub = enemy.Health().OnTakeDamage().Subscribe([&](const auto&) { ++seen; });
@@ -60,7 +59,7 @@ TEST_F(HealthTest, ThePartnersRevivalRoundsHalfToEvenAndWorksOncePerRun) {
 
 TEST_F(HealthTest, AnEnemyNeverUsesTheRevival) {
     Save().SetRevivalHpRate(0.5f);
-    FieldToken enemy("enemy", nullptr, 25, 5);
+    TestEnemy enemy("enemy", nullptr, 25, 5);
     enemy.Health().TakeDamage(Hit(40), enemy);
     EXPECT_FALSE(enemy.Health().IsAlive());
     EXPECT_EQ(Save().RevivalHpRate(), 0.5f);
@@ -86,7 +85,7 @@ TEST_F(HealthTest, GutsSavesFirstAndTheRevivalStaysForLater) {
 }
 
 TEST_F(HealthTest, ForceSetHealthClampsAndRecordsTheDefeat) {
-    FieldToken enemy("enemy", nullptr, 100, 40);
+    TestEnemy enemy("enemy", nullptr, 100, 40);
     int seen = 0;
     auto sub = enemy.Health().OnTakeDamage().Subscribe([&](const auto&) { ++seen; });
     enemy.Health().ForceSetHealth(150, &EmptyToken::Instance());
@@ -103,7 +102,7 @@ TEST_F(HealthTest, ForceSetHealthClampsAndRecordsTheDefeat) {
 }
 
 TEST_F(HealthTest, HealsStopAtTheMaximumAndLeaveTheAliveFlag) {
-    FieldToken enemy("enemy", nullptr, 30, 25);
+    TestEnemy enemy("enemy", nullptr, 30, 25);
     enemy.Health().TakeHeal(10);
     EXPECT_EQ(enemy.Health().CurrentValue(), 30);
     enemy.Health().ForceSetHealth(0, &EmptyToken::Instance());
@@ -113,7 +112,7 @@ TEST_F(HealthTest, HealsStopAtTheMaximumAndLeaveTheAliveFlag) {
 }
 
 TEST_F(HealthTest, ANegativeHealTakesNothingAway) {
-    FieldToken enemy("enemy", nullptr, 30, 20);
+    TestEnemy enemy("enemy", nullptr, 30, 20);
     enemy.Health().TakeHeal(-7);
     EXPECT_EQ(enemy.Health().CurrentValue(), 20);
     EXPECT_TRUE(enemy.Health().IsAlive());
@@ -200,7 +199,7 @@ TEST_F(SuppressionTest, OnlyThePartnersHitsAndOnlyValidRulesCount) {
                                    ",対象のダメージ=50,軽減後のダメージ=1,演算子=Invalid"));
 
     rules.AddSuppressDamage(DamageSuppressData(10, 5, Op::LessThanOrEqual));
-    FieldToken enemy("enemy", context.get(), 30, 30);
+    TestEnemy enemy("enemy", context.get(), 30, 30);
     EXPECT_EQ(Suppressed(enemy, 3), 3);
     EXPECT_EQ(Suppressed(*context->Partner(), 3), 5);
     EXPECT_EQ(Suppressed(*context->Partner(), 10), 5);

@@ -17,7 +17,6 @@ namespace {
 using namespace Helper;
 using Mst::MstMemoryManager;
 using Mst::MstString;
-using TokenOperator::FieldToken;
 using TokenOperator::Partner;
 
 class SampleBattleTest : public BattleTest {
@@ -131,7 +130,8 @@ TEST_F(SampleBattleTest, ABattleOfTheSampleContentRunsHeadless) {
     EXPECT_EQ(attack->CardCondition(), CardCondition::Success);
     MstPtr<Mst::Class::Enemy> mstEnemy;
     ASSERT_TRUE(MstEnemyFinder::TryFindMst("enemy_moss_crab", mstEnemy));
-    auto enemy = std::make_shared<FieldToken>(mstEnemy->Name().Str(), &battle, mstEnemy->BaseHP(), mstEnemy->BaseHP());
+    auto enemy = std::make_shared<TokenOperator::Enemy>(mstEnemy->BaseHP(), mstEnemy->BaseHP(), 0, &battle, 0, mstEnemy, 0,
+                                                        true, nullptr);
     battle.FieldEnemies().Set(0, enemy);
 
     battle.Energy().TakeEnergy(-attack->Cost());

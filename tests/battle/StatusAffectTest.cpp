@@ -20,7 +20,6 @@ using StatusAffects::BuffType;
 using StatusAffects::StatusAffectCondition;
 using StatusAffects::AffectDecrementTimingType;
 using TokenOperator::EmptyToken;
-using TokenOperator::FieldToken;
 using TokenOperator::Token;
 
 class LogLines final : public Engine::ILogSink {
@@ -97,12 +96,12 @@ TEST_F(StatusAffectTest, ANewTypeTakesTheLatestVacatedSlotAndPriorityTiesFollowT
 
 TEST_F(StatusAffectTest, AfterARemovalTheNextTypeActsInTheVacatedPosition) {
     // Protection before Softening: (10 - 5) × 1.5 = 7.5 → 8; the other way round 15 - 5 = 10.
-    FieldToken e1("e1", context.get(), 100, 100);
+    TestEnemy e1("e1", context.get(), 100, 100);
     Apply(e1, BuffType::Softening, "3");
     Apply(e1, BuffType::Protection, "5");
     EXPECT_EQ(Hit(e1, 10), 10);
 
-    FieldToken e2("e2", context.get(), 100, 100);
+    TestEnemy e2("e2", context.get(), 100, 100);
     Apply(e2, BuffType::Reflection, "3");
     Apply(e2, BuffType::Softening, "3");
     Box(e2).Remove(BuffType::Reflection);
@@ -193,7 +192,7 @@ TEST_F(StatusAffectTest, TheDamagePreviewRoundsHalfToEvenAndIgnoresANegativeProt
         {false, -3, false, 5, 5}, // a negative add counts as 0
     };
     for (const auto& c : cases) {
-        FieldToken e("e", context.get(), 100, 100);
+        TestEnemy e("e", context.get(), 100, 100);
         if (c.softening) Apply(e, BuffType::Softening);
         if (c.flight) Apply(e, BuffType::Flight);
         Box(e).ProtectionAddRP().SetValue(c.protectionAdd);
@@ -205,14 +204,14 @@ TEST_F(StatusAffectTest, TheDamagePreviewRoundsHalfToEvenAndIgnoresANegativeProt
 
 TEST_F(StatusAffectTest, SofteningMultipliesByOneAndAHalfTiesToEven) {
     for (auto [damage, expected] : {std::pair{5, 8}, {7, 10}, {3, 4}, {0, 0}, {1, 2}}) {
-        FieldToken e("e", context.get(), 100, 100);
+        TestEnemy e("e", context.get(), 100, 100);
         Apply(e, BuffType::Softening);
         EXPECT_EQ(Hit(e, damage), expected) << damage;
     }
 }
 
 TEST_F(StatusAffectTest, FlightHalvesTwoHitsRoundingUpAndATurnEndRefillsIt) {
-    FieldToken e("e", context.get(), 100, 100);
+    TestEnemy e("e", context.get(), 100, 100);
     Apply(e, BuffType::Flight, "9");
     EXPECT_EQ(Box(e).CalcAffectDamageValue(5), 2);
     EXPECT_EQ(Hit(e, 5), 3);
@@ -232,7 +231,7 @@ TEST_F(StatusAffectTest, ProtectionCutsUntilItRunsOutAndPenetrationPassesIt) {
         int cut;
     };
     for (const auto& c : {Case{5, 8, 3, true, 5}, Case{10, 4, 0, false, 4}}) {
-        FieldToken e("e", context.get(), 100, 100);
+        TestEnemy e("e", context.get(), 100, 100);
         Apply(e, BuffType::Protection, std::to_string(c.protection));
         std::vector<int> cuts;
         auto sub = Box(e).OnAffectAsObservable().Subscribe([&](const auto& ev) { cuts.push_back(std::get<1>(ev).CutValue); });
@@ -243,7 +242,7 @@ TEST_F(StatusAffectTest, ProtectionCutsUntilItRunsOutAndPenetrationPassesIt) {
         EXPECT_EQ(!Box(e).HasAffect(BuffType::Protection), c.removed);
         EXPECT_EQ(cuts, std::vector<int>{c.cut});
     }
-    FieldToken e("e", context.get(), 100, 100);
+    TestEnemy e("e", context.get(), 100, 100);
     Apply(e, BuffType::Protection, "5");
     DamageResultByAttackOption pierce(8, &EmptyToken::Instance(), DamageResultByAttackOption::AttackOptionType::Penetration);
     Box(e).ExecuteAffect(StatusAffectCondition::Damaged, pierce);
@@ -258,13 +257,13 @@ TEST_F(StatusAffectTest, ProtectionCutsUntilItRunsOutAndPenetrationPassesIt) {
 }
 
 TEST_F(StatusAffectTest, EnduranceLeavesOneHitPointAndInvincibleTakesEverything) {
-    FieldToken e("e", context.get(), 10, 10);
+    TestEnemy e("e", context.get(), 10, 10);
     Apply(e, BuffType::Endurance, "1");
     EXPECT_EQ(Hit(e, 25), 9);
     EXPECT_FALSE(Box(e).HasAffect(BuffType::Endurance));
     EXPECT_EQ(Hit(e, 25), 25);
 
-    FieldToken f("f", context.get(), 10, 10);
+    TestEnemy f("f", context.get(), 10, 10);
     Apply(f, BuffType::Invincible, "2");
     Apply(f, BuffType::Invincible, "3");
     StatusAffects::StatusAffectBase* inv = nullptr;
@@ -277,8 +276,8 @@ TEST_F(StatusAffectTest, ReflectionSendsBackAFifthTruncatedAndIsNotAnsweredByRef
     View::HeadlessViewSet views;
     views.Setup(*context);
     for (auto [damage, back] : {std::pair{9, 1}, {24, 4}, {4, 0}}) {
-        FieldToken enemy("e", context.get(), 100, 100);
-        FieldToken target("t", context.get(), 100, 100);
+        TestEnemy enemy("e", context.get(), 100, 100);
+        TestEnemy target("t", context.get(), 100, 100);
         Apply(target, BuffType::Reflection, "2");
         Apply(enemy, BuffType::Reflection, "2");
         auto task = target.TakeDamageTask(std::make_shared<DamageResult>(damage, &enemy), scene.Token());
@@ -293,7 +292,7 @@ TEST_F(StatusAffectTest, ReflectionSendsBackAFifthTruncatedAndIsNotAnsweredByRef
 
 TEST_F(StatusAffectTest, RegeneHealsFivePercentAtLeastOneTiesToEven) {
     for (auto [max, heal] : {std::pair{50, 2}, {10, 1}, {30, 2}, {100, 5}}) {
-        FieldToken e("e", context.get(), max, 1);
+        TestEnemy e("e", context.get(), max, 1);
         Apply(e, BuffType::Regene, "2");
         Box(e).ExecuteAffect(StatusAffectCondition::TurnStart, e);
         EXPECT_EQ(e.Health().CurrentValue(), 1 + heal) << max;
@@ -304,7 +303,7 @@ TEST_F(StatusAffectTest, ToxicCalamityDealsFivePercentTruncatedPastProtection) {
     View::HeadlessViewSet views;
     views.Setup(*context);
     for (auto [max, damage] : {std::pair{19, 0}, {30, 1}, {50, 2}}) {
-        FieldToken e("e", context.get(), max, max);
+        TestEnemy e("e", context.get(), max, max);
         Apply(e, BuffType::Protection, "10");
         Apply(e, BuffType::ToxicCalamity, "1");
         Box(e).ExecuteAffect(StatusAffectCondition::TurnStart, e);
@@ -317,7 +316,7 @@ TEST_F(StatusAffectTest, ToxicCalamityDealsFivePercentTruncatedPastProtection) {
 TEST_F(StatusAffectTest, PoisonAndCurseDealTheirDamageInFull) {
     View::HeadlessViewSet views;
     views.Setup(*context);
-    FieldToken e("e", context.get(), 50, 50);
+    TestEnemy e("e", context.get(), 50, 50);
     Apply(e, BuffType::Protection, "10");
     Apply(e, BuffType::Flight);
     Apply(e, BuffType::Poison, "2", "4");
@@ -338,7 +337,7 @@ TEST_F(StatusAffectTest, PoisonAndCurseDealTheirDamageInFull) {
 }
 
 TEST_F(StatusAffectTest, GutsHealsItsPercentOfTheMaximumOnceTiesToEven) {
-    FieldToken e("e", context.get(), 41, 10);
+    TestEnemy e("e", context.get(), 41, 10);
     Apply(e, BuffType::Guts, "50");
     e.Health().TakeDamage(std::make_shared<DamageResult>(30, &EmptyToken::Instance()), e);
     EXPECT_EQ(e.Health().CurrentValue(), 20);  // 20.5 → 20
@@ -356,7 +355,7 @@ TEST_F(StatusAffectTest, AttackUpAndDownMoveTheMagnificationOnceAndLastTheSummed
     };
     for (const auto& c : {Case{BuffType::AttackUp, AffectDecrementTimingType::OtherTurnEnd, 1.5f},
                           Case{BuffType::AttackDown, AffectDecrementTimingType::SelfTurnEnd, 0.75f}}) {
-        FieldToken e("e", context.get(), 10, 10);
+        TestEnemy e("e", context.get(), 10, 10);
         Apply(e, c.type, "1");
         Apply(e, c.type, "2");
         EXPECT_FLOAT_EQ(Box(e).ReadOnlyPowerMagRP().Value(), c.stored);
@@ -390,13 +389,13 @@ TEST_F(StatusAffectTest, DexterityRaisesANewProtection) {
 // ---- reactions to newcomers ----
 
 TEST_F(StatusAffectTest, CounterplotSendsADebuffBackAndAlignmentCopiesIt) {
-    FieldToken enemy("e", context.get(), 50, 50);
+    TestEnemy enemy("e", context.get(), 50, 50);
     Apply(P(), BuffType::Counterplot, "2");
     Apply(P(), BuffType::Sealing, "2", "", &enemy);
     EXPECT_FALSE(Box(P()).HasAffect(BuffType::Sealing));
     EXPECT_TRUE(Box(enemy).HasAffect(BuffType::Sealing));
 
-    FieldToken other("o", context.get(), 50, 50);
+    TestEnemy other("o", context.get(), 50, 50);
     Apply(other, BuffType::Alignment, "2");
     Apply(other, BuffType::Restraint, "2", "", &enemy);
     EXPECT_TRUE(Box(other).HasAffect(BuffType::Restraint));
@@ -405,7 +404,7 @@ TEST_F(StatusAffectTest, CounterplotSendsADebuffBackAndAlignmentCopiesIt) {
 
 TEST_F(StatusAffectTest, ABouncedDebuffIsNeverPassedOnAgain) {
     // Counterplot sends back to the Alignment holder, who would copy it back without end.
-    FieldToken enemy("e", context.get(), 50, 50);
+    TestEnemy enemy("e", context.get(), 50, 50);
     Apply(P(), BuffType::Counterplot, "2");
     Apply(enemy, BuffType::Alignment, "2");
     int adds = 0;
@@ -445,7 +444,7 @@ TEST_F(StatusAffectTest, GuardsImmunitiesAndSkipsStopTheirNewcomers) {
 }
 
 TEST_F(StatusAffectTest, MoneyFluctuationMovesOnlyWhatTheHolderHas) {
-    FieldToken enemy("e", context.get(), 50, 50);
+    TestEnemy enemy("e", context.get(), 50, 50);
     P().Money().Set(3);
     int announced = -1;
     auto sub = P().OnStatusAffectAsObservable().Subscribe([&](const auto& a) { announced = a->EffectValueInt.Value(); });
@@ -496,7 +495,7 @@ protected:
 };
 
 TEST_F(HitRoadTest, EffectsActByPriorityThenTableOrderBeforeHealthAndTheHalfSecondPause) {
-    FieldToken e("e", context.get(), 10, 10);
+    TestEnemy e("e", context.get(), 10, 10);
     Apply(e, BuffType::Endurance, "1");    // AfterDefault: last
     Apply(e, BuffType::Protection, "3");   // Default, stored before Softening
     Apply(e, BuffType::Softening, "1");    // Default
@@ -516,7 +515,7 @@ TEST_F(HitRoadTest, EffectsActByPriorityThenTableOrderBeforeHealthAndTheHalfSeco
 }
 
 TEST_F(HitRoadTest, InvincibleActsFirstAndTheSkipOptionBypassesEveryEffect) {
-    FieldToken e("e", context.get(), 10, 10);
+    TestEnemy e("e", context.get(), 10, 10);
     Apply(e, BuffType::Softening, "1");
     Apply(e, BuffType::Invincible, "1");
     auto task = e.TakeDamageTask(std::make_shared<DamageResult>(6, &EmptyToken::Instance()), scene.Token());
@@ -529,7 +528,7 @@ TEST_F(HitRoadTest, InvincibleActsFirstAndTheSkipOptionBypassesEveryEffect) {
 }
 
 TEST_F(HitRoadTest, ALethalHitMeetsGutsInHealthOtherwiseTheDefeatComesASecondLater) {
-    FieldToken e("e", context.get(), 41, 5);
+    TestEnemy e("e", context.get(), 41, 5);
     Apply(e, BuffType::Guts, "50");
     auto saved = e.TakeDamageTask(std::make_shared<DamageResult>(9, &EmptyToken::Instance()), scene.Token());
     EXPECT_EQ(e.Health().CurrentValue(), 20);

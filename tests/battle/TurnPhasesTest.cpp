@@ -18,7 +18,7 @@
 #include "battle/flow/stubs/CardAbilityAffectAction.h"
 #include "battle/flow/stubs/CardDiscardAction.h"
 #include "battle/flow/stubs/CardDrawMultiAction.h"
-#include "battle/flow/stubs/Enemy.h"
+#include "battle/tokens/Enemy.h"
 #include "battle/flow/stubs/EnemyThinkingAction.h"
 #include "battle/flow/stubs/PlayerThinkingHandAction.h"
 #include "battle/flow/stubs/SpecialCardDrawAction.h"
@@ -151,7 +151,8 @@ protected:
     std::shared_ptr<Enemy> MakeEnemy(int slot) {
         Mst::Class::Enemy::Fields f{};
         f.ID = "enemy" + std::to_string(slot);
-        auto enemy = std::make_shared<Enemy>(context.get(), std::make_shared<const Mst::Class::Enemy>(std::move(f)), 30, 30);
+        auto enemy = std::make_shared<Enemy>(30, 30, 0, context.get(), slot,
+                                             std::make_shared<const Mst::Class::Enemy>(std::move(f)), 0, true, nullptr);
         context->FieldEnemies().Set(slot, enemy);
         return enemy;
     }
@@ -195,7 +196,7 @@ TEST_F(TurnPhasesTest, ThePlayerTurnStartRunsItsStepsInOrderOnTheVirtualClock) {
 
     subscriptions.push_back(enemyTurnEnd->OnTurnEndAsObservable().Subscribe([this](Engine::Unit) { Mark("enemy-turn-end"); }));
     thinking->OnRegisterEnemyAction = [this, &partner](Enemy& enemy, bool immediate) {
-        Mark("think " + enemy.Name() + (immediate ? " now" : " next") + " turn=" +
+        Mark("think " + enemy.MstEnemy()->ID().Str() + (immediate ? " now" : " next") + " turn=" +
              std::to_string(partner.ExecuteActionCount()));
         return true;
     };
@@ -316,7 +317,7 @@ TEST_F(TurnPhasesTest, EnemiesTickOneAfterAnotherInSlotOrderEachAfterItsOwnReact
             .Forget();
     }
     subscriptions.push_back(TokenOperator::Token::OnAnyDamagedAsObservable().Subscribe([this](const TokenOperator::DamagedEvent& e) {
-        Mark(std::get<1>(e)->Name());
+        if (auto* enemy = dynamic_cast<Enemy*>(std::get<1>(e))) Mark(enemy->MstEnemy()->ID().Str());
     }));
     // After a player turn, so that the enemy turn start gets past its gate.
     auto player = playerTurnStart->ExecuteAsync();

@@ -17,7 +17,6 @@
 namespace Zelt::App::Battle::Testing {
 namespace {
 
-using TokenOperator::FieldToken;
 
 class TurnSequenceTest : public BattleTest {
 protected:
@@ -61,8 +60,8 @@ protected:
     std::vector<BattleResultStatus> resultStatuses;
     Engine::Subscription results;
     int partnerRuns = 0;
-    FieldToken enemy{"e1", nullptr, 10, 10};
-    FieldToken other{"e2", nullptr, 10, 10};
+    TestEnemy enemy{"e1", nullptr, 10, 10};
+    TestEnemy other{"e2", nullptr, 10, 10};
 };
 
 TEST_F(TurnSequenceTest, TheFirstPassRunsSlotZeroAndThePartnerWithNoResultCheckBetween) {

@@ -11,30 +11,11 @@ IManageableBattleAction::ReadOnlySpecialCardList() const {
     return Save::UserData::Instance().Deck().Data()->SpecialCardList();
 }
 
-std::vector<TokenPtr> EnemyGroup::AliveEnemies() const {
-    std::vector<TokenPtr> alive;
-    for (const auto& enemy : m_slots) {
-        if (enemy && !enemy->IsDead()) alive.push_back(enemy);
-    }
-    return alive;
-}
-
-bool EnemyGroup::FindIndex(const std::string& guid, int& index) const {
-    for (std::size_t i = 0; i < m_slots.size(); ++i) {
-        if (m_slots[i] && m_slots[i]->Guid() == guid) {
-            index = static_cast<int>(i);
-            return true;
-        }
-    }
-    index = -1;
-    return false;
-}
-
 BattleActionContext::BattleActionContext(std::shared_ptr<Engine::CompositeDisposable> battleEndDisposables,
                                          std::shared_ptr<const Mst::Class::Battle> mstBattle,
                                          Engine::CancellationToken destroyCancelToken, Engine::IGameRandom& random)
     : ActionContextBase(std::move(destroyCancelToken)),
-      m_fieldEnemies(BattleParameter::k_maxFieldLength),
+      m_fieldEnemies(BattleParameter::k_maxFieldLength, &random),
       m_battleEndDisposables(battleEndDisposables ? std::move(battleEndDisposables)
                                                   : std::make_shared<Engine::CompositeDisposable>()),
       m_mstBattle(std::move(mstBattle)),

@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <memory>
-#include <string>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "battle/flow/ActionContextBase.h"
 #include "battle/flow/BattleCard.h"
 #include "battle/flow/EnergyData.h"
+#include "battle/tokens/EnemyGroup.h"
 #include "engine/rx/Disposables.h"
 #include "engine/rx/ReactiveCollection.h"
 #include "engine/runtime/Random.h"
@@ -27,25 +27,6 @@ class Partner;
 
 using TokenPtr = std::shared_ptr<TokenOperator::Token>;
 class BattleActionContext;
-
-// The four field slots of the enemies' side and the ones already killed.
-class EnemyGroup {
-public:
-    explicit EnemyGroup(int length) : m_slots(static_cast<std::size_t>(length)) {}
-    int Length() const { return static_cast<int>(m_slots.size()); }
-    const TokenPtr& At(int index) const { return m_slots.at(static_cast<std::size_t>(index)); }
-    void Set(int index, TokenPtr enemy) { m_slots.at(static_cast<std::size_t>(index)) = std::move(enemy); }
-    const std::vector<TokenPtr>& Killed() const { return m_killed; }
-    void AddKilled(TokenPtr enemy) { m_killed.push_back(std::move(enemy)); }
-    // The living enemies in slot order, as they are now.
-    std::vector<TokenPtr> AliveEnemies() const;
-    // The slot of the enemy with that GUID; false and -1 when no slot holds it.
-    bool FindIndex(const std::string& guid, int& index) const;
-
-private:
-    std::vector<TokenPtr> m_slots;
-    std::vector<TokenPtr> m_killed;
-};
 
 // What a battle view may see of the battle: read-only piles and energy, and the actions' streams.
 class IManageableBattleAction {
@@ -91,7 +72,8 @@ public:
     TokenOperator::Partner* Partner() const { return m_partner.get(); }
     void SetPartner(std::shared_ptr<TokenOperator::Partner> partner);
     Engine::ReactiveCollection<TokenPtr>& Familiars() { return m_familiars; }
-    EnemyGroup& FieldEnemies() { return m_fieldEnemies; }
+    TokenOperator::EnemyGroup& FieldEnemies() { return m_fieldEnemies; }
+    const TokenOperator::EnemyGroup& FieldEnemies() const { return m_fieldEnemies; }
     BattleCardList& Deck() { return m_deck; }
     BattleCardList& Hand() { return m_hand; }
     BattleCardList& Cemetery() { return m_cemetery; }
@@ -130,7 +112,7 @@ protected:
 
 private:
     Engine::ReactiveCollection<TokenPtr> m_familiars;
-    EnemyGroup m_fieldEnemies;
+    TokenOperator::EnemyGroup m_fieldEnemies;
     BattleCardList m_deck;
     BattleCardList m_hand;
     BattleCardList m_cemetery;

@@ -1,32 +1,25 @@
 #include "battle/flow/BattleConditionAction.h"
 
 #include "battle/flow/BattleActionContext.h"
-#include "battle/flow/stubs/Enemy.h"
+#include "battle/tokens/Enemy.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Log.h"
 
 namespace Zelt::App::Battle {
 
 EnemyGroupDestroyConditionData::EnemyGroupDestroyConditionData(BattleActionContext& context) : m_context(&context) {
-    for (const auto& token : context.FieldEnemies().AliveEnemies()) {
-        const auto* enemy = dynamic_cast<const TokenOperator::Enemy*>(token.get());
-        if (enemy && enemy->MstEnemy && enemy->MstEnemy->ClearTrigger()) m_targetGuids.push_back(enemy->Guid());
+    for (const auto& enemy : context.FieldEnemies().AliveEnemies()) {
+        if (enemy->MstEnemy() && enemy->MstEnemy()->ClearTrigger()) m_targetGuids.push_back(enemy->Guid());
     }
 }
 
 bool EnemyGroupDestroyConditionData::IsValid() const {
-    EnemyGroup& group = m_context->FieldEnemies();
-    if (m_targetGuids.empty()) {
-        for (int i = 0; i < group.Length(); ++i) {
-            const TokenPtr& enemy = group.At(i);
-            if (enemy && !enemy->IsDead()) return false;
-        }
-        return true;
-    }
+    const TokenOperator::EnemyGroup& group = m_context->FieldEnemies();
+    if (m_targetGuids.empty()) return group.AliveEnemyCount() == 0;
     for (const auto& guid : m_targetGuids) {
         int index = -1;
         if (!group.FindIndex(guid, index)) continue;
-        if (!group.At(index)->IsDead()) return false;
+        if (!group[index]->IsDead()) return false;
     }
     return true;
 }

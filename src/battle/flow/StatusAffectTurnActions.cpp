@@ -8,6 +8,8 @@
 #include "battle/flow/StatusAffect.h"
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/flow/stubs/BattleResultAction.h"
+#include "battle/tokens/Enemy.h"
+#include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/Token.h"
 #include "engine/task/Waits.h"
 #include "save/store/UserData.h"
@@ -35,7 +37,8 @@ void Decrement(Token& token, StatusAffects::AffectDecrementTimingType timing) {
 
 Engine::Task<> EnemyStatusAffectAction::DoTurnStartStatusAffectTask() {
     // The snapshot gives an enemy killed by another's tick its own tick, and none to one spawned meanwhile.
-    std::vector<TokenPtr> enemies = m_context->FieldEnemies().AliveEnemies();
+    const auto alive = m_context->FieldEnemies().AliveEnemies();
+    std::vector<TokenOperator::EnemyPtr> enemies(alive.begin(), alive.end());
     for (const auto& enemy : enemies) {
         enemy->StatusAffect().ExecuteAffect(StatusAffectCondition::TurnStart, *enemy);
         auto wait = WaitReactionsOf(*enemy, m_context->DestroyCancelToken);

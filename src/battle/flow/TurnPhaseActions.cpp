@@ -15,9 +15,10 @@
 #include "battle/flow/stubs/CardAbilityAffectAction.h"
 #include "battle/flow/stubs/CardDiscardAction.h"
 #include "battle/flow/stubs/CardDrawMultiAction.h"
-#include "battle/flow/stubs/Enemy.h"
+#include "battle/tokens/Enemy.h"
 #include "battle/flow/stubs/EnemyThinkingAction.h"
 #include "battle/flow/stubs/SpecialCardDrawAction.h"
+#include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/Token.h"
 #include "engine/task/Waits.h"
 #include "master/records/CardAbility.h"
@@ -109,9 +110,7 @@ Engine::Task<> PlayerTurnStartAction::ExecuteAsync() {
     if (partner) partner->AddExecuteActionCount();
 
     if (auto* thinking = m_context->GetAction<EnemyThinkingAction>()) {
-        for (const auto& token : m_context->FieldEnemies().AliveEnemies()) {
-            if (auto* enemy = dynamic_cast<TokenOperator::Enemy*>(token.get())) thinking->RegisterEnemyAction(*enemy, false);
-        }
+        for (const auto& enemy : m_context->FieldEnemies().AliveEnemies()) thinking->RegisterEnemyAction(*enemy, false);
     }
 
     if (auto* commission = BattleServices::Commission()) commission->OnTurnStart();

@@ -4,6 +4,7 @@
 #include "battle/flow/BattleServices.h"
 #include "battle/flow/PartnerDamageSuppressAction.h"
 #include "battle/flow/StatusAffect.h"
+#include "battle/flow/GameSequenceAction.h"
 #include "battle/flow/helper/MstFinders.h"
 #include "battle/tokens/StatusAffectClasses.h"
 #include "battle/flow/helper/TaskHandler.h"
@@ -138,6 +139,23 @@ Engine::Task<> Token::DefeatTask(Engine::CancellationToken ct, bool forceDefeat)
 }
 
 Engine::Task<> Token::OnDefeatTask(Engine::CancellationToken, bool) { co_return; }
+
+Engine::Subject<Token*>& Token::AnyDestroy() {
+    static Engine::Subject<Token*> s_onAnyDestroy;
+    return s_onAnyDestroy;
+}
+
+Engine::Task<> Token::DestroyTask(Engine::CancellationToken ct) {
+    ReactionScope scope(*this);
+    if (m_context) {
+        if (auto* sequence = m_context->GetAction<GameSequenceAction>()) sequence->RemoveActionOrders(*this);
+    }
+    m_onDestroy.OnNext(this);
+    AnyDestroy().OnNext(this);
+    co_await OnDestroyTask(ct);
+}
+
+Engine::Task<> Token::OnDestroyTask(Engine::CancellationToken) { co_return; }
 
 void Token::NotifyNewStatusAffect(StatusAffectBase* affect) { m_onNewStatusAffect.OnNext(affect); }
 

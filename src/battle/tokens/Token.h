@@ -66,10 +66,13 @@ public:
 
     // The damage pipeline: status effects, the partner's damage suppression, health, events, then a
     // pause and, after a lethal hit, the defeat step.
-    Engine::Task<> TakeDamageTask(std::shared_ptr<DamageResult> damageResult, Engine::CancellationToken ct,
-                                  std::string reactionID = {}, DamagedOption option = DamagedOption::None);
+    virtual Engine::Task<> TakeDamageTask(std::shared_ptr<DamageResult> damageResult, Engine::CancellationToken ct,
+                                          std::string reactionID = {}, DamagedOption option = DamagedOption::None);
     void Heal(HealResult& healResult);
     Engine::Task<> DefeatTask(Engine::CancellationToken ct, bool forceDefeat);
+    // Takes this token's orders off the turn sequence, announces it and lets the subclass take it off
+    // the field.
+    Engine::Task<> DestroyTask(Engine::CancellationToken ct);
 
     // Adds a status effect by buff ID (with the partner's bonus for effects not from an enemy) or by
     // record. A debuff sent back or copied by another holder's effect is marked as a bounce.
@@ -86,6 +89,8 @@ public:
     Engine::Observable<std::shared_ptr<DamageResult>> OnDamagedAsObservable() const { return m_onDamaged.AsObservable(); }
     Engine::Observable<HealResult*> OnHealAsObservable() const { return m_onHeal.AsObservable(); }
     Engine::Observable<DefeatEvent> OnDefeatAsObservable() const { return m_onDefeat.AsObservable(); }
+    Engine::Observable<Token*> OnDestroyedAsObservable() const { return m_onDestroy.AsObservable(); }
+    static Engine::Observable<Token*> OnAnyDestroyedAsObservable() { return AnyDestroy().AsObservable(); }
     Engine::Observable<StatusAffectBase*> OnNewStatusAffectAsObservable() const {
         return m_onNewStatusAffect.AsObservable();
     }
@@ -133,12 +138,14 @@ protected:
     virtual void OnDamageBefore(DamageResult&) {}
     virtual void OnDamageAfter(DamageResult&) {}
     virtual Engine::Task<> OnDefeatTask(Engine::CancellationToken ct, bool forceDefeat);
+    virtual Engine::Task<> OnDestroyTask(Engine::CancellationToken ct);
 
 private:
     static int& TotalReactions();
     static Engine::Subject<DamagedEvent>& AnyDamaged();
     static Engine::Subject<HealEvent>& AnyHeal();
     static Engine::Subject<DefeatEvent>& AnyDefeat();
+    static Engine::Subject<Token*>& AnyDestroy();
     static Engine::Subject<StatusAffectEvent>& AnyStatusAffect();
     static Engine::Subject<StatusAffectTokenEvent>& AnyNewStatusAffect();
     static Engine::Subject<StatusAffectTokenEvent>& AnyAddStatusAffect();
@@ -157,6 +164,7 @@ private:
     Engine::Subject<std::shared_ptr<DamageResult>> m_onDamaged;
     Engine::Subject<HealResult*> m_onHeal;
     Engine::Subject<DefeatEvent> m_onDefeat;
+    Engine::Subject<Token*> m_onDestroy;
     Engine::Subject<StatusAffectBase*> m_onNewStatusAffect;
     Engine::Subject<StatusAffectPtr> m_onStatusAffect;
     Engine::Subject<StatusAffectPtr> m_onAddStatusAffect;
@@ -186,15 +194,6 @@ protected:
 private:
     StatusAffects::AdditionalPackagePtr m_playerAdditionalPackage =
         std::make_shared<StatusAffects::StatusAffectAdditionalPackage>();
-};
-
-// A plain combatant on the enemies' side, until the enemy class with its actions exists.
-class FieldToken final : public Token {
-public:
-    FieldToken(std::string name, BattleActionContext* context, int maxHp, int hp,
-               std::unique_ptr<IStatusAffect> statusAffect = nullptr)
-        : Token(std::move(name), context, maxHp, hp, 0, std::move(statusAffect)) {}
-    bool IsEnemy() const override { return true; }
 };
 
 }  // namespace Zelt::App::Battle::TokenOperator

@@ -1,28 +1,44 @@
 #pragma once
-// Stand-in for the ability execution until the real action lands: a whole trigger runs nothing.
+// Stand-in for the card-ability execution: records each call and waits as long as told.
 
-#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "battle/flow/BattleActionContext.h"
 #include "battle/flow/IAction.h"
 #include "engine/task/CancellationToken.h"
 #include "engine/task/Task.h"
+#include "engine/task/Waits.h"
 #include "master/records/CardAbility.h"
 
 namespace Zelt::App::Battle {
 
-class BattleActionContext;
+namespace TokenOperator {
+class Enemy;
+}
 
-class CardAbilityAffectAction final : public IAction<BattleActionContext> {
+class CardAbilityAffectAction : public IAction<BattleActionContext> {
 public:
     using Condition = Mst::Class::CardAbility::CardAbilityCondition;
+    using MstCardAbilityPtr = std::shared_ptr<const Mst::Class::CardAbility>;
+    struct Call {
+        std::string kind;
+        std::string abilityID;
+        int startedAtFrame;
+    };
+    std::vector<Call> calls;
+    float abilitySeconds = 0.0f;  // how long each ability call takes
 
-    Engine::Task<> ExecuteCardAbilityTask(Condition condition, Engine::CancellationToken /*ct*/) {
-        if (OnExecuteCardAbilityTask) OnExecuteCardAbilityTask(condition);
-        co_return;
-    }
-
-    // Seen by tests: every whole-trigger run.
-    std::function<void(Condition)> OnExecuteCardAbilityTask;
+    Engine::Task<> ExecuteCardAbilityTask(Condition condition, MstCardAbilityPtr mstCardAbility,
+                                          BattleCardData* battleCardData, int executeCount,
+                                          std::shared_ptr<CardAbilityReactionData> reactionData);
+    // Every ability filed under the trigger, without a card.
+    Engine::Task<> ExecuteCardAbilityTask(Condition condition, Engine::CancellationToken ct);
+    Engine::Task<> ExecuteEnemyDamageSelfCardAbilityTask(MstCardAbilityPtr mstCardAbility,
+                                                         BattleCardData* battleCardData,
+                                                         TokenOperator::Enemy* damagedEnemy,
+                                                         std::shared_ptr<CardAbilityReactionData> reactionData);
 };
 
 }  // namespace Zelt::App::Battle

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "battle/flow/IAction.h"
-#include "battle/flow/stubs/Enemy.h"
+#include "battle/tokens/Enemy.h"
 
 namespace Zelt::App::Battle {
 
