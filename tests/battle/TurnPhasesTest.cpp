@@ -329,6 +329,28 @@ TEST_F(TurnPhasesTest, EnemiesTickOneAfterAnotherInSlotOrderEachAfterItsOwnReact
     EXPECT_EQ(log, (std::vector<std::string>{"enemy0@60", "enemy2@90", "enemy3@120"}));
 }
 
+TEST_F(TurnPhasesTest, TurnEndsAgeTheSelfTurnEffectsOfTheSideWhoseTurnEnded) {
+    auto enemy = MakeEnemy(0);
+    auto& partner = *context->Partner();
+    for (TokenOperator::Token* token : {static_cast<TokenOperator::Token*>(enemy.get()), static_cast<TokenOperator::Token*>(&partner)}) {
+        token->AddStatusAffectTask(Record(StatusAffects::BuffType::Poison, "3"), nullptr, nullptr, StatusAffectedOption::None)
+            .Forget();
+    }
+    // Poison ages at its holder's own turn end.
+    auto left = [](TokenOperator::Token& token) {
+        StatusAffects::StatusAffectBase* poison = nullptr;
+        return token.Container()->TryGetAffect(StatusAffects::BuffType::Poison, poison) ? poison->EffectValueInt.Value() : 0;
+    };
+    auto enemyEnd = enemyTurnEnd->ExecuteAsync();
+    RunToEnd(enemyEnd);
+    EXPECT_EQ(left(*enemy), 2);
+    EXPECT_EQ(left(partner), 3);
+    auto playerEnd = playerTurnEnd->ExecuteAsync();
+    RunToEnd(playerEnd);
+    EXPECT_EQ(left(*enemy), 2);
+    EXPECT_EQ(left(partner), 2);
+}
+
 struct StopCase {
     const char* name;
     bool won;
