@@ -110,7 +110,7 @@ Engine::Task<> PlayerTurnStartAction::ExecuteAsync() {
     if (partner) partner->AddExecuteActionCount();
 
     if (auto* thinking = m_context->GetAction<EnemyThinkingAction>()) {
-        for (const auto& enemy : m_context->FieldEnemies().AliveEnemies()) thinking->RegisterEnemyAction(*enemy, false);
+        for (const auto& enemy : m_context->FieldEnemies().AliveEnemies()) thinking->RegisterEnemyAction(enemy, false);
     }
 
     if (auto* commission = BattleServices::Commission()) commission->OnTurnStart();

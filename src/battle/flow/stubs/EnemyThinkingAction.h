@@ -15,8 +15,8 @@ class EnemyThinkingAction final : public IAction<BattleActionContext> {
 public:
     explicit EnemyThinkingAction(BattleActionContext& /*context*/) {}
 
-    bool RegisterEnemyAction(TokenOperator::Enemy& enemy, bool isImmediate) {
-        return OnRegisterEnemyAction ? OnRegisterEnemyAction(enemy, isImmediate) : false;
+    bool RegisterEnemyAction(const TokenOperator::EnemyPtr& enemy, bool isImmediate) {
+        return OnRegisterEnemyAction && enemy ? OnRegisterEnemyAction(*enemy, isImmediate) : false;
     }
 
     // Set by tests: what a registration does.
