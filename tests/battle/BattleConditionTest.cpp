@@ -19,21 +19,21 @@ enum class Fate { Alive, Dead, Removed };
 enum class Pile { Deck, Hand, Cemetery, Exclude };
 enum class Kind { Usable, Sabotage, Locked };
 
-struct EnemySpec {
+struct EnemySetup {
     bool clearTrigger;
     Fate fate;
     bool summonedLater = false;
 };
-struct CardSpec {
+struct CardSetup {
     Pile pile;
     Kind kind;
 };
 
 struct ConditionCase {
     const char* name;
-    std::vector<EnemySpec> enemies;
+    std::vector<EnemySetup> enemies;
     bool partnerDead;
-    std::vector<CardSpec> cards;
+    std::vector<CardSetup> cards;
     BattleResultStatus force;
     BattleResultStatus expected;
 };
@@ -58,15 +58,15 @@ protected:
     void Kill(TokenOperator::Token& token) {
         token.Health().TakeDamage(std::make_shared<DamageResult>(1000, &TokenOperator::EmptyToken::Instance()), token);
     }
-    void AddCard(const CardSpec& spec) {
+    void AddCard(const CardSetup& setup) {
         Card::Fields f{};
         f.ID = "card";
-        f.Category = spec.kind == Kind::Sabotage ? Card::CardCategory::Sabotage : Card::CardCategory::Attack;
+        f.Category = setup.kind == Kind::Sabotage ? Card::CardCategory::Sabotage : Card::CardCategory::Attack;
         auto card = std::make_shared<BattleCardData>(*context, std::make_shared<const Card>(std::move(f)), nullptr,
                                                      std::vector<BattleCardData::CardAbilityPtr>{}, context->Partner());
-        if (spec.kind == Kind::Locked) card->SetIsInvalid(true);
+        if (setup.kind == Kind::Locked) card->SetIsInvalid(true);
         BattleCardList* piles[] = {&context->Deck(), &context->Hand(), &context->Cemetery(), &context->Exclude()};
-        piles[static_cast<int>(spec.pile)]->Add(card);
+        piles[static_cast<int>(setup.pile)]->Add(card);
     }
 };
 
@@ -74,8 +74,8 @@ TEST_P(BattleConditionTest, TheResultFollowsTheConditionsAndAWinOutranksALoss) {
     const ConditionCase& c = GetParam();
     std::vector<std::shared_ptr<Enemy>> enemies;
     int slot = 0;
-    for (const auto& spec : c.enemies) {
-        if (!spec.summonedLater) enemies.push_back(MakeEnemy(slot, spec.clearTrigger));
+    for (const auto& setup : c.enemies) {
+        if (!setup.summonedLater) enemies.push_back(MakeEnemy(slot, setup.clearTrigger));
         ++slot;
     }
     for (const auto& card : c.cards) AddCard(card);
@@ -88,10 +88,10 @@ TEST_P(BattleConditionTest, TheResultFollowsTheConditionsAndAWinOutranksALoss) {
 
     slot = 0;
     std::size_t built = 0;
-    for (const auto& spec : c.enemies) {
-        std::shared_ptr<Enemy> enemy = spec.summonedLater ? MakeEnemy(slot, spec.clearTrigger) : enemies[built++];
-        if (spec.fate == Fate::Dead) Kill(*enemy);
-        if (spec.fate == Fate::Removed) context->FieldEnemies().Set(slot, nullptr);
+    for (const auto& setup : c.enemies) {
+        std::shared_ptr<Enemy> enemy = setup.summonedLater ? MakeEnemy(slot, setup.clearTrigger) : enemies[built++];
+        if (setup.fate == Fate::Dead) Kill(*enemy);
+        if (setup.fate == Fate::Removed) context->FieldEnemies().Set(slot, nullptr);
         ++slot;
     }
     if (c.partnerDead) Kill(*context->Partner());
@@ -102,7 +102,7 @@ TEST_P(BattleConditionTest, TheResultFollowsTheConditionsAndAWinOutranksALoss) {
     EXPECT_EQ(condition.IsGameOver(), c.expected == BattleResultStatus::GameOver);
 }
 
-const CardSpec kPlayable{Pile::Hand, Kind::Usable};
+const CardSetup kPlayable{Pile::Hand, Kind::Usable};
 constexpr auto kNone = BattleResultStatus::Invalid;
 constexpr auto kRunning = BattleResultStatus::GameLooped;
 constexpr auto kClear = BattleResultStatus::GameClear;
