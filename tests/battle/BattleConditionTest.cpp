@@ -51,21 +51,25 @@ protected:
         f.ID = "enemy" + std::to_string(slot);
         f.ClearTrigger = clearTrigger;
         auto enemy = std::make_shared<Enemy>(10, 10, 0, context.get(), slot,
-                                             std::make_shared<const Mst::Class::Enemy>(std::move(f)), 0, true, nullptr);
+                                             std::make_shared<const Mst::Class::Enemy>(std::move(f)), 0, true,
+                                             nullptr);
         context->FieldEnemies().Set(slot, enemy);
         return enemy;
     }
     void Kill(TokenOperator::Token& token) {
-        token.Health().TakeDamage(std::make_shared<DamageResult>(1000, &TokenOperator::EmptyToken::Instance()), token);
+        token.Health().TakeDamage(
+            std::make_shared<DamageResult>(1000, &TokenOperator::EmptyToken::Instance()), token);
     }
     void AddCard(const CardSetup& setup) {
         Card::Fields f{};
         f.ID = "card";
         f.Category = setup.kind == Kind::Sabotage ? Card::CardCategory::Sabotage : Card::CardCategory::Attack;
-        auto card = std::make_shared<BattleCardData>(*context, std::make_shared<const Card>(std::move(f)), nullptr,
-                                                     std::vector<BattleCardData::CardAbilityPtr>{}, context->Partner());
+        auto card = std::make_shared<BattleCardData>(*context, std::make_shared<const Card>(std::move(f)),
+                                                     nullptr, std::vector<BattleCardData::CardAbilityPtr>{},
+                                                     context->Partner());
         if (setup.kind == Kind::Locked) card->SetIsInvalid(true);
-        BattleCardList* piles[] = {&context->Deck(), &context->Hand(), &context->Cemetery(), &context->Exclude()};
+        BattleCardList* piles[] = {&context->Deck(), &context->Hand(), &context->Cemetery(),
+                                   &context->Exclude()};
         piles[static_cast<int>(setup.pile)]->Add(card);
     }
 };
@@ -89,7 +93,8 @@ TEST_P(BattleConditionTest, TheResultFollowsTheConditionsAndAWinOutranksALoss) {
     slot = 0;
     std::size_t built = 0;
     for (const auto& setup : c.enemies) {
-        std::shared_ptr<Enemy> enemy = setup.summonedLater ? MakeEnemy(slot, setup.clearTrigger) : enemies[built++];
+        std::shared_ptr<Enemy> enemy =
+            setup.summonedLater ? MakeEnemy(slot, setup.clearTrigger) : enemies[built++];
         if (setup.fate == Fate::Dead) Kill(*enemy);
         if (setup.fate == Fate::Removed) context->FieldEnemies().Set(slot, nullptr);
         ++slot;
@@ -112,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BattleConditionTest,
     ::testing::Values(
         ConditionCase{"Running", {{true, Fate::Alive}}, false, {kPlayable}, kNone, kRunning},
-        ConditionCase{"LastTargetAndPartnerDieTogether", {{true, Fate::Dead}}, true, {kPlayable}, kNone, kClear},
+        ConditionCase{
+            "LastTargetAndPartnerDieTogether", {{true, Fate::Dead}}, true, {kPlayable}, kNone, kClear},
         ConditionCase{"LastTargetDiesWithOnlySabotageLeft",
                       {{true, Fate::Dead}},
                       false,
@@ -125,7 +131,12 @@ INSTANTIATE_TEST_SUITE_P(
                       {kPlayable},
                       kNone,
                       kClear},
-        ConditionCase{"OneTargetStillAlive", {{true, Fate::Dead}, {true, Fate::Alive}}, false, {kPlayable}, kNone, kRunning},
+        ConditionCase{"OneTargetStillAlive",
+                      {{true, Fate::Dead}, {true, Fate::Alive}},
+                      false,
+                      {kPlayable},
+                      kNone,
+                      kRunning},
         ConditionCase{"NoTargetsAndASummonAlive",
                       {{false, Fate::Dead}, {true, Fate::Alive, true}},
                       false,
@@ -139,19 +150,26 @@ INSTANTIATE_TEST_SUITE_P(
                       kNone,
                       kClear},
         ConditionCase{"PartnerDead", {{true, Fate::Alive}}, true, {kPlayable}, kNone, kOver},
-        ConditionCase{"AllThreePilesEmpty", {{true, Fate::Alive}}, false, {{Pile::Exclude, Kind::Usable}}, kNone, kOver},
-        ConditionCase{"OnePlayableCardInTheDiscardPile",
+        ConditionCase{"AllThreePilesEmpty",
                       {{true, Fate::Alive}},
                       false,
-                      {{Pile::Deck, Kind::Locked}, {Pile::Hand, Kind::Sabotage}, {Pile::Cemetery, Kind::Usable}},
-                      kNone,
-                      kRunning},
-        ConditionCase{"OnlyLockedAndSabotageCards",
-                      {{true, Fate::Alive}},
-                      false,
-                      {{Pile::Deck, Kind::Locked}, {Pile::Hand, Kind::Sabotage}, {Pile::Exclude, Kind::Usable}},
+                      {{Pile::Exclude, Kind::Usable}},
                       kNone,
                       kOver},
+        ConditionCase{
+            "OnePlayableCardInTheDiscardPile",
+            {{true, Fate::Alive}},
+            false,
+            {{Pile::Deck, Kind::Locked}, {Pile::Hand, Kind::Sabotage}, {Pile::Cemetery, Kind::Usable}},
+            kNone,
+            kRunning},
+        ConditionCase{
+            "OnlyLockedAndSabotageCards",
+            {{true, Fate::Alive}},
+            false,
+            {{Pile::Deck, Kind::Locked}, {Pile::Hand, Kind::Sabotage}, {Pile::Exclude, Kind::Usable}},
+            kNone,
+            kOver},
         ConditionCase{"ForcedLossWhileAWinHolds", {{true, Fate::Dead}}, false, {kPlayable}, kOver, kClear},
         ConditionCase{"ForcedLossAlone", {{true, Fate::Alive}}, false, {kPlayable}, kOver, kOver},
         ConditionCase{"ForcedWinAlone", {{true, Fate::Alive}}, true, {kPlayable}, kClear, kClear}),
@@ -164,7 +182,8 @@ TEST_F(BattleConditionLists, AskedBeforeTheListsAreSetTheBattleRunsAndTheMissing
     EXPECT_EQ(condition.CurrentBattleResultStatus(), BattleResultStatus::GameLooped);
     condition.SetGameClearCondition({});
     EXPECT_EQ(condition.CurrentBattleResultStatus(), BattleResultStatus::GameLooped);
-    EXPECT_EQ(app.Log().Lines(), (std::vector<std::string>{"ゲームクリア条件が未登録です", "ゲームオーバー条件が未登録です"}));
+    EXPECT_EQ(app.Log().Lines(),
+              (std::vector<std::string>{"ゲームクリア条件が未登録です", "ゲームオーバー条件が未登録です"}));
     condition.SetForceCondition(BattleResultStatus::GameOver);
     condition.SetGameOverCondition({});
     EXPECT_EQ(condition.CurrentBattleResultStatus(), BattleResultStatus::GameOver);

@@ -24,7 +24,8 @@ using StatusAffects::BuffType;
 struct TurnBattle {
     TurnBattle(std::unique_ptr<BattleActionContext>& slot, Engine::CancellationToken token,
                Engine::IGameRandom& random) {
-        slot = std::make_unique<BattleActionContext>(std::make_shared<Engine::CompositeDisposable>(), nullptr, token, random);
+        slot = std::make_unique<BattleActionContext>(std::make_shared<Engine::CompositeDisposable>(), nullptr,
+                                                     token, random);
         context = slot.get();
         context->SetPartner(std::make_shared<TokenOperator::Partner>(context, 50, 50, 0));
         auto condition = std::make_shared<BattleConditionAction>();
@@ -43,7 +44,9 @@ struct TurnBattle {
         context->Register(firstTurn);
         firstTurn->Setup();
         added = context->Partner()->OnStatusAffectAsObservable().Subscribe(
-            [this](const TokenOperator::StatusAffectPtr& affect) { applied.push_back(affect->Reference->ID().Str()); });
+            [this](const TokenOperator::StatusAffectPtr& affect) {
+                applied.push_back(affect->Reference->ID().Str());
+            });
     }
 
     BattleActionContext* context;
@@ -71,7 +74,8 @@ protected:
         slots[*Mst::TableSlot("Buff")] = Mst::Testing::MakeTable<Mst::Tables::BuffTable>(
             {buff("bonus_dexterity", BuffType::Dexterity), buff("bonus_regene", BuffType::Regene),
              buff("event_strength", BuffType::Strength)});
-        Mst::MstMemoryManager::Instance().SetDatabase(std::make_shared<const Mst::MemoryDatabase>(std::move(slots)));
+        Mst::MstMemoryManager::Instance().SetDatabase(
+            std::make_shared<const Mst::MemoryDatabase>(std::move(slots)));
     }
 
     static BattleParameter& Save() { return *Save::UserData::Instance().Battle().Data(); }
@@ -98,10 +102,12 @@ TEST_F(FirstTurnBuffsTest, TheBonusBuffsApplyOnceInEachBattleAlsoAfterADefeatSav
         auto onGameOver = first.result->OnGameOverAsObservable().Subscribe(
             [&](Engine::Unit) { savedAtDefeat = Engine::Json::ToJson(Save()); });
         TwoPlayerTurns(first);
-        EXPECT_EQ(first.applied, (std::vector<std::string>{"event_strength", "bonus_dexterity", "bonus_regene"}));
+        EXPECT_EQ(first.applied,
+                  (std::vector<std::string>{"event_strength", "bonus_dexterity", "bonus_regene"}));
         Run(first.result->ExecuteAsync(BattleResultStatus::GameOver));
         EXPECT_TRUE(Save().NextBattleStartAffectBuffIDList().empty());
-        EXPECT_EQ(Save().BonusAffectBuffIDList(), (std::vector<std::string>{"bonus_dexterity", "bonus_regene"}));
+        EXPECT_EQ(Save().BonusAffectBuffIDList(),
+                  (std::vector<std::string>{"bonus_dexterity", "bonus_regene"}));
     }
     ASSERT_TRUE(savedAtDefeat);
 

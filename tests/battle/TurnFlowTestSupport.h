@@ -19,7 +19,11 @@ class LoggedOrder : public TokenActionOrder::IActionOrder {
 public:
     LoggedOrder(IToken& token, int executeIndex, std::string name, std::vector<std::string>& log,
                 std::function<Engine::Task<>()> body = {})
-        : m_token(&token), m_executeIndex(executeIndex), m_name(std::move(name)), m_log(&log), m_body(std::move(body)) {}
+        : m_token(&token),
+          m_executeIndex(executeIndex),
+          m_name(std::move(name)),
+          m_log(&log),
+          m_body(std::move(body)) {}
 
     IToken& Token() const override { return *m_token; }
     int ExecuteIndex() const override { return m_executeIndex; }

@@ -18,14 +18,14 @@
 #include "battle/flow/stubs/CardAbilityAffectAction.h"
 #include "battle/flow/stubs/CardDiscardAction.h"
 #include "battle/flow/stubs/CardDrawMultiAction.h"
-#include "battle/tokens/Enemy.h"
 #include "battle/flow/stubs/EnemyThinkingAction.h"
 #include "battle/flow/stubs/PlayerThinkingHandAction.h"
 #include "battle/flow/stubs/SpecialCardDrawAction.h"
+#include "battle/tokens/Enemy.h"
 #include "battle/tokens/PartnerActionOrder.h"
 #include "battle/view/HeadlessViewSet.h"
-#include "engine/rx/MessageBroker.h"
 #include "engine/runtime/Time.h"
+#include "engine/rx/MessageBroker.h"
 #include "master/records/RecordTestSupport.h"
 
 namespace Zelt::App::Battle::Testing {
@@ -118,7 +118,9 @@ protected:
         return action;
     }
     // name@frames since the test started counting.
-    void Mark(const std::string& name) { log.push_back(name + "@" + std::to_string(Engine::Time::FrameCount() - startFrame)); }
+    void Mark(const std::string& name) {
+        log.push_back(name + "@" + std::to_string(Engine::Time::FrameCount() - startFrame));
+    }
     void RunToEnd(Engine::Task<>& task, int maxFrames = 2000) {
         ASSERT_TRUE(app.StepUntil([&] { return task.IsDone(); }, maxFrames));
         if (task.Status() == Engine::TaskStatus::Faulted) task.Result();
@@ -134,8 +136,8 @@ protected:
             a.AbilityType = CardAbility::CardAbilityType::FirstHand;
             abilities.push_back(std::make_shared<const CardAbility>(std::move(a)));
         }
-        auto card = std::make_shared<BattleCardData>(*context, std::make_shared<const Card>(std::move(f)), nullptr,
-                                                     std::move(abilities), context->Partner());
+        auto card = std::make_shared<BattleCardData>(*context, std::make_shared<const Card>(std::move(f)),
+                                                     nullptr, std::move(abilities), context->Partner());
         return card;
     }
     // Fills the deck bottom first, so the last id is drawn first.
@@ -145,14 +147,16 @@ protected:
     }
     std::vector<std::string> HandIDs() {
         std::vector<std::string> ids;
-        for (int i = 0; i < context->Hand().Count(); ++i) ids.push_back(context->Hand()[i]->MstCard()->ID().Str());
+        for (int i = 0; i < context->Hand().Count(); ++i)
+            ids.push_back(context->Hand()[i]->MstCard()->ID().Str());
         return ids;
     }
     std::shared_ptr<Enemy> MakeEnemy(int slot) {
         Mst::Class::Enemy::Fields f{};
         f.ID = "enemy" + std::to_string(slot);
         auto enemy = std::make_shared<Enemy>(30, 30, 0, context.get(), slot,
-                                             std::make_shared<const Mst::Class::Enemy>(std::move(f)), 0, true, nullptr);
+                                             std::make_shared<const Mst::Class::Enemy>(std::move(f)), 0, true,
+                                             nullptr);
         context->FieldEnemies().Set(slot, enemy);
         return enemy;
     }
@@ -188,19 +192,23 @@ TEST_F(TurnPhasesTest, ThePlayerTurnStartRunsItsStepsInOrderOnTheVirtualClock) {
     FillDeck(8);
     MakeEnemy(1);
     auto& partner = *context->Partner();
-    partner.AddStatusAffectTask(Record(StatusAffects::BuffType::Regene, "5"), nullptr, nullptr, StatusAffectedOption::None)
+    partner
+        .AddStatusAffectTask(Record(StatusAffects::BuffType::Regene, "5"), nullptr, nullptr,
+                             StatusAffectedOption::None)
         .Forget();
     context->Energy().SetEnergy(1);
     BattleServices::Commission() = &commission;
     BattleServices::Achievement() = &achievements;
 
-    subscriptions.push_back(enemyTurnEnd->OnTurnEndAsObservable().Subscribe([this](Engine::Unit) { Mark("enemy-turn-end"); }));
+    subscriptions.push_back(
+        enemyTurnEnd->OnTurnEndAsObservable().Subscribe([this](Engine::Unit) { Mark("enemy-turn-end"); }));
     thinking->OnRegisterEnemyAction = [this, &partner](Enemy& enemy, bool immediate) {
-        Mark("think " + enemy.MstEnemy()->ID().Str() + (immediate ? " now" : " next") + " turn=" +
-             std::to_string(partner.ExecuteActionCount()));
+        Mark("think " + enemy.MstEnemy()->ID().Str() + (immediate ? " now" : " next") +
+             " turn=" + std::to_string(partner.ExecuteActionCount()));
         return true;
     };
-    subscriptions.push_back(playerTurnStart->OnTurnStartAsObservable().Subscribe([this](Engine::Unit) { Mark("turn-start"); }));
+    subscriptions.push_back(
+        playerTurnStart->OnTurnStartAsObservable().Subscribe([this](Engine::Unit) { Mark("turn-start"); }));
     subscriptions.push_back(playerTurnStart->OnResetEnergyObservable().Subscribe(
         [this](Engine::Unit) { Mark("energy=" + std::to_string(context->Energy().CurrentCount())); }));
     Add(std::make_shared<ResetProbeAction>([this] { Mark("per-turn-reset"); }));
@@ -214,26 +222,28 @@ TEST_F(TurnPhasesTest, ThePlayerTurnStartRunsItsStepsInOrderOnTheVirtualClock) {
         Mark("after-stack");
         return Engine::Task<>::Completed();
     });
-    subscriptions.push_back(Engine::MessageBroker::Default().Receive<HUDChangeData>().Subscribe([this](const HUDChangeData& hud) {
-        if (hud.HUDType() == HUDType::CardHand && hud.IsShow()) Mark("show-hand");
-    }));
+    subscriptions.push_back(
+        Engine::MessageBroker::Default().Receive<HUDChangeData>().Subscribe([this](const HUDChangeData& hud) {
+            if (hud.HUDType() == HUDType::CardHand && hud.IsShow()) Mark("show-hand");
+        }));
     special->OnDrawTask = [this] { Mark("special-cards"); };
     draw->OnDrawTask = [this](int count, CardDrawAction::DrawType) { Mark("draw " + std::to_string(count)); };
     playerTurnStart->DrawAfterStackTask().AddTask([this] {
         Mark("draw-after-stack hand=" + std::to_string(context->Hand().Count()));
         return Engine::Task<>::Completed();
     });
-    subscriptions.push_back(playerTurnStart->OnResetHandObservable().Subscribe([this](Engine::Unit) { Mark("reset-hand"); }));
+    subscriptions.push_back(
+        playerTurnStart->OnResetHandObservable().Subscribe([this](Engine::Unit) { Mark("reset-hand"); }));
 
     startFrame = Engine::Time::FrameCount();
     auto turn = playerTurnStart->ExecuteAsync();
     RunToEnd(turn);
     // One second between the turn-start stream and the energy, five draws 0.1 s apart.
     EXPECT_EQ(log, (std::vector<std::string>{
-                       "enemy-turn-end@0", "think enemy1 next turn=1@0", "commission", "achievement", "turn-start@0",
-                       "energy=3@60", "per-turn-reset@60", "partner-status-effects@60", "before-stack@60",
-                       "after-stack@60", "show-hand@60", "special-cards@60", "draw 5@60", "draw-after-stack hand=5@90",
-                       "reset-hand@90"}));
+                       "enemy-turn-end@0", "think enemy1 next turn=1@0", "commission", "achievement",
+                       "turn-start@0", "energy=3@60", "per-turn-reset@60", "partner-status-effects@60",
+                       "before-stack@60", "after-stack@60", "show-hand@60", "special-cards@60", "draw 5@60",
+                       "draw-after-stack hand=5@90", "reset-hand@90"}));
     EXPECT_GT(partner.Health().CurrentValue(), 40);
     EXPECT_EQ(partner.ExecuteActionCount(), 1);
 }
@@ -243,7 +253,8 @@ TEST_F(TurnPhasesTest, ASlotWithoutEnemyOrdersGivesAnotherActionPhaseWithTheSame
     int drawCalls = 0;
     int playerTurnEnds = 0;
     draw->OnDrawTask = [&](int, CardDrawAction::DrawType) { ++drawCalls; };
-    subscriptions.push_back(playerTurnEnd->OnTurnEndBeforeAsObservable().Subscribe([&](Engine::Unit) { ++playerTurnEnds; }));
+    subscriptions.push_back(
+        playerTurnEnd->OnTurnEndBeforeAsObservable().Subscribe([&](Engine::Unit) { ++playerTurnEnds; }));
     std::vector<std::string> phases;
     int turn = 0;
     thinkingHand->PlayerActs = [&]() -> Engine::Task<> {
@@ -255,7 +266,8 @@ TEST_F(TurnPhasesTest, ASlotWithoutEnemyOrdersGivesAnotherActionPhaseWithTheSame
         co_return;
     };
     auto& partner = *context->Partner();
-    sequence->RegisterUpdateFinishActionOrder(std::make_shared<TokenActionOrder::PartnerActionOrder>(*context, 0, partner));
+    sequence->RegisterUpdateFinishActionOrder(
+        std::make_shared<TokenActionOrder::PartnerActionOrder>(*context, 0, partner));
     auto loop = sequence->ExecuteAsync();
     RunToEnd(loop);
     EXPECT_EQ(phases, (std::vector<std::string>{"hand=5 energy=3", "hand=5 energy=1"}));
@@ -269,7 +281,8 @@ TEST_F(TurnPhasesTest, AnEnemyOrderBetweenTwoPlayerTurnsEndsTheTurnAndTheNextOne
     int drawCalls = 0;
     int playerTurnEnds = 0;
     draw->OnDrawTask = [&](int, CardDrawAction::DrawType) { ++drawCalls; };
-    subscriptions.push_back(playerTurnEnd->OnTurnEndBeforeAsObservable().Subscribe([&](Engine::Unit) { ++playerTurnEnds; }));
+    subscriptions.push_back(
+        playerTurnEnd->OnTurnEndBeforeAsObservable().Subscribe([&](Engine::Unit) { ++playerTurnEnds; }));
     auto enemy = MakeEnemy(0);
     // The enemy's order begins with the enemy turn start, as enemy orders do.
     auto enemyOrder = [this, &enemy](int index, std::string name) {
@@ -284,7 +297,8 @@ TEST_F(TurnPhasesTest, AnEnemyOrderBetweenTwoPlayerTurnsEndsTheTurnAndTheNextOne
         return true;
     };
     int enemyTurnStarts = 0;
-    subscriptions.push_back(enemyTurnStart->OnTurnStartAsObservable().Subscribe([&](Engine::Unit) { ++enemyTurnStarts; }));
+    subscriptions.push_back(
+        enemyTurnStart->OnTurnStartAsObservable().Subscribe([&](Engine::Unit) { ++enemyTurnStarts; }));
     std::vector<std::string> phases;
     int turn = 0;
     thinkingHand->PlayerActs = [&]() -> Engine::Task<> {
@@ -313,12 +327,15 @@ TEST_F(TurnPhasesTest, EnemiesTickOneAfterAnotherInSlotOrderEachAfterItsOwnReact
     views.Setup(*context);
     std::vector<std::shared_ptr<Enemy>> enemies{MakeEnemy(2), MakeEnemy(0), MakeEnemy(3)};
     for (auto& enemy : enemies) {
-        enemy->AddStatusAffectTask(Record(StatusAffects::BuffType::Poison, "3"), nullptr, nullptr, StatusAffectedOption::None)
+        enemy
+            ->AddStatusAffectTask(Record(StatusAffects::BuffType::Poison, "3"), nullptr, nullptr,
+                                  StatusAffectedOption::None)
             .Forget();
     }
-    subscriptions.push_back(TokenOperator::Token::OnAnyDamagedAsObservable().Subscribe([this](const TokenOperator::DamagedEvent& e) {
-        if (auto* enemy = dynamic_cast<Enemy*>(std::get<1>(e))) Mark(enemy->MstEnemy()->ID().Str());
-    }));
+    subscriptions.push_back(TokenOperator::Token::OnAnyDamagedAsObservable().Subscribe(
+        [this](const TokenOperator::DamagedEvent& e) {
+            if (auto* enemy = dynamic_cast<Enemy*>(std::get<1>(e))) Mark(enemy->MstEnemy()->ID().Str());
+        }));
     // After a player turn, so that the enemy turn start gets past its gate.
     auto player = playerTurnStart->ExecuteAsync();
     RunToEnd(player);
@@ -332,14 +349,19 @@ TEST_F(TurnPhasesTest, EnemiesTickOneAfterAnotherInSlotOrderEachAfterItsOwnReact
 TEST_F(TurnPhasesTest, TurnEndsAgeTheSelfTurnEffectsOfTheSideWhoseTurnEnded) {
     auto enemy = MakeEnemy(0);
     auto& partner = *context->Partner();
-    for (TokenOperator::Token* token : {static_cast<TokenOperator::Token*>(enemy.get()), static_cast<TokenOperator::Token*>(&partner)}) {
-        token->AddStatusAffectTask(Record(StatusAffects::BuffType::Poison, "3"), nullptr, nullptr, StatusAffectedOption::None)
+    for (TokenOperator::Token* token :
+         {static_cast<TokenOperator::Token*>(enemy.get()), static_cast<TokenOperator::Token*>(&partner)}) {
+        token
+            ->AddStatusAffectTask(Record(StatusAffects::BuffType::Poison, "3"), nullptr, nullptr,
+                                  StatusAffectedOption::None)
             .Forget();
     }
     // Poison ages at its holder's own turn end.
     auto left = [](TokenOperator::Token& token) {
         StatusAffects::StatusAffectBase* poison = nullptr;
-        return token.Container()->TryGetAffect(StatusAffects::BuffType::Poison, poison) ? poison->EffectValueInt.Value() : 0;
+        return token.Container()->TryGetAffect(StatusAffects::BuffType::Poison, poison)
+                   ? poison->EffectValueInt.Value()
+                   : 0;
     };
     auto enemyEnd = enemyTurnEnd->ExecuteAsync();
     RunToEnd(enemyEnd);
@@ -366,12 +388,14 @@ TEST_P(TurnStopCheck, AFinishedBattleStopsThePlayerTurnStartOnlyWhenThePartnerCa
     FillDeck(6);
     if (c.partnerDebuff) {
         context->Partner()
-            ->AddStatusAffectTask(Record(StatusAffects::BuffType::Poison, "1"), nullptr, nullptr, StatusAffectedOption::None)
+            ->AddStatusAffectTask(Record(StatusAffects::BuffType::Poison, "1"), nullptr, nullptr,
+                                  StatusAffectedOption::None)
             .Forget();
     }
     win->holds = c.won;
     bool turnStart = false;
-    subscriptions.push_back(playerTurnStart->OnTurnStartAsObservable().Subscribe([&](Engine::Unit) { turnStart = true; }));
+    subscriptions.push_back(
+        playerTurnStart->OnTurnStartAsObservable().Subscribe([&](Engine::Unit) { turnStart = true; }));
     View::HeadlessViewSet views;
     views.Setup(*context);
     auto turn = playerTurnStart->ExecuteAsync();
@@ -384,7 +408,9 @@ INSTANTIATE_TEST_SUITE_P(Table, TurnStopCheck,
                          ::testing::Values(StopCase{"WonWithoutDebuffRunsToTheEnd", true, false, true, 5},
                                            StopCase{"WonWithADebuffStops", true, true, false, 0},
                                            StopCase{"RunningWithADebuffGoesOn", false, true, true, 5}),
-                         [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<StopCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ---- the gate of the two start phases ----
 
@@ -397,10 +423,14 @@ struct GateCase {
 class TurnPhaseGate : public TurnPhasesTest, public ::testing::WithParamInterface<GateCase> {};
 
 TEST_P(TurnPhaseGate, EachStartPhaseRunsOncePerChangeOfSide) {
-    subscriptions.push_back(enemyTurnEnd->OnTurnEndAsObservable().Subscribe([this](Engine::Unit) { log.push_back("ETE"); }));
-    subscriptions.push_back(playerTurnStart->OnTurnStartAsObservable().Subscribe([this](Engine::Unit) { log.push_back("PS"); }));
-    subscriptions.push_back(playerTurnEnd->OnTurnEndBeforeAsObservable().Subscribe([this](Engine::Unit) { log.push_back("PTE"); }));
-    subscriptions.push_back(enemyTurnStart->OnTurnStartAsObservable().Subscribe([this](Engine::Unit) { log.push_back("ES"); }));
+    subscriptions.push_back(
+        enemyTurnEnd->OnTurnEndAsObservable().Subscribe([this](Engine::Unit) { log.push_back("ETE"); }));
+    subscriptions.push_back(
+        playerTurnStart->OnTurnStartAsObservable().Subscribe([this](Engine::Unit) { log.push_back("PS"); }));
+    subscriptions.push_back(playerTurnEnd->OnTurnEndBeforeAsObservable().Subscribe(
+        [this](Engine::Unit) { log.push_back("PTE"); }));
+    subscriptions.push_back(
+        enemyTurnStart->OnTurnStartAsObservable().Subscribe([this](Engine::Unit) { log.push_back("ES"); }));
     for (const char* step = GetParam().steps; *step; ++step) {
         if (*step == 'A') {
             enemyTurnStart->SetEnterExecuteMode();
@@ -418,7 +448,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GateCase{"SecondPlayerStartWithoutEnemies", "PP", {"ETE", "PS"}},
                       GateCase{"TwoEnemyOrdersShareOneStart", "PEE", {"ETE", "PS", "PTE", "ES"}},
                       GateCase{"BackToThePlayer", "PEP", {"ETE", "PS", "PTE", "ES", "ETE", "PS"}},
-                      GateCase{"ExtraActionPhaseThenEnemies", "PPEP", {"ETE", "PS", "PTE", "ES", "ETE", "PS"}},
+                      GateCase{
+                          "ExtraActionPhaseThenEnemies", "PPEP", {"ETE", "PS", "PTE", "ES", "ETE", "PS"}},
                       GateCase{"EnemyStartBeforeAnyPlayerTurn", "E", {}},
                       GateCase{"InitiativeBeforeTheFirstPlayerTurn", "AEP", {"ES", "ETE", "PS"}},
                       GateCase{"ArmedAfterThePlayerTurnSkipsItsEnd", "APE", {"ETE", "PS", "ES"}}),
@@ -444,9 +475,12 @@ TEST_P(TurnEnergy, TheTurnsEnergyIsTheDefaultPlusUpToThreeLeftOverWithTheCharm) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TurnEnergy,
-                         ::testing::Values(EnergyCase{"CharmFiveLeft", true, 5, 6}, EnergyCase{"CharmTwoLeft", true, 2, 5},
+                         ::testing::Values(EnergyCase{"CharmFiveLeft", true, 5, 6},
+                                           EnergyCase{"CharmTwoLeft", true, 2, 5},
                                            EnergyCase{"NoCharm", false, 5, 3}),
-                         [](const ::testing::TestParamInfo<EnergyCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<EnergyCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct FirstHandCase {
     const char* name;

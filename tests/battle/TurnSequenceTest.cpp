@@ -17,7 +17,6 @@
 namespace Zelt::App::Battle::Testing {
 namespace {
 
-
 class TurnSequenceTest : public BattleTest {
 protected:
     TurnSequenceTest() {
@@ -32,7 +31,9 @@ protected:
         condition->SetGameClearCondition({win});
         condition->SetGameOverCondition({});
         results = result->OnBeforeResultAsObservable().Subscribe(
-            [this](const std::shared_ptr<const BattleResultData>& data) { resultStatuses.push_back(data->BattleResultStatus); });
+            [this](const std::shared_ptr<const BattleResultData>& data) {
+                resultStatuses.push_back(data->BattleResultStatus);
+            });
     }
 
     std::shared_ptr<LoggedOrder> Order(IToken& token, int index, std::string name,
@@ -99,8 +100,8 @@ TEST_F(TurnSequenceTest, OrdersAddedToSlotZeroRunThisPassOnlyWhileSlotZeroRuns) 
     });
     auto loop = sequence->ExecuteAsync();
     ASSERT_TRUE(loop.IsDone());
-    EXPECT_EQ(log, (std::vector<std::string>{"a", "a-added", "partner", "check:no", "next", "check:no", "partner",
-                                             "check:yes"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "a-added", "partner", "check:no", "next", "check:no",
+                                             "partner", "check:yes"}));
     // The rotation moved slot 0's list, with the order added during the finishing order, to the end.
     EXPECT_EQ(slotSixtyDuringPassTwo, (std::vector<std::string>{"during-finish"}));
 }
@@ -128,8 +129,9 @@ TEST_F(TurnSequenceTest, EachOrderFollowsItsSlotAndRunsWhenItReachesTheFront) {
     });
     auto loop = sequence->ExecuteAsync();
     ASSERT_TRUE(loop.IsDone());
-    EXPECT_EQ(log, (std::vector<std::string>{"partner", "check:no", "check:no", "partner", "check:no", "check:no",
-                                             "partner", "check:no", "in-three", "check:no", "partner", "check:yes"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"partner", "check:no", "check:no", "partner", "check:no",
+                                             "check:no", "partner", "check:no", "in-three", "check:no",
+                                             "partner", "check:yes"}));
 }
 
 TEST_F(TurnSequenceTest, TheLoopEndsWithoutAFinishingOrderAndLogsEveryOrderItRuns) {
@@ -193,7 +195,8 @@ TEST_F(TurnSequenceTest, RemovalTakesTheFirstOrderOfTheCombatantFromEachSlotAfte
 
     sequence->ClearActionOrders();
     Finish([](int) {});
-    for (int slot = 0; slot < BattleParameter::k_maxTimelineLength; ++slot) EXPECT_TRUE(sequence->Slot(slot).empty());
+    for (int slot = 0; slot < BattleParameter::k_maxTimelineLength; ++slot)
+        EXPECT_TRUE(sequence->Slot(slot).empty());
     EXPECT_NE(sequence->UpdateFinishActionOrder(), nullptr);
 }
 
@@ -244,7 +247,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TurnSequenceLookup,
     ::testing::Values(
         LookupCase{"OnlyInSlotZero", {{0, false}}, false, false, "", true, "o0"},
-        LookupCase{"EarliestAndLatest", {{5, false}, {2, false}, {2, false}, {9, false}}, true, true, "o1", true, "o3"},
+        LookupCase{"EarliestAndLatest",
+                   {{5, false}, {2, false}, {2, false}, {9, false}},
+                   true,
+                   true,
+                   "o1",
+                   true,
+                   "o3"},
         LookupCase{"LatestSlotTakesItsFirstOrder", {{7, false}, {7, false}}, true, true, "o0", true, "o0"},
         LookupCase{"LatestIsNotOfTheAskedKind", {{1, true}, {4, false}}, true, true, "o0", true, "", true},
         LookupCase{"LatestIsOfTheAskedKind", {{1, false}, {4, true}}, true, true, "o0", true, "o1", true},

@@ -7,7 +7,8 @@
 
 namespace Zelt::App::Battle {
 
-EnemyGroupDestroyConditionData::EnemyGroupDestroyConditionData(BattleActionContext& context) : m_context(&context) {
+EnemyGroupDestroyConditionData::EnemyGroupDestroyConditionData(BattleActionContext& context)
+    : m_context(&context) {
     for (const auto& enemy : context.FieldEnemies().AliveEnemies()) {
         if (enemy->MstEnemy() && enemy->MstEnemy()->ClearTrigger()) m_targetGuids.push_back(enemy->Guid());
     }
@@ -56,7 +57,8 @@ bool BattleConditionAction::AnyHolds(const std::vector<ConditionPtr>& conditions
 
 BattleResultStatus BattleConditionAction::CurrentBattleResultStatus() const {
     if (!m_gameClearConditions || !m_gameOverConditions) {
-        Engine::Log::Info(!m_gameClearConditions ? "ゲームクリア条件が未登録です" : "ゲームオーバー条件が未登録です");
+        Engine::Log::Info(!m_gameClearConditions ? "ゲームクリア条件が未登録です"
+                                                 : "ゲームオーバー条件が未登録です");
         return BattleResultStatus::GameLooped;
     }
     if (AnyHolds(*m_gameClearConditions) || m_resultStatus == BattleResultStatus::GameClear) {

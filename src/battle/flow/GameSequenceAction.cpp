@@ -34,8 +34,9 @@ void GameSequenceAction::RegisterOrder(OrderPtr actionOrder) {
     if (!actionOrder) throw Engine::ArgumentError("actionOrder");
     const int index = actionOrder->ExecuteIndex();
     if (index < 0 || index > k_lastSlot) {
-        throw Engine::ArgumentOutOfRangeError("Index was out of range. Must be non-negative and less than the size "
-                                              "of the collection. (Parameter 'index')");
+        throw Engine::ArgumentOutOfRangeError(
+            "Index was out of range. Must be non-negative and less than the size "
+            "of the collection. (Parameter 'index')");
     }
     m_actionOrders[static_cast<std::size_t>(index)].push_back(std::move(actionOrder));
 }
@@ -47,7 +48,8 @@ int GameSequenceAction::FirstSlotOf(const IManageable& token, int from, int to, 
     return -1;
 }
 
-const GameSequenceAction::OrderPtr* GameSequenceAction::FirstOrderOf(const IManageable& token, int slot) const {
+const GameSequenceAction::OrderPtr* GameSequenceAction::FirstOrderOf(const IManageable& token,
+                                                                     int slot) const {
     for (const auto& order : m_actionOrders[static_cast<std::size_t>(slot)]) {
         if (order && order->Token().Guid() == token.Guid()) return &order;
     }
@@ -95,7 +97,8 @@ Engine::Task<> GameSequenceAction::ExecuteAsync() {
     } catch (const Engine::OperationCanceledError&) {
         throw;
     } catch (...) {
-        std::throw_with_nested(Engine::InvalidOperationError("ゲームシーケンス更新中にエラーが発生しました。"));
+        std::throw_with_nested(
+            Engine::InvalidOperationError("ゲームシーケンス更新中にエラーが発生しました。"));
     }
 }
 
@@ -135,7 +138,8 @@ bool GameSequenceAction::BattleResultCheck() {
 void GameSequenceAction::OnShiftOrderActions() {
     OrderList kept = std::move(m_actionOrders[0]);
     for (int i = 0; i < k_lastSlot; ++i) {
-        m_actionOrders[static_cast<std::size_t>(i)] = std::move(m_actionOrders[static_cast<std::size_t>(i) + 1]);
+        m_actionOrders[static_cast<std::size_t>(i)] =
+            std::move(m_actionOrders[static_cast<std::size_t>(i) + 1]);
     }
     m_actionOrders[static_cast<std::size_t>(k_lastSlot)] = std::move(kept);
     for (auto& list : m_actionOrders) {

@@ -25,7 +25,8 @@ using TokenOperator::Token;
 Engine::Task<> WaitReactionsOf(Token& token, Engine::CancellationToken ct) {
     if (token.StackExecuteReactionCount() == 0) co_return;
     Token* holder = &token;
-    Engine::FrameWait wait = Engine::WaitUntil([holder] { return holder->StackExecuteReactionCount() == 0; }, ct);
+    Engine::FrameWait wait =
+        Engine::WaitUntil([holder] { return holder->StackExecuteReactionCount() == 0; }, ct);
     co_await std::move(wait);
 }
 
@@ -91,7 +92,8 @@ Engine::Task<> PartnerFirstTurnStatusAffectAction::OnBuffTask() {
 }
 
 void PartnerFirstTurnStatusAffectAction::OnGameResult() {
-    if (const auto& save = Save::UserData::Instance().Battle().Data()) save->NextBattleStartAffectBuffIDList().clear();
+    if (const auto& save = Save::UserData::Instance().Battle().Data())
+        save->NextBattleStartAffectBuffIDList().clear();
 }
 
 }  // namespace Zelt::App::Battle

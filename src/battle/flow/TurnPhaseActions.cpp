@@ -15,9 +15,9 @@
 #include "battle/flow/stubs/CardAbilityAffectAction.h"
 #include "battle/flow/stubs/CardDiscardAction.h"
 #include "battle/flow/stubs/CardDrawMultiAction.h"
-#include "battle/tokens/Enemy.h"
 #include "battle/flow/stubs/EnemyThinkingAction.h"
 #include "battle/flow/stubs/SpecialCardDrawAction.h"
+#include "battle/tokens/Enemy.h"
 #include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/Token.h"
 #include "engine/task/Waits.h"
@@ -40,7 +40,8 @@ bool IsLooped(const BattleActionContext& context) {
 
 bool IsFirstHandCard(const BattleCardData& card) {
     for (const auto& ability : card.MstCardAbilities()) {
-        if (ability && ability->AbilityType() == Mst::Class::CardAbility::CardAbilityType::FirstHand) return true;
+        if (ability && ability->AbilityType() == Mst::Class::CardAbility::CardAbilityType::FirstHand)
+            return true;
     }
     return false;
 }
@@ -84,9 +85,9 @@ void PlayerTurnStartAction::ApplyFirstHandAbility(BattleCardList& deck) {
     if (firstHand.empty()) return;
     const int count = static_cast<int>(firstHand.size());
     const int handMax = BattleParameter::k_playerMaxHandCount;
-    const int position = count >= handMax    ? 0
-                         : count > 5        ? handMax - count
-                                            : std::min(static_cast<int>(others.size()), 5);
+    const int position = count >= handMax ? 0
+                         : count > 5      ? handMax - count
+                                          : std::min(static_cast<int>(others.size()), 5);
     others.insert(others.begin() + position, firstHand.begin(), firstHand.end());
     std::reverse(others.begin(), others.end());
     deck.Clear();
@@ -110,7 +111,8 @@ Engine::Task<> PlayerTurnStartAction::ExecuteAsync() {
     if (partner) partner->AddExecuteActionCount();
 
     if (auto* thinking = m_context->GetAction<EnemyThinkingAction>()) {
-        for (const auto& enemy : m_context->FieldEnemies().AliveEnemies()) thinking->RegisterEnemyAction(enemy, false);
+        for (const auto& enemy : m_context->FieldEnemies().AliveEnemies())
+            thinking->RegisterEnemyAction(enemy, false);
     }
 
     if (auto* commission = BattleServices::Commission()) commission->OnTurnStart();
@@ -122,7 +124,8 @@ Engine::Task<> PlayerTurnStartAction::ExecuteAsync() {
 
     EnergyData& energy = m_context->Energy();
     int value = energy.DefaultCount();
-    if (BattleCharmAbilityShortCut::HasInheritEnergyCharm()) value += std::min(energy.CurrentCount(), k_inheritEnergyMax);
+    if (BattleCharmAbilityShortCut::HasInheritEnergyCharm())
+        value += std::min(energy.CurrentCount(), k_inheritEnergyMax);
     energy.SetEnergy(value);
     m_onResetEnergy.OnNext(Engine::Unit{});
 
@@ -142,14 +145,16 @@ Engine::Task<> PlayerTurnStartAction::ExecuteAsync() {
     int drawCount = BattleParameter::k_introDrawCardCount;
     if (partner && partner->ExecuteActionCount() == 1) {
         ApplyFirstHandAbility(m_context->Deck());
-        drawCount += std::min(FirstHandCardCount(m_context->Deck()), BattleParameter::k_playerMaxHandCount - drawCount);
+        drawCount += std::min(FirstHandCardCount(m_context->Deck()),
+                              BattleParameter::k_playerMaxHandCount - drawCount);
         if (auto* special = m_context->GetAction<SpecialCardDrawAction>()) {
             auto task = special->DrawTask(ct);
             co_await task;
         }
     }
     if (auto* draw = m_context->GetAction<CardDrawMultiAction>()) {
-        auto task = draw->DrawTask(drawCount, BattleParameter::k_playerTurnDrawDelay, CardDrawAction::DrawType::System, ct);
+        auto task = draw->DrawTask(drawCount, BattleParameter::k_playerTurnDrawDelay,
+                                   CardDrawAction::DrawType::System, ct);
         co_await task;
     }
     auto drawAfter = m_drawAfterStackTask.DispatchAsync(TaskDispatchOption::InOrder);
@@ -206,7 +211,8 @@ Engine::Task<> PlayerTurnEndAction::ExecuteAsync() {
     for (int i = 0; i < hand.Count(); ++i) snapshot.push_back(hand[i]);
     m_tasks.clear();
     if (auto* discard = m_context->GetAction<CardDiscardAction>()) {
-        for (const auto& card : snapshot) m_tasks.push_back(discard->ExecuteAsync(CardDiscardAction::DiscardType::TurnEnd, card));
+        for (const auto& card : snapshot)
+            m_tasks.push_back(discard->ExecuteAsync(CardDiscardAction::DiscardType::TurnEnd, card));
     }
     // All were started together; awaiting them one by one finishes with the last of them.
     for (auto& task : m_tasks) co_await task;
@@ -239,8 +245,9 @@ Engine::Task<> EnemyTurnEndAction::ExecuteAsync() {
         partnerStatus->DoDecrement(AffectDecrementTimingType::OtherTurnEnd);
     }
     if (TokenOperator::Token::TotalStackExecuteReactionCount() != 0) {
-        Engine::FrameWait wait = Engine::WaitUntil([] { return TokenOperator::Token::TotalStackExecuteReactionCount() == 0; },
-                                                   m_context->DestroyCancelToken);
+        Engine::FrameWait wait =
+            Engine::WaitUntil([] { return TokenOperator::Token::TotalStackExecuteReactionCount() == 0; },
+                              m_context->DestroyCancelToken);
         co_await std::move(wait);
     }
     m_onTurnEnd.OnNext(Engine::Unit{});

@@ -51,7 +51,9 @@ public:
     Helper::IStackTaskDispatcher& DrawAfterStackTask() { return m_drawAfterStackTask; }
 
     Engine::Observable<Engine::Unit> OnTurnStartAsObservable() const { return m_onTurnStart.AsObservable(); }
-    Engine::Observable<Engine::Unit> OnResetEnergyObservable() const { return m_onResetEnergy.AsObservable(); }
+    Engine::Observable<Engine::Unit> OnResetEnergyObservable() const {
+        return m_onResetEnergy.AsObservable();
+    }
     Engine::Observable<Engine::Unit> OnResetHandObservable() const { return m_onResetHand.AsObservable(); }
 
     // Puts the deck's first-hand cards where the first turn's draw reaches them.
@@ -98,7 +100,9 @@ public:
 
     Helper::IStackTaskDispatcher& TurnEndBeforeStackTask() { return m_turnEndBeforeStackTask; }
     Helper::IStackTaskDispatcher& TurnEndAfterStackTask() { return m_turnEndAfterStackTask; }
-    Engine::Observable<Engine::Unit> OnTurnEndBeforeAsObservable() const { return m_onTurnEndBefore.AsObservable(); }
+    Engine::Observable<Engine::Unit> OnTurnEndBeforeAsObservable() const {
+        return m_onTurnEndBefore.AsObservable();
+    }
     // After the hand has been discarded and the decay done.
     Engine::Observable<Engine::Unit> OnTurnEndAsObservable() const { return m_onTurnEndAfter.AsObservable(); }
 
