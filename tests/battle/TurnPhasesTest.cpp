@@ -274,6 +274,8 @@ TEST_F(TurnPhasesTest, ASlotWithoutEnemyOrdersGivesAnotherActionPhaseWithTheSame
     EXPECT_EQ(drawCalls, 1);
     EXPECT_EQ(playerTurnEnds, 0);
     EXPECT_EQ(partner.ExecuteActionCount(), 1);
+    EXPECT_TRUE(app.Log().Contains(
+        "<color=yellow>実行 > Zelt.App.Battle.TokenActionOrder.PartnerActionOrder</color>"));
 }
 
 TEST_F(TurnPhasesTest, AnEnemyOrderBetweenTwoPlayerTurnsEndsTheTurnAndTheNextOneDrawsAndResets) {
