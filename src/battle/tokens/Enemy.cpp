@@ -4,7 +4,7 @@
 #include "battle/flow/HUDChangeAction.h"
 #include "battle/flow/StatusAffect.h"
 #include "battle/flow/helper/MstFinders.h"
-#include "battle/flow/stubs/BattleConditionAction.h"
+#include "battle/flow/BattleConditionAction.h"
 #include "battle/flow/stubs/CardAbilityAffectAction.h"
 #include "battle/tokens/EnemyActionOrder.h"
 #include "battle/flow/stubs/TokenTimeline.h"

@@ -9,7 +9,7 @@
 #include "battle/flow/stubs/CameraTimelineSpawner.h"
 #include "battle/flow/PartnerDamageSuppressAction.h"
 #include "battle/flow/StatusAffect.h"
-#include "battle/flow/stubs/GameSequenceAction.h"
+#include "battle/flow/GameSequenceAction.h"
 #include "battle/flow/helper/MstFinders.h"
 #include "battle/flow/stubs/CardAbilityAffectAction.h"
 #include "battle/tokens/Enemy.h"

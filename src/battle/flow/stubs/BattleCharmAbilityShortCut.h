@@ -1,15 +1,20 @@
 #pragma once
-// Stand-in for the equipped charms' battle queries: no charm changes anything.
+// Stand-in for the equipped charms' battle queries until the charm abilities land: no charm changes
+// anything, and none inherits energy unless a test says so.
 
 #include "master/records/Battle.h"
 
 namespace Zelt::App::Battle {
 
-class BattleCharmAbilityShortCut {
-public:
+struct BattleCharmAbilityShortCut {
     static void ApplyHPMagnification(bool /*isEnemy*/, int& /*maxHp*/, int& /*currentHp*/) {}
     static void ApplyHPDown(const Mst::Class::Battle* /*mstBattle*/, bool /*isEnemy*/, int /*maxHp*/,
                             int& /*currentHp*/) {}
+    static bool HasInheritEnergyCharm() { return InheritEnergyForTests(); }
+    static bool& InheritEnergyForTests() {
+        static bool s_inherit = false;
+        return s_inherit;
+    }
 };
 
 }  // namespace Zelt::App::Battle

@@ -7,6 +7,7 @@
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/IAction.h"
+#include "engine/task/CancellationToken.h"
 #include "engine/task/Task.h"
 #include "engine/task/Waits.h"
 #include "master/records/CardAbility.h"
@@ -32,6 +33,8 @@ public:
     Engine::Task<> ExecuteCardAbilityTask(Condition condition, MstCardAbilityPtr mstCardAbility,
                                           BattleCardData* battleCardData, int executeCount,
                                           std::shared_ptr<CardAbilityReactionData> reactionData);
+    // Every ability filed under the trigger, without a card.
+    Engine::Task<> ExecuteCardAbilityTask(Condition condition, Engine::CancellationToken ct);
     Engine::Task<> ExecuteEnemyDamageSelfCardAbilityTask(MstCardAbilityPtr mstCardAbility,
                                                          BattleCardData* battleCardData,
                                                          TokenOperator::Enemy* damagedEnemy,

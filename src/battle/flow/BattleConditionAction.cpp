@@ -1,0 +1,72 @@
+#include "battle/flow/BattleConditionAction.h"
+
+#include "battle/flow/BattleActionContext.h"
+#include "battle/tokens/Enemy.h"
+#include "battle/tokens/Token.h"
+#include "engine/runtime/Log.h"
+
+namespace Zelt::App::Battle {
+
+EnemyGroupDestroyConditionData::EnemyGroupDestroyConditionData(BattleActionContext& context)
+    : m_context(&context) {
+    for (const auto& enemy : context.FieldEnemies().AliveEnemies()) {
+        if (enemy->MstEnemy() && enemy->MstEnemy()->ClearTrigger()) m_targetGuids.push_back(enemy->Guid());
+    }
+}
+
+bool EnemyGroupDestroyConditionData::IsValid() const {
+    const TokenOperator::EnemyGroup& group = m_context->FieldEnemies();
+    if (m_targetGuids.empty()) return group.AliveEnemyCount() == 0;
+    for (const auto& guid : m_targetGuids) {
+        int index = -1;
+        if (!group.FindIndex(guid, index)) continue;
+        if (!group[index]->IsDead()) return false;
+    }
+    return true;
+}
+
+bool CardGroupZeroDefeatConditionData::IsValid() const {
+    bool anyUsable = false;
+    m_context->ForEachCard([&](const BattleCardPtr& card) {
+        if (anyUsable || !card) return;
+        const bool sabotage =
+            card->MstCard() && card->MstCard()->Category() == Mst::Class::Card::CardCategory::Sabotage;
+        if (card->CardCondition() != CardCondition::IsInvalid && !sabotage) anyUsable = true;
+    });
+    return !anyUsable;
+}
+
+bool TokenDeathConditionData::IsValid() const { return m_token->IsDead(); }
+
+void BattleConditionAction::SetGameClearCondition(std::vector<ConditionPtr> conditions) {
+    m_gameClearConditions = std::make_unique<std::vector<ConditionPtr>>(std::move(conditions));
+}
+
+void BattleConditionAction::SetGameOverCondition(std::vector<ConditionPtr> conditions) {
+    m_gameOverConditions = std::make_unique<std::vector<ConditionPtr>>(std::move(conditions));
+}
+
+bool BattleConditionAction::AnyHolds(const std::vector<ConditionPtr>& conditions) {
+    // Every condition is read, in order, even after one has held.
+    bool holds = false;
+    for (const auto& condition : conditions) {
+        if (condition && condition->IsValid()) holds = true;
+    }
+    return holds;
+}
+
+BattleResultStatus BattleConditionAction::CurrentBattleResultStatus() const {
+    if (!m_gameClearConditions || !m_gameOverConditions) {
+        Engine::Log::Info(!m_gameClearConditions ? "ゲームクリア条件が未登録です"
+                                                 : "ゲームオーバー条件が未登録です");
+        return BattleResultStatus::GameLooped;
+    }
+    if (AnyHolds(*m_gameClearConditions) || m_resultStatus == BattleResultStatus::GameClear) {
+        return BattleResultStatus::GameClear;
+    }
+    if (AnyHolds(*m_gameOverConditions)) return BattleResultStatus::GameOver;
+    if (m_resultStatus == BattleResultStatus::GameOver) return BattleResultStatus::GameOver;
+    return BattleResultStatus::GameLooped;
+}
+
+}  // namespace Zelt::App::Battle

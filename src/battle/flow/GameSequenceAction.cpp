@@ -1,0 +1,150 @@
+#include "battle/flow/GameSequenceAction.h"
+
+#include <exception>
+#include <string>
+
+#include "battle/flow/BattleActionContext.h"
+#include "battle/flow/BattleConditionAction.h"
+#include "battle/flow/stubs/BattleResultAction.h"
+#include "battle/tokens/IToken.h"
+#include "engine/runtime/Errors.h"
+#include "engine/runtime/Log.h"
+#include "engine/task/CancellationToken.h"
+
+namespace Zelt::App::Battle {
+
+namespace {
+
+void LogOrder(const char* what, const TokenActionOrder::IActionOrder& order) {
+    std::string line = "<color=yellow>";
+    line += what;
+    line += " > ";
+    line += order.ToString();
+    line += "</color>";
+    Engine::Log::Info(line);
+}
+
+}  // namespace
+
+GameSequenceAction::GameSequenceAction(BattleActionContext& context) : m_context(&context) {
+    for (auto& list : m_actionOrders) list.reserve(4);
+}
+
+void GameSequenceAction::RegisterOrder(OrderPtr actionOrder) {
+    if (!actionOrder) throw Engine::ArgumentError("actionOrder");
+    const int index = actionOrder->ExecuteIndex();
+    if (index < 0 || index > k_lastSlot) {
+        throw Engine::ArgumentOutOfRangeError(
+            "Index was out of range. Must be non-negative and less than the size "
+            "of the collection. (Parameter 'index')");
+    }
+    m_actionOrders[static_cast<std::size_t>(index)].push_back(std::move(actionOrder));
+}
+
+int GameSequenceAction::FirstSlotOf(const IManageable& token, int from, int to, int step) const {
+    for (int slot = from; step > 0 ? slot <= to : slot >= to; slot += step) {
+        if (FirstOrderOf(token, slot)) return slot;
+    }
+    return -1;
+}
+
+const GameSequenceAction::OrderPtr* GameSequenceAction::FirstOrderOf(const IManageable& token,
+                                                                     int slot) const {
+    for (const auto& order : m_actionOrders[static_cast<std::size_t>(slot)]) {
+        if (order && order->Token().Guid() == token.Guid()) return &order;
+    }
+    return nullptr;
+}
+
+void GameSequenceAction::RemoveActionOrders(const IToken& target) {
+    for (int slot = 1; slot <= k_lastSlot; ++slot) {
+        auto& list = m_actionOrders[static_cast<std::size_t>(slot)];
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            if (*it && (*it)->Token().Guid() == target.Guid()) {
+                list.erase(it);
+                break;
+            }
+        }
+    }
+}
+
+void GameSequenceAction::ClearActionOrders() {
+    for (auto& list : m_actionOrders) list.clear();
+}
+
+Engine::Task<> GameSequenceAction::ExecuteActionAsync(IActionOrder& order) {
+    auto task = order.ExecuteAsync();
+    co_await task;
+}
+
+Engine::Task<> GameSequenceAction::ExecuteAsync() {
+    try {
+        bool isFirst = true;
+        while (true) {
+            auto slotZero = RunSlotZero();
+            co_await slotZero;
+            if (isFirst) {
+                // Only initiative orders can sit in slot 0 before the first player turn; no check parts them.
+                isFirst = false;
+            } else if (BattleResultCheck()) {
+                co_return;
+            }
+            auto finish = RunFinishOrder();
+            if (!co_await finish) co_return;
+            if (BattleResultCheck()) co_return;
+            OnShiftOrderActions();
+        }
+    } catch (const Engine::OperationCanceledError&) {
+        throw;
+    } catch (...) {
+        std::throw_with_nested(
+            Engine::InvalidOperationError("ゲームシーケンス更新中にエラーが発生しました。"));
+    }
+}
+
+Engine::Task<> GameSequenceAction::RunSlotZero() {
+    OrderList& list = m_actionOrders[0];
+    if (list.empty()) co_return;
+    // The length is read again before every step: orders added to slot 0 meanwhile run in this pass.
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        OrderPtr order = list[i];
+        LogOrder("実行", *order);
+        auto task = order->ExecuteAsync();
+        co_await task;
+        LogOrder("終了", *order);
+    }
+    list.clear();
+}
+
+Engine::Task<bool> GameSequenceAction::RunFinishOrder() {
+    OrderPtr order = m_updateFinishActionOrder;
+    if (!order) co_return false;
+    LogOrder("実行", *order);
+    auto task = order->ExecuteAsync();
+    co_await task;
+    LogOrder("終了", *order);
+    co_return true;
+}
+
+bool GameSequenceAction::BattleResultCheck() {
+    auto* condition = m_context->GetAction<BattleConditionAction>();
+    if (!condition) return false;
+    const BattleResultStatus status = condition->CurrentBattleResultStatus();
+    if (status != BattleResultStatus::GameOver && status != BattleResultStatus::GameClear) return false;
+    if (auto* result = m_context->GetAction<BattleResultAction>()) result->ExecuteAsync(status).Forget();
+    return true;
+}
+
+void GameSequenceAction::OnShiftOrderActions() {
+    OrderList kept = std::move(m_actionOrders[0]);
+    for (int i = 0; i < k_lastSlot; ++i) {
+        m_actionOrders[static_cast<std::size_t>(i)] =
+            std::move(m_actionOrders[static_cast<std::size_t>(i) + 1]);
+    }
+    m_actionOrders[static_cast<std::size_t>(k_lastSlot)] = std::move(kept);
+    for (auto& list : m_actionOrders) {
+        for (std::size_t i = 0; i < list.size(); ++i) list[i]->OnUpdateTimeline();
+    }
+}
+
+}  // namespace Zelt::App::Battle

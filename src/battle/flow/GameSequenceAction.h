@@ -1,0 +1,96 @@
+#pragma once
+// The turn sequence: 61 slots of orders, slot 0 running next. Each pass runs slot 0's orders, checks
+// for a result (not on the first pass), runs the finishing order (the whole player turn), checks
+// again and moves every slot one step towards slot 0. It knows nothing of turns.
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "battle/flow/BattleEnums.h"
+#include "battle/flow/IAction.h"
+#include "battle/flow/IActionOrder.h"
+#include "engine/task/Task.h"
+
+namespace Zelt::App::Battle {
+
+class BattleActionContext;
+class IManageable;
+class IToken;
+
+class GameSequenceAction final : public IAction<BattleActionContext> {
+public:
+    using IActionOrder = TokenActionOrder::IActionOrder;
+    using OrderPtr = std::shared_ptr<IActionOrder>;
+    using OrderList = std::vector<OrderPtr>;
+
+    explicit GameSequenceAction(BattleActionContext& context);
+
+    // The loop; started once, without waiting, and ended by a result or a missing finishing order.
+    Engine::Task<> ExecuteAsync();
+
+    // Appends the order to the slot of its execute index; an index outside 0..60 adds nothing.
+    template <class T>
+    void RegisterActionOrder(std::shared_ptr<T> actionOrder) {
+        RegisterOrder(std::move(actionOrder));
+    }
+    template <class T>
+    void RegisterUpdateFinishActionOrder(std::shared_ptr<T> actionOrder) {
+        m_updateFinishActionOrder = std::move(actionOrder);
+    }
+
+    // Whether slots 1..60 hold an order of the combatant (slot 0 is not searched).
+    template <class T = IActionOrder>
+    bool HasFirstTokenAction(const IManageable& token) const {
+        return FirstSlotOf(token, 1, k_lastSlot, +1) >= 0;
+    }
+    // The combatant's first order in its earliest slot of 1..60; the result is that order when it is a T,
+    // else nothing. False when no slot holds one.
+    template <class T>
+    bool FindFirstActionOrder(const IManageable& token, std::shared_ptr<T>& result) const {
+        return Find(token, 1, k_lastSlot, +1, result);
+    }
+    // The same in the combatant's latest slot of 0..60.
+    template <class T>
+    bool FindLastActionOrder(const IManageable& token, std::shared_ptr<T>& result) const {
+        return Find(token, k_lastSlot, 0, -1, result);
+    }
+    // In each slot of 1..60, removes the combatant's first order.
+    void RemoveActionOrders(const IToken& target);
+    // Empties every slot, slot 0 included; the finishing order stays.
+    void ClearActionOrders();
+
+    static Engine::Task<> ExecuteActionAsync(IActionOrder& order);
+
+    const OrderList& Slot(int index) const { return m_actionOrders.at(static_cast<std::size_t>(index)); }
+    const OrderPtr& UpdateFinishActionOrder() const { return m_updateFinishActionOrder; }
+
+private:
+    static constexpr int k_lastSlot = BattleParameter::k_maxTimelineLength - 1;
+
+    void RegisterOrder(OrderPtr actionOrder);
+    // The first slot from..to (stepping by step) that holds an order of the combatant, or -1.
+    int FirstSlotOf(const IManageable& token, int from, int to, int step) const;
+    const OrderPtr* FirstOrderOf(const IManageable& token, int slot) const;
+    template <class T>
+    bool Find(const IManageable& token, int from, int to, int step, std::shared_ptr<T>& result) const {
+        result.reset();
+        const int slot = FirstSlotOf(token, from, to, step);
+        if (slot < 0) return false;
+        result = std::dynamic_pointer_cast<T>(*FirstOrderOf(token, slot));
+        return true;
+    }
+
+    Engine::Task<> RunSlotZero();
+    // False when there is no finishing order.
+    Engine::Task<bool> RunFinishOrder();
+    // True when a result was found; the result action is then started without waiting.
+    bool BattleResultCheck();
+    void OnShiftOrderActions();
+
+    BattleActionContext* m_context;
+    std::array<OrderList, BattleParameter::k_maxTimelineLength> m_actionOrders;
+    OrderPtr m_updateFinishActionOrder;
+};
+
+}  // namespace Zelt::App::Battle

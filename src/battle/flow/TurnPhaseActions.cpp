@@ -1,0 +1,258 @@
+#include "battle/flow/TurnPhaseActions.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "battle/flow/BattleActionContext.h"
+#include "battle/flow/BattleConditionAction.h"
+#include "battle/flow/BattleEnums.h"
+#include "battle/flow/BattleServices.h"
+#include "battle/flow/HUDChangeAction.h"
+#include "battle/flow/StatusAffect.h"
+#include "battle/flow/StatusAffectTurnActions.h"
+#include "battle/flow/stubs/BattleCharmAbilityShortCut.h"
+#include "battle/flow/stubs/CardAbilityAffectAction.h"
+#include "battle/flow/stubs/CardDiscardAction.h"
+#include "battle/flow/stubs/CardDrawMultiAction.h"
+#include "battle/flow/stubs/EnemyThinkingAction.h"
+#include "battle/flow/stubs/SpecialCardDrawAction.h"
+#include "battle/tokens/Enemy.h"
+#include "battle/tokens/EnemyGroup.h"
+#include "battle/tokens/Token.h"
+#include "engine/task/Waits.h"
+#include "master/records/CardAbility.h"
+
+namespace Zelt::App::Battle {
+
+namespace {
+
+using Helper::TaskDispatchOption;
+using StatusAffects::AffectDecrementTimingType;
+
+constexpr int k_inheritEnergyMax = 3;
+
+// Without registered conditions the battle counts as running.
+bool IsLooped(const BattleActionContext& context) {
+    auto* condition = context.GetAction<BattleConditionAction>();
+    return !condition || condition->CurrentBattleResultStatus() == BattleResultStatus::GameLooped;
+}
+
+bool IsFirstHandCard(const BattleCardData& card) {
+    for (const auto& ability : card.MstCardAbilities()) {
+        if (ability && ability->AbilityType() == Mst::Class::CardAbility::CardAbilityType::FirstHand)
+            return true;
+    }
+    return false;
+}
+
+Engine::Task<> DispatchBoth(Helper::StackTaskDispatcher& before, Helper::StackTaskDispatcher& after) {
+    auto first = before.DispatchAsync(TaskDispatchOption::InOrder);
+    co_await first;
+    auto second = after.DispatchAsync(TaskDispatchOption::InOrder);
+    co_await second;
+}
+
+}  // namespace
+
+// ---- player turn start ----
+
+PlayerTurnStartAction::PlayerTurnStartAction(BattleActionContext& context)
+    : TurnStartActionBase(true), m_context(&context) {}
+
+bool PlayerTurnStartAction::IsStopped() const {
+    if (IsLooped(*m_context)) return false;
+    auto* partner = m_context->Partner();
+    auto* container = partner ? partner->Container() : nullptr;
+    return container && !container->GetAffects(StatusAffects::BuffAffectType::Debuff).empty();
+}
+
+int PlayerTurnStartAction::FirstHandCardCount(const BattleCardList& deck) {
+    int count = 0;
+    for (int i = 0; i < deck.Count(); ++i) {
+        if (deck[i] && IsFirstHandCard(*deck[i])) ++count;
+    }
+    return count;
+}
+
+void PlayerTurnStartAction::ApplyFirstHandAbility(BattleCardList& deck) {
+    // Both lists in draw order: the deck's last card is drawn first.
+    std::vector<BattleCardPtr> firstHand;
+    std::vector<BattleCardPtr> others;
+    for (int i = deck.Count() - 1; i >= 0; --i) {
+        (deck[i] && IsFirstHandCard(*deck[i]) ? firstHand : others).push_back(deck[i]);
+    }
+    if (firstHand.empty()) return;
+    const int count = static_cast<int>(firstHand.size());
+    const int handMax = BattleParameter::k_playerMaxHandCount;
+    const int position = count >= handMax ? 0
+                         : count > 5      ? handMax - count
+                                          : std::min(static_cast<int>(others.size()), 5);
+    others.insert(others.begin() + position, firstHand.begin(), firstHand.end());
+    std::reverse(others.begin(), others.end());
+    deck.Clear();
+    deck.AddRange(others);
+}
+
+Engine::Task<> PlayerTurnStartAction::ExecuteAsync() {
+    SetIsExecute(true);
+    auto* enemyTurnStart = m_context->GetAction<EnemyTurnStartAction>();
+    const bool enemySideRan = enemyTurnStart && enemyTurnStart->IsExecute();
+    if (!enemySideRan && !IsEnterExecute()) co_return;
+    SetIsEnterExecute(false);
+
+    const Engine::CancellationToken ct = m_context->DestroyCancelToken;
+    if (auto* enemyTurnEnd = m_context->GetAction<EnemyTurnEndAction>()) {
+        auto task = enemyTurnEnd->ExecuteAsync();
+        co_await task;
+    }
+
+    auto* partner = m_context->Partner();
+    if (partner) partner->AddExecuteActionCount();
+
+    if (auto* thinking = m_context->GetAction<EnemyThinkingAction>()) {
+        for (const auto& enemy : m_context->FieldEnemies().AliveEnemies())
+            thinking->RegisterEnemyAction(enemy, false);
+    }
+
+    if (auto* commission = BattleServices::Commission()) commission->OnTurnStart();
+    if (auto* achievement = BattleServices::Achievement()) achievement->OnTurnStart();
+
+    if (IsStopped()) co_return;
+    m_onTurnStart.OnNext(Engine::Unit{});
+    co_await Engine::Delay(1.0f, ct);
+
+    EnergyData& energy = m_context->Energy();
+    int value = energy.DefaultCount();
+    if (BattleCharmAbilityShortCut::HasInheritEnergyCharm())
+        value += std::min(energy.CurrentCount(), k_inheritEnergyMax);
+    energy.SetEnergy(value);
+    m_onResetEnergy.OnNext(Engine::Unit{});
+
+    m_context->ResetTurnDataAll();
+
+    if (auto* partnerStatus = m_context->GetAction<PartnerStatusAffectAction>()) {
+        auto task = partnerStatus->DoTurnStartStatusAffectTask();
+        co_await task;
+    }
+    if (IsStopped()) co_return;
+
+    auto stacks = DispatchBoth(m_turnStartBeforeStackTask, m_turnStartAfterStackTask);
+    co_await stacks;
+
+    if (auto* hud = m_context->GetAction<HUDChangeAction>()) hud->Show(HUDType::CardHand);
+
+    int drawCount = BattleParameter::k_introDrawCardCount;
+    if (partner && partner->ExecuteActionCount() == 1) {
+        ApplyFirstHandAbility(m_context->Deck());
+        drawCount += std::min(FirstHandCardCount(m_context->Deck()),
+                              BattleParameter::k_playerMaxHandCount - drawCount);
+        if (auto* special = m_context->GetAction<SpecialCardDrawAction>()) {
+            auto task = special->DrawTask(ct);
+            co_await task;
+        }
+    }
+    if (auto* draw = m_context->GetAction<CardDrawMultiAction>()) {
+        auto task = draw->DrawTask(drawCount, BattleParameter::k_playerTurnDrawDelay,
+                                   CardDrawAction::DrawType::System, ct);
+        co_await task;
+    }
+    auto drawAfter = m_drawAfterStackTask.DispatchAsync(TaskDispatchOption::InOrder);
+    co_await drawAfter;
+    m_onResetHand.OnNext(Engine::Unit{});
+}
+
+// ---- enemy turn start ----
+
+EnemyTurnStartAction::EnemyTurnStartAction(BattleActionContext& context)
+    : TurnStartActionBase(false), m_context(&context) {}
+
+Engine::Task<> EnemyTurnStartAction::ExecuteAsync() {
+    SetIsExecute(true);
+    auto* playerTurnStart = m_context->GetAction<PlayerTurnStartAction>();
+    const bool playerSideRan = playerTurnStart && playerTurnStart->IsExecute();
+    if (!playerSideRan && !IsEnterExecute()) co_return;
+    // An armed start runs once without the player turn end: no player turn came before it.
+    const bool runPlayerTurnEnd = playerSideRan && !IsEnterExecute();
+    SetIsEnterExecute(false);
+    if (runPlayerTurnEnd) {
+        if (auto* playerTurnEnd = m_context->GetAction<PlayerTurnEndAction>()) {
+            auto task = playerTurnEnd->ExecuteAsync();
+            co_await task;
+        }
+    }
+    if (!IsLooped(*m_context)) co_return;
+    m_onTurnStart.OnNext(Engine::Unit{});
+    co_await Engine::Delay(1.0f, m_context->DestroyCancelToken);
+    if (auto* enemyStatus = m_context->GetAction<EnemyStatusAffectAction>()) {
+        auto task = enemyStatus->DoTurnStartStatusAffectTask();
+        co_await task;
+    }
+    if (!IsLooped(*m_context)) co_return;
+    auto stacks = DispatchBoth(m_turnStartBeforeStackTask, m_turnStartAfterStackTask);
+    co_await stacks;
+}
+
+// ---- player turn end ----
+
+Engine::Task<> PlayerTurnEndAction::ExecuteAsync() {
+    if (!IsLooped(*m_context)) co_return;
+    const Engine::CancellationToken ct = m_context->DestroyCancelToken;
+    m_onTurnEndBefore.OnNext(Engine::Unit{});
+
+    if (auto* abilities = m_context->GetAction<CardAbilityAffectAction>()) {
+        auto task = abilities->ExecuteCardAbilityTask(CardAbilityAffectAction::Condition::PlayerTurnEnd, ct);
+        co_await task;
+    }
+
+    BattleCardList& hand = m_context->Hand();
+    std::vector<BattleCardPtr> snapshot;
+    snapshot.reserve(static_cast<std::size_t>(hand.Count()));
+    for (int i = 0; i < hand.Count(); ++i) snapshot.push_back(hand[i]);
+    m_tasks.clear();
+    if (auto* discard = m_context->GetAction<CardDiscardAction>()) {
+        for (const auto& card : snapshot)
+            m_tasks.push_back(discard->ExecuteAsync(CardDiscardAction::DiscardType::TurnEnd, card));
+    }
+    // All were started together; awaiting them one by one finishes with the last of them.
+    for (auto& task : m_tasks) co_await task;
+    m_tasks.clear();
+    hand.Clear();
+
+    if (auto* hud = m_context->GetAction<HUDChangeAction>()) hud->Hide(HUDType::CardHand);
+
+    if (auto* enemyStatus = m_context->GetAction<EnemyStatusAffectAction>()) {
+        enemyStatus->DoDecrement(AffectDecrementTimingType::OtherTurnEnd);
+    }
+    if (auto* partnerStatus = m_context->GetAction<PartnerStatusAffectAction>()) {
+        partnerStatus->DoDecrement(AffectDecrementTimingType::SelfTurnEnd);
+    }
+    m_onTurnEndAfter.OnNext(Engine::Unit{});
+    if (auto* commission = BattleServices::Commission()) commission->OnTurnEnd();
+
+    auto stacks = DispatchBoth(m_turnEndBeforeStackTask, m_turnEndAfterStackTask);
+    co_await stacks;
+}
+
+// ---- enemy turn end ----
+
+Engine::Task<> EnemyTurnEndAction::ExecuteAsync() {
+    if (!IsLooped(*m_context)) co_return;
+    if (auto* enemyStatus = m_context->GetAction<EnemyStatusAffectAction>()) {
+        enemyStatus->DoDecrement(AffectDecrementTimingType::SelfTurnEnd);
+    }
+    if (auto* partnerStatus = m_context->GetAction<PartnerStatusAffectAction>()) {
+        partnerStatus->DoDecrement(AffectDecrementTimingType::OtherTurnEnd);
+    }
+    if (TokenOperator::Token::TotalStackExecuteReactionCount() != 0) {
+        Engine::FrameWait wait =
+            Engine::WaitUntil([] { return TokenOperator::Token::TotalStackExecuteReactionCount() == 0; },
+                              m_context->DestroyCancelToken);
+        co_await std::move(wait);
+    }
+    m_onTurnEnd.OnNext(Engine::Unit{});
+    auto stacks = DispatchBoth(m_turnEndBeforeStackTask, m_turnEndAfterStackTask);
+    co_await stacks;
+}
+
+}  // namespace Zelt::App::Battle

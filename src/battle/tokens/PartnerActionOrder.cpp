@@ -1,0 +1,21 @@
+#include "battle/tokens/PartnerActionOrder.h"
+
+#include "battle/flow/BattleActionContext.h"
+#include "battle/flow/stubs/PlayerThinkingHandAction.h"
+#include "battle/tokens/Token.h"
+#include "core/util/TypeName.h"
+
+namespace Zelt::App::Battle::TokenActionOrder {
+
+IToken& PartnerActionOrder::Token() const { return *m_partner; }
+
+Engine::Task<> PartnerActionOrder::ExecuteAsync() {
+    auto* thinking = m_context->GetAction<PlayerThinkingHandAction>();
+    if (!thinking) co_return;
+    auto task = thinking->ExecuteAsync();
+    co_await task;
+}
+
+std::string_view PartnerActionOrder::ToString() const { return ZeltKit::TypeFullName<PartnerActionOrder>(); }
+
+}  // namespace Zelt::App::Battle::TokenActionOrder

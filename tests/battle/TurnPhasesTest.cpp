@@ -1,0 +1,519 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BattleTestSupport.h"
+#include "TurnFlowTestSupport.h"
+#include "battle/flow/BattleConditionAction.h"
+#include "battle/flow/BattleServices.h"
+#include "battle/flow/GameSequenceAction.h"
+#include "battle/flow/HUDChangeAction.h"
+#include "battle/flow/StatusAffect.h"
+#include "battle/flow/StatusAffectTurnActions.h"
+#include "battle/flow/TurnPhaseActions.h"
+#include "battle/flow/stubs/BattleCharmAbilityShortCut.h"
+#include "battle/flow/stubs/BattleResultAction.h"
+#include "battle/flow/stubs/CardAbilityAffectAction.h"
+#include "battle/flow/stubs/CardDiscardAction.h"
+#include "battle/flow/stubs/CardDrawMultiAction.h"
+#include "battle/flow/stubs/EnemyThinkingAction.h"
+#include "battle/flow/stubs/PlayerThinkingHandAction.h"
+#include "battle/flow/stubs/SpecialCardDrawAction.h"
+#include "battle/tokens/Enemy.h"
+#include "battle/tokens/PartnerActionOrder.h"
+#include "battle/view/HeadlessViewSet.h"
+#include "engine/runtime/Time.h"
+#include "engine/rx/MessageBroker.h"
+#include "master/records/RecordTestSupport.h"
+
+namespace Zelt::App::Battle::Testing {
+namespace {
+
+using Mst::Class::Buff;
+using Mst::Class::Card;
+using Mst::Class::CardAbility;
+using TokenOperator::Enemy;
+
+// Writes the turn-start events into the shared log.
+class RecordingCommission final : public ICommissionEvents {
+public:
+    explicit RecordingCommission(std::vector<std::string>& log) : m_log(&log) {}
+    void OnBattleStart() override {}
+    void OnEnemyDefeated(const std::string&) override {}
+    void OnUpdateBuff(int, int) override {}
+    void OnTurnStart() override { m_log->push_back("commission"); }
+    void OnTurnEnd() override { m_log->push_back("commission-turn-end"); }
+    void OnUseNormalCard(const std::string&) override {}
+    void OnUseSpecialCard(const std::string&) override {}
+    void OnBattleEnd(const BattleResult&) override {}
+
+private:
+    std::vector<std::string>* m_log;
+};
+
+class RecordingAchievements final : public IAchievementEvents {
+public:
+    explicit RecordingAchievements(std::vector<std::string>& log) : m_log(&log) {}
+    void OnBattleStart() override {}
+    void OnEnemyDefeated(const std::string&) override {}
+    void OnUpdateBuff(int, int) override {}
+    void OnTurnStart() override { m_log->push_back("achievement"); }
+    void OnUseNormalCard() override {}
+    void OnUseSpecialCard() override {}
+    void OnAttacked(int) override {}
+    void OnWinBattle() override {}
+
+private:
+    std::vector<std::string>* m_log;
+};
+
+// An action whose per-turn reset is logged.
+class ResetProbeAction final : public IAction<BattleActionContext> {
+public:
+    explicit ResetProbeAction(std::function<void()> onReset) : m_onReset(std::move(onReset)) {}
+    void ResetTurnData() override { m_onReset(); }
+
+private:
+    std::function<void()> m_onReset;
+};
+
+class TurnPhasesTest : public BattleTest {
+protected:
+    TurnPhasesTest() : commission(log), achievements(log) {
+        Mst::MstMemoryManager::Instance().SetDatabase(
+            std::make_shared<const Mst::MemoryDatabase>(Mst::Testing::EmptyTableSlots()));
+        MakeContext(nullptr, 50, 40);
+        context->Energy().Initialize(3);
+        condition = Add(std::make_shared<BattleConditionAction>());
+        result = Add(std::make_shared<BattleResultAction>(*context));
+        enemyTurnEnd = Add(std::make_shared<EnemyTurnEndAction>(*context));
+        enemyTurnStart = Add(std::make_shared<EnemyTurnStartAction>(*context));
+        playerTurnStart = Add(std::make_shared<PlayerTurnStartAction>(*context));
+        playerTurnEnd = Add(std::make_shared<PlayerTurnEndAction>(*context));
+        sequence = Add(std::make_shared<GameSequenceAction>(*context));
+        Add(std::make_shared<HUDChangeAction>(*context));
+        draw = Add(std::make_shared<CardDrawMultiAction>(*context));
+        Add(std::make_shared<CardDiscardAction>(*context));
+        special = Add(std::make_shared<SpecialCardDrawAction>(*context));
+        Add(std::make_shared<CardAbilityAffectAction>());
+        thinkingHand = Add(std::make_shared<PlayerThinkingHandAction>(*context));
+        thinking = Add(std::make_shared<EnemyThinkingAction>(*context));
+        Add(std::make_shared<EnemyStatusAffectAction>(*context));
+        Add(std::make_shared<PartnerStatusAffectAction>(*context));
+        win = std::make_shared<ProbeCondition>("win", nullptr);
+        condition->SetGameClearCondition({win});
+        condition->SetGameOverCondition({});
+    }
+    ~TurnPhasesTest() override {
+        BattleServices::Commission() = nullptr;
+        BattleServices::Achievement() = nullptr;
+        BattleCharmAbilityShortCut::InheritEnergyForTests() = false;
+    }
+
+    template <class T>
+    std::shared_ptr<T> Add(std::shared_ptr<T> action) {
+        context->Register(action);
+        return action;
+    }
+    // name@frames since the test started counting.
+    void Mark(const std::string& name) {
+        log.push_back(name + "@" + std::to_string(Engine::Time::FrameCount() - startFrame));
+    }
+    void RunToEnd(Engine::Task<>& task, int maxFrames = 2000) {
+        ASSERT_TRUE(app.StepUntil([&] { return task.IsDone(); }, maxFrames));
+        if (task.Status() == Engine::TaskStatus::Faulted) task.Result();
+    }
+    BattleCardPtr MakeCard(const std::string& id, bool firstHand = false) {
+        Card::Fields f{};
+        f.ID = id;
+        f.Category = Card::CardCategory::Attack;
+        std::vector<BattleCardData::CardAbilityPtr> abilities;
+        if (firstHand) {
+            CardAbility::Fields a{};
+            a.ID = "first";
+            a.AbilityType = CardAbility::CardAbilityType::FirstHand;
+            abilities.push_back(std::make_shared<const CardAbility>(std::move(a)));
+        }
+        auto card = std::make_shared<BattleCardData>(*context, std::make_shared<const Card>(std::move(f)),
+                                                     nullptr, std::move(abilities), context->Partner());
+        return card;
+    }
+    // Fills the deck bottom first, so the last id is drawn first.
+    void FillDeck(int ordinary, int firstHand = 0) {
+        for (int i = 0; i < ordinary; ++i) context->Deck().Add(MakeCard("o" + std::to_string(i)));
+        for (int i = 0; i < firstHand; ++i) context->Deck().Add(MakeCard("f" + std::to_string(i), true));
+    }
+    std::vector<std::string> HandIDs() {
+        std::vector<std::string> ids;
+        for (int i = 0; i < context->Hand().Count(); ++i)
+            ids.push_back(context->Hand()[i]->MstCard()->ID().Str());
+        return ids;
+    }
+    std::shared_ptr<Enemy> MakeEnemy(int slot) {
+        Mst::Class::Enemy::Fields f{};
+        f.ID = "enemy" + std::to_string(slot);
+        auto enemy = std::make_shared<Enemy>(30, 30, 0, context.get(), slot,
+                                             std::make_shared<const Mst::Class::Enemy>(std::move(f)), 0, true,
+                                             nullptr);
+        context->FieldEnemies().Set(slot, enemy);
+        return enemy;
+    }
+    static std::shared_ptr<const Buff> Record(StatusAffects::BuffType type, std::string value) {
+        Buff::Fields f{};
+        f.ID = "b_" + std::string(Engine::EnumName(type));
+        f.Type = type;
+        f.EffectValue = std::move(value);
+        f.Option = Buff::BuffDebuffOption::InValid;
+        return std::make_shared<const Buff>(std::move(f));
+    }
+
+    std::vector<std::string> log;
+    RecordingCommission commission;
+    RecordingAchievements achievements;
+    int startFrame = 0;
+    std::shared_ptr<BattleConditionAction> condition;
+    std::shared_ptr<BattleResultAction> result;
+    std::shared_ptr<EnemyTurnEndAction> enemyTurnEnd;
+    std::shared_ptr<EnemyTurnStartAction> enemyTurnStart;
+    std::shared_ptr<PlayerTurnStartAction> playerTurnStart;
+    std::shared_ptr<PlayerTurnEndAction> playerTurnEnd;
+    std::shared_ptr<GameSequenceAction> sequence;
+    std::shared_ptr<CardDrawMultiAction> draw;
+    std::shared_ptr<SpecialCardDrawAction> special;
+    std::shared_ptr<PlayerThinkingHandAction> thinkingHand;
+    std::shared_ptr<EnemyThinkingAction> thinking;
+    std::shared_ptr<ProbeCondition> win;
+    std::vector<Engine::Subscription> subscriptions;
+};
+
+TEST_F(TurnPhasesTest, ThePlayerTurnStartRunsItsStepsInOrderOnTheVirtualClock) {
+    FillDeck(8);
+    MakeEnemy(1);
+    auto& partner = *context->Partner();
+    partner
+        .AddStatusAffectTask(Record(StatusAffects::BuffType::Regene, "5"), nullptr, nullptr,
+                             StatusAffectedOption::None)
+        .Forget();
+    context->Energy().SetEnergy(1);
+    BattleServices::Commission() = &commission;
+    BattleServices::Achievement() = &achievements;
+
+    subscriptions.push_back(
+        enemyTurnEnd->OnTurnEndAsObservable().Subscribe([this](Engine::Unit) { Mark("enemy-turn-end"); }));
+    thinking->OnRegisterEnemyAction = [this, &partner](Enemy& enemy, bool immediate) {
+        Mark("think " + enemy.MstEnemy()->ID().Str() + (immediate ? " now" : " next") +
+             " turn=" + std::to_string(partner.ExecuteActionCount()));
+        return true;
+    };
+    subscriptions.push_back(
+        playerTurnStart->OnTurnStartAsObservable().Subscribe([this](Engine::Unit) { Mark("turn-start"); }));
+    subscriptions.push_back(playerTurnStart->OnResetEnergyObservable().Subscribe(
+        [this](Engine::Unit) { Mark("energy=" + std::to_string(context->Energy().CurrentCount())); }));
+    Add(std::make_shared<ResetProbeAction>([this] { Mark("per-turn-reset"); }));
+    subscriptions.push_back(partner.Container()->OnAffectAsObservable().Subscribe(
+        [this](const StatusAffect::AffectEvent&) { Mark("partner-status-effects"); }));
+    playerTurnStart->TurnStartBeforeStackTask().AddTask([this] {
+        Mark("before-stack");
+        return Engine::Task<>::Completed();
+    });
+    playerTurnStart->TurnStartAfterStackTask().AddTask([this] {
+        Mark("after-stack");
+        return Engine::Task<>::Completed();
+    });
+    subscriptions.push_back(
+        Engine::MessageBroker::Default().Receive<HUDChangeData>().Subscribe([this](const HUDChangeData& hud) {
+            if (hud.HUDType() == HUDType::CardHand && hud.IsShow()) Mark("show-hand");
+        }));
+    special->OnDrawTask = [this] { Mark("special-cards"); };
+    draw->OnDrawTask = [this](int count, CardDrawAction::DrawType) { Mark("draw " + std::to_string(count)); };
+    playerTurnStart->DrawAfterStackTask().AddTask([this] {
+        Mark("draw-after-stack hand=" + std::to_string(context->Hand().Count()));
+        return Engine::Task<>::Completed();
+    });
+    subscriptions.push_back(
+        playerTurnStart->OnResetHandObservable().Subscribe([this](Engine::Unit) { Mark("reset-hand"); }));
+
+    startFrame = Engine::Time::FrameCount();
+    auto turn = playerTurnStart->ExecuteAsync();
+    RunToEnd(turn);
+    // One second between the turn-start stream and the energy, five draws 0.1 s apart.
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "enemy-turn-end@0", "think enemy1 next turn=1@0", "commission", "achievement",
+                       "turn-start@0", "energy=3@60", "per-turn-reset@60", "partner-status-effects@60",
+                       "before-stack@60", "after-stack@60", "show-hand@60", "special-cards@60", "draw 5@60",
+                       "draw-after-stack hand=5@90", "reset-hand@90"}));
+    EXPECT_GT(partner.Health().CurrentValue(), 40);
+    EXPECT_EQ(partner.ExecuteActionCount(), 1);
+}
+
+TEST_F(TurnPhasesTest, ASlotWithoutEnemyOrdersGivesAnotherActionPhaseWithTheSameHandAndEnergy) {
+    FillDeck(12);
+    int drawCalls = 0;
+    int playerTurnEnds = 0;
+    draw->OnDrawTask = [&](int, CardDrawAction::DrawType) { ++drawCalls; };
+    subscriptions.push_back(
+        playerTurnEnd->OnTurnEndBeforeAsObservable().Subscribe([&](Engine::Unit) { ++playerTurnEnds; }));
+    std::vector<std::string> phases;
+    int turn = 0;
+    thinkingHand->PlayerActs = [&]() -> Engine::Task<> {
+        ++turn;
+        phases.push_back("hand=" + std::to_string(context->Hand().Count()) +
+                         " energy=" + std::to_string(context->Energy().CurrentCount()));
+        context->Energy().SetEnergy(1);  // spent two
+        win->holds = turn == 2;
+        co_return;
+    };
+    auto& partner = *context->Partner();
+    sequence->RegisterUpdateFinishActionOrder(
+        std::make_shared<TokenActionOrder::PartnerActionOrder>(*context, 0, partner));
+    auto loop = sequence->ExecuteAsync();
+    RunToEnd(loop);
+    EXPECT_EQ(phases, (std::vector<std::string>{"hand=5 energy=3", "hand=5 energy=1"}));
+    EXPECT_EQ(drawCalls, 1);
+    EXPECT_EQ(playerTurnEnds, 0);
+    EXPECT_EQ(partner.ExecuteActionCount(), 1);
+    EXPECT_TRUE(app.Log().Contains(
+        "<color=yellow>実行 > Zelt.App.Battle.TokenActionOrder.PartnerActionOrder</color>"));
+}
+
+TEST_F(TurnPhasesTest, AnEnemyOrderBetweenTwoPlayerTurnsEndsTheTurnAndTheNextOneDrawsAndResets) {
+    FillDeck(12);
+    int drawCalls = 0;
+    int playerTurnEnds = 0;
+    draw->OnDrawTask = [&](int, CardDrawAction::DrawType) { ++drawCalls; };
+    subscriptions.push_back(
+        playerTurnEnd->OnTurnEndBeforeAsObservable().Subscribe([&](Engine::Unit) { ++playerTurnEnds; }));
+    auto enemy = MakeEnemy(0);
+    // The enemy's order begins with the enemy turn start, as enemy orders do.
+    auto enemyOrder = [this, &enemy](int index, std::string name) {
+        return std::make_shared<LoggedOrder>(*enemy, index, std::move(name), log, [this]() -> Engine::Task<> {
+            auto start = enemyTurnStart->ExecuteAsync();
+            co_await start;
+        });
+    };
+    thinking->OnRegisterEnemyAction = [&](Enemy&, bool) {
+        sequence->RegisterActionOrder(enemyOrder(1, "strike"));
+        sequence->RegisterActionOrder(enemyOrder(1, "second-strike"));
+        return true;
+    };
+    int enemyTurnStarts = 0;
+    subscriptions.push_back(
+        enemyTurnStart->OnTurnStartAsObservable().Subscribe([&](Engine::Unit) { ++enemyTurnStarts; }));
+    std::vector<std::string> phases;
+    int turn = 0;
+    thinkingHand->PlayerActs = [&]() -> Engine::Task<> {
+        ++turn;
+        phases.push_back("hand=" + std::to_string(context->Hand().Count()) +
+                         " energy=" + std::to_string(context->Energy().CurrentCount()));
+        context->Energy().SetEnergy(1);
+        win->holds = turn == 2;
+        co_return;
+    };
+    sequence->RegisterUpdateFinishActionOrder(
+        std::make_shared<TokenActionOrder::PartnerActionOrder>(*context, 0, *context->Partner()));
+    auto loop = sequence->ExecuteAsync();
+    RunToEnd(loop);
+    EXPECT_EQ(phases, (std::vector<std::string>{"hand=5 energy=3", "hand=5 energy=3"}));
+    EXPECT_EQ(drawCalls, 2);
+    EXPECT_EQ(playerTurnEnds, 1);
+    EXPECT_EQ(enemyTurnStarts, 1);  // both orders of the slot share one enemy turn start
+    EXPECT_EQ(log, (std::vector<std::string>{"strike", "second-strike"}));
+    EXPECT_EQ(context->Cemetery().Count(), 5);
+    EXPECT_EQ(context->Partner()->ExecuteActionCount(), 2);
+}
+
+TEST_F(TurnPhasesTest, EnemiesTickOneAfterAnotherInSlotOrderEachAfterItsOwnReactions) {
+    View::HeadlessViewSet views;
+    views.Setup(*context);
+    std::vector<std::shared_ptr<Enemy>> enemies{MakeEnemy(2), MakeEnemy(0), MakeEnemy(3)};
+    for (auto& enemy : enemies) {
+        enemy
+            ->AddStatusAffectTask(Record(StatusAffects::BuffType::Poison, "3"), nullptr, nullptr,
+                                  StatusAffectedOption::None)
+            .Forget();
+    }
+    subscriptions.push_back(TokenOperator::Token::OnAnyDamagedAsObservable().Subscribe(
+        [this](const TokenOperator::DamagedEvent& e) {
+            if (auto* enemy = dynamic_cast<Enemy*>(std::get<1>(e))) Mark(enemy->MstEnemy()->ID().Str());
+        }));
+    // After a player turn, so that the enemy turn start gets past its gate.
+    auto player = playerTurnStart->ExecuteAsync();
+    RunToEnd(player);
+    startFrame = Engine::Time::FrameCount();
+    auto enemyTurn = enemyTurnStart->ExecuteAsync();
+    RunToEnd(enemyTurn);
+    // One second's pause, then each hit with its half-second reaction before the next enemy's tick.
+    EXPECT_EQ(log, (std::vector<std::string>{"enemy0@60", "enemy2@90", "enemy3@120"}));
+}
+
+TEST_F(TurnPhasesTest, TurnEndsAgeTheSelfTurnEffectsOfTheSideWhoseTurnEnded) {
+    auto enemy = MakeEnemy(0);
+    auto& partner = *context->Partner();
+    for (TokenOperator::Token* token :
+         {static_cast<TokenOperator::Token*>(enemy.get()), static_cast<TokenOperator::Token*>(&partner)}) {
+        token
+            ->AddStatusAffectTask(Record(StatusAffects::BuffType::Poison, "3"), nullptr, nullptr,
+                                  StatusAffectedOption::None)
+            .Forget();
+    }
+    // Poison ages at its holder's own turn end.
+    auto left = [](TokenOperator::Token& token) {
+        StatusAffects::StatusAffectBase* poison = nullptr;
+        return token.Container()->TryGetAffect(StatusAffects::BuffType::Poison, poison)
+                   ? poison->EffectValueInt.Value()
+                   : 0;
+    };
+    auto enemyEnd = enemyTurnEnd->ExecuteAsync();
+    RunToEnd(enemyEnd);
+    EXPECT_EQ(left(*enemy), 2);
+    EXPECT_EQ(left(partner), 3);
+    auto playerEnd = playerTurnEnd->ExecuteAsync();
+    RunToEnd(playerEnd);
+    EXPECT_EQ(left(*enemy), 2);
+    EXPECT_EQ(left(partner), 2);
+}
+
+struct StopCase {
+    const char* name;
+    bool won;
+    bool partnerDebuff;
+    bool turnStartFires;
+    int handAfter;
+};
+
+class TurnStopCheck : public TurnPhasesTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(TurnStopCheck, AFinishedBattleStopsThePlayerTurnStartOnlyWhenThePartnerCarriesADebuff) {
+    const StopCase& c = GetParam();
+    FillDeck(6);
+    if (c.partnerDebuff) {
+        context->Partner()
+            ->AddStatusAffectTask(Record(StatusAffects::BuffType::Poison, "1"), nullptr, nullptr,
+                                  StatusAffectedOption::None)
+            .Forget();
+    }
+    win->holds = c.won;
+    bool turnStart = false;
+    subscriptions.push_back(
+        playerTurnStart->OnTurnStartAsObservable().Subscribe([&](Engine::Unit) { turnStart = true; }));
+    View::HeadlessViewSet views;
+    views.Setup(*context);
+    auto turn = playerTurnStart->ExecuteAsync();
+    RunToEnd(turn);
+    EXPECT_EQ(turnStart, c.turnStartFires);
+    EXPECT_EQ(context->Hand().Count(), c.handAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TurnStopCheck,
+                         ::testing::Values(StopCase{"WonWithoutDebuffRunsToTheEnd", true, false, true, 5},
+                                           StopCase{"WonWithADebuffStops", true, true, false, 0},
+                                           StopCase{"RunningWithADebuffGoesOn", false, true, true, 5}),
+                         [](const ::testing::TestParamInfo<StopCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---- the gate of the two start phases ----
+
+struct GateCase {
+    const char* name;
+    const char* steps;  // P player turn start, E enemy turn start, A arm the enemy turn start
+    std::vector<std::string> expected;
+};
+
+class TurnPhaseGate : public TurnPhasesTest, public ::testing::WithParamInterface<GateCase> {};
+
+TEST_P(TurnPhaseGate, EachStartPhaseRunsOncePerChangeOfSide) {
+    subscriptions.push_back(
+        enemyTurnEnd->OnTurnEndAsObservable().Subscribe([this](Engine::Unit) { log.push_back("ETE"); }));
+    subscriptions.push_back(
+        playerTurnStart->OnTurnStartAsObservable().Subscribe([this](Engine::Unit) { log.push_back("PS"); }));
+    subscriptions.push_back(playerTurnEnd->OnTurnEndBeforeAsObservable().Subscribe(
+        [this](Engine::Unit) { log.push_back("PTE"); }));
+    subscriptions.push_back(
+        enemyTurnStart->OnTurnStartAsObservable().Subscribe([this](Engine::Unit) { log.push_back("ES"); }));
+    for (const char* step = GetParam().steps; *step; ++step) {
+        if (*step == 'A') {
+            enemyTurnStart->SetEnterExecuteMode();
+            continue;
+        }
+        auto task = *step == 'P' ? playerTurnStart->ExecuteAsync() : enemyTurnStart->ExecuteAsync();
+        RunToEnd(task);
+    }
+    EXPECT_EQ(log, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TurnPhaseGate,
+    ::testing::Values(GateCase{"FirstPlayerTurnRunsAnEnemyTurnEnd", "P", {"ETE", "PS"}},
+                      GateCase{"SecondPlayerStartWithoutEnemies", "PP", {"ETE", "PS"}},
+                      GateCase{"TwoEnemyOrdersShareOneStart", "PEE", {"ETE", "PS", "PTE", "ES"}},
+                      GateCase{"BackToThePlayer", "PEP", {"ETE", "PS", "PTE", "ES", "ETE", "PS"}},
+                      GateCase{
+                          "ExtraActionPhaseThenEnemies", "PPEP", {"ETE", "PS", "PTE", "ES", "ETE", "PS"}},
+                      GateCase{"EnemyStartBeforeAnyPlayerTurn", "E", {}},
+                      GateCase{"InitiativeBeforeTheFirstPlayerTurn", "AEP", {"ES", "ETE", "PS"}},
+                      GateCase{"ArmedAfterThePlayerTurnSkipsItsEnd", "APE", {"ETE", "PS", "ES"}}),
+    [](const ::testing::TestParamInfo<GateCase>& info) { return std::string(info.param.name); });
+
+// ---- energy and the first hand ----
+
+struct EnergyCase {
+    const char* name;
+    bool charm;
+    int leftOver;
+    int expected;
+};
+
+class TurnEnergy : public TurnPhasesTest, public ::testing::WithParamInterface<EnergyCase> {};
+
+TEST_P(TurnEnergy, TheTurnsEnergyIsTheDefaultPlusUpToThreeLeftOverWithTheCharm) {
+    BattleCharmAbilityShortCut::InheritEnergyForTests() = GetParam().charm;
+    context->Energy().SetEnergy(GetParam().leftOver);
+    auto turn = playerTurnStart->ExecuteAsync();
+    RunToEnd(turn);
+    EXPECT_EQ(context->Energy().CurrentCount(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TurnEnergy,
+                         ::testing::Values(EnergyCase{"CharmFiveLeft", true, 5, 6},
+                                           EnergyCase{"CharmTwoLeft", true, 2, 5},
+                                           EnergyCase{"NoCharm", false, 5, 3}),
+                         [](const ::testing::TestParamInfo<EnergyCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct FirstHandCase {
+    const char* name;
+    int ordinary;
+    int firstHand;
+    int drawCount;
+    std::vector<std::string> hand;  // in draw order
+};
+
+class TurnFirstHand : public TurnPhasesTest, public ::testing::WithParamInterface<FirstHandCase> {};
+
+TEST_P(TurnFirstHand, TheFirstTurnDrawsTheFirstHandCardsAfterTheOrdinaryOnes) {
+    const FirstHandCase& c = GetParam();
+    FillDeck(c.ordinary, c.firstHand);
+    int drawn = 0;
+    draw->OnDrawTask = [&](int count, CardDrawAction::DrawType) { drawn = count; };
+    auto turn = playerTurnStart->ExecuteAsync();
+    RunToEnd(turn);
+    EXPECT_EQ(drawn, c.drawCount);
+    EXPECT_EQ(HandIDs(), c.hand);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TurnFirstHand,
+    ::testing::Values(
+        FirstHandCase{"None", 12, 0, 5, {"o11", "o10", "o9", "o8", "o7"}},
+        FirstHandCase{"Three", 12, 3, 8, {"o11", "o10", "o9", "o8", "o7", "f2", "f1", "f0"}},
+        FirstHandCase{"Seven", 12, 7, 10, {"o11", "o10", "o9", "f6", "f5", "f4", "f3", "f2", "f1", "f0"}},
+        FirstHandCase{"Twelve", 3, 12, 10, {"f11", "f10", "f9", "f8", "f7", "f6", "f5", "f4", "f3", "f2"}},
+        FirstHandCase{"FewOrdinary", 2, 3, 8, {"o1", "o0", "f2", "f1", "f0"}}),
+    [](const ::testing::TestParamInfo<FirstHandCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace Zelt::App::Battle::Testing

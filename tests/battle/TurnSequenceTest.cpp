@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "BattleTestSupport.h"
+#include "TurnFlowTestSupport.h"
+#include "battle/flow/BattleConditionAction.h"
+#include "battle/flow/GameSequenceAction.h"
+#include "battle/flow/stubs/BattleResultAction.h"
+#include "engine/runtime/Errors.h"
+#include "engine/task/Waits.h"
+
+namespace Zelt::App::Battle::Testing {
+namespace {
+
+class TurnSequenceTest : public BattleTest {
+protected:
+    TurnSequenceTest() {
+        MakeContext();
+        condition = std::make_shared<BattleConditionAction>();
+        result = std::make_shared<BattleResultAction>(*context);
+        sequence = std::make_shared<GameSequenceAction>(*context);
+        context->Register(condition);
+        context->Register(result);
+        context->Register(sequence);
+        win = std::make_shared<ProbeCondition>("check", &log);
+        condition->SetGameClearCondition({win});
+        condition->SetGameOverCondition({});
+        results = result->OnBeforeResultAsObservable().Subscribe(
+            [this](const std::shared_ptr<const BattleResultData>& data) {
+                resultStatuses.push_back(data->BattleResultStatus);
+            });
+    }
+
+    std::shared_ptr<LoggedOrder> Order(IToken& token, int index, std::string name,
+                                       std::function<Engine::Task<>()> body = {}) {
+        return std::make_shared<LoggedOrder>(token, index, std::move(name), log, std::move(body));
+    }
+    // The partner's order: runs `turn(n)` on its n-th run (1-based).
+    void Finish(std::function<void(int)> turn) {
+        sequence->RegisterUpdateFinishActionOrder(Order(*context->Partner(), 0, "partner", [this, turn] {
+            turn(++partnerRuns);
+            return Engine::Task<>::Completed();
+        }));
+    }
+    static std::vector<std::string> Names(const GameSequenceAction::OrderList& list) {
+        std::vector<std::string> names;
+        for (const auto& order : list) names.push_back(static_cast<const LoggedOrder&>(*order).Name());
+        return names;
+    }
+
+    std::shared_ptr<BattleConditionAction> condition;
+    std::shared_ptr<BattleResultAction> result;
+    std::shared_ptr<GameSequenceAction> sequence;
+    std::shared_ptr<ProbeCondition> win;
+    std::vector<std::string> log;
+    std::vector<BattleResultStatus> resultStatuses;
+    Engine::Subscription results;
+    int partnerRuns = 0;
+    TestEnemy enemy{"e1", nullptr, 10, 10};
+    TestEnemy other{"e2", nullptr, 10, 10};
+};
+
+TEST_F(TurnSequenceTest, TheFirstPassRunsSlotZeroAndThePartnerWithNoResultCheckBetween) {
+    win->holds = true;  // already won: only a check would stop the first player turn
+    sequence->RegisterActionOrder(Order(enemy, 0, "initiative"));
+    Finish([](int) {});
+    auto loop = sequence->ExecuteAsync();
+    ASSERT_TRUE(loop.IsDone());
+    EXPECT_EQ(log, (std::vector<std::string>{"initiative", "partner", "check:yes"}));
+    EXPECT_EQ(resultStatuses, (std::vector<BattleResultStatus>{BattleResultStatus::GameClear}));
+}
+
+TEST_F(TurnSequenceTest, AnEmptyFirstSlotGoesStraightToThePlayerTurn) {
+    Finish([this](int run) { win->holds = run == 2; });
+    auto loop = sequence->ExecuteAsync();
+    ASSERT_TRUE(loop.IsDone());
+    EXPECT_EQ(log, (std::vector<std::string>{"partner", "check:no", "check:no", "partner", "check:yes"}));
+}
+
+TEST_F(TurnSequenceTest, OrdersAddedToSlotZeroRunThisPassOnlyWhileSlotZeroRuns) {
+    std::vector<std::string> slotSixtyDuringPassTwo;
+    sequence->RegisterActionOrder(Order(enemy, 0, "a", [this] {
+        sequence->RegisterActionOrder(Order(enemy, 0, "a-added"));
+        return Engine::Task<>::Completed();
+    }));
+    Finish([this, &slotSixtyDuringPassTwo](int run) {
+        if (run == 1) {
+            sequence->RegisterActionOrder(Order(other, 0, "during-finish"));
+            sequence->RegisterActionOrder(Order(enemy, 1, "next", [this, &slotSixtyDuringPassTwo] {
+                slotSixtyDuringPassTwo = Names(sequence->Slot(60));
+                return Engine::Task<>::Completed();
+            }));
+        }
+        win->holds = run == 2;
+    });
+    auto loop = sequence->ExecuteAsync();
+    ASSERT_TRUE(loop.IsDone());
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "a-added", "partner", "check:no", "next", "check:no",
+                                             "partner", "check:yes"}));
+    // The rotation moved slot 0's list, with the order added during the finishing order, to the end.
+    EXPECT_EQ(slotSixtyDuringPassTwo, (std::vector<std::string>{"during-finish"}));
+}
+
+TEST_F(TurnSequenceTest, AResultAfterSlotZeroEndsTheLoopBeforeThePartnersOrder) {
+    Finish([this](int run) {
+        if (run == 1) {
+            sequence->RegisterActionOrder(Order(enemy, 1, "enemy", [this] {
+                win->holds = true;
+                return Engine::Task<>::Completed();
+            }));
+        }
+    });
+    auto loop = sequence->ExecuteAsync();
+    ASSERT_TRUE(loop.IsDone());
+    EXPECT_EQ(log, (std::vector<std::string>{"partner", "check:no", "enemy", "check:yes"}));
+    EXPECT_EQ(partnerRuns, 1);
+    EXPECT_EQ(resultStatuses, (std::vector<BattleResultStatus>{BattleResultStatus::GameClear}));
+}
+
+TEST_F(TurnSequenceTest, EachOrderFollowsItsSlotAndRunsWhenItReachesTheFront) {
+    Finish([this](int run) {
+        if (run == 1) sequence->RegisterActionOrder(Order(enemy, 3, "in-three"));
+        win->holds = run == 4;
+    });
+    auto loop = sequence->ExecuteAsync();
+    ASSERT_TRUE(loop.IsDone());
+    EXPECT_EQ(log, (std::vector<std::string>{"partner", "check:no", "check:no", "partner", "check:no",
+                                             "check:no", "partner", "check:no", "in-three", "check:no",
+                                             "partner", "check:yes"}));
+}
+
+TEST_F(TurnSequenceTest, TheLoopEndsWithoutAFinishingOrderAndLogsEveryOrderItRuns) {
+    sequence->RegisterActionOrder(Order(enemy, 0, "only"));
+    auto loop = sequence->ExecuteAsync();
+    ASSERT_TRUE(loop.IsDone());
+    EXPECT_EQ(log, (std::vector<std::string>{"only"}));
+    EXPECT_TRUE(app.Log().Contains("<color=yellow>実行 > Tests.LoggedOrder</color>"));
+    EXPECT_TRUE(app.Log().Contains("<color=yellow>終了 > Tests.LoggedOrder</color>"));
+}
+
+TEST_F(TurnSequenceTest, AnOrdersFailureEndsTheLoopWithTheSequencesErrorAroundIt) {
+    sequence->RegisterActionOrder(Order(enemy, 0, "broken", []() -> Engine::Task<> {
+        throw std::runtime_error("order failed");
+        co_return;
+    }));
+    Finish([](int) {});
+    auto loop = sequence->ExecuteAsync();
+    ASSERT_TRUE(loop.IsDone());
+    EXPECT_EQ(loop.Status(), Engine::TaskStatus::Faulted);
+    try {
+        loop.Result();
+        FAIL() << "the loop should have failed";
+    } catch (const std::exception& outer) {
+        EXPECT_STREQ(outer.what(), "ゲームシーケンス更新中にエラーが発生しました。");
+        try {
+            std::rethrow_if_nested(outer);
+            FAIL() << "no inner error";
+        } catch (const std::runtime_error& inner) {
+            EXPECT_STREQ(inner.what(), "order failed");
+        }
+    }
+    EXPECT_EQ(partnerRuns, 0);
+}
+
+TEST_F(TurnSequenceTest, CancellationPassesThroughUnchanged) {
+    Finish([](int) {});
+    sequence->RegisterActionOrder(Order(enemy, 0, "waiting", [this]() -> Engine::Task<> {
+        co_await Engine::Delay(5.0f, context->DestroyCancelToken);
+    }));
+    auto loop = sequence->ExecuteAsync();
+    app.StepFrames(2);
+    scene.Cancel();
+    ASSERT_TRUE(loop.IsDone());
+    EXPECT_EQ(loop.Status(), Engine::TaskStatus::Canceled);
+    EXPECT_EQ(partnerRuns, 0);
+}
+
+// ---- look-ups and removals ----
+
+TEST_F(TurnSequenceTest, RemovalTakesTheFirstOrderOfTheCombatantFromEachSlotAfterTheFront) {
+    sequence->RegisterActionOrder(Order(enemy, 0, "front"));
+    sequence->RegisterActionOrder(Order(enemy, 2, "two"));
+    sequence->RegisterActionOrder(Order(enemy, 3, "three-a"));
+    sequence->RegisterActionOrder(Order(other, 3, "three-other"));
+    sequence->RegisterActionOrder(Order(enemy, 3, "three-b"));
+    sequence->RemoveActionOrders(enemy);
+    EXPECT_EQ(Names(sequence->Slot(0)), (std::vector<std::string>{"front"}));
+    EXPECT_TRUE(sequence->Slot(2).empty());
+    EXPECT_EQ(Names(sequence->Slot(3)), (std::vector<std::string>{"three-other", "three-b"}));
+
+    sequence->ClearActionOrders();
+    Finish([](int) {});
+    for (int slot = 0; slot < BattleParameter::k_maxTimelineLength; ++slot)
+        EXPECT_TRUE(sequence->Slot(slot).empty());
+    EXPECT_NE(sequence->UpdateFinishActionOrder(), nullptr);
+}
+
+struct LookupCase {
+    const char* name;
+    // (slot, marked) per order of the enemy, registered in this order.
+    std::vector<std::pair<int, bool>> orders;
+    bool hasFirst;
+    bool firstFound;
+    const char* firstPlain;  // the plain order FindFirst gives, or "" for nothing
+    bool lastFound;
+    const char* lastPlain;
+    bool lastAsksMarked = false;  // ask FindLast for the marked kind only
+};
+
+class TurnSequenceLookup : public TurnSequenceTest, public ::testing::WithParamInterface<LookupCase> {};
+
+TEST_P(TurnSequenceLookup, FirstAndLastSearchTheirSlotsAndTakeTheCombatantsFirstOrderThere) {
+    const LookupCase& c = GetParam();
+    int n = 0;
+    for (auto [slot, marked] : c.orders) {
+        std::string name = "o" + std::to_string(n++);
+        if (marked) {
+            sequence->RegisterActionOrder(std::make_shared<MarkedOrder>(enemy, slot, name, log));
+        } else {
+            sequence->RegisterActionOrder(Order(enemy, slot, name));
+        }
+    }
+    sequence->RegisterActionOrder(Order(other, 1, "someone-else"));
+    EXPECT_EQ(sequence->HasFirstTokenAction(enemy), c.hasFirst);
+
+    std::shared_ptr<LoggedOrder> first;
+    EXPECT_EQ(sequence->FindFirstActionOrder(enemy, first), c.firstFound);
+    EXPECT_EQ(first ? first->Name() : std::string(), c.firstPlain);
+
+    std::shared_ptr<LoggedOrder> last;
+    if (c.lastAsksMarked) {
+        std::shared_ptr<MarkedOrder> marked;
+        EXPECT_EQ(sequence->FindLastActionOrder(enemy, marked), c.lastFound);
+        last = marked;
+    } else {
+        EXPECT_EQ(sequence->FindLastActionOrder(enemy, last), c.lastFound);
+    }
+    EXPECT_EQ(last ? last->Name() : std::string(), c.lastPlain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TurnSequenceLookup,
+    ::testing::Values(
+        LookupCase{"OnlyInSlotZero", {{0, false}}, false, false, "", true, "o0"},
+        LookupCase{"EarliestAndLatest",
+                   {{5, false}, {2, false}, {2, false}, {9, false}},
+                   true,
+                   true,
+                   "o1",
+                   true,
+                   "o3"},
+        LookupCase{"LatestSlotTakesItsFirstOrder", {{7, false}, {7, false}}, true, true, "o0", true, "o0"},
+        LookupCase{"LatestIsNotOfTheAskedKind", {{1, true}, {4, false}}, true, true, "o0", true, "", true},
+        LookupCase{"LatestIsOfTheAskedKind", {{1, false}, {4, true}}, true, true, "o0", true, "o1", true},
+        LookupCase{"None", {}, false, false, "", false, ""}),
+    [](const ::testing::TestParamInfo<LookupCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TurnSequenceTest, AnOrderOutsideTheSixtyOneSlotsIsRefusedAndNothingIsAdded) {
+    EXPECT_THROW(sequence->RegisterActionOrder(Order(enemy, 61, "late")), Engine::ArgumentOutOfRangeError);
+    EXPECT_THROW(sequence->RegisterActionOrder(Order(enemy, -1, "early")), Engine::ArgumentOutOfRangeError);
+    sequence->RegisterActionOrder(Order(enemy, 60, "last"));
+    EXPECT_EQ(Names(sequence->Slot(60)), (std::vector<std::string>{"last"}));
+    std::shared_ptr<LoggedOrder> found;
+    EXPECT_TRUE(sequence->FindFirstActionOrder(enemy, found));
+    EXPECT_EQ(found->Name(), "last");
+}
+
+}  // namespace
+}  // namespace Zelt::App::Battle::Testing
