@@ -36,10 +36,14 @@ public:
     void Set(int index, TokenPtr enemy) { m_slots.at(static_cast<std::size_t>(index)) = std::move(enemy); }
     const std::vector<TokenPtr>& Killed() const { return m_killed; }
     void AddKilled(TokenPtr enemy) { m_killed.push_back(std::move(enemy)); }
+    // A rebuilt battle that was already won had a kill, though nobody is in the killed list.
+    void ForceKillEnemy() { m_anyKillEnemy = true; }
+    bool AnyKillEnemy() const { return m_anyKillEnemy || !m_killed.empty(); }
 
 private:
     std::vector<TokenPtr> m_slots;
     std::vector<TokenPtr> m_killed;
+    bool m_anyKillEnemy = false;
 };
 
 // What a battle view may see of the battle: read-only piles and energy, and the actions' streams.
