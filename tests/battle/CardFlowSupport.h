@@ -72,6 +72,8 @@ protected:
         MakeContext();
     }
     ~CardFlowTest() override {
+        // Every handle handed out was completed: the pool is shared by the whole process.
+        EXPECT_EQ(Helper::TaskHandlerPool::Instance().BusyCount(), 0u);
         views.reset();
         Mst::MasterLanguage::ResetProvider();
     }

@@ -42,11 +42,17 @@ TEST_F(CardMenuTest, EveryMenuWaitsForItsViewEvenOverAnEmptyPile) {
 TEST_F(CardMenuTest, AnOpenMenuEndsSilentlyWithTheBattle) {
     RegisterCardActions();
     views.reset();
+    ITaskHandler* handle = nullptr;
+    auto sub = Action<CardDeckMenuAction>().OnShowCardMenuAsObservable().Subscribe([&](ITaskHandler* h) { handle = h; });
     auto task = Action<CardDeckMenuAction>().ShowAsync();
     scene.Cancel();
     app.StepFrames(1);
     ASSERT_TRUE(task.IsDone());
     EXPECT_EQ(task.Status(), Engine::TaskStatus::Canceled);
+    // The view closes its list all the same, and the handle goes back.
+    ASSERT_NE(handle, nullptr);
+    handle->DoComplete();
+    EXPECT_EQ(Helper::TaskHandlerPool::Instance().BusyCount(), 0u);
 }
 
 TEST_F(CardMenuTest, TheSearchKeepsItsCountAndPicksAndTheScrollNamesItsSender) {

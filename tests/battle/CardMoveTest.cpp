@@ -51,6 +51,10 @@ TEST_F(CardMoveTest, TheDiscardPileResumesItsObserversAlsoWhenTheMoveIsCancelled
     EXPECT_EQ(cancelled.Status(), Engine::TaskStatus::Canceled);
     EXPECT_EQ(context->Cemetery().CurrentObservationState(), State::Update);
     EXPECT_TRUE(context->Cemetery().Contains(*other));
+    // The view still plays the move out and gives its handle back.
+    app.StepFrames(61);
+    EXPECT_EQ(views->PendingCount(), 0);
+    EXPECT_EQ(Helper::TaskHandlerPool::Instance().BusyCount(), 0u);
 }
 
 TEST_F(CardMoveTest, TheDiscardCountsOnlyAbilityDiscardsAfterItsSubscribersHaveSeenTheOldCounts) {
