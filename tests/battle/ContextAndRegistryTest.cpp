@@ -5,8 +5,10 @@
 
 #include "BattleTestSupport.h"
 #include "battle/flow/BattleEnums.h"
+#include "battle/flow/CardMoveActions.h"
 #include "battle/flow/HUDChangeAction.h"
 #include "battle/flow/PartnerDamageSuppressAction.h"
+#include "battle/view/HeadlessViewSet.h"
 #include "engine/rx/MessageBroker.h"
 #include "engine/runtime/Errors.h"
 
@@ -99,21 +101,27 @@ TEST(BattleEnumExtensions, FlagTestsAskForAnySharedBit) {
 
 TEST_F(ContextTest, HudShowCarriesTheExclusionCounterOnlyAfterAnExclusion) {
     auto& c = MakeContext();
-    auto exclude = std::make_shared<CardToExcludeAction>();
+    auto exclude = std::make_shared<CardToExcludeAction>(c, scene.Token());
     auto hud = std::make_shared<HUDChangeAction>(c);
     c.RegisterRange({exclude, hud});
+    View::HeadlessViewSet views;
+    views.Setup(c);
     std::vector<std::pair<HUDType, bool>> seen;
     auto sub = Engine::MessageBroker::Default().Receive<HUDChangeData>().Subscribe(
         [&](const HUDChangeData& d) { seen.emplace_back(d.HUDType(), d.IsShow()); });
 
     hud->Show(HUDType::CardHand | HUDType::CardExclude);
     hud->Show(HUDType::Default);
-    exclude->AddExcludeCount();
+    auto card = std::make_shared<BattleCardData>("excluded");
+    c.Hand().Add(card);
+    Engine::Task<> exclusion = exclude->ExecuteAsync(card);
+    ASSERT_TRUE(exclusion.IsDone());
     hud->Show(HUDType::CardHand);
     hud->Hide(HUDType::All);
     std::vector<std::pair<HUDType, bool>> expected{
         {HUDType::CardHand, true},
         {HUDType::Default & ~HUDType::CardExclude, true},
+        {HUDType::CardExclude, true},
         {HUDType::CardHand | HUDType::CardExclude, true},
         {HUDType::All, false},
     };

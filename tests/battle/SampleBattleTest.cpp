@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
+#include "battle/flow/CardMoveActions.h"
 #include "battle/flow/HUDChangeAction.h"
 #include "battle/flow/PartnerDamageSuppressAction.h"
 #include "battle/flow/helper/MstFinders.h"
@@ -90,7 +91,7 @@ TEST_F(SampleBattleTest, ABattleOfTheSampleContentRunsHeadless) {
     BattleActionContext& battle = *context;
     battle.SetPartner(std::make_shared<Partner>(&battle, map.MaxHP(), map.HP(), map.Money()));
     auto suppress = std::make_shared<PartnerDamageSuppressAction>();
-    battle.RegisterRange({suppress, std::make_shared<CardToExcludeAction>(), std::make_shared<HUDChangeAction>(battle)});
+    battle.RegisterRange({suppress, std::make_shared<CardToExcludeAction>(battle, scene.Token()), std::make_shared<HUDChangeAction>(battle)});
     View::HeadlessViewSet views({.completeDelaySec = 0.1f});
     views.Setup(battle);
     battle.AfterSetupActions();

@@ -1,6 +1,7 @@
 #include "battle/flow/HUDChangeAction.h"
 
 #include "battle/flow/BattleActionContext.h"
+#include "battle/flow/CardMoveActions.h"
 #include "engine/rx/MessageBroker.h"
 #include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"

@@ -16,17 +16,6 @@ namespace Zelt::App::Battle {
 
 class BattleActionContext;
 
-// Counts the cards sent to the exclusion pile in this battle.
-class CardToExcludeAction final : public IAction<BattleActionContext> {
-public:
-    bool IsExcludeCard() const { return m_excludeCount > 0; }
-    int ExcludeCount() const { return m_excludeCount; }
-    void AddExcludeCount() { ++m_excludeCount; }
-
-private:
-    int m_excludeCount = 0;
-};
-
 class HUDChangeAction final : public IAction<BattleActionContext> {
 public:
     explicit HUDChangeAction(BattleActionContext& context) : m_context(&context) {}

@@ -3,6 +3,10 @@
 #include "battle/flow/CameraTimelineInfo.h"
 #include "battle/flow/EnemySpawnAction.h"
 #include "battle/flow/TimelineExecuteAction.h"
+#include "battle/flow/CardDrawActions.h"
+#include "battle/flow/CardMakeAction.h"
+#include "battle/flow/CardMenuActions.h"
+#include "battle/flow/CardMoveActions.h"
 #include "battle/tokens/Token.h"
 #include "engine/task/Task.h"
 #include "engine/task/Waits.h"
@@ -23,6 +27,20 @@ Engine::Task<> PlayReactionLater(TokenOperator::TokenReaction reaction, float de
     if (delaySec > 0.0f) co_await Engine::Delay(delaySec, ct);
     auto play = reaction.Token()->PlayReactionTask(reaction, ct);
     co_await play;
+}
+
+template <class TEvent>
+ITaskHandler* SecondOf(const TEvent& e) {
+    return std::get<1>(e);
+}
+
+ITaskHandler* Itself(ITaskHandler* const& handler) { return handler; }
+
+template <class TMenu>
+void FollowMenu(HeadlessViewSet& views, IManageableBattleAction& manageable) {
+    if (auto* menu = manageable.GetAction<TMenu>()) {
+        views.Follow<ITaskHandler*>(manageable, menu->OnShowCardMenuAsObservable(), &Itself);
+    }
 }
 
 }  // namespace
@@ -59,6 +77,45 @@ void HeadlessViewSet::Setup(IManageableBattleAction& manageable) {
         Follow<SpawnPartnerEvent>(manageable, spawn->OnSpawnAsObservable(),
                                   [](const SpawnPartnerEvent& e) { return std::get<1>(e); });
     }
+
+    // The card actions that are registered; each move's event carries its handle second.
+    if (auto* draw = manageable.GetAction<CardDrawAction>()) {
+        Follow<CardDrawAction::DrawEvent>(manageable, draw->OnCardDrawAsObservable(),
+                                          &SecondOf<CardDrawAction::DrawEvent>);
+    }
+    if (auto* replenish = manageable.GetAction<CardReplenishAction>()) {
+        Follow<CardReplenishAction::MoveEvent>(manageable, replenish->OnMoveAsObservable(),
+                                               &SecondOf<CardReplenishAction::MoveEvent>);
+    }
+    if (auto* deckToHand = manageable.GetAction<DeckToHandAction>()) {
+        Follow<DeckToHandAction::DeckToHandEvent>(manageable, deckToHand->OnDeckToHandAsObservable(),
+                                                  &SecondOf<DeckToHandAction::DeckToHandEvent>);
+    }
+    if (auto* make = manageable.GetAction<CardMakeAction>()) {
+        Follow<CardMakeAction::CardMakeEvent>(manageable, make->OnCardMakeAsObservable(),
+                                              &SecondOf<CardMakeAction::CardMakeEvent>);
+    }
+    if (auto* toCemetery = manageable.GetAction<CardToCemeteryAction>()) {
+        Follow<CardHandOffEvent>(manageable, toCemetery->OnCardToCemeteryAsObservable(),
+                                 &SecondOf<CardHandOffEvent>);
+    }
+    if (auto* toExclude = manageable.GetAction<CardToExcludeAction>()) {
+        Follow<CardHandOffEvent>(manageable, toExclude->OnCardToExcludeAsObservable(),
+                                 &SecondOf<CardHandOffEvent>);
+    }
+    if (auto* toAssignment = manageable.GetAction<CardToAssignmentAction>()) {
+        Follow<CardHandOffEvent>(manageable, toAssignment->OnCardToAssignmentAsObservable(),
+                                 &SecondOf<CardHandOffEvent>);
+    }
+    if (auto* toDeck = manageable.GetAction<CardToDeckAction>()) {
+        Follow<CardHandOffEvent>(manageable, toDeck->OnCardToDeckAsObservable(),
+                                 &SecondOf<CardHandOffEvent>);
+    }
+    FollowMenu<CardDeckMenuAction>(*this, manageable);
+    FollowMenu<CardCemeteryMenuAction>(*this, manageable);
+    FollowMenu<CardExcludeMenuAction>(*this, manageable);
+    FollowMenu<CardAssignmentMenuAction>(*this, manageable);
+    FollowMenu<CardDeckSearchMenuAction>(*this, manageable);
 }
 
 void HeadlessViewSet::PlayTimeline(const ExecuteTimelineEvent& item, bool isForce) {

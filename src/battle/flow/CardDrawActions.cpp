@@ -1,0 +1,114 @@
+#include "battle/flow/CardDrawActions.h"
+
+#include "battle/flow/BattleActionContext.h"
+#include "battle/flow/BattleEnums.h"
+#include "battle/flow/HUDChangeAction.h"
+#include "battle/flow/StatusAffect.h"
+#include "battle/flow/helper/TaskHandler.h"
+#include "battle/flow/stubs/CardAbilityAffectAction.h"
+#include "battle/tokens/StatusAffectClasses.h"
+#include "battle/tokens/Token.h"
+#include "engine/task/Waits.h"
+
+namespace Zelt::App::Battle {
+
+using Condition = Mst::Class::CardAbility::CardAbilityCondition;
+
+Engine::Task<> CardDrawAction::DrawTask(DrawType drawType, Engine::CancellationToken ct) {
+    Engine::Task<> draw = DrawTask(std::string(), drawType, std::move(ct));
+    co_await std::move(draw);
+}
+
+Engine::Task<> CardDrawAction::DrawTask(std::string guid, DrawType drawType, Engine::CancellationToken ct) {
+    if (IsLock) co_return;
+    BattleActionContext& context = *m_context;
+    if (context.Deck().Count() == 0) {
+        if (auto* replenish = context.GetAction<CardReplenishAction>()) {
+            Engine::Task<> refill = replenish->ExecuteAsync();
+            co_await std::move(refill);
+        }
+        if (context.Deck().Count() == 0) co_return;
+    }
+    // Tested after the refill: a refill may happen although nothing is then drawn.
+    if (context.Hand().Count() >= BattleParameter::k_playerMaxHandCount) {
+        if (auto* communication = context.GetAction<CommunicationAction>()) {
+            communication->Show(CommunicationAction::k_HandMax);
+        }
+        co_return;
+    }
+
+    const int top = context.Deck().Count() - 1;
+    BattleCardPtr card = context.Deck()[top];
+    context.Deck().RemoveAt(top);
+
+    // The card is in neither pile while its draw abilities run.
+    if (auto* affect = context.GetAction<CardAbilityAffectAction>()) {
+        for (const auto& ability : card->MstCardAbilities()) {
+            Engine::Task<> run = affect->ExecuteCardAbilityTask(Condition::DrawSelf, ability, card, 1, nullptr);
+            co_await std::move(run);
+        }
+    }
+
+    if (auto* partner = context.Partner()) {
+        if (auto* container = partner->Container()) {
+            StatusAffects::DebuffConfusion* confusion = nullptr;
+            if (container->TryGetAffect(StatusAffects::BuffType::Confusion, confusion) && confusion) {
+                confusion->ShiftDrawnCardCost(card, context.Random(), context.BattleEndDisposables());
+            }
+        }
+    }
+
+    context.Hand().Add(card);
+
+    Helper::TaskHandler& handler = Helper::TaskHandlerPool::Rent();
+    m_onCardDraw.OnNext(DrawEvent(card, &handler, drawType));
+    co_await handler.Wait(ct);
+
+    if (!guid.empty()) m_turnGuidToLastDrawCard.insert_or_assign(std::move(guid), card);
+}
+
+bool CardDrawAction::MatchDrawCardCategory(const std::string& guid, Mst::Class::Card::CardCategory category) const {
+    auto found = m_turnGuidToLastDrawCard.find(guid);
+    if (found == m_turnGuidToLastDrawCard.end() || !found->second) return false;
+    return found->second->EqualCategory(category);
+}
+
+Engine::Task<> CardDrawMultiAction::DrawTask(int drawCount, float delaySec, CardDrawAction::DrawType drawType,
+                                             Engine::CancellationToken ct) {
+    Engine::Task<> draws = DrawTask(drawCount, delaySec, std::string(), drawType, std::move(ct));
+    co_await std::move(draws);
+}
+
+Engine::Task<> CardDrawMultiAction::DrawTask(int drawCount, float delaySec, std::string guid,
+                                             CardDrawAction::DrawType drawType, Engine::CancellationToken ct) {
+    auto* draw = m_context->GetAction<CardDrawAction>();
+    if (!draw) co_return;
+    for (int i = 0; i < drawCount; ++i) {
+        if (ct.IsCancellationRequested()) co_return;
+        Engine::Task<> one = draw->DrawTask(guid, drawType, ct);
+        co_await std::move(one);
+        co_await Engine::Delay(delaySec, ct);
+    }
+}
+
+Engine::Task<> CardReplenishAction::ExecuteAsync() {
+    BattleActionContext& context = *m_context;
+    if (context.Cemetery().Count() == 0) co_return;
+    std::vector<BattleCardPtr> moved(context.Cemetery().begin(), context.Cemetery().end());
+    context.Deck().MoveRange(context.Cemetery());
+    context.Deck().Shuffle(BattleCardList::ShuffleTiming::CardReplenish, context.Random());
+
+    Helper::TaskHandler& handler = Helper::TaskHandlerPool::Rent();
+    m_onMoveCard.OnNext(MoveEvent(std::move(moved), &handler));
+    co_await handler.Wait(context.DestroyCancelToken);
+}
+
+Engine::Task<> DeckToHandAction::ExecuteAsync(BattleCardPtr battleCardData) {
+    Helper::TaskHandler& handler = Helper::TaskHandlerPool::Rent();
+    m_onDeckToHand.OnNext(DeckToHandEvent(battleCardData, &handler));
+    co_await handler.Wait(m_ct);
+    m_context->Deck().Remove(battleCardData);
+    m_context->Hand().Add(std::move(battleCardData));
+}
+
+}  // namespace Zelt::App::Battle

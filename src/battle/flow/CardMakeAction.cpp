@@ -1,0 +1,140 @@
+#include "battle/flow/CardMakeAction.h"
+
+#include "battle/flow/BattleActionContext.h"
+#include "battle/flow/BattleEnums.h"
+#include "battle/flow/HUDChangeAction.h"
+#include "battle/flow/helper/MstFinders.h"
+#include "battle/flow/helper/TaskHandler.h"
+#include "battle/flow/stubs/CardAbilityAffectAction.h"
+#include "battle/flow/stubs/UsingProgressValueBuffDebuffCardAbility.h"
+#include "battle/tokens/Token.h"
+#include "engine/runtime/Errors.h"
+#include "engine/runtime/Log.h"
+#include "save/store/UserData.h"
+
+namespace Zelt::App::Battle {
+
+using Condition = Mst::Class::CardAbility::CardAbilityCondition;
+using MstCardAbility = Mst::Class::CardAbility;
+
+bool CardMakeAction::TryMakeBattleCardData(std::shared_ptr<Save::Parameter::CardData> cardData,
+                                           BattleCardPtr& battleCardData) {
+    battleCardData.reset();
+    if (!cardData) return false;
+    Helper::MstPtr<Mst::Class::Card> mstCard;
+    if (!Helper::MstCardFinder::TryFindMst(cardData->CardID(), mstCard)) return false;
+    std::vector<Helper::MstPtr<MstCardAbility>> abilities;
+    if (!Helper::MstCardAbilityFinder::TryFindMsts(cardData->GetAbilityIDs(), abilities)) return false;
+
+    auto card = std::make_shared<BattleCardData>(*m_context, mstCard, std::move(cardData), std::move(abilities),
+                                                 m_context->Partner());
+    Engine::Log::Info("カード情報生成：ID[" + mstCard->ID().Str() + "] 名前[" + card->Name() + "]");
+
+    const auto& mstAbilities = card->MstCardAbilities();
+    ExecuteCardAbility(card, mstAbilities, Condition::CardMakeSelf);
+    ExecuteCardAbility(card, mstAbilities, Condition::Passive);
+    SetupDuringDungeonAbility(card, mstAbilities);
+    SetupAddToHandAbility(card, mstAbilities);
+    battleCardData = std::move(card);
+    return true;
+}
+
+bool CardMakeAction::TryMakeInstantBattleCardData(const std::string& cardID, int level, BattleCardPtr& battleCardData) {
+    const int made = level < Save::Parameter::CardData::k_baseLevel ? Save::Parameter::CardData::k_baseLevel : level;
+    return TryMakeBattleCardData(std::make_shared<Save::Parameter::CardData>(cardID, made), battleCardData);
+}
+
+void CardMakeAction::ExecuteCardAbility(const BattleCardPtr& card,
+                                        const std::vector<BattleCardData::CardAbilityPtr>& abilities,
+                                        Condition condition) {
+    auto* affect = m_context->GetAction<CardAbilityAffectAction>();
+    if (!affect) return;
+    // The affect action runs only the abilities of this trigger; nobody waits for them.
+    for (const auto& ability : abilities) {
+        if (!ability) continue;
+        affect->ExecuteCardAbilityTask(condition, ability, card, 1, nullptr).Forget();
+    }
+}
+
+void CardMakeAction::SetupDuringDungeonAbility(const BattleCardPtr& card,
+                                               const std::vector<BattleCardData::CardAbilityPtr>& abilities) {
+    auto* progress = m_context->GetAction<CardAbility::UsingProgressValueBuffDebuffCardAbility>();
+    if (!progress) return;
+    for (const auto& ability : abilities) {
+        if (!ability || ability->Life() != MstCardAbility::CardAbilityLife::DuringDungeon ||
+            ability->AbilityType() != MstCardAbility::CardAbilityType::ProgressValueBuffDebuff) {
+            continue;
+        }
+        progress->SetupDuringDungeonAbility(card, ability);
+    }
+}
+
+void CardMakeAction::SetupAddToHandAbility(const BattleCardPtr& card,
+                                           const std::vector<BattleCardData::CardAbilityPtr>& abilities) {
+    std::vector<BattleCardData::CardAbilityPtr> onAdd;
+    for (const auto& ability : abilities) {
+        if (ability && ability->Condition() == Condition::AddToHandSelf) onAdd.push_back(ability);
+    }
+    if (onAdd.empty()) return;
+    BattleActionContext* context = m_context;
+    std::weak_ptr<BattleCardData> weak = card;
+    const BattleCardData* self = card.get();
+    // Every time this very card enters the hand, until the battle ends.
+    context->BattleEndDisposables().Add(context->Hand().ObserveAdd().Subscribe(
+        [context, weak, self, onAdd](const Engine::CollectionAddEvent<BattleCardPtr>& added) {
+            if (added.value.get() != self) return;
+            auto alive = weak.lock();
+            auto* affect = context->GetAction<CardAbilityAffectAction>();
+            if (!alive || !affect) return;
+            for (const auto& ability : onAdd) {
+                affect->ExecuteCardAbilityTask(Condition::AddToHandSelf, ability, alive, 1, nullptr).Forget();
+            }
+        }));
+}
+
+void CardMakeAction::RecordAcquired(const std::string& cardID) {
+    auto& player = Save::UserData::Instance().Player();
+    if (!player.Data()) return;
+    if (player.Data()->AddAcquiredCard(cardID)) player.Save();
+}
+
+void CardMakeAction::MakeToDeck(std::shared_ptr<Save::Parameter::CardData> cardData) {
+    BattleCardPtr card;
+    if (!TryMakeBattleCardData(std::move(cardData), card)) return;
+    m_context->Deck().Add(card);
+    m_onCardMakeToDeck.OnNext(card);
+    RecordAcquired(card->CardData()->CardID());
+}
+
+Engine::Task<BattleCardPtr> CardMakeAction::MakeAsync(std::string cardID, int level, ToMovePointType toMovePointType,
+                                                      int overwriteCost, bool isShuffle) {
+    BattleActionContext& context = *m_context;
+    // Checked before anything is made: a made card with nowhere to go would run its abilities for nothing.
+    BattleCardList* pile = nullptr;
+    switch (toMovePointType) {
+        case ToMovePointType::Deck: pile = &context.Deck(); break;
+        case ToMovePointType::Hand: pile = &context.Hand(); break;
+        case ToMovePointType::Cemetery: pile = &context.Cemetery(); break;
+        default: throw Engine::ArgumentOutOfRangeError("toMovePointType");
+    }
+    if (toMovePointType == ToMovePointType::Hand && context.Hand().Count() >= BattleParameter::k_playerMaxHandCount) {
+        if (auto* communication = context.GetAction<CommunicationAction>()) {
+            communication->Show(CommunicationAction::k_HandMax);
+        }
+        co_return nullptr;
+    }
+    BattleCardPtr card;
+    if (!TryMakeInstantBattleCardData(cardID, level, card)) co_return nullptr;
+    if (overwriteCost >= 0 && !card->IsUnplayable()) card->SetCost(overwriteCost);
+
+    // Subscribers adjust the new card before it is in any pile.
+    Helper::TaskHandler& handler = Helper::TaskHandlerPool::Rent();
+    m_onCardMake.OnNext(CardMakeEvent(card, &handler, toMovePointType));
+    pile->Add(card);
+    if (isShuffle) pile->Shuffle(BattleCardList::ShuffleTiming::CardMake, context.Random());
+    RecordAcquired(cardID);
+    co_await handler.Wait(context.DestroyCancelToken);
+    co_return card;
+}
+
+}  // namespace Zelt::App::Battle

@@ -1,0 +1,121 @@
+#include "battle/flow/CardMoveActions.h"
+
+#include "battle/flow/BattleActionContext.h"
+#include "battle/flow/BattleEnums.h"
+#include "battle/flow/CardDrawActions.h"
+#include "battle/flow/HUDChangeAction.h"
+#include "battle/flow/helper/TaskHandler.h"
+
+namespace Zelt::App::Battle {
+
+namespace {
+
+// Resumes the discard pile's observers when the move ends, also when its wait is cancelled.
+class ResumeObservation {
+public:
+    explicit ResumeObservation(BattleCardList& pile) : m_pile(&pile) {}
+    ~ResumeObservation() { m_pile->SetCurrentObservationState(IBattleCardList::ObservationState::Update); }
+    ResumeObservation(const ResumeObservation&) = delete;
+    ResumeObservation& operator=(const ResumeObservation&) = delete;
+
+private:
+    BattleCardList* m_pile;
+};
+
+Engine::Task<> HandOff(Engine::Subject<CardHandOffEvent>& stream, const BattleCardPtr& card,
+                       Engine::CancellationToken ct) {
+    Helper::TaskHandler& handler = Helper::TaskHandlerPool::Rent();
+    stream.OnNext(CardHandOffEvent(card, &handler));
+    co_await handler.Wait(std::move(ct));
+}
+
+Engine::Task<> RefillWhenDeckEmpty(BattleActionContext& context) {
+    if (context.Deck().Count() != 0) co_return;
+    if (auto* replenish = context.GetAction<CardReplenishAction>()) {
+        Engine::Task<> refill = replenish->ExecuteAsync();
+        co_await std::move(refill);
+    }
+}
+
+}  // namespace
+
+Engine::Task<bool> CardToCemeteryAction::ExecuteAsync(BattleCardPtr card) {
+    BattleActionContext& context = *m_context;
+    if (!card || card->IsFixedExclude || context.Deck().Contains(*card) || context.Cemetery().Contains(*card)) {
+        co_return false;
+    }
+    context.Cemetery().SetCurrentObservationState(IBattleCardList::ObservationState::Pause);
+    ResumeObservation resume(context.Cemetery());
+    context.Cemetery().Add(card);
+    Engine::Task<> handOff = HandOff(m_onCardToCemetery, card, m_ct);
+    co_await std::move(handOff);
+    co_return true;
+}
+
+Engine::Task<> CardDiscardAction::ExecuteAsync(DiscardType discardType, BattleCardPtr card) {
+    Engine::Task<bool> move = m_cardToCemeteryAction->ExecuteAsync(card);
+    const bool moved = co_await std::move(move);
+    if (!moved) co_return;
+    m_onDiscard.OnNext(discardType);
+    if (discardType == DiscardType::CardAbility) {
+        m_latestDumpCard = std::move(card);
+        m_totalCardDiscardCountRP.SetValue(m_totalCardDiscardCountRP.Value() + 1);
+        m_turnCardDiscardCountRP.SetValue(m_turnCardDiscardCountRP.Value() + 1);
+    }
+}
+
+Engine::Task<> CardToExcludeAction::ExecuteAsync(BattleCardPtr card) {
+    BattleActionContext& context = *m_context;
+    if (!card || context.Exclude().Contains(*card)) co_return;
+    m_excludeCountRP.SetValue(m_excludeCountRP.Value() + 1);
+    if (auto* hud = context.GetAction<HUDChangeAction>()) hud->Show(HUDType::CardExclude);
+    card->IsFixedExclude = true;
+    Engine::Task<> handOff = HandOff(m_onCardToExclude, card, m_ct);
+    co_await std::move(handOff);
+    context.Hand().Remove(card);
+    context.Exclude().Add(card);
+    Engine::Task<> refill = RefillWhenDeckEmpty(context);
+    co_await std::move(refill);
+}
+
+Engine::Task<> CardToAssignmentAction::ExecuteAsync(BattleCardPtr card) {
+    BattleActionContext& context = *m_context;
+    if (!card) co_return;
+    Engine::Task<> handOff = HandOff(m_onCardToAssignment, card, m_ct);
+    co_await std::move(handOff);
+    context.Assignment().Add(card);
+    Engine::Task<> refill = RefillWhenDeckEmpty(context);
+    co_await std::move(refill);
+}
+
+void AssignmentToUsedAssignmentAction::Execute(const BattleCardPtr& card) {
+    if (!card) return;
+    m_context->Assignment().Remove(card);
+    m_context->UsedAssignment().Add(card);
+}
+
+Engine::Task<> CardToDeckAction::ExecuteAsync(BattleCardPtr card, CardPosition position) {
+    if (!card) co_return;
+    Engine::Task<> handOff = HandOff(m_onCardToDeck, card, m_ct);
+    co_await std::move(handOff);
+    // The deck's last card is its top, the next one drawn.
+    if (position == CardPosition::Top) m_context->Deck().Add(card);
+    card->IsFixedDeckMove = false;
+}
+
+void CardDestroyAction::DestroyToHand(const BattleCardPtr& card) {
+    m_context->Hand().Remove(card);
+    m_onCardDestroy.OnNext(card);
+}
+
+void CardDestroyAction::DestroyToDeck(const BattleCardPtr& card) {
+    m_context->Deck().Remove(card);
+    m_onUpdateDeckCardCount.OnNext(m_context->Deck().Count());
+}
+
+void CardDestroyAction::DestroyToCementery(const BattleCardPtr& card) {
+    m_context->Cemetery().Remove(card);
+    m_onUpdateCemeteryCardCount.OnNext(m_context->Cemetery().Count());
+}
+
+}  // namespace Zelt::App::Battle

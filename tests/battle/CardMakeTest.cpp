@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "CardFlowSupport.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/runtime/Errors.h"
+
+namespace Zelt::App::Battle::Testing {
+namespace {
+
+class CardMakeTest : public CardFlowTest {
+protected:
+    std::vector<std::string>& Acquired() { return Save::UserData::Instance().Player().Data()->AcquiredCardList(); }
+    static std::string SavedPlayer() { return Engine::PreferenceStore::Instance().GetString(Save::UserData::Instance().Player().SaveKey()); }
+    BattleCardList& PileOf(ToMovePointType to) {
+        switch (to) {
+            case ToMovePointType::Deck: return context->Deck();
+            case ToMovePointType::Hand: return context->Hand();
+            default: return context->Cemetery();
+        }
+    }
+};
+
+struct MakeCase {
+    const char* name;
+    ToMovePointType to;
+    int cardsAlready;
+};
+
+class CardMakeIntoPileTest : public CardMakeTest, public ::testing::WithParamInterface<MakeCase> {};
+
+// The view sees the new card before it is in any pile; then it goes on top of its pile, whatever the
+// pile's size (only the hand has a limit), and the player's book records it.
+TEST_P(CardMakeIntoPileTest, TheCardLandsOnTopOfItsPileAfterItsSubscribersSawIt) {
+    const MakeCase c = GetParam();
+    RegisterCardActions(0.1f);
+    BattleCardList& pile = PileOf(c.to);
+    Fill(pile, c.cardsAlready);
+    int inPilesWhenSeen = -1;
+    ToMovePointType seenTo = ToMovePointType::Invalid;
+    auto sub = Action<CardMakeAction>().OnCardMakeAsObservable().Subscribe([&](const CardMakeAction::CardMakeEvent& e) {
+        const auto& card = *std::get<0>(e);
+        inPilesWhenSeen = context->Deck().Contains(card) + context->Hand().Contains(card) +
+                          context->Cemetery().Contains(card);
+        seenTo = std::get<2>(e);
+    });
+
+    auto task = Action<CardMakeAction>().MakeAsync("cost3", 0, c.to, -1, false);
+    EXPECT_FALSE(task.IsDone()) << "waits for the card-making view";
+    ASSERT_TRUE(Finish(task));
+    BattleCardPtr card = task.Result();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(inPilesWhenSeen, 0);
+    EXPECT_EQ(seenTo, c.to);
+    EXPECT_EQ(pile.Count(), c.cardsAlready + 1);
+    EXPECT_EQ(pile[pile.Count() - 1], card);
+    EXPECT_EQ(card->CardData()->Level(), 1) << "raised to the base level";
+    EXPECT_EQ(card->OwnerToken(), context->Partner());
+    EXPECT_EQ(Acquired(), std::vector<std::string>{"cost3"});
+    EXPECT_NE(SavedPlayer().find("cost3"), std::string::npos);
+    EXPECT_EQ(HandMaxNotices(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Piles, CardMakeIntoPileTest,
+                         ::testing::Values(MakeCase{"Deck", ToMovePointType::Deck, 30},
+                                           MakeCase{"Hand", ToMovePointType::Hand, 9},
+                                           MakeCase{"Cemetery", ToMovePointType::Cemetery, 30}),
+                         [](const ::testing::TestParamInfo<MakeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CardMakeTest, AFullHandTakesNoMadeCardAndNothingIsRecorded) {
+    RegisterCardActions();
+    Fill(context->Hand(), 10);
+    int published = 0;
+    auto sub = Action<CardMakeAction>().OnCardMakeAsObservable().Subscribe([&](const auto&) { ++published; });
+    auto task = Action<CardMakeAction>().MakeAsync("cost3", 1, ToMovePointType::Hand, -1, false);
+    ASSERT_TRUE(task.IsDone());
+    EXPECT_EQ(task.Result(), nullptr);
+    EXPECT_EQ(HandMaxNotices(), 1);
+    EXPECT_EQ(published, 0);
+    EXPECT_EQ(context->Hand().Count(), 10);
+    EXPECT_EQ(context->Deck().Count() + context->Cemetery().Count(), 0);
+    EXPECT_TRUE(Acquired().empty());
+    EXPECT_EQ(SavedPlayer(), "");
+}
+
+TEST_F(CardMakeTest, AnOverwriteCostAppliesOnlyFromZeroUpAndNeverToAnUnplayableCard) {
+    RegisterCardActions();
+    struct Case {
+        const char* id;
+        int overwrite;
+        int cost;
+    };
+    for (Case c : {Case{"cost3", -1, 3}, Case{"cost3", 0, 0}, Case{"cost3", 2, 2}, Case{"unp", 0, -1}}) {
+        auto task = Action<CardMakeAction>().MakeAsync(c.id, 1, ToMovePointType::Deck, c.overwrite, false);
+        ASSERT_TRUE(Finish(task));
+        ASSERT_NE(task.Result(), nullptr);
+        EXPECT_EQ(task.Result()->Cost(), c.cost) << c.id << " " << c.overwrite;
+    }
+}
+
+TEST_F(CardMakeTest, AShuffleShufflesTheDestinationPile) {
+    RegisterCardActions();
+    Fill(context->Hand(), 8);
+    std::vector<BattleCardList::ShuffleTiming> handShuffles;
+    int deckShuffles = 0;
+    auto s1 = context->Hand().OnShuffleAsObservable().Subscribe(
+        [&](BattleCardList::ShuffleTiming t) { handShuffles.push_back(t); });
+    auto s2 = context->Deck().OnShuffleAsObservable().Subscribe([&](auto) { ++deckShuffles; });
+    auto before = Ids(context->Hand());
+    auto task = Action<CardMakeAction>().MakeAsync("cost3", 1, ToMovePointType::Hand, -1, true);
+    ASSERT_TRUE(Finish(task));
+    EXPECT_EQ(handShuffles, std::vector<BattleCardList::ShuffleTiming>{BattleCardList::ShuffleTiming::CardMake});
+    EXPECT_EQ(deckShuffles, 0);
+    EXPECT_EQ(context->Hand().Count(), 9);
+}
+
+TEST_F(CardMakeTest, ACardAlreadyInTheBookIsNotSavedAgain) {
+    RegisterCardActions();
+    Acquired().push_back("cost3");
+    auto task = Action<CardMakeAction>().MakeAsync("cost3", 1, ToMovePointType::Cemetery, -1, false);
+    ASSERT_TRUE(Finish(task));
+    EXPECT_NE(task.Result(), nullptr);
+    EXPECT_EQ(Acquired(), std::vector<std::string>{"cost3"});
+    EXPECT_EQ(SavedPlayer(), "");
+}
+
+TEST_F(CardMakeTest, AnUnknownCardOrDestinationMakesNothing) {
+    RegisterCardActions();
+    auto unknown = Action<CardMakeAction>().MakeAsync("nothing", 1, ToMovePointType::Hand, -1, false);
+    ASSERT_TRUE(unknown.IsDone());
+    EXPECT_EQ(unknown.Result(), nullptr);
+    EXPECT_TRUE(app.Log().Contains("<color=red>マスターデータ取得失敗：カード[nothing]</color>"));
+
+    auto invalid = Action<CardMakeAction>().MakeAsync("cost3", 1, ToMovePointType::Invalid, -1, false);
+    ASSERT_TRUE(invalid.IsDone());
+    EXPECT_THROW(invalid.Result(), Engine::ArgumentOutOfRangeError);
+    EXPECT_EQ(context->Deck().Count() + context->Hand().Count() + context->Cemetery().Count(), 0);
+    EXPECT_TRUE(Acquired().empty());
+    EXPECT_EQ(Helper::TaskHandlerPool::Instance().BusyCount(), 0u);
+}
+
+TEST_F(CardMakeTest, ASavedCardGoesOnTopOfTheDeckAtOnceWithItsOwnRecord) {
+    RegisterCardActions();
+    std::vector<BattleCardPtr> published;
+    auto sub = Action<CardMakeAction>().OnCardMakeToDeckAsObservable().Subscribe(
+        [&](const BattleCardPtr& c) { published.push_back(c); });
+    auto saved = std::make_shared<Save::Parameter::CardData>("c0005");
+    Action<CardMakeAction>().MakeToDeck(saved);
+    Action<CardMakeAction>().MakeToDeck(std::make_shared<Save::Parameter::CardData>("nothing"));
+    ASSERT_EQ(context->Deck().Count(), 1);
+    EXPECT_EQ(context->Deck()[0]->CardData(), saved);
+    EXPECT_EQ(published, std::vector<BattleCardPtr>{context->Deck()[0]});
+    EXPECT_TRUE(app.Log().Contains("カード情報生成：ID[c0005] 名前[" + context->Deck()[0]->Name() + "]"));
+    EXPECT_EQ(Acquired(), std::vector<std::string>{"c0005"});
+    EXPECT_EQ(views->ReceivedCount(), 0) << "no hand-off";
+}
+
+}  // namespace
+}  // namespace Zelt::App::Battle::Testing
