@@ -1,5 +1,6 @@
 #include "battle/view/HeadlessViewSet.h"
 
+#include "battle/flow/CardUsingAction.h"
 #include "battle/tokens/Token.h"
 #include "engine/task/Task.h"
 #include "engine/task/Waits.h"
@@ -27,6 +28,10 @@ void HeadlessViewSet::Setup(IManageableBattleAction& manageable) {
                                         [](const TokenOperator::DamagedEvent& e) { return std::get<0>(e); });
     Follow<TokenOperator::StatusAffectEvent>(manageable, TokenOperator::Token::OnAnyStatusAffectAsObservable(),
                                              [](const TokenOperator::StatusAffectEvent& e) { return std::get<0>(e); });
+    if (auto* cardUsing = manageable.GetAction<CardUsingAction>()) {
+        Follow<CardUsingStartEvent>(manageable, cardUsing->OnStartCardUsingAsObservable(),
+                                    [](const CardUsingStartEvent& e) { return std::get<1>(e); });
+    }
 }
 
 void HeadlessViewSet::Receive(ITaskHandler* handler) {

@@ -1,0 +1,19 @@
+#include "battle/flow/BattleActionContext.h"
+#include "battle/flow/stubs/CardToAssignmentAction.h"
+#include "battle/flow/stubs/CardToCemeteryAction.h"
+
+namespace Zelt::App::Battle {
+
+Engine::Task<bool> CardToCemeteryAction::ExecuteAsync(std::shared_ptr<BattleCardData> card) {
+    if (!card || m_context.Cemetery().Contains(*card)) co_return false;
+    m_context.Cemetery().Add(std::move(card));
+    co_return true;
+}
+
+Engine::Task<bool> CardToAssignmentAction::ExecuteAsync(std::shared_ptr<BattleCardData> card) {
+    if (!card || m_context.Assignment().Contains(*card)) co_return false;
+    m_context.Assignment().Add(std::move(card));
+    co_return true;
+}
+
+}  // namespace Zelt::App::Battle
