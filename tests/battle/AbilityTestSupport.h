@@ -76,6 +76,7 @@ struct RecordSpec {
     Life life = Life::InValid;
     std::string lifeValue{};
     std::string effectValue2{};
+    std::string targetReactionGroupID{};
 };
 
 inline CardAbilityRecordPtr MakeRecord(const RecordSpec& spec) {
@@ -90,6 +91,7 @@ inline CardAbilityRecordPtr MakeRecord(const RecordSpec& spec) {
     f.SecondaryConditionValue = spec.secondaryValue;
     f.Life = spec.life;
     f.LifeValue = spec.lifeValue;
+    f.TargetReactionGroupID = spec.targetReactionGroupID;
     f.Reference = MstAbility::CardAbilityReference::InValid;
     return std::make_shared<const MstAbility>(std::move(f));
 }
