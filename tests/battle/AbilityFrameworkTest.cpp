@@ -8,6 +8,7 @@
 
 #include "AbilityTestSupport.h"
 #include "battle/abilities/card/CardAbilityCatalogue.h"
+#include "battle/abilities/card/UsingBuffDebuffCardAbility.h"
 #include "battle/abilities/card/UsingDamageCardAbility.h"
 #include "battle/abilities/card/UsingRemoveCardAbility.h"
 
@@ -69,6 +70,8 @@ TEST(CardAbilityCatalogueTest, TheBuiltClassesCarryTheirRowsPair) {
     ExpectCataloguePair<CardAbility::UsingDamageCardAbility>("UsingDamageCardAbility");
     ExpectCataloguePair<CardAbility::UsingRemoveCardAbility>("UsingRemoveCardAbility");
     ExpectCataloguePair<CardAbility::DummyCardAbility>("DummyCardAbility");
+    ExpectCataloguePair<CardAbility::UsingBuffDebuffCardAbility>("UsingBuffDebuffCardAbility");
+    ExpectCataloguePair<CardAbility::UsingDrawCardAbility>("UsingDrawCardAbility");
 }
 
 using CardAbilityBuildTest = AbilityBattleTest;

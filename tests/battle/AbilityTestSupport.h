@@ -14,9 +14,11 @@
 #include "battle/flow/stubs/BattleConditionAction.h"
 #include "battle/flow/stubs/CardToAssignmentAction.h"
 #include "battle/flow/stubs/CardToCemeteryAction.h"
+#include "battle/flow/stubs/CardDrawAction.h"
 #include "battle/flow/stubs/EnemyTurnEndAction.h"
 #include "battle/flow/stubs/PlayerFocusFieldEnemyAction.h"
 #include "battle/flow/stubs/PlayerTurnEndAction.h"
+#include "battle/flow/stubs/PlayerTurnStartAction.h"
 #include "battle/view/HeadlessViewSet.h"
 #include "master/records/RecordTestSupport.h"
 
@@ -77,6 +79,7 @@ struct RecordSpec {
     std::string lifeValue{};
     std::string effectValue2{};
     std::string targetReactionGroupID{};
+    std::string secondaryValue2{};
 };
 
 inline CardAbilityRecordPtr MakeRecord(const RecordSpec& spec) {
@@ -89,6 +92,7 @@ inline CardAbilityRecordPtr MakeRecord(const RecordSpec& spec) {
     f.EffectValue2 = spec.effectValue2;
     f.SecondaryCondition = spec.secondary;
     f.SecondaryConditionValue = spec.secondaryValue;
+    f.SecondaryConditionValue2 = spec.secondaryValue2;
     f.Life = spec.life;
     f.LifeValue = spec.lifeValue;
     f.TargetReactionGroupID = spec.targetReactionGroupID;
@@ -107,19 +111,31 @@ protected:
             Card::Fields f{};
             f.ID = id;
             f.Category = category;
+            if (std::string_view(id) == "hot") f.Personality = "fire";
             return f;
         };
         slots[*Mst::TableSlot("Card")] = MakeTable<CardTable>(
             {card("asg", Card::CardCategory::Assignment), card("atk", Card::CardCategory::Attack),
-             card("free", Card::CardCategory::Spell), card("spl", Card::CardCategory::Spell),
-             card("unp", Card::CardCategory::Spell)});
+             card("free", Card::CardCategory::Spell), card("hot", Card::CardCategory::Attack),
+             card("spl", Card::CardCategory::Spell), card("unp", Card::CardCategory::Spell)});
         slots[*Mst::TableSlot("CardLevel")] = MakeTable<CardLevelTable>({
             {"asg_1", "asg", 1, 1, "", "", "", ""},
             {"atk_1", "atk", 1, 2, "", "", "", ""},
             {"free_1", "free", 1, 0, "", "", "", ""},
+            {"hot_1", "hot", 1, 0, "", "", "", ""},
             {"spl_1", "spl", 1, 3, "", "", "", ""},
             {"unp_1", "unp", 1, -1, "", "", "", ""},
         });
+        auto buff = [](const char* id, Buff::BuffType type, const char* value) {
+            Buff::Fields f{};
+            f.ID = id;
+            f.Type = type;
+            f.EffectValue = value;
+            f.Option = Buff::BuffDebuffOption::InValid;
+            return f;
+        };
+        slots[*Mst::TableSlot("Buff")] = MakeTable<BuffTable>(
+            {buff("prot", Buff::BuffType::Protection, "5"), buff("soft", Buff::BuffType::Softening, "1")});
         Mst::MstMemoryManager::Instance().SetDatabase(std::make_shared<const Mst::MemoryDatabase>(std::move(slots)));
         MakeContext(nullptr, 50, 50);
         affect = std::make_shared<CardAbilityAffectAction>(*context, container);
@@ -128,7 +144,10 @@ protected:
         focus = std::make_shared<PlayerFocusFieldEnemyAction>();
         turnEnd = std::make_shared<PlayerTurnEndAction>();
         enemyTurnEnd = std::make_shared<EnemyTurnEndAction>();
-        context->RegisterRange({affect, cardUsing, condition, focus, turnEnd, enemyTurnEnd,
+        turnStart = std::make_shared<PlayerTurnStartAction>();
+        draw = std::make_shared<CardDrawAction>(*context);
+        context->RegisterRange({affect, cardUsing, condition, focus, turnEnd, enemyTurnEnd, turnStart, draw,
+                                std::make_shared<CardDrawMultiAction>(*context),
                                 std::make_shared<CardToCemeteryAction>(*context),
                                 std::make_shared<CardToAssignmentAction>(*context)});
     }
@@ -181,6 +200,8 @@ protected:
     std::shared_ptr<PlayerFocusFieldEnemyAction> focus;
     std::shared_ptr<PlayerTurnEndAction> turnEnd;
     std::shared_ptr<EnemyTurnEndAction> enemyTurnEnd;
+    std::shared_ptr<PlayerTurnStartAction> turnStart;
+    std::shared_ptr<CardDrawAction> draw;
 };
 
 }  // namespace Zelt::App::Battle::Testing

@@ -3,7 +3,9 @@
 #include <array>
 #include <functional>
 
+#include "battle/abilities/card/UsingBuffDebuffCardAbility.h"
 #include "battle/abilities/card/UsingDamageCardAbility.h"
+#include "battle/abilities/card/UsingRemoveCardAbility.h"
 #include "battle/flow/BattleActionContext.h"
 
 namespace Zelt::App::Battle {
@@ -89,7 +91,10 @@ std::pair<std::string_view, Factory> Made(std::string_view name) {
 // The classes built so far; the others' records stay inert.
 const std::vector<std::pair<std::string_view, Factory>>& Factories() {
     static const std::vector<std::pair<std::string_view, Factory>> factories{
+        Made<CardAbility::UsingBuffDebuffCardAbility>("UsingBuffDebuffCardAbility"),
         Made<CardAbility::UsingDamageCardAbility>("UsingDamageCardAbility"),
+        Made<CardAbility::UsingRemoveCardAbility>("UsingRemoveCardAbility"),
+        Made<CardAbility::UsingDrawCardAbility>("UsingDrawCardAbility"),
         Made<CardAbility::DummyCardAbility>("DummyCardAbility"),
     };
     return factories;
