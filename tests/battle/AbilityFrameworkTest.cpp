@@ -11,6 +11,7 @@
 #include "battle/abilities/card/UsingBuffDebuffCardAbility.h"
 #include "battle/abilities/card/UsingDamageCardAbility.h"
 #include "battle/abilities/card/UsingRemoveCardAbility.h"
+#include "battle/flow/HUDChangeAction.h"
 
 namespace Zelt::App::Battle::Testing {
 namespace {
@@ -316,6 +317,102 @@ TEST_F(AbilityLifetimeTest, EndingTheBattleDisposesAReTriggerWhoseTurnsHaveNotRu
     context->BattleEndDisposables().Dispose();
     EndPlayerTurn();
     EXPECT_EQ(context->Partner()->Health().CurrentValue(), 48);
+}
+
+}  // namespace
+}  // namespace Zelt::App::Battle::Testing
+
+namespace Zelt::App::Battle::Testing {
+namespace {
+
+class SlowNotice final : public INoticeDisplay {
+public:
+    Engine::Task<> ExecuteTask(std::string, std::string, float, std::string) override {
+        ++shown;
+        auto wait = Engine::DelayFrame(3);
+        co_await wait;
+    }
+    int shown = 0;
+};
+
+class ReactionProbe final : public CardAbilityActionBaseOf<ReactionProbe> {
+public:
+    static constexpr Condition k_abilityCondition = Condition::FormedUnit;
+    static constexpr Type k_abilityType = Type::SuppressDamage;
+    explicit ReactionProbe(CardAbilityContainer& container) : CardAbilityActionBaseOf(container) {}
+    Engine::Task<> ExecuteAbilityActionTask(BattleActionContext& context, Engine::CancellationToken, BattleCardPtr,
+                                            CardAbilityRecordPtr, int,
+                                            std::shared_ptr<CardAbilityReactionData> reactionData) override {
+        return ExecuteReactionTask(context, std::move(reactionData));
+    }
+};
+
+using AbilityReactionTest = AbilityBattleTest;
+
+TEST_F(AbilityReactionTest, ANoticeShowsWhileItsCountLastsAndNeverOverAnotherNotice) {
+    auto display = std::make_shared<SlowNotice>();
+    auto communication = std::make_shared<CommunicationAction>(display);
+    context->Register(communication);
+    ReactionProbe probe(container);
+    auto twice = std::make_shared<CardAbilityReactionData>(nullptr, "rg", "rg_sp", "icon", "text", 2, "");
+    for (int i = 0; i < 3; ++i) {
+        auto run = probe.ExecuteAbilityActionTask(*context, {}, nullptr, nullptr, 1, twice);
+        ASSERT_TRUE(Finish(run));
+        app.StepFrames(5);
+    }
+    EXPECT_EQ(display->shown, 2);
+    EXPECT_EQ(twice->NotificationCount(), 0);
+
+    auto unlimited = std::make_shared<CardAbilityReactionData>(nullptr, "rg", "rg_sp", "icon", "text", -1, "");
+    auto first = probe.ExecuteAbilityActionTask(*context, {}, nullptr, nullptr, 1, unlimited);
+    ASSERT_NE(communication->CurrentShowAbilityReactionData(), nullptr);
+    auto other = std::make_shared<CardAbilityReactionData>(nullptr, "rg", "rg_sp", "icon", "text", 1, "");
+    auto second = probe.ExecuteAbilityActionTask(*context, {}, nullptr, nullptr, 1, other);
+    ASSERT_TRUE(Finish(second));
+    EXPECT_EQ(display->shown, 3);
+    EXPECT_EQ(other->NotificationCount(), 1) << "nothing shown over the first notice";
+    app.StepFrames(5);
+
+    auto missing = probe.ExecuteAbilityActionTask(*context, {}, nullptr, nullptr, 1, nullptr);
+    ASSERT_TRUE(Finish(missing));
+    EXPECT_TRUE(LogHas("リアクションが設定されていません"));
+}
+
+// Energy by reference, clamped to the energy's range.
+TEST_F(AbilityReactionTest, EnergyByReferenceStaysInsideTheEnergysRange) {
+    struct Case {
+        const char* what;
+        MstAbility::CardAbilityReference reference;
+        const char* referenceValue;
+        const char* effectValue;
+        int deck;
+        int energy;
+        int expected;
+    };
+    using R = MstAbility::CardAbilityReference;
+    for (const auto& c : std::vector<Case>{
+             {"bundles of 5 in 12", R::DeckCardBundleNum, "5", "", 12, 0, 2},
+             {"bundles of 5 in 4", R::DeckCardBundleNum, "5", "", 4, 0, 0},
+             {"bundle size 0", R::DeckCardBundleNum, "0", "", 12, 0, 0},
+             {"bundle size -1 negates", R::DeckCardBundleNum, "-1", "", 3, 10, 7},
+             {"deck count", R::DeckNum, "", "", 6, 1, 7},
+             {"value above the top", R::InValid, "", "5", 0, 997, 999},
+             {"negative stops at 0", R::InValid, "", "-9", 0, 4, 0},
+         }) {
+        context->Deck().Clear();
+        for (int i = 0; i < c.deck; ++i) context->Deck().Add(MakeCard("atk", {}, false));
+        context->Energy().SetEnergy(c.energy);
+        MstAbility::Fields f{};
+        f.ID = "en";
+        f.AbilityType = AType::AddEnergy;
+        f.Condition = Cond::CardUsing;
+        f.EffectValue = c.effectValue;
+        f.Reference = c.reference;
+        f.ReferenceValue = c.referenceValue;
+        MstAbility record(std::move(f));
+        EnergyAbility::OnAddEnergy(*context, record);
+        EXPECT_EQ(context->Energy().CurrentCount(), c.expected) << c.what;
+    }
 }
 
 }  // namespace

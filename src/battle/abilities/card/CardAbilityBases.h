@@ -64,7 +64,9 @@ public:
 protected:
     using Target = Mst::Class::CardAbility::CardAbilityTarget;
     DamageCardAbilityBase(BattleActionContext& context, CardAbilityContainer& container)
-        : CardAbilityActionBaseOf<T>(container), m_context(context) {}
+        : CardAbilityActionBaseOf<T>(container), m_context(context) {
+        static_assert(T::k_abilityType == Type::Damage, "the damage base fixes the type");
+    }
 
     Engine::Task<> OnDamageTask(std::shared_ptr<CardAbilityReactionData> reactionData, BattleCardPtr card,
                                 CardAbilityRecordPtr cardAbility, Target target, int executeCount) {

@@ -35,7 +35,9 @@ public:
     Type AbilityType() const final { return Type::BuffDebuff; }
 
 protected:
-    explicit BuffDebuffCardAbilityBase(CardAbilityContainer& container) : CardAbilityActionBaseOf<T>(container) {}
+    explicit BuffDebuffCardAbilityBase(CardAbilityContainer& container) : CardAbilityActionBaseOf<T>(container) {
+        static_assert(T::k_abilityType == Type::BuffDebuff, "the base fixes the type");
+    }
     static Engine::Task<> OnBuffTask(BattleActionContext& context, BattleCardPtr card, CardAbilityRecordPtr cardAbility) {
         return BuffAbility::OnBuffTask(context, std::move(card), std::move(cardAbility));
     }
@@ -48,7 +50,9 @@ public:
     Type AbilityType() const final { return Type::Draw; }
 
 protected:
-    explicit DrawCardAbilityBase(CardAbilityContainer& container) : CardAbilityActionBaseOf<T>(container) {}
+    explicit DrawCardAbilityBase(CardAbilityContainer& container) : CardAbilityActionBaseOf<T>(container) {
+        static_assert(T::k_abilityType == Type::Draw, "the base fixes the type");
+    }
     static Engine::Task<> OnDrawTask(BattleActionContext& context, const Mst::Class::CardAbility& cardAbility,
                                      std::string guid, Engine::CancellationToken ct) {
         return DrawAbility::OnDrawTask(context, cardAbility, std::move(guid), std::move(ct));
@@ -62,7 +66,9 @@ public:
     Type AbilityType() const final { return Type::AddEnergy; }
 
 protected:
-    explicit AddEnergyCardAbilityBase(CardAbilityContainer& container) : CardAbilityActionBaseOf<T>(container) {}
+    explicit AddEnergyCardAbilityBase(CardAbilityContainer& container) : CardAbilityActionBaseOf<T>(container) {
+        static_assert(T::k_abilityType == Type::AddEnergy, "the base fixes the type");
+    }
     static int ConvertToEnergy(BattleActionContext& context, const Mst::Class::CardAbility& cardAbility) {
         return EnergyAbility::ConvertToEnergy(context, cardAbility);
     }
