@@ -6,6 +6,8 @@
 
 #include "AbilityTestSupport.h"
 #include "battle/abilities/card/UsingRemoveCardAbility.h"
+#include "battle/flow/CardChoiceAction.h"
+#include "battle/flow/stubs/CardChoiceLayers.h"
 
 namespace Zelt::App::Battle::Testing {
 namespace {
@@ -205,6 +207,64 @@ TEST_F(CardUseTest, TheTurnResetKeepsTheLatestCardTheAssignmentsAndThePendingRun
     EXPECT_EQ(cardUsing->GetTurnUsedCardCount(), 0);
     EXPECT_EQ(cardUsing->LatestUsedCard(), card);
     EXPECT_EQ(cardUsing->GetAdditionalExecuteCount(Category::Spell), 2);
+}
+
+TEST_F(CardUseTest, TheChoiceRoutesACardToItsLayer) {
+    auto choice = std::make_shared<CardChoiceAction>(*context);
+    auto confirm = std::make_shared<PlayerConfirmFieldAffectAction>();
+    auto thinking = std::make_shared<PlayerThinkingFieldAffectAction>();
+    auto handFocus = std::make_shared<PlayerFocusHandCardAction>();
+    auto baseTimeline = std::make_shared<BaseTimelineExecuteAction>();
+    context->RegisterRange({choice, confirm, thinking, handFocus, baseTimeline,
+                            std::make_shared<CardDestroyAction>(*context)});
+    int chosen = 0, cancelled = 0;
+    subscriptions.Add(choice->OnCardChoiceAsObservable().Subscribe([&](const auto&) { ++chosen; }));
+    subscriptions.Add(choice->OnCardChoiceCancelAsObservable().Subscribe([&](const auto&) { ++cancelled; }));
+    auto plain = MakeRecord({.id = "p", .target = ATarget::Player});
+    auto aimed = MakeRecord({.id = "a", .target = ATarget::SelectedEnemy});
+    struct Case {
+        const char* what;
+        bool removal;
+        int energy;
+        const char* cardID;
+        CardAbilityRecordPtr record;
+        InputResultStatus layerResult;
+        InputResultStatus result;
+        int confirmCalls, thinkingCalls, stops, chosen, cancelled;
+        bool stillInHand;
+    };
+    using S = InputResultStatus;
+    for (const auto& c : std::vector<Case>{
+             {"removal mode", true, 5, "atk", plain, S::Completed, S::Retry, 0, 0, 0, 0, 0, false},
+             {"short energy", false, 1, "atk", plain, S::Completed, S::Retry, 0, 0, 0, 0, 0, true},
+             {"no enemy needed: confirmation", false, 5, "atk", plain, S::Completed, S::Completed, 1, 0, 0, 1, 0, true},
+             {"a selected-enemy record: enemy choice", false, 5, "atk", aimed, S::Completed, S::Completed, 0, 1, 1, 1, 0,
+              true},
+             {"cancelled in its layer", false, 5, "atk", aimed, S::Canceled, S::Canceled, 0, 1, 1, 1, 1, true},
+         }) {
+        SCOPED_TRACE(c.what);
+        confirm->calls = thinking->calls = baseTimeline->stops = chosen = cancelled = 0;
+        confirm->result = thinking->result = c.layerResult;
+        choice->IsDestroyedSelectCard = c.removal;
+        app.Log().Clear();
+        context->Energy().SetEnergy(c.energy);
+        auto card = MakeCard(c.cardID, {c.record});
+        auto run = choice->ExecuteAsync(card);
+        ASSERT_TRUE(Finish(run));
+        EXPECT_EQ(run.Result(), c.result);
+        EXPECT_EQ(confirm->calls, c.confirmCalls);
+        EXPECT_EQ(thinking->calls, c.thinkingCalls);
+        EXPECT_EQ(baseTimeline->stops, c.stops);
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(cancelled, c.cancelled);
+        EXPECT_EQ(context->Hand().Contains(*card), c.stillInHand);
+        if (c.removal) {
+            EXPECT_TRUE(LogHas("カード抹消："));
+            EXPECT_EQ(handFocus->lastFocus, FocusType::First);
+        } else {
+            EXPECT_TRUE(LogHas("カード使用："));
+        }
+    }
 }
 
 }  // namespace

@@ -17,3 +17,13 @@ Engine::Task<bool> CardToAssignmentAction::ExecuteAsync(std::shared_ptr<BattleCa
 }
 
 }  // namespace Zelt::App::Battle
+
+#include "battle/flow/stubs/CardChoiceLayers.h"
+
+namespace Zelt::App::Battle {
+
+void CardDestroyAction::DestroyToHand(const std::shared_ptr<BattleCardData>& card) {
+    if (card && m_context.Hand().Contains(*card)) m_context.Hand().Remove(card);
+}
+
+}  // namespace Zelt::App::Battle
