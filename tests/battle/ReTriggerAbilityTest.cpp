@@ -7,6 +7,7 @@
 #include "battle/abilities/card/UsingBuffDebuffCardAbility.h"
 #include "battle/abilities/card/UsingDamageCardAbility.h"
 #include "battle/flow/StatusAffect.h"
+#include "battle/flow/stubs/CardDiscardAction.h"
 
 namespace Zelt::App::Battle::Testing {
 namespace {
@@ -28,8 +29,11 @@ protected:
         subscriptions.Add(Token::OnAnyDamagedAsObservable().Subscribe([this](const TokenOperator::DamagedEvent& e) {
             hits.push_back(std::get<1>(e));
         }));
+        discard = std::make_shared<CardDiscardAction>(*context);
+        context->Register(discard);
         context->Energy().SetEnergy(99);
     }
+    std::shared_ptr<CardDiscardAction> discard;
     ~ReTriggerAbilityTest() override { subscriptions.Dispose(); }
 
     int Protection(Token& token) {
@@ -253,6 +257,40 @@ TEST_F(ReTriggerAbilityTest, ADamageRecordWithABuffOnlyConditionOnlyLogs) {
     EXPECT_TRUE(app.Log().Contains("ecu:EveryCardUsingは使用できません。"));
     Use(MakeCard("free", {}));
     EXPECT_TRUE(hits.empty());
+}
+
+TEST_F(ReTriggerAbilityTest, EveryDiscardHitsOncePerDiscardAtTheEndOfThatUseButNotForTheTurnEndDiscard) {
+    auto* enemy = AddEnemy("slime");
+    auto& discarder = Recording<Cond::CardUsing, AType::Discard>("discard");
+    discarder.onRun = [this] {
+        for (int i = 0; i < 2; ++i) {
+            auto victim = MakeCard("atk", {});
+            discard->ExecuteAsync(CardDiscardAction::DiscardType::CardAbility, victim).Forget();
+        }
+    };
+    Use(MakeCard("free", {MakeRecord({.id = "ed", .type = AType::Damage, .effectValue = "1",
+                                      .secondary = Secondary::EveryDiscard, .secondaryValue = "RandomEnemy"})}));
+    EXPECT_TRUE(hits.empty());
+    Use(MakeCard("free", {MakeRecord({.id = "two", .type = AType::Discard, .target = ATarget::Hand})}));
+    EXPECT_EQ(hits, (std::vector<Token*>{enemy, enemy}));
+
+    hits.clear();
+    discard->ExecuteAsync(CardDiscardAction::DiscardType::TurnEnd, MakeCard("atk", {})).Forget();
+    Use(MakeCard("free", {}));
+    EXPECT_TRUE(hits.empty());
+}
+
+TEST_F(ReTriggerAbilityTest, PlayerAffectBuffHitsAtTheNextTurnStartOncePerMatchingBuff) {
+    auto* enemy = AddEnemy("slime");
+    Apply(MakeRecord({.id = "pab", .type = AType::Damage, .effectValue = "1", .secondary = Secondary::PlayerAffectBuff,
+                      .secondaryValue = "Protection", .secondaryValue2 = "RandomEnemy"}),
+          nullptr);
+    Apply(Buff(), nullptr);
+    Apply(Buff(), nullptr);
+    Apply(MakeRecord({.id = "w", .type = AType::BuffDebuff, .target = ATarget::Player, .effectValue = "soft"}), nullptr);
+    EXPECT_TRUE(hits.empty());
+    StartTurn();
+    EXPECT_EQ(hits, (std::vector<Token*>{enemy, enemy}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/stubs/BattleConditionAction.h"
+#include "battle/flow/stubs/CardDiscardAction.h"
 #include "battle/flow/stubs/CardDrawAction.h"
 #include "battle/flow/stubs/PlayerFocusFieldEnemyAction.h"
 #include "battle/tokens/Token.h"
@@ -117,8 +118,10 @@ int ConvertToEnergy(BattleActionContext& context, const MstCardAbility& cardAbil
             return divisor == 0 ? 0 : context.Deck().Count() / divisor;
         }
         case Reference::DeckNum: return context.Deck().Count();
-        // The last discarded card comes from the discard action, which is not built yet.
-        case Reference::LatestDumpCardCost: return 0;
+        case Reference::LatestDumpCardCost: {
+            auto* discard = context.GetAction<CardDiscardAction>();
+            return discard && discard->LatestDumpCard() ? discard->LatestDumpCard()->Cost() : 0;
+        }
         default: return cardAbility.EffectValueInt();
     }
 }

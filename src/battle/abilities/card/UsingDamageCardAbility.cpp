@@ -2,8 +2,10 @@
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/CardUsingAction.h"
+#include "battle/flow/stubs/CardDiscardAction.h"
 #include "battle/flow/stubs/PlayerFocusFieldEnemyAction.h"
 #include "battle/flow/stubs/PlayerTurnEndAction.h"
+#include "battle/flow/stubs/PlayerTurnStartAction.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Log.h"
 #include "engine/text/EnumNames.h"
@@ -28,6 +30,10 @@ Engine::Task<> UsingDamageCardAbility::ExecuteAbilityActionTask(BattleActionCont
             RegisterEveryPlayerTurnEndDamage(reactionData, battleCardData, cardAbility);
             co_return;
         case Secondary::EveryHeal: RegisterEveryHealDamage(reactionData, battleCardData, cardAbility); co_return;
+        case Secondary::EveryDiscard: RegisterEveryDiscardDamage(reactionData, battleCardData, cardAbility); co_return;
+        case Secondary::PlayerAffectBuff:
+            RegisterPlayerAffectBuffDamage(reactionData, battleCardData, cardAbility);
+            co_return;
         case Secondary::EveryBeforePersonalityUsing:
             RegisterBeforePersonalityUsingDamage(reactionData, battleCardData, cardAbility);
             co_return;
@@ -111,6 +117,43 @@ void UsingDamageCardAbility::RegisterEveryHealDamage(ReactionPtr reactionData, B
     slot->Set(TokenOperator::Token::OnAnyHealAsObservable().Subscribe(
         [this, reactionData, card, record](const TokenOperator::HealEvent&) {
             RegisterCardUsedAfterTask(reactionData, card, record);
+        }));
+    m_context.BattleEndDisposables().Add(slot);
+}
+
+void UsingDamageCardAbility::RegisterEveryDiscardDamage(ReactionPtr reactionData, BattleCardPtr card,
+                                                        CardAbilityRecordPtr record) {
+    auto* discard = m_context.GetAction<CardDiscardAction>();
+    if (!discard) return;
+    auto slot = std::make_shared<Engine::SerialDisposable>();
+    slot->Set(discard->OnDiscardAsObservable().Subscribe(
+        [this, reactionData, card, record](CardDiscardAction::DiscardType type) {
+            if (type == CardDiscardAction::DiscardType::TurnEnd) return;
+            RegisterCardUsedAfterTask(reactionData, card, record);
+        }));
+    m_context.BattleEndDisposables().Add(slot);
+}
+
+void UsingDamageCardAbility::RegisterDamageTask(ReactionPtr reactionData, BattleCardPtr card,
+                                                CardAbilityRecordPtr record) {
+    auto* turnStart = m_context.GetAction<PlayerTurnStartAction>();
+    if (!turnStart) return;
+    const Target target = record->ParseSecondaryConditionValue2(Target::Player);
+    turnStart->TurnStartAfterStackTask().AddTask([this, reactionData, card, record, target] {
+        return OnDamageAssignmentAbility(reactionData, card, record, target);
+    });
+}
+
+void UsingDamageCardAbility::RegisterPlayerAffectBuffDamage(ReactionPtr reactionData, BattleCardPtr card,
+                                                            CardAbilityRecordPtr record) {
+    auto* partner = m_context.Partner();
+    if (!partner) return;
+    const auto buffType = record->ParseSecondaryConditionValue(StatusAffects::BuffType::AttackUp);
+    auto slot = std::make_shared<Engine::SerialDisposable>();
+    slot->Set(partner->OnStatusAffectAsObservable().Subscribe(
+        [this, reactionData, card, record, buffType](const TokenOperator::StatusAffectPtr& affect) {
+            if (!affect || !affect->Reference || affect->Type() != buffType) return;
+            RegisterDamageTask(reactionData, card, record);
         }));
     m_context.BattleEndDisposables().Add(slot);
 }

@@ -25,6 +25,10 @@ private:
     using ReactionPtr = std::shared_ptr<CardAbilityReactionData>;
     void RegisterEveryPlayerTurnEndDamage(ReactionPtr reactionData, BattleCardPtr card, CardAbilityRecordPtr record);
     void RegisterEveryHealDamage(ReactionPtr reactionData, BattleCardPtr card, CardAbilityRecordPtr record);
+    void RegisterEveryDiscardDamage(ReactionPtr reactionData, BattleCardPtr card, CardAbilityRecordPtr record);
+    void RegisterPlayerAffectBuffDamage(ReactionPtr reactionData, BattleCardPtr card, CardAbilityRecordPtr record);
+    // One hit on the player turn-start after stack.
+    void RegisterDamageTask(ReactionPtr reactionData, BattleCardPtr card, CardAbilityRecordPtr record);
     void RegisterBeforePersonalityUsingDamage(ReactionPtr reactionData, BattleCardPtr card, CardAbilityRecordPtr record);
     void RegisterPersonalityUsingDamage(ReactionPtr reactionData, BattleCardPtr card, CardAbilityRecordPtr record);
     void RegisterCardUsedAfterTask(ReactionPtr reactionData, BattleCardPtr card, CardAbilityRecordPtr record);

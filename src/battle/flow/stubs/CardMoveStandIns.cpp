@@ -27,3 +27,17 @@ void CardDestroyAction::DestroyToHand(const std::shared_ptr<BattleCardData>& car
 }
 
 }  // namespace Zelt::App::Battle
+
+#include "battle/flow/stubs/CardDiscardAction.h"
+
+namespace Zelt::App::Battle {
+
+Engine::Task<> CardDiscardAction::ExecuteAsync(DiscardType discardType, BattleCardPtr card) {
+    if (!card || !m_context.Hand().Contains(*card)) co_return;
+    m_context.Hand().Remove(card);
+    m_context.Cemetery().Add(card);
+    if (discardType == DiscardType::CardAbility) m_latestDumpCard = card;
+    m_onDiscard.OnNext(discardType);
+}
+
+}  // namespace Zelt::App::Battle
