@@ -9,6 +9,7 @@
 #include "battle/flow/helper/TaskHandler.h"
 #include "battle/flow/stubs/BattleConditionAction.h"
 #include "battle/flow/stubs/CardToAssignmentAction.h"
+#include "battle/flow/stubs/CardChoiceLayers.h"
 #include "battle/flow/stubs/CardToCemeteryAction.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Log.h"
@@ -66,6 +67,7 @@ Engine::Task<InputResultStatus> CardUsingAction::ExecuteAsync(BattleCardPtr card
     m_onPlayCard.OnNext(card);
     // The cost at this moment: a raise since the check is paid as far as the energy goes.
     if (!card->IsUnplayable()) m_context.Energy().TakeEnergy(-card->Cost());
+    if (auto* handFocus = m_context.GetAction<PlayerFocusHandCardAction>()) handFocus->Focus(FocusType::NonSelect, false);
     m_context.Hand().Remove(card);
 
     const CardCategory category = CategoryOf(*card);
