@@ -293,5 +293,22 @@ TEST_F(ReTriggerAbilityTest, PlayerAffectBuffHitsAtTheNextTurnStartOncePerMatchi
     EXPECT_EQ(hits, (std::vector<Token*>{enemy, enemy}));
 }
 
+TEST_F(ReTriggerAbilityTest, APersonalityDrawForTwoTurnsStopsAfterTheSecondTurnEnd) {
+    for (int i = 0; i < 6; ++i) context->Deck().Add(MakeCard("atk", {}, false));
+    Apply(MakeRecord({.id = "pd", .type = AType::Draw, .effectValue = "1",
+                      .secondary = Secondary::EveryBeforePersonalityUsing, .secondaryValue = "fire",
+                      .life = Life::TurnCount, .lifeValue = "2"}),
+          nullptr);
+    std::vector<int> deckAfter;
+    for (int turn = 1; turn <= 3; ++turn) {
+        Use(MakeCard("hot", {}));
+        deckAfter.push_back(context->Deck().Count());
+        EndTurn();
+    }
+    EXPECT_EQ(deckAfter, (std::vector<int>{5, 4, 4}));
+    // A hand card's hook has no reaction data: logged, and the draw still follows.
+    EXPECT_TRUE(LogHas("リアクションが設定されていません"));
+}
+
 }  // namespace
 }  // namespace Zelt::App::Battle::Testing
