@@ -67,7 +67,7 @@ private:
     TokenOperator::Token* m_damagedEnemy = nullptr;
 };
 
-struct RecordSpec {
+struct RecordFields {
     std::string id;
     Cond condition = Cond::CardUsing;
     AType type = AType::Damage;
@@ -82,20 +82,20 @@ struct RecordSpec {
     std::string secondaryValue2{};
 };
 
-inline CardAbilityRecordPtr MakeRecord(const RecordSpec& spec) {
+inline CardAbilityRecordPtr MakeRecord(const RecordFields& fields) {
     MstAbility::Fields f{};
-    f.ID = spec.id;
-    f.Condition = spec.condition;
-    f.AbilityType = spec.type;
-    f.Target = spec.target;
-    f.EffectValue = spec.effectValue;
-    f.EffectValue2 = spec.effectValue2;
-    f.SecondaryCondition = spec.secondary;
-    f.SecondaryConditionValue = spec.secondaryValue;
-    f.SecondaryConditionValue2 = spec.secondaryValue2;
-    f.Life = spec.life;
-    f.LifeValue = spec.lifeValue;
-    f.TargetReactionGroupID = spec.targetReactionGroupID;
+    f.ID = fields.id;
+    f.Condition = fields.condition;
+    f.AbilityType = fields.type;
+    f.Target = fields.target;
+    f.EffectValue = fields.effectValue;
+    f.EffectValue2 = fields.effectValue2;
+    f.SecondaryCondition = fields.secondary;
+    f.SecondaryConditionValue = fields.secondaryValue;
+    f.SecondaryConditionValue2 = fields.secondaryValue2;
+    f.Life = fields.life;
+    f.LifeValue = fields.lifeValue;
+    f.TargetReactionGroupID = fields.targetReactionGroupID;
     f.Reference = MstAbility::CardAbilityReference::InValid;
     return std::make_shared<const MstAbility>(std::move(f));
 }
