@@ -309,6 +309,12 @@ public:
         : m_condition(condition), m_type(type) {}
     CardAbility::CardAbilityCondition AbilityCondition() const override { return m_condition; }
     CardAbility::CardAbilityType AbilityType() const override { return m_type; }
+    std::type_index CardAbilityActionType() const override { return typeid(FiledAbility); }
+    Engine::Task<> ExecuteAbilityActionTask(BattleActionContext&, Engine::CancellationToken, BattleCardPtr,
+                                            CardAbilityRecordPtr, int,
+                                            std::shared_ptr<CardAbilityReactionData>) override {
+        co_return;
+    }
 
 private:
     CardAbility::CardAbilityCondition m_condition;

@@ -5,8 +5,8 @@
 
 #include "CardFlowSupport.h"
 #include "battle/flow/DataBuilders.h"
-#include "battle/flow/stubs/EnemySpawnAction.h"
-#include "battle/flow/stubs/PartnerSpawnAction.h"
+#include "battle/flow/EnemySpawnAction.h"
+#include "battle/flow/EnemySpawnAction.h"
 
 namespace Zelt::App::Battle::Testing {
 namespace {

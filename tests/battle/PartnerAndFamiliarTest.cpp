@@ -6,8 +6,8 @@
 
 #include "BattleTestSupport.h"
 #include "battle/flow/StatusAffect.h"
-#include "battle/flow/stubs/CardAbilityAffectAction.h"
-#include "battle/flow/stubs/GameSequenceAction.h"
+#include "battle/flow/CardAbilityAffectAction.h"
+#include "battle/flow/GameSequenceAction.h"
 #include "battle/flow/stubs/TokenTimeline.h"
 #include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/Familiar.h"

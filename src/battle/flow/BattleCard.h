@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/abilities/card/CardAbilityActionBase.h"
 #include "engine/rx/Disposables.h"
 #include "engine/rx/ReactiveCollection.h"
 #include "engine/rx/ReactiveProperty.h"
@@ -53,7 +54,7 @@ private:
     int m_basePower;
 };
 
-class BattleCardData {
+class BattleCardData : public std::enable_shared_from_this<BattleCardData> {
 public:
     using CardAbilityPtr = std::shared_ptr<const Mst::Class::CardAbility>;
 
@@ -192,17 +193,11 @@ private:
     std::vector<BattleCardPtr> m_scratch;
 };
 
-// The roles of the ability objects as the containers file them; the abilities derive from these.
-class CardAbilityActionBase {
-public:
-    virtual ~CardAbilityActionBase() = default;
-    virtual Mst::Class::CardAbility::CardAbilityCondition AbilityCondition() const = 0;
-    virtual Mst::Class::CardAbility::CardAbilityType AbilityType() const = 0;
-};
-
+// The charm ability objects join their container once; each sets itself up at battle start.
 class CharmAbilityActionBase {
 public:
     virtual ~CharmAbilityActionBase() = default;
+    virtual void Setup(BattleActionContext& /*context*/) {}
 };
 
 // The card ability objects of a battle by trigger, each list in filing order.

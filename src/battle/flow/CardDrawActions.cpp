@@ -5,7 +5,7 @@
 #include "battle/flow/HUDChangeAction.h"
 #include "battle/flow/StatusAffect.h"
 #include "battle/flow/helper/TaskHandler.h"
-#include "battle/flow/stubs/CardAbilityAffectAction.h"
+#include "battle/flow/CardAbilityAffectAction.h"
 #include "battle/tokens/StatusAffectClasses.h"
 #include "battle/tokens/Token.h"
 #include "engine/task/Waits.h"

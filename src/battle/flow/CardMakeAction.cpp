@@ -5,7 +5,7 @@
 #include "battle/flow/HUDChangeAction.h"
 #include "battle/flow/helper/MstFinders.h"
 #include "battle/flow/helper/TaskHandler.h"
-#include "battle/flow/stubs/CardAbilityAffectAction.h"
+#include "battle/flow/CardAbilityAffectAction.h"
 #include "battle/flow/stubs/UsingProgressValueBuffDebuffCardAbility.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Errors.h"

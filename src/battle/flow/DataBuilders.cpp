@@ -5,8 +5,8 @@
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/CardMakeAction.h"
 #include "battle/flow/helper/MstFinders.h"
-#include "battle/flow/stubs/EnemySpawnAction.h"
-#include "battle/flow/stubs/PartnerSpawnAction.h"
+#include "battle/flow/EnemySpawnAction.h"
+#include "battle/flow/EnemySpawnAction.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Log.h"
 #include "master/records/MstMemoryManager.h"
@@ -141,9 +141,9 @@ Engine::Task<TokenOperator::Enemy*> EnemyDataBuilder::CreateEnemyData(BattleActi
         Engine::Log::Error("<color=red>EnemyDataBuilder > エネミーの生成アクションが登録されていません</color>");
         co_return nullptr;
     }
-    Engine::Task<TokenOperator::Enemy*> spawn =
+    Engine::Task<std::shared_ptr<TokenOperator::Enemy>> spawn =
         spawnAction->Spawn(enemyID, spawnIndex, priority, std::string(), ct, isPlayEntrySE);
-    TokenOperator::Enemy* enemy = co_await std::move(spawn);
+    TokenOperator::Enemy* enemy = (co_await std::move(spawn)).get();
     Engine::Log::Info("エネミー生成：ID[" + enemyID + "] 名前[" + mstEnemy->Name().Str() + "] HP[" +
                       std::to_string(hp) + "] 攻撃力[" + std::to_string(attackPower) + "]");
     co_return enemy;

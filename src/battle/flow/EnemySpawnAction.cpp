@@ -3,8 +3,8 @@
 #include "battle/flow/helper/MstFinders.h"
 #include "battle/flow/stubs/BattleCharmAbilityShortCut.h"
 #include "battle/flow/stubs/BattleStartAction.h"
-#include "battle/flow/stubs/EnemyThinkingAction.h"
-#include "battle/flow/stubs/EnemyTurnStartAction.h"
+#include "battle/flow/EnemyThinkingAction.h"
+#include "battle/flow/TurnPhaseActions.h"
 #include "battle/tokens/EnemyGroup.h"
 #include "engine/task/Waits.h"
 #include "save/store/UserData.h"
@@ -104,9 +104,11 @@ Engine::Task<> EnemySpawnAction::RegisterNextActionsAfterBuild(TokenOperator::En
 void EnemySpawnAction::RegisterNextActions(TokenOperator::Enemy& enemy) {
     auto* thinking = m_context->GetAction<EnemyThinkingAction>();
     if (!thinking) return;
-    const bool isImmediate =
-        thinking->HasFormulaVariable(enemy, Mst::Class::EnemyActionPattern::FormulaVariableType::IsInitiativeEffective);
-    const bool registered = thinking->RegisterEnemyAction(enemy, isImmediate);
+    const auto self = enemy.shared_from_this();
+    EnemyThinkingAction::Orders orders;
+    const bool isImmediate = thinking->HasFormulaVariable(
+        self, Mst::Class::EnemyActionPattern::FormulaVariableType::IsInitiativeEffective, orders);
+    const bool registered = thinking->RegisterEnemyAction(self, isImmediate);
     if (isImmediate && registered) {
         if (auto* turnStart = m_context->GetAction<EnemyTurnStartAction>()) turnStart->SetEnterExecuteMode();
     }

@@ -5,7 +5,7 @@
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/helper/MstEnemyActionFinder.h"
 #include "battle/tokens/Enemy.h"
-#include "battle/flow/stubs/GameSequenceAction.h"
+#include "battle/flow/GameSequenceAction.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
 

@@ -5,7 +5,7 @@
 #include "battle/flow/StatusAffect.h"
 #include "battle/flow/helper/MstFinders.h"
 #include "battle/flow/BattleConditionAction.h"
-#include "battle/flow/stubs/CardAbilityAffectAction.h"
+#include "battle/flow/CardAbilityAffectAction.h"
 #include "battle/tokens/EnemyActionOrder.h"
 #include "battle/flow/stubs/TokenTimeline.h"
 #include "battle/tokens/EnemyGroup.h"
@@ -80,16 +80,19 @@ void Enemy::OnDamageAfter(DamageResult& damageResult) {
     if (!byCard || !byCard->AttackedCard() || !Context()) return;
     auto* abilities = Context()->GetAction<CardAbilityAffectAction>();
     if (!abilities) return;
-    BattleCardData* card = byCard->AttackedCard();
+    // Hits carry the card as a plain pointer; abilities run only on a card the battle still holds.
+    const BattleCardPtr card = byCard->AttackedCard()->weak_from_this().lock();
+    if (!card) return;
     for (const auto& ability : card->MstCardAbilities()) {
         // Runs alongside the rest of the hit.
         auto started = abilities->ExecuteEnemyDamageSelfCardAbilityTask(ability, card, this, nullptr);
     }
 }
 
-Engine::Task<> Enemy::ExecuteEnemyKillSelfCardAbility(BattleCardData* card) {
+Engine::Task<> Enemy::ExecuteEnemyKillSelfCardAbility(BattleCardData* attackedCard) {
     auto* abilities = Context() ? Context()->GetAction<CardAbilityAffectAction>() : nullptr;
-    if (!abilities) co_return;
+    const BattleCardPtr card = attackedCard ? attackedCard->weak_from_this().lock() : nullptr;
+    if (!abilities || !card) co_return;
     for (const auto& ability : card->MstCardAbilities()) {
         if (!ability || ability->Condition() != Mst::Class::CardAbility::CardAbilityCondition::EnemyKillSelf) continue;
         auto run = abilities->ExecuteCardAbilityTask(Mst::Class::CardAbility::CardAbilityCondition::EnemyKillSelf,

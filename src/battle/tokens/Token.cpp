@@ -11,7 +11,7 @@
 #include "battle/flow/StatusAffect.h"
 #include "battle/flow/GameSequenceAction.h"
 #include "battle/flow/helper/MstFinders.h"
-#include "battle/flow/stubs/CardAbilityAffectAction.h"
+#include "battle/flow/CardAbilityAffectAction.h"
 #include "battle/tokens/Enemy.h"
 #include "engine/rx/ObservableSources.h"
 #include "save/store/UserData.h"
@@ -455,8 +455,7 @@ void Partner::OnDamageAfter(DamageResult& hit) {
                 if (!triggered) continue;
                 for (const auto& ability : list) {
                     // Runs alongside the rest of the hit.
-                    auto started = abilities->ExecuteCardAbilityTask(Condition::PlayerDamage, ability, card.get(), 1,
-                                                                     nullptr);
+                    auto started = abilities->ExecuteCardAbilityTask(Condition::PlayerDamage, ability, card, 1, nullptr);
                 }
             }
         }

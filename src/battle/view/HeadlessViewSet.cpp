@@ -1,12 +1,13 @@
 #include "battle/view/HeadlessViewSet.h"
 
 #include "battle/flow/CameraTimelineInfo.h"
-#include "battle/flow/EnemySpawnAction.h"
-#include "battle/flow/TimelineExecuteAction.h"
 #include "battle/flow/CardDrawActions.h"
 #include "battle/flow/CardMakeAction.h"
 #include "battle/flow/CardMenuActions.h"
 #include "battle/flow/CardMoveActions.h"
+#include "battle/flow/CardUsingAction.h"
+#include "battle/flow/EnemySpawnAction.h"
+#include "battle/flow/TimelineExecuteAction.h"
 #include "battle/tokens/Token.h"
 #include "engine/task/Task.h"
 #include "engine/task/Waits.h"
@@ -116,6 +117,10 @@ void HeadlessViewSet::Setup(IManageableBattleAction& manageable) {
     FollowMenu<CardExcludeMenuAction>(*this, manageable);
     FollowMenu<CardAssignmentMenuAction>(*this, manageable);
     FollowMenu<CardDeckSearchMenuAction>(*this, manageable);
+    if (auto* cardUsing = manageable.GetAction<CardUsingAction>()) {
+        Follow<CardUsingStartEvent>(manageable, cardUsing->OnStartCardUsingAsObservable(),
+                                    [](const CardUsingStartEvent& e) { return std::get<1>(e); });
+    }
 }
 
 void HeadlessViewSet::PlayTimeline(const ExecuteTimelineEvent& item, bool isForce) {

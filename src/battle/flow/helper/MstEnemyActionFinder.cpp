@@ -8,7 +8,7 @@
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/stubs/BattleStartAction.h"
-#include "battle/flow/stubs/CardUsingAction.h"
+#include "battle/flow/CardUsingAction.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/Token.h"

@@ -1,0 +1,156 @@
+#include "battle/abilities/card/CardAbilityBases.h"
+
+#include "battle/flow/BattleActionContext.h"
+#include "battle/flow/Health.h"
+#include "battle/flow/stubs/PlayerFocusFieldEnemyAction.h"
+#include "battle/tokens/Token.h"
+#include "engine/runtime/Errors.h"
+#include "engine/task/Waits.h"
+
+namespace Zelt::App::Battle {
+
+using Mst::Class::Card;
+using MstCardAbility = Mst::Class::CardAbility;
+using TokenOperator::Token;
+
+namespace FieldEnemies {
+
+std::vector<Token*> AliveEnemies(BattleActionContext& context) {
+    std::vector<Token*> alive;
+    for (const auto& enemy : context.FieldEnemies().AliveEnemies()) alive.push_back(enemy.get());
+    return alive;
+}
+
+bool TryGetRandomAliveEnemy(BattleActionContext& context, Token*& enemy) {
+    TokenOperator::EnemyPtr picked;
+    const bool found = context.FieldEnemies().TryGetRandomAliveEnemy(picked);
+    enemy = picked.get();
+    return found;
+}
+
+}  // namespace FieldEnemies
+
+namespace DamageAbility {
+
+namespace {
+constexpr float k_repeatStaggerSec = 0.2f;
+
+Token* PartnerToken(BattleActionContext& context) { return context.Partner(); }
+}  // namespace
+
+std::shared_ptr<DamageResult> CreateDamageResult(BattleCardData* card, const MstCardAbility& cardAbility,
+                                                 Token* attackedToken) {
+    const bool fixedValue = !card || !card->MstCard() || card->EqualCategory(Card::CardCategory::Assignment);
+    // The attack power is read now, with every change the card has taken so far.
+    const int value = fixedValue ? cardAbility.EffectValueInt() : card->AttackPower().Value();
+    return std::make_shared<DamageResultByCardAbility>(value, attackedToken, card,
+                                                       cardAbility.EffectValue2AttackOption());
+}
+
+std::string GetTargetReactionGroupID(const BattleCardData* card, const MstCardAbility& cardAbility,
+                                     const CardAbilityReactionData* reactionData) {
+    if (!card && reactionData) return reactionData->SpecialCardTargetReactionGroupID();
+    if (!cardAbility.TargetReactionGroupID().View().empty()) return std::string(cardAbility.TargetReactionGroupID().View());
+    if (card && card->CardData()) return card->CardData()->GetTargetReactionGroupID();
+    return {};
+}
+
+Engine::Task<> OnDamageTask(BattleActionContext& context, ReactionPtr reactionData, BattleCardPtr card,
+                            CardAbilityRecordPtr cardAbility, Target target, int executeCount) {
+    switch (target) {
+        case Target::Player: return DamagedPlayerTask(context, std::move(reactionData), std::move(card), std::move(cardAbility));
+        case Target::SelectedEnemy:
+            return DamagedSingleEnemyTask(context, std::move(reactionData), std::move(card), std::move(cardAbility));
+        case Target::RandomEnemy:
+            return DamagedRandomEnemyTask(context, std::move(reactionData), std::move(card), std::move(cardAbility));
+        case Target::AllEnemy:
+            return DamagedMultipleEnemyTask(context, std::move(reactionData), std::move(card), executeCount > 1,
+                                            std::move(cardAbility));
+        default: break;
+    }
+    throw Engine::ArgumentOutOfRangeError("target");
+}
+
+Engine::Task<> DamagedPlayerTask(BattleActionContext& context, ReactionPtr reactionData, BattleCardPtr card,
+                                 CardAbilityRecordPtr cardAbility) {
+    Token* partner = PartnerToken(context);
+    if (!partner || !cardAbility) co_return;
+    // The record's own value, whatever the card: the partner hits itself.
+    auto result = std::make_shared<DamageResultByCardAbility>(cardAbility->EffectValueInt(), partner, card.get(),
+                                                              cardAbility->EffectValue2AttackOption());
+    std::string reaction = GetTargetReactionGroupID(card.get(), *cardAbility, reactionData.get());
+    auto hit = partner->TakeDamageTask(result, Engine::CancellationToken{}, std::move(reaction),
+                                       DamagedOption::ImmediateReaction);
+    co_await hit;
+}
+
+Engine::Task<> DamagedSingleEnemyTask(BattleActionContext& context, ReactionPtr reactionData, BattleCardPtr card,
+                                      CardAbilityRecordPtr cardAbility) {
+    auto* focus = context.GetAction<PlayerFocusFieldEnemyAction>();
+    Token* enemy = nullptr;
+    if (!focus || !focus->TryGetFocusData(enemy) || !cardAbility) co_return;
+    auto result = CreateDamageResult(card.get(), *cardAbility, PartnerToken(context));
+    std::string reaction = GetTargetReactionGroupID(card.get(), *cardAbility, reactionData.get());
+    auto hit = enemy->TakeDamageTask(result, Engine::CancellationToken{}, std::move(reaction),
+                                     DamagedOption::ImmediateReaction);
+    co_await hit;
+}
+
+Engine::Task<> DamagedRandomEnemyTask(BattleActionContext& context, ReactionPtr reactionData, BattleCardPtr card,
+                                      CardAbilityRecordPtr cardAbility) {
+    Token* enemy = nullptr;
+    if (!cardAbility || !FieldEnemies::TryGetRandomAliveEnemy(context, enemy)) co_return;
+    auto result = CreateDamageResult(card.get(), *cardAbility, PartnerToken(context));
+    std::string reaction = GetTargetReactionGroupID(card.get(), *cardAbility, reactionData.get());
+    auto hit = enemy->TakeDamageTask(result, Engine::CancellationToken{}, std::move(reaction),
+                                     DamagedOption::ImmediateReaction);
+    co_await hit;
+}
+
+Engine::Task<> DamagedMultipleEnemyTask(BattleActionContext& context, ReactionPtr reactionData, BattleCardPtr card,
+                                        bool isRepeat, CardAbilityRecordPtr cardAbility) {
+    if (!cardAbility) co_return;
+    auto enemies = FieldEnemies::AliveEnemies(context);
+    if (enemies.empty()) co_return;
+    // Every enemy gets the value the card had before the first hit.
+    std::vector<std::shared_ptr<DamageResult>> results;
+    results.reserve(enemies.size());
+    for (std::size_t i = 0; i < enemies.size(); ++i) {
+        results.push_back(CreateDamageResult(card.get(), *cardAbility, PartnerToken(context)));
+    }
+    const std::string reaction = GetTargetReactionGroupID(card.get(), *cardAbility, reactionData.get());
+    float delay = 0.0f;
+    for (std::size_t i = 0; i < enemies.size(); ++i) {
+        // A wait of 0 s is no wait: the first hit of a sweep comes at once.
+        if (delay > 0.0f) {
+            auto wait = Engine::Delay(delay);
+            co_await wait;
+        }
+        auto hit = enemies[i]->TakeDamageTask(results[i], Engine::CancellationToken{}, reaction,
+                                              DamagedOption::ImmediateReaction);
+        co_await hit;
+        if (isRepeat) delay += k_repeatStaggerSec;
+    }
+}
+
+Engine::Task<> AssignmentDamageTask(BattleActionContext& context, int damage, std::string reactionGroupID,
+                                    BattleCardPtr card, const MstCardAbility& cardAbility) {
+    if (cardAbility.Target() != Target::RandomEnemy) co_return;
+    Token* enemy = nullptr;
+    if (!FieldEnemies::TryGetRandomAliveEnemy(context, enemy)) co_return;
+    auto result = std::make_shared<DamageResultByCardAbility>(damage, PartnerToken(context), card.get(),
+                                                              cardAbility.EffectValue2AttackOption());
+    auto hit = enemy->TakeDamageTask(result, Engine::CancellationToken{}, std::move(reactionGroupID),
+                                     DamagedOption::ImmediateReaction);
+    co_await hit;
+}
+
+void ReduceHP(BattleActionContext& context, int reduceValue) {
+    Token* partner = PartnerToken(context);
+    if (!partner) return;
+    auto result = std::make_shared<DamageResult>(reduceValue, partner);
+    partner->Health().TakeDamage(result, *partner);
+}
+
+}  // namespace DamageAbility
+}  // namespace Zelt::App::Battle

@@ -1,0 +1,125 @@
+#include "battle/abilities/card/CardAbilityCatalogue.h"
+
+#include <array>
+#include <functional>
+
+#include "battle/abilities/card/UsingBuffDebuffCardAbility.h"
+#include "battle/abilities/card/UsingDamageCardAbility.h"
+#include "battle/abilities/card/UsingRemoveCardAbility.h"
+#include "battle/flow/BattleActionContext.h"
+
+namespace Zelt::App::Battle {
+
+namespace {
+
+using C = Mst::Class::CardAbility::CardAbilityCondition;
+using T = Mst::Class::CardAbility::CardAbilityType;
+
+constexpr std::array<CardAbilityCatalogueEntry, 58> k_entries{{
+    {"UsingBuffDebuffCardAbility", "BuffDebuffCardAbilityBase<T>", C::CardUsing, T::BuffDebuff},
+    {"UsingDamageCardAbility", "DamageCardAbilityBase<T>", C::CardUsing, T::Damage},
+    {"DummyCardAbility", "CardAbilityActionBase<T>", C::InValid, T::InValid},
+    {"TurnEndRemoveCardAbility", "CardAbilityActionBase<T>", C::PlayerTurnEnd, T::Exclude},
+    {"UsingRemoveCardAbility", "CardAbilityActionBase<T>", C::CardUsing, T::Exclude},
+    {"UsingCostDownCardAbility", "CardAbilityActionBase<T>", C::CardUsing, T::CostDown},
+    {"UsingHealCardAbility", "CardAbilityActionBase<T>", C::CardUsing, T::Heal},
+    {"UsingDrawCardAbility", "DrawCardAbilityBase<T>", C::CardUsing, T::Draw},
+    {"UsingReloadCardAbility", "CardAbilityActionBase<T>", C::CardUsing, T::Reload},
+    {"UsingRandomDiscardAbility", "CardAbilityActionBase<T>", C::CardUsing, T::RandomDiscard},
+    {"UsingDiscardCardAbility", "CardAbilityActionBase<T>", C::CardUsing, T::Discard},
+    {"PassiveAttackUpCardAbility", "CardAbilityActionBase<T>", C::Passive, T::AttackUp},
+    {"UsingAttackUpCardAbility", "CardAbilityActionBase<T>", C::CardUsing, T::AttackUp},
+    {"UsingCardMakeCardAbility", "CardMakeAbilityBase<T>", C::CardUsing, T::CardMake},
+    {"UsingCopyBuffDebuffAbility", "CardAbilityActionBase<T>", C::CardUsing, T::CopyBuffDebuff},
+    {"UsingPersonalityUsingDamageCardAbility", "AssignmentDamageCardAbilityBase<T>", C::CardUsing, T::PersonalityUsingDamage},
+    {"DumpSelfRemoveCardAbility", "CardAbilityActionBase<T>", C::DumpSelf, T::Exclude},
+    {"UsingAddEnergyCardAbility", "AddEnergyCardAbilityBase<T>", C::CardUsing, T::AddEnergy},
+    {"EnemyKillSelfAddEnergyCardAbility", "CardAbilityActionBase<T>", C::EnemyKillSelf, T::AddEnergy},
+    {"UsingSetCostCardAbility", "CardAbilityActionBase<T>", C::CardUsing, T::SetCost},
+    {"EnemyDamageSelfAddEnergyCardAbility", "CardAbilityActionBase<T>", C::EnemyDamageSelf, T::AddEnergy},
+    {"UsingCardMakeStyleCardAbility", "CardAbilityActionBase<T>", C::CardUsing, T::CardMakeStyle},
+    {"PlayerDamageCostChangeCardAbility", "CardAbilityActionBase<T>", C::PlayerDamage, T::CostChange},
+    {"PassiveCostChangeCardAbility", "CardAbilityActionBase<T>", C::Passive, T::CostChange},
+    {"UsingProgressValueBuffDebuffCardAbility", "CardAbilityActionBase<T>", C::CardUsing, T::ProgressValueBuffDebuff},
+    {"UsingAttackChangeCardAbility", "CardAbilityActionBase<T>", C::CardUsing, T::AttackChange},
+    {"UsingCostChangeCardAbility", "CardAbilityActionBase<T>", C::CardUsing, T::CostChange},
+    {"UsingDrawLockCardAbility", "CardAbilityActionBase<T>", C::CardUsing, T::DrawLock},
+    {"PassiveAttackChangeCardAbility", "CardAbilityActionBase<T>", C::Passive, T::AttackChange},
+    {"UsingDeckTopViewCardAbility", "CardAbilityActionBase<T>", C::CardUsing, T::DeckTopView},
+    {"PassiveEnhanceBuffDebuffCardAbility", "CardAbilityActionBase<T>", C::Passive, T::EnhanceBuffDebuff},
+    {"UsingClearCardAbility", "CardAbilityActionBase<T>", C::CardUsing, T::Clear},
+    {"UsingReduceHPCardAbility", "ReduceHPCardAbilityBase<T>", C::CardUsing, T::ReduceHP},
+    {"EnemyKillSelfMaxHPUpCardAbility", "CardAbilityActionBase<T>", C::EnemyKillSelf, T::MaxHPUp},
+    {"PassiveCardLockCardAbility", "CardAbilityActionBase<T>", C::Passive, T::CardLock},
+    {"DumpSelfBuffDebuffCardAbility", "BuffDebuffCardAbilityBase<T>", C::DumpSelf, T::BuffDebuff},
+    {"UsingProgressReduceHPCardAbility", "ReduceHPCardAbilityBase<T>", C::CardUsing, T::ProgressReduceHP},
+    {"UsingMoveDeckTopCardAbility", "CardAbilityActionBase<T>", C::CardUsing, T::MoveDeckTop},
+    {"UsingMagnificationBuffDebuffCardAbility", "CardAbilityActionBase<T>", C::CardUsing, T::MagnificationBuffDebuff},
+    {"UsingCardMakeCemeteryCardAbility", "CardMakeAbilityBase<T>", C::CardUsing, T::CardMakeCemetery},
+    {"UsingSearchCardAbility", "CardAbilityActionBase<T>", C::CardUsing, T::Search},
+    {"AddToHandSelfBuffDebuffCardAbility", "BuffDebuffCardAbilityBase<T>", C::AddToHandSelf, T::BuffDebuff},
+    {"BuffDebuffDamageCardAbility", "AssignmentDamageCardAbilityBase<T>", C::CardUsing, T::BuffDebuffDamage},
+    {"UsingCardMakeDeckCardAbility", "CardMakeAbilityBase<T>", C::CardUsing, T::CardMakeDeck},
+    {"UsingDiscardAllCardAbility", "CardAbilityActionBase<T>", C::CardUsing, T::DiscardAll},
+    {"UsingAddAbilityExecuteCountCardAbility", "CardAbilityActionBase<T>", C::CardUsing, T::AddAbilityExecuteCount},
+    {"UsingCopyCardCardAbility", "CardMakeAbilityBase<T>", C::CardUsing, T::CopyCard},
+    {"CardMakeSelfAttackChangeCardAbility", "CardAbilityActionBase<T>", C::CardMakeSelf, T::AttackChange},
+    {"DrawSelfAddEnergyCardAbility", "AddEnergyCardAbilityBase<T>", C::DrawSelf, T::AddEnergy},
+    {"FormedUnitBuffDebuffCardAbility", "BuffDebuffCardAbilityBase<T>", C::FormedUnit, T::BuffDebuff},
+    {"FormedUnitAddEnergyCardAbility", "AddEnergyCardAbilityBase<T>", C::FormedUnit, T::AddEnergy},
+    {"FormedUnitDrawCardAbility", "DrawCardAbilityBase<T>", C::FormedUnit, T::Draw},
+    {"FormedUnitSuppressDamageCardAbility", "CardAbilityActionBase<T>", C::FormedUnit, T::SuppressDamage},
+    {"FormedUnitCardMakeCardAbility", "CardMakeAbilityBase<T>", C::FormedUnit, T::CardMake},
+    {"EnemyDamageSelfBuffDebuffCardAbility", "BuffDebuffCardAbilityBase<T>", C::EnemyDamageSelf, T::BuffDebuff},
+    {"UsingSelectRemoveCardAbility", "CardAbilityActionBase<T>", C::CardUsing, T::SelectExclude},
+    {"TurnEndDamageCardAbility", "DamageCardAbilityBase<T>", C::PlayerTurnEnd, T::Damage},
+    {"DrawSelfBuffDebuffCardAbility", "BuffDebuffCardAbilityBase<T>", C::DrawSelf, T::BuffDebuff},}};
+
+using Factory = std::function<std::shared_ptr<IAction<BattleActionContext>>(BattleActionContext&, CardAbilityContainer&)>;
+
+template <class A>
+std::pair<std::string_view, Factory> Made(std::string_view name) {
+    return {name, [](BattleActionContext& context, CardAbilityContainer& container) {
+                if constexpr (std::is_constructible_v<A, BattleActionContext&, CardAbilityContainer&>) {
+                    return std::shared_ptr<IAction<BattleActionContext>>(std::make_shared<A>(context, container));
+                } else {
+                    return std::shared_ptr<IAction<BattleActionContext>>(std::make_shared<A>(container));
+                }
+            }};
+}
+
+// The classes built so far; the others' records stay inert.
+const std::vector<std::pair<std::string_view, Factory>>& Factories() {
+    static const std::vector<std::pair<std::string_view, Factory>> factories{
+        Made<CardAbility::UsingBuffDebuffCardAbility>("UsingBuffDebuffCardAbility"),
+        Made<CardAbility::UsingDamageCardAbility>("UsingDamageCardAbility"),
+        Made<CardAbility::UsingRemoveCardAbility>("UsingRemoveCardAbility"),
+        Made<CardAbility::UsingDrawCardAbility>("UsingDrawCardAbility"),
+        Made<CardAbility::DummyCardAbility>("DummyCardAbility"),
+    };
+    return factories;
+}
+
+}  // namespace
+
+std::span<const CardAbilityCatalogueEntry> CardAbilityCatalogue::Entries() { return k_entries; }
+
+const CardAbilityCatalogueEntry* CardAbilityCatalogue::Find(std::string_view className) {
+    for (const auto& entry : k_entries) {
+        if (entry.className == className) return &entry;
+    }
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<IAction<BattleActionContext>>> CardAbilityCatalogue::CreateCardAbilities(
+    BattleActionContext& context, CardAbilityContainer& container) {
+    std::vector<std::shared_ptr<IAction<BattleActionContext>>> made;
+    for (const auto& entry : k_entries) {
+        for (const auto& [name, factory] : Factories()) {
+            if (name == entry.className) made.push_back(factory(context, container));
+        }
+    }
+    return made;
+}
+
+}  // namespace Zelt::App::Battle

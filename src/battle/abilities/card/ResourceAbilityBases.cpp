@@ -1,0 +1,134 @@
+#include "battle/abilities/card/ResourceAbilityBases.h"
+
+#include <vector>
+
+#include "battle/flow/BattleActionContext.h"
+#include "battle/flow/BattleConditionAction.h"
+#include "battle/flow/CardMoveActions.h"
+#include "battle/flow/CardDrawActions.h"
+#include "battle/flow/stubs/PlayerFocusFieldEnemyAction.h"
+#include "battle/tokens/Token.h"
+#include "engine/task/Waits.h"
+
+namespace Zelt::App::Battle {
+
+using MstCardAbility = Mst::Class::CardAbility;
+using TokenOperator::Token;
+
+namespace {
+
+bool IsBattleEnd(BattleActionContext& context) {
+    auto* condition = context.GetAction<BattleConditionAction>();
+    return condition && condition->IsBattleEnd();
+}
+
+}  // namespace
+
+namespace BuffAbility {
+
+bool IsOnlyBuffAbility(const BattleCardData* card) {
+    if (!card) return false;
+    for (const auto& record : card->MstCardAbilities()) {
+        if (!record || record->AbilityType() != MstCardAbility::CardAbilityType::BuffDebuff) return false;
+    }
+    return true;
+}
+
+namespace {
+
+Engine::Task<> OnBuffSingleTask(bool isOnlyBuffAbility, BattleActionContext& context, BattleCardPtr /*card*/,
+                                CardAbilityRecordPtr cardAbility, Token* fromToken, Token* toToken) {
+    if (IsBattleEnd(context)) co_return;
+    // The card's bonus package joins here once cards carry one.
+    StatusAffects::AdditionalPackagePtr package;
+    // A card of buffs only waits for each effect to be shown (the target's reaction timeline
+    // plays alongside once token timelines exist); otherwise the effect goes on silently.
+    const StatusAffectedOption option = isOnlyBuffAbility ? StatusAffectedOption::WaitEffect : StatusAffectedOption::None;
+    auto add = toToken->AddStatusAffectTask(std::string(cardAbility->EffectValue().View()), fromToken, package, option);
+    co_await add;
+}
+
+}  // namespace
+
+Engine::Task<> OnBuffTask(BattleActionContext& context, BattleCardPtr card, CardAbilityRecordPtr cardAbility) {
+    if (!cardAbility || IsBattleEnd(context)) co_return;
+    Token* partner = context.Partner();
+    if (!partner) co_return;
+    const bool onlyBuff = IsOnlyBuffAbility(card.get());
+    using Target = MstCardAbility::CardAbilityTarget;
+    switch (cardAbility->Target()) {
+        case Target::Player: {
+            auto one = OnBuffSingleTask(onlyBuff, context, card, cardAbility, partner, partner);
+            co_await one;
+            co_return;
+        }
+        case Target::SelectedEnemy: {
+            auto* focus = context.GetAction<PlayerFocusFieldEnemyAction>();
+            Token* enemy = nullptr;
+            if (!focus || !focus->TryGetFocusData(enemy)) co_return;
+            auto one = OnBuffSingleTask(onlyBuff, context, card, cardAbility, partner, enemy);
+            co_await one;
+            co_return;
+        }
+        case Target::RandomEnemy: {
+            Token* enemy = nullptr;
+            if (!FieldEnemies::TryGetRandomAliveEnemy(context, enemy)) co_return;
+            auto one = OnBuffSingleTask(onlyBuff, context, card, cardAbility, partner, enemy);
+            co_await one;
+            co_return;
+        }
+        case Target::AllEnemy: {
+            // All started together, then awaited together.
+            std::vector<Engine::Task<>> applications;
+            for (Token* enemy : FieldEnemies::AliveEnemies(context)) {
+                applications.push_back(OnBuffSingleTask(onlyBuff, context, card, cardAbility, partner, enemy));
+            }
+            for (auto& application : applications) co_await application;
+            co_return;
+        }
+        default: co_return;
+    }
+}
+
+}  // namespace BuffAbility
+
+namespace DrawAbility {
+
+Engine::Task<> OnDrawTask(BattleActionContext& context, const MstCardAbility& cardAbility, std::string guid,
+                          Engine::CancellationToken ct) {
+    if (IsBattleEnd(context)) co_return;
+    if (auto* multi = context.GetAction<CardDrawMultiAction>()) {
+        auto draw = multi->DrawTask(cardAbility.EffectValueInt(), k_drawIntervalSec, std::move(guid),
+                                    CardDrawAction::DrawType::Ability, ct);
+        co_await draw;
+    }
+    auto pause = Engine::Delay(k_afterDrawSec, ct);
+    co_await pause;
+}
+
+}  // namespace DrawAbility
+
+namespace EnergyAbility {
+
+int ConvertToEnergy(BattleActionContext& context, const MstCardAbility& cardAbility) {
+    using Reference = MstCardAbility::CardAbilityReference;
+    switch (cardAbility.Reference()) {
+        case Reference::DeckCardBundleNum: {
+            const int divisor = cardAbility.ParseReferenceValue(0);
+            return divisor == 0 ? 0 : context.Deck().Count() / divisor;
+        }
+        case Reference::DeckNum: return context.Deck().Count();
+        case Reference::LatestDumpCardCost: {
+            auto* discard = context.GetAction<CardDiscardAction>();
+            return discard && discard->LatestDumpCard() ? discard->LatestDumpCard()->Cost() : 0;
+        }
+        default: return cardAbility.EffectValueInt();
+    }
+}
+
+void OnAddEnergy(BattleActionContext& context, const MstCardAbility& cardAbility) {
+    context.Energy().TakeEnergy(ConvertToEnergy(context, cardAbility));
+}
+
+}  // namespace EnergyAbility
+}  // namespace Zelt::App::Battle

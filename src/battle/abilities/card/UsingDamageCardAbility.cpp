@@ -1,0 +1,179 @@
+#include "battle/abilities/card/UsingDamageCardAbility.h"
+
+#include "battle/flow/BattleActionContext.h"
+#include "battle/flow/CardUsingAction.h"
+#include "battle/flow/CardMoveActions.h"
+#include "battle/flow/stubs/PlayerFocusFieldEnemyAction.h"
+#include "battle/flow/TurnPhaseActions.h"
+#include "battle/flow/TurnPhaseActions.h"
+#include "battle/tokens/Token.h"
+#include "engine/runtime/Log.h"
+#include "engine/text/EnumNames.h"
+
+namespace Zelt::App::Battle::CardAbility {
+
+using Secondary = Mst::Class::CardAbility::CardAbilitySecondaryCondition;
+
+Engine::Task<> UsingDamageCardAbility::ExecuteAbilityActionTask(BattleActionContext& /*context*/,
+                                                                Engine::CancellationToken /*ct*/,
+                                                                BattleCardPtr battleCardData,
+                                                                CardAbilityRecordPtr cardAbility, int executeCount,
+                                                                ReactionPtr reactionData) {
+    if (!cardAbility) co_return;
+    switch (cardAbility->SecondaryCondition()) {
+        case Secondary::InValid: {
+            auto damage = OnDamageTask(reactionData, battleCardData, cardAbility, cardAbility->Target(), executeCount);
+            co_await damage;
+            co_return;
+        }
+        case Secondary::EveryPlayerTurnEnd:
+            RegisterEveryPlayerTurnEndDamage(reactionData, battleCardData, cardAbility);
+            co_return;
+        case Secondary::EveryHeal: RegisterEveryHealDamage(reactionData, battleCardData, cardAbility); co_return;
+        case Secondary::EveryDiscard: RegisterEveryDiscardDamage(reactionData, battleCardData, cardAbility); co_return;
+        case Secondary::PlayerAffectBuff:
+            RegisterPlayerAffectBuffDamage(reactionData, battleCardData, cardAbility);
+            co_return;
+        case Secondary::EveryBeforePersonalityUsing:
+            RegisterBeforePersonalityUsingDamage(reactionData, battleCardData, cardAbility);
+            co_return;
+        case Secondary::EveryPersonalityUsing:
+            RegisterPersonalityUsingDamage(reactionData, battleCardData, cardAbility);
+            co_return;
+        default: break;
+    }
+    Engine::Log::Error(std::string(cardAbility->ID().View()) + ":" +
+                       Engine::EnumName(cardAbility->SecondaryCondition()) + "は使用できません。");
+}
+
+bool UsingDamageCardAbility::AnyAliveTarget(Target target) const {
+    switch (target) {
+        case Target::Player: return m_context.Partner() && !m_context.Partner()->IsDead();
+        case Target::SelectedEnemy: {
+            auto* focus = m_context.GetAction<PlayerFocusFieldEnemyAction>();
+            TokenOperator::Token* enemy = nullptr;
+            return focus && focus->TryGetFocusData(enemy);
+        }
+        case Target::RandomEnemy:
+        case Target::AllEnemy: return !FieldEnemies::AliveEnemies(m_context).empty();
+        default: return false;
+    }
+}
+
+Engine::Task<> UsingDamageCardAbility::OnDamageAssignmentAbility(ReactionPtr reactionData, BattleCardPtr card,
+                                                                 CardAbilityRecordPtr record, Target target) {
+    // A count of 0: a re-triggered sweep is never staggered.
+    auto damage = OnDamageTask(reactionData, card, record, target, 0);
+    co_await damage;
+    // The reactions scheduled for the record's group (EffectValue2) play here once the reaction
+    // scheduler exists.
+}
+
+Engine::Task<> UsingDamageCardAbility::PersonalityHit(ReactionPtr reactionData, BattleCardPtr card,
+                                                      CardAbilityRecordPtr record, Target target, bool checkAlive) {
+    if (checkAlive && !AnyAliveTarget(target)) co_return;
+    auto reaction = ExecuteReactionTask(m_context, reactionData);
+    co_await reaction;
+    auto hit = OnDamageAssignmentAbility(reactionData, card, record, target);
+    co_await hit;
+}
+
+void UsingDamageCardAbility::RegisterCardUsedAfterTask(ReactionPtr reactionData, BattleCardPtr card,
+                                                       CardAbilityRecordPtr record) {
+    auto* cardUsing = m_context.GetAction<CardUsingAction>();
+    if (!cardUsing) return;
+    const Target target = record->ParseSecondaryConditionValue(Target::Player);
+    cardUsing->CardUsedAfterStackTask().AddTask([this, reactionData, card, record, target] {
+        return OnDamageAssignmentAbility(reactionData, card, record, target);
+    });
+}
+
+void UsingDamageCardAbility::RegisterDamageTask2(ReactionPtr reactionData, BattleCardPtr card,
+                                                 CardAbilityRecordPtr record) {
+    auto* turnEnd = m_context.GetAction<PlayerTurnEndAction>();
+    if (!turnEnd) return;
+    const Target target = record->ParseSecondaryConditionValue(Target::Player);
+    turnEnd->TurnEndAfterStackTask().AddTask([this, reactionData, card, record, target] {
+        return OnDamageAssignmentAbility(reactionData, card, record, target);
+    });
+}
+
+void UsingDamageCardAbility::RegisterEveryPlayerTurnEndDamage(ReactionPtr reactionData, BattleCardPtr card,
+                                                              CardAbilityRecordPtr record) {
+    auto* turnEnd = m_context.GetAction<PlayerTurnEndAction>();
+    if (!turnEnd) return;
+    auto slot = std::make_shared<Engine::SerialDisposable>();
+    // Subscribed before its turn-count disposal, so it still fires on the notice that ends it.
+    slot->Set(turnEnd->OnTurnEndAsObservable().Subscribe([this, reactionData, card, record](const Engine::Unit&) {
+        RegisterDamageTask2(reactionData, card, record);
+    }));
+    m_context.BattleEndDisposables().Add(slot);
+    RegisterTurnProgressDisposeEvent(m_context, *record, slot);
+}
+
+void UsingDamageCardAbility::RegisterEveryHealDamage(ReactionPtr reactionData, BattleCardPtr card,
+                                                     CardAbilityRecordPtr record) {
+    auto slot = std::make_shared<Engine::SerialDisposable>();
+    slot->Set(TokenOperator::Token::OnAnyHealAsObservable().Subscribe(
+        [this, reactionData, card, record](const TokenOperator::HealEvent&) {
+            RegisterCardUsedAfterTask(reactionData, card, record);
+        }));
+    m_context.BattleEndDisposables().Add(slot);
+}
+
+void UsingDamageCardAbility::RegisterEveryDiscardDamage(ReactionPtr reactionData, BattleCardPtr card,
+                                                        CardAbilityRecordPtr record) {
+    auto* discard = m_context.GetAction<CardDiscardAction>();
+    if (!discard) return;
+    auto slot = std::make_shared<Engine::SerialDisposable>();
+    slot->Set(discard->OnDiscardAsObservable().Subscribe(
+        [this, reactionData, card, record](CardDiscardAction::DiscardType type) {
+            if (type == CardDiscardAction::DiscardType::TurnEnd) return;
+            RegisterCardUsedAfterTask(reactionData, card, record);
+        }));
+    m_context.BattleEndDisposables().Add(slot);
+}
+
+void UsingDamageCardAbility::RegisterDamageTask(ReactionPtr reactionData, BattleCardPtr card,
+                                                CardAbilityRecordPtr record) {
+    auto* turnStart = m_context.GetAction<PlayerTurnStartAction>();
+    if (!turnStart) return;
+    const Target target = record->ParseSecondaryConditionValue2(Target::Player);
+    turnStart->TurnStartAfterStackTask().AddTask([this, reactionData, card, record, target] {
+        return OnDamageAssignmentAbility(reactionData, card, record, target);
+    });
+}
+
+void UsingDamageCardAbility::RegisterPlayerAffectBuffDamage(ReactionPtr reactionData, BattleCardPtr card,
+                                                            CardAbilityRecordPtr record) {
+    auto* partner = m_context.Partner();
+    if (!partner) return;
+    const auto buffType = record->ParseSecondaryConditionValue(StatusAffects::BuffType::AttackUp);
+    auto slot = std::make_shared<Engine::SerialDisposable>();
+    slot->Set(partner->OnStatusAffectAsObservable().Subscribe(
+        [this, reactionData, card, record, buffType](const TokenOperator::StatusAffectPtr& affect) {
+            if (!affect || !affect->Reference || affect->Type() != buffType) return;
+            RegisterDamageTask(reactionData, card, record);
+        }));
+    m_context.BattleEndDisposables().Add(slot);
+}
+
+void UsingDamageCardAbility::RegisterBeforePersonalityUsingDamage(ReactionPtr reactionData, BattleCardPtr card,
+                                                                  CardAbilityRecordPtr record) {
+    const Target target = record->ParseSecondaryConditionValue2(Target::Player);
+    auto hook = RegisterBeforePersonalityUsingEveryTask(
+        m_context, std::string(record->SecondaryConditionValue().View()),
+        [this, reactionData, card, record, target] { return PersonalityHit(reactionData, card, record, target, false); });
+    RegisterTurnProgressDisposeEvent(m_context, *record, hook);
+}
+
+void UsingDamageCardAbility::RegisterPersonalityUsingDamage(ReactionPtr reactionData, BattleCardPtr card,
+                                                            CardAbilityRecordPtr record) {
+    const Target target = record->ParseSecondaryConditionValue2(Target::Player);
+    auto hook = RegisterPersonalityUsingEveryTask(
+        m_context, std::string(record->SecondaryConditionValue().View()),
+        [this, reactionData, card, record, target] { return PersonalityHit(reactionData, card, record, target, true); });
+    RegisterTurnProgressDisposeEvent(m_context, *record, hook);
+}
+
+}  // namespace Zelt::App::Battle::CardAbility

@@ -1,0 +1,103 @@
+#include "battle/flow/CardAbilityAffectAction.h"
+
+#include "battle/flow/BattleActionContext.h"
+#include "battle/flow/BattleConditionAction.h"
+#include <typeinfo>
+
+#include "engine/runtime/Errors.h"
+#include "engine/runtime/Log.h"
+
+namespace Zelt::App::Battle {
+
+CardAbilityActionBase* CardAbilityAffectAction::Registered(std::type_index type) const {
+    return dynamic_cast<CardAbilityActionBase*>(m_context.GetAction(type));
+}
+
+Engine::Task<> CardAbilityAffectAction::RunTask(CardAbilityActionBase& found, CardAbilityRecordPtr mstCardAbility,
+                                                BattleCardPtr battleCardData, int executeCount,
+                                                std::shared_ptr<CardAbilityReactionData> reactionData) {
+    Engine::Log::Info("<color=yellow>カードアビリティ実行[単体]:" + found.ActionTypeName() + "</color>");
+    m_onAffectCardAbility.OnNext(mstCardAbility);
+    // The registry holds the same object; an unregistered one still runs.
+    CardAbilityActionBase* action = Registered(found.CardAbilityActionType());
+    if (!action) action = &found;
+    const int n = executeCount >= 2 ? executeCount : 1;
+    for (int i = 0; i < n; ++i) {
+        auto run = action->ExecuteAbilityActionTask(m_context, m_context.DestroyCancelToken, battleCardData,
+                                                    mstCardAbility, n, reactionData);
+        co_await run;
+    }
+}
+
+Engine::Task<> CardAbilityAffectAction::ExecuteCardAbilityTask(Condition condition,
+                                                               CardAbilityRecordPtr mstCardAbility,
+                                                               BattleCardPtr battleCardData, int executeCount,
+                                                               std::shared_ptr<CardAbilityReactionData> reactionData) {
+    if (!mstCardAbility || mstCardAbility->Condition() != condition) co_return;
+    CardAbilityActionBase* found = nullptr;
+    if (!m_cardAbilityContainer.TryFindCardAbility(condition, mstCardAbility->AbilityType(), found)) co_return;
+    auto run = RunTask(*found, std::move(mstCardAbility), std::move(battleCardData), executeCount,
+                       std::move(reactionData));
+    co_await run;
+}
+
+Engine::Task<> CardAbilityAffectAction::ExecuteCardAbilityTask(Condition condition, Engine::CancellationToken ct) {
+    const std::vector<CardAbilityActionBase*>* list = nullptr;
+    if (!m_cardAbilityContainer.TryFindCardAbilitys(condition, list)) co_return;
+    // A copy: an object may be filed while the list runs.
+    const std::vector<CardAbilityActionBase*> objects = *list;
+    for (auto* object : objects) {
+        if (!object) continue;
+        Engine::Log::Info("<color=yellow>カードアビリティ実行[複数]:" + object->ActionTypeName() + "</color>");
+        m_onAffectCardAbility.OnNext(nullptr);
+        CardAbilityActionBase* action = Registered(object->CardAbilityActionType());
+        if (!action) action = object;
+        auto run = action->ExecuteAbilityActionTask(m_context, ct, nullptr, nullptr, 1, nullptr);
+        co_await run;
+    }
+}
+
+Engine::Task<> CardAbilityAffectAction::ExecuteEnemyDamageSelfCardAbilityTask(
+    CardAbilityRecordPtr mstCardAbility, BattleCardPtr battleCardData, TokenOperator::Token* damagedEnemy,
+    std::shared_ptr<CardAbilityReactionData> reactionData) {
+    using C = Mst::Class::CardAbility::CardAbilityCondition;
+    if (!mstCardAbility || mstCardAbility->Condition() != C::EnemyDamageSelf) co_return;
+    CardAbilityActionBase* found = nullptr;
+    if (!m_cardAbilityContainer.TryFindCardAbility(C::EnemyDamageSelf, mstCardAbility->AbilityType(), found)) {
+        co_return;
+    }
+    auto* condition = m_context.GetAction<BattleConditionAction>();
+    const std::string id(mstCardAbility->ID().View());
+    if (condition && condition->CurrentBattleResultStatus() != BattleResultStatus::GameLooped) {
+        Engine::Log::Info("<color=yellow>カードアビリティスキップ[単体]:" + id + "</color>");
+        co_return;
+    }
+    Engine::Log::Info("<color=yellow>カードアビリティ実行:" + id + "</color>");
+    m_onAffectCardAbility.OnNext(mstCardAbility);
+    CardAbilityActionBase* action = Registered(found->CardAbilityActionType());
+    if (!action) action = found;
+    auto* enemyDamageSelf = dynamic_cast<IEnemyDamageSelfCardAbility*>(action);
+    if (!enemyDamageSelf) throw std::bad_cast();
+    enemyDamageSelf->SetDamagedEnemy(damagedEnemy);
+    auto run = action->ExecuteAbilityActionTask(m_context, m_context.DestroyCancelToken, std::move(battleCardData),
+                                                std::move(mstCardAbility), 1, std::move(reactionData));
+    co_await run;
+}
+
+Engine::Task<> CardAbilityAffectAction::ExecuteTypedTask(std::type_index type, CardAbilityRecordPtr mstCardAbility,
+                                                         BattleCardPtr battleCardData, int executeCount,
+                                                         std::shared_ptr<CardAbilityReactionData> reactionData) {
+    CardAbilityActionBase* action = Registered(type);
+    if (!action || !mstCardAbility || action->AbilityType() != mstCardAbility->AbilityType()) co_return;
+    auto run = RunTask(*action, std::move(mstCardAbility), std::move(battleCardData), executeCount,
+                       std::move(reactionData));
+    co_await run;
+}
+
+void CharmAbilityAffectAction::Setup() {
+    for (auto* charm : m_container.Container()) {
+        if (charm) charm->Setup(m_context);
+    }
+}
+
+}  // namespace Zelt::App::Battle

@@ -1,0 +1,32 @@
+#pragma once
+// The card the player submitted in the hand: played after a confirmation, or after the player has
+// picked its enemy; in removal mode it leaves the battle instead.
+
+#include "battle/flow/BattleCard.h"
+#include "battle/flow/IAction.h"
+#include "battle/flow/stubs/InputResultStatus.h"
+#include "engine/rx/Subject.h"
+#include "engine/task/Task.h"
+
+namespace Zelt::App::Battle {
+
+class CardChoiceAction final : public IAction<BattleActionContext> {
+public:
+    explicit CardChoiceAction(BattleActionContext& context) : m_context(context) {}
+
+    Engine::Task<InputResultStatus> ExecuteAsync(BattleCardPtr card);
+
+    Engine::Observable<BattleCardPtr> OnCardChoiceAsObservable() const { return m_onCardChoice.AsObservable(); }
+    Engine::Observable<BattleCardPtr> OnCardChoiceCancelAsObservable() const {
+        return m_onCardChoiceCancel.AsObservable();
+    }
+    // Only the debug tools switch the removal mode on.
+    bool IsDestroyedSelectCard = false;
+
+private:
+    BattleActionContext& m_context;
+    Engine::Subject<BattleCardPtr> m_onCardChoice;
+    Engine::Subject<BattleCardPtr> m_onCardChoiceCancel;
+};
+
+}  // namespace Zelt::App::Battle

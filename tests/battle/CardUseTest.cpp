@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AbilityTestSupport.h"
+#include "battle/abilities/card/UsingRemoveCardAbility.h"
+#include "battle/flow/CardChoiceAction.h"
+#include "battle/flow/CardMoveActions.h"
+#include "battle/flow/TimelineExecuteAction.h"
+#include "battle/flow/stubs/CardChoiceLayers.h"
+
+namespace Zelt::App::Battle::Testing {
+namespace {
+
+using Category = Mst::Class::Card::CardCategory;
+
+class CardUseTest : public AbilityBattleTest {
+protected:
+    CardUseTest() {
+        damage = &Recording<Cond::CardUsing, AType::Damage>("damage");
+        Recording<Cond::CardUsing, AType::Heal>("heal");
+        Recording<Cond::CardUsing, AType::Discard>("discard");
+        AddAbility(std::make_shared<CardAbility::UsingRemoveCardAbility>(container));
+        views.Setup(*context);
+        subscriptions.Add(cardUsing->OnReadyCardUsingAsObservable().Subscribe([this](const auto&) { ++ready; }));
+        subscriptions.Add(cardUsing->OnStartReserveCardUsing().Subscribe([this](const auto&) { ++reserve; }));
+        subscriptions.Add(cardUsing->OnStartCardUsingAsObservable().Subscribe([this](const auto&) { ++start; }));
+        subscriptions.Add(
+            cardUsing->OnBeforeCardUsingEffectAbilityAsObservable().Subscribe([this](const auto&) { ++beforeEffect; }));
+        subscriptions.Add(cardUsing->OnEndCardUsingAsObservable().Subscribe([this](const auto&) { ++end; }));
+        subscriptions.Add(affect->OnAffectCardAbilityAsObservable().Subscribe([this](const auto&) { ++affected; }));
+    }
+    ~CardUseTest() override { subscriptions.Dispose(); }
+
+    std::vector<std::string> Ran() const {
+        std::vector<std::string> ran;
+        for (const auto& call : calls) ran.push_back(call.ability);
+        return ran;
+    }
+    std::vector<int> Counts() const {
+        std::vector<int> counts;
+        for (const auto& call : calls) counts.push_back(call.count);
+        return counts;
+    }
+
+    RecordingAbility<Cond::CardUsing, AType::Damage>* damage = nullptr;
+    View::HeadlessViewSet views;
+    Engine::CompositeDisposable subscriptions;
+    int ready = 0, reserve = 0, start = 0, beforeEffect = 0, end = 0, affected = 0;
+};
+
+TEST_F(CardUseTest, TheCardUseEdgeCases) {
+    auto d1 = MakeRecord({.id = "d1"});
+    auto d2 = MakeRecord({.id = "d2"});
+    auto d3 = MakeRecord({.id = "d3"});
+    auto heal = MakeRecord({.id = "h", .type = AType::Heal});
+    auto discard = MakeRecord({.id = "disc", .type = AType::Discard});
+    auto exclude = MakeRecord({.id = "ex", .type = AType::Exclude});
+
+    struct Case {
+        const char* what;
+        int energy;
+        std::function<BattleCardPtr()> setup;
+        InputResultStatus result;
+        std::function<void(const BattleCardPtr&)> check;
+    };
+    const auto pile = [this](const BattleCardPtr& card) -> std::string {
+        if (context->Hand().Contains(*card)) return "hand";
+        if (context->Cemetery().Contains(*card)) return "cemetery";
+        if (context->Exclude().Contains(*card)) return "exclude";
+        if (context->Assignment().Contains(*card)) return "assignment";
+        return "none";
+    };
+    std::vector<Case> cases{
+        {"energy 0 and cost 0: played", 0, [&] { return MakeCard("free", {d1}); }, InputResultStatus::Completed,
+         [&](const BattleCardPtr& card) {
+             EXPECT_EQ(context->Energy().CurrentCount(), 0);
+             EXPECT_EQ(pile(card), "cemetery");
+             EXPECT_EQ(Ran(), (std::vector<std::string>{"damage"}));
+         }},
+        {"unplayable (cost -1) passes at any energy and pays nothing", 0,
+         [&] { return MakeCard("unp", {d1}); }, InputResultStatus::Completed,
+         [&](const BattleCardPtr& card) {
+             EXPECT_TRUE(card->IsUnplayable());
+             EXPECT_EQ(context->Energy().CurrentCount(), 0);
+         }},
+        {"short energy: cancelled, still in the hand, nothing paid", 1, [&] { return MakeCard("atk", {d1}); },
+         InputResultStatus::Canceled,
+         [&](const BattleCardPtr& card) {
+             EXPECT_EQ(pile(card), "hand");
+             EXPECT_EQ(context->Energy().CurrentCount(), 1);
+             EXPECT_EQ(ready, 1);
+             EXPECT_EQ(end, 0);
+             EXPECT_TRUE(calls.empty());
+             EXPECT_TRUE(LogHas("<color=red>コスト不足</color>"));
+         }},
+        {"a cost raised by a hook is paid as far as the energy goes", 3,
+         [&] {
+             auto card = MakeCard("atk", {d1});
+             cardUsing->CardUsedBeforeStackTask().AddTask([card]() -> Engine::Task<> {
+                 card->ChangeCost(5);
+                 co_return;
+             });
+             return card;
+         },
+         InputResultStatus::Completed,
+         [&](const BattleCardPtr&) {
+             EXPECT_EQ(context->Energy().CurrentCount(), 0);
+             EXPECT_EQ(Ran(), (std::vector<std::string>{"damage"}));
+         }},
+        {"two extra Attack runs: three runs, one animation, one move, one record", 5,
+         [&] {
+             cardUsing->AddAdditionalExecuteCount(Category::Attack, 1);
+             cardUsing->AddAdditionalExecuteCount(Category::Attack, 1);
+             return MakeCard("atk", {discard, d1});
+         },
+         InputResultStatus::Completed,
+         [&](const BattleCardPtr& card) {
+             EXPECT_EQ(Ran(), (std::vector<std::string>{"discard", "damage", "discard", "damage", "discard", "damage"}));
+             EXPECT_EQ(reserve, 3);
+             EXPECT_EQ(beforeEffect, 3);
+             EXPECT_EQ(start, 1);
+             EXPECT_EQ(context->Cemetery().Count(), 1);
+             EXPECT_EQ(pile(card), "cemetery");
+             EXPECT_EQ(cardUsing->GetTurnUsedCardCount(), 1);
+             EXPECT_EQ(cardUsing->GetAdditionalExecuteCount(Category::Attack), 0);
+         }},
+        {"one record three times: handed over once with the count 3", 5, [&] { return MakeCard("atk", {d1, d1, d1}); },
+         InputResultStatus::Completed,
+         [&](const BattleCardPtr&) {
+             EXPECT_EQ(affected, 1);
+             EXPECT_EQ(Counts(), (std::vector<int>{3, 3, 3}));
+         }},
+        {"A, A, B: one by one with the count 1", 5, [&] { return MakeCard("atk", {d1, d1, d2}); },
+         InputResultStatus::Completed,
+         [&](const BattleCardPtr&) {
+             EXPECT_EQ(affected, 3);
+             EXPECT_EQ(Counts(), (std::vector<int>{1, 1, 1}));
+         }},
+        {"the last enemy falls in the second of three damages: the third is skipped, a heal still runs", 5,
+         [&] {
+             damage->onRun = [this] {
+                 if (calls.size() == 2) condition->SetCurrentBattleResultStatus(BattleResultStatus::GameClear);
+             };
+             return MakeCard("atk", {d1, d2, d3, heal});
+         },
+         InputResultStatus::Completed,
+         [&](const BattleCardPtr&) {
+             EXPECT_EQ(Ran(), (std::vector<std::string>{"damage", "damage", "heal"}));
+         }},
+        {"an Assignment card goes to the assignment pile; its exclusion does not run", 5,
+         [&] { return MakeCard("asg", {exclude, d1}); }, InputResultStatus::Completed,
+         [&](const BattleCardPtr& card) {
+             EXPECT_EQ(pile(card), "assignment");
+             EXPECT_EQ(cardUsing->UsedAssignmentCountRP().Value(), 1);
+             EXPECT_EQ(Ran(), (std::vector<std::string>{"damage"}));
+         }},
+        {"a card-use exclusion sends the card to the exclusion pile, not the discard pile", 5,
+         [&] { return MakeCard("atk", {d1, exclude}); }, InputResultStatus::Completed,
+         [&](const BattleCardPtr& card) {
+             EXPECT_EQ(pile(card), "exclude");
+             EXPECT_EQ(Ran(), (std::vector<std::string>{"damage"}));
+         }},
+        {"a fixed exclusion is never put on the discard pile", 5,
+         [&] {
+             auto card = MakeCard("atk", {d1});
+             card->IsFixedExclude = true;
+             return card;
+         },
+         InputResultStatus::Completed, [&](const BattleCardPtr& card) { EXPECT_EQ(pile(card), "none"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        calls.clear();
+        damage->onRun = nullptr;
+        condition->SetCurrentBattleResultStatus(BattleResultStatus::GameLooped);
+        for (auto* list : {&context->Hand(), &context->Cemetery(), &context->Exclude(), &context->Assignment()}) {
+            list->Clear();
+        }
+        ready = reserve = start = beforeEffect = end = affected = 0;
+        cardUsing->ResetTurnData();
+        app.Log().Clear();
+        context->Energy().SetEnergy(c.energy);
+        auto card = c.setup();
+        auto use = cardUsing->ExecuteAsync(card, false);
+        ASSERT_TRUE(Finish(use));
+        EXPECT_EQ(use.Result(), c.result);
+        EXPECT_FALSE(cardUsing->IsPlaying());
+        if (c.result == InputResultStatus::Completed) {
+            EXPECT_EQ(end, 1);
+            EXPECT_EQ(cardUsing->LatestUsedCard(), card);
+            EXPECT_NE(pile(card), "hand");
+        }
+        c.check(card);
+    }
+}
+
+TEST_F(CardUseTest, TheTurnResetKeepsTheLatestCardTheAssignmentsAndThePendingRuns) {
+    context->Energy().SetEnergy(10);
+    auto card = MakeCard("free", {MakeRecord({.id = "d"})});
+    auto use = cardUsing->ExecuteAsync(card, false);
+    ASSERT_TRUE(Finish(use));
+    cardUsing->AddAdditionalExecuteCount(Category::Spell, 2);
+    ASSERT_EQ(cardUsing->GetTurnUsedCardCount(Category::Spell), 1);
+    ASSERT_EQ(cardUsing->GetTurnUsedCardCount(Category::Attack), 0);
+    context->ResetTurnDataAll();
+    EXPECT_EQ(cardUsing->GetTurnUsedCardCount(), 0);
+    EXPECT_EQ(cardUsing->LatestUsedCard(), card);
+    EXPECT_EQ(cardUsing->GetAdditionalExecuteCount(Category::Spell), 2);
+}
+
+TEST_F(CardUseTest, TheChoiceRoutesACardToItsLayer) {
+    auto choice = std::make_shared<CardChoiceAction>(*context);
+    auto confirm = std::make_shared<PlayerConfirmFieldAffectAction>();
+    auto thinking = std::make_shared<PlayerThinkingFieldAffectAction>();
+    auto handFocus = std::make_shared<PlayerFocusHandCardAction>();
+    auto baseTimeline = std::make_shared<BaseTimelineExecuteAction>();
+    context->RegisterRange({choice, confirm, thinking, handFocus, baseTimeline,
+                            std::make_shared<CardDestroyAction>(*context)});
+    int chosen = 0, cancelled = 0;
+    subscriptions.Add(choice->OnCardChoiceAsObservable().Subscribe([&](const auto&) { ++chosen; }));
+    subscriptions.Add(choice->OnCardChoiceCancelAsObservable().Subscribe([&](const auto&) { ++cancelled; }));
+    auto plain = MakeRecord({.id = "p", .target = ATarget::Player});
+    auto aimed = MakeRecord({.id = "a", .target = ATarget::SelectedEnemy});
+    struct Case {
+        const char* what;
+        bool removal;
+        int energy;
+        const char* cardID;
+        CardAbilityRecordPtr record;
+        InputResultStatus layerResult;
+        InputResultStatus result;
+        int confirmCalls, thinkingCalls, stops, chosen, cancelled;
+        bool stillInHand;
+    };
+    using S = InputResultStatus;
+    for (const auto& c : std::vector<Case>{
+             {"removal mode", true, 5, "atk", plain, S::Completed, S::Retry, 0, 0, 0, 0, 0, false},
+             {"short energy", false, 1, "atk", plain, S::Completed, S::Retry, 0, 0, 0, 0, 0, true},
+             {"no enemy needed: confirmation", false, 5, "atk", plain, S::Completed, S::Completed, 1, 0, 0, 1, 0, true},
+             {"a selected-enemy record: enemy choice", false, 5, "atk", aimed, S::Completed, S::Completed, 0, 1, 1, 1, 0,
+              true},
+             {"cancelled in its layer", false, 5, "atk", aimed, S::Canceled, S::Canceled, 0, 1, 1, 1, 1, true},
+         }) {
+        SCOPED_TRACE(c.what);
+        confirm->calls = thinking->calls = baseTimeline->stops = chosen = cancelled = 0;
+        confirm->result = thinking->result = c.layerResult;
+        choice->IsDestroyedSelectCard = c.removal;
+        app.Log().Clear();
+        context->Energy().SetEnergy(c.energy);
+        auto card = MakeCard(c.cardID, {c.record});
+        auto run = choice->ExecuteAsync(card);
+        ASSERT_TRUE(Finish(run));
+        EXPECT_EQ(run.Result(), c.result);
+        EXPECT_EQ(confirm->calls, c.confirmCalls);
+        EXPECT_EQ(thinking->calls, c.thinkingCalls);
+        EXPECT_EQ(baseTimeline->stops, c.stops);
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(cancelled, c.cancelled);
+        EXPECT_EQ(context->Hand().Contains(*card), c.stillInHand);
+        if (c.removal) {
+            EXPECT_TRUE(LogHas("カード抹消："));
+            EXPECT_EQ(handFocus->lastFocus, FocusType::First);
+        } else {
+            EXPECT_TRUE(LogHas("カード使用："));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Zelt::App::Battle::Testing
