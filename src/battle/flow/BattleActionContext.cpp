@@ -11,6 +11,13 @@ IManageableBattleAction::ReadOnlySpecialCardList() const {
     return Save::UserData::Instance().Deck().Data()->SpecialCardList();
 }
 
+int EnemyGroup::AliveEnemyCount() const {
+    int count = 0;
+    for (const auto& enemy : m_slots)
+        if (enemy && !enemy->IsDead()) ++count;
+    return count;
+}
+
 BattleActionContext::BattleActionContext(std::shared_ptr<Engine::CompositeDisposable> battleEndDisposables,
                                          std::shared_ptr<const Mst::Class::Battle> mstBattle,
                                          Engine::CancellationToken destroyCancelToken, Engine::IGameRandom& random)

@@ -35,7 +35,15 @@ public:
     const TokenPtr& At(int index) const { return m_slots.at(static_cast<std::size_t>(index)); }
     void Set(int index, TokenPtr enemy) { m_slots.at(static_cast<std::size_t>(index)) = std::move(enemy); }
     const std::vector<TokenPtr>& Killed() const { return m_killed; }
-    void AddKilled(TokenPtr enemy) { m_killed.push_back(std::move(enemy)); }
+    void AddKilled(TokenPtr enemy) {
+        m_killed.push_back(std::move(enemy));
+        AnyKillEnemy = true;
+    }
+    const std::vector<TokenPtr>& KillEnemies() const { return m_killed; }
+    // A resumed win counts as having kills without the killed enemies themselves.
+    void ForceKillEnemy() { AnyKillEnemy = true; }
+    bool AnyKillEnemy = false;
+    int AliveEnemyCount() const;
 
 private:
     std::vector<TokenPtr> m_slots;
