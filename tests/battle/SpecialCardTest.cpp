@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ResultTestSupport.h"
+#include "battle/view/HeadlessViewSet.h"
 #include "engine/rx/MessageBroker.h"
 #include "engine/runtime/Time.h"
 
@@ -208,6 +209,35 @@ TEST_F(SpecialCardTest, ALossPlaysTheLoseAnimationOnlyForFamiliarsStillOnTheFiel
     StepUntilDone(task);
     EXPECT_EQ(Played("animation"), std::vector<std::string>{"lose_inv"});
     EXPECT_TRUE(SpecialCardIDs().empty());  // the owl was still active at the timeline's end
+}
+
+}  // namespace
+}  // namespace Zelt::App::Battle::Testing
+
+namespace Zelt::App::Battle::Testing {
+namespace {
+
+// No test views: the headless view set completes the dealing, the spawn, the ending's timeline and
+// the reward panel.
+TEST_F(ResultFlowTest, TheHeadlessViewsCompleteEveryHandleFromDealingToReward) {
+    ASSERT_TRUE(LoadSampleMaster());
+    MakeContext();
+    AddKilledEnemy(0);
+    Register(std::make_shared<Save::Parameter::DrawnRewardPackData>());
+    View::HeadlessViewSet headless;
+    headless.Setup(*context);
+    auto moth = AddSpecialCard("sp_moth");
+    auto deal = specialDraw->DrawTask(Engine::CancellationToken{});
+    StepUntilDone(deal);
+    ASSERT_EQ(deal.Result(), 1);
+    auto use = specialUsing->ExecuteAsync(moth);
+    StepUntilDone(use);
+    ASSERT_EQ(use.Status(), Engine::TaskStatus::Succeeded);
+    auto ending = result->ExecuteAsync(BattleResultStatus::GameClear);
+    StepUntilDone(ending);
+    ASSERT_EQ(ending.Status(), Engine::TaskStatus::Succeeded);
+    EXPECT_EQ(headless.ReceivedCount(), 4);
+    EXPECT_EQ(headless.PendingCount(), 0);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "battle/view/HeadlessViewSet.h"
 
+#include "battle/flow/BattleResultAction.h"
+#include "battle/flow/FamiliarActions.h"
+#include "battle/flow/SpecialCardActions.h"
 #include "battle/tokens/Token.h"
 #include "engine/task/Task.h"
 #include "engine/task/Waits.h"
@@ -27,6 +30,18 @@ void HeadlessViewSet::Setup(IManageableBattleAction& manageable) {
                                         [](const TokenOperator::DamagedEvent& e) { return std::get<0>(e); });
     Follow<TokenOperator::StatusAffectEvent>(manageable, TokenOperator::Token::OnAnyStatusAffectAsObservable(),
                                              [](const TokenOperator::StatusAffectEvent& e) { return std::get<0>(e); });
+    // The ending, the reward panel, the familiars' field and the special-card panel.
+    if (auto* result = manageable.GetAction<BattleResultAction>())
+        Follow<ITaskHandler*>(manageable, result->OnTimelineStartAsObservable(), [](ITaskHandler* const& h) { return h; });
+    if (auto* reward = manageable.GetAction<BattleRewardGetAction>())
+        Follow<RewardGetEvent>(manageable, reward->OnRewardGetAsObservable(),
+                               [](const RewardGetEvent& e) { return std::get<1>(e); });
+    if (auto* spawn = manageable.GetAction<FamiliarSpawnAction>())
+        Follow<FamiliarEvent>(manageable, spawn->OnSpawnFamiliarAsObservable(),
+                              [](const FamiliarEvent& e) { return std::get<1>(e); });
+    if (auto* draw = manageable.GetAction<SpecialCardDrawAction>())
+        Follow<SpecialCardDrawEvent>(manageable, draw->OnCardDrawAsObservable(),
+                                     [](const SpecialCardDrawEvent& e) { return std::get<1>(e); });
 }
 
 void HeadlessViewSet::Receive(ITaskHandler* handler) {
