@@ -7,7 +7,6 @@
 #include "battle/flow/BattleConditionAction.h"
 #include "battle/flow/CardAbilityAffectAction.h"
 #include "battle/tokens/EnemyActionOrder.h"
-#include "battle/flow/stubs/TokenTimeline.h"
 #include "battle/tokens/EnemyGroup.h"
 #include "engine/runtime/Log.h"
 #include "engine/task/Waits.h"
@@ -161,17 +160,17 @@ Engine::Task<> Enemy::ExecuteKillAnimationTask(Engine::CancellationToken ct) {
                            "] : 撃破時のリアクションが設定されていないため、撃破後演出再生に失敗しました。");
         co_return;
     }
-    auto voicePlaying = [this] { return TokenTimeline::IsPlayingVoice(*this); };
-    if (m_mstEnemy->UseCameraTimelineTrigger()) {
-        auto sequence = TokenTimeline::CreateCameraTimelineSequence();
-        sequence.RegisterReaction(0, this, reaction->EnemyTimeline().Str(), 1.0f, TokenTimeline::DirectorWrapMode::None);
-        auto play = sequence.PlayAsync(Context(), reaction->CameraTimeline().Str(), ct);
+    auto voicePlaying = [this] { return IsPlayingVoice(); };
+    if (m_mstEnemy->UseCameraTimelineTrigger() && Context()) {
+        auto sequence = CreateCameraTimelineSequence();
+        sequence.RegisterReaction(0, this, reaction->EnemyTimeline().Str(), {}, nullptr, false, 1.0f,
+                                  DirectorWrapMode::None);
+        auto play = sequence.PlayAsync(*Context(), reaction->CameraTimeline().Str());
         auto voice = Engine::WaitWhile(voicePlaying, ct);
         co_await voice;
         co_await play;
     } else {
-        auto play = TokenTimeline::PlayAnimationTask(*this, reaction->EnemyTimeline().Str(),
-                                                     TokenTimeline::DirectorWrapMode::None, ct);
+        auto play = PlayAnimationTask(reaction->EnemyTimeline().Str(), DirectorWrapMode::None, ct);
         auto voice = Engine::WaitWhile(voicePlaying, ct);
         co_await voice;
         co_await play;

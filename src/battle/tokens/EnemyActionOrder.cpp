@@ -8,7 +8,6 @@
 #include "battle/flow/stubs/EffectFactory.h"
 #include "battle/flow/EnemySpawnAction.h"
 #include "battle/flow/TurnPhaseActions.h"
-#include "battle/flow/stubs/TokenPlayRequests.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/Token.h"
@@ -24,14 +23,13 @@ namespace {
 using MstAction = Mst::Class::EnemyAction;
 using TargetType = MstAction::TargetType;
 using TokenOperator::Enemy;
-namespace TokenTimeline = TokenOperator::TokenTimeline;
 
 // The partner lives as long as the context; the pointer does not own it.
 TokenPtr PartnerPointer(BattleActionContext& context) { return TokenPtr(TokenPtr(), context.Partner()); }
 
 Engine::Task<> AwaitEffect(EnemyPtr enemy, std::string groupId, int index, Engine::CancellationToken ct) {
     if (!enemy) co_return;
-    Engine::Task<> effect = TokenTimeline::PlayEffectTask(*enemy, std::move(groupId), index, ct);
+    Engine::Task<> effect = enemy->PlayEffectTask(std::move(groupId), index, ct);
     co_await std::move(effect);
 }
 
@@ -114,7 +112,7 @@ Engine::Task<> EnemyActionOrder::ExecuteAsync() {
         reactionGroupID = pattern->EnemyReactionGroupID().Str();
     }
     Engine::Task<> timeline =
-        TokenTimeline::PlayTokenTimelineTask(*enemy, reactionGroupID, std::string(), Context().DestroyCancelToken);
+        enemy->PlayTokenTimelineTask(reactionGroupID, std::string(), Context().DestroyCancelToken);
     co_await std::move(timeline);
 
     Engine::Task<> action = OnExecuteOrderTask();
@@ -181,7 +179,7 @@ void EnemySacrificeActionOrder::SendRemove() {
 }
 
 Engine::Task<> EnemySacrificeActionOrder::DefeatTask(EnemyPtr enemy, Engine::CancellationToken ct) {
-    TokenTimeline::PlayEffectTask(*enemy, "Sacrifice", 0, {}).Forget();
+    enemy->PlayEffectTask("Sacrifice", 0, {}).Forget();
     Engine::Task<> defeat = enemy->DefeatTask(ct, false);
     co_await std::move(defeat);
 }
@@ -190,7 +188,7 @@ Engine::Task<> EnemySacrificeActionOrder::OnExecuteOrderTask() {
     auto& context = Context();
     if (context.FieldEnemies().AliveEnemyCount() == 1) co_return;
     EnemyPtr self = EnemyPointer();
-    TokenTimeline::PlayEffectTask(*self, "Sacrifice", 2, {}).Forget();
+    self->PlayEffectTask("Sacrifice", 2, {}).Forget();
     const Engine::CancellationToken ct = context.DestroyCancelToken;
     const std::string selfGuid = self->Guid();
     TokenOperator::EnemyGroup::EnemyFilter others = [selfGuid](const TokenOperator::Enemy& enemy) { return enemy.Guid() != selfGuid; };
@@ -283,12 +281,12 @@ EnemySelfDestructionActionOrder::EnemySelfDestructionActionOrder(Package package
 Engine::Task<> EnemySelfDestructionActionOrder::OnExecuteOrderTask() {
     EnemyPtr self = EnemyPointer();
     auto& context = Context();
-    Engine::Task<> charge = TokenTimeline::PlayEffectTask(*self, "SpecialDamage", 0, {});
+    Engine::Task<> charge = self->PlayEffectTask("SpecialDamage", 0, {});
     co_await std::move(charge);
     EnemyBuffActionOrder::BuffSingleTask(EnemyAction()->BuffID().Str(), self, PartnerPointer(context),
                                          StatusAffectedOption::PlayTokenReaction)
         .Forget();
-    TokenTimeline::PlayEffectTask(*self, "SpecialDamage", 1, {}).Forget();
+    self->PlayEffectTask("SpecialDamage", 1, {}).Forget();
     Engine::Task<> defeat = self->DefeatTask(context.DestroyCancelToken, false);
     co_await std::move(defeat);
 }
@@ -335,7 +333,7 @@ Engine::Task<> EnemySummonActionOrder::OnSummonTask(std::string enemyID, int ind
     EnemyPtr spawned = co_await std::move(spawn);
     if (!spawned) co_return;
     Engine::Task<> timeline =
-        TokenTimeline::PlayTokenTimelineTask(*spawned, std::move(targetReactionGroupID), std::string(), ct);
+        spawned->PlayTokenTimelineTask(std::move(targetReactionGroupID), std::string(), ct);
     co_await std::move(timeline);
 }
 
@@ -344,7 +342,7 @@ Engine::Task<> EnemySummonActionOrder::OnExecuteOrderTask() {
     const auto& ids = EnemyAction()->GetSummonEnemyIDs();
     const auto& positions = EnemyAction()->GetSummonPositions();
     const std::string reactionGroupID = EnemyAction()->TargetReactionGroupID().Str();
-    TokenTimeline::PlayEffectTask(*EnemyPointer(), "Summon", 0, {}).Forget();
+    EnemyPointer()->PlayEffectTask("Summon", 0, {}).Forget();
 
     auto& field = context.FieldEnemies();
     constexpr int k_lastSlot = 3;
@@ -410,7 +408,7 @@ Engine::Task<> EnemyReleaseActionOrder::OnExecuteOrderTask() {
 Engine::Task<> EnemyEscapeActionOrder::OnExecuteOrderTask() {
     EnemyPtr self = EnemyPointer();
     const Engine::CancellationToken ct = Context().DestroyCancelToken;
-    Engine::Task<> effect = TokenTimeline::PlayEffectTask(*self, "Escape", 0, ct);
+    Engine::Task<> effect = self->PlayEffectTask("Escape", 0, ct);
     co_await std::move(effect);
     Engine::Task<> destroy = self->DestroyTask(ct);
     co_await std::move(destroy);

@@ -2,7 +2,6 @@
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/helper/MstFinders.h"
-#include "battle/flow/stubs/TokenTimeline.h"
 
 namespace Zelt::App::Battle::TokenOperator {
 
@@ -16,12 +15,13 @@ std::string Familiar::GetTokenTimelineName(std::string_view reactionGroupID) con
 }
 
 Engine::Task<> Familiar::ReturnTask(Engine::CancellationToken ct) {
-    auto sequence = TokenTimeline::CreateCameraTimelineSequence();
-    sequence.RegisterReaction(0, this, BattleParameter::k_tokenReactionReturn, 1.0f,
-                              TokenTimeline::DirectorWrapMode::None);
-    Engine::CancellationToken battle = Context() ? Context()->DestroyCancelToken : Engine::CancellationToken{};
-    auto play = sequence.PlayAsync(Context(), BattleParameter::k_timelineReturn, battle);
-    co_await play;
+    if (Context()) {
+        auto sequence = CreateCameraTimelineSequence();
+        sequence.RegisterReaction(0, this, BattleParameter::k_tokenReactionReturn, {}, nullptr, false, 1.0f,
+                                  DirectorWrapMode::None);
+        auto play = sequence.PlayAsync(*Context(), BattleParameter::k_timelineReturn);
+        co_await play;
+    }
     auto destroy = DestroyTask(ct);
     co_await destroy;
 }

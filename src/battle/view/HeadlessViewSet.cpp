@@ -1,5 +1,6 @@
 #include "battle/view/HeadlessViewSet.h"
 
+#include "battle/flow/BattleResultAction.h"
 #include "battle/flow/CameraTimelineInfo.h"
 #include "battle/flow/CardDrawActions.h"
 #include "battle/flow/CardMakeAction.h"
@@ -7,6 +8,8 @@
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/CardUsingAction.h"
 #include "battle/flow/EnemySpawnAction.h"
+#include "battle/flow/FamiliarActions.h"
+#include "battle/flow/SpecialCardActions.h"
 #include "battle/flow/TimelineExecuteAction.h"
 #include "battle/tokens/Token.h"
 #include "engine/task/Task.h"
@@ -121,6 +124,18 @@ void HeadlessViewSet::Setup(IManageableBattleAction& manageable) {
         Follow<CardUsingStartEvent>(manageable, cardUsing->OnStartCardUsingAsObservable(),
                                     [](const CardUsingStartEvent& e) { return std::get<1>(e); });
     }
+    // The ending, the reward panel, the familiars' field and the special-card panel.
+    if (auto* result = manageable.GetAction<BattleResultAction>())
+        Follow<ITaskHandler*>(manageable, result->OnTimelineStartAsObservable(), [](ITaskHandler* const& h) { return h; });
+    if (auto* reward = manageable.GetAction<BattleRewardGetAction>())
+        Follow<RewardGetEvent>(manageable, reward->OnRewardGetAsObservable(),
+                               [](const RewardGetEvent& e) { return std::get<1>(e); });
+    if (auto* spawn = manageable.GetAction<FamiliarSpawnAction>())
+        Follow<FamiliarEvent>(manageable, spawn->OnSpawnFamiliarAsObservable(),
+                              [](const FamiliarEvent& e) { return std::get<1>(e); });
+    if (auto* draw = manageable.GetAction<SpecialCardDrawAction>())
+        Follow<SpecialCardDrawEvent>(manageable, draw->OnCardDrawAsObservable(),
+                                     [](const SpecialCardDrawEvent& e) { return std::get<1>(e); });
 }
 
 void HeadlessViewSet::PlayTimeline(const ExecuteTimelineEvent& item, bool isForce) {
