@@ -11,7 +11,7 @@
 
 #include "BattleTestSupport.h"
 #include "battle/flow/EnemyThinkingAction.h"
-#include "battle/flow/stubs/BattleStartAction.h"
+#include "battle/flow/BattleStartAction.h"
 #include "battle/flow/CardMakeAction.h"
 #include "battle/flow/CardUsingAction.h"
 #include "battle/flow/EnemySpawnAction.h"

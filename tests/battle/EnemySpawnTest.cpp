@@ -7,7 +7,7 @@
 #include "BattleTestSupport.h"
 #include "battle/flow/EnemySpawnAction.h"
 #include "battle/flow/StatusAffect.h"
-#include "battle/flow/stubs/BattleStartAction.h"
+#include "battle/flow/BattleStartAction.h"
 #include "battle/flow/EnemyThinkingAction.h"
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/flow/stubs/TokenTimeline.h"

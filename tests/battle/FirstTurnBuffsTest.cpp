@@ -9,7 +9,7 @@
 #include "battle/flow/BattleConditionAction.h"
 #include "battle/flow/StatusAffectTurnActions.h"
 #include "battle/flow/TurnPhaseActions.h"
-#include "battle/flow/stubs/BattleResultAction.h"
+#include "battle/flow/BattleResultAction.h"
 #include "engine/data/Json.h"
 #include "master/records/RecordTestSupport.h"
 

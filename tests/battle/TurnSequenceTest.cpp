@@ -10,7 +10,7 @@
 #include "TurnFlowTestSupport.h"
 #include "battle/flow/BattleConditionAction.h"
 #include "battle/flow/GameSequenceAction.h"
-#include "battle/flow/stubs/BattleResultAction.h"
+#include "battle/flow/BattleResultAction.h"
 #include "engine/runtime/Errors.h"
 #include "engine/task/Waits.h"
 

@@ -2,7 +2,7 @@
 
 #include "battle/flow/helper/MstFinders.h"
 #include "battle/flow/stubs/BattleCharmAbilityShortCut.h"
-#include "battle/flow/stubs/BattleStartAction.h"
+#include "battle/flow/BattleStartAction.h"
 #include "battle/flow/EnemyThinkingAction.h"
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/tokens/EnemyGroup.h"
@@ -85,7 +85,7 @@ Engine::Task<> EnemySpawnAction::Spawn(TokenOperator::EnemyPtr enemy, std::strin
     co_await handler.Wait(ct);
 
     auto* start = m_context->GetAction<BattleStartAction>();
-    if (start && start->IsBuildReady) {
+    if (start && start->IsBuildReady()) {
         // Runs after the whole build, so the starting group registers only then.
         auto later = RegisterNextActionsAfterBuild(enemy);
     } else {
@@ -95,7 +95,7 @@ Engine::Task<> EnemySpawnAction::Spawn(TokenOperator::EnemyPtr enemy, std::strin
 
 Engine::Task<> EnemySpawnAction::RegisterNextActionsAfterBuild(TokenOperator::EnemyPtr enemy) {
     auto* start = m_context->GetAction<BattleStartAction>();
-    auto building = [start] { return start->IsBuildReady; };
+    auto building = [start] { return start->IsBuildReady(); };
     auto wait = Engine::WaitWhile(building, m_context->DestroyCancelToken);
     co_await wait;
     RegisterNextActions(*enemy);

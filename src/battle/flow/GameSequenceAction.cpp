@@ -5,7 +5,7 @@
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleConditionAction.h"
-#include "battle/flow/stubs/BattleResultAction.h"
+#include "battle/flow/BattleResultAction.h"
 #include "battle/tokens/IToken.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"

@@ -7,7 +7,7 @@
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/StatusAffect.h"
 #include "battle/flow/TurnPhaseActions.h"
-#include "battle/flow/stubs/BattleResultAction.h"
+#include "battle/flow/BattleResultAction.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/Token.h"

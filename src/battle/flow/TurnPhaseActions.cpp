@@ -16,7 +16,7 @@
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/CardDrawActions.h"
 #include "battle/flow/EnemyThinkingAction.h"
-#include "battle/flow/stubs/SpecialCardDrawAction.h"
+#include "battle/flow/SpecialCardActions.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/Token.h"

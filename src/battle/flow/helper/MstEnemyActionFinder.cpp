@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "battle/flow/BattleActionContext.h"
-#include "battle/flow/stubs/BattleStartAction.h"
+#include "battle/flow/BattleStartAction.h"
 #include "battle/flow/CardUsingAction.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/EnemyGroup.h"
@@ -233,7 +233,7 @@ bool MstEnemyActionFinder::ConditionLatestCardCategory(std::optional<Operator> o
 bool MstEnemyActionFinder::ConditionInitiative(std::optional<Operator> op, BattleActionContext& context,
                                                std::string_view value) {
     auto* battleStart = context.GetAction<BattleStartAction>();
-    const bool isReady = battleStart && battleStart->IsReady;
+    const bool isReady = battleStart && battleStart->IsReady();
     return ConditionByDouble(op, isReady ? 1 : 0, value);
 }
 
