@@ -5,14 +5,19 @@
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleCard.h"
+#include "battle/flow/CardUsingAction.h"
 #include "battle/flow/Health.h"
 #include "battle/flow/StatusAffect.h"
+#include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
 #include "engine/text/Format.h"
 #include "engine/text/NumberParse.h"
+#include "battle/flow/stubs/BattleCharmAbilityShortCut.h"
+#include "battle/flow/stubs/PlayerFocusFieldEnemyAction.h"
 #include "master/records/Card.h"
+#include "master/records/CardAbility.h"
 #include "save/records/CharmData.h"
 
 namespace Zelt::App::Battle::StatusAffects {
@@ -137,24 +142,82 @@ void BuffProtection::OnOverrideAffect(BuffProtection& newcomer) {
 }
 
 void BuffProtection::OnDecrement() {
-    // A charm may limit the loss for the partner; none is wired yet, so the whole value goes.
-    EffectValueInt.SetValue(EffectValueInt.Value() - EffectValueInt.Value());
+    // The whole value goes, unless a charm of the partner limits the loss.
+    int loss = EffectValueInt.Value();
+    BattleCharmAbilityShortCut::ApplyDecrementProtectionLimit(AffectToToken, loss);
+    EffectValueInt.SetValue(EffectValueInt.Value() - loss);
     if (EffectValueInt.Value() < 1) Remove();
 }
 
+namespace {
+
+// The extra hits after one card: the focused enemy for a single-target card, every living enemy one
+// after another for an all-enemies card. Takes its values by copy, so the effect may go meanwhile.
+Engine::Task<> HoundDogFangHits(BattleActionContext* context, TokenOperator::Token* holder, BattleCardPtr card,
+                                int damage, std::string reactionID) {
+    using Target = Mst::Class::CardAbility::CardAbilityTarget;
+    const auto& abilities = card->MstCardAbilities();
+    if (abilities.empty() || !abilities.front()) co_return;
+    const Engine::CancellationToken ct = context->DestroyCancelToken;
+    std::vector<TokenOperator::Token*> targets;
+    if (abilities.front()->Target() == Target::SelectedEnemy) {
+        TokenOperator::Token* focused = nullptr;
+        auto* focus = context->GetAction<PlayerFocusFieldEnemyAction>();
+        if (focus && focus->TryGetFocusData(focused) && focused && !focused->IsDead()) targets.push_back(focused);
+    } else if (abilities.front()->Target() == Target::AllEnemy) {
+        for (const auto& enemy : context->FieldEnemies().AliveEnemies()) targets.push_back(enemy.get());
+    }
+    for (TokenOperator::Token* target : targets) {
+        if (target->IsDead()) continue;
+        auto hit = std::make_shared<DamageResult>(damage, holder);
+        auto step = target->TakeDamageTask(std::move(hit), ct, reactionID, DamagedOption::ImmediateReaction);
+        co_await step;
+    }
+}
+
+}  // namespace
+
 BuffHoundDogFang::BuffHoundDogFang(const Package& package, BattleActionContext* context)
-    : StatusAffectBaseOf(package), m_context(context), m_turnCount(EffectValueInt.Value()) {}
+    : StatusAffectBaseOf(package),
+      m_context(context),
+      m_targetReactionGroupID(package.Buff ? package.Buff->TargetReactionGroupID().Str() : std::string()),
+      m_turnCount(EffectValueInt.Value()) {}
+
+BuffHoundDogFang::~BuffHoundDogFang() { m_damageEventDisposable->Dispose(); }
+
+bool BuffHoundDogFang::IsBroch(const BattleCardData* checkCard) {
+    if (!checkCard || !checkCard->EqualCategory(Mst::Class::Card::CardCategory::Attack)) return false;
+    const auto& card = checkCard->MstCard();
+    return card && card->Personality().View() == k_brochID;
+}
 
 int BuffHoundDogFang::CalcDamage(int damage, const BattleCardData* checkCard) const {
-    if (!checkCard || !checkCard->EqualCategory(Mst::Class::Card::CardCategory::Attack)) return damage;
-    const auto& card = checkCard->MstCard();
-    if (!card || card->Personality().View() != k_brochID) return damage;
-    return damage + EffectValue2Int.Value();
+    return IsBroch(checkCard) ? damage + EffectValue2Int.Value() : damage;
+}
+
+StatusAffectBase::OptResult BuffHoundDogFang::OnNewAddSelf() {
+    auto* cardUsing = m_context ? m_context->GetAction<CardUsingAction>() : nullptr;
+    if (cardUsing) {
+        m_damageEventDisposable->Set(cardUsing->OnEndCardUsingAsObservable().Subscribe([this](const BattleCardPtr& card) {
+            if (!card || !IsBroch(card.get())) return;
+            HoundDogFangHits(m_context, AffectToToken, card, EffectValue2Int.Value(), m_targetReactionGroupID).Forget();
+        }));
+        m_context->BattleEndDisposables().Add(m_damageEventDisposable);
+    }
+    return StatusAffectBaseOf::OnNewAddSelf();
+}
+
+void BuffHoundDogFang::ForceRemove() {
+    m_damageEventDisposable->Dispose();
+    StatusAffectBaseOf::ForceRemove();
 }
 
 void BuffHoundDogFang::OnDecrement() {
     m_turnCount -= 1;
-    if (m_turnCount < 1) Remove();
+    if (m_turnCount < 1) {
+        m_damageEventDisposable->Dispose();
+        Remove();
+    }
 }
 
 StatusAffectBase::OptResult BuffStrength::OnNewAddSelf() {

@@ -2,6 +2,7 @@
 // Every buff, debuff and ability effect class, and the table that builds one for a buff record.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "battle/flow/StatusAffectBase.h"
@@ -83,17 +84,25 @@ class BuffHoundDogFang final : public StatusAffectBaseOf<BuffHoundDogFang> {
 public:
     static constexpr const char* k_brochID = "broch";
     BuffHoundDogFang(const Package& package, BattleActionContext* context);
+    ~BuffHoundDogFang() override;
     StatusAffectCondition AffectCondition() const override { return StatusAffectCondition::Invalid; }
     int CalcDamage(int damage, const BattleCardData* checkCard) const;
     int TurnCount() const { return m_turnCount; }
+    void ForceRemove() override;
 
 protected:
+    // The first one stored watches the end of every card use for the extra hits.
+    OptResult OnNewAddSelf() override;
     void OnOverrideAffect(BuffHoundDogFang& newcomer) override { m_turnCount += newcomer.m_turnCount; }
     void OnDecrement() override;
 
 private:
+    static bool IsBroch(const BattleCardData* card);
+
     BattleActionContext* m_context;
+    std::string m_targetReactionGroupID;
     int m_turnCount;
+    std::shared_ptr<Engine::SerialDisposable> m_damageEventDisposable = std::make_shared<Engine::SerialDisposable>();
 };
 
 class BuffStrength final : public MultiLifestyleBuffDebuffBase {

@@ -10,6 +10,9 @@ struct BattleCharmAbilityShortCut {
     static void ApplyHPMagnification(bool /*isEnemy*/, int& /*maxHp*/, int& /*currentHp*/) {}
     static void ApplyHPDown(const Mst::Class::Battle* /*mstBattle*/, bool /*isEnemy*/, int /*maxHp*/,
                             int& /*currentHp*/) {}
+    // A protection charm of the partner may lower the loss at decay; without charms nothing changes.
+    template <class TToken>
+    static void ApplyDecrementProtectionLimit(TToken* /*holder*/, int& /*loss*/) {}
     static bool HasInheritEnergyCharm() { return InheritEnergyForTests(); }
     static bool& InheritEnergyForTests() {
         static bool s_inherit = false;
