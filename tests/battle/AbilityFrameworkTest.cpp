@@ -221,7 +221,7 @@ TEST_F(CardAbilityDispatchTest, TheEnemyDamageRunHandsOverTheEnemyOnlyWhileTheBa
          }) {
         calls.clear();
         app.Log().Clear();
-        condition->SetCurrentBattleResultStatus(c.status);
+        condition->SetForceCondition(c.status);
         auto task = affect->ExecuteEnemyDamageSelfCardAbilityTask(c.record, card, enemy, nullptr);
         ASSERT_TRUE(Finish(task));
         ASSERT_EQ(calls.size(), c.runs ? 1u : 0u);

@@ -13,12 +13,9 @@
 #include "battle/flow/CardUsingAction.h"
 #include "battle/flow/BattleConditionAction.h"
 #include "battle/flow/CardMoveActions.h"
-#include "battle/flow/CardMoveActions.h"
 #include "battle/flow/CardDrawActions.h"
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/flow/stubs/PlayerFocusFieldEnemyAction.h"
-#include "battle/flow/TurnPhaseActions.h"
-#include "battle/flow/TurnPhaseActions.h"
 #include "battle/view/HeadlessViewSet.h"
 #include "master/records/RecordTestSupport.h"
 
@@ -141,15 +138,20 @@ protected:
         affect = std::make_shared<CardAbilityAffectAction>(*context, container);
         cardUsing = std::make_shared<CardUsingAction>(*context);
         condition = std::make_shared<BattleConditionAction>();
+        // Registered but empty, as a battle start with nothing to hold leaves them; a forced result
+        // then decides the battle.
+        condition->SetGameClearCondition({});
+        condition->SetGameOverCondition({});
         focus = std::make_shared<PlayerFocusFieldEnemyAction>();
-        turnEnd = std::make_shared<PlayerTurnEndAction>();
-        enemyTurnEnd = std::make_shared<EnemyTurnEndAction>();
-        turnStart = std::make_shared<PlayerTurnStartAction>();
+        turnEnd = std::make_shared<PlayerTurnEndAction>(*context);
+        enemyTurnEnd = std::make_shared<EnemyTurnEndAction>(*context);
+        turnStart = std::make_shared<PlayerTurnStartAction>(*context);
         draw = std::make_shared<CardDrawAction>(*context);
+        cemetery = std::make_shared<CardToCemeteryAction>(*context, scene.Token());
         context->RegisterRange({affect, cardUsing, condition, focus, turnEnd, enemyTurnEnd, turnStart, draw,
                                 std::make_shared<CardDrawMultiAction>(*context),
-                                std::make_shared<CardToCemeteryAction>(*context),
-                                std::make_shared<CardToAssignmentAction>(*context)});
+                                cemetery,
+                                std::make_shared<CardToAssignmentAction>(*context, scene.Token())});
     }
 
     // A hand card of a master card with the given records, in that order.
@@ -160,13 +162,13 @@ protected:
         if (inHand) context->Hand().Add(card);
         return card;
     }
-    // An enemy in the next free field slot.
-    TokenOperator::Token* AddEnemy(const std::string& name, int hp = 30) {
+    // An enemy in the next free field slot, written there as the spawn does.
+    TokenOperator::Enemy* AddEnemy(const std::string& name, int hp = 30) {
         auto& group = context->FieldEnemies();
-        for (int i = 0; i < group.Length(); ++i) {
-            if (group.At(i)) continue;
-            group.Set(i, std::make_shared<TokenOperator::FieldToken>(name, context.get(), hp, hp));
-            return group.At(i).get();
+        for (int i = 0; i < group.Count(); ++i) {
+            if (group[i]) continue;
+            group.Set(i, std::make_shared<TestEnemy>(name, context.get(), hp, hp));
+            return group[i].get();
         }
         return nullptr;
     }
@@ -202,6 +204,7 @@ protected:
     std::shared_ptr<EnemyTurnEndAction> enemyTurnEnd;
     std::shared_ptr<PlayerTurnStartAction> turnStart;
     std::shared_ptr<CardDrawAction> draw;
+    std::shared_ptr<CardToCemeteryAction> cemetery;
 };
 
 }  // namespace Zelt::App::Battle::Testing

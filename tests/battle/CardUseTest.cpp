@@ -142,7 +142,7 @@ TEST_F(CardUseTest, TheCardUseEdgeCases) {
         {"the last enemy falls in the second of three damages: the third is skipped, a heal still runs", 5,
          [&] {
              damage->onRun = [this] {
-                 if (calls.size() == 2) condition->SetCurrentBattleResultStatus(BattleResultStatus::GameClear);
+                 if (calls.size() == 2) condition->SetForceCondition(BattleResultStatus::GameClear);
              };
              return MakeCard("atk", {d1, d2, d3, heal});
          },
@@ -175,7 +175,7 @@ TEST_F(CardUseTest, TheCardUseEdgeCases) {
         SCOPED_TRACE(c.what);
         calls.clear();
         damage->onRun = nullptr;
-        condition->SetCurrentBattleResultStatus(BattleResultStatus::GameLooped);
+        condition->SetForceCondition(BattleResultStatus::GameLooped);
         for (auto* list : {&context->Hand(), &context->Cemetery(), &context->Exclude(), &context->Assignment()}) {
             list->Clear();
         }
@@ -216,10 +216,11 @@ TEST_F(CardUseTest, TheChoiceRoutesACardToItsLayer) {
     auto confirm = std::make_shared<PlayerConfirmFieldAffectAction>();
     auto thinking = std::make_shared<PlayerThinkingFieldAffectAction>();
     auto handFocus = std::make_shared<PlayerFocusHandCardAction>();
-    auto baseTimeline = std::make_shared<BaseTimelineExecuteAction>();
+    auto baseTimeline = std::make_shared<BaseTimelineExecuteAction>("");
     context->RegisterRange({choice, confirm, thinking, handFocus, baseTimeline,
                             std::make_shared<CardDestroyAction>(*context)});
-    int chosen = 0, cancelled = 0;
+    int chosen = 0, cancelled = 0, stops = 0;
+    subscriptions.Add(baseTimeline->OnStopTimelineAsObservable().Subscribe([&](const auto&) { ++stops; }));
     subscriptions.Add(choice->OnCardChoiceAsObservable().Subscribe([&](const auto&) { ++chosen; }));
     subscriptions.Add(choice->OnCardChoiceCancelAsObservable().Subscribe([&](const auto&) { ++cancelled; }));
     auto plain = MakeRecord({.id = "p", .target = ATarget::Player});
@@ -245,7 +246,7 @@ TEST_F(CardUseTest, TheChoiceRoutesACardToItsLayer) {
              {"cancelled in its layer", false, 5, "atk", aimed, S::Canceled, S::Canceled, 0, 1, 1, 1, 1, true},
          }) {
         SCOPED_TRACE(c.what);
-        confirm->calls = thinking->calls = baseTimeline->stops = chosen = cancelled = 0;
+        confirm->calls = thinking->calls = stops = chosen = cancelled = 0;
         confirm->result = thinking->result = c.layerResult;
         choice->IsDestroyedSelectCard = c.removal;
         app.Log().Clear();
@@ -256,7 +257,7 @@ TEST_F(CardUseTest, TheChoiceRoutesACardToItsLayer) {
         EXPECT_EQ(run.Result(), c.result);
         EXPECT_EQ(confirm->calls, c.confirmCalls);
         EXPECT_EQ(thinking->calls, c.thinkingCalls);
-        EXPECT_EQ(baseTimeline->stops, c.stops);
+        EXPECT_EQ(stops, c.stops);
         EXPECT_EQ(chosen, c.chosen);
         EXPECT_EQ(cancelled, c.cancelled);
         EXPECT_EQ(context->Hand().Contains(*card), c.stillInHand);

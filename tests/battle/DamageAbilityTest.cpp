@@ -54,7 +54,7 @@ TEST_F(DamageAbilityTest, TheValueIsTheAttackPowerOnlyForANonAssignmentCardOnAnE
         int value;
     };
     AddEnemy("slime");
-    focus->SetFocus(context->FieldEnemies().At(0).get());
+    focus->SetFocus(context->FieldEnemies()[0].get());
     for (const auto& c : std::vector<Case>{
              {"attack card on an enemy", attack, ATarget::SelectedEnemy, 7},
              {"assignment card", assignment, ATarget::SelectedEnemy, 4},
@@ -66,9 +66,9 @@ TEST_F(DamageAbilityTest, TheValueIsTheAttackPowerOnlyForANonAssignmentCardOnAnE
         Run(record, c.card, 1);
         ASSERT_EQ(hitLog.size(), 1u) << c.what;
         EXPECT_EQ(hitLog[0].value, c.value) << c.what;
-        auto* result = dynamic_cast<DamageResultByCardAbility*>(context->FieldEnemies().At(0)->LatestDamageResults().empty()
+        auto* result = dynamic_cast<DamageResultByCardAbility*>(context->FieldEnemies()[0]->LatestDamageResults().empty()
                                                                      ? nullptr
-                                                                     : context->FieldEnemies().At(0)->LatestDamageResults().back().get());
+                                                                     : context->FieldEnemies()[0]->LatestDamageResults().back().get());
         if (c.target != ATarget::Player) {
             ASSERT_NE(result, nullptr) << c.what;
             EXPECT_EQ(result->AttackedToken(), context->Partner()) << c.what;
@@ -101,7 +101,7 @@ TEST_F(DamageAbilityTest, AllEnemySweepsWaitZeroPointTwoAndPointFourSecondsOnlyW
     std::vector<Token*> order;
     for (const auto& hit : hitLog) order.push_back(hit.target);
     auto& group = context->FieldEnemies();
-    const std::vector<Token*> sweepOrder{group.At(0).get(), group.At(1).get(), group.At(2).get()};
+    const std::vector<Token*> sweepOrder{group[0].get(), group[1].get(), group[2].get()};
     EXPECT_EQ(order, (std::vector<Token*>{sweepOrder[0], sweepOrder[1], sweepOrder[2], sweepOrder[0], sweepOrder[1],
                                           sweepOrder[2]}));
 }

@@ -29,7 +29,7 @@ protected:
         subscriptions.Add(Token::OnAnyDamagedAsObservable().Subscribe([this](const TokenOperator::DamagedEvent& e) {
             hits.push_back(std::get<1>(e));
         }));
-        discard = std::make_shared<CardDiscardAction>(*context);
+        discard = std::make_shared<CardDiscardAction>(*cemetery);
         context->Register(discard);
         context->Energy().SetEnergy(99);
     }
@@ -104,7 +104,7 @@ TEST_F(ReTriggerAbilityTest, AnAllEnemyDebuffReachesEveryLivingEnemyAndADecidedB
     for (Token* enemy : enemies) EXPECT_TRUE(enemy->StatusAffect().HasAffect(BuffType::Softening)) << enemy->Name();
 
     applications = 0;
-    condition->SetCurrentBattleResultStatus(BattleResultStatus::GameClear);
+    condition->SetForceCondition(BattleResultStatus::GameClear);
     Apply(Buff(), nullptr);
     EXPECT_EQ(applications, 0);
 }
