@@ -21,6 +21,20 @@ function(zelt_library target dir)
   add_library(${target} STATIC ${sources} ${headers})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  zelt_use_lib_pch(${target})
+endfunction()
+
+# Every library translation unit starts from one precompiled header (src/LibPch.h: the standard
+# library and JSON). It is built once, by zelt_lib_pch, and reused; the libraries all share its flags.
+function(zelt_use_lib_pch target)
+  if(NOT ZELT_LIB_PCH)
+    return()
+  endif()
+  if(target STREQUAL "zelt_lib_pch")
+    target_precompile_headers(${target} PRIVATE "${PROJECT_SOURCE_DIR}/src/LibPch.h")
+  else()
+    target_precompile_headers(${target} REUSE_FROM zelt_lib_pch)
+  endif()
 endfunction()
 
 # Test code is compiled for build speed: -Og with line tables only (-g1) outside Debug; it halves a

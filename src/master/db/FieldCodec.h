@@ -1,11 +1,12 @@
 #pragma once
 // How one record property of each value type is stored: MessagePack (the master data file) and
-// JSON (the authored content and dumps).
+// JSON (the authored content and dumps). The JSON members are templates (J is Json): this header needs
+// only json_fwd.hpp, and the files that convert include nlohmann/json.hpp.
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -19,6 +20,13 @@
 namespace Zelt::App::Mst {
 
 using Json = nlohmann::ordered_json;
+
+// Json, named through T, for code in templates that must not need the full JSON header until it is
+// instantiated.
+template <class T>
+struct DeferredJson {
+    using type = Json;
+};
 
 template <class T>
 struct FieldCodec;
@@ -38,11 +46,15 @@ struct FieldCodec<MstString> {
         if (r.TryReadNil()) return {};
         return MstString(r.ReadStringView());
     }
-    static Json ToJson(const MstString& v) { return v.HasValue() ? Json(v.Str()) : Json(nullptr); }
-    static MstString FromJson(const Json& j) {
+    template <class J = Json>
+    static J ToJson(const MstString& v) {
+        return v.HasValue() ? J(v.Str()) : J(nullptr);
+    }
+    template <class J>
+    static MstString FromJson(const J& j) {
         if (j.is_null()) return {};
         if (!j.is_string()) throw Engine::FormatError("expected a text or null");
-        return MstString(j.get_ref<const std::string&>());
+        return MstString(j.template get_ref<const std::string&>());
     }
 };
 
@@ -51,11 +63,15 @@ struct FieldCodec<std::int32_t> {
     static constexpr std::string_view kTypeName = "int";
     static void Write(Engine::MsgPack::Writer& w, std::int32_t v) { w.WriteInt(v); }
     static std::int32_t Read(Engine::MsgPack::Reader& r) { return r.ReadInt32(); }
-    static Json ToJson(std::int32_t v) { return Json(v); }
-    static std::int32_t FromJson(const Json& j) {
+    template <class J = Json>
+    static J ToJson(std::int32_t v) {
+        return J(v);
+    }
+    template <class J>
+    static std::int32_t FromJson(const J& j) {
         if (!j.is_number_integer()) throw Engine::FormatError("expected an integer");
-        auto v = j.get<std::int64_t>();
-        if (j.is_number_unsigned() && j.get<std::uint64_t>() > std::numeric_limits<std::int32_t>::max()) {
+        auto v = j.template get<std::int64_t>();
+        if (j.is_number_unsigned() && j.template get<std::uint64_t>() > std::numeric_limits<std::int32_t>::max()) {
             throw Engine::FormatError("integer out of the 32-bit range");
         }
         if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
@@ -70,10 +86,14 @@ struct FieldCodec<bool> {
     static constexpr std::string_view kTypeName = "bool";
     static void Write(Engine::MsgPack::Writer& w, bool v) { w.WriteBool(v); }
     static bool Read(Engine::MsgPack::Reader& r) { return r.ReadBool(); }
-    static Json ToJson(bool v) { return Json(v); }
-    static bool FromJson(const Json& j) {
+    template <class J = Json>
+    static J ToJson(bool v) {
+        return J(v);
+    }
+    template <class J>
+    static bool FromJson(const J& j) {
         if (!j.is_boolean()) throw Engine::FormatError("expected true or false");
-        return j.get<bool>();
+        return j.template get<bool>();
     }
 };
 
@@ -82,10 +102,14 @@ struct FieldCodec<float> {
     static constexpr std::string_view kTypeName = "float";
     static void Write(Engine::MsgPack::Writer& w, float v) { w.WriteFloat(v); }
     static float Read(Engine::MsgPack::Reader& r) { return r.ReadFloat(); }
-    static Json ToJson(float v) { return Json(static_cast<double>(v)); }
-    static float FromJson(const Json& j) {
+    template <class J = Json>
+    static J ToJson(float v) {
+        return J(static_cast<double>(v));
+    }
+    template <class J>
+    static float FromJson(const J& j) {
         if (!j.is_number()) throw Engine::FormatError("expected a number");
-        return static_cast<float>(j.get<double>());
+        return static_cast<float>(j.template get<double>());
     }
 };
 
@@ -94,10 +118,14 @@ struct FieldCodec<double> {
     static constexpr std::string_view kTypeName = "double";
     static void Write(Engine::MsgPack::Writer& w, double v) { w.WriteDouble(v); }
     static double Read(Engine::MsgPack::Reader& r) { return r.ReadDouble(); }
-    static Json ToJson(double v) { return Json(v); }
-    static double FromJson(const Json& j) {
+    template <class J = Json>
+    static J ToJson(double v) {
+        return J(v);
+    }
+    template <class J>
+    static double FromJson(const J& j) {
         if (!j.is_number()) throw Engine::FormatError("expected a number");
-        return j.get<double>();
+        return j.template get<double>();
     }
 };
 
@@ -134,12 +162,16 @@ struct FieldCodec<E> {
     }();
     static void Write(Engine::MsgPack::Writer& w, E v) { w.WriteInt(static_cast<std::int64_t>(v)); }
     static E Read(Engine::MsgPack::Reader& r) { return static_cast<E>(r.ReadInt32()); }
-    static Json ToJson(E v) { return Json(static_cast<std::int32_t>(v)); }
-    static E FromJson(const Json& j) {
+    template <class J = Json>
+    static J ToJson(E v) {
+        return J(static_cast<std::int32_t>(v));
+    }
+    template <class J>
+    static E FromJson(const J& j) {
         if (j.is_string()) {
             E value{};
-            if (!Engine::TryParseEnum(j.get_ref<const std::string&>(), value, {})) {
-                throw Engine::FormatError("'" + j.get<std::string>() + "' is no member name");
+            if (!Engine::TryParseEnum(j.template get_ref<const std::string&>(), value, {})) {
+                throw Engine::FormatError("'" + j.template get<std::string>() + "' is no member name");
             }
             return value;
         }

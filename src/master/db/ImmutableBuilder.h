@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/runtime/Errors.h"
 #include "master/db/KeyCompare.h"
 #include "master/db/MemoryDatabase.h"

@@ -184,20 +184,22 @@ std::shared_ptr<const T> DeserializeRecord(Engine::MsgPack::Reader& r) {
     return std::make_shared<const T>(std::move(fields));
 }
 
-template <class T>
-Json RecordToJson(const T& record) {
-    Json object = Json::object();
+// The JSON forms are templates over J (always Json), so that only the files that use them need the
+// full JSON header (nlohmann/json.hpp); a file that only declares records gets by with json_fwd.hpp.
+template <class T, class J = Json>
+J RecordToJson(const T& record) {
+    J object = J::object();
     T::VisitFields([&](std::string_view name, auto member, bool) {
         using F = typename MemberType<decltype(member)>::type;
-        object[std::string(name)] = FieldCodec<F>::ToJson(record.GetFields().*member);
+        object[std::string(name)] = FieldCodec<F>::template ToJson<J>(record.GetFields().*member);
     });
     return object;
 }
 
 // Unknown properties and missing enumeration properties are refused, so that a typo in authored
 // content cannot silently turn into a default.
-template <class T>
-std::shared_ptr<const T> RecordFromJson(const Json& object) {
+template <class T, class J>
+std::shared_ptr<const T> RecordFromJson(const J& object) {
     if (!object.is_object()) throw Engine::FormatError("a record must be a JSON object");
     for (auto it = object.begin(); it != object.end(); ++it) {
         bool known = false;

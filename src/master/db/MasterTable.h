@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -88,6 +89,12 @@ private:
     std::vector<const IKeyIndex*> m_indexes;
 };
 
+namespace Detail {
+// Sorts `slots` stably by `less(context, a, b)`.
+void StableSortSlots(std::vector<std::uint32_t>& slots, const void* context,
+                     bool (*less)(const void* context, std::uint32_t a, std::uint32_t b));
+}  // namespace Detail
+
 // Stable insertion sort that gives up after `budget` moves (leaving a permutation that keeps equal
 // elements in their order, for a stable sort to finish); true when it sorted everything.
 template <class Element, class Less>
@@ -133,13 +140,22 @@ public:
                 keyed.emplace_back(keyOf(*data[i]), static_cast<std::uint32_t>(i));
             }
             auto less = [](const auto& a, const auto& b) { return KeyCompare(a.first, b.first) < 0; };
+            m_order.reserve(data.size());
             // Secondary keys usually follow the primary order closely (the texts of one key next to
             // each other): insertion sort finishes those in linear time; a real shuffle falls back.
-            if (!NearlySortedInsertion(keyed, less, 8 * keyed.size())) {
-                std::stable_sort(keyed.begin(), keyed.end(), less);
+            if (NearlySortedInsertion(keyed, less, 8 * keyed.size())) {
+                for (const auto& entry : keyed) m_order.push_back(entry.second);
+            } else {
+                // Through the one compiled merge sort: an instance of std::stable_sort per key type
+                // would be compiled by every file that declares the tables.
+                std::vector<std::uint32_t> slots(keyed.size());
+                for (std::size_t i = 0; i < slots.size(); ++i) slots[i] = static_cast<std::uint32_t>(i);
+                Detail::StableSortSlots(slots, &keyed, [](const void* context, std::uint32_t a, std::uint32_t b) {
+                    const auto& entries = *static_cast<const decltype(keyed)*>(context);
+                    return KeyCompare(entries[a].first, entries[b].first) < 0;
+                });
+                for (std::uint32_t slot : slots) m_order.push_back(keyed[slot].second);
             }
-            m_order.reserve(data.size());
-            for (const auto& entry : keyed) m_order.push_back(entry.second);
         }
         owner.RegisterIndex(this);
     }
@@ -300,9 +316,12 @@ public:
         }
     }
 
-    Json ToJson() const override {
-        Json array = Json::array();
-        for (const Ptr& record : this->Data()) array.push_back(RecordToJson(*record));
+    // Instantiated with the table's virtual functions, wherever a table is made: that file needs
+    // nlohmann/json.hpp.
+    typename DeferredJson<T>::type ToJson() const override {
+        using J = typename DeferredJson<T>::type;
+        J array = J::array();
+        for (const Ptr& record : this->Data()) array.push_back(RecordToJson<T, J>(*record));
         return array;
     }
 };

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "master/db/DatabaseBuilder.h"
 #include "master/db/TableCatalog.h"
 

@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "master/db/DatabaseBuilder.h"
 #include "master/db/MemoryDatabase.h"
 #include "master/records/MasterCatalog.h"

@@ -4,6 +4,8 @@
 #include <ostream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/runtime/Errors.h"
 #include "master/records/ContentCheck.h"
 #include "master/records/MasterCatalog.h"

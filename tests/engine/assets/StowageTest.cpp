@@ -4,6 +4,7 @@
 
 #include "AssetTestSupport.h"
 #include "engine/assets/AssetKey.h"
+#include "engine/assets/JsonAsset.h"
 #include "engine/data/JsonRecord.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/SceneNode.h"

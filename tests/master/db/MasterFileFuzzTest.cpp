@@ -6,6 +6,8 @@
 
 #include <random>
 
+#include <nlohmann/json.hpp>
+
 #include "MasterTestBytes.h"
 #include "engine/runtime/Errors.h"
 #include "master/db/DatabaseBuilder.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "MasterTestBytes.h"
 #include "master/db/MasterRecord.h"
 #include "master/records/MasterCatalog.h"

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "master/db/FieldCodec.h"
 #include "master/records/ContentCheck.h"
 #include "master/records/MasterCatalog.h"

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "master/records/MasterCatalog.h"
 #include "master/records/MasterDataSource.h"
 #include "master/records/MasterDbTool.h"

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/data/MsgPackReader.h"
 #include "engine/data/MsgPackWriter.h"
 #include "engine/runtime/Log.h"
