@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -65,6 +67,9 @@ TEST_F(BattleResultTest, TheClearAndGameOverRoadsFireTheirStreamsInOrderOnTheClo
         Register(Pack(10));
         CompleteHandlesAtOnce();
         events.clear();
+        played.clear();
+        const int idleRequests = IdleRequests();
+        const int idleMarkers = IdleMarkerEvents();
         Record();
         BattleResultDataPtr before;
         BattleResultDataPtr after;
@@ -82,12 +87,13 @@ TEST_F(BattleResultTest, TheClearAndGameOverRoadsFireTheirStreamsInOrderOnTheClo
         EXPECT_EQ(before.get(), after.get());  // the same data object
         EXPECT_EQ(*before, BattleResultData(c.status, 17, 40));
         EXPECT_TRUE(ended);  // every battle subscription ends with the result
-        ASSERT_EQ(timeline->Executed.size(), 2u);
-        EXPECT_EQ(timeline->Executed[0], c.timelineName);
-        EXPECT_EQ(timeline->Executed[1], c.loopName);
-        EXPECT_EQ(timeline->MarkerTriggers, std::vector<std::string>{c.trigger});
-        EXPECT_EQ(CameraTimelineInfoPool::RentedCount(), 0u);
-        EXPECT_EQ(ReceiveEventPool::RentedCount(), 0u);
+        ASSERT_EQ(Played("sequence").size(), 2u);
+        EXPECT_EQ(Played("sequence")[0], c.timelineName);
+        EXPECT_EQ(Played("sequence")[1], c.loopName);
+        EXPECT_EQ(Played("marker"), std::vector<std::string>{c.trigger});
+        // The shot requests and the marker's event are back in their pools.
+        EXPECT_GE(IdleRequests(), std::max(idleRequests, 1));
+        EXPECT_GE(IdleMarkerEvents(), std::max(idleMarkers, 1));
         ResetViews();
     }
 }
@@ -223,7 +229,8 @@ TEST_F(BattleResultTest, AResultTimelineHandleNeverCompletedHoldsTheEndingFiveSe
 TEST_F(BattleResultTest, CancellingTheBattleStillEndsTheTimelineButNotTheResult) {
     MakeContext();
     Register(Pack(5));
-    timeline->PlaySeconds = 2.0f;
+    CompleteTimelinesAtOnce(2.0f);  // a shot that plays for two seconds
+    const int idleRequests = IdleRequests();
     Record();
     ITaskHandler* kept = nullptr;
     views->Add(result->OnTimelineStartAsObservable().Subscribe([&](ITaskHandler* h) { kept = h; }));
@@ -235,12 +242,13 @@ TEST_F(BattleResultTest, CancellingTheBattleStillEndsTheTimelineButNotTheResult)
     app.StepFrames(40);
     ASSERT_NE(kept, nullptr);
     kept->DoComplete();
-    EXPECT_EQ(Helper::TaskHandlerPool::Instance().BusyCount(), 0u);
     EXPECT_EQ(task.Status(), Engine::TaskStatus::Canceled);
     EXPECT_EQ(events, (std::vector<std::string>{"before@0", "clear@0", "timelineStart@0", "timelineEnd@40"}));
-    ASSERT_EQ(timeline->Executed.size(), 2u);
-    EXPECT_EQ(timeline->Executed[1], "Timeline_bt_win1_loop");  // the loop starts whatever the outcome
-    EXPECT_EQ(CameraTimelineInfoPool::RentedCount(), 0u);
+    ASSERT_EQ(Played("sequence").size(), 2u);
+    EXPECT_EQ(Played("sequence")[1], "Timeline_bt_win1_loop");  // the loop starts whatever the outcome
+    app.StepFrames(120);  // the two-second shots end
+    EXPECT_GE(IdleRequests(), std::max(idleRequests, 1));
+    EXPECT_EQ(Helper::TaskHandlerPool::Instance().BusyCount(), 0u);
 }
 
 // The clear handler of the battle entry writes the deck slot on the clear signal, before the special

@@ -23,6 +23,10 @@ protected:
     }
     Save::Parameter::DeckParameter& Deck() { return *Save::UserData::Instance().Deck().Data(); }
     void Build(IDataBuilder& builder) {
+        // Views that complete the spawns' hand-offs at once.
+        views.reset();
+        views = std::make_unique<View::HeadlessViewSet>(View::HeadlessViewSet::Options{});
+        views->Setup(*context);
         auto task = builder.Build(*context, scene.Token());
         ASSERT_TRUE(Finish(task));
         EXPECT_EQ(task.Status(), Engine::TaskStatus::Succeeded);
@@ -38,7 +42,8 @@ protected:
     }
     std::shared_ptr<Save::Parameter::MapParameter> Run(int hp, int maxHp, int money, std::string costume,
                                                        std::string style) {
-        auto map = std::make_shared<Save::Parameter::MapParameter>();
+        // The run's own save: the partner follows its money.
+        auto map = Save::UserData::Instance().Map().Data();
         map->SetMaxHP(maxHp);
         map->SetHP(hp);
         map->SetMoney(money);
@@ -202,6 +207,7 @@ protected:
         f.ID = "b1";
         f.Rank = rank;
         f.SpawnEnemyID = spawnID;
+        views.reset();
         context = std::make_unique<BattleActionContext>(std::make_shared<Engine::CompositeDisposable>(),
                                                         std::make_shared<const Mst::Class::Battle>(std::move(f)),
                                                         scene.Token(), random);
@@ -215,7 +221,7 @@ TEST_F(EnemyBuildTest, AResumedWonBattleBuildsNoEnemiesAndKeepsItsKill) {
         UseBattle(1, "sp_crabs");
         EnemyDataBuilder builder("sp_crabs", true, kills);
         Build(builder);
-        EXPECT_EQ(context->FieldEnemies().AnyKillEnemy(), kills > 0);
+        EXPECT_EQ(context->FieldEnemies().AnyKillEnemy, kills > 0);
     }
     EXPECT_FALSE(app.Log().Contains("<color=yellow>EnemyDataBuilder > エネミー構築開始</color>"));
 }
@@ -230,8 +236,9 @@ TEST_F(EnemyBuildTest, ABossBattleWhoseGroupHasNoBossIsReported) {
     EXPECT_EQ(Errors(), std::vector<std::string>{
                             "<color=red>EnemyDataBuilder > ボス戦の敵グループにボスがいません：グループ[g_crabs]</color>"});
     EXPECT_TRUE(app.Log().Contains("<color=yellow>EnemyDataBuilder > エネミー構築完了</color>"));
-    // The stand-in spawn makes nobody; the line still names each row's enemy with its record's values.
+    // The line names each row's enemy with its record's values; the group still spawns.
     EXPECT_TRUE(app.Log().Contains("エネミー生成：ID[e_crab] 名前[] HP[0] 攻撃力[0]"));
+    EXPECT_EQ(context->FieldEnemies().AliveEnemyCount(), 2);
 }
 
 TEST_F(EnemyBuildTest, GroupsWithTheirBossOrOutsideBossBattlesAreNotReported) {
@@ -248,6 +255,7 @@ TEST_F(EnemyBuildTest, GroupsWithTheirBossOrOutsideBossBattlesAreNotReported) {
 }
 
 TEST_F(EnemyBuildTest, WithoutTheSpawnActionOrTheSpawnRecordTheBuildEndsWithALine) {
+    views.reset();
     context = std::make_unique<BattleActionContext>(std::make_shared<Engine::CompositeDisposable>(), nullptr,
                                                     scene.Token(), random);
     EnemyDataBuilder noAction("sp_crabs", false, 0);

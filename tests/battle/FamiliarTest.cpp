@@ -74,7 +74,7 @@ TEST_F(FamiliarTest, ReturningOneOfTwoFamiliarsLeavesTheOther) {
     EXPECT_EQ(countAtPublish, 2);  // published before it leaves the collection
     ASSERT_EQ(context->Familiars().Count(), 1);
     EXPECT_EQ(context->Familiars()[0].get(), owl.Result().get());
-    EXPECT_EQ(TokenOperator::Familiar::Returned(),
+    EXPECT_EQ(returned,
               std::vector<const TokenOperator::Familiar*>{moth.Result().get()});
 }
 

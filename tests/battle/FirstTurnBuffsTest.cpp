@@ -10,6 +10,7 @@
 #include "battle/flow/StatusAffectTurnActions.h"
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/flow/BattleResultAction.h"
+#include "battle/flow/helper/TaskHandler.h"
 #include "engine/data/Json.h"
 #include "master/records/RecordTestSupport.h"
 
@@ -34,6 +35,8 @@ struct TurnBattle {
         context->Register(condition);
         result = std::make_shared<BattleResultAction>(*context);
         context->Register(result);
+        // A view that ends the result's shot at once, so its handle goes back to the pool.
+        shot = result->OnTimelineStartAsObservable().Subscribe([](ITaskHandler* h) { h->DoComplete(); });
         context->Register(std::make_shared<EnemyTurnEndAction>(*context));
         enemyTurnStart = std::make_shared<EnemyTurnStartAction>(*context);
         context->Register(enemyTurnStart);
@@ -56,6 +59,7 @@ struct TurnBattle {
     std::shared_ptr<PartnerFirstTurnStatusAffectAction> firstTurn;
     std::vector<std::string> applied;
     Engine::Subscription added;
+    Engine::Subscription shot;
 };
 
 class FirstTurnBuffsTest : public BattleTest {
@@ -119,6 +123,7 @@ TEST_F(FirstTurnBuffsTest, TheBonusBuffsApplyOnceInEachBattleAlsoAfterADefeatSav
 
     TurnBattle second(context, scene.Token(), random);
     TwoPlayerTurns(second);
+    EXPECT_EQ(Helper::TaskHandlerPool::Instance().BusyCount(), 0u);
     int dexterity = 0;
     int regene = 0;
     for (const auto& id : second.applied) {

@@ -15,21 +15,34 @@
 #include "battle/flow/CardAbilityAffectAction.h"
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/flow/TimelineExecuteAction.h"
-#include "battle/flow/stubs/TokenReactionCalls.h"
+#include "battle/flow/CameraTimelineInfo.h"
+#include "battle/flow/helper/TaskHandler.h"
 #include "engine/rx/Disposables.h"
+#include "engine/task/Waits.h"
 
 namespace Zelt::App::Battle::Testing {
 
 class ResultFlowTest : public BattleTest {
 protected:
     ResultFlowTest() {
-        TokenOperator::TokenCalls::PlayedLog().clear();
-        TokenOperator::TokenCalls::PlaySeconds() = 0.0f;
-        TokenOperator::Familiar::Returned().clear();
         // A deck read back from its slot, as in a run: only then does it follow its special cards.
         auto& deck = Save::UserData::Instance().Deck();
         deck.Save();
         deck.Load();
+        // What the tokens ask the views to play, by kind; reactions end at once.
+        recorder.Add(TokenOperator::Token::OnAnyActiveChangeAsObservable().Subscribe(
+            [this](const TokenOperator::ActiveChangeEvent& e) {
+                played.push_back({std::get<0>(e), "active", std::get<1>(e) ? "true" : "false"});
+            }));
+        recorder.Add(TokenOperator::Token::OnAnyReactionAsObservable().Subscribe(
+            [this](const TokenOperator::PlayReactionEvent& e) {
+                const auto* reaction = std::get<0>(e);
+                played.push_back({reaction->Token(), "reaction", reaction->TimelineName()});
+                if (completeReactions && std::get<1>(e)) std::get<1>(e)->DoComplete();
+            }));
+        recorder.Add(TokenOperator::Token::OnAnyDestroyedAsObservable().Subscribe([this](TokenOperator::Token* token) {
+            if (auto* familiar = dynamic_cast<TokenOperator::Familiar*>(token)) returned.push_back(familiar);
+        }));
     }
 
     // Registers the actions; the reward gets the pack and the flags.
@@ -38,12 +51,12 @@ protected:
         auto& c = *context;
         condition = std::make_shared<BattleConditionAction>();
         result = std::make_shared<BattleResultAction>(c);
-        turnEnd = std::make_shared<EnemyTurnEndAction>();
+        turnEnd = std::make_shared<EnemyTurnEndAction>(c);
         timeline = std::make_shared<TimelineExecuteAction>();
         hud = std::make_shared<HUDChangeAction>(c);
         specialDraw = std::make_shared<SpecialCardDrawAction>(c);
         specialUsing = std::make_shared<SpecialCardUsingAction>(c);
-        affect = std::make_shared<CardAbilityAffectAction>();
+        affect = std::make_shared<CardAbilityAffectAction>(c, abilities);
         spawn = std::make_shared<FamiliarSpawnAction>(c, nullptr);
         familiarReturn = std::make_shared<FamiliarReturnAction>(c);
         reward = std::make_shared<BattleRewardGetAction>(c, std::move(pack), isLastBattle, isLastMap);
@@ -63,6 +76,38 @@ protected:
         views->Add(spawn->OnSpawnFamiliarAsObservable().Subscribe([](const FamiliarEvent& e) { std::get<1>(e)->DoComplete(); }));
         views->Add(specialDraw->OnCardDrawAsObservable().Subscribe(
             [](const SpecialCardDrawEvent& e) { std::get<1>(e)->DoComplete(); }));
+        CompleteTimelinesAtOnce();
+    }
+    // Shots play for `seconds` (at once for 0): the director callback runs, the shot and its markers'
+    // reactions are recorded, and the shot ends.
+    void CompleteTimelinesAtOnce(float seconds = 0.0f) {
+        views->Add(timeline->OnExecuteTimelineAsObservable().Subscribe([this, seconds](const ExecuteTimelineEvent& e) {
+            const auto& [request, handler, onPlayDirector, isFirst] = e;
+            if (onPlayDirector && *onPlayDirector) (*onPlayDirector)();
+            played.push_back({nullptr, "sequence", request->AssetAddress()});
+            for (const auto& entry : request->Events())
+                if (auto* marker = dynamic_cast<ReceiveTokenReactionEvent*>(entry.event))
+                    played.push_back({marker->Reaction().Token(), "marker", marker->Reaction().TimelineName()});
+            if (!handler) return;
+            if (seconds <= 0.0f) {
+                handler->DoComplete();
+            } else {
+                CompleteAfter(handler, seconds).Forget();
+            }
+        }));
+        views->Add(timeline->OnLoadTimelineAsObservable().Subscribe([this](const LoadTimelineEvent& e) {
+            played.push_back({nullptr, "load", std::get<0>(e)->AssetAddress()});
+            if (std::get<1>(e)) std::get<1>(e)->DoComplete();
+        }));
+        views->Add(timeline->OnPrepareCardAsObservable().Subscribe([this](const PrepareCardEvent& e) {
+            played.push_back({nullptr, "prepare", std::string(std::get<0>(e))});
+            if (std::get<1>(e)) std::get<1>(e)->DoComplete();
+        }));
+    }
+    static Engine::Task<> CompleteAfter(ITaskHandler* handler, float seconds) {
+        auto wait = Engine::Delay(seconds, Engine::CancellationToken{});
+        co_await wait;
+        handler->DoComplete();
     }
 
     template <class T>
@@ -77,14 +122,14 @@ protected:
 
     // An enemy on the field, or one killed holding coins.
     TokenPtr AddEnemy(int slot, int hp = 10) {
-        auto enemy = std::make_shared<TokenOperator::FieldToken>("enemy" + std::to_string(slot), context.get(), hp, hp);
+        auto enemy = std::make_shared<TestEnemy>("enemy" + std::to_string(slot), context.get(), hp, hp);
         context->FieldEnemies().Set(slot, enemy);
         return enemy;
     }
     void AddKilledEnemy(int coins) {
-        auto enemy = std::make_shared<TokenOperator::FieldToken>("killed", context.get(), 10, 0);
+        auto enemy = std::make_shared<TestEnemy>("killed", context.get(), 10, 0);
         enemy->Money().Set(coins);
-        context->FieldEnemies().AddKilled(enemy);
+        context->FieldEnemies().AddKillEnemy(enemy);
     }
 
     static SpecialCardPtr AddSpecialCard(const std::string& id, int turnsLeft = 0) {
@@ -99,13 +144,26 @@ protected:
             ids.push_back(card->SpecialCardID());
         return ids;
     }
-    static std::vector<std::string> Played(const std::string& kind) {
+    // Requests and marker events waiting in their pools for the next rent.
+    static int IdleRequests() { return CameraTimelineInfoPool::Instance().RentCount<CameraTimelineInfo>(); }
+    static int IdleMarkerEvents() { return ReceiveEventPool::Instance().RentCount<ReceiveTokenReactionEvent>(); }
+    std::vector<std::string> Played(const std::string& kind) const {
         std::vector<std::string> names;
-        for (const auto& played : TokenOperator::TokenCalls::PlayedLog())
-            if (played.kind == kind) names.push_back(played.name);
+        for (const auto& entry : played)
+            if (entry.kind == kind) names.push_back(entry.name);
         return names;
     }
 
+    struct PlayedEntry {
+        const TokenOperator::Token* token;
+        std::string kind;  // "active", "reaction", "sequence" (a shot), "marker", "load", "prepare"
+        std::string name;
+    };
+    std::vector<PlayedEntry> played;
+    std::vector<const TokenOperator::Familiar*> returned;
+    bool completeReactions = true;  // off where a view set completes them
+    Engine::CompositeDisposable recorder;
+    CardAbilityContainer abilities;
     std::shared_ptr<BattleConditionAction> condition;
     std::shared_ptr<BattleResultAction> result;
     std::shared_ptr<EnemyTurnEndAction> turnEnd;

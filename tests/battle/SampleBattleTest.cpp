@@ -169,8 +169,11 @@ TEST_F(SampleBattleTest, ABattleOfTheSampleContentRunsHeadless) {
                                         DamagedOption::WaitEffect);
     ASSERT_TRUE(app.StepUntil([&] { return finish.IsDone(); }, 200));
     EXPECT_TRUE(enemy->IsDead());
+    // The defeat's presentation may still be in the view when the damage task ends; let it finish.
+    ASSERT_TRUE(app.StepUntil([&] { return views.PendingCount() == 0; }, 60));
 
-    EXPECT_EQ(views.ReceivedCount(), 3);
+    // Two hits, the finishing hit and the defeat's presentation.
+    EXPECT_EQ(views.ReceivedCount(), 4);
     EXPECT_EQ(views.CompletedCount(), views.ReceivedCount());
     EXPECT_EQ(TaskHandlerPool::Instance().BusyCount(), 0u);
     EXPECT_EQ(TokenOperator::Token::TotalStackExecuteReactionCount(), 0);

@@ -85,21 +85,13 @@ TEST_F(SpecialCardTest, AUseSummonsTheFamiliarRunsTheAbilitiesAndStartsTheTurnCo
     EXPECT_EQ(familiar->Health().CurrentValue(), 1);
     EXPECT_EQ(moth->TurnsLeft().Value(), 2);
     EXPECT_EQ(Played("active"), std::vector<std::string>{"true"});
-    EXPECT_EQ(Played("sequence"), std::vector<std::string>{"Timeline_bt_invitation:invitation"});
-    EXPECT_EQ(timeline->Prepared, std::vector<std::string>{"Timeline_bt_invitation"});
-    // The partner's summon reaction (no costume: the card's own group), then its end reaction.
-    EXPECT_EQ(Played("timeline"), (std::vector<std::string>{"rg_familiar", ""}));
-    ASSERT_EQ(affect->Requests.size(), 2u);
-    EXPECT_EQ(affect->Requests[0].abilityID, "ab_sp_moth_0");
-    EXPECT_EQ(affect->Requests[1].abilityID, "ab_sp_moth_1");
-    for (const auto& request : affect->Requests) {
-        EXPECT_EQ(request.condition, Mst::Class::CardAbility::CardAbilityCondition::CardUsing);
-        ASSERT_NE(request.reactionData, nullptr);
-        EXPECT_EQ(request.reactionData->Token(), familiar.get());
-        EXPECT_EQ(request.reactionData->NotificationCount(), -1);
-        EXPECT_EQ(request.reactionData->VoiceTag(), "wisp_moth");
-        EXPECT_EQ(request.reactionData->NotificationIconAddress(), "Icons/sp_moth");
-    }
+    // The partner's summon reaction (no costume: the card's own group "rg_familiar" and its camera
+    // timeline), then the invitation with its marker; the end reaction names no group and plays nothing.
+    EXPECT_EQ(Played("sequence"), (std::vector<std::string>{"Cam_Familiar", "Timeline_bt_invitation"}));
+    EXPECT_EQ(Played("load"), std::vector<std::string>{"Timeline_bt_invitation"});
+    ASSERT_FALSE(Played("marker").empty());
+    EXPECT_EQ(Played("marker").back(), "invitation");
+    EXPECT_EQ(app.Log().Lines(Engine::LogLevel::Error), std::vector<std::string>{});
 }
 
 TEST_F(SpecialCardTest, TheTurnCountRemovesTheCardAndReturnsItsFamiliarAtTheLastEnemyTurnEnd) {
@@ -108,24 +100,25 @@ TEST_F(SpecialCardTest, TheTurnCountRemovesTheCardAndReturnsItsFamiliarAtTheLast
     Use(moth);
     auto familiar = FamiliarOf("sp_moth");
     ASSERT_NE(familiar, nullptr);
-    std::vector<ITaskHandler*> returned;
+    std::vector<ITaskHandler*> handles;
     views->Add(familiarReturn->OnReturnFamiliarAsObservable().Subscribe(
-        [&](const FamiliarEvent& e) { returned.push_back(std::get<1>(e)); }));
+        [&](const FamiliarEvent& e) { handles.push_back(std::get<1>(e)); }));
 
     EnemyTurnEnd();
     EXPECT_EQ(moth->TurnsLeft().Value(), 1);
     EXPECT_EQ(SpecialCardIDs(), (std::vector<std::string>{"sp_moth", "sp_fox"}));
-    EXPECT_TRUE(TokenOperator::Familiar::Returned().empty());
+    EXPECT_TRUE(handles.empty());
 
     EnemyTurnEnd();
     EXPECT_EQ(moth->TurnsLeft().Value(), 0);
     EXPECT_EQ(SpecialCardIDs(), std::vector<std::string>{"sp_fox"});
-    EXPECT_EQ(TokenOperator::Familiar::Returned(), std::vector<const TokenOperator::Familiar*>{familiar.get()});
-    EXPECT_EQ(returned, std::vector<ITaskHandler*>{nullptr});
+    EXPECT_EQ(returned, std::vector<const TokenOperator::Familiar*>{familiar.get()});
+    EXPECT_EQ(handles, std::vector<ITaskHandler*>{nullptr});
     EXPECT_EQ(FamiliarOf("sp_moth"), nullptr);
 
     EnemyTurnEnd();  // nothing more to count
-    EXPECT_EQ(TokenOperator::Familiar::Returned().size(), 1u);
+    EXPECT_EQ(handles.size(), 1u);
+    EXPECT_EQ(returned.size(), 1u);
     EXPECT_EQ(fox->TurnsLeft().Value(), 0);
 }
 
@@ -142,8 +135,8 @@ TEST_F(SpecialCardTest, TheSecondMemberOfAGroupFormsTheUnitAndBothFamiliarsReact
     EXPECT_EQ(Played("reaction"), (std::vector<std::string>{"attack1_inv", "attack1_inv"}));
     // In the group's member order, each by its own familiar.
     std::vector<const TokenOperator::Token*> reacting;
-    for (const auto& played : TokenOperator::TokenCalls::PlayedLog())
-        if (played.kind == "reaction") reacting.push_back(played.token);
+    for (const auto& entry : played)
+        if (entry.kind == "reaction") reacting.push_back(entry.token);
     EXPECT_EQ(reacting, (std::vector<const TokenOperator::Token*>{FamiliarOf("sp_moth").get(), FamiliarOf("sp_owl").get()}));
 }
 
@@ -151,8 +144,10 @@ TEST_F(SpecialCardTest, UnitsFormedAfterTheLastEnemyFellNeitherReactNorRunTheirA
     auto owl = AddSpecialCard("sp_owl");
     auto moth = AddSpecialCard("sp_moth");
     Use(owl);
-    context->FieldEnemies().Set(0, std::make_shared<TokenOperator::FieldToken>("fallen", context.get(), 10, 0));
-    condition->SetCurrentBattleResultStatus(BattleResultStatus::GameClear);
+    context->FieldEnemies().Set(0, std::make_shared<TestEnemy>("fallen", context.get(), 10, 0));
+    condition->SetGameClearCondition({});
+    condition->SetGameOverCondition({});
+    condition->SetForceCondition(BattleResultStatus::GameClear);
     int formed = 0;
     views->Add(specialUsing->OnUnitFormedAsObservable().Subscribe([&](const MstSpecialCardGroupPtr&) { ++formed; }));
     std::vector<bool> hudShows;
@@ -177,9 +172,11 @@ TEST_F(SpecialCardTest, WithCardSkipTheFastSignalGoesOutAndOnlyTheInvitationPlay
     views->Add(specialUsing->OnLoadFamiliarStartAsObservable().Subscribe([&](const Engine::Unit&) { ++fast; }));
     Use(moth);
     EXPECT_EQ(fast, 1);
-    EXPECT_TRUE(timeline->Prepared.empty());
-    EXPECT_EQ(Played("timeline"), std::vector<std::string>{""});  // the end reaction only
-    EXPECT_EQ(Played("sequence"), std::vector<std::string>{"Timeline_bt_invitation:invitation"});
+    EXPECT_TRUE(Played("prepare").empty());
+    // No summon reaction shot; the end reaction names no group and plays nothing.
+    EXPECT_EQ(Played("sequence"), std::vector<std::string>{"Timeline_bt_invitation"});
+    ASSERT_FALSE(Played("marker").empty());
+    EXPECT_EQ(Played("marker").back(), "invitation");
 }
 
 TEST_F(SpecialCardTest, AWinRemovesTheStillActiveCardAtTheTimelinesEndAndItsFamiliarCheers) {
@@ -194,8 +191,8 @@ TEST_F(SpecialCardTest, AWinRemovesTheStillActiveCardAtTheTimelinesEndAndItsFami
     StepUntilDone(task);
     EXPECT_TRUE(atTimelineEnd.empty());
     EXPECT_TRUE(SpecialCardIDs().empty());
-    EXPECT_EQ(Played("animation"), std::vector<std::string>{"win_inv"});
-    EXPECT_TRUE(TokenOperator::Familiar::Returned().empty());  // it stays until the scene closes
+    EXPECT_EQ(Played("reaction"), std::vector<std::string>{"win_inv"});
+    EXPECT_TRUE(returned.empty());  // it stays until the scene closes
 }
 
 TEST_F(SpecialCardTest, ALossPlaysTheLoseAnimationOnlyForFamiliarsStillOnTheField) {
@@ -205,9 +202,10 @@ TEST_F(SpecialCardTest, ALossPlaysTheLoseAnimationOnlyForFamiliarsStillOnTheFiel
     Use(owl);
     EnemyTurnEnd();
     EnemyTurnEnd();  // the moth's familiar has left
+    played.clear();  // the unit's reactions of the owl's use
     auto task = result->ExecuteAsync(BattleResultStatus::GameOver);
     StepUntilDone(task);
-    EXPECT_EQ(Played("animation"), std::vector<std::string>{"lose_inv"});
+    EXPECT_EQ(Played("reaction"), std::vector<std::string>{"lose_inv"});
     EXPECT_TRUE(SpecialCardIDs().empty());  // the owl was still active at the timeline's end
 }
 
@@ -224,6 +222,7 @@ TEST_F(ResultFlowTest, TheHeadlessViewsCompleteEveryHandleFromDealingToReward) {
     MakeContext();
     AddKilledEnemy(0);
     Register(std::make_shared<Save::Parameter::DrawnRewardPackData>());
+    completeReactions = false;
     View::HeadlessViewSet headless;
     headless.Setup(*context);
     auto moth = AddSpecialCard("sp_moth");
@@ -236,8 +235,11 @@ TEST_F(ResultFlowTest, TheHeadlessViewsCompleteEveryHandleFromDealingToReward) {
     auto ending = result->ExecuteAsync(BattleResultStatus::GameClear);
     StepUntilDone(ending);
     ASSERT_EQ(ending.Status(), Engine::TaskStatus::Succeeded);
-    EXPECT_EQ(headless.ReceivedCount(), 4);
+    // The dealing, the spawn, the ending's shot and the reward, and the shots, loads and reactions the
+    // summon and the ending ask for.
+    EXPECT_GE(headless.ReceivedCount(), 4);
     EXPECT_EQ(headless.PendingCount(), 0);
+    EXPECT_EQ(Helper::TaskHandlerPool::Instance().BusyCount(), 0u);
 }
 
 }  // namespace

@@ -34,6 +34,8 @@ protected:
             [this](const std::shared_ptr<const BattleResultData>& data) {
                 resultStatuses.push_back(data->BattleResultStatus);
             });
+        // A view that ends the result's shot at once, so its handle goes back to the pool.
+        shot = result->OnTimelineStartAsObservable().Subscribe([](ITaskHandler* h) { h->DoComplete(); });
     }
 
     std::shared_ptr<LoggedOrder> Order(IToken& token, int index, std::string name,
@@ -60,6 +62,7 @@ protected:
     std::vector<std::string> log;
     std::vector<BattleResultStatus> resultStatuses;
     Engine::Subscription results;
+    Engine::Subscription shot;
     int partnerRuns = 0;
     TestEnemy enemy{"e1", nullptr, 10, 10};
     TestEnemy other{"e2", nullptr, 10, 10};
