@@ -137,12 +137,12 @@ RunResult RunScenario(Engine::HeadlessApplication& app, const Scenario& scenario
     manager->SetSystemSceneInitialized(true);
     app.StepUntil([manager] { return !manager->IsLoading(); }, 10);
 
-    std::unique_ptr<App::Battle::ScriptedPlayer> player;
+    std::shared_ptr<App::Battle::ScriptedPlayer> player;
     bool finished = false;
     Engine::CompositeDisposable subscriptions;
     App::Battle::BattleProc::SetContextHook([&](App::Battle::BattleActionContext& context) {
-        player = std::make_unique<App::Battle::ScriptedPlayer>(context, Moves(scenario));
-        player->Install();
+        player = std::make_shared<App::Battle::ScriptedPlayer>(context, Moves(scenario));
+        App::Battle::ScriptedPlayer::Install(player);
         if (auto* result = context.GetAction<App::Battle::BattleResultAction>()) {
             subscriptions.Add(result->OnAfterResultAsObservable().Subscribe(
                 [&, ctx = &context](const App::Battle::BattleResultDataPtr& data) {

@@ -22,13 +22,14 @@ bool IsBattleEnd(BattleActionContext& context) {
 
 }  // namespace
 
-void ScriptedPlayer::Install() {
-    auto* thinking = m_context->GetAction<PlayerThinkingHandAction>();
+void ScriptedPlayer::Install(const std::shared_ptr<ScriptedPlayer>& player) {
+    if (!player) return;
+    auto* thinking = player->m_context->GetAction<PlayerThinkingHandAction>();
     if (!thinking) {
         Engine::Log::Error("ScriptedPlayer: the battle has no player-turn hook.");
         return;
     }
-    thinking->PlayerActs = [this]() { return PlayTurnAsync(); };
+    thinking->PlayerActs = [player]() { return player->PlayTurnAsync(); };
 }
 
 void ScriptedPlayer::Fail(std::size_t index, std::string reason) {

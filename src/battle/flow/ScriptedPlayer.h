@@ -3,6 +3,7 @@
 // the player-turn hook, one scripted move after another, through the same card choice and card use
 // as the player would. A move that cannot be made stops the script and is reported.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,8 +27,9 @@ public:
     ScriptedPlayer(BattleActionContext& context, std::vector<ScriptedMove> moves)
         : m_context(&context), m_moves(std::move(moves)) {}
 
-    // Installs the player's part of the turn on the player-turn hook.
-    void Install();
+    // Installs the player's part of the turn on the player-turn hook; the hook keeps the player alive
+    // as long as the battle lasts.
+    static void Install(const std::shared_ptr<ScriptedPlayer>& player);
 
     // Runs the moves up to the next turn end (or to the end of the script: then the turn just ends).
     Engine::Task<> PlayTurnAsync();
