@@ -130,18 +130,22 @@ RunResult RunScenario(Engine::HeadlessApplication& app, const Scenario& scenario
     SetupSaves(scenario);
     app.SetFastForward(options.fastForward);
 
-    auto& system = Engine::SceneNode::Create("!System");
-    auto* manager = &Engine::SceneNode::Create("SceneTransitionManager", &system).AddComponent<SceneTransitionManager>();
-    Engine::SceneNode::Create("WipeManager", &system).AddComponent<App::Wipe::WipeManager>();
-    app.StepFrames(1);
-    manager->SetSystemSceneInitialized(true);
-    app.StepUntil([manager] { return !manager->IsLoading(); }, 10);
+    auto* manager = SceneTransitionManager::Instance();
+    if (!manager) {
+        auto& system = Engine::SceneNode::Create("!System");
+        manager = &Engine::SceneNode::Create("SceneTransitionManager", &system).AddComponent<SceneTransitionManager>();
+        Engine::SceneNode::Create("WipeManager", &system).AddComponent<App::Wipe::WipeManager>();
+        app.StepFrames(1);
+        manager->SetSystemSceneInitialized(true);
+    }
+    app.StepUntil([manager] { return !manager->IsLoading(); }, 100);
 
     std::shared_ptr<App::Battle::ScriptedPlayer> player;
     bool finished = false;
     Engine::CompositeDisposable subscriptions;
     App::Battle::BattleProc::SetContextHook([&](App::Battle::BattleActionContext& context) {
-        player = std::make_shared<App::Battle::ScriptedPlayer>(context, Moves(scenario));
+        player = options.policy ? std::make_shared<App::Battle::ScriptedPlayer>(context, *options.policy)
+                                : std::make_shared<App::Battle::ScriptedPlayer>(context, Moves(scenario));
         App::Battle::ScriptedPlayer::Install(player);
         if (auto* result = context.GetAction<App::Battle::BattleResultAction>()) {
             subscriptions.Add(result->OnAfterResultAsObservable().Subscribe(

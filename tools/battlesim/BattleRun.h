@@ -10,6 +10,7 @@
 
 namespace Zelt::Engine {
 class HeadlessApplication;
+class IGameRandom;
 }
 
 namespace Zelt::Tools::BattleSim {
@@ -17,6 +18,8 @@ namespace Zelt::Tools::BattleSim {
 struct RunOptions {
     bool fastForward = true;
     int maxFrames = 200000;  // a battle past this many frames is stopped as an error
+    // Set: the player plays at random from this stream and the scenario's moves are ignored.
+    Engine::IGameRandom* policy = nullptr;
 };
 
 struct RunResult {
@@ -29,7 +32,8 @@ struct RunResult {
     int frames = 0;
 };
 
-// The master data must be loaded. The engine's scene world is set up and torn down by the caller.
+// The master data must be loaded. The first run sets up the scene shell's system objects; later runs
+// reuse them (the battle is opened again from wherever the last one left to).
 RunResult RunScenario(Engine::HeadlessApplication& app, const Scenario& scenario, const RunOptions& options);
 
 }  // namespace Zelt::Tools::BattleSim

@@ -1,9 +1,16 @@
 // battlesim: plays one scripted battle headless through the battle scene and prints its end state.
 //   battlesim --scenario FILE [--master FILE] [--max-frames N]
+//   battlesim --battle ID --style ID --policy random --count N [--seed S] [--master FILE] [--max-frames N]
+// The second form plays N battles of the style's starting deck at random (draws from one stream seeded
+// with S) and prints one summary line.
 // Exit codes: 0 the battle ended, 1 a malformed scenario or an unknown ID, 2 the battle did not end
 // (it did not start or ran past the frame bound), 3 a move could not be made.
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,6 +28,8 @@
 #include "engine/prefs/MemoryPreferenceBackend.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Random.h"
+#include <nlohmann/json.hpp>
 #include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
 
@@ -44,7 +53,9 @@ bool ReadFile(const std::filesystem::path& path, std::string& out) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: battlesim --scenario FILE [--master FILE] [--max-frames N]\n");
+    std::fprintf(stderr,
+                 "usage: battlesim --scenario FILE [--master FILE] [--max-frames N]\n"
+                 "       battlesim --battle ID --style ID --policy random --count N [--seed S] [--master FILE]\n");
     return 1;
 }
 
@@ -54,9 +65,22 @@ int main(int argc, char** argv) {
     std::string scenarioFile;
     std::filesystem::path masterFile = AssetsRoot() / "Master/masterdata.bytes";
     int maxFrames = 200000;
+    std::string battle, style, policy;
+    long long count = 0;
+    int seed = 1;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--scenario" && i + 1 < argc) {
+        if (arg == "--battle" && i + 1 < argc) {
+            battle = argv[++i];
+        } else if (arg == "--style" && i + 1 < argc) {
+            style = argv[++i];
+        } else if (arg == "--policy" && i + 1 < argc) {
+            policy = argv[++i];
+        } else if (arg == "--count" && i + 1 < argc) {
+            count = std::atoll(argv[++i]);
+        } else if (arg == "--seed" && i + 1 < argc) {
+            seed = std::atoi(argv[++i]);
+        } else if (arg == "--scenario" && i + 1 < argc) {
             scenarioFile = argv[++i];
         } else if (arg == "--master" && i + 1 < argc) {
             masterFile = argv[++i];
@@ -66,7 +90,11 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
-    if (scenarioFile.empty() || maxFrames <= 0) return Usage();
+    const bool randomMode = !policy.empty();
+    if (maxFrames <= 0) return Usage();
+    if (randomMode && (policy != "random" || battle.empty() || style.empty() || count <= 0 || !scenarioFile.empty()))
+        return Usage();
+    if (!randomMode && (scenarioFile.empty() || !battle.empty() || !style.empty())) return Usage();
 
     TerminalSink terminal(stderr, false);
     Log::AddSink(&terminal);
@@ -74,7 +102,10 @@ int main(int argc, char** argv) {
     Stowage::SetRoot(AssetsRoot());
 
     std::string text;
-    if (!ReadFile(scenarioFile, text)) {
+    if (randomMode) {
+        nlohmann::json generated{{"battle", battle}, {"style", style}, {"deck", nlohmann::json::array()}, {"seed", seed}};
+        text = generated.dump();
+    } else if (!ReadFile(scenarioFile, text)) {
         std::fprintf(stderr, "battlesim: cannot read the scenario %s\n", scenarioFile.c_str());
         return 1;
     }
@@ -112,6 +143,31 @@ int main(int argc, char** argv) {
     HeadlessApplication app;
     Sim::RunOptions options;
     options.maxFrames = maxFrames;
+    if (randomMode) {
+        XorShiftRandom draws(seed);
+        options.policy = &draws;
+        Sim::Summary summary;
+        const auto started = std::chrono::steady_clock::now();
+        for (long long i = 0; i < count; ++i) {
+            scenario.seed = seed + static_cast<int>(i);
+            Sim::RunResult run = Sim::RunScenario(app, scenario, options);
+            if (run.outcome != Sim::RunResult::Outcome::Finished) {
+                Log::Error("battlesim: battle " + std::to_string(i) + ": " + run.message);
+                std::_Exit(2);
+            }
+            ++summary.battles;
+            if (run.report.result == "Win") ++summary.wins;
+            summary.turns += run.report.turn;
+            summary.decisions += run.decisions;
+        }
+        summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        rusage usage{};
+        if (getrusage(RUSAGE_SELF, &usage) == 0) summary.peakRssKb = usage.ru_maxrss;
+        std::printf("%s\n", Sim::SummaryLine(summary).c_str());
+        std::fflush(stdout);
+        Log::RemoveSink(&terminal);
+        std::_Exit(0);
+    }
     Sim::RunResult run = Sim::RunScenario(app, scenario, options);
     int code = 0;
     switch (run.outcome) {

@@ -9,6 +9,7 @@
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/EnemyGroup.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Random.h"
 #include "engine/task/Waits.h"
 
 namespace Zelt::App::Battle {
@@ -43,6 +44,11 @@ Engine::Task<> ScriptedPlayer::PlayTurnAsync() {
     // lets frames pass (and a frame bound stop it).
     auto think = Engine::NextFrame(m_context->DestroyCancelToken);
     co_await think;
+    if (m_policy) {
+        auto turn = PlayRandomTurnAsync();
+        co_await turn;
+        co_return;
+    }
     // After a failed move the player only ends turns; the caller stops the battle.
     while (!Failed() && m_next < m_moves.size() && !IsBattleEnd(*m_context)) {
         const std::size_t index = m_next++;
@@ -65,6 +71,37 @@ Engine::Task<> ScriptedPlayer::PlayTurnAsync() {
         ++m_decisions;
     }
     if (!Failed() && !IsBattleEnd(*m_context)) ++m_decisions;  // the turn ends with the script
+}
+
+Engine::Task<> ScriptedPlayer::PlayRandomTurnAsync() {
+    // A bound on plays per turn, for hands of free cards that never run out.
+    constexpr int k_maxPlaysPerTurn = 64;
+    std::vector<BattleCardPtr> playable;
+    std::vector<int> slots;
+    for (int plays = 0; plays < k_maxPlaysPerTurn && !IsBattleEnd(*m_context); ++plays) {
+        playable.clear();
+        auto& hand = m_context->Hand();
+        for (int i = 0; i < hand.Count(); ++i) {
+            if (hand[i] && hand[i]->MstCard() && hand[i]->Cost() <= m_context->Energy().CurrentCount())
+                playable.push_back(hand[i]);
+        }
+        slots.clear();
+        auto& enemies = m_context->FieldEnemies();
+        for (int slot = 0; slot < enemies.Count(); ++slot)
+            if (enemies[slot] && !enemies[slot]->IsDead()) slots.push_back(slot);
+        const int pick = m_policy->Range(0, static_cast<int>(playable.size()) + 1);
+        if (pick == static_cast<int>(playable.size()) || slots.empty()) break;
+        ScriptedMove move;
+        move.kind = ScriptedMove::Kind::Play;
+        move.card = playable[static_cast<std::size_t>(pick)]->MstCard()->ID().Str();
+        move.target = slots[static_cast<std::size_t>(m_policy->Range(0, static_cast<int>(slots.size())))];
+        auto play = PlayCardAsync(move);
+        std::string why = co_await play;
+        // A card the battle refuses ends the turn rather than looping on it.
+        if (!why.empty()) break;
+        ++m_decisions;
+    }
+    if (!IsBattleEnd(*m_context)) ++m_decisions;
 }
 
 Engine::Task<std::string> ScriptedPlayer::PlayCardAsync(const ScriptedMove& move) {

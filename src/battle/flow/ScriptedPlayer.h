@@ -13,6 +13,11 @@
 namespace Zelt::App::Battle {
 
 class BattleActionContext;
+}
+namespace Zelt::Engine {
+class IGameRandom;
+}
+namespace Zelt::App::Battle {
 
 struct ScriptedMove {
     enum class Kind { Play, Choose, EndTurn };
@@ -26,6 +31,9 @@ class ScriptedPlayer {
 public:
     ScriptedPlayer(BattleActionContext& context, std::vector<ScriptedMove> moves)
         : m_context(&context), m_moves(std::move(moves)) {}
+    // A player without a script: each decision picks uniformly among the playable cards in hand and
+    // the turn's end, aiming at a random living enemy; every draw comes from the given stream.
+    ScriptedPlayer(BattleActionContext& context, Engine::IGameRandom& policy) : m_context(&context), m_policy(&policy) {}
 
     // Installs the player's part of the turn on the player-turn hook; the hook keeps the player alive
     // as long as the battle lasts.
@@ -46,9 +54,11 @@ private:
     // Empty when the move was made; otherwise why not.
     Engine::Task<std::string> PlayCardAsync(const ScriptedMove& move);
     void Fail(std::size_t index, std::string reason);
+    Engine::Task<> PlayRandomTurnAsync();
 
     BattleActionContext* m_context;
     std::vector<ScriptedMove> m_moves;
+    Engine::IGameRandom* m_policy = nullptr;
     std::size_t m_next = 0;
     std::optional<int> m_failedIndex;
     std::string m_failureReason;
