@@ -47,7 +47,7 @@ struct Outcome {
 };
 
 // One battle in a fresh engine world: the sample master, saves in memory, the real battle scene.
-Outcome Play(const Scenario& scenario, bool fastForward, int maxFrames = 20000) {
+Outcome Play(const Scenario& scenario, bool fastForward, int maxFrames = 20000, bool withoutArguments = false) {
     Outcome out;
     {
         Engine::Test::TestApp app{{.seed = 7}};
@@ -62,6 +62,7 @@ Outcome Play(const Scenario& scenario, bool fastForward, int maxFrames = 20000) 
         RunOptions options;
         options.fastForward = fastForward;
         options.maxFrames = maxFrames;
+        options.withoutArguments = withoutArguments;
         out.run = RunScenario(app.App(), scenario, options);
         if (out.run.outcome == RunResult::Outcome::Finished) out.json = ToJson(out.run.report);
         // Let the scene change that follows the result happen.
@@ -138,6 +139,14 @@ TEST(BattleSceneTest, ABattleWithoutItsRecordIsRefusedAndTheRunGoesBackToTheMap)
     const Outcome out = Play(scenario, true, 200);
     EXPECT_EQ(out.run.outcome, RunResult::Outcome::NotStarted);
     EXPECT_TRUE(Contains(out.log, "BattleProc > the battle cannot start: no battle record \"battle_none\""));
+    EXPECT_EQ(out.sceneAfter, "Map");
+}
+
+TEST(BattleSceneTest, AStartWithoutBattleArgumentsIsRefusedAndTheRunGoesBackToTheMap) {
+    const Outcome out = Play(ParseScenario(k_winScenario), true, 200, true);
+    EXPECT_EQ(out.run.outcome, RunResult::Outcome::NotStarted);
+    EXPECT_TRUE(Contains(out.log, "<color=red>BattleProc > バトルシーン引数取得失敗</color>"));
+    EXPECT_TRUE(Contains(out.log, "BattleProc > the battle cannot start: the scene has no battle arguments"));
     EXPECT_EQ(out.sceneAfter, "Map");
 }
 

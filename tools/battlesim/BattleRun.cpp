@@ -159,7 +159,11 @@ RunResult RunScenario(Engine::HeadlessApplication& app, const Scenario& scenario
 
     auto args = std::make_shared<App::SceneManagement::BattleArgs>();
     args->SetBattleStageID(scenario.battle);
-    manager->Args().Set(SceneName::k_Battle, args);
+    if (options.withoutArguments) {
+        manager->Args().Remove(SceneName::k_Battle);
+    } else {
+        manager->Args().Set(SceneName::k_Battle, args);
+    }
     manager->ChangeScene(SceneName::k_Battle);
 
     const bool done = app.StepUntil([&] { return finished || (player && player->Failed()); }, options.maxFrames);
