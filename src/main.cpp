@@ -42,6 +42,7 @@
 #include "app/boot/PlatformHooks.h"
 #include "app/boot/GameScenes.h"
 #include "app/boot/TextLookups.h"
+#include "battle/scene/BattleProc.h"
 #include "core/input/AxisWithOneModifier.h"
 #include "core/input/InputSystemManager.h"
 #include "core/input/Vector2WithOneModifier.h"
@@ -88,6 +89,7 @@ void StartGame(const CommandLine& line, std::unique_ptr<ScriptedInput>& script) 
     master.SetDataSource(std::make_shared<Zelt::App::Mst::StowageMasterDataSource>());
     Zelt::App::GameSceneOptions options;
     options.actions = ActionSet::LoadFileUnder(AssetsRoot(), "Input/actions.json");
+    Zelt::App::Battle::RegisterBattleScene();
     Zelt::App::RegisterGameScenes(options);
     Zelt::App::InstallTextLookups();
     Zelt::App::Timeline::RegisterMarkers();

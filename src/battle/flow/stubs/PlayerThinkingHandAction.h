@@ -10,11 +10,10 @@
 #include "battle/flow/BattleConditionAction.h"
 #include "battle/flow/IAction.h"
 #include "battle/flow/TurnPhaseActions.h"
+#include "battle/flow/stubs/InputResultStatus.h"
 #include "engine/task/Task.h"
 
 namespace Zelt::App::Battle {
-
-enum class InputResultStatus : std::int32_t { Wait = 0, Completed = 1, Canceled = 2, Retry = 3, Skip = 4 };
 
 class PlayerThinkingHandAction final : public IAction<BattleActionContext> {
 public:

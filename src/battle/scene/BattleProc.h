@@ -1,0 +1,83 @@
+#pragma once
+// The battle scene's proc: turns the scene's arguments into a running battle (context, actions,
+// views, start) and, once the battle has a result, writes the run back and leaves the scene.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/scenes/SceneArguments.h"
+#include "app/scenes/SceneBase.h"
+#include "battle/flow/BattleActionContext.h"
+#include "battle/flow/BattleResultAction.h"
+#include "battle/view/ViewContract.h"
+#include "engine/rx/Disposables.h"
+#include "engine/task/CancellationToken.h"
+#include "engine/task/Task.h"
+#include "master/records/Battle.h"
+
+namespace Zelt::App::Battle {
+
+namespace TokenOperator {
+class TokenReactionScheduler;
+}
+namespace ContextBuilder {
+class IDataBuilder;
+}
+
+class BattleProc final : public SceneManagement::InGameSceneBase<BattleProc> {
+public:
+    static constexpr const char* k_actionMapName = "Battle";
+
+    // Tools and tests attach themselves to a fresh context here, before the battle starts.
+    using ContextHook = std::function<void(BattleActionContext&)>;
+    static void SetContextHook(ContextHook hook);
+
+    BattleProc();
+    ~BattleProc() override;
+
+    void OnAwakeScene(const SceneManagement::SceneArgumentPtr& args) override;
+    void OnDestroyScene() override;
+    std::string GetSceneName() const override;
+    Engine::Task<> OnStartInGameScene() override;
+    void SetUpdateTimer() override;
+
+    static std::shared_ptr<const Mst::Class::Battle> SetupMstBattle(const std::string& stageID);
+
+    // The battle's views; the scene holds the headless set unless it is given others first.
+    void SetSceneViewObjects(std::vector<std::shared_ptr<View::Helper::IViewInitializable>> views) {
+        m_sceneViewObjects = std::move(views);
+    }
+    BattleActionContext* Context() const { return m_context.get(); }
+    const std::shared_ptr<SceneManagement::BattleArgs>& SceneArgs() const { return m_sceneArgs; }
+
+private:
+    void SetupActions(std::shared_ptr<const Mst::Class::Battle> mstBattle);
+    void BattleResultActionSetup(BattleResultAction& resultAction);
+    void OnGameResultBefore(const BattleResultData& data);
+    void OnGameClear();
+    void OnGameOver();
+    void OnGameResult(const BattleResultData& data);
+    // Refuses a start that has nothing to build on: the run goes back to the map.
+    void Refuse(const std::string& why);
+
+    std::unique_ptr<BattleActionContext> m_context;
+    std::shared_ptr<SceneManagement::BattleArgs> m_sceneArgs;
+    std::vector<std::shared_ptr<View::Helper::IViewInitializable>> m_sceneViewObjects;
+    bool m_isMenuActive = false;
+    bool m_startSignalled = false;
+
+    Engine::CancellationTokenSource m_destroy;
+    std::shared_ptr<Engine::CompositeDisposable> m_battleEndDisposables;
+    std::shared_ptr<Engine::CompositeDisposable> m_sceneDisposables;
+    std::unique_ptr<CardAbilityContainer> m_cardAbilityContainer;
+    std::unique_ptr<CharmAbilityContainer> m_charmAbilityContainer;
+    std::unique_ptr<TokenOperator::TokenReactionScheduler> m_tokenReactionScheduler;
+    std::vector<std::shared_ptr<ContextBuilder::IDataBuilder>> m_builders;
+};
+
+// Registers the battle scene under its scene key; call before the placeholders are registered.
+void RegisterBattleScene();
+
+}  // namespace Zelt::App::Battle

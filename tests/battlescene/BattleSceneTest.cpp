@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/scenes/SceneTransitionManager.h"
+#include "battle/scene/BattleProc.h"
+#include "battlesim/BattleRun.h"
+#include "battlesim/Report.h"
+#include "battlesim/Scenario.h"
+#include "engine/prefs/MemoryPreferenceBackend.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/scene/Scenes.h"
+#include "engine/testkit/TestApp.h"
+#include "master/records/MstMemoryManager.h"
+#include "save/store/UserData.h"
+
+namespace Zelt::Tools::BattleSim {
+namespace {
+
+using App::SceneManagement::SceneTransitionManager;
+
+// Two crabs; three strikes kill one, the first turn's at slot 0, the rest at slot 1.
+constexpr const char* k_winScenario = R"({
+  "battle": "battle_v1_a", "style": "s0001", "seed": 5,
+  "deck": ["card_lantern_strike", "card_lantern_strike", "card_lantern_strike", "card_lantern_strike",
+           "card_lantern_strike", "card_lantern_strike", "card_lantern_strike", "card_lantern_strike",
+           "card_lantern_strike", "card_lantern_strike"],
+  "moves": [
+    {"play": "card_lantern_strike", "target": 0}, {"play": "card_lantern_strike", "target": 0},
+    {"play": "card_lantern_strike", "target": 0}, {"endTurn": true},
+    {"play": "card_lantern_strike", "target": 1}, {"play": "card_lantern_strike", "target": 1},
+    {"play": "card_lantern_strike", "target": 1}, {"endTurn": true}
+  ]
+})";
+
+struct Outcome {
+    RunResult run;
+    std::vector<std::string> log;
+    std::string json;
+    int savedHp = 0;
+    std::string sceneAfter;
+};
+
+// One battle in a fresh engine world: the sample master, saves in memory, the real battle scene.
+Outcome Play(const Scenario& scenario, bool fastForward, int maxFrames = 20000, bool withoutArguments = false) {
+    Outcome out;
+    {
+        Engine::Test::TestApp app{{.seed = 7}};
+        Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
+        std::ifstream in(std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "Master/masterdata.bytes", std::ios::binary);
+        EXPECT_TRUE(in) << "the build writes the sample master file";
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        App::Mst::MstMemoryManager::Instance().CreateMemoryDatabase(bytes);
+        App::Save::UserData::ResetInstance();
+        App::Save::UserData::Instance().Initialize();
+
+        RunOptions options;
+        options.fastForward = fastForward;
+        options.maxFrames = maxFrames;
+        options.withoutArguments = withoutArguments;
+        out.run = RunScenario(app.App(), scenario, options);
+        if (out.run.outcome == RunResult::Outcome::Finished) out.json = ToJson(out.run.report);
+        // Let the scene change that follows the result happen.
+        app.StepFrames(30);
+        if (auto* manager = SceneTransitionManager::Instance()) out.sceneAfter = manager->CurrentSceneName();
+        if (const auto& map = App::Save::UserData::Instance().Map().Data()) out.savedHp = map->HP();
+        out.log = app.Log().Lines();
+    }
+    Engine::Scenes::Reset();
+    App::Save::UserData::ResetInstance();
+    App::Mst::MstMemoryManager::Instance().SetDatabase(nullptr);
+    return out;
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::string& line) {
+    for (const auto& l : lines)
+        if (l == line) return true;
+    return false;
+}
+
+TEST(BattleSceneTest, ASampleBattleIsWonThroughTheSceneAndWrittenBack) {
+    const Outcome out = Play(ParseScenario(k_winScenario), true);
+    ASSERT_EQ(out.run.outcome, RunResult::Outcome::Finished) << out.run.message;
+    EXPECT_EQ(out.run.report.result, "Win");
+    EXPECT_TRUE(Contains(out.log, "<color=cyan>BattleProc > バトルシーン引数取得成功</color>"));
+    EXPECT_TRUE(Contains(out.log, "Kill Enemy: enemy_moss_crab"));
+    // The partner's HP went back to the run save, and the battle left for the map.
+    EXPECT_GT(out.run.report.partnerHp, 0);
+    EXPECT_EQ(out.savedHp, out.run.report.partnerHp);
+    EXPECT_EQ(out.sceneAfter, "Map");
+    // Six strikes and one turn end: the sixth strike wins before the second turn end.
+    EXPECT_EQ(out.run.decisions, 7);
+}
+
+TEST(BattleSceneTest, SameSeedAndMovesGiveTheSameLogTwiceWithAndWithoutFastForward) {
+    const Scenario scenario = ParseScenario(k_winScenario);
+    const Outcome first = Play(scenario, true);
+    const Outcome second = Play(scenario, true);
+    const Outcome slow = Play(scenario, false);
+    ASSERT_EQ(first.run.outcome, RunResult::Outcome::Finished) << first.run.message;
+    EXPECT_EQ(first.log, second.log);
+    EXPECT_EQ(first.json, second.json);
+    EXPECT_EQ(first.log, slow.log);
+    EXPECT_EQ(first.json, slow.json);
+}
+
+TEST(BattleSceneTest, AMoveThatCannotBeMadeStopsNamingItsIndexAndWhy) {
+    struct Case {
+        const char* moves;
+        int index;
+        const char* why;
+    };
+    const Case cases[] = {
+        {R"([{"play": "card_spark_bolt"}])", 0, "is not in the hand"},
+        {R"([{"play": "card_lantern_strike", "target": 3}])", 0, "no living enemy in slot 3"},
+        {R"([{"endTurn": true}, {"choose": ["card_lantern_strike"]}])", 1, "no choice is pending"},
+        {R"([{"play": "card_lantern_strike", "target": 0}, {"play": "card_lantern_strike", "target": 0},
+             {"play": "card_lantern_strike", "target": 1}, {"play": "card_lantern_strike", "target": 1}])",
+         3, "energy is left"},
+    };
+    for (const Case& c : cases) {
+        std::string text = k_winScenario;
+        text = text.substr(0, text.find("\"moves\"")) + "\"moves\": " + c.moves + "}";
+        const Outcome out = Play(ParseScenario(text), true);
+        EXPECT_EQ(out.run.outcome, RunResult::Outcome::MoveFailed) << c.moves;
+        EXPECT_EQ(out.run.failedMove, c.index) << c.moves;
+        EXPECT_NE(out.run.message.find(c.why), std::string::npos) << out.run.message;
+    }
+}
+
+TEST(BattleSceneTest, ABattleWithoutItsRecordIsRefusedAndTheRunGoesBackToTheMap) {
+    Scenario scenario = ParseScenario(k_winScenario);
+    scenario.battle = "battle_none";
+    const Outcome out = Play(scenario, true, 200);
+    EXPECT_EQ(out.run.outcome, RunResult::Outcome::NotStarted);
+    EXPECT_TRUE(Contains(out.log, "BattleProc > the battle cannot start: no battle record \"battle_none\""));
+    EXPECT_EQ(out.sceneAfter, "Map");
+}
+
+TEST(BattleSceneTest, AStartWithoutBattleArgumentsIsRefusedAndTheRunGoesBackToTheMap) {
+    const Outcome out = Play(ParseScenario(k_winScenario), true, 200, true);
+    EXPECT_EQ(out.run.outcome, RunResult::Outcome::NotStarted);
+    EXPECT_TRUE(Contains(out.log, "<color=red>BattleProc > バトルシーン引数取得失敗</color>"));
+    EXPECT_TRUE(Contains(out.log, "BattleProc > the battle cannot start: the scene has no battle arguments"));
+    EXPECT_EQ(out.sceneAfter, "Map");
+}
+
+TEST(BattleSceneTest, ABattleThatNeverEndsStopsAtTheFrameBound) {
+    Scenario scenario = ParseScenario(k_winScenario);
+    scenario.moves.clear();  // every turn just ends; the crabs do not finish the partner in time
+    const Outcome out = Play(scenario, true, 300);
+    EXPECT_EQ(out.run.outcome, RunResult::Outcome::FrameBound);
+    EXPECT_NE(out.run.message.find("300 frames"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace Zelt::Tools::BattleSim

@@ -1,0 +1,191 @@
+#include "BattleRun.h"
+
+#include <memory>
+
+#include "app/scenes/SceneArguments.h"
+#include "app/scenes/SceneName.h"
+#include "app/scenes/SceneTransitionManager.h"
+#include "app/wipe/WipeBase.h"
+#include "app/wipe/WipeManager.h"
+#include "battle/flow/BattleActionContext.h"
+#include "battle/flow/BattleConditionAction.h"
+#include "battle/flow/BattleResultAction.h"
+#include "battle/flow/ScriptedPlayer.h"
+#include "battle/scene/BattleProc.h"
+#include "battle/tokens/Enemy.h"
+#include "battle/tokens/Token.h"
+#include "engine/app/HeadlessApplication.h"
+#include "engine/assets/Stowage.h"
+#include "engine/runtime/Random.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/scene/Scenes.h"
+#include "master/records/MstMemoryManager.h"
+#include "save/records/CardData.h"
+#include "save/store/UserData.h"
+
+namespace Zelt::Tools::BattleSim {
+
+namespace App = Zelt::App;
+using App::SceneManagement::SceneName;
+using App::SceneManagement::SceneTransitionManager;
+
+namespace {
+
+// The scene changes of the harness need no presentation.
+class InstantWipe final : public App::Wipe::WipeBase {
+public:
+    Engine::Task<> InTask(Engine::CancellationToken) override { co_return; }
+    Engine::Task<> OutTask(Engine::CancellationToken) override { co_return; }
+};
+
+void RegisterHarnessScenes() {
+    App::Battle::RegisterBattleScene();
+    if (!Engine::Stowage::Locate<Engine::Asset>(SceneTransitionManager::k_defaultWipeAddress)) {
+        Engine::Stowage::RegisterTemplate(SceneTransitionManager::k_defaultWipeAddress,
+                                          [](Engine::SceneNode& root) { root.AddComponent<InstantWipe>(); });
+    }
+    // Where a battle leaves to: empty scenes.
+    for (const std::string& name : {SceneName::k_Map, SceneName::k_MapClear, SceneName::k_MapFailed, SceneName::k_Event}) {
+        const std::string key = SceneTransitionManager::GetStowageKey(name);
+        if (Engine::Stowage::Locate(key, "Scene")) continue;
+        Engine::Scenes::Register(key, name, [name](Engine::Scene&) { Engine::SceneNode::Create(name + "Proc"); });
+    }
+}
+
+void SetupSaves(const Scenario& scenario) {
+    auto& user = App::Save::UserData::Instance();
+    auto map = std::make_shared<App::Save::Parameter::MapParameter>();
+    map->SetStyleID(scenario.style);
+    if (scenario.partnerHp) map->SetHP(*scenario.partnerHp);
+    user.Map().SetData(map);
+    user.Battle().SetData(std::make_shared<App::Save::Parameter::BattleParameter>());
+    auto deck = std::make_shared<App::Save::Parameter::DeckParameter>();
+    std::vector<std::string> cards = scenario.deck;
+    if (cards.empty()) {
+        const std::string deckID = "deck_" + scenario.style;
+        for (const auto& row : App::Mst::MstMemoryManager::Deck()->All())
+            if (row->DeckID().Str() == deckID) cards.push_back(row->CardID().Str());
+    }
+    for (const auto& id : cards) deck->CardDataList().Add(std::make_shared<App::Save::Parameter::CardData>(id));
+    user.Deck().SetData(deck);
+}
+
+std::vector<std::string> Ids(const App::Battle::BattleCardList& list) {
+    std::vector<std::string> ids;
+    for (int i = 0; i < list.Count(); ++i)
+        if (list[i] && list[i]->MstCard()) ids.push_back(list[i]->MstCard()->ID().Str());
+    return ids;
+}
+
+BattleReport Snapshot(App::Battle::BattleActionContext& context, const char* result) {
+    BattleReport report;
+    report.result = result;
+    report.energy = context.Energy().CurrentCount();
+    if (auto* partner = context.Partner()) {
+        report.turn = partner->ExecuteActionCount();
+        report.money = partner->Money().TotalCoin();
+        report.partnerHp = partner->Health().CurrentValue();
+        report.partnerMaxHp = partner->Health().Max();
+    }
+    auto& enemies = context.FieldEnemies();
+    for (int slot = 0; slot < enemies.Count(); ++slot) {
+        const auto& enemy = enemies[slot];
+        if (!enemy) continue;
+        EnemyReport row;
+        row.slot = slot;
+        row.id = enemy->MstEnemy() ? enemy->MstEnemy()->ID().Str() : std::string();
+        row.hp = enemy->Health().CurrentValue();
+        row.maxHp = enemy->Health().Max();
+        row.alive = !enemy->IsDead();
+        report.enemies.push_back(row);
+    }
+    report.hand = Ids(context.Hand());
+    report.draw = Ids(context.Deck());
+    report.discard = Ids(context.Cemetery());
+    report.exclude = Ids(context.Exclude());
+    return report;
+}
+
+std::vector<App::Battle::ScriptedMove> Moves(const Scenario& scenario) {
+    std::vector<App::Battle::ScriptedMove> moves;
+    for (const auto& move : scenario.moves) {
+        App::Battle::ScriptedMove m;
+        m.kind = move.kind == Move::Kind::Play     ? App::Battle::ScriptedMove::Kind::Play
+                 : move.kind == Move::Kind::Choose ? App::Battle::ScriptedMove::Kind::Choose
+                                                   : App::Battle::ScriptedMove::Kind::EndTurn;
+        m.card = move.card;
+        m.target = move.target;
+        m.choose = move.choose;
+        moves.push_back(std::move(m));
+    }
+    return moves;
+}
+
+}  // namespace
+
+RunResult RunScenario(Engine::HeadlessApplication& app, const Scenario& scenario, const RunOptions& options) {
+    RunResult run;
+    Engine::Random::SeedAll(scenario.seed);
+    RegisterHarnessScenes();
+    SetupSaves(scenario);
+    app.SetFastForward(options.fastForward);
+
+    auto* manager = SceneTransitionManager::Instance();
+    if (!manager) {
+        auto& system = Engine::SceneNode::Create("!System");
+        manager = &Engine::SceneNode::Create("SceneTransitionManager", &system).AddComponent<SceneTransitionManager>();
+        Engine::SceneNode::Create("WipeManager", &system).AddComponent<App::Wipe::WipeManager>();
+        app.StepFrames(1);
+        manager->SetSystemSceneInitialized(true);
+    }
+    app.StepUntil([manager] { return !manager->IsLoading(); }, 100);
+
+    std::shared_ptr<App::Battle::ScriptedPlayer> player;
+    bool finished = false;
+    Engine::CompositeDisposable subscriptions;
+    App::Battle::BattleProc::SetContextHook([&](App::Battle::BattleActionContext& context) {
+        player = options.policy ? std::make_shared<App::Battle::ScriptedPlayer>(context, *options.policy)
+                                : std::make_shared<App::Battle::ScriptedPlayer>(context, Moves(scenario));
+        App::Battle::ScriptedPlayer::Install(player);
+        if (auto* result = context.GetAction<App::Battle::BattleResultAction>()) {
+            subscriptions.Add(result->OnAfterResultAsObservable().Subscribe(
+                [&, ctx = &context](const App::Battle::BattleResultDataPtr& data) {
+                    const bool win = data && data->BattleResultStatus == App::Battle::BattleResultStatus::GameClear;
+                    run.report = Snapshot(*ctx, win ? "Win" : "Lose");
+                    finished = true;
+                }));
+        }
+    });
+
+    auto args = std::make_shared<App::SceneManagement::BattleArgs>();
+    args->SetBattleStageID(scenario.battle);
+    if (options.withoutArguments) {
+        manager->Args().Remove(SceneName::k_Battle);
+    } else {
+        manager->Args().Set(SceneName::k_Battle, args);
+    }
+    manager->ChangeScene(SceneName::k_Battle);
+
+    const bool done = app.StepUntil([&] { return finished || (player && player->Failed()); }, options.maxFrames);
+    run.frames = app.FramesRun();
+    if (player) run.decisions = player->Decisions();
+    if (player && player->Failed()) {
+        run.outcome = RunResult::Outcome::MoveFailed;
+        run.failedMove = player->FailedIndex();
+        run.message = "move " + std::to_string(player->FailedIndex()) + ": " + player->FailureReason();
+    } else if (finished) {
+        run.outcome = RunResult::Outcome::Finished;
+    } else if (!player) {
+        run.outcome = RunResult::Outcome::NotStarted;
+        run.message = "the battle did not start";
+    } else {
+        run.outcome = RunResult::Outcome::FrameBound;
+        run.message = "the battle ran past " + std::to_string(options.maxFrames) + " frames";
+    }
+    (void)done;
+    App::Battle::BattleProc::SetContextHook({});
+    subscriptions.Dispose();
+    return run;
+}
+
+}  // namespace Zelt::Tools::BattleSim
