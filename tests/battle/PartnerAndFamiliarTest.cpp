@@ -259,7 +259,7 @@ TEST_F(PartnerTest, DestroyingThePartnerClearsTheContextsPartnerSafely) {
     EXPECT_EQ(TokenOperator::Token::TotalStackExecuteReactionCount(), 0);
 }
 
-class FamiliarTest : public PartnerTest {
+class FamiliarTokenTest : public PartnerTest {
 protected:
     std::shared_ptr<TokenOperator::Familiar> Summon() {
         auto familiar = std::make_shared<TokenOperator::Familiar>(context.get(), 1, 1, nullptr, nullptr);
@@ -269,7 +269,7 @@ protected:
     TokenOperator::Familiars familiars;
 };
 
-TEST_F(FamiliarTest, AFamiliarHasOneHitPointAndFallsWithTheTokensDefeat) {
+TEST_F(FamiliarTokenTest, AFamiliarHasOneHitPointAndFallsWithTheTokensDefeat) {
     auto familiar = Summon();
     EXPECT_EQ(familiar->Name(), "");
     EXPECT_EQ(familiar->Money().TotalCoin(), 0);
@@ -283,7 +283,7 @@ TEST_F(FamiliarTest, AFamiliarHasOneHitPointAndFallsWithTheTokensDefeat) {
     EXPECT_EQ(Engine::Time::FrameCount() - start, 60);
 }
 
-TEST_F(FamiliarTest, TheReturnAnnouncesTheDestroyOnlyAfterItsTimeline) {
+TEST_F(FamiliarTokenTest, TheReturnAnnouncesTheDestroyOnlyAfterItsTimeline) {
     shotSeconds = 1.0f;
     auto familiar = Summon();
     int destroyedAt = -1;
