@@ -82,7 +82,7 @@ TEST_F(EnemyActionChoiceTest, FormulasCompareTheBattleStateByTheirOperator) {
 }
 
 TEST_F(EnemyActionChoiceTest, BuffPresenceCardCategoryAndInitiativeFollowTheBattle) {
-    Install();
+    Install(false);
     auto enemy = AddEnemy(0, "pat");
     Mst::Class::Buff::Fields poison = BuffRow("poison", BuffType::Poison, "1");
     enemy->AddStatusAffectTask(std::make_shared<const Mst::Class::Buff>(poison), nullptr, nullptr,
@@ -99,15 +99,13 @@ TEST_F(EnemyActionChoiceTest, BuffPresenceCardCategoryAndInitiativeFollowTheBatt
     Mst::Class::Card::Fields card{};
     card.ID = "strike";
     card.Category = Mst::Class::Card::CardCategory::Attack;
-    cardUsing->SetLatestUsedCard(std::make_shared<BattleCardData>(
-        *context, std::make_shared<const Mst::Class::Card>(card), nullptr,
-        std::vector<BattleCardData::CardAbilityPtr>{}, context->Partner()));
+    UseCard(card);
     EXPECT_TRUE(Holds(enemy, Var::LatestUsingCardCategory, Op::Equal, "Attack"));
     EXPECT_FALSE(Holds(enemy, Var::LatestUsingCardCategory, Op::NotEqual, "Attack"));
     EXPECT_TRUE(Holds(enemy, Var::LatestUsingCardCategory, Op::NotEqual, "Spell"));
     EXPECT_FALSE(Holds(enemy, Var::LatestUsingCardCategory, Op::LessThan, "Spell"));
 
-    battleStart->IsReady = true;
+    // The start is still running.
     EXPECT_TRUE(Holds(enemy, Var::IsInitiativeEffective, Op::Equal, "1"));
 }
 

@@ -12,7 +12,6 @@ namespace Zelt::App::Battle::Testing {
 namespace {
 
 using namespace TokenActionOrder;
-using TokenOperator::TokenTimeline::PlayRequests;
 
 class EnemyActionOrderTest : public EnemyActionTest {
 protected:
@@ -224,7 +223,18 @@ TEST_F(EnemyActionOrderTest, BuffCureAndReleaseReachTheirReceivers) {
 }
 
 TEST_F(EnemyActionOrderTest, ASummonPicksItsSlotByTheNeighbours) {
+    Mst::Class::Enemy::Fields imp{};
+    imp.ID = "imp";
+    imp.BaseHP = 5;
+    enemies = {imp};
     Install();
+    struct Spawned {
+        EnemyPtr enemy;
+        std::string effectId;
+    };
+    std::vector<Spawned> spawned;
+    auto watchSpawn = spawn->OnSpawnEnemyAsObservable().Subscribe(
+        [&](const SpawnEnemyEvent& e) { spawned.push_back({std::get<0>(e), std::get<1>(e)}); });
     struct Case {
         const char* what;
         std::vector<int> taken;  // the first is the summoner
@@ -242,7 +252,7 @@ TEST_F(EnemyActionOrderTest, ASummonPicksItsSlotByTheNeighbours) {
     };
     for (const auto& c : cases) {
         for (int i = 0; i < 4; ++i) context->FieldEnemies().Set(i, nullptr);
-        spawn->requests.clear();
+        spawned.clear();
         EnemyPtr summoner;
         for (int slot : c.taken) {
             auto enemy = AddEnemy(slot, "pat");
@@ -254,20 +264,36 @@ TEST_F(EnemyActionOrderTest, ASummonPicksItsSlotByTheNeighbours) {
         EnemySummonActionOrder order(Package(summoner, Record(f)));
         Run(order);
         if (c.slot < 0) {
-            EXPECT_TRUE(spawn->requests.empty()) << c.what;
+            EXPECT_TRUE(spawned.empty()) << c.what;
             continue;
         }
-        ASSERT_EQ(spawn->requests.size(), 1u) << c.what;
-        EXPECT_EQ(spawn->requests[0].enemyID, "imp");
-        EXPECT_EQ(spawn->requests[0].spawnIndex, c.slot) << c.what;
-        EXPECT_EQ(spawn->requests[0].priority, 0);
-        EXPECT_EQ(spawn->requests[0].effectId, "Summon_1");
-        EXPECT_TRUE(spawn->requests[0].isPlayEntrySE);
+        ASSERT_EQ(spawned.size(), 1u) << c.what;
+        EXPECT_EQ(spawned[0].enemy->MstEnemy()->ID().Str(), "imp");
+        EXPECT_EQ(spawned[0].enemy->SpawnIndex(), c.slot) << c.what;
+        EXPECT_EQ(context->FieldEnemies()[c.slot], spawned[0].enemy) << c.what;
+        EXPECT_EQ(spawned[0].enemy->TargetPriority, 0);
+        EXPECT_EQ(spawned[0].effectId, "Summon_1");
+        EXPECT_TRUE(spawned[0].enemy->IsPlayEntrySE);
     }
 }
 
 TEST_F(EnemyActionOrderTest, AddedCardsGoToTheirPileWithTheDeckShuffled) {
+    for (const char* id : {"thorn", "burn"}) {
+        Mst::Class::Card::Fields card{};
+        card.ID = id;
+        cards.push_back(card);
+    }
     Install();
+    struct Made {
+        BattleCardPtr card;
+        ToMovePointType point;
+    };
+    std::vector<Made> made;
+    auto watchMake = cardMake->OnCardMakeAsObservable().Subscribe(
+        [&](const CardMakeAction::CardMakeEvent& e) { made.push_back({std::get<0>(e), std::get<2>(e)}); });
+    std::vector<BattleCardList::ShuffleTiming> shuffles;
+    auto watchShuffle = context->Deck().OnShuffleAsObservable().Subscribe(
+        [&](BattleCardList::ShuffleTiming timing) { shuffles.push_back(timing); });
     auto enemy = AddEnemy(0, "pat");
     using Entry = EnemyAction::CardEntryPointType;
     auto add = [&](Entry entry, const char* ids) {
@@ -281,14 +307,20 @@ TEST_F(EnemyActionOrderTest, AddedCardsGoToTheirPileWithTheDeckShuffled) {
     ASSERT_TRUE(deck.IsDone());
     auto hand = add(Entry::Hand, "burn");
     ASSERT_TRUE(hand.IsDone());
-    ASSERT_EQ(cardMake->requests.size(), 3u);
-    EXPECT_EQ(cardMake->requests[0].cardID, "thorn");
-    EXPECT_EQ(cardMake->requests[0].toMovePointType, ToMovePointType::Deck);
-    EXPECT_TRUE(cardMake->requests[0].isShuffle);
-    EXPECT_EQ(cardMake->requests[0].level, 0);
-    EXPECT_EQ(cardMake->requests[0].overwriteCost, -1);
-    EXPECT_EQ(cardMake->requests[2].toMovePointType, ToMovePointType::Hand);
-    EXPECT_FALSE(cardMake->requests[2].isShuffle);
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_EQ(made[0].card->CardData()->CardID(), "thorn");
+    EXPECT_EQ(made[0].point, ToMovePointType::Deck);
+    EXPECT_EQ(made[1].point, ToMovePointType::Deck);
+    // Level 0 makes a card of the base level, and the record's cost is kept.
+    EXPECT_EQ(made[0].card->CardData()->Level(), Save::Parameter::CardData::k_baseLevel);
+    BattleCardPtr probe;
+    ASSERT_TRUE(cardMake->TryMakeInstantBattleCardData("thorn", 0, probe));
+    EXPECT_EQ(made[0].card->Cost(), probe->Cost());
+    EXPECT_EQ(made[2].card->CardData()->CardID(), "burn");
+    EXPECT_EQ(made[2].point, ToMovePointType::Hand);
+    EXPECT_TRUE(context->Hand().Contains(*made[2].card));
+    // Each card into the deck shuffles it; the one into the hand does not.
+    EXPECT_EQ(shuffles, (std::vector<BattleCardList::ShuffleTiming>(2, BattleCardList::ShuffleTiming::CardMake)));
 
     auto none = add(Entry::Invalid, "");
     EXPECT_NO_THROW(none.Result());
@@ -320,7 +352,7 @@ TEST_F(EnemyActionOrderTest, APatternsReactionPlaysOnceElseEachActionPlaysItsOwn
         ASSERT_EQ(started.size(), 3u);
         EXPECT_TRUE(std::get<2>(started[0]));
         EXPECT_FALSE(std::get<2>(started[1]));
-        EXPECT_EQ(turnStart->executeCount > 0, true);
+        EXPECT_TRUE(turnStart->IsExecute());
     }
 }
 

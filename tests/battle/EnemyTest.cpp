@@ -11,7 +11,9 @@
 #include "battle/flow/CardAbilityAffectAction.h"
 #include "battle/tokens/EnemyActionOrder.h"
 #include "battle/flow/GameSequenceAction.h"
-#include "battle/flow/stubs/TokenTimeline.h"
+#include "battle/flow/TimelineExecuteAction.h"
+#include "battle/abilities/card/CardAbilityBases.h"
+#include "battle/view/HeadlessViewSet.h"
 #include "battle/tokens/EnemyGroup.h"
 #include "engine/rx/MessageBroker.h"
 #include "engine/runtime/Log.h"
@@ -26,7 +28,40 @@ using Mst::Class::EnemyAction;
 using Mst::Class::EnemyActionPattern;
 using Mst::Testing::MakeTable;
 using TokenOperator::EnemyPtr;
-namespace Timeline = TokenOperator::TokenTimeline;
+
+// One presentation: an animation on the token (no camera) or a camera shot with the token's timeline.
+struct PlayedTimeline {
+    std::string timelineName;
+    std::string cameraTimelineName;
+};
+
+// A damage ability filed under its trigger that records each run and lasts a set time.
+struct AbilityCall {
+    std::string abilityID;
+    CardAbility::CardAbilityCondition condition;
+    int startedAtFrame;
+};
+template <CardAbility::CardAbilityCondition C>
+class TimedAbility final : public CardAbilityActionBaseOf<TimedAbility<C>>, public IEnemyDamageSelfCardAbility {
+public:
+    static constexpr CardAbility::CardAbilityCondition k_abilityCondition = C;
+    static constexpr CardAbility::CardAbilityType k_abilityType = CardAbility::CardAbilityType::Damage;
+
+    TimedAbility(CardAbilityContainer& container, std::vector<AbilityCall>& calls, const float& seconds)
+        : CardAbilityActionBaseOf<TimedAbility<C>>(container), m_calls(calls), m_seconds(seconds) {}
+
+    Engine::Task<> ExecuteAbilityActionTask(BattleActionContext&, Engine::CancellationToken ct, BattleCardPtr,
+                                            CardAbilityRecordPtr record, int,
+                                            std::shared_ptr<CardAbilityReactionData>) override {
+        m_calls.push_back({record->ID().Str(), C, Engine::Time::FrameCount()});
+        if (m_seconds > 0.0f) co_await Engine::Delay(m_seconds, ct);
+    }
+    void SetDamagedEnemy(TokenOperator::Token*) override {}
+
+private:
+    std::vector<AbilityCall>& m_calls;
+    const float& m_seconds;
+};
 
 struct Flags {
     bool boss = false;
@@ -49,20 +84,69 @@ protected:
         slots[*Mst::TableSlot("Reaction")] = MakeTable<Mst::Tables::ReactionTable>({reaction});
         Mst::MstMemoryManager::Instance().SetDatabase(std::make_shared<const Mst::MemoryDatabase>(std::move(slots)));
         MakeContext();
-        condition = std::make_shared<BattleConditionAction>(*context);
-        abilities = std::make_shared<CardAbilityAffectAction>();
-        sequence = std::make_shared<GameSequenceAction>();
+        condition = std::make_shared<BattleConditionAction>();
+        abilities = std::make_shared<CardAbilityAffectAction>(*context, container);
+        sequence = std::make_shared<GameSequenceAction>(*context);
+        timeline = std::make_shared<TimelineExecuteAction>();
         context->Register(condition);
         context->Register(abilities);
         context->Register(sequence);
+        context->Register(timeline);
         context->Register(std::make_shared<HUDChangeAction>(*context));
-        Timeline::PlayedTimelines().clear();
-        Timeline::PlaySeconds() = 3.0f;
+        // Won when no enemy is left, lost when the partner falls (these tests hold no cards).
+        condition->SetGameClearCondition({std::make_shared<EnemyGroupDestroyConditionData>(*context)});
+        condition->SetGameOverCondition({std::make_shared<TokenDeathConditionData>(*context->Partner())});
+        // Every presentation lasts 3 s; nothing else is waited for by a view here.
+        shots = timeline->OnExecuteTimelineAsObservable().Subscribe([this](const ExecuteTimelineEvent& e) {
+            CompleteAfter(std::get<1>(e), 3.0f).Forget();
+            for (const auto& entry : std::get<0>(e)->Events()) {
+                if (auto* reaction = dynamic_cast<ReceiveTokenReactionEvent*>(entry.event)) {
+                    cameraPlays.push_back({reaction->Reaction().TimelineName(), std::get<0>(e)->AssetAddress()});
+                }
+            }
+        });
+        animations = TokenOperator::Token::OnAnyReactionAsObservable().Subscribe(
+            [this](const TokenOperator::PlayReactionEvent& e) {
+                CompleteAfter(std::get<1>(e), 3.0f).Forget();
+                animationPlays.push_back({std::get<0>(e)->TimelineName(), ""});
+                animationFrames.push_back(Engine::Time::FrameCount());
+            });
     }
     ~EnemyTest() override {
         LeaveBattle();
-        Timeline::PlayedTimelines().clear();
-        Timeline::PlaySeconds() = 0.0f;
+        viewLifetime.Cancel();
+        app.StepFrames(1);
+    }
+
+    // The view's side of a presentation: done after its length, or at once when the views go.
+    Engine::Task<> CompleteAfter(ITaskHandler* handler, float seconds) {
+        if (!handler) co_return;
+        try {
+            auto wait = Engine::Delay(seconds, viewLifetime.Token());
+            co_await wait;
+        } catch (const Engine::OperationCanceledError&) {
+        }
+        handler->DoComplete();
+    }
+
+    // Presentations without a camera (none of these tests mixes in a camera shot).
+    const std::vector<PlayedTimeline>& PlayedTimelines() const { return animationPlays; }
+
+    // An order of the enemy waiting in the turn sequence.
+    void QueueOrderOf(const EnemyPtr& enemy) {
+        EnemyAction::Fields f{};
+        f.ID = "wait";
+        sequence->RegisterActionOrder(std::make_shared<TokenActionOrder::EnemyActionOrder>(
+            TokenActionOrder::EnemyActionOrder::Package{context.get(), 2, false, enemy.get(),
+                                                        std::make_shared<const EnemyAction>(f), nullptr}));
+    }
+    bool HasOrdersOf(const EnemyPtr& enemy) const {
+        for (int i = 0; i <= 60; ++i) {
+            for (const auto& order : sequence->Slot(i)) {
+                if (&order->Token() == enemy.get()) return true;
+            }
+        }
+        return false;
     }
 
     static std::shared_ptr<const Enemy> Record(const std::string& id, const Flags& flags = {}) {
@@ -96,9 +180,17 @@ protected:
         return enemy->TakeDamageTask(std::make_shared<DamageResult>(999, context->Partner()), scene.Token());
     }
 
+    CardAbilityContainer container;
     std::shared_ptr<BattleConditionAction> condition;
     std::shared_ptr<CardAbilityAffectAction> abilities;
     std::shared_ptr<GameSequenceAction> sequence;
+    std::shared_ptr<TimelineExecuteAction> timeline;
+    Engine::CancellationTokenSource viewLifetime;
+    std::vector<PlayedTimeline> cameraPlays;
+    std::vector<PlayedTimeline> animationPlays;
+    std::vector<int> animationFrames;
+    Engine::Subscription shots;
+    Engine::Subscription animations;
 };
 
 // Frames from the lethal hit to the end of its pipeline: 60 of the pause before the defeat step,
@@ -131,15 +223,16 @@ TEST_F(EnemyTest, TheDefeatStepLastsAsLongAsTheRecordAndTheBattleSay) {
 TEST_F(EnemyTest, ANormalEnemyIsListedAtOnceAndLeavesItsSlotAfterItsPresentation) {
     auto enemy = Put(1, {.destroy = true});
     Put(3);
+    QueueOrderOf(enemy);
     auto defeat = enemy->DefeatTask(scene.Token(), false);
     EXPECT_TRUE(defeat.IsDone());
     EXPECT_TRUE(enemy->IsDead());
     ASSERT_EQ(context->FieldEnemies().KillEnemies().Count(), 1);
     EXPECT_EQ(context->FieldEnemies().KillEnemies()[0], enemy);
     EXPECT_EQ(context->FieldEnemies()[1], enemy);
-    ASSERT_EQ(Timeline::PlayedTimelines().size(), 1u);
-    EXPECT_EQ(Timeline::PlayedTimelines()[0].timelineName, "defeat1");
-    EXPECT_EQ(Timeline::PlayedTimelines()[0].cameraTimelineName, "");
+    ASSERT_EQ(PlayedTimelines().size(), 1u);
+    EXPECT_EQ(PlayedTimelines()[0].timelineName, "defeat1");
+    EXPECT_EQ(PlayedTimelines()[0].cameraTimelineName, "");
 
     int destroyed = 0;
     auto sub = enemy->OnDestroyedAsObservable().Subscribe([&](auto*) { ++destroyed; });
@@ -148,7 +241,7 @@ TEST_F(EnemyTest, ANormalEnemyIsListedAtOnceAndLeavesItsSlotAfterItsPresentation
     app.StepFrames(1);
     EXPECT_EQ(context->FieldEnemies()[1], nullptr);
     EXPECT_EQ(destroyed, 1);
-    EXPECT_EQ(sequence->removeCalls, 1);
+    EXPECT_FALSE(HasOrdersOf(enemy));
     EXPECT_EQ(TokenOperator::Token::TotalStackExecuteReactionCount(), 0);
 }
 
@@ -156,9 +249,9 @@ TEST_F(EnemyTest, ACameraDefeatPlaysTheReactionsCameraTimeline) {
     auto enemy = Put(0, {.camera = true});
     Put(1);
     auto defeat = enemy->DefeatTask(scene.Token(), false);
-    ASSERT_EQ(Timeline::PlayedTimelines().size(), 1u);
-    EXPECT_EQ(Timeline::PlayedTimelines()[0].timelineName, "defeat1");
-    EXPECT_EQ(Timeline::PlayedTimelines()[0].cameraTimelineName, "Timeline_bt_defeat");
+    ASSERT_EQ(cameraPlays.size(), 1u);
+    EXPECT_EQ(cameraPlays[0].timelineName, "defeat1");
+    EXPECT_EQ(cameraPlays[0].cameraTimelineName, "Timeline_bt_defeat");
 }
 
 TEST_F(EnemyTest, TheLastKillHidesTheDefaultHud) {
@@ -178,7 +271,7 @@ TEST_F(EnemyTest, ADecidingBlowDefeatsTheOthersEachWithItsOwnPresentation) {
     auto first = Put(0);
     auto second = Put(1);
     auto third = Put(3, {.destroy = true});
-    condition->forcedEnd = true;
+    condition->SetForceCondition(BattleResultStatus::GameClear);
     std::vector<std::pair<TokenOperator::Token*, bool>> defeats;
     auto sub = TokenOperator::Token::OnAnyDefeatAsObservable().Subscribe(
         [&](const TokenOperator::DefeatEvent& e) { defeats.emplace_back(std::get<0>(e), std::get<1>(e)); });
@@ -192,7 +285,7 @@ TEST_F(EnemyTest, ADecidingBlowDefeatsTheOthersEachWithItsOwnPresentation) {
     EXPECT_EQ(killed[0], first);
     EXPECT_EQ(killed[1], second);
     EXPECT_EQ(killed[2], third);
-    EXPECT_EQ(Timeline::PlayedTimelines().size(), 3u);
+    EXPECT_EQ(PlayedTimelines().size(), 3u);
     EXPECT_EQ(FramesUntilDone(defeat), 240);
     EXPECT_EQ(context->FieldEnemies()[3], nullptr);
     EXPECT_EQ(context->FieldEnemies()[1], second);
@@ -206,7 +299,7 @@ TEST_F(EnemyTest, AMissingDefeatReactionLeavesTheEnemyDeadInItsSlot) {
     EXPECT_TRUE(defeat.IsDone());
     EXPECT_EQ(context->FieldEnemies()[2], enemy);
     EXPECT_TRUE(enemy->IsDead());
-    EXPECT_TRUE(Timeline::PlayedTimelines().empty());
+    EXPECT_TRUE(PlayedTimelines().empty());
     const auto errors = app.Log().Lines(Engine::LogLevel::Error);
     EXPECT_NE(std::find(errors.begin(), errors.end(),
                         "[e2] : 撃破時のリアクションが設定されていないため、撃破後演出再生に失敗しました。"),
@@ -219,35 +312,44 @@ protected:
         CardAbility::Fields f{};
         f.ID = id;
         f.Condition = condition;
+        f.AbilityType = CardAbility::CardAbilityType::Damage;
         return std::make_shared<const CardAbility>(f);
     }
     std::shared_ptr<BattleCardData> Card(std::vector<std::shared_ptr<const CardAbility>> list) {
         return std::make_shared<BattleCardData>(*context, nullptr, nullptr, std::move(list), context->Partner());
     }
+
+    std::vector<AbilityCall> calls;
+    float abilitySeconds = 0.0f;
+    TimedAbility<CardAbility::CardAbilityCondition::EnemyKillSelf> killSelf{container, calls, abilitySeconds};
+    TimedAbility<CardAbility::CardAbilityCondition::EnemyDamageSelf> damageSelf{container, calls, abilitySeconds};
 };
 
 TEST_F(EnemyCardTest, TheKillingCardsKillSelfAbilitiesRunOneAfterTheOtherBeforeTheBattleEndQuestion) {
     using C = CardAbility::CardAbilityCondition;
-    auto card = Card({Ability("k1", C::EnemyKillSelf), Ability("use", C::CardUsing), Ability("k2", C::EnemyKillSelf)});
-    abilities->abilitySeconds = 0.5f;
+    auto card = Card({Ability("k1", C::EnemyKillSelf), Ability("use", C::CardUsing), Ability("hurt", C::EnemyDamageSelf),
+                      Ability("k2", C::EnemyKillSelf)});
+    abilitySeconds = 0.5f;
     auto enemy = Put(0);
     Put(1);
     const int start = Engine::Time::FrameCount();
     auto hit = enemy->TakeDamageTask(
         std::make_shared<DamageResultByCardAbility>(50, context->Partner(), card.get(), CardAbility::AttackOption::Invalid),
         scene.Token());
-    // The hit itself hands every ability of the card to the damage-self execution.
-    ASSERT_EQ(abilities->calls.size(), 3u);
-    for (const auto& call : abilities->calls) EXPECT_EQ(call.condition, C::EnemyDamageSelf);
+    // The hit hands every ability of the card to the damage-self execution; only the damage-self one runs.
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].abilityID, "hurt");
+    EXPECT_EQ(calls[0].condition, C::EnemyDamageSelf);
     FramesUntilDone(hit);
-    ASSERT_EQ(abilities->calls.size(), 5u);
-    EXPECT_EQ(abilities->calls[3].abilityID, "k1");
-    EXPECT_EQ(abilities->calls[4].abilityID, "k2");
-    EXPECT_EQ(abilities->calls[3].condition, C::EnemyKillSelf);
-    EXPECT_EQ(abilities->calls[3].startedAtFrame - start, 60);
-    EXPECT_EQ(abilities->calls[4].startedAtFrame - start, 90);
-    ASSERT_EQ(condition->askedAtFrames.size(), 1u);
-    EXPECT_EQ(condition->askedAtFrames[0] - start, 120);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[1].abilityID, "k1");
+    EXPECT_EQ(calls[2].abilityID, "k2");
+    EXPECT_EQ(calls[1].condition, C::EnemyKillSelf);
+    EXPECT_EQ(calls[1].startedAtFrame - start, 60);
+    EXPECT_EQ(calls[2].startedAtFrame - start, 90);
+    // The battle goes on, so the presentation starts right after the battle-end question.
+    ASSERT_EQ(animationFrames.size(), 1u);
+    EXPECT_EQ(animationFrames[0] - start, 120);
 }
 
 TEST_F(EnemyCardTest, HitsWithoutACardRunNoCardAbilities) {
@@ -256,7 +358,8 @@ TEST_F(EnemyCardTest, HitsWithoutACardRunNoCardAbilities) {
     auto noCard = enemy->TakeDamageTask(
         std::make_shared<DamageResultByCardAbility>(5, context->Partner(), nullptr, CardAbility::AttackOption::Invalid),
         scene.Token());
-    EXPECT_TRUE(abilities->calls.empty());
+    app.StepFrames(120);
+    EXPECT_TRUE(calls.empty());
 }
 
 class EnemyNextActionTest : public EnemyTest {

@@ -104,8 +104,7 @@ TEST_F(EnemyThinkingTest, AnInitiativePatternAtBattleStartPlacesItsOrderInSlotZe
         Row("a_2", "first", "guard", 2, Always()),
         Row("b_1", "second", "hit", 1, Always(), {Var::IsInitiativeEffective, Op::Equal, "1"}),
     };
-    Install();
-    battleStart->IsReady = true;
+    Install(false);
     struct Case {
         const char* pattern;
         bool immediate;
@@ -125,7 +124,7 @@ TEST_F(EnemyThinkingTest, AnInitiativePatternAtBattleStartPlacesItsOrderInSlotZe
         EXPECT_EQ(sequence->Slot(c.slot).back()->Token().Guid(), enemy->Guid()) << c.pattern;
     }
     // Once the start is over, the same enemy kind thinks into slot 1.
-    battleStart->IsReady = false;
+    EndBattleStart();
     auto later = AddEnemy(2, "first");
     std::vector<EnemyActionOrderPtr> orders;
     EXPECT_FALSE(thinking->HasFormulaVariable(later, Var::IsInitiativeEffective, orders));

@@ -8,7 +8,9 @@
 #include "battle/flow/StatusAffect.h"
 #include "battle/flow/CardAbilityAffectAction.h"
 #include "battle/flow/GameSequenceAction.h"
-#include "battle/flow/stubs/TokenTimeline.h"
+#include "battle/flow/TimelineExecuteAction.h"
+#include "battle/abilities/card/CardAbilityBases.h"
+#include "battle/tokens/EnemyActionOrder.h"
 #include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/Familiar.h"
 #include "master/records/RecordTestSupport.h"
@@ -21,6 +23,27 @@ using Mst::Class::CardAbility;
 using Mst::Class::EnemyAction;
 using TokenOperator::Partner;
 
+// A damage ability filed under the partner's damage trigger that records the records it runs.
+class RecordingDamageAbility final : public CardAbilityActionBaseOf<RecordingDamageAbility> {
+public:
+    static constexpr CardAbility::CardAbilityCondition k_abilityCondition =
+        CardAbility::CardAbilityCondition::PlayerDamage;
+    static constexpr CardAbility::CardAbilityType k_abilityType = CardAbility::CardAbilityType::Damage;
+
+    RecordingDamageAbility(CardAbilityContainer& container, std::vector<std::string>& ran)
+        : CardAbilityActionBaseOf<RecordingDamageAbility>(container), m_ran(ran) {}
+
+    Engine::Task<> ExecuteAbilityActionTask(BattleActionContext&, Engine::CancellationToken, BattleCardPtr,
+                                            CardAbilityRecordPtr record, int,
+                                            std::shared_ptr<CardAbilityReactionData>) override {
+        m_ran.push_back(record->ID().Str());
+        co_return;
+    }
+
+private:
+    std::vector<std::string>& m_ran;
+};
+
 class PartnerTest : public BattleTest {
 protected:
     PartnerTest() {
@@ -29,12 +52,45 @@ protected:
         Map().SetMaxHP(100);
         Map().SetHP(100);
         MakeContext(nullptr, 50, 50);
-        abilities = std::make_shared<CardAbilityAffectAction>();
-        sequence = std::make_shared<GameSequenceAction>();
+        abilities = std::make_shared<CardAbilityAffectAction>(*context, container);
+        sequence = std::make_shared<GameSequenceAction>(*context);
+        timeline = std::make_shared<TimelineExecuteAction>();
         context->Register(abilities);
         context->Register(sequence);
+        context->Register(timeline);
+        shots = timeline->OnExecuteTimelineAsObservable().Subscribe([this](const ExecuteTimelineEvent& e) {
+            CompleteAfter(std::get<1>(e), shotSeconds).Forget();
+            for (const auto& entry : std::get<0>(e)->Events()) {
+                if (auto* reaction = dynamic_cast<ReceiveTokenReactionEvent*>(entry.event)) {
+                    played.push_back({reaction->Reaction().TimelineName(), std::get<0>(e)->AssetAddress()});
+                }
+            }
+        });
     }
-    ~PartnerTest() override { LeaveBattle(); }
+    ~PartnerTest() override {
+        LeaveBattle();
+        viewLifetime.Cancel();
+        app.StepFrames(1);
+    }
+
+    // The view's side of a camera shot: done after its length, or at once when the views go.
+    Engine::Task<> CompleteAfter(ITaskHandler* handler, float seconds) {
+        if (!handler) co_return;
+        try {
+            auto wait = Engine::Delay(seconds, viewLifetime.Token());
+            co_await wait;
+        } catch (const Engine::OperationCanceledError&) {
+        }
+        handler->DoComplete();
+    }
+
+    // Any order waiting in the turn sequence.
+    bool SequenceHasOrders() const {
+        for (int i = 0; i <= 60; ++i) {
+            if (!sequence->Slot(i).empty()) return true;
+        }
+        return false;
+    }
 
     static Save::Parameter::MapParameter& Map() { return *Save::UserData::Instance().Map().Data(); }
     Partner& P() { return *context->Partner(); }
@@ -52,14 +108,28 @@ protected:
         CardAbility::Fields f{};
         f.ID = id;
         f.Condition = condition;
+        f.AbilityType = CardAbility::CardAbilityType::Damage;
         return std::make_shared<const CardAbility>(f);
     }
     BattleCardPtr Card(std::vector<std::shared_ptr<const CardAbility>> list) {
         return std::make_shared<BattleCardData>(*context, nullptr, nullptr, std::move(list), context->Partner());
     }
 
+    struct PlayedTimeline {
+        std::string timelineName;
+        std::string cameraTimelineName;
+    };
+
+    CardAbilityContainer container;
+    std::vector<std::string> ran;
+    RecordingDamageAbility damageAbility{container, ran};
     std::shared_ptr<CardAbilityAffectAction> abilities;
     std::shared_ptr<GameSequenceAction> sequence;
+    std::shared_ptr<TimelineExecuteAction> timeline;
+    Engine::CancellationTokenSource viewLifetime;
+    float shotSeconds = 0.0f;
+    std::vector<PlayedTimeline> played;
+    Engine::Subscription shots;
 };
 
 TEST_F(PartnerTest, TheLastAttackerIsTheEnemyRecordOrEmptyForHitsFromNobody) {
@@ -109,24 +179,26 @@ TEST_F(PartnerTest, OnlyAHitAboveZeroRunsTheDamageTriggeredAbilitiesOfEveryCardT
     context->Cemetery().Add(Card({Ability("c_dmg", C::PlayerDamage)}));
     context->Exclude().Add(Card({Ability("x_dmg", C::PlayerDamage)}));
     Hit(std::make_shared<DamageResult>(0, context->Partner()));
-    EXPECT_TRUE(abilities->calls.empty());
+    EXPECT_TRUE(ran.empty());
     Hit(std::make_shared<DamageResult>(1, context->Partner()));
-    std::vector<std::string> ids;
-    for (const auto& call : abilities->calls) {
-        EXPECT_EQ(call.condition, C::PlayerDamage);
-        ids.push_back(call.abilityID);
-    }
-    EXPECT_EQ(ids, (std::vector<std::string>{"h_use", "h_dmg", "c_dmg"}));
+    // Every ability of such a card is handed on; only those of the damage trigger run.
+    EXPECT_EQ(ran, (std::vector<std::string>{"h_dmg", "c_dmg"}));
 }
 
 TEST_F(PartnerTest, HitPointsReachTheRunSaveAtOnceAndAFallClearsTheTurnSequence) {
     EXPECT_EQ(Map().HP(), 50);
     P().Health().TakeDamage(std::make_shared<DamageResult>(60, context->Partner()), P());
     EXPECT_EQ(Map().HP(), 0);
-    EXPECT_EQ(sequence->clearCalls, 0);
+    EnemyAction::Fields f{};
+    f.ID = "wait";
+    auto enemy = Enemy("waiting");
+    sequence->RegisterActionOrder(std::make_shared<TokenActionOrder::EnemyActionOrder>(
+        TokenActionOrder::EnemyActionOrder::Package{context.get(), 3, false, enemy.get(),
+                                                    std::make_shared<const EnemyAction>(f), nullptr}));
+    EXPECT_TRUE(SequenceHasOrders());
     auto defeat = P().DefeatTask(scene.Token(), false);
     EXPECT_TRUE(defeat.IsDone());
-    EXPECT_EQ(sequence->clearCalls, 1);
+    EXPECT_FALSE(SequenceHasOrders());
 }
 
 TEST_F(PartnerTest, BattleMoneyAboveTheCapIsPulledBackOnlyWhenTheSaveChanged) {
@@ -187,7 +259,7 @@ TEST_F(PartnerTest, DestroyingThePartnerClearsTheContextsPartnerSafely) {
     EXPECT_EQ(TokenOperator::Token::TotalStackExecuteReactionCount(), 0);
 }
 
-class FamiliarTest : public PartnerTest {
+class FamiliarTokenTest : public PartnerTest {
 protected:
     std::shared_ptr<TokenOperator::Familiar> Summon() {
         auto familiar = std::make_shared<TokenOperator::Familiar>(context.get(), 1, 1, nullptr, nullptr);
@@ -197,7 +269,7 @@ protected:
     TokenOperator::Familiars familiars;
 };
 
-TEST_F(FamiliarTest, AFamiliarHasOneHitPointAndFallsWithTheTokensDefeat) {
+TEST_F(FamiliarTokenTest, AFamiliarHasOneHitPointAndFallsWithTheTokensDefeat) {
     auto familiar = Summon();
     EXPECT_EQ(familiar->Name(), "");
     EXPECT_EQ(familiar->Money().TotalCoin(), 0);
@@ -211,10 +283,8 @@ TEST_F(FamiliarTest, AFamiliarHasOneHitPointAndFallsWithTheTokensDefeat) {
     EXPECT_EQ(Engine::Time::FrameCount() - start, 60);
 }
 
-TEST_F(FamiliarTest, TheReturnAnnouncesTheDestroyOnlyAfterItsTimeline) {
-    auto& played = TokenOperator::TokenTimeline::PlayedTimelines();
-    played.clear();
-    TokenOperator::TokenTimeline::PlaySeconds() = 1.0f;
+TEST_F(FamiliarTokenTest, TheReturnAnnouncesTheDestroyOnlyAfterItsTimeline) {
+    shotSeconds = 1.0f;
     auto familiar = Summon();
     int destroyedAt = -1;
     auto sub = familiar->OnDestroyedAsObservable().Subscribe([&](auto*) { destroyedAt = Engine::Time::FrameCount(); });
@@ -226,8 +296,6 @@ TEST_F(FamiliarTest, TheReturnAnnouncesTheDestroyOnlyAfterItsTimeline) {
     EXPECT_EQ(destroyedAt, -1);
     app.StepUntil([&] { return leave.IsDone(); }, 200);
     EXPECT_EQ(destroyedAt - start, 60);
-    TokenOperator::TokenTimeline::PlaySeconds() = 0.0f;
-    played.clear();
 }
 
 }  // namespace

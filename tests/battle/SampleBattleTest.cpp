@@ -169,10 +169,10 @@ TEST_F(SampleBattleTest, ABattleOfTheSampleContentRunsHeadless) {
                                         DamagedOption::WaitEffect);
     ASSERT_TRUE(app.StepUntil([&] { return finish.IsDone(); }, 200));
     EXPECT_TRUE(enemy->IsDead());
-    // The defeat's presentation may still be in the view when the damage task ends; let it finish.
+    // The defeat presentation runs on after the blow's own step; the views end it 0.1 s later.
     ASSERT_TRUE(app.StepUntil([&] { return views.PendingCount() == 0; }, 60));
 
-    // Two hits, the finishing hit and the defeat's presentation.
+    // The three hits and the defeat presentation.
     EXPECT_EQ(views.ReceivedCount(), 4);
     EXPECT_EQ(views.CompletedCount(), views.ReceivedCount());
     EXPECT_EQ(TaskHandlerPool::Instance().BusyCount(), 0u);

@@ -18,7 +18,7 @@ namespace {
 
 using TokenOperator::DirectorWrapMode;
 using TokenOperator::EmptyToken;
-using TokenOperator::FieldToken;
+using TokenOperator::Enemy;
 using TokenOperator::Partner;
 using TokenOperator::PlayEffectEvent;
 using TokenOperator::PlayReactionEvent;
@@ -64,8 +64,13 @@ protected:
         context->SetPartner(std::make_shared<Partner>(context.get(), 50, 50, 0, nullptr, &scheduler));
         timeline = std::make_shared<TimelineExecuteAction>();
         context->Register(timeline);
-        enemyA = std::make_shared<FieldToken>("enemyA", context.get(), 20, 20, nullptr, &scheduler);
-        enemyB = std::make_shared<FieldToken>("enemyB", context.get(), 20, 20, nullptr, &scheduler);
+        // The enemy's name comes from the glossary, so a database must exist; an empty one serves.
+        auto& manager = Mst::MstMemoryManager::Instance();
+        if (!manager.IsDatabaseAvailable()) {
+            manager.SetDatabase(std::make_shared<const Mst::MemoryDatabase>(Mst::Testing::EmptyTableSlots()));
+        }
+        enemyA = std::make_shared<Enemy>(20, 20, 0, context.get(), 0, MakeEnemyRecord("enemyA"), 0, true, &scheduler);
+        enemyB = std::make_shared<Enemy>(20, 20, 0, context.get(), 2, MakeEnemyRecord("enemyB"), 0, true, &scheduler);
         context->FieldEnemies().Set(0, enemyA);
         context->FieldEnemies().Set(2, enemyB);
         executes = timeline->OnExecuteTimelineAsObservable().Subscribe(
@@ -94,8 +99,8 @@ protected:
 
     TokenReactionScheduler scheduler;
     std::shared_ptr<TimelineExecuteAction> timeline;
-    std::shared_ptr<FieldToken> enemyA;
-    std::shared_ptr<FieldToken> enemyB;
+    std::shared_ptr<Enemy> enemyA;
+    std::shared_ptr<Enemy> enemyB;
     std::vector<PlayedTimeline> played;
     std::vector<std::string> reacted;
     std::vector<ITaskHandler*> reactionHandlers;
@@ -291,9 +296,12 @@ TEST_F(TokenReactionTest, OverlappingVoiceScopesKeepTheVoicePlayingUntilBothAreD
     EXPECT_FALSE(enemyA->IsPlayingVoice());
     int started = 0;
     int ended = 0;
+    // Only enemyA speaks here; its name is the (empty) glossary name of its record.
+    const std::string startLine = enemyA->Name() + " ボイス再生開始";
+    const std::string endLine = enemyA->Name() + " ボイス再生終了";
     for (const auto& line : app.Log().Lines()) {
-        if (line.find("enemyA ボイス再生開始") != std::string::npos) ++started;
-        if (line.find("enemyA ボイス再生終了") != std::string::npos) ++ended;
+        if (line.ends_with(startLine)) ++started;
+        if (line.ends_with(endLine)) ++ended;
     }
     EXPECT_EQ(started, 2);
     EXPECT_EQ(ended, 2);
