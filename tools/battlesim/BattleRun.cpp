@@ -183,6 +183,11 @@ RunResult RunScenario(Engine::HeadlessApplication& app, const Scenario& scenario
         run.message = "the battle ran past " + std::to_string(options.maxFrames) + " frames";
     }
     (void)done;
+    if (finished) {
+        // The result leaves for the next scene; the next battle may only start once the battle scene is gone.
+        app.StepUntil([manager] { return !manager->IsLoading() && !Engine::Scenes::FindLoaded("Battle").IsValid(); },
+                      options.maxFrames);
+    }
     App::Battle::BattleProc::SetContextHook({});
     subscriptions.Dispose();
     return run;

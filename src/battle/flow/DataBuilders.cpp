@@ -33,7 +33,7 @@ std::string CharacterName(const std::string& characterID) {
 
 PartnerDataBuilder::PartnerDataBuilder(const std::string& playableCharacterID,
                                        std::shared_ptr<const Save::Parameter::MapParameter> mapParameter,
-                                       int entryEnergy, TokenReactionScheduler* tokenReactionScheduler)
+                                       int entryEnergy, TokenOperator::TokenReactionScheduler* tokenReactionScheduler)
     : m_name(CharacterName(playableCharacterID)),
       m_entryEnergy(entryEnergy),
       m_tokenReactionScheduler(tokenReactionScheduler),
@@ -72,7 +72,8 @@ Engine::Task<> PartnerDataBuilder::Build(BattleActionContext& context, Engine::C
         }
     }
     context.Energy().Initialize(m_entryEnergy >= 1 ? m_entryEnergy : style->Energy());
-    context.SetPartner(std::make_shared<TokenOperator::Partner>(&context, m_maxHitPoint, m_hitPoint, m_entryMoney));
+    context.SetPartner(std::make_shared<TokenOperator::Partner>(m_name, m_maxHitPoint, m_hitPoint, m_entryMoney, costume,
+                                                                &context, m_tokenReactionScheduler));
 
     if (auto* spawn = context.GetAction<PartnerSpawnAction>()) {
         Engine::Task<> entry = spawn->ExecuteAsync();

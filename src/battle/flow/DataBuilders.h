@@ -16,9 +16,9 @@
 
 namespace Zelt::App::Battle {
 class BattleActionContext;
-class TokenReactionScheduler;
 namespace TokenOperator {
 class Enemy;
+class TokenReactionScheduler;
 }
 }  // namespace Zelt::App::Battle
 
@@ -40,7 +40,7 @@ public:
     // The run save's values are copied at once; without a run save there is no partner to build.
     PartnerDataBuilder(const std::string& playableCharacterID,
                        std::shared_ptr<const Save::Parameter::MapParameter> mapParameter, int entryEnergy,
-                       TokenReactionScheduler* tokenReactionScheduler);
+                       TokenOperator::TokenReactionScheduler* tokenReactionScheduler);
 
     Engine::Task<> Build(BattleActionContext& context, Engine::CancellationToken ct) override;
     void Destroy() override {}
@@ -54,7 +54,7 @@ private:
     int m_entryMoney = 0;
     std::string m_costumeID;
     std::string m_styleID;
-    TokenReactionScheduler* m_tokenReactionScheduler;
+    TokenOperator::TokenReactionScheduler* m_tokenReactionScheduler;
     bool m_hasRunSave = false;
 };
 

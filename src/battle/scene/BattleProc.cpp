@@ -153,7 +153,7 @@ void BattleProc::SetupActions(std::shared_ptr<const Mst::Class::Battle> mstBattl
     const std::string characterID = map ? map->PlayableCharacterID() : std::string();
     m_builders = {
         std::make_shared<ContextBuilder::PartnerDataBuilder>(characterID, map, battleSave ? battleSave->Energy() : 0,
-                                                             nullptr),
+                                                             m_tokenReactionScheduler.get()),
         std::make_shared<ContextBuilder::EnemyDataBuilder>(mstBattle->SpawnEnemyID().Str(), isCleared, enemyKillCount),
         std::make_shared<ContextBuilder::DeckBuilder>(&user.Deck()),
     };
