@@ -12,7 +12,11 @@
 #include "battle/flow/GameSequenceAction.h"
 #include "battle/flow/TimelineExecuteAction.h"
 #include "battle/flow/helper/TaskHandler.h"
+#include "battle/tokens/Enemy.h"
+#include "battle/tokens/EnemyGroup.h"
 #include "engine/rx/Disposables.h"
+#include "master/records/MasterLanguage.h"
+#include "master/records/RecordTestSupport.h"
 #include "save/records/CharmData.h"
 
 namespace Zelt::App::Battle::Testing {
@@ -35,8 +39,8 @@ private:
 
 class BattleStartTest : public BattleTest {
 protected:
-    BattleStartTest() {
-        MakeContext();
+    explicit BattleStartTest(std::shared_ptr<const Mst::Class::Battle> battle = nullptr) {
+        MakeContext(std::move(battle));
         timeline = std::make_shared<TimelineExecuteAction>();
         condition = std::make_shared<BattleConditionAction>();
         sequence = std::make_shared<GameSequenceAction>(*context);
@@ -134,6 +138,58 @@ TEST_F(BattleStartTest, AResumedWinRemovesTheUsedSpecialCardsAndGoesStraightToTh
     EXPECT_FALSE(app.Log().Contains("BattleStart:Exit"));
     EXPECT_FALSE(SequenceRan());
 }
+
+// ---- the boss caption ----
+
+struct CaptionCase {
+    const char* name;
+    int priorityOfSlot0;
+    int priorityOfSlot1;
+    std::vector<std::string> captions;
+};
+
+std::shared_ptr<const Mst::Class::Battle> BossBattle() {
+    Mst::MasterLanguage::SetProvider([] { return std::string("ja"); });
+    auto slots = Mst::Testing::EmptyTableSlots();
+    slots[*Mst::TableSlot("Glossary")] = Mst::Testing::MakeTable<Mst::Tables::GlossaryTable>(
+        {{"g1", "boss_a", "ja", "Boss A", "", ""}, {"g2", "boss_b", "ja", "Boss B", "", ""}});
+    Mst::MstMemoryManager::Instance().SetDatabase(std::make_shared<const Mst::MemoryDatabase>(std::move(slots)));
+    Mst::Class::Battle::Fields f{};
+    f.ID = "battle_boss";
+    f.Rank = Mst::Class::Battle::k_bossBattle;
+    return std::make_shared<const Mst::Class::Battle>(std::move(f));
+}
+
+class BattleStartCaption : public BattleStartTest, public ::testing::WithParamInterface<CaptionCase> {
+protected:
+    BattleStartCaption() : BattleStartTest(BossBattle()) {}
+    ~BattleStartCaption() override { Mst::MasterLanguage::ResetProvider(); }
+};
+
+TEST_P(BattleStartCaption, TheCaptionNamesTheLivingBossOfTheHighestPriorityTheEarlierSlotOnATie) {
+    const CaptionCase& c = GetParam();
+    int slot = 0;
+    for (auto [id, priority] : {std::pair{"boss_a", c.priorityOfSlot0}, std::pair{"boss_b", c.priorityOfSlot1}}) {
+        auto enemy = std::make_shared<TokenOperator::Enemy>(
+            30, 30, 0, context.get(), slot, MakeEnemyRecord(id, 0, Mst::Class::Enemy::EnemyRank::Boss), 0, true,
+            nullptr);
+        enemy->TargetPriority = priority;
+        context->FieldEnemies().Set(slot++, enemy);
+    }
+    std::vector<std::string> captions;
+    subscriptions.Add(start->OnUpdateBossTelopNameAsObservable().Subscribe(
+        [&](const std::string& name) { captions.push_back(name); }));
+    Run(false);
+    EXPECT_EQ(captions, c.captions);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BattleStartCaption,
+                         ::testing::Values(CaptionCase{"HigherPriorityInTheLaterSlot", 5, 9, {"Boss B"}},
+                                           CaptionCase{"HigherPriorityInTheEarlierSlot", 9, 5, {"Boss A"}},
+                                           CaptionCase{"EqualPrioritiesTakeTheEarlierSlot", 5, 5, {"Boss A"}}),
+                         [](const ::testing::TestParamInfo<CaptionCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace Zelt::App::Battle::Testing
