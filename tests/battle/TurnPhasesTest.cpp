@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,10 +24,14 @@
 #include "battle/flow/SpecialCardActions.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/PartnerActionOrder.h"
+#include "battle/flow/helper/TaskHandler.h"
 #include "battle/view/HeadlessViewSet.h"
 #include "engine/runtime/Time.h"
 #include "engine/rx/MessageBroker.h"
+#include "master/records/EnemyAction.h"
+#include "master/records/EnemyActionPattern.h"
 #include "master/records/RecordTestSupport.h"
+#include "save/records/CharmData.h"
 
 namespace Zelt::App::Battle::Testing {
 namespace {
@@ -82,8 +87,32 @@ private:
 class TurnPhasesTest : public BattleTest {
 protected:
     TurnPhasesTest() : commission(log), achievements(log) {
-        Mst::MstMemoryManager::Instance().SetDatabase(
-            std::make_shared<const Mst::MemoryDatabase>(Mst::Testing::EmptyTableSlots()));
+        // Enemies of pattern "pat" think two actions that do nothing but start the enemy turn.
+        auto slots = Mst::Testing::EmptyTableSlots();
+        Mst::Class::EnemyActionPattern::Fields pattern{};
+        pattern.ID = "p_1";
+        pattern.PatternID = "pat";
+        pattern.ActionID = "strike,second-strike";
+        pattern.Priority = 1;
+        pattern.FormulaVariable = Mst::Class::EnemyActionPattern::FormulaVariableType::ActionCount;
+        pattern.FormulaOperator = Mst::Class::EnemyActionPattern::FormulaOperatorType::GreaterThanOrEqual;
+        pattern.FormulaValue = "0";
+        pattern.FormulaVariable2 = Mst::Class::EnemyActionPattern::FormulaVariableType::Invalid;
+        pattern.FormulaOperator2 = Mst::Class::EnemyActionPattern::FormulaOperatorType::Invalid;
+        std::vector<Mst::Class::EnemyAction::Fields> actions;
+        for (const char* id : {"second-strike", "strike"}) {
+            Mst::Class::EnemyAction::Fields a{};
+            a.ID = id;
+            a.Type = Mst::Class::EnemyAction::ActionType::None;
+            a.Target = Mst::Class::EnemyAction::TargetType::Player;
+            a.AttackOption = Mst::Class::EnemyAction::AttackOptionType::Invalid;
+            a.CardEntryPoint = Mst::Class::EnemyAction::CardEntryPointType::Invalid;
+            actions.push_back(a);
+        }
+        slots[*Mst::TableSlot("EnemyActionPattern")] =
+            Mst::Testing::MakeTable<Mst::Tables::EnemyActionPatternTable>({pattern});
+        slots[*Mst::TableSlot("EnemyAction")] = Mst::Testing::MakeTable<Mst::Tables::EnemyActionTable>(actions);
+        Mst::MstMemoryManager::Instance().SetDatabase(std::make_shared<const Mst::MemoryDatabase>(std::move(slots)));
         MakeContext(nullptr, 50, 40);
         context->Energy().Initialize(3);
         condition = Add(std::make_shared<BattleConditionAction>());
@@ -94,10 +123,14 @@ protected:
         playerTurnEnd = Add(std::make_shared<PlayerTurnEndAction>(*context));
         sequence = Add(std::make_shared<GameSequenceAction>(*context));
         Add(std::make_shared<HUDChangeAction>(*context));
+        singleDraw = Add(std::make_shared<CardDrawAction>(*context));
         draw = Add(std::make_shared<CardDrawMultiAction>(*context));
-        Add(std::make_shared<CardDiscardAction>(*context));
+        Add(std::make_shared<CardReplenishAction>(*context));
+        Add(std::make_shared<DeckToHandAction>(*context, scene.Token()));
+        auto toCemetery = Add(std::make_shared<CardToCemeteryAction>(*context, scene.Token()));
+        Add(std::make_shared<CardDiscardAction>(*toCemetery));
         special = Add(std::make_shared<SpecialCardDrawAction>(*context));
-        Add(std::make_shared<CardAbilityAffectAction>());
+        Add(std::make_shared<CardAbilityAffectAction>(*context, abilities));
         thinkingHand = Add(std::make_shared<PlayerThinkingHandAction>(*context));
         thinking = Add(std::make_shared<EnemyThinkingAction>(*context));
         Add(std::make_shared<EnemyStatusAffectAction>(*context));
@@ -105,8 +138,14 @@ protected:
         win = std::make_shared<ProbeCondition>("win", nullptr);
         condition->SetGameClearCondition({win});
         condition->SetGameOverCondition({});
+        // The headless views complete every hand-off (draws, special cards, reactions) at once.
+        views.Setup(*context);
+        subscriptions.push_back(singleDraw->OnCardDrawAsObservable().Subscribe(
+            [this](const CardDrawAction::DrawEvent&) { ++drawnCards; }));
     }
     ~TurnPhasesTest() override {
+        // Every hand-off was completed by the views: the handler pool is shared by the whole process.
+        EXPECT_EQ(Helper::TaskHandlerPool::Instance().BusyCount(), 0u);
         BattleServices::Commission() = nullptr;
         BattleServices::Achievement() = nullptr;
         BattleCharmAbilityShortCut::InheritEnergyForTests() = false;
@@ -151,9 +190,10 @@ protected:
             ids.push_back(context->Hand()[i]->MstCard()->ID().Str());
         return ids;
     }
-    std::shared_ptr<Enemy> MakeEnemy(int slot) {
+    std::shared_ptr<Enemy> MakeEnemy(int slot, std::string patternID = {}) {
         Mst::Class::Enemy::Fields f{};
         f.ID = "enemy" + std::to_string(slot);
+        f.ActionPatternID = std::move(patternID);
         auto enemy = std::make_shared<Enemy>(30, 30, 0, context.get(), slot,
                                              std::make_shared<const Mst::Class::Enemy>(std::move(f)), 0, true,
                                              nullptr);
@@ -180,17 +220,23 @@ protected:
     std::shared_ptr<PlayerTurnStartAction> playerTurnStart;
     std::shared_ptr<PlayerTurnEndAction> playerTurnEnd;
     std::shared_ptr<GameSequenceAction> sequence;
+    std::shared_ptr<CardDrawAction> singleDraw;
     std::shared_ptr<CardDrawMultiAction> draw;
     std::shared_ptr<SpecialCardDrawAction> special;
     std::shared_ptr<PlayerThinkingHandAction> thinkingHand;
     std::shared_ptr<EnemyThinkingAction> thinking;
     std::shared_ptr<ProbeCondition> win;
+    CardAbilityContainer abilities;
+    View::HeadlessViewSet views;
+    int drawnCards = 0;
     std::vector<Engine::Subscription> subscriptions;
 };
 
 TEST_F(TurnPhasesTest, ThePlayerTurnStartRunsItsStepsInOrderOnTheVirtualClock) {
     FillDeck(8);
-    MakeEnemy(1);
+    MakeEnemy(1, "pat");
+    auto card = std::make_shared<Save::Parameter::SpecialCardData>("sp_test");
+    Save::UserData::Instance().Deck().Data()->SpecialCardList().Add(card);
     auto& partner = *context->Partner();
     partner
         .AddStatusAffectTask(Record(StatusAffects::BuffType::Regene, "5"), nullptr, nullptr,
@@ -202,11 +248,13 @@ TEST_F(TurnPhasesTest, ThePlayerTurnStartRunsItsStepsInOrderOnTheVirtualClock) {
 
     subscriptions.push_back(
         enemyTurnEnd->OnTurnEndAsObservable().Subscribe([this](Engine::Unit) { Mark("enemy-turn-end"); }));
-    thinking->OnRegisterEnemyAction = [this, &partner](Enemy& enemy, bool immediate) {
-        Mark("think " + enemy.MstEnemy()->ID().Str() + (immediate ? " now" : " next") +
-             " turn=" + std::to_string(partner.ExecuteActionCount()));
-        return true;
-    };
+    subscriptions.push_back(thinking->OnNextEventAsObservable().Subscribe(
+        [this, &partner](const EnemyThinkingAction::Orders& orders) {
+            auto* enemy = dynamic_cast<Enemy*>(&orders.front()->Token());
+            Mark("think " + enemy->MstEnemy()->ID().Str() +
+                 (orders.front()->ExecuteIndex() == 0 ? " now" : " next") +
+                 " turn=" + std::to_string(partner.ExecuteActionCount()));
+        }));
     subscriptions.push_back(
         playerTurnStart->OnTurnStartAsObservable().Subscribe([this](Engine::Unit) { Mark("turn-start"); }));
     subscriptions.push_back(playerTurnStart->OnResetEnergyObservable().Subscribe(
@@ -226,8 +274,10 @@ TEST_F(TurnPhasesTest, ThePlayerTurnStartRunsItsStepsInOrderOnTheVirtualClock) {
         Engine::MessageBroker::Default().Receive<HUDChangeData>().Subscribe([this](const HUDChangeData& hud) {
             if (hud.HUDType() == HUDType::CardHand && hud.IsShow()) Mark("show-hand");
         }));
-    special->OnDrawTask = [this] { Mark("special-cards"); };
-    draw->OnDrawTask = [this](int count, CardDrawAction::DrawType) { Mark("draw " + std::to_string(count)); };
+    subscriptions.push_back(special->OnCardDrawAsObservable().Subscribe(
+        [this](const SpecialCardDrawEvent& e) { Mark("special-card " + std::get<0>(e)->SpecialCardID()); }));
+    subscriptions.push_back(singleDraw->OnCardDrawAsObservable().Subscribe(
+        [this](const CardDrawAction::DrawEvent&) { Mark("draw"); }));
     playerTurnStart->DrawAfterStackTask().AddTask([this] {
         Mark("draw-after-stack hand=" + std::to_string(context->Hand().Count()));
         return Engine::Task<>::Completed();
@@ -238,21 +288,20 @@ TEST_F(TurnPhasesTest, ThePlayerTurnStartRunsItsStepsInOrderOnTheVirtualClock) {
     startFrame = Engine::Time::FrameCount();
     auto turn = playerTurnStart->ExecuteAsync();
     RunToEnd(turn);
-    // One second between the turn-start stream and the energy, five draws 0.1 s apart.
+    // One second between the turn-start stream and the energy; the special card's quarter second, then
+    // five draws 0.1 s apart.
     EXPECT_EQ(log, (std::vector<std::string>{
                        "enemy-turn-end@0", "think enemy1 next turn=1@0", "commission", "achievement",
                        "turn-start@0", "energy=3@60", "per-turn-reset@60", "partner-status-effects@60",
-                       "before-stack@60", "after-stack@60", "show-hand@60", "special-cards@60", "draw 5@60",
-                       "draw-after-stack hand=5@90", "reset-hand@90"}));
+                       "before-stack@60", "after-stack@60", "show-hand@60", "special-card sp_test@60", "draw@75",
+                       "draw@81", "draw@87", "draw@93", "draw@99", "draw-after-stack hand=5@105", "reset-hand@105"}));
     EXPECT_GT(partner.Health().CurrentValue(), 40);
     EXPECT_EQ(partner.ExecuteActionCount(), 1);
 }
 
 TEST_F(TurnPhasesTest, ASlotWithoutEnemyOrdersGivesAnotherActionPhaseWithTheSameHandAndEnergy) {
     FillDeck(12);
-    int drawCalls = 0;
     int playerTurnEnds = 0;
-    draw->OnDrawTask = [&](int, CardDrawAction::DrawType) { ++drawCalls; };
     subscriptions.push_back(
         playerTurnEnd->OnTurnEndBeforeAsObservable().Subscribe([&](Engine::Unit) { ++playerTurnEnds; }));
     std::vector<std::string> phases;
@@ -271,7 +320,7 @@ TEST_F(TurnPhasesTest, ASlotWithoutEnemyOrdersGivesAnotherActionPhaseWithTheSame
     auto loop = sequence->ExecuteAsync();
     RunToEnd(loop);
     EXPECT_EQ(phases, (std::vector<std::string>{"hand=5 energy=3", "hand=5 energy=1"}));
-    EXPECT_EQ(drawCalls, 1);
+    EXPECT_EQ(drawnCards, 5);
     EXPECT_EQ(playerTurnEnds, 0);
     EXPECT_EQ(partner.ExecuteActionCount(), 1);
     EXPECT_TRUE(app.Log().Contains(
@@ -280,24 +329,16 @@ TEST_F(TurnPhasesTest, ASlotWithoutEnemyOrdersGivesAnotherActionPhaseWithTheSame
 
 TEST_F(TurnPhasesTest, AnEnemyOrderBetweenTwoPlayerTurnsEndsTheTurnAndTheNextOneDrawsAndResets) {
     FillDeck(12);
-    int drawCalls = 0;
     int playerTurnEnds = 0;
-    draw->OnDrawTask = [&](int, CardDrawAction::DrawType) { ++drawCalls; };
     subscriptions.push_back(
         playerTurnEnd->OnTurnEndBeforeAsObservable().Subscribe([&](Engine::Unit) { ++playerTurnEnds; }));
-    auto enemy = MakeEnemy(0);
-    // The enemy's order begins with the enemy turn start, as enemy orders do.
-    auto enemyOrder = [this, &enemy](int index, std::string name) {
-        return std::make_shared<LoggedOrder>(*enemy, index, std::move(name), log, [this]() -> Engine::Task<> {
-            auto start = enemyTurnStart->ExecuteAsync();
-            co_await start;
-        });
-    };
-    thinking->OnRegisterEnemyAction = [&](Enemy&, bool) {
-        sequence->RegisterActionOrder(enemyOrder(1, "strike"));
-        sequence->RegisterActionOrder(enemyOrder(1, "second-strike"));
-        return true;
-    };
+    // The enemy thinks two actions for the next slot at each player turn start.
+    auto enemy = MakeEnemy(0, "pat");
+    subscriptions.push_back(
+        thinking->OnNextEventAsObservable().Subscribe([this](const EnemyThinkingAction::Orders& orders) {
+            for (const auto& order : orders)
+                log.push_back(order->EnemyAction()->ID().Str() + " in slot " + std::to_string(order->ExecuteIndex()));
+        }));
     int enemyTurnStarts = 0;
     subscriptions.push_back(
         enemyTurnStart->OnTurnStartAsObservable().Subscribe([&](Engine::Unit) { ++enemyTurnStarts; }));
@@ -316,17 +357,21 @@ TEST_F(TurnPhasesTest, AnEnemyOrderBetweenTwoPlayerTurnsEndsTheTurnAndTheNextOne
     auto loop = sequence->ExecuteAsync();
     RunToEnd(loop);
     EXPECT_EQ(phases, (std::vector<std::string>{"hand=5 energy=3", "hand=5 energy=3"}));
-    EXPECT_EQ(drawCalls, 2);
+    EXPECT_EQ(drawnCards, 10);
     EXPECT_EQ(playerTurnEnds, 1);
     EXPECT_EQ(enemyTurnStarts, 1);  // both orders of the slot share one enemy turn start
-    EXPECT_EQ(log, (std::vector<std::string>{"strike", "second-strike"}));
+    // Thought at the first turn start, run in the next slot; thought again at the second turn start.
+    EXPECT_EQ(log, (std::vector<std::string>{"strike in slot 1", "second-strike in slot 1", "strike in slot 1",
+                                             "second-strike in slot 1"}));
+    const auto lines = app.Log().Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "<color=yellow>実行 > Zelt.App.Battle.TokenActionOrder.EnemyNoneActionOrder</color>"),
+              2);
     EXPECT_EQ(context->Cemetery().Count(), 5);
     EXPECT_EQ(context->Partner()->ExecuteActionCount(), 2);
 }
 
 TEST_F(TurnPhasesTest, EnemiesTickOneAfterAnotherInSlotOrderEachAfterItsOwnReactions) {
-    View::HeadlessViewSet views;
-    views.Setup(*context);
     std::vector<std::shared_ptr<Enemy>> enemies{MakeEnemy(2), MakeEnemy(0), MakeEnemy(3)};
     for (auto& enemy : enemies) {
         enemy
@@ -398,8 +443,6 @@ TEST_P(TurnStopCheck, AFinishedBattleStopsThePlayerTurnStartOnlyWhenThePartnerCa
     bool turnStart = false;
     subscriptions.push_back(
         playerTurnStart->OnTurnStartAsObservable().Subscribe([&](Engine::Unit) { turnStart = true; }));
-    View::HeadlessViewSet views;
-    views.Setup(*context);
     auto turn = playerTurnStart->ExecuteAsync();
     RunToEnd(turn);
     EXPECT_EQ(turnStart, c.turnStartFires);
@@ -489,7 +532,8 @@ struct FirstHandCase {
     int ordinary;
     int firstHand;
     int drawCount;
-    std::vector<std::string> hand;  // in draw order
+    std::vector<std::string> hand;  // in draw order; the first cards of the hand
+    int cemetery = 0;               // cards on the discard pile, shuffled back when the deck runs out
 };
 
 class TurnFirstHand : public TurnPhasesTest, public ::testing::WithParamInterface<FirstHandCase> {};
@@ -497,12 +541,14 @@ class TurnFirstHand : public TurnPhasesTest, public ::testing::WithParamInterfac
 TEST_P(TurnFirstHand, TheFirstTurnDrawsTheFirstHandCardsAfterTheOrdinaryOnes) {
     const FirstHandCase& c = GetParam();
     FillDeck(c.ordinary, c.firstHand);
-    int drawn = 0;
-    draw->OnDrawTask = [&](int count, CardDrawAction::DrawType) { drawn = count; };
+    for (int i = 0; i < c.cemetery; ++i) context->Cemetery().Add(MakeCard("c" + std::to_string(i)));
     auto turn = playerTurnStart->ExecuteAsync();
     RunToEnd(turn);
-    EXPECT_EQ(drawn, c.drawCount);
-    EXPECT_EQ(HandIDs(), c.hand);
+    EXPECT_EQ(drawnCards, c.drawCount);
+    ASSERT_EQ(context->Hand().Count(), c.drawCount);
+    auto hand = HandIDs();
+    hand.resize(c.hand.size());
+    EXPECT_EQ(hand, c.hand);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -512,7 +558,8 @@ INSTANTIATE_TEST_SUITE_P(
         FirstHandCase{"Three", 12, 3, 8, {"o11", "o10", "o9", "o8", "o7", "f2", "f1", "f0"}},
         FirstHandCase{"Seven", 12, 7, 10, {"o11", "o10", "o9", "f6", "f5", "f4", "f3", "f2", "f1", "f0"}},
         FirstHandCase{"Twelve", 3, 12, 10, {"f11", "f10", "f9", "f8", "f7", "f6", "f5", "f4", "f3", "f2"}},
-        FirstHandCase{"FewOrdinary", 2, 3, 8, {"o1", "o0", "f2", "f1", "f0"}}),
+        // The deck of five is drawn first; the three others come from the shuffled discard pile.
+        FirstHandCase{"FewOrdinary", 2, 3, 8, {"o1", "o0", "f2", "f1", "f0"}, 5}),
     [](const ::testing::TestParamInfo<FirstHandCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
