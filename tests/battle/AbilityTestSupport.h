@@ -109,30 +109,35 @@ protected:
             f.ID = id;
             f.Category = category;
             if (std::string_view(id) == "hot") f.Personality = "fire";
+            if (std::string_view(id) == "brc") f.Personality = "broch";
             return f;
         };
         slots[*Mst::TableSlot("Card")] = MakeTable<CardTable>(
             {card("asg", Card::CardCategory::Assignment), card("atk", Card::CardCategory::Attack),
+             card("brc", Card::CardCategory::Attack),
              card("free", Card::CardCategory::Spell), card("hot", Card::CardCategory::Attack),
              card("spl", Card::CardCategory::Spell), card("unp", Card::CardCategory::Spell)});
         slots[*Mst::TableSlot("CardLevel")] = MakeTable<CardLevelTable>({
             {"asg_1", "asg", 1, 1, "", "", "", ""},
             {"atk_1", "atk", 1, 2, "", "", "", ""},
+            {"brc_1", "brc", 1, 0, "", "", "", ""},
             {"free_1", "free", 1, 0, "", "", "", ""},
             {"hot_1", "hot", 1, 0, "", "", "", ""},
             {"spl_1", "spl", 1, 3, "", "", "", ""},
             {"unp_1", "unp", 1, -1, "", "", "", ""},
         });
-        auto buff = [](const char* id, Buff::BuffType type, const char* value) {
+        auto buff = [](const char* id, Buff::BuffType type, const char* value, const char* value2 = "") {
             Buff::Fields f{};
             f.ID = id;
             f.Type = type;
             f.EffectValue = value;
+            f.EffectValue2 = value2;
             f.Option = Buff::BuffDebuffOption::InValid;
             return f;
         };
         slots[*Mst::TableSlot("Buff")] = MakeTable<BuffTable>(
-            {buff("prot", Buff::BuffType::Protection, "5"), buff("soft", Buff::BuffType::Softening, "1")});
+            {buff("hound", Buff::BuffType::HoundDogFang, "2", "4"), buff("prot", Buff::BuffType::Protection, "5"),
+             buff("soft", Buff::BuffType::Softening, "1")});
         Mst::MstMemoryManager::Instance().SetDatabase(std::make_shared<const Mst::MemoryDatabase>(std::move(slots)));
         MakeContext(nullptr, 50, 50);
         affect = std::make_shared<CardAbilityAffectAction>(*context, container);
