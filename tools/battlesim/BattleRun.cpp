@@ -1,5 +1,6 @@
 #include "BattleRun.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "app/scenes/SceneArguments.h"
@@ -17,6 +18,9 @@
 #include "engine/app/HeadlessApplication.h"
 #include "engine/assets/Stowage.h"
 #include "engine/runtime/Random.h"
+#include "engine/text/EnumNames.h"
+#include "battle/flow/StatusAffect.h"
+#include "battle/flow/StatusAffectBase.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/Scenes.h"
 #include "master/records/MstMemoryManager.h"
@@ -67,7 +71,27 @@ void SetupSaves(const Scenario& scenario) {
             if (row->DeckID().Str() == deckID) cards.push_back(row->CardID().Str());
     }
     for (const auto& id : cards) deck->CardDataList().Add(std::make_shared<App::Save::Parameter::CardData>(id));
+    if (scenario.shuffle) {
+        deck->CardDataListShuffle();
+    } else {
+        // The battle draws from the end of the pile it builds from this list: reversed, the saved
+        // deck's first card comes first.
+        for (int i = deck->CardDataList().Count() - 1; i >= 0; --i)
+            deck->ShuffledCardDataList().Add(deck->CardDataList()[i]);
+    }
     user.Deck().SetData(deck);
+    for (const auto& id : scenario.charms) map->TryAddCharm(id);
+}
+
+Statuses StatusesOf(const App::Battle::TokenOperator::Token& token) {
+    Statuses statuses;
+    auto* container = token.Container();
+    if (!container) return statuses;
+    for (auto* affect : container->GetAllAffects()) {
+        if (!affect || affect->IsRemoved() || !affect->Reference) continue;
+        statuses.emplace_back(Engine::EnumName(affect->Type()), affect->EffectValueInt.Value());
+    }
+    return statuses;
 }
 
 std::vector<std::string> Ids(const App::Battle::BattleCardList& list) {
@@ -77,7 +101,34 @@ std::vector<std::string> Ids(const App::Battle::BattleCardList& list) {
     return ids;
 }
 
-BattleReport Snapshot(App::Battle::BattleActionContext& context, const char* result) {
+// Where each enemy stood: a killed enemy leaves its slot before the result.
+using SlotMemory = std::vector<std::pair<const App::Battle::TokenOperator::Enemy*, int>>;
+
+void RememberSlots(App::Battle::BattleActionContext& context, SlotMemory& slots) {
+    auto& enemies = context.FieldEnemies();
+    for (int slot = 0; slot < enemies.Count(); ++slot) {
+        const auto* enemy = enemies[slot].get();
+        if (!enemy) continue;
+        auto it = std::find_if(slots.begin(), slots.end(), [&](const auto& seen) { return seen.first == enemy; });
+        if (it == slots.end())
+            slots.emplace_back(enemy, slot);
+        else
+            it->second = slot;
+    }
+}
+
+EnemyReport EnemyRow(const App::Battle::TokenOperator::Enemy& enemy, int slot) {
+    EnemyReport row;
+    row.slot = slot;
+    row.id = enemy.MstEnemy() ? enemy.MstEnemy()->ID().Str() : std::string();
+    row.hp = enemy.Health().CurrentValue();
+    row.maxHp = enemy.Health().Max();
+    row.alive = !enemy.IsDead();
+    row.statuses = StatusesOf(enemy);
+    return row;
+}
+
+BattleReport Snapshot(App::Battle::BattleActionContext& context, const char* result, SlotMemory& slots) {
     BattleReport report;
     report.result = result;
     report.energy = context.Energy().CurrentCount();
@@ -86,19 +137,22 @@ BattleReport Snapshot(App::Battle::BattleActionContext& context, const char* res
         report.money = partner->Money().TotalCoin();
         report.partnerHp = partner->Health().CurrentValue();
         report.partnerMaxHp = partner->Health().Max();
+        report.partnerStatuses = StatusesOf(*partner);
     }
+    RememberSlots(context, slots);
     auto& enemies = context.FieldEnemies();
-    for (int slot = 0; slot < enemies.Count(); ++slot) {
-        const auto& enemy = enemies[slot];
-        if (!enemy) continue;
-        EnemyReport row;
-        row.slot = slot;
-        row.id = enemy->MstEnemy() ? enemy->MstEnemy()->ID().Str() : std::string();
-        row.hp = enemy->Health().CurrentValue();
-        row.maxHp = enemy->Health().Max();
-        row.alive = !enemy->IsDead();
-        report.enemies.push_back(row);
+    for (int slot = 0; slot < enemies.Count(); ++slot)
+        if (const auto& enemy = enemies[slot]) report.enemies.push_back(EnemyRow(*enemy, slot));
+    for (const auto& killed : enemies.KillEnemies()) {
+        if (!killed) continue;
+        bool onField = false;
+        for (int slot = 0; slot < enemies.Count(); ++slot) onField = onField || enemies[slot] == killed;
+        if (onField) continue;
+        auto it = std::find_if(slots.begin(), slots.end(), [&](const auto& seen) { return seen.first == killed.get(); });
+        report.enemies.push_back(EnemyRow(*killed, it != slots.end() ? it->second : killed->SpawnIndex()));
     }
+    std::stable_sort(report.enemies.begin(), report.enemies.end(),
+                     [](const EnemyReport& a, const EnemyReport& b) { return a.slot < b.slot; });
     report.hand = Ids(context.Hand());
     report.draw = Ids(context.Deck());
     report.discard = Ids(context.Cemetery());
@@ -142,18 +196,26 @@ RunResult RunScenario(Engine::HeadlessApplication& app, const Scenario& scenario
 
     std::shared_ptr<App::Battle::ScriptedPlayer> player;
     bool finished = false;
+    SlotMemory slots;
+    App::Battle::BattleActionContext* battle = nullptr;
+    Engine::CancellationRegistration battleGone;
     Engine::CompositeDisposable subscriptions;
     App::Battle::BattleProc::SetContextHook([&](App::Battle::BattleActionContext& context) {
+        battle = &context;
+        battleGone = context.DestroyCancelToken.Register([&] { battle = nullptr; });
         player = options.policy ? std::make_shared<App::Battle::ScriptedPlayer>(context, *options.policy)
                                 : std::make_shared<App::Battle::ScriptedPlayer>(context, Moves(scenario));
         App::Battle::ScriptedPlayer::Install(player);
         if (auto* result = context.GetAction<App::Battle::BattleResultAction>()) {
-            subscriptions.Add(result->OnAfterResultAsObservable().Subscribe(
+            // The state is taken once the battle is decided, before the result removes anything (the
+            // killed enemies are still on the field, the piles as they were).
+            subscriptions.Add(result->OnBeforeResultAsObservable().Subscribe(
                 [&, ctx = &context](const App::Battle::BattleResultDataPtr& data) {
                     const bool win = data && data->BattleResultStatus == App::Battle::BattleResultStatus::GameClear;
-                    run.report = Snapshot(*ctx, win ? "Win" : "Lose");
-                    finished = true;
+                    run.report = Snapshot(*ctx, win ? "Win" : "Lose", slots);
                 }));
+            subscriptions.Add(result->OnAfterResultAsObservable().Subscribe(
+                [&](const App::Battle::BattleResultDataPtr&) { finished = true; }));
         }
     });
 
@@ -166,8 +228,15 @@ RunResult RunScenario(Engine::HeadlessApplication& app, const Scenario& scenario
     }
     manager->ChangeScene(SceneName::k_Battle);
 
-    const bool done = app.StepUntil([&] { return finished || (player && player->Failed()); }, options.maxFrames);
+    const long long skippedBefore = app.SkippedFrames();
+    const bool done = app.StepUntil(
+        [&] {
+            if (battle && !finished) RememberSlots(*battle, slots);
+            return finished || (player && player->Failed());
+        },
+        options.maxFrames);
     run.frames = app.FramesRun();
+    run.skippedFrames = app.SkippedFrames() - skippedBefore;
     if (player) run.decisions = player->Decisions();
     if (player && player->Failed()) {
         run.outcome = RunResult::Outcome::MoveFailed;

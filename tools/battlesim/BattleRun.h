@@ -32,6 +32,7 @@ struct RunResult {
     std::string message;
     long long decisions = 0;
     int frames = 0;
+    long long skippedFrames = 0;  // of frames, those fast-forward let pass without running them
 };
 
 // The master data must be loaded. The first run sets up the scene shell's system objects; later runs

@@ -1,8 +1,9 @@
 // battlesim: plays one scripted battle headless through the battle scene and prints its end state.
 //   battlesim --scenario FILE [--master FILE] [--max-frames N]
-//   battlesim --battle ID --style ID --policy random --count N [--seed S] [--master FILE] [--max-frames N]
-// The second form plays N battles of the style's starting deck at random (draws from one stream seeded
-// with S) and prints one summary line.
+//   battlesim --battle ID --style ID --policy random|greedy --count N [--seed S] [--json] [--master FILE]
+//             [--max-frames N]
+// The second form plays N battles of the style's starting deck by the policy (draws from one stream
+// seeded with S) and prints one summary line; --json first prints each battle's end state on a line.
 // Exit codes: 0 the battle ended, 1 a malformed scenario or an unknown ID, 2 the battle did not end
 // (it did not start or ran past the frame bound), 3 a move could not be made.
 
@@ -55,7 +56,8 @@ bool ReadFile(const std::filesystem::path& path, std::string& out) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: battlesim --scenario FILE [--master FILE] [--max-frames N]\n"
-                 "       battlesim --battle ID --style ID --policy random --count N [--seed S] [--master FILE]\n");
+                 "       battlesim --battle ID --style ID --policy random|greedy --count N [--seed S] [--json]\n"
+                 "                 [--master FILE] [--max-frames N]\n");
     return 1;
 }
 
@@ -68,6 +70,7 @@ int main(int argc, char** argv) {
     std::string battle, style, policy;
     long long count = 0;
     int seed = 1;
+    bool jsonLines = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--battle" && i + 1 < argc) {
@@ -80,6 +83,8 @@ int main(int argc, char** argv) {
             count = std::atoll(argv[++i]);
         } else if (arg == "--seed" && i + 1 < argc) {
             seed = std::atoi(argv[++i]);
+        } else if (arg == "--json") {
+            jsonLines = true;
         } else if (arg == "--scenario" && i + 1 < argc) {
             scenarioFile = argv[++i];
         } else if (arg == "--master" && i + 1 < argc) {
@@ -92,9 +97,15 @@ int main(int argc, char** argv) {
     }
     const bool randomMode = !policy.empty();
     if (maxFrames <= 0) return Usage();
-    if (randomMode && (policy != "random" || battle.empty() || style.empty() || count <= 0 || !scenarioFile.empty()))
+    if (randomMode && ((policy != "random" && policy != "greedy") || battle.empty() || style.empty() || count <= 0 ||
+                       !scenarioFile.empty()))
         return Usage();
-    if (!randomMode && (scenarioFile.empty() || !battle.empty() || !style.empty())) return Usage();
+    if (!randomMode && (scenarioFile.empty() || !battle.empty() || !style.empty() || jsonLines)) return Usage();
+    if (policy == "greedy") {
+        // The scripted player has no greedy policy yet.
+        std::fprintf(stderr, "battlesim: the greedy policy is not available in this build\n");
+        return 1;
+    }
 
     TerminalSink terminal(stderr, false);
     Log::AddSink(&terminal);
@@ -155,6 +166,7 @@ int main(int argc, char** argv) {
                 Log::Error("battlesim: battle " + std::to_string(i) + ": " + run.message);
                 std::_Exit(2);
             }
+            if (jsonLines) std::printf("%s\n", Sim::ToJson(run.report).c_str());
             ++summary.battles;
             if (run.report.result == "Win") ++summary.wins;
             summary.turns += run.report.turn;

@@ -419,13 +419,9 @@ void Partner::SetupLinks() {
     links.Add(Health().CurrentValueRP().Subscribe([map](int hp) { map->SetHP(hp); }));
     // The save's money reaches the battle within a frame of each change; nothing is pushed back
     // until the battle's own total changes.
-    Money().Set(map->Money());
-    links.Add(Engine::Rx::EveryFrame(Engine::FramePhase::Update)
-                  .Subscribe([this, map, seen = map->Money()](int) mutable {
-                      if (map->Money() == seen) return;
-                      seen = map->Money();
-                      Money().Set(seen);
-                  }));
+    // A change poll (not a frame tick), so frames in which nothing runs can still be skipped.
+    links.Add(Engine::Rx::ObserveEveryValueChanged([map] { return map->Money(); }, Engine::CancellationToken::None())
+                  .Subscribe([this](int money) { Money().Set(money); }));
     links.Add(Money().TotalCoinRP().Subscribe([map](int coin) { map->SetMoney(coin); }));
 }
 

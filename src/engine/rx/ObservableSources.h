@@ -1,6 +1,7 @@
 #pragma once
 // Streams made from frames, timers, signals and polled values.
 
+#include <climits>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -26,9 +27,12 @@ public:
     }
     virtual void Tick() = 0;
 
+    // idle: frames the source has no work in between frames (none: every frame is busy).
     template <class S>
-    static DisposablePtr Connect(const std::shared_ptr<S>& source, FramePhase phase) {
-        source->m_tick = FrameScheduler::Instance().AfterWaits(phase).Connect([source] { source->Tick(); });
+    static DisposablePtr Connect(const std::shared_ptr<S>& source, FramePhase phase,
+                                 FrameScheduler::IdleProbe idle = {}) {
+        source->m_tick =
+            FrameScheduler::Instance().ConnectAfterWaits(phase, [source] { source->Tick(); }, std::move(idle));
         return std::make_shared<WeakDisposer<S>>(source);
     }
 
@@ -100,7 +104,9 @@ public:
         m_ownerEnd = m_ownerToken.Register([weak] {
             if (auto watch = weak.lock()) watch->Finish();
         });
-        return TickSource<T>::Connect(this->shared_from_this(), FramePhase::Update);
+        // It only reacts to a changed value, and only running code changes what the getter reads, so
+        // a frame in which nothing else runs is idle for it.
+        return TickSource<T>::Connect(this->shared_from_this(), FramePhase::Update, [] { return INT_MAX; });
     }
 
     void Tick() override {
@@ -162,18 +168,26 @@ Observable<typename RxDetail::SignalValue<Args...>::Type> FromSignal(Signal<Args
 }
 
 // getter's value at subscription, then each value unequal to the last, polled in Update; completes
-// when the owner ends (at once if it has).
+// when ownerToken is canceled (never for CancellationToken::None()). The getter reads only state that
+// running code changes, never the clock: the poll keeps no frame busy, so fast-forward skips the
+// frames in which nothing else runs.
 template <class F>
-Observable<std::decay_t<std::invoke_result_t<F&>>> ObserveEveryValueChanged(F getter, Lifetime& owner) {
+Observable<std::decay_t<std::invoke_result_t<F&>>> ObserveEveryValueChanged(F getter, CancellationToken ownerToken) {
     using T = std::decay_t<std::invoke_result_t<F&>>;
     return Observable<T>([getter = std::move(getter),
-                          token = owner.DestroyToken()](const ObserverPtr<T>& downstream) -> DisposablePtr {
+                          token = std::move(ownerToken)](const ObserverPtr<T>& downstream) -> DisposablePtr {
         if (token.IsCancellationRequested()) {
             downstream->OnCompleted();
             return nullptr;
         }
         return std::make_shared<RxDetail::ValueWatch<T, F>>(downstream, getter, token)->Start();
     });
+}
+
+// The same, completing when the owner ends (at once if it has).
+template <class F>
+Observable<std::decay_t<std::invoke_result_t<F&>>> ObserveEveryValueChanged(F getter, Lifetime& owner) {
+    return ObserveEveryValueChanged(std::move(getter), owner.DestroyToken());
 }
 
 }  // namespace Rx

@@ -69,7 +69,17 @@ void FrameScheduler::Unregister(detail::IFrameWait& wait) {
 int FrameScheduler::IdleFrames(int maxFrames, float unscaledDelta) {
     int idle = maxFrames;
     for (auto& state : m_phases) {
-        if (state.running || state.afterWaits.ListenerCount() > 0) return 0;
+        if (state.running || state.afterWaits.ListenerCount() > state.probes->size()) return 0;
+        for (const auto& [id, probe] : *state.probes) {
+            int frames = 0;
+            try {
+                frames = probe();
+            } catch (...) {
+                frames = 0;
+            }
+            if (frames < idle) idle = frames < 0 ? 0 : frames;
+            if (idle == 0) return 0;
+        }
         for (detail::IFrameWait* wait = state.waits.head; wait && idle > 0; wait = wait->m_next) {
             int frames = 0;
             try {
@@ -132,6 +142,25 @@ void FrameScheduler::RunPhase(FramePhase phase) {
 }
 
 Signal<>& FrameScheduler::AfterWaits(FramePhase phase) { return m_phases[IndexOf(phase)].afterWaits; }
+
+Connection FrameScheduler::ConnectAfterWaits(FramePhase phase, std::function<void()> fn, IdleProbe idle) {
+    auto& state = m_phases[IndexOf(phase)];
+    if (!idle) return state.afterWaits.Connect(std::move(fn));
+    const std::uint64_t id = m_nextProbeId++;
+    state.probes->emplace_back(id, std::move(idle));
+    auto listener = std::make_shared<Connection>(state.afterWaits.Connect(std::move(fn)));
+    std::weak_ptr<ProbeList> probes = state.probes;
+    return Connection([listener, probes, id] {
+        listener->Dispose();
+        if (auto list = probes.lock()) {
+            for (auto it = list->begin(); it != list->end(); ++it) {
+                if (it->first != id) continue;
+                list->erase(it);
+                break;
+            }
+        }
+    });
+}
 
 bool FrameScheduler::IsRunning(FramePhase phase) const { return m_phases[IndexOf(phase)].running; }
 

@@ -4,6 +4,10 @@
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/runtime/Signal.h"
 
@@ -76,10 +80,15 @@ public:
     // Waits registered while it runs wait for the next run.
     void RunPhase(FramePhase phase);
     Signal<>& AfterWaits(FramePhase phase);
+    // An after-waits listener with an idle probe: between frames the probe tells how many coming frames
+    // the listener has no work in (INT_MAX when only other running code can give it some). A listener
+    // connected to AfterWaits(phase) directly has no probe and makes every frame busy.
+    using IdleProbe = std::function<int()>;
+    [[nodiscard]] Connection ConnectAfterWaits(FramePhase phase, std::function<void()> fn, IdleProbe idle);
     bool IsRunning(FramePhase phase) const;
     // Between frames: the coming frames in which no parked wait resumes (at most maxFrames). A
     // predicate wait counts as idle while its predicate does not hold, since only running code can
-    // change what it reads; an after-waits listener makes every frame busy.
+    // change what it reads; an after-waits listener is idle only by its probe (ConnectAfterWaits).
     int IdleFrames(int maxFrames, float unscaledDelta);
 
     // Test teardown: forgets every pending wait. Each frame resumes with TaskAbandonedError (its
@@ -95,15 +104,19 @@ private:
     static void Link(detail::WaitList& list, detail::IFrameWait& wait);
     static void LinkAfter(detail::WaitList& list, detail::IFrameWait& at, detail::IFrameWait& wait);
 
+    using ProbeList = std::vector<std::pair<std::uint64_t, IdleProbe>>;
     struct PhaseState {
         detail::WaitList waits;
         Signal<> afterWaits;
+        // The probes of the listeners connected through ConnectAfterWaits; each is one of afterWaits'.
+        std::shared_ptr<ProbeList> probes = std::make_shared<ProbeList>();
         bool running = false;
     };
     static std::size_t IndexOf(FramePhase phase);
 
     std::array<PhaseState, kFramePhaseCount> m_phases;
     std::uint64_t m_nextStamp = 1;
+    std::uint64_t m_nextProbeId = 1;
     bool m_resetting = false;
 };
 
