@@ -44,6 +44,7 @@ struct Outcome {
     std::string json;
     int savedHp = 0;
     std::string sceneAfter;
+    std::vector<std::string> equippedCharms;
 };
 
 // One battle in a fresh engine world: the sample master, saves in memory, the real battle scene.
@@ -68,7 +69,10 @@ Outcome Play(const Scenario& scenario, bool fastForward, int maxFrames = 20000, 
         // Let the scene change that follows the result happen.
         app.StepFrames(30);
         if (auto* manager = SceneTransitionManager::Instance()) out.sceneAfter = manager->CurrentSceneName();
-        if (const auto& map = App::Save::UserData::Instance().Map().Data()) out.savedHp = map->HP();
+        if (const auto& map = App::Save::UserData::Instance().Map().Data()) {
+            out.savedHp = map->HP();
+            for (const auto& charm : map->EquippedCharms()) out.equippedCharms.push_back(charm->CharmID());
+        }
         out.log = app.Log().Lines();
     }
     Engine::Scenes::Reset();
@@ -95,6 +99,42 @@ TEST(BattleSceneTest, ASampleBattleIsWonThroughTheSceneAndWrittenBack) {
     EXPECT_EQ(out.sceneAfter, "Map");
     // Six strikes and one turn end: the sixth strike wins before the second turn end.
     EXPECT_EQ(out.run.decisions, 7);
+    // The end state is taken before the result clears the field: both crabs are there, killed.
+    ASSERT_EQ(out.run.report.enemies.size(), 2u);
+    for (int slot = 0; slot < 2; ++slot) {
+        EXPECT_EQ(out.run.report.enemies[slot].slot, slot);
+        EXPECT_EQ(out.run.report.enemies[slot].id, "enemy_moss_crab");
+        EXPECT_FALSE(out.run.report.enemies[slot].alive);
+        EXPECT_EQ(out.run.report.enemies[slot].hp, 0);
+    }
+}
+
+TEST(BattleSceneTest, AnUnshuffledDeckIsDrawnInSavedOrderAndCharmsAreEquipped) {
+    struct Case {
+        const char* deck;
+        bool sparkInOpeningHand;
+    };
+    const std::string strikes = R"("card_lantern_strike", "card_lantern_strike", "card_lantern_strike",
+        "card_lantern_strike", "card_lantern_strike", "card_lantern_strike", "card_lantern_strike",
+        "card_lantern_strike", "card_lantern_strike")";
+    const Case cases[] = {
+        {"\"card_spark_bolt\", ", true},  // the saved deck's first card is drawn first
+        {"", false},                        // the last one is drawn last
+    };
+    for (const Case& c : cases) {
+        const std::string deck = c.sparkInOpeningHand ? std::string(c.deck) + strikes : strikes + ", \"card_spark_bolt\"";
+        const std::string text = R"({"battle": "battle_v1_a", "style": "s0001", "seed": 5, "shuffle": false,
+            "charms": ["charm_wick_ring"], "deck": [)" + deck + R"(],
+            "moves": [{"play": "card_spark_bolt", "target": 0}]})";
+        const Outcome out = Play(ParseScenario(text), true, 400);
+        if (c.sparkInOpeningHand) {
+            EXPECT_NE(out.run.outcome, RunResult::Outcome::MoveFailed) << out.run.message;
+        } else {
+            EXPECT_EQ(out.run.outcome, RunResult::Outcome::MoveFailed);
+            EXPECT_NE(out.run.message.find("is not in the hand"), std::string::npos) << out.run.message;
+        }
+        EXPECT_EQ(out.equippedCharms, std::vector<std::string>{"charm_wick_ring"});
+    }
 }
 
 TEST(BattleSceneTest, SameSeedAndMovesGiveTheSameLogTwiceWithAndWithoutFastForward) {
@@ -107,6 +147,9 @@ TEST(BattleSceneTest, SameSeedAndMovesGiveTheSameLogTwiceWithAndWithoutFastForwa
     EXPECT_EQ(first.json, second.json);
     EXPECT_EQ(first.log, slow.log);
     EXPECT_EQ(first.json, slow.json);
+    // The partner follows the run save's money; that poll must not keep every frame busy.
+    EXPECT_GT(first.run.skippedFrames, 0);
+    EXPECT_EQ(slow.run.skippedFrames, 0);
 }
 
 TEST(BattleSceneTest, AMoveThatCannotBeMadeStopsNamingItsIndexAndWhy) {

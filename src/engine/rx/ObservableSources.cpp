@@ -31,6 +31,13 @@ Observable<int> EveryFrame(FramePhase phase) {
     });
 }
 
+Observable<int> EveryFrame(FramePhase phase, FrameScheduler::IdleProbe idle) {
+    return Observable<int>([phase, idle = std::move(idle)](const ObserverPtr<int>& downstream) {
+        auto source = std::make_shared<RxDetail::EveryFrameSource>(downstream);
+        return RxDetail::TickSource<int>::Connect(source, phase, idle);
+    });
+}
+
 Observable<Unit> Timer(float seconds, TimeKind kind) {
     RxDetail::CheckSeconds(seconds, "Timer");
     return Observable<Unit>([seconds, kind](const ObserverPtr<Unit>& downstream) {

@@ -146,6 +146,10 @@ namespace Rx {
 
 // The frame count at each run of phase, from the next run on.
 Observable<int> EveryFrame(FramePhase phase = FramePhase::Update);
+// The same, for a subscriber that has work only in some frames: between frames `idle` tells how many
+// coming frames it has none (INT_MAX while only other running code can give it some), so fast-forward
+// may let them pass; a plain EveryFrame keeps every frame busy.
+Observable<int> EveryFrame(FramePhase phase, FrameScheduler::IdleProbe idle);
 
 // One Unit, then the end, at the first Update of a later frame once `seconds` have passed.
 Observable<Unit> Timer(float seconds, TimeKind kind = TimeKind::Scaled);

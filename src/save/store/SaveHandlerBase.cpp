@@ -1,5 +1,7 @@
 #include "save/store/SaveHandlerBase.h"
 
+#include <climits>
+
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/rx/ObservableSources.h"
 #include "engine/runtime/Time.h"
@@ -18,7 +20,9 @@ void SaveHandlerBase::Initialize() {
         m_lastRequest = now;
         if (!m_pendingSince) m_pendingSince = now;
     });
-    m_ticks = Engine::Rx::EveryFrame(Engine::FramePhase::Update).Subscribe([this](int) { OnFrame(); });
+    // Without a pending request the tick has nothing to do, so it keeps no frame busy.
+    m_ticks = Engine::Rx::EveryFrame(Engine::FramePhase::Update, [this] { return m_pendingSince ? 0 : INT_MAX; })
+                  .Subscribe([this](int) { OnFrame(); });
 }
 
 void SaveHandlerBase::OnFrame() {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/runtime/Time.h"
+#include "engine/rx/ObservableSources.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/SceneNode.h"
@@ -138,6 +140,56 @@ TEST(FastForwardTest, ProbedHooksAndScriptedInputBoundTheSkip) {
     EXPECT_EQ(probed, std::vector<int>({50, 100, 150, 200}));
     EXPECT_GT(app.App().SkippedFrames(), 100);
     EXPECT_EQ(app.App().FramesRun(), 200);
+}
+
+TEST(FastForwardTest, RxFrameSourcesKeepFramesBusyUnlessTheyReactOnlyToChanges) {
+    struct Case {
+        const char* name;
+        bool skips;
+    };
+    const Case cases[] = {{"EveryFrame", false}, {"EveryFrame with a probe", true}, {"ObserveEveryValueChanged", true}};
+    for (const Case& c : cases) {
+        TestApp app;
+        app.App().SetFastForward(true);
+        int value = 0;
+        std::vector<int> seen;
+        bool pending = false;
+        Subscription subscription;
+        const std::string name = c.name;
+        if (name == "EveryFrame") {
+            subscription = Rx::EveryFrame().Subscribe([&](int) { seen.push_back(value); });
+        } else if (name == "EveryFrame with a probe") {
+            // Work only while something is pending.
+            subscription = Rx::EveryFrame(FramePhase::Update, [&] { return pending ? 0 : INT_MAX; }).Subscribe([&](int) {
+                if (pending) seen.push_back(value);
+                pending = false;
+            });
+        } else {
+            subscription = Rx::ObserveEveryValueChanged([&] { return value; }, CancellationToken::None())
+                               .Subscribe([&](int v) { seen.push_back(v); });
+        }
+        // A task changes the value after a second; the change must still be seen in the next update.
+        auto changer = [&]() -> Task<> {
+            co_await Delay(1.0f);
+            value = 7;
+            pending = true;
+        };
+        changer().Forget();
+        app.StepFrames(180);
+        EXPECT_EQ(app.App().SkippedFrames() > 100, c.skips) << c.name << ": " << app.App().SkippedFrames();
+        EXPECT_EQ(app.App().FramesRun(), 180) << c.name;
+        if (name == "EveryFrame") {
+            EXPECT_EQ(seen.size(), 180u) << c.name;
+        } else {
+            EXPECT_EQ(seen.back(), 7) << c.name;
+            EXPECT_EQ(seen.size(), name == "EveryFrame with a probe" ? 1u : 2u) << c.name;
+        }
+        // Once disposed, nothing of the poll keeps frames busy.
+        subscription.Dispose();
+        const long long before = app.App().SkippedFrames();
+        app.StepFrames(100);
+        EXPECT_GT(app.App().SkippedFrames() - before, 90) << c.name;
+    }
 }
 
 TEST(FastForwardTest, StepUntilAndRunStopAtTheirBounds) {
