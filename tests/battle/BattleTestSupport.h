@@ -13,6 +13,7 @@
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/Health.h"
+#include "battle/flow/ITaskHandler.h"
 #include "battle/flow/StatusAffects.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/EnemyGroup.h"
@@ -20,6 +21,8 @@
 #include "engine/prefs/MemoryPreferenceBackend.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/runtime/Random.h"
+#include "engine/task/Task.h"
+#include "engine/task/Waits.h"
 #include "engine/testkit/TestApp.h"
 #include "master/records/MstMemoryManager.h"
 #include "master/records/RecordTestSupport.h"
@@ -70,6 +73,18 @@ private:
         return MakeEnemyRecord(std::move(id));
     }
 };
+
+// The view's side of a presentation: done after its length, or at once when the views go (views
+// canceled).
+inline Engine::Task<> CompleteAfter(ITaskHandler* handler, float seconds, Engine::CancellationToken views) {
+    if (!handler) co_return;
+    try {
+        auto wait = Engine::Delay(seconds, views);
+        co_await wait;
+    } catch (const Engine::OperationCanceledError&) {
+    }
+    handler->DoComplete();
+}
 
 class BattleTest : public ::testing::Test {
 protected:

@@ -98,7 +98,7 @@ protected:
         condition->SetGameOverCondition({std::make_shared<TokenDeathConditionData>(*context->Partner())});
         // Every presentation lasts 3 s; nothing else is waited for by a view here.
         shots = timeline->OnExecuteTimelineAsObservable().Subscribe([this](const ExecuteTimelineEvent& e) {
-            CompleteAfter(std::get<1>(e), 3.0f).Forget();
+            CompleteAfter(std::get<1>(e), 3.0f, viewLifetime.Token()).Forget();
             for (const auto& entry : std::get<0>(e)->Events()) {
                 if (auto* reaction = dynamic_cast<ReceiveTokenReactionEvent*>(entry.event)) {
                     cameraPlays.push_back({reaction->Reaction().TimelineName(), std::get<0>(e)->AssetAddress()});
@@ -107,7 +107,7 @@ protected:
         });
         animations = TokenOperator::Token::OnAnyReactionAsObservable().Subscribe(
             [this](const TokenOperator::PlayReactionEvent& e) {
-                CompleteAfter(std::get<1>(e), 3.0f).Forget();
+                CompleteAfter(std::get<1>(e), 3.0f, viewLifetime.Token()).Forget();
                 animationPlays.push_back({std::get<0>(e)->TimelineName(), ""});
                 animationFrames.push_back(Engine::Time::FrameCount());
             });
@@ -118,16 +118,6 @@ protected:
         app.StepFrames(1);
     }
 
-    // The view's side of a presentation: done after its length, or at once when the views go.
-    Engine::Task<> CompleteAfter(ITaskHandler* handler, float seconds) {
-        if (!handler) co_return;
-        try {
-            auto wait = Engine::Delay(seconds, viewLifetime.Token());
-            co_await wait;
-        } catch (const Engine::OperationCanceledError&) {
-        }
-        handler->DoComplete();
-    }
 
     // Presentations without a camera (none of these tests mixes in a camera shot).
     const std::vector<PlayedTimeline>& PlayedTimelines() const { return animationPlays; }

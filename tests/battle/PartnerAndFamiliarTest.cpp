@@ -59,7 +59,7 @@ protected:
         context->Register(sequence);
         context->Register(timeline);
         shots = timeline->OnExecuteTimelineAsObservable().Subscribe([this](const ExecuteTimelineEvent& e) {
-            CompleteAfter(std::get<1>(e), shotSeconds).Forget();
+            CompleteAfter(std::get<1>(e), shotSeconds, viewLifetime.Token()).Forget();
             for (const auto& entry : std::get<0>(e)->Events()) {
                 if (auto* reaction = dynamic_cast<ReceiveTokenReactionEvent*>(entry.event)) {
                     played.push_back({reaction->Reaction().TimelineName(), std::get<0>(e)->AssetAddress()});
@@ -73,16 +73,6 @@ protected:
         app.StepFrames(1);
     }
 
-    // The view's side of a camera shot: done after its length, or at once when the views go.
-    Engine::Task<> CompleteAfter(ITaskHandler* handler, float seconds) {
-        if (!handler) co_return;
-        try {
-            auto wait = Engine::Delay(seconds, viewLifetime.Token());
-            co_await wait;
-        } catch (const Engine::OperationCanceledError&) {
-        }
-        handler->DoComplete();
-    }
 
     // Any order waiting in the turn sequence.
     bool SequenceHasOrders() const {

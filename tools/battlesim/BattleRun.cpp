@@ -42,6 +42,8 @@ public:
     Engine::Task<> OutTask(Engine::CancellationToken) override { co_return; }
 };
 
+}  // namespace
+
 void RegisterHarnessScenes() {
     App::Battle::RegisterBattleScene();
     if (!Engine::Stowage::Locate<Engine::Asset>(SceneTransitionManager::k_defaultWipeAddress)) {
@@ -56,10 +58,15 @@ void RegisterHarnessScenes() {
     }
 }
 
-void SetupSaves(const Scenario& scenario) {
+void PrepareRunSaves(const Scenario& scenario) {
     auto& user = App::Save::UserData::Instance();
     auto map = std::make_shared<App::Save::Parameter::MapParameter>();
     map->SetStyleID(scenario.style);
+    // The run starts with a costume; the content's first one serves.
+    for (const auto& costume : App::Mst::MstMemoryManager::Costume()->All()) {
+        map->SetCostumeID(costume->ID().Str());
+        break;
+    }
     if (scenario.partnerHp) map->SetHP(*scenario.partnerHp);
     user.Map().SetData(map);
     user.Battle().SetData(std::make_shared<App::Save::Parameter::BattleParameter>());
@@ -82,6 +89,8 @@ void SetupSaves(const Scenario& scenario) {
     user.Deck().SetData(deck);
     for (const auto& id : scenario.charms) map->TryAddCharm(id);
 }
+
+namespace {
 
 Statuses StatusesOf(const App::Battle::TokenOperator::Token& token) {
     Statuses statuses;
@@ -181,7 +190,7 @@ RunResult RunScenario(Engine::HeadlessApplication& app, const Scenario& scenario
     RunResult run;
     Engine::Random::SeedAll(scenario.seed);
     RegisterHarnessScenes();
-    SetupSaves(scenario);
+    PrepareRunSaves(scenario);
     app.SetFastForward(options.fastForward);
 
     auto* manager = SceneTransitionManager::Instance();

@@ -35,6 +35,12 @@ struct RunResult {
     long long skippedFrames = 0;  // of frames, those fast-forward let pass without running them
 };
 
+// The run's saves for the scenario: the map (style, partner HP, equipped charms), an empty battle save
+// and the deck (the style's starting deck when the scenario has none), shuffled unless it says not.
+void PrepareRunSaves(const Scenario& scenario);
+// The battle scene and what a battle leaves to (empty scenes), and an instant default wipe.
+void RegisterHarnessScenes();
+
 // The master data must be loaded. The first run sets up the scene shell's system objects; later runs
 // reuse them (the battle is opened again from wherever the last one left to).
 RunResult RunScenario(Engine::HeadlessApplication& app, const Scenario& scenario, const RunOptions& options);

@@ -56,9 +56,21 @@ BattleProc::ContextHook& Hook() {
     return hook;
 }
 
+BattleProc::LeaveHook& Leave() {
+    static BattleProc::LeaveHook hook;
+    return hook;
+}
+
 }  // namespace
 
 void BattleProc::SetContextHook(ContextHook hook) { Hook() = std::move(hook); }
+
+void BattleProc::SetLeaveHook(LeaveHook hook) { Leave() = std::move(hook); }
+
+void BattleProc::LeaveTo(const std::string& next) {
+    if (Leave() && Leave()(next)) return;
+    if (auto* manager = SceneTransitionManager::Instance()) manager->ChangeSceneWithWipe(next);
+}
 
 BattleProc::BattleProc()
     : m_battleEndDisposables(std::make_shared<Engine::CompositeDisposable>()),
@@ -109,7 +121,7 @@ std::shared_ptr<const Mst::Class::Battle> BattleProc::SetupMstBattle(const std::
 
 void BattleProc::Refuse(const std::string& why) {
     Engine::Log::Error("BattleProc > the battle cannot start: " + why);
-    if (auto* manager = SceneTransitionManager::Instance()) manager->ChangeSceneWithWipe(SceneName::k_Map);
+    LeaveTo(SceneName::k_Map);
 }
 
 Engine::Task<> BattleProc::OnStartInGameScene() {
@@ -326,7 +338,7 @@ void BattleProc::OnGameResult(const BattleResultData& data) {
         throw Engine::ArgumentOutOfRangeError("battleResultType: " +
                                               std::to_string(static_cast<int>(data.BattleResultStatus)));
     }
-    if (auto* manager = SceneTransitionManager::Instance()) manager->ChangeSceneWithWipe(next);
+    LeaveTo(next);
 }
 
 void RegisterBattleScene() {

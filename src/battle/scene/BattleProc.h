@@ -33,6 +33,10 @@ public:
     // Tools and tests attach themselves to a fresh context here, before the battle starts.
     using ContextHook = std::function<void(BattleActionContext&)>;
     static void SetContextHook(ContextHook hook);
+    // Where the battle leaves to ("Map", "MapClear", "MapFailed"); a hook that answers true takes the
+    // leave over (a harness that loaded the battle on top of its own scene), else the scene changes.
+    using LeaveHook = std::function<bool(const std::string& next)>;
+    static void SetLeaveHook(LeaveHook hook);
 
     BattleProc();
     ~BattleProc() override;
@@ -61,6 +65,7 @@ private:
     void OnGameResult(const BattleResultData& data);
     // Refuses a start that has nothing to build on: the run goes back to the map.
     void Refuse(const std::string& why);
+    static void LeaveTo(const std::string& next);
 
     std::unique_ptr<BattleActionContext> m_context;
     std::shared_ptr<SceneManagement::BattleArgs> m_sceneArgs;
