@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/scenes/SceneArguments.h"
+#include "app/scenes/SceneName.h"
+#include "app/scenes/SceneTransitionManager.h"
+#include "app/wipe/WipeManager.h"
+#include "battle/flow/ScriptedPlayer.h"
+#include "battle/scene/BattleProc.h"
+#include "battlesim/BattleRun.h"
+#include "battlesim/Scenario.h"
+#include "battletest/BattleTest.h"
+#include "engine/prefs/MemoryPreferenceBackend.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/runtime/Random.h"
+#include "engine/rx/MessageBroker.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/scene/Scenes.h"
+#include "engine/testkit/TestApp.h"
+#include "engine/ui/UiSystem.h"
+#include "master/records/MstMemoryManager.h"
+#include "save/store/UserData.h"
+
+namespace Zelt::App::Battle {
+namespace {
+
+using SceneManagement::SceneName;
+using SceneManagement::SceneTransitionManager;
+
+// The harness on a node of its own, with the sample battle's arguments and a random player.
+class BattleTestHarnessTest : public ::testing::Test {
+protected:
+    BattleTestHarnessTest() {
+        Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
+        std::ifstream in(std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "Master/masterdata.bytes", std::ios::binary);
+        EXPECT_TRUE(in) << "the build writes the sample master file";
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Mst::MstMemoryManager::Instance().CreateMemoryDatabase(bytes);
+        Save::UserData::ResetInstance();
+        Save::UserData::Instance().Initialize();
+        Tools::BattleSim::Scenario scenario;
+        scenario.battle = "battle_v1_a";
+        scenario.style = "s0001";
+        Tools::BattleSim::PrepareRunSaves(scenario);
+        Tools::BattleSim::RegisterHarnessScenes();
+        Engine::Ui::UiSystem::Install();
+
+        auto& system = Engine::SceneNode::Create("!System");
+        manager = &Engine::SceneNode::Create("SceneTransitionManager", &system).AddComponent<SceneTransitionManager>();
+        Engine::SceneNode::Create("WipeManager", &system).AddComponent<Wipe::WipeManager>();
+        app.StepFrames(1);
+        manager->SetSystemSceneInitialized(true);
+        SetArgs();
+
+        auto& node = Engine::SceneNode::Create("BattleTest");
+        auto& root = Engine::SceneNode::CreateUi("Root", &node);
+        button = &Engine::SceneNode::CreateUi("StartButton", &root).AddComponent<Engine::Ui::Button>();
+        harness = &node.AddComponent<BattleTest>();
+        harness->m_rootObject = &root;
+        harness->m_button = button;
+        BattleProc::SetContextHook([this](BattleActionContext& context) {
+            ScriptedPlayer::Install(std::make_shared<ScriptedPlayer>(context, policy));
+        });
+        BattleProc::SetLeaveHook([this](const std::string&) {
+            Engine::MessageBroker::Default().Publish(BattleTest::BattleEndMessage{});
+            SetArgs();
+            return true;
+        });
+        app.StepFrames(1);
+    }
+    ~BattleTestHarnessTest() override {
+        BattleProc::SetContextHook({});
+        BattleProc::SetLeaveHook({});
+        Engine::MessageBroker::Default().Reset();
+        Engine::Scenes::Reset();
+        Save::UserData::ResetInstance();
+        Mst::MstMemoryManager::Instance().SetDatabase(nullptr);
+    }
+
+    void SetArgs() {
+        auto args = std::make_shared<SceneManagement::BattleArgs>();
+        args->SetBattleStageID("battle_v1_a");
+        manager->Args().Set(SceneName::k_Battle, args);
+    }
+    long Count(const std::string& line) {
+        const auto lines = app.Log().Lines();
+        return std::count(lines.begin(), lines.end(), line);
+    }
+    bool RunUntilEnded(int ended) {
+        return app.StepUntil([&] { return harness->EndedBattles() >= ended; }, 20000);
+    }
+
+    Engine::Test::TestApp app{{.seed = 7}};
+    Engine::XorShiftRandom policy{3};
+    SceneTransitionManager* manager = nullptr;
+    Engine::Ui::Button* button = nullptr;
+    BattleTest* harness = nullptr;
+};
+
+TEST_F(BattleTestHarnessTest, StartEndAndStartAgainLoadAFreshBattleAndCheckForLeaksAfterEachEnd) {
+    button->OnClick().Invoke();
+    EXPECT_FALSE(button->Interactable());
+    EXPECT_FALSE(harness->m_rootObject->ActiveSelf());
+    ASSERT_TRUE(RunUntilEnded(1));
+    EXPECT_FALSE(harness->m_battleSceneInstance.IsValid());
+    EXPECT_FALSE(Engine::Scenes::FindLoaded(SceneName::k_Battle).IsValid());
+    EXPECT_TRUE(button->Interactable());
+    EXPECT_TRUE(harness->m_rootObject->ActiveSelf());
+    // The harness's own node stayed: the battle was on top of it, not instead of it.
+    EXPECT_EQ(Count("Leak Check."), 1);
+
+    button->OnClick().Invoke();
+    ASSERT_TRUE(RunUntilEnded(2));
+    EXPECT_EQ(Count("BattleTest.OnStartBattle:"), 2);
+    EXPECT_EQ(Count("BattleTest.OnEndBattle:"), 2);
+    EXPECT_EQ(Count("Leak Check."), 2);
+    EXPECT_EQ(Count("<color=cyan>BattleProc > バトルシーン引数取得成功</color>"), 2);
+}
+
+TEST_F(BattleTestHarnessTest, ASecondStartWhileLoadedAndAnEndWhileIdleAreRefused) {
+    Engine::MessageBroker::Default().Publish(BattleTest::BattleEndMessage{});
+    harness->OnEndBattle(BattleTest::BattleEndMessage{});
+    EXPECT_EQ(Count("no battle scene."), 1);  // no subscription yet: only the direct call
+    EXPECT_EQ(Count("Leak Check."), 0);
+
+    harness->OnStartBattle();
+    ASSERT_TRUE(app.StepUntil([&] { return harness->m_battleSceneInstance.IsValid(); }, 100));
+    harness->OnStartBattle();
+    EXPECT_EQ(Count("already launched."), 1);
+    ASSERT_TRUE(RunUntilEnded(1));
+    EXPECT_EQ(Count("Leak Check."), 1);
+}
+
+}  // namespace
+}  // namespace Zelt::App::Battle
