@@ -53,6 +53,19 @@ bool ReadFile(const std::filesystem::path& path, std::string& out) {
     return true;
 }
 
+// Many battles: only warnings and errors reach the terminal; the info lines of thousands of battles
+// would cost more than the battles.
+class WarningsOnly final : public ILogSink {
+public:
+    explicit WarningsOnly(ILogSink& next) : m_next(next) {}
+    void Write(const LogMessage& message) override {
+        if (message.level != LogLevel::Info) m_next.Write(message);
+    }
+
+private:
+    ILogSink& m_next;
+};
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: battlesim --scenario FILE [--master FILE] [--max-frames N]\n"
@@ -107,7 +120,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    TerminalSink terminal(stderr, false);
+    TerminalSink terminalOut(stderr, false);
+    WarningsOnly quiet(terminalOut);
+    ILogSink& terminal = randomMode ? static_cast<ILogSink&>(quiet) : terminalOut;
     Log::AddSink(&terminal);
     PreferenceStore::Instance().SetBackend(std::make_unique<MemoryPreferenceBackend>());
     Stowage::SetRoot(AssetsRoot());
