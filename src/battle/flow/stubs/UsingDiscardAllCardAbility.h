@@ -1,0 +1,19 @@
+#pragma once
+// Stand-in until the discard-all ability lands: only the hand size of the latest discard-all, which
+// the attack-power ability reads from the registry.
+
+#include "battle/flow/BattleActionContext.h"
+#include "battle/flow/IAction.h"
+
+namespace Zelt::App::Battle::CardAbility {
+
+class UsingDiscardAllCardAbility final : public IAction<BattleActionContext> {
+public:
+    int LatestDiscardCount() const { return m_latestDiscardCount; }
+    void SetLatestDiscardCount(int count) { m_latestDiscardCount = count; }
+
+private:
+    int m_latestDiscardCount = 0;
+};
+
+}  // namespace Zelt::App::Battle::CardAbility
