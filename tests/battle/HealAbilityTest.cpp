@@ -49,6 +49,8 @@ TEST_F(HealAbilityTest, AmountsRoundHalvesToEvenAfterASinglePrecisionProduct) {
              {"a fixed amount", 45, Heal("7"), {}, 7},
              {"half of 7 damage", 45, Heal("0.5", {}, AReference::LatestAbilityDamage), {3, 4}, 4},
              {"half of 5 damage", 45, Heal("0.5", {}, AReference::LatestAbilityDamage), {5}, 2},
+             // 31 when multiplied in double precision.
+             {"0.7 of 45 damage in single precision", 45, Heal("0.7", {}, AReference::LatestAbilityDamage), {45}, 32},
              {"no damage yet", 45, Heal("0.5", {}, AReference::LatestAbilityDamage), {}, 0},
              {"a value that is no number", 45, Heal("x"), {}, 0},
          }) {
