@@ -95,11 +95,13 @@ Engine::Task<> OnBuffTask(BattleActionContext& context, BattleCardPtr card, Card
 
 namespace DrawAbility {
 
+int ConvertToDrawNum(const MstCardAbility& cardAbility) { return cardAbility.EffectValueInt(); }
+
 Engine::Task<> OnDrawTask(BattleActionContext& context, const MstCardAbility& cardAbility, std::string guid,
                           Engine::CancellationToken ct) {
     if (IsBattleEnd(context)) co_return;
     if (auto* multi = context.GetAction<CardDrawMultiAction>()) {
-        auto draw = multi->DrawTask(cardAbility.EffectValueInt(), k_drawIntervalSec, std::move(guid),
+        auto draw = multi->DrawTask(ConvertToDrawNum(cardAbility), k_drawIntervalSec, std::move(guid),
                                     CardDrawAction::DrawType::Ability, ct);
         co_await draw;
     }

@@ -20,6 +20,7 @@ bool IsOnlyBuffAbility(const BattleCardData* card);
 namespace DrawAbility {
 constexpr float k_drawIntervalSec = 0.1f;
 constexpr float k_afterDrawSec = 0.2f;
+int ConvertToDrawNum(const Mst::Class::CardAbility& cardAbility);
 // EffectValue cards on behalf of the card with guid (empty for a special card), then a pause.
 Engine::Task<> OnDrawTask(BattleActionContext& context, const Mst::Class::CardAbility& cardAbility, std::string guid,
                           Engine::CancellationToken ct);
@@ -75,6 +76,11 @@ protected:
     static Engine::Task<> OnDrawTask(BattleActionContext& context, const Mst::Class::CardAbility& cardAbility,
                                      std::string guid, Engine::CancellationToken ct) {
         return DrawAbility::OnDrawTask(context, cardAbility, std::move(guid), std::move(ct));
+    }
+
+private:
+    static int ConvertToDrawNum(const Mst::Class::CardAbility& cardAbility) {
+        return DrawAbility::ConvertToDrawNum(cardAbility);
     }
 };
 
