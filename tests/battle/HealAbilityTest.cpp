@@ -5,6 +5,7 @@
 
 #include "ResourceAbilityTestSupport.h"
 #include "battle/abilities/card/UsingHealCardAbility.h"
+#include "battle/flow/BattleResultAction.h"
 #include "engine/text/NumberParse.h"
 
 namespace Zelt::App::Battle::Testing {
@@ -122,13 +123,27 @@ TEST_F(HealAbilityTest, BeforeEveryPersonalityUseTheHealFollowsTheReactionStep) 
     EXPECT_TRUE(LogHas("リアクションが設定されていません"));
 }
 
-TEST_F(HealAbilityTest, BattleEndHealsAtOnceUnlessTheCardIsAnAssignmentCard) {
+class HealAtBattleEndTest : public HealAbilityTest, public ::testing::WithParamInterface<BattleResultStatus> {};
+
+TEST_P(HealAtBattleEndTest, BattleEndHealsAtOnceUnlessTheCardIsAnAssignmentCardWhichWaitsForAWin) {
+    const BattleResultStatus status = GetParam();
     PartnerWithMax(45);
-    Run(Heal("4", {}, AReference::InValid, Secondary::BattleEnd), Card("free"));
+    auto result = std::make_shared<BattleResultAction>(*context);
+    context->Register(result);
+    // The result view's part: its handle completes at once.
+    subscriptions.Add(result->OnTimelineStartAsObservable().Subscribe([](ITaskHandler* h) { h->DoComplete(); }));
+    auto heal = Heal("4", {}, AReference::InValid, Secondary::BattleEnd);
+    Run(heal, Card("free"));
+    EXPECT_EQ(PartnerHP(), 5) << "not an assignment card: at once";
+    Run(heal, Card("asg"));
     EXPECT_EQ(PartnerHP(), 5);
-    Run(Heal("4", {}, AReference::InValid, Secondary::BattleEnd), Card("asg"));
-    EXPECT_EQ(PartnerHP(), 5) << "waits for the won battle's result";
+    auto end = result->ExecuteAsync(status);
+    ASSERT_TRUE(Finish(end));
+    EXPECT_EQ(PartnerHP(), status == BattleResultStatus::GameClear ? 9 : 5);
 }
+
+INSTANTIATE_TEST_SUITE_P(WonAndLost, HealAtBattleEndTest,
+                         ::testing::Values(BattleResultStatus::GameClear, BattleResultStatus::GameOver));
 
 }  // namespace
 }  // namespace Zelt::App::Battle::Testing
