@@ -120,14 +120,17 @@ TEST_F(CardMakeAbilityTest, StyleFailuresAreLoggedAndLeaveNothingBehind) {
 }
 
 TEST_F(CardMakeAbilityTest, CopiesTakeTheChosenCardsIDAndLevelButNotItsBattleChanges) {
+    std::vector<AType> requests;
+    subscriptions.Add(select->OnAbilityEntryAsObservable().Subscribe([&](const AType& type) { requests.push_back(type); }));
     auto copy = Record({.id = "cp", .type = AType::CopyCard, .effectValue = "2"});
     Run(copy);
-    EXPECT_TRUE(select->Requests().empty()) << "an empty hand asks for no choice";
+    EXPECT_TRUE(requests.empty()) << "an empty hand asks for no choice";
     auto chosen = Card("atk", {}, true, 2);
     chosen->ChangeCost(3);
-    select->SetLastSelectCard(chosen);
+    select->SetFocus(chosen);
     Run(copy);
-    ASSERT_EQ(select->Requests(), (std::vector<AType>{AType::CopyCard}));
+    ASSERT_EQ(requests, (std::vector<AType>{AType::CopyCard}));
+    EXPECT_EQ(select->LastSelectCard, chosen);
     ASSERT_EQ(context->Hand().Count(), 3);
     for (int i = 1; i < 3; ++i) {
         EXPECT_EQ(context->Hand()[i]->MstCard()->ID().View(), "atk");

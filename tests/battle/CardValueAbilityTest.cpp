@@ -221,7 +221,8 @@ TEST_F(CardValueAbilityTest, TheDiscardCountFormHoldsOnlyForThePlayedCardsOwnUse
     auto record = Attack(AType::AttackChange, ATarget::Self, Life::TargetCardUsing, 2, {},
                          AReference::LatestDiscardAllNum);
     for (int count : {0, 3}) {
-        discardAll->SetLatestDiscardCount(count);
+        ASSERT_NE(discardAll, nullptr);
+        discardAll->LatestDiscardCount = count;
         auto played = Card("atk", {record});
         const int base = played->AttackPower().Value();
         // Outside a use, the next end of use stands for the played card's own.

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "AbilityTestSupport.h"
@@ -92,9 +93,17 @@ protected:
         context->RegisterRange(CardAbilityCatalogue::CreateCardAbilities(*context, container));
         make = std::make_shared<CardMakeAction>(*context);
         discard = std::make_shared<CardDiscardAction>(*cemetery);
-        select = std::make_shared<PlayerThinkingHandSelectAction>();
-        discardAll = std::make_shared<CardAbility::UsingDiscardAllCardAbility>();
-        context->RegisterRange({make, discard, select, discardAll});
+        select = std::make_shared<PlayerThinkingHandSelectAction>(*context);
+        context->RegisterRange({make, discard, select});
+        // The catalogue builds the discard-all ability once it exists; until then a bare one stands in.
+        discardAll = context->GetAction<CardAbility::UsingDiscardAllCardAbility>();
+        if constexpr (std::is_default_constructible_v<CardAbility::UsingDiscardAllCardAbility>) {
+            if (!discardAll) {
+                auto bare = std::make_shared<CardAbility::UsingDiscardAllCardAbility>();
+                context->Register(bare);
+                discardAll = bare.get();
+            }
+        }
         views.Setup(*context);
         context->Energy().SetEnergy(99);
     }
@@ -137,7 +146,7 @@ protected:
     std::shared_ptr<CardMakeAction> make;
     std::shared_ptr<CardDiscardAction> discard;
     std::shared_ptr<PlayerThinkingHandSelectAction> select;
-    std::shared_ptr<CardAbility::UsingDiscardAllCardAbility> discardAll;
+    CardAbility::UsingDiscardAllCardAbility* discardAll = nullptr;
     View::HeadlessViewSet views;
     Engine::CompositeDisposable subscriptions;
 };

@@ -159,7 +159,7 @@ void UsingAttackChangeCardAbility::SetupDiscardAllNumSelfAttackChange(BattleActi
                                                                       const BattleCardPtr& card, int amount) {
     if (!card) return;
     auto* discardAll = context.GetAction<UsingDiscardAllCardAbility>();
-    const int applied = amount * (discardAll ? discardAll->LatestDiscardCount() : 0);
+    const int applied = amount * (discardAll ? discardAll->LatestDiscardCount : 0);
     card->AttackPower().Add(applied);
     auto* cardUsing = context.GetAction<CardUsingAction>();
     if (!cardUsing) return;

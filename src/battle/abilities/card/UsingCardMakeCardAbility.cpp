@@ -138,7 +138,7 @@ Engine::Task<> UsingCopyCardCardAbility::ExecuteAbilityActionTask(BattleActionCo
     if (!select) co_return;
     auto choice = select->ExecuteAsync(Type::CopyCard);
     (void)co_await choice;
-    const BattleCardPtr& chosen = select->LastSelectCard();
+    const BattleCardPtr chosen = select->LastSelectCard;
     if (!chosen || !chosen->CardData()) co_return;
     // A new card of the same ID and level; changes made to the chosen card in battle stay with it.
     auto make = MakeCardTask(context, chosen->CardData()->CardID(), chosen->CardData()->Level(), record->EffectValueInt(),

@@ -1,13 +1,12 @@
 #pragma once
-// Stand-in until the battle input lands: the hand choice that abilities request. The caller (a test
-// or a scripted player) sets the chosen card; a run records what it was asked for and answers.
-
-#include <vector>
+// Stand-in until the battle input lands: one hand choice for an ability. The choice is the card
+// under the hand focus, or the first hand card when nothing is focused.
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleCard.h"
 #include "battle/flow/IAction.h"
 #include "battle/flow/stubs/InputResultStatus.h"
+#include "engine/rx/Subject.h"
 #include "engine/task/Task.h"
 #include "master/records/CardAbility.h"
 
@@ -15,18 +14,33 @@ namespace Zelt::App::Battle {
 
 class PlayerThinkingHandSelectAction final : public IAction<BattleActionContext> {
 public:
+    explicit PlayerThinkingHandSelectAction(BattleActionContext& context) : m_context(&context) {}
+
     Engine::Task<InputResultStatus> ExecuteAsync(Mst::Class::CardAbility::CardAbilityType cardAbilityType) {
-        m_requests.push_back(cardAbilityType);
+        m_onAbilityEntry.OnNext(cardAbilityType);
+        BattleCardPtr card = m_focus;
+        if (!card && m_context->Hand().Count() > 0) card = m_context->Hand()[0];
+        if (card) {
+            LastSelectCard = card;
+            m_onSubmit.OnNext(card);
+        }
         co_return InputResultStatus::Completed;
     }
+    Engine::Observable<Mst::Class::CardAbility::CardAbilityType> OnAbilityEntryAsObservable() const {
+        return m_onAbilityEntry.AsObservable();
+    }
+    Engine::Observable<BattleCardPtr> OnSubmitAsObservable() const { return m_onSubmit.AsObservable(); }
 
-    const BattleCardPtr& LastSelectCard() const { return m_lastSelectCard; }
-    void SetLastSelectCard(BattleCardPtr card) { m_lastSelectCard = std::move(card); }
-    const std::vector<Mst::Class::CardAbility::CardAbilityType>& Requests() const { return m_requests; }
+    // The card chosen by the latest completed run; kept for the battle.
+    BattleCardPtr LastSelectCard;
+    // Stand-in only: the card the next run submits (the real action follows the player's cursor).
+    void SetFocus(BattleCardPtr card) { m_focus = std::move(card); }
 
 private:
-    BattleCardPtr m_lastSelectCard;
-    std::vector<Mst::Class::CardAbility::CardAbilityType> m_requests;
+    BattleActionContext* m_context;
+    BattleCardPtr m_focus;
+    Engine::Subject<Mst::Class::CardAbility::CardAbilityType> m_onAbilityEntry;
+    Engine::Subject<BattleCardPtr> m_onSubmit;
 };
 
 }  // namespace Zelt::App::Battle

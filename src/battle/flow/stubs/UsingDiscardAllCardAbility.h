@@ -9,11 +9,8 @@ namespace Zelt::App::Battle::CardAbility {
 
 class UsingDiscardAllCardAbility final : public IAction<BattleActionContext> {
 public:
-    int LatestDiscardCount() const { return m_latestDiscardCount; }
-    void SetLatestDiscardCount(int count) { m_latestDiscardCount = count; }
-
-private:
-    int m_latestDiscardCount = 0;
+    // The hand's size at the latest discard-all of the battle.
+    int LatestDiscardCount = 0;
 };
 
 }  // namespace Zelt::App::Battle::CardAbility
