@@ -3,8 +3,13 @@
 #include <array>
 #include <functional>
 
+#include "battle/abilities/card/UsingAddEnergyCardAbility.h"
+#include "battle/abilities/card/UsingAttackChangeCardAbility.h"
 #include "battle/abilities/card/UsingBuffDebuffCardAbility.h"
+#include "battle/abilities/card/UsingCardMakeCardAbility.h"
+#include "battle/abilities/card/UsingCostChangeCardAbility.h"
 #include "battle/abilities/card/UsingDamageCardAbility.h"
+#include "battle/abilities/card/UsingHealCardAbility.h"
 #include "battle/abilities/card/UsingRemoveCardAbility.h"
 #include "battle/flow/BattleActionContext.h"
 
@@ -96,6 +101,18 @@ const std::vector<std::pair<std::string_view, Factory>>& Factories() {
         Made<CardAbility::UsingRemoveCardAbility>("UsingRemoveCardAbility"),
         Made<CardAbility::UsingDrawCardAbility>("UsingDrawCardAbility"),
         Made<CardAbility::DummyCardAbility>("DummyCardAbility"),
+        Made<CardAbility::UsingCostChangeCardAbility>("UsingCostChangeCardAbility"),
+        Made<CardAbility::UsingCostDownCardAbility>("UsingCostDownCardAbility"),
+        Made<CardAbility::UsingAttackChangeCardAbility>("UsingAttackChangeCardAbility"),
+        Made<CardAbility::UsingAttackUpCardAbility>("UsingAttackUpCardAbility"),
+        Made<CardAbility::UsingHealCardAbility>("UsingHealCardAbility"),
+        Made<CardAbility::UsingCardMakeCardAbility>("UsingCardMakeCardAbility"),
+        Made<CardAbility::UsingCardMakeCemeteryCardAbility>("UsingCardMakeCemeteryCardAbility"),
+        Made<CardAbility::UsingCardMakeDeckCardAbility>("UsingCardMakeDeckCardAbility"),
+        Made<CardAbility::UsingCardMakeStyleCardAbility>("UsingCardMakeStyleCardAbility"),
+        Made<CardAbility::UsingCopyCardCardAbility>("UsingCopyCardCardAbility"),
+        Made<CardAbility::UsingAddEnergyCardAbility>("UsingAddEnergyCardAbility"),
+        Made<CardAbility::UsingAddAbilityExecuteCountCardAbility>("UsingAddAbilityExecuteCountCardAbility"),
     };
     return factories;
 }

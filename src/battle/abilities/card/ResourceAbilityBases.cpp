@@ -4,6 +4,7 @@
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleConditionAction.h"
+#include "battle/flow/CardMakeAction.h"
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/CardDrawActions.h"
 #include "battle/flow/stubs/PlayerFocusFieldEnemyAction.h"
@@ -94,11 +95,13 @@ Engine::Task<> OnBuffTask(BattleActionContext& context, BattleCardPtr card, Card
 
 namespace DrawAbility {
 
+int ConvertToDrawNum(const MstCardAbility& cardAbility) { return cardAbility.EffectValueInt(); }
+
 Engine::Task<> OnDrawTask(BattleActionContext& context, const MstCardAbility& cardAbility, std::string guid,
                           Engine::CancellationToken ct) {
     if (IsBattleEnd(context)) co_return;
     if (auto* multi = context.GetAction<CardDrawMultiAction>()) {
-        auto draw = multi->DrawTask(cardAbility.EffectValueInt(), k_drawIntervalSec, std::move(guid),
+        auto draw = multi->DrawTask(ConvertToDrawNum(cardAbility), k_drawIntervalSec, std::move(guid),
                                     CardDrawAction::DrawType::Ability, ct);
         co_await draw;
     }
@@ -131,4 +134,61 @@ void OnAddEnergy(BattleActionContext& context, const MstCardAbility& cardAbility
 }
 
 }  // namespace EnergyAbility
+
+namespace CardMakeAbility {
+
+std::vector<std::string> SplitCardIDs(const MstCardAbility& cardAbility) {
+    std::vector<std::string> ids;
+    const std::string_view text = cardAbility.EffectValue().View();
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = text.find(',', start);
+        const std::size_t end = comma == std::string_view::npos ? text.size() : comma;
+        if (end > start) ids.emplace_back(text.substr(start, end - start));
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    return ids;
+}
+
+namespace {
+
+Engine::Task<> AwaitMakesThenPause(std::vector<Engine::Task<BattleCardPtr>> makes, Engine::CancellationToken ct) {
+    for (auto& make : makes) co_await make;
+    auto pause = Engine::Delay(k_afterMakeSec, ct);
+    co_await pause;
+}
+
+}  // namespace
+
+Engine::Task<> MakeCardTask(BattleActionContext& context, std::vector<std::string> cardIDs,
+                            ToMovePointType movePointType, Engine::CancellationToken ct, bool isShuffle) {
+    if (IsBattleEnd(context)) co_return;
+    auto* make = context.GetAction<CardMakeAction>();
+    std::vector<Engine::Task<BattleCardPtr>> makes;
+    // Each make puts its card into the pile before it waits, so the cards enter in list order.
+    if (make) {
+        for (const auto& id : cardIDs) {
+            makes.push_back(make->MakeAsync(id, k_makeCardLevel, movePointType, k_makeCardCost, isShuffle));
+        }
+    }
+    auto all = AwaitMakesThenPause(std::move(makes), ct);
+    co_await all;
+}
+
+Engine::Task<> MakeCardTask(BattleActionContext& context, std::string cardID, int level, int num,
+                            ToMovePointType movePointType, Engine::CancellationToken ct, bool isShuffle) {
+    if (IsBattleEnd(context)) co_return;
+    auto* make = context.GetAction<CardMakeAction>();
+    std::vector<Engine::Task<BattleCardPtr>> makes;
+    if (make) {
+        for (int i = 0; i < num; ++i) {
+            makes.push_back(make->MakeAsync(cardID, level, movePointType, k_makeCardCost, isShuffle));
+        }
+    }
+    auto all = AwaitMakesThenPause(std::move(makes), ct);
+    co_await all;
+}
+
+}  // namespace CardMakeAbility
 }  // namespace Zelt::App::Battle
