@@ -56,9 +56,15 @@ BattleProc::ContextHook& Hook() {
     return hook;
 }
 
+BattleProc::ViewFactory& Views() {
+    static BattleProc::ViewFactory factory;
+    return factory;
+}
+
 }  // namespace
 
 void BattleProc::SetContextHook(ContextHook hook) { Hook() = std::move(hook); }
+void BattleProc::SetViewFactory(ViewFactory factory) { Views() = std::move(factory); }
 
 BattleProc::BattleProc()
     : m_battleEndDisposables(std::make_shared<Engine::CompositeDisposable>()),
@@ -226,6 +232,7 @@ void BattleProc::SetupActions(std::shared_ptr<const Mst::Class::Battle> mstBattl
         m_sceneArgs && m_sceneArgs->IsLastMap()));
     ctx.RegisterRange(actions);
 
+    if (m_sceneViewObjects.empty() && Views()) m_sceneViewObjects = Views()(*this);
     if (m_sceneViewObjects.empty()) m_sceneViewObjects.push_back(std::make_shared<View::HeadlessViewSet>());
     for (auto& view : m_sceneViewObjects)
         if (view) view->Setup(ctx);
