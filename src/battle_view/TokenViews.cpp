@@ -13,6 +13,7 @@
 #include "master/records/Costume.h"
 #include "master/records/Enemy.h"
 #include "master/records/SpecialCard.h"
+#include "ui/panels/ImageExtensions.h"
 
 namespace Zelt::App::Battle::View {
 
@@ -66,9 +67,9 @@ Engine::SceneNode& TokenModelSpawner::Spawn(const std::string& assetAddress, Eng
                                             const std::string& fallbackSprite) {
     auto& model = PlaceUi("Model", parent, {0.0f, 0.0f}, {k_tokenSpriteSize, k_tokenSpriteSize});
     auto& image = model.AddComponent<Engine::Ui::Image>();
-    const bool hasModel = !assetAddress.empty() && Engine::Stowage::Locate(assetAddress, "Sprite");
-    image.SetSprite(hasModel ? assetAddress : fallbackSprite);
+    const bool hasModel = !assetAddress.empty() && Engine::Stowage::Locate<Engine::Sprite>(assetAddress);
     image.SetRaycastTarget(false);
+    m_pendingSprite = hasModel ? assetAddress : fallbackSprite;
     return model;
 }
 
@@ -96,6 +97,10 @@ Engine::Task<> TokenViewBase::Setup(TokenOperator::Token& token, std::string mod
     }
     auto& model = tokenModelSpawner.Spawn(modelAssetAddress, GetNode(), fallbackSprite);
     m_model = &model;
+    if (auto* image = model.GetComponent<Engine::Ui::Image>(); image && !tokenModelSpawner.PendingSprite().empty()) {
+        auto load = UI::ImageExtensions::LoadSpriteTask(*image, tokenModelSpawner.PendingSprite(), DestroyToken());
+        co_await load;
+    }
     m_timeline = &model.AddComponent<TokenTimelineEventView>();
 
     auto& labelNode = PlaceUi("Status", GetNode(), {0.0f, -k_tokenSpriteSize / 2.0f - 30.0f}, {320.0f, 60.0f});

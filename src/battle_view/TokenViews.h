@@ -51,6 +51,11 @@ public:
     // The model under parent: a sprite at the address, or at the fallback when the address names none.
     Engine::SceneNode& Spawn(const std::string& assetAddress, Engine::SceneNode& parent,
                              const std::string& fallbackSprite);
+    // The sprite the last model loads.
+    const std::string& PendingSprite() const { return m_pendingSprite; }
+
+private:
+    std::string m_pendingSprite;
 };
 
 class TokenViewBase : public Engine::Component, public Helper::IManageableView {
