@@ -103,7 +103,7 @@ Engine::Task<> TokenViewBase::Setup(TokenOperator::Token& token, std::string mod
     }
     m_timeline = &model.AddComponent<TokenTimelineEventView>();
 
-    auto& labelNode = PlaceUi("Status", GetNode(), {0.0f, -k_tokenSpriteSize / 2.0f - 30.0f}, {320.0f, 60.0f});
+    auto& labelNode = PlaceUi("Status", GetNode(), {0.0f, -k_tokenSpriteSize / 2.0f - 30.0f}, {480.0f, 60.0f});
     auto& label = labelNode.AddComponent<Engine::Ui::Text>();
     label.SetFontSize(30.0f);
     label.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
