@@ -33,10 +33,12 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
     auto& canvas = Stretch(Engine::SceneNode::CreateUi("BattleViews", parent));
     canvas.AddComponent<Engine::Ui::Canvas>();
     m_canvas = &canvas;
-    auto& background = Stretch(Engine::SceneNode::CreateUi("Background", &canvas)).AddComponent<Engine::Ui::Image>();
+    auto& background =
+        Stretch(Engine::SceneNode::CreateUi("Background", &canvas)).AddComponent<Engine::Ui::Image>();
     background.SetColor(Engine::Color(0.10f, 0.13f, 0.18f, 1.0f));
     background.SetRaycastTarget(false);
-    auto& ground = PlaceUi("Ground", canvas, {0.0f, 40.0f}, {1920.0f, 12.0f}).AddComponent<Engine::Ui::Image>();
+    auto& ground =
+        PlaceUi("Ground", canvas, {0.0f, 40.0f}, {1920.0f, 12.0f}).AddComponent<Engine::Ui::Image>();
     ground.SetColor(Engine::Color(0.24f, 0.30f, 0.26f, 1.0f));
     ground.SetRaycastTarget(false);
 
@@ -49,7 +51,8 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
     std::vector<Engine::SceneNode*> enemyPoints;
     const float enemyX[] = {80.0f, 340.0f, 600.0f, 840.0f};
     for (int i = 0; i < 4; ++i)
-        enemyPoints.push_back(&Point(("EnemyPoint" + std::to_string(i)).c_str(), layoutNode, {enemyX[i], 190.0f}));
+        enemyPoints.push_back(
+            &Point(("EnemyPoint" + std::to_string(i)).c_str(), layoutNode, {enemyX[i], 190.0f}));
     layoutNode.AddComponent<EnemySpawnLayout>().SetPoints(enemyPoints);
     auto& familiarNode = Stretch(Engine::SceneNode::CreateUi("FamiliarSpawnLayout", &fieldNode));
     std::vector<Engine::SceneNode*> familiarPoints{&Point("FamiliarPoint0", familiarNode, {-820.0f, 330.0f}),
@@ -70,7 +73,8 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
     hand.SetParts({root.GetRectTransform(), &spawner, &Point("CemeteryPoint", handNode, {880.0f, -480.0f}),
                    &Point("ExcludePoint", handNode, {880.0f, -330.0f}),
                    &Point("AssignmentPoint", handNode, {-880.0f, -330.0f}),
-                   &Point("DeckPoint", handNode, {-880.0f, -480.0f}), &Point("UsePoint", handNode, {0.0f, -60.0f})});
+                   &Point("DeckPoint", handNode, {-880.0f, -480.0f}),
+                   &Point("UsePoint", handNode, {0.0f, -60.0f})});
     m_hand = &hand;
     m_draw = std::make_unique<CardDrawActionView>(hand);
 

@@ -18,10 +18,10 @@ class BattleViewSet final : public Helper::IViewInitializable {
 public:
     // The streams these views own.
     static constexpr HandleStream k_ownedStreams[] = {
-        HandleStream::PartnerSpawn,   HandleStream::EnemySpawn,     HandleStream::FamiliarSpawn,
-        HandleStream::TokenReaction,  HandleStream::TokenEffect,    HandleStream::CardDraw,
-        HandleStream::DeckToHand,     HandleStream::CardToCemetery, HandleStream::CardToExclude,
-        HandleStream::CardToAssignment, HandleStream::CardToDeck,   HandleStream::CardUsingStart,
+        HandleStream::PartnerSpawn,     HandleStream::EnemySpawn,     HandleStream::FamiliarSpawn,
+        HandleStream::TokenReaction,    HandleStream::TokenEffect,    HandleStream::CardDraw,
+        HandleStream::DeckToHand,       HandleStream::CardToCemetery, HandleStream::CardToExclude,
+        HandleStream::CardToAssignment, HandleStream::CardToDeck,     HandleStream::CardUsingStart,
     };
 
     // Builds the canvas and the views under parent (none: the active scene's root).

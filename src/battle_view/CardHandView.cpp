@@ -5,8 +5,8 @@
 #include "battle_view/TokenViews.h"
 #include "engine/anim/Tween.h"
 #include "engine/anim/UiTween.h"
-#include "engine/rx/MessageBroker.h"
 #include "engine/runtime/Log.h"
+#include "engine/rx/MessageBroker.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/task/Waits.h"
 
@@ -33,7 +33,8 @@ void CardHandView::SetParts(const Parts& parts) {
         m_rootGroup.Get()->SetAlpha(0.0f);
         // Cards in flight park here: the hand's frame of reference, but no place in the fan.
         auto* parent = rootNode.Parent();
-        auto& temp = PlaceUi("HandTempRoot", parent ? *parent : GetNode(), root->AnchoredPosition(), root->SizeDelta());
+        auto& temp = PlaceUi("HandTempRoot", parent ? *parent : GetNode(), root->AnchoredPosition(),
+                             root->SizeDelta());
         m_tempRoot = &temp;
     }
 }
@@ -55,7 +56,8 @@ Engine::Vector3 CardHandView::Origin() {
 float CardHandView::FocusCardPositionY() {
     if (!m_focusCardPositionY) {
         const float bottom = m_root ? m_root.Get()->Rect().YMin() : 0.0f;
-        m_focusCardPositionY = bottom + m_layout.Settings().cardDimension.y * m_layout.Settings().focusMagnitude * 0.5f;
+        m_focusCardPositionY =
+            bottom + m_layout.Settings().cardDimension.y * m_layout.Settings().focusMagnitude * 0.5f;
     }
     return *m_focusCardPositionY;
 }
@@ -126,7 +128,8 @@ Engine::Task<> CardHandView::FlyTo(ICardView& view, Engine::SceneNode* pile) {
     co_await flight;
 }
 
-Engine::Task<> CardHandView::CardMoveAsync(BattleCardPtr card, ITaskHandler* handler, Engine::SceneNode* pile) {
+Engine::Task<> CardHandView::CardMoveAsync(BattleCardPtr card, ITaskHandler* handler,
+                                           Engine::SceneNode* pile) {
     ICardView* view = nullptr;
     if (!card || !TryGetView(card->Guid(), view)) {
         if (handler) handler->DoComplete();
@@ -208,9 +211,8 @@ void CardHandView::SetupView(IManageableBattleAction& manageable) {
     if (auto* cardUsing = manageable.GetAction<CardUsingAction>()) {
         d.Add(cardUsing->OnBeforeCardUsingEffectAbilityAsObservable().Subscribe(
             [this](const BattleCardPtr& card) { OnBeforeCardUsingEffectAbility(card).Forget(); }));
-        d.Add(cardUsing->OnStartCardUsingAsObservable().Subscribe([this](const CardUsingStartEvent& e) {
-            OnCardUsing(std::get<0>(e), std::get<1>(e)).Forget();
-        }));
+        d.Add(cardUsing->OnStartCardUsingAsObservable().Subscribe(
+            [this](const CardUsingStartEvent& e) { OnCardUsing(std::get<0>(e), std::get<1>(e)).Forget(); }));
         d.Add(cardUsing->OnReadyCardUsingAsObservable().Subscribe(
             [this, pManageable](const BattleCardPtr&) { AllSelectableChange(*pManageable, false); }));
         d.Add(cardUsing->OnEndCardUsingAsObservable().Subscribe(
@@ -242,9 +244,10 @@ void CardHandView::SetupView(IManageableBattleAction& manageable) {
 
 void CardDrawActionView::Setup(IManageableBattleAction& manageable) {
     if (auto* draw = manageable.GetAction<CardDrawAction>()) {
-        m_disposables->Add(draw->OnCardDrawAsObservable().Subscribe([this](const CardDrawAction::DrawEvent& e) {
-            OnCardDraw(std::get<0>(e), std::get<1>(e)).Forget();
-        }));
+        m_disposables->Add(
+            draw->OnCardDrawAsObservable().Subscribe([this](const CardDrawAction::DrawEvent& e) {
+                OnCardDraw(std::get<0>(e), std::get<1>(e)).Forget();
+            }));
     }
     if (auto* destroy = manageable.GetAction<CardDestroyAction>()) {
         m_disposables->Add(destroy->OnCardDestroyAsObservable().Subscribe([this](const BattleCardPtr& card) {

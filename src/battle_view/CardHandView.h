@@ -79,7 +79,8 @@ private:
     Engine::Handle<Engine::SceneNode> m_tempRoot;
     Engine::Handle<Engine::Ui::CanvasGroup> m_rootGroup;
     Engine::Handle<CardSpawner> m_cardSpawner;
-    Engine::Handle<Engine::SceneNode> m_cemeteryPoint, m_excludePoint, m_assignmentPoint, m_deckPoint, m_usePoint;
+    Engine::Handle<Engine::SceneNode> m_cemeteryPoint, m_excludePoint, m_assignmentPoint, m_deckPoint,
+        m_usePoint;
 };
 
 // The draw of a deck card into the hand, without the flight: the card is placed at the hand's entry
@@ -93,7 +94,8 @@ public:
 
 private:
     Engine::Handle<CardHandView> m_hand;
-    std::shared_ptr<Engine::CompositeDisposable> m_disposables = std::make_shared<Engine::CompositeDisposable>();
+    std::shared_ptr<Engine::CompositeDisposable> m_disposables =
+        std::make_shared<Engine::CompositeDisposable>();
 };
 
 }  // namespace Zelt::App::Battle::View

@@ -37,12 +37,16 @@ Engine::Color ConditionColor(const std::string& state) {
 const char* ConditionStateName(CardCondition condition) {
     switch (condition) {
         case CardCondition::IsInvalid:
-        case CardCondition::CostOver: return "insufficiency";
+        case CardCondition::CostOver:
+            return "insufficiency";
         case CardCondition::HasProvocation:
         case CardCondition::HasRestraint:
-        case CardCondition::HasSealing: return "debuff";
-        case CardCondition::Success: return "valid";
-        default: return "Default";
+        case CardCondition::HasSealing:
+            return "debuff";
+        case CardCondition::Success:
+            return "valid";
+        default:
+            return "Default";
     }
 }
 
@@ -63,8 +67,9 @@ std::string CardText::ApplyText(std::string baseText, BattleCardData& card) {
     std::string text = std::move(baseText);
     const auto& data = card.CardData();
     if (text.find(k_powerReplaceWord) != std::string::npos && data) {
-        text = ReplaceAll(std::move(text), k_powerReplaceWord,
-                          Save::Parameter::CardData::BuildPowerText(data->GetBaseLevelPower(), card.AttackPower().Value()));
+        text = ReplaceAll(
+            std::move(text), k_powerReplaceWord,
+            Save::Parameter::CardData::BuildPowerText(data->GetBaseLevelPower(), card.AttackPower().Value()));
     }
     if (text.find(k_protectionNumReplaceWord) != std::string::npos && data) {
         const auto ids = data->GetBaseLevelAbilityIDs();
@@ -97,7 +102,8 @@ CardView& CardView::Build(Engine::SceneNode& node) {
     select.SetColor(Engine::Color(1.0f, 1.0f, 1.0f, 0.85f));
     select.SetRaycastTarget(false);
     selectNode.SetActive(false);
-    auto& faceNode = PlaceUi("Face", node, {0.0f, 0.0f}, {UI::FaceTemplates::k_cardWidth, UI::FaceTemplates::k_cardHeight});
+    auto& faceNode = PlaceUi("Face", node, {0.0f, 0.0f},
+                             {UI::FaceTemplates::k_cardWidth, UI::FaceTemplates::k_cardHeight});
     faceNode.GetTransform().SetLocalScale({k_faceScale, k_faceScale, 1.0f});
     auto& face = UI::FaceTemplates::BuildCardFace(faceNode);
     auto& backNode = PlaceUi("Back", node, {0.0f, 0.0f}, {225.0f, 315.0f});
@@ -139,7 +145,8 @@ void CardView::SetupUpdateTextEvent(BattleCardData& card) {
         if (auto* face = m_face.Get()) face->ChangeDescriptionText(CardText::ApplyText(card));
     };
     m_updateTextEvents->Add(card.AttackPower().PowerValueRP().Subscribe(apply));
-    if (auto* owner = card.OwnerToken()) m_updateTextEvents->Add(owner->StatusAffect().ProtectionAddRP().Subscribe(apply));
+    if (auto* owner = card.OwnerToken())
+        m_updateTextEvents->Add(owner->StatusAffect().ProtectionAddRP().Subscribe(apply));
 }
 
 void CardView::Update() {
@@ -164,8 +171,9 @@ Engine::Task<> CardView::ShowConditionLater(CardCondition condition, Engine::Can
     auto* frame = m_conditionFrame.Get();
     if (!frame) co_return;
     auto linked = Engine::CancellationTokenSource::CreateLinked({ct, DestroyToken()});
-    auto active = Engine::WaitUntil([this] { return m_conditionFrame && m_conditionFrame.Get()->IsActiveAndEnabled(); },
-                                    Engine::FramePhase::Update, linked.Token());
+    auto active =
+        Engine::WaitUntil([this] { return m_conditionFrame && m_conditionFrame.Get()->IsActiveAndEnabled(); },
+                          Engine::FramePhase::Update, linked.Token());
     co_await active;
     auto frameWait = Engine::NextFrame(linked.Token());
     co_await frameWait;
@@ -228,7 +236,8 @@ void CardSpawner::Preload(int count) {
     for (auto* view : rented) Return(*view);
 }
 
-CardView& CardSpawner::Rent(Engine::Vector3 position, Engine::Vector2 scale, const Engine::Quaternion& rotation) {
+CardView& CardSpawner::Rent(Engine::Vector3 position, Engine::Vector2 scale,
+                            const Engine::Quaternion& rotation) {
     CardView* view = nullptr;
     while (!m_pool.empty() && !view) {
         view = m_pool.back().Get();

@@ -44,7 +44,8 @@ inline constexpr const char* k_plusSymbol = "+";
 std::string ApplyText(BattleCardData& card);
 std::string ApplyText(std::string baseText, BattleCardData& card);
 // The protection amount of an ability list: the first protection ability's count; false without one.
-bool TryGetProtection(const std::vector<std::shared_ptr<const Mst::Class::CardAbility>>& abilities, int& amount);
+bool TryGetProtection(const std::vector<std::shared_ptr<const Mst::Class::CardAbility>>& abilities,
+                      int& amount);
 }  // namespace CardText
 
 // The state a play condition shows: "valid", "debuff", "insufficiency" or "Default".
@@ -105,7 +106,8 @@ private:
     bool m_interactable = false;
     bool m_focused = false;
     bool m_open = false;
-    std::unique_ptr<Engine::CompositeDisposable> m_updateTextEvents = std::make_unique<Engine::CompositeDisposable>();
+    std::unique_ptr<Engine::CompositeDisposable> m_updateTextEvents =
+        std::make_unique<Engine::CompositeDisposable>();
     std::unique_ptr<Engine::CancellationTokenSource> m_conditionCts;
     Engine::Handle<UI::CommonCardUIImage> m_face;
     Engine::Handle<Engine::Ui::Image> m_conditionFrame;

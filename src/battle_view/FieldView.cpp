@@ -28,7 +28,8 @@ struct CompleteOnce {
     }
 };
 
-Engine::Task<> ReleaseEarly(float seconds, std::shared_ptr<CompleteOnce> complete, Engine::CancellationToken ct) {
+Engine::Task<> ReleaseEarly(float seconds, std::shared_ptr<CompleteOnce> complete,
+                            Engine::CancellationToken ct) {
     auto wait = Engine::Delay(seconds, ct);
     co_await wait;
     (*complete)();
@@ -38,7 +39,8 @@ Engine::Task<> ReleaseEarly(float seconds, std::shared_ptr<CompleteOnce> complet
 
 void FieldView::SetParts(const Parts& parts) {
     m_partnerSpawnPoint = parts.partnerSpawnPoint;
-    if (parts.partnerSpawnPoint) m_partnerSpawner = std::make_unique<PartnerSpawner>(*parts.partnerSpawnPoint);
+    if (parts.partnerSpawnPoint)
+        m_partnerSpawner = std::make_unique<PartnerSpawner>(*parts.partnerSpawnPoint);
     if (parts.enemyLayoutGroup) m_enemySpawner = std::make_unique<EnemySpawner>(*parts.enemyLayoutGroup);
     if (parts.familiarLayout) m_familiarSpawner = std::make_unique<FamiliarSpawner>(*parts.familiarLayout);
 }
@@ -52,9 +54,8 @@ TokenViewBase* FieldView::Find(const TokenOperator::Token* token) const {
 void FieldView::SetupView(IManageableBattleAction& manageable) {
     auto& d = this->m_disposables;
     if (auto* spawn = manageable.GetAction<PartnerSpawnAction>()) {
-        d.Add(spawn->OnSpawnAsObservable().Subscribe([this](const SpawnPartnerEvent& e) {
-            OnSpawnPartner(std::get<0>(e), std::get<1>(e)).Forget();
-        }));
+        d.Add(spawn->OnSpawnAsObservable().Subscribe(
+            [this](const SpawnPartnerEvent& e) { OnSpawnPartner(std::get<0>(e), std::get<1>(e)).Forget(); }));
     }
     if (auto* spawn = manageable.GetAction<EnemySpawnAction>()) {
         d.Add(spawn->OnSpawnEnemyAsObservable().Subscribe([this](const SpawnEnemyEvent& e) {
@@ -62,32 +63,38 @@ void FieldView::SetupView(IManageableBattleAction& manageable) {
         }));
     }
     if (auto* spawn = manageable.GetAction<FamiliarSpawnAction>()) {
-        d.Add(spawn->OnSpawnFamiliarAsObservable().Subscribe([this](const FamiliarEvent& e) {
-            OnSpawnFamiliar(std::get<0>(e), std::get<1>(e)).Forget();
-        }));
+        d.Add(spawn->OnSpawnFamiliarAsObservable().Subscribe(
+            [this](const FamiliarEvent& e) { OnSpawnFamiliar(std::get<0>(e), std::get<1>(e)).Forget(); }));
     }
     d.Add(TokenOperator::Token::OnAnyActiveChangeAsObservable().Subscribe(
-        [this](const TokenOperator::ActiveChangeEvent& e) { OnActiveChangeToken(std::get<0>(e), std::get<1>(e)); }));
+        [this](const TokenOperator::ActiveChangeEvent& e) {
+            OnActiveChangeToken(std::get<0>(e), std::get<1>(e));
+        }));
     d.Add(TokenOperator::Token::OnAnyDestroyedAsObservable().Subscribe(
         [this](TokenOperator::Token* token) { OnDestroyToken(token); }));
-    d.Add(TokenOperator::Token::OnAnyReactionAsObservable().Subscribe([this](const TokenOperator::PlayReactionEvent& e) {
-        const auto* reaction = std::get<0>(e);
-        if (!reaction) {
-            if (auto* handler = std::get<1>(e)) handler->DoComplete();
-            return;
-        }
-        // Copied: the model's reaction may go back to its pool before the play ends.
-        OnPlayTokenReaction(*reaction, std::get<1>(e)).Forget();
-    }));
+    d.Add(TokenOperator::Token::OnAnyReactionAsObservable().Subscribe(
+        [this](const TokenOperator::PlayReactionEvent& e) {
+            const auto* reaction = std::get<0>(e);
+            if (!reaction) {
+                if (auto* handler = std::get<1>(e)) handler->DoComplete();
+                return;
+            }
+            // Copied: the model's reaction may go back to its pool before the play ends.
+            OnPlayTokenReaction(*reaction, std::get<1>(e)).Forget();
+        }));
     d.Add(TokenOperator::Token::OnAnyPlayEffect().Subscribe([this](const TokenOperator::PlayEffectEvent& e) {
-        OnPlayTokenEffect(std::get<0>(e), std::string(std::get<1>(e)), std::get<2>(e), std::get<3>(e)).Forget();
+        OnPlayTokenEffect(std::get<0>(e), std::string(std::get<1>(e)), std::get<2>(e), std::get<3>(e))
+            .Forget();
     }));
     if (auto* turnEnd = manageable.GetAction<PlayerTurnEndAction>()) {
-        d.Add(turnEnd->OnTurnEndAsObservable().Subscribe([this](const Engine::Unit&) { OnPlayIdleAnimation(); }));
+        d.Add(turnEnd->OnTurnEndAsObservable().Subscribe(
+            [this](const Engine::Unit&) { OnPlayIdleAnimation(); }));
     }
-    d.Add(Engine::MessageBroker::Default().Receive<HUDChangeData>().Subscribe([this](const HUDChangeData& data) {
-        if (BattleEnumExtensions::HasHUDType(data.HUDType(), HUDType::EnemyStatus)) m_isShowEnemyHUD = data.IsShow();
-    }));
+    d.Add(Engine::MessageBroker::Default().Receive<HUDChangeData>().Subscribe(
+        [this](const HUDChangeData& data) {
+            if (BattleEnumExtensions::HasHUDType(data.HUDType(), HUDType::EnemyStatus))
+                m_isShowEnemyHUD = data.IsShow();
+        }));
     if (m_enemySpawner) m_enemySpawner->Setup(manageable);
 }
 
@@ -167,7 +174,8 @@ Engine::Task<> FieldView::OnPlayTokenReaction(TokenOperator::TokenReaction react
         (*complete)();
         co_return;
     }
-    if (rate < 1.0f && director) ReleaseEarly(rate * director->DurationSec(), complete, DestroyToken()).Forget();
+    if (rate < 1.0f && director)
+        ReleaseEarly(rate * director->DurationSec(), complete, DestroyToken()).Forget();
     auto play = timeline->PlayTask(requestId, reaction.TimelineName());
     co_await play;
     (*complete)();

@@ -48,7 +48,8 @@ public:
 
     // The reactions, started by the streams and awaited by nobody; public for tests.
     Engine::Task<> OnSpawnPartner(TokenOperator::Partner* partner, ITaskHandler* handler);
-    Engine::Task<> OnSpawnEnemy(TokenOperator::EnemyPtr enemy, std::string effectAddress, ITaskHandler* handler);
+    Engine::Task<> OnSpawnEnemy(TokenOperator::EnemyPtr enemy, std::string effectAddress,
+                                ITaskHandler* handler);
     Engine::Task<> OnSpawnFamiliar(TokenOperator::Familiar* familiar, ITaskHandler* handler);
     Engine::Task<> OnPlayTokenReaction(TokenOperator::TokenReaction reaction, ITaskHandler* handler);
     Engine::Task<> OnPlayTokenEffect(TokenOperator::Token* token, std::string groupId, int index,

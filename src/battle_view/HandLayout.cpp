@@ -29,8 +29,8 @@ float HandLayout::Deliver(float x, float r, float halfHeight) {
     return r * std::cos(x) + (halfHeight / 2.0f) * std::cos(x / 2.0f);
 }
 
-float HandLayout::SolveEquation(Function f, Derivative df, float a, float b, float c, float x0, float tolerance,
-                                int maxIteration, int* iterations) {
+float HandLayout::SolveEquation(Function f, Derivative df, float a, float b, float c, float x0,
+                                float tolerance, int maxIteration, int* iterations) {
     float x = x0;
     for (int i = 0; i < maxIteration; ++i) {
         const float fx = f(x, a, b, c);
@@ -67,20 +67,19 @@ void HandLayout::SetupCardAngles(int count, int focus) {
     const float thetaF = a0 + static_cast<float>(focus) * s;
     const float xf = r * std::sin(thetaF);
     const float hw = w * m / 2.0f;
-    const float thetaL = SolveEquation(&LimitX, &Deliver, r, h / 2.0f,
-                                       xf - hw - k_prevFocusAppearanceRatio * w / 2.0f, 0.0f, k_tolerance,
-                                       k_maxIteration);
-    const float thetaR = SolveEquation(&LimitX, &Deliver, r, h / 2.0f,
-                                       xf + hw + k_nextFocusAppearanceRatio * w / 2.0f, 0.0f, k_tolerance,
-                                       k_maxIteration);
+    const float thetaL =
+        SolveEquation(&LimitX, &Deliver, r, h / 2.0f, xf - hw - k_prevFocusAppearanceRatio * w / 2.0f, 0.0f,
+                      k_tolerance, k_maxIteration);
+    const float thetaR =
+        SolveEquation(&LimitX, &Deliver, r, h / 2.0f, xf + hw + k_nextFocusAppearanceRatio * w / 2.0f, 0.0f,
+                      k_tolerance, k_maxIteration);
     const float half = static_cast<float>(n) / 2.0f;
 
     if (focus == 1) {
         m_cardAngles.push_back(thetaL);
     } else if (focus >= 2) {
         const float ratio = (half - static_cast<float>(focus - 2)) / half;
-        const float first =
-            std::min(a0, Lerp(a0, thetaL - (static_cast<float>(focus) - 1.9f) * s, ratio));
+        const float first = std::min(a0, Lerp(a0, thetaL - (static_cast<float>(focus) - 1.9f) * s, ratio));
         const float step = (thetaL - first) / static_cast<float>(focus - 1);
         for (int i = 0; i < focus; ++i) m_cardAngles.push_back(first + static_cast<float>(i) * step);
     }
@@ -104,7 +103,8 @@ void HandLayout::SetupCardPositions(int count, int focus, Engine::Vector3 origin
         TRS trs;
         if (i != focus) {
             trs.Position = {origin.x + r * std::sin(a), origin.y + r * std::cos(a), origin.z};
-            trs.Rotation = Engine::Quaternion::AngleAxis(a * m_settings.cardTiltAngle * 57.29578f, {0.0f, 0.0f, -1.0f});
+            trs.Rotation =
+                Engine::Quaternion::AngleAxis(a * m_settings.cardTiltAngle * 57.29578f, {0.0f, 0.0f, -1.0f});
             trs.Scale = Engine::Vector3::One();
             trs.IsFocus = false;
         } else {

@@ -50,8 +50,8 @@ public:
 
     // Newton's method from x0; returns the first x with |f| < tolerance, else (with a warning) the last
     // estimate. iterations, when given, receives the number of steps taken.
-    static float SolveEquation(Function f, Derivative df, float a, float b, float c, float x0, float tolerance,
-                               int maxIteration, int* iterations = nullptr);
+    static float SolveEquation(Function f, Derivative df, float a, float b, float c, float x0,
+                               float tolerance, int maxIteration, int* iterations = nullptr);
     // The horizontal reach of a card's edge at angle x, less c, and its derivative.
     static float LimitX(float x, float r, float halfHeight, float c);
     static float Deliver(float x, float r, float halfHeight);

@@ -97,13 +97,16 @@ Engine::Task<> TokenViewBase::Setup(TokenOperator::Token& token, std::string mod
     }
     auto& model = tokenModelSpawner.Spawn(modelAssetAddress, GetNode(), fallbackSprite);
     m_model = &model;
-    if (auto* image = model.GetComponent<Engine::Ui::Image>(); image && !tokenModelSpawner.PendingSprite().empty()) {
-        auto load = UI::ImageExtensions::LoadSpriteTask(*image, tokenModelSpawner.PendingSprite(), DestroyToken());
+    if (auto* image = model.GetComponent<Engine::Ui::Image>();
+        image && !tokenModelSpawner.PendingSprite().empty()) {
+        auto load =
+            UI::ImageExtensions::LoadSpriteTask(*image, tokenModelSpawner.PendingSprite(), DestroyToken());
         co_await load;
     }
     m_timeline = &model.AddComponent<TokenTimelineEventView>();
 
-    auto& labelNode = PlaceUi("Status", GetNode(), {0.0f, -k_tokenSpriteSize / 2.0f - 30.0f}, {480.0f, 60.0f});
+    auto& labelNode =
+        PlaceUi("Status", GetNode(), {0.0f, -k_tokenSpriteSize / 2.0f - 30.0f}, {480.0f, 60.0f});
     auto& label = labelNode.AddComponent<Engine::Ui::Text>();
     label.SetFontSize(30.0f);
     label.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
@@ -111,7 +114,8 @@ Engine::Task<> TokenViewBase::Setup(TokenOperator::Token& token, std::string mod
     m_label = &label;
     const int max = token.Health().Max();
     m_disposables.Add(token.Health().CurrentValueRP().Subscribe([this, max](int hp) {
-        if (auto* text = m_label.Get()) text->SetText(m_name + "  " + std::to_string(hp) + "/" + std::to_string(max));
+        if (auto* text = m_label.Get())
+            text->SetText(m_name + "  " + std::to_string(hp) + "/" + std::to_string(max));
     }));
     co_return;
 }
@@ -196,7 +200,8 @@ Engine::SceneNode& FamiliarSpawnLayout::GetPoint(int index) const {
 }
 
 PartnerView& PartnerSpawner::Spawn() {
-    auto& node = PlaceUi(k_assetAddress, *m_spawnPoint.Get(), {0.0f, 0.0f}, {k_tokenSpriteSize, k_tokenSpriteSize});
+    auto& node =
+        PlaceUi(k_assetAddress, *m_spawnPoint.Get(), {0.0f, 0.0f}, {k_tokenSpriteSize, k_tokenSpriteSize});
     return node.AddComponent<PartnerView>();
 }
 

@@ -77,8 +77,8 @@ public:
     std::string LabelText() const;
 
     // Not awaited by anyone but the field view's spawn.
-    Engine::Task<> Setup(TokenOperator::Token& token, std::string modelAssetAddress, std::string fallbackSprite,
-                         TokenModelSpawner& tokenModelSpawner);
+    Engine::Task<> Setup(TokenOperator::Token& token, std::string modelAssetAddress,
+                         std::string fallbackSprite, TokenModelSpawner& tokenModelSpawner);
 
 protected:
     void OnDestroy() override { m_disposables.Dispose(); }
@@ -165,7 +165,8 @@ public:
 
 private:
     Engine::Handle<EnemySpawnLayoutGroup> m_group;
-    std::shared_ptr<Engine::CompositeDisposable> m_disposables = std::make_shared<Engine::CompositeDisposable>();
+    std::shared_ptr<Engine::CompositeDisposable> m_disposables =
+        std::make_shared<Engine::CompositeDisposable>();
 };
 
 class FamiliarSpawner {

@@ -21,18 +21,18 @@
 #include "battlesim/Report.h"
 #include "battlesim/Scenario.h"
 #include "core/text/Language.h"
+#include "engine/anim/Tween.h"
 #include "engine/assets/Stowage.h"
 #include "engine/prefs/MemoryPreferenceBackend.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "engine/anim/Tween.h"
 #include "engine/render/RenderLoop.h"
 #include "engine/render/SpriteCache.h"
 #include "engine/render/Texture.h"
-#include "engine/ui/Canvas.h"
 #include "engine/scene/Find.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/Scenes.h"
 #include "engine/testkit/TestApp.h"
+#include "engine/ui/Canvas.h"
 #include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
 
@@ -81,15 +81,20 @@ public:
         };
         auto& d = m_subscriptions;
         if (auto* a = context.GetAction<PartnerSpawnAction>())
-            d.Add(a->OnSpawnAsObservable().Subscribe([=](const SpawnPartnerEvent& e) { follow(std::get<1>(e), "partner"); }));
+            d.Add(a->OnSpawnAsObservable().Subscribe(
+                [=](const SpawnPartnerEvent& e) { follow(std::get<1>(e), "partner"); }));
         if (auto* a = context.GetAction<EnemySpawnAction>())
-            d.Add(a->OnSpawnEnemyAsObservable().Subscribe([=](const SpawnEnemyEvent& e) { follow(std::get<2>(e), "enemy"); }));
+            d.Add(a->OnSpawnEnemyAsObservable().Subscribe(
+                [=](const SpawnEnemyEvent& e) { follow(std::get<2>(e), "enemy"); }));
         if (auto* a = context.GetAction<CardDrawAction>())
-            d.Add(a->OnCardDrawAsObservable().Subscribe([=](const CardDrawAction::DrawEvent& e) { follow(std::get<1>(e), "draw"); }));
+            d.Add(a->OnCardDrawAsObservable().Subscribe(
+                [=](const CardDrawAction::DrawEvent& e) { follow(std::get<1>(e), "draw"); }));
         if (auto* a = context.GetAction<CardToCemeteryAction>())
-            d.Add(a->OnCardToCemeteryAsObservable().Subscribe([=](const CardHandOffEvent& e) { follow(std::get<1>(e), "cemetery"); }));
+            d.Add(a->OnCardToCemeteryAsObservable().Subscribe(
+                [=](const CardHandOffEvent& e) { follow(std::get<1>(e), "cemetery"); }));
         if (auto* a = context.GetAction<CardUsingAction>())
-            d.Add(a->OnStartCardUsingAsObservable().Subscribe([=](const CardUsingStartEvent& e) { follow(std::get<1>(e), "use"); }));
+            d.Add(a->OnStartCardUsingAsObservable().Subscribe(
+                [=](const CardUsingStartEvent& e) { follow(std::get<1>(e), "use"); }));
         d.Add(TokenOperator::Token::OnAnyReactionAsObservable().Subscribe(
             [=](const TokenOperator::PlayReactionEvent& e) { follow(std::get<1>(e), "reaction"); }));
         d.Add(TokenOperator::Token::OnAnyPlayEffect().Subscribe(
@@ -148,13 +153,16 @@ struct Outcome {
 class BattleViewsTest : public ::testing::Test {
 protected:
     void Begin(std::string language) {
-        app = std::make_unique<Engine::Test::TestApp>(Engine::Test::TestAppOptions{.seed = 7, .assetsRoot = ZELT_TEST_ASSETS_DIR});
+        app = std::make_unique<Engine::Test::TestApp>(
+            Engine::Test::TestAppOptions{.seed = 7, .assetsRoot = ZELT_TEST_ASSETS_DIR});
         Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
         auto catalogue = Engine::Stowage::InitializeAsync();
         ASSERT_TRUE(app->StepUntil([&] { return catalogue.IsDone(); }, 100));
-        std::ifstream in(std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "Master/masterdata.bytes", std::ios::binary);
+        std::ifstream in(std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "Master/masterdata.bytes",
+                         std::ios::binary);
         ASSERT_TRUE(in) << "the build writes the sample master file";
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
         Mst::MstMemoryManager::Instance().CreateMemoryDatabase(bytes);
         InstallTextLookups();
         auto change = Language::ChangeLanguage(std::move(language));
@@ -193,7 +201,8 @@ protected:
         options.maxFrames = maxFrames;
         out.run = RunScenario(app->App(), scenario, options);
         if (auto set = last.lock()) out.headlessReceived = set->Headless().ReceivedCount();
-        if (out.run.outcome == RunResult::Outcome::Finished) out.json = Tools::BattleSim::ToJson(out.run.report);
+        if (out.run.outcome == RunResult::Outcome::Finished)
+            out.json = Tools::BattleSim::ToJson(out.run.report);
         probe.Sweep();
         out.busyHandlers = Battle::Helper::TaskHandlerPool::Instance().BusyCount();
         out.errors = app->Log().Lines(Engine::LogLevel::Error);
@@ -236,7 +245,8 @@ TEST_F(BattleViewsTest, ABattleWithTheRealViewsPlaysAsTheHeadlessOneAndReleasesE
 
 // The screen's pixel at a canvas point (the canvas spans the 1920 x 1080 screen, centre origin, y up).
 Engine::Color PixelAt(const Engine::Texture& shot, float x, float y) {
-    const float sx = static_cast<float>(shot.Width()) / 1920.0f, sy = static_cast<float>(shot.Height()) / 1080.0f;
+    const float sx = static_cast<float>(shot.Width()) / 1920.0f,
+                sy = static_cast<float>(shot.Height()) / 1080.0f;
     return shot.GetPixel(static_cast<int>((x + 960.0f) * sx), static_cast<int>((540.0f - y) * sy));
 }
 
@@ -280,9 +290,10 @@ TEST_F(BattleViewsTest, TheFirstTurnShowsThePartnerTheEnemiesAndTheHandInEveryLa
         ASSERT_TRUE(capture.IsDone());
         const std::vector<std::uint8_t> png = capture.Result();
         const std::string path = (std::filesystem::path(::testing::TempDir()) /
-                                  (std::string("battle_first_turn_") + language + ".png")).string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                    static_cast<std::streamsize>(png.size()));
+                                  (std::string("battle_first_turn_") + language + ".png"))
+                                     .string();
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
         auto shot = Engine::Texture::FromBytes(png, path);
         ASSERT_TRUE(shot);
         // Empty field above the combatants, the partner's and both crabs' sprites, the middle card of

@@ -55,12 +55,15 @@ TEST_F(CardViewTest, TextsShowTheLivePowerAndProtection) {
     };
     const Case cases[] = {
         {"power as at level 1", "card_lantern_strike", 1, 0, 0, "Deal {0}.", "Deal 6."},
-        {"power above level 1", "card_lantern_strike", 1, 3, 0, "Deal {0}, {0}.", "Deal " + green + "9</color>, " + green + "9</color>."},
+        {"power above level 1", "card_lantern_strike", 1, 3, 0, "Deal {0}, {0}.",
+         "Deal " + green + "9</color>, " + green + "9</color>."},
         {"power below level 1", "card_lantern_strike", 1, -2, 0, "Deal {0}.", "Deal 4."},
         {"protection as at level 1", "card_warding_glow", 1, 0, 0, "Gain {1}.", "Gain +5."},
-        {"protection with a bonus", "card_warding_glow", 1, 0, 2, "Gain {1}.", "Gain " + green + "+7</color>."},
+        {"protection with a bonus", "card_warding_glow", 1, 0, 2, "Gain {1}.",
+         "Gain " + green + "+7</color>."},
         {"protection below zero", "card_warding_glow", 1, 0, -9, "Gain {1}.", "Gain +0."},
-        {"protection of a higher level", "card_warding_glow", 2, 0, 0, "Gain {1}.", "Gain " + green + "+8</color>."},
+        {"protection of a higher level", "card_warding_glow", 2, 0, 0, "Gain {1}.",
+         "Gain " + green + "+8</color>."},
         {"no protection ability", "card_lantern_strike", 1, 0, 2, "Gain {1}.", "Gain {1}."},
         {"no placeholder", "card_warding_glow", 1, 0, 2, "Plain words.", "Plain words."},
     };

@@ -143,10 +143,8 @@ TEST_F(FieldViewTest, EachReactionReleasesItsStepOnceAtTheRightMoment) {
         int plays;      // timelines played on the view
     };
     const Case cases[] = {
-        {"no view", false, "tl", false, 1.0f, 1, 0, 0},
-        {"no timeline", true, "", false, 1.0f, 1, 0, 0},
-        {"preload", true, "tl", true, 1.0f, 2, 0, 0},
-        {"rate 0", true, "tl", false, 0.0f, 2, 0, 0},
+        {"no view", false, "tl", false, 1.0f, 1, 0, 0},     {"no timeline", true, "", false, 1.0f, 1, 0, 0},
+        {"preload", true, "tl", true, 1.0f, 2, 0, 0},       {"rate 0", true, "tl", false, 0.0f, 2, 0, 0},
         {"whole play", true, "tl", false, 1.0f, 70, 55, 1},
     };
     for (const Case& c : cases) {
@@ -156,7 +154,8 @@ TEST_F(FieldViewTest, EachReactionReleasesItsStepOnceAtTheRightMoment) {
         const int playedBefore =
             field->TryGetView(Partner().Guid(), view) ? view->TimelineEventView()->PlayedCount() : 0;
         auto enemy = std::make_shared<Testing::TestEnemy>("enemy_a", context.get(), 10, 10);
-        TokenOperator::Token* token = c.withView ? static_cast<TokenOperator::Token*>(&Partner()) : enemy.get();
+        TokenOperator::Token* token =
+            c.withView ? static_cast<TokenOperator::Token*>(&Partner()) : enemy.get();
         auto play = token->PlayReactionTask(
             TokenReaction(token, c.timeline, PlayableHandle{&director}, nullptr, c.isPreload, c.rate), {});
         int frames = 0;
@@ -205,7 +204,8 @@ TEST_F(FieldViewTest, LayoutsFallBackToTheFirstAndFamiliarPointsSpillUpwards) {
 
     auto& familiarNode = PlaceUi("Familiars", group->GetNode(), {0.0f, 0.0f}, {1.0f, 1.0f});
     std::vector<Engine::SceneNode*> points;
-    for (int i = 0; i < 3; ++i) points.push_back(&PlaceUi("p" + std::to_string(i), familiarNode, {0.0f, 0.0f}, {1.0f, 1.0f}));
+    for (int i = 0; i < 3; ++i)
+        points.push_back(&PlaceUi("p" + std::to_string(i), familiarNode, {0.0f, 0.0f}, {1.0f, 1.0f}));
     auto& layout = familiarNode.AddComponent<FamiliarSpawnLayout>();
     layout.SetPoints(points);
     PlaceUi("x", *points[0], {0.0f, 0.0f}, {1.0f, 1.0f});

@@ -10,7 +10,8 @@ namespace {
 
 void ExpectAngles(const std::vector<float>& actual, const std::vector<float>& expected, const char* what) {
     ASSERT_EQ(actual.size(), expected.size()) << what;
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 0.00005f) << what << " #" << i;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(actual[i], expected[i], 0.00005f) << what << " #" << i;
 }
 
 TEST(HandLayoutTest, TheFanMatchesItsCheckedVectors) {
@@ -28,7 +29,8 @@ TEST(HandLayoutTest, TheFanMatchesItsCheckedVectors) {
     };
     for (const Case& c : cases) {
         layout.SetupCardAngles(c.count, c.focus);
-        ExpectAngles(layout.CardAngles(), c.angles, ("n=" + std::to_string(c.count) + " focus=" + std::to_string(c.focus)).c_str());
+        ExpectAngles(layout.CardAngles(), c.angles,
+                     ("n=" + std::to_string(c.count) + " focus=" + std::to_string(c.focus)).c_str());
     }
 }
 
@@ -41,7 +43,8 @@ TEST(HandLayoutTest, SpacingRunsFromTheMaximumForOneCardToTheMinimumForTenAndSta
             EXPECT_NEAR(layout.CardAngles()[i] - layout.CardAngles()[i - 1], 0.0997f, 0.00005f) << n;
     }
     layout.SetupCardAngles(2, -1);
-    EXPECT_NEAR(layout.CardAngles()[1] - layout.CardAngles()[0], std::atan2(200.0f - 100.0f / 9.0f, 1000.0f), 1e-6f);
+    EXPECT_NEAR(layout.CardAngles()[1] - layout.CardAngles()[0], std::atan2(200.0f - 100.0f / 9.0f, 1000.0f),
+                1e-6f);
 }
 
 TEST(HandLayoutTest, NewtonReachesBothLimitsWithinItsStepBound) {
@@ -49,13 +52,14 @@ TEST(HandLayoutTest, NewtonReachesBothLimitsWithinItsStepBound) {
     const float r = 1000.0f, halfH = 157.5f, w = 225.0f, hw = 225.0f * 1.3333f / 2.0f;
     for (float c : {0.0f - hw - 0.4f * w, 0.0f + hw + 0.5f * w, -900.0f}) {
         int steps = -1;
-        const float x = HandLayout::SolveEquation(&HandLayout::LimitX, &HandLayout::Deliver, r, halfH, c, 0.0f, 0.001f,
-                                                  25, &steps);
+        const float x = HandLayout::SolveEquation(&HandLayout::LimitX, &HandLayout::Deliver, r, halfH, c,
+                                                  0.0f, 0.001f, 25, &steps);
         EXPECT_LT(std::fabs(HandLayout::LimitX(x, r, halfH, c)), 0.001f) << c;
         EXPECT_LE(steps, 25) << c;
     }
     int steps = -1;
-    HandLayout::SolveEquation(&HandLayout::LimitX, &HandLayout::Deliver, r, halfH, -hw - 0.4f * w, 0.0f, 0.001f, 25, &steps);
+    HandLayout::SolveEquation(&HandLayout::LimitX, &HandLayout::Deliver, r, halfH, -hw - 0.4f * w, 0.0f,
+                              0.001f, 25, &steps);
     EXPECT_LE(steps, 3);
 }
 
@@ -89,7 +93,9 @@ TEST(HandLayoutTest, PlacementsStandOnTheArcAndTheFocusedCardUprightAndEnlarged)
     EXPECT_EQ(focused.Rotation, Engine::Quaternion::Identity());
     // A right-hand card turns clockwise (about -z) by half its angle.
     const TRS& right = layout.CardPositions()[2];
-    EXPECT_LT(right.Rotation.EulerAngles().z > 180.0f ? right.Rotation.EulerAngles().z - 360.0f : right.Rotation.EulerAngles().z, 0.0f);
+    EXPECT_LT(right.Rotation.EulerAngles().z > 180.0f ? right.Rotation.EulerAngles().z - 360.0f
+                                                      : right.Rotation.EulerAngles().z,
+              0.0f);
     EXPECT_NEAR(right.Position.x, 1000.0f * std::sin(layout.CardAngles()[2]), 1e-2f);
 }
 

@@ -34,7 +34,8 @@ public:
     using ContextHook = std::function<void(BattleActionContext&)>;
     static void SetContextHook(ContextHook hook);
     // The real views, once installed, make the scene's view objects for each battle (else headless).
-    using ViewFactory = std::function<std::vector<std::shared_ptr<View::Helper::IViewInitializable>>(BattleProc&)>;
+    using ViewFactory =
+        std::function<std::vector<std::shared_ptr<View::Helper::IViewInitializable>>(BattleProc&)>;
     static void SetViewFactory(ViewFactory factory);
 
     BattleProc();
