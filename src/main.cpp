@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "battle_view/BattleViews.h"
 #include "engine/anim/Animation.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/HeadlessApplication.h"
@@ -90,6 +91,7 @@ void StartGame(const CommandLine& line, std::unique_ptr<ScriptedInput>& script) 
     Zelt::App::GameSceneOptions options;
     options.actions = ActionSet::LoadFileUnder(AssetsRoot(), "Input/actions.json");
     Zelt::App::Battle::RegisterBattleScene();
+    Zelt::App::Battle::View::InstallBattleViews();
     Zelt::App::RegisterGameScenes(options);
     Zelt::App::InstallTextLookups();
     Zelt::App::Timeline::RegisterMarkers();

@@ -26,6 +26,7 @@
 #include "app/wipe/WipeManager.h"
 #include "battle/flow/ScriptedPlayer.h"
 #include "battle/scene/BattleProc.h"
+#include "battle_view/BattleViews.h"
 #include "battlesim/BattleRun.h"
 #include "battlesim/Scenario.h"
 #include "engine/app/Application.h"
@@ -176,6 +177,8 @@ int main(int argc, char** argv) {
     scenario.seed = seed;
     Sim::PrepareRunSaves(scenario);
     Sim::RegisterHarnessScenes();
+    // The harness shows the battle with its real views, in a window and headless.
+    App::Battle::View::InstallBattleViews();
     RegisterHarnessScene();
     InputSystem::Install();
     Ui::UiSystem::Install();

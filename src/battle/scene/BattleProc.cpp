@@ -61,9 +61,15 @@ BattleProc::LeaveHook& Leave() {
     return hook;
 }
 
+BattleProc::ViewFactory& Views() {
+    static BattleProc::ViewFactory factory;
+    return factory;
+}
+
 }  // namespace
 
 void BattleProc::SetContextHook(ContextHook hook) { Hook() = std::move(hook); }
+void BattleProc::SetViewFactory(ViewFactory factory) { Views() = std::move(factory); }
 
 void BattleProc::SetLeaveHook(LeaveHook hook) { Leave() = std::move(hook); }
 
@@ -238,6 +244,7 @@ void BattleProc::SetupActions(std::shared_ptr<const Mst::Class::Battle> mstBattl
         m_sceneArgs && m_sceneArgs->IsLastMap()));
     ctx.RegisterRange(actions);
 
+    if (m_sceneViewObjects.empty() && Views()) m_sceneViewObjects = Views()(*this);
     if (m_sceneViewObjects.empty()) m_sceneViewObjects.push_back(std::make_shared<View::HeadlessViewSet>());
     for (auto& view : m_sceneViewObjects)
         if (view) view->Setup(ctx);

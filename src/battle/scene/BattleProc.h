@@ -37,6 +37,10 @@ public:
     // leave over (a harness that loaded the battle on top of its own scene), else the scene changes.
     using LeaveHook = std::function<bool(const std::string& next)>;
     static void SetLeaveHook(LeaveHook hook);
+    // The real views, once installed, make the scene's view objects for each battle (else headless).
+    using ViewFactory =
+        std::function<std::vector<std::shared_ptr<View::Helper::IViewInitializable>>(BattleProc&)>;
+    static void SetViewFactory(ViewFactory factory);
 
     BattleProc();
     ~BattleProc() override;

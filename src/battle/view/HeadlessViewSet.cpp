@@ -27,7 +27,8 @@ Engine::Task<> DelayThenComplete(ITaskHandler* handler, float seconds, Engine::C
 }
 
 // A marker's reaction, copied: the request's events go back to their pool when the shot ends.
-Engine::Task<> PlayReactionLater(TokenOperator::TokenReaction reaction, float delaySec, Engine::CancellationToken ct) {
+Engine::Task<> PlayReactionLater(TokenOperator::TokenReaction reaction, float delaySec,
+                                 Engine::CancellationToken ct) {
     if (delaySec > 0.0f) co_await Engine::Delay(delaySec, ct);
     auto play = reaction.Token()->PlayReactionTask(reaction, ct);
     co_await play;
@@ -55,85 +56,107 @@ HeadlessViewSet::~HeadlessViewSet() {
 }
 
 void HeadlessViewSet::Setup(IManageableBattleAction& manageable) {
-    Follow<TokenOperator::DamagedEvent>(manageable, TokenOperator::Token::OnAnyDamagedAsObservable(),
-                                        [](const TokenOperator::DamagedEvent& e) { return std::get<0>(e); });
-    Follow<TokenOperator::StatusAffectEvent>(manageable, TokenOperator::Token::OnAnyStatusAffectAsObservable(),
-                                             [](const TokenOperator::StatusAffectEvent& e) { return std::get<0>(e); });
-    Follow<TokenOperator::PlayReactionEvent>(manageable, TokenOperator::Token::OnAnyReactionAsObservable(),
-                                             [](const TokenOperator::PlayReactionEvent& e) { return std::get<1>(e); });
-    Follow<TokenOperator::PlayEffectEvent>(manageable, TokenOperator::Token::OnAnyPlayEffect(),
-                                           [](const TokenOperator::PlayEffectEvent& e) { return std::get<3>(e); });
+    if (Owns(HandleStream::Damaged))
+        Follow<TokenOperator::DamagedEvent>(
+            manageable, TokenOperator::Token::OnAnyDamagedAsObservable(),
+            [](const TokenOperator::DamagedEvent& e) { return std::get<0>(e); });
+    if (Owns(HandleStream::StatusAffect))
+        Follow<TokenOperator::StatusAffectEvent>(
+            manageable, TokenOperator::Token::OnAnyStatusAffectAsObservable(),
+            [](const TokenOperator::StatusAffectEvent& e) { return std::get<0>(e); });
+    if (Owns(HandleStream::TokenReaction))
+        Follow<TokenOperator::PlayReactionEvent>(
+            manageable, TokenOperator::Token::OnAnyReactionAsObservable(),
+            [](const TokenOperator::PlayReactionEvent& e) { return std::get<1>(e); });
+    if (Owns(HandleStream::TokenEffect))
+        Follow<TokenOperator::PlayEffectEvent>(
+            manageable, TokenOperator::Token::OnAnyPlayEffect(),
+            [](const TokenOperator::PlayEffectEvent& e) { return std::get<3>(e); });
     if (auto* timeline = manageable.GetAction<TimelineExecuteAction>()) {
-        Follow<PrepareCardEvent>(manageable, timeline->OnPrepareCardAsObservable(),
-                                 [](const PrepareCardEvent& e) { return std::get<1>(e); });
-        Follow<LoadTimelineEvent>(manageable, timeline->OnLoadTimelineAsObservable(),
-                                  [](const LoadTimelineEvent& e) { return std::get<1>(e); });
-        m_subscriptions->Add(timeline->OnExecuteTimelineAsObservable().Subscribe(
-            [this](const ExecuteTimelineEvent& e) { PlayTimeline(e, false); }));
-        m_subscriptions->Add(timeline->OnForceReceiveEventAsObservable().Subscribe(
-            [this](const ExecuteTimelineEvent& e) { PlayTimeline(e, true); }));
+        if (Owns(HandleStream::PrepareCard))
+            Follow<PrepareCardEvent>(manageable, timeline->OnPrepareCardAsObservable(),
+                                     [](const PrepareCardEvent& e) { return std::get<1>(e); });
+        if (Owns(HandleStream::LoadTimeline))
+            Follow<LoadTimelineEvent>(manageable, timeline->OnLoadTimelineAsObservable(),
+                                      [](const LoadTimelineEvent& e) { return std::get<1>(e); });
+        if (Owns(HandleStream::ExecuteTimeline))
+            m_subscriptions->Add(timeline->OnExecuteTimelineAsObservable().Subscribe(
+                [this](const ExecuteTimelineEvent& e) { PlayTimeline(e, false); }));
+        if (Owns(HandleStream::ExecuteTimeline))
+            m_subscriptions->Add(timeline->OnForceReceiveEventAsObservable().Subscribe(
+                [this](const ExecuteTimelineEvent& e) { PlayTimeline(e, true); }));
     }
-    if (auto* spawn = manageable.GetAction<EnemySpawnAction>()) {
+    if (auto* spawn = manageable.GetAction<EnemySpawnAction>(); spawn && Owns(HandleStream::EnemySpawn)) {
         Follow<SpawnEnemyEvent>(manageable, spawn->OnSpawnEnemyAsObservable(),
                                 [](const SpawnEnemyEvent& e) { return std::get<2>(e); });
     }
-    if (auto* spawn = manageable.GetAction<PartnerSpawnAction>()) {
+    if (auto* spawn = manageable.GetAction<PartnerSpawnAction>(); spawn && Owns(HandleStream::PartnerSpawn)) {
         Follow<SpawnPartnerEvent>(manageable, spawn->OnSpawnAsObservable(),
                                   [](const SpawnPartnerEvent& e) { return std::get<1>(e); });
     }
 
     // The card actions that are registered; each move's event carries its handle second.
-    if (auto* draw = manageable.GetAction<CardDrawAction>()) {
+    if (auto* draw = manageable.GetAction<CardDrawAction>(); draw && Owns(HandleStream::CardDraw)) {
         Follow<CardDrawAction::DrawEvent>(manageable, draw->OnCardDrawAsObservable(),
                                           &SecondOf<CardDrawAction::DrawEvent>);
     }
-    if (auto* replenish = manageable.GetAction<CardReplenishAction>()) {
+    if (auto* replenish = manageable.GetAction<CardReplenishAction>();
+        replenish && Owns(HandleStream::Replenish)) {
         Follow<CardReplenishAction::MoveEvent>(manageable, replenish->OnMoveAsObservable(),
                                                &SecondOf<CardReplenishAction::MoveEvent>);
     }
-    if (auto* deckToHand = manageable.GetAction<DeckToHandAction>()) {
+    if (auto* deckToHand = manageable.GetAction<DeckToHandAction>();
+        deckToHand && Owns(HandleStream::DeckToHand)) {
         Follow<DeckToHandAction::DeckToHandEvent>(manageable, deckToHand->OnDeckToHandAsObservable(),
                                                   &SecondOf<DeckToHandAction::DeckToHandEvent>);
     }
-    if (auto* make = manageable.GetAction<CardMakeAction>()) {
+    if (auto* make = manageable.GetAction<CardMakeAction>(); make && Owns(HandleStream::CardMake)) {
         Follow<CardMakeAction::CardMakeEvent>(manageable, make->OnCardMakeAsObservable(),
                                               &SecondOf<CardMakeAction::CardMakeEvent>);
     }
-    if (auto* toCemetery = manageable.GetAction<CardToCemeteryAction>()) {
+    if (auto* toCemetery = manageable.GetAction<CardToCemeteryAction>();
+        toCemetery && Owns(HandleStream::CardToCemetery)) {
         Follow<CardHandOffEvent>(manageable, toCemetery->OnCardToCemeteryAsObservable(),
                                  &SecondOf<CardHandOffEvent>);
     }
-    if (auto* toExclude = manageable.GetAction<CardToExcludeAction>()) {
+    if (auto* toExclude = manageable.GetAction<CardToExcludeAction>();
+        toExclude && Owns(HandleStream::CardToExclude)) {
         Follow<CardHandOffEvent>(manageable, toExclude->OnCardToExcludeAsObservable(),
                                  &SecondOf<CardHandOffEvent>);
     }
-    if (auto* toAssignment = manageable.GetAction<CardToAssignmentAction>()) {
+    if (auto* toAssignment = manageable.GetAction<CardToAssignmentAction>();
+        toAssignment && Owns(HandleStream::CardToAssignment)) {
         Follow<CardHandOffEvent>(manageable, toAssignment->OnCardToAssignmentAsObservable(),
                                  &SecondOf<CardHandOffEvent>);
     }
-    if (auto* toDeck = manageable.GetAction<CardToDeckAction>()) {
-        Follow<CardHandOffEvent>(manageable, toDeck->OnCardToDeckAsObservable(),
-                                 &SecondOf<CardHandOffEvent>);
+    if (auto* toDeck = manageable.GetAction<CardToDeckAction>(); toDeck && Owns(HandleStream::CardToDeck)) {
+        Follow<CardHandOffEvent>(manageable, toDeck->OnCardToDeckAsObservable(), &SecondOf<CardHandOffEvent>);
     }
-    FollowMenu<CardDeckMenuAction>(*this, manageable);
-    FollowMenu<CardCemeteryMenuAction>(*this, manageable);
-    FollowMenu<CardExcludeMenuAction>(*this, manageable);
-    FollowMenu<CardAssignmentMenuAction>(*this, manageable);
-    FollowMenu<CardDeckSearchMenuAction>(*this, manageable);
-    if (auto* cardUsing = manageable.GetAction<CardUsingAction>()) {
+    if (Owns(HandleStream::CardMenus)) {
+        FollowMenu<CardDeckMenuAction>(*this, manageable);
+        FollowMenu<CardCemeteryMenuAction>(*this, manageable);
+        FollowMenu<CardExcludeMenuAction>(*this, manageable);
+        FollowMenu<CardAssignmentMenuAction>(*this, manageable);
+        FollowMenu<CardDeckSearchMenuAction>(*this, manageable);
+    }
+    if (auto* cardUsing = manageable.GetAction<CardUsingAction>();
+        cardUsing && Owns(HandleStream::CardUsingStart)) {
         Follow<CardUsingStartEvent>(manageable, cardUsing->OnStartCardUsingAsObservable(),
                                     [](const CardUsingStartEvent& e) { return std::get<1>(e); });
     }
     // The ending, the reward panel, the familiars' field and the special-card panel.
-    if (auto* result = manageable.GetAction<BattleResultAction>())
-        Follow<ITaskHandler*>(manageable, result->OnTimelineStartAsObservable(), [](ITaskHandler* const& h) { return h; });
-    if (auto* reward = manageable.GetAction<BattleRewardGetAction>())
+    if (auto* result = manageable.GetAction<BattleResultAction>();
+        result && Owns(HandleStream::ResultTimeline))
+        Follow<ITaskHandler*>(manageable, result->OnTimelineStartAsObservable(),
+                              [](ITaskHandler* const& h) { return h; });
+    if (auto* reward = manageable.GetAction<BattleRewardGetAction>(); reward && Owns(HandleStream::RewardGet))
         Follow<RewardGetEvent>(manageable, reward->OnRewardGetAsObservable(),
                                [](const RewardGetEvent& e) { return std::get<1>(e); });
-    if (auto* spawn = manageable.GetAction<FamiliarSpawnAction>())
+    if (auto* spawn = manageable.GetAction<FamiliarSpawnAction>(); spawn && Owns(HandleStream::FamiliarSpawn))
         Follow<FamiliarEvent>(manageable, spawn->OnSpawnFamiliarAsObservable(),
                               [](const FamiliarEvent& e) { return std::get<1>(e); });
-    if (auto* draw = manageable.GetAction<SpecialCardDrawAction>())
+    if (auto* draw = manageable.GetAction<SpecialCardDrawAction>();
+        draw && Owns(HandleStream::SpecialCardDraw))
         Follow<SpecialCardDrawEvent>(manageable, draw->OnCardDrawAsObservable(),
                                      [](const SpecialCardDrawEvent& e) { return std::get<1>(e); });
 }
@@ -178,7 +201,9 @@ void HeadlessViewSet::Receive(ITaskHandler* handler) {
 }
 
 void HeadlessViewSet::CompleteLater(ITaskHandler* handler) {
-    DelayThenComplete(handler, m_options.completeDelaySec, m_lifetime.Token(), [this] { ++m_completed; }).Forget();
+    DelayThenComplete(handler, m_options.completeDelaySec, m_lifetime.Token(), [this] {
+        ++m_completed;
+    }).Forget();
 }
 
 }  // namespace Zelt::App::Battle::View

@@ -3,6 +3,7 @@
 // handle a step publishes is completed, at once or after a simulated duration on the virtual clock.
 // Camera timelines fire their marker events: reactions play on their tokens, defeats run.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,12 +17,46 @@
 
 namespace Zelt::App::Battle::View {
 
+// The handle-carrying streams, each completed by exactly one owner: a real view when one plays it,
+// else this set.
+enum class HandleStream : std::uint32_t {
+    Damaged,
+    StatusAffect,
+    TokenReaction,
+    TokenEffect,
+    PrepareCard,
+    LoadTimeline,
+    ExecuteTimeline,
+    EnemySpawn,
+    PartnerSpawn,
+    CardDraw,
+    Replenish,
+    DeckToHand,
+    CardMake,
+    CardToCemetery,
+    CardToExclude,
+    CardToAssignment,
+    CardToDeck,
+    CardMenus,
+    CardUsingStart,
+    ResultTimeline,
+    RewardGet,
+    FamiliarSpawn,
+    SpecialCardDraw,
+    Count
+};
+
 class HeadlessViewSet final : public Helper::IViewInitializable {
 public:
     struct Options {
         // 0 completes inside the publish; more waits that long (scaled game time) first.
         float completeDelaySec = 0.0f;
+        // Streams that real views own; this set leaves their handles alone.
+        std::uint32_t ownedElsewhere = 0;
     };
+    static constexpr std::uint32_t Bit(HandleStream stream) {
+        return 1u << static_cast<std::uint32_t>(stream);
+    }
 
     HeadlessViewSet() : HeadlessViewSet(Options{}) {}
     explicit HeadlessViewSet(Options options) : m_options(options) {}
@@ -37,9 +72,14 @@ public:
     template <class T>
     void Follow(IManageableBattleAction& manageable, const Engine::Observable<T>& stream,
                 ITaskHandler* (*handlerOf)(const T&)) {
-        m_subscriptions->Add(stream.Subscribe([this, handlerOf](const T& item) { Receive(handlerOf(item)); }));
+        m_subscriptions->Add(
+            stream.Subscribe([this, handlerOf](const T& item) { Receive(handlerOf(item)); }));
         manageable.BattleEndDisposables().Add(m_subscriptions);
     }
+
+    // Hands a stream to a real view; call before Setup.
+    void LeaveTo(HandleStream stream) { m_options.ownedElsewhere |= Bit(stream); }
+    bool Owns(HandleStream stream) const { return (m_options.ownedElsewhere & Bit(stream)) == 0; }
 
     int ReceivedCount() const { return m_received; }
     int CompletedCount() const { return m_completed; }
@@ -60,7 +100,8 @@ private:
     int m_timelinesPlayed = 0;
     Engine::CancellationTokenSource m_lifetime;
     // Also held by the battle's disposables; a view set that goes first ends them itself.
-    std::shared_ptr<Engine::CompositeDisposable> m_subscriptions = std::make_shared<Engine::CompositeDisposable>();
+    std::shared_ptr<Engine::CompositeDisposable> m_subscriptions =
+        std::make_shared<Engine::CompositeDisposable>();
 };
 
 }  // namespace Zelt::App::Battle::View

@@ -1,0 +1,109 @@
+#include "battle_view/BattleViews.h"
+
+#include "battle/scene/BattleProc.h"
+#include "battle_view/TokenViews.h"
+#include "engine/scene/Lifecycle.h"
+#include "engine/scene/RectTransform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "ui/faces/FaceTemplates.h"
+
+namespace Zelt::App::Battle::View {
+
+namespace {
+
+Engine::SceneNode& Stretch(Engine::SceneNode& node) {
+    auto& rt = *node.GetRectTransform();
+    rt.SetAnchorMin({0.0f, 0.0f});
+    rt.SetAnchorMax({1.0f, 1.0f});
+    rt.SetSizeDelta({0.0f, 0.0f});
+    rt.SetAnchoredPosition({0.0f, 0.0f});
+    return node;
+}
+
+// An empty point of the flat field (canvas units from the centre, y up).
+Engine::SceneNode& Point(const char* name, Engine::SceneNode& parent, Engine::Vector2 at) {
+    return PlaceUi(name, parent, at, {10.0f, 10.0f});
+}
+
+}  // namespace
+
+BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
+    UI::FaceTemplates::Register();
+    auto& canvas = Stretch(Engine::SceneNode::CreateUi("BattleViews", parent));
+    canvas.AddComponent<Engine::Ui::Canvas>();
+    m_canvas = &canvas;
+    auto& background =
+        Stretch(Engine::SceneNode::CreateUi("Background", &canvas)).AddComponent<Engine::Ui::Image>();
+    background.SetColor(Engine::Color(0.10f, 0.13f, 0.18f, 1.0f));
+    background.SetRaycastTarget(false);
+    auto& ground =
+        PlaceUi("Ground", canvas, {0.0f, 40.0f}, {1920.0f, 12.0f}).AddComponent<Engine::Ui::Image>();
+    ground.SetColor(Engine::Color(0.24f, 0.30f, 0.26f, 1.0f));
+    ground.SetRaycastTarget(false);
+
+    // The field: the partner on the left, the enemies' slots on the right, the familiars above.
+    auto& fieldNode = Stretch(Engine::SceneNode::CreateUi("FieldView", &canvas));
+    auto& partnerPoint = Point("PartnerSpawnPoint", fieldNode, {-600.0f, 190.0f});
+    auto& groupNode = Stretch(Engine::SceneNode::CreateUi("EnemySpawnLayoutGroup", &fieldNode));
+    auto& group = groupNode.AddComponent<EnemySpawnLayoutGroup>();
+    auto& layoutNode = Stretch(Engine::SceneNode::CreateUi("Default", &groupNode));
+    std::vector<Engine::SceneNode*> enemyPoints;
+    const float enemyX[] = {80.0f, 340.0f, 600.0f, 840.0f};
+    for (int i = 0; i < 4; ++i)
+        enemyPoints.push_back(
+            &Point(("EnemyPoint" + std::to_string(i)).c_str(), layoutNode, {enemyX[i], 190.0f}));
+    layoutNode.AddComponent<EnemySpawnLayout>().SetPoints(enemyPoints);
+    auto& familiarNode = Stretch(Engine::SceneNode::CreateUi("FamiliarSpawnLayout", &fieldNode));
+    std::vector<Engine::SceneNode*> familiarPoints{&Point("FamiliarPoint0", familiarNode, {-820.0f, 330.0f}),
+                                                   &Point("FamiliarPoint1", familiarNode, {-380.0f, 330.0f}),
+                                                   &Point("FamiliarPoint2", familiarNode, {-600.0f, 420.0f})};
+    auto& familiarLayout = familiarNode.AddComponent<FamiliarSpawnLayout>();
+    familiarLayout.SetPoints(familiarPoints);
+    auto& field = fieldNode.AddComponent<FieldView>();
+    field.SetParts({&partnerPoint, &group, &familiarLayout});
+    m_field = &field;
+
+    // The hand along the bottom edge, with the piles' points at its sides.
+    auto& handNode = Stretch(Engine::SceneNode::CreateUi("CardHandView", &canvas));
+    auto& root = PlaceUi("HandRoot", handNode, {0.0f, -330.0f}, {1300.0f, 300.0f});
+    auto& spawnerNode = PlaceUi("CardSpawner", handNode, {0.0f, -900.0f}, {10.0f, 10.0f});
+    auto& spawner = spawnerNode.AddComponent<CardSpawner>();
+    auto& hand = handNode.AddComponent<CardHandView>();
+    hand.SetParts({root.GetRectTransform(), &spawner, &Point("CemeteryPoint", handNode, {880.0f, -480.0f}),
+                   &Point("ExcludePoint", handNode, {880.0f, -330.0f}),
+                   &Point("AssignmentPoint", handNode, {-880.0f, -330.0f}),
+                   &Point("DeckPoint", handNode, {-880.0f, -480.0f}),
+                   &Point("UsePoint", handNode, {0.0f, -60.0f})});
+    m_hand = &hand;
+    m_draw = std::make_unique<CardDrawActionView>(hand);
+
+    m_headless = std::make_unique<HeadlessViewSet>();
+    for (HandleStream stream : k_ownedStreams) m_headless->LeaveTo(stream);
+}
+
+BattleViewSet::~BattleViewSet() {
+    m_headless.reset();
+    m_draw.reset();
+}
+
+void BattleViewSet::Setup(IManageableBattleAction& manageable) {
+    if (auto* field = m_field.Get()) field->Setup(manageable);
+    if (auto* hand = m_hand.Get()) hand->Setup(manageable);
+    m_draw->Setup(manageable);
+    m_headless->Setup(manageable);
+}
+
+void InstallBattleViews() {
+    BattleProc::SetViewFactory([](BattleProc& proc) {
+        std::vector<std::shared_ptr<Helper::IViewInitializable>> views;
+        // The views live in the battle scene, beside the proc, and end with it.
+        Engine::SceneNode* parent = proc.GetNode().Parent() ? proc.GetNode().Parent() : &proc.GetNode();
+        views.push_back(std::make_shared<BattleViewSet>(parent));
+        return views;
+    });
+}
+
+void UninstallBattleViews() { BattleProc::SetViewFactory(nullptr); }
+
+}  // namespace Zelt::App::Battle::View

@@ -1,0 +1,52 @@
+#pragma once
+// The battle's real views on one canvas in the battle scene: the field with the combatants, the hand
+// of cards and the draw into it. Each handle stream has one owner: these views take theirs, and the
+// headless view set keeps completing the streams no view here plays yet.
+
+#include <memory>
+
+#include "battle/view/HeadlessViewSet.h"
+#include "battle/view/ViewContract.h"
+#include "battle_view/CardHandView.h"
+#include "battle_view/FieldView.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/SceneNode.h"
+
+namespace Zelt::App::Battle::View {
+
+class BattleViewSet final : public Helper::IViewInitializable {
+public:
+    // The streams these views own.
+    static constexpr HandleStream k_ownedStreams[] = {
+        HandleStream::PartnerSpawn,     HandleStream::EnemySpawn,     HandleStream::FamiliarSpawn,
+        HandleStream::TokenReaction,    HandleStream::TokenEffect,    HandleStream::CardDraw,
+        HandleStream::DeckToHand,       HandleStream::CardToCemetery, HandleStream::CardToExclude,
+        HandleStream::CardToAssignment, HandleStream::CardToDeck,     HandleStream::CardUsingStart,
+    };
+
+    // Builds the canvas and the views under parent (none: the active scene's root).
+    explicit BattleViewSet(Engine::SceneNode* parent = nullptr);
+    ~BattleViewSet() override;
+
+    // Field, hand, draw, then the headless set for the rest, in that order.
+    void Setup(IManageableBattleAction& manageable) override;
+
+    FieldView* Field() const { return m_field.Get(); }
+    CardHandView* Hand() const { return m_hand.Get(); }
+    HeadlessViewSet& Headless() { return *m_headless; }
+    Engine::SceneNode* Canvas() const { return m_canvas.Get(); }
+
+private:
+    Engine::Handle<Engine::SceneNode> m_canvas;
+    Engine::Handle<FieldView> m_field;
+    Engine::Handle<CardHandView> m_hand;
+    std::unique_ptr<CardDrawActionView> m_draw;
+    std::unique_ptr<HeadlessViewSet> m_headless;
+};
+
+// Makes every battle scene show its battle with these views (in a window and headless alike);
+// Uninstall goes back to the headless view set.
+void InstallBattleViews();
+void UninstallBattleViews();
+
+}  // namespace Zelt::App::Battle::View

@@ -1,0 +1,101 @@
+#pragma once
+// The player's hand on a fan (see HandLayout): the publisher of the hand's card views by GUID and the
+// HUD part of kind CardHand. It plays the moves of a card out of the hand to a pile and of a deck card
+// into it, and the start of a play, releasing each waiting step once its look is over. The draw view
+// adds drawn cards through AddCard.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "battle/flow/CardDrawActions.h"
+#include "battle/flow/ITaskHandler.h"
+#include "battle/view/ViewContract.h"
+#include "battle_view/CardView.h"
+#include "battle_view/HandLayout.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/Canvas.h"
+
+namespace Zelt::App::Battle::View {
+
+class CardHandView final : public Engine::Component, public Helper::ManagedView<ICardView>::Publisher {
+public:
+    static constexpr bool kCloneable = false;
+    static constexpr float k_flightSeconds = 0.3f;
+
+    struct Parts {
+        Engine::RectTransform* root = nullptr;
+        CardSpawner* cardSpawner = nullptr;
+        // Where the flights out of the hand land.
+        Engine::SceneNode* cemeteryPoint = nullptr;
+        Engine::SceneNode* excludePoint = nullptr;
+        Engine::SceneNode* assignmentPoint = nullptr;
+        Engine::SceneNode* deckPoint = nullptr;
+        Engine::SceneNode* usePoint = nullptr;
+    };
+    void SetParts(const Parts& parts);
+
+    HandLayout& Layout() { return m_layout; }
+    float ArrangeTime() const { return m_arrangeTime; }
+    int FocusIndex() const { return m_focusIndex; }
+    int CardCount() const { return static_cast<int>(Views.Count()); }
+    bool IsShow() const { return m_isShow; }
+    Engine::Transform* Root() const;
+
+    void ArrangeHand(int focus, bool fromPointer);
+    void AddCard(ICardView& newCardView);
+    void RemoveAndArrangeCard(const std::string& guid);
+    Engine::Vector3 CardEntryPoint() const;
+    ICardView* GetFocusedCardView() const;
+    bool TryGetCard(const std::string& guid, ICardView*& view) const { return TryGetView(guid, view); }
+    CardSpawner* Spawner() const { return m_cardSpawner.Get(); }
+
+    // The reactions, started by the streams and awaited by nobody; public for tests.
+    Engine::Task<> CardMoveAsync(BattleCardPtr card, ITaskHandler* handler, Engine::SceneNode* pile);
+    Engine::Task<> OnDeckToHand(BattleCardPtr card, ITaskHandler* handler);
+    Engine::Task<> OnCardUsing(BattleCardPtr card, ITaskHandler* handler);
+    Engine::Task<> OnBeforeCardUsingEffectAbility(BattleCardPtr card);
+    void AllSelectableChange(IManageableBattleAction& manageable, bool isSelectable);
+    void AllOpen(IManageableBattleAction& manageable);
+
+protected:
+    void SetupView(IManageableBattleAction& manageable) override;
+    void OnDestroy() override { this->m_disposables.Dispose(); }
+
+private:
+    int ChildIndex(ICardView& view) const;
+    Engine::Vector3 Origin();
+    float FocusCardPositionY();
+    Engine::Task<> FlyTo(ICardView& view, Engine::SceneNode* pile);
+    void OnHUDChange(const HUDChangeData& data);
+
+    HandLayout m_layout;
+    float m_arrangeTime = 0.5f;
+    int m_focusIndex = -1;
+    bool m_isShow = false;
+    std::optional<Engine::Vector3> m_origin;
+    std::optional<float> m_focusCardPositionY;
+    Engine::Handle<Engine::RectTransform> m_root;
+    Engine::Handle<Engine::SceneNode> m_tempRoot;
+    Engine::Handle<Engine::Ui::CanvasGroup> m_rootGroup;
+    Engine::Handle<CardSpawner> m_cardSpawner;
+    Engine::Handle<Engine::SceneNode> m_cemeteryPoint, m_excludePoint, m_assignmentPoint, m_deckPoint,
+        m_usePoint;
+};
+
+// The draw of a deck card into the hand, without the flight: the card is placed at the hand's entry
+// point and arranged in; a destroyed hand card leaves without one.
+class CardDrawActionView final : public Helper::IViewInitializable {
+public:
+    explicit CardDrawActionView(CardHandView& hand) : m_hand(&hand) {}
+    ~CardDrawActionView() override { m_disposables->Dispose(); }
+    void Setup(IManageableBattleAction& manageable) override;
+    Engine::Task<> OnCardDraw(BattleCardPtr card, ITaskHandler* handler);
+
+private:
+    Engine::Handle<CardHandView> m_hand;
+    std::shared_ptr<Engine::CompositeDisposable> m_disposables =
+        std::make_shared<Engine::CompositeDisposable>();
+};
+
+}  // namespace Zelt::App::Battle::View

@@ -1,0 +1,230 @@
+#include "battle_view/TokenViews.h"
+
+#include "battle/flow/EnemySpawnAction.h"
+#include "battle/tokens/Enemy.h"
+#include "battle/tokens/Familiar.h"
+#include "battle/tokens/Token.h"
+#include "engine/anim/Tween.h"
+#include "engine/assets/Stowage.h"
+#include "engine/render/Texture.h"
+#include "engine/runtime/Log.h"
+#include "engine/scene/RectTransform.h"
+#include "engine/task/Waits.h"
+#include "master/records/Costume.h"
+#include "master/records/Enemy.h"
+#include "master/records/SpecialCard.h"
+#include "ui/panels/ImageExtensions.h"
+
+namespace Zelt::App::Battle::View {
+
+namespace {
+
+float& PlaySecondsRef() {
+    static float seconds = 0.5f;
+    return seconds;
+}
+
+}  // namespace
+
+Engine::SceneNode& PlaceUi(const std::string& name, Engine::SceneNode& parent, Engine::Vector2 position,
+                           Engine::Vector2 size) {
+    auto& node = Engine::SceneNode::CreateUi(name, &parent);
+    auto& rt = *node.GetRectTransform();
+    rt.SetAnchorMin({0.5f, 0.5f});
+    rt.SetAnchorMax({0.5f, 0.5f});
+    rt.SetPivot({0.5f, 0.5f});
+    rt.SetAnchoredPosition(position);
+    rt.SetSizeDelta(size);
+    return node;
+}
+
+float TokenTimelineEventView::PlaySeconds() { return PlaySecondsRef(); }
+void TokenTimelineEventView::SetPlaySeconds(float seconds) { PlaySecondsRef() = seconds; }
+
+Engine::Task<int> TokenTimelineEventView::LoadTask(std::string timelineName, bool isPreload) {
+    (void)timelineName;
+    (void)isPreload;
+    co_return ++m_nextRequest;
+}
+
+Engine::Task<> TokenTimelineEventView::PlayTask(int requestId, std::string timelineName) {
+    (void)timelineName;
+    m_current = requestId;
+    ++m_played;
+    auto& transform = GetTransform();
+    Engine::Tween::Kill(transform, true);
+    const Engine::Vector3 home = transform.LocalPosition();
+    const float seconds = PlaySeconds();
+    Engine::Tween::LocalMove(transform, home + Engine::Vector3{0.0f, 24.0f, 0.0f}, seconds / 2.0f);
+    auto up = Engine::Delay(seconds / 2.0f, DestroyToken());
+    co_await up;
+    Engine::Tween::LocalMove(transform, home, seconds / 2.0f);
+    auto down = Engine::Delay(seconds / 2.0f, DestroyToken());
+    co_await down;
+}
+
+Engine::SceneNode& TokenModelSpawner::Spawn(const std::string& assetAddress, Engine::SceneNode& parent,
+                                            const std::string& fallbackSprite) {
+    auto& model = PlaceUi("Model", parent, {0.0f, 0.0f}, {k_tokenSpriteSize, k_tokenSpriteSize});
+    auto& image = model.AddComponent<Engine::Ui::Image>();
+    const bool hasModel = !assetAddress.empty() && Engine::Stowage::Locate<Engine::Sprite>(assetAddress);
+    image.SetRaycastTarget(false);
+    m_pendingSprite = hasModel ? assetAddress : fallbackSprite;
+    return model;
+}
+
+Engine::Transform* TokenViewBase::ShowPosition() const {
+    return m_model ? &m_model.Get()->GetTransform() : nullptr;
+}
+
+void TokenViewBase::PlayIdle() {
+    if (auto* model = m_model.Get())
+        if (auto* image = model->GetComponent<Engine::Ui::Image>()) image->SetColor(Engine::Color::White());
+}
+
+std::string TokenViewBase::LabelText() const { return m_label ? m_label.Get()->GetText() : std::string(); }
+
+Engine::Task<> TokenViewBase::Setup(TokenOperator::Token& token, std::string modelAssetAddress,
+                                    std::string fallbackSprite, TokenModelSpawner& tokenModelSpawner) {
+    m_guid = token.Guid();
+    m_name = token.Name();
+    if (dynamic_cast<TokenOperator::Partner*>(&token)) {
+        m_viewType = typeid(TokenOperator::Partner);
+    } else if (dynamic_cast<TokenOperator::Enemy*>(&token)) {
+        m_viewType = typeid(TokenOperator::Enemy);
+    } else {
+        m_viewType = typeid(TokenOperator::Token);
+    }
+    auto& model = tokenModelSpawner.Spawn(modelAssetAddress, GetNode(), fallbackSprite);
+    m_model = &model;
+    if (auto* image = model.GetComponent<Engine::Ui::Image>();
+        image && !tokenModelSpawner.PendingSprite().empty()) {
+        auto load =
+            UI::ImageExtensions::LoadSpriteTask(*image, tokenModelSpawner.PendingSprite(), DestroyToken());
+        co_await load;
+    }
+    m_timeline = &model.AddComponent<TokenTimelineEventView>();
+
+    auto& labelNode =
+        PlaceUi("Status", GetNode(), {0.0f, -k_tokenSpriteSize / 2.0f - 30.0f}, {480.0f, 60.0f});
+    auto& label = labelNode.AddComponent<Engine::Ui::Text>();
+    label.SetFontSize(30.0f);
+    label.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
+    label.SetRaycastTarget(false);
+    m_label = &label;
+    const int max = token.Health().Max();
+    m_disposables.Add(token.Health().CurrentValueRP().Subscribe([this, max](int hp) {
+        if (auto* text = m_label.Get())
+            text->SetText(m_name + "  " + std::to_string(hp) + "/" + std::to_string(max));
+    }));
+    co_return;
+}
+
+Engine::Task<> PartnerView::Setup(TokenOperator::Partner& partner, TokenModelSpawner& tokenModelSpawner) {
+    const auto& costume = partner.MstCostume();
+    auto base = TokenViewBase::Setup(partner, costume ? costume->Prefab().Str() : std::string(),
+                                     costume ? costume->Icon().Str() : std::string(), tokenModelSpawner);
+    co_await base;
+}
+
+Engine::Task<> EnemyView::Setup(TokenOperator::Enemy& enemy, TokenModelSpawner& tokenModelSpawner) {
+    const auto& mst = enemy.MstEnemy();
+    auto base = TokenViewBase::Setup(enemy, mst ? mst->Prefab().Str() : std::string(),
+                                     mst ? mst->Icon().Str() : std::string(), tokenModelSpawner);
+    co_await base;
+}
+
+Engine::Task<> FamiliarView::Setup(TokenOperator::Familiar& familiar, TokenModelSpawner& tokenModelSpawner) {
+    const auto& card = familiar.MstSpecialCard();
+    const std::string address = card ? card->ModelAddress().Str() : std::string();
+    auto base = TokenViewBase::Setup(familiar, address, address, tokenModelSpawner);
+    co_await base;
+}
+
+void EnemySpawnLayout::SetPoints(std::vector<Engine::SceneNode*> points) {
+    m_enemySpawnPoints.clear();
+    for (auto* p : points) m_enemySpawnPoints.emplace_back(p);
+}
+
+const std::string& EnemySpawnLayout::SpawnLayoutName() {
+    if (m_cachedSpawnLayoutName.empty()) m_cachedSpawnLayoutName = GetNode().Name();
+    return m_cachedSpawnLayoutName;
+}
+
+Engine::SceneNode& EnemySpawnLayout::GetPoint(int index) const {
+    if (index < 0 || index >= static_cast<int>(m_enemySpawnPoints.size()))
+        throw Engine::ArgumentOutOfRangeError("index");
+    return *m_enemySpawnPoints[static_cast<std::size_t>(index)].Get();
+}
+
+std::vector<EnemySpawnLayout*> EnemySpawnLayoutGroup::Layouts() const {
+    return GetNode().GetComponentsInChildren<EnemySpawnLayout>(Engine::IncludeInactive::Yes);
+}
+
+void EnemySpawnLayoutGroup::Setup(const std::string& spawnLayoutName) {
+    m_current = Engine::Handle<EnemySpawnLayout>();
+    for (auto* layout : Layouts()) {
+        if (layout->SpawnLayoutName() == spawnLayoutName) {
+            m_current = layout;
+            return;
+        }
+    }
+}
+
+Engine::SceneNode& EnemySpawnLayoutGroup::GetPoint(int pointIndex) {
+    if (!m_current) {
+        const auto layouts = Layouts();
+        if (layouts.empty()) return GetNode();
+        m_current = layouts.front();
+    }
+    return m_current.Get()->GetPoint(pointIndex);
+}
+
+void FamiliarSpawnLayout::SetPoints(std::vector<Engine::SceneNode*> points) {
+    m_familiarSpawnPoints.clear();
+    for (auto* p : points) m_familiarSpawnPoints.emplace_back(p);
+}
+
+Engine::SceneNode& FamiliarSpawnLayout::GetPoint(int index) const {
+    if (index < 0 || index >= static_cast<int>(m_familiarSpawnPoints.size()))
+        throw Engine::ArgumentOutOfRangeError("index");
+    int current = index;
+    while (m_familiarSpawnPoints[static_cast<std::size_t>(current)].Get()->GetTransform().ChildCount() > 0) {
+        if (current >= 2 || current + 1 >= static_cast<int>(m_familiarSpawnPoints.size())) {
+            Engine::Log::Warning("FamiliarSpawnLayout:GetPoint:空きがありません");
+            break;
+        }
+        ++current;
+    }
+    return *m_familiarSpawnPoints[static_cast<std::size_t>(current)].Get();
+}
+
+PartnerView& PartnerSpawner::Spawn() {
+    auto& node =
+        PlaceUi(k_assetAddress, *m_spawnPoint.Get(), {0.0f, 0.0f}, {k_tokenSpriteSize, k_tokenSpriteSize});
+    return node.AddComponent<PartnerView>();
+}
+
+void EnemySpawner::Setup(IManageableBattleAction& manageable) {
+    if (auto* spawn = manageable.GetAction<EnemySpawnAction>()) {
+        m_disposables->Add(spawn->OnSetupSpawnLayoutName().Subscribe([this](const std::string& name) {
+            if (auto* group = m_group.Get()) group->Setup(name);
+        }));
+        manageable.BattleEndDisposables().Add(m_disposables);
+    }
+}
+
+EnemyView& EnemySpawner::Spawn(int pointIndex, const std::string& effectId) {
+    (void)effectId;  // the flat field plays no spawn effect
+    auto& target = m_group.Get()->GetPoint(pointIndex);
+    auto& node = PlaceUi(k_assetAddress, target, {0.0f, 0.0f}, {k_tokenSpriteSize, k_tokenSpriteSize});
+    return node.AddComponent<EnemyView>();
+}
+
+FamiliarView& FamiliarSpawner::Spawn(int pointIndex) {
+    auto& node = PlaceUi(k_assetAddress, m_layout.Get()->GetPoint(pointIndex), {0.0f, 0.0f},
+                         {k_tokenSpriteSize, k_tokenSpriteSize});
+    return node.AddComponent<FamiliarView>();
+}
+
+}  // namespace Zelt::App::Battle::View

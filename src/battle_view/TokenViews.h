@@ -1,0 +1,186 @@
+#pragma once
+// The scene object of one combatant, drawn flat: its sprite (the model address when it names a
+// sprite, else the combatant's icon), its name and hit points. The spawners that make the views, the
+// enemy and familiar spawn layouts, and the combatant timeline player.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "battle/view/ViewContract.h"
+#include "engine/rx/Disposables.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/task/Task.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+
+namespace Zelt::App::Battle::TokenOperator {
+class Token;
+class Partner;
+class Enemy;
+class Familiar;
+}  // namespace Zelt::App::Battle::TokenOperator
+
+namespace Zelt::App::Battle::View {
+
+inline constexpr float k_tokenSpriteSize = 240.0f;
+
+// Plays a combatant's timelines on its model, one request at a time: a newer request cuts the
+// playing one short. Flat: a hop of the sprite that lasts PlaySeconds().
+class TokenTimelineEventView final : public Engine::Component {
+public:
+    static float PlaySeconds();
+    static void SetPlaySeconds(float seconds);  // tests shorten or lengthen a play
+
+    Engine::Task<int> LoadTask(std::string timelineName, bool isPreload);
+    Engine::Task<> PlayTask(int requestId, std::string timelineName);
+    int PlayedCount() const { return m_played; }
+
+private:
+    int m_nextRequest = 0;
+    int m_current = -1;
+    int m_played = 0;
+};
+
+class TokenModelSpawner {
+public:
+    // The model under parent: a sprite at the address, or at the fallback when the address names none.
+    Engine::SceneNode& Spawn(const std::string& assetAddress, Engine::SceneNode& parent,
+                             const std::string& fallbackSprite);
+    // The sprite the last model loads.
+    const std::string& PendingSprite() const { return m_pendingSprite; }
+
+private:
+    std::string m_pendingSprite;
+};
+
+class TokenViewBase : public Engine::Component, public Helper::IManageableView {
+public:
+    static constexpr bool kCloneable = false;
+
+    const std::string& Guid() const override { return m_guid; }
+    void SetMessage(Helper::CollectionReactionType messageType) override { m_message = messageType; }
+    Helper::CollectionReactionType Message() const override { return m_message; }
+    std::type_index ViewType() const { return m_viewType; }
+    Engine::SceneNode* ModelObject() const { return m_model.Get(); }
+    Engine::Transform* ShowPosition() const;
+    TokenTimelineEventView* TimelineEventView() const { return m_timeline.Get(); }
+    int IncrementShowStatusCount() { return m_showStatusCount++; }
+    void DecrementShowStatusCount() { --m_showStatusCount; }
+    // The idle look: the sprite untinted.
+    virtual void PlayIdle();
+    // What the flat panel under the sprite shows.
+    std::string LabelText() const;
+
+    // Not awaited by anyone but the field view's spawn.
+    Engine::Task<> Setup(TokenOperator::Token& token, std::string modelAssetAddress,
+                         std::string fallbackSprite, TokenModelSpawner& tokenModelSpawner);
+
+protected:
+    void OnDestroy() override { m_disposables.Dispose(); }
+    Engine::CompositeDisposable m_disposables;
+
+private:
+    std::string m_guid;
+    Helper::CollectionReactionType m_message = Helper::CollectionReactionType::Invalid;
+    std::type_index m_viewType = typeid(TokenOperator::Token);
+    Engine::Handle<Engine::SceneNode> m_model;
+    Engine::Handle<TokenTimelineEventView> m_timeline;
+    Engine::Handle<Engine::Ui::Text> m_label;
+    std::string m_name;
+    int m_showStatusCount = 0;
+};
+
+class PartnerView final : public TokenViewBase {
+public:
+    Engine::Task<> Setup(TokenOperator::Partner& partner, TokenModelSpawner& tokenModelSpawner);
+    void ResetDamageTrigger() {}
+};
+
+class EnemyView final : public TokenViewBase {
+public:
+    Engine::Task<> Setup(TokenOperator::Enemy& enemy, TokenModelSpawner& tokenModelSpawner);
+    Engine::Transform* HUDPosition() const { return ShowPosition(); }
+};
+
+class FamiliarView final : public TokenViewBase {
+public:
+    Engine::Task<> Setup(TokenOperator::Familiar& familiar, TokenModelSpawner& tokenModelSpawner);
+};
+
+// One arrangement of enemy points; its name is its node's name.
+class EnemySpawnLayout final : public Engine::Component {
+public:
+    void SetPoints(std::vector<Engine::SceneNode*> points);
+    const std::string& SpawnLayoutName();
+    Engine::SceneNode& GetPoint(int index) const;
+
+private:
+    std::vector<Engine::Handle<Engine::SceneNode>> m_enemySpawnPoints;
+    std::string m_cachedSpawnLayoutName;
+};
+
+class EnemySpawnLayoutGroup final : public Engine::Component {
+public:
+    void Setup(const std::string& spawnLayoutName);
+    Engine::SceneNode& GetPoint(int pointIndex);
+    EnemySpawnLayout* CurrentLayout() const { return m_current.Get(); }
+
+private:
+    std::vector<EnemySpawnLayout*> Layouts() const;
+    Engine::Handle<EnemySpawnLayout> m_current;
+};
+
+class FamiliarSpawnLayout final : public Engine::Component {
+public:
+    void SetPoints(std::vector<Engine::SceneNode*> points);
+    // A free point from index on, up to index 2; a full layout warns and gives the last point searched.
+    Engine::SceneNode& GetPoint(int index) const;
+
+private:
+    std::vector<Engine::Handle<Engine::SceneNode>> m_familiarSpawnPoints;
+};
+
+class PartnerSpawner {
+public:
+    static constexpr const char* k_assetAddress = "Token/Partner";
+    explicit PartnerSpawner(Engine::SceneNode& spawnPoint) : m_spawnPoint(&spawnPoint) {}
+    PartnerView& Spawn();
+
+private:
+    Engine::Handle<Engine::SceneNode> m_spawnPoint;
+};
+
+class EnemySpawner final : public Helper::IViewInitializable {
+public:
+    static constexpr const char* k_assetAddress = "Token/Enemy";
+    explicit EnemySpawner(EnemySpawnLayoutGroup& group) : m_group(&group) {}
+    ~EnemySpawner() override { m_disposables->Dispose(); }
+    void Setup(IManageableBattleAction& manageable) override;
+    EnemyView& Spawn(int pointIndex, const std::string& effectId);
+
+private:
+    Engine::Handle<EnemySpawnLayoutGroup> m_group;
+    std::shared_ptr<Engine::CompositeDisposable> m_disposables =
+        std::make_shared<Engine::CompositeDisposable>();
+};
+
+class FamiliarSpawner {
+public:
+    static constexpr const char* k_assetAddress = "Token/Familiar";
+    explicit FamiliarSpawner(FamiliarSpawnLayout& layout) : m_layout(&layout) {}
+    FamiliarView& Spawn(int pointIndex);
+
+private:
+    Engine::Handle<FamiliarSpawnLayout> m_layout;
+};
+
+// A centred rectangle under parent (canvas coordinates, y up).
+Engine::SceneNode& PlaceUi(const std::string& name, Engine::SceneNode& parent, Engine::Vector2 position,
+                           Engine::Vector2 size);
+
+}  // namespace Zelt::App::Battle::View

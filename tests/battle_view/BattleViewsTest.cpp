@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/boot/TextLookups.h"
+#include "battle/flow/CardDrawActions.h"
+#include "battle/flow/CardMoveActions.h"
+#include "battle/flow/CardUsingAction.h"
+#include "battle/flow/EnemySpawnAction.h"
+#include "battle/flow/helper/TaskHandler.h"
+#include "battle/scene/BattleProc.h"
+#include "battle/tokens/Token.h"
+#include "battle_view/BattleViews.h"
+#include "battlesim/BattleRun.h"
+#include "battlesim/Report.h"
+#include "battlesim/Scenario.h"
+#include "core/text/Language.h"
+#include "engine/anim/Tween.h"
+#include "engine/assets/Stowage.h"
+#include "engine/prefs/MemoryPreferenceBackend.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/render/RenderLoop.h"
+#include "engine/render/SpriteCache.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Find.h"
+#include "engine/scene/FrameLoop.h"
+#include "engine/scene/Scenes.h"
+#include "engine/testkit/TestApp.h"
+#include "engine/ui/Canvas.h"
+#include "master/records/MstMemoryManager.h"
+#include "save/store/UserData.h"
+
+namespace Zelt::App::Battle::View {
+namespace {
+
+using Tools::BattleSim::ParseScenario;
+using Tools::BattleSim::RunOptions;
+using Tools::BattleSim::RunResult;
+using Tools::BattleSim::RunScenario;
+using Tools::BattleSim::Scenario;
+
+// Two crabs; three strikes kill one, the first turn's at slot 0, the rest at slot 1.
+constexpr const char* k_winScenario = R"({
+  "battle": "battle_v1_a", "style": "s0001", "seed": 5,
+  "deck": ["card_lantern_strike", "card_lantern_strike", "card_lantern_strike", "card_lantern_strike",
+           "card_lantern_strike", "card_lantern_strike", "card_lantern_strike", "card_lantern_strike",
+           "card_lantern_strike", "card_lantern_strike"],
+  "moves": [
+    {"play": "card_lantern_strike", "target": 0}, {"play": "card_lantern_strike", "target": 0},
+    {"play": "card_lantern_strike", "target": 0}, {"endTurn": true},
+    {"play": "card_lantern_strike", "target": 1}, {"play": "card_lantern_strike", "target": 1},
+    {"play": "card_lantern_strike", "target": 1}, {"endTurn": true}
+  ]
+})";
+
+// The first turn only: the scripted player's first move cannot be made (no choice is pending), so the
+// run stops at its first decision, with the hand drawn.
+constexpr const char* k_firstTurnScenario = R"({
+  "battle": "battle_v1_a", "style": "s0001", "seed": 5,
+  "deck": ["card_lantern_strike", "card_warding_glow", "card_lantern_strike", "card_warding_glow",
+           "card_lantern_strike", "card_lantern_strike", "card_warding_glow", "card_lantern_strike"],
+  "moves": [{"choose": ["card_lantern_strike"]}]
+})";
+
+// Every handle the owned streams publish, and when it was seen completed.
+class HandleProbe {
+public:
+    void Attach(IManageableBattleAction& context) {
+        auto follow = [this](ITaskHandler* handler, const char* stream) {
+            if (!handler) return;
+            // The pool rents only handlers whose step has resumed: a handler seen again was completed.
+            if (m_open.contains(handler)) ++completed;
+            m_open[handler] = stream;
+            ++published;
+        };
+        auto& d = m_subscriptions;
+        if (auto* a = context.GetAction<PartnerSpawnAction>())
+            d.Add(a->OnSpawnAsObservable().Subscribe(
+                [=](const SpawnPartnerEvent& e) { follow(std::get<1>(e), "partner"); }));
+        if (auto* a = context.GetAction<EnemySpawnAction>())
+            d.Add(a->OnSpawnEnemyAsObservable().Subscribe(
+                [=](const SpawnEnemyEvent& e) { follow(std::get<2>(e), "enemy"); }));
+        if (auto* a = context.GetAction<CardDrawAction>())
+            d.Add(a->OnCardDrawAsObservable().Subscribe(
+                [=](const CardDrawAction::DrawEvent& e) { follow(std::get<1>(e), "draw"); }));
+        if (auto* a = context.GetAction<CardToCemeteryAction>())
+            d.Add(a->OnCardToCemeteryAsObservable().Subscribe(
+                [=](const CardHandOffEvent& e) { follow(std::get<1>(e), "cemetery"); }));
+        if (auto* a = context.GetAction<CardUsingAction>())
+            d.Add(a->OnStartCardUsingAsObservable().Subscribe(
+                [=](const CardUsingStartEvent& e) { follow(std::get<1>(e), "use"); }));
+        d.Add(TokenOperator::Token::OnAnyReactionAsObservable().Subscribe(
+            [=](const TokenOperator::PlayReactionEvent& e) { follow(std::get<1>(e), "reaction"); }));
+        d.Add(TokenOperator::Token::OnAnyPlayEffect().Subscribe(
+            [=](const TokenOperator::PlayEffectEvent& e) { follow(std::get<3>(e), "effect"); }));
+        m_frame = Engine::FrameLoop::AddHook(Engine::FrameStep::EndOfFrame, [this] { Sweep(); });
+    }
+    void Sweep() {
+        for (auto it = m_open.begin(); it != m_open.end();) {
+            if (it->first->IsCompleted()) {
+                ++completed;
+                it = m_open.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    void Detach() {
+        m_subscriptions.Dispose();
+        m_frame = {};
+    }
+    std::size_t OpenCount() const { return m_open.size(); }
+    std::string OpenStreams() const {
+        std::string names;
+        for (const auto& [handler, stream] : m_open) names += std::string(stream) + " ";
+        return names;
+    }
+
+    int published = 0;
+    int completed = 0;
+
+private:
+    std::map<ITaskHandler*, const char*> m_open;
+    Engine::CompositeDisposable m_subscriptions;
+    Engine::Connection m_frame;
+};
+
+// Hands the context to the probe, after the views and before the battle starts.
+class ProbeView final : public Helper::IViewInitializable {
+public:
+    explicit ProbeView(HandleProbe& probe) : m_probe(&probe) {}
+    void Setup(IManageableBattleAction& manageable) override { m_probe->Attach(manageable); }
+
+private:
+    HandleProbe* m_probe;
+};
+
+struct Outcome {
+    RunResult run;
+    std::string json;
+    std::vector<std::string> errors;
+    int viewsMade = 0;
+    std::size_t busyHandlers = 0;
+    int headlessReceived = -1;
+};
+
+class BattleViewsTest : public ::testing::Test {
+protected:
+    void Begin(std::string language) {
+        app = std::make_unique<Engine::Test::TestApp>(
+            Engine::Test::TestAppOptions{.seed = 7, .assetsRoot = ZELT_TEST_ASSETS_DIR});
+        Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
+        auto catalogue = Engine::Stowage::InitializeAsync();
+        ASSERT_TRUE(app->StepUntil([&] { return catalogue.IsDone(); }, 100));
+        std::ifstream in(std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "Master/masterdata.bytes",
+                         std::ios::binary);
+        ASSERT_TRUE(in) << "the build writes the sample master file";
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+        Mst::MstMemoryManager::Instance().CreateMemoryDatabase(bytes);
+        InstallTextLookups();
+        auto change = Language::ChangeLanguage(std::move(language));
+        ASSERT_TRUE(app->StepUntil([&] { return change.IsDone(); }, 100));
+        Save::UserData::ResetInstance();
+        Save::UserData::Instance().Initialize();
+    }
+    void TearDown() override {
+        BattleProc::SetViewFactory(nullptr);
+        BattleProc::SetContextHook({});
+        app.reset();
+        Engine::Scenes::Reset();
+        Save::UserData::ResetInstance();
+        Mst::MstMemoryManager::Instance().SetDatabase(nullptr);
+        Language::ResetForTests();
+    }
+
+    // One battle with the real views (or the headless set alone), probing the owned streams.
+    Outcome Play(const Scenario& scenario, bool withViews, HandleProbe& probe, int maxFrames = 20000) {
+        Outcome out;
+        std::weak_ptr<BattleViewSet> last;
+        BattleProc::SetViewFactory([&, withViews](BattleProc& proc) {
+            std::vector<std::shared_ptr<Helper::IViewInitializable>> views;
+            if (withViews) {
+                auto set = std::make_shared<BattleViewSet>(proc.GetNode().Parent());
+                last = set;
+                ++out.viewsMade;
+                views.push_back(set);
+            } else {
+                views.push_back(std::make_shared<HeadlessViewSet>());
+            }
+            views.push_back(std::make_shared<ProbeView>(probe));
+            return views;
+        });
+        RunOptions options;
+        options.maxFrames = maxFrames;
+        out.run = RunScenario(app->App(), scenario, options);
+        if (auto set = last.lock()) out.headlessReceived = set->Headless().ReceivedCount();
+        if (out.run.outcome == RunResult::Outcome::Finished)
+            out.json = Tools::BattleSim::ToJson(out.run.report);
+        probe.Sweep();
+        out.busyHandlers = Battle::Helper::TaskHandlerPool::Instance().BusyCount();
+        out.errors = app->Log().Lines(Engine::LogLevel::Error);
+        return out;
+    }
+
+    std::unique_ptr<Engine::Test::TestApp> app;
+};
+
+TEST_F(BattleViewsTest, ABattleWithTheRealViewsPlaysAsTheHeadlessOneAndReleasesEveryStepOnce) {
+    Begin("en_US");
+    const Scenario scenario = ParseScenario(k_winScenario);
+    HandleProbe headlessProbe;
+    const Outcome headless = Play(scenario, false, headlessProbe);
+    headlessProbe.Detach();
+    ASSERT_EQ(headless.run.outcome, RunResult::Outcome::Finished) << headless.run.message;
+
+    TearDown();
+    Begin("en_US");
+    HandleProbe probe;
+    const Outcome real = Play(scenario, true, probe);
+    probe.Detach();
+    ASSERT_EQ(real.run.outcome, RunResult::Outcome::Finished) << real.run.message;
+    EXPECT_EQ(real.viewsMade, 1);
+    EXPECT_EQ(real.errors, headless.errors);
+    // The same battle: every step waited for its view and none was let go early.
+    EXPECT_EQ(real.run.report.result, "Win");
+    EXPECT_EQ(real.run.decisions, headless.run.decisions);
+    EXPECT_EQ(real.json, headless.json);
+    // Each handle of the streams the views own was completed.
+    EXPECT_GT(probe.published, 20);
+    EXPECT_EQ(probe.completed, probe.published);
+    EXPECT_EQ(probe.OpenCount(), 0u);
+    EXPECT_EQ(real.busyHandlers, 0u);
+    // The headless set kept only the streams no real view plays.
+    EXPECT_LT(real.headlessReceived, headlessProbe.published);
+    // The views take their time: the battle runs longer on the clock than the headless one.
+    EXPECT_GT(real.run.frames, headless.run.frames);
+}
+
+// The screen's pixel at a canvas point (the canvas spans the 1920 x 1080 screen, centre origin, y up).
+Engine::Color PixelAt(const Engine::Texture& shot, float x, float y) {
+    const float sx = static_cast<float>(shot.Width()) / 1920.0f,
+                sy = static_cast<float>(shot.Height()) / 1080.0f;
+    return shot.GetPixel(static_cast<int>((x + 960.0f) * sx), static_cast<int>((540.0f - y) * sy));
+}
+
+bool Near(Engine::Color a, Engine::Color b) {
+    return std::abs(a.r - b.r) < 0.02f && std::abs(a.g - b.g) < 0.02f && std::abs(a.b - b.b) < 0.02f;
+}
+
+TEST_F(BattleViewsTest, TheFirstTurnShowsThePartnerTheEnemiesAndTheHandInEveryLanguage) {
+    const Engine::Color background(0.10f, 0.13f, 0.18f, 1.0f);
+    for (const char* language : {"ja", "en_US", "zh_TW", "zh_CN"}) {
+        SCOPED_TRACE(language);
+        Begin(language);
+        // The frame the fifth card joins the hand: its looks are brought to their ends and the frame is
+        // captured as the offscreen renderer draws it.
+        Engine::Task<std::vector<std::uint8_t>> capture;
+        bool asked = false;
+        int cards = 0;
+        std::size_t combatants = 0;
+        Engine::Connection hook = Engine::FrameLoop::AddHook(Engine::FrameStep::LateUpdate, [&] {
+            if (asked) return;
+            // The offscreen renderer loads pictures when it first meets them: start them as they appear.
+            auto& sprites = *app->App().Render().Sprites();
+            sprites.Prefetch();
+            auto* hand = Engine::FindFirst<CardHandView>();
+            if (!hand || hand->CardCount() < 5 || !hand->IsShow() || sprites.IsLoading()) return;
+            asked = true;
+            cards = hand->CardCount();
+            if (auto* field = Engine::FindFirst<FieldView>()) combatants = field->ViewCount();
+            for (auto* card : Engine::FindAll<CardView>()) Engine::Tween::Kill(card->GetTransform(), true);
+            for (auto* group : Engine::FindAll<Engine::Ui::CanvasGroup>()) Engine::Tween::Kill(*group, true);
+            capture = app->App().Render().CapturePngAsync();
+        });
+        HandleProbe probe;
+        const Outcome out = Play(ParseScenario(k_firstTurnScenario), true, probe, 3000);
+        probe.Detach();
+        hook = {};
+        ASSERT_EQ(out.run.outcome, RunResult::Outcome::MoveFailed) << out.run.message;
+        ASSERT_TRUE(asked) << "the hand never held five cards";
+        EXPECT_EQ(cards, 5);
+        EXPECT_EQ(combatants, 3u);  // the partner and two crabs
+        ASSERT_TRUE(capture.IsDone());
+        const std::vector<std::uint8_t> png = capture.Result();
+        const std::string path = (std::filesystem::path(::testing::TempDir()) /
+                                  (std::string("battle_first_turn_") + language + ".png"))
+                                     .string();
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        auto shot = Engine::Texture::FromBytes(png, path);
+        ASSERT_TRUE(shot);
+        // Empty field above the combatants, the partner's and both crabs' sprites, the middle card of
+        // the fan, and the empty space between the partner and the enemies.
+        EXPECT_TRUE(Near(PixelAt(*shot, 0.0f, 480.0f), background));
+        EXPECT_FALSE(Near(PixelAt(*shot, -600.0f, 190.0f), background));
+        EXPECT_FALSE(Near(PixelAt(*shot, 80.0f, 190.0f), background));
+        EXPECT_FALSE(Near(PixelAt(*shot, 340.0f, 190.0f), background));
+        EXPECT_FALSE(Near(PixelAt(*shot, 0.0f, -330.0f), background));
+        EXPECT_TRUE(Near(PixelAt(*shot, -250.0f, 190.0f), background));
+        TearDown();
+    }
+}
+
+}  // namespace
+}  // namespace Zelt::App::Battle::View

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../battle/BattleTestSupport.h"
+#include "app/boot/TextLookups.h"
+#include "battle/flow/helper/MstFinders.h"
+#include "battle/flow/helper/TaskHandler.h"
+#include "battle_view/CardHandView.h"
+#include "battle_view/TokenViews.h"
+#include "engine/anim/Tween.h"
+#include "engine/rx/MessageBroker.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/ui/Canvas.h"
+#include "save/records/CardData.h"
+#include "ui/faces/FaceTemplates.h"
+
+namespace Zelt::App::Battle::View {
+namespace {
+
+using Battle::Helper::TaskHandler;
+using Battle::Helper::TaskHandlerPool;
+
+class CardHandViewTest : public Testing::BattleTest {
+protected:
+    CardHandViewTest() {
+        loaded = LoadSampleMaster();
+        InstallTextLookups();
+        MakeContext();
+        UI::FaceTemplates::Register();
+        auto& canvas = Engine::SceneNode::CreateUi("Canvas");
+        canvas.AddComponent<Engine::Ui::Canvas>();
+        auto& handNode = PlaceUi("Hand", canvas, {0.0f, 0.0f}, {1920.0f, 1080.0f});
+        root = &PlaceUi("Root", handNode, {0.0f, -330.0f}, {1300.0f, 300.0f});
+        auto& spawnerNode = PlaceUi("Spawner", handNode, {0.0f, -900.0f}, {10.0f, 10.0f});
+        spawner = &spawnerNode.AddComponent<CardSpawner>();
+        cemetery = &PlaceUi("Cemetery", handNode, {880.0f, -480.0f}, {10.0f, 10.0f});
+        hand = &handNode.AddComponent<CardHandView>();
+        hand->SetParts({root->GetRectTransform(), spawner, cemetery, nullptr, nullptr, nullptr, nullptr});
+        hand->Setup(*context);
+    }
+
+    BattleCardPtr Card(const std::string& id) {
+        auto data = std::make_shared<Save::Parameter::CardData>(id, 1);
+        std::shared_ptr<const Mst::Class::Card> mst;
+        Battle::Helper::MstCardFinder::TryFindMst(id, mst);
+        std::vector<Battle::Helper::MstPtr<Mst::Class::CardAbility>> abilities;
+        const auto ids = data->GetAbilityIDs();
+        Battle::Helper::MstCardAbilityFinder::TryFindMsts(ids, abilities);
+        return std::make_shared<BattleCardData>(*context, mst, data, abilities, context->Partner());
+    }
+
+    // Deals count cards into the hand as a deck-to-hand move does, each step released.
+    std::vector<BattleCardPtr> Deal(int count) {
+        std::vector<BattleCardPtr> cards;
+        for (int i = 0; i < count; ++i) {
+            cards.push_back(Card("card_lantern_strike"));
+            auto& handler = TaskHandlerPool::Rent();
+            auto move = hand->OnDeckToHand(cards.back(), &handler);
+            EXPECT_TRUE(app.StepUntil([&] { return move.IsDone(); }, 30));
+            EXPECT_TRUE(handler.IsCompleted());
+            handler.ResetTaskCondtition();
+            handler.DoComplete();
+        }
+        return cards;
+    }
+
+    bool loaded = false;
+    Engine::SceneNode* root = nullptr;
+    Engine::SceneNode* cemetery = nullptr;
+    CardSpawner* spawner = nullptr;
+    CardHandView* hand = nullptr;
+};
+
+TEST_F(CardHandViewTest, CardsEnterAtTheEntryPointAndSettleOnTheFan) {
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(hand->CardEntryPoint(), root->GetTransform().Position()) << "an empty hand enters at its root";
+    auto cards = Deal(5);
+    EXPECT_EQ(hand->CardCount(), 5);
+    app.StepFrames(40);
+    const auto& angles = hand->Layout().CardAngles();
+    ASSERT_EQ(angles.size(), 5u);
+    ICardView* view = nullptr;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(hand->TryGetCard(cards[static_cast<std::size_t>(i)]->Guid(), view));
+        const Engine::Vector3 at = view->transform().LocalPosition();
+        EXPECT_NEAR(at.x, 1000.0f * std::sin(angles[static_cast<std::size_t>(i)]), 0.5f) << i;
+        EXPECT_NEAR(at.y, -1000.0f + 1000.0f * std::cos(angles[static_cast<std::size_t>(i)]), 0.5f) << i;
+    }
+}
+
+TEST_F(CardHandViewTest, AFocusRisesInATenthOfASecondWhileTheFanTakesItsArrangeTime) {
+    ASSERT_TRUE(loaded);
+    auto cards = Deal(5);
+    app.StepFrames(40);
+    hand->ArrangeHand(2, true);
+    ICardView* focused = nullptr;
+    ICardView* neighbour = nullptr;
+    ASSERT_TRUE(hand->TryGetCard(cards[2]->Guid(), focused));
+    ASSERT_TRUE(hand->TryGetCard(cards[3]->Guid(), neighbour));
+    EXPECT_EQ(hand->GetFocusedCardView(), focused);
+    app.StepFrames(8);  // past 0.1 s, well before 0.5 s
+    const auto& target = hand->Layout().CardPositions();
+    EXPECT_NEAR(focused->transform().LocalScale().x, 1.3333f, 1e-3f);
+    EXPECT_NEAR(focused->transform().LocalPosition().y, target[2].Position.y, 0.5f);
+    EXPECT_GT(std::fabs(neighbour->transform().LocalPosition().x - target[3].Position.x), 1.0f);
+    app.StepFrames(30);
+    EXPECT_NEAR(neighbour->transform().LocalPosition().x, target[3].Position.x, 0.5f);
+    EXPECT_TRUE(static_cast<CardView*>(focused)->IsFocused());
+}
+
+TEST_F(CardHandViewTest, MovesOutOfTheHandReleaseTheirStepAfterTheFlightOrAtOnceWithoutAView) {
+    ASSERT_TRUE(loaded);
+    auto cards = Deal(3);
+    const std::size_t idleBefore = spawner->IdleCount();
+    auto& handler = TaskHandlerPool::Rent();
+    auto move = hand->CardMoveAsync(cards[0], &handler, cemetery);
+    EXPECT_EQ(hand->CardCount(), 2) << "the card leaves the registry when its flight starts";
+    EXPECT_FALSE(handler.IsCompleted());
+    ASSERT_TRUE(app.StepUntil([&] { return handler.IsCompleted(); }, 40));
+    EXPECT_GE(Engine::Time::Time(), CardHandView::k_flightSeconds - 0.02);
+    EXPECT_EQ(spawner->IdleCount(), idleBefore + 1) << "the view went back to the pool";
+    EXPECT_EQ(hand->FocusIndex(), -1);
+    handler.ResetTaskCondtition();
+    handler.DoComplete();
+
+    // Flown out before the play's hand choice: the model's later move finds no view.
+    auto early = hand->OnBeforeCardUsingEffectAbility(cards[1]);
+    EXPECT_EQ(hand->CardCount(), 1);
+    auto& late = TaskHandlerPool::Rent();
+    auto again = hand->CardMoveAsync(cards[1], &late, cemetery);
+    EXPECT_TRUE(late.IsCompleted()) << "released at once";
+    late.ResetTaskCondtition();
+    late.DoComplete();
+    app.StepFrames(30);
+
+    hand->RemoveAndArrangeCard("no-such-guid");
+    const auto warnings = app.Log().Lines(Engine::LogLevel::Warning);
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_EQ(warnings.back(), "CardHandView.Remove:Guid[no-such-guid] not found.");
+    EXPECT_EQ(hand->CardCount(), 1) << "an unknown GUID changes nothing";
+    hand->RemoveAndArrangeCard(cards[2]->Guid());
+    EXPECT_EQ(hand->CardCount(), 0);
+}
+
+TEST_F(CardHandViewTest, APlayReleasesItsStepAfterTheUseAndTheCardStaysRegistered) {
+    ASSERT_TRUE(loaded);
+    auto cards = Deal(2);
+    auto& handler = TaskHandlerPool::Rent();
+    auto play = hand->OnCardUsing(cards[0], &handler);
+    EXPECT_FALSE(handler.IsCompleted());
+    ASSERT_TRUE(app.StepUntil([&] { return handler.IsCompleted(); }, 40));
+    EXPECT_EQ(hand->CardCount(), 2);
+    handler.ResetTaskCondtition();
+    handler.DoComplete();
+    auto unknown = Card("card_lantern_strike");
+    auto& none = TaskHandlerPool::Rent();
+    auto nothing = hand->OnCardUsing(unknown, &none);
+    EXPECT_TRUE(none.IsCompleted());
+    none.ResetTaskCondtition();
+    none.DoComplete();
+}
+
+TEST_F(CardHandViewTest, TheHandShowsAndHidesOnlyForItsOwnKind) {
+    auto& broker = Engine::MessageBroker::Default();
+    EXPECT_FALSE(hand->IsShow());
+    broker.Publish(HUDChangeData(HUDType::EnemyStatus, true));
+    EXPECT_FALSE(hand->IsShow());
+    broker.Publish(HUDChangeData(HUDType::CardHand, true));
+    EXPECT_TRUE(hand->IsShow());
+    broker.Publish(HUDChangeData(HUDType::Default, false));
+    EXPECT_FALSE(hand->IsShow());
+    hand->GetNode().SetActive(false);
+    broker.Publish(HUDChangeData(HUDType::All, true));
+    hand->GetNode().SetActive(true);
+    EXPECT_FALSE(hand->IsShow()) << "a request an inactive hand missed is not replayed";
+}
+
+}  // namespace
+}  // namespace Zelt::App::Battle::View
