@@ -60,7 +60,7 @@ protected:
             if (piles.size() == 1) continue;
             std::string where;
             for (const auto& p : piles) where += p + " ";
-            ADD_FAILURE() << step << ": " << card->Name() << " lies in " << where;
+            ADD_FAILURE() << step << ": card " << (card->MstCard() ? std::string(card->MstCard()->ID().View()) : card->Guid()) << " lies in " << where;
         }
     }
     // Plays the card to its end (it joins the hand first when it is not there).
