@@ -143,6 +143,29 @@ TEST_F(HandAndPileAbilityTest, ReloadSendsTheHandAndDrawsOneMoreWithinTheCardsTh
     }
 }
 
+TEST_F(HandAndPileAbilityTest, SearchOpensTheDeckWindowWithAClampedCount) {
+    auto* menu = context->GetAction<CardDeckSearchMenuAction>();
+    ASSERT_NE(menu, nullptr);
+    int opened = 0;
+    auto sub = menu->OnShowCardMenuAsObservable().Subscribe([&](ITaskHandler* const&) { ++opened; });
+    auto search = [&](const char* n) { Apply(Rec("sr", AType::Search, ATarget::InValid, n), nullptr); };
+    search("2");
+    EXPECT_EQ(opened, 0) << "no window for an empty deck";
+    for (int i = 0; i < 3; ++i) DeckCard("free");
+    struct Case {
+        const char* value;
+        int count;
+    };
+    for (const auto& c : {Case{"0", 1}, Case{"2", 2}, Case{"9", 3}}) {
+        SCOPED_TRACE(c.value);
+        search(c.value);
+        EXPECT_EQ(menu->SearchCount(), c.count);
+    }
+    EXPECT_EQ(opened, 3);
+    EXPECT_EQ(context->Hand().Count(), 0) << "nothing picked, nothing moved";
+    sub.Dispose();
+}
+
 TEST_F(HandAndPileAbilityTest, HandChoicesAskAsOftenAsTheHandAllows) {
     std::vector<Mst::Class::CardAbility::CardAbilityType> asked;
     auto entries = select->OnAbilityEntryAsObservable().Subscribe([&](const auto& t) { asked.push_back(t); });
