@@ -106,7 +106,7 @@ Engine::Task<> UsingMagnificationBuffDebuffCardAbility::ExecuteAbilityActionTask
     StatusAffects::StatusAffectBase* affect = nullptr;
     if (!partner->Container()->TryGetAffect(type, affect) || !affect) co_return;
     const int current = affect->ReadOnlyEffectValueInt().Value();
-    // The product in single precision, then toward zero: 0.3 of 70 is 21, where double gives 20.
+    // The product in single precision, then toward zero: 0.7 of 10 is 7, where a double product gives 6.
     const float product = factor * static_cast<float>(current);
     const int next = static_cast<int>(product);
     affect->AddEffectValue(next - current);
