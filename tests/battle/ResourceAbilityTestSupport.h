@@ -11,7 +11,7 @@
 #include "battle/abilities/card/CardAbilityCatalogue.h"
 #include "battle/flow/CardMakeAction.h"
 #include "battle/flow/stubs/PlayerThinkingHandSelectAction.h"
-#include "battle/flow/stubs/UsingDiscardAllCardAbility.h"
+#include "battle/abilities/card/UsingDiscardAllCardAbility.h"
 
 namespace Zelt::App::Battle::Testing {
 

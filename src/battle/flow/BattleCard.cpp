@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/flow/BattleActionContext.h"
+#include "battle/flow/StatusAffectBase.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Guid.h"
 #include "engine/runtime/Log.h"
@@ -34,7 +35,9 @@ void AttackPower::Recalculate() {
     m_powerValueRP.SetValue(rounded < 0 ? 0 : rounded);
 }
 
-BattleCardData::BattleCardData(std::string guid) : m_guid(std::move(guid)) {}
+BattleCardData::BattleCardData(std::string guid)
+    : m_guid(std::move(guid)),
+      m_statusAffectAdditionalPackage(std::make_shared<StatusAffects::StatusAffectAdditionalPackage>()) {}
 
 BattleCardData::BattleCardData(BattleActionContext& context, std::shared_ptr<const Card> mstCard,
                                std::shared_ptr<Save::Parameter::CardData> cardData,
@@ -44,6 +47,7 @@ BattleCardData::BattleCardData(BattleActionContext& context, std::shared_ptr<con
       m_mstCard(std::move(mstCard)),
       m_cardData(std::move(cardData)),
       m_mstCardAbilities(std::move(mstCardAbilities)),
+      m_statusAffectAdditionalPackage(std::make_shared<StatusAffects::StatusAffectAdditionalPackage>()),
       m_ownerToken(ownerToken) {
     if (m_cardData) {
         m_name = m_cardData->GetName();

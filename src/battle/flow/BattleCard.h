@@ -26,6 +26,9 @@ class StatusAffectAdditionalPackage;
 namespace TokenOperator {
 class Token;
 }
+namespace StatusAffects {
+class StatusAffectAdditionalPackage;
+}
 
 enum class CardCondition : std::int32_t {
     None = 0,
@@ -78,6 +81,10 @@ public:
 
     bool IsFixedExclude = false;
     bool IsFixedDeckMove = false;
+    // Extra effect values for the status effects this card grants; lives as long as the card.
+    const std::shared_ptr<StatusAffects::StatusAffectAdditionalPackage>& StatusAffectAdditionalPackage() const {
+        return m_statusAffectAdditionalPackage;
+    }
     bool IsInvalid() const { return m_isInvalid; }
     // Re-evaluates the condition, since a lock changes playability at once.
     void SetIsInvalid(bool value);
@@ -111,6 +118,7 @@ private:
     std::shared_ptr<const Mst::Class::Card> m_mstCard;
     std::shared_ptr<Save::Parameter::CardData> m_cardData;
     std::vector<CardAbilityPtr> m_mstCardAbilities;
+    std::shared_ptr<StatusAffects::StatusAffectAdditionalPackage> m_statusAffectAdditionalPackage;
     std::string m_baseAbilityText;
     IToken* m_ownerToken = nullptr;
     bool m_isInvalid = false;

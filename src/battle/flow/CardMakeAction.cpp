@@ -6,7 +6,7 @@
 #include "battle/flow/helper/MstFinders.h"
 #include "battle/flow/helper/TaskHandler.h"
 #include "battle/flow/CardAbilityAffectAction.h"
-#include "battle/flow/stubs/UsingProgressValueBuffDebuffCardAbility.h"
+#include "battle/abilities/card/UsingProgressValueBuffDebuffCardAbility.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"

@@ -5,6 +5,23 @@
 
 #include "battle/abilities/card/UsingAddEnergyCardAbility.h"
 #include "battle/abilities/card/UsingAttackChangeCardAbility.h"
+#include "battle/abilities/card/UsingCopyBuffDebuffAbility.h"
+#include "battle/abilities/card/UsingClearCardAbility.h"
+#include "battle/abilities/card/UsingDiscardCardAbility.h"
+#include "battle/abilities/card/UsingDiscardAllCardAbility.h"
+#include "battle/abilities/card/UsingDrawLockCardAbility.h"
+#include "battle/abilities/card/UsingDeckTopViewCardAbility.h"
+#include "battle/abilities/card/UsingReloadCardAbility.h"
+#include "battle/abilities/card/UsingSearchCardAbility.h"
+#include "battle/abilities/card/UsingSelectRemoveCardAbility.h"
+#include "battle/abilities/card/UsingMoveDeckTopCardAbility.h"
+#include "battle/abilities/card/UsingRandomDiscardAbility.h"
+#include "battle/abilities/card/UsingSetCostCardAbility.h"
+#include "battle/abilities/card/UsingReduceHPCardAbility.h"
+#include "battle/abilities/card/UsingProgressReduceHPCardAbility.h"
+#include "battle/abilities/card/UsingMagnificationBuffDebuffCardAbility.h"
+#include "battle/abilities/card/UsingProgressValueBuffDebuffCardAbility.h"
+#include "battle/abilities/card/UsingPersonalityUsingDamageCardAbility.h"
 #include "battle/abilities/card/UsingBuffDebuffCardAbility.h"
 #include "battle/abilities/card/UsingCardMakeCardAbility.h"
 #include "battle/abilities/card/UsingCostChangeCardAbility.h"
@@ -113,6 +130,23 @@ const std::vector<std::pair<std::string_view, Factory>>& Factories() {
         Made<CardAbility::UsingCopyCardCardAbility>("UsingCopyCardCardAbility"),
         Made<CardAbility::UsingAddEnergyCardAbility>("UsingAddEnergyCardAbility"),
         Made<CardAbility::UsingAddAbilityExecuteCountCardAbility>("UsingAddAbilityExecuteCountCardAbility"),
+        Made<CardAbility::UsingCopyBuffDebuffAbility>("UsingCopyBuffDebuffAbility"),
+        Made<CardAbility::UsingClearCardAbility>("UsingClearCardAbility"),
+        Made<CardAbility::UsingDiscardCardAbility>("UsingDiscardCardAbility"),
+        Made<CardAbility::UsingDiscardAllCardAbility>("UsingDiscardAllCardAbility"),
+        Made<CardAbility::UsingDrawLockCardAbility>("UsingDrawLockCardAbility"),
+        Made<CardAbility::UsingDeckTopViewCardAbility>("UsingDeckTopViewCardAbility"),
+        Made<CardAbility::UsingReloadCardAbility>("UsingReloadCardAbility"),
+        Made<CardAbility::UsingSearchCardAbility>("UsingSearchCardAbility"),
+        Made<CardAbility::UsingSelectRemoveCardAbility>("UsingSelectRemoveCardAbility"),
+        Made<CardAbility::UsingMoveDeckTopCardAbility>("UsingMoveDeckTopCardAbility"),
+        Made<CardAbility::UsingRandomDiscardAbility>("UsingRandomDiscardAbility"),
+        Made<CardAbility::UsingSetCostCardAbility>("UsingSetCostCardAbility"),
+        Made<CardAbility::UsingReduceHPCardAbility>("UsingReduceHPCardAbility"),
+        Made<CardAbility::UsingProgressReduceHPCardAbility>("UsingProgressReduceHPCardAbility"),
+        Made<CardAbility::UsingMagnificationBuffDebuffCardAbility>("UsingMagnificationBuffDebuffCardAbility"),
+        Made<CardAbility::UsingProgressValueBuffDebuffCardAbility>("UsingProgressValueBuffDebuffCardAbility"),
+        Made<CardAbility::UsingPersonalityUsingDamageCardAbility>("UsingPersonalityUsingDamageCardAbility"),
     };
     return factories;
 }

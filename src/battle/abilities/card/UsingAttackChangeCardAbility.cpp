@@ -4,7 +4,7 @@
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/CardUsingAction.h"
 #include "battle/flow/TurnPhaseActions.h"
-#include "battle/flow/stubs/UsingDiscardAllCardAbility.h"
+#include "battle/abilities/card/UsingDiscardAllCardAbility.h"
 
 namespace Zelt::App::Battle::CardAbility {
 

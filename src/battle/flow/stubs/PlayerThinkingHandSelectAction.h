@@ -2,7 +2,6 @@
 // Stand-in until the battle input lands: one hand choice for an ability. The choice is the card
 // under the hand focus, or the first hand card when nothing is focused.
 
-#include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleCard.h"
 #include "battle/flow/IAction.h"
 #include "battle/flow/stubs/InputResultStatus.h"
@@ -16,16 +15,7 @@ class PlayerThinkingHandSelectAction final : public IAction<BattleActionContext>
 public:
     explicit PlayerThinkingHandSelectAction(BattleActionContext& context) : m_context(&context) {}
 
-    Engine::Task<InputResultStatus> ExecuteAsync(Mst::Class::CardAbility::CardAbilityType cardAbilityType) {
-        m_onAbilityEntry.OnNext(cardAbilityType);
-        BattleCardPtr card = m_focus;
-        if (!card && m_context->Hand().Count() > 0) card = m_context->Hand()[0];
-        if (card) {
-            LastSelectCard = card;
-            m_onSubmit.OnNext(card);
-        }
-        co_return InputResultStatus::Completed;
-    }
+    Engine::Task<InputResultStatus> ExecuteAsync(Mst::Class::CardAbility::CardAbilityType cardAbilityType);
     Engine::Observable<Mst::Class::CardAbility::CardAbilityType> OnAbilityEntryAsObservable() const {
         return m_onAbilityEntry.AsObservable();
     }
