@@ -3,6 +3,11 @@
 #include <array>
 #include <functional>
 
+#include "battle/abilities/card/CardMoveSelfCardAbilities.h"
+#include "battle/abilities/card/CombatEventCardAbilities.h"
+#include "battle/abilities/card/FormedUnitCardAbilities.h"
+#include "battle/abilities/card/PassiveCardAbilities.h"
+#include "battle/abilities/card/TurnEndCardAbilities.h"
 #include "battle/abilities/card/UsingBuffDebuffCardAbility.h"
 #include "battle/abilities/card/UsingDamageCardAbility.h"
 #include "battle/abilities/card/UsingRemoveCardAbility.h"
@@ -96,6 +101,28 @@ const std::vector<std::pair<std::string_view, Factory>>& Factories() {
         Made<CardAbility::UsingRemoveCardAbility>("UsingRemoveCardAbility"),
         Made<CardAbility::UsingDrawCardAbility>("UsingDrawCardAbility"),
         Made<CardAbility::DummyCardAbility>("DummyCardAbility"),
+        Made<CardAbility::PassiveAttackChangeCardAbility>("PassiveAttackChangeCardAbility"),
+        Made<CardAbility::PassiveAttackUpCardAbility>("PassiveAttackUpCardAbility"),
+        Made<CardAbility::PassiveCostChangeCardAbility>("PassiveCostChangeCardAbility"),
+        Made<CardAbility::PassiveCardLockCardAbility>("PassiveCardLockCardAbility"),
+        Made<CardAbility::FormedUnitBuffDebuffCardAbility>("FormedUnitBuffDebuffCardAbility"),
+        Made<CardAbility::FormedUnitAddEnergyCardAbility>("FormedUnitAddEnergyCardAbility"),
+        Made<CardAbility::FormedUnitDrawCardAbility>("FormedUnitDrawCardAbility"),
+        Made<CardAbility::FormedUnitSuppressDamageCardAbility>("FormedUnitSuppressDamageCardAbility"),
+        Made<CardAbility::CardMakeSelfAttackChangeCardAbility>("CardMakeSelfAttackChangeCardAbility"),
+        Made<CardAbility::AddToHandSelfBuffDebuffCardAbility>("AddToHandSelfBuffDebuffCardAbility"),
+        Made<CardAbility::DrawSelfAddEnergyCardAbility>("DrawSelfAddEnergyCardAbility"),
+        Made<CardAbility::DrawSelfBuffDebuffCardAbility>("DrawSelfBuffDebuffCardAbility"),
+        Made<CardAbility::DumpSelfBuffDebuffCardAbility>("DumpSelfBuffDebuffCardAbility"),
+        Made<CardAbility::DumpSelfRemoveCardAbility>("DumpSelfRemoveCardAbility"),
+        Made<CardAbility::EnemyDamageSelfAddEnergyCardAbility>("EnemyDamageSelfAddEnergyCardAbility"),
+        Made<CardAbility::EnemyDamageSelfBuffDebuffCardAbility>("EnemyDamageSelfBuffDebuffCardAbility"),
+        Made<CardAbility::EnemyKillSelfAddEnergyCardAbility>("EnemyKillSelfAddEnergyCardAbility"),
+        Made<CardAbility::EnemyKillSelfMaxHPUpCardAbility>("EnemyKillSelfMaxHPUpCardAbility"),
+        Made<CardAbility::PlayerDamageCostChangeCardAbility>("PlayerDamageCostChangeCardAbility"),
+        Made<CardAbility::BuffDebuffDamageCardAbility>("BuffDebuffDamageCardAbility"),
+        Made<CardAbility::TurnEndRemoveCardAbility>("TurnEndRemoveCardAbility"),
+        Made<CardAbility::TurnEndDamageCardAbility>("TurnEndDamageCardAbility"),
     };
     return factories;
 }
