@@ -60,6 +60,7 @@ struct FamilyCard {
     Mst::Class::Card::CardCategory category;
     int cost;
     std::string abilityIDs;
+    std::string personality{};
 };
 
 class CardAbilityFamilyTest : public AbilityBattleTest {
@@ -78,6 +79,7 @@ protected:
             Card::Fields f{};
             f.ID = c.id;
             f.Category = c.category;
+            f.Personality = c.personality;
             cardRows.push_back(f);
             CardLevel::Fields l{};
             l.ID = c.id + "_1";
@@ -139,6 +141,8 @@ protected:
     }
     void StartTurn() {
         context->ResetTurnDataAll();
+        // Each call is a fresh player turn, as if the enemy side had just run.
+        turnStart->SetIsEnterExecute(true);
         auto start = turnStart->ExecuteAsync();
         ASSERT_TRUE(Finish(start));
     }
