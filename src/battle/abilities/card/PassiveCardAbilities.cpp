@@ -57,17 +57,17 @@ std::shared_ptr<Engine::ReactiveProperty<bool>> CreateWhileCardUsingLockRP(Battl
 
 }  // namespace PassiveAbility
 
-namespace {
-
-using PassiveAbility::ChangeAttackPowerCommon;
-
 // One card's binding: its card, base and the count last applied.
-struct AttackBinding {
+struct AttackBindingBase {
     BattleCardPtr card;
     int base = 0;
     int prevCount = 0;
-    void Apply(int count) { ChangeAttackPowerCommon(*card, prevCount, count, base); }
+    void Apply(int count) { PassiveAbility::ChangeAttackPowerCommon(*card, prevCount, count, base); }
 };
+
+namespace {
+
+using AttackBinding = AttackBindingBase;
 
 void SetupTurnCardUseNum(BattleActionContext& context, const BattleCardPtr& card, int base) {
     auto* cardUsing = context.GetAction<CardUsingAction>();
@@ -78,20 +78,42 @@ void SetupTurnCardUseNum(BattleActionContext& context, const BattleCardPtr& card
         cardUsing->TurnUsedCardRC().ObserveCountChanged().Subscribe([binding](int count) { binding->Apply(count); }));
 }
 
-void SetupEnemyNum(BattleActionContext& context, const BattleCardPtr& card, int base) {
-    auto binding = std::make_shared<AttackBinding>(AttackBinding{card, base, 0});
-    auto* group = &context.FieldEnemies();
-    binding->Apply(group->AliveEnemyCount());
-    if (auto* spawn = context.GetAction<EnemySpawnAction>()) {
-        context.BattleEndDisposables().Add(spawn->OnSpawnEnemyAsObservable().Subscribe(
-            [binding, group](const SpawnEnemyEvent&) { binding->Apply(group->AliveEnemyCount()); }));
-    }
-    // The count can fall without a notice of its own (a defeat); one flat scan of the slots a frame.
-    context.BattleEndDisposables().Add(Engine::Rx::EveryFrame().Subscribe([binding, group](int) {
+}  // namespace
+
+// One poll a frame for all of the battle's living-enemy bindings: a flat scan of the slots, and the
+// bindings are touched only when the count moved.
+struct PassiveAttackChangeCardAbility::EnemyCountPoll {
+    TokenOperator::EnemyGroup* group = nullptr;
+    int lastCount = 0;
+    std::vector<std::shared_ptr<AttackBindingBase>> bindings;
+    void Refresh() {
         const int count = group->AliveEnemyCount();
-        if (count != binding->prevCount) binding->Apply(count);
-    }));
+        if (count == lastCount) return;
+        lastCount = count;
+        for (const auto& binding : bindings) binding->Apply(count);
+    }
+};
+
+void PassiveAttackChangeCardAbility::SetupEnemyNumAttackChange(BattleActionContext& context, const BattleCardPtr& card,
+                                                               int base) {
+    // A poll of another battle's field (or none yet): this battle gets its own.
+    if (!m_enemyCountPoll || m_enemyCountPoll->group != &context.FieldEnemies()) {
+        auto poll = std::make_shared<EnemyCountPoll>();
+        poll->group = &context.FieldEnemies();
+        poll->lastCount = poll->group->AliveEnemyCount();
+        if (auto* spawn = context.GetAction<EnemySpawnAction>()) {
+            context.BattleEndDisposables().Add(
+                spawn->OnSpawnEnemyAsObservable().Subscribe([poll](const SpawnEnemyEvent&) { poll->Refresh(); }));
+        }
+        context.BattleEndDisposables().Add(Engine::Rx::EveryFrame().Subscribe([poll](int) { poll->Refresh(); }));
+        m_enemyCountPoll = std::move(poll);
+    }
+    auto binding = std::make_shared<AttackBindingBase>(AttackBindingBase{card, base, 0});
+    binding->Apply(m_enemyCountPoll->group->AliveEnemyCount());
+    m_enemyCountPoll->bindings.push_back(std::move(binding));
 }
+
+namespace {
 
 // Follows the partner's Protection value: hooks the one it has, then each new one.
 template <class Apply>
@@ -165,7 +187,7 @@ Engine::Task<> PassiveAttackChangeCardAbility::ExecuteAbilityActionTask(BattleAc
     if (record->SecondaryCondition() == Secondary::EnemyNextAttack) co_return;
     switch (record->Reference()) {
         case Reference::TurnCardUseNum: SetupTurnCardUseNum(context, card, base); co_return;
-        case Reference::EnemyNum: SetupEnemyNum(context, card, base); co_return;
+        case Reference::EnemyNum: SetupEnemyNumAttackChange(context, card, base); co_return;
         case Reference::ProtectionNum: {
             auto binding = std::make_shared<AttackBinding>(AttackBinding{card, base, 0});
             SetupProtectionNum(context, [binding](int value) { binding->Apply(value); });
@@ -287,7 +309,6 @@ Engine::Task<> PassiveCardLockCardAbility::ExecuteAbilityActionTask(BattleAction
     if (record->SecondaryCondition() == Secondary::InValid) {
         if (!self) co_return;
         card->SetIsInvalid(true);
-        card->UpdateCardCondition();
         card->IsCostDisabled = true;
     } else if (record->SecondaryCondition() == Secondary::HandCategoryOtherThan) {
         const CardCategory category = record->ParseSecondaryConditionValue(CardCategory::Attack);
@@ -301,9 +322,9 @@ Engine::Task<> PassiveCardLockCardAbility::ExecuteAbilityActionTask(BattleAction
                     break;
                 }
             }
-            if (!self) return;
+            // Setting the lock re-evaluates the card's condition; an unchanged lock changes nothing.
+            if (!self || (held->IsInvalid() == locked && !held->IsCostDisabled)) return;
             held->SetIsInvalid(locked);
-            held->UpdateCardCondition();
             held->IsCostDisabled = false;
         }));
     }

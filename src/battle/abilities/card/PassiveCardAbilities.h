@@ -20,6 +20,8 @@ std::shared_ptr<Engine::ReactiveProperty<bool>> CreateWhileCardUsingLockRP(Battl
                                                                            const BattleCardPtr& card);
 }  // namespace PassiveAbility
 
+struct AttackBindingBase;
+
 class PassiveAttackChangeCardAbility final : public CardAbilityActionBaseOf<PassiveAttackChangeCardAbility> {
 public:
     static constexpr Condition k_abilityCondition = Condition::Passive;
@@ -30,6 +32,13 @@ public:
                                             BattleCardPtr battleCardData, CardAbilityRecordPtr cardAbility,
                                             int executeCount,
                                             std::shared_ptr<CardAbilityReactionData> reactionData) override;
+
+private:
+    struct EnemyCountPoll;
+    void SetupEnemyNumAttackChange(BattleActionContext& context, const BattleCardPtr& card, int base);
+    // The battle's one living-enemy poll, made with its first binding; its frame subscription ends
+    // with the battle.
+    std::shared_ptr<EnemyCountPoll> m_enemyCountPoll;
 };
 
 class PassiveAttackUpCardAbility final : public CardAbilityActionBaseOf<PassiveAttackUpCardAbility> {
