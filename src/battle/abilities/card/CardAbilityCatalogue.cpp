@@ -22,6 +22,11 @@
 #include "battle/abilities/card/UsingMagnificationBuffDebuffCardAbility.h"
 #include "battle/abilities/card/UsingProgressValueBuffDebuffCardAbility.h"
 #include "battle/abilities/card/UsingPersonalityUsingDamageCardAbility.h"
+#include "battle/abilities/card/CardMoveSelfCardAbilities.h"
+#include "battle/abilities/card/CombatEventCardAbilities.h"
+#include "battle/abilities/card/FormedUnitCardAbilities.h"
+#include "battle/abilities/card/PassiveCardAbilities.h"
+#include "battle/abilities/card/TurnEndCardAbilities.h"
 #include "battle/abilities/card/UsingBuffDebuffCardAbility.h"
 #include "battle/abilities/card/UsingCardMakeCardAbility.h"
 #include "battle/abilities/card/UsingCostChangeCardAbility.h"
@@ -147,6 +152,28 @@ const std::vector<std::pair<std::string_view, Factory>>& Factories() {
         Made<CardAbility::UsingMagnificationBuffDebuffCardAbility>("UsingMagnificationBuffDebuffCardAbility"),
         Made<CardAbility::UsingProgressValueBuffDebuffCardAbility>("UsingProgressValueBuffDebuffCardAbility"),
         Made<CardAbility::UsingPersonalityUsingDamageCardAbility>("UsingPersonalityUsingDamageCardAbility"),
+        Made<CardAbility::PassiveAttackChangeCardAbility>("PassiveAttackChangeCardAbility"),
+        Made<CardAbility::PassiveAttackUpCardAbility>("PassiveAttackUpCardAbility"),
+        Made<CardAbility::PassiveCostChangeCardAbility>("PassiveCostChangeCardAbility"),
+        Made<CardAbility::PassiveCardLockCardAbility>("PassiveCardLockCardAbility"),
+        Made<CardAbility::FormedUnitBuffDebuffCardAbility>("FormedUnitBuffDebuffCardAbility"),
+        Made<CardAbility::FormedUnitAddEnergyCardAbility>("FormedUnitAddEnergyCardAbility"),
+        Made<CardAbility::FormedUnitDrawCardAbility>("FormedUnitDrawCardAbility"),
+        Made<CardAbility::FormedUnitSuppressDamageCardAbility>("FormedUnitSuppressDamageCardAbility"),
+        Made<CardAbility::CardMakeSelfAttackChangeCardAbility>("CardMakeSelfAttackChangeCardAbility"),
+        Made<CardAbility::AddToHandSelfBuffDebuffCardAbility>("AddToHandSelfBuffDebuffCardAbility"),
+        Made<CardAbility::DrawSelfAddEnergyCardAbility>("DrawSelfAddEnergyCardAbility"),
+        Made<CardAbility::DrawSelfBuffDebuffCardAbility>("DrawSelfBuffDebuffCardAbility"),
+        Made<CardAbility::DumpSelfBuffDebuffCardAbility>("DumpSelfBuffDebuffCardAbility"),
+        Made<CardAbility::DumpSelfRemoveCardAbility>("DumpSelfRemoveCardAbility"),
+        Made<CardAbility::EnemyDamageSelfAddEnergyCardAbility>("EnemyDamageSelfAddEnergyCardAbility"),
+        Made<CardAbility::EnemyDamageSelfBuffDebuffCardAbility>("EnemyDamageSelfBuffDebuffCardAbility"),
+        Made<CardAbility::EnemyKillSelfAddEnergyCardAbility>("EnemyKillSelfAddEnergyCardAbility"),
+        Made<CardAbility::EnemyKillSelfMaxHPUpCardAbility>("EnemyKillSelfMaxHPUpCardAbility"),
+        Made<CardAbility::PlayerDamageCostChangeCardAbility>("PlayerDamageCostChangeCardAbility"),
+        Made<CardAbility::BuffDebuffDamageCardAbility>("BuffDebuffDamageCardAbility"),
+        Made<CardAbility::TurnEndRemoveCardAbility>("TurnEndRemoveCardAbility"),
+        Made<CardAbility::TurnEndDamageCardAbility>("TurnEndDamageCardAbility"),
     };
     return factories;
 }

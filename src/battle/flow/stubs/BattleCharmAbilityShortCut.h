@@ -14,6 +14,11 @@ struct BattleCharmAbilityShortCut {
     template <class TToken>
     static void ApplyDecrementProtectionLimit(TToken* /*holder*/, int& /*loss*/) {}
     static bool HasInheritEnergyCharm() { return InheritEnergyForTests(); }
+    static bool HasDisableSabotageCardLockCharm() { return DisableSabotageCardLockForTests(); }
+    static bool& DisableSabotageCardLockForTests() {
+        static bool s_disable = false;
+        return s_disable;
+    }
     static bool& InheritEnergyForTests() {
         static bool s_inherit = false;
         return s_inherit;

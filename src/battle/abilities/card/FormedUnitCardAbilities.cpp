@@ -1,0 +1,114 @@
+#include "battle/abilities/card/FormedUnitCardAbilities.h"
+
+#include "battle/flow/BattleActionContext.h"
+#include "battle/flow/PartnerDamageSuppressAction.h"
+#include "battle/flow/TurnPhaseActions.h"
+#include "battle/tokens/Token.h"
+
+namespace Zelt::App::Battle::CardAbility {
+
+using Secondary = Mst::Class::CardAbility::CardAbilitySecondaryCondition;
+
+namespace {
+
+// Ends with the battle and when the record's unit disbands.
+template <class Subscribe>
+void KeepUntilDisband(BattleActionContext& context, Subscribe subscribe,
+                      void (*registerDisband)(BattleActionContext&, const Mst::Class::CardAbility&, Engine::DisposablePtr),
+                      const Mst::Class::CardAbility& record) {
+    auto slot = std::make_shared<Engine::SerialDisposable>();
+    slot->Set(subscribe());
+    context.BattleEndDisposables().Add(slot);
+    registerDisband(context, record, slot);
+}
+
+}  // namespace
+
+Engine::Task<> FormedUnitBuffDebuffCardAbility::ExecuteAbilityActionTask(BattleActionContext& context,
+                                                                         Engine::CancellationToken, BattleCardPtr,
+                                                                         CardAbilityRecordPtr record, int,
+                                                                         std::shared_ptr<CardAbilityReactionData>) {
+    if (!record) co_return;
+    BattleActionContext* ctx = &context;
+    if (record->SecondaryCondition() == Secondary::EveryPlayerTurn) {
+        auto now = OnBuffTask(context, nullptr, record);
+        co_await now;
+        auto* turnStart = context.GetAction<PlayerTurnStartAction>();
+        if (!turnStart) co_return;
+        KeepUntilDisband(
+            context,
+            [turnStart, ctx, record] {
+                return turnStart->OnTurnStartAsObservable().Subscribe([turnStart, ctx, record](const Engine::Unit&) {
+                    turnStart->TurnStartAfterStackTask().AddTask([ctx, record] { return OnBuffTask(*ctx, nullptr, record); });
+                });
+            },
+            &RegisterDisbandUnitDisposeEvent, *record);
+    } else if (record->SecondaryCondition() == Secondary::EveryEnemyDamage) {
+        KeepUntilDisband(
+            context,
+            [ctx, record] {
+                return TokenOperator::Token::OnAnyDamagedAsObservable().Subscribe(
+                    [ctx, record](const TokenOperator::DamagedEvent&) { OnBuffTask(*ctx, nullptr, record).Forget(); });
+            },
+            &RegisterDisbandUnitDisposeEvent, *record);
+    }
+}
+
+Engine::Task<> FormedUnitAddEnergyCardAbility::ExecuteAbilityActionTask(BattleActionContext& context,
+                                                                        Engine::CancellationToken, BattleCardPtr,
+                                                                        CardAbilityRecordPtr record, int,
+                                                                        std::shared_ptr<CardAbilityReactionData>) {
+    if (!record || record->SecondaryCondition() != Secondary::EveryPlayerTurn) co_return;
+    OnAddEnergy(context, *record);
+    auto* turnStart = context.GetAction<PlayerTurnStartAction>();
+    if (!turnStart) co_return;
+    BattleActionContext* ctx = &context;
+    KeepUntilDisband(
+        context,
+        [turnStart, ctx, record] {
+            return turnStart->OnResetEnergyObservable().Subscribe(
+                [ctx, record](const Engine::Unit&) { OnAddEnergy(*ctx, *record); });
+        },
+        &RegisterDisbandUnitDisposeEvent, *record);
+}
+
+Engine::Task<> FormedUnitDrawCardAbility::ExecuteAbilityActionTask(BattleActionContext& context,
+                                                                   Engine::CancellationToken ct, BattleCardPtr,
+                                                                   CardAbilityRecordPtr record, int,
+                                                                   std::shared_ptr<CardAbilityReactionData>) {
+    if (!record || record->SecondaryCondition() != Secondary::EveryPlayerTurn) co_return;
+    auto now = OnDrawTask(context, *record, std::string(), ct);
+    co_await now;
+    auto* turnStart = context.GetAction<PlayerTurnStartAction>();
+    if (!turnStart) co_return;
+    BattleActionContext* ctx = &context;
+    KeepUntilDisband(
+        context,
+        [turnStart, ctx, record, ct] {
+            return turnStart->OnTurnStartAsObservable().Subscribe([turnStart, ctx, record, ct](const Engine::Unit&) {
+                turnStart->TurnStartAfterStackTask().AddTask(
+                    [ctx, record, ct] { return OnDrawTask(*ctx, *record, std::string(), ct); });
+            });
+        },
+        &RegisterDisbandUnitDisposeEvent, *record);
+}
+
+Engine::Task<> FormedUnitSuppressDamageCardAbility::ExecuteAbilityActionTask(BattleActionContext& context,
+                                                                             Engine::CancellationToken, BattleCardPtr,
+                                                                             CardAbilityRecordPtr record, int,
+                                                                             std::shared_ptr<CardAbilityReactionData>) {
+    if (!record) co_return;
+    auto* suppress = context.GetAction<PartnerDamageSuppressAction>();
+    if (!suppress) co_return;
+    const int border = std::max(1, record->ParseSecondaryConditionValue(0));
+    const int after = std::max(0, record->EffectValueInt());
+    const auto op = record->SecondaryCondition() == Secondary::PlayerDamageLessThanOrEqual
+                        ? DamageSuppressData::ComparisonOperator::LessThanOrEqual
+                        : DamageSuppressData::ComparisonOperator::Invalid;
+    DamageSuppressData data(border, after, op);
+    const std::string id = data.ID();
+    suppress->DamageSuppressContainer().AddSuppressDamage(data);
+    RegisterDisbandUnitAction(context, *record, [suppress, id] { suppress->DamageSuppressContainer().RemoveSuppressDamage(id); });
+}
+
+}  // namespace Zelt::App::Battle::CardAbility
