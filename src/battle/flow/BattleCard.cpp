@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/flow/BattleActionContext.h"
+#include "battle/flow/StatusAffectBase.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Guid.h"
 #include "engine/runtime/Log.h"
@@ -75,6 +76,12 @@ void BattleCardData::RecalculateCost() {
     }
     // A cost change is seen at once instead of on the next frame's poll.
     if (m_context && previous != m_cost) UpdateCardCondition();
+}
+
+const std::shared_ptr<StatusAffects::StatusAffectAdditionalPackage>& BattleCardData::StatusAffectAdditionalPackage() {
+    if (!m_statusAffectAdditionalPackage)
+        m_statusAffectAdditionalPackage = std::make_shared<StatusAffects::StatusAffectAdditionalPackage>();
+    return m_statusAffectAdditionalPackage;
 }
 
 void BattleCardData::ChangeCost(int delta) {
