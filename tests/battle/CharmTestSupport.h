@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "master/records/BattleTables.h"
 #include "master/records/Charm.h"
 #include "master/records/CharmAbility.h"
 #include "master/records/CharmAbilityTypeReaction.h"
@@ -34,7 +35,7 @@ struct CharmAbilityFields {
 
 struct CharmFields {
     std::string id;
-    std::string mainAbilityIDs;  // comma list
+    std::string mainAbilityIDs{};  // comma list
     std::vector<std::string> subAbilityIDs{};
 };
 
@@ -48,7 +49,8 @@ struct ReactionFields {
 // Replaces the charm tables of the current master data (rows sorted by ID here) and equips the
 // charms in the given order.
 inline std::vector<std::shared_ptr<Save::Parameter::CharmData>> InstallCharms(
-    std::vector<CharmAbilityFields> abilities, std::vector<CharmFields> charms, std::vector<ReactionFields> reactions = {}) {
+    std::vector<CharmAbilityFields> abilities, std::vector<CharmFields> charms, std::vector<ReactionFields> reactions = {},
+    std::vector<Mst::Class::Buff::Fields> buffs = {}) {
     using namespace Mst::Class;
     using namespace Mst::Tables;
     auto current = Mst::MstMemoryManager::Instance().DB();
@@ -93,6 +95,10 @@ inline std::vector<std::shared_ptr<Save::Parameter::CharmData>> InstallCharms(
     slots[*Mst::TableSlot("Charm")] = Mst::Testing::MakeTable<CharmTable>(std::move(charmRows));
     slots[*Mst::TableSlot("CharmAbilityTypeReaction")] =
         Mst::Testing::MakeTable<CharmAbilityTypeReactionTable>(std::move(reactionRows));
+    if (!buffs.empty()) {
+        std::sort(buffs.begin(), buffs.end(), [](const auto& l, const auto& r) { return l.ID.Str() < r.ID.Str(); });
+        slots[*Mst::TableSlot("Buff")] = Mst::Testing::MakeTable<BuffTable>(std::move(buffs));
+    }
     Mst::MstMemoryManager::Instance().SetDatabase(std::make_shared<const Mst::MemoryDatabase>(std::move(slots)));
 
     std::vector<std::shared_ptr<Save::Parameter::CharmData>> equipped;
