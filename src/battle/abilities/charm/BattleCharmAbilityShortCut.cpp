@@ -15,11 +15,6 @@ CharmAbilityPairs Passive(AbilityType type) {
     return CharmAbilityShortCut::FindEquippedCharmAbilities(type, AbilityTiming::Passive);
 }
 
-// Whether the type value is a whole number at all (two defaults tell a miss from a real value).
-bool IsIntValue(const MstCharmAbility& ability) {
-    return ability.ParseTypeValue<int>(0) == ability.ParseTypeValue<int>(1);
-}
-
 void DataError(const MstCharmAbility& ability, const char* what) {
     Engine::Log::Error("<color=red>" + ability.ID().Str() + ": TypeValue \"" + ability.TypeValue().Str() + "\" " +
                        what + "</color>");
@@ -78,7 +73,7 @@ void BattleCharmAbilityShortCut::ApplyDecrementProtectionLimit(TokenOperator::To
         }
     }
     if (!smallest || limit >= decrementProtection) return;
-    if (limit == 0 || !IsIntValue(*smallest->ability))
+    if (limit == 0)
         DataError(*smallest->ability, "is a protection limit of 0: the protection never counts down");
     decrementProtection = limit;
     smallest->charm->UseAbility();
