@@ -221,6 +221,23 @@ TEST_F(CharmBattleTest, AnUnreadableAttackMagnificationLowersTheNextAttackWithAD
     EXPECT_EQ(mag.Value(), before);
 }
 
+TEST_F(CharmBattleTest, EachEnemyDefeatAddsTheEnergyOnce) {
+    auto charms = Equip({{.id = "bounty", .type = Type::AddEnergy, .typeValue = "2", .timing = Timing::EnemyDead}},
+                        {{.id = "hunter", .mainAbilityIDs = "bounty"}});
+    int uses = 0;
+    subscriptions.Add(charms[0]->OnUseAbility().Subscribe([&](Save::Parameter::CharmData*) { ++uses; }));
+    context->Energy().SetEnergy(0);
+    auto* first = AddEnemy("a", 5);
+    auto* second = AddEnemy("b", 5);
+    auto* third = AddEnemy("c", 50);
+    for (auto* enemy : {first, second, third}) {
+        auto hit = enemy->TakeDamageTask(std::make_shared<DamageResult>(10, nullptr), scene.Token());
+        ASSERT_TRUE(Finish(hit));
+    }
+    EXPECT_EQ(context->Energy().CurrentCount(), 4);
+    EXPECT_EQ(uses, 2);
+}
+
 TEST_F(CharmBattleTest, InheritEnergyCarriesAtMostThreeOver) {
     Equip({{.id = "inherit", .type = Type::InheritEnergy}}, {{.id = "keeper", .mainAbilityIDs = "inherit"}});
     const int base = context->Energy().DefaultCount();
