@@ -9,6 +9,7 @@
 #include "CharmTestSupport.h"
 #include "battle/abilities/charm/CharmAbilityCatalogue.h"
 #include "battle/abilities/charm/TurnCharmAbilities.h"
+#include "battle/flow/BattleStartAction.h"
 #include "battle/flow/StatusAffect.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Time.h"
@@ -247,6 +248,82 @@ TEST_F(CharmBattleTest, InheritEnergyCarriesAtMostThreeOver) {
     context->Energy().SetEnergy(1);
     StartTurn();
     EXPECT_EQ(context->Energy().CurrentCount(), base + 1);
+}
+
+// ---- the passive charms, applied when the battle set-up completes ----
+
+class CharmPassiveTest : public CharmBattleTest {
+protected:
+    CharmPassiveTest() {
+        start = std::make_shared<BattleStartAction>(*context, std::vector<std::shared_ptr<ContextBuilder::IDataBuilder>>{});
+        context->Register(start);
+    }
+    void CompleteSetup() {
+        auto run = start->ExecuteAsync(false, {});
+        ASSERT_TRUE(Finish(run));
+    }
+    BattleCardPtr DeckCard(const std::string& id) {
+        auto card = MakeCard(id, {}, false);
+        context->Deck().Add(card);
+        return card;
+    }
+    std::shared_ptr<BattleStartAction> start;
+};
+
+TEST_F(CharmPassiveTest, AnAttackCharmForACardRaisesEveryCopyOnceTheBattleIsSetUp) {
+    auto first = DeckCard("atk");
+    auto second = DeckCard("atk");
+    auto other = DeckCard("hot");
+    auto charms = Equip({{.id = "edge", .type = Type::AttackUp, .typeValue = "3", .target = Target::Card,
+                          .targetValue = "atk"}},
+                        {{.id = "whetstone", .mainAbilityIDs = "edge"}});
+    int uses = 0;
+    subscriptions.Add(charms[0]->OnUseAbility().Subscribe([&](Save::Parameter::CharmData*) { ++uses; }));
+    const int base = first->AttackPower().BaseAttackPower();
+    EXPECT_EQ(uses, 0);
+    CompleteSetup();
+    EXPECT_EQ(first->AttackPower().BaseAttackPower(), base + 3);
+    EXPECT_EQ(second->AttackPower().BaseAttackPower(), base + 3);
+    EXPECT_EQ(other->AttackPower().BaseAttackPower(), base);
+    EXPECT_EQ(uses, 2);
+}
+
+TEST_F(CharmPassiveTest, ACostBorderAttackCharmFollowsTheCardsCostEveryFrame) {
+    auto card = DeckCard("atk");  // cost 2
+    auto charms = Equip({{.id = "cheap", .type = Type::AttackUp, .typeValue = "4",
+                          .condition = Condition::CardCostLessThanOrEqual, .conditionValue = "1",
+                          .target = Target::AllCard}},
+                        {{.id = "thrift", .mainAbilityIDs = "cheap"}});
+    int uses = 0;
+    subscriptions.Add(charms[0]->OnUseAbility().Subscribe([&](Save::Parameter::CharmData*) { ++uses; }));
+    const int base = card->AttackPower().BaseAttackPower();
+    CompleteSetup();
+    EXPECT_EQ(card->AttackPower().BaseAttackPower(), base);
+    card->ChangeCost(-1);
+    app.StepFrames(2);
+    EXPECT_EQ(card->AttackPower().BaseAttackPower(), base + 4);
+    card->ChangeCost(1);
+    app.StepFrames(2);
+    EXPECT_EQ(card->AttackPower().BaseAttackPower(), base);
+    card->ChangeCost(-1);
+    app.StepFrames(2);
+    EXPECT_EQ(card->AttackPower().BaseAttackPower(), base + 4);
+    EXPECT_EQ(uses, 2);
+}
+
+TEST_F(CharmPassiveTest, AnEnhanceCharmAddsToThePlayerSidesBonusWithoutSignalling) {
+    auto charms = Equip({{.id = "thick", .type = Type::EnhanceBuffDebuff, .typeValue = "2", .target = Target::BuffDebuff,
+                          .targetValue = "Protection"},
+                         {.id = "thicker", .type = Type::EnhanceBuffDebuff, .typeValue = "1", .target = Target::BuffDebuff,
+                          .targetValue = "Protection"}},
+                        {{.id = "shell", .mainAbilityIDs = "thick,thicker"}});
+    int uses = 0;
+    subscriptions.Add(charms[0]->OnUseAbility().Subscribe([&](Save::Parameter::CharmData*) { ++uses; }));
+    CompleteSetup();
+    int bonus = 0;
+    ASSERT_TRUE(context->Partner()->PlayerSideAdditionalPackage()->TryGetEffectValue(BuffType::Protection, bonus));
+    EXPECT_EQ(bonus, 3);
+    EXPECT_EQ(uses, 0);
 }
 
 // ---- the set-cost charm ----
