@@ -239,6 +239,36 @@ TEST_F(CharmBattleTest, EachEnemyDefeatAddsTheEnergyOnce) {
     EXPECT_EQ(uses, 2);
 }
 
+TEST_F(CharmBattleTest, AReduceHPDrawDrawsOnlyForHitsThatMeetItsCondition) {
+    Equip({{.id = "sting", .type = Type::Draw, .typeValue = "1", .timing = Timing::ReduceHP,
+            .condition = Condition::DamageGreaterThanOrEqual, .conditionValue = "10"}},
+          {{.id = "nettle", .mainAbilityIDs = "sting"}});
+    for (int i = 0; i < 3; ++i) context->Deck().Add(MakeCard("free", {}, false));
+    auto* partner = context->Partner();
+    partner->Health().TakeDamage(std::make_shared<DamageResult>(9, nullptr), *partner);
+    app.StepFrames(30);
+    EXPECT_EQ(context->Hand().Count(), 0);
+    partner->Health().TakeDamage(std::make_shared<DamageResult>(12, nullptr), *partner);
+    app.StepFrames(30);
+    EXPECT_EQ(context->Hand().Count(), 1);
+}
+
+TEST_F(CharmBattleTest, AShuffleStepEnergyCountsEveryShuffleButTheDeckBuild) {
+    Equip({{.id = "shuffle2", .type = Type::AddEnergy, .typeValue = "1", .timing = Timing::DeckShuffleStep,
+            .timingValue = "2"}},
+          {{.id = "dealer", .mainAbilityIDs = "shuffle2"}});
+    context->Energy().SetEnergy(0);
+    using Shuffle = BattleCardList::ShuffleTiming;
+    context->Deck().Shuffle(Shuffle::DeckBuild, random);
+    context->Deck().Shuffle(Shuffle::CardReplenish, random);
+    EXPECT_EQ(context->Energy().CurrentCount(), 0);
+    context->Deck().Shuffle(Shuffle::CharmAbility, random);
+    EXPECT_EQ(context->Energy().CurrentCount(), 1);
+    context->Cemetery().Shuffle(Shuffle::CardReplenish, random);  // another pile does not count
+    context->Deck().Shuffle(Shuffle::CardMake, random);
+    EXPECT_EQ(context->Energy().CurrentCount(), 1);
+}
+
 TEST_F(CharmBattleTest, InheritEnergyCarriesAtMostThreeOver) {
     Equip({{.id = "inherit", .type = Type::InheritEnergy}}, {{.id = "keeper", .mainAbilityIDs = "inherit"}});
     const int base = context->Energy().DefaultCount();
