@@ -10,6 +10,7 @@
 #include "battle/abilities/charm/CharmAbilityCatalogue.h"
 #include "battle/abilities/charm/TurnCharmAbilities.h"
 #include "battle/flow/BattleStartAction.h"
+#include "battle/flow/CardMoveActions.h"
 #include "battle/flow/StatusAffect.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Time.h"
@@ -278,6 +279,61 @@ TEST_F(CharmBattleTest, InheritEnergyCarriesAtMostThreeOver) {
     context->Energy().SetEnergy(1);
     StartTurn();
     EXPECT_EQ(context->Energy().CurrentCount(), base + 1);
+}
+
+// ---- discards ----
+
+class CharmDiscardTest : public CharmBattleTest {
+protected:
+    CharmDiscardTest() {
+        discard = std::make_shared<CardDiscardAction>(*cemetery);
+        context->Register(discard);
+    }
+    void Discard(CardDiscardAction::DiscardType type) {
+        auto card = MakeCard("free", {});
+        auto task = discard->ExecuteAsync(type, card);
+        ASSERT_TRUE(Finish(task));
+    }
+    int PartnerProtection() { return PartnerValue(BuffType::Protection); }
+    std::shared_ptr<CardDiscardAction> discard;
+};
+
+TEST_F(CharmDiscardTest, TheDiscardEnergyPaysOncePerTurnAtTheNthAbilityDiscard) {
+    Equip({{.id = "toss2", .type = Type::AddEnergy, .typeValue = "2", .timing = Timing::TurnBattleCardDiscard,
+            .timingValue = "2"}},
+          {{.id = "juggler", .mainAbilityIDs = "toss2"}});
+    StartTurn();
+    const int start = context->Energy().CurrentCount();
+    Discard(CardDiscardAction::DiscardType::TurnEnd);
+    Discard(CardDiscardAction::DiscardType::CardAbility);
+    EXPECT_EQ(context->Energy().CurrentCount(), start);
+    Discard(CardDiscardAction::DiscardType::CardAbility);
+    EXPECT_EQ(context->Energy().CurrentCount(), start + 2);
+    Discard(CardDiscardAction::DiscardType::CardAbility);
+    Discard(CardDiscardAction::DiscardType::CardAbility);
+    EXPECT_EQ(context->Energy().CurrentCount(), start + 2);
+    StartTurn();
+    const int next = context->Energy().CurrentCount();
+    Discard(CardDiscardAction::DiscardType::CardAbility);
+    Discard(CardDiscardAction::DiscardType::CardAbility);
+    EXPECT_EQ(context->Energy().CurrentCount(), next + 2);
+}
+
+TEST_F(CharmDiscardTest, DiscardsAreAnsweredAtTheEndOfTheNextCardUseOncePerDiscardAndPair) {
+    Equip({{.id = "shed", .type = Type::BuffDebuff, .typeValue = "prot", .timing = Timing::BattleCardDiscard,
+            .target = Target::Player}},
+          {{.id = "first", .mainAbilityIDs = "shed"}, {.id = "second", .mainAbilityIDs = "shed"}});
+    Discard(CardDiscardAction::DiscardType::CardAbility);
+    Discard(CardDiscardAction::DiscardType::TurnEnd);
+    Discard(CardDiscardAction::DiscardType::CardAbility);
+    app.StepFrames(5);
+    EXPECT_EQ(PartnerProtection(), 0);
+    Use(MakeCard("free", {}));
+    app.StepFrames(5);
+    EXPECT_EQ(PartnerProtection(), 4 * 5);  // two discards, two pairs
+    Use(MakeCard("free", {}));
+    app.StepFrames(5);
+    EXPECT_EQ(PartnerProtection(), 4 * 5);
 }
 
 // ---- the passive charms, applied when the battle set-up completes ----
