@@ -9,6 +9,7 @@
 #include "CharmTestSupport.h"
 #include "battle/abilities/charm/CharmAbilityCatalogue.h"
 #include "battle/abilities/charm/TurnCharmAbilities.h"
+#include "battle/flow/BattleResultAction.h"
 #include "battle/flow/BattleStartAction.h"
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/StatusAffect.h"
@@ -280,6 +281,36 @@ TEST_F(CharmBattleTest, InheritEnergyCarriesAtMostThreeOver) {
     StartTurn();
     EXPECT_EQ(context->Energy().CurrentCount(), base + 1);
 }
+
+struct EndHealCase {
+    const char* name;
+    BattleResultStatus status;
+    int hp;
+    int expected;
+};
+
+class CharmEndHeal : public CharmBattleTest, public ::testing::WithParamInterface<EndHealCase> {};
+
+TEST_P(CharmEndHeal, AWonBattleHealsWhenTheConditionHoldsAtTheEndOfTheWinTimeline) {
+    auto result = std::make_shared<BattleResultAction>(*context);
+    context->Register(result);
+    // The views were set up before this action: complete its hand-off as they would.
+    subscriptions.Add(result->OnTimelineStartAsObservable().Subscribe([](ITaskHandler* handler) { handler->DoComplete(); }));
+    Equip({{.id = "mend", .type = Type::Heal, .typeValue = "10", .timing = Timing::BattleEnd,
+            .condition = Condition::HPPercentLessThanOrEqual, .conditionValue = "50"}},
+          {{.id = "bandage", .mainAbilityIDs = "mend"}});
+    context->Partner()->Health().ForceSetHealth(GetParam().hp, nullptr);
+    auto run = result->ExecuteAsync(GetParam().status);
+    ASSERT_TRUE(Finish(run, 6000));
+    app.StepFrames(5);
+    EXPECT_EQ(context->Partner()->Health().CurrentValue(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CharmEndHeal,
+                         ::testing::Values(EndHealCase{"WonAtOrBelowHalf", BattleResultStatus::GameClear, 20, 30},
+                                           EndHealCase{"WonAboveHalf", BattleResultStatus::GameClear, 30, 30},
+                                           EndHealCase{"Lost", BattleResultStatus::GameOver, 20, 20}),
+                         [](const ::testing::TestParamInfo<EndHealCase>& info) { return std::string(info.param.name); });
 
 // ---- discards ----
 
