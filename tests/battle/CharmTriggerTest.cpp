@@ -12,6 +12,7 @@
 #include "battle/flow/BattleResultAction.h"
 #include "battle/flow/BattleStartAction.h"
 #include "battle/flow/CardMoveActions.h"
+#include "battle/flow/PartnerDamageSuppressAction.h"
 #include "battle/flow/StatusAffect.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Time.h"
@@ -441,6 +442,27 @@ TEST_F(CharmPassiveTest, AnEnhanceCharmAddsToThePlayerSidesBonusWithoutSignallin
     ASSERT_TRUE(context->Partner()->PlayerSideAdditionalPackage()->TryGetEffectValue(BuffType::Protection, bonus));
     EXPECT_EQ(bonus, 3);
     EXPECT_EQ(uses, 0);
+}
+
+TEST_F(CharmPassiveTest, OnlyTheStrongestSuppressionRuleActsAndOnlyItsCharmSignals) {
+    auto suppress = std::make_shared<PartnerDamageSuppressAction>();
+    context->Register(suppress);
+    auto charms = Equip({{.id = "soft5", .type = Type::SuppressDamage, .typeValue = "1",
+                          .condition = Condition::DamageLessThanOrEqual, .conditionValue = "5"},
+                         {.id = "soft10", .type = Type::SuppressDamage, .typeValue = "3",
+                          .condition = Condition::DamageLessThanOrEqual, .conditionValue = "10"}},
+                        {{.id = "pad", .mainAbilityIDs = "soft5"}, {.id = "cushion", .mainAbilityIDs = "soft10"}});
+    std::vector<int> uses(2, 0);
+    for (int i = 0; i < 2; ++i)
+        subscriptions.Add(charms[i]->OnUseAbility().Subscribe([&uses, i](Save::Parameter::CharmData*) { ++uses[i]; }));
+    CompleteSetup();
+    int damage = 4;
+    EXPECT_TRUE(suppress->TrySuppressDamage(*context->Partner(), damage));
+    EXPECT_EQ(damage, 3);
+    damage = 12;
+    EXPECT_FALSE(suppress->TrySuppressDamage(*context->Partner(), damage));
+    EXPECT_EQ(damage, 12);
+    EXPECT_EQ(uses, (std::vector<int>{0, 1}));
 }
 
 // ---- the set-cost charm ----
