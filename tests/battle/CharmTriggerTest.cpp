@@ -11,6 +11,7 @@
 #include "battle/abilities/charm/TurnCharmAbilities.h"
 #include "battle/flow/BattleResultAction.h"
 #include "battle/flow/BattleStartAction.h"
+#include "battle/flow/CardMakeAction.h"
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/PartnerDamageSuppressAction.h"
 #include "battle/flow/StatusAffect.h"
@@ -270,6 +271,33 @@ TEST_F(CharmBattleTest, AShuffleStepEnergyCountsEveryShuffleButTheDeckBuild) {
     context->Cemetery().Shuffle(Shuffle::CardReplenish, random);  // another pile does not count
     context->Deck().Shuffle(Shuffle::CardMake, random);
     EXPECT_EQ(context->Energy().CurrentCount(), 1);
+}
+
+TEST_F(CharmBattleTest, EveryCardOfThePersonalityQueuesOneHitPerPairAfterItsUse) {
+    Equip({{.id = "flare", .type = Type::Damage, .typeValue = "3", .timing = Timing::UsingPersonality,
+            .timingValue = "fire", .target = Target::RandomEnemy}},
+          {{.id = "ember", .mainAbilityIDs = "flare"}, {.id = "cinder", .mainAbilityIDs = "flare"}},
+          {{Type::Damage, Target::RandomEnemy, "", ""}});
+    auto* enemy = AddEnemy("e", 40);
+    Use(MakeCard("brc", {}));
+    EXPECT_EQ(enemy->Health().CurrentValue(), 40);
+    Use(MakeCard("hot", {}));
+    EXPECT_EQ(enemy->Health().CurrentValue(), 34);
+}
+
+TEST_F(CharmBattleTest, CardsIntoTheDeckAtTheirTurnAreShuffledInAndTheShuffleCounts) {
+    context->Register(std::make_shared<CardMakeAction>(*context));
+    Equip({{.id = "stock", .type = Type::AddToDeck, .typeValue = "2", .timing = Timing::BattleTurn, .timingValue = "2",
+            .target = Target::Card, .targetValue = "atk"},
+           {.id = "shuffle1", .type = Type::AddEnergy, .typeValue = "5", .timing = Timing::DeckShuffleStep}},
+          {{.id = "crate", .mainAbilityIDs = "stock,shuffle1"}});
+    StartTurn();
+    EXPECT_EQ(context->Deck().Count(), 0);
+    const int before = context->Energy().CurrentCount();
+    StartTurn();
+    // The two cards are made, shuffled in, and the shuffle pays; the turn's draw may take some.
+    EXPECT_EQ(context->Deck().Count() + context->Hand().Count(), 2);
+    EXPECT_EQ(context->Energy().CurrentCount(), before + 5);
 }
 
 TEST_F(CharmBattleTest, InheritEnergyCarriesAtMostThreeOver) {
