@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/abilities/charm/CharmAbilityActionBase.h"
 #include "BattleTestSupport.h"
 #include "master/records/RecordTestSupport.h"
 #include "battle/tokens/StatusAffectClasses.h"
@@ -341,7 +342,12 @@ TEST(AbilityContainers, FindTheFirstFiledObjectOfAType) {
     EXPECT_TRUE(app.Log().Contains("Add Ability:First"));
 
     CharmAbilityContainer charms;
-    class Charm final : public CharmAbilityActionBase {} charm;
+    class Charm final : public CharmAbilityActionBase {
+        std::type_index CharmAbilityActionType() const override { return typeid(Charm); }
+        CharmAbility::AbilityType CharmAbilityType() const override { return CharmAbility::AbilityType::Invalid; }
+        CharmAbility::AbilityTiming Timing() const override { return CharmAbility::AbilityTiming::Invalid; }
+        void Setup(BattleActionContext&) override {}
+    } charm;
     charms.AddCharmAbility(&charm);
     charms.AddCharmAbility(&charm);
     EXPECT_EQ(charms.Container().size(), 1u);

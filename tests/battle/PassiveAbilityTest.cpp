@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "CardAbilityFamilyTestSupport.h"
-#include "battle/flow/stubs/BattleCharmAbilityShortCut.h"
+#include "CharmTestSupport.h"
 #include "battle/tokens/Token.h"
 
 namespace Zelt::App::Battle::Testing {
@@ -59,7 +59,6 @@ protected:
             });
         Build();
     }
-    ~PassiveAbilityTest() override { BattleCharmAbilityShortCut::DisableSabotageCardLockForTests() = false; }
     int Attack(const BattleCardPtr& card) { return card->AttackPower().Value(); }
 };
 
@@ -207,7 +206,8 @@ TEST_F(PassiveAbilityTest, CardLocks) {
     EXPECT_TRUE(all->IsInvalid());
     EXPECT_TRUE(all->IsCostDisabled);
 
-    BattleCharmAbilityShortCut::DisableSabotageCardLockForTests() = true;
+    InstallCharms({{.id = "free_sabotage", .type = MstCharm::AbilityType::DisableSabotageCardLock}},
+                  {{.id = "charm_free_sabotage", .mainAbilityIDs = "free_sabotage"}});
     EXPECT_FALSE(Make("sab")->IsInvalid()) << "the charm frees sabotage cards";
 
     context->Hand().Clear();

@@ -14,7 +14,7 @@
 #include "battle/flow/StatusAffect.h"
 #include "battle/flow/StatusAffectTurnActions.h"
 #include "battle/flow/TurnPhaseActions.h"
-#include "battle/flow/stubs/BattleCharmAbilityShortCut.h"
+#include "CharmTestSupport.h"
 #include "battle/flow/BattleResultAction.h"
 #include "battle/flow/CardAbilityAffectAction.h"
 #include "battle/flow/CardMoveActions.h"
@@ -148,7 +148,6 @@ protected:
         EXPECT_EQ(Helper::TaskHandlerPool::Instance().BusyCount(), 0u);
         BattleServices::Commission() = nullptr;
         BattleServices::Achievement() = nullptr;
-        BattleCharmAbilityShortCut::InheritEnergyForTests() = false;
     }
 
     template <class T>
@@ -512,7 +511,10 @@ struct EnergyCase {
 class TurnEnergy : public TurnPhasesTest, public ::testing::WithParamInterface<EnergyCase> {};
 
 TEST_P(TurnEnergy, TheTurnsEnergyIsTheDefaultPlusUpToThreeLeftOverWithTheCharm) {
-    BattleCharmAbilityShortCut::InheritEnergyForTests() = GetParam().charm;
+    if (GetParam().charm) {
+        InstallCharms({{.id = "inherit", .type = MstCharm::AbilityType::InheritEnergy}},
+                      {{.id = "keeper", .mainAbilityIDs = "inherit"}});
+    }
     context->Energy().SetEnergy(GetParam().leftOver);
     auto turn = playerTurnStart->ExecuteAsync();
     RunToEnd(turn);

@@ -23,6 +23,9 @@ namespace Zelt::App::Battle {
 class BattleActionContext;
 class IToken;
 class StatusAffectAdditionalPackage;
+namespace StatusAffects {
+class StatusAffectAdditionalPackage;
+}
 namespace TokenOperator {
 class Token;
 }
@@ -77,6 +80,8 @@ public:
     const std::shared_ptr<const Mst::Class::Card>& MstCard() const { return m_mstCard; }
     const std::shared_ptr<Save::Parameter::CardData>& CardData() const { return m_cardData; }
     const std::vector<CardAbilityPtr>& MstCardAbilities() const { return m_mstCardAbilities; }
+    // The card's own bonuses for the status effects it gives; made on first use.
+    const std::shared_ptr<StatusAffects::StatusAffectAdditionalPackage>& StatusAffectAdditionalPackage();
     IToken* OwnerToken() const { return m_ownerToken; }
 
     bool IsFixedExclude = false;
@@ -92,6 +97,8 @@ public:
     bool IsUnplayable() const { return m_isUnplayable; }
     Battle::CardCondition CardCondition() const { return m_cardCondition; }
     int Cost() const { return m_cost; }
+    // The cost before the priority cost and the floor at 0.
+    int BaseCost() const { return m_costBase; }
 
     void ChangeCost(int delta);
     void SetCost(int cost);
@@ -202,11 +209,7 @@ private:
 };
 
 // The charm ability objects join their container once; each sets itself up at battle start.
-class CharmAbilityActionBase {
-public:
-    virtual ~CharmAbilityActionBase() = default;
-    virtual void Setup(BattleActionContext& /*context*/) {}
-};
+class CharmAbilityActionBase;
 
 // The card ability objects of a battle by trigger, each list in filing order.
 class CardAbilityContainer {

@@ -202,11 +202,12 @@ public:
     };
     using StatusAffectBaseOf::StatusAffectBaseOf;
     StatusAffectCondition AffectCondition() const override { return StatusAffectCondition::Invalid; }
+    // Lowers the value and the holder's bonus by value; marks the effect removed once it runs out.
+    virtual void DownEffectValue(int value) = 0;
 
 protected:
     void TryRegisterLifeActiveBuff(const StatusAffectBase& effect);
     void OnDecrement() override;
-    virtual void DownEffectValue(int value) = 0;
     void RemoveIfNeeds() {
         if (EffectValueInt.Value() < 1) Remove();
     }

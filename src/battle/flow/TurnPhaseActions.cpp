@@ -11,7 +11,7 @@
 #include "battle/flow/HUDChangeAction.h"
 #include "battle/flow/StatusAffect.h"
 #include "battle/flow/StatusAffectTurnActions.h"
-#include "battle/flow/stubs/BattleCharmAbilityShortCut.h"
+#include "battle/abilities/charm/BattleCharmAbilityShortCut.h"
 #include "battle/flow/CardAbilityAffectAction.h"
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/CardDrawActions.h"

@@ -6,6 +6,7 @@
 #include "app/scenes/SceneName.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "battle/abilities/card/CardAbilityCatalogue.h"
+#include "battle/abilities/charm/CharmAbilityCatalogue.h"
 #include "battle/flow/BattleConditionAction.h"
 #include "battle/flow/BattleStartAction.h"
 #include "battle/flow/CardAbilityAffectAction.h"
@@ -223,6 +224,7 @@ void BattleProc::SetupActions(std::shared_ptr<const Mst::Class::Battle> mstBattl
     };
     for (auto& ability : CardAbilityCatalogue::CreateCardAbilities(ctx, *m_cardAbilityContainer))
         actions.push_back(std::move(ability));
+    for (auto& charm : CharmAbility::CreateCharmAbilities(*m_charmAbilityContainer)) actions.push_back(std::move(charm));
     actions.push_back(charmAffect);
     actions.push_back(std::make_shared<PlayerFocusFieldEnemyAction>());
     actions.push_back(std::make_shared<PlayerFocusHandCardAction>());

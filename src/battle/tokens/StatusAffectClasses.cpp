@@ -14,7 +14,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/text/Format.h"
 #include "engine/text/NumberParse.h"
-#include "battle/flow/stubs/BattleCharmAbilityShortCut.h"
+#include "battle/abilities/charm/BattleCharmAbilityShortCut.h"
 #include "battle/flow/stubs/PlayerFocusFieldEnemyAction.h"
 #include "master/records/Card.h"
 #include "master/records/CardAbility.h"

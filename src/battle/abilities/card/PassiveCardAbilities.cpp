@@ -6,7 +6,7 @@
 #include "battle/flow/EnemySpawnAction.h"
 #include "battle/flow/StatusAffect.h"
 #include "battle/flow/StatusAffectBase.h"
-#include "battle/flow/stubs/BattleCharmAbilityShortCut.h"
+#include "battle/abilities/charm/BattleCharmAbilityShortCut.h"
 #include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/Token.h"
 #include "engine/rx/ObservableSources.h"

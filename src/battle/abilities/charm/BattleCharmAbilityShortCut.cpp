@@ -1,0 +1,82 @@
+#include "battle/abilities/charm/BattleCharmAbilityShortCut.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/abilities/charm/CharmAbilityActionBase.h"
+#include "battle/tokens/Token.h"
+#include "engine/runtime/Log.h"
+
+namespace Zelt::App::Battle::CharmAbility {
+
+namespace {
+
+CharmAbilityPairs Passive(AbilityType type) {
+    return CharmAbilityShortCut::FindEquippedCharmAbilities(type, AbilityTiming::Passive);
+}
+
+void DataError(const MstCharmAbility& ability, const char* what) {
+    Engine::Log::Error("<color=red>" + ability.ID().Str() + ": TypeValue \"" + ability.TypeValue().Str() + "\" " +
+                       what + "</color>");
+}
+
+}  // namespace
+
+bool BattleCharmAbilityShortCut::HasHideEnemyActionCharm() { return !Passive(AbilityType::HideEnemyAction).empty(); }
+bool BattleCharmAbilityShortCut::HasInheritEnergyCharm() { return !Passive(AbilityType::InheritEnergy).empty(); }
+bool BattleCharmAbilityShortCut::HasDisableSabotageCardLockCharm() {
+    return !Passive(AbilityType::DisableSabotageCardLock).empty();
+}
+
+void BattleCharmAbilityShortCut::ApplyHPMagnification(bool isEnemy, int& maxHp, int& baseHp) {
+    for (const auto& pair : Passive(AbilityType::HPMagnification)) {
+        if (!isEnemy && pair.ability->Target() == AbilityTarget::AllEnemy) continue;
+        const float rate = pair.ability->ParseTypeValue<float>(0.0f);
+        if (rate == 0.0f) DataError(*pair.ability, "is a magnification of 0: the HP becomes 0");
+        const float product = rate * static_cast<float>(maxHp);
+        const int value = static_cast<int>(std::nearbyint(product));
+        maxHp = value;
+        baseHp = value;
+        pair.charm->UseAbility();
+        return;
+    }
+}
+
+void BattleCharmAbilityShortCut::ApplyHPDown(const Mst::Class::Battle* mstBattle, bool isEnemy, int maxHp,
+                                             int& baseHp) {
+    const bool elite = isEnemy && mstBattle && mstBattle->IsEliteBattle();
+    CharmAbilityPairs pairs;
+    for (auto& pair : Passive(AbilityType::HPDown)) {
+        if (pair.ability->Target() != AbilityTarget::EliteEnemy || elite) pairs.push_back(std::move(pair));
+    }
+    if (pairs.empty()) return;
+    float rate = 0.0f;
+    for (const auto& pair : pairs)
+        rate += CharmAbilityShortCut::k_percentToRate * static_cast<float>(pair.ability->ParseTypeValue<int>(0));
+    rate = std::clamp(rate, 0.0f, 1.0f);
+    const float product = rate * static_cast<float>(maxHp);
+    baseHp -= static_cast<int>(std::nearbyint(product));
+    CharmAbilityShortCut::UseAbilityNotifications(pairs);
+}
+
+void BattleCharmAbilityShortCut::ApplyDecrementProtectionLimit(TokenOperator::Token* affectToToken,
+                                                               int& decrementProtection) {
+    if (!affectToToken || !affectToToken->IsPartner()) return;
+    const CharmAbilityPairs pairs = Passive(AbilityType::ProtectionLimit);
+    const CharmAbilityPair* smallest = nullptr;
+    int limit = 0;
+    for (const auto& pair : pairs) {
+        const int value = pair.ability->ParseTypeValue<int>(0);
+        if (!smallest || value < limit) {
+            smallest = &pair;
+            limit = value;
+        }
+    }
+    if (!smallest || limit >= decrementProtection) return;
+    if (limit == 0)
+        DataError(*smallest->ability, "is a protection limit of 0: the protection never counts down");
+    decrementProtection = limit;
+    smallest->charm->UseAbility();
+}
+
+}  // namespace Zelt::App::Battle::CharmAbility

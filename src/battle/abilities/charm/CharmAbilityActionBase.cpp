@@ -1,0 +1,277 @@
+#include "battle/abilities/charm/CharmAbilityActionBase.h"
+
+#include <cmath>
+
+#include "battle/flow/BattleActionContext.h"
+#include "battle/flow/BattleCard.h"
+#include "battle/flow/CardUsingAction.h"
+#include "battle/flow/Health.h"
+#include "battle/flow/TurnPhaseActions.h"
+#include "battle/tokens/Token.h"
+#include "engine/runtime/Log.h"
+#include "master/records/MstMemoryManager.h"
+#include "save/store/UserData.h"
+
+namespace Zelt::App::Battle {
+
+const CharmAbility::CharmAbilityProcessData& CharmAbilityActionBase::CharmAbilityProcessData() const {
+    if (!m_processData) m_processData.emplace(CharmAbilityType(), Timing());
+    return *m_processData;
+}
+
+namespace CharmAbility {
+
+namespace {
+
+using Mst::MstMemoryManager;
+using Mst::MstString;
+
+CharmAbilityPtr FindAbility(const std::string& id) {
+    auto table = MstMemoryManager::Instance().IsDatabaseAvailable() ? MstMemoryManager::CharmAbility() : nullptr;
+    return table ? table->FindByID(MstString::Borrow(id)) : nullptr;
+}
+
+}  // namespace
+
+CharmAbilityPairs CharmAbilityProcessData::Find(bool main, bool sub) const {
+    CharmAbilityPairs pairs;
+    const auto& map = Save::UserData::Instance().Map().Data();
+    if (!map || !MstMemoryManager::Instance().IsDatabaseAvailable()) return pairs;
+    auto charms = MstMemoryManager::Charm();
+    auto keep = [&](const CharmPtr& charm, const std::string& id) {
+        auto ability = FindAbility(id);
+        if (ability && ability->Type() == m_type && ability->Timing() == m_timing) pairs.push_back({charm, ability});
+    };
+    for (const auto& charm : map->EquippedCharms()) {
+        if (!charm) continue;
+        if (main) {
+            auto mstCharm = charms ? charms->FindByID(MstString::Borrow(charm->CharmID())) : nullptr;
+            if (!mstCharm) {
+                Engine::Log::Error("チャームが見つかりません: " + charm->CharmID());
+            } else {
+                for (const auto& id : mstCharm->AbilityIDs()) keep(charm, id);
+            }
+        }
+        if (sub) {
+            for (const auto& id : charm->SubCharmAbilityIDList()) keep(charm, id);
+        }
+    }
+    return pairs;
+}
+
+CharmAbilityPairs CharmAbilityProcessData::FindPossessionEquippedCharmAbilities() const { return Find(true, true); }
+CharmAbilityPairs CharmAbilityProcessData::FindPossessionEquippedMainCharmAbilities() const {
+    return Find(true, false);
+}
+CharmAbilityPairs CharmAbilityProcessData::FindPossessionEquippedSubCharmAbilities() const {
+    return Find(false, true);
+}
+
+std::shared_ptr<const Mst::Class::CharmAbilityTypeReaction> CharmAbilityProcessData::FindBattleReaction(
+    AbilityTarget target) const {
+    if (!MstMemoryManager::Instance().IsDatabaseAvailable()) return nullptr;
+    auto table = MstMemoryManager::CharmAbilityTypeReaction();
+    Mst::Tables::CharmAbilityTypeReactionTable::Ptr row;
+    if (!table || !table->TryFindByTypeAndTarget(std::make_tuple(m_type, target), row)) return nullptr;
+    return row;
+}
+
+CharmAbilityActionCommon::CharmAbilityActionCommon(CharmAbilityContainer& container) {
+    container.AddCharmAbility(this);
+}
+
+void CharmAbilityActionCommon::RegisterBattleTrunAbilityEvent(BattleActionContext&, UnitStream,
+                                                              const CharmAbilityPairs&, bool) {}
+
+void CharmAbilityActionCommon::SetupBattleTurnCommon(BattleActionContext& context, UnitStream stream) {
+    RegisterBattleTrunAbilityEvent(context, stream, CharmAbilityProcessData().FindPossessionEquippedMainCharmAbilities(),
+                                   true);
+    RegisterBattleTrunAbilityEvent(context, stream, CharmAbilityProcessData().FindPossessionEquippedSubCharmAbilities(),
+                                   false);
+}
+
+namespace {
+
+// The stack is looked up when the trigger fires: the owner may be registered after the set-up.
+template <class TOwner>
+void Queue(BattleActionContext& context, Helper::IStackTaskDispatcher& (TOwner::*stack)(),
+           const Helper::TaskFactory& task) {
+    auto* owner = context.GetAction<TOwner>();
+    if (!owner) {
+        Engine::Log::Error(std::string("<color=red>") + typeid(TOwner).name() + " is not registered</color>");
+        return;
+    }
+    (owner->*stack)().AddTask(task);
+}
+
+template <class TOwner>
+void RegisterOneShot(BattleActionContext& context, const Engine::Observable<Engine::Unit>& stream, int processTurn,
+                     Helper::IStackTaskDispatcher& (TOwner::*stack)(), Helper::TaskFactory task) {
+    auto* ctx = &context;
+    context.BattleEndDisposables().Add(stream.Skip(processTurn).Take(1).Subscribe(
+        [ctx, stack, task = std::move(task)](const Engine::Unit&) { Queue<TOwner>(*ctx, stack, task); }));
+}
+
+template <class TOwner>
+void RegisterStep(BattleActionContext& context, const CharmPtr& charm, int processStep,
+                  Helper::IStackTaskDispatcher& (TOwner::*stack)(), Helper::TaskFactory task) {
+    auto* turnStart = context.GetAction<PlayerTurnStartAction>();
+    if (!turnStart) return;
+    const int step = processStep < 1 ? 1 : processStep;
+    auto* ctx = &context;
+    auto count = std::make_shared<int>(0);
+    context.BattleEndDisposables().Add(turnStart->OnTurnStartAsObservable().Subscribe(
+        [ctx, charm, step, count, stack, task = std::move(task)](const Engine::Unit&) {
+            if (charm) charm->UpdateAbilityExecuteTriggerCount(step);
+            if (++*count % step == 0) Queue<TOwner>(*ctx, stack, task);
+        }));
+}
+
+}  // namespace
+
+void CharmAbilityActionCommon::RegisterProcessTurnStartTriggerEvent(BattleActionContext& context, int processTurn,
+                                                                    TaskFactory task) {
+    auto* turnStart = context.GetAction<PlayerTurnStartAction>();
+    if (!turnStart) return;
+    RegisterOneShot<PlayerTurnStartAction>(context, turnStart->OnTurnStartAsObservable(), processTurn,
+                                           &PlayerTurnStartAction::TurnStartBeforeStackTask, std::move(task));
+}
+
+void CharmAbilityActionCommon::RegisterProcessTurnStartTriggerEvent(BattleActionContext& context, UnitStream stream,
+                                                                    const CharmPtr& charm, int processTurn,
+                                                                    bool isMainAbility, TaskFactory task) {
+    RegisterOneShot<PlayerTurnStartAction>(context, stream, processTurn,
+                                           &PlayerTurnStartAction::TurnStartBeforeStackTask, std::move(task));
+    TryRegisterProcessTurnUpdateCountEvent(context, stream, charm, isMainAbility, processTurn);
+}
+
+void CharmAbilityActionCommon::RegisterProcessTurnDrawTriggerEvent(BattleActionContext& context, UnitStream stream,
+                                                                   const CharmPtr& charm, int processTurn,
+                                                                   bool isMainAbility, TaskFactory task) {
+    RegisterOneShot<PlayerTurnStartAction>(context, stream, processTurn, &PlayerTurnStartAction::DrawAfterStackTask,
+                                           std::move(task));
+    TryRegisterProcessTurnUpdateCountEvent(context, stream, charm, isMainAbility, processTurn);
+}
+
+void CharmAbilityActionCommon::RegisterProcessTurnEndTriggerEvent(BattleActionContext& context, UnitStream stream,
+                                                                  const CharmPtr& charm, int processTurn,
+                                                                  bool isMainAbility, TaskFactory task) {
+    RegisterOneShot<PlayerTurnEndAction>(context, stream, processTurn, &PlayerTurnEndAction::TurnEndBeforeStackTask,
+                                         std::move(task));
+    TryRegisterProcessTurnUpdateCountEvent(context, stream, charm, isMainAbility, processTurn);
+}
+
+void CharmAbilityActionCommon::TryRegisterProcessTurnUpdateCountEvent(BattleActionContext& context, UnitStream stream,
+                                                                      const CharmPtr& charm, bool isMainAbility,
+                                                                      int processTurn) {
+    if (processTurn == 0 || !isMainAbility || !charm) return;
+    const int maxCount = processTurn + 1;
+    context.BattleEndDisposables().Add(stream.Take(maxCount).Subscribe(
+        [charm, maxCount](const Engine::Unit&) { charm->UpdateAbilityExecuteTriggerCount(maxCount); }));
+}
+
+void CharmAbilityActionCommon::RegisterProcessTurnStepTriggerEvent(BattleActionContext& context, const CharmPtr& charm,
+                                                                   int processStep, TaskFactory task) {
+    RegisterStep<PlayerTurnStartAction>(context, charm, processStep, &PlayerTurnStartAction::TurnStartBeforeStackTask,
+                                        std::move(task));
+}
+
+void CharmAbilityActionCommon::RegisterProcessTurnDrawStepTriggerEvent(BattleActionContext& context,
+                                                                       const CharmPtr& charm, int processStep,
+                                                                       TaskFactory task) {
+    RegisterStep<PlayerTurnStartAction>(context, charm, processStep, &PlayerTurnStartAction::DrawAfterStackTask,
+                                        std::move(task));
+}
+
+void CharmAbilityActionCommon::RegisterEnemyDeadTriggerEvent(BattleActionContext& context, Action action) {
+    context.BattleEndDisposables().Add(TokenOperator::Token::OnAnyDefeatAsObservable().Subscribe(
+        [action = std::move(action)](const TokenOperator::DefeatEvent& defeat) {
+            auto* token = std::get<0>(defeat);
+            if (token && token->IsEnemy()) action();
+        }));
+}
+
+void CharmAbilityActionCommon::RegisterUsingCardStepTriggerEvent(BattleActionContext& context, const CharmPtr& charm,
+                                                                 int processStep, TaskFactory task) {
+    auto* cardUsing = context.GetAction<CardUsingAction>();
+    if (!cardUsing) return;
+    const int step = processStep < 1 ? 1 : processStep;
+    auto count = std::make_shared<int>(0);
+    context.BattleEndDisposables().Add(cardUsing->OnEndCardUsingAsObservable().Subscribe(
+        [cardUsing, charm, step, count, task = std::move(task)](const BattleCardPtr&) {
+            if (charm) charm->UpdateAbilityExecuteTriggerCount(step);
+            if (++*count % step == 0) cardUsing->CardUsedAfterStackTask().AddTask(task);
+        }));
+}
+
+void CharmAbilityActionCommon::RegisterUsingCategoryStepTriggerEvent(BattleActionContext& context,
+                                                                     CardCategory category, int processStep,
+                                                                     Action action) {
+    auto* cardUsing = context.GetAction<CardUsingAction>();
+    if (!cardUsing) return;
+    const int step = processStep < 1 ? 1 : processStep;
+    auto count = std::make_shared<int>(0);
+    context.BattleEndDisposables().Add(cardUsing->OnEndCardUsingAsObservable().Subscribe(
+        [category, step, count, action = std::move(action)](const BattleCardPtr& card) {
+            if (!card || !card->MstCard() || card->MstCard()->Category() != category) return;
+            if (++*count % step == 0) action();
+        }));
+}
+
+void CharmAbilityActionCommon::RegisterTurnUsingCategoryStepTriggerEvent(BattleActionContext& context,
+                                                                         const CharmPtr& charm, CardCategory category,
+                                                                         int processStep, TaskFactory task) {
+    auto* cardUsing = context.GetAction<CardUsingAction>();
+    if (!cardUsing) return;
+    const int step = processStep < 1 ? 1 : processStep;
+    context.BattleEndDisposables().Add(cardUsing->OnEndCardUsingAsObservable().Subscribe(
+        [cardUsing, charm, category, step, task = std::move(task)](const BattleCardPtr& card) {
+            if (!card || !card->EqualCategory(category)) return;
+            if (charm) charm->UpdateAbilityExecuteTriggerCount(step);
+            if (cardUsing->GetTurnUsedCardCount(category) % step == 0) cardUsing->CardUsedAfterStackTask().AddTask(task);
+        }));
+    if (auto* turnEnd = context.GetAction<PlayerTurnEndAction>(); turnEnd && charm) {
+        context.BattleEndDisposables().Add(turnEnd->OnTurnEndAsObservable().Subscribe(
+            [charm](const Engine::Unit&) { charm->ResetAbilityExecuteTriggerCount(); }));
+    }
+}
+
+int CharmAbilityActionCommon::HPThreshold(int percent, int maxHp) {
+    const float product = static_cast<float>(percent * maxHp);
+    return static_cast<int>(std::floor(product * CharmAbilityShortCut::k_percentToRate));
+}
+
+bool CharmAbilityActionCommon::CheckCondition(BattleActionContext& context, const MstCharmAbility& ability) {
+    auto* partner = context.Partner();
+    const auto& battle = context.MstBattle();
+    auto threshold = [&] {
+        return partner ? HPThreshold(ability.ParseConditionValue<int>(0), partner->Health().Max()) : 0;
+    };
+    switch (ability.Condition()) {
+    case AbilityCondition::Invalid: return true;
+    case AbilityCondition::HPPercentGreaterThanOrEqual:
+        return partner && partner->Health().CurrentValue() >= threshold();
+    case AbilityCondition::HPPercentLessThanOrEqual:
+        return partner && partner->Health().CurrentValue() <= threshold();
+    case AbilityCondition::BossOrEliteBattle: return battle && (battle->IsBossBattle() || battle->IsEliteBattle());
+    case AbilityCondition::BossBattle: return battle && battle->IsBossBattle();
+    case AbilityCondition::EliteBattle: return battle && battle->IsEliteBattle();
+    case AbilityCondition::HandZero: return context.Hand().Count() == 0;
+    case AbilityCondition::ProtectionZero:
+        return partner && !partner->StatusAffect().HasAffect(StatusAffects::BuffType::Protection);
+    default: return false;
+    }
+}
+
+bool CharmAbilityActionCommon::CheckCondition(const DamageResult& damageResult, const MstCharmAbility& ability) {
+    const int damage = damageResult.Value();
+    switch (ability.Condition()) {
+    case AbilityCondition::Invalid: return damage > 0;
+    case AbilityCondition::DamageLessThanOrEqual: return damage <= ability.ParseConditionValue<int>(0);
+    case AbilityCondition::DamageGreaterThanOrEqual: return damage >= ability.ParseConditionValue<int>(0);
+    default: return false;
+    }
+}
+
+}  // namespace CharmAbility
+}  // namespace Zelt::App::Battle

@@ -1,0 +1,41 @@
+#include "battle/abilities/charm/CharmAbilityCatalogue.h"
+
+#include "battle/abilities/charm/BattleTurnCharmAbilities.h"
+#include "battle/abilities/charm/EventCharmAbilities.h"
+#include "battle/abilities/charm/PassiveCharmAbilities.h"
+#include "battle/abilities/charm/TurnCharmAbilities.h"
+#include "battle/flow/BattleCard.h"
+
+namespace Zelt::App::Battle::CharmAbility {
+
+namespace {
+
+template <class... T>
+std::vector<std::shared_ptr<IAction<BattleActionContext>>> Make(CharmAbilityContainer& container) {
+    std::vector<std::shared_ptr<IAction<BattleActionContext>>> made;
+    made.reserve(sizeof...(T));
+    (made.push_back(std::make_shared<T>(container)), ...);
+    return made;
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<IAction<BattleActionContext>>> CreateCharmAbilities(CharmAbilityContainer& container) {
+    return Make<BattleTurnDamageCharmAbility, BattleTurnBuffDebuffCharmAbility, BattleEndHealCharmAbility,
+                BattleTurnStepBuffDebuffCharmAbility, BattleTurnAddEnergyCharmAbility,
+                BattleTurnStepAddEnergyCharmAbility, EnemyDeadAddEnergyCharmAbility, TurnAttackBuffDebuffCharmAbility,
+                TurnSpellBuffDebuffCharmAbility, PassiveAttackUpCharmAbility, PassiveDefenceUpCharmAbility,
+                TurnSpellDamageCharmAbility, BattleCardDiscardBuffDebuffCharmAbility, BattleTurnCardMakeCharmAbility,
+                BattleTurnStepCardMakeCharmAbility, BattleTurnDrawCharmAbility, EnemyDeadDrawCharmAbility,
+                BattleTurnStepDrawCharmAbility, TurnAttackNextTurnAddEnergyCharmAbility,
+                TurnSpellNextTurnAddEnergyCharmAbility, UsingAttackStepAddEnergyCharmAbility,
+                TurnBattleCardDiscardAddEnergyCharmAbility, UsingAttackStepAttackMagnificationCharmAbility,
+                BattleTurnEndDamageCharmAbility, UsingCardStepDrawCharmAbility, ReduceHPDrawCharmAbility,
+                DuringConditionBuffDebuffCharmAbility, BattleTurnAddToDeckCharmAbility, BattleTurnHealCharmAbility,
+                DeckShuffleStepAddEnergyCharmAbility, PassiveSuppressDamageCharmAbility,
+                BattleTurnEndStepBuffDebuffCharmAbility, UsingAssignmentStepSetCostCharmAbility,
+                PassiveEnhanceBuffDebuffCharmAbility, UsingAssignmentStepHealCharmAbility,
+                UsingPersonalityDamageCharmAbility>(container);
+}
+
+}  // namespace Zelt::App::Battle::CharmAbility
