@@ -81,12 +81,6 @@ void BattleCardData::RecalculateCost() {
     if (m_context && previous != m_cost) UpdateCardCondition();
 }
 
-const std::shared_ptr<StatusAffects::StatusAffectAdditionalPackage>& BattleCardData::StatusAffectAdditionalPackage() {
-    if (!m_statusAffectAdditionalPackage)
-        m_statusAffectAdditionalPackage = std::make_shared<StatusAffects::StatusAffectAdditionalPackage>();
-    return m_statusAffectAdditionalPackage;
-}
-
 void BattleCardData::ChangeCost(int delta) {
     if (m_isUnplayable) return;
     m_costBase += delta;

@@ -22,15 +22,11 @@ namespace Zelt::App::Battle {
 
 class BattleActionContext;
 class IToken;
-class StatusAffectAdditionalPackage;
 namespace StatusAffects {
 class StatusAffectAdditionalPackage;
 }
 namespace TokenOperator {
 class Token;
-}
-namespace StatusAffects {
-class StatusAffectAdditionalPackage;
 }
 
 enum class CardCondition : std::int32_t {
@@ -80,8 +76,6 @@ public:
     const std::shared_ptr<const Mst::Class::Card>& MstCard() const { return m_mstCard; }
     const std::shared_ptr<Save::Parameter::CardData>& CardData() const { return m_cardData; }
     const std::vector<CardAbilityPtr>& MstCardAbilities() const { return m_mstCardAbilities; }
-    // The card's own bonuses for the status effects it gives; made on first use.
-    const std::shared_ptr<StatusAffects::StatusAffectAdditionalPackage>& StatusAffectAdditionalPackage();
     IToken* OwnerToken() const { return m_ownerToken; }
 
     bool IsFixedExclude = false;
