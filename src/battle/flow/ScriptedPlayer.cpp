@@ -70,10 +70,19 @@ void ScriptedPlayer::Install(const std::shared_ptr<ScriptedPlayer>& player) {
     thinking->OnTurnEndAsObservable()
         .Subscribe([player](bool automatic) {
             if (!automatic || player->Failed() || player->m_policy) return;
-            if (player->m_next < player->m_moves.size() &&
-                player->m_moves[player->m_next].kind == ScriptedMove::Kind::EndTurn) {
+            if (player->m_next >= player->m_moves.size()) return;
+            const std::size_t index = player->m_next;
+            const ScriptedMove& move = player->m_moves[index];
+            if (move.kind == ScriptedMove::Kind::EndTurn) {
                 ++player->m_next;
                 ++player->m_decisions;
+                return;
+            }
+            // The script meant to act in this turn, but nothing in the hand could be played.
+            if (move.kind == ScriptedMove::Kind::Play) {
+                Play play;
+                std::string why = player->PrepareScriptedPlay(move, play);
+                player->Fail(index, why.empty() ? "the turn ended by itself: no hand card can be played" : why);
             }
         })
         .AddTo(disposables);
