@@ -7,6 +7,7 @@
 
 #include "AbilityTestSupport.h"
 #include "battle/flow/CardChoiceAction.h"
+#include "battle/flow/ScriptedPlayer.h"
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/HUDChangeAction.h"
 #include "battle/flow/TimelineExecuteAction.h"
@@ -444,6 +445,72 @@ TEST_F(PlayerTurnTest, ChoicesForAbilitiesCannotBeCancelledButTheTargetChoiceCan
     EXPECT_EQ(choose.Result(), S::Canceled);
     EXPECT_TRUE(context->Hand().Contains(*aimed));
     EXPECT_EQ(Layer(), "none");
+}
+
+// An ability that asks the player for a hand card while its card is played.
+class SelectingAbility final : public CardAbilityActionBaseOf<SelectingAbility> {
+public:
+    static constexpr Cond k_abilityCondition = Cond::CardUsing;
+    static constexpr AType k_abilityType = AType::CopyCard;
+    explicit SelectingAbility(CardAbilityContainer& container) : CardAbilityActionBaseOf(container) {}
+
+    Engine::Task<> ExecuteAbilityActionTask(BattleActionContext& context, Engine::CancellationToken, BattleCardPtr,
+                                            CardAbilityRecordPtr, int, std::shared_ptr<CardAbilityReactionData>) override {
+        auto* select = context.GetAction<PlayerThinkingHandSelectAction>();
+        auto run = select->ExecuteAsync(AType::CopyCard);
+        co_await run;
+        chosen.push_back(select->LastSelectCard->MstCard()->ID().Str());
+    }
+    std::vector<std::string> chosen;
+};
+
+TEST_F(PlayerTurnTest, TheScriptedPlayerAnswersAHandChoiceThroughTheInput) {
+    auto& selecting = AddAbility(std::make_shared<SelectingAbility>(container));
+    SpawnEnemy(0);
+    auto run = turn->ExecuteAsync();
+    MakeCard("free", {MakeRecord({.id = "copy", .type = AType::CopyCard, .target = ATarget::Self})});
+    MakeCard("hot", {});
+    MakeCard("atk", {});
+    auto player = std::make_shared<ScriptedPlayer>(
+        *context, std::vector<ScriptedMove>{{ScriptedMove::Kind::Play, "free", std::nullopt, {}},
+                                            {ScriptedMove::Kind::Choose, "", std::nullopt, {"atk"}},
+                                            {ScriptedMove::Kind::Choose, "", std::nullopt, {"hot"}}});
+    ScriptedPlayer::Install(player);
+    ASSERT_TRUE(app.StepUntil([&] { return run.IsDone() || player->Failed(); }, 600));
+    // The first choice was answered; the second found none pending and the turn was ended.
+    EXPECT_EQ(selecting.chosen, std::vector<std::string>{"atk"});
+    EXPECT_EQ(player->FailedIndex(), 2);
+    EXPECT_EQ(player->FailureReason(), "no choice is pending");
+    EXPECT_EQ(player->Decisions(), 2);
+    ASSERT_TRUE(app.StepUntil([&] { return run.IsDone(); }, 100));
+    EXPECT_EQ(turnEnds, std::vector<bool>{false});
+}
+
+TEST_F(PlayerTurnTest, TheGreedyPolicyPlaysTheMostDamageFirstAtTheWeakestEnemy) {
+    SpawnEnemy(0, 30);
+    SpawnEnemy(1, 10);
+    SpawnEnemy(2, 20);
+    auto aimed = [](const char* id) { return MakeRecord({.id = id, .target = ATarget::SelectedEnemy}); };
+    auto weak = MakeCard("free", {aimed("w")});
+    auto strong = MakeCard("free", {aimed("s1"), aimed("s2")});
+    strong->AttackPower().Add(3);
+    auto middle = MakeCard("atk", {aimed("m")});
+    middle->AttackPower().Add(4);
+    subscriptions.Add(turn->OnStartThinkingHandLoopAsObservable().Subscribe(
+        [this](const Engine::Unit&) { context->Energy().SetEnergy(3); }));
+    Engine::XorShiftRandom stream(5);
+    auto player = std::make_shared<ScriptedPlayer>(*context, stream, ScriptedPlayer::Policy::Greedy);
+    ScriptedPlayer::Install(player);
+    auto run = turn->ExecuteAsync();
+    ASSERT_TRUE(app.StepUntil([&] { return run.IsDone(); }, 900));
+    std::vector<BattleCardData*> order;
+    for (const auto& call : calls)
+        if (order.empty() || order.back() != call.card) order.push_back(call.card);
+    EXPECT_EQ(order, (std::vector<BattleCardData*>{strong.get(), middle.get(), weak.get()}));
+    EXPECT_EQ(focus->FocusIndex, 1) << "the enemy with the least health";
+    EXPECT_EQ(turnEnds, std::vector<bool>{true}) << "nothing left to play";
+    EXPECT_EQ(player->Decisions(), 4);
+    EXPECT_FALSE(player->Failed());
 }
 
 }  // namespace

@@ -69,7 +69,12 @@ void ScriptedPlayer::Install(const std::shared_ptr<ScriptedPlayer>& player) {
     // A turn that ended by itself (nothing playable) was the turn end the script asked for next.
     thinking->OnTurnEndAsObservable()
         .Subscribe([player](bool automatic) {
-            if (!automatic || player->Failed() || player->m_policy) return;
+            if (!automatic) return;
+            if (player->m_policy) {
+                ++player->m_decisions;
+                return;
+            }
+            if (player->Failed()) return;
             if (player->m_next >= player->m_moves.size()) return;
             const std::size_t index = player->m_next;
             const ScriptedMove& move = player->m_moves[index];
