@@ -129,6 +129,12 @@ void BattleInputData::PopInputLayer() {
     m_onChangedLayer.OnNext(std::nullopt);
 }
 
+std::weak_ptr<BattleInputData::InputLayer> BattleInputData::GetLayerHandle(const LayerHandler& handler) const {
+    auto found = m_inputLayers.find(handler.LayerType());
+    if (found == m_inputLayers.end()) return {};
+    return found->second;
+}
+
 bool BattleInputData::ContainsCurrentExecuteLayer(const LayerHandler& layerHandler) const {
     return m_executeType.has_value() && *m_executeType == layerHandler.LayerType();
 }

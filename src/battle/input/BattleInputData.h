@@ -164,6 +164,8 @@ public:
     }
     InputLayer& AddLayer(std::type_index type);
     InputLayer* GetLayer(const LayerHandler& handler) const;
+    // A handle that tells whether the layer still exists, for owners that may outlive the battle input.
+    std::weak_ptr<InputLayer> GetLayerHandle(const LayerHandler& handler) const;
 
     template <class T>
     void PushInputLayer(LayerScope& layerScope) {

@@ -17,7 +17,7 @@ PlayerThinkingFieldAffectAction::PlayerThinkingFieldAffectAction(BattleActionCon
                                                                  Battle::BattleInputData& battleInputData)
     : PlayerThinkingActionBase(context, battleInputData) {
     m_shieldingList.reserve(4);
-    auto& layer = battleInputData.AddLayer(*this);
+    auto& layer = RegisterLayer();
     layer.OnTriggerUpSelect.Add([this] { return OnTriggerUp(); });
     layer.OnTriggerDownSelect.Add([this] { return OnTriggerDown(); });
     layer.OnTriggerLeftSelect.Add([this] { return OnTriggerLeft(); });
@@ -66,7 +66,7 @@ PlayerThinkingFieldAffectAction::PlayerThinkingFieldAffectAction(BattleActionCon
 }
 
 PlayerThinkingFieldAffectAction::~PlayerThinkingFieldAffectAction() {
-    if (auto* layer = BattleInputData().GetLayer(*this)) {
+    if (auto layer = m_layerHandle.lock()) {
         layer->OnTriggerUpSelect.Remove();
         layer->OnTriggerDownSelect.Remove();
         layer->OnTriggerLeftSelect.Remove();
@@ -181,7 +181,7 @@ Engine::Task<InputResultStatus> PlayerThinkingFieldAffectAction::OnTriggerCancel
 PlayerConfirmFieldAffectAction::PlayerConfirmFieldAffectAction(BattleActionContext& context,
                                                                Battle::BattleInputData& battleInputData)
     : PlayerThinkingActionBase(context, battleInputData) {
-    battleInputData.AddLayer(*this);
+    RegisterLayer();
 }
 
 Engine::Task<InputResultStatus> PlayerConfirmFieldAffectAction::ExecuteAsync() {

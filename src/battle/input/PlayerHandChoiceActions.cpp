@@ -10,7 +10,7 @@ template <class T>
 PlayerThinkingHandChoiceBase<T>::PlayerThinkingHandChoiceBase(BattleActionContext& context,
                                                               Battle::BattleInputData& battleInputData)
     : PlayerThinkingActionBase<T>(context, battleInputData) {
-    auto& layer = battleInputData.AddLayer(static_cast<T&>(*this));
+    auto& layer = this->RegisterLayer();
     layer.OnTriggerLeftSelect.Add([this] { return OnTriggerLeft(); });
     layer.OnTriggerRightSelect.Add([this] { return OnTriggerRight(); });
     layer.OnTriggerSubmit.Add([this] { return OnTriggerSubmit(); });
@@ -27,7 +27,7 @@ PlayerThinkingHandChoiceBase<T>::PlayerThinkingHandChoiceBase(BattleActionContex
 
 template <class T>
 PlayerThinkingHandChoiceBase<T>::~PlayerThinkingHandChoiceBase() {
-    if (auto* layer = this->BattleInputData().GetLayer(*this)) {
+    if (auto layer = this->m_layerHandle.lock()) {
         layer->OnTriggerLeftSelect.Remove();
         layer->OnTriggerRightSelect.Remove();
         layer->OnTriggerSubmit.Remove();

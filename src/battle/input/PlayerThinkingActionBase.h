@@ -2,6 +2,7 @@
 // The base of every player-turn action that waits for the player: it owns the action's side of an
 // input layer (enter, wait, leave), so that each action only attaches handlers and runs its decision.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <typeindex>
@@ -70,6 +71,14 @@ protected:
         InputLayer::InputLayerScope m_scope;
     };
 
+    // Registers this action's layer; the handle lets the destructor detach its handlers only while the
+    // battle input still stands.
+    Battle::BattleInputData::InputLayer& RegisterLayer() {
+        auto& layer = m_battleInputData->AddLayer(std::type_index(typeid(T)));
+        m_layerHandle = m_battleInputData->GetLayerHandle(*this);
+        return layer;
+    }
+
     InputLayer::InputLayerScope CreateInputLayerScope(InputResultStatus& status) {
         status = InputResultStatus::Invalid;
         InputLayer::InputLayerScope scope(*this);
@@ -88,6 +97,7 @@ protected:
 
     BattleActionContext* m_context;
     Battle::BattleInputData* m_battleInputData;
+    std::weak_ptr<Battle::BattleInputData::InputLayer> m_layerHandle;
     InputResultStatus m_inputResultStatus = InputResultStatus::Invalid;
     Engine::Subject<Engine::Unit> m_onEntry;
     Engine::Subject<Engine::Unit> m_onExit;

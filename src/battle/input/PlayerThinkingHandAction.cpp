@@ -121,7 +121,7 @@ PlayerThinkingHandAction::PlayerThinkingHandAction(BattleActionContext& context,
     m_menuStateManager = std::make_unique<MenuStateManager>(std::move(states));
     auto& manager = *m_menuStateManager;
 
-    auto& layer = battleInputData.AddLayer(*this);
+    auto& layer = RegisterLayer();
     layer.OnTriggerUpSelect.Add([&manager] { return manager.TriggerUpAsync(); });
     layer.OnTriggerDownSelect.Add([&manager] { return manager.TriggerDownAsync(); });
     layer.OnTriggerLeftSelect.Add([&manager] { return manager.TriggerLeftAsync(); });
@@ -203,7 +203,7 @@ PlayerThinkingHandAction::PlayerThinkingHandAction(BattleActionContext& context,
 
 PlayerThinkingHandAction::~PlayerThinkingHandAction() {
     StopAutoPlayTimer(false);
-    if (auto* layer = BattleInputData().GetLayer(*this)) {
+    if (auto layer = m_layerHandle.lock()) {
         layer->OnTriggerUpSelect.Remove();
         layer->OnTriggerDownSelect.Remove();
         layer->OnTriggerLeftSelect.Remove();
