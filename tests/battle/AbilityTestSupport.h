@@ -15,7 +15,7 @@
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/CardDrawActions.h"
 #include "battle/flow/TurnPhaseActions.h"
-#include "battle/flow/stubs/PlayerFocusFieldEnemyAction.h"
+#include "battle/input/PlayerFocusActions.h"
 #include "battle/view/HeadlessViewSet.h"
 #include "master/records/RecordTestSupport.h"
 
@@ -147,7 +147,7 @@ protected:
         // then decides the battle.
         condition->SetGameClearCondition({});
         condition->SetGameOverCondition({});
-        focus = std::make_shared<PlayerFocusFieldEnemyAction>();
+        focus = std::make_shared<PlayerFocusFieldEnemyAction>(*context);
         turnEnd = std::make_shared<PlayerTurnEndAction>(*context);
         enemyTurnEnd = std::make_shared<EnemyTurnEndAction>(*context);
         turnStart = std::make_shared<PlayerTurnStartAction>(*context);
@@ -176,6 +176,12 @@ protected:
             return group[i].get();
         }
         return nullptr;
+    }
+    // Puts the enemy focus on the field slot that holds enemy.
+    void FocusEnemy(const TokenOperator::Token* enemy) {
+        auto& group = context->FieldEnemies();
+        for (int i = 0; i < group.Count(); ++i)
+            if (group[i].get() == enemy) focus->ForceFocus(i);
     }
     // Whether some log line holds text.
     bool LogHas(std::string_view text) {

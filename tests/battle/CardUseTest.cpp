@@ -9,7 +9,9 @@
 #include "battle/flow/CardChoiceAction.h"
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/TimelineExecuteAction.h"
-#include "battle/flow/stubs/CardChoiceLayers.h"
+#include "battle/input/BattleInputData.h"
+#include "battle/input/PlayerFieldAffectActions.h"
+#include "battle/input/PlayerFocusActions.h"
 
 namespace Zelt::App::Battle::Testing {
 namespace {
@@ -212,61 +214,74 @@ TEST_F(CardUseTest, TheTurnResetKeepsTheLatestCardTheAssignmentsAndThePendingRun
 }
 
 TEST_F(CardUseTest, TheChoiceRoutesACardToItsLayer) {
+    BattleInputData input;
     auto choice = std::make_shared<CardChoiceAction>(*context);
-    auto confirm = std::make_shared<PlayerConfirmFieldAffectAction>();
-    auto thinking = std::make_shared<PlayerThinkingFieldAffectAction>();
-    auto handFocus = std::make_shared<PlayerFocusHandCardAction>();
+    auto confirm = std::make_shared<PlayerConfirmFieldAffectAction>(*context, input);
+    auto thinking = std::make_shared<PlayerThinkingFieldAffectAction>(*context, input);
+    auto handFocus = std::make_shared<PlayerFocusHandCardAction>(*context);
     auto baseTimeline = std::make_shared<BaseTimelineExecuteAction>("");
     context->RegisterRange({choice, confirm, thinking, handFocus, baseTimeline,
                             std::make_shared<CardDestroyAction>(*context)});
-    int chosen = 0, cancelled = 0, stops = 0;
+    AddEnemy("slime");
+    int chosen = 0, cancelled = 0, stops = 0, confirmCalls = 0, thinkingCalls = 0;
     subscriptions.Add(baseTimeline->OnStopTimelineAsObservable().Subscribe([&](const auto&) { ++stops; }));
     subscriptions.Add(choice->OnCardChoiceAsObservable().Subscribe([&](const auto&) { ++chosen; }));
     subscriptions.Add(choice->OnCardChoiceCancelAsObservable().Subscribe([&](const auto&) { ++cancelled; }));
+    subscriptions.Add(confirm->OnSelectedTokenAsObservable().Subscribe([&](const auto&) { ++confirmCalls; }));
+    subscriptions.Add(thinking->OnSelectedTokenAsObservable().Subscribe([&](const auto&) { ++thinkingCalls; }));
     auto plain = MakeRecord({.id = "p", .target = ATarget::Player});
     auto aimed = MakeRecord({.id = "a", .target = ATarget::SelectedEnemy});
+    enum class Press { None, Submit, Cancel };
     struct Case {
         const char* what;
         bool removal;
         int energy;
         const char* cardID;
         CardAbilityRecordPtr record;
-        InputResultStatus layerResult;
+        Press press;  // the player's answer in the target choice
         InputResultStatus result;
         int confirmCalls, thinkingCalls, stops, chosen, cancelled;
         bool stillInHand;
     };
     using S = InputResultStatus;
     for (const auto& c : std::vector<Case>{
-             {"removal mode", true, 5, "atk", plain, S::Completed, S::Retry, 0, 0, 0, 0, 0, false},
-             {"short energy", false, 1, "atk", plain, S::Completed, S::Retry, 0, 0, 0, 0, 0, true},
-             {"no enemy needed: confirmation", false, 5, "atk", plain, S::Completed, S::Completed, 1, 0, 0, 1, 0, true},
-             {"a selected-enemy record: enemy choice", false, 5, "atk", aimed, S::Completed, S::Completed, 0, 1, 1, 1, 0,
-              true},
-             {"cancelled in its layer", false, 5, "atk", aimed, S::Canceled, S::Canceled, 0, 1, 1, 1, 1, true},
+             {"removal mode", true, 5, "atk", plain, Press::None, S::Retry, 0, 0, 0, 0, 0, false},
+             {"short energy", false, 1, "atk", plain, Press::None, S::Retry, 0, 0, 0, 0, 0, true},
+             {"no enemy needed: confirmation plays it", false, 5, "atk", plain, Press::None, S::Completed, 1, 0, 0, 1, 0,
+              false},
+             {"a selected-enemy record: enemy choice", false, 5, "atk", aimed, Press::Submit, S::Completed, 0, 1, 1, 1, 0,
+              false},
+             {"cancelled in its layer", false, 5, "atk", aimed, Press::Cancel, S::Canceled, 0, 1, 1, 1, 1, true},
          }) {
         SCOPED_TRACE(c.what);
-        confirm->calls = thinking->calls = stops = chosen = cancelled = 0;
-        confirm->result = thinking->result = c.layerResult;
+        confirmCalls = thinkingCalls = stops = chosen = cancelled = 0;
         choice->IsDestroyedSelectCard = c.removal;
         app.Log().Clear();
         context->Energy().SetEnergy(c.energy);
         auto card = MakeCard(c.cardID, {c.record});
+        handFocus->ForceFocus(context->Hand().Count() - 1);
         auto run = choice->ExecuteAsync(card);
+        if (c.press != Press::None) {
+            ASSERT_TRUE(app.StepUntil([&] { return thinking->IsInputAccepting(); }, 10));
+            if (c.press == Press::Submit) input.OnTriggerSubmitAsync();
+            else input.OnTriggerCancelAsync();
+        }
         ASSERT_TRUE(Finish(run));
         EXPECT_EQ(run.Result(), c.result);
-        EXPECT_EQ(confirm->calls, c.confirmCalls);
-        EXPECT_EQ(thinking->calls, c.thinkingCalls);
+        EXPECT_EQ(confirmCalls, c.confirmCalls);
+        EXPECT_EQ(thinkingCalls, c.thinkingCalls);
         EXPECT_EQ(stops, c.stops);
         EXPECT_EQ(chosen, c.chosen);
         EXPECT_EQ(cancelled, c.cancelled);
         EXPECT_EQ(context->Hand().Contains(*card), c.stillInHand);
+        EXPECT_FALSE(input.CurrentLayerType().has_value());
         if (c.removal) {
             EXPECT_TRUE(LogHas("カード抹消："));
-            EXPECT_EQ(handFocus->lastFocus, FocusType::First);
+            EXPECT_EQ(handFocus->FocusIndex, 0);
         } else {
             EXPECT_TRUE(LogHas("カード使用："));
         }
+        while (context->Hand().Count() > 0) context->Hand().RemoveAt(0);
     }
 }
 

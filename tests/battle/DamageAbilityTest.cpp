@@ -54,7 +54,7 @@ TEST_F(DamageAbilityTest, TheValueIsTheAttackPowerOnlyForANonAssignmentCardOnAnE
         int value;
     };
     AddEnemy("slime");
-    focus->SetFocus(context->FieldEnemies()[0].get());
+    FocusEnemy(context->FieldEnemies()[0].get());
     for (const auto& c : std::vector<Case>{
              {"attack card on an enemy", attack, ATarget::SelectedEnemy, 7},
              {"assignment card", assignment, ATarget::SelectedEnemy, 4},
@@ -135,7 +135,7 @@ TEST_F(DamageAbilityTest, TargetsThatAreMissingOrDeadEndWithoutAHit) {
     auto selected = MakeRecord({.id = "s", .type = AType::Damage, .target = ATarget::SelectedEnemy, .effectValue = "2"});
     Run(selected, nullptr, 1);
     EXPECT_TRUE(hitLog.empty()) << "nothing focused";
-    focus->SetFocus(dead);
+    FocusEnemy(dead);
     Run(selected, nullptr, 1);
     EXPECT_TRUE(hitLog.empty()) << "focus on a dead enemy";
 

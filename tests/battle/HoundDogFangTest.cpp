@@ -46,8 +46,8 @@ TEST_F(HoundDogFangTest, ExtraHitsFollowTheCardsTarget) {
         SCOPED_TRACE(c.what);
         auto* a = AddEnemy("a");
         auto* b = AddEnemy("b");
-        focus->SetFocus(b);
-        focus->SetFocus(a);
+        FocusEnemy(b);
+        FocusEnemy(a);
         GiveHoundFang();
         // Records that no ability object serves: the card itself deals nothing, so any loss is the fang's.
         auto card = MakeCard(c.cardID, {MakeRecord({.id = "d", .target = c.target})});

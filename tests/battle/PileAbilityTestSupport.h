@@ -15,8 +15,7 @@
 #include "battle/flow/StatusAffect.h"
 #include "battle/flow/StatusAffectBase.h"
 #include "battle/flow/stubs/PlayerThinkingDeckTopViewAction.h"
-#include "battle/flow/stubs/PlayerThinkingHandDiscardAction.h"
-#include "battle/flow/stubs/PlayerThinkingHandSelectAction.h"
+#include "battle/input/PlayerHandChoiceActions.h"
 
 namespace Zelt::App::Battle::Testing {
 

@@ -214,7 +214,7 @@ TEST_F(ReTriggerAbilityTest, EveryHealHitsAtTheEndOfTheHandCardUseThatFollows) {
 
 TEST_F(ReTriggerAbilityTest, PersonalityHooksRunBeforeOrAfterEveryUseOfAMatchingCard) {
     auto* enemy = AddEnemy("slime");
-    focus->SetFocus(enemy);
+    FocusEnemy(enemy);
     auto after = MakeRecord({.id = "after", .type = AType::Damage, .effectValue = "1",
                              .secondary = Secondary::EveryPersonalityUsing, .secondaryValue = "fire"});
     // The hook's own card has the personality: it fires at the end of the same use.
@@ -241,6 +241,7 @@ TEST_F(ReTriggerAbilityTest, PersonalityHooksRunBeforeOrAfterEveryUseOfAMatching
 
 TEST_F(ReTriggerAbilityTest, AnAfterHookAimedAtNoFocusedEnemyDoesNothing) {
     AddEnemy("slime");
+    focus->ForceFocus(-1);  // the enemy focus is on no slot
     auto selected = MakeRecord({.id = "sel", .type = AType::Damage, .effectValue = "1",
                                 .secondary = Secondary::EveryPersonalityUsing, .secondaryValue = "fire",
                                 .secondaryValue2 = "SelectedEnemy"});

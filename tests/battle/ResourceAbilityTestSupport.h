@@ -10,7 +10,7 @@
 #include "AbilityTestSupport.h"
 #include "battle/abilities/card/CardAbilityCatalogue.h"
 #include "battle/flow/CardMakeAction.h"
-#include "battle/flow/stubs/PlayerThinkingHandSelectAction.h"
+#include "battle/input/PlayerHandChoiceActions.h"
 #include "battle/abilities/card/UsingDiscardAllCardAbility.h"
 
 namespace Zelt::App::Battle::Testing {

@@ -20,7 +20,9 @@
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/CardDrawActions.h"
 #include "battle/flow/EnemyThinkingAction.h"
-#include "battle/flow/stubs/PlayerThinkingHandAction.h"
+#include "battle/input/BattleInputData.h"
+#include "battle/input/PlayerThinkingHandAction.h"
+#include "battle/input/UIInputMessage.h"
 #include "battle/flow/SpecialCardActions.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/PartnerActionOrder.h"
@@ -131,7 +133,7 @@ protected:
         Add(std::make_shared<CardDiscardAction>(*toCemetery));
         special = Add(std::make_shared<SpecialCardDrawAction>(*context));
         Add(std::make_shared<CardAbilityAffectAction>(*context, abilities));
-        thinkingHand = Add(std::make_shared<PlayerThinkingHandAction>(*context));
+        thinkingHand = Add(std::make_shared<PlayerThinkingHandAction>(*context, input));
         thinking = Add(std::make_shared<EnemyThinkingAction>(*context));
         Add(std::make_shared<EnemyStatusAffectAction>(*context));
         Add(std::make_shared<PartnerStatusAffectAction>(*context));
@@ -222,6 +224,20 @@ protected:
     std::shared_ptr<CardDrawAction> singleDraw;
     std::shared_ptr<CardDrawMultiAction> draw;
     std::shared_ptr<SpecialCardDrawAction> special;
+    // The player's part of each turn; the turn then ends by the turn-end button once the turn waits.
+    void PlayerActs(std::function<void()> act) {
+        subscriptions.push_back(thinkingHand->OnStartThinkingHandLoopAsObservable().Subscribe([this, act](Engine::Unit) {
+            act();
+            EndTurnWhenWaiting().Forget();
+        }));
+    }
+    Engine::Task<> EndTurnWhenWaiting() {
+        auto ready = Engine::WaitUntil([this] { return thinkingHand->IsInputAccepting(); });
+        co_await ready;
+        UIInputMessage::TurnEnd::Submit::Publish();
+    }
+
+    BattleInputData input;
     std::shared_ptr<PlayerThinkingHandAction> thinkingHand;
     std::shared_ptr<EnemyThinkingAction> thinking;
     std::shared_ptr<ProbeCondition> win;
@@ -305,14 +321,13 @@ TEST_F(TurnPhasesTest, ASlotWithoutEnemyOrdersGivesAnotherActionPhaseWithTheSame
         playerTurnEnd->OnTurnEndBeforeAsObservable().Subscribe([&](Engine::Unit) { ++playerTurnEnds; }));
     std::vector<std::string> phases;
     int turn = 0;
-    thinkingHand->PlayerActs = [&]() -> Engine::Task<> {
+    PlayerActs([&] {
         ++turn;
         phases.push_back("hand=" + std::to_string(context->Hand().Count()) +
                          " energy=" + std::to_string(context->Energy().CurrentCount()));
         context->Energy().SetEnergy(1);  // spent two
         win->holds = turn == 2;
-        co_return;
-    };
+    });
     auto& partner = *context->Partner();
     sequence->RegisterUpdateFinishActionOrder(
         std::make_shared<TokenActionOrder::PartnerActionOrder>(*context, 0, partner));
@@ -343,14 +358,13 @@ TEST_F(TurnPhasesTest, AnEnemyOrderBetweenTwoPlayerTurnsEndsTheTurnAndTheNextOne
         enemyTurnStart->OnTurnStartAsObservable().Subscribe([&](Engine::Unit) { ++enemyTurnStarts; }));
     std::vector<std::string> phases;
     int turn = 0;
-    thinkingHand->PlayerActs = [&]() -> Engine::Task<> {
+    PlayerActs([&] {
         ++turn;
         phases.push_back("hand=" + std::to_string(context->Hand().Count()) +
                          " energy=" + std::to_string(context->Energy().CurrentCount()));
         context->Energy().SetEnergy(1);
         win->holds = turn == 2;
-        co_return;
-    };
+    });
     sequence->RegisterUpdateFinishActionOrder(
         std::make_shared<TokenActionOrder::PartnerActionOrder>(*context, 0, *context->Partner()));
     auto loop = sequence->ExecuteAsync();

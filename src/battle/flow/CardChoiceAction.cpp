@@ -3,7 +3,8 @@
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/TimelineExecuteAction.h"
-#include "battle/flow/stubs/CardChoiceLayers.h"
+#include "battle/input/PlayerFieldAffectActions.h"
+#include "battle/input/PlayerFocusActions.h"
 #include "engine/runtime/Log.h"
 
 namespace Zelt::App::Battle {

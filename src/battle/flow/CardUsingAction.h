@@ -12,7 +12,7 @@
 #include "battle/flow/IAction.h"
 #include "battle/flow/ITaskHandler.h"
 #include "battle/flow/helper/StackTaskDispatcher.h"
-#include "battle/flow/stubs/InputResultStatus.h"
+#include "battle/input/InputResultStatus.h"
 #include "engine/rx/ReactiveCollection.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "engine/rx/Subject.h"

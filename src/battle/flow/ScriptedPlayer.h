@@ -1,19 +1,22 @@
 #pragma once
-// A scripted player for headless battles until the battle input exists: it acts for the player at
-// the player-turn hook, one scripted move after another, through the same card choice and card use
-// as the player would. A move that cannot be made stops the script and is reported.
+// A headless player: it plays the player's turns through the battle input, the way a person's presses
+// and the views' pointer messages would (card focus and submit, target submit, hand choices, the
+// turn-end button), from a script of moves or from a policy. A move that cannot be made stops the
+// script and is reported.
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "battle/flow/BattleCard.h"
 #include "engine/task/Task.h"
 
 namespace Zelt::App::Battle {
 
 class BattleActionContext;
-}
+class PlayerThinkingHandAction;
+}  // namespace Zelt::App::Battle
 namespace Zelt::Engine {
 class IGameRandom;
 }
@@ -24,23 +27,28 @@ struct ScriptedMove {
     Kind kind = Kind::EndTurn;
     std::string card;               // Play: the first card in hand with this ID
     std::optional<int> target;      // Play: the enemy's field slot
-    std::vector<std::string> choose;  // Choose: the cards that answer the pending choice
+    std::vector<std::string> choose;  // Choose: the cards that answer the pending hand choices, one each
 };
 
 class ScriptedPlayer {
 public:
+    // How a player without a script decides.
+    enum class Policy {
+        // Uniformly among the playable cards and the turn's end, at a random living enemy.
+        Random,
+        // The playable card with the most damage (then the cheaper one, then the first in hand), at the
+        // living enemy with the least health (then the lowest slot); the turn ends when nothing is playable.
+        Greedy,
+    };
+
     ScriptedPlayer(BattleActionContext& context, std::vector<ScriptedMove> moves)
         : m_context(&context), m_moves(std::move(moves)) {}
-    // A player without a script: each decision picks uniformly among the playable cards in hand and
-    // the turn's end, aiming at a random living enemy; every draw comes from the given stream.
-    ScriptedPlayer(BattleActionContext& context, Engine::IGameRandom& policy) : m_context(&context), m_policy(&policy) {}
+    // Every draw of the policy comes from the given stream.
+    ScriptedPlayer(BattleActionContext& context, Engine::IGameRandom& policy, Policy kind = Policy::Random)
+        : m_context(&context), m_policy(&policy), m_policyKind(kind) {}
 
-    // Installs the player's part of the turn on the player-turn hook; the hook keeps the player alive
-    // as long as the battle lasts.
+    // Starts playing each player turn of the battle; the battle keeps the player alive.
     static void Install(const std::shared_ptr<ScriptedPlayer>& player);
-
-    // Runs the moves up to the next turn end (or to the end of the script: then the turn just ends).
-    Engine::Task<> PlayTurnAsync();
 
     bool Failed() const { return m_failedIndex.has_value(); }
     int FailedIndex() const { return m_failedIndex.value_or(-1); }
@@ -51,15 +59,34 @@ public:
     long long Decisions() const { return m_decisions; }
 
 private:
-    // Empty when the move was made; otherwise why not.
-    Engine::Task<std::string> PlayCardAsync(const ScriptedMove& move);
+    struct Play {
+        BattleCardPtr card;
+        TokenOperator::Token* target = nullptr;  // none: the target choice's own default
+    };
+
+    Engine::Task<> PlayTurnAsync();
+    // Empty when the card was played; otherwise why not.
+    Engine::Task<std::string> PlayCardAsync(Play play, std::optional<std::size_t> moveIndex);
+    std::string PrepareScriptedPlay(const ScriptedMove& move, Play& play) const;
+    bool NextPolicyPlay(Play& play) const;
+    void AnswerHandChoice();
+    void EndTurnNow();
+    Engine::Task<> WaitHandReadyAsync();
+    bool HandReady() const;
+    bool TargetChoiceReady() const;
+    bool HandChoiceReady() const;
+    bool IsBattleEnd() const;
+    int HandFocusIndexOf(const BattleCardPtr& card) const;
     void Fail(std::size_t index, std::string reason);
-    Engine::Task<> PlayRandomTurnAsync();
 
     BattleActionContext* m_context;
+    PlayerThinkingHandAction* m_thinking = nullptr;
     std::vector<ScriptedMove> m_moves;
     Engine::IGameRandom* m_policy = nullptr;
+    Policy m_policyKind = Policy::Random;
     std::size_t m_next = 0;
+    std::size_t m_chooseCard = 0;
+    bool m_turnActive = false;
     std::optional<int> m_failedIndex;
     std::string m_failureReason;
     long long m_decisions = 0;

@@ -28,9 +28,12 @@
 #include "battle/flow/TimelineExecuteAction.h"
 #include "battle/flow/TokenReactionScheduleAction.h"
 #include "battle/flow/TurnPhaseActions.h"
-#include "battle/flow/stubs/CardChoiceLayers.h"
-#include "battle/flow/stubs/PlayerFocusFieldEnemyAction.h"
-#include "battle/flow/stubs/PlayerThinkingHandAction.h"
+#include "battle/input/BattleInputData.h"
+#include "battle/input/PlayerFieldAffectActions.h"
+#include "battle/input/PlayerFocusActions.h"
+#include "battle/input/PlayerHandChoiceActions.h"
+#include "battle/input/PlayerThinkingHandAction.h"
+#include "core/input/InputSystemManager.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/Token.h"
@@ -226,11 +229,21 @@ void BattleProc::SetupActions(std::shared_ptr<const Mst::Class::Battle> mstBattl
         actions.push_back(std::move(ability));
     for (auto& charm : CharmAbility::CreateCharmAbilities(*m_charmAbilityContainer)) actions.push_back(std::move(charm));
     actions.push_back(charmAffect);
-    actions.push_back(std::make_shared<PlayerFocusFieldEnemyAction>());
-    actions.push_back(std::make_shared<PlayerFocusHandCardAction>());
-    actions.push_back(std::make_shared<PlayerConfirmFieldAffectAction>());
-    actions.push_back(std::make_shared<PlayerThinkingFieldAffectAction>());
-    actions.push_back(std::make_shared<PlayerThinkingHandAction>(ctx));
+    // The "Battle" map's actions when the player input has one; a headless battle takes messages only.
+    std::optional<InputManagement::InputActionGroup> battleMap;
+    if (auto* inputManager = InputManagement::InputSystemManager::TryInstance())
+        inputManager->TrySwitchCurrentActionMap("Battle", battleMap);
+    m_battleInputData = battleMap ? std::make_unique<BattleInputData>(*battleMap) : std::make_unique<BattleInputData>();
+    auto& battleInput = *m_battleInputData;
+    actions.push_back(std::make_shared<PlayerFocusFieldEnemyAction>(ctx));
+    actions.push_back(std::make_shared<PlayerFocusHandCardAction>(ctx));
+    actions.push_back(std::make_shared<PlayerFocusHandNormalCardAction>(ctx));
+    actions.push_back(std::make_shared<PlayerFocusSpecialCardAction>(ctx));
+    actions.push_back(std::make_shared<PlayerConfirmFieldAffectAction>(ctx, battleInput));
+    actions.push_back(std::make_shared<PlayerThinkingFieldAffectAction>(ctx, battleInput));
+    actions.push_back(std::make_shared<PlayerThinkingHandAction>(ctx, battleInput));
+    actions.push_back(std::make_shared<PlayerThinkingHandDiscardAction>(ctx, battleInput));
+    actions.push_back(std::make_shared<PlayerThinkingHandSelectAction>(ctx, battleInput));
     actions.push_back(std::make_shared<EnemySpawnAction>(ctx, m_tokenReactionScheduler.get(), mstBattle->Level()));
     actions.push_back(std::make_shared<EnemyThinkingAction>(ctx));
     actions.push_back(std::make_shared<EnemyStatusAffectAction>(ctx));
@@ -250,6 +263,7 @@ void BattleProc::SetupActions(std::shared_ptr<const Mst::Class::Battle> mstBattl
     if (m_sceneViewObjects.empty()) m_sceneViewObjects.push_back(std::make_shared<View::HeadlessViewSet>());
     for (auto& view : m_sceneViewObjects)
         if (view) view->Setup(ctx);
+    m_battleInputData->UpdateStart(*this);
     charmAffect->Setup();
     firstTurn->Setup();
 

@@ -19,6 +19,7 @@
 
 namespace Zelt::App::Battle {
 
+class BattleInputData;
 namespace TokenOperator {
 class TokenReactionScheduler;
 }
@@ -84,6 +85,7 @@ private:
     std::unique_ptr<CharmAbilityContainer> m_charmAbilityContainer;
     std::unique_ptr<TokenOperator::TokenReactionScheduler> m_tokenReactionScheduler;
     std::vector<std::shared_ptr<ContextBuilder::IDataBuilder>> m_builders;
+    std::unique_ptr<BattleInputData> m_battleInputData;
 };
 
 // Registers the battle scene under its scene key; call before the placeholders are registered.

@@ -1,7 +1,7 @@
 #include "battle/tokens/PartnerActionOrder.h"
 
 #include "battle/flow/BattleActionContext.h"
-#include "battle/flow/stubs/PlayerThinkingHandAction.h"
+#include "battle/input/PlayerThinkingHandAction.h"
 #include "battle/tokens/Token.h"
 #include "core/util/TypeName.h"
 

@@ -15,7 +15,7 @@
 #include "engine/text/Format.h"
 #include "engine/text/NumberParse.h"
 #include "battle/abilities/charm/BattleCharmAbilityShortCut.h"
-#include "battle/flow/stubs/PlayerFocusFieldEnemyAction.h"
+#include "battle/input/PlayerFocusActions.h"
 #include "master/records/Card.h"
 #include "master/records/CardAbility.h"
 #include "save/records/CharmData.h"

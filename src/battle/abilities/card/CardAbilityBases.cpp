@@ -2,7 +2,7 @@
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/Health.h"
-#include "battle/flow/stubs/PlayerFocusFieldEnemyAction.h"
+#include "battle/input/PlayerFocusActions.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Errors.h"
 #include "engine/task/Waits.h"

@@ -10,7 +10,7 @@
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/flow/stubs/PlayerThinkingDeckTopViewAction.h"
-#include "battle/flow/stubs/PlayerThinkingHandDiscardAction.h"
+#include "battle/input/PlayerHandChoiceActions.h"
 #include "engine/task/Waits.h"
 
 namespace Zelt::App::Battle::CardAbility {

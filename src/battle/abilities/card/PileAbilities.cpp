@@ -12,7 +12,7 @@
 #include "battle/flow/CardMenuActions.h"
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/CardUsingAction.h"
-#include "battle/flow/stubs/PlayerThinkingHandSelectAction.h"
+#include "battle/input/PlayerHandChoiceActions.h"
 #include "ui/deck/DeckWindow.h"
 
 namespace Zelt::App::Battle::CardAbility {

@@ -3,7 +3,7 @@
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/StatusAffect.h"
 #include "battle/flow/StatusAffectBase.h"
-#include "battle/flow/stubs/PlayerFocusFieldEnemyAction.h"
+#include "battle/input/PlayerFocusActions.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Guid.h"
 #include "engine/runtime/Log.h"

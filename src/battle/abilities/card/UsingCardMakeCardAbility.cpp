@@ -4,7 +4,7 @@
 #include "battle/flow/CardMakeAction.h"
 #include "battle/flow/CardUsingAction.h"
 #include "battle/flow/TurnPhaseActions.h"
-#include "battle/flow/stubs/PlayerThinkingHandSelectAction.h"
+#include "battle/input/PlayerHandChoiceActions.h"
 #include "engine/runtime/Log.h"
 #include "engine/text/EnumNames.h"
 #include "master/records/MstMemoryManager.h"

@@ -3,7 +3,7 @@
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/CardUsingAction.h"
 #include "battle/flow/CardMoveActions.h"
-#include "battle/flow/stubs/PlayerFocusFieldEnemyAction.h"
+#include "battle/input/PlayerFocusActions.h"
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/tokens/Token.h"

@@ -2,7 +2,7 @@
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/CardUsingAction.h"
-#include "battle/flow/stubs/PlayerThinkingHandSelectAction.h"
+#include "battle/input/PlayerHandChoiceActions.h"
 #include "engine/runtime/Log.h"
 #include "engine/text/EnumNames.h"
 #include "engine/text/Format.h"

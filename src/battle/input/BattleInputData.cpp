@@ -1,0 +1,187 @@
+#include "battle/input/BattleInputData.h"
+
+#include "core/input/InputActionExtensions.h"
+#include "core/input/InputPredicateUtility.h"
+#include "engine/runtime/Errors.h"
+
+namespace Zelt::App::Battle {
+
+namespace Ext = InputManagement::InputActionExtensions;
+using InputManagement::InputPredicateUtility;
+
+Engine::Task<> BattleInputData::InputLayer::OnSideSelectAsync(float value) {
+    if (OnTriggerSideSelect) OnTriggerSideSelect.Handler()(value);
+    const auto& slot = value < 0.0f ? OnTriggerLeftSelect : OnTriggerRightSelect;
+    if (!slot) co_return;
+    BusyScope busy(*this);
+    auto handler = slot.Handler()();
+    co_await handler;
+}
+
+Engine::Task<InputResultStatus> BattleInputData::InputLayer::OnUpDownSelectAsync(float value) {
+    if (OnTriggerUpDownSelect) OnTriggerUpDownSelect.Handler()(value);
+    const auto& slot = value < 0.0f ? OnTriggerDownSelect : OnTriggerUpSelect;
+    if (!slot) co_return InputResultStatus::Invalid;
+    BusyScope busy(*this);
+    auto handler = slot.Handler()();
+    co_return co_await handler;
+}
+
+Engine::Task<> BattleInputData::InputLayer::OnScrollVerticalAsync(float vertical) {
+    if (OnTriggerScrollVertical) OnTriggerScrollVertical.Handler()(vertical);
+    co_return;
+}
+
+Engine::Task<InputResultStatus> BattleInputData::InputLayer::Answered(const Slot<StatusTask>& slot) {
+    if (!slot) co_return InputResultStatus::Invalid;
+    BusyScope busy(*this);
+    auto handler = slot.Handler()();
+    co_return co_await handler;
+}
+
+Engine::Task<> BattleInputData::InputLayer::Unanswered(const Slot<PlainTask>& slot) {
+    if (!slot) co_return;
+    BusyScope busy(*this);
+    auto handler = slot.Handler()();
+    co_await handler;
+}
+
+BattleInputData::BattleInputData(InputManagement::InputActionGroup input)
+    : m_inputActionGroup(input),
+      m_select(input.Select()),
+      m_submit(input.Submit()),
+      m_turnEnd(input.North()),
+      m_specialCard(input.West()),
+      m_leftShoulder(input.LeftShoulder()),
+      m_rightShoulder(input.RightShoulder()),
+      m_leftTrigger(input.LeftTrigger()),
+      m_rightTrigger(input.RightTrigger()),
+      m_scroll(input.ScrollVertical()) {}
+
+void BattleInputData::UpdateStart(Engine::Lifetime& addToTarget) {
+    if (m_select) {
+        Ext::OnRepeatReadValueAsObservable<Engine::Vector2>(*m_select, InputPredicateUtility::NotZero<Engine::Vector2>(),
+                                                            k_selectRepeatSec, k_selectStartSec)
+            .Where([this](const Engine::Vector2&) { return PassesGate(); })
+            .Subscribe([this](const Engine::Vector2& value) {
+                if (value.x < 0.0f || value.x > 0.0f) OnSideSelect(value.x);
+                if (value.y < 0.0f || value.y > 0.0f) OnUpDownSelect(value.y);
+            })
+            .AddTo(addToTarget);
+    }
+    auto started = [&](Engine::InputAction* action, void (BattleInputData::*dispatch)()) {
+        if (!action) return;
+        Ext::OnStartedAsObservable(*action)
+            .Where([this](const Engine::ActionContext&) { return PassesGate(); })
+            .Subscribe([this, dispatch](const Engine::ActionContext&) { (this->*dispatch)(); })
+            .AddTo(addToTarget);
+    };
+    started(m_submit, &BattleInputData::OnTriggerSubmitAsync);
+    started(m_turnEnd, &BattleInputData::OnTriggerTurnEndAsync);
+    started(m_specialCard, &BattleInputData::OnTriggerSpecialCardAsync);
+    started(m_leftShoulder, &BattleInputData::OnTriggerLeftShoulder);
+    started(m_rightShoulder, &BattleInputData::OnTriggerRightShoulder);
+    started(m_leftTrigger, &BattleInputData::OnTriggerLeftTrigger);
+    started(m_rightTrigger, &BattleInputData::OnTriggerRightTrigger);
+    if (m_inputActionGroup && m_inputActionGroup->Cancel()) {
+        m_inputActionGroup->CancelOnStartedAsObservable()
+            .Where([this](const Engine::Unit&) { return PassesGate(); })
+            .Subscribe([this](const Engine::Unit&) { OnTriggerCancelAsync(); })
+            .AddTo(addToTarget);
+    }
+    if (m_scroll) {
+        Ext::OnRepeatReadValueAsObservable<float>(*m_scroll, InputPredicateUtility::NotZero<float>(), k_scrollRepeatSec,
+                                                  k_selectStartSec)
+            .Where([this](const float&) { return PassesGate(); })
+            .Subscribe([this](const float& value) { OnScrollVertical(value); })
+            .AddTo(addToTarget);
+    }
+}
+
+BattleInputData::InputLayer& BattleInputData::AddLayer(std::type_index type) {
+    auto layer = std::make_shared<InputLayer>();
+    auto [it, added] = m_inputLayers.emplace(type, layer);
+    if (!added) throw Engine::DuplicateKeyError(std::string("An input layer is already registered for ") + type.name());
+    return *it->second;
+}
+
+BattleInputData::InputLayer* BattleInputData::GetLayer(const LayerHandler& handler) const {
+    auto found = m_inputLayers.find(handler.LayerType());
+    return found == m_inputLayers.end() ? nullptr : found->second.get();
+}
+
+void BattleInputData::PushInputLayer(std::type_index type, LayerScope& layerScope) {
+    m_latestInputLayerScope = layerScope;
+    m_executeType = type;
+    m_layerStack.emplace_back(type, layerScope);
+    m_onChangedLayer.OnNext(type);
+}
+
+void BattleInputData::PopInputLayer() {
+    if (!m_layerStack.empty()) m_layerStack.pop_back();
+    if (!m_layerStack.empty()) {
+        m_executeType = m_layerStack.back().first;
+        m_latestInputLayerScope = m_layerStack.back().second;
+        m_onChangedLayer.OnNext(m_executeType);
+        return;
+    }
+    m_executeType.reset();
+    m_onChangedLayer.OnNext(std::nullopt);
+}
+
+std::weak_ptr<BattleInputData::InputLayer> BattleInputData::GetLayerHandle(const LayerHandler& handler) const {
+    auto found = m_inputLayers.find(handler.LayerType());
+    if (found == m_inputLayers.end()) return {};
+    return found->second;
+}
+
+bool BattleInputData::ContainsCurrentExecuteLayer(const LayerHandler& layerHandler) const {
+    return m_executeType.has_value() && *m_executeType == layerHandler.LayerType();
+}
+
+bool BattleInputData::TryGetPrivateInputLayer(IPrivateInputLayer*& value) const {
+    value = nullptr;
+    if (!m_executeType) return false;
+    auto found = m_inputLayers.find(*m_executeType);
+    if (found == m_inputLayers.end()) return false;
+    value = found->second.get();
+    return true;
+}
+
+Engine::Task<> BattleInputData::AnswerAsync(Engine::Task<InputResultStatus> answer) {
+    const InputResultStatus status = co_await answer;
+    // The layer current when the answer arrives takes it.
+    m_latestInputLayerScope.UpdateStatus(status);
+}
+
+void BattleInputData::Answer(Engine::Task<InputResultStatus> (IPrivateInputLayer::*dispatch)()) {
+    IPrivateInputLayer* layer = nullptr;
+    if (!TryGetPrivateInputLayer(layer) || layer->IsInputSkip()) return;
+    AnswerAsync((layer->*dispatch)()).Forget();
+}
+
+void BattleInputData::Plain(Engine::Task<> (IPrivateInputLayer::*dispatch)()) {
+    IPrivateInputLayer* layer = nullptr;
+    if (!TryGetPrivateInputLayer(layer) || layer->IsInputSkip()) return;
+    (layer->*dispatch)().Forget();
+}
+
+void BattleInputData::OnSideSelect(float value) {
+    IPrivateInputLayer* layer = nullptr;
+    if (!TryGetPrivateInputLayer(layer) || layer->IsInputSkip()) return;
+    layer->OnSideSelectAsync(value).Forget();
+}
+
+void BattleInputData::OnUpDownSelect(float value) {
+    IPrivateInputLayer* layer = nullptr;
+    if (!TryGetPrivateInputLayer(layer) || layer->IsInputSkip()) return;
+    AnswerAsync(layer->OnUpDownSelectAsync(value)).Forget();
+}
+
+void BattleInputData::OnScrollVertical(float value) {
+    IPrivateInputLayer* layer = nullptr;
+    if (!TryGetPrivateInputLayer(layer) || layer->IsInputSkip()) return;
+    layer->OnScrollVerticalAsync(value).Forget();
+}
+
+}  // namespace Zelt::App::Battle

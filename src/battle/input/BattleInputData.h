@@ -1,0 +1,306 @@
+#pragma once
+// The battle's input: controller actions of the "Battle" map and the views' pointer messages, both
+// handed to the one input layer on top of the layer stack. Nothing is queued: input that finds no
+// current layer, a busy layer or (for the controller) a layer that is not waiting is dropped.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "battle/input/InputResultStatus.h"
+#include "core/input/InputActionGroup.h"
+#include "engine/rx/MessageBroker.h"
+#include "engine/rx/Subject.h"
+#include "engine/task/CancellationToken.h"
+#include "engine/task/Lifetime.h"
+#include "engine/task/Task.h"
+
+namespace Zelt::App::Battle {
+
+namespace InputLayer {
+
+// The owner side of a layer.
+class IInputLayerHandler {
+public:
+    virtual ~IInputLayerHandler() = default;
+    virtual std::type_index LayerType() const = 0;
+    virtual bool IsInputAccepting() const = 0;
+    virtual void OnEnter() = 0;
+    virtual Engine::Task<InputResultStatus> InputWaitTask() = 0;
+    // Pops the layer.
+    virtual void OnExit() = 0;
+    virtual void OnUpdateStatus(InputResultStatus status) = 0;
+};
+
+// One decision's hold on a layer. Copies share the handler; only Dispose leaves the layer.
+class InputLayerScope {
+public:
+    InputLayerScope() = default;
+    explicit InputLayerScope(IInputLayerHandler& handler) : m_inputLayerHandler(&handler) { handler.OnEnter(); }
+
+    bool IsInputAccepting() const { return m_inputLayerHandler && m_inputLayerHandler->IsInputAccepting(); }
+    Engine::Task<InputResultStatus> InputWaitTask() { return m_inputLayerHandler->InputWaitTask(); }
+    void UpdateStatus(InputResultStatus status) {
+        if (m_inputLayerHandler) m_inputLayerHandler->OnUpdateStatus(status);
+    }
+    void Dispose() {
+        if (m_inputLayerHandler) m_inputLayerHandler->OnExit();
+    }
+    bool IsValid() const { return m_inputLayerHandler != nullptr; }
+
+private:
+    IInputLayerHandler* m_inputLayerHandler = nullptr;
+};
+
+}  // namespace InputLayer
+
+class BattleInputData {
+public:
+    using LayerHandler = Battle::InputLayer::IInputLayerHandler;
+    using LayerScope = Battle::InputLayer::InputLayerScope;
+    using StatusTask = std::function<Engine::Task<InputResultStatus>()>;
+    using PlainTask = std::function<Engine::Task<>()>;
+    using ValueCallback = std::function<void(float)>;
+
+    // One handler per slot; owners add theirs at construction and remove them when they go.
+    template <class F>
+    class Slot {
+    public:
+        void Add(F handler) { m_handler = std::move(handler); }
+        void Remove() { m_handler = nullptr; }
+        explicit operator bool() const { return static_cast<bool>(m_handler); }
+        const F& Handler() const { return m_handler; }
+
+    private:
+        F m_handler;
+    };
+
+    // The dispatch side of a layer, used only by the battle input.
+    class IPrivateInputLayer {
+    public:
+        virtual ~IPrivateInputLayer() = default;
+        virtual bool IsInputSkip() const = 0;
+        virtual Engine::Task<> OnSideSelectAsync(float value) = 0;
+        virtual Engine::Task<InputResultStatus> OnUpDownSelectAsync(float value) = 0;
+        virtual Engine::Task<InputResultStatus> OnTriggerSubmitAsync() = 0;
+        virtual Engine::Task<InputResultStatus> OnTriggerCancelAsync() = 0;
+        virtual Engine::Task<InputResultStatus> OnTriggerTurnEndAsync() = 0;
+        virtual Engine::Task<InputResultStatus> OnTriggerSpecialCardAsync() = 0;
+        virtual Engine::Task<InputResultStatus> OnTriggerLeftShoulderAsync() = 0;
+        virtual Engine::Task<> OnTriggerRightShoulderAsync() = 0;
+        virtual Engine::Task<> OnTriggerLeftTriggerAsync() = 0;
+        virtual Engine::Task<> OnTriggerRightTriggerAsync() = 0;
+        virtual Engine::Task<> OnScrollVerticalAsync(float vertical) = 0;
+    };
+
+    // The handler slots of one owner and its busy flag.
+    class InputLayer final : public IPrivateInputLayer {
+    public:
+        Slot<ValueCallback> OnTriggerSideSelect;
+        Slot<PlainTask> OnTriggerLeftSelect;
+        Slot<PlainTask> OnTriggerRightSelect;
+        Slot<ValueCallback> OnTriggerUpDownSelect;
+        Slot<StatusTask> OnTriggerUpSelect;
+        Slot<StatusTask> OnTriggerDownSelect;
+        Slot<StatusTask> OnTriggerSubmit;
+        Slot<StatusTask> OnTriggerCancel;
+        Slot<StatusTask> OnTriggerTurnEnd;
+        Slot<StatusTask> OnTriggerSpecialCard;
+        Slot<StatusTask> OnTriggerLeftShoulder;
+        Slot<PlainTask> OnTriggerRightShoulder;
+        Slot<PlainTask> OnTriggerLeftTrigger;
+        Slot<PlainTask> OnTriggerRightTrigger;
+        Slot<ValueCallback> OnTriggerScrollVertical;
+
+        bool IsInputSkip() const override { return m_isInputSkip; }
+        // Held while a handler runs; cleared however the handler ends, so a failed handler does not
+        // lock its layer for the rest of the battle.
+        class BusyScope {
+        public:
+            explicit BusyScope(InputLayer& layer) : m_layer(layer) { m_layer.m_isInputSkip = true; }
+            ~BusyScope() { m_layer.m_isInputSkip = false; }
+            BusyScope(const BusyScope&) = delete;
+            BusyScope& operator=(const BusyScope&) = delete;
+
+        private:
+            InputLayer& m_layer;
+        };
+
+        Engine::Task<> OnSideSelectAsync(float value) override;
+        Engine::Task<InputResultStatus> OnUpDownSelectAsync(float value) override;
+        Engine::Task<InputResultStatus> OnTriggerSubmitAsync() override { return Answered(OnTriggerSubmit); }
+        Engine::Task<InputResultStatus> OnTriggerCancelAsync() override { return Answered(OnTriggerCancel); }
+        Engine::Task<InputResultStatus> OnTriggerTurnEndAsync() override { return Answered(OnTriggerTurnEnd); }
+        Engine::Task<InputResultStatus> OnTriggerSpecialCardAsync() override { return Answered(OnTriggerSpecialCard); }
+        Engine::Task<InputResultStatus> OnTriggerLeftShoulderAsync() override {
+            return Answered(OnTriggerLeftShoulder);
+        }
+        Engine::Task<> OnTriggerRightShoulderAsync() override { return Unanswered(OnTriggerRightShoulder); }
+        Engine::Task<> OnTriggerLeftTriggerAsync() override { return Unanswered(OnTriggerLeftTrigger); }
+        Engine::Task<> OnTriggerRightTriggerAsync() override { return Unanswered(OnTriggerRightTrigger); }
+        Engine::Task<> OnScrollVerticalAsync(float vertical) override;
+
+    private:
+        Engine::Task<InputResultStatus> Answered(const Slot<StatusTask>& slot);
+        Engine::Task<> Unanswered(const Slot<PlainTask>& slot);
+
+        bool m_isInputSkip = false;
+    };
+
+    explicit BattleInputData(InputManagement::InputActionGroup input);
+    // Without controller actions (a headless battle): only the views' messages and direct presses.
+    BattleInputData() = default;
+
+    // Subscribes the controller inputs until `addToTarget` ends. Once per battle.
+    void UpdateStart(Engine::Lifetime& addToTarget);
+
+    template <class T>
+    InputLayer& AddLayer(T& /*owner*/) {
+        return AddLayer(std::type_index(typeid(T)));
+    }
+    InputLayer& AddLayer(std::type_index type);
+    InputLayer* GetLayer(const LayerHandler& handler) const;
+    // A handle that tells whether the layer still exists, for owners that may outlive the battle input.
+    std::weak_ptr<InputLayer> GetLayerHandle(const LayerHandler& handler) const;
+
+    template <class T>
+    void PushInputLayer(LayerScope& layerScope) {
+        PushInputLayer(std::type_index(typeid(T)), layerScope);
+    }
+    void PushInputLayer(std::type_index type, LayerScope& layerScope);
+    void PopInputLayer();
+
+    // The new current owner type at every push and pop; none once the stack is empty.
+    Engine::Observable<std::optional<std::type_index>> OnChangedInputLayerAsObservable() const {
+        return m_onChangedLayer.AsObservable();
+    }
+    bool ContainsCurrentExecuteLayer(const LayerHandler& layerHandler) const;
+    std::optional<std::type_index> CurrentLayerType() const { return m_executeType; }
+    std::size_t LayerDepth() const { return m_layerStack.size(); }
+
+    // Broker messages of type T for the layer of `layerHandler`, while that layer is current and not
+    // busy, until `ct` is cancelled.
+    template <class T>
+    void SubscribeMessageInput(LayerHandler& layerHandler, std::function<void(const T&)> func,
+                               Engine::CancellationToken ct) {
+        Subscribe<T>(layerHandler, ct, [this, &layerHandler, func = std::move(func)](const T& message) {
+            InputLayer* layer = GetLayer(layerHandler);
+            if (!layer || layer->IsInputSkip()) return;
+            InputLayer::BusyScope busy(*layer);
+            func(message);
+        });
+    }
+    template <class T>
+    void SubscribeMessageInput(LayerHandler& layerHandler, std::function<Engine::Task<>(const T&)> func,
+                               Engine::CancellationToken ct) {
+        Subscribe<T>(layerHandler, ct, [this, &layerHandler, func = std::move(func)](const T& message) {
+            InputLayer* layer = GetLayer(layerHandler);
+            if (!layer || layer->IsInputSkip()) return;
+            InvokeFunc(*layer, [&func, &message] { return func(message); }).Forget();
+        });
+    }
+    template <class T>
+    void SubscribeMessageInput(LayerHandler& layerHandler, std::function<Engine::Task<>()> func,
+                               Engine::CancellationToken ct) {
+        Subscribe<T>(layerHandler, ct, [this, &layerHandler, func = std::move(func)](const T&) {
+            InputLayer* layer = GetLayer(layerHandler);
+            if (!layer || layer->IsInputSkip()) return;
+            InvokeFunc(*layer, [&func] { return func(); }).Forget();
+        });
+    }
+    template <class T>
+    void SubscribeStatusUpdateMessageInput(LayerHandler& layerHandler,
+                                           std::function<Engine::Task<InputResultStatus>()> func,
+                                           Engine::CancellationToken ct) {
+        Subscribe<T>(layerHandler, ct, [this, &layerHandler, func = std::move(func)](const T&) {
+            InputLayer* layer = GetLayer(layerHandler);
+            if (!layer || layer->IsInputSkip()) return;
+            InvokeStatusUpdateFunc(*layer, [&func] { return func(); }).Forget();
+        });
+    }
+    template <class T>
+    void SubscribeStatusUpdateMessageInput(LayerHandler& layerHandler,
+                                           std::function<Engine::Task<InputResultStatus>(const T&)> func,
+                                           Engine::CancellationToken ct) {
+        Subscribe<T>(layerHandler, ct, [this, &layerHandler, func = std::move(func)](const T& message) {
+            InputLayer* layer = GetLayer(layerHandler);
+            if (!layer || layer->IsInputSkip()) return;
+            InvokeStatusUpdateFunc(*layer, [&func, &message] { return func(message); }).Forget();
+        });
+    }
+
+    // The dispatchers of the controller inputs, past the gate; tests and tools press through them.
+    void OnSideSelect(float value);
+    void OnUpDownSelect(float value);
+    void OnTriggerSubmitAsync() { Answer(&IPrivateInputLayer::OnTriggerSubmitAsync); }
+    void OnTriggerCancelAsync() { Answer(&IPrivateInputLayer::OnTriggerCancelAsync); }
+    void OnTriggerTurnEndAsync() { Answer(&IPrivateInputLayer::OnTriggerTurnEndAsync); }
+    void OnTriggerSpecialCardAsync() { Answer(&IPrivateInputLayer::OnTriggerSpecialCardAsync); }
+    void OnTriggerLeftShoulder() { Answer(&IPrivateInputLayer::OnTriggerLeftShoulderAsync); }
+    void OnTriggerRightShoulder() { Plain(&IPrivateInputLayer::OnTriggerRightShoulderAsync); }
+    void OnTriggerLeftTrigger() { Plain(&IPrivateInputLayer::OnTriggerLeftTriggerAsync); }
+    void OnTriggerRightTrigger() { Plain(&IPrivateInputLayer::OnTriggerRightTriggerAsync); }
+    void OnScrollVertical(float value);
+
+    // The gate every controller event passes first: a current layer that is waiting.
+    bool PassesGate() const { return m_executeType.has_value() && m_latestInputLayerScope.IsInputAccepting(); }
+
+    static constexpr float k_selectStartSec = 0.25f;
+    static constexpr float k_selectRepeatSec = 0.1f;
+    static constexpr float k_scrollRepeatSec = 0.0f;
+
+private:
+    template <class T, class F>
+    void Subscribe(LayerHandler& layerHandler, const Engine::CancellationToken& ct, F onMessage) {
+        auto stream = Engine::MessageBroker::Default()
+                          .Receive<T>()
+                          .Where([this, &layerHandler](const T&) { return ContainsCurrentExecuteLayer(layerHandler); })
+                          .TakeUntil(ct);
+        auto subscription = stream.Subscribe(std::move(onMessage));
+        std::move(subscription).AddTo(ct);
+    }
+
+    bool TryGetPrivateInputLayer(IPrivateInputLayer*& value) const;
+    void Answer(Engine::Task<InputResultStatus> (IPrivateInputLayer::*dispatch)());
+    void Plain(Engine::Task<> (IPrivateInputLayer::*dispatch)());
+    Engine::Task<> AnswerAsync(Engine::Task<InputResultStatus> answer);
+    // The handler starts inside the busy flag; `call` is used only before the first suspension.
+    template <class F>
+    static Engine::Task<> InvokeFunc(InputLayer& layer, F call) {
+        InputLayer::BusyScope busy(layer);
+        auto handler = call();
+        co_await handler;
+    }
+    template <class F>
+    Engine::Task<> InvokeStatusUpdateFunc(InputLayer& layer, F call) {
+        InputResultStatus status = InputResultStatus::Invalid;
+        {
+            InputLayer::BusyScope busy(layer);
+            auto handler = call();
+            status = co_await handler;
+        }
+        m_latestInputLayerScope.UpdateStatus(status);
+    }
+
+    std::optional<InputManagement::InputActionGroup> m_inputActionGroup;
+    Engine::InputAction* m_select = nullptr;
+    Engine::InputAction* m_submit = nullptr;
+    Engine::InputAction* m_turnEnd = nullptr;
+    Engine::InputAction* m_specialCard = nullptr;
+    Engine::InputAction* m_leftShoulder = nullptr;
+    Engine::InputAction* m_rightShoulder = nullptr;
+    Engine::InputAction* m_leftTrigger = nullptr;
+    Engine::InputAction* m_rightTrigger = nullptr;
+    Engine::InputAction* m_scroll = nullptr;
+    std::unordered_map<std::type_index, std::shared_ptr<InputLayer>> m_inputLayers;
+    std::vector<std::pair<std::type_index, LayerScope>> m_layerStack;
+    Engine::Subject<std::optional<std::type_index>> m_onChangedLayer;
+    std::optional<std::type_index> m_executeType;
+    LayerScope m_latestInputLayerScope;
+};
+
+}  // namespace Zelt::App::Battle

@@ -1,0 +1,213 @@
+#include "battle/input/PlayerFieldAffectActions.h"
+
+#include "battle/flow/CardUsingAction.h"
+#include "battle/flow/HUDChangeAction.h"
+#include "battle/flow/StatusAffects.h"
+#include "battle/input/PlayerFocusActions.h"
+#include "battle/tokens/Enemy.h"
+#include "battle/tokens/Token.h"
+
+namespace Zelt::App::Battle {
+
+using StatusAffects::BuffType;
+
+// --- target choice
+
+PlayerThinkingFieldAffectAction::PlayerThinkingFieldAffectAction(BattleActionContext& context,
+                                                                 Battle::BattleInputData& battleInputData)
+    : PlayerThinkingActionBase(context, battleInputData) {
+    m_shieldingList.reserve(4);
+    auto& layer = RegisterLayer();
+    layer.OnTriggerUpSelect.Add([this] { return OnTriggerUp(); });
+    layer.OnTriggerDownSelect.Add([this] { return OnTriggerDown(); });
+    layer.OnTriggerLeftSelect.Add([this] { return OnTriggerLeft(); });
+    layer.OnTriggerRightSelect.Add([this] { return OnTriggerRight(); });
+    layer.OnTriggerSubmit.Add([this] { return OnTriggerSubmit(); });
+    layer.OnTriggerCancel.Add([this] { return OnTriggerCancel(); });
+
+    const auto& ct = context.DestroyCancelToken;
+    battleInputData.SubscribeMessageInput<UIInputMessage::TokenStatus::Focus>(
+        *this,
+        std::function<void(const UIInputMessage::TokenStatus::Focus&)>(
+            [this](const UIInputMessage::TokenStatus::Focus& message) {
+                if (AnyShieldingEnemy()) return;
+                auto* enemy = dynamic_cast<TokenOperator::Enemy*>(message.Token);
+                if (!enemy) return;
+                if (auto* focus = m_context->GetAction<PlayerFocusFieldEnemyAction>())
+                    focus->Focus(enemy->SpawnIndex(), message.FromPointer);
+            }),
+        ct);
+    battleInputData.SubscribeStatusUpdateMessageInput<UIInputMessage::TokenStatus::Submit>(
+        *this,
+        std::function<Engine::Task<InputResultStatus>(const UIInputMessage::TokenStatus::Submit&)>(
+            [this](const UIInputMessage::TokenStatus::Submit& message) -> Engine::Task<InputResultStatus> {
+                auto* enemy = dynamic_cast<TokenOperator::Enemy*>(message.Token);
+                if (!enemy) return Engine::Task<InputResultStatus>::FromResult(InputResultStatus::Retry);
+                if (auto* focus = m_context->GetAction<PlayerFocusFieldEnemyAction>())
+                    focus->Focus(enemy->SpawnIndex(), false);
+                return OnTriggerSubmit();
+            }),
+        ct);
+    battleInputData.SubscribeStatusUpdateMessageInput<UIInputMessage::TokenStatus::Unfocus>(
+        *this,
+        std::function<Engine::Task<InputResultStatus>()>(
+            [] { return Engine::Task<InputResultStatus>::FromResult(InputResultStatus::Canceled); }),
+        ct);
+    battleInputData.SubscribeStatusUpdateMessageInput<UIInputMessage::TokenStatus::Attack>(
+        *this, std::function<Engine::Task<InputResultStatus>()>([this]() -> Engine::Task<InputResultStatus> {
+            auto* focus = m_context->GetAction<PlayerFocusFieldEnemyAction>();
+            EnemyFocusItem enemy;
+            if (!focus || !focus->TryGetFocusData(enemy))
+                return Engine::Task<InputResultStatus>::FromResult(InputResultStatus::Retry);
+            focus->Focus(enemy->SpawnIndex(), false);
+            return OnTriggerSubmit();
+        }),
+        ct);
+}
+
+PlayerThinkingFieldAffectAction::~PlayerThinkingFieldAffectAction() {
+    if (auto layer = m_layerHandle.lock()) {
+        layer->OnTriggerUpSelect.Remove();
+        layer->OnTriggerDownSelect.Remove();
+        layer->OnTriggerLeftSelect.Remove();
+        layer->OnTriggerRightSelect.Remove();
+        layer->OnTriggerSubmit.Remove();
+        layer->OnTriggerCancel.Remove();
+    }
+}
+
+Engine::Task<InputResultStatus> PlayerThinkingFieldAffectAction::ExecuteAsync() {
+    auto* enemyFocus = m_context->GetAction<PlayerFocusFieldEnemyAction>();
+    auto* handFocus = m_context->GetAction<PlayerFocusHandCardAction>();
+    Engine::CompositeDisposable subscriptions;
+    if (enemyFocus) {
+        subscriptions.Add(enemyFocus->OnFocusAsObservable().Subscribe(
+            [this](const PlayerFocusFieldEnemyAction::FocusEvent& e) {
+                m_onSelectedEnemy.OnNext(SelectedEnemyEvent(std::get<2>(e).get(), std::get<3>(e)));
+            }));
+        subscriptions.Add(enemyFocus->OnLostFocusAsObservable().Subscribe(
+            [this](const Engine::Unit&) { m_onSelectedEnemy.OnNext(SelectedEnemyEvent(nullptr, false)); }));
+    }
+    BattleCardPtr card;
+    if (!handFocus || !handFocus->TryGetFocusData(card)) co_return InputResultStatus::Canceled;
+    m_onSelectedToken.OnNext(SelectedTokenEvent(static_cast<TokenOperator::Token*>(m_context->Partner()), card));
+
+    InputResultStatus status = InputResultStatus::Invalid;
+    ScopeGuard guard(CreateInputLayerScope(status));
+    AffectTargetSelectionEntry();
+    do {
+        auto wait = guard.Scope().InputWaitTask();
+        status = co_await wait;
+    } while (status == InputResultStatus::Retry);
+    AffectTargetSelectionExit();
+    co_return status;
+}
+
+void PlayerThinkingFieldAffectAction::AffectTargetSelectionEntry() {
+    auto* focus = m_context->GetAction<PlayerFocusFieldEnemyAction>();
+    if (!focus) return;
+    EnemyFocusItem current;
+    const bool livingFocus = focus->TryGetFocusData(current);
+    m_shieldingList.clear();
+    for (const auto& enemy : m_context->FieldEnemies().AliveEnemies())
+        if (enemy->StatusAffect().HasAffect(BuffType::Shielding)) m_shieldingList.push_back(enemy.get());
+    if (!m_shieldingList.empty()) {
+        TokenOperator::Enemy* target = m_shieldingList.front();
+        if (m_shieldingList.size() > 1)
+            target = m_shieldingList[static_cast<std::size_t>(
+                m_context->Random().Range(0, static_cast<int>(m_shieldingList.size())))];
+        focus->FocusIndex = target->SpawnIndex();
+        focus->Focus(FocusType::ReSelection, false);
+        return;
+    }
+    focus->Focus(livingFocus ? FocusType::ReSelection : FocusType::First, false);
+}
+
+void PlayerThinkingFieldAffectAction::AffectTargetSelectionExit() {
+    if (auto* focus = m_context->GetAction<PlayerFocusFieldEnemyAction>()) focus->Focus(FocusType::NonSelect, false);
+}
+
+void PlayerThinkingFieldAffectAction::SelectPrevTarget() {
+    if (AnyShieldingEnemy()) return;
+    if (auto* focus = m_context->GetAction<PlayerFocusFieldEnemyAction>()) focus->Focus(FocusType::Prev, false);
+}
+
+void PlayerThinkingFieldAffectAction::MoveNextTarget() {
+    if (AnyShieldingEnemy()) return;
+    if (auto* focus = m_context->GetAction<PlayerFocusFieldEnemyAction>()) focus->Focus(FocusType::Next, false);
+}
+
+Engine::Task<InputResultStatus> PlayerThinkingFieldAffectAction::OnTriggerUp() {
+    SelectPrevTarget();
+    co_return InputResultStatus::Retry;
+}
+
+Engine::Task<InputResultStatus> PlayerThinkingFieldAffectAction::OnTriggerDown() {
+    MoveNextTarget();
+    co_return InputResultStatus::Retry;
+}
+
+Engine::Task<> PlayerThinkingFieldAffectAction::OnTriggerLeft() {
+    SelectPrevTarget();
+    co_return;
+}
+
+Engine::Task<> PlayerThinkingFieldAffectAction::OnTriggerRight() {
+    MoveNextTarget();
+    co_return;
+}
+
+Engine::Task<InputResultStatus> PlayerThinkingFieldAffectAction::OnTriggerSubmit() {
+    auto* enemyFocus = m_context->GetAction<PlayerFocusFieldEnemyAction>();
+    auto* handFocus = m_context->GetAction<PlayerFocusHandCardAction>();
+    EnemyFocusItem enemy;
+    BattleCardPtr card;
+    if (!enemyFocus || !enemyFocus->TryGetFocusData(enemy) || !handFocus || !handFocus->TryGetFocusData(card))
+        co_return InputResultStatus::Retry;
+    if (auto* hud = m_context->GetAction<HUDChangeAction>()) hud->Show(HUDType::EnemyStatus);
+    auto* use = m_context->GetAction<CardUsingAction>();
+    if (!use) co_return InputResultStatus::Retry;
+    auto play = use->ExecuteAsync(card, false);
+    const InputResultStatus result = co_await play;
+    co_return result == InputResultStatus::Completed ? InputResultStatus::Completed : InputResultStatus::Retry;
+}
+
+Engine::Task<InputResultStatus> PlayerThinkingFieldAffectAction::OnTriggerCancel() {
+    co_return InputResultStatus::Canceled;
+}
+
+// --- confirmation
+
+PlayerConfirmFieldAffectAction::PlayerConfirmFieldAffectAction(BattleActionContext& context,
+                                                               Battle::BattleInputData& battleInputData)
+    : PlayerThinkingActionBase(context, battleInputData) {
+    RegisterLayer();
+}
+
+Engine::Task<InputResultStatus> PlayerConfirmFieldAffectAction::ExecuteAsync() {
+    auto* handFocus = m_context->GetAction<PlayerFocusHandCardAction>();
+    BattleCardPtr card;
+    if (!handFocus || !handFocus->TryGetFocusData(card)) co_return InputResultStatus::Canceled;
+    m_onSelectedToken.OnNext(SelectedTokenEvent(static_cast<TokenOperator::Token*>(m_context->Partner()), card));
+    for (int attempt = 0; attempt < k_maxRetries; ++attempt) {
+        auto submit = OnTriggerSubmit();
+        const InputResultStatus result = co_await submit;
+        if (result != InputResultStatus::Retry) co_return result;
+    }
+    Engine::Log::Error("PlayerConfirmFieldAffectAction: the card use refused \"" + card->Name() + "\" " +
+                       std::to_string(k_maxRetries) + " times; the play is dropped");
+    co_return InputResultStatus::Canceled;
+}
+
+Engine::Task<InputResultStatus> PlayerConfirmFieldAffectAction::OnTriggerSubmit() {
+    auto* handFocus = m_context->GetAction<PlayerFocusHandCardAction>();
+    BattleCardPtr card;
+    if (!handFocus || !handFocus->TryGetFocusData(card)) co_return InputResultStatus::Canceled;
+    auto* use = m_context->GetAction<CardUsingAction>();
+    if (!use) co_return InputResultStatus::Canceled;
+    auto play = use->ExecuteAsync(card, true);
+    const InputResultStatus result = co_await play;
+    co_return result == InputResultStatus::Completed ? InputResultStatus::Completed : InputResultStatus::Retry;
+}
+
+}  // namespace Zelt::App::Battle

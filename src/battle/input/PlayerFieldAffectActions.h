@@ -1,0 +1,67 @@
+#pragma once
+// A played card's target choice (an enemy chosen by the player) and its confirmation (no input).
+// Both play the card through the card use; the target is the enemy focus, the card the hand focus.
+
+#include <tuple>
+#include <vector>
+
+#include "battle/input/PlayerThinkingActionBase.h"
+#include "battle/input/UIInputMessage.h"
+
+namespace Zelt::App::Battle {
+
+class IToken;
+namespace TokenOperator {
+class Enemy;
+}  // namespace TokenOperator
+
+class PlayerThinkingFieldAffectAction final : public PlayerThinkingActionBase<PlayerThinkingFieldAffectAction> {
+public:
+    using SelectedTokenEvent = std::tuple<IToken*, BattleCardPtr>;
+    using SelectedEnemyEvent = std::tuple<TokenOperator::Token*, bool>;
+
+    PlayerThinkingFieldAffectAction(BattleActionContext& context, Battle::BattleInputData& battleInputData);
+    ~PlayerThinkingFieldAffectAction() override;
+
+    Engine::Task<InputResultStatus> ExecuteAsync();
+    bool AnyShieldingEnemy() const { return !m_shieldingList.empty(); }
+
+    Engine::Observable<SelectedTokenEvent> OnSelectedTokenAsObservable() const { return m_onSelectedToken.AsObservable(); }
+    Engine::Observable<SelectedEnemyEvent> OnSelectedEnemyAsObservable() const { return m_onSelectedEnemy.AsObservable(); }
+
+private:
+    Engine::Task<InputResultStatus> OnTriggerUp();
+    Engine::Task<InputResultStatus> OnTriggerDown();
+    Engine::Task<> OnTriggerLeft();
+    Engine::Task<> OnTriggerRight();
+    Engine::Task<InputResultStatus> OnTriggerSubmit();
+    Engine::Task<InputResultStatus> OnTriggerCancel();
+    void SelectPrevTarget();
+    void MoveNextTarget();
+    void AffectTargetSelectionEntry();
+    void AffectTargetSelectionExit();
+
+    std::vector<TokenOperator::Enemy*> m_shieldingList;
+    Engine::Subject<SelectedTokenEvent> m_onSelectedToken;
+    Engine::Subject<SelectedEnemyEvent> m_onSelectedEnemy;
+};
+
+class PlayerConfirmFieldAffectAction final : public PlayerThinkingActionBase<PlayerConfirmFieldAffectAction> {
+public:
+    using SelectedTokenEvent = std::tuple<IToken*, BattleCardPtr>;
+
+    PlayerConfirmFieldAffectAction(BattleActionContext& context, Battle::BattleInputData& battleInputData);
+
+    Engine::Task<InputResultStatus> ExecuteAsync();
+    Engine::Task<InputResultStatus> OnTriggerSubmit();
+    Engine::Observable<SelectedTokenEvent> OnSelectedTokenAsObservable() const { return m_onSelectedToken.AsObservable(); }
+
+    // The card use refuses a card only for its energy, which the card choice checked; a play that keeps
+    // being refused stops after this many tries.
+    static constexpr int k_maxRetries = 8;
+
+private:
+    Engine::Subject<SelectedTokenEvent> m_onSelectedToken;
+};
+
+}  // namespace Zelt::App::Battle

@@ -1,0 +1,205 @@
+#include "battle/input/PlayerFocusActions.h"
+
+#include <algorithm>
+
+#include "battle/flow/BattleActionContext.h"
+#include "battle/tokens/Enemy.h"
+#include "battle/tokens/Token.h"
+#include "engine/runtime/Errors.h"
+#include "save/store/UserData.h"
+
+namespace Zelt::App::Battle {
+
+const Engine::ReactiveCollection<Save::Parameter::DeckParameter::SpecialCardPtr>* BattleSpecialCards(
+    BattleActionContext& context) {
+    if (!Save::UserData::Instance().Deck().Data()) return nullptr;
+    return &context.SpecialCardList();
+}
+
+template <class TData>
+TokenOperator::Partner* PlayerFocusActionBase<TData>::BattlePartner() const {
+    return m_context->Partner();
+}
+
+template <class TData>
+void PlayerFocusActionBase<TData>::ExecuteFocusAction(FocusType focusType, int firstIndex, int lastIndex,
+                                                      bool fromPointer) {
+    // A search over a range where no index yields an item ends after one round.
+    const int rangeSize = std::max(0, lastIndex - firstIndex + 1);
+    switch (focusType) {
+        case FocusType::NonSelect: break;
+        case FocusType::First: FocusIndex = firstIndex; break;
+        case FocusType::Last: FocusIndex = std::max(firstIndex, lastIndex); break;
+        case FocusType::Next: {
+            int index = FocusIndex;
+            for (int step = 0; step < rangeSize; ++step) {
+                index = index + 1 > lastIndex ? firstIndex : index + 1;
+                if (OnFocusItem(index)) {
+                    FocusIndex = index;
+                    break;
+                }
+            }
+            break;
+        }
+        case FocusType::Prev: {
+            int index = FocusIndex;
+            for (int step = 0; step < rangeSize; ++step) {
+                index = index - 1 < firstIndex ? lastIndex : index - 1;
+                index = std::max(index, firstIndex);
+                if (OnFocusItem(index)) {
+                    FocusIndex = index;
+                    break;
+                }
+            }
+            break;
+        }
+        case FocusType::ReSelection:
+            FocusIndex = std::min(FocusIndex, lastIndex);
+            FocusIndex = std::max(FocusIndex, firstIndex);
+            break;
+        case FocusType::Primary: FocusIndex = PrimaryIndex; break;
+        default: throw Engine::ArgumentOutOfRangeError("FocusType " + std::to_string(static_cast<int>(focusType)));
+    }
+    AfterFocusAction(focusType, lastIndex);
+    if (focusType == FocusType::NonSelect) {
+        m_onLostFocus.OnNext(Engine::Unit{});
+        return;
+    }
+    if (lastIndex < firstIndex) return;
+    TData item = OnFocusItem(FocusIndex);
+    TokenOperator::Partner* partner = BattlePartner();
+    m_onReadyFocus.OnNext(ReadyFocusEvent(partner, FocusIndex, item));
+    m_onFocus.OnNext(FocusEvent(partner, FocusIndex, item, fromPointer));
+}
+
+template class PlayerFocusActionBase<EnemyFocusItem>;
+template class PlayerFocusActionBase<BattleCardPtr>;
+template class PlayerFocusActionBase<SpecialCardFocusItem>;
+
+// --- field enemies
+
+void PlayerFocusFieldEnemyAction::OnSetup(BattleActionContext& context) {
+    FocusIndex = context.FieldEnemies().GetAliveEnemyMinMaxSpawnIndex().first;
+}
+
+void PlayerFocusFieldEnemyAction::Focus(FocusType focusType, bool fromPointer) {
+    const auto [first, last] = m_context->FieldEnemies().GetAliveEnemyMinMaxSpawnIndex();
+    ExecuteFocusAction(focusType, first, last, fromPointer);
+}
+
+void PlayerFocusFieldEnemyAction::Focus(int index, bool fromPointer) {
+    if (index == FocusIndex) return;
+    FocusIndex = index;
+    Focus(FocusType::ReSelection, fromPointer);
+}
+
+EnemyFocusItem PlayerFocusFieldEnemyAction::OnFocusItem(int index) {
+    auto& group = m_context->FieldEnemies();
+    if (index < 0 || index >= group.Count()) return nullptr;
+    const auto& enemy = group[index];
+    if (!enemy || enemy->IsDead()) return nullptr;
+    return enemy;
+}
+
+bool PlayerFocusFieldEnemyAction::TryGetFocusData(EnemyFocusItem& data) {
+    data = OnFocusItem(FocusIndex);
+    return data != nullptr;
+}
+
+bool PlayerFocusFieldEnemyAction::TryGetFocusData(TokenOperator::Token*& data) {
+    EnemyFocusItem enemy;
+    const bool found = TryGetFocusData(enemy);
+    data = enemy.get();
+    return found;
+}
+
+bool PlayerFocusFieldEnemyAction::TryGetDeadOrAliveFocusData(EnemyFocusItem& data) {
+    auto& group = m_context->FieldEnemies();
+    data = FocusIndex >= 0 && FocusIndex < group.Count() ? group[FocusIndex] : nullptr;
+    return data != nullptr;
+}
+
+// --- hand
+
+int PlayerFocusHandCardAction::HandCount() const { return m_context->Hand().Count(); }
+
+void PlayerFocusHandCardAction::SetSpecialCards() {
+    m_specialIDs.clear();
+    if (const auto* cards = BattleSpecialCards(*m_context)) {
+        for (int i = 0; i < cards->Count(); ++i) {
+            const auto& card = (*cards)[i];
+            if (card && !card->IsActive()) m_specialIDs.push_back(card->SpecialCardID());
+        }
+    }
+    PrimaryIndex = static_cast<int>(m_specialIDs.size());
+}
+
+void PlayerFocusHandCardAction::Focus(FocusType focusType, bool fromPointer) {
+    SetSpecialCards();
+    const int total = static_cast<int>(m_specialIDs.size()) + HandCount();
+    if (total > 0) ExecuteFocusAction(focusType, total - 1, fromPointer);
+}
+
+void PlayerFocusHandCardAction::Focus(int index, bool fromPointer) {
+    if (index == FocusIndex) return;
+    FocusIndex = index;
+    Focus(FocusType::ReSelection, fromPointer);
+}
+
+bool PlayerFocusHandCardAction::IsFocusLast() {
+    SetSpecialCards();
+    return static_cast<int>(m_specialIDs.size()) + HandCount() == FocusIndex + 1;
+}
+
+BattleCardPtr PlayerFocusHandCardAction::OnFocusItem(int index) {
+    SetSpecialCards();
+    const int specials = static_cast<int>(m_specialIDs.size());
+    if (index < 0) return nullptr;
+    if (index < specials) return std::make_shared<BattleCardData>(m_specialIDs[static_cast<std::size_t>(index)]);
+    if (index < specials + HandCount()) return m_context->Hand()[index - specials];
+    return nullptr;
+}
+
+bool PlayerFocusHandCardAction::TryGetFocusData(BattleCardPtr& data) {
+    data = OnFocusItem(FocusIndex);
+    return data != nullptr;
+}
+
+void PlayerFocusHandNormalCardAction::Focus(FocusType focusType, bool fromPointer) {
+    SetSpecialCards();
+    const int specials = static_cast<int>(m_specialIDs.size());
+    ExecuteFocusAction(focusType, specials, specials + HandCount() - 1, fromPointer);
+}
+
+void PlayerFocusHandNormalCardAction::Focus(int index, bool fromPointer) {
+    if (index == FocusIndex) return;
+    FocusIndex = index;
+    Focus(FocusType::ReSelection, fromPointer);
+}
+
+// --- special cards
+
+void PlayerFocusSpecialCardAction::Focus(FocusType focusType, bool fromPointer) {
+    const auto* cards = BattleSpecialCards(*m_context);
+    if (!cards || cards->Count() == 0) return;
+    ExecuteFocusAction(focusType, cards->Count() - 1, fromPointer);
+}
+
+void PlayerFocusSpecialCardAction::Focus(int index, bool isSkipSameIndex) {
+    if (index == FocusIndex && isSkipSameIndex) return;
+    FocusIndex = index;
+    Focus(FocusType::ReSelection, false);
+}
+
+SpecialCardFocusItem PlayerFocusSpecialCardAction::OnFocusItem(int index) {
+    const auto* cards = BattleSpecialCards(*m_context);
+    if (!cards || index < 0 || index >= cards->Count()) return nullptr;
+    return (*cards)[index];
+}
+
+bool PlayerFocusSpecialCardAction::TryGetFocusData(SpecialCardFocusItem& data) {
+    data = OnFocusItem(FocusIndex);
+    return data != nullptr;
+}
+
+}  // namespace Zelt::App::Battle

@@ -1,0 +1,134 @@
+#pragma once
+// The cursors of the battle: over the field enemies, the hand (the special cards that are not in
+// effect first, then the hand cards), the hand's ordinary cards alone, and the special cards. Every
+// move is announced to the views and to the actions that read the focused item when they act.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "battle/flow/BattleCard.h"
+#include "battle/flow/IAction.h"
+#include "engine/rx/Subject.h"
+#include "engine/rx/Unit.h"
+#include "save/records/DeckParameter.h"
+
+namespace Zelt::App::Battle {
+
+class BattleActionContext;
+namespace TokenOperator {
+class Token;
+class Partner;
+class Enemy;
+}  // namespace TokenOperator
+
+enum class FocusType : std::int32_t {
+    Invalid = 0, NonSelect = 1, First = 2, Last = 3, Next = 4, Prev = 5, ReSelection = 6, Primary = 7
+};
+
+template <class TData>
+class PlayerFocusActionBase : public IAction<BattleActionContext> {
+public:
+    using ReadyFocusEvent = std::tuple<TokenOperator::Partner*, int, TData>;
+    using FocusEvent = std::tuple<TokenOperator::Partner*, int, TData, bool>;
+
+    explicit PlayerFocusActionBase(BattleActionContext& context) : m_context(&context) {}
+
+    virtual void Focus(FocusType focusType, bool fromPointer) = 0;
+    virtual bool TryGetFocusData(TData& data) = 0;
+    void ForceFocus(int index) { FocusIndex = index; }
+
+    Engine::Observable<ReadyFocusEvent> OnReadyFocusAsObservable() const { return m_onReadyFocus.AsObservable(); }
+    Engine::Observable<FocusEvent> OnFocusAsObservable() const { return m_onFocus.AsObservable(); }
+    Engine::Observable<Engine::Unit> OnLostFocusAsObservable() const { return m_onLostFocus.AsObservable(); }
+
+    int FocusIndex = 0;
+    int PrimaryIndex = 0;
+
+protected:
+    virtual void AfterFocusAction(FocusType /*focusType*/, int /*lastIndex*/) {}
+    // The item at an index; empty when nothing selectable is there.
+    virtual TData OnFocusItem(int index) = 0;
+
+    void ExecuteFocusAction(FocusType focusType, int lastIndex, bool fromPointer) {
+        ExecuteFocusAction(focusType, 0, lastIndex, fromPointer);
+    }
+    void ExecuteFocusAction(FocusType focusType, int firstIndex, int lastIndex, bool fromPointer);
+    TokenOperator::Partner* BattlePartner() const;
+
+    BattleActionContext* m_context;
+    Engine::Subject<ReadyFocusEvent> m_onReadyFocus;
+    Engine::Subject<FocusEvent> m_onFocus;
+    Engine::Subject<Engine::Unit> m_onLostFocus;
+};
+
+using EnemyFocusItem = std::shared_ptr<TokenOperator::Enemy>;
+using SpecialCardFocusItem = Save::Parameter::DeckParameter::SpecialCardPtr;
+
+extern template class PlayerFocusActionBase<EnemyFocusItem>;
+extern template class PlayerFocusActionBase<BattleCardPtr>;
+extern template class PlayerFocusActionBase<SpecialCardFocusItem>;
+
+class PlayerFocusFieldEnemyAction final : public PlayerFocusActionBase<EnemyFocusItem> {
+public:
+    explicit PlayerFocusFieldEnemyAction(BattleActionContext& context) : PlayerFocusActionBase(context) {}
+
+    void OnSetup(BattleActionContext& context) override;
+    void Focus(FocusType focusType, bool fromPointer) override;
+    // Moves only to another index.
+    void Focus(int index, bool fromPointer);
+    bool TryGetFocusData(EnemyFocusItem& data) override;
+    // The focused enemy when it lives, as the abilities read it.
+    bool TryGetFocusData(TokenOperator::Token*& data);
+    // The enemy in the focused slot, dead or alive.
+    bool TryGetDeadOrAliveFocusData(EnemyFocusItem& data);
+
+protected:
+    EnemyFocusItem OnFocusItem(int index) override;
+};
+
+class PlayerFocusHandCardAction : public PlayerFocusActionBase<BattleCardPtr> {
+public:
+    explicit PlayerFocusHandCardAction(BattleActionContext& context) : PlayerFocusActionBase(context) {}
+
+    void Focus(FocusType focusType, bool fromPointer) override;
+    virtual void Focus(int index, bool fromPointer);
+    bool TryGetFocusData(BattleCardPtr& data) override;
+    bool IsFocusLast();
+    // The special cards that are not in effect lead the range; rebuilt before every query.
+    void SetSpecialCards();
+    const std::vector<std::string>& SpecialIDs() const { return m_specialIDs; }
+
+protected:
+    BattleCardPtr OnFocusItem(int index) override;
+    int HandCount() const;
+
+    std::vector<std::string> m_specialIDs;
+};
+
+class PlayerFocusHandNormalCardAction final : public PlayerFocusHandCardAction {
+public:
+    using PlayerFocusHandCardAction::PlayerFocusHandCardAction;
+    void Focus(FocusType focusType, bool fromPointer) override;
+    void Focus(int index, bool fromPointer) override;
+};
+
+class PlayerFocusSpecialCardAction final : public PlayerFocusActionBase<SpecialCardFocusItem> {
+public:
+    explicit PlayerFocusSpecialCardAction(BattleActionContext& context) : PlayerFocusActionBase(context) {}
+
+    void Focus(FocusType focusType, bool fromPointer) override;
+    void Focus(int index, bool isSkipSameIndex);
+    bool TryGetFocusData(SpecialCardFocusItem& data) override;
+
+protected:
+    SpecialCardFocusItem OnFocusItem(int index) override;
+};
+
+// The run's special cards, or none when the deck save is not loaded.
+const Engine::ReactiveCollection<Save::Parameter::DeckParameter::SpecialCardPtr>* BattleSpecialCards(
+    BattleActionContext& context);
+
+}  // namespace Zelt::App::Battle

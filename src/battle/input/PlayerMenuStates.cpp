@@ -1,0 +1,243 @@
+#include "battle/input/PlayerMenuStates.h"
+
+#include "battle/flow/BattleConditionAction.h"
+#include "battle/flow/CardChoiceAction.h"
+#include "battle/flow/HUDChangeAction.h"
+#include "battle/flow/StatusAffects.h"
+#include "battle/flow/stubs/PlayerThinkingSpecialCardAction.h"
+#include "battle/input/PlayerFocusActions.h"
+#include "battle/tokens/Token.h"
+#include "engine/runtime/Log.h"
+#include "save/store/UserData.h"
+
+namespace Zelt::App::Battle {
+
+using Manager = PlayerThinkingHandAction::MenuStateManager;
+using Hand = PlayerThinkingHandAction::HandMenuState;
+using EnemyStatus = PlayerThinkingHandAction::EnemyStatusMenuState;
+using PartnerStatus = PlayerThinkingHandAction::PartnerStatusMenuState;
+using Charm = PlayerThinkingHandAction::CharmMenuState;
+using SpecialPanel = PlayerThinkingHandAction::SpecialCardPanelMenuState;
+using TurnEndButton = PlayerThinkingHandAction::TurnEndButtonState;
+
+namespace {
+
+const char* RefusalNotice(CardCondition condition) {
+    switch (condition) {
+        case CardCondition::IsInvalid: return CommunicationAction::k_CardLock;
+        case CardCondition::CostOver: return CommunicationAction::k_NotEnergy;
+        case CardCondition::HasProvocation: return CommunicationAction::k_HasProvocation;
+        case CardCondition::HasRestraint: return CommunicationAction::k_HasRestraint;
+        case CardCondition::HasSealing: return CommunicationAction::k_HasSealing;
+        default: return nullptr;
+    }
+}
+
+bool AnyEquippedCharm() {
+    const auto& map = Save::UserData::Instance().Map().Data();
+    return map && !map->EquippedCharms().empty();
+}
+
+}  // namespace
+
+// --- hand
+
+void Hand::Entry(Manager&, bool fromPointer) {
+    if (auto* focus = m_context->GetAction<PlayerFocusHandCardAction>()) focus->Focus(FocusType::ReSelection, fromPointer);
+}
+
+void Hand::Exit(Manager&) {
+    if (auto* focus = m_context->GetAction<PlayerFocusHandCardAction>()) focus->Focus(FocusType::NonSelect, false);
+}
+
+Engine::Task<InputResultStatus> Hand::TriggerUpAsync(Manager& manager) {
+    manager.SwapRequestState<EnemyStatus>();
+    co_return InputResultStatus::Skip;
+}
+
+Engine::Task<> Hand::TriggerLeftAsync(Manager&) {
+    if (auto* focus = m_context->GetAction<PlayerFocusHandCardAction>()) focus->Focus(FocusType::Prev, false);
+    co_return;
+}
+
+Engine::Task<> Hand::TriggerRightAsync(Manager& manager) {
+    auto* focus = m_context->GetAction<PlayerFocusHandCardAction>();
+    if (!focus) co_return;
+    if (focus->IsFocusLast())
+        manager.SwapRequestState<TurnEndButton>();
+    else
+        focus->Focus(FocusType::Next, false);
+}
+
+int Hand::GetSpecialCardIndexById(const std::string& id) const {
+    const auto* cards = BattleSpecialCards(*m_context);
+    if (!cards) return -1;
+    for (int i = 0; i < cards->Count(); ++i)
+        if ((*cards)[i] && (*cards)[i]->SpecialCardID() == id) return i;
+    return -1;
+}
+
+Engine::Task<InputResultStatus> Hand::TriggerSubmitAsync(Manager&) {
+    m_thinkingHandAction->m_onSubmitHandCard.OnNext(Engine::Unit{});
+    auto* focus = m_context->GetAction<PlayerFocusHandCardAction>();
+    BattleCardPtr card;
+    if (!focus || !focus->TryGetFocusData(card)) co_return InputResultStatus::Skip;
+
+    if (card->MstCard()) {
+        if (const char* notice = RefusalNotice(card->CardCondition())) {
+            if (auto* communication = m_context->GetAction<CommunicationAction>()) communication->Show(notice);
+            m_thinkingHandAction->m_onFailedUseCard.OnNext(card);
+            co_return InputResultStatus::Skip;
+        }
+        auto* choice = m_context->GetAction<CardChoiceAction>();
+        if (!choice) co_return InputResultStatus::Skip;
+        auto chosen = choice->ExecuteAsync(card);
+        const InputResultStatus result = co_await chosen;
+        if (result == InputResultStatus::Canceled) {
+            focus->Focus(FocusType::ReSelection, false);
+            co_return InputResultStatus::Retry;
+        }
+        auto* condition = m_context->GetAction<BattleConditionAction>();
+        if (condition && condition->IsBattleEnd()) {
+            auto pause = Engine::Delay(0.5f, m_context->DestroyCancelToken);
+            co_await pause;
+        } else if (result == InputResultStatus::Completed) {
+            // Only a card that was actually played lets the curse act; a refused choice plays nothing.
+            if (auto* partner = m_context->Partner()) {
+                if (partner->StatusAffect().TryExecuteAffect(StatusAffects::BuffType::Curse, *partner)) {
+                    auto reaction = partner->GetCompletedReactionTask();
+                    co_await reaction;
+                }
+            }
+        }
+        co_return InputResultStatus::Retry;
+    }
+
+    const int index = GetSpecialCardIndexById(card->Guid());
+    if (index < 0) co_return InputResultStatus::Retry;
+    InputResultStatus result = InputResultStatus::Canceled;
+    {
+        MenuPauseGuard pause;
+        if (auto* special = m_context->GetAction<PlayerThinkingSpecialCardAction>()) {
+            auto use = special->ExecuteAsync(index);
+            result = co_await use;
+        }
+    }
+    co_return result == InputResultStatus::Canceled ? InputResultStatus::Skip : InputResultStatus::Retry;
+}
+
+// --- status panels and charm tree (their own menus come later)
+
+Engine::Task<InputResultStatus> EnemyStatus::TriggerDownAsync(Manager& manager) {
+    if (m_thinkingHandAction->CheckTurnEndCondition())
+        manager.SwapRequestState<TurnEndButton>();
+    else
+        manager.SwapRequestState<Hand>();
+    co_return InputResultStatus::Skip;
+}
+
+Engine::Task<InputResultStatus> EnemyStatus::TriggerCancelAsync(Manager& manager) {
+    manager.ImmediateSwapState<Hand>(false);
+    co_return InputResultStatus::Skip;
+}
+
+Engine::Task<InputResultStatus> PartnerStatus::TriggerDownAsync(Manager& manager) {
+    manager.SwapRequestState<Hand>();
+    co_return InputResultStatus::Skip;
+}
+
+Engine::Task<InputResultStatus> PartnerStatus::TriggerCancelAsync(Manager& manager) {
+    manager.ImmediateSwapState<Hand>(false);
+    co_return InputResultStatus::Skip;
+}
+
+Engine::Task<InputResultStatus> Charm::TriggerCancelAsync(Manager& manager) {
+    manager.ImmediateSwapState<Hand>(false);
+    co_return InputResultStatus::Skip;
+}
+
+// --- special-card panel
+
+Engine::Task<InputResultStatus> SpecialPanel::ShowSpecialCardAsync(Manager& manager, int selectIndex) {
+    const auto* cards = BattleSpecialCards(*m_context);
+    if (!cards || cards->Count() == 0) {
+        Engine::Log::Info("<color=orange>１枚もスペシャルカードを持っていません</color>");
+        co_return InputResultStatus::Skip;
+    }
+    MenuPauseGuard pause;
+    InputResultStatus result = InputResultStatus::Canceled;
+    if (auto* special = m_context->GetAction<PlayerThinkingSpecialCardAction>()) {
+        auto use = special->ExecuteAsync(selectIndex);
+        result = co_await use;
+    }
+    if (result == InputResultStatus::Completed) {
+        manager.ImmediateSwapState<Hand>(false);
+        co_return InputResultStatus::Retry;
+    }
+    manager.ImmediateSwapState<SpecialPanel>(false);
+    co_return result == InputResultStatus::Canceled ? InputResultStatus::Skip : InputResultStatus::Retry;
+}
+
+void SpecialPanel::Entry(Manager&, bool) { m_thinkingHandAction->m_onSelectedSpecialCardPanel.OnNext(true); }
+void SpecialPanel::Exit(Manager&) { m_thinkingHandAction->m_onSelectedSpecialCardPanel.OnNext(false); }
+
+Engine::Task<InputResultStatus> SpecialPanel::TriggerSubmitAsync(Manager& manager) {
+    auto use = ShowSpecialCardAsync(manager, -1);
+    co_return co_await use;
+}
+
+Engine::Task<InputResultStatus> SpecialPanel::TriggerDownAsync(Manager& manager) {
+    manager.SwapRequestState<PartnerStatus>();
+    co_return InputResultStatus::Skip;
+}
+
+Engine::Task<> SpecialPanel::TriggerLeftAsync(Manager& manager) {
+    auto down = TriggerDownAsync(manager);
+    co_await down;
+}
+
+Engine::Task<> SpecialPanel::TriggerRightAsync(Manager& manager) {
+    if (AnyEquippedCharm()) {
+        manager.SwapRequestState<Charm>();
+        co_return;
+    }
+    manager.GetState<EnemyStatus>().ForceTopSelectedTokenStatus();
+    manager.SwapRequestState<EnemyStatus>();
+}
+
+Engine::Task<InputResultStatus> SpecialPanel::TriggerCancelAsync(Manager& manager) {
+    manager.ImmediateSwapState<Hand>(false);
+    co_return InputResultStatus::Skip;
+}
+
+// --- turn-end button
+
+void TurnEndButton::Entry(Manager&, bool fromPointer) {
+    m_thinkingHandAction->m_onSelectedTurnEndButton.OnNext(SelectedTurnEndButtonEvent(true, fromPointer));
+}
+
+void TurnEndButton::Exit(Manager&) {
+    m_thinkingHandAction->m_onSelectedTurnEndButton.OnNext(SelectedTurnEndButtonEvent(false, false));
+}
+
+Engine::Task<InputResultStatus> TurnEndButton::TriggerSubmitAsync(Manager&) {
+    auto end = m_thinkingHandAction->OnTriggerTurnEnd();
+    co_return co_await end;
+}
+
+Engine::Task<InputResultStatus> TurnEndButton::TriggerUpAsync(Manager& manager) {
+    manager.SwapRequestState<EnemyStatus>();
+    co_return InputResultStatus::Skip;
+}
+
+Engine::Task<> TurnEndButton::TriggerLeftAsync(Manager& manager) {
+    manager.ImmediateSwapState<Hand>(false);
+    co_return;
+}
+
+Engine::Task<InputResultStatus> TurnEndButton::TriggerCancelAsync(Manager& manager) {
+    manager.ImmediateSwapState<Hand>(false);
+    co_return InputResultStatus::Skip;
+}
+
+}  // namespace Zelt::App::Battle

@@ -1,0 +1,394 @@
+#include "battle/input/PlayerThinkingHandAction.h"
+
+#include "battle/flow/BattleConditionAction.h"
+#include "battle/flow/CardChoiceAction.h"
+#include "battle/flow/CardMenuActions.h"
+#include "battle/flow/CardMoveActions.h"
+#include "battle/flow/HUDChangeAction.h"
+#include "battle/flow/SpecialCardActions.h"
+#include "battle/flow/StatusAffects.h"
+#include "battle/flow/TimelineExecuteAction.h"
+#include "battle/flow/TurnPhaseActions.h"
+#include "battle/flow/stubs/PlayerThinkingSpecialCardAction.h"
+#include "battle/input/PlayerFocusActions.h"
+#include "battle/input/PlayerMenuStates.h"
+#include "battle/tokens/Enemy.h"
+#include "battle/tokens/Token.h"
+#include "engine/rx/MessageBroker.h"
+#include "engine/rx/ObservableSources.h"
+#include "save/store/UserData.h"
+#include "ui/faces/CommentaryPanel.h"
+
+namespace Zelt::App::Battle {
+
+using Manager = PlayerThinkingHandAction::MenuStateManager;
+
+// --- base state: every input does nothing
+
+Engine::Task<InputResultStatus> PlayerThinkingHandAction::MenuState::TriggerUpAsync(Manager&) {
+    co_return InputResultStatus::Skip;
+}
+Engine::Task<InputResultStatus> PlayerThinkingHandAction::MenuState::TriggerDownAsync(Manager&) {
+    co_return InputResultStatus::Skip;
+}
+Engine::Task<> PlayerThinkingHandAction::MenuState::TriggerLeftAsync(Manager&) { co_return; }
+Engine::Task<> PlayerThinkingHandAction::MenuState::TriggerRightAsync(Manager&) { co_return; }
+Engine::Task<InputResultStatus> PlayerThinkingHandAction::MenuState::TriggerSubmitAsync(Manager&) {
+    co_return InputResultStatus::Skip;
+}
+Engine::Task<InputResultStatus> PlayerThinkingHandAction::MenuState::TriggerCancelAsync(Manager&) {
+    co_return InputResultStatus::Skip;
+}
+
+// --- manager
+
+Manager::MenuStateManager(std::vector<std::shared_ptr<MenuState>> menuStates) {
+    for (auto& state : menuStates) {
+        const std::type_index type(typeid(*state));
+        if (!m_menuStates.emplace(type, std::move(state)).second)
+            throw Engine::DuplicateKeyError(std::string("Two menu states of type ") + type.name());
+    }
+}
+
+void Manager::SwapState(bool fromPointer) {
+    if (!m_swapRequestState) return;
+    if (m_currentState) m_currentState->Exit(*this);
+    m_currentState = m_swapRequestState;
+    m_swapRequestState = nullptr;
+    m_currentState->Entry(*this, fromPointer);
+    m_swapStateSubject.OnNext(fromPointer);
+}
+
+// Before the first swap there is no menu to take the input: it is passed over.
+Engine::Task<InputResultStatus> Manager::TriggerUpAsync() {
+    if (!m_currentState) co_return InputResultStatus::Skip;
+    auto handler = m_currentState->TriggerUpAsync(*this);
+    const InputResultStatus status = co_await handler;
+    SwapState(false);
+    co_return status;
+}
+Engine::Task<InputResultStatus> Manager::TriggerDownAsync() {
+    if (!m_currentState) co_return InputResultStatus::Skip;
+    auto handler = m_currentState->TriggerDownAsync(*this);
+    const InputResultStatus status = co_await handler;
+    SwapState(false);
+    co_return status;
+}
+Engine::Task<> Manager::TriggerLeftAsync() {
+    if (!m_currentState) co_return;
+    auto handler = m_currentState->TriggerLeftAsync(*this);
+    co_await handler;
+    SwapState(false);
+}
+Engine::Task<> Manager::TriggerRightAsync() {
+    if (!m_currentState) co_return;
+    auto handler = m_currentState->TriggerRightAsync(*this);
+    co_await handler;
+    SwapState(false);
+}
+Engine::Task<InputResultStatus> Manager::TriggerSubmitAsync() {
+    if (!m_currentState) co_return InputResultStatus::Skip;
+    auto handler = m_currentState->TriggerSubmitAsync(*this);
+    const InputResultStatus status = co_await handler;
+    SwapState(false);
+    co_return status;
+}
+Engine::Task<InputResultStatus> Manager::TriggerCancelAsync() {
+    if (!m_currentState) co_return InputResultStatus::Skip;
+    auto handler = m_currentState->TriggerCancelAsync(*this);
+    const InputResultStatus status = co_await handler;
+    SwapState(false);
+    co_return status;
+}
+
+// --- the player turn
+
+void PlayerThinkingHandAction::PublishMenuPause(MenuPause::State state) {
+    Engine::MessageBroker::Default().Publish(MenuPause{state});
+}
+
+PlayerThinkingHandAction::PlayerThinkingHandAction(BattleActionContext& context,
+                                                   Battle::BattleInputData& battleInputData)
+    : PlayerThinkingActionBase(context, battleInputData) {
+    std::vector<std::shared_ptr<MenuState>> states{
+        std::make_shared<HandMenuState>(context, *this),
+        std::make_shared<EnemyStatusMenuState>(context, *this),
+        std::make_shared<PartnerStatusMenuState>(context, *this),
+        std::make_shared<CharmMenuState>(*this),
+        std::make_shared<SpecialCardPanelMenuState>(context, *this),
+        std::make_shared<TurnEndButtonState>(context, *this),
+    };
+    m_menuStateManager = std::make_unique<MenuStateManager>(std::move(states));
+    auto& manager = *m_menuStateManager;
+
+    auto& layer = RegisterLayer();
+    layer.OnTriggerUpSelect.Add([&manager] { return manager.TriggerUpAsync(); });
+    layer.OnTriggerDownSelect.Add([&manager] { return manager.TriggerDownAsync(); });
+    layer.OnTriggerLeftSelect.Add([&manager] { return manager.TriggerLeftAsync(); });
+    layer.OnTriggerRightSelect.Add([&manager] { return manager.TriggerRightAsync(); });
+    layer.OnTriggerSubmit.Add([&manager] { return manager.TriggerSubmitAsync(); });
+    layer.OnTriggerCancel.Add([&manager] { return manager.TriggerCancelAsync(); });
+    layer.OnTriggerTurnEnd.Add([this] { return OnFocusTurnEnd(); });
+    layer.OnTriggerSpecialCard.Add([this] { return OnTriggerSpecialCard(); });
+    layer.OnTriggerRightShoulder.Add([this] { return OnTriggerRightShoulder(); });
+    layer.OnTriggerLeftTrigger.Add([this] { return OnTriggerLeftTrigger(); });
+    layer.OnTriggerRightTrigger.Add([this] { return OnTriggerRightTrigger(); });
+
+    const auto& ct = context.DestroyCancelToken;
+    manager.GetState<EnemyStatusMenuState>()
+        .m_onBaseTimelineExecute.AsObservable()
+        .Merge(manager.GetState<PartnerStatusMenuState>().m_onBaseTimelineExecute.AsObservable())
+        .TakeUntil(ct)
+        .Subscribe([this](TokenOperator::Token* token) { StatusFocusBaseTimelineControl(token); })
+        .AddTo(ct);
+
+    using Msg = UIInputMessage;
+    using StatusFn = std::function<Engine::Task<InputResultStatus>()>;
+    using PlainFn = std::function<Engine::Task<>()>;
+    battleInputData.SubscribeStatusUpdateMessageInput<Msg::Card::Submit>(*this, StatusFn([&manager] {
+        manager.ImmediateSwapState<HandMenuState>(false);
+        return manager.TriggerSubmitAsync();
+    }), ct);
+    battleInputData.SubscribeMessageInput<Msg::Card::Focus>(
+        *this, std::function<void(const Msg::Card::Focus&)>([this, &manager](const Msg::Card::Focus& m) {
+            manager.ImmediateSwapState<HandMenuState>(m.FromPointer);
+            if (auto* focus = m_context->GetAction<PlayerFocusHandCardAction>()) focus->Focus(m.Index, m.FromPointer);
+        }),
+        ct);
+    battleInputData.SubscribeMessageInput<Msg::DeckMenu::Submit>(*this, PlainFn([this] { return OnTriggerLeftTrigger(); }), ct);
+    battleInputData.SubscribeMessageInput<Msg::CemeteryMenu::Submit>(*this, PlainFn([this] { return OnTriggerRightTrigger(); }), ct);
+    battleInputData.SubscribeMessageInput<Msg::ExcludeMenu::Submit>(*this, PlainFn([this] { return OnTriggerRightShoulder(); }), ct);
+    battleInputData.SubscribeStatusUpdateMessageInput<Msg::TurnEnd::Submit>(*this, StatusFn([this] { return OnTriggerTurnEnd(); }), ct);
+    battleInputData.SubscribeMessageInput<Msg::TokenStatus::Focus>(
+        *this,
+        std::function<void(const Msg::TokenStatus::Focus&)>([&manager](const Msg::TokenStatus::Focus& m) {
+            if (!m.Token) return;
+            if (auto* enemy = dynamic_cast<TokenOperator::Enemy*>(m.Token)) {
+                manager.GetState<EnemyStatusMenuState>().m_forceSelectedEnemy = enemy;
+                manager.ImmediateSwapState<EnemyStatusMenuState>(m.FromPointer);
+            } else if (dynamic_cast<TokenOperator::Partner*>(m.Token)) {
+                manager.ImmediateSwapState<PartnerStatusMenuState>(m.FromPointer);
+            }
+        }),
+        ct);
+    battleInputData.SubscribeMessageInput<Msg::TokenStatus::Unfocus>(
+        *this, std::function<void(const Msg::TokenStatus::Unfocus&)>(
+                   [&manager](const Msg::TokenStatus::Unfocus&) { manager.ImmediateSwapState<HandMenuState>(false); }),
+        ct);
+    battleInputData.SubscribeStatusUpdateMessageInput<Msg::SpecialCardPanel::Submit>(*this, StatusFn([&manager] {
+        return manager.GetState<SpecialCardPanelMenuState>().TriggerSubmitAsync(manager);
+    }), ct);
+    battleInputData.SubscribeMessageInput<Msg::SpecialCardPanel::Focus>(
+        *this, std::function<void(const Msg::SpecialCardPanel::Focus&)>([&manager](const Msg::SpecialCardPanel::Focus&) {
+            manager.ImmediateSwapState<SpecialCardPanelMenuState>(false);
+        }),
+        ct);
+    battleInputData.SubscribeStatusUpdateMessageInput<Msg::CharmTree::Submit>(*this, StatusFn([&manager] {
+        return manager.GetState<CharmMenuState>().TriggerSubmitAsync(manager);
+    }), ct);
+    battleInputData.SubscribeMessageInput<Msg::CharmTree::Focus>(
+        *this, std::function<void(const Msg::CharmTree::Focus&)>(
+                   [&manager](const Msg::CharmTree::Focus&) { manager.ImmediateSwapState<CharmMenuState>(false); }),
+        ct);
+    battleInputData.SubscribeMessageInput<Msg::TurnEnd::Focus>(
+        *this, std::function<void(const Msg::TurnEnd::Focus&)>(
+                   [&manager](const Msg::TurnEnd::Focus&) { manager.ImmediateSwapState<TurnEndButtonState>(true); }),
+        ct);
+    battleInputData.SubscribeMessageInput<Msg::TurnEnd::Unfocus>(
+        *this, std::function<void(const Msg::TurnEnd::Unfocus&)>([&manager](const Msg::TurnEnd::Unfocus&) {
+            manager.GetState<TurnEndButtonState>().Exit(manager);
+        }),
+        ct);
+}
+
+PlayerThinkingHandAction::~PlayerThinkingHandAction() {
+    StopAutoPlayTimer(false);
+    if (auto layer = m_layerHandle.lock()) {
+        layer->OnTriggerUpSelect.Remove();
+        layer->OnTriggerDownSelect.Remove();
+        layer->OnTriggerLeftSelect.Remove();
+        layer->OnTriggerRightSelect.Remove();
+        layer->OnTriggerSubmit.Remove();
+        layer->OnTriggerCancel.Remove();
+        layer->OnTriggerTurnEnd.Remove();
+        layer->OnTriggerSpecialCard.Remove();
+        layer->OnTriggerRightShoulder.Remove();
+        layer->OnTriggerLeftTrigger.Remove();
+        layer->OnTriggerRightTrigger.Remove();
+    }
+}
+
+bool PlayerThinkingHandAction::CheckTurnEndCondition() const {
+    auto& hand = m_context->Hand();
+    if (hand.Count() == 0) return true;
+    for (int i = 0; i < hand.Count(); ++i)
+        if (hand[i] && hand[i]->CardCondition() == CardCondition::Success) return false;
+    return true;
+}
+
+namespace {
+
+bool IsAutoTurnEndOn() {
+    const auto& setting = Save::UserData::Instance().Setting().Data();
+    // Without a loaded setting the default holds.
+    return !setting ||
+           setting->ReadOnlyAutoTurnEnd().Value() == Save::Parameter::SettingParameter::AutoTurnEndType::On;
+}
+
+bool IsBattleEnd(BattleActionContext& context) {
+    auto* condition = context.GetAction<BattleConditionAction>();
+    return condition && condition->IsBattleEnd();
+}
+
+}  // namespace
+
+Engine::Task<InputResultStatus> PlayerThinkingHandAction::ExecuteAsync() {
+    auto* turnStart = m_context->GetAction<PlayerTurnStartAction>();
+    auto* handFocus = m_context->GetAction<PlayerFocusHandCardAction>();
+    auto* baseTimeline = m_context->GetAction<BaseTimelineExecuteAction>();
+    if (turnStart) {
+        auto start = turnStart->ExecuteAsync();
+        co_await start;
+    }
+    if (IsBattleEnd(*m_context)) co_return InputResultStatus::Canceled;
+    if (handFocus) handFocus->Focus(FocusType::Primary, false);
+    if (auto* commentary = UI::CommentaryPanelController::TryInstance()) commentary->OpenCommentaryPanel();
+
+    Engine::CompositeDisposable turn;
+    turn.Add(m_onSubmitHandCard.AsObservable().Subscribe([](const Engine::Unit&) { PublishMenuPause(MenuPause::State::Stop); }));
+    turn.Add(m_onPlayerThinkingHandPause.AsObservable().Subscribe(
+        [](const Engine::Unit&) { PublishMenuPause(MenuPause::State::Stop); }));
+    turn.Add(m_onPlayerThinkingHandResume.AsObservable().Subscribe(
+        [](const Engine::Unit&) { PublishMenuPause(MenuPause::State::Start); }));
+    turn.Add(OnExitAsObservable().Subscribe([this](const Engine::Unit&) { StopAutoPlayTimer(true); }));
+    turn.Add(OnChangedInputLayerAsObservable()
+                 .Where([](const std::optional<std::type_index>& type) {
+                     return !type || *type != std::type_index(typeid(PlayerThinkingHandAction));
+                 })
+                 .Subscribe([this](const std::optional<std::type_index>&) { StopAutoPlayTimer(true); }));
+    if (auto* choice = m_context->GetAction<CardChoiceAction>())
+        turn.Add(choice->OnCardChoiceAsObservable().Subscribe([this](const BattleCardPtr&) { StopAutoPlayTimer(true); }));
+    if (auto* special = m_context->GetAction<SpecialCardUsingAction>())
+        turn.Add(special->OnFinishSpecialCardUsingAsObservable().Subscribe([handFocus](const SpecialCardPtr&) {
+            if (handFocus) handFocus->SetSpecialCards();
+        }));
+
+    m_onStartThinkingHandLooped.OnNext(Engine::Unit{});
+
+    InputResultStatus status = InputResultStatus::Invalid;
+    ScopeGuard guard(CreateInputLayerScope(status));
+    auto& manager = *m_menuStateManager;
+    while (true) {
+        if (manager.IsCurrentState<HandMenuState>() && CheckTurnEndCondition()) {
+            if (IsAutoTurnEndOn()) {
+                m_onTurnEnd.OnNext(true);
+                m_onEndThinkingHandLoop.OnNext(Engine::Unit{});
+                co_return InputResultStatus::Canceled;
+            }
+            manager.ImmediateSwapState<TurnEndButtonState>(false);
+            if (handFocus) handFocus->Focus(FocusType::NonSelect, false);
+        } else if (status != InputResultStatus::Skip) {
+            m_onPlayerThinkingHand.OnNext(Engine::Unit{});
+            if (handFocus) handFocus->Focus(FocusType::ReSelection, false);
+            if (m_isFirst) {
+                m_isFirst = false;
+                if (baseTimeline) baseTimeline->PlayCue();
+            } else {
+                if (baseTimeline) baseTimeline->Stop();
+                StartCueTimer(k_handSelectedDelayPlayBaseTimelineSec);
+            }
+        }
+        PublishMenuPause(MenuPause::State::Start);
+        auto wait = guard.Scope().InputWaitTask();
+        status = co_await wait;
+        if (IsBattleEnd(*m_context)) {
+            m_onEndThinkingHandLoop.OnNext(Engine::Unit{});
+            co_return InputResultStatus::Canceled;
+        }
+        if (status == InputResultStatus::Retry || status == InputResultStatus::Skip) continue;
+        m_onEndThinkingHandLoop.OnNext(Engine::Unit{});
+        PublishMenuPause(MenuPause::State::Stop);
+        co_return status;
+    }
+}
+
+void PlayerThinkingHandAction::StartCueTimer(double seconds) {
+    m_timerDisposable.reset();
+    auto* baseTimeline = m_context->GetAction<BaseTimelineExecuteAction>();
+    m_timerDisposable.emplace(Engine::Rx::Timer(static_cast<float>(seconds)).Subscribe([baseTimeline](const Engine::Unit&) {
+        if (baseTimeline) baseTimeline->PlayCue();
+    }));
+}
+
+void PlayerThinkingHandAction::StopAutoPlayTimer(bool isPlayCameraFocus) {
+    if (isPlayCameraFocus) m_onPlayedTokenCamera.OnNext(nullptr);
+    m_timerDisposable.reset();
+}
+
+void PlayerThinkingHandAction::StatusFocusBaseTimelineControl(TokenOperator::Token* token) {
+    StopAutoPlayTimer(false);
+    if (token) {
+        if (auto* baseTimeline = m_context->GetAction<BaseTimelineExecuteAction>()) baseTimeline->Stop();
+        m_onPlayedTokenCamera.OnNext(token);
+        return;
+    }
+    StartCueTimer(k_cursorHelpUnfocusDelayPlayBaseTimelineSec);
+}
+
+Engine::Task<InputResultStatus> PlayerThinkingHandAction::OnTriggerTurnEnd() {
+    m_onTurnEnd.OnNext(false);
+    co_return InputResultStatus::Canceled;
+}
+
+Engine::Task<InputResultStatus> PlayerThinkingHandAction::OnFocusTurnEnd() {
+    m_menuStateManager->ImmediateSwapState<TurnEndButtonState>(false);
+    co_return InputResultStatus::Skip;
+}
+
+Engine::Task<InputResultStatus> PlayerThinkingHandAction::OnTriggerSpecialCard() {
+    auto& manager = *m_menuStateManager;
+    auto use = manager.GetState<SpecialCardPanelMenuState>().ShowSpecialCardAsync(manager, -1);
+    co_return co_await use;
+}
+
+Engine::Task<> PlayerThinkingHandAction::PileMenuAsync(std::type_index menuAction) {
+    auto* menu = m_context->GetAction<CardMenuActionBase>(menuAction);
+    if (!menu) co_return;
+    m_onPlayerThinkingHandPause.OnNext(Engine::Unit{});
+    auto show = menu->ShowAsync();
+    co_await show;
+    m_onPlayerThinkingHandResume.OnNext(Engine::Unit{});
+}
+
+Engine::Task<> PlayerThinkingHandAction::OnTriggerLeftTrigger() {
+    return PileMenuAsync(std::type_index(typeid(CardDeckMenuAction)));
+}
+
+Engine::Task<> PlayerThinkingHandAction::OnTriggerRightTrigger() {
+    return PileMenuAsync(std::type_index(typeid(CardCemeteryMenuAction)));
+}
+
+Engine::Task<> PlayerThinkingHandAction::OnTriggerRightShoulder() {
+    auto* exclude = m_context->GetAction<CardToExcludeAction>();
+    if (!exclude || !exclude->IsExcludeCard()) return Engine::Task<>::Completed();
+    return PileMenuAsync(std::type_index(typeid(CardExcludeMenuAction)));
+}
+
+Engine::Task<> PlayerThinkingHandAction::ForceUseSPCard() {
+    const auto* cards = BattleSpecialCards(*m_context);
+    SpecialCardPtr card;
+    if (cards)
+        for (int i = 0; i < cards->Count() && !card; ++i)
+            if ((*cards)[i] && !(*cards)[i]->IsActive()) card = (*cards)[i];
+    if (!card) co_return;
+    StopAutoPlayTimer(true);
+    if (auto* use = m_context->GetAction<SpecialCardUsingAction>()) {
+        auto run = use->ExecuteAsync(card);
+        co_await run;
+    }
+    if (auto* baseTimeline = m_context->GetAction<BaseTimelineExecuteAction>()) baseTimeline->Stop();
+    StartCueTimer(k_handSelectedDelayPlayBaseTimelineSec);
+    if (auto* focus = m_context->GetAction<PlayerFocusHandCardAction>()) focus->Focus(FocusType::Primary, false);
+}
+
+}  // namespace Zelt::App::Battle
