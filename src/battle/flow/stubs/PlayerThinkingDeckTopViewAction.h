@@ -6,7 +6,7 @@
 
 #include "battle/flow/BattleCard.h"
 #include "battle/flow/IAction.h"
-#include "battle/flow/stubs/InputResultStatus.h"
+#include "battle/input/InputResultStatus.h"
 #include "engine/rx/Subject.h"
 #include "engine/rx/Unit.h"
 #include "engine/task/Task.h"
