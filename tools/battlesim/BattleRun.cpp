@@ -212,7 +212,9 @@ RunResult RunScenario(Engine::HeadlessApplication& app, const Scenario& scenario
     App::Battle::BattleProc::SetContextHook([&](App::Battle::BattleActionContext& context) {
         battle = &context;
         battleGone = context.DestroyCancelToken.Register([&] { battle = nullptr; });
-        player = options.policy ? std::make_shared<App::Battle::ScriptedPlayer>(context, *options.policy)
+        using Policy = App::Battle::ScriptedPlayer::Policy;
+        player = options.policy ? std::make_shared<App::Battle::ScriptedPlayer>(
+                                      context, *options.policy, options.greedy ? Policy::Greedy : Policy::Random)
                                 : std::make_shared<App::Battle::ScriptedPlayer>(context, Moves(scenario));
         App::Battle::ScriptedPlayer::Install(player);
         if (auto* result = context.GetAction<App::Battle::BattleResultAction>()) {

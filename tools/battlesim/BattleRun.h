@@ -20,6 +20,8 @@ struct RunOptions {
     int maxFrames = 200000;  // a battle past this many frames is stopped as an error
     // Set: the player plays at random from this stream and the scenario's moves are ignored.
     Engine::IGameRandom* policy = nullptr;
+    // With a policy stream: the greedy player instead of the random one.
+    bool greedy = false;
     // Opens the scene with no battle arguments (the scene must refuse such a start).
     bool withoutArguments = false;
 };

@@ -114,11 +114,6 @@ int main(int argc, char** argv) {
                        !scenarioFile.empty()))
         return Usage();
     if (!randomMode && (scenarioFile.empty() || !battle.empty() || !style.empty() || jsonLines)) return Usage();
-    if (policy == "greedy") {
-        // The scripted player has no greedy policy yet.
-        std::fprintf(stderr, "battlesim: the greedy policy is not available in this build\n");
-        return 1;
-    }
 
     TerminalSink terminalOut(stderr, false);
     WarningsOnly quiet(terminalOut);
@@ -172,6 +167,7 @@ int main(int argc, char** argv) {
     if (randomMode) {
         XorShiftRandom draws(seed);
         options.policy = &draws;
+        options.greedy = policy == "greedy";
         Sim::Summary summary;
         const auto started = std::chrono::steady_clock::now();
         for (long long i = 0; i < count; ++i) {

@@ -27,6 +27,8 @@
 #include "battle/flow/ScriptedPlayer.h"
 #include "battle/scene/BattleProc.h"
 #include "battle_view/BattleViews.h"
+#include "app/boot/TextLookups.h"
+#include "core/text/Language.h"
 #include "battlesim/BattleRun.h"
 #include "battlesim/Scenario.h"
 #include "engine/app/Application.h"
@@ -36,6 +38,13 @@
 #include "engine/assets/Stowage.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
+#include "engine/anim/Animation.h"
+#include "engine/render/CameraTrack.h"
+#include "engine/input/ActionSet.h"
+#include "engine/input/PlayerInput.h"
+#include "core/input/AxisWithOneModifier.h"
+#include "core/input/InputSystemManager.h"
+#include "core/input/Vector2WithOneModifier.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/prefs/MemoryPreferenceBackend.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -87,8 +96,15 @@ void RegisterHarnessScene() {
 // The shell's system objects, the harness scene, then one start as if the button were pressed.
 Task<> Launch(bool quitAfterEnd) {
     auto& system = SceneNode::Create("!System");
+    // The player's controller: the battle switches to its "Battle" map.
+    auto& input = SceneNode::Create("InputSystemManager", &system);
+    input.AddComponent<PlayerInput>(ActionSet::LoadFile((AssetsRoot() / "Input/actions.json").string()), "Battle");
+    input.AddComponent<App::InputManagement::InputSystemManager>();
     auto* manager = &SceneNode::Create("SceneTransitionManager", &system).AddComponent<SceneTransitionManager>();
     SceneNode::Create("WipeManager", &system).AddComponent<App::Wipe::WipeManager>();
+    // The views need the asset catalogue and the texts of the player's language.
+    co_await Stowage::InitializeAsync();
+    co_await App::Language::InitializeTask();
     co_await NextFrame();
     manager->SetSystemSceneInitialized(true);
     Task<Scene> harnessScene = Scenes::LoadSceneAsync(k_harnessScene, SceneMode::Single);
@@ -177,11 +193,16 @@ int main(int argc, char** argv) {
     scenario.seed = seed;
     Sim::PrepareRunSaves(scenario);
     Sim::RegisterHarnessScenes();
+    App::InstallTextLookups();
     // The harness shows the battle with its real views, in a window and headless.
     App::Battle::View::InstallBattleViews();
     RegisterHarnessScene();
     InputSystem::Install();
+    App::InputManagement::AxisWithOneModifier::Initialize();
+    App::InputManagement::Vector2WithOneModifier::Initialize();
     Ui::UiSystem::Install();
+    Animation::Install();
+    CameraSystem::Install();
     std::unique_ptr<ScriptedInput> script;
     if (!line.scriptFile.empty()) {
         script = std::make_unique<ScriptedInput>();
@@ -191,12 +212,14 @@ int main(int argc, char** argv) {
 
     auto battleArgs = std::make_shared<App::SceneManagement::BattleArgs>();
     battleArgs->SetBattleStageID(battle);
-    // The player's side: a random player until the battle has real input. This is the one seam the
-    // battle's input replaces.
+    // The player's side: the controller (a person, or the --script input). Headless without a script
+    // nobody would press anything, so a random player plays through the same input instead.
     XorShiftRandom policy(static_cast<std::uint32_t>(seed));
-    App::Battle::BattleProc::SetContextHook([&](App::Battle::BattleActionContext& context) {
-        App::Battle::ScriptedPlayer::Install(std::make_shared<App::Battle::ScriptedPlayer>(context, policy));
-    });
+    if (line.headless && line.scriptFile.empty()) {
+        App::Battle::BattleProc::SetContextHook([&](App::Battle::BattleActionContext& context) {
+            App::Battle::ScriptedPlayer::Install(std::make_shared<App::Battle::ScriptedPlayer>(context, policy));
+        });
+    }
     // The battle ends here instead of leaving for the map; the arguments are set afresh for a new start.
     App::Battle::BattleProc::SetLeaveHook([&](const std::string& next) {
         Log::Info("battletest: the battle ends (it would go to " + next + ")");

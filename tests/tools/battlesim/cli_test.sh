@@ -26,8 +26,8 @@ expect 0 "three random battles with --json" -- --battle battle_v1_a --style s000
 grep -qE '^battles 3, wins [0-9]+, turns [0-9]+, decisions [0-9]+, .* battles/s, .* decisions/s, .* us/decision, peak RSS [0-9]+ KiB$' \
   "$tmp/out" || { echo "FAIL: the summary line"; cat "$tmp/out"; failed=1; }
 
-expect 1 "the greedy policy is refused while it does not exist" -- --battle battle_v1_a --style s0001 --policy greedy --count 1
-grep -q "not available" "$tmp/err" || { echo "FAIL: greedy says why"; failed=1; }
+expect 0 "greedy battles" -- --battle battle_v1_a --style s0001 --policy greedy --count 3 --json
+[ "$(grep -c '^{"result":"Win"' "$tmp/out")" = 3 ] || { echo "FAIL: the greedy player wins the first battle"; cat "$tmp/out"; failed=1; }
 expect 1 "an unknown policy" -- --battle battle_v1_a --style s0001 --policy best --count 1
 
 echo '{"battle": "battle_v1_a", "style": "s0001", "deck": [], "moves": [{}]}' > "$tmp/bad.json"
