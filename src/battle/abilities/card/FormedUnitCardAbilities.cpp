@@ -1,6 +1,7 @@
 #include "battle/abilities/card/FormedUnitCardAbilities.h"
 
 #include "battle/flow/BattleActionContext.h"
+#include "battle/flow/CardMakeAction.h"
 #include "battle/flow/PartnerDamageSuppressAction.h"
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/tokens/Token.h"
@@ -88,6 +89,29 @@ Engine::Task<> FormedUnitDrawCardAbility::ExecuteAbilityActionTask(BattleActionC
             return turnStart->OnTurnStartAsObservable().Subscribe([turnStart, ctx, record, ct](const Engine::Unit&) {
                 turnStart->TurnStartAfterStackTask().AddTask(
                     [ctx, record, ct] { return OnDrawTask(*ctx, *record, std::string(), ct); });
+            });
+        },
+        &RegisterDisbandUnitDisposeEvent, *record);
+}
+
+Engine::Task<> FormedUnitCardMakeCardAbility::ExecuteAbilityActionTask(BattleActionContext& context,
+                                                                       Engine::CancellationToken ct, BattleCardPtr,
+                                                                       CardAbilityRecordPtr record, int,
+                                                                       std::shared_ptr<CardAbilityReactionData>) {
+    if (!record || record->SecondaryCondition() != Secondary::EveryPlayerTurn) co_return;
+    // Split once at forming; every turn makes the same list.
+    const std::vector<std::string> cardIDs = SplitCardIDs(*record);
+    auto now = MakeCardTask(context, cardIDs, ToMovePointType::Hand, ct);
+    co_await now;
+    auto* turnStart = context.GetAction<PlayerTurnStartAction>();
+    if (!turnStart) co_return;
+    BattleActionContext* ctx = &context;
+    KeepUntilDisband(
+        context,
+        [turnStart, ctx, cardIDs, ct] {
+            return turnStart->OnTurnStartAsObservable().Subscribe([turnStart, ctx, cardIDs, ct](const Engine::Unit&) {
+                turnStart->TurnStartAfterStackTask().AddTask(
+                    [ctx, cardIDs, ct] { return MakeCardTask(*ctx, cardIDs, ToMovePointType::Hand, ct); });
             });
         },
         &RegisterDisbandUnitDisposeEvent, *record);

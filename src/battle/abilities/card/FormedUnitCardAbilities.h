@@ -36,6 +36,14 @@ public:
     ZELT_UNIT_ABILITY_RUN;
 };
 
+class FormedUnitCardMakeCardAbility final : public CardMakeAbilityBase<FormedUnitCardMakeCardAbility> {
+public:
+    static constexpr Condition k_abilityCondition = Condition::FormedUnit;
+    static constexpr Type k_abilityType = Type::CardMake;
+    explicit FormedUnitCardMakeCardAbility(CardAbilityContainer& container) : CardMakeAbilityBase(container) {}
+    ZELT_UNIT_ABILITY_RUN;
+};
+
 class FormedUnitSuppressDamageCardAbility final : public CardAbilityActionBaseOf<FormedUnitSuppressDamageCardAbility> {
 public:
     static constexpr Condition k_abilityCondition = Condition::FormedUnit;

@@ -34,6 +34,12 @@ void CostChangeByCount(BattleCardData& card, int base, int newCount, int& prevCo
     if (delta != 0) card.ChangeCost(delta);
 }
 
+void ChangeEnhanceValue(BattleCardData& card, BuffType buffType, int base, int count, int& prevCount) {
+    const int delta = base * (count - prevCount);
+    prevCount = count;
+    if (delta != 0) card.StatusAffectAdditionalPackage()->AddEffectValue(buffType, delta);
+}
+
 std::shared_ptr<Engine::ReactiveProperty<bool>> CreateWhileCardUsingLockRP(BattleActionContext& context,
                                                                            const BattleCardPtr& card) {
     auto lock = std::make_shared<Engine::ReactiveProperty<bool>>(false);
@@ -326,6 +332,43 @@ Engine::Task<> PassiveCardLockCardAbility::ExecuteAbilityActionTask(BattleAction
             if (!self || (held->IsInvalid() == locked && !held->IsCostDisabled)) return;
             held->SetIsInvalid(locked);
             held->IsCostDisabled = false;
+        }));
+    }
+}
+
+namespace {
+
+struct EnhanceBinding {
+    BattleCardPtr card;
+    BuffType buffType = BuffType::AttackUp;
+    int base = 0;
+    int prevCount = 0;
+    void Apply(int count) { PassiveAbility::ChangeEnhanceValue(*card, buffType, base, count, prevCount); }
+};
+
+}  // namespace
+
+Engine::Task<> PassiveEnhanceBuffDebuffCardAbility::ExecuteAbilityActionTask(BattleActionContext& context,
+                                                                             Engine::CancellationToken,
+                                                                             BattleCardPtr card, CardAbilityRecordPtr record,
+                                                                             int, std::shared_ptr<CardAbilityReactionData>) {
+    if (!card || !record) co_return;
+    auto binding = std::make_shared<EnhanceBinding>(
+        EnhanceBinding{card, record->ParseEffectValue(BuffType::AttackUp), record->EffectValue2Int(), 0});
+    if (record->Reference() == Reference::CemeteryNum) {
+        // The card's own use moves cards between piles; its buffs keep the bonus counted before it.
+        auto lock = PassiveAbility::CreateWhileCardUsingLockRP(context, card);
+        auto* cemetery = &context.Cemetery();
+        binding->Apply(cemetery->Count());
+        context.BattleEndDisposables().Add(cemetery->ObserveCountChanged().Subscribe([binding, lock](int count) {
+            if (!lock->Value()) binding->Apply(count);
+        }));
+    } else if (record->Reference() == Reference::HandCardCategoryNum) {
+        auto lock = PassiveAbility::CreateWhileCardUsingLockRP(context, card);
+        const CardCategory category = record->ParseReferenceValue(CardCategory::Attack);
+        auto* hand = &context.Hand();
+        context.BattleEndDisposables().Add(hand->ObserveCountChanged().Subscribe([binding, lock, hand, category](int) {
+            if (!lock->Value()) binding->Apply(hand->GetCategoryCount(category));
         }));
     }
 }

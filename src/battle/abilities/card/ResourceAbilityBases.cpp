@@ -37,11 +37,11 @@ bool IsOnlyBuffAbility(const BattleCardData* card) {
 
 namespace {
 
-Engine::Task<> OnBuffSingleTask(bool isOnlyBuffAbility, BattleActionContext& context, BattleCardPtr /*card*/,
+Engine::Task<> OnBuffSingleTask(bool isOnlyBuffAbility, BattleActionContext& context, BattleCardPtr card,
                                 CardAbilityRecordPtr cardAbility, Token* fromToken, Token* toToken) {
     if (IsBattleEnd(context)) co_return;
-    // The card's bonus package joins here once cards carry one.
-    StatusAffects::AdditionalPackagePtr package;
+    // The card's own bonuses to the effects it applies; a special card (no card) has none.
+    StatusAffects::AdditionalPackagePtr package = card ? card->StatusAffectAdditionalPackage() : nullptr;
     // A card of buffs only waits for each effect to be shown (the target's reaction timeline
     // plays alongside once token timelines exist); otherwise the effect goes on silently.
     const StatusAffectedOption option = isOnlyBuffAbility ? StatusAffectedOption::WaitEffect : StatusAffectedOption::None;
