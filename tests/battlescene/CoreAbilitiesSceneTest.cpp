@@ -21,7 +21,7 @@
 namespace Zelt::Tools::BattleSim {
 namespace {
 
-// Drawn from the end of the list (the deck's top). Turn 1 kills the first crab with three strikes; turn 2 gains energy, wards,
+// Drawn in list order (the runner reverses the list into the saved deck). Turn 1 kills the first crab with three strikes; turn 2 gains energy, wards,
 // makes two sparks, draws two strikes and hits the second crab with all it can pay for; turn 3
 // needs two strikes, since the crab has warded itself meanwhile. Each later move needs the ability before it: the strike of turn 2 exists only
 // through the draw and is paid only through the energy, the sparks only through the making.
@@ -29,8 +29,8 @@ constexpr const char* k_scenario = R"({
   "battle": "battle_v1_a", "style": "s0001", "seed": 3, "shuffle": false,
   "deck": ["card_lantern_strike", "card_lantern_strike", "card_lantern_strike", "card_lantern_strike",
            "card_lantern_strike",
+           "card_second_wind", "card_warding_glow", "card_spark_split", "card_omen_sight", "card_mending_ember",
            "card_lantern_strike", "card_lantern_strike",
-           "card_mending_ember", "card_omen_sight", "card_spark_split", "card_warding_glow", "card_second_wind",
            "card_lantern_strike", "card_lantern_strike", "card_lantern_strike", "card_lantern_strike",
            "card_lantern_strike"],
   "moves": [
