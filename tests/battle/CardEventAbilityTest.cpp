@@ -125,7 +125,7 @@ TEST_F(CardEventAbilityTest, TheMadeCardCountsThePersonalityOverTheOwnedDeck) {
 
 TEST_F(CardEventAbilityTest, TheEnemyDamageGateLooksAtTheDamagedEnemysBuffs) {
     std::vector<Token*> enemies{AddEnemy("a"), AddEnemy("b"), AddEnemy("c")};
-    focus->SetFocus(enemies[1]);
+    FocusEnemy(enemies[1]);
     auto poison = MakeRecord({.id = "p", .type = AType::BuffDebuff, .target = ATarget::SelectedEnemy, .effectValue = "poison"});
     auto apply = affect->ExecuteCardAbilityTask(Cond::CardUsing, poison, nullptr, 1, nullptr);
     ASSERT_TRUE(Finish(apply));

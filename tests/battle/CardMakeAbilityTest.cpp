@@ -127,7 +127,7 @@ TEST_F(CardMakeAbilityTest, CopiesTakeTheChosenCardsIDAndLevelButNotItsBattleCha
     EXPECT_TRUE(requests.empty()) << "an empty hand asks for no choice";
     auto chosen = Card("atk", {}, true, 2);
     chosen->ChangeCost(3);
-    select->SetFocus(chosen);
+    choices.Pick(chosen);
     Run(copy);
     ASSERT_EQ(requests, (std::vector<AType>{AType::CopyCard}));
     EXPECT_EQ(select->LastSelectCard, chosen);

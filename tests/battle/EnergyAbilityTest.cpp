@@ -84,7 +84,7 @@ TEST_F(EnergyAbilityTest, ImmediateConditionsLookAtThePreviousCardAndTheCardsOwn
     EXPECT_EQ(Energy(), 14) << "no played card, no draw of its own";
 
     auto* enemy = AddEnemy("slime");
-    focus->SetFocus(enemy);
+    FocusEnemy(enemy);
     Run(Gain("4", Secondary::EnemyNextAttack));
     EXPECT_EQ(Energy(), 14) << "the enemy has announced no attack";
     Run(Gain("4", Secondary::EveryHeal));

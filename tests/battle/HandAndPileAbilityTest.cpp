@@ -199,7 +199,7 @@ TEST_F(HandAndPileAbilityTest, HandChoicesAskAsOftenAsTheHandAllows) {
         SCOPED_TRACE("move to deck top of the chosen card");
         MakeCard("free", {});
         auto chosen = MakeCard("spl", {});
-        select->SetFocus(chosen);
+        choices.Pick(chosen);
         Apply(Rec("mvs", AType::MoveDeckTop, ATarget::SelectedHand), nullptr);
         EXPECT_EQ(PileOf(chosen), "deck");
         EXPECT_EQ(context->Deck()[context->Deck().Count() - 1].get(), chosen.get());

@@ -69,7 +69,7 @@ TEST_F(HealAbilityTest, TheDamageFractionCountsOnlyTheCurrentRunOfThePlayedCard)
     PartnerWithMax(45);
     auto* enemy = AddEnemy("slime", 99);
     Hit(*enemy, 8);  // before the card's run: cleared by the card use
-    focus->SetFocus(enemy);
+    FocusEnemy(enemy);
     auto damage = Record({.id = "dmg", .type = AType::Damage, .target = ATarget::SelectedEnemy, .effectValue = "5"});
     auto card = Card("atk", {damage, Heal("0.5", {}, AReference::LatestAbilityDamage)});
     const int dealt = card->AttackPower().Value();

@@ -24,7 +24,7 @@ protected:
 TEST_F(PartnerAbilityTest, CopyGivesThePartnerTheFocusedEnemysProtection) {
     auto* enemy = AddEnemy("a");
     GiveBuff(*enemy, "prot", BuffType::Protection, 7);
-    focus->SetFocus(enemy);
+    FocusEnemy(enemy);
     auto fields = RecordFields{.id = "copy", .type = AType::CopyBuffDebuff, .effectValue = "prot"};
     auto copyRecord = [&] {
         MstAbility::Fields f{};
@@ -52,7 +52,7 @@ TEST_F(PartnerAbilityTest, CopyGivesThePartnerTheFocusedEnemysProtection) {
     {
         SCOPED_TRACE("another reference, or no focused enemy: nothing");
         Apply(MakeRecord(fields), nullptr);
-        focus->SetFocus(nullptr);
+        focus->ForceFocus(-1);  // the enemy focus is on no slot
         Apply(copyRecord, nullptr);
         EXPECT_EQ(PartnerValue(BuffType::Protection), 14);
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AbilityTestSupport.h"
+#include "HandChoiceTestSupport.h"
 #include "battle/abilities/card/CardAbilityCatalogue.h"
 #include "battle/flow/CardMenuActions.h"
 #include "battle/flow/StatusAffect.h"
@@ -24,10 +25,11 @@ protected:
     PileAbilityTest() {
         context->RegisterRange(CardAbilityCatalogue::CreateCardAbilities(*context, container));
         discard = std::make_shared<CardDiscardAction>(*cemetery);
-        select = std::make_shared<PlayerThinkingHandSelectAction>(*context);
-        handDiscard = std::make_shared<PlayerThinkingHandDiscardAction>(*context);
+        select = std::make_shared<PlayerThinkingHandSelectAction>(*context, input);
+        handDiscard = std::make_shared<PlayerThinkingHandDiscardAction>(*context, input);
         deckTop = std::make_shared<PlayerThinkingDeckTopViewAction>(*context);
         context->RegisterRange({discard, select, handDiscard, deckTop,
+                                std::make_shared<PlayerFocusHandNormalCardAction>(*context),
                                 std::make_shared<CardToExcludeAction>(*context, scene.Token()),
                                 std::make_shared<CardToDeckAction>(*context, scene.Token()),
                                 std::make_shared<DeckToHandAction>(*context, scene.Token()),
@@ -112,6 +114,9 @@ protected:
                 {"assignment", &context->Assignment()}, {"usedAssignment", &context->UsedAssignment()}};
     }
 
+    // No controller actions, as in a headless battle; the hand choices are answered by messages.
+    BattleInputData input;
+    HandChoiceAnswerer choices{*context, input};
     std::shared_ptr<CardDiscardAction> discard;
     std::shared_ptr<PlayerThinkingHandSelectAction> select;
     std::shared_ptr<PlayerThinkingHandDiscardAction> handDiscard;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AbilityTestSupport.h"
+#include "HandChoiceTestSupport.h"
 #include "battle/abilities/card/CardAbilityCatalogue.h"
 #include "battle/flow/CardMakeAction.h"
 #include "battle/input/PlayerHandChoiceActions.h"
@@ -93,8 +94,8 @@ protected:
         context->RegisterRange(CardAbilityCatalogue::CreateCardAbilities(*context, container));
         make = std::make_shared<CardMakeAction>(*context);
         discard = std::make_shared<CardDiscardAction>(*cemetery);
-        select = std::make_shared<PlayerThinkingHandSelectAction>(*context);
-        context->RegisterRange({make, discard, select});
+        select = std::make_shared<PlayerThinkingHandSelectAction>(*context, input);
+        context->RegisterRange({make, discard, select, std::make_shared<PlayerFocusHandNormalCardAction>(*context)});
         // The catalogue builds the discard-all ability once it exists; until then a bare one stands in.
         discardAll = context->GetAction<CardAbility::UsingDiscardAllCardAbility>();
         if constexpr (std::is_default_constructible_v<CardAbility::UsingDiscardAllCardAbility>) {
@@ -143,6 +144,9 @@ protected:
     }
     int Energy() const { return context->Energy().CurrentCount(); }
 
+    // No controller actions, as in a headless battle; the hand choices are answered by messages.
+    BattleInputData input;
+    HandChoiceAnswerer choices{*context, input};
     std::shared_ptr<CardMakeAction> make;
     std::shared_ptr<CardDiscardAction> discard;
     std::shared_ptr<PlayerThinkingHandSelectAction> select;
