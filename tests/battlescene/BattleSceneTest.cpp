@@ -193,9 +193,27 @@ TEST(BattleSceneTest, AStartWithoutBattleArgumentsIsRefusedAndTheRunGoesBackToTh
     EXPECT_EQ(out.sceneAfter, "Map");
 }
 
+TEST(BattleSceneTest, WhenTheMovesRunOutTheBattleWaitsForThePlayerAndPrintsItsState) {
+    Scenario scenario = ParseScenario(k_winScenario);
+    scenario.moves.resize(2);  // two strikes at the first crab, then the player must act again
+    const Outcome out = Play(scenario, true);
+    ASSERT_EQ(out.run.outcome, RunResult::Outcome::Finished) << out.run.message;
+    const BattleReport& report = out.run.report;
+    EXPECT_EQ(report.result, "Waiting");
+    EXPECT_EQ(report.turn, 1);
+    EXPECT_EQ(out.run.decisions, 2);
+    EXPECT_EQ(report.hand.size(), 3u);
+    EXPECT_EQ(report.discard.size(), 2u);
+    ASSERT_FALSE(report.enemies.empty());
+    EXPECT_TRUE(report.enemies[0].alive);
+    EXPECT_EQ(report.enemies[0].hp, report.enemies[0].maxHp - 12);
+    EXPECT_NE(out.json.find("\"result\":\"Waiting\""), std::string::npos) << out.json;
+}
+
 TEST(BattleSceneTest, ABattleThatNeverEndsStopsAtTheFrameBound) {
     Scenario scenario = ParseScenario(k_winScenario);
-    scenario.moves.clear();  // every turn just ends; the crabs do not finish the partner in time
+    // Every turn just ends; the crabs do not finish the partner in time.
+    scenario.moves.assign(200, Move{});
     const Outcome out = Play(scenario, true, 300);
     EXPECT_EQ(out.run.outcome, RunResult::Outcome::FrameBound);
     EXPECT_NE(out.run.message.find("300 frames"), std::string::npos);

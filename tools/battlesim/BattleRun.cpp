@@ -243,9 +243,11 @@ RunResult RunScenario(Engine::HeadlessApplication& app, const Scenario& scenario
     const bool done = app.StepUntil(
         [&] {
             if (battle && !finished) RememberSlots(*battle, slots);
-            return finished || (player && player->Failed());
+            return finished || (player && (player->Failed() || player->Waiting()));
         },
         options.maxFrames);
+    const bool waiting = !finished && player && !player->Failed() && player->Waiting() && battle;
+    if (waiting) run.report = Snapshot(*battle, "Waiting", slots);
     run.frames = app.FramesRun();
     run.skippedFrames = app.SkippedFrames() - skippedBefore;
     if (player) run.decisions = player->Decisions();
@@ -253,7 +255,7 @@ RunResult RunScenario(Engine::HeadlessApplication& app, const Scenario& scenario
         run.outcome = RunResult::Outcome::MoveFailed;
         run.failedMove = player->FailedIndex();
         run.message = "move " + std::to_string(player->FailedIndex()) + ": " + player->FailureReason();
-    } else if (finished) {
+    } else if (finished || waiting) {
         run.outcome = RunResult::Outcome::Finished;
     } else if (!player) {
         run.outcome = RunResult::Outcome::NotStarted;
@@ -263,7 +265,11 @@ RunResult RunScenario(Engine::HeadlessApplication& app, const Scenario& scenario
         run.message = "the battle ran past " + std::to_string(options.maxFrames) + " frames";
     }
     (void)done;
-    if (finished) {
+    if (waiting) {
+        // The battle is left where it waits; the next run starts from the map.
+        manager->ChangeScene(SceneName::k_Map);
+    }
+    if (finished || waiting) {
         // The result leaves for the next scene; the next battle may only start once the battle scene is gone.
         app.StepUntil([manager] { return !manager->IsLoading() && !Engine::Scenes::FindLoaded("Battle").IsValid(); },
                       options.maxFrames);

@@ -156,9 +156,8 @@ Engine::Task<> ScriptedPlayer::PlayTurnAsync() {
             }
         } else {
             if (m_next >= m_moves.size()) {
-                // The turn ends with the script.
-                ++m_decisions;
-                EndTurnNow();
+                // No move is left for a decision the player must make: the battle waits here.
+                m_waiting = true;
                 co_return;
             }
             const std::size_t index = m_next++;

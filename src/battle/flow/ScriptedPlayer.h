@@ -55,6 +55,8 @@ public:
     const std::string& FailureReason() const { return m_failureReason; }
     int NextMoveIndex() const { return static_cast<int>(m_next); }
     bool ScriptDone() const { return m_next >= m_moves.size(); }
+    // The script is used up at a point where the player must act: the turn is left open.
+    bool Waiting() const { return m_waiting; }
     // Cards played, choices answered and turns ended.
     long long Decisions() const { return m_decisions; }
 
@@ -87,6 +89,7 @@ private:
     std::size_t m_next = 0;
     std::size_t m_chooseCard = 0;
     bool m_turnActive = false;
+    bool m_waiting = false;
     std::optional<int> m_failedIndex;
     std::string m_failureReason;
     long long m_decisions = 0;

@@ -39,5 +39,9 @@ echo '{"battle": "battle_v1_a", "style": "s0001", "deck": [], "moves": [{"play":
 expect 3 "a move that cannot be made" -- --scenario "$tmp/move.json"
 grep -q "move 0:" "$tmp/err" || { echo "FAIL: the failed move is named"; failed=1; }
 echo '{"battle": "battle_v1_a", "style": "s0001", "deck": []}' > "$tmp/idle.json"
-expect 2 "a battle past the frame bound" -- --scenario "$tmp/idle.json" --max-frames 200
+expect 0 "a battle whose moves run out waits" -- --scenario "$tmp/idle.json"
+grep -q '"result":"Waiting","turn":1' "$tmp/out" || { echo "FAIL: the waiting state"; cat "$tmp/out"; failed=1; }
+python3 -c 'import json; print(json.dumps({"battle": "battle_v1_a", "style": "s0001", "deck": [], "moves": [{"endTurn": True}] * 200}))' \
+  > "$tmp/long.json"
+expect 2 "a battle past the frame bound" -- --scenario "$tmp/long.json" --max-frames 200
 exit $failed
