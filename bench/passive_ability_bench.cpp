@@ -263,5 +263,21 @@ void BM_CardUse(benchmark::State& state) {
 }
 BENCHMARK(BM_CardUse)->ArgName("passive")->Arg(0)->Arg(1);
 
+// A player turn as a battle has them: five card uses, the draw and discard traffic of a hand, and
+// the frames its pauses and animations take (a second of them).
+void BM_Turn(benchmark::State& state) {
+    BenchBattle battle(state.range(0) != 0);
+    for (int i = 0; i < 10; ++i) battle.Use();  // warm-up
+    {
+        AllocationMeter meter(state);
+        for (auto _ : state) {
+            for (int i = 0; i < 5; ++i) battle.Use();
+            for (int i = 0; i < 5; ++i) battle.Step();
+            for (int i = 0; i < 60; ++i) RunFrame();
+        }
+    }
+}
+BENCHMARK(BM_Turn)->ArgName("passive")->Arg(0)->Arg(1);
+
 }  // namespace
 BENCHMARK_MAIN();
