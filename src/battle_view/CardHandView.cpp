@@ -2,6 +2,7 @@
 
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/CardUsingAction.h"
+#include "battle/input/PlayerFocusActions.h"
 #include "battle_view/TokenViews.h"
 #include "engine/anim/Tween.h"
 #include "engine/anim/UiTween.h"
@@ -208,6 +209,16 @@ void CardHandView::OnHUDChange(const HUDChangeData& data) {
 void CardHandView::SetupView(IManageableBattleAction& manageable) {
     auto& d = this->m_disposables;
     auto* pManageable = &manageable;
+    // The hand follows the hand cursor of the player turn and of the hand choices.
+    auto followFocus = [this, &d](const PlayerFocusHandCardAction* focus) {
+        if (!focus) return;
+        d.Add(focus->OnFocusAsObservable().Subscribe([this](const PlayerFocusHandCardAction::FocusEvent& e) {
+            ArrangeHand(std::get<1>(e), std::get<3>(e));
+        }));
+        d.Add(focus->OnLostFocusAsObservable().Subscribe([this](const Engine::Unit&) { ArrangeHand(-1, false); }));
+    };
+    followFocus(manageable.GetAction<PlayerFocusHandCardAction>());
+    followFocus(manageable.GetAction<PlayerFocusHandNormalCardAction>());
     if (auto* cardUsing = manageable.GetAction<CardUsingAction>()) {
         d.Add(cardUsing->OnBeforeCardUsingEffectAbilityAsObservable().Subscribe(
             [this](const BattleCardPtr& card) { OnBeforeCardUsingEffectAbility(card).Forget(); }));

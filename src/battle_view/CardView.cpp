@@ -1,6 +1,7 @@
 #include "battle_view/CardView.h"
 
 #include "battle/flow/helper/MstFinders.h"
+#include "battle/input/UIInputMessage.h"
 #include "battle/tokens/IToken.h"
 #include "battle_view/TokenViews.h"
 #include "engine/anim/Tween.h"
@@ -193,13 +194,16 @@ void CardView::Show() { GetNode().SetActive(true); }
 void CardView::Hide() { GetNode().SetActive(false); }
 
 void CardView::Focus(bool isFocus, bool fromPointer) {
-    (void)fromPointer;
     m_focused = isFocus;
     if (auto* canvas = m_subCanvas.Get()) {
         canvas->SetOverrideSorting(isFocus);
         canvas->SetSortingOrder(k_overrideSortingOrder);
     }
     if (auto* select = m_selectObject.Get()) select->SetActive(isFocus);
+    // The selected card tells the current input layer where the cursor is: the player turn enters its
+    // hand menu on it (before that its menus take no controller input). The focus actions ignore a
+    // focus on the index they already hold, so the echo ends there.
+    if (isFocus) UIInputMessage::Card::Focus::Publish(GetTransform().GetSiblingIndex(), fromPointer);
 }
 
 void CardView::ScrollVertical(float value) {

@@ -3,8 +3,10 @@
 // the catalogue still holds.
 //   battletest [--battle ID] [--style ID] [--seed S]
 //              [the game's switches: --headless --frames N --screenshot F:PATH --script FILE --no-fast-forward]
-// Defaults: the sample content's first battle and first style. Until the battle has its own player
-// input, the player's turns are played at random from a stream seeded with S (default 1).
+// Defaults: the sample content's first battle and first style. The player plays with the controller
+// ("Battle" map: arrows or stick to move, Enter to submit, Escape to cancel, C for the turn-end button),
+// or a --script of presses does. Headless without a script, the turns are played at random from a
+// stream seeded with S (default 1).
 // Headless, it quits after the first battle's leak check. Exit codes: 0 the battle ended and was
 // unloaded; 1 bad switches or an unknown ID; 2 the battle did not end within the frames, or an error
 // was logged.
