@@ -84,11 +84,6 @@ protected:
         ASSERT_TRUE(Finish(start));
         context->Energy().SetEnergy(50);
     }
-    void EndTurn() {
-        auto end = turnEnd->ExecuteAsync();
-        ASSERT_TRUE(Finish(end));
-        app.StepFrames(5);
-    }
     BattleCardPtr DeckCard(const std::string& id, std::vector<CardAbilityRecordPtr> records = {}) {
         auto card = MakeCard(id, std::move(records), false);
         context->Deck().Add(card);
