@@ -216,6 +216,13 @@ protected:
         auto task = affect->ExecuteCardAbilityTask(Cond::CardUsing, record, card, 1, nullptr);
         ASSERT_TRUE(Finish(task));
     }
+    // A whole player turn start, also when no enemy turn came before it.
+    void StartTurn() {
+        context->ResetTurnDataAll();
+        turnStart->SetIsEnterExecute(true);
+        auto start = turnStart->ExecuteAsync();
+        ASSERT_TRUE(Finish(start));
+    }
     // The player's turn end, with the frames its follow-ups take.
     void EndTurn() {
         auto end = turnEnd->ExecuteAsync();

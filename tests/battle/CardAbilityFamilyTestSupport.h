@@ -133,13 +133,6 @@ protected:
         EXPECT_TRUE(make->TryMakeBattleCardData(std::make_shared<Save::Parameter::CardData>(id), card)) << id;
         return card;
     }
-    void StartTurn() {
-        context->ResetTurnDataAll();
-        // Each call is a fresh player turn, as if the enemy side had just run.
-        turnStart->SetIsEnterExecute(true);
-        auto start = turnStart->ExecuteAsync();
-        ASSERT_TRUE(Finish(start));
-    }
     StatusAffects::StatusAffectBase* PartnerAffect(StatusAffects::BuffType type) {
         StatusAffects::StatusAffectBase* affect = nullptr;
         auto* partnerContainer = context->Partner()->Container();

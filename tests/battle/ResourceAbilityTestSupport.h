@@ -119,13 +119,6 @@ protected:
         if (inHand) context->Hand().Add(card);
         return card;
     }
-    // A whole player turn start, also when no enemy turn came before it.
-    void StartTurn() {
-        context->ResetTurnDataAll();
-        turnStart->SetIsEnterExecute(true);
-        auto start = turnStart->ExecuteAsync();
-        ASSERT_TRUE(Finish(start));
-    }
     int Energy() const { return context->Energy().CurrentCount(); }
 
     // No controller actions, as in a headless battle; the hand choices are answered by messages.
