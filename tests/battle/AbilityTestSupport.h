@@ -204,6 +204,31 @@ protected:
     bool Finish(const Task& task, int limit = 3000) {
         return app.StepUntil([&] { return task.IsDone(); }, limit) || task.IsDone();
     }
+    // Plays the card (put in the hand first when it is not there); the use ends as expected.
+    void Use(const BattleCardPtr& card, InputResultStatus expected = InputResultStatus::Completed) {
+        if (!context->Hand().Contains(*card)) context->Hand().Add(card);
+        auto use = cardUsing->ExecuteAsync(card, false);
+        ASSERT_TRUE(Finish(use));
+        ASSERT_EQ(use.Result(), expected);
+    }
+    // One run of a record for a card, outside a card use.
+    void Run(const CardAbilityRecordPtr& record, const BattleCardPtr& card = nullptr) {
+        auto task = affect->ExecuteCardAbilityTask(Cond::CardUsing, record, card, 1, nullptr);
+        ASSERT_TRUE(Finish(task));
+    }
+    // A whole player turn start, also when no enemy turn came before it.
+    void StartTurn() {
+        context->ResetTurnDataAll();
+        turnStart->SetIsEnterExecute(true);
+        auto start = turnStart->ExecuteAsync();
+        ASSERT_TRUE(Finish(start));
+    }
+    // The player's turn end, with the frames its follow-ups take.
+    void EndTurn() {
+        auto end = turnEnd->ExecuteAsync();
+        ASSERT_TRUE(Finish(end));
+        app.StepFrames(5);
+    }
 
     CardAbilityContainer container;
     std::vector<AbilityCall> calls;

@@ -133,19 +133,6 @@ protected:
         EXPECT_TRUE(make->TryMakeBattleCardData(std::make_shared<Save::Parameter::CardData>(id), card)) << id;
         return card;
     }
-    void Use(const BattleCardPtr& card, InputResultStatus expected = InputResultStatus::Completed) {
-        if (!context->Hand().Contains(*card)) context->Hand().Add(card);
-        auto use = cardUsing->ExecuteAsync(card, false);
-        ASSERT_TRUE(Finish(use));
-        ASSERT_EQ(use.Result(), expected);
-    }
-    void StartTurn() {
-        context->ResetTurnDataAll();
-        // Each call is a fresh player turn, as if the enemy side had just run.
-        turnStart->SetIsEnterExecute(true);
-        auto start = turnStart->ExecuteAsync();
-        ASSERT_TRUE(Finish(start));
-    }
     StatusAffects::StatusAffectBase* PartnerAffect(StatusAffects::BuffType type) {
         StatusAffects::StatusAffectBase* affect = nullptr;
         auto* partnerContainer = context->Partner()->Container();

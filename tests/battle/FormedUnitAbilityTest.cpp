@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "CardAbilityFamilyTestSupport.h"
+#include "FormedUnitTestSupport.h"
 #include "battle/tokens/Token.h"
 
 namespace Zelt::App::Battle::Testing {
@@ -13,10 +13,10 @@ namespace {
 using Category = Mst::Class::Card::CardCategory;
 using DrawType = CardDrawAction::DrawType;
 
-class FormedUnitAbilityTest : public CardAbilityFamilyTest {
+class FormedUnitAbilityTest : public FormedUnitTest {
 protected:
     FormedUnitAbilityTest() {
-        Install(
+        BuildUnits(
             {
                 {.id = "udraw", .condition = Cond::FormedUnit, .type = AType::Draw, .target = ATarget::InValid,
                  .effectValue = "1", .secondary = Secondary::EveryPlayerTurn, .lifeValue = "gA"},
@@ -30,24 +30,6 @@ protected:
                  .lifeValue = "gB"},
             },
             {{"s", Category::Spell, 0, ""}}, {{"gA", "spA"}, {"gB", "spB"}});
-        Build();
-        AddEnemy("e");
-        // A deck read back from its slot, as in a run: only then does it follow its special cards.
-        auto& deck = Save::UserData::Instance().Deck();
-        deck.Save();
-        deck.Load();
-    }
-    std::shared_ptr<Save::Parameter::SpecialCardData> Activate(const std::string& id) {
-        auto special = std::make_shared<Save::Parameter::SpecialCardData>(id);
-        Save::UserData::Instance().Deck().Data()->SpecialCardList().Add(special);
-        special->TurnsLeft().SetValue(3);
-        return special;
-    }
-    void Form(const std::string& recordID) {
-        auto record = Mst::MstMemoryManager::CardAbility()->FindByID(Mst::MstString::Borrow(recordID));
-        ASSERT_TRUE(record);
-        auto run = affect->ExecuteCardAbilityTask(Cond::FormedUnit, record, nullptr, 1, nullptr);
-        ASSERT_TRUE(Finish(run));
     }
     int Hit(int damage) {
         suppress->TrySuppressDamage(*context->Partner(), damage);

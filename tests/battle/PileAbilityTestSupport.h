@@ -78,16 +78,8 @@ protected:
     }
     // A player turn start as after an enemy turn; the energy is topped up again for the script.
     void StartTurn() {
-        context->ResetTurnDataAll();
-        turnStart->SetIsEnterExecute(true);
-        auto start = turnStart->ExecuteAsync();
-        ASSERT_TRUE(Finish(start));
+        AbilityBattleTest::StartTurn();
         context->Energy().SetEnergy(50);
-    }
-    void EndTurn() {
-        auto end = turnEnd->ExecuteAsync();
-        ASSERT_TRUE(Finish(end));
-        app.StepFrames(5);
     }
     BattleCardPtr DeckCard(const std::string& id, std::vector<CardAbilityRecordPtr> records = {}) {
         auto card = MakeCard(id, std::move(records), false);

@@ -42,21 +42,6 @@ protected:
         return affect->ReadOnlyEffectValueInt().Value();
     }
     int PartnerProtection() { return Protection(*context->Partner()); }
-    void Use(const BattleCardPtr& card) {
-        if (!context->Hand().Contains(*card)) context->Hand().Add(card);
-        auto use = cardUsing->ExecuteAsync(card, false);
-        ASSERT_TRUE(Finish(use));
-        ASSERT_EQ(use.Result(), InputResultStatus::Completed);
-    }
-    void Apply(const CardAbilityRecordPtr& record, const BattleCardPtr& card) {
-        auto task = affect->ExecuteCardAbilityTask(Cond::CardUsing, record, card, 1, nullptr);
-        ASSERT_TRUE(Finish(task));
-    }
-    void EndTurn() {
-        auto end = turnEnd->ExecuteAsync();
-        ASSERT_TRUE(Finish(end));
-        app.StepFrames(5);
-    }
     void StartTurn() {
         context->ResetTurnDataAll();
         auto start = turnStart->ExecuteAsync();
@@ -90,7 +75,7 @@ TEST_F(ReTriggerAbilityTest, OnlyACardOfBuffsWaitsForItsEffectsToBeShown) {
                                            {"a buff beside a damage", MakeCard("spl", {buff, damage}, false), 0},
                                            {"a special card", nullptr, 0}}) {
         applications = waited = 0;
-        Apply(buff, c.card);
+        Run(buff, c.card);
         EXPECT_EQ(applications, 1) << c.what;
         EXPECT_EQ(waited, c.waited) << c.what;
     }
@@ -100,12 +85,12 @@ TEST_F(ReTriggerAbilityTest, OnlyACardOfBuffsWaitsForItsEffectsToBeShown) {
 TEST_F(ReTriggerAbilityTest, AnAllEnemyDebuffReachesEveryLivingEnemyAndADecidedBattleAppliesNothing) {
     std::vector<Token*> enemies{AddEnemy("a"), AddEnemy("b"), AddEnemy("c")};
     auto debuff = MakeRecord({.id = "w", .type = AType::BuffDebuff, .target = ATarget::AllEnemy, .effectValue = "soft"});
-    Apply(debuff, nullptr);
+    Run(debuff, nullptr);
     for (Token* enemy : enemies) EXPECT_TRUE(enemy->StatusAffect().HasAffect(BuffType::Softening)) << enemy->Name();
 
     applications = 0;
     condition->SetForceCondition(BattleResultStatus::GameClear);
-    Apply(Buff(), nullptr);
+    Run(Buff(), nullptr);
     EXPECT_EQ(applications, 0);
 }
 
@@ -113,9 +98,9 @@ TEST_F(ReTriggerAbilityTest, AnAllEnemyDebuffReachesEveryLivingEnemyAndADecidedB
 
 TEST_F(ReTriggerAbilityTest, ProtectionEmptyAppliesOnlyWithoutProtection) {
     auto gated = Buff(Secondary::PlayerProtectionEmpty);
-    Apply(gated, nullptr);
+    Run(gated, nullptr);
     EXPECT_EQ(PartnerProtection(), 5);
-    Apply(gated, nullptr);
+    Run(gated, nullptr);
     EXPECT_EQ(PartnerProtection(), 5) << "skipped whatever the amount";
 }
 
@@ -131,7 +116,7 @@ TEST_F(ReTriggerAbilityTest, EveryCardUsingSkipsItsOwnUseThenAppliesAtEveryLater
 }
 
 TEST_F(ReTriggerAbilityTest, NextPlayerTurnAppliesAtTheNextTurnStartOnly) {
-    Apply(Buff(Secondary::NextPlayerTurn), nullptr);
+    Run(Buff(Secondary::NextPlayerTurn), nullptr);
     EXPECT_EQ(PartnerProtection(), 0);
     StartTurn();
     EXPECT_EQ(PartnerProtection(), 5);
@@ -140,7 +125,7 @@ TEST_F(ReTriggerAbilityTest, NextPlayerTurnAppliesAtTheNextTurnStartOnly) {
 }
 
 TEST_F(ReTriggerAbilityTest, EveryPlayerTurnEndForOneTurnAppliesOnceAtTheEndOfTheTurnOfUse) {
-    Apply(Buff(Secondary::EveryPlayerTurnEnd, {}, ATarget::Player, Life::TurnCount, "1"), nullptr);
+    Run(Buff(Secondary::EveryPlayerTurnEnd, {}, ATarget::Player, Life::TurnCount, "1"), nullptr);
     EXPECT_EQ(applications, 0);
     EndTurn();
     EXPECT_EQ(applications, 1);
@@ -204,7 +189,7 @@ TEST_F(ReTriggerAbilityTest, EveryHealHitsAtTheEndOfTheHandCardUseThatFollows) {
     auto* enemy = AddEnemy("slime");
     auto onHeal = MakeRecord({.id = "eh", .type = AType::Damage, .target = ATarget::Player, .effectValue = "2",
                               .secondary = Secondary::EveryHeal, .secondaryValue = "RandomEnemy"});
-    Apply(onHeal, nullptr);
+    Run(onHeal, nullptr);
     HealResult outside(3);
     enemy->Heal(outside);
     EXPECT_TRUE(hits.empty()) << "queued on the card-use after stack";
@@ -245,7 +230,7 @@ TEST_F(ReTriggerAbilityTest, AnAfterHookAimedAtNoFocusedEnemyDoesNothing) {
     auto selected = MakeRecord({.id = "sel", .type = AType::Damage, .effectValue = "1",
                                 .secondary = Secondary::EveryPersonalityUsing, .secondaryValue = "fire",
                                 .secondaryValue2 = "SelectedEnemy"});
-    Apply(selected, nullptr);
+    Run(selected, nullptr);
     Use(MakeCard("hot", {}));
     EXPECT_TRUE(hits.empty());
     EXPECT_FALSE(LogHas("リアクションが設定されていません"));
@@ -254,7 +239,7 @@ TEST_F(ReTriggerAbilityTest, AnAfterHookAimedAtNoFocusedEnemyDoesNothing) {
 TEST_F(ReTriggerAbilityTest, ADamageRecordWithABuffOnlyConditionOnlyLogs) {
     auto record = MakeRecord({.id = "ecu", .type = AType::Damage, .target = ATarget::Player, .effectValue = "5",
                               .secondary = Secondary::EveryCardUsing});
-    Apply(record, nullptr);
+    Run(record, nullptr);
     EXPECT_TRUE(app.Log().Contains("ecu:EveryCardUsingは使用できません。"));
     Use(MakeCard("free", {}));
     EXPECT_TRUE(hits.empty());
@@ -283,12 +268,12 @@ TEST_F(ReTriggerAbilityTest, EveryDiscardHitsOncePerDiscardAtTheEndOfThatUseButN
 
 TEST_F(ReTriggerAbilityTest, PlayerAffectBuffHitsAtTheNextTurnStartOncePerMatchingBuff) {
     auto* enemy = AddEnemy("slime");
-    Apply(MakeRecord({.id = "pab", .type = AType::Damage, .effectValue = "1", .secondary = Secondary::PlayerAffectBuff,
+    Run(MakeRecord({.id = "pab", .type = AType::Damage, .effectValue = "1", .secondary = Secondary::PlayerAffectBuff,
                       .secondaryValue = "Protection", .secondaryValue2 = "RandomEnemy"}),
           nullptr);
-    Apply(Buff(), nullptr);
-    Apply(Buff(), nullptr);
-    Apply(MakeRecord({.id = "w", .type = AType::BuffDebuff, .target = ATarget::Player, .effectValue = "soft"}), nullptr);
+    Run(Buff(), nullptr);
+    Run(Buff(), nullptr);
+    Run(MakeRecord({.id = "w", .type = AType::BuffDebuff, .target = ATarget::Player, .effectValue = "soft"}), nullptr);
     EXPECT_TRUE(hits.empty());
     StartTurn();
     EXPECT_EQ(hits, (std::vector<Token*>{enemy, enemy}));
@@ -296,7 +281,7 @@ TEST_F(ReTriggerAbilityTest, PlayerAffectBuffHitsAtTheNextTurnStartOncePerMatchi
 
 TEST_F(ReTriggerAbilityTest, APersonalityDrawForTwoTurnsStopsAfterTheSecondTurnEnd) {
     for (int i = 0; i < 6; ++i) context->Deck().Add(MakeCard("atk", {}, false));
-    Apply(MakeRecord({.id = "pd", .type = AType::Draw, .effectValue = "1",
+    Run(MakeRecord({.id = "pd", .type = AType::Draw, .effectValue = "1",
                       .secondary = Secondary::EveryBeforePersonalityUsing, .secondaryValue = "fire",
                       .life = Life::TurnCount, .lifeValue = "2"}),
           nullptr);

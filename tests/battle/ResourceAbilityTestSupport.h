@@ -119,29 +119,6 @@ protected:
         if (inHand) context->Hand().Add(card);
         return card;
     }
-    void Use(const BattleCardPtr& card) {
-        if (!context->Hand().Contains(*card)) context->Hand().Add(card);
-        auto use = cardUsing->ExecuteAsync(card, false);
-        ASSERT_TRUE(Finish(use));
-        ASSERT_EQ(use.Result(), InputResultStatus::Completed);
-    }
-    // One run of a record for a card, outside a card use.
-    void Run(const CardAbilityRecordPtr& record, const BattleCardPtr& card = nullptr) {
-        auto task = affect->ExecuteCardAbilityTask(Cond::CardUsing, record, card, 1, nullptr);
-        ASSERT_TRUE(Finish(task));
-    }
-    void EndTurn() {
-        auto end = turnEnd->ExecuteAsync();
-        ASSERT_TRUE(Finish(end));
-        app.StepFrames(5);
-    }
-    // A whole player turn start, also when no enemy turn came before it.
-    void StartTurn() {
-        context->ResetTurnDataAll();
-        turnStart->SetIsEnterExecute(true);
-        auto start = turnStart->ExecuteAsync();
-        ASSERT_TRUE(Finish(start));
-    }
     int Energy() const { return context->Energy().CurrentCount(); }
 
     // No controller actions, as in a headless battle; the hand choices are answered by messages.

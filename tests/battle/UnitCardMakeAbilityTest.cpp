@@ -5,17 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include "CardAbilityFamilyTestSupport.h"
+#include "FormedUnitTestSupport.h"
 
 namespace Zelt::App::Battle::Testing {
 namespace {
 
 using Category = Mst::Class::Card::CardCategory;
 
-class UnitCardMakeAbilityTest : public CardAbilityFamilyTest {
+class UnitCardMakeAbilityTest : public FormedUnitTest {
 protected:
     UnitCardMakeAbilityTest() {
-        Install(
+        BuildUnits(
             {
                 {.id = "umake", .condition = Cond::FormedUnit, .type = AType::CardMake, .target = ATarget::InValid,
                  .effectValue = "m1,,m2", .secondary = Secondary::EveryPlayerTurn, .lifeValue = "gA"},
@@ -24,23 +24,6 @@ protected:
             },
             {{"d", Category::Spell, 0, ""}, {"m1", Category::Attack, 2, ""}, {"m2", Category::Spell, 4, ""}},
             {{"gA", "spA"}});
-        Build();
-        AddEnemy("e");
-        auto& deck = Save::UserData::Instance().Deck();
-        deck.Save();
-        deck.Load();
-    }
-    std::shared_ptr<Save::Parameter::SpecialCardData> Activate(const std::string& id) {
-        auto special = std::make_shared<Save::Parameter::SpecialCardData>(id);
-        Save::UserData::Instance().Deck().Data()->SpecialCardList().Add(special);
-        special->TurnsLeft().SetValue(3);
-        return special;
-    }
-    void Form(const std::string& recordID) {
-        auto record = Mst::MstMemoryManager::CardAbility()->FindByID(Mst::MstString::Borrow(recordID));
-        ASSERT_TRUE(record);
-        auto run = affect->ExecuteCardAbilityTask(Cond::FormedUnit, record, nullptr, 1, nullptr);
-        ASSERT_TRUE(Finish(run));
     }
     std::vector<std::string> HandIDs() {
         std::vector<std::string> ids;

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,23 +16,20 @@
 #include "battle/scene/BattleProc.h"
 #include "battle/tokens/Token.h"
 #include "battle_view/BattleViews.h"
+#include "battlescene/SampleWorld.h"
 #include "battlesim/BattleRun.h"
 #include "battlesim/Report.h"
 #include "battlesim/Scenario.h"
 #include "core/text/Language.h"
 #include "engine/anim/Tween.h"
 #include "engine/assets/Stowage.h"
-#include "engine/prefs/MemoryPreferenceBackend.h"
-#include "engine/prefs/PreferenceStore.h"
 #include "engine/render/RenderLoop.h"
 #include "engine/render/SpriteCache.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Find.h"
 #include "engine/scene/FrameLoop.h"
-#include "engine/scene/Scenes.h"
 #include "engine/testkit/TestApp.h"
 #include "engine/ui/Canvas.h"
-#include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
 
 namespace Zelt::App::Battle::View {
@@ -45,19 +41,7 @@ using Tools::BattleSim::RunResult;
 using Tools::BattleSim::RunScenario;
 using Tools::BattleSim::Scenario;
 
-// Two crabs; three strikes kill one, the first turn's at slot 0, the rest at slot 1.
-constexpr const char* k_winScenario = R"({
-  "battle": "battle_v1_a", "style": "s0001", "seed": 5,
-  "deck": ["card_lantern_strike", "card_lantern_strike", "card_lantern_strike", "card_lantern_strike",
-           "card_lantern_strike", "card_lantern_strike", "card_lantern_strike", "card_lantern_strike",
-           "card_lantern_strike", "card_lantern_strike"],
-  "moves": [
-    {"play": "card_lantern_strike", "target": 0}, {"play": "card_lantern_strike", "target": 0},
-    {"play": "card_lantern_strike", "target": 0}, {"endTurn": true},
-    {"play": "card_lantern_strike", "target": 1}, {"play": "card_lantern_strike", "target": 1},
-    {"play": "card_lantern_strike", "target": 1}, {"endTurn": true}
-  ]
-})";
+using SampleWorld::k_winScenario;
 
 // The first turn only: the scripted player's first move cannot be made (no choice is pending), so the
 // run stops at its first decision, with the hand drawn.
@@ -155,28 +139,20 @@ protected:
     void Begin(std::string language) {
         app = std::make_unique<Engine::Test::TestApp>(
             Engine::Test::TestAppOptions{.seed = 7, .assetsRoot = ZELT_TEST_ASSETS_DIR});
-        Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
+        SampleWorld::UseMemorySaves();
         auto catalogue = Engine::Stowage::InitializeAsync();
         ASSERT_TRUE(app->StepUntil([&] { return catalogue.IsDone(); }, 100));
-        std::ifstream in(std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "Master/masterdata.bytes",
-                         std::ios::binary);
-        ASSERT_TRUE(in) << "the build writes the sample master file";
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
-        Mst::MstMemoryManager::Instance().CreateMemoryDatabase(bytes);
+        ASSERT_TRUE(SampleWorld::LoadMaster()) << "the build writes the sample master file";
         InstallTextLookups();
         auto change = Language::ChangeLanguage(std::move(language));
         ASSERT_TRUE(app->StepUntil([&] { return change.IsDone(); }, 100));
-        Save::UserData::ResetInstance();
-        Save::UserData::Instance().Initialize();
+        SampleWorld::ResetUserData();
     }
     void TearDown() override {
         BattleProc::SetViewFactory(nullptr);
         BattleProc::SetContextHook({});
         app.reset();
-        Engine::Scenes::Reset();
-        Save::UserData::ResetInstance();
-        Mst::MstMemoryManager::Instance().SetDatabase(nullptr);
+        SampleWorld::Leave();
         Language::ResetForTests();
     }
 

@@ -1,22 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/scenes/SceneTransitionManager.h"
 #include "battle/scene/BattleProc.h"
+#include "battlescene/SampleWorld.h"
 #include "battlesim/BattleRun.h"
 #include "battlesim/Report.h"
 #include "battlesim/Scenario.h"
-#include "engine/prefs/MemoryPreferenceBackend.h"
-#include "engine/prefs/PreferenceStore.h"
-#include "engine/scene/Scenes.h"
 #include "engine/testkit/TestApp.h"
-#include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
 
 namespace Zelt::Tools::BattleSim {
@@ -24,19 +17,7 @@ namespace {
 
 using App::SceneManagement::SceneTransitionManager;
 
-// Two crabs; three strikes kill one, the first turn's at slot 0, the rest at slot 1.
-constexpr const char* k_winScenario = R"({
-  "battle": "battle_v1_a", "style": "s0001", "seed": 5,
-  "deck": ["card_lantern_strike", "card_lantern_strike", "card_lantern_strike", "card_lantern_strike",
-           "card_lantern_strike", "card_lantern_strike", "card_lantern_strike", "card_lantern_strike",
-           "card_lantern_strike", "card_lantern_strike"],
-  "moves": [
-    {"play": "card_lantern_strike", "target": 0}, {"play": "card_lantern_strike", "target": 0},
-    {"play": "card_lantern_strike", "target": 0}, {"endTurn": true},
-    {"play": "card_lantern_strike", "target": 1}, {"play": "card_lantern_strike", "target": 1},
-    {"play": "card_lantern_strike", "target": 1}, {"endTurn": true}
-  ]
-})";
+using SampleWorld::k_winScenario;
 
 struct Outcome {
     RunResult run;
@@ -52,13 +33,7 @@ Outcome Play(const Scenario& scenario, bool fastForward, int maxFrames = 20000, 
     Outcome out;
     {
         Engine::Test::TestApp app{{.seed = 7}};
-        Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
-        std::ifstream in(std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "Master/masterdata.bytes", std::ios::binary);
-        EXPECT_TRUE(in) << "the build writes the sample master file";
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        App::Mst::MstMemoryManager::Instance().CreateMemoryDatabase(bytes);
-        App::Save::UserData::ResetInstance();
-        App::Save::UserData::Instance().Initialize();
+        EXPECT_TRUE(SampleWorld::Enter()) << "the build writes the sample master file";
 
         RunOptions options;
         options.fastForward = fastForward;
@@ -75,9 +50,7 @@ Outcome Play(const Scenario& scenario, bool fastForward, int maxFrames = 20000, 
         }
         out.log = app.Log().Lines();
     }
-    Engine::Scenes::Reset();
-    App::Save::UserData::ResetInstance();
-    App::Mst::MstMemoryManager::Instance().SetDatabase(nullptr);
+    SampleWorld::Leave();
     return out;
 }
 

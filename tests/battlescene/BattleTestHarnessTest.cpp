@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,19 +11,16 @@
 #include "app/wipe/WipeManager.h"
 #include "battle/flow/ScriptedPlayer.h"
 #include "battle/scene/BattleProc.h"
+#include "battlescene/SampleWorld.h"
 #include "battlesim/BattleRun.h"
 #include "battlesim/Scenario.h"
 #include "battletest/BattleTest.h"
-#include "engine/prefs/MemoryPreferenceBackend.h"
-#include "engine/prefs/PreferenceStore.h"
 #include "engine/runtime/Random.h"
 #include "engine/rx/MessageBroker.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/Scenes.h"
 #include "engine/testkit/TestApp.h"
 #include "engine/ui/UiSystem.h"
-#include "master/records/MstMemoryManager.h"
-#include "save/store/UserData.h"
 
 namespace Zelt::App::Battle {
 namespace {
@@ -38,13 +32,7 @@ using SceneManagement::SceneTransitionManager;
 class BattleTestHarnessTest : public ::testing::Test {
 protected:
     BattleTestHarnessTest() {
-        Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
-        std::ifstream in(std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "Master/masterdata.bytes", std::ios::binary);
-        EXPECT_TRUE(in) << "the build writes the sample master file";
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        Mst::MstMemoryManager::Instance().CreateMemoryDatabase(bytes);
-        Save::UserData::ResetInstance();
-        Save::UserData::Instance().Initialize();
+        EXPECT_TRUE(SampleWorld::Enter()) << "the build writes the sample master file";
         Tools::BattleSim::Scenario scenario;
         scenario.battle = "battle_v1_a";
         scenario.style = "s0001";
@@ -79,9 +67,7 @@ protected:
         BattleProc::SetContextHook({});
         BattleProc::SetLeaveHook({});
         Engine::MessageBroker::Default().Reset();
-        Engine::Scenes::Reset();
-        Save::UserData::ResetInstance();
-        Mst::MstMemoryManager::Instance().SetDatabase(nullptr);
+        SampleWorld::Leave();
     }
 
     void SetArgs() {

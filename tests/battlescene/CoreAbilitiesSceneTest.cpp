@@ -1,22 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "battlescene/SampleWorld.h"
 #include "battlesim/BattleRun.h"
 #include "battlesim/Report.h"
 #include "battlesim/Scenario.h"
-#include "engine/prefs/MemoryPreferenceBackend.h"
-#include "engine/prefs/PreferenceStore.h"
-#include "engine/scene/Scenes.h"
 #include "engine/testkit/TestApp.h"
-#include "master/records/MstMemoryManager.h"
-#include "save/store/UserData.h"
 
 namespace Zelt::Tools::BattleSim {
 namespace {
@@ -50,21 +42,13 @@ Outcome Play(const Scenario& scenario) {
     Outcome out;
     {
         Engine::Test::TestApp app{{.seed = 7}};
-        Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
-        std::ifstream in(std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "Master/masterdata.bytes", std::ios::binary);
-        EXPECT_TRUE(in) << "the build writes the sample master file";
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        App::Mst::MstMemoryManager::Instance().CreateMemoryDatabase(bytes);
-        App::Save::UserData::ResetInstance();
-        App::Save::UserData::Instance().Initialize();
+        EXPECT_TRUE(SampleWorld::Enter()) << "the build writes the sample master file";
         RunOptions options;
         options.maxFrames = 40000;
         out.run = RunScenario(app.App(), scenario, options);
         out.log = app.Log().Lines();
     }
-    Engine::Scenes::Reset();
-    App::Save::UserData::ResetInstance();
-    App::Mst::MstMemoryManager::Instance().SetDatabase(nullptr);
+    SampleWorld::Leave();
     return out;
 }
 

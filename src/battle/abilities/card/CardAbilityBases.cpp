@@ -1,6 +1,7 @@
 #include "battle/abilities/card/CardAbilityBases.h"
 
 #include "battle/flow/BattleActionContext.h"
+#include "battle/flow/CardMoveActions.h"
 #include "battle/flow/Health.h"
 #include "battle/input/PlayerFocusActions.h"
 #include "battle/tokens/Token.h"
@@ -153,4 +154,18 @@ void ReduceHP(BattleActionContext& context, int reduceValue) {
 }
 
 }  // namespace DamageAbility
+
+namespace HandCards {
+
+Engine::Task<> SendToCemeteryTask(BattleActionContext& context, std::vector<BattleCardPtr> cards) {
+    auto* cemetery = context.GetAction<CardToCemeteryAction>();
+    for (const auto& card : cards) {
+        context.Hand().Remove(card);
+        if (!cemetery) continue;
+        auto move = cemetery->ExecuteAsync(card);
+        co_await move;
+    }
+}
+
+}  // namespace HandCards
 }  // namespace Zelt::App::Battle

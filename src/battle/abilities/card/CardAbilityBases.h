@@ -29,6 +29,12 @@ std::vector<TokenOperator::Token*> AliveEnemies(BattleActionContext& context);
 bool TryGetRandomAliveEnemy(BattleActionContext& context, TokenOperator::Token*& enemy);
 }  // namespace FieldEnemies
 
+// Whole-hand moves shared by the abilities that empty the hand.
+namespace HandCards {
+// Takes the cards off the hand, one after another, each onto the discard pile when the battle has that move.
+Engine::Task<> SendToCemeteryTask(BattleActionContext& context, std::vector<BattleCardPtr> cards);
+}  // namespace HandCards
+
 // The shared work of the damage bases, whatever the concrete class.
 namespace DamageAbility {
 using Target = Mst::Class::CardAbility::CardAbilityTarget;

@@ -12,15 +12,30 @@ using Secondary = Mst::Class::CardAbility::CardAbilitySecondaryCondition;
 
 namespace {
 
+using RegisterDisband = void (*)(BattleActionContext&, const Mst::Class::CardAbility&, Engine::DisposablePtr);
+
 // Ends with the battle and when the record's unit disbands.
 template <class Subscribe>
-void KeepUntilDisband(BattleActionContext& context, Subscribe subscribe,
-                      void (*registerDisband)(BattleActionContext&, const Mst::Class::CardAbility&, Engine::DisposablePtr),
+void KeepUntilDisband(BattleActionContext& context, Subscribe subscribe, RegisterDisband registerDisband,
                       const Mst::Class::CardAbility& record) {
     auto slot = std::make_shared<Engine::SerialDisposable>();
     slot->Set(subscribe());
     context.BattleEndDisposables().Add(slot);
     registerDisband(context, record, slot);
+}
+
+// Queues the task after each later player turn's start stack, until the record's unit disbands.
+template <class MakeTask>
+void EveryTurnStartUntilDisband(BattleActionContext& context, PlayerTurnStartAction* turnStart, MakeTask makeTask,
+                                RegisterDisband registerDisband, const Mst::Class::CardAbility& record) {
+    KeepUntilDisband(
+        context,
+        [turnStart, makeTask] {
+            return turnStart->OnTurnStartAsObservable().Subscribe([turnStart, makeTask](const Engine::Unit&) {
+                turnStart->TurnStartAfterStackTask().AddTask(makeTask);
+            });
+        },
+        registerDisband, record);
 }
 
 }  // namespace
@@ -36,13 +51,8 @@ Engine::Task<> FormedUnitBuffDebuffCardAbility::ExecuteAbilityActionTask(BattleA
         co_await now;
         auto* turnStart = context.GetAction<PlayerTurnStartAction>();
         if (!turnStart) co_return;
-        KeepUntilDisband(
-            context,
-            [turnStart, ctx, record] {
-                return turnStart->OnTurnStartAsObservable().Subscribe([turnStart, ctx, record](const Engine::Unit&) {
-                    turnStart->TurnStartAfterStackTask().AddTask([ctx, record] { return OnBuffTask(*ctx, nullptr, record); });
-                });
-            },
+        EveryTurnStartUntilDisband(
+            context, turnStart, [ctx, record] { return OnBuffTask(*ctx, nullptr, record); },
             &RegisterDisbandUnitDisposeEvent, *record);
     } else if (record->SecondaryCondition() == Secondary::EveryEnemyDamage) {
         KeepUntilDisband(
@@ -83,14 +93,8 @@ Engine::Task<> FormedUnitDrawCardAbility::ExecuteAbilityActionTask(BattleActionC
     auto* turnStart = context.GetAction<PlayerTurnStartAction>();
     if (!turnStart) co_return;
     BattleActionContext* ctx = &context;
-    KeepUntilDisband(
-        context,
-        [turnStart, ctx, record, ct] {
-            return turnStart->OnTurnStartAsObservable().Subscribe([turnStart, ctx, record, ct](const Engine::Unit&) {
-                turnStart->TurnStartAfterStackTask().AddTask(
-                    [ctx, record, ct] { return OnDrawTask(*ctx, *record, std::string(), ct); });
-            });
-        },
+    EveryTurnStartUntilDisband(
+        context, turnStart, [ctx, record, ct] { return OnDrawTask(*ctx, *record, std::string(), ct); },
         &RegisterDisbandUnitDisposeEvent, *record);
 }
 
@@ -106,14 +110,8 @@ Engine::Task<> FormedUnitCardMakeCardAbility::ExecuteAbilityActionTask(BattleAct
     auto* turnStart = context.GetAction<PlayerTurnStartAction>();
     if (!turnStart) co_return;
     BattleActionContext* ctx = &context;
-    KeepUntilDisband(
-        context,
-        [turnStart, ctx, cardIDs, ct] {
-            return turnStart->OnTurnStartAsObservable().Subscribe([turnStart, ctx, cardIDs, ct](const Engine::Unit&) {
-                turnStart->TurnStartAfterStackTask().AddTask(
-                    [ctx, cardIDs, ct] { return MakeCardTask(*ctx, cardIDs, ToMovePointType::Hand, ct); });
-            });
-        },
+    EveryTurnStartUntilDisband(
+        context, turnStart, [ctx, cardIDs, ct] { return MakeCardTask(*ctx, cardIDs, ToMovePointType::Hand, ct); },
         &RegisterDisbandUnitDisposeEvent, *record);
 }
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "battle/abilities/card/UsingDeckTopViewCardAbility.h"
@@ -39,13 +40,8 @@ Engine::Task<> UsingDiscardAllCardAbility::ExecuteAbilityActionTask(BattleAction
     LatestDiscardCount = static_cast<int>(cards.size());
     auto pause = Engine::Delay(k_executeDelay);
     co_await pause;
-    auto* cemetery = context.GetAction<CardToCemeteryAction>();
-    for (const auto& card : cards) {
-        context.Hand().Remove(card);
-        if (!cemetery) continue;
-        auto move = cemetery->ExecuteAsync(card);
-        co_await move;
-    }
+    auto send = HandCards::SendToCemeteryTask(context, std::move(cards));
+    co_await send;
 }
 
 Engine::Task<> UsingDrawLockCardAbility::ExecuteAbilityActionTask(BattleActionContext& context,

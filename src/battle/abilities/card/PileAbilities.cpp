@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "battle/abilities/card/UsingMoveDeckTopCardAbility.h"
@@ -25,14 +26,9 @@ Engine::Task<> UsingReloadCardAbility::ExecuteAbilityActionTask(BattleActionCont
                                                                 CardAbilityRecordPtr, int,
                                                                 std::shared_ptr<CardAbilityReactionData>) {
     std::vector<BattleCardPtr> cards(context.Hand().begin(), context.Hand().end());
-    auto* cemetery = context.GetAction<CardToCemeteryAction>();
-    for (const auto& card : cards) {
-        context.Hand().Remove(card);
-        if (!cemetery) continue;
-        auto move = cemetery->ExecuteAsync(card);
-        co_await move;
-    }
     const int sent = static_cast<int>(cards.size());
+    auto send = HandCards::SendToCemeteryTask(context, std::move(cards));
+    co_await send;
     // An empty deck refills from the discard pile, so the cards just sent count toward the cap.
     const int drawCount = std::min(sent + 1, context.Deck().Count() + sent);
     auto* draw = context.GetAction<CardDrawAction>();

@@ -39,9 +39,17 @@ void UndoAt(BattleActionContext& context, Engine::Observable<Engine::Unit> endin
     }));
 }
 
-// Plays the shared cases of both classes; false when the case is not one of them.
-bool RunPersonalityCase(BattleActionContext& context, const BattleCardPtr& card, const MstCardAbility& record,
-                        int amount, const AttackPowerChange::GroupPtr& group) {
+AttackPowerChange::GroupPtr NewGroup(BattleActionContext& context) {
+    auto group = std::make_shared<Engine::CompositeDisposable>();
+    context.BattleEndDisposables().Add(group);
+    return group;
+}
+
+// Plays the shared cases of both classes, by the record's value, in a group of their own; false when the
+// case is not one of them.
+bool RunPersonalityCase(BattleActionContext& context, const BattleCardPtr& card, const MstCardAbility& record) {
+    const int amount = record.EffectValueInt();
+    auto group = NewGroup(context);
     if (record.Target() != Target::PersonalityCard) return false;
     std::string personality(record.TargetValue().View());
     switch (record.Life()) {
@@ -57,12 +65,6 @@ bool RunPersonalityCase(BattleActionContext& context, const BattleCardPtr& card,
             return true;
         default: return true;
     }
-}
-
-AttackPowerChange::GroupPtr NewGroup(BattleActionContext& context) {
-    auto group = std::make_shared<Engine::CompositeDisposable>();
-    context.BattleEndDisposables().Add(group);
-    return group;
 }
 
 }  // namespace
@@ -134,10 +136,8 @@ Engine::Task<> UsingAttackChangeCardAbility::ExecuteAbilityActionTask(BattleActi
                                                                       Engine::CancellationToken, BattleCardPtr card,
                                                                       CardAbilityRecordPtr record, int,
                                                                       std::shared_ptr<CardAbilityReactionData>) {
-    if (!record) co_return;
+    if (!record || RunPersonalityCase(context, card, *record)) co_return;
     const int amount = record->EffectValueInt();
-    auto group = NewGroup(context);
-    if (RunPersonalityCase(context, card, *record, amount, group)) co_return;
     if (record->Target() == Target::Self) {
         if (record->Life() == Life::DuringBattle) {
             OnDuringBattleSelfAttackChange(card, amount);
@@ -184,10 +184,8 @@ Engine::Task<> UsingAttackUpCardAbility::ExecuteAbilityActionTask(BattleActionCo
                                                                   Engine::CancellationToken, BattleCardPtr card,
                                                                   CardAbilityRecordPtr record, int,
                                                                   std::shared_ptr<CardAbilityReactionData>) {
-    if (!record) co_return;
+    if (!record || RunPersonalityCase(context, card, *record)) co_return;
     const int amount = record->EffectValueInt();
-    auto group = NewGroup(context);
-    if (RunPersonalityCase(context, card, *record, amount, group)) co_return;
     if (record->Target() == Target::Self && record->Life() == Life::DuringBattle) SetupDuringBattleSelfAttackUp(card, amount);
 }
 

@@ -42,6 +42,15 @@ void ForCardsNowAndLater(BattleActionContext& context, Match match, Apply apply)
     }
 }
 
+// The charm's bonus on every card matching now and made later; each card given it counts as a use.
+template <class Match, class Bonus>
+void GiveCardsNowAndLater(BattleActionContext& context, const CharmPtr& charm, Match match, Bonus bonus) {
+    ForCardsNowAndLater(context, match, [charm, bonus](const BattleCardPtr& card) {
+        bonus(*card);
+        charm->UseAbility();
+    });
+}
+
 bool IsCard(const BattleCardData& card, const std::string& id) {
     return card.MstCard() && card.MstCard()->ID().Str() == id;
 }
@@ -92,25 +101,19 @@ void PassiveAttackUpCharmAbility::SetupAttackUpCard(BattleActionContext& context
                                                     const CharmAbilityPtr& ability) {
     const int amount = ability->ParseTypeValue<int>(0);
     const std::string id = ability->TargetValue().Str();
-    ForCardsNowAndLater(
-        context, [id](const BattleCardData& card) { return IsCard(card, id); },
-        [charm, amount](const BattleCardPtr& card) {
-            card->AttackPower().Add(amount);
-            charm->UseAbility();
-        });
+    GiveCardsNowAndLater(
+        context, charm, [id](const BattleCardData& card) { return IsCard(card, id); },
+        [amount](BattleCardData& card) { card.AttackPower().Add(amount); });
 }
 
 void PassiveAttackUpCharmAbility::SetupAttackUpPersonalityCard(BattleActionContext& context, const CharmPtr& charm,
                                                                const CharmAbilityPtr& ability) {
     const int amount = ability->ParseTypeValue<int>(0);
     const std::string personality = ability->TargetValue().Str();
-    ForCardsNowAndLater(
-        context,
+    GiveCardsNowAndLater(
+        context, charm,
         [personality](const BattleCardData& card) { return IsAttack(card) && card.MstCard()->HasPersonality(personality); },
-        [charm, amount](const BattleCardPtr& card) {
-            card->AttackPower().Add(amount);
-            charm->UseAbility();
-        });
+        [amount](BattleCardData& card) { card.AttackPower().Add(amount); });
 }
 
 namespace {
@@ -170,11 +173,10 @@ void PassiveDefenceUpCharmAbility::SetupDefenceUpCard(BattleActionContext& conte
                                                       const CharmAbilityPtr& ability) {
     const int amount = ability->ParseTypeValue<int>(0);
     const std::string id = ability->TargetValue().Str();
-    ForCardsNowAndLater(
-        context, [id](const BattleCardData& card) { return IsCard(card, id); },
-        [charm, amount](const BattleCardPtr& card) {
-            card->StatusAffectAdditionalPackage()->AddEffectValue(StatusAffects::BuffType::Protection, amount);
-            charm->UseAbility();
+    GiveCardsNowAndLater(
+        context, charm, [id](const BattleCardData& card) { return IsCard(card, id); },
+        [amount](BattleCardData& card) {
+            card.StatusAffectAdditionalPackage()->AddEffectValue(StatusAffects::BuffType::Protection, amount);
         });
 }
 
