@@ -41,7 +41,7 @@ endfunction()
 # test file's compile time. The engine and game libraries the tests link keep the preset's flags, so
 # what is tested is what ships.
 function(zelt_test_flags target)
-  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og -g1>)
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og> -g1)
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests" "${PROJECT_SOURCE_DIR}/src")
 endfunction()
 
@@ -86,9 +86,23 @@ function(zelt_tests target dir)
     return()
   endif()
   add_executable(${target} ${sources})
+  set_property(GLOBAL APPEND PROPERTY ZELT_TEST_PROGRAMS ${target})
   zelt_test_flags(${target})
   zelt_use_test_pch(${target})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(ZELT_TEST_SHARDS)
+    # One test entry per shard of the program (a third of its files each, at least one), not per
+    # test: under the sanitizers a process start costs more than most tests.
+    list(LENGTH sources files)
+    math(EXPR shards "(${files} + 2) / 3")
+    math(EXPR last "${shards} - 1")
+    foreach(i RANGE ${last})
+      add_test(NAME ${target}.shard${i} COMMAND ${target} WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
+      set_tests_properties(${target}.shard${i} PROPERTIES ENVIRONMENT
+        "ZELT_SOURCE_DIR=${PROJECT_SOURCE_DIR};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+    endforeach()
+    return()
+  endif()
   gtest_discover_tests(${target}
     WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
     DISCOVERY_MODE PRE_TEST
