@@ -7,10 +7,10 @@
 namespace Zelt::Tools::BattleSim {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using OrderedJson = nlohmann::ordered_json;
 
-Json StatusesJson(const Statuses& statuses) {
-    Json out = Json::object();
+OrderedJson StatusesJson(const Statuses& statuses) {
+    OrderedJson out = OrderedJson::object();
     for (const auto& [name, value] : statuses) out[name] = value;
     return out;
 }
@@ -18,13 +18,13 @@ Json StatusesJson(const Statuses& statuses) {
 }  // namespace
 
 std::string ToJson(const BattleReport& r) {
-    Json root;
+    OrderedJson root;
     root["result"] = r.result;
     root["turn"] = r.turn;
     root["energy"] = r.energy;
     root["money"] = r.money;
     root["partner"] = {{"hp", r.partnerHp}, {"maxHp", r.partnerMaxHp}, {"statuses", StatusesJson(r.partnerStatuses)}};
-    Json enemies = Json::array();
+    OrderedJson enemies = OrderedJson::array();
     for (const EnemyReport& e : r.enemies) {
         enemies.push_back({{"slot", e.slot},
                            {"id", e.id},

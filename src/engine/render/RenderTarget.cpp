@@ -7,12 +7,6 @@
 
 namespace Zelt::Engine {
 
-namespace {
-
-std::uint8_t Channel(float v) { return static_cast<std::uint8_t>(std::lround(Math::Clamp01(v) * 255.0f)); }
-
-}  // namespace
-
 Color PixelView::GetPixel(int x, int y) const {
     if (Empty() || x < 0 || y < 0 || x >= width || y >= height) return Color(0.0f, 0.0f, 0.0f, 0.0f);
     const std::uint8_t* p = pixels + static_cast<std::ptrdiff_t>(y) * pitch + static_cast<std::ptrdiff_t>(x) * 4;
@@ -22,10 +16,10 @@ Color PixelView::GetPixel(int x, int y) const {
 void PixelView::SetPixel(int x, int y, Color color) const {
     if (Empty() || x < 0 || y < 0 || x >= width || y >= height) return;
     std::uint8_t* p = pixels + static_cast<std::ptrdiff_t>(y) * pitch + static_cast<std::ptrdiff_t>(x) * 4;
-    p[0] = Channel(color.r);
-    p[1] = Channel(color.g);
-    p[2] = Channel(color.b);
-    p[3] = Channel(color.a);
+    p[0] = ChannelByte(color.r);
+    p[1] = ChannelByte(color.g);
+    p[2] = ChannelByte(color.b);
+    p[3] = ChannelByte(color.a);
 }
 
 RenderTarget::RenderTarget(int width, int height) : m_width(width), m_height(height) {

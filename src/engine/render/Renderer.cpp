@@ -31,9 +31,8 @@ constexpr const char* kFallbackFontPath = Ui::FontAsset::kFallbackFontPath;
 constexpr std::size_t kMaxGlyphs = 8192;
 constexpr std::size_t kMaxFonts = 48;
 
-Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(Math::Clamp01(v) * 255.0f)); }
 
-SDL_Color ToSdl(Color c) { return SDL_Color{Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+SDL_Color ToSdl(Color c) { return SDL_Color{ChannelByte(c.r), ChannelByte(c.g), ChannelByte(c.b), ChannelByte(c.a)}; }
 
 SDL_Vertex ToSdl(const DrawVertex& v) {
     return SDL_Vertex{SDL_FPoint{v.position.x, v.position.y}, ToSdl(v.color), SDL_FPoint{v.uv.x, v.uv.y}};

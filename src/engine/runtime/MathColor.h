@@ -1,9 +1,15 @@
 #pragma once
 // Linear RGBA colour with float channels, usually in [0, 1].
 
+#include <cmath>
+#include <cstdint>
+
 #include "engine/runtime/MathFunctions.h"
 
 namespace Zelt::Engine {
+
+// A channel in [0, 1] as a byte, rounded to the nearest of 0..255.
+inline std::uint8_t ChannelByte(float v) { return static_cast<std::uint8_t>(std::lround(Math::Clamp01(v) * 255.0f)); }
 
 struct Color {
     float r = 0.0f;

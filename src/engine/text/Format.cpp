@@ -1,6 +1,7 @@
 #include "engine/text/Format.h"
 
 #include "engine/runtime/Errors.h"
+#include "engine/text/AsciiChars.h"
 
 namespace Zelt::Engine::Detail {
 namespace {
@@ -13,7 +14,6 @@ constexpr int kWidthLimit = 1'000'000;
                       std::string(format) + "'.");
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -45,10 +45,10 @@ std::string FormatComposite(std::string_view format, std::span<const FormatArg> 
 
         // {index[,alignment][:format]}
         const std::size_t itemStart = pos++;
-        if (pos == length || !IsDigit(format[pos]))
+        if (pos == length || !IsAsciiDigit(format[pos]))
             ThrowBadFormat(format, itemStart, "Invalid format item index");
         int index = 0;
-        while (pos < length && IsDigit(format[pos])) {
+        while (pos < length && IsAsciiDigit(format[pos])) {
             index = index * 10 + (format[pos++] - '0');
             if (index >= kIndexLimit) ThrowBadFormat(format, itemStart, "Format item index too large");
         }
@@ -62,9 +62,9 @@ std::string FormatComposite(std::string_view format, std::span<const FormatArg> 
                 leftAlign = true;
                 ++pos;
             }
-            if (pos == length || !IsDigit(format[pos]))
+            if (pos == length || !IsAsciiDigit(format[pos]))
                 ThrowBadFormat(format, itemStart, "Invalid alignment");
-            while (pos < length && IsDigit(format[pos])) {
+            while (pos < length && IsAsciiDigit(format[pos])) {
                 width = width * 10 + (format[pos++] - '0');
                 if (width >= kWidthLimit) ThrowBadFormat(format, itemStart, "Alignment too large");
             }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/runtime/Errors.h"
+#include "engine/text/AsciiChars.h"
 
 namespace Zelt::Engine::Detail {
 namespace {
@@ -37,7 +38,6 @@ struct StandardFormat {
     throw FormatError("Format specifier was invalid: '" + std::string(format) + "'.");
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 // A letter followed only by digits is a standard format; anything else is a custom pattern.
@@ -46,7 +46,7 @@ StandardFormat ParseStandardFormat(std::string_view format) {
     const char c = format[0];
     if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return {};
     for (std::size_t i = 1; i < format.size(); ++i) {
-        if (!IsDigit(format[i])) return {};
+        if (!IsAsciiDigit(format[i])) return {};
     }
     if (format.size() == 1) return {c, -1};
     int precision = 0;

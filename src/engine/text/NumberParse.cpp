@@ -8,12 +8,12 @@
 
 #include "engine/runtime/Errors.h"
 #include "engine/text/Strings.h"
+#include "engine/text/AsciiChars.h"
 
 namespace Zelt::Engine {
 namespace {
 
 bool Has(NumberStyles style, NumberStyles flag) { return (style & flag) == flag; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsParseWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // [white][sign]digits[white]; magnitude up to 2^64 - 1.
@@ -27,7 +27,7 @@ bool ParseSignedMagnitude(std::string_view text, bool& negative, std::uint64_t& 
     if (begin == end) return false;
     magnitude = 0;
     for (std::size_t i = begin; i < end; ++i) {
-        if (!IsDigit(text[i])) return false;
+        if (!IsAsciiDigit(text[i])) return false;
         const auto digit = static_cast<std::uint64_t>(text[i] - '0');
         if (magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return false;
         magnitude = magnitude * 10 + digit;
@@ -82,7 +82,7 @@ bool ParseFloating(std::string_view text, T& out, NumberStyles style) {
     bool nonZeroSeen = false;
     for (; i < end; ++i) {
         const char c = text[i];
-        if (IsDigit(c)) {
+        if (IsAsciiDigit(c)) {
             clean += c;
             anyDigit = true;
             if (c != '0') nonZeroSeen = true;
@@ -95,7 +95,7 @@ bool ParseFloating(std::string_view text, T& out, NumberStyles style) {
     }
     if (i < end && text[i] == '.' && Has(style, NumberStyles::AllowDecimalPoint)) {
         clean += '.';
-        for (++i; i < end && IsDigit(text[i]); ++i) {
+        for (++i; i < end && IsAsciiDigit(text[i]); ++i) {
             clean += text[i];
             anyDigit = true;
             if (text[i] != '0') nonZeroSeen = true;
@@ -108,10 +108,10 @@ bool ParseFloating(std::string_view text, T& out, NumberStyles style) {
         std::size_t j = i + 1;
         bool negativeExponent = false;
         if (j < end && (text[j] == '+' || text[j] == '-')) negativeExponent = text[j++] == '-';
-        if (j < end && IsDigit(text[j])) {
+        if (j < end && IsAsciiDigit(text[j])) {
             clean += 'e';
             if (negativeExponent) clean += '-';
-            for (; j < end && IsDigit(text[j]); ++j) {
+            for (; j < end && IsAsciiDigit(text[j]); ++j) {
                 clean += text[j];
                 if (exponent < 1'000'000'000) exponent = exponent * 10 + (text[j] - '0');
             }

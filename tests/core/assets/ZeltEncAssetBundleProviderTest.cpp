@@ -18,7 +18,7 @@ namespace {
 
 using namespace Zelt::Engine;
 
-std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> TextBytes(std::string_view text) { return {text.begin(), text.end()}; }
 
 class BundleProviderTest : public ::testing::Test {
 protected:
@@ -31,7 +31,7 @@ protected:
         m_savedSources = BundleSources::Current();
         m_savedSugar = ZeltEncAssetBundleResource::sugar;
         BundleSources::Current() = {.fileRoot = m_root / "content", .web = &m_web};
-        m_contents = {{"Prefabs/Card.json", Bytes("{\"cost\":1}")}, {"Texts/a.txt", Bytes("abc")}};
+        m_contents = {{"Prefabs/Card.json", TextBytes("{\"cost\":1}")}, {"Texts/a.txt", TextBytes("abc")}};
     }
     ~BundleProviderTest() override {
         BundleSources::Current() = m_savedSources;
@@ -75,7 +75,7 @@ TEST_F(BundleProviderTest, TheFileRouteOpensTheBundleWithTheSugarsPassword) {
     ASSERT_EQ(task.Status(), TaskStatus::Succeeded);
     auto resource = task.Result();
     ASSERT_NE(resource->GetAssetBundle(), nullptr);
-    EXPECT_EQ(resource->GetAssetBundle()->LoadBytes("Texts/a.txt"), Bytes("abc"));
+    EXPECT_EQ(resource->GetAssetBundle()->LoadBytes("Texts/a.txt"), TextBytes("abc"));
     EXPECT_EQ(resource->GetProgress(), 1.0f);
     EXPECT_TRUE(m_transport.SentUrls().empty());
 
@@ -228,7 +228,7 @@ TEST_F(BundleProviderTest, CatalogueBundlesDecryptThroughStowage) {
     auto unlisted = Stowage::LoadAsync<EncryptedBundleAsset>("Bundles/Unlisted");
     app.StepFrames(2);
     init.Result();
-    EXPECT_EQ(good.Result()->Bundle().LoadBytes("Texts/a.txt"), Bytes("abc"));
+    EXPECT_EQ(good.Result()->Bundle().LoadBytes("Texts/a.txt"), TextBytes("abc"));
     EXPECT_THROW(wrong.Result(), AssetLoadError);
     EXPECT_THROW(flipped.Result(), AssetLoadError);
     EXPECT_THROW(unlisted.Result(), AssetLoadError);

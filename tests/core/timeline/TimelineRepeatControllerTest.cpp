@@ -14,7 +14,7 @@ using Engine::Test::AnimFixture;
 
 // Two spans, [0.5, 1.0] and [1.5, 1.75], on a 2 s timeline (frames of 1/60 s). The second loop end is
 // listed before the first; a loop end on an ordinary track sits at 1.25.
-constexpr const char* kTimeline = R"({"duration": 2,
+constexpr const char* kRepeatTimeline = R"({"duration": 2,
   "markers": [{"time": 0.5, "type": "LoopStartMarker"}, {"time": 1.75, "type": "LoopEndMarker"},
               {"time": 1.0, "type": "LoopEndMarker"}, {"time": 1.5, "type": "LoopStartMarker"}],
   "tracks": [{"name": "cues", "kind": "marker", "markers": [{"time": 1.25, "type": "LoopEndMarker"}]}]})";
@@ -23,7 +23,7 @@ class TimelineRepeatControllerTest : public AnimFixture {
 protected:
     TimelineRepeatControllerTest() {
         Timeline::RegisterMarkers();
-        director = &node.AddComponent<ClipDirector>(Engine::Timeline::FromJson(kTimeline));
+        director = &node.AddComponent<ClipDirector>(Engine::Timeline::FromJson(kRepeatTimeline));
         controller.SetClipDirector(director);
     }
 
@@ -110,7 +110,7 @@ TEST_F(TimelineRepeatControllerTest, TheNullCasesDoNothing) {
     // No director: notifications and ExitLoop leave everything as it was.
     SceneNode& other = SceneNode::Create("character");
     auto& orphan = other.AddComponent<TimelineRepeatController>();
-    auto& otherDirector = other.AddComponent<ClipDirector>(Engine::Timeline::FromJson(kTimeline));
+    auto& otherDirector = other.AddComponent<ClipDirector>(Engine::Timeline::FromJson(kRepeatTimeline));
     otherDirector.Play();
     app.StepFrames(70);
     EXPECT_FALSE(orphan.IsLooping());

@@ -10,7 +10,7 @@
 namespace Zelt::Engine {
 namespace {
 
-std::span<const std::uint8_t> Bytes(const std::string& text) {
+std::span<const std::uint8_t> TextSpan(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
@@ -24,7 +24,7 @@ class DigestKnownValues : public ::testing::TestWithParam<KnownDigest> {};
 
 TEST_P(DigestKnownValues, MatchesTheStandardTestVectors) {
     const std::string input = GetParam().input;
-    EXPECT_EQ(Digest::ToHex(Digest::Compute(GetParam().kind, Bytes(input))), GetParam().hex);
+    EXPECT_EQ(Digest::ToHex(Digest::Compute(GetParam().kind, TextSpan(input))), GetParam().hex);
     std::istringstream stream(input);
     EXPECT_EQ(Digest::ToHex(Digest::Compute(GetParam().kind, stream)), GetParam().hex);
 }
@@ -56,7 +56,7 @@ TEST(Digest, LargeStreamMatchesTheDigestOfItsBytes) {
     std::string big(200'000, '\0');
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 31 + 7);
     std::istringstream stream(big);
-    EXPECT_EQ(Digest::Sha256(stream), Digest::Sha256(Bytes(big)));
+    EXPECT_EQ(Digest::Sha256(stream), Digest::Sha256(TextSpan(big)));
 }
 
 TEST(Digest, FailedStreamIsRefusedRatherThanHashedAsEmpty) {

@@ -14,14 +14,14 @@ const std::int64_t kAfternoon = DateTime::FromParts(2024, 3, 5, 14, 7, 9).ticks 
 // Monday 2024-01-01 00:05:00
 const std::int64_t kMidnight = DateTime::FromParts(2024, 1, 1, 0, 5, 0).ticks;
 
-struct Case {
+struct DateCase {
     std::string pattern;
     std::string culture;
     std::string expected;
 };
 
-void ExpectDates(std::int64_t ticks, std::initializer_list<Case> cases) {
-    for (const Case& c : cases) {
+void ExpectDates(std::int64_t ticks, std::initializer_list<DateCase> cases) {
+    for (const DateCase& c : cases) {
         EXPECT_EQ(FormatDateTime(ticks, c.pattern, c.culture), c.expected)
             << c.culture << " '" << c.pattern << "'";
     }

@@ -20,18 +20,18 @@ std::string FormatValue(const Point& p, std::string_view format) {
     return "(" + Format(item, p.x) + ", " + Format(item, p.y) + ")";
 }
 
-enum class Suit { Hearts, Spades, Clubs = 5 };
-ZELT_ENUM_NAMES(Suit, (Hearts)(Spades)(Clubs));
+enum class FormatSuit { Hearts, Spades, Clubs = 5 };
+ZELT_ENUM_NAMES(FormatSuit, (Hearts)(Spades)(Clubs));
 enum class Unnamed { A, B };
 
-struct Case {
+struct FormatCase {
     std::string format;
     std::string expected;
 };
 
 template <class T>
-void ExpectFormats(T value, std::initializer_list<Case> cases) {
-    for (const Case& c : cases) {
+void ExpectFormats(T value, std::initializer_list<FormatCase> cases) {
+    for (const FormatCase& c : cases) {
         EXPECT_EQ(Format("{0:" + c.format + "}", value), c.expected)
             << "value " << testing::PrintToString(value) << ", format '" << c.format << "'";
     }
@@ -102,7 +102,7 @@ TEST(FormatTest, IntegerFormats) {
 }
 
 TEST(FormatTest, FloatsWithoutFormatAreShortestRoundTrip) {
-    const Case doubles[] = {
+    const FormatCase doubles[] = {
         {Format("{0}", 0.1), "0.1"},
         {Format("{0}", 0.1 + 0.2), "0.30000000000000004"},
         {Format("{0}", 1.0 / 3.0), "0.3333333333333333"},
@@ -125,9 +125,9 @@ TEST(FormatTest, FloatsWithoutFormatAreShortestRoundTrip) {
         {Format("{0:F2}", std::numeric_limits<double>::infinity()), "Infinity"},
         {Format("{0:0.0}", -std::numeric_limits<double>::infinity()), "-Infinity"},
     };
-    for (const Case& c : doubles) EXPECT_EQ(c.format, c.expected);
+    for (const FormatCase& c : doubles) EXPECT_EQ(c.format, c.expected);
 
-    const Case floats[] = {
+    const FormatCase floats[] = {
         {Format("{0}", 0.3f), "0.3"},
         {Format("{0}", 1e20f), "1E+20"},
         {Format("{0}", 1.0f / 3.0f), "0.33333334"},
@@ -138,7 +138,7 @@ TEST(FormatTest, FloatsWithoutFormatAreShortestRoundTrip) {
         {Format("{0}", -0.0f), "-0"},
         {Format("{0}", std::numeric_limits<float>::max()), "3.4028235E+38"},
     };
-    for (const Case& c : floats) EXPECT_EQ(c.format, c.expected);
+    for (const FormatCase& c : floats) EXPECT_EQ(c.format, c.expected);
 }
 
 TEST(FormatTest, StandardFloatFormatsRoundTheExactValueHalfAwayFromZero) {
@@ -194,8 +194,8 @@ TEST(FormatTest, OtherArgumentKinds) {
     EXPECT_EQ(Format("{0} {1}", true, false), "True False");
     EXPECT_EQ(Format("{0}{1}{2}", 'x', U'\U0001F600', std::string_view("v")), "x\xF0\x9F\x98\x80v");
     EXPECT_EQ(Format("[{0}]", null), "[]");
-    EXPECT_EQ(Format("{0} {1:D} {2} {3} {4:X}", Suit::Clubs, Suit::Clubs, static_cast<Suit>(9), Unnamed::B,
-                     Suit::Clubs),
+    EXPECT_EQ(Format("{0} {1:D} {2} {3} {4:X}", FormatSuit::Clubs, FormatSuit::Clubs, static_cast<FormatSuit>(9), Unnamed::B,
+                     FormatSuit::Clubs),
               "Clubs 5 9 1 5");
     EXPECT_EQ(Format("{0} {1:D2}", Point{1, -2}, Point{3, 4}), "(1, -2) (03, 04)");
     EXPECT_EQ(Format("[{0,8}]", Point{1, 2}), "[  (1, 2)]");

@@ -11,7 +11,7 @@ namespace {
 using namespace Testing;
 using Tables::RestTable;
 
-std::shared_ptr<const MemoryDatabase> Load(const Bytes& bytes) {
+std::shared_ptr<const MemoryDatabase> ReadDatabase(const Bytes& bytes) {
     return MemoryDatabase::FromBytes(bytes, MasterCatalog());
 }
 
@@ -25,7 +25,7 @@ TEST(MasterFileRead, TablesMissingFromTheHeaderAreEmpty) {
     // The smallest file: one empty table, 18 bytes.
     Bytes file{0x81, 0xa4, 'R', 'e', 's', 't', 0x92, 0xd2, 0, 0, 0, 0, 0xd2, 0, 0, 0, 1, 0x90};
     EXPECT_EQ(FileOf({{"Rest", Bytes{0x90}}}), file);
-    auto db = Load(file);
+    auto db = ReadDatabase(file);
     for (std::size_t slot = 0; slot < kTableCount; ++slot) {
         if (MasterCatalog().At(slot)) {
             ASSERT_NE(db->Tables()[slot], nullptr) << kTableNames[slot];
@@ -43,7 +43,7 @@ TEST(MasterFileRead, ThreeSliceFormsReadAlike) {
     Bytes plain = ArrayOf({RestMap("A", 10), RestMap("B", 20), RestMap("C", 30)});
     ASSERT_GE(plain.size(), 64u);
     for (const Bytes& slice : {plain, Lz4Form(plain), BlockArrayForm(plain)}) {
-        auto db = Load(FileOf({{"Rest", slice}}));
+        auto db = ReadDatabase(FileOf({{"Rest", slice}}));
         EXPECT_EQ(RestIds(*db), (std::vector<std::string>{"A", "B", "C"}));
         EXPECT_EQ(db->Get<RestTable>()->FindByID("B")->FreeRestCureRate(), 20);
     }
@@ -52,7 +52,7 @@ TEST(MasterFileRead, ThreeSliceFormsReadAlike) {
 TEST(MasterFileRead, ShortTableInLz4FormReadsTheSame) {
     Bytes plain = ArrayOf({RestMap("A", 1)});
     ASSERT_LT(plain.size(), 64u);
-    EXPECT_EQ(RestIds(*Load(FileOf({{"Rest", Lz4Form(plain)}}))), std::vector<std::string>{"A"});
+    EXPECT_EQ(RestIds(*ReadDatabase(FileOf({{"Rest", Lz4Form(plain)}}))), std::vector<std::string>{"A"});
 }
 
 TEST(MasterFileRead, SlicesOutOfHeaderOrderWithGapsRead) {
@@ -78,14 +78,14 @@ TEST(MasterFileRead, SlicesOutOfHeaderOrderWithGapsRead) {
                                       {"Setting", settingOffset, static_cast<std::int32_t>(setting.size())}},
                                      region);
     }
-    auto db = Load(file);
+    auto db = ReadDatabase(file);
     EXPECT_EQ(RestIds(*db), std::vector<std::string>{"A"});
     EXPECT_EQ(db->Get<Tables::SettingTable>()->GetData<std::int32_t>("MaxHP", 999), 50);
 }
 
 TEST(MasterFileRead, UnknownTableIsNeverReadEvenWhenItPointsOutside) {
     Bytes file = MasterFile::WriteFile({{"NoSuchTable", 1000, 5}, {"rest", 7, 7}, {"Rest", 0, 1}}, Bytes{0x90});
-    auto db = Load(file);
+    auto db = ReadDatabase(file);
     EXPECT_EQ(db->Get<RestTable>()->Count(), 0u);
 }
 
@@ -109,7 +109,7 @@ TEST(MasterFileRead, RecordKeysInAnyOrderWithNestedUnknownValuesReadTheSameRecor
     w.WriteInt(1);
     w.WriteString("FreeRestCureRate");  // repeated: the later value stands
     w.WriteInt(40);
-    auto rest = Load(FileOf({{"Rest", ArrayOf({record})}}))->Get<RestTable>()->FindByID("R");
+    auto rest = ReadDatabase(FileOf({{"Rest", ArrayOf({record})}}))->Get<RestTable>()->FindByID("R");
     ASSERT_NE(rest, nullptr);
     EXPECT_EQ(rest->RestCureRate(), 3);
     EXPECT_EQ(rest->FreeRestCureRate(), 40);
@@ -134,7 +134,7 @@ TEST(MasterFileRead, Int32FixedFormReadsLikeShortestForm) {
     fw.WriteInt(0);
     fw.WriteInt(static_cast<std::int64_t>(slice.size()));
     file.insert(file.end(), slice.begin(), slice.end());
-    EXPECT_EQ(Load(file)->Get<RestTable>()->FindByID("R")->FreeRestCureRate(), 7);
+    EXPECT_EQ(ReadDatabase(file)->Get<RestTable>()->FindByID("R")->FreeRestCureRate(), 7);
 }
 
 TEST(MasterFileRead, AbsentTextDiffersFromEmptyText) {
@@ -156,7 +156,7 @@ TEST(MasterFileRead, AbsentTextDiffersFromEmptyText) {
     wc.WriteMapHeader(1);
     wc.WriteString("ID");
     wc.WriteString("K3");
-    auto table = Load(FileOf({{"Setting", ArrayOf({a, b, c})}}))->Get<Tables::SettingTable>();
+    auto table = ReadDatabase(FileOf({{"Setting", ArrayOf({a, b, c})}}))->Get<Tables::SettingTable>();
     EXPECT_FALSE(table->FindByID("K3")->Value().HasValue());  // a missing key reads as no text
     EXPECT_FALSE(table->FindByID("K1")->Value().HasValue());
     EXPECT_TRUE(table->FindByID("K2")->Value().HasValue());
@@ -166,7 +166,7 @@ TEST(MasterFileRead, AbsentTextDiffersFromEmptyText) {
 TEST(MasterFileRead, TextsViewTheTablesBytesAndLiveAsLongAsARecordHandle) {
     Bytes plain = ArrayOf({RestMap("Same", 1), RestMap("Sole", 2)});
     std::size_t pooled = MstStringPoolSize();
-    auto db = Load(FileOf({{"Rest", plain}}));
+    auto db = ReadDatabase(FileOf({{"Rest", plain}}));
     EXPECT_EQ(MstStringPoolSize(), pooled);  // a load interns nothing
     auto record = db->Get<RestTable>()->FindByID("Same");
     auto table = db->Get<RestTable>();
@@ -231,7 +231,7 @@ struct MalformedCase {
 
 class MasterFileMalformed : public testing::TestWithParam<MalformedCase> {};
 
-TEST_P(MasterFileMalformed, FailsTheWholeLoad) { EXPECT_THROW(Load(GetParam().file), Engine::FormatError); }
+TEST_P(MasterFileMalformed, FailsTheWholeLoad) { EXPECT_THROW(ReadDatabase(GetParam().file), Engine::FormatError); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MasterFileMalformed,
@@ -266,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MasterFileRead, DecodingErrorNamesTheRecordType) {
     try {
-        Load(FileOf({{"Rest", RecordWithTextForInt()}}));
+        ReadDatabase(FileOf({{"Rest", RecordWithTextForInt()}}));
         FAIL() << "no error";
     } catch (const Engine::FormatError& e) {
         EXPECT_NE(std::string(e.what()).find("Zelt::App::Mst::Class::Rest[]"), std::string::npos) << e.what();
@@ -274,7 +274,7 @@ TEST(MasterFileRead, DecodingErrorNamesTheRecordType) {
 }
 
 TEST(MasterFileRead, GetTableMatchesNamesExactly) {
-    auto db = Load(FileOf({{"Rest", Bytes{0x90}}}));
+    auto db = ReadDatabase(FileOf({{"Rest", Bytes{0x90}}}));
     EXPECT_NE(db->GetTable("Rest"), nullptr);
     EXPECT_EQ(db->GetTable("Rest")->TableName(), "Rest");
     EXPECT_EQ(db->GetTable("rest"), nullptr);

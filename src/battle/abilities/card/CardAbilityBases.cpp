@@ -7,6 +7,7 @@
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Errors.h"
 #include "engine/task/Waits.h"
+#include "battle/flow/TurnPhaseActions.h"
 
 namespace Zelt::App::Battle {
 
@@ -30,6 +31,28 @@ bool TryGetRandomAliveEnemy(BattleActionContext& context, Token*& enemy) {
 }
 
 }  // namespace FieldEnemies
+
+namespace AbilityParts {
+
+bool HasPersonality(const BattleCardPtr& card, const std::string& personality) {
+    return card && card->MstCard() && card->MstCard()->HasPersonality(personality);
+}
+
+std::shared_ptr<Engine::SerialDisposable> BattleSlot(BattleActionContext& context) {
+    auto slot = std::make_shared<Engine::SerialDisposable>();
+    context.BattleEndDisposables().Add(slot);
+    return slot;
+}
+
+Engine::Observable<Engine::Unit> PlayerTurnEnd(BattleActionContext& context) {
+    auto* turnEnd = context.GetAction<PlayerTurnEndAction>();
+    if (!turnEnd) return Engine::Observable<Engine::Unit>::Create([](Engine::Observer<Engine::Unit>) {
+        return Engine::DisposablePtr();
+    });
+    return turnEnd->OnTurnEndAsObservable();
+}
+
+}  // namespace AbilityParts
 
 namespace DamageAbility {
 

@@ -9,6 +9,9 @@
 #include "battle/abilities/card/CardAbilityActionBase.h"
 #include "battle/flow/BattleCard.h"
 #include "core/util/TypeName.h"
+#include "engine/rx/Disposables.h"
+#include "engine/rx/Observable.h"
+#include "engine/rx/Unit.h"
 
 namespace Zelt::App::Battle {
 
@@ -28,6 +31,15 @@ std::vector<TokenOperator::Token*> AliveEnemies(BattleActionContext& context);
 // One living enemy drawn uniformly from the battle's generator; false when none lives.
 bool TryGetRandomAliveEnemy(BattleActionContext& context, TokenOperator::Token*& enemy);
 }  // namespace FieldEnemies
+
+// Small pieces the lasting abilities share.
+namespace AbilityParts {
+bool HasPersonality(const BattleCardPtr& card, const std::string& personality);
+// A slot that ends with the battle at the latest.
+std::shared_ptr<Engine::SerialDisposable> BattleSlot(BattleActionContext& context);
+// The player's turn ends; a stream that never fires when the battle has no such action.
+Engine::Observable<Engine::Unit> PlayerTurnEnd(BattleActionContext& context);
+}  // namespace AbilityParts
 
 // Whole-hand moves shared by the abilities that empty the hand.
 namespace HandCards {

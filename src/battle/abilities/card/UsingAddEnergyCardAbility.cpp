@@ -9,6 +9,7 @@
 #include "battle/tokens/Enemy.h"
 #include "engine/runtime/Log.h"
 #include "engine/text/EnumNames.h"
+#include "battle/abilities/card/CardAbilityBases.h"
 
 namespace Zelt::App::Battle::CardAbility {
 
@@ -17,15 +18,7 @@ using Secondary = MstCardAbility::CardAbilitySecondaryCondition;
 using Target = MstCardAbility::CardAbilityTarget;
 using CardCategory = Mst::Class::Card::CardCategory;
 
-namespace {
-
-std::shared_ptr<Engine::SerialDisposable> BattleSlot(BattleActionContext& context) {
-    auto slot = std::make_shared<Engine::SerialDisposable>();
-    context.BattleEndDisposables().Add(slot);
-    return slot;
-}
-
-}  // namespace
+using AbilityParts::BattleSlot;
 
 int UsingAddEnergyCardAbility::DrawStepGroupSize(const MstCardAbility& cardAbility) {
     const int n = cardAbility.ParseSecondaryConditionValue(0);

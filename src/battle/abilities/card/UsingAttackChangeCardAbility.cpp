@@ -5,6 +5,7 @@
 #include "battle/flow/CardUsingAction.h"
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/abilities/card/UsingDiscardAllCardAbility.h"
+#include "battle/abilities/card/CardAbilityBases.h"
 
 namespace Zelt::App::Battle::CardAbility {
 
@@ -15,18 +16,8 @@ using Reference = MstCardAbility::CardAbilityReference;
 
 namespace {
 
-bool HasPersonality(const BattleCardPtr& card, const std::string& personality) {
-    return card && card->MstCard() && card->MstCard()->HasPersonality(personality);
-}
-
-Engine::Observable<Engine::Unit> Never() {
-    return Engine::Observable<Engine::Unit>::Create([](Engine::Observer<Engine::Unit>) { return Engine::DisposablePtr(); });
-}
-
-Engine::Observable<Engine::Unit> PlayerTurnEnd(BattleActionContext& context) {
-    auto* turnEnd = context.GetAction<PlayerTurnEndAction>();
-    return turnEnd ? turnEnd->OnTurnEndAsObservable() : Never();
-}
+using AbilityParts::HasPersonality;
+using AbilityParts::PlayerTurnEnd;
 
 // Undoes the change on the remembered cards and ends the call's subscriptions, once, at the first ending.
 void UndoAt(BattleActionContext& context, Engine::Observable<Engine::Unit> ending,

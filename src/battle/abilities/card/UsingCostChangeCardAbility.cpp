@@ -5,6 +5,7 @@
 #include "battle/flow/CardMakeAction.h"
 #include "battle/flow/CardUsingAction.h"
 #include "battle/flow/TurnPhaseActions.h"
+#include "battle/abilities/card/CardAbilityBases.h"
 
 namespace Zelt::App::Battle::CardAbility {
 
@@ -29,24 +30,9 @@ Engine::Observable<BattleCardPtr> OnCardMake(BattleActionContext& context) {
 
 namespace {
 
-bool HasPersonality(const BattleCardPtr& card, const std::string& personality) {
-    return card && card->MstCard() && card->MstCard()->HasPersonality(personality);
-}
-
-// A slot that ends with the battle at the latest.
-std::shared_ptr<Engine::SerialDisposable> BattleSlot(BattleActionContext& context) {
-    auto slot = std::make_shared<Engine::SerialDisposable>();
-    context.BattleEndDisposables().Add(slot);
-    return slot;
-}
-
-Engine::Observable<Engine::Unit> PlayerTurnEnd(BattleActionContext& context) {
-    auto* turnEnd = context.GetAction<PlayerTurnEndAction>();
-    if (!turnEnd) return Engine::Observable<Engine::Unit>::Create([](Engine::Observer<Engine::Unit>) {
-        return Engine::DisposablePtr();
-    });
-    return turnEnd->OnTurnEndAsObservable();
-}
+using AbilityParts::BattleSlot;
+using AbilityParts::HasPersonality;
+using AbilityParts::PlayerTurnEnd;
 
 }  // namespace
 
