@@ -21,8 +21,10 @@
 #include "master/records/EnemyAction.h"
 #include "master/records/RecordTestSupport.h"
 
-namespace Zelt::App::Battle {
+namespace Zelt::App::Battle::Testing {
 namespace {
+
+using TokenOperator::EmptyToken;
 
 using Key = std::tuple<std::string, std::string, std::string>;
 
@@ -92,4 +94,4 @@ TEST(BattleClassKeysTest, EnemyOrderTypesAreEveryActionTypeButInValid) {
 }
 
 }  // namespace
-}  // namespace Zelt::App::Battle
+}  // namespace Zelt::App::Battle::Testing
