@@ -35,10 +35,10 @@ namespace fs = std::filesystem;
 // Turn 1: a cost cut with a draw, a lantern boost, the draw-energy card, a card excluded at turn end
 // and a made spark; turn 2: poison, the poison-gated siphon and a kill for energy; turn 3: a made card
 // with its own make and hand triggers, a discard choice, and the win. The charms add energy, draws,
-// turn-end damage, a shuffled-in spark, a heal and personality damage along the way.
+// turn-end damage, a shuffled-in spark and strength for the discard along the way.
 constexpr const char* k_scenario = R"({
   "battle": "battle_lab_quartet", "style": "s0001", "seed": 11, "shuffle": false,
-  "charms": ["charm_lab_ember_lantern", "charm_lab_storm_seal", "charm_lab_hearth_charm"],
+  "charms": ["charm_lab_ember_lantern", "charm_lab_storm_seal", "charm_lab_cinder_pouch"],
   "deck": ["card_lab_quick_draw", "card_lab_ember_call", "card_lab_venom_siphon", "card_lab_patient_flame",
            "card_lab_thrift", "card_lab_reaper_lamp", "card_lab_temper", "card_lab_fading_spark", "card_lab_smolder",
            "card_lab_stoic_ward", "card_lab_cinder_husk", "card_sift", "card_toxic_dart", "card_lantern_strike",

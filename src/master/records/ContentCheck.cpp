@@ -442,6 +442,18 @@ private:
         };
         for (const auto& ref : refs) Resolve(ref);
 
+        // A damage charm without the reaction of its (type, target) pair deals no damage at all.
+        std::set<std::pair<std::string, std::string>> reactions;
+        ForRows("CharmAbilityTypeReaction", [&](const Row& row) {
+            reactions.emplace(Str(*row.json, "Type"), Str(*row.json, "Target"));
+        });
+        ForRows("CharmAbility", [&](const Row& row) {
+            if (Str(*row.json, "Type") != "Damage") return;
+            if (!reactions.count({"Damage", Str(*row.json, "Target")}))
+                Problem(Where(row) + ": no CharmAbilityTypeReaction row has Type Damage and Target " +
+                        Str(*row.json, "Target") + ", so the charm would deal no damage");
+        });
+
         const auto& lotteryMaps = Keys("MissionLottery", "MapID");
         ForRows("Map", [&](const Row& row) {
             if (!lotteryMaps.count(Str(*row.json, "MapID")))

@@ -225,6 +225,15 @@ TEST_F(ContentCheck, EachKindOfProblemIsReportedOnItsOwnLine) {
              });
          },
          "no text 'Notif_BattleNotEnergy_tirwen' in en_US (named by the battle notices for Character.json: record 0 'tirwen')"},
+        {"damage charm without its reaction",
+         [](ContentCheck& c) {
+             c.Edit("CharmAbility", [](Json& rows) {
+                 rows.push_back({{"ID", "ca_blast"}, {"Type", "Damage"}, {"TypeValue", "3"}, {"Timing", "BattleTurn"},
+                                 {"TimingValue", "1"}, {"Condition", "Invalid"}, {"ConditionValue", ""},
+                                 {"Target", "AllEnemy"}, {"TargetValue", ""}, {"CommentaryGlossaryID", ""}});
+             });
+         },
+         "CharmAbility.json: record 0 'ca_blast': no CharmAbilityTypeReaction row has Type Damage and Target AllEnemy"},
         {"personality timing naming no card's personality",
          [](ContentCheck& c) {
              c.Edit("CharmAbility", [](Json& rows) {
