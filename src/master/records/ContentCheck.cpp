@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <sstream>
@@ -45,6 +46,11 @@ const char* const kDialogKeys[] = {
 // Glossary keys that code composes rather than a record naming them.
 const char* const kFixedGlossaryKeys[] = {"requestRevive", "Difficulty_Normal", "Difficulty_Easy",
                                           "Difficulty_VeryEasy"};
+
+// The battle's notices look these up with "_" and the playable character's ID after them.
+const char* const kBattleNoticeKeys[] = {"Notif_BattleHandMax", "Notif_BattleCardLock", "Notif_BattleNotEnergy",
+                                         "Notif_BattleHasProvocation", "Notif_BattleHasRestraint",
+                                         "Notif_BattleHasSealing"};
 
 const char* const kPlatformWords[] = {"PS5", "Xbox", "Switch", "PC", "SteamDeck"};
 
@@ -436,6 +442,18 @@ private:
         };
         for (const auto& ref : refs) Resolve(ref);
 
+        // A damage charm without the reaction of its (type, target) pair deals no damage at all.
+        std::set<std::pair<std::string, std::string>> reactions;
+        ForRows("CharmAbilityTypeReaction", [&](const Row& row) {
+            reactions.emplace(Str(*row.json, "Type"), Str(*row.json, "Target"));
+        });
+        ForRows("CharmAbility", [&](const Row& row) {
+            if (Str(*row.json, "Type") != "Damage") return;
+            if (!reactions.count({"Damage", Str(*row.json, "Target")}))
+                Problem(Where(row) + ": no CharmAbilityTypeReaction row has Type Damage and Target " +
+                        Str(*row.json, "Target") + ", so the charm would deal no damage");
+        });
+
         const auto& lotteryMaps = Keys("MissionLottery", "MapID");
         ForRows("Map", [&](const Row& row) {
             if (!lotteryMaps.count(Str(*row.json, "MapID")))
@@ -597,7 +615,14 @@ private:
         static const std::set<std::string> kCharmIdOperand = {"BuffDebuff", "DuringConditionBuffDebuff"};
         ForRows("CharmAbility", [&](const Row& row) {
             if (!kCharmIdOperand.count(Str(*row.json, "Type"))) Number(row, "TypeValue", false);
-            Number(row, "TimingValue", true);
+            // The personality timing names the personality of the cards it follows, not a count.
+            if (Str(*row.json, "Timing") == "UsingPersonality") {
+                std::string personality = Str(*row.json, "TimingValue");
+                if (!Keys("Card", "Personality").count(personality))
+                    Problem(Where(row) + ": TimingValue '" + personality + "' is the personality of no Card");
+            } else {
+                Number(row, "TimingValue", true);
+            }
             Number(row, "ConditionValue", true);
             if (Str(*row.json, "Target") == "BuffDebuff") BuffTypeName(row, "TargetValue");
             else if (Str(*row.json, "Target") == "CardCategory")
@@ -832,6 +857,12 @@ private:
             }
         });
         for (const char* key : kFixedGlossaryKeys) NeedText(key, "the program");
+        // Only a character a run can be played with is ever the playable one.
+        ForRows("Character", [&](const Row& row) {
+            if (Str(*row.json, "UnlockType") == "ViewOnly") return;
+            for (const char* key : kBattleNoticeKeys)
+                NeedText(std::string(key) + "_" + Str(*row.json, "ID"), "the battle notices for " + Where(row));
+        });
         for (const char* key : kDialogKeys) NeedText(key, "the dialog keys");
 
         std::set<std::pair<std::string, std::string>> present;
@@ -861,6 +892,224 @@ private:
 
 std::vector<std::string> CheckContentDirectory(const std::filesystem::path& dir) {
     return Checker(dir).Run();
+}
+
+// ---- battle classes the content reaches ----------------------------------------------------------
+
+namespace {
+
+constexpr BattleClassKey kCardAbilityClassKeys[] = {
+    {"UsingBuffDebuffCardAbility", "CardUsing", "BuffDebuff"},
+    {"UsingDamageCardAbility", "CardUsing", "Damage"},
+    {"TurnEndRemoveCardAbility", "PlayerTurnEnd", "Exclude"},
+    {"UsingRemoveCardAbility", "CardUsing", "Exclude"},
+    {"UsingCostDownCardAbility", "CardUsing", "CostDown"},
+    {"UsingHealCardAbility", "CardUsing", "Heal"},
+    {"UsingDrawCardAbility", "CardUsing", "Draw"},
+    {"UsingReloadCardAbility", "CardUsing", "Reload"},
+    {"UsingRandomDiscardAbility", "CardUsing", "RandomDiscard"},
+    {"UsingDiscardCardAbility", "CardUsing", "Discard"},
+    {"PassiveAttackUpCardAbility", "Passive", "AttackUp"},
+    {"UsingAttackUpCardAbility", "CardUsing", "AttackUp"},
+    {"UsingCardMakeCardAbility", "CardUsing", "CardMake"},
+    {"UsingCopyBuffDebuffAbility", "CardUsing", "CopyBuffDebuff"},
+    {"UsingPersonalityUsingDamageCardAbility", "CardUsing", "PersonalityUsingDamage"},
+    {"DumpSelfRemoveCardAbility", "DumpSelf", "Exclude"},
+    {"UsingAddEnergyCardAbility", "CardUsing", "AddEnergy"},
+    {"EnemyKillSelfAddEnergyCardAbility", "EnemyKillSelf", "AddEnergy"},
+    {"UsingSetCostCardAbility", "CardUsing", "SetCost"},
+    {"EnemyDamageSelfAddEnergyCardAbility", "EnemyDamageSelf", "AddEnergy"},
+    {"UsingCardMakeStyleCardAbility", "CardUsing", "CardMakeStyle"},
+    {"PlayerDamageCostChangeCardAbility", "PlayerDamage", "CostChange"},
+    {"PassiveCostChangeCardAbility", "Passive", "CostChange"},
+    {"UsingProgressValueBuffDebuffCardAbility", "CardUsing", "ProgressValueBuffDebuff"},
+    {"UsingAttackChangeCardAbility", "CardUsing", "AttackChange"},
+    {"UsingCostChangeCardAbility", "CardUsing", "CostChange"},
+    {"UsingDrawLockCardAbility", "CardUsing", "DrawLock"},
+    {"PassiveAttackChangeCardAbility", "Passive", "AttackChange"},
+    {"UsingDeckTopViewCardAbility", "CardUsing", "DeckTopView"},
+    {"PassiveEnhanceBuffDebuffCardAbility", "Passive", "EnhanceBuffDebuff"},
+    {"UsingClearCardAbility", "CardUsing", "Clear"},
+    {"UsingReduceHPCardAbility", "CardUsing", "ReduceHP"},
+    {"EnemyKillSelfMaxHPUpCardAbility", "EnemyKillSelf", "MaxHPUp"},
+    {"PassiveCardLockCardAbility", "Passive", "CardLock"},
+    {"DumpSelfBuffDebuffCardAbility", "DumpSelf", "BuffDebuff"},
+    {"UsingProgressReduceHPCardAbility", "CardUsing", "ProgressReduceHP"},
+    {"UsingMoveDeckTopCardAbility", "CardUsing", "MoveDeckTop"},
+    {"UsingMagnificationBuffDebuffCardAbility", "CardUsing", "MagnificationBuffDebuff"},
+    {"UsingCardMakeCemeteryCardAbility", "CardUsing", "CardMakeCemetery"},
+    {"UsingSearchCardAbility", "CardUsing", "Search"},
+    {"AddToHandSelfBuffDebuffCardAbility", "AddToHandSelf", "BuffDebuff"},
+    {"BuffDebuffDamageCardAbility", "CardUsing", "BuffDebuffDamage"},
+    {"UsingCardMakeDeckCardAbility", "CardUsing", "CardMakeDeck"},
+    {"UsingDiscardAllCardAbility", "CardUsing", "DiscardAll"},
+    {"UsingAddAbilityExecuteCountCardAbility", "CardUsing", "AddAbilityExecuteCount"},
+    {"UsingCopyCardCardAbility", "CardUsing", "CopyCard"},
+    {"CardMakeSelfAttackChangeCardAbility", "CardMakeSelf", "AttackChange"},
+    {"DrawSelfAddEnergyCardAbility", "DrawSelf", "AddEnergy"},
+    {"FormedUnitBuffDebuffCardAbility", "FormedUnit", "BuffDebuff"},
+    {"FormedUnitAddEnergyCardAbility", "FormedUnit", "AddEnergy"},
+    {"FormedUnitDrawCardAbility", "FormedUnit", "Draw"},
+    {"FormedUnitSuppressDamageCardAbility", "FormedUnit", "SuppressDamage"},
+    {"FormedUnitCardMakeCardAbility", "FormedUnit", "CardMake"},
+    {"EnemyDamageSelfBuffDebuffCardAbility", "EnemyDamageSelf", "BuffDebuff"},
+    {"UsingSelectRemoveCardAbility", "CardUsing", "SelectExclude"},
+    {"TurnEndDamageCardAbility", "PlayerTurnEnd", "Damage"},
+    {"DrawSelfBuffDebuffCardAbility", "DrawSelf", "BuffDebuff"},
+};
+
+constexpr BattleClassKey kCharmAbilityClassKeys[] = {
+    {"BattleTurnDamageCharmAbility", "Damage", "BattleTurn"},
+    {"BattleTurnBuffDebuffCharmAbility", "BuffDebuff", "BattleTurn"},
+    {"BattleEndHealCharmAbility", "Heal", "BattleEnd"},
+    {"BattleTurnStepBuffDebuffCharmAbility", "BuffDebuff", "BattleTurnStep"},
+    {"BattleTurnAddEnergyCharmAbility", "AddEnergy", "BattleTurn"},
+    {"BattleTurnStepAddEnergyCharmAbility", "AddEnergy", "BattleTurnStep"},
+    {"EnemyDeadAddEnergyCharmAbility", "AddEnergy", "EnemyDead"},
+    {"TurnAttackBuffDebuffCharmAbility", "BuffDebuff", "TurnAttack"},
+    {"TurnSpellBuffDebuffCharmAbility", "BuffDebuff", "TurnSpell"},
+    {"PassiveAttackUpCharmAbility", "AttackUp", "Passive"},
+    {"PassiveDefenceUpCharmAbility", "DefenseUp", "Passive"},
+    {"TurnSpellDamageCharmAbility", "Damage", "TurnSpell"},
+    {"BattleCardDiscardBuffDebuffCharmAbility", "BuffDebuff", "BattleCardDiscard"},
+    {"BattleTurnCardMakeCharmAbility", "CardMake", "BattleTurn"},
+    {"BattleTurnStepCardMakeCharmAbility", "CardMake", "BattleTurnStep"},
+    {"BattleTurnDrawCharmAbility", "Draw", "BattleTurn"},
+    {"EnemyDeadDrawCharmAbility", "Draw", "EnemyDead"},
+    {"BattleTurnStepDrawCharmAbility", "Draw", "BattleTurnStep"},
+    {"TurnAttackNextTurnAddEnergyCharmAbility", "AddEnergy", "TurnAttackNextTurn"},
+    {"TurnSpellNextTurnAddEnergyCharmAbility", "AddEnergy", "TurnSpellNextTurn"},
+    {"UsingAttackStepAddEnergyCharmAbility", "AddEnergy", "UsingAttackStep"},
+    {"TurnBattleCardDiscardAddEnergyCharmAbility", "AddEnergy", "TurnBattleCardDiscard"},
+    {"UsingAttackStepAttackMagnificationCharmAbility", "AttackMagnification", "UsingAttackStep"},
+    {"BattleTurnEndDamageCharmAbility", "Damage", "BattleTurnEnd"},
+    {"UsingCardStepDrawCharmAbility", "Draw", "UsingCardStep"},
+    {"ReduceHPDrawCharmAbility", "Draw", "ReduceHP"},
+    {"DuringConditionBuffDebuffCharmAbility", "DuringConditionBuffDebuff", "Passive"},
+    {"BattleTurnAddToDeckCharmAbility", "AddToDeck", "BattleTurn"},
+    {"BattleTurnHealCharmAbility", "Heal", "BattleTurn"},
+    {"DeckShuffleStepAddEnergyCharmAbility", "AddEnergy", "DeckShuffleStep"},
+    {"PassiveSuppressDamageCharmAbility", "SuppressDamage", "Passive"},
+    {"BattleTurnEndStepBuffDebuffCharmAbility", "BuffDebuff", "BattleTurnEndStep"},
+    {"UsingAssignmentStepSetCostCharmAbility", "SetCost", "UsingAssignmentStep"},
+    {"PassiveEnhanceBuffDebuffCharmAbility", "EnhanceBuffDebuff", "Passive"},
+    {"UsingAssignmentStepHealCharmAbility", "Heal", "UsingAssignmentStep"},
+    {"UsingPersonalityDamageCharmAbility", "Damage", "UsingPersonality"},
+};
+
+constexpr std::string_view kBuffClassTypes[] = {
+    "AttackUp", "AttackDown", "Antibody", "Regene", "Poison", "Confusion", "Invincible", "Softening",
+    "Protection", "HoundDogFang", "Strength", "Dexterity", "ToxicCalamity", "Reflection", "Provocation",
+    "Restraint", "Sealing", "Flight", "Curse", "Endurance", "Counterplot", "Alignment", "Shielding",
+    "AttackDownImmunity", "SofteningImmunity", "MoneyFluctuation", "SpecialDamage", "BuffDebuffGuard",
+    "DamageSkip", "DebuffSkip", "Guts",
+};
+
+constexpr std::string_view kEnemyActionOrderTypes[] = {
+    "None", "Charge", "Attack", "LifeDrain", "ArmorPenetration", "Sacrifice", "Heal", "BuffDebuff", "AddCard",
+    "Summon", "Cure", "Release", "Escape", "Steal", "SelfDestruction",
+};
+
+}  // namespace
+
+std::span<const BattleClassKey> CardAbilityClassKeys() { return kCardAbilityClassKeys; }
+std::span<const BattleClassKey> CharmAbilityClassKeys() { return kCharmAbilityClassKeys; }
+std::span<const std::string_view> BuffClassTypes() { return kBuffClassTypes; }
+std::span<const std::string_view> EnemyActionOrderTypes() { return kEnemyActionOrderTypes; }
+
+namespace {
+
+// The rows of one table file; a file that does not read as an array of records counts as empty
+// (the soundness check reports it).
+Json ReadRows(const fs::path& dir, const char* table) {
+    std::ifstream in(dir / (std::string(table) + ".json"), std::ios::binary);
+    if (!in) return Json::array();
+    std::stringstream text;
+    text << in.rdbuf();
+    Json rows = Json::parse(text.str(), nullptr, false);
+    return rows.is_array() ? rows : Json::array();
+}
+
+std::string Field(const Json& row, const char* field) {
+    if (!row.is_object()) return {};
+    auto it = row.find(field);
+    return it != row.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// Every ID a list field of the table names.
+std::set<std::string> NamedBy(const fs::path& dir, std::initializer_list<std::pair<const char*, const char*>> fields) {
+    std::set<std::string> ids;
+    for (const auto& [table, field] : fields) {
+        for (const auto& row : ReadRows(dir, table)) {
+            std::string item;
+            for (char c : Field(row, field) + ",") {
+                if (c == ',' || c == '\n' || c == '\r') {
+                    if (!item.empty()) ids.insert(item);
+                    item.clear();
+                } else {
+                    item += c;
+                }
+            }
+        }
+    }
+    return ids;
+}
+
+// The (first, second) field pairs of the table's rows whose ID is in `used`.
+std::set<std::pair<std::string, std::string>> UsedPairs(const fs::path& dir, const char* table, const char* first,
+                                                        const char* second, const std::set<std::string>& used) {
+    std::set<std::pair<std::string, std::string>> pairs;
+    for (const auto& row : ReadRows(dir, table)) {
+        if (used.count(Field(row, "ID"))) pairs.emplace(Field(row, first), Field(row, second));
+    }
+    return pairs;
+}
+
+}  // namespace
+
+std::vector<std::string> UnusedBattleClasses(const fs::path& dir) {
+    std::vector<std::string> lines;
+    if (!fs::is_directory(dir)) return lines;
+
+    const auto cardAbilities = NamedBy(dir, {{"CardLevel", "AbilityID"}, {"SpecialCard", "AbilityID"},
+                                             {"SpecialCardGroup", "AbilityID"}});
+    const auto cardPairs = UsedPairs(dir, "CardAbility", "Condition", "AbilityType", cardAbilities);
+    for (const auto& key : kCardAbilityClassKeys) {
+        if (!cardPairs.count({std::string(key.first), std::string(key.second)}))
+            lines.push_back("CardAbility.json: no used row has Condition " + std::string(key.first) + " and AbilityType " +
+                            std::string(key.second) + " (" + std::string(key.className) + ")");
+    }
+
+    const auto charmAbilities = NamedBy(dir, {{"Charm", "AbilityID"}, {"CharmAbilityPack", "AbilityID"}});
+    const auto charmPairs = UsedPairs(dir, "CharmAbility", "Type", "Timing", charmAbilities);
+    for (const auto& key : kCharmAbilityClassKeys) {
+        if (!charmPairs.count({std::string(key.first), std::string(key.second)}))
+            lines.push_back("CharmAbility.json: no used row has Type " + std::string(key.first) + " and Timing " +
+                            std::string(key.second) + " (" + std::string(key.className) + ")");
+    }
+
+    // A buff is reached by ID from abilities, enemy actions, charms and styles.
+    const auto buffs = NamedBy(dir, {{"CardAbility", "EffectValue"}, {"EnemyAction", "BuffID"},
+                                     {"CharmAbility", "TypeValue"}, {"StyleAbility", "TypeValue"}});
+    std::set<std::string> buffTypes;
+    for (const auto& row : ReadRows(dir, "Buff")) {
+        if (buffs.count(Field(row, "ID"))) buffTypes.insert(Field(row, "Type"));
+    }
+    for (auto type : kBuffClassTypes) {
+        if (!buffTypes.count(std::string(type)))
+            lines.push_back("Buff.json: no used row has Type " + std::string(type));
+    }
+
+    const auto actions = NamedBy(dir, {{"EnemyActionPattern", "ActionID"}});
+    std::set<std::string> actionTypes;
+    for (const auto& row : ReadRows(dir, "EnemyAction")) {
+        if (actions.count(Field(row, "ID"))) actionTypes.insert(Field(row, "Type"));
+    }
+    for (auto type : kEnemyActionOrderTypes) {
+        if (!actionTypes.count(std::string(type)))
+            lines.push_back("EnemyAction.json: no used row has Type " + std::string(type));
+    }
+    return lines;
 }
 
 }  // namespace Zelt::App::Mst::Tool

@@ -4,11 +4,30 @@
 // character and the glossary texts in all four languages. Each problem is one line.
 
 #include <filesystem>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Zelt::App::Mst::Tool {
 
 std::vector<std::string> CheckContentDirectory(const std::filesystem::path& dir);
+
+// What the battle has a class for, by the master tables' member names. The battle's own tests hold
+// these lists to its catalogues, so the check below stays true without linking the battle.
+struct BattleClassKey {
+    std::string_view className;
+    std::string_view first;   // card ability: Condition; charm ability: Type
+    std::string_view second;  // card ability: AbilityType; charm ability: Timing
+};
+std::span<const BattleClassKey> CardAbilityClassKeys();
+std::span<const BattleClassKey> CharmAbilityClassKeys();
+std::span<const std::string_view> BuffClassTypes();
+std::span<const std::string_view> EnemyActionOrderTypes();
+
+// Battle classes that no content row reaches: a card ability pair no card, special card or unit
+// names, a charm class no charm or sub-ability pack names, a buff type no ability, action or style
+// names, an enemy action type no pattern names. One line each; these are warnings, not problems.
+std::vector<std::string> UnusedBattleClasses(const std::filesystem::path& dir);
 
 }  // namespace Zelt::App::Mst::Tool

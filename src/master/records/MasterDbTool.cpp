@@ -59,10 +59,12 @@ int Build(const std::vector<std::string>& args, std::ostream& out) {
     return 0;
 }
 
-int Check(const std::vector<std::string>& args, std::ostream& out) {
+int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() != 2) throw UsageError(kUsage);
     auto problems = CheckContentDirectory(args[1]);
     for (const auto& line : problems) out << line << '\n';
+    // Unused battle classes never fail the build: content grows towards them.
+    for (const auto& line : UnusedBattleClasses(args[1])) err << "warning: " << line << '\n';
     return problems.empty() ? 0 : 1;
 }
 
@@ -171,7 +173,7 @@ int RunMasterDb(const std::vector<std::string>& args, std::ostream& out, std::os
         if (args.empty()) throw UsageError(kUsage);
         const std::string& command = args[0];
         if (command == "build") return Build(args, out);
-        if (command == "check") return Check(args, out);
+        if (command == "check") return Check(args, out, err);
         if (command == "validate") return Validate(args, out);
         if (command == "dump") return Dump(args, out);
         if (command == "describe") return Describe(args, out);

@@ -213,6 +213,36 @@ TEST_F(ContentCheck, EachKindOfProblemIsReportedOnItsOwnLine) {
          },
          "no text 'Jump_SteamDeck' in ja, en_US, zh_TW, zh_CN (named by TutorialPage.json: record 0 'tut_a' Text)"},
         {"unknown language", set("Glossary", "ID", "g001", "Laungage", "en-US"), "Laungage 'en-US' is none of"},
+        {"battle notice without the playable character's text",
+         [](ContentCheck& c) {
+             c.Edit("Glossary", [](Json& rows) {
+                 for (auto it = rows.begin(); it != rows.end(); ++it) {
+                     if ((*it)["MasterID"] == "Notif_BattleNotEnergy_tirwen" && (*it)["Laungage"] == "en_US") {
+                         rows.erase(it);
+                         break;
+                     }
+                 }
+             });
+         },
+         "no text 'Notif_BattleNotEnergy_tirwen' in en_US (named by the battle notices for Character.json: record 0 'tirwen')"},
+        {"damage charm without its reaction",
+         [](ContentCheck& c) {
+             c.Edit("CharmAbility", [](Json& rows) {
+                 rows.push_back({{"ID", "ca_blast"}, {"Type", "Damage"}, {"TypeValue", "3"}, {"Timing", "BattleTurn"},
+                                 {"TimingValue", "1"}, {"Condition", "Invalid"}, {"ConditionValue", ""},
+                                 {"Target", "AllEnemy"}, {"TargetValue", ""}, {"CommentaryGlossaryID", ""}});
+             });
+         },
+         "CharmAbility.json: record 0 'ca_blast': no CharmAbilityTypeReaction row has Type Damage and Target AllEnemy"},
+        {"personality timing naming no card's personality",
+         [](ContentCheck& c) {
+             c.Edit("CharmAbility", [](Json& rows) {
+                 rows.push_back({{"ID", "ca_ghost"}, {"Type", "Damage"}, {"TypeValue", "2"}, {"Timing", "UsingPersonality"},
+                                 {"TimingValue", "ghost"}, {"Condition", "Invalid"}, {"ConditionValue", ""},
+                                 {"Target", "RandomEnemy"}, {"TargetValue", ""}, {"CommentaryGlossaryID", ""}});
+             });
+         },
+         "CharmAbility.json: record 0 'ca_ghost': TimingValue 'ghost' is the personality of no Card"},
         {"dialog key without a row",
          [](ContentCheck& c) {
              c.Edit("Dialog", [](Json& rows) {
@@ -264,6 +294,46 @@ TEST_F(ContentCheck, CommandPrintsOneLinePerProblemAndExitsOne) {
     std::ostringstream out4, err4;
     EXPECT_EQ(Tool::RunMasterDb({"check", (dir / "nowhere").string()}, out4, err4), 1);
     EXPECT_NE(out4.str().find("not a directory"), std::string::npos);
+}
+
+// Unused battle classes are warnings: one line per class, only rows the content reaches count, and the
+// command prints them on the error stream without failing.
+TEST_F(ContentCheck, BattleClassesNoReachedRowUsesAreListedAsWarnings) {
+    auto warnings = [&] { return Tool::UnusedBattleClasses(dir); };
+    auto before = warnings();
+    EXPECT_FALSE(AnyLineHas(before, "(UsingDamageCardAbility)")) << Joined(before);
+    EXPECT_TRUE(AnyLineHas(before, "CardAbility.json: no used row has Condition PlayerTurnEnd and AbilityType Damage "
+                                   "(TurnEndDamageCardAbility)"))
+        << Joined(before);
+    EXPECT_FALSE(AnyLineHas(before, "EnemyAction.json: no used row has Type Attack")) << Joined(before);
+    EXPECT_TRUE(AnyLineHas(before, "Buff.json: no used row has Type Guts")) << Joined(before);
+    EXPECT_TRUE(AnyLineHas(before, "CharmAbility.json: no used row has Type Damage and Timing UsingPersonality "
+                                   "(UsingPersonalityDamageCharmAbility)"))
+        << Joined(before);
+    const auto classCount = Tool::CardAbilityClassKeys().size() + Tool::CharmAbilityClassKeys().size() +
+                            Tool::BuffClassTypes().size() + Tool::EnemyActionOrderTypes().size();
+    EXPECT_LT(before.size(), classCount);
+
+    // A row no card names reaches no class; moving the named row moves the warning.
+    Edit("CardAbility", [](Json& rows) {
+        Json loose = RowWith(rows, "ID", "ab_a");
+        loose["ID"] = "ab_loose";
+        loose["Condition"] = "PlayerTurnEnd";
+        rows.push_back(loose);
+    });
+    EXPECT_TRUE(AnyLineHas(warnings(), "(TurnEndDamageCardAbility)"));
+    Edit("CardAbility", [](Json& rows) { RowWith(rows, "ID", "ab_a")["Condition"] = "PlayerTurnEnd"; });
+    auto after = warnings();
+    EXPECT_FALSE(AnyLineHas(after, "(TurnEndDamageCardAbility)")) << Joined(after);
+    EXPECT_TRUE(AnyLineHas(after, "(UsingDamageCardAbility)")) << Joined(after);
+
+    std::ostringstream out, err;
+    EXPECT_EQ(Tool::RunMasterDb({"check", dir.string()}, out, err), 0);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_NE(err.str().find("warning: CardAbility.json: no used row has Condition CardUsing and AbilityType Damage "
+                             "(UsingDamageCardAbility)\n"),
+              std::string::npos)
+        << err.str();
 }
 
 // The shipped content: sound, and every road a run takes resolves through the typed tables.

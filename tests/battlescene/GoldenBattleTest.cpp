@@ -1,0 +1,213 @@
+// The golden battle: one seeded battle against four enemies, played through the real battle scene
+// with scripted moves and three charms, compared line by line with a recorded file. The file holds
+// the final state (result, turn, energy, partner and enemies with their statuses, the four piles) and
+// what the battle saved (map HP, max HP and money, the battle save's count, the scene's saved
+// arguments, the player's records), then the order of execution: the battle's log lines from the
+// scene's start, without master lookups, input-layer traces and save notices. A change to the order
+// of steps fails the test naming the first differing line and its index.
+//
+// To re-record after an intended change, run the test with ZELT_GOLDEN_RECORD=1 in the environment;
+// it writes tests/battlescene/golden/lab_quartet.txt in the source tree (found through
+// ZELT_SOURCE_DIR when set, otherwise from where the compiler found this file) and passes. Read the diff before committing.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "battlescene/SampleWorld.h"
+#include "battlesim/BattleRun.h"
+#include "battlesim/Report.h"
+#include "battlesim/Scenario.h"
+#include "engine/testkit/TestApp.h"
+#include "save/store/UserData.h"
+
+namespace Zelt::Tools::BattleSim {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Turn 1: a cost cut with a draw, a lantern boost, the draw-energy card, a card excluded at turn end
+// and a made spark; turn 2: poison, the poison-gated siphon and a kill for energy; turn 3: a made card
+// with its own make and hand triggers, a discard choice, and the win. The charms add energy, draws,
+// turn-end damage, a shuffled-in spark and strength for the discard along the way.
+constexpr const char* k_scenario = R"({
+  "battle": "battle_lab_quartet", "style": "s0001", "seed": 11, "shuffle": false,
+  "charms": ["charm_lab_ember_lantern", "charm_lab_storm_seal", "charm_lab_cinder_pouch"],
+  "deck": ["card_lab_quick_draw", "card_lab_ember_call", "card_lab_venom_siphon", "card_lab_patient_flame",
+           "card_lab_thrift", "card_lab_reaper_lamp", "card_lab_temper", "card_lab_fading_spark", "card_lab_smolder",
+           "card_lab_stoic_ward", "card_lab_cinder_husk", "card_sift", "card_toxic_dart", "card_lantern_strike",
+           "card_lantern_strike"],
+  "moves": [
+    {"play": "card_lab_thrift"}, {"play": "card_lab_temper"}, {"play": "card_lab_quick_draw", "target": 0},
+    {"play": "card_lab_fading_spark", "target": 0}, {"play": "card_lab_patient_flame", "target": 1},
+    {"play": "card_spark", "target": 1}, {"endTurn": true},
+    {"play": "card_toxic_dart", "target": 2}, {"play": "card_lab_venom_siphon", "target": 2},
+    {"play": "card_lab_reaper_lamp", "target": 2}, {"play": "card_lantern_strike", "target": 3}, {"endTurn": true},
+    {"play": "card_lab_ember_call"}, {"play": "card_lab_ember_mote", "target": 3}, {"play": "card_lab_thrift"},
+    {"play": "card_sift"}, {"choose": ["card_lab_smolder"]}, {"play": "card_lab_venom_siphon", "target": 3},
+    {"play": "card_lantern_strike", "target": 3}
+  ]
+})";
+
+constexpr std::string_view k_orderMarker = "---- order of execution ----";
+
+fs::path GoldenFile() {
+    const char* source = std::getenv("ZELT_SOURCE_DIR");
+    if (source) return fs::path(source) / "tests/battlescene/golden/lab_quartet.txt";
+    // The compiler names this file relative to the build folder, which holds the assets folder.
+    fs::path self(__FILE__);
+    if (self.is_relative()) self = fs::path(ZELT_TEST_ASSETS_DIR).parent_path() / self;
+    return self.lexically_normal().parent_path() / "golden/lab_quartet.txt";
+}
+
+std::string Statuses(const Statuses& statuses) {
+    std::string out;
+    for (const auto& [name, value] : statuses) out += (out.empty() ? "" : ",") + name + "=" + std::to_string(value);
+    return out;
+}
+
+std::string Pile(const std::vector<std::string>& cards) {
+    std::string out;
+    for (const auto& card : cards) out += (out.empty() ? "" : ",") + card;
+    return out;
+}
+
+bool IsNoise(const std::string& line) {
+    for (std::string_view prefix : {"マスターデータ取得成功", "選択入力レイヤー", "Save Reserve"}) {
+        if (line.rfind(prefix, 0) == 0) return true;
+    }
+    return false;
+}
+
+std::vector<std::string> Record(const RunResult& run, const std::vector<std::string>& log) {
+    const BattleReport& r = run.report;
+    std::vector<std::string> lines;
+    lines.push_back("outcome " + std::to_string(static_cast<int>(run.outcome)) + " decisions " +
+                    std::to_string(run.decisions));
+    lines.push_back("result " + r.result + " turn " + std::to_string(r.turn) + " energy " + std::to_string(r.energy) +
+                    " money " + std::to_string(r.money));
+    lines.push_back("partner hp " + std::to_string(r.partnerHp) + "/" + std::to_string(r.partnerMaxHp) + " statuses " +
+                    Statuses(r.partnerStatuses));
+    for (const auto& e : r.enemies) {
+        lines.push_back("enemy " + std::to_string(e.slot) + " " + e.id + " hp " + std::to_string(e.hp) + "/" +
+                        std::to_string(e.maxHp) + (e.alive ? " alive" : " dead") + " statuses " +
+                        Statuses(e.statuses));
+    }
+    lines.push_back("hand " + Pile(r.hand));
+    lines.push_back("draw " + Pile(r.draw));
+    lines.push_back("discard " + Pile(r.discard));
+    lines.push_back("exclude " + Pile(r.exclude));
+
+    auto& user = App::Save::UserData::Instance();
+    if (const auto& map = user.Map().Data()) {
+        lines.push_back("saved map hp " + std::to_string(map->HP()) + "/" + std::to_string(map->MaxHP()) + " money " +
+                        std::to_string(map->Money()) + " used special cards " + Pile(map->UseSpecialCardIds()));
+        std::string charms;
+        for (const auto& charm : map->EquippedCharms())
+            if (charm) charms += (charms.empty() ? "" : ",") + charm->CharmID();
+        lines.push_back("saved equipped charms " + charms);
+        if (const auto& scene = map->GetSceneTransitionData())
+            lines.push_back("saved scene " + scene->SceneName() + " " + scene->ArgsJson());
+    }
+    if (const auto& battle = user.Battle().Data())
+        lines.push_back("saved battle enemy hp1 count " + std::to_string(battle->EnemyHp1Count()));
+    if (auto* player = user.Player().Data().get()) {
+        lines.push_back("saved player encountered " + Pile(player->EncounteredEnemyList()) + " acquired cards " +
+                        std::to_string(player->AcquiredCardList().size()));
+    }
+
+    lines.emplace_back(k_orderMarker);
+    bool started = false;
+    for (const auto& line : log) {
+        // What the harness does before the scene takes the battle's arguments is not the battle's.
+        if (!started && line.find("バトルシーン引数取得成功") == std::string::npos) continue;
+        started = true;
+        if (!IsNoise(line)) lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> ReadLines(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Where two records part: the index of the first line that differs (or the shorter length).
+std::string FirstDifference(const std::vector<std::string>& expected, const std::vector<std::string>& actual) {
+    std::size_t i = 0;
+    while (i < expected.size() && i < actual.size() && expected[i] == actual[i]) ++i;
+    if (i == expected.size() && i == actual.size()) return {};
+    std::size_t marker = 0;
+    while (marker < expected.size() && expected[marker] != k_orderMarker) ++marker;
+    std::ostringstream out;
+    out << "first difference at line " << i << (i > marker ? " (order of execution, step " + std::to_string(i - marker) + ")" : " (final state)")
+        << "\n  recorded: " << (i < expected.size() ? expected[i] : "<end of record>")
+        << "\n  now:      " << (i < actual.size() ? actual[i] : "<end of run>");
+    if (i > 0) out << "\n  after:    " << expected[i - 1];
+    return out.str();
+}
+
+TEST(GoldenBattleTest, TheRecordedBattlePlaysTheSameStepsToTheSameEnd) {
+    std::vector<std::string> actual;
+    RunResult run;
+    {
+        Engine::Test::TestApp app{{.seed = 7}};
+        ASSERT_TRUE(SampleWorld::Enter()) << "the build writes the sample master file";
+        RunOptions options;
+        options.maxFrames = 40000;
+        run = RunScenario(app.App(), ParseScenario(k_scenario), options);
+        actual = Record(run, app.Log().Lines());
+    }
+    SampleWorld::Leave();
+    ASSERT_EQ(run.outcome, RunResult::Outcome::Finished) << run.message;
+    EXPECT_EQ(run.report.result, "Win");
+
+    const fs::path golden = GoldenFile();
+    if (const char* record = std::getenv("ZELT_GOLDEN_RECORD"); record && std::string(record) == "1") {
+        fs::create_directories(golden.parent_path());
+        std::ofstream out(golden, std::ios::binary | std::ios::trunc);
+        for (const auto& line : actual) out << line << '\n';
+        ASSERT_TRUE(out.good()) << "cannot write " << golden;
+        GTEST_SKIP() << "recorded " << actual.size() << " lines to " << golden;
+    }
+    const std::vector<std::string> expected = ReadLines(golden);
+    ASSERT_FALSE(expected.empty()) << "no record at " << golden << " (run with ZELT_GOLDEN_RECORD=1 to make it)";
+    const std::string difference = FirstDifference(expected, actual);
+    EXPECT_TRUE(difference.empty()) << difference;
+}
+
+// The comparison names the place of a change: a swapped pair of steps, a dropped step, a changed end.
+TEST(GoldenBattleTest, TheFirstDifferenceNamesItsLineAndSection) {
+    const std::vector<std::string> recorded = {"result Win", std::string(k_orderMarker), "step a", "step b", "step c"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> now;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"same", recorded, ""},
+        {"swapped", {"result Win", std::string(k_orderMarker), "step b", "step a", "step c"},
+         "first difference at line 2 (order of execution, step 1)\n  recorded: step a\n  now:      step b"},
+        {"dropped", {"result Win", std::string(k_orderMarker), "step a", "step b"},
+         "first difference at line 4 (order of execution, step 3)\n  recorded: step c\n  now:      <end of run>"},
+        {"end state", {"result Lose", std::string(k_orderMarker), "step a", "step b", "step c"},
+         "first difference at line 0 (final state)\n  recorded: result Win\n  now:      result Lose"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string difference = FirstDifference(recorded, c.now);
+        EXPECT_EQ(difference.substr(0, std::string(c.expected).size()), c.expected);
+        EXPECT_EQ(difference.empty(), std::string(c.expected).empty());
+    }
+}
+
+}  // namespace
+}  // namespace Zelt::Tools::BattleSim
