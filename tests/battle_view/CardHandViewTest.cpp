@@ -8,6 +8,7 @@
 #include "app/boot/TextLookups.h"
 #include "battle/flow/helper/MstFinders.h"
 #include "battle/flow/helper/TaskHandler.h"
+#include "battle/input/UIInputMessage.h"
 #include "battle_view/CardHandView.h"
 #include "battle_view/TokenViews.h"
 #include "engine/anim/Tween.h"
@@ -176,6 +177,108 @@ TEST_F(CardHandViewTest, TheHandShowsAndHidesOnlyForItsOwnKind) {
     broker.Publish(HUDChangeData(HUDType::All, true));
     hand->GetNode().SetActive(true);
     EXPECT_FALSE(hand->IsShow()) << "a request an inactive hand missed is not replayed";
+}
+
+// The messages the cards send to the battle input.
+struct InputLog {
+    InputLog() {
+        auto& broker = Engine::MessageBroker::Default();
+        d.Add(broker.Receive<UIInputMessage::Card::Focus>().Subscribe(
+            [this](const UIInputMessage::Card::Focus& m) { focus.push_back(m.Index); }));
+        d.Add(broker.Receive<UIInputMessage::Card::Submit>().Subscribe(
+            [this](const UIInputMessage::Card::Submit&) { ++submits; }));
+        d.Add(broker.Receive<UIInputMessage::TokenStatus::Attack>().Subscribe(
+            [this](const UIInputMessage::TokenStatus::Attack&) { ++attacks; }));
+        d.Add(broker.Receive<UIInputMessage::TokenStatus::Unfocus>().Subscribe(
+            [this](const UIInputMessage::TokenStatus::Unfocus&) { ++unfocus; }));
+    }
+    ~InputLog() { d.Dispose(); }
+    std::vector<int> focus;
+    int submits = 0, attacks = 0, unfocus = 0;
+    Engine::CompositeDisposable d;
+};
+
+TEST_F(CardHandViewTest, CardsFollowThePointerInTheHandAndOnlyReportTheTargetChoiceElsewhere) {
+    ASSERT_TRUE(loaded);
+    auto cards = Deal(3);
+    for (auto& card : cards) context->Hand().Add(card);
+    std::vector<CardView*> views;
+    for (auto& card : cards) {
+        ICardView* view = nullptr;
+        ASSERT_TRUE(hand->TryGetCard(card->Guid(), view));
+        views.push_back(static_cast<CardView*>(view));
+    }
+    Engine::Ui::PointerEvent e;
+    InputLog log;
+    hand->OnChangedInputLayer(*context, true);
+    for (auto* view : views) {
+        EXPECT_TRUE(view->Interactable());
+        EXPECT_FALSE(view->IsWaitHandAction);
+    }
+    views[1]->OnPointerEnter(e);
+    EXPECT_EQ(log.focus, std::vector<int>{1}) << "the first entry selects the card";
+    hand->ArrangeHand(1, true);  // as the focus action answers
+    log.focus.clear();
+    views[1]->OnPointerEnter(e);
+    EXPECT_TRUE(views[1]->IsClickable) << "an entry into the selected card arms it";
+    views[1]->OnPointerClick(e);
+    EXPECT_EQ(log.submits, 1);
+    EXPECT_FALSE(views[1]->IsClickable);
+    // A click on the selected card that is not armed arms it and disarms the others.
+    views[2]->IsClickable = true;
+    views[1]->OnPointerClick(e);
+    EXPECT_EQ(log.submits, 1);
+    EXPECT_TRUE(views[1]->IsClickable);
+    EXPECT_FALSE(views[2]->IsClickable);
+    views[0]->OnPointerClick(e);
+    EXPECT_EQ(log.submits, 1) << "a click on a card that is not selected submits nothing";
+
+    // Another layer (the target choice): clicks choose the target or leave the choice.
+    hand->OnChangedInputLayer(*context, false);
+    for (auto* view : views) {
+        EXPECT_TRUE(view->IsWaitHandAction);
+        EXPECT_FALSE(view->IsClickable);
+    }
+    views[0]->OnPointerEnter(e);
+    EXPECT_TRUE(log.focus.empty()) << "entries select nothing while waiting";
+    views[1]->OnPointerClick(e);
+    views[0]->OnPointerClick(e);
+    EXPECT_EQ(log.attacks, 1);
+    EXPECT_EQ(log.unfocus, 1);
+    EXPECT_EQ(log.submits, 1);
+
+    // Back in the hand, a card that takes no input reports nothing.
+    hand->OnChangedInputLayer(*context, true);
+    views[2]->SetInteractable(false);
+    views[2]->OnPointerEnter(e);
+    views[2]->OnPointerClick(e);
+    EXPECT_TRUE(log.focus.empty());
+    hand->OnCancelButton();
+    EXPECT_EQ(log.unfocus, 2) << "the cancel button leaves the target choice";
+}
+
+TEST_F(CardHandViewTest, TheFocusedCardPulsesWhileItsUseWaitsForConfirmationAndSettlesAfter) {
+    ASSERT_TRUE(loaded);
+    Deal(3);
+    hand->ArrangeHand(1, false);
+    app.StepFrames(40);
+    ICardView* focused = hand->GetFocusedCardView();
+    ASSERT_TRUE(focused);
+    const float m = hand->Layout().Settings().focusMagnitude;
+    EXPECT_NEAR(focused->transform().LocalScale().x, m, 1e-3f);
+    hand->OnConfirmToUseCard(true);
+    float smallest = m;
+    for (int i = 0; i < 90; ++i) {
+        app.StepFrames(1);
+        smallest = std::min(smallest, focused->transform().LocalScale().x);
+    }
+    EXPECT_LT(smallest, m - 0.03f) << "the pulse shrinks the card";
+    EXPECT_GT(smallest, m * 0.95f - 0.03f);
+    hand->OnConfirmToUseCard(false);
+    app.StepFrames(40);
+    EXPECT_NEAR(focused->transform().LocalScale().x, m, 1e-3f) << "and it settles back";
+    app.StepFrames(60);
+    EXPECT_NEAR(focused->transform().LocalScale().x, m, 1e-3f) << "the pulse is over";
 }
 
 }  // namespace
