@@ -85,6 +85,24 @@ Engine::Task<> TokenTimelineEventView::PlayTask(int requestId, std::string timel
     co_await down;
 }
 
+void SpawnOffsetChanger::UpdatePosition() {
+    auto& node = GetNode();
+    if (!m_positionConstraint) {
+        auto* constraint = node.GetComponent<Engine::PositionConstraint>();
+        m_positionConstraint = constraint ? constraint : &node.AddComponent<Engine::PositionConstraint>();
+    }
+    if (!m_afterOffset) m_afterOffset = &Engine::SceneNode::Create("AfterOffset").GetTransform();
+    auto& constraint = *m_positionConstraint.Get();
+    constraint.SetConstraintActive(true);
+    const Engine::ConstraintSource source{m_afterOffset, 1.0f};
+    if (constraint.SourceCount() == 0)
+        constraint.AddSource(source);
+    else
+        constraint.SetSource(0, source);
+    constraint.SetTranslationOffset(m_offset);
+    m_afterOffset.Get()->SetParent(GetTransform().Parent(), false);
+}
+
 Engine::SceneNode& TokenModelSpawner::Spawn(const std::string& assetAddress, Engine::SceneNode& parent,
                                             const std::string& fallbackSprite) {
     auto& model = PlaceUi("Model", parent, {0.0f, 0.0f}, {k_tokenSpriteSize, k_tokenSpriteSize});
@@ -205,6 +223,7 @@ Engine::Task<> TokenViewBase::Setup(TokenOperator::Token& token, std::string mod
     }
     auto& model = tokenModelSpawner.Spawn(modelAssetAddress, GetNode(), fallbackSprite);
     m_model = &model;
+    if (auto* offset = model.GetComponent<SpawnOffsetChanger>()) offset->UpdatePosition();
     if (auto* image = model.GetComponent<Engine::Ui::Image>();
         image && !tokenModelSpawner.PendingSprite().empty()) {
         auto load =

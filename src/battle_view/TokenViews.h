@@ -13,6 +13,7 @@
 
 #include "battle/view/ViewContract.h"
 #include "engine/rx/Disposables.h"
+#include "engine/render/Constraint.h"
 #include "engine/rx/Subject.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
@@ -47,6 +48,23 @@ private:
     int m_nextRequest = 0;
     int m_current = -1;
     int m_played = 0;
+};
+
+// On a model: moves it by an offset from its parent's origin, through a position constraint whose
+// source is a point at that origin. Applied once, when the model is spawned.
+class SpawnOffsetChanger final : public Engine::Component {
+public:
+    static constexpr bool kCloneable = false;
+    Engine::Vector3 Offset() const { return m_offset; }
+    void SetOffset(Engine::Vector3 offset) { m_offset = offset; }
+    void UpdatePosition();
+    Engine::PositionConstraint* PositionConstraint() const { return m_positionConstraint.Get(); }
+    Engine::Transform* AfterOffset() const { return m_afterOffset.Get(); }
+
+private:
+    Engine::Vector3 m_offset;
+    Engine::Handle<Engine::Transform> m_afterOffset;
+    Engine::Handle<Engine::PositionConstraint> m_positionConstraint;
 };
 
 class TokenModelSpawner {

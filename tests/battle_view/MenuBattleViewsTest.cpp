@@ -7,7 +7,7 @@
 #include "app/boot/TextLookups.h"
 #include "battle/scene/BattleProc.h"
 #include "battle/view/HeadlessViewSet.h"
-#include "battle/view/MenuBattleViews.h"
+#include "battle/scene/MenuBattleViews.h"
 #include "battlescene/SampleWorld.h"
 #include "battlesim/BattleRun.h"
 #include "battlesim/Scenario.h"

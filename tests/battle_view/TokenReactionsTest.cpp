@@ -160,5 +160,25 @@ TEST_F(TokenReactionsTest, AShieldingEnemyLendsItsLookToEveryOtherEnemyButNotToI
     EXPECT_TRUE(onPartner.empty()) << "only enemies are shielded";
 }
 
+TEST_F(TokenReactionsTest, AModelsOffsetMovesItFromItsParentsOriginAndIsSetUpOnce) {
+    auto& parent = Engine::SceneNode::Create("TokenView");
+    parent.GetTransform().SetPosition({100.0f, 50.0f, 0.0f});
+    auto& model = Engine::SceneNode::Create("Model", &parent);
+    model.GetTransform().SetLocalPosition({7.0f, 7.0f, 0.0f});
+    auto& changer = model.AddComponent<SpawnOffsetChanger>();
+    changer.SetOffset({0.0f, 30.0f, 0.0f});
+    changer.UpdatePosition();
+    app.StepFrames(1);
+    EXPECT_EQ(model.GetTransform().Position(), (Engine::Vector3{100.0f, 80.0f, 0.0f}));
+    ASSERT_TRUE(changer.AfterOffset());
+    EXPECT_EQ(changer.AfterOffset()->Parent(), &parent.GetTransform()) << "the point stands at the parent's origin";
+    // Again: the same point and a single source, the new offset.
+    changer.SetOffset({-20.0f, 0.0f, 0.0f});
+    changer.UpdatePosition();
+    app.StepFrames(1);
+    EXPECT_EQ(changer.PositionConstraint()->SourceCount(), 1);
+    EXPECT_EQ(model.GetTransform().Position(), (Engine::Vector3{80.0f, 50.0f, 0.0f}));
+}
+
 }  // namespace
 }  // namespace Zelt::App::Battle::View

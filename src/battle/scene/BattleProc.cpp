@@ -39,7 +39,7 @@
 #include "battle/tokens/Token.h"
 #include "battle/tokens/TokenReaction.h"
 #include "battle/view/HeadlessViewSet.h"
-#include "battle/view/MenuBattleViews.h"
+#include "battle/scene/MenuBattleViews.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
