@@ -8,6 +8,9 @@
 #include "app/boot/TextLookups.h"
 #include "battle/flow/helper/MstFinders.h"
 #include "battle/flow/helper/TaskHandler.h"
+#include "battle/input/BattleInputData.h"
+#include "battle/input/PlayerFocusActions.h"
+#include "battle/input/PlayerHandChoiceActions.h"
 #include "battle/input/UIInputMessage.h"
 #include "battle_view/CardHandView.h"
 #include "battle_view/TokenViews.h"
@@ -279,6 +282,48 @@ TEST_F(CardHandViewTest, TheFocusedCardPulsesWhileItsUseWaitsForConfirmationAndS
     EXPECT_NEAR(focused->transform().LocalScale().x, m, 1e-3f) << "and it settles back";
     app.StepFrames(60);
     EXPECT_NEAR(focused->transform().LocalScale().x, m, 1e-3f) << "the pulse is over";
+}
+
+// A hand choice of an ability, answered with the pointer: the fan follows the choice's cursor, the
+// pointer picks a card, and the fan closes on the submission.
+TEST_F(CardHandViewTest, AHandChoiceFollowsThePointerAndClosesTheFanOnItsSubmission) {
+    ASSERT_TRUE(loaded);
+    BattleInputData input;
+    auto select = std::make_shared<PlayerThinkingHandSelectAction>(*context, input);
+    context->RegisterRange({select, std::make_shared<PlayerFocusHandNormalCardAction>(*context)});
+    auto& node = PlaceUi("ChoiceHand", *root->Parent()->Parent(), {0.0f, 0.0f}, {1920.0f, 1080.0f});
+    auto& choiceRoot = PlaceUi("Root", node, {0.0f, -330.0f}, {1300.0f, 300.0f});
+    auto& choiceHand = node.AddComponent<CardHandView>();
+    choiceHand.SetParts({choiceRoot.GetRectTransform(), spawner, cemetery, nullptr, nullptr, nullptr, nullptr});
+    choiceHand.Setup(*context);
+    std::vector<CardView*> views;
+    for (int i = 0; i < 3; ++i) {
+        auto card = Card("card_lantern_strike");
+        context->Hand().Add(card);
+        auto& handler = TaskHandlerPool::Rent();
+        auto move = choiceHand.OnDeckToHand(card, &handler);
+        ASSERT_TRUE(app.StepUntil([&] { return move.IsDone(); }, 30));
+        handler.ResetTaskCondtition();
+        handler.DoComplete();
+        ICardView* view = nullptr;
+        ASSERT_TRUE(choiceHand.TryGetCard(card->Guid(), view));
+        views.push_back(static_cast<CardView*>(view));
+        view->SetInteractable(true);
+    }
+    auto choice = select->ExecuteAsync(Mst::Class::CardAbility::CardAbilityType::InValid);
+    app.StepFrames(2);
+    EXPECT_EQ(choiceHand.FocusIndex(), 0) << "the choice's cursor starts on the first card";
+    Engine::Ui::PointerEvent e;
+    views[2]->OnPointerEnter(e);
+    app.StepFrames(1);
+    EXPECT_EQ(choiceHand.FocusIndex(), 2) << "the pointer moved the choice's cursor";
+    views[2]->OnPointerClick(e);
+    views[2]->OnPointerClick(e);
+    ASSERT_TRUE(app.StepUntil([&] { return choice.IsDone(); }, 10));
+    EXPECT_EQ(choice.Result(), InputResultStatus::Completed);
+    EXPECT_EQ(select->LastSelectCard.get(), context->Hand()[2].get());
+    EXPECT_EQ(choiceHand.FocusIndex(), -1) << "the fan closes on the submission";
+    LeaveBattle();  // the input's subscriptions end before it does
 }
 
 }  // namespace
