@@ -262,7 +262,7 @@ TEST_F(CardHandViewTest, CardsFollowThePointerInTheHandAndOnlyReportTheTargetCho
 
 TEST_F(CardHandViewTest, TheFocusedCardPulsesWhileItsUseWaitsForConfirmationAndSettlesAfter) {
     ASSERT_TRUE(loaded);
-    Deal(3);
+    auto cards = Deal(3);  // the views read their cards: they stay alive
     hand->ArrangeHand(1, false);
     app.StepFrames(40);
     ICardView* focused = hand->GetFocusedCardView();
