@@ -70,11 +70,12 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
     auto& spawnerNode = PlaceUi("CardSpawner", handNode, {0.0f, -900.0f}, {10.0f, 10.0f});
     auto& spawner = spawnerNode.AddComponent<CardSpawner>();
     auto& hand = handNode.AddComponent<CardHandView>();
+    m_handSelect = std::make_unique<HandSelectView>();
     hand.SetParts({root.GetRectTransform(), &spawner, &Point("CemeteryPoint", handNode, {880.0f, -480.0f}),
                    &Point("ExcludePoint", handNode, {880.0f, -330.0f}),
                    &Point("AssignmentPoint", handNode, {-880.0f, -330.0f}),
-                   &Point("DeckPoint", handNode, {-880.0f, -480.0f}),
-                   &Point("UsePoint", handNode, {0.0f, -60.0f})});
+                   &Point("DeckPoint", handNode, {-880.0f, -480.0f}), &Point("UsePoint", handNode, {0.0f, -60.0f}),
+                   m_handSelect.get(), &CardHandView::BuildCancelButton(handNode, {760.0f, -140.0f})});
     m_hand = &hand;
     m_draw = std::make_unique<CardDrawActionView>(hand);
 
@@ -85,6 +86,7 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
 BattleViewSet::~BattleViewSet() {
     m_headless.reset();
     m_draw.reset();
+    if (auto* hand = m_hand.Get()) hand->SetHandSelectView(nullptr);
 }
 
 void BattleViewSet::Setup(IManageableBattleAction& manageable) {

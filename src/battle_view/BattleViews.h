@@ -40,6 +40,7 @@ private:
     Engine::Handle<Engine::SceneNode> m_canvas;
     Engine::Handle<FieldView> m_field;
     Engine::Handle<CardHandView> m_hand;
+    std::unique_ptr<HandSelectView> m_handSelect;
     std::unique_ptr<CardDrawActionView> m_draw;
     std::unique_ptr<HeadlessViewSet> m_headless;
 };

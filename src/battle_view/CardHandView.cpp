@@ -1,8 +1,14 @@
 #include "battle_view/CardHandView.h"
 
+#include "battle/flow/CardChoiceAction.h"
+#include "battle/flow/CardMenuActions.h"
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/CardUsingAction.h"
+#include "battle/input/PlayerFieldAffectActions.h"
 #include "battle/input/PlayerFocusActions.h"
+#include "battle/input/PlayerHandChoiceActions.h"
+#include "battle/input/PlayerThinkingHandAction.h"
+#include "battle/input/UIInputMessage.h"
 #include "battle_view/TokenViews.h"
 #include "engine/anim/Tween.h"
 #include "engine/anim/UiTween.h"
@@ -10,6 +16,9 @@
 #include "engine/rx/MessageBroker.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/task/Waits.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "ui/focus/SelectedUIMonitor.h"
 
 namespace Zelt::App::Battle::View {
 
@@ -27,6 +36,13 @@ void CardHandView::SetParts(const Parts& parts) {
     m_assignmentPoint = parts.assignmentPoint;
     m_deckPoint = parts.deckPoint;
     m_usePoint = parts.usePoint;
+    m_handSelectView = parts.handSelectView;
+    m_cancelButton = parts.cancelButton;
+    if (auto* cancel = m_cancelButton.Get()) {
+        if (auto* button = cancel->GetComponent<Engine::Ui::Button>())
+            m_cancelClick = button->OnClick().Connect([this] { OnCancelButton(); });
+        cancel->SetActive(false);
+    }
     if (auto* root = m_root.Get()) {
         auto& rootNode = root->GetNode();
         m_rootGroup = rootNode.GetComponent<Engine::Ui::CanvasGroup>();
@@ -38,6 +54,19 @@ void CardHandView::SetParts(const Parts& parts) {
                              root->SizeDelta());
         m_tempRoot = &temp;
     }
+}
+
+Engine::SceneNode& CardHandView::BuildCancelButton(Engine::SceneNode& parent, Engine::Vector2 at) {
+    auto& node = PlaceUi("CancelButton", parent, at, {96.0f, 96.0f});
+    auto& image = node.AddComponent<Engine::Ui::Image>();
+    image.SetColor(Engine::Color(0.55f, 0.16f, 0.16f, 0.95f));
+    node.AddComponent<Engine::Ui::Button>();
+    auto& mark = PlaceUi("Mark", node, {0.0f, 0.0f}, {96.0f, 96.0f}).AddComponent<Engine::Ui::Text>();
+    mark.SetText("X");
+    mark.SetFontSize(56.0f);
+    mark.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
+    mark.SetRaycastTarget(false);
+    return node;
 }
 
 Engine::Transform* CardHandView::Root() const { return m_root.Get(); }
@@ -199,11 +228,50 @@ void CardHandView::AllOpen(IManageableBattleAction& manageable) {
     ArrangeHand(m_focusIndex, false);
 }
 
-void CardHandView::OnHUDChange(const HUDChangeData& data) {
-    if (!Helper::ShouldHUDChange(data, HUDType::CardHand, IsActiveAndEnabled())) return;
-    if (data.IsShow() == m_isShow) return;
-    m_isShow = data.IsShow();
-    if (auto* group = m_rootGroup.Get()) Engine::Tween::Fade(*group, m_isShow ? 1.0f : 0.0f, 0.2f);
+void CardHandView::OnConfirmToUseCard(bool isConfirm) {
+    ICardView* view = GetFocusedCardView();
+    if (!view) return;
+    auto& t = view->transform();
+    Engine::Tween::Kill(t);
+    const float m = m_layout.Settings().focusMagnitude;
+    if (isConfirm) {
+        Engine::Tween::Scale(t, m * 0.95f, 0.5f)
+            .SetEase(Engine::Ease::InOutFlash, 2.0f)
+            .SetLoops(-1, Engine::LoopType::Yoyo);
+    } else {
+        Engine::Tween::Scale(t, m, 0.5f);
+    }
+}
+
+Engine::Task<> CardHandView::OpenNextFrame(IManageableBattleAction& manageable) {
+    auto frame = Engine::NextFrame(DestroyToken());
+    co_await frame;
+    AllOpen(manageable);
+}
+
+void CardHandView::OnCancelButton() { UIInputMessage::TokenStatus::Unfocus::Publish(); }
+
+void CardHandView::ForEachButton(const std::function<void(ICardView&, BattleSelectableButtonHover&)>& fn) const {
+    for (const auto& [guid, view] : Views)
+        if (auto* button = dynamic_cast<BattleSelectableButtonHover*>(view)) fn(*view, *button);
+}
+
+void CardHandView::OnChangedInputLayer(IManageableBattleAction& manageable, bool isHandLayer) {
+    if (isHandLayer) {
+        AllSelectableChange(manageable, true);
+        ForEachButton([](ICardView&, BattleSelectableButtonHover& button) {
+            button.IsWaitHandAction = false;
+            button.IsClickable = false;
+        });
+        return;
+    }
+    // Another layer (a target choice, a menu): the cards stay interactable but only report clicks
+    // that choose the target or leave the choice.
+    ForEachButton([](ICardView& view, BattleSelectableButtonHover& button) {
+        view.SetInteractable(true);
+        button.IsWaitHandAction = true;
+        button.IsClickable = false;
+    });
 }
 
 void CardHandView::SetupView(IManageableBattleAction& manageable) {
@@ -249,8 +317,100 @@ void CardHandView::SetupView(IManageableBattleAction& manageable) {
         d.Add(a->OnDeckToHandAsObservable().Subscribe([this](const DeckToHandAction::DeckToHandEvent& e) {
             OnDeckToHand(std::get<0>(e), std::get<1>(e)).Forget();
         }));
-    d.Add(Engine::MessageBroker::Default().Receive<HUDChangeData>().Subscribe(
-        [this](const HUDChangeData& data) { OnHUDChange(data); }));
+    // The hand choices of abilities: the overlay frames the hand while one runs.
+    auto* handSelect = manageable.GetAction<PlayerThinkingHandSelectAction>();
+    auto* handDiscard = manageable.GetAction<PlayerThinkingHandDiscardAction>();
+    auto followChoice = [this, &d](const auto* choice) {
+        if (!choice) return;
+        d.Add(choice->OnEntryAsObservable().Subscribe([this](const Engine::Unit&) {
+            if (m_handSelectView) m_handSelectView->ShowUI();
+        }));
+        d.Add(choice->OnExitAsObservable().Subscribe([this](const Engine::Unit&) {
+            if (m_handSelectView) m_handSelectView->HideUI();
+        }));
+        d.Add(choice->OnAbilityEntryAsObservable().Subscribe(
+            [this](Mst::Class::CardAbility::CardAbilityType type) {
+                if (m_handSelectView) m_handSelectView->UpdateTitle(type);
+            }));
+    };
+    followChoice(handSelect);
+    followChoice(handDiscard);
+    if (auto* thinking = manageable.GetAction<PlayerThinkingHandAction>()) {
+        d.Add(thinking->OnFailedUseCardAsObservable().Subscribe([this](const BattleCardPtr& card) {
+            ICardView* view = nullptr;
+            if (card && TryGetView(card->Guid(), view)) view->Shake();
+        }));
+        d.Add(thinking->OnTurnEndAsObservable().Subscribe([](bool) {
+            if (auto* monitor = UI::SelectedUIMonitor::TryInstance()) monitor->DeselectAll();
+        }));
+    }
+    if (handSelect)
+        d.Add(handSelect->OnSubmitAsObservable().Subscribe([this](const BattleCardPtr& card) {
+            ICardView* view = nullptr;
+            if (!card || !TryGetView(card->Guid(), view)) return;
+            ArrangeHand(-1, false);
+            if (m_handSelectView) m_handSelectView->HideCard(card, *view);
+        }));
+    if (handDiscard)
+        d.Add(handDiscard->OnSubmitAsObservable().Subscribe([this](const BattleCardPtr&) {
+            ArrangeHand(-1, false);
+            if (m_handSelectView) m_handSelectView->SubmitDiscard();
+        }));
+    if (auto* confirm = manageable.GetAction<PlayerConfirmFieldAffectAction>()) {
+        d.Add(confirm->OnEntryAsObservable().Subscribe([this](const Engine::Unit&) { OnConfirmToUseCard(true); }));
+        d.Add(confirm->OnExitAsObservable().Subscribe([this](const Engine::Unit&) { OnConfirmToUseCard(false); }));
+    }
+    // The cancel button stands while a played card waits for its target.
+    if (auto* target = manageable.GetAction<PlayerThinkingFieldAffectAction>()) {
+        d.Add(target->OnSelectedTokenAsObservable().Subscribe(
+            [this](const PlayerThinkingFieldAffectAction::SelectedTokenEvent&) {
+                if (auto* button = m_cancelButton.Get()) button->SetActive(true);
+            }));
+        d.Add(target->OnExitAsObservable().Subscribe([this](const Engine::Unit&) {
+            if (auto* button = m_cancelButton.Get()) button->SetActive(false);
+        }));
+    }
+    if (auto* a = manageable.GetAction<CardScrollAction>())
+        d.Add(a->OnScrollVerticalAsObservable()
+                  .Where([](const CardScrollAction::ScrollEvent& e) {
+                      return e.first == std::type_index(typeid(PlayerThinkingHandAction));
+                  })
+                  .Subscribe([this](const CardScrollAction::ScrollEvent& e) {
+                      if (auto* view = GetFocusedCardView()) view->ScrollVertical(e.second);
+                  }));
+    // The cards take the hand's input only while a hand layer is current.
+    if (auto* thinking = manageable.GetAction<PlayerThinkingHandAction>()) {
+        d.Add(thinking->OnChangedInputLayerAsObservable().Subscribe(
+            [this, pManageable](const std::optional<std::type_index>& type) {
+                if (!type) return;
+                const bool isHandLayer = *type == std::type_index(typeid(PlayerThinkingHandAction)) ||
+                                         *type == std::type_index(typeid(PlayerThinkingHandSelectAction)) ||
+                                         *type == std::type_index(typeid(PlayerThinkingHandDiscardAction));
+                OnChangedInputLayer(*pManageable, isHandLayer);
+            }));
+    }
+
+    SetupHUD(HUDType::CardHand);
+    // The hand's look of a show or hide: a fade of its root.
+    d.Add(OnShowBeforeAsObservable().Subscribe([this](const Engine::Unit&) {
+        if (auto* group = m_rootGroup.Get()) Engine::Tween::Fade(*group, 1.0f, 0.2f);
+    }));
+    d.Add(OnHideBeforeAsObservable().Subscribe([this](const Engine::Unit&) {
+        if (auto* group = m_rootGroup.Get()) Engine::Tween::Fade(*group, 0.0f, 0.2f);
+    }));
+    d.Add(Engine::MessageBroker::Default()
+              .Receive<HUDChangeData>()
+              .Where([](const HUDChangeData& data) {
+                  return data.IsShow() && BattleEnumExtensions::HasHUDType(data.HUDType(), HUDType::CardHand);
+              })
+              .Subscribe([this, pManageable](const HUDChangeData&) { OpenNextFrame(*pManageable).Forget(); }));
+    // Only one card is armed at a time.
+    d.Add(Engine::MessageBroker::Default().Receive<BattleSelectableButtonHover*>().Subscribe(
+        [this](BattleSelectableButtonHover* sender) {
+            ForEachButton([sender](ICardView&, BattleSelectableButtonHover& button) {
+                if (&button != sender) button.IsClickable = false;
+            });
+        }));
 }
 
 void CardDrawActionView::Setup(IManageableBattleAction& manageable) {

@@ -4,6 +4,7 @@
 // into it, and the start of a play, releasing each waiting step once its look is over. The draw view
 // adds drawn cards through AddCard.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,14 +12,17 @@
 #include "battle/flow/CardDrawActions.h"
 #include "battle/flow/ITaskHandler.h"
 #include "battle/view/ViewContract.h"
+#include "battle_view/BattleHUD.h"
 #include "battle_view/CardView.h"
 #include "battle_view/HandLayout.h"
+#include "battle_view/stubs/HandSelectView.h"
 #include "engine/scene/Component.h"
+#include "engine/runtime/Signal.h"
 #include "engine/ui/Canvas.h"
 
 namespace Zelt::App::Battle::View {
 
-class CardHandView final : public Engine::Component, public Helper::ManagedView<ICardView>::Publisher {
+class CardHandView final : public BattleHUD, public Helper::ManagedView<ICardView>::Publisher {
 public:
     static constexpr bool kCloneable = false;
     static constexpr float k_flightSeconds = 0.3f;
@@ -32,14 +36,19 @@ public:
         Engine::SceneNode* assignmentPoint = nullptr;
         Engine::SceneNode* deckPoint = nullptr;
         Engine::SceneNode* usePoint = nullptr;
+        // The hand-card choice overlay and the button that leaves a target choice.
+        HandSelectView* handSelectView = nullptr;
+        Engine::SceneNode* cancelButton = nullptr;
     };
     void SetParts(const Parts& parts);
+    void SetHandSelectView(HandSelectView* view) { m_handSelectView = view; }
+    // A button under parent that leaves a target choice when clicked (hidden until one begins).
+    static Engine::SceneNode& BuildCancelButton(Engine::SceneNode& parent, Engine::Vector2 at);
 
     HandLayout& Layout() { return m_layout; }
     float ArrangeTime() const { return m_arrangeTime; }
     int FocusIndex() const { return m_focusIndex; }
     int CardCount() const { return static_cast<int>(Views.Count()); }
-    bool IsShow() const { return m_isShow; }
     Engine::Transform* Root() const;
 
     void ArrangeHand(int focus, bool fromPointer);
@@ -57,6 +66,14 @@ public:
     Engine::Task<> OnBeforeCardUsingEffectAbility(BattleCardPtr card);
     void AllSelectableChange(IManageableBattleAction& manageable, bool isSelectable);
     void AllOpen(IManageableBattleAction& manageable);
+    // The played card pulses while its use waits for confirmation, and settles when it ends.
+    void OnConfirmToUseCard(bool isConfirm);
+    // Leaves the target choice of a played card.
+    void OnCancelButton();
+    // A newly current input layer: the cards take the hand's input on a hand layer, else they only
+    // report the clicks of a target choice.
+    void OnChangedInputLayer(IManageableBattleAction& manageable, bool isHandLayer);
+    Engine::SceneNode* CancelButton() const { return m_cancelButton.Get(); }
 
 protected:
     void SetupView(IManageableBattleAction& manageable) override;
@@ -67,18 +84,21 @@ private:
     Engine::Vector3 Origin();
     float FocusCardPositionY();
     Engine::Task<> FlyTo(ICardView& view, Engine::SceneNode* pile);
-    void OnHUDChange(const HUDChangeData& data);
+    Engine::Task<> OpenNextFrame(IManageableBattleAction& manageable);
+    void ForEachButton(const std::function<void(ICardView&, BattleSelectableButtonHover&)>& fn) const;
 
     HandLayout m_layout;
     float m_arrangeTime = 0.5f;
     int m_focusIndex = -1;
-    bool m_isShow = false;
     std::optional<Engine::Vector3> m_origin;
     std::optional<float> m_focusCardPositionY;
     Engine::Handle<Engine::RectTransform> m_root;
     Engine::Handle<Engine::SceneNode> m_tempRoot;
     Engine::Handle<Engine::Ui::CanvasGroup> m_rootGroup;
     Engine::Handle<CardSpawner> m_cardSpawner;
+    HandSelectView* m_handSelectView = nullptr;
+    Engine::Handle<Engine::SceneNode> m_cancelButton;
+    Engine::Connection m_cancelClick;
     Engine::Handle<Engine::SceneNode> m_cemeteryPoint, m_excludePoint, m_assignmentPoint, m_deckPoint,
         m_usePoint;
 };

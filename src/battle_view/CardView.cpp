@@ -112,6 +112,11 @@ CardView& CardView::Build(Engine::SceneNode& node) {
     back.SetColor(Engine::Color(0.16f, 0.20f, 0.32f, 1.0f));
     back.SetRaycastTarget(false);
 
+    // The pointer's hit area: the whole card, behind its parts.
+    auto& hitNode = PlaceUi("HitArea", node, {0.0f, 0.0f}, {225.0f, 315.0f});
+    hitNode.GetTransform().SetAsFirstSibling();
+    hitNode.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
+
     auto& view = node.AddComponent<CardView>();
     view.m_subCanvas = node.GetComponent<Engine::Ui::Canvas>();
     view.m_conditionFrame = &frame;
@@ -203,7 +208,18 @@ void CardView::Focus(bool isFocus, bool fromPointer) {
     // The selected card tells the current input layer where the cursor is: the player turn enters its
     // hand menu on it (before that its menus take no controller input). The focus actions ignore a
     // focus on the index they already hold, so the echo ends there.
-    if (isFocus) UIInputMessage::Card::Focus::Publish(GetTransform().GetSiblingIndex(), fromPointer);
+    if (isFocus)
+        UIInputMessage::Card::Focus::Publish(GetTransform().GetSiblingIndex(), fromPointer);
+    else
+        IsClickable = false;
+}
+
+void CardView::SelectFromPointer() {
+    UIInputMessage::Card::Focus::Publish(GetTransform().GetSiblingIndex(), true);
+}
+
+void CardView::Submit() {
+    if (m_interactable) UIInputMessage::Card::Submit::Publish();
 }
 
 void CardView::ScrollVertical(float value) {

@@ -8,6 +8,7 @@
 
 #include "battle/flow/BattleCard.h"
 #include "battle/view/ViewContract.h"
+#include "battle_view/stubs/BattleSelectableButtonHover.h"
 #include "engine/rx/Disposables.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
@@ -51,7 +52,7 @@ bool TryGetProtection(const std::vector<std::shared_ptr<const Mst::Class::CardAb
 // The state a play condition shows: "valid", "debuff", "insufficiency" or "Default".
 const char* ConditionStateName(CardCondition condition);
 
-class CardView final : public Engine::Component, public ICardView {
+class CardView final : public Engine::Component, public ICardView, public BattleSelectableButtonHover {
 public:
     static constexpr bool kCloneable = false;
     static constexpr int k_overrideSortingOrder = 2;
@@ -79,6 +80,10 @@ public:
     void SetInteractable(bool isEnable) override { m_interactable = isEnable; }
 
     bool Interactable() const { return m_interactable; }
+    // A click, not the pointer's entry, reports in target mode.
+    bool IsOnDeselected() const override { return true; }
+    // Submits the card when it takes input; nothing otherwise.
+    void Submit();
     bool IsFocused() const { return m_focused; }
     bool IsOpen() const { return m_open; }
     // The state last played on the condition frame and the condition it shows.
@@ -88,6 +93,10 @@ public:
     Engine::Ui::Image* ConditionFrame() const { return m_conditionFrame.Get(); }
 
 protected:
+    bool IsButtonInteractable() const override { return m_interactable && IsActiveAndEnabled(); }
+    bool IsButtonSelected() const override { return m_focused; }
+    void SelectFromPointer() override;
+    void SubmitButton() override { Submit(); }
     // Follows the shown card's cost and, until its use, its play condition (once per frame).
     void Update() override;
     void OnDestroy() override;

@@ -2,8 +2,11 @@
 
 #include "battle/flow/EnemySpawnAction.h"
 #include "battle/flow/FamiliarActions.h"
+#include "battle/flow/StatusAffect.h"
 #include "battle/flow/TurnPhaseActions.h"
+#include "battle/input/PlayerThinkingHandAction.h"
 #include "battle/tokens/Familiar.h"
+#include "battle/tokens/StatusAffectClasses.h"
 #include "battle/tokens/Token.h"
 #include "engine/anim/Tween.h"
 #include "engine/anim/UiTween.h"
@@ -90,6 +93,9 @@ void FieldView::SetupView(IManageableBattleAction& manageable) {
         d.Add(turnEnd->OnTurnEndAsObservable().Subscribe(
             [this](const Engine::Unit&) { OnPlayIdleAnimation(); }));
     }
+    if (auto* thinking = manageable.GetAction<PlayerThinkingHandAction>()) {
+        d.Add(thinking->OnEntryAsObservable().Subscribe([this](const Engine::Unit&) { OnPlayerCardSelecting(); }));
+    }
     d.Add(Engine::MessageBroker::Default().Receive<HUDChangeData>().Subscribe(
         [this](const HUDChangeData& data) {
             if (BattleEnumExtensions::HasHUDType(data.HUDType(), HUDType::EnemyStatus))
@@ -121,6 +127,15 @@ Engine::Task<> FieldView::OnSpawnEnemy(TokenOperator::EnemyPtr enemy, std::strin
     auto setup = view.Setup(*enemy, m_tokenModelSpawner);
     co_await setup;
     AddToken(view);
+    // An enemy that gains a shielding effect shields the others: each other enemy shows it.
+    if (auto* status = dynamic_cast<StatusAffect*>(&enemy->StatusAffect())) {
+        const std::string guid = enemy->Guid();
+        this->m_disposables.Add(status->OnAddSelfAsObservable().Subscribe(
+            [this, guid](const StatusAffect::AffectEvent& e) {
+                if (!dynamic_cast<StatusAffects::BuffShielding*>(std::get<0>(e))) return;
+                OnEnemyShielding(guid);
+            }));
+    }
     if (handler) handler->DoComplete();
 }
 
@@ -137,6 +152,17 @@ Engine::Task<> FieldView::OnSpawnFamiliar(TokenOperator::Familiar* familiar, ITa
     co_await setup;
     AddToken(view);
     if (handler) handler->DoComplete();
+}
+
+void FieldView::OnEnemyShielding(const std::string& shieldingGuid) {
+    for (const auto& [guid, view] : Views) {
+        if (guid == shieldingGuid || !dynamic_cast<EnemyView*>(view)) continue;
+        view->CreateEffect("Shielding", 1);
+    }
+}
+
+void FieldView::OnPlayerCardSelecting() {
+    if (auto* partner = m_partnerViewInst.Get()) partner->PlayIdle();
 }
 
 void FieldView::OnActiveChangeToken(TokenOperator::Token* token, bool isActive) {
@@ -183,18 +209,11 @@ Engine::Task<> FieldView::OnPlayTokenReaction(TokenOperator::TokenReaction react
 
 Engine::Task<> FieldView::OnPlayTokenEffect(TokenOperator::Token* token, std::string groupId, int index,
                                             ITaskHandler* handler) {
-    (void)groupId;
-    (void)index;
     if (auto* view = Find(token)) {
         // The flat field's effect: a short flash of the combatant's sprite.
-        if (auto* model = view->ModelObject()) {
-            if (auto* image = model->GetComponent<Engine::Ui::Image>()) {
-                image->SetColor(Engine::Color(1.0f, 0.75f, 0.75f, 1.0f));
-                auto& tween = Engine::Tween::Color(*image, Engine::Color::White(), 0.2f);
-                auto done = tween.ToTask();
-                co_await done;
-            }
-        }
+        view->CreateEffect(groupId, index);
+        auto wait = Engine::Delay(0.2f, DestroyToken());
+        co_await wait;
     }
     if (handler) handler->DoComplete();
 }

@@ -57,6 +57,9 @@ public:
     void OnActiveChangeToken(TokenOperator::Token* token, bool isActive);
     void OnDestroyToken(TokenOperator::Token* token);
     void OnPlayIdleAnimation();
+    void OnPlayerCardSelecting();
+    // Another enemy gained a shielding effect: every other registered enemy view shows it.
+    void OnEnemyShielding(const std::string& shieldingGuid);
 
 protected:
     void SetupView(IManageableBattleAction& manageable) override;

@@ -1,10 +1,14 @@
 #include "battle_view/TokenViews.h"
 
 #include "battle/flow/EnemySpawnAction.h"
+#include "battle/flow/StatusAffect.h"
+#include "battle/tokens/StatusAffectClasses.h"
+#include "engine/text/EnumNames.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/Familiar.h"
 #include "battle/tokens/Token.h"
 #include "engine/anim/Tween.h"
+#include "engine/anim/UiTween.h"
 #include "engine/assets/Stowage.h"
 #include "engine/render/Texture.h"
 #include "engine/runtime/Log.h"
@@ -18,6 +22,24 @@
 namespace Zelt::App::Battle::View {
 
 namespace {
+
+using StatusAffects::StatusAffectBase;
+
+std::string BuffTypeName(const StatusAffectBase& affect) {
+    return affect.Reference ? std::string(Engine::EnumName(affect.Type())) : std::string();
+}
+
+Engine::Color EffectTint(const std::string& groupId) {
+    if (groupId == "Heal") return Engine::Color(0.55f, 1.0f, 0.55f, 1.0f);
+    if (groupId == "Release") return Engine::Color(1.0f, 1.0f, 0.65f, 1.0f);
+    return Engine::Color(0.65f, 0.80f, 1.0f, 1.0f);
+}
+
+Engine::Color HaloColor(const std::string& groupId) {
+    if (groupId == "Strength") return Engine::Color(1.0f, 0.35f, 0.25f, 0.45f);
+    if (groupId == "Dexterity") return Engine::Color(0.30f, 0.60f, 1.0f, 0.45f);
+    return Engine::Color(1.0f, 1.0f, 1.0f, 0.35f);
+}
 
 float& PlaySecondsRef() {
     static float seconds = 0.5f;
@@ -63,6 +85,24 @@ Engine::Task<> TokenTimelineEventView::PlayTask(int requestId, std::string timel
     co_await down;
 }
 
+void SpawnOffsetChanger::UpdatePosition() {
+    auto& node = GetNode();
+    if (!m_positionConstraint) {
+        auto* constraint = node.GetComponent<Engine::PositionConstraint>();
+        m_positionConstraint = constraint ? constraint : &node.AddComponent<Engine::PositionConstraint>();
+    }
+    if (!m_afterOffset) m_afterOffset = &Engine::SceneNode::Create("AfterOffset").GetTransform();
+    auto& constraint = *m_positionConstraint.Get();
+    constraint.SetConstraintActive(true);
+    const Engine::ConstraintSource source{m_afterOffset, 1.0f};
+    if (constraint.SourceCount() == 0)
+        constraint.AddSource(source);
+    else
+        constraint.SetSource(0, source);
+    constraint.SetTranslationOffset(m_offset);
+    m_afterOffset.Get()->SetParent(GetTransform().Parent(), false);
+}
+
 Engine::SceneNode& TokenModelSpawner::Spawn(const std::string& assetAddress, Engine::SceneNode& parent,
                                             const std::string& fallbackSprite) {
     auto& model = PlaceUi("Model", parent, {0.0f, 0.0f}, {k_tokenSpriteSize, k_tokenSpriteSize});
@@ -82,6 +122,92 @@ void TokenViewBase::PlayIdle() {
         if (auto* image = model->GetComponent<Engine::Ui::Image>()) image->SetColor(Engine::Color::White());
 }
 
+void TokenViewBase::CreateEffect(const std::string& groupId, int index) {
+    m_onEffect.OnNext(EffectEvent{groupId, index});
+    auto* model = m_model.Get();
+    auto* image = model ? model->GetComponent<Engine::Ui::Image>() : nullptr;
+    if (!image) return;
+    Engine::Tween::Kill(*image);
+    image->SetColor(EffectTint(groupId));
+    Engine::Tween::Color(*image, Engine::Color::White(), 0.25f);
+}
+
+void TokenViewBase::SwitchEffect(const std::string& groupId, int index, bool isOn) {
+    (void)index;
+    auto found = m_lastingEffects.find(groupId);
+    Engine::SceneNode* halo = found == m_lastingEffects.end() ? nullptr : found->second.Get();
+    if (!halo) {
+        if (!isOn) return;
+        halo = &PlaceUi("Lasting_" + groupId, GetNode(), {0.0f, 0.0f},
+                        {k_tokenSpriteSize + 36.0f, k_tokenSpriteSize + 36.0f});
+        halo->GetTransform().SetAsFirstSibling();
+        auto& image = halo->AddComponent<Engine::Ui::Image>();
+        image.SetColor(HaloColor(groupId));
+        image.SetRaycastTarget(false);
+        m_lastingEffects[groupId] = halo;
+    }
+    halo->SetActive(isOn);
+}
+
+bool TokenViewBase::IsEffectOn(const std::string& groupId) const {
+    auto found = m_lastingEffects.find(groupId);
+    auto* halo = found == m_lastingEffects.end() ? nullptr : found->second.Get();
+    return halo && halo->ActiveSelf();
+}
+
+void TokenViewBase::SubscribeStatusReactions(TokenOperator::Token& token) {
+    auto& d = m_disposables;
+    auto* status = dynamic_cast<StatusAffect*>(&token.StatusAffect());
+    if (status) {
+        d.Add(status->ReadOnlyPowerAddRP()
+                  .AsObservable()
+                  .Select([](const float& add) { return add > 0.0f; })
+                  .DistinctUntilChanged()
+                  .Subscribe([this](const bool& on) { SwitchEffect("Strength", 1, on); }));
+        d.Add(status->ReadOnlyProtectionAddRP()
+                  .AsObservable()
+                  .Select([](const int& add) { return add > 0; })
+                  .DistinctUntilChanged()
+                  .Subscribe([this](const bool& on) { SwitchEffect("Dexterity", 1, on); }));
+    }
+    d.Add(token.Health().CurrentValueRP().AsObservable().Pairwise().Subscribe([this](const Engine::Pair<int>& hp) {
+        if (hp.current - hp.previous > 0) CreateEffect("Heal", 0);
+    }));
+    if (!status) return;
+    d.Add(status->OnAddSelfAsObservable().Subscribe([this](const StatusAffect::AffectEvent& e) {
+        if (auto* affect = std::get<0>(e)) CreateEffect(BuffTypeName(*affect), 0);
+    }));
+    d.Add(status->OnAffectAsObservable().Subscribe([this](const StatusAffect::AffectEvent& e) {
+        auto* affect = std::get<0>(e);
+        if (!affect) return;
+        const auto& result = std::get<1>(e);
+        if (dynamic_cast<StatusAffects::BuffReflection*>(affect)) {
+            CreateEffect(BuffTypeName(*affect), 1);
+        } else if (dynamic_cast<StatusAffects::BuffProtection*>(affect)) {
+            // A protection that absorbed something: broken, or still standing.
+            if (result.CutValue >= 1) CreateEffect(BuffTypeName(*affect), result.IsRemoved ? 1 : 2);
+        } else if (dynamic_cast<StatusAffects::DamageSkip*>(affect)) {
+            CreateEffect(BuffTypeName(*affect), 0);
+        }
+    }));
+    d.Add(status->OnAddAffectedAsObservable().Subscribe([this](const StatusAffect::AffectEvent& e) {
+        auto* existing = std::get<0>(e);
+        if (!existing) return;
+        using BuffType = StatusAffects::BuffType;
+        if (dynamic_cast<StatusAffects::BuffAlignment*>(existing) ||
+            dynamic_cast<StatusAffects::BuffCounterplot*>(existing)) {
+            CreateEffect(BuffTypeName(*existing), 1);
+        } else if (existing->Type() == BuffType::AttackDownImmunity ||
+                   existing->Type() == BuffType::SofteningImmunity) {
+            CreateEffect(BuffTypeName(*existing), 2);
+        } else if (dynamic_cast<StatusAffects::BuffDebuffGuard*>(existing) ||
+                   dynamic_cast<StatusAffects::DebuffSkip*>(existing)) {
+            CreateEffect(BuffTypeName(*existing), 0);
+        }
+    }));
+    d.Add(status->OnRemoveBuffDebuff().Subscribe([this](const bool&) { CreateEffect("Release", 1); }));
+}
+
 std::string TokenViewBase::LabelText() const { return m_label ? m_label.Get()->GetText() : std::string(); }
 
 Engine::Task<> TokenViewBase::Setup(TokenOperator::Token& token, std::string modelAssetAddress,
@@ -97,6 +223,7 @@ Engine::Task<> TokenViewBase::Setup(TokenOperator::Token& token, std::string mod
     }
     auto& model = tokenModelSpawner.Spawn(modelAssetAddress, GetNode(), fallbackSprite);
     m_model = &model;
+    if (auto* offset = model.GetComponent<SpawnOffsetChanger>()) offset->UpdatePosition();
     if (auto* image = model.GetComponent<Engine::Ui::Image>();
         image && !tokenModelSpawner.PendingSprite().empty()) {
         auto load =
@@ -117,6 +244,7 @@ Engine::Task<> TokenViewBase::Setup(TokenOperator::Token& token, std::string mod
         if (auto* text = m_label.Get())
             text->SetText(m_name + "  " + std::to_string(hp) + "/" + std::to_string(max));
     }));
+    SubscribeStatusReactions(token);
     co_return;
 }
 

@@ -6,11 +6,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "battle/view/ViewContract.h"
 #include "engine/rx/Disposables.h"
+#include "engine/render/Constraint.h"
+#include "engine/rx/Subject.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/SceneNode.h"
@@ -46,6 +50,23 @@ private:
     int m_played = 0;
 };
 
+// On a model: moves it by an offset from its parent's origin, through a position constraint whose
+// source is a point at that origin. Applied once, when the model is spawned.
+class SpawnOffsetChanger final : public Engine::Component {
+public:
+    static constexpr bool kCloneable = false;
+    Engine::Vector3 Offset() const { return m_offset; }
+    void SetOffset(Engine::Vector3 offset) { m_offset = offset; }
+    void UpdatePosition();
+    Engine::PositionConstraint* PositionConstraint() const { return m_positionConstraint.Get(); }
+    Engine::Transform* AfterOffset() const { return m_afterOffset.Get(); }
+
+private:
+    Engine::Vector3 m_offset;
+    Engine::Handle<Engine::Transform> m_afterOffset;
+    Engine::Handle<Engine::PositionConstraint> m_positionConstraint;
+};
+
 class TokenModelSpawner {
 public:
     // The model under parent: a sprite at the address, or at the fallback when the address names none.
@@ -76,6 +97,15 @@ public:
     // What the flat panel under the sprite shows.
     std::string LabelText() const;
 
+    // An effect of a group at this view, not awaited. Flat: a short tint of the sprite.
+    using EffectEvent = std::tuple<std::string, int>;
+    void CreateEffect(const std::string& groupId, int index);
+    // A lasting effect of a group, on or off. Flat: a coloured halo behind the sprite.
+    void SwitchEffect(const std::string& groupId, int index, bool isOn);
+    bool IsEffectOn(const std::string& groupId) const;
+    // Every effect created at this view, in order.
+    Engine::Observable<EffectEvent> OnEffectAsObservable() const { return m_onEffect.AsObservable(); }
+
     // Not awaited by anyone but the field view's spawn.
     Engine::Task<> Setup(TokenOperator::Token& token, std::string modelAssetAddress,
                          std::string fallbackSprite, TokenModelSpawner& tokenModelSpawner);
@@ -85,6 +115,9 @@ protected:
     Engine::CompositeDisposable m_disposables;
 
 private:
+    // The looks that follow the combatant's health and status effects.
+    void SubscribeStatusReactions(TokenOperator::Token& token);
+
     std::string m_guid;
     Helper::CollectionReactionType m_message = Helper::CollectionReactionType::Invalid;
     std::type_index m_viewType = typeid(TokenOperator::Token);
@@ -93,6 +126,8 @@ private:
     Engine::Handle<Engine::Ui::Text> m_label;
     std::string m_name;
     int m_showStatusCount = 0;
+    std::unordered_map<std::string, Engine::Handle<Engine::SceneNode>> m_lastingEffects;
+    Engine::Subject<EffectEvent> m_onEffect;
 };
 
 class PartnerView final : public TokenViewBase {

@@ -8,6 +8,10 @@
 #include "app/boot/TextLookups.h"
 #include "battle/flow/helper/MstFinders.h"
 #include "battle/flow/helper/TaskHandler.h"
+#include "battle/input/BattleInputData.h"
+#include "battle/input/PlayerFocusActions.h"
+#include "battle/input/PlayerHandChoiceActions.h"
+#include "battle/input/UIInputMessage.h"
 #include "battle_view/CardHandView.h"
 #include "battle_view/TokenViews.h"
 #include "engine/anim/Tween.h"
@@ -176,6 +180,150 @@ TEST_F(CardHandViewTest, TheHandShowsAndHidesOnlyForItsOwnKind) {
     broker.Publish(HUDChangeData(HUDType::All, true));
     hand->GetNode().SetActive(true);
     EXPECT_FALSE(hand->IsShow()) << "a request an inactive hand missed is not replayed";
+}
+
+// The messages the cards send to the battle input.
+struct InputLog {
+    InputLog() {
+        auto& broker = Engine::MessageBroker::Default();
+        d.Add(broker.Receive<UIInputMessage::Card::Focus>().Subscribe(
+            [this](const UIInputMessage::Card::Focus& m) { focus.push_back(m.Index); }));
+        d.Add(broker.Receive<UIInputMessage::Card::Submit>().Subscribe(
+            [this](const UIInputMessage::Card::Submit&) { ++submits; }));
+        d.Add(broker.Receive<UIInputMessage::TokenStatus::Attack>().Subscribe(
+            [this](const UIInputMessage::TokenStatus::Attack&) { ++attacks; }));
+        d.Add(broker.Receive<UIInputMessage::TokenStatus::Unfocus>().Subscribe(
+            [this](const UIInputMessage::TokenStatus::Unfocus&) { ++unfocus; }));
+    }
+    ~InputLog() { d.Dispose(); }
+    std::vector<int> focus;
+    int submits = 0, attacks = 0, unfocus = 0;
+    Engine::CompositeDisposable d;
+};
+
+TEST_F(CardHandViewTest, CardsFollowThePointerInTheHandAndOnlyReportTheTargetChoiceElsewhere) {
+    ASSERT_TRUE(loaded);
+    auto cards = Deal(3);
+    for (auto& card : cards) context->Hand().Add(card);
+    std::vector<CardView*> views;
+    for (auto& card : cards) {
+        ICardView* view = nullptr;
+        ASSERT_TRUE(hand->TryGetCard(card->Guid(), view));
+        views.push_back(static_cast<CardView*>(view));
+    }
+    Engine::Ui::PointerEvent e;
+    InputLog log;
+    hand->OnChangedInputLayer(*context, true);
+    for (auto* view : views) {
+        EXPECT_TRUE(view->Interactable());
+        EXPECT_FALSE(view->IsWaitHandAction);
+    }
+    views[1]->OnPointerEnter(e);
+    EXPECT_EQ(log.focus, std::vector<int>{1}) << "the first entry selects the card";
+    hand->ArrangeHand(1, true);  // as the focus action answers
+    log.focus.clear();
+    views[1]->OnPointerEnter(e);
+    EXPECT_TRUE(views[1]->IsClickable) << "an entry into the selected card arms it";
+    views[1]->OnPointerClick(e);
+    EXPECT_EQ(log.submits, 1);
+    EXPECT_FALSE(views[1]->IsClickable);
+    // A click on the selected card that is not armed arms it and disarms the others.
+    views[2]->IsClickable = true;
+    views[1]->OnPointerClick(e);
+    EXPECT_EQ(log.submits, 1);
+    EXPECT_TRUE(views[1]->IsClickable);
+    EXPECT_FALSE(views[2]->IsClickable);
+    views[0]->OnPointerClick(e);
+    EXPECT_EQ(log.submits, 1) << "a click on a card that is not selected submits nothing";
+
+    // Another layer (the target choice): clicks choose the target or leave the choice.
+    hand->OnChangedInputLayer(*context, false);
+    for (auto* view : views) {
+        EXPECT_TRUE(view->IsWaitHandAction);
+        EXPECT_FALSE(view->IsClickable);
+    }
+    views[0]->OnPointerEnter(e);
+    EXPECT_TRUE(log.focus.empty()) << "entries select nothing while waiting";
+    views[1]->OnPointerClick(e);
+    views[0]->OnPointerClick(e);
+    EXPECT_EQ(log.attacks, 1);
+    EXPECT_EQ(log.unfocus, 1);
+    EXPECT_EQ(log.submits, 1);
+
+    // Back in the hand, a card that takes no input reports nothing.
+    hand->OnChangedInputLayer(*context, true);
+    views[2]->SetInteractable(false);
+    views[2]->OnPointerEnter(e);
+    views[2]->OnPointerClick(e);
+    EXPECT_TRUE(log.focus.empty());
+    hand->OnCancelButton();
+    EXPECT_EQ(log.unfocus, 2) << "the cancel button leaves the target choice";
+}
+
+TEST_F(CardHandViewTest, TheFocusedCardPulsesWhileItsUseWaitsForConfirmationAndSettlesAfter) {
+    ASSERT_TRUE(loaded);
+    auto cards = Deal(3);  // the views read their cards: they stay alive
+    hand->ArrangeHand(1, false);
+    app.StepFrames(40);
+    ICardView* focused = hand->GetFocusedCardView();
+    ASSERT_TRUE(focused);
+    const float m = hand->Layout().Settings().focusMagnitude;
+    EXPECT_NEAR(focused->transform().LocalScale().x, m, 1e-3f);
+    hand->OnConfirmToUseCard(true);
+    float smallest = m;
+    for (int i = 0; i < 90; ++i) {
+        app.StepFrames(1);
+        smallest = std::min(smallest, focused->transform().LocalScale().x);
+    }
+    EXPECT_LT(smallest, m - 0.03f) << "the pulse shrinks the card";
+    EXPECT_GT(smallest, m * 0.95f - 0.03f);
+    hand->OnConfirmToUseCard(false);
+    app.StepFrames(40);
+    EXPECT_NEAR(focused->transform().LocalScale().x, m, 1e-3f) << "and it settles back";
+    app.StepFrames(60);
+    EXPECT_NEAR(focused->transform().LocalScale().x, m, 1e-3f) << "the pulse is over";
+}
+
+// A hand choice of an ability, answered with the pointer: the fan follows the choice's cursor, the
+// pointer picks a card, and the fan closes on the submission.
+TEST_F(CardHandViewTest, AHandChoiceFollowsThePointerAndClosesTheFanOnItsSubmission) {
+    ASSERT_TRUE(loaded);
+    BattleInputData input;
+    auto select = std::make_shared<PlayerThinkingHandSelectAction>(*context, input);
+    context->RegisterRange({select, std::make_shared<PlayerFocusHandNormalCardAction>(*context)});
+    auto& node = PlaceUi("ChoiceHand", *root->Parent()->Parent(), {0.0f, 0.0f}, {1920.0f, 1080.0f});
+    auto& choiceRoot = PlaceUi("Root", node, {0.0f, -330.0f}, {1300.0f, 300.0f});
+    auto& choiceHand = node.AddComponent<CardHandView>();
+    choiceHand.SetParts({choiceRoot.GetRectTransform(), spawner, cemetery, nullptr, nullptr, nullptr, nullptr});
+    choiceHand.Setup(*context);
+    std::vector<CardView*> views;
+    for (int i = 0; i < 3; ++i) {
+        auto card = Card("card_lantern_strike");
+        context->Hand().Add(card);
+        auto& handler = TaskHandlerPool::Rent();
+        auto move = choiceHand.OnDeckToHand(card, &handler);
+        ASSERT_TRUE(app.StepUntil([&] { return move.IsDone(); }, 30));
+        handler.ResetTaskCondtition();
+        handler.DoComplete();
+        ICardView* view = nullptr;
+        ASSERT_TRUE(choiceHand.TryGetCard(card->Guid(), view));
+        views.push_back(static_cast<CardView*>(view));
+        view->SetInteractable(true);
+    }
+    auto choice = select->ExecuteAsync(Mst::Class::CardAbility::CardAbilityType::InValid);
+    app.StepFrames(2);
+    EXPECT_EQ(choiceHand.FocusIndex(), 0) << "the choice's cursor starts on the first card";
+    Engine::Ui::PointerEvent e;
+    views[2]->OnPointerEnter(e);
+    app.StepFrames(1);
+    EXPECT_EQ(choiceHand.FocusIndex(), 2) << "the pointer moved the choice's cursor";
+    views[2]->OnPointerClick(e);
+    views[2]->OnPointerClick(e);
+    ASSERT_TRUE(app.StepUntil([&] { return choice.IsDone(); }, 10));
+    EXPECT_EQ(choice.Result(), InputResultStatus::Completed);
+    EXPECT_EQ(select->LastSelectCard.get(), context->Hand()[2].get());
+    EXPECT_EQ(choiceHand.FocusIndex(), -1) << "the fan closes on the submission";
+    LeaveBattle();  // the input's subscriptions end before it does
 }
 
 }  // namespace

@@ -39,6 +39,7 @@
 #include "battle/tokens/Token.h"
 #include "battle/tokens/TokenReaction.h"
 #include "battle/view/HeadlessViewSet.h"
+#include "battle/scene/MenuBattleViews.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
@@ -102,6 +103,7 @@ void BattleProc::OnAwakeScene(const SceneManagement::SceneArgumentPtr& args) {
 }
 
 void BattleProc::OnDestroyScene() {
+    View::Helper::MenuBattleViews::DisconnectBattle();
     // Every battle task still waiting ends with the scene.
     m_destroy.Cancel();
     m_sceneDisposables->Dispose();
@@ -263,6 +265,7 @@ void BattleProc::SetupActions(std::shared_ptr<const Mst::Class::Battle> mstBattl
     if (m_sceneViewObjects.empty()) m_sceneViewObjects.push_back(std::make_shared<View::HeadlessViewSet>());
     for (auto& view : m_sceneViewObjects)
         if (view) view->Setup(ctx);
+    View::Helper::MenuBattleViews::SetupViews(ctx);
     m_battleInputData->UpdateStart(*this);
     charmAffect->Setup();
     firstTurn->Setup();

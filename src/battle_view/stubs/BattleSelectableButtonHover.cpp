@@ -1,0 +1,46 @@
+#include "battle_view/stubs/BattleSelectableButtonHover.h"
+
+#include "battle/input/UIInputMessage.h"
+#include "engine/rx/MessageBroker.h"
+
+namespace Zelt::App::Battle::View {
+
+void BattleSelectableButtonHover::ReportTargetMode() {
+    IsClickable = false;
+    if (IsButtonSelected())
+        UIInputMessage::TokenStatus::Attack::Publish();
+    else
+        UIInputMessage::TokenStatus::Unfocus::Publish();
+}
+
+void BattleSelectableButtonHover::OnPointerEnter(Engine::Ui::PointerEvent& e) {
+    (void)e;
+    if (!IsButtonInteractable()) return;
+    if (IsWaitHandAction) {
+        if (!IsOnDeselected()) ReportTargetMode();
+        return;
+    }
+    if (!IsButtonSelected())
+        SelectFromPointer();
+    else
+        IsClickable = true;
+}
+
+void BattleSelectableButtonHover::OnPointerClick(Engine::Ui::PointerEvent& e) {
+    if (e.button != Engine::Ui::PointerButton::Left || !IsButtonInteractable()) return;
+    if (IsWaitHandAction) {
+        if (IsOnDeselected()) ReportTargetMode();
+        return;
+    }
+    if (!IsButtonSelected()) return;
+    if (IsClickable) {
+        IsClickable = false;
+        SubmitButton();
+        return;
+    }
+    IsClickable = true;
+    BattleSelectableButtonHover* self = this;
+    Engine::MessageBroker::Default().Publish(self);
+}
+
+}  // namespace Zelt::App::Battle::View
