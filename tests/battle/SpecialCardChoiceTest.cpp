@@ -12,6 +12,7 @@
 
 #include "ResultTestSupport.h"
 #include "battle/flow/CardMenuActions.h"
+#include "battle/flow/ScriptedPlayer.h"
 #include "battle/input/BattleInputData.h"
 #include "battle/input/BattleTutorialCommand.h"
 #include "battle/input/PlayerFocusActions.h"
@@ -190,6 +191,28 @@ TEST_F(SpecialCardChoiceTest, ThePanelAndTheHandOpenTheRowAndFollowItsOutcome) {
     ASSERT_TRUE(fromHand.IsDone());
     EXPECT_EQ(fromHand.Result(), S::Retry);
     EXPECT_EQ(Active(cards), (std::vector<bool>{true, true}));
+}
+
+TEST_F(SpecialCardChoiceTest, TheScriptedPlayerUsesASpecialCardThroughTheRow) {
+    const std::vector<SpecialCardPtr> cards{AddSpecialCard("sp_moth", 2), AddSpecialCard("sp_fox")};
+    // With nothing in the hand the cursor then waits on the turn-end button rather than ending the turn.
+    auto& setting = Save::UserData::Instance().Setting();
+    setting.SetData(std::make_shared<Save::Parameter::SettingParameter>());
+    setting.Data()->SetAutoTurnEnd(Save::Parameter::SettingParameter::AutoTurnEndType::Off);
+    std::vector<bool> turnEnds;
+    views->Add(turn->OnTurnEndAsObservable().Subscribe([&](bool automatic) { turnEnds.push_back(automatic); }));
+    auto player = std::make_shared<ScriptedPlayer>(
+        *context, std::vector<ScriptedMove>{{ScriptedMove::Kind::UseSpecial, "sp_fox", std::nullopt, {}},
+                                            {ScriptedMove::Kind::UseSpecial, "sp_fox", std::nullopt, {}}});
+    ScriptedPlayer::Install(player);
+    auto run = turn->ExecuteAsync();
+    StepUntilDone(run);
+    ASSERT_TRUE(run.IsDone());
+    EXPECT_EQ(Active(cards), (std::vector<bool>{true, true}));
+    EXPECT_EQ(player->Decisions(), 1);
+    EXPECT_EQ(player->FailedIndex(), 1);
+    EXPECT_EQ(player->FailureReason(), "special card \"sp_fox\" is still in effect");
+    EXPECT_EQ(turnEnds, std::vector<bool>{false}) << "after the failed move the player ends the turn";
 }
 
 class BattleTutorialCommandTest : public SpecialCardChoiceTest {
