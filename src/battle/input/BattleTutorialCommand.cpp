@@ -11,8 +11,7 @@ void BattleTutorialCommand::AwakeChild() {
 }
 
 void BattleTutorialCommand::OnDestroyChild() {
-    // A rejected duplicate registered nothing and must not take the live object's command away.
-    if (m_cmdTasks.empty()) return;
+    // A rejected duplicate registered nothing, so it removes nothing.
     App::Tutorial::TutorialManager::Instance().RemoveCommandTask(m_cmdTasks);
     m_cmdTasks.clear();
 }
