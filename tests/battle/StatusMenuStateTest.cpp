@@ -34,7 +34,8 @@ protected:
     StatusMenuStateTest() {
         handFocus = std::make_shared<PlayerFocusHandCardAction>(*context);
         turn = std::make_shared<PlayerThinkingHandAction>(*context, input);
-        context->RegisterRange({handFocus, std::make_shared<BaseTimelineExecuteAction>(""), turn});
+        baseTimeline = std::make_shared<BaseTimelineExecuteAction>("");
+        context->RegisterRange({handFocus, baseTimeline, turn});
         subscriptions.Add(turn->OnSelectedTokenStatusAsObservable().Subscribe(
             [this](const Turn::SelectedTokenStatusEvent& e) { selected.push_back(Name(std::get<0>(e))); }));
         subscriptions.Add(turn->OnPlayedTokenCameraAsObservable().Subscribe(
@@ -109,6 +110,7 @@ protected:
     BattleInputData input;
     std::shared_ptr<PlayerFocusHandCardAction> handFocus;
     std::shared_ptr<PlayerThinkingHandAction> turn;
+    std::shared_ptr<BaseTimelineExecuteAction> baseTimeline;
     Engine::CompositeDisposable subscriptions;
     std::vector<std::string> selected;
     std::vector<std::string> cameras;
@@ -267,15 +269,24 @@ TEST_F(StatusMenuStateTest, PresetsAndDeadEnemiesDecideWhereTheEnemyPanelOpens) 
 TEST_F(StatusMenuStateTest, TheCameraTurnsToTheSelectedPanelAndTheCueReturnsAfterTheCursorLeaves) {
     SpawnEnemy(0);
     SpawnEnemy(1);
+    int cues = 0;
+    int stops = 0;
+    subscriptions.Add(baseTimeline->OnPlayTimelineCueAsObservable().Subscribe([&](const Engine::Unit&) { ++cues; }));
+    subscriptions.Add(baseTimeline->OnStopTimelineAsObservable().Subscribe([&](const Engine::Unit&) { ++stops; }));
     auto& m = turn->Menus();
     m.ImmediateSwapState<Turn::HandMenuState>(false);
     cameras.clear();
     Press(In::Up);
     Press(In::Up);
     Press(In::Left);
+    EXPECT_EQ(cameras, (std::vector<std::string>{"B", "A", "partner"})) << "each selection turns the camera";
+    EXPECT_EQ(stops, 3) << "the idle presentation stops for each";
     Press(In::Cancel);
-    EXPECT_EQ(cameras, (std::vector<std::string>{"B", "A", "partner"}))
-        << "each selection turns the camera; leaving ends nothing at once";
+    EXPECT_EQ(cameras.size(), 3u) << "leaving ends no camera at once";
+    app.StepFrames(60);  // 1.0 s
+    EXPECT_EQ(cues, 0);
+    app.StepFrames(15);  // past 1.2 s
+    EXPECT_EQ(cues, 1) << "the cue plays again 1.2 s after the cursor left the panels";
 }
 
 TEST_F(StatusMenuStateTest, TheCharmWindowHoldsTheInRunMenuForAsLongAsItIsOpen) {
