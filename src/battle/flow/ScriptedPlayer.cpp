@@ -355,9 +355,12 @@ Engine::Task<std::string> ScriptedPlayer::UseSpecialAsync(std::string id) {
     if (!SpecialChoiceReady()) co_return std::string();
     UIInputMessage::SpecialCardIcon::Select::Publish(index, true);
     UIInputMessage::SpecialCardIcon::Submit::Publish();
-    auto done = Engine::WaitUntil([this] { return !m_turnActive || IsBattleEnd() || HandReady(); },
-                                  m_context->DestroyCancelToken);
+    auto done = Engine::WaitUntil(
+        [this] { return !m_turnActive || IsBattleEnd() || HandReady() || SpecialChoiceReady(); },
+        m_context->DestroyCancelToken);
     co_await done;
+    // The row still waits: the submit was refused. Backed out, so the turn can go on.
+    if (SpecialChoiceReady()) UIInputMessage::SpecialCardIcon::Unfocus::Publish();
     if (!IsBattleEnd() && !card->IsActive()) co_return "special card \"" + id + "\" was not used";
     co_return std::string();
 }
