@@ -1,6 +1,7 @@
 #pragma once
 // Answers the hand choices that abilities ask for, the way a player does: once a choice's layer is
-// current and waiting, it points at a hand card and submits, one frame at a time.
+// current and waiting, it points at a hand card and submits, one frame at a time. A deck-top view
+// it closes.
 
 #include <deque>
 #include <typeindex>
@@ -9,6 +10,7 @@
 #include "battle/input/BattleInputData.h"
 #include "battle/input/PlayerFocusActions.h"
 #include "battle/input/PlayerHandChoiceActions.h"
+#include "battle/input/PlayerThinkingDeckTopViewAction.h"
 #include "battle/input/UIInputMessage.h"
 #include "engine/rx/Disposables.h"
 #include "engine/rx/ObservableSources.h"
@@ -34,6 +36,11 @@ private:
     void Answer() {
         if (!m_input.PassesGate()) return;
         const auto type = m_input.CurrentLayerType();
+        // A deck-top view is closed at once, as a player who has seen it.
+        if (type == std::type_index(typeid(PlayerThinkingDeckTopViewAction))) {
+            UIInputMessage::BackArea::Submit::Publish();
+            return;
+        }
         if (type != std::type_index(typeid(PlayerThinkingHandSelectAction)) &&
             type != std::type_index(typeid(PlayerThinkingHandDiscardAction)))
             return;

@@ -15,8 +15,8 @@
 #include "battle/flow/CardMenuActions.h"
 #include "battle/flow/StatusAffect.h"
 #include "battle/flow/StatusAffectBase.h"
-#include "battle/flow/stubs/PlayerThinkingDeckTopViewAction.h"
 #include "battle/input/PlayerHandChoiceActions.h"
+#include "battle/input/PlayerThinkingDeckTopViewAction.h"
 
 namespace Zelt::App::Battle::Testing {
 
@@ -27,7 +27,7 @@ protected:
         discard = std::make_shared<CardDiscardAction>(*cemetery);
         select = std::make_shared<PlayerThinkingHandSelectAction>(*context, input);
         handDiscard = std::make_shared<PlayerThinkingHandDiscardAction>(*context, input);
-        deckTop = std::make_shared<PlayerThinkingDeckTopViewAction>(*context);
+        deckTop = std::make_shared<PlayerThinkingDeckTopViewAction>(*context, input);
         context->RegisterRange({discard, select, handDiscard, deckTop,
                                 std::make_shared<PlayerFocusHandNormalCardAction>(*context),
                                 std::make_shared<CardToExcludeAction>(*context, scene.Token()),

@@ -7,7 +7,9 @@
 #include "battle/input/PlayerFieldAffectActions.h"
 #include "battle/input/PlayerFocusActions.h"
 #include "battle/input/PlayerHandChoiceActions.h"
+#include "battle/input/PlayerThinkingDeckTopViewAction.h"
 #include "battle/input/PlayerThinkingHandAction.h"
+#include "battle/input/PlayerThinkingSpecialCardAction.h"
 #include "battle/input/UIInputMessage.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/EnemyGroup.h"
@@ -113,6 +115,13 @@ bool ScriptedPlayer::HandChoiceReady() const {
            LayerReady(m_context->GetAction<PlayerThinkingHandDiscardAction>());
 }
 
+bool ScriptedPlayer::DeckTopViewReady() const {
+    return LayerReady(m_context->GetAction<PlayerThinkingDeckTopViewAction>());
+}
+bool ScriptedPlayer::SpecialChoiceReady() const {
+    return LayerReady(m_context->GetAction<PlayerThinkingSpecialCardAction>());
+}
+
 Engine::Task<> ScriptedPlayer::WaitHandReadyAsync() {
     auto ready = Engine::WaitUntil([this] { return !m_turnActive || IsBattleEnd() || HandReady(); },
                                    m_context->DestroyCancelToken);
@@ -169,6 +178,13 @@ Engine::Task<> ScriptedPlayer::PlayTurnAsync() {
             }
             if (move.kind == ScriptedMove::Kind::Choose) {
                 Fail(index, "no choice is pending");
+                continue;
+            }
+            if (move.kind == ScriptedMove::Kind::UseSpecial) {
+                auto used = UseSpecialAsync(move.card);
+                std::string why = co_await used;
+                if (!why.empty()) Fail(index, why);
+                else ++m_decisions;
                 continue;
             }
             if (std::string why = PrepareScriptedPlay(move, play); !why.empty()) {
@@ -284,7 +300,10 @@ Engine::Task<std::string> ScriptedPlayer::PlayCardAsync(Play play, std::optional
     bool targeted = false;
     while (true) {
         auto next = Engine::WaitUntil(
-            [this] { return !m_turnActive || IsBattleEnd() || HandReady() || TargetChoiceReady() || HandChoiceReady(); },
+            [this] {
+                return !m_turnActive || IsBattleEnd() || HandReady() || TargetChoiceReady() || HandChoiceReady() ||
+                       DeckTopViewReady();
+            },
             m_context->DestroyCancelToken);
         co_await next;
         if (TargetChoiceReady() && !targeted) {
@@ -308,10 +327,41 @@ Engine::Task<std::string> ScriptedPlayer::PlayCardAsync(Play play, std::optional
             AnswerHandChoice();
             continue;
         }
+        if (DeckTopViewReady()) {
+            // Seen: closed, as with the display's close button.
+            UIInputMessage::BackArea::Submit::Publish();
+            continue;
+        }
         break;
     }
     (void)moveIndex;
     if (InHand(*m_context, play.card) && !IsBattleEnd()) co_return "card \"" + id + "\" was refused";
+    co_return std::string();
+}
+
+Engine::Task<std::string> ScriptedPlayer::UseSpecialAsync(std::string id) {
+    auto& cards = m_context->SpecialCardList();
+    int index = -1;
+    for (int i = 0; i < cards.Count() && index < 0; ++i)
+        if (cards[i] && cards[i]->SpecialCardID() == id) index = i;
+    if (index < 0) co_return "special card \"" + id + "\" is not held";
+    const auto card = cards[index];
+    if (card->IsActive()) co_return "special card \"" + id + "\" is still in effect";
+    // The panel's submit opens the row; the icon is pointed at and submitted.
+    UIInputMessage::SpecialCardPanel::Submit::Publish();
+    auto open = Engine::WaitUntil([this] { return !m_turnActive || IsBattleEnd() || SpecialChoiceReady(); },
+                                  m_context->DestroyCancelToken);
+    co_await open;
+    if (!SpecialChoiceReady()) co_return std::string();
+    UIInputMessage::SpecialCardIcon::Select::Publish(index, true);
+    UIInputMessage::SpecialCardIcon::Submit::Publish();
+    auto done = Engine::WaitUntil(
+        [this] { return !m_turnActive || IsBattleEnd() || HandReady() || SpecialChoiceReady(); },
+        m_context->DestroyCancelToken);
+    co_await done;
+    // The row still waits: the submit was refused. Backed out, so the turn can go on.
+    if (SpecialChoiceReady()) UIInputMessage::SpecialCardIcon::Unfocus::Publish();
+    if (!IsBattleEnd() && !card->IsActive()) co_return "special card \"" + id + "\" was not used";
     co_return std::string();
 }
 

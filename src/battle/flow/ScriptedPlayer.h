@@ -1,7 +1,8 @@
 #pragma once
 // A headless player: it plays the player's turns through the battle input, the way a person's presses
 // and the views' pointer messages would (card focus and submit, target submit, hand choices, the
-// turn-end button), from a script of moves or from a policy. A move that cannot be made stops the
+// turn-end button, the special-card row, closing the deck-top view), from a script of moves or from a
+// policy. A move that cannot be made stops the
 // script and is reported.
 
 #include <memory>
@@ -23,9 +24,9 @@ class IGameRandom;
 namespace Zelt::App::Battle {
 
 struct ScriptedMove {
-    enum class Kind { Play, Choose, EndTurn };
+    enum class Kind { Play, Choose, EndTurn, UseSpecial };
     Kind kind = Kind::EndTurn;
-    std::string card;               // Play: the first card in hand with this ID
+    std::string card;               // Play: the first card in hand with this ID; UseSpecial: the special card's ID
     std::optional<int> target;      // Play: the enemy's field slot
     std::vector<std::string> choose;  // Choose: the cards that answer the pending hand choices, one each
 };
@@ -69,6 +70,8 @@ private:
     Engine::Task<> PlayTurnAsync();
     // Empty when the card was played; otherwise why not.
     Engine::Task<std::string> PlayCardAsync(Play play, std::optional<std::size_t> moveIndex);
+    // Empty when the special card was used; otherwise why not.
+    Engine::Task<std::string> UseSpecialAsync(std::string id);
     std::string PrepareScriptedPlay(const ScriptedMove& move, Play& play) const;
     bool NextPolicyPlay(Play& play) const;
     void AnswerHandChoice();
@@ -77,6 +80,8 @@ private:
     bool HandReady() const;
     bool TargetChoiceReady() const;
     bool HandChoiceReady() const;
+    bool DeckTopViewReady() const;
+    bool SpecialChoiceReady() const;
     bool IsBattleEnd() const;
     int HandFocusIndexOf(const BattleCardPtr& card) const;
     void Fail(std::size_t index, std::string reason);

@@ -4,8 +4,11 @@
 #include "battle/flow/CardChoiceAction.h"
 #include "battle/flow/HUDChangeAction.h"
 #include "battle/flow/StatusAffects.h"
-#include "battle/flow/stubs/PlayerThinkingSpecialCardAction.h"
+#include "battle/flow/stubs/DungeonMenu.h"
 #include "battle/input/PlayerFocusActions.h"
+#include "battle/input/PlayerThinkingSpecialCardAction.h"
+#include "battle/tokens/Enemy.h"
+#include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Log.h"
 #include "save/store/UserData.h"
@@ -126,18 +129,107 @@ Engine::Task<InputResultStatus> Hand::TriggerSubmitAsync(Manager&) {
     co_return result == InputResultStatus::Canceled ? InputResultStatus::Skip : InputResultStatus::Retry;
 }
 
-// --- status panels and charm tree (their own menus come later)
+// --- enemy status panels
+
+namespace {
+
+std::vector<TokenOperator::Enemy*> LivingEnemies(BattleActionContext& context) {
+    std::vector<TokenOperator::Enemy*> living;
+    for (const auto& enemy : context.FieldEnemies().AliveEnemies()) living.push_back(enemy.get());
+    return living;
+}
+
+// The living enemy after `current` in the given order; none when `current` is the last one or is not
+// among the living.
+template <class It>
+TokenOperator::Enemy* NeighbourOf(It begin, It end, const TokenOperator::Enemy* current) {
+    bool passed = false;
+    for (It it = begin; it != end; ++it) {
+        if (passed) return *it;
+        if (*it == current) passed = true;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void EnemyStatus::ForceTopSelectedTokenStatus() {
+    const auto living = LivingEnemies(*m_context);
+    m_forceSelectedEnemy = living.empty() ? nullptr : living.front();
+}
+
+void EnemyStatus::ForceBottomSelectedTokenStatus() {
+    const auto living = LivingEnemies(*m_context);
+    m_forceSelectedEnemy = living.empty() ? nullptr : living.back();
+}
+
+void EnemyStatus::Select(TokenOperator::Enemy* enemy, bool fromPointer) {
+    m_thinkingHandAction->m_onSelectedTokenStatus.OnNext(SelectedTokenStatusEvent(enemy, fromPointer));
+    m_onBaseTimelineExecute.OnNext(enemy);
+}
+
+void EnemyStatus::Entry(Manager&, bool fromPointer) {
+    TokenOperator::Enemy* enemy = m_forceSelectedEnemy;
+    m_forceSelectedEnemy = nullptr;
+    if (!enemy) {
+        const auto living = LivingEnemies(*m_context);
+        if (!living.empty()) enemy = living.back();
+    }
+    m_currentEnemy = enemy;
+    Select(enemy, fromPointer);
+}
+
+void EnemyStatus::Exit(Manager&) { Select(nullptr, false); }
+
+Engine::Task<InputResultStatus> EnemyStatus::TriggerUpAsync(Manager& manager) {
+    const auto living = LivingEnemies(*m_context);
+    m_currentEnemy = NeighbourOf(living.rbegin(), living.rend(), m_currentEnemy);
+    if (m_currentEnemy)
+        Select(m_currentEnemy, false);
+    else if (AnyEquippedCharm())
+        manager.SwapRequestState<Charm>();
+    else
+        manager.SwapRequestState<SpecialPanel>();
+    co_return InputResultStatus::Skip;
+}
 
 Engine::Task<InputResultStatus> EnemyStatus::TriggerDownAsync(Manager& manager) {
-    if (m_thinkingHandAction->CheckTurnEndCondition())
+    const auto living = LivingEnemies(*m_context);
+    m_currentEnemy = NeighbourOf(living.begin(), living.end(), m_currentEnemy);
+    if (m_currentEnemy)
+        Select(m_currentEnemy, false);
+    else if (m_thinkingHandAction->CheckTurnEndCondition())
         manager.SwapRequestState<TurnEndButton>();
     else
         manager.SwapRequestState<Hand>();
     co_return InputResultStatus::Skip;
 }
 
+Engine::Task<> EnemyStatus::TriggerLeftAsync(Manager& manager) {
+    manager.SwapRequestState<PartnerStatus>();
+    co_return;
+}
+
 Engine::Task<InputResultStatus> EnemyStatus::TriggerCancelAsync(Manager& manager) {
     manager.ImmediateSwapState<Hand>(false);
+    co_return InputResultStatus::Skip;
+}
+
+// --- partner status panel
+
+void PartnerStatus::Entry(Manager&, bool fromPointer) {
+    TokenOperator::Token* partner = m_context->Partner();
+    m_thinkingHandAction->m_onSelectedTokenStatus.OnNext(SelectedTokenStatusEvent(partner, fromPointer));
+    m_onBaseTimelineExecute.OnNext(partner);
+}
+
+void PartnerStatus::Exit(Manager&) {
+    m_thinkingHandAction->m_onSelectedTokenStatus.OnNext(SelectedTokenStatusEvent(nullptr, false));
+    m_onBaseTimelineExecute.OnNext(nullptr);
+}
+
+Engine::Task<InputResultStatus> PartnerStatus::TriggerUpAsync(Manager& manager) {
+    manager.SwapRequestState<SpecialPanel>();
     co_return InputResultStatus::Skip;
 }
 
@@ -146,9 +238,45 @@ Engine::Task<InputResultStatus> PartnerStatus::TriggerDownAsync(Manager& manager
     co_return InputResultStatus::Skip;
 }
 
+Engine::Task<> PartnerStatus::TriggerRightAsync(Manager& manager) {
+    // Back to the enemy the cursor left.
+    manager.GetState<EnemyStatus>().ForceReselectedTokenStatus();
+    manager.SwapRequestState<EnemyStatus>();
+    co_return;
+}
+
 Engine::Task<InputResultStatus> PartnerStatus::TriggerCancelAsync(Manager& manager) {
     manager.ImmediateSwapState<Hand>(false);
     co_return InputResultStatus::Skip;
+}
+
+// --- charm tree
+
+void Charm::Entry(Manager&, bool) { m_thinkingHandAction->m_onSelectedCharmTree.OnNext(true); }
+void Charm::Exit(Manager&) { m_thinkingHandAction->m_onSelectedCharmTree.OnNext(false); }
+
+Engine::Task<InputResultStatus> Charm::TriggerSubmitAsync(Manager&) {
+    // The in-run menu takes input again however the window ends.
+    MenuPauseGuard pause;
+    auto view = DungeonMenu::Instance().CharmViewTask();
+    co_await view;
+    co_return InputResultStatus::Skip;
+}
+
+Engine::Task<InputResultStatus> Charm::TriggerDownAsync(Manager& manager) {
+    manager.GetState<EnemyStatus>().ForceTopSelectedTokenStatus();
+    manager.SwapRequestState<EnemyStatus>();
+    co_return InputResultStatus::Skip;
+}
+
+Engine::Task<> Charm::TriggerRightAsync(Manager& manager) {
+    auto down = TriggerDownAsync(manager);
+    co_await down;
+}
+
+Engine::Task<> Charm::TriggerLeftAsync(Manager& manager) {
+    manager.SwapRequestState<SpecialPanel>();
+    co_return;
 }
 
 Engine::Task<InputResultStatus> Charm::TriggerCancelAsync(Manager& manager) {

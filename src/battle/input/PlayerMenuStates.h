@@ -26,29 +26,56 @@ private:
     PlayerThinkingHandAction* m_thinkingHandAction;
 };
 
-// The status panels and the charm tree have their own menus; until those exist these keep only the
-// way back to the hand, so the cursor can never be stranded there.
+// The cursor on the enemies' status panels: up and down walk the living enemies in spawn order and
+// leave past either end. Selecting a panel names the enemy to the status views and the camera.
 class PlayerThinkingHandAction::EnemyStatusMenuState final : public MenuState {
 public:
     EnemyStatusMenuState(BattleActionContext& context, PlayerThinkingHandAction& thinkingHandAction)
         : m_context(&context), m_thinkingHandAction(&thinkingHandAction) {}
-    Engine::Task<InputResultStatus> TriggerDownAsync(MenuStateManager& manager) override;
-    Engine::Task<InputResultStatus> TriggerCancelAsync(MenuStateManager& manager) override;
-    void ForceTopSelectedTokenStatus() { m_forceSelectedEnemy = nullptr; }
 
-    TokenOperator::Enemy* m_forceSelectedEnemy = nullptr;
+    Engine::Observable<TokenOperator::Token*> OnBaseTimelineExecuteAsObservable() const {
+        return m_onBaseTimelineExecute.AsObservable();
+    }
+    // Presets for the next entry.
+    void ForceTopSelectedTokenStatus();
+    void ForceBottomSelectedTokenStatus();
+    void ForceReselectedTokenStatus() { m_forceSelectedEnemy = m_currentEnemy; }
+    void ForceSelectedTokenStatus(TokenOperator::Enemy* enemy) { m_forceSelectedEnemy = enemy; }
+    TokenOperator::Enemy* CurrentEnemy() const { return m_currentEnemy; }
+
+    void Entry(MenuStateManager& manager, bool fromPointer) override;
+    void Exit(MenuStateManager& manager) override;
+    Engine::Task<InputResultStatus> TriggerUpAsync(MenuStateManager& manager) override;
+    Engine::Task<InputResultStatus> TriggerDownAsync(MenuStateManager& manager) override;
+    Engine::Task<> TriggerLeftAsync(MenuStateManager& manager) override;
+    Engine::Task<InputResultStatus> TriggerCancelAsync(MenuStateManager& manager) override;
+
     Engine::Subject<TokenOperator::Token*> m_onBaseTimelineExecute;
+    // The enemy the next entry selects; emptied by that entry.
+    TokenOperator::Enemy* m_forceSelectedEnemy = nullptr;
 
 private:
+    void Select(TokenOperator::Enemy* enemy, bool fromPointer);
+
     BattleActionContext* m_context;
     PlayerThinkingHandAction* m_thinkingHandAction;
+    TokenOperator::Enemy* m_currentEnemy = nullptr;
 };
 
+// The cursor on the partner's status panel.
 class PlayerThinkingHandAction::PartnerStatusMenuState final : public MenuState {
 public:
     PartnerStatusMenuState(BattleActionContext& context, PlayerThinkingHandAction& thinkingHandAction)
         : m_context(&context), m_thinkingHandAction(&thinkingHandAction) {}
+
+    Engine::Observable<TokenOperator::Token*> OnBaseTimelineExecuteAsObservable() const {
+        return m_onBaseTimelineExecute.AsObservable();
+    }
+    void Entry(MenuStateManager& manager, bool fromPointer) override;
+    void Exit(MenuStateManager& manager) override;
+    Engine::Task<InputResultStatus> TriggerUpAsync(MenuStateManager& manager) override;
     Engine::Task<InputResultStatus> TriggerDownAsync(MenuStateManager& manager) override;
+    Engine::Task<> TriggerRightAsync(MenuStateManager& manager) override;
     Engine::Task<InputResultStatus> TriggerCancelAsync(MenuStateManager& manager) override;
 
     Engine::Subject<TokenOperator::Token*> m_onBaseTimelineExecute;
@@ -58,9 +85,17 @@ private:
     PlayerThinkingHandAction* m_thinkingHandAction;
 };
 
+// The cursor on the charm tree: a submit opens the charm window of the in-run menu.
 class PlayerThinkingHandAction::CharmMenuState final : public MenuState {
 public:
     explicit CharmMenuState(PlayerThinkingHandAction& thinkingHandAction) : m_thinkingHandAction(&thinkingHandAction) {}
+
+    void Entry(MenuStateManager& manager, bool fromPointer) override;
+    void Exit(MenuStateManager& manager) override;
+    Engine::Task<InputResultStatus> TriggerSubmitAsync(MenuStateManager& manager) override;
+    Engine::Task<> TriggerRightAsync(MenuStateManager& manager) override;
+    Engine::Task<InputResultStatus> TriggerDownAsync(MenuStateManager& manager) override;
+    Engine::Task<> TriggerLeftAsync(MenuStateManager& manager) override;
     Engine::Task<InputResultStatus> TriggerCancelAsync(MenuStateManager& manager) override;
 
 private:

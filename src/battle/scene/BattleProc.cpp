@@ -29,10 +29,13 @@
 #include "battle/flow/TokenReactionScheduleAction.h"
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/input/BattleInputData.h"
+#include "battle/input/BattleTutorialCommand.h"
 #include "battle/input/PlayerFieldAffectActions.h"
 #include "battle/input/PlayerFocusActions.h"
 #include "battle/input/PlayerHandChoiceActions.h"
+#include "battle/input/PlayerThinkingDeckTopViewAction.h"
 #include "battle/input/PlayerThinkingHandAction.h"
+#include "battle/input/PlayerThinkingSpecialCardAction.h"
 #include "core/input/InputSystemManager.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/EnemyGroup.h"
@@ -246,6 +249,8 @@ void BattleProc::SetupActions(std::shared_ptr<const Mst::Class::Battle> mstBattl
     actions.push_back(std::make_shared<PlayerThinkingHandAction>(ctx, battleInput));
     actions.push_back(std::make_shared<PlayerThinkingHandDiscardAction>(ctx, battleInput));
     actions.push_back(std::make_shared<PlayerThinkingHandSelectAction>(ctx, battleInput));
+    actions.push_back(std::make_shared<PlayerThinkingSpecialCardAction>(ctx, battleInput));
+    actions.push_back(std::make_shared<PlayerThinkingDeckTopViewAction>(ctx, battleInput));
     actions.push_back(std::make_shared<EnemySpawnAction>(ctx, m_tokenReactionScheduler.get(), mstBattle->Level()));
     actions.push_back(std::make_shared<EnemyThinkingAction>(ctx));
     actions.push_back(std::make_shared<EnemyStatusAffectAction>(ctx));
@@ -278,6 +283,9 @@ void BattleProc::SetupActions(std::shared_ptr<const Mst::Class::Battle> mstBattl
             Engine::Log::Info(std::string("Kill Enemy: ") +
                               (enemy && enemy->MstEnemy() ? enemy->MstEnemy()->ID().Str() : std::string()));
         }));
+
+    // The tutorial runner's "UseSPCard" lives as long as the battle scene's object.
+    GetNode().AddComponent<Tutorial::BattleTutorialCommand>().Setup(ctx);
 
     if (auto& hook = Hook()) hook(ctx);
     m_context = std::move(context);

@@ -10,8 +10,8 @@
 #include "battle/flow/CardDrawActions.h"
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/TurnPhaseActions.h"
-#include "battle/flow/stubs/PlayerThinkingDeckTopViewAction.h"
 #include "battle/input/PlayerHandChoiceActions.h"
+#include "battle/input/PlayerThinkingDeckTopViewAction.h"
 #include "engine/task/Waits.h"
 
 namespace Zelt::App::Battle::CardAbility {
