@@ -221,7 +221,13 @@ Engine::Task<> StatusNumbersRootView::OnStatusAffect(ITaskHandler* handler, Toke
     }
     // The value of the effect just applied, not the total the combatant now holds.
     const int value = affect->EffectValueInt.Value();
-    std::string icon = affect->Reference ? affect->Reference->BuffTypeIcon().Str() : std::string();
+    std::string icon;
+    try {
+        if (affect->Reference) icon = affect->Reference->BuffTypeIcon().Str();
+    } catch (const std::exception& e) {
+        // The step is released whatever the glossary does.
+        Engine::Log::Exception(e);
+    }
     if (icon.empty()) icon = GetBuffIconAssetAddress(*affect);
     if (ResourceManagement::AssetLoader<Engine::Sprite>::HasAddress(icon)) {
         const Engine::Handle<StatusNumbersRootView> self(this);
