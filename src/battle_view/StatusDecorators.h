@@ -95,6 +95,7 @@ public:
     virtual void OnRemove() = 0;
 
     void SetAnimator(Engine::ClipPlayer* animator) { m_animator = animator; }
+    Engine::ClipPlayer* Animator() const { return m_animator.Get(); }
     void PlayEntryAnim();
     void PlayExitAnim();
 

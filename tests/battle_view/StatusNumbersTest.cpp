@@ -283,6 +283,7 @@ TEST_F(StatusNumbersTest, ACombatantViewDestroyedWhileItsNumberShowsEndsTheShowW
     ASSERT_TRUE(app.StepUntil([&] { return Showing().empty(); }, 120));
     EXPECT_EQ(spawner->PooledCount(), 2u);
     EXPECT_TRUE(app.Log().Lines(Engine::LogLevel::Error).empty());
+    EXPECT_TRUE(app.Log().Lines(Engine::LogLevel::Exception).empty());
 }
 
 }  // namespace
