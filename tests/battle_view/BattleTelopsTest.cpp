@@ -20,6 +20,9 @@
 namespace Zelt::App::Battle::View {
 namespace {
 
+// Lets go of a handler the test rented, as the step that waits on it does once it is completed.
+Engine::Task<> WaitOn(Battle::Helper::TaskHandler& handler) { co_await handler.Wait(); }
+
 using Battle::Helper::TaskHandlerPool;
 
 class BattleTelopsTest : public Testing::BattleTest {
@@ -123,8 +126,8 @@ TEST_F(BattleTelopsTest, TheRewardStepWaitsUntilThePanelsNextButtonAndItsClose) 
     Engine::Ui::PointerEvent click;
     panel->NextButton()->OnPointerClick(click);
     ASSERT_TRUE(app.StepUntil([&] { return handler.IsCompleted(); }, 10));
-    handler.ResetTaskCondtition();
-    handler.DoComplete();
+    WaitOn(handler).Forget();
+    app.StepFrames(1);
     app.StepFrames(1);
     EXPECT_EQ(Engine::FindFirst<Reward::RewardGetPanel>(Engine::IncludeInactive::Yes), nullptr)
         << "the panel goes with its step";
@@ -146,8 +149,8 @@ TEST_F(BattleTelopsTest, AnEmptyRewardStillOpensThePanelWithNothingInIt) {
     Engine::Ui::PointerEvent click;
     panel->NextButton()->OnPointerClick(click);
     ASSERT_TRUE(app.StepUntil([&] { return handler.IsCompleted(); }, 10));
-    handler.ResetTaskCondtition();
-    handler.DoComplete();
+    WaitOn(handler).Forget();
+    app.StepFrames(1);
 }
 
 TEST_F(BattleTelopsTest, ATelopPlaysItsInStateOnEachEventOfItsStream) {

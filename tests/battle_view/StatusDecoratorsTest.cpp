@@ -19,6 +19,9 @@
 namespace Zelt::App::Battle::View {
 namespace {
 
+// Lets go of a handler the test rented, as the step that waits on it does once it is completed.
+Engine::Task<> WaitOn(Battle::Helper::TaskHandler& handler) { co_await handler.Wait(); }
+
 using Battle::Helper::TaskHandlerPool;
 using Mst::Class::Buff;
 using StatusAffects::BuffType;
@@ -57,8 +60,8 @@ protected:
         auto& handler = TaskHandlerPool::Rent();
         field->OnSpawnPartner(context->Partner(), &handler).Forget();
         EXPECT_TRUE(app.StepUntil([&] { return handler.IsCompleted(); }, 10));
-        handler.ResetTaskCondtition();
-        handler.DoComplete();
+        WaitOn(handler).Forget();
+        app.StepFrames(1);
         gauge->Setup(*canvas, context->Partner()->Health());
     }
 

@@ -18,6 +18,9 @@
 namespace Zelt::App::Battle::View {
 namespace {
 
+// Lets go of a handler the test rented, as the step that waits on it does once it is completed.
+Engine::Task<> WaitOn(Battle::Helper::TaskHandler& handler) { co_await handler.Wait(); }
+
 using Battle::Helper::TaskHandler;
 using Battle::Helper::TaskHandlerPool;
 using Mst::Class::Buff;
@@ -59,8 +62,8 @@ protected:
         auto& handler = TaskHandlerPool::Rent();
         field->OnSpawnPartner(context->Partner(), &handler).Forget();
         EXPECT_TRUE(app.StepUntil([&] { return handler.IsCompleted(); }, 10));
-        handler.ResetTaskCondtition();
-        handler.DoComplete();
+        WaitOn(handler).Forget();
+        app.StepFrames(1);
         TokenViewBase* view = nullptr;
         EXPECT_TRUE(field->TryGetView(context->Partner()->Guid(), view));
         partnerView = view;
@@ -198,8 +201,8 @@ TEST_F(StatusNumbersTest, ADamageNumberIsRentedATenthLaterAndReleasesItsStepWhen
     app.StepFrames(40);
     EXPECT_FALSE(handler.IsCompleted());
     ASSERT_TRUE(app.StepUntil([&] { return handler.IsCompleted(); }, 20));
-    handler.ResetTaskCondtition();
-    handler.DoComplete();
+    WaitOn(handler).Forget();
+    app.StepFrames(1);
     EXPECT_TRUE(Showing().empty());
     EXPECT_EQ(spawner->PooledCount(), 1u);
     EXPECT_EQ(partnerView->IncrementShowStatusCount(), 0);
@@ -236,8 +239,8 @@ TEST_F(StatusNumbersTest, StatusEffectNumbersShowTheAppliedValueWithTheTypesIcon
     auto& quiet = TaskHandlerPool::Rent();
     root->OnStatusAffect(&quiet, context->Partner(), none).Forget();
     EXPECT_TRUE(quiet.IsCompleted()) << "a value of 0 releases its step at once";
-    quiet.ResetTaskCondtition();
-    quiet.DoComplete();
+    WaitOn(quiet).Forget();
+    app.StepFrames(1);
     app.StepFrames(10);
     EXPECT_TRUE(Showing().empty());
 
@@ -254,8 +257,8 @@ TEST_F(StatusNumbersTest, StatusEffectNumbersShowTheAppliedValueWithTheTypesIcon
     EXPECT_TRUE(number->Player()->IsPlaying("Buff"));
     EXPECT_FALSE(handler.IsCompleted());
     ASSERT_TRUE(app.StepUntil([&] { return handler.IsCompleted(); }, 80));
-    handler.ResetTaskCondtition();
-    handler.DoComplete();
+    WaitOn(handler).Forget();
+    app.StepFrames(1);
 }
 
 TEST_F(StatusNumbersTest, EventsForACombatantWithoutAViewShowNothingAndStillReleaseTheirSteps) {
@@ -267,8 +270,7 @@ TEST_F(StatusNumbersTest, EventsForACombatantWithoutAViewShowNothingAndStillRele
     root->OnHeal(stranger.get(), 2).Forget();
     ASSERT_TRUE(app.StepUntil([&] { return damage.IsCompleted() && status.IsCompleted(); }, 5));
     for (auto* h : {&damage, &status}) {
-        h->ResetTaskCondtition();
-        h->DoComplete();
+        WaitOn(*h).Forget();
     }
     app.StepFrames(10);
     EXPECT_TRUE(Showing().empty());
