@@ -125,6 +125,11 @@ int StatusNumbersView::WriteDigits(int value) {
     }
     for (std::size_t i = static_cast<std::size_t>(highest) + 1; i < m_digits.size(); ++i)
         if (auto* text = m_digits[i].Get()) text->GetNode().SetActive(false);
+    // The written digits stand centred on the number's point.
+    for (int i = 0; i <= highest; ++i)
+        if (auto* text = m_digits[static_cast<std::size_t>(i)].Get())
+            if (auto* rt = text->GetNode().GetRectTransform())
+                rt->SetAnchoredPosition({k_digitWidth * (static_cast<float>(highest) / 2.0f - static_cast<float>(i)), 0.0f});
     return highest;
 }
 

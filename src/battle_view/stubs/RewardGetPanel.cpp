@@ -1,6 +1,8 @@
 #include "battle_view/stubs/RewardGetPanel.h"
 
 #include "battle_view/TokenViews.h"
+#include "core/input/InputActionExtensions.h"
+#include "core/input/InputSystemManager.h"
 #include "core/text/Language.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/task/Waits.h"
@@ -89,7 +91,19 @@ Engine::Task<> RewardGetPanel::WaitNextButtonSubmitTask(Engine::CancellationToke
     m_nextPressed = false;
     m_waitingNext = true;
     const Engine::Handle<RewardGetPanel> self(this);
+    // The panel's own action map while it waits: its submit presses the next button.
+    std::optional<InputManagement::InputSystemManager::SwitchActionMapScope> scope;
+    Engine::DisposablePtr submit;
+    if (InputManagement::InputSystemManager::TryInstance()) {
+        scope.emplace(k_actionMapName);
+        if (Engine::InputAction* action = scope->ActionGroup().Submit()) {
+            submit = InputManagement::InputActionExtensions::OnStarted(*action, [self] {
+                if (auto* live = self.Get(); live && live->m_waitingNext) live->m_nextPressed = true;
+            });
+        }
+    }
     co_await Engine::WaitUntil([self] { return !self || self->m_nextPressed; }, Engine::FramePhase::Update, ct);
+    if (submit) submit->Dispose();
     if (auto* live = self.Get()) live->m_waitingNext = false;
 }
 

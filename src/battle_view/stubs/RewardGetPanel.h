@@ -4,6 +4,7 @@
 // files.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ namespace Zelt::App::Reward {
 class RewardGetPanel final : public Engine::Component {
 public:
     static constexpr bool kCloneable = false;
+    static constexpr const char* k_actionMapName = "RewardGetPanel";
 
     // The window under node, closed.
     static RewardGetPanel& Build(Engine::SceneNode& node);
