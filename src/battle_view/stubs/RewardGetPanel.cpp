@@ -50,7 +50,7 @@ RewardGetPanel& RewardGetPanel::Build(Engine::SceneNode& node) {
     const Engine::Handle<RewardGetPanel> self(&panel);
     button.OnClick().Connect(
         [self] {
-            if (auto* live = self.Get(); live && live->m_waitingNext) live->m_nextPressed = true;
+            if (auto* live = self.Get()) live->PressNext();
         },
         panel);
     node.SetActive(false);
@@ -98,7 +98,7 @@ Engine::Task<> RewardGetPanel::WaitNextButtonSubmitTask(Engine::CancellationToke
         scope.emplace(k_actionMapName);
         if (Engine::InputAction* action = scope->ActionGroup().Submit()) {
             submit = InputManagement::InputActionExtensions::OnStarted(*action, [self] {
-                if (auto* live = self.Get(); live && live->m_waitingNext) live->m_nextPressed = true;
+                if (auto* live = self.Get()) live->PressNext();
             });
         }
     }

@@ -33,6 +33,10 @@ public:
     Engine::Task<> WaitNextButtonSubmitTask(Engine::CancellationToken ct = {});
     Engine::Task<> CloseTask();
 
+    // What the next button does while the panel waits for it.
+    void PressNext() {
+        if (m_waitingNext) m_nextPressed = true;
+    }
     bool IsOpen() const { return m_isOpen; }
     bool IsWaitingNext() const { return m_waitingNext; }
     Engine::Ui::Button* NextButton() const { return m_nextButton.Get(); }
