@@ -105,6 +105,8 @@ protected:
 };
 
 TEST_F(BattleEffectViewsTest, AWonBattleShowsItsNumbersAndRewardAndReleasesEveryDamageStatusResultAndRewardStep) {
+    // Battles left waiting by earlier tests may still hold handlers of their own.
+    const std::size_t busyBefore = Battle::Helper::TaskHandlerPool::Instance().BusyCount();
     auto probe = std::make_shared<OwnedProbe>();
     std::weak_ptr<BattleViewSet> last;
     BattleProc::SetViewFactory([&](BattleProc& proc) {
@@ -144,7 +146,7 @@ TEST_F(BattleEffectViewsTest, AWonBattleShowsItsNumbersAndRewardAndReleasesEvery
     EXPECT_EQ(probe->published["reward"], 1);
     EXPECT_EQ(probe->completed, probe->Published());
     EXPECT_EQ(probe->Open(), 0u);
-    EXPECT_EQ(Battle::Helper::TaskHandlerPool::Instance().BusyCount(), 0u);
+    EXPECT_EQ(Battle::Helper::TaskHandlerPool::Instance().BusyCount(), busyBefore);
     EXPECT_GT(numbersSeen, 0);
     EXPECT_EQ(rewardPanels, 1);
     EXPECT_TRUE(clearShown);
