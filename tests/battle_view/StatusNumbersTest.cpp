@@ -261,6 +261,17 @@ TEST_F(StatusNumbersTest, StatusEffectNumbersShowTheAppliedValueWithTheTypesIcon
     app.StepFrames(1);
 }
 
+TEST_F(StatusNumbersTest, AStatusNumberWhoseGlossaryCannotBeReadStillShowsAndReleasesItsStep) {
+    auto affect = Effect(StatusAffects::BuffType::Poison, 2);
+    Mst::MstMemoryManager::Instance().SetDatabase(nullptr);
+    auto& handler = TaskHandlerPool::Rent();
+    root->OnStatusAffect(&handler, context->Partner(), affect).Forget();
+    ASSERT_TRUE(app.StepUntil([&] { return handler.IsCompleted(); }, 120));
+    WaitOn(handler).Forget();
+    app.StepFrames(1);
+    EXPECT_EQ(spawner->PooledCount(), 1u) << "the number was shown with the type's own icon key";
+}
+
 TEST_F(StatusNumbersTest, EventsForACombatantWithoutAViewShowNothingAndStillReleaseTheirSteps) {
     auto stranger = std::make_shared<Testing::TestEnemy>("enemy_a", context.get(), 10, 10);
     auto& damage = TaskHandlerPool::Rent();
