@@ -81,6 +81,7 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
 
     m_headless = std::make_unique<HeadlessViewSet>();
     for (HandleStream stream : k_ownedStreams) m_headless->LeaveTo(stream);
+    m_effects = AddBattleEffectViews(canvas, *m_headless);
 }
 
 BattleViewSet::~BattleViewSet() {
@@ -93,6 +94,7 @@ void BattleViewSet::Setup(IManageableBattleAction& manageable) {
     if (auto* field = m_field.Get()) field->Setup(manageable);
     if (auto* hand = m_hand.Get()) hand->Setup(manageable);
     m_draw->Setup(manageable);
+    m_effects->Setup(manageable);
     m_headless->Setup(manageable);
 }
 

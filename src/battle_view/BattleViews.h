@@ -7,6 +7,7 @@
 
 #include "battle/view/HeadlessViewSet.h"
 #include "battle/view/ViewContract.h"
+#include "battle_view/BattleEffectViews.h"
 #include "battle_view/CardHandView.h"
 #include "battle_view/FieldView.h"
 #include "engine/scene/Handle.h"
@@ -33,6 +34,7 @@ public:
 
     FieldView* Field() const { return m_field.Get(); }
     CardHandView* Hand() const { return m_hand.Get(); }
+    BattleEffectViews* Effects() const { return m_effects.get(); }
     HeadlessViewSet& Headless() { return *m_headless; }
     Engine::SceneNode* Canvas() const { return m_canvas.Get(); }
 
@@ -43,6 +45,7 @@ private:
     std::unique_ptr<HandSelectView> m_handSelect;
     std::unique_ptr<CardDrawActionView> m_draw;
     std::unique_ptr<HeadlessViewSet> m_headless;
+    std::unique_ptr<BattleEffectViews> m_effects;
 };
 
 // Makes every battle scene show its battle with these views (in a window and headless alike);

@@ -16,6 +16,7 @@
 #include "battle/scene/BattleProc.h"
 #include "battle/tokens/Token.h"
 #include "battle_view/BattleViews.h"
+#include "battle_view/stubs/RewardGetPanel.h"
 #include "battlescene/SampleWorld.h"
 #include "battlesim/BattleRun.h"
 #include "battlesim/Report.h"
@@ -175,7 +176,16 @@ protected:
         });
         RunOptions options;
         options.maxFrames = maxFrames;
+        // The player takes the win's rewards: the reward window waits for its next button.
+        Engine::Connection next = Engine::FrameLoop::AddHook(Engine::FrameStep::LateUpdate, [] {
+            auto* panel = Engine::FindFirst<Reward::RewardGetPanel>();
+            if (panel && panel->IsWaitingNext() && panel->NextButton()) {
+                Engine::Ui::PointerEvent click;
+                panel->NextButton()->OnPointerClick(click);
+            }
+        });
         out.run = RunScenario(app->App(), scenario, options);
+        next = {};
         if (auto set = last.lock()) out.headlessReceived = set->Headless().ReceivedCount();
         if (out.run.outcome == RunResult::Outcome::Finished)
             out.json = Tools::BattleSim::ToJson(out.run.report);

@@ -57,6 +57,9 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/Scenes.h"
 #include "engine/task/Task.h"
+#include "battle_view/stubs/RewardGetPanel.h"
+#include "engine/scene/Find.h"
+#include "engine/scene/FrameLoop.h"
 #include "engine/task/Waits.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
@@ -217,9 +220,14 @@ int main(int argc, char** argv) {
     // The player's side: the controller (a person, or the --script input). Headless without a script
     // nobody would press anything, so a random player plays through the same input instead.
     XorShiftRandom policy(static_cast<std::uint32_t>(seed));
+    Connection rewardNext;
     if (line.headless && line.scriptFile.empty()) {
         App::Battle::BattleProc::SetContextHook([&](App::Battle::BattleActionContext& context) {
             App::Battle::ScriptedPlayer::Install(std::make_shared<App::Battle::ScriptedPlayer>(context, policy));
+        });
+        // The random player also goes on from the win's reward window.
+        rewardNext = FrameLoop::AddHook(FrameStep::LateUpdate, [] {
+            if (auto* panel = FindFirst<App::Reward::RewardGetPanel>(); panel && panel->IsWaitingNext()) panel->PressNext();
         });
     }
     // The battle ends here instead of leaving for the map; the arguments are set afresh for a new start.

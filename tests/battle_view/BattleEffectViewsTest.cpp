@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/boot/TextLookups.h"
+#include "battle/flow/BattleResultAction.h"
+#include "battle/flow/helper/TaskHandler.h"
+#include "battle/scene/BattleProc.h"
+#include "battle/tokens/Token.h"
+#include "battle_view/BattleViews.h"
+#include "battle_view/stubs/RewardGetPanel.h"
+#include "battlescene/SampleWorld.h"
+#include "battlesim/BattleRun.h"
+#include "battlesim/Scenario.h"
+#include "core/text/Language.h"
+#include "engine/assets/Stowage.h"
+#include "engine/scene/Find.h"
+#include "engine/scene/FrameLoop.h"
+#include "engine/testkit/TestApp.h"
+
+namespace Zelt::App::Battle::View {
+namespace {
+
+using Tools::BattleSim::ParseScenario;
+using Tools::BattleSim::RunOptions;
+using Tools::BattleSim::RunResult;
+
+// The handles of the damage, status-effect, result and reward steps, and whether each was completed.
+class OwnedProbe final : public Helper::IViewInitializable {
+public:
+    void Setup(IManageableBattleAction& manageable) override {
+        auto follow = [this](ITaskHandler* handler, const char* stream) {
+            if (!handler) return;
+            if (m_open.contains(handler)) ++completed;
+            m_open[handler] = stream;
+            ++published[stream];
+        };
+        auto& d = m_subscriptions;
+        d.Add(TokenOperator::Token::OnAnyDamagedAsObservable().Subscribe(
+            [=](const TokenOperator::DamagedEvent& e) { follow(std::get<0>(e), "damage"); }));
+        d.Add(TokenOperator::Token::OnAnyStatusAffectAsObservable().Subscribe(
+            [=](const TokenOperator::StatusAffectEvent& e) { follow(std::get<0>(e), "status"); }));
+        if (auto* result = manageable.GetAction<BattleResultAction>())
+            d.Add(result->OnTimelineStartAsObservable().Subscribe([=](ITaskHandler* h) { follow(h, "result"); }));
+        if (auto* reward = manageable.GetAction<BattleRewardGetAction>())
+            d.Add(reward->OnRewardGetAsObservable().Subscribe(
+                [=](const RewardGetEvent& e) { follow(std::get<1>(e), "reward"); }));
+        m_frame = Engine::FrameLoop::AddHook(Engine::FrameStep::EndOfFrame, [this] { Sweep(); });
+    }
+    void Sweep() {
+        for (auto it = m_open.begin(); it != m_open.end();)
+            if (it->first->IsCompleted()) {
+                ++completed;
+                it = m_open.erase(it);
+            } else {
+                ++it;
+            }
+    }
+    void Detach() {
+        m_subscriptions.Dispose();
+        m_frame = {};
+    }
+    int Published() const {
+        int total = 0;
+        for (const auto& [stream, count] : published) total += count;
+        return total;
+    }
+    std::map<std::string, int> published;
+    int completed = 0;
+    std::size_t Open() const { return m_open.size(); }
+
+private:
+    std::map<ITaskHandler*, const char*> m_open;
+    Engine::CompositeDisposable m_subscriptions;
+    Engine::Connection m_frame;
+};
+
+class BattleEffectViewsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app = std::make_unique<Engine::Test::TestApp>(
+            Engine::Test::TestAppOptions{.seed = 7, .assetsRoot = ZELT_TEST_ASSETS_DIR});
+        SampleWorld::UseMemorySaves();
+        auto catalogue = Engine::Stowage::InitializeAsync();
+        ASSERT_TRUE(app->StepUntil([&] { return catalogue.IsDone(); }, 100));
+        ASSERT_TRUE(SampleWorld::LoadMaster());
+        InstallTextLookups();
+        auto change = Language::ChangeLanguage("en_US");
+        ASSERT_TRUE(app->StepUntil([&] { return change.IsDone(); }, 100));
+        SampleWorld::ResetUserData();
+    }
+    void TearDown() override {
+        BattleProc::SetViewFactory(nullptr);
+        BattleProc::SetContextHook({});
+        app.reset();
+        SampleWorld::Leave();
+        Language::ResetForTests();
+    }
+    std::unique_ptr<Engine::Test::TestApp> app;
+};
+
+TEST_F(BattleEffectViewsTest, AWonBattleShowsItsNumbersAndRewardAndReleasesEveryDamageStatusResultAndRewardStep) {
+    // Battles left waiting by earlier tests may still hold handlers of their own.
+    const std::size_t busyBefore = Battle::Helper::TaskHandlerPool::Instance().BusyCount();
+    auto probe = std::make_shared<OwnedProbe>();
+    std::weak_ptr<BattleViewSet> last;
+    BattleProc::SetViewFactory([&](BattleProc& proc) {
+        auto set = std::make_shared<BattleViewSet>(proc.GetNode().Parent());
+        last = set;
+        return std::vector<std::shared_ptr<Helper::IViewInitializable>>{set, probe};
+    });
+    int numbersSeen = 0;
+    int rewardPanels = 0;
+    bool clearShown = false;
+    Engine::Connection watch = Engine::FrameLoop::AddHook(Engine::FrameStep::LateUpdate, [&] {
+        auto set = last.lock();
+        if (!set || !set->Effects()) return;
+        if (auto* telop = set->Effects()->ClearTelop(); telop && telop->IsPlayingIn()) clearShown = true;
+        if (auto* numbers = set->Effects()->Numbers()) {
+            const int showing = numbers->GetTransform().ChildCount() - 1;  // less the spawner
+            numbersSeen = std::max(numbersSeen, showing);
+        }
+        // The player reads the rewards and goes on.
+        auto* panel = Engine::FindFirst<Reward::RewardGetPanel>();
+        if (panel && panel->IsWaitingNext()) {
+            ++rewardPanels;
+            Engine::Ui::PointerEvent click;
+            panel->NextButton()->OnPointerClick(click);
+        }
+    });
+    RunOptions options;
+    options.maxFrames = 20000;
+    const RunResult run = Tools::BattleSim::RunScenario(app->App(), ParseScenario(SampleWorld::k_winScenario), options);
+    watch = {};
+    probe->Sweep();
+    probe->Detach();
+    ASSERT_EQ(run.outcome, RunResult::Outcome::Finished) << run.message;
+    EXPECT_EQ(run.report.result, "Win");
+    // The card hits of this battle do not wait for their numbers; the result and reward steps do.
+    EXPECT_EQ(probe->published["result"], 1);
+    EXPECT_EQ(probe->published["reward"], 1);
+    EXPECT_EQ(probe->completed, probe->Published());
+    EXPECT_EQ(probe->Open(), 0u);
+    EXPECT_EQ(Battle::Helper::TaskHandlerPool::Instance().BusyCount(), busyBefore);
+    EXPECT_GT(numbersSeen, 0);
+    EXPECT_EQ(rewardPanels, 1);
+    EXPECT_TRUE(clearShown);
+    EXPECT_TRUE(app->Log().Lines(Engine::LogLevel::Exception).empty());
+}
+
+}  // namespace
+}  // namespace Zelt::App::Battle::View
