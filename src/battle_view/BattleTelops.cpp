@@ -7,7 +7,7 @@
 #include "battle/tokens/Token.h"
 #include "battle_view/TokenViews.h"
 #include "battle_view/stubs/RewardGetPanel.h"
-#include "battle_view/stubs/TutorialManager.h"
+#include "battle/flow/stubs/TutorialManager.h"
 #include "engine/assets/Stowage.h"
 #include "engine/assets/Template.h"
 #include "engine/rx/MessageBroker.h"

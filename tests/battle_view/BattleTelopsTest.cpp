@@ -10,7 +10,7 @@
 #include "battle_view/BattleTelops.h"
 #include "battle_view/TokenViews.h"
 #include "battle_view/stubs/RewardGetPanel.h"
-#include "battle_view/stubs/TutorialManager.h"
+#include "battle/flow/stubs/TutorialManager.h"
 #include "engine/rx/MessageBroker.h"
 #include "engine/rx/Subject.h"
 #include "engine/scene/Find.h"

@@ -1,6 +1,6 @@
 #pragma once
-// Stand-in until the tutorials land: the runner's registry of named command tasks, and the running of
-// a row's command lines against it.
+// Stand-in until the tutorials land: the runner's registry of named command tasks, the running of a
+// row's command lines against it, and a tutorial run that does nothing unless a test puts a runner in.
 
 #include <functional>
 #include <string>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/runtime/Errors.h"
+#include "engine/task/CancellationToken.h"
 #include "engine/task/Task.h"
 
 namespace Zelt::App::Tutorial {
@@ -19,6 +20,16 @@ public:
         std::string Name;
         std::function<Engine::Task<>(std::vector<std::string>)> Run;
     };
+
+    using Runner = std::function<Engine::Task<>(const std::string& key, Engine::CancellationToken ct)>;
+
+    // Runs the first uncompleted tutorial of the key whose condition holds; here, the test runner or
+    // nothing.
+    static Engine::Task<> RunTutorialTask(const std::string& key, Engine::CancellationToken ct = {}) {
+        if (auto& runner = RunnerRef()) return runner(key, ct);
+        return Engine::Task<>::Completed();
+    }
+    static void SetRunnerForTests(Runner runner) { RunnerRef() = std::move(runner); }
 
     // Survives scene changes.
     static TutorialManager& Instance() {
@@ -55,6 +66,11 @@ public:
     }
 
 private:
+    static Runner& RunnerRef() {
+        static Runner s_runner;
+        return s_runner;
+    }
+
     static std::vector<std::string> Split(const std::string& text, char separator) {
         std::vector<std::string> parts;
         std::string::size_type start = 0;
