@@ -7,6 +7,7 @@
 
 #include "battle/view/HeadlessViewSet.h"
 #include "battle/view/ViewContract.h"
+#include "battle_view/CardDrawActionView.h"
 #include "battle_view/CardHandView.h"
 #include "battle_view/FieldView.h"
 #include "engine/scene/Handle.h"
