@@ -76,21 +76,21 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
                    &Point("DeckPoint", handNode, {-880.0f, -480.0f}),
                    &Point("UsePoint", handNode, {0.0f, -60.0f})});
     m_hand = &hand;
-    m_draw = std::make_unique<CardDrawActionView>(hand);
 
     m_headless = std::make_unique<HeadlessViewSet>();
     for (HandleStream stream : k_ownedStreams) m_headless->LeaveTo(stream);
+    m_handSide = AddHandSideViews(canvas, hand, *m_headless);
 }
 
 BattleViewSet::~BattleViewSet() {
     m_headless.reset();
-    m_draw.reset();
+    m_handSide.reset();
 }
 
 void BattleViewSet::Setup(IManageableBattleAction& manageable) {
     if (auto* field = m_field.Get()) field->Setup(manageable);
     if (auto* hand = m_hand.Get()) hand->Setup(manageable);
-    m_draw->Setup(manageable);
+    m_handSide->Setup(manageable);
     m_headless->Setup(manageable);
 }
 

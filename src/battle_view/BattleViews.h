@@ -7,9 +7,9 @@
 
 #include "battle/view/HeadlessViewSet.h"
 #include "battle/view/ViewContract.h"
-#include "battle_view/CardDrawActionView.h"
 #include "battle_view/CardHandView.h"
 #include "battle_view/FieldView.h"
+#include "battle_view/HandSideViews.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/SceneNode.h"
 
@@ -41,7 +41,7 @@ private:
     Engine::Handle<Engine::SceneNode> m_canvas;
     Engine::Handle<FieldView> m_field;
     Engine::Handle<CardHandView> m_hand;
-    std::unique_ptr<CardDrawActionView> m_draw;
+    std::unique_ptr<HandSideViews> m_handSide;
     std::unique_ptr<HeadlessViewSet> m_headless;
 };
 
