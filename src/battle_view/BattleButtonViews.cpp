@@ -126,12 +126,10 @@ void EnergyView::OnUpdateEnergyIfShow(const IEnergyData& energyData) {
 }
 
 void EnergyView::OnUpdateEnergyIfShowAfter(const IEnergyData& energyData) {
+    // The look follows the current energy: energy that ran out while the counter was hidden has
+    // already rewritten the previous count, so it is not compared here.
     const int cur = energyData.CurrentCountRP().Value();
-    const int prev = m_prevCount;
-    if (cur > 0)
-        PlayState(k_valid);
-    else if (cur == 0 && prev > 0)
-        PlayState(k_invalid);
+    PlayState(cur > 0 ? k_valid : k_invalid);
     UpdateEnergyCount(energyData);
     PlayUpdate();
 }
