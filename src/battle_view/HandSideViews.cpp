@@ -68,6 +68,32 @@ View& MakePile(const char* name, SceneNode& parent, Engine::Vector2 at, Color co
     return view;
 }
 
+// The hand-card choice overlay: a frame around the hand with the title above it and the chosen card
+// above the fan. Its titles are entries of the UI text table.
+HandSelectView& MakeHandSelect(SceneNode& parent) {
+    auto& node = Stretch(SceneNode::CreateUi("HandSelectView", &parent));
+    auto& back = PlaceUi("BackUIRoot", node, {0.0f, -330.0f}, {1340.0f, 340.0f});
+    const Color frame(0.95f, 0.80f, 0.35f, 1.0f);
+    Back(PlaceUi("Top", back, {0.0f, 168.0f}, {1340.0f, 4.0f}), frame);
+    Back(PlaceUi("Left", back, {-668.0f, 0.0f}, {4.0f, 340.0f}), frame);
+    Back(PlaceUi("Right", back, {668.0f, 0.0f}, {4.0f, 340.0f}), frame);
+    auto& titleNode = PlaceUi("Title", back, {0.0f, 200.0f}, {800.0f, 56.0f});
+    Back(titleNode, Color(0.08f, 0.10f, 0.14f, 0.85f));
+    auto& title = Label(titleNode, {800.0f, 56.0f}, 36.0f);
+    auto& binding = title.GetNode().AddComponent<Engine::LocalizedStringBinding>();
+    auto& cardNode = PlaceUi("Card", node, {0.0f, 120.0f}, {225.0f, 315.0f});
+    auto& card = CardView::Build(cardNode);
+    cardNode.SetActive(false);
+    auto& view = node.AddComponent<HandSelectView>();
+    view.SetParts({back.GetRectTransform(), &card, &binding, &title, nullptr});
+    auto ref = [](const char* entry) { return Engine::LocalizedStringReference::Make("UI_TextTable", entry); };
+    view.SetTitles({ref("Battle_HandSelect_Discard"), ref("Battle_HandSelect_Exclude"),
+                    ref("Battle_HandSelect_CostChange"), ref("Battle_HandSelect_DeckTop"),
+                    ref("Battle_HandSelect_Copy")});
+    back.SetActive(false);
+    return view;
+}
+
 }  // namespace
 
 HandSideViews::HandSideViews(SceneNode& canvas, CardHandView& hand) {
@@ -134,6 +160,7 @@ HandSideViews::HandSideViews(SceneNode& canvas, CardHandView& hand) {
     m_turnEnd = &turnEnd;
     m_turnEndElement = &element;
 
+    m_handSelect = &MakeHandSelect(root);
     m_guide = &MakeHud<OperationGuideRootView>("OperationGuideRootView", root, {0.0f, -520.0f}, {600.0f, 30.0f});
     Stretch(SceneNode::CreateUi("BackInputArea", &root)).AddComponent<BackInputAreaView>();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The views around the hand: the four piles with their counters, the draw, refill and destruction of
-// cards, the energy counter, the turn-end button and the operation guide. Built on the battle's
+// cards, the energy counter, the turn-end button, the operation guide and the hand-card choice
+// overlay. Built on the battle's
 // canvas; they take over the handle streams they play from the headless view set.
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "battle_view/CardHandView.h"
 #include "battle_view/CardPileViews.h"
 #include "battle_view/CardReplenishActionView.h"
+#include "battle_view/HandSelectView.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/SceneNode.h"
 
@@ -36,6 +38,8 @@ public:
     EnergyView* Energy() const { return m_energy.Get(); }
     TurnEndButtonView* TurnEnd() const { return m_turnEnd.Get(); }
     OperationGuideRootView* Guide() const { return m_guide.Get(); }
+    // The hand-card choice overlay, for the hand view to open and close.
+    HandSelectView* HandSelect() const { return m_handSelect.Get(); }
     // Every node these views made, their root first.
     Engine::SceneNode* Root() const { return m_root.Get(); }
 
@@ -52,6 +56,7 @@ private:
     Engine::Handle<TurnEndButtonView> m_turnEnd;
     Engine::Handle<MenuElementSelectorView> m_turnEndElement;
     Engine::Handle<OperationGuideRootView> m_guide;
+    Engine::Handle<HandSelectView> m_handSelect;
 };
 
 // Builds the views on canvas and hands their streams over from headless.

@@ -24,6 +24,7 @@
 #include "engine/testkit/TestApp.h"
 #include "battle_view/TokenViews.h"
 #include "engine/anim/Tween.h"
+#include "engine/locale/LocalizedString.h"
 #include "engine/rx/MessageBroker.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/Find.h"
@@ -470,6 +471,72 @@ TEST_F(HandSideViewsTest, PilesShowAndHideForTheirOwnKindsAndAnEmptyPileShowsZer
     broker.Publish(HUDChangeData(HUDType::CardCemetery, false));
     EXPECT_FALSE(views->Cemetery()->IsShow());
     EXPECT_TRUE(views->Deck()->IsShow());
+}
+
+// The hand-card choice overlay: the cancel button comes back as it was, however often the overlay
+// opens; the title follows the ability that opened it; a chosen card moves onto the overlay and back.
+TEST_F(HandSideViewsTest, TheHandChoiceOverlayRestoresTheCancelButtonAndShowsTheChosenCard) {
+    ASSERT_TRUE(loaded);
+    SetupViews();
+    HandSelectView* overlay = views->HandSelect();
+    ASSERT_NE(overlay, nullptr);
+    auto& cancel = Engine::SceneNode::CreateUi("Cancel", canvas);
+    auto* binding = overlay->GetNode().GetComponentInChildren<Engine::LocalizedStringBinding>(Engine::IncludeInactive::Yes);
+    auto* title = binding->GetNode().GetComponent<Engine::Ui::Text>();
+    overlay->SetParts({overlay->BackUIRoot(), overlay->ShownCard(), binding, title, &cancel});
+    for (bool wasActive : {true, false}) {
+        SCOPED_TRACE(wasActive);
+        cancel.SetActive(wasActive);
+        for (int round = 0; round < 2; ++round) {
+            overlay->ShowUI();
+            EXPECT_TRUE(overlay->BackUIRoot()->GetNode().ActiveSelf());
+            EXPECT_FALSE(cancel.ActiveSelf()) << "hidden while the overlay is open";
+            overlay->HideUI();
+            EXPECT_EQ(cancel.ActiveSelf(), wasActive);
+        }
+    }
+
+    using Type = Mst::Class::CardAbility::CardAbilityType;
+    overlay->ShowUI();
+    struct TitleCase {
+        Type type;
+        const char* shown;
+    };
+    for (const TitleCase c : {TitleCase{Type::Discard, "Battle_HandSelect_Discard"},
+                              TitleCase{Type::Damage, "Battle_HandSelect_Discard"},
+                              TitleCase{Type::SelectExclude, "Battle_HandSelect_Exclude"},
+                              TitleCase{Type::SetCost, "Battle_HandSelect_CostChange"},
+                              TitleCase{Type::MoveDeckTop, "Battle_HandSelect_DeckTop"},
+                              TitleCase{Type::CopyCard, "Battle_HandSelect_Copy"}}) {
+        overlay->UpdateTitle(c.type);
+        EXPECT_EQ(title->GetText(), c.shown) << static_cast<int>(c.type);
+    }
+    overlay->SetTitles({});
+    overlay->UpdateTitle(Type::Discard);
+    EXPECT_EQ(title->GetText(), "Battle_HandSelect_Copy") << "an unset title leaves the previous one";
+
+    auto card = Card();
+    auto& h = TaskHandlerPool::Rent();
+    auto draw = views->Draw()->OnDrawCard(card, &h, CardDrawAction::DrawType::System);
+    ASSERT_TRUE(app.StepUntil([&] { return h.IsCompleted(); }, 5));
+    Release(h);
+    ICardView* candidate = nullptr;
+    ASSERT_TRUE(hand->TryGetCard(card->Guid(), candidate));
+    auto* candidateView = static_cast<CardView*>(candidate);
+    overlay->ShowCard(*candidate, *card);
+    EXPECT_FALSE(candidateView->GetNode().ActiveSelf());
+    ASSERT_TRUE(overlay->ShownCard()->GetNode().ActiveSelf());
+    EXPECT_TRUE(overlay->ShownCard()->IsOpen());
+    app.StepFrames(2);
+    EXPECT_EQ(overlay->ShownCard()->Guid(), card->Guid()) << "the overlay shows the candidate's card";
+    overlay->HideCard(*card, *candidate);
+    EXPECT_FALSE(overlay->ShownCard()->GetNode().ActiveSelf());
+    EXPECT_TRUE(candidateView->GetNode().ActiveSelf());
+    EXPECT_TRUE(candidateView->IsOpen());
+    overlay->ShowCard(*candidate, *card);
+    overlay->SubmitDiscard();
+    EXPECT_FALSE(overlay->ShownCard()->GetNode().ActiveSelf());
+    overlay->HideUI();
 }
 
 // Six cards: the second turn's draw empties the deck and refills it from the discard pile.
