@@ -190,7 +190,7 @@ void TurnEndButtonView::OnFocus(bool focus, bool fromPointer) {
     Engine::MessageBroker::Default().Publish(SendSEData{k_selectSe});
 }
 
-void TurnEndButtonView::Play(const char* state) { ClipPlayerExtensions::SafePlay(ClipPlayer(), state); }
+void TurnEndButtonView::Play(const char* state) { ClipPlayerExtensions::SafePlay(LookPlayer(), state); }
 
 void TurnEndButtonView::OnDestroy() {
     m_subscriptions->Dispose();

@@ -97,6 +97,10 @@ public:
 
     void SetMenuElement(MenuElementSelectorView* element) { m_menuElementSelectorView = element; }
     MenuElementSelectorView* MenuElement() const { return m_menuElementSelectorView.Get(); }
+    // Plays "ShowIdle", "Highlight" and "Invalid"; without one they go to the HUD's own player. Apart
+    // from the show and hide, a show does not overwrite the focus look.
+    void SetLookPlayer(Engine::ClipPlayer* player) { m_lookPlayer = player; }
+    Engine::ClipPlayer* LookPlayer() const { return m_lookPlayer ? m_lookPlayer.Get() : ClipPlayer(); }
 
     void Setup(IManageableBattleAction& manageable) override;
     void OnFocus(bool focus, bool fromPointer);
@@ -110,6 +114,7 @@ private:
     void Play(const char* state);
 
     Engine::Handle<MenuElementSelectorView> m_menuElementSelectorView;
+    Engine::Handle<Engine::ClipPlayer> m_lookPlayer;
     bool m_currentFocus = false;
     std::shared_ptr<Engine::CompositeDisposable> m_subscriptions = std::make_shared<Engine::CompositeDisposable>();
 };

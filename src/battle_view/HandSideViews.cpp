@@ -140,8 +140,12 @@ HandSideViews::HandSideViews(SceneNode& canvas, CardHandView& hand) {
     m_energy = &energy;
 
     // The turn-end button above the discard pile.
-    auto& turnEnd = MakeHud<TurnEndButtonView>("TurnEndButtonView", root, {820.0f, -170.0f}, {250.0f, 84.0f},
-                                               {TurnEndButtonView::k_highlight, TurnEndButtonView::k_invalid});
+    auto& turnEnd = MakeHud<TurnEndButtonView>("TurnEndButtonView", root, {820.0f, -170.0f}, {250.0f, 84.0f});
+    auto& lookPlayer = PlaceUi("Look", turnEnd.GetNode(), {0.0f, 0.0f}, {10.0f, 10.0f})
+                           .AddComponent<Engine::ClipPlayer>(HudClips(
+                               {UI::AnimatableUI::k_showIdle, TurnEndButtonView::k_highlight, TurnEndButtonView::k_invalid},
+                               k_showSeconds));
+    turnEnd.SetLookPlayer(&lookPlayer);
     auto& elementNode = Stretch(SceneNode::CreateUi("MenuElement", &turnEnd.GetNode()));
     auto& face = elementNode.AddComponent<Engine::Ui::Image>();
     face.SetColor(Color(0.16f, 0.40f, 0.44f, 1.0f));
@@ -153,7 +157,7 @@ HandSideViews::HandSideViews(SceneNode& canvas, CardHandView& hand) {
     Label(elementNode, {250.0f, 84.0f}, 36.0f).SetText(Mst::Detail::GlossaryName("d_turnend_confirm").Str());
     turnEnd.SetMenuElement(&element);
     turnEnd.GetNode().GetComponent<HudLook>()->SetTint(
-        turnEnd.ClipPlayer(), &face,
+        &lookPlayer, &face,
         {{UI::AnimatableUI::k_showIdle, Color(0.16f, 0.40f, 0.44f, 1.0f)},
          {TurnEndButtonView::k_highlight, Color(0.85f, 0.55f, 0.15f, 1.0f)},
          {TurnEndButtonView::k_invalid, Color(0.30f, 0.30f, 0.32f, 1.0f)}});

@@ -352,7 +352,7 @@ TEST_F(HandSideViewsTest, TheTurnEndButtonMirrorsItsFocusAndReappliesItAfterASho
     auto* button = views->TurnEnd();
     auto* element = button->MenuElement();
     ASSERT_NE(element, nullptr);
-    auto* player = button->ClipPlayer();
+    auto* player = button->LookPlayer();
     int sounds = 0;
     std::string lastSound;
     Engine::CompositeDisposable d;
@@ -379,6 +379,11 @@ TEST_F(HandSideViewsTest, TheTurnEndButtonMirrorsItsFocusAndReappliesItAfterASho
     EXPECT_FALSE(player->IsPlaying(TurnEndButtonView::k_highlight));
     app.StepFrames(1);
     EXPECT_TRUE(player->IsPlaying(TurnEndButtonView::k_highlight));
+    app.StepFrames(30);
+    EXPECT_TRUE(button->IsShow());
+    // The button face still wears the focus tint once the show has ended.
+    const Engine::Color face = element->GetNode().GetComponent<Engine::Ui::Image>()->GetColor();
+    EXPECT_GT(face.r, 0.8f) << "the end of the show kept the focus look";
 }
 
 // The battle button under the pointer: the first entry selects it (the menu element announces its
