@@ -140,8 +140,9 @@ TEST_F(HandSideViewsTest, TheNextDrawReArrangesTheHandAndEndsTheFlightInTheAir) 
     ICardView* view = nullptr;
     ASSERT_TRUE(hand->TryGetCard(first->Guid(), view));
     EXPECT_FALSE(static_cast<CardView*>(view)->Interactable()) << "still in the air";
+    auto second = Card();  // the hand pile's part: the card outlives its view
     auto& h2 = TaskHandlerPool::Rent();
-    auto d2 = views->Draw()->OnDrawCard(Card(), &h2, CardDrawAction::DrawType::System);
+    auto d2 = views->Draw()->OnDrawCard(second, &h2, CardDrawAction::DrawType::System);
     ASSERT_TRUE(app.StepUntil([&] { return h2.IsCompleted(); }, 5));
     Release(h2);
     app.StepFrames(1);
