@@ -118,6 +118,8 @@ HandSideViews::HandSideViews(SceneNode& canvas, CardHandView& hand) {
     auto& replenish = flights.AddComponent<CardReplenishActionView>();
     replenish.SetParts({hand.Spawner(), &effect, m_cemetery.Get(), m_deck.Get()});
     m_replenish = &replenish;
+    CardTrailSpawner::RegisterTemplate();
+    m_trailSpawner = &flights.AddComponent<CardTrailSpawner>();
     auto& destroy = flights.AddComponent<CardDestroyActionView>();
     destroy.SetHand(&hand);
     m_destroy = &destroy;

@@ -13,6 +13,7 @@
 #include "battle_view/CardHandView.h"
 #include "battle_view/CardPileViews.h"
 #include "battle_view/CardReplenishActionView.h"
+#include "battle_view/CardTrail.h"
 #include "battle_view/HandSelectView.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/SceneNode.h"
@@ -40,6 +41,8 @@ public:
     OperationGuideRootView* Guide() const { return m_guide.Get(); }
     // The hand-card choice overlay, for the hand view to open and close.
     HandSelectView* HandSelect() const { return m_handSelect.Get(); }
+    // The pool of the trails behind flying cards, for the card-effect flights.
+    CardTrailSpawner* TrailSpawner() const { return m_trailSpawner.Get(); }
     // Every node these views made, their root first.
     Engine::SceneNode* Root() const { return m_root.Get(); }
 
@@ -57,6 +60,7 @@ private:
     Engine::Handle<MenuElementSelectorView> m_turnEndElement;
     Engine::Handle<OperationGuideRootView> m_guide;
     Engine::Handle<HandSelectView> m_handSelect;
+    Engine::Handle<CardTrailSpawner> m_trailSpawner;
 };
 
 // Builds the views on canvas and hands their streams over from headless.

@@ -545,6 +545,39 @@ TEST_F(HandSideViewsTest, TheHandChoiceOverlayRestoresTheCancelButtonAndShowsThe
     overlay->HideUI();
 }
 
+// The trail pool hands out the most recently returned trail again, active and without the points of
+// its last flight.
+TEST_F(HandSideViewsTest, TheTrailPoolReusesTheLastReturnedTrailWithoutItsOldPoints) {
+    CardTrailSpawner* pool = views->TrailSpawner();
+    ASSERT_NE(pool, nullptr);
+    auto rent = [&] {
+        auto task = pool->Spawn();
+        EXPECT_TRUE(app.StepUntil([&] { return task.IsDone(); }, 10));
+        return task.Result();
+    };
+    CardTrail* first = rent();
+    CardTrail* second = rent();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    auto* renderer = first->GetNode().GetComponent<Engine::Trail>();
+    ASSERT_NE(renderer, nullptr);
+    for (float x : {0.0f, 200.0f, 400.0f}) {
+        first->GetTransform().SetPosition({x, 0.0f, 0.0f});
+        app.StepFrames(1);
+    }
+    EXPECT_GT(renderer->PositionCount(), 1);
+    first->PlayArrivalAnimation();
+    EXPECT_TRUE(first->ClipPlayer()->IsPlaying(CardTrail::k_arrival));
+    pool->Return(*second);
+    pool->Return(*first);
+    EXPECT_FALSE(first->GetNode().ActiveSelf());
+    EXPECT_EQ(rent(), first) << "the last returned comes first";
+    EXPECT_TRUE(first->GetNode().ActiveSelf());
+    EXPECT_EQ(renderer->PositionCount(), 0);
+    EXPECT_EQ(pool->PooledCount(), 1u);
+}
+
 // Six cards: the second turn's draw empties the deck and refills it from the discard pile.
 constexpr const char* k_refillScenario = R"({
   "battle": "battle_v1_a", "style": "s0001", "seed": 5,
