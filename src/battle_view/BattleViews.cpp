@@ -70,30 +70,30 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
     auto& spawnerNode = PlaceUi("CardSpawner", handNode, {0.0f, -900.0f}, {10.0f, 10.0f});
     auto& spawner = spawnerNode.AddComponent<CardSpawner>();
     auto& hand = handNode.AddComponent<CardHandView>();
-    m_handSelect = std::make_unique<HandSelectView>();
     hand.SetParts({root.GetRectTransform(), &spawner, &Point("CemeteryPoint", handNode, {880.0f, -480.0f}),
                    &Point("ExcludePoint", handNode, {880.0f, -330.0f}),
                    &Point("AssignmentPoint", handNode, {-880.0f, -330.0f}),
                    &Point("DeckPoint", handNode, {-880.0f, -480.0f}), &Point("UsePoint", handNode, {0.0f, -60.0f}),
-                   m_handSelect.get(), &CardHandView::BuildCancelButton(handNode, {760.0f, -140.0f})});
+                   nullptr, &CardHandView::BuildCancelButton(handNode, {760.0f, -140.0f})});
     m_hand = &hand;
-    m_draw = std::make_unique<CardDrawActionView>(hand);
 
     m_headless = std::make_unique<HeadlessViewSet>();
     for (HandleStream stream : k_ownedStreams) m_headless->LeaveTo(stream);
+    m_handSide = AddHandSideViews(canvas, hand, *m_headless);
+    hand.SetHandSelectView(m_handSide->HandSelect());
     m_effects = AddBattleEffectViews(canvas, *m_headless);
 }
 
 BattleViewSet::~BattleViewSet() {
     m_headless.reset();
-    m_draw.reset();
     if (auto* hand = m_hand.Get()) hand->SetHandSelectView(nullptr);
+    m_handSide.reset();
 }
 
 void BattleViewSet::Setup(IManageableBattleAction& manageable) {
     if (auto* field = m_field.Get()) field->Setup(manageable);
     if (auto* hand = m_hand.Get()) hand->Setup(manageable);
-    m_draw->Setup(manageable);
+    m_handSide->Setup(manageable);
     m_effects->Setup(manageable);
     m_headless->Setup(manageable);
 }

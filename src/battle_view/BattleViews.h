@@ -10,6 +10,7 @@
 #include "battle_view/BattleEffectViews.h"
 #include "battle_view/CardHandView.h"
 #include "battle_view/FieldView.h"
+#include "battle_view/HandSideViews.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/SceneNode.h"
 
@@ -42,8 +43,7 @@ private:
     Engine::Handle<Engine::SceneNode> m_canvas;
     Engine::Handle<FieldView> m_field;
     Engine::Handle<CardHandView> m_hand;
-    std::unique_ptr<HandSelectView> m_handSelect;
-    std::unique_ptr<CardDrawActionView> m_draw;
+    std::unique_ptr<HandSideViews> m_handSide;
     std::unique_ptr<HeadlessViewSet> m_headless;
     std::unique_ptr<BattleEffectViews> m_effects;
 };

@@ -251,15 +251,15 @@ Engine::Task<> CardHandView::OpenNextFrame(IManageableBattleAction& manageable) 
 
 void CardHandView::OnCancelButton() { UIInputMessage::TokenStatus::Unfocus::Publish(); }
 
-void CardHandView::ForEachButton(const std::function<void(ICardView&, BattleSelectableButtonHover&)>& fn) const {
+void CardHandView::ForEachButton(const std::function<void(ICardView&, CardPointerButton&)>& fn) const {
     for (const auto& [guid, view] : Views)
-        if (auto* button = dynamic_cast<BattleSelectableButtonHover*>(view)) fn(*view, *button);
+        if (auto* button = dynamic_cast<CardPointerButton*>(view)) fn(*view, *button);
 }
 
 void CardHandView::OnChangedInputLayer(IManageableBattleAction& manageable, bool isHandLayer) {
     if (isHandLayer) {
         AllSelectableChange(manageable, true);
-        ForEachButton([](ICardView&, BattleSelectableButtonHover& button) {
+        ForEachButton([](ICardView&, CardPointerButton& button) {
             button.IsWaitHandAction = false;
             button.IsClickable = false;
         });
@@ -267,7 +267,7 @@ void CardHandView::OnChangedInputLayer(IManageableBattleAction& manageable, bool
     }
     // Another layer (a target choice, a menu): the cards stay interactable but only report clicks
     // that choose the target or leave the choice.
-    ForEachButton([](ICardView& view, BattleSelectableButtonHover& button) {
+    ForEachButton([](ICardView& view, CardPointerButton& button) {
         view.SetInteractable(true);
         button.IsWaitHandAction = true;
         button.IsClickable = false;
@@ -349,7 +349,7 @@ void CardHandView::SetupView(IManageableBattleAction& manageable) {
             ICardView* view = nullptr;
             if (!card || !TryGetView(card->Guid(), view)) return;
             ArrangeHand(-1, false);
-            if (m_handSelectView) m_handSelectView->HideCard(card, *view);
+            if (m_handSelectView && card) m_handSelectView->HideCard(*card, *view);
         }));
     if (handDiscard)
         d.Add(handDiscard->OnSubmitAsObservable().Subscribe([this](const BattleCardPtr&) {
@@ -405,42 +405,12 @@ void CardHandView::SetupView(IManageableBattleAction& manageable) {
               })
               .Subscribe([this, pManageable](const HUDChangeData&) { OpenNextFrame(*pManageable).Forget(); }));
     // Only one card is armed at a time.
-    d.Add(Engine::MessageBroker::Default().Receive<BattleSelectableButtonHover*>().Subscribe(
-        [this](BattleSelectableButtonHover* sender) {
-            ForEachButton([sender](ICardView&, BattleSelectableButtonHover& button) {
+    d.Add(Engine::MessageBroker::Default().Receive<CardPointerButton*>().Subscribe(
+        [this](CardPointerButton* sender) {
+            ForEachButton([sender](ICardView&, CardPointerButton& button) {
                 if (&button != sender) button.IsClickable = false;
             });
         }));
-}
-
-void CardDrawActionView::Setup(IManageableBattleAction& manageable) {
-    if (auto* draw = manageable.GetAction<CardDrawAction>()) {
-        m_disposables->Add(
-            draw->OnCardDrawAsObservable().Subscribe([this](const CardDrawAction::DrawEvent& e) {
-                OnCardDraw(std::get<0>(e), std::get<1>(e)).Forget();
-            }));
-    }
-    if (auto* destroy = manageable.GetAction<CardDestroyAction>()) {
-        m_disposables->Add(destroy->OnCardDestroyAsObservable().Subscribe([this](const BattleCardPtr& card) {
-            if (auto* hand = m_hand.Get(); hand && card) hand->RemoveAndArrangeCard(card->Guid());
-        }));
-    }
-    manageable.BattleEndDisposables().Add(m_disposables);
-}
-
-Engine::Task<> CardDrawActionView::OnCardDraw(BattleCardPtr card, ITaskHandler* handler) {
-    auto* hand = m_hand.Get();
-    auto* spawner = hand ? hand->Spawner() : nullptr;
-    if (!card || !spawner) {
-        if (handler) handler->DoComplete();
-        co_return;
-    }
-    auto& view = spawner->Rent(hand->CardEntryPoint(), {1.0f, 1.0f}, Engine::Quaternion::Identity());
-    auto setup = view.SetupTask(*card);
-    co_await setup;
-    view.Open(card.get(), OpenCardAnimType::Spawned);
-    if (auto* h = m_hand.Get()) h->AddCard(view);
-    if (handler) handler->DoComplete();
 }
 
 }  // namespace Zelt::App::Battle::View

@@ -15,7 +15,7 @@
 #include "battle_view/BattleHUD.h"
 #include "battle_view/CardView.h"
 #include "battle_view/HandLayout.h"
-#include "battle_view/stubs/HandSelectView.h"
+#include "battle_view/HandSelectView.h"
 #include "engine/scene/Component.h"
 #include "engine/runtime/Signal.h"
 #include "engine/ui/Canvas.h"
@@ -85,7 +85,7 @@ private:
     float FocusCardPositionY();
     Engine::Task<> FlyTo(ICardView& view, Engine::SceneNode* pile);
     Engine::Task<> OpenNextFrame(IManageableBattleAction& manageable);
-    void ForEachButton(const std::function<void(ICardView&, BattleSelectableButtonHover&)>& fn) const;
+    void ForEachButton(const std::function<void(ICardView&, CardPointerButton&)>& fn) const;
 
     HandLayout m_layout;
     float m_arrangeTime = 0.5f;
@@ -101,21 +101,6 @@ private:
     Engine::Connection m_cancelClick;
     Engine::Handle<Engine::SceneNode> m_cemeteryPoint, m_excludePoint, m_assignmentPoint, m_deckPoint,
         m_usePoint;
-};
-
-// The draw of a deck card into the hand, without the flight: the card is placed at the hand's entry
-// point and arranged in; a destroyed hand card leaves without one.
-class CardDrawActionView final : public Helper::IViewInitializable {
-public:
-    explicit CardDrawActionView(CardHandView& hand) : m_hand(&hand) {}
-    ~CardDrawActionView() override { m_disposables->Dispose(); }
-    void Setup(IManageableBattleAction& manageable) override;
-    Engine::Task<> OnCardDraw(BattleCardPtr card, ITaskHandler* handler);
-
-private:
-    Engine::Handle<CardHandView> m_hand;
-    std::shared_ptr<Engine::CompositeDisposable> m_disposables =
-        std::make_shared<Engine::CompositeDisposable>();
 };
 
 }  // namespace Zelt::App::Battle::View

@@ -8,7 +8,7 @@
 
 #include "battle/flow/BattleCard.h"
 #include "battle/view/ViewContract.h"
-#include "battle_view/stubs/BattleSelectableButtonHover.h"
+#include "battle_view/CardPointerButton.h"
 #include "engine/rx/Disposables.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
@@ -52,7 +52,7 @@ bool TryGetProtection(const std::vector<std::shared_ptr<const Mst::Class::CardAb
 // The state a play condition shows: "valid", "debuff", "insufficiency" or "Default".
 const char* ConditionStateName(CardCondition condition);
 
-class CardView final : public Engine::Component, public ICardView, public BattleSelectableButtonHover {
+class CardView final : public Engine::Component, public ICardView, public CardPointerButton {
 public:
     static constexpr bool kCloneable = false;
     static constexpr int k_overrideSortingOrder = 2;

@@ -1,11 +1,11 @@
-#include "battle_view/stubs/BattleSelectableButtonHover.h"
+#include "battle_view/CardPointerButton.h"
 
 #include "battle/input/UIInputMessage.h"
 #include "engine/rx/MessageBroker.h"
 
 namespace Zelt::App::Battle::View {
 
-void BattleSelectableButtonHover::ReportTargetMode() {
+void CardPointerButton::ReportTargetMode() {
     IsClickable = false;
     if (IsButtonSelected())
         UIInputMessage::TokenStatus::Attack::Publish();
@@ -13,7 +13,7 @@ void BattleSelectableButtonHover::ReportTargetMode() {
         UIInputMessage::TokenStatus::Unfocus::Publish();
 }
 
-void BattleSelectableButtonHover::OnPointerEnter(Engine::Ui::PointerEvent& e) {
+void CardPointerButton::OnPointerEnter(Engine::Ui::PointerEvent& e) {
     (void)e;
     if (!IsButtonInteractable()) return;
     if (IsWaitHandAction) {
@@ -26,7 +26,7 @@ void BattleSelectableButtonHover::OnPointerEnter(Engine::Ui::PointerEvent& e) {
         IsClickable = true;
 }
 
-void BattleSelectableButtonHover::OnPointerClick(Engine::Ui::PointerEvent& e) {
+void CardPointerButton::OnPointerClick(Engine::Ui::PointerEvent& e) {
     if (e.button != Engine::Ui::PointerButton::Left || !IsButtonInteractable()) return;
     if (IsWaitHandAction) {
         if (IsOnDeselected()) ReportTargetMode();
@@ -39,7 +39,7 @@ void BattleSelectableButtonHover::OnPointerClick(Engine::Ui::PointerEvent& e) {
         return;
     }
     IsClickable = true;
-    BattleSelectableButtonHover* self = this;
+    CardPointerButton* self = this;
     Engine::MessageBroker::Default().Publish(self);
 }
 

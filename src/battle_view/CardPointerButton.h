@@ -1,16 +1,16 @@
 #pragma once
-// Stand-in for the battle's focusable hover button, with its pointer rules, so that a card can be
-// focused and played with the pointer: the first entry selects the button, an entry into the selected
+// The pointer rules of a hand card (the battle's hover button rules on a card that is no selectable
+// button itself), so that a card can be focused and played with the pointer: the first entry selects the button, an entry into the selected
 // button or a click on it arms it, and a click on an armed button submits it. In target mode
 // (IsWaitHandAction) it only reports the attack on the chosen target, or leaving the choice. A click
-// that arms a button publishes the button on the message broker (as a BattleSelectableButtonHover*),
+// that arms a button publishes the button on the message broker (as a CardPointerButton*),
 // so that the others can disarm.
 
 #include "engine/ui/EventHandlers.h"
 
 namespace Zelt::App::Battle::View {
 
-class BattleSelectableButtonHover : public Engine::Ui::IPointerEnterHandler,
+class CardPointerButton : public Engine::Ui::IPointerEnterHandler,
                                     public Engine::Ui::IPointerClickHandler {
 public:
     bool IsWaitHandAction = false;

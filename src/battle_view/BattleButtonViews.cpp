@@ -1,0 +1,200 @@
+#include "battle_view/BattleButtonViews.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "battle/flow/ReceiveEventMessages.h"
+#include "battle/flow/TurnPhaseActions.h"
+#include "battle/input/PlayerThinkingHandAction.h"
+#include "engine/rx/MessageBroker.h"
+#include "engine/rx/ObservableSources.h"
+#include "engine/scene/SceneNode.h"
+#include "ui/panels/ClipPlayerExtensions.h"
+
+namespace Zelt::App::Battle::View {
+
+namespace {
+
+const Engine::ClipPlayerState* PlayingState(const Engine::ClipPlayer* player) {
+    if (!player) return nullptr;
+    for (const auto& state : player->States())
+        if (state.IsPlaying()) return &state;
+    return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<const Engine::ClipSet> HudClips(const std::vector<std::string>& states, float seconds) {
+    nlohmann::json json;
+    json["states"] = nlohmann::json::array();
+    for (const auto& name : states) {
+        const bool idle = name.ends_with("Idle");
+        json["states"].push_back({{"name", name}, {"length", idle ? 0.0f : seconds}});
+    }
+    return Engine::ClipSet::FromJson(json);
+}
+
+void HudLook::SetHud(UI::AnimatableUI* hud, Engine::Ui::CanvasGroup* group) {
+    m_hud = hud;
+    m_group = group;
+}
+
+void HudLook::SetTint(Engine::ClipPlayer* player, Engine::Ui::Graphic* graphic,
+                      std::vector<std::pair<std::string, Engine::Color>> colors) {
+    m_tintPlayer = player;
+    m_tintGraphic = graphic;
+    m_tints = std::move(colors);
+}
+
+void HudLook::SetPulse(Engine::ClipPlayer* player, std::string state, Engine::Transform* target) {
+    m_pulsePlayer = player;
+    m_pulseState = std::move(state);
+    m_pulseTarget = target;
+}
+
+void HudLook::LateUpdate() {
+    if (auto* group = m_group.Get()) {
+        const auto* hud = m_hud.Get();
+        float alpha = hud && hud->IsShow() ? 1.0f : 0.0f;
+        if (const auto* state = PlayingState(hud ? hud->ClipPlayer() : nullptr)) {
+            if (state->Name() == UI::AnimatableUI::k_show) alpha = state->NormalizedTime();
+            if (state->Name() == UI::AnimatableUI::k_hide) alpha = 1.0f - state->NormalizedTime();
+        }
+        group->SetAlpha(alpha);
+    }
+    if (auto* graphic = m_tintGraphic.Get()) {
+        if (const auto* state = PlayingState(m_tintPlayer.Get())) {
+            for (const auto& [name, color] : m_tints)
+                if (name == state->Name()) graphic->SetColor(color);
+        }
+    }
+    if (auto* target = m_pulseTarget.Get()) {
+        float scale = 1.0f;
+        auto* player = m_pulsePlayer.Get();
+        if (player && player->IsPlaying(m_pulseState)) {
+            const float t = player->State(m_pulseState).NormalizedTime();
+            scale = 1.0f + 0.25f * std::sin(3.14159265f * std::fmin(t, 1.0f));
+        }
+        target->SetLocalScale({scale, scale, 1.0f});
+    }
+}
+
+// ---- Energy counter ----
+
+void EnergyView::SetParts(const Parts& parts) {
+    m_countText = parts.countText;
+    m_stateAnimator = parts.stateAnimator;
+    m_updateAnimation = parts.updateAnimation;
+}
+
+void EnergyView::Setup(IManageableBattleAction& manageable) {
+    const IEnergyData* energy = &manageable.ReadOnlyEnergy();
+    auto& d = *m_subscriptions;
+    auto current = energy->CurrentCountRP().AsObservable().Share();
+    d.Add(current.Where([this](const int&) { return IsShow(); }).Subscribe([this, energy](const int&) {
+        OnUpdateEnergyIfShow(*energy);
+    }));
+    d.Add(current.Where([this](const int&) { return !IsShow(); }).Subscribe([this, energy](const int&) {
+        UpdateEnergyCount(*energy);
+    }));
+    d.Add(OnShowAfterAsObservable().Subscribe(
+        [this, energy](const Engine::Unit&) { OnUpdateEnergyIfShowAfter(*energy); }));
+    d.Add(Engine::Rx::ObserveEveryValueChanged([energy] { return energy->DefaultCount(); }, *this)
+              .Subscribe([this, energy](const int&) { UpdateEnergyCount(*energy); }));
+    // The energy belongs to the battle: the subscriptions end with it or with this view.
+    manageable.BattleEndDisposables().Add(m_subscriptions);
+    UpdateEnergyCount(*energy);
+    SetupHUD(HUDType::Energy);
+}
+
+void EnergyView::UpdateEnergyCount(const IEnergyData& energyData) {
+    m_prevCount = energyData.CurrentCountRP().Value();
+    if (auto* text = m_countText.Get())
+        text->SetText(std::to_string(m_prevCount) + "/" + std::to_string(energyData.DefaultCount()));
+}
+
+void EnergyView::OnUpdateEnergyIfShow(const IEnergyData& energyData) {
+    const int cur = energyData.CurrentCountRP().Value();
+    const int prev = m_prevCount;
+    if (prev < cur && prev == 0)
+        PlayState(k_valid);
+    else if (cur == 0 && cur < prev)
+        PlayState(k_invalid);
+    UpdateEnergyCount(energyData);
+    PlayUpdate();
+}
+
+void EnergyView::OnUpdateEnergyIfShowAfter(const IEnergyData& energyData) {
+    // The look follows the current energy: energy that ran out while the counter was hidden has
+    // already rewritten the previous count, so it is not compared here.
+    const int cur = energyData.CurrentCountRP().Value();
+    PlayState(cur > 0 ? k_valid : k_invalid);
+    UpdateEnergyCount(energyData);
+    PlayUpdate();
+}
+
+void EnergyView::PlayState(const char* state) { ClipPlayerExtensions::SafePlay(m_stateAnimator.Get(), state); }
+
+void EnergyView::PlayUpdate() {
+    auto* player = m_updateAnimation.Get();
+    if (!ClipPlayerExtensions::HasState(player, k_update)) return;
+    player->Play(k_update);
+    player->State(k_update).SetTime(0.0);
+}
+
+void EnergyView::OnDestroy() {
+    m_subscriptions->Dispose();
+    BattleHUD::OnDestroy();
+}
+
+// ---- Turn-end button ----
+
+void TurnEndButtonView::Setup(IManageableBattleAction& manageable) {
+    auto& d = *m_subscriptions;
+    if (auto* start = manageable.GetAction<PlayerTurnStartAction>()) {
+        d.Add(start->OnTurnStartAsObservable().Subscribe([this](const Engine::Unit&) {
+            if (IsShow()) OnFocus(false, false);
+        }));
+    }
+    if (auto* end = manageable.GetAction<PlayerTurnEndAction>())
+        d.Add(end->OnTurnEndAsObservable().Subscribe([this](const Engine::Unit&) { Play(k_invalid); }));
+    if (auto* thinking = manageable.GetAction<PlayerThinkingHandAction>()) {
+        d.Add(thinking->OnSelectedTurnEndButtonAsObservable().Subscribe(
+            [this](const PlayerThinkingHandAction::SelectedTurnEndButtonEvent& e) {
+                OnFocus(std::get<0>(e), std::get<1>(e));
+            }));
+    }
+    // After the HUD's own show, the button's focus look is applied again.
+    d.Add(Engine::MessageBroker::Default()
+              .Receive<HUDChangeData>()
+              .Where([](const HUDChangeData& data) {
+                  return data.IsShow() && BattleEnumExtensions::HasHUDType(data.HUDType(), HUDType::TurnEndButton);
+              })
+              .DelayFrame(1)
+              .Subscribe([this](const HUDChangeData&) { OnFocus(m_currentFocus, false); }));
+    manageable.BattleEndDisposables().Add(m_subscriptions);
+    SetupHUD(HUDType::TurnEndButton);
+}
+
+void TurnEndButtonView::OnFocus(bool focus, bool fromPointer) {
+    m_currentFocus = focus;
+    auto* element = m_menuElementSelectorView.Get();
+    if (!focus) {
+        if (element) element->Deselect();
+        Play(k_showIdle);
+        return;
+    }
+    if (element) element->Select(fromPointer);
+    Play(k_highlight);
+    Engine::MessageBroker::Default().Publish(SendSEData{k_selectSe});
+}
+
+void TurnEndButtonView::Play(const char* state) { ClipPlayerExtensions::SafePlay(LookPlayer(), state); }
+
+void TurnEndButtonView::OnDestroy() {
+    m_subscriptions->Dispose();
+    BattleHUD::OnDestroy();
+}
+
+}  // namespace Zelt::App::Battle::View

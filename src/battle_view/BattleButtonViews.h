@@ -1,0 +1,134 @@
+#pragma once
+// The small HUD parts around the hand: the energy counter, the turn-end button and the operation
+// guide, and the look that shows a HUD part's states on screen.
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "battle/flow/EnergyData.h"
+#include "battle/view/ViewContract.h"
+#include "battle_view/BattleHUD.h"
+#include "battle_view/stubs/MenuElementSelectorView.h"
+#include "engine/anim/ClipPlayer.h"
+#include "engine/rx/Disposables.h"
+#include "engine/scene/Handle.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Text.h"
+
+namespace Zelt::App::Battle::View {
+
+// Shows a HUD part's animation states: its show and hide as a fade of its group, a tint of one
+// graphic per named state of a look player, and a short pulse of a node while a pulse state plays.
+class HudLook final : public Engine::Component {
+public:
+    static constexpr bool kCloneable = false;
+
+    void SetHud(UI::AnimatableUI* hud, Engine::Ui::CanvasGroup* group);
+    void SetTint(Engine::ClipPlayer* player, Engine::Ui::Graphic* graphic,
+                 std::vector<std::pair<std::string, Engine::Color>> colors);
+    void SetPulse(Engine::ClipPlayer* player, std::string state, Engine::Transform* target);
+
+protected:
+    void LateUpdate() override;
+
+private:
+    Engine::Handle<UI::AnimatableUI> m_hud;
+    Engine::Handle<Engine::Ui::CanvasGroup> m_group;
+    Engine::Handle<Engine::ClipPlayer> m_tintPlayer;
+    Engine::Handle<Engine::Ui::Graphic> m_tintGraphic;
+    std::vector<std::pair<std::string, Engine::Color>> m_tints;
+    Engine::Handle<Engine::ClipPlayer> m_pulsePlayer;
+    std::string m_pulseState;
+    Engine::Handle<Engine::Transform> m_pulseTarget;
+};
+
+// A player of the named states, each lasting `seconds` (the show and hide states of a HUD part and its
+// looks).
+std::shared_ptr<const Engine::ClipSet> HudClips(const std::vector<std::string>& states, float seconds);
+
+class EnergyView final : public BattleHUD, public Helper::IViewInitializable {
+public:
+    static constexpr bool kCloneable = false;
+    static constexpr const char* k_update = "Update";
+    static constexpr const char* k_valid = "valid";
+    static constexpr const char* k_invalid = "invalid";
+
+    struct Parts {
+        Engine::Ui::Text* countText = nullptr;
+        // Plays "valid" and "invalid".
+        Engine::ClipPlayer* stateAnimator = nullptr;
+        // Plays "Update".
+        Engine::ClipPlayer* updateAnimation = nullptr;
+    };
+    void SetParts(const Parts& parts);
+
+    void Setup(IManageableBattleAction& manageable) override;
+    void UpdateEnergyCount(const IEnergyData& energyData);
+    void OnUpdateEnergyIfShow(const IEnergyData& energyData);
+    void OnUpdateEnergyIfShowAfter(const IEnergyData& energyData);
+
+    int PrevCount() const { return m_prevCount; }
+    Engine::Ui::Text* CountText() const { return m_countText.Get(); }
+
+protected:
+    void OnDestroy() override;
+
+private:
+    void PlayState(const char* state);
+    void PlayUpdate();
+
+    Engine::Handle<Engine::Ui::Text> m_countText;
+    Engine::Handle<Engine::ClipPlayer> m_stateAnimator;
+    Engine::Handle<Engine::ClipPlayer> m_updateAnimation;
+    int m_prevCount = 0;
+    std::shared_ptr<Engine::CompositeDisposable> m_subscriptions = std::make_shared<Engine::CompositeDisposable>();
+};
+
+class TurnEndButtonView final : public BattleHUD, public Helper::IViewInitializable {
+public:
+    static constexpr bool kCloneable = false;
+    static constexpr const char* k_highlight = "Highlight";
+    static constexpr const char* k_invalid = "Invalid";
+    static constexpr const char* k_selectSe = "se_sys_Select";
+
+    void SetMenuElement(MenuElementSelectorView* element) { m_menuElementSelectorView = element; }
+    MenuElementSelectorView* MenuElement() const { return m_menuElementSelectorView.Get(); }
+    // Plays "ShowIdle", "Highlight" and "Invalid"; without one they go to the HUD's own player. Apart
+    // from the show and hide, a show does not overwrite the focus look.
+    void SetLookPlayer(Engine::ClipPlayer* player) { m_lookPlayer = player; }
+    Engine::ClipPlayer* LookPlayer() const { return m_lookPlayer ? m_lookPlayer.Get() : ClipPlayer(); }
+
+    void Setup(IManageableBattleAction& manageable) override;
+    void OnFocus(bool focus, bool fromPointer);
+    void OnEnemyTurnStart() { Play(k_invalid); }
+    bool CurrentFocus() const { return m_currentFocus; }
+
+protected:
+    void OnDestroy() override;
+
+private:
+    void Play(const char* state);
+
+    Engine::Handle<MenuElementSelectorView> m_menuElementSelectorView;
+    Engine::Handle<Engine::ClipPlayer> m_lookPlayer;
+    bool m_currentFocus = false;
+    std::shared_ptr<Engine::CompositeDisposable> m_subscriptions = std::make_shared<Engine::CompositeDisposable>();
+};
+
+class OperationGuideRootView final : public BattleHUD, public Helper::IViewInitializable {
+public:
+    static constexpr bool kCloneable = false;
+    void Setup(IManageableBattleAction&) override { SetupHUD(HUDType::OperationGuide); }
+};
+
+// Marks where the battle's back input area is; it has no behaviour of its own.
+class BackInputAreaView final : public Engine::Component {
+public:
+    static constexpr bool kCloneable = false;
+};
+
+}  // namespace Zelt::App::Battle::View
