@@ -77,9 +77,11 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
                    &Point("UsePoint", handNode, {0.0f, -60.0f})});
     m_hand = &hand;
     m_draw = std::make_unique<CardDrawActionView>(hand);
+    m_cardEffects = std::make_unique<CardEffectViewSet>(canvas, hand);
 
     m_headless = std::make_unique<HeadlessViewSet>();
     for (HandleStream stream : k_ownedStreams) m_headless->LeaveTo(stream);
+    for (HandleStream stream : CardEffectViewSet::k_ownedStreams) m_headless->LeaveTo(stream);
 }
 
 BattleViewSet::~BattleViewSet() {
@@ -91,6 +93,7 @@ void BattleViewSet::Setup(IManageableBattleAction& manageable) {
     if (auto* field = m_field.Get()) field->Setup(manageable);
     if (auto* hand = m_hand.Get()) hand->Setup(manageable);
     m_draw->Setup(manageable);
+    m_cardEffects->Setup(manageable);
     m_headless->Setup(manageable);
 }
 

@@ -7,6 +7,7 @@
 
 #include "battle/view/HeadlessViewSet.h"
 #include "battle/view/ViewContract.h"
+#include "battle_view/CardEffectViewSet.h"
 #include "battle_view/CardHandView.h"
 #include "battle_view/FieldView.h"
 #include "engine/scene/Handle.h"
@@ -34,6 +35,7 @@ public:
     FieldView* Field() const { return m_field.Get(); }
     CardHandView* Hand() const { return m_hand.Get(); }
     HeadlessViewSet& Headless() { return *m_headless; }
+    CardEffectViewSet* CardEffects() const { return m_cardEffects.get(); }
     Engine::SceneNode* Canvas() const { return m_canvas.Get(); }
 
 private:
@@ -41,6 +43,7 @@ private:
     Engine::Handle<FieldView> m_field;
     Engine::Handle<CardHandView> m_hand;
     std::unique_ptr<CardDrawActionView> m_draw;
+    std::unique_ptr<CardEffectViewSet> m_cardEffects;
     std::unique_ptr<HeadlessViewSet> m_headless;
 };
 
