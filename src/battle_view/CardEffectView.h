@@ -43,6 +43,7 @@ public:
     Engine::Task<> MoveEffectAsync(ICardView& playCard, CardMovePointViewBase& toMovePoint);
     Engine::Task<> ImmediateMoveEffectAsync(ICardView& playCard, CardMovePointViewBase& toMovePoint);
 
+    CardTrailSpawner* TrailSpawner() const { return m_cardTrailSpawner.Get(); }
     // Landed trails still waiting for their return.
     int PendingTrailReturns() const { return m_pendingReturns; }
 

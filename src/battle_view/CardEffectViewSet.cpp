@@ -126,7 +126,8 @@ CardEffectViewSet::CardEffectViewSet(Engine::SceneNode& canvas, CardHandView& ha
     charm.SetParts(charmBorder);
     m_charmTree = &charm;
 
-    // The black bands: two bars that the HUD requests show and hide.
+    // The black bands frame the battle while its HUD is away (the entry, a special card's summon): the
+    // bars leave when the HUD kind is shown and come back when it is hidden.
     auto& belts = Stretch(Engine::SceneNode::CreateUi("BlackBeltEffect", &root));
     for (float y : {490.0f, -490.0f}) {
         auto& bar = PlaceUi("Belt", belts, {0.0f, y}, {1920.0f, 100.0f}).AddComponent<Engine::Ui::Image>();
@@ -135,12 +136,12 @@ CardEffectViewSet::CardEffectViewSet(Engine::SceneNode& canvas, CardHandView& ha
     }
     auto& beltPlayer = belts.AddComponent<Engine::ClipPlayer>(Engine::ClipSet::FromJson(k_borderStates));
     auto& beltGroup = belts.AddComponent<Engine::Ui::CanvasGroup>();
-    beltGroup.SetAlpha(0.0f);
+    beltGroup.SetAlpha(1.0f);
     beltGroup.SetBlocksRaycasts(false);
     auto& beltFade = belts.AddComponent<UI::ClipStateFade>();
     beltFade.SetClipPlayer(&beltPlayer);
     beltFade.SetGroup(&beltGroup);
-    beltFade.Map("HideIdle", 0, 0).Map("Show", 0, 1).Map("ShowIdle", 1, 1).Map("Hide", 1, 0);
+    beltFade.Map("HideIdle", 1, 1).Map("Show", 1, 0).Map("ShowIdle", 0, 0).Map("Hide", 0, 1);
     auto& blackBelt = belts.AddComponent<BlackBeltEffectView>();
     blackBelt.SetClipPlayer(&beltPlayer);
     m_blackBelt = &blackBelt;

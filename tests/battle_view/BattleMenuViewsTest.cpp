@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CardEffectTestSupport.h"
+#include "app/TestContent.h"
+#include "core/input/CoreInputFixture.h"
+#include "core/input/InputSystemManager.h"
+#include "engine/input/ActionSet.h"
+#include "engine/input/PlayerInput.h"
+#include "engine/input/ScriptedInput.h"
+#include "ui/deck/DeckWindow.h"
+
+namespace Zelt::App::Battle::View {
+namespace {
+
+// The pile lists and picks, played through the game's own input.
+class BattleMenuViewsTest : public Testing::CardEffectViewFixture {
+protected:
+    BattleMenuViewsTest() {
+        auto& node = Engine::SceneNode::Create("InputSystem");
+        node.AddComponent<Engine::PlayerInput>(actions, "Battle");
+        node.AddComponent<InputManagement::InputSystemManager>();
+        window = views->Menu()->DeckWindow();
+    }
+
+    void Tap(const std::string& path) {
+        input.Press(path);
+        app.StepFrames(1);
+        input.Release(path);
+        app.StepFrames(1);
+    }
+
+    // The deck in pile order: two of each sample card, the kinds alternating.
+    std::vector<BattleCardPtr> FillDeck() {
+        std::vector<BattleCardPtr> cards;
+        for (const char* id : {"card_warding_glow", "card_lantern_strike", "card_warding_glow", "card_lantern_strike"}) {
+            cards.push_back(Card(id));
+            context->Deck().Add(cards.back());
+        }
+        return cards;
+    }
+
+    std::vector<std::shared_ptr<Save::Parameter::CardData>> Shown() const {
+        std::vector<std::shared_ptr<Save::Parameter::CardData>> shown;
+        for (auto* card : window->CardUIList()) shown.push_back(card->CardData());
+        return shown;
+    }
+
+    InputManagement::Testing::GameInputSetUp setUp;
+    Engine::ScriptedInput input;
+    std::shared_ptr<Engine::ActionSet> actions =
+        Engine::ActionSet::LoadFile(App::Testing::ContentPath("content/input/actions.json"));
+    UI::DeckWindow* window = nullptr;
+};
+
+TEST_F(BattleMenuViewsTest, TheDeckListIsSortedByCardIDAndTheStepWaitsUntilThePlayerClosesIt) {
+    ASSERT_TRUE(loaded);
+    ASSERT_NE(window, nullptr);
+    auto cards = FillDeck();
+    auto show = deckMenu->ShowAsync();
+    ASSERT_TRUE(app.StepUntil([&] { return window->CardUIList().size() == 4; }, 30));
+    const std::string deckTitle = window->TitleArea()->TitleText();
+    // By master ID, two copies of one card in their pile order.
+    EXPECT_EQ(Shown(), (std::vector{cards[1]->CardData(), cards[3]->CardData(), cards[0]->CardData(),
+                                    cards[2]->CardData()}));
+    app.StepFrames(3);
+    Tap("Keyboard/RightArrow");
+    Tap("Keyboard/Enter");  // looking only: nothing is ticked
+    EXPECT_FALSE(show.IsDone());
+    Tap("Keyboard/Escape");
+    ASSERT_TRUE(app.StepUntil([&] { return show.IsDone(); }, 30));
+    EXPECT_FALSE(window->GetNode().ActiveSelf());
+    EXPECT_FALSE(views->Menu()->IsOpened());
+
+    // The discard pile keeps its pile order.
+    for (auto& card : cards) context->Cemetery().Add(card);
+    auto cemetery = cemeteryMenu->ShowAsync();
+    ASSERT_TRUE(app.StepUntil([&] { return window->CardUIList().size() == 4; }, 30));
+    EXPECT_EQ(Shown(), (std::vector{cards[0]->CardData(), cards[1]->CardData(), cards[2]->CardData(),
+                                    cards[3]->CardData()}));
+    EXPECT_NE(window->TitleArea()->TitleText(), deckTitle) << "each pile has its own title";
+    app.StepFrames(3);
+    Tap("Keyboard/Escape");
+    ASSERT_TRUE(app.StepUntil([&] { return cemetery.IsDone(); }, 30));
+}
+
+TEST_F(BattleMenuViewsTest, TheDeckSearchHandsThePickedCardsToItsAbilityInTickOrder) {
+    ASSERT_TRUE(loaded);
+    auto cards = FillDeck();
+    searchMenu->SetSearchCount(2);
+    auto pick = searchMenu->ShowAsync();
+    ASSERT_TRUE(app.StepUntil([&] { return window->CardUIList().size() == 4; }, 30));
+    EXPECT_FALSE(window->Selector()->CloseButtonEnable()) << "a search cannot be closed without a pick";
+    EXPECT_EQ(Shown().front(), cards[0]->CardData()) << "the search lists the deck in pile order";
+    app.StepFrames(3);
+    Tap("Keyboard/RightArrow");
+    Tap("Keyboard/Enter");
+    Tap("Keyboard/Escape");  // refused: no close button
+    Tap("Keyboard/LeftArrow");
+    EXPECT_FALSE(pick.IsDone());
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(app.StepUntil([&] { return pick.IsDone(); }, 30));
+    const auto& picked = searchMenu->SelectCards();
+    ASSERT_EQ(picked.size(), 2u);
+    EXPECT_EQ(picked[0]->CardData(), cards[1]->CardData());
+    EXPECT_EQ(picked[1]->CardData(), cards[0]->CardData());
+}
+
+TEST_F(BattleMenuViewsTest, WithoutAnInRunMenuTheListsReleaseTheirStepAtOnce) {
+    ASSERT_TRUE(loaded);
+    FillDeck();
+    Engine::Destroy(views->Menu()->GetNode());
+    app.StepFrames(1);
+    ASSERT_EQ(DungeonMenu::Instance(), nullptr);
+    auto show = deckMenu->ShowAsync();
+    searchMenu->SetSearchCount(1);
+    auto pick = searchMenu->ShowAsync();
+    ASSERT_TRUE(app.StepUntil([&] { return show.IsDone() && pick.IsDone(); }, 3));
+    EXPECT_TRUE(searchMenu->SelectCards().empty());
+}
+
+}  // namespace
+}  // namespace Zelt::App::Battle::View
