@@ -152,6 +152,8 @@ CardEffectViewSet::CardEffectViewSet(Engine::SceneNode& canvas, CardHandView& ha
         auto& menuNode = Stretch(Engine::SceneNode::CreateUi("DungeonMenu", &root));
         auto& windowNode = Engine::SceneNode::CreateUi("DeckWindow", &menuNode);
         auto& window = UI::DeckTemplates::BuildDeckWindow(windowNode);
+        // Above the battle canvas, focused hand cards included, as the menu's own canvas would be.
+        if (auto* windowCanvas = windowNode.GetComponent<Engine::Ui::Canvas>()) windowCanvas->SetOverrideSorting(true);
         auto& menu = menuNode.AddComponent<DungeonMenu>();
         menu.SetDeckWindow(&window);
         m_menu = &menu;
