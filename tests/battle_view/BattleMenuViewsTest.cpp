@@ -11,6 +11,8 @@
 #include "engine/input/ActionSet.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/input/ScriptedInput.h"
+#include "battle/flow/stubs/PlayerThinkingSpecialCardAction.h"
+#include "battle/input/UIInputMessage.h"
 #include "ui/deck/DeckWindow.h"
 
 namespace Zelt::App::Battle::View {
@@ -120,6 +122,86 @@ TEST_F(BattleMenuViewsTest, WithoutAnInRunMenuTheListsReleaseTheirStepAtOnce) {
     auto pick = searchMenu->ShowAsync();
     ASSERT_TRUE(app.StepUntil([&] { return show.IsDone() && pick.IsDone(); }, 3));
     EXPECT_TRUE(searchMenu->SelectCards().empty());
+}
+
+// The hand-menu buttons act only while the hand layer is the current input layer.
+class HandMenuButtonsTest : public Testing::CardEffectViewFixture {
+protected:
+    HandMenuButtonsTest() {
+        listen<UIInputMessage::DeckMenu::Focus>("deck focus");
+        listen<UIInputMessage::DeckMenu::Unfocus>("deck unfocus");
+        listen<UIInputMessage::DeckMenu::Submit>("deck submit");
+        listen<UIInputMessage::CemeteryMenu::Focus>("cemetery focus");
+        listen<UIInputMessage::ExcludeMenu::Focus>("exclude focus");
+        listen<UIInputMessage::TurnEnd::Focus>("turn-end focus");
+        listen<UIInputMessage::CharmTree::Focus>("charm focus");
+        listen<UIInputMessage::CharmTree::Submit>("charm submit");
+    }
+    template <class T>
+    void listen(std::string name) {
+        subscriptions.Add(Engine::MessageBroker::Default().Receive<T>().Subscribe([this, name](const T&) {
+            auto* deck = views->MenuButton(MenuElementSelectorView::MenuType::Deck);
+            // What the deck button's frame showed when the message went out.
+            published.push_back(name + (name == "deck submit" && Border(*deck)->IsShow() ? " (framed)" : ""));
+        }));
+    }
+    static SelectBorderView* Border(Engine::Component& button) {
+        return button.GetNode().GetComponentInChildren<SelectBorderView>(Engine::IncludeInactive::Yes);
+    }
+    void Enter(std::type_index layer) {
+        if (layer == std::type_index(typeid(PlayerThinkingHandAction))) {
+            handScope = InputLayer::InputLayerScope(*handAction);
+            inputData.PushInputLayer(layer, handScope);
+        } else {
+            InputLayer::InputLayerScope none;
+            inputData.PushInputLayer(layer, none);
+        }
+    }
+
+    Engine::CompositeDisposable subscriptions;
+    InputLayer::InputLayerScope handScope;
+    std::vector<std::string> published;
+};
+
+TEST_F(HandMenuButtonsTest, ButtonsFocusAndSubmitOnlyWhileTheHandLayerIsCurrent) {
+    ASSERT_TRUE(loaded);
+    using MenuType = MenuElementSelectorView::MenuType;
+    auto* deck = views->MenuButton(MenuType::Deck);
+    auto* charm = views->CharmTree();
+    EXPECT_FALSE(charm->Interactable()) << "the charm tree waits for the battle's hand layer";
+
+    // Another layer (a target choice) is current: nothing is published and no frame shows.
+    Enter(std::type_index(typeid(PlayerThinkingSpecialCardAction)));
+    EXPECT_FALSE(deck->Interactable());
+    deck->Selected(true);
+    charm->Selected(false);
+    deck->Submit();
+    app.StepFrames(2);
+    EXPECT_TRUE(published.empty());
+    EXPECT_FALSE(Border(*deck)->IsShow());
+
+    // The hand layer: each button focuses with its own message and shows its frame.
+    Enter(std::type_index(typeid(PlayerThinkingHandAction)));
+    EXPECT_TRUE(deck->Interactable());
+    EXPECT_TRUE(charm->Interactable());
+    for (auto type : {MenuType::Deck, MenuType::Cemetery, MenuType::Exclude, MenuType::TurnEnd})
+        views->MenuButton(type)->Selected(false);
+    charm->Selected(false);
+    EXPECT_EQ(published, (std::vector<std::string>{"deck focus", "cemetery focus", "exclude focus",
+                                                   "turn-end focus", "charm focus"}));
+    EXPECT_TRUE(Border(*deck)->IsShow());
+    published.clear();
+
+    // A submit hides the frame before the submit goes out.
+    deck->Submit();
+    charm->Submit();
+    app.StepFrames(1);
+    EXPECT_EQ(published, (std::vector<std::string>{"deck submit", "charm submit"}));
+    EXPECT_FALSE(Border(*deck)->IsShow());
+    published.clear();
+    deck->Selected(false);
+    deck->Deselected();
+    EXPECT_EQ(published, (std::vector<std::string>{"deck focus", "deck unfocus"}));
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "battle/flow/CardMenuActions.h"
 #include "battle/flow/ReceiveEventMessages.h"
 #include "battle/flow/SpecialCardActions.h"
+#include "battle/input/BattleInputData.h"
+#include "battle/input/PlayerThinkingHandAction.h"
 #include "battle/flow/helper/MstFinders.h"
 #include "battle/flow/helper/TaskHandler.h"
 #include "battle_view/CardEffectViewSet.h"
@@ -61,6 +63,8 @@ protected:
         context->Register(deckMenu);
         context->Register(cemeteryMenu);
         context->Register(searchMenu);
+        handAction = std::make_shared<PlayerThinkingHandAction>(*context, inputData);
+        context->Register(handAction);
         views->Setup(*context);
         app.StepFrames(2);  // the trail pool fills when the effect view starts
         moves = Engine::MessageBroker::Default().Receive<SendSEData>().Subscribe([this](const SendSEData& se) {
@@ -94,6 +98,7 @@ protected:
         handler->DoComplete();
     }
 
+    BattleInputData inputData;
     bool loaded = false;
     Engine::SceneNode* canvas = nullptr;
     CardSpawner* spawner = nullptr;
@@ -104,6 +109,7 @@ protected:
     std::shared_ptr<CardDeckMenuAction> deckMenu;
     std::shared_ptr<CardCemeteryMenuAction> cemeteryMenu;
     std::shared_ptr<CardDeckSearchMenuAction> searchMenu;
+    std::shared_ptr<PlayerThinkingHandAction> handAction;
     Engine::Subscription moves;
     std::vector<double> leaves;
 };
