@@ -8,6 +8,7 @@
 #include "battle/input/UIInputMessage.h"
 #include "battle_view/stubs/DungeonMenu.h"
 #include "engine/runtime/Errors.h"
+#include "engine/runtime/Log.h"
 #include "ui/dialog/DialogManager.h"
 #include "ui/dialog/SystemDialog.h"
 #include "ui/focus/SelectedUIMonitor.h"
@@ -73,6 +74,9 @@ Engine::Task<> CardListViewer::ShowCardListTask(UI::DeckWindowTitleType deckWind
             co_await view;
         } catch (const Engine::OperationCanceledError&) {
             // The menu went with the list open: the step goes on.
+        } catch (...) {
+            // A list that cannot be shown must not hold the battle.
+            Engine::Log::Exception(std::current_exception());
         }
     }
     if (taskHandler) taskHandler->DoComplete();
@@ -88,6 +92,9 @@ Engine::Task<> CardListViewer::ShowCardSelectTask(UI::DeckWindowTitleType deckWi
             std::vector<UI::DeckCardUI*> picked = co_await pick;
             searchAction.SetSelectCards(std::move(picked));
         } catch (const Engine::OperationCanceledError&) {
+            searchAction.SetSelectCards({});
+        } catch (...) {
+            Engine::Log::Exception(std::current_exception());
             searchAction.SetSelectCards({});
         }
     }

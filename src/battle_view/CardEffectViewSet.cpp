@@ -50,6 +50,21 @@ SelectBorderView& MakeBorder(Engine::SceneNode& button, Engine::Vector2 size) {
     return border;
 }
 
+constexpr const char* k_confirmStates = R"({"default":"HideIdle","states":[
+    {"name":"HideIdle","length":0},{"name":"Show","length":0.12},{"name":"ShowIdle","length":1,"loop":true},
+    {"name":"Hide","length":0.12},{"name":"Valid","length":0.2},{"name":"Invalid","length":0.2}]})";
+
+// A HUD part's look: its alpha follows its show and hide states.
+UI::ClipStateFade& AddHudFade(Engine::SceneNode& node, Engine::ClipPlayer& player) {
+    auto& group = node.AddComponent<Engine::Ui::CanvasGroup>();
+    group.SetAlpha(0.0f);
+    auto& fade = node.AddComponent<UI::ClipStateFade>();
+    fade.SetClipPlayer(&player);
+    fade.SetGroup(&group);
+    fade.Map("HideIdle", 0, 0).Map("Show", 0, 1).Map("ShowIdle", 1, 1).Map("Hide", 1, 0);
+    return fade;
+}
+
 // A hand-menu button: a dim plate with an optional caption from the UI text table.
 template <class TButton>
 TButton& MakeButton(const char* name, Engine::SceneNode& parent, Engine::Vector2 at, Engine::Vector2 size,
@@ -126,6 +141,39 @@ CardEffectViewSet::CardEffectViewSet(Engine::SceneNode& canvas, CardHandView& ha
     charm.SetParts(charmBorder);
     m_charmTree = &charm;
 
+    // The special-card panel of the in-run menu, its hand-menu button and whether a card is there.
+    UI::DeckTemplates::Register();
+    auto& background = Stretch(Engine::SceneNode::CreateUi("SpecialCardPanelBG", &root));
+    background.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.0f, 0.0f, 0.0f, 0.55f));
+    background.SetActive(false);
+    auto& panelNode = Engine::SceneNode::CreateUi("SpecialCardPanel", &root);
+    auto& panel = UI::DeckTemplates::BuildSpecialCardPanel(panelNode);
+    panelNode.GetRectTransform()->SetAnchoredPosition({-700.0f, 160.0f});
+    auto& submitArea = PlaceUi("SubmitInputArea", panelNode, {0.0f, 0.0f}, {10.0f, 10.0f});
+    submitArea.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(1.0f, 1.0f, 1.0f, 0.0f));
+    submitArea.SetActive(false);
+    auto& panelPlayer = panelNode.AddComponent<Engine::ClipPlayer>(Engine::ClipSet::FromJson(k_borderStates));
+    AddHudFade(panelNode, panelPlayer);
+    auto& panelView = panelNode.AddComponent<BattleSpecialCardPanelView>();
+    panelView.SetClipPlayer(&panelPlayer);
+    panelView.SetParts(&panel, &background, submitArea.GetRectTransform());
+    m_panel = &panelView;
+    SelectBorderView* panelBorder = nullptr;
+    auto& panelButton = MakeButton<BattleSpecialCardPanelSelectorView>("SpecialCardPanelButton", root,
+                                                                     {-860.0f, 350.0f}, {96.0f, 96.0f}, nullptr,
+                                                                     panelBorder);
+    panelButton.SetParts(panelBorder);
+    m_panelButton = &panelButton;
+    auto& confirmNode = PlaceUi("SpecialCardConfirm", root, {-860.0f, 350.0f}, {40.0f, 40.0f});
+    auto& mark = confirmNode.AddComponent<Engine::Ui::Image>();
+    mark.SetColor(Engine::Color(0.75f, 0.55f, 1.0f, 1.0f));
+    mark.SetRaycastTarget(false);
+    auto& confirmPlayer = confirmNode.AddComponent<Engine::ClipPlayer>(Engine::ClipSet::FromJson(k_confirmStates));
+    AddHudFade(confirmNode, confirmPlayer).Map("Valid", 1, 1).Map("Invalid", 1, 0.3f);
+    auto& confirm = confirmNode.AddComponent<BattleSpecialCardConfirmView>();
+    confirm.SetClipPlayer(&confirmPlayer);
+    m_confirm = &confirm;
+
     // The black bands frame the battle while its HUD is away (the entry, a special card's summon): the
     // bars leave when the HUD kind is shown and come back when it is hidden.
     auto& belts = Stretch(Engine::SceneNode::CreateUi("BlackBeltEffect", &root));
@@ -148,7 +196,6 @@ CardEffectViewSet::CardEffectViewSet(Engine::SceneNode& canvas, CardHandView& ha
 
     // The pile lists open in the in-run menu's deck window; without a menu the battle brings its own.
     if (!DungeonMenu::Instance()) {
-        UI::DeckTemplates::Register();
         auto& menuNode = Stretch(Engine::SceneNode::CreateUi("DungeonMenu", &root));
         auto& windowNode = Engine::SceneNode::CreateUi("DeckWindow", &menuNode);
         auto& window = UI::DeckTemplates::BuildDeckWindow(windowNode);
@@ -197,6 +244,9 @@ void CardEffectViewSet::Setup(IManageableBattleAction& manageable) {
         if (auto* b = button.Get()) b->Setup(manageable);
     if (auto* charm = m_charmTree.Get()) charm->Setup(manageable);
     if (auto* belt = m_blackBelt.Get()) belt->Setup(manageable);
+    if (auto* panel = m_panel.Get()) panel->Setup(manageable);
+    if (auto* button = m_panelButton.Get()) button->Setup(manageable);
+    if (auto* confirm = m_confirm.Get()) confirm->Setup(manageable);
 }
 
 }  // namespace Zelt::App::Battle::View

@@ -36,6 +36,9 @@ public:
     DungeonMenu* Menu() const { return m_menu.Get(); }
     MenuElementSelectorView* MenuButton(MenuElementSelectorView::MenuType type) const;
     CharmTreeSelectorView* CharmTree() const { return m_charmTree.Get(); }
+    BattleSpecialCardPanelView* SpecialCardPanel() const { return m_panel.Get(); }
+    BattleSpecialCardPanelSelectorView* SpecialCardPanelButton() const { return m_panelButton.Get(); }
+    BattleSpecialCardConfirmView* SpecialCardConfirm() const { return m_confirm.Get(); }
     Engine::SceneNode* Root() const { return m_root.Get(); }
 
 private:
@@ -50,6 +53,9 @@ private:
     Engine::Handle<MenuElementSelectorView> m_menuButtons[4];
     Engine::Handle<CharmTreeSelectorView> m_charmTree;
     Engine::Handle<BlackBeltEffectView> m_blackBelt;
+    Engine::Handle<BattleSpecialCardPanelView> m_panel;
+    Engine::Handle<BattleSpecialCardPanelSelectorView> m_panelButton;
+    Engine::Handle<BattleSpecialCardConfirmView> m_confirm;
 };
 
 }  // namespace Zelt::App::Battle::View

@@ -1,6 +1,16 @@
 #include "battle_view/SpecialCardViews.h"
 
+#include <algorithm>
+#include <optional>
+#include <typeindex>
+
+#include "battle/flow/CardMenuActions.h"
+#include "battle/flow/CardUsingAction.h"
+#include "battle/flow/FamiliarActions.h"
+#include "battle/flow/stubs/PlayerThinkingSpecialCardAction.h"
+#include "battle/input/PlayerFocusActions.h"
 #include "battle/input/UIInputMessage.h"
+#include "save/store/UserData.h"
 #include "battle_view/TokenViews.h"
 #include "engine/anim/Tween.h"
 #include "engine/assets/Stowage.h"
@@ -217,6 +227,288 @@ void SpecialCardDrawActionView::DestroyViews() {
 void SpecialCardDrawActionView::OnDestroy() {
     if (m_battleSubscriptions) m_battleSubscriptions->Dispose();
     DestroyViews();
+}
+
+}  // namespace Zelt::App::Battle::View
+
+namespace Zelt::App::Battle::View {
+
+namespace {
+
+bool IsLayer(const std::optional<std::type_index>& layer, const std::type_info& type) {
+    return layer && *layer == std::type_index(type);
+}
+
+// The battle's subscriptions of a menu view: they end with the battle.
+std::shared_ptr<Engine::CompositeDisposable> BattleScope(IManageableBattleAction& manageable) {
+    auto scope = std::make_shared<Engine::CompositeDisposable>();
+    manageable.BattleEndDisposables().Add(scope);
+    return scope;
+}
+
+// The selector on a node, added once; the node gets the button it works through.
+BattleSpecialCardIconSelectorView& AddOrReuseSelector(Engine::SceneNode& node) {
+    if (auto* selector = node.GetComponent<BattleSpecialCardIconSelectorView>()) return *selector;
+    if (!node.GetComponent<Engine::Ui::Button>()) node.AddComponent<Engine::Ui::Button>();
+    return node.AddComponent<BattleSpecialCardIconSelectorView>();
+}
+
+}  // namespace
+
+// ---- BattleSpecialCardIconSelectorView ----
+
+void BattleSpecialCardIconSelectorView::SetupMiniIconSubmit(IManageableBattleAction& manageable, int index) {
+    SetInteractable(false);
+    auto scope = BattleScope(manageable);
+    if (auto* cardUsing = manageable.GetAction<CardUsingAction>()) {
+        scope->Add(cardUsing->OnReadyCardUsingAsObservable().Subscribe(
+            [this](const BattleCardPtr&) { SetInteractable(false); }));
+        scope->Add(cardUsing->OnEndCardUsingAsObservable().Subscribe(
+            [this](const BattleCardPtr&) { SetInteractable(true); }));
+    }
+    if (auto* hand = manageable.GetAction<PlayerThinkingHandAction>()) {
+        scope->Add(hand->OnChangedInputLayerAsObservable().Subscribe([this](const std::optional<std::type_index>& layer) {
+            SetInteractable(IsLayer(layer, typeid(PlayerThinkingHandAction)) ||
+                            IsLayer(layer, typeid(PlayerThinkingSpecialCardAction)));
+        }));
+    }
+    scope->Add(OnSubmit().Subscribe(
+        [index](UI::SelectableUIBase* const&) { UIInputMessage::SpecialCardIcon::Select::Publish(index, true); }));
+}
+
+void BattleSpecialCardIconSelectorView::SetupCardSubmit(IManageableBattleAction& manageable) {
+    auto scope = BattleScope(manageable);
+    scope->Add(OnSubmit().Subscribe([](UI::SelectableUIBase* const&) {
+        UIInputMessage::SpecialCardIcon::Submit::Publish();
+        DeselectAll();
+    }));
+}
+
+// ---- BattleSpecialCardPanelView ----
+
+void BattleSpecialCardPanelView::SetParts(UI::SpecialCardPanel* panel, Engine::SceneNode* background,
+                                          Engine::RectTransform* submitInputArea) {
+    m_specialCardPanel = panel;
+    m_BG = background;
+    m_submitInputArea = submitInputArea;
+}
+
+Engine::Ui::Image* BattleSpecialCardPanelView::CachedBackground() {
+    if (!m_cachedBackground && m_BG) m_cachedBackground = m_BG->GetComponent<Engine::Ui::Image>();
+    return m_cachedBackground.Get();
+}
+
+void BattleSpecialCardPanelView::Setup(IManageableBattleAction& manageable) {
+    Hide(true).Forget();
+    m_isSetUp = false;
+    m_battleCts = std::make_shared<Engine::CancellationTokenSource>();
+    auto cts = m_battleCts;
+    manageable.BattleEndDisposables().Add(Engine::Disposable::Create([cts] { cts->Cancel(); }));
+    SetupHUD(m_battleCts->Token(), HUDType::SpecialCardPanel);
+    SetupAsync(manageable, m_battleCts->Token()).Forget();
+}
+
+void BattleSpecialCardPanelView::SetIconHitTest(bool isEnable) {
+    if (auto* panel = m_specialCardPanel.Get())
+        for (auto* icon : panel->SpecialCardIconViews())
+            if (icon) icon->SetRayCastTarget(isEnable);
+}
+
+Engine::Task<> BattleSpecialCardPanelView::SetupAsync(IManageableBattleAction& manageable,
+                                                      Engine::CancellationToken battle) {
+    auto* panel = m_specialCardPanel.Get();
+    if (!panel) co_return;
+    auto setup = panel->SetupAsync();
+    co_await setup;
+    if (battle.IsCancellationRequested()) co_return;
+    auto* hand = manageable.GetAction<PlayerThinkingHandAction>();
+    auto scope = BattleScope(manageable);
+
+    const auto& deck = Save::UserData::Instance().Deck().Data();
+    const int count = deck ? deck->SpecialCardList().Count() : 0;
+    const auto& holders = panel->CardIconsPlaceHolders();
+    const auto icons = panel->SpecialCardIconViews();
+    for (int i = 0; i < count && i < static_cast<int>(holders.size()); ++i) {
+        auto* holder = holders[static_cast<std::size_t>(i)].Get();
+        if (!holder) continue;
+        if (i < static_cast<int>(icons.size()) && icons[static_cast<std::size_t>(i)])
+            icons[static_cast<std::size_t>(i)]->SetRayCastTarget(false);
+        AddOrReuseSelector(holder->GetNode()).SetupMiniIconSubmit(manageable, i);
+    }
+    if (hand) {
+        scope->Add(hand->OnChangedInputLayerAsObservable().Subscribe([this](const std::optional<std::type_index>& layer) {
+            if (IsLayer(layer, typeid(PlayerThinkingHandAction))) SetIconHitTest(false);
+            if (IsLayer(layer, typeid(PlayerThinkingSpecialCardAction))) SetIconHitTest(true);
+        }));
+    }
+    if (auto* area = m_submitInputArea.Get()) {
+        AddOrReuseSelector(area->GetNode()).SetupCardSubmit(manageable);
+        if (auto* image = panel->CardImagesPlaceHolder()) {
+            area->SetSizeDelta(image->SizeDelta());
+            area->SetAnchoredPosition(image->AnchoredPosition());
+        }
+    }
+    if (auto* focus = manageable.GetAction<PlayerFocusSpecialCardAction>()) {
+        scope->Add(focus->OnFocusAsObservable().Subscribe([this](const PlayerFocusSpecialCardAction::FocusEvent& e) {
+            OnFocus(std::get<1>(e), std::get<3>(e));
+        }));
+        scope->Add(focus->OnLostFocusAsObservable().Subscribe([this](const Engine::Unit&) { OnLostFocus(); }));
+    }
+    if (auto* scroll = manageable.GetAction<CardScrollAction>()) {
+        scope->Add(scroll->OnScrollVerticalAsObservable().Subscribe([this](const CardScrollAction::ScrollEvent& e) {
+            if (e.first == std::type_index(typeid(PlayerThinkingSpecialCardAction))) OnScrollVertical(e.second);
+        }));
+    }
+    scope->Add(panel->OnCancelButtonClickAsObservable().Subscribe(
+        [](const Engine::Unit&) { UIInputMessage::SpecialCardIcon::Unfocus::Publish(); }));
+    m_isSetUp = true;
+}
+
+void BattleSpecialCardPanelView::OnFocus(int index, bool fromPointer) {
+    auto* panel = m_specialCardPanel.Get();
+    if (!panel) return;
+    if (!m_isFocus) {
+        m_isFocus = true;
+        panel->Initialize();
+    }
+    panel->OnFocus(index, fromPointer, true);
+    if (auto* bg = m_BG.Get()) bg->SetActive(true);
+    if (auto* image = CachedBackground()) image->SetRaycastTarget(true);
+    if (auto* area = m_submitInputArea.Get()) area->GetNode().SetActive(true);
+}
+
+void BattleSpecialCardPanelView::OnLostFocus() {
+    if (auto* panel = m_specialCardPanel.Get()) panel->OnLostFocus();
+    m_isFocus = false;
+    if (auto* bg = m_BG.Get()) bg->SetActive(false);
+    if (auto* image = CachedBackground()) image->SetRaycastTarget(false);
+    if (auto* area = m_submitInputArea.Get()) area->GetNode().SetActive(false);
+}
+
+void BattleSpecialCardPanelView::OnScrollVertical(float value) {
+    if (auto* panel = m_specialCardPanel.Get()) panel->OnScrollVertical(value);
+}
+
+void BattleSpecialCardPanelView::DisconnectBattle() {
+    auto remove = [](Engine::SceneNode& node) {
+        if (auto* selector = node.GetComponent<BattleSpecialCardIconSelectorView>()) Engine::Destroy(*selector);
+    };
+    if (auto* panel = m_specialCardPanel.Get())
+        for (const auto& holder : panel->CardIconsPlaceHolders())
+            if (auto* h = holder.Get()) remove(h->GetNode());
+    if (auto* area = m_submitInputArea.Get()) remove(area->GetNode());
+}
+
+// ---- BattleSpecialCardPanelSelectorView ----
+
+bool BattleSpecialCardPanelSelectorView::IsHandLayerCurrent() const {
+    return m_handAction && m_handAction->IsCurrentInputLayer();
+}
+
+void BattleSpecialCardPanelSelectorView::SetHitTest(bool isEnable) {
+    if (auto* image = m_rayCastImage.Get()) image->SetRaycastTarget(isEnable);
+}
+
+bool BattleSpecialCardPanelSelectorView::IsHitTestable() const {
+    auto* image = m_rayCastImage.Get();
+    return image && image->RaycastTarget();
+}
+
+void BattleSpecialCardPanelSelectorView::Setup(IManageableBattleAction& manageable) {
+    m_handAction = manageable.GetAction<PlayerThinkingHandAction>();
+    m_rayCastImage = GetNode().GetComponent<Engine::Ui::Image>();
+    m_commentableGlossaryIDs.clear();
+    SetInteractable(false);
+    if (const auto& deck = Save::UserData::Instance().Deck().Data())
+        for (const auto& card : deck->SpecialCardList())
+            if (card) m_commentableGlossaryIDs.push_back(card->SpecialCardID());
+    auto scope = BattleScope(manageable);
+    if (auto* familiarReturn = manageable.GetAction<FamiliarReturnAction>()) {
+        scope->Add(familiarReturn->OnReturnFamiliarAsObservable().Subscribe([this](const FamiliarEvent& e) {
+            auto* familiar = std::get<0>(e);
+            if (!familiar || !familiar->MstSpecialCard()) return;
+            const std::string id = familiar->MstSpecialCard()->ID().Str();
+            auto it = std::find(m_commentableGlossaryIDs.begin(), m_commentableGlossaryIDs.end(), id);
+            if (it != m_commentableGlossaryIDs.end()) m_commentableGlossaryIDs.erase(it);
+        }));
+    }
+    if (m_handAction) {
+        scope->Add(m_handAction->OnSelectedSpecialCardPanelAsObservable().Subscribe([this](const bool& selected) {
+            if (selected)
+                Selected(false);
+            else
+                Deselected();
+        }));
+    }
+    if (auto* cardUsing = manageable.GetAction<CardUsingAction>()) {
+        scope->Add(cardUsing->OnReadyCardUsingAsObservable().Subscribe(
+            [this](const BattleCardPtr&) { SetInteractable(false); }));
+        scope->Add(cardUsing->OnEndCardUsingAsObservable().Subscribe(
+            [this](const BattleCardPtr&) { SetInteractable(true); }));
+    }
+    if (m_handAction) {
+        scope->Add(m_handAction->OnChangedInputLayerAsObservable().Subscribe(
+            [this](const std::optional<std::type_index>& layer) {
+                if (IsLayer(layer, typeid(PlayerThinkingHandAction))) {
+                    ShowSelectable();
+                } else if (IsLayer(layer, typeid(PlayerThinkingSpecialCardAction))) {
+                    SetInteractable(false);
+                    SetHitTest(false);
+                } else {
+                    HideSelectable();
+                }
+            }));
+    }
+    scope->Add(OnSubmit().Subscribe([this](UI::SelectableUIBase* const&) { OpenMenu(); }));
+}
+
+void BattleSpecialCardPanelSelectorView::Selected(bool fromPointer) {
+    if (!IsHandLayerCurrent()) return;
+    BattleSelectableButtonHover::Selected(fromPointer);
+    if (auto* border = m_selectBorderView.Get()) border->Show();
+    UIInputMessage::SpecialCardPanel::Focus::Publish();
+}
+
+void BattleSpecialCardPanelSelectorView::Deselected() {
+    if (!IsHandLayerCurrent()) return;
+    BattleSelectableButtonHover::Deselected();
+    if (auto* border = m_selectBorderView.Get()) border->Hide();
+    UIInputMessage::SpecialCardPanel::Unfocus::Publish();
+}
+
+void BattleSpecialCardPanelSelectorView::OpenMenu() {
+    if (!IsHandLayerCurrent()) return;
+    UIInputMessage::SpecialCardPanel::Submit::Publish();
+    Deselected();
+}
+
+void BattleSpecialCardPanelSelectorView::ShowSelectable() {
+    SetInteractable(true);
+    SetHitTest(true);
+}
+
+void BattleSpecialCardPanelSelectorView::HideSelectable() {
+    SetInteractable(false);
+    if (auto* border = m_selectBorderView.Get()) border->Hide();
+    SetHitTest(false);
+}
+
+void BattleSpecialCardPanelSelectorView::DisconnectBattle() {
+    m_handAction = nullptr;
+    m_commentableGlossaryIDs.clear();
+    SetInteractable(false);
+}
+
+// ---- BattleSpecialCardConfirmView ----
+
+void BattleSpecialCardConfirmView::Setup(IManageableBattleAction& manageable) {
+    SetupHUD(HUDType::SpecialCardConfirm);
+    auto scope = BattleScope(manageable);
+    scope->Add(manageable.ReadOnlySpecialCardList().ObserveCountChanged().Subscribe([this](const int& count) {
+        if (!IsShow()) return;
+        m_lastState = count > 0 ? k_valid : k_invalid;
+        if (auto* player = ClipPlayer(); player && player->HasState(m_lastState)) player->Play(m_lastState);
+    }));
 }
 
 }  // namespace Zelt::App::Battle::View

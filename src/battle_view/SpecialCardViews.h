@@ -15,6 +15,12 @@
 #include "engine/rx/Disposables.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "battle/input/PlayerThinkingHandAction.h"
+#include "battle_view/BattleHUD.h"
+#include "battle_view/BattleMenuViews.h"
+#include "battle_view/stubs/BattleSelectableButtonHover.h"
+#include "engine/task/CancellationToken.h"
+#include "ui/deck/SpecialCardPanel.h"
 #include "ui/faces/CharmAndSpecialCardFaces.h"
 
 namespace Zelt::App::Battle::View {
@@ -104,6 +110,91 @@ private:
     Engine::Handle<CardHandView> m_cardHandView;
     std::vector<Engine::Handle<SpecialCardView>> m_views;
     std::shared_ptr<Engine::CompositeDisposable> m_battleSubscriptions;
+};
+
+// The button on a panel icon or on the panel's large card image: it publishes the choice of a slot or
+// the confirmation of the focused card. Added by the panel for each battle and removed after it.
+class BattleSpecialCardIconSelectorView final : public UI::SelectableButtonHover {
+public:
+    static constexpr bool kCloneable = false;
+    void SetupMiniIconSubmit(IManageableBattleAction& manageable, int index);
+    void SetupCardSubmit(IManageableBattleAction& manageable);
+};
+
+// The special-card panel of the in-run menu while the battle runs: it opens on the special-card
+// focus and closes on its loss; the icons take the pointer only on the special-card layer.
+class BattleSpecialCardPanelView final : public BattleHUD,
+                                         public Helper::IViewInitializable,
+                                         public Helper::IViewBattleDisconnector {
+public:
+    static constexpr bool kCloneable = false;
+
+    void SetParts(UI::SpecialCardPanel* panel, Engine::SceneNode* background, Engine::RectTransform* submitInputArea);
+    void Setup(IManageableBattleAction& manageable) override;
+    void DisconnectBattle() override;
+    void OnFocus(int index, bool fromPointer);
+    void OnLostFocus();
+    void OnScrollVertical(float value);
+    bool IsFocus() const { return m_isFocus; }
+    // Done once the panel is wired for the battle.
+    bool IsSetUp() const { return m_isSetUp; }
+
+private:
+    Engine::Task<> SetupAsync(IManageableBattleAction& manageable, Engine::CancellationToken battle);
+    Engine::Ui::Image* CachedBackground();
+    void SetIconHitTest(bool isEnable);
+
+    Engine::Handle<UI::SpecialCardPanel> m_specialCardPanel;
+    Engine::Handle<Engine::SceneNode> m_BG;
+    Engine::Handle<Engine::Ui::Image> m_cachedBackground;
+    Engine::Handle<Engine::RectTransform> m_submitInputArea;
+    bool m_isFocus = false;
+    bool m_isSetUp = false;
+    std::shared_ptr<Engine::CancellationTokenSource> m_battleCts;
+};
+
+// The hand-menu button that opens the special-card panel and explains the run's special cards.
+class BattleSpecialCardPanelSelectorView final : public BattleSelectableButtonHover,
+                                                 public Helper::IViewInitializable,
+                                                 public Helper::IViewBattleDisconnector {
+public:
+    static constexpr bool kCloneable = false;
+
+    void SetParts(SelectBorderView* selectBorderView) { m_selectBorderView = selectBorderView; }
+    void Setup(IManageableBattleAction& manageable) override;
+    void DisconnectBattle() override;
+    void Selected(bool fromPointer = false) override;
+    void Deselected() override;
+    void OpenMenu();
+    void ShowSelectable();
+    void HideSelectable();
+    // One commentary entry per special card of the run, by master ID.
+    const std::vector<std::string>& CommentableGlossaryIDs() const { return m_commentableGlossaryIDs; }
+    bool IsHitTestable() const;
+
+private:
+    bool IsHandLayerCurrent() const;
+    void SetHitTest(bool isEnable);
+
+    std::vector<std::string> m_commentableGlossaryIDs;
+    Engine::Handle<SelectBorderView> m_selectBorderView;
+    Engine::Handle<Engine::Ui::Image> m_rayCastImage;
+    PlayerThinkingHandAction* m_handAction = nullptr;
+};
+
+// Whether any special card is there: "Valid" or "Invalid", on changes of their number while shown.
+class BattleSpecialCardConfirmView final : public BattleHUD, public Helper::IViewInitializable {
+public:
+    static constexpr bool kCloneable = false;
+    static constexpr const char* k_valid = "Valid";
+    static constexpr const char* k_invalid = "Invalid";
+
+    void Setup(IManageableBattleAction& manageable) override;
+    // The state last played, empty before the first change.
+    const std::string& LastState() const { return m_lastState; }
+
+private:
+    std::string m_lastState;
 };
 
 }  // namespace Zelt::App::Battle::View

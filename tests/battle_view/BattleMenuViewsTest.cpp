@@ -124,6 +124,8 @@ TEST_F(BattleMenuViewsTest, WithoutAnInRunMenuTheListsReleaseTheirStepAtOnce) {
     EXPECT_TRUE(searchMenu->SelectCards().empty());
 }
 
+using Testing::TaskHandlerPool;
+
 // The hand-menu buttons act only while the hand layer is the current input layer.
 class HandMenuButtonsTest : public Testing::CardEffectViewFixture {
 protected:
@@ -199,6 +201,11 @@ TEST_F(HandMenuButtonsTest, ButtonsFocusAndSubmitOnlyWhileTheHandLayerIsCurrent)
     EXPECT_EQ(published, (std::vector<std::string>{"deck submit", "charm submit"}));
     EXPECT_FALSE(Border(*deck)->IsShow());
     published.clear();
+    // The hand layer answers the deck's submit with the deck's list. This screen has no input manager,
+    // so the list cannot take the player's input: it fails, and its step is released all the same.
+    ASSERT_TRUE(app.StepUntil([&] { return TaskHandlerPool::Instance().BusyCount() == 0; }, 30));
+    EXPECT_FALSE(views->Menu()->IsOpened());
+    EXPECT_FALSE(app.Log().Lines(Engine::LogLevel::Exception).empty());
     deck->Selected(false);
     deck->Deselected();
     EXPECT_EQ(published, (std::vector<std::string>{"deck focus", "deck unfocus"}));

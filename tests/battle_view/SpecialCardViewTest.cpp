@@ -84,6 +84,7 @@ TEST_F(SpecialCardViewTest, AUsedCardLeavesTheHandAtOnceAndEveryDrawnViewGoesWit
     ASSERT_TRUE(loaded);
     auto moth = Hold("sp_moth");
     Hold("sp_owl");
+    app.StepFrames(5);  // the in-run menu's panel loads its icons
     const int nodes = CountNodes(*canvas);
     auto draw = specialDraw->DrawTask(scene.Token());
     ASSERT_TRUE(app.StepUntil([&] { return draw.IsDone(); }, 200));
