@@ -6,6 +6,8 @@
 
 #include "CardEffectTestSupport.h"
 #include "engine/scene/Find.h"
+#include "battle/flow/stubs/PlayerThinkingSpecialCardAction.h"
+#include "battle/input/PlayerHandChoiceActions.h"
 #include "save/store/UserData.h"
 
 namespace Zelt::App::Battle::View {
@@ -117,6 +119,85 @@ TEST_F(SpecialCardViewTest, OpenRefusesAnUnknownKindAndSubmitNeedsInput) {
     view.SetInteractable(true);
     view.Submit();
     EXPECT_EQ(submits, 1);
+}
+
+}  // namespace
+}  // namespace Zelt::App::Battle::View
+
+namespace Zelt::App::Battle::View {
+namespace {
+
+class SpecialCardPanelTest : public Testing::CardEffectViewFixture {
+protected:
+    void Enter(std::type_index layer) {
+        if (layer == std::type_index(typeid(PlayerThinkingHandAction))) {
+            handScope = InputLayer::InputLayerScope(*handAction);
+            inputData.PushInputLayer(layer, handScope);
+        } else {
+            InputLayer::InputLayerScope none;
+            inputData.PushInputLayer(layer, none);
+        }
+    }
+    InputLayer::InputLayerScope handScope;
+};
+
+TEST_F(SpecialCardPanelTest, TheConfirmMarkFollowsOnlyLaterChangesOfTheHeldCardsWhileShown) {
+    ASSERT_TRUE(loaded);
+    auto* confirm = views->SpecialCardConfirm();
+    auto& cards = Save::UserData::Instance().Deck().Data()->SpecialCardList();
+    EXPECT_EQ(confirm->LastState(), "") << "the number at the battle's start is not shown";
+    cards.Add(std::make_shared<Save::Parameter::SpecialCardData>("sp_moth"));
+    EXPECT_EQ(confirm->LastState(), "") << "hidden: no change";
+    Engine::MessageBroker::Default().Publish(HUDChangeData(HUDType::SpecialCardConfirm, true));
+    app.StepFrames(2);
+    cards.Add(std::make_shared<Save::Parameter::SpecialCardData>("sp_owl"));
+    EXPECT_EQ(confirm->LastState(), "Valid");
+    cards.Clear();
+    EXPECT_EQ(confirm->LastState(), "Invalid");
+}
+
+TEST_F(SpecialCardPanelTest, ThePanelOpensOnTheSpecialCardFocusAndItsIconsPublishTheirSlot) {
+    ASSERT_TRUE(loaded);
+    auto* panel = views->SpecialCardPanel();
+    ASSERT_TRUE(app.StepUntil([&] { return panel->IsSetUp(); }, 30));
+    auto& cards = Save::UserData::Instance().Deck().Data()->SpecialCardList();
+    cards.Add(std::make_shared<Save::Parameter::SpecialCardData>("sp_moth"));
+    cards.Add(std::make_shared<Save::Parameter::SpecialCardData>("sp_owl"));
+    // A new battle wires the panel for the run's two cards.
+    views->Setup(*context);
+    ASSERT_TRUE(app.StepUntil([&] { return panel->IsSetUp(); }, 30));
+    auto* widget = panel->GetNode().GetComponent<UI::SpecialCardPanel>();
+    ASSERT_NE(widget, nullptr);
+    auto* slot1 = widget->CardIconsPlaceHolders()[1]->GetNode().GetComponent<BattleSpecialCardIconSelectorView>();
+    ASSERT_NE(slot1, nullptr);
+    EXPECT_EQ(widget->CardIconsPlaceHolders()[2]->GetNode().GetComponent<BattleSpecialCardIconSelectorView>(), nullptr)
+        << "only the held cards' slots take input";
+
+    std::vector<int> selected;
+    auto sub = Engine::MessageBroker::Default().Receive<UIInputMessage::SpecialCardIcon::Select>().Subscribe(
+        [&](const UIInputMessage::SpecialCardIcon::Select& m) { selected.push_back(m.Index); });
+    Enter(std::type_index(typeid(PlayerThinkingHandAction)));
+    EXPECT_TRUE(slot1->Interactable());
+    slot1->Submit();
+    EXPECT_EQ(selected, std::vector<int>{1});
+    Enter(std::type_index(typeid(PlayerThinkingHandSelectAction)));
+    EXPECT_FALSE(slot1->Interactable()) << "another layer: the icons take no input";
+
+    panel->OnFocus(1, true);
+    EXPECT_TRUE(panel->IsFocus());
+    panel->OnLostFocus();
+    EXPECT_FALSE(panel->IsFocus());
+
+    // After the battle the icon buttons go; the next battle adds them again.
+    panel->DisconnectBattle();
+    app.StepFrames(1);
+    EXPECT_EQ(widget->CardIconsPlaceHolders()[1]->GetNode().GetComponent<BattleSpecialCardIconSelectorView>(), nullptr);
+
+    // The panel button explains the run's special cards, in deck order.
+    auto* button = views->SpecialCardPanelButton();
+    EXPECT_EQ(button->CommentableGlossaryIDs(), (std::vector<std::string>{"sp_moth", "sp_owl"}));
+    button->DisconnectBattle();
+    EXPECT_TRUE(button->CommentableGlossaryIDs().empty());
 }
 
 }  // namespace
