@@ -184,6 +184,8 @@ Engine::Task<> CardMakeActionView::OnMakeCard(BattleCardPtr card, ITaskHandler* 
         view->Open(card.get(), OpenCardAnimType::Spawned);
         auto wait = timer->WaitAsync(DestroyToken());
         co_await wait;
+        // The view went while the card waited: nothing more is shown.
+        if (DestroyToken().IsCancellationRequested()) throw Engine::OperationCanceledError(DestroyToken());
         switch (toMovePointType) {
             case ToMovePointType::Deck:
             case ToMovePointType::Cemetery: {

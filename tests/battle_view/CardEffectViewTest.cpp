@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -100,6 +101,21 @@ TEST_F(CardEffectViewTest, AFailedCardLeavesNoTimerBehindToHoldBackTheNextOne) {
     EXPECT_NEAR(leaves[0] - next.madeAt, 0.5, 2 * k_frame);
     ASSERT_TRUE(app.StepUntil([&] { return next.handler->IsCompleted(); }, 120));
     Release(next.handler);
+}
+
+TEST_F(CardEffectViewTest, AViewDestroyedWhileCardsWaitEndsTheirWaitsAndShowsNothingMore) {
+    ASSERT_TRUE(loaded);
+    const int idleTimers = MoveTimerPool::IdleCount();
+    Made made = MakeCard(ToMovePointType::Hand);
+    app.StepFrames(6);
+    ASSERT_FALSE(made.handler->IsCompleted());
+    Engine::Destroy(*views->Make());
+    app.StepFrames(1);
+    EXPECT_TRUE(made.task.IsDone());
+    EXPECT_TRUE(made.handler->IsCompleted()) << "the model is not left waiting";
+    EXPECT_EQ(hand->CardCount(), 0) << "the card does not join the hand after its view went";
+    EXPECT_EQ(MoveTimerPool::IdleCount(), std::max(idleTimers, 1));
+    Release(made.handler);
 }
 
 TEST_F(CardEffectViewTest, TheViewsLeaveNoNodeOrPooledObjectBehind) {
