@@ -88,10 +88,13 @@ protected:
         TaskHandler* handler;
         Engine::Task<> task;
         double madeAt;
+        // The model's pile holds a made card for as long as its view shows it.
+        BattleCardPtr card;
     };
     Made MakeCard(ToMovePointType to) {
         auto& handler = TaskHandlerPool::Rent();
-        return Made{&handler, views->Make()->OnMakeCard(Card(), &handler, to), Engine::Time::Time()};
+        BattleCardPtr card = Card();
+        return Made{&handler, views->Make()->OnMakeCard(card, &handler, to), Engine::Time::Time(), card};
     }
     static void Release(TaskHandler* handler) {
         handler->ResetTaskCondtition();
