@@ -10,7 +10,7 @@
 #include "battle/flow/EnergyData.h"
 #include "battle/view/ViewContract.h"
 #include "battle_view/BattleHUD.h"
-#include "battle_view/stubs/MenuElementSelectorView.h"
+#include "battle_view/BattleMenuViews.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/rx/Disposables.h"
 #include "engine/scene/Handle.h"

@@ -76,9 +76,11 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
                    &Point("DeckPoint", handNode, {-880.0f, -480.0f}), &Point("UsePoint", handNode, {0.0f, -60.0f}),
                    nullptr, &CardHandView::BuildCancelButton(handNode, {760.0f, -140.0f})});
     m_hand = &hand;
+    m_cardEffects = std::make_unique<CardEffectViewSet>(canvas, hand);
 
     m_headless = std::make_unique<HeadlessViewSet>();
     for (HandleStream stream : k_ownedStreams) m_headless->LeaveTo(stream);
+    for (HandleStream stream : CardEffectViewSet::k_ownedStreams) m_headless->LeaveTo(stream);
     m_handSide = AddHandSideViews(canvas, hand, *m_headless);
     hand.SetHandSelectView(m_handSide->HandSelect());
     m_effects = AddBattleEffectViews(canvas, *m_headless);
@@ -94,6 +96,7 @@ void BattleViewSet::Setup(IManageableBattleAction& manageable) {
     if (auto* field = m_field.Get()) field->Setup(manageable);
     if (auto* hand = m_hand.Get()) hand->Setup(manageable);
     m_handSide->Setup(manageable);
+    m_cardEffects->Setup(manageable);
     m_effects->Setup(manageable);
     m_headless->Setup(manageable);
 }

@@ -8,6 +8,7 @@
 #include "battle/view/HeadlessViewSet.h"
 #include "battle/view/ViewContract.h"
 #include "battle_view/BattleEffectViews.h"
+#include "battle_view/CardEffectViewSet.h"
 #include "battle_view/CardHandView.h"
 #include "battle_view/FieldView.h"
 #include "battle_view/HandSideViews.h"
@@ -37,6 +38,7 @@ public:
     CardHandView* Hand() const { return m_hand.Get(); }
     BattleEffectViews* Effects() const { return m_effects.get(); }
     HeadlessViewSet& Headless() { return *m_headless; }
+    CardEffectViewSet* CardEffects() const { return m_cardEffects.get(); }
     Engine::SceneNode* Canvas() const { return m_canvas.Get(); }
 
 private:
@@ -44,6 +46,7 @@ private:
     Engine::Handle<FieldView> m_field;
     Engine::Handle<CardHandView> m_hand;
     std::unique_ptr<HandSideViews> m_handSide;
+    std::unique_ptr<CardEffectViewSet> m_cardEffects;
     std::unique_ptr<HeadlessViewSet> m_headless;
     std::unique_ptr<BattleEffectViews> m_effects;
 };

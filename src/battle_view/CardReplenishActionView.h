@@ -11,7 +11,7 @@
 #include "battle/view/ViewContract.h"
 #include "battle_view/CardPileViews.h"
 #include "battle_view/CardView.h"
-#include "battle_view/stubs/CardEffectView.h"
+#include "battle_view/CardEffectView.h"
 #include "engine/rx/Disposables.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"

@@ -11,6 +11,7 @@
 #include "master/records/CardAbility.h"
 #include "save/records/CardData.h"
 #include "ui/faces/FaceTemplates.h"
+#include "ui/focus/SelectedUIMonitor.h"
 
 namespace Zelt::App::Battle::View {
 
@@ -240,6 +241,19 @@ void CardView::Close(bool isImmediate) {
     (void)isImmediate;
     m_open = false;
     if (auto* back = m_back.Get()) back->GetNode().SetActive(true);
+}
+
+Engine::Task<> CardView::ToEffect() {
+    if (auto* monitor = UI::SelectedUIMonitor::TryInstance()) monitor->DeselectAll();
+    auto& tween = Engine::Tween::Scale(GetTransform(), 0.0f, k_toEffectSeconds);
+    auto done = tween.ToTask(DestroyToken());
+    co_await done;
+}
+
+void CardView::ImmediatelyToEffect() {
+    if (auto* monitor = UI::SelectedUIMonitor::TryInstance()) monitor->DeselectAll();
+    Engine::Tween::Kill(GetTransform());
+    GetTransform().SetLocalScale({0.0f, 0.0f, 1.0f});
 }
 
 void CardView::Shake() { Engine::Tween::Shake(GetTransform(), 0.3f, 12.0f); }

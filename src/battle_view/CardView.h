@@ -33,6 +33,9 @@ public:
     virtual void ScrollVertical(float value) = 0;
     virtual void Open(const BattleCardData* battleCardData, OpenCardAnimType openCardAnimType) = 0;
     virtual void Close(bool isImmediate) = 0;
+    // The hand-over to an effect: the card turns into the flight that leaves it.
+    virtual Engine::Task<> ToEffect() = 0;
+    virtual void ImmediatelyToEffect() = 0;
     virtual void Shake() = 0;
     virtual void SetInteractable(bool isEnable) = 0;
 };
@@ -56,6 +59,7 @@ class CardView final : public Engine::Component, public ICardView, public CardPo
 public:
     static constexpr bool kCloneable = false;
     static constexpr int k_overrideSortingOrder = 2;
+    static constexpr float k_toEffectSeconds = 0.15f;
 
     // Builds a card view's parts on its node (its rectangle the card's size).
     static CardView& Build(Engine::SceneNode& node);
@@ -76,7 +80,12 @@ public:
     void ScrollVertical(float value) override;
     void Open(const BattleCardData* battleCardData, OpenCardAnimType openCardAnimType) override;
     void Close(bool isImmediate) override;
+    Engine::Task<> ToEffect() override;
+    void ImmediatelyToEffect() override;
     void Shake() override;
+    // The looping highlight of a card chosen for a play.
+    void PlayCardSelectLoopAnimation(bool isActive) { m_selectLoop = isActive; }
+    bool IsSelectLoopPlaying() const { return m_selectLoop; }
     void SetInteractable(bool isEnable) override { m_interactable = isEnable; }
 
     bool Interactable() const { return m_interactable; }
@@ -115,6 +124,7 @@ private:
     bool m_interactable = false;
     bool m_focused = false;
     bool m_open = false;
+    bool m_selectLoop = false;
     std::unique_ptr<Engine::CompositeDisposable> m_updateTextEvents =
         std::make_unique<Engine::CompositeDisposable>();
     std::unique_ptr<Engine::CancellationTokenSource> m_conditionCts;

@@ -97,6 +97,7 @@ public:
     Engine::Observable<Engine::Unit> OnCancelButtonClickAsObservable();
 
     Engine::RectTransform* CardImagesPlaceHolder() const { return m_cardImagesPlaceHolder.Get(); }
+    const std::vector<Engine::Handle<Engine::RectTransform>>& CardIconsPlaceHolders() const { return m_cardIconsPlaceHolders; }
     std::vector<SpecialCardIconView*> SpecialCardIconViews() const;
     int CurrentFocusIndex() const { return m_currentFocusIndex; }
     const std::vector<std::string>& CardIds() const { return m_cardIds; }

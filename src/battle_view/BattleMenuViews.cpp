@@ -1,0 +1,250 @@
+#include "battle_view/BattleMenuViews.h"
+
+#include <algorithm>
+#include <memory>
+#include <typeindex>
+
+#include "battle/flow/CardUsingAction.h"
+#include "battle/input/UIInputMessage.h"
+#include "battle_view/stubs/DungeonMenu.h"
+#include "engine/runtime/Errors.h"
+#include "engine/runtime/Log.h"
+#include "ui/dialog/DialogManager.h"
+#include "ui/dialog/SystemDialog.h"
+#include "ui/focus/SelectedUIMonitor.h"
+
+namespace Zelt::App::Battle::View {
+
+namespace {
+
+void DeselectAll() {
+    if (auto* monitor = UI::SelectedUIMonitor::TryInstance()) monitor->DeselectAll();
+}
+
+bool IsLayer(const std::optional<std::type_index>& layer, const std::type_info& type) {
+    return layer && *layer == std::type_index(type);
+}
+
+}  // namespace
+
+// ---- CardListViewer ----
+
+std::vector<UI::CardDataPtr> CardListViewer::Cards(const IBattleCardList& battleCardList, SortMode sortMode) {
+    std::vector<UI::CardDataPtr> cards = battleCardList.ToCardData();
+    if (sortMode == SortMode::CardID) {
+        std::stable_sort(cards.begin(), cards.end(), [](const UI::CardDataPtr& a, const UI::CardDataPtr& b) {
+            if (!a || !b) return static_cast<bool>(a) && !b;
+            return a->CardID() < b->CardID();
+        });
+    }
+    return cards;
+}
+
+void CardListViewer::Setup(Engine::SceneObject& bindTarget, UI::DeckWindowTitleType deckWindowTitleType,
+                           const Engine::Observable<ITaskHandler*>& showEvent, const IBattleCardList& battleCardList,
+                           SortMode sortMode) {
+    const IBattleCardList* list = &battleCardList;
+    showEvent
+        .Subscribe([deckWindowTitleType, list, sortMode](ITaskHandler* const& handler) {
+            ShowCardListTask(deckWindowTitleType, *list, handler, sortMode).Forget();
+        })
+        .AddTo(bindTarget);
+}
+
+void CardListViewer::SetupSelectView(Engine::SceneObject& bindTarget, UI::DeckWindowTitleType deckWindowTitleType,
+                                     const Engine::Observable<ITaskHandler*>& showEvent,
+                                     const IBattleCardList& battleCardList, CardDeckSearchMenuAction& searchAction,
+                                     SortMode sortMode) {
+    const IBattleCardList* list = &battleCardList;
+    CardDeckSearchMenuAction* search = &searchAction;
+    showEvent
+        .Subscribe([deckWindowTitleType, list, search, sortMode](ITaskHandler* const& handler) {
+            ShowCardSelectTask(deckWindowTitleType, *list, handler, *search, sortMode).Forget();
+        })
+        .AddTo(bindTarget);
+}
+
+Engine::Task<> CardListViewer::ShowCardListTask(UI::DeckWindowTitleType deckWindowTitleType,
+                                                const IBattleCardList& battleCardList, ITaskHandler* taskHandler,
+                                                SortMode sortMode) {
+    if (auto* menu = DungeonMenu::Instance()) {
+        Engine::Handle<DungeonMenu> alive(menu);
+        auto view = menu->CardViewTask(deckWindowTitleType, Cards(battleCardList, sortMode), menu->DestroyToken());
+        try {
+            co_await view;
+        } catch (const Engine::OperationCanceledError&) {
+            // The menu went with the list open: the step goes on.
+        } catch (...) {
+            // A list that cannot be shown must not hold the battle.
+            Engine::Log::Exception(std::current_exception());
+        }
+    }
+    if (taskHandler) taskHandler->DoComplete();
+}
+
+Engine::Task<> CardListViewer::ShowCardSelectTask(UI::DeckWindowTitleType deckWindowTitleType,
+                                                  const IBattleCardList& battleCardList, ITaskHandler* taskHandler,
+                                                  CardDeckSearchMenuAction& searchAction, SortMode sortMode) {
+    if (auto* menu = DungeonMenu::Instance()) {
+        auto pick = menu->CardSelectTask(deckWindowTitleType, searchAction.SearchCount(),
+                                         Cards(battleCardList, sortMode), false, menu->DestroyToken());
+        try {
+            std::vector<UI::DeckCardUI*> picked = co_await pick;
+            searchAction.SetSelectCards(std::move(picked));
+        } catch (const Engine::OperationCanceledError&) {
+            searchAction.SetSelectCards({});
+        } catch (...) {
+            Engine::Log::Exception(std::current_exception());
+            searchAction.SetSelectCards({});
+        }
+    }
+    if (taskHandler) taskHandler->DoComplete();
+}
+
+// ---- MenuElementSelectorView ----
+
+void MenuElementSelectorView::SetParts(MenuType menuType, SelectBorderView* selectBorderView) {
+    m_menuType = menuType;
+    m_selectBorderView = selectBorderView;
+}
+
+bool MenuElementSelectorView::IsHandLayerCurrent() const {
+    return m_handAction && m_handAction->IsCurrentInputLayer();
+}
+
+void MenuElementSelectorView::Setup(IManageableBattleAction& manageable) {
+    m_handAction = manageable.GetAction<PlayerThinkingHandAction>();
+    if (auto* cardUsing = manageable.GetAction<CardUsingAction>()) {
+        cardUsing->OnReadyCardUsingAsObservable()
+            .Subscribe([this](const BattleCardPtr&) { SetInteractable(false); })
+            .AddTo(*this);
+        cardUsing->OnEndCardUsingAsObservable()
+            .Subscribe([this](const BattleCardPtr&) { SetInteractable(true); })
+            .AddTo(*this);
+    }
+    if (m_handAction) {
+        m_handAction->OnChangedInputLayerAsObservable()
+            .Subscribe([this](const std::optional<std::type_index>& layer) {
+                SetInteractable(IsLayer(layer, typeid(PlayerThinkingHandAction)));
+            })
+            .AddTo(*this);
+    }
+    OnSubmit().Subscribe([this](UI::SelectableUIBase* const&) { OpenMenuTask().Forget(); }).AddTo(*this);
+}
+
+void MenuElementSelectorView::Select(bool fromPointer) {
+    BattleSelectableButtonHover::Selected(fromPointer);
+    if (auto* border = m_selectBorderView.Get()) border->Show();
+}
+
+void MenuElementSelectorView::Deselect() {
+    BattleSelectableButtonHover::Deselected();
+    if (auto* border = m_selectBorderView.Get()) border->Hide();
+}
+
+void MenuElementSelectorView::Selected(bool fromPointer) {
+    if (!IsHandLayerCurrent()) return;
+    Select(fromPointer);
+    switch (m_menuType) {
+        case MenuType::Deck: UIInputMessage::DeckMenu::Focus::Publish(); break;
+        case MenuType::Cemetery: UIInputMessage::CemeteryMenu::Focus::Publish(); break;
+        case MenuType::Exclude: UIInputMessage::ExcludeMenu::Focus::Publish(); break;
+        case MenuType::TurnEnd: UIInputMessage::TurnEnd::Focus::Publish(); break;
+        default: throw Engine::ArgumentOutOfRangeError("m_menuType");
+    }
+}
+
+void MenuElementSelectorView::Deselected() {
+    if (!IsHandLayerCurrent()) return;
+    Deselect();
+    switch (m_menuType) {
+        case MenuType::Deck: UIInputMessage::DeckMenu::Unfocus::Publish(); break;
+        case MenuType::Cemetery: UIInputMessage::CemeteryMenu::Unfocus::Publish(); break;
+        case MenuType::Exclude: UIInputMessage::ExcludeMenu::Unfocus::Publish(); break;
+        case MenuType::TurnEnd: UIInputMessage::TurnEnd::Unfocus::Publish(); break;
+        default: throw Engine::ArgumentOutOfRangeError("m_menuType");
+    }
+}
+
+Engine::Task<> MenuElementSelectorView::OpenMenuTask() {
+    if (!IsHandLayerCurrent()) co_return;
+    Deselect();
+    DeselectAll();
+    switch (m_menuType) {
+        case MenuType::Deck: UIInputMessage::DeckMenu::Submit::Publish(); break;
+        case MenuType::Cemetery: UIInputMessage::CemeteryMenu::Submit::Publish(); break;
+        case MenuType::Exclude: UIInputMessage::ExcludeMenu::Submit::Publish(); break;
+        case MenuType::TurnEnd: {
+            auto& dialog = Dialog::DialogManager::GetSystemDialog(k_turnEndDialog);
+            auto click = dialog.WaitClickTask(true, true, 0);
+            const int index = co_await click;
+            if (index != 0) UIInputMessage::TurnEnd::Submit::Publish();
+            break;
+        }
+        default: throw Engine::ArgumentOutOfRangeError("m_menuType");
+    }
+}
+
+// ---- CharmTreeSelectorView ----
+
+bool CharmTreeSelectorView::IsHandLayerCurrent() const { return m_handAction && m_handAction->IsCurrentInputLayer(); }
+
+void CharmTreeSelectorView::Setup(IManageableBattleAction& manageable) {
+    SetInteractable(false);
+    m_handAction = manageable.GetAction<PlayerThinkingHandAction>();
+    auto battle = std::make_shared<Engine::CompositeDisposable>();
+    if (auto* cardUsing = manageable.GetAction<CardUsingAction>()) {
+        battle->Add(cardUsing->OnReadyCardUsingAsObservable().Subscribe(
+            [this](const BattleCardPtr&) { SetInteractable(false); }));
+        battle->Add(cardUsing->OnEndCardUsingAsObservable().Subscribe(
+            [this](const BattleCardPtr&) { SetInteractable(true); }));
+    }
+    if (m_handAction) {
+        battle->Add(m_handAction->OnSelectedCharmTreeAsObservable().Subscribe([this](const bool& selected) {
+            if (selected)
+                Selected(false);
+            else
+                Deselected();
+        }));
+        battle->Add(m_handAction->OnChangedInputLayerAsObservable().Subscribe(
+            [this](const std::optional<std::type_index>& layer) {
+                if (IsLayer(layer, typeid(PlayerThinkingHandAction))) {
+                    SetInteractable(true);
+                } else {
+                    if (auto* border = m_selectBorderView.Get()) border->Hide();
+                    SetInteractable(false);
+                }
+            }));
+    }
+    battle->Add(OnSubmit().Subscribe([this](UI::SelectableUIBase* const&) { OpenMenu(); }));
+    manageable.BattleEndDisposables().Add(battle);
+}
+
+void CharmTreeSelectorView::DisconnectBattle() {
+    SetInteractable(false);
+    m_handAction = nullptr;
+}
+
+void CharmTreeSelectorView::Selected(bool fromPointer) {
+    if (!IsHandLayerCurrent()) return;
+    BattleSelectableButtonHover::Selected(fromPointer);
+    if (auto* border = m_selectBorderView.Get()) border->Show();
+    UIInputMessage::CharmTree::Focus::Publish();
+}
+
+void CharmTreeSelectorView::Deselected() {
+    if (!IsHandLayerCurrent()) return;
+    BattleSelectableButtonHover::Deselected();
+    if (auto* border = m_selectBorderView.Get()) border->Hide();
+    UIInputMessage::CharmTree::Unfocus::Publish();
+}
+
+void CharmTreeSelectorView::OpenMenu() {
+    if (IsHandLayerCurrent()) UIInputMessage::CharmTree::Submit::Publish();
+}
+
+// ---- BlackBeltEffectView ----
+
+void BlackBeltEffectView::Setup(IManageableBattleAction& /*manageable*/) { SetupHUD(HUDType::BlackBeltEffect); }
+
+}  // namespace Zelt::App::Battle::View

@@ -1,0 +1,252 @@
+#include "battle_view/CardEffectViewSet.h"
+
+#include "battle_view/TokenViews.h"
+#include "engine/anim/ClipPlayer.h"
+#include "engine/anim/ClipSet.h"
+#include "engine/scene/Lifecycle.h"
+#include "engine/scene/RectTransform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "ui/common/ClipStateFade.h"
+#include "ui/common/LocalizedUiText.h"
+#include "ui/deck/DeckTemplates.h"
+
+namespace Zelt::App::Battle::View {
+
+namespace {
+
+constexpr const char* k_borderStates = R"({"default":"HideIdle","states":[
+    {"name":"HideIdle","length":0},{"name":"Show","length":0.12},
+    {"name":"ShowIdle","length":1,"loop":true},{"name":"Hide","length":0.12}]})";
+
+Engine::SceneNode& Stretch(Engine::SceneNode& node) {
+    auto& rt = *node.GetRectTransform();
+    rt.SetAnchorMin({0.0f, 0.0f});
+    rt.SetAnchorMax({1.0f, 1.0f});
+    rt.SetSizeDelta({0.0f, 0.0f});
+    rt.SetAnchoredPosition({0.0f, 0.0f});
+    return node;
+}
+
+// The highlight frame: a bright rim that fades in and out with its show and hide states.
+SelectBorderView& MakeBorder(Engine::SceneNode& button, Engine::Vector2 size) {
+    auto& node = PlaceUi("SelectBorder", button, {0.0f, 0.0f}, {size.x + 16.0f, size.y + 16.0f});
+    node.GetTransform().SetAsFirstSibling();
+    auto& image = node.AddComponent<Engine::Ui::Image>();
+    image.SetColor(Engine::Color(1.0f, 0.85f, 0.35f, 1.0f));
+    image.SetRaycastTarget(false);
+    auto& player = node.AddComponent<Engine::ClipPlayer>(Engine::ClipSet::FromJson(k_borderStates));
+    auto& group = node.AddComponent<Engine::Ui::CanvasGroup>();
+    group.SetAlpha(0.0f);
+    group.SetBlocksRaycasts(false);
+    auto& fade = node.AddComponent<UI::ClipStateFade>();
+    fade.SetClipPlayer(&player);
+    fade.SetGroup(&group);
+    fade.Map("HideIdle", 0, 0).Map("Show", 0, 1).Map("ShowIdle", 1, 1).Map("Hide", 1, 0);
+    auto& border = node.AddComponent<SelectBorderView>();
+    border.SetClipPlayer(&player);
+    return border;
+}
+
+constexpr const char* k_confirmStates = R"({"default":"HideIdle","states":[
+    {"name":"HideIdle","length":0},{"name":"Show","length":0.12},{"name":"ShowIdle","length":1,"loop":true},
+    {"name":"Hide","length":0.12},{"name":"Valid","length":0.2},{"name":"Invalid","length":0.2}]})";
+
+// A HUD part's look: its alpha follows its show and hide states.
+UI::ClipStateFade& AddHudFade(Engine::SceneNode& node, Engine::ClipPlayer& player) {
+    auto& group = node.AddComponent<Engine::Ui::CanvasGroup>();
+    group.SetAlpha(0.0f);
+    auto& fade = node.AddComponent<UI::ClipStateFade>();
+    fade.SetClipPlayer(&player);
+    fade.SetGroup(&group);
+    fade.Map("HideIdle", 0, 0).Map("Show", 0, 1).Map("ShowIdle", 1, 1).Map("Hide", 1, 0);
+    return fade;
+}
+
+// A hand-menu button: a dim plate with an optional caption from the UI text table.
+template <class TButton>
+TButton& MakeButton(const char* name, Engine::SceneNode& parent, Engine::Vector2 at, Engine::Vector2 size,
+                    const char* captionKey, SelectBorderView*& border) {
+    auto& node = PlaceUi(name, parent, at, size);
+    auto& plate = node.AddComponent<Engine::Ui::Image>();
+    plate.SetColor(Engine::Color(0.16f, 0.19f, 0.26f, 0.85f));
+    node.AddComponent<Engine::Ui::Button>();
+    border = &MakeBorder(node, size);
+    if (captionKey) {
+        auto& captionNode = PlaceUi("Caption", node, {0.0f, 0.0f}, size);
+        auto& text = captionNode.AddComponent<Engine::Ui::Text>();
+        text.SetFontSize(26.0f);
+        text.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
+        text.SetRaycastTarget(false);
+        captionNode.AddComponent<UI::LocalizedUiText>(captionKey);
+    }
+    return node.AddComponent<TButton>();
+}
+
+}  // namespace
+
+CardEffectViewSet::CardEffectViewSet(Engine::SceneNode& canvas, CardHandView& hand) {
+    auto& root = Stretch(Engine::SceneNode::CreateUi("CardEffectViews", &canvas));
+    m_root = &root;
+
+    // Flights: the trails, the parking place of played cards and the piles' arrival points.
+    auto& trails = PlaceUi("CardTrailSpawner", root, {0.0f, -900.0f}, {10.0f, 10.0f});
+    auto& trailSpawner = trails.AddComponent<CardTrailSpawner>();
+    auto& tempHand = PlaceUi("TempHand", root, {0.0f, -60.0f}, {10.0f, 10.0f});
+    auto& effect = root.AddComponent<CardEffectView>();
+    effect.SetParts(&trailSpawner, &tempHand.GetTransform());
+    // The flat field is in canvas units: the curve rises a visible height above the straight line.
+    effect.GetSettings().upMovePosition = 60.0f;
+    m_effect = &effect;
+    auto& deckPoint = PlaceUi("DeckMovePoint", root, {-880.0f, -480.0f}, {10.0f, 10.0f})
+                          .AddComponent<CardMovePointViewBase>();
+    auto& cemeteryPoint = PlaceUi("CemeteryMovePoint", root, {880.0f, -480.0f}, {10.0f, 10.0f})
+                              .AddComponent<CardMovePointViewBase>();
+
+    // Made cards wait above the hand, special cards are drawn at the screen's middle.
+    auto& entry = PlaceUi("CardMakeEntry", root, {0.0f, 120.0f}, {10.0f, 10.0f});
+    auto& make = root.AddComponent<CardMakeActionView>();
+    make.SetParts({hand.Spawner(), &effect, &hand, &deckPoint, &cemeteryPoint, &entry.GetTransform()});
+    m_make = &make;
+    auto& spawnRoot = PlaceUi("SpecialCardSpawnRoot", root, {0.0f, 60.0f}, {10.0f, 10.0f});
+    auto& specialDraw = root.AddComponent<SpecialCardDrawActionView>();
+    specialDraw.SetParts(&spawnRoot.GetTransform(), &hand);
+    m_specialDraw = &specialDraw;
+
+    // The hand menu's buttons beside the piles and the charm tree's at the top left.
+    using MenuType = MenuElementSelectorView::MenuType;
+    struct Button {
+        MenuType type;
+        const char* name;
+        Engine::Vector2 at;
+        const char* caption;
+    };
+    const Button buttons[] = {
+        {MenuType::Deck, "DeckMenuButton", {-760.0f, -480.0f}, "DECK_TITLE_BATTLE_DECK"},
+        {MenuType::Cemetery, "CemeteryMenuButton", {760.0f, -480.0f}, "DECK_TITLE_BATTLE_CEMETERY"},
+        {MenuType::Exclude, "ExcludeMenuButton", {760.0f, -400.0f}, "DECK_TITLE_BATTLE_EXCLUDE"},
+        {MenuType::TurnEnd, "TurnEndMenuButton", {760.0f, -300.0f}, nullptr},
+    };
+    for (const auto& b : buttons) {
+        SelectBorderView* border = nullptr;
+        auto& button = MakeButton<MenuElementSelectorView>(b.name, root, b.at, {200.0f, 64.0f}, b.caption, border);
+        button.SetParts(b.type, border);
+        m_menuButtons[static_cast<int>(b.type)] = &button;
+    }
+    SelectBorderView* charmBorder = nullptr;
+    auto& charm = MakeButton<CharmTreeSelectorView>("CharmTreeButton", root, {-860.0f, 470.0f}, {96.0f, 96.0f},
+                                                    nullptr, charmBorder);
+    charm.SetParts(charmBorder);
+    m_charmTree = &charm;
+
+    // The special-card panel of the in-run menu, its hand-menu button and whether a card is there.
+    UI::DeckTemplates::Register();
+    auto& background = Stretch(Engine::SceneNode::CreateUi("SpecialCardPanelBG", &root));
+    background.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.0f, 0.0f, 0.0f, 0.55f));
+    background.SetActive(false);
+    auto& panelNode = Engine::SceneNode::CreateUi("SpecialCardPanel", &root);
+    auto& panel = UI::DeckTemplates::BuildSpecialCardPanel(panelNode);
+    panelNode.GetRectTransform()->SetAnchoredPosition({-700.0f, 160.0f});
+    auto& submitArea = PlaceUi("SubmitInputArea", panelNode, {0.0f, 0.0f}, {10.0f, 10.0f});
+    submitArea.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(1.0f, 1.0f, 1.0f, 0.0f));
+    submitArea.SetActive(false);
+    auto& panelPlayer = panelNode.AddComponent<Engine::ClipPlayer>(Engine::ClipSet::FromJson(k_borderStates));
+    AddHudFade(panelNode, panelPlayer);
+    auto& panelView = panelNode.AddComponent<BattleSpecialCardPanelView>();
+    panelView.SetClipPlayer(&panelPlayer);
+    panelView.SetParts(&panel, &background, submitArea.GetRectTransform());
+    m_panel = &panelView;
+    SelectBorderView* panelBorder = nullptr;
+    auto& panelButton = MakeButton<BattleSpecialCardPanelSelectorView>("SpecialCardPanelButton", root,
+                                                                     {-860.0f, 350.0f}, {96.0f, 96.0f}, nullptr,
+                                                                     panelBorder);
+    panelButton.SetParts(panelBorder);
+    m_panelButton = &panelButton;
+    auto& confirmNode = PlaceUi("SpecialCardConfirm", root, {-860.0f, 350.0f}, {40.0f, 40.0f});
+    auto& mark = confirmNode.AddComponent<Engine::Ui::Image>();
+    mark.SetColor(Engine::Color(0.75f, 0.55f, 1.0f, 1.0f));
+    mark.SetRaycastTarget(false);
+    auto& confirmPlayer = confirmNode.AddComponent<Engine::ClipPlayer>(Engine::ClipSet::FromJson(k_confirmStates));
+    AddHudFade(confirmNode, confirmPlayer).Map("Valid", 1, 1).Map("Invalid", 1, 0.3f);
+    auto& confirm = confirmNode.AddComponent<BattleSpecialCardConfirmView>();
+    confirm.SetClipPlayer(&confirmPlayer);
+    m_confirm = &confirm;
+
+    // The black bands frame the battle while its HUD is away (the entry, a special card's summon): the
+    // bars leave when the HUD kind is shown and come back when it is hidden.
+    auto& belts = Stretch(Engine::SceneNode::CreateUi("BlackBeltEffect", &root));
+    for (float y : {490.0f, -490.0f}) {
+        auto& bar = PlaceUi("Belt", belts, {0.0f, y}, {1920.0f, 100.0f}).AddComponent<Engine::Ui::Image>();
+        bar.SetColor(Engine::Color(0.0f, 0.0f, 0.0f, 1.0f));
+        bar.SetRaycastTarget(false);
+    }
+    auto& beltPlayer = belts.AddComponent<Engine::ClipPlayer>(Engine::ClipSet::FromJson(k_borderStates));
+    auto& beltGroup = belts.AddComponent<Engine::Ui::CanvasGroup>();
+    beltGroup.SetAlpha(1.0f);
+    beltGroup.SetBlocksRaycasts(false);
+    auto& beltFade = belts.AddComponent<UI::ClipStateFade>();
+    beltFade.SetClipPlayer(&beltPlayer);
+    beltFade.SetGroup(&beltGroup);
+    beltFade.Map("HideIdle", 1, 1).Map("Show", 1, 0).Map("ShowIdle", 0, 0).Map("Hide", 0, 1);
+    auto& blackBelt = belts.AddComponent<BlackBeltEffectView>();
+    blackBelt.SetClipPlayer(&beltPlayer);
+    m_blackBelt = &blackBelt;
+
+    // The pile lists open in the in-run menu's deck window; without a menu the battle brings its own.
+    if (!DungeonMenu::Instance()) {
+        auto& menuNode = Stretch(Engine::SceneNode::CreateUi("DungeonMenu", &root));
+        auto& windowNode = Engine::SceneNode::CreateUi("DeckWindow", &menuNode);
+        auto& window = UI::DeckTemplates::BuildDeckWindow(windowNode);
+        // Above the battle canvas, focused hand cards included, as the menu's own canvas would be.
+        if (auto* windowCanvas = windowNode.GetComponent<Engine::Ui::Canvas>()) windowCanvas->SetOverrideSorting(true);
+        auto& menu = menuNode.AddComponent<DungeonMenu>();
+        menu.SetDeckWindow(&window);
+        m_menu = &menu;
+    }
+}
+
+CardEffectViewSet::~CardEffectViewSet() = default;
+
+MenuElementSelectorView* CardEffectViewSet::MenuButton(MenuElementSelectorView::MenuType type) const {
+    const int i = static_cast<int>(type);
+    return i >= 0 && i < 4 ? m_menuButtons[i].Get() : nullptr;
+}
+
+void CardEffectViewSet::SetupPileLists(IManageableBattleAction& manageable) {
+    auto* root = m_root.Get();
+    if (!root) return;
+    using Sort = CardListViewer::SortMode;
+    using Title = UI::DeckWindowTitleType;
+    if (auto* menu = manageable.GetAction<CardDeckMenuAction>())
+        CardListViewer::Setup(*root, Title::BattleDeck, menu->OnShowCardMenuAsObservable(), manageable.ReadOnlyDeck(),
+                              Sort::CardID);
+    if (auto* search = manageable.GetAction<CardDeckSearchMenuAction>())
+        CardListViewer::SetupSelectView(*root, Title::CardSelect, search->OnShowCardMenuAsObservable(),
+                                        manageable.ReadOnlyDeck(), *search, Sort::Default);
+    if (auto* menu = manageable.GetAction<CardCemeteryMenuAction>())
+        CardListViewer::Setup(*root, Title::BattleCemetery, menu->OnShowCardMenuAsObservable(),
+                              manageable.ReadOnlyCemetery(), Sort::Default);
+    if (auto* menu = manageable.GetAction<CardExcludeMenuAction>())
+        CardListViewer::Setup(*root, Title::BattleExclude, menu->OnShowCardMenuAsObservable(),
+                              manageable.ReadOnlyExclude(), Sort::Default);
+    if (auto* menu = manageable.GetAction<CardAssignmentMenuAction>())
+        CardListViewer::Setup(*root, Title::BattleDeck, menu->OnShowCardMenuAsObservable(),
+                              manageable.ReadOnlyAssignment(), Sort::Default);
+}
+
+void CardEffectViewSet::Setup(IManageableBattleAction& manageable) {
+    if (auto* make = m_make.Get()) make->Setup(manageable);
+    if (auto* draw = m_specialDraw.Get()) draw->Setup(manageable);
+    SetupPileLists(manageable);
+    for (auto& button : m_menuButtons)
+        if (auto* b = button.Get()) b->Setup(manageable);
+    if (auto* charm = m_charmTree.Get()) charm->Setup(manageable);
+    if (auto* belt = m_blackBelt.Get()) belt->Setup(manageable);
+    if (auto* panel = m_panel.Get()) panel->Setup(manageable);
+    if (auto* button = m_panelButton.Get()) button->Setup(manageable);
+    if (auto* confirm = m_confirm.Get()) confirm->Setup(manageable);
+}
+
+}  // namespace Zelt::App::Battle::View

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CardEffectTestSupport.h"
+#include "app/TestContent.h"
+#include "core/input/CoreInputFixture.h"
+#include "core/input/InputSystemManager.h"
+#include "engine/input/ActionSet.h"
+#include "engine/input/PlayerInput.h"
+#include "engine/input/ScriptedInput.h"
+#include "battle/flow/stubs/PlayerThinkingSpecialCardAction.h"
+#include "battle/input/UIInputMessage.h"
+#include "ui/deck/DeckWindow.h"
+
+namespace Zelt::App::Battle::View {
+namespace {
+
+// The pile lists and picks, played through the game's own input.
+class BattleMenuViewsTest : public Testing::CardEffectViewFixture {
+protected:
+    BattleMenuViewsTest() {
+        auto& node = Engine::SceneNode::Create("InputSystem");
+        node.AddComponent<Engine::PlayerInput>(actions, "Battle");
+        node.AddComponent<InputManagement::InputSystemManager>();
+        window = views->Menu()->DeckWindow();
+    }
+
+    void Tap(const std::string& path) {
+        input.Press(path);
+        app.StepFrames(1);
+        input.Release(path);
+        app.StepFrames(1);
+    }
+
+    // The deck in pile order: two of each sample card, the kinds alternating.
+    std::vector<BattleCardPtr> FillDeck() {
+        std::vector<BattleCardPtr> cards;
+        for (const char* id : {"card_warding_glow", "card_lantern_strike", "card_warding_glow", "card_lantern_strike"}) {
+            cards.push_back(Card(id));
+            context->Deck().Add(cards.back());
+        }
+        return cards;
+    }
+
+    std::vector<std::shared_ptr<Save::Parameter::CardData>> Shown() const {
+        std::vector<std::shared_ptr<Save::Parameter::CardData>> shown;
+        for (auto* card : window->CardUIList()) shown.push_back(card->CardData());
+        return shown;
+    }
+
+    InputManagement::Testing::GameInputSetUp setUp;
+    Engine::ScriptedInput input;
+    std::shared_ptr<Engine::ActionSet> actions =
+        Engine::ActionSet::LoadFile(App::Testing::ContentPath("content/input/actions.json"));
+    UI::DeckWindow* window = nullptr;
+};
+
+TEST_F(BattleMenuViewsTest, TheDeckListIsSortedByCardIDAndTheStepWaitsUntilThePlayerClosesIt) {
+    ASSERT_TRUE(loaded);
+    ASSERT_NE(window, nullptr);
+    auto cards = FillDeck();
+    auto show = deckMenu->ShowAsync();
+    ASSERT_TRUE(app.StepUntil([&] { return window->CardUIList().size() == 4; }, 30));
+    const std::string deckTitle = window->TitleArea()->TitleText();
+    // By master ID, two copies of one card in their pile order.
+    EXPECT_EQ(Shown(), (std::vector{cards[1]->CardData(), cards[3]->CardData(), cards[0]->CardData(),
+                                    cards[2]->CardData()}));
+    app.StepFrames(3);
+    Tap("Keyboard/RightArrow");
+    Tap("Keyboard/Enter");  // looking only: nothing is ticked
+    EXPECT_FALSE(show.IsDone());
+    Tap("Keyboard/Escape");
+    ASSERT_TRUE(app.StepUntil([&] { return show.IsDone(); }, 30));
+    EXPECT_FALSE(window->GetNode().ActiveSelf());
+    EXPECT_FALSE(views->Menu()->IsOpened());
+
+    // The discard pile keeps its pile order.
+    for (auto& card : cards) context->Cemetery().Add(card);
+    auto cemetery = cemeteryMenu->ShowAsync();
+    ASSERT_TRUE(app.StepUntil([&] { return window->CardUIList().size() == 4; }, 30));
+    EXPECT_EQ(Shown(), (std::vector{cards[0]->CardData(), cards[1]->CardData(), cards[2]->CardData(),
+                                    cards[3]->CardData()}));
+    EXPECT_NE(window->TitleArea()->TitleText(), deckTitle) << "each pile has its own title";
+    app.StepFrames(3);
+    Tap("Keyboard/Escape");
+    ASSERT_TRUE(app.StepUntil([&] { return cemetery.IsDone(); }, 30));
+}
+
+TEST_F(BattleMenuViewsTest, TheDeckSearchHandsThePickedCardsToItsAbilityInTickOrder) {
+    ASSERT_TRUE(loaded);
+    auto cards = FillDeck();
+    searchMenu->SetSearchCount(2);
+    auto pick = searchMenu->ShowAsync();
+    ASSERT_TRUE(app.StepUntil([&] { return window->CardUIList().size() == 4; }, 30));
+    EXPECT_FALSE(window->Selector()->CloseButtonEnable()) << "a search cannot be closed without a pick";
+    EXPECT_EQ(Shown().front(), cards[0]->CardData()) << "the search lists the deck in pile order";
+    app.StepFrames(3);
+    Tap("Keyboard/RightArrow");
+    Tap("Keyboard/Enter");
+    Tap("Keyboard/Escape");  // refused: no close button
+    Tap("Keyboard/LeftArrow");
+    EXPECT_FALSE(pick.IsDone());
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(app.StepUntil([&] { return pick.IsDone(); }, 30));
+    const auto& picked = searchMenu->SelectCards();
+    ASSERT_EQ(picked.size(), 2u);
+    EXPECT_EQ(picked[0]->CardData(), cards[1]->CardData());
+    EXPECT_EQ(picked[1]->CardData(), cards[0]->CardData());
+}
+
+TEST_F(BattleMenuViewsTest, WithoutAnInRunMenuTheListsReleaseTheirStepAtOnce) {
+    ASSERT_TRUE(loaded);
+    FillDeck();
+    Engine::Destroy(views->Menu()->GetNode());
+    app.StepFrames(1);
+    ASSERT_EQ(DungeonMenu::Instance(), nullptr);
+    auto show = deckMenu->ShowAsync();
+    searchMenu->SetSearchCount(1);
+    auto pick = searchMenu->ShowAsync();
+    ASSERT_TRUE(app.StepUntil([&] { return show.IsDone() && pick.IsDone(); }, 3));
+    EXPECT_TRUE(searchMenu->SelectCards().empty());
+}
+
+using Testing::TaskHandlerPool;
+
+// The hand-menu buttons act only while the hand layer is the current input layer.
+class HandMenuButtonsTest : public Testing::CardEffectViewFixture {
+protected:
+    HandMenuButtonsTest() {
+        listen<UIInputMessage::DeckMenu::Focus>("deck focus");
+        listen<UIInputMessage::DeckMenu::Unfocus>("deck unfocus");
+        listen<UIInputMessage::DeckMenu::Submit>("deck submit");
+        listen<UIInputMessage::CemeteryMenu::Focus>("cemetery focus");
+        listen<UIInputMessage::ExcludeMenu::Focus>("exclude focus");
+        listen<UIInputMessage::TurnEnd::Focus>("turn-end focus");
+        listen<UIInputMessage::CharmTree::Focus>("charm focus");
+        listen<UIInputMessage::CharmTree::Submit>("charm submit");
+    }
+    template <class T>
+    void listen(std::string name) {
+        subscriptions.Add(Engine::MessageBroker::Default().Receive<T>().Subscribe([this, name](const T&) {
+            auto* deck = views->MenuButton(MenuElementSelectorView::MenuType::Deck);
+            // What the deck button's frame showed when the message went out.
+            published.push_back(name + (name == "deck submit" && Border(*deck)->IsShow() ? " (framed)" : ""));
+        }));
+    }
+    static SelectBorderView* Border(Engine::Component& button) {
+        return button.GetNode().GetComponentInChildren<SelectBorderView>(Engine::IncludeInactive::Yes);
+    }
+    void Enter(std::type_index layer) {
+        if (layer == std::type_index(typeid(PlayerThinkingHandAction))) {
+            handScope = InputLayer::InputLayerScope(*handAction);
+            inputData.PushInputLayer(layer, handScope);
+        } else {
+            InputLayer::InputLayerScope none;
+            inputData.PushInputLayer(layer, none);
+        }
+    }
+
+    Engine::CompositeDisposable subscriptions;
+    InputLayer::InputLayerScope handScope;
+    std::vector<std::string> published;
+};
+
+TEST_F(HandMenuButtonsTest, ButtonsFocusAndSubmitOnlyWhileTheHandLayerIsCurrent) {
+    ASSERT_TRUE(loaded);
+    using MenuType = MenuElementSelectorView::MenuType;
+    auto* deck = views->MenuButton(MenuType::Deck);
+    auto* charm = views->CharmTree();
+    EXPECT_FALSE(charm->Interactable()) << "the charm tree waits for the battle's hand layer";
+
+    // Another layer (a target choice) is current: nothing is published and no frame shows.
+    Enter(std::type_index(typeid(PlayerThinkingSpecialCardAction)));
+    EXPECT_FALSE(deck->Interactable());
+    deck->Selected(true);
+    charm->Selected(false);
+    deck->Submit();
+    app.StepFrames(2);
+    EXPECT_TRUE(published.empty());
+    EXPECT_FALSE(Border(*deck)->IsShow());
+
+    // The hand layer: each button focuses with its own message and shows its frame.
+    Enter(std::type_index(typeid(PlayerThinkingHandAction)));
+    EXPECT_TRUE(deck->Interactable());
+    EXPECT_TRUE(charm->Interactable());
+    for (auto type : {MenuType::Deck, MenuType::Cemetery, MenuType::Exclude, MenuType::TurnEnd})
+        views->MenuButton(type)->Selected(false);
+    charm->Selected(false);
+    EXPECT_EQ(published, (std::vector<std::string>{"deck focus", "cemetery focus", "exclude focus",
+                                                   "turn-end focus", "charm focus"}));
+    EXPECT_TRUE(Border(*deck)->IsShow());
+    published.clear();
+
+    // A submit hides the frame before the submit goes out.
+    deck->Submit();
+    charm->Submit();
+    app.StepFrames(1);
+    EXPECT_EQ(published, (std::vector<std::string>{"deck submit", "charm submit"}));
+    EXPECT_FALSE(Border(*deck)->IsShow());
+    published.clear();
+    // The hand layer answers the deck's submit with the deck's list. This screen has no input manager,
+    // so the list cannot take the player's input: it fails, and its step is released all the same.
+    ASSERT_TRUE(app.StepUntil([&] { return TaskHandlerPool::Instance().BusyCount() == 0; }, 30));
+    EXPECT_FALSE(views->Menu()->IsOpened());
+    EXPECT_FALSE(app.Log().Lines(Engine::LogLevel::Exception).empty());
+    deck->Selected(false);
+    deck->Deselected();
+    EXPECT_EQ(published, (std::vector<std::string>{"deck focus", "deck unfocus"}));
+}
+
+}  // namespace
+}  // namespace Zelt::App::Battle::View

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CardEffectTestSupport.h"
+#include "engine/scene/Find.h"
+#include "battle/flow/stubs/PlayerThinkingSpecialCardAction.h"
+#include "battle/input/PlayerHandChoiceActions.h"
+#include "save/store/UserData.h"
+
+namespace Zelt::App::Battle::View {
+namespace {
+
+using Testing::CountNodes;
+using Testing::TaskHandlerPool;
+
+class SpecialCardViewTest : public Testing::CardEffectViewFixture {
+protected:
+    SpecialCardPtr Hold(const std::string& id, int turnsLeft = 0) {
+        auto card = std::make_shared<Save::Parameter::SpecialCardData>(id);
+        card->TurnsLeft().SetValue(turnsLeft);
+        Save::UserData::Instance().Deck().Data()->SpecialCardList().Add(card);
+        return card;
+    }
+    SpecialCardView* ViewOf(const std::string& id) const {
+        ICardView* view = nullptr;
+        return hand->TryGetCard(id, view) ? dynamic_cast<SpecialCardView*>(view) : nullptr;
+    }
+    static int LiveSpecialViews() {
+        return static_cast<int>(Engine::FindAll<SpecialCardView>(Engine::IncludeInactive::Yes).size());
+    }
+};
+
+constexpr double k_frame = 1.0 / 60.0;
+
+TEST_F(SpecialCardViewTest, EachUnusedSpecialCardIsShownLargeThenJoinsTheHandOneAfterAnother) {
+    ASSERT_TRUE(loaded);
+    Hold("sp_moth");
+    Hold("sp_owl");
+    Hold("sp_fox", 2);  // in use: not drawn
+    const double start = Engine::Time::Time();
+    auto draw = specialDraw->DrawTask(scene.Token());
+    ASSERT_TRUE(app.StepUntil([&] { return LiveSpecialViews() == 1; }, 10));
+    auto* first = Engine::FindFirst<SpecialCardView>(Engine::IncludeInactive::Yes);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FLOAT_EQ(first->GetTransform().LocalScale().x, SpecialCardDrawActionView::k_drawScale);
+    EXPECT_TRUE(first->IsOpen());
+    EXPECT_EQ(first->Guid(), "sp_moth");
+    EXPECT_EQ(first->GlossaryIDs(), std::vector<std::string>{"sp_commentary"});
+
+    // Shown large for half a second, then into the hand.
+    ASSERT_TRUE(app.StepUntil([&] { return hand->CardCount() == 1; }, 60));
+    const double joined = Engine::Time::Time();
+    EXPECT_NEAR(joined - start, 0.5, 3 * k_frame);
+    EXPECT_EQ(ViewOf("sp_moth"), first);
+    EXPECT_EQ(LiveSpecialViews(), 1) << "the next card waits for the model's pause";
+
+    // The second comes after the model's 0.25 s pause, and the third is in use.
+    ASSERT_TRUE(app.StepUntil([&] { return hand->CardCount() == 2; }, 90));
+    EXPECT_NEAR(Engine::Time::Time() - joined, 0.25 + 0.5, 4 * k_frame);
+    ASSERT_TRUE(app.StepUntil([&] { return draw.IsDone(); }, 60));
+    EXPECT_EQ(draw.Result(), 2);
+    EXPECT_EQ(ViewOf("sp_fox"), nullptr);
+    EXPECT_EQ(views->SpecialDraw()->LiveViewCount(), 2);
+}
+
+TEST_F(SpecialCardViewTest, ADrawnCardShrinksIntoTheHandInAQuarterSecondAfterJoiningIt) {
+    ASSERT_TRUE(loaded);
+    auto& handler = TaskHandlerPool::Rent();
+    auto card = Hold("sp_owl");
+    auto drawn = views->SpecialDraw()->OnDrawCard(card, &handler);
+    ASSERT_TRUE(app.StepUntil([&] { return handler.IsCompleted(); }, 60));
+    auto* view = ViewOf("sp_owl");
+    ASSERT_NE(view, nullptr) << "the handler is completed once the card is in the hand";
+    const double joined = Engine::Time::Time();
+    EXPECT_GT(view->GetTransform().LocalScale().x, 2.0f) << "still large as it joins";
+    ASSERT_TRUE(app.StepUntil([&] { return drawn.IsDone(); }, 60));
+    EXPECT_NEAR(Engine::Time::Time() - joined, 0.25, 2 * k_frame);
+    EXPECT_NEAR(view->GetTransform().LocalScale().x, 1.0f, 1e-3f);
+    Release(&handler);
+}
+
+TEST_F(SpecialCardViewTest, AUsedCardLeavesTheHandAtOnceAndEveryDrawnViewGoesWithTheBattle) {
+    ASSERT_TRUE(loaded);
+    auto moth = Hold("sp_moth");
+    Hold("sp_owl");
+    app.StepFrames(5);  // the in-run menu's panel loads its icons
+    const int nodes = CountNodes(*canvas);
+    auto draw = specialDraw->DrawTask(scene.Token());
+    ASSERT_TRUE(app.StepUntil([&] { return draw.IsDone(); }, 200));
+    ASSERT_EQ(hand->CardCount(), 2);
+
+    views->SpecialDraw()->OnUseCard(moth);
+    EXPECT_EQ(ViewOf("sp_moth"), nullptr) << "the view leaves the hand as soon as the use starts";
+    EXPECT_EQ(hand->CardCount(), 1);
+    EXPECT_EQ(LiveSpecialViews(), 2) << "the used one is parked under the hand";
+
+    // The battle ends: the parked view and the one still in the hand go, and the hand forgets it.
+    context->BattleEndDisposables().Dispose();
+    app.StepFrames(1);
+    EXPECT_EQ(LiveSpecialViews(), 0);
+    EXPECT_EQ(hand->CardCount(), 0);
+    EXPECT_EQ(views->SpecialDraw()->LiveViewCount(), 0);
+    EXPECT_EQ(CountNodes(*canvas), nodes);
+}
+
+TEST_F(SpecialCardViewTest, OpenRefusesAnUnknownKindAndSubmitNeedsInput) {
+    ASSERT_TRUE(loaded);
+    auto& node = PlaceUi("Special", *canvas, {0.0f, 0.0f}, {225.0f, 315.0f});
+    auto& view = SpecialCardView::Build(node);
+    EXPECT_THROW(view.Open(nullptr, static_cast<OpenCardAnimType>(3)), Engine::ArgumentOutOfRangeError);
+    int submits = 0;
+    auto sub = Engine::MessageBroker::Default().Receive<UIInputMessage::Card::Submit>().Subscribe(
+        [&](const UIInputMessage::Card::Submit&) { ++submits; });
+    view.Submit();
+    EXPECT_EQ(submits, 0);
+    view.SetInteractable(true);
+    view.Submit();
+    EXPECT_EQ(submits, 1);
+}
+
+}  // namespace
+}  // namespace Zelt::App::Battle::View
+
+namespace Zelt::App::Battle::View {
+namespace {
+
+class SpecialCardPanelTest : public Testing::CardEffectViewFixture {
+protected:
+    void Enter(std::type_index layer) {
+        if (layer == std::type_index(typeid(PlayerThinkingHandAction))) {
+            handScope = InputLayer::InputLayerScope(*handAction);
+            inputData.PushInputLayer(layer, handScope);
+        } else {
+            InputLayer::InputLayerScope none;
+            inputData.PushInputLayer(layer, none);
+        }
+    }
+    InputLayer::InputLayerScope handScope;
+};
+
+TEST_F(SpecialCardPanelTest, TheConfirmMarkFollowsOnlyLaterChangesOfTheHeldCardsWhileShown) {
+    ASSERT_TRUE(loaded);
+    auto* confirm = views->SpecialCardConfirm();
+    auto& cards = Save::UserData::Instance().Deck().Data()->SpecialCardList();
+    EXPECT_EQ(confirm->LastState(), "") << "the number at the battle's start is not shown";
+    cards.Add(std::make_shared<Save::Parameter::SpecialCardData>("sp_moth"));
+    EXPECT_EQ(confirm->LastState(), "") << "hidden: no change";
+    Engine::MessageBroker::Default().Publish(HUDChangeData(HUDType::SpecialCardConfirm, true));
+    app.StepFrames(2);
+    cards.Add(std::make_shared<Save::Parameter::SpecialCardData>("sp_owl"));
+    EXPECT_EQ(confirm->LastState(), "Valid");
+    cards.Clear();
+    EXPECT_EQ(confirm->LastState(), "Invalid");
+}
+
+TEST_F(SpecialCardPanelTest, ThePanelOpensOnTheSpecialCardFocusAndItsIconsPublishTheirSlot) {
+    ASSERT_TRUE(loaded);
+    auto* panel = views->SpecialCardPanel();
+    ASSERT_TRUE(app.StepUntil([&] { return panel->IsSetUp(); }, 30));
+    auto& cards = Save::UserData::Instance().Deck().Data()->SpecialCardList();
+    cards.Add(std::make_shared<Save::Parameter::SpecialCardData>("sp_moth"));
+    cards.Add(std::make_shared<Save::Parameter::SpecialCardData>("sp_owl"));
+    // A new battle wires the panel for the run's two cards.
+    views->Setup(*context);
+    ASSERT_TRUE(app.StepUntil([&] { return panel->IsSetUp(); }, 30));
+    auto* widget = panel->GetNode().GetComponent<UI::SpecialCardPanel>();
+    ASSERT_NE(widget, nullptr);
+    auto* slot1 = widget->CardIconsPlaceHolders()[1]->GetNode().GetComponent<BattleSpecialCardIconSelectorView>();
+    ASSERT_NE(slot1, nullptr);
+    EXPECT_EQ(widget->CardIconsPlaceHolders()[2]->GetNode().GetComponent<BattleSpecialCardIconSelectorView>(), nullptr)
+        << "only the held cards' slots take input";
+
+    std::vector<int> selected;
+    auto sub = Engine::MessageBroker::Default().Receive<UIInputMessage::SpecialCardIcon::Select>().Subscribe(
+        [&](const UIInputMessage::SpecialCardIcon::Select& m) { selected.push_back(m.Index); });
+    Enter(std::type_index(typeid(PlayerThinkingHandAction)));
+    EXPECT_TRUE(slot1->Interactable());
+    slot1->Submit();
+    EXPECT_EQ(selected, std::vector<int>{1});
+    Enter(std::type_index(typeid(PlayerThinkingHandSelectAction)));
+    EXPECT_FALSE(slot1->Interactable()) << "another layer: the icons take no input";
+
+    panel->OnFocus(1, true);
+    EXPECT_TRUE(panel->IsFocus());
+    panel->OnLostFocus();
+    EXPECT_FALSE(panel->IsFocus());
+
+    // After the battle the icon buttons go; the next battle adds them again.
+    panel->DisconnectBattle();
+    app.StepFrames(1);
+    EXPECT_EQ(widget->CardIconsPlaceHolders()[1]->GetNode().GetComponent<BattleSpecialCardIconSelectorView>(), nullptr);
+
+    // The panel button explains the run's special cards, in deck order.
+    auto* button = views->SpecialCardPanelButton();
+    EXPECT_EQ(button->CommentableGlossaryIDs(), (std::vector<std::string>{"sp_moth", "sp_owl"}));
+    button->DisconnectBattle();
+    EXPECT_TRUE(button->CommentableGlossaryIDs().empty());
+}
+
+}  // namespace
+}  // namespace Zelt::App::Battle::View
