@@ -63,6 +63,7 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
     auto& field = fieldNode.AddComponent<FieldView>();
     field.SetParts({&partnerPoint, &group, &familiarLayout});
     m_field = &field;
+    m_status = AddStatusViews(canvas, &field);
 
     // The hand along the bottom edge, with the piles' points at its sides.
     auto& handNode = Stretch(Engine::SceneNode::CreateUi("CardHandView", &canvas));
@@ -85,10 +86,12 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
 BattleViewSet::~BattleViewSet() {
     m_headless.reset();
     m_draw.reset();
+    m_status.reset();
 }
 
 void BattleViewSet::Setup(IManageableBattleAction& manageable) {
     if (auto* field = m_field.Get()) field->Setup(manageable);
+    m_status->Setup(manageable);
     if (auto* hand = m_hand.Get()) hand->Setup(manageable);
     m_draw->Setup(manageable);
     m_headless->Setup(manageable);

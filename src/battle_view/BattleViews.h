@@ -9,6 +9,7 @@
 #include "battle/view/ViewContract.h"
 #include "battle_view/CardHandView.h"
 #include "battle_view/FieldView.h"
+#include "battle_view/StatusViews.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/SceneNode.h"
 
@@ -35,12 +36,14 @@ public:
     CardHandView* Hand() const { return m_hand.Get(); }
     HeadlessViewSet& Headless() { return *m_headless; }
     Engine::SceneNode* Canvas() const { return m_canvas.Get(); }
+    StatusViewSet* Status() const { return m_status.get(); }
 
 private:
     Engine::Handle<Engine::SceneNode> m_canvas;
     Engine::Handle<FieldView> m_field;
     Engine::Handle<CardHandView> m_hand;
     std::unique_ptr<CardDrawActionView> m_draw;
+    std::unique_ptr<StatusViewSet> m_status;
     std::unique_ptr<HeadlessViewSet> m_headless;
 };
 
