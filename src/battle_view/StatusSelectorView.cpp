@@ -211,7 +211,7 @@ void StatusSelectorView::RegisterStatusAffectGlossary(Engine::SceneObject& dispo
 void StatusSelectorView::AddStatusAffectGlossaryObserver(StatusAffects::StatusAffectBase& effect,
                                                          Engine::SceneObject& disposeTarget) {
     if (!effect.Reference) return;
-    const std::string typeName(effect.Reference->BuffTypeName().View());
+    const std::string typeName = Engine::EnumName(effect.Type());
     ReplaceEvent name;
     if (effect.EffectValueParseType == StatusAffects::StatusAffectBase::ValueParseType::Int) {
         auto value = effect.ReadOnlyEffectValueInt();
