@@ -38,6 +38,9 @@ namespace {
 
 using BuffType = StatusAffects::BuffType;
 
+// From a panel under its combatant to just over the combatant's sprite.
+constexpr float k_intentHeight = 350.0f;
+
 std::shared_ptr<const Engine::ClipSet> PanelClips() {
     static const auto clips = Engine::ClipSet::FromJson(R"({"default": "HideIdle", "states": [
         {"name": "Show", "length": 0.15}, {"name": "ShowIdle", "length": 1, "loop": true},
@@ -104,12 +107,12 @@ Panel& BuildPanel(Engine::SceneNode& parent, const std::string& name, Engine::Ve
     hp.SetRichText(true);
     gauge.SetParts(&bar, &band, &hp);
 
-    // Decorations: gauges left of the bar, status icons under it, intent icons left of the panel.
+    // Decorations: gauges left of the bar, status icons under it, intent icons over the combatant's head.
     auto& decoNode = StretchUi("StatusDecoratorRoot", content);
     auto& deco = decoNode.AddComponent<StatusDecoratorRootView>();
     auto& gaugeSlot = PlaceUi("GaugeRoot", decoNode, {-size.x / 2.0f - 4.0f, -4.0f}, {30.0f, 30.0f});
     auto& iconSlot = PlaceUi("IconRoot", decoNode, {0.0f, -size.y / 2.0f + 14.0f}, {barWidth, 24.0f});
-    auto& nextSlot = PlaceUi("NextEventIconRoot", decoNode, {-size.x / 2.0f - 44.0f, 8.0f}, {72.0f, 72.0f});
+    auto& nextSlot = PlaceUi("NextEventIconRoot", decoNode, {0.0f, k_intentHeight}, {72.0f, 72.0f});
     deco.SetRoots(&gaugeSlot.GetTransform(), &iconSlot.GetTransform(), &nextSlot.GetTransform());
 
     auto& selectorNode = StretchUi("StatusSelector", content);
@@ -351,7 +354,7 @@ PartnerStatusView& EnemyStatusSpawner::BuildPartnerPanel(Engine::SceneNode& pare
     auto& panel = BuildPanel<PartnerStatusView>(parent, "PartnerStatusView", at, {width, k_height});
     auto& contentNode = panel.GetTransform().GetChild(0).GetNode();
     auto& name = Label(PlaceUi("Name", contentNode, {0.0f, k_height / 2.0f - 18.0f}, {width - 16.0f, 30.0f}), 22.0f);
-    auto& icon = PlaceUi("Icon", contentNode, {width / 2.0f + 40.0f, 0.0f}, {72.0f, 72.0f})
+    auto& icon = PlaceUi("Icon", contentNode, {-width / 2.0f - 44.0f, 0.0f}, {72.0f, 72.0f})
                      .AddComponent<Engine::Ui::Image>();
     icon.SetRaycastTarget(false);
     panel.SetTexts(&name, &icon);
