@@ -220,6 +220,41 @@ TEST_F(StatusPanelsPlayTest, ThePanelsShowTheCombatantsAndFollowTheTargetCursor)
     EXPECT_EQ(Layout().SelectedCard(), nullptr);
 }
 
+// The pointer's path: the selection framework calls the selector's own operations.
+TEST_F(StatusPanelsPlayTest, PointingAtAPanelMovesTheTargetAndSubmittingItPlaysTheCardThere) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(views, nullptr);
+    auto* partner = views->Status()->Partner()->GetStatusSelectorView();
+    Press("Enter");
+    ASSERT_TRUE(context->GetAction<PlayerThinkingFieldAffectAction>()->IsCurrentInputLayer());
+    EXPECT_TRUE(Framed(Panel(0)));
+
+    Panel(1)->GetStatusSelectorView()->Selected(true);
+    app->StepFrames(5);
+    EXPECT_TRUE(Framed(Panel(1)));
+    EXPECT_FALSE(Framed(Panel(0)));
+    EXPECT_EQ(Layout().CurrentTokenView(), ViewOf(1));
+    // The partner is no target: pointing at or submitting its panel changes nothing.
+    partner->Selected(true);
+    partner->Submit();
+    app->StepFrames(5);
+    EXPECT_FALSE(Framed(views->Status()->Partner()));
+    EXPECT_TRUE(Framed(Panel(1)));
+    ASSERT_TRUE(context->GetAction<PlayerThinkingFieldAffectAction>()->IsCurrentInputLayer());
+
+    const auto second = context->FieldEnemies()[1];
+    Panel(1)->GetStatusSelectorView()->Submit();
+    app->StepFrames(5);
+    // While the card plays, pointing at panels changes nothing.
+    EXPECT_FALSE(Panel(0)->GetStatusSelectorView()->Interactable());
+    Panel(0)->GetStatusSelectorView()->Selected(true);
+    EXPECT_FALSE(Framed(Panel(0)));
+    app->StepFrames(200);
+    EXPECT_EQ(second->Health().CurrentValue(), 12);
+    EXPECT_EQ(context->FieldEnemies()[0]->Health().CurrentValue(), 18);
+    EXPECT_TRUE(Panel(0)->GetStatusSelectorView()->Interactable()) << "the hand phase again";
+}
+
 TEST_F(StatusPanelsPlayTest, ADefeatedEnemysPanelGoesAndTheOthersStay) {
     OpenBattleToFirstTurn();
     ASSERT_NE(views, nullptr);
