@@ -97,7 +97,7 @@ Panel& BuildPanel(Engine::SceneNode& parent, const std::string& name, Engine::Ve
     auto& gaugeNode = PlaceUi("HealthGauge", content, {0.0f, -4.0f}, {barWidth, 26.0f});
     auto& gauge = gaugeNode.AddComponent<HealthGaugeView>();
     Fill(StretchUi("Frame", gaugeNode), Engine::Color(0.16f, 0.10f, 0.10f, 1.0f));
-    auto& band = Fill(StretchUi("Band", gaugeNode), Engine::Color(0.55f, 0.18f, 0.16f, 1.0f));
+    auto& band = Fill(StretchUi("Band", gaugeNode), Engine::Color(0.62f, 0.16f, 0.14f, 1.0f));
     auto& bar = Fill(StretchUi("Bar", gaugeNode), Engine::Color(0.33f, 0.78f, 0.38f, 1.0f));
     for (auto* image : {&band, &bar}) {
         image->SetType(Engine::Ui::ImageType::Filled);

@@ -191,6 +191,14 @@ TEST_F(StatusPanelsPlayTest, ThePanelsShowTheCombatantsAndFollowTheTargetCursor)
     EXPECT_TRUE(Framed(Panel(0)));
     EXPECT_FALSE(Framed(Panel(1)));
     EXPECT_NE(HealthText(Panel(0)).find("12<size=25>(-6)</size>"), std::string::npos) << HealthText(Panel(0));
+    for (auto* image : Panel(0)->GetHealthGaugeView()->GetNode().GetComponentsInChildren<Engine::Ui::Image>()) {
+        if (image->GetNode().Name() == "Bar") {
+            EXPECT_FLOAT_EQ(image->FillAmount(), 12.0f / 18.0f);
+        }
+        if (image->GetNode().Name() == "Band") {
+            EXPECT_FLOAT_EQ(image->FillAmount(), 1.0f);
+        }
+    }
     EXPECT_EQ(HealthText(Panel(1)), "18/18");
     EXPECT_TRUE(Layout().FocusCamera().IsActive());
     ASSERT_NE(Layout().CurrentEffect(), nullptr);

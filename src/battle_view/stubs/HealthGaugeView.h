@@ -43,7 +43,7 @@ public:
         if (change != 0) text += "<size=25>(" + std::to_string(change) + ")</size>";
         SetText(text + "/" + std::to_string(maxHp));
         if (auto* t = m_text.Get())
-            t->SetColor(afterHp < currentHp ? Engine::Color(1.0f, 0.45f, 0.40f, 1.0f) : Engine::Color::White());
+            t->SetColor(afterHp < currentHp ? Engine::Color(1.0f, 0.80f, 0.35f, 1.0f) : Engine::Color::White());
         float fill = maxHp == 0 ? 0.0f : static_cast<float>(afterHp) / static_cast<float>(maxHp);
         if (fill < 0.0f) fill = 0.0f;
         if (fill > 1.0f) fill = 1.0f;
