@@ -1,6 +1,7 @@
 #include "battle_view/StatusSelectorView.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "battle/abilities/charm/BattleCharmAbilityShortCut.h"
 #include "battle/flow/CardUsingAction.h"
@@ -27,6 +28,15 @@ std::string ReplaceWord(const std::string& text, int value) {
     for (std::size_t at; (at = text.find(word, from)) != std::string::npos; from = at + word.size())
         out += text.substr(from, at - from) + std::to_string(value);
     return out + text.substr(from);
+}
+
+// The mark of one selector's assignment entries. Counted, not drawn: every random draw belongs to a
+// named stream, and the battle's own GUIDs come from one of them.
+Engine::Guid NextGroupGuid() {
+    static unsigned long long next = 0;
+    char text[40];
+    std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012llx", ++next);
+    return Engine::Guid::TryParse(text).value_or(Engine::Guid::Empty());
 }
 
 std::string TitleTimes(const std::string& title, int count) { return title + " x" + std::to_string(count); }
@@ -278,7 +288,7 @@ void StatusSelectorView::RegisterPartnerStatusGlossary(Engine::SceneObject& disp
                                                        IManageableBattleAction& manageable) {
     m_cardDataCache.clear();
     m_cardDataOrder.clear();
-    const Engine::Guid assignmentGuid = Engine::Guid::NewGuid();
+    const Engine::Guid assignmentGuid = NextGroupGuid();
     Engine::Handle<StatusSelectorView> self(this);
     IManageableBattleAction* context = &manageable;
     manageable.ReadOnlyAssignment()
