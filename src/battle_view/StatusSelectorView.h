@@ -18,7 +18,7 @@
 #include "battle_view/stubs/SelectBorderView.h"
 #include "engine/rx/Disposables.h"
 #include "engine/runtime/Guid.h"
-#include "engine/text/EnumNames.h"
+#include "master/records/Buff.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/SceneObject.h"
