@@ -221,5 +221,40 @@ TEST_F(StatusViewsTest, TheSelectorKeepsTheEnemysActionAndEffectsAsCommentary) {
     EXPECT_TRUE(selector->Entries().empty());
 }
 
+TEST_F(StatusViewsTest, ThePartnersPanelGroupsTheAssignmentCardsAndRebuildsThemWithThePile) {
+    Build();
+    EnterPartner();
+    auto* panel = set->Status()->Partner();
+    TokenViewBase* view = nullptr;
+    ASSERT_TRUE(Layout().TryGetView(context->Partner()->Guid(), view));
+    EXPECT_EQ(StatusViewOf(*view), panel);
+    EXPECT_EQ(HealthText(panel), "50/50");
+    auto* selector = panel->GetStatusSelectorView();
+    EXPECT_TRUE(selector->Entries().empty());
+
+    auto assign = [&](int power) {
+        auto card = Card({}, power);
+        context->Assignment().Add(card);
+        return card;
+    };
+    const auto card = assign(4);
+    ASSERT_EQ(selector->Entries().size(), 1u);
+    EXPECT_EQ(selector->Entries()[0].nameReplaceEvent("Lamp"), "Lamp") << "one card: the plain title";
+    EXPECT_EQ(selector->Entries()[0].descriptionReplaceEvent("Adds {0}."), "Adds 4.");
+    Apply(*context->Partner(), BuffType::Protection, "2");
+    ASSERT_EQ(selector->Entries().size(), 2u);
+    assign(4);
+    assign(4);
+    // The status entry stays; the assignment entry is rebuilt at the end with the count.
+    ASSERT_EQ(selector->Entries().size(), 2u);
+    EXPECT_EQ(selector->Entries()[0].id, "Protection");
+    EXPECT_EQ(selector->Entries()[1].nameReplaceEvent("Lamp"), "Lamp x3");
+    card->AttackPower().Add(2);
+    EXPECT_EQ(selector->Entries()[1].descriptionReplaceEvent("Adds {0}."), "Adds 6.");
+    context->Assignment().Clear();
+    ASSERT_EQ(selector->Entries().size(), 1u);
+    EXPECT_EQ(selector->Entries()[0].id, "Protection");
+}
+
 }  // namespace
 }  // namespace Zelt::App::Battle::View

@@ -50,11 +50,19 @@ protected:
         buffs.push_back(BuffRow("b_protect", BuffType::Protection, "5"));
         buffs.push_back(BuffRow("b_weak", BuffType::AttackDown, "2"));
         Install();
+        partnerSpawn = std::make_shared<PartnerSpawnAction>(*context);
+        context->Register(partnerSpawn);
         views.reset();
         auto& canvas = Engine::SceneNode::CreateUi("Canvas");
         canvas.AddComponent<Engine::Ui::Canvas>();
         set = std::make_unique<BattleViewSet>(&canvas);
         set->Setup(*context);
+    }
+
+    // The partner's view, with its panel.
+    void EnterPartner() {
+        auto entry = partnerSpawn->ExecuteAsync();
+        EXPECT_TRUE(app.StepUntil([&] { return entry.IsDone(); }, 30));
     }
 
     // The enemy of slot's pattern, spawned and given its first orders.
@@ -82,6 +90,7 @@ protected:
     }
 
     std::unique_ptr<BattleViewSet> set;
+    std::shared_ptr<PartnerSpawnAction> partnerSpawn;
 };
 
 }  // namespace Zelt::App::Battle::View::Testing
