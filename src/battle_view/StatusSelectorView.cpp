@@ -56,7 +56,7 @@ bool StatusSelectorView::IsPartner() const {
 
 bool StatusSelectorView::IsFrameShown() const {
     auto* border = m_selectBorderView.Get();
-    return border && border->IsShown();
+    return border && border->IsShow();
 }
 
 void StatusSelectorView::Setup(Engine::SceneObject& disposeTarget, TokenOperator::Token& token,

@@ -95,17 +95,7 @@ Panel& BuildPanel(Engine::SceneNode& parent, const std::string& name, Engine::Ve
     // Health: a band behind a bar, with the numbers over both.
     const float barWidth = size.x - 24.0f;
     auto& gaugeNode = PlaceUi("HealthGauge", content, {0.0f, -4.0f}, {barWidth, 26.0f});
-    auto& gauge = gaugeNode.AddComponent<HealthGaugeView>();
-    Fill(StretchUi("Frame", gaugeNode), Engine::Color(0.16f, 0.10f, 0.10f, 1.0f));
-    auto& band = Fill(StretchUi("Band", gaugeNode), Engine::Color(0.62f, 0.16f, 0.14f, 1.0f));
-    auto& bar = Fill(StretchUi("Bar", gaugeNode), Engine::Color(0.33f, 0.78f, 0.38f, 1.0f));
-    for (auto* image : {&band, &bar}) {
-        image->SetType(Engine::Ui::ImageType::Filled);
-        image->SetFillMethod(Engine::Ui::FillMethod::Horizontal);
-    }
-    auto& hp = Label(StretchUi("Text", gaugeNode), 22.0f);
-    hp.SetRichText(true);
-    gauge.SetParts(&bar, &band, &hp);
+    auto& gauge = HealthGaugeView::Build(gaugeNode);
 
     // Decorations: gauges left of the bar, status icons under it, intent icons over the combatant's head.
     auto& decoNode = StretchUi("StatusDecoratorRoot", content);
@@ -113,7 +103,7 @@ Panel& BuildPanel(Engine::SceneNode& parent, const std::string& name, Engine::Ve
     auto& gaugeSlot = PlaceUi("GaugeRoot", decoNode, {-size.x / 2.0f - 4.0f, -4.0f}, {30.0f, 30.0f});
     auto& iconSlot = PlaceUi("IconRoot", decoNode, {0.0f, -size.y / 2.0f + 14.0f}, {barWidth, 24.0f});
     auto& nextSlot = PlaceUi("NextEventIconRoot", decoNode, {0.0f, k_intentHeight}, {72.0f, 72.0f});
-    deco.SetRoots(&gaugeSlot.GetTransform(), &iconSlot.GetTransform(), &nextSlot.GetTransform());
+    deco.SetSlots(&gaugeSlot.GetTransform(), &iconSlot.GetTransform(), &nextSlot.GetTransform());
 
     auto& selectorNode = StretchUi("StatusSelector", content);
     auto& hit = selectorNode.AddComponent<Engine::Ui::Image>();
@@ -262,7 +252,7 @@ void EnemyStatusView::SetDamagePreview(int damage, bool isPenetration) {
             protection = guard->ReadOnlyEffectValueInt().Value();
             if (protection > 0)
                 if (auto* root = GetStatusDecoratorRootView())
-                    if (auto* gauge = root->BuffProtectionGaugeView())
+                    if (auto* gauge = root->GetBuffProtectionGaugeView())
                         gauge->SetPreviewProtectionCount(protection, damage);
         }
         const int modified = container ? container->CalcAffectDamageValue(damage) : damage;

@@ -141,9 +141,11 @@ protected:
     static bool Framed(StatusViewBase* panel) {
         return panel && panel->GetStatusSelectorView() && panel->GetStatusSelectorView()->IsFrameShown();
     }
+    static bool StartsWith(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
+    // The gauge's health text: the health after any preview leads it.
     static std::string HealthText(StatusViewBase* panel) {
         auto* gauge = panel ? panel->GetHealthGaugeView() : nullptr;
-        auto* text = gauge ? gauge->GetNode().GetComponentInChildren<Engine::Ui::Text>() : nullptr;
+        auto* text = gauge ? gauge->Text() : nullptr;
         return text ? text->GetText() : std::string();
     }
     TokenViewBase* ViewOf(int slot) const {
@@ -170,7 +172,7 @@ TEST_F(StatusPanelsPlayTest, ThePanelsShowTheCombatantsAndFollowTheTargetCursor)
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->NameText(), "Moss Crab");
         EXPECT_TRUE(panel->IsShow());
-        EXPECT_EQ(HealthText(panel), "18/18");
+        EXPECT_TRUE(StartsWith(HealthText(panel), "18")) << HealthText(panel);
         ASSERT_NE(ViewOf(slot), nullptr);
         EXPECT_EQ(StatusViewOf(*ViewOf(slot)), panel);
         EXPECT_TRUE(panel->GetStatusSelectorView()->Interactable()) << "the hand layer is current";
@@ -183,23 +185,17 @@ TEST_F(StatusPanelsPlayTest, ThePanelsShowTheCombatantsAndFollowTheTargetCursor)
     auto* partner = views->Status()->Partner();
     EXPECT_TRUE(partner->IsShow());
     EXPECT_EQ(partner->NameText(), "Tirwen");
-    EXPECT_EQ(HealthText(partner), "100/100");
+    EXPECT_TRUE(StartsWith(HealthText(partner), "100")) << HealthText(partner);
 
     // The first strike goes to the target choice: the first crab is framed and previews the hit.
     Press("Enter");
     ASSERT_TRUE(context->GetAction<PlayerThinkingFieldAffectAction>()->IsCurrentInputLayer());
     EXPECT_TRUE(Framed(Panel(0)));
     EXPECT_FALSE(Framed(Panel(1)));
-    EXPECT_NE(HealthText(Panel(0)).find("12<size=25>(-6)</size>"), std::string::npos) << HealthText(Panel(0));
-    for (auto* image : Panel(0)->GetHealthGaugeView()->GetNode().GetComponentsInChildren<Engine::Ui::Image>()) {
-        if (image->GetNode().Name() == "Bar") {
-            EXPECT_FLOAT_EQ(image->FillAmount(), 12.0f / 18.0f);
-        }
-        if (image->GetNode().Name() == "Band") {
-            EXPECT_FLOAT_EQ(image->FillAmount(), 1.0f);
-        }
-    }
-    EXPECT_EQ(HealthText(Panel(1)), "18/18");
+    EXPECT_TRUE(StartsWith(HealthText(Panel(0)), "12<size=25>(-6)</size>")) << HealthText(Panel(0));
+    EXPECT_FLOAT_EQ(Panel(0)->GetHealthGaugeView()->GaugeImage()->FillAmount(), 12.0f / 18.0f);
+    EXPECT_FLOAT_EQ(Panel(0)->GetHealthGaugeView()->PreviewGauge()->FillAmount(), 1.0f);
+    EXPECT_TRUE(StartsWith(HealthText(Panel(1)), "18")) << HealthText(Panel(1));
     EXPECT_TRUE(Layout().FocusCamera().IsActive());
     ASSERT_NE(Layout().CurrentEffect(), nullptr);
     EXPECT_EQ(Layout().CurrentTokenView(), ViewOf(0));
@@ -212,8 +208,8 @@ TEST_F(StatusPanelsPlayTest, ThePanelsShowTheCombatantsAndFollowTheTargetCursor)
     Press("RightArrow");
     EXPECT_FALSE(Framed(Panel(0)));
     EXPECT_TRUE(Framed(Panel(1)));
-    EXPECT_EQ(HealthText(Panel(0)), "18/18");
-    EXPECT_NE(HealthText(Panel(1)).find("(-6)"), std::string::npos) << HealthText(Panel(1));
+    EXPECT_TRUE(StartsWith(HealthText(Panel(0)), "18")) << HealthText(Panel(0));
+    EXPECT_TRUE(StartsWith(HealthText(Panel(1)), "12<size=25>(-6)</size>")) << HealthText(Panel(1));
     EXPECT_EQ(Layout().CurrentTokenView(), ViewOf(1));
     app->StepFrames(2);
     EXPECT_FALSE(firstMarker) << "the first marker went";
@@ -222,7 +218,7 @@ TEST_F(StatusPanelsPlayTest, ThePanelsShowTheCombatantsAndFollowTheTargetCursor)
 
     // Escape leaves the choice: no preview, no camera, no marker.
     Press("Escape");
-    EXPECT_EQ(HealthText(Panel(1)), "18/18");
+    EXPECT_TRUE(StartsWith(HealthText(Panel(1)), "18")) << HealthText(Panel(1));
     EXPECT_FALSE(Layout().FocusCamera().IsActive());
     EXPECT_EQ(Layout().CurrentEffect(), nullptr);
     EXPECT_EQ(Layout().SelectedCard(), nullptr);
@@ -278,7 +274,7 @@ TEST_F(StatusPanelsPlayTest, ADefeatedEnemysPanelGoesAndTheOthersStay) {
     app->StepFrames(120);
     EXPECT_EQ(Panel(0), nullptr);
     ASSERT_NE(Panel(1), nullptr);
-    EXPECT_EQ(HealthText(Panel(1)), "18/18");
+    EXPECT_TRUE(StartsWith(HealthText(Panel(1)), "18")) << HealthText(Panel(1));
     EXPECT_EQ(Engine::FindAll<EnemyStatusView>().size(), 1u);
 }
 

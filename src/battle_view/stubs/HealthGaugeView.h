@@ -8,6 +8,8 @@
 #include "engine/rx/Disposables.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "engine/scene/RectTransform.h"
+#include "engine/scene/SceneNode.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
@@ -16,11 +18,45 @@ namespace Zelt::App::Battle::View {
 
 class HealthGaugeView : public Engine::Component {
 public:
-    void SetParts(Engine::Ui::Image* gauge, Engine::Ui::Image* previewGauge, Engine::Ui::Text* text) {
-        m_gaugeImage = gauge;
-        m_previewGauge = previewGauge;
-        m_text = text;
+    // The flat gauge under node (its size is the node's): a frame, the band, the bar and the text.
+    static HealthGaugeView& Build(Engine::SceneNode& node) {
+        auto& view = node.AddComponent<HealthGaugeView>();
+        auto layer = [&node](const char* name, Engine::Color color) -> Engine::Ui::Image& {
+            auto& child = Engine::SceneNode::CreateUi(name, &node);
+            auto& rt = *child.GetRectTransform();
+            rt.SetAnchorMin({0.0f, 0.0f});
+            rt.SetAnchorMax({1.0f, 1.0f});
+            rt.SetSizeDelta({0.0f, 0.0f});
+            auto& image = child.AddComponent<Engine::Ui::Image>();
+            image.SetColor(color);
+            image.SetRaycastTarget(false);
+            return image;
+        };
+        layer("Frame", Engine::Color(0.16f, 0.10f, 0.10f, 1.0f));
+        auto& band = layer("Band", Engine::Color(0.62f, 0.16f, 0.14f, 1.0f));
+        auto& bar = layer("Bar", Engine::Color(0.33f, 0.78f, 0.38f, 1.0f));
+        for (auto* image : {&band, &bar}) {
+            image->SetType(Engine::Ui::ImageType::Filled);
+            image->SetFillMethod(Engine::Ui::FillMethod::Horizontal);
+        }
+        auto& textNode = Engine::SceneNode::CreateUi("Text", &node);
+        auto& rt = *textNode.GetRectTransform();
+        rt.SetAnchorMin({0.0f, 0.0f});
+        rt.SetAnchorMax({1.0f, 1.0f});
+        rt.SetSizeDelta({0.0f, 0.0f});
+        auto& text = textNode.AddComponent<Engine::Ui::Text>();
+        text.SetFontSize(22.0f);
+        text.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
+        text.SetRichText(true);
+        text.SetRaycastTarget(false);
+        view.m_gaugeImage = &bar;
+        view.m_previewGauge = &band;
+        view.m_text = &text;
+        return view;
     }
+    Engine::Ui::Image* GaugeImage() const { return m_gaugeImage.Get(); }
+    Engine::Ui::Image* PreviewGauge() const { return m_previewGauge.Get(); }
+    Engine::Ui::Text* Text() const { return m_text.Get(); }
 
     void Setup(Engine::SceneObject& disposeTarget, Battle::Health& health) {
         m_health = &health;

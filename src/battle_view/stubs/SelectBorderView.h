@@ -10,7 +10,7 @@ class SelectBorderView : public Engine::Component {
 public:
     void Show() { GetNode().SetActive(true); }
     void Hide() { GetNode().SetActive(false); }
-    bool IsShown() const { return GetNode().ActiveSelf(); }
+    bool IsShow() const { return GetNode().ActiveSelf(); }
 };
 
 }  // namespace Zelt::App::Battle::View

@@ -46,7 +46,7 @@ private:
 
 class StatusDecoratorRootView : public Engine::Component {
 public:
-    void SetRoots(Engine::Transform* gaugeRoot, Engine::Transform* iconRoot, Engine::Transform* nextEventIconRoot) {
+    void SetSlots(Engine::Transform* gaugeRoot, Engine::Transform* iconRoot, Engine::Transform* nextEventIconRoot) {
         m_gaugeRoot = gaugeRoot;
         m_iconRoot = iconRoot;
         m_nextEventIconRoot = nextEventIconRoot;
@@ -58,17 +58,17 @@ public:
         child.SetParent(&parent, true);
         child.SetLocalPosition({0.0f, 0.0f, 0.0f});
     }
-    void AddStatusAffectGauge(StatusDecoratorViewBase& item) {
+    void AddStatusAffectGauge(Engine::Component& item) {
         if (auto* root = m_gaugeRoot.Get()) AddChild(*root, item.GetTransform());
     }
-    void AddStatusAffectIcon(StatusDecoratorViewBase& item) {
+    void AddStatusAffectIcon(Engine::Component& item) {
         if (auto* root = m_iconRoot.Get()) AddChild(*root, item.GetTransform());
     }
-    void AddNextEventIcon(StatusDecoratorViewBase& item) {
+    void AddNextEventIcon(Engine::Component& item) {
         item.GetNode().SetActive(!m_isHideEnemyAction);
         if (auto* root = m_nextEventIconRoot.Get()) AddChild(*root, item.GetTransform());
     }
-    Battle::View::BuffProtectionGaugeView* BuffProtectionGaugeView() {
+    Battle::View::BuffProtectionGaugeView* GetBuffProtectionGaugeView() {
         if (auto* cached = m_protection.Get()) return cached;
         if (auto* root = m_gaugeRoot.Get()) m_protection = root->GetNode().GetComponentInChildren<Battle::View::BuffProtectionGaugeView>();
         return m_protection.Get();
