@@ -108,9 +108,11 @@ TEST_F(StatusViewsTest, ThePreviewLeavesTheHealthAPlannedHitWouldLeave) {
                 Row("p_3", "pat2", "mend", 1, Always()), Row("p_4", "pat3", "mend", 1, Always())};
     Build();
     int slot = 0;
+    // A replaced enemy's orders still stand in the sequence: the enemies are kept to the end.
+    std::vector<EnemyPtr> entered;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto enemy = Enter(slot++ % 4, 0, 20);
+        auto enemy = entered.emplace_back(Enter(slot++ % 4, 0, 20));
         if (c.buff != BuffType::InValid) Apply(*enemy, c.buff, c.value);
         Panel(enemy)->SetDamagePreview(c.damage, c.penetration);
         EXPECT_EQ(HealthText(Panel(enemy)).rfind(c.text, 0), 0u) << HealthText(Panel(enemy));
@@ -216,9 +218,14 @@ TEST_F(StatusViewsTest, TheSelectorKeepsTheEnemysActionAndEffectsAsCommentary) {
     EXPECT_EQ(effect.nameReplaceEvent("Ward"), "Ward x3");
     EXPECT_EQ(selector->CommentableGlossaryIDs()->Count(), 2);
 
+    // The defeat empties the list at once; the panel then leaves.
+    Engine::Handle<StatusSelectorView> alive(selector);
     auto defeat = enemy->DefeatTask(scene.Token(), true);
-    app.StepFrames(2);
+    ASSERT_TRUE(alive);
     EXPECT_TRUE(selector->Entries().empty());
+    EXPECT_EQ(selector->CommentableGlossaryIDs()->Count(), 0);
+    app.StepFrames(20);
+    EXPECT_FALSE(alive);
 }
 
 TEST_F(StatusViewsTest, ThePartnersPanelGroupsTheAssignmentCardsAndRebuildsThemWithThePile) {
