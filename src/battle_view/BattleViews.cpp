@@ -63,6 +63,7 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
     auto& field = fieldNode.AddComponent<FieldView>();
     field.SetParts({&partnerPoint, &group, &familiarLayout});
     m_field = &field;
+    m_status = AddStatusViews(canvas, &field);
 
     // The hand along the bottom edge, with the piles' points at its sides.
     auto& handNode = Stretch(Engine::SceneNode::CreateUi("CardHandView", &canvas));
@@ -90,10 +91,12 @@ BattleViewSet::~BattleViewSet() {
     m_headless.reset();
     if (auto* hand = m_hand.Get()) hand->SetHandSelectView(nullptr);
     m_handSide.reset();
+    m_status.reset();
 }
 
 void BattleViewSet::Setup(IManageableBattleAction& manageable) {
     if (auto* field = m_field.Get()) field->Setup(manageable);
+    m_status->Setup(manageable);
     if (auto* hand = m_hand.Get()) hand->Setup(manageable);
     m_handSide->Setup(manageable);
     m_cardEffects->Setup(manageable);

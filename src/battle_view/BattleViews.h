@@ -12,6 +12,7 @@
 #include "battle_view/CardHandView.h"
 #include "battle_view/FieldView.h"
 #include "battle_view/HandSideViews.h"
+#include "battle_view/StatusViews.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/SceneNode.h"
 
@@ -40,6 +41,7 @@ public:
     HeadlessViewSet& Headless() { return *m_headless; }
     CardEffectViewSet* CardEffects() const { return m_cardEffects.get(); }
     Engine::SceneNode* Canvas() const { return m_canvas.Get(); }
+    StatusViewSet* Status() const { return m_status.get(); }
 
 private:
     Engine::Handle<Engine::SceneNode> m_canvas;
@@ -47,6 +49,7 @@ private:
     Engine::Handle<CardHandView> m_hand;
     std::unique_ptr<HandSideViews> m_handSide;
     std::unique_ptr<CardEffectViewSet> m_cardEffects;
+    std::unique_ptr<StatusViewSet> m_status;
     std::unique_ptr<HeadlessViewSet> m_headless;
     std::unique_ptr<BattleEffectViews> m_effects;
 };

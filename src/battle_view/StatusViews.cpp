@@ -1,0 +1,636 @@
+#include "battle_view/StatusViews.h"
+
+#include <cmath>
+
+#include "battle/flow/BattleResultAction.h"
+#include "battle/flow/CardUsingAction.h"
+#include "battle/flow/EnemySpawnAction.h"
+#include "battle/flow/StatusAffect.h"
+#include "battle/flow/StatusAffectBase.h"
+#include "battle/input/PlayerFieldAffectActions.h"
+#include "battle/input/PlayerFocusActions.h"
+#include "battle/input/PlayerThinkingHandAction.h"
+#include "battle/tokens/Enemy.h"
+#include "battle/tokens/Token.h"
+#include "battle_view/FieldView.h"
+#include "engine/anim/ClipPlayer.h"
+#include "engine/anim/ClipSet.h"
+#include "engine/assets/Stowage.h"
+#include "engine/render/Texture.h"
+#include "engine/runtime/Log.h"
+#include "engine/scene/Lifecycle.h"
+#include "engine/task/Waits.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Canvas.h"
+#include "master/records/Card.h"
+#include "master/records/CardAbility.h"
+#include "master/records/Character.h"
+#include "master/records/Costume.h"
+#include "master/records/Enemy.h"
+#include "master/records/MstMemoryManager.h"
+#include "save/records/MapParameter.h"
+#include "save/store/UserData.h"
+#include "ui/panels/ImageExtensions.h"
+
+namespace Zelt::App::Battle::View {
+
+namespace {
+
+using BuffType = StatusAffects::BuffType;
+
+// From a panel under its combatant to just over the combatant's sprite.
+constexpr float k_intentHeight = 350.0f;
+
+std::shared_ptr<const Engine::ClipSet> PanelClips() {
+    static const auto clips = Engine::ClipSet::FromJson(R"({"default": "HideIdle", "states": [
+        {"name": "Show", "length": 0.15}, {"name": "ShowIdle", "length": 1, "loop": true},
+        {"name": "Hide", "length": 0.15}, {"name": "HideIdle", "length": 1, "loop": true},
+        {"name": "Shake", "length": 0.3}]})");
+    return clips;
+}
+
+Engine::SceneNode& StretchUi(const char* name, Engine::SceneNode& parent) {
+    auto& node = Engine::SceneNode::CreateUi(name, &parent);
+    auto& rt = *node.GetRectTransform();
+    rt.SetAnchorMin({0.0f, 0.0f});
+    rt.SetAnchorMax({1.0f, 1.0f});
+    rt.SetSizeDelta({0.0f, 0.0f});
+    rt.SetAnchoredPosition({0.0f, 0.0f});
+    return node;
+}
+
+Engine::Ui::Image& Fill(Engine::SceneNode& node, Engine::Color color) {
+    auto& image = node.AddComponent<Engine::Ui::Image>();
+    image.SetColor(color);
+    image.SetRaycastTarget(false);
+    return image;
+}
+
+Engine::Ui::Text& Label(Engine::SceneNode& node, float size) {
+    auto& text = node.AddComponent<Engine::Ui::Text>();
+    text.SetFontSize(size);
+    text.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
+    text.SetRaycastTarget(false);
+    return text;
+}
+
+// The common build of both panels, in a node of the given size under parent.
+template <class Panel>
+Panel& BuildPanel(Engine::SceneNode& parent, const std::string& name, Engine::Vector2 at, Engine::Vector2 size) {
+    auto& root = PlaceUi(name, parent, at, size);
+    auto& group = root.AddComponent<Engine::Ui::CanvasGroup>();
+    group.SetAlpha(0.0f);
+    auto& clips = root.AddComponent<Engine::ClipPlayer>(PanelClips());
+    auto& panel = root.AddComponent<Panel>();
+    panel.SetClipPlayer(&clips);
+
+    auto& content = StretchUi("Content", root);
+    // The selection frame stands behind the panel and shows around its edge.
+    auto& borderNode = PlaceUi("SelectBorder", content, {0.0f, 0.0f}, {size.x + 10.0f, size.y + 10.0f});
+    Fill(borderNode, Engine::Color(1.0f, 0.86f, 0.30f, 1.0f));
+    auto& border = borderNode.AddComponent<SelectBorderView>();
+    borderNode.SetActive(false);
+    Fill(StretchUi("Background", content), Engine::Color(0.05f, 0.06f, 0.09f, 0.85f));
+
+    // Health: a band behind a bar, with the numbers over both.
+    const float barWidth = size.x - 24.0f;
+    auto& gaugeNode = PlaceUi("HealthGauge", content, {0.0f, -4.0f}, {barWidth, 26.0f});
+    auto& gauge = HealthGaugeView::Build(gaugeNode);
+
+    // Decorations: gauges left of the bar, status icons under it, intent icons over the combatant's head.
+    auto& decoNode = StretchUi("StatusDecoratorRoot", content);
+    auto& deco = decoNode.AddComponent<StatusDecoratorRootView>();
+    auto& gaugeSlot = PlaceUi("GaugeRoot", decoNode, {-size.x / 2.0f - 4.0f, -4.0f}, {30.0f, 30.0f});
+    auto& iconSlot = PlaceUi("IconRoot", decoNode, {0.0f, -size.y / 2.0f + 14.0f}, {barWidth, 24.0f});
+    auto& nextSlot = PlaceUi("NextEventIconRoot", decoNode, {0.0f, k_intentHeight}, {72.0f, 72.0f});
+    deco.SetSlots(&gaugeSlot.GetTransform(), &iconSlot.GetTransform(), &nextSlot.GetTransform());
+
+    auto& selectorNode = StretchUi("StatusSelector", content);
+    auto& hit = selectorNode.AddComponent<Engine::Ui::Image>();
+    hit.SetColor(Engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
+    selectorNode.AddComponent<Engine::Ui::Button>();
+    auto& selector = selectorNode.AddComponent<StatusSelectorView>();
+    selector.SetParts(&border, selectorNode.GetRectTransform());
+
+    panel.SetParts({&selector, &border, &gauge, &deco, &group, content.GetRectTransform()});
+    return panel;
+}
+
+// Links a combatant's view to its panel; the token view itself has no slot for it yet.
+class StatusViewLink final : public Engine::Component {
+public:
+    Engine::Handle<StatusViewBase> panel;
+};
+
+void LinkStatusView(TokenViewBase& tokenView, StatusViewBase& panel) {
+    auto* link = tokenView.GetNode().GetComponent<StatusViewLink>();
+    if (!link) link = &tokenView.GetNode().AddComponent<StatusViewLink>();
+    link->panel = &panel;
+    // The panel takes over what the plain label under the sprite showed.
+    for (int i = 0; i < tokenView.GetTransform().ChildCount(); ++i) {
+        auto& child = tokenView.GetTransform().GetChild(i).GetNode();
+        if (child.Name() == "Status") child.SetActive(false);
+    }
+}
+
+}  // namespace
+
+StatusViewBase* StatusViewOf(const TokenViewBase& tokenView) {
+    auto* link = tokenView.GetNode().GetComponent<StatusViewLink>();
+    return link ? link->panel.Get() : nullptr;
+}
+
+// ---- StatusViewBase ----
+
+void StatusViewBase::SetParts(const Parts& parts) {
+    m_statusSelectorView = parts.statusSelectorView;
+    m_selectBorderView = parts.selectBorderView;
+    m_healthGaugeView = parts.healthGaugeView;
+    m_statusDecoratorRootView = parts.statusDecoratorRootView;
+    m_group = parts.group;
+    m_content = parts.content;
+    if (parts.content) m_contentHome = parts.content->AnchoredPosition();
+}
+
+void StatusViewBase::DamagedShake() {
+    auto* player = ClipPlayer();
+    if (!player || !player->HasState(k_shake)) return;
+    if (player->IsPlaying(k_shake))
+        player->Rewind();
+    else
+        player->Play(k_shake);
+}
+
+void StatusViewBase::Update() {
+    auto* player = ClipPlayer();
+    if (!player) return;
+    auto timeOf = [player](const char* state) {
+        const auto* s = player->FindState(state);
+        return s && s->IsPlaying() ? std::min(1.0f, s->NormalizedTime()) : -1.0f;
+    };
+    if (auto* group = m_group.Get()) {
+        float alpha = IsShow() ? 1.0f : 0.0f;
+        if (const float t = timeOf(k_show); t >= 0.0f) alpha = t;
+        if (const float t = timeOf(k_hide); t >= 0.0f) alpha = 1.0f - t;
+        group->SetAlpha(alpha);
+    }
+    if (auto* content = m_content.Get()) {
+        Engine::Vector2 at = m_contentHome;
+        if (const float t = timeOf(k_shake); t >= 0.0f && t < 1.0f)
+            at.x += std::sin(t * 40.0f) * 10.0f * (1.0f - t);
+        content->SetAnchoredPosition(at);
+    }
+}
+
+// ---- EnemyStatusView ----
+
+void EnemyStatusView::SetTexts(Engine::Ui::Text* name, Engine::SceneNode* bossIcon) {
+    m_name = name;
+    m_bossIcon = bossIcon;
+}
+
+std::string EnemyStatusView::NameText() const { return m_name ? m_name.Get()->GetText() : std::string(); }
+bool EnemyStatusView::IsBossIconActive() const { return m_bossIcon && m_bossIcon.Get()->ActiveSelf(); }
+
+void EnemyStatusView::Setup(Engine::SceneObject& disposeTarget, const std::shared_ptr<TokenOperator::Enemy>& enemy,
+                            bool isShowStatus, IManageableBattleAction& manageable) {
+    m_enemy = enemy;
+    if (!enemy) return;
+    const auto& mst = enemy->MstEnemy();
+    if (auto* name = m_name.Get()) name->SetText(mst ? std::string(mst->Name().View()) : enemy->Name());
+    if (auto* selector = GetStatusSelectorView()) selector->Setup(*this, *enemy, manageable);
+    if (auto* gauge = GetHealthGaugeView()) gauge->Setup(disposeTarget, enemy->Health());
+
+    Engine::Handle<EnemyStatusView> self(this);
+    auto remove = [self] {
+        auto* panel = self.Get();
+        if (!panel || panel->m_removing) return;
+        panel->m_removing = true;
+        panel->RemoveTask().Forget();
+    };
+    enemy->OnDefeatAsObservable().Subscribe([remove](const TokenOperator::DefeatEvent&) { remove(); }).AddTo(*this);
+    enemy->OnDestroyedAsObservable().Subscribe([remove](TokenOperator::Token*) { remove(); }).AddTo(*this);
+    enemy->OnDamagedAsObservable()
+        .Subscribe([self](const auto& result) {
+            auto* panel = self.Get();
+            if (panel && result && result->Value() > 0) panel->DamagedShake();
+        })
+        .AddTo(*this);
+    SetupHUD(HUDType::EnemyStatus);
+    if (mst && mst->IsBossEnemy())
+        if (auto* boss = m_bossIcon.Get()) boss->SetActive(true);
+    if (isShowStatus) Show(false).Forget();
+}
+
+Engine::Task<> EnemyStatusView::RemoveTask() {
+    try {
+        auto hide = Hide(false, DestroyToken());
+        co_await hide;
+    } catch (const Engine::OperationCanceledError&) {
+        co_return;
+    }
+    if (IsAlive()) Engine::Destroy(GetNode());
+}
+
+void EnemyStatusView::SetPartnerView(StatusViewBase* view) {
+    if (!view) return;
+    if (auto* selector = GetStatusSelectorView()) selector->SetPartnerView(view->GetStatusSelectorView());
+}
+
+void EnemyStatusView::SetDamagePreview(int damage, bool isPenetration) {
+    auto enemy = m_enemy.lock();
+    if (!enemy) return;
+    const int currentHp = enemy->Health().CurrentValue();
+    const int maxHp = enemy->Health().Max();
+    int afterHp = currentHp;
+    auto* container = enemy->Container();
+    const bool invincible = enemy->StatusAffect().HasAffect(BuffType::Invincible);
+    if (!invincible) {
+        int protection = 0;
+        StatusAffects::StatusAffectBase* guard = nullptr;
+        if (container && !isPenetration && container->TryGetAffect(BuffType::Protection, guard) && guard) {
+            protection = guard->ReadOnlyEffectValueInt().Value();
+            if (protection > 0)
+                if (auto* root = GetStatusDecoratorRootView())
+                    if (auto* gauge = root->GetBuffProtectionGaugeView())
+                        gauge->SetPreviewProtectionCount(protection, damage);
+        }
+        const int modified = container ? container->CalcAffectDamageValue(damage) : damage;
+        afterHp = currentHp + protection - modified;
+        if (afterHp < 0) afterHp = 0;
+        // A preview never shows a gain.
+        if (afterHp > currentHp) afterHp = currentHp;
+    }
+    if (auto* gauge = GetHealthGaugeView()) gauge->SetPreviewDamage(currentHp, maxHp, afterHp);
+}
+
+// ---- PartnerStatusView ----
+
+void PartnerStatusView::SetTexts(Engine::Ui::Text* partnerNameText, Engine::Ui::Image* iconImage) {
+    m_partnerNameText = partnerNameText;
+    m_iconImage = iconImage;
+}
+
+std::string PartnerStatusView::NameText() const {
+    return m_partnerNameText ? m_partnerNameText.Get()->GetText() : std::string();
+}
+
+void PartnerStatusView::Start() { IconTask().Forget(); }
+
+Engine::Task<> PartnerStatusView::IconTask() {
+    auto* image = m_iconImage.Get();
+    if (!image) co_return;
+    image->SetEnabled(false);
+    auto map = Save::UserData::Instance().Map().Data();
+    if (!map) co_return;
+    const auto& characters = Mst::MstMemoryManager::Character();
+    if (!characters) co_return;
+    const auto& character = characters->FindByID(Mst::MstString::Borrow(map->PlayableCharacterID()));
+    if (!character) co_return;
+    const std::string address(character->Icon().View());
+    // A missing picture leaves the icon hidden rather than reporting an error on every battle.
+    if (address.empty() || !Engine::Stowage::Locate<Engine::Sprite>(address)) co_return;
+    auto load = UI::ImageExtensions::LoadSpriteTask(*image, address, DestroyToken());
+    co_await load;
+    if (auto* live = m_iconImage.Get()) live->SetEnabled(true);
+}
+
+void PartnerStatusView::Setup(Engine::SceneObject& disposeTarget, TokenOperator::Partner& partner,
+                              IManageableBattleAction& manageable) {
+    Hide(true).Forget();
+    if (auto* root = GetStatusDecoratorRootView()) root->Clear();
+    if (auto* selector = GetStatusSelectorView()) selector->Setup(disposeTarget, partner, manageable);
+    if (auto* gauge = GetHealthGaugeView()) gauge->Setup(disposeTarget, partner.Health());
+    SetupHUD(disposeTarget, HUDType::PartnerStatus);
+    Engine::Handle<PartnerStatusView> self(this);
+    if (auto* result = manageable.GetAction<BattleResultAction>()) {
+        result->OnBeforeResultAsObservable()
+            .Subscribe([self](const auto&) {
+                if (auto* panel = self.Get())
+                    if (auto* root = panel->GetStatusDecoratorRootView()) root->Clear();
+            })
+            .AddTo(disposeTarget);
+    }
+    partner.OnDamagedAsObservable()
+        .Subscribe([self](const auto& result) {
+            auto* panel = self.Get();
+            if (panel && result && result->Value() > 0) panel->DamagedShake();
+        })
+        .AddTo(disposeTarget);
+    std::string name = partner.Name();
+    if (const auto& costume = partner.MstCostume()) {
+        if (const auto& characters = Mst::MstMemoryManager::Character())
+            if (const auto& character = characters->FindByID(costume->CharacterID()))
+                name = std::string(character->Name().View());
+    }
+    if (auto* text = m_partnerNameText.Get()) text->SetText(name);
+}
+
+// ---- EnemyStatusSpawner ----
+
+EnemyStatusView& EnemyStatusSpawner::Spawn() {
+    auto& panel = BuildPanel<EnemyStatusView>(*m_parent.Get(), k_assetAddress, {0.0f, 0.0f}, {k_width, k_height});
+    auto& contentNode = panel.GetTransform().GetChild(0).GetNode();
+    auto& name = Label(PlaceUi("Name", contentNode, {0.0f, k_height / 2.0f - 18.0f}, {k_width - 16.0f, 30.0f}), 22.0f);
+    auto& boss = PlaceUi("BossIcon", contentNode, {k_width / 2.0f - 14.0f, k_height / 2.0f - 14.0f}, {20.0f, 20.0f});
+    Fill(boss, Engine::Color(0.95f, 0.75f, 0.20f, 1.0f));
+    boss.SetActive(false);
+    panel.SetTexts(&name, &boss);
+    return panel;
+}
+
+PartnerStatusView& EnemyStatusSpawner::BuildPartnerPanel(Engine::SceneNode& parent, Engine::Vector2 at) {
+    const float width = k_width + 40.0f;
+    auto& panel = BuildPanel<PartnerStatusView>(parent, "PartnerStatusView", at, {width, k_height});
+    auto& contentNode = panel.GetTransform().GetChild(0).GetNode();
+    auto& name = Label(PlaceUi("Name", contentNode, {0.0f, k_height / 2.0f - 18.0f}, {width - 16.0f, 30.0f}), 22.0f);
+    auto& icon = PlaceUi("Icon", contentNode, {-width / 2.0f - 44.0f, 0.0f}, {72.0f, 72.0f})
+                     .AddComponent<Engine::Ui::Image>();
+    icon.SetRaycastTarget(false);
+    panel.SetTexts(&name, &icon);
+    return panel;
+}
+
+// ---- EnemyStatusLayoutView ----
+
+std::shared_ptr<EnemyStatusLayoutView::TargetEffect> EnemyStatusLayoutView::TargetEffect::Create(
+    TokenViewBase& targetTokenView) {
+    auto effect = std::make_shared<TargetEffect>();
+    effect->m_target = &targetTokenView;
+    // The flat marker: a ring-coloured square behind the combatant's sprite.
+    auto& marker = PlaceUi(k_targetEffect, targetTokenView.GetNode(), {0.0f, 0.0f},
+                           {k_tokenSpriteSize + 24.0f, k_tokenSpriteSize + 24.0f});
+    Fill(marker, Engine::Color(1.0f, 0.35f, 0.30f, 0.45f));
+    marker.GetTransform().SetSiblingIndex(0);
+    effect->m_marker = &marker;
+    effect->CreateTask = Engine::Task<>::Completed();
+    return effect;
+}
+
+namespace {
+
+Engine::Task<> RunDelete(std::shared_ptr<EnemyStatusLayoutView::TargetEffect> effect) {
+    try {
+        auto del = effect->DeleteTask();
+        co_await del;
+    } catch (const std::exception& e) {
+        Engine::Log::Exception(e);
+    }
+}
+
+}  // namespace
+
+void EnemyStatusLayoutView::TargetEffect::Delete() { RunDelete(shared_from_this()).Forget(); }
+
+Engine::Task<> EnemyStatusLayoutView::TargetEffect::DeleteTask() {
+    // A marker deleted right after its creation goes once it exists.
+    auto& create = CreateTask;
+    co_await create;
+    if (auto* marker = m_marker.Get()) Engine::Destroy(*marker);
+}
+
+void EnemyStatusLayoutView::SetParts(const Parts& parts) {
+    m_points.clear();
+    for (auto* p : parts.points) m_points.emplace_back(p);
+    m_enemyStatusSpawner = parts.enemyStatusSpawner;
+    m_partnerStatusView = parts.partnerStatusView;
+    m_field = parts.field;
+}
+
+EnemyStatusView* EnemyStatusLayoutView::PanelAt(int idx) const {
+    if (idx < 0 || idx >= static_cast<int>(m_points.size())) return nullptr;
+    auto* point = m_points[static_cast<std::size_t>(idx)].Get();
+    if (!point || point->ChildCount() == 0) return nullptr;
+    return point->GetChild(0).GetNode().GetComponent<EnemyStatusView>();
+}
+
+void EnemyStatusLayoutView::SetupView(IManageableBattleAction& manageable) {
+    m_manageable = &manageable;
+    auto& d = this->m_disposables;
+    auto* focus = manageable.GetAction<PlayerFocusFieldEnemyAction>();
+    auto* hand = manageable.GetAction<PlayerThinkingHandAction>();
+    auto* target = manageable.GetAction<PlayerThinkingFieldAffectAction>();
+    auto* confirm = manageable.GetAction<PlayerConfirmFieldAffectAction>();
+    m_cardUsingAction = manageable.GetAction<CardUsingAction>();
+
+    if (focus) {
+        d.Add(focus->OnFocusAsObservable().Subscribe([this](const PlayerFocusFieldEnemyAction::FocusEvent& e) {
+            OnFocus(std::get<0>(e), std::get<1>(e), std::get<2>(e).get(), std::get<3>(e));
+        }));
+    }
+    if (target) d.Add(target->OnExitAsObservable().Subscribe([this](const Engine::Unit&) { UnFocusAll(); }));
+    if (hand) {
+        d.Add(hand->OnPlayerThinkingHandAsObservable().Subscribe([this](const Engine::Unit&) { UnFocusAll(); }));
+        d.Add(hand->OnTurnEndAsObservable().Subscribe([this](bool) { UnFocusAll(); }));
+    }
+    auto entry = [this](const PlayerThinkingFieldAffectAction::SelectedTokenEvent& e) {
+        OnThinkingEntry(dynamic_cast<TokenOperator::Token*>(std::get<0>(e)), std::get<1>(e));
+    };
+    if (target) d.Add(target->OnSelectedTokenAsObservable().Subscribe(entry));
+    if (confirm) d.Add(confirm->OnSelectedTokenAsObservable().Subscribe(entry));
+    if (target) d.Add(target->OnExitAsObservable().Subscribe([this](const Engine::Unit&) { OnThinkingExit(); }));
+    if (confirm) d.Add(confirm->OnExitAsObservable().Subscribe([this](const Engine::Unit&) { OnThinkingExit(); }));
+    if (m_cardUsingAction) {
+        d.Add(m_cardUsingAction->OnReadyCardUsingAsObservable().Subscribe(
+            [this](const BattleCardPtr&) { OnThinkingExit(); }));
+    }
+
+    // The combatants as they are announced; their views arrive once loaded.
+    if (auto* spawn = manageable.GetAction<PartnerSpawnAction>()) {
+        d.Add(spawn->OnSpawnAsObservable().Subscribe([this](const SpawnPartnerEvent& e) {
+            m_partner = std::get<0>(e);
+            if (m_partner) {
+                if (auto it = m_waiting.find(m_partner->Guid()); it != m_waiting.end()) {
+                    auto view = it->second;
+                    m_waiting.erase(it);
+                    if (auto* v = view.Get()) BindPanels(*v);
+                }
+            }
+        }));
+    }
+    if (auto* spawn = manageable.GetAction<EnemySpawnAction>()) {
+        d.Add(spawn->OnSpawnEnemyAsObservable().Subscribe([this](const SpawnEnemyEvent& e) {
+            const auto& enemy = std::get<0>(e);
+            if (!enemy) return;
+            m_enemies[enemy->Guid()] = enemy;
+            if (auto it = m_waiting.find(enemy->Guid()); it != m_waiting.end()) {
+                auto view = it->second;
+                m_waiting.erase(it);
+                if (auto* v = view.Get()) BindPanels(*v);
+            }
+        }));
+    }
+}
+
+void EnemyStatusLayoutView::OnAddView(TokenViewBase* view) {
+    Subscriber::OnAddView(view);
+    if (view) BindPanels(*view);
+}
+
+void EnemyStatusLayoutView::BindPanels(TokenViewBase& view) {
+    if (!m_manageable) return;
+    if (view.ViewType() == std::type_index(typeid(TokenOperator::Partner))) {
+        if (!m_partner || m_partner->Guid() != view.Guid()) {
+            m_waiting[view.Guid()] = &view;
+            return;
+        }
+        auto* panel = m_partnerStatusView.Get();
+        if (!panel) return;
+        panel->Setup(view.GetNode(), *m_partner, *m_manageable);
+        LinkStatusView(view, *panel);
+        return;
+    }
+    if (view.ViewType() != std::type_index(typeid(TokenOperator::Enemy))) return;
+    auto known = m_enemies.find(view.Guid());
+    auto enemy = known == m_enemies.end() ? nullptr : known->second.lock();
+    if (!enemy) {
+        m_waiting[view.Guid()] = &view;
+        return;
+    }
+    if (!m_enemyStatusSpawner) return;
+    auto& panel = m_enemyStatusSpawner->Spawn();
+    BindStatus(panel, *enemy);
+    const bool isShow = m_field && m_field.Get()->IsShowEnemyHUD();
+    panel.Setup(view.GetNode(), enemy, isShow, *m_manageable);
+    panel.SetPartnerView(m_partnerStatusView.Get());
+    LinkStatusView(view, panel);
+}
+
+void EnemyStatusLayoutView::BindStatus(EnemyStatusView& statusView, TokenOperator::Enemy& enemy) {
+    OnUpdateLayout(statusView, enemy.SpawnIndex());
+    Engine::Handle<EnemyStatusView> panel(&statusView);
+    Engine::Handle<EnemyStatusLayoutView> self(this);
+    enemy.SpawnIndexRP()
+        .Subscribe([panel, self](int index) {
+            auto* layout = self.Get();
+            auto* view = panel.Get();
+            if (layout && view) layout->OnUpdateLayout(*view, index);
+        })
+        .AddTo(statusView);
+}
+
+void EnemyStatusLayoutView::OnUpdateLayout(EnemyStatusView& statusView, int index) {
+    if (index < 0 || index >= static_cast<int>(m_points.size())) throw Engine::ArgumentOutOfRangeError("index");
+    auto* anchor = m_points[static_cast<std::size_t>(index)].Get();
+    if (!anchor) return;
+    if (auto* rt = statusView.GetNode().GetRectTransform()) anchor->SetSizeDelta(rt->SizeDelta());
+    statusView.GetTransform().SetParent(anchor, false);
+    anchor->GetNode().SetActive(false);
+    anchor->GetNode().SetActive(true);
+}
+
+void EnemyStatusLayoutView::OnFocus(TokenOperator::Partner* partner, int index, TokenOperator::Enemy* enemy,
+                                    bool fromPointer) {
+    (void)fromPointer;
+    if (!m_selectedCardData) {
+        Engine::Log::Warning("選択されているカードがnull");
+        return;
+    }
+    for (int idx = 0; idx < static_cast<int>(m_points.size()); ++idx) Focus(partner, idx, idx == index);
+    TokenViewBase* view = nullptr;
+    if (enemy && TryGetView(enemy->Guid(), view) && view) {
+        m_battleTargetFocusCamera.Focus(view->GetTransform());
+        EffectOn(*view);
+    }
+}
+
+void EnemyStatusLayoutView::Focus(TokenOperator::Token* fromToken, int idx, bool isFocus) {
+    auto* panel = PanelAt(idx);
+    if (!panel) return;
+    if (!isFocus || !m_selectedCardData) {
+        panel->SetDamagePreview(0, false);
+        return;
+    }
+    const auto& card = *m_selectedCardData;
+    bool calculable = false;
+    bool isPenetration = false;
+    for (const auto& ability : card.MstCardAbilities()) {
+        if (!ability) continue;
+        calculable = calculable || ability->IsDamageCalculableAbility();
+        isPenetration = isPenetration || ability->IsPenetrationDamageAbility();
+    }
+    const int damage = calculable ? card.GetTotalDamage() : 0;
+    int attack = damage;
+    if (fromToken)
+        if (auto* container = fromToken->Container()) attack = container->CalcAffectAttackValue(damage, &card);
+    const int extra = m_cardUsingAction && card.MstCard()
+                          ? m_cardUsingAction->GetAdditionalExecuteCount(card.MstCard()->Category())
+                          : 0;
+    panel->SetDamagePreview(attack * (extra + 1), isPenetration);
+}
+
+bool EnemyStatusLayoutView::AllFocus(TokenOperator::Token* fromToken) {
+    if (!m_selectedCardData) return false;
+    bool any = false;
+    for (const auto& ability : m_selectedCardData->MstCardAbilities())
+        any = any || (ability && ability->IsAllFocusAbility());
+    if (!any) return false;
+    for (int idx = 0; idx < static_cast<int>(m_points.size()); ++idx) Focus(fromToken, idx, true);
+    return true;
+}
+
+void EnemyStatusLayoutView::UnFocusAll() {
+    for (int idx = 0; idx < static_cast<int>(m_points.size()); ++idx) Focus(nullptr, idx, false);
+}
+
+void EnemyStatusLayoutView::OnThinkingEntry(TokenOperator::Token* token, const BattleCardPtr& card) {
+    if (!card) return;
+    bool selects = false;
+    for (const auto& ability : card->MstCardAbilities()) selects = selects || (ability && ability->IsSelectTargetAbility());
+    if (!selects) return;
+    m_selectedCardData = card;
+    if (!AllFocus(token)) m_battleTargetFocusCamera.Begin();
+}
+
+void EnemyStatusLayoutView::OnThinkingExit() {
+    m_selectedCardData = nullptr;
+    m_battleTargetFocusCamera.End();
+    if (m_currentEffect) m_currentEffect->Delete();
+    m_currentEffect = nullptr;
+    m_currentTokenView = Engine::Handle<TokenViewBase>();
+}
+
+void EnemyStatusLayoutView::EffectOn(TokenViewBase& tokenView) {
+    if (m_currentTokenView.Get() == &tokenView) return;
+    if (m_currentEffect) m_currentEffect->Delete();
+    m_currentEffect = TargetEffect::Create(tokenView);
+    m_currentTokenView = &tokenView;
+}
+
+void EnemyStatusLayoutView::EffectOff() {
+    if (m_currentEffect) m_currentEffect->Delete();
+    m_currentEffect = nullptr;
+    m_currentTokenView = Engine::Handle<TokenViewBase>();
+}
+
+// ---- StatusViewSet ----
+
+StatusViewSet::StatusViewSet(Engine::SceneNode& canvas, FieldView* field) {
+    auto& root = StretchUi("StatusViews", canvas);
+    m_partner = &EnemyStatusSpawner::BuildPartnerPanel(root, {-600.0f, -2.0f});
+    auto& layoutNode = StretchUi("EnemyStatusLayoutView", root);
+    std::vector<Engine::RectTransform*> points;
+    const float enemyX[] = {80.0f, 340.0f, 600.0f, 840.0f};
+    for (int i = 0; i < 4; ++i)
+        points.push_back(PlaceUi("StatusPoint" + std::to_string(i), layoutNode, {enemyX[i], -2.0f},
+                                 {EnemyStatusSpawner::k_width, EnemyStatusSpawner::k_height})
+                             .GetRectTransform());
+    auto& spawnerNode = PlaceUi("EnemyStatusSpawner", root, {0.0f, 0.0f}, {10.0f, 10.0f});
+    m_spawner = std::make_unique<EnemyStatusSpawner>(spawnerNode);
+    auto& layout = layoutNode.AddComponent<EnemyStatusLayoutView>();
+    layout.SetParts({points, m_spawner.get(), m_partner.Get(), field});
+    m_layout = &layout;
+    auto& intentNode = PlaceUi("NextEventActionView", root, {0.0f, 0.0f}, {10.0f, 10.0f});
+    m_intents = &intentNode.AddComponent<NextEventActionView>();
+}
+
+void StatusViewSet::Setup(IManageableBattleAction& manageable) {
+    if (auto* layout = m_layout.Get()) layout->Setup(manageable);
+    if (auto* intents = m_intents.Get()) intents->Setup(manageable);
+}
+
+std::unique_ptr<StatusViewSet> AddStatusViews(Engine::SceneNode& canvas, FieldView* field) {
+    return std::make_unique<StatusViewSet>(canvas, field);
+}
+
+}  // namespace Zelt::App::Battle::View

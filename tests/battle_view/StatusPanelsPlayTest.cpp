@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/boot/TextLookups.h"
+#include "app/scenes/SceneArguments.h"
+#include "app/scenes/SceneName.h"
+#include "app/scenes/SceneTransitionManager.h"
+#include "app/wipe/WipeManager.h"
+#include "battle/input/PlayerFieldAffectActions.h"
+#include "battle/input/PlayerThinkingHandAction.h"
+#include "battle/scene/BattleProc.h"
+#include "battle/tokens/Enemy.h"
+#include "battle/tokens/Token.h"
+#include "battle_view/BattleViews.h"
+#include "battle_view/NextEventViews.h"
+#include "battle_view/StatusViews.h"
+#include "battlesim/BattleRun.h"
+#include "battlesim/Scenario.h"
+#include "core/input/AxisWithOneModifier.h"
+#include "core/input/InputSystemManager.h"
+#include "core/input/Vector2WithOneModifier.h"
+#include "core/text/Language.h"
+#include "engine/assets/Stowage.h"
+#include "engine/input/ActionSet.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/PlayerInput.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/prefs/MemoryPreferenceBackend.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/scene/Find.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/scene/Scenes.h"
+#include "engine/testkit/TestApp.h"
+#include "master/records/MstMemoryManager.h"
+#include "save/store/UserData.h"
+
+namespace Zelt::App::Battle::View {
+namespace {
+
+using SceneManagement::SceneName;
+using SceneManagement::SceneTransitionManager;
+
+// The sample battle (two moss crabs of 18) with the real views, the "Battle" map and a scripted
+// keyboard, stepped to the player's first turn with a hand of strikes (6 damage each).
+class StatusPanelsPlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app = std::make_unique<Engine::Test::TestApp>(
+            Engine::Test::TestAppOptions{.seed = 7, .assetsRoot = ZELT_TEST_ASSETS_DIR});
+        Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
+        auto catalogue = Engine::Stowage::InitializeAsync();
+        ASSERT_TRUE(app->StepUntil([&] { return catalogue.IsDone(); }, 100));
+        std::ifstream in(std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "Master/masterdata.bytes", std::ios::binary);
+        ASSERT_TRUE(in) << "the build writes the sample master file";
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Mst::MstMemoryManager::Instance().CreateMemoryDatabase(bytes);
+        InstallTextLookups();
+        auto change = Language::ChangeLanguage("en_US");
+        ASSERT_TRUE(app->StepUntil([&] { return change.IsDone(); }, 100));
+        Save::UserData::ResetInstance();
+        Save::UserData::Instance().Initialize();
+        InputManagement::AxisWithOneModifier::Initialize();
+        InputManagement::Vector2WithOneModifier::Initialize();
+        auto& system = Engine::SceneNode::Create("!System");
+        auto& input = Engine::SceneNode::Create("InputSystemManager", &system);
+        input.AddComponent<Engine::PlayerInput>(
+            Engine::ActionSet::LoadFile((std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "Input/actions.json").string()),
+            "Battle");
+        input.AddComponent<InputManagement::InputSystemManager>();
+        manager = &Engine::SceneNode::Create("SceneTransitionManager", &system).AddComponent<SceneTransitionManager>();
+        Engine::SceneNode::Create("WipeManager", &system).AddComponent<Wipe::WipeManager>();
+        app->StepFrames(1);
+        manager->SetSystemSceneInitialized(true);
+        script = std::make_unique<Engine::ScriptedInput>();
+        Engine::InputSystem::AddSource(*script);
+    }
+    void TearDown() override {
+        if (script) Engine::InputSystem::RemoveSource(*script);
+        BattleProc::SetViewFactory(nullptr);
+        BattleProc::SetContextHook({});
+        subscriptions.Dispose();
+        app.reset();
+        script.reset();
+        Engine::Scenes::Reset();
+        Save::UserData::ResetInstance();
+        Mst::MstMemoryManager::Instance().SetDatabase(nullptr);
+        Language::ResetForTests();
+    }
+
+    void OpenBattleToFirstTurn() {
+        Tools::BattleSim::Scenario scenario;
+        scenario.battle = "battle_v1_a";
+        scenario.style = "s0001";
+        scenario.seed = 5;
+        scenario.shuffle = false;
+        for (int i = 0; i < 8; ++i) scenario.deck.emplace_back("card_lantern_strike");
+        Engine::Random::SeedAll(scenario.seed);
+        Tools::BattleSim::RegisterHarnessScenes();
+        Tools::BattleSim::PrepareRunSaves(scenario);
+        BattleProc::SetViewFactory([this](BattleProc& proc) {
+            auto set = std::make_shared<BattleViewSet>(proc.GetNode().Parent());
+            views = set.get();
+            return std::vector<std::shared_ptr<Helper::IViewInitializable>>{set};
+        });
+        BattleProc::SetContextHook([this](BattleActionContext& ctx) { context = &ctx; });
+        auto args = std::make_shared<SceneManagement::BattleArgs>();
+        args->SetBattleStageID(scenario.battle);
+        manager->Args().Set(SceneName::k_Battle, args);
+        ASSERT_TRUE(app->StepUntil([this] { return !manager->IsLoading(); }, 100));
+        manager->ChangeScene(SceneName::k_Battle);
+        int turns = 0;
+        bool subscribed = false;
+        ASSERT_TRUE(app->StepUntil(
+            [&] {
+                auto* turn = context ? context->GetAction<PlayerThinkingHandAction>() : nullptr;
+                if (!subscribed && turn) {
+                    subscribed = true;
+                    subscriptions.Add(turn->OnStartThinkingHandLoopAsObservable().Subscribe(
+                        [&turns](const Engine::Unit&) { ++turns; }));
+                }
+                return turns > 0;
+            },
+            20000));
+        subscriptions.Dispose();
+        app->StepFrames(30);
+    }
+
+    void Press(const std::string& key) {
+        script->Tap("Keyboard/" + key, 2);
+        app->StepFrames(40);
+    }
+
+    EnemyStatusLayoutView& Layout() const { return *views->Status()->Layout(); }
+    EnemyStatusView* Panel(int slot) const { return Layout().PanelAt(slot); }
+    static bool Framed(StatusViewBase* panel) {
+        return panel && panel->GetStatusSelectorView() && panel->GetStatusSelectorView()->IsFrameShown();
+    }
+    static bool StartsWith(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
+    // The gauge's health text: the health after any preview leads it.
+    static std::string HealthText(StatusViewBase* panel) {
+        auto* gauge = panel ? panel->GetHealthGaugeView() : nullptr;
+        auto* text = gauge ? gauge->Text() : nullptr;
+        return text ? text->GetText() : std::string();
+    }
+    TokenViewBase* ViewOf(int slot) const {
+        TokenViewBase* view = nullptr;
+        Layout().TryGetView(context->FieldEnemies()[slot]->Guid(), view);
+        return view;
+    }
+
+    std::unique_ptr<Engine::Test::TestApp> app;
+    std::unique_ptr<Engine::ScriptedInput> script;
+    SceneTransitionManager* manager = nullptr;
+    BattleActionContext* context = nullptr;
+    BattleViewSet* views = nullptr;
+    Engine::CompositeDisposable subscriptions;
+};
+
+TEST_F(StatusPanelsPlayTest, ThePanelsShowTheCombatantsAndFollowTheTargetCursor) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(views, nullptr);
+    // Both crabs have their shown panel at their slot's anchor, linked to their view; the partner's is shown.
+    for (int slot = 0; slot < 2; ++slot) {
+        SCOPED_TRACE(slot);
+        auto* panel = Panel(slot);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->NameText(), "Moss Crab");
+        EXPECT_TRUE(panel->IsShow());
+        EXPECT_TRUE(StartsWith(HealthText(panel), "18")) << HealthText(panel);
+        ASSERT_NE(ViewOf(slot), nullptr);
+        EXPECT_EQ(StatusViewOf(*ViewOf(slot)), panel);
+        EXPECT_TRUE(panel->GetStatusSelectorView()->Interactable()) << "the hand layer is current";
+        // Each crab announced its first action on its panel.
+        auto icons = panel->GetStatusDecoratorRootView()->NextEventIconRoot()->GetNode().GetComponentsInChildren<NextEventView>();
+        ASSERT_EQ(icons.size(), 1u);
+        EXPECT_TRUE(icons[0]->IsAssetLoaded());
+    }
+    EXPECT_EQ(Panel(2), nullptr);
+    auto* partner = views->Status()->Partner();
+    EXPECT_TRUE(partner->IsShow());
+    EXPECT_EQ(partner->NameText(), "Tirwen");
+    EXPECT_TRUE(StartsWith(HealthText(partner), "100")) << HealthText(partner);
+
+    // The first strike goes to the target choice: the first crab is framed and previews the hit.
+    Press("Enter");
+    ASSERT_TRUE(context->GetAction<PlayerThinkingFieldAffectAction>()->IsCurrentInputLayer());
+    EXPECT_TRUE(Framed(Panel(0)));
+    EXPECT_FALSE(Framed(Panel(1)));
+    EXPECT_TRUE(StartsWith(HealthText(Panel(0)), "12<size=25>(-6)</size>")) << HealthText(Panel(0));
+    EXPECT_FLOAT_EQ(Panel(0)->GetHealthGaugeView()->GaugeImage()->FillAmount(), 12.0f / 18.0f);
+    EXPECT_FLOAT_EQ(Panel(0)->GetHealthGaugeView()->PreviewGauge()->FillAmount(), 1.0f);
+    EXPECT_TRUE(StartsWith(HealthText(Panel(1)), "18")) << HealthText(Panel(1));
+    EXPECT_TRUE(Layout().FocusCamera().IsActive());
+    ASSERT_NE(Layout().CurrentEffect(), nullptr);
+    EXPECT_EQ(Layout().CurrentTokenView(), ViewOf(0));
+    Engine::Handle<Engine::SceneNode> firstMarker(Layout().CurrentEffect()->Marker());
+    EXPECT_TRUE(firstMarker);
+    // The partner cannot be a target: its panel is not selectable here.
+    EXPECT_FALSE(partner->GetStatusSelectorView()->Interactable());
+
+    // The cursor moves to the second crab: frame, preview and marker follow.
+    Press("RightArrow");
+    EXPECT_FALSE(Framed(Panel(0)));
+    EXPECT_TRUE(Framed(Panel(1)));
+    EXPECT_TRUE(StartsWith(HealthText(Panel(0)), "18")) << HealthText(Panel(0));
+    EXPECT_TRUE(StartsWith(HealthText(Panel(1)), "12<size=25>(-6)</size>")) << HealthText(Panel(1));
+    EXPECT_EQ(Layout().CurrentTokenView(), ViewOf(1));
+    app->StepFrames(2);
+    EXPECT_FALSE(firstMarker) << "the first marker went";
+    ASSERT_NE(Layout().CurrentEffect(), nullptr);
+    EXPECT_EQ(Layout().CurrentEffect()->Marker()->Parent(), &ViewOf(1)->GetNode());
+
+    // Escape leaves the choice: no preview, no camera, no marker.
+    Press("Escape");
+    EXPECT_TRUE(StartsWith(HealthText(Panel(1)), "18")) << HealthText(Panel(1));
+    EXPECT_FALSE(Layout().FocusCamera().IsActive());
+    EXPECT_EQ(Layout().CurrentEffect(), nullptr);
+    EXPECT_EQ(Layout().SelectedCard(), nullptr);
+}
+
+// The pointer's path: the selection framework calls the selector's own operations.
+TEST_F(StatusPanelsPlayTest, PointingAtAPanelMovesTheTargetAndSubmittingItPlaysTheCardThere) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(views, nullptr);
+    auto* partner = views->Status()->Partner()->GetStatusSelectorView();
+    Press("Enter");
+    ASSERT_TRUE(context->GetAction<PlayerThinkingFieldAffectAction>()->IsCurrentInputLayer());
+    EXPECT_TRUE(Framed(Panel(0)));
+
+    Panel(1)->GetStatusSelectorView()->Selected(true);
+    app->StepFrames(5);
+    EXPECT_TRUE(Framed(Panel(1)));
+    EXPECT_FALSE(Framed(Panel(0)));
+    EXPECT_EQ(Layout().CurrentTokenView(), ViewOf(1));
+    // The partner is no target: pointing at or submitting its panel changes nothing.
+    partner->Selected(true);
+    partner->Submit();
+    app->StepFrames(5);
+    EXPECT_FALSE(Framed(views->Status()->Partner()));
+    EXPECT_TRUE(Framed(Panel(1)));
+    ASSERT_TRUE(context->GetAction<PlayerThinkingFieldAffectAction>()->IsCurrentInputLayer());
+
+    const auto second = context->FieldEnemies()[1];
+    Panel(1)->GetStatusSelectorView()->Submit();
+    app->StepFrames(5);
+    // While the card plays, pointing at panels changes nothing.
+    EXPECT_FALSE(Panel(0)->GetStatusSelectorView()->Interactable());
+    Panel(0)->GetStatusSelectorView()->Selected(true);
+    EXPECT_FALSE(Framed(Panel(0)));
+    app->StepFrames(200);
+    EXPECT_EQ(second->Health().CurrentValue(), 12);
+    EXPECT_EQ(context->FieldEnemies()[0]->Health().CurrentValue(), 18);
+    EXPECT_TRUE(Panel(0)->GetStatusSelectorView()->Interactable()) << "the hand phase again";
+}
+
+TEST_F(StatusPanelsPlayTest, ADefeatedEnemysPanelGoesAndTheOthersStay) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(views, nullptr);
+    ASSERT_NE(Panel(0), nullptr);
+    const auto first = context->FieldEnemies()[0];
+    // Three strikes at the first crab: 18 - 3 x 6.
+    for (int strike = 0; strike < 3; ++strike) {
+        Press("Enter");
+        Press("Enter");
+        app->StepFrames(120);
+    }
+    ASSERT_TRUE(first->IsDead());
+    app->StepFrames(120);
+    EXPECT_EQ(Panel(0), nullptr);
+    ASSERT_NE(Panel(1), nullptr);
+    EXPECT_TRUE(StartsWith(HealthText(Panel(1)), "18")) << HealthText(Panel(1));
+    EXPECT_EQ(Engine::FindAll<EnemyStatusView>().size(), 1u);
+}
+
+}  // namespace
+}  // namespace Zelt::App::Battle::View
