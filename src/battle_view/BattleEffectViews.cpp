@@ -3,6 +3,7 @@
 #include <array>
 
 #include "battle/flow/BattleResultAction.h"
+#include "battle_view/StatusViews.h"
 #include "core/text/Language.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/task/Waits.h"
@@ -71,6 +72,11 @@ BattleEffectViews::BattleEffectViews(Engine::SceneNode& canvas) {
                               .AddComponent<StatusAffectViewSpawner>();
     auto& statusAffects = statusNode.AddComponent<StatusAffectActionView>();
     statusAffects.SetSpawner(statusSpawner);
+    statusAffects.SetStatusPanelLookup([](TokenViewBase& view) {
+        auto* panel = StatusViewOf(view);
+        return panel ? StatusPanelParts{panel->GetStatusDecoratorRootView(), panel->GetHealthGaugeView()}
+                     : StatusPanelParts{};
+    });
     m_statusAffects = &statusAffects;
 
     auto& numbersNode = Stretch(Engine::SceneNode::CreateUi("StatusNumbersRootView", &canvas));
