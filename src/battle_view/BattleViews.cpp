@@ -77,19 +77,19 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
                    &Point("DeckPoint", handNode, {-880.0f, -480.0f}), &Point("UsePoint", handNode, {0.0f, -60.0f}),
                    nullptr, &CardHandView::BuildCancelButton(handNode, {760.0f, -140.0f})});
     m_hand = &hand;
-    m_cardEffects = std::make_unique<CardEffectViewSet>(canvas, hand);
-
     m_headless = std::make_unique<HeadlessViewSet>();
     for (HandleStream stream : k_ownedStreams) m_headless->LeaveTo(stream);
     for (HandleStream stream : CardEffectViewSet::k_ownedStreams) m_headless->LeaveTo(stream);
     m_handSide = AddHandSideViews(canvas, hand, *m_headless);
     hand.SetHandSelectView(m_handSide->HandSelect());
+    m_cardEffects = std::make_unique<CardEffectViewSet>(canvas, hand, *m_handSide->Deck(), *m_handSide->Cemetery());
     m_effects = AddBattleEffectViews(canvas, *m_headless);
 }
 
 BattleViewSet::~BattleViewSet() {
     m_headless.reset();
     if (auto* hand = m_hand.Get()) hand->SetHandSelectView(nullptr);
+    m_cardEffects.reset();
     m_handSide.reset();
     m_status.reset();
 }

@@ -87,7 +87,8 @@ TButton& MakeButton(const char* name, Engine::SceneNode& parent, Engine::Vector2
 
 }  // namespace
 
-CardEffectViewSet::CardEffectViewSet(Engine::SceneNode& canvas, CardHandView& hand) {
+CardEffectViewSet::CardEffectViewSet(Engine::SceneNode& canvas, CardHandView& hand, CardMovePointViewBase& deckPoint,
+                                     CardMovePointViewBase& cemeteryPoint) {
     auto& root = Stretch(Engine::SceneNode::CreateUi("CardEffectViews", &canvas));
     m_root = &root;
 
@@ -100,10 +101,6 @@ CardEffectViewSet::CardEffectViewSet(Engine::SceneNode& canvas, CardHandView& ha
     // The flat field is in canvas units: the curve rises a visible height above the straight line.
     effect.GetSettings().upMovePosition = 60.0f;
     m_effect = &effect;
-    auto& deckPoint = PlaceUi("DeckMovePoint", root, {-880.0f, -480.0f}, {10.0f, 10.0f})
-                          .AddComponent<CardMovePointViewBase>();
-    auto& cemeteryPoint = PlaceUi("CemeteryMovePoint", root, {880.0f, -480.0f}, {10.0f, 10.0f})
-                              .AddComponent<CardMovePointViewBase>();
 
     // Made cards wait above the hand, special cards are drawn at the screen's middle.
     auto& entry = PlaceUi("CardMakeEntry", root, {0.0f, 120.0f}, {10.0f, 10.0f});

@@ -23,7 +23,9 @@ public:
         HandleStream::CardMenus,
     };
 
-    CardEffectViewSet(Engine::SceneNode& canvas, CardHandView& hand);
+    // deckPoint and cemeteryPoint: the piles' views, where made cards land.
+    CardEffectViewSet(Engine::SceneNode& canvas, CardHandView& hand, CardMovePointViewBase& deckPoint,
+                      CardMovePointViewBase& cemeteryPoint);
     ~CardEffectViewSet() override;
     CardEffectViewSet(const CardEffectViewSet&) = delete;
     CardEffectViewSet& operator=(const CardEffectViewSet&) = delete;

@@ -155,7 +155,7 @@ HandSideViews::HandSideViews(SceneNode& canvas, CardHandView& hand) {
     // submits.
     elementNode.AddComponent<Engine::Ui::Button>().SetEnabled(false);
     auto& element = elementNode.AddComponent<MenuElementSelectorView>();
-    element.SetMenuType(MenuElementSelectorView::MenuType::TurnEnd);
+    element.SetParts(MenuElementSelectorView::MenuType::TurnEnd, nullptr);
     Label(elementNode, {250.0f, 84.0f}, 36.0f).SetText(Mst::Detail::GlossaryName("d_turnend_confirm").Str());
     turnEnd.SetMenuElement(&element);
     turnEnd.GetNode().GetComponent<HudLook>()->SetTint(

@@ -7,7 +7,7 @@
 #include "battle/flow/CardMenuActions.h"
 #include "battle/flow/CardUsingAction.h"
 #include "battle/flow/FamiliarActions.h"
-#include "battle/flow/stubs/PlayerThinkingSpecialCardAction.h"
+#include "battle/input/PlayerThinkingSpecialCardAction.h"
 #include "battle/input/PlayerFocusActions.h"
 #include "battle/input/UIInputMessage.h"
 #include "save/store/UserData.h"

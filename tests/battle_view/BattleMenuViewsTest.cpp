@@ -11,7 +11,7 @@
 #include "engine/input/ActionSet.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/input/ScriptedInput.h"
-#include "battle/flow/stubs/PlayerThinkingSpecialCardAction.h"
+#include "battle/input/PlayerThinkingSpecialCardAction.h"
 #include "battle/input/UIInputMessage.h"
 #include "ui/deck/DeckWindow.h"
 

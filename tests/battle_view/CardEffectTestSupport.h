@@ -19,6 +19,7 @@
 #include "battle/flow/helper/TaskHandler.h"
 #include "battle_view/CardEffectViewSet.h"
 #include "battle_view/CardHandView.h"
+#include "battle_view/CardPileViews.h"
 #include "battle_view/TokenViews.h"
 #include "engine/rx/MessageBroker.h"
 #include "engine/scene/SceneNode.h"
@@ -53,8 +54,12 @@ protected:
         hand->SetParts({root.GetRectTransform(), spawner, nullptr, nullptr, nullptr, nullptr, nullptr});
         hand->Setup(*context);
         spawner->Preload();
+        // The piles' views as plain arrival points: their counters are not set up here.
+        deckPoint = &PlaceUi("DeckMovePoint", *canvas, {-880.0f, -480.0f}, {10.0f, 10.0f}).AddComponent<CardDeckView>();
+        cemeteryPoint =
+            &PlaceUi("CemeteryMovePoint", *canvas, {880.0f, -480.0f}, {10.0f, 10.0f}).AddComponent<CardCemeteryView>();
         nodesWithoutViews = CountNodes(*canvas);
-        views = std::make_unique<CardEffectViewSet>(*canvas, *hand);
+        views = std::make_unique<CardEffectViewSet>(*canvas, *hand, *deckPoint, *cemeteryPoint);
         specialDraw = std::make_shared<SpecialCardDrawAction>(*context);
         deckMenu = std::make_shared<CardDeckMenuAction>(*context);
         cemeteryMenu = std::make_shared<CardCemeteryMenuAction>(*context);
@@ -108,6 +113,8 @@ protected:
     CardHandView* hand = nullptr;
     int nodesWithoutViews = 0;
     std::unique_ptr<CardEffectViewSet> views;
+    CardDeckView* deckPoint = nullptr;
+    CardCemeteryView* cemeteryPoint = nullptr;
     std::shared_ptr<SpecialCardDrawAction> specialDraw;
     std::shared_ptr<CardDeckMenuAction> deckMenu;
     std::shared_ptr<CardCemeteryMenuAction> cemeteryMenu;

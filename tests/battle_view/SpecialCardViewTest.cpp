@@ -6,7 +6,7 @@
 
 #include "CardEffectTestSupport.h"
 #include "engine/scene/Find.h"
-#include "battle/flow/stubs/PlayerThinkingSpecialCardAction.h"
+#include "battle/input/PlayerThinkingSpecialCardAction.h"
 #include "battle/input/PlayerHandChoiceActions.h"
 #include "save/store/UserData.h"
 
