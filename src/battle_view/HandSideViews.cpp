@@ -114,12 +114,13 @@ HandSideViews::HandSideViews(SceneNode& canvas, CardHandView& hand) {
     auto& draw = flights.AddComponent<CardDrawActionView>();
     draw.SetParts({hand.Spawner(), m_deck.Get(), &hand});
     m_draw = &draw;
+    CardTrailSpawner::RegisterTemplate();
+    m_trailSpawner = &flights.AddComponent<CardTrailSpawner>();
     auto& effect = flights.AddComponent<CardEffectView>();
+    effect.SetParts(m_trailSpawner.Get(), &flights.GetTransform());
     auto& replenish = flights.AddComponent<CardReplenishActionView>();
     replenish.SetParts({hand.Spawner(), &effect, m_cemetery.Get(), m_deck.Get()});
     m_replenish = &replenish;
-    CardTrailSpawner::RegisterTemplate();
-    m_trailSpawner = &flights.AddComponent<CardTrailSpawner>();
     auto& destroy = flights.AddComponent<CardDestroyActionView>();
     destroy.SetHand(&hand);
     m_destroy = &destroy;

@@ -193,7 +193,7 @@ TEST_F(HandSideViewsTest, RefillFlightsStartAGapApartAndReleaseTheStepAfterTheLa
         ASSERT_EQ(starts.size(), static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) EXPECT_NEAR(starts[static_cast<std::size_t>(i)], i * gap, 1.5 / k_fps) << i;
         EXPECT_GE(released, n * gap - 0.5 / k_fps);
-        EXPECT_GE(released, (n - 1) * gap + CardEffectView::k_moveSeconds - 0.5 / k_fps);
+        EXPECT_GE(released, (n - 1) * gap + CardEffectView::Settings{}.moveCompletedTime - 0.5 / k_fps);
         ASSERT_GE(landed, 0.0);
         EXPECT_LE(landed - start, released + 1e-9);
         EXPECT_EQ(spawner->IdleCount(), idle) << "every flown card view is back in the pool";
