@@ -13,6 +13,7 @@
 
 #include "engine/data/JsonRecord.h"
 #include "engine/data/JsonTraits.h"
+#include "engine/data/JsonWrite.h"
 #include "engine/data/JsonWriter.h"
 
 namespace Zelt::Engine::Json {
@@ -21,18 +22,6 @@ namespace Zelt::Engine::Json {
 std::optional<nlohmann::json> Parse(std::string_view text);
 // Same; on failure `error` describes the fault.
 std::optional<nlohmann::json> Parse(std::string_view text, std::string& error);
-
-template <class T>
-void WriteTo(Writer& writer, const T& value) {
-    JsonTraits<T>::Write(writer, value);
-}
-
-template <class T>
-std::string ToJson(const T& value) {
-    Writer writer;
-    WriteTo(writer, value);
-    return writer.TakeText();
-}
 
 // Reads `json` over `value` (members absent from `json` keep what they had). False, with `value`
 // unchanged, when `json` cannot be a T at all; mismatches further down only keep their defaults.

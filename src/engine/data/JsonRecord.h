@@ -73,8 +73,8 @@ struct JsonAccess {
         writer.EndObject();
     }
 
-    template <class T>
-    static bool Read(const nlohmann::json& json, T& record, Json::ReadContext& context) {
+    template <class T, class J>
+    static bool Read(const J& json, T& record, Json::ReadContext& context) {
         if (json.is_null()) return true;
         if (!json.is_object()) return false;
         T::ZeltJsonVisit(record, [&json, &context](std::string_view name, auto& field) {
@@ -91,7 +91,8 @@ template <class T>
 struct JsonTraits<T> {
     static std::string TypeName() { return std::string(JsonAccess::TypeName<T>()); }
     static void Write(Json::Writer& writer, const T& value) { JsonAccess::Write(writer, value); }
-    static bool Read(const nlohmann::json& json, T& value, Json::ReadContext& context) {
+    template <class J>
+    static bool Read(const J& json, T& value, Json::ReadContext& context) {
         return JsonAccess::Read(json, value, context);
     }
 };

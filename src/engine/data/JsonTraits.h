@@ -12,6 +12,11 @@
 //         static std::string TypeName();   // optional: the type as debug tools show it
 //     };
 //
+// The built-in Read members are templates over the JSON type (deduced, always nlohmann::json), so
+// this header needs only json_fwd.hpp: a file that only declares records never compiles the JSON
+// library. A file that reads includes nlohmann/json.hpp (engine/data/Json.h does), and so does a
+// header whose own traits use the JSON value (or its Read is a template too).
+//
 // Maps are never stored: a record that must keep one mirrors it into lists in OnBeforeWrite and
 // rebuilds it in OnAfterRead.
 
@@ -29,7 +34,7 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/data/JsonWriter.h"
 
@@ -150,9 +155,10 @@ template <>
 struct JsonTraits<bool> {
     static std::string TypeName() { return "bool"; }
     static void Write(Json::Writer& writer, bool value) { writer.Value(value); }
-    static bool Read(const nlohmann::json& json, bool& value, Json::ReadContext&) {
+    template <class J>
+    static bool Read(const J& json, bool& value, Json::ReadContext&) {
         if (!json.is_boolean()) return false;
-        value = json.get<bool>();
+        value = json.template get<bool>();
         return true;
     }
 };
@@ -166,15 +172,16 @@ struct JsonTraits<T> {
         return name + std::to_string(sizeof(T) * 8);
     }
     static void Write(Json::Writer& writer, T value) { writer.Value(value); }
-    static bool Read(const nlohmann::json& json, T& value, Json::ReadContext&) {
+    template <class J>
+    static bool Read(const J& json, T& value, Json::ReadContext&) {
         if (json.is_number_unsigned()) {
-            auto number = json.get<std::uint64_t>();
+            auto number = json.template get<std::uint64_t>();
             if (!std::in_range<T>(number)) return false;
             value = static_cast<T>(number);
             return true;
         }
         if (json.is_number_integer()) {
-            auto number = json.get<std::int64_t>();
+            auto number = json.template get<std::int64_t>();
             if (!std::in_range<T>(number)) return false;
             value = static_cast<T>(number);
             return true;
@@ -189,18 +196,19 @@ template <std::floating_point T>
 struct JsonTraits<T> {
     static std::string TypeName() { return std::same_as<T, float> ? "float" : "double"; }
     static void Write(Json::Writer& writer, T value) { writer.Value(value); }
-    static bool Read(const nlohmann::json& json, T& value, Json::ReadContext&) {
+    template <class J>
+    static bool Read(const J& json, T& value, Json::ReadContext&) {
         // Integers convert straight to T: going through double would round twice.
         if (json.is_number_unsigned()) {
-            value = static_cast<T>(json.get<std::uint64_t>());
+            value = static_cast<T>(json.template get<std::uint64_t>());
             return true;
         }
         if (json.is_number_integer()) {
-            value = static_cast<T>(json.get<std::int64_t>());
+            value = static_cast<T>(json.template get<std::int64_t>());
             return true;
         }
         if (!json.is_number_float()) return false;
-        double number = json.get<double>();
+        double number = json.template get<double>();
         if constexpr (std::same_as<T, float>) {
             // The midpoint between FLT_MAX and 2^128 and beyond rounds to infinity.
             if (std::fabs(number) >= 0x1.ffffffp+127) return false;
@@ -215,13 +223,14 @@ template <>
 struct JsonTraits<std::string> {
     static std::string TypeName() { return "string"; }
     static void Write(Json::Writer& writer, const std::string& value) { writer.Value(value); }
-    static bool Read(const nlohmann::json& json, std::string& value, Json::ReadContext&) {
+    template <class J>
+    static bool Read(const J& json, std::string& value, Json::ReadContext&) {
         if (json.is_null()) {
             value.clear();
             return true;
         }
         if (!json.is_string()) return false;
-        value = json.get_ref<const std::string&>();
+        value = json.template get_ref<const std::string&>();
         return true;
     }
 };
@@ -234,7 +243,8 @@ struct JsonTraits<T> {
     static void Write(Json::Writer& writer, T value) {
         JsonTraits<Underlying>::Write(writer, static_cast<Underlying>(value));
     }
-    static bool Read(const nlohmann::json& json, T& value, Json::ReadContext& context) {
+    template <class J>
+    static bool Read(const J& json, T& value, Json::ReadContext& context) {
         Underlying number{};
         if (!JsonTraits<Underlying>::Read(json, number, context)) return false;
         value = static_cast<T>(number);
@@ -251,7 +261,8 @@ struct JsonTraits<std::vector<T, Allocator>> {
         for (const auto& item : value) JsonTraits<T>::Write(writer, item);
         writer.EndArray();
     }
-    static bool Read(const nlohmann::json& json, std::vector<T, Allocator>& value, Json::ReadContext& context) {
+    template <class J>
+    static bool Read(const J& json, std::vector<T, Allocator>& value, Json::ReadContext& context) {
         if (json.is_null()) {
             value.clear();
             return true;
@@ -279,7 +290,8 @@ struct JsonTraits<std::optional<T>> {
         else
             writer.Null();
     }
-    static bool Read(const nlohmann::json& json, std::optional<T>& value, Json::ReadContext& context) {
+    template <class J>
+    static bool Read(const J& json, std::optional<T>& value, Json::ReadContext& context) {
         if (json.is_null()) {
             value.reset();
             return true;

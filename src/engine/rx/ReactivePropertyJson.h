@@ -20,7 +20,8 @@ struct JsonTraits<ReactiveProperty<T>> {
         JsonTraits<T>::Write(writer, property.Value());
         writer.EndObject();
     }
-    static bool Read(const nlohmann::json& json, ReactiveProperty<T>& property, Json::ReadContext& context) {
+    template <class J>
+    static bool Read(const J& json, ReactiveProperty<T>& property, Json::ReadContext& context) {
         if (json.is_null()) return true;
         if (!json.is_object()) return false;
         auto member = json.find("value");

@@ -36,20 +36,22 @@ struct EnumParseOptions {
 
 namespace Detail {
 
-// The name table of one enum; Add grows it by one entry at compile time.
+// The name table of one enum.
 template <class E, std::size_t N>
 struct EnumTable {
     std::array<EnumEntry<E>, N> entries{};
     bool flags = false;
-
-    constexpr EnumTable<E, N + 1> Add(E value, std::string_view name) const {
-        EnumTable<E, N + 1> next{};
-        for (std::size_t i = 0; i < N; ++i) next.entries[i] = entries[i];
-        next.entries[N] = {value, name};
-        next.flags = flags;
-        return next;
-    }
 };
+
+// The table of the entries given, in their order: one table type per enum (growing it one entry at
+// a time compiled a table type and a copy for every entry, in every file that names the enum).
+template <class E, std::size_t N>
+constexpr EnumTable<E, N> MakeEnumTable(bool flags, const EnumEntry<E> (&entries)[N]) {
+    EnumTable<E, N> table{};
+    for (std::size_t i = 0; i < N; ++i) table.entries[i] = entries[i];
+    table.flags = flags;
+    return table;
+}
 
 // Stops ordinary lookup, so only tables found by argument-dependent lookup take part.
 void ZeltEnumTable() = delete;
@@ -155,7 +157,7 @@ bool TryParseEnum(std::string_view text, E& out, EnumParseOptions options) {
 }  // namespace Zelt::Engine
 
 // Sequence walkers: (A)(B, 2)(C) expands element by element; the empty () ends the walk.
-#define ZELT_DETAIL_ENUM_ENTRY(name, ...) .Add(name, #name)
+#define ZELT_DETAIL_ENUM_ENTRY(name, ...) ::Zelt::Engine::EnumEntry<ZeltEnum>{name, #name},
 #define ZELT_DETAIL_ENUM_ENTRIES_A(...) \
     __VA_OPT__(ZELT_DETAIL_ENUM_ENTRY(__VA_ARGS__) ZELT_DETAIL_ENUM_ENTRIES_B)
 #define ZELT_DETAIL_ENUM_ENTRIES_B(...) \
@@ -167,7 +169,8 @@ bool TryParseEnum(std::string_view text, E& out, EnumParseOptions options) {
 #define ZELT_DETAIL_ENUM_TABLE(E, isFlags, seq)                                                       \
     constexpr auto ZeltEnumTable(E*) noexcept {                                                       \
         using enum E;                                                                                 \
-        return ::Zelt::Engine::Detail::EnumTable<E, 0>{{}, isFlags} ZELT_DETAIL_ENUM_ENTRIES_A seq(); \
+        using ZeltEnum = E;                                                                           \
+        return ::Zelt::Engine::Detail::MakeEnumTable<E>(isFlags, {ZELT_DETAIL_ENUM_ENTRIES_A seq()}); \
     }                                                                                                 \
     static_assert(::Zelt::Engine::Detail::HasEnumTable<E>, "enum names not found for " #E)
 

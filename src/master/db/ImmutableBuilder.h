@@ -11,6 +11,7 @@
 
 #include "engine/runtime/Errors.h"
 #include "master/db/KeyCompare.h"
+#include "master/db/KeyIndexImpl.h"
 #include "master/db/MemoryDatabase.h"
 
 namespace Zelt::App::Mst {

@@ -29,6 +29,12 @@
 #include "master/db/MetaTable.h"
 #include "master/db/RangeView.h"
 
+#if defined(__clang__)
+#define ZELT_MST_OUT_OF_LINE [[gnu::noinline]]
+#else
+#define ZELT_MST_OUT_OF_LINE [[gnu::noipa]]
+#endif
+
 namespace Zelt::App::Mst {
 
 // What the database, builder, validation and tools need of any table, whatever its record class.
@@ -122,43 +128,13 @@ public:
     using Ptr = std::shared_ptr<const T>;
     using KeyOf = K (*)(const T&);
 
-    KeyIndex(MasterTableData<T>& owner, bool primary, bool unique, const char* name,
-             std::vector<std::string> properties, KeyOf keyOf)
-        : m_primary(primary),
-          m_unique(unique),
-          m_name(name),
-          m_properties(std::move(properties)),
-          m_keyOf(keyOf),
-          m_data(&owner.Data()) {
-        if (!primary) {
-            // Sort the keys once taken out, not the records: each comparison then stays in one
-            // contiguous array instead of chasing two records across the heap.
-            const auto& data = owner.Data();
-            std::vector<std::pair<K, std::uint32_t>> keyed;
-            keyed.reserve(data.size());
-            for (std::size_t i = 0; i < data.size(); ++i) {
-                keyed.emplace_back(keyOf(*data[i]), static_cast<std::uint32_t>(i));
-            }
-            auto less = [](const auto& a, const auto& b) { return KeyCompare(a.first, b.first) < 0; };
-            m_order.reserve(data.size());
-            // Secondary keys usually follow the primary order closely (the texts of one key next to
-            // each other): insertion sort finishes those in linear time; a real shuffle falls back.
-            if (NearlySortedInsertion(keyed, less, 8 * keyed.size())) {
-                for (const auto& entry : keyed) m_order.push_back(entry.second);
-            } else {
-                // Through the one compiled merge sort: an instance of std::stable_sort per key type
-                // would be compiled by every file that declares the tables.
-                std::vector<std::uint32_t> slots(keyed.size());
-                for (std::size_t i = 0; i < slots.size(); ++i) slots[i] = static_cast<std::uint32_t>(i);
-                Detail::StableSortSlots(slots, &keyed, [](const void* context, std::uint32_t a, std::uint32_t b) {
-                    const auto& entries = *static_cast<const decltype(keyed)*>(context);
-                    return KeyCompare(entries[a].first, entries[b].first) < 0;
-                });
-                for (std::uint32_t slot : slots) m_order.push_back(keyed[slot].second);
-            }
-        }
-        owner.RegisterIndex(this);
-    }
+    // The bodies of the constructor and the two virtual functions are in KeyIndexImpl.h, which only
+    // the files that make tables include: each table names this constructor in a default member
+    // initialiser, and defining it here would compile every key's sort in every file that includes
+    // a table's header. Kept whole (never inlined nor cloned), so each file that makes a table
+    // leaves a copy for the linker: the catalogue's files make every declared table.
+    ZELT_MST_OUT_OF_LINE KeyIndex(MasterTableData<T>& owner, bool primary, bool unique, const char* name,
+                                  std::vector<std::string> properties, KeyOf keyOf);
     KeyIndex(const KeyIndex&) = delete;
     KeyIndex& operator=(const KeyIndex&) = delete;
 
@@ -216,32 +192,8 @@ public:
     }
     RangeView<T> All() const { return View(0, Size() - 1, true); }
 
-    MetaIndex Describe() const override {
-        return {m_properties, m_primary, m_unique, KeyHasText<K>::value ? "Ordinal" : "Default"};
-    }
-
-    void ValidateUnique(ValidationReport& report, std::string_view recordType) const override {
-        if (!m_unique) return;
-        auto fail = [&](std::ptrdiff_t i, const K& key) {
-            report.Add(std::string(recordType), "Unique failed: " + m_name + ", value = " + KeyText(key), At(i));
-        };
-        bool sorted = true;
-        for (std::ptrdiff_t i = 1; i < Size() && sorted; ++i) sorted = KeyCompare(KeyAt(i - 1), KeyAt(i)) <= 0;
-        if (sorted) {
-            // Equal keys lie next to each other: every one after the first is a repeat.
-            for (std::ptrdiff_t i = 1; i < Size(); ++i) {
-                K key = KeyAt(i);
-                if (KeyCompare(KeyAt(i - 1), key) == 0) fail(i, key);
-            }
-            return;
-        }
-        // Tables made by hand need not be in order: a set of the keys seen finds the repeats anyway.
-        std::set<K, KeyLess> seen;
-        for (std::ptrdiff_t i = 0; i < Size(); ++i) {
-            K key = KeyAt(i);
-            if (!seen.insert(key).second) fail(i, key);
-        }
-    }
+    MetaIndex Describe() const override;
+    void ValidateUnique(ValidationReport& report, std::string_view recordType) const override;
 
 private:
     static const Ptr& None() {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "master/db/DatabaseBuilder.h"
+#include "master/db/KeyIndexImpl.h"
 #include "master/db/TableCatalog.h"
 
 namespace Zelt::App::Mst {

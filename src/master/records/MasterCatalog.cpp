@@ -1,17 +1,22 @@
 #include "master/records/MasterCatalog.h"
 
 #include "master/db/MemoryDatabase.h"
-#include "master/db/TableDescriptorOf.h"
-#include "master/records/DeclaredTables.h"
 
 namespace Zelt::App::Mst {
+
+namespace Detail {
+// Defined in MasterCatalogPart.h and instantiated in MasterCatalogPart<Part>.cpp, one part per file.
+template <int Part>
+void AddMasterCatalogPart(TableCatalog& catalog);
+}  // namespace Detail
 
 const TableCatalog& MasterCatalog() {
     static const TableCatalog catalog = [] {
         TableCatalog c;
-#define ZELT_MST_DETAIL_ADD(name) c.Add(TableDescriptorOf<Tables::name##Table>());
-        ZELT_MST_DECLARED_TABLES(ZELT_MST_DETAIL_ADD)
-#undef ZELT_MST_DETAIL_ADD
+        Detail::AddMasterCatalogPart<0>(c);
+        Detail::AddMasterCatalogPart<1>(c);
+        Detail::AddMasterCatalogPart<2>(c);
+        Detail::AddMasterCatalogPart<3>(c);
         return c;
     }();
     return catalog;

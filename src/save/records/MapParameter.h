@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/Json.h"
 #include "engine/data/JsonRecord.h"
+#include "engine/data/JsonWrite.h"
 #include "engine/rx/ReactiveCollection.h"
 #include "save/records/CardData.h"
 #include "save/records/CharmData.h"

@@ -1,5 +1,7 @@
 #include "master/records/RecordTestSupport.h"
 
+#include "master/db/KeyIndexImpl.h"
+
 namespace Zelt::App::Mst::Testing {
 
 // Out of line: building every declared table is the costliest code of the record tests.

@@ -1,5 +1,7 @@
 #include "ui/faces/FaceTestSupport.h"
 
+#include "master/db/KeyIndexImpl.h"
+
 namespace Zelt::App::UI::Testing {
 
 void FaceWorld::Publish(Save::Test::FakeMaster& fake) {

@@ -1,0 +1,7 @@
+#include "master/records/MasterCatalogPart.h"
+
+namespace Zelt::App::Mst::Detail {
+
+template void AddMasterCatalogPart<0>(TableCatalog& catalog);
+
+}  // namespace Zelt::App::Mst::Detail
