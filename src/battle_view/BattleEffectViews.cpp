@@ -1,5 +1,7 @@
 #include "battle_view/BattleEffectViews.h"
 
+#include "battle_view/TokenViews.h"
+
 #include <array>
 
 #include "battle/flow/BattleResultAction.h"
@@ -13,14 +15,6 @@ namespace Zelt::App::Battle::View {
 
 namespace {
 
-Engine::SceneNode& Stretch(Engine::SceneNode& node) {
-    auto& rt = *node.GetRectTransform();
-    rt.SetAnchorMin({0.0f, 0.0f});
-    rt.SetAnchorMax({1.0f, 1.0f});
-    rt.SetSizeDelta({0.0f, 0.0f});
-    rt.SetAnchoredPosition({0.0f, 0.0f});
-    return node;
-}
 
 // The banners' captions, ja, en-US, zh-TW, zh-CN: the pictures a telop would carry.
 using Captions = std::array<const char*, 4>;

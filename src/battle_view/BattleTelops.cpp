@@ -26,15 +26,6 @@ namespace Zelt::App::Battle::View {
 
 namespace {
 
-Engine::SceneNode& Stretched(const std::string& name, Engine::SceneNode& parent) {
-    auto& node = Engine::SceneNode::CreateUi(name, &parent);
-    auto& rt = *node.GetRectTransform();
-    rt.SetAnchorMin({0.0f, 0.0f});
-    rt.SetAnchorMax({1.0f, 1.0f});
-    rt.SetSizeDelta({0.0f, 0.0f});
-    rt.SetAnchoredPosition({0.0f, 0.0f});
-    return node;
-}
 
 // A canvas group whose alpha follows the states of the node's animation-state player.
 Engine::ClipPlayer& FadePlayer(Engine::SceneNode& node, const char* clips,

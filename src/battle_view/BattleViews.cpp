@@ -12,14 +12,6 @@ namespace Zelt::App::Battle::View {
 
 namespace {
 
-Engine::SceneNode& Stretch(Engine::SceneNode& node) {
-    auto& rt = *node.GetRectTransform();
-    rt.SetAnchorMin({0.0f, 0.0f});
-    rt.SetAnchorMax({1.0f, 1.0f});
-    rt.SetSizeDelta({0.0f, 0.0f});
-    rt.SetAnchoredPosition({0.0f, 0.0f});
-    return node;
-}
 
 // An empty point of the flat field (canvas units from the centre, y up).
 Engine::SceneNode& Point(const char* name, Engine::SceneNode& parent, Engine::Vector2 at) {
@@ -84,6 +76,7 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
     hand.SetHandSelectView(m_handSide->HandSelect());
     m_cardEffects = std::make_unique<CardEffectViewSet>(canvas, hand, *m_handSide->Deck(), *m_handSide->Cemetery());
     m_effects = AddBattleEffectViews(canvas, *m_headless);
+    m_deckTop = &DeckTopView::Build(canvas, hand.CancelButton());
 }
 
 BattleViewSet::~BattleViewSet() {
@@ -101,6 +94,7 @@ void BattleViewSet::Setup(IManageableBattleAction& manageable) {
     m_handSide->Setup(manageable);
     m_cardEffects->Setup(manageable);
     m_effects->Setup(manageable);
+    if (auto* deckTop = m_deckTop.Get()) deckTop->Setup(manageable);
     m_headless->Setup(manageable);
 }
 

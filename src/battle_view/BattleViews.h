@@ -10,6 +10,7 @@
 #include "battle_view/BattleEffectViews.h"
 #include "battle_view/CardEffectViewSet.h"
 #include "battle_view/CardHandView.h"
+#include "battle_view/DeckTopView.h"
 #include "battle_view/FieldView.h"
 #include "battle_view/HandSideViews.h"
 #include "battle_view/StatusViews.h"
@@ -50,6 +51,7 @@ private:
     std::unique_ptr<HandSideViews> m_handSide;
     std::unique_ptr<CardEffectViewSet> m_cardEffects;
     std::unique_ptr<StatusViewSet> m_status;
+    Engine::Handle<DeckTopView> m_deckTop;
     std::unique_ptr<HeadlessViewSet> m_headless;
     std::unique_ptr<BattleEffectViews> m_effects;
 };

@@ -21,14 +21,6 @@ constexpr const char* k_borderStates = R"({"default":"HideIdle","states":[
     {"name":"HideIdle","length":0},{"name":"Show","length":0.12},
     {"name":"ShowIdle","length":1,"loop":true},{"name":"Hide","length":0.12}]})";
 
-Engine::SceneNode& Stretch(Engine::SceneNode& node) {
-    auto& rt = *node.GetRectTransform();
-    rt.SetAnchorMin({0.0f, 0.0f});
-    rt.SetAnchorMax({1.0f, 1.0f});
-    rt.SetSizeDelta({0.0f, 0.0f});
-    rt.SetAnchoredPosition({0.0f, 0.0f});
-    return node;
-}
 
 // The highlight frame: a bright rim that fades in and out with its show and hide states.
 SelectBorderView& MakeBorder(Engine::SceneNode& button, Engine::Vector2 size) {

@@ -19,14 +19,6 @@ const std::vector<std::string> k_hudStates{UI::AnimatableUI::k_show, UI::Animata
                                            UI::AnimatableUI::k_hide, UI::AnimatableUI::k_hideIdle};
 constexpr float k_showSeconds = 0.2f;
 
-SceneNode& Stretch(SceneNode& node) {
-    auto& rt = *node.GetRectTransform();
-    rt.SetAnchorMin({0.0f, 0.0f});
-    rt.SetAnchorMax({1.0f, 1.0f});
-    rt.SetSizeDelta({0.0f, 0.0f});
-    rt.SetAnchoredPosition({0.0f, 0.0f});
-    return node;
-}
 
 Engine::Ui::Text& Label(SceneNode& parent, Engine::Vector2 size, float fontSize) {
     auto& text = PlaceUi("Text", parent, {0.0f, 0.0f}, size).AddComponent<Engine::Ui::Text>();

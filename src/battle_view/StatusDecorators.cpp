@@ -1,5 +1,7 @@
 #include "battle_view/StatusDecorators.h"
 
+#include "battle_view/TokenViews.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -27,15 +29,6 @@ namespace {
 
 using BuffType = Mst::Class::Buff::BuffType;
 
-Engine::SceneNode& Stretched(const std::string& name, Engine::SceneNode& parent) {
-    auto& node = Engine::SceneNode::CreateUi(name, &parent);
-    auto& rt = *node.GetRectTransform();
-    rt.SetAnchorMin({0.0f, 0.0f});
-    rt.SetAnchorMax({1.0f, 1.0f});
-    rt.SetSizeDelta({0.0f, 0.0f});
-    rt.SetAnchoredPosition({0.0f, 0.0f});
-    return node;
-}
 
 Engine::Ui::Image& Bar(const std::string& name, Engine::SceneNode& parent, Engine::Color color) {
     auto& image = Stretched(name, parent).AddComponent<Engine::Ui::Image>();

@@ -60,6 +60,19 @@ Engine::SceneNode& PlaceUi(const std::string& name, Engine::SceneNode& parent, E
     return node;
 }
 
+Engine::SceneNode& Stretch(Engine::SceneNode& node) {
+    auto& rt = *node.GetRectTransform();
+    rt.SetAnchorMin({0.0f, 0.0f});
+    rt.SetAnchorMax({1.0f, 1.0f});
+    rt.SetSizeDelta({0.0f, 0.0f});
+    rt.SetAnchoredPosition({0.0f, 0.0f});
+    return node;
+}
+
+Engine::SceneNode& Stretched(const std::string& name, Engine::SceneNode& parent) {
+    return Stretch(Engine::SceneNode::CreateUi(name, &parent));
+}
+
 float TokenTimelineEventView::PlaySeconds() { return PlaySecondsRef(); }
 void TokenTimelineEventView::SetPlaySeconds(float seconds) { PlaySecondsRef() = seconds; }
 

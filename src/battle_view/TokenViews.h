@@ -217,5 +217,9 @@ private:
 // A centred rectangle under parent (canvas coordinates, y up).
 Engine::SceneNode& PlaceUi(const std::string& name, Engine::SceneNode& parent, Engine::Vector2 position,
                            Engine::Vector2 size);
+// Makes node fill its parent.
+Engine::SceneNode& Stretch(Engine::SceneNode& node);
+// A new node under parent that fills it.
+Engine::SceneNode& Stretched(const std::string& name, Engine::SceneNode& parent);
 
 }  // namespace Zelt::App::Battle::View

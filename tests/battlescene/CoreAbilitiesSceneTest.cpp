@@ -17,7 +17,7 @@ namespace {
 // makes two sparks, draws two strikes and hits the second crab with all it can pay for; turn 3
 // needs two strikes, since the crab has warded itself meanwhile. Each later move needs the ability before it: the strike of turn 2 exists only
 // through the draw and is paid only through the energy, the sparks only through the making.
-constexpr const char* k_scenario = R"({
+constexpr const char* k_coreScenario = R"({
   "battle": "battle_v1_a", "style": "s0001", "seed": 3, "shuffle": false,
   "deck": ["card_lantern_strike", "card_lantern_strike", "card_lantern_strike", "card_lantern_strike",
            "card_lantern_strike", "card_second_wind", "card_warding_glow", "card_spark_split", "card_omen_sight",
@@ -33,13 +33,13 @@ constexpr const char* k_scenario = R"({
   ]
 })";
 
-struct Outcome {
+struct CoreOutcome {
     RunResult run;
     std::vector<std::string> log;
 };
 
-Outcome Play(const Scenario& scenario) {
-    Outcome out;
+CoreOutcome PlayCore(const Scenario& scenario) {
+    CoreOutcome out;
     {
         Engine::Test::TestApp app{{.seed = 7}};
         EXPECT_TRUE(SampleWorld::Enter()) << "the build writes the sample master file";
@@ -64,7 +64,7 @@ bool InOrder(const std::vector<std::string>& log, const std::vector<std::string>
 }
 
 TEST(CoreAbilitiesSceneTest, DamageBuffDrawEnergyAndCardMakingActOnTheRealBattle) {
-    const Outcome out = Play(ParseScenario(k_scenario));
+    const CoreOutcome out = PlayCore(ParseScenario(k_coreScenario));
     ASSERT_EQ(out.run.outcome, RunResult::Outcome::Finished) << out.run.message;
     const BattleReport& report = out.run.report;
     EXPECT_EQ(report.result, "Win");

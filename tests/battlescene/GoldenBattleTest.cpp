@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 // and a made spark; turn 2: poison, the poison-gated siphon and a kill for energy; turn 3: a made card
 // with its own make and hand triggers, a discard choice, and the win. The charms add energy, draws,
 // turn-end damage, a shuffled-in spark and strength for the discard along the way.
-constexpr const char* k_scenario = R"({
+constexpr const char* k_goldenScenario = R"({
   "battle": "battle_lab_quartet", "style": "s0001", "seed": 11, "shuffle": false,
   "charms": ["charm_lab_ember_lantern", "charm_lab_storm_seal", "charm_lab_cinder_pouch"],
   "deck": ["card_lab_quick_draw", "card_lab_ember_call", "card_lab_venom_siphon", "card_lab_patient_flame",
@@ -163,7 +163,7 @@ TEST(GoldenBattleTest, TheRecordedBattlePlaysTheSameStepsToTheSameEnd) {
         ASSERT_TRUE(SampleWorld::Enter()) << "the build writes the sample master file";
         RunOptions options;
         options.maxFrames = 40000;
-        run = RunScenario(app.App(), ParseScenario(k_scenario), options);
+        run = RunScenario(app.App(), ParseScenario(k_goldenScenario), options);
         actual = Record(run, app.Log().Lines());
     }
     SampleWorld::Leave();

@@ -1,5 +1,7 @@
 #include "battle/abilities/card/UsingHealCardAbility.h"
 
+#include "battle/abilities/card/CardAbilityBases.h"
+
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleConditionAction.h"
 #include "battle/flow/BattleResultAction.h"
@@ -22,11 +24,7 @@ namespace {
 
 constexpr float k_percentRate = 0.01f;
 
-std::shared_ptr<Engine::SerialDisposable> BattleSlot(BattleActionContext& context) {
-    auto slot = std::make_shared<Engine::SerialDisposable>();
-    context.BattleEndDisposables().Add(slot);
-    return slot;
-}
+using AbilityParts::BattleSlot;
 
 }  // namespace
 
