@@ -113,16 +113,24 @@ CardEffectViewSet::CardEffectViewSet(Engine::SceneNode& canvas, CardHandView& ha
         const char* caption;
     };
     const Button buttons[] = {
-        {MenuType::Deck, "DeckMenuButton", {-760.0f, -480.0f}, "DECK_TITLE_BATTLE_DECK"},
-        {MenuType::Cemetery, "CemeteryMenuButton", {760.0f, -480.0f}, "DECK_TITLE_BATTLE_CEMETERY"},
-        {MenuType::Exclude, "ExcludeMenuButton", {760.0f, -400.0f}, "DECK_TITLE_BATTLE_EXCLUDE"},
-        {MenuType::TurnEnd, "TurnEndMenuButton", {760.0f, -300.0f}, nullptr},
+        // Beside the pile views, which stand at the screen's edges.
+        {MenuType::Deck, "DeckMenuButton", {-700.0f, -480.0f}, "DECK_TITLE_BATTLE_DECK"},
+        {MenuType::Cemetery, "CemeteryMenuButton", {700.0f, -480.0f}, "DECK_TITLE_BATTLE_CEMETERY"},
+        {MenuType::Exclude, "ExcludeMenuButton", {700.0f, -400.0f}, "DECK_TITLE_BATTLE_EXCLUDE"},
+        {MenuType::TurnEnd, "TurnEndMenuButton", {820.0f, -170.0f}, nullptr},
     };
     for (const auto& b : buttons) {
         SelectBorderView* border = nullptr;
         auto& button = MakeButton<MenuElementSelectorView>(b.name, root, b.at, {200.0f, 64.0f}, b.caption, border);
         button.SetParts(b.type, border);
         m_menuButtons[static_cast<int>(b.type)] = &button;
+        if (b.type == MenuType::TurnEnd) {
+            // The turn-end button view draws this element and takes the pointer; this one only
+            // carries the menu's focus frame over it.
+            auto* plate = button.GetNode().GetComponent<Engine::Ui::Image>();
+            plate->SetColor(Engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
+            plate->SetRaycastTarget(false);
+        }
     }
     SelectBorderView* charmBorder = nullptr;
     auto& charm = MakeButton<CharmTreeSelectorView>("CharmTreeButton", root, {-860.0f, 470.0f}, {96.0f, 96.0f},
