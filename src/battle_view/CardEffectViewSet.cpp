@@ -119,6 +119,7 @@ CardEffectViewSet::CardEffectViewSet(Engine::SceneNode& canvas, CardHandView& ha
     m_specialDraw = &specialDraw;
 
     // The hand menu's buttons beside the piles and the charm tree's at the top left.
+    // The pile buttons stand beside the piles' views, clear of their counters.
     using MenuType = MenuElementSelectorView::MenuType;
     struct Button {
         MenuType type;
@@ -127,9 +128,9 @@ CardEffectViewSet::CardEffectViewSet(Engine::SceneNode& canvas, CardHandView& ha
         const char* caption;
     };
     const Button buttons[] = {
-        {MenuType::Deck, "DeckMenuButton", {-760.0f, -480.0f}, "DECK_TITLE_BATTLE_DECK"},
-        {MenuType::Cemetery, "CemeteryMenuButton", {760.0f, -480.0f}, "DECK_TITLE_BATTLE_CEMETERY"},
-        {MenuType::Exclude, "ExcludeMenuButton", {760.0f, -400.0f}, "DECK_TITLE_BATTLE_EXCLUDE"},
+        {MenuType::Deck, "DeckMenuButton", {-700.0f, -480.0f}, "DECK_TITLE_BATTLE_DECK"},
+        {MenuType::Cemetery, "CemeteryMenuButton", {700.0f, -480.0f}, "DECK_TITLE_BATTLE_CEMETERY"},
+        {MenuType::Exclude, "ExcludeMenuButton", {700.0f, -400.0f}, "DECK_TITLE_BATTLE_EXCLUDE"},
         {MenuType::TurnEnd, "TurnEndMenuButton", {760.0f, -300.0f}, nullptr},
     };
     for (const auto& b : buttons) {
