@@ -74,7 +74,8 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
     for (HandleStream stream : CardEffectViewSet::k_ownedStreams) m_headless->LeaveTo(stream);
     m_handSide = AddHandSideViews(canvas, hand, *m_headless);
     hand.SetHandSelectView(m_handSide->HandSelect());
-    m_cardEffects = std::make_unique<CardEffectViewSet>(canvas, hand, *m_handSide->Deck(), *m_handSide->Cemetery());
+    m_cardEffects = std::make_unique<CardEffectViewSet>(canvas, hand, *m_handSide->Deck(), *m_handSide->Cemetery(),
+                                                        m_handSide->Effect());
     m_effects = AddBattleEffectViews(canvas, *m_headless);
     m_deckTop = &DeckTopView::Build(canvas, hand.CancelButton());
 }

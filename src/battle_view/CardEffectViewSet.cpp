@@ -80,16 +80,22 @@ TButton& MakeButton(const char* name, Engine::SceneNode& parent, Engine::Vector2
 }  // namespace
 
 CardEffectViewSet::CardEffectViewSet(Engine::SceneNode& canvas, CardHandView& hand, CardMovePointViewBase& deckPoint,
-                                     CardMovePointViewBase& cemeteryPoint) {
+                                     CardMovePointViewBase& cemeteryPoint, CardEffectView* sharedEffect) {
     auto& root = Stretch(Engine::SceneNode::CreateUi("CardEffectViews", &canvas));
     m_root = &root;
 
     // Flights: the trails, the parking place of played cards and the piles' arrival points.
-    auto& trails = PlaceUi("CardTrailSpawner", root, {0.0f, -900.0f}, {10.0f, 10.0f});
-    auto& trailSpawner = trails.AddComponent<CardTrailSpawner>();
+    // One flight service and one trail pool for the screen: the refill's, when the hand side has one.
     auto& tempHand = PlaceUi("TempHand", root, {0.0f, -60.0f}, {10.0f, 10.0f});
-    auto& effect = root.AddComponent<CardEffectView>();
-    effect.SetParts(&trailSpawner, &tempHand.GetTransform());
+    CardEffectView* shared = sharedEffect && sharedEffect->TrailSpawner() ? sharedEffect : nullptr;
+    CardTrailSpawner* trailSpawner = shared ? shared->TrailSpawner() : nullptr;
+    if (!trailSpawner) {
+        CardTrailSpawner::RegisterTemplate();
+        trailSpawner = &PlaceUi("CardTrailSpawner", root, {0.0f, -900.0f}, {10.0f, 10.0f})
+                            .AddComponent<CardTrailSpawner>();
+    }
+    auto& effect = shared ? *shared : root.AddComponent<CardEffectView>();
+    effect.SetParts(trailSpawner, &tempHand.GetTransform());
     // The flat field is in canvas units: the curve rises a visible height above the straight line.
     effect.GetSettings().upMovePosition = 60.0f;
     m_effect = &effect;
@@ -105,6 +111,7 @@ CardEffectViewSet::CardEffectViewSet(Engine::SceneNode& canvas, CardHandView& ha
     m_specialDraw = &specialDraw;
 
     // The hand menu's buttons beside the piles and the charm tree's at the top left.
+    // The pile buttons stand beside the piles' views, clear of their counters.
     using MenuType = MenuElementSelectorView::MenuType;
     struct Button {
         MenuType type;

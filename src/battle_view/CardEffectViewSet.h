@@ -23,9 +23,10 @@ public:
         HandleStream::CardMenus,
     };
 
-    // deckPoint and cemeteryPoint: the piles' views, where made cards land.
+    // deckPoint and cemeteryPoint: the piles' views, where made cards land. sharedEffect: a flight
+    // service that already has its trail pool (the refill's), taken over instead of a second one.
     CardEffectViewSet(Engine::SceneNode& canvas, CardHandView& hand, CardMovePointViewBase& deckPoint,
-                      CardMovePointViewBase& cemeteryPoint);
+                      CardMovePointViewBase& cemeteryPoint, CardEffectView* sharedEffect = nullptr);
     ~CardEffectViewSet() override;
     CardEffectViewSet(const CardEffectViewSet&) = delete;
     CardEffectViewSet& operator=(const CardEffectViewSet&) = delete;

@@ -110,6 +110,7 @@ HandSideViews::HandSideViews(SceneNode& canvas, CardHandView& hand) {
     m_trailSpawner = &flights.AddComponent<CardTrailSpawner>();
     auto& effect = flights.AddComponent<CardEffectView>();
     effect.SetParts(m_trailSpawner.Get(), &flights.GetTransform());
+    m_effect = &effect;
     auto& replenish = flights.AddComponent<CardReplenishActionView>();
     replenish.SetParts({hand.Spawner(), &effect, m_cemetery.Get(), m_deck.Get()});
     m_replenish = &replenish;

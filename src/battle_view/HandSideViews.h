@@ -43,6 +43,8 @@ public:
     HandSelectView* HandSelect() const { return m_handSelect.Get(); }
     // The pool of the trails behind flying cards, for the card-effect flights.
     CardTrailSpawner* TrailSpawner() const { return m_trailSpawner.Get(); }
+    // The flight service the refill flies with (its trails from TrailSpawner).
+    CardEffectView* Effect() const { return m_effect.Get(); }
     // Every node these views made, their root first.
     Engine::SceneNode* Root() const { return m_root.Get(); }
 
@@ -61,6 +63,7 @@ private:
     Engine::Handle<OperationGuideRootView> m_guide;
     Engine::Handle<HandSelectView> m_handSelect;
     Engine::Handle<CardTrailSpawner> m_trailSpawner;
+    Engine::Handle<CardEffectView> m_effect;
 };
 
 // Builds the views on canvas and hands their streams over from headless.

@@ -139,8 +139,16 @@ void HealthGaugeView::Setup(Engine::SceneObject& disposeTarget, const Battle::He
             if (auto* gauge = self.Get()) gauge->OnUpdateHealth(value);
         })
         .AddTo(disposeTarget);
+    // The combatant (and its health) may go before the panel: read the maximum only while it lives.
     const Battle::Health* watched = &health;
-    Engine::Rx::ObserveEveryValueChanged([watched] { return watched->Max(); }, disposeTarget.DestroyToken())
+    std::weak_ptr<const void> life = health.LifeToken();
+    int lastMax = health.Max();
+    Engine::Rx::ObserveEveryValueChanged(
+        [watched, life, lastMax]() mutable {
+            if (!life.expired()) lastMax = watched->Max();
+            return lastMax;
+        },
+        disposeTarget.DestroyToken())
         .Subscribe([self](int value) {
             if (auto* gauge = self.Get()) gauge->OnUpdateMaxHealth(value);
         })

@@ -71,7 +71,13 @@ protected:
         handAction = std::make_shared<PlayerThinkingHandAction>(*context, inputData);
         context->Register(handAction);
         views->Setup(*context);
-        app.StepFrames(2);  // the trail pool fills when the effect view starts
+        // The trail pool fills when the effect view starts, one trail a frame.
+        app.StepUntil(
+            [this] {
+                return views->Effect()->TrailSpawner()->PooledCount() >=
+                       static_cast<std::size_t>(CardEffectView::Settings{}.preloadCount);
+            },
+            60);
         moves = Engine::MessageBroker::Default().Receive<SendSEData>().Subscribe([this](const SendSEData& se) {
             if (se.SeID == CardMakeActionView::k_moveSeID) leaves.push_back(Engine::Time::Time());
         });

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "../battle/BattleTestSupport.h"
@@ -16,6 +17,9 @@
 #include "battle/scene/BattleProc.h"
 #include "battle_view/BattleViews.h"
 #include "battle_view/HandSideViews.h"
+#include "battle_view/stubs/RewardGetPanel.h"
+#include "battle/input/BattleInputData.h"
+#include "battle/input/PlayerThinkingHandAction.h"
 #include "battlescene/SampleWorld.h"
 #include "battlesim/BattleRun.h"
 #include "battlesim/Scenario.h"
@@ -158,6 +162,8 @@ TEST_F(HandSideViewsTest, RefillFlightsStartAGapApartAndReleaseTheStepAfterTheLa
     ASSERT_TRUE(loaded);
     context->Register(std::make_shared<CardReplenishAction>(*context));
     SetupViews();
+    // The flights' trail pool fills when their effect view starts.
+    app.StepUntil([&] { return views->TrailSpawner()->PooledCount() >= 10u; }, 60);
     auto* replenish = context->GetAction<CardReplenishAction>();
     auto* view = views->Replenish();
     const float gap = view->MoveDelaySec();
@@ -392,14 +398,21 @@ TEST_F(HandSideViewsTest, TheTurnEndButtonMirrorsItsFocusAndReappliesItAfterASho
 // the button. In target mode it reports to the battle input and disarms; an open in-run menu makes
 // it unusable.
 TEST_F(HandSideViewsTest, TheTurnEndButtonTurnsPointerEventsIntoBattleInput) {
+    // The element acts while the hand layer is the current input layer.
+    BattleInputData inputData;
+    auto handAction = std::make_shared<PlayerThinkingHandAction>(*context, inputData);
+    context->Register(handAction);
     SetupViews();
+    InputLayer::InputLayerScope handScope(*handAction);
+    inputData.PushInputLayer(std::type_index(typeid(PlayerThinkingHandAction)), handScope);
     MenuElementSelectorView* element = views->TurnEnd()->MenuElement();
     std::vector<std::string> messages;
     Engine::CompositeDisposable d;
     auto& broker = Engine::MessageBroker::Default();
     d.Add(broker.Receive<UIInputMessage::TurnEnd::Focus>().Subscribe([&](const auto&) { messages.push_back("focus"); }));
     d.Add(broker.Receive<UIInputMessage::TurnEnd::Unfocus>().Subscribe([&](const auto&) { messages.push_back("unfocus"); }));
-    d.Add(broker.Receive<UIInputMessage::TurnEnd::Submit>().Subscribe([&](const auto&) { messages.push_back("submit"); }));
+    // The element's submit; the turn-end message itself follows the confirmation dialog.
+    d.Add(element->OnSubmit().Subscribe([&](UI::SelectableUIBase*) { messages.push_back("submit"); }));
     d.Add(broker.Receive<UIInputMessage::TokenStatus::Attack>().Subscribe([&](const auto&) { messages.push_back("attack"); }));
     d.Add(broker.Receive<UIInputMessage::TokenStatus::Unfocus>().Subscribe(
         [&](const auto&) { messages.push_back("token-unfocus"); }));
@@ -421,11 +434,13 @@ TEST_F(HandSideViewsTest, TheTurnEndButtonTurnsPointerEventsIntoBattleInput) {
     element->OnPointerClick(e);
     EXPECT_EQ(messages, (Messages{"focus", "announce", "submit"}));
     EXPECT_FALSE(element->IsClickable) << "a submit disarms";
+    EXPECT_FALSE(element->IsSelected()) << "a submit leaves the element for its confirmation";
 
     // Target mode: the pointer entry reports to the battle input instead.
-    messages.clear();
+    element->OnPointerEnter(e);
     element->OnPointerEnter(e);
     ASSERT_TRUE(element->IsClickable);
+    messages.clear();
     element->IsWaitHandAction = true;
     element->OnPointerEnter(e);
     EXPECT_EQ(messages, Messages{"attack"});
@@ -637,7 +652,16 @@ TEST(HandSideViewsBattleTest, ABattleLeavesNoNodeOrPooledObjectBehind) {
             std::make_shared<BattleViewSet>(proc.GetNode().Parent()), std::make_shared<RefillProbe>(d, refills)};
     });
     SampleWorld::ResetUserData();
+    // The player takes the win's rewards: the reward window waits for its next button.
+    Engine::Connection next = Engine::FrameLoop::AddHook(Engine::FrameStep::LateUpdate, [] {
+        auto* panel = Engine::FindFirst<Reward::RewardGetPanel>();
+        if (panel && panel->IsWaitingNext() && panel->NextButton()) {
+            Engine::Ui::PointerEvent click;
+            panel->NextButton()->OnPointerClick(click);
+        }
+    });
     const auto real = Tools::BattleSim::RunScenario(app->App(), scenario, options);
+    next = {};
     d.Dispose();
     ASSERT_EQ(real.outcome, Tools::BattleSim::RunResult::Outcome::Finished) << real.message;
     EXPECT_EQ(real.report.result, headless.report.result);

@@ -157,6 +157,21 @@ protected:
         }
         ASSERT_TRUE(started);
         app->StepFrames(10);
+        // The drawn cards are released to the turn at once and still fly in: wait until the fan is laid.
+        auto* hand = Engine::FindFirst<CardHandView>();
+        ASSERT_TRUE(hand);
+        std::vector<Engine::Vector3> last;
+        int still = 0;
+        const bool laid = app->StepUntil(
+            [&] {
+                std::vector<Engine::Vector3> now;
+                for (int i = 0; i < hand->Root()->ChildCount(); ++i) now.push_back(hand->Root()->GetChild(i).Position());
+                still = now == last ? still + 1 : 0;
+                last = std::move(now);
+                return still >= 10;
+            },
+            600);
+        ASSERT_TRUE(laid) << "the hand's cards come to rest";
     }
 
     // The pointer over the middle of a hand card's rectangle as it stands now.

@@ -126,8 +126,13 @@ public:
 
     const std::vector<StatusAffects::BuffType>* SkipBuffTypes() const override { return nullptr; }
 
+    // Expires when this health is destroyed, for watchers that may outlive it.
+    std::weak_ptr<const void> LifeToken() const { return m_life; }
+
 private:
     void ApplyRevivalAbility(TokenOperator::Token& damagedToken);
+
+    std::shared_ptr<const void> m_life = std::make_shared<int>(0);
 
     Engine::ReactiveProperty<int> m_currentValueRP;
     Engine::ReactiveProperty<bool> m_isAliveRP;
