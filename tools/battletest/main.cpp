@@ -58,6 +58,7 @@
 #include "engine/scene/Scenes.h"
 #include "engine/task/Task.h"
 #include "battle_view/stubs/RewardGetPanel.h"
+#include "ui/dialog/DialogTemplates.h"
 #include "engine/scene/Find.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/task/Waits.h"
@@ -107,6 +108,8 @@ Task<> Launch(bool quitAfterEnd) {
     input.AddComponent<App::InputManagement::InputSystemManager>();
     auto* manager = &SceneNode::Create("SceneTransitionManager", &system).AddComponent<SceneTransitionManager>();
     SceneNode::Create("WipeManager", &system).AddComponent<App::Wipe::WipeManager>();
+    // The battle's confirmations (the turn end asked from its button) are system dialogs.
+    App::Dialog::DialogTemplates::BuildDialogManager(SceneNode::CreateUi("DialogManager", &system));
     // The views need the asset catalogue and the texts of the player's language.
     co_await Stowage::InitializeAsync();
     co_await App::Language::InitializeTask();

@@ -1,0 +1,161 @@
+#pragma once
+// A whole battle scene for play tests through the input: the sample master, saves in memory, the
+// system objects the scene needs, the real views.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/boot/TextLookups.h"
+#include "app/scenes/SceneArguments.h"
+#include "app/scenes/SceneName.h"
+#include "app/scenes/SceneTransitionManager.h"
+#include "app/wipe/WipeManager.h"
+#include "battle/flow/CardUsingAction.h"
+#include "battle/input/PlayerThinkingHandAction.h"
+#include "battle/scene/BattleProc.h"
+#include "battle/tokens/Enemy.h"
+#include "battle/tokens/Token.h"
+#include "battle_view/BattleViews.h"
+#include "battlesim/BattleRun.h"
+#include "battlesim/Scenario.h"
+#include "core/input/AxisWithOneModifier.h"
+#include "core/input/InputSystemManager.h"
+#include "core/input/Vector2WithOneModifier.h"
+#include "core/text/Language.h"
+#include "engine/assets/Stowage.h"
+#include "engine/input/ActionSet.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/PlayerInput.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/prefs/MemoryPreferenceBackend.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/scene/Scenes.h"
+#include "engine/testkit/TestApp.h"
+#include "master/records/MstMemoryManager.h"
+#include "save/store/UserData.h"
+
+namespace Zelt::App::Battle::View::Testing {
+
+using SceneManagement::SceneName;
+using SceneManagement::SceneTransitionManager;
+
+// The battle scene with its real views and the real "Battle" map, opened at the player's first turn
+// with a given deck, and a scripted input source: a test drives it by presses or pointer events only.
+class ScenePlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app = std::make_unique<Engine::Test::TestApp>(
+            Engine::Test::TestAppOptions{.seed = 7, .assetsRoot = ZELT_TEST_ASSETS_DIR});
+        Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
+        auto catalogue = Engine::Stowage::InitializeAsync();
+        ASSERT_TRUE(app->StepUntil([&] { return catalogue.IsDone(); }, 100));
+        std::ifstream in(std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "Master/masterdata.bytes", std::ios::binary);
+        ASSERT_TRUE(in) << "the build writes the sample master file";
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Mst::MstMemoryManager::Instance().CreateMemoryDatabase(bytes);
+        InstallTextLookups();
+        auto change = Language::ChangeLanguage("en_US");
+        ASSERT_TRUE(app->StepUntil([&] { return change.IsDone(); }, 100));
+        Save::UserData::ResetInstance();
+        Save::UserData::Instance().Initialize();
+
+        InputManagement::AxisWithOneModifier::Initialize();
+        InputManagement::Vector2WithOneModifier::Initialize();
+        auto& system = Engine::SceneNode::Create("!System");
+        auto& input = Engine::SceneNode::Create("InputSystemManager", &system);
+        input.AddComponent<Engine::PlayerInput>(
+            Engine::ActionSet::LoadFile((std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "Input/actions.json").string()),
+            "Battle");
+        input.AddComponent<InputManagement::InputSystemManager>();
+        manager = &Engine::SceneNode::Create("SceneTransitionManager", &system).AddComponent<SceneTransitionManager>();
+        Engine::SceneNode::Create("WipeManager", &system).AddComponent<Wipe::WipeManager>();
+        app->StepFrames(1);
+        manager->SetSystemSceneInitialized(true);
+        subscriptions = std::make_unique<Engine::CompositeDisposable>();
+        context = nullptr;
+        turns = 0;
+        played.clear();
+        script = std::make_unique<Engine::ScriptedInput>();
+        Engine::InputSystem::AddSource(*script);
+    }
+    void TearDown() override {
+        if (script) Engine::InputSystem::RemoveSource(*script);
+        BattleProc::SetViewFactory(nullptr);
+        BattleProc::SetContextHook({});
+        subscriptions.reset();
+        app.reset();
+        script.reset();
+        Engine::Scenes::Reset();
+        Save::UserData::ResetInstance();
+        Mst::MstMemoryManager::Instance().SetDatabase(nullptr);
+        Language::ResetForTests();
+    }
+
+    // Opens the battle and steps to the player's first turn.
+    void OpenBattleToFirstTurn(const std::vector<std::string>& deck) {
+        Tools::BattleSim::Scenario scenario;
+        scenario.battle = "battle_v1_a";
+        scenario.style = "s0001";
+        scenario.seed = 5;
+        scenario.shuffle = false;
+        scenario.deck = deck;
+        Engine::Random::SeedAll(scenario.seed);
+        Tools::BattleSim::RegisterHarnessScenes();
+        Tools::BattleSim::PrepareRunSaves(scenario);
+        BattleProc::SetViewFactory([](BattleProc& proc) {
+            return std::vector<std::shared_ptr<Helper::IViewInitializable>>{
+                std::make_shared<BattleViewSet>(proc.GetNode().Parent())};
+        });
+        BattleProc::SetContextHook([this](BattleActionContext& ctx) { context = &ctx; });
+        auto args = std::make_shared<SceneManagement::BattleArgs>();
+        args->SetBattleStageID(scenario.battle);
+        manager->Args().Set(SceneName::k_Battle, args);
+        ASSERT_TRUE(app->StepUntil([this] { return !manager->IsLoading(); }, 100));
+        manager->ChangeScene(SceneName::k_Battle);
+        // The actions are registered after the hook: the streams are taken once they are there.
+        bool subscribed = false;
+        const bool started = app->StepUntil(
+            [&] {
+                auto* turn = context ? context->GetAction<PlayerThinkingHandAction>() : nullptr;
+                auto* use = context ? context->GetAction<CardUsingAction>() : nullptr;
+                if (!subscribed && turn && use) {
+                    subscribed = true;
+                    subscriptions->Add(turn->OnStartThinkingHandLoopAsObservable().Subscribe(
+                        [this](const Engine::Unit&) { ++turns; }));
+                    subscriptions->Add(use->OnStartCardUsingAsObservable().Subscribe(
+                        [this](const CardUsingStartEvent& e) { played.push_back(std::get<0>(e)->Guid()); }));
+                }
+                return turns > 0;
+            },
+            20000);
+        if (!started) {
+            const auto lines = app->Log().Lines();
+            for (std::size_t i = lines.size() > 20 ? lines.size() - 20 : 0; i < lines.size(); ++i)
+                ADD_FAILURE() << lines[i];
+        }
+        ASSERT_TRUE(started);
+        app->StepFrames(10);
+    }
+
+    void Press(const std::string& key) {
+        script->Tap("Keyboard/" + key, 2);
+        app->StepFrames(40);
+    }
+
+    std::unique_ptr<Engine::Test::TestApp> app;
+    std::unique_ptr<Engine::ScriptedInput> script;
+    SceneTransitionManager* manager = nullptr;
+    BattleActionContext* context = nullptr;
+    std::unique_ptr<Engine::CompositeDisposable> subscriptions;
+    int turns = 0;
+    std::vector<std::string> played;
+};
+
+}  // namespace Zelt::App::Battle::View::Testing
