@@ -99,7 +99,8 @@ protected:
     }
 
     // Opens the battle and steps to the player's first turn.
-    void OpenBattleToFirstTurn(const std::vector<std::string>& deck) {
+    // settleFrames: frames stepped once the first turn has begun.
+    void OpenBattleToFirstTurn(const std::vector<std::string>& deck, int settleFrames = 10) {
         Tools::BattleSim::Scenario scenario;
         scenario.battle = "battle_v1_a";
         scenario.style = "s0001";
@@ -109,9 +110,10 @@ protected:
         Engine::Random::SeedAll(scenario.seed);
         Tools::BattleSim::RegisterHarnessScenes();
         Tools::BattleSim::PrepareRunSaves(scenario);
-        BattleProc::SetViewFactory([](BattleProc& proc) {
-            return std::vector<std::shared_ptr<Helper::IViewInitializable>>{
-                std::make_shared<BattleViewSet>(proc.GetNode().Parent())};
+        BattleProc::SetViewFactory([this](BattleProc& proc) {
+            auto set = std::make_shared<BattleViewSet>(proc.GetNode().Parent());
+            views = set.get();
+            return std::vector<std::shared_ptr<Helper::IViewInitializable>>{set};
         });
         BattleProc::SetContextHook([this](BattleActionContext& ctx) { context = &ctx; });
         auto args = std::make_shared<SceneManagement::BattleArgs>();
@@ -141,7 +143,7 @@ protected:
                 ADD_FAILURE() << lines[i];
         }
         ASSERT_TRUE(started);
-        app->StepFrames(10);
+        app->StepFrames(settleFrames);
     }
 
     void Press(const std::string& key) {
@@ -153,6 +155,7 @@ protected:
     std::unique_ptr<Engine::ScriptedInput> script;
     SceneTransitionManager* manager = nullptr;
     BattleActionContext* context = nullptr;
+    BattleViewSet* views = nullptr;
     std::unique_ptr<Engine::CompositeDisposable> subscriptions;
     int turns = 0;
     std::vector<std::string> played;

@@ -1,139 +1,25 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/boot/TextLookups.h"
-#include "app/scenes/SceneArguments.h"
-#include "app/scenes/SceneName.h"
-#include "app/scenes/SceneTransitionManager.h"
-#include "app/wipe/WipeManager.h"
+#include "ScenePlayTestSupport.h"
 #include "battle/input/PlayerFieldAffectActions.h"
-#include "battle/input/PlayerThinkingHandAction.h"
-#include "battle/scene/BattleProc.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/Token.h"
-#include "battle_view/BattleViews.h"
 #include "battle_view/NextEventViews.h"
 #include "battle_view/StatusViews.h"
-#include "battlesim/BattleRun.h"
-#include "battlesim/Scenario.h"
-#include "core/input/AxisWithOneModifier.h"
-#include "core/input/InputSystemManager.h"
-#include "core/input/Vector2WithOneModifier.h"
-#include "core/text/Language.h"
-#include "engine/assets/Stowage.h"
-#include "engine/input/ActionSet.h"
-#include "engine/input/InputSystem.h"
-#include "engine/input/PlayerInput.h"
-#include "engine/input/ScriptedInput.h"
-#include "engine/prefs/MemoryPreferenceBackend.h"
-#include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/Find.h"
-#include "engine/scene/SceneNode.h"
-#include "engine/scene/Scenes.h"
-#include "engine/testkit/TestApp.h"
-#include "master/records/MstMemoryManager.h"
-#include "save/store/UserData.h"
 
 namespace Zelt::App::Battle::View {
 namespace {
 
-using SceneManagement::SceneName;
-using SceneManagement::SceneTransitionManager;
-
 // The sample battle (two moss crabs of 18) with the real views, the "Battle" map and a scripted
 // keyboard, stepped to the player's first turn with a hand of strikes (6 damage each).
-class StatusPanelsPlayTest : public ::testing::Test {
+class StatusPanelsPlayTest : public Testing::ScenePlayTest {
 protected:
-    void SetUp() override {
-        app = std::make_unique<Engine::Test::TestApp>(
-            Engine::Test::TestAppOptions{.seed = 7, .assetsRoot = ZELT_TEST_ASSETS_DIR});
-        Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
-        auto catalogue = Engine::Stowage::InitializeAsync();
-        ASSERT_TRUE(app->StepUntil([&] { return catalogue.IsDone(); }, 100));
-        std::ifstream in(std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "Master/masterdata.bytes", std::ios::binary);
-        ASSERT_TRUE(in) << "the build writes the sample master file";
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        Mst::MstMemoryManager::Instance().CreateMemoryDatabase(bytes);
-        InstallTextLookups();
-        auto change = Language::ChangeLanguage("en_US");
-        ASSERT_TRUE(app->StepUntil([&] { return change.IsDone(); }, 100));
-        Save::UserData::ResetInstance();
-        Save::UserData::Instance().Initialize();
-        InputManagement::AxisWithOneModifier::Initialize();
-        InputManagement::Vector2WithOneModifier::Initialize();
-        auto& system = Engine::SceneNode::Create("!System");
-        auto& input = Engine::SceneNode::Create("InputSystemManager", &system);
-        input.AddComponent<Engine::PlayerInput>(
-            Engine::ActionSet::LoadFile((std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "Input/actions.json").string()),
-            "Battle");
-        input.AddComponent<InputManagement::InputSystemManager>();
-        manager = &Engine::SceneNode::Create("SceneTransitionManager", &system).AddComponent<SceneTransitionManager>();
-        Engine::SceneNode::Create("WipeManager", &system).AddComponent<Wipe::WipeManager>();
-        app->StepFrames(1);
-        manager->SetSystemSceneInitialized(true);
-        script = std::make_unique<Engine::ScriptedInput>();
-        Engine::InputSystem::AddSource(*script);
-    }
-    void TearDown() override {
-        if (script) Engine::InputSystem::RemoveSource(*script);
-        BattleProc::SetViewFactory(nullptr);
-        BattleProc::SetContextHook({});
-        subscriptions.Dispose();
-        app.reset();
-        script.reset();
-        Engine::Scenes::Reset();
-        Save::UserData::ResetInstance();
-        Mst::MstMemoryManager::Instance().SetDatabase(nullptr);
-        Language::ResetForTests();
-    }
-
     void OpenBattleToFirstTurn() {
-        Tools::BattleSim::Scenario scenario;
-        scenario.battle = "battle_v1_a";
-        scenario.style = "s0001";
-        scenario.seed = 5;
-        scenario.shuffle = false;
-        for (int i = 0; i < 8; ++i) scenario.deck.emplace_back("card_lantern_strike");
-        Engine::Random::SeedAll(scenario.seed);
-        Tools::BattleSim::RegisterHarnessScenes();
-        Tools::BattleSim::PrepareRunSaves(scenario);
-        BattleProc::SetViewFactory([this](BattleProc& proc) {
-            auto set = std::make_shared<BattleViewSet>(proc.GetNode().Parent());
-            views = set.get();
-            return std::vector<std::shared_ptr<Helper::IViewInitializable>>{set};
-        });
-        BattleProc::SetContextHook([this](BattleActionContext& ctx) { context = &ctx; });
-        auto args = std::make_shared<SceneManagement::BattleArgs>();
-        args->SetBattleStageID(scenario.battle);
-        manager->Args().Set(SceneName::k_Battle, args);
-        ASSERT_TRUE(app->StepUntil([this] { return !manager->IsLoading(); }, 100));
-        manager->ChangeScene(SceneName::k_Battle);
-        int turns = 0;
-        bool subscribed = false;
-        ASSERT_TRUE(app->StepUntil(
-            [&] {
-                auto* turn = context ? context->GetAction<PlayerThinkingHandAction>() : nullptr;
-                if (!subscribed && turn) {
-                    subscribed = true;
-                    subscriptions.Add(turn->OnStartThinkingHandLoopAsObservable().Subscribe(
-                        [&turns](const Engine::Unit&) { ++turns; }));
-                }
-                return turns > 0;
-            },
-            20000));
-        subscriptions.Dispose();
-        app->StepFrames(30);
-    }
-
-    void Press(const std::string& key) {
-        script->Tap("Keyboard/" + key, 2);
-        app->StepFrames(40);
+        ScenePlayTest::OpenBattleToFirstTurn(std::vector<std::string>(8, "card_lantern_strike"), 30);
     }
 
     EnemyStatusLayoutView& Layout() const { return *views->Status()->Layout(); }
@@ -154,12 +40,6 @@ protected:
         return view;
     }
 
-    std::unique_ptr<Engine::Test::TestApp> app;
-    std::unique_ptr<Engine::ScriptedInput> script;
-    SceneTransitionManager* manager = nullptr;
-    BattleActionContext* context = nullptr;
-    BattleViewSet* views = nullptr;
-    Engine::CompositeDisposable subscriptions;
 };
 
 TEST_F(StatusPanelsPlayTest, ThePanelsShowTheCombatantsAndFollowTheTargetCursor) {
