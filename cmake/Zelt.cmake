@@ -89,6 +89,12 @@ function(zelt_tests target dir)
   set_property(GLOBAL APPEND PROPERTY ZELT_TEST_PROGRAMS ${target})
   zelt_test_flags(${target})
   zelt_use_test_pch(${target})
+  if(ZELT_TEST_UNITY)
+    # Test files repeat the same heavy headers and templates; a batch instantiates them once. The
+    # libraries stay one file per compile (unless ZELT_UNITY), so a missing include still fails there.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   if(ZELT_TEST_SHARDS)
     # One test entry per shard of the program (a third of its files each, at least one), not per

@@ -15,6 +15,7 @@
 #include "battle/flow/Health.h"
 #include "battle/flow/ITaskHandler.h"
 #include "battle/flow/StatusAffects.h"
+#include "battle/flow/helper/TaskHandler.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/Token.h"
@@ -85,6 +86,9 @@ inline Engine::Task<> CompleteAfter(ITaskHandler* handler, float seconds, Engine
     }
     handler->DoComplete();
 }
+
+// Lets go of a handler the test rented, as the step that waits on it does once it is completed.
+inline Engine::Task<> WaitOn(Helper::TaskHandler& handler) { co_await handler.Wait(); }
 
 class BattleTest : public ::testing::Test {
 protected:

@@ -40,19 +40,19 @@ protected:
             {"spl_1", "spl", 1, 3, "", "", "", ""},
             {"unp_1", "unp", 1, -1, "", "", "", ""},
         });
-        auto ability = [](const char* id, CardAbility::CardAbilityTarget target) {
-            CardAbility::Fields f{};
+        auto ability = [](const char* id, Mst::Class::CardAbility::CardAbilityTarget target) {
+            Mst::Class::CardAbility::Fields f{};
             f.ID = id;
-            f.AbilityType = CardAbility::CardAbilityType::Damage;
+            f.AbilityType = Mst::Class::CardAbility::CardAbilityType::Damage;
             f.EffectValue = "6";
-            f.Condition = CardAbility::CardAbilityCondition::CardUsing;
+            f.Condition = Mst::Class::CardAbility::CardAbilityCondition::CardUsing;
             f.Target = target;
             return f;
         };
         slots[*Mst::TableSlot("CardAbility")] = MakeTable<CardAbilityTable>({
-            ability("dmg", CardAbility::CardAbilityTarget::SelectedEnemy),
-            ability("dmg_all", CardAbility::CardAbilityTarget::AllEnemy),
-            ability("dmg_self", CardAbility::CardAbilityTarget::Player),
+            ability("dmg", Mst::Class::CardAbility::CardAbilityTarget::SelectedEnemy),
+            ability("dmg_all", Mst::Class::CardAbility::CardAbilityTarget::AllEnemy),
+            ability("dmg_self", Mst::Class::CardAbility::CardAbilityTarget::Player),
         });
         Mst::MstMemoryManager::Instance().SetDatabase(std::make_shared<const Mst::MemoryDatabase>(std::move(slots)));
         MakeContext(nullptr, 50, 50, std::make_unique<BasicStatusAffect>());
@@ -203,7 +203,7 @@ TEST_F(CardsTest, TotalDamageCountsTheEnemyHitsOnly) {
     auto card = MakeCard("atk");
     EXPECT_EQ(card->AttackPower().BaseAttackPower(), 6);
     EXPECT_EQ(card->GetTotalDamage(), 12);
-    EXPECT_EQ(card->GetFirstAbilityTarget(), static_cast<int>(CardAbility::CardAbilityTarget::SelectedEnemy));
+    EXPECT_EQ(card->GetFirstAbilityTarget(), static_cast<int>(Mst::Class::CardAbility::CardAbilityTarget::SelectedEnemy));
     EXPECT_EQ(MakeCard("spl")->GetFirstAbilityTarget(), -1);
 }
 
@@ -306,10 +306,10 @@ TEST(CardAbilityReactionData, CountsBelowUnlimitedMeanUnlimited) {
 
 class FiledAbility final : public CardAbilityActionBase {
 public:
-    FiledAbility(CardAbility::CardAbilityCondition condition, CardAbility::CardAbilityType type)
+    FiledAbility(Mst::Class::CardAbility::CardAbilityCondition condition, Mst::Class::CardAbility::CardAbilityType type)
         : m_condition(condition), m_type(type) {}
-    CardAbility::CardAbilityCondition AbilityCondition() const override { return m_condition; }
-    CardAbility::CardAbilityType AbilityType() const override { return m_type; }
+    Mst::Class::CardAbility::CardAbilityCondition AbilityCondition() const override { return m_condition; }
+    Mst::Class::CardAbility::CardAbilityType AbilityType() const override { return m_type; }
     std::type_index CardAbilityActionType() const override { return typeid(FiledAbility); }
     Engine::Task<> ExecuteAbilityActionTask(BattleActionContext&, Engine::CancellationToken, BattleCardPtr,
                                             CardAbilityRecordPtr, int,
@@ -318,14 +318,14 @@ public:
     }
 
 private:
-    CardAbility::CardAbilityCondition m_condition;
-    CardAbility::CardAbilityType m_type;
+    Mst::Class::CardAbility::CardAbilityCondition m_condition;
+    Mst::Class::CardAbility::CardAbilityType m_type;
 };
 
 TEST(AbilityContainers, FindTheFirstFiledObjectOfAType) {
     Engine::Test::TestApp app{{.seed = 7}};
-    using C = CardAbility::CardAbilityCondition;
-    using T = CardAbility::CardAbilityType;
+    using C = Mst::Class::CardAbility::CardAbilityCondition;
+    using T = Mst::Class::CardAbility::CardAbilityType;
     CardAbilityContainer container;
     FiledAbility first(C::CardUsing, T::Damage), second(C::CardUsing, T::Damage), heal(C::CardUsing, T::Heal);
     container.AddCardAbility(C::CardUsing, &first, "First");

@@ -22,7 +22,7 @@
 namespace Zelt::App::Battle::Testing {
 namespace {
 
-using Mst::Class::Enemy;
+using EnemyRecord = Mst::Class::Enemy;
 using Mst::Testing::MakeTable;
 using TokenOperator::EnemyPtr;
 using Pattern = Mst::Class::EnemyActionPattern;
@@ -51,7 +51,7 @@ protected:
         auto slots = Mst::Testing::EmptyTableSlots();
         auto record = [](const char* id, int baseHp, int lvUpHp, int attack, int lvUpAttack,
                          const char* pattern = "plain") {
-            Enemy::Fields f{};
+            EnemyRecord::Fields f{};
             f.ID = id;
             f.ActionPatternID = pattern;
             f.BaseHP = baseHp;
@@ -300,7 +300,7 @@ TEST_F(EnemySpawnTest, OnlyARegisteredInitiativeActionSwitchesTheEnemyTurnStart)
     for (const auto& c : cases) {
         // Only the last case arms the switch, so each case starts unarmed.
         ASSERT_FALSE(turnStart->IsEnterExecute());
-        Helper::MstPtr<Enemy> record;
+        Helper::MstPtr<EnemyRecord> record;
         ASSERT_TRUE(Helper::MstEnemyFinder::TryFindMst(c.initiative ? "lead" : "wisp", record));
         auto enemy = std::make_shared<TokenOperator::Enemy>(5, 5, 0, context.get(), slot++, record, 0, true, nullptr);
         if (!c.registers) {

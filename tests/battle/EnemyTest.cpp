@@ -22,8 +22,8 @@
 namespace Zelt::App::Battle::Testing {
 namespace {
 
-using Mst::Class::CardAbility;
-using Mst::Class::Enemy;
+using CardAbilityRecord = Mst::Class::CardAbility;
+using EnemyRecord = Mst::Class::Enemy;
 using Mst::Class::EnemyAction;
 using Mst::Class::EnemyActionPattern;
 using Mst::Testing::MakeTable;
@@ -36,18 +36,18 @@ struct PlayedTimeline {
 };
 
 // A damage ability filed under its trigger that records each run and lasts a set time.
-struct AbilityCall {
+struct TimedAbilityCall {
     std::string abilityID;
-    CardAbility::CardAbilityCondition condition;
+    CardAbilityRecord::CardAbilityCondition condition;
     int startedAtFrame;
 };
-template <CardAbility::CardAbilityCondition C>
+template <CardAbilityRecord::CardAbilityCondition C>
 class TimedAbility final : public CardAbilityActionBaseOf<TimedAbility<C>>, public IEnemyDamageSelfCardAbility {
 public:
-    static constexpr CardAbility::CardAbilityCondition k_abilityCondition = C;
-    static constexpr CardAbility::CardAbilityType k_abilityType = CardAbility::CardAbilityType::Damage;
+    static constexpr CardAbilityRecord::CardAbilityCondition k_abilityCondition = C;
+    static constexpr CardAbilityRecord::CardAbilityType k_abilityType = CardAbilityRecord::CardAbilityType::Damage;
 
-    TimedAbility(CardAbilityContainer& container, std::vector<AbilityCall>& calls, const float& seconds)
+    TimedAbility(CardAbilityContainer& container, std::vector<TimedAbilityCall>& calls, const float& seconds)
         : CardAbilityActionBaseOf<TimedAbility<C>>(container), m_calls(calls), m_seconds(seconds) {}
 
     Engine::Task<> ExecuteAbilityActionTask(BattleActionContext&, Engine::CancellationToken ct, BattleCardPtr,
@@ -59,7 +59,7 @@ public:
     void SetDamagedEnemy(TokenOperator::Token*) override {}
 
 private:
-    std::vector<AbilityCall>& m_calls;
+    std::vector<TimedAbilityCall>& m_calls;
     const float& m_seconds;
 };
 
@@ -139,15 +139,15 @@ protected:
         return false;
     }
 
-    static std::shared_ptr<const Enemy> Record(const std::string& id, const Flags& flags = {}) {
-        Enemy::Fields f{};
+    static std::shared_ptr<const EnemyRecord> Record(const std::string& id, const Flags& flags = {}) {
+        EnemyRecord::Fields f{};
         f.ID = id;
-        f.Rank = flags.boss ? Enemy::EnemyRank::Boss : Enemy::EnemyRank::Normal;
+        f.Rank = flags.boss ? EnemyRecord::EnemyRank::Boss : EnemyRecord::EnemyRank::Normal;
         f.DestroyTrigger = flags.destroy;
         f.DefeatOperationTrigger = flags.defeatOperation;
         f.UseCameraTimelineTrigger = flags.camera;
         f.DefeatReactionGroupID = flags.defeatGroup;
-        return std::make_shared<const Enemy>(f);
+        return std::make_shared<const EnemyRecord>(f);
     }
 
     EnemyPtr Put(int slot, const Flags& flags = {}, int hp = 10) {
@@ -298,25 +298,25 @@ TEST_F(EnemyTest, AMissingDefeatReactionLeavesTheEnemyDeadInItsSlot) {
 
 class EnemyCardTest : public EnemyTest {
 protected:
-    static std::shared_ptr<const CardAbility> Ability(const char* id, CardAbility::CardAbilityCondition condition) {
-        CardAbility::Fields f{};
+    static std::shared_ptr<const CardAbilityRecord> Ability(const char* id, CardAbilityRecord::CardAbilityCondition condition) {
+        CardAbilityRecord::Fields f{};
         f.ID = id;
         f.Condition = condition;
-        f.AbilityType = CardAbility::CardAbilityType::Damage;
-        return std::make_shared<const CardAbility>(f);
+        f.AbilityType = CardAbilityRecord::CardAbilityType::Damage;
+        return std::make_shared<const CardAbilityRecord>(f);
     }
-    std::shared_ptr<BattleCardData> Card(std::vector<std::shared_ptr<const CardAbility>> list) {
+    std::shared_ptr<BattleCardData> Card(std::vector<std::shared_ptr<const CardAbilityRecord>> list) {
         return std::make_shared<BattleCardData>(*context, nullptr, nullptr, std::move(list), context->Partner());
     }
 
-    std::vector<AbilityCall> calls;
+    std::vector<TimedAbilityCall> calls;
     float abilitySeconds = 0.0f;
-    TimedAbility<CardAbility::CardAbilityCondition::EnemyKillSelf> killSelf{container, calls, abilitySeconds};
-    TimedAbility<CardAbility::CardAbilityCondition::EnemyDamageSelf> damageSelf{container, calls, abilitySeconds};
+    TimedAbility<CardAbilityRecord::CardAbilityCondition::EnemyKillSelf> killSelf{container, calls, abilitySeconds};
+    TimedAbility<CardAbilityRecord::CardAbilityCondition::EnemyDamageSelf> damageSelf{container, calls, abilitySeconds};
 };
 
 TEST_F(EnemyCardTest, TheKillingCardsKillSelfAbilitiesRunOneAfterTheOtherBeforeTheBattleEndQuestion) {
-    using C = CardAbility::CardAbilityCondition;
+    using C = CardAbilityRecord::CardAbilityCondition;
     auto card = Card({Ability("k1", C::EnemyKillSelf), Ability("use", C::CardUsing), Ability("hurt", C::EnemyDamageSelf),
                       Ability("k2", C::EnemyKillSelf)});
     abilitySeconds = 0.5f;
@@ -324,7 +324,7 @@ TEST_F(EnemyCardTest, TheKillingCardsKillSelfAbilitiesRunOneAfterTheOtherBeforeT
     Put(1);
     const int start = Engine::Time::FrameCount();
     auto hit = enemy->TakeDamageTask(
-        std::make_shared<DamageResultByCardAbility>(50, context->Partner(), card.get(), CardAbility::AttackOption::Invalid),
+        std::make_shared<DamageResultByCardAbility>(50, context->Partner(), card.get(), CardAbilityRecord::AttackOption::Invalid),
         scene.Token());
     // The hit hands every ability of the card to the damage-self execution; only the damage-self one runs.
     ASSERT_EQ(calls.size(), 1u);
@@ -346,7 +346,7 @@ TEST_F(EnemyCardTest, HitsWithoutACardRunNoCardAbilities) {
     auto enemy = Put(0, {}, 100);
     auto plain = enemy->TakeDamageTask(std::make_shared<DamageResult>(5, context->Partner()), scene.Token());
     auto noCard = enemy->TakeDamageTask(
-        std::make_shared<DamageResultByCardAbility>(5, context->Partner(), nullptr, CardAbility::AttackOption::Invalid),
+        std::make_shared<DamageResultByCardAbility>(5, context->Partner(), nullptr, CardAbilityRecord::AttackOption::Invalid),
         scene.Token());
     app.StepFrames(120);
     EXPECT_TRUE(calls.empty());

@@ -167,6 +167,8 @@ protected:
 
 TEST_F(HandMenuButtonsTest, ButtonsFocusAndSubmitOnlyWhileTheHandLayerIsCurrent) {
     ASSERT_TRUE(loaded);
+    // Counted from here: a handler another test left rented is not this one's.
+    const std::size_t busyBefore = TaskHandlerPool::Instance().BusyCount();
     using MenuType = MenuElementSelectorView::MenuType;
     auto* deck = views->MenuButton(MenuType::Deck);
     auto* charm = views->CharmTree();
@@ -205,7 +207,7 @@ TEST_F(HandMenuButtonsTest, ButtonsFocusAndSubmitOnlyWhileTheHandLayerIsCurrent)
     published.clear();
     // The hand layer answers the deck's submit with the deck's list. This screen has no input manager,
     // so the list cannot take the player's input: it fails, and its step is released all the same.
-    ASSERT_TRUE(app.StepUntil([&] { return TaskHandlerPool::Instance().BusyCount() == 0; }, 30));
+    ASSERT_TRUE(app.StepUntil([&] { return TaskHandlerPool::Instance().BusyCount() == busyBefore; }, 30));
     EXPECT_FALSE(views->Menu()->IsOpened());
     EXPECT_FALSE(app.Log().Lines(Engine::LogLevel::Exception).empty());
     deck->Selected(false);

@@ -20,12 +20,11 @@
 namespace Zelt::App::Battle::View {
 namespace {
 
-// Lets go of a handler the test rented, as the step that waits on it does once it is completed.
-Engine::Task<> WaitOn(Battle::Helper::TaskHandler& handler) { co_await handler.Wait(); }
+using Battle::Testing::WaitOn;
 
 using Battle::Helper::TaskHandlerPool;
 
-class BattleTelopsTest : public Testing::BattleTest {
+class BattleTelopsTest : public Battle::Testing::BattleTest {
 protected:
     BattleTelopsTest() {
         MakeContext(nullptr, 50, 50);
@@ -65,7 +64,7 @@ TEST_F(BattleTelopsTest, ThePartnerFlashesWhenAHitLeavesItAtTwentyOrLess) {
         EXPECT_EQ(view.FlashCount() - before, c.flashes ? 1 : 0);
     }
     // Enemies never flash it.
-    auto enemy = std::make_shared<Testing::TestEnemy>("enemy_a", context.get(), 30, 5);
+    auto enemy = std::make_shared<Battle::Testing::TestEnemy>("enemy_a", context.get(), 30, 5);
     const int before = view.FlashCount();
     Hit(*enemy, 3);
     EXPECT_EQ(view.FlashCount(), before);

@@ -208,6 +208,8 @@ TEST_F(BattleViewsTest, ABattleWithTheRealViewsPlaysAsTheHeadlessOneAndReleasesE
 
     TearDown();
     Begin("en_US");
+    // Counted from here: a handler another test left rented is not this battle's.
+    const std::size_t busyBefore = Battle::Helper::TaskHandlerPool::Instance().BusyCount();
     HandleProbe probe;
     const Outcome real = Play(scenario, true, probe);
     probe.Detach();
@@ -222,7 +224,7 @@ TEST_F(BattleViewsTest, ABattleWithTheRealViewsPlaysAsTheHeadlessOneAndReleasesE
     EXPECT_GT(probe.published, 20);
     EXPECT_EQ(probe.completed, probe.published);
     EXPECT_EQ(probe.OpenCount(), 0u);
-    EXPECT_EQ(real.busyHandlers, 0u);
+    EXPECT_EQ(real.busyHandlers, busyBefore);
     // The headless set kept only the streams no real view plays.
     EXPECT_LT(real.headlessReceived, headlessProbe.published);
     // The views take their time: the battle runs longer on the clock than the headless one.

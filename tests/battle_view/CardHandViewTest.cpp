@@ -27,7 +27,7 @@ namespace {
 using Battle::Helper::TaskHandler;
 using Battle::Helper::TaskHandlerPool;
 
-class CardHandViewTest : public Testing::BattleTest {
+class CardHandViewTest : public Battle::Testing::BattleTest {
 protected:
     CardHandViewTest() {
         loaded = LoadSampleMaster();

@@ -19,7 +19,7 @@
 namespace Zelt::App::Battle::View {
 namespace {
 
-class CardViewTest : public Testing::BattleTest {
+class CardViewTest : public Battle::Testing::BattleTest {
 protected:
     CardViewTest() {
         loaded = LoadSampleMaster();

@@ -26,7 +26,7 @@
 namespace Zelt::App::Battle::View {
 namespace {
 
-class DeckTopViewTest : public Testing::BattleTest {
+class DeckTopViewTest : public Battle::Testing::BattleTest {
 protected:
     DeckTopViewTest() {
         loaded = LoadSampleMaster();

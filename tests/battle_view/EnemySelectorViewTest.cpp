@@ -25,7 +25,7 @@ bool SameColor(Engine::Color a, Engine::Color b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
-class EnemySelectorViewTest : public Testing::BattleTest {
+class EnemySelectorViewTest : public Battle::Testing::BattleTest {
 protected:
     EnemySelectorViewTest() {
         Mst::MstMemoryManager::Instance().SetDatabase(
@@ -37,8 +37,8 @@ protected:
         app.StepFrames(1);
     }
 
-    std::shared_ptr<Testing::TestEnemy> Enemy(int maxHp, int hp) {
-        auto enemy = std::make_shared<Testing::TestEnemy>("enemy_a", context.get(), maxHp, hp);
+    std::shared_ptr<Battle::Testing::TestEnemy> Enemy(int maxHp, int hp) {
+        auto enemy = std::make_shared<Battle::Testing::TestEnemy>("enemy_a", context.get(), maxHp, hp);
         enemies.push_back(enemy);
         return enemy;
     }
@@ -52,14 +52,14 @@ protected:
                                              StatusAffectedOption::None);
         app.StepUntil([&] { return add.IsDone(); }, 10);
     }
-    void Fill(const std::shared_ptr<Testing::TestEnemy>& enemy) {
+    void Fill(const std::shared_ptr<Battle::Testing::TestEnemy>& enemy) {
         auto fill = element->SetEnemyDataTask(enemy);
         ASSERT_TRUE(app.StepUntil([&] { return fill.IsDone(); }, 20));
     }
     std::string HpText() const { return element->GetDamagePreviewGauge()->HpText()->GetText(); }
 
     EnemySelectorViewElement* element = nullptr;
-    std::vector<std::shared_ptr<Testing::TestEnemy>> enemies;
+    std::vector<std::shared_ptr<Battle::Testing::TestEnemy>> enemies;
 };
 
 TEST_F(EnemySelectorViewTest, APlannedHitPreviewsTheHealthAndProtectionItWouldLeave) {

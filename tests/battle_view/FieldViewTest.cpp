@@ -53,7 +53,7 @@ protected:
     }
 };
 
-class FieldViewTest : public Testing::BattleTest {
+class FieldViewTest : public Battle::Testing::BattleTest {
 protected:
     FieldViewTest() {
         MakeContext();
@@ -153,7 +153,7 @@ TEST_F(FieldViewTest, EachReactionReleasesItsStepOnceAtTheRightMoment) {
         TokenViewBase* view = nullptr;
         const int playedBefore =
             field->TryGetView(Partner().Guid(), view) ? view->TimelineEventView()->PlayedCount() : 0;
-        auto enemy = std::make_shared<Testing::TestEnemy>("enemy_a", context.get(), 10, 10);
+        auto enemy = std::make_shared<Battle::Testing::TestEnemy>("enemy_a", context.get(), 10, 10);
         TokenOperator::Token* token =
             c.withView ? static_cast<TokenOperator::Token*>(&Partner()) : enemy.get();
         auto play = token->PlayReactionTask(
@@ -174,7 +174,7 @@ TEST_F(FieldViewTest, EachReactionReleasesItsStepOnceAtTheRightMoment) {
 
 TEST_F(FieldViewTest, EffectsForMissingCombatantsAndHudRequestsForEnemyPanels) {
     auto& handler = TaskHandlerPool::Rent();
-    auto enemy = std::make_shared<Testing::TestEnemy>("enemy_a", context.get(), 10, 10);
+    auto enemy = std::make_shared<Battle::Testing::TestEnemy>("enemy_a", context.get(), 10, 10);
     field->OnPlayTokenEffect(enemy.get(), "Shielding", 1, &handler).Forget();
     EXPECT_TRUE(handler.IsCompleted());
     handler.ResetTaskCondtition();

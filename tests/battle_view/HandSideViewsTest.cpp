@@ -49,7 +49,7 @@ int Frames(double seconds) { return static_cast<int>(seconds * k_fps + 0.5); }
 
 // The hand with its pool, and the views around it, on one canvas. The battle's actions that a test
 // registers before SetupViews are played by the views; the rest are left to the test.
-class HandSideViewsTest : public Testing::BattleTest {
+class HandSideViewsTest : public Battle::Testing::BattleTest {
 protected:
     HandSideViewsTest() {
         loaded = LoadSampleMaster();

@@ -19,8 +19,7 @@
 namespace Zelt::App::Battle::View {
 namespace {
 
-// Lets go of a handler the test rented, as the step that waits on it does once it is completed.
-Engine::Task<> WaitOn(Battle::Helper::TaskHandler& handler) { co_await handler.Wait(); }
+using Battle::Testing::WaitOn;
 
 using Battle::Helper::TaskHandlerPool;
 using Mst::Class::Buff;
@@ -34,7 +33,7 @@ bool SameColor(Engine::Color a, Engine::Color b) {
 
 // The partner's view on the field, a status panel's gauge and decoration root for it, and the
 // listener that decorates it.
-class StatusDecoratorsTest : public Testing::BattleTest {
+class StatusDecoratorsTest : public Battle::Testing::BattleTest {
 protected:
     StatusDecoratorsTest() {
         Mst::MstMemoryManager::Instance().SetDatabase(
@@ -195,7 +194,7 @@ TEST_F(StatusDecoratorsTest, AnEffectThatEndsWhileItsIconIsMadeLeavesNoIconBehin
 TEST_F(StatusDecoratorsTest, ACombatantWithoutAViewOrPanelGetsNoDecoration) {
     listener->SetStatusPanelLookup([](TokenViewBase&) { return StatusPanelParts{}; });
     Add(BuffType::AttackUp, 2);
-    auto stranger = std::make_shared<Testing::TestEnemy>("enemy_a", context.get(), 10, 10);
+    auto stranger = std::make_shared<Battle::Testing::TestEnemy>("enemy_a", context.get(), 10, 10);
     listener->OnStatusAffect(stranger.get(), nullptr).Forget();
     app.StepFrames(5);
     EXPECT_TRUE(Under<BuffDebuffIconView>(root->IconRoot()).empty());

@@ -18,8 +18,7 @@
 namespace Zelt::App::Battle::View {
 namespace {
 
-// Lets go of a handler the test rented, as the step that waits on it does once it is completed.
-Engine::Task<> WaitOn(Battle::Helper::TaskHandler& handler) { co_await handler.Wait(); }
+using Battle::Testing::WaitOn;
 
 using Battle::Helper::TaskHandler;
 using Battle::Helper::TaskHandlerPool;
@@ -40,7 +39,7 @@ private:
 };
 
 // A battle with the partner's view on the field and the numbers' root listening.
-class StatusNumbersTest : public Testing::BattleTest {
+class StatusNumbersTest : public Battle::Testing::BattleTest {
 protected:
     StatusNumbersTest() {
         // The glossary is read for the effects' icons: an empty database has none.
@@ -273,7 +272,7 @@ TEST_F(StatusNumbersTest, AStatusNumberWhoseGlossaryCannotBeReadStillShowsAndRel
 }
 
 TEST_F(StatusNumbersTest, EventsForACombatantWithoutAViewShowNothingAndStillReleaseTheirSteps) {
-    auto stranger = std::make_shared<Testing::TestEnemy>("enemy_a", context.get(), 10, 10);
+    auto stranger = std::make_shared<Battle::Testing::TestEnemy>("enemy_a", context.get(), 10, 10);
     auto& damage = TaskHandlerPool::Rent();
     auto& status = TaskHandlerPool::Rent();
     root->OnDamaged(&damage, stranger.get(), 4).Forget();

@@ -22,7 +22,7 @@ using Effects = std::vector<TokenViewBase::EffectEvent>;
 
 // The looks a combatant's view plays for its health and status effects, and the shielding an enemy
 // lends the others.
-class TokenReactionsTest : public Testing::BattleTest {
+class TokenReactionsTest : public Battle::Testing::BattleTest {
 protected:
     TokenReactionsTest() {
         auto slots = Mst::Testing::EmptyTableSlots();
@@ -67,7 +67,7 @@ protected:
         return view;
     }
     std::shared_ptr<TokenOperator::Enemy> Enemy(const std::string& id) {
-        auto enemy = std::make_shared<Testing::TestEnemy>(id, context.get(), 30, 30);
+        auto enemy = std::make_shared<Battle::Testing::TestEnemy>(id, context.get(), 30, 30);
         Spawn([&](auto& handler) { field->OnSpawnEnemy(enemy, "", &handler).Forget(); });
         return enemy;
     }
