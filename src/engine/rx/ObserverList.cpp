@@ -1,0 +1,82 @@
+#include "engine/rx/ObserverList.h"
+
+#include <algorithm>
+
+namespace Zelt::Engine::RxDetail {
+
+// Holds the list weakly, so a subscription never keeps its source alive.
+class ObserverListBase::Remover final : public IDisposable {
+public:
+    Remover(std::weak_ptr<ObserverListBase> list, std::uint64_t id) : m_list(std::move(list)), m_id(id) {}
+    void Dispose() override {
+        if (auto list = std::exchange(m_list, {}).lock()) list->Remove(m_id);
+    }
+
+private:
+    std::weak_ptr<ObserverListBase> m_list;
+    std::uint64_t m_id;
+};
+
+DisposablePtr ObserverListBase::AddEntry(std::shared_ptr<void> observer) {
+    const auto id = m_nextId++;
+    m_entries.push_back(Entry{std::move(observer), id});
+    ++m_live;
+    return std::make_shared<Remover>(weak_from_this(), id);
+}
+
+void ObserverListBase::Clear() {
+    for (auto& entry : m_entries) entry.alive = false;
+    m_live = 0;
+    Compact();
+}
+
+std::vector<std::shared_ptr<void>> ObserverListBase::TakeAll() {
+    std::vector<std::shared_ptr<void>> all;
+    all.reserve(m_live);
+    for (auto& entry : m_entries) {
+        if (!entry.alive) continue;
+        entry.alive = false;
+        all.push_back(entry.observer);
+    }
+    m_live = 0;
+    Compact();
+    return all;
+}
+
+void ObserverListBase::Remove(std::uint64_t id) {
+    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), id,
+                               [](const Entry& entry, std::uint64_t key) { return entry.id < key; });
+    if (it == m_entries.end() || it->id != id || !it->alive) return;
+    it->alive = false;
+    --m_live;
+    if (m_emitting == 0) {
+        // Taken out before it is released: releasing may reenter the list.
+        auto observer = std::move(it->observer);
+        m_entries.erase(it);
+        return;
+    }
+    m_dead = true;
+}
+
+void ObserverListBase::Compact() {
+    if (m_emitting > 0) {
+        m_dead = true;
+        return;
+    }
+    if (!m_dead && m_live == m_entries.size()) return;
+    m_dead = false;
+    // Moved out first: an observer's destructor may reenter the list.
+    std::vector<std::shared_ptr<void>> released;
+    auto keep = m_entries.begin();
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (it->alive) {
+            if (keep != it) *keep = std::move(*it);
+            ++keep;
+        } else {
+            released.push_back(std::move(it->observer));
+        }
+    }
+    m_entries.erase(keep, m_entries.end());
+}
+
+}  // namespace Zelt::Engine::RxDetail
