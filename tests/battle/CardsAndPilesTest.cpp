@@ -17,6 +17,8 @@ using namespace Mst::Tables;
 using Mst::Testing::MakeTable;
 using Category = Card::CardCategory;
 using BuffType = Buff::BuffType;
+// The record; the battle's own CardAbility is a namespace.
+using MstAbility = Mst::Class::CardAbility;
 
 class CardsTest : public BattleTest {
 protected:
@@ -40,19 +42,19 @@ protected:
             {"spl_1", "spl", 1, 3, "", "", "", ""},
             {"unp_1", "unp", 1, -1, "", "", "", ""},
         });
-        auto ability = [](const char* id, Mst::Class::CardAbility::CardAbilityTarget target) {
-            Mst::Class::CardAbility::Fields f{};
+        auto ability = [](const char* id, MstAbility::CardAbilityTarget target) {
+            MstAbility::Fields f{};
             f.ID = id;
-            f.AbilityType = Mst::Class::CardAbility::CardAbilityType::Damage;
+            f.AbilityType = MstAbility::CardAbilityType::Damage;
             f.EffectValue = "6";
-            f.Condition = Mst::Class::CardAbility::CardAbilityCondition::CardUsing;
+            f.Condition = MstAbility::CardAbilityCondition::CardUsing;
             f.Target = target;
             return f;
         };
         slots[*Mst::TableSlot("CardAbility")] = MakeTable<CardAbilityTable>({
-            ability("dmg", Mst::Class::CardAbility::CardAbilityTarget::SelectedEnemy),
-            ability("dmg_all", Mst::Class::CardAbility::CardAbilityTarget::AllEnemy),
-            ability("dmg_self", Mst::Class::CardAbility::CardAbilityTarget::Player),
+            ability("dmg", MstAbility::CardAbilityTarget::SelectedEnemy),
+            ability("dmg_all", MstAbility::CardAbilityTarget::AllEnemy),
+            ability("dmg_self", MstAbility::CardAbilityTarget::Player),
         });
         Mst::MstMemoryManager::Instance().SetDatabase(std::make_shared<const Mst::MemoryDatabase>(std::move(slots)));
         MakeContext(nullptr, 50, 50, std::make_unique<BasicStatusAffect>());
@@ -203,7 +205,7 @@ TEST_F(CardsTest, TotalDamageCountsTheEnemyHitsOnly) {
     auto card = MakeCard("atk");
     EXPECT_EQ(card->AttackPower().BaseAttackPower(), 6);
     EXPECT_EQ(card->GetTotalDamage(), 12);
-    EXPECT_EQ(card->GetFirstAbilityTarget(), static_cast<int>(Mst::Class::CardAbility::CardAbilityTarget::SelectedEnemy));
+    EXPECT_EQ(card->GetFirstAbilityTarget(), static_cast<int>(MstAbility::CardAbilityTarget::SelectedEnemy));
     EXPECT_EQ(MakeCard("spl")->GetFirstAbilityTarget(), -1);
 }
 
@@ -306,10 +308,10 @@ TEST(CardAbilityReactionData, CountsBelowUnlimitedMeanUnlimited) {
 
 class FiledAbility final : public CardAbilityActionBase {
 public:
-    FiledAbility(Mst::Class::CardAbility::CardAbilityCondition condition, Mst::Class::CardAbility::CardAbilityType type)
+    FiledAbility(MstAbility::CardAbilityCondition condition, MstAbility::CardAbilityType type)
         : m_condition(condition), m_type(type) {}
-    Mst::Class::CardAbility::CardAbilityCondition AbilityCondition() const override { return m_condition; }
-    Mst::Class::CardAbility::CardAbilityType AbilityType() const override { return m_type; }
+    MstAbility::CardAbilityCondition AbilityCondition() const override { return m_condition; }
+    MstAbility::CardAbilityType AbilityType() const override { return m_type; }
     std::type_index CardAbilityActionType() const override { return typeid(FiledAbility); }
     Engine::Task<> ExecuteAbilityActionTask(BattleActionContext&, Engine::CancellationToken, BattleCardPtr,
                                             CardAbilityRecordPtr, int,
@@ -318,14 +320,14 @@ public:
     }
 
 private:
-    Mst::Class::CardAbility::CardAbilityCondition m_condition;
-    Mst::Class::CardAbility::CardAbilityType m_type;
+    MstAbility::CardAbilityCondition m_condition;
+    MstAbility::CardAbilityType m_type;
 };
 
 TEST(AbilityContainers, FindTheFirstFiledObjectOfAType) {
     Engine::Test::TestApp app{{.seed = 7}};
-    using C = Mst::Class::CardAbility::CardAbilityCondition;
-    using T = Mst::Class::CardAbility::CardAbilityType;
+    using C = MstAbility::CardAbilityCondition;
+    using T = MstAbility::CardAbilityType;
     CardAbilityContainer container;
     FiledAbility first(C::CardUsing, T::Damage), second(C::CardUsing, T::Damage), heal(C::CardUsing, T::Heal);
     container.AddCardAbility(C::CardUsing, &first, "First");
