@@ -76,6 +76,7 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
     hand.SetHandSelectView(m_handSide->HandSelect());
     m_cardEffects = std::make_unique<CardEffectViewSet>(canvas, hand, *m_handSide->Deck(), *m_handSide->Cemetery(),
                                                         m_handSide->Effect());
+    m_cardEffects->FollowPileViews(m_handSide->Deck(), m_handSide->Cemetery(), m_handSide->Exclude());
     m_effects = AddBattleEffectViews(canvas, *m_headless);
     m_deckTop = &DeckTopView::Build(canvas, hand.CancelButton());
 }

@@ -43,6 +43,7 @@ public:
     CardEffectViewSet* CardEffects() const { return m_cardEffects.get(); }
     Engine::SceneNode* Canvas() const { return m_canvas.Get(); }
     StatusViewSet* Status() const { return m_status.get(); }
+    HandSideViews* HandSide() const { return m_handSide.get(); }
 
 private:
     Engine::Handle<Engine::SceneNode> m_canvas;

@@ -1,5 +1,7 @@
 #include "battle_view/CardEffectViewSet.h"
 
+#include "battle_view/BattleButtonViews.h"
+#include "battle_view/CardPileViews.h"
 #include "battle_view/TokenViews.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/ClipSet.h"
@@ -76,6 +78,34 @@ TButton& MakeButton(const char* name, Engine::SceneNode& parent, Engine::Vector2
     }
     return node.AddComponent<TButton>();
 }
+
+// A hand-menu button of a pile: drawn and hit only while the pile's view is shown (the alpha, its
+// fades included, comes from the HUD look on the same group).
+class PileButtonFollow final : public Engine::Component {
+public:
+    static constexpr bool kCloneable = false;
+    void Follow(UI::AnimatableUI* pile, Engine::Ui::CanvasGroup* group) {
+        m_pile = pile;
+        m_group = group;
+        Apply();
+    }
+
+protected:
+    void LateUpdate() override { Apply(); }
+
+private:
+    void Apply() {
+        auto* group = m_group.Get();
+        if (!group) return;
+        const auto* pile = m_pile.Get();
+        const bool shown = pile && pile->IsShow();
+        group->SetBlocksRaycasts(shown);
+        group->SetInteractable(shown);
+    }
+
+    Engine::Handle<UI::AnimatableUI> m_pile;
+    Engine::Handle<Engine::Ui::CanvasGroup> m_group;
+};
 
 }  // namespace
 
@@ -212,6 +242,26 @@ CardEffectViewSet::CardEffectViewSet(Engine::SceneNode& canvas, CardHandView& ha
 }
 
 CardEffectViewSet::~CardEffectViewSet() = default;
+
+void CardEffectViewSet::FollowPileViews(CardMovePointViewBase* deck, CardMovePointViewBase* cemetery,
+                                        CardMovePointViewBase* exclude) {
+    using MenuType = MenuElementSelectorView::MenuType;
+    const std::pair<MenuType, CardMovePointViewBase*> piles[] = {
+        {MenuType::Deck, deck}, {MenuType::Cemetery, cemetery}, {MenuType::Exclude, exclude}};
+    for (const auto& [type, pile] : piles) {
+        auto* button = MenuButton(type);
+        if (!button || !pile) continue;
+        auto& node = button->GetNode();
+        auto* group = node.GetComponent<Engine::Ui::CanvasGroup>();
+        if (!group) group = &node.AddComponent<Engine::Ui::CanvasGroup>();
+        auto* look = node.GetComponent<HudLook>();
+        if (!look) look = &node.AddComponent<HudLook>();
+        look->SetHud(pile, group);
+        auto* follow = node.GetComponent<PileButtonFollow>();
+        if (!follow) follow = &node.AddComponent<PileButtonFollow>();
+        follow->Follow(pile, group);
+    }
+}
 
 MenuElementSelectorView* CardEffectViewSet::MenuButton(MenuElementSelectorView::MenuType type) const {
     const int i = static_cast<int>(type);

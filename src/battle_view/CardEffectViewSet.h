@@ -32,6 +32,9 @@ public:
     CardEffectViewSet& operator=(const CardEffectViewSet&) = delete;
 
     void Setup(IManageableBattleAction& manageable) override;
+    // Each pile's hand-menu button shows, hides and takes the pointer with its pile's view, so that
+    // it goes with the pile's HUD kind (an absent pile: the button stays as it is).
+    void FollowPileViews(CardMovePointViewBase* deck, CardMovePointViewBase* cemetery, CardMovePointViewBase* exclude);
 
     CardEffectView* Effect() const { return m_effect.Get(); }
     CardMakeActionView* Make() const { return m_make.Get(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/flow/BattleActionContext.h"
+#include "battle/flow/BattleResultAction.h"
 #include "battle/flow/CardUsingAction.h"
 #include "battle/flow/StatusAffect.h"
 #include "battle/flow/StatusAffectBase.h"
@@ -196,10 +197,21 @@ Engine::Task<> EnemySelectorViewElement::SetEnemyDataTask(TokenOperator::EnemyPt
         if (auto* live = self.Get())
             if (auto* gauge = live->m_damagePreviewGauge.Get()) gauge->SetHpText(hp);
     }));
+    // The row goes with its enemy: a defeated or destroyed enemy is no target any more, and the last
+    // one's row must not wait for the end of the play.
+    auto gone = [self] {
+        if (auto* live = self.Get()) {
+            live->ClearEnemyData();
+            live->GetNode().SetActive(false);
+        }
+    };
+    m_disposable->Add(enemy->OnDefeatAsObservable().Subscribe([gone](const TokenOperator::DefeatEvent&) { gone(); }));
+    m_disposable->Add(enemy->OnDestroyedAsObservable().Subscribe([gone](TokenOperator::Token*) { gone(); }));
 
     auto icon = LoadIconTask(record ? record->Icon().Str() : std::string());
     co_await icon;
-    if (!self) co_return;
+    // Emptied (or filled with another enemy) while the icon loaded: the row stays as it is now.
+    if (!self || m_currentEnemy != enemy) co_return;
     if (auto* boss = m_bossTextMark.Get()) boss->SetActive(record && record->IsBossEnemy());
     if (auto* root = m_root.Get()) root->SetActive(true);
     // Once for the element's life: a row filled for every target choice must not repeat its messages.
@@ -297,6 +309,9 @@ void EnemySelectorView::SetupView(IManageableBattleAction& manageable) {
     d.Add(choice->OnSelectedEnemyAsObservable().Subscribe(
         [this](const PlayerThinkingFieldAffectAction::SelectedEnemyEvent& e) { OnFocusEnemy(std::get<0>(e)); }));
     d.Add(choice->OnExitAsObservable().Subscribe([this](const Engine::Unit&) { OnThinkingExit(); }));
+    // A battle decided during a play leaves its target choice only later: the list goes at once.
+    if (auto* result = manageable.GetAction<BattleResultAction>())
+        d.Add(result->OnBeforeResultAsObservable().Subscribe([this](const auto&) { OnThinkingExit(); }));
 }
 
 void EnemySelectorView::OnThinkingEntry(const BattleCardPtr& card) {

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ScenePlayTestSupport.h"
+#include "battle/flow/BattleResultAction.h"
+#include "battle/flow/HUDChangeAction.h"
+#include "battle/input/PlayerFieldAffectActions.h"
+#include "battle/tokens/Enemy.h"
+#include "battle_view/EnemySelectorView.h"
+#include "battle_view/NextEventViews.h"
+#include "battle_view/StatusViews.h"
+#include "engine/rx/MessageBroker.h"
+#include "engine/ui/Canvas.h"
+
+namespace Zelt::App::Battle::View {
+namespace FixvisQuartetTest {
+
+// A whole battle of the sample master with the real views, opened at the player's first turn: the
+// shared scene fixture, for any battle of the master.
+class FourEnemyBattleTest : public Testing::ScenePlayTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void OpenBattle(const std::string& battle, int settleFrames) {
+        Tools::BattleSim::Scenario scenario;
+        scenario.battle = battle;
+        scenario.style = "s0001";
+        scenario.seed = 5;
+        scenario.shuffle = false;
+        scenario.deck = std::vector<std::string>(8, "card_lantern_strike");
+        Engine::Random::SeedAll(scenario.seed);
+        Tools::BattleSim::RegisterHarnessScenes();
+        Tools::BattleSim::PrepareRunSaves(scenario);
+        BattleProc::SetViewFactory([this](BattleProc& proc) {
+            auto set = std::make_shared<BattleViewSet>(proc.GetNode().Parent());
+            views = set.get();
+            return std::vector<std::shared_ptr<Helper::IViewInitializable>>{set};
+        });
+        BattleProc::SetContextHook([this](BattleActionContext& ctx) { context = &ctx; });
+        auto args = std::make_shared<SceneManagement::BattleArgs>();
+        args->SetBattleStageID(scenario.battle);
+        manager->Args().Set(Testing::SceneName::k_Battle, args);
+        ASSERT_TRUE(app->StepUntil([this] { return !manager->IsLoading(); }, 100));
+        manager->ChangeScene(Testing::SceneName::k_Battle);
+        bool subscribed = false;
+        const bool started = app->StepUntil(
+            [&] {
+                auto* turn = context ? context->GetAction<PlayerThinkingHandAction>() : nullptr;
+                if (!subscribed && turn) {
+                    subscribed = true;
+                    subscriptions->Add(turn->OnStartThinkingHandLoopAsObservable().Subscribe(
+                        [this](const Engine::Unit&) { ++turns; }));
+                }
+                return turns > 0;
+            },
+            20000);
+        ASSERT_TRUE(started);
+        app->StepFrames(settleFrames);
+    }
+
+    EnemyStatusLayoutView& Layout() const { return *views->Status()->Layout(); }
+};
+
+TEST_P(FourEnemyBattleTest, EveryEnemyHasItsPanelAndIntentOnTheFirstTurn) {
+    OpenBattle(GetParam(), 30);
+    ASSERT_NE(views, nullptr);
+    for (int slot = 0; slot < 4; ++slot) {
+        SCOPED_TRACE(slot);
+        const auto& enemy = context->FieldEnemies()[slot];
+        ASSERT_NE(enemy, nullptr);
+        auto* panel = Layout().PanelAt(slot);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->Enemy(), enemy.get());
+        EXPECT_TRUE(panel->IsShow());
+        auto icons =
+            panel->GetStatusDecoratorRootView()->NextEventIconRoot()->GetNode().GetComponentsInChildren<NextEventView>();
+        ASSERT_EQ(icons.size(), 1u);
+        EXPECT_TRUE(icons[0]->IsAssetLoaded());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Battles, FourEnemyBattleTest, ::testing::Values("battle_lab_quartet", "battle_lab_boss"));
+
+// The sample battle (two moss crabs of 18) with a hand of strikes (6 damage each).
+class TargetListAndPileButtonsTest : public Testing::ScenePlayTest {
+protected:
+    void SetUp() override {
+        ScenePlayTest::SetUp();
+        OpenBattleToFirstTurn(std::vector<std::string>(8, "card_lantern_strike"), 30);
+        ASSERT_NE(views, nullptr);
+    }
+
+    int ShownRows() const {
+        int shown = 0;
+        for (const auto& row : views->Effects()->Selector()->Elements())
+            if (row.Get() && row.Get()->GetNode().ActiveInHierarchy()) ++shown;
+        return shown;
+    }
+    MenuElementSelectorView& Button(MenuElementSelectorView::MenuType type) const {
+        return *views->CardEffects()->MenuButton(type);
+    }
+    static float Alpha(MenuElementSelectorView& button) { return Engine::Ui::CanvasGroup::EffectiveAlpha(button.GetNode()); }
+    static bool Hit(MenuElementSelectorView& button) {
+        return Engine::Ui::CanvasGroup::EffectiveBlocksRaycasts(button.GetNode());
+    }
+};
+
+TEST_F(TargetListAndPileButtonsTest, ARowGoesWithItsEnemyAndTheLastKillLeavesNoRowBeforeTheReward) {
+    auto crabs = std::vector{context->FieldEnemies()[0], context->FieldEnemies()[1]};
+    // One strike each is enough.
+    for (const auto& crab : crabs) crab->Health().ForceSetHealth(6, nullptr);
+    bool decided = false;
+    subscriptions->Add(context->GetAction<BattleResultAction>()->OnBeforeResultAsObservable().Subscribe(
+        [&decided](const auto&) { decided = true; }));
+
+    // The first strike: the list shows both crabs while the target is chosen.
+    Press("Enter");
+    ASSERT_TRUE(context->GetAction<PlayerThinkingFieldAffectAction>()->IsCurrentInputLayer());
+    EXPECT_EQ(ShownRows(), 2);
+    Press("Enter");
+    app->StepUntil([&] { return crabs[0]->IsDead(); }, 300);
+    ASSERT_TRUE(crabs[0]->IsDead());
+    app->StepFrames(120);
+    EXPECT_EQ(ShownRows(), 0);
+
+    // The second strike kills the last crab: its row goes with it, not with the end of the play.
+    Press("Enter");
+    ASSERT_TRUE(context->GetAction<PlayerThinkingFieldAffectAction>()->IsCurrentInputLayer());
+    EXPECT_EQ(ShownRows(), 1);
+    bool defeated = false;
+    subscriptions->Add(crabs[1]->OnDefeatAsObservable().Subscribe(
+        [&defeated](const TokenOperator::DefeatEvent&) { defeated = true; }));
+    script->Tap("Keyboard/Enter", 2);
+    ASSERT_TRUE(app->StepUntil([&] { return defeated; }, 600));
+    EXPECT_FALSE(decided);
+    app->StepFrames(2);
+    EXPECT_EQ(ShownRows(), 0);
+    for (const auto& row : views->Effects()->Selector()->Elements()) EXPECT_EQ(row.Get()->CurrentEnemy(), nullptr);
+    ASSERT_TRUE(app->StepUntil([&] { return decided; }, 2000));
+    EXPECT_EQ(ShownRows(), 0);
+}
+
+TEST_F(TargetListAndPileButtonsTest, EachPileButtonShowsHidesAndTakesThePointerWithItsPilesView) {
+    using MenuType = MenuElementSelectorView::MenuType;
+    auto* side = views->HandSide();
+    ASSERT_NE(side, nullptr);
+    struct Case {
+        MenuType type;
+        UI::AnimatableUI* pile;
+    };
+    const Case piles[] = {{MenuType::Deck, side->Deck()}, {MenuType::Cemetery, side->Cemetery()},
+                          {MenuType::Exclude, side->Exclude()}};
+    auto expectFollows = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (const auto& c : piles) {
+            SCOPED_TRACE(static_cast<int>(c.type));
+            auto& button = Button(c.type);
+            EXPECT_FLOAT_EQ(Alpha(button), c.pile->IsShow() ? 1.0f : 0.0f);
+            EXPECT_EQ(Hit(button), c.pile->IsShow());
+        }
+    };
+    // No card has been exiled: the exclusion pile and its button stay away, the others are there.
+    EXPECT_TRUE(side->Deck()->IsShow());
+    EXPECT_TRUE(side->Cemetery()->IsShow());
+    EXPECT_FALSE(side->Exclude()->IsShow());
+    expectFollows("first turn");
+
+    auto* hud = context->GetAction<HUDChangeAction>();
+    hud->Hide(HUDType::All);
+    app->StepFrames(30);
+    EXPECT_FALSE(side->Deck()->IsShow());
+    expectFollows("the HUD hidden");
+
+    hud->Show(HUDType::Default);
+    app->StepFrames(30);
+    EXPECT_TRUE(side->Deck()->IsShow());
+    EXPECT_FALSE(side->Exclude()->IsShow());
+    expectFollows("the HUD shown again without an exiled card");
+
+    // Once a card is exiled the battle shows the exclusion pile, and its button comes with it.
+    Engine::MessageBroker::Default().Publish(HUDChangeData{HUDType::CardExclude, true});
+    app->StepFrames(30);
+    EXPECT_TRUE(side->Exclude()->IsShow());
+    expectFollows("a card exiled");
+}
+
+}  // namespace FixvisQuartetTest
+}  // namespace Zelt::App::Battle::View
