@@ -15,54 +15,16 @@
 #include "engine/ui/Canvas.h"
 
 namespace Zelt::App::Battle::View {
-namespace FixvisQuartetTest {
+namespace FourEnemyBattleViews {
 
-// A whole battle of the sample master with the real views, opened at the player's first turn: the
-// shared scene fixture, for any battle of the master.
+// A four-enemy battle of the sample master with the real views, opened at the player's first turn.
 class FourEnemyBattleTest : public Testing::ScenePlayTest, public ::testing::WithParamInterface<const char*> {
 protected:
-    void OpenBattle(const std::string& battle, int settleFrames) {
-        Tools::BattleSim::Scenario scenario;
-        scenario.battle = battle;
-        scenario.style = "s0001";
-        scenario.seed = 5;
-        scenario.shuffle = false;
-        scenario.deck = std::vector<std::string>(8, "card_lantern_strike");
-        Engine::Random::SeedAll(scenario.seed);
-        Tools::BattleSim::RegisterHarnessScenes();
-        Tools::BattleSim::PrepareRunSaves(scenario);
-        BattleProc::SetViewFactory([this](BattleProc& proc) {
-            auto set = std::make_shared<BattleViewSet>(proc.GetNode().Parent());
-            views = set.get();
-            return std::vector<std::shared_ptr<Helper::IViewInitializable>>{set};
-        });
-        BattleProc::SetContextHook([this](BattleActionContext& ctx) { context = &ctx; });
-        auto args = std::make_shared<SceneManagement::BattleArgs>();
-        args->SetBattleStageID(scenario.battle);
-        manager->Args().Set(Testing::SceneName::k_Battle, args);
-        ASSERT_TRUE(app->StepUntil([this] { return !manager->IsLoading(); }, 100));
-        manager->ChangeScene(Testing::SceneName::k_Battle);
-        bool subscribed = false;
-        const bool started = app->StepUntil(
-            [&] {
-                auto* turn = context ? context->GetAction<PlayerThinkingHandAction>() : nullptr;
-                if (!subscribed && turn) {
-                    subscribed = true;
-                    subscriptions->Add(turn->OnStartThinkingHandLoopAsObservable().Subscribe(
-                        [this](const Engine::Unit&) { ++turns; }));
-                }
-                return turns > 0;
-            },
-            20000);
-        ASSERT_TRUE(started);
-        app->StepFrames(settleFrames);
-    }
-
     EnemyStatusLayoutView& Layout() const { return *views->Status()->Layout(); }
 };
 
 TEST_P(FourEnemyBattleTest, EveryEnemyHasItsPanelAndIntentOnTheFirstTurn) {
-    OpenBattle(GetParam(), 30);
+    OpenBattleToFirstTurn(std::vector<std::string>(8, "card_lantern_strike"), 30, GetParam());
     ASSERT_NE(views, nullptr);
     for (int slot = 0; slot < 4; ++slot) {
         SCOPED_TRACE(slot);
@@ -184,5 +146,5 @@ TEST_F(TargetListAndPileButtonsTest, EachPileButtonShowsHidesAndTakesThePointerW
     expectFollows("a card exiled");
 }
 
-}  // namespace FixvisQuartetTest
+}  // namespace FourEnemyBattleViews
 }  // namespace Zelt::App::Battle::View

@@ -100,9 +100,10 @@ protected:
 
     // Opens the battle and steps to the player's first turn.
     // settleFrames: frames stepped once the first turn has begun.
-    void OpenBattleToFirstTurn(const std::vector<std::string>& deck, int settleFrames = 10) {
+    void OpenBattleToFirstTurn(const std::vector<std::string>& deck, int settleFrames = 10,
+                               const std::string& battle = "battle_v1_a") {
         Tools::BattleSim::Scenario scenario;
-        scenario.battle = "battle_v1_a";
+        scenario.battle = battle;
         scenario.style = "s0001";
         scenario.seed = 5;
         scenario.shuffle = false;
