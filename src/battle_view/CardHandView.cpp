@@ -9,6 +9,7 @@
 #include "battle/input/PlayerHandChoiceActions.h"
 #include "battle/input/PlayerThinkingHandAction.h"
 #include "battle/input/UIInputMessage.h"
+#include "battle_view/BattleButtonViews.h"
 #include "battle_view/TokenViews.h"
 #include "engine/anim/Tween.h"
 #include "engine/anim/UiTween.h"
@@ -42,6 +43,13 @@ void CardHandView::SetParts(const Parts& parts) {
         if (auto* button = cancel->GetComponent<Engine::Ui::Button>())
             m_cancelClick = button->OnClick().Connect([this] { OnCancelButton(); });
         cancel->SetActive(false);
+        // A battle decided during a target choice leaves the choice only with the play: the button
+        // fades with the hand meanwhile.
+        auto* group = cancel->GetComponent<Engine::Ui::CanvasGroup>();
+        if (!group) group = &cancel->AddComponent<Engine::Ui::CanvasGroup>();
+        auto* look = cancel->GetComponent<HudLook>();
+        if (!look) look = &cancel->AddComponent<HudLook>();
+        look->SetHud(this, group);
     }
     if (auto* root = m_root.Get()) {
         auto& rootNode = root->GetNode();

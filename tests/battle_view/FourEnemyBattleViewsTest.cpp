@@ -102,6 +102,25 @@ TEST_F(TargetListAndPileButtonsTest, ARowGoesWithItsEnemyAndTheLastKillLeavesNoR
     EXPECT_EQ(ShownRows(), 0);
 }
 
+TEST_F(TargetListAndPileButtonsTest, TheCancelButtonOfATargetChoiceFadesWithTheHand) {
+    Press("Enter");
+    ASSERT_TRUE(context->GetAction<PlayerThinkingFieldAffectAction>()->IsCurrentInputLayer());
+    auto* cancel = views->Hand()->CancelButton();
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_TRUE(cancel->ActiveSelf());
+    EXPECT_FLOAT_EQ(Engine::Ui::CanvasGroup::EffectiveAlpha(*cancel), 1.0f);
+    // A battle decided during the choice hides the HUD while the choice still stands.
+    auto* hud = context->GetAction<HUDChangeAction>();
+    hud->Hide(HUDType::All);
+    app->StepFrames(30);
+    ASSERT_FALSE(views->Hand()->IsShow());
+    EXPECT_TRUE(cancel->ActiveSelf());
+    EXPECT_FLOAT_EQ(Engine::Ui::CanvasGroup::EffectiveAlpha(*cancel), 0.0f);
+    hud->Show(HUDType::Default);
+    app->StepFrames(30);
+    EXPECT_FLOAT_EQ(Engine::Ui::CanvasGroup::EffectiveAlpha(*cancel), 1.0f);
+}
+
 TEST_F(TargetListAndPileButtonsTest, EachPileButtonShowsHidesAndTakesThePointerWithItsPilesView) {
     using MenuType = MenuElementSelectorView::MenuType;
     auto* side = views->HandSide();
