@@ -67,7 +67,7 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
                    &Point("ExcludePoint", handNode, {880.0f, -330.0f}),
                    &Point("AssignmentPoint", handNode, {-880.0f, -330.0f}),
                    &Point("DeckPoint", handNode, {-880.0f, -480.0f}), &Point("UsePoint", handNode, {0.0f, -60.0f}),
-                   nullptr, &CardHandView::BuildCancelButton(handNode, {820.0f, -40.0f})});
+                   nullptr, &CardHandView::BuildCancelButton(handNode, {820.0f, -88.0f})});
     m_hand = &hand;
     m_headless = std::make_unique<HeadlessViewSet>();
     for (HandleStream stream : k_ownedStreams) m_headless->LeaveTo(stream);

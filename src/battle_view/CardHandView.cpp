@@ -65,13 +65,14 @@ void CardHandView::SetParts(const Parts& parts) {
 }
 
 Engine::SceneNode& CardHandView::BuildCancelButton(Engine::SceneNode& parent, Engine::Vector2 at) {
-    auto& node = PlaceUi("CancelButton", parent, at, {96.0f, 96.0f});
+    // Small enough to sit between the enemy panels and the turn-end button.
+    auto& node = PlaceUi("CancelButton", parent, at, {72.0f, 72.0f});
     auto& image = node.AddComponent<Engine::Ui::Image>();
     image.SetColor(Engine::Color(0.55f, 0.16f, 0.16f, 0.95f));
     node.AddComponent<Engine::Ui::Button>();
-    auto& mark = PlaceUi("Mark", node, {0.0f, 0.0f}, {96.0f, 96.0f}).AddComponent<Engine::Ui::Text>();
+    auto& mark = PlaceUi("Mark", node, {0.0f, 0.0f}, {72.0f, 72.0f}).AddComponent<Engine::Ui::Text>();
     mark.SetText("X");
-    mark.SetFontSize(56.0f);
+    mark.SetFontSize(44.0f);
     mark.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
     mark.SetRaycastTarget(false);
     return node;

@@ -8,10 +8,12 @@
 #include "battle/flow/HUDChangeAction.h"
 #include "battle/input/PlayerFieldAffectActions.h"
 #include "battle/tokens/Enemy.h"
+#include "battle_view/BattleButtonViews.h"
 #include "battle_view/EnemySelectorView.h"
 #include "battle_view/NextEventViews.h"
 #include "battle_view/StatusViews.h"
 #include "engine/rx/MessageBroker.h"
+#include "engine/scene/Find.h"
 #include "engine/ui/Canvas.h"
 
 namespace Zelt::App::Battle::View {
@@ -39,6 +41,37 @@ TEST_P(FourEnemyBattleTest, EveryEnemyHasItsPanelAndIntentOnTheFirstTurn) {
         ASSERT_EQ(icons.size(), 1u);
         EXPECT_TRUE(icons[0]->IsAssetLoaded());
     }
+}
+
+// The target choice's cancel button covers neither an enemy's panel nor the turn-end button.
+TEST_P(FourEnemyBattleTest, TheCancelButtonOfATargetChoiceLeavesThePanelsAndTheTurnEndButtonClear) {
+    OpenBattleToFirstTurn(std::vector<std::string>(8, "card_lantern_strike"), 30, GetParam());
+    ASSERT_NE(views, nullptr);
+    Press("Enter");
+    ASSERT_TRUE(context->GetAction<PlayerThinkingFieldAffectAction>()->IsCurrentInputLayer());
+    auto* cancel = views->Hand()->CancelButton();
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_TRUE(cancel->ActiveInHierarchy());
+    struct Box {
+        float left, bottom, right, top;
+    };
+    auto box = [](const Engine::SceneNode& node) {
+        const auto corners = node.GetRectTransform()->WorldCorners();
+        return Box{corners[0].x, corners[0].y, corners[2].x, corners[2].y};
+    };
+    auto overlaps = [](const Box& a, const Box& b) {
+        return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+    };
+    const Box x = box(*cancel);
+    for (int slot = 0; slot < 4; ++slot) {
+        SCOPED_TRACE(slot);
+        auto* panel = Layout().PanelAt(slot);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_FALSE(overlaps(x, box(panel->GetNode())));
+    }
+    auto* turnEnd = Engine::FindFirst<TurnEndButtonView>();
+    ASSERT_NE(turnEnd, nullptr);
+    EXPECT_FALSE(overlaps(x, box(turnEnd->GetNode())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Battles, FourEnemyBattleTest, ::testing::Values("battle_lab_quartet", "battle_lab_boss"));
