@@ -35,9 +35,29 @@ std::shared_ptr<const Engine::ClipSet> HudClips(const std::vector<std::string>& 
     return Engine::ClipSet::FromJson(json);
 }
 
+HudLook& HudLook::FadeWith(Engine::SceneNode& node, UI::AnimatableUI* hud, bool pointerOnlyWhileShown) {
+    auto* group = node.GetComponent<Engine::Ui::CanvasGroup>();
+    if (!group) group = &node.AddComponent<Engine::Ui::CanvasGroup>();
+    auto* look = node.GetComponent<HudLook>();
+    if (!look) look = &node.AddComponent<HudLook>();
+    look->SetHud(hud, group);
+    look->m_pointerOnlyWhileShown = pointerOnlyWhileShown;
+    look->ApplyPointer();
+    return *look;
+}
+
 void HudLook::SetHud(UI::AnimatableUI* hud, Engine::Ui::CanvasGroup* group) {
     m_hud = hud;
     m_group = group;
+}
+
+void HudLook::ApplyPointer() {
+    auto* group = m_group.Get();
+    if (!m_pointerOnlyWhileShown || !group) return;
+    const auto* hud = m_hud.Get();
+    const bool shown = hud && hud->IsShow();
+    group->SetBlocksRaycasts(shown);
+    group->SetInteractable(shown);
 }
 
 void HudLook::SetTint(Engine::ClipPlayer* player, Engine::Ui::Graphic* graphic,
@@ -62,6 +82,7 @@ void HudLook::LateUpdate() {
             if (state->Name() == UI::AnimatableUI::k_hide) alpha = 1.0f - state->NormalizedTime();
         }
         group->SetAlpha(alpha);
+        ApplyPointer();
     }
     if (auto* graphic = m_tintGraphic.Get()) {
         if (const auto* state = PlayingState(m_tintPlayer.Get())) {

@@ -27,6 +27,11 @@ class HudLook final : public Engine::Component {
 public:
     static constexpr bool kCloneable = false;
 
+    // Makes `node` fade with `hud` through a canvas group of its own (added when missing, like the
+    // look itself); with `pointerOnlyWhileShown` the node also takes the pointer only while the HUD is
+    // shown. The look returned can take tints and pulses too.
+    static HudLook& FadeWith(Engine::SceneNode& node, UI::AnimatableUI* hud, bool pointerOnlyWhileShown = false);
+
     void SetHud(UI::AnimatableUI* hud, Engine::Ui::CanvasGroup* group);
     void SetTint(Engine::ClipPlayer* player, Engine::Ui::Graphic* graphic,
                  std::vector<std::pair<std::string, Engine::Color>> colors);
@@ -36,8 +41,11 @@ protected:
     void LateUpdate() override;
 
 private:
+    void ApplyPointer();
+
     Engine::Handle<UI::AnimatableUI> m_hud;
     Engine::Handle<Engine::Ui::CanvasGroup> m_group;
+    bool m_pointerOnlyWhileShown = false;
     Engine::Handle<Engine::ClipPlayer> m_tintPlayer;
     Engine::Handle<Engine::Ui::Graphic> m_tintGraphic;
     std::vector<std::pair<std::string, Engine::Color>> m_tints;

@@ -79,34 +79,6 @@ TButton& MakeButton(const char* name, Engine::SceneNode& parent, Engine::Vector2
     return node.AddComponent<TButton>();
 }
 
-// A hand-menu button of a pile: drawn and hit only while the pile's view is shown (the alpha, its
-// fades included, comes from the HUD look on the same group).
-class PileButtonFollow final : public Engine::Component {
-public:
-    static constexpr bool kCloneable = false;
-    void Follow(UI::AnimatableUI* pile, Engine::Ui::CanvasGroup* group) {
-        m_pile = pile;
-        m_group = group;
-        Apply();
-    }
-
-protected:
-    void LateUpdate() override { Apply(); }
-
-private:
-    void Apply() {
-        auto* group = m_group.Get();
-        if (!group) return;
-        const auto* pile = m_pile.Get();
-        const bool shown = pile && pile->IsShow();
-        group->SetBlocksRaycasts(shown);
-        group->SetInteractable(shown);
-    }
-
-    Engine::Handle<UI::AnimatableUI> m_pile;
-    Engine::Handle<Engine::Ui::CanvasGroup> m_group;
-};
-
 }  // namespace
 
 CardEffectViewSet::CardEffectViewSet(Engine::SceneNode& canvas, CardHandView& hand, CardMovePointViewBase& deckPoint,
@@ -250,16 +222,7 @@ void CardEffectViewSet::FollowPileViews(CardMovePointViewBase* deck, CardMovePoi
         {MenuType::Deck, deck}, {MenuType::Cemetery, cemetery}, {MenuType::Exclude, exclude}};
     for (const auto& [type, pile] : piles) {
         auto* button = MenuButton(type);
-        if (!button || !pile) continue;
-        auto& node = button->GetNode();
-        auto* group = node.GetComponent<Engine::Ui::CanvasGroup>();
-        if (!group) group = &node.AddComponent<Engine::Ui::CanvasGroup>();
-        auto* look = node.GetComponent<HudLook>();
-        if (!look) look = &node.AddComponent<HudLook>();
-        look->SetHud(pile, group);
-        auto* follow = node.GetComponent<PileButtonFollow>();
-        if (!follow) follow = &node.AddComponent<PileButtonFollow>();
-        follow->Follow(pile, group);
+        if (button && pile) HudLook::FadeWith(button->GetNode(), pile, true);
     }
 }
 

@@ -45,11 +45,7 @@ void CardHandView::SetParts(const Parts& parts) {
         cancel->SetActive(false);
         // A battle decided during a target choice leaves the choice only with the play: the button
         // fades with the hand meanwhile.
-        auto* group = cancel->GetComponent<Engine::Ui::CanvasGroup>();
-        if (!group) group = &cancel->AddComponent<Engine::Ui::CanvasGroup>();
-        auto* look = cancel->GetComponent<HudLook>();
-        if (!look) look = &cancel->AddComponent<HudLook>();
-        look->SetHud(this, group);
+        HudLook::FadeWith(*cancel, this);
     }
     if (auto* root = m_root.Get()) {
         auto& rootNode = root->GetNode();
