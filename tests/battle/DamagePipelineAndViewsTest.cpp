@@ -36,13 +36,13 @@ protected:
         MakeContext(nullptr, 30, 30);
         suppress = std::make_shared<PartnerDamageSuppressAction>();
         context->Register(suppress);
-        BattleServices::Achievement() = &achievements;
+        context->Services().Achievement() = &achievements;
         damaged = Token::OnAnyDamagedAsObservable().Subscribe([this](const DamagedEvent& e) {
             events.push_back(e);
             if (std::get<0>(e)) handlers.push_back(std::get<0>(e));
         });
     }
-    ~DamagePipelineTest() override { BattleServices::Achievement() = nullptr; }
+    ~DamagePipelineTest() override { context->Services().Achievement() = nullptr; }
 
     std::shared_ptr<DamageResult> Hit(int value) {
         return std::make_shared<DamageResult>(value, &EmptyToken::Instance());

@@ -148,8 +148,6 @@ protected:
     ~TurnPhasesTest() override {
         // Every hand-off was completed by the views: the handler pool is shared by the whole process.
         EXPECT_EQ(Helper::TaskHandlerPool::Instance().BusyCount(), 0u);
-        BattleServices::Commission() = nullptr;
-        BattleServices::Achievement() = nullptr;
     }
 
     template <class T>
@@ -258,8 +256,8 @@ TEST_F(TurnPhasesTest, ThePlayerTurnStartRunsItsStepsInOrderOnTheVirtualClock) {
                              StatusAffectedOption::None)
         .Forget();
     context->Energy().SetEnergy(1);
-    BattleServices::Commission() = &commission;
-    BattleServices::Achievement() = &achievements;
+    context->Services().Commission() = &commission;
+    context->Services().Achievement() = &achievements;
 
     subscriptions.push_back(
         enemyTurnEnd->OnTurnEndAsObservable().Subscribe([this](Engine::Unit) { Mark("enemy-turn-end"); }));

@@ -13,6 +13,7 @@
 #include "battle/flow/BattleResultAction.h"
 #include "battle/flow/ScriptedPlayer.h"
 #include "battle/scene/BattleProc.h"
+#include "battle/session/BattleSession.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/Token.h"
 #include "engine/app/HeadlessApplication.h"
@@ -58,8 +59,8 @@ void RegisterHarnessScenes() {
     }
 }
 
-void PrepareRunSaves(const Scenario& scenario) {
-    auto& user = App::Save::UserData::Instance();
+App::Battle::BattleRunState MakeRunState(const Scenario& scenario) {
+    App::Battle::BattleRunState run;
     auto map = std::make_shared<App::Save::Parameter::MapParameter>();
     map->SetStyleID(scenario.style);
     // The run starts with a costume; the content's first one serves.
@@ -68,8 +69,9 @@ void PrepareRunSaves(const Scenario& scenario) {
         break;
     }
     if (scenario.partnerHp) map->SetHP(*scenario.partnerHp);
-    user.Map().SetData(map);
-    user.Battle().SetData(std::make_shared<App::Save::Parameter::BattleParameter>());
+    run.map = map;
+    run.battle = std::make_shared<App::Save::Parameter::BattleParameter>();
+    run.player = std::make_shared<App::Save::Parameter::PlayerParameter>();
     auto deck = std::make_shared<App::Save::Parameter::DeckParameter>();
     std::vector<std::string> cards = scenario.deck;
     if (cards.empty()) {
@@ -86,8 +88,17 @@ void PrepareRunSaves(const Scenario& scenario) {
         for (int i = deck->CardDataList().Count() - 1; i >= 0; --i)
             deck->ShuffledCardDataList().Add(deck->CardDataList()[i]);
     }
-    user.Deck().SetData(deck);
+    run.deck = deck;
     for (const auto& id : scenario.charms) map->TryAddCharm(id);
+    return run;
+}
+
+void PrepareRunSaves(const Scenario& scenario) {
+    auto& user = App::Save::UserData::Instance();
+    auto run = MakeRunState(scenario);
+    user.Map().SetData(run.map);
+    user.Battle().SetData(run.battle);
+    user.Deck().SetData(run.deck);
 }
 
 namespace {
@@ -276,6 +287,110 @@ RunResult RunScenario(Engine::HeadlessApplication& app, const Scenario& scenario
     }
     App::Battle::BattleProc::SetContextHook({});
     subscriptions.Dispose();
+    return run;
+}
+
+struct SessionRun::State {
+    std::unique_ptr<App::Battle::BattleSession> session;
+    std::shared_ptr<App::Battle::ScriptedPlayer> player;
+    Engine::CompositeDisposable subscriptions;
+    SlotMemory slots;
+    RunResult run;
+    bool finished = false;
+    bool started = false;
+};
+
+SessionRun::SessionRun(const Scenario& scenario, const RunOptions& options) : m_state(std::make_unique<State>()) {
+    auto& state = *m_state;
+    App::Battle::BattleSessionSetup setup;
+    setup.battleID = scenario.battle;
+    setup.run = MakeRunState(scenario);
+    setup.seed = scenario.seed;
+    state.session = std::make_unique<App::Battle::BattleSession>(std::move(setup));
+    auto& session = *state.session;
+    if (!session.Build()) {
+        state.run.message = "the battle did not start: " + session.Error();
+        return;
+    }
+    auto& context = *session.Context();
+    session.ConnectViews();
+    session.Prepare();
+    using Policy = App::Battle::ScriptedPlayer::Policy;
+    const Policy kind = options.greedy ? Policy::Greedy : Policy::Random;
+    Engine::IGameRandom* policy = options.policy;
+    if (!policy && options.sessionPolicy) policy = &context.Random(App::Battle::BattleStream::Policy);
+    state.player = policy ? std::make_shared<App::Battle::ScriptedPlayer>(context, *policy, kind)
+                          : std::make_shared<App::Battle::ScriptedPlayer>(context, Moves(scenario));
+    App::Battle::ScriptedPlayer::Install(state.player);
+    if (auto* result = context.GetAction<App::Battle::BattleResultAction>()) {
+        // The state is taken once the battle is decided, before the result removes anything.
+        state.subscriptions.Add(result->OnBeforeResultAsObservable().Subscribe(
+            [&state, ctx = &context](const App::Battle::BattleResultDataPtr& data) {
+                const bool win = data && data->BattleResultStatus == App::Battle::BattleResultStatus::GameClear;
+                state.run.report = Snapshot(*ctx, win ? "Win" : "Lose", state.slots);
+            }));
+        state.subscriptions.Add(result->OnAfterResultAsObservable().Subscribe(
+            [&state](const App::Battle::BattleResultDataPtr&) { state.finished = true; }));
+    }
+    state.started = session.Start();
+    if (!state.started) state.run.message = "the battle did not start: " + session.Error();
+}
+
+SessionRun::~SessionRun() {
+    m_state->subscriptions.Dispose();
+    m_state->session.reset();
+}
+
+App::Battle::BattleSession& SessionRun::Session() const { return *m_state->session; }
+
+bool SessionRun::Done() const {
+    const auto& state = *m_state;
+    if (!state.started) return true;
+    if (!state.finished) RememberSlots(*state.session->Context(), m_state->slots);
+    return state.finished || state.player->Failed() || state.player->Waiting();
+}
+
+RunResult SessionRun::Finish(const RunOptions& options) {
+    auto& state = *m_state;
+    RunResult run = state.run;
+    if (!state.started) {
+        run.outcome = RunResult::Outcome::NotStarted;
+        return run;
+    }
+    auto& player = *state.player;
+    const bool waiting = !state.finished && !player.Failed() && player.Waiting();
+    if (waiting) run.report = Snapshot(*state.session->Context(), "Waiting", state.slots);
+    run.decisions = player.Decisions();
+    if (player.Failed()) {
+        run.outcome = RunResult::Outcome::MoveFailed;
+        run.failedMove = player.FailedIndex();
+        run.message = "move " + std::to_string(player.FailedIndex()) + ": " + player.FailureReason();
+    } else if (state.finished || waiting) {
+        run.outcome = RunResult::Outcome::Finished;
+    } else {
+        run.outcome = RunResult::Outcome::FrameBound;
+        run.message = "the battle ran past " + std::to_string(options.maxFrames) + " frames";
+    }
+    state.subscriptions.Dispose();
+    state.session->Close();
+    return run;
+}
+
+RunResult RunSession(Engine::HeadlessApplication& app, const Scenario& scenario, const RunOptions& options) {
+    Engine::Random::SeedAll(scenario.seed);
+    app.SetFastForward(options.fastForward);
+    const int framesBefore = app.FramesRun();
+    const long long skippedBefore = app.SkippedFrames();
+    RunResult run;
+    {
+        SessionRun battle(scenario, options);
+        app.StepUntil([&] { return battle.Done(); }, options.maxFrames);
+        run = battle.Finish(options);
+        // The battle's tasks end with their cancellation before the context goes.
+        app.StepFrames(1);
+    }
+    run.frames = app.FramesRun() - framesBefore;
+    run.skippedFrames = app.SkippedFrames() - skippedBefore;
     return run;
 }
 

@@ -1,9 +1,9 @@
-// battlesim: plays one scripted battle headless through the battle scene and prints its end state.
+// battlesim: plays one scripted battle headless as a battle session and prints its end state.
 //   battlesim --scenario FILE [--master FILE] [--max-frames N]
 //   battlesim --battle ID --style ID --policy random|greedy --count N [--seed S] [--json] [--master FILE]
 //             [--max-frames N]
-// The second form plays N battles of the style's starting deck by the policy (draws from one stream
-// seeded with S) and prints one summary line; --json first prints each battle's end state on a line.
+// The second form plays N battles of the style's starting deck by the policy (battle i seeded with
+// S + i, its policy drawing from that battle's own stream) and prints one summary line; --json first prints each battle's end state on a line.
 // Exit codes: 0 the battle ended, 1 a malformed scenario or an unknown ID, 2 the battle did not end
 // (it did not start or ran past the frame bound), 3 a move could not be made.
 
@@ -165,14 +165,14 @@ int main(int argc, char** argv) {
     Sim::RunOptions options;
     options.maxFrames = maxFrames;
     if (randomMode) {
-        XorShiftRandom draws(seed);
-        options.policy = &draws;
+        // Battle i draws its policy from its own seed: it replays alone with --seed seed+i.
+        options.sessionPolicy = true;
         options.greedy = policy == "greedy";
         Sim::Summary summary;
         const auto started = std::chrono::steady_clock::now();
         for (long long i = 0; i < count; ++i) {
             scenario.seed = seed + static_cast<int>(i);
-            Sim::RunResult run = Sim::RunScenario(app, scenario, options);
+            Sim::RunResult run = Sim::RunSession(app, scenario, options);
             if (run.outcome != Sim::RunResult::Outcome::Finished) {
                 Log::Error("battlesim: battle " + std::to_string(i) + ": " + run.message);
                 std::_Exit(2);
@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
         Log::RemoveSink(&terminal);
         std::_Exit(0);
     }
-    Sim::RunResult run = Sim::RunScenario(app, scenario, options);
+    Sim::RunResult run = Sim::RunSession(app, scenario, options);
     int code = 0;
     switch (run.outcome) {
         case Sim::RunResult::Outcome::Finished:

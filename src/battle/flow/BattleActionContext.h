@@ -2,7 +2,9 @@
 // One battle: its master record, combatants, piles, energy, the disposables that end with it, the
 // scene's cancellation token and the registry of its actions.
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <type_traits>
 #include <typeindex>
@@ -10,6 +12,9 @@
 
 #include "battle/flow/ActionContextBase.h"
 #include "battle/flow/BattleCard.h"
+#include "battle/flow/BattleRunState.h"
+#include "battle/flow/BattleServices.h"
+#include "battle/flow/BattleStreams.h"
 #include "battle/flow/EnergyData.h"
 #include "battle/tokens/EnemyGroup.h"
 #include "engine/rx/Disposables.h"
@@ -63,6 +68,10 @@ public:
     BattleActionContext(std::shared_ptr<Engine::CompositeDisposable> battleEndDisposables,
                         std::shared_ptr<const Mst::Class::Battle> mstBattle, Engine::CancellationToken destroyCancelToken,
                         Engine::IGameRandom& random);
+    // A battle of its own: its run state is given, not the save store's.
+    BattleActionContext(std::shared_ptr<Engine::CompositeDisposable> battleEndDisposables,
+                        std::shared_ptr<const Mst::Class::Battle> mstBattle, Engine::CancellationToken destroyCancelToken,
+                        Engine::IGameRandom& random, BattleRunState run);
     ~BattleActionContext() override;
 
     BattleActionContext& ContextInstance() override { return *this; }
@@ -83,10 +92,30 @@ public:
     EnergyData& Energy() { return m_energy; }
     // The draws of this battle's shuffles.
     Engine::IGameRandom& Random() const { return *m_random; }
+    // The draws of one purpose; the shuffle stream until the owner gives the purpose its own.
+    Engine::IGameRandom& Random(BattleStream stream) const {
+        auto* own = m_streams[static_cast<std::size_t>(stream)];
+        return own ? *own : *m_random;
+    }
+    void SetStream(BattleStream stream, Engine::IGameRandom* random) {
+        m_streams[static_cast<std::size_t>(stream)] = random;
+    }
+
+    // The run state: the one given, else the save store's slots as they are when asked.
+    std::shared_ptr<Save::Parameter::MapParameter> RunMap() const;
+    std::shared_ptr<Save::Parameter::DeckParameter> RunDeck() const;
+    std::shared_ptr<Save::Parameter::BattleParameter> RunBattle() const;
+    std::shared_ptr<Save::Parameter::PlayerParameter> RunPlayer() const;
+    std::shared_ptr<const Save::Parameter::SettingParameter> RunSetting() const;
+    void RequestSave(BattleRunState::Slot slot) const;
+    // The neighbours this battle tells of its events (none: nobody is told).
+    BattleServices& Services() { return m_services; }
 
     Engine::ReactiveCollection<Save::Parameter::DeckParameter::SpecialCardPtr>& SpecialCardList() const {
         return ReadOnlySpecialCardList();
     }
+    // The run deck's special cards.
+    Engine::ReactiveCollection<Save::Parameter::DeckParameter::SpecialCardPtr>& ReadOnlySpecialCardList() const override;
     // Hand, then deck, then discard pile, each in pile order, read when walked.
     void ForEachCard(const std::function<void(const BattleCardPtr&)>& fn) const;
     std::vector<BattleCardPtr> GetCardAll() const;
@@ -124,6 +153,9 @@ private:
     std::shared_ptr<const Mst::Class::Battle> m_mstBattle;
     std::shared_ptr<TokenOperator::Partner> m_partner;
     Engine::IGameRandom* m_random;
+    std::array<Engine::IGameRandom*, k_battleStreamCount> m_streams{};
+    std::optional<BattleRunState> m_run;
+    BattleServices m_services;
 };
 
 }  // namespace Zelt::App::Battle

@@ -34,8 +34,8 @@ const char* StatusName(BattleResultStatus status) {
     return "?";
 }
 
-std::string PlayableCharacterID() {
-    const auto& map = Save::UserData::Instance().Map().Data();
+std::string PlayableCharacterID(const BattleActionContext& context) {
+    const auto map = context.RunMap();
     return map ? map->PlayableCharacterID() : std::string();
 }
 
@@ -130,8 +130,7 @@ void BattleResultAction::SaveDeckAfterSpecialCardRemoval() {
     // written after that, or a restart would bring them back.
     if (auto* specialCardUsing = m_context->GetAction<SpecialCardUsingAction>())
         specialCardUsing->RemoveActiveSpecialCards();
-    auto& deck = Save::UserData::Instance().Deck();
-    if (deck.Data()) deck.Save();
+    if (m_context->RunDeck()) m_context->RequestSave(BattleRunState::Slot::Deck);
 }
 
 Engine::Task<> BattleResultAction::ResultTimelineTask(BattleResultStatus status, std::string trigger,
@@ -164,7 +163,7 @@ Engine::Task<> BattleResultAction::PlayResultTimelineTask(BattleResultStatus sta
                                                           std::string timelineName, std::string loopTimelineName) {
     Engine::CancellationToken ct = m_context->DestroyCancelToken;
     auto* timeline = m_context->GetAction<TimelineExecuteAction>();
-    const std::string characterID = PlayableCharacterID();
+    const std::string characterID = PlayableCharacterID(*m_context);
     std::exception_ptr failure;
     try {
         if (timeline) {

@@ -38,16 +38,12 @@ public:
     virtual void OnWinBattle() = 0;
 };
 
-// Set by whoever owns the real services; tests set their recorders. Not owned.
+// One battle's neighbours, set by whoever owns the real services; tests set their recorders. Not owned.
 struct BattleServices {
-    static ICommissionEvents*& Commission() {
-        static ICommissionEvents* s_commission = nullptr;
-        return s_commission;
-    }
-    static IAchievementEvents*& Achievement() {
-        static IAchievementEvents* s_achievement = nullptr;
-        return s_achievement;
-    }
+    ICommissionEvents* commission = nullptr;
+    IAchievementEvents* achievement = nullptr;
+    ICommissionEvents*& Commission() { return commission; }
+    IAchievementEvents*& Achievement() { return achievement; }
 };
 
 }  // namespace Zelt::App::Battle

@@ -124,8 +124,8 @@ void BattleStartAction::RecordEncounteredEnemies() {
     for (const auto& enemy : m_context->FieldEnemies().AliveEnemies()) {
         if (enemy->MstEnemy()) ids.push_back(enemy->MstEnemy()->ID().Str());
     }
-    auto& player = Save::UserData::Instance().Player();
-    if (player.Data() && player.Data()->AddEncounteredEnemies(ids)) player.Save();
+    const auto player = m_context->RunPlayer();
+    if (player && player->AddEncounteredEnemies(ids)) m_context->RequestSave(BattleRunState::Slot::Player);
 }
 
 Engine::Task<> BattleStartAction::OnEntryReactions() {
@@ -157,7 +157,7 @@ Engine::Task<> BattleStartAction::OnEntryReactions() {
     Engine::Task<> play = sequence.PlayAsync(*m_context, camera);
     co_await std::move(play);
     if (timelines) {
-        const auto& map = Save::UserData::Instance().Map().Data();
+        const auto map = m_context->RunMap();
         const std::string character = map ? map->PlayableCharacterID() : std::string();
         Engine::Task<> start = timelines->ExecuteAsync(k_timelineStart, character, ct);
         co_await std::move(start);

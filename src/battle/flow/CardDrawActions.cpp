@@ -53,7 +53,7 @@ Engine::Task<> CardDrawAction::DrawTask(std::string guid, DrawType drawType, Eng
         if (auto* container = partner->Container()) {
             StatusAffects::DebuffConfusion* confusion = nullptr;
             if (container->TryGetAffect(StatusAffects::BuffType::Confusion, confusion) && confusion) {
-                confusion->ShiftDrawnCardCost(card, context.Random(), context.BattleEndDisposables());
+                confusion->ShiftDrawnCardCost(card, context.Random(BattleStream::Discards), context.BattleEndDisposables());
             }
         }
     }

@@ -93,9 +93,9 @@ void CardMakeAction::SetupAddToHandAbility(const BattleCardPtr& card,
 }
 
 void CardMakeAction::RecordAcquired(const std::string& cardID) {
-    auto& player = Save::UserData::Instance().Player();
-    if (!player.Data()) return;
-    if (player.Data()->AddAcquiredCard(cardID)) player.Save();
+    const auto player = m_context->RunPlayer();
+    if (!player) return;
+    if (player->AddAcquiredCard(cardID)) m_context->RequestSave(BattleRunState::Slot::Player);
 }
 
 void CardMakeAction::MakeToDeck(std::shared_ptr<Save::Parameter::CardData> cardData) {

@@ -45,7 +45,7 @@ private:
     void SetupDuringDungeonAbility(const BattleCardPtr& card,
                                    const std::vector<BattleCardData::CardAbilityPtr>& abilities);
     void SetupAddToHandAbility(const BattleCardPtr& card, const std::vector<BattleCardData::CardAbilityPtr>& abilities);
-    static void RecordAcquired(const std::string& cardID);
+    void RecordAcquired(const std::string& cardID);
 
     BattleActionContext* m_context;
     Engine::Subject<CardMakeEvent> m_onCardMake;

@@ -151,10 +151,10 @@ Engine::Task<> CardUsingAction::ExecuteAbilityAsync(CardAbilityAffectAction* act
     auto reaction = PartnerReactionAsync(card);
     co_await reaction;
 
-    if (auto* commission = BattleServices::Commission()) {
+    if (auto* commission = m_context.Services().Commission()) {
         commission->OnUseNormalCard(card->MstCard() ? std::string(card->MstCard()->ID().View()) : std::string());
     }
-    if (auto* achievement = BattleServices::Achievement()) achievement->OnUseNormalCard();
+    if (auto* achievement = m_context.Services().Achievement()) achievement->OnUseNormalCard();
 
     if (!action) co_return;
     if (repeat > 1 && repeat == static_cast<int>(abilities.size())) {

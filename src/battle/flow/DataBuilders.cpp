@@ -161,13 +161,13 @@ std::vector<std::shared_ptr<CardData>> DeckBuilder::CreateDataListSimple(int cou
     return cards;
 }
 
-std::vector<std::shared_ptr<CardData>> DeckBuilder::BuildCardData(Zelt::User::SaveDataIO<DeckParameter>* deck) {
-    if (!deck || !deck->Data()) {
+std::vector<std::shared_ptr<CardData>> DeckBuilder::BuildCardData(DeckParameter* deck) {
+    if (!deck) {
         Engine::Log::Warning(
             "<color=yellow>カード一覧構築対象：カード一覧の取得失敗のため、ダミーのカード一覧構築</color>");
         return CreateDataListSimple(k_dummyCardCount);
     }
-    DeckParameter& data = *deck->Data();
+    DeckParameter& data = *deck;
     if (data.ShuffledCardDataList().Count() > 0) {
         Engine::Log::Info("シャッフル済みカード一覧構築対象：ユーザーデータ");
         return {data.ShuffledCardDataList().begin(), data.ShuffledCardDataList().end()};
@@ -188,7 +188,8 @@ Engine::Task<> DeckBuilder::Build(BattleActionContext& context, Engine::Cancella
         Engine::Log::Error("<color=red>DeckBuilder > カード生成アクションが登録されていません</color>");
         co_return;
     }
-    for (auto& card : BuildCardData(m_deck)) make->MakeToDeck(card);
+    DeckParameter* deck = m_slot ? m_slot->Data().get() : m_deck.get();
+    for (auto& card : BuildCardData(deck)) make->MakeToDeck(card);
     Engine::Log::Info("<color=yellow>DeckBuilder > 山札構築完了</color>");
 }
 

@@ -83,18 +83,21 @@ class DeckBuilder final : public IDataBuilder {
 public:
     static constexpr int k_dummyCardCount = 20;
 
-    explicit DeckBuilder(Zelt::User::SaveDataIO<Save::Parameter::DeckParameter>* deck) : m_deck(deck) {}
+    // The slot's deck as it is when the battle builds.
+    explicit DeckBuilder(Zelt::User::SaveDataIO<Save::Parameter::DeckParameter>* deck) : m_slot(deck) {}
+    explicit DeckBuilder(std::shared_ptr<Save::Parameter::DeckParameter> deck) : m_deck(std::move(deck)) {}
 
     // Appended in list order, so the list's last card is the deck's top; never shuffled here.
     Engine::Task<> Build(BattleActionContext& context, Engine::CancellationToken ct) override;
     void Destroy() override {}
 
     static std::vector<std::shared_ptr<Save::Parameter::CardData>> BuildCardData(
-        Zelt::User::SaveDataIO<Save::Parameter::DeckParameter>* deck);
+        Save::Parameter::DeckParameter* deck);
     static std::vector<std::shared_ptr<Save::Parameter::CardData>> CreateDataListSimple(int count);
 
 private:
-    Zelt::User::SaveDataIO<Save::Parameter::DeckParameter>* m_deck;
+    Zelt::User::SaveDataIO<Save::Parameter::DeckParameter>* m_slot = nullptr;
+    std::shared_ptr<Save::Parameter::DeckParameter> m_deck;
 };
 
 }  // namespace Zelt::App::Battle::ContextBuilder

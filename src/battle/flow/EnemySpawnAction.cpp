@@ -31,8 +31,8 @@ private:
     bool& m_flag;
 };
 
-int EnemyHp1Count() {
-    const auto& battle = Save::UserData::Instance().Battle().Data();
+int EnemyHp1Count(const BattleActionContext& context) {
+    const auto battle = context.RunBattle();
     return battle ? battle->EnemyHp1Count() : 0;
 }
 
@@ -54,7 +54,7 @@ Engine::Task<TokenOperator::EnemyPtr> EnemySpawnAction::Spawn(std::string enemyI
     if (!Helper::MstEnemyFinder::TryFindMst(enemyID, mstEnemy) || !mstEnemy) co_return nullptr;
 
     EnemySpawner::SetLevel(*mstEnemy, m_mapLevel);
-    int maxHp = EnemyHp1Count() >= 1 ? 1 : mstEnemy->HP();
+    int maxHp = EnemyHp1Count(*m_context) >= 1 ? 1 : mstEnemy->HP();
     int hp = maxHp;
     BattleCharmAbilityShortCut::ApplyHPMagnification(true, maxHp, hp);
     BattleCharmAbilityShortCut::ApplyHPDown(m_context->MstBattle().get(), true, maxHp, hp);

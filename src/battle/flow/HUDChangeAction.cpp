@@ -41,13 +41,13 @@ void HUDChangeAction::Hide(HUDType hudType) {
     Engine::MessageBroker::Default().Publish(HUDChangeData(hudType, false));
 }
 
-CommunicationAction::CommunicationAction(std::shared_ptr<INoticeDisplay> display)
-    : m_display(display ? std::move(display) : std::make_shared<NotificationPanelDisplay>()) {}
+CommunicationAction::CommunicationAction(std::shared_ptr<INoticeDisplay> display, const BattleActionContext* context)
+    : m_display(display ? std::move(display) : std::make_shared<NotificationPanelDisplay>()), m_context(context) {}
 
 void CommunicationAction::Show(const std::string& masterID) {
-    auto& user = Save::UserData::Instance();
     std::string characterID;
-    if (const auto& map = user.Map().Data()) characterID = map->PlayableCharacterID();
+    const auto map = m_context ? m_context->RunMap() : Save::UserData::Instance().Map().Data();
+    if (map) characterID = map->PlayableCharacterID();
     if (!Mst::MstMemoryManager::Instance().IsDatabaseAvailable()) return;
     Mst::Tables::GlossaryTable::Ptr row;
     if (!Mst::MstMemoryManager::Glossary()->TryFindByMasterID(masterID + "_" + characterID, row) || !row) return;

@@ -46,7 +46,9 @@ public:
     static constexpr float k_displaySec = 3.0f;
 
     // Without a display, the notification panel.
-    explicit CommunicationAction(std::shared_ptr<INoticeDisplay> display = nullptr);
+    // The run's character comes from the battle's run state when a context is given.
+    explicit CommunicationAction(std::shared_ptr<INoticeDisplay> display = nullptr,
+                                 const BattleActionContext* context = nullptr);
 
     // The glossary line of masterID + "_" + the run's character, with its icon; nothing without a line.
     void Show(const std::string& masterID);
@@ -60,6 +62,7 @@ public:
 
 private:
     std::shared_ptr<INoticeDisplay> m_display;
+    const BattleActionContext* m_context = nullptr;
     std::shared_ptr<CardAbilityReactionData> m_currentShowAbilityReactionData;
     Engine::Subject<std::shared_ptr<CardAbilityReactionData>> m_onCardAbilityShow;
 };

@@ -1,5 +1,7 @@
 #include "battle/flow/Health.h"
 
+#include "battle/flow/BattleActionContext.h"
+
 #include <algorithm>
 
 #include "battle/tokens/Token.h"
@@ -35,7 +37,8 @@ void Health::TakeDamage(const std::shared_ptr<DamageResult>& damageResult, Token
 
 void Health::ApplyRevivalAbility(TokenOperator::Token& damagedToken) {
     if (!damagedToken.IsPartner()) return;
-    const auto& battle = Save::UserData::Instance().Battle().Data();
+    const auto battle = damagedToken.Context() ? damagedToken.Context()->RunBattle()
+                                               : Save::UserData::Instance().Battle().Data();
     if (!battle || battle->RevivalHpRate() <= 0.0f) return;
     const float amount = battle->RevivalHpRate() * static_cast<float>(m_max);
     TakeHeal(static_cast<int>(Engine::RoundHalfToEven(amount)));

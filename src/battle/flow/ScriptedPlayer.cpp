@@ -101,6 +101,8 @@ void ScriptedPlayer::Fail(std::size_t index, std::string reason) {
     Engine::Log::Error("move " + std::to_string(index) + ": " + m_failureReason);
 }
 
+Engine::MessageBroker& ScriptedPlayer::Messages() const { return m_thinking->BattleInputData().Broker(); }
+
 bool ScriptedPlayer::IsBattleEnd() const {
     auto* condition = m_context->GetAction<BattleConditionAction>();
     return condition && condition->IsBattleEnd();
@@ -128,7 +130,7 @@ Engine::Task<> ScriptedPlayer::WaitHandReadyAsync() {
     co_await ready;
 }
 
-void ScriptedPlayer::EndTurnNow() { UIInputMessage::TurnEnd::Submit::Publish(); }
+void ScriptedPlayer::EndTurnNow() { UIInputMessage::TurnEnd::Submit::Publish(Messages()); }
 
 int ScriptedPlayer::HandFocusIndexOf(const BattleCardPtr& card) const {
     auto* focus = m_context->GetAction<PlayerFocusHandCardAction>();
@@ -286,17 +288,17 @@ void ScriptedPlayer::AnswerHandChoice() {
     // A choice cannot be cancelled: without an answer the first card is taken, so the battle goes on.
     if (!card && hand.Count() > 0) card = hand[0];
     const int index = HandFocusIndexOf(card);
-    if (index >= 0) UIInputMessage::Card::Focus::Publish(index, false);
+    if (index >= 0) UIInputMessage::Card::Focus::Publish(Messages(), index, false);
     (void)focus;
-    UIInputMessage::Card::Submit::Publish();
+    UIInputMessage::Card::Submit::Publish(Messages());
 }
 
 Engine::Task<std::string> ScriptedPlayer::PlayCardAsync(Play play, std::optional<std::size_t> moveIndex) {
     const std::string id = CardID(play.card);
     const int index = HandFocusIndexOf(play.card);
     if (index < 0) co_return "card \"" + id + "\" is not in the hand";
-    UIInputMessage::Card::Focus::Publish(index, false);
-    UIInputMessage::Card::Submit::Publish();
+    UIInputMessage::Card::Focus::Publish(Messages(), index, false);
+    UIInputMessage::Card::Submit::Publish(Messages());
     bool targeted = false;
     while (true) {
         auto next = Engine::WaitUntil(
@@ -311,16 +313,16 @@ Engine::Task<std::string> ScriptedPlayer::PlayCardAsync(Play play, std::optional
             auto* focus = m_context->GetAction<PlayerFocusFieldEnemyAction>();
             targeted = true;
             if (!play.target) {
-                UIInputMessage::TokenStatus::Attack::Publish();
+                UIInputMessage::TokenStatus::Attack::Publish(Messages());
                 continue;
             }
             auto* enemy = dynamic_cast<TokenOperator::Enemy*>(play.target);
             if (choice->AnyShieldingEnemy() && focus && enemy && focus->FocusIndex != enemy->SpawnIndex()) {
-                UIInputMessage::TokenStatus::Unfocus::Publish();
+                UIInputMessage::TokenStatus::Unfocus::Publish(Messages());
                 co_return "enemy in slot " + std::to_string(enemy->SpawnIndex()) +
                     " cannot be aimed at while another enemy shields";
             }
-            UIInputMessage::TokenStatus::Submit::Publish(play.target);
+            UIInputMessage::TokenStatus::Submit::Publish(Messages(), play.target);
             continue;
         }
         if (HandChoiceReady()) {
@@ -329,7 +331,7 @@ Engine::Task<std::string> ScriptedPlayer::PlayCardAsync(Play play, std::optional
         }
         if (DeckTopViewReady()) {
             // Seen: closed, as with the display's close button.
-            UIInputMessage::BackArea::Submit::Publish();
+            UIInputMessage::BackArea::Submit::Publish(Messages());
             continue;
         }
         break;
@@ -348,19 +350,19 @@ Engine::Task<std::string> ScriptedPlayer::UseSpecialAsync(std::string id) {
     const auto card = cards[index];
     if (card->IsActive()) co_return "special card \"" + id + "\" is still in effect";
     // The panel's submit opens the row; the icon is pointed at and submitted.
-    UIInputMessage::SpecialCardPanel::Submit::Publish();
+    UIInputMessage::SpecialCardPanel::Submit::Publish(Messages());
     auto open = Engine::WaitUntil([this] { return !m_turnActive || IsBattleEnd() || SpecialChoiceReady(); },
                                   m_context->DestroyCancelToken);
     co_await open;
     if (!SpecialChoiceReady()) co_return std::string();
-    UIInputMessage::SpecialCardIcon::Select::Publish(index, true);
-    UIInputMessage::SpecialCardIcon::Submit::Publish();
+    UIInputMessage::SpecialCardIcon::Select::Publish(Messages(), index, true);
+    UIInputMessage::SpecialCardIcon::Submit::Publish(Messages());
     auto done = Engine::WaitUntil(
         [this] { return !m_turnActive || IsBattleEnd() || HandReady() || SpecialChoiceReady(); },
         m_context->DestroyCancelToken);
     co_await done;
     // The row still waits: the submit was refused. Backed out, so the turn can go on.
-    if (SpecialChoiceReady()) UIInputMessage::SpecialCardIcon::Unfocus::Publish();
+    if (SpecialChoiceReady()) UIInputMessage::SpecialCardIcon::Unfocus::Publish(Messages());
     if (!IsBattleEnd() && !card->IsActive()) co_return "special card \"" + id + "\" was not used";
     co_return std::string();
 }

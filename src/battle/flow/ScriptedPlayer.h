@@ -20,6 +20,7 @@ class PlayerThinkingHandAction;
 }  // namespace Zelt::App::Battle
 namespace Zelt::Engine {
 class IGameRandom;
+class MessageBroker;
 }
 namespace Zelt::App::Battle {
 
@@ -83,6 +84,8 @@ private:
     bool DeckTopViewReady() const;
     bool SpecialChoiceReady() const;
     bool IsBattleEnd() const;
+    // The battle input's broker, where the player's presses go.
+    Engine::MessageBroker& Messages() const;
     int HandFocusIndexOf(const BattleCardPtr& card) const;
     void Fail(std::size_t index, std::string reason);
 

@@ -45,19 +45,19 @@ MstSpecialCardGroupPtr FindSpecialCardGroup(const std::string& id) {
     return table ? table->FindByID(MstString::Borrow(id)) : nullptr;
 }
 
-std::string PlayableCharacterID() {
-    const auto& map = Save::UserData::Instance().Map().Data();
+std::string PlayableCharacterID(const BattleActionContext& context) {
+    const auto map = context.RunMap();
     return map ? map->PlayableCharacterID() : std::string();
 }
 
-bool IsCardSkip() {
-    const auto& setting = Save::UserData::Instance().Setting().Data();
+bool IsCardSkip(const BattleActionContext& context) {
+    const auto setting = context.RunSetting();
     return setting && setting->CardSkip() == Save::Parameter::SettingParameter::CardSkipType::On;
 }
 
 // The run's costume may dress the card's character with a reaction of its own.
-std::string SummonReactionGroupID(const Mst::Class::SpecialCard& mst) {
-    const auto& map = Save::UserData::Instance().Map().Data();
+std::string SummonReactionGroupID(const BattleActionContext& context, const Mst::Class::SpecialCard& mst) {
+    const auto map = context.RunMap();
     if (map && MstMemoryManager::Instance().IsDatabaseAvailable()) {
         if (auto costumes = MstMemoryManager::Costume()) {
             if (auto costume = costumes->FindByID(MstString::Borrow(map->CostumeID()))) {
@@ -118,9 +118,9 @@ Engine::Task<> SpecialCardUsingAction::ExecuteAsync(SpecialCardPtr specialCard) 
     }
     m_onStartSpecialCardUsing.OnNext(specialCard);
 
-    if (auto* commission = BattleServices::Commission()) commission->OnUseSpecialCard(specialCard->SpecialCardID());
-    if (auto* achievement = BattleServices::Achievement()) achievement->OnUseSpecialCard();
-    if (const auto& map = Save::UserData::Instance().Map().Data()) map->AddUseSpecialCardId(specialCard->SpecialCardID());
+    if (auto* commission = m_context->Services().Commission()) commission->OnUseSpecialCard(specialCard->SpecialCardID());
+    if (auto* achievement = m_context->Services().Achievement()) achievement->OnUseSpecialCard();
+    if (const auto map = m_context->RunMap()) map->AddUseSpecialCardId(specialCard->SpecialCardID());
 
     auto* hud = m_context->GetAction<HUDChangeAction>();
     if (hud) hud->Hide(HUDType::All);
@@ -132,13 +132,13 @@ Engine::Task<> SpecialCardUsingAction::ExecuteAsync(SpecialCardPtr specialCard) 
 
     if (auto* partner = m_context->Partner()) {
         auto endReaction = partner->PlayTokenTimelineTask(mst->PlayerEndReactionGroupID().Str(),
-                                                             PlayableCharacterID(), ct);
+                                                             PlayableCharacterID(*m_context), ct);
         co_await endReaction;
     }
 
     // The deck announces the groups this card completes as soon as it turns active.
     std::vector<MstSpecialCardGroupPtr> formed;
-    if (const auto& deck = Save::UserData::Instance().Deck().Data()) {
+    if (const auto deck = m_context->RunDeck()) {
         auto watch = deck->ActiveSpecialCardGroupIDs().ObserveAdd().Subscribe(
             [&formed](const Engine::CollectionAddEvent<std::string>& e) {
                 if (auto group = FindSpecialCardGroup(e.value)) formed.push_back(std::move(group));
@@ -169,9 +169,9 @@ Engine::Task<TokenOperator::FamiliarPtr> SpecialCardUsingAction::FamiliarSummonT
     Engine::CancellationToken ct = m_context->DestroyCancelToken;
     auto* spawn = m_context->GetAction<FamiliarSpawnAction>();
     if (!spawn) throw Engine::InvalidOperationError("FamiliarSpawnAction is not registered.");
-    const std::string characterID = PlayableCharacterID();
+    const std::string characterID = PlayableCharacterID(*m_context);
     TokenOperator::FamiliarPtr familiar;
-    if (IsCardSkip()) {
+    if (IsCardSkip(*m_context)) {
         m_onFastSummonFamiliar.OnNext(Engine::Unit{});
         auto load = spawn->SpawnTask(mst, ct);
         familiar = co_await load;
@@ -181,7 +181,7 @@ Engine::Task<TokenOperator::FamiliarPtr> SpecialCardUsingAction::FamiliarSummonT
         auto prepare = timeline ? timeline->PrepareAsync(k_invitationCameraTimeline, characterID, ct) : NoTask();
         auto load = spawn->SpawnTask(mst, ct);
         auto* partner = m_context->Partner();
-        auto reaction = partner ? partner->PlayTokenTimelineTask(SummonReactionGroupID(*mst), characterID, ct)
+        auto reaction = partner ? partner->PlayTokenTimelineTask(SummonReactionGroupID(*m_context, *mst), characterID, ct)
                                 : NoTask();
         co_await prepare;
         co_await reaction;

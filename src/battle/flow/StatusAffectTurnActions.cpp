@@ -76,7 +76,7 @@ void PartnerFirstTurnStatusAffectAction::Setup() {
 
 Engine::Task<> PartnerFirstTurnStatusAffectAction::OnBuffTask() {
     auto* partner = m_context->Partner();
-    const auto& save = Save::UserData::Instance().Battle().Data();
+    const auto save = m_context->RunBattle();
     if (!partner || !save) co_return;
     // Both lists are applied one after the other without joining them in the save: a save written before
     // the result empties the next-battle list would otherwise keep the bonus IDs, and a later battle would
@@ -92,7 +92,7 @@ Engine::Task<> PartnerFirstTurnStatusAffectAction::OnBuffTask() {
 }
 
 void PartnerFirstTurnStatusAffectAction::OnGameResult() {
-    if (const auto& save = Save::UserData::Instance().Battle().Data())
+    if (const auto save = m_context->RunBattle())
         save->NextBattleStartAffectBuffIDList().clear();
 }
 

@@ -115,8 +115,8 @@ Engine::Task<> PlayerTurnStartAction::ExecuteAsync() {
             thinking->RegisterEnemyAction(enemy, false);
     }
 
-    if (auto* commission = BattleServices::Commission()) commission->OnTurnStart();
-    if (auto* achievement = BattleServices::Achievement()) achievement->OnTurnStart();
+    if (auto* commission = m_context->Services().Commission()) commission->OnTurnStart();
+    if (auto* achievement = m_context->Services().Achievement()) achievement->OnTurnStart();
 
     if (IsStopped()) co_return;
     m_onTurnStart.OnNext(Engine::Unit{});
@@ -228,7 +228,7 @@ Engine::Task<> PlayerTurnEndAction::ExecuteAsync() {
         partnerStatus->DoDecrement(AffectDecrementTimingType::SelfTurnEnd);
     }
     m_onTurnEndAfter.OnNext(Engine::Unit{});
-    if (auto* commission = BattleServices::Commission()) commission->OnTurnEnd();
+    if (auto* commission = m_context->Services().Commission()) commission->OnTurnEnd();
 
     auto stacks = DispatchBoth(m_turnEndBeforeStackTask, m_turnEndAfterStackTask);
     co_await stacks;

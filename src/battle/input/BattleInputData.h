@@ -155,6 +155,11 @@ public:
     // Without controller actions (a headless battle): only the views' messages and direct presses.
     BattleInputData() = default;
 
+    // Where the views' messages arrive: the process's broker unless the battle has its own. Set before
+    // the first layer subscribes.
+    void SetBroker(Engine::MessageBroker& broker) { m_broker = &broker; }
+    Engine::MessageBroker& Broker() const { return *m_broker; }
+
     // Subscribes the controller inputs until `addToTarget` ends. Once per battle.
     void UpdateStart(Engine::Lifetime& addToTarget);
 
@@ -256,8 +261,7 @@ public:
 private:
     template <class T, class F>
     void Subscribe(LayerHandler& layerHandler, const Engine::CancellationToken& ct, F onMessage) {
-        auto stream = Engine::MessageBroker::Default()
-                          .Receive<T>()
+        auto stream = m_broker->Receive<T>()
                           .Where([this, &layerHandler](const T&) { return ContainsCurrentExecuteLayer(layerHandler); })
                           .TakeUntil(ct);
         auto subscription = stream.Subscribe(std::move(onMessage));
@@ -286,6 +290,7 @@ private:
         m_latestInputLayerScope.UpdateStatus(status);
     }
 
+    Engine::MessageBroker* m_broker = &Engine::MessageBroker::Default();
     std::optional<InputManagement::InputActionGroup> m_inputActionGroup;
     Engine::InputAction* m_select = nullptr;
     Engine::InputAction* m_submit = nullptr;

@@ -12,7 +12,7 @@ namespace Zelt::App::Battle {
 
 const Engine::ReactiveCollection<Save::Parameter::DeckParameter::SpecialCardPtr>* BattleSpecialCards(
     BattleActionContext& context) {
-    if (!Save::UserData::Instance().Deck().Data()) return nullptr;
+    if (!context.RunDeck()) return nullptr;
     return &context.SpecialCardList();
 }
 

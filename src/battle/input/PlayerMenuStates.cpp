@@ -36,8 +36,8 @@ const char* RefusalNotice(CardCondition condition) {
     }
 }
 
-bool AnyEquippedCharm() {
-    const auto& map = Save::UserData::Instance().Map().Data();
+bool AnyEquippedCharm(const BattleActionContext& context) {
+    const auto map = context.RunMap();
     return map && !map->EquippedCharms().empty();
 }
 
@@ -186,7 +186,7 @@ Engine::Task<InputResultStatus> EnemyStatus::TriggerUpAsync(Manager& manager) {
     m_currentEnemy = NeighbourOf(living.rbegin(), living.rend(), m_currentEnemy);
     if (m_currentEnemy)
         Select(m_currentEnemy, false);
-    else if (AnyEquippedCharm())
+    else if (AnyEquippedCharm(*m_context))
         manager.SwapRequestState<Charm>();
     else
         manager.SwapRequestState<SpecialPanel>();
@@ -325,7 +325,7 @@ Engine::Task<> SpecialPanel::TriggerLeftAsync(Manager& manager) {
 }
 
 Engine::Task<> SpecialPanel::TriggerRightAsync(Manager& manager) {
-    if (AnyEquippedCharm()) {
+    if (AnyEquippedCharm(*m_context)) {
         manager.SwapRequestState<Charm>();
         co_return;
     }

@@ -228,8 +228,8 @@ bool PlayerThinkingHandAction::CheckTurnEndCondition() const {
 
 namespace {
 
-bool IsAutoTurnEndOn() {
-    const auto& setting = Save::UserData::Instance().Setting().Data();
+bool IsAutoTurnEndOn(const BattleActionContext& context) {
+    const auto setting = context.RunSetting();
     // Without a loaded setting the default holds.
     return !setting ||
            setting->ReadOnlyAutoTurnEnd().Value() == Save::Parameter::SettingParameter::AutoTurnEndType::On;
@@ -280,7 +280,7 @@ Engine::Task<InputResultStatus> PlayerThinkingHandAction::ExecuteAsync() {
     auto& manager = *m_menuStateManager;
     while (true) {
         if (manager.IsCurrentState<HandMenuState>() && CheckTurnEndCondition()) {
-            if (IsAutoTurnEndOn()) {
+            if (IsAutoTurnEndOn(*m_context)) {
                 m_onTurnEnd.OnNext(true);
                 m_onEndThinkingHandLoop.OnNext(Engine::Unit{});
                 co_return InputResultStatus::Canceled;

@@ -1,6 +1,7 @@
 #pragma once
 // What the battle views publish on the message broker when the pointer or the on-screen selection
-// moves; the player-turn actions take them through their input layers.
+// moves; the player-turn actions take them through their input layers. A battle of its own takes
+// them on its own broker (BattleInputData::Broker), the game's battle on the process's.
 
 #include "engine/rx/MessageBroker.h"
 
@@ -18,7 +19,8 @@ struct UIInputMessage {
             static const T s_instance{};
             return s_instance;
         }
-        static void Publish() { Engine::MessageBroker::Default().Publish(Instance()); }
+        static void Publish() { Publish(Engine::MessageBroker::Default()); }
+        static void Publish(Engine::MessageBroker& broker) { broker.Publish(Instance()); }
     };
 
     struct IndexSelectBase {
@@ -30,7 +32,10 @@ struct UIInputMessage {
     template <class T>
     struct IndexSelect : IndexSelectBase {
         using IndexSelectBase::IndexSelectBase;
-        static void Publish(int index, bool fromPointer) { Engine::MessageBroker::Default().Publish(T(index, fromPointer)); }
+        static void Publish(int index, bool fromPointer) { Publish(Engine::MessageBroker::Default(), index, fromPointer); }
+        static void Publish(Engine::MessageBroker& broker, int index, bool fromPointer) {
+            broker.Publish(T(index, fromPointer));
+        }
     };
 
     struct Card {
@@ -52,12 +57,18 @@ struct UIInputMessage {
             static void Publish(TokenOperator::Token* token, bool fromPointer) {
                 Engine::MessageBroker::Default().Publish(Focus{token, fromPointer});
             }
+            static void Publish(Engine::MessageBroker& broker, TokenOperator::Token* token, bool fromPointer) {
+                broker.Publish(Focus{token, fromPointer});
+            }
         };
         struct Unfocus : SingleBase<Unfocus> {};
         struct Attack : SingleBase<Attack> {};
         struct Submit {
             TokenOperator::Token* Token = nullptr;
-            static void Publish(TokenOperator::Token* token) { Engine::MessageBroker::Default().Publish(Submit{token}); }
+            static void Publish(TokenOperator::Token* token) { Publish(Engine::MessageBroker::Default(), token); }
+            static void Publish(Engine::MessageBroker& broker, TokenOperator::Token* token) {
+                broker.Publish(Submit{token});
+            }
         };
     };
     struct DeckMenu {

@@ -86,14 +86,13 @@ void BattleProc::LeaveTo(const std::string& next) {
     if (auto* manager = SceneTransitionManager::Instance()) manager->ChangeSceneWithWipe(next);
 }
 
-BattleProc::BattleProc()
-    : m_battleEndDisposables(std::make_shared<Engine::CompositeDisposable>()),
-      m_sceneDisposables(std::make_shared<Engine::CompositeDisposable>()) {}
+BattleProc::BattleProc() : m_sceneDisposables(std::make_shared<Engine::CompositeDisposable>()) {}
 
 BattleProc::~BattleProc() {
     m_destroy.Cancel();
     m_sceneDisposables->Dispose();
-    m_battleEndDisposables->Dispose();
+    m_context = nullptr;
+    m_session.reset();
 }
 
 void BattleProc::OnAwakeScene(const SceneManagement::SceneArgumentPtr& args) {
@@ -110,9 +109,7 @@ void BattleProc::OnDestroyScene() {
     // Every battle task still waiting ends with the scene.
     m_destroy.Cancel();
     m_sceneDisposables->Dispose();
-    m_battleEndDisposables->Dispose();
-    for (auto& builder : m_builders)
-        if (builder) builder->Destroy();
+    if (m_session) m_session->Close();
 }
 
 std::string BattleProc::GetSceneName() const { return SceneName::k_Battle; }
@@ -128,7 +125,6 @@ void BattleProc::SetUpdateTimer() {
 }
 
 std::shared_ptr<const Mst::Class::Battle> BattleProc::SetupMstBattle(const std::string& stageID) {
-    Engine::Log::Info("<color=yellow>BattleProc > バトルのマスターデータ構築</color>");
     auto table = Mst::MstMemoryManager::Battle();
     if (!table) return nullptr;
     return table->FindByID(Mst::MstString::Borrow(stageID));
@@ -144,173 +140,61 @@ Engine::Task<> BattleProc::OnStartInGameScene() {
         Refuse("the scene has no battle arguments");
         co_return;
     }
-    const std::string stageID = m_sceneArgs->BattleStageID();
-    auto mstBattle = SetupMstBattle(stageID);
-    if (!mstBattle) {
-        Refuse("no battle record \"" + stageID + "\"");
-        co_return;
-    }
-    SetupActions(std::move(mstBattle));
+    SetupActions();
     if (!m_context) co_return;
 
     // The start ran up to its first wait inside the set-up and may have sent its signal already.
     const Engine::CancellationToken ct = m_destroy.Token();
-    while (!m_startSignalled && !ct.IsCancellationRequested()) {
+    while (!m_session->Started() && !ct.IsCancellationRequested()) {
         auto frame = Engine::NextFrame(ct);
         co_await frame;
     }
 }
 
-void BattleProc::SetupActions(std::shared_ptr<const Mst::Class::Battle> mstBattle) {
-    const Engine::CancellationToken token = m_destroy.Token();
-    auto context = std::make_unique<BattleActionContext>(m_battleEndDisposables, mstBattle, token,
-                                                         Engine::Random::Stream(Engine::RandomStream::Shuffles));
-    m_cardAbilityContainer = std::make_unique<CardAbilityContainer>();
-    m_charmAbilityContainer = std::make_unique<CharmAbilityContainer>();
-    m_tokenReactionScheduler = std::make_unique<TokenOperator::TokenReactionScheduler>();
-
-    auto& user = Save::UserData::Instance();
-    const auto& map = user.Map().Data();
-    const auto& battleSave = user.Battle().Data();
-    const bool isCleared = m_sceneArgs && m_sceneArgs->IsCleared();
-    const int enemyKillCount = m_sceneArgs ? m_sceneArgs->EnemyKillCount() : 0;
-    const std::vector<std::string> usedSpecialCardIDs =
-        m_sceneArgs ? m_sceneArgs->UsedSpecialCardIDs() : std::vector<std::string>{};
-
-    const std::string characterID = map ? map->PlayableCharacterID() : std::string();
-    m_builders = {
-        std::make_shared<ContextBuilder::PartnerDataBuilder>(characterID, map, battleSave ? battleSave->Energy() : 0,
-                                                             m_tokenReactionScheduler.get()),
-        std::make_shared<ContextBuilder::EnemyDataBuilder>(mstBattle->SpawnEnemyID().Str(), isCleared, enemyKillCount),
-        std::make_shared<ContextBuilder::DeckBuilder>(&user.Deck()),
-    };
-
-    auto& ctx = *context;
-    auto result = std::make_shared<BattleResultAction>(ctx);
-    auto start = std::make_shared<BattleStartAction>(ctx, m_builders);
-    auto toCemetery = std::make_shared<CardToCemeteryAction>(ctx, token);
-    auto charmAffect = std::make_shared<CharmAbilityAffectAction>(ctx, *m_charmAbilityContainer);
-    auto firstTurn = std::make_shared<PartnerFirstTurnStatusAffectAction>(ctx);
-
-    // The registry in its fixed order; the actions that are not built yet are left out.
-    std::vector<ActionContextBase<BattleActionContext>::ActionPtr> actions{
-        std::make_shared<BattleConditionAction>(),
-        result,
-        start,
-        std::make_shared<EnemyTurnEndAction>(ctx),
-        std::make_shared<EnemyTurnStartAction>(ctx),
-        std::make_shared<PlayerTurnStartAction>(ctx),
-        std::make_shared<PlayerTurnEndAction>(ctx),
-        std::make_shared<GameSequenceAction>(ctx),
-        std::make_shared<TimelineExecuteAction>(),
-        std::make_shared<BaseTimelineExecuteAction>(mstBattle->SpawnEnemyID().Str()),
-        std::make_shared<CommunicationAction>(),
-        std::make_shared<HUDChangeAction>(ctx),
-        std::make_shared<CardChoiceAction>(ctx),
-        std::make_shared<CardDrawAction>(ctx),
-        std::make_shared<CardDrawMultiAction>(ctx),
-        std::make_shared<CardMakeAction>(ctx),
-        std::make_shared<CardDestroyAction>(ctx),
-        toCemetery,
-        std::make_shared<CardToExcludeAction>(ctx, token),
-        std::make_shared<CardToAssignmentAction>(ctx, token),
-        std::make_shared<CardUsingAction>(ctx),
-        std::make_shared<CardReplenishAction>(ctx),
-        std::make_shared<CardDeckMenuAction>(ctx),
-        std::make_shared<CardCemeteryMenuAction>(ctx),
-        std::make_shared<CardExcludeMenuAction>(ctx),
-        std::make_shared<CardAssignmentMenuAction>(ctx),
-        std::make_shared<AssignmentToUsedAssignmentAction>(ctx),
-        std::make_shared<CardDiscardAction>(*toCemetery),
-        std::make_shared<CardToDeckAction>(ctx, token),
-        std::make_shared<CardDeckSearchMenuAction>(ctx),
-        std::make_shared<DeckToHandAction>(ctx, token),
-        std::make_shared<CardScrollAction>(ctx),
-        std::make_shared<SpecialCardDrawAction>(ctx),
-        std::make_shared<SpecialCardUsingAction>(ctx),
-        std::make_shared<CardAbilityAffectAction>(ctx, *m_cardAbilityContainer),
-    };
-    for (auto& ability : CardAbilityCatalogue::CreateCardAbilities(ctx, *m_cardAbilityContainer))
-        actions.push_back(std::move(ability));
-    for (auto& charm : CharmAbility::CreateCharmAbilities(*m_charmAbilityContainer)) actions.push_back(std::move(charm));
-    actions.push_back(charmAffect);
+void BattleProc::SetupActions() {
+    BattleSessionSetup setup;
+    setup.battleID = m_sceneArgs->BattleStageID();
+    setup.run = BattleRunState::FromUserData();
+    setup.seed = Engine::Random::RunSeed();
+    // The run's battles keep dealing from the run's stream; a charm's random target comes from the
+    // game generator.
+    setup.runStream = &Engine::Random::Stream(Engine::RandomStream::Shuffles);
+    setup.charmTargetStream = &Engine::Random::Game();
+    setup.isCleared = m_sceneArgs->IsCleared();
+    setup.enemyKillCount = m_sceneArgs->EnemyKillCount();
+    setup.usedSpecialCardIDs = m_sceneArgs->UsedSpecialCardIDs();
+    setup.rewardPack = m_sceneArgs->DrawnRewardPack();
+    setup.isLastBattle = m_sceneArgs->IsLastBattle();
+    setup.isLastMap = m_sceneArgs->IsLastMap();
     // The "Battle" map's actions when the player input has one; a headless battle takes messages only.
-    std::optional<InputManagement::InputActionGroup> battleMap;
-    if (auto* inputManager = InputManagement::InputSystemManager::TryInstance())
+    if (auto* inputManager = InputManagement::InputSystemManager::TryInstance()) {
+        std::optional<InputManagement::InputActionGroup> battleMap;
         inputManager->TrySwitchCurrentActionMap("Battle", battleMap);
-    m_battleInputData = battleMap ? std::make_unique<BattleInputData>(*battleMap) : std::make_unique<BattleInputData>();
-    auto& battleInput = *m_battleInputData;
-    actions.push_back(std::make_shared<PlayerFocusFieldEnemyAction>(ctx));
-    actions.push_back(std::make_shared<PlayerFocusHandCardAction>(ctx));
-    actions.push_back(std::make_shared<PlayerFocusHandNormalCardAction>(ctx));
-    actions.push_back(std::make_shared<PlayerFocusSpecialCardAction>(ctx));
-    actions.push_back(std::make_shared<PlayerConfirmFieldAffectAction>(ctx, battleInput));
-    actions.push_back(std::make_shared<PlayerThinkingFieldAffectAction>(ctx, battleInput));
-    actions.push_back(std::make_shared<PlayerThinkingHandAction>(ctx, battleInput));
-    actions.push_back(std::make_shared<PlayerThinkingHandDiscardAction>(ctx, battleInput));
-    actions.push_back(std::make_shared<PlayerThinkingHandSelectAction>(ctx, battleInput));
-    actions.push_back(std::make_shared<PlayerThinkingSpecialCardAction>(ctx, battleInput));
-    actions.push_back(std::make_shared<PlayerThinkingDeckTopViewAction>(ctx, battleInput));
-    actions.push_back(std::make_shared<EnemySpawnAction>(ctx, m_tokenReactionScheduler.get(), mstBattle->Level()));
-    actions.push_back(std::make_shared<EnemyThinkingAction>(ctx));
-    actions.push_back(std::make_shared<EnemyStatusAffectAction>(ctx));
-    actions.push_back(std::make_shared<PartnerSpawnAction>(ctx));
-    actions.push_back(std::make_shared<PartnerStatusAffectAction>(ctx));
-    actions.push_back(firstTurn);
-    actions.push_back(std::make_shared<FamiliarSpawnAction>(ctx, m_tokenReactionScheduler.get()));
-    actions.push_back(std::make_shared<FamiliarReturnAction>(ctx));
-    actions.push_back(std::make_shared<TokenReactionScheduleAction>(ctx, token, *m_tokenReactionScheduler));
-    actions.push_back(std::make_shared<PartnerDamageSuppressAction>());
-    actions.push_back(std::make_shared<BattleRewardGetAction>(
-        ctx, m_sceneArgs ? m_sceneArgs->DrawnRewardPack() : nullptr, m_sceneArgs && m_sceneArgs->IsLastBattle(),
-        m_sceneArgs && m_sceneArgs->IsLastMap()));
-    ctx.RegisterRange(actions);
-
+        setup.inputMap = std::move(battleMap);
+    }
+    // The scene's views publish on the process's broker.
+    setup.messages = &Engine::MessageBroker::Default();
+    m_session = std::make_unique<BattleSession>(std::move(setup));
+    if (!m_session->Build()) {
+        Refuse(m_session->Error());
+        return;
+    }
+    auto& ctx = *m_session->Context();
     if (m_sceneViewObjects.empty() && Views()) m_sceneViewObjects = Views()(*this);
-    if (m_sceneViewObjects.empty()) m_sceneViewObjects.push_back(std::make_shared<View::HeadlessViewSet>());
-    for (auto& view : m_sceneViewObjects)
-        if (view) view->Setup(ctx);
+    m_session->ConnectViews(m_sceneViewObjects);
     View::Helper::MenuBattleViews::SetupViews(ctx);
-    m_battleInputData->UpdateStart(*this);
-    charmAffect->Setup();
-    firstTurn->Setup();
-
-    BattleResultActionSetup(*result);
-
-    m_battleEndDisposables->Add(ctx.FieldEnemies().KillEnemies().ObserveAdd().Subscribe(
-        [](const Engine::CollectionAddEvent<TokenOperator::EnemyPtr>& added) {
-            const auto& enemy = added.value;
-            Engine::Log::Info(std::string("Kill Enemy: ") +
-                              (enemy && enemy->MstEnemy() ? enemy->MstEnemy()->ID().Str() : std::string()));
-        }));
+    m_session->Input()->UpdateStart(*this);
+    m_session->Prepare();
+    if (auto* result = ctx.GetAction<BattleResultAction>()) BattleResultActionSetup(*result);
 
     // The tutorial runner's "UseSPCard" lives as long as the battle scene's object.
     GetNode().AddComponent<Tutorial::BattleTutorialCommand>().Setup(ctx);
 
     if (auto& hook = Hook()) hook(ctx);
-    m_context = std::move(context);
-
-    m_sceneDisposables->Add(
-        start->OnBattleStartAsObservable().Subscribe([this](const Engine::Unit&) { m_startSignalled = true; }));
-    start->ExecuteAsync(isCleared, usedSpecialCardIDs).Forget();
-    if (!isCleared && !m_context->Partner()) {
+    m_context = &ctx;
+    if (!m_session->Start()) {
         // Without a partner there is no one to fight; the battle is dropped and the run goes back.
-        m_battleEndDisposables->Dispose();
-        m_destroy.Cancel();
-        Refuse("the battle has no partner");
-        return;
-    }
-
-    if (battleSave && battleSave->BonusEnergy() > 0) {
-        if (auto* turnStart = m_context->GetAction<PlayerTurnStartAction>()) {
-            auto once = std::make_shared<bool>(false);
-            m_battleEndDisposables->Add(turnStart->OnResetEnergyObservable().Subscribe([this, once](const auto&) {
-                if (*once) return;
-                *once = true;
-                const auto& save = Save::UserData::Instance().Battle().Data();
-                if (save) m_context->Energy().TakeEnergy(save->BonusEnergy());
-            }));
-        }
+        Refuse(m_session->Error());
     }
 }
 

@@ -11,6 +11,7 @@
 #include "app/scenes/SceneBase.h"
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleResultAction.h"
+#include "battle/session/BattleSession.h"
 #include "battle/view/ViewContract.h"
 #include "engine/rx/Disposables.h"
 #include "engine/task/CancellationToken.h"
@@ -58,11 +59,12 @@ public:
     void SetSceneViewObjects(std::vector<std::shared_ptr<View::Helper::IViewInitializable>> views) {
         m_sceneViewObjects = std::move(views);
     }
-    BattleActionContext* Context() const { return m_context.get(); }
+    BattleActionContext* Context() const { return m_context; }
+    BattleSession* Session() const { return m_session.get(); }
     const std::shared_ptr<SceneManagement::BattleArgs>& SceneArgs() const { return m_sceneArgs; }
 
 private:
-    void SetupActions(std::shared_ptr<const Mst::Class::Battle> mstBattle);
+    void SetupActions();
     void BattleResultActionSetup(BattleResultAction& resultAction);
     void OnGameResultBefore(const BattleResultData& data);
     void OnGameClear();
@@ -72,20 +74,14 @@ private:
     void Refuse(const std::string& why);
     static void LeaveTo(const std::string& next);
 
-    std::unique_ptr<BattleActionContext> m_context;
+    std::unique_ptr<BattleSession> m_session;
+    BattleActionContext* m_context = nullptr;
     std::shared_ptr<SceneManagement::BattleArgs> m_sceneArgs;
     std::vector<std::shared_ptr<View::Helper::IViewInitializable>> m_sceneViewObjects;
     bool m_isMenuActive = false;
-    bool m_startSignalled = false;
 
     Engine::CancellationTokenSource m_destroy;
-    std::shared_ptr<Engine::CompositeDisposable> m_battleEndDisposables;
     std::shared_ptr<Engine::CompositeDisposable> m_sceneDisposables;
-    std::unique_ptr<CardAbilityContainer> m_cardAbilityContainer;
-    std::unique_ptr<CharmAbilityContainer> m_charmAbilityContainer;
-    std::unique_ptr<TokenOperator::TokenReactionScheduler> m_tokenReactionScheduler;
-    std::vector<std::shared_ptr<ContextBuilder::IDataBuilder>> m_builders;
-    std::unique_ptr<BattleInputData> m_battleInputData;
 };
 
 // Registers the battle scene under its scene key; call before the placeholders are registered.

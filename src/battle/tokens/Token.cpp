@@ -153,7 +153,7 @@ Engine::Task<> Token::TakeDamageTask(std::shared_ptr<DamageResult> hit, Engine::
     m_onDamaged.OnNext(hit);
     AnyDamaged().OnNext(DamagedEvent{handler, this, hit});
     OnDamageAfter(*hit);
-    if (auto* achievement = BattleServices::Achievement()) achievement->OnAttacked(hit->Value());
+    if (auto* achievement = m_context ? m_context->Services().Achievement() : nullptr) achievement->OnAttacked(hit->Value());
 
     if (BattleEnumExtensions::HasDamagedOption(option, DamagedOption::ImmediateReaction) && hit->Value() >= 1) {
         PlayTokenTimelineTask(reactionID, DamageCharacterID(), linkedToken).Forget();
@@ -414,7 +414,7 @@ void Partner::SetupLinks() {
             Context()->ForEachCard([](const BattleCardPtr& card) { card->AttackPower().Recalculate(); });
         }));
     }
-    std::shared_ptr<Save::Parameter::MapParameter> map = Save::UserData::Instance().Map().Data();
+    std::shared_ptr<Save::Parameter::MapParameter> map = Context() ? Context()->RunMap() : Save::UserData::Instance().Map().Data();
     if (!map) return;
     links.Add(Health().CurrentValueRP().Subscribe([map](int hp) { map->SetHP(hp); }));
     // The save's money reaches the battle within a frame of each change; nothing is pushed back

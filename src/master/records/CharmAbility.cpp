@@ -19,9 +19,9 @@ std::int32_t CharmAbility::ParseProcessTurn() const {
 std::int32_t CharmAbility::ParseProcessStep() const { return std::max(ParseTimingValue<std::int32_t>(0), 1); }
 std::int32_t CharmAbility::ParseProcessCount() const { return std::max(ParseTimingValue<std::int32_t>(0), 0); }
 
-std::optional<std::string> CharmAbility::GetRandomTargetID() const {
+std::optional<std::string> CharmAbility::GetRandomTargetID(Engine::IGameRandom& random) const {
     const auto& ids = GetTargetIDs();
-    int index = Engine::Random::Game().Range(0, static_cast<int>(ids.size()));
+    int index = random.Range(0, static_cast<int>(ids.size()));
     if (index < 0 || static_cast<std::size_t>(index) >= ids.size()) return std::nullopt;
     return ids[static_cast<std::size_t>(index)];
 }

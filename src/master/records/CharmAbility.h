@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/runtime/Random.h"
 #include "master/db/MasterTable.h"
 #include "master/db/StringToStructConverter.h"
 #include "master/records/BattleRecordSupport.h"
@@ -84,8 +85,8 @@ public:
     std::int32_t ParseProcessCount() const;  // at least 0
 
     const std::vector<std::string>& GetTargetIDs() const { return m_targetIDs.Get(TargetValue()); }
-    // One target ID drawn uniformly from the game generator; none for an empty list.
-    std::optional<std::string> GetRandomTargetID() const;
+    // One target ID drawn uniformly from the caller's stream; none for an empty list.
+    std::optional<std::string> GetRandomTargetID(Engine::IGameRandom& random) const;
 
     bool TryGetBuff(std::shared_ptr<const Buff>& buff) const;
     // The buff type the ability concerns; InValid when none.

@@ -71,21 +71,20 @@ TEST_F(BattleCharms, ValueReadersClampAfterConverting) {
 TEST_F(BattleCharms, RandomTargetIsDrawnFromTheCachedList) {
     CharmAbility empty = Make(AT::AddToDeck, "1", "", ATarget::Card, "");
     random.PushInt(0);
-    EXPECT_EQ(empty.GetRandomTargetID(), std::nullopt);
+    EXPECT_EQ(empty.GetRandomTargetID(random), std::nullopt);
 
     CharmAbility cards = Make(AT::AddToDeck, "1", "", ATarget::Card, "c1,,c2, c3,");
     EXPECT_EQ(cards.GetTargetIDs(), (Strings{"c1", "c2", " c3"}));
     EXPECT_EQ(&cards.GetTargetIDs(), &cards.GetTargetIDs());
     random.PushInt(2).PushInt(0);
-    EXPECT_EQ(cards.GetRandomTargetID(), " c3");
-    EXPECT_EQ(cards.GetRandomTargetID(), "c1");
+    EXPECT_EQ(cards.GetRandomTargetID(random), " c3");
+    EXPECT_EQ(cards.GetRandomTargetID(random), "c1");
     EXPECT_EQ(random.Remaining(), 0u);
 
     // The draw covers the whole list and only it.
     Engine::Test::CountingRandom counting(3);
-    Engine::Random::SetGame(&counting);
     CharmAbility one = Make(AT::AddToDeck, "1", "", ATarget::Card, "only");
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(one.GetRandomTargetID(), "only");
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(one.GetRandomTargetID(counting), "only");
     EXPECT_EQ(counting.intRangeCalls, 20);
 }
 

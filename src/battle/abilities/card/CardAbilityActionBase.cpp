@@ -80,7 +80,7 @@ Engine::DisposablePtr QueueOnPersonality(BattleActionContext& context, Engine::O
 }
 
 void ObserveDisband(BattleActionContext& context, const MstCardAbility& cardAbility, std::function<void()> action) {
-    auto deck = Save::UserData::Instance().Deck().Data();
+    auto deck = context.RunDeck();
     if (!deck) return;
     std::string groupID(cardAbility.LifeValue().View());
     auto slot = std::make_shared<Engine::SerialDisposable>();

@@ -55,7 +55,7 @@ Engine::Task<> EnemyKillSelfMaxHPUpCardAbility::ExecuteAbilityActionTask(BattleA
                                                                          std::shared_ptr<CardAbilityReactionData>) {
     if (!record) co_return;
     const int amount = record->EffectValueInt();
-    if (auto map = Save::UserData::Instance().Map().Data()) map->SetMaxHP(map->MaxHP() + amount);
+    if (auto map = context.RunMap()) map->SetMaxHP(map->MaxHP() + amount);
     if (auto* partner = context.Partner()) partner->Health().AddMaxHP(amount);
 }
 

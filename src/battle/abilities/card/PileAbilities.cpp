@@ -180,7 +180,7 @@ Engine::Task<bool> UsingRandomDiscardAbility::TryRandomHandDiscard(BattleActionC
         candidates.push_back(card);
     }
     if (candidates.empty()) co_return false;
-    BattleCardPtr picked = candidates[context.Random().Range(0, static_cast<int>(candidates.size()))];
+    BattleCardPtr picked = candidates[context.Random(BattleStream::Discards).Range(0, static_cast<int>(candidates.size()))];
     context.Hand().Remove(picked);
     if (auto* affect = context.GetAction<CardAbilityAffectAction>()) {
         // Copied: a discard ability may change the card's list.

@@ -110,7 +110,7 @@ Engine::Task<> UsingCardMakeStyleCardAbility::ExecuteAbilityActionTask(BattleAct
     if (candidates.empty()) co_return;
     auto* make = context.GetAction<CardMakeAction>();
     if (!make) co_return;
-    const std::string chosen = candidates[static_cast<std::size_t>(context.Random().Range(0, static_cast<int>(candidates.size())))];
+    const std::string chosen = candidates[static_cast<std::size_t>(context.Random(BattleStream::MadeCards).Range(0, static_cast<int>(candidates.size())))];
     auto making = make->MakeAsync(chosen, k_makeCardLevel, ToMovePointType::Hand, k_makeCardCost, false);
     BattleCardPtr made = co_await making;
     if (!made) {

@@ -140,7 +140,7 @@ void UsingCostChangeCardAbility::OnHandCostChange(BattleActionContext& context, 
 void UsingCostChangeCardAbility::OnRandomHandCardCostChange(BattleActionContext& context, Life life, int amount) {
     const int count = context.Hand().Count();
     if (count == 0) return;
-    BattleCardPtr chosen = context.Hand()[context.Random().Range(0, count)];
+    BattleCardPtr chosen = context.Hand()[context.Random(BattleStream::Discards).Range(0, count)];
     if (!chosen) return;
     chosen->ChangeCost(amount);
     if (life != Life::TargetCardUsing) return;

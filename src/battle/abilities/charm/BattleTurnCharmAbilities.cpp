@@ -107,7 +107,8 @@ void BattleTurnAddToDeckCharmAbility::RegisterBattleTrunAbilityEvent(BattleActio
     auto* ctx = &context;
     for (const auto& pair : datas) {
         const int count = pair.ability->ParseTypeValue<int>(0);
-        const std::string cardID = pair.ability->GetRandomTargetID().value_or(std::string());
+        auto& targets = context.Random(BattleStream::CharmTargets);
+        const std::string cardID = pair.ability->GetRandomTargetID(targets).value_or(std::string());
         RegisterProcessTurnStartTriggerEvent(context, stream, pair.charm, pair.ability->ParseProcessTurn(),
                                              isMainAbility, [ctx, pair, count, cardID] {
                                                  return OnCardToDeckTask(*ctx, ctx->GetAction<CardMakeAction>(), cardID,
@@ -170,7 +171,7 @@ void BattleTurnCardMakeCharmAbility::RegisterBattleTrunAbilityEvent(BattleAction
 
 void BattleTurnStepBuffDebuffCharmAbility::Setup(BattleActionContext& context) {
     auto* ctx = &context;
-    for (const auto& pair : AllPairs()) {
+    for (const auto& pair : AllPairs(context)) {
         RegisterProcessTurnStepTriggerEvent(context, pair.charm, pair.ability->ParseProcessStep(), [this, ctx, pair] {
             return OnBuffTask(*ctx, pair.charm, pair.ability, true);
         });
@@ -179,7 +180,7 @@ void BattleTurnStepBuffDebuffCharmAbility::Setup(BattleActionContext& context) {
 
 void BattleTurnStepDrawCharmAbility::Setup(BattleActionContext& context) {
     auto* ctx = &context;
-    for (const auto& pair : AllPairs()) {
+    for (const auto& pair : AllPairs(context)) {
         const int count = ParseDrawNum(*pair.ability);
         RegisterProcessTurnDrawStepTriggerEvent(context, pair.charm, pair.ability->ParseProcessStep(),
                                                 [ctx, pair, count] {
@@ -191,7 +192,7 @@ void BattleTurnStepDrawCharmAbility::Setup(BattleActionContext& context) {
 
 void BattleTurnStepCardMakeCharmAbility::Setup(BattleActionContext& context) {
     auto* ctx = &context;
-    for (const auto& pair : AllPairs()) {
+    for (const auto& pair : AllPairs(context)) {
         const std::string cardID = pair.ability->TargetValue().Str();
         const int count = pair.ability->ParseTypeValue<int>(1);
         RegisterProcessTurnDrawStepTriggerEvent(
@@ -203,7 +204,7 @@ void BattleTurnStepCardMakeCharmAbility::Setup(BattleActionContext& context) {
 void BattleTurnStepAddEnergyCharmAbility::Setup(BattleActionContext& context) {
     auto* turnStart = context.GetAction<PlayerTurnStartAction>();
     auto* ctx = &context;
-    for (const auto& pair : AllPairs()) {
+    for (const auto& pair : AllPairs(context)) {
         const int step = pair.ability->ParseProcessStep();
         const int energy = pair.ability->ParseEnergy();
         if (step == 1 && pair.ability->Condition() == AbilityCondition::Invalid) {
@@ -228,7 +229,7 @@ void BattleTurnEndStepBuffDebuffCharmAbility::Setup(BattleActionContext& context
     auto* turnEnd = context.GetAction<PlayerTurnEndAction>();
     if (!turnEnd) return;
     auto* ctx = &context;
-    for (const auto& pair : AllPairs()) {
+    for (const auto& pair : AllPairs(context)) {
         const int step = pair.ability->ParseProcessStep();
         auto count = std::make_shared<int>(0);
         context.BattleEndDisposables().Add(
@@ -242,7 +243,7 @@ void BattleTurnEndStepBuffDebuffCharmAbility::Setup(BattleActionContext& context
 
 void DeckShuffleStepAddEnergyCharmAbility::Setup(BattleActionContext& context) {
     auto* ctx = &context;
-    for (const auto& pair : AllPairs()) {
+    for (const auto& pair : AllPairs(context)) {
         const int step = pair.ability->ParseProcessStep();
         const int energy = pair.ability->ParseEnergy();
         auto count = std::make_shared<int>(0);

@@ -33,9 +33,9 @@ CharmAbilityPtr FindAbility(const std::string& id) {
 
 }  // namespace
 
-CharmAbilityPairs CharmAbilityProcessData::Find(bool main, bool sub) const {
+CharmAbilityPairs CharmAbilityProcessData::Find(bool main, bool sub, RunMap run) const {
     CharmAbilityPairs pairs;
-    const auto& map = Save::UserData::Instance().Map().Data();
+    const Save::Parameter::MapParameter* map = run ? run : Save::UserData::Instance().Map().Data().get();
     if (!map || !MstMemoryManager::Instance().IsDatabaseAvailable()) return pairs;
     auto charms = MstMemoryManager::Charm();
     auto keep = [&](const CharmPtr& charm, const std::string& id) {
@@ -59,12 +59,14 @@ CharmAbilityPairs CharmAbilityProcessData::Find(bool main, bool sub) const {
     return pairs;
 }
 
-CharmAbilityPairs CharmAbilityProcessData::FindPossessionEquippedCharmAbilities() const { return Find(true, true); }
-CharmAbilityPairs CharmAbilityProcessData::FindPossessionEquippedMainCharmAbilities() const {
-    return Find(true, false);
+CharmAbilityPairs CharmAbilityProcessData::FindPossessionEquippedCharmAbilities(RunMap run) const {
+    return Find(true, true, run);
 }
-CharmAbilityPairs CharmAbilityProcessData::FindPossessionEquippedSubCharmAbilities() const {
-    return Find(false, true);
+CharmAbilityPairs CharmAbilityProcessData::FindPossessionEquippedMainCharmAbilities(RunMap run) const {
+    return Find(true, false, run);
+}
+CharmAbilityPairs CharmAbilityProcessData::FindPossessionEquippedSubCharmAbilities(RunMap run) const {
+    return Find(false, true, run);
 }
 
 std::shared_ptr<const Mst::Class::CharmAbilityTypeReaction> CharmAbilityProcessData::FindBattleReaction(
@@ -84,9 +86,9 @@ void CharmAbilityActionCommon::RegisterBattleTrunAbilityEvent(BattleActionContex
                                                               const CharmAbilityPairs&, bool) {}
 
 void CharmAbilityActionCommon::SetupBattleTurnCommon(BattleActionContext& context, UnitStream stream) {
-    RegisterBattleTrunAbilityEvent(context, stream, CharmAbilityProcessData().FindPossessionEquippedMainCharmAbilities(),
+    RegisterBattleTrunAbilityEvent(context, stream, CharmAbilityProcessData().FindPossessionEquippedMainCharmAbilities(context.RunMap().get()),
                                    true);
-    RegisterBattleTrunAbilityEvent(context, stream, CharmAbilityProcessData().FindPossessionEquippedSubCharmAbilities(),
+    RegisterBattleTrunAbilityEvent(context, stream, CharmAbilityProcessData().FindPossessionEquippedSubCharmAbilities(context.RunMap().get()),
                                    false);
 }
 

@@ -9,6 +9,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "battle/flow/BattleActionContext.h"
 #include "battle/flow/IAction.h"
 #include "battle/flow/helper/StackTaskDispatcher.h"
 #include "engine/rx/Observable.h"
@@ -48,14 +49,16 @@ public:
     AbilityType Type() const { return m_type; }
     AbilityTiming Timing() const { return m_timing; }
 
-    // Charm by charm in the run's order: its main abilities, then its sub abilities.
-    CharmAbilityPairs FindPossessionEquippedCharmAbilities() const;
-    CharmAbilityPairs FindPossessionEquippedMainCharmAbilities() const;
-    CharmAbilityPairs FindPossessionEquippedSubCharmAbilities() const;
+    // Charm by charm in the run's order: its main abilities, then its sub abilities. The run is the
+    // given one, else the save store's.
+    using RunMap = const Save::Parameter::MapParameter*;
+    CharmAbilityPairs FindPossessionEquippedCharmAbilities(RunMap run = nullptr) const;
+    CharmAbilityPairs FindPossessionEquippedMainCharmAbilities(RunMap run = nullptr) const;
+    CharmAbilityPairs FindPossessionEquippedSubCharmAbilities(RunMap run = nullptr) const;
     std::shared_ptr<const Mst::Class::CharmAbilityTypeReaction> FindBattleReaction(AbilityTarget target) const;
 
 private:
-    CharmAbilityPairs Find(bool main, bool sub) const;
+    CharmAbilityPairs Find(bool main, bool sub, RunMap run) const;
     AbilityType m_type;
     AbilityTiming m_timing;
 };
@@ -136,7 +139,9 @@ protected:
     static void TryRegisterProcessTurnUpdateCountEvent(BattleActionContext& context, UnitStream stream,
                                                        const CharmPtr& charm, bool isMainAbility, int processTurn);
 
-    CharmAbilityPairs AllPairs() const { return CharmAbilityProcessData().FindPossessionEquippedCharmAbilities(); }
+    CharmAbilityPairs AllPairs(const BattleActionContext& context) const {
+        return CharmAbilityProcessData().FindPossessionEquippedCharmAbilities(context.RunMap().get());
+    }
 };
 
 // The generic base: T is the class itself, or the typed base for the classes below one.

@@ -23,15 +23,15 @@ namespace Zelt::App::Battle::CharmAbility {
 
 namespace {
 
-std::string PlayableCharacterID() {
-    const auto& map = Save::UserData::Instance().Map().Data();
+std::string PlayableCharacterID(const BattleActionContext& context) {
+    const auto map = context.RunMap();
     return map ? map->PlayableCharacterID() : std::string();
 }
 
 Engine::Task<> PlayPartnerTimeline(BattleActionContext& context, std::string reactionGroupID) {
     auto* partner = context.Partner();
     if (!partner || reactionGroupID.empty()) co_return;
-    auto play = partner->PlayTokenTimelineTask(std::move(reactionGroupID), PlayableCharacterID(),
+    auto play = partner->PlayTokenTimelineTask(std::move(reactionGroupID), PlayableCharacterID(context),
                                                context.DestroyCancelToken);
     co_await play;
 }
@@ -70,7 +70,7 @@ void AddEnergyCharmAbilityBase::OnSetupCategoryCountNextTurnAddEnergy(BattleActi
     auto* cardUsing = context.GetAction<CardUsingAction>();
     if (!turnEnd || !turnStart || !cardUsing) return;
     auto* ctx = &context;
-    for (const auto& pair : AllPairs()) {
+    for (const auto& pair : AllPairs(context)) {
         const int energy = pair.ability->ParseEnergy();
         int count = pair.ability->ParseTimingValue<int>(0);
         if (count < 0) count = 0;
@@ -92,7 +92,7 @@ void AddEnergyCharmAbilityBase::OnSetupCategoryCountNextTurnAddEnergy(BattleActi
 void AddEnergyCharmAbilityBase::OnSetupUsingCategoryAddEnergy(BattleActionContext& context,
                                                               CardCategory targetCategory) {
     auto* ctx = &context;
-    for (const auto& pair : AllPairs()) {
+    for (const auto& pair : AllPairs(context)) {
         const int energy = pair.ability->ParseEnergy();
         RegisterUsingCategoryStepTriggerEvent(context, targetCategory, pair.ability->ParseProcessStep(),
                                               [this, ctx, charm = pair.charm, energy] {
@@ -232,7 +232,7 @@ Engine::Task<> CardMakeCharmAbilityBase::MakeCardTask(BattleActionContext& conte
 void TurnCardCategoryBuffDebuffCharmAbilityBase::OnSetupCategoryCountTriggerBuff(BattleActionContext& context,
                                                                                  CardCategory targetCategory) {
     auto* ctx = &context;
-    for (const auto& pair : AllPairs()) {
+    for (const auto& pair : AllPairs(context)) {
         RegisterTurnUsingCategoryStepTriggerEvent(
             context, pair.charm, targetCategory, pair.ability->ParseProcessStep(),
             [this, ctx, pair] { return OnBuffTask(*ctx, pair.charm, pair.ability, true); });
@@ -242,7 +242,7 @@ void TurnCardCategoryBuffDebuffCharmAbilityBase::OnSetupCategoryCountTriggerBuff
 void TurnCardCategoryDamageCharmAbilityBase::OnSetupCategoryCountTriggerDamage(BattleActionContext& context,
                                                                                CardCategory targetCategory) {
     auto* ctx = &context;
-    for (const auto& pair : AllPairs()) {
+    for (const auto& pair : AllPairs(context)) {
         RegisterTurnUsingCategoryStepTriggerEvent(context, pair.charm, targetCategory, pair.ability->ParseProcessStep(),
                                                   [this, ctx, pair] { return OnDamageTask(*ctx, pair.charm, pair.ability); });
     }

@@ -18,7 +18,7 @@ namespace Zelt::App::Battle::CharmAbility {
 
 void EnemyDeadAddEnergyCharmAbility::Setup(BattleActionContext& context) {
     auto* ctx = &context;
-    for (const auto& pair : AllPairs()) {
+    for (const auto& pair : AllPairs(context)) {
         int energy = pair.ability->ParseTypeValue<int>(0);
         if (energy < 0) energy = 0;
         RegisterEnemyDeadTriggerEvent(context, [this, ctx, charm = pair.charm, energy] {
@@ -30,7 +30,7 @@ void EnemyDeadAddEnergyCharmAbility::Setup(BattleActionContext& context) {
 
 void EnemyDeadDrawCharmAbility::Setup(BattleActionContext& context) {
     auto* ctx = &context;
-    for (const auto& pair : AllPairs()) {
+    for (const auto& pair : AllPairs(context)) {
         const int count = ParseDrawNum(*pair.ability);
         RegisterEnemyDeadTriggerEvent(context, [ctx, charm = pair.charm, count] {
             OnDrawTask(ctx->GetAction<CardDrawAction>(), count, charm).Forget();
@@ -49,7 +49,7 @@ void BattleCardDiscardBuffDebuffCharmAbility::Setup(BattleActionContext& context
     context.BattleEndDisposables().Add(cardUsing->OnEndCardUsingAsObservable()
                                            .Where([this](const BattleCardPtr&) { return m_discardCount > 0; })
                                            .Subscribe([this, ctx](const BattleCardPtr&) {
-                                               const auto pairs = AllPairs();
+                                               const auto pairs = AllPairs(*ctx);
                                                for (std::size_t i = 0; i < pairs.size(); ++i) {
                                                    for (int n = 0; n < m_discardCount; ++n)
                                                        OnBuffTask(*ctx, pairs[i].charm, pairs[i].ability, i == 0)
@@ -71,7 +71,7 @@ void BattleEndHealCharmAbility::Setup(BattleActionContext& context) {
 }
 
 void BattleEndHealCharmAbility::OnHealBattleEnd(BattleActionContext& context) {
-    for (const auto& pair : AllPairs()) {
+    for (const auto& pair : AllPairs(context)) {
         if (CheckCondition(context, *pair.ability)) OnHeal(context, pair.charm, pair.ability->ParseHealValue());
     }
 }
@@ -80,7 +80,7 @@ void DuringConditionBuffDebuffCharmAbility::Setup(BattleActionContext& context) 
     auto* turnStart = context.GetAction<PlayerTurnStartAction>();
     if (!turnStart) return;
     auto* ctx = &context;
-    for (const auto& pair : AllPairs()) {
+    for (const auto& pair : AllPairs(context)) {
         std::shared_ptr<const Mst::Class::Buff> buff;
         if (!pair.ability->TryGetBuff(buff) || !buff) {
             Engine::Log::Error("バフが見つかりません=" + pair.ability->ID().Str());

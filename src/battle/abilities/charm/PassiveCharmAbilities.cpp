@@ -78,7 +78,7 @@ void PassiveAttackUpCharmAbility::Setup(BattleActionContext& context) {
 }
 
 void PassiveAttackUpCharmAbility::AssignSetupProcess(BattleActionContext& context) {
-    for (const auto& pair : AllPairs()) {
+    for (const auto& pair : AllPairs(context)) {
         const auto& ability = *pair.ability;
         switch (ability.Target()) {
         case AbilityTarget::Card:
@@ -159,7 +159,7 @@ void PassiveDefenceUpCharmAbility::Setup(BattleActionContext& context) {
 }
 
 void PassiveDefenceUpCharmAbility::AssignSetupProcess(BattleActionContext& context) {
-    for (const auto& pair : AllPairs()) {
+    for (const auto& pair : AllPairs(context)) {
         if (pair.ability->Target() != AbilityTarget::Card) {
             Engine::Log::Error(Engine::Format("{0}:{1}をTargetに設定する事はできません。", pair.ability->ID().Str(),
                                               Engine::EnumName(pair.ability->Target())));
@@ -186,7 +186,7 @@ void PassiveEnhanceBuffDebuffCharmAbility::Setup(BattleActionContext& context) {
 }
 
 void PassiveEnhanceBuffDebuffCharmAbility::AssignProcess(BattleActionContext& context) {
-    for (const auto& pair : AllPairs()) OnBuffDebuffEnhance(context, *pair.ability);
+    for (const auto& pair : AllPairs(context)) OnBuffDebuffEnhance(context, *pair.ability);
 }
 
 void PassiveEnhanceBuffDebuffCharmAbility::OnBuffDebuffEnhance(BattleActionContext& context,
@@ -205,7 +205,7 @@ void PassiveSuppressDamageCharmAbility::SetupProcess(BattleActionContext& contex
     auto* suppress = context.GetAction<PartnerDamageSuppressAction>();
     if (!suppress) return;
     using Operator = DamageSuppressData::ComparisonOperator;
-    for (const auto& pair : AllPairs()) {
+    for (const auto& pair : AllPairs(context)) {
         const auto& ability = *pair.ability;
         const DamageSuppressData data(std::max(1, ability.ParseConditionValue<int>(0)),
                                       std::max(0, ability.ParseTypeValue<int>(0)),

@@ -17,7 +17,7 @@ void TurnBattleCardDiscardAddEnergyCharmAbility::Setup(BattleActionContext& cont
     auto* turnStart = context.GetAction<PlayerTurnStartAction>();
     if (!discard || !turnStart) return;
     auto* ctx = &context;
-    for (const auto& pair : AllPairs()) {
+    for (const auto& pair : AllPairs(context)) {
         const int energy = pair.ability->ParseEnergy();
         const int threshold = pair.ability->ParseProcessCount();
         struct State {
@@ -56,7 +56,7 @@ void UsingAttackStepAttackMagnificationCharmAbility::Setup(BattleActionContext& 
     auto* cardUsing = context.GetAction<CardUsingAction>();
     if (!cardUsing) return;
     auto* ctx = &context;
-    for (const auto& pair : AllPairs()) {
+    for (const auto& pair : AllPairs(context)) {
         const float magnification = pair.ability->ParseTypeValue<float>(0.0f);
         if (pair.ability->ParseTypeValue<float>(1.0f) != magnification)
             Engine::Log::Error("<color=red>" + pair.ability->ID().Str() + ": TypeValue \"" +
@@ -88,7 +88,7 @@ void UsingAttackStepAttackMagnificationCharmAbility::Setup(BattleActionContext& 
 
 void UsingAssignmentStepHealCharmAbility::Setup(BattleActionContext& context) {
     auto* ctx = &context;
-    for (const auto& pair : AllPairs()) {
+    for (const auto& pair : AllPairs(context)) {
         const int heal = pair.ability->ParseHealValue();
         RegisterUsingCategoryStepTriggerEvent(context, CardCategory::Assignment, pair.ability->ParseProcessStep(),
                                               [this, ctx, charm = pair.charm, heal] { OnHeal(*ctx, charm, heal); });
@@ -97,7 +97,7 @@ void UsingAssignmentStepHealCharmAbility::Setup(BattleActionContext& context) {
 
 void UsingAssignmentStepSetCostCharmAbility::Setup(BattleActionContext& context) {
     auto* ctx = &context;
-    for (const auto& pair : AllPairs()) {
+    for (const auto& pair : AllPairs(context)) {
         const int planned = pair.ability->ParseTypeValue<int>(0);
         const bool randomHand = pair.ability->Target() == AbilityTarget::RandomHand;
         RegisterUsingCategoryStepTriggerEvent(context, CardCategory::Assignment, pair.ability->ParseProcessStep(),
@@ -111,7 +111,7 @@ void UsingAssignmentStepSetCostCharmAbility::Setup(BattleActionContext& context)
 bool UsingAssignmentStepSetCostCharmAbility::TryChangeRandomHandCost(BattleActionContext& context, int plannedCost) {
     auto& hand = context.Hand();
     if (hand.Count() == 0) return false;
-    const int index = context.Random().Range(0, hand.Count());
+    const int index = context.Random(BattleStream::CharmTargets).Range(0, hand.Count());
     BattleCardPtr card = hand[index];
     if (!card || card->IsUnplayable()) return false;
     // From the real cost: the shown one is floored at 0 and would leave the card off its plan.
@@ -136,7 +136,7 @@ void UsingAssignmentStepSetCostCharmAbility::RegisterCostResetEvent(BattleAction
 void UsingCardStepDrawCharmAbility::Setup(BattleActionContext& context) {
     auto* draw = context.GetAction<CardDrawAction>();
     auto* ctx = &context;
-    for (const auto& pair : AllPairs()) {
+    for (const auto& pair : AllPairs(context)) {
         const int number = ParseDrawNum(*pair.ability);
         RegisterUsingCardStepTriggerEvent(context, pair.charm, pair.ability->ParseProcessStep(),
                                           [ctx, draw, number, pair] {
@@ -157,7 +157,7 @@ void UsingPersonalityDamageCharmAbility::Setup(BattleActionContext& context) {
     auto* cardUsing = context.GetAction<CardUsingAction>();
     if (!cardUsing) return;
     auto* ctx = &context;
-    for (const auto& pair : AllPairs()) {
+    for (const auto& pair : AllPairs(context)) {
         const std::string personality = pair.ability->TimingValue().Str();
         context.BattleEndDisposables().Add(cardUsing->OnEndCardUsingAsObservable().Subscribe(
             [this, ctx, cardUsing, personality, pair](const BattleCardPtr& card) {
@@ -182,7 +182,7 @@ Engine::Task<> WhenPartnerPresent(BattleActionContext* context, std::function<vo
 }  // namespace
 
 void ReduceHPDrawCharmAbility::Setup(BattleActionContext& context) {
-    auto pairs = AllPairs();
+    auto pairs = AllPairs(context);
     if (pairs.empty()) return;
     auto* ctx = &context;
     WhenPartnerPresent(ctx, [ctx, pairs](TokenOperator::Partner& partner) {

@@ -1,0 +1,129 @@
+// A battle as a session of its own: it plays to the same end as through the battle scene, writes no
+// save, and two sessions stepped side by side in one process each end as they would alone.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/session/BattleSession.h"
+#include "battlescene/SampleWorld.h"
+#include "battlesim/BattleRun.h"
+#include "battlesim/Report.h"
+#include "battlesim/Scenario.h"
+#include "engine/runtime/Random.h"
+#include "engine/testkit/TestApp.h"
+
+namespace Zelt::Tools::BattleSim {
+namespace {
+
+// The policy plays; the deck (in its given order: the run deals nothing) mixes strikes with draws, a
+// discard choice and cost changes.
+std::string Policy(const char* battle, int seed) {
+    return std::string(R"({"battle": ")") + battle + R"(", "style": "s0001", "shuffle": false, "seed": )" + std::to_string(seed) +
+           R"(, "deck": ["card_lantern_strike", "card_lantern_strike", "card_lantern_strike", "card_toxic_dart",
+           "card_sift", "card_lab_quick_draw", "card_lab_thrift", "card_lab_ember_call", "card_lab_fading_spark",
+           "card_lab_temper", "card_lab_smolder", "card_lab_stoic_ward"],
+           "charms": ["charm_lab_ember_lantern", "charm_lab_cinder_pouch"]})";
+}
+
+RunOptions PolicyOptions() {
+    RunOptions options;
+    options.maxFrames = 20000;
+    options.sessionPolicy = true;
+    return options;
+}
+
+class BattleSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(SampleWorld::Enter()) << "the build writes the sample master file"; }
+    void TearDown() override { SampleWorld::Leave(); }
+};
+
+TEST_F(BattleSessionTest, ASessionEndsWhereTheSceneEndsAndWritesNoSave) {
+    const Scenario scenario = ParseScenario(SampleWorld::k_winScenario);
+    RunOptions options;
+    options.maxFrames = 20000;
+    RunResult scene;
+    {
+        Engine::Test::TestApp app{{.seed = 7}};
+        scene = RunScenario(app.App(), scenario, options);
+    }
+    SampleWorld::ResetUserData();
+    Engine::Test::TestApp app{{.seed = 7}};
+    const auto mapBefore = App::Save::UserData::Instance().Map().Data();
+    const RunResult session = RunSession(app.App(), scenario, options);
+
+    ASSERT_EQ(session.outcome, RunResult::Outcome::Finished) << session.message;
+    EXPECT_EQ(session.report.result, "Win");
+    EXPECT_EQ(ToJson(session.report), ToJson(scene.report));
+    EXPECT_EQ(session.decisions, scene.decisions);
+    // The run state was the session's own: the save store is as it was, and nothing was written.
+    EXPECT_EQ(App::Save::UserData::Instance().Map().Data(), mapBefore);
+    EXPECT_FALSE(app.Log().Contains("Save Reserve"));
+    EXPECT_FALSE(app.Log().Contains("バトルシーン引数取得成功")) << "no scene was opened";
+}
+
+TEST_F(BattleSessionTest, AnUnknownBattleIsRefusedWithItsReason) {
+    Engine::Test::TestApp app{{.seed = 7}};
+    Scenario scenario = ParseScenario(SampleWorld::k_winScenario);
+    scenario.battle = "battle_missing";
+    const RunResult run = RunSession(app.App(), scenario, RunOptions{});
+    EXPECT_EQ(run.outcome, RunResult::Outcome::NotStarted);
+    EXPECT_NE(run.message.find("battle_missing"), std::string::npos) << run.message;
+}
+
+// Each battle alone, then both open at once and stepped frame by frame in one application: the
+// policy, the streams, the input and the run state of one never reach the other.
+TEST_F(BattleSessionTest, TwoInterleavedSessionsEachEndAsAlone) {
+    const Scenario first = ParseScenario(Policy("battle_lab_quartet", 3));
+    const Scenario second = ParseScenario(Policy("battle_v1_a", 8));
+    const RunOptions options = PolicyOptions();
+    std::vector<RunResult> alone;
+    for (const Scenario* scenario : {&first, &second}) {
+        Engine::Test::TestApp app{{.seed = 7}};
+        alone.push_back(RunSession(app.App(), *scenario, options));
+        ASSERT_EQ(alone.back().outcome, RunResult::Outcome::Finished) << alone.back().message;
+    }
+
+    Engine::Test::TestApp app{{.seed = 7}};
+    app.App().SetFastForward(true);
+    auto a = std::make_unique<SessionRun>(first, options);
+    auto b = std::make_unique<SessionRun>(second, options);
+    ASSERT_NE(a->Session().Context(), b->Session().Context());
+    int frames = 0;
+    bool sawBothRunning = false;
+    while ((!a->Done() || !b->Done()) && frames < options.maxFrames) {
+        sawBothRunning = sawBothRunning || (!a->Done() && !b->Done() && a->Session().Started() && b->Session().Started());
+        app.App().StepFrames(1);
+        ++frames;
+    }
+    EXPECT_TRUE(sawBothRunning) << "the two battles were never open at the same time";
+    const RunResult together[] = {a->Finish(options), b->Finish(options)};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "first" : "second");
+        ASSERT_EQ(together[i].outcome, RunResult::Outcome::Finished) << together[i].message;
+        EXPECT_EQ(ToJson(together[i].report), ToJson(alone[static_cast<std::size_t>(i)].report));
+        EXPECT_EQ(together[i].decisions, alone[static_cast<std::size_t>(i)].decisions);
+    }
+    app.App().StepFrames(1);
+}
+
+// Battle i of a batch is seeded with its own seed: played alone it ends as it did in the batch.
+TEST_F(BattleSessionTest, ABatchBattleReplaysAlone) {
+    const RunOptions options = PolicyOptions();
+    std::vector<RunResult> batch;
+    {
+        Engine::Test::TestApp app{{.seed = 7}};
+        for (int i = 0; i < 3; ++i) batch.push_back(RunSession(app.App(), ParseScenario(Policy("battle_v1_a", 40 + i)), options));
+    }
+    Engine::Test::TestApp app{{.seed = 7}};
+    const RunResult replay = RunSession(app.App(), ParseScenario(Policy("battle_v1_a", 42)), options);
+    ASSERT_EQ(replay.outcome, RunResult::Outcome::Finished) << replay.message;
+    EXPECT_EQ(ToJson(replay.report), ToJson(batch[2].report));
+    EXPECT_EQ(replay.decisions, batch[2].decisions);
+}
+
+}  // namespace
+}  // namespace Zelt::Tools::BattleSim
