@@ -72,10 +72,15 @@ function(zelt_use_test_pch target)
   endif()
 endfunction()
 
-# zelt_tests(<target> <folder under tests/> DEPS <targets...>)
-# One GoogleTest program per module, every *.cpp below the folder.
+# zelt_tests(<target> <folder under tests/> [SHUFFLE] DEPS <targets...>)
+# One GoogleTest program per module, every *.cpp below the folder. SHUFFLE also runs the whole program
+# in a shuffled order with a fixed seed, so that a test leaning on what another left behind fails.
 function(zelt_tests target dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SHUFFLE" "" "DEPS" ${ARGN})
+  set(shuffle_args "")
+  if(ARG_SHUFFLE)
+    set(shuffle_args --gtest_shuffle --gtest_random_seed=1729)
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp")
   # Sources of a test-support library (declared before the programs) are not part of any program.
   get_property(support GLOBAL PROPERTY ZELT_TEST_SUPPORT_SOURCES)
@@ -103,7 +108,7 @@ function(zelt_tests target dir)
     math(EXPR shards "(${files} + 2) / 3")
     math(EXPR last "${shards} - 1")
     foreach(i RANGE ${last})
-      add_test(NAME ${target}.shard${i} COMMAND ${target} WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
+      add_test(NAME ${target}.shard${i} COMMAND ${target} ${shuffle_args} WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
       set_tests_properties(${target}.shard${i} PROPERTIES ENVIRONMENT
         "ZELT_SOURCE_DIR=${PROJECT_SOURCE_DIR};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
     endforeach()
@@ -113,4 +118,8 @@ function(zelt_tests target dir)
     WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "ZELT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(ARG_SHUFFLE)
+    add_test(NAME ${target}.shuffled COMMAND ${target} ${shuffle_args} WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
+    set_tests_properties(${target}.shuffled PROPERTIES ENVIRONMENT "ZELT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  endif()
 endfunction()

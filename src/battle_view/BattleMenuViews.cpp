@@ -90,12 +90,16 @@ Engine::Task<> CardListViewer::ShowCardSelectTask(UI::DeckWindowTitleType deckWi
                                          Cards(battleCardList, sortMode), false, menu->DestroyToken());
         try {
             std::vector<UI::DeckCardUI*> picked = co_await pick;
-            searchAction.SetSelectCards(std::move(picked));
+            // The view submits the player's pick; the search decides what it takes.
+            std::vector<std::shared_ptr<Save::Parameter::CardData>> owned;
+            for (const auto* entry : picked)
+                if (entry && entry->CardData()) owned.push_back(entry->CardData());
+            searchAction.PickOwned(owned);
         } catch (const Engine::OperationCanceledError&) {
-            searchAction.SetSelectCards({});
+            searchAction.PickOwned({});
         } catch (...) {
             Engine::Log::Exception(std::current_exception());
-            searchAction.SetSelectCards({});
+            searchAction.PickOwned({});
         }
     }
     if (taskHandler) taskHandler->DoComplete();

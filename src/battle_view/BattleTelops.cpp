@@ -229,7 +229,7 @@ PartnerDamagedEffectView& PartnerDamagedEffectView::Build(Engine::SceneNode& nod
 
 void PartnerDamagedEffectView::Setup(IManageableBattleAction& manageable) {
     const Engine::Handle<PartnerDamagedEffectView> self(this);
-    manageable.BattleEndDisposables().Add(TokenOperator::Token::OnAnyDamagedAsObservable().Subscribe(
+    manageable.BattleEndDisposables().Add(TokenOperator::Token::OnAnyDamagedAsObservable(manageable).Subscribe(
         [self](const TokenOperator::DamagedEvent& e) {
             const auto& result = std::get<2>(e);
             if (auto* view = self.Get()) view->OnDamaged(std::get<1>(e), result ? result->Value() : 0);

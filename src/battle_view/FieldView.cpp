@@ -69,13 +69,13 @@ void FieldView::SetupView(IManageableBattleAction& manageable) {
         d.Add(spawn->OnSpawnFamiliarAsObservable().Subscribe(
             [this](const FamiliarEvent& e) { OnSpawnFamiliar(std::get<0>(e), std::get<1>(e)).Forget(); }));
     }
-    d.Add(TokenOperator::Token::OnAnyActiveChangeAsObservable().Subscribe(
+    d.Add(TokenOperator::Token::OnAnyActiveChangeAsObservable(manageable).Subscribe(
         [this](const TokenOperator::ActiveChangeEvent& e) {
             OnActiveChangeToken(std::get<0>(e), std::get<1>(e));
         }));
-    d.Add(TokenOperator::Token::OnAnyDestroyedAsObservable().Subscribe(
+    d.Add(TokenOperator::Token::OnAnyDestroyedAsObservable(manageable).Subscribe(
         [this](TokenOperator::Token* token) { OnDestroyToken(token); }));
-    d.Add(TokenOperator::Token::OnAnyReactionAsObservable().Subscribe(
+    d.Add(TokenOperator::Token::OnAnyReactionAsObservable(manageable).Subscribe(
         [this](const TokenOperator::PlayReactionEvent& e) {
             const auto* reaction = std::get<0>(e);
             if (!reaction) {
@@ -85,7 +85,7 @@ void FieldView::SetupView(IManageableBattleAction& manageable) {
             // Copied: the model's reaction may go back to its pool before the play ends.
             OnPlayTokenReaction(*reaction, std::get<1>(e)).Forget();
         }));
-    d.Add(TokenOperator::Token::OnAnyPlayEffect().Subscribe([this](const TokenOperator::PlayEffectEvent& e) {
+    d.Add(TokenOperator::Token::OnAnyPlayEffect(manageable).Subscribe([this](const TokenOperator::PlayEffectEvent& e) {
         OnPlayTokenEffect(std::get<0>(e), std::string(std::get<1>(e)), std::get<2>(e), std::get<3>(e))
             .Forget();
     }));

@@ -371,8 +371,8 @@ Engine::Task<Engine::Handle<StatusAffectViewBase>> StatusAffectViewSpawner::Spaw
     return CreateSceneNodeFromComponentAsync(std::move(assetAddress), &GetNode());
 }
 
-void StatusAffectActionView::SetupView(IManageableBattleAction&) {
-    this->m_disposables.Add(TokenOperator::Token::OnAnyNewStatusAffectAsObservable().Subscribe(
+void StatusAffectActionView::SetupView(IManageableBattleAction& manageable) {
+    this->m_disposables.Add(TokenOperator::Token::OnAnyNewStatusAffectAsObservable(manageable).Subscribe(
         [this](const TokenOperator::StatusAffectTokenEvent& e) {
             OnStatusAffect(std::get<0>(e), std::get<1>(e)).Forget();
         }));

@@ -190,18 +190,18 @@ std::string StatusNumbersRootView::GetBuffIconAssetAddress(const StatusAffects::
     return "BuffIcon/" + std::string(Engine::EnumName(statusAffect.Type())) + ".png";
 }
 
-void StatusNumbersRootView::SetupView(IManageableBattleAction&) {
+void StatusNumbersRootView::SetupView(IManageableBattleAction& manageable) {
     auto& d = this->m_disposables;
-    d.Add(TokenOperator::Token::OnAnyStatusAffectAsObservable().Subscribe(
+    d.Add(TokenOperator::Token::OnAnyStatusAffectAsObservable(manageable).Subscribe(
         [this](const TokenOperator::StatusAffectEvent& e) {
             OnStatusAffect(std::get<0>(e), std::get<1>(e), std::get<2>(e)).Forget();
         }));
-    d.Add(TokenOperator::Token::OnAnyDamagedAsObservable().Subscribe([this](const TokenOperator::DamagedEvent& e) {
+    d.Add(TokenOperator::Token::OnAnyDamagedAsObservable(manageable).Subscribe([this](const TokenOperator::DamagedEvent& e) {
         const auto& result = std::get<2>(e);
         OnDamaged(std::get<0>(e), std::get<1>(e), result ? result->Value() : 0).Forget();
     }));
     // The heal result lives only while the event is delivered: its value is taken at once.
-    d.Add(TokenOperator::Token::OnAnyHealAsObservable().Subscribe([this](const TokenOperator::HealEvent& e) {
+    d.Add(TokenOperator::Token::OnAnyHealAsObservable(manageable).Subscribe([this](const TokenOperator::HealEvent& e) {
         OnHeal(std::get<0>(e), std::get<1>(e) ? std::get<1>(e)->Value() : 0).Forget();
     }));
 }

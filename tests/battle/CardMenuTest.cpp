@@ -39,6 +39,61 @@ TEST_F(CardMenuTest, EveryMenuWaitsForItsViewEvenOverAnEmptyPile) {
     EXPECT_EQ(Helper::TaskHandlerPool::Instance().BusyCount(), 0u);
 }
 
+// The pick is the battle's: while the search is open it takes up to its count of distinct deck cards
+// and refuses anything else whole; a search its view left without a pick asks the chooser.
+TEST_F(CardMenuTest, TheDeckSearchTakesOnlyALegalPickAndAsksTheChooserWhenTheViewPickedNothing) {
+    RegisterCardActions();
+    views.reset();  // the test plays the view
+    auto& search = Action<CardDeckSearchMenuAction>();
+    const auto deck = Fill(context->Deck(), 4);
+    const BattleCardPtr stranger = MakeCard("c0009");
+    std::string why;
+    EXPECT_FALSE(search.Pick({deck[0]}, &why));
+    EXPECT_EQ(why, "no deck search is open");
+
+    ITaskHandler* handle = nullptr;
+    auto sub = search.OnShowCardMenuAsObservable().Subscribe([&](ITaskHandler* h) { handle = h; });
+    auto first = search.SearchAsync(2);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(search.Candidates(), deck);
+    const struct {
+        const char* name;
+        std::vector<BattleCardPtr> pick;
+        const char* why;
+    } refused[] = {
+        {"too many", {deck[0], deck[1], deck[2]}, "the search takes at most 2 cards"},
+        {"not in the deck", {stranger}, "a picked card is not in the deck"},
+        {"twice", {deck[1], deck[1]}, "a card is picked twice"},
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.name);
+        EXPECT_FALSE(search.Pick(row.pick, &why));
+        EXPECT_EQ(why, row.why);
+        EXPECT_TRUE(search.PickedCards().empty());
+    }
+    int asked = 0;
+    search.SetChooser([&](CardDeckSearchMenuAction&) { ++asked; });
+    EXPECT_TRUE(search.Pick({deck[3], deck[0]}));
+    EXPECT_FALSE(search.Pick({deck[1]}, &why)) << "one pick a search";
+    handle->DoComplete();
+    app.StepFrames(1);
+    ASSERT_TRUE(first.IsDone());
+    EXPECT_EQ(search.PickedCards(), (std::vector<BattleCardPtr>{deck[3], deck[0]}));
+    EXPECT_EQ(asked, 0) << "the view's pick stands";
+
+    search.SetChooser([&](CardDeckSearchMenuAction& open) {
+        ++asked;
+        EXPECT_TRUE(open.Pick({open.Candidates().back()}));
+    });
+    auto second = search.SearchAsync(1);
+    handle->DoComplete();
+    app.StepFrames(1);
+    ASSERT_TRUE(second.IsDone());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(search.PickedCards(), (std::vector<BattleCardPtr>{deck[3]}));
+    EXPECT_FALSE(search.IsSearching());
+}
+
 TEST_F(CardMenuTest, AnOpenMenuEndsSilentlyWithTheBattle) {
     RegisterCardActions();
     views.reset();
@@ -60,7 +115,7 @@ TEST_F(CardMenuTest, TheSearchKeepsItsCountAndPicksAndTheScrollNamesItsSender) {
     auto& search = Action<CardDeckSearchMenuAction>();
     search.SetSearchCount(2);
     EXPECT_EQ(search.SearchCount(), 2);
-    EXPECT_TRUE(search.SelectCards().empty());
+    EXPECT_TRUE(search.PickedCards().empty());
 
     std::vector<std::pair<std::type_index, float>> scrolls;
     auto sub = Action<CardScrollAction>().OnScrollVerticalAsObservable().Subscribe(

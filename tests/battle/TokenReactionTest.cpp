@@ -91,7 +91,7 @@ protected:
         for (auto* receiveEvent : warmEvents) receiveEvent->Dispose();
     }
     ~TokenReactionTest() override {
-        Token::SetSkipReactionMode(false);
+        Token::SetSkipReactionMode(*context, false);
         EXPECT_EQ(Helper::TaskHandlerPool::Instance().BusyCount(), 0u);
     }
 
@@ -126,7 +126,7 @@ TEST_F(TokenReactionTest, SkipModeEndsReactionsAndAnimationsAtOnceWhileEffectsAn
     int own = 0;
     auto ownSub = enemyA->OnReactionAsObservable().Subscribe([&](const PlayReactionEvent&) { ++own; });
 
-    Token::SetSkipReactionMode(true);
+    Token::SetSkipReactionMode(*context, true);
     auto reaction = enemyA->PlayReactionTask(enemyA->GetTokenReaction("hit", DirectorWrapMode::None), scene.Token());
     auto animation = enemyA->PlayAnimationTask("Enemy_Defeat", DirectorWrapMode::Hold, scene.Token());
     EXPECT_TRUE(reaction.IsDone());
@@ -151,7 +151,7 @@ TEST_F(TokenReactionTest, SkipModeEndsReactionsAndAnimationsAtOnceWhileEffectsAn
     EXPECT_TRUE(shot.IsDone());
 
     // Switched off again: a reaction goes out on both streams and waits for its view.
-    Token::SetSkipReactionMode(false);
+    Token::SetSkipReactionMode(*context, false);
     auto waiting = enemyA->PlayAnimationTask("Enemy_Defeat", DirectorWrapMode::Hold, scene.Token());
     EXPECT_EQ(reacted, std::vector<std::string>{"Enemy_Defeat"});
     EXPECT_EQ(own, 1);

@@ -96,14 +96,21 @@ TEST_F(BattleHUDTest, ARequestAfterTheHudIsGoneIsDroppedWhileItsTokenOrOwnerLive
     auto& owner = Engine::SceneNode::Create("Owner");
     auto& byToken = Engine::SceneNode::Create("ByToken").AddComponent<BattleHUD>();
     auto& byOwner = Engine::SceneNode::Create("ByOwner").AddComponent<BattleHUD>();
+    auto& witness = Engine::SceneNode::Create("Witness").AddComponent<BattleHUD>();
     byToken.SetupHUD(battle.Token(), HUDType::All);
     byOwner.SetupHUD(owner, HUDType::All);
+    witness.SetupHUD(battle.Token(), HUDType::All);
     Engine::Destroy(byToken.GetNode());
     Engine::Destroy(byOwner.GetNode());
     app.StepFrames(1);
+    // The requests reach the HUD that lives on the same token and owner and nothing else (a freed HUD
+    // reached would fail under the sanitizers and leave the witness unchanged).
     Request(HUDType::All, true);
+    EXPECT_TRUE(witness.IsShow());
     Request(HUDType::All, false);
-    SUCCEED();
+    EXPECT_FALSE(witness.IsShow());
+    EXPECT_TRUE(owner.IsAlive());
+    EXPECT_FALSE(battle.Token().IsCancellationRequested());
 }
 
 }  // namespace

@@ -92,8 +92,7 @@ TEST_F(BattleMenuViewsTest, TheDeckListIsSortedByCardIDAndTheStepWaitsUntilThePl
 TEST_F(BattleMenuViewsTest, TheDeckSearchHandsThePickedCardsToItsAbilityInTickOrder) {
     ASSERT_TRUE(loaded);
     auto cards = FillDeck();
-    searchMenu->SetSearchCount(2);
-    auto pick = searchMenu->ShowAsync();
+    auto pick = searchMenu->SearchAsync(2);
     ASSERT_TRUE(app.StepUntil([&] { return window->CardUIList().size() == 4; }, 30));
     EXPECT_FALSE(window->Selector()->CloseButtonEnable()) << "a search cannot be closed without a pick";
     EXPECT_EQ(Shown().front(), cards[0]->CardData()) << "the search lists the deck in pile order";
@@ -105,10 +104,10 @@ TEST_F(BattleMenuViewsTest, TheDeckSearchHandsThePickedCardsToItsAbilityInTickOr
     EXPECT_FALSE(pick.IsDone());
     Tap("Keyboard/Enter");
     ASSERT_TRUE(app.StepUntil([&] { return pick.IsDone(); }, 30));
-    const auto& picked = searchMenu->SelectCards();
+    const auto& picked = searchMenu->PickedCards();
     ASSERT_EQ(picked.size(), 2u);
-    EXPECT_EQ(picked[0]->CardData(), cards[1]->CardData());
-    EXPECT_EQ(picked[1]->CardData(), cards[0]->CardData());
+    EXPECT_EQ(picked[0], cards[1]);
+    EXPECT_EQ(picked[1], cards[0]);
 }
 
 TEST_F(BattleMenuViewsTest, WithoutAnInRunMenuTheListsReleaseTheirStepAtOnce) {
@@ -118,10 +117,9 @@ TEST_F(BattleMenuViewsTest, WithoutAnInRunMenuTheListsReleaseTheirStepAtOnce) {
     app.StepFrames(1);
     ASSERT_EQ(DungeonMenu::Instance(), nullptr);
     auto show = deckMenu->ShowAsync();
-    searchMenu->SetSearchCount(1);
-    auto pick = searchMenu->ShowAsync();
+    auto pick = searchMenu->SearchAsync(1);
     ASSERT_TRUE(app.StepUntil([&] { return show.IsDone() && pick.IsDone(); }, 3));
-    EXPECT_TRUE(searchMenu->SelectCards().empty());
+    EXPECT_TRUE(searchMenu->PickedCards().empty());
 }
 
 using Testing::TaskHandlerPool;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,6 +109,48 @@ TEST_F(BattleSessionTest, TwoInterleavedSessionsEachEndAsAlone) {
         EXPECT_EQ(together[i].decisions, alone[static_cast<std::size_t>(i)].decisions);
     }
     app.App().StepFrames(1);
+}
+
+// The deck search's pick is the battle's own: a scripted pick moves the card headless, through the
+// scene and as a session alike, and a pick the deck cannot give stops the script naming why.
+TEST_F(BattleSessionTest, TheDeckSearchTakesTheScriptedPickInASessionAndThroughTheScene) {
+    const std::string deck = R"("deck": ["card_seek", "card_lantern_strike", "card_lantern_strike",
+        "card_lantern_strike", "card_lantern_strike", "card_toxic_dart", "card_lab_thrift"], "shuffle": false)";
+    const struct {
+        const char* name;
+        const char* pick;
+        RunResult::Outcome outcome;
+    } rows[] = {
+        {"a deck card", R"(["card_toxic_dart"])", RunResult::Outcome::Finished},
+        {"a card the deck lacks", R"(["card_lantern_strike"])", RunResult::Outcome::MoveFailed},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Scenario scenario = ParseScenario(R"({"battle": "battle_v1_a", "style": "s0001", "seed": 4, )" + deck +
+                                                R"(, "moves": [{"play": "card_seek"}, {"pick": )" + row.pick + "}]}");
+        RunOptions options;
+        options.maxFrames = 20000;
+        RunResult runs[2];
+        {
+            Engine::Test::TestApp app{{.seed = 7}};
+            runs[0] = RunSession(app.App(), scenario, options);
+        }
+        SampleWorld::ResetUserData();
+        {
+            Engine::Test::TestApp app{{.seed = 7}};
+            runs[1] = RunScenario(app.App(), scenario, options);
+        }
+        for (const RunResult& run : runs) {
+            EXPECT_EQ(run.outcome, row.outcome) << run.message;
+            if (row.outcome != RunResult::Outcome::Finished) {
+                EXPECT_EQ(run.message, "move 1: card \"card_lantern_strike\" is not in the deck for the search");
+                continue;
+            }
+            EXPECT_EQ(run.report.result, "Waiting");
+            EXPECT_NE(std::find(run.report.hand.begin(), run.report.hand.end(), "card_toxic_dart"), run.report.hand.end());
+            EXPECT_EQ(run.report.draw, std::vector<std::string>{"card_lab_thrift"});
+        }
+    }
 }
 
 // Battle i of a batch is seeded with its own seed: played alone it ends as it did in the batch.

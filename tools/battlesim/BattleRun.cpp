@@ -186,6 +186,7 @@ std::vector<App::Battle::ScriptedMove> Moves(const Scenario& scenario) {
         App::Battle::ScriptedMove m;
         m.kind = move.kind == Move::Kind::Play     ? App::Battle::ScriptedMove::Kind::Play
                  : move.kind == Move::Kind::Choose ? App::Battle::ScriptedMove::Kind::Choose
+                 : move.kind == Move::Kind::Pick   ? App::Battle::ScriptedMove::Kind::Pick
                                                    : App::Battle::ScriptedMove::Kind::EndTurn;
         m.card = move.card;
         m.target = move.target;

@@ -44,10 +44,10 @@ Move ParseMove(const Json& value, std::size_t index) {
     const std::string where = "moves[" + std::to_string(index) + "]";
     if (!value.is_object()) Fail(where + " must be an object.");
     const int kinds = static_cast<int>(value.contains("play")) + static_cast<int>(value.contains("choose")) +
-                      static_cast<int>(value.contains("endTurn"));
-    if (kinds != 1) Fail(where + " must have exactly one of \"play\", \"choose\" and \"endTurn\".");
+                      static_cast<int>(value.contains("endTurn")) + static_cast<int>(value.contains("pick"));
+    if (kinds != 1) Fail(where + " must have exactly one of \"play\", \"choose\", \"pick\" and \"endTurn\".");
     for (const auto& [key, _] : value.items()) {
-        if (key != "play" && key != "target" && key != "choose" && key != "endTurn") {
+        if (key != "play" && key != "target" && key != "choose" && key != "pick" && key != "endTurn") {
             Fail(where + ": unknown field \"" + key + "\".");
         }
     }
@@ -66,6 +66,13 @@ Move ParseMove(const Json& value, std::size_t index) {
     if (value.contains("choose")) {
         move.kind = Move::Kind::Choose;
         move.choose = StringList(value["choose"], where + ".choose");
+        return move;
+    }
+    if (value.contains("pick")) {
+        // An empty pick takes nothing from the deck.
+        move.kind = Move::Kind::Pick;
+        if (!value["pick"].empty()) move.choose = StringList(value["pick"], where + ".pick");
+        else if (!value["pick"].is_array()) Fail(where + ".pick must be a list of texts.");
         return move;
     }
     if (!value["endTurn"].is_boolean() || !value["endTurn"].get<bool>()) Fail(where + ".endTurn must be true.");

@@ -18,11 +18,12 @@ public:
 };
 
 struct Move {
-    enum class Kind { Play, Choose, EndTurn };
+    enum class Kind { Play, Choose, EndTurn, Pick };
     Kind kind = Kind::EndTurn;
     std::string card;                  // Play: the first card in hand with this ID
     std::optional<int> target;         // Play: the enemy's field slot, 0 to 3
-    std::vector<std::string> choose;   // Choose: the cards that answer the pending choice
+    std::vector<std::string> choose;   // Choose: the cards that answer the pending choice; Pick: the
+                                       // deck cards taken by the open deck search
 };
 
 struct Scenario {

@@ -16,6 +16,7 @@ BattleActionContext::BattleActionContext(std::shared_ptr<Engine::CompositeDispos
                                          std::shared_ptr<const Mst::Class::Battle> mstBattle,
                                          Engine::CancellationToken destroyCancelToken, Engine::IGameRandom& random)
     : ActionContextBase(std::move(destroyCancelToken)),
+      m_tokenEvents(std::make_unique<TokenOperator::TokenEvents>()),
       m_fieldEnemies(BattleParameter::k_maxFieldLength, &random),
       m_battleEndDisposables(battleEndDisposables ? std::move(battleEndDisposables)
                                                   : std::make_shared<Engine::CompositeDisposable>()),

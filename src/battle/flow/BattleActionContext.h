@@ -28,6 +28,7 @@ namespace Zelt::App::Battle {
 namespace TokenOperator {
 class Token;
 class Partner;
+struct TokenEvents;
 }  // namespace TokenOperator
 
 using TokenPtr = std::shared_ptr<TokenOperator::Token>;
@@ -47,6 +48,8 @@ public:
     virtual const IBattleCardList& ReadOnlyUsedAssignment() const = 0;
     virtual const IEnergyData& ReadOnlyEnergy() const = 0;
     virtual const Engine::ReactiveCollection<TokenPtr>& ReadOnlyFamiliars() const = 0;
+    // What every token of this battle announces (damage, heals, status effects, reactions).
+    virtual TokenOperator::TokenEvents& BattleTokenEvents() const = 0;
     // The run's special cards (the deck save slot's own collection).
     virtual Engine::ReactiveCollection<Save::Parameter::DeckParameter::SpecialCardPtr>& ReadOnlySpecialCardList() const;
 
@@ -131,6 +134,7 @@ public:
     const IBattleCardList& ReadOnlyUsedAssignment() const override { return m_usedAssignment; }
     const IEnergyData& ReadOnlyEnergy() const override { return m_energy; }
     const Engine::ReactiveCollection<TokenPtr>& ReadOnlyFamiliars() const override { return m_familiars; }
+    TokenOperator::TokenEvents& BattleTokenEvents() const override { return *m_tokenEvents; }
 
     using ActionContextBase<BattleActionContext>::GetAction;
 
@@ -140,6 +144,7 @@ protected:
     }
 
 private:
+    std::unique_ptr<TokenOperator::TokenEvents> m_tokenEvents;
     Engine::ReactiveCollection<TokenPtr> m_familiars;
     TokenOperator::EnemyGroup m_fieldEnemies;
     BattleCardList m_deck;

@@ -2,19 +2,17 @@
 // Pile menus: each asks its pile's view to list the pile's cards and waits until the player closes
 // the list. The scroll action forwards vertical scroll input to the card views.
 
+#include <functional>
 #include <memory>
 #include <typeindex>
 #include <utility>
 #include <vector>
 
+#include "battle/flow/BattleCard.h"
 #include "battle/flow/IAction.h"
 #include "battle/flow/ITaskHandler.h"
 #include "engine/rx/Subject.h"
 #include "engine/task/Task.h"
-
-namespace Zelt::App::UI {
-class DeckCardUI;
-}
 
 namespace Zelt::App::Battle {
 
@@ -55,19 +53,37 @@ public:
     using CardMenuActionBase::CardMenuActionBase;
 };
 
-// The deck listed for picking: the searching ability sets the count, the view the picked cards.
+// The deck listed for picking. The searching ability opens the search with its count; the pick is
+// the battle's own: the player makes it through the view (which only shows the deck and submits), and
+// where nothing shows it (headless, tools) the chooser decides. The picked cards go to the hand.
 class CardDeckSearchMenuAction final : public CardMenuActionBase {
 public:
     using CardMenuActionBase::CardMenuActionBase;
+    // Asked once per search that its view left without a pick.
+    using Chooser = std::function<void(CardDeckSearchMenuAction&)>;
 
     int SearchCount() const { return m_searchCount; }
     void SetSearchCount(int count) { m_searchCount = count; }
-    const std::vector<UI::DeckCardUI*>& SelectCards() const { return m_selectCards; }
-    void SetSelectCards(std::vector<UI::DeckCardUI*> selectCards) { m_selectCards = std::move(selectCards); }
+    bool IsSearching() const { return m_searching; }
+    // The deck's cards the search may take, in pile order.
+    std::vector<BattleCardPtr> Candidates() const;
+    // Takes up to the count of distinct cards of the deck while the search is open; anything else is
+    // refused and nothing is taken (why says it).
+    bool Pick(std::vector<BattleCardPtr> cards, std::string* why = nullptr);
+    // The view's submit: the deck's cards of these owned cards, in the submit's order.
+    bool PickOwned(const std::vector<std::shared_ptr<Save::Parameter::CardData>>& owned);
+    const std::vector<BattleCardPtr>& PickedCards() const { return m_picked; }
+    void SetChooser(Chooser chooser) { m_chooser = std::move(chooser); }
+
+    // Shows the deck for picking and completes with the pick made (possibly none).
+    Engine::Task<> SearchAsync(int count);
 
 private:
     int m_searchCount = 0;
-    std::vector<UI::DeckCardUI*> m_selectCards;
+    bool m_searching = false;
+    bool m_pickMade = false;
+    std::vector<BattleCardPtr> m_picked;
+    Chooser m_chooser;
 };
 
 class CardScrollAction final : public IAction<BattleActionContext> {

@@ -4,6 +4,7 @@
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleConditionAction.h"
+#include "battle/flow/CardMenuActions.h"
 #include "battle/input/PlayerFieldAffectActions.h"
 #include "battle/input/PlayerFocusActions.h"
 #include "battle/input/PlayerHandChoiceActions.h"
@@ -58,6 +59,12 @@ void ScriptedPlayer::Install(const std::shared_ptr<ScriptedPlayer>& player) {
         return;
     }
     player->m_thinking = thinking;
+    if (auto* search = player->m_context->GetAction<CardDeckSearchMenuAction>()) {
+        std::weak_ptr<ScriptedPlayer> weak = player;
+        search->SetChooser([weak](CardDeckSearchMenuAction& open) {
+            if (auto self = weak.lock()) self->AnswerSearch(open);
+        });
+    }
     auto& disposables = player->m_context->BattleEndDisposables();
     thinking->OnStartThinkingHandLoopAsObservable()
         .Subscribe([player](const Engine::Unit&) {
@@ -182,6 +189,10 @@ Engine::Task<> ScriptedPlayer::PlayTurnAsync() {
                 Fail(index, "no choice is pending");
                 continue;
             }
+            if (move.kind == ScriptedMove::Kind::Pick) {
+                Fail(index, "no deck search is open");
+                continue;
+            }
             if (move.kind == ScriptedMove::Kind::UseSpecial) {
                 auto used = UseSpecialAsync(move.card);
                 std::string why = co_await used;
@@ -291,6 +302,48 @@ void ScriptedPlayer::AnswerHandChoice() {
     if (index >= 0) UIInputMessage::Card::Focus::Publish(Messages(), index, false);
     (void)focus;
     UIInputMessage::Card::Submit::Publish(Messages());
+}
+
+void ScriptedPlayer::AnswerSearch(CardDeckSearchMenuAction& search) {
+    auto candidates = search.Candidates();
+    const std::size_t count = static_cast<std::size_t>(std::max(search.SearchCount(), 0));
+    std::vector<BattleCardPtr> pick;
+    if (m_policy) {
+        if (m_policyKind == Policy::Random) {
+            while (pick.size() < count && !candidates.empty()) {
+                const auto at = static_cast<std::size_t>(m_policy->Range(0, static_cast<int>(candidates.size())));
+                pick.push_back(candidates[at]);
+                candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(at));
+            }
+        } else {
+            std::stable_sort(candidates.begin(), candidates.end(), [](const BattleCardPtr& a, const BattleCardPtr& b) {
+                return a->GetTotalDamage() > b->GetTotalDamage();
+            });
+            candidates.resize(std::min(count, candidates.size()));
+            pick = std::move(candidates);
+        }
+        ++m_decisions;
+        search.Pick(std::move(pick));
+        return;
+    }
+    if (Failed() || m_next >= m_moves.size() || m_moves[m_next].kind != ScriptedMove::Kind::Pick) return;
+    const std::size_t index = m_next++;
+    for (const auto& wanted : m_moves[index].choose) {
+        auto it = std::find_if(candidates.begin(), candidates.end(), [&](const BattleCardPtr& card) {
+            return CardID(card) == wanted && std::find(pick.begin(), pick.end(), card) == pick.end();
+        });
+        if (it == candidates.end()) {
+            Fail(index, "card \"" + wanted + "\" is not in the deck for the search");
+            return;
+        }
+        pick.push_back(*it);
+    }
+    std::string why;
+    if (!search.Pick(std::move(pick), &why)) {
+        Fail(index, why);
+        return;
+    }
+    ++m_decisions;
 }
 
 Engine::Task<std::string> ScriptedPlayer::PlayCardAsync(Play play, std::optional<std::size_t> moveIndex) {

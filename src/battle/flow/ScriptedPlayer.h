@@ -1,8 +1,8 @@
 #pragma once
 // A headless player: it plays the player's turns through the battle input, the way a person's presses
 // and the views' pointer messages would (card focus and submit, target submit, hand choices, the
-// turn-end button, the special-card row, closing the deck-top view), from a script of moves or from a
-// policy. A move that cannot be made stops the
+// turn-end button, the special-card row, closing the deck-top view, the deck search's pick), from a
+// script of moves or from a policy. A move that cannot be made stops the
 // script and is reported.
 
 #include <memory>
@@ -16,6 +16,7 @@
 namespace Zelt::App::Battle {
 
 class BattleActionContext;
+class CardDeckSearchMenuAction;
 class PlayerThinkingHandAction;
 }  // namespace Zelt::App::Battle
 namespace Zelt::Engine {
@@ -25,11 +26,12 @@ class MessageBroker;
 namespace Zelt::App::Battle {
 
 struct ScriptedMove {
-    enum class Kind { Play, Choose, EndTurn, UseSpecial };
+    enum class Kind { Play, Choose, EndTurn, UseSpecial, Pick };
     Kind kind = Kind::EndTurn;
     std::string card;               // Play: the first card in hand with this ID; UseSpecial: the special card's ID
     std::optional<int> target;      // Play: the enemy's field slot
-    std::vector<std::string> choose;  // Choose: the cards that answer the pending hand choices, one each
+    std::vector<std::string> choose;  // Choose: the cards that answer the pending hand choices, one each;
+                                      // Pick: the deck cards the open deck search takes
 };
 
 class ScriptedPlayer {
@@ -76,6 +78,9 @@ private:
     std::string PrepareScriptedPlay(const ScriptedMove& move, Play& play) const;
     bool NextPolicyPlay(Play& play) const;
     void AnswerHandChoice();
+    // The pick of an open deck search: the script's pick move, or the policy's (at random, or the
+    // cards with the most damage); a script without a pick here takes nothing.
+    void AnswerSearch(CardDeckSearchMenuAction& search);
     void EndTurnNow();
     Engine::Task<> WaitHandReadyAsync();
     bool HandReady() const;

@@ -244,10 +244,10 @@ Engine::Task<> EnemyTurnEndAction::ExecuteAsync() {
     if (auto* partnerStatus = m_context->GetAction<PartnerStatusAffectAction>()) {
         partnerStatus->DoDecrement(AffectDecrementTimingType::OtherTurnEnd);
     }
-    if (TokenOperator::Token::TotalStackExecuteReactionCount() != 0) {
-        Engine::FrameWait wait =
-            Engine::WaitUntil([] { return TokenOperator::Token::TotalStackExecuteReactionCount() == 0; },
-                              m_context->DestroyCancelToken);
+    const auto* events = &TokenOperator::Token::EventsOf(*m_context);
+    if (events->openReactions != 0) {
+        Engine::FrameWait wait = Engine::WaitUntil([events] { return events->openReactions == 0; },
+                                                   m_context->DestroyCancelToken);
         co_await std::move(wait);
     }
     m_onTurnEnd.OnNext(Engine::Unit{});

@@ -107,10 +107,12 @@ Engine::Subject<PlayEffectEvent>& Token::AnyPlayEffect() {
     static Engine::Subject<PlayEffectEvent> s_onAnyPlayEffect;
     return s_onAnyPlayEffect;
 }
-bool& Token::IsReactionSkipFlag() {
-    static bool s_isReactionSkip = false;
-    return s_isReactionSkip;
+TokenEvents& Token::UnboundEvents() {
+    static TokenEvents s_events;
+    return s_events;
 }
+TokenEvents& Token::Events() const { return m_context ? m_context->BattleTokenEvents() : UnboundEvents(); }
+TokenEvents& Token::EventsOf(const IManageableBattleAction& battle) { return battle.BattleTokenEvents(); }
 
 Engine::Task<> Token::TakeDamageTask(std::shared_ptr<DamageResult> hit, Engine::CancellationToken ct,
                                      std::string reactionID, DamagedOption option) {
@@ -151,6 +153,7 @@ Engine::Task<> Token::TakeDamageTask(std::shared_ptr<DamageResult> hit, Engine::
     m_health.TakeDamage(hit, *this);
     m_latestDamageResults.push_back(hit);
     m_onDamaged.OnNext(hit);
+    Events().damaged.OnNext(DamagedEvent{handler, this, hit});
     AnyDamaged().OnNext(DamagedEvent{handler, this, hit});
     OnDamageAfter(*hit);
     if (auto* achievement = m_context ? m_context->Services().Achievement() : nullptr) achievement->OnAttacked(hit->Value());
@@ -173,12 +176,14 @@ void Token::Heal(HealResult& healResult) {
     m_statusAffect->ExecuteAffect(StatusAffects::StatusAffectCondition::Healed, healResult);
     m_health.TakeHeal(healResult.Value());
     m_onHeal.OnNext(&healResult);
+    Events().heal.OnNext(HealEvent{this, &healResult});
     AnyHeal().OnNext(HealEvent{this, &healResult});
 }
 
 Engine::Task<> Token::DefeatTask(Engine::CancellationToken ct, bool forceDefeat) {
     ReactionScope scope(*this);
     m_onDefeat.OnNext(DefeatEvent{this, forceDefeat});
+    Events().defeat.OnNext(DefeatEvent{this, forceDefeat});
     AnyDefeat().OnNext(DefeatEvent{this, forceDefeat});
     co_await OnDefeatTask(ct, forceDefeat);
 }
@@ -196,6 +201,7 @@ Engine::Task<> Token::DestroyTask(Engine::CancellationToken ct) {
         if (auto* sequence = m_context->GetAction<GameSequenceAction>()) sequence->RemoveActionOrders(*this);
     }
     m_onDestroy.OnNext(this);
+    Events().destroy.OnNext(this);
     AnyDestroy().OnNext(this);
     co_await OnDestroyTask(ct);
 }
@@ -245,13 +251,16 @@ Engine::Task<> Token::AddStatusAffectTask(std::shared_ptr<const Mst::Class::Buff
 
     const bool waitEffect = BattleEnumExtensions::HasStatusAffectedOption(option, StatusAffectedOption::WaitEffect);
     Helper::TaskHandler* handler = waitEffect ? &Helper::TaskHandlerPool::Rent() : nullptr;
+    Events().statusAffect.OnNext(StatusAffectEvent{handler, this, affect});
     AnyStatusAffect().OnNext(StatusAffectEvent{handler, this, affect});
     m_onStatusAffect.OnNext(affect);
     if (!affect->IsDelayRemoved()) {
         if (had) {
+            Events().addStatusAffect.OnNext(StatusAffectTokenEvent{this, affect});
             AnyAddStatusAffect().OnNext(StatusAffectTokenEvent{this, affect});
             m_onAddStatusAffect.OnNext(affect);
         } else {
+            Events().newStatusAffect.OnNext(StatusAffectTokenEvent{this, affect});
             AnyNewStatusAffect().OnNext(StatusAffectTokenEvent{this, affect});
             NotifyNewStatusAffect(affect.get());
         }
@@ -268,11 +277,15 @@ Engine::Task<> Token::GetCompletedReactionTask() {
 }
 
 Engine::Task<> Token::GetAllCompletedReactionTask(BattleActionContext& context) {
-    co_await Engine::WaitUntil([] { return TotalReactions() == 0; }, Engine::FramePhase::Update,
+    TokenEvents* events = &context.BattleTokenEvents();
+    co_await Engine::WaitUntil([events] { return events->openReactions == 0; }, Engine::FramePhase::Update,
                                context.DestroyCancelToken);
 }
 
-void Token::SetActive(bool isActive) { AnyActiveChange().OnNext(ActiveChangeEvent{this, isActive}); }
+void Token::SetActive(bool isActive) {
+    Events().activeChange.OnNext(ActiveChangeEvent{this, isActive});
+    AnyActiveChange().OnNext(ActiveChangeEvent{this, isActive});
+}
 
 void Token::RequestScheduleReaction(ReactionSchedulePtr reactionSchedule) {
     if (!reactionSchedule) return;
@@ -286,6 +299,7 @@ void Token::RequestScheduleReaction(ReactionSchedulePtr reactionSchedule) {
 
 Engine::Task<> Token::PlayEffectTask(std::string groupId, int index, Engine::CancellationToken ct) {
     auto& handler = Helper::TaskHandlerPool::Rent();
+    Events().playEffect.OnNext(PlayEffectEvent{this, groupId, index, &handler});
     AnyPlayEffect().OnNext(PlayEffectEvent{this, groupId, index, &handler});
     co_await handler.Wait(ct);
 }
@@ -301,6 +315,7 @@ Engine::Task<> Token::PlayReactionTask(TokenReaction reaction, Engine::Cancellat
     if (IsReactionSkip()) co_return;
     auto& handler = Helper::TaskHandlerPool::Rent();
     const PlayReactionEvent item{&reaction, &handler};
+    Events().playReaction.OnNext(item);
     AnyPlayReaction().OnNext(item);
     m_onPlayReaction.OnNext(item);
     co_await handler.Wait(ct);

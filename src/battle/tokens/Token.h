@@ -1,6 +1,6 @@
 #pragma once
 // The combatants: health, money and status container, the damage pipeline, the heal and defeat
-// steps, and their events on the token's own streams and on class-wide ones.
+// steps, and their events on the token's own streams and on its battle's.
 
 #include <memory>
 #include <optional>
@@ -26,6 +26,7 @@
 
 namespace Zelt::App::Battle {
 class BattleActionContext;
+class IManageableBattleAction;
 class StatusAffect;
 class ReceiveTokenReactionEvent;
 }  // namespace Zelt::App::Battle
@@ -50,6 +51,25 @@ using ActiveChangeEvent = std::tuple<Token*, bool>;
 // The reaction and the request's texts stay valid until the handle is completed.
 using PlayReactionEvent = std::tuple<const TokenReaction*, ITaskHandler*>;
 using PlayEffectEvent = std::tuple<Token*, std::string_view, int, ITaskHandler*>;
+
+// What every token of one battle announces, owned by the battle's context; a token of no battle
+// announces on the set of such tokens.
+struct TokenEvents {
+    Engine::Subject<DamagedEvent> damaged;
+    Engine::Subject<HealEvent> heal;
+    Engine::Subject<DefeatEvent> defeat;
+    Engine::Subject<Token*> destroy;
+    Engine::Subject<StatusAffectEvent> statusAffect;
+    Engine::Subject<StatusAffectTokenEvent> newStatusAffect;
+    Engine::Subject<StatusAffectTokenEvent> addStatusAffect;
+    Engine::Subject<ActiveChangeEvent> activeChange;
+    Engine::Subject<PlayReactionEvent> playReaction;
+    Engine::Subject<PlayEffectEvent> playEffect;
+    // Open reaction scopes of the battle's tokens.
+    int openReactions = 0;
+    // Reactions and animations complete at once while it is set.
+    bool reactionSkip = false;
+};
 
 class Token : public IToken {
 public:
@@ -105,6 +125,38 @@ public:
     Engine::Observable<HealResult*> OnHealAsObservable() const { return m_onHeal.AsObservable(); }
     Engine::Observable<DefeatEvent> OnDefeatAsObservable() const { return m_onDefeat.AsObservable(); }
     Engine::Observable<Token*> OnDestroyedAsObservable() const { return m_onDestroy.AsObservable(); }
+    // The events of every token of one battle.
+    static TokenEvents& EventsOf(const IManageableBattleAction& battle);
+    static Engine::Observable<Token*> OnAnyDestroyedAsObservable(const IManageableBattleAction& battle) {
+        return EventsOf(battle).destroy.AsObservable();
+    }
+    static Engine::Observable<StatusAffectEvent> OnAnyStatusAffectAsObservable(const IManageableBattleAction& battle) {
+        return EventsOf(battle).statusAffect.AsObservable();
+    }
+    static Engine::Observable<StatusAffectTokenEvent> OnAnyNewStatusAffectAsObservable(
+        const IManageableBattleAction& battle) {
+        return EventsOf(battle).newStatusAffect.AsObservable();
+    }
+    static Engine::Observable<DamagedEvent> OnAnyDamagedAsObservable(const IManageableBattleAction& battle) {
+        return EventsOf(battle).damaged.AsObservable();
+    }
+    static Engine::Observable<HealEvent> OnAnyHealAsObservable(const IManageableBattleAction& battle) {
+        return EventsOf(battle).heal.AsObservable();
+    }
+    static Engine::Observable<DefeatEvent> OnAnyDefeatAsObservable(const IManageableBattleAction& battle) {
+        return EventsOf(battle).defeat.AsObservable();
+    }
+    static Engine::Observable<ActiveChangeEvent> OnAnyActiveChangeAsObservable(const IManageableBattleAction& battle) {
+        return EventsOf(battle).activeChange.AsObservable();
+    }
+    static Engine::Observable<PlayReactionEvent> OnAnyReactionAsObservable(const IManageableBattleAction& battle) {
+        return EventsOf(battle).playReaction.AsObservable();
+    }
+    static Engine::Observable<PlayEffectEvent> OnAnyPlayEffect(const IManageableBattleAction& battle) {
+        return EventsOf(battle).playEffect.AsObservable();
+    }
+    // The same events of every battle in the process together, for observers outside any one battle
+    // (test recorders, debug tools); the battle's own code listens to its battle's.
     static Engine::Observable<Token*> OnAnyDestroyedAsObservable() { return AnyDestroy().AsObservable(); }
     Engine::Observable<StatusAffectBase*> OnNewStatusAffectAsObservable() const {
         return m_onNewStatusAffect.AsObservable();
@@ -124,7 +176,7 @@ public:
     static Engine::Observable<HealEvent> OnAnyHealAsObservable() { return AnyHeal().AsObservable(); }
     static Engine::Observable<DefeatEvent> OnAnyDefeatAsObservable() { return AnyDefeat().AsObservable(); }
 
-    // Open reaction scopes of this token and of all tokens.
+    // Open reaction scopes of this token and of all tokens of every battle.
     int StackExecuteReactionCount() const { return m_stackExecuteReactionCount; }
     static int TotalStackExecuteReactionCount() { return TotalReactions(); }
     static void StaticParameterInitialized() { TotalReactions() = 0; }
@@ -133,11 +185,13 @@ public:
     public:
         explicit ReactionScope(Token& token) : m_token(token) {
             ++m_token.m_stackExecuteReactionCount;
+            ++m_token.Events().openReactions;
             ++TotalReactions();
         }
         ~ReactionScope() {
             --m_token.m_stackExecuteReactionCount;
             --TotalReactions();
+            --m_token.Events().openReactions;
         }
         ReactionScope(const ReactionScope&) = delete;
         ReactionScope& operator=(const ReactionScope&) = delete;
@@ -149,7 +203,7 @@ public:
     // Completes once this token has no open reaction scope (tested at once, then once per frame);
     // cancelled by the battle's destroy token.
     Engine::Task<> GetCompletedReactionTask();
-    // The same for every token together.
+    // The same for every token of the battle together.
     static Engine::Task<> GetAllCompletedReactionTask(BattleActionContext& context);
 
     // --- Reactions, timelines, effects and voices the views carry out ---
@@ -158,9 +212,11 @@ public:
     static Engine::Observable<ActiveChangeEvent> OnAnyActiveChangeAsObservable() {
         return AnyActiveChange().AsObservable();
     }
-    // Reactions and animations complete at once while it is set (class-wide).
-    static void SetSkipReactionMode(bool isReactionSkip) { IsReactionSkipFlag() = isReactionSkip; }
-    static bool IsReactionSkip() { return IsReactionSkipFlag(); }
+    // Reactions and animations of the battle's tokens complete at once while it is set.
+    static void SetSkipReactionMode(const IManageableBattleAction& battle, bool isReactionSkip) {
+        EventsOf(battle).reactionSkip = isReactionSkip;
+    }
+    bool IsReactionSkip() const { return Events().reactionSkip; }
     // Binds the schedule to this token and queues it on the battle's scheduler.
     void RequestScheduleReaction(ReactionSchedulePtr reactionSchedule);
 
@@ -256,7 +312,9 @@ private:
     static Engine::Subject<ActiveChangeEvent>& AnyActiveChange();
     static Engine::Subject<PlayReactionEvent>& AnyPlayReaction();
     static Engine::Subject<PlayEffectEvent>& AnyPlayEffect();
-    static bool& IsReactionSkipFlag();
+    // This token's battle's events (those of the tokens of no battle when it has none).
+    TokenEvents& Events() const;
+    static TokenEvents& UnboundEvents();
 
     std::string m_guid;
     std::string m_name;

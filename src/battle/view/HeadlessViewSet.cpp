@@ -58,19 +58,19 @@ HeadlessViewSet::~HeadlessViewSet() {
 void HeadlessViewSet::Setup(IManageableBattleAction& manageable) {
     if (Owns(HandleStream::Damaged))
         Follow<TokenOperator::DamagedEvent>(
-            manageable, TokenOperator::Token::OnAnyDamagedAsObservable(),
+            manageable, TokenOperator::Token::OnAnyDamagedAsObservable(manageable),
             [](const TokenOperator::DamagedEvent& e) { return std::get<0>(e); });
     if (Owns(HandleStream::StatusAffect))
         Follow<TokenOperator::StatusAffectEvent>(
-            manageable, TokenOperator::Token::OnAnyStatusAffectAsObservable(),
+            manageable, TokenOperator::Token::OnAnyStatusAffectAsObservable(manageable),
             [](const TokenOperator::StatusAffectEvent& e) { return std::get<0>(e); });
     if (Owns(HandleStream::TokenReaction))
         Follow<TokenOperator::PlayReactionEvent>(
-            manageable, TokenOperator::Token::OnAnyReactionAsObservable(),
+            manageable, TokenOperator::Token::OnAnyReactionAsObservable(manageable),
             [](const TokenOperator::PlayReactionEvent& e) { return std::get<1>(e); });
     if (Owns(HandleStream::TokenEffect))
         Follow<TokenOperator::PlayEffectEvent>(
-            manageable, TokenOperator::Token::OnAnyPlayEffect(),
+            manageable, TokenOperator::Token::OnAnyPlayEffect(manageable),
             [](const TokenOperator::PlayEffectEvent& e) { return std::get<3>(e); });
     if (auto* timeline = manageable.GetAction<TimelineExecuteAction>()) {
         if (Owns(HandleStream::PrepareCard))

@@ -12,7 +12,8 @@ namespace {
 TEST(ScenarioTest, AFullScenarioKeepsEveryMoveInOrder) {
     const Scenario s = ParseScenario(R"({"battle": "B1", "style": "S1", "deck": ["C1", "C2", "C1"],
         "shuffle": false, "partnerHp": 40, "charms": ["CH1"], "seed": 9,
-        "moves": [{"play": "C1", "target": 2}, {"play": "C2"}, {"choose": ["C1"]}, {"endTurn": true}]})");
+        "moves": [{"play": "C1", "target": 2}, {"play": "C2"}, {"choose": ["C1"]}, {"endTurn": true},
+                  {"pick": ["C2", "C1"]}, {"pick": []}]})");
     EXPECT_EQ(s.battle, "B1");
     EXPECT_EQ(s.style, "S1");
     EXPECT_EQ(s.deck, (std::vector<std::string>{"C1", "C2", "C1"}));
@@ -20,7 +21,7 @@ TEST(ScenarioTest, AFullScenarioKeepsEveryMoveInOrder) {
     EXPECT_EQ(s.partnerHp, 40);
     EXPECT_EQ(s.charms, std::vector<std::string>{"CH1"});
     EXPECT_EQ(s.seed, 9);
-    ASSERT_EQ(s.moves.size(), 4u);
+    ASSERT_EQ(s.moves.size(), 6u);
     EXPECT_EQ(s.moves[0].kind, Move::Kind::Play);
     EXPECT_EQ(s.moves[0].card, "C1");
     EXPECT_EQ(s.moves[0].target, 2);
@@ -28,6 +29,10 @@ TEST(ScenarioTest, AFullScenarioKeepsEveryMoveInOrder) {
     EXPECT_EQ(s.moves[2].kind, Move::Kind::Choose);
     EXPECT_EQ(s.moves[2].choose, std::vector<std::string>{"C1"});
     EXPECT_EQ(s.moves[3].kind, Move::Kind::EndTurn);
+    EXPECT_EQ(s.moves[4].kind, Move::Kind::Pick);
+    EXPECT_EQ(s.moves[4].choose, (std::vector<std::string>{"C2", "C1"}));
+    EXPECT_EQ(s.moves[5].kind, Move::Kind::Pick);
+    EXPECT_TRUE(s.moves[5].choose.empty());
 
     const Scenario least = ParseScenario(R"({"battle": "B1", "style": "S1", "deck": []})");
     EXPECT_TRUE(least.shuffle);
@@ -55,14 +60,18 @@ TEST(ScenarioTest, AMalformedScenarioNamesWhatIsWrong) {
         {R"({"battle": "B", "style": "S", "deck": [], "seed": 99999999999})", "seed is out of range."},
         {R"({"battle": "B", "style": "S", "deck": [], "moves": {}})", "moves must be a list."},
         {R"({"battle": "B", "style": "S", "deck": [], "moves": [{}]})",
-         "moves[0] must have exactly one of \"play\", \"choose\" and \"endTurn\"."},
+         "moves[0] must have exactly one of \"play\", \"choose\", \"pick\" and \"endTurn\"."},
         {R"({"battle": "B", "style": "S", "deck": [], "moves": [{"play": "C", "endTurn": true}]})",
-         "moves[0] must have exactly one of \"play\", \"choose\" and \"endTurn\"."},
+         "moves[0] must have exactly one of \"play\", \"choose\", \"pick\" and \"endTurn\"."},
         {R"({"battle": "B", "style": "S", "deck": [], "moves": [{"endTurn": true}, {"play": "C", "target": 4}]})",
          "moves[1].target must be an enemy slot from 0 to 3."},
         {R"({"battle": "B", "style": "S", "deck": [], "moves": [{"choose": ["C"], "target": 1}]})",
          "moves[0]: \"target\" belongs to a \"play\" move."},
         {R"({"battle": "B", "style": "S", "deck": [], "moves": [{"endTurn": false}]})", "moves[0].endTurn must be true."},
+        {R"({"battle": "B", "style": "S", "deck": [], "moves": [{"pick": 3}]})", "moves[0].pick must be a list of texts."},
+        {R"({"battle": "B", "style": "S", "deck": [], "moves": [{"pick": {}}]})", "moves[0].pick must be a list of texts."},
+        {R"({"battle": "B", "style": "S", "deck": [], "moves": [{"pick": ["C"], "choose": ["C"]}]})",
+         "moves[0] must have exactly one of \"play\", \"choose\", \"pick\" and \"endTurn\"."},
         {R"({"battle": "B", "style": "S", "deck": [], "moves": [{"play": "C", "card": "D"}]})",
          "moves[0]: unknown field \"card\"."},
     };

@@ -58,7 +58,7 @@ Engine::Task<> FormedUnitBuffDebuffCardAbility::ExecuteAbilityActionTask(BattleA
         KeepUntilDisband(
             context,
             [ctx, record] {
-                return TokenOperator::Token::OnAnyDamagedAsObservable().Subscribe(
+                return TokenOperator::Token::OnAnyDamagedAsObservable(*ctx).Subscribe(
                     [ctx, record](const TokenOperator::DamagedEvent&) { OnBuffTask(*ctx, nullptr, record).Forget(); });
             },
             &RegisterDisbandUnitDisposeEvent, *record);

@@ -14,7 +14,6 @@
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/CardUsingAction.h"
 #include "battle/input/PlayerHandChoiceActions.h"
-#include "ui/deck/DeckWindow.h"
 
 namespace Zelt::App::Battle::CardAbility {
 
@@ -46,19 +45,14 @@ Engine::Task<> UsingSearchCardAbility::ExecuteAbilityActionTask(BattleActionCont
     if (!cardAbility || context.Deck().Count() == 0) co_return;
     auto* menu = context.GetAction<CardDeckSearchMenuAction>();
     if (!menu) co_return;
-    menu->SetSearchCount(std::clamp(cardAbility->EffectValueInt(), 1, context.Deck().Count()));
-    auto show = menu->ShowAsync();
-    co_await show;
+    auto search = menu->SearchAsync(std::clamp(cardAbility->EffectValueInt(), 1, context.Deck().Count()));
+    co_await search;
 
-    std::vector<std::shared_ptr<Save::Parameter::CardData>> picked;
-    for (const auto* entry : menu->SelectCards()) {
-        if (entry && entry->CardData()) picked.push_back(entry->CardData());
-    }
+    // In pile order; a card that left the deck meanwhile stays where it is.
+    const auto& picked = menu->PickedCards();
     std::vector<BattleCardPtr> found;
-    for (const auto& card : context.Deck()) {
-        if (!card || !card->CardData()) continue;
-        if (std::find(picked.begin(), picked.end(), card->CardData()) != picked.end()) found.push_back(card);
-    }
+    for (const auto& card : context.Deck())
+        if (card && std::find(picked.begin(), picked.end(), card) != picked.end()) found.push_back(card);
     auto* toHand = context.GetAction<DeckToHandAction>();
     if (!toHand) co_return;
     for (const auto& card : found) {

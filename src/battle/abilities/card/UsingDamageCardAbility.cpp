@@ -114,7 +114,7 @@ void UsingDamageCardAbility::RegisterEveryPlayerTurnEndDamage(ReactionPtr reacti
 void UsingDamageCardAbility::RegisterEveryHealDamage(ReactionPtr reactionData, BattleCardPtr card,
                                                      CardAbilityRecordPtr record) {
     auto slot = std::make_shared<Engine::SerialDisposable>();
-    slot->Set(TokenOperator::Token::OnAnyHealAsObservable().Subscribe(
+    slot->Set(TokenOperator::Token::OnAnyHealAsObservable(m_context).Subscribe(
         [this, reactionData, card, record](const TokenOperator::HealEvent&) {
             RegisterCardUsedAfterTask(reactionData, card, record);
         }));

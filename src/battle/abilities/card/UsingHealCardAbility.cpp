@@ -106,7 +106,7 @@ void UsingHealCardAbility::OnEnemyDamageGreaterHeal(BattleActionContext& context
                                                     int threshold) {
     BattleActionContext* ctx = &context;
     auto slot = BattleSlot(context);
-    slot->Set(Token::OnAnyDamagedAsObservable().Subscribe(
+    slot->Set(Token::OnAnyDamagedAsObservable(context).Subscribe(
         [ctx, cardAbility, threshold](const TokenOperator::DamagedEvent& e) {
             const Token* token = std::get<1>(e);
             const auto& result = std::get<2>(e);

@@ -186,7 +186,7 @@ void CharmAbilityActionCommon::RegisterProcessTurnDrawStepTriggerEvent(BattleAct
 }
 
 void CharmAbilityActionCommon::RegisterEnemyDeadTriggerEvent(BattleActionContext& context, Action action) {
-    context.BattleEndDisposables().Add(TokenOperator::Token::OnAnyDefeatAsObservable().Subscribe(
+    context.BattleEndDisposables().Add(TokenOperator::Token::OnAnyDefeatAsObservable(context).Subscribe(
         [action = std::move(action)](const TokenOperator::DefeatEvent& defeat) {
             auto* token = std::get<0>(defeat);
             if (token && token->IsEnemy()) action();
