@@ -6,7 +6,9 @@
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "ui/faces/CommentaryPanel.h"
 #include "ui/faces/FaceTemplates.h"
+#include "ui/panels/NotificationUI.h"
 
 namespace Zelt::App::Battle::View {
 
@@ -89,7 +91,33 @@ BattleViewSet::~BattleViewSet() {
     m_status.reset();
 }
 
+namespace {
+
+// The battle's notices go to the notification panel, its commentary to the commentary panel, each
+// while it exists.
+class PanelPresentation final : public Helper::IBattlePresentation {
+public:
+    Engine::Task<> ShowNoticeTask(std::string icon, std::string text, float displayTime, std::string seID) override {
+        auto* panel = UI::NotificationUI::Instance();
+        if (!panel) co_return;
+        Engine::Task<> show = panel->ExecuteTask(std::move(icon), std::move(text), displayTime, std::move(seID));
+        co_await std::move(show);
+    }
+    void OpenCommentary() override {
+        if (auto* commentary = UI::CommentaryPanelController::TryInstance()) commentary->OpenCommentaryPanel();
+    }
+    void CloseCommentary() override {
+        if (auto* commentary = UI::CommentaryPanelController::TryInstance()) {
+            commentary->CleanUpCommentaryPanel();
+            commentary->HideCommentaryPanel();
+        }
+    }
+};
+
+}  // namespace
+
 void BattleViewSet::Setup(IManageableBattleAction& manageable) {
+    manageable.SetPresentation(std::make_shared<PanelPresentation>());
     if (auto* field = m_field.Get()) field->Setup(manageable);
     m_status->Setup(manageable);
     if (auto* hand = m_hand.Get()) hand->Setup(manageable);

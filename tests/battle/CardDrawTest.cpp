@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CardFlowSupport.h"
+#include "battle/flow/BattleStreams.h"
 #include "battle/flow/StatusAffect.h"
 #include "battle/tokens/StatusAffectClasses.h"
 
@@ -230,6 +231,38 @@ TEST_F(CardDrawTest, ASearchMovesItsCardAfterTheViewAndIgnoresTheHandLimit) {
     EXPECT_EQ(context->Hand().Count(), 11);
     EXPECT_EQ(context->Hand()[10], deck[0]);
     EXPECT_EQ(HandMaxNotices(), 0);
+}
+
+class BattleStreamsTest : public CardFlowTest {};
+
+// A seeded battle deals in one pinned order: a change to the shuffle or to the streams' seeding shows
+// here first. The discards' stream is the purpose's own: drawing from it leaves the deal unchanged.
+TEST_F(BattleStreamsTest, ASeededShuffleDealsInItsPinnedOrderWhateverTheOtherPurposesDraw) {
+    RegisterCardActions();
+    const struct {
+        int seed;
+        std::vector<std::string> order;
+    } rows[] = {
+        {11, {"c0005", "c0004", "c0003", "c0001", "c0002", "c0007", "c0006", "c0008"}},
+        {12, {"c0004", "c0008", "c0001", "c0006", "c0002", "c0005", "c0007", "c0003"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE("seed " + std::to_string(row.seed));
+        for (bool drawOthers : {false, true}) {
+            BattleStreams streams(row.seed);
+            if (drawOthers) {
+                for (auto stream : {BattleStream::Discards, BattleStream::MadeCards, BattleStream::EnemyAi})
+                    (void)streams[stream].Range(0, 100);
+            }
+            context->Deck().Clear();
+            Fill(context->Deck(), 8);
+            context->Deck().Shuffle(BattleCardList::ShuffleTiming::CardReplenish, streams[BattleStream::Shuffles]);
+            EXPECT_EQ(Ids(context->Deck()), row.order);
+        }
+    }
+    EXPECT_NE(BattleStreams(11)[BattleStream::Shuffles].Range(0, 1 << 30),
+              BattleStreams(11)[BattleStream::Discards].Range(0, 1 << 30))
+        << "each purpose starts from a state of its own";
 }
 
 }  // namespace

@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "battle/flow/BattleActionContext.h"
+#include "battle/flow/helper/TaskHandler.h"
 #include "battle/session/BattleSession.h"
+#include "battle/tokens/EnemyGroup.h"
+#include "battle/tokens/Token.h"
+#include "master/records/MstMemoryManager.h"
 #include "battlescene/SampleWorld.h"
 #include "battlesim/BattleRun.h"
 #include "battlesim/Report.h"
@@ -149,6 +154,62 @@ TEST_F(BattleSessionTest, TheDeckSearchTakesTheScriptedPickInASessionAndThroughT
             EXPECT_EQ(run.report.result, "Waiting");
             EXPECT_NE(std::find(run.report.hand.begin(), run.report.hand.end(), "card_toxic_dart"), run.report.hand.end());
             EXPECT_EQ(run.report.draw, std::vector<std::string>{"card_lab_thrift"});
+        }
+    }
+}
+
+// What must hold at every frame of any battle: each card in at most one pile, hit points within
+// their bounds, energy not below zero. Empty when it holds; else what broke.
+std::string BrokenInvariant(App::Battle::BattleActionContext& context) {
+    std::vector<const App::Battle::BattleCardData*> seen;
+    for (auto* pile : {&context.Deck(), &context.Hand(), &context.Cemetery(), &context.Exclude(), &context.Assignment(),
+                       &context.UsedAssignment()}) {
+        for (const auto& card : *pile) {
+            if (std::find(seen.begin(), seen.end(), card.get()) != seen.end())
+                return "a card is in two piles: " + card->CardData()->CardID();
+            seen.push_back(card.get());
+        }
+    }
+    auto within = [](const App::Battle::TokenOperator::Token& token) {
+        return token.Health().CurrentValue() >= 0 && token.Health().CurrentValue() <= token.Health().Max();
+    };
+    if (auto* partner = context.Partner(); partner && !within(*partner)) return "the partner's hit points";
+    auto& enemies = context.FieldEnemies();
+    for (int slot = 0; slot < enemies.Count(); ++slot)
+        if (enemies[slot] && !within(*enemies[slot])) return "enemy " + std::to_string(slot) + "'s hit points";
+    if (context.Energy().CurrentCount() < 0) return "energy below zero";
+    return {};
+}
+
+// Every battle of the content, played at random from its starting deck: the invariants hold at every
+// frame, the battle ends, and no hand-off is left busy once it has.
+TEST_F(BattleSessionTest, EveryBattleOfTheContentKeepsItsInvariantsUnderRandomPlay) {
+    const RunOptions options = PolicyOptions();
+    for (const auto& battle : App::Mst::MstMemoryManager::Battle()->All()) {
+        for (int seed : {1, 2}) {
+            SCOPED_TRACE(battle->ID().Str() + " seed " + std::to_string(seed));
+            Engine::Test::TestApp app{{.seed = 7}};
+            app.App().SetFastForward(true);
+            Scenario scenario;
+            scenario.battle = battle->ID().Str();
+            scenario.style = "s0001";
+            scenario.seed = seed;
+            RunResult run;
+            {
+                SessionRun session(scenario, options);
+                std::string broken;
+                int frames = 0;
+                while (!session.Done() && frames++ < options.maxFrames && broken.empty()) {
+                    app.App().StepFrames(1);
+                    if (auto* context = session.Session().Context()) broken = BrokenInvariant(*context);
+                }
+                EXPECT_EQ(broken, "");
+                run = session.Finish(options);
+                app.App().StepFrames(1);
+            }
+            ASSERT_EQ(run.outcome, RunResult::Outcome::Finished) << run.message;
+            EXPECT_TRUE(run.report.result == "Win" || run.report.result == "Lose") << run.report.result;
+            EXPECT_EQ(App::Battle::Helper::TaskHandlerPool::Instance().BusyCount(), 0u);
         }
     }
 }

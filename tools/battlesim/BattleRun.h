@@ -2,54 +2,11 @@
 // One scripted battle through the real battle scene, headless: the run's saves made from the
 // scenario, the scene opened with battle arguments, the scripted player at the player-turn hook.
 
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "Report.h"
-#include "battle/flow/BattleRunState.h"
-#include "Scenario.h"
-
-namespace Zelt::Engine {
-class HeadlessApplication;
-class IGameRandom;
-}
-
-namespace Zelt::App::Battle {
-class BattleSession;
-}
+#include "SessionRun.h"
 
 namespace Zelt::Tools::BattleSim {
-
-struct RunOptions {
-    bool fastForward = true;
-    int maxFrames = 200000;  // a battle past this many frames is stopped as an error
-    // Set: the player plays at random from this stream and the scenario's moves are ignored.
-    Engine::IGameRandom* policy = nullptr;
-    // With a policy stream: the greedy player instead of the random one.
-    bool greedy = false;
-    // Opens the scene with no battle arguments (the scene must refuse such a start).
-    bool withoutArguments = false;
-    // Without a policy stream: the player plays at random (or greedily) from the battle's own policy
-    // stream, seeded from the scenario's seed, so that each battle replays alone.
-    bool sessionPolicy = false;
-};
-
-struct RunResult {
-    enum class Outcome { Finished, MoveFailed, FrameBound, NotStarted };
-    Outcome outcome = Outcome::NotStarted;
-    BattleReport report;
-    int failedMove = -1;
-    std::string message;
-    long long decisions = 0;
-    int frames = 0;
-    long long skippedFrames = 0;  // of frames, those fast-forward let pass without running them
-};
-
-// The run state for the scenario, held by nobody else: the map (style, partner HP, equipped charms), an
-// empty battle slot and the deck (the style's starting deck when the scenario has none), shuffled
-// unless it says not.
-App::Battle::BattleRunState MakeRunState(const Scenario& scenario);
 
 // The run's saves for the scenario: the map (style, partner HP, equipped charms), an empty battle save
 // and the deck (the style's starting deck when the scenario has none), shuffled unless it says not.
@@ -57,32 +14,9 @@ void PrepareRunSaves(const Scenario& scenario);
 // The battle scene and what a battle leaves to (empty scenes), and an instant default wipe.
 void RegisterHarnessScenes();
 
-// One scripted battle as a session of its own, opened and started at once; the caller steps the
-// application until Done(). Several may run side by side.
-class SessionRun {
-public:
-    SessionRun(const Scenario& scenario, const RunOptions& options);
-    ~SessionRun();
-    SessionRun(const SessionRun&) = delete;
-    SessionRun& operator=(const SessionRun&) = delete;
-
-    // Decided, stopped at a failed move, or waiting for a move the script does not have.
-    bool Done() const;
-    // The end state and the outcome; the battle's tasks are cancelled.
-    RunResult Finish(const RunOptions& options);
-    App::Battle::BattleSession& Session() const;
-
-private:
-    struct State;
-    std::unique_ptr<State> m_state;
-};
-
-// One scripted battle as a session of its own: no scene, no wipe, no save store. The master data must
-// be loaded.
-RunResult RunSession(Engine::HeadlessApplication& app, const Scenario& scenario, const RunOptions& options);
-
-// The same through the real battle scene. The master data must be loaded. The first run sets up the scene shell's system objects; later runs
-// reuse them (the battle is opened again from wherever the last one left to).
+// One scripted battle through the real battle scene. The master data must be loaded. The first run sets up the
+// scene shell's system objects; later runs reuse them (the battle is opened again from wherever the
+// last one left to).
 RunResult RunScenario(Engine::HeadlessApplication& app, const Scenario& scenario, const RunOptions& options);
 
 }  // namespace Zelt::Tools::BattleSim

@@ -21,7 +21,7 @@
 #include <system_error>
 #include <vector>
 
-#include "BattleRun.h"
+#include "SessionRun.h"
 #include "Report.h"
 #include "Scenario.h"
 #include "engine/app/HeadlessApplication.h"

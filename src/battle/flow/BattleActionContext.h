@@ -30,6 +30,9 @@ class Token;
 class Partner;
 struct TokenEvents;
 }  // namespace TokenOperator
+namespace View::Helper {
+class IBattlePresentation;
+}
 
 using TokenPtr = std::shared_ptr<TokenOperator::Token>;
 class BattleActionContext;
@@ -50,6 +53,11 @@ public:
     virtual const Engine::ReactiveCollection<TokenPtr>& ReadOnlyFamiliars() const = 0;
     // What every token of this battle announces (damage, heals, status effects, reactions).
     virtual TokenOperator::TokenEvents& BattleTokenEvents() const = 0;
+    // The notices and the commentary panel, lent by the battle views; none: nothing shows.
+    void SetPresentation(std::shared_ptr<View::Helper::IBattlePresentation> presentation) {
+        m_presentation = std::move(presentation);
+    }
+    View::Helper::IBattlePresentation* Presentation() const { return m_presentation.get(); }
     // The run's special cards (the deck save slot's own collection).
     virtual Engine::ReactiveCollection<Save::Parameter::DeckParameter::SpecialCardPtr>& ReadOnlySpecialCardList() const;
 
@@ -64,6 +72,9 @@ public:
 
 protected:
     virtual IAction<BattleActionContext>* FindAction(std::type_index key) const = 0;
+
+private:
+    std::shared_ptr<View::Helper::IBattlePresentation> m_presentation;
 };
 
 class BattleActionContext final : public ActionContextBase<BattleActionContext>, public IManageableBattleAction {

@@ -4,22 +4,28 @@
 #include "battle/flow/CardMoveActions.h"
 #include "engine/rx/MessageBroker.h"
 #include "master/records/MstMemoryManager.h"
+#include "battle/view/ViewContract.h"
 #include "save/store/UserData.h"
-#include "ui/panels/NotificationUI.h"
 
 namespace Zelt::App::Battle {
 
 namespace {
 
-class NotificationPanelDisplay final : public INoticeDisplay {
+// The battle's presentation shows the notice; without one nothing shows.
+class PresentationDisplay final : public INoticeDisplay {
 public:
+    explicit PresentationDisplay(const BattleActionContext* context) : m_context(context) {}
     Engine::Task<> ExecuteTask(std::string icon, std::string text, float displayTime, std::string seID) override {
-        auto* panel = UI::NotificationUI::Instance();
-        if (!panel) co_return;
+        auto* presentation = m_context ? m_context->Presentation() : nullptr;
+        if (!presentation) co_return;
         // Built before the co_await: temporaries inside its expression may be destroyed twice.
-        Engine::Task<> show = panel->ExecuteTask(std::move(icon), std::move(text), displayTime, std::move(seID));
+        Engine::Task<> show =
+            presentation->ShowNoticeTask(std::move(icon), std::move(text), displayTime, std::move(seID));
         co_await std::move(show);
     }
+
+private:
+    const BattleActionContext* m_context;
 };
 
 constexpr const char* k_noticeError = "se_sys_Negative";
@@ -42,7 +48,7 @@ void HUDChangeAction::Hide(HUDType hudType) {
 }
 
 CommunicationAction::CommunicationAction(std::shared_ptr<INoticeDisplay> display, const BattleActionContext* context)
-    : m_display(display ? std::move(display) : std::make_shared<NotificationPanelDisplay>()), m_context(context) {}
+    : m_display(display ? std::move(display) : std::make_shared<PresentationDisplay>(context)), m_context(context) {}
 
 void CommunicationAction::Show(const std::string& masterID) {
     std::string characterID;

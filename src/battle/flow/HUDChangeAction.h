@@ -27,7 +27,7 @@ private:
     BattleActionContext* m_context;
 };
 
-// Where notices are shown; the game's panel is the process-wide notification panel.
+// Where notices are shown; by default the battle's presentation (the game's notification panel).
 class INoticeDisplay {
 public:
     virtual ~INoticeDisplay() = default;

@@ -22,7 +22,7 @@
 #include "master/records/CostumeSet.h"
 #include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
-#include "ui/faces/CommentaryPanel.h"
+#include "battle/view/ViewContract.h"
 
 namespace Zelt::App::Battle {
 
@@ -111,11 +111,7 @@ Engine::Task<> SpecialCardUsingAction::ExecuteAsync(SpecialCardPtr specialCard) 
         co_return;
     }
     Engine::CancellationToken ct = m_context->DestroyCancelToken;
-    auto* commentary = UI::CommentaryPanelController::TryInstance();
-    if (commentary) {
-        commentary->CleanUpCommentaryPanel();
-        commentary->HideCommentaryPanel();
-    }
+    if (auto* presentation = m_context->Presentation()) presentation->CloseCommentary();
     m_onStartSpecialCardUsing.OnNext(specialCard);
 
     if (auto* commission = m_context->Services().Commission()) commission->OnUseSpecialCard(specialCard->SpecialCardID());
@@ -160,7 +156,7 @@ Engine::Task<> SpecialCardUsingAction::ExecuteAsync(SpecialCardPtr specialCard) 
 
     auto* condition = m_context->GetAction<BattleConditionAction>();
     if (hud && !(condition && condition->IsBattleEnd())) hud->Show(HUDType::Default);
-    if (commentary) commentary->OpenCommentaryPanel();
+    if (auto* presentation = m_context->Presentation()) presentation->OpenCommentary();
     m_onFinishSpecialCardUsing.OnNext(specialCard);
 }
 

@@ -17,7 +17,7 @@
 #include "engine/rx/MessageBroker.h"
 #include "engine/rx/ObservableSources.h"
 #include "save/store/UserData.h"
-#include "ui/faces/CommentaryPanel.h"
+#include "battle/view/ViewContract.h"
 
 namespace Zelt::App::Battle {
 
@@ -252,7 +252,7 @@ Engine::Task<InputResultStatus> PlayerThinkingHandAction::ExecuteAsync() {
     }
     if (IsBattleEnd(*m_context)) co_return InputResultStatus::Canceled;
     if (handFocus) handFocus->Focus(FocusType::Primary, false);
-    if (auto* commentary = UI::CommentaryPanelController::TryInstance()) commentary->OpenCommentaryPanel();
+    if (auto* presentation = m_context->Presentation()) presentation->OpenCommentary();
 
     Engine::CompositeDisposable turn;
     turn.Add(m_onSubmitHandCard.AsObservable().Subscribe([](const Engine::Unit&) { PublishMenuPause(MenuPause::State::Stop); }));

@@ -13,6 +13,7 @@
 #include "engine/rx/MessageBroker.h"
 #include "engine/rx/ReactiveDictionary.h"
 #include "engine/runtime/Errors.h"
+#include "engine/task/Task.h"
 
 namespace Zelt::App::Battle::View::Helper {
 
@@ -21,6 +22,19 @@ public:
     virtual ~IViewInitializable() = default;
     // Once per battle, before any combatant spawns and before the first model step.
     virtual void Setup(IManageableBattleAction& manageable) = 0;
+};
+
+// What the battle shows beyond its actions' streams: the notification panel's notices and the keyword
+// commentary panel. The battle views lend one to the battle (IManageableBattleAction::SetPresentation);
+// a battle without one shows nothing and waits for nothing.
+class IBattlePresentation {
+public:
+    virtual ~IBattlePresentation() = default;
+    virtual Engine::Task<> ShowNoticeTask(std::string iconAddress, std::string text, float displayTime,
+                                          std::string seID) = 0;
+    virtual void OpenCommentary() = 0;
+    // Clears the commentary panel and hides it.
+    virtual void CloseCommentary() = 0;
 };
 
 class IViewBattleDisconnector {
