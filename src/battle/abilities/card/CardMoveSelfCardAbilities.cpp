@@ -16,8 +16,9 @@ using Target = Mst::Class::CardAbility::CardAbilityTarget;
 CardMakeSelfAttackChangeCardAbility::CardMakeSelfAttackChangeCardAbility(CardAbilityContainer& container)
     : CardAbilityActionBaseOf(container) {}
 
-int CardMakeSelfAttackChangeCardAbility::CountInitialDeckPersonality(std::string_view personality) const {
-    auto deck = Save::UserData::Instance().Deck().Data();
+int CardMakeSelfAttackChangeCardAbility::CountInitialDeckPersonality(const BattleActionContext& context,
+                                                                     std::string_view personality) const {
+    auto deck = context.RunDeck();
     auto cards = Mst::MstMemoryManager::Card();
     if (!deck || !cards) return 0;
     int count = 0;
@@ -29,29 +30,30 @@ int CardMakeSelfAttackChangeCardAbility::CountInitialDeckPersonality(std::string
     return count;
 }
 
-int CardMakeSelfAttackChangeCardAbility::ConvertToAttackPower(const Mst::Class::CardAbility& cardAbility) const {
+int CardMakeSelfAttackChangeCardAbility::ConvertToAttackPower(const BattleActionContext& context,
+                                                              const Mst::Class::CardAbility& cardAbility) const {
     if (cardAbility.Reference() == Reference::DeckPersonalityCardNum) {
-        return cardAbility.EffectValueInt() * CountInitialDeckPersonality(cardAbility.ReferenceValue().View());
+        return cardAbility.EffectValueInt() * CountInitialDeckPersonality(context, cardAbility.ReferenceValue().View());
     }
     return cardAbility.EffectValueInt();
 }
 
-void CardMakeSelfAttackChangeCardAbility::OnAttackChange(BattleCardData& card,
+void CardMakeSelfAttackChangeCardAbility::OnAttackChange(const BattleActionContext& context, BattleCardData& card,
                                                          const Mst::Class::CardAbility& cardAbility) const {
     if (cardAbility.Target() != Target::Self) {
         Engine::Log::Error(std::string(cardAbility.ID().View()) + ":" + Engine::EnumName(cardAbility.Target()) +
                            "は指定できません。");
         return;
     }
-    card.AttackPower().Add(ConvertToAttackPower(cardAbility));
+    card.AttackPower().Add(ConvertToAttackPower(context, cardAbility));
 }
 
-Engine::Task<> CardMakeSelfAttackChangeCardAbility::ExecuteAbilityActionTask(BattleActionContext&,
+Engine::Task<> CardMakeSelfAttackChangeCardAbility::ExecuteAbilityActionTask(BattleActionContext& context,
                                                                              Engine::CancellationToken,
                                                                              BattleCardPtr card,
                                                                              CardAbilityRecordPtr record, int,
                                                                              std::shared_ptr<CardAbilityReactionData>) {
-    if (card && record) OnAttackChange(*card, *record);
+    if (card && record) OnAttackChange(context, *card, *record);
     co_return;
 }
 

@@ -19,11 +19,12 @@ public:
     explicit CardMakeSelfAttackChangeCardAbility(CardAbilityContainer& container);
     ZELT_CARD_ABILITY_RUN;
     // The owned deck cards whose master card carries the personality, read from the save now.
-    int CountInitialDeckPersonality(std::string_view personality) const;
+    int CountInitialDeckPersonality(const BattleActionContext& context, std::string_view personality) const;
 
 private:
-    int ConvertToAttackPower(const Mst::Class::CardAbility& cardAbility) const;
-    void OnAttackChange(BattleCardData& card, const Mst::Class::CardAbility& cardAbility) const;
+    int ConvertToAttackPower(const BattleActionContext& context, const Mst::Class::CardAbility& cardAbility) const;
+    void OnAttackChange(const BattleActionContext& context, BattleCardData& card,
+                        const Mst::Class::CardAbility& cardAbility) const;
 };
 
 class AddToHandSelfBuffDebuffCardAbility final : public BuffDebuffCardAbilityBase<AddToHandSelfBuffDebuffCardAbility> {
