@@ -2,9 +2,10 @@
 // with scripted moves and three charms, compared line by line with a recorded file. The file holds
 // the final state (result, turn, energy, partner and enemies with their statuses, the four piles) and
 // what the battle saved (map HP, max HP and money, the battle save's count, the scene's saved
-// arguments, the player's records), then the order of execution: the battle's log lines from the
-// scene's start, without master lookups, input-layer traces and save notices. A change to the order
-// of steps fails the test naming the first differing line and its index.
+// arguments, the player's records), then the order of execution as a trace of the battle's events
+// (kind and IDs: turns, draws, plays, hits, status effects, defeats and the cards' moves), taken from
+// the battle's own streams rather than its log's wording. A change to the order of steps fails the
+// test naming the first differing line and its index.
 //
 // To re-record after an intended change, run the test with ZELT_GOLDEN_RECORD=1 in the environment;
 // it writes tests/battlescene/golden/lab_quartet.txt in the source tree (found through
@@ -20,7 +21,16 @@
 #include <string_view>
 #include <vector>
 
+#include "battle/flow/BattleActionContext.h"
+#include "battle/flow/CardDrawActions.h"
+#include "battle/flow/CardMoveActions.h"
+#include "battle/flow/CardUsingAction.h"
+#include "battle/flow/StatusAffectBase.h"
+#include "battle/flow/TurnPhaseActions.h"
+#include "battle/tokens/Enemy.h"
+#include "battle/tokens/Token.h"
 #include "battlescene/SampleWorld.h"
+#include "engine/text/EnumNames.h"
 #include "battlesim/BattleRun.h"
 #include "battlesim/Report.h"
 #include "battlesim/Scenario.h"
@@ -78,14 +88,51 @@ std::string Pile(const std::vector<std::string>& cards) {
     return out;
 }
 
-bool IsNoise(const std::string& line) {
-    for (std::string_view prefix : {"マスターデータ取得成功", "選択入力レイヤー", "Save Reserve"}) {
-        if (line.rfind(prefix, 0) == 0) return true;
-    }
-    return false;
+std::string CardOf(const App::Battle::BattleCardPtr& card) {
+    return card && card->MstCard() ? card->MstCard()->ID().Str() : std::string("?");
 }
 
-std::vector<std::string> Record(const RunResult& run, const std::vector<std::string>& log) {
+std::string TokenOf(const App::Battle::TokenOperator::Token* token) {
+    if (!token) return "nobody";
+    if (token->IsPartner()) return "partner";
+    if (const auto* enemy = dynamic_cast<const App::Battle::TokenOperator::Enemy*>(token))
+        return "enemy " + std::to_string(enemy->SpawnIndex()) + " " + (enemy->MstEnemy() ? enemy->MstEnemy()->ID().Str() : "?");
+    return "familiar";
+}
+
+// The battle's events in the order they happen, one line each.
+void Trace(App::Battle::BattleActionContext& context, std::vector<std::string>& trace, Engine::CompositeDisposable& d) {
+    using namespace App::Battle;
+    using TokenOperator::Token;
+    auto* t = &trace;
+    if (auto* start = context.GetAction<PlayerTurnStartAction>())
+        d.Add(start->OnTurnStartAsObservable().Subscribe([t](const Engine::Unit&) { t->push_back("turn start"); }));
+    if (auto* end = context.GetAction<PlayerTurnEndAction>())
+        d.Add(end->OnTurnEndAsObservable().Subscribe([t](const Engine::Unit&) { t->push_back("turn end"); }));
+    if (auto* draw = context.GetAction<CardDrawAction>())
+        d.Add(draw->OnCardDrawAsObservable().Subscribe(
+            [t](const CardDrawAction::DrawEvent& e) { t->push_back("draw " + CardOf(std::get<0>(e))); }));
+    if (auto* use = context.GetAction<CardUsingAction>())
+        d.Add(use->OnPlayCardAsObservable().Subscribe([t](const BattleCardPtr& card) { t->push_back("play " + CardOf(card)); }));
+    if (auto* cemetery = context.GetAction<CardToCemeteryAction>())
+        d.Add(cemetery->OnCardToCemeteryAsObservable().Subscribe(
+            [t](const CardHandOffEvent& e) { t->push_back("to discard " + CardOf(std::get<0>(e))); }));
+    if (auto* exclude = context.GetAction<CardToExcludeAction>())
+        d.Add(exclude->OnCardToExcludeAsObservable().Subscribe(
+            [t](const CardHandOffEvent& e) { t->push_back("to exclude " + CardOf(std::get<0>(e))); }));
+    d.Add(Token::OnAnyDamagedAsObservable(context).Subscribe([t](const TokenOperator::DamagedEvent& e) {
+        const auto& hit = std::get<2>(e);
+        t->push_back("hit " + TokenOf(std::get<1>(e)) + " " + std::to_string(hit ? hit->Value() : 0));
+    }));
+    d.Add(Token::OnAnyStatusAffectAsObservable(context).Subscribe([t](const TokenOperator::StatusAffectEvent& e) {
+        const auto& affect = std::get<2>(e);
+        t->push_back("status " + TokenOf(std::get<1>(e)) + " " + (affect ? Engine::EnumName(affect->Type()) : "?"));
+    }));
+    d.Add(Token::OnAnyDefeatAsObservable(context).Subscribe(
+        [t](const TokenOperator::DefeatEvent& e) { t->push_back("defeat " + TokenOf(std::get<0>(e))); }));
+}
+
+std::vector<std::string> Record(const RunResult& run, const std::vector<std::string>& trace) {
     const BattleReport& r = run.report;
     std::vector<std::string> lines;
     lines.push_back("outcome " + std::to_string(static_cast<int>(run.outcome)) + " decisions " +
@@ -123,13 +170,7 @@ std::vector<std::string> Record(const RunResult& run, const std::vector<std::str
     }
 
     lines.emplace_back(k_orderMarker);
-    bool started = false;
-    for (const auto& line : log) {
-        // What the harness does before the scene takes the battle's arguments is not the battle's.
-        if (!started && line.find("バトルシーン引数取得成功") == std::string::npos) continue;
-        started = true;
-        if (!IsNoise(line)) lines.push_back(line);
-    }
+    lines.insert(lines.end(), trace.begin(), trace.end());
     return lines;
 }
 
@@ -163,8 +204,12 @@ TEST(GoldenBattleTest, TheRecordedBattlePlaysTheSameStepsToTheSameEnd) {
         ASSERT_TRUE(SampleWorld::Enter()) << "the build writes the sample master file";
         RunOptions options;
         options.maxFrames = 40000;
+        std::vector<std::string> trace;
+        Engine::CompositeDisposable subscriptions;
+        options.onBattle = [&](App::Battle::BattleActionContext& context) { Trace(context, trace, subscriptions); };
         run = RunScenario(app.App(), ParseScenario(k_goldenScenario), options);
-        actual = Record(run, app.Log().Lines());
+        subscriptions.Dispose();
+        actual = Record(run, trace);
     }
     SampleWorld::Leave();
     ASSERT_EQ(run.outcome, RunResult::Outcome::Finished) << run.message;

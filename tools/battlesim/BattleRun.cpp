@@ -103,6 +103,7 @@ RunResult RunScenario(Engine::HeadlessApplication& app, const Scenario& scenario
                                       context, *options.policy, options.greedy ? Policy::Greedy : Policy::Random)
                                 : std::make_shared<App::Battle::ScriptedPlayer>(context, Moves(scenario));
         App::Battle::ScriptedPlayer::Install(player);
+        if (options.onBattle) options.onBattle(context);
         if (auto* result = context.GetAction<App::Battle::BattleResultAction>()) {
             // The state is taken once the battle is decided, before the result removes anything (the
             // killed enemies are still on the field, the piles as they were).

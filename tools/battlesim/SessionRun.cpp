@@ -185,6 +185,7 @@ SessionRun::SessionRun(const Scenario& scenario, const RunOptions& options) : m_
     state.player = policy ? std::make_shared<App::Battle::ScriptedPlayer>(context, *policy, kind)
                           : std::make_shared<App::Battle::ScriptedPlayer>(context, Moves(scenario));
     App::Battle::ScriptedPlayer::Install(state.player);
+    if (options.onBattle) options.onBattle(context);
     if (auto* result = context.GetAction<App::Battle::BattleResultAction>()) {
         // The state is taken once the battle is decided, before the result removes anything.
         state.subscriptions.Add(result->OnBeforeResultAsObservable().Subscribe(

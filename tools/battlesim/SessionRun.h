@@ -3,6 +3,7 @@
 // the scripted player (or a policy) at the player-turn hook, the end state taken when the battle is
 // decided. Needs no scene, no wipe and no save store.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -40,6 +41,8 @@ struct RunOptions {
     // Without a policy stream: the player plays at random (or greedily) from the battle's own policy
     // stream, seeded from the scenario's seed, so that each battle replays alone.
     bool sessionPolicy = false;
+    // Called with the battle's context before it starts (observers subscribe here).
+    std::function<void(App::Battle::BattleActionContext&)> onBattle;
 };
 
 struct RunResult {
