@@ -214,6 +214,28 @@ TEST_F(BattleSessionTest, EveryBattleOfTheContentKeepsItsInvariantsUnderRandomPl
     }
 }
 
+// The views' timing is presentation: views that complete each hand-off a while later leave the
+// battle where views that complete it at once do, scripted and played at random alike.
+TEST_F(BattleSessionTest, DelayedAndInlineViewsEndInTheSameState) {
+    const Scenario scripted = ParseScenario(SampleWorld::k_winScenario);
+    const Scenario random = ParseScenario(Policy("battle_lab_quartet", 5));
+    for (const Scenario* scenario : {&scripted, &random}) {
+        SCOPED_TRACE(scenario->battle);
+        RunOptions options = PolicyOptions();
+        options.sessionPolicy = scenario == &random;
+        RunResult runs[2];
+        for (int i = 0; i < 2; ++i) {
+            options.viewDelaySec = i == 0 ? 0.0f : 0.25f;
+            Engine::Test::TestApp app{{.seed = 7}};
+            runs[i] = RunSession(app.App(), *scenario, options);
+            ASSERT_EQ(runs[i].outcome, RunResult::Outcome::Finished) << runs[i].message;
+        }
+        EXPECT_EQ(ToJson(runs[1].report), ToJson(runs[0].report));
+        EXPECT_EQ(runs[1].decisions, runs[0].decisions);
+        EXPECT_GT(runs[1].frames, runs[0].frames) << "the delayed views took their time";
+    }
+}
+
 // Battle i of a batch is seeded with its own seed: played alone it ends as it did in the batch.
 TEST_F(BattleSessionTest, ABatchBattleReplaysAlone) {
     const RunOptions options = PolicyOptions();

@@ -9,6 +9,7 @@
 #include "battle/flow/StatusAffect.h"
 #include "battle/flow/StatusAffectBase.h"
 #include "battle/session/BattleSession.h"
+#include "battle/view/HeadlessViewSet.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/Token.h"
 #include "engine/app/HeadlessApplication.h"
@@ -176,7 +177,13 @@ SessionRun::SessionRun(const Scenario& scenario, const RunOptions& options) : m_
         return;
     }
     auto& context = *session.Context();
-    session.ConnectViews();
+    if (options.viewDelaySec > 0.0f) {
+        App::Battle::View::HeadlessViewSet::Options views;
+        views.completeDelaySec = options.viewDelaySec;
+        session.ConnectViews({std::make_shared<App::Battle::View::HeadlessViewSet>(views)});
+    } else {
+        session.ConnectViews();
+    }
     session.Prepare();
     using Policy = App::Battle::ScriptedPlayer::Policy;
     const Policy kind = options.greedy ? Policy::Greedy : Policy::Random;

@@ -41,6 +41,9 @@ struct RunOptions {
     // Without a policy stream: the player plays at random (or greedily) from the battle's own policy
     // stream, seeded from the scenario's seed, so that each battle replays alone.
     bool sessionPolicy = false;
+    // A session's headless views complete each hand-off this long after it (scaled game time) rather
+    // than inside it, as real views do.
+    float viewDelaySec = 0.0f;
     // Called with the battle's context before it starts (observers subscribe here).
     std::function<void(App::Battle::BattleActionContext&)> onBattle;
 };
