@@ -19,7 +19,6 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/Stowage.h"
 #include "engine/audio/SdlMixerBackend.h"
-#include "engine/audio/SoundSetup.h"
 #include "engine/audio/SoundSystem.h"
 #include "engine/input/ActionSet.h"
 #include "engine/input/InputScript.h"
@@ -52,7 +51,13 @@
 #include "master/records/MasterDataSource.h"
 #include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
-#include "ui/common/UiSound.h"
+#include "sound_settings/sound/GamepadRumble.h"
+#include "sound_settings/sound/SoundMarkers.h"
+#include "sound_settings/sound/SoundPlayer.h"
+#include "sound_settings/sound/SoundRecorder.h"
+#include "sound_settings/sound/SystemBGM.h"
+#include "sound_settings/sound/SystemSE.h"
+#include "sound_settings/sound/SystemVoice.h"
 
 using namespace Zelt::Engine;
 
@@ -65,22 +70,29 @@ std::filesystem::path AssetsRoot() {
     return error ? std::filesystem::path("assets") : exe.parent_path() / "assets";
 }
 
-constexpr const char* k_systemSoundSetup = "Sound/SystemSE";
-
-// The UI's system cues and the boot's and title's sound effects play as the sound groups of the same
-// name; a cue without a group (or without an audio device) stays silent, without a warning per press.
-void InstallUiSound() {
-    auto play = [](const std::string& cue) {
-        if (SoundSystem::IsReady() && SoundSystem::HasGroup(cue)) SoundSystem::PlaySound(cue);
+// The boot's and title's sound hooks go to the sound entry points; the sound set-up and the voice
+// manager live under the boot's root, so as long as the program.
+void InstallSound(bool headless) {
+    using namespace Zelt::App::Sound;
+    auto& services = Zelt::App::BootServices::Current();
+    services.soundInitialize = [](SceneNode& owner) -> Task<> {
+        co_await SoundPlayer::InitializeTask(owner);
+        SceneNode::Create("VoiceManager", &owner).AddComponent<VoiceManager>();
     };
-    Zelt::App::UI::UiSound::SetSink(play);
-    Zelt::App::BootServices::Current().playSystemSE = play;
-    // The system cues' buses, groups and clips, loaded at the boot's sound step.
-    Zelt::App::BootServices::Current().soundInitialize = [](SceneNode&) -> Task<> {
-        if (!Stowage::Locate(k_systemSoundSetup, "TextAsset")) co_return;
-        auto handle = co_await Stowage::LoadAsync<TextAsset>(k_systemSoundSetup);
-        SoundSystem::LoadSetup(SoundSetup::FromJson(handle->Text()));
+    services.addVoiceGroups = [](SceneNode& owner, std::vector<std::string> ids) -> Task<> {
+        if (auto* manager = VoiceManager::Instance()) co_await manager->AddDynamicSoundGroupCreatorsTask(owner, std::move(ids));
     };
+    services.gamepadRumbleInitialize = [] { GamepadRumble::Instance().Initialize(); };
+    services.playSystemVoice = [](const std::string& voiceID) { SystemVoice::Play(voiceID); };
+    services.playSystemSE = [](const std::string& cue) { SystemSE::Play(cue); };
+    services.bgmFadeStop = [](float seconds, CancellationToken ct) { return SystemBGM::FadeStopTask(seconds, ct); };
+    services.playVoiceForMaster = [](std::string group, std::string tag, CancellationToken ct) {
+        return SystemVoice::PlayForMasterTask(std::move(group), std::move(tag), {}, false, ct);
+    };
+    RegisterSoundMarkers();
+    RegisterGamepadRumbleTrack();
+    // Without a device nothing is heard: the log says what would have been.
+    if (headless) SoundRecorder::Start(true);
 }
 
 // The boot scene's Context brings the services up (catalogue, language, settings, master data, save
@@ -102,7 +114,7 @@ void StartGame(const CommandLine& line, std::unique_ptr<ScriptedInput>& script) 
     // Without a player to read the failure screen, a failed start-up ends the run at once.
     Zelt::App::BootServices::Current().quitOnStartupFailure = line.headless;
     Zelt::App::InstallSettingEnvironment();
-    InstallUiSound();
+    InstallSound(line.headless);
     if (!line.scriptFile.empty()) {
         auto steps = InputScript::LoadFile(line.scriptFile);
         script = std::make_unique<ScriptedInput>();

@@ -2,6 +2,7 @@
 
 #include "battle/scene/BattleProc.h"
 #include "battle_view/TokenViews.h"
+#include "battle_view/stubs/SoundView.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Canvas.h"
@@ -24,6 +25,7 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
     UI::FaceTemplates::Register();
     auto& canvas = Stretch(Engine::SceneNode::CreateUi("BattleViews", parent));
     canvas.AddComponent<Engine::Ui::Canvas>();
+    canvas.AddComponent<SoundView>();
     m_canvas = &canvas;
     auto& background =
         Stretch(Engine::SceneNode::CreateUi("Background", &canvas)).AddComponent<Engine::Ui::Image>();

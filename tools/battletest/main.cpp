@@ -38,6 +38,8 @@
 #include "engine/app/HeadlessApplication.h"
 #include "engine/app/WindowedApplication.h"
 #include "engine/assets/Stowage.h"
+#include "engine/audio/SdlMixerBackend.h"
+#include "engine/audio/SoundSystem.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/anim/Animation.h"
@@ -66,6 +68,8 @@
 #include "engine/ui/UiSystem.h"
 #include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
+#include "sound_settings/sound/SoundPlayer.h"
+#include "sound_settings/sound/SoundRecorder.h"
 
 using namespace Zelt::Engine;
 namespace App = Zelt::App;
@@ -113,6 +117,8 @@ Task<> Launch(bool quitAfterEnd) {
     // The views need the asset catalogue and the texts of the player's language.
     co_await Stowage::InitializeAsync();
     co_await App::Language::InitializeTask();
+    // The battle is heard (or, headless, its cues logged) through the game's own sound set-up.
+    co_await App::Sound::SoundPlayer::InitializeTask(system);
     co_await NextFrame();
     manager->SetSystemSceneInitialized(true);
     Task<Scene> harnessScene = Scenes::LoadSceneAsync(k_harnessScene, SceneMode::Single);
@@ -253,6 +259,9 @@ int main(int argc, char** argv) {
         if (line.headless) {
             HeadlessApplication app;
             app.SetFastForward(line.fastForward);
+            SoundSystem::Install();
+            App::Sound::SoundRecorder::Start(true);
+            SoundSystem::Install(SdlMixerBackend::Open());
             for (const auto& shot : line.screenshots) app.ScheduleScreenshot(shot.frame, shot.path);
             setArgs();
             ran = app.Run(line.frames);

@@ -51,6 +51,7 @@
 #include "engine/scene/Scenes.h"
 #include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
+#include "sound_settings/sound/SystemBGM.h"
 
 namespace Zelt::App::Battle {
 
@@ -373,6 +374,7 @@ void BattleProc::OnGameResult(const BattleResultData& data) {
                                               std::to_string(static_cast<int>(data.BattleResultStatus)));
     }
     LeaveTo(next);
+    Sound::SystemBGM::FadeStopTask(0.5f).Forget();
 }
 
 void RegisterBattleScene() {

@@ -21,7 +21,8 @@ namespace {
 
 constexpr const char* kDefaultRoot = "content/assets";
 constexpr const char* kCatalogueFile = "catalogue.json";
-constexpr const char* kGeneratedCatalogueFile = "catalogue.generated.json";
+// What build-time tools made: artgen's pictures, soundgen's clips, set-up and voice packs.
+constexpr const char* kGeneratedCatalogueFiles[] = {"catalogue.generated.json", "catalogue.sound.json"};
 constexpr const char* kSceneType = "Scene";
 
 struct TypeInfo {
@@ -203,10 +204,11 @@ Task<> Stowage::InitializeAsync(CancellationToken ct) {
             if (!s.initialized) {
                 const auto path = AssetKeys::ResolveUnder(s.root, kCatalogueFile);
                 auto entries = ParseCatalogue(ReadFile(path, kCatalogueFile), path.string());
-                // Build-time tools (artgen) list what they made in a second, optional file.
-                const auto generated = AssetKeys::ResolveUnder(s.root, kGeneratedCatalogueFile);
-                if (std::filesystem::exists(generated)) {
-                    auto more = ParseCatalogue(ReadFile(generated, kGeneratedCatalogueFile), generated.string());
+                // Build-time tools list what they made in optional files of their own.
+                for (const char* file : kGeneratedCatalogueFiles) {
+                    const auto generated = AssetKeys::ResolveUnder(s.root, file);
+                    if (!std::filesystem::exists(generated)) continue;
+                    auto more = ParseCatalogue(ReadFile(generated, file), generated.string());
                     std::move(more.begin(), more.end(), std::back_inserter(entries));
                 }
                 // All or nothing: check every key before adding any.
