@@ -155,6 +155,7 @@ TEST_F(SoundPlayerTest, AMusicFadeEndsWhereItStartedAndACutOneSkipsItsStopOrPaus
             SoundPlayer::StopBgm();
             SoundPlayer::PlayBgm("BGM", "a", Mode::OverWrite);
             SoundPlayer::SetRuntimeBGMVolume(0.8f);
+            SoundRecorder::Clear();
             CancellationTokenSource cts;
             auto fade = c.fade(cts.Token());
             app.StepFrames(30);
@@ -167,6 +168,7 @@ TEST_F(SoundPlayerTest, AMusicFadeEndsWhereItStartedAndACutOneSkipsItsStopOrPaus
             EXPECT_FLOAT_EQ(SoundPlayer::RuntimeBGMVolume(), 0.8f) << c.name << (cut ? " cut" : "");
             EXPECT_EQ(Current(), cut ? "a" : c.whenDone) << c.name << (cut ? " cut" : "");
             EXPECT_EQ(SoundSystem::FindController("Playlist_BGM")->paused, !cut && c.pausedWhenDone) << c.name;
+            EXPECT_EQ(SoundRecorder::Names(SoundRecorder::Kind::BgmStop).size(), !cut && !*c.whenDone ? 1u : 0u) << c.name;
         }
     }
 }

@@ -206,12 +206,16 @@ bool SoundPlayer::IsCurrentPlayBGM(std::string_view clipName) {
 }
 
 void SoundPlayer::StopBgm() {
-    if (SS::HasMainObject()) SS::StopAllPlaylists();
+    if (!SS::HasMainObject()) return;
+    SS::StopAllPlaylists();
+    SoundRecorder::Record(SoundRecorder::Kind::BgmStop, "", "", RuntimeBGMVolume());
 }
 
 void SoundPlayer::StopBgm(std::string_view playlistName) {
-    // Without a set-up there is no controller to stop; the system warns about the name.
-    if (SS::HasMainObject()) SS::StopPlaylist(ControllerNameFromPlaylistName(playlistName));
+    // Without a set-up there is no controller to stop.
+    if (!SS::HasMainObject()) return;
+    SS::StopPlaylist(ControllerNameFromPlaylistName(playlistName));
+    SoundRecorder::Record(SoundRecorder::Kind::BgmStop, playlistName, "", RuntimeBGMVolume());
 }
 
 bool SoundPlayer::StopBgm(std::string_view playlistName, std::string_view clipName) {

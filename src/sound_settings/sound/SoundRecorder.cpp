@@ -22,6 +22,7 @@ std::string_view KindName(SoundRecorder::Kind kind) {
         case SoundRecorder::Kind::SE: return "SE";
         case SoundRecorder::Kind::Voice: return "Voice";
         case SoundRecorder::Kind::Bgm: return "BGM";
+        case SoundRecorder::Kind::BgmStop: return "BGM stop";
     }
     return "?";
 }
@@ -54,7 +55,8 @@ void SoundRecorder::Record(Kind kind, std::string_view name, std::string_view bu
     r.entries.push_back(Entry{kind, std::string(name), std::string(bus), volume, Engine::Time::FrameCount()});
     if (r.log) {
         std::string line = "Sound: ";
-        line.append(KindName(kind)).append(" ").append(name);
+        line.append(KindName(kind));
+        if (!name.empty()) line.append(" ").append(name);
         if (!bus.empty()) line.append(" [").append(bus).append("]");
         Engine::Log::Info(line);
     }

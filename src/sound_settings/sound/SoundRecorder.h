@@ -10,10 +10,10 @@ namespace Zelt::App::Sound {
 
 class SoundRecorder {
 public:
-    enum class Kind { SE, Voice, Bgm };
+    enum class Kind { SE, Voice, Bgm, BgmStop };
     struct Entry {
         Kind kind = Kind::SE;
-        std::string name;  // cue, voice ID or song alias
+        std::string name;  // cue, voice ID or song alias; the playlist stopped ("" for all)
         std::string bus;   // the group's bus; the playlist for music
         float volume = 0.0f;
         int frame = 0;
