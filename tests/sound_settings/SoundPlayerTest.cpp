@@ -6,6 +6,8 @@
 
 #include "SoundTestSupport.h"
 #include "engine/runtime/Errors.h"
+#include "engine/rx/MessageBroker.h"
+#include "engine/scene/Lifecycle.h"
 #include "engine/task/CancellationToken.h"
 #include "sound_settings/sound/SystemBGM.h"
 #include "sound_settings/sound/SystemSE.h"
@@ -187,6 +189,25 @@ TEST_F(SoundPlayerTest, StopsTellEffectsAndVoicesApartByTheirOutputGroup) {
     EXPECT_EQ(groups(), (std::vector<std::string>{"jingle_a", "voice_a"}));
     SoundPlayer::StopVoice();
     EXPECT_EQ(groups(), (std::vector<std::string>{"jingle_a"}));
+}
+
+TEST_F(SoundPlayerTest, ASceneSongPlaysOnceTheSceneStartsAndAgainOnASettingChange) {
+    auto& scene = SceneNode::Create("Scene");
+    auto& music = scene.AddComponent<BgmProcessor>("b", true, BgmProcessor::Mode::OverrideHome);
+    EXPECT_EQ(Current(), "");
+    app.StepFrames(2);
+    EXPECT_EQ(Current(), "b");
+    EXPECT_EQ(music.CurrentBgm(), "b");
+    const VoiceId song = SongVoice();
+    MessageBroker::Default().Publish(BgmSettingChangeData{});
+    EXPECT_EQ(SongVoice(), song) << "asked again, with Ignore the song goes on";
+    EXPECT_EQ(SoundRecorder::Names(SoundRecorder::Kind::Bgm), std::vector<std::string>{"b"});
+    Destroy(scene);
+    app.StepFrames(1);
+    EXPECT_EQ(Current(), "") << "stops with its scene";
+
+    SceneNode::Create("Unnamed").AddComponent<BgmProcessor>();
+    EXPECT_EQ(app.Log().Lines(LogLevel::Warning), std::vector<std::string>{"BgmProcessor: clipNameが設定されていません。"});
 }
 
 class SoundPlayerBeforeInitTest : public SoundFixtureBase {
