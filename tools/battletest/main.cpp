@@ -261,7 +261,6 @@ int main(int argc, char** argv) {
             app.SetFastForward(line.fastForward);
             SoundSystem::Install();
             App::Sound::SoundRecorder::Start(true);
-            SoundSystem::Install(SdlMixerBackend::Open());
             for (const auto& shot : line.screenshots) app.ScheduleScreenshot(shot.frame, shot.path);
             setArgs();
             ran = app.Run(line.frames);
@@ -271,6 +270,7 @@ int main(int argc, char** argv) {
                 Log::Error("Cannot open a window: " + app.Error());
                 return 1;
             }
+            SoundSystem::Install(SdlMixerBackend::Open());
             for (const auto& shot : line.screenshots) app.ScheduleScreenshot(shot.frame, shot.path);
             setArgs();
             ran = app.Run(line.frames);
