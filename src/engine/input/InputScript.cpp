@@ -1,13 +1,12 @@
 #include "engine/input/InputScript.h"
 
 #include <cstdint>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "engine/data/Json.h"
 #include "engine/input/InputDevice.h"
 #include "engine/runtime/Errors.h"
+#include "engine/runtime/FileRead.h"
 #include "engine/runtime/Log.h"
 
 namespace Zelt::Engine {
@@ -92,11 +91,7 @@ InputScript InputScript::Parse(const std::string& text) {
 }
 
 InputScript InputScript::LoadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw AssetLoadError("Input script: cannot read " + LogEscape(path));
-    std::ostringstream text;
-    text << file.rdbuf();
-    return Parse(text.str());
+    return Parse(ReadFileCapped(path, kMaxFileBytes, "Input script:"));
 }
 
 void InputScript::ApplyTo(ScriptedInput& input) const {
