@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/runtime/Log.h"
+#include "engine/runtime/TextEcho.h"
 
 namespace Zelt::Tools::BattleSim {
 namespace {
@@ -97,14 +97,7 @@ Move ParseMove(const Json& value, std::size_t index) {
 }  // namespace
 
 std::string Quote(std::string_view text) {
-    const bool cut = text.size() > kMaxQuotedBytes;
-    if (cut) {
-        std::size_t end = kMaxQuotedBytes;
-        // Not inside a UTF-8 sequence.
-        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-        text = text.substr(0, end);
-    }
-    std::string escaped = Engine::LogEscape(text);
+    std::string escaped = Engine::EchoText(text, kMaxQuotedBytes);
     if (!IsValidUtf8(escaped)) {
         // Bytes that are no text go out as \xNN, so that the line stays valid UTF-8.
         static constexpr char kHex[] = "0123456789ABCDEF";
@@ -120,7 +113,7 @@ std::string Quote(std::string_view text) {
         }
         escaped = std::move(bytes);
     }
-    return "\"" + escaped + (cut ? "...\"" : "\"");
+    return "\"" + escaped + "\"";
 }
 
 Scenario ParseScenario(std::string_view text) {

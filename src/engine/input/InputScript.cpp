@@ -7,6 +7,7 @@
 #include "engine/input/InputDevice.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/FileRead.h"
+#include "engine/runtime/TextEcho.h"
 #include "engine/runtime/Log.h"
 
 namespace Zelt::Engine {
@@ -29,10 +30,10 @@ const InputDevice* LayoutDevice(std::string_view layout) {
 std::string PathProblem(const std::string& path) {
     auto slash = path.find('/');
     const InputDevice* device = slash == std::string::npos ? nullptr : LayoutDevice(std::string_view(path).substr(0, slash));
-    if (!device) return "unknown layout in \"" + LogEscape(path) + "\"";
+    if (!device) return "unknown layout in \"" + EchoText(path) + "\"";
     const InputControl* control = device->TryGetControl(std::string_view(path).substr(slash + 1));
-    if (!control) return "unknown control \"" + LogEscape(path) + "\"";
-    if (control->IsSynthetic()) return "\"" + LogEscape(path) + "\" is computed from other controls";
+    if (!control) return "unknown control \"" + EchoText(path) + "\"";
+    if (control->IsSynthetic()) return "\"" + EchoText(path) + "\" is computed from other controls";
     return {};
 }
 

@@ -19,7 +19,7 @@ struct SqlitePreferenceOptions {
     int openAttempts = 3;
     // How long a commit (and a Reopen) waits for a lock: the main loop waits with it, so it stays
     // short; a failed flush is tried again later by its caller.
-    int commitBusyTimeoutMs = 20;
+    int commitBusyTimeoutMs = 5;
 };
 
 class SqlitePreferenceBackend final : public IPreferenceBackend {

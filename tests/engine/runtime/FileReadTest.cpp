@@ -8,6 +8,7 @@
 
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/FileRead.h"
+#include "engine/runtime/TextEcho.h"
 
 namespace Zelt::Engine {
 namespace {
@@ -48,6 +49,13 @@ TEST(FileReadTest, AWholeFileUpToTheCapIsReadAndAnythingElseIsRefusedByName) {
     };
     for (const Case& c : cases) EXPECT_EQ(ReadProblem(c.path, c.cap), c.said);
     fs::remove_all(dir);
+}
+
+TEST(TextEchoTest, OutsideTextIsEscapedAndCutOnACharacterBoundary) {
+    EXPECT_EQ(EchoText(std::string("a\0b\n", 4)), "a\\x00b\\n");
+    EXPECT_EQ(EchoText(std::string(300, 'x')), std::string(256, 'x') + "...");
+    EXPECT_EQ(EchoText("xx\xe3\x82\xab", 3), "xx...");
+    EXPECT_EQ(EchoText("xx\xe3\x82\xab", 5), "xx\xe3\x82\xab");
 }
 
 }  // namespace

@@ -28,6 +28,10 @@ said "Input script: not a JSON array"
 echo '[{"frame": 10, "press": "Keyboard/Nope"}]' > "$tmp/unknown.json"
 expect 1 "an unknown control" -- --headless --script "$tmp/unknown.json"
 said "Keyboard/Nope"
+python3 -c 'import json; print(json.dumps([{"frame": 1, "press": "Keyboard/" + "x" * 5000 + "\u0000"}]))' > "$tmp/huge.json"
+expect 1 "a huge unknown control" -- --headless --script "$tmp/huge.json"
+said 'xxx..."'
+[ "$(wc -c < "$tmp/err")" -lt 400 ] || { echo "FAIL: the huge control path is echoed whole"; failed=1; }
 expect 1 "a script naming a folder" -- --headless --script "$tmp"
 said "is a folder"
 expect 1 "an endless script" -- --headless --script /dev/zero
