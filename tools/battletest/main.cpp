@@ -97,11 +97,11 @@ void RegisterHarnessScene() {
 }
 
 // The shell's system objects, the harness scene, then one start as if the button were pressed.
-Task<> Launch(bool quitAfterEnd) {
+Task<> Launch(bool quitAfterEnd, std::shared_ptr<ActionSet> actions) {
     auto& system = SceneNode::Create("!System");
     // The player's controller: the battle switches to its "Battle" map.
     auto& input = SceneNode::Create("InputSystemManager", &system);
-    input.AddComponent<PlayerInput>(ActionSet::LoadFile((AssetsRoot() / "Input/actions.json").string()), "Battle");
+    input.AddComponent<PlayerInput>(std::move(actions), "Battle");
     input.AddComponent<App::InputManagement::InputSystemManager>();
     auto* manager = &SceneNode::Create("SceneTransitionManager", &system).AddComponent<SceneTransitionManager>();
     SceneNode::Create("WipeManager", &system).AddComponent<App::Wipe::WipeManager>();
@@ -203,8 +203,10 @@ int main(int argc, char** argv) {
     Stowage::SetRoot(AssetsRoot());
 
     const std::filesystem::path masterFile = AssetsRoot() / "Master/masterdata.bytes";
+    std::shared_ptr<ActionSet> actions;
     try {
         Sim::LoadMasterFile(masterFile);
+        actions = ActionSet::LoadFile((AssetsRoot() / "Input/actions.json").string());
     } catch (const std::exception& e) {
         return Refuse(e.what());
     }
@@ -276,7 +278,7 @@ int main(int argc, char** argv) {
         return true;
     });
 
-    Launch(line.headless).Forget();
+    Launch(line.headless, std::move(actions)).Forget();
     // Launch made the manager before its first wait; the arguments go there.
     int ran = 0;
     try {
