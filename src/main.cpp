@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -97,11 +98,17 @@ void InstallSound(bool headless) {
 
 // The boot scene's Context brings the services up (catalogue, language, settings, master data, save
 // data, game services, sound) and goes on to the title; here only what must exist before it runs.
-void StartGame(const CommandLine& line, std::unique_ptr<ScriptedInput>& script) {
+void StartGame(const CommandLine& line, const InputScript* steps, std::unique_ptr<ScriptedInput>& script) {
     auto& master = Zelt::App::Mst::MstMemoryManager::Instance();
     master.SetDataSource(std::make_shared<Zelt::App::Mst::StowageMasterDataSource>());
     Zelt::App::GameSceneOptions options;
-    options.actions = ActionSet::LoadFileUnder(AssetsRoot(), "Input/actions.json");
+    try {
+        options.actions = ActionSet::LoadFileUnder(AssetsRoot(), "Input/actions.json");
+    } catch (const std::exception& e) {
+        // The boot stops at its first step with this reason, on the failure screen or (headless) at once.
+        Zelt::App::BootServices::Current().earlyFailureStep = "input actions";
+        Zelt::App::BootServices::Current().earlyFailure = e.what();
+    }
     Zelt::App::Battle::RegisterBattleScene();
     Zelt::App::Battle::View::InstallBattleViews();
     Zelt::App::RegisterGameScenes(options);
@@ -115,16 +122,15 @@ void StartGame(const CommandLine& line, std::unique_ptr<ScriptedInput>& script) 
     Zelt::App::BootServices::Current().quitOnStartupFailure = line.headless;
     Zelt::App::InstallSettingEnvironment();
     InstallSound(line.headless);
-    if (!line.scriptFile.empty()) {
-        auto steps = InputScript::LoadFile(line.scriptFile);
+    if (steps) {
         script = std::make_unique<ScriptedInput>();
         InputSystem::AddSource(*script);
-        steps.ApplyTo(*script);
+        steps->ApplyTo(*script);
     }
     Stowage::LoadSceneAsync(Zelt::App::k_bootSceneKey).Forget();
 }
 
-int RunGame(const CommandLine& line) {
+int RunGame(const CommandLine& line, const InputScript* steps) {
     std::unique_ptr<FileSink> fileSink;
     TerminalSink terminal(stderr, ::isatty(2) != 0);
     Log::AddSink(&terminal);
@@ -156,7 +162,7 @@ int RunGame(const CommandLine& line) {
     Animation::Install();
     CameraSystem::Install();
     std::unique_ptr<ScriptedInput> script;
-    StartGame(line, script);
+    StartGame(line, steps, script);
 
     int ran = 0;
     if (line.headless) {
@@ -188,6 +194,16 @@ int RunGame(const CommandLine& line) {
     return line.failOnError && Log::ErrorCount() > 0 ? 2 : 0;
 }
 
+constexpr const char* k_exitCodes =
+    "Exit codes: 0 success, 1 uncaught exception, bad switch or unreadable script, 2 error logged with\n"
+    "--fail-on-error, 3 a start-up step failed (the step is named in the log), or the save data could\n"
+    "not be read or written and the player quit.\n";
+
+void Say(const std::string& message) {
+    std::string text = "zelt: " + message + "\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -196,17 +212,28 @@ int main(int argc, char** argv) {
     try {
         line = CommandLine::Parse(args);
     } catch (const ArgumentError& e) {
-        std::fprintf(stderr, "zelt: %s\n%s", e.what(), CommandLine::HelpText("zelt").c_str());
+        Say(e.what());
+        std::fputs(CommandLine::HelpText("zelt", k_exitCodes).c_str(), stderr);
         return 1;
     }
     if (line.help) {
-        std::fputs(CommandLine::HelpText("zelt").c_str(), stdout);
+        std::fputs(CommandLine::HelpText("zelt", k_exitCodes).c_str(), stdout);
         return 0;
     }
+    // Read before anything starts, so that a bad script ends the run with its reason alone.
+    std::optional<InputScript> steps;
+    if (!line.scriptFile.empty()) {
+        try {
+            steps = InputScript::LoadFile(line.scriptFile);
+        } catch (const std::exception& e) {
+            Say(e.what());
+            return 1;
+        }
+    }
     try {
-        return RunGame(line);
+        return RunGame(line, steps ? &*steps : nullptr);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "zelt: uncaught exception: %s\n", e.what());
+        Say(std::string("uncaught exception: ") + e.what());
         return 1;
     }
 }

@@ -12,6 +12,7 @@
 #include "engine/app/Application.h"
 #include "engine/assets/Stowage.h"
 #include "engine/runtime/DateTime.h"
+#include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
 #include "engine/text/Format.h"
@@ -71,11 +72,16 @@ Task<> Context::StartTask() {
     };
     ZeltKit::ZeltEncAssetBundleResource::sugar = sugar;
     try {
+        if (!services.earlyFailureStep.empty()) {
+            m_failedStep = services.earlyFailureStep;
+            throw Engine::InvalidOperationError(services.earlyFailure);
+        }
         if (!Engine::Stowage::IsInitialized()) co_await RunStep("catalogue", Engine::Stowage::InitializeAsync());
         co_await RunStep("language", Language::InitializeTask());
         co_await RunStep("settings", InitializeSettings());
         co_await RunStep("master data", Mst::MstMemoryManager::Instance().SetupTask());
         m_failedStep = "save data";
+        if (!co_await SaveDataReachable()) co_return;
         Save::UserData::Instance().Initialize();
         m_failedStep.clear();
         bool servicesReady = co_await EngineService::EngineServiceInitializer::InitializeTask();
@@ -116,6 +122,26 @@ std::string& FailedStepOfProcess() {
     return step;
 }
 }  // namespace
+
+// A store that cannot be read would make a returning player a new one, and the new player's saves
+// would then go over the old ones: the player frees it and tries again, or quits.
+Task<bool> Context::SaveDataReachable() {
+    auto& user = Save::UserData::Instance();
+    for (std::string problem = user.StorageProblem(); !problem.empty(); problem = user.StorageProblem()) {
+        const std::string detail = "The save data cannot be read or written: " + problem + ".";
+        if (BootServices::Current().quitOnStartupFailure) throw Engine::InvalidOperationError(detail);
+        Log::Warning("Context: " + detail);
+        bool retry = co_await AskRetrySaveData(problem);
+        if (!retry) {
+            Log::Error("Context: start-up stopped at the save data step (the player quit).");
+            FailedStepOfProcess() = m_failedStep;
+            BootServices::Current().quitApplication();
+            co_return false;
+        }
+        if (user.RetryStorage()) Log::Info("Context: the save data can be read and written again.");
+    }
+    co_return true;
+}
 
 const std::string& Context::StartupFailedStep() { return FailedStepOfProcess(); }
 

@@ -48,6 +48,8 @@ protected:
 private:
     Engine::Task<> StartTask();
     Engine::Task<> RunStep(const char* name, Engine::Task<> step);
+    // False when the player chose to quit over a save store that cannot be read or written.
+    Engine::Task<bool> SaveDataReachable();
     static void MakeDlcAvailable();
     void OnStartupFailed(const std::string& detail);
 

@@ -1,5 +1,6 @@
 #include "save/store/SaveHandlerBase.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "engine/prefs/PreferenceStore.h"
@@ -28,6 +29,10 @@ void SaveHandlerBase::Initialize() {
 void SaveHandlerBase::OnFrame() {
     if (!m_pendingSince) return;
     double now = Engine::Time::UnscaledTime();
+    if (m_retryAt) {
+        if (now >= *m_retryAt) RunSave();
+        return;
+    }
     if (now - m_lastRequest >= k_throttleSeconds || now - *m_pendingSince >= k_maxPostponeSeconds) RunSave();
 }
 
@@ -79,14 +84,15 @@ void SaveHandlerBase::RunSave() {
     Log::Info("<color=lime>" + TypeName() + ".RunSave END</color>");
     if (ok) {
         m_pendingSince.reset();
+        m_retryAt.reset();
+        m_retryDelay = k_retrySeconds;
         m_isSaving.SetValue(false);
         return;
     }
-    // The flag stays up so that quit paths keep waiting; try again a little later.
+    // The flag stays up (the saving mark shows, quit paths keep waiting); try again later.
     Log::Error("<color=red>" + TypeName() + ".RunSave failed; retrying</color>");
-    double now = Engine::Time::UnscaledTime();
-    m_pendingSince = now;
-    m_lastRequest = now + k_retrySeconds - k_throttleSeconds;
+    m_retryAt = Engine::Time::UnscaledTime() + m_retryDelay;
+    m_retryDelay = std::min(m_retryDelay * 2.0, k_maxRetrySeconds);
 }
 
 bool SaveHandlerBase::FlushNow() {

@@ -34,6 +34,10 @@ void UserData::CreateSaveDataHandler() {
     Log::Info("SaveDataHandler: <color=cyan>" + m_handler->TypeName() + "</color>");
 }
 
+std::string UserData::StorageProblem() const { return Engine::PreferenceStore::Instance().Unavailable(); }
+
+bool UserData::RetryStorage() { return Engine::PreferenceStore::Instance().Reopen(); }
+
 void UserData::Initialize() {
     CreateSaveDataHandler();
     m_player.Initialize(m_handler, Parameter::PlayerParameter::k_saveKey);

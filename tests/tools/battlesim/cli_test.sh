@@ -44,4 +44,46 @@ grep -q '"result":"Waiting","turn":1' "$tmp/out" || { echo "FAIL: the waiting st
 python3 -c 'import json; print(json.dumps({"battle": "battle_v1_a", "style": "s0001", "deck": [], "moves": [{"endTurn": True}] * 200}))' \
   > "$tmp/long.json"
 expect 2 "a battle past the frame bound" -- --scenario "$tmp/long.json" --max-frames 200
+
+# Bad input ends with exit 1 and a message, never with a signal.
+said() {  # said TEXT: the last run's stderr holds TEXT
+  grep -qF -- "$1" "$tmp/err" || { echo "FAIL: stderr lacks '$1':"; head -c 600 "$tmp/err"; echo; failed=1; }
+}
+random=(--battle battle_v1_a --style s0001 --policy random)
+expect 1 "--count 1e3" -- "${random[@]}" --count 1e3
+said "bad value for --count: \"1e3\""
+expect 1 "--seed abc" -- "${random[@]}" --count 1 --seed abc
+said "bad value for --seed"
+expect 1 "a seed of 2^64-1" -- "${random[@]}" --count 1 --seed 18446744073709551615
+expect 1 "seeds running past the largest" -- "${random[@]}" --count 2 --seed 2147483647
+said "runs past the largest seed"
+expect 1 "--max-frames 0" -- --scenario "$scenarios/lantern_win.json" --max-frames 0
+expect 1 "invalid UTF-8 in --battle" -- --battle $'battle\xff\xfe' --style s0001 --policy random --count 1
+said 'Unknown battle ID "battle\xFF\xFE".'
+expect 1 "invalid UTF-8 in --style" -- --battle battle_v1_a --style $'\xc3' --policy random --count 1
+said 'Unknown style ID "\xC3".'
+expect 1 "--scenario naming a folder" -- --scenario "$tmp"
+said "is a folder"
+expect 1 "--master naming a folder" -- --scenario "$scenarios/lantern_win.json" --master "$tmp"
+said "is a folder"
+expect 1 "a missing scenario" -- --scenario "$tmp/none.json"
+said "cannot be read"
+expect 1 "an endless scenario" -- --scenario /dev/zero
+said "is larger than 4 MiB"
+master="$(dirname "$sim")/../assets/Master/masterdata.bytes"
+head -c 1000 "$master" > "$tmp/short.bytes"
+expect 1 "a truncated master file" -- --scenario "$scenarios/lantern_win.json" --master "$tmp/short.bytes"
+said "cannot be loaded"
+printf 'not a master file' > "$tmp/junk.bytes"
+expect 1 "a master file of junk" -- "${random[@]}" --count 1 --master "$tmp/junk.bytes"
+# An ID with a NUL and one of 5000 bytes: the quote is closed, the long one cut.
+printf '{"battle": "ab\\u0000cd", "style": "s0001", "deck": []}' > "$tmp/nul.json"
+expect 1 "an ID holding a NUL" -- --scenario "$tmp/nul.json"
+said 'Unknown battle ID "ab\x00cd".'
+python3 -c 'import json; print(json.dumps({"battle": "x" * 5000, "style": "s0001", "deck": []}))' > "$tmp/longid.json"
+expect 1 "a huge ID" -- --scenario "$tmp/longid.json"
+said '..."'
+[ "$(wc -c < "$tmp/err")" -lt 400 ] || { echo "FAIL: the huge ID is echoed whole"; failed=1; }
+expect 0 "--help" -- --help
+grep -q "4 the battles ended but an error was logged" "$tmp/out" || { echo "FAIL: --help lists exit 4"; failed=1; }
 exit $failed
