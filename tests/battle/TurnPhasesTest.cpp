@@ -384,6 +384,39 @@ TEST_F(TurnPhasesTest, AnEnemyOrderBetweenTwoPlayerTurnsEndsTheTurnAndTheNextOne
     EXPECT_EQ(context->Partner()->ExecuteActionCount(), 2);
 }
 
+// An enemy that can think of nothing leaves no order on the timeline: the sequence ends the player's
+// turn itself so that the next turn start lets the enemies think again, and after three such turns in
+// a row it stops the battle with an error instead of going round for ever.
+TEST_F(TurnPhasesTest, WhenNoEnemyGetsAnOrderTheTurnStillEndsAndTheBattleStopsAfterThreeSuchTurns) {
+    FillDeck(30);
+    MakeEnemy(0, "no_such_pattern");
+    int playerTurnEnds = 0;
+    subscriptions.push_back(
+        playerTurnEnd->OnTurnEndBeforeAsObservable().Subscribe([&](Engine::Unit) { ++playerTurnEnds; }));
+    int enemyTurnStarts = 0;
+    subscriptions.push_back(
+        enemyTurnStart->OnTurnStartAsObservable().Subscribe([&](Engine::Unit) { ++enemyTurnStarts; }));
+    std::vector<std::string> phases;
+    int turn = 0;
+    PlayerActs([&] {
+        ++turn;
+        phases.push_back("hand=" + std::to_string(context->Hand().Count()) +
+                         " energy=" + std::to_string(context->Energy().CurrentCount()));
+        context->Energy().SetEnergy(1);
+        win->holds = turn == 6;  // a bound for the loop that never ends its turns
+    });
+    sequence->RegisterUpdateFinishActionOrder(
+        std::make_shared<TokenActionOrder::PartnerActionOrder>(*context, 0, *context->Partner()));
+    auto loop = sequence->ExecuteAsync();
+    RunToEnd(loop, 6000);
+    EXPECT_EQ(phases, (std::vector<std::string>{"hand=5 energy=3", "hand=5 energy=3", "hand=5 energy=3"}));
+    EXPECT_EQ(playerTurnEnds, 2);
+    EXPECT_EQ(enemyTurnStarts, 2);
+    EXPECT_EQ(context->Partner()->ExecuteActionCount(), 3);
+    EXPECT_TRUE(app.Log().Contains(
+        "<color=red>GameSequenceAction > no enemy could register an order for 3 turns; the battle stops</color>"));
+}
+
 TEST_F(TurnPhasesTest, EnemiesTickOneAfterAnotherInSlotOrderEachAfterItsOwnReactions) {
     std::vector<std::shared_ptr<Enemy>> enemies{MakeEnemy(2), MakeEnemy(0), MakeEnemy(3)};
     for (auto& enemy : enemies) {
