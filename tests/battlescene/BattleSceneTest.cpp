@@ -149,6 +149,22 @@ TEST(BattleSceneTest, AMoveThatCannotBeMadeStopsNamingItsIndexAndWhy) {
     }
 }
 
+// With nothing left to draw, the reload sends the hand, the played card with it, to the discard pile and
+// draws it straight back: the card was played all the same.
+TEST(BattleSceneTest, ACardThatComesBackIntoTheHandDuringItsOwnUseCountsAsPlayed) {
+    Scenario scenario = ParseScenario(k_winScenario);
+    scenario.deck = {"card_rekindle"};
+    scenario.moves.resize(1);
+    scenario.moves[0] = Move{};
+    scenario.moves[0].kind = Move::Kind::Play;
+    scenario.moves[0].card = "card_rekindle";
+    const Outcome out = Play(scenario, true);
+    ASSERT_EQ(out.run.outcome, RunResult::Outcome::Finished) << out.run.message;
+    EXPECT_EQ(out.run.report.result, "Waiting");
+    EXPECT_EQ(out.run.decisions, 1);
+    EXPECT_EQ(out.run.report.hand, std::vector<std::string>{"card_rekindle"});
+}
+
 TEST(BattleSceneTest, ABattleWithoutItsRecordIsRefusedAndTheRunGoesBackToTheMap) {
     Scenario scenario = ParseScenario(k_winScenario);
     scenario.battle = "battle_none";
