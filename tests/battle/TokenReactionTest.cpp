@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
+#include "battle/abilities/card/UsingHealCardAbility.h"
 #include "battle/flow/CameraTimelineInfo.h"
 #include "battle/flow/TimelineExecuteAction.h"
 #include "battle/flow/TokenReactionScheduleAction.h"
@@ -509,6 +510,40 @@ TEST_F(TokenReactionBatchTest, AnEmptyQueueOrGroupPlaysNothingAndTheSameTokenTwi
     EXPECT_EQ(played[0].targets.size(), 1u);
     app.StepFrames(2);
     EXPECT_TRUE(twice.IsDone());
+    EXPECT_EQ(scheduler.Count(), 0);
+}
+
+// A heal queues the partner's reaction only when its record names a group, and then plays the batch: a
+// reaction queued without one would wait for someone else's batch and replay there.
+TEST_F(TokenReactionBatchTest, AHealQueuesThePartnersReactionOnlyWithAGroupAndPlaysIt) {
+    View::HeadlessViewSet views;
+    views.Setup(*context);
+    CardAbilityContainer container;
+    CardAbility::UsingHealCardAbility heal(container);
+    using MstAbility = Mst::Class::CardAbility;
+    auto record = [](const char* group) {
+        MstAbility::Fields f{};
+        f.ID = "heal";
+        f.AbilityType = MstAbility::CardAbilityType::Heal;
+        f.Condition = MstAbility::CardAbilityCondition::CardUsing;
+        f.SecondaryCondition = MstAbility::CardAbilitySecondaryCondition::InValid;
+        f.Life = MstAbility::CardAbilityLife::InValid;
+        f.Target = MstAbility::CardAbilityTarget::Player;
+        f.Reference = MstAbility::CardAbilityReference::InValid;
+        f.EffectValue = "5";
+        f.TargetReactionGroupID = group;
+        return std::make_shared<const MstAbility>(std::move(f));
+    };
+    auto silent = heal.ExecuteAbilityActionTask(*context, {}, nullptr, record(""), 1, nullptr);
+    app.StepFrames(2);
+    EXPECT_TRUE(silent.IsDone());
+    EXPECT_EQ(scheduler.Count(), 0);
+    EXPECT_TRUE(played.empty());
+
+    auto shown = heal.ExecuteAbilityActionTask(*context, {}, nullptr, record("rg_x"), 1, nullptr);
+    app.StepFrames(5);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].targets, std::vector<IToken*>{&partner()});
     EXPECT_EQ(scheduler.Count(), 0);
 }
 

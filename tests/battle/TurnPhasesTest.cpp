@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "battle/flow/CardDrawActions.h"
 #include "battle/flow/EnemyThinkingAction.h"
 #include "battle/input/BattleInputData.h"
+#include "battle/input/PlayerFocusActions.h"
 #include "battle/input/PlayerThinkingHandAction.h"
 #include "battle/input/UIInputMessage.h"
 #include "battle/flow/SpecialCardActions.h"
@@ -415,6 +417,24 @@ TEST_F(TurnPhasesTest, WhenNoEnemyGetsAnOrderTheTurnStillEndsAndTheBattleStopsAf
     EXPECT_EQ(context->Partner()->ExecuteActionCount(), 3);
     EXPECT_TRUE(app.Log().Contains(
         "<color=red>GameSequenceAction > no enemy could register an order for 3 turns; the battle stops</color>"));
+}
+
+TEST_F(TurnPhasesTest, ThePlayerTurnEndLetsGoOfTheHandFocusAndTheEnemyTurnEndWaitsForAnEnemysVoice) {
+    auto handFocus = Add(std::make_shared<PlayerFocusHandCardAction>(*context));
+    int lost = 0;
+    subscriptions.push_back(handFocus->OnLostFocusAsObservable().Subscribe([&](Engine::Unit) { ++lost; }));
+    context->Hand().Add(MakeCard("held"));
+    auto end = playerTurnEnd->ExecuteAsync();
+    RunToEnd(end);
+    EXPECT_EQ(lost, 1);
+
+    auto enemy = MakeEnemy(0);
+    std::optional<TokenOperator::Token::PlayingVoiceScope> voice(enemy->CreatePlayingVoiceScope());
+    auto enemyEnd = enemyTurnEnd->ExecuteAsync();
+    app.StepFrames(30);
+    EXPECT_FALSE(enemyEnd.IsDone()) << "the enemy still speaks";
+    voice.reset();
+    RunToEnd(enemyEnd, 5);
 }
 
 TEST_F(TurnPhasesTest, EnemiesTickOneAfterAnotherInSlotOrderEachAfterItsOwnReactions) {
