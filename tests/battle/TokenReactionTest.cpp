@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
+#include "battle/abilities/card/CardAbilityActionBase.h"
 #include "battle/abilities/card/UsingHealCardAbility.h"
 #include "battle/flow/CameraTimelineInfo.h"
 #include "battle/flow/TimelineExecuteAction.h"
@@ -511,6 +512,33 @@ TEST_F(TokenReactionBatchTest, AnEmptyQueueOrGroupPlaysNothingAndTheSameTokenTwi
     app.StepFrames(2);
     EXPECT_TRUE(twice.IsDone());
     EXPECT_EQ(scheduler.Count(), 0);
+}
+
+// An ability object with its familiar's reaction open to the test.
+class ReactionProbeAbility final : public CardAbilityActionBaseOf<ReactionProbeAbility> {
+public:
+    static constexpr Condition k_abilityCondition = Condition::InValid;
+    static constexpr Type k_abilityType = Type::InValid;
+    explicit ReactionProbeAbility(CardAbilityContainer& container) : CardAbilityActionBaseOf(container) {}
+    Engine::Task<> ExecuteAbilityActionTask(BattleActionContext&, Engine::CancellationToken, BattleCardPtr,
+                                            CardAbilityRecordPtr, int,
+                                            std::shared_ptr<CardAbilityReactionData>) override {
+        co_return;
+    }
+    using CardAbilityActionBase::ExecuteReactionTask;
+};
+
+TEST_F(TokenReactionBatchTest, ARetriggeredSpecialCardEffectPlaysTheFamiliarsReactionTimeline) {
+    View::HeadlessViewSet views;
+    views.Setup(*context);
+    CardAbilityContainer container;
+    ReactionProbeAbility probe(container);
+    auto data = std::make_shared<CardAbilityReactionData>(enemyA.get(), "rg_x", "", "", "", -1, "");
+    auto reaction = probe.ExecuteReactionTask(*context, data);
+    app.StepUntil([&] { return reaction.IsDone(); }, 60);
+    EXPECT_TRUE(reaction.IsDone());
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].targets, std::vector<IToken*>{enemyA.get()});
 }
 
 // A heal queues the partner's reaction only when its record names a group, and then plays the batch: a
