@@ -6,6 +6,7 @@
 
 #include "BattleTestSupport.h"
 #include "battle/abilities/card/CardAbilityActionBase.h"
+#include "battle/abilities/card/ResourceAbilityBases.h"
 #include "battle/abilities/card/UsingHealCardAbility.h"
 #include "battle/flow/CameraTimelineInfo.h"
 #include "battle/flow/TimelineExecuteAction.h"
@@ -539,6 +540,35 @@ TEST_F(TokenReactionBatchTest, ARetriggeredSpecialCardEffectPlaysTheFamiliarsRea
     EXPECT_TRUE(reaction.IsDone());
     ASSERT_EQ(played.size(), 1u);
     EXPECT_EQ(played[0].targets, std::vector<IToken*>{enemyA.get()});
+}
+
+// A card of buffs only: its target plays the card's reaction while the effect is shown.
+TEST_F(TokenReactionBatchTest, ACardOfBuffsOnlyPlaysItsTargetsReaction) {
+    View::HeadlessViewSet views;
+    views.Setup(*context);
+    using MstAbility = Mst::Class::CardAbility;
+    MstAbility::Fields a{};
+    a.ID = "buff";
+    a.AbilityType = MstAbility::CardAbilityType::BuffDebuff;
+    a.Condition = MstAbility::CardAbilityCondition::CardUsing;
+    a.SecondaryCondition = MstAbility::CardAbilitySecondaryCondition::InValid;
+    a.Life = MstAbility::CardAbilityLife::InValid;
+    a.Target = MstAbility::CardAbilityTarget::Player;
+    a.Reference = MstAbility::CardAbilityReference::InValid;
+    a.EffectValue = "no_such_buff";  // the application itself fails and is logged; the reaction still plays
+    auto record = std::make_shared<const MstAbility>(std::move(a));
+    Mst::Class::Card::Fields c{};
+    c.ID = "buffer";
+    c.Category = Mst::Class::Card::CardCategory::Spell;
+    c.TargetReactionGroupID = "rg_x";
+    auto card = std::make_shared<BattleCardData>(*context, std::make_shared<const Mst::Class::Card>(std::move(c)),
+                                                 nullptr, std::vector<BattleCardData::CardAbilityPtr>{record},
+                                                 context->Partner());
+    auto buff = BuffAbility::OnBuffTask(*context, card, record);
+    app.StepUntil([&] { return buff.IsDone(); }, 60);
+    EXPECT_TRUE(buff.IsDone());
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].targets, std::vector<IToken*>{&partner()});
 }
 
 // A heal queues the partner's reaction only when its record names a group, and then plays the batch: a
