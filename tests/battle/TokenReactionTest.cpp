@@ -7,10 +7,12 @@
 #include "BattleTestSupport.h"
 #include "battle/abilities/card/CardAbilityActionBase.h"
 #include "battle/abilities/card/ResourceAbilityBases.h"
+#include "battle/abilities/card/UsingDamageCardAbility.h"
 #include "battle/abilities/card/UsingHealCardAbility.h"
 #include "battle/flow/CameraTimelineInfo.h"
 #include "battle/flow/TimelineExecuteAction.h"
 #include "battle/flow/TokenReactionScheduleAction.h"
+#include "battle/flow/TurnPhaseActions.h"
 #include "battle/flow/helper/TaskHandler.h"
 #include "battle/tokens/TokenReaction.h"
 #include "battle/view/HeadlessViewSet.h"
@@ -569,6 +571,38 @@ TEST_F(TokenReactionBatchTest, ACardOfBuffsOnlyPlaysItsTargetsReaction) {
     EXPECT_TRUE(buff.IsDone());
     ASSERT_EQ(played.size(), 1u);
     EXPECT_EQ(played[0].targets, std::vector<IToken*>{&partner()});
+}
+
+// A re-triggered hit plays the reactions queued for the record's group (its second effect value).
+TEST_F(TokenReactionBatchTest, ARetriggeredHitPlaysItsReactionBatch) {
+    View::HeadlessViewSet views;
+    views.Setup(*context);
+    auto turnEnd = std::make_shared<PlayerTurnEndAction>(*context);
+    context->Register(turnEnd);
+    CardAbilityContainer container;
+    CardAbility::UsingDamageCardAbility damage(*context, container);
+    using MstAbility = Mst::Class::CardAbility;
+    MstAbility::Fields a{};
+    a.ID = "sting";
+    a.AbilityType = MstAbility::CardAbilityType::Damage;
+    a.Condition = MstAbility::CardAbilityCondition::CardUsing;
+    a.SecondaryCondition = MstAbility::CardAbilitySecondaryCondition::EveryPlayerTurnEnd;
+    a.SecondaryConditionValue = "Player";
+    a.Life = MstAbility::CardAbilityLife::InValid;
+    a.Target = MstAbility::CardAbilityTarget::Player;
+    a.Reference = MstAbility::CardAbilityReference::InValid;
+    a.EffectValue = "1";
+    a.EffectValue2 = "rg_x";
+    auto record = std::make_shared<const MstAbility>(std::move(a));
+    auto registered = damage.ExecuteAbilityActionTask(*context, {}, nullptr, record, 1, nullptr);
+    ASSERT_TRUE(registered.IsDone());
+    Queue(partner());
+    auto end = turnEnd->ExecuteAsync();
+    app.StepUntil([&] { return end.IsDone(); }, 120);
+    ASSERT_TRUE(end.IsDone());
+    EXPECT_EQ(partner().Health().CurrentValue(), 49);
+    EXPECT_EQ(scheduler.Count(), 0);
+    EXPECT_FALSE(played.empty());
 }
 
 // A heal queues the partner's reaction only when its record names a group, and then plays the batch: a
