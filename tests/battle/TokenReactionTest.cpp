@@ -517,6 +517,20 @@ TEST_F(TokenReactionBatchTest, AnEmptyQueueOrGroupPlaysNothingAndTheSameTokenTwi
     EXPECT_EQ(scheduler.Count(), 0);
 }
 
+// A card-use record aimed at the partner, without secondary condition, life or reference.
+Mst::Class::CardAbility::Fields PartnerRecordFields(const char* id, Mst::Class::CardAbility::CardAbilityType type) {
+    using MstAbility = Mst::Class::CardAbility;
+    MstAbility::Fields f{};
+    f.ID = id;
+    f.AbilityType = type;
+    f.Condition = MstAbility::CardAbilityCondition::CardUsing;
+    f.SecondaryCondition = MstAbility::CardAbilitySecondaryCondition::InValid;
+    f.Life = MstAbility::CardAbilityLife::InValid;
+    f.Target = MstAbility::CardAbilityTarget::Player;
+    f.Reference = MstAbility::CardAbilityReference::InValid;
+    return f;
+}
+
 // An ability object with its familiar's reaction open to the test.
 class ReactionProbeAbility final : public CardAbilityActionBaseOf<ReactionProbeAbility> {
 public:
@@ -549,14 +563,7 @@ TEST_F(TokenReactionBatchTest, ACardOfBuffsOnlyPlaysItsTargetsReaction) {
     View::HeadlessViewSet views;
     views.Setup(*context);
     using MstAbility = Mst::Class::CardAbility;
-    MstAbility::Fields a{};
-    a.ID = "buff";
-    a.AbilityType = MstAbility::CardAbilityType::BuffDebuff;
-    a.Condition = MstAbility::CardAbilityCondition::CardUsing;
-    a.SecondaryCondition = MstAbility::CardAbilitySecondaryCondition::InValid;
-    a.Life = MstAbility::CardAbilityLife::InValid;
-    a.Target = MstAbility::CardAbilityTarget::Player;
-    a.Reference = MstAbility::CardAbilityReference::InValid;
+    auto a = PartnerRecordFields("buff", MstAbility::CardAbilityType::BuffDebuff);
     a.EffectValue = "no_such_buff";  // the application itself fails and is logged; the reaction still plays
     auto record = std::make_shared<const MstAbility>(std::move(a));
     Mst::Class::Card::Fields c{};
@@ -582,15 +589,9 @@ TEST_F(TokenReactionBatchTest, ARetriggeredHitPlaysItsReactionBatch) {
     CardAbilityContainer container;
     CardAbility::UsingDamageCardAbility damage(*context, container);
     using MstAbility = Mst::Class::CardAbility;
-    MstAbility::Fields a{};
-    a.ID = "sting";
-    a.AbilityType = MstAbility::CardAbilityType::Damage;
-    a.Condition = MstAbility::CardAbilityCondition::CardUsing;
+    auto a = PartnerRecordFields("sting", MstAbility::CardAbilityType::Damage);
     a.SecondaryCondition = MstAbility::CardAbilitySecondaryCondition::EveryPlayerTurnEnd;
     a.SecondaryConditionValue = "Player";
-    a.Life = MstAbility::CardAbilityLife::InValid;
-    a.Target = MstAbility::CardAbilityTarget::Player;
-    a.Reference = MstAbility::CardAbilityReference::InValid;
     a.EffectValue = "1";
     a.EffectValue2 = "rg_x";
     auto record = std::make_shared<const MstAbility>(std::move(a));
@@ -614,14 +615,7 @@ TEST_F(TokenReactionBatchTest, AHealQueuesThePartnersReactionOnlyWithAGroupAndPl
     CardAbility::UsingHealCardAbility heal(container);
     using MstAbility = Mst::Class::CardAbility;
     auto record = [](const char* group) {
-        MstAbility::Fields f{};
-        f.ID = "heal";
-        f.AbilityType = MstAbility::CardAbilityType::Heal;
-        f.Condition = MstAbility::CardAbilityCondition::CardUsing;
-        f.SecondaryCondition = MstAbility::CardAbilitySecondaryCondition::InValid;
-        f.Life = MstAbility::CardAbilityLife::InValid;
-        f.Target = MstAbility::CardAbilityTarget::Player;
-        f.Reference = MstAbility::CardAbilityReference::InValid;
+        auto f = PartnerRecordFields("heal", MstAbility::CardAbilityType::Heal);
         f.EffectValue = "5";
         f.TargetReactionGroupID = group;
         return std::make_shared<const MstAbility>(std::move(f));
