@@ -132,6 +132,7 @@ void BattleResultAction::SaveDeckAfterSpecialCardRemoval() {
         specialCardUsing->RemoveActiveSpecialCards();
     auto& deck = Save::UserData::Instance().Deck();
     if (deck.Data()) deck.Save();
+    m_onSpecialCardsLeft.OnNext(Engine::Unit{});
 }
 
 Engine::Task<> BattleResultAction::ResultTimelineTask(BattleResultStatus status, std::string trigger,

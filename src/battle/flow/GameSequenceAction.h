@@ -67,6 +67,8 @@ public:
 
 private:
     static constexpr int k_lastSlot = BattleParameter::k_maxTimelineLength - 1;
+    // Player turns in a row after which no enemy has got an order: the enemies cannot act, the loop stops.
+    static constexpr int k_maxIdleTurns = 3;
 
     void RegisterOrder(OrderPtr actionOrder);
     // The first slot from..to (stepping by step) that holds an order of the combatant, or -1.
@@ -84,6 +86,9 @@ private:
     Engine::Task<> RunSlotZero();
     // False when there is no finishing order.
     Engine::Task<bool> RunFinishOrder();
+    // True when living enemies stand on the field but no order waits in any slot.
+    bool IsIdleWithEnemies() const;
+    Engine::Task<> EndIdleTurn();
     // True when a result was found; the result action is then started without waiting.
     bool BattleResultCheck();
     void OnShiftOrderActions();

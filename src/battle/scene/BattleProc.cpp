@@ -128,6 +128,20 @@ void BattleProc::SetUpdateTimer() {
     }
 }
 
+std::unique_ptr<BattleInputData> BattleProc::SetupInputAction() {
+    // A headless battle has no player input to switch: it takes messages only, and that is no failure.
+    auto* inputManager = InputManagement::InputSystemManager::TryInstance();
+    if (!inputManager) return nullptr;
+    std::optional<InputManagement::InputActionGroup> battleMap;
+    inputManager->TrySwitchCurrentActionMap("Battle", battleMap);
+    if (!battleMap) {
+        Engine::Log::Warning("<color=red>BattleProc > 「Battle」のアクションマップ取得失敗</color>");
+        return nullptr;
+    }
+    Engine::Log::Info("<color=green>BattleProc > 「Battle」のアクションマップ取得成功</color>");
+    return std::make_unique<BattleInputData>(*battleMap);
+}
+
 std::shared_ptr<const Mst::Class::Battle> BattleProc::SetupMstBattle(const std::string& stageID) {
     Engine::Log::Info("<color=yellow>BattleProc > バトルのマスターデータ構築</color>");
     auto table = Mst::MstMemoryManager::Battle();
@@ -146,6 +160,7 @@ Engine::Task<> BattleProc::OnStartInGameScene() {
         co_return;
     }
     const std::string stageID = m_sceneArgs->BattleStageID();
+    m_battleInputData = SetupInputAction();
     auto mstBattle = SetupMstBattle(stageID);
     if (!mstBattle) {
         Refuse("no battle record \"" + stageID + "\"");
@@ -233,13 +248,10 @@ void BattleProc::SetupActions(std::shared_ptr<const Mst::Class::Battle> mstBattl
     };
     for (auto& ability : CardAbilityCatalogue::CreateCardAbilities(ctx, *m_cardAbilityContainer))
         actions.push_back(std::move(ability));
-    for (auto& charm : CharmAbility::CreateCharmAbilities(*m_charmAbilityContainer)) actions.push_back(std::move(charm));
     actions.push_back(charmAffect);
-    // The "Battle" map's actions when the player input has one; a headless battle takes messages only.
-    std::optional<InputManagement::InputActionGroup> battleMap;
-    if (auto* inputManager = InputManagement::InputSystemManager::TryInstance())
-        inputManager->TrySwitchCurrentActionMap("Battle", battleMap);
-    m_battleInputData = battleMap ? std::make_unique<BattleInputData>(*battleMap) : std::make_unique<BattleInputData>();
+    for (auto& charm : CharmAbility::CreateCharmAbilities(*m_charmAbilityContainer)) actions.push_back(std::move(charm));
+    // Without the "Battle" map (a headless battle) the player turn takes messages only.
+    if (!m_battleInputData) m_battleInputData = std::make_unique<BattleInputData>();
     auto& battleInput = *m_battleInputData;
     actions.push_back(std::make_shared<PlayerFocusFieldEnemyAction>(ctx));
     actions.push_back(std::make_shared<PlayerFocusHandCardAction>(ctx));
@@ -250,8 +262,8 @@ void BattleProc::SetupActions(std::shared_ptr<const Mst::Class::Battle> mstBattl
     actions.push_back(std::make_shared<PlayerThinkingHandAction>(ctx, battleInput));
     actions.push_back(std::make_shared<PlayerThinkingHandDiscardAction>(ctx, battleInput));
     actions.push_back(std::make_shared<PlayerThinkingHandSelectAction>(ctx, battleInput));
-    actions.push_back(std::make_shared<PlayerThinkingSpecialCardAction>(ctx, battleInput));
     actions.push_back(std::make_shared<PlayerThinkingDeckTopViewAction>(ctx, battleInput));
+    actions.push_back(std::make_shared<PlayerThinkingSpecialCardAction>(ctx, battleInput));
     actions.push_back(std::make_shared<EnemySpawnAction>(ctx, m_tokenReactionScheduler.get(), mstBattle->Level()));
     actions.push_back(std::make_shared<EnemyThinkingAction>(ctx));
     actions.push_back(std::make_shared<EnemyStatusAffectAction>(ctx));
@@ -272,9 +284,9 @@ void BattleProc::SetupActions(std::shared_ptr<const Mst::Class::Battle> mstBattl
     for (auto& view : m_sceneViewObjects)
         if (view) view->Setup(ctx);
     View::Helper::MenuBattleViews::SetupViews(ctx);
-    m_battleInputData->UpdateStart(*this);
     charmAffect->Setup();
     firstTurn->Setup();
+    m_battleInputData->UpdateStart(*this);
 
     BattleResultActionSetup(*result);
 
@@ -321,6 +333,12 @@ void BattleProc::BattleResultActionSetup(BattleResultAction& resultAction) {
             if (data) OnGameResultBefore(*data);
         }));
     m_sceneDisposables->Add(resultAction.OnGameClearAsObservable().Subscribe([this](const Engine::Unit&) { OnGameClear(); }));
+    m_sceneDisposables->Add(resultAction.OnSpecialCardsLeftAsObservable().Subscribe([this](const Engine::Unit&) {
+        // The saved deck no longer holds them: a restart must not remove cards of the same ID again.
+        if (!m_sceneArgs || !m_sceneArgs->IsCleared() || m_sceneArgs->UsedSpecialCardIDs().empty()) return;
+        m_sceneArgs->SetUsedSpecialCardIDs({});
+        SceneManagement::SceneArgumentUtility::SaveSceneTransitionData(SceneName::k_Battle, m_sceneArgs);
+    }));
     m_sceneDisposables->Add(resultAction.OnGameOverAsObservable().Subscribe([this](const Engine::Unit&) { OnGameOver(); }));
     m_sceneDisposables->Add(resultAction.OnAfterResultAsObservable().Subscribe([this](const BattleResultDataPtr& data) {
         if (data) OnGameResult(*data);

@@ -62,6 +62,8 @@ public:
     const std::shared_ptr<SceneManagement::BattleArgs>& SceneArgs() const { return m_sceneArgs; }
 
 private:
+    // The battle's input over the "Battle" action map; nothing when the input has no such map.
+    static std::unique_ptr<BattleInputData> SetupInputAction();
     void SetupActions(std::shared_ptr<const Mst::Class::Battle> mstBattle);
     void BattleResultActionSetup(BattleResultAction& resultAction);
     void OnGameResultBefore(const BattleResultData& data);

@@ -188,7 +188,8 @@ BuffHoundDogFang::~BuffHoundDogFang() { m_damageEventDisposable->Dispose(); }
 bool BuffHoundDogFang::IsBroch(const BattleCardData* checkCard) {
     if (!checkCard || !checkCard->EqualCategory(Mst::Class::Card::CardCategory::Attack)) return false;
     const auto& card = checkCard->MstCard();
-    return card && card->Personality().View() == k_brochID;
+    // The personality or the character entry names it.
+    return card && card->HasPersonality(k_brochID);
 }
 
 int BuffHoundDogFang::CalcDamage(int damage, const BattleCardData* checkCard) const {

@@ -336,6 +336,70 @@ TEST_F(ContentCheck, BattleClassesNoReachedRowUsesAreListedAsWarnings) {
         << err.str();
 }
 
+// Rows the rules leave without effect are warnings: a used ability record no class or variant acts on,
+// and an enemy pattern that may find no row at some choice.
+TEST_F(ContentCheck, InertAbilityRecordsAndPatternsWithoutAFallbackRowAreListedAsWarnings) {
+    auto warnings = [&] { return Tool::InertBattleRows(dir); };
+    auto before = warnings();
+    EXPECT_FALSE(AnyLineHas(before, "ab_a does nothing")) << Joined(before);
+    // The fixture's only row has no valid first formula: it is never chosen.
+    EXPECT_TRUE(AnyLineHas(before, "EnemyActionPattern.json: pattern pat_a has no fallback row")) << Joined(before);
+
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> fields;
+        const char* line;  // empty: no warning
+    };
+    const Case cases[] = {
+        {"a pair without a class", {{"Condition", "DumpSelf"}, {"AbilityType", "Damage"}},
+         "no ability class serves Condition DumpSelf and AbilityType Damage"},
+        {"a passive attack change on other cards", {{"Condition", "Passive"}, {"AbilityType", "AttackChange"}, {"Target", "RandomHand"}},
+         "acts on its own card only"},
+        {"a fixed passive attack change", {{"Condition", "Passive"}, {"AbilityType", "AttackChange"}, {"Target", "Self"}},
+         "a fixed bonus is a CardMakeSelf record"},
+        {"a counted passive attack change",
+         {{"Condition", "Passive"}, {"AbilityType", "AttackChange"}, {"Target", "Self"}, {"Reference", "EnemyNum"}}, ""},
+        {"a card lock on other cards", {{"Condition", "Passive"}, {"AbilityType", "CardLock"}, {"Target", "RandomHand"}},
+         "locks its own card only"},
+        {"a card lock on itself", {{"Condition", "Passive"}, {"AbilityType", "CardLock"}, {"Target", "Self"}}, ""},
+        {"a fixed attack change as the card is made",
+         {{"Condition", "CardMakeSelf"}, {"AbilityType", "AttackChange"}, {"Target", "Self"}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Edit("CardAbility", [&](Json& rows) {
+            Json& row = RowWith(rows, "ID", "ab_a");
+            row["Reference"] = "InValid";
+            for (const auto& [field, value] : c.fields) row[field] = value;
+        });
+        auto lines = warnings();
+        if (*c.line) {
+            EXPECT_TRUE(AnyLineHas(lines, "CardAbility.json: ab_a does nothing in battle: ")) << Joined(lines);
+            EXPECT_TRUE(AnyLineHas(lines, c.line)) << Joined(lines);
+        } else {
+            EXPECT_FALSE(AnyLineHas(lines, "ab_a does nothing")) << Joined(lines);
+        }
+    }
+
+    // A row that always holds is the fallback; an unreadable value counts as 0 as in the battle.
+    Edit("EnemyActionPattern", [](Json& rows) {
+        rows[0]["FormulaVariable"] = "ActionCount";
+        rows[0]["FormulaOperator"] = "GreaterThanOrEqual";
+        rows[0]["FormulaValue"] = "";
+    });
+    EXPECT_FALSE(AnyLineHas(warnings(), "pat_a has no fallback row"));
+
+    Edit("CardAbility", [](Json& rows) {
+        Json& row = RowWith(rows, "ID", "ab_a");
+        row["Condition"] = "Passive";
+        row["AbilityType"] = "CardLock";
+        row["Target"] = "RandomHand";
+    });
+    std::ostringstream out, err;
+    EXPECT_EQ(Tool::RunMasterDb({"check", dir.string()}, out, err), 0) << out.str();
+    EXPECT_NE(err.str().find("warning: CardAbility.json: ab_a does nothing in battle:"), std::string::npos) << err.str();
+}
+
 // The shipped content: sound, and every road a run takes resolves through the typed tables.
 class ShippedContent : public testing::Test {
 protected:

@@ -98,10 +98,8 @@ void UsingAddEnergyCardAbility::OnDrawCardCategorySelfAddEnergy(BattleActionCont
 
 void UsingAddEnergyCardAbility::OnEnemyNextAttackAddEnergy(BattleActionContext& context,
                                                            const MstCardAbility& cardAbility) {
-    auto* focus = context.GetAction<PlayerFocusFieldEnemyAction>();
-    TokenOperator::Token* focused = nullptr;
-    if (!focus || !focus->TryGetFocusData(focused) || !focused || !focused->IsEnemy()) return;
-    if (static_cast<TokenOperator::Enemy*>(focused)->AnyPlayerDamageNextAction()) OnAddEnergy(context, cardAbility);
+    // A target killed by this very use still counts: its announced actions are read all the same.
+    if (AbilityParts::FocusedEnemyIntendsDamage(context)) OnAddEnergy(context, cardAbility);
 }
 
 void UsingAddEnergyCardAbility::OnEveryDrawStepAddEnergy(BattleActionContext& context, CardAbilityRecordPtr cardAbility) {
