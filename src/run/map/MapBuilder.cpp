@@ -155,6 +155,16 @@ bool MapBuilder::Build(const std::string& missionId) {
     return true;
 }
 
+bool MapBuilder::BuildIfNeeded(const std::string& missionId) {
+    std::shared_ptr<const Mst::Class::MissionLevel> first;
+    for (const auto& level : MstMemoryManager::MissionLevel()->FindByMissionID(MstString::Borrow(missionId)))
+        if (!first || level->Index() < first->Index()) first = level;
+    if (!first) return false;
+    for (const auto& drawn : m_run.map.DrawnStageDataList())
+        if (drawn.MissionLevelID() == first->ID().View()) return false;
+    return Build(missionId);
+}
+
 bool MapBuilder::ReplaceMissionNode(NodeType targetType) {
     auto offers = [targetType](const UndecidedInfo& info) {
         return std::any_of(info.missionNodes.begin(), info.missionNodes.end(),

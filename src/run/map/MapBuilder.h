@@ -54,6 +54,9 @@ public:
     // Appends one drawn stage per level to the run's list. False, with an error logged and nothing
     // appended, when the mission's limit rows cannot be used.
     bool Build(const std::string& missionId);
+    // Builds only when the mission's first level by Index has no drawn stage yet (a first visit);
+    // returns whether it drew.
+    bool BuildIfNeeded(const std::string& missionId);
 
     // The steps of Build, open to tests.
     bool ReplaceMissionNode(NodeType targetType);
