@@ -49,6 +49,24 @@ MapNodeModel::MapNodeModel(RunContext& run, NodeKind kind, std::shared_ptr<const
                            std::shared_ptr<const Mst::Class::MissionNode> node)
     : m_run(run), m_kind(kind), m_mission(std::move(mission)), m_level(std::move(level)), m_node(std::move(node)) {}
 
+MapNodeModel::NodeKind MapNodeModel::NodeKindOf(const Mst::Class::MissionNode& candidate) {
+    using Type = Mst::Class::MissionNode::NodeType;
+    switch (candidate.Type()) {
+        case Type::First: return NodeKind::Start;
+        case Type::Event: return NodeKind::Event;
+        case Type::Treasure: return NodeKind::Treasure;
+        case Type::Shop: return NodeKind::Shop;
+        case Type::Rest: return NodeKind::Rest;
+        case Type::Battle: {
+            auto battle = MstMemoryManager::Battle()->FindByID(candidate.StageID());
+            if (!battle) return NodeKind::Default;
+            if (battle->IsBossBattle()) return NodeKind::BossBattle;
+            return battle->IsEliteBattle() ? NodeKind::EliteBattle : NodeKind::Battle;
+        }
+        default: return NodeKind::Default;
+    }
+}
+
 std::string MapNodeModel::Background() const { return m_mission ? m_mission->Background().Str() : std::string(); }
 
 NodeScene MapNodeModel::Decision() {

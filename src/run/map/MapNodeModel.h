@@ -45,6 +45,10 @@ public:
     // The commission hub's enter-space event; nothing without a listener.
     std::function<void(NodeKind)> onEnterSpace;
 
+    // The map node kind of a candidate: its type, and for a battle the battle's rank (Default when the
+    // candidate opens nothing or its battle is missing).
+    static NodeKind NodeKindOf(const Mst::Class::MissionNode& candidate);
+
     // Records the step and builds the scene the node opens (empty name for a kind that opens none).
     NodeScene Decision();
 

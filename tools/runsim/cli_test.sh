@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# runsim from the command line: its exit codes and what it prints.
+#   cli_test.sh RUNSIM SCENARIO_DIR
+set -u
+sim="$1"
+scenarios="$2"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failed=0
+expect() {  # expect CODE DESCRIPTION -- ARGS...
+  local code="$1" what="$2"
+  shift 3
+  "$sim" "$@" > "$tmp/out" 2> "$tmp/err"
+  local got=$?
+  if [ "$got" != "$code" ]; then
+    echo "FAIL: $what: exit $got, expected $code"; tail -5 "$tmp/err"; failed=1
+  fi
+}
+
+expect 0 "a shop left after its draw" -- --scenario "$scenarios/shop_leave.json"
+grep -q '"kind":"Removal","price":' "$tmp/out" || { echo "FAIL: the removal service is listed"; failed=1; }
+grep -q '"scene":"Map"' "$tmp/out" || { echo "FAIL: a left shop goes back to the map"; failed=1; }
+first=$(cat "$tmp/out")
+expect 0 "the same seed again" -- --scenario "$scenarios/shop_leave.json"
+[ "$(cat "$tmp/out")" = "$first" ] || { echo "FAIL: the same seed gives the same shop"; failed=1; }
+
+expect 2 "a battle node waits for its battle" -- --scenario "$scenarios/battle_pack.json"
+[ "$(grep -o '"kind":' "$tmp/out" | wc -l)" -ge 4 ] || { echo "FAIL: the battle's money and three entries are printed"; cat "$tmp/out"; failed=1; }
+grep -q '"scene":"Battle"' "$tmp/out" || { echo "FAIL: the battle node waits in the battle"; failed=1; }
+
+echo '{"style": "s0001", "node": {"kind": "Shop"}, "hp": "full"}' > "$tmp/bad.json"
+expect 1 "a malformed key" -- --scenario "$tmp/bad.json"
+grep -q "'hp'" "$tmp/err" || { echo "FAIL: the message names the key"; cat "$tmp/err"; failed=1; }
+echo '{"style": "s0001", "node": {"kind": "Castle"}}' > "$tmp/kind.json"
+expect 1 "an unknown node kind" -- --scenario "$tmp/kind.json"
+echo '{"style": "s0001", "node": {"kind": "Shop"}, "moves": [{"rest": "heal"}]}' > "$tmp/other.json"
+expect 3 "a move of another node's kind" -- --scenario "$tmp/other.json"
+grep -q '"shop":\[' "$tmp/out" || { echo "FAIL: the state before the refused move is printed"; failed=1; }
+echo '{"style": "s0001", "node": {"kind": "Treasure"}, "moves": [{"leave": true}, {"leave": true}]}' > "$tmp/twice.json"
+expect 3 "a move after leaving" -- --scenario "$tmp/twice.json"
+expect 1 "no scenario" --
+
+exit $failed
