@@ -19,9 +19,13 @@ Save::Parameter::MapParameter* Resolve(Save::Parameter::MapParameter* run,
 
 }  // namespace
 
-void CharmAbilityShortCut::UseAbilityNotifications(const CharmAbilityPairs& pairs) {
-    for (const auto& pair : pairs)
-        if (pair.charm) pair.charm->UseAbility();
+void CharmAbilityShortCut::UseAbilityNotifications(const CharmAbilityPairs& pairs, Run* run) {
+    for (const auto& pair : pairs) {
+        if (!pair.charm) continue;
+        // The charm moves itself in the stored run; a session's own run is moved here.
+        pair.charm->UseAbility();
+        if (run) run->TryMoveCharmToEnd(*pair.charm);
+    }
 }
 
 int CharmAbilityShortCut::Value(const MstCharmAbility& ability) { return ability.ParseTypeValue<std::int32_t>(0); }
@@ -35,16 +39,16 @@ void CharmAbilityShortCut::Heal(AbilityTiming timing, Run* run) {
     std::int32_t sum = 0;
     for (const auto& pair : pairs) sum += Value(*pair.ability);
     target->SetHP(target->HP() + sum);
-    UseAbilityNotifications(pairs);
+    UseAbilityNotifications(pairs, run);
 }
 
-void CharmAbilityShortCut::ApplyEnhanceHeal(AbilityTiming timing, int& healValue, const Run* run) {
+void CharmAbilityShortCut::ApplyEnhanceHeal(AbilityTiming timing, int& healValue, Run* run) {
     auto pairs = FindEquippedCharmAbilities(AbilityType::Heal, timing, run);
     for (const auto& pair : pairs) healValue += Value(*pair.ability);
-    UseAbilityNotifications(pairs);
+    UseAbilityNotifications(pairs, run);
 }
 
-bool CharmAbilityShortCut::TryGetDiscountRate(float& rate, const Run* run) {
+bool CharmAbilityShortCut::TryGetDiscountRate(float& rate, Run* run) {
     auto pairs = FindEquippedCharmAbilities(AbilityType::Discount, AbilityTiming::Passive, run);
     rate = 0.0f;
     if (pairs.empty()) return false;
@@ -55,7 +59,7 @@ bool CharmAbilityShortCut::TryGetDiscountRate(float& rate, const Run* run) {
     }
     const float summed = static_cast<float>(total);
     rate = summed < 0.0f ? 0.0f : (summed > 1.0f ? 1.0f : summed);
-    UseAbilityNotifications(pairs);
+    UseAbilityNotifications(pairs, run);
     return true;
 }
 

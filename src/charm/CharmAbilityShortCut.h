@@ -22,16 +22,16 @@ struct CharmAbilityShortCut {
                                                         const Run* run = nullptr) {
         return CharmAbilityProcessData(abilityType, abilityTiming, run).FindPossessionEquippedCharmAbilities();
     }
-    // Tells each pair's charm, in order, that it was used.
-    static void UseAbilityNotifications(const CharmAbilityPairs& pairs);
+    // Tells each pair's charm, in order, that it was used; a given run also shows it last.
+    static void UseAbilityNotifications(const CharmAbilityPairs& pairs, Run* run = nullptr);
     // The ability's TypeValue as an integer; 0 when it does not parse.
     static int Value(const MstCharmAbility& ability);
 
     // HP + the Heal charms of the timing (clamped by the run), then notifies them.
     static void Heal(AbilityTiming timing, Run* run = nullptr);
-    static void ApplyEnhanceHeal(AbilityTiming timing, int& healValue, const Run* run = nullptr);
+    static void ApplyEnhanceHeal(AbilityTiming timing, int& healValue, Run* run = nullptr);
     // The summed passive discounts as a rate in 0..1; false and 0 without a discount charm.
-    static bool TryGetDiscountRate(float& rate, const Run* run = nullptr);
+    static bool TryGetDiscountRate(float& rate, Run* run = nullptr);
     // New cards (level 1, fresh GUIDs) the AddToDeck charms of the timing grant, each with its charm.
     // The card ID is drawn from random once per ability; nothing is added or notified.
     static std::vector<std::pair<CharmPtr, CardPtr>> GetCardToDeck(AbilityTiming timing,

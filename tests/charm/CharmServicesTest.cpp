@@ -33,18 +33,19 @@ protected:
 TEST_F(CharmServicesTest, HealSumsClampsAndNotifiesInPairOrder) {
     Install({AbilityRow("h5", AT::Heal, "5", Timing::RestArrived), AbilityRow("h5b", AT::Heal, "5", Timing::RestArrived),
              AbilityRow("shop", AT::Heal, "50", Timing::ShopArrived)},
-            {CharmRow("a", "h5"), CharmRow("b", "h5b,shop")});
+            {CharmRow("a", "h5"), CharmRow("b", "h5b,shop"), CharmRow("c")});
     map.SetMaxHP(100);
     map.SetHP(95);
     auto a = Equip("a");
     auto b = Equip("b");
+    auto c = Equip("c");
     auto usesA = Watch(a);
     auto usesB = Watch(b);
     CharmAbilityShortCut::Heal(Timing::RestArrived, &map);
     EXPECT_EQ(map.HP(), 100);
     EXPECT_EQ(*usesA, 1);
     EXPECT_EQ(*usesB, 1);
-    EXPECT_EQ(map.DisplayCharms().back(), b);
+    EXPECT_EQ(map.DisplayCharms(), (std::vector<std::shared_ptr<Save::Parameter::CharmData>>{c, a, b}));
     // No pair at the timing: nothing changes, nobody is told.
     map.SetHP(10);
     CharmAbilityShortCut::Heal(Timing::TreasureArrived, &map);
