@@ -2,6 +2,7 @@
 
 #include "RunTestSupport.h"
 #include "run/reward/RewardCommon.h"
+#include "run/reward/RewardData.h"
 
 namespace Zelt::App::Run::Testing {
 namespace {
@@ -100,6 +101,46 @@ TEST_F(RewardLotteryTest, SameSeedSameDraws) {
     std::vector<std::string> second;
     for (int i = 0; i < 20; ++i) second.push_back(Draw("g"));
     EXPECT_EQ(first, second);
+}
+
+TEST_F(RewardLotteryTest, PanelDataFromDrawnRewardsAndFactories) {
+    slots[*Mst::TableSlot("Charm")] = nullptr;
+    Charm::Fields icon = CharmRow("ch_a");
+    icon.Image = "Charm/ch_a";
+    Put<Mst::Tables::CharmTable>(slots, "Charm", std::vector<Charm::Fields>{icon});
+    Rewards({RewardRow("sel", "g", RT::CharmSelect, "cands"), RewardRow("one", "solo", RT::Charm, "ch_a"),
+             RewardRow("c1", "x", RT::Card, "c_any"), RewardRow("c2", "x", RT::Card, "c_gone")});
+    auto& random = streams[Engine::RandomStream::Rewards];
+    DrawnReward select;
+    select.SetDrawRewardPrimaryID("sel");
+    select.SetSubRewardPrimaryIDs({"c1", "missing", "c2"});
+    RewardItems::RewardData panel(select, map.StyleID(), random);
+    EXPECT_EQ(panel.GetRewardType(), RT::CharmSelect);
+    ASSERT_EQ(panel.Rewards().size(), 2u);
+    EXPECT_TRUE(panel.Rewards()[0]->RewardCardData());
+    EXPECT_FALSE(panel.Rewards()[1]->RewardCardData());  // its card does not exist
+    EXPECT_TRUE(panel.Icon().empty());
+    EXPECT_FALSE(panel.IsGet());
+
+    DrawnReward charm;
+    charm.SetDrawRewardPrimaryID("one");
+    RewardItems::RewardData charmPanel(charm, map.StyleID(), random);
+    ASSERT_EQ(charmPanel.Rewards().size(), 1u);
+    EXPECT_EQ(charmPanel.Icon(), "Charm/ch_a");
+    EXPECT_EQ(charmPanel.Rewards()[0]->RewardCharmData()->CharmID(), "ch_a");
+
+    DrawnReward stale;
+    stale.SetDrawRewardPrimaryID("gone");
+    EXPECT_TRUE(RewardItems::RewardData(stale, map.StyleID(), random).Rewards().empty());
+
+    auto money = RewardItems::RewardData::CreateMoneyReward(0);
+    EXPECT_EQ(money.GetRewardType(), RT::Money);
+    EXPECT_EQ(money.Rewards()[0]->Count(), 0);
+    EXPECT_EQ(money.Rewards()[0]->MasterID(), "Money");
+    EXPECT_FALSE(money.ForceGet());
+    auto card = RewardItems::RewardData::CreateCardReward("c_any", true);
+    EXPECT_TRUE(card.ForceGet());
+    EXPECT_EQ(card.Rewards()[0]->RewardCardData()->CardID(), "c_any");
 }
 
 }  // namespace
