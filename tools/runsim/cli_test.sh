@@ -24,9 +24,19 @@ first=$(cat "$tmp/out")
 expect 0 "the same seed again" -- --scenario "$scenarios/shop_leave.json"
 [ "$(cat "$tmp/out")" = "$first" ] || { echo "FAIL: the same seed gives the same shop"; failed=1; }
 
-expect 2 "a battle node waits for its battle" -- --scenario "$scenarios/battle_pack.json"
+expect 2 "a won battle waits at its rewards" -- --scenario "$scenarios/battle_pack.json"
 [ "$(grep -o '"kind":' "$tmp/out" | wc -l)" -ge 4 ] || { echo "FAIL: the battle's money and three entries are printed"; cat "$tmp/out"; failed=1; }
-grep -q '"scene":"Battle"' "$tmp/out" || { echo "FAIL: the battle node waits in the battle"; failed=1; }
+grep -q '"scene":"Battle"' "$tmp/out" || { echo "FAIL: the battle node waits in the battle scene"; failed=1; }
+
+grep -q '"battle: Win' "$tmp/out" || { echo "FAIL: the greedy player wins the first battle"; cat "$tmp/out"; failed=1; }
+echo '{"style": "s0001", "seed": 3, "node": {"kind": "Battle"}, "moves": [{"leave": true}]}' > "$tmp/won.json"
+expect 0 "a won battle left after its rewards" -- --scenario "$tmp/won.json"
+grep -q '"scene":"Map"' "$tmp/out" || { echo "FAIL: the run goes back to the map"; failed=1; }
+echo '{"style": "s0001", "seed": 3, "hp": 1, "node": {"kind": "BossBattle"}}' > "$tmp/lost.json"
+expect 0 "a lost battle ends the node" -- --scenario "$tmp/lost.json"
+grep -q '"scene":"MapFailed"' "$tmp/out" || { echo "FAIL: a lost battle goes to MapFailed"; cat "$tmp/out"; failed=1; }
+echo '{"style": "s0001", "node": {"kind": "Battle"}, "battleMoves": [{"play": "card_lantern_strike", "target": 3}]}' > "$tmp/bm.json"
+expect 3 "a battle move that cannot be made" -- --scenario "$tmp/bm.json"
 
 echo '{"style": "s0001", "node": {"kind": "Shop"}, "hp": "full"}' > "$tmp/bad.json"
 expect 1 "a malformed key" -- --scenario "$tmp/bad.json"

@@ -3,20 +3,27 @@
 // Prints the state after the node as one JSON object. Exit 0 when the node ended, 1 on a malformed
 // file (the message names the key), 2 when the node waits for more moves, 3 on a move it refuses.
 // The node's draws and prices come from the run's rules (src/run); the node scenes that play the
-// moves come later, so for now a node ends only when it is left.
+// moves come later, so for now a node ends only when it is left; a battle node's battle is played
+// through battlesim (its greedy player unless "battleMoves" gives the moves).
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "battlesim/BattleRun.h"
+#include "battlesim/Scenario.h"
+
 #include "engine/data/Json.h"
+#include "engine/app/HeadlessApplication.h"
+#include "engine/assets/Stowage.h"
 #include "engine/prefs/MemoryPreferenceBackend.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/runtime/Log.h"
@@ -157,6 +164,48 @@ Json RewardJson(const App::Save::Parameter::DrawnRewardPackData::DrawnReward& dr
     return out;
 }
 
+// The battle of a battle node, by the given battle moves or else battlesim's greedy player. Returns the
+// exit code when the node cannot go on (2: waits or bound, 3: a refused move), else 0 with won set.
+int PlayBattle(const App::SceneManagement::BattleArgs& args, App::Save::Parameter::MapParameter& map,
+               App::Save::Parameter::DeckParameter& deck, int seed, const Json* battleMoves, bool& won) {
+    Json scenario{{"battle", args.BattleStageID()}, {"style", map.StyleID()}, {"partnerHp", map.HP()}, {"seed", seed}};
+    Json cards = Json::array();
+    for (const auto& card : deck.CardDataList()) cards.push_back(card->CardID());
+    scenario["deck"] = cards;
+    Json charms = Json::array();
+    for (const auto& charm : map.EquippedCharms()) charms.push_back(charm->CharmID());
+    scenario["charms"] = charms;
+    if (battleMoves) scenario["moves"] = *battleMoves;
+    Zelt::Tools::BattleSim::Scenario parsed;
+    try {
+        parsed = Zelt::Tools::BattleSim::ParseScenario(scenario.dump());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "runsim: 'battleMoves': %s\n", e.what());
+        return 1;
+    }
+    Engine::HeadlessApplication app;
+    Zelt::Tools::BattleSim::RunOptions options;
+    Engine::XorShiftRandom policy(seed);
+    if (!battleMoves) {
+        options.policy = &policy;
+        options.greedy = true;
+    }
+    auto result = Zelt::Tools::BattleSim::RunScenario(app, parsed, options);
+    using Outcome = Zelt::Tools::BattleSim::RunResult::Outcome;
+    if (result.outcome == Outcome::MoveFailed) {
+        std::fprintf(stderr, "runsim: battle move %d: %s\n", result.failedMove, result.message.c_str());
+        return 3;
+    }
+    if (result.outcome != Outcome::Finished || result.report.result == "Waiting") {
+        std::fprintf(stderr, "runsim: the battle did not end%s%s\n", result.message.empty() ? "" : ": ",
+                     result.message.c_str());
+        return 2;
+    }
+    map.SetHP(result.report.partnerHp);
+    won = result.report.result == "Win";
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -171,6 +220,7 @@ int main(int argc, char** argv) {
     if (scenarioFile.empty()) return Usage();
 
     Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
+    Engine::Stowage::SetRoot(AssetsRoot());
     std::string text, master;
     if (!ReadFile(scenarioFile, text)) {
         std::fprintf(stderr, "runsim: cannot read the scenario %s\n", scenarioFile.c_str());
@@ -200,6 +250,7 @@ int main(int argc, char** argv) {
     std::shared_ptr<const Mst::Class::MissionLevel> level;
     NodeKind kind = NodeKind::Default;
     Json moves = Json::array();
+    std::optional<Json> battleMoves;
     int seed = 0;
     try {
         Json in = Json::parse(text);
@@ -310,8 +361,10 @@ int main(int argc, char** argv) {
                 if (!moves[i].is_object() || moves[i].size() == 0)
                     throw ScenarioError("'moves' entry " + std::to_string(i) + " must be an object naming its move");
         }
-        if (in.contains("battleMoves") && !in["battleMoves"].is_array())
-            throw ScenarioError("'battleMoves' must be a list");
+        if (in.contains("battleMoves")) {
+            if (!in["battleMoves"].is_array()) throw ScenarioError("'battleMoves' must be a list");
+            battleMoves = in["battleMoves"];
+        }
         PlaceRun(*map, level->MissionID().Str(), character);
     } catch (const ScenarioError& e) {
         std::fprintf(stderr, "runsim: %s\n", e.what());
@@ -369,6 +422,22 @@ int main(int argc, char** argv) {
     // The node scenes that play the moves come later; leaving is all a node can do yet.
     int exitCode = 2;
     std::string where = scene.sceneName;
+    if (auto battle = std::dynamic_pointer_cast<App::SceneManagement::BattleArgs>(scene.args)) {
+        bool won = false;
+        // The battle's own lines are battlesim's to show; the node keeps its outcome.
+        Engine::Log::RemoveSink(&log);
+        const int code = PlayBattle(*battle, *map, *deck, seed, battleMoves ? &*battleMoves : nullptr, won);
+        Engine::Log::AddSink(&log);
+        if (code == 0) log.lines.push_back(std::string("battle: ") + (won ? "Win" : "Lose") + ", HP " + std::to_string(map->HP()));
+        if (code != 0) {
+            exitCode = code;
+            moves = Json::array();
+        } else if (!won) {
+            where = App::SceneManagement::SceneName::k_MapFailed;
+            exitCode = 0;
+            moves = Json::array();
+        }
+    }
     for (std::size_t i = 0; i < moves.size(); ++i) {
         const Json& move = moves[i];
         const std::string name = move.begin().key();
@@ -389,7 +458,9 @@ int main(int argc, char** argv) {
             break;
         }
         if (name == "leave") {
-            where = App::SceneManagement::SceneName::k_Map;
+            auto battle = std::dynamic_pointer_cast<App::SceneManagement::BattleArgs>(scene.args);
+            where = battle && battle->IsLastBattle() && battle->IsLastMap() ? App::SceneManagement::SceneName::k_MapClear
+                                                                             : App::SceneManagement::SceneName::k_Map;
             exitCode = i + 1 == moves.size() ? 0 : 3;
             if (exitCode == 3) std::fprintf(stderr, "runsim: move %zu: the node was left before it\n", i + 1);
             break;
