@@ -16,6 +16,7 @@
 #include "master/db/MemoryDatabase.h"
 #include "master/records/MasterCatalog.h"
 #include "master/records/MasterDbTool.h"
+#include "master/records/RunRecordCheck.h"
 
 namespace Zelt::App::Mst::Tool {
 namespace {
@@ -158,6 +159,7 @@ private:
                 std::string table = failure.recordType.substr(failure.recordType.rfind('.') + 1);
                 Problem(table + ".json: " + failure.message);
             }
+            for (auto& problem : CheckRunRecords(*db)) Problem(std::move(problem));
         } catch (const std::exception& e) {
             Problem(std::string("building the database failed: ") + e.what());
         }
@@ -713,13 +715,8 @@ private:
         });
     }
 
-    // The map scene keys the limits of a mission by node kind; the settings name maps by Order.
+    // The settings name maps by Order; map bosses name node candidates.
     void CheckLimitsAndSettings() {
-        std::set<std::pair<std::string, std::string>> seen;
-        ForRows("MissionNodeLimit", [&](const Row& row) {
-            if (!seen.emplace(Str(*row.json, "MissionID"), Str(*row.json, "Type")).second)
-                Problem(Where(row) + ": a second limit for the node kind " + Str(*row.json, "Type"));
-        });
         const auto& orders = Keys("Map", "Order");
         ForRows("Setting", [&](const Row& row) {
             std::string id = Str(*row.json, "ID");

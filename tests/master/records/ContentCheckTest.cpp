@@ -243,6 +243,43 @@ TEST_F(ContentCheck, EachKindOfProblemIsReportedOnItsOwnLine) {
              });
          },
          "CharmAbility.json: record 0 'ca_ghost': TimingValue 'ghost' is the personality of no Card"},
+        // Run data that would break a map node.
+        {"second limit of one kind",
+         [](ContentCheck& c) {
+             c.Edit("MissionNodeLimit", [](Json& rows) {
+                 rows.push_back({{"MissionID", "mission_a"}, {"Type", "Battle"}, {"Min", 0}, {"Max", 2}});
+             });
+         },
+         "MissionNodeLimit of mission 'mission_a': a second limit for the node kind Battle"},
+        {"level without a candidate",
+         [](ContentCheck& c) {
+             c.Edit("MissionNode", [](Json& rows) {
+                 for (auto it = rows.begin(); it != rows.end();) it = (*it)["GroupID"] == "ng_battle" ? rows.erase(it) : it + 1;
+             });
+         },
+         "MissionLevel 'lv_1': the node group 'ng_battle' has no candidate"},
+        {"shop whose keeper is the run's character",
+         [](ContentCheck& c) {
+             c.Edit("Shop", [](Json& rows) {
+                 rows.push_back({{"ID", "shop_a"}, {"RackID", "rack_a"}, {"TimelineName", ""}, {"BaseCardRemovalPrice", 50},
+                                 {"UpdateCardRemovalPrice", 25}, {"MaxDiscountNum", 1}});
+             });
+             c.Edit("ShopChara", [](Json& rows) {
+                 rows.push_back({{"ID", "keeper_t"}, {"CharacterID", "tirwen"}, {"Priority", 1}, {"PositionY", 0.0},
+                                 {"Prefab", "p"}, {"Animator", "a"}, {"Prefab2", ""}, {"EnterAnime", ""},
+                                 {"PurchaseAnime", ""}, {"TimeAnime", ""}, {"LeaveAnime", ""}});
+             });
+         },
+         "ShopChara: no shopkeeper of a character other than 'tirwen'"},
+        {"card-adding charm without a card",
+         [](ContentCheck& c) {
+             c.Edit("CharmAbility", [](Json& rows) {
+                 rows.push_back({{"ID", "ca_add"}, {"Type", "AddToDeck"}, {"TypeValue", "1"}, {"Timing", "TreasureArrived"},
+                                 {"TimingValue", ""}, {"Condition", "Invalid"}, {"ConditionValue", ""},
+                                 {"Target", "Card"}, {"TargetValue", ""}, {"CommentaryGlossaryID", ""}});
+             });
+         },
+         "CharmAbility 'ca_add': AddToDeck names no target card"},
         {"dialog key without a row",
          [](ContentCheck& c) {
              c.Edit("Dialog", [](Json& rows) {
