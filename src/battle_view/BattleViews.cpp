@@ -79,6 +79,8 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
     m_cardEffects->FollowPileViews(m_handSide->Deck(), m_handSide->Cemetery(), m_handSide->Exclude());
     m_effects = AddBattleEffectViews(canvas, *m_headless);
     m_deckTop = &DeckTopView::Build(canvas, hand.CancelButton());
+    // Over everything: the commentary that explains a selected combatant's intent and status badges.
+    UI::FaceTemplates::BuildCommentaryPanel(Engine::SceneNode::CreateUi("CommentaryPanel", &canvas));
 }
 
 BattleViewSet::~BattleViewSet() {

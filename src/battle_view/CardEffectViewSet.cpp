@@ -23,27 +23,6 @@ constexpr const char* k_borderStates = R"({"default":"HideIdle","states":[
     {"name":"HideIdle","length":0},{"name":"Show","length":0.12},
     {"name":"ShowIdle","length":1,"loop":true},{"name":"Hide","length":0.12}]})";
 
-
-// The highlight frame: a bright rim that fades in and out with its show and hide states.
-SelectBorderView& MakeBorder(Engine::SceneNode& button, Engine::Vector2 size) {
-    auto& node = PlaceUi("SelectBorder", button, {0.0f, 0.0f}, {size.x + 16.0f, size.y + 16.0f});
-    node.GetTransform().SetAsFirstSibling();
-    auto& image = node.AddComponent<Engine::Ui::Image>();
-    image.SetColor(Engine::Color(1.0f, 0.85f, 0.35f, 1.0f));
-    image.SetRaycastTarget(false);
-    auto& player = node.AddComponent<Engine::ClipPlayer>(Engine::ClipSet::FromJson(k_borderStates));
-    auto& group = node.AddComponent<Engine::Ui::CanvasGroup>();
-    group.SetAlpha(0.0f);
-    group.SetBlocksRaycasts(false);
-    auto& fade = node.AddComponent<UI::ClipStateFade>();
-    fade.SetClipPlayer(&player);
-    fade.SetGroup(&group);
-    fade.Map("HideIdle", 0, 0).Map("Show", 0, 1).Map("ShowIdle", 1, 1).Map("Hide", 1, 0);
-    auto& border = node.AddComponent<SelectBorderView>();
-    border.SetClipPlayer(&player);
-    return border;
-}
-
 constexpr const char* k_confirmStates = R"({"default":"HideIdle","states":[
     {"name":"HideIdle","length":0},{"name":"Show","length":0.12},{"name":"ShowIdle","length":1,"loop":true},
     {"name":"Hide","length":0.12},{"name":"Valid","length":0.2},{"name":"Invalid","length":0.2}]})";
@@ -67,7 +46,7 @@ TButton& MakeButton(const char* name, Engine::SceneNode& parent, Engine::Vector2
     auto& plate = node.AddComponent<Engine::Ui::Image>();
     plate.SetColor(Engine::Color(0.16f, 0.19f, 0.26f, 0.85f));
     node.AddComponent<Engine::Ui::Button>();
-    border = &MakeBorder(node, size);
+    border = &SelectBorderView::Build(node, size, 16.0f);
     if (captionKey) {
         auto& captionNode = PlaceUi("Caption", node, {0.0f, 0.0f}, size);
         auto& text = captionNode.AddComponent<Engine::Ui::Text>();

@@ -86,22 +86,26 @@ Panel& BuildPanel(Engine::SceneNode& parent, const std::string& name, Engine::Ve
 
     auto& content = StretchUi("Content", root);
     // The selection frame stands behind the panel and shows around its edge.
-    auto& borderNode = PlaceUi("SelectBorder", content, {0.0f, 0.0f}, {size.x + 10.0f, size.y + 10.0f});
-    Fill(borderNode, Engine::Color(1.0f, 0.86f, 0.30f, 1.0f));
-    auto& border = borderNode.AddComponent<SelectBorderView>();
-    borderNode.SetActive(false);
+    auto& border = SelectBorderView::Build(content, size, 10.0f);
     Fill(StretchUi("Background", content), Engine::Color(0.05f, 0.06f, 0.09f, 0.85f));
 
-    // Health: a band behind a bar, with the numbers over both.
-    const float barWidth = size.x - 24.0f;
-    auto& gaugeNode = PlaceUi("HealthGauge", content, {0.0f, -4.0f}, {barWidth, 26.0f});
+    // Health: a band behind a bar, with the numbers over both; the protection gauge stands in the room
+    // left of the bar, inside the panel, so it covers neither the bar nor a neighbour (the partner's
+    // portrait stands left of its panel).
+    const float gaugeRoom = StatusDecoratorRootView::k_gaugeSize + 6.0f;
+    const float barWidth = size.x - 24.0f - gaugeRoom;
+    auto& gaugeNode = PlaceUi("HealthGauge", content, {gaugeRoom / 2.0f, -4.0f}, {barWidth, 26.0f});
     auto& gauge = HealthGaugeView::Build(gaugeNode);
 
-    // Decorations: gauges left of the bar, status icons under it, intent icons over the combatant's head.
+    // Decorations: the protection gauge left of the bar, status icons in a row in the strip under it
+    // (left to right in arrival order), intent icons over the combatant's head.
     auto& decoNode = StretchUi("StatusDecoratorRoot", content);
     auto& deco = decoNode.AddComponent<StatusDecoratorRootView>();
-    auto& gaugeSlot = PlaceUi("GaugeRoot", decoNode, {-size.x / 2.0f - 4.0f, -4.0f}, {30.0f, 30.0f});
-    auto& iconSlot = PlaceUi("IconRoot", decoNode, {0.0f, -size.y / 2.0f + 14.0f}, {barWidth, 24.0f});
+    auto& gaugeSlot = PlaceUi("GaugeRoot", decoNode, {-size.x / 2.0f + 12.0f + gaugeRoom / 2.0f - 3.0f, -4.0f},
+                              {StatusDecoratorRootView::k_gaugeSize, StatusDecoratorRootView::k_gaugeSize});
+    auto& iconSlot = PlaceUi("IconRoot", decoNode, {0.0f, -size.y / 2.0f + 15.0f},
+                             {size.x - 24.0f, StatusDecoratorRootView::k_iconSize});
+    StatusDecoratorRootView::MakeIconRow(iconSlot);
     auto& nextSlot = PlaceUi("NextEventIconRoot", decoNode, {0.0f, k_intentHeight}, {72.0f, 72.0f});
     deco.SetSlots(&gaugeSlot.GetTransform(), &iconSlot.GetTransform(), &nextSlot.GetTransform());
 
