@@ -121,8 +121,8 @@ CardEffectViewSet::CardEffectViewSet(Engine::SceneNode& canvas, CardHandView& ha
         }
     }
     SelectBorderView* charmBorder = nullptr;
-    auto& charm = MakeButton<CharmTreeSelectorView>("CharmTreeButton", root, {-860.0f, 470.0f}, {96.0f, 96.0f},
-                                                    nullptr, charmBorder);
+    auto& charm = MakeButton<CharmTreeSelectorView>("CharmTreeButton", root, {-800.0f, 470.0f}, {220.0f, 80.0f},
+                                                    "BATTLE_BUTTON_CHARM_TREE", charmBorder);
     charm.SetParts(charmBorder);
     m_charmTree = &charm;
 
@@ -145,11 +145,11 @@ CardEffectViewSet::CardEffectViewSet(Engine::SceneNode& canvas, CardHandView& ha
     m_panel = &panelView;
     SelectBorderView* panelBorder = nullptr;
     auto& panelButton = MakeButton<BattleSpecialCardPanelSelectorView>("SpecialCardPanelButton", root,
-                                                                     {-860.0f, 350.0f}, {96.0f, 96.0f}, nullptr,
-                                                                     panelBorder);
+                                                                     {-800.0f, 370.0f}, {220.0f, 80.0f},
+                                                                     "BATTLE_BUTTON_SPECIAL_CARD", panelBorder);
     panelButton.SetParts(panelBorder);
     m_panelButton = &panelButton;
-    auto& confirmNode = PlaceUi("SpecialCardConfirm", root, {-860.0f, 350.0f}, {40.0f, 40.0f});
+    auto& confirmNode = PlaceUi("SpecialCardConfirm", root, {-680.0f, 400.0f}, {24.0f, 24.0f});
     auto& mark = confirmNode.AddComponent<Engine::Ui::Image>();
     mark.SetColor(Engine::Color(0.75f, 0.55f, 1.0f, 1.0f));
     mark.SetRaycastTarget(false);

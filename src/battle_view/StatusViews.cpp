@@ -614,9 +614,8 @@ StatusViewSet::StatusViewSet(Engine::SceneNode& canvas, FieldView* field) {
     m_partner = &EnemyStatusSpawner::BuildPartnerPanel(root, {-600.0f, -2.0f});
     auto& layoutNode = StretchUi("EnemyStatusLayoutView", root);
     std::vector<Engine::RectTransform*> points;
-    const float enemyX[] = {80.0f, 340.0f, 600.0f, 840.0f};
     for (int i = 0; i < 4; ++i)
-        points.push_back(PlaceUi("StatusPoint" + std::to_string(i), layoutNode, {enemyX[i], -2.0f},
+        points.push_back(PlaceUi("StatusPoint" + std::to_string(i), layoutNode, {k_enemySlotX[i], -2.0f},
                                  {EnemyStatusSpawner::k_width, EnemyStatusSpawner::k_height})
                              .GetRectTransform());
     auto& spawnerNode = PlaceUi("EnemyStatusSpawner", root, {0.0f, 0.0f}, {10.0f, 10.0f});
