@@ -433,10 +433,18 @@ void EnemyStatusLayoutView::SetupView(IManageableBattleAction& manageable) {
     if (target) d.Add(target->OnSelectedTokenAsObservable().Subscribe(entry));
     if (confirm) d.Add(confirm->OnSelectedTokenAsObservable().Subscribe(entry));
     if (target) d.Add(target->OnExitAsObservable().Subscribe([this](const Engine::Unit&) { OnThinkingExit(); }));
-    if (confirm) d.Add(confirm->OnExitAsObservable().Subscribe([this](const Engine::Unit&) { OnThinkingExit(); }));
+    // A confirmed card (aimed at all enemies or at random) leaves its preview by the confirmation, and
+    // any card once it goes into use: the panels go back to their plain state (white health), or the
+    // hit would land on a number still coloured by the preview.
+    if (confirm) d.Add(confirm->OnExitAsObservable().Subscribe([this](const Engine::Unit&) {
+        UnFocusAll();
+        OnThinkingExit();
+    }));
     if (m_cardUsingAction) {
-        d.Add(m_cardUsingAction->OnReadyCardUsingAsObservable().Subscribe(
-            [this](const BattleCardPtr&) { OnThinkingExit(); }));
+        d.Add(m_cardUsingAction->OnReadyCardUsingAsObservable().Subscribe([this](const BattleCardPtr&) {
+            UnFocusAll();
+            OnThinkingExit();
+        }));
     }
 
     // The combatants as they are announced; their views arrive once loaded.
