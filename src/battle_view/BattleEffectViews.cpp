@@ -52,9 +52,9 @@ BattleEffectViews::BattleEffectViews(Engine::SceneNode& canvas) {
     // Under the numbers: the enemy list above the enemies' slots.
     auto& selectorNode = Stretch(Engine::SceneNode::CreateUi("EnemySelectorView", &canvas));
     std::vector<EnemySelectorViewElement*> elements;
-    const float slotX[] = {80.0f, 340.0f, 600.0f, 840.0f};
     for (int i = 0; i < 4; ++i) {
-        auto& row = PlaceUi("Element" + std::to_string(i), selectorNode, {slotX[i], 410.0f}, {250.0f, 120.0f});
+        // Above the intent icons over the enemies' heads.
+        auto& row = PlaceUi("Element" + std::to_string(i), selectorNode, {k_enemySlotX[i], 455.0f}, {250.0f, 120.0f});
         elements.push_back(&EnemySelectorViewElement::Build(row));
     }
     auto& selector = selectorNode.AddComponent<EnemySelectorView>();

@@ -88,15 +88,9 @@ std::filesystem::path AssetsRoot() {
 BattleTest* s_harness = nullptr;
 
 // The harness's scene: its controls (a start button) under a root that hides while a battle runs.
-void RegisterHarnessScene() {
-    Scenes::Register(k_harnessScene, "BattleTest", [](Scene&) {
-        auto& node = SceneNode::Create("BattleTest");
-        auto& root = SceneNode::CreateUi("Root", &node);
-        auto& button = SceneNode::CreateUi("StartButton", &root).AddComponent<Ui::Button>();
-        auto& harness = node.AddComponent<BattleTest>();
-        harness.m_rootObject = &root;
-        harness.m_button = &button;
-        s_harness = &harness;
+void RegisterHarnessScene(const std::string& battle) {
+    Scenes::Register(k_harnessScene, "BattleTest", [battle](Scene&) {
+        s_harness = &BattleTest::Build(SceneNode::Create("BattleTest"), battle);
     });
 }
 
@@ -245,7 +239,7 @@ int main(int argc, char** argv) {
     App::InstallTextLookups();
     // The harness shows the battle with its real views, in a window and headless.
     App::Battle::View::InstallBattleViews();
-    RegisterHarnessScene();
+    RegisterHarnessScene(battle);
     InputSystem::Install();
     App::InputManagement::AxisWithOneModifier::Initialize();
     App::InputManagement::Vector2WithOneModifier::Initialize();
@@ -261,6 +255,8 @@ int main(int argc, char** argv) {
 
     auto battleArgs = std::make_shared<App::SceneManagement::BattleArgs>();
     battleArgs->SetBattleStageID(battle);
+    // The battle's own rewards, as the map would have drawn them, so a win's reward window lists them.
+    battleArgs->SetDrawnRewardPack(BattleTest::RewardPack(battle));
     // The player's side: the controller (a person, or the --script input). Headless without a script
     // nobody would press anything, so a random player plays through the same input instead.
     XorShiftRandom policy(static_cast<std::uint32_t>(seed));
@@ -280,6 +276,7 @@ int main(int argc, char** argv) {
         MessageBroker::Default().Publish(BattleTest::BattleEndMessage{});
         battleArgs = std::make_shared<App::SceneManagement::BattleArgs>();
         battleArgs->SetBattleStageID(battle);
+        battleArgs->SetDrawnRewardPack(BattleTest::RewardPack(battle));
         if (auto* manager = SceneTransitionManager::Instance()) manager->Args().Set(SceneName::k_Battle, battleArgs);
         return true;
     });

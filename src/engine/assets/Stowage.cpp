@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/assets/AssetKey.h"
+#include "engine/assets/UnloadingUnused.h"
 #include "engine/data/Json.h"
 #include "engine/runtime/Errors.h"
 #include "engine/scene/FrameLoop.h"
@@ -402,8 +403,17 @@ Task<> Stowage::UnloadSceneAsync(Scene scene) { return Scenes::UnloadSceneAsync(
 
 Task<> Stowage::UnloadUnusedAsync() {
     auto request = MakeRequest<void>({});
-    Enqueue([request] { request->tcs.TrySetResult(); });
+    Enqueue([request] {
+        UnloadingUnused().Invoke();
+        request->tcs.TrySetResult();
+    });
     return request->tcs.Task();
+}
+
+Signal<>& UnloadingUnused() {
+    // Outside the catalogue's state: the caches listening stay connected across a Reset.
+    static Signal<> signal;
+    return signal;
 }
 
 std::vector<AssetDiagnostic> Stowage::Diagnostics() {
