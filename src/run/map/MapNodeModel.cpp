@@ -80,6 +80,11 @@ NodeScene MapNodeModel::Decision() {
         case NodeKind::BossBattle: return DecisionBattle();
         case NodeKind::Event: {
             const std::string eventID = DecideEvent();
+            // Only content the master check refused gets here: the node opens nothing.
+            if (!MstMemoryManager::DungeonEvent()->FindByID(MstString::Borrow(eventID))) {
+                Engine::Log::Error("このイベントは存在しない:" + eventID);
+                return {};
+            }
             auto args = std::make_shared<EventArgs>(eventID, SceneName::k_Map);
             args->SetBackground(Background());
             return {SceneName::k_Event, args};
