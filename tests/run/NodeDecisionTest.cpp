@@ -304,7 +304,7 @@ TEST_F(NodeDecisionTest, SubstituteEventSearchEnds) {
     auto scene = model.Decision();
     EXPECT_EQ(scene.sceneName, SceneName::k_Event);
     EXPECT_EQ(map.ExecutedEventIDs(), (NodeIDs{"ev1"}));
-    EXPECT_EQ(Count(Engine::LogLevel::Warning, "現在のプレイアブルキャラではこのイベントを実行できない:ev2"), 2);
+    EXPECT_EQ(Count(Engine::LogLevel::Warning, "現在のプレイアブルキャラではこのイベントを実行できない:ev2"), 1);
     EXPECT_EQ(Count(Engine::LogLevel::Error, "代わりになるイベントが存在しません"), 1);
 
     // The node's own row is the only one and can never run: the search still ends.

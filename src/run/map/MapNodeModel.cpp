@@ -80,6 +80,11 @@ NodeScene MapNodeModel::Decision() {
         case NodeKind::BossBattle: return DecisionBattle();
         case NodeKind::Event: {
             const std::string eventID = DecideEvent();
+            // Only content the master check refused gets here: the node opens nothing.
+            if (!MstMemoryManager::DungeonEvent()->FindByID(MstString::Borrow(eventID))) {
+                Engine::Log::Error("このイベントは存在しない:" + eventID);
+                return {};
+            }
             auto args = std::make_shared<EventArgs>(eventID, SceneName::k_Map);
             args->SetBackground(Background());
             return {SceneName::k_Event, args};
@@ -192,29 +197,25 @@ std::string MapNodeModel::RedrawEvent(const std::vector<std::string>& alreadyChe
 }
 
 std::string MapNodeModel::DecideEvent() {
-    std::string eventID = m_node->StageID().Str();
+    const std::string own = m_node->StageID().Str();
+    std::string eventID = own;
     std::vector<std::string> tried = m_run.map.ExecutedEventIDs();
-    int redraws = 0;
     bool resetDone = false;
-    while (!IsValidEvent(eventID)) {
-        if (++redraws > k_maxEventRedraws) {
-            // Every row of the group failed even after the reset: the node's own event is the one
-            // that at least exists in the candidate table.
-            Engine::Log::Error("代わりになるイベントが存在しません: " + m_node->StageID().Str());
-            eventID = m_node->StageID().Str();
-            break;
-        }
-        std::string next = RedrawEvent(tried);
-        if (next.empty()) {
+    for (int redraws = 0; !IsValidEvent(eventID); ++redraws) {
+        std::string next = redraws < k_maxEventRedraws ? RedrawEvent(tried) : std::string();
+        if (next.empty() && !resetDone && redraws < k_maxEventRedraws) {
+            // Every event of the run may come again.
             Engine::Log::Error("代わりになるイベントが存在しません");
-            if (resetDone) {
-                eventID = m_node->StageID().Str();
-                break;
-            }
             resetDone = true;
             tried.clear();
             m_run.map.ClearExecutedEventID();
-            continue;
+            next = RedrawEvent(tried);
+        }
+        if (next.empty()) {
+            // Nothing of the group can run even after the reset: the node opens its own event.
+            Engine::Log::Error("代わりになるイベントが存在しません: " + own);
+            eventID = own;
+            break;
         }
         eventID = next;
         tried.push_back(eventID);

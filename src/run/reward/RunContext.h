@@ -26,7 +26,8 @@ public:
     Engine::RandomStreams& streams;
 
     Engine::IGameRandom& Random(Engine::RandomStream stream) { return streams[stream]; }
-    // The treasure's draws have a stream of their own beside the engine's named ones.
+    // The treasure's draws have a stream of their own beside the engine's named ones, derived from the
+    // streams' seed when the context is made.
     Engine::IGameRandom& TreasureRandom() { return treasure; }
 
 private:
