@@ -5,7 +5,8 @@
 // The second form plays N battles of the style's starting deck by the policy (draws from one stream
 // seeded with S) and prints one summary line; --json first prints each battle's end state on a line.
 // Exit codes: 0 the battle ended, 1 a malformed scenario or an unknown ID, 2 the battle did not end
-// (it did not start or ran past the frame bound), 3 a move could not be made.
+// (it did not start or ran past the frame bound), 3 a move could not be made. The log shows errors
+// only; --verbose shows every line.
 
 #include <sys/resource.h>
 
@@ -53,24 +54,12 @@ bool ReadFile(const std::filesystem::path& path, std::string& out) {
     return true;
 }
 
-// Many battles: only warnings and errors reach the terminal; the info lines of thousands of battles
-// would cost more than the battles.
-class WarningsOnly final : public ILogSink {
-public:
-    explicit WarningsOnly(ILogSink& next) : m_next(next) {}
-    void Write(const LogMessage& message) override {
-        if (message.level != LogLevel::Info) m_next.Write(message);
-    }
-
-private:
-    ILogSink& m_next;
-};
-
 int Usage() {
     std::fprintf(stderr,
                  "usage: battlesim --scenario FILE [--master FILE] [--max-frames N]\n"
                  "       battlesim --battle ID --style ID --policy random|greedy --count N [--seed S] [--json]\n"
-                 "                 [--master FILE] [--max-frames N]\n");
+                 "                 [--master FILE] [--max-frames N]\n"
+                 "       --verbose: every log line, not only errors\n");
     return 1;
 }
 
@@ -84,6 +73,7 @@ int main(int argc, char** argv) {
     long long count = 0;
     int seed = 1;
     bool jsonLines = false;
+    bool verbose = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--battle" && i + 1 < argc) {
@@ -98,6 +88,8 @@ int main(int argc, char** argv) {
             seed = std::atoi(argv[++i]);
         } else if (arg == "--json") {
             jsonLines = true;
+        } else if (arg == "--verbose") {
+            verbose = true;
         } else if (arg == "--scenario" && i + 1 < argc) {
             scenarioFile = argv[++i];
         } else if (arg == "--master" && i + 1 < argc) {
@@ -115,9 +107,9 @@ int main(int argc, char** argv) {
         return Usage();
     if (!randomMode && (scenarioFile.empty() || !battle.empty() || !style.empty() || jsonLines)) return Usage();
 
-    TerminalSink terminalOut(stderr, false);
-    WarningsOnly quiet(terminalOut);
-    ILogSink& terminal = randomMode ? static_cast<ILogSink&>(quiet) : terminalOut;
+    // Only errors unless asked: lines below the level are never built.
+    if (!verbose) Log::SetMinLevel(LogLevel::Error);
+    TerminalSink terminal(stderr, false);
     Log::AddSink(&terminal);
     PreferenceStore::Instance().SetBackend(std::make_unique<MemoryPreferenceBackend>());
     Stowage::SetRoot(AssetsRoot());

@@ -13,9 +13,7 @@ namespace Zelt::App::Save::Parameter {
 namespace {
 
 std::optional<MstCardLevelRow> FindLevel(const std::string& cardID, int level) {
-    for (const auto& row : SaveMaster::Get().CardLevels(cardID))
-        if (row.level == level) return row;
-    return std::nullopt;
+    return SaveMaster::Get().FindCardLevel(cardID, level);
 }
 
 }  // namespace

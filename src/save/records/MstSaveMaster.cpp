@@ -21,6 +21,11 @@ auto TableOf(Accessor accessor) -> decltype(accessor()) {
 
 std::string Text(const MstString& value) { return value.Str(); }
 
+MstCardLevelRow LevelRow(const Mst::Class::CardLevel& r) {
+    return {Text(r.CardID()), r.Level(), r.Cost(), Text(r.AbilityID()), Text(r.ID()),
+            Text(r.TextGlossaryID()), Text(r.BattleTextGlossaryID()), Text(r.TargetReactionGroupID())};
+}
+
 // A buff type as its member name; empty for InValid.
 std::string BuffName(Mst::Class::Buff::BuffType type) {
     return type == Mst::Class::Buff::BuffType::InValid ? std::string() : Engine::EnumName(type);
@@ -82,13 +87,16 @@ public:
     std::vector<MstCardLevelRow> CardLevels(std::string_view cardID) const override {
         std::vector<MstCardLevelRow> rows;
         if (auto table = TableOf(&MstMemoryManager::CardLevel)) {
-            for (const auto& r : table->FindByCardID(MstString::Borrow(cardID))) {
-                rows.push_back({Text(r->CardID()), r->Level(), r->Cost(), Text(r->AbilityID()), Text(r->ID()),
-                                Text(r->TextGlossaryID()), Text(r->BattleTextGlossaryID()),
-                                Text(r->TargetReactionGroupID())});
-            }
+            for (const auto& r : table->FindByCardID(MstString::Borrow(cardID))) rows.push_back(LevelRow(*r));
         }
         return rows;
+    }
+    std::optional<MstCardLevelRow> FindCardLevel(std::string_view cardID, int level) const override {
+        if (auto table = TableOf(&MstMemoryManager::CardLevel)) {
+            for (const auto& r : table->FindByCardID(MstString::Borrow(cardID)))
+                if (r->Level() == level) return LevelRow(*r);
+        }
+        return std::nullopt;
     }
     std::optional<MstCardAbilityRow> FindCardAbility(std::string_view id) const override {
         auto table = TableOf(&MstMemoryManager::CardAbility);

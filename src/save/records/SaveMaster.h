@@ -118,6 +118,12 @@ public:
 
     virtual std::vector<MstCardRow> Cards() const { return {}; }
     virtual std::vector<MstCardLevelRow> CardLevels(std::string_view) const { return {}; }
+    // The card's first row of exactly that level, without copying the others.
+    virtual std::optional<MstCardLevelRow> FindCardLevel(std::string_view cardID, int level) const {
+        for (auto& row : CardLevels(cardID))
+            if (row.level == level) return std::move(row);
+        return std::nullopt;
+    }
     virtual std::optional<MstCardAbilityRow> FindCardAbility(std::string_view) const { return std::nullopt; }
     virtual std::optional<MstSpecialCardRow> FindSpecialCard(std::string_view) const { return std::nullopt; }
     // Glossary name and text of a master ID in the current language; nullopt when there is no entry.
