@@ -12,7 +12,7 @@ namespace Zelt::App::Save::Parameter {
 
 namespace {
 
-std::optional<MstCardLevelRow> FindLevel(const std::string& cardID, int level) {
+const MstCardLevelRow* FindLevel(const std::string& cardID, int level) {
     return SaveMaster::Get().FindCardLevel(cardID, level);
 }
 

@@ -1,5 +1,6 @@
 #include "save/records/MstSaveMaster.h"
 
+#include <map>
 #include <tuple>
 
 #include "engine/text/EnumNames.h"
@@ -32,6 +33,9 @@ std::string BuffName(Mst::Class::Buff::BuffType type) {
 }
 
 class MstSaveMaster final : public ISaveMaster {
+    mutable const void* m_levelTable = nullptr;
+    mutable std::map<std::string, std::vector<MstCardLevelRow>, std::less<>> m_levelsByCard;
+
 public:
     int SettingInt(std::string_view key, int defaultValue) const override {
         auto table = TableOf(&MstMemoryManager::Setting);
@@ -91,12 +95,24 @@ public:
         }
         return rows;
     }
-    std::optional<MstCardLevelRow> FindCardLevel(std::string_view cardID, int level) const override {
-        if (auto table = TableOf(&MstMemoryManager::CardLevel)) {
-            for (const auto& r : table->FindByCardID(MstString::Borrow(cardID)))
-                if (r->Level() == level) return LevelRow(*r);
+    // Rows are kept per card once read (every card is built several times a battle), for as long as
+    // the same card level table is loaded.
+    const MstCardLevelRow* FindCardLevel(std::string_view cardID, int level) const override {
+        auto table = TableOf(&MstMemoryManager::CardLevel);
+        if (!table) return nullptr;
+        if (table.get() != m_levelTable) {
+            m_levelsByCard.clear();
+            m_levelTable = table.get();
         }
-        return std::nullopt;
+        auto it = m_levelsByCard.find(cardID);
+        if (it == m_levelsByCard.end()) {
+            std::vector<MstCardLevelRow> rows;
+            for (const auto& r : table->FindByCardID(MstString::Borrow(cardID))) rows.push_back(LevelRow(*r));
+            it = m_levelsByCard.emplace(std::string(cardID), std::move(rows)).first;
+        }
+        for (const auto& row : it->second)
+            if (row.level == level) return &row;
+        return nullptr;
     }
     std::optional<MstCardAbilityRow> FindCardAbility(std::string_view id) const override {
         auto table = TableOf(&MstMemoryManager::CardAbility);
