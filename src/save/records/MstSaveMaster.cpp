@@ -33,7 +33,8 @@ std::string BuffName(Mst::Class::Buff::BuffType type) {
 }
 
 class MstSaveMaster final : public ISaveMaster {
-    mutable const void* m_levelTable = nullptr;
+    // Held, so that a table loaded later can never take the old one's address.
+    mutable std::shared_ptr<const void> m_levelTable;
     mutable std::map<std::string, std::vector<MstCardLevelRow>, std::less<>> m_levelsByCard;
 
 public:
@@ -100,9 +101,9 @@ public:
     const MstCardLevelRow* FindCardLevel(std::string_view cardID, int level) const override {
         auto table = TableOf(&MstMemoryManager::CardLevel);
         if (!table) return nullptr;
-        if (table.get() != m_levelTable) {
+        if (table.get() != m_levelTable.get()) {
             m_levelsByCard.clear();
-            m_levelTable = table.get();
+            m_levelTable = table;
         }
         auto it = m_levelsByCard.find(cardID);
         if (it == m_levelsByCard.end()) {
