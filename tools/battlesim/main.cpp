@@ -4,7 +4,7 @@
 //             [--max-frames N]
 // The second form plays N battles of the style's starting deck by the policy (draws from one stream
 // seeded with S) and prints one summary line; --json first prints each battle's end state on a line.
-// Exit codes in kUsage.
+// Exit codes in kUsage. The log shows errors only; --verbose shows every line.
 
 #include <sys/resource.h>
 
@@ -46,24 +46,12 @@ std::filesystem::path AssetsRoot() {
     return error ? std::filesystem::path("assets") : exe.parent_path().parent_path() / "assets";
 }
 
-// Many battles: only warnings and errors reach the terminal; the info lines of thousands of battles
-// would cost more than the battles.
-class WarningsOnly final : public ILogSink {
-public:
-    explicit WarningsOnly(ILogSink& next) : m_next(next) {}
-    void Write(const LogMessage& message) override {
-        if (message.level != LogLevel::Info) m_next.Write(message);
-    }
-
-private:
-    ILogSink& m_next;
-};
-
 constexpr const char* kUsage =
     "usage: battlesim --scenario FILE [--master FILE] [--max-frames N]\n"
     "       battlesim --battle ID --style ID --policy random|greedy --count N [--seed S] [--json]\n"
     "                 [--master FILE] [--max-frames N]\n"
     "       battlesim --help\n"
+    "  --verbose       every log line, not only errors\n"
     "  --count N       battles to play, 1 to 1000000000\n"
     "  --seed S        the first battle's seed (default 1); battle i plays seed S+i, each a 32-bit integer\n"
     "  --max-frames N  the frame bound of each battle (default 200000)\n"
@@ -116,6 +104,7 @@ int main(int argc, char** argv) {
     long long count = 0;
     long long seed = 1;
     bool jsonLines = false;
+    bool verbose = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -124,6 +113,10 @@ int main(int argc, char** argv) {
         }
         if (arg == "--json") {
             jsonLines = true;
+            continue;
+        }
+        if (arg == "--verbose") {
+            verbose = true;
             continue;
         }
         if (arg != "--battle" && arg != "--style" && arg != "--policy" && arg != "--count" && arg != "--seed" &&
@@ -167,9 +160,9 @@ int main(int argc, char** argv) {
         return Usage("give either --scenario FILE or --policy with --battle, --style and --count");
     }
 
-    TerminalSink terminalOut(stderr, false);
-    WarningsOnly quiet(terminalOut);
-    ILogSink& terminal = randomMode ? static_cast<ILogSink&>(quiet) : terminalOut;
+    // Only errors unless asked: lines below the level are never built.
+    if (!verbose) Log::SetMinLevel(LogLevel::Error);
+    TerminalSink terminal(stderr, false);
     Log::AddSink(&terminal);
     PreferenceStore::Instance().SetBackend(std::make_unique<MemoryPreferenceBackend>());
     Stowage::SetRoot(AssetsRoot());

@@ -62,7 +62,7 @@ void Context::MakeDlcAvailable() {
 }
 
 Task<> Context::StartTask() {
-    Log::Info("Context: Start.");
+    ZELT_LOG_INFO("Context: Start.");
     auto& services = BootServices::Current();
     // The bundle key comes from a setting whose default is the product name; it is read when a bundle
     // is opened, never logged.
@@ -105,7 +105,7 @@ Task<> Context::StartTask() {
     }
     if (auto* splash = m_splash.Get()) splash->Play();
     if (auto* manager = SceneTransitionManager::Instance()) manager->SetSystemSceneInitialized(true);
-    Log::Info("System Initialized");
+    ZELT_LOG_INFO("System Initialized");
     if (auto* splash = m_splash.Get()) {
         Engine::Handle<SplashController> handle(splash);
         co_await splash->WaitEndTask();
@@ -113,7 +113,7 @@ Task<> Context::StartTask() {
     }
     co_await PlayNextSceneTask();
     m_started = true;
-    Log::Info("Context: End.");
+    ZELT_LOG_INFO("Context: End.");
 }
 
 namespace {
@@ -169,7 +169,7 @@ Task<> Context::PlayNextSceneTask() {
 Task<> Context::InitializeSettings() { co_await LoadSettings(); }
 
 Task<> Context::LoadSettings() {
-    Log::Info("<color=lime>==== Load Settings ====</color>");
+    ZELT_LOG_INFO("<color=lime>==== Load Settings ====</color>");
     co_await m_settingLoader.LoadSettingsTask("Settings");
 }
 
@@ -186,7 +186,7 @@ Task<int> Context::SteamCloudOrRegistryDialogCheckTask() {
 namespace {
 Task<> SteamCloudDialogCheckAndLog() {
     int result = co_await Context::SteamCloudOrRegistryDialogCheckTask();
-    Log::Info(Engine::Format("<color=orange>Result: {0}</color>", result));
+    ZELT_LOG_INFO(Engine::Format("<color=orange>Result: {0}</color>", result));
 }
 }  // namespace
 
@@ -200,8 +200,8 @@ void Context::AddDebugMenu() {
             // The engine layer draws without compute shaders, so none are readable in vertex shaders.
             const int vertexBuffers = 0;
             const bool computeSupported = false;
-            Log::Info(Engine::Format("Support({0})", computeSupported && vertexBuffers != 0 ? "True" : "False"));
-            Log::Info(Engine::Format("vertex({0})", vertexBuffers));
+            ZELT_LOG_INFO(Engine::Format("Support({0})", computeSupported && vertexBuffers != 0 ? "True" : "False"));
+            ZELT_LOG_INFO(Engine::Format("vertex({0})", vertexBuffers));
         });
         panel.EndGroup();
     });

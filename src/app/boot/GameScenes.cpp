@@ -280,7 +280,7 @@ void RegisterScene(const std::string& name, Engine::Scenes::Builder builder) {
 }  // namespace
 
 Engine::Task<> PlaceholderSceneProc::OnStartScene() {
-    Engine::Log::Info("<color=cyan>Placeholder scene: " + m_sceneName + "</color>");
+    ZELT_LOG_INFO("<color=cyan>Placeholder scene: " + m_sceneName + "</color>");
     ListenTask().Forget();
     co_return;
 }

@@ -23,7 +23,7 @@ void LogOrder(const char* what, const TokenActionOrder::IActionOrder& order) {
     line += " > ";
     line += order.ToString();
     line += "</color>";
-    Engine::Log::Info(line);
+    ZELT_LOG_INFO(line);
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ BattleProc::~BattleProc() {
 void BattleProc::OnAwakeScene(const SceneManagement::SceneArgumentPtr& args) {
     m_sceneArgs = std::dynamic_pointer_cast<SceneManagement::BattleArgs>(args);
     if (m_sceneArgs) {
-        Engine::Log::Info("<color=cyan>BattleProc > バトルシーン引数取得成功</color>");
+        ZELT_LOG_INFO("<color=cyan>BattleProc > バトルシーン引数取得成功</color>");
     } else {
         Engine::Log::Warning("<color=red>BattleProc > バトルシーン引数取得失敗</color>");
     }
@@ -143,7 +143,7 @@ std::unique_ptr<BattleInputData> BattleProc::SetupInputAction() {
 }
 
 std::shared_ptr<const Mst::Class::Battle> BattleProc::SetupMstBattle(const std::string& stageID) {
-    Engine::Log::Info("<color=yellow>BattleProc > バトルのマスターデータ構築</color>");
+    ZELT_LOG_INFO("<color=yellow>BattleProc > バトルのマスターデータ構築</color>");
     auto table = Mst::MstMemoryManager::Battle();
     if (!table) return nullptr;
     return table->FindByID(Mst::MstString::Borrow(stageID));
@@ -293,7 +293,7 @@ void BattleProc::SetupActions(std::shared_ptr<const Mst::Class::Battle> mstBattl
     m_battleEndDisposables->Add(ctx.FieldEnemies().KillEnemies().ObserveAdd().Subscribe(
         [](const Engine::CollectionAddEvent<TokenOperator::EnemyPtr>& added) {
             const auto& enemy = added.value;
-            Engine::Log::Info(std::string("Kill Enemy: ") +
+            ZELT_LOG_INFO(std::string("Kill Enemy: ") +
                               (enemy && enemy->MstEnemy() ? enemy->MstEnemy()->ID().Str() : std::string()));
         }));
 

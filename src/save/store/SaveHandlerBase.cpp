@@ -73,15 +73,15 @@ void SaveHandlerBase::SaveReserve(const std::string& key) {
         m_lastRequest = now;
         if (!m_pendingSince) m_pendingSince = now;
     }
-    Log::Info("Save Reserve: " + Engine::LogEscape(key));
+    ZELT_LOG_INFO("Save Reserve: " + Engine::LogEscape(key));
 }
 
 bool SaveHandlerBase::OnSave() { return PreferenceStore::Instance().Flush(); }
 
 void SaveHandlerBase::RunSave() {
-    Log::Info("<color=lime>" + TypeName() + ".RunSave START</color>");
+    ZELT_LOG_INFO("<color=lime>" + TypeName() + ".RunSave START</color>");
     bool ok = OnSave();
-    Log::Info("<color=lime>" + TypeName() + ".RunSave END</color>");
+    ZELT_LOG_INFO("<color=lime>" + TypeName() + ".RunSave END</color>");
     if (ok) {
         m_pendingSince.reset();
         m_retryAt.reset();

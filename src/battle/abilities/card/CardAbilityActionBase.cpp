@@ -59,7 +59,7 @@ void CardAbilityActionBase::RegisterTurnProgressDisposeEvent(BattleActionContext
     std::string line = std::string(cardAbility.ID().View()) + "-" +
                        std::string(Engine::EnumName(cardAbility.Life())) + ":のイベント終了";
     RegisterTurnProgressEvent(context, cardAbility, [disposable = std::move(disposable), line = std::move(line)] {
-        Engine::Log::Info(line);
+        ZELT_LOG_INFO(line);
         disposable->Dispose();
     });
 }

@@ -149,7 +149,7 @@ void UsingAddAbilityExecuteCountCardAbility::OnExecute(BattleActionContext& cont
     const CardCategory category = cardAbility.ParseTargetValue(CardCategory::Attack);
     const int count = cardAbility.EffectValueInt();
     cardUsing->AddAdditionalExecuteCount(category, count);
-    Engine::Log::Info("次の" + std::string(Engine::EnumName(category)) + "カテゴリのアビリティ実行回数が" +
+    ZELT_LOG_INFO("次の" + std::string(Engine::EnumName(category)) + "カテゴリのアビリティ実行回数が" +
                       std::to_string(count) + "増加");
 }
 
