@@ -4,18 +4,9 @@
 set -u
 sim="$1"
 scenarios="$2"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
 failed=0
-expect() {  # expect CODE DESCRIPTION -- ARGS...
-  local code="$1" what="$2"
-  shift 3
-  "$sim" "$@" > "$tmp/out" 2> "$tmp/err"
-  local got=$?
-  if [ "$got" != "$code" ]; then
-    echo "FAIL: $what: exit $got, expected $code"; tail -5 "$tmp/err"; failed=1
-  fi
-}
+source "$(dirname "$0")/../../cli_support.sh"
+expect() { local code="$1" what="$2"; shift 3; run_expecting "$code" "$what" -- "$sim" "$@"; }
 
 expect 0 "a scripted win" -- --scenario "$scenarios/lantern_win.json"
 grep -q '"result":"Win"' "$tmp/out" || { echo "FAIL: the win prints its state"; failed=1; }
@@ -46,9 +37,6 @@ python3 -c 'import json; print(json.dumps({"battle": "battle_v1_a", "style": "s0
 expect 2 "a battle past the frame bound" -- --scenario "$tmp/long.json" --max-frames 200
 
 # Bad input ends with exit 1 and a message, never with a signal.
-said() {  # said TEXT: the last run's stderr holds TEXT
-  grep -qF -- "$1" "$tmp/err" || { echo "FAIL: stderr lacks '$1':"; head -c 600 "$tmp/err"; echo; failed=1; }
-}
 random=(--battle battle_v1_a --style s0001 --policy random)
 expect 1 "--count 1e3" -- "${random[@]}" --count 1e3
 said "bad value for --count: \"1e3\""
