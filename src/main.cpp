@@ -197,7 +197,7 @@ int RunGame(const CommandLine& line, const InputScript* steps) {
 constexpr const char* k_exitCodes =
     "Exit codes: 0 success, 1 uncaught exception, bad switch or unreadable script, 2 error logged with\n"
     "--fail-on-error, 3 a start-up step failed (the step is named in the log), or the save data could\n"
-    "not be read or written and the player quit.\n";
+    "not be read or written and the player quit or the run ended on that screen.\n";
 
 void Say(const std::string& message) {
     std::string text = "zelt: " + message + "\n";

@@ -131,15 +131,18 @@ Task<bool> Context::SaveDataReachable() {
         const std::string detail = "The save data cannot be read or written: " + problem + ".";
         if (BootServices::Current().quitOnStartupFailure) throw Engine::InvalidOperationError(detail);
         Log::Warning("Context: " + detail);
+        // Should the run end while the question is up (frame limit, window closed), the store was
+        // never reached: the run ends as a failed start-up.
+        FailedStepOfProcess() = m_failedStep;
         bool retry = co_await AskRetrySaveData(problem);
         if (!retry) {
             Log::Error("Context: start-up stopped at the save data step (the player quit).");
-            FailedStepOfProcess() = m_failedStep;
             BootServices::Current().quitApplication();
             co_return false;
         }
         if (user.RetryStorage()) Log::Info("Context: the save data can be read and written again.");
     }
+    FailedStepOfProcess().clear();
     co_return true;
 }
 

@@ -91,6 +91,8 @@ TEST_F(SaveDataReachTest, ThePlayerTriesAgainUntilTheStoreIsFreeAndIsNeverTakenF
     ASSERT_TRUE(m_app.StepUntil([] { return Engine::SceneNode::Find("SaveDataUnavailable") != nullptr; }, 600)) << Dump();
     EXPECT_THAT(ScreenTexts(), ::testing::HasSubstr("The save data cannot be read or written"));
     EXPECT_THAT(ScreenTexts(), ::testing::HasSubstr("locked by another program"));
+    // A run ended here (frame limit, window closed) ends as a failed start-up.
+    EXPECT_EQ(Context::StartupFailedStep(), "save data");
     // Still held: the question comes again, and nothing has been read or written.
     Tap("Keyboard/Enter");
     m_app.StepFrames(4);
@@ -104,6 +106,7 @@ TEST_F(SaveDataReachTest, ThePlayerTriesAgainUntilTheStoreIsFreeAndIsNeverTakenF
     EXPECT_EQ(Engine::SceneNode::Find("SaveDataUnavailable"), nullptr);
     EXPECT_TRUE(Save::UserData::Instance().IsLoaded());
     EXPECT_EQ(Save::UserData::Instance().Player().Data()->ReputationPoint(), 42);
+    EXPECT_EQ(Context::StartupFailedStep(), "");
 }
 
 TEST_F(SaveDataReachTest, ThePlayerMayQuitAndTheStoreStaysAsItWas) {

@@ -5,22 +5,11 @@
 #   zelt_cli_test.sh ZELT
 set -u
 zelt="$1"
-tmp=$(mktemp -d)
-holder=""
-trap '[ -n "$holder" ] && kill "$holder" 2>/dev/null; rm -rf "$tmp"' EXIT
 failed=0
-expect() {  # expect CODE DESCRIPTION -- PROGRAM ARGS...
-  local code="$1" what="$2"
-  shift 3
-  timeout 120 "$@" > "$tmp/out" 2> "$tmp/err"
-  local got=$?
-  if [ "$got" != "$code" ]; then
-    echo "FAIL: $what: exit $got, expected $code"; tail -5 "$tmp/err"; failed=1
-  fi
-}
-said() {  # said TEXT: the last run's stderr holds TEXT
-  grep -qF -- "$1" "$tmp/err" || { echo "FAIL: stderr lacks '$1':"; tail -c 800 "$tmp/err"; echo; failed=1; }
-}
+source "$(dirname "$0")/../../cli_support.sh"
+holder=""
+cleanup() { [ -n "$holder" ] && kill "$holder" 2>/dev/null; rm -rf "$tmp"; }
+expect() { run_expecting "$@"; }
 
 expect 0 "--help" -- "$zelt" --help
 grep -q "3 a start-up step failed" "$tmp/out" || { echo "FAIL: --help lists exit 3"; cat "$tmp/out"; failed=1; }

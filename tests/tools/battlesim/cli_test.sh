@@ -1,21 +1,14 @@
 #!/usr/bin/env bash
 # battlesim from the command line: its exit codes and what it prints.
-#   cli_test.sh BATTLESIM SCENARIO_DIR
+#   cli_test.sh BATTLESIM SCENARIO_DIR MASTERDB MASTER_TABLES
 set -u
 sim="$1"
 scenarios="$2"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+masterdb="$3"
+tables="$4"
 failed=0
-expect() {  # expect CODE DESCRIPTION -- ARGS...
-  local code="$1" what="$2"
-  shift 3
-  "$sim" "$@" > "$tmp/out" 2> "$tmp/err"
-  local got=$?
-  if [ "$got" != "$code" ]; then
-    echo "FAIL: $what: exit $got, expected $code"; tail -5 "$tmp/err"; failed=1
-  fi
-}
+source "$(dirname "$0")/../../cli_support.sh"
+expect() { local code="$1" what="$2"; shift 3; run_expecting "$code" "$what" -- "$sim" "$@"; }
 
 expect 0 "a scripted win" -- --scenario "$scenarios/lantern_win.json"
 grep -q '"result":"Win"' "$tmp/out" || { echo "FAIL: the win prints its state"; failed=1; }
@@ -46,9 +39,6 @@ python3 -c 'import json; print(json.dumps({"battle": "battle_v1_a", "style": "s0
 expect 2 "a battle past the frame bound" -- --scenario "$tmp/long.json" --max-frames 200
 
 # Bad input ends with exit 1 and a message, never with a signal.
-said() {  # said TEXT: the last run's stderr holds TEXT
-  grep -qF -- "$1" "$tmp/err" || { echo "FAIL: stderr lacks '$1':"; head -c 600 "$tmp/err"; echo; failed=1; }
-}
 random=(--battle battle_v1_a --style s0001 --policy random)
 expect 1 "--count 1e3" -- "${random[@]}" --count 1e3
 said "bad value for --count: \"1e3\""
@@ -84,6 +74,25 @@ python3 -c 'import json; print(json.dumps({"battle": "x" * 5000, "style": "s0001
 expect 1 "a huge ID" -- --scenario "$tmp/longid.json"
 said '..."'
 [ "$(wc -c < "$tmp/err")" -lt 400 ] || { echo "FAIL: the huge ID is echoed whole"; failed=1; }
+# Master data whose crab also names an action that does not exist: the battles end, the bad ID is
+# logged as an error, and the batch says so with its own code.
+cp -r "$tables" "$tmp/tables"
+python3 - "$tmp/tables/EnemyActionPattern.json" <<'PY'
+import json, sys
+rows = json.load(open(sys.argv[1]))
+for row in rows:
+    if row["ActionID"] == "act_bite":
+        row["ActionID"] = "act_bite,act_none"
+json.dump(rows, open(sys.argv[1], "w"), ensure_ascii=False)
+PY
+"$masterdb" build "$tmp/tables" -o "$tmp/dangling.bytes" > /dev/null || { echo "FAIL: masterdb build"; failed=1; }
+expect 4 "a scripted battle that logged an error" -- --scenario "$scenarios/lantern_win.json" --master "$tmp/dangling.bytes"
+said "[act_none]"
+grep -q '"result":"Win"' "$tmp/out" || { echo "FAIL: the battle still ends and prints its state"; failed=1; }
+expect 4 "a batch that logged an error" -- "${random[@]}" --count 3 --master "$tmp/dangling.bytes"
+said "[act_none]"
+grep -q '^battles 3,' "$tmp/out" || { echo "FAIL: the batch still prints its summary"; failed=1; }
+expect 0 "the same batch on the game's master data" -- "${random[@]}" --count 3
 expect 0 "--help" -- --help
 grep -q "4 the battles ended but an error was logged" "$tmp/out" || { echo "FAIL: --help lists exit 4"; failed=1; }
 exit $failed

@@ -4,21 +4,9 @@
 #   cli_test.sh BATTLETEST
 set -u
 tool="$1"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
 failed=0
-expect() {  # expect CODE DESCRIPTION -- ARGS...
-  local code="$1" what="$2"
-  shift 3
-  timeout 120 "$tool" "$@" > "$tmp/out" 2> "$tmp/err"
-  local got=$?
-  if [ "$got" != "$code" ]; then
-    echo "FAIL: $what: exit $got, expected $code"; tail -5 "$tmp/err"; failed=1
-  fi
-}
-said() {  # said TEXT: the last run's stderr holds TEXT
-  grep -qF -- "$1" "$tmp/err" || { echo "FAIL: stderr lacks '$1':"; head -c 600 "$tmp/err"; echo; failed=1; }
-}
+source "$(dirname "$0")/../../cli_support.sh"
+expect() { local code="$1" what="$2"; shift 3; run_expecting "$code" "$what" -- "$tool" "$@"; }
 
 expect 1 "a missing script" -- --headless --script "$tmp/none.json"
 said "Input script: $tmp/none.json cannot be read"
