@@ -6,6 +6,7 @@
 
 #include "CardAbilityFamilyTestSupport.h"
 #include "CharmTestSupport.h"
+#include "battle/tokens/StatusAffectClasses.h"
 #include "battle/tokens/Token.h"
 
 namespace Zelt::App::Battle::Testing {
@@ -141,6 +142,30 @@ TEST_F(PassiveAbilityTest, ProtectionIsFollowedUntilRemovedAndAFreshEffectIsHook
     app.StepFrames(2);
     EXPECT_EQ(Attack(card), base);
     EXPECT_EQ(Attack(made), base);
+}
+
+// A binding watches the removal of the one effect it follows: once a fresh Protection is hooked, the
+// end of the one hooked before clears nothing.
+TEST_F(PassiveAbilityTest, AProtectionHookedLaterReplacesTheRemovalWatchOfTheEarlierOne) {
+    auto card = Make("prot");
+    const int base = Attack(card);
+    GiveProtection();
+    auto* earlier = PartnerAffect(BuffType::Protection);
+    ASSERT_NE(earlier, nullptr);
+    auto* partner = context->Partner();
+    StatusAffects::StatusAffectBase::Package package;
+    package.Buff = earlier->Reference;
+    package.AffectFrom = partner;
+    package.AffectTo = partner;
+    auto later = StatusAffects::CreateStatusAffect(package, partner->StatusAffect(), context.get());
+    ASSERT_NE(later, nullptr);
+    later->AddEffectValue(2);
+    partner->NotifyNewStatusAffect(later.get());
+    EXPECT_EQ(Attack(card), base + 7);
+    earlier->Remove();
+    EXPECT_EQ(Attack(card), base + 7) << "the earlier effect's end no longer reaches the binding";
+    later->Remove();
+    EXPECT_EQ(Attack(card), base);
 }
 
 TEST_F(PassiveAbilityTest, TheNextAttackBonusStandsWhileTheLastFocusedEnemyMeansToAttack) {

@@ -388,7 +388,8 @@ TEST_F(TurnPhasesTest, AnEnemyOrderBetweenTwoPlayerTurnsEndsTheTurnAndTheNextOne
 
 // An enemy that can think of nothing leaves no order on the timeline: the sequence ends the player's
 // turn itself so that the next turn start lets the enemies think again, and after three such turns in
-// a row it stops the battle with an error instead of going round for ever.
+// a row it logs an error and ends the battle as won through the result action, instead of going
+// round for ever or standing still.
 TEST_F(TurnPhasesTest, WhenNoEnemyGetsAnOrderTheTurnStillEndsAndTheBattleStopsAfterThreeSuchTurns) {
     FillDeck(30);
     MakeEnemy(0, "no_such_pattern");
@@ -407,6 +408,12 @@ TEST_F(TurnPhasesTest, WhenNoEnemyGetsAnOrderTheTurnStillEndsAndTheBattleStopsAf
         context->Energy().SetEnergy(1);
         win->holds = turn == 6;  // a bound for the loop that never ends its turns
     });
+    std::vector<BattleResultStatus> before;
+    std::vector<BattleResultStatus> after;
+    subscriptions.push_back(result->OnBeforeResultAsObservable().Subscribe(
+        [&](const BattleResultDataPtr& data) { before.push_back(data->BattleResultStatus); }));
+    subscriptions.push_back(result->OnAfterResultAsObservable().Subscribe(
+        [&](const BattleResultDataPtr& data) { after.push_back(data->BattleResultStatus); }));
     sequence->RegisterUpdateFinishActionOrder(
         std::make_shared<TokenActionOrder::PartnerActionOrder>(*context, 0, *context->Partner()));
     auto loop = sequence->ExecuteAsync();
@@ -417,6 +424,12 @@ TEST_F(TurnPhasesTest, WhenNoEnemyGetsAnOrderTheTurnStillEndsAndTheBattleStopsAf
     EXPECT_EQ(context->Partner()->ExecuteActionCount(), 3);
     EXPECT_TRUE(app.Log().Contains(
         "<color=red>GameSequenceAction > no enemy could register an order for 3 turns; the battle stops</color>"));
+    // The enemy still stands, yet the battle is won and its ending plays to the end.
+    EXPECT_TRUE(context->FieldEnemies().AliveEnemies().begin() != context->FieldEnemies().AliveEnemies().end());
+    EXPECT_EQ(condition->CurrentBattleResultStatus(), BattleResultStatus::GameClear);
+    EXPECT_EQ(before, std::vector<BattleResultStatus>{BattleResultStatus::GameClear});
+    ASSERT_TRUE(app.StepUntil([&] { return !after.empty(); }, 2000));
+    EXPECT_EQ(after, std::vector<BattleResultStatus>{BattleResultStatus::GameClear});
 }
 
 TEST_F(TurnPhasesTest, ThePlayerTurnEndLetsGoOfTheHandFocusAndTheEnemyTurnEndWaitsForAnEnemysVoice) {

@@ -166,6 +166,30 @@ TEST(BattleSceneTest, ACardThatComesBackIntoTheHandDuringItsOwnUseCountsAsPlayed
     EXPECT_EQ(out.run.report.hand, std::vector<std::string>{"card_rekindle"});
 }
 
+// Deep Venom's Poison grows with the discard pile when it is played: Ash Seed first leaves itself and
+// two Sparks there, 3 more Poison.
+TEST(BattleSceneTest, DeepVenomsPoisonIsStrongerForEachCardInTheDiscardPile) {
+    struct Case {
+        const char* first;
+        std::size_t discard;
+        int poison;
+    };
+    for (const Case& c : {Case{"", 0, 3}, Case{R"({"play": "card_ash_seed"}, )", 3, 6}}) {
+        SCOPED_TRACE(c.first);
+        const Outcome out = Play(ParseScenario(std::string(R"({"battle": "battle_v1_a", "style": "s0001", "seed": 5,
+            "shuffle": false, "deck": ["card_deep_venom", "card_ash_seed", "card_lantern_strike", "card_lantern_strike",
+            "card_lantern_strike", "card_lantern_strike", "card_lantern_strike"],
+            "moves": [)") + c.first + R"({"play": "card_deep_venom", "target": 1}]})"),
+                                 true);
+        ASSERT_EQ(out.run.outcome, RunResult::Outcome::Finished) << out.run.message;
+        ASSERT_EQ(out.run.report.result, "Waiting") << out.json;
+        EXPECT_EQ(out.run.report.turn, 1);
+        EXPECT_EQ(out.run.report.discard.size(), c.discard) << out.json;
+        ASSERT_GE(out.run.report.enemies.size(), 2u);
+        EXPECT_EQ(out.run.report.enemies[1].statuses, (Statuses{{"Poison", c.poison}}));
+    }
+}
+
 // Greedy play in 40 seeded battles against the first area's boss: no win with the starting deck, and
 // at least a quarter with a deck a run of that area can build from its reward cards.
 TEST(BattleSceneTest, TheFirstBossFallsToABuiltDeckButNotToTheStartingOne) {

@@ -100,6 +100,9 @@ Engine::Task<> GameSequenceAction::ExecuteAsync() {
                     Engine::Log::Error(
                         "<color=red>GameSequenceAction > no enemy could register an order for " +
                         std::to_string(k_maxIdleTurns) + " turns; the battle stops</color>");
+                    // Enemies that cannot act are a content fault, not the player's: the battle is
+                    // won by the usual end, so the scene leaves it and the run goes on.
+                    EndAsWon();
                     co_return;
                 }
                 // Nobody would start the enemy side again: the turn ends here, so the next turn start
@@ -160,6 +163,12 @@ Engine::Task<> GameSequenceAction::EndIdleTurn() {
         auto task = enemyTurnStart->ExecuteAsync();
         co_await task;
     }
+}
+
+void GameSequenceAction::EndAsWon() {
+    if (auto* condition = m_context->GetAction<BattleConditionAction>())
+        condition->SetForceCondition(BattleResultStatus::GameClear);
+    BattleResultCheck();
 }
 
 bool GameSequenceAction::BattleResultCheck() {

@@ -558,6 +558,12 @@ TEST_F(ShippedContent, StylesDealStartingDecksWhoseCardsReachAbilitiesAndBuffs) 
     }
 }
 
+// Every ability record a card reaches acts, and every enemy pattern has a row to fall back on.
+TEST_F(ShippedContent, HasNoInertRows) {
+    const auto inert = Tool::InertBattleRows(SourceDir() / "content/master");
+    EXPECT_TRUE(inert.empty()) << Joined(inert);
+}
+
 TEST_F(ShippedContent, DefaultCharacterFixedIDsAndTextsInEveryLanguage) {
     using M = MstMemoryManager;
     EXPECT_EQ(M::Character()->DefaultID().View(), "tirwen");
