@@ -108,7 +108,8 @@ BattleEffectViews::BattleEffectViews(Engine::SceneNode& canvas) {
         ability.SetParts(&description, &row);
     }
     m_ability = &ability;
-    auto& bossNode = PlaceUi("AreaBossTelopView", canvas, {0.0f, 480.0f}, {1200.0f, 80.0f});
+    // Over the partner's side, beside the hand-menu buttons: the top centre is the target list's.
+    auto& bossNode = PlaceUi("AreaBossTelopView", canvas, {-470.0f, 480.0f}, {440.0f, 80.0f});
     auto& bossText = bossNode.AddComponent<Engine::Ui::Text>();
     bossText.SetFontSize(48.0f);
     bossText.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
