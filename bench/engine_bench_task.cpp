@@ -115,6 +115,25 @@ void BM_SubjectEmit(benchmark::State& state) {
 }
 BENCHMARK(BM_SubjectEmit)->ArgName("subscribers")->Arg(1)->Arg(1000);
 
+// Disposing every one of N subscriptions in subscription order (a battle's teardown): linear in N.
+void BM_SubjectTeardown(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Subject<int> subject;
+        std::vector<Subscription> subscriptions;
+        subscriptions.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) subscriptions.push_back(subject.Subscribe([](const int&) {}));
+        state.ResumeTiming();
+        for (auto& subscription : subscriptions) subscription.Dispose();
+        state.PauseTiming();
+        subscriptions.clear();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SubjectTeardown)->ArgName("subscriptions")->Arg(10000)->Arg(100000)->Complexity();
+
 // One Signal invoke to 1 and to 1000 listeners.
 void BM_SignalInvoke(benchmark::State& state) {
     Signal<int> signal;

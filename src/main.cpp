@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -19,7 +20,6 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/Stowage.h"
 #include "engine/audio/SdlMixerBackend.h"
-#include "engine/audio/SoundSetup.h"
 #include "engine/audio/SoundSystem.h"
 #include "engine/input/ActionSet.h"
 #include "engine/input/InputScript.h"
@@ -52,7 +52,13 @@
 #include "master/records/MasterDataSource.h"
 #include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
-#include "ui/common/UiSound.h"
+#include "sound_settings/sound/GamepadRumble.h"
+#include "sound_settings/sound/SoundMarkers.h"
+#include "sound_settings/sound/SoundPlayer.h"
+#include "sound_settings/sound/SoundRecorder.h"
+#include "sound_settings/sound/SystemBGM.h"
+#include "sound_settings/sound/SystemSE.h"
+#include "sound_settings/sound/SystemVoice.h"
 
 using namespace Zelt::Engine;
 
@@ -65,31 +71,44 @@ std::filesystem::path AssetsRoot() {
     return error ? std::filesystem::path("assets") : exe.parent_path() / "assets";
 }
 
-constexpr const char* k_systemSoundSetup = "Sound/SystemSE";
-
-// The UI's system cues and the boot's and title's sound effects play as the sound groups of the same
-// name; a cue without a group (or without an audio device) stays silent, without a warning per press.
-void InstallUiSound() {
-    auto play = [](const std::string& cue) {
-        if (SoundSystem::IsReady() && SoundSystem::HasGroup(cue)) SoundSystem::PlaySound(cue);
+// The boot's and title's sound hooks go to the sound entry points; the sound set-up and the voice
+// manager live under the boot's root, so as long as the program.
+void InstallSound(bool headless) {
+    using namespace Zelt::App::Sound;
+    auto& services = Zelt::App::BootServices::Current();
+    services.soundInitialize = [](SceneNode& owner) -> Task<> {
+        co_await SoundPlayer::InitializeTask(owner);
+        SceneNode::Create("VoiceManager", &owner).AddComponent<VoiceManager>();
     };
-    Zelt::App::UI::UiSound::SetSink(play);
-    Zelt::App::BootServices::Current().playSystemSE = play;
-    // The system cues' buses, groups and clips, loaded at the boot's sound step.
-    Zelt::App::BootServices::Current().soundInitialize = [](SceneNode&) -> Task<> {
-        if (!Stowage::Locate(k_systemSoundSetup, "TextAsset")) co_return;
-        auto handle = co_await Stowage::LoadAsync<TextAsset>(k_systemSoundSetup);
-        SoundSystem::LoadSetup(SoundSetup::FromJson(handle->Text()));
+    services.addVoiceGroups = [](SceneNode& owner, std::vector<std::string> ids) -> Task<> {
+        if (auto* manager = VoiceManager::Instance()) co_await manager->AddDynamicSoundGroupCreatorsTask(owner, std::move(ids));
     };
+    services.gamepadRumbleInitialize = [] { GamepadRumble::Instance().Initialize(); };
+    services.playSystemVoice = [](const std::string& voiceID) { SystemVoice::Play(voiceID); };
+    services.playSystemSE = [](const std::string& cue) { SystemSE::Play(cue); };
+    services.bgmFadeStop = [](float seconds, CancellationToken ct) { return SystemBGM::FadeStopTask(seconds, ct); };
+    services.playVoiceForMaster = [](std::string group, std::string tag, CancellationToken ct) {
+        return SystemVoice::PlayForMasterTask(std::move(group), std::move(tag), {}, false, ct);
+    };
+    RegisterSoundMarkers();
+    RegisterGamepadRumbleTrack();
+    // Without a device nothing is heard: the log says what would have been.
+    if (headless) SoundRecorder::Start(true);
 }
 
 // The boot scene's Context brings the services up (catalogue, language, settings, master data, save
 // data, game services, sound) and goes on to the title; here only what must exist before it runs.
-void StartGame(const CommandLine& line, std::unique_ptr<ScriptedInput>& script) {
+void StartGame(const CommandLine& line, const InputScript* steps, std::unique_ptr<ScriptedInput>& script) {
     auto& master = Zelt::App::Mst::MstMemoryManager::Instance();
     master.SetDataSource(std::make_shared<Zelt::App::Mst::StowageMasterDataSource>());
     Zelt::App::GameSceneOptions options;
-    options.actions = ActionSet::LoadFileUnder(AssetsRoot(), "Input/actions.json");
+    try {
+        options.actions = ActionSet::LoadFileUnder(AssetsRoot(), "Input/actions.json");
+    } catch (const std::exception& e) {
+        // The boot stops at its first step with this reason, on the failure screen or (headless) at once.
+        Zelt::App::BootServices::Current().earlyFailureStep = "input actions";
+        Zelt::App::BootServices::Current().earlyFailure = e.what();
+    }
     Zelt::App::Battle::RegisterBattleScene();
     Zelt::App::Battle::View::InstallBattleViews();
     Zelt::App::RegisterGameScenes(options);
@@ -102,17 +121,16 @@ void StartGame(const CommandLine& line, std::unique_ptr<ScriptedInput>& script) 
     // Without a player to read the failure screen, a failed start-up ends the run at once.
     Zelt::App::BootServices::Current().quitOnStartupFailure = line.headless;
     Zelt::App::InstallSettingEnvironment();
-    InstallUiSound();
-    if (!line.scriptFile.empty()) {
-        auto steps = InputScript::LoadFile(line.scriptFile);
+    InstallSound(line.headless);
+    if (steps) {
         script = std::make_unique<ScriptedInput>();
         InputSystem::AddSource(*script);
-        steps.ApplyTo(*script);
+        steps->ApplyTo(*script);
     }
     Stowage::LoadSceneAsync(Zelt::App::k_bootSceneKey).Forget();
 }
 
-int RunGame(const CommandLine& line) {
+int RunGame(const CommandLine& line, const InputScript* steps) {
     std::unique_ptr<FileSink> fileSink;
     TerminalSink terminal(stderr, ::isatty(2) != 0);
     Log::AddSink(&terminal);
@@ -144,7 +162,7 @@ int RunGame(const CommandLine& line) {
     Animation::Install();
     CameraSystem::Install();
     std::unique_ptr<ScriptedInput> script;
-    StartGame(line, script);
+    StartGame(line, steps, script);
 
     int ran = 0;
     if (line.headless) {
@@ -176,6 +194,16 @@ int RunGame(const CommandLine& line) {
     return line.failOnError && Log::ErrorCount() > 0 ? 2 : 0;
 }
 
+constexpr const char* k_exitCodes =
+    "Exit codes: 0 success, 1 uncaught exception, bad switch or unreadable script, 2 error logged with\n"
+    "--fail-on-error, 3 a start-up step failed (the step is named in the log), or the save data could\n"
+    "not be read or written and the player quit or the run ended on that screen.\n";
+
+void Say(const std::string& message) {
+    std::string text = "zelt: " + message + "\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,17 +212,28 @@ int main(int argc, char** argv) {
     try {
         line = CommandLine::Parse(args);
     } catch (const ArgumentError& e) {
-        std::fprintf(stderr, "zelt: %s\n%s", e.what(), CommandLine::HelpText("zelt").c_str());
+        Say(e.what());
+        std::fputs(CommandLine::HelpText("zelt", k_exitCodes).c_str(), stderr);
         return 1;
     }
     if (line.help) {
-        std::fputs(CommandLine::HelpText("zelt").c_str(), stdout);
+        std::fputs(CommandLine::HelpText("zelt", k_exitCodes).c_str(), stdout);
         return 0;
     }
+    // Read before anything starts, so that a bad script ends the run with its reason alone.
+    std::optional<InputScript> steps;
+    if (!line.scriptFile.empty()) {
+        try {
+            steps = InputScript::LoadFile(line.scriptFile);
+        } catch (const std::exception& e) {
+            Say(e.what());
+            return 1;
+        }
+    }
     try {
-        return RunGame(line);
+        return RunGame(line, steps ? &*steps : nullptr);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "zelt: uncaught exception: %s\n", e.what());
+        Say(std::string("uncaught exception: ") + e.what());
         return 1;
     }
 }

@@ -52,9 +52,9 @@ BattleEffectViews::BattleEffectViews(Engine::SceneNode& canvas) {
     // Under the numbers: the enemy list above the enemies' slots.
     auto& selectorNode = Stretch(Engine::SceneNode::CreateUi("EnemySelectorView", &canvas));
     std::vector<EnemySelectorViewElement*> elements;
-    const float slotX[] = {80.0f, 340.0f, 600.0f, 840.0f};
     for (int i = 0; i < 4; ++i) {
-        auto& row = PlaceUi("Element" + std::to_string(i), selectorNode, {slotX[i], 410.0f}, {250.0f, 120.0f});
+        // Above the intent icons over the enemies' heads.
+        auto& row = PlaceUi("Element" + std::to_string(i), selectorNode, {k_enemySlotX[i], 455.0f}, {250.0f, 120.0f});
         elements.push_back(&EnemySelectorViewElement::Build(row));
     }
     auto& selector = selectorNode.AddComponent<EnemySelectorView>();
@@ -108,7 +108,8 @@ BattleEffectViews::BattleEffectViews(Engine::SceneNode& canvas) {
         ability.SetParts(&description, &row);
     }
     m_ability = &ability;
-    auto& bossNode = PlaceUi("AreaBossTelopView", canvas, {0.0f, 480.0f}, {1200.0f, 80.0f});
+    // Over the partner's side, beside the hand-menu buttons: the top centre is the target list's.
+    auto& bossNode = PlaceUi("AreaBossTelopView", canvas, {-470.0f, 480.0f}, {440.0f, 80.0f});
     auto& bossText = bossNode.AddComponent<Engine::Ui::Text>();
     bossText.SetFontSize(48.0f);
     bossText.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);

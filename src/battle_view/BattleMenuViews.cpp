@@ -6,7 +6,13 @@
 
 #include "battle/flow/CardUsingAction.h"
 #include "battle/input/UIInputMessage.h"
+#include "battle_view/TokenViews.h"
 #include "battle_view/stubs/DungeonMenu.h"
+#include "engine/anim/ClipPlayer.h"
+#include "engine/anim/ClipSet.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "ui/common/ClipStateFade.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
 #include "ui/dialog/DialogManager.h"
@@ -106,6 +112,28 @@ Engine::Task<> CardListViewer::ShowCardSelectTask(UI::DeckWindowTitleType deckWi
 }
 
 // ---- MenuElementSelectorView ----
+
+SelectBorderView& SelectBorderView::Build(Engine::SceneNode& parent, Engine::Vector2 size, float margin) {
+    static const auto states = Engine::ClipSet::FromJson(R"({"default":"HideIdle","states":[
+        {"name":"HideIdle","length":0},{"name":"Show","length":0.12},
+        {"name":"ShowIdle","length":1,"loop":true},{"name":"Hide","length":0.12}]})");
+    auto& node = PlaceUi("SelectBorder", parent, {0.0f, 0.0f}, {size.x + margin, size.y + margin});
+    node.GetTransform().SetAsFirstSibling();
+    auto& image = node.AddComponent<Engine::Ui::Image>();
+    image.SetColor(Engine::Color(1.0f, 0.85f, 0.35f, 1.0f));
+    image.SetRaycastTarget(false);
+    auto& player = node.AddComponent<Engine::ClipPlayer>(states);
+    auto& group = node.AddComponent<Engine::Ui::CanvasGroup>();
+    group.SetAlpha(0.0f);
+    group.SetBlocksRaycasts(false);
+    auto& fade = node.AddComponent<UI::ClipStateFade>();
+    fade.SetClipPlayer(&player);
+    fade.SetGroup(&group);
+    fade.Map("HideIdle", 0, 0).Map("Show", 0, 1).Map("ShowIdle", 1, 1).Map("Hide", 1, 0);
+    auto& border = node.AddComponent<SelectBorderView>();
+    border.SetClipPlayer(&player);
+    return border;
+}
 
 void MenuElementSelectorView::SetParts(MenuType menuType, SelectBorderView* selectBorderView) {
     m_menuType = menuType;

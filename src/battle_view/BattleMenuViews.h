@@ -49,6 +49,9 @@ public:
 class SelectBorderView final : public UI::AnimatableUI {
 public:
     static constexpr bool kCloneable = false;
+    // The highlight frame behind parent's other children: a bright rim, margin wider and higher than
+    // size, that fades in and out with its show and hide states (its node stays active).
+    static SelectBorderView& Build(Engine::SceneNode& parent, Engine::Vector2 size, float margin);
     void Show() { UI::AnimatableUI::Show(false).Forget(); }
     void Hide() { UI::AnimatableUI::Hide(false).Forget(); }
 };

@@ -2,6 +2,7 @@
 
 #include "battle/scene/BattleProc.h"
 #include "battle_view/TokenViews.h"
+#include "battle_view/stubs/SoundView.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Canvas.h"
@@ -26,6 +27,7 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
     UI::FaceTemplates::Register();
     auto& canvas = Stretch(Engine::SceneNode::CreateUi("BattleViews", parent));
     canvas.AddComponent<Engine::Ui::Canvas>();
+    canvas.AddComponent<SoundView>();
     m_canvas = &canvas;
     auto& background =
         Stretch(Engine::SceneNode::CreateUi("Background", &canvas)).AddComponent<Engine::Ui::Image>();
@@ -43,10 +45,9 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
     auto& group = groupNode.AddComponent<EnemySpawnLayoutGroup>();
     auto& layoutNode = Stretch(Engine::SceneNode::CreateUi("Default", &groupNode));
     std::vector<Engine::SceneNode*> enemyPoints;
-    const float enemyX[] = {80.0f, 340.0f, 600.0f, 840.0f};
     for (int i = 0; i < 4; ++i)
         enemyPoints.push_back(
-            &Point(("EnemyPoint" + std::to_string(i)).c_str(), layoutNode, {enemyX[i], 190.0f}));
+            &Point(("EnemyPoint" + std::to_string(i)).c_str(), layoutNode, {k_enemySlotX[i], 190.0f}));
     layoutNode.AddComponent<EnemySpawnLayout>().SetPoints(enemyPoints);
     auto& familiarNode = Stretch(Engine::SceneNode::CreateUi("FamiliarSpawnLayout", &fieldNode));
     std::vector<Engine::SceneNode*> familiarPoints{&Point("FamiliarPoint0", familiarNode, {-820.0f, 330.0f}),
@@ -81,6 +82,8 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
     m_cardEffects->FollowPileViews(m_handSide->Deck(), m_handSide->Cemetery(), m_handSide->Exclude());
     m_effects = AddBattleEffectViews(canvas, *m_headless);
     m_deckTop = &DeckTopView::Build(canvas, hand.CancelButton());
+    // Over everything: the commentary that explains a selected combatant's intent and status badges.
+    UI::FaceTemplates::BuildCommentaryPanel(Engine::SceneNode::CreateUi("CommentaryPanel", &canvas));
 }
 
 BattleViewSet::~BattleViewSet() {

@@ -23,27 +23,6 @@ constexpr const char* k_borderStates = R"({"default":"HideIdle","states":[
     {"name":"HideIdle","length":0},{"name":"Show","length":0.12},
     {"name":"ShowIdle","length":1,"loop":true},{"name":"Hide","length":0.12}]})";
 
-
-// The highlight frame: a bright rim that fades in and out with its show and hide states.
-SelectBorderView& MakeBorder(Engine::SceneNode& button, Engine::Vector2 size) {
-    auto& node = PlaceUi("SelectBorder", button, {0.0f, 0.0f}, {size.x + 16.0f, size.y + 16.0f});
-    node.GetTransform().SetAsFirstSibling();
-    auto& image = node.AddComponent<Engine::Ui::Image>();
-    image.SetColor(Engine::Color(1.0f, 0.85f, 0.35f, 1.0f));
-    image.SetRaycastTarget(false);
-    auto& player = node.AddComponent<Engine::ClipPlayer>(Engine::ClipSet::FromJson(k_borderStates));
-    auto& group = node.AddComponent<Engine::Ui::CanvasGroup>();
-    group.SetAlpha(0.0f);
-    group.SetBlocksRaycasts(false);
-    auto& fade = node.AddComponent<UI::ClipStateFade>();
-    fade.SetClipPlayer(&player);
-    fade.SetGroup(&group);
-    fade.Map("HideIdle", 0, 0).Map("Show", 0, 1).Map("ShowIdle", 1, 1).Map("Hide", 1, 0);
-    auto& border = node.AddComponent<SelectBorderView>();
-    border.SetClipPlayer(&player);
-    return border;
-}
-
 constexpr const char* k_confirmStates = R"({"default":"HideIdle","states":[
     {"name":"HideIdle","length":0},{"name":"Show","length":0.12},{"name":"ShowIdle","length":1,"loop":true},
     {"name":"Hide","length":0.12},{"name":"Valid","length":0.2},{"name":"Invalid","length":0.2}]})";
@@ -67,7 +46,7 @@ TButton& MakeButton(const char* name, Engine::SceneNode& parent, Engine::Vector2
     auto& plate = node.AddComponent<Engine::Ui::Image>();
     plate.SetColor(Engine::Color(0.16f, 0.19f, 0.26f, 0.85f));
     node.AddComponent<Engine::Ui::Button>();
-    border = &MakeBorder(node, size);
+    border = &SelectBorderView::Build(node, size, 16.0f);
     if (captionKey) {
         auto& captionNode = PlaceUi("Caption", node, {0.0f, 0.0f}, size);
         auto& text = captionNode.AddComponent<Engine::Ui::Text>();
@@ -142,8 +121,8 @@ CardEffectViewSet::CardEffectViewSet(Engine::SceneNode& canvas, CardHandView& ha
         }
     }
     SelectBorderView* charmBorder = nullptr;
-    auto& charm = MakeButton<CharmTreeSelectorView>("CharmTreeButton", root, {-860.0f, 470.0f}, {96.0f, 96.0f},
-                                                    nullptr, charmBorder);
+    auto& charm = MakeButton<CharmTreeSelectorView>("CharmTreeButton", root, {-800.0f, 470.0f}, {220.0f, 80.0f},
+                                                    "BATTLE_BUTTON_CHARM_TREE", charmBorder);
     charm.SetParts(charmBorder);
     m_charmTree = &charm;
 
@@ -166,11 +145,11 @@ CardEffectViewSet::CardEffectViewSet(Engine::SceneNode& canvas, CardHandView& ha
     m_panel = &panelView;
     SelectBorderView* panelBorder = nullptr;
     auto& panelButton = MakeButton<BattleSpecialCardPanelSelectorView>("SpecialCardPanelButton", root,
-                                                                     {-860.0f, 350.0f}, {96.0f, 96.0f}, nullptr,
-                                                                     panelBorder);
+                                                                     {-800.0f, 370.0f}, {220.0f, 80.0f},
+                                                                     "BATTLE_BUTTON_SPECIAL_CARD", panelBorder);
     panelButton.SetParts(panelBorder);
     m_panelButton = &panelButton;
-    auto& confirmNode = PlaceUi("SpecialCardConfirm", root, {-860.0f, 350.0f}, {40.0f, 40.0f});
+    auto& confirmNode = PlaceUi("SpecialCardConfirm", root, {-680.0f, 400.0f}, {24.0f, 24.0f});
     auto& mark = confirmNode.AddComponent<Engine::Ui::Image>();
     mark.SetColor(Engine::Color(0.75f, 0.55f, 1.0f, 1.0f));
     mark.SetRaycastTarget(false);

@@ -217,6 +217,12 @@ Engine::Task<> CardHandView::OnBeforeCardUsingEffectAbility(BattleCardPtr card) 
 }
 
 void CardHandView::AllSelectableChange(IManageableBattleAction& manageable, bool isSelectable) {
+    // The special cards drawn into the hand stand first, keyed by their special-card ID.
+    const auto& specials = manageable.ReadOnlySpecialCardList();
+    for (int i = 0; i < specials.Count(); ++i) {
+        ICardView* view = nullptr;
+        if (specials[i] && TryGetView(specials[i]->SpecialCardID(), view)) view->SetInteractable(isSelectable);
+    }
     const auto& hand = manageable.ReadOnlyHand();
     for (int i = 0; i < hand.Count(); ++i) {
         ICardView* view = nullptr;
@@ -225,6 +231,11 @@ void CardHandView::AllSelectableChange(IManageableBattleAction& manageable, bool
 }
 
 void CardHandView::AllOpen(IManageableBattleAction& manageable) {
+    const auto& specials = manageable.ReadOnlySpecialCardList();
+    for (int i = 0; i < specials.Count(); ++i) {
+        ICardView* view = nullptr;
+        if (specials[i] && TryGetView(specials[i]->SpecialCardID(), view)) view->Open(nullptr, OpenCardAnimType::Normal);
+    }
     const auto& hand = manageable.ReadOnlyHand();
     for (int i = 0; i < hand.Count(); ++i) {
         ICardView* view = nullptr;

@@ -1,5 +1,7 @@
 #include "battle_view/CardView.h"
 
+#include "battle/flow/StatusAffectBase.h"
+
 #include "battle/flow/helper/MstFinders.h"
 #include "battle/input/UIInputMessage.h"
 #include "battle/tokens/IToken.h"
@@ -82,6 +84,11 @@ std::string CardText::ApplyText(std::string baseText, BattleCardData& card) {
             CardText::TryGetProtection(baseAbilities, base);
             if (CardText::TryGetProtection(card.MstCardAbilities(), value)) {
                 if (auto* owner = card.OwnerToken()) value += owner->StatusAffect().ProtectionAddRP().Value();
+                // The card's own bonus (a charm or an ability that raised this card's protection).
+                int bonus = 0;
+                if (const auto& package = card.StatusAffectAdditionalPackage();
+                    package && package->TryGetEffectValue(StatusAffects::BuffType::Protection, bonus))
+                    value += bonus;
                 value = std::max(value, 0);
                 std::string number = std::string(k_plusSymbol) + std::to_string(value);
                 if (value > base) number = k_colorOpen + number + k_colorClose;
@@ -154,6 +161,14 @@ void CardView::SetupUpdateTextEvent(BattleCardData& card) {
     m_updateTextEvents->Add(card.AttackPower().PowerValueRP().Subscribe(apply));
     if (auto* owner = card.OwnerToken())
         m_updateTextEvents->Add(owner->StatusAffect().ProtectionAddRP().Subscribe(apply));
+    if (const auto& package = card.StatusAffectAdditionalPackage()) {
+        m_updateTextEvents->Add(package->OnAddEffectValue().Subscribe([apply](StatusAffects::BuffType type) {
+            if (type == StatusAffects::BuffType::Protection) apply(type);
+        }));
+    }
+    // A card whose cost is disabled (locked, or free by an effect that hides it) shows no cost.
+    m_watchedCostDisabled = card.IsCostDisabled;
+    if (auto* face = m_face.Get()) face->SetActiveCost(!m_watchedCostDisabled);
 }
 
 void CardView::Update() {
@@ -161,6 +176,10 @@ void CardView::Update() {
     if (m_card->Cost() != m_watchedCost) {
         m_watchedCost = m_card->Cost();
         if (auto* face = m_face.Get()) face->ChangeCostText(m_watchedCost);
+    }
+    if (m_watchCondition && m_card->IsCostDisabled != m_watchedCostDisabled) {
+        m_watchedCostDisabled = m_card->IsCostDisabled;
+        if (auto* face = m_face.Get()) face->SetActiveCost(!m_watchedCostDisabled);
     }
     if (m_watchCondition && m_card->CardCondition() != m_watchedCondition) {
         m_watchedCondition = m_card->CardCondition();

@@ -119,6 +119,7 @@ private:
     bool m_watchCondition = false;
     CardCondition m_watchedCondition = CardCondition::None;
     int m_watchedCost = -1;
+    bool m_watchedCostDisabled = false;
     CardCondition m_latestCondition = CardCondition::None;
     std::string m_conditionState = "Default";
     bool m_interactable = false;

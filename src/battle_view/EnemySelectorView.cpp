@@ -326,6 +326,13 @@ void EnemySelectorView::OnThinkingEntry(const BattleCardPtr& card) {
         const auto& enemy = enemies[slot];
         if (!enemy || enemy->IsDead()) continue;
         if (auto* element = m_elements[row].Get()) {
+            // A row stands over its own enemy, wherever the kills have left it.
+            TokenViewBase* view = nullptr;
+            if (TryGetView(enemy->Guid(), view) && view) {
+                Engine::Vector3 at = element->GetTransform().Position();
+                at.x = view->GetTransform().Position().x;
+                element->GetTransform().SetPosition(at);
+            }
             element->GetNode().SetActive(true);
             element->SetEnemyDataTask(enemy).Forget();
         }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "battle_view/TokenViews.h"
+#include "ui/common/LocalizedUiText.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "master/records/BattleRecordSupport.h"
@@ -33,6 +34,14 @@ Engine::Ui::Image& Back(SceneNode& node, Color color) {
     image.SetColor(color);
     image.SetRaycastTarget(false);
     return image;
+}
+
+// A caption from the UI text table on a dim plate, beside a HUD part and fading with it.
+void Caption(SceneNode& parent, Engine::Vector2 at, Engine::Vector2 size, const char* key) {
+    auto& plate = PlaceUi("Caption", parent, at, size);
+    Back(plate, Color(0.16f, 0.19f, 0.26f, 0.85f));
+    auto& text = Label(plate, size, 24.0f);
+    text.GetNode().AddComponent<UI::LocalizedUiText>(key);
 }
 
 // A HUD part's node: its group, its show and hide player (with extra look states) and its look.
@@ -97,6 +106,7 @@ HandSideViews::HandSideViews(SceneNode& canvas, CardHandView& hand) {
     m_deck = &MakePile<CardDeckView>("CardDeckView", root, {-880.0f, -480.0f}, Color(0.20f, 0.32f, 0.55f, 1.0f));
     m_assignment = &MakePile<CardAssignmentView>("CardAssignmentView", root, {-880.0f, -330.0f},
                                                  Color(0.22f, 0.45f, 0.32f, 1.0f));
+    Caption(m_assignment->GetNode(), {180.0f, 0.0f}, {200.0f, 56.0f}, "BATTLE_LABEL_ASSIGNMENT");
     m_cemetery =
         &MakePile<CardCemeteryView>("CardCemeteryView", root, {880.0f, -480.0f}, Color(0.50f, 0.22f, 0.22f, 1.0f));
     m_exclude =
@@ -123,6 +133,7 @@ HandSideViews::HandSideViews(SceneNode& canvas, CardHandView& hand) {
     auto& energyNode = energy.GetNode();
     Back(energyNode, Color(0.35f, 0.27f, 0.10f, 1.0f));
     auto& count = Label(energyNode, {170.0f, 90.0f}, 50.0f);
+    Caption(energyNode, {170.0f, 0.0f}, {160.0f, 56.0f}, "BATTLE_LABEL_ENERGY");
     auto& updatePlayer = count.GetNode().AddComponent<Engine::ClipPlayer>(HudClips({EnergyView::k_update}, 0.3f));
     auto& statePlayer = PlaceUi("State", energyNode, {0.0f, 0.0f}, {10.0f, 10.0f})
                             .AddComponent<Engine::ClipPlayer>(

@@ -245,10 +245,11 @@ NextEventView& NextEventViewSpawner::Spawn() {
     auto& node = PlaceUi(k_assetAddress, *m_parent.Get(), {0.0f, 0.0f}, {64.0f, 64.0f});
     auto& icon = PlaceUi("Icon", node, {0.0f, 0.0f}, {56.0f, 56.0f}).AddComponent<Engine::Ui::Image>();
     icon.SetRaycastTarget(false);
-    auto& text = PlaceUi("Text", node, {0.0f, -2.0f}, {120.0f, 40.0f}).AddComponent<Engine::Ui::Text>();
+    // The number beside the icon, not over its picture.
+    auto& text = PlaceUi("Text", node, {72.0f, -8.0f}, {84.0f, 40.0f}).AddComponent<Engine::Ui::Text>();
     text.SetFontSize(30.0f);
     text.SetRichText(true);
-    text.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
+    text.SetAlignment(Engine::Ui::TextAnchor::MiddleLeft);
     text.SetRaycastTarget(false);
     auto& view = node.AddComponent<NextEventView>();
     view.SetParts(&text, &icon);

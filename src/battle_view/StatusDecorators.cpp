@@ -20,6 +20,8 @@
 #include "engine/text/Format.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
+#include "engine/render/Texture.h"
+#include "master/records/BattleRecordSupport.h"
 #include "master/records/Buff.h"
 #include "ui/common/ClipStateFade.h"
 
@@ -73,32 +75,42 @@ Engine::Color BadgeColor(BuffType type) {
     }
 }
 
+// The picture of a buff type: its glossary icon, else the icon named after the type.
+std::string BuffIconKey(BuffType type) {
+    const std::string name(Engine::EnumName(type));
+    const Mst::MstString glossary = Mst::Detail::GlossaryIcon(Mst::MstString::Borrow(name));
+    if (glossary.HasValue() && !glossary.View().empty()) return glossary.Str();
+    return "BuffIcon/" + name + ".png";
+}
+
 void BuildIcon(Engine::SceneNode& root, BuffType type) {
-    if (auto* rt = root.GetRectTransform()) rt->SetSizeDelta({48.0f, 48.0f});
+    constexpr float size = StatusDecoratorRootView::k_iconSize;
+    if (auto* rt = root.GetRectTransform()) rt->SetSizeDelta({size, size});
     auto& view = root.AddComponent<BuffDebuffIconView>();
     auto& badge = Stretched("Badge", root).AddComponent<Engine::Ui::Image>();
-    badge.SetColor(BadgeColor(type));
     badge.SetRaycastTarget(false);
-    // Three letters of the type's name stand for the picture the flat battle has none of.
-    std::string name(Engine::EnumName(type));
-    name = name.substr(0, std::min<std::size_t>(3, name.size()));
-    auto& letters = Label(PlaceUi("Name", root, {0.0f, 6.0f}, {48.0f, 30.0f}), 20.0f,
-                          Engine::Ui::TextAnchor::MiddleCenter);
-    letters.SetText(name);
-    auto& value = Label(PlaceUi("Value", root, {10.0f, -14.0f}, {40.0f, 26.0f}), 22.0f,
-                        Engine::Ui::TextAnchor::MiddleRight);
+    if (const std::string key = BuffIconKey(type); Engine::Stowage::Locate<Engine::Sprite>(key)) {
+        badge.SetSprite(key);
+    } else {
+        // No picture catalogued: a plain badge of the effect's kind.
+        badge.SetColor(BadgeColor(type));
+    }
+    // The count sits at the icon's lower right corner, inside it, so a row of icons never overprints.
+    auto& value = Label(PlaceUi("Value", root, {size / 4.0f, -size / 4.0f}, {size / 2.0f + 4.0f, size / 2.0f}),
+                        15.0f, Engine::Ui::TextAnchor::MiddleRight);
     value.SetColor(Engine::Color(1.0f, 1.0f, 0.7f, 1.0f));
     view.SetText(&value);
     view.SetAnimator(&DecorationAnimator(root));
 }
 
 void BuildProtectionGauge(Engine::SceneNode& root) {
-    if (auto* rt = root.GetRectTransform()) rt->SetSizeDelta({52.0f, 52.0f});
+    constexpr float size = StatusDecoratorRootView::k_gaugeSize;
+    if (auto* rt = root.GetRectTransform()) rt->SetSizeDelta({size, size});
     auto& view = root.AddComponent<BuffProtectionGaugeView>();
     auto& shield = Stretched("Shield", root).AddComponent<Engine::Ui::Image>();
     shield.SetColor(Engine::Color(0.35f, 0.60f, 0.95f, 1.0f));
     shield.SetRaycastTarget(false);
-    auto& count = Label(Stretched("Count", root), 28.0f, Engine::Ui::TextAnchor::MiddleCenter);
+    auto& count = Label(Stretched("Count", root), 20.0f, Engine::Ui::TextAnchor::MiddleCenter);
     view.SetText(&count);
     view.SetAnimator(&DecorationAnimator(root));
 }
@@ -279,15 +291,19 @@ Engine::Task<> BuffProtectionGaugeView::OnRemoveAffect() {
 StatusDecoratorRootView& StatusDecoratorRootView::Build(Engine::SceneNode& node) {
     auto& root = node.AddComponent<StatusDecoratorRootView>();
     auto& gauge = PlaceUi("GaugeRoot", node, {-150.0f, 0.0f}, {56.0f, 56.0f});
-    auto& icons = PlaceUi("IconRoot", node, {40.0f, 0.0f}, {320.0f, 52.0f});
-    auto& row = icons.AddComponent<Engine::Ui::HorizontalLayoutGroup>();
+    auto& icons = PlaceUi("IconRoot", node, {40.0f, 0.0f}, {320.0f, k_iconSize});
+    MakeIconRow(icons);
+    auto& intent = PlaceUi("NextEventIconRoot", node, {0.0f, 60.0f}, {64.0f, 64.0f});
+    root.SetSlots(&gauge.GetTransform(), &icons.GetTransform(), &intent.GetTransform());
+    return root;
+}
+
+void StatusDecoratorRootView::MakeIconRow(Engine::SceneNode& iconSlot) {
+    auto& row = iconSlot.AddComponent<Engine::Ui::HorizontalLayoutGroup>();
     row.SetSpacing(4.0f);
     row.SetChildAlignment(Engine::Ui::TextAnchor::MiddleLeft);
     row.SetControlChildSize(false, false);
     row.SetForceExpand(false, false);
-    auto& intent = PlaceUi("NextEventIconRoot", node, {0.0f, 60.0f}, {64.0f, 64.0f});
-    root.SetSlots(&gauge.GetTransform(), &icons.GetTransform(), &intent.GetTransform());
-    return root;
 }
 
 void StatusDecoratorRootView::SetSlots(Engine::Transform* gaugeRoot, Engine::Transform* iconRoot,

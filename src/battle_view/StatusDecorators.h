@@ -122,9 +122,15 @@ class StatusDecoratorRootView final : public Engine::Component {
 public:
     static constexpr bool kCloneable = false;
 
+    // The side of a status icon and of the protection gauge; a panel's icon row is an icon high.
+    static constexpr float k_iconSize = 26.0f;
+    static constexpr float k_gaugeSize = 30.0f;
+
     // The flat root under node: the gauge slot on the left, the icon row beside it, the intent slot
     // above them.
     static StatusDecoratorRootView& Build(Engine::SceneNode& node);
+    // Lays the icons of an icon slot out left to right, each at its own size.
+    static void MakeIconRow(Engine::SceneNode& iconSlot);
     void SetSlots(Engine::Transform* gaugeRoot, Engine::Transform* iconRoot, Engine::Transform* nextEventIconRoot);
 
     // Re-parents child under parent keeping its world placement, then puts it at the parent's origin.

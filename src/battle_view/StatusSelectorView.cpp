@@ -12,6 +12,7 @@
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/Token.h"
 #include "save/records/CardData.h"
+#include "ui/faces/CommentaryPanel.h"
 #include "save/records/DeckParameter.h"
 #include "save/store/UserData.h"
 
@@ -138,6 +139,7 @@ void StatusSelectorView::Setup(Engine::SceneObject& disposeTarget, TokenOperator
 void StatusSelectorView::HideSelectable() {
     if (auto* border = m_selectBorderView.Get()) border->Hide();
     SetInteractable(false);
+    ReleaseCommentary();
 }
 
 void StatusSelectorView::OnFocusCommentary(TokenOperator::Token* token, bool fromPointer) {
@@ -161,6 +163,11 @@ void StatusSelectorView::SelectEvent(bool fromPointer) {
     if (auto* border = m_selectBorderView.Get()) border->Show();
     if (auto* partner = m_PartnerStatusSelectorView.Get())
         if (auto* border = partner->m_selectBorderView.Get()) border->Hide();
+    // The battle's selection moves by the model, not by the event system: the commentary follows it.
+    if (auto* commentary = UI::CommentaryPanelController::TryInstance()) {
+        commentary->OnSelectionUpdated(&GetNode());
+        m_commentaryBound = true;
+    }
 }
 
 void StatusSelectorView::DeselectEvent() {
@@ -168,7 +175,14 @@ void StatusSelectorView::DeselectEvent() {
     if (m_cardUsingAction && !m_cardUsingAction->IsPlaying()) {
         UI::SelectableButton::Deselected();
         if (auto* border = m_selectBorderView.Get()) border->Hide();
+        ReleaseCommentary();
     }
+}
+
+void StatusSelectorView::ReleaseCommentary() {
+    if (!m_commentaryBound) return;
+    m_commentaryBound = false;
+    if (auto* commentary = UI::CommentaryPanelController::TryInstance()) commentary->OnSelectionUpdated(nullptr);
 }
 
 void StatusSelectorView::Selected(bool fromPointer) {

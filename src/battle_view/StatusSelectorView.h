@@ -104,7 +104,11 @@ private:
 
     std::vector<Entry> m_commentableGlossaryIDs;
     UI::CommentaryEntryList m_commentaryList;
+    // Lets go of the commentary panel when this selector had bound it.
+    void ReleaseCommentary();
+
     Engine::Handle<SelectBorderView> m_selectBorderView;
+    bool m_commentaryBound = false;
     Engine::Handle<Engine::RectTransform> m_commentableRectTransform;
     std::map<std::string, std::shared_ptr<CardContent>> m_cardDataCache;
     std::vector<std::string> m_cardDataOrder;

@@ -86,22 +86,26 @@ Panel& BuildPanel(Engine::SceneNode& parent, const std::string& name, Engine::Ve
 
     auto& content = StretchUi("Content", root);
     // The selection frame stands behind the panel and shows around its edge.
-    auto& borderNode = PlaceUi("SelectBorder", content, {0.0f, 0.0f}, {size.x + 10.0f, size.y + 10.0f});
-    Fill(borderNode, Engine::Color(1.0f, 0.86f, 0.30f, 1.0f));
-    auto& border = borderNode.AddComponent<SelectBorderView>();
-    borderNode.SetActive(false);
+    auto& border = SelectBorderView::Build(content, size, 10.0f);
     Fill(StretchUi("Background", content), Engine::Color(0.05f, 0.06f, 0.09f, 0.85f));
 
-    // Health: a band behind a bar, with the numbers over both.
-    const float barWidth = size.x - 24.0f;
-    auto& gaugeNode = PlaceUi("HealthGauge", content, {0.0f, -4.0f}, {barWidth, 26.0f});
+    // Health: a band behind a bar, with the numbers over both; the protection gauge stands in the room
+    // left of the bar, inside the panel, so it covers neither the bar nor a neighbour (the partner's
+    // portrait stands left of its panel).
+    const float gaugeRoom = StatusDecoratorRootView::k_gaugeSize + 6.0f;
+    const float barWidth = size.x - 24.0f - gaugeRoom;
+    auto& gaugeNode = PlaceUi("HealthGauge", content, {gaugeRoom / 2.0f, -4.0f}, {barWidth, 26.0f});
     auto& gauge = HealthGaugeView::Build(gaugeNode);
 
-    // Decorations: gauges left of the bar, status icons under it, intent icons over the combatant's head.
+    // Decorations: the protection gauge left of the bar, status icons in a row in the strip under it
+    // (left to right in arrival order), intent icons over the combatant's head.
     auto& decoNode = StretchUi("StatusDecoratorRoot", content);
     auto& deco = decoNode.AddComponent<StatusDecoratorRootView>();
-    auto& gaugeSlot = PlaceUi("GaugeRoot", decoNode, {-size.x / 2.0f - 4.0f, -4.0f}, {30.0f, 30.0f});
-    auto& iconSlot = PlaceUi("IconRoot", decoNode, {0.0f, -size.y / 2.0f + 14.0f}, {barWidth, 24.0f});
+    auto& gaugeSlot = PlaceUi("GaugeRoot", decoNode, {-size.x / 2.0f + 12.0f + gaugeRoom / 2.0f - 3.0f, -4.0f},
+                              {StatusDecoratorRootView::k_gaugeSize, StatusDecoratorRootView::k_gaugeSize});
+    auto& iconSlot = PlaceUi("IconRoot", decoNode, {0.0f, -size.y / 2.0f + 15.0f},
+                             {size.x - 24.0f, StatusDecoratorRootView::k_iconSize});
+    StatusDecoratorRootView::MakeIconRow(iconSlot);
     auto& nextSlot = PlaceUi("NextEventIconRoot", decoNode, {0.0f, k_intentHeight}, {72.0f, 72.0f});
     deco.SetSlots(&gaugeSlot.GetTransform(), &iconSlot.GetTransform(), &nextSlot.GetTransform());
 
@@ -429,10 +433,18 @@ void EnemyStatusLayoutView::SetupView(IManageableBattleAction& manageable) {
     if (target) d.Add(target->OnSelectedTokenAsObservable().Subscribe(entry));
     if (confirm) d.Add(confirm->OnSelectedTokenAsObservable().Subscribe(entry));
     if (target) d.Add(target->OnExitAsObservable().Subscribe([this](const Engine::Unit&) { OnThinkingExit(); }));
-    if (confirm) d.Add(confirm->OnExitAsObservable().Subscribe([this](const Engine::Unit&) { OnThinkingExit(); }));
+    // A confirmed card (aimed at all enemies or at random) leaves its preview by the confirmation, and
+    // any card once it goes into use: the panels go back to their plain state (white health), or the
+    // hit would land on a number still coloured by the preview.
+    if (confirm) d.Add(confirm->OnExitAsObservable().Subscribe([this](const Engine::Unit&) {
+        UnFocusAll();
+        OnThinkingExit();
+    }));
     if (m_cardUsingAction) {
-        d.Add(m_cardUsingAction->OnReadyCardUsingAsObservable().Subscribe(
-            [this](const BattleCardPtr&) { OnThinkingExit(); }));
+        d.Add(m_cardUsingAction->OnReadyCardUsingAsObservable().Subscribe([this](const BattleCardPtr&) {
+            UnFocusAll();
+            OnThinkingExit();
+        }));
     }
 
     // The combatants as they are announced; their views arrive once loaded.
@@ -610,9 +622,8 @@ StatusViewSet::StatusViewSet(Engine::SceneNode& canvas, FieldView* field) {
     m_partner = &EnemyStatusSpawner::BuildPartnerPanel(root, {-600.0f, -2.0f});
     auto& layoutNode = StretchUi("EnemyStatusLayoutView", root);
     std::vector<Engine::RectTransform*> points;
-    const float enemyX[] = {80.0f, 340.0f, 600.0f, 840.0f};
     for (int i = 0; i < 4; ++i)
-        points.push_back(PlaceUi("StatusPoint" + std::to_string(i), layoutNode, {enemyX[i], -2.0f},
+        points.push_back(PlaceUi("StatusPoint" + std::to_string(i), layoutNode, {k_enemySlotX[i], -2.0f},
                                  {EnemyStatusSpawner::k_width, EnemyStatusSpawner::k_height})
                              .GetRectTransform());
     auto& spawnerNode = PlaceUi("EnemyStatusSpawner", root, {0.0f, 0.0f}, {10.0f, 10.0f});

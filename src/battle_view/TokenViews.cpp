@@ -17,6 +17,7 @@
 #include "master/records/Costume.h"
 #include "master/records/Enemy.h"
 #include "master/records/SpecialCard.h"
+#include "sound_settings/sound/SoundMarkers.h"
 #include "ui/panels/ImageExtensions.h"
 
 namespace Zelt::App::Battle::View {
@@ -273,6 +274,15 @@ Engine::Task<> EnemyView::Setup(TokenOperator::Enemy& enemy, TokenModelSpawner& 
     auto base = TokenViewBase::Setup(enemy, mst ? mst->Prefab().Str() : std::string(),
                                      mst ? mst->Icon().Str() : std::string(), tokenModelSpawner);
     co_await base;
+    // The flat models carry the shared enemy cues; the entry sounds as the model appears.
+    if (auto* model = ModelObject()) {
+        auto& receiver = model->AddComponent<Sound::PlayEnemySEReceiver>(Sound::PlayEnemySEReceiver::Cues{
+            "se_btl_EnemyEntry", "se_btl_EnemyAttack", "se_btl_EnemyAttack2", "se_btl_EnemyDoubleAttack",
+            "se_btl_EnemyDead"});
+        receiver.IsPlayEntrySE = enemy.IsPlayEntrySE;
+        auto entry = std::make_shared<Sound::PlayEnemySEMarker>();
+        receiver.OnNotify({}, entry, {});
+    }
 }
 
 Engine::Task<> FamiliarView::Setup(TokenOperator::Familiar& familiar, TokenModelSpawner& tokenModelSpawner) {

@@ -215,6 +215,10 @@ private:
 };
 
 // A centred rectangle under parent (canvas coordinates, y up).
+// Where the four enemies stand on the flat field (canvas x): apart enough that their target halos stay
+// separate and the last one clear of the screen's edge.
+inline constexpr float k_enemySlotX[4] = {-150.0f, 140.0f, 430.0f, 720.0f};
+
 Engine::SceneNode& PlaceUi(const std::string& name, Engine::SceneNode& parent, Engine::Vector2 position,
                            Engine::Vector2 size);
 // Makes node fill its parent.

@@ -16,6 +16,10 @@
 #include "battle/flow/CardDrawActions.h"
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/input/PlayerFocusActions.h"
+#include "battle/tokens/Enemy.h"
+#include "battle/tokens/EnemyActionOrder.h"
+#include "master/records/EnemyAction.h"
+#include "master/records/EnemyActionPattern.h"
 #include "battle/view/HeadlessViewSet.h"
 #include "master/records/RecordTestSupport.h"
 
@@ -110,17 +114,19 @@ protected:
             f.Category = category;
             if (std::string_view(id) == "hot") f.Personality = "fire";
             if (std::string_view(id) == "brc") f.Personality = "broch";
+            if (std::string_view(id) == "brh") f.Character = "broch";
             return f;
         };
         slots[*Mst::TableSlot("Card")] = MakeTable<CardTable>(
             {card("asg", Card::CardCategory::Assignment), card("atk", Card::CardCategory::Attack),
-             card("brc", Card::CardCategory::Attack),
+             card("brc", Card::CardCategory::Attack), card("brh", Card::CardCategory::Attack),
              card("free", Card::CardCategory::Spell), card("hot", Card::CardCategory::Attack),
              card("spl", Card::CardCategory::Spell), card("unp", Card::CardCategory::Spell)});
         slots[*Mst::TableSlot("CardLevel")] = MakeTable<CardLevelTable>({
             {"asg_1", "asg", 1, 1, "", "", "", ""},
             {"atk_1", "atk", 1, 2, "", "", "", ""},
             {"brc_1", "brc", 1, 0, "", "", "", ""},
+            {"brh_1", "brh", 1, 0, "", "", "", ""},
             {"free_1", "free", 1, 0, "", "", "", ""},
             {"hot_1", "hot", 1, 0, "", "", "", ""},
             {"spl_1", "spl", 1, 3, "", "", "", ""},
@@ -182,6 +188,18 @@ protected:
         auto& group = context->FieldEnemies();
         for (int i = 0; i < group.Count(); ++i)
             if (group[i].get() == enemy) focus->ForceFocus(i);
+    }
+    // The enemy's announced next action: an attack on the partner, or a heal of its own.
+    void Announce(TokenOperator::Enemy* enemy, bool attack) {
+        Mst::Class::EnemyAction::Fields action{};
+        action.ID = attack ? "announced_attack" : "announced_heal";
+        action.Type = attack ? Mst::Class::EnemyAction::ActionType::Attack : Mst::Class::EnemyAction::ActionType::Heal;
+        Mst::Class::EnemyActionPattern::Fields pattern{};
+        pattern.ID = "announced";
+        pattern.Priority = 1;
+        enemy->SetNextActions({std::make_shared<TokenActionOrder::EnemyActionOrder>(TokenActionOrder::EnemyActionOrder::Package{
+            context.get(), 1, false, enemy, std::make_shared<const Mst::Class::EnemyAction>(action),
+            std::make_shared<const Mst::Class::EnemyActionPattern>(pattern)})});
     }
     // Whether some log line holds text.
     bool LogHas(std::string_view text) {

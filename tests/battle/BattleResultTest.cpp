@@ -268,9 +268,15 @@ TEST_F(BattleResultTest, AWinWritesTheDeckAfterTheActiveSpecialCardsAreRemoved) 
         Save::UserData::Instance().Deck().Save();  // as the entry's clear handler does
     }));
 
+    // The entry clears the resume point's recorded IDs on this notice: the written deck lacks them.
+    std::vector<std::vector<std::string>> atNotice;
+    views->Add(result->OnSpecialCardsLeftAsObservable().Subscribe(
+        [&](const Engine::Unit&) { atNotice.push_back(SpecialCardIDs()); }));
+
     auto task = result->ExecuteAsync(BattleResultStatus::GameClear);
     StepUntilDone(task);
     EXPECT_EQ(SpecialCardIDs(), std::vector<std::string>{"sp_fox"});
+    EXPECT_EQ(atNotice, (std::vector<std::vector<std::string>>{{"sp_fox"}}));
     // What a restart reads back.
     Save::UserData::Instance().Deck().Load();
     EXPECT_EQ(SpecialCardIDs(), std::vector<std::string>{"sp_fox"});

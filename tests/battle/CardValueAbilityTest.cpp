@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ResourceAbilityTestSupport.h"
+#include "battle/abilities/card/UsingAttackChangeCardAbility.h"
 
 namespace Zelt::App::Battle::Testing {
 namespace {
@@ -203,6 +204,22 @@ TEST_F(CardValueAbilityTest, APersonalityPowerChangeForTheTurnReachesThePlayedCa
         EXPECT_EQ(played->AttackPower().Value(), before);
         EXPECT_EQ(made.Result()->AttackPower().Value(), before);
     }
+}
+
+// A use whose change has ended keeps nothing for the rest of the battle; a record for the card itself keeps
+// no group at all.
+TEST_F(CardValueAbilityTest, RepeatedPowerChangesLeaveNothingBehindOnceTheyEnd) {
+    auto* ability = context->GetAction<CardAbility::UsingAttackChangeCardAbility>();
+    ASSERT_NE(ability, nullptr);
+    auto turnLong = Card("hot", {Attack(AType::AttackChange, ATarget::PersonalityCard, Life::Turn, 3)});
+    auto self = Card("hot", {Attack(AType::AttackChange, ATarget::Self, Life::DuringBattle, 1)});
+    auto round = [&] {
+        Use(turnLong);
+        Use(self);
+        EndTurn();
+    };
+    for (int i = 0; i < 5; ++i) round();
+    EXPECT_LE(ability->KeptGroupCount(), 1u);
 }
 
 TEST_F(CardValueAbilityTest, APowerBelowZeroShowsZeroAndTheUndoRestoresIt) {

@@ -195,6 +195,13 @@ TEST_F(CharmShortCutTest, HPDownRoundsTiesToEvenAndClampsTheSumOfRates) {
     BattleCharmAbilityShortCut::ApplyHPDown(nullptr, true, 40, hp);
     EXPECT_EQ(hp, 0);
     EXPECT_EQ(both.counts, (std::vector<int>{1, 1}));
+
+    // 1 % and 10 % make 11 % of 50, a tie that goes to 6; rates summed one by one come to just under it.
+    Equip({{.id = "down1", .type = Type::HPDown, .typeValue = "1"},
+           {.id = "down10", .type = Type::HPDown, .typeValue = "10"}});
+    hp = 50;
+    BattleCharmAbilityShortCut::ApplyHPDown(nullptr, true, 50, hp);
+    EXPECT_EQ(hp, 44);
 }
 
 TEST_F(CharmShortCutTest, AnEliteOnlyHPDownLowersEnemiesOfEliteBattlesOnly) {

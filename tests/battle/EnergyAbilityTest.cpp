@@ -87,8 +87,15 @@ TEST_F(EnergyAbilityTest, ImmediateConditionsLookAtThePreviousCardAndTheCardsOwn
     FocusEnemy(enemy);
     Run(Gain("4", Secondary::EnemyNextAttack));
     EXPECT_EQ(Energy(), 14) << "the enemy has announced no attack";
+    Announce(enemy, true);
+    Run(Gain("4", Secondary::EnemyNextAttack));
+    EXPECT_EQ(Energy(), 18) << "the focused enemy means to attack";
+    enemy->Health().ForceSetHealth(0, nullptr);
+    ASSERT_TRUE(enemy->IsDead());
+    Run(Gain("4", Secondary::EnemyNextAttack));
+    EXPECT_EQ(Energy(), 22) << "a focused enemy killed by the card still counts";
     Run(Gain("4", Secondary::EveryHeal));
-    EXPECT_EQ(Energy(), 14) << "not a condition of this ability";
+    EXPECT_EQ(Energy(), 22) << "not a condition of this ability";
 }
 
 TEST_F(EnergyAbilityTest, TurnStartEnergyComesAfterTheResetEveryTurnOrOnlyTheNext) {

@@ -39,6 +39,7 @@ TEST_F(HoundDogFangTest, ExtraHitsFollowTheCardsTarget) {
     const Case cases[] = {
         {"single target: the focused enemy only", "brc", ATarget::SelectedEnemy, 26, 30},
         {"all enemies: each living enemy", "brc", ATarget::AllEnemy, 26, 26},
+        {"broch by the character entry", "brh", ATarget::SelectedEnemy, 26, 30},
         {"another personality: no extra hit", "hot", ATarget::SelectedEnemy, 30, 30},
         {"another target kind: no extra hit", "brc", ATarget::Self, 30, 30},
     };

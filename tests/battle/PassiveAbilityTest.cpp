@@ -6,6 +6,7 @@
 
 #include "CardAbilityFamilyTestSupport.h"
 #include "CharmTestSupport.h"
+#include "battle/tokens/StatusAffectClasses.h"
 #include "battle/tokens/Token.h"
 
 namespace Zelt::App::Battle::Testing {
@@ -26,6 +27,7 @@ protected:
                 {.id = "lockall", .type = AType::CardLock},
                 {.id = "lockcat", .type = AType::CardLock, .secondary = Secondary::HandCategoryOtherThan,
                  .secondaryValue = "Attack"},
+                {.id = "nxt", .effectValue = "4", .secondary = Secondary::EnemyNextAttack},
                 {.id = "prot", .effectValue = "1", .reference = Ref::ProtectionNum},
                 {.id = "step", .type = AType::CostChange, .effectValue = "-1", .secondary = Secondary::UsingAssignmentStep,
                  .secondaryValue = "0"},
@@ -48,6 +50,7 @@ protected:
                 {"hand", Category::Attack, 5, "hand"},
                 {"lockall", Category::Spell, 1, "lockall"},
                 {"lockcat", Category::Attack, 1, "lockcat"},
+                {"nxt", Category::Attack, 0, "nxt"},
                 {"prot", Category::Attack, 0, "prot"},
                 {"s", Category::Spell, 0, ""},
                 {"sab", Category::Sabotage, 1, "lockall"},
@@ -139,6 +142,51 @@ TEST_F(PassiveAbilityTest, ProtectionIsFollowedUntilRemovedAndAFreshEffectIsHook
     app.StepFrames(2);
     EXPECT_EQ(Attack(card), base);
     EXPECT_EQ(Attack(made), base);
+}
+
+// A binding watches the removal of the one effect it follows: once a fresh Protection is hooked, the
+// end of the one hooked before clears nothing.
+TEST_F(PassiveAbilityTest, AProtectionHookedLaterReplacesTheRemovalWatchOfTheEarlierOne) {
+    auto card = Make("prot");
+    const int base = Attack(card);
+    GiveProtection();
+    auto* earlier = PartnerAffect(BuffType::Protection);
+    ASSERT_NE(earlier, nullptr);
+    auto* partner = context->Partner();
+    StatusAffects::StatusAffectBase::Package package;
+    package.Buff = earlier->Reference;
+    package.AffectFrom = partner;
+    package.AffectTo = partner;
+    auto later = StatusAffects::CreateStatusAffect(package, partner->StatusAffect(), context.get());
+    ASSERT_NE(later, nullptr);
+    later->AddEffectValue(2);
+    partner->NotifyNewStatusAffect(later.get());
+    EXPECT_EQ(Attack(card), base + 7);
+    earlier->Remove();
+    EXPECT_EQ(Attack(card), base + 7) << "the earlier effect's end no longer reaches the binding";
+    later->Remove();
+    EXPECT_EQ(Attack(card), base);
+}
+
+TEST_F(PassiveAbilityTest, TheNextAttackBonusStandsWhileTheLastFocusedEnemyMeansToAttack) {
+    auto card = Make("nxt");
+    const int base = Attack(card);
+    auto* enemy = AddEnemy("a");
+    // Each focus of the enemy reads its intent then.
+    auto aim = [&](bool attack) {
+        Announce(enemy, attack);
+        focus->Focus(FocusType::ReSelection, false);
+    };
+    aim(true);
+    EXPECT_EQ(Attack(card), base + 4);
+    aim(true);
+    EXPECT_EQ(Attack(card), base + 4) << "raised once however often an attacker is focused";
+    aim(false);
+    EXPECT_EQ(Attack(card), base) << "an enemy without such an intent";
+    aim(true);
+    EXPECT_EQ(Attack(card), base + 4);
+    Use(card);
+    EXPECT_EQ(Attack(card), base) << "gone with the card's use";
 }
 
 TEST_F(PassiveAbilityTest, TheLivingEnemyCountIsSeenByTheNextFrame) {

@@ -104,6 +104,20 @@ TEST_F(ReTriggerAbilityTest, ProtectionEmptyAppliesOnlyWithoutProtection) {
     EXPECT_EQ(PartnerProtection(), 5) << "skipped whatever the amount";
 }
 
+TEST_F(ReTriggerAbilityTest, EnemyNextAttackAppliesOnlyWhileTheFocusedEnemyMeansToAttack) {
+    auto* enemy = static_cast<TokenOperator::Enemy*>(AddEnemy("a"));
+    FocusEnemy(enemy);
+    auto gated = Buff(Secondary::EnemyNextAttack);
+    Run(gated, nullptr);
+    EXPECT_EQ(PartnerProtection(), 0) << "nothing announced";
+    Announce(enemy, false);
+    Run(gated, nullptr);
+    EXPECT_EQ(PartnerProtection(), 0) << "a heal of its own";
+    Announce(enemy, true);
+    Run(gated, nullptr);
+    EXPECT_EQ(PartnerProtection(), 5);
+}
+
 TEST_F(ReTriggerAbilityTest, EveryCardUsingSkipsItsOwnUseThenAppliesAtEveryLaterUse) {
     Use(MakeCard("free", {Buff(Secondary::EveryCardUsing)}));
     EXPECT_EQ(PartnerProtection(), 0);

@@ -5,9 +5,14 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
+#include "battle/abilities/card/CardAbilityActionBase.h"
+#include "battle/abilities/card/ResourceAbilityBases.h"
+#include "battle/abilities/card/UsingDamageCardAbility.h"
+#include "battle/abilities/card/UsingHealCardAbility.h"
 #include "battle/flow/CameraTimelineInfo.h"
 #include "battle/flow/TimelineExecuteAction.h"
 #include "battle/flow/TokenReactionScheduleAction.h"
+#include "battle/flow/TurnPhaseActions.h"
 #include "battle/flow/helper/TaskHandler.h"
 #include "battle/tokens/TokenReaction.h"
 #include "battle/view/HeadlessViewSet.h"
@@ -509,6 +514,122 @@ TEST_F(TokenReactionBatchTest, AnEmptyQueueOrGroupPlaysNothingAndTheSameTokenTwi
     EXPECT_EQ(played[0].targets.size(), 1u);
     app.StepFrames(2);
     EXPECT_TRUE(twice.IsDone());
+    EXPECT_EQ(scheduler.Count(), 0);
+}
+
+// A card-use record aimed at the partner, without secondary condition, life or reference.
+Mst::Class::CardAbility::Fields PartnerRecordFields(const char* id, Mst::Class::CardAbility::CardAbilityType type) {
+    using MstAbility = Mst::Class::CardAbility;
+    MstAbility::Fields f{};
+    f.ID = id;
+    f.AbilityType = type;
+    f.Condition = MstAbility::CardAbilityCondition::CardUsing;
+    f.SecondaryCondition = MstAbility::CardAbilitySecondaryCondition::InValid;
+    f.Life = MstAbility::CardAbilityLife::InValid;
+    f.Target = MstAbility::CardAbilityTarget::Player;
+    f.Reference = MstAbility::CardAbilityReference::InValid;
+    return f;
+}
+
+// An ability object with its familiar's reaction open to the test.
+class ReactionProbeAbility final : public CardAbilityActionBaseOf<ReactionProbeAbility> {
+public:
+    static constexpr Condition k_abilityCondition = Condition::InValid;
+    static constexpr Type k_abilityType = Type::InValid;
+    explicit ReactionProbeAbility(CardAbilityContainer& container) : CardAbilityActionBaseOf(container) {}
+    Engine::Task<> ExecuteAbilityActionTask(BattleActionContext&, Engine::CancellationToken, BattleCardPtr,
+                                            CardAbilityRecordPtr, int,
+                                            std::shared_ptr<CardAbilityReactionData>) override {
+        co_return;
+    }
+    using CardAbilityActionBase::ExecuteReactionTask;
+};
+
+TEST_F(TokenReactionBatchTest, ARetriggeredSpecialCardEffectPlaysTheFamiliarsReactionTimeline) {
+    View::HeadlessViewSet views;
+    views.Setup(*context);
+    CardAbilityContainer container;
+    ReactionProbeAbility probe(container);
+    auto data = std::make_shared<CardAbilityReactionData>(enemyA.get(), "rg_x", "", "", "", -1, "");
+    auto reaction = probe.ExecuteReactionTask(*context, data);
+    app.StepUntil([&] { return reaction.IsDone(); }, 60);
+    EXPECT_TRUE(reaction.IsDone());
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].targets, std::vector<IToken*>{enemyA.get()});
+}
+
+// A card of buffs only: its target plays the card's reaction while the effect is shown.
+TEST_F(TokenReactionBatchTest, ACardOfBuffsOnlyPlaysItsTargetsReaction) {
+    View::HeadlessViewSet views;
+    views.Setup(*context);
+    using MstAbility = Mst::Class::CardAbility;
+    auto a = PartnerRecordFields("buff", MstAbility::CardAbilityType::BuffDebuff);
+    a.EffectValue = "no_such_buff";  // the application itself fails and is logged; the reaction still plays
+    auto record = std::make_shared<const MstAbility>(std::move(a));
+    Mst::Class::Card::Fields c{};
+    c.ID = "buffer";
+    c.Category = Mst::Class::Card::CardCategory::Spell;
+    c.TargetReactionGroupID = "rg_x";
+    auto card = std::make_shared<BattleCardData>(*context, std::make_shared<const Mst::Class::Card>(std::move(c)),
+                                                 nullptr, std::vector<BattleCardData::CardAbilityPtr>{record},
+                                                 context->Partner());
+    auto buff = BuffAbility::OnBuffTask(*context, card, record);
+    app.StepUntil([&] { return buff.IsDone(); }, 60);
+    EXPECT_TRUE(buff.IsDone());
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].targets, std::vector<IToken*>{&partner()});
+}
+
+// A re-triggered hit plays the reactions queued for the record's group (its second effect value).
+TEST_F(TokenReactionBatchTest, ARetriggeredHitPlaysItsReactionBatch) {
+    View::HeadlessViewSet views;
+    views.Setup(*context);
+    auto turnEnd = std::make_shared<PlayerTurnEndAction>(*context);
+    context->Register(turnEnd);
+    CardAbilityContainer container;
+    CardAbility::UsingDamageCardAbility damage(*context, container);
+    using MstAbility = Mst::Class::CardAbility;
+    auto a = PartnerRecordFields("sting", MstAbility::CardAbilityType::Damage);
+    a.SecondaryCondition = MstAbility::CardAbilitySecondaryCondition::EveryPlayerTurnEnd;
+    a.SecondaryConditionValue = "Player";
+    a.EffectValue = "1";
+    a.EffectValue2 = "rg_x";
+    auto record = std::make_shared<const MstAbility>(std::move(a));
+    auto registered = damage.ExecuteAbilityActionTask(*context, {}, nullptr, record, 1, nullptr);
+    ASSERT_TRUE(registered.IsDone());
+    Queue(partner());
+    auto end = turnEnd->ExecuteAsync();
+    app.StepUntil([&] { return end.IsDone(); }, 120);
+    ASSERT_TRUE(end.IsDone());
+    EXPECT_EQ(partner().Health().CurrentValue(), 49);
+    EXPECT_EQ(scheduler.Count(), 0);
+    EXPECT_FALSE(played.empty());
+}
+
+// A heal queues the partner's reaction only when its record names a group, and then plays the batch: a
+// reaction queued without one would wait for someone else's batch and replay there.
+TEST_F(TokenReactionBatchTest, AHealQueuesThePartnersReactionOnlyWithAGroupAndPlaysIt) {
+    View::HeadlessViewSet views;
+    views.Setup(*context);
+    CardAbilityContainer container;
+    CardAbility::UsingHealCardAbility heal(container);
+    using MstAbility = Mst::Class::CardAbility;
+    auto record = [](const char* group) {
+        auto f = PartnerRecordFields("heal", MstAbility::CardAbilityType::Heal);
+        f.EffectValue = "5";
+        f.TargetReactionGroupID = group;
+        return std::make_shared<const MstAbility>(std::move(f));
+    };
+    auto silent = heal.ExecuteAbilityActionTask(*context, {}, nullptr, record(""), 1, nullptr);
+    app.StepFrames(2);
+    EXPECT_TRUE(silent.IsDone());
+    EXPECT_EQ(scheduler.Count(), 0);
+    EXPECT_TRUE(played.empty());
+
+    auto shown = heal.ExecuteAbilityActionTask(*context, {}, nullptr, record("rg_x"), 1, nullptr);
+    app.StepFrames(5);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].targets, std::vector<IToken*>{&partner()});
     EXPECT_EQ(scheduler.Count(), 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "battle/flow/CardDrawActions.h"
 #include "battle/flow/EnemyThinkingAction.h"
 #include "battle/input/BattleInputData.h"
+#include "battle/input/PlayerFocusActions.h"
 #include "battle/input/PlayerThinkingHandAction.h"
 #include "battle/input/UIInputMessage.h"
 #include "battle/flow/SpecialCardActions.h"
@@ -380,6 +382,70 @@ TEST_F(TurnPhasesTest, AnEnemyOrderBetweenTwoPlayerTurnsEndsTheTurnAndTheNextOne
               2);
     EXPECT_EQ(context->Cemetery().Count(), 5);
     EXPECT_EQ(context->Partner()->ExecuteActionCount(), 2);
+}
+
+// An enemy that can think of nothing leaves no order on the timeline: the sequence ends the player's
+// turn itself so that the next turn start lets the enemies think again, and after three such turns in
+// a row it logs an error and ends the battle as won through the result action, instead of going
+// round for ever or standing still.
+TEST_F(TurnPhasesTest, WhenNoEnemyGetsAnOrderTheTurnStillEndsAndTheBattleStopsAfterThreeSuchTurns) {
+    FillDeck(30);
+    MakeEnemy(0, "no_such_pattern");
+    int playerTurnEnds = 0;
+    subscriptions.push_back(
+        playerTurnEnd->OnTurnEndBeforeAsObservable().Subscribe([&](Engine::Unit) { ++playerTurnEnds; }));
+    int enemyTurnStarts = 0;
+    subscriptions.push_back(
+        enemyTurnStart->OnTurnStartAsObservable().Subscribe([&](Engine::Unit) { ++enemyTurnStarts; }));
+    std::vector<std::string> phases;
+    int turn = 0;
+    PlayerActs([&] {
+        ++turn;
+        phases.push_back("hand=" + std::to_string(context->Hand().Count()) +
+                         " energy=" + std::to_string(context->Energy().CurrentCount()));
+        context->Energy().SetEnergy(1);
+        win->holds = turn == 6;  // a bound for the loop that never ends its turns
+    });
+    std::vector<BattleResultStatus> before;
+    std::vector<BattleResultStatus> after;
+    subscriptions.push_back(result->OnBeforeResultAsObservable().Subscribe(
+        [&](const BattleResultDataPtr& data) { before.push_back(data->BattleResultStatus); }));
+    subscriptions.push_back(result->OnAfterResultAsObservable().Subscribe(
+        [&](const BattleResultDataPtr& data) { after.push_back(data->BattleResultStatus); }));
+    sequence->RegisterUpdateFinishActionOrder(
+        std::make_shared<TokenActionOrder::PartnerActionOrder>(*context, 0, *context->Partner()));
+    auto loop = sequence->ExecuteAsync();
+    RunToEnd(loop, 6000);
+    EXPECT_EQ(phases, (std::vector<std::string>{"hand=5 energy=3", "hand=5 energy=3", "hand=5 energy=3"}));
+    EXPECT_EQ(playerTurnEnds, 2);
+    EXPECT_EQ(enemyTurnStarts, 2);
+    EXPECT_EQ(context->Partner()->ExecuteActionCount(), 3);
+    EXPECT_TRUE(app.Log().Contains(
+        "<color=red>GameSequenceAction > no enemy could register an order for 3 turns; the battle stops</color>"));
+    // The enemy still stands, yet the battle is won and its ending plays to the end.
+    EXPECT_TRUE(context->FieldEnemies().AliveEnemies().begin() != context->FieldEnemies().AliveEnemies().end());
+    EXPECT_EQ(condition->CurrentBattleResultStatus(), BattleResultStatus::GameClear);
+    EXPECT_EQ(before, std::vector<BattleResultStatus>{BattleResultStatus::GameClear});
+    ASSERT_TRUE(app.StepUntil([&] { return !after.empty(); }, 2000));
+    EXPECT_EQ(after, std::vector<BattleResultStatus>{BattleResultStatus::GameClear});
+}
+
+TEST_F(TurnPhasesTest, ThePlayerTurnEndLetsGoOfTheHandFocusAndTheEnemyTurnEndWaitsForAnEnemysVoice) {
+    auto handFocus = Add(std::make_shared<PlayerFocusHandCardAction>(*context));
+    int lost = 0;
+    subscriptions.push_back(handFocus->OnLostFocusAsObservable().Subscribe([&](Engine::Unit) { ++lost; }));
+    context->Hand().Add(MakeCard("held"));
+    auto end = playerTurnEnd->ExecuteAsync();
+    RunToEnd(end);
+    EXPECT_EQ(lost, 1);
+
+    auto enemy = MakeEnemy(0);
+    std::optional<TokenOperator::Token::PlayingVoiceScope> voice(enemy->CreatePlayingVoiceScope());
+    auto enemyEnd = enemyTurnEnd->ExecuteAsync();
+    app.StepFrames(30);
+    EXPECT_FALSE(enemyEnd.IsDone()) << "the enemy still speaks";
+    voice.reset();
+    RunToEnd(enemyEnd, 5);
 }
 
 TEST_F(TurnPhasesTest, EnemiesTickOneAfterAnotherInSlotOrderEachAfterItsOwnReactions) {

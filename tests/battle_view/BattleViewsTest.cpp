@@ -288,10 +288,12 @@ TEST_F(BattleViewsTest, TheFirstTurnShowsThePartnerTheEnemiesAndTheHandInEveryLa
         // the fan, and the empty space between the partner and the enemies.
         EXPECT_TRUE(Near(PixelAt(*shot, 0.0f, 480.0f), background));
         EXPECT_FALSE(Near(PixelAt(*shot, -600.0f, 190.0f), background));
-        EXPECT_FALSE(Near(PixelAt(*shot, 80.0f, 190.0f), background));
-        EXPECT_FALSE(Near(PixelAt(*shot, 340.0f, 190.0f), background));
+        EXPECT_FALSE(Near(PixelAt(*shot, k_enemySlotX[0], 190.0f), background));
+        EXPECT_FALSE(Near(PixelAt(*shot, k_enemySlotX[1], 190.0f), background));
         EXPECT_FALSE(Near(PixelAt(*shot, 0.0f, -330.0f), background));
-        EXPECT_TRUE(Near(PixelAt(*shot, -250.0f, 190.0f), background));
+        EXPECT_TRUE(Near(PixelAt(*shot, (-600.0f + k_enemySlotX[0]) / 2.0f, 190.0f), background));
+        // The two crabs stand apart: field shows between them.
+        EXPECT_TRUE(Near(PixelAt(*shot, (k_enemySlotX[0] + k_enemySlotX[1]) / 2.0f, 190.0f), background));
         TearDown();
     }
 }

@@ -6,6 +6,7 @@
 
 #include "../battle/BattleTestSupport.h"
 #include "app/boot/TextLookups.h"
+#include "battle/flow/StatusAffectBase.h"
 #include "battle/flow/helper/MstFinders.h"
 #include "battle_view/CardView.h"
 #include "battle_view/TokenViews.h"
@@ -52,6 +53,7 @@ TEST_F(CardViewTest, TextsShowTheLivePowerAndProtection) {
         int protectionAdd;
         const char* text;
         std::string expected;
+        int cardBonus = 0;  // the card's own protection bonus
     };
     const Case cases[] = {
         {"power as at level 1", "card_lantern_strike", 1, 0, 0, "Deal {0}.", "Deal 6."},
@@ -65,12 +67,15 @@ TEST_F(CardViewTest, TextsShowTheLivePowerAndProtection) {
         {"protection of a higher level", "card_warding_glow", 2, 0, 0, "Gain {1}.",
          "Gain " + green + "+8</color>."},
         {"no protection ability", "card_lantern_strike", 1, 0, 2, "Gain {1}.", "Gain {1}."},
+        {"protection with the card's own bonus", "card_warding_glow", 1, 0, 1, "Gain {1}.",
+         "Gain " + green + "+9</color>.", 3},
         {"no placeholder", "card_warding_glow", 1, 0, 2, "Plain words.", "Plain words."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto card = Card(c.card, c.level);
         if (c.powerAdd != 0) card->AttackPower().Add(c.powerAdd);
+        if (c.cardBonus != 0) card->StatusAffectAdditionalPackage()->AddEffectValue(StatusAffects::BuffType::Protection, c.cardBonus);
         context->Partner()->StatusAffect().ProtectionAddRP().SetValue(c.protectionAdd);
         EXPECT_EQ(CardText::ApplyText(c.text, *card), c.expected);
     }
@@ -109,6 +114,15 @@ TEST_F(CardViewTest, AViewFollowsItsCardUntilItsUseAndItsCostAfter) {
     app.StepFrames(3);
     EXPECT_EQ(view.ConditionState(), "insufficiency");
     EXPECT_EQ(view.LatestCondition(), CardCondition::IsInvalid);
+
+    // A card whose cost is disabled hides its cost, and shows it again when that ends.
+    EXPECT_TRUE(view.Face()->IsCostShown());
+    card->IsCostDisabled = true;
+    app.StepFrames(1);
+    EXPECT_FALSE(view.Face()->IsCostShown());
+    card->IsCostDisabled = false;
+    app.StepFrames(1);
+    EXPECT_TRUE(view.Face()->IsCostShown());
 
     auto use = view.Use();
     ASSERT_TRUE(app.StepUntil([&] { return use.IsDone(); }, 30));

@@ -106,6 +106,24 @@ TEST_F(SpecialCardViewTest, AUsedCardLeavesTheHandAtOnceAndEveryDrawnViewGoesWit
     EXPECT_EQ(CountNodes(*canvas), nodes);
 }
 
+// The hand's passes over all its cards take the special cards in it too.
+TEST_F(SpecialCardViewTest, TheHandsSelectableAndOpenPassesTakeItsSpecialCards) {
+    ASSERT_TRUE(loaded);
+    Hold("sp_moth");
+    auto draw = specialDraw->DrawTask(scene.Token());
+    ASSERT_TRUE(app.StepUntil([&] { return draw.IsDone(); }, 200));
+    auto* view = ViewOf("sp_moth");
+    ASSERT_NE(view, nullptr);
+    hand->AllSelectableChange(*context, false);
+    EXPECT_FALSE(view->Interactable());
+    hand->AllSelectableChange(*context, true);
+    EXPECT_TRUE(view->Interactable());
+    view->Close(true);
+    ASSERT_FALSE(view->IsOpen());
+    hand->AllOpen(*context);
+    EXPECT_TRUE(view->IsOpen());
+}
+
 TEST_F(SpecialCardViewTest, OpenRefusesAnUnknownKindAndSubmitNeedsInput) {
     ASSERT_TRUE(loaded);
     auto& node = PlaceUi("Special", *canvas, {0.0f, 0.0f}, {225.0f, 315.0f});

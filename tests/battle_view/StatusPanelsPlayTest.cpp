@@ -7,9 +7,11 @@
 #include "battle/input/PlayerFieldAffectActions.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/Token.h"
+#include "battle_view/BattleMenuViews.h"
 #include "battle_view/NextEventViews.h"
 #include "battle_view/StatusViews.h"
 #include "engine/scene/Find.h"
+#include "engine/ui/Canvas.h"
 
 namespace Zelt::App::Battle::View {
 namespace {
@@ -24,8 +26,13 @@ protected:
 
     EnemyStatusLayoutView& Layout() const { return *views->Status()->Layout(); }
     EnemyStatusView* Panel(int slot) const { return Layout().PanelAt(slot); }
+    // Selected and drawn so: the frame's node is active and its rim has begun to fade in.
     static bool Framed(StatusViewBase* panel) {
-        return panel && panel->GetStatusSelectorView() && panel->GetStatusSelectorView()->IsFrameShown();
+        auto* selector = panel ? panel->GetStatusSelectorView() : nullptr;
+        if (!selector || !selector->IsFrameShown()) return false;
+        auto* frame = panel->GetNode().GetComponentInChildren<SelectBorderView>(Engine::IncludeInactive::Yes);
+        auto* group = frame ? frame->GetNode().GetComponent<Engine::Ui::CanvasGroup>() : nullptr;
+        return frame && frame->GetNode().ActiveInHierarchy() && group && group->Alpha() > 0.0f;
     }
     static bool StartsWith(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
     // The gauge's health text: the health after any preview leads it.

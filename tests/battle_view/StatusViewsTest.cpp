@@ -173,6 +173,27 @@ TEST_F(StatusViewsTest, TheTargetChoicePreviewsByTheCardsAim) {
     EXPECT_EQ(HealthText(Panel(first)).rfind("50", 0), 0u);
 }
 
+// A card aimed at every enemy previews its hit on all panels; once it goes into use the panels are
+// plain again, so the hit lands on white numbers.
+TEST_F(StatusViewsTest, ACardGoingIntoUseEndsThePreviewOnEveryPanel) {
+    patterns = {Row("p_1", "pat0", "mend", 1, Always()), Row("p_2", "pat1", "mend", 1, Always())};
+    Build();
+    auto first = Enter(0, 0);
+    auto second = Enter(1, 0);
+    auto card = Card({{MstAbility::CardAbilityType::Damage, AbilityTarget::AllEnemy}}, 6);
+    Layout().OnThinkingEntry(context->Partner(), card);
+    for (const auto& enemy : {first, second}) {
+        ASSERT_EQ(HealthText(Panel(enemy)).rfind("44<size=25>(-6)</size>", 0), 0u) << HealthText(Panel(enemy));
+        EXPECT_NE(Panel(enemy)->GetHealthGaugeView()->Text()->GetColor(), Engine::Color::White());
+    }
+    cardUsing->ExecuteAsync(card, false).Forget();
+    for (const auto& enemy : {first, second}) {
+        auto* text = Panel(enemy)->GetHealthGaugeView()->Text();
+        EXPECT_EQ(text->GetColor(), Engine::Color::White());
+        EXPECT_EQ(text->GetText().find("size"), std::string::npos) << text->GetText();
+    }
+}
+
 TEST_F(StatusViewsTest, MovingTheMarkerReplacesItAndStayingKeepsIt) {
     patterns = {Row("p_1", "pat0", "mend", 1, Always()), Row("p_2", "pat1", "mend", 1, Always())};
     Build();

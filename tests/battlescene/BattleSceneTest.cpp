@@ -9,6 +9,7 @@
 #include "battlesim/BattleRun.h"
 #include "battlesim/Report.h"
 #include "battlesim/Scenario.h"
+#include "engine/runtime/Random.h"
 #include "engine/testkit/TestApp.h"
 #include "save/store/UserData.h"
 
@@ -147,6 +148,81 @@ TEST(BattleSceneTest, AMoveThatCannotBeMadeStopsNamingItsIndexAndWhy) {
         EXPECT_EQ(out.run.failedMove, c.index) << c.moves;
         EXPECT_NE(out.run.message.find(c.why), std::string::npos) << out.run.message;
     }
+}
+
+// With nothing left to draw, the reload sends the hand, the played card with it, to the discard pile and
+// draws it straight back: the card was played all the same.
+TEST(BattleSceneTest, ACardThatComesBackIntoTheHandDuringItsOwnUseCountsAsPlayed) {
+    Scenario scenario = ParseScenario(k_winScenario);
+    scenario.deck = {"card_rekindle"};
+    scenario.moves.resize(1);
+    scenario.moves[0] = Move{};
+    scenario.moves[0].kind = Move::Kind::Play;
+    scenario.moves[0].card = "card_rekindle";
+    const Outcome out = Play(scenario, true);
+    ASSERT_EQ(out.run.outcome, RunResult::Outcome::Finished) << out.run.message;
+    EXPECT_EQ(out.run.report.result, "Waiting");
+    EXPECT_EQ(out.run.decisions, 1);
+    EXPECT_EQ(out.run.report.hand, std::vector<std::string>{"card_rekindle"});
+}
+
+// Deep Venom's Poison grows with the discard pile when it is played: Ash Seed first leaves itself and
+// two Sparks there, 3 more Poison.
+TEST(BattleSceneTest, DeepVenomsPoisonIsStrongerForEachCardInTheDiscardPile) {
+    struct Case {
+        const char* first;
+        std::size_t discard;
+        int poison;
+    };
+    for (const Case& c : {Case{"", 0, 3}, Case{R"({"play": "card_ash_seed"}, )", 3, 6}}) {
+        SCOPED_TRACE(c.first);
+        const Outcome out = Play(ParseScenario(std::string(R"({"battle": "battle_v1_a", "style": "s0001", "seed": 5,
+            "shuffle": false, "deck": ["card_deep_venom", "card_ash_seed", "card_lantern_strike", "card_lantern_strike",
+            "card_lantern_strike", "card_lantern_strike", "card_lantern_strike"],
+            "moves": [)") + c.first + R"({"play": "card_deep_venom", "target": 1}]})"),
+                                 true);
+        ASSERT_EQ(out.run.outcome, RunResult::Outcome::Finished) << out.run.message;
+        ASSERT_EQ(out.run.report.result, "Waiting") << out.json;
+        EXPECT_EQ(out.run.report.turn, 1);
+        EXPECT_EQ(out.run.report.discard.size(), c.discard) << out.json;
+        ASSERT_GE(out.run.report.enemies.size(), 2u);
+        EXPECT_EQ(out.run.report.enemies[1].statuses, (Statuses{{"Poison", c.poison}}));
+    }
+}
+
+// Greedy play in 40 seeded battles against the first area's boss: no win with the starting deck, and
+// at least a quarter with a deck a run of that area can build from its reward cards.
+TEST(BattleSceneTest, TheFirstBossFallsToABuiltDeckButNotToTheStartingOne) {
+    auto wins = [](std::vector<std::string> deck) {
+        int won = 0;
+        {
+            Engine::Test::TestApp app{{.seed = 7}};
+            EXPECT_TRUE(SampleWorld::Enter());
+            Scenario scenario;
+            scenario.battle = "battle_v2_boss";
+            scenario.style = "s0001";
+            scenario.deck = std::move(deck);
+            Engine::XorShiftRandom draws(1);
+            RunOptions options;
+            options.policy = &draws;
+            options.greedy = true;
+            for (int i = 0; i < 40; ++i) {
+                scenario.seed = 1 + i;
+                const RunResult run = RunScenario(app.App(), scenario, options);
+                EXPECT_EQ(run.outcome, RunResult::Outcome::Finished) << run.message;
+                if (run.report.result == "Win") ++won;
+            }
+        }
+        SampleWorld::Leave();
+        return won;
+    };
+    EXPECT_EQ(wins({}), 0);
+    std::vector<std::string> built(5, "card_lantern_strike");
+    built.insert(built.end(), 4, "card_warding_glow");
+    for (const char* id : {"card_omen_sight", "card_whetted_edge", "card_whetted_edge", "card_broch_bite",
+                           "card_broch_bite", "card_flare", "card_bulwark", "card_kindle", "card_heavy_lantern"})
+        built.emplace_back(id);
+    EXPECT_GE(wins(built), 10);
 }
 
 TEST(BattleSceneTest, ABattleWithoutItsRecordIsRefusedAndTheRunGoesBackToTheMap) {

@@ -15,7 +15,11 @@
 #include "battlesim/BattleRun.h"
 #include "battlesim/Scenario.h"
 #include "battletest/BattleTest.h"
+#include "engine/render/RenderLoop.h"
 #include "engine/runtime/Random.h"
+#include "engine/scene/Find.h"
+#include "engine/ui/Graphic.h"
+#include "engine/assets/Stowage.h"
 #include "engine/rx/MessageBroker.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/Scenes.h"
@@ -47,12 +51,8 @@ protected:
         manager->SetSystemSceneInitialized(true);
         SetArgs();
 
-        auto& node = Engine::SceneNode::Create("BattleTest");
-        auto& root = Engine::SceneNode::CreateUi("Root", &node);
-        button = &Engine::SceneNode::CreateUi("StartButton", &root).AddComponent<Engine::Ui::Button>();
-        harness = &node.AddComponent<BattleTest>();
-        harness->m_rootObject = &root;
-        harness->m_button = button;
+        harness = &BattleTest::Build(Engine::SceneNode::Create("BattleTest"), "battle_v1_a");
+        button = harness->m_button;
         BattleProc::SetContextHook([this](BattleActionContext& context) {
             ScriptedPlayer::Install(std::make_shared<ScriptedPlayer>(context, policy));
         });
@@ -73,7 +73,12 @@ protected:
     void SetArgs() {
         auto args = std::make_shared<SceneManagement::BattleArgs>();
         args->SetBattleStageID("battle_v1_a");
+        args->SetDrawnRewardPack(BattleTest::RewardPack("battle_v1_a"));
         manager->Args().Set(SceneName::k_Battle, args);
+    }
+    long CountStartingWith(const std::string& head) {
+        const auto lines = app.Log().Lines();
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(head); });
     }
     long Count(const std::string& line) {
         const auto lines = app.Log().Lines();
@@ -122,6 +127,48 @@ TEST_F(BattleTestHarnessTest, ASecondStartWhileLoadedAndAnEndWhileIdleAreRefused
     EXPECT_EQ(Count("already launched."), 1);
     ASSERT_TRUE(RunUntilEnded(1));
     EXPECT_EQ(Count("Leak Check."), 1);
+}
+
+// Drawn as in a window, the renderer's sprite cache holds every picture shown. What the battle showed
+// must be let go with it, so the leak list stays empty.
+TEST_F(BattleTestHarnessTest, ABattleDrawnOnScreenLeavesNoAssetHeldAfterItsEnd) {
+    Engine::Stowage::SetRoot(ZELT_TEST_ASSETS_DIR);
+    auto catalogue = Engine::Stowage::InitializeAsync();
+    ASSERT_TRUE(app.StepUntil([&] { return catalogue.IsDone(); }, 100));
+    Engine::RenderLoop render;
+    Engine::Connection hook = render.Hook();
+    render.ScheduleScreenshot(1 << 30, "never.png");  // a screenshot ahead keeps the sprites prefetched
+    button->OnClick().Invoke();
+    // A picture in the battle scene, as a card view shows it.
+    constexpr const char* k_picture = "Cards/card_lantern_strike.png";
+    ASSERT_TRUE(app.StepUntil([] { return Engine::FindFirst<BattleProc>() != nullptr; }, 200));
+    auto& picture = Engine::SceneNode::CreateUi("Picture", &Engine::FindFirst<BattleProc>()->GetNode());
+    picture.AddComponent<Engine::Ui::Image>().SetSprite(k_picture);
+    ASSERT_TRUE(app.StepUntil([&] { return Engine::Stowage::UseCount(k_picture) > 0; }, 200)) << "drawn";
+    ASSERT_TRUE(RunUntilEnded(1));
+    EXPECT_EQ(Count("Leak Check."), 1);
+    EXPECT_EQ(CountStartingWith("Leak Asset:"), 0);
+    // The harness's own controls are drawn again, with a look.
+    auto* look = button->GetNode().GetComponent<Engine::Ui::Image>();
+    ASSERT_NE(look, nullptr);
+    EXPECT_TRUE(look->GetNode().ActiveInHierarchy());
+    EXPECT_GT(look->GetColor().a, 0.0f);
+}
+
+TEST_F(BattleTestHarnessTest, TheRewardPackIsTheBattlesMoneyAndOneRewardOfEachOfItsGroups) {
+    const auto pack = BattleTest::RewardPack("battle_v1_a");
+    ASSERT_NE(pack, nullptr);
+    EXPECT_EQ(pack->DropMoney(), 15);
+    ASSERT_EQ(pack->DrawnRewards().size(), 1u);  // a card group only
+    EXPECT_TRUE(pack->DrawnRewards()[0].DrawRewardPrimaryID().starts_with("rw_cards_common"));
+    EXPECT_FALSE(pack->DrawnRewards()[0].DrawRewardMasterID().empty());
+    EXPECT_EQ(BattleTest::RewardPack("no_such_battle"), nullptr);
+    // The draw leaves the game generator where it was.
+    Engine::Random::SeedAll(4);
+    const int expected = Engine::Random::Game().Range(0, 1000000);
+    Engine::Random::SeedAll(4);
+    (void)BattleTest::RewardPack("battle_v1_a");
+    EXPECT_EQ(Engine::Random::Game().Range(0, 1000000), expected);
 }
 
 }  // namespace

@@ -23,6 +23,9 @@
 #include "engine/testkit/TestApp.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectMath.h"
+#include "engine/audio/SoundSetup.h"
+#include "sound_settings/sound/SoundPlayer.h"
+#include "sound_settings/sound/SoundRecorder.h"
 #include "ui/common/UiSound.h"
 
 namespace Zelt::App::UI::Testing {
@@ -35,10 +38,22 @@ using InputManagement::Testing::GameInputSetUp;
 
 class UiFixture : public ::testing::Test {
 protected:
+    // The UI's cues and the tests' own as silent sound groups; what plays is recorded.
     UiFixture() {
-        UiSound::SetSink([this](const std::string& cue) { cues.push_back(cue); });
+        Engine::SoundSetup setup;
+        setup.buses.push_back({"SE", "SE", 1.0f, {}});
+        for (const char* cue : {"se_sys_Decision01", "se_sys_Cancel", "se_sys_Select", "se_sys_WindowOpen",
+                                "se_sys_WindowClose", "se_sys_Notice", "se_sys_Negative", "se_neg", "se_two", "se_a", "se_b"})
+            setup.groups.push_back({cue, "SE", 1.0f, 0, {{"v", "", 1.0f, 0.1f}}});
+        Sound::SoundPlayer::InitializeWith(SceneNode::Create("Sound"), std::move(setup));
+        Sound::SoundRecorder::Start();
     }
-    ~UiFixture() override { UiSound::SetSink({}); }
+    ~UiFixture() override {
+        Sound::SoundRecorder::Stop();
+        Sound::SoundPlayer::OnDidReloads();
+    }
+
+    void ClearCues() { Sound::SoundRecorder::Clear(); }
 
     InputManagement::InputSystemManager& MakeInputManager(const std::string& map = "Title") {
         SceneNode& node = SceneNode::Create("InputSystem");
@@ -66,7 +81,7 @@ protected:
 
     int Count(const std::string& cue) const {
         int n = 0;
-        for (const auto& c : cues) n += c == cue;
+        for (const auto& c : Sound::SoundRecorder::Names(Sound::SoundRecorder::Kind::SE)) n += c == cue;
         return n;
     }
 
@@ -74,7 +89,6 @@ protected:
     GameInputSetUp setUp;
     ScriptedInput input;
     std::shared_ptr<ActionSet> actions = ActionSet::LoadFile(ContentPath("content/input/actions.json"));
-    std::vector<std::string> cues;
 };
 
 }  // namespace Zelt::App::UI::Testing

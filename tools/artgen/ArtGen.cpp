@@ -3,7 +3,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -63,51 +62,11 @@ void FillDiamond(SDL_Surface* s, int cx, int cy, int radius, Uint32 color) {
     }
 }
 
-std::string NameOf(const std::string& key) {
-    auto name = key.substr(key.rfind('/') == std::string::npos ? 0 : key.rfind('/') + 1);
-    if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
-    return name;
-}
-
 bool EndsWith(const std::string& text, std::string_view tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// Whether the font draws every code point of the UTF-8 text.
-bool HasGlyphs(TTF_Font* font, const std::string& text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
-        Uint32 cp = extra == 0 ? lead : lead & (0x3Fu >> extra);
-        for (int k = 1; k <= extra && i + k < text.size(); ++k) cp = (cp << 6) | (text[i + k] & 0x3F);
-        if (!TTF_GlyphIsProvided32(font, cp)) return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
-void DrawName(SDL_Surface* target, TTF_Font* font, const std::string& name) {
-    if (!font || name.empty()) return;
-    const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* text = TTF_RenderUTF8_Blended(font, name.c_str(), white);
-    if (!text) return;
-    // Shrink long names to the width instead of cutting them.
-    SDL_Rect dst{0, 0, text->w, text->h};
-    const int room = target->w - 8;
-    if (dst.w > room) {
-        dst.h = dst.h * room / dst.w;
-        dst.w = room;
-    }
-    dst.x = (target->w - dst.w) / 2;
-    dst.y = target->h - dst.h - std::max(4, target->h / 16);
-    SDL_Rect band{0, dst.y - 2, target->w, dst.h + 4};
-    SDL_FillRect(target, &band, SDL_MapRGBA(target->format, 20, 20, 28, 255));
-    SDL_SetSurfaceBlendMode(text, SDL_BLENDMODE_BLEND);
-    SDL_BlitScaled(text, nullptr, target, &dst);
-    SDL_FreeSurface(text);
-}
-
-SDL_Surface* Draw(const std::string& key, int width, int height, TTF_Font* font) {
+SDL_Surface* Draw(const std::string& key, int width, int height) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) throw std::runtime_error(std::string("artgen: cannot make a surface: ") + SDL_GetError());
     const unsigned h = Hash(key);
@@ -138,7 +97,39 @@ SDL_Surface* Draw(const std::string& key, int width, int height, TTF_Font* font)
             }
         }
     }
-    DrawName(s, font, NameOf(key));
+    return s;
+}
+
+// One white shape on a round badge of the key's hue, ringed darker, over a clear background.
+SDL_Surface* DrawIcon(const std::string& key, int width, int height) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) throw std::runtime_error(std::string("artgen: cannot make a surface: ") + SDL_GetError());
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 0));
+    const unsigned h = Hash(key);
+    const float hue = static_cast<float>(h % 360u);
+    const int cx = width / 2, cy = height / 2, r = std::min(width, height) / 2 - 1;
+    FillCircle(s, cx, cy, r, Map(s, FromHsv(hue, 0.70f, 0.30f)));
+    FillCircle(s, cx, cy, r - std::max(2, r / 8), Map(s, FromHsv(hue, 0.65f, 0.80f)));
+    const Uint32 white = SDL_MapRGBA(s->format, 250, 250, 250, 255);
+    const Uint32 dark = Map(s, FromHsv(hue, 0.70f, 0.30f));
+    const int inner = r * 11 / 20;
+    switch ((h >> 9) % 4) {
+        case 0: FillDiamond(s, cx, cy, inner, white); break;
+        case 1: {
+            SDL_Rect box{cx - inner * 3 / 4, cy - inner * 3 / 4, inner * 3 / 2, inner * 3 / 2};
+            SDL_FillRect(s, &box, white);
+            break;
+        }
+        case 2: {
+            SDL_Rect bar{cx - inner, cy - inner / 3, inner * 2, inner * 2 / 3};
+            SDL_FillRect(s, &bar, white);
+            SDL_Rect post{cx - inner / 3, cy - inner, inner * 2 / 3, inner * 2};
+            SDL_FillRect(s, &post, white);
+            break;
+        }
+        default: FillCircle(s, cx, cy, inner, white);
+    }
+    FillCircle(s, cx, cy, std::max(2, inner / 3), dark);
     return s;
 }
 
@@ -173,17 +164,33 @@ const std::vector<ImageField>& DefaultFields() {
         {"Card", "Image", 256, 192},       {"Charm", "Image", 128, 128},
         {"SpecialCard", "Image", 256, 192}, {"SpecialCard", "IconAddress", 96, 96},
         {"Enemy", "Icon", 128, 128},       {"Character", "Icon", 128, 128},
-        {"Costume", "Icon", 128, 128},
+        {"Costume", "Icon", 128, 128},     {"Glossary", "Icon", 64, 64, true},
     };
     return fields;
+}
+
+const std::vector<std::string>& DefaultIconKeys() {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> list;
+        for (const char* kind : {"AddCard", "ArmorPenetration", "Attack", "Charge", "Cure", "Debuff",
+                                 "Escape", "Heal", "LifeDrain", "None", "Release", "Sacrifice", "SelfDestruction",
+                                 "Steal", "Summon"})
+            list.push_back(std::string("NextEventIcon/Next_") + kind + ".png");
+        return list;
+    }();
+    return keys;
 }
 
 Result Generate(const Options& options) {
     Result result;
     const auto taken = CatalogueKeys(options.existingCatalogue, result.skipped);
 
+    struct Wanted {
+        int width, height;
+        bool icon;
+    };
     // Key -> size, first field wins; std::map keeps the fragment in a stable order.
-    std::map<std::string, std::pair<int, int>> wanted;
+    std::map<std::string, Wanted> wanted;
     for (const auto& field : options.fields) {
         const auto file = options.masterDir / (field.table + ".json");
         std::ifstream in(file);
@@ -199,6 +206,7 @@ Result Generate(const Options& options) {
         for (const auto& row : rows) {
             if (!row.is_object() || !row.contains(field.field)) continue;
             const auto& value = row[field.field];
+            if (value.is_null()) continue;  // no picture wanted
             if (!value.is_string()) {
                 result.skipped.push_back("artgen: " + field.table + "." + field.field + " holds no text; skipped");
                 continue;
@@ -211,61 +219,32 @@ Result Generate(const Options& options) {
                 continue;
             }
             if (taken.contains(key)) continue;
-            wanted.emplace(key, std::make_pair(field.width, field.height));
+            wanted.emplace(key, Wanted{field.width, field.height, field.icon});
         }
     }
-
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
-        result.skipped.push_back(std::string("artgen: no text drawing: ") + TTF_GetError());
+    for (const auto& key : options.iconKeys) {
+        if (Engine::AssetKeys::Problem(key).empty() && !taken.contains(key))
+            wanted.emplace(key, Wanted{options.iconSize, options.iconSize, true});
     }
-    // (font index, size) -> opened font; a font that cannot open is reported once.
-    std::map<std::pair<std::size_t, int>, TTF_Font*> fonts;
-    std::set<std::size_t> unusable;
-    auto fontFor = [&](const std::string& name, int height) -> TTF_Font* {
-        if (TTF_WasInit() == 0) return nullptr;
-        const int size = std::max(10, height / 8);
-        for (std::size_t i = 0; i < options.fonts.size(); ++i) {
-            if (unusable.contains(i)) continue;
-            auto [it, fresh] = fonts.try_emplace({i, size}, nullptr);
-            if (fresh) it->second = TTF_OpenFont(options.fonts[i].string().c_str(), size);
-            if (!it->second) {
-                unusable.insert(i);
-                result.skipped.push_back("artgen: cannot open the font " + options.fonts[i].string());
-                continue;
-            }
-            if (HasGlyphs(it->second, name)) return it->second;
-        }
-        return nullptr;
-    };
-    auto closeFonts = [&] {
-        for (auto& [_, f] : fonts)
-            if (f) TTF_CloseFont(f);
-    };
 
     Json entries = Json::array();
-    try {
-        for (const auto& [key, size] : wanted) {
-            const std::string path = EndsWith(key, ".png") ? key : key + ".png";
-            std::filesystem::path out;
-            try {
-                out = Engine::AssetKeys::ResolveUnder(options.outDir, path);
-            } catch (const std::exception& e) {
-                result.skipped.push_back("artgen: key '" + key + "' cannot be written: " + e.what() + "; skipped");
-                continue;
-            }
-            std::filesystem::create_directories(out.parent_path());
-            SDL_Surface* surface = Draw(key, size.first, size.second, fontFor(NameOf(key), size.second));
-            const int saved = IMG_SavePNG(surface, out.string().c_str());
-            SDL_FreeSurface(surface);
-            if (saved != 0) throw std::runtime_error("artgen: cannot write " + out.string() + ": " + IMG_GetError());
-            result.images.push_back({key, path, size.first, size.second});
-            entries.push_back({{"key", key}, {"type", "Sprite"}, {"path", path}, {"labels", {"Generated"}}});
+    for (const auto& [key, size] : wanted) {
+        const std::string path = EndsWith(key, ".png") ? key : key + ".png";
+        std::filesystem::path out;
+        try {
+            out = Engine::AssetKeys::ResolveUnder(options.outDir, path);
+        } catch (const std::exception& e) {
+            result.skipped.push_back("artgen: key '" + key + "' cannot be written: " + e.what() + "; skipped");
+            continue;
         }
-    } catch (...) {
-        closeFonts();
-        throw;
+        std::filesystem::create_directories(out.parent_path());
+        SDL_Surface* surface = size.icon ? DrawIcon(key, size.width, size.height) : Draw(key, size.width, size.height);
+        const int saved = IMG_SavePNG(surface, out.string().c_str());
+        SDL_FreeSurface(surface);
+        if (saved != 0) throw std::runtime_error("artgen: cannot write " + out.string() + ": " + IMG_GetError());
+        result.images.push_back({key, path, size.width, size.height});
+        entries.push_back({{"key", key}, {"type", "Sprite"}, {"path", path}, {"labels", {"Generated"}}});
     }
-    closeFonts();
 
     std::filesystem::create_directories(options.outDir);
     const auto fragment = options.outDir / kFragmentFile;

@@ -1,6 +1,7 @@
 #pragma once
-// artgen: draws simple placeholder artwork (shapes, colours from the key, the name) for every image key
-// the master tables name, and lists the files in a catalogue fragment the asset system reads.
+// artgen: draws simple placeholder artwork (shapes and colours from the key; no text, so a picture reads
+// the same in every language) for every image key the master tables name and for the icons the battle
+// views name by code, and lists the files in a catalogue fragment the asset system reads.
 
 #include <filesystem>
 #include <string>
@@ -14,19 +15,22 @@ struct ImageField {
     std::string field;  // e.g. "Image"
     int width = 128;
     int height = 128;
+    // Drawn as an icon: one bold shape on a round badge over a clear background.
+    bool icon = false;
 };
 
 const std::vector<ImageField>& DefaultFields();
+// The intent icons the enemy views name by code ("NextEventIcon/Next_<kind>.png").
+const std::vector<std::string>& DefaultIconKeys();
 
 struct Options {
     std::filesystem::path masterDir;
     std::filesystem::path outDir;  // the built assets root
     // Keys the hand-made catalogue already lists are left alone (real artwork wins).
     std::filesystem::path existingCatalogue;
-    // The name is drawn with the first font that has all its glyphs (the CJK fallback has no Latin).
-    std::vector<std::filesystem::path> fonts = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                                "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"};
     std::vector<ImageField> fields = DefaultFields();
+    std::vector<std::string> iconKeys = DefaultIconKeys();
+    int iconSize = 64;
 };
 
 struct GeneratedImage {

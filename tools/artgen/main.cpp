@@ -1,4 +1,4 @@
-// artgen <master dir> -o <assets dir> [--existing <catalogue.json>] [--font <ttf>]
+// artgen <master dir> -o <assets dir> [--existing <catalogue.json>]
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -9,7 +9,6 @@
 int main(int argc, char** argv) {
     using namespace Zelt::Tools::ArtGen;
     Options options;
-    bool customFonts = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto next = [&]() -> std::string {
@@ -21,11 +20,6 @@ int main(int argc, char** argv) {
         };
         if (arg == "-o") options.outDir = next();
         else if (arg == "--existing") options.existingCatalogue = next();
-        else if (arg == "--font") {
-            if (!customFonts) options.fonts.clear();
-            customFonts = true;
-            options.fonts.push_back(next());
-        }
         else if (options.masterDir.empty()) options.masterDir = arg;
         else {
             std::fprintf(stderr, "artgen: unexpected argument %s\n", arg.c_str());
@@ -33,7 +27,7 @@ int main(int argc, char** argv) {
         }
     }
     if (options.masterDir.empty() || options.outDir.empty()) {
-        std::fprintf(stderr, "usage: artgen <master dir> -o <assets dir> [--existing <catalogue>] [--font <ttf>]\n");
+        std::fprintf(stderr, "usage: artgen <master dir> -o <assets dir> [--existing <catalogue>]\n");
         return 2;
     }
     try {

@@ -4,12 +4,33 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/runtime/TextEcho.h"
+
 namespace Zelt::Tools::BattleSim {
 namespace {
 
 using Json = nlohmann::json;
 
 [[noreturn]] void Fail(const std::string& message) { throw ScenarioError(message); }
+
+bool IsValidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        std::uint32_t code = length == 1 ? c : c & (0x7Fu >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are no text either.
+        static constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < kLeast[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return false;
+        i += length;
+    }
+    return true;
+}
 
 std::string RequiredString(const Json& object, const char* key, const std::string& where) {
     const auto it = object.find(key);
@@ -48,7 +69,7 @@ Move ParseMove(const Json& value, std::size_t index) {
     if (kinds != 1) Fail(where + " must have exactly one of \"play\", \"choose\", \"pick\" and \"endTurn\".");
     for (const auto& [key, _] : value.items()) {
         if (key != "play" && key != "target" && key != "choose" && key != "pick" && key != "endTurn") {
-            Fail(where + ": unknown field \"" + key + "\".");
+            Fail(where + ": unknown field " + Quote(key) + ".");
         }
     }
     Move move;
@@ -82,6 +103,26 @@ Move ParseMove(const Json& value, std::size_t index) {
 
 }  // namespace
 
+std::string Quote(std::string_view text) {
+    std::string escaped = Engine::EchoText(text, kMaxQuotedBytes);
+    if (!IsValidUtf8(escaped)) {
+        // Bytes that are no text go out as \xNN, so that the line stays valid UTF-8.
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        std::string bytes;
+        for (unsigned char c : escaped) {
+            if (c < 0x80) {
+                bytes += static_cast<char>(c);
+            } else {
+                bytes += "\\x";
+                bytes += kHex[c >> 4];
+                bytes += kHex[c & 15];
+            }
+        }
+        escaped = std::move(bytes);
+    }
+    return "\"" + escaped + "\"";
+}
+
 Scenario ParseScenario(std::string_view text) {
     Json root = Json::parse(text.begin(), text.end(), nullptr, false);
     if (root.is_discarded()) Fail("The scenario is not valid JSON.");
@@ -90,7 +131,7 @@ Scenario ParseScenario(std::string_view text) {
         static const char* const known[] = {"battle", "style", "deck", "shuffle", "partnerHp", "charms", "seed", "moves"};
         bool found = false;
         for (const char* k : known) found = found || key == k;
-        if (!found) Fail("The scenario has an unknown field \"" + key + "\".");
+        if (!found) Fail("The scenario has an unknown field " + Quote(key) + ".");
     }
     Scenario scenario;
     scenario.battle = RequiredString(root, "battle", "The scenario");
@@ -117,26 +158,26 @@ Scenario ParseScenario(std::string_view text) {
 }
 
 void CheckIds(const Scenario& scenario, const IdLookup& lookup) {
-    if (!lookup.battle(scenario.battle)) Fail("Unknown battle ID \"" + scenario.battle + "\".");
-    if (!lookup.style(scenario.style)) Fail("Unknown style ID \"" + scenario.style + "\".");
+    if (!lookup.battle(scenario.battle)) Fail("Unknown battle ID " + Quote(scenario.battle) + ".");
+    if (!lookup.style(scenario.style)) Fail("Unknown style ID " + Quote(scenario.style) + ".");
     for (std::size_t i = 0; i < scenario.deck.size(); ++i) {
         if (!lookup.card(scenario.deck[i])) {
-            Fail("deck[" + std::to_string(i) + "]: unknown card ID \"" + scenario.deck[i] + "\".");
+            Fail("deck[" + std::to_string(i) + "]: unknown card ID " + Quote(scenario.deck[i]) + ".");
         }
     }
     for (std::size_t i = 0; i < scenario.charms.size(); ++i) {
         if (!lookup.charm(scenario.charms[i])) {
-            Fail("charms[" + std::to_string(i) + "]: unknown charm ID \"" + scenario.charms[i] + "\".");
+            Fail("charms[" + std::to_string(i) + "]: unknown charm ID " + Quote(scenario.charms[i]) + ".");
         }
     }
     for (std::size_t i = 0; i < scenario.moves.size(); ++i) {
         const Move& move = scenario.moves[i];
         const std::string where = "moves[" + std::to_string(i) + "]";
         if (move.kind == Move::Kind::Play && !lookup.card(move.card)) {
-            Fail(where + ": unknown card ID \"" + move.card + "\".");
+            Fail(where + ": unknown card ID " + Quote(move.card) + ".");
         }
         for (const std::string& id : move.choose) {
-            if (!lookup.card(id)) Fail(where + ": unknown card ID \"" + id + "\".");
+            if (!lookup.card(id)) Fail(where + ": unknown card ID " + Quote(id) + ".");
         }
     }
 }

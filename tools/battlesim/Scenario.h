@@ -2,6 +2,7 @@
 // A scripted battle for battlesim: the battle, the style, the saved deck, the seed and the player's
 // moves, read from JSON and checked before anything runs.
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -50,5 +51,13 @@ struct IdLookup {
 
 // Throws ScenarioError for the first unknown ID (the deck's and the moves' cards included).
 void CheckIds(const Scenario& scenario, const IdLookup& lookup);
+
+// Outside text (an ID, a key, a file name) for a message: quoted, control bytes escaped, cut after
+// kMaxQuotedBytes with "..." so that a huge ID gives a short line.
+std::string Quote(std::string_view text);
+inline constexpr std::size_t kMaxQuotedBytes = 256;
+
+// What a tool reads of a scenario file at most.
+inline constexpr std::size_t kMaxScenarioBytes = 4u << 20;
 
 }  // namespace Zelt::Tools::BattleSim

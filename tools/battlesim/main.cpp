@@ -3,24 +3,26 @@
 //   battlesim --battle ID --style ID --policy random|greedy --count N [--seed S] [--json] [--master FILE]
 //             [--max-frames N]
 // The second form plays N battles of the style's starting deck by the policy (battle i seeded with
-// S + i, its policy drawing from that battle's own stream) and prints one summary line; --json first prints each battle's end state on a line.
-// Exit codes: 0 the battle ended, 1 a malformed scenario or an unknown ID, 2 the battle did not end
-// (it did not start or ran past the frame bound), 3 a move could not be made.
+// S + i, its policy drawing from that battle's own stream) and prints one summary line; --json first
+// prints each battle's end state on a line. Exit codes in kUsage. The log shows errors only; --verbose
+// shows every line.
 
 #include <sys/resource.h>
 
+#include <charconv>
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "Inputs.h"
 #include "SessionRun.h"
 #include "Report.h"
 #include "Scenario.h"
@@ -30,7 +32,6 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
-#include <nlohmann/json.hpp>
 #include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
 
@@ -46,32 +47,52 @@ std::filesystem::path AssetsRoot() {
     return error ? std::filesystem::path("assets") : exe.parent_path().parent_path() / "assets";
 }
 
-bool ReadFile(const std::filesystem::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+constexpr const char* kUsage =
+    "usage: battlesim --scenario FILE [--master FILE] [--max-frames N]\n"
+    "       battlesim --battle ID --style ID --policy random|greedy --count N [--seed S] [--json]\n"
+    "                 [--master FILE] [--max-frames N]\n"
+    "       battlesim --help\n"
+    "  --verbose       every log line, not only errors\n"
+    "  --count N       battles to play, 1 to 1000000000\n"
+    "  --seed S        the first battle's seed (default 1); battle i plays seed S+i, each a 32-bit integer\n"
+    "  --max-frames N  the frame bound of each battle (default 200000)\n"
+    "Exit codes: 0 every battle ended; 1 a bad switch or number, an unreadable or malformed scenario or\n"
+    "master file, or an unknown ID; 2 a battle did not end (it did not start or ran past the frame\n"
+    "bound); 3 a move could not be made; 4 the battles ended but an error was logged meanwhile.\n";
+
+constexpr int kErrorLogged = 4;
+
+void Say(const std::string& message) {
+    std::string text = "battlesim: " + message + "\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+int Usage(const std::string& problem) {
+    Say(problem);
+    std::fputs(kUsage, stderr);
+    return 1;
+}
+
+// A whole number in [min, max] and nothing else ("1e3", "abc", "" and "12 " are refused).
+bool ParseWhole(const std::string& text, long long min, long long max, long long& out) {
+    long long value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || value < min || value > max) return false;
+    out = value;
     return true;
 }
 
-// Many battles: only warnings and errors reach the terminal; the info lines of thousands of battles
-// would cost more than the battles.
-class WarningsOnly final : public ILogSink {
-public:
-    explicit WarningsOnly(ILogSink& next) : m_next(next) {}
-    void Write(const LogMessage& message) override {
-        if (message.level != LogLevel::Info) m_next.Write(message);
+// A battle that throws did not end.
+Sim::RunResult RunGuarded(HeadlessApplication& app, const Sim::Scenario& scenario, const Sim::RunOptions& options) {
+    try {
+        return Sim::RunSession(app, scenario, options);
+    } catch (const std::exception& e) {
+        Sim::RunResult failed;
+        failed.outcome = Sim::RunResult::Outcome::NotStarted;
+        failed.message = std::string("the battle stopped: ") + e.what();
+        return failed;
     }
-
-private:
-    ILogSink& m_next;
-};
-
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: battlesim --scenario FILE [--master FILE] [--max-frames N]\n"
-                 "       battlesim --battle ID --style ID --policy random|greedy --count N [--seed S] [--json]\n"
-                 "                 [--master FILE] [--max-frames N]\n");
-    return 1;
 }
 
 }  // namespace
@@ -79,68 +100,84 @@ int Usage() {
 int main(int argc, char** argv) {
     std::string scenarioFile;
     std::filesystem::path masterFile = AssetsRoot() / "Master/masterdata.bytes";
-    int maxFrames = 200000;
+    long long maxFrames = 200000;
     std::string battle, style, policy;
     long long count = 0;
-    int seed = 1;
+    long long seed = 1;
     bool jsonLines = false;
+    bool verbose = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--battle" && i + 1 < argc) {
-            battle = argv[++i];
-        } else if (arg == "--style" && i + 1 < argc) {
-            style = argv[++i];
-        } else if (arg == "--policy" && i + 1 < argc) {
-            policy = argv[++i];
-        } else if (arg == "--count" && i + 1 < argc) {
-            count = std::atoll(argv[++i]);
-        } else if (arg == "--seed" && i + 1 < argc) {
-            seed = std::atoi(argv[++i]);
-        } else if (arg == "--json") {
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--json") {
             jsonLines = true;
-        } else if (arg == "--scenario" && i + 1 < argc) {
-            scenarioFile = argv[++i];
-        } else if (arg == "--master" && i + 1 < argc) {
-            masterFile = argv[++i];
-        } else if (arg == "--max-frames" && i + 1 < argc) {
-            maxFrames = std::atoi(argv[++i]);
-        } else {
-            return Usage();
+            continue;
+        }
+        if (arg == "--verbose") {
+            verbose = true;
+            continue;
+        }
+        if (arg != "--battle" && arg != "--style" && arg != "--policy" && arg != "--count" && arg != "--seed" &&
+            arg != "--scenario" && arg != "--master" && arg != "--max-frames")
+            return Usage("unknown switch " + Sim::Quote(arg));
+        if (i + 1 >= argc) return Usage("missing value for " + arg);
+        const std::string value = argv[++i];
+        auto number = [&](long long min, long long max, long long& out) {
+            if (ParseWhole(value, min, max, out)) return true;
+            Usage("bad value for " + arg + ": " + Sim::Quote(value) + " (a whole number from " + std::to_string(min) +
+                  " to " + std::to_string(max) + ")");
+            return false;
+        };
+        if (arg == "--battle") {
+            battle = value;
+        } else if (arg == "--style") {
+            style = value;
+        } else if (arg == "--policy") {
+            policy = value;
+        } else if (arg == "--count") {
+            if (!number(1, 1000000000, count)) return 1;
+        } else if (arg == "--seed") {
+            if (!number(INT32_MIN, INT32_MAX, seed)) return 1;
+        } else if (arg == "--scenario") {
+            scenarioFile = value;
+        } else if (arg == "--master") {
+            masterFile = value;
+        } else if (!number(1, INT32_MAX, maxFrames)) {
+            return 1;
         }
     }
     const bool randomMode = !policy.empty();
-    if (maxFrames <= 0) return Usage();
-    if (randomMode && ((policy != "random" && policy != "greedy") || battle.empty() || style.empty() || count <= 0 ||
-                       !scenarioFile.empty()))
-        return Usage();
-    if (!randomMode && (scenarioFile.empty() || !battle.empty() || !style.empty() || jsonLines)) return Usage();
+    if (randomMode) {
+        if (policy != "random" && policy != "greedy") return Usage("unknown policy " + Sim::Quote(policy));
+        if (battle.empty() || style.empty() || count <= 0 || !scenarioFile.empty())
+            return Usage("--policy takes --battle, --style and --count, and no --scenario");
+        if (seed + count - 1 > INT32_MAX)
+            return Usage("--seed " + std::to_string(seed) + " with --count " + std::to_string(count) +
+                         " runs past the largest seed " + std::to_string(INT32_MAX));
+    } else if (scenarioFile.empty() || !battle.empty() || !style.empty() || jsonLines || count != 0) {
+        return Usage("give either --scenario FILE or --policy with --battle, --style and --count");
+    }
 
-    TerminalSink terminalOut(stderr, false);
-    WarningsOnly quiet(terminalOut);
-    ILogSink& terminal = randomMode ? static_cast<ILogSink&>(quiet) : terminalOut;
+    // Only errors unless asked: lines below the level are never built.
+    if (!verbose) Log::SetMinLevel(LogLevel::Error);
+    TerminalSink terminal(stderr, false);
     Log::AddSink(&terminal);
     PreferenceStore::Instance().SetBackend(std::make_unique<MemoryPreferenceBackend>());
     Stowage::SetRoot(AssetsRoot());
 
-    std::string text;
-    if (randomMode) {
-        nlohmann::json generated{{"battle", battle}, {"style", style}, {"deck", nlohmann::json::array()}, {"seed", seed}};
-        text = generated.dump();
-    } else if (!ReadFile(scenarioFile, text)) {
-        std::fprintf(stderr, "battlesim: cannot read the scenario %s\n", scenarioFile.c_str());
-        return 1;
-    }
-    std::string master;
-    if (!ReadFile(masterFile, master)) {
-        std::fprintf(stderr, "battlesim: cannot read the master data %s\n", masterFile.string().c_str());
-        return 1;
-    }
-    std::vector<std::uint8_t> bytes(master.begin(), master.end());
-    App::Mst::MstMemoryManager::Instance().CreateMemoryDatabase(bytes);
-
     Sim::Scenario scenario;
     try {
-        scenario = Sim::ParseScenario(text);
+        if (randomMode) {
+            scenario.battle = battle;
+            scenario.style = style;
+            scenario.seed = static_cast<int>(seed);
+        } else {
+            scenario = Sim::ParseScenario(Sim::ReadScenarioFile(scenarioFile));
+        }
+        Sim::LoadMasterFile(masterFile);
         Sim::IdLookup lookup;
         lookup.battle = [](const std::string& id) {
             return App::Mst::MstMemoryManager::Battle()->FindByID(App::Mst::MstString::Borrow(id)) != nullptr;
@@ -155,15 +192,16 @@ int main(int argc, char** argv) {
             return App::Mst::MstMemoryManager::Charm()->FindByID(App::Mst::MstString::Borrow(id)) != nullptr;
         };
         Sim::CheckIds(scenario, lookup);
-    } catch (const Sim::ScenarioError& e) {
-        std::fprintf(stderr, "battlesim: %s\n", e.what());
+    } catch (const std::exception& e) {
+        Say(e.what());
+        Log::RemoveSink(&terminal);
         return 1;
     }
 
     App::Save::UserData::Instance().Initialize();
     HeadlessApplication app;
     Sim::RunOptions options;
-    options.maxFrames = maxFrames;
+    options.maxFrames = static_cast<int>(maxFrames);
     if (randomMode) {
         // Battle i draws its policy from its own seed: it replays alone with --seed seed+i.
         options.sessionPolicy = true;
@@ -171,8 +209,8 @@ int main(int argc, char** argv) {
         Sim::Summary summary;
         const auto started = std::chrono::steady_clock::now();
         for (long long i = 0; i < count; ++i) {
-            scenario.seed = seed + static_cast<int>(i);
-            Sim::RunResult run = Sim::RunSession(app, scenario, options);
+            scenario.seed = static_cast<int>(seed + i);
+            Sim::RunResult run = RunGuarded(app, scenario, options);
             if (run.outcome != Sim::RunResult::Outcome::Finished) {
                 Log::Error("battlesim: battle " + std::to_string(i) + ": " + run.message);
                 std::_Exit(2);
@@ -189,16 +227,16 @@ int main(int argc, char** argv) {
         std::printf("%s\n", Sim::SummaryLine(summary).c_str());
         std::fflush(stdout);
         Log::RemoveSink(&terminal);
-        std::_Exit(0);
+        std::_Exit(Log::ErrorCount() > 0 ? kErrorLogged : 0);
     }
-    Sim::RunResult run = Sim::RunSession(app, scenario, options);
+    Sim::RunResult run = RunGuarded(app, scenario, options);
     int code = 0;
     switch (run.outcome) {
         case Sim::RunResult::Outcome::Finished:
             std::printf("%s\n", Sim::ToJson(run.report).c_str());
             break;
         case Sim::RunResult::Outcome::MoveFailed:
-            std::fprintf(stderr, "battlesim: %s\n", run.message.c_str());
+            Say(run.message);
             code = 3;
             break;
         default:
@@ -206,6 +244,7 @@ int main(int argc, char** argv) {
             code = 2;
             break;
     }
+    if (code == 0 && Log::ErrorCount() > 0) code = kErrorLogged;
     std::fflush(stdout);
     Log::RemoveSink(&terminal);
     // The battle's objects stay with the process; leaving here skips tearing the scene world down.

@@ -9,11 +9,71 @@
 #include "engine/rx/MessageBroker.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/task/Waits.h"
+#include "engine/runtime/Random.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+#include "master/records/Battle.h"
+#include "master/records/MstMemoryManager.h"
+#include "master/records/Reward.h"
+#include "ui/common/TemplateLayout.h"
 
 namespace Zelt::App::Battle {
 
 namespace {
 constexpr int k_loadPriority = 100;  // the catalogue loads in request order; kept for the record
+
+Engine::Ui::Image& Panel(Engine::SceneNode& node, Engine::Color color) {
+    auto& image = node.AddComponent<Engine::Ui::Image>();
+    image.SetColor(color);
+    return image;
+}
+
+}  // namespace
+
+BattleTest& BattleTest::Build(Engine::SceneNode& node, const std::string& battleID) {
+    namespace Layout = UI::TemplateLayout;
+    auto& root = Engine::SceneNode::CreateUi("Root", &node);
+    root.AddComponent<Engine::Ui::Canvas>();
+    Layout::Stretch(root);
+    Panel(root, Engine::Color(0.09f, 0.11f, 0.16f, 1.0f)).SetRaycastTarget(false);
+    auto& title = Layout::MakeText("Title", root, {0.0f, 120.0f}, {1200.0f, 80.0f}, 48.0f);
+    title.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
+    title.SetText("battletest: " + battleID);
+    auto& buttonNode = Layout::Place(Engine::SceneNode::CreateUi("StartButton", &root), {0.0f, -40.0f}, {360.0f, 110.0f});
+    Panel(buttonNode, Engine::Color(0.22f, 0.38f, 0.66f, 1.0f));
+    auto& button = buttonNode.AddComponent<Engine::Ui::Button>();
+    auto& label = Layout::MakeText("Label", buttonNode, {0.0f, 0.0f}, {340.0f, 90.0f}, 44.0f);
+    label.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
+    label.SetText("Start battle");
+    auto& harness = node.AddComponent<BattleTest>();
+    harness.m_rootObject = &root;
+    harness.m_button = &button;
+    return harness;
+}
+
+std::shared_ptr<Save::Parameter::DrawnRewardPackData> BattleTest::RewardPack(std::string_view battleID) {
+    const auto battle = Mst::MstMemoryManager::Battle()->FindByID(Mst::MstString::Borrow(battleID));
+    if (!battle) return nullptr;
+    auto pack = std::make_shared<Save::Parameter::DrawnRewardPackData>();
+    pack->SetDropMoney(battle->RewardMoney());
+    // The lottery draws from the game generator; the reward stream stands in so the battle's own
+    // sequence stays as it was.
+    Engine::IGameRandom* game = &Engine::Random::Game();
+    Engine::Random::SetGame(&Engine::Random::Stream(Engine::RandomStream::Rewards));
+    std::vector<Save::Parameter::DrawnRewardPackData::DrawnReward> rewards;
+    for (const auto& group : {battle->RewardCardID(), battle->RewardCharmID(), battle->RewardSpecialCardID()}) {
+        if (!group.HasValue() || group.View().empty()) continue;
+        const auto row = Mst::MstMemoryManager::Reward()->DrawLots(group.View(), {});
+        if (!row) continue;
+        Save::Parameter::DrawnRewardPackData::DrawnReward reward;
+        reward.SetDrawRewardPrimaryID(row->ID().Str());
+        reward.SetDrawRewardMasterID(row->MasterID().Str());
+        rewards.push_back(std::move(reward));
+    }
+    Engine::Random::SetGame(game);
+    pack->SetDrawnRewards(std::move(rewards));
+    return pack;
 }
 
 void BattleTest::Start() {

@@ -1,22 +1,18 @@
 // battletest: the battle test harness. It loads the battle scene on top of its own scene with the
 // battle arguments of --battle and --style, and when the battle ends unloads it and lists the assets
 // the catalogue still holds.
-//   battletest [--battle ID] [--style ID] [--seed S]
-//              [the game's switches: --headless --frames N --screenshot F:PATH --script FILE --no-fast-forward]
+//   battletest [--battle ID] [--style ID] [the game's switches]
 // Defaults: the sample content's first battle and first style. The player plays with the controller
 // ("Battle" map: arrows or stick to move, Enter to submit, Escape to cancel, C for the turn-end button),
 // or a --script of presses does. Headless without a script, the turns are played at random from a
-// stream seeded with S (default 1).
-// Headless, it quits after the first battle's leak check. Exit codes: 0 the battle ended and was
-// unloaded; 1 bad switches or an unknown ID; 2 the battle did not end within the frames, or an error
-// was logged.
+// stream seeded with --seed S (default 1).
+// Headless, it quits after the first battle's leak check. Exit codes in kUsage.
 
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -32,12 +28,15 @@
 #include "app/boot/TextLookups.h"
 #include "core/text/Language.h"
 #include "battlesim/BattleRun.h"
+#include "battlesim/Inputs.h"
 #include "battlesim/Scenario.h"
 #include "engine/app/Application.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/HeadlessApplication.h"
 #include "engine/app/WindowedApplication.h"
 #include "engine/assets/Stowage.h"
+#include "engine/audio/SdlMixerBackend.h"
+#include "engine/audio/SoundSystem.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/anim/Animation.h"
@@ -66,6 +65,8 @@
 #include "engine/ui/UiSystem.h"
 #include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
+#include "sound_settings/sound/SoundPlayer.h"
+#include "sound_settings/sound/SoundRecorder.h"
 
 using namespace Zelt::Engine;
 namespace App = Zelt::App;
@@ -87,24 +88,18 @@ std::filesystem::path AssetsRoot() {
 BattleTest* s_harness = nullptr;
 
 // The harness's scene: its controls (a start button) under a root that hides while a battle runs.
-void RegisterHarnessScene() {
-    Scenes::Register(k_harnessScene, "BattleTest", [](Scene&) {
-        auto& node = SceneNode::Create("BattleTest");
-        auto& root = SceneNode::CreateUi("Root", &node);
-        auto& button = SceneNode::CreateUi("StartButton", &root).AddComponent<Ui::Button>();
-        auto& harness = node.AddComponent<BattleTest>();
-        harness.m_rootObject = &root;
-        harness.m_button = &button;
-        s_harness = &harness;
+void RegisterHarnessScene(const std::string& battle) {
+    Scenes::Register(k_harnessScene, "BattleTest", [battle](Scene&) {
+        s_harness = &BattleTest::Build(SceneNode::Create("BattleTest"), battle);
     });
 }
 
 // The shell's system objects, the harness scene, then one start as if the button were pressed.
-Task<> Launch(bool quitAfterEnd) {
+Task<> Launch(bool quitAfterEnd, std::shared_ptr<ActionSet> actions) {
     auto& system = SceneNode::Create("!System");
     // The player's controller: the battle switches to its "Battle" map.
     auto& input = SceneNode::Create("InputSystemManager", &system);
-    input.AddComponent<PlayerInput>(ActionSet::LoadFile((AssetsRoot() / "Input/actions.json").string()), "Battle");
+    input.AddComponent<PlayerInput>(std::move(actions), "Battle");
     input.AddComponent<App::InputManagement::InputSystemManager>();
     auto* manager = &SceneNode::Create("SceneTransitionManager", &system).AddComponent<SceneTransitionManager>();
     SceneNode::Create("WipeManager", &system).AddComponent<App::Wipe::WipeManager>();
@@ -113,6 +108,8 @@ Task<> Launch(bool quitAfterEnd) {
     // The views need the asset catalogue and the texts of the player's language.
     co_await Stowage::InitializeAsync();
     co_await App::Language::InitializeTask();
+    // The battle is heard (or, headless, its cues logged) through the game's own sound set-up.
+    co_await App::Sound::SoundPlayer::InitializeTask(system);
     co_await NextFrame();
     manager->SetSystemSceneInitialized(true);
     Task<Scene> harnessScene = Scenes::LoadSceneAsync(k_harnessScene, SceneMode::Single);
@@ -126,10 +123,35 @@ Task<> Launch(bool quitAfterEnd) {
     Application::Quit();
 }
 
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: battletest [--battle ID] [--style ID] [--seed S] [--headless] [--frames N]\n"
-                 "                  [--screenshot FRAME:PATH] [--script FILE] [--no-fast-forward]\n");
+constexpr const char* kUsage =
+    "Usage: battletest [--battle ID] [--style ID] [switches]\n"
+    "  --battle ID        the battle to play (default: the first of the master data)\n"
+    "  --style ID         the player's style (default: the first of the master data)\n"
+    "  --seed N           seed the random generators and the random player (default 1)\n"
+    "  --headless         run without a window; without --script a random player plays\n"
+    "  --no-fast-forward  headless: run every frame, also those in which nothing happens\n"
+    "  --frames N         stop after N frames\n"
+    "  --log FILE         also write the log to FILE, without colour tags\n"
+    "  --screenshot FRAME:PATH  write a PNG of frame FRAME to PATH (may be repeated)\n"
+    "  --script FILE      feed timed input from FILE ([{\"frame\":120,\"press\":\"Keyboard/Enter\"}])\n"
+    "  --fail-on-error    taken for the game's sake: an error logged always gives exit code 2\n"
+    "  --help             show this text\n"
+    "Not taken: --data-dir (the harness plays on a save store of its own in memory, so that no player's\n"
+    "save data is touched).\n"
+    "Exit codes: 0 the battle ended and was unloaded; 1 a bad switch, an unreadable script or master\n"
+    "data, or an unknown ID; 2 the battle did not end within the frames, or an error was logged.\n";
+
+int Usage(const std::string& problem) {
+    std::string text = "battletest: " + problem + "\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputs(kUsage, stderr);
+    return 1;
+}
+
+// A failure before the battle runs: the message whole (an ID may hold any byte), exit code 1.
+int Refuse(const std::string& message) {
+    std::string text = "battletest: " + message + "\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
     return 1;
 }
 
@@ -138,15 +160,11 @@ int Usage() {
 int main(int argc, char** argv) {
     std::vector<std::string> args;
     std::string battle, style;
-    int seed = 1;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--battle" && i + 1 < argc) {
-            battle = argv[++i];
-        } else if (arg == "--style" && i + 1 < argc) {
-            style = argv[++i];
-        } else if (arg == "--seed" && i + 1 < argc) {
-            seed = std::atoi(argv[++i]);
+        if (arg == "--battle" || arg == "--style") {
+            if (i + 1 >= argc) return Usage("Missing value for " + arg);
+            (arg == "--battle" ? battle : style) = argv[++i];
         } else {
             args.push_back(arg);
         }
@@ -155,22 +173,43 @@ int main(int argc, char** argv) {
     try {
         line = CommandLine::Parse(args);
     } catch (const ArgumentError& e) {
-        std::fprintf(stderr, "battletest: %s\n", e.what());
-        return Usage();
+        return Usage(e.what());
+    }
+    if (line.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (!line.dataDir.empty())
+        return Refuse("--data-dir is not taken: the harness plays on a save store of its own in memory.");
+    const int seed = line.seed.value_or(1);
+    // Read before anything starts, so that a bad script ends the run with its reason alone.
+    std::optional<InputScript> steps;
+    if (!line.scriptFile.empty()) {
+        try {
+            steps = InputScript::LoadFile(line.scriptFile);
+        } catch (const std::exception& e) {
+            return Refuse(e.what());
+        }
     }
     TerminalSink terminal(stderr, false);
     Log::AddSink(&terminal);
+    std::unique_ptr<FileSink> fileSink;
+    if (!line.logFile.empty()) {
+        fileSink = std::make_unique<FileSink>(line.logFile);
+        if (!fileSink->IsOpen()) return Refuse("cannot open the log file " + Sim::Quote(line.logFile));
+        Log::AddSink(fileSink.get());
+    }
     PreferenceStore::Instance().SetBackend(std::make_unique<MemoryPreferenceBackend>());
     Stowage::SetRoot(AssetsRoot());
 
     const std::filesystem::path masterFile = AssetsRoot() / "Master/masterdata.bytes";
-    std::ifstream in(masterFile, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "battletest: cannot read the master data %s\n", masterFile.string().c_str());
-        return 1;
+    std::shared_ptr<ActionSet> actions;
+    try {
+        Sim::LoadMasterFile(masterFile);
+        actions = ActionSet::LoadFile((AssetsRoot() / "Input/actions.json").string());
+    } catch (const std::exception& e) {
+        return Refuse(e.what());
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    App::Mst::MstMemoryManager::Instance().CreateMemoryDatabase(bytes);
     if (battle.empty()) {
         for (const auto& row : App::Mst::MstMemoryManager::Battle()->All()) {
             battle = row->ID().Str();
@@ -183,14 +222,10 @@ int main(int argc, char** argv) {
             break;
         }
     }
-    if (!App::Mst::MstMemoryManager::Battle()->FindByID(App::Mst::MstString::Borrow(battle))) {
-        std::fprintf(stderr, "battletest: unknown battle \"%s\"\n", battle.c_str());
-        return 1;
-    }
-    if (!App::Mst::MstMemoryManager::Style()->FindByID(App::Mst::MstString::Borrow(style))) {
-        std::fprintf(stderr, "battletest: unknown style \"%s\"\n", style.c_str());
-        return 1;
-    }
+    if (!App::Mst::MstMemoryManager::Battle()->FindByID(App::Mst::MstString::Borrow(battle)))
+        return Refuse("unknown battle " + Sim::Quote(battle));
+    if (!App::Mst::MstMemoryManager::Style()->FindByID(App::Mst::MstString::Borrow(style)))
+        return Refuse("unknown style " + Sim::Quote(style));
     Log::Info("battletest: battle " + battle + ", style " + style + ", seed " + std::to_string(seed));
 
     Random::SeedAll(seed);
@@ -204,7 +239,7 @@ int main(int argc, char** argv) {
     App::InstallTextLookups();
     // The harness shows the battle with its real views, in a window and headless.
     App::Battle::View::InstallBattleViews();
-    RegisterHarnessScene();
+    RegisterHarnessScene(battle);
     InputSystem::Install();
     App::InputManagement::AxisWithOneModifier::Initialize();
     App::InputManagement::Vector2WithOneModifier::Initialize();
@@ -212,14 +247,16 @@ int main(int argc, char** argv) {
     Animation::Install();
     CameraSystem::Install();
     std::unique_ptr<ScriptedInput> script;
-    if (!line.scriptFile.empty()) {
+    if (steps) {
         script = std::make_unique<ScriptedInput>();
         InputSystem::AddSource(*script);
-        InputScript::LoadFile(line.scriptFile).ApplyTo(*script);
+        steps->ApplyTo(*script);
     }
 
     auto battleArgs = std::make_shared<App::SceneManagement::BattleArgs>();
     battleArgs->SetBattleStageID(battle);
+    // The battle's own rewards, as the map would have drawn them, so a win's reward window lists them.
+    battleArgs->SetDrawnRewardPack(BattleTest::RewardPack(battle));
     // The player's side: the controller (a person, or the --script input). Headless without a script
     // nobody would press anything, so a random player plays through the same input instead.
     XorShiftRandom policy(static_cast<std::uint32_t>(seed));
@@ -239,11 +276,12 @@ int main(int argc, char** argv) {
         MessageBroker::Default().Publish(BattleTest::BattleEndMessage{});
         battleArgs = std::make_shared<App::SceneManagement::BattleArgs>();
         battleArgs->SetBattleStageID(battle);
+        battleArgs->SetDrawnRewardPack(BattleTest::RewardPack(battle));
         if (auto* manager = SceneTransitionManager::Instance()) manager->Args().Set(SceneName::k_Battle, battleArgs);
         return true;
     });
 
-    Launch(line.headless).Forget();
+    Launch(line.headless, std::move(actions)).Forget();
     // Launch made the manager before its first wait; the arguments go there.
     int ran = 0;
     try {
@@ -253,6 +291,8 @@ int main(int argc, char** argv) {
         if (line.headless) {
             HeadlessApplication app;
             app.SetFastForward(line.fastForward);
+            SoundSystem::Install();
+            App::Sound::SoundRecorder::Start(true);
             for (const auto& shot : line.screenshots) app.ScheduleScreenshot(shot.frame, shot.path);
             setArgs();
             ran = app.Run(line.frames);
@@ -262,6 +302,7 @@ int main(int argc, char** argv) {
                 Log::Error("Cannot open a window: " + app.Error());
                 return 1;
             }
+            SoundSystem::Install(SdlMixerBackend::Open());
             for (const auto& shot : line.screenshots) app.ScheduleScreenshot(shot.frame, shot.path);
             setArgs();
             ran = app.Run(line.frames);
@@ -274,6 +315,8 @@ int main(int argc, char** argv) {
     if (line.headless && !ended) Log::Error("battletest: the battle did not end within " + std::to_string(ran) + " frames");
     Log::Info("Ran " + std::to_string(ran) + " frames.");
     Log::RemoveSink(&terminal);
+    if (fileSink) Log::RemoveSink(fileSink.get());
+    fileSink.reset();  // closed (and written out) before the process leaves without its destructors
     const int code = Log::ErrorCount() > 0 ? 2 : 0;
     // The scenes stay with the process; leaving here skips tearing the scene world down.
     std::fflush(stdout);

@@ -31,6 +31,10 @@ struct BootServices {
     std::function<void()> quitApplication;
     // A failed start-up step quits at once (runs without a player) instead of showing its screen.
     bool quitOnStartupFailure = false;
+    // A step that failed before the boot scene ran (the game's input actions), and why: the boot stops
+    // there at once, as at a failed step of its own.
+    std::string earlyFailureStep;
+    std::string earlyFailure;
     // The key material of the encrypted bundles (a setting); empty: the application's product name.
     std::string bundleKeyMaterial;
 

@@ -12,6 +12,7 @@
 #include "engine/app/Application.h"
 #include "engine/assets/Stowage.h"
 #include "engine/runtime/DateTime.h"
+#include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
 #include "engine/text/Format.h"
@@ -61,7 +62,7 @@ void Context::MakeDlcAvailable() {
 }
 
 Task<> Context::StartTask() {
-    Log::Info("Context: Start.");
+    ZELT_LOG_INFO("Context: Start.");
     auto& services = BootServices::Current();
     // The bundle key comes from a setting whose default is the product name; it is read when a bundle
     // is opened, never logged.
@@ -71,11 +72,16 @@ Task<> Context::StartTask() {
     };
     ZeltKit::ZeltEncAssetBundleResource::sugar = sugar;
     try {
+        if (!services.earlyFailureStep.empty()) {
+            m_failedStep = services.earlyFailureStep;
+            throw Engine::InvalidOperationError(services.earlyFailure);
+        }
         if (!Engine::Stowage::IsInitialized()) co_await RunStep("catalogue", Engine::Stowage::InitializeAsync());
         co_await RunStep("language", Language::InitializeTask());
         co_await RunStep("settings", InitializeSettings());
         co_await RunStep("master data", Mst::MstMemoryManager::Instance().SetupTask());
         m_failedStep = "save data";
+        if (!co_await SaveDataReachable()) co_return;
         Save::UserData::Instance().Initialize();
         m_failedStep.clear();
         bool servicesReady = co_await EngineService::EngineServiceInitializer::InitializeTask();
@@ -99,7 +105,7 @@ Task<> Context::StartTask() {
     }
     if (auto* splash = m_splash.Get()) splash->Play();
     if (auto* manager = SceneTransitionManager::Instance()) manager->SetSystemSceneInitialized(true);
-    Log::Info("System Initialized");
+    ZELT_LOG_INFO("System Initialized");
     if (auto* splash = m_splash.Get()) {
         Engine::Handle<SplashController> handle(splash);
         co_await splash->WaitEndTask();
@@ -107,7 +113,7 @@ Task<> Context::StartTask() {
     }
     co_await PlayNextSceneTask();
     m_started = true;
-    Log::Info("Context: End.");
+    ZELT_LOG_INFO("Context: End.");
 }
 
 namespace {
@@ -116,6 +122,29 @@ std::string& FailedStepOfProcess() {
     return step;
 }
 }  // namespace
+
+// A store that cannot be read would make a returning player a new one, and the new player's saves
+// would then go over the old ones: the player frees it and tries again, or quits.
+Task<bool> Context::SaveDataReachable() {
+    auto& user = Save::UserData::Instance();
+    for (std::string problem = user.StorageProblem(); !problem.empty(); problem = user.StorageProblem()) {
+        const std::string detail = "The save data cannot be read or written: " + problem + ".";
+        if (BootServices::Current().quitOnStartupFailure) throw Engine::InvalidOperationError(detail);
+        Log::Warning("Context: " + detail);
+        // Should the run end while the question is up (frame limit, window closed), the store was
+        // never reached: the run ends as a failed start-up.
+        FailedStepOfProcess() = m_failedStep;
+        bool retry = co_await AskRetrySaveData(problem);
+        if (!retry) {
+            Log::Error("Context: start-up stopped at the save data step (the player quit).");
+            BootServices::Current().quitApplication();
+            co_return false;
+        }
+        if (user.RetryStorage()) Log::Info("Context: the save data can be read and written again.");
+    }
+    FailedStepOfProcess().clear();
+    co_return true;
+}
 
 const std::string& Context::StartupFailedStep() { return FailedStepOfProcess(); }
 
@@ -143,7 +172,7 @@ Task<> Context::PlayNextSceneTask() {
 Task<> Context::InitializeSettings() { co_await LoadSettings(); }
 
 Task<> Context::LoadSettings() {
-    Log::Info("<color=lime>==== Load Settings ====</color>");
+    ZELT_LOG_INFO("<color=lime>==== Load Settings ====</color>");
     co_await m_settingLoader.LoadSettingsTask("Settings");
 }
 
@@ -160,7 +189,7 @@ Task<int> Context::SteamCloudOrRegistryDialogCheckTask() {
 namespace {
 Task<> SteamCloudDialogCheckAndLog() {
     int result = co_await Context::SteamCloudOrRegistryDialogCheckTask();
-    Log::Info(Engine::Format("<color=orange>Result: {0}</color>", result));
+    ZELT_LOG_INFO(Engine::Format("<color=orange>Result: {0}</color>", result));
 }
 }  // namespace
 
@@ -174,8 +203,8 @@ void Context::AddDebugMenu() {
             // The engine layer draws without compute shaders, so none are readable in vertex shaders.
             const int vertexBuffers = 0;
             const bool computeSupported = false;
-            Log::Info(Engine::Format("Support({0})", computeSupported && vertexBuffers != 0 ? "True" : "False"));
-            Log::Info(Engine::Format("vertex({0})", vertexBuffers));
+            ZELT_LOG_INFO(Engine::Format("Support({0})", computeSupported && vertexBuffers != 0 ? "True" : "False"));
+            ZELT_LOG_INFO(Engine::Format("vertex({0})", vertexBuffers));
         });
         panel.EndGroup();
     });

@@ -37,7 +37,8 @@ public:
     // Whether the start routine has run to its end, and where it stopped otherwise.
     bool IsStarted() const { return m_started; }
     const std::string& FailedStep() const { return m_failedStep; }
-    // The step at which a start routine of this process stopped; empty while none has failed.
+    // The step at which a start routine of this process stopped, or is waiting on the player (the
+    // save data question); empty while none has.
     static const std::string& StartupFailedStep();
 
 protected:
@@ -48,6 +49,8 @@ protected:
 private:
     Engine::Task<> StartTask();
     Engine::Task<> RunStep(const char* name, Engine::Task<> step);
+    // False when the player chose to quit over a save store that cannot be read or written.
+    Engine::Task<bool> SaveDataReachable();
     static void MakeDlcAvailable();
     void OnStartupFailed(const std::string& detail);
 

@@ -14,6 +14,7 @@
 #include "app/wipe/SimpleWipe.h"
 #include "app/wipe/WipeManager.h"
 #include "core/input/InputActionExtensions.h"
+#include "sound_settings/sound/SystemBGM.h"
 #include "core/text/TextTable.h"
 #include "core/input/InputSystemManager.h"
 #include "engine/anim/ClipPlayer.h"
@@ -47,6 +48,10 @@ using SceneManagement::SceneName;
 using SceneManagement::SceneTransitionManager;
 
 namespace {
+
+// The songs of the title and of the home hub (content).
+constexpr const char* k_titleBgm = "BGM_Title01";
+constexpr const char* k_homeBgm = "BGM_Home01";
 
 std::shared_ptr<const Engine::ClipSet> States(std::initializer_list<std::string> names, float seconds) {
     nlohmann::json states = nlohmann::json::array();
@@ -275,7 +280,7 @@ void RegisterScene(const std::string& name, Engine::Scenes::Builder builder) {
 }  // namespace
 
 Engine::Task<> PlaceholderSceneProc::OnStartScene() {
-    Engine::Log::Info("<color=cyan>Placeholder scene: " + m_sceneName + "</color>");
+    ZELT_LOG_INFO("<color=cyan>Placeholder scene: " + m_sceneName + "</color>");
     ListenTask().Forget();
     co_return;
 }
@@ -340,6 +345,8 @@ void RegisterGameScenes(const GameSceneOptions& options) {
         auto& root = SceneNode::Create("TitleProc");
         AddSceneCamera(root);
         auto& title = root.AddComponent<Title::TitleProc>();
+        using Music = Sound::BgmProcessor;
+        root.AddComponent<Music>(k_titleBgm, false, Music::Mode::OverrideTitle, Music::PlayMode::Default, Music::BGMType::Title);
         auto& intro = AddDirector(root, "Introduction", options.introSeconds);
         auto& loop = AddDirector(root, "TitleLoop", options.titleLoopSeconds);
         title.SetDirectors(&intro, &loop);
@@ -366,6 +373,10 @@ void RegisterGameScenes(const GameSceneOptions& options) {
             auto& root = SceneNode::Create(name + "Proc");
             AddSceneCamera(root);
             root.AddComponent<PlaceholderSceneProc>(name);
+            if (name == SceneName::k_Home) {
+                using Music = Sound::BgmProcessor;
+                root.AddComponent<Music>(k_homeBgm, false, Music::Mode::OverrideHome, Music::PlayMode::Default, Music::BGMType::Home);
+            }
             AddLabel(AddCanvas(root), name);
         });
     }

@@ -61,10 +61,10 @@ void GameServices::SetPlatform(std::shared_ptr<IGameServicesPlatform> platform) 
 void GameServices::Reset() { Slot().reset(); }
 
 Task<bool> EngineServiceInitializer::InitializeTask() {
-    Log::Info("EngineServices Initialize Start.");
+    ZELT_LOG_INFO("EngineServices Initialize Start.");
     try {
         co_await GameServices::Platform().InitializeAsync(k_environmentName);
-        Log::Info("EngineServices Initialized Success.");
+        ZELT_LOG_INFO("EngineServices Initialized Success.");
         co_return true;
     } catch (const Engine::OperationCanceledError&) {
         throw;

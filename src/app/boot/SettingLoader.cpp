@@ -34,14 +34,14 @@ Engine::Task<> SettingLoader::LoadSettingsTask(std::string targetGroupName) {
         for (auto& handle : *m_settingFiles) {
             if (auto* initializer = dynamic_cast<ISettingsInitializer*>(handle.Get())) {
                 std::string name = ZeltKit::Detail::DemangledDottedName(typeid(*initializer));
-                Log::Info("----- Setup Settings: " + name.substr(name.rfind('.') + 1));
+                ZELT_LOG_INFO("----- Setup Settings: " + name.substr(name.rfind('.') + 1));
                 initializer->Setup();
             }
         }
     } catch (const Engine::OperationCanceledError&) {
         throw;
     } catch (const std::exception&) {
-        Log::Info("Empty...");
+        ZELT_LOG_INFO("Empty...");
         m_settingFiles.reset();
     }
 }

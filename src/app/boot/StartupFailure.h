@@ -6,6 +6,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/task/Task.h"
 
 namespace Zelt::App {
 
@@ -20,6 +21,10 @@ private:
 // Builds the screen under a canvas above everything else; the texts fall back to English while the
 // localised table is not there (the language or catalogue step itself may be what failed).
 Engine::SceneNode& ShowStartupFailure(const std::string& step, const std::string& detail);
+
+// The screen that says the save data can be neither read nor written, with the reason, until the player
+// chooses: true to try again (Enter, gamepad South), false to quit (Escape, gamepad East).
+Engine::Task<bool> AskRetrySaveData(const std::string& reason);
 
 // The localised text of key, or fallback when the table lacks it.
 std::string UiTextOr(const std::string& key, const std::string& fallback);

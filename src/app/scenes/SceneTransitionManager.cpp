@@ -152,7 +152,7 @@ bool SceneTransitionManager::ShouldFallBackToTitle(const std::string& failedScen
 
 Task<> SceneTransitionManager::ChangeSceneTask(std::string sceneName) {
     if (sceneName == m_currentSceneName) {
-        Log::Info("ChangeScene(" + sceneName + ") is invalid. same scene.");
+        ZELT_LOG_INFO("ChangeScene(" + sceneName + ") is invalid. same scene.");
         co_return;
     }
     Engine::MessageBroker::Default().Publish(StartSceneChangeNotice(m_currentBaseSceneName, sceneName));
@@ -188,7 +188,7 @@ Task<> SceneTransitionManager::ChangeSceneTask(std::string sceneName) {
         }
         co_return;
     }
-    Log::Info("ChangeScene(" + sceneName + ") done.");
+    ZELT_LOG_INFO("ChangeScene(" + sceneName + ") done.");
 }
 
 void SceneTransitionManager::AddScene(const std::string& sceneName, const std::string& parentSceneName) {
@@ -216,7 +216,7 @@ Task<> SceneTransitionManager::AddSceneTask(std::string sceneName, std::string p
         Log::Error("AddSceneTask(" + sceneName + ") failed.");
         co_return;
     }
-    Log::Info("AddSceneTask(" + sceneName + ") done.");
+    ZELT_LOG_INFO("AddSceneTask(" + sceneName + ") done.");
 }
 
 void SceneTransitionManager::ReturnScene() { ReturnSceneTask().Forget(); }
@@ -278,11 +278,11 @@ Task<> SceneTransitionManager::ReturnSceneTask() {
         }
         co_return;
     }
-    Log::Info("ReturnScene(" + m_currentSceneName + ") done.");
+    ZELT_LOG_INFO("ReturnScene(" + m_currentSceneName + ") done.");
 }
 
 Task<> SceneTransitionManager::GoTitleIfSetNextSceneTitleTask() {
-    Log::Info(">>> SceneTransition Cancel And Go Title!");
+    ZELT_LOG_INFO(">>> SceneTransition Cancel And Go Title!");
     m_sceneInitializedCount = 0;
     co_await ChangeSceneTask(SceneName::k_Title);
 }
@@ -374,12 +374,12 @@ Task<> SceneTransitionManager::WaitSceneInitializedTask() {
 
 void SceneTransitionManager::StartInitialization() {
     ++m_sceneInitializedCount;
-    Log::Info("<color=green>---> [Scene] StartInitialization:" + std::to_string(m_sceneInitializedCount) + "</color>");
+    ZELT_LOG_INFO("<color=green>---> [Scene] StartInitialization:" + std::to_string(m_sceneInitializedCount) + "</color>");
 }
 
 void SceneTransitionManager::SendInitialized() {
     --m_sceneInitializedCount;
-    Log::Info("<color=green><--- [Scene] SendInitialized:" + std::to_string(m_sceneInitializedCount) + "</color>");
+    ZELT_LOG_INFO("<color=green><--- [Scene] SendInitialized:" + std::to_string(m_sceneInitializedCount) + "</color>");
 }
 
 void SceneTransitionManager::SendInitializeError() { m_isSceneInitializationError = true; }

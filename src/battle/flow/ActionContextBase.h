@@ -2,6 +2,8 @@
 // The registry of a battle's actions: one action per concrete class, found by that exact class and
 // walked in registration order.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 #include <typeindex>
@@ -16,6 +18,18 @@
 #include "engine/task/CancellationToken.h"
 
 namespace Zelt::App::Battle {
+
+// Dense numbers for action classes, so that a lookup is an index. A class keeps its number for the
+// process: it names a type, not anything of a battle.
+inline std::size_t ActionTypeIdOf(std::type_index type) {
+    static std::unordered_map<std::type_index, std::size_t> ids;
+    return ids.try_emplace(type, ids.size()).first->second;
+}
+template <class T>
+std::size_t ActionTypeId() {
+    static const std::size_t id = ActionTypeIdOf(typeid(T));
+    return id;
+}
 
 template <class TContext>
 class ActionContextBase {
@@ -34,20 +48,22 @@ public:
     void Register(ActionPtr actionInstance) {
         if (!actionInstance) throw Engine::ArgumentError("actionInstance");
         const std::type_info& type = typeid(*actionInstance);
-        std::type_index key(type);
-        if (m_index.contains(key)) {
+        const std::size_t id = ActionTypeIdOf(type);
+        if (id < m_slots.size() && m_slots[id] != kNoSlot) {
             throw Engine::DuplicateKeyError("An item with the same key has already been added. Key: " +
                                             ZeltKit::Detail::DemangledDottedName(type));
         }
-        m_index.emplace(key, m_executeActions.size());
-        m_executeActions.emplace_back(key, std::move(actionInstance));
+        if (id >= m_slots.size()) m_slots.resize(id + 1, kNoSlot);
+        m_slots[id] = static_cast<std::uint32_t>(m_executeActions.size());
+        m_executeActions.push_back(std::move(actionInstance));
     }
 
     void RegisterRange(const std::vector<ActionPtr>& actionInstances) {
+        m_executeActions.reserve(m_executeActions.size() + actionInstances.size());
         for (const auto& action : actionInstances) {
             if (action) {
-                Engine::Log::Info("<color=cyan>Register > " + ZeltKit::Detail::DemangledDottedName(typeid(*action)) +
-                                  "</color>");
+                ZELT_LOG_INFO("<color=cyan>Register > " + ZeltKit::Detail::DemangledDottedName(typeid(*action)) +
+                              "</color>");
             }
             Register(action);
         }
@@ -60,33 +76,36 @@ public:
         if constexpr (!std::is_base_of_v<IAction<TContext>, T>) {
             return nullptr;
         } else {
-            auto found = m_index.find(std::type_index(typeid(T)));
-            if (found == m_index.end()) return nullptr;
-            return static_cast<T*>(m_executeActions[found->second].second.get());
+            return static_cast<T*>(GetActionById(ActionTypeId<T>()));
         }
     }
-    IAction<TContext>* GetAction(std::type_index key) const {
-        auto found = m_index.find(key);
-        return found == m_index.end() ? nullptr : m_executeActions[found->second].second.get();
+    // The action whose exact class has the number id (ActionTypeId).
+    IAction<TContext>* GetActionById(std::size_t id) const {
+        if (id >= m_slots.size() || m_slots[id] == kNoSlot) return nullptr;
+        return m_executeActions[m_slots[id]].get();
     }
+    IAction<TContext>* GetAction(std::type_index key) const { return GetActionById(ActionTypeIdOf(key)); }
     template <class T>
     T* GetAction(std::type_index key) const {
         return dynamic_cast<T*>(GetAction(key));
     }
 
     void AfterSetupActions() {
-        for (auto& [key, action] : m_executeActions) action->OnSetup(ContextInstance());
+        for (auto& action : m_executeActions) action->OnSetup(ContextInstance());
     }
     void ResetTurnDataAll() {
-        for (auto& [key, action] : m_executeActions) action->ResetTurnData();
+        for (auto& action : m_executeActions) action->ResetTurnData();
     }
     std::size_t ActionCount() const { return m_executeActions.size(); }
 
     const Engine::CancellationToken DestroyCancelToken;
 
 private:
-    std::vector<std::pair<std::type_index, ActionPtr>> m_executeActions;
-    std::unordered_map<std::type_index, std::size_t> m_index;
+    static constexpr std::uint32_t kNoSlot = UINT32_MAX;
+
+    std::vector<ActionPtr> m_executeActions;
+    // Index into m_executeActions by action class number.
+    std::vector<std::uint32_t> m_slots;
 };
 
 }  // namespace Zelt::App::Battle

@@ -66,12 +66,13 @@ public:
         if constexpr (!std::is_base_of_v<IAction<BattleActionContext>, T>) {
             return nullptr;
         } else {
-            return static_cast<T*>(FindAction(std::type_index(typeid(T))));
+            return static_cast<T*>(FindAction(ActionTypeId<T>()));
         }
     }
 
 protected:
-    virtual IAction<BattleActionContext>* FindAction(std::type_index key) const = 0;
+    // id: the action class's number (ActionTypeId).
+    virtual IAction<BattleActionContext>* FindAction(std::size_t id) const = 0;
 
 private:
     std::shared_ptr<View::Helper::IBattlePresentation> m_presentation;
@@ -150,9 +151,7 @@ public:
     using ActionContextBase<BattleActionContext>::GetAction;
 
 protected:
-    IAction<BattleActionContext>* FindAction(std::type_index key) const override {
-        return ActionContextBase::GetAction(key);
-    }
+    IAction<BattleActionContext>* FindAction(std::size_t id) const override { return GetActionById(id); }
 
 private:
     std::unique_ptr<TokenOperator::TokenEvents> m_tokenEvents;

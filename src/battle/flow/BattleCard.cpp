@@ -223,7 +223,7 @@ Engine::Observable<int> BattleCardList::ObserveCountChanged(bool notifyCurrentCo
 
 void CardAbilityContainer::AddCardAbility(Condition condition, CardAbilityActionBase* ability,
                                           const std::string& actionTypeName) {
-    Engine::Log::Info("Add Ability:" + actionTypeName);
+    ZELT_LOG_INFO("Add Ability:" + actionTypeName);
     m_container[static_cast<int>(condition)].push_back(ability);
 }
 

@@ -57,7 +57,7 @@ bool BattleConditionAction::AnyHolds(const std::vector<ConditionPtr>& conditions
 
 BattleResultStatus BattleConditionAction::CurrentBattleResultStatus() const {
     if (!m_gameClearConditions || !m_gameOverConditions) {
-        Engine::Log::Info(!m_gameClearConditions ? "ゲームクリア条件が未登録です"
+        ZELT_LOG_INFO(!m_gameClearConditions ? "ゲームクリア条件が未登録です"
                                                  : "ゲームオーバー条件が未登録です");
         return BattleResultStatus::GameLooped;
     }

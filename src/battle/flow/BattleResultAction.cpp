@@ -131,6 +131,7 @@ void BattleResultAction::SaveDeckAfterSpecialCardRemoval() {
     if (auto* specialCardUsing = m_context->GetAction<SpecialCardUsingAction>())
         specialCardUsing->RemoveActiveSpecialCards();
     if (m_context->RunDeck()) m_context->RequestSave(BattleRunState::Slot::Deck);
+    m_onSpecialCardsLeft.OnNext(Engine::Unit{});
 }
 
 Engine::Task<> BattleResultAction::ResultTimelineTask(BattleResultStatus status, std::string trigger,
@@ -208,11 +209,11 @@ void BattleRewardGetAction::AddStolenMoney() {
         if (enemy) stolen += enemy->Money().TotalCoin();
     const auto& pack = m_isEmptyReward ? nullptr : m_drawnRewardPack;
     if (pack) {
-        Engine::Log::Info("盗まれたお金を報酬に加算：落としたお金[" + std::to_string(pack->DropMoney()) +
+        ZELT_LOG_INFO("盗まれたお金を報酬に加算：落としたお金[" + std::to_string(pack->DropMoney()) +
                           "] + 盗まれたお金[" + std::to_string(stolen) + "]");
         pack->SetDropMoney(pack->DropMoney() + stolen);
     } else {
-        Engine::Log::Info("盗まれたお金：[" + std::to_string(stolen) + "]");
+        ZELT_LOG_INFO("盗まれたお金：[" + std::to_string(stolen) + "]");
     }
 }
 

@@ -52,6 +52,8 @@ public:
     Engine::Observable<Engine::Unit> OnGameOverAsObservable() const { return m_onGameOver.AsObservable(); }
     Engine::Observable<ITaskHandler*> OnTimelineStartAsObservable() const { return m_onTimelineStart.AsObservable(); }
     Engine::Observable<BattleResultStatus> OnTimelineEndAsObservable() const { return m_onTimelineEnd.AsObservable(); }
+    // A win: the deck slot has been written without the special cards that left the run.
+    Engine::Observable<Engine::Unit> OnSpecialCardsLeftAsObservable() const { return m_onSpecialCardsLeft.AsObservable(); }
 
     // How long the ending waits at most for the result timeline and its handle.
     static constexpr float k_resultTimelineLimitSec = 5.0f;
@@ -70,6 +72,7 @@ private:
     Engine::Subject<Engine::Unit> m_onGameOver;
     Engine::Subject<ITaskHandler*> m_onTimelineStart;
     Engine::Subject<BattleResultStatus> m_onTimelineEnd;
+    Engine::Subject<Engine::Unit> m_onSpecialCardsLeft;
 };
 
 using RewardGetEvent = std::tuple<std::shared_ptr<Save::Parameter::DrawnRewardPackData>, ITaskHandler*>;

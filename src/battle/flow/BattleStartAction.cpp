@@ -36,7 +36,7 @@ BattleStartAction::BattleStartAction(BattleActionContext& context,
 
 Engine::Task<> BattleStartAction::ExecuteAsync(bool isCleared, std::vector<std::string> usedSpecialCards) {
     const Engine::CancellationToken ct = m_context->DestroyCancelToken;
-    Engine::Log::Info("BattleStart:Entry");
+    ZELT_LOG_INFO("BattleStart:Entry");
     m_onBattleEntry.OnNext(isCleared);
 
     for (const auto& builder : m_contextBuilders) {
@@ -68,7 +68,7 @@ Engine::Task<> BattleStartAction::ExecuteAsync(bool isCleared, std::vector<std::
     Engine::Task<> entry = OnEntryReactions();
     co_await std::move(entry);
     OnRegisterPartnerAction(*m_context);
-    Engine::Log::Info("BattleStart:Exit");
+    ZELT_LOG_INFO("BattleStart:Exit");
     m_onCompletedBattleSetup.OnNext(Engine::Unit{});
     m_isReady = false;
     if (auto* sequence = m_context->GetAction<GameSequenceAction>()) sequence->ExecuteAsync().Forget();

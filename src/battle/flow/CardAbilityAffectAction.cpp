@@ -17,7 +17,7 @@ CardAbilityActionBase* CardAbilityAffectAction::Registered(std::type_index type)
 Engine::Task<> CardAbilityAffectAction::RunTask(CardAbilityActionBase& found, CardAbilityRecordPtr mstCardAbility,
                                                 BattleCardPtr battleCardData, int executeCount,
                                                 std::shared_ptr<CardAbilityReactionData> reactionData) {
-    Engine::Log::Info("<color=yellow>カードアビリティ実行[単体]:" + found.ActionTypeName() + "</color>");
+    ZELT_LOG_INFO("<color=yellow>カードアビリティ実行[単体]:" + found.ActionTypeName() + "</color>");
     m_onAffectCardAbility.OnNext(mstCardAbility);
     // The registry holds the same object; an unregistered one still runs.
     CardAbilityActionBase* action = Registered(found.CardAbilityActionType());
@@ -49,7 +49,7 @@ Engine::Task<> CardAbilityAffectAction::ExecuteCardAbilityTask(Condition conditi
     const std::vector<CardAbilityActionBase*> objects = *list;
     for (auto* object : objects) {
         if (!object) continue;
-        Engine::Log::Info("<color=yellow>カードアビリティ実行[複数]:" + object->ActionTypeName() + "</color>");
+        ZELT_LOG_INFO("<color=yellow>カードアビリティ実行[複数]:" + object->ActionTypeName() + "</color>");
         m_onAffectCardAbility.OnNext(nullptr);
         CardAbilityActionBase* action = Registered(object->CardAbilityActionType());
         if (!action) action = object;
@@ -70,10 +70,10 @@ Engine::Task<> CardAbilityAffectAction::ExecuteEnemyDamageSelfCardAbilityTask(
     auto* condition = m_context.GetAction<BattleConditionAction>();
     const std::string id(mstCardAbility->ID().View());
     if (condition && condition->CurrentBattleResultStatus() != BattleResultStatus::GameLooped) {
-        Engine::Log::Info("<color=yellow>カードアビリティスキップ[単体]:" + id + "</color>");
+        ZELT_LOG_INFO("<color=yellow>カードアビリティスキップ[単体]:" + id + "</color>");
         co_return;
     }
-    Engine::Log::Info("<color=yellow>カードアビリティ実行:" + id + "</color>");
+    ZELT_LOG_INFO("<color=yellow>カードアビリティ実行:" + id + "</color>");
     m_onAffectCardAbility.OnNext(mstCardAbility);
     CardAbilityActionBase* action = Registered(found->CardAbilityActionType());
     if (!action) action = found;

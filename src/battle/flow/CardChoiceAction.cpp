@@ -25,12 +25,12 @@ Engine::Task<InputResultStatus> CardChoiceAction::ExecuteAsync(BattleCardPtr car
     auto* handFocus = m_context.GetAction<PlayerFocusHandCardAction>();
     if (IsDestroyedSelectCard) {
         if (handFocus) handFocus->Focus(FocusType::NonSelect, false);
-        Engine::Log::Info("カード抹消：" + card->Name());
+        ZELT_LOG_INFO("カード抹消：" + card->Name());
         if (auto* destroy = m_context.GetAction<CardDestroyAction>()) destroy->DestroyToHand(card);
         if (handFocus) handFocus->Focus(FocusType::First, false);
         co_return InputResultStatus::Retry;
     }
-    Engine::Log::Info("カード使用：" + card->Name());
+    ZELT_LOG_INFO("カード使用：" + card->Name());
     // The hand has normally refused such a card already.
     if (m_context.Energy().CurrentCount() < card->Cost()) co_return InputResultStatus::Retry;
 

@@ -28,7 +28,7 @@ bool CardMakeAction::TryMakeBattleCardData(std::shared_ptr<Save::Parameter::Card
 
     auto card = std::make_shared<BattleCardData>(*m_context, mstCard, std::move(cardData), std::move(abilities),
                                                  m_context->Partner());
-    Engine::Log::Info("カード情報生成：ID[" + mstCard->ID().Str() + "] 名前[" + card->Name() + "]");
+    ZELT_LOG_INFO("カード情報生成：ID[" + mstCard->ID().Str() + "] 名前[" + card->Name() + "]");
 
     const auto& mstAbilities = card->MstCardAbilities();
     ExecuteCardAbility(card, mstAbilities, Condition::CardMakeSelf);

@@ -10,7 +10,7 @@
 namespace Zelt::App::Battle {
 
 Engine::Task<> CardMenuActionBase::ShowAsync() {
-    Engine::Log::Info("<color=green>カード一覧を表示</color>");
+    ZELT_LOG_INFO("<color=green>カード一覧を表示</color>");
     Helper::TaskHandler& handler = Helper::TaskHandlerPool::Rent();
     m_onShow.OnNext(&handler);
     co_await handler.Wait(m_context->DestroyCancelToken);

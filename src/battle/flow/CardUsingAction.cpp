@@ -57,7 +57,7 @@ Engine::Task<InputResultStatus> CardUsingAction::ExecuteAsync(BattleCardPtr card
     m_onReadyCardUsing.OnNext(card);
     if (!card) co_return InputResultStatus::Canceled;
     if (m_context.Energy().CurrentCount() < card->Cost()) {
-        Engine::Log::Info("<color=red>コスト不足</color>");
+        ZELT_LOG_INFO("<color=red>コスト不足</color>");
         co_return InputResultStatus::Canceled;
     }
     auto before = m_cardUsedBeforeStackTask.DispatchAsync(Helper::TaskDispatchOption::InOrder);

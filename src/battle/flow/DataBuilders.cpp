@@ -47,7 +47,7 @@ PartnerDataBuilder::PartnerDataBuilder(const std::string& playableCharacterID,
 }
 
 Engine::Task<> PartnerDataBuilder::Build(BattleActionContext& context, Engine::CancellationToken ct) {
-    Engine::Log::Info("<color=yellow>PartnerDataBuilder > パートナー構築開始</color>");
+    ZELT_LOG_INFO("<color=yellow>PartnerDataBuilder > パートナー構築開始</color>");
     // Without the run there are no hit points to give a partner; a partner of 0 HP would lose at once.
     if (!m_hasRunSave) {
         Engine::Log::Error("<color=red>PartnerDataBuilder > ランのセーブデータがないためパートナーを構築できません</color>");
@@ -82,7 +82,7 @@ Engine::Task<> PartnerDataBuilder::Build(BattleActionContext& context, Engine::C
         Engine::Log::Error("<color=red>PartnerDataBuilder > パートナーの登場アクションが登録されていません</color>");
     }
     ct.ThrowIfCancellationRequested();
-    Engine::Log::Info("<color=yellow>PartnerDataBuilder > パートナー構築完了</color>");
+    ZELT_LOG_INFO("<color=yellow>PartnerDataBuilder > パートナー構築完了</color>");
 }
 
 Engine::Task<> EnemyDataBuilder::Build(BattleActionContext& context, Engine::CancellationToken ct) {
@@ -90,7 +90,7 @@ Engine::Task<> EnemyDataBuilder::Build(BattleActionContext& context, Engine::Can
         if (m_enemyKillCount > 0) context.FieldEnemies().ForceKillEnemy();
         co_return;
     }
-    Engine::Log::Info("<color=yellow>EnemyDataBuilder > エネミー構築開始</color>");
+    ZELT_LOG_INFO("<color=yellow>EnemyDataBuilder > エネミー構築開始</color>");
     Helper::MstPtr<Mst::Class::EnemySpawn> spawn;
     if (!Helper::MstEnemySpawnFinder::TryFindMst(m_spawnEnemyID, spawn)) co_return;
     auto* spawnAction = context.GetAction<EnemySpawnAction>();
@@ -103,7 +103,7 @@ Engine::Task<> EnemyDataBuilder::Build(BattleActionContext& context, Engine::Can
         Engine::Task<> group = BuildGroupEnemyData(context, ct, spawn);
         co_await std::move(group);
     }
-    Engine::Log::Info("<color=yellow>EnemyDataBuilder > エネミー構築完了</color>");
+    ZELT_LOG_INFO("<color=yellow>EnemyDataBuilder > エネミー構築完了</color>");
 }
 
 Engine::Task<> EnemyDataBuilder::BuildGroupEnemyData(BattleActionContext& context, Engine::CancellationToken ct,
@@ -145,7 +145,7 @@ Engine::Task<TokenOperator::Enemy*> EnemyDataBuilder::CreateEnemyData(BattleActi
     Engine::Task<std::shared_ptr<TokenOperator::Enemy>> spawn =
         spawnAction->Spawn(enemyID, spawnIndex, priority, std::string(), ct, isPlayEntrySE);
     TokenOperator::Enemy* enemy = (co_await std::move(spawn)).get();
-    Engine::Log::Info("エネミー生成：ID[" + enemyID + "] 名前[" + mstEnemy->Name().Str() + "] HP[" +
+    ZELT_LOG_INFO("エネミー生成：ID[" + enemyID + "] 名前[" + mstEnemy->Name().Str() + "] HP[" +
                       std::to_string(hp) + "] 攻撃力[" + std::to_string(attackPower) + "]");
     co_return enemy;
 }
@@ -169,11 +169,11 @@ std::vector<std::shared_ptr<CardData>> DeckBuilder::BuildCardData(DeckParameter*
     }
     DeckParameter& data = *deck;
     if (data.ShuffledCardDataList().Count() > 0) {
-        Engine::Log::Info("シャッフル済みカード一覧構築対象：ユーザーデータ");
+        ZELT_LOG_INFO("シャッフル済みカード一覧構築対象：ユーザーデータ");
         return {data.ShuffledCardDataList().begin(), data.ShuffledCardDataList().end()};
     }
     if (data.CardDataList().Count() > 0) {
-        Engine::Log::Info("カード一覧構築対象：ユーザーデータ");
+        ZELT_LOG_INFO("カード一覧構築対象：ユーザーデータ");
         return {data.CardDataList().begin(), data.CardDataList().end()};
     }
     Engine::Log::Warning(
@@ -182,7 +182,7 @@ std::vector<std::shared_ptr<CardData>> DeckBuilder::BuildCardData(DeckParameter*
 }
 
 Engine::Task<> DeckBuilder::Build(BattleActionContext& context, Engine::CancellationToken /*ct*/) {
-    Engine::Log::Info("<color=yellow>DeckBuilder > 山札構築開始</color>");
+    ZELT_LOG_INFO("<color=yellow>DeckBuilder > 山札構築開始</color>");
     auto* make = context.GetAction<CardMakeAction>();
     if (!make) {
         Engine::Log::Error("<color=red>DeckBuilder > カード生成アクションが登録されていません</color>");
@@ -190,7 +190,7 @@ Engine::Task<> DeckBuilder::Build(BattleActionContext& context, Engine::Cancella
     }
     DeckParameter* deck = m_slot ? m_slot->Data().get() : m_deck.get();
     for (auto& card : BuildCardData(deck)) make->MakeToDeck(card);
-    Engine::Log::Info("<color=yellow>DeckBuilder > 山札構築完了</color>");
+    ZELT_LOG_INFO("<color=yellow>DeckBuilder > 山札構築完了</color>");
 }
 
 }  // namespace Zelt::App::Battle::ContextBuilder

@@ -96,7 +96,7 @@ bool EnemyThinkingAction::RegisterEnemyAction(const EnemyPtr& enemy, bool isImme
     if (sequence && sequence->HasFirstTokenAction(*enemy)) return false;
 
     const int before = enemy->ExecuteActionCount();
-    Engine::Log::Info("<color=red>エネミー行動：実行アクション数加算 " + std::to_string(before) + " -> " +
+    ZELT_LOG_INFO("<color=red>エネミー行動：実行アクション数加算 " + std::to_string(before) + " -> " +
                       std::to_string(before + 1) + "</color>");
     enemy->AddExecuteActionCount();
     enemy->SetNextActions(orders);

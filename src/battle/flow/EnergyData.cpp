@@ -12,7 +12,7 @@ int Money::Take(int coin) {
     const long long sum = old + coin;
     const int now = static_cast<int>(sum < 0 ? 0 : (sum > INT32_MAX ? INT32_MAX : sum));
     m_totalCoin.SetValue(now);
-    Engine::Log::Info(Engine::Format("TakeCoin : {0} -> {1}({2})", static_cast<int>(old), now, coin));
+    ZELT_LOG_INFO(Engine::Format("TakeCoin : {0} -> {1}({2})", static_cast<int>(old), now, coin));
     if (sum < 0) return static_cast<int>(old);
     if (coin == INT32_MIN) return INT32_MAX;
     return coin < 0 ? -coin : coin;

@@ -6,6 +6,8 @@
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleConditionAction.h"
 #include "battle/flow/BattleResultAction.h"
+#include "battle/flow/TurnPhaseActions.h"
+#include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/IToken.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
@@ -21,7 +23,7 @@ void LogOrder(const char* what, const TokenActionOrder::IActionOrder& order) {
     line += " > ";
     line += order.ToString();
     line += "</color>";
-    Engine::Log::Info(line);
+    ZELT_LOG_INFO(line);
 }
 
 }  // namespace
@@ -80,6 +82,7 @@ Engine::Task<> GameSequenceAction::ExecuteActionAsync(IActionOrder& order) {
 Engine::Task<> GameSequenceAction::ExecuteAsync() {
     try {
         bool isFirst = true;
+        int idleTurns = 0;
         while (true) {
             auto slotZero = RunSlotZero();
             co_await slotZero;
@@ -92,6 +95,24 @@ Engine::Task<> GameSequenceAction::ExecuteAsync() {
             auto finish = RunFinishOrder();
             if (!co_await finish) co_return;
             if (BattleResultCheck()) co_return;
+            if (IsIdleWithEnemies()) {
+                if (++idleTurns >= k_maxIdleTurns) {
+                    Engine::Log::Error(
+                        "<color=red>GameSequenceAction > no enemy could register an order for " +
+                        std::to_string(k_maxIdleTurns) + " turns; the battle stops</color>");
+                    // Enemies that cannot act are a content fault, not the player's: the battle is
+                    // won by the usual end, so the scene leaves it and the run goes on.
+                    EndAsWon();
+                    co_return;
+                }
+                // Nobody would start the enemy side again: the turn ends here, so the next turn start
+                // lets the enemies think anew.
+                auto idle = EndIdleTurn();
+                co_await idle;
+                if (BattleResultCheck()) co_return;
+            } else {
+                idleTurns = 0;
+            }
             OnShiftOrderActions();
         }
     } catch (const Engine::OperationCanceledError&) {
@@ -124,6 +145,30 @@ Engine::Task<bool> GameSequenceAction::RunFinishOrder() {
     co_await task;
     LogOrder("終了", *order);
     co_return true;
+}
+
+bool GameSequenceAction::IsIdleWithEnemies() const {
+    for (const auto& list : m_actionOrders) {
+        if (!list.empty()) return false;
+    }
+    for (const auto& enemy : m_context->FieldEnemies().AliveEnemies()) {
+        if (enemy) return true;
+    }
+    return false;
+}
+
+Engine::Task<> GameSequenceAction::EndIdleTurn() {
+    // The enemy turn start ends the player turn first; the enemies' own turn-start effects still run.
+    if (auto* enemyTurnStart = m_context->GetAction<EnemyTurnStartAction>()) {
+        auto task = enemyTurnStart->ExecuteAsync();
+        co_await task;
+    }
+}
+
+void GameSequenceAction::EndAsWon() {
+    if (auto* condition = m_context->GetAction<BattleConditionAction>())
+        condition->SetForceCondition(BattleResultStatus::GameClear);
+    BattleResultCheck();
 }
 
 bool GameSequenceAction::BattleResultCheck() {

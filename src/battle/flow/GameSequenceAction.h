@@ -67,6 +67,9 @@ public:
 
 private:
     static constexpr int k_lastSlot = BattleParameter::k_maxTimelineLength - 1;
+    // Player turns in a row after which no enemy has got an order: the enemies cannot act, the battle
+    // ends as won.
+    static constexpr int k_maxIdleTurns = 3;
 
     void RegisterOrder(OrderPtr actionOrder);
     // The first slot from..to (stepping by step) that holds an order of the combatant, or -1.
@@ -84,6 +87,11 @@ private:
     Engine::Task<> RunSlotZero();
     // False when there is no finishing order.
     Engine::Task<bool> RunFinishOrder();
+    // True when living enemies stand on the field but no order waits in any slot.
+    bool IsIdleWithEnemies() const;
+    Engine::Task<> EndIdleTurn();
+    // Forces the win and starts the result action through the result check.
+    void EndAsWon();
     // True when a result was found; the result action is then started without waiting.
     bool BattleResultCheck();
     void OnShiftOrderActions();

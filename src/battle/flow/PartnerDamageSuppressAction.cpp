@@ -29,7 +29,7 @@ DamageSuppressData::DamageSuppressData(int damageBorder, int damageAfterSuppress
 void DamageSuppressDataContainer::AddSuppressDamage(const DamageSuppressData& data) {
     std::string op = OperatorName(data.Operator());
     if (op.empty()) op = std::to_string(static_cast<int>(data.Operator()));
-    Engine::Log::Info("ダメージ軽減データ追加：ID=" + data.ID() + "," +
+    ZELT_LOG_INFO("ダメージ軽減データ追加：ID=" + data.ID() + "," +
                       Engine::Format("対象のダメージ={0},", data.DamageBorder()) +
                       Engine::Format("軽減後のダメージ={0},", data.DamageAfterSuppression()) +
                       Engine::Format("演算子={0}", op));
@@ -46,7 +46,7 @@ void DamageSuppressDataContainer::RemoveSuppressDamage(const std::string& id) {
     auto it = std::find_if(m_idToDamageSupressData.begin(), m_idToDamageSupressData.end(),
                            [&](const DamageSuppressData& d) { return d.ID() == id; });
     if (it == m_idToDamageSupressData.end()) return;
-    Engine::Log::Info(Engine::Format("ダメージ軽減データ削除：ID={0}", id));
+    ZELT_LOG_INFO(Engine::Format("ダメージ軽減データ削除：ID={0}", id));
     m_idToDamageSupressData.erase(it);
 }
 
@@ -69,7 +69,7 @@ bool PartnerDamageSuppressAction::TrySuppressDamage(const TokenOperator::Token& 
         return false;
     }
     if (damage > rule->DamageBorder()) return false;
-    Engine::Log::Info(Engine::Format("ダメージを軽減{0}→{1}", damage, rule->DamageAfterSuppression()));
+    ZELT_LOG_INFO(Engine::Format("ダメージを軽減{0}→{1}", damage, rule->DamageAfterSuppression()));
     damage = rule->DamageAfterSuppression();
     std::string id = rule->ID();
     m_onSuppress.OnNext(id);

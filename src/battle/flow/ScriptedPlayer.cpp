@@ -5,6 +5,7 @@
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleConditionAction.h"
 #include "battle/flow/CardMenuActions.h"
+#include "battle/flow/CardUsingAction.h"
 #include "battle/input/PlayerFieldAffectActions.h"
 #include "battle/input/PlayerFocusActions.h"
 #include "battle/input/PlayerHandChoiceActions.h"
@@ -350,6 +351,13 @@ Engine::Task<std::string> ScriptedPlayer::PlayCardAsync(Play play, std::optional
     const std::string id = CardID(play.card);
     const int index = HandFocusIndexOf(play.card);
     if (index < 0) co_return "card \"" + id + "\" is not in the hand";
+    // A card whose use ran counts as played even when its own effect brought it back into the hand.
+    bool used = false;
+    Engine::Subscription useEnded;
+    if (auto* cardUsing = m_context->GetAction<CardUsingAction>()) {
+        useEnded = cardUsing->OnEndCardUsingAsObservable().Subscribe(
+            [&used, card = play.card](const BattleCardPtr& ended) { used = used || ended == card; });
+    }
     UIInputMessage::Card::Focus::Publish(Messages(), index, false);
     UIInputMessage::Card::Submit::Publish(Messages());
     bool targeted = false;
@@ -390,7 +398,8 @@ Engine::Task<std::string> ScriptedPlayer::PlayCardAsync(Play play, std::optional
         break;
     }
     (void)moveIndex;
-    if (InHand(*m_context, play.card) && !IsBattleEnd()) co_return "card \"" + id + "\" was refused";
+    useEnded.Dispose();
+    if (!used && InHand(*m_context, play.card) && !IsBattleEnd()) co_return "card \"" + id + "\" was refused";
     co_return std::string();
 }
 

@@ -166,7 +166,7 @@ void StatusAffect::ExecuteDecrement(AffectDecrementTimingType timing) {
         const int key = static_cast<int>(affect.Type());
         if (m_totalBuffCountsRD.TryGetValue(key, total)) {
             m_totalBuffCountsRD.Set(key, affect.EffectValueInt.Value());
-            Engine::Log::Info(Engine::Format("{0} > バフの合計効果量を[{1}]へ更新", TypeName(key),
+            ZELT_LOG_INFO(Engine::Format("{0} > バフの合計効果量を[{1}]へ更新", TypeName(key),
                                              affect.EffectValueInt.Value()));
         }
         if (affect.IsRemoved()) m_removeAffects.push_back(&affect);
@@ -236,7 +236,7 @@ void StatusAffect::AddToTotal(StatusAffectBase& affect) {
     m_totalBuffCountsRD.TryGetValue(key, total);
     const int added = affect.EffectValueInt.Value();
     m_totalBuffCountsRD.Set(key, total + added);
-    Engine::Log::Info(Engine::Format("{0} > バフの合計効果量変動[{1} + {2} = {3}]", TypeName(key), total, added,
+    ZELT_LOG_INFO(Engine::Format("{0} > バフの合計効果量変動[{1} + {2} = {3}]", TypeName(key), total, added,
                                      total + added));
 }
 
@@ -244,7 +244,7 @@ void StatusAffect::ResetTotal(BuffType type) {
     const int key = static_cast<int>(type);
     if (!m_totalBuffCountsRD.ContainsKey(key)) return;
     m_totalBuffCountsRD.Set(key, 0);
-    Engine::Log::Info(Engine::Format("{0} > バフの合計効果量を初期化", TypeName(key)));
+    ZELT_LOG_INFO(Engine::Format("{0} > バフの合計効果量を初期化", TypeName(key)));
 }
 
 void StatusAffect::ReleaseTotalBuffCounts() {
@@ -254,7 +254,7 @@ void StatusAffect::ReleaseTotalBuffCounts() {
 void StatusAffect::ChangePowerMag(float value) {
     const float before = m_powerMagRP.Value();
     const float after = before + value;
-    Engine::Log::Info(std::string("攻撃倍率変更:") + Engine::Format("適用前={0}適用後={1}", before, after));
+    ZELT_LOG_INFO(std::string("攻撃倍率変更:") + Engine::Format("適用前={0}適用後={1}", before, after));
     m_powerMagRP.SetValue(after);
 }
 

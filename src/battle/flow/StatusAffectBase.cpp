@@ -173,7 +173,7 @@ int SkipCountAbilityBase::GetRemainingSkipCount() const {
 void SkipCountAbilityBase::AddSkipCount(const AdditionalPackagePtr& package, int count) {
     const int rest = GetRemainingSkipCount();
     EffectValueInt.SetValue(count + rest);
-    Engine::Log::Info(Engine::Format("{0}回数追加:", ClassName()) +
+    ZELT_LOG_INFO(Engine::Format("{0}回数追加:", ClassName()) +
                       Engine::Format("{0}→{1}", rest, EffectValueInt.Value()));
     m_skipPrameterList.push_back({count, package ? package->GetAbilityEffectAffectAction() : nullptr});
 }
@@ -187,9 +187,9 @@ void SkipCountAbilityBase::AfterAffectAction() {
         if (action) action();
     }
     EffectValueInt.SetValue(GetRemainingSkipCount());
-    Engine::Log::Info(Engine::Format("{0}発動-残り回数：{1}", ClassName(), EffectValueInt.Value()));
+    ZELT_LOG_INFO(Engine::Format("{0}発動-残り回数：{1}", ClassName(), EffectValueInt.Value()));
     if (EffectValueInt.Value() < 1) {
-        Engine::Log::Info(Engine::Format("{0}の無効化回数がなくなりました", ClassName()));
+        ZELT_LOG_INFO(Engine::Format("{0}の無効化回数がなくなりました", ClassName()));
         Remove();
     }
 }

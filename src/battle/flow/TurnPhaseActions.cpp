@@ -17,9 +17,11 @@
 #include "battle/flow/CardDrawActions.h"
 #include "battle/flow/EnemyThinkingAction.h"
 #include "battle/flow/SpecialCardActions.h"
+#include "battle/input/PlayerFocusActions.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/Token.h"
+#include "battle/view/ViewContract.h"
 #include "engine/task/Waits.h"
 #include "master/records/CardAbility.h"
 
@@ -199,6 +201,9 @@ Engine::Task<> PlayerTurnEndAction::ExecuteAsync() {
     if (!IsLooped(*m_context)) co_return;
     const Engine::CancellationToken ct = m_context->DestroyCancelToken;
     m_onTurnEndBefore.OnNext(Engine::Unit{});
+    // No card stays picked and no explanation stays open into the enemies' turn.
+    if (auto* handFocus = m_context->GetAction<PlayerFocusHandCardAction>()) handFocus->Focus(FocusType::NonSelect, false);
+    if (auto* presentation = m_context->Presentation()) presentation->CloseCommentary();
 
     if (auto* abilities = m_context->GetAction<CardAbilityAffectAction>()) {
         auto task = abilities->ExecuteCardAbilityTask(CardAbilityAffectAction::Condition::PlayerTurnEnd, ct);
@@ -244,10 +249,17 @@ Engine::Task<> EnemyTurnEndAction::ExecuteAsync() {
     if (auto* partnerStatus = m_context->GetAction<PartnerStatusAffectAction>()) {
         partnerStatus->DoDecrement(AffectDecrementTimingType::OtherTurnEnd);
     }
+    // Voices of living enemies and every token's pending reactions end before the turn does.
     const auto* events = &TokenOperator::Token::EventsOf(*m_context);
-    if (events->openReactions != 0) {
-        Engine::FrameWait wait = Engine::WaitUntil([events] { return events->openReactions == 0; },
-                                                   m_context->DestroyCancelToken);
+    auto settled = [context = m_context, events] {
+        if (events->openReactions != 0) return false;
+        for (const auto& enemy : context->FieldEnemies().AliveEnemies()) {
+            if (enemy && enemy->IsPlayingVoice()) return false;
+        }
+        return true;
+    };
+    if (!settled()) {
+        Engine::FrameWait wait = Engine::WaitUntil(settled, m_context->DestroyCancelToken);
         co_await std::move(wait);
     }
     m_onTurnEnd.OnNext(Engine::Unit{});

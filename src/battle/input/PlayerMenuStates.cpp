@@ -289,7 +289,7 @@ Engine::Task<InputResultStatus> Charm::TriggerCancelAsync(Manager& manager) {
 Engine::Task<InputResultStatus> SpecialPanel::ShowSpecialCardAsync(Manager& manager, int selectIndex) {
     const auto* cards = BattleSpecialCards(*m_context);
     if (!cards || cards->Count() == 0) {
-        Engine::Log::Info("<color=orange>１枚もスペシャルカードを持っていません</color>");
+        ZELT_LOG_INFO("<color=orange>１枚もスペシャルカードを持っていません</color>");
         co_return InputResultStatus::Skip;
     }
     MenuPauseGuard pause;

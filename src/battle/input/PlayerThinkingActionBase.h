@@ -30,7 +30,7 @@ public:
     void OnEnter() override {
         m_inputResultStatus = InputResultStatus::Invalid;
         m_onEntry.OnNext(Engine::Unit{});
-        Engine::Log::Info("<color=yellow>選択入力レイヤー : " + ShortName() + " > 開始</color>");
+        ZELT_LOG_INFO("<color=yellow>選択入力レイヤー : " + ShortName() + " > 開始</color>");
     }
     Engine::Task<InputResultStatus> InputWaitTask() override {
         m_inputResultStatus = InputResultStatus::Wait;
@@ -40,7 +40,7 @@ public:
         co_return m_inputResultStatus;
     }
     void OnExit() override {
-        Engine::Log::Info("<color=yellow>選択入力レイヤー : " + ShortName() + " > 終了</color>");
+        ZELT_LOG_INFO("<color=yellow>選択入力レイヤー : " + ShortName() + " > 終了</color>");
         m_battleInputData->PopInputLayer();
         m_onExit.OnNext(Engine::Unit{});
     }

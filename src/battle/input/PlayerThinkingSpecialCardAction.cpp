@@ -80,7 +80,7 @@ Engine::Task<InputResultStatus> PlayerThinkingSpecialCardAction::OnTriggerSubmit
     SpecialCardFocusItem card;
     if (!focus || !focus->TryGetFocusData(card) || !card) co_return InputResultStatus::Retry;
     if (card->IsActive()) {
-        Engine::Log::Info(ShortName() + " > このカードは使用中です");
+        ZELT_LOG_INFO(ShortName() + " > このカードは使用中です");
         co_return InputResultStatus::Retry;
     }
     auto* use = m_context->GetAction<SpecialCardUsingAction>();

@@ -51,6 +51,7 @@
 #include "engine/scene/Scenes.h"
 #include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
+#include "sound_settings/sound/SystemBGM.h"
 
 namespace Zelt::App::Battle {
 
@@ -98,7 +99,7 @@ BattleProc::~BattleProc() {
 void BattleProc::OnAwakeScene(const SceneManagement::SceneArgumentPtr& args) {
     m_sceneArgs = std::dynamic_pointer_cast<SceneManagement::BattleArgs>(args);
     if (m_sceneArgs) {
-        Engine::Log::Info("<color=cyan>BattleProc > バトルシーン引数取得成功</color>");
+        ZELT_LOG_INFO("<color=cyan>BattleProc > バトルシーン引数取得成功</color>");
     } else {
         Engine::Log::Warning("<color=red>BattleProc > バトルシーン引数取得失敗</color>");
     }
@@ -122,6 +123,20 @@ void BattleProc::SetUpdateTimer() {
     } else {
         map->StartUpdateTimer();
     }
+}
+
+std::optional<InputManagement::InputActionGroup> BattleProc::SetupInputAction() {
+    // A headless battle has no player input to switch: it takes messages only, and that is no failure.
+    auto* inputManager = InputManagement::InputSystemManager::TryInstance();
+    if (!inputManager) return std::nullopt;
+    std::optional<InputManagement::InputActionGroup> battleMap;
+    inputManager->TrySwitchCurrentActionMap("Battle", battleMap);
+    if (!battleMap) {
+        Engine::Log::Warning("<color=red>BattleProc > 「Battle」のアクションマップ取得失敗</color>");
+        return std::nullopt;
+    }
+    Engine::Log::Info("<color=green>BattleProc > 「Battle」のアクションマップ取得成功</color>");
+    return battleMap;
 }
 
 std::shared_ptr<const Mst::Class::Battle> BattleProc::SetupMstBattle(const std::string& stageID) {
@@ -166,12 +181,7 @@ void BattleProc::SetupActions() {
     setup.rewardPack = m_sceneArgs->DrawnRewardPack();
     setup.isLastBattle = m_sceneArgs->IsLastBattle();
     setup.isLastMap = m_sceneArgs->IsLastMap();
-    // The "Battle" map's actions when the player input has one; a headless battle takes messages only.
-    if (auto* inputManager = InputManagement::InputSystemManager::TryInstance()) {
-        std::optional<InputManagement::InputActionGroup> battleMap;
-        inputManager->TrySwitchCurrentActionMap("Battle", battleMap);
-        setup.inputMap = std::move(battleMap);
-    }
+    setup.inputMap = SetupInputAction();
     // The scene's views publish on the process's broker.
     setup.messages = &Engine::MessageBroker::Default();
     m_session = std::make_unique<BattleSession>(std::move(setup));
@@ -183,8 +193,8 @@ void BattleProc::SetupActions() {
     if (m_sceneViewObjects.empty() && Views()) m_sceneViewObjects = Views()(*this);
     m_session->ConnectViews(m_sceneViewObjects);
     View::Helper::MenuBattleViews::SetupViews(ctx);
-    m_session->Input()->UpdateStart(*this);
     m_session->Prepare();
+    m_session->Input()->UpdateStart(*this);
     if (auto* result = ctx.GetAction<BattleResultAction>()) BattleResultActionSetup(*result);
 
     // The tutorial runner's "UseSPCard" lives as long as the battle scene's object.
@@ -204,6 +214,12 @@ void BattleProc::BattleResultActionSetup(BattleResultAction& resultAction) {
             if (data) OnGameResultBefore(*data);
         }));
     m_sceneDisposables->Add(resultAction.OnGameClearAsObservable().Subscribe([this](const Engine::Unit&) { OnGameClear(); }));
+    m_sceneDisposables->Add(resultAction.OnSpecialCardsLeftAsObservable().Subscribe([this](const Engine::Unit&) {
+        // The saved deck no longer holds them: a restart must not remove cards of the same ID again.
+        if (!m_sceneArgs || !m_sceneArgs->IsCleared() || m_sceneArgs->UsedSpecialCardIDs().empty()) return;
+        m_sceneArgs->SetUsedSpecialCardIDs({});
+        SceneManagement::SceneArgumentUtility::SaveSceneTransitionData(SceneName::k_Battle, m_sceneArgs);
+    }));
     m_sceneDisposables->Add(resultAction.OnGameOverAsObservable().Subscribe([this](const Engine::Unit&) { OnGameOver(); }));
     m_sceneDisposables->Add(resultAction.OnAfterResultAsObservable().Subscribe([this](const BattleResultDataPtr& data) {
         if (data) OnGameResult(*data);
@@ -257,6 +273,7 @@ void BattleProc::OnGameResult(const BattleResultData& data) {
                                               std::to_string(static_cast<int>(data.BattleResultStatus)));
     }
     LeaveTo(next);
+    Sound::SystemBGM::FadeStopTask(0.5f).Forget();
 }
 
 void RegisterBattleScene() {

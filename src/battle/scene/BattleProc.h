@@ -64,6 +64,9 @@ public:
     const std::shared_ptr<SceneManagement::BattleArgs>& SceneArgs() const { return m_sceneArgs; }
 
 private:
+    // The "Battle" action map when the player input has one; nothing headless, where the battle takes
+    // messages only.
+    static std::optional<InputManagement::InputActionGroup> SetupInputAction();
     void SetupActions();
     void BattleResultActionSetup(BattleResultAction& resultAction);
     void OnGameResultBefore(const BattleResultData& data);

@@ -63,7 +63,7 @@ void BattleSession::Close() {
 }
 
 bool BattleSession::Build() {
-    Engine::Log::Info("<color=yellow>BattleProc > バトルのマスターデータ構築</color>");
+    ZELT_LOG_INFO("<color=yellow>BattleProc > バトルのマスターデータ構築</color>");
     auto table = Mst::MstMemoryManager::Battle();
     auto mstBattle = table ? table->FindByID(Mst::MstString::Borrow(m_setup.battleID)) : nullptr;
     if (!mstBattle) {
@@ -141,8 +141,8 @@ bool BattleSession::Build() {
     };
     for (auto& ability : CardAbilityCatalogue::CreateCardAbilities(ctx, *m_cardAbilityContainer))
         actions.push_back(std::move(ability));
-    for (auto& charm : CharmAbility::CreateCharmAbilities(*m_charmAbilityContainer)) actions.push_back(std::move(charm));
     actions.push_back(charmAffect);
+    for (auto& charm : CharmAbility::CreateCharmAbilities(*m_charmAbilityContainer)) actions.push_back(std::move(charm));
     m_input = m_setup.inputMap ? std::make_unique<BattleInputData>(*m_setup.inputMap) : std::make_unique<BattleInputData>();
     auto& battleInput = *m_input;
     if (!m_setup.messages) m_messages = std::make_unique<Engine::MessageBroker>();
@@ -156,8 +156,8 @@ bool BattleSession::Build() {
     actions.push_back(std::make_shared<PlayerThinkingHandAction>(ctx, battleInput));
     actions.push_back(std::make_shared<PlayerThinkingHandDiscardAction>(ctx, battleInput));
     actions.push_back(std::make_shared<PlayerThinkingHandSelectAction>(ctx, battleInput));
-    actions.push_back(std::make_shared<PlayerThinkingSpecialCardAction>(ctx, battleInput));
     actions.push_back(std::make_shared<PlayerThinkingDeckTopViewAction>(ctx, battleInput));
+    actions.push_back(std::make_shared<PlayerThinkingSpecialCardAction>(ctx, battleInput));
     actions.push_back(std::make_shared<EnemySpawnAction>(ctx, m_tokenReactionScheduler.get(), mstBattle->Level()));
     actions.push_back(std::make_shared<EnemyThinkingAction>(ctx));
     actions.push_back(std::make_shared<EnemyStatusAffectAction>(ctx));
@@ -199,7 +199,7 @@ void BattleSession::Prepare() {
     m_battleEndDisposables->Add(m_context->FieldEnemies().KillEnemies().ObserveAdd().Subscribe(
         [](const Engine::CollectionAddEvent<TokenOperator::EnemyPtr>& added) {
             const auto& enemy = added.value;
-            Engine::Log::Info(std::string("Kill Enemy: ") +
+            ZELT_LOG_INFO(std::string("Kill Enemy: ") +
                               (enemy && enemy->MstEnemy() ? enemy->MstEnemy()->ID().Str() : std::string()));
         }));
 }

@@ -127,7 +127,7 @@ StatusAffectBase::OptResult BuffProtection::OnAffect(IAffectableValue& value) {
     const int cut = d - hit->Value();
     EffectValueInt.SetValue(p - d);
     hit->AddDamageRemovedValue(cut);
-    Engine::Log::Info(Engine::Format("ダメージカットを実行：防御[{0}] ダメージ[{1}] -> [{2}] 残り[{3}]", p, d,
+    ZELT_LOG_INFO(Engine::Format("ダメージカットを実行：防御[{0}] ダメージ[{1}] -> [{2}] 残り[{3}]", p, d,
                                      hit->Value(), EffectValueInt.Value()));
     const bool ranOut = EffectValueInt.Value() < 1;
     if (ranOut) Remove();
@@ -138,7 +138,7 @@ void BuffProtection::OnOverrideAffect(BuffProtection& newcomer) {
     if (newcomer.IsRemoved()) return;
     const int before = EffectValueInt.Value();
     AddEffectValue(newcomer.EffectValueInt.Value());
-    Engine::Log::Info(Engine::Format("防御バフ重ね掛け：{0} -> {1}", before, EffectValueInt.Value()));
+    ZELT_LOG_INFO(Engine::Format("防御バフ重ね掛け：{0} -> {1}", before, EffectValueInt.Value()));
 }
 
 void BuffProtection::OnDecrement() {
@@ -188,7 +188,8 @@ BuffHoundDogFang::~BuffHoundDogFang() { m_damageEventDisposable->Dispose(); }
 bool BuffHoundDogFang::IsBroch(const BattleCardData* checkCard) {
     if (!checkCard || !checkCard->EqualCategory(Mst::Class::Card::CardCategory::Attack)) return false;
     const auto& card = checkCard->MstCard();
-    return card && card->Personality().View() == k_brochID;
+    // The personality or the character entry names it.
+    return card && card->HasPersonality(k_brochID);
 }
 
 int BuffHoundDogFang::CalcDamage(int damage, const BattleCardData* checkCard) const {
@@ -290,7 +291,7 @@ StatusAffectBase::OptResult BuffFlight::OnAffect(IAffectableValue& value) {
     const int d = hit->Value();
     hit->SetValue(static_cast<int>(std::ceil(static_cast<float>(d) * k_damageCutRate)));
     hit->AddDamageRemovedValue(d - hit->Value());
-    Engine::Log::Info(Engine::Format("ダメージカットを実行：飛行[{0}] ダメージ[{1}] -> [{2}]", EffectValueInt.Value(), d,
+    ZELT_LOG_INFO(Engine::Format("ダメージカットを実行：飛行[{0}] ダメージ[{1}] -> [{2}]", EffectValueInt.Value(), d,
                                      hit->Value()));
     EffectValueInt.SetValue(EffectValueInt.Value() - 1);
     const bool ranOut = EffectValueInt.Value() < 1;
@@ -306,7 +307,7 @@ StatusAffectBase::OptResult BuffEndurance::OnAffect(IAffectableValue& value) {
     if (h - d >= 1) return std::nullopt;
     hit->SetValue(h - 1);
     hit->AddDamageRemovedValue(d - hit->Value());
-    Engine::Log::Info(Engine::Format("ダメージカットを実行：我慢[{0}] ダメージ[{1}] -> [{2}]", EffectValueInt.Value(), d,
+    ZELT_LOG_INFO(Engine::Format("ダメージカットを実行：我慢[{0}] ダメージ[{1}] -> [{2}]", EffectValueInt.Value(), d,
                                      hit->Value()));
     EffectValueInt.SetValue(EffectValueInt.Value() - 1);
     const bool ranOut = EffectValueInt.Value() < 1;
@@ -346,13 +347,13 @@ void BuffDebuffGuard::OnOverrideAffect(BuffDebuffGuard& newcomer) {
 void BuffDebuffGuard::AddResistance(BuffType type, int life, const AdditionalPackagePtr& package) {
     m_resistanceParameterList.push_back(
         {type, life, package ? package->GetAbilityEffectAffectAction() : nullptr, life < 1});
-    Engine::Log::Info(Engine::Format("バフ・デバフ耐性を追加：{0}", std::string(Engine::EnumName(type))));
+    ZELT_LOG_INFO(Engine::Format("バフ・デバフ耐性を追加：{0}", std::string(Engine::EnumName(type))));
 }
 
 StatusAffectBase::OptResult BuffDebuffGuard::OnAddAffect(StatusAffectBase& newcomer) {
     for (const auto& resistance : m_resistanceParameterList) {
         if (resistance.Type != newcomer.Type()) continue;
-        Engine::Log::Info(Engine::Format("バフ・デバフを無効化：{0}", std::string(Engine::EnumName(newcomer.Type()))));
+        ZELT_LOG_INFO(Engine::Format("バフ・デバフを無効化：{0}", std::string(Engine::EnumName(newcomer.Type()))));
         newcomer.Remove();
         if (resistance.Action) resistance.Action();
         return Result{};
@@ -366,11 +367,11 @@ void BuffDebuffGuard::OnDecrement() {
         ResistanceParameter entry = std::move(m_resistanceParameterList[i]);
         if (!entry.IsInfinityLife) {
             entry.LifeCount -= 1;
-            Engine::Log::Info(std::string("バフ・デバフ耐性のターン経過：") +
+            ZELT_LOG_INFO(std::string("バフ・デバフ耐性のターン経過：") +
                               Engine::Format("{0}耐性-残り{1}ターン", std::string(Engine::EnumName(entry.Type)),
                                              entry.LifeCount));
             if (entry.LifeCount < 1) {
-                Engine::Log::Info(
+                ZELT_LOG_INFO(
                     Engine::Format("バフ・デバフ耐性を削除：{0}", std::string(Engine::EnumName(entry.Type))));
                 continue;
             }
@@ -403,7 +404,7 @@ void Guts::AddCharmData(int percent, const AdditionalPackagePtr& package) {
         if (!package->TryGetCharmData(charm)) return;
         m_charmDataList.push_back({charm, percent, package->GetAbilityEffectAffectAction()});
     }
-    Engine::Log::Info(Engine::Format("Guts追加：{0}%", percent));
+    ZELT_LOG_INFO(Engine::Format("Guts追加：{0}%", percent));
 }
 
 void Guts::SetNextGutsValue() { EffectValueInt.SetValue(m_charmDataList.empty() ? 0 : m_charmDataList.front().Percent); }
@@ -420,14 +421,14 @@ StatusAffectBase::OptResult Guts::OnAffect(IAffectableValue& value) {
         Charge charge = m_charmDataList.front();
         const int amount = RoundToInt(0.01f * static_cast<float>(charge.Percent) * static_cast<float>(health->Max()));
         health->TakeHeal(amount);
-        Engine::Log::Info(Engine::Format("Guts発動：{0}回復", amount));
+        ZELT_LOG_INFO(Engine::Format("Guts発動：{0}回復", amount));
         if (charge.Action) charge.Action();
         if (charge.Charm) charge.Charm->SetEquipped(false);
         m_charmDataList.erase(m_charmDataList.begin());
         SetNextGutsValue();
         if (m_charmDataList.empty()) {
             Remove();
-            Engine::Log::Info("Gutsの数が0になりました");
+            ZELT_LOG_INFO("Gutsの数が0になりました");
         }
     }
     return Result{};

@@ -117,7 +117,7 @@ TokenEvents& Token::EventsOf(const IManageableBattleAction& battle) { return bat
 Engine::Task<> Token::TakeDamageTask(std::shared_ptr<DamageResult> hit, Engine::CancellationToken ct,
                                      std::string reactionID, DamagedOption option) {
     if (!hit) co_return;
-    Engine::Log::Info(Engine::Format("Token[{0}].TakeDamageTask:damage={1},reaction=[{2}],option=[{3}]",
+    ZELT_LOG_INFO(Engine::Format("Token[{0}].TakeDamageTask:damage={1},reaction=[{2}],option=[{3}]",
                                      ZeltKit::Detail::DemangledDottedName(typeid(*this)), hit->Value(),
                                      reactionID, OptionText(option)));
     if (IsDead()) co_return;
@@ -245,7 +245,7 @@ Engine::Task<> Token::AddStatusAffectTask(std::shared_ptr<const Mst::Class::Buff
     }
     if (affect->IsRemoved()) co_return;
     const bool had = m_container->HasAffect(mstBuff->Type());
-    Engine::Log::Info("ステータス効果付与：対象[" + mstBuff->BuffTypeName().Str() + "]");
+    ZELT_LOG_INFO("ステータス効果付与：対象[" + mstBuff->BuffTypeName().Str() + "]");
     m_container->AddStatusAffect(affect);
     if (affect->IsRemoved() && !affect->IsDelayRemoved()) co_return;
 
@@ -387,7 +387,7 @@ Engine::Task<> Token::CameraTimelineInfoSequence::PlayAsync(BattleActionContext&
 }
 
 Token::PlayingVoiceScope Token::CreatePlayingVoiceScope() {
-    Engine::Log::Info(m_name + " ボイス再生開始");
+    ZELT_LOG_INFO(m_name + " ボイス再生開始");
     ++m_playingVoiceCount;
     return PlayingVoiceScope(this);
 }
@@ -396,7 +396,7 @@ void Token::PlayingVoiceScope::Dispose() {
     Token* token = std::exchange(m_token, nullptr);
     if (!token) return;
     --token->m_playingVoiceCount;
-    Engine::Log::Info(token->m_name + " ボイス再生終了");
+    ZELT_LOG_INFO(token->m_name + " ボイス再生終了");
 }
 
 EmptyToken& EmptyToken::Instance() {

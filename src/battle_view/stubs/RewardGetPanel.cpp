@@ -9,6 +9,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "master/records/BattleRecordSupport.h"
+#include "master/records/MstMemoryManager.h"
+#include "master/records/Reward.h"
 
 namespace Zelt::App::Reward {
 
@@ -68,7 +70,11 @@ RewardGetPanel& RewardGetPanel::AppendReward(const Save::Parameter::DrawnRewardP
     for (const auto& reward : drawnRewardPack.DrawnRewards()) {
         if (!reward.IsValid()) continue;
         const std::string id = reward.DrawRewardMasterID();
-        const std::string name = Mst::Detail::GlossaryName(Mst::MstString(id)).Str();
+        // The reward row names its thing (a card by its level-1 entry); else the master ID's own entry.
+        std::string name;
+        if (const auto row = Mst::MstMemoryManager::Reward()->FindByID(Mst::MstString(reward.DrawRewardPrimaryID())))
+            name = row->Name().Str();
+        if (name.empty()) name = Mst::Detail::GlossaryName(Mst::MstString(id)).Str();
         m_lines.push_back(name.empty() ? id : name);
     }
     Refresh();

@@ -59,9 +59,9 @@ private:
     static Engine::Task<T*> LoadCore(Engine::Handle<Engine::SceneNode> bind, std::string address) {
         const std::string name = "AssetLoader<" + FullTypeName<T>() + ">";
         try {
-            Engine::Log::Info("<color=cyan>" + name + " > 新規読み込み：" + address + "</color>");
+            ZELT_LOG_INFO("<color=cyan>" + name + " > 新規読み込み：" + address + "</color>");
             auto handle = co_await Engine::Stowage::LoadAsync<T>(address, Detail::BindToken(bind));
-            Engine::Log::Info("<color=green>" + name + " > 新規読み込み成功：" + address + "</color>");
+            ZELT_LOG_INFO("<color=green>" + name + " > 新規読み込み成功：" + address + "</color>");
             T* asset = handle.Get();
             if (bind) {
                 handle.ReleaseWith(*bind);

@@ -61,11 +61,11 @@ Task<Handle<SceneNode>> PrefabLoader::LoadCore(Handle<SceneNode> bind, std::shar
     CancelUnlessDone linked{std::make_shared<CancellationTokenSource>(
         CancellationTokenSource::CreateLinked({ct, Detail::BindToken(bind)}))};
     try {
-        Log::Info("<color=cyan>PrefabLoader > 新規読み込み：" + address + "</color>");
+        ZELT_LOG_INFO("<color=cyan>PrefabLoader > 新規読み込み：" + address + "</color>");
         auto node = co_await Stowage::InstantiateAsync(address, parent, {.worldPositionStays = false},
                                                        linked.source->Token());
         linked.done = true;
-        Log::Info("<color=green>PrefabLoader > 新規読み込み成功：" + address + "</color>");
+        ZELT_LOG_INFO("<color=green>PrefabLoader > 新規読み込み成功：" + address + "</color>");
         Keep(bind, instances, node);
         co_return node;
     } catch (const OperationCanceledError&) {

@@ -110,7 +110,7 @@ Engine::Task<> Language::ChangeLanguage(LanguageType type) {
         Engine::Log::Error("<color=red>言語の切替に失敗：" + name + " (" + e.what() + ")</color>");
         throw;
     }
-    Engine::Log::Info("<color=lime>言語を " + name + " に切替</color>");
+    ZELT_LOG_INFO("<color=lime>言語を " + name + " に切替</color>");
 }
 
 }  // namespace Zelt::App

@@ -85,7 +85,7 @@ std::string UITextProcessor::GetFormatedText(const std::string& source) {
 
 void UITextProcessor::AddRuby(float x, float y, float width, std::u16string_view rubyText) {
     const std::string reading = Engine::ToUtf8(rubyText);
-    Engine::Log::Info(Format("RubyText:(x={0},y={1},w={2}):{3}", x, y, width, reading));
+    ZELT_LOG_INFO(Format("RubyText:(x={0},y={1},w={2}):{3}", x, y, width, reading));
     SceneNode& node = GetRubyObject();
     RectTransform& rect = *node.GetRectTransform();
     rect.SetAnchoredPosition({x, y});

@@ -105,7 +105,7 @@ void UITextProcessorForInkform::AddRuby(float x, float y, float width, std::u16s
     rect.SetAnchoredPosition({x, -(mainSize * line + (line + 0.5f) * ruby.FontSize())});
     rect.SetSizeDelta({width, rect.SizeDelta().y});
     const auto position = rect.AnchoredPosition();
-    Engine::Log::Info(Engine::Format("{0}: ({1}, {2}) {3}", node.Name(), position.x, position.y, width));
+    ZELT_LOG_INFO(Engine::Format("{0}: ({1}, {2}) {3}", node.Name(), position.x, position.y, width));
     ruby.SetText(Engine::ToUtf8(rubyStr));
     node.SetActive(true);
 }

@@ -13,7 +13,7 @@ using Cat = CharacterCategory::Categories;
 
 void VerticalInkformModifier::ModifyGlyphs(const Engine::Ui::Text& text,
                                            std::vector<Engine::Ui::GlyphQuad>& quads) {
-    Engine::Log::Info("VerticalInkformModifier.ModifyMesh:");
+    ZELT_LOG_INFO("VerticalInkformModifier.ModifyMesh:");
     if (text.GetText().empty()) return;
     const std::u16string units = Engine::ToUtf16(text.GetText());
     const float size = static_cast<float>(static_cast<int>(text.FontSize()));

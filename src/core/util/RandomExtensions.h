@@ -1,5 +1,5 @@
 #pragma once
-// Weighted index draw over the shared game generator. Every lottery of the game goes through here.
+// Weighted index draw over a given generator or the shared game generator. Every lottery of the game goes through here.
 
 #include <cstdint>
 #include <iterator>
@@ -17,7 +17,7 @@ namespace ZeltKit::RandomExtensions {
 // A total outside the int32 range raises OverflowError before any draw.
 template <std::ranges::forward_range R>
 requires std::convertible_to<std::ranges::range_value_t<R>, std::int32_t> std::int32_t WeightedRandom(
-    const R& weights) {
+    const R& weights, Zelt::Engine::IGameRandom& random) {
     const auto count = static_cast<std::int32_t>(std::ranges::distance(weights));
     if (count <= 1) return count - 1;
 
@@ -30,7 +30,7 @@ requires std::convertible_to<std::ranges::range_value_t<R>, std::int32_t> std::i
         }
     }
 
-    const int r = Zelt::Engine::Random::Game().Range(0, static_cast<int>(total));
+    const int r = random.Range(0, static_cast<int>(total));
     std::int32_t running = 0;
     std::int32_t index = 0;
     for (const auto& w : weights) {
@@ -40,6 +40,13 @@ requires std::convertible_to<std::ranges::range_value_t<R>, std::int32_t> std::i
         ++index;
     }
     return count - 1;
+}
+
+// The same over the shared game generator.
+template <std::ranges::forward_range R>
+requires std::convertible_to<std::ranges::range_value_t<R>, std::int32_t> std::int32_t WeightedRandom(
+    const R& weights) {
+    return WeightedRandom(weights, Zelt::Engine::Random::Game());
 }
 
 }  // namespace ZeltKit::RandomExtensions

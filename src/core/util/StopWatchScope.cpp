@@ -25,7 +25,7 @@ void StopWatchScope::Dispose() {
     if (m_disposed) return;
     m_disposed = true;
     const double elapsed = Engine::Time::RealTime() - m_startSeconds;
-    Engine::Log::Info("<color=lime>" + Engine::Format(m_logformat, elapsed) + "</color>");
+    ZELT_LOG_INFO("<color=lime>" + Engine::Format(m_logformat, elapsed) + "</color>");
 }
 
 }  // namespace Zelt::App

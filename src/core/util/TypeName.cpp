@@ -4,10 +4,14 @@
 
 #include <cstdlib>
 #include <memory>
+#include <typeindex>
+#include <unordered_map>
 
 namespace ZeltKit::Detail {
 
-std::string DemangledDottedName(const std::type_info& type) {
+namespace {
+
+std::string Demangle(const std::type_info& type) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(
         abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
@@ -23,6 +27,16 @@ std::string DemangledDottedName(const std::type_info& type) {
         }
     }
     return dotted;
+}
+
+}  // namespace
+
+const std::string& DemangledDottedName(const std::type_info& type) {
+    // Type names are the same for every battle and run: a cache of the process, not of a session.
+    static std::unordered_map<std::type_index, std::string> names;
+    auto [it, added] = names.try_emplace(std::type_index(type));
+    if (added) it->second = Demangle(type);
+    return it->second;
 }
 
 }  // namespace ZeltKit::Detail

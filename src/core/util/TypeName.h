@@ -7,7 +7,8 @@
 namespace ZeltKit {
 
 namespace Detail {
-std::string DemangledDottedName(const std::type_info& type);
+// Demangled once per type; the text lives as long as the process.
+const std::string& DemangledDottedName(const std::type_info& type);
 }
 
 template <class T>

@@ -36,7 +36,7 @@ bool TryWriteEntry(const ZipArchive& archive, std::size_t index, const fs::path&
         Log::Exception(e);
         return false;
     }
-    Log::Info(WithForwardSlashes((destinationDirectory / archive.Entries()[index].fullName).string()));
+    ZELT_LOG_INFO(WithForwardSlashes((destinationDirectory / archive.Entries()[index].fullName).string()));
     try {
         archive.ExtractEntry(index, target);
         return true;

@@ -65,7 +65,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
     return line;
 }
 
-std::string CommandLine::HelpText(const std::string& program) {
+std::string CommandLine::HelpText(const std::string& program, const std::string& exitCodes) {
     return "Usage: " + program + " [switches]\n"
            "  --headless         run without a window or sound device (fixed 1/60 s frames)\n"
            "  --no-fast-forward  headless: run every frame, also those in which nothing happens\n"
@@ -77,8 +77,10 @@ std::string CommandLine::HelpText(const std::string& program) {
            "  --screenshot FRAME:PATH  write a PNG of frame FRAME to PATH (may be repeated)\n"
            "  --fail-on-error    exit with code 2 when an error was logged\n"
            "  --script FILE      feed timed input from FILE ([{\"frame\":120,\"press\":\"Gamepad/South\"}])\n"
-           "  --help             show this text\n"
-           "Exit codes: 0 success, 1 uncaught exception or bad switch, 2 error logged with --fail-on-error.\n";
+           "  --help             show this text\n" +
+           (exitCodes.empty() ? std::string("Exit codes: 0 success, 1 uncaught exception or bad switch, 2 error logged "
+                                            "with --fail-on-error.\n")
+                              : exitCodes);
 }
 
 }  // namespace Zelt::Engine

@@ -27,7 +27,8 @@ struct CommandLine {
 
     // Throws ArgumentError with a message naming the bad switch.
     static CommandLine Parse(const std::vector<std::string>& args);
-    static std::string HelpText(const std::string& program);
+    // exitCodes: the program's own "Exit codes: ..." line; empty: the switches' codes alone.
+    static std::string HelpText(const std::string& program, const std::string& exitCodes = {});
 };
 
 }  // namespace Zelt::Engine

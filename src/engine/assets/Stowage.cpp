@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/assets/AssetKey.h"
+#include "engine/assets/UnloadingUnused.h"
 #include "engine/data/Json.h"
 #include "engine/runtime/Errors.h"
 #include "engine/scene/FrameLoop.h"
@@ -21,7 +22,8 @@ namespace {
 
 constexpr const char* kDefaultRoot = "content/assets";
 constexpr const char* kCatalogueFile = "catalogue.json";
-constexpr const char* kGeneratedCatalogueFile = "catalogue.generated.json";
+// What build-time tools made: artgen's pictures, soundgen's clips, set-up and voice packs.
+constexpr const char* kGeneratedCatalogueFiles[] = {"catalogue.generated.json", "catalogue.sound.json"};
 constexpr const char* kSceneType = "Scene";
 
 struct TypeInfo {
@@ -203,10 +205,11 @@ Task<> Stowage::InitializeAsync(CancellationToken ct) {
             if (!s.initialized) {
                 const auto path = AssetKeys::ResolveUnder(s.root, kCatalogueFile);
                 auto entries = ParseCatalogue(ReadFile(path, kCatalogueFile), path.string());
-                // Build-time tools (artgen) list what they made in a second, optional file.
-                const auto generated = AssetKeys::ResolveUnder(s.root, kGeneratedCatalogueFile);
-                if (std::filesystem::exists(generated)) {
-                    auto more = ParseCatalogue(ReadFile(generated, kGeneratedCatalogueFile), generated.string());
+                // Build-time tools list what they made in optional files of their own.
+                for (const char* file : kGeneratedCatalogueFiles) {
+                    const auto generated = AssetKeys::ResolveUnder(s.root, file);
+                    if (!std::filesystem::exists(generated)) continue;
+                    auto more = ParseCatalogue(ReadFile(generated, file), generated.string());
                     std::move(more.begin(), more.end(), std::back_inserter(entries));
                 }
                 // All or nothing: check every key before adding any.
@@ -400,8 +403,17 @@ Task<> Stowage::UnloadSceneAsync(Scene scene) { return Scenes::UnloadSceneAsync(
 
 Task<> Stowage::UnloadUnusedAsync() {
     auto request = MakeRequest<void>({});
-    Enqueue([request] { request->tcs.TrySetResult(); });
+    Enqueue([request] {
+        UnloadingUnused().Invoke();
+        request->tcs.TrySetResult();
+    });
     return request->tcs.Task();
+}
+
+Signal<>& UnloadingUnused() {
+    // Outside the catalogue's state: the caches listening stay connected across a Reset.
+    static Signal<> signal;
+    return signal;
 }
 
 std::vector<AssetDiagnostic> Stowage::Diagnostics() {

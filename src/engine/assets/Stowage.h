@@ -1,7 +1,8 @@
 #pragma once
 // Stowage: the keyed asset system. Keys come from the catalogue file "catalogue.json" at the assets
 // root ({"entries":[{"key","type","path","labels"}]}, path defaulting to the key), then the optional
-// "catalogue.generated.json" beside it (same form, written by build tools), and from C++
+// "catalogue.generated.json" and "catalogue.sound.json" beside it (same form, written by build tools),
+// and from C++
 // registrations (templates, builders); scene keys are those registered with Scenes.
 //
 // Every request completes in request order in the operations step of a later frame, never

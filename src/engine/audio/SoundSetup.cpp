@@ -88,7 +88,11 @@ SoundSetup SoundSetup::FromJson(std::string_view text) {
             const std::string at = where + ".songs[" + std::to_string(j++) + "]";
             CheckObject(s, at);
             list.songs.push_back({Text(s, "alias", at, true), Text(s, "clip", at, false),
-                                  Number(s, "volume", at, 1.0f), Number(s, "length", at, 0.0f)});
+                                  Number(s, "volume", at, 1.0f), Number(s, "length", at, 0.0f), false});
+            if (s.contains("loop")) {
+                if (!s["loop"].is_boolean()) Fail(at + ".loop", "must be true or false");
+                list.songs.back().loop = s["loop"].get<bool>();
+            }
         }
         setup.playlists.push_back(std::move(list));
     }

@@ -4,7 +4,7 @@
 //
 // {"buses":[{"name","output","volume","outputGroup"}],
 //  "groups":[{"name","bus","volume","voiceLimit","variations":[{"name","clip","volume","length"}]}],
-//  "playlists":[{"name","loop","songs":[{"alias","clip","volume","length"}]}],
+//  "playlists":[{"name","loop","songs":[{"alias","clip","volume","length","loop"}]}],
 //  "controllers":[{"name","volume"}]}
 
 #include <string>
@@ -41,6 +41,7 @@ struct SongDefinition {
     std::string clip;
     float volume = 1.0f;
     float length = 0.0f;
+    bool loop = false;  // played out, it starts again instead of the next song
 };
 
 struct PlaylistDefinition {

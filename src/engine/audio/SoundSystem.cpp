@@ -228,7 +228,9 @@ void Finish(VoiceId id, bool playedOut) {
             c->voice = 0;
             const PlaylistDefinition* list = FindPlaylist(c->playlist);
             if (playedOut && list && !list->songs.empty()) {
-                int next = c->song + 1;
+                const bool again = c->song >= 0 && c->song < static_cast<int>(list->songs.size()) &&
+                                   list->songs[static_cast<std::size_t>(c->song)].loop;
+                int next = again ? c->song : c->song + 1;
                 if (next >= static_cast<int>(list->songs.size())) next = list->loop ? 0 : -1;
                 if (next >= 0) {
                     StartSong(*c, next);
@@ -480,6 +482,11 @@ void SetClipResolver(ClipResolver resolver) {
 // ---- sound groups ----
 
 bool HasGroup(std::string_view name) { return FindGroup(name) != nullptr; }
+
+std::string GroupBus(std::string_view name) {
+    const Group* group = FindGroup(name);
+    return group ? group->def.bus : std::string();
+}
 
 std::vector<std::string> GroupNames() {
     std::vector<std::string> names;

@@ -104,6 +104,8 @@ void SetClipResolver(ClipResolver resolver);
 
 // ---- sound groups ----
 bool HasGroup(std::string_view name);
+// The bus a group plays through; empty for the master output or an unknown group.
+std::string GroupBus(std::string_view name);
 std::vector<std::string> GroupNames();
 // Adds a group on behalf of creator (any non-zero identity). An existing name: false, and a warning
 // only when errorOnExisting.

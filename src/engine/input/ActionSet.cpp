@@ -1,13 +1,12 @@
 #include "engine/input/ActionSet.h"
 
-#include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/data/Json.h"
 #include "engine/input/InputSystem.h"
 #include "engine/runtime/Errors.h"
+#include "engine/runtime/FileRead.h"
 #include "engine/runtime/Log.h"
 
 namespace Zelt::Engine {
@@ -139,11 +138,7 @@ std::shared_ptr<ActionSet> ActionSet::FromJson(std::string_view text) {
 }
 
 std::shared_ptr<ActionSet> ActionSet::LoadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw AssetLoadError("ActionSet: cannot read '" + LogEscape(path) + "'.");
-    std::ostringstream text;
-    text << file.rdbuf();
-    return FromJson(text.str());
+    return FromJson(ReadFileCapped(path, kMaxFileBytes, "ActionSet:"));
 }
 
 std::shared_ptr<ActionSet> ActionSet::LoadFileUnder(const std::filesystem::path& root, std::string_view relative) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,7 +54,9 @@ public:
     // Malformed text or structure: AssetLoadError. An unknown composite, part, parameter or path segment
     // is logged as a warning and that binding (or parameter) skipped.
     static std::shared_ptr<ActionSet> FromJson(std::string_view text);
+    // A file that cannot be read, a folder, or one past kMaxFileBytes: AssetLoadError.
     static std::shared_ptr<ActionSet> LoadFile(const std::string& path);
+    static constexpr std::size_t kMaxFileBytes = 4u << 20;
     // root/relative read as an asset file: relative may not be absolute or climb with "..", and the
     // file (links followed) must stay under root; otherwise AssetLoadError.
     static std::shared_ptr<ActionSet> LoadFileUnder(const std::filesystem::path& root, std::string_view relative);

@@ -1,13 +1,13 @@
 #include "engine/input/InputScript.h"
 
 #include <cstdint>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "engine/data/Json.h"
 #include "engine/input/InputDevice.h"
 #include "engine/runtime/Errors.h"
+#include "engine/runtime/FileRead.h"
+#include "engine/runtime/TextEcho.h"
 #include "engine/runtime/Log.h"
 
 namespace Zelt::Engine {
@@ -30,10 +30,10 @@ const InputDevice* LayoutDevice(std::string_view layout) {
 std::string PathProblem(const std::string& path) {
     auto slash = path.find('/');
     const InputDevice* device = slash == std::string::npos ? nullptr : LayoutDevice(std::string_view(path).substr(0, slash));
-    if (!device) return "unknown layout in \"" + LogEscape(path) + "\"";
+    if (!device) return "unknown layout in \"" + EchoText(path) + "\"";
     const InputControl* control = device->TryGetControl(std::string_view(path).substr(slash + 1));
-    if (!control) return "unknown control \"" + LogEscape(path) + "\"";
-    if (control->IsSynthetic()) return "\"" + LogEscape(path) + "\" is computed from other controls";
+    if (!control) return "unknown control \"" + EchoText(path) + "\"";
+    if (control->IsSynthetic()) return "\"" + EchoText(path) + "\" is computed from other controls";
     return {};
 }
 
@@ -92,11 +92,7 @@ InputScript InputScript::Parse(const std::string& text) {
 }
 
 InputScript InputScript::LoadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw AssetLoadError("Input script: cannot read " + LogEscape(path));
-    std::ostringstream text;
-    text << file.rdbuf();
-    return Parse(text.str());
+    return Parse(ReadFileCapped(path, kMaxFileBytes, "Input script:"));
 }
 
 void InputScript::ApplyTo(ScriptedInput& input) const {

@@ -6,6 +6,7 @@
 //
 // Each step runs in the input step of its frame through a ScriptedInput.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,9 @@ public:
     // Malformed text, a step without a frame (or a negative one), without exactly one action, or with
     // an unknown control path: AssetLoadError naming the step.
     static InputScript Parse(const std::string& text);
-    // A file that cannot be read: AssetLoadError.
+    // A file that cannot be read, a folder, or one past kMaxFileBytes: AssetLoadError.
     static InputScript LoadFile(const std::string& path);
+    static constexpr std::size_t kMaxFileBytes = 4u << 20;
 
     const std::vector<InputScriptStep>& Steps() const { return m_steps; }
     // Schedules every step on the source.

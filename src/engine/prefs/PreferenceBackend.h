@@ -31,6 +31,11 @@ public:
     virtual std::map<std::string, PreferenceValue> LoadAll() = 0;
     // Applies the whole commit or nothing. False on failure, with the reason in `error`.
     virtual bool Commit(const PreferenceCommit& commit, std::string& error) = 0;
+    // Why the storage can be neither read nor written (another program holds it, its folder cannot be
+    // written); empty while it can. While set, LoadAll reads nothing of what is stored.
+    virtual std::string Unavailable() const { return {}; }
+    // Tries the storage again after Unavailable(); true when it is usable now.
+    virtual bool Reopen() { return Unavailable().empty(); }
 };
 
 }  // namespace Zelt::Engine

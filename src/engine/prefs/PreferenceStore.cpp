@@ -41,14 +41,17 @@ void PreferenceStore::SetBackend(std::unique_ptr<IPreferenceBackend> backend) {
     m_values.clear();
     m_dirty.clear();
     m_clearPending = false;
+    m_unreached = false;
     if (!m_backend) return;
     for (auto& [key, value] : m_backend->LoadAll()) m_values.emplace(key, std::move(value));
+    m_unreached = !m_backend->Unavailable().empty();
 }
 
 void PreferenceStore::EnsureBackend() const {
     if (m_backend) return;
     m_backend = OpenSqlite(DefaultDataDirectory());
     for (auto& [key, value] : m_backend->LoadAll()) m_values.emplace(key, std::move(value));
+    m_unreached = !m_backend->Unavailable().empty();
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
@@ -104,6 +107,27 @@ void PreferenceStore::Clear() {
     m_values.clear();
     m_dirty.clear();
     m_clearPending = true;
+}
+
+std::string PreferenceStore::Unavailable() const {
+    EnsureBackend();
+    std::string reason = m_backend->Unavailable();
+    // Usable by now, but what it stores has not been read yet: that takes Reopen.
+    if (reason.empty() && m_unreached) reason = "it could not be read when it was opened";
+    return reason;
+}
+
+bool PreferenceStore::Reopen() {
+    EnsureBackend();
+    if (!m_unreached) return true;
+    if (!m_backend->Reopen()) return false;
+    m_unreached = false;
+    // What was stored comes in under the changes made while the storage could not be reached.
+    for (auto& [key, value] : m_backend->LoadAll()) {
+        if (m_clearPending || m_dirty.count(key)) continue;
+        m_values.insert_or_assign(key, std::move(value));
+    }
+    return true;
 }
 
 bool PreferenceStore::Flush() {

@@ -48,6 +48,12 @@ public:
     void Delete(std::string_view key);
     void Clear();
 
+    // The backend's Unavailable(): why nothing stored can be read or written; empty while it can.
+    std::string Unavailable() const;
+    // Tries an unavailable backend again; when it opens, its values are loaded, and changes made
+    // meanwhile stay pending over them. True when the backend is usable.
+    bool Reopen();
+
     // Writes the pending changes in one commit. On failure: logs, fires FlushFailed with the reason,
     // keeps the changes pending and returns false.
     bool Flush();
@@ -62,6 +68,7 @@ private:
     mutable std::map<std::string, PreferenceValue, std::less<>> m_values;
     std::set<std::string, std::less<>> m_dirty;
     bool m_clearPending = false;
+    mutable bool m_unreached = false;  // the backend was unavailable when its values were loaded
     Signal<const std::string&> m_flushFailed;
 };
 

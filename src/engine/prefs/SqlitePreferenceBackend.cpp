@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -109,15 +111,27 @@ std::vector<std::pair<std::string, bool>> Columns(sqlite3* db, const char* table
 
 SqlitePreferenceBackend::SqlitePreferenceBackend(std::filesystem::path file, SqlitePreferenceOptions options)
     : m_file(std::move(file)), m_options(options) {
+    Open(m_options.openAttempts, m_options.busyTimeoutMs);
+}
+
+bool SqlitePreferenceBackend::Reopen() {
+    if (m_db) return true;
+    Open(1, m_options.commitBusyTimeoutMs);
+    return m_db != nullptr;
+}
+
+void SqlitePreferenceBackend::Open(int attempts, int busyTimeoutMs) {
+    m_unavailable.clear();
+    m_systemErrno = 0;
     std::error_code ec;
     if (m_file.has_parent_path()) std::filesystem::create_directories(m_file.parent_path(), ec);
     std::string error;
-    OpenResult result = TryOpen(error);
+    OpenResult result = TryOpen(error, busyTimeoutMs);
     // Another program may be writing the file; wait a little longer before giving up on it.
-    for (int attempt = 1; result == OpenResult::Busy && attempt < m_options.openAttempts; ++attempt) {
+    for (int attempt = 1; result == OpenResult::Busy && attempt < attempts; ++attempt) {
         Close();
         error.clear();
-        result = TryOpen(error);
+        result = TryOpen(error, busyTimeoutMs);
     }
     if (result == OpenResult::Open) return;
     Close();
@@ -127,14 +141,24 @@ SqlitePreferenceBackend::SqlitePreferenceBackend(std::filesystem::path file, Sql
         Log::Error("PreferenceStore: " + LogEscape(m_file.string()) + " could not be opened (" + LogEscape(error) +
                    "); moved to " + LogEscape(m_quarantined.string()) + " and started empty.");
         error.clear();
-        if (TryOpen(error) == OpenResult::Open) return;
+        result = TryOpen(error, busyTimeoutMs);
+        if (result == OpenResult::Open) return;
         Close();
     }
     if (result == OpenResult::Busy) {
-        m_unavailable = "the preference file is locked by another program; nothing is saved this run";
+        m_unavailable = "the preference file " + LogEscape(m_file.string()) + " is locked by another program";
         Log::Error("PreferenceStore: " + LogEscape(m_file.string()) + " is locked by another program (" +
                    LogEscape(error) + "); it is kept unchanged and nothing will be saved this run.");
         return;
+    }
+    // A folder that refuses writing says so in the system's error, not in SQLite's.
+    const int why = m_systemErrno;
+    if (why == EACCES || why == EPERM || why == EROFS) {
+        m_unavailable = "the folder of the preference file " + LogEscape(m_file.string()) + " cannot be written (" +
+                        std::strerror(why) + ")";
+    } else {
+        m_unavailable = "the preference file " + LogEscape(m_file.string()) + " cannot be opened (" + LogEscape(error) +
+                        (why != 0 ? std::string(", ") + std::strerror(why) : std::string()) + ")";
     }
     Log::Error("PreferenceStore: " + LogEscape(m_file.string()) + " cannot be used (" + LogEscape(error) +
                "); preferences will not be kept.");
@@ -142,16 +166,18 @@ SqlitePreferenceBackend::SqlitePreferenceBackend(std::filesystem::path file, Sql
 
 SqlitePreferenceBackend::~SqlitePreferenceBackend() { Close(); }
 
-SqlitePreferenceBackend::OpenResult SqlitePreferenceBackend::TryOpen(std::string& error) {
+SqlitePreferenceBackend::OpenResult SqlitePreferenceBackend::TryOpen(std::string& error, int busyTimeoutMs) {
     int rc = sqlite3_open_v2(m_file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         error = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
+        m_systemErrno = m_db ? sqlite3_system_errno(m_db) : 0;
         return IsDamage(rc) ? OpenResult::Damaged : IsBusy(rc) ? OpenResult::Busy : OpenResult::Unusable;
     }
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, m_options.busyTimeoutMs);
+    sqlite3_busy_timeout(m_db, busyTimeoutMs);
     auto failed = [this]() {
         int code = sqlite3_errcode(m_db);
+        m_systemErrno = sqlite3_system_errno(m_db);
         return IsDamage(code) ? OpenResult::Damaged : IsBusy(code) ? OpenResult::Busy : OpenResult::Unusable;
     };
     std::string answer;
@@ -172,6 +198,8 @@ SqlitePreferenceBackend::OpenResult SqlitePreferenceBackend::TryOpen(std::string
               error))
         return failed();
     if (!SetAsideUnreadableRows(error)) return failed();
+    // From here on the main loop waits for every commit: a lock held elsewhere fails it quickly.
+    sqlite3_busy_timeout(m_db, m_options.commitBusyTimeoutMs);
     return OpenResult::Open;
 }
 

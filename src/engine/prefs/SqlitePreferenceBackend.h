@@ -14,9 +14,12 @@ struct sqlite3_stmt;
 namespace Zelt::Engine {
 
 struct SqlitePreferenceOptions {
-    // How long one attempt waits for another program's lock, and how many attempts are made.
+    // How long one opening attempt waits for another program's lock, and how many attempts are made.
     int busyTimeoutMs = 2000;
     int openAttempts = 3;
+    // How long a commit (and a Reopen) waits for a lock: the main loop waits with it, so it stays
+    // short; a failed flush is tried again later by its caller.
+    int commitBusyTimeoutMs = 5;
 };
 
 class SqlitePreferenceBackend final : public IPreferenceBackend {
@@ -41,15 +44,19 @@ public:
     // Where the damaged file went when it was set aside at opening; empty otherwise.
     const std::filesystem::path& QuarantinedFile() const { return m_quarantined; }
 
-    // Why commits fail when the file is kept unopened (locked by another program); empty otherwise.
-    const std::string& UnavailableReason() const { return m_unavailable; }
+    // Why the file is kept unopened (locked by another program, its folder cannot be written, it
+    // cannot be opened); empty while it is open. Commits fail with it as their error.
+    std::string Unavailable() const override { return m_unavailable; }
+    // One more opening attempt (waiting commitBusyTimeoutMs for a lock); logged like the first.
+    bool Reopen() override;
 
     static constexpr const char* kFileName = "prefs.sqlite3";
     static constexpr const char* kKeptTable = "prefs_kept";
 
 private:
     enum class OpenResult { Open, Busy, Damaged, Unusable };
-    OpenResult TryOpen(std::string& error);
+    void Open(int attempts, int busyTimeoutMs);
+    OpenResult TryOpen(std::string& error, int busyTimeoutMs);
     bool CheckShape(std::string& error);
     bool SetAsideUnreadableRows(std::string& error);
     static std::string Unreadability(sqlite3_stmt* row);
@@ -60,6 +67,7 @@ private:
     SqlitePreferenceOptions m_options;
     std::filesystem::path m_quarantined;
     std::string m_unavailable;
+    int m_systemErrno = 0;  // of the last failed opening step
     sqlite3* m_db = nullptr;
 };
 

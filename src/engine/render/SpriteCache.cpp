@@ -1,6 +1,9 @@
 #include "engine/render/SpriteCache.h"
 
+#include <set>
+
 #include "engine/assets/Stowage.h"
+#include "engine/assets/UnloadingUnused.h"
 #include "engine/render/RenderComponent.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture.h"
@@ -45,6 +48,8 @@ Task<> Load(std::shared_ptr<SpriteCache::Entry> entry, std::string key) {
 
 }  // namespace
 
+SpriteCache::SpriteCache() : m_unloadingUnused(UnloadingUnused().Connect([this] { Trim(); })) {}
+
 SpriteCache::~SpriteCache() { Clear(); }
 
 Texture* SpriteCache::Find(const std::string& key) {
@@ -84,6 +89,26 @@ bool SpriteCache::IsLoading() const {
         if (entry->state == Entry::State::Loading) return true;
     }
     return false;
+}
+
+void SpriteCache::Trim() {
+    std::set<std::string, std::less<>> named;
+    for (Ui::Image* image : FindAll<Ui::Image>(IncludeInactive::Yes)) named.insert(image->Sprite());
+    for (Ui::TextureImage* image : FindAll<Ui::TextureImage>(IncludeInactive::Yes)) named.insert(image->Texture());
+    for (RenderComponent* renderer : FindAll<RenderComponent>(IncludeInactive::Yes)) {
+        named.insert(renderer->PictureKey());
+        if (auto material = renderer->SharedMaterial()) named.insert(material->MainTextureKey());
+    }
+    if (const auto& sky = RenderSettings::Skybox()) named.insert(sky->MainTextureKey());
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (named.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        it->second->alive = false;
+        it->second->handle.Release();
+        it = m_entries.erase(it);
+    }
 }
 
 void SpriteCache::Clear() {

@@ -1,12 +1,13 @@
 #pragma once
 // SpriteCache: the pictures images and texture images name by key, loaded through Stowage as they are first
-// asked for and held while the cache lives. A load completes in a later frame; until then nothing is drawn.
+// asked for and held while the cache lives, or until the catalogue unloads unused assets and nothing names them. A load completes in a later frame; until then nothing is drawn.
 
 #include <map>
 #include <memory>
 #include <string>
 
 #include "engine/assets/AssetHandle.h"
+#include "engine/runtime/Signal.h"
 
 namespace Zelt::Engine {
 
@@ -14,7 +15,7 @@ class Texture;
 
 class SpriteCache {
 public:
-    SpriteCache() = default;
+    SpriteCache();
     ~SpriteCache();
     SpriteCache(const SpriteCache&) = delete;
     SpriteCache& operator=(const SpriteCache&) = delete;
@@ -27,11 +28,15 @@ public:
     void Prefetch();
     bool IsLoading() const;
     void Clear();
+    // Releases the pictures no live image, texture image, world renderer or the skybox names (inactive
+    // ones count: a pooled view keeps its picture). Runs when the catalogue unloads unused assets.
+    void Trim();
 
     struct Entry;
 
 private:
     std::map<std::string, std::shared_ptr<Entry>> m_entries;
+    Connection m_unloadingUnused;
 };
 
 }  // namespace Zelt::Engine

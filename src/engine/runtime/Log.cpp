@@ -178,6 +178,7 @@ void Log::Exception(std::exception_ptr e) {
 void Log::Write(LogLevel level, std::string_view text) {
     auto& state = State();
     if (level == LogLevel::Error || level == LogLevel::Exception) ++state.errors;
+    if (!IsEnabled(level)) return;
     LogMessage message{level, std::string(text)};
     if (state.sinks.empty()) {
         if (state.defaultEnabled) DefaultSink().Write(message);

@@ -66,6 +66,12 @@ private:
 
 class Log {
 public:
+    // Messages below the level are dropped before any sink sees them (errors are still counted).
+    static void SetMinLevel(LogLevel level) { s_minLevel = level; }
+    static LogLevel MinLevel() { return s_minLevel; }
+    // Checked before a line's text is built: see ZELT_LOG_INFO.
+    static bool IsEnabled(LogLevel level) { return level >= s_minLevel; }
+
     static void Info(std::string_view text);
     static void Warning(std::string_view text);
     static void Error(std::string_view text);
@@ -84,6 +90,9 @@ public:
     static Signal<const LogMessage&>& OnMessage();
 
     static std::size_t ErrorCount();
+
+private:
+    static inline LogLevel s_minLevel = LogLevel::Info;
 };
 
 // Rich-text tags of a log line: colour names and #RRGGBB(AA) to ANSI, others stripped.
@@ -97,3 +106,16 @@ std::string LogTextStripTags(std::string_view text);
 std::string LogEscape(std::string_view outside);
 
 }  // namespace Zelt::Engine
+
+// Logs an info line whose text is only built when info lines are kept: the argument is evaluated
+// after the level check, so a disabled line costs one comparison.
+#define ZELT_LOG_INFO(...)                                                                  \
+    do {                                                                                    \
+        if (::Zelt::Engine::Log::IsEnabled(::Zelt::Engine::LogLevel::Info))                 \
+            ::Zelt::Engine::Log::Info(__VA_ARGS__);                                         \
+    } while (false)
+#define ZELT_LOG_WARNING(...)                                                               \
+    do {                                                                                    \
+        if (::Zelt::Engine::Log::IsEnabled(::Zelt::Engine::LogLevel::Warning))              \
+            ::Zelt::Engine::Log::Warning(__VA_ARGS__);                                      \
+    } while (false)

@@ -1,14 +1,27 @@
 #pragma once
 // MessageBroker: process-wide messages keyed by their static type. Synchronous, no history.
 
+#include <cstddef>
 #include <memory>
 #include <type_traits>
-#include <typeindex>
-#include <unordered_map>
+#include <vector>
 
 #include "engine/rx/Subject.h"
 
 namespace Zelt::Engine {
+
+namespace detail {
+// Message types get dense numbers on first use, so a channel is found by index.
+inline std::size_t NextMessageTypeId() {
+    static std::size_t next = 0;
+    return next++;
+}
+template <class T>
+std::size_t MessageTypeId() {
+    static const std::size_t id = NextMessageTypeId();
+    return id;
+}
+}  // namespace detail
 
 class MessageBroker {
 public:
@@ -21,11 +34,11 @@ public:
     // Sends message to the current receivers of T (exactly T: a derived type has its own receivers).
     template <class T>
     void Publish(const T& message) {
-        auto found = m_channels->find(std::type_index(typeid(T)));
-        if (found == m_channels->end()) return;
+        const std::size_t id = detail::MessageTypeId<T>();
+        if (id >= m_channels->size() || !(*m_channels)[id]) return;
         // Kept alive here in case a receiver resets the broker.
-        auto subject = std::static_pointer_cast<Subject<T>>(found->second);
-        subject->OnNext(message);
+        std::shared_ptr<void> subject = (*m_channels)[id];
+        static_cast<Subject<T>*>(subject.get())->OnNext(message);
     }
 
     // The messages of type T published after subscribing. A broker that is gone sends nothing.
@@ -44,11 +57,14 @@ public:
     void Reset() { m_channels->clear(); }
 
 private:
-    using Channels = std::unordered_map<std::type_index, std::shared_ptr<void>>;
+    // Indexed by detail::MessageTypeId.
+    using Channels = std::vector<std::shared_ptr<void>>;
 
     template <class T>
     static Subject<T>& Channel(Channels& channels) {
-        auto& slot = channels[std::type_index(typeid(T))];
+        const std::size_t id = detail::MessageTypeId<T>();
+        if (id >= channels.size()) channels.resize(id + 1);
+        auto& slot = channels[id];
         if (!slot) slot = std::make_shared<Subject<T>>();
         return *std::static_pointer_cast<Subject<T>>(slot);
     }

@@ -49,13 +49,16 @@ void ObserverListBase::Remove(std::uint64_t id) {
     if (it == m_entries.end() || it->id != id || !it->alive) return;
     it->alive = false;
     --m_live;
-    if (m_emitting == 0) {
-        // Taken out before it is released: releasing may reenter the list.
-        auto observer = std::move(it->observer);
-        m_entries.erase(it);
+    if (m_emitting > 0) {
+        // It may be running: released once the emission is over.
+        m_dead = true;
         return;
     }
-    m_dead = true;
+    // The entry stays as a gap, so a removal costs no shifting of the entries behind it (a teardown
+    // removing every observer stays linear); the gaps go once they outnumber the live entries.
+    // Taken out before it is released: releasing may reenter the list.
+    auto observer = std::move(it->observer);
+    if (m_entries.size() - m_live > std::max<std::size_t>(m_live, k_minGaps)) Compact();
 }
 
 void ObserverListBase::Compact() {
@@ -65,14 +68,15 @@ void ObserverListBase::Compact() {
     }
     if (!m_dead && m_live == m_entries.size()) return;
     m_dead = false;
-    // Moved out first: an observer's destructor may reenter the list.
+    // Moved out first: an observer's destructor may reenter the list. Gaps hold no observer, so
+    // compacting after an emission allocates only for those removed during it.
     std::vector<std::shared_ptr<void>> released;
     auto keep = m_entries.begin();
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
         if (it->alive) {
             if (keep != it) *keep = std::move(*it);
             ++keep;
-        } else {
+        } else if (it->observer) {
             released.push_back(std::move(it->observer));
         }
     }

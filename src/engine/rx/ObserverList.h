@@ -19,7 +19,9 @@ namespace Zelt::Engine::RxDetail {
 //
 // Emission allocates nothing: observers are called by index over the count at the start, so one
 // added meanwhile waits for the next value; one removed meanwhile is only marked (it may be running)
-// and skipped, and the list is compacted once no emission runs.
+// and skipped, and the list is compacted once no emission runs. One removed outside an emission is
+// released at once and leaves a gap; the gaps are compacted away (in order) once they outnumber the
+// live entries, so removing every observer, in any order, takes time linear in their number.
 class ObserverListBase : public std::enable_shared_from_this<ObserverListBase> {
 public:
     bool Empty() const { return m_live == 0; }
@@ -58,6 +60,8 @@ private:
     class Remover;
     void Remove(std::uint64_t id);
     void Compact();
+
+    static constexpr std::size_t k_minGaps = 32;
 
     std::uint64_t m_nextId = 1;
     std::size_t m_live = 0;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/runtime/Errors.h"
+#include "engine/task/FramePool.h"
 
 namespace Zelt::Engine {
 namespace detail {
@@ -129,7 +130,8 @@ OperationCanceledError::OperationCanceledError(const std::string& message, Cance
 
 TaskAbandonedError::TaskAbandonedError(const std::string& reason) : OperationCanceledError(reason, {}) {}
 
-CancellationTokenSource::CancellationTokenSource() : m_state(std::make_shared<detail::CancellationState>()) {}
+CancellationTokenSource::CancellationTokenSource()
+    : m_state(std::allocate_shared<detail::CancellationState>(detail::PoolAllocator<detail::CancellationState>())) {}
 
 CancellationTokenSource& CancellationTokenSource::operator=(CancellationTokenSource&& other) noexcept {
     if (this != &other) {

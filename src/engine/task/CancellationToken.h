@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/task/FramePool.h"
+
 namespace Zelt::Engine {
 
 class CancellationToken;
@@ -60,6 +62,9 @@ class FunctionListener final : public CancellationListener {
 public:
     explicit FunctionListener(std::function<void()> fn) : m_fn(std::move(fn)) {}
     ~FunctionListener() = default;
+    // Registrations come and go with every step: their nodes are pooled.
+    static void* operator new(std::size_t size) { return FramePool::Allocate(size); }
+    static void operator delete(void* node, std::size_t size) noexcept { FramePool::Free(node, size); }
 
 private:
     void OnCanceled() override {

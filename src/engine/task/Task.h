@@ -6,10 +6,14 @@
 // for a forgotten task, else when the last handle goes. Cancellations are never logged.
 // Owner: the first parameter if it is a Lifetime (*this for a member function; a lambda's first
 // parameter is its closure), else the ambient owner, else none.
+// A coroutine makes one pooled allocation: its task state sits in front of its frame, and the block
+// goes back to the pool when the frame has ended and the last handle is gone.
 
 #include <coroutine>
 #include <exception>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -33,11 +37,11 @@ class TaskPromise;
 
 struct TaskAccess {
     template <class T>
-    static const std::shared_ptr<TaskState<T>>& State(const Task<T>& task) {
+    static const StateRef<TaskState<T>>& State(const Task<T>& task) {
         return task.m_state;
     }
     template <class T>
-    static Task<T> Make(std::shared_ptr<TaskState<T>> state) {
+    static Task<T> Make(StateRef<TaskState<T>> state) {
         return Task<T>(std::move(state));
     }
 };
@@ -72,33 +76,33 @@ public:
 
     template <class U = T>
     requires(!std::is_void_v<U>) static Task FromResult(std::type_identity_t<U> value) {
-        auto state = std::make_shared<detail::TaskState<T>>();
+        auto state = detail::StateStorage<detail::TaskState<T>>::Make();
         state->TrySetResult(std::move(value));
         return Task(std::move(state));
     }
     static Task Completed() requires std::is_void_v<T> {
-        auto state = std::make_shared<detail::TaskState<T>>();
+        auto state = detail::StateStorage<detail::TaskState<T>>::Make();
         state->TrySetResult();
         return Task(std::move(state));
     }
     // An OperationCanceledError gives a cancelled task, anything else a faulted one.
     static Task FromException(std::exception_ptr error) {
         if (!error) throw ArgumentError("Task::FromException needs an exception.");
-        auto state = std::make_shared<detail::TaskState<T>>();
+        auto state = detail::StateStorage<detail::TaskState<T>>::Make();
         state->Complete(std::move(error));
         return Task(std::move(state));
     }
 
 private:
     friend struct detail::TaskAccess;
-    explicit Task(std::shared_ptr<detail::TaskState<T>> state) : m_state(std::move(state)) {}
+    explicit Task(detail::StateRef<detail::TaskState<T>> state) : m_state(std::move(state)) {}
 
     detail::TaskState<T>& State() const {
         if (!m_state) throw InvalidOperationError("The task handle is empty.");
         return *m_state;
     }
 
-    std::shared_ptr<detail::TaskState<T>> m_state;
+    detail::StateRef<detail::TaskState<T>> m_state;
 };
 
 namespace detail {
@@ -158,13 +162,33 @@ private:
 template <class>
 inline constexpr bool kAlwaysFalse = false;
 
+// The frame's block: the task state, then the frame the compiler lays out.
+template <class T>
+struct FrameBlock {
+    static constexpr std::size_t kAlign = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+    static constexpr std::size_t kStateSize = (sizeof(TaskState<T>) + kAlign - 1) / kAlign * kAlign;
+
+    static void* Allocate(std::size_t frameSize) {
+        const std::size_t blockSize = kStateSize + frameSize;
+        void* block = FramePool::Allocate(blockSize);
+        StateStorage<TaskState<T>>::PlaceInBlock(block, blockSize);
+        return static_cast<char*>(block) + kStateSize;
+    }
+    static TaskState<T>* StateOf(void* frame) noexcept {
+        return std::launder(reinterpret_cast<TaskState<T>*>(static_cast<char*>(frame) - kStateSize));
+    }
+    // The frame is gone; the state (and the block) stays while handles hold it.
+    static void Free(void* frame) noexcept { StateOf(frame)->Release(); }
+};
+
+// The state is not owned by the promise: the frame's block holds it until the frame is freed.
 template <class T>
 class TaskPromiseResult {
 public:
     void return_value(T value) { m_state->SetValue(std::move(value)); }
 
 protected:
-    std::shared_ptr<TaskState<T>> m_state = std::make_shared<TaskState<T>>();
+    TaskState<T>* m_state = nullptr;
 };
 
 template <>
@@ -173,7 +197,7 @@ public:
     void return_void() {}
 
 protected:
-    std::shared_ptr<TaskState<void>> m_state = std::make_shared<TaskState<void>>();
+    TaskState<void>* m_state = nullptr;
 };
 
 template <class T>
@@ -190,7 +214,10 @@ public:
         if (this->m_state) this->m_state->Abandon("A task frame was destroyed before it ended.");
     }
 
-    Task<T> get_return_object() { return TaskAccess::Make(this->m_state); }
+    static void* operator new(std::size_t size) { return FrameBlock<T>::Allocate(size); }
+    static void operator delete(void* frame, std::size_t) noexcept { FrameBlock<T>::Free(frame); }
+
+    Task<T> get_return_object() { return TaskAccess::Make(StateRef<TaskState<T>>(this->m_state)); }
 
     auto initial_suspend() noexcept {
         struct StartAwaiter {
@@ -208,7 +235,7 @@ public:
             void await_suspend(std::coroutine_handle<TaskPromise> handle) const noexcept {
                 auto& promise = handle.promise();
                 promise.OnSuspend();
-                auto state = std::move(promise.m_state);
+                StateRef<TaskState<T>> state(std::exchange(promise.m_state, nullptr));
                 auto error = std::move(promise.m_error);
                 // The frame (parameters included) is gone before any awaiter resumes.
                 handle.destroy();
@@ -237,7 +264,11 @@ public:
     }
 
 private:
-    void Init() { m_handle = std::coroutine_handle<TaskPromise>::from_promise(*this); }
+    void Init() {
+        auto handle = std::coroutine_handle<TaskPromise>::from_promise(*this);
+        m_handle = handle;
+        this->m_state = FrameBlock<T>::StateOf(handle.address());
+    }
 
     std::exception_ptr m_error;
 };

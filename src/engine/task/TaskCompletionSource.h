@@ -37,7 +37,7 @@ public:
 
 private:
     struct Producer {
-        std::shared_ptr<detail::TaskState<T>> state = std::make_shared<detail::TaskState<T>>();
+        detail::StateRef<detail::TaskState<T>> state = detail::StateStorage<detail::TaskState<T>>::Make();
         Producer() = default;
         Producer(const Producer&) = delete;
         Producer& operator=(const Producer&) = delete;

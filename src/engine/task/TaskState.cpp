@@ -116,7 +116,7 @@ bool TaskStateBase::Complete(std::exception_ptr error) {
                                          : TaskStatus::Faulted;
     if (m_status == TaskStatus::Faulted && m_forgotten) ReportFailure();
     // A continuation may drop the last handle.
-    auto self = shared_from_this();
+    StateRef<TaskStateBase> self(this);
     while (auto* node = m_head) {
         Unlink(*node);
         const bool owned = node->m_ownedByState;

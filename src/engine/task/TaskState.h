@@ -1,16 +1,20 @@
 #pragma once
-// The shared state behind Task handles: status, result, failure and the awaiters in waiting order.
+// The state behind Task handles: status, result, failure and the awaiters in waiting order. A
+// coroutine's state sits in the same pooled block as its frame and outlives the frame until the last
+// handle goes; a state of its own (completion sources, combinators, ready tasks) is a pooled block too.
 
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
 
 #include "engine/task/CancellationToken.h"
+#include "engine/task/FramePool.h"
 
 namespace Zelt::Engine {
 
@@ -46,7 +50,8 @@ private:
 // A failure is reported exactly once: to whoever observes it (an awaiter, Result(), a combinator
 // that propagates it), else to the log: at once for a forgotten task, otherwise when the last
 // reference to the state goes away. Cancellations are never logged.
-class TaskStateBase : public std::enable_shared_from_this<TaskStateBase> {
+// Counted in place (one thread): handles, awaiters, combinators and a live frame each hold a reference.
+class TaskStateBase {
 public:
     TaskStateBase(const TaskStateBase&) = delete;
     TaskStateBase& operator=(const TaskStateBase&) = delete;
@@ -75,6 +80,19 @@ public:
     // Cancelled when the task ends.
     CancellationToken EndToken();
 
+    void Retain() noexcept { ++m_refs; }
+    void Release() noexcept {
+        if (--m_refs == 0) m_destroy(this);
+    }
+
+    // How the last Release ends the state, and the size of the pooled block it starts (StateStorage).
+    using DestroyFn = void (*)(TaskStateBase*) noexcept;
+    void InitStorage(DestroyFn destroy, std::size_t blockSize) noexcept {
+        m_destroy = destroy;
+        m_blockSize = static_cast<std::uint32_t>(blockSize);
+    }
+    std::size_t BlockSize() const noexcept { return m_blockSize; }
+
 protected:
     TaskStateBase() = default;
     ~TaskStateBase();
@@ -85,6 +103,9 @@ private:
     void Link(TaskContinuation& node);
     void Unlink(TaskContinuation& node);
 
+    DestroyFn m_destroy = nullptr;
+    std::uint32_t m_refs = 0;
+    std::uint32_t m_blockSize = 0;
     TaskStatus m_status = TaskStatus::Pending;
     std::exception_ptr m_error;
     TaskContinuation* m_head = nullptr;
@@ -92,6 +113,39 @@ private:
     std::unique_ptr<CancellationTokenSource> m_end;
     bool m_forgotten = false;
     bool m_reported = false;  // observed or logged
+};
+
+// An owning reference to a state.
+template <class S>
+class StateRef {
+public:
+    StateRef() = default;
+    explicit StateRef(S* state) noexcept : m_state(state) {
+        if (m_state) m_state->Retain();
+    }
+    StateRef(const StateRef& other) noexcept : StateRef(other.m_state) {}
+    StateRef(StateRef&& other) noexcept : m_state(std::exchange(other.m_state, nullptr)) {}
+    template <class U>
+    requires std::is_convertible_v<U*, S*> StateRef(const StateRef<U>& other) noexcept : StateRef(other.Get()) {}
+    template <class U>
+    requires std::is_convertible_v<U*, S*> StateRef(StateRef<U>&& other) noexcept : m_state(other.Detach()) {}
+    StateRef& operator=(StateRef other) noexcept {
+        std::swap(m_state, other.m_state);
+        return *this;
+    }
+    ~StateRef() {
+        if (m_state) m_state->Release();
+    }
+
+    S* Get() const noexcept { return m_state; }
+    S* operator->() const noexcept { return m_state; }
+    S& operator*() const noexcept { return *m_state; }
+    explicit operator bool() const noexcept { return m_state != nullptr; }
+    // Gives up the reference without releasing it.
+    S* Detach() noexcept { return std::exchange(m_state, nullptr); }
+
+private:
+    S* m_state = nullptr;
 };
 
 template <class T>
@@ -122,6 +176,29 @@ class TaskState<void> final : public TaskStateBase {
 public:
     bool TrySetResult() { return Complete(nullptr); }
     void TakeResult() { ThrowIfNotSucceeded(); }
+};
+
+// Where states live: a block of their own, or the front of a coroutine frame's block.
+template <class S>
+struct StateStorage {
+    static StateRef<S> Make() {
+        auto* state = new (FramePool::Allocate(sizeof(S))) S();
+        state->InitStorage(&Destroy, sizeof(S));
+        return StateRef<S>(state);
+    }
+    // blockSize bytes at block, the state first; the frame holds one reference until it is freed.
+    static S* PlaceInBlock(void* block, std::size_t blockSize) {
+        auto* state = new (block) S();
+        state->InitStorage(&Destroy, blockSize);
+        state->Retain();
+        return state;
+    }
+    static void Destroy(TaskStateBase* base) noexcept {
+        auto* state = static_cast<S*>(base);
+        const std::size_t size = state->BlockSize();
+        state->~S();
+        FramePool::Free(state, size);
+    }
 };
 
 // Whether error is an OperationCanceledError (TaskAbandonedError included). Each exception type is

@@ -24,7 +24,7 @@ namespace detail {
 // still pending, the combined task is abandoned too.
 template <class R>
 struct CombinedTask {
-    std::shared_ptr<TaskState<R>> result = std::make_shared<TaskState<R>>();
+    StateRef<TaskState<R>> result = StateStorage<TaskState<R>>::Make();
     CombinedTask() = default;
     CombinedTask(const CombinedTask&) = delete;
     CombinedTask& operator=(const CombinedTask&) = delete;
@@ -105,9 +105,9 @@ Task<std::vector<T>> WhenAllVector(std::vector<Task<T>> tasks) {
     return TaskAccess::Make(std::move(result));
 }
 
-inline Task<> WhenAllStates(std::vector<std::shared_ptr<TaskStateBase>> inputs) {
+inline Task<> WhenAllStates(std::vector<StateRef<TaskStateBase>> inputs) {
     struct Context : CombinedTask<void> {
-        std::vector<std::shared_ptr<TaskStateBase>> inputs;
+        std::vector<StateRef<TaskStateBase>> inputs;
         std::size_t remaining = 0;
     };
     auto context = std::make_shared<Context>();
@@ -124,10 +124,10 @@ inline Task<> WhenAllStates(std::vector<std::shared_ptr<TaskStateBase>> inputs) 
     return TaskAccess::Make(std::move(result));
 }
 
-inline Task<int> WhenAnyStates(std::vector<std::shared_ptr<TaskStateBase>> inputs) {
+inline Task<int> WhenAnyStates(std::vector<StateRef<TaskStateBase>> inputs) {
     if (inputs.empty()) throw ArgumentError("WhenAny needs at least one task.");
     struct Context : CombinedTask<int> {
-        std::vector<std::shared_ptr<TaskStateBase>> inputs;
+        std::vector<StateRef<TaskStateBase>> inputs;
     };
     auto context = std::make_shared<Context>();
     context->inputs = std::move(inputs);
@@ -142,7 +142,7 @@ inline Task<int> WhenAnyStates(std::vector<std::shared_ptr<TaskStateBase>> input
 }
 
 template <class T>
-std::shared_ptr<TaskStateBase> StateOf(const Task<T>& task) {
+StateRef<TaskStateBase> StateOf(const Task<T>& task) {
     const auto& state = TaskAccess::State(task);
     if (!state) throw ArgumentError("A combinator was given an empty task handle.");
     return state;
@@ -165,7 +165,7 @@ auto WhenAll(Task<T>... tasks) {
 
 template <class T>
 auto WhenAll(std::vector<Task<T>> tasks) {
-    std::vector<std::shared_ptr<detail::TaskStateBase>> states;
+    std::vector<detail::StateRef<detail::TaskStateBase>> states;
     states.reserve(tasks.size());
     for (const auto& task : tasks) states.push_back(detail::StateOf(task));
     if constexpr (std::is_void_v<T>) {
@@ -183,7 +183,7 @@ Task<int> WhenAny(Task<T>... tasks) {
 
 template <class T>
 Task<int> WhenAny(std::vector<Task<T>> tasks) {
-    std::vector<std::shared_ptr<detail::TaskStateBase>> states;
+    std::vector<detail::StateRef<detail::TaskStateBase>> states;
     states.reserve(tasks.size());
     for (const auto& task : tasks) states.push_back(detail::StateOf(task));
     return detail::WhenAnyStates(std::move(states));

@@ -94,6 +94,18 @@ void CheckDataRegion(std::span<const std::uint8_t> file, const Layout& layout) {
     for (std::int32_t index : layout.known) anyKnown = anyKnown || index >= 0;
     if (!anyKnown) throw FormatError("The master data file holds no tables.");
     const std::size_t regionSize = file.size() - layout.dataStart;
+    // A table the game reads that ends past the file: the file was cut short, whatever follows.
+    for (std::int32_t index : layout.known) {
+        if (index < 0) continue;
+        const HeaderEntry& entry = layout.entries[static_cast<std::size_t>(index)];
+        if (entry.offset < 0 || entry.length < 0) continue;
+        std::size_t entryEnd = static_cast<std::size_t>(entry.offset) + static_cast<std::size_t>(entry.length);
+        if (entryEnd > regionSize) {
+            throw FormatError("The master data file is truncated: " + Named(PrintableText(entry.name)) +
+                              " ends at byte " + std::to_string(entryEnd) + " of the data, which holds only " +
+                              std::to_string(regionSize) + " bytes.");
+        }
+    }
     std::size_t end = 0;
     const HeaderEntry* last = nullptr;
     for (const auto& entry : layout.entries) {

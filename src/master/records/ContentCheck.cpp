@@ -16,6 +16,7 @@
 #include "master/db/MemoryDatabase.h"
 #include "master/records/MasterCatalog.h"
 #include "master/records/MasterDbTool.h"
+#include "master/records/RunRecordCheck.h"
 
 namespace Zelt::App::Mst::Tool {
 namespace {
@@ -158,6 +159,7 @@ private:
                 std::string table = failure.recordType.substr(failure.recordType.rfind('.') + 1);
                 Problem(table + ".json: " + failure.message);
             }
+            for (auto& problem : CheckRunRecords(*db)) Problem(std::move(problem));
         } catch (const std::exception& e) {
             Problem(std::string("building the database failed: ") + e.what());
         }
@@ -713,13 +715,8 @@ private:
         });
     }
 
-    // The map scene keys the limits of a mission by node kind; the settings name maps by Order.
+    // The settings name maps by Order; map bosses name node candidates.
     void CheckLimitsAndSettings() {
-        std::set<std::pair<std::string, std::string>> seen;
-        ForRows("MissionNodeLimit", [&](const Row& row) {
-            if (!seen.emplace(Str(*row.json, "MissionID"), Str(*row.json, "Type")).second)
-                Problem(Where(row) + ": a second limit for the node kind " + Str(*row.json, "Type"));
-        });
         const auto& orders = Keys("Map", "Order");
         ForRows("Setting", [&](const Row& row) {
             std::string id = Str(*row.json, "ID");
@@ -1108,6 +1105,111 @@ std::vector<std::string> UnusedBattleClasses(const fs::path& dir) {
     for (auto type : kEnemyActionOrderTypes) {
         if (!actionTypes.count(std::string(type)))
             lines.push_back("EnemyAction.json: no used row has Type " + std::string(type));
+    }
+    return lines;
+}
+
+namespace {
+
+double NumberOr(const std::string& text, double fallback) {
+    try {
+        std::size_t used = 0;
+        const double value = std::stod(text, &used);
+        return used == text.size() ? value : fallback;
+    } catch (...) {
+        return fallback;
+    }
+}
+
+// A first formula that holds at every choice: the counts and the health percent are never negative.
+bool AlwaysHolds(const std::string& variable, const std::string& op, const std::string& value) {
+    static const std::set<std::string> kNonNegative = {
+        "ActionCount", "TurnCount", "HPPercent", "AliveEnemyCount", "TwoActionCountRemainder",
+        "ThreeActionCountRemainder", "FourActionCountRemainder", "FiveActionCountRemainder",
+        "SixActionCountRemainder", "SevenActionCountRemainder", "EightActionCountRemainder",
+        "NineActionCountRemainder", "TenActionCountRemainder", "ElevenActionCountRemainder",
+        "TwelveActionCountRemainder"};
+    if (!kNonNegative.count(variable)) return false;
+    const double x = NumberOr(value, 0.0);  // the battle reads an unreadable value as 0
+    return (op == "GreaterThanOrEqual" && x <= 0.0) || (op == "GreaterThan" && x < 0.0) ||
+           (variable == "HPPercent" && op == "LessThanOrEqual" && x >= 100.0);
+}
+
+// Why the rules leave a used ability record without effect; empty when it does something.
+std::string InertReason(const Json& row, const std::set<std::pair<std::string, std::string>>& served) {
+    const std::string condition = Field(row, "Condition");
+    const std::string type = Field(row, "AbilityType");
+    // The first player turn reads this type off the cards itself, whatever the condition.
+    if (type == "FirstHand") return {};
+    if (!served.count({condition, type})) return "no ability class serves Condition " + condition + " and AbilityType " + type;
+    if (condition != "Passive") return {};
+    const std::string target = Field(row, "Target");
+    const std::string secondary = Field(row, "SecondaryCondition");
+    const std::string reference = Field(row, "Reference");
+    const std::string life = Field(row, "Life");
+    const bool self = target == "Self";
+    if (type == "AttackChange") {
+        if (!self) return "a passive attack change acts on its own card only (Target Self), not " + target;
+        static const std::set<std::string> kReferences = {"TurnCardUseNum", "EnemyNum", "ProtectionNum",
+                                                          "HandCardCategoryNum"};
+        if (secondary != "EnemyNextAttack" && !kReferences.count(reference) && life != "DuringDungeon")
+            return "a passive attack change needs SecondaryCondition EnemyNextAttack, a counted Reference or Life "
+                   "DuringDungeon (a fixed bonus is a CardMakeSelf record)";
+    } else if (type == "AttackUp") {
+        if (!self) return "a passive attack bonus acts on its own card only (Target Self), not " + target;
+        if (reference != "ProtectionNum" && reference != "TurnCardUseNum")
+            return "a passive attack bonus needs Reference ProtectionNum or TurnCardUseNum";
+    } else if (type == "CostChange") {
+        if (!self) return "a passive cost change acts on its own card only (Target Self), not " + target;
+        static const std::set<std::string> kReferences = {"ExcludeNum", "TotalCardDumpNum", "CemeteryNum"};
+        if (secondary != "TurnUsedCardCategoryCountBorder" && secondary != "UsingAssignmentStep" &&
+            !kReferences.count(reference))
+            return "a passive cost change needs a counted Reference or a threshold or assignment-step condition";
+    } else if (type == "CardLock") {
+        if (!self) return "a passive card lock locks its own card only (Target Self), not " + target;
+        if (secondary != "InValid" && secondary != "HandCategoryOtherThan")
+            return "a passive card lock knows no SecondaryCondition " + secondary;
+    } else if (type == "EnhanceBuffDebuff") {
+        if (reference != "CemeteryNum" && reference != "HandCardCategoryNum")
+            return "a passive buff bonus needs Reference CemeteryNum or HandCardCategoryNum";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::vector<std::string> InertBattleRows(const fs::path& dir) {
+    std::vector<std::string> lines;
+    if (!fs::is_directory(dir)) return lines;
+
+    std::set<std::pair<std::string, std::string>> served;
+    for (const auto& key : kCardAbilityClassKeys) served.emplace(std::string(key.first), std::string(key.second));
+    const auto used = NamedBy(dir, {{"CardLevel", "AbilityID"}, {"SpecialCard", "AbilityID"},
+                                    {"SpecialCardGroup", "AbilityID"}});
+    for (const auto& row : ReadRows(dir, "CardAbility")) {
+        const std::string id = Field(row, "ID");
+        if (!used.count(id)) continue;
+        const std::string why = InertReason(row, served);
+        if (!why.empty()) lines.push_back("CardAbility.json: " + id + " does nothing in battle: " + why);
+    }
+
+    // An enemy whose pattern may find no row gets no order that turn; a row that always holds is its fallback.
+    const auto patterns = NamedBy(dir, {{"Enemy", "ActionPatternID"}});
+    std::map<std::string, bool> fallback;
+    for (const auto& row : ReadRows(dir, "EnemyActionPattern")) {
+        const std::string pattern = Field(row, "PatternID");
+        if (!patterns.count(pattern)) continue;
+        bool& has = fallback[pattern];
+        const std::string second = Field(row, "FormulaVariable2");
+        has = has || (AlwaysHolds(Field(row, "FormulaVariable"), Field(row, "FormulaOperator"), Field(row, "FormulaValue")) &&
+                      (second.empty() || second == "Invalid" ||
+                       AlwaysHolds(second, Field(row, "FormulaOperator2"), Field(row, "FormulaValue2"))) &&
+                      !Field(row, "ActionID").empty());
+    }
+    for (const auto& [pattern, has] : fallback) {
+        if (!has)
+            lines.push_back("EnemyActionPattern.json: pattern " + pattern +
+                            " has no fallback row (a row whose formulas always hold): its enemy may get no order");
     }
     return lines;
 }

@@ -65,6 +65,7 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     for (const auto& line : problems) out << line << '\n';
     // Unused battle classes never fail the build: content grows towards them.
     for (const auto& line : UnusedBattleClasses(args[1])) err << "warning: " << line << '\n';
+    for (const auto& line : InertBattleRows(args[1])) err << "warning: " << line << '\n';
     return problems.empty() ? 0 : 1;
 }
 

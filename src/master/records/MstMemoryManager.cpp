@@ -1,4 +1,5 @@
 #include "master/records/MstMemoryManager.h"
+#include "master/records/RunRecordCheck.h"
 
 #include "engine/runtime/Errors.h"
 #include "master/records/MasterCatalog.h"
@@ -14,7 +15,15 @@ Engine::Task<> MstMemoryManager::SetupTask() {
     if (!m_source) throw Engine::InvalidOperationError("MstMemoryManager has no master data source.");
     auto source = m_source;  // the source may be replaced while the load waits
     std::vector<std::uint8_t> bytes = co_await source->LoadAsync(k_masterdataFileAddress);
-    CreateMemoryDatabase(bytes);
+    auto db = MemoryDatabase::FromBytes(bytes, MasterCatalog(), 1);
+    // Refused here rather than at the map node that would break on it.
+    auto problems = CheckRunRecords(*db);
+    if (!problems.empty()) {
+        std::string message = "The master data cannot run:";
+        for (const auto& problem : problems) message += "\n  " + problem;
+        throw Engine::InvalidOperationError(message);
+    }
+    m_db = std::move(db);
 }
 
 void MstMemoryManager::CreateMemoryDatabase(std::span<const std::uint8_t> bytes) {

@@ -12,10 +12,8 @@ namespace Zelt::App::Save::Parameter {
 
 namespace {
 
-std::optional<MstCardLevelRow> FindLevel(const std::string& cardID, int level) {
-    for (const auto& row : SaveMaster::Get().CardLevels(cardID))
-        if (row.level == level) return row;
-    return std::nullopt;
+const MstCardLevelRow* FindLevel(const std::string& cardID, int level) {
+    return SaveMaster::Get().FindCardLevel(cardID, level);
 }
 
 }  // namespace

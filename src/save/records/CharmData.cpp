@@ -1,4 +1,5 @@
 #include "save/records/CharmData.h"
+#include "save/records/CharmSubAbilityDraw.h"
 
 #include <algorithm>
 
@@ -29,16 +30,6 @@ Engine::Task<> ResetTriggerCountLater(std::shared_ptr<Engine::ReactiveProperty<i
     counter->SetValue(0);
 }
 
-// Packs of the group that the run's style may draw; none when the run record is unavailable.
-std::vector<MstCharmAbilityPackRow> UsablePacks(const std::string& groupID) {
-    std::vector<MstCharmAbilityPackRow> usable;
-    auto map = UserData::Instance().Map().Data();
-    for (auto& pack : SaveMaster::Get().CharmAbilityPacks(groupID)) {
-        if (pack.styleID.empty() || (map && pack.styleID == map->StyleID())) usable.push_back(std::move(pack));
-    }
-    return usable;
-}
-
 }  // namespace
 
 CharmData::CharmData(std::string charmID, bool subAbility) : m_charmID(std::move(charmID)) {
@@ -50,21 +41,34 @@ CharmData::CharmData(std::string charmID, std::shared_ptr<std::vector<std::strin
       m_subCharmAbilityIDList(subAbilityList ? std::move(subAbilityList)
                                              : std::make_shared<std::vector<std::string>>()) {}
 
-void CharmData::SubCharmAbilitiesRedraw() {
-    auto charm = SaveMaster::Get().FindCharm(m_charmID);
-    if (!charm || charm->subAbilityLotteryID.empty()) return;
-    auto drawn = std::make_shared<std::vector<std::string>>();
+std::vector<std::string> DrawSubCharmAbilityIDs(const std::string& charmID, const std::string& styleID,
+                                                Engine::IGameRandom& random) {
+    std::vector<std::string> drawn;
+    auto charm = SaveMaster::Get().FindCharm(charmID);
+    if (!charm) return drawn;
     // Empty groups between commas draw nothing; SplitIDs drops them.
     for (const auto& groupID : SplitIDs(charm->subAbilityLotteryID)) {
-        auto packs = UsablePacks(groupID);
+        std::vector<MstCharmAbilityPackRow> packs;
+        for (auto& pack : SaveMaster::Get().CharmAbilityPacks(groupID))
+            if (pack.styleID.empty() || pack.styleID == styleID) packs.push_back(std::move(pack));
         if (packs.empty()) continue;
         std::vector<int> weights;
         for (const auto& pack : packs) weights.push_back(pack.weight);
-        int index = ZeltKit::RandomExtensions::WeightedRandom(weights);
+        int index = ZeltKit::RandomExtensions::WeightedRandom(weights, random);
         const auto& id = packs[static_cast<std::size_t>(index)].abilityID;
-        if (!id.empty()) drawn->push_back(id);
+        if (!id.empty()) drawn.push_back(id);
     }
-    m_subCharmAbilityIDList = std::move(drawn);
+    return drawn;
+}
+
+void CharmData::SubCharmAbilitiesRedraw() {
+    auto charm = SaveMaster::Get().FindCharm(m_charmID);
+    if (!charm || charm->subAbilityLotteryID.empty()) return;
+    // Without a stored run only the packs of no style may be drawn.
+    auto map = UserData::Instance().Map().Data();
+    const std::string styleID = map ? map->StyleID() : std::string();
+    m_subCharmAbilityIDList = std::make_shared<std::vector<std::string>>(
+        DrawSubCharmAbilityIDs(m_charmID, styleID, Engine::Random::Game()));
 }
 
 std::vector<MstCharmAbilityRow> CharmData::FindMainCharmAbilities() const {

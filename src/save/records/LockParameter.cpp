@@ -23,7 +23,7 @@ LockData::LockStatus StatusOf(std::vector<LockData>& list, const std::string& id
 void LockData::Unlock() {
     if (m_currentStatus == LockStatus::Unlock) return;
     m_currentStatus = LockStatus::Unlock;
-    Engine::Log::Info("アンロック：" + m_id);
+    ZELT_LOG_INFO("アンロック：" + m_id);
 }
 
 void LockParameter::InitializeIfNeeded() {

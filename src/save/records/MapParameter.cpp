@@ -51,11 +51,11 @@ void MapParameter::SetMapID(const std::string& mapID, const std::string& playabl
 
 void MapParameter::SetCurrentMissionID(const std::string& id) {
     m_currentMissionID = id;
-    Log::Info(">>>>> CurrentMissionID <= " + id);
+    ZELT_LOG_INFO(">>>>> CurrentMissionID <= " + id);
 }
 
 void MapParameter::UpdateMissionID(const std::string& nextMissionID) {
-    Log::Info("<color=orange>マップ更新:" + m_currentMissionID + " -> " + nextMissionID + "</color>");
+    ZELT_LOG_INFO("<color=orange>マップ更新:" + m_currentMissionID + " -> " + nextMissionID + "</color>");
     m_previousMissionID = m_currentMissionID;
     SetCurrentMissionID(nextMissionID);
     m_currentNodeIndex = 0;
@@ -175,14 +175,14 @@ void MapParameter::ResetElapsedTime() {
 
 void MapParameter::StartUpdateTimer() {
     if (m_isUpdateTime) return;
-    Log::Info(">>>>> Start Timer");
+    ZELT_LOG_INFO(">>>>> Start Timer");
     m_isUpdateTime = true;
     m_additionalTimeOrigin = Engine::Time::UnscaledTime();
 }
 
 void MapParameter::StopUpdateTimer() {
     if (!m_isUpdateTime) return;
-    Log::Info(">>>>> Stop Timer");
+    ZELT_LOG_INFO(">>>>> Stop Timer");
     UpdateElapsedTime();
     m_isUpdateTime = false;
 }

@@ -1,5 +1,6 @@
 #include "save/records/MstSaveMaster.h"
 
+#include <map>
 #include <tuple>
 
 #include "engine/text/EnumNames.h"
@@ -21,12 +22,21 @@ auto TableOf(Accessor accessor) -> decltype(accessor()) {
 
 std::string Text(const MstString& value) { return value.Str(); }
 
+MstCardLevelRow LevelRow(const Mst::Class::CardLevel& r) {
+    return {Text(r.CardID()), r.Level(), r.Cost(), Text(r.AbilityID()), Text(r.ID()),
+            Text(r.TextGlossaryID()), Text(r.BattleTextGlossaryID()), Text(r.TargetReactionGroupID())};
+}
+
 // A buff type as its member name; empty for InValid.
 std::string BuffName(Mst::Class::Buff::BuffType type) {
     return type == Mst::Class::Buff::BuffType::InValid ? std::string() : Engine::EnumName(type);
 }
 
 class MstSaveMaster final : public ISaveMaster {
+    // Held, so that a table loaded later can never take the old one's address.
+    mutable std::shared_ptr<const void> m_levelTable;
+    mutable std::map<std::string, std::vector<MstCardLevelRow>, std::less<>> m_levelsByCard;
+
 public:
     int SettingInt(std::string_view key, int defaultValue) const override {
         auto table = TableOf(&MstMemoryManager::Setting);
@@ -82,13 +92,28 @@ public:
     std::vector<MstCardLevelRow> CardLevels(std::string_view cardID) const override {
         std::vector<MstCardLevelRow> rows;
         if (auto table = TableOf(&MstMemoryManager::CardLevel)) {
-            for (const auto& r : table->FindByCardID(MstString::Borrow(cardID))) {
-                rows.push_back({Text(r->CardID()), r->Level(), r->Cost(), Text(r->AbilityID()), Text(r->ID()),
-                                Text(r->TextGlossaryID()), Text(r->BattleTextGlossaryID()),
-                                Text(r->TargetReactionGroupID())});
-            }
+            for (const auto& r : table->FindByCardID(MstString::Borrow(cardID))) rows.push_back(LevelRow(*r));
         }
         return rows;
+    }
+    // Rows are kept per card once read (every card is built several times a battle), for as long as
+    // the same card level table is loaded.
+    const MstCardLevelRow* FindCardLevel(std::string_view cardID, int level) const override {
+        auto table = TableOf(&MstMemoryManager::CardLevel);
+        if (!table) return nullptr;
+        if (table.get() != m_levelTable.get()) {
+            m_levelsByCard.clear();
+            m_levelTable = table;
+        }
+        auto it = m_levelsByCard.find(cardID);
+        if (it == m_levelsByCard.end()) {
+            std::vector<MstCardLevelRow> rows;
+            for (const auto& r : table->FindByCardID(MstString::Borrow(cardID))) rows.push_back(LevelRow(*r));
+            it = m_levelsByCard.emplace(std::string(cardID), std::move(rows)).first;
+        }
+        for (const auto& row : it->second)
+            if (row.level == level) return &row;
+        return nullptr;
     }
     std::optional<MstCardAbilityRow> FindCardAbility(std::string_view id) const override {
         auto table = TableOf(&MstMemoryManager::CardAbility);

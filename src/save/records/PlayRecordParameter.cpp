@@ -111,9 +111,9 @@ std::shared_ptr<PlayRecordData> PlayRecordParameter::AddRecord(PlayRecordData::R
 }
 
 void PlayRecordParameter::DumpLog() const {
-    Log::Info("<color=yellow>--- プレイレコードログ 開始 ---</color>");
-    for (const auto& record : m_records) Log::Info(Engine::Json::ToJson(*record));
-    Log::Info("<color=yellow>--- プレイレコードログ 終了---</color>");
+    ZELT_LOG_INFO("<color=yellow>--- プレイレコードログ 開始 ---</color>");
+    for (const auto& record : m_records) ZELT_LOG_INFO(Engine::Json::ToJson(*record));
+    ZELT_LOG_INFO("<color=yellow>--- プレイレコードログ 終了---</color>");
 }
 
 void PlayRecordParameter::OnAfterRead() {

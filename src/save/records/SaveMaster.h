@@ -118,6 +118,15 @@ public:
 
     virtual std::vector<MstCardRow> Cards() const { return {}; }
     virtual std::vector<MstCardLevelRow> CardLevels(std::string_view) const { return {}; }
+    // The card's first row of exactly that level, or null; read it before the next call.
+    virtual const MstCardLevelRow* FindCardLevel(std::string_view cardID, int level) const {
+        for (auto& row : CardLevels(cardID)) {
+            if (row.level != level) continue;
+            m_foundLevel = std::move(row);
+            return &*m_foundLevel;
+        }
+        return nullptr;
+    }
     virtual std::optional<MstCardAbilityRow> FindCardAbility(std::string_view) const { return std::nullopt; }
     virtual std::optional<MstSpecialCardRow> FindSpecialCard(std::string_view) const { return std::nullopt; }
     // Glossary name and text of a master ID in the current language; nullopt when there is no entry.
@@ -142,6 +151,9 @@ public:
     virtual std::optional<MstCharmRow> FindCharm(std::string_view id) const;
     // The Default character of lowest order; empty when there is none.
     std::string DefaultCharacterID() const;
+
+private:
+    mutable std::optional<MstCardLevelRow> m_foundLevel;
 };
 
 // The master the records consult: by default the loaded master database.

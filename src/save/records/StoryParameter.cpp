@@ -54,14 +54,14 @@ bool StoryParameter::TryUnreadStoryWithCharacter(const std::string& character, S
         return false;
     }
     if (IsFinishedStory(story->id)) {
-        Log::Info("既に確認済み " + story->id);
+        ZELT_LOG_INFO("既に確認済み " + story->id);
         return false;
     }
     if (story->timing == static_cast<int>(StoryTimingType::StoryAfterEnding) || !story->address.empty()) {
         unreadStory = *story;
         return true;
     }
-    Log::Info("アセットの指定がありません " + story->id);
+    ZELT_LOG_INFO("アセットの指定がありません " + story->id);
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "save/store/SaveHandlerBase.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "engine/prefs/PreferenceStore.h"
@@ -28,6 +29,10 @@ void SaveHandlerBase::Initialize() {
 void SaveHandlerBase::OnFrame() {
     if (!m_pendingSince) return;
     double now = Engine::Time::UnscaledTime();
+    if (m_retryAt) {
+        if (now >= *m_retryAt) RunSave();
+        return;
+    }
     if (now - m_lastRequest >= k_throttleSeconds || now - *m_pendingSince >= k_maxPostponeSeconds) RunSave();
 }
 
@@ -68,25 +73,26 @@ void SaveHandlerBase::SaveReserve(const std::string& key) {
         m_lastRequest = now;
         if (!m_pendingSince) m_pendingSince = now;
     }
-    Log::Info("Save Reserve: " + Engine::LogEscape(key));
+    ZELT_LOG_INFO("Save Reserve: " + Engine::LogEscape(key));
 }
 
 bool SaveHandlerBase::OnSave() { return PreferenceStore::Instance().Flush(); }
 
 void SaveHandlerBase::RunSave() {
-    Log::Info("<color=lime>" + TypeName() + ".RunSave START</color>");
+    ZELT_LOG_INFO("<color=lime>" + TypeName() + ".RunSave START</color>");
     bool ok = OnSave();
-    Log::Info("<color=lime>" + TypeName() + ".RunSave END</color>");
+    ZELT_LOG_INFO("<color=lime>" + TypeName() + ".RunSave END</color>");
     if (ok) {
         m_pendingSince.reset();
+        m_retryAt.reset();
+        m_retryDelay = k_retrySeconds;
         m_isSaving.SetValue(false);
         return;
     }
-    // The flag stays up so that quit paths keep waiting; try again a little later.
+    // The flag stays up (the saving mark shows, quit paths keep waiting); try again later.
     Log::Error("<color=red>" + TypeName() + ".RunSave failed; retrying</color>");
-    double now = Engine::Time::UnscaledTime();
-    m_pendingSince = now;
-    m_lastRequest = now + k_retrySeconds - k_throttleSeconds;
+    m_retryAt = Engine::Time::UnscaledTime() + m_retryDelay;
+    m_retryDelay = std::min(m_retryDelay * 2.0, k_maxRetrySeconds);
 }
 
 bool SaveHandlerBase::FlushNow() {

@@ -18,8 +18,11 @@ public:
     static constexpr double k_throttleSeconds = 1.0;
     // Saves arriving less than a second apart would otherwise postpone the flush for ever.
     static constexpr double k_maxPostponeSeconds = 5.0;
-    // After a failed flush the next attempt waits this long.
+    // After a failed flush the next attempt waits this long, twice as long after each further failure
+    // up to k_maxRetrySeconds: a store that another program holds is not hammered, and each attempt
+    // waits only briefly for its lock, so no attempt stalls the frames.
     static constexpr double k_retrySeconds = 1.0;
+    static constexpr double k_maxRetrySeconds = 16.0;
 
     SaveHandlerBase() = default;
     SaveHandlerBase(const SaveHandlerBase&) = delete;
@@ -61,6 +64,8 @@ private:
     Engine::Subscription m_ticks;
     std::optional<double> m_pendingSince;  // unscaled time of the first request not yet flushed
     double m_lastRequest = 0.0;
+    std::optional<double> m_retryAt;  // after a failed flush: when the next attempt is due
+    double m_retryDelay = k_retrySeconds;
 };
 
 // The handler this game uses.

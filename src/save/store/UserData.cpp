@@ -31,8 +31,12 @@ void UserData::SetSavingMarkStarter(std::function<void()> starter) { SavingMarkS
 
 void UserData::CreateSaveDataHandler() {
     m_handler = m_handlerFactory ? m_handlerFactory() : std::make_shared<Handler::StandaloneSaveHandler>();
-    Log::Info("SaveDataHandler: <color=cyan>" + m_handler->TypeName() + "</color>");
+    ZELT_LOG_INFO("SaveDataHandler: <color=cyan>" + m_handler->TypeName() + "</color>");
 }
+
+std::string UserData::StorageProblem() const { return Engine::PreferenceStore::Instance().Unavailable(); }
+
+bool UserData::RetryStorage() { return Engine::PreferenceStore::Instance().Reopen(); }
 
 void UserData::Initialize() {
     CreateSaveDataHandler();

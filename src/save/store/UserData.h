@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "save/records/BattleParameter.h"
 #include "save/records/DeckParameter.h"
@@ -44,6 +45,13 @@ public:
 
     Handler::SaveHandlerBase* CachedSaveDataHandler() const { return m_handler.get(); }
     bool IsLoaded() const { return m_isLoaded; }
+
+    // Why the save data can be neither read nor written (another program holds the store, its folder
+    // cannot be written); empty while it can. Initialize must not run while it is set: every slot
+    // would read as a new player's.
+    std::string StorageProblem() const;
+    // Tries the store again; true when it can be read and written now.
+    bool RetryStorage();
 
     void Initialize();
     // Makes the handler; the default is the standalone one. Overridable before Initialize.

@@ -5,9 +5,11 @@
 namespace Zelt::App::Save::UI {
 
 void SavingMark::Initialize() {
-    UserData::Instance().IsSavingRp().AsObservable().Skip(1).Subscribe([this](bool saving) {
-        PlayAnimation(saving);
-    }).AddTo(*this);
+    auto saving = UserData::Instance().IsSavingRp();
+    // A save already pending (the first start's defaults, a retry backing off) shows at once; a
+    // lowered flag leaves the mark hidden as it starts.
+    if (saving.Value()) PlayAnimation(true);
+    saving.AsObservable().Skip(1).Subscribe([this](bool isSaving) { PlayAnimation(isSaving); }).AddTo(*this);
 }
 
 void SavingMark::ClearCts() {

@@ -27,7 +27,7 @@ public:
     static constexpr const char* k_hideIdle = "HideIdle";
 
     void SetAnimation(std::shared_ptr<ISavingMarkAnimation> animation) { m_animation = std::move(animation); }
-    // Follows later changes of the store's saving flag (the value at subscription is skipped).
+    // Shows when a save is already pending, then follows every change of the store's saving flag.
     void Initialize();
     void PlayAnimation(bool isSaving);
 

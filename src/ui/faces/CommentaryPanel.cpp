@@ -374,7 +374,8 @@ void CommentaryPanelController::OnSelectionUpdated(SceneNode* selected) {
         }
     }
     panel->SetupGlossaryObserver(commentable);
-    if (!commentable) panel->GetTransform().SetParent(&GetTransform(), true);
+    // Unbound, the panel goes back under the controller (built on one node, it is there already).
+    if (!commentable && &panel->GetNode() != &GetNode()) panel->GetTransform().SetParent(&GetTransform(), true);
 }
 
 void CommentaryPanelController::Update() {

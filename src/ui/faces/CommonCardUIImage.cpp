@@ -173,6 +173,11 @@ void CommonCardUIImage::SetActiveCost(bool isActive) {
     if (Ui::Text* text = m_costText.Get()) text->GetNode().SetActive(isActive);
 }
 
+bool CommonCardUIImage::IsCostShown() const {
+    const Ui::Text* text = m_costText.Get();
+    return text && text->GetNode().ActiveSelf();
+}
+
 void CommonCardUIImage::CopyTo(CommonCardUIImage& otherImage) {
     if (otherImage.m_cardData) SetupTask(otherImage.m_cardData).Forget();
 }

@@ -103,6 +103,7 @@ public:
     std::string NameText() const;
     std::string DescriptionText() const;
     std::string CostText() const;
+    bool IsCostShown() const;
     Engine::Ui::Image* RawImage() const { return m_rawImage.Get(); }
 
 protected:

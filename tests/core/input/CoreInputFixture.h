@@ -22,9 +22,14 @@ namespace Zelt::App::InputManagement::Testing {
 
 using namespace Zelt::Engine;
 
+// Found through the source tree the suite was built from, so the program runs from any folder.
 inline std::string ContentPath(const std::string& relative) {
+#ifdef ZELT_TEST_SOURCE_DIR
+    return std::string(ZELT_TEST_SOURCE_DIR) + "/" + relative;
+#else
     const char* root = std::getenv("ZELT_SOURCE_DIR");
     return std::string(root ? root : ".") + "/" + relative;
+#endif
 }
 
 struct GameInputSetUp {

@@ -1,4 +1,4 @@
-// The optional second catalogue written by build tools.
+// The optional catalogues written by build tools.
 #include <gtest/gtest.h>
 
 #include "AssetTestSupport.h"
@@ -15,8 +15,9 @@ TEST_F(GeneratedCatalogueTest, EntriesJoinAfterTheHandMadeOnes) {
     WriteCatalogue(R"({"key":"A","type":"TextAsset","path":"a.txt"})");
     Write("content/catalogue.generated.json",
           R"({"entries":[{"key":"Gen/b","type":"TextAsset","path":"Gen/b.txt","labels":["Generated"]}]})");
+    Write("content/catalogue.sound.json", R"({"entries":[{"key":"Sound.prefab","type":"TextAsset","path":"a.txt"}]})");
     Initialize();
-    EXPECT_EQ(Stowage::Keys(), (std::vector<std::string>{"A", "Gen/b"}));
+    EXPECT_EQ(Stowage::Keys(), (std::vector<std::string>{"A", "Gen/b", "Sound.prefab"}));
     auto task = Stowage::LoadAsync<TextAsset>("Gen/b");
     EXPECT_EQ(Await(task)->Text(), "b");
 }
@@ -26,6 +27,16 @@ TEST_F(GeneratedCatalogueTest, AClashOrAMalformedFragmentAddsNothing) {
         {R"({"entries":[{"key":"A","type":"TextAsset"}]})", true},
         {R"({"entries":5})", false},
     };
+    // A key of the sound fragment that another catalogue has.
+    Write("content/catalogue.sound.json", R"({"entries":[{"key":"A","type":"TextAsset"}]})");
+    Stowage::Reset();
+    Stowage::SetRoot(m_root / "content");
+    WriteCatalogue(R"({"key":"A","type":"TextAsset"})");
+    Write("content/catalogue.generated.json", R"({"entries":[]})");
+    auto clash = Stowage::InitializeAsync();
+    EXPECT_THROW(Await(clash), DuplicateKeyError);
+    EXPECT_TRUE(Stowage::Keys().empty());
+    Write("content/catalogue.sound.json", R"({"entries":[]})");
     for (const auto& [fragment, duplicate] : cases) {
         SCOPED_TRACE(fragment);
         Stowage::Reset();

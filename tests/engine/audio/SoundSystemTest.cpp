@@ -297,5 +297,19 @@ TEST_F(SoundSystemTest, VariationsAreChosenByNameOrAtRandom) {
     EXPECT_EQ(seen, (std::set<std::string>{"one", "two"}));
 }
 
+TEST_F(SoundSystemTest, ALoopingSongStartsAgainInsteadOfTheNextOne) {
+    SoundSetup extra;
+    extra.playlists = {{"Loops", true, {{"x", "", 1.0f, 0.5f, true}, {"y", "", 1.0f, 0.5f}}}};
+    SoundSystem::LoadSetup(extra);
+    ASSERT_TRUE(SoundSystem::StartPlaylist("Playlist_BGM", "Loops", "x"));
+    const VoiceId first = SoundSystem::FindController("Playlist_BGM")->voice;
+    app.StepFrames(31);
+    EXPECT_EQ(Current(), "x");
+    EXPECT_NE(SoundSystem::FindController("Playlist_BGM")->voice, first) << "a new voice from the song's start";
+    EXPECT_EQ(SoundSetup::FromJson(R"({"playlists":[{"name":"P","songs":[{"alias":"s","loop":true}]}]})")
+                  .playlists[0].songs[0].loop, true);
+    EXPECT_THROW(SoundSetup::FromJson(R"({"playlists":[{"name":"P","songs":[{"alias":"s","loop":1}]}]})"), FormatError);
+}
+
 }  // namespace
 }  // namespace Zelt::Engine::Test

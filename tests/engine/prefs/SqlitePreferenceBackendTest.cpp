@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -231,6 +232,54 @@ TEST_F(SqlitePreferenceBackendTest, LockReleasedWhileWaitingOpensTheStore) {
     ASSERT_TRUE(backend.IsOpen());
     EXPECT_EQ(std::get<int>(backend.LoadAll().at("kept")), 7);
     EXPECT_TRUE(m_log.Lines(LogLevel::Error).empty());
+}
+
+// A store it cannot reach tells why, so that its caller does not take it for a new one; and once it
+// is free again, Reopen reads it, with the changes made meanwhile kept over what was stored.
+TEST_F(SqlitePreferenceBackendTest, AStoreThatCannotBeReachedSaysWhyAndReopensOnceFree) {
+    MakeStore();
+    {
+        fs::create_directories(m_dir / "blocker");
+        { std::ofstream blocker(m_dir / "blocker" / "file"); }
+        SqlitePreferenceBackend unusable(m_dir / "blocker" / "file" / SqlitePreferenceBackend::kFileName);
+        EXPECT_NE(unusable.Unavailable().find("cannot be opened"), std::string::npos) << unusable.Unavailable();
+        EXPECT_FALSE(unusable.Reopen());
+    }
+    auto holder = std::make_unique<RawDb>(File());
+    holder->Exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE prefs SET value = 8; COMMIT;");
+    PreferenceStore store;
+    store.SetBackend(std::make_unique<SqlitePreferenceBackend>(File(), SqlitePreferenceOptions{.busyTimeoutMs = 20, .openAttempts = 1}));
+    EXPECT_NE(store.Unavailable().find("is locked by another program"), std::string::npos) << store.Unavailable();
+    EXPECT_FALSE(store.Has("kept"));
+    store.SetInt("new", 1);
+    EXPECT_FALSE(store.Reopen());
+    holder.reset();
+    EXPECT_TRUE(store.Reopen());
+    EXPECT_TRUE(store.Unavailable().empty());
+    EXPECT_EQ(store.GetInt("kept"), 8);
+    EXPECT_TRUE(store.HasPendingChanges());
+    ASSERT_TRUE(store.Flush());
+    SqlitePreferenceBackend reread(File());
+    EXPECT_EQ(std::get<int>(reread.LoadAll().at("new")), 1);
+    EXPECT_EQ(std::get<int>(reread.LoadAll().at("kept")), 8);
+}
+
+// Every flush runs on the main loop: a lock taken by another program after opening fails a commit
+// after a brief wait, not the opening's two seconds (which stalled every save retry's frame).
+TEST_F(SqlitePreferenceBackendTest, ACommitOnAStoreHeldSinceOpeningFailsWithoutAStall) {
+    MakeStore();
+    SqlitePreferenceBackend backend(File());
+    ASSERT_TRUE(backend.IsOpen());
+    RawDb holder(File());
+    holder.Exec("BEGIN IMMEDIATE; UPDATE prefs SET value = 9;");
+    std::string error;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(backend.Commit({.clearAll = false, .changes = {{"kept", PreferenceValue(1)}}}, error));
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(waited, 0.5) << error;
+    EXPECT_FALSE(error.empty());
+    holder.Exec("COMMIT;");
+    EXPECT_TRUE(backend.Commit({.clearAll = false, .changes = {{"kept", PreferenceValue(2)}}}, error)) << error;
 }
 
 // Rows the store cannot read move aside with their bytes and types; defaults then cannot overwrite them.

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/runtime/Log.h"
 #include "engine/testkit/TempPaths.h"
@@ -34,6 +36,36 @@ TEST_F(LogTest, OnMessageSeesEveryMessage) {
     connection.Dispose();
     Log::Warning("b");
     EXPECT_EQ(seen, (std::vector<std::string>{"a"}));
+}
+
+TEST_F(LogTest, BelowTheMinimumLevelNoTextIsBuiltAndNothingArrives) {
+    int built = 0;
+    auto text = [&built](const char* s) {
+        ++built;
+        return std::string(s);
+    };
+    const std::size_t errorsBefore = Log::ErrorCount();
+    Log::SetMinLevel(LogLevel::Error);
+    ZELT_LOG_INFO(text("info"));
+    ZELT_LOG_WARNING(text("warning"));
+    Log::Info("eager info");
+    Log::Error("kept");
+    EXPECT_FALSE(Log::IsEnabled(LogLevel::Warning));
+    EXPECT_TRUE(Log::IsEnabled(LogLevel::Exception));
+    Log::SetMinLevel(LogLevel::Info);
+    ZELT_LOG_INFO(text("info again"));
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(m_capture.Lines(), (std::vector<std::string>{"kept", "info again"}));
+    EXPECT_EQ(Log::ErrorCount(), errorsBefore + 1);
+}
+
+TEST_F(LogTest, ADroppedErrorStillCounts) {
+    const std::size_t errorsBefore = Log::ErrorCount();
+    Log::SetMinLevel(LogLevel::Exception);
+    Log::Error("not shown");
+    Log::SetMinLevel(LogLevel::Info);
+    EXPECT_TRUE(m_capture.Lines().empty());
+    EXPECT_EQ(Log::ErrorCount(), errorsBefore + 1);
 }
 
 struct TagCase {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -37,6 +39,62 @@ TEST(SubjectTest, AnObserverDisposedDuringEmissionAndNotYetReachedIsSkipped) {
     auto c = subject.Subscribe([&](int v) { log.push_back("c" + std::to_string(v)); });
     subject.OnNext(1);
     EXPECT_EQ(log, (Log{"a1", "c1"}));
+}
+
+// Removals in any order keep the others in subscription order and release each observer at once.
+TEST(SubjectTest, RemovingObserversInAnyOrderKeepsTheRestInOrderAndReleasesAtOnce) {
+    Subject<int> subject;
+    std::vector<int> seen;
+    auto alive = std::make_shared<int>(0);
+    std::vector<Subscription> subscriptions;
+    for (int i = 0; i < 200; ++i)
+        subscriptions.push_back(subject.Subscribe([&seen, i, keep = alive](int) { seen.push_back(i); }));
+    // Every third one stays; of the rest, one in two go front first, the others back first.
+    std::vector<int> expected;
+    for (int i = 0; i < 200; i += 3) expected.push_back(i);
+    for (int i = 1; i < 200; i += 3) subscriptions[i].Dispose();
+    for (int i = 197; i > 0; i -= 3) subscriptions[i].Dispose();
+    EXPECT_EQ(alive.use_count(), 1 + static_cast<long>(expected.size()));
+    subject.OnNext(0);
+    EXPECT_EQ(seen, expected);
+    // Removed during an emission: skipped, and gone once it is over.
+    seen.clear();
+    auto last = subject.Subscribe([&](int) {
+        seen.push_back(-1);
+        for (auto& s : subscriptions) s.Dispose();
+    });
+    subject.OnNext(0);
+    subject.OnNext(0);
+    EXPECT_EQ(seen.size(), expected.size() + 2);
+    EXPECT_EQ(alive.use_count(), 1);
+}
+
+// A teardown disposes every subscription; front first must not cost more than back first (each
+// removal once shifted every entry behind it, so 50000 cost seconds).
+TEST(SubjectTest, DisposingEverySubscriptionIsLinearInEitherOrder) {
+    constexpr int kCount = 50000;
+    auto teardown = [](bool frontFirst) {
+        Subject<int> subject;
+        std::vector<Subscription> subscriptions;
+        subscriptions.reserve(kCount);
+        for (int i = 0; i < kCount; ++i) subscriptions.push_back(subject.Subscribe([](int) {}));
+        const auto start = std::chrono::steady_clock::now();
+        if (frontFirst) {
+            for (auto& s : subscriptions) s.Dispose();
+        } else {
+            for (auto it = subscriptions.rbegin(); it != subscriptions.rend(); ++it) it->Dispose();
+        }
+        const auto spent = std::chrono::steady_clock::now() - start;
+        EXPECT_FALSE(subject.HasObservers());
+        return std::chrono::duration<double>(spent).count();
+    };
+    // The best of three of each, against a busy machine.
+    double front = 1e9, back = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        front = std::min(front, teardown(true));
+        back = std::min(back, teardown(false));
+    }
+    EXPECT_LT(front, back * 10 + 0.02) << "front first " << front << " s, back first " << back << " s";
 }
 
 TEST(SubjectTest, AnObserverAddedDuringEmissionWaitsForTheNextOne) {

@@ -81,6 +81,11 @@ Bytes WithTrailing(Bytes file, std::size_t count) {
     return file;
 }
 
+Bytes Truncated(Bytes file, std::size_t count) {
+    file.resize(file.size() - count);
+    return file;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, MasterFileFault,
     testing::Values(
@@ -95,6 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"table 'Map'", "record 1 (Order '1')", "follows '2'"}},
         FaultCase{"BytesAfterTheData", WithTrailing(FileOf({{"Rest", ArrayOf({RestMap("A", 1)})}}), 3),
                   {"3 bytes follow the end of the data", "'Rest'"}},
+        FaultCase{"TruncatedFile", Truncated(FileOf({{"Rest", ArrayOf({RestMap("A", 1), RestMap("B", 2)})}}), 3),
+                  {"The master data file is truncated", "table 'Rest'"}},
         FaultCase{"BytesAfterTheRecordsOfASlice", FileOf({{"Rest", WithTrailing(ArrayOf({RestMap("A", 1)}), 2)}}),
                   {"table 'Rest'", "2 bytes follow the records"}},
         FaultCase{"EnumValueNamingNoMember",

@@ -243,6 +243,43 @@ TEST_F(ContentCheck, EachKindOfProblemIsReportedOnItsOwnLine) {
              });
          },
          "CharmAbility.json: record 0 'ca_ghost': TimingValue 'ghost' is the personality of no Card"},
+        // Run data that would break a map node.
+        {"second limit of one kind",
+         [](ContentCheck& c) {
+             c.Edit("MissionNodeLimit", [](Json& rows) {
+                 rows.push_back({{"MissionID", "mission_a"}, {"Type", "Battle"}, {"Min", 0}, {"Max", 2}});
+             });
+         },
+         "MissionNodeLimit of mission 'mission_a': a second limit for the node kind Battle"},
+        {"level without a candidate",
+         [](ContentCheck& c) {
+             c.Edit("MissionNode", [](Json& rows) {
+                 for (auto it = rows.begin(); it != rows.end();) it = (*it)["GroupID"] == "ng_battle" ? rows.erase(it) : it + 1;
+             });
+         },
+         "MissionLevel 'lv_1': the node group 'ng_battle' has no candidate"},
+        {"shop whose keeper is the run's character",
+         [](ContentCheck& c) {
+             c.Edit("Shop", [](Json& rows) {
+                 rows.push_back({{"ID", "shop_a"}, {"RackID", "rack_a"}, {"TimelineName", ""}, {"BaseCardRemovalPrice", 50},
+                                 {"UpdateCardRemovalPrice", 25}, {"MaxDiscountNum", 1}});
+             });
+             c.Edit("ShopChara", [](Json& rows) {
+                 rows.push_back({{"ID", "keeper_t"}, {"CharacterID", "tirwen"}, {"Priority", 1}, {"PositionY", 0.0},
+                                 {"Prefab", "p"}, {"Animator", "a"}, {"Prefab2", ""}, {"EnterAnime", ""},
+                                 {"PurchaseAnime", ""}, {"TimeAnime", ""}, {"LeaveAnime", ""}});
+             });
+         },
+         "ShopChara: no shopkeeper of a character other than 'tirwen'"},
+        {"card-adding charm without a card",
+         [](ContentCheck& c) {
+             c.Edit("CharmAbility", [](Json& rows) {
+                 rows.push_back({{"ID", "ca_add"}, {"Type", "AddToDeck"}, {"TypeValue", "1"}, {"Timing", "TreasureArrived"},
+                                 {"TimingValue", ""}, {"Condition", "Invalid"}, {"ConditionValue", ""},
+                                 {"Target", "Card"}, {"TargetValue", ""}, {"CommentaryGlossaryID", ""}});
+             });
+         },
+         "CharmAbility 'ca_add': AddToDeck names no target card"},
         {"dialog key without a row",
          [](ContentCheck& c) {
              c.Edit("Dialog", [](Json& rows) {
@@ -334,6 +371,70 @@ TEST_F(ContentCheck, BattleClassesNoReachedRowUsesAreListedAsWarnings) {
                              "(UsingDamageCardAbility)\n"),
               std::string::npos)
         << err.str();
+}
+
+// Rows the rules leave without effect are warnings: a used ability record no class or variant acts on,
+// and an enemy pattern that may find no row at some choice.
+TEST_F(ContentCheck, InertAbilityRecordsAndPatternsWithoutAFallbackRowAreListedAsWarnings) {
+    auto warnings = [&] { return Tool::InertBattleRows(dir); };
+    auto before = warnings();
+    EXPECT_FALSE(AnyLineHas(before, "ab_a does nothing")) << Joined(before);
+    // The fixture's only row has no valid first formula: it is never chosen.
+    EXPECT_TRUE(AnyLineHas(before, "EnemyActionPattern.json: pattern pat_a has no fallback row")) << Joined(before);
+
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> fields;
+        const char* line;  // empty: no warning
+    };
+    const Case cases[] = {
+        {"a pair without a class", {{"Condition", "DumpSelf"}, {"AbilityType", "Damage"}},
+         "no ability class serves Condition DumpSelf and AbilityType Damage"},
+        {"a passive attack change on other cards", {{"Condition", "Passive"}, {"AbilityType", "AttackChange"}, {"Target", "RandomHand"}},
+         "acts on its own card only"},
+        {"a fixed passive attack change", {{"Condition", "Passive"}, {"AbilityType", "AttackChange"}, {"Target", "Self"}},
+         "a fixed bonus is a CardMakeSelf record"},
+        {"a counted passive attack change",
+         {{"Condition", "Passive"}, {"AbilityType", "AttackChange"}, {"Target", "Self"}, {"Reference", "EnemyNum"}}, ""},
+        {"a card lock on other cards", {{"Condition", "Passive"}, {"AbilityType", "CardLock"}, {"Target", "RandomHand"}},
+         "locks its own card only"},
+        {"a card lock on itself", {{"Condition", "Passive"}, {"AbilityType", "CardLock"}, {"Target", "Self"}}, ""},
+        {"a fixed attack change as the card is made",
+         {{"Condition", "CardMakeSelf"}, {"AbilityType", "AttackChange"}, {"Target", "Self"}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Edit("CardAbility", [&](Json& rows) {
+            Json& row = RowWith(rows, "ID", "ab_a");
+            row["Reference"] = "InValid";
+            for (const auto& [field, value] : c.fields) row[field] = value;
+        });
+        auto lines = warnings();
+        if (*c.line) {
+            EXPECT_TRUE(AnyLineHas(lines, "CardAbility.json: ab_a does nothing in battle: ")) << Joined(lines);
+            EXPECT_TRUE(AnyLineHas(lines, c.line)) << Joined(lines);
+        } else {
+            EXPECT_FALSE(AnyLineHas(lines, "ab_a does nothing")) << Joined(lines);
+        }
+    }
+
+    // A row that always holds is the fallback; an unreadable value counts as 0 as in the battle.
+    Edit("EnemyActionPattern", [](Json& rows) {
+        rows[0]["FormulaVariable"] = "ActionCount";
+        rows[0]["FormulaOperator"] = "GreaterThanOrEqual";
+        rows[0]["FormulaValue"] = "";
+    });
+    EXPECT_FALSE(AnyLineHas(warnings(), "pat_a has no fallback row"));
+
+    Edit("CardAbility", [](Json& rows) {
+        Json& row = RowWith(rows, "ID", "ab_a");
+        row["Condition"] = "Passive";
+        row["AbilityType"] = "CardLock";
+        row["Target"] = "RandomHand";
+    });
+    std::ostringstream out, err;
+    EXPECT_EQ(Tool::RunMasterDb({"check", dir.string()}, out, err), 0) << out.str();
+    EXPECT_NE(err.str().find("warning: CardAbility.json: ab_a does nothing in battle:"), std::string::npos) << err.str();
 }
 
 // The shipped content: sound, and every road a run takes resolves through the typed tables.
@@ -455,6 +556,12 @@ TEST_F(ShippedContent, StylesDealStartingDecksWhoseCardsReachAbilitiesAndBuffs) 
             }
         }
     }
+}
+
+// Every ability record a card reaches acts, and every enemy pattern has a row to fall back on.
+TEST_F(ShippedContent, HasNoInertRows) {
+    const auto inert = Tool::InertBattleRows(SourceDir() / "content/master");
+    EXPECT_TRUE(inert.empty()) << Joined(inert);
 }
 
 TEST_F(ShippedContent, DefaultCharacterFixedIDsAndTextsInEveryLanguage) {

@@ -3,6 +3,7 @@
 #include "engine/runtime/Errors.h"
 #include "engine/task/TaskCompletionSource.h"
 #include "master/db/DatabaseBuilder.h"
+#include "master/records/MissionLevel.h"
 #include "master/records/MstMemoryManager.h"
 
 namespace Zelt::App::Mst {
@@ -96,6 +97,25 @@ TEST_F(MstMemoryManagerTest, FailedFirstLoadLeavesNoDatabase) {
     source->pending.TrySetException(std::make_exception_ptr(Engine::AssetLoadError("no asset")));
     EXPECT_THROW(task.Result(), Engine::AssetLoadError);
     EXPECT_FALSE(manager.IsDatabaseAvailable());
+}
+
+TEST_F(MstMemoryManagerTest, RunDataThatWouldBreakANodeIsRefusedAtLoad) {
+    Load(FileWithRests({{"R1", 30}}));
+    auto before = manager.DB();
+    DatabaseBuilder builder;
+    builder.Append<MissionLevelTable>(
+        {std::make_shared<const MissionLevel>(MissionLevel::Fields{"lv_1", "m1", 0, 0, "ng_missing", ""})});
+    auto task = manager.SetupTask();
+    source->pending.TrySetResult(builder.Build());
+    try {
+        task.Result();
+        ADD_FAILURE() << "the load went through";
+    } catch (const Engine::InvalidOperationError& e) {
+        EXPECT_NE(std::string(e.what()).find("MissionLevel 'lv_1': the node group 'ng_missing' has no candidate"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(manager.DB(), before);
 }
 
 TEST_F(MstMemoryManagerTest, FileSourceReadsUnderItsRootAndReportsMissingFiles) {

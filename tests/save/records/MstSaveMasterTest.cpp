@@ -194,6 +194,25 @@ TEST_F(MstSaveMasterTest, AnswersTheRecordsQuestionsFromTheTables) {
     EXPECT_EQ(missionLevels[0].level, 2);
 }
 
+TEST_F(MstSaveMasterTest, ACardLevelIsFoundInPlaceAndAReloadedTableIsReadAfresh) {
+    const auto* row = Master().FindCardLevel("atk", 2);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->cost, 2);
+    EXPECT_EQ(row->abilityID, "dmg2,poi");
+    EXPECT_EQ(Master().FindCardLevel("atk", 3), nullptr);
+    EXPECT_EQ(Master().FindCardLevel("nope", 1), nullptr);
+    EXPECT_EQ(CardData("atk", 2).GetCost(), 2);
+
+    // Another master: the rows read from the first one must not answer for it.
+    auto slots = Mst::Testing::EmptyTableSlots();
+    slots[*Mst::TableSlot("CardLevel")] = MakeTable<CardLevelTable>({{"atk_2", "atk", 2, 5, "dmg", "", "", ""}});
+    Publish(std::move(slots));
+    ASSERT_NE(Master().FindCardLevel("atk", 2), nullptr);
+    EXPECT_EQ(Master().FindCardLevel("atk", 2)->cost, 5);
+    EXPECT_EQ(CardData("atk", 2).GetCost(), 5);
+    EXPECT_EQ(Master().FindCardLevel("atk", 1), nullptr);
+}
+
 TEST_F(MstSaveMasterTest, GlossaryAnswersFollowTheCurrentLanguage) {
     EXPECT_EQ(Master().GlossaryName("atk_2"), "斬撃+");
     language = "en_US";

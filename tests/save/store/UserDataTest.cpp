@@ -109,6 +109,30 @@ TEST_F(UserDataTest, FailedFlushKeepsTheFlagAndRetries) {
     EXPECT_EQ(m_backend->Values().size(), kTableOrder.size());
 }
 
+// A store that stays unwritable (another program holds it) is tried again less and less often, the
+// saving flag up all along, and written as soon as it is free.
+TEST_F(UserDataTest, RetriesBackOffWhileTheStoreStaysUnwritable) {
+    User().Initialize();
+    m_backend->SetFailing(true);
+    std::vector<int> failedAt;
+    std::size_t failures = 0;
+    for (int frame = 1; frame <= 60 * 60; ++frame) {
+        m_app.StepFrames(1);
+        EXPECT_TRUE(IsSaving());
+        std::size_t now = 0;
+        for (const auto& line : m_app.Log().Lines(LogLevel::Error))
+            if (line.find("RunSave failed") != std::string::npos) ++now;
+        if (now > failures) failedAt.push_back(frame);
+        failures = now;
+    }
+    // 1 s after the request, then 1, 2, 4, 8, 16 and at most 16 s apart.
+    EXPECT_EQ(failedAt, (std::vector<int>{60, 120, 240, 480, 960, 1920, 2880}));
+    m_backend->SetFailing(false);
+    EXPECT_GT(FramesUntilCommits(1, 16 * 60 + 1), 0);
+    EXPECT_FALSE(IsSaving());
+    EXPECT_EQ(m_backend->Values().size(), kTableOrder.size());
+}
+
 TEST_F(UserDataTest, FlushNowWritesAtOnceForQuitAndSuspend) {
     User().Initialize();
     EXPECT_TRUE(User().FlushNow());

@@ -35,19 +35,46 @@ protected:
     std::shared_ptr<ScriptedAnimation> m_animation;
 };
 
-TEST_F(SavingMarkTest, FirstStartSkipsTheRaisedFlagAndHidesAfterTheFlush) {
-    User().Initialize();
-    EXPECT_TRUE(m_animation->log.empty());
-    m_app.StepFrames(60);
-    ASSERT_EQ(m_animation->log, std::vector<std::string>{"Hide"});
+TEST_F(SavingMarkTest, FirstStartShowsThePendingDefaultsAndHidesAfterTheFlush) {
+    User().Initialize();  // the defaults' writes are pending when the mark starts
+    ASSERT_EQ(m_animation->log, std::vector<std::string>{"Show"});
     m_animation->Finish();
-    EXPECT_EQ(m_animation->log, (std::vector<std::string>{"Hide", "HideIdle"}));
+    m_app.StepFrames(60);
+    m_animation->Finish();
+    EXPECT_EQ(m_animation->log, (std::vector<std::string>{"Show", "ShowIdle", "Hide", "HideIdle"}));
 
+    m_animation->log.clear();
     User().Player().Save();
     m_animation->Finish();
     m_app.StepFrames(60);
     m_animation->Finish();
-    EXPECT_EQ(m_animation->log, (std::vector<std::string>{"Hide", "HideIdle", "Show", "ShowIdle", "Hide", "HideIdle"}));
+    EXPECT_EQ(m_animation->log, (std::vector<std::string>{"Show", "ShowIdle", "Hide", "HideIdle"}));
+}
+
+// While the store cannot be written the mark stays shown through every backed-off retry, whether the
+// failing save was pending when the mark started or came later; it hides once a retry gets through.
+TEST_F(SavingMarkTest, StaysShownWhileFailedSavesRetry) {
+    for (bool failingFromStart : {true, false}) {
+        SCOPED_TRACE(failingFromStart ? "failing before the mark starts" : "failing on a later save");
+        UserData::ResetInstance();
+        m_animation->log.clear();
+        m_backend->SetFailing(failingFromStart);
+        User().Initialize();
+        if (!failingFromStart) {
+            m_app.StepFrames(60);
+            m_animation->Finish();
+            m_animation->log.clear();
+            m_backend->SetFailing(true);
+            User().Player().Save();
+        }
+        m_animation->Finish();
+        m_app.StepFrames(20 * 60);  // fails after 1 s, then retries after 1, 2, 4 and 8 s
+        EXPECT_EQ(m_animation->log, (std::vector<std::string>{"Show", "ShowIdle"}));
+        m_backend->SetFailing(false);
+        m_app.StepFrames(17 * 60);
+        m_animation->Finish();
+        EXPECT_EQ(m_animation->log, (std::vector<std::string>{"Show", "ShowIdle", "Hide", "HideIdle"}));
+    }
 }
 
 TEST_F(SavingMarkTest, AChangeDuringShowSkipsItsIdleState) {

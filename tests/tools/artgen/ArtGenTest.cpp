@@ -26,6 +26,7 @@ protected:
         m_options.masterDir = m_root / "master";
         m_options.outDir = m_root / "assets";
         m_options.fields = {{"Card", "Image", 64, 48}, {"Charm", "Image", 32, 32}, {"Enemy", "Icon", 40, 40}};
+        m_options.iconKeys = {};
     }
     ~ArtGenTest() override {
         std::error_code ec;
@@ -68,7 +69,7 @@ TEST_F(ArtGenTest, DrawsEveryKeyAtItsSizeAndListsIt) {
         SDL_FreeSurface(loaded);
         EXPECT_EQ(image->w, card ? 64 : 32);
         EXPECT_EQ(image->h, card ? 48 : 32);
-        // Not one flat colour: the border, shapes and name all differ from the background.
+        // Not one flat colour: the border and shapes differ from the background.
         const auto* pixels = static_cast<const Uint32*>(image->pixels);
         const Uint32 background = pixels[(image->h / 2) * (image->pitch / 4) + 1];
         int other = 0;
@@ -119,13 +120,50 @@ TEST_F(ArtGenTest, UnusableKeysAndTablesAreSkippedWithAMessage) {
     EXPECT_EQ(Fragment()["entries"].size(), 1u);
 }
 
-TEST_F(ArtGenTest, AMissingFontStillDrawsThePictures) {
-    Write("master/Enemy.json", R"([{"ID":"e","Icon":"Enemies/crab.png"}])");
-    m_options.fonts = {m_root / "no-such-font.ttf"};
+// A picture shows its key in no language: the strip along its bottom, where a name band would sit, is
+// the background colour except for the shapes.
+TEST_F(ArtGenTest, PicturesCarryNoKeyText) {
+    Write("master/Card.json", R"([{"ID":"a","Image":"Cards/card_with_a_long_key_name.png"}])");
+    m_options.fields = {{"Card", "Image", 256, 192}};
+    ASSERT_EQ(Generate(m_options).images.size(), 1u);
+    SDL_Surface* loaded = IMG_Load((m_options.outDir / "Cards/card_with_a_long_key_name.png").string().c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    const auto* pixels = static_cast<const Uint8*>(image->pixels);
+    int darkBand = 0;
+    for (int y = image->h - 30; y < image->h - 8; ++y) {
+        for (int x = 8; x < image->w - 8; ++x) {
+            const Uint8* p = pixels + y * image->pitch + x * 4;
+            darkBand += p[0] < 40 && p[1] < 40 && p[2] < 50;
+        }
+    }
+    SDL_FreeSurface(image);
+    EXPECT_EQ(darkBand, 0);
+}
+
+// The icons the views name by code, and icon fields, are drawn as icons: a round badge, clear corners.
+TEST_F(ArtGenTest, IconKeysAreDrawnAsRoundBadgesOverAClearBackground) {
+    Write("master/Glossary.json", R"([{"ID":"g","Icon":"BuffIcon/AttackUp.png"},{"ID":"h","Icon":null}])");
+    m_options.fields = {{"Glossary", "Icon", 48, 48, true}};
+    m_options.iconKeys = {"NextEventIcon/Next_Attack.png"};
+    m_options.iconSize = 40;
     const auto result = Generate(m_options);
-    ASSERT_EQ(result.images.size(), 1u);
-    EXPECT_TRUE(std::filesystem::exists(m_options.outDir / "Enemies/crab.png"));
-    EXPECT_FALSE(result.skipped.empty());
+    ASSERT_EQ(result.images.size(), 2u);
+    for (const auto& [key, size] : {std::pair{"BuffIcon/AttackUp.png", 48}, {"NextEventIcon/Next_Attack.png", 40}}) {
+        SCOPED_TRACE(key);
+        SDL_Surface* loaded = IMG_Load((m_options.outDir / key).string().c_str());
+        ASSERT_NE(loaded, nullptr) << IMG_GetError();
+        SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        EXPECT_EQ(image->w, size);
+        const auto* pixels = static_cast<const Uint8*>(image->pixels);
+        auto alpha = [&](int x, int y) { return pixels[y * image->pitch + x * 4 + 3]; };
+        EXPECT_EQ(alpha(0, 0), 0);
+        EXPECT_EQ(alpha(size - 1, size - 1), 0);
+        EXPECT_EQ(alpha(size / 2, size / 2), 255);
+        SDL_FreeSurface(image);
+    }
 }
 
 }  // namespace

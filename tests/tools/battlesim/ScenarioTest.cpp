@@ -116,6 +116,26 @@ TEST(ScenarioTest, UnknownIdsAreFoundWhereverTheyAre) {
     }
 }
 
+// An echoed ID is closed by its quote whatever it holds, and cut when huge.
+TEST(ScenarioTest, EchoedTextIsQuotedWholeEscapedAndCut) {
+    EXPECT_EQ(Quote("card_a"), "\"card_a\"");
+    EXPECT_EQ(Quote(std::string("ab\0cd", 5)), "\"ab\\x00cd\"");
+    EXPECT_EQ(Quote("b\xff\xfe"), "\"b\\xFF\\xFE\"");
+    EXPECT_EQ(Quote("\xe3\x82\xab"), "\"\xe3\x82\xab\"");  // valid UTF-8 stays as it is
+    const std::string huge(5000, 'x');
+    EXPECT_EQ(Quote(huge), "\"" + std::string(kMaxQuotedBytes, 'x') + "...\"");
+    // Cut before a character that would be split.
+    const std::string wide = std::string(kMaxQuotedBytes - 1, 'x') + "\xe3\x82\xab" + "yyy";
+    EXPECT_EQ(Quote(wide), "\"" + std::string(kMaxQuotedBytes - 1, 'x') + "...\"");
+    try {
+        const Scenario s = ParseScenario(R"({"battle": "a\u0000b", "style": "S", "deck": []})");
+        CheckIds(s, IdLookup{[](const std::string&) { return false; }, {}, {}, {}});
+        ADD_FAILURE() << "accepted";
+    } catch (const ScenarioError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unknown battle ID \"a\\x00b\".");
+    }
+}
+
 TEST(ReportTest, TheStateIsPrintedWithItsKeysInTheirOrder) {
     BattleReport r;
     r.result = "Waiting";

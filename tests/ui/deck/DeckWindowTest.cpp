@@ -179,7 +179,7 @@ TEST_F(DeckWindowTest, OpeningAHundredTimesKeepsBindingsAndMemoryFlat) {
         Open(4);
         Await(window->CloseTask());
         app.Log().Clear();
-        cues.clear();
+        ClearCues();
     };
     for (int i = 0; i < 10; ++i) cycle();
     const std::size_t subscriptions = group->PointerSubscriptionCount();

@@ -83,7 +83,7 @@ TEST_F(SystemDialogTest, CancelInputByButtonCountAndCancelButton) {
         SystemDialog& dialog = DialogManager::GetSystemDialog();
         dialog.Setup("t", "m", std::vector<DialogButtonData>(all.begin(), all.begin() + c.buttons));
         dialog.EnableCancelButton(c.cancelEnabled);
-        cues.clear();
+        ClearCues();
         auto task = Wait(dialog);
         input.Press("Gamepad/East");
         app.StepFrames(1);

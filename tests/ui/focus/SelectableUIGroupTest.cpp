@@ -86,7 +86,7 @@ TEST_F(SelectableUIGroupTest, InputDirectionsFollowTheLinksAndStopAtEmptyOrInact
         const std::vector<SelectableUIBase*> list = group->ControlUIList();
         group->Selected(static_cast<int>(std::find(list.begin(), list.end(), c.from) - list.begin()));
         ASSERT_EQ(Current(), c.from);
-        cues.clear();
+        ClearCues();
         group->OnInputSelected(c.input);
         EXPECT_EQ(Current(), c.to);
         EXPECT_EQ(Count("se_sys_Select"), c.sounds);
@@ -104,7 +104,7 @@ TEST_F(SelectableUIGroupTest, CreationSelectsTheFirstAndSelectionDeselectsTheOth
     // The same widget again: no sound, but it is selected again.
     int selections = 0;
     auto counter = up->OnSelected().Subscribe([&](SelectableUIBase* const&) { ++selections; });
-    cues.clear();
+    ClearCues();
     group->Selected(1);
     EXPECT_EQ(selections, 1);
     EXPECT_EQ(Count("se_sys_Select"), 0);
@@ -138,7 +138,7 @@ TEST_F(SelectableUIGroupTest, DisabledWidgetsTakeFocusButNotSubmitsOrPresses) {
 
 TEST_F(SelectableUIGroupTest, PointerHoverSelectsWithTheSoundUnlessTurnedOff) {
     Ui::PointerInput& pointer = Ui::PointerInput::Instance();
-    cues.clear();
+    ClearCues();
     pointer.MoveTo(Ui::RectMath::ScreenRect(*up->GetNode().GetRectTransform()).Center());
     app.StepFrames(1);
     EXPECT_EQ(Current(), up);
@@ -159,7 +159,7 @@ TEST_F(SelectableUIGroupTest, ReinitialisingReplacesThePointerSubscriptions) {
     EXPECT_EQ(group->PointerSubscriptionCount(), bound);
     int selections = 0;
     auto counter = up->OnSelected().Subscribe([&](SelectableUIBase* const&) { ++selections; });
-    cues.clear();
+    ClearCues();
     Ui::PointerInput::Instance().MoveTo(Ui::RectMath::ScreenRect(*up->GetNode().GetRectTransform()).Center());
     app.StepFrames(1);
     EXPECT_EQ(Current(), up);
@@ -197,7 +197,7 @@ TEST_F(SelectableUIGroupTest, KeyRepeatBindingMovesOncePerRepeat) {
     center->SetRight(right);
     right->SetRight(center);
     auto binding = InputActionWithSelectableUIGroup::OnInputSelectedWithSelectableUIGroup(*map.Select(), *group);
-    cues.clear();
+    ClearCues();
     input.Press("Keyboard/RightArrow");
     // First move at once, the next after 0.25 s, then every 0.1 s: 3 moves within 0.4 s.
     app.StepFrames(24);

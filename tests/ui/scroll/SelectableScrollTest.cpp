@@ -65,7 +65,7 @@ TEST_F(SelectableScrollTest, ListRowsStayChainedAndASelectionScrolledOutMovesInt
     EXPECT_FALSE(rows[0]->ActiveSelf());
     for (std::size_t i = 1; i + 1 < rows.size(); ++i) EXPECT_EQ(W(rows[i])->Down(), W(rows[i + 1])) << i;
     W(rows[1])->Selected();
-    cues.clear();
+    ClearCues();
     RectTransform& content = *list.Content();
     content.SetAnchoredPosition({0, 350});
     app.StepFrames(1);

@@ -4,7 +4,7 @@
 #include "battle/flow/CardUsingAction.h"
 #include "battle/flow/HUDChangeAction.h"
 #include "battle/flow/TurnPhaseActions.h"
-#include "battle/flow/TurnPhaseActions.h"
+#include "battle/tokens/Token.h"
 #include "core/util/TypeName.h"
 #include "engine/runtime/Log.h"
 #include "engine/text/EnumNames.h"
@@ -59,7 +59,7 @@ void CardAbilityActionBase::RegisterTurnProgressDisposeEvent(BattleActionContext
     std::string line = std::string(cardAbility.ID().View()) + "-" +
                        std::string(Engine::EnumName(cardAbility.Life())) + ":のイベント終了";
     RegisterTurnProgressEvent(context, cardAbility, [disposable = std::move(disposable), line = std::move(line)] {
-        Engine::Log::Info(line);
+        ZELT_LOG_INFO(line);
         disposable->Dispose();
     });
 }
@@ -137,8 +137,13 @@ Engine::Task<> CardAbilityActionBase::ExecuteReactionTask(BattleActionContext& c
     }
     // The notice runs alongside; its task is kept by the battle's disposables until it ends.
     if (show && communication) communication->ShowTask(reactionData).Forget();
-    // The familiar's reaction timeline joins here once token timelines exist.
-    co_return;
+    if (auto* token = reactionData->Token(); token && !reactionData->ReactionGroupID().empty()) {
+        const auto& map = Save::UserData::Instance().Map().Data();
+        auto play = token->PlayTokenTimelineTask(reactionData->ReactionGroupID(),
+                                                 map ? map->PlayableCharacterID() : std::string(),
+                                                 Engine::CancellationToken());
+        co_await play;
+    }
 }
 
 }  // namespace Zelt::App::Battle

@@ -3,8 +3,11 @@
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/Health.h"
+#include "battle/flow/TokenReactionScheduleAction.h"
 #include "battle/input/PlayerFocusActions.h"
+#include "battle/tokens/Enemy.h"
 #include "battle/tokens/Token.h"
+#include "battle/tokens/TokenReaction.h"
 #include "engine/runtime/Errors.h"
 #include "engine/task/Waits.h"
 #include "battle/flow/TurnPhaseActions.h"
@@ -33,6 +36,27 @@ bool TryGetRandomAliveEnemy(BattleActionContext& context, Token*& enemy) {
 }  // namespace FieldEnemies
 
 namespace AbilityParts {
+
+bool QueuePartnerReaction(BattleActionContext& context, const Mst::Class::CardAbility& record) {
+    auto* partner = context.Partner();
+    if (!partner || record.TargetReactionGroupID().View().empty() || !context.GetAction<TokenReactionScheduleAction>())
+        return false;
+    partner->RequestScheduleReaction(std::make_shared<TokenOperator::TokenReactionSchedule>());
+    return true;
+}
+
+Engine::Task<> PlayQueuedReactions(BattleActionContext& context, std::string reactionGroupID) {
+    auto* schedule = context.GetAction<TokenReactionScheduleAction>();
+    if (!schedule) co_return;
+    auto play = schedule->ExecuteScheduledTask(std::move(reactionGroupID));
+    co_await play;
+}
+
+bool FocusedEnemyIntendsDamage(BattleActionContext& context) {
+    auto* focus = context.GetAction<PlayerFocusFieldEnemyAction>();
+    EnemyFocusItem enemy;
+    return focus && focus->TryGetDeadOrAliveFocusData(enemy) && enemy && enemy->AnyPlayerDamageNextAction();
+}
 
 bool HasPersonality(const BattleCardPtr& card, const std::string& personality) {
     return card && card->MstCard() && card->MstCard()->HasPersonality(personality);

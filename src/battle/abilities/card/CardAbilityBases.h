@@ -35,6 +35,13 @@ bool TryGetRandomAliveEnemy(BattleActionContext& context, TokenOperator::Token*&
 // Small pieces the lasting abilities share.
 namespace AbilityParts {
 bool HasPersonality(const BattleCardPtr& card, const std::string& personality);
+// Queues the partner's reaction when the record names a target reaction group to play it with; true
+// when queued. Without a group nothing is queued: the reaction would wait for someone else's batch.
+bool QueuePartnerReaction(BattleActionContext& context, const Mst::Class::CardAbility& record);
+// Plays the queued reactions with the group's timeline.
+Engine::Task<> PlayQueuedReactions(BattleActionContext& context, std::string reactionGroupID);
+// The enemy in the focused slot, dead or alive, has announced an action that damages the partner.
+bool FocusedEnemyIntendsDamage(BattleActionContext& context);
 // A slot that ends with the battle at the latest.
 std::shared_ptr<Engine::SerialDisposable> BattleSlot(BattleActionContext& context);
 // The player's turn ends; a stream that never fires when the battle has no such action.

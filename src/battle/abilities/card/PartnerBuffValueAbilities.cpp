@@ -20,13 +20,17 @@ int UsedCount(Save::Parameter::CardData& cardData, const MstCardAbility& record)
     return cardData.GetAbilityUsedCount(static_cast<int>(record.AbilityType()), static_cast<int>(record.Condition()));
 }
 
-Engine::Task<> GrantTask(BattleActionContext& context, const BattleCardPtr& card, const std::string& buffID) {
+Engine::Task<> GrantTask(BattleActionContext& context, const BattleCardPtr& card, const MstCardAbility& record,
+                         const std::string& buffID) {
     TokenOperator::Token* partner = context.Partner();
     if (!partner) co_return;
-    partner->RequestScheduleReaction(std::make_shared<TokenOperator::TokenReactionSchedule>());
+    const bool queued = AbilityParts::QueuePartnerReaction(context, record);
     auto add = partner->AddStatusAffectTask(buffID, partner, card ? card->StatusAffectAdditionalPackage() : nullptr,
                                             StatusAffectedOption::WaitEffect);
     co_await add;
+    if (!queued) co_return;
+    auto reaction = AbilityParts::PlayQueuedReactions(context, record.TargetReactionGroupID().Str());
+    co_await reaction;
 }
 
 }  // namespace
@@ -44,7 +48,7 @@ Engine::Task<> UsingProgressValueBuffDebuffCardAbility::ExecuteAbilityActionTask
             break;
         }
         case MstCardAbility::CardAbilityLife::DuringBattle: {
-            auto run = OnDuringBattlePlayerBuffTask(context, battleCardData, std::move(buffID), step);
+            auto run = OnDuringBattlePlayerBuffTask(context, battleCardData, cardAbility, std::move(buffID), step);
             co_await run;
             break;
         }
@@ -55,9 +59,10 @@ Engine::Task<> UsingProgressValueBuffDebuffCardAbility::ExecuteAbilityActionTask
 
 Engine::Task<> UsingProgressValueBuffDebuffCardAbility::OnDuringBattlePlayerBuffTask(BattleActionContext& context,
                                                                                      BattleCardPtr battleCardData,
+                                                                                     CardAbilityRecordPtr cardAbility,
                                                                                      std::string buffID,
                                                                                      int changeValueBase) {
-    auto grant = GrantTask(context, battleCardData, buffID);
+    auto grant = GrantTask(context, battleCardData, *cardAbility, buffID);
     co_await grant;
     // Without a card (a special card's abilities) there is nothing to grow.
     if (battleCardData) AddAdditionalPackageBuffEffectValue(*battleCardData, buffID, changeValueBase);
@@ -66,7 +71,7 @@ Engine::Task<> UsingProgressValueBuffDebuffCardAbility::OnDuringBattlePlayerBuff
 Engine::Task<> UsingProgressValueBuffDebuffCardAbility::OnDuringDungeonPlayerBuffTask(
     BattleActionContext& context, BattleCardPtr battleCardData, CardAbilityRecordPtr cardAbility, std::string buffID,
     int changeValueBase) {
-    auto grant = GrantTask(context, battleCardData, buffID);
+    auto grant = GrantTask(context, battleCardData, *cardAbility, buffID);
     co_await grant;
     if (!battleCardData) co_return;
     if (battleCardData->CardData() && cardAbility) {

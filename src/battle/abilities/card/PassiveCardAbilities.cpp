@@ -7,6 +7,8 @@
 #include "battle/flow/StatusAffect.h"
 #include "battle/flow/StatusAffectBase.h"
 #include "battle/abilities/charm/BattleCharmAbilityShortCut.h"
+#include "battle/input/PlayerFocusActions.h"
+#include "battle/tokens/Enemy.h"
 #include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/Token.h"
 #include "engine/rx/ObservableSources.h"
@@ -127,17 +129,18 @@ void SetupProtectionNum(BattleActionContext& context, Apply apply) {
     auto* partner = context.Partner();
     if (!partner) return;
     auto valueSlot = std::make_shared<Engine::SerialDisposable>();
+    // The partner holds one Protection at a time: one removal slot serves every hooked effect.
+    auto removedSlot = std::make_shared<Engine::SerialDisposable>();
     context.BattleEndDisposables().Add(valueSlot);
-    auto hook = [&context, valueSlot, apply](TokenOperator::StatusAffectBase* affect) {
+    context.BattleEndDisposables().Add(removedSlot);
+    std::weak_ptr<Engine::SerialDisposable> weakRemoved = removedSlot;
+    auto hook = [valueSlot, removedSlot, weakRemoved, apply](TokenOperator::StatusAffectBase* affect) {
         valueSlot->Set(affect->ReadOnlyEffectValueInt().Subscribe([apply](int value) { apply(value); }));
-        auto removed = std::make_shared<Engine::SerialDisposable>();
-        std::weak_ptr<Engine::SerialDisposable> weakRemoved = removed;
-        removed->Set(affect->OnRemoveAffectAsObservable().Subscribe([valueSlot, apply, weakRemoved](const Engine::Unit&) {
+        removedSlot->Set(affect->OnRemoveAffectAsObservable().Subscribe([valueSlot, apply, weakRemoved](const Engine::Unit&) {
             valueSlot->Set(nullptr);
             apply(0);
-            if (auto held = weakRemoved.lock()) held->Dispose();
+            if (auto held = weakRemoved.lock()) held->Set(nullptr);
         }));
-        context.BattleEndDisposables().Add(removed);
     };
     TokenOperator::StatusAffectBase* current = nullptr;
     if (auto* container = partner->Container();
@@ -160,6 +163,34 @@ void SetupHandCategoryNum(BattleActionContext& context, const BattleCardPtr& car
         if (lock->Value()) return;
         binding->Apply(hand->GetCategoryCount(category));
     }));
+}
+
+// The bonus stands while the last focused enemy means to damage the partner, and goes with the card's use.
+void SetupNextEnemyAttack(BattleActionContext& context, const BattleCardPtr& card, int base) {
+    auto* focus = context.GetAction<PlayerFocusFieldEnemyAction>();
+    if (!focus) return;
+    struct State {
+        BattleCardPtr card;
+        int base = 0;
+        bool isChanged = false;
+        void Set(bool changed) {
+            if (changed == isChanged) return;
+            isChanged = changed;
+            card->AttackPower().Add(changed ? base : -base);
+        }
+    };
+    auto state = std::make_shared<State>(State{card, base, false});
+    context.BattleEndDisposables().Add(focus->OnReadyFocusAsObservable().Subscribe(
+        [state](const PlayerFocusFieldEnemyAction::ReadyFocusEvent& e) {
+            const EnemyFocusItem& enemy = std::get<2>(e);
+            if (enemy) state->Set(enemy->AnyPlayerDamageNextAction());
+        }));
+    if (auto* cardUsing = context.GetAction<CardUsingAction>()) {
+        context.BattleEndDisposables().Add(cardUsing->OnEndCardUsingAsObservable().Subscribe(
+            [state](const BattleCardPtr& used) {
+                if (used == state->card) state->Set(false);
+            }));
+    }
 }
 
 void SetupDuringDungeon(BattleActionContext& context, const BattleCardPtr& card, const Mst::Class::CardAbility& record,
@@ -188,9 +219,10 @@ Engine::Task<> PassiveAttackChangeCardAbility::ExecuteAbilityActionTask(BattleAc
                                                                         std::shared_ptr<CardAbilityReactionData>) {
     if (!card || !record || record->Target() != Target::Self) co_return;
     const int base = record->EffectValueInt();
-    // The next-enemy-attack bonus needs the enemy focus's ready notice, which the focus stand-in
-    // does not publish yet: no binding until it does.
-    if (record->SecondaryCondition() == Secondary::EnemyNextAttack) co_return;
+    if (record->SecondaryCondition() == Secondary::EnemyNextAttack) {
+        SetupNextEnemyAttack(context, card, base);
+        co_return;
+    }
     switch (record->Reference()) {
         case Reference::TurnCardUseNum: SetupTurnCardUseNum(context, card, base); co_return;
         case Reference::EnemyNum: SetupEnemyNumAttackChange(context, card, base); co_return;

@@ -10,6 +10,7 @@
 #include "battle/input/PlayerFocusActions.h"
 #include "battle/tokens/Token.h"
 #include "engine/task/Waits.h"
+#include "save/store/UserData.h"
 
 namespace Zelt::App::Battle {
 
@@ -42,10 +43,22 @@ Engine::Task<> OnBuffSingleTask(bool isOnlyBuffAbility, BattleActionContext& con
     if (IsBattleEnd(context)) co_return;
     // The card's own bonuses to the effects it applies; a special card (no card) has none.
     StatusAffects::AdditionalPackagePtr package = card ? card->StatusAffectAdditionalPackage() : nullptr;
-    // A card of buffs only waits for each effect to be shown (the target's reaction timeline
-    // plays alongside once token timelines exist); otherwise the effect goes on silently.
-    const StatusAffectedOption option = isOnlyBuffAbility ? StatusAffectedOption::WaitEffect : StatusAffectedOption::None;
-    auto add = toToken->AddStatusAffectTask(std::string(cardAbility->EffectValue().View()), fromToken, package, option);
+    if (!isOnlyBuffAbility) {
+        // The card's other effects carry the presentation: the effect goes on silently.
+        auto add = toToken->AddStatusAffectTask(std::string(cardAbility->EffectValue().View()), fromToken, package,
+                                                StatusAffectedOption::None);
+        co_await add;
+        co_return;
+    }
+    // A card of buffs only: the target reacts while the effect is shown, and both are waited for.
+    const auto& map = Save::UserData::Instance().Map().Data();
+    auto reaction = toToken->PlayTokenTimelineTask(card->MstCard() ? card->MstCard()->TargetReactionGroupID().Str()
+                                                                   : std::string(),
+                                                   map ? map->PlayableCharacterID() : std::string(),
+                                                   context.DestroyCancelToken);
+    auto add = toToken->AddStatusAffectTask(std::string(cardAbility->EffectValue().View()), fromToken, package,
+                                            StatusAffectedOption::WaitEffect);
+    co_await reaction;
     co_await add;
 }
 

@@ -98,10 +98,8 @@ void UsingAddEnergyCardAbility::OnDrawCardCategorySelfAddEnergy(BattleActionCont
 
 void UsingAddEnergyCardAbility::OnEnemyNextAttackAddEnergy(BattleActionContext& context,
                                                            const MstCardAbility& cardAbility) {
-    auto* focus = context.GetAction<PlayerFocusFieldEnemyAction>();
-    TokenOperator::Token* focused = nullptr;
-    if (!focus || !focus->TryGetFocusData(focused) || !focused || !focused->IsEnemy()) return;
-    if (static_cast<TokenOperator::Enemy*>(focused)->AnyPlayerDamageNextAction()) OnAddEnergy(context, cardAbility);
+    // A target killed by this very use still counts: its announced actions are read all the same.
+    if (AbilityParts::FocusedEnemyIntendsDamage(context)) OnAddEnergy(context, cardAbility);
 }
 
 void UsingAddEnergyCardAbility::OnEveryDrawStepAddEnergy(BattleActionContext& context, CardAbilityRecordPtr cardAbility) {
@@ -151,7 +149,7 @@ void UsingAddAbilityExecuteCountCardAbility::OnExecute(BattleActionContext& cont
     const CardCategory category = cardAbility.ParseTargetValue(CardCategory::Attack);
     const int count = cardAbility.EffectValueInt();
     cardUsing->AddAdditionalExecuteCount(category, count);
-    Engine::Log::Info("次の" + std::string(Engine::EnumName(category)) + "カテゴリのアビリティ実行回数が" +
+    ZELT_LOG_INFO("次の" + std::string(Engine::EnumName(category)) + "カテゴリのアビリティ実行回数が" +
                       std::to_string(count) + "増加");
 }
 

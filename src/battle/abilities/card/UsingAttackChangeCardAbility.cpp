@@ -20,39 +20,35 @@ using AbilityParts::HasPersonality;
 using AbilityParts::PlayerTurnEnd;
 
 // Undoes the change on the remembered cards and ends the call's subscriptions, once, at the first ending.
-void UndoAt(BattleActionContext& context, Engine::Observable<Engine::Unit> ending,
-            const AttackPowerChange::CardListPtr& changed, int amount, const AttackPowerChange::GroupPtr& group) {
-    auto slot = std::make_shared<Engine::SerialDisposable>();
-    context.BattleEndDisposables().Add(slot);
-    slot->Set(ending.Take(1).Subscribe([changed, amount, group](const Engine::Unit&) {
+// The ending's subscription is one of the group's, so nothing of the call outlives the undo.
+void UndoAt(Engine::Observable<Engine::Unit> ending, const AttackPowerChange::CardListPtr& changed, int amount,
+            const AttackPowerChange::GroupPtr& group) {
+    std::weak_ptr<Engine::CompositeDisposable> weakGroup = group;
+    group->Add(ending.Take(1).Subscribe([changed, amount, weakGroup](const Engine::Unit&) {
         AttackPowerChange::ChangeAttackPower(*changed, -amount);
-        group->Dispose();
+        if (auto held = weakGroup.lock()) held->Dispose();
     }));
-}
-
-AttackPowerChange::GroupPtr NewGroup(BattleActionContext& context) {
-    auto group = std::make_shared<Engine::CompositeDisposable>();
-    context.BattleEndDisposables().Add(group);
-    return group;
 }
 
 // Plays the shared cases of both classes, by the record's value, in a group of their own; false when the
 // case is not one of them.
-bool RunPersonalityCase(BattleActionContext& context, const BattleCardPtr& card, const MstCardAbility& record) {
-    const int amount = record.EffectValueInt();
-    auto group = NewGroup(context);
+bool RunPersonalityCase(BattleActionContext& context, AttackPowerChange::LiveGroups& groups, const BattleCardPtr& card,
+                        const MstCardAbility& record) {
     if (record.Target() != Target::PersonalityCard) return false;
+    const int amount = record.EffectValueInt();
     std::string personality(record.TargetValue().View());
     switch (record.Life()) {
         case Life::Turn:
-            AttackPowerChange::SetupTurnPersonalityAttackChange(context, card, std::move(personality), amount, group);
+            AttackPowerChange::SetupTurnPersonalityAttackChange(context, card, std::move(personality), amount,
+                                                                groups.New(context));
             return true;
         case Life::DuringBattle:
             AttackPowerChange::SetupDuringBattlePersonalityAttackChange(context, card, std::move(personality), amount,
-                                                                        group);
+                                                                        groups.New(context));
             return true;
         case Life::NextAttackTurn:
-            AttackPowerChange::SetupNextPersonalityAttackChange(context, card, std::move(personality), amount, group);
+            AttackPowerChange::SetupNextPersonalityAttackChange(context, card, std::move(personality), amount,
+                                                                groups.New(context));
             return true;
         default: return true;
     }
@@ -61,6 +57,25 @@ bool RunPersonalityCase(BattleActionContext& context, const BattleCardPtr& card,
 }  // namespace
 
 namespace AttackPowerChange {
+
+GroupPtr LiveGroups::New(BattleActionContext& context) {
+    // Another battle (or the first run): this battle's groups end with it.
+    if (!m_live || m_context != &context) {
+        m_live = std::make_shared<std::vector<GroupPtr>>();
+        m_context = &context;
+        std::weak_ptr<std::vector<GroupPtr>> weak = m_live;
+        context.BattleEndDisposables().Add(Engine::Disposable::Create([weak] {
+            auto live = weak.lock();
+            if (!live) return;
+            auto groups = std::move(*live);
+            live->clear();
+            for (auto& group : groups) group->Dispose();
+        }));
+    }
+    // Groups whose change was undone leave here, so repeated uses keep nothing behind.
+    std::erase_if(*m_live, [](const GroupPtr& group) { return group->IsDisposed(); });
+    return m_live->emplace_back(std::make_shared<Engine::CompositeDisposable>());
+}
 
 CardListPtr SetupPersonalityAttackChangeCommon(BattleActionContext& context, const BattleCardPtr& card,
                                                std::string personality, int amount, const GroupPtr& group) {
@@ -93,7 +108,7 @@ CardListPtr SetupPersonalityAttackChangeCommon(BattleActionContext& context, con
 void SetupTurnPersonalityAttackChange(BattleActionContext& context, const BattleCardPtr& card, std::string personality,
                                       int amount, const GroupPtr& group) {
     auto changed = SetupPersonalityAttackChangeCommon(context, card, std::move(personality), amount, group);
-    UndoAt(context, PlayerTurnEnd(context), changed, amount, group);
+    UndoAt(PlayerTurnEnd(context), changed, amount, group);
 }
 
 void SetupNextPersonalityAttackChange(BattleActionContext& context, const BattleCardPtr& card, std::string personality,
@@ -107,7 +122,7 @@ void SetupNextPersonalityAttackChange(BattleActionContext& context, const Battle
                                   .Where([personality](const BattleCardPtr& used) { return HasPersonality(used, personality); })
                                   .AsUnit());
     }
-    UndoAt(context, ending, changed, amount, group);
+    UndoAt(ending, changed, amount, group);
 }
 
 void SetupDuringBattlePersonalityAttackChange(BattleActionContext& context, const BattleCardPtr& card,
@@ -127,7 +142,7 @@ Engine::Task<> UsingAttackChangeCardAbility::ExecuteAbilityActionTask(BattleActi
                                                                       Engine::CancellationToken, BattleCardPtr card,
                                                                       CardAbilityRecordPtr record, int,
                                                                       std::shared_ptr<CardAbilityReactionData>) {
-    if (!record || RunPersonalityCase(context, card, *record)) co_return;
+    if (!record || RunPersonalityCase(context, m_groups, card, *record)) co_return;
     const int amount = record->EffectValueInt();
     if (record->Target() == Target::Self) {
         if (record->Life() == Life::DuringBattle) {
@@ -175,7 +190,7 @@ Engine::Task<> UsingAttackUpCardAbility::ExecuteAbilityActionTask(BattleActionCo
                                                                   Engine::CancellationToken, BattleCardPtr card,
                                                                   CardAbilityRecordPtr record, int,
                                                                   std::shared_ptr<CardAbilityReactionData>) {
-    if (!record || RunPersonalityCase(context, card, *record)) co_return;
+    if (!record || RunPersonalityCase(context, m_groups, card, *record)) co_return;
     const int amount = record->EffectValueInt();
     if (record->Target() == Target::Self && record->Life() == Life::DuringBattle) SetupDuringBattleSelfAttackUp(card, amount);
 }

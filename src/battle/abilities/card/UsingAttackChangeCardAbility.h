@@ -15,6 +15,17 @@ namespace AttackPowerChange {
 using CardListPtr = std::shared_ptr<std::vector<BattleCardPtr>>;
 using GroupPtr = std::shared_ptr<Engine::CompositeDisposable>;
 
+// One battle's running personality changes, one group each; all end with the battle at the latest.
+class LiveGroups {
+public:
+    GroupPtr New(BattleActionContext& context);
+    std::size_t Count() const { return m_live ? m_live->size() : 0; }
+
+private:
+    std::shared_ptr<std::vector<GroupPtr>> m_live;
+    const BattleActionContext* m_context = nullptr;
+};
+
 CardListPtr SetupPersonalityAttackChangeCommon(BattleActionContext& context, const BattleCardPtr& card,
                                                std::string personality, int amount, const GroupPtr& group);
 void SetupTurnPersonalityAttackChange(BattleActionContext& context, const BattleCardPtr& card,
@@ -43,6 +54,13 @@ private:
     static void SetupDiscardAllNumSelfAttackChange(BattleActionContext& context, const BattleCardPtr& card,
                                                    int amount);
     static void OnDuringBattleIDCardAttackChange(BattleActionContext& context, std::string cardID, int amount);
+
+public:
+    // The personality changes this battle still keeps; an ended one is dropped at the next use.
+    std::size_t KeptGroupCount() const { return m_groups.Count(); }
+
+private:
+    AttackPowerChange::LiveGroups m_groups;
 };
 
 class UsingAttackUpCardAbility final : public CardAbilityActionBaseOf<UsingAttackUpCardAbility> {
@@ -59,6 +77,8 @@ public:
 
 private:
     static void SetupDuringBattleSelfAttackUp(const BattleCardPtr& card, int amount);
+
+    AttackPowerChange::LiveGroups m_groups;
 };
 
 }  // namespace Zelt::App::Battle::CardAbility

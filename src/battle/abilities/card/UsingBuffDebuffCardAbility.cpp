@@ -1,9 +1,9 @@
 #include "battle/abilities/card/UsingBuffDebuffCardAbility.h"
 
+#include "battle/abilities/card/CardAbilityBases.h"
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/CardUsingAction.h"
 #include "battle/flow/CardDrawActions.h"
-#include "battle/flow/TurnPhaseActions.h"
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/tokens/Token.h"
 
@@ -39,8 +39,9 @@ Engine::Task<> UsingBuffDebuffCardAbility::ExecuteAbilityActionTask(BattleAction
             break;
         }
         case Secondary::EveryCardUsing: OnBuffEveryCardUsing(context, card, record); co_return;
-        // Needs the focused enemy's announced actions; the field's stand-in enemies announce none.
-        case Secondary::EnemyNextAttack: co_return;
+        case Secondary::EnemyNextAttack:
+            if (!AbilityParts::FocusedEnemyIntendsDamage(context)) co_return;
+            break;
         case Secondary::EveryPlayerTurnEnd: OnBuffEveryPlayerTurnEnd(context, card, record); co_return;
         case Secondary::EveryBeforePersonalityUsing:
             OnBuffBeforePersonalityUsing(context, card, record, reactionData);

@@ -1,6 +1,7 @@
 #include "battle/abilities/card/UsingDamageCardAbility.h"
 
 #include "battle/flow/BattleActionContext.h"
+#include "battle/flow/TokenReactionScheduleAction.h"
 #include "battle/flow/CardUsingAction.h"
 #include "battle/flow/CardMoveActions.h"
 #include "battle/input/PlayerFocusActions.h"
@@ -65,8 +66,11 @@ Engine::Task<> UsingDamageCardAbility::OnDamageAssignmentAbility(ReactionPtr rea
     // A count of 0: a re-triggered sweep is never staggered.
     auto damage = OnDamageTask(reactionData, card, record, target, 0);
     co_await damage;
-    // The reactions scheduled for the record's group (EffectValue2) play here once the reaction
-    // scheduler exists.
+    // Then the reactions the hit scheduled for the record's group (EffectValue2).
+    if (auto* schedule = m_context.GetAction<TokenReactionScheduleAction>(); schedule && record) {
+        auto reactions = schedule->ExecuteScheduledTask(std::string(record->EffectValue2().View()));
+        co_await reactions;
+    }
 }
 
 Engine::Task<> UsingDamageCardAbility::PersonalityHit(ReactionPtr reactionData, BattleCardPtr card,

@@ -152,8 +152,10 @@ void UsingHealCardAbility::HealPlayer(BattleActionContext& context, const MstCar
     Token* partner = context.Partner();
     if (!partner) return;
     HealResult heal(HealAmount(context, cardAbility));
-    partner->RequestScheduleReaction(std::make_shared<TokenOperator::TokenReactionSchedule>());
+    const bool queued = AbilityParts::QueuePartnerReaction(context, cardAbility);
     partner->Heal(heal);
+    // Heals also come from notices that cannot wait: the reaction plays on by itself.
+    if (queued) AbilityParts::PlayQueuedReactions(context, cardAbility.TargetReactionGroupID().Str()).Forget();
 }
 
 }  // namespace Zelt::App::Battle::CardAbility

@@ -17,7 +17,8 @@ public:
     static void AddAdditionalPackageBuffEffectValue(const BattleCardData& battleCardData, const std::string& buffID,
                                                     int value);
     static Engine::Task<> OnDuringBattlePlayerBuffTask(BattleActionContext& context, BattleCardPtr battleCardData,
-                                                       std::string buffID, int changeValueBase);
+                                                       CardAbilityRecordPtr cardAbility, std::string buffID,
+                                                       int changeValueBase);
     static Engine::Task<> OnDuringDungeonPlayerBuffTask(BattleActionContext& context, BattleCardPtr battleCardData,
                                                         CardAbilityRecordPtr cardAbility, std::string buffID,
                                                         int changeValueBase);

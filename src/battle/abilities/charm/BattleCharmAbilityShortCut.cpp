@@ -50,10 +50,10 @@ void BattleCharmAbilityShortCut::ApplyHPDown(const Mst::Class::Battle* mstBattle
         if (pair.ability->Target() != AbilityTarget::EliteEnemy || elite) pairs.push_back(std::move(pair));
     }
     if (pairs.empty()) return;
-    float rate = 0.0f;
-    for (const auto& pair : pairs)
-        rate += CharmAbilityShortCut::k_percentToRate * static_cast<float>(pair.ability->ParseTypeValue<int>(0));
-    rate = std::clamp(rate, 0.0f, 1.0f);
+    // The percentages add up first: a rate per charm would round each one on its own.
+    long long percent = 0;
+    for (const auto& pair : pairs) percent += pair.ability->ParseTypeValue<int>(0);
+    const float rate = std::clamp(CharmAbilityShortCut::k_percentToRate * static_cast<float>(percent), 0.0f, 1.0f);
     const float product = rate * static_cast<float>(maxHp);
     baseHp -= static_cast<int>(std::nearbyint(product));
     CharmAbilityShortCut::UseAbilityNotifications(pairs);

@@ -21,63 +21,6 @@ const CharmAbility::CharmAbilityProcessData& CharmAbilityActionBase::CharmAbilit
 
 namespace CharmAbility {
 
-namespace {
-
-using Mst::MstMemoryManager;
-using Mst::MstString;
-
-CharmAbilityPtr FindAbility(const std::string& id) {
-    auto table = MstMemoryManager::Instance().IsDatabaseAvailable() ? MstMemoryManager::CharmAbility() : nullptr;
-    return table ? table->FindByID(MstString::Borrow(id)) : nullptr;
-}
-
-}  // namespace
-
-CharmAbilityPairs CharmAbilityProcessData::Find(bool main, bool sub, RunMap run) const {
-    CharmAbilityPairs pairs;
-    const Save::Parameter::MapParameter* map = run ? run : Save::UserData::Instance().Map().Data().get();
-    if (!map || !MstMemoryManager::Instance().IsDatabaseAvailable()) return pairs;
-    auto charms = MstMemoryManager::Charm();
-    auto keep = [&](const CharmPtr& charm, const std::string& id) {
-        auto ability = FindAbility(id);
-        if (ability && ability->Type() == m_type && ability->Timing() == m_timing) pairs.push_back({charm, ability});
-    };
-    for (const auto& charm : map->EquippedCharms()) {
-        if (!charm) continue;
-        if (main) {
-            auto mstCharm = charms ? charms->FindByID(MstString::Borrow(charm->CharmID())) : nullptr;
-            if (!mstCharm) {
-                Engine::Log::Error("チャームが見つかりません: " + charm->CharmID());
-            } else {
-                for (const auto& id : mstCharm->AbilityIDs()) keep(charm, id);
-            }
-        }
-        if (sub) {
-            for (const auto& id : charm->SubCharmAbilityIDList()) keep(charm, id);
-        }
-    }
-    return pairs;
-}
-
-CharmAbilityPairs CharmAbilityProcessData::FindPossessionEquippedCharmAbilities(RunMap run) const {
-    return Find(true, true, run);
-}
-CharmAbilityPairs CharmAbilityProcessData::FindPossessionEquippedMainCharmAbilities(RunMap run) const {
-    return Find(true, false, run);
-}
-CharmAbilityPairs CharmAbilityProcessData::FindPossessionEquippedSubCharmAbilities(RunMap run) const {
-    return Find(false, true, run);
-}
-
-std::shared_ptr<const Mst::Class::CharmAbilityTypeReaction> CharmAbilityProcessData::FindBattleReaction(
-    AbilityTarget target) const {
-    if (!MstMemoryManager::Instance().IsDatabaseAvailable()) return nullptr;
-    auto table = MstMemoryManager::CharmAbilityTypeReaction();
-    Mst::Tables::CharmAbilityTypeReactionTable::Ptr row;
-    if (!table || !table->TryFindByTypeAndTarget(std::make_tuple(m_type, target), row)) return nullptr;
-    return row;
-}
-
 CharmAbilityActionCommon::CharmAbilityActionCommon(CharmAbilityContainer& container) {
     container.AddCharmAbility(this);
 }
@@ -94,13 +37,19 @@ void CharmAbilityActionCommon::SetupBattleTurnCommon(BattleActionContext& contex
 
 namespace {
 
+void LogNotRegistered(std::string_view owner) {
+    std::string message("<color=red>");
+    message.append(owner).append(" is not registered</color>");
+    Engine::Log::Error(message);
+}
+
 // The stack is looked up when the trigger fires: the owner may be registered after the set-up.
 template <class TOwner>
 void Queue(BattleActionContext& context, Helper::IStackTaskDispatcher& (TOwner::*stack)(),
            const Helper::TaskFactory& task) {
     auto* owner = context.GetAction<TOwner>();
     if (!owner) {
-        Engine::Log::Error(std::string("<color=red>") + typeid(TOwner).name() + " is not registered</color>");
+        LogNotRegistered(typeid(TOwner).name());
         return;
     }
     (owner->*stack)().AddTask(task);

@@ -12,6 +12,8 @@
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/IAction.h"
 #include "battle/flow/helper/StackTaskDispatcher.h"
+#include "charm/CharmAbilityProcessData.h"
+#include "charm/CharmAbilityShortCut.h"
 #include "engine/rx/Observable.h"
 #include "engine/rx/Unit.h"
 #include "master/records/Card.h"
@@ -28,51 +30,18 @@ class CharmAbilityContainer;
 namespace CharmAbility {
 
 using MstCharmAbility = Mst::Class::CharmAbility;
-using CharmPtr = std::shared_ptr<Save::Parameter::CharmData>;
-using CharmAbilityPtr = std::shared_ptr<const MstCharmAbility>;
+using CharmPtr = CharmCommon::CharmPtr;
+using CharmAbilityPtr = CharmCommon::CharmAbilityPtr;
 using AbilityType = MstCharmAbility::AbilityType;
 using AbilityTiming = MstCharmAbility::AbilityTiming;
 using AbilityCondition = MstCharmAbility::AbilityCondition;
 using AbilityTarget = MstCharmAbility::AbilityTarget;
 
-struct CharmAbilityPair {
-    CharmPtr charm;
-    CharmAbilityPtr ability;
-};
-using CharmAbilityPairs = std::vector<CharmAbilityPair>;
-
-// The equipped charms' abilities of one (type, timing) pair, looked up again at every call.
-class CharmAbilityProcessData {
-public:
-    CharmAbilityProcessData(AbilityType abilityType, AbilityTiming abilityTiming)
-        : m_type(abilityType), m_timing(abilityTiming) {}
-    AbilityType Type() const { return m_type; }
-    AbilityTiming Timing() const { return m_timing; }
-
-    // Charm by charm in the run's order: its main abilities, then its sub abilities. The run is the
-    // given one, else the save store's.
-    using RunMap = const Save::Parameter::MapParameter*;
-    CharmAbilityPairs FindPossessionEquippedCharmAbilities(RunMap run = nullptr) const;
-    CharmAbilityPairs FindPossessionEquippedMainCharmAbilities(RunMap run = nullptr) const;
-    CharmAbilityPairs FindPossessionEquippedSubCharmAbilities(RunMap run = nullptr) const;
-    std::shared_ptr<const Mst::Class::CharmAbilityTypeReaction> FindBattleReaction(AbilityTarget target) const;
-
-private:
-    CharmAbilityPairs Find(bool main, bool sub, RunMap run) const;
-    AbilityType m_type;
-    AbilityTiming m_timing;
-};
-
-struct CharmAbilityShortCut {
-    static constexpr float k_percentToRate = 0.01f;
-    static CharmAbilityPairs FindEquippedCharmAbilities(AbilityType abilityType, AbilityTiming abilityTiming) {
-        return CharmAbilityProcessData(abilityType, abilityTiming).FindPossessionEquippedCharmAbilities();
-    }
-    static void UseAbilityNotifications(const CharmAbilityPairs& pairs) {
-        for (const auto& pair : pairs)
-            if (pair.charm) pair.charm->UseAbility();
-    }
-};
+// The run's charm queries, shared with the run's scenes.
+using CharmCommon::CharmAbilityPair;
+using CharmCommon::CharmAbilityPairs;
+using CharmCommon::CharmAbilityProcessData;
+using CharmCommon::CharmAbilityShortCut;
 
 }  // namespace CharmAbility
 

@@ -105,7 +105,7 @@ void AddEnergyCharmAbilityBase::OnSetupUsingCategoryAddEnergy(BattleActionContex
 void HealCharmAbilityBase::OnHeal(BattleActionContext& context, const CharmPtr& charmData, int healValue) {
     if (auto* partner = context.Partner()) partner->Health().TakeHeal(healValue);
     if (charmData) charmData->UseAbility();
-    Engine::Log::Info(Engine::Format("Charm実行: Heal[{0}]", healValue));
+    ZELT_LOG_INFO(Engine::Format("Charm実行: Heal[{0}]", healValue));
 }
 
 Engine::Task<> DamageCharmAbilityBase::OnDamage(BattleActionContext& context, CharmPtr charmData,

@@ -106,7 +106,7 @@ bool MstEnemyActionFinder::TryFindMst(BattleActionContext& context, const TokenO
     }
 
     mstEnemyActionPattern = row;
-    Engine::Log::Info("<color=green>マスターデータ取得成功：エネミー行動[" + row->ID().Str() + "] [" +
+    ZELT_LOG_INFO("<color=green>マスターデータ取得成功：エネミー行動[" + row->ID().Str() + "] [" +
                       row->ActionID().Str() + "]</color>");
     return true;
 }

@@ -14,7 +14,7 @@ using Mst::MstString;
 
 bool Report(bool found, const char* kind, std::string_view id) {
     if (found) {
-        Engine::Log::Info(std::string("<color=green>マスターデータ取得成功：") + kind + "[" + std::string(id) +
+        ZELT_LOG_INFO(std::string("<color=green>マスターデータ取得成功：") + kind + "[" + std::string(id) +
                           "]</color>");
     } else {
         Engine::Log::Error(std::string("<color=red>マスターデータ取得失敗：") + kind + "[" + std::string(id) +

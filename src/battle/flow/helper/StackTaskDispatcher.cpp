@@ -71,7 +71,7 @@ TaskContainer StackTaskDispatcher::AddTask(TaskFactory task) {
 
 Engine::Task<> StackTaskDispatcher::DispatchAsync(TaskDispatchOption dispatchOption) {
     if (m_taskContainers.empty()) co_return;
-    Engine::Log::Warning("タスク開始");
+    ZELT_LOG_WARNING("タスク開始");
     switch (dispatchOption) {
         case TaskDispatchOption::InOrder: {
             // Containers added while this runs wait for the next dispatch.
@@ -90,7 +90,7 @@ Engine::Task<> StackTaskDispatcher::DispatchAsync(TaskDispatchOption dispatchOpt
         default:
             throw Engine::ArgumentOutOfRangeError("dispatchOption");
     }
-    Engine::Log::Warning("タスク終了");
+    ZELT_LOG_WARNING("タスク終了");
 }
 
 }  // namespace Zelt::App::Battle::Helper

@@ -1,0 +1,102 @@
+// Whole headless battles by the random policy, as battlesim plays them: each iteration is one seeded
+// battle (the seed advances per iteration). Counters: the decisions a battle, the time and the heap
+// allocations per decision.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "AllocCount.h"
+#include "battlesim/BattleRun.h"
+#include "battlesim/Scenario.h"
+#include "engine/app/HeadlessApplication.h"
+#include "engine/assets/Stowage.h"
+#include "engine/prefs/MemoryPreferenceBackend.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Random.h"
+#include "master/records/MstMemoryManager.h"
+#include "save/store/UserData.h"
+
+using namespace Zelt;
+namespace Sim = Zelt::Tools::BattleSim;
+
+namespace {
+
+std::filesystem::path AssetsRoot() {
+    std::error_code error;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path("assets") : exe.parent_path().parent_path() / "assets";
+}
+
+// Master data, saves and the application, made once for the program.
+Engine::HeadlessApplication* Setup() {
+    static std::unique_ptr<Engine::HeadlessApplication> app;
+    if (app) return app.get();
+    Engine::Log::SetMinLevel(Engine::LogLevel::Error);
+    Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
+    Engine::Stowage::SetRoot(AssetsRoot());
+    std::ifstream in(AssetsRoot() / "Master/masterdata.bytes", std::ios::binary);
+    if (!in) return nullptr;
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    App::Mst::MstMemoryManager::Instance().CreateMemoryDatabase(bytes);
+    App::Save::UserData::Instance().Initialize();
+    app = std::make_unique<Engine::HeadlessApplication>();
+    return app.get();
+}
+
+void BM_RandomBattle(benchmark::State& state) {
+    auto* app = Setup();
+    if (!app) {
+        state.SkipWithError("no master data under the build's assets");
+        return;
+    }
+    Sim::Scenario scenario;
+    scenario.battle = "battle_v1_a";
+    scenario.style = "s0001";
+    Engine::XorShiftRandom draws(1);
+    Sim::RunOptions options;
+    options.policy = &draws;
+    // The first battle builds what every later one reuses (scenes, pools, caches).
+    scenario.seed = 0;
+    Sim::RunScenario(*app, scenario, options);
+
+    long long decisions = 0;
+    long long battles = 0;
+    std::uint64_t allocations = 0;
+    double seconds = 0.0;
+    int seed = 1;
+    for (auto _ : state) {
+        scenario.seed = seed++;
+        const std::uint64_t before = Bench::Allocations();
+        const auto started = std::chrono::steady_clock::now();
+        Sim::RunResult run = Sim::RunScenario(*app, scenario, options);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        allocations += Bench::Allocations() - before;
+        if (run.outcome != Sim::RunResult::Outcome::Finished) {
+            state.SkipWithError(("battle did not end: " + run.message).c_str());
+            return;
+        }
+        decisions += run.decisions;
+        ++battles;
+    }
+    if (decisions == 0) return;
+    const auto perDecision = [&](double total) { return benchmark::Counter(total / static_cast<double>(decisions)); };
+    state.counters["decisions"] = benchmark::Counter(static_cast<double>(decisions) / static_cast<double>(battles));
+    state.counters["us_per_decision"] = perDecision(seconds * 1e6);
+    state.counters["allocs_per_decision"] = perDecision(static_cast<double>(allocations));
+}
+BENCHMARK(BM_RandomBattle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,71 @@
+#include "charm/CharmAbilityProcessData.h"
+
+#include "engine/runtime/Log.h"
+#include "master/records/MstMemoryManager.h"
+#include "save/store/UserData.h"
+
+namespace Zelt::App::CharmCommon {
+
+namespace {
+
+using Mst::MstMemoryManager;
+using Mst::MstString;
+
+CharmAbilityPtr FindAbility(const Mst::Tables::CharmAbilityTable* table, const std::string& id) {
+    return table ? table->FindByID(MstString::Borrow(id)) : nullptr;
+}
+
+}  // namespace
+
+CharmAbilityPairs CharmAbilityProcessData::Find(bool main, bool sub, Run given) const {
+    CharmAbilityPairs pairs;
+    std::shared_ptr<Save::Parameter::MapParameter> stored;
+    const Save::Parameter::MapParameter* run = given ? given : m_run;
+    if (!run) {
+        stored = Save::UserData::Instance().Map().Data();
+        run = stored.get();
+    }
+    if (!run || !MstMemoryManager::Instance().IsDatabaseAvailable()) return pairs;
+    auto abilities = MstMemoryManager::CharmAbility();
+    auto charms = MstMemoryManager::Charm();
+    auto keep = [&](const CharmPtr& charm, const std::string& id) {
+        auto ability = FindAbility(abilities.get(), id);
+        if (ability && ability->Type() == m_type && ability->Timing() == m_timing) pairs.push_back({charm, ability});
+    };
+    for (const auto& charm : run->EquippedCharms()) {
+        if (!charm) continue;
+        if (main) {
+            auto mstCharm = charms ? charms->FindByID(MstString::Borrow(charm->CharmID())) : nullptr;
+            if (!mstCharm) {
+                Engine::Log::Error("チャームが見つかりません: " + charm->CharmID());
+            } else {
+                for (const auto& id : mstCharm->AbilityIDs()) keep(charm, id);
+            }
+        }
+        if (sub) {
+            for (const auto& id : charm->SubCharmAbilityIDList()) keep(charm, id);
+        }
+    }
+    return pairs;
+}
+
+CharmAbilityPairs CharmAbilityProcessData::FindPossessionEquippedCharmAbilities(Run run) const {
+    return Find(true, true, run);
+}
+CharmAbilityPairs CharmAbilityProcessData::FindPossessionEquippedMainCharmAbilities(Run run) const {
+    return Find(true, false, run);
+}
+CharmAbilityPairs CharmAbilityProcessData::FindPossessionEquippedSubCharmAbilities(Run run) const {
+    return Find(false, true, run);
+}
+
+std::shared_ptr<const Mst::Class::CharmAbilityTypeReaction> CharmAbilityProcessData::FindBattleReaction(
+    AbilityTarget target) const {
+    if (!MstMemoryManager::Instance().IsDatabaseAvailable()) return nullptr;
+    auto table = MstMemoryManager::CharmAbilityTypeReaction();
+    Mst::Tables::CharmAbilityTypeReactionTable::Ptr row;
+    if (!table || !table->TryFindByTypeAndTarget(std::make_tuple(m_type, target), row)) return nullptr;
+    return row;
+}
+
+}  // namespace Zelt::App::CharmCommon

@@ -1,0 +1,129 @@
+#include "run/reward/RewardCommon.h"
+
+#include <algorithm>
+
+#include "core/util/RandomExtensions.h"
+#include "engine/runtime/Log.h"
+#include "master/records/Card.h"
+#include "master/records/Charm.h"
+#include "master/records/MstMemoryManager.h"
+#include "master/records/SpecialCard.h"
+
+namespace Zelt::App::Run {
+
+namespace {
+
+using Mst::MstMemoryManager;
+using Mst::MstString;
+
+// Deeper nesting than this is a loop in the master data (the master check refuses one).
+constexpr int k_maxNestedGroups = 32;
+
+bool Contains(const IDList* items, std::string_view value) {
+    return items && std::find(items->begin(), items->end(), value) != items->end();
+}
+
+bool FitsStyle(RunContext& run, const MstString& styleID) {
+    return styleID.View().empty() || styleID.View() == run.map.StyleID();
+}
+
+}  // namespace
+
+bool RewardChecker::CheckUsableCard(RunContext& run, const std::string& cardID) {
+    auto table = MstMemoryManager::Card();
+    auto card = table ? table->FindByID(MstString::Borrow(cardID)) : nullptr;
+    if (!card) return false;
+    if (run.lock && run.lock->IsCardLockStatus(cardID)) return false;
+    return FitsStyle(run, card->StyleID());
+}
+
+bool RewardChecker::CheckUsableCharm(RunContext& run, const std::string& charmID) {
+    auto table = MstMemoryManager::Charm();
+    auto charm = table ? table->FindByID(MstString::Borrow(charmID)) : nullptr;
+    if (!charm) return false;
+    if (run.lock && run.lock->IsCharmLockStatus(charmID)) return false;
+    for (const auto& equipped : run.map.EquippedCharms())
+        if (equipped && equipped->CharmID() == charmID) return false;
+    return FitsStyle(run, charm->StyleID());
+}
+
+bool RewardChecker::IsCapacitySpecialCardMax(RunContext& run) { return run.deck.IsCapacitySpecialCardMax(); }
+
+bool RewardChecker::CheckSpecialCard(RunContext& run, const std::string& specialCardID) {
+    if (IsCapacitySpecialCardMax(run)) return false;
+    auto table = MstMemoryManager::SpecialCard();
+    auto card = table ? table->FindByID(MstString::Borrow(specialCardID)) : nullptr;
+    if (!card) return false;
+    const std::string& character = run.map.PlayableCharacterID();
+    if (card->Character().View() == character) return false;
+    const auto& allowed = card->GetAvailableCharacters();
+    if (!allowed.empty() && std::find(allowed.begin(), allowed.end(), character) == allowed.end()) return false;
+    return !run.deck.HasSpecialCard(specialCardID);
+}
+
+bool RewardChecker::PassesKindFilter(RunContext& run, const MstReward& row) {
+    switch (row.Type()) {
+        case RewardType::Card: return CheckUsableCard(run, row.MasterID().Str());
+        case RewardType::Charm: return CheckUsableCharm(run, row.MasterID().Str());
+        case RewardType::SpecialCard: return CheckSpecialCard(run, row.MasterID().Str());
+        case RewardType::SpecialCardSelect: return !IsCapacitySpecialCardMax(run);
+        default: return true;
+    }
+}
+
+Mst::Tables::RewardTable::Ptr RewardCommon::DrawReward(RunContext& run, Engine::IGameRandom& random,
+                                                       std::string_view rewardID, const IDList* ignorePrimaryIDs,
+                                                       const IDList* ignoreMasterIDs) {
+    auto table = MstMemoryManager::Instance().IsDatabaseAvailable() ? MstMemoryManager::Reward() : nullptr;
+    if (!table) return nullptr;
+    std::string group(rewardID);
+    for (int depth = 0; depth < k_maxNestedGroups; ++depth) {
+        if (group.empty()) return nullptr;
+        std::vector<Mst::Tables::RewardTable::Ptr> kept;
+        std::vector<std::int32_t> weights;
+        for (const auto& row : table->FindByRewardID(MstString::Borrow(group))) {
+            if (depth == 0 && Contains(ignorePrimaryIDs, row->ID().View())) continue;
+            if (Contains(ignoreMasterIDs, row->MasterID().View())) continue;
+            if (!RewardChecker::PassesKindFilter(run, *row)) continue;
+            kept.push_back(row);
+            weights.push_back(row->Weight());
+        }
+        if (kept.empty()) return nullptr;
+        const auto& chosen = kept[static_cast<std::size_t>(ZeltKit::RandomExtensions::WeightedRandom(weights, random))];
+        if (chosen->Type() == RewardType::Invalid) return nullptr;
+        if (chosen->Type() != RewardType::Reward) return chosen;
+        group = chosen->MasterID().Str();
+    }
+    Engine::Log::Error("<color=red>報酬グループが循環しています：" + std::string(rewardID) + "</color>");
+    return nullptr;
+}
+
+int RewardCommon::DrawMoney(Engine::IGameRandom& random, int dropWeight, int dropMin, int dropMax) {
+    if (random.Range(0, 100) >= dropWeight) return 0;
+    return random.Range(dropMin, dropMax + 1);
+}
+
+std::optional<DrawnReward> RewardCommon::GetDrawnReward(RunContext& run, Engine::IGameRandom& random,
+                                                        std::string_view rewardID, int maxNum,
+                                                        const IDList* ignoreMasterIDs) {
+    auto top = DrawReward(run, random, rewardID, nullptr, ignoreMasterIDs);
+    if (!top) return std::nullopt;
+    IDList candidates;
+    if (IsSelectKind(top->Type())) {
+        auto table = MstMemoryManager::Reward();
+        for (const auto& row : table->FindByRewardID(top->MasterID())) {
+            if (row->Type() != RewardType::Reward) continue;
+            if (auto drawn = DrawReward(run, random, row->MasterID().View(), &candidates, nullptr))
+                candidates.push_back(drawn->ID().Str());
+        }
+        if (maxNum >= 0 && candidates.size() > static_cast<std::size_t>(maxNum))
+            candidates.resize(static_cast<std::size_t>(maxNum));
+    }
+    DrawnReward result;
+    result.SetDrawRewardPrimaryID(top->ID().Str());
+    result.SetDrawRewardMasterID(top->MasterID().Str());
+    result.SetSubRewardPrimaryIDs(std::move(candidates));
+    return result;
+}
+
+}  // namespace Zelt::App::Run

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# runsim from the command line: its exit codes and what it prints.
+#   cli_test.sh RUNSIM SCENARIO_DIR
+set -u
+sim="$1"
+scenarios="$2"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failed=0
+expect() {  # expect CODE DESCRIPTION -- ARGS...
+  local code="$1" what="$2"
+  shift 3
+  "$sim" "$@" > "$tmp/out" 2> "$tmp/err"
+  local got=$?
+  if [ "$got" != "$code" ]; then
+    echo "FAIL: $what: exit $got, expected $code"; tail -5 "$tmp/err"; failed=1
+  fi
+}
+
+expect 0 "a shop left after its draw" -- --scenario "$scenarios/shop_leave.json"
+grep -q '"kind":"Removal","price":' "$tmp/out" || { echo "FAIL: the removal service is listed"; failed=1; }
+grep -q '"scene":"Map"' "$tmp/out" || { echo "FAIL: a left shop goes back to the map"; failed=1; }
+first=$(cat "$tmp/out")
+expect 0 "the same seed again" -- --scenario "$scenarios/shop_leave.json"
+[ "$(cat "$tmp/out")" = "$first" ] || { echo "FAIL: the same seed gives the same shop"; failed=1; }
+
+expect 2 "a won battle waits at its rewards" -- --scenario "$scenarios/battle_pack.json"
+[ "$(grep -o '"kind":' "$tmp/out" | wc -l)" -ge 4 ] || { echo "FAIL: the battle's money and three entries are printed"; cat "$tmp/out"; failed=1; }
+grep -q '"scene":"Battle"' "$tmp/out" || { echo "FAIL: the battle node waits in the battle scene"; failed=1; }
+
+grep -q '"battle: Win' "$tmp/out" || { echo "FAIL: the greedy player wins the first battle"; cat "$tmp/out"; failed=1; }
+echo '{"style": "s0001", "seed": 3, "node": {"kind": "Battle"}, "moves": [{"leave": true}]}' > "$tmp/won.json"
+expect 0 "a won battle left after its rewards" -- --scenario "$tmp/won.json"
+grep -q '"scene":"Map"' "$tmp/out" || { echo "FAIL: the run goes back to the map"; failed=1; }
+echo '{"style": "s0001", "seed": 3, "hp": 1, "node": {"kind": "BossBattle"}}' > "$tmp/lost.json"
+expect 0 "a lost battle ends the node" -- --scenario "$tmp/lost.json"
+grep -q '"scene":"MapFailed"' "$tmp/out" || { echo "FAIL: a lost battle goes to MapFailed"; cat "$tmp/out"; failed=1; }
+echo '{"style": "s0001", "node": {"kind": "Battle"}, "battleMoves": [{"play": "card_lantern_strike", "target": 3}]}' > "$tmp/bm.json"
+expect 3 "a battle move that cannot be made" -- --scenario "$tmp/bm.json"
+
+echo '{"style": "s0001", "node": {"kind": "Shop"}, "hp": "full"}' > "$tmp/bad.json"
+expect 1 "a malformed key" -- --scenario "$tmp/bad.json"
+grep -q "'hp'" "$tmp/err" || { echo "FAIL: the message names the key"; cat "$tmp/err"; failed=1; }
+echo '{"style": "s0001", "node": {"kind": "Castle"}}' > "$tmp/kind.json"
+expect 1 "an unknown node kind" -- --scenario "$tmp/kind.json"
+echo '{"style": "s0001", "node": {"kind": "Shop"}, "moves": [{"rest": "heal"}]}' > "$tmp/other.json"
+expect 3 "a move of another node's kind" -- --scenario "$tmp/other.json"
+grep -q '"shop":\[' "$tmp/out" || { echo "FAIL: the state before the refused move is printed"; failed=1; }
+echo '{"style": "s0001", "node": {"kind": "Treasure"}, "moves": [{"leave": true}, {"leave": true}]}' > "$tmp/twice.json"
+expect 3 "a move after leaving" -- --scenario "$tmp/twice.json"
+expect 1 "no scenario" --
+
+exit $failed

@@ -1,0 +1,488 @@
+// runsim: one map node of a run, headless, from a JSON start state.
+//   runsim --scenario FILE [--master FILE]
+// Prints the state after the node as one JSON object. Exit 0 when the node ended, 1 on a malformed
+// file (the message names the key), 2 when the node waits for more moves, 3 on a move it refuses.
+// The node's draws and prices come from the run's rules (src/run); the node scenes that play the
+// moves come later, so for now a node ends only when it is left; a battle node's battle is played
+// through battlesim (its greedy player unless "battleMoves" gives the moves).
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "battlesim/BattleRun.h"
+#include "battlesim/Scenario.h"
+
+#include "engine/data/Json.h"
+#include "engine/app/HeadlessApplication.h"
+#include "engine/assets/Stowage.h"
+#include "engine/prefs/MemoryPreferenceBackend.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/runtime/Log.h"
+#include "engine/text/EnumNames.h"
+#include "master/records/Battle.h"
+#include "master/records/Card.h"
+#include "master/records/Character.h"
+#include "master/records/Charm.h"
+#include "master/records/Deck.h"
+#include "master/records/MissionLottery.h"
+#include "master/records/MstMemoryManager.h"
+#include "master/records/Reward.h"
+#include "master/records/RunRecordCheck.h"
+#include "master/records/Shop.h"
+#include "master/records/ShopProduct.h"
+#include "master/records/SpecialCard.h"
+#include "master/records/Style.h"
+#include "app/scenes/SceneName.h"
+#include "run/map/MapNodeModel.h"
+#include "run/nodes/ShopPrices.h"
+#include "save/store/UserData.h"
+
+using Json = nlohmann::json;
+namespace App = Zelt::App;
+namespace Mst = Zelt::App::Mst;
+namespace Engine = Zelt::Engine;
+using Mst::MstMemoryManager;
+using Mst::MstString;
+using NodeKind = App::Run::MapNodeModel::NodeKind;
+
+namespace {
+
+struct ScenarioError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::filesystem::path AssetsRoot() {
+    std::error_code error;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path("assets") : exe.parent_path().parent_path() / "assets";
+}
+
+bool ReadFile(const std::filesystem::path& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: runsim --scenario FILE [--master FILE]\n");
+    return 1;
+}
+
+// The node's notable lines, in order.
+class NodeLog final : public Engine::ILogSink {
+public:
+    void Write(const Engine::LogMessage& message) override { lines.push_back(message.text); }
+    std::vector<std::string> lines;
+};
+
+int IntKey(const Json& in, const char* key, int fallback) {
+    if (!in.contains(key)) return fallback;
+    if (!in[key].is_number_integer()) throw ScenarioError(std::string("'") + key + "' must be an integer");
+    return in[key].get<int>();
+}
+
+std::string StringKey(const Json& in, const char* key, const std::string& fallback) {
+    if (!in.contains(key)) return fallback;
+    if (!in[key].is_string()) throw ScenarioError(std::string("'") + key + "' must be a string");
+    return in[key].get<std::string>();
+}
+
+std::vector<std::string> StringList(const Json& in, const char* key) {
+    std::vector<std::string> out;
+    if (!in.contains(key)) return out;
+    if (!in[key].is_array()) throw ScenarioError(std::string("'") + key + "' must be a list");
+    for (const auto& item : in[key]) {
+        if (!item.is_string()) throw ScenarioError(std::string("'") + key + "' must hold IDs");
+        out.push_back(item.get<std::string>());
+    }
+    return out;
+}
+
+template <class TTable>
+bool Has(const std::shared_ptr<const TTable>& table, const std::string& id) {
+    return table && table->FindByID(MstString::Borrow(id)) != nullptr;
+}
+
+struct KindName {
+    NodeKind kind;
+    const char* name;
+};
+constexpr KindName k_kindNames[] = {{NodeKind::Battle, "Battle"}, {NodeKind::EliteBattle, "EliteBattle"},
+                                    {NodeKind::BossBattle, "BossBattle"}, {NodeKind::Treasure, "Treasure"},
+                                    {NodeKind::Shop, "Shop"}, {NodeKind::Rest, "Rest"}, {NodeKind::Event, "Event"}};
+
+std::string NameOf(NodeKind kind) {
+    for (const auto& entry : k_kindNames)
+        if (entry.kind == kind) return entry.name;
+    return "Default";
+}
+
+NodeKind KindFromName(const std::string& name) {
+    for (const auto& entry : k_kindNames)
+        if (name == entry.name) return entry.kind;
+    throw ScenarioError("'node.kind' must be Battle, EliteBattle, BossBattle, Treasure, Shop, Rest or Event");
+}
+
+// The last-map flag follows from the mission's place in its map.
+void PlaceRun(App::Save::Parameter::MapParameter& map, const std::string& missionID, const std::string& character) {
+    for (const auto& row : MstMemoryManager::MissionLottery()->All()) {
+        if (row->MissionID().View() != missionID) continue;
+        map.SetMapID(row->MapID().Str(), character);
+        map.SetMissionOrder(row->Order());
+        break;
+    }
+    map.SetCurrentMissionID(missionID);
+}
+
+Json RewardJson(const App::Save::Parameter::DrawnRewardPackData::DrawnReward& drawn) {
+    if (!drawn.IsValid()) return Json{{"kind", "None"}};
+    auto row = MstMemoryManager::Reward()->FindByID(MstString::Borrow(drawn.DrawRewardPrimaryID()));
+    Json out{{"kind", row ? std::string(Engine::EnumName(row->Type())) : "Missing"},
+             {"id", drawn.DrawRewardMasterID()},
+             {"reward", drawn.DrawRewardPrimaryID()}};
+    if (row && row->Type() == Mst::Class::Reward::RewardType::Money) out["amount"] = row->Count();
+    if (!drawn.SubRewardPrimaryIDs().empty()) {
+        Json candidates = Json::array();
+        for (const auto& id : drawn.SubRewardPrimaryIDs()) {
+            auto sub = MstMemoryManager::Reward()->FindByID(MstString::Borrow(id));
+            candidates.push_back({{"kind", sub ? std::string(Engine::EnumName(sub->Type())) : "Missing"},
+                                  {"id", sub ? sub->MasterID().Str() : id},
+                                  {"reward", id}});
+        }
+        out["candidates"] = candidates;
+    }
+    return out;
+}
+
+// The battle of a battle node, by the given battle moves or else battlesim's greedy player. Returns the
+// exit code when the node cannot go on (2: waits or bound, 3: a refused move), else 0 with won set.
+int PlayBattle(const App::SceneManagement::BattleArgs& args, App::Save::Parameter::MapParameter& map,
+               App::Save::Parameter::DeckParameter& deck, int seed, const Json* battleMoves, bool& won) {
+    Json scenario{{"battle", args.BattleStageID()}, {"style", map.StyleID()}, {"partnerHp", map.HP()}, {"seed", seed}};
+    Json cards = Json::array();
+    for (const auto& card : deck.CardDataList()) cards.push_back(card->CardID());
+    scenario["deck"] = cards;
+    Json charms = Json::array();
+    for (const auto& charm : map.EquippedCharms()) charms.push_back(charm->CharmID());
+    scenario["charms"] = charms;
+    if (battleMoves) scenario["moves"] = *battleMoves;
+    Zelt::Tools::BattleSim::Scenario parsed;
+    try {
+        parsed = Zelt::Tools::BattleSim::ParseScenario(scenario.dump());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "runsim: 'battleMoves': %s\n", e.what());
+        return 1;
+    }
+    Engine::HeadlessApplication app;
+    Zelt::Tools::BattleSim::RunOptions options;
+    Engine::XorShiftRandom policy(seed);
+    if (!battleMoves) {
+        options.policy = &policy;
+        options.greedy = true;
+    }
+    auto result = Zelt::Tools::BattleSim::RunScenario(app, parsed, options);
+    using Outcome = Zelt::Tools::BattleSim::RunResult::Outcome;
+    if (result.outcome == Outcome::MoveFailed) {
+        std::fprintf(stderr, "runsim: battle move %d: %s\n", result.failedMove, result.message.c_str());
+        return 3;
+    }
+    if (result.outcome != Outcome::Finished || result.report.result == "Waiting") {
+        std::fprintf(stderr, "runsim: the battle did not end%s%s\n", result.message.empty() ? "" : ": ",
+                     result.message.c_str());
+        return 2;
+    }
+    map.SetHP(result.report.partnerHp);
+    won = result.report.result == "Win";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string scenarioFile;
+    std::filesystem::path masterFile = AssetsRoot() / "Master/masterdata.bytes";
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--scenario" && i + 1 < argc) scenarioFile = argv[++i];
+        else if (arg == "--master" && i + 1 < argc) masterFile = argv[++i];
+        else return Usage();
+    }
+    if (scenarioFile.empty()) return Usage();
+
+    Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
+    Engine::Stowage::SetRoot(AssetsRoot());
+    std::string text, master;
+    if (!ReadFile(scenarioFile, text)) {
+        std::fprintf(stderr, "runsim: cannot read the scenario %s\n", scenarioFile.c_str());
+        return 1;
+    }
+    if (!ReadFile(masterFile, master)) {
+        std::fprintf(stderr, "runsim: cannot read the master data %s\n", masterFile.string().c_str());
+        return 1;
+    }
+    try {
+        std::vector<std::uint8_t> bytes(master.begin(), master.end());
+        MstMemoryManager::Instance().CreateMemoryDatabase(bytes);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "runsim: the master data cannot be read: %s\n", e.what());
+        return 1;
+    }
+    if (auto problems = Mst::CheckRunRecords(*MstMemoryManager::Instance().DB()); !problems.empty()) {
+        for (const auto& problem : problems) std::fprintf(stderr, "runsim: master data: %s\n", problem.c_str());
+        return 1;
+    }
+    App::Save::UserData::Instance().Initialize();
+
+    auto map = std::make_shared<App::Save::Parameter::MapParameter>();
+    auto deck = std::make_shared<App::Save::Parameter::DeckParameter>();
+    std::unique_ptr<App::Save::Parameter::LockParameter> locks;
+    std::shared_ptr<const Mst::Class::MissionNode> candidate;
+    std::shared_ptr<const Mst::Class::MissionLevel> level;
+    NodeKind kind = NodeKind::Default;
+    Json moves = Json::array();
+    std::optional<Json> battleMoves;
+    int seed = 0;
+    try {
+        Json in = Json::parse(text);
+        if (!in.is_object()) throw ScenarioError("the scenario must be a JSON object");
+        const std::string styleID = StringKey(in, "style", "");
+        auto style = MstMemoryManager::Style()->FindByID(MstString::Borrow(styleID));
+        if (!style) throw ScenarioError("'style' names no style: " + styleID);
+        seed = IntKey(in, "seed", 0);
+        std::string character = StringKey(in, "character", "");
+        if (character.empty()) {
+            std::shared_ptr<const Mst::Class::Character> first;
+            for (const auto& row : MstMemoryManager::Character()->All())
+                if (!first || row->Order() < first->Order()) first = row;
+            if (first) character = first->ID().Str();
+        } else if (!Has(MstMemoryManager::Character(), character)) {
+            throw ScenarioError("'character' names no character: " + character);
+        }
+        map->SetStyleID(styleID);
+        map->SetPlayableCharacterID(character);
+        map->SetMaxHP(IntKey(in, "maxHp", style->MaxHP()));
+        map->SetHP(IntKey(in, "hp", map->MaxHP()));
+        map->SetMoney(IntKey(in, "money", style->Money()));
+        map->SetCardRemovalCount(IntKey(in, "cardRemovalCount", 0));
+        map->SetFreeBuyCount(IntKey(in, "freeBuyCount", 0));
+        IntKey(in, "energy", style->Energy());
+        IntKey(in, "difficulty", 0);
+
+        if (in.contains("deck")) {
+            if (!in["deck"].is_array()) throw ScenarioError("'deck' must be a list");
+            for (const auto& item : in["deck"]) {
+                std::string id;
+                int cardLevel = 1;
+                if (item.is_string()) {
+                    id = item.get<std::string>();
+                } else if (item.is_object() && item.contains("id") && item["id"].is_string()) {
+                    id = item["id"].get<std::string>();
+                    cardLevel = IntKey(item, "level", 1);
+                } else {
+                    throw ScenarioError("'deck' entries are card IDs or {\"id\", \"level\"}");
+                }
+                if (!Has(MstMemoryManager::Card(), id)) throw ScenarioError("'deck' names no card: " + id);
+                deck->CardDataList().Add(std::make_shared<App::Save::Parameter::CardData>(id, cardLevel));
+            }
+        } else {
+            for (const auto& row : MstMemoryManager::Deck()->All())
+                if (row->DeckID() == style->DeckID())
+                    deck->CardDataList().Add(std::make_shared<App::Save::Parameter::CardData>(row->CardID().Str()));
+        }
+        for (const auto& id : StringList(in, "charms")) {
+            if (!Has(MstMemoryManager::Charm(), id)) throw ScenarioError("'charms' names no charm: " + id);
+            map->TryAddCharm(std::make_shared<App::Save::Parameter::CharmData>(id, false));
+        }
+        for (const auto& id : StringList(in, "specialCards")) {
+            if (!Has(MstMemoryManager::SpecialCard(), id))
+                throw ScenarioError("'specialCards' names no special card: " + id);
+            deck->SpecialCardList().Add(std::make_shared<App::Save::Parameter::SpecialCardData>(id));
+        }
+        if (in.contains("locks")) {
+            // Listed IDs are locked; every other card and charm is open.
+            Json cardsLocked = Json::array({{{"m_currentStatus", 0}, {"m_id", ""}}});
+            Json charmsLocked = cardsLocked;
+            for (const auto& id : StringList(in, "locks")) {
+                const bool card = Has(MstMemoryManager::Card(), id), charm = Has(MstMemoryManager::Charm(), id);
+                if (!card && !charm) throw ScenarioError("'locks' names no card or charm: " + id);
+                if (card) cardsLocked.push_back({{"m_currentStatus", 1}, {"m_id", id}});
+                if (charm) charmsLocked.push_back({{"m_currentStatus", 1}, {"m_id", id}});
+            }
+            Json lockJson{{"m_cardLockDataList", cardsLocked}, {"m_charmLockDataList", charmsLocked}};
+            auto parsed = Engine::Json::FromJson<App::Save::Parameter::LockParameter>(lockJson.dump());
+            if (!parsed) throw ScenarioError("'locks' could not be applied");
+            locks = std::make_unique<App::Save::Parameter::LockParameter>(std::move(*parsed));
+        }
+
+        if (!in.contains("node") || !in["node"].is_object()) throw ScenarioError("'node' must be an object");
+        const Json& node = in["node"];
+        kind = KindFromName(StringKey(node, "kind", ""));
+        const std::string levelID = StringKey(node, "missionLevel", "");
+        const std::string nodeID = StringKey(node, "missionNode", "");
+        if (!levelID.empty() || !nodeID.empty()) {
+            level = MstMemoryManager::MissionLevel()->FindByID(MstString::Borrow(levelID));
+            candidate = MstMemoryManager::MissionNode()->FindByID(MstString::Borrow(nodeID));
+            if (!level) throw ScenarioError("'node.missionLevel' names no level: " + levelID);
+            if (!candidate) throw ScenarioError("'node.missionNode' names no candidate: " + nodeID);
+            if (candidate->GroupID() != level->GroupID())
+                throw ScenarioError("'node.missionNode' is no candidate of 'node.missionLevel'");
+            if (App::Run::MapNodeModel::NodeKindOf(*candidate) != kind)
+                throw ScenarioError("'node.kind' is not the kind of 'node.missionNode'");
+        } else {
+            for (const auto& row : MstMemoryManager::MissionNode()->All()) {
+                if (App::Run::MapNodeModel::NodeKindOf(*row) != kind) continue;
+                for (const auto& l : MstMemoryManager::MissionLevel()->All()) {
+                    if (l->GroupID() == row->GroupID()) {
+                        level = l;
+                        break;
+                    }
+                }
+                if (level) {
+                    candidate = row;
+                    break;
+                }
+            }
+            if (!candidate) throw ScenarioError("'node.kind': the content has no candidate of that kind on a level");
+        }
+        if (in.contains("moves")) {
+            if (!in["moves"].is_array()) throw ScenarioError("'moves' must be a list");
+            moves = in["moves"];
+            for (std::size_t i = 0; i < moves.size(); ++i)
+                if (!moves[i].is_object() || moves[i].size() == 0)
+                    throw ScenarioError("'moves' entry " + std::to_string(i) + " must be an object naming its move");
+        }
+        if (in.contains("battleMoves")) {
+            if (!in["battleMoves"].is_array()) throw ScenarioError("'battleMoves' must be a list");
+            battleMoves = in["battleMoves"];
+        }
+        PlaceRun(*map, level->MissionID().Str(), character);
+    } catch (const ScenarioError& e) {
+        std::fprintf(stderr, "runsim: %s\n", e.what());
+        return 1;
+    } catch (const Json::exception& e) {
+        std::fprintf(stderr, "runsim: the scenario is not valid JSON: %s\n", e.what());
+        return 1;
+    }
+
+    Engine::RandomStreams streams(seed);
+    App::Run::RunContext run(*map, *deck, streams, locks.get());
+    NodeLog log;
+    Engine::Log::AddSink(&log);
+    auto mission = MstMemoryManager::Mission()->FindByMissionID(level->MissionID());
+    App::Run::MapNodeModel model(run, kind, mission, level, candidate);
+    App::Run::NodeScene scene = model.Decision();
+
+    Json rewards = Json::array();
+    Json shop = Json::array();
+    if (auto battle = std::dynamic_pointer_cast<App::SceneManagement::BattleArgs>(scene.args)) {
+        rewards.push_back({{"kind", "Money"}, {"amount", battle->DrawnRewardPack()->DropMoney()}});
+        for (const auto& drawn : battle->DrawnRewardPack()->DrawnRewards()) rewards.push_back(RewardJson(drawn));
+    } else if (auto event = std::dynamic_pointer_cast<App::SceneManagement::EventArgs>(scene.args)) {
+        // A story before the battle returns to it: show the battle's pack too.
+        if (!event->ReturnSceneArgsJson().empty()) {
+            auto battleArgs = Engine::Json::FromJson<App::SceneManagement::BattleArgs>(event->ReturnSceneArgsJson());
+            if (battleArgs && battleArgs->DrawnRewardPack()) {
+                rewards.push_back({{"kind", "Money"}, {"amount", battleArgs->DrawnRewardPack()->DropMoney()}});
+                for (const auto& drawn : battleArgs->DrawnRewardPack()->DrawnRewards()) rewards.push_back(RewardJson(drawn));
+            }
+        }
+    } else if (auto treasure = std::dynamic_pointer_cast<App::SceneManagement::TreasureArgs>(scene.args)) {
+        rewards.push_back({{"kind", "Money"}, {"amount", treasure->DrawnRewardPack()->DropMoney()}});
+        for (const auto& drawn : treasure->DrawnRewardPack()->DrawnRewards()) rewards.push_back(RewardJson(drawn));
+        for (const auto& card : treasure->AppendCardDatas())
+            rewards.push_back({{"kind", "CharmCard"}, {"id", card.CardData()->CardID()},
+                               {"charm", card.UseAbilityCharmData()->CharmID()}});
+    } else if (auto shopArgs = std::dynamic_pointer_cast<App::SceneManagement::ShopArgs>(scene.args)) {
+        const auto& drawn = *shopArgs->DrawnShopData();
+        if (auto row = MstMemoryManager::Shop()->FindByID(MstString::Borrow(drawn.ShopID()))) {
+            App::Run::ShopPrices prices = App::Run::ComputeShopPrices(run, *row, drawn);
+            for (const auto& price : prices.products) {
+                auto product = MstMemoryManager::ShopProduct()->FindByID(MstString::Borrow(price.productID));
+                shop.push_back({{"kind", std::string(Engine::EnumName(product->Type()))},
+                                {"id", product->MasterID().Str()},
+                                {"product", price.productID},
+                                {"position", price.positionIndex},
+                                {"price", price.price},
+                                {"discount", price.isDiscount}});
+            }
+            shop.push_back({{"kind", "Removal"}, {"id", ""}, {"price", prices.removalPrice}});
+        }
+    }
+
+    // The node scenes that play the moves come later; leaving is all a node can do yet.
+    int exitCode = 2;
+    std::string where = scene.sceneName;
+    if (auto battle = std::dynamic_pointer_cast<App::SceneManagement::BattleArgs>(scene.args)) {
+        bool won = false;
+        // The battle's own lines are battlesim's to show; the node keeps its outcome.
+        Engine::Log::RemoveSink(&log);
+        const int code = PlayBattle(*battle, *map, *deck, seed, battleMoves ? &*battleMoves : nullptr, won);
+        Engine::Log::AddSink(&log);
+        if (code == 0) log.lines.push_back(std::string("battle: ") + (won ? "Win" : "Lose") + ", HP " + std::to_string(map->HP()));
+        if (code != 0) {
+            exitCode = code;
+            moves = Json::array();
+        } else if (!won) {
+            where = App::SceneManagement::SceneName::k_MapFailed;
+            exitCode = 0;
+            moves = Json::array();
+        }
+    }
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        const Json& move = moves[i];
+        const std::string name = move.begin().key();
+        const bool known = name == "take" || name == "skip" || name == "buy" || name == "remove" || name == "rest" ||
+                           name == "choose" || name == "leave";
+        if (!known) {
+            std::fprintf(stderr, "runsim: 'moves' entry %zu: unknown move '%s'\n", i, name.c_str());
+            return 1;
+        }
+        const bool shopMove = name == "buy";
+        const bool restMove = name == "rest";
+        const bool eventMove = name == "choose";
+        if ((shopMove && kind != NodeKind::Shop) || (restMove && kind != NodeKind::Rest) ||
+            (eventMove && kind != NodeKind::Event)) {
+            std::fprintf(stderr, "runsim: move %zu: '%s' is no move of a %s node\n", i, name.c_str(),
+                         NameOf(kind).c_str());
+            exitCode = 3;
+            break;
+        }
+        if (name == "leave") {
+            auto battle = std::dynamic_pointer_cast<App::SceneManagement::BattleArgs>(scene.args);
+            where = battle && battle->IsLastBattle() && battle->IsLastMap() ? App::SceneManagement::SceneName::k_MapClear
+                                                                             : App::SceneManagement::SceneName::k_Map;
+            exitCode = i + 1 == moves.size() ? 0 : 3;
+            if (exitCode == 3) std::fprintf(stderr, "runsim: move %zu: the node was left before it\n", i + 1);
+            break;
+        }
+        std::fprintf(stderr, "runsim: move %zu: '%s' waits for the node's scene, which is not built yet\n", i,
+                     name.c_str());
+        break;
+    }
+    Engine::Log::RemoveSink(&log);
+
+    Json deckOut = Json::array();
+    for (const auto& card : deck->CardDataList()) {
+        if (card->Level() == 1) deckOut.push_back(card->CardID());
+        else deckOut.push_back({{"id", card->CardID()}, {"level", card->Level()}});
+    }
+    Json charmsOut = Json::array();
+    for (const auto& charm : map->EquippedCharms()) charmsOut.push_back(charm->CharmID());
+    Json specialOut = Json::array();
+    for (const auto& card : deck->SpecialCardList()) specialOut.push_back(card->SpecialCardID());
+    Json out{{"hp", map->HP()},       {"maxHp", map->MaxHP()}, {"money", map->Money()}, {"deck", deckOut},
+             {"charms", charmsOut},   {"specialCards", specialOut}, {"rewards", rewards}, {"shop", shop},
+             {"log", log.lines},      {"scene", where}};
+    std::printf("%s\n", out.dump().c_str());
+    return exitCode;
+}
