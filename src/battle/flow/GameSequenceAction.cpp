@@ -18,6 +18,7 @@ namespace Zelt::App::Battle {
 namespace {
 
 void LogOrder(const char* what, const TokenActionOrder::IActionOrder& order) {
+    if (!Engine::Log::IsEnabled(Engine::LogLevel::Info)) return;
     std::string line = "<color=yellow>";
     line += what;
     line += " > ";
