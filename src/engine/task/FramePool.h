@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace Zelt::Engine::detail {
 
@@ -46,5 +47,9 @@ template <class T, class... Args>
 std::shared_ptr<T> MakePooled(Args&&... args) {
     return std::allocate_shared<T>(detail::PoolAllocator<T>{}, std::forward<Args>(args)...);
 }
+
+// A vector whose buffers come from the pool: for the short lists each battle object keeps.
+template <class T>
+using PooledVector = std::vector<T, detail::PoolAllocator<T>>;
 
 }  // namespace Zelt::Engine
