@@ -8,6 +8,7 @@
 #include "battle/flow/GameSequenceAction.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
+#include "engine/task/FramePool.h"
 
 namespace Zelt::App::Battle {
 
@@ -19,37 +20,37 @@ using ActionType = Mst::Class::EnemyAction::ActionType;
 EnemyActionOrderPtr MakeOrder(EnemyActionOrder::Package package) {
     switch (package.EnemyAction->Type()) {
         case ActionType::InValid:
-            return std::make_shared<EnemyActionOrder>(std::move(package));
+            return Engine::MakePooled<EnemyActionOrder>(std::move(package));
         case ActionType::None:
-            return std::make_shared<EnemyNoneActionOrder>(std::move(package));
+            return Engine::MakePooled<EnemyNoneActionOrder>(std::move(package));
         case ActionType::Charge:
-            return std::make_shared<EnemyChargeActionOrder>(std::move(package));
+            return Engine::MakePooled<EnemyChargeActionOrder>(std::move(package));
         case ActionType::Attack:
-            return std::make_shared<EnemyAttackActionOrder>(std::move(package));
+            return Engine::MakePooled<EnemyAttackActionOrder>(std::move(package));
         case ActionType::LifeDrain:
-            return std::make_shared<EnemyLifeDrainActionOrder>(std::move(package));
+            return Engine::MakePooled<EnemyLifeDrainActionOrder>(std::move(package));
         case ActionType::ArmorPenetration:
-            return std::make_shared<EnemyArmorPenetrationActionOrder>(std::move(package));
+            return Engine::MakePooled<EnemyArmorPenetrationActionOrder>(std::move(package));
         case ActionType::Sacrifice:
-            return std::make_shared<EnemySacrificeActionOrder>(std::move(package));
+            return Engine::MakePooled<EnemySacrificeActionOrder>(std::move(package));
         case ActionType::Heal:
-            return std::make_shared<EnemyHealActionOrder>(std::move(package));
+            return Engine::MakePooled<EnemyHealActionOrder>(std::move(package));
         case ActionType::BuffDebuff:
-            return std::make_shared<EnemyBuffActionOrder>(std::move(package));
+            return Engine::MakePooled<EnemyBuffActionOrder>(std::move(package));
         case ActionType::AddCard:
-            return std::make_shared<EnemyAddCardActionOrder>(std::move(package));
+            return Engine::MakePooled<EnemyAddCardActionOrder>(std::move(package));
         case ActionType::Summon:
-            return std::make_shared<EnemySummonActionOrder>(std::move(package));
+            return Engine::MakePooled<EnemySummonActionOrder>(std::move(package));
         case ActionType::Cure:
-            return std::make_shared<EnemyCureActionOrder>(std::move(package));
+            return Engine::MakePooled<EnemyCureActionOrder>(std::move(package));
         case ActionType::Release:
-            return std::make_shared<EnemyReleaseActionOrder>(std::move(package));
+            return Engine::MakePooled<EnemyReleaseActionOrder>(std::move(package));
         case ActionType::Escape:
-            return std::make_shared<EnemyEscapeActionOrder>(std::move(package));
+            return Engine::MakePooled<EnemyEscapeActionOrder>(std::move(package));
         case ActionType::Steal:
-            return std::make_shared<EnemyStealActionOrder>(std::move(package));
+            return Engine::MakePooled<EnemyStealActionOrder>(std::move(package));
         case ActionType::SelfDestruction:
-            return std::make_shared<EnemySelfDestructionActionOrder>(std::move(package));
+            return Engine::MakePooled<EnemySelfDestructionActionOrder>(std::move(package));
         default:
             throw Engine::ArgumentOutOfRangeError("EnemyAction.Type");
     }

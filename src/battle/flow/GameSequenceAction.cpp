@@ -18,6 +18,7 @@ namespace Zelt::App::Battle {
 namespace {
 
 void LogOrder(const char* what, const TokenActionOrder::IActionOrder& order) {
+    if (!Engine::Log::IsEnabled(Engine::LogLevel::Info)) return;
     std::string line = "<color=yellow>";
     line += what;
     line += " > ";
@@ -28,9 +29,8 @@ void LogOrder(const char* what, const TokenActionOrder::IActionOrder& order) {
 
 }  // namespace
 
-GameSequenceAction::GameSequenceAction(BattleActionContext& context) : m_context(&context) {
-    for (auto& list : m_actionOrders) list.reserve(4);
-}
+// The slot lists grow as orders come: most of the timeline's slots never hold one.
+GameSequenceAction::GameSequenceAction(BattleActionContext& context) : m_context(&context) {}
 
 void GameSequenceAction::RegisterOrder(OrderPtr actionOrder) {
     if (!actionOrder) throw Engine::ArgumentError("actionOrder");

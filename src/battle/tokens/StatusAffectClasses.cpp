@@ -14,6 +14,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/text/Format.h"
 #include "engine/text/NumberParse.h"
+#include "engine/task/FramePool.h"
 #include "battle/abilities/charm/BattleCharmAbilityShortCut.h"
 #include "battle/input/PlayerFocusActions.h"
 #include "master/records/Card.h"
@@ -53,7 +54,7 @@ void DamageOverTime<T>::DealDamage(IAffectableValue& value, int amount) {
     if (!token) return;
     const auto& buff = *this->Reference;
     std::string reactionID = token->IsEnemy() ? buff.EnemyReactionGroupID().Str() : buff.PlayerReactionGroupID().Str();
-    auto hit = std::make_shared<DamageResult>(amount, &EmptyToken::Instance());
+    auto hit = Engine::MakePooled<DamageResult>(amount, &EmptyToken::Instance());
     token->TakeDamageTask(std::move(hit), DestroyToken(m_context), std::move(reactionID), DamagedOption::All).Forget();
 }
 
@@ -169,7 +170,7 @@ Engine::Task<> HoundDogFangHits(BattleActionContext* context, TokenOperator::Tok
     }
     for (TokenOperator::Token* target : targets) {
         if (target->IsDead()) continue;
-        auto hit = std::make_shared<DamageResult>(damage, holder);
+        auto hit = Engine::MakePooled<DamageResult>(damage, holder);
         auto step = target->TakeDamageTask(std::move(hit), ct, reactionID, DamagedOption::ImmediateReaction);
         co_await step;
     }
@@ -275,7 +276,7 @@ StatusAffectBase::OptResult BuffReflection::OnAffect(IAffectableValue& value) {
     Token* attacker = hit->AttackedToken();
     if (attacker) {
         const int back = static_cast<int>(static_cast<float>(hit->Value()) * 0.2f);
-        auto reflected = std::make_shared<DamageResult>(back, attacker, std::vector<BuffType>{BuffType::Reflection}, true);
+        auto reflected = Engine::MakePooled<DamageResult>(back, attacker, std::vector<BuffType>{BuffType::Reflection}, true);
         attacker->TakeDamageTask(std::move(reflected), DestroyToken(m_context), DamageReactionOf(*attacker),
                                  DamagedOption::ImmediateReaction)
             .Forget();
@@ -485,7 +486,7 @@ StatusAffectBase::OptResult DebuffMoneyFluctuation::OnAddSelf(StatusAffect&) {
 
 StatusAffectBase::OptResult DebuffSpecialDamage::OnAddSelf(StatusAffect&) {
     if (AffectToToken) {
-        auto hit = std::make_shared<DamageResult>(EffectValueInt.Value(), LatestAffectFromToken);
+        auto hit = Engine::MakePooled<DamageResult>(EffectValueInt.Value(), LatestAffectFromToken);
         const bool react = BattleEnumExtensions::HasStatusAffectedOption(Option, StatusAffectedOption::PlayTokenReaction);
         AffectToToken
             ->TakeDamageTask(std::move(hit), DestroyToken(m_context), react ? DamageReactionOf(*AffectToToken) : "",
@@ -502,37 +503,37 @@ std::shared_ptr<StatusAffectBase> CreateStatusAffect(const StatusAffectBase::Pac
     const int value = static_cast<int>(type);
     if (value < -1 || value > 35) throw Engine::ArgumentOutOfRangeError("the buff type is out of range");
     switch (type) {
-        case BuffType::AttackUp: return std::make_shared<BuffAttackUp>(package, holderStatus);
-        case BuffType::AttackDown: return std::make_shared<DebuffAttackDown>(package, holderStatus);
-        case BuffType::Antibody: return std::make_shared<BuffAntibody>(package);
-        case BuffType::Regene: return std::make_shared<BuffRegene>(package);
-        case BuffType::Poison: return std::make_shared<DebuffPoison>(package, context);
-        case BuffType::Confusion: return std::make_shared<DebuffConfusion>(package);
-        case BuffType::Invincible: return std::make_shared<BuffInvincible>(package);
-        case BuffType::Softening: return std::make_shared<DebuffSoftening>(package);
-        case BuffType::Protection: return std::make_shared<BuffProtection>(package);
-        case BuffType::HoundDogFang: return std::make_shared<BuffHoundDogFang>(package, context);
-        case BuffType::Strength: return std::make_shared<BuffStrength>(package, holderStatus);
-        case BuffType::Dexterity: return std::make_shared<BuffDexterity>(package, holderStatus);
-        case BuffType::ToxicCalamity: return std::make_shared<DebuffToxicCalamity>(package, context);
-        case BuffType::Reflection: return std::make_shared<BuffReflection>(package, context);
-        case BuffType::Provocation: return std::make_shared<DebuffProvocation>(package);
-        case BuffType::Restraint: return std::make_shared<DebuffRestraint>(package);
-        case BuffType::Sealing: return std::make_shared<DebuffSealing>(package);
-        case BuffType::Flight: return std::make_shared<BuffFlight>(package);
-        case BuffType::Curse: return std::make_shared<DebuffCurse>(package, context);
-        case BuffType::Endurance: return std::make_shared<BuffEndurance>(package);
-        case BuffType::Counterplot: return std::make_shared<BuffCounterplot>(package);
-        case BuffType::Alignment: return std::make_shared<BuffAlignment>(package);
-        case BuffType::Shielding: return std::make_shared<BuffShielding>(package);
-        case BuffType::AttackDownImmunity: return std::make_shared<BuffAttackDownImmunity>(package);
-        case BuffType::SofteningImmunity: return std::make_shared<BuffSofteningImmunity>(package);
-        case BuffType::MoneyFluctuation: return std::make_shared<DebuffMoneyFluctuation>(package);
-        case BuffType::SpecialDamage: return std::make_shared<DebuffSpecialDamage>(package, context);
-        case BuffType::BuffDebuffGuard: return std::make_shared<BuffDebuffGuard>(package);
-        case BuffType::DamageSkip: return std::make_shared<DamageSkip>(package);
-        case BuffType::DebuffSkip: return std::make_shared<DebuffSkip>(package);
-        case BuffType::Guts: return std::make_shared<Guts>(package);
+        case BuffType::AttackUp: return Engine::MakePooled<BuffAttackUp>(package, holderStatus);
+        case BuffType::AttackDown: return Engine::MakePooled<DebuffAttackDown>(package, holderStatus);
+        case BuffType::Antibody: return Engine::MakePooled<BuffAntibody>(package);
+        case BuffType::Regene: return Engine::MakePooled<BuffRegene>(package);
+        case BuffType::Poison: return Engine::MakePooled<DebuffPoison>(package, context);
+        case BuffType::Confusion: return Engine::MakePooled<DebuffConfusion>(package);
+        case BuffType::Invincible: return Engine::MakePooled<BuffInvincible>(package);
+        case BuffType::Softening: return Engine::MakePooled<DebuffSoftening>(package);
+        case BuffType::Protection: return Engine::MakePooled<BuffProtection>(package);
+        case BuffType::HoundDogFang: return Engine::MakePooled<BuffHoundDogFang>(package, context);
+        case BuffType::Strength: return Engine::MakePooled<BuffStrength>(package, holderStatus);
+        case BuffType::Dexterity: return Engine::MakePooled<BuffDexterity>(package, holderStatus);
+        case BuffType::ToxicCalamity: return Engine::MakePooled<DebuffToxicCalamity>(package, context);
+        case BuffType::Reflection: return Engine::MakePooled<BuffReflection>(package, context);
+        case BuffType::Provocation: return Engine::MakePooled<DebuffProvocation>(package);
+        case BuffType::Restraint: return Engine::MakePooled<DebuffRestraint>(package);
+        case BuffType::Sealing: return Engine::MakePooled<DebuffSealing>(package);
+        case BuffType::Flight: return Engine::MakePooled<BuffFlight>(package);
+        case BuffType::Curse: return Engine::MakePooled<DebuffCurse>(package, context);
+        case BuffType::Endurance: return Engine::MakePooled<BuffEndurance>(package);
+        case BuffType::Counterplot: return Engine::MakePooled<BuffCounterplot>(package);
+        case BuffType::Alignment: return Engine::MakePooled<BuffAlignment>(package);
+        case BuffType::Shielding: return Engine::MakePooled<BuffShielding>(package);
+        case BuffType::AttackDownImmunity: return Engine::MakePooled<BuffAttackDownImmunity>(package);
+        case BuffType::SofteningImmunity: return Engine::MakePooled<BuffSofteningImmunity>(package);
+        case BuffType::MoneyFluctuation: return Engine::MakePooled<DebuffMoneyFluctuation>(package);
+        case BuffType::SpecialDamage: return Engine::MakePooled<DebuffSpecialDamage>(package, context);
+        case BuffType::BuffDebuffGuard: return Engine::MakePooled<BuffDebuffGuard>(package);
+        case BuffType::DamageSkip: return Engine::MakePooled<DamageSkip>(package);
+        case BuffType::DebuffSkip: return Engine::MakePooled<DebuffSkip>(package);
+        case BuffType::Guts: return Engine::MakePooled<Guts>(package);
         default: return nullptr;
     }
 }

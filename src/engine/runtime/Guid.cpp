@@ -51,12 +51,13 @@ std::optional<Guid> Guid::TryParse(std::string_view text) {
 
 std::string Guid::ToString() const {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(36);
+    // Written into place: battles turn ids into text often, and a push per digit cost more than the id.
+    std::string out(36, '-');
+    std::size_t at = 0;
     for (std::size_t i = 0; i < 16; ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
-        out += kHex[m_bytes[i] >> 4];
-        out += kHex[m_bytes[i] & 0xF];
+        if (i == 4 || i == 6 || i == 8 || i == 10) ++at;
+        out[at++] = kHex[m_bytes[i] >> 4];
+        out[at++] = kHex[m_bytes[i] & 0xF];
     }
     return out;
 }

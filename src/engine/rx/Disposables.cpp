@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/runtime/Errors.h"
+#include "engine/rx/Observer.h"
 #include "engine/rx/Subscription.h"
 
 namespace Zelt::Engine {
@@ -23,7 +24,7 @@ private:
 
 DisposablePtr Disposable::Create(std::function<void()> fn) {
     if (!fn) throw ArgumentError("Disposable::Create: the action is empty.");
-    return std::make_shared<ActionDisposable>(std::move(fn));
+    return RxDetail::MakeShared<ActionDisposable>(std::move(fn));
 }
 
 CompositeDisposable::~CompositeDisposable() { Dispose(); }

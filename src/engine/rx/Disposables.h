@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/task/Disposable.h"
+#include "engine/task/FramePool.h"
 
 namespace Zelt::Engine {
 
@@ -33,7 +34,7 @@ public:
     bool IsDisposed() const { return m_disposed; }
 
 private:
-    std::vector<DisposablePtr> m_items;
+    PooledVector<DisposablePtr> m_items;
     bool m_disposed = false;
 };
 

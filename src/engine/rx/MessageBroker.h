@@ -65,11 +65,11 @@ private:
         const std::size_t id = detail::MessageTypeId<T>();
         if (id >= channels.size()) channels.resize(id + 1);
         auto& slot = channels[id];
-        if (!slot) slot = std::make_shared<Subject<T>>();
+        if (!slot) slot = RxDetail::MakeShared<Subject<T>>();
         return *std::static_pointer_cast<Subject<T>>(slot);
     }
 
-    std::shared_ptr<Channels> m_channels = std::make_shared<Channels>();
+    std::shared_ptr<Channels> m_channels = RxDetail::MakeShared<Channels>();
 };
 
 }  // namespace Zelt::Engine

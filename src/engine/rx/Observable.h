@@ -20,6 +20,7 @@
 #include "engine/rx/Unit.h"
 #include "engine/task/CancellationToken.h"
 #include "engine/task/FrameScheduler.h"
+#include "engine/task/InlineFunction.h"
 #include "engine/task/Lifetime.h"
 #include "engine/task/Task.h"
 
@@ -38,15 +39,31 @@ struct Pair {
 
 namespace RxDetail {
 
+// What an Observable runs for each subscription. Each source keeps its own function type, so making
+// an observable is one pooled block, whatever the function captures.
 template <class T>
-using SubscribeFn = std::function<DisposablePtr(const ObserverPtr<T>&)>;
+class SourceBase {
+public:
+    virtual ~SourceBase() = default;
+    virtual DisposablePtr Subscribe(const ObserverPtr<T>& observer) const = 0;
+};
+
+template <class T, class F>
+class Source final : public SourceBase<T> {
+public:
+    explicit Source(F fn) : m_fn(std::move(fn)) {}
+    DisposablePtr Subscribe(const ObserverPtr<T>& observer) const override { return m_fn(observer); }
+
+private:
+    mutable F m_fn;
+};
 
 // The end of a Subscribe() call: the user's callbacks, run with the bound owner ambient.
 template <class T>
 class TerminalSink final : public SubscriptionCore, public IObserver<T> {
 public:
-    TerminalSink(std::function<void(const T&)> onNext, std::function<void(std::exception_ptr)> onError,
-                 std::function<void()> onCompleted)
+    TerminalSink(InlineFunction<void(const T&)> onNext, InlineFunction<void(std::exception_ptr)> onError,
+                 InlineFunction<void()> onCompleted)
         : m_onNext(std::move(onNext)), m_onError(std::move(onError)), m_onCompleted(std::move(onCompleted)) {}
 
     void OnNext(const T& value) override {
@@ -77,9 +94,9 @@ private:
         m_onCompleted = nullptr;
     }
 
-    std::function<void(const T&)> m_onNext;
-    std::function<void(std::exception_ptr)> m_onError;
-    std::function<void()> m_onCompleted;
+    InlineFunction<void(const T&)> m_onNext;
+    InlineFunction<void(std::exception_ptr)> m_onError;
+    InlineFunction<void()> m_onCompleted;
 };
 
 // An operator stage between a source and its downstream observer; ignores everything after the end.
@@ -146,15 +163,19 @@ template <class T>
 class Observable {
 public:
     using ValueType = T;
-    using OnNextFn = std::function<void(const T&)>;
-    using OnErrorFn = std::function<void(std::exception_ptr)>;
-    using OnCompletedFn = std::function<void()>;
+    // Callbacks keep their captures in place (InlineFunction), so subscribing allocates no closure.
+    using OnNextFn = InlineFunction<void(const T&)>;
+    using OnErrorFn = InlineFunction<void(std::exception_ptr)>;
+    using OnCompletedFn = InlineFunction<void()>;
 
     // An empty handle; subscribing to it throws InvalidOperationError.
     Observable() = default;
     // The raw form used by the operators: subscribe returns what disposing must undo (may be null).
-    explicit Observable(RxDetail::SubscribeFn<T> subscribe)
-        : m_subscribe(std::make_shared<const RxDetail::SubscribeFn<T>>(std::move(subscribe))) {}
+    template <class F>
+        requires(!std::is_same_v<std::decay_t<F>, Observable> &&
+                 std::is_invocable_r_v<DisposablePtr, std::decay_t<F>&, const ObserverPtr<T>&>)
+    explicit Observable(F subscribe)
+        : m_subscribe(RxDetail::MakeShared<RxDetail::Source<T, std::decay_t<F>>>(std::move(subscribe))) {}
 
     // subscribe runs once per subscription and returns what disposing it must undo (null: nothing).
     static Observable Create(std::function<DisposablePtr(Observer<T>)> subscribe);
@@ -207,7 +228,7 @@ public:
     [[nodiscard]] Subscription SubscribeSequential(std::function<Task<>(const T&)> handler) const;
 
 private:
-    std::shared_ptr<const RxDetail::SubscribeFn<T>> m_subscribe;
+    std::shared_ptr<const RxDetail::SourceBase<T>> m_subscribe;
 };
 
 template <class T>
@@ -221,12 +242,12 @@ Observable<T> Observable<T>::Create(std::function<DisposablePtr(Observer<T>)> su
 template <class T>
 DisposablePtr Observable<T>::SubscribeObserver(const ObserverPtr<T>& observer) const {
     if (!m_subscribe) throw InvalidOperationError("Observable: subscribed to an empty observable.");
-    return (*m_subscribe)(observer);
+    return m_subscribe->Subscribe(observer);
 }
 
 template <class T>
 Subscription Observable<T>::Subscribe(OnNextFn onNext, OnErrorFn onError, OnCompletedFn onCompleted) const {
-    auto sink = std::make_shared<RxDetail::TerminalSink<T>>(std::move(onNext), std::move(onError),
+    auto sink = RxDetail::MakeShared<RxDetail::TerminalSink<T>>(std::move(onNext), std::move(onError),
                                                             std::move(onCompleted));
     sink->SetUpstream(SubscribeObserver(sink));
     return Subscription(std::move(sink));

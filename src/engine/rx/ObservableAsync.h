@@ -91,9 +91,9 @@ Task<T> Observable<T>::FirstAsync(CancellationToken token) const {
         TaskCompletionSource<T> completion;
         CancellationRegistration canceled;
     };
-    auto state = std::make_shared<State>();
+    auto state = RxDetail::MakeShared<State>();
     auto task = state->completion.Task();
-    auto sink = std::make_shared<RxDetail::TerminalSink<T>>(
+    auto sink = RxDetail::MakeShared<RxDetail::TerminalSink<T>>(
         [state](const T& value) {
             state->canceled.Dispose();
             state->completion.TrySetResult(value);
@@ -118,7 +118,7 @@ Task<T> Observable<T>::FirstAsync(CancellationToken token) const {
 template <class T>
 Subscription Observable<T>::SubscribeSequential(std::function<Task<>(const T&)> handler) const {
     if (!handler) throw ArgumentError("SubscribeSequential: the handler is empty.");
-    auto sink = std::make_shared<RxDetail::SequentialSink<T>>(std::move(handler));
+    auto sink = RxDetail::MakeShared<RxDetail::SequentialSink<T>>(std::move(handler));
     sink->SetUpstream(SubscribeObserver(sink));
     return Subscription(std::move(sink));
 }

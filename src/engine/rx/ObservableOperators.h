@@ -286,16 +286,16 @@ class ShareState final : public std::enable_shared_from_this<ShareState<T>> {
 
 public:
     explicit ShareState(Observable<T> source)
-        : m_source(std::move(source)), m_observers(std::make_shared<ObserverList<T>>()) {}
+        : m_source(std::move(source)), m_observers(RxDetail::MakeShared<ObserverList<T>>()) {}
 
     DisposablePtr Subscribe(const ObserverPtr<T>& observer) {
-        auto leave = std::make_shared<Leave>(this->weak_from_this(), m_observers->Add(observer));
+        auto leave = RxDetail::MakeShared<Leave>(this->weak_from_this(), m_observers->Add(observer));
         if (!m_connection) {
-            auto connection = std::make_shared<Connection>();
+            auto connection = RxDetail::MakeShared<Connection>();
             m_connection = connection;
             try {
                 auto upstream =
-                    m_source.SubscribeObserver(std::make_shared<Inner>(this->shared_from_this(), connection));
+                    m_source.SubscribeObserver(RxDetail::MakeShared<Inner>(this->shared_from_this(), connection));
                 // The source may have ended, or every subscriber left, while it was being subscribed.
                 if (m_connection == connection)
                     connection->upstream = std::move(upstream);
@@ -329,7 +329,7 @@ template <class T>
 Observable<T> Observable<T>::Where(std::function<bool(const T&)> predicate) const {
     if (!predicate) throw ArgumentError("Where: the predicate is empty.");
     return Observable([source = *this, predicate = std::move(predicate)](const ObserverPtr<T>& downstream) {
-        return source.SubscribeObserver(std::make_shared<RxDetail::WhereStage<T>>(downstream, predicate));
+        return source.SubscribeObserver(RxDetail::MakeShared<RxDetail::WhereStage<T>>(downstream, predicate));
     });
 }
 
@@ -339,7 +339,7 @@ Observable<std::decay_t<std::invoke_result_t<F&, const T&>>> Observable<T>::Sele
     using R = std::decay_t<std::invoke_result_t<F&, const T&>>;
     return Observable<R>([source = *this, selector = std::move(selector)](const ObserverPtr<R>& downstream) {
         return source.SubscribeObserver(
-            std::make_shared<RxDetail::SelectStage<T, R, F>>(downstream, selector));
+            RxDetail::MakeShared<RxDetail::SelectStage<T, R, F>>(downstream, selector));
     });
 }
 
@@ -358,8 +358,8 @@ Observable<T> Observable<T>::Merge(std::vector<Observable> sources) {
             downstream->OnCompleted();
             return nullptr;
         }
-        auto state = std::make_shared<RxDetail::MergeState<T>>(downstream, sources.size());
-        auto group = std::make_shared<RxDetail::DisposableGroup>();
+        auto state = RxDetail::MakeShared<RxDetail::MergeState<T>>(downstream, sources.size());
+        auto group = RxDetail::MakeShared<RxDetail::DisposableGroup>();
         for (const auto& source : sources) {
             if (state->Done()) break;
             group->Add(source.SubscribeObserver(state));
@@ -376,7 +376,7 @@ Observable<T> Observable<T>::Merge(const Observable& other) const {
 template <class T>
 Observable<T> Observable<T>::First() const {
     return Observable([source = *this](const ObserverPtr<T>& downstream) {
-        return source.SubscribeObserver(std::make_shared<RxDetail::FirstStage<T>>(downstream));
+        return source.SubscribeObserver(RxDetail::MakeShared<RxDetail::FirstStage<T>>(downstream));
     });
 }
 
@@ -388,7 +388,7 @@ Observable<T> Observable<T>::Take(int count) const {
             downstream->OnCompleted();
             return nullptr;
         }
-        return source.SubscribeObserver(std::make_shared<RxDetail::TakeStage<T>>(downstream, count));
+        return source.SubscribeObserver(RxDetail::MakeShared<RxDetail::TakeStage<T>>(downstream, count));
     });
 }
 
@@ -396,7 +396,7 @@ template <class T>
 Observable<T> Observable<T>::Skip(int count) const {
     if (count < 0) throw ArgumentOutOfRangeError("Skip: the count must not be negative.");
     return Observable([source = *this, count](const ObserverPtr<T>& downstream) {
-        return source.SubscribeObserver(std::make_shared<RxDetail::SkipStage<T>>(downstream, count));
+        return source.SubscribeObserver(RxDetail::MakeShared<RxDetail::SkipStage<T>>(downstream, count));
     });
 }
 
@@ -404,7 +404,7 @@ template <class T>
 Observable<T> Observable<T>::SkipWhile(std::function<bool(const T&)> predicate) const {
     if (!predicate) throw ArgumentError("SkipWhile: the predicate is empty.");
     return Observable([source = *this, predicate = std::move(predicate)](const ObserverPtr<T>& downstream) {
-        return source.SubscribeObserver(std::make_shared<RxDetail::SkipWhileStage<T>>(downstream, predicate));
+        return source.SubscribeObserver(RxDetail::MakeShared<RxDetail::SkipWhileStage<T>>(downstream, predicate));
     });
 }
 
@@ -415,7 +415,7 @@ Observable<T> Observable<T>::TakeUntil(const CancellationToken& token) const {
             downstream->OnCompleted();
             return nullptr;
         }
-        auto stage = std::make_shared<RxDetail::TakeUntilStage<T>>(downstream);
+        auto stage = RxDetail::MakeShared<RxDetail::TakeUntilStage<T>>(downstream);
         auto upstream = source.SubscribeObserver(stage);
         // Watched only now, so that a cancellation cannot end the stream while it is being subscribed.
         stage->Watch(token);
@@ -431,21 +431,21 @@ Observable<T> Observable<T>::TakeUntil(Lifetime& owner) const {
 template <class T>
 Observable<T> Observable<T>::DistinctUntilChanged() const {
     return Observable([source = *this](const ObserverPtr<T>& downstream) {
-        return source.SubscribeObserver(std::make_shared<RxDetail::DistinctUntilChangedStage<T>>(downstream));
+        return source.SubscribeObserver(RxDetail::MakeShared<RxDetail::DistinctUntilChangedStage<T>>(downstream));
     });
 }
 
 template <class T>
 Observable<T> Observable<T>::Distinct() const {
     return Observable([source = *this](const ObserverPtr<T>& downstream) {
-        return source.SubscribeObserver(std::make_shared<RxDetail::DistinctStage<T>>(downstream));
+        return source.SubscribeObserver(RxDetail::MakeShared<RxDetail::DistinctStage<T>>(downstream));
     });
 }
 
 template <class T>
 Observable<Pair<T>> Observable<T>::Pairwise() const {
     return Observable<Pair<T>>([source = *this](const ObserverPtr<Pair<T>>& downstream) {
-        return source.SubscribeObserver(std::make_shared<RxDetail::PairwiseStage<T>>(downstream));
+        return source.SubscribeObserver(RxDetail::MakeShared<RxDetail::PairwiseStage<T>>(downstream));
     });
 }
 
@@ -453,13 +453,13 @@ template <class T>
 Observable<std::vector<T>> Observable<T>::Buffer(int count) const {
     if (count <= 0) throw ArgumentOutOfRangeError("Buffer: the count must be positive.");
     return Observable<std::vector<T>>([source = *this, count](const ObserverPtr<std::vector<T>>& downstream) {
-        return source.SubscribeObserver(std::make_shared<RxDetail::BufferStage<T>>(downstream, count));
+        return source.SubscribeObserver(RxDetail::MakeShared<RxDetail::BufferStage<T>>(downstream, count));
     });
 }
 
 template <class T>
 Observable<T> Observable<T>::Share() const {
-    auto state = std::make_shared<RxDetail::ShareState<T>>(*this);
+    auto state = RxDetail::MakeShared<RxDetail::ShareState<T>>(*this);
     return Observable([state](const ObserverPtr<T>& downstream) { return state->Subscribe(downstream); });
 }
 

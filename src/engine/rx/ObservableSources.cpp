@@ -26,14 +26,14 @@ namespace Rx {
 
 Observable<int> EveryFrame(FramePhase phase) {
     return Observable<int>([phase](const ObserverPtr<int>& downstream) {
-        auto source = std::make_shared<RxDetail::EveryFrameSource>(downstream);
+        auto source = RxDetail::MakeShared<RxDetail::EveryFrameSource>(downstream);
         return RxDetail::TickSource<int>::Connect(source, phase);
     });
 }
 
 Observable<int> EveryFrame(FramePhase phase, FrameScheduler::IdleProbe idle) {
     return Observable<int>([phase, idle = std::move(idle)](const ObserverPtr<int>& downstream) {
-        auto source = std::make_shared<RxDetail::EveryFrameSource>(downstream);
+        auto source = RxDetail::MakeShared<RxDetail::EveryFrameSource>(downstream);
         return RxDetail::TickSource<int>::Connect(source, phase, idle);
     });
 }
@@ -41,7 +41,7 @@ Observable<int> EveryFrame(FramePhase phase, FrameScheduler::IdleProbe idle) {
 Observable<Unit> Timer(float seconds, TimeKind kind) {
     RxDetail::CheckSeconds(seconds, "Timer");
     return Observable<Unit>([seconds, kind](const ObserverPtr<Unit>& downstream) {
-        auto source = std::make_shared<RxDetail::TimerSource>(downstream, seconds, kind);
+        auto source = RxDetail::MakeShared<RxDetail::TimerSource>(downstream, seconds, kind);
         return RxDetail::TickSource<Unit>::Connect(source, FramePhase::Update);
     });
 }
@@ -49,7 +49,7 @@ Observable<Unit> Timer(float seconds, TimeKind kind) {
 Observable<int> Interval(float seconds, TimeKind kind) {
     RxDetail::CheckSeconds(seconds, "Interval");
     return Observable<int>([seconds, kind](const ObserverPtr<int>& downstream) {
-        auto source = std::make_shared<RxDetail::IntervalSource>(downstream, seconds, kind);
+        auto source = RxDetail::MakeShared<RxDetail::IntervalSource>(downstream, seconds, kind);
         return RxDetail::TickSource<int>::Connect(source, FramePhase::Update);
     });
 }

@@ -33,7 +33,7 @@ public:
                                  FrameScheduler::IdleProbe idle = {}) {
         source->m_tick =
             FrameScheduler::Instance().ConnectAfterWaits(phase, [source] { source->Tick(); }, std::move(idle));
-        return std::make_shared<WeakDisposer<S>>(source);
+        return RxDetail::MakeShared<WeakDisposer<S>>(source);
     }
 
 protected:
@@ -165,7 +165,7 @@ Observable<typename RxDetail::SignalValue<Args...>::Type> FromSignal(Signal<Args
     using Value = typename RxDetail::SignalValue<Args...>::Type;
     Signal<Args...>* target = &signal;
     return Observable<Value>([target](const ObserverPtr<Value>& downstream) -> DisposablePtr {
-        return std::make_shared<RxDetail::ConnectionDisposable>(target->Connect([downstream](Args... args) {
+        return RxDetail::MakeShared<RxDetail::ConnectionDisposable>(target->Connect([downstream](Args... args) {
             downstream->OnNext(RxDetail::SignalValue<Args...>::Make(std::forward<Args>(args)...));
         }));
     });
@@ -184,7 +184,7 @@ Observable<std::decay_t<std::invoke_result_t<F&>>> ObserveEveryValueChanged(F ge
             downstream->OnCompleted();
             return nullptr;
         }
-        return std::make_shared<RxDetail::ValueWatch<T, F>>(downstream, getter, token)->Start();
+        return RxDetail::MakeShared<RxDetail::ValueWatch<T, F>>(downstream, getter, token)->Start();
     });
 }
 

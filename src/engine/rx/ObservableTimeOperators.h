@@ -63,7 +63,7 @@ public:
         } else {
             stage->m_upstream = std::move(upstream);
         }
-        return std::make_shared<WeakDisposer<S>>(stage);
+        return RxDetail::MakeShared<WeakDisposer<S>>(stage);
     }
 
 protected:
@@ -237,7 +237,7 @@ private:
 
     void SubscribeSource() {
         const int round = ++m_round;
-        auto upstream = m_source.SubscribeObserver(std::make_shared<Inner>(this->shared_from_this(), round));
+        auto upstream = m_source.SubscribeObserver(RxDetail::MakeShared<Inner>(this->shared_from_this(), round));
         if (IsCurrent(round))
             m_current = std::move(upstream);
         else if (upstream)
@@ -288,7 +288,7 @@ template <class T>
 Observable<T> Observable<T>::ThrottleFirst(float seconds, TimeKind kind) const {
     RxDetail::CheckSeconds(seconds, "ThrottleFirst");
     return Observable([source = *this, seconds, kind](const ObserverPtr<T>& downstream) {
-        auto stage = std::make_shared<RxDetail::ThrottleFirstStage<T>>(downstream, seconds, kind);
+        auto stage = RxDetail::MakeShared<RxDetail::ThrottleFirstStage<T>>(downstream, seconds, kind);
         return RxDetail::TickingStage<T>::Run(source, stage, FramePhase::Update);
     });
 }
@@ -297,7 +297,7 @@ template <class T>
 Observable<T> Observable<T>::Debounce(float seconds, TimeKind kind) const {
     RxDetail::CheckSeconds(seconds, "Debounce");
     return Observable([source = *this, seconds, kind](const ObserverPtr<T>& downstream) {
-        auto stage = std::make_shared<RxDetail::DebounceStage<T>>(downstream, seconds, kind);
+        auto stage = RxDetail::MakeShared<RxDetail::DebounceStage<T>>(downstream, seconds, kind);
         return RxDetail::TickingStage<T>::Run(source, stage, FramePhase::Update);
     });
 }
@@ -307,7 +307,7 @@ Observable<T> Observable<T>::DelayFrame(int frames) const {
     if (frames < 0) throw ArgumentOutOfRangeError("DelayFrame: the frame count must not be negative.");
     if (frames == 0) return *this;
     return Observable([source = *this, frames](const ObserverPtr<T>& downstream) {
-        auto stage = std::make_shared<RxDetail::DelayFrameStage<T>>(downstream, frames);
+        auto stage = RxDetail::MakeShared<RxDetail::DelayFrameStage<T>>(downstream, frames);
         return RxDetail::TickingStage<T>::Run(source, stage, FramePhase::Update);
     });
 }
@@ -315,9 +315,9 @@ Observable<T> Observable<T>::DelayFrame(int frames) const {
 template <class T>
 Observable<T> Observable<T>::RepeatAtFrameEnd(Lifetime& owner) const {
     return Observable([source = *this, token = owner.DestroyToken()](const ObserverPtr<T>& downstream) {
-        auto state = std::make_shared<RxDetail::RepeatState<T>>(source, downstream, token);
+        auto state = RxDetail::MakeShared<RxDetail::RepeatState<T>>(source, downstream, token);
         state->Start();
-        return std::make_shared<RxDetail::WeakDisposer<RxDetail::RepeatState<T>>>(state);
+        return RxDetail::MakeShared<RxDetail::WeakDisposer<RxDetail::RepeatState<T>>>(state);
     });
 }
 

@@ -5,6 +5,8 @@
 #include <memory>
 #include <utility>
 
+#include "engine/task/FramePool.h"
+
 namespace Zelt::Engine {
 
 template <class T>
@@ -18,6 +20,14 @@ public:
 
 template <class T>
 using ObserverPtr = std::shared_ptr<IObserver<T>>;
+
+namespace RxDetail {
+// Streams make and drop many small shared objects (sources, stages, sinks, removers): pooled blocks.
+template <class T, class... Args>
+std::shared_ptr<T> MakeShared(Args&&... args) {
+    return MakePooled<T>(std::forward<Args>(args)...);
+}
+}  // namespace RxDetail
 
 // What Observable<T>::Create hands to its subscribe function; copyable, keeps the observer alive.
 template <class T>

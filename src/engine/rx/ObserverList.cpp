@@ -21,7 +21,7 @@ DisposablePtr ObserverListBase::AddEntry(std::shared_ptr<void> observer) {
     const auto id = m_nextId++;
     m_entries.push_back(Entry{std::move(observer), id});
     ++m_live;
-    return std::make_shared<Remover>(weak_from_this(), id);
+    return RxDetail::MakeShared<Remover>(weak_from_this(), id);
 }
 
 void ObserverListBase::Clear() {

@@ -10,6 +10,7 @@
 
 #include "engine/rx/Disposables.h"
 #include "engine/rx/Observer.h"
+#include "engine/task/FramePool.h"
 
 namespace Zelt::Engine::RxDetail {
 
@@ -54,7 +55,7 @@ protected:
     // an observer being called must not be freed under it).
     std::vector<std::shared_ptr<void>> TakeAll();
 
-    std::vector<Entry> m_entries;  // ids ascending
+    std::vector<Entry, Engine::detail::PoolAllocator<Entry>> m_entries;  // ids ascending
 
 private:
     class Remover;
@@ -70,7 +71,7 @@ private:
 };
 
 template <class T>
-class ObserverList final : public ObserverListBase {
+class ObserverList : public ObserverListBase {
 public:
     DisposablePtr Add(ObserverPtr<T> observer) { return AddEntry(std::move(observer)); }
 

@@ -3,22 +3,25 @@
 // ObserveCountChanged when the count changed. Nothing is replayed to new subscribers.
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/rx/CollectionEvents.h"
 #include "engine/rx/Subject.h"
+#include "engine/task/FramePool.h"
 
 namespace Zelt::Engine {
 
 template <class T>
 class ReactiveCollection {
 public:
-    using const_iterator = typename std::vector<T>::const_iterator;
+    using const_iterator = typename PooledVector<T>::const_iterator;
 
     ReactiveCollection() = default;
-    explicit ReactiveCollection(std::vector<T> items) : m_items(std::move(items)) {}
+    explicit ReactiveCollection(std::vector<T> items)
+        : m_items(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end())) {}
     ReactiveCollection(const ReactiveCollection&) = delete;
     ReactiveCollection& operator=(const ReactiveCollection&) = delete;
     ReactiveCollection(ReactiveCollection&&) noexcept = default;
@@ -101,7 +104,7 @@ private:
                                        std::to_string(Count()) + ").");
     }
 
-    std::vector<T> m_items;
+    PooledVector<T> m_items;
     Subject<CollectionAddEvent<T>> m_add;
     Subject<CollectionRemoveEvent<T>> m_remove;
     Subject<CollectionMoveEvent<T>> m_move;

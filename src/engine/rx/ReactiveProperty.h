@@ -14,15 +14,15 @@ class ReadOnlyReactiveProperty;
 
 namespace RxDetail {
 
+// The value and its observers in one block.
 template <class T>
-struct PropertyState {
+struct PropertyState : ObserverList<T> {
     explicit PropertyState(T initial) : value(std::move(initial)) {}
     T value;
-    std::shared_ptr<ObserverList<T>> observers = std::make_shared<ObserverList<T>>();
 
     Observable<T> AsObservable(const std::shared_ptr<PropertyState>& self) const {
         return Observable<T>([self](const ObserverPtr<T>& observer) -> DisposablePtr {
-            auto remover = self->observers->Add(observer);
+            auto remover = self->Add(observer);
             try {
                 T current = self->value;
                 observer->OnNext(current);
@@ -46,7 +46,7 @@ class ReactiveProperty {
 
 public:
     ReactiveProperty() : ReactiveProperty(T{}) {}
-    explicit ReactiveProperty(T initial) : m_state(std::make_shared<State>(std::move(initial))) {}
+    explicit ReactiveProperty(T initial) : m_state(RxDetail::MakeShared<State>(std::move(initial))) {}
     ReactiveProperty(const ReactiveProperty& other) : ReactiveProperty(other.Value()) {}
     ReactiveProperty(ReactiveProperty&& other) noexcept = default;
     ReactiveProperty& operator=(const ReactiveProperty& other) {
@@ -70,10 +70,10 @@ public:
         auto& state = S();
         state.value = std::move(value);
         T current = state.value;  // observers may set the value again while this one is sent
-        state.observers->OnNext(current);
+        state.OnNext(current);
     }
 
-    bool HasObservers() const { return !S().observers->Empty(); }
+    bool HasObservers() const { return !S().Empty(); }
 
     // Sends the current value at once, then every change.
     Observable<T> AsObservable() const { return S().AsObservable(m_state); }
@@ -94,7 +94,7 @@ private:
     }
     void Assign(T value) {
         if (!m_state)
-            m_state = std::make_shared<State>(std::move(value));
+            m_state = RxDetail::MakeShared<State>(std::move(value));
         else
             SetValue(std::move(value));
     }
@@ -111,7 +111,7 @@ public:
     }
 
     const T& Value() const { return m_state->value; }
-    bool HasObservers() const { return !m_state->observers->Empty(); }
+    bool HasObservers() const { return !m_state->Empty(); }
 
     Observable<T> AsObservable() const { return m_state->AsObservable(m_state); }
     operator Observable<T>() const { return AsObservable(); }

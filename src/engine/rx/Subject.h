@@ -12,10 +12,9 @@ namespace Zelt::Engine {
 
 namespace RxDetail {
 
-// Observers plus the end a subject has reached; a late subscriber learns the end at once.
+// Observers plus the end a subject has reached, in one block; a late subscriber learns the end at once.
 template <class T>
-struct SubjectCore {
-    std::shared_ptr<ObserverList<T>> observers = std::make_shared<ObserverList<T>>();
+struct SubjectCore : ObserverList<T> {
     bool completed = false;
     std::exception_ptr error;
 
@@ -31,20 +30,20 @@ struct SubjectCore {
             observer->OnCompleted();
             return nullptr;
         }
-        return observers->Add(observer);
+        return ObserverList<T>::Add(observer);
     }
-    void OnNext(const T& value) const {
-        if (!Ended()) observers->OnNext(value);
+    void OnNext(const T& value) {
+        if (!Ended()) ObserverList<T>::OnNext(value);
     }
     void OnError(std::exception_ptr e) {
         if (Ended()) return;
         error = e;
-        observers->OnError(e);
+        ObserverList<T>::OnError(e);
     }
     void OnCompleted() {
         if (Ended()) return;
         completed = true;
-        observers->OnCompleted();
+        ObserverList<T>::OnCompleted();
     }
 };
 
@@ -66,9 +65,12 @@ DisposablePtr AddWithReplay(SubjectCore<T>& core, const ObserverPtr<T>& observer
 
 // Values go to the observers present when they are sent, in subscription order. After OnCompleted or
 // OnError nothing more is sent, and a new subscriber receives that end at once. Moving a subject moves
-// its observers; a moved-from subject may only be assigned or destroyed.
+// its observers; a moved-from subject may only be assigned or destroyed. Its state is made when first
+// observed or ended, so a subject nobody watches costs no allocation and its values go nowhere.
 template <class T>
 class Subject {
+    using Core = RxDetail::SubjectCore<T>;
+
 public:
     Subject() = default;
     Subject(const Subject&) = delete;
@@ -76,14 +78,16 @@ public:
     Subject(Subject&&) noexcept = default;
     Subject& operator=(Subject&&) noexcept = default;
 
-    void OnNext(const T& value) { m_core->OnNext(value); }
-    void OnError(std::exception_ptr error) { m_core->OnError(std::move(error)); }
-    void OnCompleted() { m_core->OnCompleted(); }
+    void OnNext(const T& value) {
+        if (m_core) m_core->OnNext(value);
+    }
+    void OnError(std::exception_ptr error) { State()->OnError(std::move(error)); }
+    void OnCompleted() { State()->OnCompleted(); }
 
-    bool HasObservers() const { return !m_core->observers->Empty(); }
+    bool HasObservers() const { return m_core && !m_core->Empty(); }
 
     Observable<T> AsObservable() const {
-        return Observable<T>([core = m_core](const ObserverPtr<T>& observer) { return core->Add(observer); });
+        return Observable<T>([core = State()](const ObserverPtr<T>& observer) { return core->Add(observer); });
     }
     operator Observable<T>() const { return AsObservable(); }
 
@@ -94,19 +98,24 @@ public:
     }
 
 private:
-    std::shared_ptr<RxDetail::SubjectCore<T>> m_core = std::make_shared<RxDetail::SubjectCore<T>>();
+    const std::shared_ptr<Core>& State() const {
+        if (!m_core) m_core = RxDetail::MakeShared<Core>();
+        return m_core;
+    }
+
+    mutable std::shared_ptr<Core> m_core;
 };
 
 // A subject with a current value, sent to each new subscriber first.
 template <class T>
 class BehaviorSubject {
-    struct State {
-        RxDetail::SubjectCore<T> core;
+    struct State : RxDetail::SubjectCore<T> {
+        explicit State(T initial) : value(std::move(initial)) {}
         T value;
     };
 
 public:
-    explicit BehaviorSubject(T initial) : m_state(std::make_shared<State>(State{{}, std::move(initial)})) {}
+    explicit BehaviorSubject(T initial) : m_state(RxDetail::MakeShared<State>(std::move(initial))) {}
     BehaviorSubject(const BehaviorSubject&) = delete;
     BehaviorSubject& operator=(const BehaviorSubject&) = delete;
     BehaviorSubject(BehaviorSubject&&) noexcept = default;
@@ -115,19 +124,19 @@ public:
     const T& Value() const { return m_state->value; }
 
     void OnNext(const T& value) {
-        if (m_state->core.Ended()) return;
+        if (m_state->Ended()) return;
         m_state->value = value;
-        m_state->core.OnNext(value);
+        m_state->OnNext(value);
     }
-    void OnError(std::exception_ptr error) { m_state->core.OnError(std::move(error)); }
-    void OnCompleted() { m_state->core.OnCompleted(); }
+    void OnError(std::exception_ptr error) { m_state->OnError(std::move(error)); }
+    void OnCompleted() { m_state->OnCompleted(); }
 
-    bool HasObservers() const { return !m_state->core.observers->Empty(); }
+    bool HasObservers() const { return !m_state->Empty(); }
 
     Observable<T> AsObservable() const {
         return Observable<T>([state = m_state](const ObserverPtr<T>& observer) {
             T current = state->value;
-            return RxDetail::AddWithReplay(state->core, observer, current);
+            return RxDetail::AddWithReplay<T>(*state, observer, current);
         });
     }
     operator Observable<T>() const { return AsObservable(); }

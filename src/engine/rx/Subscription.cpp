@@ -2,8 +2,26 @@
 
 #include <utility>
 
+#include "engine/rx/Observer.h"
+
 namespace Zelt::Engine {
 namespace RxDetail {
+namespace {
+
+// What an owner or a token holds of a subscription: it disposes the subscription if that still
+// exists, and never keeps it alive.
+class WeakCoreDisposer final : public IDisposable {
+public:
+    explicit WeakCoreDisposer(std::weak_ptr<SubscriptionCore> core) : m_core(std::move(core)) {}
+    void Dispose() override {
+        if (auto core = std::exchange(m_core, {}).lock()) core->Dispose();
+    }
+
+private:
+    std::weak_ptr<SubscriptionCore> m_core;
+};
+
+}  // namespace
 
 SubscriptionCore::~SubscriptionCore() { m_binding.Unbind(); }
 
@@ -63,10 +81,7 @@ void Subscription::AddTo(Lifetime& owner) && {
     core->SetOwner(&owner);
     // Held weakly, like a token binding: the source keeps the subscription, and one whose source
     // is gone leaves the owner when it is destroyed.
-    std::weak_ptr<RxDetail::SubscriptionCore> weak = core;
-    core->SetBinding(owner.OnEnd([weak] {
-        if (auto c = weak.lock()) c->Dispose();
-    }));
+    core->SetBinding(owner.Bind(RxDetail::MakeShared<RxDetail::WeakCoreDisposer>(core)));
 }
 
 void Subscription::AddTo(CompositeDisposable& composite) && { composite.Add(std::move(*this)); }

@@ -110,7 +110,7 @@ void CancellationToken::ThrowIfCancellationRequested() const {
     if (IsCancellationRequested()) throw OperationCanceledError(*this);
 }
 
-CancellationRegistration CancellationToken::Register(std::function<void()> fn) const {
+CancellationRegistration CancellationToken::Register(InlineFunction<void()> fn) const {
     if (!fn) throw ArgumentError("A cancellation callback must not be empty.");
     if (!m_state) return {};
     if (m_state->canceled) {

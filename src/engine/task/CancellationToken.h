@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/task/FramePool.h"
+#include "engine/task/InlineFunction.h"
 
 namespace Zelt::Engine {
 
@@ -60,7 +61,7 @@ private:
 // The node behind a public Register(fn); owned by its CancellationRegistration.
 class FunctionListener final : public CancellationListener {
 public:
-    explicit FunctionListener(std::function<void()> fn) : m_fn(std::move(fn)) {}
+    explicit FunctionListener(InlineFunction<void()> fn) : m_fn(std::move(fn)) {}
     ~FunctionListener() = default;
     // Registrations come and go with every step: their nodes are pooled.
     static void* operator new(std::size_t size) { return FramePool::Allocate(size); }
@@ -72,7 +73,7 @@ private:
         auto fn = std::move(m_fn);
         fn();
     }
-    std::function<void()> m_fn;
+    InlineFunction<void()> m_fn;
 };
 }  // namespace detail
 
@@ -106,7 +107,7 @@ public:
     // Throws OperationCanceledError(*this) once cancelled.
     void ThrowIfCancellationRequested() const;
     // Runs fn when the token is cancelled, or at once if it already is.
-    [[nodiscard]] CancellationRegistration Register(std::function<void()> fn) const;
+    [[nodiscard]] CancellationRegistration Register(InlineFunction<void()> fn) const;
 
     bool operator==(const CancellationToken& other) const { return m_state == other.m_state; }
 

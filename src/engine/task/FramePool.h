@@ -4,6 +4,9 @@
 // the peak of live blocks of each class; larger blocks come from the heap directly.
 
 #include <cstddef>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace Zelt::Engine::detail {
 
@@ -35,3 +38,18 @@ struct PoolAllocator {
 };
 
 }  // namespace Zelt::Engine::detail
+
+namespace Zelt::Engine {
+
+// A shared object whose block (object and counts together) comes from the pool: for the many small
+// objects a battle makes and drops, so a later battle reuses the blocks of the one before.
+template <class T, class... Args>
+std::shared_ptr<T> MakePooled(Args&&... args) {
+    return std::allocate_shared<T>(detail::PoolAllocator<T>{}, std::forward<Args>(args)...);
+}
+
+// A vector whose buffers come from the pool: for the short lists each battle object keeps.
+template <class T>
+using PooledVector = std::vector<T, detail::PoolAllocator<T>>;
+
+}  // namespace Zelt::Engine

@@ -5,6 +5,7 @@
 
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
+#include "engine/task/FramePool.h"
 #include "engine/task/TaskFrame.h"
 
 namespace Zelt::Engine {
@@ -15,7 +16,7 @@ namespace detail {
 class BindingList {
 public:
     struct Entry {
-        std::function<void()> fn;
+        InlineFunction<void()> fn;
         std::shared_ptr<IDisposable> disposable;
         std::uint32_t generation = 1;
         std::int32_t prev = -1;
@@ -23,7 +24,7 @@ public:
         bool live = false;
     };
 
-    std::pair<std::uint32_t, std::uint32_t> Add(std::function<void()> fn, std::shared_ptr<IDisposable> disposable) {
+    std::pair<std::uint32_t, std::uint32_t> Add(InlineFunction<void()> fn, std::shared_ptr<IDisposable> disposable) {
         std::int32_t index;
         if (m_free >= 0) {
             index = m_free;
@@ -94,7 +95,7 @@ private:
         return taken;
     }
 
-    std::vector<Entry> m_entries;
+    std::vector<Entry, PoolAllocator<Entry>> m_entries;
     std::int32_t m_head = -1;
     std::int32_t m_tail = -1;
     std::int32_t m_free = -1;
@@ -140,7 +141,7 @@ CancellationToken Lifetime::DestroyToken() const {
 }
 
 detail::BindingList& Lifetime::Bindings() {
-    if (!m_bindings) m_bindings = std::make_shared<detail::BindingList>();
+    if (!m_bindings) m_bindings = std::allocate_shared<detail::BindingList>(detail::PoolAllocator<detail::BindingList>{});
     return *m_bindings;
 }
 
@@ -154,7 +155,7 @@ Lifetime::Binding Lifetime::Bind(std::shared_ptr<IDisposable> disposable) {
     return Binding(m_bindings, index, generation);
 }
 
-Lifetime::Binding Lifetime::OnEnd(std::function<void()> fn) {
+Lifetime::Binding Lifetime::OnEnd(InlineFunction<void()> fn) {
     if (!fn) throw ArgumentError("Lifetime::OnEnd needs a callback.");
     if (m_ended) {
         fn();

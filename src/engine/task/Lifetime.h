@@ -9,6 +9,7 @@
 
 #include "engine/task/CancellationToken.h"
 #include "engine/task/Disposable.h"
+#include "engine/task/InlineFunction.h"
 
 namespace Zelt::Engine {
 
@@ -47,7 +48,7 @@ public:
     // Disposed when the lifetime ends, or at once if it has ended (then the handle is empty).
     Binding Bind(std::shared_ptr<IDisposable> disposable);
     // Same list as Bind, in binding order; runs at once if the lifetime has ended.
-    Binding OnEnd(std::function<void()> fn);
+    Binding OnEnd(InlineFunction<void()> fn);
     // Entries still bound (for tests and soak checks).
     std::size_t BoundCount() const;
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "RxTestSupport.h"
 #include "engine/rx/Disposables.h"
 #include "engine/rx/Subject.h"
+#include "engine/task/FramePool.h"
 #include "engine/task/Lifetime.h"
 #include "engine/task/Task.h"
 #include "engine/task/Waits.h"
@@ -81,6 +84,35 @@ TEST_F(OwnerBindingTest, AddToOwnerDisposesWhenTheOwnerEnds) {
 
     EXPECT_EQ(seen, (std::vector<int>{1}));
     EXPECT_FALSE(subject.HasObservers());
+}
+
+// A battle subscribes and disposes thousands of times: once the pool is warm, every block of a
+// bound subscription goes back to it, and a subject nobody watches takes none.
+TEST_F(OwnerBindingTest, BoundSubscriptionsReuseThePoolAndAnUnwatchedSubjectTakesNothing) {
+    int seen = 0;
+    auto cycle = [&seen] {
+        Subject<int> subject;
+        TaskScope owner;
+        auto factor = std::make_shared<int>(3);
+        subject.Subscribe([&seen, factor](int v) { seen += v * *factor; }).AddTo(owner);
+        subject.OnNext(1);
+        owner.End();
+        subject.OnNext(100);
+    };
+    cycle();
+    const std::size_t idle = detail::FramePool::IdleBlocks();
+    for (int i = 0; i < 100; ++i) cycle();
+    EXPECT_EQ(seen, 303);
+    EXPECT_EQ(detail::FramePool::IdleBlocks(), idle);
+
+    Subject<int> unwatched;
+    unwatched.OnNext(1);
+    EXPECT_FALSE(unwatched.HasObservers());
+    EXPECT_EQ(detail::FramePool::IdleBlocks(), idle);
+    {
+        auto subscription = unwatched.Subscribe([](int) {});
+        EXPECT_LT(detail::FramePool::IdleBlocks(), idle);
+    }
 }
 
 // Each way a bound subscription can end before its owner; the owner must not keep it.
