@@ -66,11 +66,7 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
     auto& spawnerNode = PlaceUi("CardSpawner", handNode, {0.0f, -900.0f}, {10.0f, 10.0f});
     auto& spawner = spawnerNode.AddComponent<CardSpawner>();
     auto& hand = handNode.AddComponent<CardHandView>();
-    hand.SetParts({root.GetRectTransform(), &spawner, &Point("CemeteryPoint", handNode, {880.0f, -480.0f}),
-                   &Point("ExcludePoint", handNode, {880.0f, -330.0f}),
-                   &Point("AssignmentPoint", handNode, {-880.0f, -330.0f}),
-                   &Point("DeckPoint", handNode, {-880.0f, -480.0f}), &Point("UsePoint", handNode, {0.0f, -60.0f}),
-                   nullptr, &CardHandView::BuildCancelButton(handNode, {820.0f, -88.0f})});
+    hand.SetParts({root.GetRectTransform(), &spawner, nullptr, &CardHandView::BuildCancelButton(handNode, {820.0f, -88.0f})});
     m_hand = &hand;
     m_headless = std::make_unique<HeadlessViewSet>();
     for (HandleStream stream : k_ownedStreams) m_headless->LeaveTo(stream);
@@ -79,6 +75,8 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
     hand.SetHandSelectView(m_handSide->HandSelect());
     m_cardEffects = std::make_unique<CardEffectViewSet>(canvas, hand, *m_handSide->Deck(), *m_handSide->Cemetery(),
                                                         m_handSide->Effect());
+    hand.SetFlights({m_cardEffects->Effect(), m_handSide->Cemetery(), m_handSide->Exclude(), m_handSide->Assignment(),
+                     m_handSide->Deck()});
     m_cardEffects->FollowPileViews(m_handSide->Deck(), m_handSide->Cemetery(), m_handSide->Exclude());
     m_effects = AddBattleEffectViews(canvas, *m_headless);
     m_deckTop = &DeckTopView::Build(canvas, hand.CancelButton());

@@ -10,6 +10,8 @@
 #include "battle/input/PlayerThinkingHandAction.h"
 #include "battle/input/UIInputMessage.h"
 #include "battle_view/BattleButtonViews.h"
+#include "battle_view/CardEffectView.h"
+#include "battle_view/CardPileViews.h"
 #include "battle_view/TokenViews.h"
 #include "engine/anim/Tween.h"
 #include "engine/anim/UiTween.h"
@@ -32,11 +34,6 @@ CardView* AsCardView(ICardView* view) { return dynamic_cast<CardView*>(view); }
 void CardHandView::SetParts(const Parts& parts) {
     m_root = parts.root;
     m_cardSpawner = parts.cardSpawner;
-    m_cemeteryPoint = parts.cemeteryPoint;
-    m_excludePoint = parts.excludePoint;
-    m_assignmentPoint = parts.assignmentPoint;
-    m_deckPoint = parts.deckPoint;
-    m_usePoint = parts.usePoint;
     m_handSelectView = parts.handSelectView;
     m_cancelButton = parts.cancelButton;
     if (auto* cancel = m_cancelButton.Get()) {
@@ -58,6 +55,14 @@ void CardHandView::SetParts(const Parts& parts) {
                              root->SizeDelta());
         m_tempRoot = &temp;
     }
+}
+
+void CardHandView::SetFlights(const Flights& flights) {
+    m_cardEffectView = flights.cardEffectView;
+    m_cardCemeteryView = flights.cemetery;
+    m_cardExcludeView = flights.exclude;
+    m_cardAssignmentView = flights.assignment;
+    m_cardDeckView = flights.deck;
 }
 
 Engine::SceneNode& CardHandView::BuildCancelButton(Engine::SceneNode& parent, Engine::Vector2 at) {
@@ -152,19 +157,14 @@ ICardView* CardHandView::GetFocusedCardView() const {
     return nullptr;
 }
 
-Engine::Task<> CardHandView::FlyTo(ICardView& view, Engine::SceneNode* pile) {
-    auto& t = view.transform();
-    Engine::Tween::Kill(t);
-    const Engine::Vector3 target = pile ? pile->GetTransform().Position() : t.Position();
-    Engine::Tween::Scale(t, 0.4f, k_flightSeconds);
-    Engine::Tween::LocalRotate(t, Engine::Quaternion::Identity(), k_flightSeconds);
-    auto& move = Engine::Tween::Move(t, target, k_flightSeconds);
-    auto flight = move.ToTask(DestroyToken());
-    co_await flight;
+void CardHandView::PlayCardChoiceAnimation(const BattleCardPtr& card, bool isPlay) {
+    ICardView* view = nullptr;
+    if (auto* effect = m_cardEffectView.Get(); effect && card && TryGetView(card->Guid(), view))
+        effect->PlayCardChoiceAnimation(view, isPlay);
 }
 
 Engine::Task<> CardHandView::CardMoveAsync(BattleCardPtr card, ITaskHandler* handler,
-                                           Engine::SceneNode* pile) {
+                                           CardMovePointViewBase* pile) {
     ICardView* view = nullptr;
     if (!card || !TryGetView(card->Guid(), view)) {
         if (handler) handler->DoComplete();
@@ -173,8 +173,10 @@ Engine::Task<> CardHandView::CardMoveAsync(BattleCardPtr card, ITaskHandler* han
     Unregister(card->Guid());
     if (auto* temp = m_tempRoot.Get()) view->transform().SetParent(&temp->GetTransform(), true);
     const int focus = m_focusIndex;
-    auto flight = FlyTo(*view, pile);
-    co_await flight;
+    if (auto* effect = m_cardEffectView.Get(); effect && pile) {
+        auto flight = effect->MoveEffectAsync(*view, *pile);
+        co_await flight;
+    }
     if (auto* cardView = AsCardView(view); cardView && m_cardSpawner) m_cardSpawner.Get()->Return(*cardView);
     if (m_focusIndex == focus) ArrangeHand(-1, false);
     if (handler) handler->DoComplete();
@@ -200,19 +202,22 @@ Engine::Task<> CardHandView::OnCardUsing(BattleCardPtr card, ITaskHandler* handl
         if (handler) handler->DoComplete();
         co_return;
     }
-    // The use look: the card rises out of the fan and plays its use; it stays registered until the
-    // model moves it to its pile.
-    auto& t = view->transform();
-    Engine::Tween::Kill(t);
-    if (auto* use = m_usePoint.Get()) Engine::Tween::Move(t, use->GetTransform().Position(), k_flightSeconds);
-    Engine::Tween::LocalRotate(t, Engine::Quaternion::Identity(), k_flightSeconds);
-    auto played = view->Use();
-    co_await played;
+    // The card stays registered until the model moves it to its pile.
+    PlayCardChoiceAnimation(card, false);
+    if (auto* effect = m_cardEffectView.Get()) {
+        auto played = effect->UseEffect(*view);
+        co_await played;
+    } else {
+        auto played = view->Use();
+        co_await played;
+    }
     if (handler) handler->DoComplete();
 }
 
 Engine::Task<> CardHandView::OnBeforeCardUsingEffectAbility(BattleCardPtr card) {
-    auto move = CardMoveAsync(std::move(card), nullptr, m_cemeteryPoint.Get());
+    PlayCardChoiceAnimation(card, false);
+    if (!card || card->IsFixedDeckMove) co_return;
+    auto move = CardMoveAsync(std::move(card), nullptr, m_cardCemeteryView.Get());
     co_await move;
 }
 
@@ -313,21 +318,27 @@ void CardHandView::SetupView(IManageableBattleAction& manageable) {
         d.Add(cardUsing->OnEndCardUsingAsObservable().Subscribe(
             [this, pManageable](const BattleCardPtr&) { AllSelectableChange(*pManageable, true); }));
     }
+    if (auto* choice = manageable.GetAction<CardChoiceAction>()) {
+        d.Add(choice->OnCardChoiceAsObservable().Subscribe(
+            [this](const BattleCardPtr& card) { PlayCardChoiceAnimation(card, true); }));
+        d.Add(choice->OnCardChoiceCancelAsObservable().Subscribe(
+            [this](const BattleCardPtr& card) { PlayCardChoiceAnimation(card, false); }));
+    }
     if (auto* a = manageable.GetAction<CardToCemeteryAction>())
         d.Add(a->OnCardToCemeteryAsObservable().Subscribe([this](const CardHandOffEvent& e) {
-            CardMoveAsync(std::get<0>(e), std::get<1>(e), m_cemeteryPoint.Get()).Forget();
+            CardMoveAsync(std::get<0>(e), std::get<1>(e), m_cardCemeteryView.Get()).Forget();
         }));
     if (auto* a = manageable.GetAction<CardToExcludeAction>())
         d.Add(a->OnCardToExcludeAsObservable().Subscribe([this](const CardHandOffEvent& e) {
-            CardMoveAsync(std::get<0>(e), std::get<1>(e), m_excludePoint.Get()).Forget();
+            CardMoveAsync(std::get<0>(e), std::get<1>(e), m_cardExcludeView.Get()).Forget();
         }));
     if (auto* a = manageable.GetAction<CardToAssignmentAction>())
         d.Add(a->OnCardToAssignmentAsObservable().Subscribe([this](const CardHandOffEvent& e) {
-            CardMoveAsync(std::get<0>(e), std::get<1>(e), m_assignmentPoint.Get()).Forget();
+            CardMoveAsync(std::get<0>(e), std::get<1>(e), m_cardAssignmentView.Get()).Forget();
         }));
     if (auto* a = manageable.GetAction<CardToDeckAction>())
         d.Add(a->OnCardToDeckAsObservable().Subscribe([this](const CardHandOffEvent& e) {
-            CardMoveAsync(std::get<0>(e), std::get<1>(e), m_deckPoint.Get()).Forget();
+            CardMoveAsync(std::get<0>(e), std::get<1>(e), m_cardDeckView.Get()).Forget();
         }));
     if (auto* a = manageable.GetAction<DeckToHandAction>())
         d.Add(a->OnDeckToHandAsObservable().Subscribe([this](const DeckToHandAction::DeckToHandEvent& e) {

@@ -22,25 +22,32 @@
 
 namespace Zelt::App::Battle::View {
 
+class CardEffectView;
+class CardMovePointViewBase;
+
 class CardHandView final : public BattleHUD, public Helper::ManagedView<ICardView>::Publisher {
 public:
     static constexpr bool kCloneable = false;
-    static constexpr float k_flightSeconds = 0.3f;
 
     struct Parts {
         Engine::RectTransform* root = nullptr;
         CardSpawner* cardSpawner = nullptr;
-        // Where the flights out of the hand land.
-        Engine::SceneNode* cemeteryPoint = nullptr;
-        Engine::SceneNode* excludePoint = nullptr;
-        Engine::SceneNode* assignmentPoint = nullptr;
-        Engine::SceneNode* deckPoint = nullptr;
-        Engine::SceneNode* usePoint = nullptr;
         // The hand-card choice overlay and the button that leaves a target choice.
         HandSelectView* handSelectView = nullptr;
         Engine::SceneNode* cancelButton = nullptr;
     };
     void SetParts(const Parts& parts);
+    // The screen's flight service, which plays the use and carries the cards out of the hand along
+    // its trail, and the piles' views it carries them to. Without a service a play only plays the
+    // card's use and a card leaves the hand at once.
+    struct Flights {
+        CardEffectView* cardEffectView = nullptr;
+        CardMovePointViewBase* cemetery = nullptr;
+        CardMovePointViewBase* exclude = nullptr;
+        CardMovePointViewBase* assignment = nullptr;
+        CardMovePointViewBase* deck = nullptr;
+    };
+    void SetFlights(const Flights& flights);
     void SetHandSelectView(HandSelectView* view) { m_handSelectView = view; }
     // A button under parent that leaves a target choice when clicked (hidden until one begins).
     static Engine::SceneNode& BuildCancelButton(Engine::SceneNode& parent, Engine::Vector2 at);
@@ -60,7 +67,7 @@ public:
     CardSpawner* Spawner() const { return m_cardSpawner.Get(); }
 
     // The reactions, started by the streams and awaited by nobody; public for tests.
-    Engine::Task<> CardMoveAsync(BattleCardPtr card, ITaskHandler* handler, Engine::SceneNode* pile);
+    Engine::Task<> CardMoveAsync(BattleCardPtr card, ITaskHandler* handler, CardMovePointViewBase* pile);
     Engine::Task<> OnDeckToHand(BattleCardPtr card, ITaskHandler* handler);
     Engine::Task<> OnCardUsing(BattleCardPtr card, ITaskHandler* handler);
     Engine::Task<> OnBeforeCardUsingEffectAbility(BattleCardPtr card);
@@ -83,7 +90,7 @@ private:
     int ChildIndex(ICardView& view) const;
     Engine::Vector3 Origin();
     float FocusCardPositionY();
-    Engine::Task<> FlyTo(ICardView& view, Engine::SceneNode* pile);
+    void PlayCardChoiceAnimation(const BattleCardPtr& card, bool isPlay);
     Engine::Task<> OpenNextFrame(IManageableBattleAction& manageable);
     void ForEachButton(const std::function<void(ICardView&, CardPointerButton&)>& fn) const;
 
@@ -99,8 +106,9 @@ private:
     HandSelectView* m_handSelectView = nullptr;
     Engine::Handle<Engine::SceneNode> m_cancelButton;
     Engine::Connection m_cancelClick;
-    Engine::Handle<Engine::SceneNode> m_cemeteryPoint, m_excludePoint, m_assignmentPoint, m_deckPoint,
-        m_usePoint;
+    Engine::Handle<CardEffectView> m_cardEffectView;
+    Engine::Handle<CardMovePointViewBase> m_cardCemeteryView, m_cardExcludeView, m_cardAssignmentView,
+        m_cardDeckView;
 };
 
 }  // namespace Zelt::App::Battle::View

@@ -50,6 +50,10 @@ SpecialCardView& SpecialCardView::Build(Engine::SceneNode& node) {
     auto& back = backNode.AddComponent<Engine::Ui::Image>();
     back.SetColor(Engine::Color(0.22f, 0.16f, 0.34f, 1.0f));
     back.SetRaycastTarget(false);
+    // The pointer's hit area: the whole card, behind its parts.
+    auto& hitNode = PlaceUi("HitArea", node, {0.0f, 0.0f}, {225.0f, 315.0f});
+    hitNode.GetTransform().SetAsFirstSibling();
+    hitNode.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
 
     auto& view = node.AddComponent<SpecialCardView>();
     view.m_subCanvas = node.GetComponent<Engine::Ui::Canvas>();
@@ -86,7 +90,14 @@ void SpecialCardView::Focus(bool isFocus, bool fromPointer) {
         canvas->SetSortingOrder(k_overrideSortingOrder);
     }
     if (auto* select = m_selectObject.Get()) select->SetActive(isFocus);
-    if (isFocus) UIInputMessage::Card::Focus::Publish(GetTransform().GetSiblingIndex(), fromPointer);
+    if (isFocus)
+        UIInputMessage::Card::Focus::Publish(GetTransform().GetSiblingIndex(), fromPointer);
+    else
+        IsClickable = false;
+}
+
+void SpecialCardView::SelectFromPointer() {
+    UIInputMessage::Card::Focus::Publish(GetTransform().GetSiblingIndex(), true);
 }
 
 void SpecialCardView::ScrollVertical(float value) {

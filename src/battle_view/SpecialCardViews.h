@@ -25,7 +25,9 @@
 
 namespace Zelt::App::Battle::View {
 
-class SpecialCardView final : public Engine::Component, public ICardView {
+// A special card in the hand takes the pointer as a hand card does, but in a target choice it reports
+// on the pointer's entry rather than on a click.
+class SpecialCardView final : public Engine::Component, public ICardView, public CardPointerButton {
 public:
     static constexpr bool kCloneable = false;
     static constexpr const char* k_glossaryID = "sp_commentary";
@@ -64,6 +66,10 @@ public:
 
 protected:
     void OnDisable() override;
+    bool IsButtonInteractable() const override { return m_interactable && IsActiveAndEnabled(); }
+    bool IsButtonSelected() const override { return m_focused; }
+    void SelectFromPointer() override;
+    void SubmitButton() override { Submit(); }
 
 private:
     std::string m_guid;

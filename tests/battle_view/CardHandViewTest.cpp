@@ -6,15 +6,19 @@
 
 #include "../battle/BattleTestSupport.h"
 #include "app/boot/TextLookups.h"
+#include "battle/flow/CardChoiceAction.h"
 #include "battle/flow/helper/MstFinders.h"
 #include "battle/flow/helper/TaskHandler.h"
 #include "battle/input/BattleInputData.h"
 #include "battle/input/PlayerFocusActions.h"
 #include "battle/input/PlayerHandChoiceActions.h"
 #include "battle/input/UIInputMessage.h"
+#include "battle_view/CardEffectView.h"
 #include "battle_view/CardHandView.h"
+#include "battle_view/CardPileViews.h"
 #include "battle_view/TokenViews.h"
 #include "engine/anim/Tween.h"
+#include "engine/rx/Disposables.h"
 #include "engine/rx/MessageBroker.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Canvas.h"
@@ -40,10 +44,27 @@ protected:
         root = &PlaceUi("Root", handNode, {0.0f, -330.0f}, {1300.0f, 300.0f});
         auto& spawnerNode = PlaceUi("Spawner", handNode, {0.0f, -900.0f}, {10.0f, 10.0f});
         spawner = &spawnerNode.AddComponent<CardSpawner>();
-        cemetery = &PlaceUi("Cemetery", handNode, {880.0f, -480.0f}, {10.0f, 10.0f});
+        cemetery = &PlaceUi("Cemetery", handNode, {880.0f, -480.0f}, {10.0f, 10.0f}).AddComponent<CardCemeteryView>();
+        // The screen's flight service with its trail pool.
+        CardTrailSpawner::RegisterTemplate();
+        trails = &PlaceUi("Trails", handNode, {0.0f, -900.0f}, {10.0f, 10.0f}).AddComponent<CardTrailSpawner>();
+        auto& tempHand = PlaceUi("TempHand", handNode, {0.0f, -60.0f}, {10.0f, 10.0f});
+        effect = &handNode.AddComponent<CardEffectView>();
+        effect->SetParts(trails, &tempHand.GetTransform());
+        choice = std::make_shared<CardChoiceAction>(*context);
+        context->Register(choice);
         hand = &handNode.AddComponent<CardHandView>();
-        hand->SetParts({root->GetRectTransform(), spawner, cemetery, nullptr, nullptr, nullptr, nullptr});
+        hand->SetParts({root->GetRectTransform(), spawner});
+        hand->SetFlights({effect, cemetery});
         hand->Setup(*context);
+    }
+
+    // Trails out of the pool, flying or landed.
+    int TrailsOut() const {
+        int n = 0;
+        for (auto* trail : trails->GetNode().GetComponentsInChildren<CardTrail>())
+            if (trail->GetNode().ActiveInHierarchy()) ++n;
+        return n;
     }
 
     BattleCardPtr Card(const std::string& id) {
@@ -73,7 +94,10 @@ protected:
 
     bool loaded = false;
     Engine::SceneNode* root = nullptr;
-    Engine::SceneNode* cemetery = nullptr;
+    CardCemeteryView* cemetery = nullptr;
+    CardTrailSpawner* trails = nullptr;
+    CardEffectView* effect = nullptr;
+    std::shared_ptr<CardChoiceAction> choice;
     CardSpawner* spawner = nullptr;
     CardHandView* hand = nullptr;
 };
@@ -115,16 +139,26 @@ TEST_F(CardHandViewTest, AFocusRisesInATenthOfASecondWhileTheFanTakesItsArrangeT
     EXPECT_TRUE(static_cast<CardView*>(focused)->IsFocused());
 }
 
-TEST_F(CardHandViewTest, MovesOutOfTheHandReleaseTheirStepAfterTheFlightOrAtOnceWithoutAView) {
+TEST_F(CardHandViewTest, MovesOutOfTheHandFlyAlongTheSharedTrailAndReleaseTheirStepWhenItLands) {
     ASSERT_TRUE(loaded);
     auto cards = Deal(3);
+    app.StepFrames(40);
     const std::size_t idleBefore = spawner->IdleCount();
+    const double start = Engine::Time::Time();
     auto& handler = TaskHandlerPool::Rent();
     auto move = hand->CardMoveAsync(cards[0], &handler, cemetery);
     EXPECT_EQ(hand->CardCount(), 2) << "the card leaves the registry when its flight starts";
     EXPECT_FALSE(handler.IsCompleted());
-    ASSERT_TRUE(app.StepUntil([&] { return handler.IsCompleted(); }, 40));
-    EXPECT_GE(Engine::Time::Time(), CardHandView::k_flightSeconds - 0.02);
+    ASSERT_TRUE(app.StepUntil([&] { return TrailsOut() > 0 || handler.IsCompleted(); }, 60));
+    EXPECT_FALSE(handler.IsCompleted()) << "a trail carries the card";
+    ASSERT_TRUE(app.StepUntil([&] { return handler.IsCompleted(); }, 90));
+    EXPECT_GE(Engine::Time::Time() - start, CardEffectView::Settings{}.moveCompletedTime - 0.02);
+    EXPECT_EQ(effect->PendingTrailReturns(), 1) << "the trail landed on the pile and waits for its return";
+    Engine::Vector3 landed = Engine::Vector3::Zero();
+    for (auto* trail : trails->GetNode().GetComponentsInChildren<CardTrail>())
+        if (trail->GetNode().ActiveInHierarchy()) landed = trail->GetTransform().Position();
+    EXPECT_NEAR(landed.x, cemetery->EntryCardPoint().Position().x, 0.5f);
+    EXPECT_NEAR(landed.y, cemetery->EntryCardPoint().Position().y, 0.5f);
     EXPECT_EQ(spawner->IdleCount(), idleBefore + 1) << "the view went back to the pool";
     EXPECT_EQ(hand->FocusIndex(), -1);
     handler.ResetTaskCondtition();
@@ -149,6 +183,32 @@ TEST_F(CardHandViewTest, MovesOutOfTheHandReleaseTheirStepAfterTheFlightOrAtOnce
     EXPECT_EQ(hand->CardCount(), 0);
 }
 
+TEST_F(CardHandViewTest, AChosenCardLoopsItsChoiceLookUntilItsChoiceEndsOrItsUseBegins) {
+    ASSERT_TRUE(loaded);
+    auto cards = Deal(2);
+    ICardView* view = nullptr;
+    ASSERT_TRUE(hand->TryGetCard(cards[0]->Guid(), view));
+    auto* card = static_cast<CardView*>(view);
+    context->Energy().SetEnergy(10);
+    bool loopingWhileChosen = false;
+    Engine::CompositeDisposable watch;
+    watch.Add(choice->OnCardChoiceAsObservable().Subscribe(
+        [&](const BattleCardPtr&) { loopingWhileChosen = card->IsSelectLoopPlaying(); }));
+    // No confirmation layer here: the choice is left at once.
+    auto chosen = choice->ExecuteAsync(cards[0]);
+    ASSERT_TRUE(app.StepUntil([&] { return chosen.IsDone(); }, 10));
+    EXPECT_TRUE(loopingWhileChosen);
+    EXPECT_FALSE(card->IsSelectLoopPlaying()) << "a left choice ends the loop";
+    card->PlayCardSelectLoopAnimation(true);
+    auto& handler = TaskHandlerPool::Rent();
+    auto play = hand->OnCardUsing(cards[0], &handler);
+    EXPECT_FALSE(card->IsSelectLoopPlaying()) << "the use ends the loop";
+    handler.ResetTaskCondtition();
+    handler.DoComplete();
+    watch.Dispose();
+    app.StepFrames(40);
+}
+
 TEST_F(CardHandViewTest, APlayReleasesItsStepAfterTheUseAndTheCardStaysRegistered) {
     ASSERT_TRUE(loaded);
     auto cards = Deal(2);
@@ -157,6 +217,9 @@ TEST_F(CardHandViewTest, APlayReleasesItsStepAfterTheUseAndTheCardStaysRegistere
     EXPECT_FALSE(handler.IsCompleted());
     ASSERT_TRUE(app.StepUntil([&] { return handler.IsCompleted(); }, 40));
     EXPECT_EQ(hand->CardCount(), 2);
+    ICardView* used = nullptr;
+    ASSERT_TRUE(hand->TryGetCard(cards[0]->Guid(), used));
+    EXPECT_EQ(used->transform().Parent()->GetNode().Name(), "TempHand") << "the flight service parks the used card";
     handler.ResetTaskCondtition();
     handler.DoComplete();
     auto unknown = Card("card_lantern_strike");
@@ -294,7 +357,7 @@ TEST_F(CardHandViewTest, AHandChoiceFollowsThePointerAndClosesTheFanOnItsSubmiss
     auto& node = PlaceUi("ChoiceHand", *root->Parent()->Parent(), {0.0f, 0.0f}, {1920.0f, 1080.0f});
     auto& choiceRoot = PlaceUi("Root", node, {0.0f, -330.0f}, {1300.0f, 300.0f});
     auto& choiceHand = node.AddComponent<CardHandView>();
-    choiceHand.SetParts({choiceRoot.GetRectTransform(), spawner, cemetery, nullptr, nullptr, nullptr, nullptr});
+    choiceHand.SetParts({choiceRoot.GetRectTransform(), spawner});
     choiceHand.Setup(*context);
     std::vector<CardView*> views;
     for (int i = 0; i < 3; ++i) {

@@ -64,7 +64,7 @@ protected:
         auto& root = PlaceUi("Root", handNode, {0.0f, -330.0f}, {1300.0f, 300.0f});
         spawner = &PlaceUi("Spawner", handNode, {0.0f, -900.0f}, {10.0f, 10.0f}).AddComponent<CardSpawner>();
         hand = &handNode.AddComponent<CardHandView>();
-        hand->SetParts({root.GetRectTransform(), spawner, nullptr, nullptr, nullptr, nullptr, nullptr});
+        hand->SetParts({root.GetRectTransform(), spawner});
         hand->Setup(*context);
         headless = std::make_unique<HeadlessViewSet>();
         views = AddHandSideViews(canvasNode, *hand, *headless);

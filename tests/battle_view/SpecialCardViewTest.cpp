@@ -6,6 +6,8 @@
 
 #include "CardEffectTestSupport.h"
 #include "engine/scene/Find.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectMath.h"
 #include "battle/input/PlayerThinkingSpecialCardAction.h"
 #include "battle/input/PlayerHandChoiceActions.h"
 #include "save/store/UserData.h"
@@ -122,6 +124,61 @@ TEST_F(SpecialCardViewTest, TheHandsSelectableAndOpenPassesTakeItsSpecialCards) 
     ASSERT_FALSE(view->IsOpen());
     hand->AllOpen(*context);
     EXPECT_TRUE(view->IsOpen());
+}
+
+// The pointer on a special card in the hand: its entry focuses the card, a click on the focused card
+// arms it and the next plays it; in a target choice its entry, not a click, reports.
+TEST_F(SpecialCardViewTest, ASpecialCardInTheHandIsHoveredArmedAndPlayedWithThePointer) {
+    ASSERT_TRUE(loaded);
+    Hold("sp_moth");
+    auto draw = specialDraw->DrawTask(scene.Token());
+    ASSERT_TRUE(app.StepUntil([&] { return draw.IsDone(); }, 200));
+    app.StepFrames(40);
+    auto* view = ViewOf("sp_moth");
+    ASSERT_NE(view, nullptr);
+    hand->AllSelectableChange(*context, true);
+    std::vector<int> focused;
+    int submits = 0, armed = 0, attacks = 0;
+    Engine::CompositeDisposable watch;
+    auto& broker = Engine::MessageBroker::Default();
+    watch.Add(broker.Receive<UIInputMessage::Card::Focus>().Subscribe([&](const UIInputMessage::Card::Focus& f) {
+        if (f.FromPointer) focused.push_back(f.Index);
+    }));
+    watch.Add(broker.Receive<UIInputMessage::Card::Submit>().Subscribe(
+        [&](const UIInputMessage::Card::Submit&) { ++submits; }));
+    watch.Add(broker.Receive<CardPointerButton*>().Subscribe([&](CardPointerButton*) { ++armed; }));
+    watch.Add(broker.Receive<UIInputMessage::TokenStatus::Attack>().Subscribe(
+        [&](const UIInputMessage::TokenStatus::Attack&) { ++attacks; }));
+    auto& pointer = Engine::Ui::PointerInput::Instance();
+    auto pointAtCard = [&] {
+        pointer.MoveTo(Engine::Ui::RectMath::ScreenRect(*view->GetNode().GetRectTransform()).Center());
+        app.StepFrames(2);
+    };
+    auto click = [&] {
+        pointer.Press(Engine::Ui::PointerButton::Left);
+        app.StepFrames(1);
+        pointer.Release(Engine::Ui::PointerButton::Left);
+        app.StepFrames(1);
+    };
+    pointAtCard();
+    ASSERT_EQ(focused, std::vector<int>{0}) << "the pointer's entry focuses the card at its place in the hand";
+    hand->ArrangeHand(0, true);  // the focus action's answer
+    click();
+    EXPECT_EQ(armed, 1) << "a click on the focused card arms it";
+    EXPECT_EQ(submits, 0);
+    click();
+    EXPECT_EQ(submits, 1) << "the armed card is played";
+
+    // A target choice: the entry reports, a click does not.
+    hand->OnChangedInputLayer(*context, false);
+    pointer.MoveTo({1.0f, 1.0f});
+    app.StepFrames(2);
+    pointAtCard();
+    EXPECT_EQ(attacks, 1);
+    click();
+    EXPECT_EQ(attacks, 1);
+    EXPECT_EQ(submits, 1);
+    watch.Dispose();
 }
 
 TEST_F(SpecialCardViewTest, OpenRefusesAnUnknownKindAndSubmitNeedsInput) {

@@ -35,10 +35,10 @@ using SceneManagement::SceneTransitionManager;
 // The harness on a node of its own, with the sample battle's arguments and a random player.
 class BattleTestHarnessTest : public ::testing::Test {
 protected:
-    BattleTestHarnessTest() {
+    explicit BattleTestHarnessTest(const char* battle = "battle_v1_a") : battleID(battle) {
         EXPECT_TRUE(SampleWorld::Enter()) << "the build writes the sample master file";
         Tools::BattleSim::Scenario scenario;
-        scenario.battle = "battle_v1_a";
+        scenario.battle = battleID;
         scenario.style = "s0001";
         Tools::BattleSim::PrepareRunSaves(scenario);
         Tools::BattleSim::RegisterHarnessScenes();
@@ -51,12 +51,13 @@ protected:
         manager->SetSystemSceneInitialized(true);
         SetArgs();
 
-        harness = &BattleTest::Build(Engine::SceneNode::Create("BattleTest"), "battle_v1_a");
+        harness = &BattleTest::Build(Engine::SceneNode::Create("BattleTest"), battleID);
         button = harness->m_button;
         BattleProc::SetContextHook([this](BattleActionContext& context) {
             ScriptedPlayer::Install(std::make_shared<ScriptedPlayer>(context, policy));
         });
-        BattleProc::SetLeaveHook([this](const std::string&) {
+        BattleProc::SetLeaveHook([this](const std::string& next) {
+            leftFor = next;
             Engine::MessageBroker::Default().Publish(BattleTest::BattleEndMessage{});
             SetArgs();
             return true;
@@ -72,8 +73,8 @@ protected:
 
     void SetArgs() {
         auto args = std::make_shared<SceneManagement::BattleArgs>();
-        args->SetBattleStageID("battle_v1_a");
-        args->SetDrawnRewardPack(BattleTest::RewardPack("battle_v1_a"));
+        args->SetBattleStageID(battleID);
+        args->SetDrawnRewardPack(BattleTest::RewardPack(battleID));
         manager->Args().Set(SceneName::k_Battle, args);
     }
     long CountStartingWith(const std::string& head) {
@@ -88,6 +89,8 @@ protected:
         return app.StepUntil([&] { return harness->EndedBattles() >= ended; }, 20000);
     }
 
+    std::string battleID;
+    std::string leftFor;
     Engine::Test::TestApp app{{.seed = 7}};
     Engine::XorShiftRandom policy{3};
     SceneTransitionManager* manager = nullptr;
@@ -153,6 +156,27 @@ TEST_F(BattleTestHarnessTest, ABattleDrawnOnScreenLeavesNoAssetHeldAfterItsEnd) 
     ASSERT_NE(look, nullptr);
     EXPECT_TRUE(look->GetNode().ActiveInHierarchy());
     EXPECT_GT(look->GetColor().a, 0.0f);
+}
+
+// The boss beats the random player: what the defeat showed (the partner's notices among it) must be let
+// go with the battle too.
+class LostBattleHarnessTest : public BattleTestHarnessTest {
+protected:
+    LostBattleHarnessTest() : BattleTestHarnessTest("battle_lab_boss") {}
+};
+
+TEST_F(LostBattleHarnessTest, ALostBattleDrawnOnScreenLeavesNoAssetHeldAfterItsEnd) {
+    Engine::Stowage::SetRoot(ZELT_TEST_ASSETS_DIR);
+    auto catalogue = Engine::Stowage::InitializeAsync();
+    ASSERT_TRUE(app.StepUntil([&] { return catalogue.IsDone(); }, 100));
+    Engine::RenderLoop render;
+    Engine::Connection hook = render.Hook();
+    render.ScheduleScreenshot(1 << 30, "never.png");
+    button->OnClick().Invoke();
+    ASSERT_TRUE(RunUntilEnded(1));
+    EXPECT_EQ(leftFor, "MapFailed") << "the battle was lost";
+    EXPECT_EQ(Count("Leak Check."), 1);
+    for (const auto& line : app.Log().Lines()) EXPECT_FALSE(line.starts_with("Leak Asset:")) << line;
 }
 
 TEST_F(BattleTestHarnessTest, TheRewardPackIsTheBattlesMoneyAndOneRewardOfEachOfItsGroups) {

@@ -170,6 +170,9 @@ private:
                 if (auto* raw = dynamic_cast<Ui::TextureImage*>(graphic)) DrawTextureImage(*raw, clip);
             }
         }
+        if (Trail* trail = node.GetComponent<Trail>(); trail && trail->Enabled() && InOverlayCanvas(node)) {
+            DrawCanvasTrail(*trail, clip);
+        }
         for (Transform* child : node.GetTransform().Children()) Walk(child->GetNode(), root, clip);
     }
 
@@ -221,7 +224,7 @@ private:
             if (auto item = WorldCommand(camera, *renderer, pixels, clip, tint)) items.push_back(std::move(*item));
         }
         for (Trail* trail : FindAll<Trail>()) {
-            if (!shown(*trail)) continue;
+            if (!shown(*trail) || InOverlayCanvas(trail->GetNode())) continue;
             if (auto item = TrailCommand(camera, *trail, pixels, clip, tint)) items.push_back(std::move(*item));
         }
         std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
@@ -309,8 +312,36 @@ private:
         return item;
     }
 
-    // A band of the trail's widths around its polyline, in target pixels, coloured along its gradient
-    // (0 at the newest point). It faces the camera: widths are measured across the line on screen.
+    // A band of the trail's widths (scaled to pixels) around its polyline in target pixels, coloured along
+    // its gradient (0 at the newest point) through `shade`. Widths are measured across the line on screen.
+    template <class Shade>
+    static void TrailBand(const Trail& trail, const std::vector<Vector2>& points, float pixelsPerUnit, Shade&& shade,
+                          DrawCommand& cmd) {
+        const std::size_t count = points.size();
+        std::vector<DrawVertex> edge;  // left, right per point
+        for (std::size_t at = 0; at < count; ++at) {
+            const Vector2 prev = points[at == 0 ? 0 : at - 1];
+            const Vector2 next = points[std::min(at + 1, count - 1)];
+            Vector2 dir = next - prev;
+            const float length = dir.Magnitude();
+            dir = length > 0.0f ? dir / length : Vector2{1.0f, 0.0f};
+            const Vector2 normal{-dir.y, dir.x};
+            const float t = static_cast<float>(count - 1 - at) / static_cast<float>(count - 1);
+            const float half = Math::Lerp(trail.StartWidth(), trail.EndWidth(), t) * pixelsPerUnit * 0.5f;
+            const Color c = shade(trail.ColorGradient().Evaluate(t), at);
+            edge.push_back({points[at] + normal * half, c, {}});
+            edge.push_back({points[at] - normal * half, c, {}});
+        }
+        for (std::size_t i = 0; i + 1 < count; ++i) {
+            const DrawVertex& a = edge[2 * i];
+            const DrawVertex& b = edge[2 * i + 1];
+            const DrawVertex& c = edge[2 * i + 2];
+            const DrawVertex& d = edge[2 * i + 3];
+            cmd.vertices.insert(cmd.vertices.end(), {a, b, c, b, d, c});
+        }
+    }
+
+    // A trail seen by a camera: it faces the camera, with light tint and fog by distance.
     std::optional<WorldItem> TrailCommand(const Camera& camera, const Trail& trail, Rect pixels, const ClipRect& clip,
                                           Color tint) {
         const int count = trail.PositionCount();
@@ -330,30 +361,39 @@ private:
         item.cmd.kind = DrawKind::Fill;
         item.cmd.node = &trail.GetNode();
         item.cmd.clip = clip;
-        std::vector<DrawVertex> edge;  // left, right per point
-        for (int i = 0; i < count; ++i) {
-            const auto at = static_cast<std::size_t>(i);
-            const Vector2 prev = points[at == 0 ? 0 : at - 1];
-            const Vector2 next = points[std::min(at + 1, points.size() - 1)];
-            Vector2 dir = next - prev;
-            const float length = dir.Magnitude();
-            dir = length > 0.0f ? dir / length : Vector2{1.0f, 0.0f};
-            const Vector2 normal{-dir.y, dir.x};
-            const float t = static_cast<float>(count - 1 - i) / static_cast<float>(count - 1);
-            const float half = Math::Lerp(trail.StartWidth(), trail.EndWidth(), t) * pixelsPerUnit * 0.5f;
-            Color c = trail.ColorGradient().Evaluate(t);
-            c = RenderSettings::ApplyFog(Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a), distances[at]);
-            edge.push_back({points[at] + normal * half, c, {}});
-            edge.push_back({points[at] - normal * half, c, {}});
-        }
-        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-            const DrawVertex& a = edge[2 * i];
-            const DrawVertex& b = edge[2 * i + 1];
-            const DrawVertex& c = edge[2 * i + 2];
-            const DrawVertex& d = edge[2 * i + 3];
-            item.cmd.vertices.insert(item.cmd.vertices.end(), {a, b, c, b, d, c});
-        }
+        TrailBand(trail, points, pixelsPerUnit, [&](Color c, std::size_t at) {
+            return RenderSettings::ApplyFog(Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a), distances[at]);
+        }, item.cmd);
         return item;
+    }
+
+    // Under an overlay canvas, a trail's points are positions of canvas nodes: layout units on screen, mapped
+    // like the canvas graphics; widths are layout units. Canvas groups fade it; no light or fog.
+    void DrawCanvasTrail(const Trail& trail, const std::optional<ClipRect>& clip) {
+        const int count = trail.PositionCount();
+        if (count < 2) return;
+        const float alpha = Ui::CanvasGroup::EffectiveAlpha(trail.GetNode());
+        if (!(alpha > 0.0f)) return;
+        std::vector<Vector2> points;
+        for (int i = 0; i < count; ++i) points.push_back(ToTarget(m_frame, trail.GetPosition(i)));
+        DrawCommand cmd;
+        cmd.kind = DrawKind::Fill;
+        cmd.node = &trail.GetNode();
+        cmd.clip = clip;
+        TrailBand(trail, points, m_frame.target.y / m_frame.screen.y, [alpha](Color c, std::size_t) {
+            c.a *= alpha;
+            return c;
+        }, cmd);
+        m_list.push_back(std::move(cmd));
+    }
+
+    // The topmost enabled canvas at or above the node draws in screen space.
+    static bool InOverlayCanvas(const SceneNode& node) {
+        const Canvas* top = nullptr;
+        for (const SceneNode* n = &node; n; n = n->Parent()) {
+            if (const Canvas* canvas = n->GetComponent<Canvas>(); canvas && canvas->Enabled()) top = canvas;
+        }
+        return top && top->Mode() == Ui::RenderMode::Overlay;
     }
 
     static Color MaterialTint(const Ui::Graphic& graphic) {

@@ -4,7 +4,7 @@
 // renderers it sees (their node's layer in its culling mask, active, enabled, inside its view), projected
 // into its viewport and clipped to it, by sorting order, then farther first, ties in creation order. Then
 // the canvases by sorting order, each tree in pre-order: images and texture images as textured or coloured
-// triangles, texts as glyphs. Masks and rect clips become clip rectangles; canvas groups fade what they hold;
+// triangles, texts as glyphs, trails as bands (points in layout units; no camera draws them). Masks and rect clips become clip rectangles; canvas groups fade what they hold;
 // a graphic's material multiplies its colour by its main colour. Last, a Pass for AfterUi for every camera
 // that drew, in drawing order.
 //

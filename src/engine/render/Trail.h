@@ -2,7 +2,8 @@
 // Trail: the polyline a moving node leaves behind. After LateUpdate's movement it records the node's
 // world position whenever it has moved at least MinVertexDistance from the last point (and always the
 // first), and drops points older than Time seconds of game time. Cameras whose culling mask shows its
-// node's layer draw it as a band of its widths, coloured along its gradient. Pooled objects call Clear()
+// node's layer draw it as a band of its widths, coloured along its gradient; under an overlay canvas the
+// canvas draws it instead, in screen space at its place in the tree. Pooled objects call Clear()
 // when rented so an old flight does not show.
 
 #include <vector>

@@ -54,11 +54,14 @@ Task<> NotificationUI::ShowSequence(std::string address, std::string text, float
 Task<> NotificationUI::HideStep(CancellationToken token) {
     m_isShow = false;
     if (ClipPlayer* player = m_clipPlayer.Get()) co_await ClipPlayerExtensions::PlayTask(*player, k_hide, token);
-    if (Ui::Image* icon = m_icon.Get(); icon && !icon->Sprite().empty()) {
-        icon->SetSprite("");
-        if (m_iconHandle) m_iconHandle->Release();
-        m_iconHandle.reset();
-    }
+    ReleaseIcon();
+}
+
+// The icon's lease ends with the toast, whether or not a picture shows it (a toast made without its
+// parts has none).
+void NotificationUI::ReleaseIcon() {
+    if (Ui::Image* icon = m_icon.Get(); icon && !icon->Sprite().empty()) icon->SetSprite("");
+    m_iconHandle.reset();
 }
 
 void NotificationUI::RegisterTemplate() {

@@ -33,11 +33,13 @@ public:
 
 protected:
     void AwakeChild() override {}
+    void OnDestroyChild() override { ReleaseIcon(); }
 
 private:
     Engine::Task<> ShowSequence(std::string address, std::string text, float displayTime, std::string seID,
                                 Engine::CancellationToken token);
     Engine::Task<> HideStep(Engine::CancellationToken token);
+    void ReleaseIcon();
 
     Engine::Handle<Engine::ClipPlayer> m_clipPlayer;
     Engine::Handle<Engine::Ui::Image> m_icon;

@@ -49,6 +49,17 @@ protected:
         });
     }
 
+    // A band along y = 50 of the last drawing, red near x = 155 (newest), blue near x = 45 (oldest), still
+    // inside 8 pixels off its line.
+    void ExpectRedToBlueBand() const {
+        const Color newest = At(155, 50), oldest = At(45, 50);
+        EXPECT_GT(newest.r, 0.8f);
+        EXPECT_LT(newest.b, 0.2f);
+        EXPECT_GT(oldest.b, 0.8f);
+        EXPECT_LT(oldest.r, 0.2f);
+        EXPECT_GT(At(100, 58).r + At(100, 58).b, 0.9f);
+    }
+
     static Camera& MakeCamera(const std::string& name, Vector3 position = {0, 0, -10}) {
         SceneNode& node = SceneNode::Create(name);
         node.GetTransform().SetLocalPosition(position);
@@ -376,12 +387,7 @@ TEST_F(WorldDrawTest, TrailsDrawABandAlongTheirPathColouredFromNewestToOldest) {
     }
     ASSERT_EQ(trail.PositionCount(), 7);
     Draw();
-    const Color newest = At(155, 50), oldest = At(45, 50);
-    EXPECT_GT(newest.r, 0.8f);
-    EXPECT_LT(newest.b, 0.2f);
-    EXPECT_GT(oldest.b, 0.8f);
-    EXPECT_LT(oldest.r, 0.2f);
-    EXPECT_GT(At(100, 58).r + At(100, 58).b, 0.9f);  // inside the band's half width
+    ExpectRedToBlueBand();
     EXPECT_TRUE(SameColor(At(100, 62), kBlack));     // past it
     EXPECT_TRUE(SameColor(At(20, 50), kBlack));      // before the oldest point
 
@@ -389,6 +395,36 @@ TEST_F(WorldDrawTest, TrailsDrawABandAlongTheirPathColouredFromNewestToOldest) {
     camera.SetCullingMask(~(1 << 3));
     Draw();
     EXPECT_TRUE(SameColor(At(100, 50), kBlack));
+}
+
+// Under an overlay canvas a trail's points are canvas positions: swept from x = 40 to 160 it draws a band
+// 20 layout units wide in the canvas pass, over the panel it sits under and below the later sibling, once
+// (the camera that sees its layer leaves it to the canvas).
+TEST_F(WorldDrawTest, TrailsUnderAnOverlayCanvasDrawInItsPassInScreenSpace) {
+    MakeCamera("Main");
+    ColorBox("Panel", *canvas, {0, 0, 200, 100}, kGreen);
+    SceneNode& node = SceneNode::Create("Flight", canvas);
+    node.GetTransform().SetPosition({40, 50, 0});
+    auto& trail = node.AddComponent<Trail>();
+    trail.SetWidths(20.0f, 20.0f);
+    trail.SetMinVertexDistance(1.0f);
+    trail.SetColors(kRed, kBlue);
+    ColorBox("Cover", *canvas, {170, 0, 30, 100}, kWhite);
+    for (float x = 40.0f; x <= 160.0f; x += 20.0f) {
+        node.GetTransform().SetPosition({x, 50, 0});
+        app.StepFrames(1);
+    }
+    ASSERT_EQ(trail.PositionCount(), 7);
+    ASSERT_FLOAT_EQ(trail.GetPosition(6).x, 160.0f);
+    Draw();
+    ExpectRedToBlueBand();
+    EXPECT_TRUE(SameColor(At(100, 62), kGreen));     // past it: the panel
+    EXPECT_TRUE(SameColor(At(20, 50), kGreen));      // before the oldest point
+    EXPECT_TRUE(SameColor(At(175, 50), kWhite));     // the later sibling covers the band's end
+
+    int drawn = 0;
+    for (const DrawCommand& cmd : BuildDrawList(*sprites, {200, 100})) drawn += cmd.node == &node ? 1 : 0;
+    EXPECT_EQ(drawn, 1);
 }
 
 // A camera clearing to the sky shows the render settings' sky material: its texture stretched and tinted,

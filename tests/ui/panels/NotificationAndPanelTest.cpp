@@ -85,6 +85,32 @@ TEST_F(NotificationTest, AnUnknownIconFailsTheToastWithoutShowingIt) {
     EXPECT_EQ(Count("se_sys_Notice"), 0);
 }
 
+// A toast made without its parts (the singleton's bare fallback) has no picture for its icon: the
+// icon's lease still ends with the toast, and with the toast object.
+class BareNotificationTest : public Testing::UiFixture {
+protected:
+    BareNotificationTest() { Stowage::RegisterTemplate("Icon/chara_a", [](SceneNode&) {}); }
+};
+
+TEST_F(BareNotificationTest, TheIconIsLetGoWhenTheToastEndsOrItsObjectGoes) {
+    NotificationUI* toast = NotificationUI::Instance();
+    ASSERT_NE(toast, nullptr);
+    auto task = toast->ExecuteTask("Icon/chara_a", "bare", 1.0f, "");
+    app.StepFrames(10);
+    EXPECT_EQ(Stowage::UseCount("Icon/chara_a"), 1) << "held while out";
+    ASSERT_TRUE(app.StepUntil([&] { return task.IsDone(); }, 120));
+    EXPECT_EQ(task.Status(), TaskStatus::Succeeded);
+    EXPECT_EQ(Stowage::UseCount("Icon/chara_a"), 0) << "the ended toast let its icon go";
+
+    auto cut = toast->ExecuteTask("Icon/chara_a", "cut short", 3.0f, "");
+    app.StepFrames(10);
+    ASSERT_EQ(Stowage::UseCount("Icon/chara_a"), 1);
+    Engine::Destroy(toast->GetNode());
+    app.StepFrames(2);
+    EXPECT_EQ(cut.Status(), TaskStatus::Canceled);
+    EXPECT_EQ(Stowage::UseCount("Icon/chara_a"), 0) << "the toast's end let its icon go";
+}
+
 class PanelTest : public Testing::UiFixture {
 protected:
     PanelTest() {
