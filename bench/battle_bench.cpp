@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "AllocCount.h"
-#include "battlesim/BattleRun.h"
+#include "battlesim/Inputs.h"
+#include "battlesim/SessionRun.h"
 #include "battlesim/Scenario.h"
 #include "engine/app/HeadlessApplication.h"
 #include "engine/assets/Stowage.h"
@@ -32,20 +33,14 @@ namespace Sim = Zelt::Tools::BattleSim;
 
 namespace {
 
-std::filesystem::path AssetsRoot() {
-    std::error_code error;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path("assets") : exe.parent_path().parent_path() / "assets";
-}
-
 // Master data, saves and the application, made once for the program.
 Engine::HeadlessApplication* Setup() {
     static std::unique_ptr<Engine::HeadlessApplication> app;
     if (app) return app.get();
     Engine::Log::SetMinLevel(Engine::LogLevel::Error);
     Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
-    Engine::Stowage::SetRoot(AssetsRoot());
-    std::ifstream in(AssetsRoot() / "Master/masterdata.bytes", std::ios::binary);
+    Engine::Stowage::SetRoot(Sim::AssetsRoot());
+    std::ifstream in(Sim::AssetsRoot() / "Master/masterdata.bytes", std::ios::binary);
     if (!in) return nullptr;
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     App::Mst::MstMemoryManager::Instance().CreateMemoryDatabase(bytes);
@@ -68,7 +63,7 @@ void BM_RandomBattle(benchmark::State& state) {
     options.policy = &draws;
     // The first battle builds what every later one reuses (scenes, pools, caches).
     scenario.seed = 0;
-    Sim::RunScenario(*app, scenario, options);
+    Sim::RunSession(*app, scenario, options);
 
     long long decisions = 0;
     long long battles = 0;
@@ -79,7 +74,7 @@ void BM_RandomBattle(benchmark::State& state) {
         scenario.seed = seed++;
         const std::uint64_t before = Bench::Allocations();
         const auto started = std::chrono::steady_clock::now();
-        Sim::RunResult run = Sim::RunScenario(*app, scenario, options);
+        Sim::RunResult run = Sim::RunSession(*app, scenario, options);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         allocations += Bench::Allocations() - before;
         if (run.outcome != Sim::RunResult::Outcome::Finished) {

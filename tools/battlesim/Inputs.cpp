@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <system_error>
 #include <vector>
 
 #include "battlesim/Scenario.h"
@@ -9,6 +10,12 @@
 #include "master/records/MstMemoryManager.h"
 
 namespace Zelt::Tools::BattleSim {
+
+std::filesystem::path AssetsRoot() {
+    std::error_code error;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path("assets") : exe.parent_path().parent_path() / "assets";
+}
 
 std::string ReadScenarioFile(const std::filesystem::path& path) {
     try {

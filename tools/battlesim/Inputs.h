@@ -11,6 +11,9 @@ namespace Zelt::Tools::BattleSim {
 // What a tool reads of a master data file at most.
 inline constexpr std::size_t kMaxMasterBytes = 256u << 20;
 
+// The build's game files: "assets" beside the folder of the running program's folder.
+std::filesystem::path AssetsRoot();
+
 // The scenario file's text (at most kMaxScenarioBytes).
 std::string ReadScenarioFile(const std::filesystem::path& path);
 

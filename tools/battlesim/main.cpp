@@ -41,12 +41,6 @@ namespace Sim = Zelt::Tools::BattleSim;
 
 namespace {
 
-std::filesystem::path AssetsRoot() {
-    std::error_code error;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path("assets") : exe.parent_path().parent_path() / "assets";
-}
-
 constexpr const char* kUsage =
     "usage: battlesim --scenario FILE [--master FILE] [--max-frames N]\n"
     "       battlesim --battle ID --style ID --policy random|greedy --count N [--seed S] [--json]\n"
@@ -99,7 +93,7 @@ Sim::RunResult RunGuarded(HeadlessApplication& app, const Sim::Scenario& scenari
 
 int main(int argc, char** argv) {
     std::string scenarioFile;
-    std::filesystem::path masterFile = AssetsRoot() / "Master/masterdata.bytes";
+    std::filesystem::path masterFile = Sim::AssetsRoot() / "Master/masterdata.bytes";
     long long maxFrames = 200000;
     std::string battle, style, policy;
     long long count = 0;
@@ -166,7 +160,7 @@ int main(int argc, char** argv) {
     TerminalSink terminal(stderr, false);
     Log::AddSink(&terminal);
     PreferenceStore::Instance().SetBackend(std::make_unique<MemoryPreferenceBackend>());
-    Stowage::SetRoot(AssetsRoot());
+    Stowage::SetRoot(Sim::AssetsRoot());
 
     Sim::Scenario scenario;
     try {

@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "battlesim/BattleRun.h"
+#include "battlesim/Inputs.h"
 #include "battlesim/Scenario.h"
 
 #include "engine/data/Json.h"
@@ -59,12 +60,6 @@ namespace {
 struct ScenarioError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-std::filesystem::path AssetsRoot() {
-    std::error_code error;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path("assets") : exe.parent_path().parent_path() / "assets";
-}
 
 bool ReadFile(const std::filesystem::path& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
@@ -210,7 +205,7 @@ int PlayBattle(const App::SceneManagement::BattleArgs& args, App::Save::Paramete
 
 int main(int argc, char** argv) {
     std::string scenarioFile;
-    std::filesystem::path masterFile = AssetsRoot() / "Master/masterdata.bytes";
+    std::filesystem::path masterFile = Zelt::Tools::BattleSim::AssetsRoot() / "Master/masterdata.bytes";
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--scenario" && i + 1 < argc) scenarioFile = argv[++i];
@@ -220,7 +215,7 @@ int main(int argc, char** argv) {
     if (scenarioFile.empty()) return Usage();
 
     Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
-    Engine::Stowage::SetRoot(AssetsRoot());
+    Engine::Stowage::SetRoot(Zelt::Tools::BattleSim::AssetsRoot());
     std::string text, master;
     if (!ReadFile(scenarioFile, text)) {
         std::fprintf(stderr, "runsim: cannot read the scenario %s\n", scenarioFile.c_str());
