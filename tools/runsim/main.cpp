@@ -8,8 +8,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -60,13 +58,6 @@ namespace {
 struct ScenarioError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-bool ReadFile(const std::filesystem::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
 
 int Usage() {
     std::fprintf(stderr, "usage: runsim --scenario FILE [--master FILE]\n");
@@ -216,20 +207,14 @@ int main(int argc, char** argv) {
 
     Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
     Engine::Stowage::SetRoot(Zelt::Tools::BattleSim::AssetsRoot());
-    std::string text, master;
-    if (!ReadFile(scenarioFile, text)) {
-        std::fprintf(stderr, "runsim: cannot read the scenario %s\n", scenarioFile.c_str());
-        return 1;
-    }
-    if (!ReadFile(masterFile, master)) {
-        std::fprintf(stderr, "runsim: cannot read the master data %s\n", masterFile.string().c_str());
-        return 1;
-    }
+    // The same capped reads and master load as battlesim: a folder, a device or a damaged file is a
+    // message and exit 1.
+    std::string text;
     try {
-        std::vector<std::uint8_t> bytes(master.begin(), master.end());
-        MstMemoryManager::Instance().CreateMemoryDatabase(bytes);
+        text = Zelt::Tools::BattleSim::ReadScenarioFile(scenarioFile);
+        Zelt::Tools::BattleSim::LoadMasterFile(masterFile);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "runsim: the master data cannot be read: %s\n", e.what());
+        std::fprintf(stderr, "runsim: %s\n", e.what());
         return 1;
     }
     if (auto problems = Mst::CheckRunRecords(*MstMemoryManager::Instance().DB()); !problems.empty()) {
