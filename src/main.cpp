@@ -51,6 +51,7 @@
 #include "core/timeline/TimelineMarkers.h"
 #include "master/records/MasterDataSource.h"
 #include "master/records/MstMemoryManager.h"
+#include "progress/model/ProgressEvents.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/GamepadRumble.h"
 #include "sound_settings/sound/SoundMarkers.h"
@@ -110,6 +111,10 @@ void StartGame(const CommandLine& line, const InputScript* steps, std::unique_pt
         Zelt::App::BootServices::Current().earlyFailure = e.what();
     }
     Zelt::App::Battle::RegisterBattleScene();
+    // Progression: each battle reports to the commission board and the achievement hub, which the
+    // boot builds over the loaded save before the title.
+    Zelt::App::Battle::BattleProc::SetServicesProvider([] { return Zelt::App::Progress::BattleHubs(); });
+    Zelt::App::BootServices::Current().achievementInitialize = [] { return Zelt::App::Progress::StartupTask(); };
     Zelt::App::Battle::View::InstallBattleViews();
     Zelt::App::RegisterGameScenes(options);
     Zelt::App::InstallTextLookups();

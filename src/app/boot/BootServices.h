@@ -14,6 +14,8 @@
 namespace Zelt::App {
 
 struct BootServices {
+    // The progression hubs: the achievement handler, then the commission board and the achievements
+    // over the loaded save; the title waits for it.
     std::function<Engine::Task<>()> achievementInitialize;
     std::function<Engine::Task<>(Engine::SceneNode& owner)> soundInitialize;
     std::function<Engine::Task<>(Engine::SceneNode& owner, std::vector<std::string> voiceGroupIDs)> addVoiceGroups;

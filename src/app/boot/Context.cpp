@@ -86,7 +86,7 @@ Task<> Context::StartTask() {
         m_failedStep.clear();
         bool servicesReady = co_await EngineService::EngineServiceInitializer::InitializeTask();
         if (servicesReady) co_await RunStep("remote config", RemoteConfig::RemoteConfigManager::Instance()->InitializeTask());
-        co_await RunStep("achievements", services.achievementInitialize());
+        co_await RunStep("commissions and achievements", services.achievementInitialize());
         MakeDlcAvailable();
         co_await RunStep("sound", services.soundInitialize(GetNode()));
         co_await RunStep("saved settings", Save::UserData::Instance().Setting().Data()->ReflectTask());

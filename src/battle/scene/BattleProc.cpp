@@ -75,10 +75,16 @@ BattleProc::ViewFactory& Views() {
     return factory;
 }
 
+BattleProc::ServicesProvider& Services() {
+    static BattleProc::ServicesProvider provider;
+    return provider;
+}
+
 }  // namespace
 
 void BattleProc::SetContextHook(ContextHook hook) { Hook() = std::move(hook); }
 void BattleProc::SetViewFactory(ViewFactory factory) { Views() = std::move(factory); }
+void BattleProc::SetServicesProvider(ServicesProvider provider) { Services() = std::move(provider); }
 
 void BattleProc::SetLeaveHook(LeaveHook hook) { Leave() = std::move(hook); }
 
@@ -190,6 +196,7 @@ void BattleProc::SetupActions() {
         return;
     }
     auto& ctx = *m_session->Context();
+    if (auto& services = Services()) ctx.Services() = services();
     if (m_sceneViewObjects.empty() && Views()) m_sceneViewObjects = Views()(*this);
     m_session->ConnectViews(m_sceneViewObjects);
     View::Helper::MenuBattleViews::SetupViews(ctx);

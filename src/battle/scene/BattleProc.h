@@ -11,6 +11,7 @@
 #include "app/scenes/SceneBase.h"
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleResultAction.h"
+#include "battle/flow/BattleServices.h"
 #include "battle/session/BattleSession.h"
 #include "battle/view/ViewContract.h"
 #include "engine/rx/Disposables.h"
@@ -43,6 +44,10 @@ public:
     using ViewFactory =
         std::function<std::vector<std::shared_ptr<View::Helper::IViewInitializable>>(BattleProc&)>;
     static void SetViewFactory(ViewFactory factory);
+    // The commission board and achievement hub each battle of the game reports to (installed by the
+    // program); unset: the battle tells nobody.
+    using ServicesProvider = std::function<BattleServices()>;
+    static void SetServicesProvider(ServicesProvider provider);
 
     BattleProc();
     ~BattleProc() override;

@@ -21,6 +21,7 @@
 #include "battle/flow/HUDChangeAction.h"
 #include "battle/flow/PartnerDamageSuppressAction.h"
 #include "battle/flow/SpecialCardActions.h"
+#include "battle/flow/StatusAffect.h"
 #include "battle/flow/StatusAffectTurnActions.h"
 #include "battle/flow/TimelineExecuteAction.h"
 #include "battle/flow/TokenReactionScheduleAction.h"
@@ -38,6 +39,7 @@
 #include "battle/tokens/TokenReaction.h"
 #include "battle/view/HeadlessViewSet.h"
 #include "engine/runtime/Log.h"
+#include "master/records/Buff.h"
 #include "master/records/MstMemoryManager.h"
 
 namespace Zelt::App::Battle {
@@ -197,17 +199,40 @@ void BattleSession::Prepare() {
         }));
     }
     m_battleEndDisposables->Add(m_context->FieldEnemies().KillEnemies().ObserveAdd().Subscribe(
-        [](const Engine::CollectionAddEvent<TokenOperator::EnemyPtr>& added) {
+        [this](const Engine::CollectionAddEvent<TokenOperator::EnemyPtr>& added) {
             const auto& enemy = added.value;
-            ZELT_LOG_INFO(std::string("Kill Enemy: ") +
-                              (enemy && enemy->MstEnemy() ? enemy->MstEnemy()->ID().Str() : std::string()));
+            const std::string id = enemy && enemy->MstEnemy() ? enemy->MstEnemy()->ID().Str() : std::string();
+            auto& services = m_context->Services();
+            if (auto* commission = services.Commission()) commission->OnEnemyDefeated(id);
+            if (auto* achievement = services.Achievement()) achievement->OnEnemyDefeated(id);
+            ZELT_LOG_INFO("Kill Enemy: " + id);
         }));
+    // A resumed battle that was already won reported its end when it was won.
+    if (auto* result = m_context->GetAction<BattleResultAction>(); result && !m_setup.isCleared) {
+        m_battleEndDisposables->Add(result->OnGameClearAsObservable().Subscribe([this](const Engine::Unit&) {
+            auto& services = m_context->Services();
+            if (auto* commission = services.Commission()) {
+                BattleResult won;
+                won.IsLastBattle = m_setup.isLastBattle;
+                if (auto* partner = m_context->Partner()) {
+                    won.HP = partner->Health().CurrentValue();
+                    won.Turn = partner->ExecuteActionCount();
+                }
+                commission->OnBattleEnd(won);
+            }
+            if (auto* achievement = services.Achievement()) achievement->OnWinBattle();
+        }));
+    }
 }
 
 bool BattleSession::Start() {
     if (!m_context) return false;
-    m_sessionDisposables.Add(
-        m_start->OnBattleStartAsObservable().Subscribe([this](const Engine::Unit&) { m_started = true; }));
+    m_sessionDisposables.Add(m_start->OnBattleStartAsObservable().Subscribe([this](const Engine::Unit&) {
+        if (std::exchange(m_started, true)) return;
+        auto& services = m_context->Services();
+        if (auto* commission = services.Commission()) commission->OnBattleStart();
+        if (auto* achievement = services.Achievement()) achievement->OnBattleStart();
+    }));
     m_start->ExecuteAsync(m_setup.isCleared, m_setup.usedSpecialCardIDs).Forget();
     if (!m_setup.isCleared && !m_context->Partner()) {
         // Without a partner there is no one to fight; the battle is dropped.
@@ -215,6 +240,17 @@ bool BattleSession::Start() {
         m_destroy.Cancel();
         m_error = "the battle has no partner";
         return false;
+    }
+    // The partner's running total of each buff type; its first entry is an addition and says nothing.
+    if (auto* partner = m_context->Partner(); partner && partner->Container()) {
+        m_battleEndDisposables->Add(partner->Container()->TotalBuffCountsRD().ObserveReplace().Subscribe(
+            [this](const Engine::DictionaryReplaceEvent<int, int>& changed) {
+                auto& services = m_context->Services();
+                if (auto* commission = services.Commission()) commission->OnUpdateBuff(changed.key, changed.newValue);
+                if (auto* achievement = services.Achievement()) achievement->OnUpdateBuff(changed.key, changed.newValue);
+                ZELT_LOG_INFO("Buff Type: " + Engine::EnumName(static_cast<Mst::Class::Buff::BuffType>(changed.key)) +
+                              "\u3000Current Effect Value : " + std::to_string(changed.newValue));
+            }));
     }
     const auto& battleSave = m_setup.run.battle;
     if (battleSave && battleSave->BonusEnergy() > 0) {

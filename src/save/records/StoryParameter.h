@@ -95,20 +95,6 @@ private:
     bool m_isSpareFlag = false;
 };
 
-class CommissionParameter : public User::ISaveData {
-public:
-    static constexpr const char* k_saveKey = "CommissionParameter";
-
-    CommissionData* GetCommissionData(const std::string& id);
-    // Copies into the existing entry of that ID, else appends `data` itself.
-    void SetCommissionData(std::shared_ptr<CommissionData> data);
-    const std::vector<std::shared_ptr<CommissionData>>& CommissionDataList() const { return m_commissionDataList; }
-
-    ZELT_JSON_FIELDS(CommissionParameter, ZELT_NO_BASE, m_commissionDataList)
-private:
-    std::vector<std::shared_ptr<CommissionData>> m_commissionDataList;
-};
-
 class AchievementData {
 public:
     AchievementData() = default;
@@ -144,6 +130,25 @@ public:
     ZELT_JSON_FIELDS(AchievementParameter, ZELT_NO_BASE, m_achievementDataList)
 private:
     std::vector<std::shared_ptr<AchievementData>> m_achievementDataList;
+};
+
+class CommissionParameter : public User::ISaveData {
+public:
+    static constexpr const char* k_saveKey = "CommissionParameter";
+
+    CommissionData* GetCommissionData(const std::string& id);
+    // Copies into the existing entry of that ID, else appends `data` itself.
+    void SetCommissionData(std::shared_ptr<CommissionData> data);
+    const std::vector<std::shared_ptr<CommissionData>>& CommissionDataList() const { return m_commissionDataList; }
+
+    // The achievements' progress rides in this slot: the store keeps exactly twelve slots, and an older
+    // file without it reads as no progress.
+    AchievementParameter& Achievements() { return m_achievementParameter; }
+
+    ZELT_JSON_FIELDS(CommissionParameter, ZELT_NO_BASE, m_commissionDataList, m_achievementParameter)
+private:
+    std::vector<std::shared_ptr<CommissionData>> m_commissionDataList;
+    AchievementParameter m_achievementParameter;
 };
 
 }  // namespace Zelt::App::Save::Parameter

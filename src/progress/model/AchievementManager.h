@@ -1,0 +1,221 @@
+#pragma once
+// The achievement hub: the 35 achievement definitions, the events game code raises, the live
+// achievements that count them, and the platform handler that receives their progress.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/runtime/Signal.h"
+#include "engine/rx/Subscription.h"
+#include "engine/task/CancellationToken.h"
+#include "engine/task/Task.h"
+#include "save/records/StoryParameter.h"
+
+namespace Zelt::App::Achievement {
+
+using AchievementData = Save::Parameter::AchievementData;
+
+// The platform's achievement service. Every operation completes; the reports are not awaited.
+class IAchievementHandler {
+public:
+    virtual ~IAchievementHandler() = default;
+    virtual Engine::Task<> InitializeTask(int count) = 0;
+    virtual Engine::Task<> AchievedTask(std::string achievementKey) = 0;
+    virtual Engine::Task<> SetAchievedProgressTask(std::string achievementKey, int count) = 0;
+    virtual Engine::Task<> ClearAchievementTask(std::string achievementKey) = 0;
+    virtual Engine::Task<> ClearAllAchievementTask() = 0;
+};
+
+// No store client is built: the reports stay local and are logged.
+class EmptyAchievementHandler final : public IAchievementHandler {
+public:
+    Engine::Task<> InitializeTask(int count) override;
+    Engine::Task<> AchievedTask(std::string achievementKey) override;
+    Engine::Task<> SetAchievedProgressTask(std::string achievementKey, int count) override;
+    Engine::Task<> ClearAchievementTask(std::string achievementKey) override;
+    Engine::Task<> ClearAllAchievementTask() override;
+};
+
+enum class Event {
+    AddMoney, AllAchievementCompleted, AllCommissionCompleted, Attack, BattleStart, CardUpgrade, Choose,
+    CostumeChanged, DefeatEnemy, DungeonClear, DungeonStart, EquipCharm, PayMoney, Rest, TreasureOpened,
+    TurnStart, UpdateBuff, UseNormalCard, UseSpecialCard, WinBattle, Count
+};
+constexpr unsigned EventBit(Event event) { return 1u << static_cast<unsigned>(event); }
+
+class AchievementManager;
+
+class IAchievement {
+public:
+    virtual ~IAchievement() = default;
+    virtual AchievementData& Data() const = 0;
+    virtual void SetupEvent() = 0;
+};
+
+class AchievementBase : public IAchievement {
+public:
+    ~AchievementBase() override;
+    AchievementData& Data() const final { return *m_data; }
+    const std::shared_ptr<AchievementData>& DataPtr() const { return m_data; }
+    void SetupEvent() final;
+    // The events this achievement listens to once set up (EventBit of each).
+    unsigned Events() const { return m_events; }
+    bool IsClosed() const { return m_closed; }
+
+    std::function<void(IAchievement&)> OnUpdate;
+    std::function<void(IAchievement&)> OnCompleted;
+
+    virtual void OnAddMoney(int) {}
+    virtual void OnAllAchievementCompleted() {}
+    virtual void OnAllCommissionCompleted() {}
+    virtual void OnAttacked(int) {}
+    virtual void OnBattleStart() {}
+    virtual void OnCardUpgrade() {}
+    virtual void OnChoose() {}
+    virtual void OnCostumeChanged() {}
+    virtual void OnEnemyDefeated(const std::string&) {}
+    virtual void OnDungeonClear() {}
+    virtual void OnDungeonStart() {}
+    virtual void OnEquipCharm() {}
+    virtual void OnPayMoney() {}
+    virtual void OnRest() {}
+    virtual void OnTreasureOpened() {}
+    virtual void OnTurnStart() {}
+    virtual void OnUpdateBuff(int, int) {}
+    virtual void OnUseNormalCard() {}
+    virtual void OnUseSpecialCard() {}
+    virtual void OnWinBattle() {}
+
+protected:
+    explicit AchievementBase(std::shared_ptr<AchievementData> data) : m_data(std::move(data)) {}
+    // Fills the events of the kind (and starts what it watches).
+    virtual unsigned SetupEventImpl() = 0;
+    // Runs when it completes, before the hub hears of it.
+    virtual void OnClosed() {}
+    int ProgressingValue() const { return m_data->ProgressingValue().Value(); }
+    void SetProgressingValue(int value) {
+        if (!m_closed) m_data->ProgressingValue().SetValue(value);
+    }
+
+private:
+    friend class AchievementManager;
+    void OnProgressingValueUpdated(int value);
+    void Close();
+
+    std::shared_ptr<AchievementData> m_data;
+    Engine::Subscription m_subscription;
+    std::vector<Engine::Connection> m_connections;
+    unsigned m_events = 0;
+    bool m_closed = false;
+    bool m_skipFirst = false;
+};
+
+class AchievementManager {
+public:
+    static constexpr const char* k_getAllAchievement = "Achievements_001";
+    static constexpr const char* k_allClearedCommission = "Achievements_002";
+
+    AchievementManager();
+    ~AchievementManager();
+    AchievementManager(const AchievementManager&) = delete;
+    AchievementManager& operator=(const AchievementManager&) = delete;
+
+    static AchievementManager& Instance();
+    static void ResetInstance();
+
+    Engine::Task<> InitializeTask();
+
+    std::shared_ptr<AchievementData> CreateAchievementData(const std::string& id) const;
+    std::unique_ptr<AchievementBase> CreateAchievement(std::shared_ptr<AchievementData> data) const;
+    // The live achievements, which the completion check reads; the hub owns them.
+    const std::vector<std::unique_ptr<AchievementBase>>& Achievements() const { return m_achievements; }
+    void SetAchievements(std::vector<std::unique_ptr<AchievementBase>> achievements);
+    AchievementBase* Find(const std::string& id) const;
+    void AddAchievementEvent(AchievementBase& achievement);
+    void RemoveAchievementEvent(AchievementBase& achievement);
+
+    // Every achievement from its saved record (progress restored before its set-up), set up and
+    // connected unless already completed. Called after the save data has loaded.
+    void SetupAchievements(Save::Parameter::AchievementParameter& saved);
+    // Called after each update or completion was handled (the caller writes the save).
+    void SetOnProgressSaved(std::function<void()> hook) { m_onProgressSaved = std::move(hook); }
+
+    // Reporting (started, not awaited).
+    void Achieved(const std::string& key);
+    void SetAchievedProgress(const std::string& key, int count);
+    void ClearAchievement(const std::string& key);
+    void ClearAllAchievement();
+    IAchievementHandler& CachedAchievementHandler();
+    void SetAchievementHandler(std::unique_ptr<IAchievementHandler> handler) { m_achievementHandler = std::move(handler); }
+
+    static const std::map<std::string, int>& AchievementToTrophyTable();
+    static const std::map<std::string, std::string>& AchievementToStatTable();
+    static int TrophyCount();
+    static bool TryAchievementToTrophy(const std::string& key, int& trophy);
+    static bool TryAchievementToStat(const std::string& key, std::string& statName);
+    static std::vector<std::string> GetAchievementIds();
+
+    // The events.
+    void OnAddMoney(int value) { m_onAddMoney.Invoke(value); }
+    void OnAllAchievementCompleted() { m_onAllAchievementCompleted.Invoke(); }
+    void OnAllCommissionCompleted() { m_onAllCommissionCompleted.Invoke(); }
+    void OnAttacked(int damage) { m_onAttacked.Invoke(damage); }
+    void OnBattleStart() { m_onBattleStart.Invoke(); }
+    void OnCardUpgrade() { m_onCardUpgrade.Invoke(); }
+    void OnChoose() { m_onChoose.Invoke(); }
+    void OnCostumeChanged() { m_onCostumeChanged.Invoke(); }
+    void OnEnemyDefeated(const std::string& enemyID) { m_onEnemyDefeated.Invoke(enemyID); }
+    void OnDungeonClear() { m_onDungeonClear.Invoke(); }
+    void OnDungeonStart() { m_onDungeonStart.Invoke(); }
+    void OnEquipCharm() { m_onEquipCharm.Invoke(); }
+    void OnPayMoney() { m_onPayMoney.Invoke(); }
+    void OnRest() { m_onRest.Invoke(); }
+    void OnTreasureOpened() { m_onTreasureOpened.Invoke(); }
+    void OnTurnStart() { m_onTurnStart.Invoke(); }
+    void OnUpdateBuff(int buffType, int value) { m_onUpdateBuff.Invoke(buffType, value); }
+    void OnUseNormalCard() { m_onUseNormalCard.Invoke(); }
+    void OnUseSpecialCard() { m_onUseSpecialCard.Invoke(); }
+    void OnWinBattle() { m_onWinBattle.Invoke(); }
+    std::size_t ListenerCount(Event event) const;
+
+private:
+    void HandleUpdate(IAchievement& achievement);
+    void HandleCompleted(AchievementBase& achievement);
+    void RaiseAllCompletedWhenDone();
+
+    struct Definition {
+        int requestValue;
+        bool isShowProgressing;
+        std::function<std::unique_ptr<AchievementBase>(std::shared_ptr<AchievementData>)> create;
+    };
+    std::map<std::string, Definition> m_definitions;
+    std::vector<std::unique_ptr<AchievementBase>> m_achievements;
+    std::unique_ptr<IAchievementHandler> m_achievementHandler;
+    std::function<void()> m_onProgressSaved;
+
+    Engine::Signal<int> m_onAddMoney;
+    Engine::Signal<> m_onAllAchievementCompleted;
+    Engine::Signal<> m_onAllCommissionCompleted;
+    Engine::Signal<int> m_onAttacked;
+    Engine::Signal<> m_onBattleStart;
+    Engine::Signal<> m_onCardUpgrade;
+    Engine::Signal<> m_onChoose;
+    Engine::Signal<> m_onCostumeChanged;
+    Engine::Signal<const std::string&> m_onEnemyDefeated;
+    Engine::Signal<> m_onDungeonClear;
+    Engine::Signal<> m_onDungeonStart;
+    Engine::Signal<> m_onEquipCharm;
+    Engine::Signal<> m_onPayMoney;
+    Engine::Signal<> m_onRest;
+    Engine::Signal<> m_onTreasureOpened;
+    Engine::Signal<> m_onTurnStart;
+    Engine::Signal<int, int> m_onUpdateBuff;
+    Engine::Signal<> m_onUseNormalCard;
+    Engine::Signal<> m_onUseSpecialCard;
+    Engine::Signal<> m_onWinBattle;
+};
+
+}  // namespace Zelt::App::Achievement

@@ -1,0 +1,95 @@
+#include "progress/model/ProgressEvents.h"
+
+#include "engine/task/Waits.h"
+#include "progress/model/AchievementManager.h"
+#include "progress/model/ProgressSlots.h"
+#include "save/store/UserData.h"
+
+namespace Zelt::App::Progress {
+namespace {
+
+using Commission::CommissionManager;
+using Achievement::AchievementManager;
+
+class BattleCommissionEvents final : public Battle::ICommissionEvents {
+public:
+    void OnBattleStart() override { CommissionManager::Instance().OnBattleStart(); }
+    void OnEnemyDefeated(const std::string& id) override { CommissionManager::Instance().OnEnemyDefeated(id); }
+    void OnUpdateBuff(int type, int value) override { CommissionManager::Instance().OnUpdateBuff(type, value); }
+    void OnTurnStart() override { CommissionManager::Instance().OnTurnStart(); }
+    void OnTurnEnd() override { CommissionManager::Instance().OnTurnEnd(); }
+    void OnUseNormalCard(const std::string& id) override { CommissionManager::Instance().OnUseNormalCard(id); }
+    void OnUseSpecialCard(const std::string& id) override { CommissionManager::Instance().OnUseSpecialCard(id); }
+    void OnBattleEnd(const Battle::BattleResult& result) override { CommissionManager::Instance().OnBattleEnd(result); }
+};
+
+class BattleAchievementEvents final : public Battle::IAchievementEvents {
+public:
+    void OnBattleStart() override { AchievementManager::Instance().OnBattleStart(); }
+    void OnEnemyDefeated(const std::string& id) override { AchievementManager::Instance().OnEnemyDefeated(id); }
+    void OnUpdateBuff(int type, int value) override { AchievementManager::Instance().OnUpdateBuff(type, value); }
+    void OnTurnStart() override { AchievementManager::Instance().OnTurnStart(); }
+    void OnUseNormalCard() override { AchievementManager::Instance().OnUseNormalCard(); }
+    void OnUseSpecialCard() override { AchievementManager::Instance().OnUseSpecialCard(); }
+    void OnAttacked(int value) override { AchievementManager::Instance().OnAttacked(value); }
+    void OnWinBattle() override { AchievementManager::Instance().OnWinBattle(); }
+};
+
+}  // namespace
+
+Battle::BattleServices BattleHubs() {
+    static BattleCommissionEvents commission;
+    static BattleAchievementEvents achievement;
+    Battle::BattleServices services;
+    services.commission = &commission;
+    services.achievement = &achievement;
+    return services;
+}
+
+void ConnectHubs() {
+    CommissionManager::Instance().SetAllCommissionCompleted([] { AchievementManager::Instance().OnAllCommissionCompleted(); });
+    // Each update and completion reaches storage (batched by the store's writer), so progress is
+    // neither forgotten nor reported twice after a restart.
+    AchievementManager::Instance().SetOnProgressSaved([] { Save::UserData::Instance().Commission().Save(); });
+}
+
+Engine::Task<> StartupTask() {
+    ConnectHubs();
+    Engine::Task<> init = AchievementManager::Instance().InitializeTask();
+    co_await std::move(init);
+    while (!Save::UserData::Instance().IsLoaded()) co_await Engine::NextFrame();
+    CommissionManager::Instance().Setup();
+    AchievementManager::Instance().SetupAchievements(Slot(Save::UserData::Instance().Commission()).Achievements());
+}
+
+void RaiseEnterSpace(Commission::NodeType nodeType) { CommissionManager::Instance().OnEnterSpace(nodeType); }
+void RaiseAreaEnd() { CommissionManager::Instance().OnAreaEnd(); }
+void RaiseAreaStart(const std::string& missionID) { CommissionManager::Instance().OnAreaStart(missionID); }
+void RaiseDungeonStart() {
+    CommissionManager::Instance().OnDungeonStart();
+    AchievementManager::Instance().OnDungeonStart();
+}
+void RaiseDungeonEnd(const Commission::DungeonResult& result) { CommissionManager::Instance().OnDungeonEnd(result); }
+void RaiseDungeonClear() { AchievementManager::Instance().OnDungeonClear(); }
+void RaiseCharmEquipmentChanged(bool newlyGained) {
+    CommissionManager::Instance().OnUpdateCharmEquipment();
+    if (newlyGained) AchievementManager::Instance().OnEquipCharm();
+}
+void RaisePayMoney(int price) {
+    CommissionManager::Instance().OnPayMoney(price);
+    AchievementManager::Instance().OnPayMoney();
+}
+void RaiseRest() {
+    CommissionManager::Instance().OnRest();
+    AchievementManager::Instance().OnRest();
+}
+void RaiseCardUpgrade() {
+    CommissionManager::Instance().OnCardUpgrade();
+    AchievementManager::Instance().OnCardUpgrade();
+}
+void RaiseAddMoney(int amount) { AchievementManager::Instance().OnAddMoney(amount); }
+void RaiseTreasureOpened() { AchievementManager::Instance().OnTreasureOpened(); }
+void RaiseCostumeChanged() { AchievementManager::Instance().OnCostumeChanged(); }
+void RaiseChoose() { AchievementManager::Instance().OnChoose(); }
+
+}  // namespace Zelt::App::Progress
