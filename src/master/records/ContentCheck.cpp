@@ -309,6 +309,30 @@ private:
         });
     }
 
+    // What the commission board cannot build fails its load: a row of no kind, a condition or a
+    // rarity that does not read (points that are no number are checked with the rewards' values).
+    void CheckCommissionParameters() {
+        auto whole = [](const std::string& text) {
+            if (text.empty()) return false;
+            std::size_t i = text[0] == '-' ? 1 : 0;
+            if (i == text.size()) return false;
+            for (; i < text.size(); ++i)
+                if (text[i] < '0' || text[i] > '9') return false;
+            return true;
+        };
+        ForRows("Commission", [&](const Row& row) {
+            const std::string kind = Str(*row.json, "RequestElement1");
+            const std::string value = Str(*row.json, "RequestElement2");
+            if (kind == "None" || kind == "ClearWithOutEnteringSpecifiedSpaceSpecifiedNumberOfTime")
+                Problem(Where(row) + ": RequestElement1 '" + kind + "' is no commission kind");
+            if (kind == "ClearWithSpecifiedNumberOfCards" && value != "GreaterThanOrEqual" && value != "LessThanOrEqual" &&
+                value != "Invalid")
+                Problem(Where(row) + ": RequestElement2 '" + value + "' is no condition (GreaterThanOrEqual, LessThanOrEqual)");
+            if ((kind == "ClearWithSpecifiedRarityOnly" || kind == "EquipSpecifiedRarity") && !whole(value))
+                Problem(Where(row) + ": RequestElement2 '" + value + "' is no whole rarity");
+        });
+    }
+
     void CheckReferences() {
         const std::vector<Ref> refs = {
             // Run road: map, mission, level, node, stage.
@@ -437,12 +461,11 @@ private:
              FieldIs("Timing", {"MissionLevelBefore", "MissionLevelAfter"})},
             {"Story", "TimingValue", "Story", "ID", false, true, FieldIs("Timing", {"StoryAfterEnding"})},
             {"Commission", "RequestElement2", "Enemy", "ID", false, true, FieldIs("RequestElement1", {"DefeatEnemyID"})},
-            {"Commission", "RequestElement2", "Card", "ID", false, true,
-             FieldIs("RequestElement1", {"UseTargetCard", "WinNotUsingTargetCard"})},
             {"Dialog", "ButtonID", "DialogButton", "ButtonID", false, true},
             {"TutorialPage", "TutorialID", "Tutorial", "TutorialID", false, true},
         };
         for (const auto& ref : refs) Resolve(ref);
+        CheckCommissionParameters();
 
         // A damage charm without the reaction of its (type, target) pair deals no damage at all.
         std::set<std::pair<std::string, std::string>> reactions;
@@ -1063,6 +1086,59 @@ std::set<std::pair<std::string, std::string>> UsedPairs(const fs::path& dir, con
 }
 
 }  // namespace
+
+std::vector<std::string> UnreachableProgress(const fs::path& dir) {
+    std::vector<std::string> lines;
+    if (!fs::is_directory(dir)) return lines;
+    auto keys = [&](const char* table, const char* field) { return NamedBy(dir, {{table, field}}); };
+    const auto characters = keys("Character", "ID");
+    const auto styles = keys("Style", "ID");
+    const auto areas = keys("Mission", "AreaNameID");
+    const std::set<std::string> nodeKinds{"Battle", "EliteBattle", "BossBattle", "Event", "Treasure", "Shop", "Rest"};
+    const std::set<std::string> cardCategories{"Attack", "Spell", "Assignment", "Sabotage"};
+    std::set<std::string> enemyCategories, buffTypes;
+    for (const auto& row : ReadRows(dir, "Enemy")) enemyCategories.insert(Field(row, "Category"));
+    for (const auto name : BuffClassTypes()) buffTypes.insert(std::string(name));
+    for (const auto& row : ReadRows(dir, "Commission")) {
+        const std::string id = Field(row, "ID"), kind = Field(row, "RequestElement1"), value = Field(row, "RequestElement2");
+        const char* wants = nullptr;
+        bool known = true;
+        if (kind == "ClearWithSpecifiedNumberOfTargetCards" || kind == "UseTargetCard" || kind == "SummonSpecifiedNumberOfTime") {
+            wants = "a character ID";
+            known = characters.count(value) > 0;
+        } else if (kind == "ClearWithSpecifiedStyle") {
+            wants = "a style ID";
+            known = styles.count(value) > 0;
+        } else if (kind == "DefeatEnemyType") {
+            wants = "an enemy category of some enemy";
+            known = enemyCategories.count(value) > 0;
+        } else if (kind == "ClearSpecifiedAreaWithInSpecifiedTime" && !value.empty()) {
+            wants = "a mission's area name ID";
+            known = areas.count(value) > 0;
+        } else if (kind == "EnterSpace") {
+            wants = "a node kind";
+            known = nodeKinds.count(value) > 0;
+        } else if (kind == "ParameterAboveSpecifiedValue") {
+            wants = "a buff type";
+            known = buffTypes.count(value) > 0;
+        } else if (kind == "WinNotUsingTargetCard") {
+            wants = "a card category";
+            known = cardCategories.count(value) > 0;
+        }
+        if (!known)
+            lines.push_back("Commission.json: " + id + " can never clear: its " + kind + " counts by " + wants +
+                            ", and RequestElement2 '" + value + "' is none");
+    }
+    // The enemies the boss achievements wait for (the achievement definitions name them).
+    const auto enemies = keys("Enemy", "ID");
+    for (const char* target : {"Enemy_Boss_Mirror", "Enemy_Boss_Tovik", "Enemy_Boss_Garnis", "Enemy_Boss_Veyla",
+                               "Enemy_Boss_Quessa", "Enemy_Boss_Ulbe", "Enemy_Boss_Pernel", "Enemy_Boss_Sefta",
+                               "Enemy_Boss_Elsade", "Enemy_Boss_Tirwen"}) {
+        if (!enemies.count(target))
+            lines.push_back(std::string("Enemy.json: no enemy ") + target + ": the achievements that wait for it never complete");
+    }
+    return lines;
+}
 
 std::vector<std::string> UnusedBattleClasses(const fs::path& dir) {
     std::vector<std::string> lines;

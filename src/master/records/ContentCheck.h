@@ -35,4 +35,8 @@ std::vector<std::string> UnusedBattleClasses(const std::filesystem::path& dir);
 // hold), whose enemy may find no action to take. Warnings, one line each.
 std::vector<std::string> InertBattleRows(const std::filesystem::path& dir);
 
+// Progress that no play can reach: a commission whose parameter names nothing of what its kind counts,
+// an enemy an achievement waits for that no content has. Warnings, one line each.
+std::vector<std::string> UnreachableProgress(const std::filesystem::path& dir);
+
 }  // namespace Zelt::App::Mst::Tool

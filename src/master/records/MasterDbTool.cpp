@@ -66,6 +66,7 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     // Unused battle classes never fail the build: content grows towards them.
     for (const auto& line : UnusedBattleClasses(args[1])) err << "warning: " << line << '\n';
     for (const auto& line : InertBattleRows(args[1])) err << "warning: " << line << '\n';
+    for (const auto& line : UnreachableProgress(args[1])) err << "warning: " << line << '\n';
     return problems.empty() ? 0 : 1;
 }
 

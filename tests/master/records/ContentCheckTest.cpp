@@ -373,6 +373,39 @@ TEST_F(ContentCheck, BattleClassesNoReachedRowUsesAreListedAsWarnings) {
         << err.str();
 }
 
+// A commission row the board cannot build is a problem; one whose parameter names nothing its kind
+// counts is a warning (it loads, and never clears), as is an enemy an achievement waits for.
+TEST_F(ContentCheck, CommissionParametersFollowTheirKind) {
+    auto row = [](const char* id, const char* kind, const char* element2) {
+        return Json{{"ID", id}, {"Order", 1}, {"IsImportant", false}, {"CanRevive", false}, {"Type", "Normal"},
+                    {"IsVisibleProgressing", true}, {"IsNormalOnly", false}, {"RequesterNameID", ""}, {"RequestTextID", ""},
+                    {"RequestDetailTextID", ""}, {"RequestElement1", kind}, {"RequestElement2", element2},
+                    {"RequestValue", 1}, {"RewardID", "crw"}, {"ReleaseID", ""}};
+    };
+    Edit("Commission", [&](Json& rows) {
+        rows = Json::array({row("c_cond", "ClearWithSpecifiedNumberOfCards", "AtMost"),
+                            row("c_rare", "EquipSpecifiedRarity", "high"), row("c_none", "None", ""),
+                            row("c_card", "UseTargetCard", "card_a"), row("c_cat", "WinNotUsingTargetCard", "Attack"),
+                            row("c_node", "EnterSpace", "Shopping"), row("c_ok", "ClearWithSpecifiedRarityOnly", "2")});
+    });
+    Edit("CommissionReward", [&](Json& rows) {
+        rows = Json::array({Json{{"ID", "crw1"}, {"Order", 1}, {"RewardID", "crw"}, {"Type", "ReputationPoint"}, {"Value", "ten"}}});
+    });
+    const auto problems = Tool::CheckContentDirectory(dir);
+    EXPECT_TRUE(AnyLineHas(problems, "c_cond") && AnyLineHas(problems, "'AtMost' is no condition")) << Joined(problems);
+    EXPECT_TRUE(AnyLineHas(problems, "'high' is no whole rarity")) << Joined(problems);
+    EXPECT_TRUE(AnyLineHas(problems, "RequestElement1 'None' is no commission kind")) << Joined(problems);
+    EXPECT_TRUE(AnyLineHas(problems, "Value 'ten' is not a plain decimal integer")) << Joined(problems);
+    EXPECT_FALSE(AnyLineHas(problems, "c_ok': Request")) << Joined(problems);
+    EXPECT_FALSE(AnyLineHas(problems, "card_a")) << "a card where a character belongs loads: " << Joined(problems);
+
+    const auto warnings = Tool::UnreachableProgress(dir);
+    EXPECT_TRUE(AnyLineHas(warnings, "c_card can never clear: its UseTargetCard counts by a character ID")) << Joined(warnings);
+    EXPECT_TRUE(AnyLineHas(warnings, "c_node can never clear")) << Joined(warnings);
+    EXPECT_FALSE(AnyLineHas(warnings, "c_cat")) << Joined(warnings);
+    EXPECT_TRUE(AnyLineHas(warnings, "no enemy Enemy_Boss_Tovik")) << Joined(warnings);
+}
+
 // Rows the rules leave without effect are warnings: a used ability record no class or variant acts on,
 // and an enemy pattern that may find no row at some choice.
 TEST_F(ContentCheck, InertAbilityRecordsAndPatternsWithoutAFallbackRowAreListedAsWarnings) {
