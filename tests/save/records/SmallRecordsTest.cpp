@@ -170,7 +170,14 @@ TEST_F(SmallRecordsTest, CommissionDataIsCopiedIntoTheExistingEntry) {
     EXPECT_EQ(commissions.GetCommissionData("nope"), nullptr);
     EXPECT_EQ(ToJson(commissions),
               "{\"m_commissionDataList\":[{\"m_id\":\"c1\",\"m_state\":3,\"m_progressingValue\":{\"value\":4},"
-              "\"m_isRevived\":false,\"m_spareValue\":0,\"m_isSpareFlag\":false}]}");
+              "\"m_isRevived\":false,\"m_spareValue\":0,\"m_isSpareFlag\":false}],"
+              "\"m_achievementParameter\":{\"m_achievementDataList\":[]}}");
+    // A file written before the achievements rode in this slot reads as no achievement progress.
+    auto older = Engine::Json::FromJson<Save::Parameter::CommissionParameter>(
+        R"({"m_commissionDataList":[{"m_id":"c2","m_state":2}]})");
+    ASSERT_TRUE(older.has_value());
+    EXPECT_NE(older->GetCommissionData("c2"), nullptr);
+    EXPECT_TRUE(older->Achievements().GetAchievementDatas().empty());
 }
 
 TEST_F(SmallRecordsTest, AchievementProgressIsCappedAtTheRequest) {
