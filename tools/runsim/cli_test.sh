@@ -38,6 +38,10 @@ grep -q '"scene":"MapFailed"' "$tmp/out" || { echo "FAIL: a lost battle goes to 
 echo '{"style": "s0001", "node": {"kind": "Battle"}, "battleMoves": [{"play": "card_lantern_strike", "target": 3}]}' > "$tmp/bm.json"
 expect 3 "a battle move that cannot be made" -- --scenario "$tmp/bm.json"
 
+# The board hears the node's battle: two crabs killed count for the crab hunt.
+expect 0 "a won battle against crabs" -- --scenario "$scenarios/battle_commissions.json"
+grep -q '{"cleared":false,"id":"comm_crab_hunt","progress":2}' "$tmp/out" || { echo "FAIL: the crab hunt counts the battle's kills"; cat "$tmp/out"; failed=1; }
+
 echo '{"style": "s0001", "node": {"kind": "Shop"}, "hp": "full"}' > "$tmp/bad.json"
 expect 1 "a malformed key" -- --scenario "$tmp/bad.json"
 grep -q "'hp'" "$tmp/err" || { echo "FAIL: the message names the key"; cat "$tmp/err"; failed=1; }

@@ -41,6 +41,9 @@
 #include "master/records/SpecialCard.h"
 #include "master/records/Style.h"
 #include "app/scenes/SceneName.h"
+#include "battle/scene/BattleProc.h"
+#include "progress/model/CommissionManager.h"
+#include "progress/model/ProgressEvents.h"
 #include "run/map/MapNodeModel.h"
 #include "run/nodes/ShopPrices.h"
 #include "save/store/UserData.h"
@@ -192,6 +195,17 @@ int PlayBattle(const App::SceneManagement::BattleArgs& args, App::Save::Paramete
     return 0;
 }
 
+// The board's running commissions after the node: what the node and its battle counted.
+Json CommissionsJson() {
+    Json out = Json::array();
+    for (auto* commission : App::Commission::CommissionManager::Instance().ProgressingCommissions()) {
+        out.push_back({{"id", commission->Master().ID().Str()},
+                       {"progress", commission->Data().ProgressingValue().Value()},
+                       {"cleared", commission->Data().IsClear()}});
+    }
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -222,6 +236,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     App::Save::UserData::Instance().Initialize();
+    // The board and the hub over the fresh save: the node's entry and its battle report to them.
+    App::Battle::BattleProc::SetServicesProvider([] { return App::Progress::BattleHubs(); });
+    App::Progress::SetupHubs();
 
     auto map = std::make_shared<App::Save::Parameter::MapParameter>();
     auto deck = std::make_shared<App::Save::Parameter::DeckParameter>();
@@ -360,6 +377,7 @@ int main(int argc, char** argv) {
     Engine::Log::AddSink(&log);
     auto mission = MstMemoryManager::Mission()->FindByMissionID(level->MissionID());
     App::Run::MapNodeModel model(run, kind, mission, level, candidate);
+    model.onEnterSpace = [](NodeKind entered) { App::Progress::RaiseEnterSpace(entered); };
     App::Run::NodeScene scene = model.Decision();
 
     Json rewards = Json::array();
@@ -462,7 +480,7 @@ int main(int argc, char** argv) {
     for (const auto& card : deck->SpecialCardList()) specialOut.push_back(card->SpecialCardID());
     Json out{{"hp", map->HP()},       {"maxHp", map->MaxHP()}, {"money", map->Money()}, {"deck", deckOut},
              {"charms", charmsOut},   {"specialCards", specialOut}, {"rewards", rewards}, {"shop", shop},
-             {"log", log.lines},      {"scene", where}};
+             {"log", log.lines},      {"scene", where},             {"commissions", CommissionsJson()}};
     std::printf("%s\n", out.dump().c_str());
     return exitCode;
 }

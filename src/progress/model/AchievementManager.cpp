@@ -22,8 +22,10 @@ std::string IdOf(int number) {
     return id;
 }
 
-std::unique_ptr<AchievementManager>& InstanceSlot() {
-    static std::unique_ptr<AchievementManager> instance;
+// Never destroyed at exit: it lives as long as the program, and its tasks must not resume while the
+// engine's own statics go away. ResetInstance ends it on purpose.
+AchievementManager*& InstanceSlot() {
+    static AchievementManager* instance = nullptr;
     return instance;
 }
 
@@ -258,11 +260,11 @@ AchievementManager::~AchievementManager() { m_achievements.clear(); }
 
 AchievementManager& AchievementManager::Instance() {
     auto& slot = InstanceSlot();
-    if (!slot) slot = std::make_unique<AchievementManager>();
+    if (!slot) slot = new AchievementManager();
     return *slot;
 }
 
-void AchievementManager::ResetInstance() { InstanceSlot().reset(); }
+void AchievementManager::ResetInstance() { delete std::exchange(InstanceSlot(), nullptr); }
 
 Engine::Task<> AchievementManager::InitializeTask() {
     Engine::Task<> init = CachedAchievementHandler().InitializeTask(TrophyCount());

@@ -30,8 +30,10 @@ void ReplaceAll(std::string& text, std::string_view from, const std::string& to)
         text.replace(at, from.size(), to);
 }
 
-std::unique_ptr<CommissionManager>& InstanceSlot() {
-    static std::unique_ptr<CommissionManager> instance;
+// Never destroyed at exit: it lives as long as the program, and its tasks must not resume while the
+// engine's own statics go away. ResetInstance ends it on purpose.
+CommissionManager*& InstanceSlot() {
+    static CommissionManager* instance = nullptr;
     return instance;
 }
 
@@ -191,11 +193,11 @@ CommissionManager::~CommissionManager() {
 
 CommissionManager& CommissionManager::Instance() {
     auto& slot = InstanceSlot();
-    if (!slot) slot = std::make_unique<CommissionManager>();
+    if (!slot) slot = new CommissionManager();
     return *slot;
 }
 
-void CommissionManager::ResetInstance() { InstanceSlot().reset(); }
+void CommissionManager::ResetInstance() { delete std::exchange(InstanceSlot(), nullptr); }
 
 Engine::Task<> CommissionManager::StartupTask() {
     while (!Save::UserData::Instance().IsLoaded()) co_await Engine::NextFrame();

@@ -53,13 +53,17 @@ void ConnectHubs() {
     AchievementManager::Instance().SetOnProgressSaved([] { Save::UserData::Instance().Commission().Save(); });
 }
 
-Engine::Task<> StartupTask() {
+void SetupHubs() {
     ConnectHubs();
+    CommissionManager::Instance().Setup();
+    AchievementManager::Instance().SetupAchievements(Slot(Save::UserData::Instance().Commission()).Achievements());
+}
+
+Engine::Task<> StartupTask() {
     Engine::Task<> init = AchievementManager::Instance().InitializeTask();
     co_await std::move(init);
     while (!Save::UserData::Instance().IsLoaded()) co_await Engine::NextFrame();
-    CommissionManager::Instance().Setup();
-    AchievementManager::Instance().SetupAchievements(Slot(Save::UserData::Instance().Commission()).Achievements());
+    SetupHubs();
 }
 
 void RaiseEnterSpace(Commission::NodeType nodeType) { CommissionManager::Instance().OnEnterSpace(nodeType); }

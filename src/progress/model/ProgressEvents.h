@@ -20,6 +20,8 @@ Battle::BattleServices BattleHubs();
 Engine::Task<> StartupTask();
 // The hooks between the hubs and the save (the all-commissions event, the achievements' writes).
 void ConnectHubs();
+// The same without waiting, over a save already loaded (tools): hooks, board, achievements.
+void SetupHubs();
 
 // Map scene: the player decided on a node, after the run stored it and its kind.
 void RaiseEnterSpace(Commission::NodeType nodeType);
