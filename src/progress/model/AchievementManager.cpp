@@ -361,10 +361,10 @@ void AchievementManager::SetupAchievements(Save::Parameter::AchievementParameter
 
 void AchievementManager::HandleUpdate(IAchievement& achievement) {
     auto& data = achievement.Data();
-    Engine::Log::Info("実績:" + data.ID() + "(" + std::to_string(data.ProgressingValue().Value()) + "/" +
-                      std::to_string(data.RequestValue()) + ")を更新いたしました。");
+    ZELT_LOG_INFO("実績:" + data.ID() + "(" + std::to_string(data.ProgressingValue().Value()) + "/" +
+                  std::to_string(data.RequestValue()) + ")を更新いたしました。");
     if (data.IsShowProgressing()) SetAchievedProgress(data.ID(), data.CurrentProgressingValue());
-    if (m_onProgressSaved) m_onProgressSaved();
+    if (m_onProgressSaved) m_onProgressSaved(false);
 }
 
 void AchievementManager::HandleCompleted(AchievementBase& achievement) {
@@ -376,7 +376,7 @@ void AchievementManager::HandleCompleted(AchievementBase& achievement) {
         Achieved(data.ID());
     }
     RemoveAchievementEvent(achievement);
-    if (m_onProgressSaved) m_onProgressSaved();
+    if (m_onProgressSaved) m_onProgressSaved(true);
     RaiseAllCompletedWhenDone();
 }
 

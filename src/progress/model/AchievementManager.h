@@ -140,8 +140,8 @@ public:
     // Every achievement from its saved record (progress restored before its set-up), set up and
     // connected unless already completed. Called after the save data has loaded.
     void SetupAchievements(Save::Parameter::AchievementParameter& saved);
-    // Called after each update or completion was handled (the caller writes the save).
-    void SetOnProgressSaved(std::function<void()> hook) { m_onProgressSaved = std::move(hook); }
+    // Called after each update (false) or completion (true) was handled; the caller writes the save.
+    void SetOnProgressSaved(std::function<void(bool completed)> hook) { m_onProgressSaved = std::move(hook); }
 
     // Reporting (started, not awaited).
     void Achieved(const std::string& key);
@@ -194,7 +194,7 @@ private:
     std::map<std::string, Definition> m_definitions;
     std::vector<std::unique_ptr<AchievementBase>> m_achievements;
     std::unique_ptr<IAchievementHandler> m_achievementHandler;
-    std::function<void()> m_onProgressSaved;
+    std::function<void(bool)> m_onProgressSaved;
 
     Engine::Signal<int> m_onAddMoney;
     Engine::Signal<> m_onAllAchievementCompleted;

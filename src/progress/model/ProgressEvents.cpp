@@ -1,5 +1,7 @@
 #include "progress/model/ProgressEvents.h"
 
+#include <utility>
+
 #include "engine/task/Waits.h"
 #include "progress/model/AchievementManager.h"
 #include "progress/model/ProgressSlots.h"
@@ -35,6 +37,18 @@ public:
     void OnWinBattle() override { AchievementManager::Instance().OnWinBattle(); }
 };
 
+// Updates come many a frame in a battle: they are written once, at the next frame.
+bool& SavePending() {
+    static bool pending = false;
+    return pending;
+}
+
+Engine::Task<> SaveAtNextFrame() {
+    co_await Engine::NextFrame();
+    SavePending() = false;
+    Save::UserData::Instance().Commission().Save();
+}
+
 }  // namespace
 
 Battle::BattleServices BattleHubs() {
@@ -48,9 +62,15 @@ Battle::BattleServices BattleHubs() {
 
 void ConnectHubs() {
     CommissionManager::Instance().SetAllCommissionCompleted([] { AchievementManager::Instance().OnAllCommissionCompleted(); });
-    // Each update and completion reaches storage (batched by the store's writer), so progress is
-    // neither forgotten nor reported twice after a restart.
-    AchievementManager::Instance().SetOnProgressSaved([] { Save::UserData::Instance().Commission().Save(); });
+    // Each completion reaches storage at once and updates by the next frame (then batched by the
+    // store's writer), so progress is neither forgotten nor reported twice after a restart.
+    AchievementManager::Instance().SetOnProgressSaved([](bool completed) {
+        if (completed) {
+            Save::UserData::Instance().Commission().Save();
+        } else if (!std::exchange(SavePending(), true)) {
+            SaveAtNextFrame().Forget();
+        }
+    });
 }
 
 void SetupHubs() {
