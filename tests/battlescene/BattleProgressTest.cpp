@@ -15,6 +15,7 @@
 #include "battlesim/Scenario.h"
 #include "battlesim/SessionRun.h"
 #include "engine/testkit/TestApp.h"
+#include "master/records/Buff.h"
 #include "progress/model/CommissionManager.h"
 #include "progress/model/ProgressEvents.h"
 
@@ -102,6 +103,22 @@ TEST_F(BattleProgressTest, AWonBattleReportsStartKillsBuffsAndWinToTheBoardFirst
     EXPECT_EQ(seen[seen.size() - 2].rfind("c BattleEnd hp=", 0), 0u);
     EXPECT_NE(seen[seen.size() - 2].find("turn=2"), std::string::npos) << seen[seen.size() - 2];
     EXPECT_EQ(seen.back(), "a WinBattle");
+}
+
+TEST_F(BattleProgressTest, TheFirstEntryOfABuffTypeIsNotReportedItsLaterTotalsAre) {
+    Engine::Test::TestApp app{{.seed = 7}};
+    Scenario scenario = ParseScenario(R"({"battle": "battle_v1_a", "style": "s0001", "seed": 5, "shuffle": false,
+        "deck": ["card_warding_glow", "card_warding_glow", "card_lantern_strike", "card_lantern_strike",
+                 "card_lantern_strike", "card_lantern_strike", "card_lantern_strike", "card_lantern_strike"],
+        "moves": [{"play": "card_warding_glow"}, {"play": "card_warding_glow"}, {"endTurn": true}]})");
+    RunSession(app.App(), scenario, Recording());
+    std::vector<std::string> buffs;
+    for (const auto& line : recorder.seen)
+        if (line.find(" Buff ") != std::string::npos) buffs.push_back(line);
+    const std::string protection = std::to_string(static_cast<int>(App::Mst::Class::Buff::BuffType::Protection));
+    ASSERT_GE(buffs.size(), 2u) << "the second ward raises the total";
+    EXPECT_EQ(buffs[0], "c Buff " + protection + "=10") << "5 was the type's first entry";
+    EXPECT_EQ(buffs[1], "a Buff " + protection + "=10");
 }
 
 TEST_F(BattleProgressTest, ABattleResumedAsWonReportsItsStartButNeitherEndNorWin) {
