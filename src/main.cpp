@@ -52,6 +52,7 @@
 #include "master/records/MasterDataSource.h"
 #include "master/records/MstMemoryManager.h"
 #include "progress/model/ProgressEvents.h"
+#include "progress/screen/CommissionScreen.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/GamepadRumble.h"
 #include "sound_settings/sound/SoundMarkers.h"
@@ -115,6 +116,7 @@ void StartGame(const CommandLine& line, const InputScript* steps, std::unique_pt
     // boot builds over the loaded save before the title.
     Zelt::App::Battle::BattleProc::SetServicesProvider([] { return Zelt::App::Progress::BattleHubs(); });
     Zelt::App::BootServices::Current().achievementInitialize = [] { return Zelt::App::Progress::StartupTask(); };
+    Zelt::App::Commission::RegisterCommissionScene();
     Zelt::App::Battle::View::InstallBattleViews();
     Zelt::App::RegisterGameScenes(options);
     Zelt::App::InstallTextLookups();
