@@ -1,0 +1,164 @@
+// The commission screen over the sample content, driven by key presses: it collects a cleared
+// commission from home, refuses while a run is saved, and leaves to the scene that opened it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "app/boot/GameScenes.h"
+#include "app/boot/TextLookups.h"
+#include "app/scenes/SceneArguments.h"
+#include "app/scenes/SceneName.h"
+#include "app/scenes/SceneTransitionManager.h"
+#include "app/wipe/WipeManager.h"
+#include "core/input/AxisWithOneModifier.h"
+#include "core/input/InputSystemManager.h"
+#include "core/input/Vector2WithOneModifier.h"
+#include "core/text/Language.h"
+#include "engine/assets/Stowage.h"
+#include "engine/input/ActionSet.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/PlayerInput.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/prefs/MemoryPreferenceBackend.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/scene/Scenes.h"
+#include "engine/testkit/TestApp.h"
+#include "master/records/MstMemoryManager.h"
+#include "progress/model/AchievementManager.h"
+#include "progress/model/CommissionManager.h"
+#include "progress/model/ProgressEvents.h"
+#include "progress/screen/CommissionScreen.h"
+#include "save/store/UserData.h"
+
+namespace Zelt::App::Commission {
+namespace {
+
+using SceneManagement::SceneTransitionManager;
+
+class CommissionScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app = std::make_unique<Engine::Test::TestApp>(Engine::Test::TestAppOptions{.seed = 7, .assetsRoot = ZELT_TEST_ASSETS_DIR});
+        Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
+        auto catalogue = Engine::Stowage::InitializeAsync();
+        ASSERT_TRUE(app->StepUntil([&] { return catalogue.IsDone(); }, 100));
+        std::ifstream in(std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "Master/masterdata.bytes", std::ios::binary);
+        ASSERT_TRUE(in) << "the build writes the sample master file";
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Mst::MstMemoryManager::Instance().CreateMemoryDatabase(bytes);
+        InstallTextLookups();
+        auto change = Language::ChangeLanguage("en_US");
+        ASSERT_TRUE(app->StepUntil([&] { return change.IsDone(); }, 100));
+        Save::UserData::ResetInstance();
+        Save::UserData::Instance().Initialize();
+        CommissionManager::ResetInstance();
+        Achievement::AchievementManager::ResetInstance();
+        Progress::SetupHubs();
+        // Five crabs clear the hunt.
+        for (int i = 0; i < 5; ++i) CommissionManager::Instance().OnEnemyDefeated("enemy_moss_crab");
+
+        InputManagement::AxisWithOneModifier::Initialize();
+        InputManagement::Vector2WithOneModifier::Initialize();
+        RegisterCommissionScene();
+        GameSceneOptions options;
+        options.actions = Engine::ActionSet::LoadFile((std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "Input/actions.json").string());
+        RegisterGameScenes(options);
+        auto& system = Engine::SceneNode::Create(SceneTransitionManager::k_SystemScene);
+        auto& input = Engine::SceneNode::Create("InputSystemManager", &system);
+        input.AddComponent<Engine::PlayerInput>(options.actions, "Home");
+        input.AddComponent<InputManagement::InputSystemManager>();
+        manager = &Engine::SceneNode::Create("SceneTransitionManager", &system).AddComponent<SceneTransitionManager>();
+        Engine::SceneNode::Create("WipeManager", &system).AddComponent<Wipe::WipeManager>();
+        app->StepFrames(1);
+        manager->SetSystemSceneInitialized(true);
+        script = std::make_unique<Engine::ScriptedInput>();
+        Engine::InputSystem::AddSource(*script);
+    }
+    void TearDown() override {
+        if (script) Engine::InputSystem::RemoveSource(*script);
+        app.reset();
+        script.reset();
+        Engine::Scenes::Reset();
+        CommissionManager::ResetInstance();
+        Achievement::AchievementManager::ResetInstance();
+        Save::UserData::ResetInstance();
+        Mst::MstMemoryManager::Instance().SetDatabase(nullptr);
+        Language::ResetForTests();
+    }
+
+    CommissionWindowView* Open() {
+        manager->ChangeSceneWithWipe(SceneManagement::SceneName::k_Commission);
+        CommissionWindowView* window = nullptr;
+        app->StepUntil([&] {
+            auto* canvas = Engine::SceneNode::Find("CommissionProc/Canvas");
+            window = canvas ? canvas->GetComponent<CommissionWindowView>() : nullptr;
+            return window != nullptr && !manager->IsSceneChangingWithWipe();
+        }, 600);
+        app->StepFrames(30);
+        return window;
+    }
+    void Tap(const char* key) {
+        script->Tap(key, 2);
+        app->StepFrames(40);
+    }
+    ICommission* Hunt() {
+        for (const auto& c : CommissionManager::Instance().Commissions())
+            if (c->Master().ID().View() == "comm_crab_hunt") return c.get();
+        return nullptr;
+    }
+
+    std::unique_ptr<Engine::Test::TestApp> app;
+    std::unique_ptr<Engine::ScriptedInput> script;
+    SceneTransitionManager* manager = nullptr;
+};
+
+
+TEST_F(CommissionScreenTest, FromHomeAClearedCommissionIsCollectedAndThePlayerIsPaid) {
+    auto* window = Open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(Hunt()->Data().IsClear());
+    for (int i = 0; i < 6 && window->CurrentCommissionID() != "comm_crab_hunt"; ++i) Tap("Keyboard/DownArrow");
+    ASSERT_EQ(window->CurrentCommissionID(), "comm_crab_hunt");
+    EXPECT_TRUE(window->CanGetReward());
+    EXPECT_TRUE(window->CanGetAllReward());
+    const int points = Save::UserData::Instance().Player().Data()->ReputationPoint();
+    Tap("Keyboard/Enter");
+    EXPECT_TRUE(Hunt()->Data().IsCompleted());
+    EXPECT_GT(Save::UserData::Instance().Player().Data()->ReputationPoint(), points);
+    Tap("Keyboard/Enter");  // the dialog's OK
+    EXPECT_TRUE(window->IsProgressingTab());
+    EXPECT_NE(window->CurrentCommissionID(), "comm_crab_hunt") << "a collected commission leaves the list";
+    Tap("Keyboard/E");
+    EXPECT_FALSE(window->IsProgressingTab());
+    EXPECT_EQ(window->CurrentCommissionID(), "comm_crab_hunt");
+    EXPECT_FALSE(window->CanGetReward());
+    EXPECT_FALSE(window->CanGetAllReward()) << "never on the completed tab";
+}
+
+TEST_F(CommissionScreenTest, WithARunSavedNothingIsCollectedAndCancelGoesHome) {
+    Save::UserData::Instance().Map().Data()->SetCurrentMissionID("mission_vale1");
+    auto* window = Open();
+    ASSERT_NE(window, nullptr);
+    for (int i = 0; i < 6 && window->CurrentCommissionID() != "comm_crab_hunt"; ++i) Tap("Keyboard/DownArrow");
+    ASSERT_EQ(window->CurrentCommissionID(), "comm_crab_hunt");
+    EXPECT_FALSE(window->CanGetReward());
+    EXPECT_TRUE(window->ShowsCannotGetReward());
+    EXPECT_FALSE(window->CanGetAllReward());
+    Tap("Keyboard/Enter");
+    EXPECT_TRUE(Hunt()->Data().IsClear()) << "the refusal dialog pays nothing";
+    Tap("Keyboard/Enter");
+    Tap("Keyboard/Escape");
+    app->StepUntil([&] { return Engine::Scenes::FindLoaded(SceneManagement::SceneName::k_Home).IsValid(); }, 600);
+    EXPECT_TRUE(Engine::Scenes::FindLoaded(SceneManagement::SceneName::k_Home).IsValid());
+    auto home = std::dynamic_pointer_cast<SceneManagement::HomeArgs>(manager->Args().Get(SceneManagement::SceneName::k_Home));
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->PrevSceneName(), SceneManagement::SceneName::k_Commission);
+}
+
+}  // namespace
+}  // namespace Zelt::App::Commission
