@@ -51,6 +51,7 @@
 #include "core/timeline/TimelineMarkers.h"
 #include "master/records/MasterDataSource.h"
 #include "master/records/MstMemoryManager.h"
+#include "run/nodes/shop/ShopProc.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/GamepadRumble.h"
 #include "sound_settings/sound/SoundMarkers.h"
@@ -111,6 +112,7 @@ void StartGame(const CommandLine& line, const InputScript* steps, std::unique_pt
     }
     Zelt::App::Battle::RegisterBattleScene();
     Zelt::App::Battle::View::InstallBattleViews();
+    Zelt::App::Run::Shop::RegisterShopScene();
     Zelt::App::RegisterGameScenes(options);
     Zelt::App::InstallTextLookups();
     Zelt::App::Timeline::RegisterMarkers();
