@@ -63,10 +63,10 @@ ShopProc::DialogHook& DialogHookSlot() {
 }
 
 constexpr int k_columns = 5;
-constexpr float k_cellWidth = 260.0f;
+constexpr float k_cellWidth = 250.0f;
 constexpr float k_cellHeight = 430.0f;
-constexpr Vector2 k_firstCell{-860.0f, 200.0f};
-constexpr float k_detailX = 600.0f;
+constexpr Vector2 k_firstCell{-790.0f, 200.0f};
+constexpr float k_detailX = 640.0f;
 
 Vector2 CellPosition(int column, int row) {
     return {k_firstCell.x + static_cast<float>(column) * k_cellWidth, k_firstCell.y - static_cast<float>(row) * k_cellHeight};
@@ -88,11 +88,15 @@ Ui::Text& MakeCaption(const std::string& name, SceneNode& parent, Vector2 positi
     return caption;
 }
 
+// The price, badge and sold mark sit beside the button, not under it: the button's focus clips
+// recolour what lies under it.
 ProductButtonView MakeProductButton(const std::string& name, SceneNode& parent, Vector2 position) {
     SceneNode& node = Place(SceneNode::CreateUi(name, &parent), position, {UI::FaceTemplates::k_cardWidth, 400});
     ProductButtonView view;
-    view.button = &MakeButton(node, Color{1, 1, 1, 0.04f});
-    view.content = &Place(SceneNode::CreateUi("Content", &node), {0, 25}, {UI::FaceTemplates::k_cardWidth, UI::FaceTemplates::k_cardHeight});
+    view.root = &node;
+    SceneNode& buttonNode = Stretch(SceneNode::CreateUi("Button", &node));
+    view.button = &MakeButton(buttonNode, Color{1, 1, 1, 0.04f});
+    view.content = &Place(SceneNode::CreateUi("Content", &buttonNode), {0, 25}, {UI::FaceTemplates::k_cardWidth, UI::FaceTemplates::k_cardHeight});
     view.price = &MakeCaption("Price", node, {0, -175}, {240, 46}, 36, "");
     SceneNode& sale = Place(SceneNode::CreateUi("Sale", &node), {80, 180}, {110, 44});
     sale.AddComponent<Ui::Image>().SetColor(Color{0.85f, 0.15f, 0.2f, 1});
@@ -128,11 +132,11 @@ void ShopRackView::Build(int slotCount) {
     MakeCaption("Text", close, {0, 0}, {220, 90}, 34, TextTable::GetUIText("UI_SHOP_LEAVE"));
 
     SceneNode& cardView = Place(SceneNode::CreateUi("CardView", &root), {k_detailX, 60}, {400, 700});
-    SceneNode& face = Place(SceneNode::CreateUi("CardFace", &cardView), {0, 120},
+    SceneNode& face = Place(SceneNode::CreateUi("CardFace", &cardView), {0, 60},
                             {UI::FaceTemplates::k_cardWidth, UI::FaceTemplates::k_cardHeight});
     face.GetTransform().SetLocalScale({1.4f, 1.4f, 1});
     m_cardFace = &UI::FaceTemplates::BuildCardFace(face);
-    SceneNode& upgrade = Place(SceneNode::CreateUi("UpgradeSwitch", &cardView), {0, -210}, {320, 70});
+    SceneNode& upgrade = Place(SceneNode::CreateUi("UpgradeSwitch", &cardView), {0, -300}, {320, 70});
     m_upgradeSwitch = &MakeButton(upgrade, Color{0.2f, 0.35f, 0.5f, 1});
     m_caption = &MakeCaption("Caption", upgrade, {0, 0}, {320, 70}, 30, "");
     m_upgradeMark = &Place(SceneNode::CreateUi("UpgradeMark", &upgrade), {140, 0}, {24, 24});
@@ -141,7 +145,7 @@ void ShopRackView::Build(int slotCount) {
     cardView.SetActive(false);
 
     SceneNode& charmView = Place(SceneNode::CreateUi("CharmView", &root), {k_detailX, 60}, {500, 700});
-    m_charmWindow = &UI::FaceTemplates::BuildCharmInformationWindow(charmView);
+    m_charmWindow = &UI::FaceTemplates::BuildCharmInformationWindow(SceneNode::CreateUi("Window", &charmView));
     m_charmView = &charmView;
     charmView.SetActive(false);
 
@@ -152,7 +156,34 @@ void ShopRackView::Build(int slotCount) {
     m_removalPanel = &removal;
     removal.SetActive(false);
 
+    // The confirmation shows the product's face beside the dialog.
+    SceneNode& confirm = Place(SceneNode::CreateUi("PurchaseConfirmWindow", &root), {-560, 0}, {400, 600});
+    confirm.AddComponent<Ui::Image>().SetColor(Color{0, 0, 0, 0.6f});
+    m_confirmCard = &UI::FaceTemplates::BuildCardFace(
+        Place(SceneNode::CreateUi("CardRoot", &confirm), {0, 0}, {UI::FaceTemplates::k_cardWidth, UI::FaceTemplates::k_cardHeight}));
+    SceneNode& charmRoot = Place(SceneNode::CreateUi("CharmRoot", &confirm), {0, 0}, {120, 120});
+    charmRoot.GetTransform().SetLocalScale({2, 2, 1});
+    m_confirmCharm = &UI::FaceTemplates::BuildCharmIcon(SceneNode::CreateUi("Icon", &charmRoot));
+    m_confirmWindow = &confirm;
+    confirm.SetActive(false);
+
     m_group = &root.AddComponent<UI::SelectableUIGroup>();
+}
+
+Task<> ShopRackView::ShowConfirmFaceTask(const RackProduct& product) {
+    SceneNode* window = m_confirmWindow.Get();
+    if (!window) co_return;
+    window->SetActive(true);
+    auto* card = m_confirmCard.Get();
+    auto* charm = m_confirmCharm.Get();
+    if (card) card->GetNode().SetActive(product.kind == ProductKind::Card);
+    if (charm) charm->GetNode().Parent()->SetActive(product.kind == ProductKind::Charm);
+    if (product.kind == ProductKind::Card && card) co_await card->SetupTask(product.card);
+    if (product.kind == ProductKind::Charm && charm) co_await charm->SetupTask(product.charm, false);
+}
+
+void ShopRackView::HideConfirmFace() {
+    if (SceneNode* window = m_confirmWindow.Get()) window->SetActive(false);
 }
 
 Task<> ShopRackView::SetupFacesTask(ShopRack& rack) {
@@ -162,16 +193,17 @@ Task<> ShopRackView::SetupFacesTask(ShopRack& rack) {
         const RackProduct& product = rack.Slot(i);
         ProductButtonView& view = m_products[static_cast<std::size_t>(i)];
         if (!product.shown) continue;
-        view.button->GetNode().SetActive(true);
-        SceneNode& faceNode = Stretch(SceneNode::CreateUi("Face", view.content.Get()));
+        view.root->SetActive(true);
+        SceneNode& faceNode = Place(SceneNode::CreateUi("Face", view.content.Get()), {0, 0},
+                                    {UI::FaceTemplates::k_cardWidth, UI::FaceTemplates::k_cardHeight});
         if (product.kind == ProductKind::Card) {
             faces.push_back(UI::FaceTemplates::BuildCardFace(faceNode).SetupTask(product.card));
         } else {
-            faceNode.GetTransform().SetLocalScale({1.6f, 1.6f, 1});
+            faceNode.GetTransform().SetLocalScale({1.5f, 1.5f, 1});
             faces.push_back(UI::FaceTemplates::BuildCharmIcon(faceNode).SetupTask(product.charm, true));
         }
     }
-    m_removal.button->GetNode().SetActive(rack.Removal().shown);
+    m_removal.root->SetActive(rack.Removal().shown);
     for (auto& face : faces) co_await face;
 
     // Focus moves over the grid of shown buttons; hidden slots are passed over.
@@ -432,8 +464,11 @@ void ShopProc::ShowNotEnoughMoney(const std::string& iconAddress, const std::str
         notification->ExecuteTask(iconAddress, text, 3.0f, "se_sys_Negative").Forget();
 }
 
-Task<bool> ShopProc::ConfirmPurchaseTask(const RackProduct&) {
-    const int index = co_await DialogTask(Dialog::DialogKey::k_shopConfirm, true);
+Task<bool> ShopProc::ConfirmPurchaseTask(const RackProduct& product) {
+    auto dialog = DialogTask(Dialog::DialogKey::k_shopConfirm, true);
+    co_await m_view->ShowConfirmFaceTask(product);
+    const int index = co_await dialog;
+    m_view->HideConfirmFace();
     co_return index == 1;
 }
 

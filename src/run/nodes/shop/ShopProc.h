@@ -36,6 +36,7 @@ struct ShopMenuHooks {
 
 // One product button of the rack: face, price, sale badge and sold-out mark.
 struct ProductButtonView {
+    Engine::Handle<Engine::SceneNode> root;
     UI::SelectableButton* button = nullptr;
     Engine::Handle<Engine::SceneNode> content;  // the face's parent
     Engine::Handle<Engine::SceneNode> saleBadge;
@@ -69,6 +70,10 @@ public:
     Engine::Ui::Text* CaptionText() const { return m_caption.Get(); }
     void Bind(ShopRack* rack) { m_rack = rack; }
     void Refresh();
+    // The confirmation window's face of the product, shown while its dialog is open.
+    Engine::Task<> ShowConfirmFaceTask(const RackProduct& product);
+    void HideConfirmFace();
+    Engine::SceneNode* ConfirmWindow() const { return m_confirmWindow.Get(); }
 
 protected:
     void Update() override { Refresh(); }
@@ -93,6 +98,9 @@ private:
     Engine::Handle<UI::CharmInformationWindow> m_charmWindow;
     Engine::Handle<Engine::SceneNode> m_removalPanel;
     Engine::Handle<Engine::Ui::Text> m_shopkeeper;
+    Engine::Handle<Engine::SceneNode> m_confirmWindow;
+    Engine::Handle<UI::CommonCardUIImage> m_confirmCard;
+    Engine::Handle<UI::CommonCharmUIImage> m_confirmCharm;
     int m_shownDetailVersion = -1;
     friend class ShopProc;
 };

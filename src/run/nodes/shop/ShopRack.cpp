@@ -163,16 +163,11 @@ Engine::Task<bool> ShopRack::HandOverTask(RackProduct& product) {
     switch (product.kind) {
         case ProductKind::Card:
             m_run.deck.CardDataList().Add(product.card);
-            product.executed = true;
-            product.glossaryIDs.clear();
             co_return true;
         case ProductKind::Charm:
-            product.executed = m_run.map.TryAddCharm(product.charm);
-            if (product.executed) product.glossaryIDs.clear();
-            co_return product.executed;
+            co_return m_run.map.TryAddCharm(product.charm);
         case ProductKind::Removal:
-            product.executed = co_await m_host.CardRemovalTask(1);
-            co_return product.executed;
+            co_return co_await m_host.CardRemovalTask(1);
     }
     co_return false;
 }
@@ -207,6 +202,9 @@ Engine::Task<PurchaseResult> ShopRack::SubmitTask(RackProduct& product) {
     co_await Engine::NextFrame();
     if (!co_await HandOverTask(product)) co_return PurchaseResult::Refused;
 
+    // Sold and paid in the same step as the hand-over's end.
+    product.executed = true;
+    product.glossaryIDs.clear();
     m_run.map.SetMoney(m_run.map.Money() - price);
     m_host.PlaySe(k_buySE);
     if (m_isFreeBuy && product.kind != ProductKind::Removal) {

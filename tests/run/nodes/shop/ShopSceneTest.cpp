@@ -140,7 +140,7 @@ TEST_F(ShopSceneTest, BuysWithTheKeysMovingTheFocusAndLeavesAfterTheDialog) {
     EXPECT_EQ(rack.Slot(1).Price(), 20);
     EXPECT_TRUE(view.ProductView(1).saleBadge->ActiveSelf());
     EXPECT_EQ(view.ProductView(0).price->GetText(), "40");
-    EXPECT_FALSE(view.ProductView(3).button->GetNode().ActiveSelf());  // nothing drawn there
+    EXPECT_FALSE(view.ProductView(3).root->ActiveSelf());  // nothing drawn there
     EXPECT_EQ(rack.Detail().FocusCard(), rack.Slot(0).card);
 
     // The focused card is the current button: one submit buys it.
@@ -180,6 +180,11 @@ TEST_F(ShopSceneTest, BuysWithTheKeysMovingTheFocusAndLeavesAfterTheDialog) {
     Press("Keyboard/Enter");
     Press("Keyboard/Enter");
     EXPECT_TRUE(Map().EquippedCharms().empty());
+    // The colour stays when the focus leaves the button and comes back.
+    Press("Keyboard/UpArrow");
+    EXPECT_EQ(view.ProductView(5).price->GetColor(), view.notAvailableForPurchaseColor);
+    Press("Keyboard/DownArrow");
+    ASSERT_EQ(Current(proc), view.ProductButton(5));
     Map().SetMoney(120);
     app.StepFrames(1);
     EXPECT_EQ(view.ProductView(5).price->GetColor(), view.normalColor);
