@@ -1,7 +1,7 @@
 // shopview: opens the shop scene on a run made from a style (its starting deck) and a shop drawn at a
 // shop node, so the shop can be played with the keyboard, a gamepad or the mouse (or by a --script
 // headless) before a map leads to it. Leaving the shop ends the program.
-//   shopview [--style s0001] [--money N] [--seed N] [--language ja|en-US|zh-TW|zh-CN] [--free N]
+//   shopview [--style s0001] [--money N] [--seed N] [--language ja|en_US|zh_TW|zh_CN] [--free N]
 //            [--charm ID]... [the game's switches: --headless --frames N --screenshot F:PATH --script FILE]
 
 #include <cstdio>
@@ -171,7 +171,12 @@ int main(int argc, char** argv) {
     App::Run::Shop::RegisterShopScene();
     App::RegisterGameScenes(App::GameSceneOptions{});
     App::Run::Shop::ShopProc::SetLeaveHook([](const std::string& next) {
-        Log::Info("shopview: the shop left for " + next + ".");
+        const auto& map = *App::Save::UserData::Instance().Map().Data();
+        std::string charms;
+        for (const auto& charm : map.EquippedCharms()) charms += " " + charm->CharmID();
+        Log::Info("shopview: the shop left for " + next + " with " + std::to_string(map.Money()) + " money, " +
+                  std::to_string(App::Save::UserData::Instance().Deck().Data()->CardDataList().Count()) +
+                  " cards, charms:" + charms + ".");
         Application::Quit();
         return true;
     });
