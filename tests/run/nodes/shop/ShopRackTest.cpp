@@ -10,12 +10,14 @@
 #include "master/records/MasterLanguage.h"
 #include "run/RunTestSupport.h"
 #include "run/nodes/shop/ShopRack.h"
+#include "run/nodes/shop/ShopTestSupport.h"
 #include "save/SaveTestSupport.h"
 
 namespace Zelt::App::Run::Shop {
 namespace {
 
 using namespace Run::Testing;
+using Shop::Testing::DrawnSlot;
 using Save::Parameter::CardData;
 using Save::Parameter::DrawnShopData;
 using PT = Mst::Class::ShopProduct::ShopProductType;
@@ -65,17 +67,6 @@ ShopProduct::Fields ShopProductRow(std::string id, PT type, std::string master, 
     return f;
 }
 
-DrawnShopData::DrawnProductData Drawn(int position, std::string product, float discount = 0.0f) {
-    DrawnShopData::DrawnProductData d;
-    d.SetPositionIndex(position);
-    d.SetProductID(std::move(product));
-    if (discount > 0.0f) {
-        d.SetIsDiscount(true);
-        d.SetDiscountRate(discount);
-    }
-    return d;
-}
-
 // A shop of two cards (one with two levels, 7 on a half discount), a charm of 40, a three-level card
 // and the removal service at 50 + 25 per removal.
 class ShopRackTest : public RunRulesTest {
@@ -118,7 +109,7 @@ protected:
         Publish();
 
         drawn.SetShopID("shop1");
-        drawn.SetDrawnProductDatas({Drawn(0, "p_c1"), Drawn(1, "p_c2", 0.5f), Drawn(2, "p_m1"), Drawn(3, "p_c3")});
+        drawn.SetDrawnProductDatas({DrawnSlot(0, "p_c1"), DrawnSlot(1, "p_c2", 0.5f), DrawnSlot(2, "p_m1"), DrawnSlot(3, "p_c3")});
         map.SetMoney(100);
         for (int i = 0; i < 3; ++i) deck.CardDataList().Add(std::make_shared<CardData>("c1"));
     }
@@ -146,8 +137,8 @@ protected:
 };
 
 TEST_F(ShopRackTest, SetupPricesTheSlotsAndHidesWhatCannotBeSold) {
-    drawn.SetDrawnProductDatas({Drawn(0, "p_c1"), Drawn(1, "p_c2", 0.5f), Drawn(2, "p_m1"), Drawn(3, "p_c3"),
-                                Drawn(4, "p_bad"), Drawn(5, "p_gone"), Drawn(6, "p_none"), Drawn(ShopRack::k_slotCount, "p_c1")});
+    drawn.SetDrawnProductDatas({DrawnSlot(0, "p_c1"), DrawnSlot(1, "p_c2", 0.5f), DrawnSlot(2, "p_m1"), DrawnSlot(3, "p_c3"),
+                                DrawnSlot(4, "p_bad"), DrawnSlot(5, "p_gone"), DrawnSlot(6, "p_none"), DrawnSlot(ShopRack::k_slotCount, "p_c1")});
     map.SetCardRemovalCount(2);
     auto rack = Build();
 

@@ -13,6 +13,7 @@
 #include "engine/scene/Scenes.h"
 #include "engine/ui/UiSystem.h"
 #include "run/nodes/shop/ShopProc.h"
+#include "run/nodes/shop/ShopTestSupport.h"
 #include "save/store/UserData.h"
 #include "ui/UiTestSupport.h"
 #include "ui/deck/DeckWindow.h"
@@ -20,20 +21,11 @@
 namespace Zelt::App::Run::Shop {
 namespace {
 
+using Testing::DrawnSlot;
+
 using SceneManagement::SceneName;
 using SceneManagement::SceneTransitionManager;
 using Save::Parameter::CardData;
-
-DrawnShopData::DrawnProductData SceneDrawn(int position, std::string product, float discount = 0.0f) {
-    DrawnShopData::DrawnProductData d;
-    d.SetPositionIndex(position);
-    d.SetProductID(std::move(product));
-    if (discount > 0.0f) {
-        d.SetIsDiscount(true);
-        d.SetDiscountRate(discount);
-    }
-    return d;
-}
 
 // The shop scene on the sample content: a card at 40, a card at 20 (half price) and a charm at 120, with
 // 200 money and a deck of three cards; dialogs answered by the test.
@@ -66,8 +58,8 @@ protected:
         auto drawn = std::make_shared<DrawnShopData>();
         drawn->SetShopID("shop_vale");
         drawn->SetCharacterID("keeper_mardle");
-        drawn->SetDrawnProductDatas({SceneDrawn(0, "prod_card_lantern_strike"), SceneDrawn(1, "prod_card_spark_bolt", 0.5f),
-                                     SceneDrawn(5, "prod_charm_wick_ring")});
+        drawn->SetDrawnProductDatas({DrawnSlot(0, "prod_card_lantern_strike"), DrawnSlot(1, "prod_card_spark_bolt", 0.5f),
+                                     DrawnSlot(5, "prod_charm_wick_ring")});
         auto args = std::make_shared<SceneManagement::ShopArgs>();
         args->SetDrawnShopData(drawn);
         manager->Args().Set(SceneName::k_Shop, args);
