@@ -227,5 +227,22 @@ TEST_F(ShopSceneTest, TheRemovalServicePicksACardInTheDeckWindow) {
     EXPECT_TRUE(view.RemovalView().soldOut->ActiveSelf());
 }
 
+TEST_F(ShopSceneTest, TheShopkeeperIdlesAPeriodAfterTheStartOrTheLastPurchase) {
+    ShopProc& proc = Open();
+    auto idles = [&] {
+        const auto& played = proc.PlayedAnimations();
+        return std::count(played.begin(), played.end(), std::string("idle_fidget"));
+    };
+    const int period = static_cast<int>(ShopProc::k_intervalEffectTime * 60.0f);
+    app.StepFrames(period / 2);
+    Press("Keyboard/Enter");  // a purchase half-way restarts the period
+    app.StepFrames(period / 2 + 30);
+    EXPECT_EQ(idles(), 0);
+    app.StepFrames(period / 2);
+    EXPECT_EQ(idles(), 1);
+    app.StepFrames(period);
+    EXPECT_EQ(idles(), 2);
+}
+
 }  // namespace
 }  // namespace Zelt::App::Run::Shop
