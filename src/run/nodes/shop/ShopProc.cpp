@@ -72,12 +72,13 @@ Vector2 CellPosition(int column, int row) {
     return {k_firstCell.x + static_cast<float>(column) * k_cellWidth, k_firstCell.y - static_cast<float>(row) * k_cellHeight};
 }
 
-UI::SelectableButton& MakeButton(SceneNode& node, Color color) {
+template <class TButton = UI::SelectableButton>
+TButton& MakeButton(SceneNode& node, Color color) {
     UI::AddFocusFrame(node, 8, UI::k_focusFrameColor);
     node.AddComponent<Ui::Image>().SetColor(color);
     node.AddComponent<Ui::Button>();
     node.AddComponent<ClipPlayer>(FocusClips());
-    return node.AddComponent<UI::SelectableButton>();
+    return node.AddComponent<TButton>();
 }
 
 Ui::Text& MakeCaption(const std::string& name, SceneNode& parent, Vector2 position, Vector2 size, float fontSize,
@@ -95,7 +96,7 @@ ProductButtonView MakeProductButton(const std::string& name, SceneNode& parent, 
     ProductButtonView view;
     view.root = &node;
     SceneNode& buttonNode = Stretch(SceneNode::CreateUi("Button", &node));
-    view.button = &MakeButton(buttonNode, Color{1, 1, 1, 0.04f});
+    view.button = &MakeButton<ShopProductButton>(buttonNode, Color{1, 1, 1, 0.04f});
     view.content = &Place(SceneNode::CreateUi("Content", &buttonNode), {0, 25}, {UI::FaceTemplates::k_cardWidth, UI::FaceTemplates::k_cardHeight});
     view.price = &MakeCaption("Price", node, {0, -175}, {240, 46}, 36, "");
     SceneNode& sale = Place(SceneNode::CreateUi("Sale", &node), {80, 180}, {110, 44});
@@ -115,6 +116,18 @@ ProductButtonView MakeProductButton(const std::string& name, SceneNode& parent, 
 }  // namespace
 
 // ---- ShopRackView ----
+
+void ShopProductButton::SetCommentary(RectTransform* anchor, const std::vector<std::string>& glossaryIDs) {
+    m_anchor = anchor;
+    m_entries.Clear();
+    for (const auto& id : glossaryIDs) m_entries.Add(UI::CommentaryEntry{id, Guid(), {}, {}});
+}
+
+void ShopRackView::ControlCommentaryPanel(UI::SelectableUIBase* current, RackProduct* shown) {
+    UI::CommentaryPanel* panel = m_commentary.Get();
+    if (!panel || current == m_close.Get() || !shown || shown->glossaryIDs.empty()) return;
+    panel->TogglePanel();
+}
 
 void ShopRackView::Build(int slotCount) {
     SceneNode& root = GetNode();
@@ -156,6 +169,8 @@ void ShopRackView::Build(int slotCount) {
     m_removalPanel = &removal;
     removal.SetActive(false);
 
+    m_commentary = &UI::FaceTemplates::BuildCommentaryPanel(SceneNode::CreateUi("CommentaryPanel", &root));
+
     // The confirmation shows the product's face beside the dialog.
     SceneNode& confirm = Place(SceneNode::CreateUi("PurchaseConfirmWindow", &root), {-560, 0}, {400, 600});
     confirm.AddComponent<Ui::Image>().SetColor(Color{0, 0, 0, 0.6f});
@@ -196,6 +211,8 @@ Task<> ShopRackView::SetupFacesTask(ShopRack& rack) {
         view.root->SetActive(true);
         SceneNode& faceNode = Place(SceneNode::CreateUi("Face", view.content.Get()), {0, 0},
                                     {UI::FaceTemplates::k_cardWidth, UI::FaceTemplates::k_cardHeight});
+        RectTransform* anchor = product.kind == ProductKind::Card ? m_cardView->GetRectTransform() : m_charmView->GetRectTransform();
+        view.button->SetCommentary(anchor, product.glossaryIDs);
         if (product.kind == ProductKind::Card) {
             faces.push_back(UI::FaceTemplates::BuildCardFace(faceNode).SetupTask(product.card));
         } else {
@@ -232,6 +249,10 @@ Task<> ShopRackView::SetupFacesTask(ShopRack& rack) {
     m_group->Initialize(widgets);
     m_shownDetailVersion = -1;
     Refresh();
+    if (auto* panel = m_commentary.Get()) {
+        panel->OpenPanel();
+        panel->ClosePanel();
+    }
 }
 
 RackProduct* ShopRackView::ProductOf(UI::SelectableUIBase* widget) const {
@@ -264,6 +285,7 @@ void ShopRackView::RefreshButton(const RackProduct& product, const ProductButton
     if (SceneNode* sale = view.saleBadge.Get()) sale->SetActive(product.saleBadge && !sold);
     if (SceneNode* soldOut = view.soldOut.Get()) soldOut->SetActive(sold);
     if (SceneNode* content = view.content.Get()) content->SetActive(!sold);
+    if (sold && view.button && view.button->CommentableGlossaryIDs()->Count() > 0) view.button->ClearCommentary();
 }
 
 void ShopRackView::RefreshDetail() {
@@ -374,7 +396,12 @@ void ShopProc::Leave(const std::string& next) {
 }
 
 void ShopProc::ShowDetail(UI::SelectableUIBase* widget) {
-    if (RackProduct* product = m_view->ProductOf(widget)) m_rack->Detail().ShowProduct(*product);
+    RackProduct* product = m_view->ProductOf(widget);
+    if (!product) return;
+    m_selectUI = product;
+    m_rack->Detail().ShowProduct(*product);
+    if (auto* panel = m_view->Commentary(); panel && dynamic_cast<UI::ICommentableUI*>(widget))
+        panel->SetupGlossaryObserver(dynamic_cast<UI::ICommentableUI*>(widget));
 }
 
 Task<> ShopProc::WaitCloseButtonSubmitTask(CancellationToken ct) {
@@ -389,8 +416,17 @@ Task<> ShopProc::WaitCloseButtonSubmitTask(CancellationToken ct) {
     if (InputAction* select = actions.Select())
         bindings.Add(UI::InputActionWithSelectableUIGroup::OnInputSelectedWithSelectableUIGroup(*select, group));
     bindings.Add(group.OnAnySelectedAsObservable().Subscribe([this](UI::SelectableUIBase* const& widget) {
-        if (widget != m_currentButton) ShowDetail(widget);
+        if (widget == m_currentButton) return;
+        if (auto* panel = m_view->Commentary(); panel && panel->IsPanelOpen()) m_view->ControlCommentaryPanel(widget, m_selectUI);
+        ShowDetail(widget);
     }));
+    if (InputAction* commentary = actions.Commentary()) {
+        bindings.Add(Ext::OnStarted(*commentary, [this, groupHandle] {
+            UI::SelectableUIBase* current = nullptr;
+            if (auto* g = groupHandle.Get()) g->TryGetCurrentUI(current);
+            m_view->ControlCommentaryPanel(current, m_selectUI);
+        }));
+    }
     bindings.Add(group.OnAnySubmitAsObservable().Subscribe([&submitted](UI::SelectableUIBase* const& widget) {
         if (!submitted) submitted = widget;
     }));
@@ -419,6 +455,7 @@ Task<> ShopProc::WaitCloseButtonSubmitTask(CancellationToken ct) {
     }
     group.FirstSelected();
     group.TryGetCurrentUI(m_currentButton);
+    ShowDetail(m_currentButton);
 
     while (true) {
         MenuInputStart();
@@ -429,6 +466,7 @@ Task<> ShopProc::WaitCloseButtonSubmitTask(CancellationToken ct) {
             MenuInputStop();
             const int index = co_await DialogTask(Dialog::DialogKey::k_shopLeaveConfirm, false);
             if (index == 1) {
+                if (auto* panel = view.Commentary()) panel->HidePanel();
                 group.DisableUIs();
                 if (auto* upgrade = view.UpgradeSwitch()) upgrade->SetInteractable(false);
                 m_purchaseConnection = {};
@@ -478,7 +516,6 @@ Task<bool> ShopProc::CardRemovalTask(int count) {
 }
 
 Task<bool> ShopProc::DeckWindowRemovalTask(int count) {
-    UI::DeckTemplates::Register();
     Handle<SceneNode> node = co_await Stowage::InstantiateAsync(UI::DeckTemplates::k_deckWindowKey, &m_view->GetNode());
     auto* window = node ? node->GetComponent<UI::DeckWindow>() : nullptr;
     if (!window) co_return false;
@@ -532,6 +569,8 @@ Task<> ShopProc::PlayAnimationTask(std::string state) {
 }
 
 void RegisterShopScene() {
+    // The faces, banners and the deck window the shop builds from.
+    UI::DeckTemplates::Register();
     const std::string key = SceneTransitionManager::GetStowageKey(SceneName::k_Shop);
     if (Stowage::Locate(key, "Scene")) return;
     Scenes::Register(key, SceneName::k_Shop, [](Scene&) {

@@ -20,7 +20,9 @@
 #include "run/nodes/shop/ShopRack.h"
 #include "ui/faces/CharmAndSpecialCardFaces.h"
 #include "ui/faces/CharmAndSpecialCardWindows.h"
+#include "ui/faces/CommentaryPanel.h"
 #include "ui/faces/CommonCardUIImage.h"
+#include "ui/faces/ICommentableUI.h"
 #include "ui/focus/SelectableButton.h"
 #include "ui/focus/SelectableUIGroup.h"
 
@@ -34,10 +36,24 @@ struct ShopMenuHooks {
     std::function<Engine::Task<bool>(int count)> cardRemoval;
 };
 
+// A rack button whose product's keywords the commentary panel explains beside the detail window.
+class ShopProductButton : public UI::SelectableButton, public UI::ICommentableUI {
+public:
+    static constexpr bool kCloneable = false;
+    Engine::RectTransform* CommentableRectTransform() const override { return m_anchor.Get(); }
+    const UI::CommentaryEntryList* CommentableGlossaryIDs() const override { return &m_entries; }
+    void SetCommentary(Engine::RectTransform* anchor, const std::vector<std::string>& glossaryIDs);
+    void ClearCommentary() { m_entries.Clear(); }
+
+private:
+    Engine::Handle<Engine::RectTransform> m_anchor;
+    UI::CommentaryEntryList m_entries;
+};
+
 // One product button of the rack: face, price, sale badge and sold-out mark.
 struct ProductButtonView {
     Engine::Handle<Engine::SceneNode> root;
-    UI::SelectableButton* button = nullptr;
+    ShopProductButton* button = nullptr;
     Engine::Handle<Engine::SceneNode> content;  // the face's parent
     Engine::Handle<Engine::SceneNode> saleBadge;
     Engine::Handle<Engine::SceneNode> soldOut;
@@ -62,6 +78,9 @@ public:
     UI::SelectableButton* CloseButton() const { return m_close.Get(); }
     UI::SelectableButton* RemovalButton() const { return m_removal.button; }
     UI::SelectableButton* UpgradeSwitch() const { return m_upgradeSwitch.Get(); }
+    UI::CommentaryPanel* Commentary() const { return m_commentary.Get(); }
+    // Toggles the commentary unless the leave button is current or the product has no keywords.
+    void ControlCommentaryPanel(UI::SelectableUIBase* current, RackProduct* shown);
     UI::SelectableButton* ProductButton(int slot) const { return m_products.at(static_cast<std::size_t>(slot)).button; }
     // The rack product of a widget; null for the close button or another widget.
     RackProduct* ProductOf(UI::SelectableUIBase* widget) const;
@@ -98,6 +117,7 @@ private:
     Engine::Handle<UI::CharmInformationWindow> m_charmWindow;
     Engine::Handle<Engine::SceneNode> m_removalPanel;
     Engine::Handle<Engine::Ui::Text> m_shopkeeper;
+    Engine::Handle<UI::CommentaryPanel> m_commentary;
     Engine::Handle<Engine::SceneNode> m_confirmWindow;
     Engine::Handle<UI::CommonCardUIImage> m_confirmCard;
     Engine::Handle<UI::CommonCharmUIImage> m_confirmCharm;
@@ -167,6 +187,7 @@ private:
     std::shared_ptr<const Mst::Class::ShopChara> m_mstShopChara;
     std::vector<std::string> m_playedAnimations;
     UI::SelectableUIBase* m_currentButton = nullptr;
+    RackProduct* m_selectUI = nullptr;  // the product whose detail shows
     bool m_leaving = false;
     int m_idleGeneration = 0;
     Engine::CancellationTokenSource m_destroy;

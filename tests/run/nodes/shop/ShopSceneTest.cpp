@@ -17,6 +17,7 @@
 #include "save/store/UserData.h"
 #include "ui/UiTestSupport.h"
 #include "ui/deck/DeckWindow.h"
+#include "ui/faces/CommentaryPanel.h"
 
 namespace Zelt::App::Run::Shop {
 namespace {
@@ -242,6 +243,27 @@ TEST_F(ShopSceneTest, TheShopkeeperIdlesAPeriodAfterTheStartOrTheLastPurchase) {
     EXPECT_EQ(idles(), 1);
     app.StepFrames(period);
     EXPECT_EQ(idles(), 2);
+}
+
+TEST_F(ShopSceneTest, TheCommentaryOpensOnlyForKeywordsAndClosesWhenTheFocusMoves) {
+    // The first card explains a keyword; the leave button explains nothing.
+    auto args = std::dynamic_pointer_cast<SceneManagement::ShopArgs>(manager->Args().Get(SceneName::k_Shop));
+    args->DrawnShopData()->SetDrawnProductDatas({DrawnSlot(0, "prod_card_sweeping_arc"), DrawnSlot(1, "prod_card_whetted_edge")});
+    ShopProc& proc = Open();
+    UI::CommentaryPanel& panel = *proc.View()->Commentary();
+    ASSERT_FALSE(proc.Rack()->Slot(0).glossaryIDs.empty());
+    ASSERT_TRUE(proc.Rack()->Slot(1).glossaryIDs.empty());
+    EXPECT_FALSE(panel.IsPanelOpen());
+    Press("Keyboard/Z");
+    EXPECT_TRUE(panel.IsPanelOpen());
+    Press("Keyboard/RightArrow");  // moving on closes it
+    EXPECT_FALSE(panel.IsPanelOpen());
+    Press("Keyboard/Z");  // no keywords: nothing
+    EXPECT_FALSE(panel.IsPanelOpen());
+    for (int i = 0; i < 3; ++i) Press("Keyboard/RightArrow");
+    ASSERT_EQ(Current(proc), proc.View()->CloseButton());
+    Press("Keyboard/Z");
+    EXPECT_FALSE(panel.IsPanelOpen());
 }
 
 }  // namespace
