@@ -53,6 +53,7 @@
 #include "master/records/MstMemoryManager.h"
 #include "progress/model/ProgressEvents.h"
 #include "progress/screen/CommissionScreen.h"
+#include "run/nodes/shop/ShopProc.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/GamepadRumble.h"
 #include "sound_settings/sound/SoundMarkers.h"
@@ -118,6 +119,7 @@ void StartGame(const CommandLine& line, const InputScript* steps, std::unique_pt
     Zelt::App::BootServices::Current().achievementInitialize = [] { return Zelt::App::Progress::StartupTask(); };
     Zelt::App::Commission::RegisterCommissionScene();
     Zelt::App::Battle::View::InstallBattleViews();
+    Zelt::App::Run::Shop::RegisterShopScene();
     Zelt::App::RegisterGameScenes(options);
     Zelt::App::InstallTextLookups();
     Zelt::App::Timeline::RegisterMarkers();

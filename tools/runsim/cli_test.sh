@@ -24,6 +24,18 @@ first=$(cat "$tmp/out")
 expect 0 "the same seed again" -- --scenario "$scenarios/shop_leave.json"
 [ "$(cat "$tmp/out")" = "$first" ] || { echo "FAIL: the same seed gives the same shop"; failed=1; }
 
+# The shop's moves: a card, a charm (once only), the removal of the deck's last card, a declined buy.
+expect 0 "a shop's purchases" -- --scenario "$scenarios/shop_buy.json"
+grep -q '"money":156' "$tmp/out" || { echo "FAIL: 400 less 80, 89 and 75"; cat "$tmp/out"; failed=1; }
+grep -q '"charms":\["charm_teapot"\]' "$tmp/out" || { echo "FAIL: the charm is equipped"; failed=1; }
+grep -q '"card_sweeping_arc"\]' "$tmp/out" || { echo "FAIL: the card ends the deck"; failed=1; }
+grep -q 'card_omen_sight' "$tmp/out" && { echo "FAIL: the removed card left the deck"; failed=1; }
+grep -q '"buy":6,"paid":0,"result":"Unavailable"' "$tmp/out" || { echo "FAIL: a sold charm sells once"; failed=1; }
+grep -q '"result":"Declined"' "$tmp/out" || { echo "FAIL: a declined buy"; failed=1; }
+grep -q '"kind":"Removal","price":75,"sold":true' "$tmp/out" || { echo "FAIL: the removal is sold"; failed=1; }
+echo '{"style": "s0001", "seed": 7, "node": {"kind": "Shop"}, "moves": [{"buy": 8}]}' > "$tmp/nobuy.json"
+expect 3 "a buy of no rack position" -- --scenario "$tmp/nobuy.json"
+
 expect 2 "a won battle waits at its rewards" -- --scenario "$scenarios/battle_pack.json"
 [ "$(grep -o '"kind":' "$tmp/out" | wc -l)" -ge 4 ] || { echo "FAIL: the battle's money and three entries are printed"; cat "$tmp/out"; failed=1; }
 grep -q '"scene":"Battle"' "$tmp/out" || { echo "FAIL: the battle node waits in the battle scene"; failed=1; }

@@ -4,7 +4,9 @@
 // file (the message names the key), 2 when the node waits for more moves, 3 on a move it refuses.
 // The node's draws and prices come from the run's rules (src/run); the node scenes that play the
 // moves come later, so for now a node ends only when it is left; a battle node's battle is played
-// through battlesim (its greedy player unless "battleMoves" gives the moves).
+// through battlesim (its greedy player unless "battleMoves" gives the moves). A shop node plays its
+// moves through the shop scene's rack: {"buy": position}, {"buy": "Removal", "card": deck index}, each
+// with "confirm": false to decline; "purchases" lists each one's result.
 
 #include <cstdio>
 #include <filesystem>
@@ -45,7 +47,7 @@
 #include "progress/model/CommissionManager.h"
 #include "progress/model/ProgressEvents.h"
 #include "run/map/MapNodeModel.h"
-#include "run/nodes/ShopPrices.h"
+#include "run/nodes/shop/ShopRack.h"
 #include "save/store/UserData.h"
 
 using Json = nlohmann::json;
@@ -204,6 +206,83 @@ Json CommissionsJson() {
                        {"cleared", commission->Data().IsClear()}});
     }
     return out;
+}
+
+// The shop node's player: it confirms what a move buys and picks the move's deck card for the removal.
+class ScenarioShopHost final : public App::Run::Shop::IShopHost {
+public:
+    explicit ScenarioShopHost(App::Run::RunContext& run) : m_run(run) {}
+    Engine::Task<bool> ConfirmPurchaseTask(const App::Run::Shop::RackProduct&) override { co_return confirm; }
+    Engine::Task<bool> CardRemovalTask(int) override {
+        if (removeIndex < 0 || removeIndex >= m_run.deck.CardDataList().Count()) co_return false;
+        App::Run::Shop::RemoveDeckCards(m_run, {m_run.deck.CardDataList()[removeIndex]});
+        co_return true;
+    }
+    void PlaySe(std::string_view) override {}
+
+    bool confirm = true;
+    int removeIndex = -1;
+
+private:
+    App::Run::RunContext& m_run;
+};
+
+// The shop scene's rack over the drawn stock, played by the scenario's moves.
+struct ShopNode {
+    ShopNode(App::Run::RunContext& run, const Mst::Class::Shop& shop, const App::Save::Parameter::DrawnShopData& drawn)
+        : host(run), rack(run, host) {
+        rack.Setup(shop, drawn);
+    }
+    Engine::HeadlessApplication app;
+    ScenarioShopHost host;
+    App::Run::Shop::ShopRack rack;
+};
+
+Json ShopJson(const App::Run::Shop::ShopRack& rack) {
+    using App::Run::Shop::ProductKind;
+    Json shop = Json::array();
+    for (int i = 0; i < rack.SlotCount(); ++i) {
+        const auto& slot = rack.Slot(i);
+        if (!slot.shown) continue;
+        shop.push_back({{"kind", slot.kind == ProductKind::Card ? "Card" : "Charm"},
+                        {"id", slot.mstProduct->MasterID().Str()},
+                        {"product", slot.mstProduct->ID().Str()},
+                        {"position", slot.positionIndex},
+                        {"price", slot.Price()},
+                        {"discount", slot.label.IsDiscount()},
+                        {"sold", slot.executed}});
+    }
+    shop.push_back({{"kind", "Removal"}, {"id", ""}, {"price", rack.Removal().Price()}, {"sold", rack.Removal().executed}});
+    return shop;
+}
+
+// One "buy" move: {"buy": position} or {"buy": "Removal", "card": deck index}, "confirm": false declines.
+// Returns 0 with the purchase's result appended, or 3 for a move that names no product.
+int PlayShopMove(ShopNode& node, const Json& move, std::size_t index, Json& purchases) {
+    const Json& what = move["buy"];
+    App::Run::Shop::RackProduct* product = nullptr;
+    if (what.is_string() && what.get<std::string>() == "Removal") {
+        product = &node.rack.Removal();
+        node.host.removeIndex = move.contains("card") && move["card"].is_number_integer() ? move["card"].get<int>() : -1;
+    } else if (what.is_number_integer() && what.get<int>() >= 0 && what.get<int>() < node.rack.SlotCount()) {
+        product = &node.rack.Slot(what.get<int>());
+    }
+    if (!product) {
+        std::fprintf(stderr, "runsim: move %zu: 'buy' takes a rack position (0 to %d) or \"Removal\"\n", index,
+                     node.rack.SlotCount() - 1);
+        return 3;
+    }
+    node.host.confirm = !move.contains("confirm") || move["confirm"] != false;
+    const int before = product->Price();
+    auto task = node.rack.SubmitTask(*product);
+    if (!node.app.StepUntil([&] { return task.IsDone(); }, 600)) {
+        std::fprintf(stderr, "runsim: move %zu: the purchase did not end\n", index);
+        return 2;
+    }
+    const auto result = task.Result();
+    purchases.push_back({{"buy", what}, {"result", App::Run::Shop::PurchaseResultName(result)},
+                         {"paid", result == App::Run::Shop::PurchaseResult::Bought ? before : 0}});
+    return 0;
 }
 
 }  // namespace
@@ -382,6 +461,8 @@ int main(int argc, char** argv) {
 
     Json rewards = Json::array();
     Json shop = Json::array();
+    Json purchases = Json::array();
+    std::unique_ptr<ShopNode> shopNode;
     if (auto battle = std::dynamic_pointer_cast<App::SceneManagement::BattleArgs>(scene.args)) {
         rewards.push_back({{"kind", "Money"}, {"amount", battle->DrawnRewardPack()->DropMoney()}});
         for (const auto& drawn : battle->DrawnRewardPack()->DrawnRewards()) rewards.push_back(RewardJson(drawn));
@@ -402,21 +483,9 @@ int main(int argc, char** argv) {
                                {"charm", card.UseAbilityCharmData()->CharmID()}});
     } else if (auto shopArgs = std::dynamic_pointer_cast<App::SceneManagement::ShopArgs>(scene.args)) {
         const auto& drawn = *shopArgs->DrawnShopData();
-        if (auto row = MstMemoryManager::Shop()->FindByID(MstString::Borrow(drawn.ShopID()))) {
-            App::Run::ShopPrices prices = App::Run::ComputeShopPrices(run, *row, drawn);
-            for (const auto& price : prices.products) {
-                auto product = MstMemoryManager::ShopProduct()->FindByID(MstString::Borrow(price.productID));
-                shop.push_back({{"kind", std::string(Engine::EnumName(product->Type()))},
-                                {"id", product->MasterID().Str()},
-                                {"product", price.productID},
-                                {"position", price.positionIndex},
-                                {"price", price.price},
-                                {"discount", price.isDiscount}});
-            }
-            shop.push_back({{"kind", "Removal"}, {"id", ""}, {"price", prices.removalPrice}});
-        }
+        if (auto row = MstMemoryManager::Shop()->FindByID(MstString::Borrow(drawn.ShopID())))
+            shopNode = std::make_unique<ShopNode>(run, *row, drawn);
     }
-
     // The node scenes that play the moves come later; leaving is all a node can do yet.
     int exitCode = 2;
     std::string where = scene.sceneName;
@@ -455,6 +524,15 @@ int main(int argc, char** argv) {
             exitCode = 3;
             break;
         }
+        if (shopMove) {
+            const int code = shopNode ? PlayShopMove(*shopNode, move, i, purchases) : 3;
+            if (!shopNode) std::fprintf(stderr, "runsim: move %zu: the node drew no shop\n", i);
+            if (code != 0) {
+                exitCode = code;
+                break;
+            }
+            continue;
+        }
         if (name == "leave") {
             auto battle = std::dynamic_pointer_cast<App::SceneManagement::BattleArgs>(scene.args);
             where = battle && battle->IsLastBattle() && battle->IsLastMap() ? App::SceneManagement::SceneName::k_MapClear
@@ -467,6 +545,7 @@ int main(int argc, char** argv) {
                      name.c_str());
         break;
     }
+    if (shopNode) shop = ShopJson(shopNode->rack);
     Engine::Log::RemoveSink(&log);
 
     Json deckOut = Json::array();
@@ -480,6 +559,7 @@ int main(int argc, char** argv) {
     for (const auto& card : deck->SpecialCardList()) specialOut.push_back(card->SpecialCardID());
     Json out{{"hp", map->HP()},       {"maxHp", map->MaxHP()}, {"money", map->Money()}, {"deck", deckOut},
              {"charms", charmsOut},   {"specialCards", specialOut}, {"rewards", rewards}, {"shop", shop},
+             {"purchases", purchases},
              {"log", log.lines},      {"scene", where},             {"commissions", CommissionsJson()}};
     std::printf("%s\n", out.dump().c_str());
     return exitCode;

@@ -100,9 +100,10 @@ float Text::PreferredHeight() const {
 
 const TextLayoutResult& Text::GetLayout() const {
     const Rect rect = GetRectTransform().Rect();
-    if (m_dirty || !(rect == m_layoutRect)) {
+    if (m_dirty || !(rect == m_layoutRect) || !(GetColor() == m_layoutColor)) {
         m_layout = LayOutText(m_text, Settings(), rect);
         m_layoutRect = rect;
+        m_layoutColor = GetColor();
         m_dirty = false;
     }
     return m_layout;

@@ -69,6 +69,8 @@ private:
     TextSettings m_settings;
     mutable bool m_dirty = true;
     mutable Rect m_layoutRect;
+    // The layout bakes the colour into its runs, so a colour change lays the text out again.
+    mutable Color m_layoutColor;
     mutable TextLayoutResult m_layout;
 };
 

@@ -83,6 +83,15 @@ TEST_F(TextTest, TagsMeasureNothingAndIndicesCountUtf16Units) {
     EXPECT_EQ(text.GetLayout().characters.size(), 32u);  // every code point, tags too
 }
 
+TEST_F(TextTest, AColourChangeReachesTheLaidOutCharacters) {
+    Ui::Text& text = MakeText("80", {0, 0, 100, 10});
+    EXPECT_EQ(text.GetLayout().characters[0].color, Color::White());
+    text.SetColor(Color::Red());
+    EXPECT_EQ(text.GetLayout().characters[0].color, Color::Red());
+    text.SetColor(Color::White());
+    EXPECT_EQ(text.GetLayout().characters[1].color, Color::White());
+}
+
 TEST_F(TextTest, AlignmentPlacesLinesInTheRectangle) {
     struct Case {
         TextAnchor anchor;

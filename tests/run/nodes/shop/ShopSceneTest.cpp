@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/scenes/SceneName.h"
+#include "app/scenes/SceneTransitionManager.h"
+#include "app/wipe/WipeManager.h"
+#include "battlescene/SampleWorld.h"
+#include "core/text/TextTable.h"
+#include "engine/scene/Scenes.h"
+#include "engine/ui/UiSystem.h"
+#include "run/nodes/shop/ShopProc.h"
+#include "run/nodes/shop/ShopTestSupport.h"
+#include "save/store/UserData.h"
+#include "ui/UiTestSupport.h"
+#include "ui/deck/DeckWindow.h"
+#include "ui/faces/CommentaryPanel.h"
+
+namespace Zelt::App::Run::Shop {
+namespace {
+
+using Testing::DrawnSlot;
+
+using SceneManagement::SceneName;
+using SceneManagement::SceneTransitionManager;
+using Save::Parameter::CardData;
+
+// The shop scene on the sample content: a card at 40, a card at 20 (half price) and a charm at 120, with
+// 200 money and a deck of three cards; dialogs answered by the test.
+class ShopSceneTest : public UI::Testing::UiFixture {
+protected:
+    ShopSceneTest() {
+        EXPECT_TRUE(SampleWorld::Enter()) << "the build writes the sample master file";
+        Engine::Ui::UiSystem::Install();
+        auto map = std::make_shared<Save::Parameter::MapParameter>();
+        map->SetStyleID("s0001");
+        map->SetPlayableCharacterID("tirwen");
+        map->SetMoney(200);
+        auto deck = std::make_shared<Save::Parameter::DeckParameter>();
+        for (const char* id : {"card_lantern_strike", "card_warding_glow", "card_omen_sight"})
+            deck->CardDataList().Add(std::make_shared<CardData>(id));
+        Save::UserData::Instance().Map().SetData(map);
+        Save::UserData::Instance().Deck().SetData(deck);
+
+        auto& system = Engine::SceneNode::Create("!System");
+        manager = &Engine::SceneNode::Create("SceneTransitionManager", &system).AddComponent<SceneTransitionManager>();
+        Engine::SceneNode::Create("WipeManager", &system).AddComponent<Wipe::WipeManager>();
+        // The input lives with the system objects, so the change to the shop keeps it.
+        auto& inputNode = Engine::SceneNode::Create("InputSystem", &system);
+        inputNode.AddComponent<Engine::PlayerInput>(actions, "Title");
+        inputNode.AddComponent<InputManagement::InputSystemManager>();
+        app.StepFrames(1);
+        manager->SetSystemSceneInitialized(true);
+        app.StepFrames(2);
+
+        auto drawn = std::make_shared<DrawnShopData>();
+        drawn->SetShopID("shop_vale");
+        drawn->SetCharacterID("keeper_mardle");
+        drawn->SetDrawnProductDatas({DrawnSlot(0, "prod_card_lantern_strike"), DrawnSlot(1, "prod_card_spark_bolt", 0.5f),
+                                     DrawnSlot(5, "prod_charm_wick_ring")});
+        auto args = std::make_shared<SceneManagement::ShopArgs>();
+        args->SetDrawnShopData(drawn);
+        manager->Args().Set(SceneName::k_Shop, args);
+
+        RegisterShopScene();
+        ShopProc::SetDialogHook([this](const std::string& key) -> Engine::Task<int> {
+            dialogs.push_back(key);
+            const int answer = answers.empty() ? 1 : answers.front();
+            if (!answers.empty()) answers.erase(answers.begin());
+            co_return answer;
+        });
+        // The menu's pause counter: raised by a stop, lowered by a start, never below 0.
+        ShopProc::SetMenuHooks({[this] { ++pauses; }, [this] {
+                                    ++menuStarts;
+                                    pauses = std::max(0, pauses - 1);
+                                },
+                                {}});
+        ShopProc::SetLeaveHook([this](const std::string& next) {
+            leftFor = next;
+            return true;
+        });
+    }
+    ~ShopSceneTest() override {
+        ShopProc::SetDialogHook({});
+        ShopProc::SetMenuHooks({});
+        ShopProc::SetLeaveHook({});
+        SampleWorld::Leave();
+    }
+
+    ShopProc& Open() {
+        manager->ChangeScene(SceneName::k_Shop);
+        ShopProc* proc = nullptr;
+        const bool opened = app.StepUntil([&] {
+            auto procs = manager->GetComponentsInScene<ShopProc>(SceneName::k_Shop, false);
+            proc = procs.empty() ? nullptr : procs.front();
+            return proc && proc->Rack() && proc->View()->Group()->AnyUI() && menuStarts > 0;
+        }, 600);
+        if (!opened) {
+            for (const auto& line : app.Log().Lines()) ADD_FAILURE() << line;
+            throw std::runtime_error("the shop did not open");
+        }
+        app.StepFrames(2);
+        return *proc;
+    }
+    Save::Parameter::MapParameter& Map() { return *Save::UserData::Instance().Map().Data(); }
+    Save::Parameter::DeckParameter& Deck() { return *Save::UserData::Instance().Deck().Data(); }
+    UI::SelectableUIBase* Current(ShopProc& proc) {
+        UI::SelectableUIBase* current = nullptr;
+        proc.View()->Group()->TryGetCurrentUI(current);
+        return current;
+    }
+    void Press(const std::string& path, int settle = 10) {
+        Tap(path);
+        app.StepFrames(settle);
+    }
+
+    SceneTransitionManager* manager = nullptr;
+    std::vector<std::string> dialogs;
+    std::vector<int> answers;
+    std::string leftFor;
+    int pauses = 1;  // the scene's start pauses the menu once
+    int menuStarts = 0;
+};
+
+TEST_F(ShopSceneTest, BuysWithTheKeysMovingTheFocusAndLeavesAfterTheDialog) {
+    ShopProc& proc = Open();
+    ShopRackView& view = *proc.View();
+    ShopRack& rack = *proc.Rack();
+    EXPECT_EQ(Current(proc), view.ProductButton(0));
+    EXPECT_EQ(rack.Slot(1).Price(), 20);
+    EXPECT_TRUE(view.ProductView(1).saleBadge->ActiveSelf());
+    EXPECT_EQ(view.ProductView(0).price->GetText(), "40");
+    EXPECT_FALSE(view.ProductView(3).root->ActiveSelf());  // nothing drawn there
+    EXPECT_EQ(rack.Detail().FocusCard(), rack.Slot(0).card);
+
+    // The focused card is the current button: one submit buys it.
+    Press("Keyboard/Enter");
+    EXPECT_EQ(dialogs, std::vector<std::string>{"d_shop_confirm"});
+    EXPECT_EQ(Deck().CardDataList().Count(), 4);
+    EXPECT_EQ(Map().Money(), 160);
+    EXPECT_TRUE(view.ProductView(0).soldOut->ActiveSelf());
+    EXPECT_FALSE(view.ProductView(0).price->GetNode().ActiveSelf());
+    EXPECT_EQ(rack.Detail().Shown(), ProductDetail::View::None);
+
+    // Another product: the first submit makes it current, the second opens its purchase.
+    Press("Keyboard/RightArrow");
+    EXPECT_EQ(Current(proc), view.ProductButton(1));
+    EXPECT_EQ(rack.Detail().FocusCard(), rack.Slot(1).card);
+    Press("Keyboard/C");  // North: the upgrade preview
+    EXPECT_EQ(rack.Detail().FaceCard()->Level(), 2);
+    EXPECT_EQ(view.CaptionText()->GetText(), TextTable::GetUIText(ProductDetail::k_downgradeTextKey));
+    Press("Keyboard/Enter");
+    EXPECT_EQ(Deck().CardDataList().Count(), 4);
+    answers = {0};  // declined
+    Press("Keyboard/Enter");
+    EXPECT_EQ(Deck().CardDataList().Count(), 4);
+    EXPECT_EQ(Map().Money(), 160);
+    Press("Keyboard/Enter");
+    EXPECT_EQ(Deck().CardDataList().Count(), 5);
+    EXPECT_EQ(Map().Money(), 140);
+
+    // The charm below, too dear once the money is short: red, and the toast instead of a purchase.
+    Press("Keyboard/DownArrow");
+    ASSERT_EQ(Current(proc), view.ProductButton(5));
+    EXPECT_EQ(rack.Slot(5).label.Tone(), PriceTone::Normal);
+    Map().SetMoney(100);
+    app.StepFrames(1);
+    EXPECT_EQ(rack.Slot(5).label.Tone(), PriceTone::NotEnough);
+    EXPECT_EQ(view.ProductView(5).price->GetColor(), view.notAvailableForPurchaseColor);
+    Press("Keyboard/Enter");
+    Press("Keyboard/Enter");
+    EXPECT_TRUE(Map().EquippedCharms().empty());
+    // The colour stays when the focus leaves the button and comes back.
+    Press("Keyboard/UpArrow");
+    EXPECT_EQ(view.ProductView(5).price->GetColor(), view.notAvailableForPurchaseColor);
+    Press("Keyboard/DownArrow");
+    ASSERT_EQ(Current(proc), view.ProductButton(5));
+    Map().SetMoney(120);
+    app.StepFrames(1);
+    EXPECT_EQ(view.ProductView(5).price->GetColor(), view.normalColor);
+    Press("Keyboard/Enter");
+    ASSERT_EQ(Map().EquippedCharms().size(), 1u);
+    EXPECT_EQ(Map().EquippedCharms()[0]->CharmID(), "charm_wick_ring");
+    EXPECT_EQ(Map().Money(), 0);
+    EXPECT_EQ(pauses, 0) << "the rack gives back the start's pause and each purchase's own";
+
+    // Cancel asks before leaving; a no goes back to the rack.
+    answers = {0, 1};
+    Press("Keyboard/Escape");
+    EXPECT_EQ(dialogs.back(), "d_shop_leave_confirm");
+    EXPECT_FALSE(proc.IsLeaving());
+    EXPECT_EQ(pauses, 0);
+    Press("Keyboard/Escape");
+    EXPECT_TRUE(proc.IsLeaving());
+    EXPECT_EQ(pauses, 1) << "the menu stays paused while the shop leaves";
+    ASSERT_TRUE(app.StepUntil([&] { return !leftFor.empty(); }, 300));
+    EXPECT_EQ(leftFor, SceneName::k_Map);
+    const std::vector<std::string> keeper{"enter", "thanks", "thanks", "thanks", "wave"};
+    EXPECT_EQ(proc.PlayedAnimations(), keeper);
+    EXPECT_FALSE(view.ProductButton(1)->Interactable());
+}
+
+TEST_F(ShopSceneTest, TheRemovalServicePicksACardInTheDeckWindow) {
+    ShopProc& proc = Open();
+    ShopRackView& view = *proc.View();
+    auto omen = Deck().CardDataList()[2];
+    // To the removal button: right to the leave button's column, then down.
+    for (int i = 0; i < 4; ++i) Press("Keyboard/RightArrow");
+    Press("Keyboard/DownArrow");
+    ASSERT_EQ(Current(proc), view.RemovalButton());
+    EXPECT_EQ(proc.Rack()->Detail().Shown(), ProductDetail::View::Removal);
+    Press("Keyboard/Enter");  // makes it current
+    Press("Keyboard/Enter", 30);
+    auto windows = manager->GetComponentsInScene<UI::DeckWindow>(SceneName::k_Shop, false);
+    ASSERT_EQ(windows.size(), 1u);
+    // The third card of the deck, ticked in the window; the dialog confirms.
+    Press("Keyboard/RightArrow");
+    Press("Keyboard/RightArrow");
+    Press("Keyboard/Enter", 60);
+    EXPECT_EQ(dialogs, std::vector<std::string>{"d_card_remove_confirm"});
+    EXPECT_EQ(Deck().CardDataList().Count(), 2);
+    for (const auto& card : Deck().CardDataList()) EXPECT_NE(card, omen);
+    EXPECT_EQ(Map().CardRemovalCount(), 1);
+    EXPECT_EQ(Map().Money(), 125);  // the shop's base removal price of 75
+    EXPECT_TRUE(view.RemovalView().soldOut->ActiveSelf());
+}
+
+TEST_F(ShopSceneTest, TheShopkeeperIdlesAPeriodAfterTheStartOrTheLastPurchase) {
+    ShopProc& proc = Open();
+    auto idles = [&] {
+        const auto& played = proc.PlayedAnimations();
+        return std::count(played.begin(), played.end(), std::string("idle_fidget"));
+    };
+    const int period = static_cast<int>(ShopProc::k_intervalEffectTime * 60.0f);
+    app.StepFrames(period / 2);
+    Press("Keyboard/Enter");  // a purchase half-way restarts the period
+    app.StepFrames(period / 2 + 30);
+    EXPECT_EQ(idles(), 0);
+    app.StepFrames(period / 2);
+    EXPECT_EQ(idles(), 1);
+    app.StepFrames(period);
+    EXPECT_EQ(idles(), 2);
+}
+
+TEST_F(ShopSceneTest, TheCommentaryOpensOnlyForKeywordsAndClosesWhenTheFocusMoves) {
+    // The first card explains a keyword; the leave button explains nothing.
+    auto args = std::dynamic_pointer_cast<SceneManagement::ShopArgs>(manager->Args().Get(SceneName::k_Shop));
+    args->DrawnShopData()->SetDrawnProductDatas({DrawnSlot(0, "prod_card_sweeping_arc"), DrawnSlot(1, "prod_card_whetted_edge")});
+    ShopProc& proc = Open();
+    UI::CommentaryPanel& panel = *proc.View()->Commentary();
+    ASSERT_FALSE(proc.Rack()->Slot(0).glossaryIDs.empty());
+    ASSERT_TRUE(proc.Rack()->Slot(1).glossaryIDs.empty());
+    EXPECT_FALSE(panel.IsPanelOpen());
+    Press("Keyboard/Z");
+    EXPECT_TRUE(panel.IsPanelOpen());
+    Press("Keyboard/RightArrow");  // moving on closes it
+    EXPECT_FALSE(panel.IsPanelOpen());
+    Press("Keyboard/Z");  // no keywords: nothing
+    EXPECT_FALSE(panel.IsPanelOpen());
+    for (int i = 0; i < 3; ++i) Press("Keyboard/RightArrow");
+    ASSERT_EQ(Current(proc), proc.View()->CloseButton());
+    Press("Keyboard/Z");
+    EXPECT_FALSE(panel.IsPanelOpen());
+}
+
+}  // namespace
+}  // namespace Zelt::App::Run::Shop
