@@ -52,6 +52,8 @@
 #include "master/records/MasterDataSource.h"
 #include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
+// The in-run menu.
+#include "run/menu/DungeonMenuService.h"
 #include "sound_settings/sound/GamepadRumble.h"
 #include "sound_settings/sound/SoundMarkers.h"
 #include "sound_settings/sound/SoundPlayer.h"
@@ -111,6 +113,8 @@ void StartGame(const CommandLine& line, const InputScript* steps, std::unique_pt
     }
     Zelt::App::Battle::RegisterBattleScene();
     Zelt::App::Battle::View::InstallBattleViews();
+    // The in-run menu: the in-run scenes load it, the battle pauses it and opens its windows.
+    Zelt::App::DungeonMenu::InstallDungeonMenu();
     Zelt::App::RegisterGameScenes(options);
     Zelt::App::InstallTextLookups();
     Zelt::App::Timeline::RegisterMarkers();
