@@ -19,6 +19,7 @@
 #include "run/menu/MenuTemplates.h"
 #include "save/records/DeckParameter.h"
 #include "save/records/MapParameter.h"
+#include "save/records/PlayRecordParameter.h"
 #include "save/store/UserData.h"
 #include "ui/deck/CardPreviewWindows.h"
 #include "ui/faces/FaceTestSupport.h"
@@ -115,6 +116,7 @@ protected:
                        UI::Testing::CardSpec{"card_guard", Mst::Class::Card::CardCategory::Attack, 1,
                                              {{1, "dmg6", "Guard", "6"}}}};
         world.charms = {"charm_a", "charm_b", "charm_c"};
+        world.specials = {{"sp_moth", "Moth"}, {"sp_owl", "Owl"}};
         Publish();
         // charm_b raises the maximum HP by 10 while it is equipped.
         for (auto& row : m_master->charms)
@@ -255,6 +257,76 @@ TEST_F(DungeonMenuTest, BackHomeStopsTheRunTimerAndLeaves) {
     // Closing after the change has begun gives no input back.
     Await(m.CloseTask());
     EXPECT_FALSE(m.Input()->TriggersSubscribed());
+}
+
+TEST_F(DungeonMenuTest, RetireEndsTheRunWithItsRecordBeforeLeaving) {
+    auto records = std::make_shared<Save::Parameter::PlayRecordParameter>();
+    Save::UserData::Instance().PlayRecord().SetData(records);
+    map->SetCurrentMissionID("mission_1");
+    map->StartUpdateTimer();
+    auto& m = Load();
+    m.StartScene("Map");
+    Await(m.OpenTask());
+    answers = {1};
+    Await(m.ViewTask(SelectMode::Retire));
+    EXPECT_TRUE(m.IsSceneTransition());
+    ASSERT_EQ(records->Records().size(), 1u);
+    EXPECT_EQ(records->Records()[0]->Reason(), Save::Parameter::PlayRecordData::ReasonID::Retire);
+    EXPECT_EQ(map->CurrentMissionID(), "");
+    EXPECT_FALSE(map->IsUpdateTime());
+}
+
+TEST_F(DungeonMenuTest, TheSpecialCardWindowListsTheHeldCardsWithoutASubmit) {
+    deck->SpecialCardList().Add(std::make_shared<Save::Parameter::SpecialCardData>("sp_moth"));
+    deck->SpecialCardList().Add(std::make_shared<Save::Parameter::SpecialCardData>("sp_owl"));
+    auto& m = Load();
+    // Closing before any opening makes the window and leaves it hidden.
+    Await(m.SpecialCardWindowCloseTask());
+    ASSERT_NE(m.SpecialCardWindow(), nullptr);
+    EXPECT_FALSE(m.SpecialCardWindow()->GetNode().ActiveSelf());
+    auto view = m.SpecialCardWindowViewTask();
+    app.StepFrames(6);
+    const auto faces = m.SpecialCardWindow()->Faces();
+    ASSERT_EQ(faces.size(), 2u);
+    EXPECT_EQ(faces[0]->NameText(), "Moth");
+    EXPECT_EQ(faces[1]->NameText(), "Owl");
+    Tap("Keyboard/Enter");  // no submit button in the view
+    EXPECT_FALSE(view.IsDone());
+    Tap("Keyboard/Escape");
+    Await(std::move(view));
+    EXPECT_FALSE(m.SpecialCardWindow()->GetNode().ActiveSelf());
+}
+
+TEST_F(DungeonMenuTest, WestFocusesTheHeldSpecialCardsAndCancelGivesTheTriggersBack) {
+    for (const char* id : {"sp_moth", "sp_owl"})
+        deck->SpecialCardList().Add(std::make_shared<Save::Parameter::SpecialCardData>(id));
+    auto& m = Load();
+    m.StartScene("Map");
+    DungeonMenu::InputStart();
+    app.StepFrames(4);
+    Tap("Keyboard/X");
+    EXPECT_TRUE(m.IsOpened());
+    EXPECT_EQ(m.SpecialCardSelectIndex(), 0);
+    Tap("Keyboard/LeftArrow");
+    EXPECT_EQ(m.SpecialCardSelectIndex(), 1);
+    Tap("Keyboard/LeftArrow");
+    EXPECT_EQ(m.SpecialCardSelectIndex(), 0);
+    Tap("Keyboard/X");  // a second focus cannot start
+    EXPECT_EQ(m.SpecialCardSelectIndex(), 0);
+    Tap("Keyboard/Escape");
+    EXPECT_FALSE(m.IsOpened());
+    EXPECT_EQ(m.SpecialCardSelectIndex(), -1);
+    EXPECT_EQ(input->CurrentActionMapName(), "Map");
+    Tap("Keyboard/Tab");
+    EXPECT_TRUE(m.IsOpened());
+
+    // In battle West is not heard.
+    Await(m.CloseTask());
+    m.StartScene("Battle");
+    DungeonMenu::InputStart();
+    app.StepFrames(4);
+    Tap("Keyboard/X");
+    EXPECT_FALSE(m.IsOpened());
 }
 
 TEST_F(DungeonMenuTest, TheDeckModeShowsTheRunDeckAndTheMenuGoesOnAfterIt) {
