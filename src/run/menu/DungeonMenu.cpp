@@ -114,18 +114,11 @@ void DungeonMenuContent::SetParts(UI::SelectableUIGroup* group, UI::SelectableBu
 
 void DungeonMenuContent::SetGoHomeButtonActive(bool isActive) {
     UI::SelectableButton* button = m_goHomeButton.Get();
-    UI::SelectableUIGroup* group = m_selectableUIGroup.Get();
-    if (!button || !group) return;
+    if (!button) return;
     button->SetInteractable(isActive);
-    // The neighbours come from the page's order, so a second call finds them again.
-    UI::SelectableUIBase* up = nullptr;
-    UI::SelectableUIBase* down = nullptr;
-    const auto uis = group->ControlUIList();
-    for (std::size_t i = 0; i < uis.size(); ++i) {
-        if (uis[i] != button) continue;
-        if (i > 0) up = uis[i - 1];
-        if (i + 1 < uis.size()) down = uis[i + 1];
-    }
+    // The button keeps its own links, so its neighbours are found again at every call.
+    UI::SelectableUIBase* up = button->Up();
+    UI::SelectableUIBase* down = button->Down();
     if (up) up->SetDown(isActive ? button : down);
     if (down) down->SetUp(isActive ? button : up);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <string>
@@ -243,6 +244,29 @@ TEST_F(DungeonMenuTest, EachModeReturnsToTheMenuOrLeavesIt) {
     // Nothing of the run was touched by the declined ways out or by back to title.
     EXPECT_TRUE(map->IsUpdateTime());
     EXPECT_EQ(deck->CardDataList().Count(), 1);
+}
+
+TEST_F(DungeonMenuTest, BackHomeCanBeChosenInTheMapSceneOnly) {
+    auto& m = Load();
+    struct Case {
+        const char* scene;
+        bool interactable;
+    };
+    for (const Case c : {Case{"Shop", false}, Case{"Map", true}, Case{"Battle", false}}) {
+        SCOPED_TRACE(c.scene);
+        m.StartScene(c.scene);
+        Await(m.OpenTask());
+        auto* content = m.MenuContent();
+        ASSERT_NE(content, nullptr);
+        auto* home = content->GoHomeButton();
+        EXPECT_EQ(home->Interactable(), c.interactable);
+        auto uis = content->SelectableUIGroup()->ControlUIList();
+        const auto at = std::find(uis.begin(), uis.end(), home) - uis.begin();
+        // Moving down from retire lands on back home only when it can be chosen.
+        EXPECT_EQ(uis[at - 1]->Down(), c.interactable ? home : uis[at + 1]);
+        EXPECT_EQ(uis[at + 1]->Up(), c.interactable ? home : uis[at - 1]);
+        Await(m.CloseTask());
+    }
 }
 
 TEST_F(DungeonMenuTest, BackHomeStopsTheRunTimerAndLeaves) {

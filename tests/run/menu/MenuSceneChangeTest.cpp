@@ -7,6 +7,7 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/Scenes.h"
 #include "run/menu/DungeonMenu.h"
+#include "run/menu/DungeonMenuManager.h"
 
 namespace Zelt::App::ShellTest {
 namespace {
@@ -37,6 +38,25 @@ TEST_F(ShellTest, TheMenuStaysPausedWhileTheSceneItAddedIsOnTop) {
     EXPECT_EQ(menu.PauseCounter().Count(), 0);
     Engine::Destroy(node);
     m_app.StepFrames(1);
+}
+
+TEST_F(ShellTest, TheCanvasLastsAcrossTheRunsScenesAndGoesWithTheFirstSceneOutsideThem) {
+    BootDone();
+    Run(m_manager->ChangeSceneTask("Map"));
+    Run(DungeonMenu::DungeonMenuManager::LoadMenuTask());
+    auto* manager = DungeonMenu::DungeonMenuManager::Find();
+    ASSERT_NE(manager, nullptr);
+    Run(DungeonMenu::DungeonMenuManager::LoadMenuTask());  // a second scene start finds it
+    EXPECT_EQ(DungeonMenu::DungeonMenuManager::Find(), manager);
+    Run(m_manager->ChangeSceneWithWipeTask("Battle"));
+    m_app.StepFrames(3);
+    EXPECT_EQ(DungeonMenu::DungeonMenuManager::Find(), manager);
+    ASSERT_NE(DungeonMenu::DungeonMenu::Find(), nullptr);
+    Run(m_manager->ChangeSceneWithWipeTask("Home"));
+    m_app.StepFrames(3);
+    EXPECT_EQ(DungeonMenu::DungeonMenuManager::Find(), nullptr);
+    EXPECT_EQ(DungeonMenu::DungeonMenu::Find(), nullptr);
+    DungeonMenu::DungeonMenu::InputStop();  // outside the run: nothing to pause
 }
 
 }  // namespace
