@@ -55,6 +55,8 @@
 #include "progress/screen/CommissionScreen.h"
 #include "run/nodes/shop/ShopProc.h"
 #include "save/store/UserData.h"
+// The in-run menu.
+#include "run/menu/DungeonMenuService.h"
 #include "sound_settings/sound/GamepadRumble.h"
 #include "sound_settings/sound/SoundMarkers.h"
 #include "sound_settings/sound/SoundPlayer.h"
@@ -120,6 +122,8 @@ void StartGame(const CommandLine& line, const InputScript* steps, std::unique_pt
     Zelt::App::Commission::RegisterCommissionScene();
     Zelt::App::Battle::View::InstallBattleViews();
     Zelt::App::Run::Shop::RegisterShopScene();
+    // The in-run menu: the in-run scenes load it, the battle pauses it and opens its windows.
+    Zelt::App::DungeonMenu::InstallDungeonMenu();
     Zelt::App::RegisterGameScenes(options);
     Zelt::App::InstallTextLookups();
     Zelt::App::Timeline::RegisterMarkers();

@@ -6,6 +6,7 @@
 
 #include "battle/flow/CardUsingAction.h"
 #include "battle/input/UIInputMessage.h"
+#include "battle_view/MenuDeckDialogs.h"
 #include "battle_view/TokenViews.h"
 #include "battle_view/stubs/DungeonMenu.h"
 #include "engine/anim/ClipPlayer.h"
@@ -25,6 +26,12 @@ namespace {
 
 void DeselectAll() {
     if (auto* monitor = UI::SelectedUIMonitor::TryInstance()) monitor->DeselectAll();
+}
+
+// The installed menu's dialogs, else the battle's own deck window.
+IMenuDeckDialogs* DeckDialogs() {
+    if (IMenuDeckDialogs* dialogs = MenuDeckDialogs::Current()) return dialogs;
+    return DungeonMenu::Instance();
 }
 
 bool IsLayer(const std::optional<std::type_index>& layer, const std::type_info& type) {
@@ -73,9 +80,8 @@ void CardListViewer::SetupSelectView(Engine::SceneObject& bindTarget, UI::DeckWi
 Engine::Task<> CardListViewer::ShowCardListTask(UI::DeckWindowTitleType deckWindowTitleType,
                                                 const IBattleCardList& battleCardList, ITaskHandler* taskHandler,
                                                 SortMode sortMode) {
-    if (auto* menu = DungeonMenu::Instance()) {
-        Engine::Handle<DungeonMenu> alive(menu);
-        auto view = menu->CardViewTask(deckWindowTitleType, Cards(battleCardList, sortMode), menu->DestroyToken());
+    if (IMenuDeckDialogs* menu = DeckDialogs()) {
+        auto view = menu->CardViewTask(deckWindowTitleType, Cards(battleCardList, sortMode), {});
         try {
             co_await view;
         } catch (const Engine::OperationCanceledError&) {
@@ -91,9 +97,9 @@ Engine::Task<> CardListViewer::ShowCardListTask(UI::DeckWindowTitleType deckWind
 Engine::Task<> CardListViewer::ShowCardSelectTask(UI::DeckWindowTitleType deckWindowTitleType,
                                                   const IBattleCardList& battleCardList, ITaskHandler* taskHandler,
                                                   CardDeckSearchMenuAction& searchAction, SortMode sortMode) {
-    if (auto* menu = DungeonMenu::Instance()) {
+    if (IMenuDeckDialogs* menu = DeckDialogs()) {
         auto pick = menu->CardSelectTask(deckWindowTitleType, searchAction.SearchCount(),
-                                         Cards(battleCardList, sortMode), false, menu->DestroyToken());
+                                         Cards(battleCardList, sortMode), false, {});
         try {
             std::vector<UI::DeckCardUI*> picked = co_await pick;
             // The view submits the player's pick; the search decides what it takes.

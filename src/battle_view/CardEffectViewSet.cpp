@@ -180,7 +180,7 @@ CardEffectViewSet::CardEffectViewSet(Engine::SceneNode& canvas, CardHandView& ha
     m_blackBelt = &blackBelt;
 
     // The pile lists open in the in-run menu's deck window; without a menu the battle brings its own.
-    if (!DungeonMenu::Instance()) {
+    if (!MenuDeckDialogs::Current() && !DungeonMenu::Instance()) {
         auto& menuNode = Stretch(Engine::SceneNode::CreateUi("DungeonMenu", &root));
         auto& windowNode = Engine::SceneNode::CreateUi("DeckWindow", &menuNode);
         auto& window = UI::DeckTemplates::BuildDeckWindow(windowNode);

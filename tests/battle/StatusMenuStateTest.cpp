@@ -12,7 +12,7 @@
 
 #include "AbilityTestSupport.h"
 #include "battle/flow/TimelineExecuteAction.h"
-#include "battle/flow/stubs/DungeonMenu.h"
+#include "battle/flow/BattleMenu.h"
 #include "battle/input/BattleInputData.h"
 #include "battle/input/PlayerFocusActions.h"
 #include "battle/input/PlayerMenuStates.h"
@@ -25,6 +25,18 @@ namespace {
 
 using Turn = PlayerThinkingHandAction;
 using S = InputResultStatus;
+
+// The in-run menu's charm window as the test drives it; its pauses are the battle's own messages here.
+class FakeMenu final : public IBattleMenu {
+public:
+    explicit FakeMenu(std::function<Engine::Task<>()> charmView) : m_charmView(std::move(charmView)) {}
+    void InputStop() override {}
+    void InputStart() override {}
+    Engine::Task<> CharmViewTask() override { return m_charmView(); }
+
+private:
+    std::function<Engine::Task<>()> m_charmView;
+};
 
 class StatusMenuStateTest : public AbilityBattleTest {
 public:
@@ -45,7 +57,7 @@ protected:
             [this](const MenuPause& pause) { pauses.push_back(pause.Value); }));
     }
     ~StatusMenuStateTest() override {
-        DungeonMenu::Instance().SetCharmView(nullptr);
+        BattleMenu::Install(nullptr);
         subscriptions.Dispose();
         LeaveBattle();
     }
@@ -297,7 +309,7 @@ TEST_F(StatusMenuStateTest, TheCharmWindowHoldsTheInRunMenuForAsLongAsItIsOpen) 
     EXPECT_EQ(charmTree, std::vector<bool>{true});
 
     auto window = std::make_shared<Engine::TaskCompletionSource<>>();
-    DungeonMenu::Instance().SetCharmView([window] { return window->Task(); });
+    BattleMenu::Install(std::make_shared<FakeMenu>([window] { return window->Task(); }));
     pauses.clear();
     auto submit = m.TriggerSubmitAsync();
     app.StepFrames(3);
@@ -310,8 +322,8 @@ TEST_F(StatusMenuStateTest, TheCharmWindowHoldsTheInRunMenuForAsLongAsItIsOpen) 
     EXPECT_EQ(Menu(), "charm");
 
     // A window that ends by an error must not leave the in-run menu blocked.
-    DungeonMenu::Instance().SetCharmView(
-        [] { return Engine::Task<>::FromException(std::make_exception_ptr(Engine::InvalidOperationError("closed"))); });
+    BattleMenu::Install(std::make_shared<FakeMenu>(
+        [] { return Engine::Task<>::FromException(std::make_exception_ptr(Engine::InvalidOperationError("closed"))); }));
     pauses.clear();
     auto failed = m.TriggerSubmitAsync();
     app.StepFrames(2);

@@ -57,6 +57,7 @@
 #include "engine/scene/Scenes.h"
 #include "engine/task/Task.h"
 #include "battle_view/stubs/RewardGetPanel.h"
+#include "run/menu/DungeonMenuService.h"
 #include "ui/dialog/DialogTemplates.h"
 #include "engine/scene/Find.h"
 #include "engine/scene/FrameLoop.h"
@@ -127,6 +128,7 @@ constexpr const char* kUsage =
     "Usage: battletest [--battle ID] [--style ID] [switches]\n"
     "  --battle ID        the battle to play (default: the first of the master data)\n"
     "  --style ID         the player's style (default: the first of the master data)\n"
+    "  --charm ID         a charm the run holds (may be repeated; default: none)\n"
     "  --seed N           seed the random generators and the random player (default 1)\n"
     "  --headless         run without a window; without --script a random player plays\n"
     "  --no-fast-forward  headless: run every frame, also those in which nothing happens\n"
@@ -160,11 +162,15 @@ int Refuse(const std::string& message) {
 int main(int argc, char** argv) {
     std::vector<std::string> args;
     std::string battle, style;
+    std::vector<std::string> charms;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--battle" || arg == "--style") {
             if (i + 1 >= argc) return Usage("Missing value for " + arg);
             (arg == "--battle" ? battle : style) = argv[++i];
+        } else if (arg == "--charm") {
+            if (i + 1 >= argc) return Usage("Missing value for " + arg);
+            charms.push_back(argv[++i]);
         } else {
             args.push_back(arg);
         }
@@ -226,6 +232,9 @@ int main(int argc, char** argv) {
         return Refuse("unknown battle " + Sim::Quote(battle));
     if (!App::Mst::MstMemoryManager::Style()->FindByID(App::Mst::MstString::Borrow(style)))
         return Refuse("unknown style " + Sim::Quote(style));
+    for (const auto& charm : charms)
+        if (!App::Mst::MstMemoryManager::Charm()->FindByID(App::Mst::MstString::Borrow(charm)))
+            return Refuse("unknown charm " + Sim::Quote(charm));
     Log::Info("battletest: battle " + battle + ", style " + style + ", seed " + std::to_string(seed));
 
     Random::SeedAll(seed);
@@ -234,11 +243,14 @@ int main(int argc, char** argv) {
     scenario.battle = battle;
     scenario.style = style;
     scenario.seed = seed;
+    scenario.charms = charms;
     Sim::PrepareRunSaves(scenario);
     Sim::RegisterHarnessScenes();
     App::InstallTextLookups();
     // The harness shows the battle with its real views, in a window and headless.
     App::Battle::View::InstallBattleViews();
+    // The battle loads the in-run menu as in a run: Tab opens it during the player's turn.
+    App::DungeonMenu::InstallDungeonMenu();
     RegisterHarnessScene(battle);
     InputSystem::Install();
     App::InputManagement::AxisWithOneModifier::Initialize();

@@ -4,7 +4,7 @@
 #include "battle/flow/CardChoiceAction.h"
 #include "battle/flow/HUDChangeAction.h"
 #include "battle/flow/StatusAffects.h"
-#include "battle/flow/stubs/DungeonMenu.h"
+#include "battle/flow/BattleMenu.h"
 #include "battle/input/PlayerFocusActions.h"
 #include "battle/input/PlayerThinkingSpecialCardAction.h"
 #include "battle/tokens/Enemy.h"
@@ -258,8 +258,10 @@ void Charm::Exit(Manager&) { m_thinkingHandAction->m_onSelectedCharmTree.OnNext(
 Engine::Task<InputResultStatus> Charm::TriggerSubmitAsync(Manager&) {
     // The in-run menu takes input again however the window ends.
     MenuPauseGuard pause;
-    auto view = DungeonMenu::Instance().CharmViewTask();
-    co_await view;
+    if (IBattleMenu* menu = BattleMenu::Current()) {
+        auto view = menu->CharmViewTask();
+        co_await view;
+    }
     co_return InputResultStatus::Skip;
 }
 

@@ -13,6 +13,7 @@
 #include "battle/flow/CardChoiceAction.h"
 #include "battle/flow/CardDrawActions.h"
 #include "battle/flow/CardMakeAction.h"
+#include "battle/flow/BattleMenu.h"
 #include "battle/flow/CardMenuActions.h"
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/CardUsingAction.h"
@@ -161,6 +162,7 @@ Engine::Task<> BattleProc::OnStartInGameScene() {
         Refuse("the scene has no battle arguments");
         co_return;
     }
+    SetupPauseMenu();
     SetupActions();
     if (!m_context) co_return;
 
@@ -212,6 +214,30 @@ void BattleProc::SetupActions() {
     if (!m_session->Start()) {
         // Without a partner there is no one to fight; the battle is dropped and the run goes back.
         Refuse(m_session->Error());
+    }
+}
+
+void BattleProc::SetupPauseMenu() {
+    auto& broker = Engine::MessageBroker::Default();
+    broker.Publish(MenuPause{MenuPause::State::Default});
+    m_sceneDisposables->Add(broker.Receive<MenuPause>().Subscribe([this](const MenuPause& pause) { PauseMenu(pause.Value); }));
+}
+
+void BattleProc::PauseMenu(MenuPause::State state) {
+    IBattleMenu* menu = BattleMenu::Current();
+    switch (state) {
+        case MenuPause::State::Start:
+            if (m_isMenuActive) return;
+            if (menu) menu->InputStart();
+            m_isMenuActive = true;
+            return;
+        case MenuPause::State::Stop:
+            if (!m_isMenuActive) return;
+            if (menu) menu->InputStop();
+            m_isMenuActive = false;
+            return;
+        case MenuPause::State::Default:
+            return;
     }
 }
 

@@ -74,6 +74,9 @@ private:
     static std::optional<InputManagement::InputActionGroup> SetupInputAction();
     void SetupActions();
     void BattleResultActionSetup(BattleResultAction& resultAction);
+    // The player turn's menu-pause messages open and close the in-run menu's triggers, once each way.
+    void SetupPauseMenu();
+    void PauseMenu(MenuPause::State state);
     void OnGameResultBefore(const BattleResultData& data);
     void OnGameClear();
     void OnGameOver();

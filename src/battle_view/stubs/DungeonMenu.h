@@ -1,17 +1,18 @@
 #pragma once
-// Stand-in until the in-run menu lands: the menu's deck window as the battle's card lists use it. The
-// live instance is the one most recently made; without one the lists show nothing.
+// The battle's own deck window for its card lists while no in-run menu is installed (battles played on
+// their own: tools and tests). The live instance is the one most recently made.
 
 #include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "battle_view/MenuDeckDialogs.h"
 #include "engine/task/Task.h"
 #include "ui/deck/DeckWindow.h"
 
 namespace Zelt::App::Battle::View {
 
-class DungeonMenu final : public Engine::Component {
+class DungeonMenu final : public Engine::Component, public IMenuDeckDialogs {
 public:
     static constexpr bool kCloneable = false;
 
@@ -22,12 +23,13 @@ public:
 
     // Opens the deck window with the title and the cards and waits until the player closes it.
     Engine::Task<> CardViewTask(UI::DeckWindowTitleType titleType, std::vector<UI::CardDataPtr> cards,
-                                Engine::CancellationToken ct = {});
+                                Engine::CancellationToken ct) override;
     // Lets the player pick up to selectCount of the cards; empty when the window cannot be used or the
     // pick was closed.
     Engine::Task<std::vector<UI::DeckCardUI*>> CardSelectTask(UI::DeckWindowTitleType titleType, int selectCount,
                                                               std::vector<UI::CardDataPtr> viewCards,
-                                                              bool closeButtonEnable, Engine::CancellationToken ct = {});
+                                                              bool closeButtonEnable,
+                                                              Engine::CancellationToken ct) override;
 
 protected:
     void Awake() override;
