@@ -42,6 +42,7 @@
 #include "app/boot/Context.h"
 #include "app/boot/PlatformHooks.h"
 #include "app/boot/GameScenes.h"
+#include "run/reward/panel/BattleRewardPanel.h"
 #include "app/boot/TextLookups.h"
 #include "battle/scene/BattleProc.h"
 #include "core/input/AxisWithOneModifier.h"
@@ -111,6 +112,7 @@ void StartGame(const CommandLine& line, const InputScript* steps, std::unique_pt
     }
     Zelt::App::Battle::RegisterBattleScene();
     Zelt::App::Battle::View::InstallBattleViews();
+    Zelt::App::Reward::InstallBattleRewardPanel();
     Zelt::App::RegisterGameScenes(options);
     Zelt::App::InstallTextLookups();
     Zelt::App::Timeline::RegisterMarkers();
