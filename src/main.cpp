@@ -42,6 +42,8 @@
 #include "app/boot/Context.h"
 #include "app/boot/PlatformHooks.h"
 #include "app/boot/GameScenes.h"
+#include "run/nodes/rest/RestProc.h"
+#include "run/nodes/treasure/TreasureProc.h"
 #include "run/reward/panel/BattleRewardPanel.h"
 #include "app/boot/TextLookups.h"
 #include "battle/scene/BattleProc.h"
@@ -113,6 +115,8 @@ void StartGame(const CommandLine& line, const InputScript* steps, std::unique_pt
     Zelt::App::Battle::RegisterBattleScene();
     Zelt::App::Battle::View::InstallBattleViews();
     Zelt::App::Reward::InstallBattleRewardPanel();
+    Zelt::App::Rest::RegisterRestScene();
+    Zelt::App::Treasure::RegisterTreasureScene();
     Zelt::App::RegisterGameScenes(options);
     Zelt::App::InstallTextLookups();
     Zelt::App::Timeline::RegisterMarkers();
