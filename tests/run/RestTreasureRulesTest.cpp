@@ -13,8 +13,8 @@ using AT = CharmAbility::AbilityType;
 using Timing = CharmAbility::AbilityTiming;
 using Status = SceneManagement::RestArgs::Status;
 
-Rest::Fields RestRow(std::string id, int rate) {
-    Rest::Fields f{};
+Mst::Class::Rest::Fields RestRow(std::string id, int rate) {
+    Mst::Class::Rest::Fields f{};
     f.ID = id;
     f.FreeRestCureRate = rate;
     return f;
@@ -46,7 +46,7 @@ protected:
                                                                 CharmRow("lockenh", "le")});
         Put<Mst::Tables::CardTable>(slots, "Card", std::vector<Card::Fields>{CardRow("c1")});
         Put<Mst::Tables::CardLevelTable>(slots, "CardLevel", std::vector<CardLevel::Fields>{Level("c1_1", 1), Level("c1_2", 2)});
-        Put<Mst::Tables::RestTable>(slots, "Rest", std::vector<Rest::Fields>{RestRow("rest_a", 30), RestRow("rest_b", 50)});
+        Put<Mst::Tables::RestTable>(slots, "Rest", std::vector<Mst::Class::Rest::Fields>{RestRow("rest_a", 30), RestRow("rest_b", 50)});
         Publish();
         map.SetMaxHP(75);
         map.SetHP(40);
