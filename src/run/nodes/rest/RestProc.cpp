@@ -136,7 +136,7 @@ void RestProc::LinkChoices() {
 
 Engine::Task<> RestProc::RunTask() {
     const Engine::Handle<RestProc> self(this);
-    std::optional<InputManagement::InputActionGroup> actions;
+    std::optional<InputManagement::InputActionGroup>& actions = m_actions;
     Engine::CompositeDisposable inputs;
     std::optional<Engine::Subscription> select;
     if (auto* input = InputManagement::InputSystemManager::TryInstance()) {
@@ -216,6 +216,7 @@ Engine::Task<bool> RestProc::ExecuteEnhanceTask() {
     auto& node = Engine::SceneNode::CreateUi("CardEnhancePicker", m_canvas.Get());
     const Engine::Handle<Engine::SceneNode> pickerNode(&node);
     auto& picker = CardEnhancePicker::Build(node, cards, m_model->Enhance().num);
+    if (m_actions) picker.SetInput(*m_actions);
     auto choose = picker.ChooseTask();
     const auto chosen = co_await choose;
     if (pickerNode) Engine::Destroy(*pickerNode);

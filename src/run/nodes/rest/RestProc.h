@@ -10,6 +10,7 @@
 #include "app/scenes/SceneArguments.h"
 #include "app/scenes/SceneBase.h"
 #include "app/scenes/SceneName.h"
+#include "core/input/InputActionGroup.h"
 #include "engine/runtime/Random.h"
 #include "engine/scene/Handle.h"
 #include "engine/ui/Text.h"
@@ -49,6 +50,7 @@ private:
     Engine::Task<> WaitSubmitNextTask();
 
     std::shared_ptr<SceneManagement::RestArgs> m_args;
+    std::optional<InputManagement::InputActionGroup> m_actions;
     std::shared_ptr<Save::Parameter::MapParameter> m_map;
     std::shared_ptr<Save::Parameter::DeckParameter> m_deck;
     std::optional<Engine::RandomStreams> m_streams;

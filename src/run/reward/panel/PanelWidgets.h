@@ -32,6 +32,8 @@ Labeled<TButton> MakeButton(const std::string& name, Engine::SceneNode& parent, 
 
 // The UI text of the key; the key itself when the tables have none.
 std::string UiText(const std::string& key);
+// The card's name at that level; its ID when it has none.
+std::string CardName(const std::string& cardID, int level);
 // The name of a candidate's card, special card or charm; its ID when it has none.
 std::string ElementName(const Run::RewardItems::RewardDataElement& element);
 

@@ -2,7 +2,7 @@
 
 #include "engine/task/Waits.h"
 #include "engine/ui/Graphic.h"
-#include "master/records/BattleRecordSupport.h"
+#include "core/input/InputActionExtensions.h"
 #include "run/reward/panel/PanelWidgets.h"
 #include "sound_settings/sound/SystemSE.h"
 #include "ui/common/TemplateLayout.h"
@@ -15,8 +15,7 @@ const Engine::Color k_cardColor{0.24f, 0.3f, 0.46f, 1.0f};
 const Engine::Color k_markedColor{0.3f, 0.55f, 0.35f, 1.0f};
 
 std::string CardCaption(const Save::Parameter::CardData& card, bool marked) {
-    std::string name = Mst::Detail::GlossaryName(Mst::MstString(card.CardID())).Str();
-    if (name.empty()) name = card.CardID();
+    const std::string name = Reward::Widgets::CardName(card.CardID(), card.Level());
     return (marked ? "> " : "") + name + " Lv" + std::to_string(card.Level()) + (marked ? " <" : "");
 }
 
@@ -72,6 +71,20 @@ CardEnhancePicker& CardEnhancePicker::Build(Engine::SceneNode& node, const std::
     picker.m_group = &node.AddComponent<UI::SelectableUIGroup>();
     picker.m_group->SetLayoutList(controls);
     return picker;
+}
+
+void CardEnhancePicker::SetInput(const InputManagement::InputActionGroup& actions) {
+    const Engine::Handle<CardEnhancePicker> self(this);
+    if (auto* action = actions.Select())
+        m_select = UI::InputActionWithSelectableUIGroup::OnInputSelectedWithSelectableUIGroup(*action, *m_group);
+    if (auto* action = actions.Submit())
+        m_inputs.Add(InputManagement::InputActionExtensions::OnStarted(*action, [self] {
+            if (self && self->m_waiting) self->m_group->Submit();
+        }));
+    if (auto* action = actions.Cancel())
+        m_inputs.Add(InputManagement::InputActionExtensions::OnStarted(*action, [self] {
+            if (self && self->m_waiting) self->m_close->Submit();
+        }));
 }
 
 Engine::Task<std::vector<CardEnhancePicker::CardPtr>> CardEnhancePicker::ChooseTask() {

@@ -6,6 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/input/InputActionGroup.h"
+#include "engine/rx/Disposables.h"
+#include "engine/rx/Subscription.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "engine/task/Task.h"
@@ -22,6 +25,8 @@ public:
     static constexpr bool kCloneable = false;
 
     static CardEnhancePicker& Build(Engine::SceneNode& node, const std::vector<CardPtr>& cards, int num);
+    // The scene's actions move the focus, submit, and close the window (Cancel).
+    void SetInput(const InputManagement::InputActionGroup& actions);
     // The marked cards once confirmed; empty when the window is closed.
     Engine::Task<std::vector<CardPtr>> ChooseTask();
 
@@ -42,6 +47,11 @@ private:
     Engine::Handle<UI::SelectableButtonHover> m_close;
     Engine::Handle<UI::SelectableUIGroup> m_group;
     bool m_waiting = false;
+    Engine::CompositeDisposable m_inputs;
+    Engine::Subscription m_select;
+
+protected:
+    void OnDestroy() override { m_inputs.Dispose(); m_select.Dispose(); }
 };
 
 }  // namespace Zelt::App::Rest
