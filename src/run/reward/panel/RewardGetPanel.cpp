@@ -6,6 +6,7 @@
 #include "core/input/InputActionExtensions.h"
 #include "core/input/InputSystemManager.h"
 #include "engine/scene/Lifecycle.h"
+#include "engine/scene/RectTransform.h"
 #include "engine/task/Waits.h"
 #include "engine/ui/Graphic.h"
 #include "run/reward/RewardCommon.h"
@@ -24,6 +25,7 @@ using Sound::SystemSE;
 constexpr float k_buttonPitch = 82.0f;
 constexpr Engine::Vector2 k_buttonSize{560.0f, 72.0f};
 const Engine::Color k_rewardColor{0.2f, 0.28f, 0.44f, 1.0f};
+constexpr float k_listTop = 240.0f - k_buttonSize.y * 0.5f;
 
 std::string TitleTextKey(const std::string& key) {
     if (key == RewardGetPanel::k_rewardGetPanelTitleCommon) return "UI_REWARD_TITLE_COMMON";
@@ -112,7 +114,7 @@ RewardGetPanel& RewardGetPanel::AppendReward(const std::vector<std::shared_ptr<S
 Engine::Task<> RewardGetPanel::OpenTask() {
     std::vector<UI::SelectableUIBase*> controls;
     const auto& rewards = m_model->Rewards();
-    const float top = 240.0f - k_buttonSize.y * 0.5f;
+    const float top = k_listTop;
     for (std::size_t i = 0; i < rewards.size(); ++i) {
         Engine::SceneNode& node = Widgets::ButtonNode("Reward" + std::to_string(i), *m_content,
                                                       {0.0f, top - k_buttonPitch * static_cast<float>(i)}, k_buttonSize,
@@ -148,6 +150,18 @@ void RewardGetPanel::Relink() {
         button->SetRight(m_model->RightToNext(i) ? m_nextButton.Get() : nullptr);
     }
     m_nextButton->SetLeft(at(m_model->NextLeft()));
+}
+
+void RewardGetPanel::Relayout() {
+    // The list closes up over a taken reward, as a vertical layout does.
+    int shown = 0;
+    for (auto& handle : m_buttons) {
+        auto* button = handle.Get();
+        if (!button || !button->GetNode().ActiveSelf()) continue;
+        if (auto* rect = button->GetNode().GetRectTransform())
+            rect->SetAnchoredPosition({0.0f, k_listTop - k_buttonPitch * static_cast<float>(shown)});
+        ++shown;
+    }
 }
 
 void RewardGetPanel::RefreshNext() {
@@ -226,6 +240,7 @@ Engine::Task<> RewardGetPanel::RewardGetTask(RewardGetButton& button) {
     }
     SystemSE::Play(SystemSE::k_decision);
     button.GetNode().SetActive(false);
+    Relayout();
     Relink();
     const int next = m_model->SelectAfterTake();
     if (next >= 0 && m_buttons[static_cast<std::size_t>(next)]) m_buttons[static_cast<std::size_t>(next)]->Selected(false);

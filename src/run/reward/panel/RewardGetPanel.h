@@ -80,6 +80,7 @@ private:
     struct OwnRun;
     void Attach(Run::RunContext& run);
     void Relink();
+    void Relayout();
     void RefreshNext();
     Engine::Task<> RewardGetTask(RewardGetButton& button);
     Engine::Task<bool> WaitSelectRewardTask(std::size_t index);
