@@ -269,7 +269,9 @@ TEST_F(TreasureRulesTest, ContentsInPanelOrderAndEachCharmToldOncePerCard) {
                                std::make_shared<Save::Parameter::CardData>("c4"));
         args.SetAppendCardDatas(cards);
         RewardItems::RewardPanelModel panel{run};
-        FillTreasurePanel(run, args, panel);
+        const auto given = UseTreasureCardCharms(run, args);
+        EXPECT_EQ(used, c.cards) << c.name;  // before the box is opened
+        FillTreasurePanel(args, given, panel);
         std::vector<K> kinds;
         for (const auto& r : panel.Rewards()) kinds.push_back(r.GetRewardType());
         EXPECT_EQ(kinds, c.kinds) << c.name;

@@ -68,7 +68,7 @@ NodePlay::Result NodePlay::PanelMove(const std::string& name, const Json& move, 
         }
         auto treasure = std::dynamic_pointer_cast<App::SceneManagement::TreasureArgs>(m_args);
         m_panel.emplace(m_run);
-        if (treasure) App::Run::FillTreasurePanel(m_run, *treasure, *m_panel);
+        if (treasure) App::Run::FillTreasurePanel(*treasure, App::Run::UseTreasureCardCharms(m_run, *treasure), *m_panel);
         return EndIfAllTaken();
     }
     if (!m_panel) {

@@ -31,8 +31,8 @@ std::string TreasureEntryTimelineName(const std::string& timeline, const std::st
 
 std::string TreasureOpenTimelineName(const std::string& timeline) { return timeline + "2"; }
 
-void FillTreasurePanel(RunContext& run, const SceneManagement::TreasureArgs& args, RewardItems::RewardPanelModel& panel) {
-    std::vector<std::shared_ptr<Save::Parameter::CardData>> cards;
+TreasureCards UseTreasureCardCharms(RunContext& run, const SceneManagement::TreasureArgs& args) {
+    TreasureCards cards;
     for (const auto& entry : args.AppendCardDatas()) {
         if (!entry.CardData()) continue;
         cards.push_back(entry.CardData());
@@ -46,6 +46,11 @@ void FillTreasurePanel(RunContext& run, const SceneManagement::TreasureArgs& arg
         charm->UseAbility();
         run.map.TryMoveCharmToEnd(*charm);
     }
+    return cards;
+}
+
+void FillTreasurePanel(const SceneManagement::TreasureArgs& args, const TreasureCards& cards,
+                       RewardItems::RewardPanelModel& panel) {
     if (const auto& pack = args.DrawnRewardPack()) panel.AppendReward(*pack);
     panel.AppendReward(true, cards);
 }

@@ -3,7 +3,9 @@
 // contents (money, drawn rewards, then the charms' cards as forced rewards, each charm told once per
 // card it added). The treasure scene and runsim drive it.
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/scenes/SceneArguments.h"
 #include "run/reward/RewardPanelModel.h"
@@ -18,8 +20,12 @@ std::string TreasureEntryTimelineName(const std::string& timeline, const std::st
 // The box opening: the treasure's name unchanged, followed by "2".
 std::string TreasureOpenTimelineName(const std::string& timeline);
 
-// Tells the charms of the added cards that they fired, then fills the panel in its order.
-void FillTreasurePanel(RunContext& run, const SceneManagement::TreasureArgs& args,
+using TreasureCards = std::vector<std::shared_ptr<Save::Parameter::CardData>>;
+
+// Tells each added card's charm that it fired (once per card) and gives the cards, in order.
+TreasureCards UseTreasureCardCharms(RunContext& run, const SceneManagement::TreasureArgs& args);
+// The panel in its order: the pack's money, its drawn rewards, then the cards as forced rewards.
+void FillTreasurePanel(const SceneManagement::TreasureArgs& args, const TreasureCards& cards,
                        RewardItems::RewardPanelModel& panel);
 
 }  // namespace Zelt::App::Run

@@ -78,12 +78,7 @@ Engine::Task<> TreasureProc::RunTask() {
             });
     }
     // Each card a charm adds is its charm's use, told again on a resume.
-    Reward::RewardGetPanel* panel = nullptr;
-    auto& panelNode = Engine::SceneNode::CreateUi("RewardGetPanel", m_content.Get());
-    m_panelNode = &panelNode;
-    panel = &Reward::RewardGetPanel::Build(panelNode, *m_run);
-    panel->SetTitle(Reward::RewardGetPanel::k_rewardGetPanelTitleTreasure);
-    if (m_args) Run::FillTreasurePanel(*m_run, *m_args, panel->Model());
+    const Run::TreasureCards cards = m_args ? Run::UseTreasureCardCharms(*m_run, *m_args) : Run::TreasureCards{};
 
     m_button->GetNode().SetActive(true);
     m_button->Selected(false);
@@ -97,6 +92,12 @@ Engine::Task<> TreasureProc::RunTask() {
     Sound::SystemSE::Play(Sound::SystemSE::k_decision);
     m_button->GetNode().SetActive(false);
 
+    // The panel is made and filled once the box is open (the money charms show their use then).
+    auto& panelNode = Engine::SceneNode::CreateUi("RewardGetPanel", m_content.Get());
+    m_panelNode = &panelNode;
+    auto& panel = Reward::RewardGetPanel::Build(panelNode, *m_run);
+    panel.SetTitle(Reward::RewardGetPanel::k_rewardGetPanelTitleTreasure);
+    if (m_args) Run::FillTreasurePanel(*m_args, cards, panel.Model());
     if (auto* live = Panel()) {
         auto open = live->OpenTask();
         co_await open;

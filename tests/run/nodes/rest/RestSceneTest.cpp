@@ -125,8 +125,7 @@ TEST_F(NodeScenesTest, TreasureWaitsForTheBoxThenHandsOutThroughThePanel) {
     auto* proc = Engine::FindFirst<App::Treasure::TreasureProc>();
     ASSERT_NE(proc, nullptr);
     ASSERT_TRUE(m_app.StepUntil([&] { return proc->IsWaitingBox(); }, 60));
-    ASSERT_NE(proc->Panel(), nullptr);
-    EXPECT_FALSE(proc->Panel()->IsWaiting());
+    EXPECT_EQ(proc->Panel(), nullptr);  // made once the box is open
     proc->OpenButton()->Submit();
     ASSERT_TRUE(m_app.StepUntil([&] { return proc->Panel() && proc->Panel()->IsWaiting(); }, 60));
     proc->Panel()->Button(0)->Submit();
