@@ -42,6 +42,9 @@
 #include "app/boot/Context.h"
 #include "app/boot/PlatformHooks.h"
 #include "app/boot/GameScenes.h"
+#include "run/nodes/rest/RestProc.h"
+#include "run/nodes/treasure/TreasureProc.h"
+#include "run/reward/panel/BattleRewardPanel.h"
 #include "app/boot/TextLookups.h"
 #include "battle/scene/BattleProc.h"
 #include "core/input/AxisWithOneModifier.h"
@@ -124,6 +127,9 @@ void StartGame(const CommandLine& line, const InputScript* steps, std::unique_pt
     Zelt::App::Run::Shop::RegisterShopScene();
     // The in-run menu: the in-run scenes load it, the battle pauses it and opens its windows.
     Zelt::App::DungeonMenu::InstallDungeonMenu();
+    Zelt::App::Reward::InstallBattleRewardPanel();
+    Zelt::App::Rest::RegisterRestScene();
+    Zelt::App::Treasure::RegisterTreasureScene();
     Zelt::App::RegisterGameScenes(options);
     Zelt::App::InstallTextLookups();
     Zelt::App::Timeline::RegisterMarkers();

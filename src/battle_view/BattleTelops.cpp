@@ -123,7 +123,7 @@ void AreaBossTelopView::Setup(IManageableBattleAction& manageable) {
 void RewardGetView::RegisterTemplate() {
     if (Engine::Stowage::Locate<Engine::Template>(k_panelAddress)) return;
     Engine::Stowage::RegisterTemplate(k_panelAddress,
-                                      [](Engine::SceneNode& root) { Reward::RewardGetPanel::Build(root); });
+                                      [](Engine::SceneNode& root) { Reward::StandInRewardPanel::Build(root); });
 }
 
 void RewardGetView::Setup(IManageableBattleAction& manageable) {
@@ -138,17 +138,22 @@ Engine::Task<> RewardGetView::OnRewardGet(std::shared_ptr<Save::Parameter::Drawn
                                           ITaskHandler* handler) {
     Engine::Log::Info("<color=red>Reward Get;</color>");
     Engine::Handle<Engine::SceneNode> instance;
+    if (auto maker = Helper::RewardPanels::Maker()) {
+        co_await ShowRunRewardPanel(*maker, std::move(pack));
+        if (handler) handler->DoComplete();
+        co_return;
+    }
     try {
         auto make = Engine::Stowage::InstantiateAsync(k_panelAddress, &GetNode(), {}, DestroyToken());
         instance = co_await make;
-        auto* panel = instance ? instance->GetComponent<Reward::RewardGetPanel>() : nullptr;
+        auto* panel = instance ? instance->GetComponent<Reward::StandInRewardPanel>() : nullptr;
         if (panel) {
             panel->SetTitle("Common");
             if (pack) panel->AppendReward(*pack);
             // The partner's status and the special-card panel stand beside the rewards.
             Engine::MessageBroker::Default().Publish(
                 HUDChangeData(HUDType::PartnerStatus | HUDType::SpecialCardPanel, true));
-            const Engine::Handle<Reward::RewardGetPanel> live(panel);
+            const Engine::Handle<Reward::StandInRewardPanel> live(panel);
             auto open = panel->OpenTask();
             co_await open;
             auto tutorial = Tutorial::TutorialManager::RunTutorialTask(k_tutorialKey, DestroyToken());
@@ -169,6 +174,28 @@ Engine::Task<> RewardGetView::OnRewardGet(std::shared_ptr<Save::Parameter::Drawn
     }
     if (instance) Engine::Destroy(*instance);
     if (handler) handler->DoComplete();
+}
+
+Engine::Task<> RewardGetView::ShowRunRewardPanel(Helper::IRewardPanelMaker& maker,
+                                                 std::shared_ptr<Save::Parameter::DrawnRewardPackData> pack) {
+    const Engine::Handle<RewardGetView> self(this);
+    try {
+        auto panel = maker.Make(GetNode(), "Common", pack);
+        if (!panel) co_return;
+        Engine::MessageBroker::Default().Publish(HUDChangeData(HUDType::PartnerStatus | HUDType::SpecialCardPanel, true));
+        auto open = panel->OpenTask();
+        co_await open;
+        if (!self) co_return;
+        auto tutorial = Tutorial::TutorialManager::RunTutorialTask(k_tutorialKey, DestroyToken());
+        co_await tutorial;
+        auto next = panel->WaitNextButtonSubmitTask();
+        co_await next;
+        auto close = panel->CloseTask();
+        co_await close;
+    } catch (const Engine::OperationCanceledError&) {
+    } catch (const std::exception& e) {
+        Engine::Log::Exception(e);
+    }
 }
 
 // ---- screen effects

@@ -114,6 +114,8 @@ public:
     static void RegisterTemplate();
     void Setup(IManageableBattleAction& manageable) override;
     Engine::Task<> OnRewardGet(std::shared_ptr<Save::Parameter::DrawnRewardPackData> pack, ITaskHandler* handler);
+    // The run's panel, when the run installed one.
+    Engine::Task<> ShowRunRewardPanel(Helper::IRewardPanelMaker& maker, std::shared_ptr<Save::Parameter::DrawnRewardPackData> pack);
 
 protected:
     void OnDestroy() override { m_subscriptions.Dispose(); }

@@ -126,7 +126,7 @@ TEST_F(BattleEffectViewsTest, AWonBattleShowsItsNumbersAndRewardAndReleasesEvery
             numbersSeen = std::max(numbersSeen, showing);
         }
         // The player reads the rewards and goes on.
-        auto* panel = Engine::FindFirst<Reward::RewardGetPanel>();
+        auto* panel = Engine::FindFirst<Reward::StandInRewardPanel>();
         if (panel && panel->IsWaitingNext()) {
             ++rewardPanels;
             Engine::Ui::PointerEvent click;

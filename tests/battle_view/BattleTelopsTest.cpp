@@ -95,7 +95,7 @@ TEST_F(BattleTelopsTest, TheRewardStepWaitsUntilThePanelsNextButtonAndItsClose) 
     bool openAtTutorial = false;
     Tutorial::TutorialManager::SetRunnerForTests([&](const std::string& key, Engine::CancellationToken) {
         tutorials.push_back(key);
-        auto* panel = Engine::FindFirst<Reward::RewardGetPanel>();
+        auto* panel = Engine::FindFirst<Reward::StandInRewardPanel>();
         openAtTutorial = panel && panel->IsOpen();
         return Engine::Task<>::Completed();
     });
@@ -104,10 +104,10 @@ TEST_F(BattleTelopsTest, TheRewardStepWaitsUntilThePanelsNextButtonAndItsClose) 
     pack->SetDropMoney(25);
     auto& handler = TaskHandlerPool::Rent();
     view.OnRewardGet(pack, &handler).Forget();
-    Reward::RewardGetPanel* panel = nullptr;
+    Reward::StandInRewardPanel* panel = nullptr;
     ASSERT_TRUE(app.StepUntil(
         [&] {
-            panel = Engine::FindFirst<Reward::RewardGetPanel>();
+            panel = Engine::FindFirst<Reward::StandInRewardPanel>();
             return panel && panel->IsWaitingNext();
         },
         20));
@@ -128,7 +128,7 @@ TEST_F(BattleTelopsTest, TheRewardStepWaitsUntilThePanelsNextButtonAndItsClose) 
     WaitOn(handler).Forget();
     app.StepFrames(1);
     app.StepFrames(1);
-    EXPECT_EQ(Engine::FindFirst<Reward::RewardGetPanel>(Engine::IncludeInactive::Yes), nullptr)
+    EXPECT_EQ(Engine::FindFirst<Reward::StandInRewardPanel>(Engine::IncludeInactive::Yes), nullptr)
         << "the panel goes with its step";
 }
 
@@ -137,10 +137,10 @@ TEST_F(BattleTelopsTest, AnEmptyRewardStillOpensThePanelWithNothingInIt) {
     view.Setup(*context);
     auto& handler = TaskHandlerPool::Rent();
     view.OnRewardGet(nullptr, &handler).Forget();
-    Reward::RewardGetPanel* panel = nullptr;
+    Reward::StandInRewardPanel* panel = nullptr;
     ASSERT_TRUE(app.StepUntil(
         [&] {
-            panel = Engine::FindFirst<Reward::RewardGetPanel>();
+            panel = Engine::FindFirst<Reward::StandInRewardPanel>();
             return panel && panel->IsWaitingNext();
         },
         20));

@@ -178,7 +178,7 @@ protected:
         options.maxFrames = maxFrames;
         // The player takes the win's rewards: the reward window waits for its next button.
         Engine::Connection next = Engine::FrameLoop::AddHook(Engine::FrameStep::LateUpdate, [] {
-            auto* panel = Engine::FindFirst<Reward::RewardGetPanel>();
+            auto* panel = Engine::FindFirst<Reward::StandInRewardPanel>();
             if (panel && panel->IsWaitingNext() && panel->NextButton()) {
                 Engine::Ui::PointerEvent click;
                 panel->NextButton()->OnPointerClick(click);

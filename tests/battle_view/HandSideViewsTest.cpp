@@ -654,7 +654,7 @@ TEST(HandSideViewsBattleTest, ABattleLeavesNoNodeOrPooledObjectBehind) {
     SampleWorld::ResetUserData();
     // The player takes the win's rewards: the reward window waits for its next button.
     Engine::Connection next = Engine::FrameLoop::AddHook(Engine::FrameStep::LateUpdate, [] {
-        auto* panel = Engine::FindFirst<Reward::RewardGetPanel>();
+        auto* panel = Engine::FindFirst<Reward::StandInRewardPanel>();
         if (panel && panel->IsWaitingNext() && panel->NextButton()) {
             Engine::Ui::PointerEvent click;
             panel->NextButton()->OnPointerClick(click);

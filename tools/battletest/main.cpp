@@ -65,6 +65,10 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
 #include "master/records/MstMemoryManager.h"
+#include "engine/runtime/Time.h"
+#include "run/reward/panel/BattleRewardPanel.h"
+#include "run/reward/panel/RewardGetPanel.h"
+#include "run/reward/panel/RewardSelectPanel.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/SoundPlayer.h"
 #include "sound_settings/sound/SoundRecorder.h"
@@ -251,6 +255,8 @@ int main(int argc, char** argv) {
     App::Battle::View::InstallBattleViews();
     // The battle loads the in-run menu as in a run: Tab opens it during the player's turn.
     App::DungeonMenu::InstallDungeonMenu();
+    // A won battle's rewards go to the run's reward panel, as in the game.
+    App::Reward::InstallBattleRewardPanel();
     RegisterHarnessScene(battle);
     InputSystem::Install();
     App::InputManagement::AxisWithOneModifier::Initialize();
@@ -277,9 +283,25 @@ int main(int argc, char** argv) {
         App::Battle::BattleProc::SetContextHook([&](App::Battle::BattleActionContext& context) {
             App::Battle::ScriptedPlayer::Install(std::make_shared<App::Battle::ScriptedPlayer>(context, policy));
         });
-        // The random player also goes on from the win's reward window.
+        // The random player also goes on from the win's reward panel: it takes each reward in turn
+        // (the first choice of a pick-one), one step every 40 frames so that screenshots can see them.
         rewardNext = FrameLoop::AddHook(FrameStep::LateUpdate, [] {
-            if (auto* panel = FindFirst<App::Reward::RewardGetPanel>(); panel && panel->IsWaitingNext()) panel->PressNext();
+            if (Time::FrameCount() % 40 != 0) return;
+            if (auto* picker = FindFirst<App::Reward::BaseRewardSelectPanel>(); picker && picker->IsWaiting()) {
+                if (auto* choice = picker->Choice(0)) choice->Submit();
+                return;
+            }
+            auto* panel = FindFirst<App::Reward::RewardGetPanel>();
+            if (!panel || !panel->IsWaiting()) return;
+            for (std::size_t i = 0; i < panel->Model().Rewards().size(); ++i) {
+                auto* button = panel->Button(i);
+                const auto& reward = panel->Model().Rewards()[i];
+                if (button && !reward.IsGet() && panel->Model().CanTake(reward)) {
+                    button->Submit();
+                    return;
+                }
+            }
+            if (auto* next = panel->NextButton()) next->Submit();
         });
     }
     // The battle ends here instead of leaving for the map; the arguments are set afresh for a new start.

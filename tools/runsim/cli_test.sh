@@ -44,6 +44,27 @@ grep -q '"battle: Win' "$tmp/out" || { echo "FAIL: the greedy player wins the fi
 echo '{"style": "s0001", "seed": 3, "node": {"kind": "Battle"}, "moves": [{"leave": true}]}' > "$tmp/won.json"
 expect 0 "a won battle left after its rewards" -- --scenario "$tmp/won.json"
 grep -q '"scene":"Map"' "$tmp/out" || { echo "FAIL: the run goes back to the map"; failed=1; }
+echo '{"style": "s0001", "seed": 3, "node": {"kind": "EliteBattle"}, "moves": [{"take": 3}, {"take": 1}, {"take": 0}, {"leave": true}]}' > "$tmp/taken.json"
+expect 0 "a won battle's rewards taken, one passed by" -- --scenario "$tmp/taken.json"
+grep -q '"specialCards":\["sp_fox"\]' "$tmp/out" || { echo "FAIL: the special card reaches the deck"; cat "$tmp/out"; failed=1; }
+grep -q '"charms":\["charm_thick_wick"\]' "$tmp/out" || { echo "FAIL: the charm reaches the run"; failed=1; }
+grep -q '"money":154' "$tmp/out" || { echo "FAIL: the money reaches the run"; failed=1; }
+grep -q '"id":"card_radiant_aegis","kind":"Card","taken":false' "$tmp/out" || { echo "FAIL: the passed card stays"; failed=1; }
+echo '{"style": "s0001", "seed": 3, "node": {"kind": "Battle"}, "moves": [{"take": 7}]}' > "$tmp/notake.json"
+expect 3 "a reward the panel does not hold" -- --scenario "$tmp/notake.json"
+echo '{"style": "s0001", "seed": 3, "node": {"kind": "Treasure"}, "moves": [{"open": true}, {"take": 1}, {"take": 0}]}' > "$tmp/box.json"
+expect 0 "a treasure opened and emptied ends by itself" -- --scenario "$tmp/box.json"
+grep -q '"money":219' "$tmp/out" || { echo "FAIL: the treasure's money reaches the run"; cat "$tmp/out"; failed=1; }
+echo '{"style": "s0001", "seed": 3, "node": {"kind": "Treasure"}, "moves": [{"take": 0}]}' > "$tmp/shut.json"
+expect 3 "a treasure taken from before it is opened" -- --scenario "$tmp/shut.json"
+echo '{"style": "s0001", "seed": 3, "hp": 20, "node": {"kind": "Rest"}, "moves": [{"rest": "heal"}]}' > "$tmp/heal.json"
+expect 0 "a rest's heal" -- --scenario "$tmp/heal.json"
+grep -q '"hp":48' "$tmp/out" || { echo "FAIL: the rest heals 40 % of 70"; cat "$tmp/out"; failed=1; }
+echo '{"style": "s0001", "seed": 3, "node": {"kind": "Rest"}, "moves": [{"rest": "enhance", "cards": []}, {"rest": "enhance", "cards": [2]}]}' > "$tmp/enh.json"
+expect 0 "a closed enhancement window, then an enhancement" -- --scenario "$tmp/enh.json"
+grep -q '{"id":"card_lantern_strike","level":2}' "$tmp/out" || { echo "FAIL: the chosen card goes up a level"; cat "$tmp/out"; failed=1; }
+echo '{"style": "s0001", "node": {"kind": "Rest"}, "moves": [{"rest": "nap"}]}' > "$tmp/nap.json"
+expect 3 "an unknown rest choice" -- --scenario "$tmp/nap.json"
 echo '{"style": "s0001", "seed": 3, "hp": 1, "node": {"kind": "BossBattle"}}' > "$tmp/lost.json"
 expect 0 "a lost battle ends the node" -- --scenario "$tmp/lost.json"
 grep -q '"scene":"MapFailed"' "$tmp/out" || { echo "FAIL: a lost battle goes to MapFailed"; cat "$tmp/out"; failed=1; }

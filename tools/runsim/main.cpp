@@ -2,11 +2,13 @@
 //   runsim --scenario FILE [--master FILE]
 // Prints the state after the node as one JSON object. Exit 0 when the node ended, 1 on a malformed
 // file (the message names the key), 2 when the node waits for more moves, 3 on a move it refuses.
-// The node's draws and prices come from the run's rules (src/run); the node scenes that play the
-// moves come later, so for now a node ends only when it is left; a battle node's battle is played
-// through battlesim (its greedy player unless "battleMoves" gives the moves). A shop node plays its
-// moves through the shop scene's rack: {"buy": position}, {"buy": "Removal", "card": deck index}, each
-// with "confirm": false to decline; "purchases" lists each one's result.
+// The node's draws and prices come from the run's rules (src/run); a battle node's battle is played
+// through battlesim (its greedy player unless "battleMoves" gives the moves). A won battle's rewards
+// and a treasure's ("open" first) are taken with {"take": i} ({"take": i, "pick": j} for a choice),
+// passed with {"skip": i} and left with {"leave": true}; a rest takes {"rest": "heal" | "skip"} or
+// {"rest": "enhance", "cards": [deck positions]}.
+// A shop node plays its moves through the shop scene's rack: {"buy": position}, {"buy": "Removal",
+// "card": deck index}, each with "confirm": false to decline; "purchases" lists each one's result.
 
 #include <cstdio>
 #include <filesystem>
@@ -48,6 +50,8 @@
 #include "progress/model/ProgressEvents.h"
 #include "run/map/MapNodeModel.h"
 #include "run/nodes/shop/ShopRack.h"
+#include "run/nodes/ShopPrices.h"
+#include "runsim/NodePlay.h"
 #include "save/store/UserData.h"
 
 using Json = nlohmann::json;
@@ -486,9 +490,12 @@ int main(int argc, char** argv) {
         if (auto row = MstMemoryManager::Shop()->FindByID(MstString::Borrow(drawn.ShopID())))
             shopNode = std::make_unique<ShopNode>(run, *row, drawn);
     }
-    // The node scenes that play the moves come later; leaving is all a node can do yet.
+
     int exitCode = 2;
     std::string where = scene.sceneName;
+    std::optional<Zelt::Tools::RunSim::NodePlay> play;
+    if (kind == NodeKind::Treasure) play.emplace(run, scene.args, Zelt::Tools::RunSim::NodePlay::Kind::Treasure);
+    if (kind == NodeKind::Rest) play.emplace(run, scene.args, Zelt::Tools::RunSim::NodePlay::Kind::Rest);
     if (auto battle = std::dynamic_pointer_cast<App::SceneManagement::BattleArgs>(scene.args)) {
         bool won = false;
         // The battle's own lines are battlesim's to show; the node keeps its outcome.
@@ -503,13 +510,15 @@ int main(int argc, char** argv) {
             where = App::SceneManagement::SceneName::k_MapFailed;
             exitCode = 0;
             moves = Json::array();
+        } else if (!(battle->IsLastBattle() && battle->IsLastMap())) {
+            play.emplace(run, scene.args, Zelt::Tools::RunSim::NodePlay::Kind::BattleRewards);
         }
     }
     for (std::size_t i = 0; i < moves.size(); ++i) {
         const Json& move = moves[i];
-        const std::string name = move.begin().key();
+        const std::string name = Zelt::Tools::RunSim::MoveName(move);
         const bool known = name == "take" || name == "skip" || name == "buy" || name == "remove" || name == "rest" ||
-                           name == "choose" || name == "leave";
+                           name == "choose" || name == "leave" || name == "open";
         if (!known) {
             std::fprintf(stderr, "runsim: 'moves' entry %zu: unknown move '%s'\n", i, name.c_str());
             return 1;
@@ -533,6 +542,30 @@ int main(int argc, char** argv) {
             }
             continue;
         }
+        if (play && play->Knows(name)) {
+            std::string message;
+            const auto result = play->Apply(move, message);
+            if (result == Zelt::Tools::RunSim::NodePlay::Result::Refused) {
+                std::fprintf(stderr, "runsim: move %zu: %s\n", i, message.c_str());
+                exitCode = 3;
+                break;
+            }
+            if (result == Zelt::Tools::RunSim::NodePlay::Result::Ended) {
+                auto battle = std::dynamic_pointer_cast<App::SceneManagement::BattleArgs>(scene.args);
+                where = battle && battle->IsLastBattle() && battle->IsLastMap()
+                            ? App::SceneManagement::SceneName::k_MapClear
+                            : App::SceneManagement::SceneName::k_Map;
+                exitCode = i + 1 == moves.size() ? 0 : 3;
+                if (exitCode == 3) std::fprintf(stderr, "runsim: move %zu: the node was left before it\n", i + 1);
+                break;
+            }
+            continue;
+        }
+        if (play) {
+            std::fprintf(stderr, "runsim: move %zu: '%s' is no move of a %s node\n", i, name.c_str(), NameOf(kind).c_str());
+            exitCode = 3;
+            break;
+        }
         if (name == "leave") {
             auto battle = std::dynamic_pointer_cast<App::SceneManagement::BattleArgs>(scene.args);
             where = battle && battle->IsLastBattle() && battle->IsLastMap() ? App::SceneManagement::SceneName::k_MapClear
@@ -546,6 +579,10 @@ int main(int argc, char** argv) {
         break;
     }
     if (shopNode) shop = ShopJson(shopNode->rack);
+    if (play && play->Ended() && exitCode == 2) {
+        exitCode = 0;
+        where = App::SceneManagement::SceneName::k_Map;
+    }
     Engine::Log::RemoveSink(&log);
 
     Json deckOut = Json::array();
@@ -561,6 +598,7 @@ int main(int argc, char** argv) {
              {"charms", charmsOut},   {"specialCards", specialOut}, {"rewards", rewards}, {"shop", shop},
              {"purchases", purchases},
              {"log", log.lines},      {"scene", where},             {"commissions", CommissionsJson()}};
+    if (play) out["panel"] = play->PanelJson();
     std::printf("%s\n", out.dump().c_str());
     return exitCode;
 }

@@ -4,6 +4,7 @@
 // by GUID on the message broker so that other views can find them.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "battle/flow/BattleActionContext.h"
@@ -14,6 +15,11 @@
 #include "engine/rx/ReactiveDictionary.h"
 #include "engine/runtime/Errors.h"
 #include "engine/task/Task.h"
+#include "save/records/BattleParameter.h"
+
+namespace Zelt::Engine {
+class SceneNode;
+}
 
 namespace Zelt::App::Battle::View::Helper {
 
@@ -35,6 +41,33 @@ public:
     virtual void OpenCommentary() = 0;
     // Clears the commentary panel and hides it.
     virtual void CloseCommentary() = 0;
+};
+
+// The run's reward panel as the battle's reward view uses it: made under a node, filled with the won
+// battle's drawn rewards, opened, waited on and closed; dropping the handle removes it. The run
+// installs its maker (RewardPanels::SetMaker); without one the battle shows its own stand-in list.
+class IRewardPanel {
+public:
+    virtual ~IRewardPanel() = default;
+    virtual Engine::Task<> OpenTask() = 0;
+    virtual Engine::Task<> WaitNextButtonSubmitTask() = 0;
+    virtual Engine::Task<> CloseTask() = 0;
+};
+
+class IRewardPanelMaker {
+public:
+    virtual ~IRewardPanelMaker() = default;
+    // A hidden panel under parent with the title key and, when there is one, the pack's rewards.
+    virtual std::unique_ptr<IRewardPanel> Make(Engine::SceneNode& parent, const std::string& titleKey,
+                                               const std::shared_ptr<Save::Parameter::DrawnRewardPackData>& pack) = 0;
+};
+
+struct RewardPanels {
+    static void SetMaker(std::shared_ptr<IRewardPanelMaker> maker) { Maker() = std::move(maker); }
+    static std::shared_ptr<IRewardPanelMaker>& Maker() {
+        static std::shared_ptr<IRewardPanelMaker> maker;
+        return maker;
+    }
 };
 
 class IViewBattleDisconnector {

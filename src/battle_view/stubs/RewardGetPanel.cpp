@@ -38,8 +38,8 @@ Engine::Ui::Text& Label(Engine::SceneNode& node, float size) {
 
 }  // namespace
 
-RewardGetPanel& RewardGetPanel::Build(Engine::SceneNode& node) {
-    auto& panel = node.AddComponent<RewardGetPanel>();
+StandInRewardPanel& StandInRewardPanel::Build(Engine::SceneNode& node) {
+    auto& panel = node.AddComponent<StandInRewardPanel>();
     if (auto* rt = node.GetRectTransform()) rt->SetSizeDelta({900.0f, 520.0f});
     node.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.05f, 0.06f, 0.09f, 0.94f));
     panel.m_titleText = &Label(PlaceUi("Title", node, {0.0f, 200.0f}, {860.0f, 80.0f}), 52.0f);
@@ -49,7 +49,7 @@ RewardGetPanel& RewardGetPanel::Build(Engine::SceneNode& node) {
     auto& button = buttonNode.AddComponent<Engine::Ui::Button>();
     panel.m_nextButton = &button;
     Label(PlaceUi("Label", buttonNode, {0.0f, 0.0f}, {300.0f, 84.0f}), 40.0f).SetText(Caption("Next"));
-    const Engine::Handle<RewardGetPanel> self(&panel);
+    const Engine::Handle<StandInRewardPanel> self(&panel);
     button.OnClick().Connect(
         [self] {
             if (auto* live = self.Get()) live->PressNext();
@@ -59,13 +59,13 @@ RewardGetPanel& RewardGetPanel::Build(Engine::SceneNode& node) {
     return panel;
 }
 
-RewardGetPanel& RewardGetPanel::SetTitle(const std::string& key) {
+StandInRewardPanel& StandInRewardPanel::SetTitle(const std::string& key) {
     m_title = key;
     if (auto* text = m_titleText.Get()) text->SetText(Caption(key));
     return *this;
 }
 
-RewardGetPanel& RewardGetPanel::AppendReward(const Save::Parameter::DrawnRewardPackData& drawnRewardPack) {
+StandInRewardPanel& StandInRewardPanel::AppendReward(const Save::Parameter::DrawnRewardPackData& drawnRewardPack) {
     if (drawnRewardPack.DropMoney() > 0) m_lines.push_back("+" + std::to_string(drawnRewardPack.DropMoney()) + " G");
     for (const auto& reward : drawnRewardPack.DrawnRewards()) {
         if (!reward.IsValid()) continue;
@@ -81,22 +81,22 @@ RewardGetPanel& RewardGetPanel::AppendReward(const Save::Parameter::DrawnRewardP
     return *this;
 }
 
-void RewardGetPanel::Refresh() {
+void StandInRewardPanel::Refresh() {
     std::string body;
     for (const auto& line : m_lines) body += (body.empty() ? "" : "\n") + line;
     if (auto* text = m_body.Get()) text->SetText(body);
 }
 
-Engine::Task<> RewardGetPanel::OpenTask() {
+Engine::Task<> StandInRewardPanel::OpenTask() {
     GetNode().SetActive(true);
     m_isOpen = true;
     co_return;
 }
 
-Engine::Task<> RewardGetPanel::WaitNextButtonSubmitTask(Engine::CancellationToken ct) {
+Engine::Task<> StandInRewardPanel::WaitNextButtonSubmitTask(Engine::CancellationToken ct) {
     m_nextPressed = false;
     m_waitingNext = true;
-    const Engine::Handle<RewardGetPanel> self(this);
+    const Engine::Handle<StandInRewardPanel> self(this);
     // The panel's own action map while it waits: its submit presses the next button.
     std::optional<InputManagement::InputSystemManager::SwitchActionMapScope> scope;
     Engine::DisposablePtr submit;
@@ -113,7 +113,7 @@ Engine::Task<> RewardGetPanel::WaitNextButtonSubmitTask(Engine::CancellationToke
     if (auto* live = self.Get()) live->m_waitingNext = false;
 }
 
-Engine::Task<> RewardGetPanel::CloseTask() {
+Engine::Task<> StandInRewardPanel::CloseTask() {
     m_isOpen = false;
     GetNode().SetActive(false);
     co_return;

@@ -1,7 +1,7 @@
 #pragma once
-// Stand-in for the run's reward panel: a window that lists the money and the drawn rewards of a pack
-// and waits for its next button. Taking rewards into the run is the real panel's; it replaces these
-// files.
+// Stand-in for the run's reward panel where no run installed one (battle-only tools and tests): a
+// window that lists the money and the drawn rewards of a pack and waits for its next button. It takes
+// nothing into the run.
 
 #include <memory>
 #include <optional>
@@ -18,16 +18,16 @@
 
 namespace Zelt::App::Reward {
 
-class RewardGetPanel final : public Engine::Component {
+class StandInRewardPanel final : public Engine::Component {
 public:
     static constexpr bool kCloneable = false;
     static constexpr const char* k_actionMapName = "RewardGetPanel";
 
     // The window under node, closed.
-    static RewardGetPanel& Build(Engine::SceneNode& node);
+    static StandInRewardPanel& Build(Engine::SceneNode& node);
 
-    RewardGetPanel& SetTitle(const std::string& key);
-    RewardGetPanel& AppendReward(const Save::Parameter::DrawnRewardPackData& drawnRewardPack);
+    StandInRewardPanel& SetTitle(const std::string& key);
+    StandInRewardPanel& AppendReward(const Save::Parameter::DrawnRewardPackData& drawnRewardPack);
     Engine::Task<> OpenTask();
     // Ends when the next button is pressed.
     Engine::Task<> WaitNextButtonSubmitTask(Engine::CancellationToken ct = {});

@@ -1,0 +1,31 @@
+#pragma once
+// What a treasure hands out, without its scene: the timeline names of the box and the panel's
+// contents (money, drawn rewards, then the charms' cards as forced rewards, each charm told once per
+// card it added). The treasure scene and runsim drive it.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/scenes/SceneArguments.h"
+#include "run/reward/RewardPanelModel.h"
+#include "run/reward/RunContext.h"
+
+namespace Zelt::App::Run {
+
+// "tirwen" → "Tirwen": the first letter upper case, the others lower case.
+std::string TitleCaseID(const std::string& id);
+// The character's entry timeline: every "Timeline" in the treasure's name becomes the character ID.
+std::string TreasureEntryTimelineName(const std::string& timeline, const std::string& characterID);
+// The box opening: the treasure's name unchanged, followed by "2".
+std::string TreasureOpenTimelineName(const std::string& timeline);
+
+using TreasureCards = std::vector<std::shared_ptr<Save::Parameter::CardData>>;
+
+// Tells each added card's charm that it fired (once per card) and gives the cards, in order.
+TreasureCards UseTreasureCardCharms(RunContext& run, const SceneManagement::TreasureArgs& args);
+// The panel in its order: the pack's money, its drawn rewards, then the cards as forced rewards.
+void FillTreasurePanel(const SceneManagement::TreasureArgs& args, const TreasureCards& cards,
+                       RewardItems::RewardPanelModel& panel);
+
+}  // namespace Zelt::App::Run

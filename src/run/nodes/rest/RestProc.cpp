@@ -1,0 +1,272 @@
+#include "run/nodes/rest/RestProc.h"
+
+#include "app/scenes/SceneTransitionManager.h"
+#include "core/input/InputActionExtensions.h"
+#include "core/input/InputSystemManager.h"
+#include "engine/assets/Stowage.h"
+#include "engine/runtime/Log.h"
+#include "engine/scene/Lifecycle.h"
+#include "engine/scene/Scenes.h"
+#include "engine/task/Waits.h"
+#include "engine/text/Format.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "master/records/BattleRecordSupport.h"
+#include "run/nodes/rest/stubs/CardEnhancePicker.h"
+#include "run/reward/panel/PanelWidgets.h"
+#include "save/store/UserData.h"
+#include "sound_settings/sound/SystemSE.h"
+#include "ui/common/TemplateLayout.h"
+
+namespace Zelt::App::Rest {
+
+namespace {
+
+using Status = Run::RestModel::Status;
+using Reward::Widgets::UiText;
+using Sound::SystemSE;
+const Engine::Color k_choiceColor{0.2f, 0.3f, 0.45f, 1.0f};
+
+struct Choice {
+    UI::SelectableButtonHover* button;
+    Engine::Ui::Text* sub;
+};
+
+Choice MakeChoice(const std::string& name, Engine::SceneNode& parent, float x, const std::string& caption) {
+    auto made = Reward::Widgets::MakeButton<UI::SelectableButtonHover>(name, parent, {x, 0.0f}, {420.0f, 260.0f},
+                                                                      k_choiceColor, 44.0f);
+    made.text->SetText(caption);
+    made.text->GetNode().GetRectTransform()->SetAnchoredPosition({0.0f, 60.0f});
+    auto& sub = UI::TemplateLayout::MakeText("Sub", made.button->GetNode(), {0.0f, -50.0f}, {390.0f, 130.0f}, 28.0f);
+    sub.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
+    sub.SetWrapping(true);
+    sub.SetRaycastTarget(false);
+    return {made.button, &sub};
+}
+
+}  // namespace
+
+Engine::Task<> RestProc::OnStartInGameScene() {
+    m_args = std::dynamic_pointer_cast<SceneManagement::RestArgs>(GetArgs());
+    m_map = Save::UserData::Instance().Map().Data();
+    m_deck = Save::UserData::Instance().Deck().Data();
+    if (!m_map || !m_deck) {
+        Engine::Log::Error("RestProc: the run's records are not loaded");
+        co_return;
+    }
+    m_streams.emplace(0);
+    m_run.emplace(*m_map, *m_deck, *m_streams);
+    m_model.emplace(*m_run, m_args);
+    m_model->Setup();
+    BuildView();
+    const Engine::Handle<RestProc> self(this);
+    [](Engine::Handle<RestProc> proc) -> Engine::Task<> {
+        try {
+            if (auto* manager = SceneManagement::SceneTransitionManager::Instance()) co_await manager->WaitInputStartTask();
+            if (proc) co_await proc->RunTask();
+        } catch (const Engine::OperationCanceledError&) {
+        } catch (const std::exception& e) {
+            Engine::Log::Exception(e);
+        }
+    }(self).Forget();
+    co_return;
+}
+
+void RestProc::BuildView() {
+    auto& canvas = UI::TemplateLayout::Stretch(Engine::SceneNode::CreateUi("RestCanvas", &GetNode()));
+    canvas.AddComponent<Engine::Ui::Canvas>();
+    m_canvas = &canvas;
+    canvas.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.09f, 0.11f, 0.1f, 1.0f));
+    auto& title = UI::TemplateLayout::MakeText("Title", canvas, {0.0f, 400.0f}, {1600.0f, 90.0f}, 60.0f);
+    title.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
+    title.SetText(UiText("UI_REST_TITLE"));
+    m_statusText = &UI::TemplateLayout::MakeText("Status", canvas, {0.0f, 300.0f}, {1600.0f, 70.0f}, 38.0f);
+    m_statusText->SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
+    m_statusText->SetText(Engine::Format("HP {0} / {1}", m_map->HP(), m_map->MaxHP()));
+
+    auto& root = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("MenuButtonRoot", &canvas), {0.0f, -20.0f}, {1500.0f, 300.0f});
+    m_menuButtonRoot = &root;
+    const auto& heal = m_model->Heal();
+    auto rest = MakeChoice("RestButton", root, -480.0f, UiText("UI_REST_BUTTON_REST"));
+    rest.sub->SetText(Engine::Format(UiText("UI_REST_BUTTON_REST_SUB"), heal.rate,
+                                     heal.bonus >= 1 ? Engine::Format("+{0}", heal.bonus) : std::string(), heal.hp, heal.after));
+    rest.button->SetInteractable(heal.interactable);
+    auto enhance = MakeChoice("CardEnhanceButton", root, 0.0f, UiText("UI_REST_BUTTON_CARDENHANCE"));
+    enhance.sub->SetText(Engine::Format(UiText("UI_REST_BUTTON_CARDENHANCE_SUB"), m_model->Enhance().num));
+    enhance.button->SetInteractable(m_model->Enhance().interactable);
+    auto skip = MakeChoice("RestSkipButton", root, 480.0f, UiText("UI_REST_BUTTON_SKIP"));
+    m_restButton = rest.button;
+    m_enhanceButton = enhance.button;
+    m_skipButton = skip.button;
+
+    auto next = Reward::Widgets::MakeButton<UI::SelectableButtonHover>("NextButton", canvas, {0.0f, -360.0f}, {300.0f, 80.0f},
+                                                                      Engine::Color(0.85f, 0.62f, 0.22f, 1.0f), 38.0f);
+    next.text->SetText(UiText("UI_REWARD_NEXT"));
+    m_nextButton = next.button;
+    next.button->GetNode().SetActive(false);
+    m_group = &canvas.AddComponent<UI::SelectableUIGroup>();
+    m_group->Initialize({rest.button, enhance.button, skip.button});
+    LinkChoices();
+}
+
+void RestProc::LinkChoices() {
+    auto* rest = m_restButton.Get();
+    auto* enhance = m_enhanceButton.Get();
+    auto* skip = m_skipButton.Get();
+    const bool canRest = rest->Interactable(), canEnhance = enhance->Interactable();
+    if (canRest && canEnhance) {
+        rest->SetRight(enhance);
+        enhance->SetLeft(rest);
+        enhance->SetRight(skip);
+        skip->SetLeft(enhance);
+        rest->Selected(false);
+    } else if (canRest) {
+        rest->SetRight(skip);
+        skip->SetLeft(rest);
+        rest->Selected(false);
+    } else if (canEnhance) {
+        enhance->SetLeft(nullptr);
+        enhance->SetRight(skip);
+        skip->SetLeft(enhance);
+        enhance->Selected(false);
+    } else {
+        skip->Selected(false);
+    }
+}
+
+Engine::Task<> RestProc::RunTask() {
+    const Engine::Handle<RestProc> self(this);
+    std::optional<InputManagement::InputActionGroup>& actions = m_actions;
+    Engine::CompositeDisposable inputs;
+    std::optional<Engine::Subscription> select;
+    if (auto* input = InputManagement::InputSystemManager::TryInstance()) {
+        if (!input->TrySwitchCurrentActionMap(k_actionMapName, actions) || !actions) {
+            Engine::Log::Warning("Restのアクションマップが定義されていません");
+            co_return;
+        }
+        if (auto* action = actions->Select())
+            select.emplace(UI::InputActionWithSelectableUIGroup::OnInputSelectedWithSelectableUIGroup(*action, *m_group));
+        if (auto* action = actions->Submit())
+            inputs.Add(InputManagement::InputActionExtensions::OnStarted(*action, [self] {
+                if (!self) return;
+                if (self->m_waitingNext) self->m_nextButton->Submit();
+                else if (self->m_waitingChoice) self->m_group->Submit();
+            }));
+        if (auto* action = actions->Cancel())
+            inputs.Add(InputManagement::InputActionExtensions::OnStarted(*action, [self] {
+                // A shortcut for closing the action.
+                if (self && self->m_waitingNext) self->m_nextButton->Submit();
+            }));
+    }
+    if (m_model->CurrentStatus() != Status::Select) {
+        if (auto* root = m_menuButtonRoot.Get()) root->SetActive(false);
+        auto confirmed = ConfirmedTask(m_model->CurrentStatus());
+        co_await confirmed;
+    } else {
+        UI::SelectableUIBase* submitted = nullptr;
+        auto submits = m_group->OnAnySubmitAsObservable().Subscribe([&submitted](UI::SelectableUIBase* ui) { submitted = ui; });
+        while (self) {
+            submitted = nullptr;
+            m_waitingChoice = true;
+            co_await Engine::WaitUntil([&] { return !self || submitted != nullptr; });
+            if (!self) co_return;
+            m_waitingChoice = false;
+            SystemSE::Play(SystemSE::k_decision);
+            co_await Engine::NextFrame();
+            if (submitted == m_skipButton.Get()) break;
+            bool done = false;
+            if (submitted == m_restButton.Get()) {
+                auto rest = ExecuteRestTask();
+                done = co_await rest;
+            } else if (submitted == m_enhanceButton.Get()) {
+                auto enhance = ExecuteEnhanceTask();
+                done = co_await enhance;
+                if (!done && self) {
+                    m_menuButtonRoot->SetActive(true);
+                    m_enhanceButton->Selected(false);
+                }
+            }
+            if (done) break;
+        }
+    }
+    if (!self) co_return;
+    m_group->DisableUIs();
+    if (auto* manager = SceneManagement::SceneTransitionManager::Instance())
+        manager->ChangeSceneWithWipe(SceneManagement::SceneName::k_Map, SceneManagement::SceneTransitionManager::k_defaultWipeAddress);
+}
+
+Engine::Task<bool> RestProc::ExecuteRestTask() {
+    m_menuButtonRoot->SetActive(false);
+    // The status is kept before the heal is added: a resume adds it once.
+    const int before = m_map->HP();
+    if (!m_model->ConfirmRest()) co_return false;
+    SystemSE::Play("se_add_Rest");
+    m_statusText->SetText(Engine::Format(UiText("UI_REST_HEALED"), before, m_map->HP()));
+    auto next = WaitSubmitNextTask();
+    co_await next;
+    co_return true;
+}
+
+Engine::Task<bool> RestProc::ExecuteEnhanceTask() {
+    const Engine::Handle<RestProc> self(this);
+    m_menuButtonRoot->SetActive(false);
+    std::vector<CardEnhancePicker::CardPtr> cards;
+    for (const auto& card : m_deck->CardDataList())
+        if (card && !card->IsMaxLevel()) cards.push_back(card);
+    auto& node = Engine::SceneNode::CreateUi("CardEnhancePicker", m_canvas.Get());
+    const Engine::Handle<Engine::SceneNode> pickerNode(&node);
+    auto& picker = CardEnhancePicker::Build(node, cards, m_model->Enhance().num);
+    if (m_actions) picker.SetInput(*m_actions);
+    auto choose = picker.ChooseTask();
+    const auto chosen = co_await choose;
+    if (pickerNode) Engine::Destroy(*pickerNode);
+    if (!self || chosen.empty()) co_return false;
+    const auto raised = m_model->EnhanceCards(chosen);
+    if (!m_model->ConfirmEnhance(raised)) co_return false;
+    auto confirmed = ConfirmedTask(Status::CardEnhance);
+    co_await confirmed;
+    co_return true;
+}
+
+Engine::Task<> RestProc::ConfirmedTask(Status status) {
+    if (status == Status::Rest) {
+        // Resumed after a confirmed rest: its heal is added now.
+        const int before = m_map->HP();
+        m_model->ApplyRestHeal();
+        SystemSE::Play("se_add_Rest");
+        m_statusText->SetText(Engine::Format(UiText("UI_REST_HEALED"), before, m_map->HP()));
+    } else {
+        SystemSE::Play("se_add_Upgrade");
+        if (const auto& card = m_map->UpgradeCardData()) {
+            std::string name = Mst::Detail::GlossaryName(Mst::MstString(card->CardID())).Str();
+            m_statusText->SetText(Engine::Format(UiText("UI_REST_ENHANCED"), name.empty() ? card->CardID() : name, card->Level()));
+        }
+    }
+    auto next = WaitSubmitNextTask();
+    co_await next;
+}
+
+Engine::Task<> RestProc::WaitSubmitNextTask() {
+    const Engine::Handle<RestProc> self(this);
+    auto* next = m_nextButton.Get();
+    next->GetNode().SetActive(true);
+    next->Selected(false);
+    bool pressed = false;
+    auto click = next->OnSubmit().Subscribe([&pressed](UI::SelectableUIBase*) { pressed = true; });
+    m_waitingNext = true;
+    co_await Engine::WaitUntil([&] { return !self || pressed; });
+    if (!self) co_return;
+    m_waitingNext = false;
+    SystemSE::Play(SystemSE::k_decision);
+    next->GetNode().SetActive(false);
+}
+
+void RegisterRestScene() {
+    const std::string key = SceneManagement::SceneTransitionManager::GetStowageKey(SceneManagement::SceneName::k_Rest);
+    if (Engine::Stowage::Locate(key, "Scene")) return;
+    Engine::Scenes::Register(key, SceneManagement::SceneName::k_Rest, [](Engine::Scene&) {
+        Engine::SceneNode::Create("RestProc").AddComponent<RestProc>();
+    });
+}
+
+}  // namespace Zelt::App::Rest

@@ -1,0 +1,73 @@
+#pragma once
+// The rest site: rest (heal), enhance cards, or skip; one choice is carried out, then the run goes
+// back to the map. A confirmed choice is kept in the resume point at once, so a quit after it resumes
+// in its closing part.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/scenes/SceneArguments.h"
+#include "app/scenes/SceneBase.h"
+#include "app/scenes/SceneName.h"
+#include "core/input/InputActionGroup.h"
+#include "engine/runtime/Random.h"
+#include "engine/scene/Handle.h"
+#include "engine/ui/Text.h"
+#include "run/nodes/RestRules.h"
+#include "run/reward/RunContext.h"
+#include "ui/focus/SelectableButton.h"
+#include "ui/focus/SelectableUIGroup.h"
+
+namespace Zelt::App::Rest {
+
+class RestProc final : public SceneManagement::InGameSceneBase<RestProc> {
+public:
+    static constexpr bool kCloneable = false;
+    static constexpr const char* k_actionMapName = "Rest";
+    static constexpr const char* k_sceneInVoiceGroupID = "rest_voice_in";
+    static constexpr const char* k_sceneOutVoiceGroupID = "rest_voice_out";
+
+    std::string GetSceneName() const override { return SceneManagement::SceneName::k_Rest; }
+    Engine::Task<> OnStartInGameScene() override;
+
+    Run::RestModel* Model() { return m_model ? &*m_model : nullptr; }
+    UI::SelectableButtonHover* RestButton() const { return m_restButton.Get(); }
+    UI::SelectableButtonHover* CardEnhanceButton() const { return m_enhanceButton.Get(); }
+    UI::SelectableButtonHover* SkipButton() const { return m_skipButton.Get(); }
+    UI::SelectableButtonHover* NextButton() const { return m_nextButton.Get(); }
+    UI::SelectableUIGroup* Group() const { return m_group.Get(); }
+    bool IsWaitingChoice() const { return m_waitingChoice; }
+    bool IsWaitingNext() const { return m_waitingNext; }
+
+private:
+    void BuildView();
+    void LinkChoices();
+    Engine::Task<> RunTask();
+    Engine::Task<bool> ExecuteRestTask();
+    Engine::Task<bool> ExecuteEnhanceTask();
+    Engine::Task<> ConfirmedTask(Run::RestModel::Status status);
+    Engine::Task<> WaitSubmitNextTask();
+
+    std::shared_ptr<SceneManagement::RestArgs> m_args;
+    std::optional<InputManagement::InputActionGroup> m_actions;
+    std::shared_ptr<Save::Parameter::MapParameter> m_map;
+    std::shared_ptr<Save::Parameter::DeckParameter> m_deck;
+    std::optional<Engine::RandomStreams> m_streams;
+    std::optional<Run::RunContext> m_run;
+    std::optional<Run::RestModel> m_model;
+    Engine::Handle<Engine::SceneNode> m_canvas;
+    Engine::Handle<Engine::SceneNode> m_menuButtonRoot;
+    Engine::Handle<UI::SelectableUIGroup> m_group;
+    Engine::Handle<UI::SelectableButtonHover> m_restButton;
+    Engine::Handle<UI::SelectableButtonHover> m_enhanceButton;
+    Engine::Handle<UI::SelectableButtonHover> m_skipButton;
+    Engine::Handle<UI::SelectableButtonHover> m_nextButton;
+    Engine::Handle<Engine::Ui::Text> m_statusText;
+    bool m_waitingChoice = false;
+    bool m_waitingNext = false;
+};
+
+void RegisterRestScene();
+
+}  // namespace Zelt::App::Rest

@@ -1,0 +1,126 @@
+#include "run/nodes/treasure/TreasureProc.h"
+
+#include <limits>
+
+#include "app/scenes/SceneTransitionManager.h"
+#include "core/input/InputActionExtensions.h"
+#include "core/input/InputSystemManager.h"
+#include "engine/assets/Stowage.h"
+#include "engine/runtime/Log.h"
+#include "engine/scene/Lifecycle.h"
+#include "engine/scene/Scenes.h"
+#include "engine/task/Waits.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "run/nodes/TreasureRules.h"
+#include "run/reward/panel/PanelWidgets.h"
+#include "run/reward/panel/RewardGetPanel.h"
+#include "save/store/UserData.h"
+#include "sound_settings/sound/SystemSE.h"
+#include "ui/common/TemplateLayout.h"
+
+namespace Zelt::App::Treasure {
+
+Reward::RewardGetPanel* TreasureProc::Panel() const {
+    auto* node = m_panelNode.Get();
+    return node ? node->GetComponent<Reward::RewardGetPanel>() : nullptr;
+}
+
+Engine::Task<> TreasureProc::OnStartInGameScene() {
+    m_args = std::dynamic_pointer_cast<SceneManagement::TreasureArgs>(GetArgs());
+    m_map = Save::UserData::Instance().Map().Data();
+    m_deck = Save::UserData::Instance().Deck().Data();
+    if (!m_map || !m_deck) {
+        Engine::Log::Error("TreasureProc: the run's records are not loaded");
+        co_return;
+    }
+    // The panel's charm draws keep to the rewards stream's line.
+    m_streams.emplace(Engine::Random::Stream(Engine::RandomStream::Rewards).Range(0, std::numeric_limits<int>::max()));
+    m_run.emplace(*m_map, *m_deck, *m_streams);
+
+    auto& canvas = UI::TemplateLayout::Stretch(Engine::SceneNode::CreateUi("TreasureCanvas", &GetNode()));
+    canvas.AddComponent<Engine::Ui::Canvas>();
+    canvas.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.1f, 0.09f, 0.07f, 1.0f));
+    auto& title = UI::TemplateLayout::MakeText("Title", canvas, {0.0f, 400.0f}, {1600.0f, 90.0f}, 60.0f);
+    title.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
+    title.SetText(Reward::Widgets::UiText("UI_REWARD_TITLE_TREASURE"));
+    auto box = Reward::Widgets::MakeButton<UI::SelectableButtonHover>("OpenButton", canvas, {0.0f, -40.0f}, {420.0f, 300.0f},
+                                                                     Engine::Color(0.55f, 0.38f, 0.16f, 1.0f), 48.0f);
+    box.text->SetText(Reward::Widgets::UiText("UI_TREASURE_OPEN"));
+    m_button = box.button;
+    box.button->GetNode().SetActive(false);
+    m_content = &canvas;
+
+    const Engine::Handle<TreasureProc> self(this);
+    [](Engine::Handle<TreasureProc> proc) -> Engine::Task<> {
+        try {
+            if (proc) co_await proc->RunTask();
+        } catch (const Engine::OperationCanceledError&) {
+        } catch (const std::exception& e) {
+            Engine::Log::Exception(e);
+        }
+    }(self).Forget();
+    co_return;
+}
+
+Engine::Task<> TreasureProc::RunTask() {
+    const Engine::Handle<TreasureProc> self(this);
+    std::optional<InputManagement::InputActionGroup> actions;
+    Engine::DisposablePtr submit;
+    if (auto* input = InputManagement::InputSystemManager::TryInstance()) {
+        if (!input->TrySwitchCurrentActionMap(k_actionMapName, actions) || !actions) {
+            Engine::Log::Warning("Treasureのアクションマップが定義されていません");
+            co_return;
+        }
+        if (auto* action = actions->Submit())
+            submit = InputManagement::InputActionExtensions::OnStarted(*action, [self] {
+                if (self && self->m_waitingBox) self->m_button->Submit();
+            });
+    }
+    // Each card a charm adds is its charm's use, told again on a resume.
+    const Run::TreasureCards cards = m_args ? Run::UseTreasureCardCharms(*m_run, *m_args) : Run::TreasureCards{};
+
+    m_button->GetNode().SetActive(true);
+    m_button->Selected(false);
+    bool opened = false;
+    auto click = m_button->OnSubmit().Subscribe([&opened](UI::SelectableUIBase*) { opened = true; });
+    m_waitingBox = true;
+    co_await Engine::WaitUntil([&] { return !self || opened; });
+    if (!self) co_return;
+    m_waitingBox = false;
+    if (submit) submit->Dispose();
+    Sound::SystemSE::Play(Sound::SystemSE::k_decision);
+    m_button->GetNode().SetActive(false);
+
+    // The panel is made and filled once the box is open (the money charms show their use then).
+    auto& panelNode = Engine::SceneNode::CreateUi("RewardGetPanel", m_content.Get());
+    m_panelNode = &panelNode;
+    auto& panel = Reward::RewardGetPanel::Build(panelNode, *m_run);
+    panel.SetTitle(Reward::RewardGetPanel::k_rewardGetPanelTitleTreasure);
+    if (m_args) Run::FillTreasurePanel(*m_args, cards, panel.Model());
+    if (auto* live = Panel()) {
+        auto open = live->OpenTask();
+        co_await open;
+    }
+    if (auto* live = Panel()) {
+        auto wait = live->WaitNextButtonSubmitTask();
+        co_await wait;
+    }
+    if (auto* live = Panel()) {
+        auto close = live->CloseTask();
+        co_await close;
+    }
+    if (!self) co_return;
+    if (auto* manager = SceneManagement::SceneTransitionManager::Instance())
+        manager->ChangeSceneWithWipe(SceneManagement::SceneName::k_Map, SceneManagement::SceneTransitionManager::k_defaultWipeAddress);
+}
+
+void RegisterTreasureScene() {
+    const std::string key = SceneManagement::SceneTransitionManager::GetStowageKey(SceneManagement::SceneName::k_Treasure);
+    if (Engine::Stowage::Locate(key, "Scene")) return;
+    Engine::Scenes::Register(key, SceneManagement::SceneName::k_Treasure, [](Engine::Scene&) {
+        Engine::SceneNode::Create("TreasureProc").AddComponent<TreasureProc>();
+    });
+}
+
+}  // namespace Zelt::App::Treasure

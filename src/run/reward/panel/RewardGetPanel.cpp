@@ -1,0 +1,279 @@
+#include "run/reward/panel/RewardGetPanel.h"
+
+#include <limits>
+#include <optional>
+
+#include "core/input/InputActionExtensions.h"
+#include "core/input/InputSystemManager.h"
+#include "engine/scene/Lifecycle.h"
+#include "engine/scene/RectTransform.h"
+#include "engine/task/Waits.h"
+#include "engine/ui/Graphic.h"
+#include "run/reward/RewardCommon.h"
+#include "run/reward/panel/PanelWidgets.h"
+#include "run/reward/panel/RewardSelectPanel.h"
+#include "save/store/UserData.h"
+#include "sound_settings/sound/SystemSE.h"
+#include "ui/common/TemplateLayout.h"
+
+namespace Zelt::App::Reward {
+
+namespace {
+
+using RewardType = Run::RewardItems::RewardType;
+using Sound::SystemSE;
+constexpr float k_buttonPitch = 82.0f;
+constexpr Engine::Vector2 k_buttonSize{560.0f, 72.0f};
+const Engine::Color k_rewardColor{0.2f, 0.28f, 0.44f, 1.0f};
+constexpr float k_listTop = 240.0f - k_buttonSize.y * 0.5f;
+
+std::string TitleTextKey(const std::string& key) {
+    if (key == RewardGetPanel::k_rewardGetPanelTitleCommon) return "UI_REWARD_TITLE_COMMON";
+    if (key == RewardGetPanel::k_rewardGetPanelTitleTreasure) return "UI_REWARD_TITLE_TREASURE";
+    if (key == RewardGetPanel::k_rewardGetPanelTitleEvent) return "UI_REWARD_TITLE_EVENT";
+    if (key == RewardGetPanel::k_rewardGetPanelTitleDivination) return "UI_REWARD_TITLE_DIVINATION";
+    return {};
+}
+
+}  // namespace
+
+void RewardGetButton::Setup(int index, const RewardData& reward) {
+    m_index = index;
+    if (auto* text = m_nameText.Get()) text->SetText(reward.Name());
+    if (auto* mark = m_dontSkipMark.Get()) mark->GetNode().SetActive(reward.ForceGet());
+}
+
+// The store's run for a panel that is not given one: the live records and streams of its own.
+struct RewardGetPanel::OwnRun {
+    explicit OwnRun(int seed)
+        : map(Save::UserData::Instance().Map().Data()),
+          deck(Save::UserData::Instance().Deck().Data()),
+          streams(seed),
+          run(*map, *deck, streams) {}
+    std::shared_ptr<Save::Parameter::MapParameter> map;
+    std::shared_ptr<Save::Parameter::DeckParameter> deck;
+    Engine::RandomStreams streams;
+    Run::RunContext run;
+};
+
+RewardGetPanel& RewardGetPanel::Build(Engine::SceneNode& node, Run::RunContext& run) {
+    UI::TemplateLayout::Stretch(node);
+    auto& panel = node.AddComponent<RewardGetPanel>();
+    panel.Attach(run);
+    auto& root = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Root", &node), {0.0f, 0.0f}, {760.0f, 700.0f});
+    root.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.05f, 0.06f, 0.09f, 0.95f));
+    panel.m_titleText = &UI::TemplateLayout::MakeText("Title", root, {0.0f, 300.0f}, {700.0f, 70.0f}, 48.0f);
+    panel.m_titleText->SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
+    panel.m_content = &UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Content", &root), {-60.0f, 20.0f}, {580.0f, 480.0f});
+    auto next = Widgets::MakeButton<UI::SelectableButtonHover>("NextButton", root, {250.0f, -290.0f}, {220.0f, 76.0f},
+                                                                Engine::Color(0.85f, 0.62f, 0.22f, 1.0f), 36.0f);
+    next.text->SetText(Widgets::UiText("UI_REWARD_NEXT"));
+    panel.m_nextButton = next.button;
+    panel.m_group = &node.AddComponent<UI::SelectableUIGroup>();
+    node.SetActive(false);
+    return panel;
+}
+
+RewardGetPanel& RewardGetPanel::BuildForStoredRun(Engine::SceneNode& node) {
+    // One draw of the rewards stream seeds the panel's own: its charm draws stay on that stream's line.
+    const int seed = Engine::Random::Stream(Engine::RandomStream::Rewards).Range(0, std::numeric_limits<int>::max());
+    auto own = std::make_shared<OwnRun>(seed);
+    auto& panel = Build(node, own->run);
+    panel.m_ownRun = std::move(own);
+    return panel;
+}
+
+void RewardGetPanel::Attach(Run::RunContext& run) { m_model = std::make_unique<RewardPanelModel>(run); }
+
+RewardGetPanel& RewardGetPanel::SetTitle(const std::string& key) {
+    const std::string textKey = TitleTextKey(key);
+    if (textKey.empty()) return *this;
+    m_titleKey = key;
+    if (auto* text = m_titleText.Get()) text->SetText(Widgets::UiText(textKey));
+    return *this;
+}
+
+RewardGetPanel& RewardGetPanel::AppendReward(const Save::Parameter::DrawnRewardPackData& drawnRewardPack) {
+    m_model->AppendReward(drawnRewardPack);
+    return *this;
+}
+RewardGetPanel& RewardGetPanel::AppendReward(const std::vector<std::string>& rewardIDs) {
+    m_model->AppendReward(rewardIDs);
+    return *this;
+}
+RewardGetPanel& RewardGetPanel::AppendReward(bool isForceGet,
+                                             const std::vector<std::shared_ptr<Save::Parameter::CardData>>& cards) {
+    m_model->AppendReward(isForceGet, cards);
+    return *this;
+}
+RewardGetPanel& RewardGetPanel::AppendReward(const std::vector<std::shared_ptr<Save::Parameter::CharmData>>& charms) {
+    m_model->AppendReward(charms);
+    return *this;
+}
+
+Engine::Task<> RewardGetPanel::OpenTask() {
+    std::vector<UI::SelectableUIBase*> controls;
+    const auto& rewards = m_model->Rewards();
+    const float top = k_listTop;
+    for (std::size_t i = 0; i < rewards.size(); ++i) {
+        Engine::SceneNode& node = Widgets::ButtonNode("Reward" + std::to_string(i), *m_content,
+                                                      {0.0f, top - k_buttonPitch * static_cast<float>(i)}, k_buttonSize,
+                                                      k_rewardColor);
+        auto& button = node.AddComponent<RewardGetButton>();
+        auto& name = Widgets::Caption(node, {k_buttonSize.x - 80.0f, k_buttonSize.y}, 32.0f);
+        auto& mark = UI::TemplateLayout::MakeText("DontSkipMark", node, {k_buttonSize.x * 0.5f - 30.0f, 0.0f}, {40.0f, 60.0f}, 40.0f);
+        mark.SetText("!");
+        mark.SetColor(Engine::Color(1.0f, 0.35f, 0.3f, 1.0f));
+        mark.SetRaycastTarget(false);
+        button.BindTexts(&name, &mark);
+        button.Setup(static_cast<int>(i), rewards[i]);
+        m_buttons.emplace_back(&button);
+        controls.push_back(&button);
+    }
+    controls.push_back(m_nextButton.Get());
+    GetNode().SetActive(true);
+    m_group->Initialize(controls);
+    Relink();
+    SystemSE::Play(SystemSE::k_windowOpen);
+    co_return;
+}
+
+void RewardGetPanel::Relink() {
+    auto at = [this](int index) -> UI::SelectableUIBase* {
+        return index >= 0 && static_cast<std::size_t>(index) < m_buttons.size() ? m_buttons[index].Get() : nullptr;
+    };
+    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
+        auto* button = m_buttons[i].Get();
+        if (!button) continue;
+        button->SetUp(at(m_model->Up(i)));
+        button->SetDown(at(m_model->Down(i)));
+        button->SetRight(m_model->RightToNext(i) ? m_nextButton.Get() : nullptr);
+    }
+    m_nextButton->SetLeft(at(m_model->NextLeft()));
+}
+
+void RewardGetPanel::Relayout() {
+    // The list closes up over a taken reward, as a vertical layout does.
+    int shown = 0;
+    for (auto& handle : m_buttons) {
+        auto* button = handle.Get();
+        if (!button || !button->GetNode().ActiveSelf()) continue;
+        if (auto* rect = button->GetNode().GetRectTransform())
+            rect->SetAnchoredPosition({0.0f, k_listTop - k_buttonPitch * static_cast<float>(shown)});
+        ++shown;
+    }
+}
+
+void RewardGetPanel::RefreshNext() {
+    const bool open = m_model->NextInteractable();
+    if (m_nextButton->Interactable() != open) m_nextButton->SetInteractable(open);
+}
+
+Engine::Task<> RewardGetPanel::WaitNextButtonSubmitTask(Engine::CancellationToken ct) {
+    const Engine::Handle<RewardGetPanel> self(this);
+    m_waiting = true;
+    struct Waiting {
+        Engine::Handle<RewardGetPanel> panel;
+        ~Waiting() {
+            if (auto* live = panel.Get()) live->m_waiting = false;
+        }
+    } waiting{self};
+    std::optional<InputManagement::InputSystemManager::SwitchActionMapScope> scope;
+    Engine::CompositeDisposable inputs;
+    std::optional<Engine::Subscription> select;
+    if (InputManagement::InputSystemManager::TryInstance()) {
+        scope.emplace(k_actionMapName);
+        const auto& actions = scope->ActionGroup();
+        if (auto* action = actions.Select())
+            select.emplace(UI::InputActionWithSelectableUIGroup::OnInputSelectedWithSelectableUIGroup(*action, *m_group));
+        if (auto* action = actions.Submit())
+            inputs.Add(InputManagement::InputActionExtensions::OnStarted(*action, [self] {
+                if (self) self->m_group->Submit();
+            }));
+    }
+    UI::SelectableUIBase* submitted = nullptr;
+    auto submits = m_group->OnAnySubmitAsObservable().Subscribe([&submitted](UI::SelectableUIBase* ui) { submitted = ui; });
+    RefreshNext();
+    m_group->FirstSelected();
+    while (self && !ct.IsCancellationRequested()) {
+        // Everything taken (or nothing to take): the panel is done without a press.
+        if (m_model->AllTaken()) break;
+        submitted = nullptr;
+        co_await Engine::WaitUntil(
+            [&] {
+                if (!self) return true;
+                self->RefreshNext();
+                return submitted != nullptr;
+            },
+            Engine::FramePhase::Update, ct);
+        if (!self) co_return;
+        if (submitted == m_nextButton.Get()) {
+            SystemSE::Play(SystemSE::k_decision);
+            break;
+        }
+        if (auto* button = dynamic_cast<RewardGetButton*>(submitted)) {
+            const auto index = static_cast<std::size_t>(button->Index());
+            if (index < m_model->Rewards().size() && !m_model->Rewards()[index].IsGet()) {
+                auto take = RewardGetTask(*button);
+                co_await take;
+            }
+        }
+    }
+}
+
+Engine::Task<> RewardGetPanel::RewardGetTask(RewardGetButton& button) {
+    const Engine::Handle<RewardGetPanel> self(this);
+    const auto index = static_cast<std::size_t>(button.Index());
+    const bool select = Run::RewardCommon::IsSelectKind(m_model->Rewards()[index].GetRewardType());
+    bool taken = false;
+    if (select) {
+        SystemSE::Play(SystemSE::k_decision);
+        auto pick = WaitSelectRewardTask(index);
+        taken = co_await pick;
+        if (!self) co_return;
+    } else {
+        taken = m_model->Take(index);
+    }
+    if (!taken) {
+        SystemSE::Play(select ? SystemSE::k_windowClose : SystemSE::k_error);
+        co_return;
+    }
+    SystemSE::Play(SystemSE::k_decision);
+    button.GetNode().SetActive(false);
+    Relayout();
+    Relink();
+    const int next = m_model->SelectAfterTake();
+    if (next >= 0 && m_buttons[static_cast<std::size_t>(next)]) m_buttons[static_cast<std::size_t>(next)]->Selected(false);
+    else m_nextButton->Selected(false);
+}
+
+Engine::Task<bool> RewardGetPanel::WaitSelectRewardTask(std::size_t index) {
+    const Engine::Handle<RewardGetPanel> self(this);
+    const RewardData& reward = m_model->Rewards()[index];
+    Engine::SceneNode* parent = GetNode().Parent() ? GetNode().Parent() : &GetNode();
+    Engine::SceneNode& node = Engine::SceneNode::CreateUi("RewardSelectPanel", parent);
+    const Engine::Handle<Engine::SceneNode> instance(&node);
+    auto& picker = BaseRewardSelectPanel::Build(node, reward.GetRewardType());
+    picker.AppendRewards(reward.Rewards());
+    bool taken = false;
+    auto open = picker.OpenTask();
+    co_await open;
+    auto wait = picker.WaitSelectTask();
+    const auto chosen = co_await wait;
+    // The take runs while the pick-one panel still shows.
+    if (self && chosen) taken = m_model->Take(index, chosen.get());
+    if (instance) {
+        auto close = instance->GetComponent<BaseRewardSelectPanel>()->CloseTask();
+        co_await close;
+    }
+    if (instance) Engine::Destroy(*instance);
+    co_return taken;
+}
+
+Engine::Task<> RewardGetPanel::CloseTask() {
+    SystemSE::Play(SystemSE::k_windowClose);
+    GetNode().SetActive(false);
+    co_return;
+}
+
+}  // namespace Zelt::App::Reward

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "../../RunTestSupport.h"
+#include "engine/scene/Find.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/testkit/TestApp.h"
+#include "engine/ui/Canvas.h"
+#include "run/reward/panel/RewardGetPanel.h"
+#include "run/reward/panel/RewardSelectPanel.h"
+
+namespace Zelt::App::Run::Testing {
+namespace {
+
+using RT = Mst::Class::Reward::RewardType;
+using Save::Parameter::DrawnRewardPackData;
+
+DrawnRewardPackData::DrawnReward PanelDrawn(std::string primary, std::vector<std::string> subs = {}) {
+    DrawnRewardPackData::DrawnReward d;
+    d.SetDrawRewardPrimaryID(primary);
+    d.SetDrawRewardMasterID(primary);
+    d.SetSubRewardPrimaryIDs(std::move(subs));
+    return d;
+}
+
+class RewardGetPanelTest : public RunRulesTest {
+protected:
+    void SetUp() override {
+        RunRulesTest::SetUp();
+        map.SetMaxHP(50);
+        map.SetMoney(10);
+        Put<Mst::Tables::CardTable>(slots, "Card", std::vector<Card::Fields>{CardRow("c1"), CardRow("c2"), CardRow("c3")});
+        auto forced = RewardRow("r_force", "g", RT::Card, "c1");
+        forced.ForceGet = true;
+        Put<Mst::Tables::RewardTable>(slots, "Reward",
+                                      std::vector<Mst::Class::Reward::Fields>{RewardRow("r_sel", "g", RT::CardSelect, "cands"),
+                                                                  RewardRow("k1", "cands", RT::Card, "c2"),
+                                                                  RewardRow("k2", "cands", RT::Card, "c3"), forced});
+        Publish();
+        canvas = &Engine::SceneNode::CreateUi("Canvas");
+        canvas->AddComponent<Engine::Ui::Canvas>();
+    }
+    App::Reward::RewardGetPanel& Panel(int money, std::vector<DrawnRewardPackData::DrawnReward> rewards) {
+        DrawnRewardPackData pack;
+        pack.SetDropMoney(money);
+        pack.SetDrawnRewards(std::move(rewards));
+        auto& panel = App::Reward::RewardGetPanel::Build(Engine::SceneNode::CreateUi("Panel", canvas), run);
+        panel.SetTitle("Common").AppendReward(pack);
+        return panel;
+    }
+    App::Reward::BaseRewardSelectPanel* Picker() {
+        auto* picker = Engine::FindFirst<App::Reward::BaseRewardSelectPanel>();
+        return picker && picker->IsWaiting() ? picker : nullptr;
+    }
+    std::vector<std::string> Deck() {
+        std::vector<std::string> ids;
+        for (const auto& card : deck.CardDataList()) ids.push_back(card->CardID());
+        return ids;
+    }
+
+    Engine::Test::TestApp app;
+    Engine::SceneNode* canvas = nullptr;
+};
+
+TEST_F(RewardGetPanelTest, TakesRewardsIntoTheRunAndEndsWhenEverythingIsTaken) {
+    auto& panel = Panel(25, {PanelDrawn("r_sel", {"k1", "k2"}), PanelDrawn("r_force")});
+    auto open = panel.OpenTask();
+    app.StepUntil([&] { return open.IsDone(); }, 10);
+    auto wait = panel.WaitNextButtonSubmitTask();
+    app.StepFrames(2);
+    // The forced card holds the next button: pressing it does nothing.
+    EXPECT_FALSE(panel.NextButton()->Interactable());
+    panel.NextButton()->Submit();
+    app.StepFrames(2);
+    EXPECT_FALSE(wait.IsDone());
+
+    panel.Button(0)->Submit();
+    app.StepFrames(2);
+    EXPECT_EQ(map.Money(), 35);
+    EXPECT_FALSE(panel.Button(0)->GetNode().ActiveSelf());
+
+    // A skipped pick-one keeps its reward; opened again it offers the same choices.
+    panel.Button(1)->Submit();
+    ASSERT_TRUE(app.StepUntil([&] { return Picker() != nullptr; }, 10));
+    Picker()->SkipButton()->Submit();
+    app.StepFrames(3);
+    EXPECT_FALSE(panel.Model().Rewards()[1].IsGet());
+    EXPECT_TRUE(panel.Button(1)->GetNode().ActiveSelf());
+    EXPECT_TRUE(Deck().empty());
+
+    panel.Button(1)->Submit();
+    ASSERT_TRUE(app.StepUntil([&] { return Picker() != nullptr; }, 10));
+    ASSERT_NE(Picker()->Choice(1), nullptr);
+    // The focus moves to the second choice: its first submission only restarts the wait.
+    Picker()->Group()->Selected(1);
+    Picker()->Choice(1)->Submit();
+    app.StepFrames(2);
+    ASSERT_NE(Picker(), nullptr);
+    Picker()->Choice(1)->Submit();
+    app.StepFrames(3);
+    EXPECT_EQ(Deck(), std::vector<std::string>{"c3"});
+    EXPECT_EQ(Picker(), nullptr);
+
+    panel.Button(2)->Submit();
+    ASSERT_TRUE(app.StepUntil([&] { return wait.IsDone(); }, 10));
+    EXPECT_EQ(Deck(), (std::vector<std::string>{"c3", "c1"}));
+}
+
+TEST_F(RewardGetPanelTest, AnEmptyPanelEndsAtOnceAndNextEndsAFilledOne) {
+    auto& empty = Panel(0, {});
+    auto open = empty.OpenTask();
+    app.StepFrames(1);
+    auto wait = empty.WaitNextButtonSubmitTask();
+    EXPECT_TRUE(app.StepUntil([&] { return wait.IsDone(); }, 2));
+
+    auto& panel = Panel(5, {});
+    auto open2 = panel.OpenTask();
+    app.StepFrames(1);
+    auto wait2 = panel.WaitNextButtonSubmitTask();
+    app.StepFrames(2);
+    EXPECT_TRUE(panel.NextButton()->Interactable());
+    panel.NextButton()->Submit();
+    EXPECT_TRUE(app.StepUntil([&] { return wait2.IsDone(); }, 5));
+    EXPECT_EQ(map.Money(), 10);  // left untaken
+}
+
+}  // namespace
+}  // namespace Zelt::App::Run::Testing

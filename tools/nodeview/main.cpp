@@ -1,0 +1,222 @@
+// nodeview: opens the rest or the treasure scene on a fixture run (a style's starting state, the node
+// drawn by the run's own rules at a seed), so the scene can be played with the keyboard, a gamepad or
+// the mouse (or by a --script headless), without a map to reach it.
+//   nodeview --node Rest|Treasure [--style s0001] [--seed N] [--hp N] [--status Select|Rest|CardEnhance]
+//            [the game's switches: --headless --frames N --screenshot F:PATH --script FILE]
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/boot/TextLookups.h"
+#include "app/loading/SceneLoadingScreen.h"
+#include "app/scenes/SceneArguments.h"
+#include "app/scenes/SceneName.h"
+#include "app/scenes/SceneTransitionManager.h"
+#include "app/wipe/WipeManager.h"
+#include "battlesim/BattleRun.h"
+#include "battlesim/Inputs.h"
+#include "core/input/AxisWithOneModifier.h"
+#include "core/input/InputSystemManager.h"
+#include "core/input/Vector2WithOneModifier.h"
+#include "core/text/Language.h"
+#include "engine/anim/Animation.h"
+#include "engine/app/Application.h"
+#include "engine/app/CommandLine.h"
+#include "engine/app/HeadlessApplication.h"
+#include "engine/app/WindowedApplication.h"
+#include "engine/assets/Stowage.h"
+#include "engine/input/ActionSet.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/PlayerInput.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/prefs/MemoryPreferenceBackend.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraTrack.h"
+#include "engine/runtime/Errors.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Random.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/scene/Scenes.h"
+#include "engine/task/Task.h"
+#include "engine/task/Waits.h"
+#include "engine/ui/UiSystem.h"
+#include "master/records/Battle.h"
+#include "master/records/Mission.h"
+#include "master/records/MissionLevel.h"
+#include "master/records/MissionNode.h"
+#include "master/records/MstMemoryManager.h"
+#include "run/map/MapNodeModel.h"
+#include "run/nodes/rest/RestProc.h"
+#include "run/nodes/treasure/TreasureProc.h"
+#include "save/store/UserData.h"
+#include "sound_settings/sound/SoundPlayer.h"
+
+using namespace Zelt::Engine;
+namespace App = Zelt::App;
+namespace Sim = Zelt::Tools::BattleSim;
+using App::SceneManagement::SceneTransitionManager;
+using NodeKind = App::Run::MapNodeModel::NodeKind;
+
+namespace {
+
+struct Options {
+    NodeKind kind = NodeKind::Rest;
+    std::string style = "s0001";
+    int seed = 1;
+    int hp = -1;
+    App::SceneManagement::RestArgs::Status status = App::SceneManagement::RestArgs::Status::Select;
+};
+
+// The node of the kind drawn as the map would draw it: the first candidate of that kind on a level.
+App::SceneManagement::SceneArgumentPtr DrawNode(const Options& options, App::Run::RunContext& run) {
+    namespace Mst = App::Mst;
+    for (const auto& candidate : Mst::MstMemoryManager::MissionNode()->All()) {
+        if (App::Run::MapNodeModel::NodeKindOf(*candidate) != options.kind) continue;
+        for (const auto& level : Mst::MstMemoryManager::MissionLevel()->All()) {
+            if (level->GroupID() != candidate->GroupID()) continue;
+            auto mission = Mst::MstMemoryManager::Mission()->FindByMissionID(level->MissionID());
+            run.map.SetCurrentMissionID(level->MissionID().Str());
+            App::Run::MapNodeModel model(run, options.kind, mission, level, candidate);
+            return model.Decision().args;
+        }
+    }
+    return nullptr;
+}
+
+Task<> Launch(Options options, std::shared_ptr<ActionSet> actions) {
+    auto& system = SceneNode::Create("!System");
+    auto& input = SceneNode::Create("InputSystemManager", &system);
+    input.AddComponent<PlayerInput>(std::move(actions), "Title");
+    input.AddComponent<App::InputManagement::InputSystemManager>();
+    auto* manager = &SceneNode::Create("SceneTransitionManager", &system).AddComponent<SceneTransitionManager>();
+    SceneNode::Create("WipeManager", &system).AddComponent<App::Wipe::WipeManager>();
+    SceneNode::Create("UI Camera", &system).AddComponent<Camera>();
+    co_await Stowage::InitializeAsync();
+    co_await App::Language::InitializeTask();
+    co_await App::Sound::SoundPlayer::InitializeTask(system);
+    co_await NextFrame();
+    manager->SetSystemSceneInitialized(true);
+
+    Sim::Scenario scenario;
+    scenario.style = options.style;
+    scenario.seed = options.seed;
+    if (options.hp >= 0) scenario.partnerHp = options.hp;
+    for (const auto& battle : App::Mst::MstMemoryManager::Battle()->All()) {
+        scenario.battle = battle->ID().Str();
+        break;
+    }
+    Random::SeedAll(options.seed);
+    Sim::PrepareRunSaves(scenario);
+    auto& user = App::Save::UserData::Instance();
+    RandomStreams streams(options.seed);
+    App::Run::RunContext run(*user.Map().Data(), *user.Deck().Data(), streams);
+    auto args = DrawNode(options, run);
+    if (!args) throw InvalidOperationError("the content has no node of that kind on a level");
+    const std::string scene = options.kind == NodeKind::Rest ? App::SceneManagement::SceneName::k_Rest
+                                                              : App::SceneManagement::SceneName::k_Treasure;
+    if (auto rest = std::dynamic_pointer_cast<App::SceneManagement::RestArgs>(args)) rest->SetCurrentStatus(options.status);
+    manager->Args().Set(scene, args);
+    Log::Info("nodeview: " + scene + ", style " + options.style + ", seed " + std::to_string(options.seed));
+    co_await manager->ChangeSceneTask(scene);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args;
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--node" && i + 1 < argc) {
+            const std::string node = argv[++i];
+            if (node != "Rest" && node != "Treasure") {
+                std::fprintf(stderr, "nodeview: --node is Rest or Treasure\n");
+                return 1;
+            }
+            options.kind = node == "Rest" ? NodeKind::Rest : NodeKind::Treasure;
+        } else if (arg == "--style" && i + 1 < argc) {
+            options.style = argv[++i];
+        } else if (arg == "--seed" && i + 1 < argc) {
+            options.seed = std::atoi(argv[++i]);
+        } else if (arg == "--hp" && i + 1 < argc) {
+            options.hp = std::atoi(argv[++i]);
+        } else if (arg == "--status" && i + 1 < argc) {
+            const std::string status = argv[++i];
+            using Status = App::SceneManagement::RestArgs::Status;
+            options.status = status == "Rest" ? Status::Rest : status == "CardEnhance" ? Status::CardEnhance : Status::Select;
+        } else {
+            args.push_back(arg);
+        }
+    }
+    CommandLine line;
+    try {
+        line = CommandLine::Parse(args);
+    } catch (const ArgumentError& e) {
+        std::fprintf(stderr, "nodeview: %s\n", e.what());
+        return 1;
+    }
+    TerminalSink terminal(stderr, false);
+    Log::AddSink(&terminal);
+    PreferenceStore::Instance().SetBackend(std::make_unique<MemoryPreferenceBackend>());
+    Stowage::SetRoot(Sim::AssetsRoot());
+    try {
+        Sim::LoadMasterFile(Sim::AssetsRoot() / "Master/masterdata.bytes");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "nodeview: %s\n", e.what());
+        return 1;
+    }
+    App::Save::UserData::Instance().Initialize();
+    App::InputManagement::AxisWithOneModifier::Initialize();
+    App::InputManagement::Vector2WithOneModifier::Initialize();
+    InputSystem::Install();
+    Ui::UiSystem::Install();
+    Animation::Install();
+    CameraSystem::Install();
+    App::InstallTextLookups();
+    App::Rest::RegisterRestScene();
+    App::Treasure::RegisterTreasureScene();
+    Stowage::RegisterTemplate(SceneTransitionManager::k_defaultWipeAddress,
+                              [](SceneNode& root) { root.AddComponent<App::SceneManagement::UI::SceneLoadingWipe>(); });
+    // The node ends by going back to the map: here that ends the program.
+    Scenes::Register(SceneTransitionManager::GetStowageKey(App::SceneManagement::SceneName::k_Map),
+                     App::SceneManagement::SceneName::k_Map, [](Scene&) {
+                         Log::Info("nodeview: the node ends (it goes to Map)");
+                         Application::Quit();
+                     });
+
+    std::unique_ptr<ScriptedInput> script;
+    if (!line.scriptFile.empty()) {
+        script = std::make_unique<ScriptedInput>();
+        InputSystem::AddSource(*script);
+        InputScript::LoadFile(line.scriptFile).ApplyTo(*script);
+    }
+    auto actions = ActionSet::LoadFile((Sim::AssetsRoot() / "Input/actions.json").string());
+    Launch(options, actions).Forget();
+    int ran = 0;
+    try {
+        if (line.headless) {
+            HeadlessApplication app;
+            app.SetFastForward(line.fastForward);
+            for (const auto& shot : line.screenshots) app.ScheduleScreenshot(shot.frame, shot.path);
+            ran = app.Run(line.frames);
+        } else {
+            WindowedApplication app;
+            if (!app.Open("Zelt node view", 1280, 720)) {
+                Log::Error("Cannot open a window: " + app.Error());
+                return 1;
+            }
+            for (const auto& shot : line.screenshots) app.ScheduleScreenshot(shot.frame, shot.path);
+            ran = app.Run(line.frames);
+        }
+    } catch (const std::exception& e) {
+        Log::Error(std::string("nodeview: ") + e.what());
+    }
+    if (script) InputSystem::RemoveSource(*script);
+    Log::Info("Ran " + std::to_string(ran) + " frames.");
+    Log::RemoveSink(&terminal);
+    return Log::ErrorCount() > 0 ? 2 : 0;
+}
