@@ -44,6 +44,8 @@
 #include "app/boot/GameScenes.h"
 #include "app/boot/TextLookups.h"
 #include "battle/scene/BattleProc.h"
+#include "run/map/scene/MapProc.h"
+#include "run/stubs/RunStubs.h"
 #include "core/input/AxisWithOneModifier.h"
 #include "core/input/InputSystemManager.h"
 #include "core/input/Vector2WithOneModifier.h"
@@ -110,6 +112,9 @@ void StartGame(const CommandLine& line, const InputScript* steps, std::unique_pt
         Zelt::App::BootServices::Current().earlyFailure = e.what();
     }
     Zelt::App::Battle::RegisterBattleScene();
+    // The map and the run's stand-ins (run start in place of home, event, map clear and failed).
+    Zelt::App::Map::RegisterMapScene();
+    Zelt::App::RunStubs::RegisterRunStubScenes();
     Zelt::App::Battle::View::InstallBattleViews();
     Zelt::App::RegisterGameScenes(options);
     Zelt::App::InstallTextLookups();
