@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "app/scenes/SceneTransitionManager.h"
 #include "app/wipe/WipeBase.h"
 #include "app/wipe/WipeManager.h"
+#include "battlescene/SampleWorld.h"
 #include "core/input/AxisWithOneModifier.h"
 #include "core/input/InputSystemManager.h"
 #include "core/input/Vector2WithOneModifier.h"
@@ -82,13 +81,10 @@ class MapSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         app = std::make_unique<Engine::Test::TestApp>(Engine::Test::TestAppOptions{.seed = 7, .assetsRoot = ZELT_TEST_ASSETS_DIR});
-        Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
+        SampleWorld::UseMemorySaves();
         auto catalogue = Engine::Stowage::InitializeAsync();
         ASSERT_TRUE(app->StepUntil([&] { return catalogue.IsDone(); }, 100));
-        std::ifstream in(std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "Master/masterdata.bytes", std::ios::binary);
-        ASSERT_TRUE(in) << "the build writes the sample master file";
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        Mst::MstMemoryManager::Instance().CreateMemoryDatabase(bytes);
+        ASSERT_TRUE(SampleWorld::LoadMaster()) << "the build writes the sample master file";
         Save::UserData::ResetInstance();
         Save::UserData::SetSavingMarkStarter([] {});
         Save::UserData::Instance().Initialize();
