@@ -93,6 +93,7 @@ protected:
         InputManagement::AxisWithOneModifier::Initialize();
         InputManagement::Vector2WithOneModifier::Initialize();
         auto& system = Engine::SceneNode::Create("!System");
+        systemRoot = &system;
         auto& input = Engine::SceneNode::Create("InputSystemManager", &system);
         input.AddComponent<Engine::PlayerInput>(
             Engine::ActionSet::LoadFile((std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "Input/actions.json").string()), "Title");
@@ -172,6 +173,7 @@ protected:
 
     std::unique_ptr<Engine::Test::TestApp> app;
     SceneTransitionManager* manager = nullptr;
+    Engine::SceneNode* systemRoot = nullptr;  // lives through the scene changes
     std::unique_ptr<Engine::ScriptedInput> script;
 };
 
