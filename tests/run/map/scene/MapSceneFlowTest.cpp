@@ -125,6 +125,10 @@ TEST_F(MapSceneTest, StandingOnTheLastLevelStartsTheNextAreaButTheMenuViewKeepsT
     EXPECT_EQ(map.CurrentNodeIndex(), 0);
     EXPECT_EQ(map.PreviousMissionID(), "mission_vale1");
     EXPECT_EQ(map.DrawnStageDataList().front().MissionLevelID(), "lv_vale2_0");
+    // The new area's boss stands on its last node.
+    ASSERT_NE(Proc()->Boss(), nullptr);
+    EXPECT_EQ(Proc()->Boss()->Target(), &Proc()->AllNodes().back()->GetNode());
+    EXPECT_FALSE(Proc()->Boss()->Image()->Sprite().empty());
     EXPECT_NE(Stored("MapParameter").find("mission_vale2"), std::string::npos);
 }
 
