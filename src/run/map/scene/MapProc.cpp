@@ -287,6 +287,8 @@ Task<> MapProc::NormalPlayTask() {
 
     if (m_fromNodeIndex == 0) {
         co_await AreaStartTask();
+        // A demo cut short by the scene's end leaves nothing to take input.
+        if (m_destroyed) co_return;
         StartInput();
     } else {
         co_await WaitNoWipeTask();

@@ -80,16 +80,6 @@ Engine::Ui::Image& AddImage(SceneNode& node, Color color, const std::string& spr
     return image;
 }
 
-UI::ClipStateFade& AddFade(SceneNode& node, Engine::ClipPlayer& player, float alpha) {
-    auto& group = node.AddComponent<Engine::Ui::CanvasGroup>();
-    group.SetAlpha(alpha);
-    group.SetBlocksRaycasts(false);
-    auto& fade = node.AddComponent<UI::ClipStateFade>();
-    fade.SetClipPlayer(&player);
-    fade.SetGroup(&group);
-    return fade;
-}
-
 void BuildNode(SceneNode& root, const Kind& kind) {
     Place(root, {0, 0}, {k_nodeSize, k_nodeSize});
     // The badge takes the pointer; its icon shows the kind.
@@ -117,7 +107,7 @@ void BuildMarker(SceneNode& root, bool boss) {
         Clips("Default", {{"Default", 0.0f, false}, {"InOut", 0.6f, false}, {Chara::MapChara::k_animeStateHide, 0.0f, false}}));
     auto& picture = Place(SceneNode::CreateUi("Image", &root), {0, boss ? 130.0f : 110.0f}, boss ? Vector2{150, 150} : Vector2{110, 110});
     auto& image = AddImage(picture, Color{1, 1, 1, 1});
-    AddFade(picture, player, 1.0f).Map("InOut", {{0, 0.2f}, {0.5f, 1}, {1, 1}});
+    UI::ClipStateFade::AddTo(picture, player, 1.0f).Map("InOut", {{0, 0.2f}, {0.5f, 1}, {1, 1}});
     root.AddComponent<Chara::MapChara>().Setup(&player, &image);
 }
 
@@ -126,7 +116,7 @@ void BuildTelop(SceneNode& root) {
     auto& player = root.AddComponent<Engine::ClipPlayer>(
         Clips("Default", {{"Default", 0.0f, false}, {"in", 0.6f, false}, {"out", 0.6f, false}}));
     AddImage(root, Color{0.04f, 0.05f, 0.1f, 0.85f});
-    AddFade(root, player, 0.0f).Map("Default", 0, 0).Map("in", 0, 1).Map("out", 1, 0);
+    UI::ClipStateFade::AddTo(root, player, 0.0f).Map("Default", 0, 0).Map("in", 0, 1).Map("out", 1, 0);
     auto& text = UI::TemplateLayout::MakeText("Title", root, {0, 0}, {1260, 150}, 84);
     text.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
     text.SetColor(Color{0.98f, 0.9f, 0.7f, 1});
@@ -199,7 +189,7 @@ void BuildMap(SceneNode& root, const std::vector<std::shared_ptr<const Mst::Clas
             "Default", {{"Default", 0.0f, false}, {"Start", 1.0f, false}, {"Selecting", 0.2f, false}, {"Selected", 1.0f, true}}));
         auto& ring = Place(SceneNode::CreateUi("Ring", &node), {0, 0}, {k_nodeSize + 44, k_nodeSize + 44});
         AddImage(ring, Color{1.0f, 0.86f, 0.45f, 1}, "MapNode/Icon_Ring.png");
-        AddFade(ring, player, 0.0f)
+        UI::ClipStateFade::AddTo(ring, player, 0.0f)
             .Map("Default", 0, 0)
             .Map("Start", {{0, 0}, {0.5f, 1}, {1, 0}})
             .Map("Selecting", 0, 1)
