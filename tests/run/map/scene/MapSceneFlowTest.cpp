@@ -160,3 +160,34 @@ TEST_F(MapSceneTest, AMapTemplateWithoutAnchorsLogsAndGoesBackToTheTitle) {
 
 }  // namespace
 }  // namespace Zelt::App::Map::Testing
+
+namespace Zelt::App::Map::Testing {
+namespace {
+
+// The process ends while the battle runs: a new start reads only what storage holds.
+TEST_F(MapSceneTest, AKillDuringTheBattleResumesItFromStorage) {
+    NewRun();
+    EnterMap();
+    ASSERT_TRUE(WaitInput());
+    const std::string stage = Proc()->NextSelectableNodes()[0]->MstMissionNode()->StageID().Str();
+    const int index = Proc()->NextSelectableNodes()[0]->MstMissionLevel()->Index();
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(app->StepUntil([this] { return Visited(SceneName::k_Battle); }, 300));
+    Save::UserData::Instance().FlushNow();
+    const std::string shuffledFirst = Save::UserData::Instance().Deck().Data()->ShuffledCardDataList()[0]->Guid();
+
+    Save::UserData::ResetInstance();
+    Save::UserData::SetSavingMarkStarter([] {});
+    Save::UserData::Instance().Initialize();
+    SceneManagement::SceneArgumentPtr args;
+    EXPECT_EQ(RunStubs::RunStartStubProc::ContinueScene(args), SceneName::k_Battle);
+    auto battle = std::dynamic_pointer_cast<SceneManagement::BattleArgs>(args);
+    ASSERT_TRUE(battle);
+    EXPECT_EQ(battle->BattleStageID(), stage);
+    EXPECT_TRUE(battle->DrawnRewardPack());
+    EXPECT_EQ(MapRecord().CurrentNodeIndex(), index);
+    EXPECT_EQ(Save::UserData::Instance().Deck().Data()->ShuffledCardDataList()[0]->Guid(), shuffledFirst);
+}
+
+}  // namespace
+}  // namespace Zelt::App::Map::Testing
