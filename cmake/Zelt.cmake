@@ -2,7 +2,7 @@
 # One static library per module: every .cpp below the folder, include root src/.
 # EXTRA_DIRS <folders...> adds the files of further folders under src/ to the same library.
 function(zelt_library target dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXTRA_DIRS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXTRA_DIRS;EXCLUDE_DIRS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/${dir}/*.cpp")
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/${dir}/*.h")
   foreach(extra ${ARG_EXTRA_DIRS})
@@ -10,6 +10,11 @@ function(zelt_library target dir)
     file(GLOB_RECURSE extra_headers CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/${extra}/*.h")
     list(APPEND sources ${extra_sources})
     list(APPEND headers ${extra_headers})
+  endforeach()
+  # Subfolders that are libraries of their own.
+  foreach(excluded ${ARG_EXCLUDE_DIRS})
+    list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/src/${excluded}/")
+    list(FILTER headers EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/src/${excluded}/")
   endforeach()
   if(NOT sources)
     # Header-only so far.

@@ -47,6 +47,8 @@
 #include "run/reward/panel/BattleRewardPanel.h"
 #include "app/boot/TextLookups.h"
 #include "battle/scene/BattleProc.h"
+#include "run/map/scene/MapProc.h"
+#include "run/stubs/RunStubs.h"
 #include "core/input/AxisWithOneModifier.h"
 #include "core/input/InputSystemManager.h"
 #include "core/input/Vector2WithOneModifier.h"
@@ -123,6 +125,9 @@ void StartGame(const CommandLine& line, const InputScript* steps, std::unique_pt
     Zelt::App::Battle::BattleProc::SetServicesProvider([] { return Zelt::App::Progress::BattleHubs(); });
     Zelt::App::BootServices::Current().achievementInitialize = [] { return Zelt::App::Progress::StartupTask(); };
     Zelt::App::Commission::RegisterCommissionScene();
+    // The map and the run's stand-ins (run start in place of home, event, map clear and failed).
+    Zelt::App::Map::RegisterMapScene();
+    Zelt::App::RunStubs::RegisterRunStubScenes();
     Zelt::App::Battle::View::InstallBattleViews();
     Zelt::App::Run::Shop::RegisterShopScene();
     // The in-run menu: the in-run scenes load it, the battle pauses it and opens its windows.

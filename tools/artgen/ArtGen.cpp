@@ -165,6 +165,8 @@ const std::vector<ImageField>& DefaultFields() {
         {"SpecialCard", "Image", 256, 192}, {"SpecialCard", "IconAddress", 96, 96},
         {"Enemy", "Icon", 128, 128},       {"Character", "Icon", 128, 128},
         {"Costume", "Icon", 128, 128},     {"Glossary", "Icon", 64, 64, true},
+        // The map's partner and boss markers.
+        {"Character", "MapCH", 128, 128},  {"MapBoss", "Image", 160, 160},
     };
     return fields;
 }
@@ -176,6 +178,10 @@ const std::vector<std::string>& DefaultIconKeys() {
                                  "Escape", "Heal", "LifeDrain", "None", "Release", "Sacrifice", "SelfDestruction",
                                  "Steal", "Summon"})
             list.push_back(std::string("NextEventIcon/Next_") + kind + ".png");
+        // The map's node badges by kind, the cleared mark and the selection ring.
+        for (const char* kind : {"Start", "Battle", "EliteBattle", "BossBattle", "Event", "Treasure", "Shop", "Rest",
+                                 "Clear", "Failed", "Cleared", "Ring"})
+            list.push_back(std::string("MapNode/Icon_") + kind + ".png");
         return list;
     }();
     return keys;

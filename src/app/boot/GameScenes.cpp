@@ -126,17 +126,6 @@ void AddLocalizedText(SceneNode& parent, const std::string& name, const std::str
     AddCenteredText(parent, name, "", position, size, fontSize, color).GetNode().AddComponent<UI::LocalizedUiText>(key);
 }
 
-// The node's alpha follows the player's states; it starts at initialAlpha.
-UI::ClipStateFade& AddFade(SceneNode& node, Engine::ClipPlayer& player, float initialAlpha) {
-    auto& group = node.AddComponent<Engine::Ui::CanvasGroup>();
-    group.SetAlpha(initialAlpha);
-    group.SetBlocksRaycasts(false);
-    auto& fade = node.AddComponent<UI::ClipStateFade>();
-    fade.SetClipPlayer(&player);
-    fade.SetGroup(&group);
-    return fade;
-}
-
 // The four states every full-screen wipe shares: in covers, out uncovers, the complete states cut.
 void MapWipeStates(UI::ClipStateFade& fade) {
     fade.Map("Default", 0, 0).Map("in", 0, 1).Map("out", 1, 0).Map("inComplete", 1, 1).Map("outComplete", 0, 0);
@@ -151,7 +140,7 @@ TWipe& BuildWipe(SceneNode& root, float seconds, Engine::Color color) {
     if (root.GetRectTransform()) {
         Stretch(root);
         AddPanel(root, color);
-        MapWipeStates(AddFade(root, player, 0.0f));
+        MapWipeStates(UI::ClipStateFade::AddTo(root, player, 0.0f));
     }
     return wipe;
 }
@@ -198,13 +187,13 @@ void BuildLoadingScreen(SceneNode& system, const GameSceneOptions& options) {
     auto& loadingPlayer = loadingNode.AddComponent<Engine::ClipPlayer>(
         States({"Default", "in", "out", "showCard", "showIdle", "hideCard"}, options.wipeSeconds));
     AddPanel(loadingNode, Engine::Color{0.05f, 0.07f, 0.12f, 1.0f});
-    AddFade(loadingNode, loadingPlayer, 0.0f)
+    UI::ClipStateFade::AddTo(loadingNode, loadingPlayer, 0.0f)
         .Map("Default", 0, 0).Map("in", 0, 1).Map("out", 1, 0).Map("showCard", 1, 1).Map("showIdle", 1, 1).Map("hideCard", 1, 0);
     AddLocalizedText(loadingNode, "Caption", "Common_Loading", {0, -420}, {1200, 80}, 44, Engine::Color{0.8f, 0.85f, 0.95f, 1.0f});
     auto& cardNode = Place(SceneNode::CreateUi("LoadingCardView", &loadingNode), {0, 40}, {400, 560});
     auto& cardPlayer = cardNode.AddComponent<Engine::ClipPlayer>(States({"Default", "Loading"}, 1.0f));
     // The card comes in and leaves with the screen's card states.
-    AddFade(cardNode, loadingPlayer, 0.0f)
+    UI::ClipStateFade::AddTo(cardNode, loadingPlayer, 0.0f)
         .Map("Default", 0, 0).Map("in", 0, 0).Map("out", 0, 0).Map("showCard", 0, 1).Map("showIdle", 1, 1).Map("hideCard", 1, 0);
     auto& cardView = cardNode.AddComponent<SceneManagement::UI::LoadingCardView>();
     cardView.SetPlayer(&cardPlayer);
@@ -227,7 +216,7 @@ void BuildLoadingScreen(SceneNode& system, const GameSceneOptions& options) {
         {{"name", "ShowIdle"}, {"length", 1}, {"loop", true}}, {{"name", "Hide"}, {"length", options.wipeSeconds}}});
     auto& savingPlayer = savingNode.AddComponent<Engine::ClipPlayer>(
         Engine::ClipSet::FromJson(nlohmann::json{{"default", "HideIdle"}, {"states", savingStates}}));
-    AddFade(savingNode, savingPlayer, 0.0f).Map("HideIdle", 0, 0).Map("Show", 0, 1).Map("ShowIdle", 1, 1).Map("Hide", 1, 0);
+    UI::ClipStateFade::AddTo(savingNode, savingPlayer, 0.0f).Map("HideIdle", 0, 0).Map("Show", 0, 1).Map("ShowIdle", 1, 1).Map("Hide", 1, 0);
     savingNode.AddComponent<Save::UI::SavingMark>().SetAnimation(std::make_shared<ClipSavingMarkAnimation>(savingPlayer));
 }
 
@@ -256,7 +245,7 @@ void BuildSplashLogos(SceneNode& splashNode, Engine::ClipPlayer& player) {
         AddCenteredText(emblem, "Letter", "Z", {0, 0}, {200, 200}, 150);
         AddCenteredText(node, "Title", logo.title, {0, -90}, {1400, 110}, 80);
         AddCenteredText(node, "Subtitle", logo.subtitle, {0, -170}, {1400, 60}, 36, Engine::Color{0.7f, 0.7f, 0.75f, 1.0f});
-        AddFade(node, player, 0.0f).Map("Default", 0, 0).Map("in", logo.keys);
+        UI::ClipStateFade::AddTo(node, player, 0.0f).Map("Default", 0, 0).Map("in", logo.keys);
     }
 }
 

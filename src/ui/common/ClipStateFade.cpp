@@ -51,4 +51,14 @@ void ClipStateFade::Apply() {
     if (const auto* state = player->FindState(m_last)) group->SetAlpha(Evaluate(m_last, state->NormalizedTime()));
 }
 
+ClipStateFade& ClipStateFade::AddTo(Engine::SceneNode& node, Engine::ClipPlayer& player, float initialAlpha) {
+    auto& group = node.AddComponent<Engine::Ui::CanvasGroup>();
+    group.SetAlpha(initialAlpha);
+    group.SetBlocksRaycasts(false);
+    auto& fade = node.AddComponent<ClipStateFade>();
+    fade.SetClipPlayer(&player);
+    fade.SetGroup(&group);
+    return fade;
+}
+
 }  // namespace Zelt::App::UI

@@ -9,6 +9,7 @@
 #include "engine/anim/ClipPlayer.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "engine/scene/SceneNode.h"
 #include "engine/ui/Canvas.h"
 
 namespace Zelt::App::UI {
@@ -30,6 +31,9 @@ public:
     float Evaluate(const std::string& state, float normalizedTime) const;
     // Applies the current state at once (the frame step does it in LateUpdate).
     void Apply();
+
+    // A canvas group on the node (alpha `initialAlpha`, taking no pointer events) driven by the player.
+    static ClipStateFade& AddTo(Engine::SceneNode& node, Engine::ClipPlayer& player, float initialAlpha);
 
 protected:
     void LateUpdate() override { Apply(); }

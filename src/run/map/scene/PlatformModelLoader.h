@@ -1,0 +1,60 @@
+#pragma once
+// The 3D background (platform) of a dungeon scene, by background ID: the model under the scene's root
+// and its settings, which set the scene's sky and the main camera's renderer. Both are released when
+// the loader goes with its scene.
+
+#include <memory>
+#include <string>
+
+#include "engine/assets/Asset.h"
+#include "engine/assets/AssetHandle.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/task/Task.h"
+
+namespace Zelt::Engine {
+class Material;
+}
+
+namespace Zelt::App::DungeonPlatform {
+
+class BGSettings : public Engine::Asset {
+public:
+    BGSettings() = default;
+    BGSettings(std::shared_ptr<Engine::Material> skybox, int rendererIndex)
+        : m_skyboxMaterial(std::move(skybox)), m_rendererIndex(rendererIndex) {}
+    const std::shared_ptr<Engine::Material>& SkyboxMaterial() const { return m_skyboxMaterial; }
+    int RendererIndex() const { return m_rendererIndex; }
+
+private:
+    std::shared_ptr<Engine::Material> m_skyboxMaterial;
+    int m_rendererIndex = 1;
+};
+
+class PlatformModelLoader : public Engine::Component {
+public:
+    static constexpr const char* k_defaultID = "harrowmere";
+    static constexpr const char* k_modelPrefix = "BattleBG/";
+    static constexpr const char* k_settingsPrefix = "BattleBGSettings/";
+
+    void SetRoot(Engine::SceneNode* root) { m_root = root; }
+    // The key is id, or id "_" ext with a variant; an empty id is logged and replaced by the default.
+    // The model loads first, then the settings; a missing asset fails the task with the asset's error
+    // and what loaded before stays until the loader goes.
+    Engine::Task<> LoadPlatform(std::string id, std::string ext = {});
+    static std::string Key(const std::string& id, const std::string& ext);
+
+    Engine::SceneNode* Model() const { return m_bgModel.Get(); }
+    const BGSettings* Settings() const { return m_bgSettings.Get(); }
+
+protected:
+    void OnDestroy() override;
+
+private:
+    Engine::Handle<Engine::SceneNode> m_root;
+    Engine::Handle<Engine::SceneNode> m_bgModel;
+    Engine::AssetHandle<BGSettings> m_bgSettings;
+};
+
+}  // namespace Zelt::App::DungeonPlatform

@@ -1,0 +1,226 @@
+#include "run/stubs/RunStubs.h"
+
+#include <algorithm>
+
+#include "app/scenes/OsseryAdditionalCameraStackData.h"
+#include "app/scenes/SceneArgumentUtility.h"
+#include "app/scenes/SceneName.h"
+#include "app/scenes/SceneTransitionManager.h"
+#include "core/input/InputActionExtensions.h"
+#include "core/input/InputSystemManager.h"
+#include "core/text/TextTable.h"
+#include "engine/assets/Stowage.h"
+#include "engine/render/Camera.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Time.h"
+#include "engine/scene/Scenes.h"
+#include "engine/task/Waits.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "master/records/Deck.h"
+#include "master/records/MstMemoryManager.h"
+#include "master/records/Story.h"
+#include "master/records/Style.h"
+#include "save/store/UserData.h"
+#include "ui/common/TemplateLayout.h"
+
+namespace Zelt::App::RunStubs {
+
+using Engine::Log;
+using Engine::Task;
+using SceneManagement::SceneName;
+using SceneManagement::SceneTransitionManager;
+
+namespace {
+
+// After the wipe that brought the scene in: a change started earlier would race the running one.
+Task<> WaitWipe() {
+    if (auto* manager = SceneTransitionManager::TryInstance()) co_await manager->WaitInputStartTask();
+}
+
+void Change(const std::string& scene) {
+    if (auto* manager = SceneTransitionManager::TryInstance())
+        manager->ChangeSceneWithWipe(scene, SceneTransitionManager::k_defaultWipeAddress);
+}
+
+}  // namespace
+
+// ---- Run start ----
+
+void RunStartStubProc::WriteNewRun() {
+    auto& user = Save::UserData::Instance();
+    user.Reset();
+    auto& player = *user.Player().Data();
+    auto& map = *user.Map().Data();
+    map.SetPlayableCharacterID(player.PlayableCharacterID());
+    map.SetCostumeID(player.CostumeID());
+    auto styles = Mst::MstMemoryManager::Style();
+    std::shared_ptr<const Mst::Class::Style> style;
+    if (!player.StyleID().empty()) style = styles->FindByID(Mst::MstString::Borrow(player.StyleID()));
+    if (!style) style = styles->DefaultStyle();
+    if (!style) {
+        Log::Error("Run start: there is no style to start a run with");
+        return;
+    }
+    map.SetStyleID(style->ID().Str());
+    map.SetMaxHP(style->MaxHP());
+    map.SetHP(style->MaxHP());
+    map.SetMoney(style->Money());
+    user.Battle().Data()->SetEnergy(style->Energy());
+    auto rows = Mst::MstMemoryManager::Deck()->FindByDeckID(style->DeckID());
+    std::vector<std::shared_ptr<const Mst::Class::Deck>> deck(rows.begin(), rows.end());
+    std::stable_sort(deck.begin(), deck.end(), [](const auto& l, const auto& r) { return l->ID().Str() < r->ID().Str(); });
+    for (const auto& row : deck) user.Deck().Data()->CardDataList().Add(std::make_shared<Save::Parameter::CardData>(row->CardID().Str()));
+    map.ResetElapsedTime();
+    ZELT_LOG_INFO("<color=yellow>Run start: style " + style->ID().Str() + ", " + std::to_string(deck.size()) + " cards</color>");
+    user.Save();
+}
+
+std::string RunStartStubProc::ContinueScene(SceneManagement::SceneArgumentPtr& args) {
+    args = nullptr;
+    auto [scene, saved] = SceneManagement::SceneArgumentUtility::GetSaveDungeonArgument();
+    if (scene.empty() || !saved) return SceneName::k_Map;
+    args = saved;
+    return scene;
+}
+
+Task<> RunStartStubProc::OnStartScene() {
+    co_await Engine::NextFrame();
+    WaitWipeThenGo().Forget();
+}
+
+Task<> RunStartStubProc::WaitWipeThenGo() {
+    co_await WaitWipe();
+    auto& map = *Save::UserData::Instance().Map().Data();
+    std::string next = SceneName::k_Map;
+    if (map.CurrentMissionID().empty()) {
+        WriteNewRun();
+    } else {
+        SceneManagement::SceneArgumentPtr args;
+        next = ContinueScene(args);
+        ZELT_LOG_INFO("<color=yellow>Run start: the saved run goes on in " + next + "</color>");
+        if (args)
+            if (auto* manager = SceneTransitionManager::TryInstance()) manager->Args().Set(next, args);
+    }
+    Change(next);
+}
+
+// ---- Event ----
+
+std::string EventStubProc::GetSceneName() const { return SceneName::k_Event; }
+
+void EventStubProc::SetUpdateTimer() {
+    // The opening story plays outside a run: no run clock then.
+    if (m_args && SceneName::IsInGameScene(m_args->ReturnSceneName())) InGameSceneBase::SetUpdateTimer();
+}
+
+std::string EventStubProc::Finish(const SceneManagement::EventArgs& args, SceneManagement::SceneArgumentPtr& next) {
+    next = nullptr;
+    using Type = SceneManagement::EventArgs::EventType;
+    if (args.Type() == Type::Event) {
+        Log::Info("<color=cyan>Event stand-in: " + args.AssetAddress() + " would play here; the node passes</color>");
+    } else {
+        auto& story = Save::UserData::Instance().Story();
+        if (!args.StoryID().empty() && story.Data()->TryAddFinishedStoryID(args.StoryID())) story.Save();
+        Log::Info("<color=cyan>Event stand-in: the story " + args.StoryID() + " is read</color>");
+        next = args.ReturnSceneArgs();
+    }
+    if (args.ReturnSceneName().empty()) return args.Type() == Type::Event ? SceneName::k_Map : SceneName::k_Home;
+    return args.ReturnSceneName();
+}
+
+Task<> EventStubProc::OnStartInGameScene() {
+    m_args = std::dynamic_pointer_cast<SceneManagement::EventArgs>(GetArgs());
+    auto args = m_args;
+    auto go = [](std::shared_ptr<SceneManagement::EventArgs> eventArgs) -> Task<> {
+        co_await WaitWipe();
+        std::string next = SceneName::k_Map;
+        SceneManagement::SceneArgumentPtr nextArgs;
+        if (eventArgs) next = Finish(*eventArgs, nextArgs);
+        else Log::Error("Event stand-in: the scene has no event arguments; back to the map");
+        if (auto* manager = SceneTransitionManager::TryInstance()) {
+            if (nextArgs) manager->Args().Set(next, nextArgs);
+            manager->ChangeSceneWithWipe(next, SceneTransitionManager::k_defaultWipeAddress);
+        }
+    };
+    go(args).Forget();
+    co_return;
+}
+
+// ---- Map clear and map failed ----
+
+void RunEndStubProc::EndRun(bool cleared) {
+    using Reason = Save::Parameter::PlayRecordData::ReasonID;
+    auto& user = Save::UserData::Instance();
+    auto& map = *user.Map().Data();
+    if (cleared) {
+        SceneManagement::SceneArgumentUtility::ClearSceneTransitionData(map.IsCircuit() ? Reason::ClearCircuit : Reason::ClearChapter, "");
+    } else if (!map.CurrentMissionID().empty()) {
+        // Whoever ended the run added its record and cleared the mission; a run that gets here still
+        // set goes on record as a retirement, once.
+        SceneManagement::SceneArgumentUtility::ClearSceneTransitionData(Reason::Retire, "");
+    }
+    user.Reset();
+    user.Save();
+}
+
+Task<> RunEndStubProc::OnStartScene() {
+    EndRun(m_cleared);
+    LeaveTask().Forget();
+    co_return;
+}
+
+Task<> RunEndStubProc::LeaveTask() {
+    co_await WaitWipe();
+    std::optional<InputManagement::InputActionGroup> group;
+    Engine::DisposablePtr submit;
+    bool pressed = false;
+    if (auto* input = InputManagement::InputSystemManager::TryInstance();
+        input && input->TrySwitchCurrentActionMap(m_cleared ? SceneName::k_MapClear : SceneName::k_MapFailed, group) && group &&
+        group->Submit())
+        submit = InputManagement::InputActionExtensions::OnStarted(*group->Submit(), [&pressed] { pressed = true; });
+    float left = k_autoLeaveSeconds;
+    while (!pressed && left > 0.0f) {
+        co_await Engine::NextFrame(DestroyToken());
+        left -= Engine::Time::DeltaTime();
+    }
+    if (submit) submit->Dispose();
+    Change(SceneName::k_Title);
+}
+
+// ---- Scenes ----
+
+namespace {
+
+void BuildStubScene(const std::string& name, const std::string& textKey, const std::function<void(Engine::SceneNode&)>& addProc) {
+    auto& root = Engine::SceneNode::Create(name + "Proc");
+    auto& camera = Engine::SceneNode::Create("Main Camera", &root);
+    camera.AddComponent<Engine::Camera>();
+    camera.AddComponent<SceneManagement::OsseryAdditionalCameraStackData>(
+        SceneManagement::OsseryAdditionalCameraStackData::CameraType::Base, 0, true);
+    auto& canvas = UI::TemplateLayout::Stretch(Engine::SceneNode::CreateUi("Canvas", &root));
+    canvas.AddComponent<Engine::Ui::Canvas>();
+    auto& back = UI::TemplateLayout::Stretch(Engine::SceneNode::CreateUi("Backdrop", &canvas));
+    back.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color{0.06f, 0.07f, 0.1f, 1});
+    auto& text = UI::TemplateLayout::MakeText("Caption", canvas, {0, 0}, {1600, 140}, 72);
+    text.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
+    text.SetText(TextTable::GetUIText(textKey));
+    addProc(root);
+}
+
+void RegisterStub(const std::string& name, const std::string& textKey, std::function<void(Engine::SceneNode&)> addProc) {
+    const std::string key = SceneTransitionManager::GetStowageKey(name);
+    if (Engine::Stowage::Locate(key, "Scene")) return;
+    Engine::Scenes::Register(key, name, [name, textKey, addProc](Engine::Scene&) { BuildStubScene(name, textKey, addProc); });
+}
+
+}  // namespace
+
+void RegisterRunStubScenes() {
+    RegisterStub(SceneName::k_Home, "RunStub_RunStart", [](Engine::SceneNode& root) { root.AddComponent<RunStartStubProc>(); });
+    RegisterStub(SceneName::k_Event, "RunStub_Event", [](Engine::SceneNode& root) { root.AddComponent<EventStubProc>(); });
+    RegisterStub(SceneName::k_MapClear, "RunStub_MapClear", [](Engine::SceneNode& root) { root.AddComponent<RunEndStubProc>(true); });
+    RegisterStub(SceneName::k_MapFailed, "RunStub_MapFailed", [](Engine::SceneNode& root) { root.AddComponent<RunEndStubProc>(false); });
+}
+
+}  // namespace Zelt::App::RunStubs

@@ -1,0 +1,58 @@
+#pragma once
+// Stand-ins for the scenes around the map that are not built yet, so that a run goes from the title to
+// its end: the run start (in place of the home hub), the event scene (an event passes, a story is marked
+// read), and the map clear and map failed scenes (the run is recorded and reset, then the title).
+
+#include <string>
+
+#include "app/scenes/SceneArguments.h"
+#include "app/scenes/SceneBase.h"
+
+namespace Zelt::App::RunStubs {
+
+// "Home": continues a saved run where it stopped, else writes a new run (the style's deck, HP, money
+// and energy) and goes to the map, which draws the first mission.
+class RunStartStubProc : public SceneManagement::SceneBase<RunStartStubProc> {
+public:
+    Engine::Task<> OnStartScene() override;
+    // The new run's records, saved: what the run start writes before the map opens.
+    static void WriteNewRun();
+    // The scene the run goes on in ("Map" for a new run or a run saved without a resume point).
+    static std::string ContinueScene(SceneManagement::SceneArgumentPtr& args);
+
+private:
+    Engine::Task<> WaitWipeThenGo();
+};
+
+// "Event": nothing plays; the event or story ends at once as the real scene's end would.
+class EventStubProc : public SceneManagement::InGameSceneBase<EventStubProc> {
+public:
+    std::string GetSceneName() const override;
+    Engine::Task<> OnStartInGameScene() override;
+    void SetUpdateTimer() override;
+    // Marks a story read; returns the scene to change to and sets its arguments in `next`.
+    static std::string Finish(const SceneManagement::EventArgs& args, SceneManagement::SceneArgumentPtr& next);
+
+private:
+    std::shared_ptr<SceneManagement::EventArgs> m_args;
+};
+
+// "MapClear" and "MapFailed": the run ends (a clear adds its record; a failure is recorded by whoever
+// ended the run, or here as a retirement when nobody did), the run slots are reset and saved, and the
+// title follows on Submit or after a few seconds.
+class RunEndStubProc : public SceneManagement::SceneBase<RunEndStubProc> {
+public:
+    explicit RunEndStubProc(bool cleared) : m_cleared(cleared) {}
+    Engine::Task<> OnStartScene() override;
+    static void EndRun(bool cleared);
+    static constexpr float k_autoLeaveSeconds = 4.0f;
+
+private:
+    Engine::Task<> LeaveTask();
+    bool m_cleared;
+};
+
+// Registers "Home", "Event", "MapClear" and "MapFailed" unless a real scene took the name first.
+void RegisterRunStubScenes();
+
+}  // namespace Zelt::App::RunStubs

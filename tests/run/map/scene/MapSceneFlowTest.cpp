@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include "MapSceneTestSupport.h"
+#include "master/records/MissionLevel.h"
+
+namespace Zelt::App::Map::Testing {
+namespace {
+
+using Kind = MapNode::ColorModeDef;
+
+TEST_F(MapSceneTest, FirstEntryDrawsTheMissionPlaysTheDemoAndSavesEverySlot) {
+    auto& map = MapRecord();
+    Save::UserData::Instance().Reset();
+    RunStubs::RunStartStubProc::WriteNewRun();
+    ASSERT_TRUE(map.CurrentMissionID().empty());
+    EnterMap();
+
+    // The first mission of the character's map, order 0, drawn level by level.
+    EXPECT_FALSE(map.CurrentMissionID().empty());
+    EXPECT_EQ(map.MissionOrder(), 0);
+    EXPECT_EQ(map.CurrentNodeIndex(), 0);
+    ASSERT_TRUE(app->StepUntil([this] { return Proc()->IsDemoRunning(); }, 200));
+    EXPECT_NE(Proc()->Telop(), nullptr);
+    EXPECT_EQ(Proc()->AreaNameAlpha(), 0.0f);
+    ASSERT_TRUE(WaitInput());
+    // The title goes out after input has opened; then the area name fades in.
+    ASSERT_TRUE(app->StepUntil([this] { return !Proc()->Telop(); }, 120));
+    app->StepFrames(70);
+    EXPECT_FLOAT_EQ(Proc()->AreaNameAlpha(), 1.0f);
+
+    const auto levels = Mst::MstMemoryManager::MissionLevel()->FindByMissionID(Mst::MstString::Borrow(map.CurrentMissionID()));
+    EXPECT_EQ(map.DrawnStageDataList().size(), static_cast<std::size_t>(levels.Count()));
+    EXPECT_EQ(Proc()->AllNodes().size(), map.DrawnStageDataList().size());
+    // The start anchor and its lines never show; the two first levels may be picked.
+    EXPECT_FALSE(Proc()->Initializer()->AnchorAt(0)->GetNode().ActiveSelf());
+    EXPECT_EQ(Proc()->NextSelectableNodes().size(), 2u);
+    EXPECT_EQ(Proc()->Player(), nullptr) << "no partner marker on the start level";
+    const std::string stored = Stored("MapParameter");
+    EXPECT_NE(stored.find(map.DrawnStageDataList().back().MissionNodeID()), std::string::npos) << stored;
+    EXPECT_NE(stored.find(map.CurrentMissionID()), std::string::npos);
+}
+
+TEST_F(MapSceneTest, SubmitSkipsTheDemoAtOnce) {
+    NewRun();
+    EnterMap();
+    ASSERT_TRUE(app->StepUntil([this] { return Proc()->IsDemoRunning() && Proc()->Telop(); }, 200));
+    Tap("Keyboard/Enter");
+    EXPECT_FALSE(Proc()->IsDemoRunning());
+    EXPECT_EQ(Proc()->Telop(), nullptr);
+    // The same press does not take a node: input opens after the demo.
+    app->StepFrames(5);
+    EXPECT_EQ(manager->CurrentSceneName(), SceneName::k_Map);
+    EXPECT_TRUE(Proc()->IsWaitingInput());
+    EXPECT_GT(Proc()->AreaNameAlpha(), 0.0f);
+}
+
+TEST_F(MapSceneTest, AWonBattleNodeComesBackPassedWithTheDeckSaved) {
+    NewRun();
+    EnterMap();
+    ASSERT_TRUE(WaitInput());
+    // Down moves to the second route, then the player takes it.
+    Tap("Keyboard/DownArrow");
+    ASSERT_EQ(Proc()->SelectedIndex(), 1);
+    MapNode* chosen = Proc()->NextSelectableNodes()[1];
+    const int chosenIndex = chosen->MstMissionLevel()->Index();
+    const std::string chosenName = chosen->GetNode().Name();
+    ASSERT_EQ(chosen->GetNodeType(), NodeType::Battle) << "the sample's first levels are battles";
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(app->StepUntil([this] { return Visited(SceneName::k_Battle); }, 300));
+
+    ASSERT_FALSE(Visits().empty());
+    auto battle = std::dynamic_pointer_cast<SceneManagement::BattleArgs>(Visits().back().args);
+    ASSERT_TRUE(battle);
+    EXPECT_FALSE(battle->BattleStageID().empty());
+    EXPECT_TRUE(battle->DrawnRewardPack());
+    // The step and the shuffled deck are stored before the battle starts: a kill resumes in it.
+    EXPECT_EQ(MapRecord().CurrentNodeIndex(), chosenIndex);
+    EXPECT_NE(Stored("MapParameter").find("Battle"), std::string::npos);
+    const auto& shuffled = Save::UserData::Instance().Deck().Data()->ShuffledCardDataList();
+    ASSERT_GT(shuffled.Count(), 0);
+    EXPECT_NE(Stored("DeckParameter").find(shuffled[0]->Guid()), std::string::npos);
+
+    ASSERT_TRUE(WaitScene(SceneName::k_Map, 600));
+    ASSERT_TRUE(WaitInput());
+    MapNode* passed = Proc()->AllNodes()[static_cast<std::size_t>(chosenIndex)];
+    EXPECT_EQ(passed->GetNode().Name(), chosenName);
+    EXPECT_TRUE(passed->IsCleared());
+    EXPECT_TRUE(passed->ClearIconShown());
+    EXPECT_EQ(passed->ColorMode(), Kind::Normal);
+    EXPECT_TRUE(Proc()->Initializer()->IsLineLight(0, chosenIndex));
+    EXPECT_FALSE(Proc()->IsDemoRunning());
+    ASSERT_NE(Proc()->Player(), nullptr);
+    EXPECT_EQ(Proc()->Player()->Target(), &passed->GetNode());
+    EXPECT_EQ(Proc()->FromNodeIndex(), chosenIndex);
+    const std::string stored = Stored("MapParameter");
+    EXPECT_NE(stored.find("\"m_hp\":33"), std::string::npos) << "the battle's HP is saved with the map's entry";
+}
+
+TEST_F(MapSceneTest, StandingOnTheLastLevelStartsTheNextAreaButTheMenuViewKeepsTheOldOne) {
+    NewRun();
+    auto& map = MapRecord();
+    // The last level of the first mission was just played.
+    map.SetCurrentNodeIndex(9);
+
+    auto menu = std::make_shared<SceneManagement::MapArgs>();
+    menu->CallFromMenu = true;
+    const std::string before = Stored("MapParameter");
+    EnterMap(menu);
+    ASSERT_TRUE(WaitInput());
+    EXPECT_EQ(Proc()->Mode(), MapProc::PlayMode::Menu);
+    EXPECT_EQ(map.CurrentMissionID(), "mission_vale1");
+    EXPECT_EQ(map.MissionOrder(), 0);
+    EXPECT_EQ(Stored("MapParameter"), before) << "the menu's view never saves";
+    for (auto* node : Proc()->NextSelectableNodes()) EXPECT_EQ(node->ColorMode(), Kind::Half);
+
+    Tap("Keyboard/Escape");
+    ASSERT_TRUE(app->StepUntil([this] { return !manager->IsSceneChangingWithWipe() && !Proc(); }, 300));
+
+    manager->ChangeSceneWithWipe(SceneName::k_Title);
+    ASSERT_TRUE(WaitScene(SceneName::k_Title));
+    EnterMap();
+    ASSERT_TRUE(WaitInput());
+    EXPECT_EQ(map.CurrentMissionID(), "mission_vale2");
+    EXPECT_EQ(map.MissionOrder(), 1);
+    EXPECT_EQ(map.CurrentNodeIndex(), 0);
+    EXPECT_EQ(map.PreviousMissionID(), "mission_vale1");
+    EXPECT_EQ(map.DrawnStageDataList().front().MissionLevelID(), "lv_vale2_0");
+    // The new area's boss stands on its last node.
+    ASSERT_NE(Proc()->Boss(), nullptr);
+    EXPECT_EQ(Proc()->Boss()->Target(), &Proc()->AllNodes().back()->GetNode());
+    EXPECT_FALSE(Proc()->Boss()->Image()->Sprite().empty());
+    EXPECT_NE(Stored("MapParameter").find("mission_vale2"), std::string::npos);
+}
+
+TEST_F(MapSceneTest, AnEmptyDeckRetiresTheRunToMapFailed) {
+    NewRun();
+    Save::UserData::Instance().Deck().Data()->CardDataList().Clear();
+    const auto records = Save::UserData::Instance().PlayRecord().Data()->Records().size();
+    EnterMap();
+    ASSERT_TRUE(WaitScene(SceneName::k_MapFailed, 600));
+    const auto& list = Save::UserData::Instance().PlayRecord().Data()->Records();
+    ASSERT_EQ(list.size(), records + 1);
+    EXPECT_EQ(list.back()->Reason(), Save::Parameter::PlayRecordData::ReasonID::Retire);
+    EXPECT_TRUE(MapRecord().CurrentMissionID().empty());
+    EXPECT_FALSE(MapRecord().GetSceneTransitionData());
+}
+
+// A map template that does not fit the mission: no anchors at all.
+TEST_F(MapSceneTest, AMapTemplateWithoutAnchorsLogsAndGoesBackToTheTitle) {
+    NewRun();
+    Engine::Stowage::RegisterTemplate("Map/vale1", [](Engine::SceneNode& root) {
+        root.AddComponent<MapInitializer>().Setup({}, MapNodeReferences(), {}, {}, {});
+    });
+    EnterMap();
+    ASSERT_TRUE(WaitScene(SceneName::k_Title, 600));
+    EXPECT_TRUE(Logged("no anchor for level lv_vale1_0"));
+    // Nothing of the broken entry was stored as if the map had been built.
+    EXPECT_EQ(Stored("MapParameter").find("IsCleared\":true"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace Zelt::App::Map::Testing
+
+namespace Zelt::App::Map::Testing {
+namespace {
+
+// The process ends while the battle runs: a new start reads only what storage holds.
+TEST_F(MapSceneTest, AKillDuringTheBattleResumesItFromStorage) {
+    NewRun();
+    EnterMap();
+    ASSERT_TRUE(WaitInput());
+    const std::string stage = Proc()->NextSelectableNodes()[0]->MstMissionNode()->StageID().Str();
+    const int index = Proc()->NextSelectableNodes()[0]->MstMissionLevel()->Index();
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(app->StepUntil([this] { return Visited(SceneName::k_Battle); }, 300));
+    Save::UserData::Instance().FlushNow();
+    const std::string shuffledFirst = Save::UserData::Instance().Deck().Data()->ShuffledCardDataList()[0]->Guid();
+
+    Save::UserData::ResetInstance();
+    Save::UserData::SetSavingMarkStarter([] {});
+    Save::UserData::Instance().Initialize();
+    SceneManagement::SceneArgumentPtr args;
+    EXPECT_EQ(RunStubs::RunStartStubProc::ContinueScene(args), SceneName::k_Battle);
+    auto battle = std::dynamic_pointer_cast<SceneManagement::BattleArgs>(args);
+    ASSERT_TRUE(battle);
+    EXPECT_EQ(battle->BattleStageID(), stage);
+    EXPECT_TRUE(battle->DrawnRewardPack());
+    EXPECT_EQ(MapRecord().CurrentNodeIndex(), index);
+    EXPECT_EQ(Save::UserData::Instance().Deck().Data()->ShuffledCardDataList()[0]->Guid(), shuffledFirst);
+}
+
+}  // namespace
+}  // namespace Zelt::App::Map::Testing

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "MapSceneTestSupport.h"
+#include "engine/audio/SoundSetup.h"
+#include "engine/ui/EventHandlers.h"
+#include "sound_settings/sound/SoundPlayer.h"
+#include "sound_settings/sound/SoundRecorder.h"
+
+namespace Zelt::App::Map::Testing {
+namespace {
+
+// The map with its cues as silent sound groups; what plays is recorded.
+class MapSelectionTest : public MapSceneTest {
+protected:
+    void SetUp() override {
+        MapSceneTest::SetUp();
+        Engine::SoundSetup setup;
+        setup.buses.push_back({"SE", "SE", 1.0f, {}});
+        for (const char* cue : {"se_sys_Select", "se_sys_Decision01", "se_sys_Cancel", "se_sys_MapEnter"})
+            setup.groups.push_back({cue, "SE", 1.0f, 0, {{"v", "", 1.0f, 0.1f}}});
+        Sound::SoundPlayer::InitializeWith(*systemRoot, std::move(setup));
+        Sound::SoundRecorder::Start();
+    }
+    void TearDown() override {
+        Sound::SoundRecorder::Stop();
+        Sound::SoundPlayer::OnDidReloads();
+        MapSceneTest::TearDown();
+    }
+    static int Played(const std::string& cue) {
+        int n = 0;
+        for (const auto& name : Sound::SoundRecorder::Names(Sound::SoundRecorder::Kind::SE)) n += name == cue;
+        return n;
+    }
+    void Hover(MapNode& node) {
+        Engine::Ui::PointerEvent e;
+        node.OnPointerEnter(e);
+    }
+};
+
+TEST_F(MapSelectionTest, KeysStepAndClampQuietlyAndHoverOnTheSelectedNodeDoesNothing) {
+    NewRun();
+    EnterMap();
+    ASSERT_TRUE(WaitInput());
+    ASSERT_EQ(Proc()->NextSelectableNodes().size(), 2u);
+    auto* init = Proc()->Initializer();
+    auto index = [&](int k) { return Proc()->NextSelectableNodes()[static_cast<std::size_t>(k)]->MstMissionLevel()->Index(); };
+    Sound::SoundRecorder::Clear();
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int selected;
+        int selectSounds;  // so far
+    };
+    auto& nodes = Proc()->NextSelectableNodes();
+    for (const Step& s : {Step{"up at the top", [&] { Tap("Keyboard/UpArrow"); }, 0, 0},
+                          Step{"down", [&] { Tap("Keyboard/DownArrow"); }, 1, 1},
+                          Step{"down at the bottom", [&] { Tap("Keyboard/DownArrow"); }, 1, 1},
+                          Step{"hover the selected node", [&] { Hover(*nodes[1]); }, 1, 1},
+                          Step{"hover the other node", [&] { Hover(*nodes[0]); }, 0, 2}}) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(Proc()->SelectedIndex(), s.selected);
+        EXPECT_EQ(Played("se_sys_Select"), s.selectSounds);
+        const int other = 1 - s.selected;
+        EXPECT_TRUE(nodes[static_cast<std::size_t>(s.selected)]->Anchor()->IsSelected());
+        EXPECT_FALSE(nodes[static_cast<std::size_t>(other)]->Anchor()->IsSelected());
+        EXPECT_TRUE(init->IsLineLight(0, index(s.selected)));
+        EXPECT_FALSE(init->IsLineLight(0, index(other)));
+    }
+}
+
+TEST_F(MapSelectionTest, AClickTakesItsNodeOnceAndLaterInputIsGone) {
+    NewRun();
+    EnterMap();
+    ASSERT_TRUE(WaitInput());
+    MapNode* clicked = Proc()->NextSelectableNodes()[1];
+    const std::string stage = clicked->MstMissionNode()->StageID().Str();
+    ASSERT_NE(clicked->CachedButton(), nullptr);
+    Sound::SoundRecorder::Clear();
+    clicked->CachedButton()->OnClick().Invoke();
+    // A second way in at the same moment finds the choice made.
+    Tap("Keyboard/Enter");
+    clicked->CachedButton()->OnClick().Invoke();
+    EXPECT_EQ(Played("se_sys_Decision01"), 1);
+    ASSERT_TRUE(app->StepUntil([this] { return Visited(SceneName::k_Battle); }, 300));
+    int battles = 0;
+    for (const auto& v : Visits()) {
+        if (v.scene != SceneName::k_Battle) continue;
+        ++battles;
+        auto args = std::dynamic_pointer_cast<SceneManagement::BattleArgs>(v.args);
+        ASSERT_TRUE(args);
+        EXPECT_EQ(args->BattleStageID(), stage);
+    }
+    EXPECT_EQ(battles, 1);
+}
+
+}  // namespace
+}  // namespace Zelt::App::Map::Testing

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "../map/scene/MapSceneTestSupport.h"
+#include "app/scenes/SceneArgumentUtility.h"
+#include "master/records/Story.h"
+#include "master/records/Style.h"
+
+namespace Zelt::App::RunStubs {
+namespace {
+
+using Map::Testing::MapSceneTest;
+using Reason = Save::Parameter::PlayRecordData::ReasonID;
+using SceneManagement::SceneName;
+
+TEST_F(MapSceneTest, TheRunStartWritesTheStylesDeckHpMoneyAndEnergy) {
+    auto& user = Save::UserData::Instance();
+    user.Map().Data()->SetMoney(5);
+    user.Deck().Data()->CardDataList().Add(std::make_shared<Save::Parameter::CardData>("card_left_over"));
+    RunStartStubProc::WriteNewRun();
+    auto style = Mst::MstMemoryManager::Style()->DefaultStyle();
+    ASSERT_TRUE(style);
+    const auto& map = *user.Map().Data();
+    EXPECT_EQ(map.StyleID(), style->ID().Str());
+    EXPECT_EQ(map.MaxHP(), style->MaxHP());
+    EXPECT_EQ(map.HP(), style->MaxHP());
+    EXPECT_EQ(map.Money(), style->Money());
+    EXPECT_EQ(user.Battle().Data()->Energy(), style->Energy());
+    auto& deck = user.Deck().Data()->CardDataList();
+    ASSERT_EQ(deck.Count(), 10) << "the style's deck rows only, the old run's card gone";
+    EXPECT_EQ(deck[0]->CardID(), "card_lantern_strike");
+    EXPECT_EQ(deck[9]->CardID(), "card_omen_sight") << "rows in ID order";
+    EXPECT_TRUE(map.CurrentMissionID().empty()) << "the map draws the first mission";
+}
+
+TEST_F(MapSceneTest, TheRunStartContinuesASavedRunAtItsResumePoint) {
+    NewRun();
+    auto battle = std::make_shared<SceneManagement::BattleArgs>();
+    battle->SetBattleStageID("battle_v1_a");
+    SceneManagement::SceneArgumentUtility::SaveSceneTransitionData(SceneName::k_Battle, battle);
+    SceneManagement::SceneArgumentPtr args;
+    EXPECT_EQ(RunStartStubProc::ContinueScene(args), SceneName::k_Battle);
+    auto resumed = std::dynamic_pointer_cast<SceneManagement::BattleArgs>(args);
+    ASSERT_TRUE(resumed);
+    EXPECT_EQ(resumed->BattleStageID(), "battle_v1_a");
+    MapRecord().SetSceneTransitionData(nullptr);
+    EXPECT_EQ(RunStartStubProc::ContinueScene(args), SceneName::k_Map);
+    EXPECT_FALSE(args);
+}
+
+TEST_F(MapSceneTest, AStoryIsMarkedReadAndGoesOnToItsReturnSceneWithItsArguments) {
+    auto story = Mst::MstMemoryManager::Story()->FindByID(Mst::MstString("story_hollow_before"));
+    ASSERT_TRUE(story);
+    auto battle = std::make_shared<SceneManagement::BattleArgs>();
+    battle->SetBattleStageID("battle_v2_boss");
+    battle->SetIsLastBattle(true);
+    SceneManagement::EventArgs before(*story, SceneName::k_Battle, battle, true);
+    SceneManagement::SceneArgumentPtr next;
+    EXPECT_EQ(EventStubProc::Finish(before, next), SceneName::k_Battle);
+    auto carried = std::dynamic_pointer_cast<SceneManagement::BattleArgs>(next);
+    ASSERT_TRUE(carried);
+    EXPECT_EQ(carried->BattleStageID(), "battle_v2_boss");
+    EXPECT_TRUE(carried->IsLastBattle());
+    EXPECT_TRUE(Save::UserData::Instance().Story().Data()->IsFinishedStory("story_hollow_before"));
+
+    // The opening story returns home without arguments.
+    auto opening = Mst::MstMemoryManager::Story()->FindByID(Mst::MstString("story_opening"));
+    SceneManagement::EventArgs first(*opening, SceneName::k_Home, nullptr, true);
+    EXPECT_EQ(EventStubProc::Finish(first, next), SceneName::k_Home);
+    EXPECT_FALSE(next);
+    EXPECT_TRUE(Save::UserData::Instance().Story().Data()->IsFinishedStory("story_opening"));
+}
+
+TEST_F(MapSceneTest, AnEventPassesBackToTheMap) {
+    SceneManagement::EventArgs event("event_wishing_well", SceneName::k_Map);
+    SceneManagement::SceneArgumentPtr next;
+    EXPECT_EQ(EventStubProc::Finish(event, next), SceneName::k_Map);
+    EXPECT_FALSE(next);
+    // The log names the scenario that would have played.
+    ASSERT_FALSE(event.AssetAddress().empty());
+    EXPECT_TRUE(Logged(event.AssetAddress() + " would play"));
+}
+
+TEST_F(MapSceneTest, TheRunEndsAreRecordedOnceAndResetTheRun) {
+    auto& records = Save::UserData::Instance().PlayRecord().Data()->Records();
+    struct Case {
+        const char* name;
+        bool cleared;
+        bool endedBefore;  // a defeat or a retirement already recorded it
+        int added;
+        Reason reason;
+    };
+    for (const Case& c : {Case{"clear", true, false, 1, Reason::ClearChapter}, Case{"defeat", false, true, 0, Reason::Defeat},
+                          Case{"nobody ended it", false, false, 1, Reason::Retire}}) {
+        SCOPED_TRACE(c.name);
+        NewRun();
+        if (c.endedBefore) SceneManagement::SceneArgumentUtility::ClearSceneTransitionData(Reason::Defeat, "");
+        const auto before = records.size();
+        RunEndStubProc::EndRun(c.cleared);
+        EXPECT_EQ(records.size(), before + static_cast<std::size_t>(c.added));
+        EXPECT_EQ(records.back()->Reason(), c.reason);
+        EXPECT_TRUE(MapRecord().CurrentMissionID().empty());
+        EXPECT_EQ(Save::UserData::Instance().Deck().Data()->CardDataList().Count(), 0);
+    }
+}
+
+}  // namespace
+}  // namespace Zelt::App::RunStubs
