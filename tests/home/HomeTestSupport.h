@@ -13,6 +13,7 @@
 #include "engine/prefs/MemoryPreferenceBackend.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/runtime/Log.h"
+#include "engine/testkit/TestApp.h"
 #include "home/HomeModel.h"
 #include "master/records/Card.h"
 #include "master/records/CardLevel.h"
@@ -130,6 +131,7 @@ protected:
         return ids;
     }
 
+    Engine::Test::TestApp app;
     Mst::MemoryDatabase::Slots slots = Mst::Testing::EmptyTableSlots();
     std::vector<StyleAbility::Fields> abilities;
     std::vector<StyleLevel::Fields> levels;
