@@ -44,6 +44,8 @@
 #include "app/boot/GameScenes.h"
 #include "app/boot/TextLookups.h"
 #include "battle/scene/BattleProc.h"
+#include "home/HomeScene.h"
+#include "home/stubs/HomeStandIns.h"
 #include "core/input/AxisWithOneModifier.h"
 #include "core/input/InputSystemManager.h"
 #include "core/input/Vector2WithOneModifier.h"
@@ -110,6 +112,8 @@ void StartGame(const CommandLine& line, const InputScript* steps, std::unique_pt
         Zelt::App::BootServices::Current().earlyFailure = e.what();
     }
     Zelt::App::Battle::RegisterBattleScene();
+    Zelt::App::Home::RegisterHomeScene();
+    Zelt::App::Home::Stubs::RegisterHomeStandIns();
     Zelt::App::Battle::View::InstallBattleViews();
     Zelt::App::RegisterGameScenes(options);
     Zelt::App::InstallTextLookups();
