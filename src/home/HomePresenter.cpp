@@ -2,7 +2,6 @@
 
 #include "app/scenes/SceneName.h"
 #include "engine/task/CancellationToken.h"
-#include "engine/task/TaskCompletionSource.h"
 #include "engine/task/Waits.h"
 #include "master/records/Character.h"
 #include "master/records/CostumeSet.h"
@@ -54,21 +53,40 @@ Task<> HomePresenter::SetupTask() {
     m_isInitialized = true;
 }
 
+void HomePresenter::OnSelection(HomeSelectableUIType type) {
+    if (m_isInTransition) {
+        if (type == HomeSelectableUIType::Skip) m_isSkipRequested = true;
+        return;
+    }
+    // Only a waiting menu takes a choice; what comes while a flow runs is not kept for later.
+    if (m_isAwaitingChoice && !m_choice) m_choice = type;
+}
+
 Task<HomeSelectableUIType> HomePresenter::NextSelectionTask() {
-    Engine::TaskCompletionSource<HomeSelectableUIType> next;
-    Engine::Connection connection = m_views.OnSelected().Connect([next](HomeSelectableUIType type) mutable { next.TrySetResult(type); });
-    auto choice = co_await next.Task();
-    connection.Dispose();
+    if (!m_selection.IsConnected()) m_selection = m_views.OnSelected().Connect([this](HomeSelectableUIType type) { OnSelection(type); });
+    m_choice.reset();
+    m_isAwaitingChoice = true;
+    auto token = m_lifetime.Token();
+    auto wait = Engine::WaitUntil([this] { return m_choice.has_value(); }, std::move(token));
+    co_await std::move(wait);
+    m_isAwaitingChoice = false;
+    const HomeSelectableUIType choice = *m_choice;
+    m_choice.reset();
     co_return choice;
 }
 
 Task<> HomePresenter::RunTask() {
-    co_await Engine::WaitUntil([this] { return m_isInitialized; });
+    auto token = m_lifetime.Token();
+    auto ready = Engine::WaitUntil([this] { return m_isInitialized; }, std::move(token));
+    co_await std::move(ready);
     std::string prevSceneName = m_homeModel->GetPrevSceneName();
     Action first = Action::StayInCurrentScene;
     switch (m_homeModel->GetFirstOpenWindowType()) {
         case FirstOpenWindowTypeInHomeScene::History:
-            first = co_await SelectHistoryTask(prevSceneName);
+            {
+                std::string prev = prevSceneName;
+                first = co_await SelectHistoryTask(std::move(prev));
+            }
             if (first == Action::GoToNextScene) {
                 End();
                 co_return;
@@ -96,7 +114,11 @@ Task<> HomePresenter::RunTask() {
         }
         if (action == Action::QuitGame) {
             // A pending save reaches storage before the application goes.
-            if (m_services.isSaving) co_await Engine::WaitWhile([this] { return m_services.isSaving(); });
+            if (m_services.isSaving) {
+                auto token = m_lifetime.Token();
+                auto saved = Engine::WaitWhile([this] { return m_services.isSaving(); }, std::move(token));
+                co_await std::move(saved);
+            }
             m_isFinished = true;
             if (m_services.quitApplication) m_services.quitApplication();
             co_return;
@@ -125,7 +147,8 @@ Task<Action> HomePresenter::RunViewEventTask(HomeSelectableUIType selectableUITy
             co_return Action::GoToNextScene;
         case HomeSelectableUIType::History: {
             PlaySE(k_seDecision);
-            const Action action = co_await SelectHistoryTask("");
+            std::string none;
+            const Action action = co_await SelectHistoryTask(std::move(none));
             co_return action;
         }
         case HomeSelectableUIType::Setting:
@@ -213,24 +236,21 @@ Task<> HomePresenter::PlayDungeonTransitionAnimationTask() {
     m_views.SetSelectableUIActive(false);
     auto costume = m_homeModel->GetCostumeData();
     const std::string timeline = (costume ? costume->CharacterID().Str() : std::string(k_defaultCharacterID)) + k_transitionSuffix;
-    auto done = std::make_shared<bool>(false);
-    auto played = [](IHomeViewController& views, std::string name, std::shared_ptr<bool> flag) -> Task<> {
-        co_await views.PlayTimelineTask(std::move(name));
-        *flag = true;
-    };
-    played(m_views, timeline, done).Forget();
+    if (!m_selection.IsConnected()) m_selection = m_views.OnSelected().Connect([this](HomeSelectableUIType type) { OnSelection(type); });
+    Task<> played = m_views.PlayTimelineTask(timeline);
     // Skip ends the wait; the timeline itself plays on behind the wipe.
-    Engine::Connection skip = m_views.OnSelected().Connect([this, done](HomeSelectableUIType type) {
-        if (type != HomeSelectableUIType::Skip || *done) return;
-        m_views.IsDungeonTransitionAnimationSkip = true;
-        *done = true;
-    });
+    m_isSkipRequested = false;
+    m_isInTransition = true;
     if (m_services.playVoiceForMaster) {
         auto player = Save::UserData::Instance().Player().Data();
         m_services.playVoiceForMaster(k_DungeonTransitionVoiceGroupID, player->PlayableCharacterID()).Forget();
     }
-    co_await Engine::WaitUntil([done] { return *done; });
-    skip.Dispose();
+    auto token = m_lifetime.Token();
+    auto wait = Engine::WaitUntil([this, &played] { return m_isSkipRequested || played.IsDone(); }, std::move(token));
+    co_await std::move(wait);
+    m_isInTransition = false;
+    if (m_isSkipRequested) m_views.IsDungeonTransitionAnimationSkip = true;
+    played.Forget();
 }
 
 void HomePresenter::SetDungeonArguments() {
@@ -278,8 +298,10 @@ Task<std::vector<std::string>> HomePresenter::PlayIdleTimelineTask() {
         memberAddress = costume->Prefab().Str();
         voices.push_back(character);
     }
-    co_await m_views.StartSetupTimelineInfoTask(idle, transition, defaultAddress, memberAddress);
-    m_views.PlayTimelineTask(idle).Forget();
+    std::string idleName = idle;
+    co_await m_views.StartSetupTimelineInfoTask(std::move(idle), std::move(transition), std::move(defaultAddress),
+                                                std::move(memberAddress));
+    m_views.PlayTimelineTask(std::move(idleName)).Forget();
     co_return voices;
 }
 

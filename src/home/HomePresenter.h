@@ -5,10 +5,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/scenes/ZeltLifetimeScopeBase.h"
+#include "engine/task/CancellationToken.h"
 #include "home/HomeModel.h"
 #include "home/HomeViews.h"
 
@@ -27,6 +29,14 @@ public:
           m_endLifetimeScopeAction(std::move(endLifetimeScopeAction)),
           m_services(std::move(services)),
           m_commissionBadge(commissionBadge) {}
+
+    // Its waits end with it.
+    ~HomePresenter() override {
+        m_selection.Dispose();
+        m_lifetime.Cancel();
+    }
+    HomePresenter(const HomePresenter&) = delete;
+    HomePresenter& operator=(const HomePresenter&) = delete;
 
     bool IsInitialized() const override { return m_isInitialized; }
 
@@ -54,6 +64,7 @@ public:
 
 private:
     Engine::Task<HomeSelectableUIType> NextSelectionTask();
+    void OnSelection(HomeSelectableUIType type);
     void PlaySE(const char* cue) const {
         if (m_services.playSE) m_services.playSE(cue);
     }
@@ -66,6 +77,13 @@ private:
     const IHomeCommissionBadge* m_commissionBadge;
     bool m_isInitialized = false;
     bool m_isFinished = false;
+    // One subscription to the menu for the presenter's life: the current flow reads what it needs.
+    Engine::Connection m_selection;
+    Engine::CancellationTokenSource m_lifetime;
+    std::optional<HomeSelectableUIType> m_choice;
+    bool m_isAwaitingChoice = false;
+    bool m_isInTransition = false;
+    bool m_isSkipRequested = false;
 };
 
 }  // namespace Zelt::App::Home

@@ -193,7 +193,10 @@ Task<int> HomeWindowView::RunTask(HomeButton* focus, std::function<bool(int)> st
     }
     int answer = k_cancelCode;
     while (true) {
-        co_await Engine::WaitUntil([answers] { return !answers->empty(); }, DestroyToken());
+        std::deque<int>* queue = answers.get();
+        auto token = DestroyToken();
+        auto wait = Engine::WaitUntil([queue] { return !queue->empty(); }, std::move(token));
+        co_await std::move(wait);
         answer = answers->front();
         answers->pop_front();
         if (stayOpen && stayOpen(answer)) {
@@ -325,10 +328,14 @@ Task<> HomeStageView::PlayTimelineTask(std::string timeline) {
     if (auto* caption = m_caption.Get()) caption->SetText(timeline);
     if (!timeline.ends_with(k_transitionSuffix)) {
         // An idle scene loops for as long as the stage stands.
-        co_await Engine::WaitUntil([] { return false; }, DestroyToken());
+        auto token = DestroyToken();
+        auto forever = Engine::WaitUntil([] { return false; }, std::move(token));
+        co_await std::move(forever);
         co_return;
     }
-    co_await Engine::Delay(k_transitionSeconds, DestroyToken());
+    auto token = DestroyToken();
+    auto delay = Engine::Delay(k_transitionSeconds, std::move(token));
+    co_await std::move(delay);
 }
 
 Task<int> HomeDialogViewController::OpenKeyedTask(std::string key, bool cancellable) {
@@ -383,7 +390,9 @@ Task<HomeHistoryType> HomeViewController::SelectHistoryTask(std::string prevScen
         if (right) right->SetLeft(any ? playRecord : left);
         if (!any && focus == playRecord) focus = nullptr;
     }
-    const int code = co_await m_history->RunTask(focus);
+    std::function<bool(int)> stayOpen;
+    std::function<void(int)> onStay;
+    const int code = co_await m_history->RunTask(focus, std::move(stayOpen), std::move(onStay));
     const auto answer = code == HomeWindowView::k_cancelCode ? HomeHistoryType::None : static_cast<HomeHistoryType>(code);
     Sound::SystemSE::Play(answer == HomeHistoryType::None ? k_seCancel : k_seDecision);
     co_return answer;
@@ -438,12 +447,12 @@ Task<ChallengePreparationResultType> HomeViewController::OpenChallengePreparatio
     };
     m_preparation->SetOnFocus(showHp);
     if (diviner) showHp(*diviner);
-    const int code = co_await m_preparation->RunTask(
-        diviner, [](int answer) { return answer == static_cast<int>(R::DifficultyChange); },
-        [this](int) {
-            Sound::SystemSE::Play(k_seDecision);
-            DifficultySelectTask().Forget();
-        });
+    std::function<bool(int)> stayOpen = [](int answer) { return answer == static_cast<int>(R::DifficultyChange); };
+    std::function<void(int)> onStay = [this](int) {
+        Sound::SystemSE::Play(k_seDecision);
+        DifficultySelectTask().Forget();
+    };
+    const int code = co_await m_preparation->RunTask(diviner, std::move(stayOpen), std::move(onStay));
     const R result = code == HomeWindowView::k_cancelCode ? R::None : static_cast<R>(code);
     Sound::SystemSE::Play(result == R::None ? k_seWindowClose : k_seDecision);
     co_return result;
@@ -477,7 +486,9 @@ Task<Difficulty> HomeViewController::ModeSelectWindowExecuteTask() {
             break;
         }
     }
-    const int code = co_await m_difficulty->RunTask(focus);
+    std::function<bool(int)> stayOpen;
+    std::function<void(int)> onStay;
+    const int code = co_await m_difficulty->RunTask(focus, std::move(stayOpen), std::move(onStay));
     const Difficulty chosen = code == HomeWindowView::k_cancelCode ? Difficulty::Default : static_cast<Difficulty>(code);
     if (chosen == Difficulty::Default) {
         Sound::SystemSE::Play(k_seWindowClose);
@@ -500,24 +511,30 @@ Task<> HomeViewController::StartSetupTimelineInfoTask(std::string idle, std::str
 Task<> HomeViewController::PlayTimelineTask(std::string timeline) { co_await m_stage->PlayTimelineTask(std::move(timeline)); }
 
 Task<int> HomeViewController::OpenDungeonContinueOrDiscardDialogTask() {
-    const int answer = co_await m_dialogs->OpenKeyedTask(Dialog::DialogKey::k_homeContinueConfirm, true);
+    std::string key = Dialog::DialogKey::k_homeContinueConfirm;
+    const int answer = co_await m_dialogs->OpenKeyedTask(std::move(key), true);
     co_return answer;
 }
 Task<int> HomeViewController::OpenDungeonDiscardReconfirmationDialogTask() {
-    const int answer = co_await m_dialogs->OpenKeyedTask(Dialog::DialogKey::k_homeDiscardConfirm, true);
+    std::string key = Dialog::DialogKey::k_homeDiscardConfirm;
+    const int answer = co_await m_dialogs->OpenKeyedTask(std::move(key), true);
     co_return answer;
 }
 Task<> HomeViewController::OpenDungeonDiscardDialogTask() {
-    co_await m_dialogs->OpenKeyedTask(Dialog::DialogKey::k_homeDiscardCompleted, false);
+    std::string key = Dialog::DialogKey::k_homeDiscardCompleted;
+    co_await m_dialogs->OpenKeyedTask(std::move(key), false);
 }
 Task<> HomeViewController::OpenReleaseHomeButtonConfirmationDialogTask() {
-    co_await m_dialogs->OpenKeyedTask(Dialog::DialogKey::k_homeReleaseButtonConfirm, false);
+    std::string key = Dialog::DialogKey::k_homeReleaseButtonConfirm;
+    co_await m_dialogs->OpenKeyedTask(std::move(key), false);
 }
 Task<> HomeViewController::OpenReleaseMagicianStyleConfirmationDialogTask() {
-    co_await m_dialogs->OpenKeyedTask(Dialog::DialogKey::k_homeReleaseMagicianStyleConfirm, false);
+    std::string key = Dialog::DialogKey::k_homeReleaseMagicianStyleConfirm;
+    co_await m_dialogs->OpenKeyedTask(std::move(key), false);
 }
 Task<int> HomeViewController::OpenQuitGameConfirmationDialogTask() {
-    const int answer = co_await m_dialogs->OpenKeyedTask(Dialog::DialogKey::k_homeQuitGameConfirm, false);
+    std::string key = Dialog::DialogKey::k_homeQuitGameConfirm;
+    const int answer = co_await m_dialogs->OpenKeyedTask(std::move(key), false);
     co_return answer;
 }
 Task<> HomeViewController::OpenUnimplementedConfirmationDialog() { co_await m_dialogs->OpenUnimplementedTask(); }

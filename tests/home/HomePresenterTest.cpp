@@ -27,7 +27,8 @@ public:
     std::deque<Prep> preparations;
     std::deque<HomeHistoryType> histories;
     std::map<UI, bool> badges;
-    bool holdTransition = false;
+    // Shared with the departure's wait, which may outlive the script.
+    std::shared_ptr<bool> holdTransition = std::make_shared<bool>(false);
 
     // A fresh script; a presenter left from before hears nothing any more.
     void Reset() {
@@ -38,7 +39,7 @@ public:
         preparations.clear();
         histories.clear();
         badges.clear();
-        holdTransition = false;
+        *holdTransition = false;
     }
 
     Engine::Signal<UI>& OnSelected() override { return selected; }
@@ -70,7 +71,10 @@ public:
     }
     Engine::Task<> PlayTimelineTask(std::string timeline) override {
         calls.push_back("play:" + timeline);
-        if (timeline.ends_with(k_transitionSuffix)) co_await Engine::WaitUntil([this] { return !holdTransition; });
+        if (!timeline.ends_with(k_transitionSuffix)) co_return;
+        bool* hold = holdTransition.get();
+        auto wait = Engine::WaitUntil([hold] { return !*hold; });
+        co_await std::move(wait);
     }
     Engine::Task<int> OpenDungeonContinueOrDiscardDialogTask() override { co_return Dialog("continue?"); }
     Engine::Task<int> OpenDungeonDiscardReconfirmationDialogTask() override { co_return Dialog("discard?"); }
@@ -209,7 +213,7 @@ TEST_F(HomePresenterTest, SkipDuringTheDepartureStartsTheDivinationWithoutItsOpe
     Player().SetDifficulty(Mst::Class::DifficultyType::Normal);
     Enter();
     views.preparations = {Prep::DivinerStyle};
-    views.holdTransition = true;
+    *views.holdTransition = true;
     Choose(UI::Skip);  // outside the departure: nothing
     EXPECT_EQ(ends, 0);
     Choose(UI::Dungeon);
@@ -220,6 +224,9 @@ TEST_F(HomePresenterTest, SkipDuringTheDepartureStartsTheDivinationWithoutItsOpe
     auto args = std::dynamic_pointer_cast<SceneManagement::DivinationArgs>(result->NextSceneArgs);
     ASSERT_TRUE(args);
     EXPECT_TRUE(args->IsAnimationSkip);
+    // The departure itself plays on to its end; nothing waits past the test.
+    *views.holdTransition = false;
+    app.StepFrames(2);
 }
 
 TEST_F(HomePresenterTest, PreparationLeavesForTheExchangeOrTheClosetMarkedAsFromIt) {
