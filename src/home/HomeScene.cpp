@@ -21,6 +21,8 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "master/records/Charm.h"
+#include "master/records/Dialog.h"
+#include "master/records/DialogButton.h"
 #include "master/records/MstMemoryManager.h"
 #include "master/records/Style.h"
 #include "save/store/UserData.h"
@@ -338,11 +340,25 @@ Task<> HomeStageView::PlayTimelineTask(std::string timeline) {
     co_await std::move(delay);
 }
 
+int HomeDialogViewController::SafeFocusPosition(const std::string& key) {
+    auto dialog = Mst::MstMemoryManager::Dialog()->FindByID(Mst::MstString::Borrow(key));
+    if (!dialog) return 0;
+    std::vector<std::pair<int, int>> orderAndReturn;
+    for (const auto& row : Mst::MstMemoryManager::DialogButton()->FindByButtonID(dialog->ButtonID()))
+        orderAndReturn.emplace_back(row->Order(), row->ReturnIndex());
+    std::stable_sort(orderAndReturn.begin(), orderAndReturn.end());
+    for (std::size_t i = 0; i < orderAndReturn.size(); ++i)
+        if (orderAndReturn[i].second == 0) return static_cast<int>(i);
+    return 0;
+}
+
 Task<int> HomeDialogViewController::OpenKeyedTask(std::string key, bool cancellable) {
     auto turn = co_await m_queue.LockAsync();
     auto& dialog = Dialog::DialogManager::GetSystemDialog(key);
     dialog.EnableCancelButton(cancellable);
-    const int answer = co_await dialog.WaitClickTask(true, true, 0);
+    // The focus starts on the answer 0 (continue, keep): a plain confirm never discards a run.
+    const int focus = SafeFocusPosition(key);
+    const int answer = co_await dialog.WaitClickTask(true, true, focus);
     co_return answer;
 }
 

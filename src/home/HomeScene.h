@@ -151,6 +151,8 @@ class HomeDialogViewController {
 public:
     Engine::Task<int> OpenKeyedTask(std::string key, bool cancellable);
     Engine::Task<int> OpenUnimplementedTask();
+    // The slot of the button that answers 0 in the key's master order (0 when none does).
+    static int SafeFocusPosition(const std::string& key);
 
 private:
     Engine::AsyncLock m_queue;
