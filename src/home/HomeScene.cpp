@@ -23,6 +23,7 @@
 #include "master/records/Charm.h"
 #include "master/records/Dialog.h"
 #include "master/records/DialogButton.h"
+#include "master/records/HomeTimelines.h"
 #include "master/records/MstMemoryManager.h"
 #include "master/records/Style.h"
 #include "save/store/UserData.h"
@@ -57,8 +58,6 @@ constexpr const char* k_seCancel = "se_sys_Cancel";
 constexpr Engine::Color k_buttonColor{0.22f, 0.38f, 0.66f, 1.0f};
 constexpr Engine::Color k_windowColor{0.08f, 0.09f, 0.14f, 0.94f};
 
-// The departure plays this long; the idle scenes loop until the scene ends.
-constexpr float k_transitionSeconds = 2.5f;
 
 std::string Text(const char* key) { return TextTable::GetUIText(key); }
 
@@ -328,7 +327,13 @@ Task<> HomeStageView::StartSetupTimelineInfoTask(std::string idle, std::string t
 
 Task<> HomeStageView::PlayTimelineTask(std::string timeline) {
     if (auto* caption = m_caption.Get()) caption->SetText(timeline);
-    if (!timeline.ends_with(k_transitionSuffix)) {
+    const Mst::HomeTimeline* known = Mst::FindHomeTimeline(timeline);
+    if (!known) {
+        // Nothing to play: the flow waiting on it goes on.
+        Engine::Log::Error("<color=red>Home stage: no timeline '" + timeline + "'</color>");
+        co_return;
+    }
+    if (known->seconds <= 0.0f) {
         // An idle scene loops for as long as the stage stands.
         auto token = DestroyToken();
         auto forever = Engine::WaitUntil([] { return false; }, std::move(token));
@@ -336,19 +341,20 @@ Task<> HomeStageView::PlayTimelineTask(std::string timeline) {
         co_return;
     }
     auto token = DestroyToken();
-    auto delay = Engine::Delay(k_transitionSeconds, std::move(token));
+    auto delay = Engine::Delay(known->seconds, std::move(token));
     co_await std::move(delay);
 }
 
 int HomeDialogViewController::SafeFocusPosition(const std::string& key) {
     auto dialog = Mst::MstMemoryManager::Dialog()->FindByID(Mst::MstString::Borrow(key));
     if (!dialog) return 0;
-    std::vector<std::pair<int, int>> orderAndReturn;
-    for (const auto& row : Mst::MstMemoryManager::DialogButton()->FindByButtonID(dialog->ButtonID()))
-        orderAndReturn.emplace_back(row->Order(), row->ReturnIndex());
-    std::stable_sort(orderAndReturn.begin(), orderAndReturn.end());
-    for (std::size_t i = 0; i < orderAndReturn.size(); ++i)
-        if (orderAndReturn[i].second == 0) return static_cast<int>(i);
+    std::vector<std::shared_ptr<const Mst::Class::DialogButton>> buttons;
+    for (const auto& row : Mst::MstMemoryManager::DialogButton()->FindByButtonID(dialog->ButtonID())) buttons.push_back(row);
+    // As the dialog shows them: by ID, then by Order.
+    std::stable_sort(buttons.begin(), buttons.end(), [](const auto& a, const auto& b) { return a->ID().View() < b->ID().View(); });
+    std::stable_sort(buttons.begin(), buttons.end(), [](const auto& a, const auto& b) { return a->Order() < b->Order(); });
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i]->ReturnIndex() == 0) return static_cast<int>(i);
     return 0;
 }
 
