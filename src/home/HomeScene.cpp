@@ -358,22 +358,44 @@ int HomeDialogViewController::SafeFocusPosition(const std::string& key) {
     return 0;
 }
 
+HomeDialogViewController::HomeDialogViewController(Show show) : m_show(std::move(show)) {
+    if (!m_show) m_show = [](Request request) { return ShowSystemDialogTask(std::move(request)); };
+}
+
 Task<int> HomeDialogViewController::OpenKeyedTask(std::string key, bool cancellable) {
-    auto turn = co_await m_queue.LockAsync();
-    auto& dialog = Dialog::DialogManager::GetSystemDialog(key);
-    dialog.EnableCancelButton(cancellable);
+    Request request;
     // The focus starts on the answer 0 (continue, keep): a plain confirm never discards a run.
-    const int focus = SafeFocusPosition(key);
-    const int answer = co_await dialog.WaitClickTask(true, true, focus);
+    request.focus = SafeFocusPosition(key);
+    request.key = std::move(key);
+    request.cancellable = cancellable;
+    const int answer = co_await OpenTask(std::move(request));
     co_return answer;
 }
 
 Task<int> HomeDialogViewController::OpenUnimplementedTask() {
+    Request request;
+    const int answer = co_await OpenTask(std::move(request));
+    co_return answer;
+}
+
+Task<int> HomeDialogViewController::OpenTask(Request request) {
+    // The system dialog is shared: a second request waits until the first is answered.
     auto turn = co_await m_queue.LockAsync();
-    auto& dialog = Dialog::DialogManager::GetSystemDialog();
-    dialog.Setup("", "現在未実装の機能です。", {Dialog::DialogButtonData::DecideButton("閉じる")});
-    dialog.EnableCancelButton(false);
-    const int answer = co_await dialog.WaitClickTask(true, true, 0);
+    const int answer = co_await m_show(std::move(request));
+    co_return answer;
+}
+
+Task<int> HomeDialogViewController::ShowSystemDialogTask(Request request) {
+    if (request.key.empty()) {
+        auto& dialog = Dialog::DialogManager::GetSystemDialog();
+        dialog.Setup("", "現在未実装の機能です。", {Dialog::DialogButtonData::DecideButton("閉じる")});
+        dialog.EnableCancelButton(false);
+        const int answer = co_await dialog.WaitClickTask(true, true, 0);
+        co_return answer;
+    }
+    auto& dialog = Dialog::DialogManager::GetSystemDialog(request.key);
+    dialog.EnableCancelButton(request.cancellable);
+    const int answer = co_await dialog.WaitClickTask(true, true, request.focus);
     co_return answer;
 }
 

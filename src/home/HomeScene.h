@@ -149,12 +149,26 @@ private:
 // The home dialogs over the shared system dialog: one at a time, in the order they were asked for.
 class HomeDialogViewController {
 public:
+    struct Request {
+        std::string key;  // empty: the notice that a function is not available yet
+        bool cancellable = false;
+        int focus = 0;
+    };
+    // Shows one dialog and answers with the pressed button's index (-1 for cancel).
+    using Show = std::function<Engine::Task<int>(Request)>;
+
+    // Without a show function the system dialog of the dialog manager is used.
+    explicit HomeDialogViewController(Show show = {});
     Engine::Task<int> OpenKeyedTask(std::string key, bool cancellable);
     Engine::Task<int> OpenUnimplementedTask();
     // The slot of the button that answers 0 in the key's master order (0 when none does).
     static int SafeFocusPosition(const std::string& key);
 
 private:
+    Engine::Task<int> OpenTask(Request request);
+    static Engine::Task<int> ShowSystemDialogTask(Request request);
+
+    Show m_show;
     Engine::AsyncLock m_queue;
 };
 
