@@ -22,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "master/records/Charm.h"
 #include "master/records/Dialog.h"
+#include "master/records/Glossary.h"
 #include "master/records/DialogButton.h"
 #include "master/records/HomeTimelines.h"
 #include "master/records/MstMemoryManager.h"
@@ -749,14 +750,19 @@ void BuildHomeScene() {
         std::vector<HomeButton*> buttons;
         float bx = -340;
         for (Difficulty d : {Difficulty::Normal, Difficulty::Easy, Difficulty::VeryEasy}) {
-            auto& button = AddButton(*windowRoot, std::string("Difficulty_") + std::string(Engine::EnumName(d)),
-                                     Mst::Class::DifficultyInfo::GetText(d), static_cast<int>(d), {bx, 60}, {300, 110});
+            // The button names the difficulty; its line below says what it means and which charm it adds.
+            const std::string glossaryID = "Difficulty_" + std::string(Engine::EnumName(d));
+            std::shared_ptr<const Mst::Class::Glossary> entry;
+            const bool named = Mst::MstMemoryManager::Glossary()->TryFindByMasterID(glossaryID, entry);
+            auto& button = AddButton(*windowRoot, glossaryID, named ? entry->Name().Str() : glossaryID, static_cast<int>(d),
+                                     {bx, 60}, {300, 110});
+            AddText(*windowRoot, "Text", Mst::Class::DifficultyInfo::GetText(d), {bx, -30}, {320, 90}, 24);
             std::string charmText;
             auto info = Mst::MstMemoryManager::DifficultyInfo()->FindByDifficulty(d);
             if (info && !info->CharmID().View().empty()) {
                 if (auto charm = Mst::MstMemoryManager::Charm()->FindByID(info->CharmID())) charmText = charm->Name().Str();
             }
-            AddText(*windowRoot, "Charm", charmText, {bx, -60}, {300, 90}, 26);
+            AddText(*windowRoot, "Charm", charmText, {bx, -110}, {300, 60}, 26);
             buttons.push_back(&button);
             bx += 340;
         }
