@@ -49,6 +49,8 @@
 #include "battle/scene/BattleProc.h"
 #include "run/map/scene/MapProc.h"
 #include "run/stubs/RunStubs.h"
+#include "home/HomeScene.h"
+#include "home/stubs/HomeStandIns.h"
 #include "core/input/AxisWithOneModifier.h"
 #include "core/input/InputSystemManager.h"
 #include "core/input/Vector2WithOneModifier.h"
@@ -128,6 +130,8 @@ void StartGame(const CommandLine& line, const InputScript* steps, std::unique_pt
     // The map and the run's stand-ins (run start in place of home, event, map clear and failed).
     Zelt::App::Map::RegisterMapScene();
     Zelt::App::RunStubs::RegisterRunStubScenes();
+    Zelt::App::Home::RegisterHomeScene();
+    Zelt::App::Home::Stubs::RegisterHomeStandIns();
     Zelt::App::Battle::View::InstallBattleViews();
     Zelt::App::Run::Shop::RegisterShopScene();
     // The in-run menu: the in-run scenes load it, the battle pauses it and opens its windows.

@@ -14,6 +14,7 @@
 
 #include "master/db/DatabaseBuilder.h"
 #include "master/db/MemoryDatabase.h"
+#include "master/records/HomeTimelines.h"
 #include "master/records/MasterCatalog.h"
 #include "master/records/MasterDbTool.h"
 #include "master/records/RunRecordCheck.h"
@@ -88,6 +89,7 @@ public:
         CheckLimitsAndSettings();
         CheckDefaultCharacter();
         CheckCancelEnabledDialogs();
+        CheckHomeCompanions();
         CheckGlossary();
         return m_problems;
     }
@@ -810,6 +812,36 @@ private:
             Problem("DialogButton.json: the set '" + buttonSet + "' of '" + key + "' ends with the destructive button '" +
                     Str(*buttons.back(), "ID") + "', which the cancel press would submit (its cancel button is on)");
         }
+    }
+
+    // Every character who may stand on the home stage beside the default character needs its idle
+    // scene and a model for each of the default character's costumes (the costume's set, else the
+    // character's own first costume).
+    void CheckHomeCompanions() {
+        std::map<std::string, std::set<std::string>> setMembers;
+        ForRows("CostumeSet", [&](const Row& row) {
+            setMembers[Str(*row.json, "GroupID")].insert(Str(*row.json, "CharacterID"));
+        });
+        std::set<std::string> ownCostume;
+        std::vector<std::pair<std::string, std::string>> defaultCostumes;  // ID, set
+        ForRows("Costume", [&](const Row& row) {
+            ownCostume.insert(Str(*row.json, "CharacterID"));
+            if (Str(*row.json, "CharacterID") == kDefaultCharacterID)
+                defaultCostumes.emplace_back(Str(*row.json, "ID"), Str(*row.json, "CostumeSetID"));
+        });
+        ForRows("HomeTimelineConfig", [&](const Row& row) {
+            const std::string member = Str(*row.json, "CharacterID");
+            const std::string id = Str(*row.json, "ID");
+            if (!FindHomeTimeline(member + "_idle"))
+                Problem("HomeTimelineConfig.json: '" + id + "' names '" + member + "', who has no home timeline '" + member + "_idle'");
+            if (ownCostume.count(member)) return;
+            for (const auto& [costume, set] : defaultCostumes) {
+                auto found = setMembers.find(set);
+                if (found == setMembers.end() || !found->second.count(member))
+                    Problem("HomeTimelineConfig.json: '" + id + "' names '" + member + "', who has no model beside costume '" +
+                            costume + "' (no CostumeSet row in '" + set + "' and no costume of its own)");
+            }
+        });
     }
 
     // ---- glossary ------------------------------------------------------------------------------

@@ -45,66 +45,6 @@ void Change(const std::string& scene) {
 
 }  // namespace
 
-// ---- Run start ----
-
-void RunStartStubProc::WriteNewRun() {
-    auto& user = Save::UserData::Instance();
-    user.Reset();
-    auto& player = *user.Player().Data();
-    auto& map = *user.Map().Data();
-    map.SetPlayableCharacterID(player.PlayableCharacterID());
-    map.SetCostumeID(player.CostumeID());
-    auto styles = Mst::MstMemoryManager::Style();
-    std::shared_ptr<const Mst::Class::Style> style;
-    if (!player.StyleID().empty()) style = styles->FindByID(Mst::MstString::Borrow(player.StyleID()));
-    if (!style) style = styles->DefaultStyle();
-    if (!style) {
-        Log::Error("Run start: there is no style to start a run with");
-        return;
-    }
-    map.SetStyleID(style->ID().Str());
-    map.SetMaxHP(style->MaxHP());
-    map.SetHP(style->MaxHP());
-    map.SetMoney(style->Money());
-    user.Battle().Data()->SetEnergy(style->Energy());
-    auto rows = Mst::MstMemoryManager::Deck()->FindByDeckID(style->DeckID());
-    std::vector<std::shared_ptr<const Mst::Class::Deck>> deck(rows.begin(), rows.end());
-    std::stable_sort(deck.begin(), deck.end(), [](const auto& l, const auto& r) { return l->ID().Str() < r->ID().Str(); });
-    for (const auto& row : deck) user.Deck().Data()->CardDataList().Add(std::make_shared<Save::Parameter::CardData>(row->CardID().Str()));
-    map.ResetElapsedTime();
-    ZELT_LOG_INFO("<color=yellow>Run start: style " + style->ID().Str() + ", " + std::to_string(deck.size()) + " cards</color>");
-    user.Save();
-}
-
-std::string RunStartStubProc::ContinueScene(SceneManagement::SceneArgumentPtr& args) {
-    args = nullptr;
-    auto [scene, saved] = SceneManagement::SceneArgumentUtility::GetSaveDungeonArgument();
-    if (scene.empty() || !saved) return SceneName::k_Map;
-    args = saved;
-    return scene;
-}
-
-Task<> RunStartStubProc::OnStartScene() {
-    co_await Engine::NextFrame();
-    WaitWipeThenGo().Forget();
-}
-
-Task<> RunStartStubProc::WaitWipeThenGo() {
-    co_await WaitWipe();
-    auto& map = *Save::UserData::Instance().Map().Data();
-    std::string next = SceneName::k_Map;
-    if (map.CurrentMissionID().empty()) {
-        WriteNewRun();
-    } else {
-        SceneManagement::SceneArgumentPtr args;
-        next = ContinueScene(args);
-        ZELT_LOG_INFO("<color=yellow>Run start: the saved run goes on in " + next + "</color>");
-        if (args)
-            if (auto* manager = SceneTransitionManager::TryInstance()) manager->Args().Set(next, args);
-    }
-    Change(next);
-}
-
 // ---- Event ----
 
 std::string EventStubProc::GetSceneName() const { return SceneName::k_Event; }
@@ -217,7 +157,6 @@ void RegisterStub(const std::string& name, const std::string& textKey, std::func
 }  // namespace
 
 void RegisterRunStubScenes() {
-    RegisterStub(SceneName::k_Home, "RunStub_RunStart", [](Engine::SceneNode& root) { root.AddComponent<RunStartStubProc>(); });
     RegisterStub(SceneName::k_Event, "RunStub_Event", [](Engine::SceneNode& root) { root.AddComponent<EventStubProc>(); });
     RegisterStub(SceneName::k_MapClear, "RunStub_MapClear", [](Engine::SceneNode& root) { root.AddComponent<RunEndStubProc>(true); });
     RegisterStub(SceneName::k_MapFailed, "RunStub_MapFailed", [](Engine::SceneNode& root) { root.AddComponent<RunEndStubProc>(false); });

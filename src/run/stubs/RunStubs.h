@@ -1,6 +1,6 @@
 #pragma once
 // Stand-ins for the scenes around the map that are not built yet, so that a run goes from the title to
-// its end: the run start (in place of the home hub), the event scene (an event passes, a story is marked
+// its end: the event scene (an event passes, a story is marked
 // read), and the map clear and map failed scenes (the run is recorded and reset, then the title).
 
 #include <string>
@@ -9,20 +9,6 @@
 #include "app/scenes/SceneBase.h"
 
 namespace Zelt::App::RunStubs {
-
-// "Home": continues a saved run where it stopped, else writes a new run (the style's deck, HP, money
-// and energy) and goes to the map, which draws the first mission.
-class RunStartStubProc : public SceneManagement::SceneBase<RunStartStubProc> {
-public:
-    Engine::Task<> OnStartScene() override;
-    // The new run's records, saved: what the run start writes before the map opens.
-    static void WriteNewRun();
-    // The scene the run goes on in ("Map" for a new run or a run saved without a resume point).
-    static std::string ContinueScene(SceneManagement::SceneArgumentPtr& args);
-
-private:
-    Engine::Task<> WaitWipeThenGo();
-};
 
 // "Event": nothing plays; the event or story ends at once as the real scene's end would.
 class EventStubProc : public SceneManagement::InGameSceneBase<EventStubProc> {
@@ -52,7 +38,7 @@ private:
     bool m_cleared;
 };
 
-// Registers "Home", "Event", "MapClear" and "MapFailed" unless a real scene took the name first.
+// Registers "Event", "MapClear" and "MapFailed" unless a real scene took the name first.
 void RegisterRunStubScenes();
 
 }  // namespace Zelt::App::RunStubs

@@ -292,6 +292,20 @@ TEST_F(ContentCheck, EachKindOfProblemIsReportedOnItsOwnLine) {
              });
          },
          "Dialog.json: no row for the dialog key 'd_turnend_confirm'"},
+        {"home companion without its idle scene",
+         [](ContentCheck& c) {
+             c.Edit("HomeTimelineConfig", [](Json& rows) {
+                 rows.push_back({{"ID", "home_x"}, {"CharacterID", "stranger"}, {"NotEnterMapID1", ""}, {"NotEnterMapID2", ""}});
+             });
+         },
+         "HomeTimelineConfig.json: 'home_x' names 'stranger', who has no home timeline 'stranger_idle'"},
+        {"home companion without a model",
+         [](ContentCheck& c) {
+             c.Edit("HomeTimelineConfig", [](Json& rows) {
+                 rows.push_back({{"ID", "home_fox"}, {"CharacterID", "wisp_fox"}, {"NotEnterMapID1", ""}, {"NotEnterMapID2", ""}});
+             });
+         },
+         "HomeTimelineConfig.json: 'home_fox' names 'wisp_fox', who has no model beside costume 'costume_tirwen_1'"},
         // Files.
         {"stray file", [](ContentCheck& c) { WriteText(c.dir / "Cards.json", "[]"); },
          "Cards.json: no master table is named 'Cards'"},

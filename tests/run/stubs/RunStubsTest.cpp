@@ -12,41 +12,6 @@ using Map::Testing::MapSceneTest;
 using Reason = Save::Parameter::PlayRecordData::ReasonID;
 using SceneManagement::SceneName;
 
-TEST_F(MapSceneTest, TheRunStartWritesTheStylesDeckHpMoneyAndEnergy) {
-    auto& user = Save::UserData::Instance();
-    user.Map().Data()->SetMoney(5);
-    user.Deck().Data()->CardDataList().Add(std::make_shared<Save::Parameter::CardData>("card_left_over"));
-    RunStartStubProc::WriteNewRun();
-    auto style = Mst::MstMemoryManager::Style()->DefaultStyle();
-    ASSERT_TRUE(style);
-    const auto& map = *user.Map().Data();
-    EXPECT_EQ(map.StyleID(), style->ID().Str());
-    EXPECT_EQ(map.MaxHP(), style->MaxHP());
-    EXPECT_EQ(map.HP(), style->MaxHP());
-    EXPECT_EQ(map.Money(), style->Money());
-    EXPECT_EQ(user.Battle().Data()->Energy(), style->Energy());
-    auto& deck = user.Deck().Data()->CardDataList();
-    ASSERT_EQ(deck.Count(), 10) << "the style's deck rows only, the old run's card gone";
-    EXPECT_EQ(deck[0]->CardID(), "card_lantern_strike");
-    EXPECT_EQ(deck[9]->CardID(), "card_omen_sight") << "rows in ID order";
-    EXPECT_TRUE(map.CurrentMissionID().empty()) << "the map draws the first mission";
-}
-
-TEST_F(MapSceneTest, TheRunStartContinuesASavedRunAtItsResumePoint) {
-    NewRun();
-    auto battle = std::make_shared<SceneManagement::BattleArgs>();
-    battle->SetBattleStageID("battle_v1_a");
-    SceneManagement::SceneArgumentUtility::SaveSceneTransitionData(SceneName::k_Battle, battle);
-    SceneManagement::SceneArgumentPtr args;
-    EXPECT_EQ(RunStartStubProc::ContinueScene(args), SceneName::k_Battle);
-    auto resumed = std::dynamic_pointer_cast<SceneManagement::BattleArgs>(args);
-    ASSERT_TRUE(resumed);
-    EXPECT_EQ(resumed->BattleStageID(), "battle_v1_a");
-    MapRecord().SetSceneTransitionData(nullptr);
-    EXPECT_EQ(RunStartStubProc::ContinueScene(args), SceneName::k_Map);
-    EXPECT_FALSE(args);
-}
-
 TEST_F(MapSceneTest, AStoryIsMarkedReadAndGoesOnToItsReturnSceneWithItsArguments) {
     auto story = Mst::MstMemoryManager::Story()->FindByID(Mst::MstString("story_hollow_before"));
     ASSERT_TRUE(story);

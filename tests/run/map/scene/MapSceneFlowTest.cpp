@@ -11,7 +11,7 @@ using Kind = MapNode::ColorModeDef;
 TEST_F(MapSceneTest, FirstEntryDrawsTheMissionPlaysTheDemoAndSavesEverySlot) {
     auto& map = MapRecord();
     Save::UserData::Instance().Reset();
-    RunStubs::RunStartStubProc::WriteNewRun();
+    WriteFixtureRun();
     ASSERT_TRUE(map.CurrentMissionID().empty());
     EnterMap();
 
@@ -179,8 +179,8 @@ TEST_F(MapSceneTest, AKillDuringTheBattleResumesItFromStorage) {
     Save::UserData::ResetInstance();
     Save::UserData::SetSavingMarkStarter([] {});
     Save::UserData::Instance().Initialize();
-    SceneManagement::SceneArgumentPtr args;
-    EXPECT_EQ(RunStubs::RunStartStubProc::ContinueScene(args), SceneName::k_Battle);
+    auto [scene, args] = SceneManagement::SceneArgumentUtility::GetSaveDungeonArgument();
+    EXPECT_EQ(scene, SceneName::k_Battle);
     auto battle = std::dynamic_pointer_cast<SceneManagement::BattleArgs>(args);
     ASSERT_TRUE(battle);
     EXPECT_EQ(battle->BattleStageID(), stage);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -33,6 +34,11 @@
 #include "engine/testkit/TestApp.h"
 #include "master/records/MstMemoryManager.h"
 #include "run/map/scene/MapProc.h"
+#include "app/scenes/SceneArgumentUtility.h"
+#include "engine/runtime/Log.h"
+#include "master/records/Deck.h"
+#include "master/records/MstMemoryManager.h"
+#include "master/records/Style.h"
 #include "run/stubs/RunStubs.h"
 #include "save/store/UserData.h"
 
@@ -48,6 +54,37 @@ public:
 };
 
 // Where the map went, and with what.
+// A new run as the run start writes it: the default style's deck (rows in ID order), HP, money and
+// energy, saved; the map draws the first mission.
+inline void WriteFixtureRun() {
+    auto& user = Save::UserData::Instance();
+    user.Reset();
+    auto& player = *user.Player().Data();
+    auto& map = *user.Map().Data();
+    map.SetPlayableCharacterID(player.PlayableCharacterID());
+    map.SetCostumeID(player.CostumeID());
+    auto styles = Mst::MstMemoryManager::Style();
+    std::shared_ptr<const Mst::Class::Style> style;
+    if (!player.StyleID().empty()) style = styles->FindByID(Mst::MstString::Borrow(player.StyleID()));
+    if (!style) style = styles->DefaultStyle();
+    if (!style) {
+        Engine::Log::Error("Run start: there is no style to start a run with");
+        return;
+    }
+    map.SetStyleID(style->ID().Str());
+    map.SetMaxHP(style->MaxHP());
+    map.SetHP(style->MaxHP());
+    map.SetMoney(style->Money());
+    user.Battle().Data()->SetEnergy(style->Energy());
+    auto rows = Mst::MstMemoryManager::Deck()->FindByDeckID(style->DeckID());
+    std::vector<std::shared_ptr<const Mst::Class::Deck>> deck(rows.begin(), rows.end());
+    std::stable_sort(deck.begin(), deck.end(), [](const auto& l, const auto& r) { return l->ID().Str() < r->ID().Str(); });
+    for (const auto& row : deck) user.Deck().Data()->CardDataList().Add(std::make_shared<Save::Parameter::CardData>(row->CardID().Str()));
+    map.ResetElapsedTime();
+    ZELT_LOG_INFO("<color=yellow>Run start: style " + style->ID().Str() + ", " + std::to_string(deck.size()) + " cards</color>");
+    user.Save();
+}
+
 struct Visit {
     std::string scene;
     SceneManagement::SceneArgumentPtr args;
@@ -124,7 +161,7 @@ protected:
 
     // A new run in the first map's first mission (the run start's records, the map draws the mission).
     void NewRun() {
-        RunStubs::RunStartStubProc::WriteNewRun();
+        WriteFixtureRun();
         auto& map = *Save::UserData::Instance().Map().Data();
         map.SetMapID("map_vale", map.PlayableCharacterID());
         map.SetMissionOrder(0);

@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "app/scenes/SceneArguments.h"
+#include "app/scenes/SceneName.h"
+#include "home/stubs/HomeStandIns.h"
+
+namespace Zelt::App::Home::Stubs {
+namespace {
+
+using SceneManagement::FirstOpenWindowTypeInHomeScene;
+using SceneManagement::SceneName;
+
+TEST(HomeStandInsTest, EachStandInGoesWhereItsScreenWould) {
+    auto fromPreparation = std::make_shared<SceneManagement::StyleArgs>();
+    fromPreparation->SetIsFromChallengePreparation(true);
+    auto closetFromPreparation = std::make_shared<SceneManagement::ClosetArgs>();
+    closetFromPreparation->SetIsFromChallengePreparation(true);
+    struct Case {
+        std::string scene;
+        SceneManagement::SceneArgumentPtr args;
+        FirstOpenWindowTypeInHomeScene window;
+    };
+    const Case cases[] = {
+        {SceneName::k_Style, nullptr, FirstOpenWindowTypeInHomeScene::None},
+        {SceneName::k_Style, fromPreparation, FirstOpenWindowTypeInHomeScene::ChallengePreparation},
+        {SceneName::k_Closet, closetFromPreparation, FirstOpenWindowTypeInHomeScene::ChallengePreparation},
+        {SceneName::k_Closet, std::make_shared<SceneManagement::ClosetArgs>(), FirstOpenWindowTypeInHomeScene::None},
+        {SceneName::k_CardBook, nullptr, FirstOpenWindowTypeInHomeScene::History},
+        {SceneName::k_PlayRecord, nullptr, FirstOpenWindowTypeInHomeScene::History},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        auto exit = StandInExitFor(c.scene, c.args);
+        EXPECT_EQ(exit.sceneName, SceneName::k_Home);
+        auto home = std::dynamic_pointer_cast<SceneManagement::HomeArgs>(exit.args);
+        ASSERT_TRUE(home);
+        EXPECT_EQ(home->PrevSceneName(), c.scene);
+        EXPECT_EQ(home->FirstOpenWindowType(), c.window);
+    }
+    auto divination = StandInExitFor(SceneName::k_Divination, std::make_shared<SceneManagement::DivinationArgs>());
+    EXPECT_EQ(divination.sceneName, SceneName::k_Map);
+    EXPECT_EQ(divination.args, nullptr);
+}
+
+}  // namespace
+}  // namespace Zelt::App::Home::Stubs
