@@ -320,7 +320,6 @@ void ScriptedPlayer::AnswerSearch() {
 }
 
 Engine::Task<std::string> ScriptedPlayer::PlayCardAsync(Play play) {
-    const std::string id = CardID(play.card);
     // A card whose use ran counts as played even when its own effect brought it back into the hand.
     bool used = false;
     Engine::Subscription useEnded;
@@ -331,7 +330,7 @@ Engine::Task<std::string> ScriptedPlayer::PlayCardAsync(Play play) {
     BattleMove move;
     move.kind = BattleMove::Kind::Play;
     move.card = play.card;
-    if (!m_battle->Submit(move)) co_return "card \"" + id + "\" is not in the hand";
+    if (!m_battle->Submit(move)) co_return "card \"" + CardID(play.card) + "\" is not in the hand";
     bool targeted = false;
     while (true) {
         auto next = m_battle->WaitDecisionAsync(m_context->DestroyCancelToken, true);
@@ -357,7 +356,8 @@ Engine::Task<std::string> ScriptedPlayer::PlayCardAsync(Play play) {
         break;
     }
     useEnded.Dispose();
-    if (!used && InHand(*m_context, play.card) && !m_battle->IsBattleEnd()) co_return "card \"" + id + "\" was refused";
+    if (!used && InHand(*m_context, play.card) && !m_battle->IsBattleEnd())
+        co_return "card \"" + CardID(play.card) + "\" was refused";
     co_return std::string();
 }
 
