@@ -1,6 +1,6 @@
 // Whole headless battles by the random policy, as battlesim plays them: each iteration is one seeded
 // battle (the seed advances per iteration). Counters: the decisions a battle, the time and the heap
-// allocations per decision.
+// allocations per decision, the frames a battle runs and those fast-forward lets pass.
 
 #include <benchmark/benchmark.h>
 
@@ -67,6 +67,8 @@ void BM_RandomBattle(benchmark::State& state) {
 
     long long decisions = 0;
     long long battles = 0;
+    long long framesRun = 0;
+    long long framesSkipped = 0;
     std::uint64_t allocations = 0;
     double seconds = 0.0;
     int seed = 1;
@@ -82,11 +84,16 @@ void BM_RandomBattle(benchmark::State& state) {
             return;
         }
         decisions += run.decisions;
+        framesRun += run.frames - run.skippedFrames;
+        framesSkipped += run.skippedFrames;
         ++battles;
     }
     if (decisions == 0) return;
     const auto perDecision = [&](double total) { return benchmark::Counter(total / static_cast<double>(decisions)); };
-    state.counters["decisions"] = benchmark::Counter(static_cast<double>(decisions) / static_cast<double>(battles));
+    const auto perBattle = [&](double total) { return benchmark::Counter(total / static_cast<double>(battles)); };
+    state.counters["decisions"] = perBattle(static_cast<double>(decisions));
+    state.counters["frames_run"] = perBattle(static_cast<double>(framesRun));
+    state.counters["frames_skipped"] = perBattle(static_cast<double>(framesSkipped));
     state.counters["us_per_decision"] = perDecision(seconds * 1e6);
     state.counters["allocs_per_decision"] = perDecision(static_cast<double>(allocations));
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CardFlowSupport.h"
+#include "battle/input/BattleDecisions.h"
 
 namespace Zelt::App::Battle::Testing {
 namespace {
@@ -92,6 +93,60 @@ TEST_F(CardMenuTest, TheDeckSearchTakesOnlyALegalPickAndAsksTheChooserWhenTheVie
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(search.PickedCards(), (std::vector<BattleCardPtr>{deck[3]}));
     EXPECT_FALSE(search.IsSearching());
+}
+
+// The decisions see the search only while it asks for its pick: each deck card as a one-card pick and
+// the empty pick; a pick the search refuses is refused whole, and a player gone leaves it unanswered.
+TEST_F(CardMenuTest, TheDecisionsOfferTheDeckSearchOnlyWhileItAsks) {
+    RegisterCardActions();
+    views.reset();  // the test plays the view
+    auto& search = Action<CardDeckSearchMenuAction>();
+    const auto deck = Fill(context->Deck(), 3);
+    auto decisions = std::make_unique<BattleDecisions>(*context);
+    std::vector<BattleMove> legal;
+    std::vector<std::string> refusals;
+    int asked = 0;
+    decisions->SetSearchAnswer([&](BattleDecisions& open) {
+        ++asked;
+        EXPECT_EQ(open.Pending(), DecisionKind::DeckSearch);
+        open.LegalMoves(legal);
+        BattleMove wrong;
+        wrong.kind = BattleMove::Kind::EndTurn;
+        std::string why;
+        EXPECT_FALSE(open.Submit(wrong, &why));
+        refusals.push_back(why);
+        BattleMove tooMany;
+        tooMany.kind = BattleMove::Kind::Pick;
+        tooMany.cards = {deck[0], deck[1]};
+        EXPECT_FALSE(open.Submit(tooMany, &why));
+        refusals.push_back(why);
+        EXPECT_TRUE(open.Submit(legal[2]));
+    });
+    ITaskHandler* handle = nullptr;
+    auto sub = search.OnShowCardMenuAsObservable().Subscribe([&](ITaskHandler* h) { handle = h; });
+    auto first = search.SearchAsync(1);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(decisions->Pending(), DecisionKind::None) << "the view has the search while it shows";
+    handle->DoComplete();
+    app.StepFrames(1);
+    ASSERT_TRUE(first.IsDone());
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(legal.size(), 4u);
+    for (std::size_t i = 0; i < deck.size(); ++i)
+        EXPECT_EQ(legal[i].cards, std::vector<BattleCardPtr>{deck[i]});
+    EXPECT_TRUE(legal[3].cards.empty()) << "taking nothing is legal";
+    EXPECT_EQ(refusals, (std::vector<std::string>{"the move does not answer the pending deck search",
+                                                   "the search takes at most 1 cards"}));
+    EXPECT_EQ(search.PickedCards(), std::vector<BattleCardPtr>{deck[2]});
+    EXPECT_EQ(decisions->Pending(), DecisionKind::None);
+
+    decisions.reset();
+    auto second = search.SearchAsync(1);
+    handle->DoComplete();
+    app.StepFrames(1);
+    ASSERT_TRUE(second.IsDone());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(search.PickedCards().empty());
 }
 
 TEST_F(CardMenuTest, AnOpenMenuEndsSilentlyWithTheBattle) {

@@ -7,10 +7,11 @@
 
 #include "AbilityTestSupport.h"
 #include "battle/flow/CardChoiceAction.h"
-#include "battle/flow/ScriptedPlayer.h"
+#include "battle/input/ScriptedPlayer.h"
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/HUDChangeAction.h"
 #include "battle/flow/TimelineExecuteAction.h"
+#include "battle/input/BattleDecisions.h"
 #include "battle/input/BattleInputData.h"
 #include "battle/input/PlayerFieldAffectActions.h"
 #include "battle/input/PlayerFocusActions.h"
@@ -484,6 +485,103 @@ TEST_F(PlayerTurnTest, TheScriptedPlayerAnswersAHandChoiceThroughTheInput) {
     EXPECT_EQ(player->Decisions(), 2);
     ASSERT_TRUE(app.StepUntil([&] { return run.IsDone(); }, 100));
     EXPECT_EQ(turnEnds, std::vector<bool>{false});
+}
+
+// A turn played through the decisions alone: at each point the legal moves, a move of another point
+// refused, and each move taking the battle to the next point.
+TEST_F(PlayerTurnTest, TheDecisionsListTheLegalMovesAndTakeOneAtATime) {
+    using K = BattleMove::Kind;
+    SpawnEnemy(0);
+    auto* second = SpawnEnemy(1);
+    SpawnEnemy(2, 0);
+    BattleDecisions decisions(*context);
+    std::vector<BattleMove> legal;
+    std::string why;
+    auto kinds = [&] {
+        decisions.LegalMoves(legal);
+        std::vector<K> out;
+        for (const auto& move : legal) out.push_back(move.kind);
+        return out;
+    };
+    EXPECT_EQ(decisions.Pending(), DecisionKind::None);
+    EXPECT_FALSE(decisions.Submit(BattleMove{}, &why));
+    EXPECT_EQ(why, "no decision is pending");
+
+    auto run = turn->ExecuteAsync();
+    auto submit = [&](BattleMove move) {
+        const bool taken = decisions.Submit(move, &why);
+        app.StepUntil([&] { return decisions.Pending() != DecisionKind::None || run.IsDone(); }, 600);
+        return taken;
+    };
+
+    auto aimed = MakeCard("free", {MakeRecord({.id = "aimed", .target = ATarget::SelectedEnemy})});
+    auto costly = MakeCard("atk", {});
+    auto kept = MakeCard("hot", {});  // keeps the turn from ending by itself after the play
+    context->Energy().SetEnergy(1);
+    auto wait = decisions.WaitDecisionAsync(context->DestroyCancelToken);
+    ASSERT_TRUE(app.StepUntil([&] { return wait.IsDone(); }, 600));
+    ASSERT_EQ(decisions.Pending(), DecisionKind::Turn);
+    EXPECT_EQ(kinds(), (std::vector<K>{K::Play, K::Play, K::EndTurn}))
+        << "the card that costs more than is left is no move";
+    EXPECT_EQ(legal[0].card, aimed);
+    EXPECT_EQ(legal[1].card, kept);
+    BattleMove choose{K::Choose, aimed, nullptr, -1, {}};
+    EXPECT_FALSE(decisions.Submit(choose, &why));
+    EXPECT_EQ(why, "the move does not answer the pending turn");
+
+    ASSERT_TRUE(submit({K::Play, aimed, nullptr, -1, {}}));
+    ASSERT_EQ(decisions.Pending(), DecisionKind::Target);
+    EXPECT_EQ(kinds(), (std::vector<K>{K::Target, K::Target, K::Target, K::Cancel}))
+        << "the two living enemies, the choice's own default, backing out";
+    auto* dead = context->FieldEnemies()[2].get();
+    EXPECT_FALSE(decisions.Submit({K::Target, nullptr, dead, -1, {}}, &why));
+    EXPECT_EQ(why, "enemy in slot 2 is dead");
+    EXPECT_TRUE(calls.empty());
+
+    ASSERT_TRUE(submit({K::Target, nullptr, second, -1, {}}));
+    EXPECT_EQ(decisions.Pending(), DecisionKind::Turn);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(focus->FocusIndex, 1) << "played at the enemy the move named";
+    EXPECT_FALSE(context->Hand().Contains(*aimed));
+    EXPECT_TRUE(context->Hand().Contains(*costly));
+
+    ASSERT_TRUE(submit({K::EndTurn, nullptr, nullptr, -1, {}}));
+    ASSERT_TRUE(app.StepUntil([&] { return run.IsDone(); }, 100));
+    EXPECT_EQ(turnEnds, std::vector<bool>{false});
+    EXPECT_FALSE(decisions.TurnActive());
+    EXPECT_EQ(decisions.Pending(), DecisionKind::None);
+}
+
+TEST_F(PlayerTurnTest, AHandChoiceOffersEachHandCardAndTakesTheChosenOne) {
+    using K = BattleMove::Kind;
+    auto& selecting = AddAbility(std::make_shared<SelectingAbility>(container));
+    SpawnEnemy(0);
+    BattleDecisions decisions(*context);
+    auto run = turn->ExecuteAsync();
+    auto copy = MakeCard("free", {MakeRecord({.id = "copy", .type = AType::CopyCard, .target = ATarget::Self})});
+    auto hot = MakeCard("hot", {});
+    auto atk = MakeCard("atk", {});
+    auto settle = [&] {
+        app.StepUntil([&] { return decisions.Pending() != DecisionKind::None || run.IsDone(); }, 600);
+    };
+    settle();
+    ASSERT_TRUE(decisions.Submit({K::Play, copy, nullptr, -1, {}}));
+    settle();
+    ASSERT_EQ(decisions.Pending(), DecisionKind::HandChoice);
+    std::vector<BattleMove> legal;
+    decisions.LegalMoves(legal);
+    std::vector<BattleCardPtr> offered;
+    for (const auto& move : legal) {
+        EXPECT_EQ(move.kind, K::Choose);
+        offered.push_back(move.card);
+    }
+    EXPECT_EQ(offered, (std::vector<BattleCardPtr>{hot, atk})) << "the played card has left the hand";
+    ASSERT_TRUE(decisions.Submit(legal[1]));
+    settle();
+    EXPECT_EQ(selecting.chosen, std::vector<std::string>{"atk"});
+    EXPECT_EQ(decisions.Pending(), DecisionKind::Turn);
+    ASSERT_TRUE(decisions.Submit({K::EndTurn, nullptr, nullptr, -1, {}}));
+    ASSERT_TRUE(app.StepUntil([&] { return run.IsDone(); }, 100));
 }
 
 TEST_F(PlayerTurnTest, TheGreedyPolicyPlaysTheMostDamageFirstAtTheWeakestEnemy) {

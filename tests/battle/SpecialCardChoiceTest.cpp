@@ -12,7 +12,7 @@
 
 #include "ResultTestSupport.h"
 #include "battle/flow/CardMenuActions.h"
-#include "battle/flow/ScriptedPlayer.h"
+#include "battle/input/ScriptedPlayer.h"
 #include "battle/input/BattleInputData.h"
 #include "battle/input/BattleTutorialCommand.h"
 #include "battle/input/PlayerFocusActions.h"

@@ -229,8 +229,11 @@ TEST_F(StatusAffectTest, ProtectionCutsUntilItRunsOutAndPenetrationPassesIt) {
         int expectedDamage;
         bool removed;
         int cut;
+        int remaining;  // the protection left, while it stays
     };
-    for (const auto& c : {Case{5, 8, 3, true, 5}, Case{10, 4, 0, false, 4}}) {
+    for (const auto& c : {Case{5, 8, 3, true, 5, 0}, Case{10, 4, 0, false, 4, 6}, Case{5, 5, 0, true, 5, 0},
+                          Case{7, 6, 0, false, 6, 1}}) {
+        SCOPED_TRACE(std::to_string(c.protection) + " against " + std::to_string(c.damage));
         TestEnemy e("e", context.get(), 100, 100);
         Apply(e, BuffType::Protection, std::to_string(c.protection));
         std::vector<int> cuts;
@@ -241,6 +244,10 @@ TEST_F(StatusAffectTest, ProtectionCutsUntilItRunsOutAndPenetrationPassesIt) {
         EXPECT_EQ(hit.DamageRemovedValue(), c.cut);
         EXPECT_EQ(!Box(e).HasAffect(BuffType::Protection), c.removed);
         EXPECT_EQ(cuts, std::vector<int>{c.cut});
+        StatusAffects::StatusAffectBase* left = nullptr;
+        if (!c.removed && Box(e).TryGetAffect(BuffType::Protection, left)) {
+            EXPECT_EQ(left->EffectValueInt.Value(), c.remaining);
+        }
     }
     TestEnemy e("e", context.get(), 100, 100);
     Apply(e, BuffType::Protection, "5");

@@ -11,6 +11,7 @@
 #include "battle/flow/BattleConditionAction.h"
 #include "battle/flow/GameSequenceAction.h"
 #include "battle/flow/BattleResultAction.h"
+#include "battle/tokens/EnemyActionOrder.h"
 #include "engine/runtime/Errors.h"
 #include "engine/task/Waits.h"
 
@@ -181,6 +182,58 @@ TEST_F(TurnSequenceTest, CancellationPassesThroughUnchanged) {
     ASSERT_TRUE(loop.IsDone());
     EXPECT_EQ(loop.Status(), Engine::TaskStatus::Canceled);
     EXPECT_EQ(partnerRuns, 0);
+}
+
+// Each pass moves every order one slot forward: an enemy's order keeps its execute index in step with
+// its slot, keeps its place among the slot's orders, and one added later lands by its index among them.
+TEST_F(TurnSequenceTest, EnemyOrdersKeepTheirIndexInStepWithTheirSlotAsTheSequenceShifts) {
+    using TokenActionOrder::EnemyActionOrder;
+    Mst::Class::EnemyAction::Fields f{};
+    f.ID = "wait";
+    const auto action = std::make_shared<const Mst::Class::EnemyAction>(f);
+    auto enemyOrder = [&](TestEnemy& who, int index) {
+        return std::make_shared<EnemyActionOrder>(EnemyActionOrder::Package{context.get(), index, false, &who, action, nullptr});
+    };
+    const auto early = enemyOrder(enemy, 3);
+    const auto beside = enemyOrder(other, 3);
+    const auto late = enemyOrder(enemy, 6);
+    sequence->RegisterActionOrder(early);
+    sequence->RegisterActionOrder(beside);
+    sequence->RegisterActionOrder(late);
+    std::shared_ptr<EnemyActionOrder> added;
+    std::vector<std::string> misplaced;
+    std::vector<GameSequenceAction::OrderList> earlysSlot;
+    Finish([&](int run) {
+        for (int slot = 0; slot < BattleParameter::k_maxTimelineLength; ++slot)
+            for (const auto& order : sequence->Slot(slot))
+                if (order->ExecuteIndex() != slot)
+                    misplaced.push_back("pass " + std::to_string(run) + ": index " +
+                                        std::to_string(order->ExecuteIndex()) + " in slot " + std::to_string(slot));
+        earlysSlot.push_back(sequence->Slot(early->ExecuteIndex()));
+        if (run == 2) {
+            added = enemyOrder(other, 2);
+            sequence->RegisterActionOrder(added);
+        }
+        win->holds = run == 3;
+    });
+    auto loop = sequence->ExecuteAsync();
+    ASSERT_TRUE(loop.IsDone());
+    EXPECT_TRUE(misplaced.empty()) << misplaced.front();
+    // The loop ends at the third pass's check, before a third shift.
+    ASSERT_EQ(earlysSlot.size(), 3u);
+    EXPECT_EQ(early->ExecuteIndex(), 1);
+    EXPECT_EQ(late->ExecuteIndex(), 4);
+    EXPECT_EQ(earlysSlot[0], (GameSequenceAction::OrderList{early, beside}));
+    EXPECT_EQ(earlysSlot[1], (GameSequenceAction::OrderList{early, beside}));
+    EXPECT_EQ(earlysSlot[2], (GameSequenceAction::OrderList{early, beside, added})) << "the later one behind";
+    EXPECT_EQ(added->ExecuteIndex(), 1);
+    EXPECT_EQ(sequence->Slot(4), (GameSequenceAction::OrderList{late}));
+    std::shared_ptr<EnemyActionOrder> first;
+    ASSERT_TRUE(sequence->FindFirstActionOrder(enemy, first));
+    EXPECT_EQ(first, early);
+    sequence->RemoveActionOrders(enemy);
+    EXPECT_EQ(sequence->Slot(1), (GameSequenceAction::OrderList{beside, added}));
+    EXPECT_TRUE(sequence->Slot(4).empty()) << "the enemy's later order goes from its shifted slot";
 }
 
 // ---- look-ups and removals ----

@@ -9,7 +9,7 @@
 #include "app/scenes/SceneName.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "app/wipe/WipeManager.h"
-#include "battle/flow/ScriptedPlayer.h"
+#include "battle/input/ScriptedPlayer.h"
 #include "battle/scene/BattleProc.h"
 #include "battlescene/SampleWorld.h"
 #include "battlesim/BattleRun.h"

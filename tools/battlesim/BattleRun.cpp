@@ -13,7 +13,7 @@
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleConditionAction.h"
 #include "battle/flow/BattleResultAction.h"
-#include "battle/flow/ScriptedPlayer.h"
+#include "battle/input/ScriptedPlayer.h"
 #include "battle/scene/BattleProc.h"
 #include "battle/session/BattleSession.h"
 #include "battle/tokens/Enemy.h"

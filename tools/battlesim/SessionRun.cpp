@@ -5,7 +5,7 @@
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleResultAction.h"
-#include "battle/flow/ScriptedPlayer.h"
+#include "battle/input/ScriptedPlayer.h"
 #include "battle/flow/StatusAffect.h"
 #include "battle/flow/StatusAffectBase.h"
 #include "battle/session/BattleSession.h"

@@ -69,7 +69,8 @@ bool EnemyThinkingAction::TryGetEnemyActionOrders(const EnemyPtr& enemy, bool is
         m_actionDataList.push_back(GetEnemyActionData(enemy, action, enemyActionPattern, isImmediate, isMultiAction));
         isMultiAction = true;
     }
-    actionOrders = m_actionDataList;
+    // Handed over whole; the list keeps the caller's emptied buffer for the next enemy.
+    actionOrders.swap(m_actionDataList);
     m_actionDataList.clear();
     return true;
 }

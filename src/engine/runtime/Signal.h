@@ -13,13 +13,18 @@ namespace Zelt::Engine {
 // Disconnects its callback when disposed or destroyed. Move-only.
 class Connection {
 public:
+    using Disconnect = void (*)(void* target, std::uint64_t id);
+
     Connection() = default;
     explicit Connection(std::function<void()> disconnect) : m_disconnect(std::move(disconnect)) {}
-    Connection(Connection&& other) noexcept : m_disconnect(std::exchange(other.m_disconnect, nullptr)) {}
+    // Calls disconnect(target, id) if the target still lives; keeps no callable, so it allocates nothing.
+    Connection(std::weak_ptr<void> target, Disconnect disconnect, std::uint64_t id)
+        : m_target(std::move(target)), m_targetDisconnect(disconnect), m_id(id) {}
+    Connection(Connection&& other) noexcept { Take(other); }
     Connection& operator=(Connection&& other) noexcept {
         if (this != &other) {
             Dispose();
-            m_disconnect = std::exchange(other.m_disconnect, nullptr);
+            Take(other);
         }
         return *this;
     }
@@ -29,13 +34,31 @@ public:
 
     void Dispose() {
         if (auto fn = std::exchange(m_disconnect, nullptr)) fn();
+        if (auto fn = std::exchange(m_targetDisconnect, nullptr)) {
+            if (auto target = std::exchange(m_target, {}).lock()) fn(target.get(), m_id);
+        }
     }
     // Keeps the callback connected for the signal's whole life.
-    void Release() { m_disconnect = nullptr; }
-    bool IsConnected() const { return static_cast<bool>(m_disconnect); }
+    void Release() {
+        m_disconnect = nullptr;
+        m_targetDisconnect = nullptr;
+        m_target.reset();
+    }
+    bool IsConnected() const { return static_cast<bool>(m_disconnect) || m_targetDisconnect != nullptr; }
 
 private:
+    void Take(Connection& other) noexcept {
+        m_disconnect = std::exchange(other.m_disconnect, nullptr);
+        m_target = std::move(other.m_target);
+        other.m_target.reset();
+        m_targetDisconnect = std::exchange(other.m_targetDisconnect, nullptr);
+        m_id = other.m_id;
+    }
+
     std::function<void()> m_disconnect;
+    std::weak_ptr<void> m_target;
+    Disconnect m_targetDisconnect = nullptr;
+    std::uint64_t m_id = 0;
 };
 
 // Invoke allocates nothing: slots are called by index, a slot disconnected meanwhile is only marked
@@ -123,10 +146,7 @@ public:
 
     [[nodiscard]] Connection Connect(std::function<void(Args...)> fn) {
         const auto id = m_state->Add(std::move(fn));
-        std::weak_ptr<State> weakState = m_state;
-        return Connection([weakState, id] {
-            if (auto state = weakState.lock()) state->Disconnect(id);
-        });
+        return Connection(std::weak_ptr<void>(m_state), &DisconnectSlot, id);
     }
 
     // Disconnected when the owner ends; the owner is ambient while the callback runs. Disconnecting
@@ -173,6 +193,8 @@ public:
     void DisconnectAll() { m_state->DisconnectAll(); }
 
 private:
+    static void DisconnectSlot(void* state, std::uint64_t id) { static_cast<State*>(state)->Disconnect(id); }
+
     std::shared_ptr<State> m_state;
 };
 

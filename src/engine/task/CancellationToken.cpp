@@ -155,10 +155,20 @@ bool CancellationTokenSource::IsCancellationRequested() const { return m_state &
 
 bool CancellationTokenSource::HasRegistrations() const { return m_state && m_state->head != nullptr; }
 
-CancellationTokenSource CancellationTokenSource::CreateLinked(std::vector<CancellationToken> tokens) {
+CancellationTokenSource CancellationTokenSource::CreateLinked(const std::vector<CancellationToken>& tokens) {
+    return Link(tokens.data(), tokens.size());
+}
+
+CancellationTokenSource CancellationTokenSource::CreateLinked(std::initializer_list<CancellationToken> tokens) {
+    return Link(tokens.begin(), tokens.size());
+}
+
+CancellationTokenSource CancellationTokenSource::Link(const CancellationToken* first, std::size_t count) {
     CancellationTokenSource linked;
     std::weak_ptr<detail::CancellationState> weak = linked.m_state;
-    for (const auto& token : tokens) {
+    linked.m_links.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const CancellationToken& token = first[i];
         if (!token.CanBeCanceled()) continue;
         linked.m_links.push_back(token.Register([weak] {
             if (auto state = weak.lock()) state->Cancel();

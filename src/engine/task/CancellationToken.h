@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -160,12 +161,15 @@ public:
     bool HasRegistrations() const;
 
     // Cancelled as soon as any of the tokens is (at once if one already is).
-    static CancellationTokenSource CreateLinked(std::vector<CancellationToken> tokens);
+    static CancellationTokenSource CreateLinked(const std::vector<CancellationToken>& tokens);
+    static CancellationTokenSource CreateLinked(std::initializer_list<CancellationToken> tokens);
 
     // Detaches from the linked tokens without cancelling. Cancel() still works afterwards.
     void Dispose();
 
 private:
+    static CancellationTokenSource Link(const CancellationToken* first, std::size_t count);
+
     std::shared_ptr<detail::CancellationState> m_state;
     std::vector<CancellationRegistration> m_links;
 };

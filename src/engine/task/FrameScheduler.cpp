@@ -70,7 +70,7 @@ int FrameScheduler::IdleFrames(int maxFrames, float unscaledDelta) {
     int idle = maxFrames;
     for (auto& state : m_phases) {
         if (state.running || state.afterWaits.ListenerCount() > state.probes->size()) return 0;
-        for (const auto& [id, probe] : *state.probes) {
+        for (const auto& [id, probe, listener] : *state.probes) {
             int frames = 0;
             try {
                 frames = probe();
@@ -147,19 +147,20 @@ Connection FrameScheduler::ConnectAfterWaits(FramePhase phase, std::function<voi
     auto& state = m_phases[IndexOf(phase)];
     if (!idle) return state.afterWaits.Connect(std::move(fn));
     const std::uint64_t id = m_nextProbeId++;
-    state.probes->emplace_back(id, std::move(idle));
-    auto listener = std::make_shared<Connection>(state.afterWaits.Connect(std::move(fn)));
-    std::weak_ptr<ProbeList> probes = state.probes;
-    return Connection([listener, probes, id] {
-        listener->Dispose();
-        if (auto list = probes.lock()) {
-            for (auto it = list->begin(); it != list->end(); ++it) {
-                if (it->first != id) continue;
-                list->erase(it);
-                break;
-            }
-        }
-    });
+    state.probes->push_back(ProbedListener{id, std::move(idle), state.afterWaits.Connect(std::move(fn))});
+    return Connection(std::weak_ptr<void>(state.probes), &FrameScheduler::RemoveProbed, id);
+}
+
+void FrameScheduler::RemoveProbed(void* list, std::uint64_t id) {
+    auto& probes = *static_cast<ProbeList*>(list);
+    for (auto it = probes.begin(); it != probes.end(); ++it) {
+        if (it->id != id) continue;
+        // Taken out first: the slot's disconnection may reach the list again.
+        Connection listener = std::move(it->listener);
+        probes.erase(it);
+        listener.Dispose();
+        return;
+    }
 }
 
 bool FrameScheduler::IsRunning(FramePhase phase) const { return m_phases[IndexOf(phase)].running; }

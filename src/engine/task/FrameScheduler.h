@@ -104,7 +104,14 @@ private:
     static void Link(detail::WaitList& list, detail::IFrameWait& wait);
     static void LinkAfter(detail::WaitList& list, detail::IFrameWait& at, detail::IFrameWait& wait);
 
-    using ProbeList = std::vector<std::pair<std::uint64_t, IdleProbe>>;
+    // A probed listener: its probe and its after-waits slot, which goes with its entry.
+    struct ProbedListener {
+        std::uint64_t id;
+        IdleProbe probe;
+        Connection listener;
+    };
+    using ProbeList = std::vector<ProbedListener>;
+    static void RemoveProbed(void* list, std::uint64_t id);
     struct PhaseState {
         detail::WaitList waits;
         Signal<> afterWaits;

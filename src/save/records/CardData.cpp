@@ -32,12 +32,10 @@ void CardData::SetLevel(int level) {
 
 int CardData::MaxLevel() const {
     if (m_maxValue) return *m_maxValue;
-    auto rows = SaveMaster::Get().CardLevels(m_cardID);
-    if (rows.empty()) return k_baseLevel;
-    int highest = rows.front().level;
-    for (const auto& row : rows) highest = std::max(highest, row.level);
-    m_maxValue = highest;
-    return highest;
+    const auto highest = SaveMaster::Get().MaxCardLevel(m_cardID);
+    if (!highest) return k_baseLevel;
+    m_maxValue = *highest;
+    return *highest;
 }
 
 int CardData::GetCost() const {

@@ -37,6 +37,23 @@ class MstSaveMaster final : public ISaveMaster {
     mutable std::shared_ptr<const void> m_levelTable;
     mutable std::map<std::string, std::vector<MstCardLevelRow>, std::less<>> m_levelsByCard;
 
+    // The card's level rows in table order, read once per loaded table; null without a table.
+    const std::vector<MstCardLevelRow>* LevelsOf(std::string_view cardID) const {
+        auto table = TableOf(&MstMemoryManager::CardLevel);
+        if (!table) return nullptr;
+        if (table.get() != m_levelTable.get()) {
+            m_levelsByCard.clear();
+            m_levelTable = table;
+        }
+        auto it = m_levelsByCard.find(cardID);
+        if (it == m_levelsByCard.end()) {
+            std::vector<MstCardLevelRow> rows;
+            for (const auto& r : table->FindByCardID(MstString::Borrow(cardID))) rows.push_back(LevelRow(*r));
+            it = m_levelsByCard.emplace(std::string(cardID), std::move(rows)).first;
+        }
+        return &it->second;
+    }
+
 public:
     int SettingInt(std::string_view key, int defaultValue) const override {
         auto table = TableOf(&MstMemoryManager::Setting);
@@ -99,21 +116,19 @@ public:
     // Rows are kept per card once read (every card is built several times a battle), for as long as
     // the same card level table is loaded.
     const MstCardLevelRow* FindCardLevel(std::string_view cardID, int level) const override {
-        auto table = TableOf(&MstMemoryManager::CardLevel);
-        if (!table) return nullptr;
-        if (table.get() != m_levelTable.get()) {
-            m_levelsByCard.clear();
-            m_levelTable = table;
-        }
-        auto it = m_levelsByCard.find(cardID);
-        if (it == m_levelsByCard.end()) {
-            std::vector<MstCardLevelRow> rows;
-            for (const auto& r : table->FindByCardID(MstString::Borrow(cardID))) rows.push_back(LevelRow(*r));
-            it = m_levelsByCard.emplace(std::string(cardID), std::move(rows)).first;
-        }
-        for (const auto& row : it->second)
+        const auto* rows = LevelsOf(cardID);
+        if (!rows) return nullptr;
+        for (const auto& row : *rows)
             if (row.level == level) return &row;
         return nullptr;
+    }
+    std::optional<int> MaxCardLevel(std::string_view cardID) const override {
+        const auto* rows = LevelsOf(cardID);
+        std::optional<int> highest;
+        if (!rows) return highest;
+        for (const auto& row : *rows)
+            if (!highest || row.level > *highest) highest = row.level;
+        return highest;
     }
     std::optional<MstCardAbilityRow> FindCardAbility(std::string_view id) const override {
         auto table = TableOf(&MstMemoryManager::CardAbility);

@@ -118,6 +118,13 @@ public:
 
     virtual std::vector<MstCardRow> Cards() const { return {}; }
     virtual std::vector<MstCardLevelRow> CardLevels(std::string_view) const { return {}; }
+    // The card's highest level; nothing when it has no level row.
+    virtual std::optional<int> MaxCardLevel(std::string_view cardID) const {
+        std::optional<int> highest;
+        for (const auto& row : CardLevels(cardID))
+            if (!highest || row.level > *highest) highest = row.level;
+        return highest;
+    }
     // The card's first row of exactly that level, or null; read it before the next call.
     virtual const MstCardLevelRow* FindCardLevel(std::string_view cardID, int level) const {
         for (auto& row : CardLevels(cardID)) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -84,6 +85,37 @@ TEST(SignalTest, ConnectionOutlivingSignalIsHarmless) {
     }
     c.Dispose();
     SUCCEED();
+}
+
+// The form without a callable: it disconnects once, from wherever it was moved to, and never once its
+// target is gone or it was released.
+TEST(SignalTest, ATargetConnectionDisconnectsOnceWhileItsTargetLives) {
+    struct Target {
+        std::vector<std::uint64_t> disconnected;
+    };
+    auto target = std::make_shared<Target>();
+    const Connection::Disconnect record = [](void* t, std::uint64_t id) {
+        static_cast<Target*>(t)->disconnected.push_back(id);
+    };
+    {
+        Connection first(std::weak_ptr<void>(target), record, 1);
+        Connection moved = std::move(first);
+        EXPECT_FALSE(first.IsConnected());
+        EXPECT_TRUE(moved.IsConnected());
+        first.Dispose();
+        Connection assigned(std::weak_ptr<void>(target), record, 2);
+        assigned = std::move(moved);  // disconnects 2, then holds 1
+        EXPECT_EQ(target->disconnected, (std::vector<std::uint64_t>{2}));
+        Connection released(std::weak_ptr<void>(target), record, 3);
+        released.Release();
+        EXPECT_FALSE(released.IsConnected());
+    }
+    EXPECT_EQ(target->disconnected, (std::vector<std::uint64_t>{2, 1}));
+
+    Connection orphan(std::weak_ptr<void>(target), record, 4);
+    target.reset();
+    orphan.Dispose();  // must not reach the destroyed target
+    EXPECT_FALSE(orphan.IsConnected());
 }
 
 TEST(SignalTest, OwnerBoundConnectionEndsWithOwnerAndIsAmbientDuringCall) {

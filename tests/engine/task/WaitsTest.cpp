@@ -287,5 +287,32 @@ TEST_F(WaitsTest, RunPhaseReportsItselfRunningAndRefusesToNest) {
     EXPECT_FALSE(FrameScheduler::Instance().IsRunning(FramePhase::LateUpdate));
 }
 
+// A listener connected with a probe: called after each run of its phase, idle by its probe alone, and
+// gone whole (call and probe) when its connection goes, even from inside its own call.
+TEST_F(WaitsTest, AProbedAfterWaitsListenerIsIdleByItsProbeAndLeavesWhole) {
+    auto& scheduler = FrameScheduler::Instance();
+    int calls = 0;
+    int idle = 5;
+    Connection connection = scheduler.ConnectAfterWaits(FramePhase::LateUpdate, [&] { ++calls; }, [&] { return idle; });
+    EXPECT_EQ(scheduler.IdleFrames(100, Time::kHeadlessFrameSeconds), 5);
+    idle = 0;
+    EXPECT_EQ(scheduler.IdleFrames(100, Time::kHeadlessFrameSeconds), 0);
+    StepFrames(2);
+    EXPECT_EQ(calls, 2);
+    connection.Dispose();
+    EXPECT_EQ(scheduler.IdleFrames(100, Time::kHeadlessFrameSeconds), 100) << "its probe went with it";
+    StepFrame();
+    EXPECT_EQ(calls, 2);
+
+    Connection self;
+    Connection other = scheduler.ConnectAfterWaits(FramePhase::Update, [&] { ++calls; }, [] { return 7; });
+    self = scheduler.ConnectAfterWaits(FramePhase::Update, [&] { ++calls; self.Dispose(); }, [] { return 3; });
+    EXPECT_EQ(scheduler.IdleFrames(100, Time::kHeadlessFrameSeconds), 3);
+    StepFrames(2);
+    EXPECT_EQ(calls, 2 + 2 + 1) << "the other twice, the self-disposing one once";
+    EXPECT_FALSE(self.IsConnected());
+    EXPECT_EQ(scheduler.IdleFrames(100, Time::kHeadlessFrameSeconds), 7);
+}
+
 }  // namespace
 }  // namespace Zelt::Engine::Test

@@ -155,6 +155,8 @@ TEST_F(MstSaveMasterTest, AnswersTheRecordsQuestionsFromTheTables) {
     ASSERT_EQ(levels.size(), 2u);
     EXPECT_EQ(levels[1].abilityID, "dmg2,poi");
     EXPECT_EQ(levels[1].textGlossaryID, "atk_text");
+    EXPECT_EQ(m.MaxCardLevel("atk"), 2);
+    EXPECT_FALSE(m.MaxCardLevel("nope"));
     EXPECT_EQ(m.FindCardAbility("poi")->buffTypeName, "Poison");
     EXPECT_EQ(m.FindCardAbility("dmg")->buffTypeName, "");
     EXPECT_EQ(m.FindCardAbility("dmg")->target, 1);
@@ -257,6 +259,7 @@ TEST_F(MstSaveMasterTest, WithoutADatabaseItAnswersLikeAnEmptyMaster) {
     EXPECT_EQ(m.SettingInt("MaxDeckCard", 999), 999);
     EXPECT_TRUE(m.Cards().empty());
     EXPECT_TRUE(m.CardLevels("atk").empty());
+    EXPECT_FALSE(m.MaxCardLevel("atk"));
     EXPECT_FALSE(m.FindCard("atk"));
     EXPECT_FALSE(m.GlossaryName("atk_2"));
     EXPECT_FALSE(m.FindStory("chara_a", 1, "m1"));

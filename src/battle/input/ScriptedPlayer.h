@@ -1,9 +1,7 @@
 #pragma once
-// A headless player: it plays the player's turns through the battle input, the way a person's presses
-// and the views' pointer messages would (card focus and submit, target submit, hand choices, the
-// turn-end button, the special-card row, closing the deck-top view, the deck search's pick), from a
-// script of moves or from a policy. A move that cannot be made stops the
-// script and is reported.
+// A headless player: it plays the player's turns through the battle's decisions (BattleDecisions):
+// at each decision it makes one of the legal moves, from a script of moves or by a policy. A move
+// that cannot be made stops the script and is reported.
 
 #include <memory>
 #include <optional>
@@ -11,17 +9,18 @@
 #include <vector>
 
 #include "battle/flow/BattleCard.h"
+#include "battle/input/BattleDecisions.h"
 #include "engine/task/Task.h"
 
 namespace Zelt::App::Battle {
 
 class BattleActionContext;
-class CardDeckSearchMenuAction;
-class PlayerThinkingHandAction;
+namespace TokenOperator {
+class Enemy;
+}
 }  // namespace Zelt::App::Battle
 namespace Zelt::Engine {
 class IGameRandom;
-class MessageBroker;
 }
 namespace Zelt::App::Battle {
 
@@ -63,6 +62,8 @@ public:
     bool Waiting() const { return m_waiting; }
     // Cards played, choices answered and turns ended.
     long long Decisions() const { return m_decisions; }
+    // The battle's decisions this player answers (after Install).
+    BattleDecisions* Moves() const { return m_battle.get(); }
 
 private:
     struct Play {
@@ -72,30 +73,26 @@ private:
 
     Engine::Task<> PlayTurnAsync();
     // Empty when the card was played; otherwise why not.
-    Engine::Task<std::string> PlayCardAsync(Play play, std::optional<std::size_t> moveIndex);
+    Engine::Task<std::string> PlayCardAsync(Play play);
     // Empty when the special card was used; otherwise why not.
     Engine::Task<std::string> UseSpecialAsync(std::string id);
+    // Answers a decision that is not the turn's own (a choice, the deck top, a row left open).
+    void AnswerSideDecision(DecisionKind kind);
     std::string PrepareScriptedPlay(const ScriptedMove& move, Play& play) const;
-    bool NextPolicyPlay(Play& play) const;
+    bool NextPolicyPlay(Play& play);
     void AnswerHandChoice();
     // The pick of an open deck search: the script's pick move, or the policy's (at random, or the
     // cards with the most damage); a script without a pick here takes nothing.
-    void AnswerSearch(CardDeckSearchMenuAction& search);
-    void EndTurnNow();
-    Engine::Task<> WaitHandReadyAsync();
-    bool HandReady() const;
-    bool TargetChoiceReady() const;
-    bool HandChoiceReady() const;
-    bool DeckTopViewReady() const;
-    bool SpecialChoiceReady() const;
-    bool IsBattleEnd() const;
-    // The battle input's broker, where the player's presses go.
-    Engine::MessageBroker& Messages() const;
-    int HandFocusIndexOf(const BattleCardPtr& card) const;
+    void AnswerSearch();
+    bool SubmitNow(BattleMove::Kind kind);
     void Fail(std::size_t index, std::string reason);
 
     BattleActionContext* m_context;
-    PlayerThinkingHandAction* m_thinking = nullptr;
+    std::unique_ptr<BattleDecisions> m_battle;
+    // The legal moves of the decision at hand; kept to reuse its buffer.
+    std::vector<BattleMove> m_legal;
+    std::vector<BattleMove*> m_playable;
+    std::vector<TokenOperator::Enemy*> m_living;
     std::vector<ScriptedMove> m_moves;
     Engine::IGameRandom* m_policy = nullptr;
     Policy m_policyKind = Policy::Random;

@@ -1,18 +1,11 @@
-#include "battle/flow/ScriptedPlayer.h"
+#include "battle/input/ScriptedPlayer.h"
 
 #include <algorithm>
 
 #include "battle/flow/BattleActionContext.h"
-#include "battle/flow/BattleConditionAction.h"
 #include "battle/flow/CardMenuActions.h"
 #include "battle/flow/CardUsingAction.h"
-#include "battle/input/PlayerFieldAffectActions.h"
-#include "battle/input/PlayerFocusActions.h"
-#include "battle/input/PlayerHandChoiceActions.h"
-#include "battle/input/PlayerThinkingDeckTopViewAction.h"
 #include "battle/input/PlayerThinkingHandAction.h"
-#include "battle/input/PlayerThinkingSpecialCardAction.h"
-#include "battle/input/UIInputMessage.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/EnemyGroup.h"
 #include "engine/runtime/Log.h"
@@ -25,13 +18,6 @@ namespace {
 
 // A bound on a policy's plays per turn, for hands of free cards that never run out.
 constexpr int k_maxPlaysPerTurn = 64;
-
-template <class T>
-bool LayerReady(const T* action) {
-    if (!action || !action->IsCurrentInputLayer() || !action->IsInputAccepting()) return false;
-    const auto* layer = action->BattleInputData().GetLayer(*action);
-    return layer && !layer->IsInputSkip();
-}
 
 std::string CardID(const BattleCardPtr& card) {
     return card && card->MstCard() ? card->MstCard()->ID().Str() : std::string();
@@ -59,13 +45,12 @@ void ScriptedPlayer::Install(const std::shared_ptr<ScriptedPlayer>& player) {
         Engine::Log::Error("ScriptedPlayer: the battle has no player turn.");
         return;
     }
-    player->m_thinking = thinking;
-    if (auto* search = player->m_context->GetAction<CardDeckSearchMenuAction>()) {
-        std::weak_ptr<ScriptedPlayer> weak = player;
-        search->SetChooser([weak](CardDeckSearchMenuAction& open) {
-            if (auto self = weak.lock()) self->AnswerSearch(open);
-        });
-    }
+    // Made before the player's own subscriptions, so that a turn is active when the player starts it.
+    player->m_battle = std::make_unique<BattleDecisions>(*player->m_context);
+    std::weak_ptr<ScriptedPlayer> weak = player;
+    player->m_battle->SetSearchAnswer([weak](BattleDecisions&) {
+        if (auto self = weak.lock()) self->AnswerSearch();
+    });
     auto& disposables = player->m_context->BattleEndDisposables();
     thinking->OnStartThinkingHandLoopAsObservable()
         .Subscribe([player](const Engine::Unit&) {
@@ -109,46 +94,20 @@ void ScriptedPlayer::Fail(std::size_t index, std::string reason) {
     Engine::Log::Error("move " + std::to_string(index) + ": " + m_failureReason);
 }
 
-Engine::MessageBroker& ScriptedPlayer::Messages() const { return m_thinking->BattleInputData().Broker(); }
-
-bool ScriptedPlayer::IsBattleEnd() const {
-    auto* condition = m_context->GetAction<BattleConditionAction>();
-    return condition && condition->IsBattleEnd();
+bool ScriptedPlayer::SubmitNow(BattleMove::Kind kind) {
+    BattleMove move;
+    move.kind = kind;
+    return m_battle->Submit(move);
 }
 
-bool ScriptedPlayer::HandReady() const { return LayerReady(m_thinking); }
-bool ScriptedPlayer::TargetChoiceReady() const {
-    return LayerReady(m_context->GetAction<PlayerThinkingFieldAffectAction>());
-}
-bool ScriptedPlayer::HandChoiceReady() const {
-    return LayerReady(m_context->GetAction<PlayerThinkingHandSelectAction>()) ||
-           LayerReady(m_context->GetAction<PlayerThinkingHandDiscardAction>());
-}
-
-bool ScriptedPlayer::DeckTopViewReady() const {
-    return LayerReady(m_context->GetAction<PlayerThinkingDeckTopViewAction>());
-}
-bool ScriptedPlayer::SpecialChoiceReady() const {
-    return LayerReady(m_context->GetAction<PlayerThinkingSpecialCardAction>());
-}
-
-Engine::Task<> ScriptedPlayer::WaitHandReadyAsync() {
-    auto ready = Engine::WaitUntil([this] { return !m_turnActive || IsBattleEnd() || HandReady(); },
-                                   m_context->DestroyCancelToken);
-    co_await ready;
-}
-
-void ScriptedPlayer::EndTurnNow() { UIInputMessage::TurnEnd::Submit::Publish(Messages()); }
-
-int ScriptedPlayer::HandFocusIndexOf(const BattleCardPtr& card) const {
-    auto* focus = m_context->GetAction<PlayerFocusHandCardAction>();
-    if (!focus) return -1;
-    focus->SetSpecialCards();
-    const int specials = static_cast<int>(focus->SpecialIDs().size());
-    auto& hand = m_context->Hand();
-    for (int i = 0; i < hand.Count(); ++i)
-        if (hand[i] == card) return specials + i;
-    return -1;
+void ScriptedPlayer::AnswerSideDecision(DecisionKind kind) {
+    switch (kind) {
+        case DecisionKind::HandChoice: AnswerHandChoice(); return;
+        case DecisionKind::DeckTopView: SubmitNow(BattleMove::Kind::Close); return;
+        case DecisionKind::Target:
+        case DecisionKind::SpecialRow: SubmitNow(BattleMove::Kind::Cancel); return;
+        default: return;
+    }
 }
 
 Engine::Task<> ScriptedPlayer::PlayTurnAsync() {
@@ -157,20 +116,25 @@ Engine::Task<> ScriptedPlayer::PlayTurnAsync() {
     co_await think;
     int plays = 0;
     while (true) {
-        auto ready = WaitHandReadyAsync();
+        auto ready = m_battle->WaitDecisionAsync(m_context->DestroyCancelToken, true);
         co_await ready;
-        if (!m_turnActive || IsBattleEnd()) co_return;
+        if (!m_turnActive || m_battle->IsBattleEnd()) co_return;
+        const DecisionKind pending = m_battle->Pending();
+        if (pending != DecisionKind::Turn) {
+            AnswerSideDecision(pending);
+            continue;
+        }
         // After a failed move the player only ends turns; the caller stops the battle.
         if (Failed()) {
-            EndTurnNow();
+            SubmitNow(BattleMove::Kind::EndTurn);
             co_return;
         }
         Play play;
-        std::optional<std::size_t> moveIndex;
+        bool scripted = false;
         if (m_policy) {
             if (plays++ >= k_maxPlaysPerTurn || !NextPolicyPlay(play)) {
                 ++m_decisions;
-                EndTurnNow();
+                SubmitNow(BattleMove::Kind::EndTurn);
                 co_return;
             }
         } else {
@@ -183,7 +147,7 @@ Engine::Task<> ScriptedPlayer::PlayTurnAsync() {
             const ScriptedMove& move = m_moves[index];
             if (move.kind == ScriptedMove::Kind::EndTurn) {
                 ++m_decisions;
-                EndTurnNow();
+                SubmitNow(BattleMove::Kind::EndTurn);
                 co_return;
             }
             if (move.kind == ScriptedMove::Kind::Choose) {
@@ -205,13 +169,14 @@ Engine::Task<> ScriptedPlayer::PlayTurnAsync() {
                 Fail(index, why);
                 continue;
             }
-            moveIndex = index;
+            scripted = true;
         }
-        auto played = PlayCardAsync(play, moveIndex);
+        const std::size_t index = m_next - 1;
+        auto played = PlayCardAsync(play);
         std::string why = co_await played;
         if (!why.empty()) {
             // A policy's card that the battle refuses ends its turn rather than looping on it.
-            if (moveIndex) Fail(*moveIndex, why);
+            if (scripted) Fail(index, why);
             else plays = k_maxPlaysPerTurn;
             continue;
         }
@@ -246,28 +211,29 @@ std::string ScriptedPlayer::PrepareScriptedPlay(const ScriptedMove& move, Play& 
     return {};
 }
 
-bool ScriptedPlayer::NextPolicyPlay(Play& play) const {
-    std::vector<BattleCardPtr> playable;
-    auto& hand = m_context->Hand();
-    for (int i = 0; i < hand.Count(); ++i)
-        if (hand[i] && hand[i]->MstCard() && hand[i]->CardCondition() == CardCondition::Success)
-            playable.push_back(hand[i]);
-    std::vector<TokenOperator::Enemy*> living;
-    for (const auto& enemy : m_context->FieldEnemies().AliveEnemies()) living.push_back(enemy.get());
+bool ScriptedPlayer::NextPolicyPlay(Play& play) {
+    // The policies play hand cards only: among the legal plays and the turn's end.
+    m_battle->LegalMoves(m_legal);
+    m_playable.clear();
+    for (auto& move : m_legal)
+        if (move.kind == BattleMove::Kind::Play) m_playable.push_back(&move);
+    m_living.clear();
+    for (const auto& enemy : m_context->FieldEnemies().AliveEnemies()) m_living.push_back(enemy.get());
     if (m_policyKind == Policy::Random) {
-        const int pick = m_policy->Range(0, static_cast<int>(playable.size()) + 1);
-        if (pick == static_cast<int>(playable.size()) || living.empty()) return false;
-        play.card = playable[static_cast<std::size_t>(pick)];
-        play.target = living[static_cast<std::size_t>(m_policy->Range(0, static_cast<int>(living.size())))];
+        const int pick = m_policy->Range(0, static_cast<int>(m_playable.size()) + 1);
+        if (pick == static_cast<int>(m_playable.size()) || m_living.empty()) return false;
+        play.card = m_playable[static_cast<std::size_t>(pick)]->card;
+        play.target = m_living[static_cast<std::size_t>(m_policy->Range(0, static_cast<int>(m_living.size())))];
         return true;
     }
-    if (playable.empty() || living.empty()) return false;
+    if (m_playable.empty() || m_living.empty()) return false;
     // Stable: among equals the first in hand wins.
-    play.card = *std::min_element(playable.begin(), playable.end(), [](const BattleCardPtr& a, const BattleCardPtr& b) {
-        if (a->GetTotalDamage() != b->GetTotalDamage()) return a->GetTotalDamage() > b->GetTotalDamage();
-        return a->Cost() < b->Cost();
-    });
-    play.target = *std::min_element(living.begin(), living.end(), [](TokenOperator::Enemy* a, TokenOperator::Enemy* b) {
+    play.card = (*std::min_element(m_playable.begin(), m_playable.end(), [](const BattleMove* a, const BattleMove* b) {
+                    if (a->card->GetTotalDamage() != b->card->GetTotalDamage())
+                        return a->card->GetTotalDamage() > b->card->GetTotalDamage();
+                    return a->card->Cost() < b->card->Cost();
+                }))->card;
+    play.target = *std::min_element(m_living.begin(), m_living.end(), [](TokenOperator::Enemy* a, TokenOperator::Enemy* b) {
         if (a->Health().CurrentValue() != b->Health().CurrentValue())
             return a->Health().CurrentValue() < b->Health().CurrentValue();
         return a->SpawnIndex() < b->SpawnIndex();
@@ -276,14 +242,13 @@ bool ScriptedPlayer::NextPolicyPlay(Play& play) const {
 }
 
 void ScriptedPlayer::AnswerHandChoice() {
-    auto* focus = m_context->GetAction<PlayerFocusHandNormalCardAction>();
-    auto& hand = m_context->Hand();
+    m_battle->LegalMoves(m_legal);
     BattleCardPtr card;
     if (!m_policy && !Failed() && m_next < m_moves.size() && m_moves[m_next].kind == ScriptedMove::Kind::Choose) {
         const ScriptedMove& move = m_moves[m_next];
         const std::string wanted = m_chooseCard < move.choose.size() ? move.choose[m_chooseCard] : std::string();
-        for (int i = 0; i < hand.Count() && !card; ++i)
-            if (CardID(hand[i]) == wanted) card = hand[i];
+        for (const auto& legal : m_legal)
+            if (!card && CardID(legal.card) == wanted) card = legal.card;
         if (!card) {
             Fail(m_next, "card \"" + wanted + "\" is not in the hand to answer the choice");
         } else if (++m_chooseCard >= move.choose.size()) {
@@ -293,27 +258,34 @@ void ScriptedPlayer::AnswerHandChoice() {
         }
     } else if (!m_policy && !Failed()) {
         Fail(m_next, "a hand choice is pending, but the move is not a choice");
-    } else if (m_policy && hand.Count() > 0) {
-        card = hand[m_policyKind == Policy::Random ? m_policy->Range(0, hand.Count()) : 0];
+    } else if (m_policy && !m_legal.empty()) {
+        const int at = m_policyKind == Policy::Random ? m_policy->Range(0, static_cast<int>(m_legal.size())) : 0;
+        card = m_legal[static_cast<std::size_t>(at)].card;
         ++m_decisions;
     }
     // A choice cannot be cancelled: without an answer the first card is taken, so the battle goes on.
-    if (!card && hand.Count() > 0) card = hand[0];
-    const int index = HandFocusIndexOf(card);
-    if (index >= 0) UIInputMessage::Card::Focus::Publish(Messages(), index, false);
-    (void)focus;
-    UIInputMessage::Card::Submit::Publish(Messages());
+    if (!card && !m_legal.empty()) card = m_legal.front().card;
+    BattleMove choose;
+    choose.kind = BattleMove::Kind::Choose;
+    choose.card = std::move(card);
+    m_battle->Submit(choose);
 }
 
-void ScriptedPlayer::AnswerSearch(CardDeckSearchMenuAction& search) {
-    auto candidates = search.Candidates();
-    const std::size_t count = static_cast<std::size_t>(std::max(search.SearchCount(), 0));
-    std::vector<BattleCardPtr> pick;
+void ScriptedPlayer::AnswerSearch() {
+    auto* search = m_battle->OpenSearch();
+    m_battle->LegalMoves(m_legal);
+    // The candidates, in pile order; the last legal move is the empty pick.
+    std::vector<BattleCardPtr> candidates;
+    for (const auto& move : m_legal)
+        if (move.cards.size() == 1) candidates.push_back(move.cards.front());
+    const std::size_t count = static_cast<std::size_t>(std::max(search->SearchCount(), 0));
+    BattleMove pick;
+    pick.kind = BattleMove::Kind::Pick;
     if (m_policy) {
         if (m_policyKind == Policy::Random) {
-            while (pick.size() < count && !candidates.empty()) {
+            while (pick.cards.size() < count && !candidates.empty()) {
                 const auto at = static_cast<std::size_t>(m_policy->Range(0, static_cast<int>(candidates.size())));
-                pick.push_back(candidates[at]);
+                pick.cards.push_back(candidates[at]);
                 candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(at));
             }
         } else {
@@ -321,36 +293,33 @@ void ScriptedPlayer::AnswerSearch(CardDeckSearchMenuAction& search) {
                 return a->GetTotalDamage() > b->GetTotalDamage();
             });
             candidates.resize(std::min(count, candidates.size()));
-            pick = std::move(candidates);
+            pick.cards = std::move(candidates);
         }
         ++m_decisions;
-        search.Pick(std::move(pick));
+        m_battle->Submit(pick);
         return;
     }
     if (Failed() || m_next >= m_moves.size() || m_moves[m_next].kind != ScriptedMove::Kind::Pick) return;
     const std::size_t index = m_next++;
     for (const auto& wanted : m_moves[index].choose) {
         auto it = std::find_if(candidates.begin(), candidates.end(), [&](const BattleCardPtr& card) {
-            return CardID(card) == wanted && std::find(pick.begin(), pick.end(), card) == pick.end();
+            return CardID(card) == wanted && std::find(pick.cards.begin(), pick.cards.end(), card) == pick.cards.end();
         });
         if (it == candidates.end()) {
             Fail(index, "card \"" + wanted + "\" is not in the deck for the search");
             return;
         }
-        pick.push_back(*it);
+        pick.cards.push_back(*it);
     }
     std::string why;
-    if (!search.Pick(std::move(pick), &why)) {
+    if (!m_battle->Submit(pick, &why)) {
         Fail(index, why);
         return;
     }
     ++m_decisions;
 }
 
-Engine::Task<std::string> ScriptedPlayer::PlayCardAsync(Play play, std::optional<std::size_t> moveIndex) {
-    const std::string id = CardID(play.card);
-    const int index = HandFocusIndexOf(play.card);
-    if (index < 0) co_return "card \"" + id + "\" is not in the hand";
+Engine::Task<std::string> ScriptedPlayer::PlayCardAsync(Play play) {
     // A card whose use ran counts as played even when its own effect brought it back into the hand.
     bool used = false;
     Engine::Subscription useEnded;
@@ -358,48 +327,37 @@ Engine::Task<std::string> ScriptedPlayer::PlayCardAsync(Play play, std::optional
         useEnded = cardUsing->OnEndCardUsingAsObservable().Subscribe(
             [&used, card = play.card](const BattleCardPtr& ended) { used = used || ended == card; });
     }
-    UIInputMessage::Card::Focus::Publish(Messages(), index, false);
-    UIInputMessage::Card::Submit::Publish(Messages());
+    BattleMove move;
+    move.kind = BattleMove::Kind::Play;
+    move.card = play.card;
+    if (!m_battle->Submit(move)) co_return "card \"" + CardID(play.card) + "\" is not in the hand";
     bool targeted = false;
     while (true) {
-        auto next = Engine::WaitUntil(
-            [this] {
-                return !m_turnActive || IsBattleEnd() || HandReady() || TargetChoiceReady() || HandChoiceReady() ||
-                       DeckTopViewReady();
-            },
-            m_context->DestroyCancelToken);
+        auto next = m_battle->WaitDecisionAsync(m_context->DestroyCancelToken, true);
         co_await next;
-        if (TargetChoiceReady() && !targeted) {
-            auto* choice = m_context->GetAction<PlayerThinkingFieldAffectAction>();
-            auto* focus = m_context->GetAction<PlayerFocusFieldEnemyAction>();
+        if (!m_turnActive || m_battle->IsBattleEnd()) break;
+        const DecisionKind pending = m_battle->Pending();
+        if (pending == DecisionKind::Target && !targeted) {
             targeted = true;
-            if (!play.target) {
-                UIInputMessage::TokenStatus::Attack::Publish(Messages());
-                continue;
+            BattleMove aim;
+            aim.kind = BattleMove::Kind::Target;
+            aim.target = play.target;
+            std::string why;
+            if (!m_battle->Submit(aim, &why)) {
+                SubmitNow(BattleMove::Kind::Cancel);
+                co_return why;
             }
-            auto* enemy = dynamic_cast<TokenOperator::Enemy*>(play.target);
-            if (choice->AnyShieldingEnemy() && focus && enemy && focus->FocusIndex != enemy->SpawnIndex()) {
-                UIInputMessage::TokenStatus::Unfocus::Publish(Messages());
-                co_return "enemy in slot " + std::to_string(enemy->SpawnIndex()) +
-                    " cannot be aimed at while another enemy shields";
-            }
-            UIInputMessage::TokenStatus::Submit::Publish(Messages(), play.target);
             continue;
         }
-        if (HandChoiceReady()) {
-            AnswerHandChoice();
-            continue;
-        }
-        if (DeckTopViewReady()) {
-            // Seen: closed, as with the display's close button.
-            UIInputMessage::BackArea::Submit::Publish(Messages());
+        if (pending == DecisionKind::HandChoice || pending == DecisionKind::DeckTopView) {
+            AnswerSideDecision(pending);
             continue;
         }
         break;
     }
-    (void)moveIndex;
     useEnded.Dispose();
-    if (!used && InHand(*m_context, play.card) && !IsBattleEnd()) co_return "card \"" + id + "\" was refused";
+    if (!used && InHand(*m_context, play.card) && !m_battle->IsBattleEnd())
+        co_return "card \"" + CardID(play.card) + "\" was refused";
     co_return std::string();
 }
 
@@ -411,21 +369,28 @@ Engine::Task<std::string> ScriptedPlayer::UseSpecialAsync(std::string id) {
     if (index < 0) co_return "special card \"" + id + "\" is not held";
     const auto card = cards[index];
     if (card->IsActive()) co_return "special card \"" + id + "\" is still in effect";
-    // The panel's submit opens the row; the icon is pointed at and submitted.
-    UIInputMessage::SpecialCardPanel::Submit::Publish(Messages());
-    auto open = Engine::WaitUntil([this] { return !m_turnActive || IsBattleEnd() || SpecialChoiceReady(); },
-                                  m_context->DestroyCancelToken);
+    // At the turn the move opens the row; in the row it uses the card.
+    BattleMove use;
+    use.kind = BattleMove::Kind::UseSpecial;
+    use.special = index;
+    m_battle->Submit(use);
+    auto open = Engine::WaitUntil(
+        [this] { return !m_turnActive || m_battle->IsBattleEnd() || m_battle->Pending() == DecisionKind::SpecialRow; },
+        m_context->DestroyCancelToken);
     co_await open;
-    if (!SpecialChoiceReady()) co_return std::string();
-    UIInputMessage::SpecialCardIcon::Select::Publish(Messages(), index, true);
-    UIInputMessage::SpecialCardIcon::Submit::Publish(Messages());
+    if (m_battle->Pending() != DecisionKind::SpecialRow) co_return std::string();
+    m_battle->Submit(use);
+    // The row goes once the card is used; a row still open refused it.
     auto done = Engine::WaitUntil(
-        [this] { return !m_turnActive || IsBattleEnd() || HandReady() || SpecialChoiceReady(); },
+        [this] {
+            return !m_turnActive || m_battle->IsBattleEnd() || m_battle->Pending() == DecisionKind::Turn ||
+                   m_battle->Pending() == DecisionKind::SpecialRow;
+        },
         m_context->DestroyCancelToken);
     co_await done;
     // The row still waits: the submit was refused. Backed out, so the turn can go on.
-    if (SpecialChoiceReady()) UIInputMessage::SpecialCardIcon::Unfocus::Publish(Messages());
-    if (!IsBattleEnd() && !card->IsActive()) co_return "special card \"" + id + "\" was not used";
+    if (m_battle->Pending() == DecisionKind::SpecialRow) SubmitNow(BattleMove::Kind::Cancel);
+    if (!m_battle->IsBattleEnd() && !card->IsActive()) co_return "special card \"" + id + "\" was not used";
     co_return std::string();
 }
 

@@ -1,0 +1,268 @@
+#include "battle/input/BattleDecisions.h"
+
+#include <algorithm>
+
+#include "battle/flow/BattleActionContext.h"
+#include "battle/flow/BattleConditionAction.h"
+#include "battle/flow/CardMenuActions.h"
+#include "battle/input/PlayerFieldAffectActions.h"
+#include "battle/input/PlayerFocusActions.h"
+#include "battle/input/PlayerHandChoiceActions.h"
+#include "battle/input/PlayerThinkingDeckTopViewAction.h"
+#include "battle/input/PlayerThinkingHandAction.h"
+#include "battle/input/PlayerThinkingSpecialCardAction.h"
+#include "battle/input/UIInputMessage.h"
+#include "battle/tokens/Enemy.h"
+#include "battle/tokens/EnemyGroup.h"
+#include "engine/task/Waits.h"
+
+namespace Zelt::App::Battle {
+
+namespace {
+
+template <class T>
+bool Accepting(const T* action) {
+    if (!action || !action->IsCurrentInputLayer() || !action->IsInputAccepting()) return false;
+    const auto* layer = action->BattleInputData().GetLayer(*action);
+    return layer && !layer->IsInputSkip();
+}
+
+bool Playable(const BattleCardPtr& card) {
+    return card && card->MstCard() && card->CardCondition() == CardCondition::Success;
+}
+
+// The special card at index, when it can be used now.
+bool SpecialUsable(BattleActionContext& context, int index) {
+    auto& cards = context.SpecialCardList();
+    return index >= 0 && index < cards.Count() && cards[index] && !cards[index]->IsActive();
+}
+
+}  // namespace
+
+const char* DecisionKindName(DecisionKind kind) {
+    switch (kind) {
+        case DecisionKind::None: return "none";
+        case DecisionKind::Target: return "target";
+        case DecisionKind::HandChoice: return "hand choice";
+        case DecisionKind::DeckTopView: return "deck top view";
+        case DecisionKind::SpecialRow: return "special-card row";
+        case DecisionKind::DeckSearch: return "deck search";
+        case DecisionKind::Turn: return "turn";
+    }
+    return "none";
+}
+
+BattleDecisions::BattleDecisions(BattleActionContext& context)
+    : m_context(&context), m_state(std::make_shared<State>()) {
+    m_state->owner = this;
+    m_thinking = context.GetAction<PlayerThinkingHandAction>();
+    m_search = context.GetAction<CardDeckSearchMenuAction>();
+    auto& disposables = context.BattleEndDisposables();
+    if (m_thinking) {
+        m_thinking->OnStartThinkingHandLoopAsObservable()
+            .Subscribe([state = m_state](const Engine::Unit&) { state->turnActive = true; })
+            .AddTo(disposables);
+        m_thinking->OnEndThinkingHandLoopAsObservable()
+            .Subscribe([state = m_state](const Engine::Unit&) { state->turnActive = false; })
+            .AddTo(disposables);
+    }
+    if (m_search) {
+        m_search->SetChooser([state = m_state](CardDeckSearchMenuAction&) {
+            BattleDecisions* self = state->owner;
+            if (!self || !self->m_searchAnswer) return;
+            state->searchAsking = true;
+            self->m_searchAnswer(*self);
+            state->searchAsking = false;
+        });
+    }
+}
+
+BattleDecisions::~BattleDecisions() { m_state->owner = nullptr; }
+
+bool BattleDecisions::IsBattleEnd() const {
+    auto* condition = m_context->GetAction<BattleConditionAction>();
+    return condition && condition->IsBattleEnd();
+}
+
+bool BattleDecisions::LayerReady(DecisionKind kind) const {
+    switch (kind) {
+        case DecisionKind::Target: return Accepting(m_context->GetAction<PlayerThinkingFieldAffectAction>());
+        case DecisionKind::HandChoice:
+            return Accepting(m_context->GetAction<PlayerThinkingHandSelectAction>()) ||
+                   Accepting(m_context->GetAction<PlayerThinkingHandDiscardAction>());
+        case DecisionKind::DeckTopView: return Accepting(m_context->GetAction<PlayerThinkingDeckTopViewAction>());
+        case DecisionKind::SpecialRow: return Accepting(m_context->GetAction<PlayerThinkingSpecialCardAction>());
+        case DecisionKind::DeckSearch: return m_state->searchAsking && m_search && m_search->IsSearching();
+        case DecisionKind::Turn: return Accepting(m_thinking);
+        case DecisionKind::None: return false;
+    }
+    return false;
+}
+
+DecisionKind BattleDecisions::Pending() const {
+    // The search asks inside the rules' own step, even the step that decides the battle.
+    if (LayerReady(DecisionKind::DeckSearch)) return DecisionKind::DeckSearch;
+    if (IsBattleEnd()) return DecisionKind::None;
+    for (DecisionKind kind : {DecisionKind::Target, DecisionKind::HandChoice,
+                              DecisionKind::DeckTopView, DecisionKind::SpecialRow, DecisionKind::Turn})
+        if (LayerReady(kind)) return kind;
+    return DecisionKind::None;
+}
+
+Engine::Task<> BattleDecisions::WaitDecisionAsync(Engine::CancellationToken token, bool orTurnEnd) {
+    auto ready = Engine::WaitUntil(
+        [this, orTurnEnd] {
+            return (orTurnEnd && !m_state->turnActive) || IsBattleEnd() || Pending() != DecisionKind::None;
+        },
+        token);
+    co_await ready;
+}
+
+void BattleDecisions::LegalMoves(std::vector<BattleMove>& moves) const {
+    moves.clear();
+    auto add = [&moves](BattleMove::Kind kind) -> BattleMove& {
+        moves.emplace_back();
+        moves.back().kind = kind;
+        return moves.back();
+    };
+    auto& hand = m_context->Hand();
+    switch (Pending()) {
+        case DecisionKind::None: return;
+        case DecisionKind::Turn: {
+            for (int i = 0; i < hand.Count(); ++i)
+                if (Playable(hand[i])) add(BattleMove::Kind::Play).card = hand[i];
+            for (int i = 0; i < m_context->SpecialCardList().Count(); ++i)
+                if (SpecialUsable(*m_context, i)) add(BattleMove::Kind::UseSpecial).special = i;
+            add(BattleMove::Kind::EndTurn);
+            return;
+        }
+        case DecisionKind::Target: {
+            auto* choice = m_context->GetAction<PlayerThinkingFieldAffectAction>();
+            auto* focus = m_context->GetAction<PlayerFocusFieldEnemyAction>();
+            const bool shielded = choice && choice->AnyShieldingEnemy() && focus;
+            for (const auto& enemy : m_context->FieldEnemies().AliveEnemies())
+                if (!shielded || focus->FocusIndex == enemy->SpawnIndex())
+                    add(BattleMove::Kind::Target).target = enemy.get();
+            add(BattleMove::Kind::Target);
+            add(BattleMove::Kind::Cancel);
+            return;
+        }
+        case DecisionKind::HandChoice:
+            for (int i = 0; i < hand.Count(); ++i)
+                if (hand[i]) add(BattleMove::Kind::Choose).card = hand[i];
+            return;
+        case DecisionKind::DeckTopView: add(BattleMove::Kind::Close); return;
+        case DecisionKind::SpecialRow:
+            for (int i = 0; i < m_context->SpecialCardList().Count(); ++i)
+                if (SpecialUsable(*m_context, i)) add(BattleMove::Kind::UseSpecial).special = i;
+            add(BattleMove::Kind::Cancel);
+            return;
+        case DecisionKind::DeckSearch:
+            for (const auto& card : m_context->Deck())
+                if (card) add(BattleMove::Kind::Pick).cards.push_back(card);
+            add(BattleMove::Kind::Pick);
+            return;
+    }
+}
+
+bool BattleDecisions::Refuse(std::string* why, std::string reason) const {
+    if (why) *why = std::move(reason);
+    return false;
+}
+
+int BattleDecisions::HandFocusIndexOf(const BattleCardPtr& card) const {
+    auto* focus = m_context->GetAction<PlayerFocusHandCardAction>();
+    if (!focus || !card) return -1;
+    // The hand's focus runs over the special cards first.
+    focus->SetSpecialCards();
+    const int specials = static_cast<int>(focus->SpecialIDs().size());
+    auto& hand = m_context->Hand();
+    for (int i = 0; i < hand.Count(); ++i)
+        if (hand[i] == card) return specials + i;
+    return -1;
+}
+
+bool BattleDecisions::Submit(const BattleMove& move, std::string* why) {
+    const DecisionKind pending = Pending();
+    if (pending == DecisionKind::None) return Refuse(why, "no decision is pending");
+    using Kind = BattleMove::Kind;
+    auto wrong = [&] {
+        return Refuse(why, std::string("the move does not answer the pending ") + DecisionKindName(pending));
+    };
+    if (pending == DecisionKind::DeckSearch) {
+        if (move.kind != Kind::Pick) return wrong();
+        return m_search->Pick(move.cards, why);
+    }
+    // The layers hear the presses where the views' messages arrive.
+    if (!m_thinking) return Refuse(why, "the battle has no player turn");
+    auto& messages = m_thinking->BattleInputData().Broker();
+    switch (pending) {
+        case DecisionKind::Turn:
+            if (move.kind == Kind::EndTurn) {
+                UIInputMessage::TurnEnd::Submit::Publish(messages);
+                return true;
+            }
+            if (move.kind == Kind::Play) {
+                const int index = HandFocusIndexOf(move.card);
+                if (index < 0) return Refuse(why, "the card is not in the hand");
+                UIInputMessage::Card::Focus::Publish(messages, index, false);
+                UIInputMessage::Card::Submit::Publish(messages);
+                return true;
+            }
+            if (move.kind == Kind::UseSpecial) {
+                if (!SpecialUsable(*m_context, move.special)) return Refuse(why, "the special card cannot be used");
+                UIInputMessage::SpecialCardPanel::Submit::Publish(messages);
+                return true;
+            }
+            return wrong();
+        case DecisionKind::Target:
+            if (move.kind == Kind::Cancel) {
+                UIInputMessage::TokenStatus::Unfocus::Publish(messages);
+                return true;
+            }
+            if (move.kind != Kind::Target) return wrong();
+            if (!move.target) {
+                UIInputMessage::TokenStatus::Attack::Publish(messages);
+                return true;
+            }
+            {
+                auto* choice = m_context->GetAction<PlayerThinkingFieldAffectAction>();
+                auto* focus = m_context->GetAction<PlayerFocusFieldEnemyAction>();
+                auto* enemy = dynamic_cast<TokenOperator::Enemy*>(move.target);
+                if (enemy && (enemy->IsDead() ||
+                              (choice && choice->AnyShieldingEnemy() && focus && focus->FocusIndex != enemy->SpawnIndex())))
+                    return Refuse(why, "enemy in slot " + std::to_string(enemy->SpawnIndex()) +
+                                           (enemy->IsDead() ? " is dead" : " cannot be aimed at while another enemy shields"));
+            }
+            UIInputMessage::TokenStatus::Submit::Publish(messages, move.target);
+            return true;
+        case DecisionKind::HandChoice: {
+            if (move.kind != Kind::Choose) return wrong();
+            const int index = HandFocusIndexOf(move.card);
+            if (index < 0) return Refuse(why, "the card is not in the hand");
+            UIInputMessage::Card::Focus::Publish(messages, index, false);
+            UIInputMessage::Card::Submit::Publish(messages);
+            return true;
+        }
+        case DecisionKind::DeckTopView:
+            if (move.kind != Kind::Close) return wrong();
+            // As with the display's close button.
+            UIInputMessage::BackArea::Submit::Publish(messages);
+            return true;
+        case DecisionKind::SpecialRow:
+            if (move.kind == Kind::Cancel) {
+                UIInputMessage::SpecialCardIcon::Unfocus::Publish(messages);
+                return true;
+            }
+            if (move.kind != Kind::UseSpecial) return wrong();
+            if (!SpecialUsable(*m_context, move.special)) return Refuse(why, "the special card cannot be used");
+            UIInputMessage::SpecialCardIcon::Select::Publish(messages, move.special, true);
+            UIInputMessage::SpecialCardIcon::Submit::Publish(messages);
+            return true;
+        case DecisionKind::DeckSearch:
+        case DecisionKind::None: break;
+    }
+    return wrong();
+}
+
+}  // namespace Zelt::App::Battle
