@@ -77,16 +77,16 @@ TEST_F(GoldenStartStateTest, EachStyleAndSeedGivesItsOwnStartState) {
     };
     const Case cases[] = {
         {"s0001", Mst::Class::DifficultyType::Normal, 7,
-         "style s0001 costume costume_tirwen_1 hp 70/70 money 99 energy 3 mission mission_spires1 map map_spires\n"
+         "style s0001 costume costume_tirwen_1 hp 70/70 money 99 energy 3 mission mission_vale1 map map_vale\n"
          "deck card_lantern_strike:1 card_lantern_strike:1 card_lantern_strike:1 card_lantern_strike:1 card_lantern_strike:1 "
          "card_warding_glow:1 card_warding_glow:1 card_warding_glow:1 card_warding_glow:1 card_omen_sight:1\nspecial sp_moth\ncharms"},
         {"s0002", Mst::Class::DifficultyType::Normal, 7,
-         "style s0002 costume costume_tirwen_1 hp 62/62 money 120 energy 3 mission mission_spires1 map map_spires\n"
+         "style s0002 costume costume_tirwen_1 hp 62/62 money 120 energy 3 mission mission_vale1 map map_vale\n"
          "deck card_spark_bolt:1 card_spark_bolt:1 card_spark_bolt:1 card_spark_bolt:1 card_warding_glow:1 card_warding_glow:1 "
          "card_warding_glow:1 card_warding_glow:1 card_toxic_dart:1 card_kindle:1\nspecial sp_moth\ncharms"},
         // The easy difficulty's charm raises the maximum HP as it is equipped.
         {"s0001", Mst::Class::DifficultyType::Easy, 8,
-         "style s0001 costume costume_tirwen_1 hp 86/86 money 99 energy 3 mission mission_spires1 map map_spires\n"
+         "style s0001 costume costume_tirwen_1 hp 86/86 money 99 energy 3 mission mission_vale1 map map_vale\n"
          "deck card_lantern_strike:1 card_lantern_strike:1 card_lantern_strike:1 card_lantern_strike:1 card_lantern_strike:1 "
          "card_warding_glow:1 card_warding_glow:1 card_warding_glow:1 card_warding_glow:1 card_omen_sight:1\nspecial sp_moth\n"
          "charms charm_acorn"},

@@ -85,7 +85,7 @@ TEST_F(MasterDbTool, ContentBuildsDumpsAndRebuildsToIdenticalBytes) {
     fs::create_directories(root / "Master");
     fs::copy_file(File("first.bytes"), root / "Master/masterdata.bytes");
     manager.SetupTask().Result();
-    EXPECT_EQ(MstMemoryManager::Map()->FindByOrder(2)->MapID(), "map_spires");
+    EXPECT_EQ(MstMemoryManager::Map()->FindByOrder(1)->MapID(), "map_spires");
     EXPECT_EQ(MstMemoryManager::Setting()->GetData<std::int32_t>("MaxDeckCard", 999), 40);
     manager.SetDatabase(nullptr);
     manager.SetDataSource(nullptr);
