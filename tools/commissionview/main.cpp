@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "../common/ViewerLoop.h"
 #include "app/boot/GameScenes.h"
 #include "app/boot/TextLookups.h"
 #include "app/wipe/WipeManager.h"
@@ -118,34 +119,11 @@ int main(int argc, char** argv) {
     input.AddComponent<App::InputManagement::InputSystemManager>();
     SceneNode::Create("SceneTransitionManager", &system).AddComponent<App::SceneManagement::SceneTransitionManager>();
     SceneNode::Create("WipeManager", &system).AddComponent<App::Wipe::WipeManager>();
-    std::unique_ptr<ScriptedInput> script;
-    if (!line.scriptFile.empty()) {
-        script = std::make_unique<ScriptedInput>();
-        InputSystem::AddSource(*script);
-        InputScript::LoadFile(line.scriptFile).ApplyTo(*script);
-    }
+    Zelt::Tools::Viewer::ScriptFeed script(line);
 
     Show(language, inRun).Forget();
-    int ran = 0;
-    try {
-        if (line.headless) {
-            HeadlessApplication app;
-            app.SetFastForward(line.fastForward);
-            for (const auto& shot : line.screenshots) app.ScheduleScreenshot(shot.frame, shot.path);
-            ran = app.Run(line.frames);
-        } else {
-            WindowedApplication app;
-            if (!app.Open("Zelt commission view", 1280, 720)) {
-                Log::Error("Cannot open a window: " + app.Error());
-                return 1;
-            }
-            for (const auto& shot : line.screenshots) app.ScheduleScreenshot(shot.frame, shot.path);
-            ran = app.Run(line.frames);
-        }
-    } catch (const std::exception& e) {
-        Log::Error(std::string("commissionview: ") + e.what());
-    }
-    if (script) InputSystem::RemoveSource(*script);
+    const int ran = Zelt::Tools::Viewer::RunFrames(line, "Zelt commission view", "commissionview");
+    if (ran < 0) return 1;
     Log::Info("Ran " + std::to_string(ran) + " frames.");
     Log::RemoveSink(&terminal);
     return Log::ErrorCount() > 0 ? 2 : 0;

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "../common/ViewerLoop.h"
 #include "app/boot/TextLookups.h"
 #include "core/input/AxisWithOneModifier.h"
 #include "core/input/InputSystemManager.h"
@@ -117,34 +118,11 @@ int main(int argc, char** argv) {
     auto& input = SceneNode::Create("InputSystemManager");
     input.AddComponent<PlayerInput>(ActionSet::LoadFile((AssetsRoot() / "Input/actions.json").string()), "DeckUI");
     input.AddComponent<App::InputManagement::InputSystemManager>();
-    std::unique_ptr<ScriptedInput> script;
-    if (!line.scriptFile.empty()) {
-        script = std::make_unique<ScriptedInput>();
-        InputSystem::AddSource(*script);
-        InputScript::LoadFile(line.scriptFile).ApplyTo(*script);
-    }
+    Zelt::Tools::Viewer::ScriptFeed script(line);
 
     ShowDeck(style).Forget();
-    int ran = 0;
-    try {
-        if (line.headless) {
-            HeadlessApplication app;
-            app.SetFastForward(line.fastForward);
-            for (const auto& shot : line.screenshots) app.ScheduleScreenshot(shot.frame, shot.path);
-            ran = app.Run(line.frames);
-        } else {
-            WindowedApplication app;
-            if (!app.Open("Zelt deck view", 1280, 720)) {
-                Log::Error("Cannot open a window: " + app.Error());
-                return 1;
-            }
-            for (const auto& shot : line.screenshots) app.ScheduleScreenshot(shot.frame, shot.path);
-            ran = app.Run(line.frames);
-        }
-    } catch (const std::exception& e) {
-        Log::Error(std::string("deckview: ") + e.what());
-    }
-    if (script) InputSystem::RemoveSource(*script);
+    const int ran = Zelt::Tools::Viewer::RunFrames(line, "Zelt deck view", "deckview");
+    if (ran < 0) return 1;
     Log::Info("Ran " + std::to_string(ran) + " frames.");
     Log::RemoveSink(&terminal);
     return Log::ErrorCount() > 0 ? 2 : 0;

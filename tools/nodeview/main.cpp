@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/ViewerLoop.h"
 #include "app/boot/TextLookups.h"
 #include "app/loading/SceneLoadingScreen.h"
 #include "app/scenes/SceneArguments.h"
@@ -188,34 +189,11 @@ int main(int argc, char** argv) {
                          Application::Quit();
                      });
 
-    std::unique_ptr<ScriptedInput> script;
-    if (!line.scriptFile.empty()) {
-        script = std::make_unique<ScriptedInput>();
-        InputSystem::AddSource(*script);
-        InputScript::LoadFile(line.scriptFile).ApplyTo(*script);
-    }
+    Zelt::Tools::Viewer::ScriptFeed script(line);
     auto actions = ActionSet::LoadFile((Sim::AssetsRoot() / "Input/actions.json").string());
     Launch(options, actions).Forget();
-    int ran = 0;
-    try {
-        if (line.headless) {
-            HeadlessApplication app;
-            app.SetFastForward(line.fastForward);
-            for (const auto& shot : line.screenshots) app.ScheduleScreenshot(shot.frame, shot.path);
-            ran = app.Run(line.frames);
-        } else {
-            WindowedApplication app;
-            if (!app.Open("Zelt node view", 1280, 720)) {
-                Log::Error("Cannot open a window: " + app.Error());
-                return 1;
-            }
-            for (const auto& shot : line.screenshots) app.ScheduleScreenshot(shot.frame, shot.path);
-            ran = app.Run(line.frames);
-        }
-    } catch (const std::exception& e) {
-        Log::Error(std::string("nodeview: ") + e.what());
-    }
-    if (script) InputSystem::RemoveSource(*script);
+    const int ran = Zelt::Tools::Viewer::RunFrames(line, "Zelt node view", "nodeview");
+    if (ran < 0) return 1;
     Log::Info("Ran " + std::to_string(ran) + " frames.");
     Log::RemoveSink(&terminal);
     return Log::ErrorCount() > 0 ? 2 : 0;

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "../common/ViewerLoop.h"
 #include "app/boot/GameScenes.h"
 #include "app/boot/TextLookups.h"
 #include "app/scenes/SceneName.h"
@@ -188,34 +189,11 @@ int main(int argc, char** argv) {
     auto* manager = &SceneNode::Create("SceneTransitionManager", &system)
                          .AddComponent<App::SceneManagement::SceneTransitionManager>();
     SceneNode::Create("WipeManager", &system).AddComponent<App::Wipe::WipeManager>();
-    std::unique_ptr<ScriptedInput> script;
-    if (!line.scriptFile.empty()) {
-        script = std::make_unique<ScriptedInput>();
-        InputSystem::AddSource(*script);
-        InputScript::LoadFile(line.scriptFile).ApplyTo(*script);
-    }
+    Zelt::Tools::Viewer::ScriptFeed script(line);
 
     OpenShop(options, manager).Forget();
-    int ran = 0;
-    try {
-        if (line.headless) {
-            HeadlessApplication app;
-            app.SetFastForward(line.fastForward);
-            for (const auto& shot : line.screenshots) app.ScheduleScreenshot(shot.frame, shot.path);
-            ran = app.Run(line.frames);
-        } else {
-            WindowedApplication app;
-            if (!app.Open("Zelt shop view", 1280, 720)) {
-                Log::Error("Cannot open a window: " + app.Error());
-                return 1;
-            }
-            for (const auto& shot : line.screenshots) app.ScheduleScreenshot(shot.frame, shot.path);
-            ran = app.Run(line.frames);
-        }
-    } catch (const std::exception& e) {
-        Log::Error(std::string("shopview: ") + e.what());
-    }
-    if (script) InputSystem::RemoveSource(*script);
+    const int ran = Zelt::Tools::Viewer::RunFrames(line, "Zelt shop view", "shopview");
+    if (ran < 0) return 1;
     App::Run::Shop::ShopProc::SetLeaveHook({});
     Log::Info("Ran " + std::to_string(ran) + " frames.");
     Log::RemoveSink(&terminal);

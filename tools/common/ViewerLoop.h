@@ -1,0 +1,62 @@
+#pragma once
+// What the viewer tools (deckview, shopview, nodeview, commissionview) share: the input script the
+// game's switches name, and the headless or windowed frame loop they ask for.
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "engine/app/CommandLine.h"
+#include "engine/app/HeadlessApplication.h"
+#include "engine/app/WindowedApplication.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/runtime/Log.h"
+
+namespace Zelt::Tools::Viewer {
+
+// Feeds the switches' script (if any) to the input system while it lives.
+class ScriptFeed {
+public:
+    explicit ScriptFeed(const Engine::CommandLine& line) {
+        if (line.scriptFile.empty()) return;
+        m_script = std::make_unique<Engine::ScriptedInput>();
+        Engine::InputSystem::AddSource(*m_script);
+        Engine::InputScript::LoadFile(line.scriptFile).ApplyTo(*m_script);
+    }
+    ~ScriptFeed() {
+        if (m_script) Engine::InputSystem::RemoveSource(*m_script);
+    }
+    ScriptFeed(const ScriptFeed&) = delete;
+    ScriptFeed& operator=(const ScriptFeed&) = delete;
+
+private:
+    std::unique_ptr<Engine::ScriptedInput> m_script;
+};
+
+// Runs the frames the switches ask for, headless or in a window titled `title`, with their screenshots.
+// Returns the frames run, or -1 when no window could be opened (logged); a failure inside the loop is
+// logged under the tool's name.
+inline int RunFrames(const Engine::CommandLine& line, const std::string& title, const std::string& tool) {
+    try {
+        if (line.headless) {
+            Engine::HeadlessApplication app;
+            app.SetFastForward(line.fastForward);
+            for (const auto& shot : line.screenshots) app.ScheduleScreenshot(shot.frame, shot.path);
+            return app.Run(line.frames);
+        }
+        Engine::WindowedApplication app;
+        if (!app.Open(title, 1280, 720)) {
+            Engine::Log::Error("Cannot open a window: " + app.Error());
+            return -1;
+        }
+        for (const auto& shot : line.screenshots) app.ScheduleScreenshot(shot.frame, shot.path);
+        return app.Run(line.frames);
+    } catch (const std::exception& e) {
+        Engine::Log::Error(tool + ": " + e.what());
+    }
+    return 0;
+}
+
+}  // namespace Zelt::Tools::Viewer
