@@ -1,4 +1,5 @@
 #include "home/HomePresenter.h"
+#include "home/HomeSounds.h"
 
 #include "app/scenes/SceneName.h"
 #include "engine/task/CancellationToken.h"
@@ -20,7 +21,6 @@ using Action = HomePresenter::HomeSceneActionType;
 
 namespace {
 
-constexpr const char* k_seDecision = "se_sys_Decision01";
 constexpr const char* k_seWindowOpen = "se_sys_WindowOpen";
 constexpr const char* k_homeButtonsStoryLevel = "Mission_MAP1_1_Harrowmere_1";
 constexpr const char* k_magicianStyleStory = "Story_3_7";

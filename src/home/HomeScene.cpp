@@ -1,4 +1,5 @@
 #include "home/HomeScene.h"
+#include "home/HomeSounds.h"
 
 #include <climits>
 #include <deque>
@@ -53,7 +54,6 @@ namespace Input = InputManagement;
 namespace {
 
 constexpr const char* k_homeBgm = "BGM_Home01";
-constexpr const char* k_seDecision = "se_sys_Decision01";
 constexpr const char* k_seWindowClose = "se_sys_WindowClose";
 constexpr const char* k_seCancel = "se_sys_Cancel";
 constexpr Engine::Color k_buttonColor{0.22f, 0.38f, 0.66f, 1.0f};
