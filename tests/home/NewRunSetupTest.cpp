@@ -3,7 +3,9 @@
 #include <set>
 
 #include "app/scenes/SceneArgumentUtility.h"
+#include "home/HomeHubs.h"
 #include "home/HomeTestSupport.h"
+#include "progress/model/HubProbe.h"
 
 namespace Zelt::App::Home::Testing {
 namespace {
@@ -255,6 +257,18 @@ TEST_F(NewRunSetupTest, RunStartEventsRunBeforeTheBonusesAreSpent) {
     model.SetRunStartEvents(&commissions, &achievements);
     model.GetMission("map1");
     EXPECT_EQ(log, (std::vector<std::string>{"c:start:1", "c:area:" + MapSlot().CurrentMissionID(), "a:start:1"}));
+}
+
+TEST_F(NewRunSetupTest, TheHomesHubEventsTellTheAchievementHubOfTheRunStartOnce) {
+    Publish();
+    std::vector<std::string> heard;
+    Progress::Testing::InstallHubProbe(heard);
+    auto model = MakeModel(2);
+    model.SetRunStartEvents(&HomeHubs::CommissionEvents(), &HomeHubs::AchievementEvents());
+    model.GetMission("map1");
+    model.GetMission("map1");  // a run already set up starts nothing
+    Achievement::AchievementManager::ResetInstance();
+    EXPECT_EQ(heard, std::vector<std::string>{"DungeonStart"});
 }
 
 TEST_F(NewRunSetupTest, DivinationCarriesExactlyOneRewardEvenFromAnEmptyGroup) {
