@@ -2,6 +2,7 @@
 
 #include "progress/model/AchievementManager.h"
 #include "progress/model/CommissionManager.h"
+#include "save/store/UserData.h"
 
 namespace Zelt::App::Home::HomeHubs {
 
@@ -22,8 +23,11 @@ public:
 class BoardCommissionBadge final : public IHomeCommissionBadge {
 public:
     bool AnyClearedOrNew() const override {
-        for (auto* commission : Commission::CommissionManager::Instance().ProgressingCommissions())
+        const auto* firstSeen = Save::UserData::Instance().FirstSeen().Data().get();
+        for (auto* commission : Commission::CommissionManager::Instance().ProgressingCommissions()) {
             if (commission->Data().IsClear()) return true;
+            if (firstSeen && firstSeen->IsCommissionDataFirstSeen(commission->Master().ID().Str())) return true;
+        }
         return false;
     }
 };

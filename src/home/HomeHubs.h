@@ -10,7 +10,7 @@ namespace Zelt::App::Home::HomeHubs {
 // The board hears the run start and the first area; the hub hears the run start.
 IRunStartEvents& CommissionEvents();
 IRunStartEvents& AchievementEvents();
-// A running commission has cleared and waits to be paid.
+// A running commission has cleared (waits to be paid) or was never looked at on the screen.
 const IHomeCommissionBadge& CommissionBadge();
 
 }  // namespace Zelt::App::Home::HomeHubs
