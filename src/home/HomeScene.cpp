@@ -21,6 +21,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "home/HomeHubs.h"
 #include "master/records/Charm.h"
 #include "master/records/Dialog.h"
 #include "master/records/Glossary.h"
@@ -591,10 +592,12 @@ void HomeLifetimeScope::ConfigureImpl(Engine::ContainerBuilder& builder) {
     auto args = m_lifetimeScopeArgs;
     Engine::RandomStreams* streams = m_runStreams.get();
     builder.Register<HomeModel>(Engine::Reuse::Singleton, [args, streams](const Engine::Resolver& resolver) {
-        return std::make_shared<HomeModel>(args, resolver.Resolve<HomeLifetimeScopeResult>(), *streams);
+        auto model = std::make_shared<HomeModel>(args, resolver.Resolve<HomeLifetimeScopeResult>(), *streams);
+        model->SetRunStartEvents(&HomeHubs::CommissionEvents(), &HomeHubs::AchievementEvents());
+        return model;
     });
     auto views = m_viewController;
-    auto* badge = m_commissionBadge;
+    const IHomeCommissionBadge* badge = m_commissionBadge ? m_commissionBadge : &HomeHubs::CommissionBadge();
     builder.RegisterEntry<HomePresenterEntry>([this, views, badge](const Engine::Resolver& resolver) {
         HomeServices services;
         services.playSE = [](const std::string& cue) { Sound::SystemSE::Play(cue); };

@@ -3,7 +3,12 @@
 #include <set>
 
 #include "app/scenes/SceneArgumentUtility.h"
+#include "home/HomeHubs.h"
 #include "home/HomeTestSupport.h"
+#include "master/records/Commission.h"
+#include "progress/model/CommissionManager.h"
+#include "progress/model/HubProbe.h"
+#include "progress/model/ProgressEvents.h"
 
 namespace Zelt::App::Home::Testing {
 namespace {
@@ -255,6 +260,42 @@ TEST_F(NewRunSetupTest, RunStartEventsRunBeforeTheBonusesAreSpent) {
     model.SetRunStartEvents(&commissions, &achievements);
     model.GetMission("map1");
     EXPECT_EQ(log, (std::vector<std::string>{"c:start:1", "c:area:" + MapSlot().CurrentMissionID(), "a:start:1"}));
+}
+
+TEST_F(NewRunSetupTest, TheHomesHubEventsTellTheAchievementHubOfTheRunStartOnce) {
+    Publish();
+    std::vector<std::string> heard;
+    Progress::Testing::InstallHubProbe(heard);
+    auto model = MakeModel(2);
+    model.SetRunStartEvents(&HomeHubs::CommissionEvents(), &HomeHubs::AchievementEvents());
+    model.GetMission("map1");
+    model.GetMission("map1");  // a run already set up starts nothing
+    Achievement::AchievementManager::ResetInstance();
+    EXPECT_EQ(heard, std::vector<std::string>{"DungeonStart"});
+}
+
+TEST_F(NewRunSetupTest, TheCommissionBadgeShowsARunningCommissionThatIsNewOrCleared) {
+    Mst::Class::Commission::Fields row{};
+    row.ID = "c_shop";
+    row.Type = Mst::Class::Commission::RequestType::Important;
+    row.RequestElement1 = Mst::Class::Commission::RequestElement1Type::EnterSpace;
+    row.RequestElement2 = "Shop";
+    row.RequestValue = 1;
+    row.RewardID = "rw_shop";
+    PutRows<Mst::Tables::CommissionTable>(slots, "Commission", {row});
+    Publish();
+    struct FreshBoard {
+        FreshBoard() { Commission::CommissionManager::ResetInstance(); }
+        ~FreshBoard() { Commission::CommissionManager::ResetInstance(); }
+    } fresh;
+    const auto& badge = HomeHubs::CommissionBadge();
+    EXPECT_FALSE(badge.AnyClearedOrNew()) << "an empty board";
+    Commission::CommissionManager::Instance().Setup();
+    EXPECT_TRUE(badge.AnyClearedOrNew()) << "never looked at";
+    Save::UserData::Instance().FirstSeen().Data()->SeenCommissionData("c_shop");
+    EXPECT_FALSE(badge.AnyClearedOrNew());
+    Progress::RaiseEnterSpace(Commission::NodeType::Shop);
+    EXPECT_TRUE(badge.AnyClearedOrNew()) << "cleared, waiting to be paid";
 }
 
 TEST_F(NewRunSetupTest, DivinationCarriesExactlyOneRewardEvenFromAnEmptyGroup) {

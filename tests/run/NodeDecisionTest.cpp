@@ -5,10 +5,12 @@
 #include "RunTestSupport.h"
 #include "app/scenes/SceneArgumentUtility.h"
 #include "app/scenes/SceneName.h"
+#include "master/records/Commission.h"
 #include "master/records/DungeonEvent.h"
 #include "master/records/Mission.h"
 #include "master/records/MissionLottery.h"
 #include "run/map/MapNodeModel.h"
+#include "progress/model/CommissionManager.h"
 #include "run/nodes/ShopPrices.h"
 
 namespace Zelt::App::Run::Testing {
@@ -284,6 +286,32 @@ TEST_F(NodeDecisionTest, TreasureDrawsMoneyDistinctRewardsAndCharmCards) {
     EXPECT_NE(rewards[0].DrawRewardMasterID(), rewards[1].DrawRewardMasterID());
     ASSERT_EQ(args->AppendCardDatas().size(), 1u);
     EXPECT_EQ(args->AppendCardDatas()[0].CardData()->CardID(), "c4");
+}
+
+TEST_F(NodeDecisionTest, EachDecidedNodeReachesTheCommissionBoardWithItsKind) {
+    using MstCommission = Mst::Class::Commission;
+    MstCommission::Fields row{};
+    row.ID = "c_starts";
+    row.Type = MstCommission::RequestType::Important;
+    row.RequestElement1 = MstCommission::RequestElement1Type::EnterSpace;
+    row.RequestElement2 = "Start";
+    row.RequestValue = 2;
+    row.RewardID = "rw_starts";
+    slots[*Mst::TableSlot("Commission")] = Mst::Testing::MakeTable<Mst::Tables::CommissionTable>({row});
+    Publish();
+    struct FreshBoard {
+        FreshBoard() { App::Commission::CommissionManager::ResetInstance(); }
+        ~FreshBoard() { App::Commission::CommissionManager::ResetInstance(); }
+    } fresh;
+    auto& board = App::Commission::CommissionManager::Instance();
+    board.Setup();
+    ASSERT_EQ(board.ProgressingCommissions().size(), 1u);
+    const auto& data = board.ProgressingCommissions().front()->Data();
+    Model(Kind::Start, "l1", Node("n", "g", NodeType::First)).Decision();
+    Model(Kind::Default, "l2", Node("n2", "g", NodeType::InValid)).Decision();
+    EXPECT_EQ(data.ProgressingValue().Value(), 1) << "another kind counts nothing";
+    Model(Kind::Start, "l1", Node("n", "g", NodeType::First)).Decision();
+    EXPECT_TRUE(data.IsClear());
 }
 
 TEST_F(NodeDecisionTest, SubstituteEventSearchEnds) {

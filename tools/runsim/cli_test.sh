@@ -75,6 +75,23 @@ expect 3 "a battle move that cannot be made" -- --scenario "$tmp/bm.json"
 expect 0 "a won battle against crabs" -- --scenario "$scenarios/battle_commissions.json"
 grep -q '{"cleared":false,"id":"comm_crab_hunt","progress":2}' "$tmp/out" || { echo "FAIL: the crab hunt counts the battle's kills"; cat "$tmp/out"; failed=1; }
 
+# What each node tells the hubs: the shop's price paid (the thrifty commission counts the three
+# prices), a rest's heal, a confirmed enhancement (a closed window is none), a treasure opened and
+# its money added.
+hubs() {  # hubs SCENARIO EXPECTED...
+  local scenario="$1"; shift
+  expect 0 "the hubs hear $scenario" -- --scenario "$scenario"
+  for want in "$@"; do
+    grep -qF "$want" "$tmp/out" || { echo "FAIL: $scenario: $want"; cat "$tmp/out"; failed=1; }
+  done
+}
+hubs "$scenarios/shop_buy.json" '{"cleared":false,"id":"comm_thrifty","progress":244}' '{"completed":true,"id":"Achievements_023","progress":1}'
+hubs "$tmp/heal.json" '"achievements":[{"completed":true,"id":"Achievements_027","progress":1}]'
+hubs "$tmp/enh.json" '"achievements":[{"completed":true,"id":"Achievements_026","progress":1}]'
+hubs "$tmp/box.json" '{"completed":false,"id":"Achievements_005","progress":120}' '{"completed":false,"id":"Achievements_022","progress":1}'
+expect 0 "a shop left without buying" -- --scenario "$scenarios/shop_leave.json"
+grep -q '"achievements":\[\]' "$tmp/out" || { echo "FAIL: a shop left pays nothing"; cat "$tmp/out"; failed=1; }
+
 echo '{"style": "s0001", "node": {"kind": "Shop"}, "hp": "full"}' > "$tmp/bad.json"
 expect 1 "a malformed key" -- --scenario "$tmp/bad.json"
 grep -q "'hp'" "$tmp/err" || { echo "FAIL: the message names the key"; cat "$tmp/err"; failed=1; }

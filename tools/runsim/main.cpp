@@ -46,6 +46,7 @@
 #include "master/records/Style.h"
 #include "app/scenes/SceneName.h"
 #include "battle/scene/BattleProc.h"
+#include "progress/model/AchievementManager.h"
 #include "progress/model/CommissionManager.h"
 #include "progress/model/ProgressEvents.h"
 #include "run/map/MapNodeModel.h"
@@ -208,6 +209,17 @@ Json CommissionsJson() {
         out.push_back({{"id", commission->Master().ID().Str()},
                        {"progress", commission->Data().ProgressingValue().Value()},
                        {"cleared", commission->Data().IsClear()}});
+    }
+    return out;
+}
+
+// The achievements the node moved: every one with progress, in the hub's order.
+Json AchievementsJson() {
+    Json out = Json::array();
+    for (const auto& achievement : App::Achievement::AchievementManager::Instance().Achievements()) {
+        auto& data = achievement->Data();
+        if (data.ProgressingValue().Value() == 0) continue;
+        out.push_back({{"id", data.ID()}, {"progress", data.ProgressingValue().Value()}, {"completed", data.IsCompleted()}});
     }
     return out;
 }
@@ -460,7 +472,6 @@ int main(int argc, char** argv) {
     Engine::Log::AddSink(&log);
     auto mission = MstMemoryManager::Mission()->FindByMissionID(level->MissionID());
     App::Run::MapNodeModel model(run, kind, mission, level, candidate);
-    model.onEnterSpace = [](NodeKind entered) { App::Progress::RaiseEnterSpace(entered); };
     App::Run::NodeScene scene = model.Decision();
 
     Json rewards = Json::array();
@@ -597,7 +608,8 @@ int main(int argc, char** argv) {
     Json out{{"hp", map->HP()},       {"maxHp", map->MaxHP()}, {"money", map->Money()}, {"deck", deckOut},
              {"charms", charmsOut},   {"specialCards", specialOut}, {"rewards", rewards}, {"shop", shop},
              {"purchases", purchases},
-             {"log", log.lines},      {"scene", where},             {"commissions", CommissionsJson()}};
+             {"log", log.lines},      {"scene", where},             {"commissions", CommissionsJson()},
+             {"achievements", AchievementsJson()}};
     if (play) out["panel"] = play->PanelJson();
     std::printf("%s\n", out.dump().c_str());
     return exitCode;

@@ -13,6 +13,7 @@
 #include "master/records/ShopChara.h"
 #include "master/records/ShopRack.h"
 #include "master/records/Treasure.h"
+#include "progress/model/ProgressEvents.h"
 #include "run/reward/RewardCommon.h"
 #include "save/records/CharmSubAbilityDraw.h"
 
@@ -73,7 +74,7 @@ NodeScene MapNodeModel::Decision() {
     if (inputStop) inputStop();
     m_run.map.SetCurrentNodeIndex(m_level->Index());
     if (m_kind != NodeKind::Default) m_run.map.AddPassedNodeType(m_kind);
-    if (onEnterSpace) onEnterSpace(m_kind);
+    Progress::RaiseEnterSpace(m_kind);
     switch (m_kind) {
         case NodeKind::Battle:
         case NodeKind::EliteBattle:

@@ -42,8 +42,6 @@ public:
 
     // Pauses the in-run menu's input; nothing without a menu.
     std::function<void()> inputStop;
-    // The commission hub's enter-space event; nothing without a listener.
-    std::function<void(NodeKind)> onEnterSpace;
 
     // The map node kind of a candidate: its type, and for a battle the battle's rank (Default when the
     // candidate opens nothing or its battle is missing).

@@ -25,6 +25,7 @@
 #include "master/records/DifficultyInfo.h"
 #include "master/records/MstMemoryManager.h"
 #include "master/records/Style.h"
+#include "progress/model/ProgressEvents.h"
 #include "run/menu/stubs/MenuScreenStandIns.h"
 #include "save/records/PlayRecordParameter.h"
 #include "save/store/UserData.h"
@@ -861,28 +862,39 @@ Task<> DungeonMenu::SpecialCardWindowCloseTask() {
 void DungeonMenu::CharmSetup() {
     const auto map = Save::UserData::Instance().Map().Data();
     if (!map) return;
+    // What the run held when the menu woke is not newly gained when it is equipped again.
+    for (const auto& charm : map->CharmList()) m_heldCharms.insert(charm);
     // Every charm of the display list is watched, also one already lost when the menu woke: obtained
     // again, its always-on abilities must apply.
-    for (const auto& charm : map->ReadonlyDisplayCharmListRx()) AddCharm(charm);
+    for (const auto& charm : map->ReadonlyDisplayCharmListRx()) AddCharm(charm, false);
     Handle<DungeonMenu> self(this);
     m_charmWatches.Add(map->ReadonlyDisplayCharmListRx().ObserveAdd().Subscribe(
         [self](const CollectionAddEvent<std::shared_ptr<Save::Parameter::CharmData>>& e) {
-            if (DungeonMenu* menu = self.Get()) menu->AddCharm(e.value);
+            DungeonMenu* menu = self.Get();
+            if (!menu || !e.value) return;
+            const bool newlyGained = menu->m_heldCharms.insert(e.value).second;
+            menu->AddCharm(e.value, true);
+            Progress::RaiseCharmEquipmentChanged(newlyGained);
         }));
 }
 
-void DungeonMenu::AddCharm(const UI::CharmDataPtr& charmData) {
+void DungeonMenu::AddCharm(const UI::CharmDataPtr& charmData, bool justAdded) {
     if (!charmData) return;
     std::weak_ptr<Save::Parameter::CharmData> weak = charmData;
+    // A charm added before it is marked equipped was told of by its add already.
+    auto toldOfAdd = std::make_shared<bool>(justAdded && !charmData->Equipped());
     m_charmWatches.Add(Rx::ObserveEveryValueChanged([weak] {
                            auto charm = weak.lock();
                            return charm && charm->Equipped();
                        }, *this)
                            .Skip(1)
-                           .Subscribe([weak](const bool&) {
+                           .Subscribe([weak, toldOfAdd](const bool& equipped) {
                                auto charm = weak.lock();
                                const auto map = Save::UserData::Instance().Map().Data();
                                if (charm && map) map->SetEquippedPassive(*charm);
+                               if (!equipped || !charm) return;
+                               if (*toldOfAdd) *toldOfAdd = false;
+                               else Progress::RaiseCharmEquipmentChanged(false);
                            }));
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -248,7 +249,8 @@ private:
                                                                                     int cardEnhanceNum);
     Engine::Task<bool> CardRemovalSelectTask(UI::DeckWindow& window, int removalNum);
     void CharmSetup();
-    void AddCharm(const UI::CharmDataPtr& charmData);
+    // justAdded: the charm joined the display list now (its add was told to the hubs).
+    void AddCharm(const UI::CharmDataPtr& charmData, bool justAdded);
     void SpecialCardFocusChange(float x);
     void SpecialCardFocusEnd();
     void SpecialCardFocus(int index);
@@ -279,6 +281,7 @@ private:
     Engine::Handle<UI::SpecialCardWindow> m_specialCardWindow;
     std::unique_ptr<Engine::CompositeDisposable> m_disposable;
     Engine::CompositeDisposable m_charmWatches;
+    std::set<std::weak_ptr<Save::Parameter::CharmData>, std::owner_less<>> m_heldCharms;
     std::unique_ptr<Engine::CancellationTokenSource> m_pauseInputAtSceneChangeTaskCTS;
     Engine::Subject<DungeonMenuNotice> m_notices;
     ConfirmDialog m_confirmDialog;

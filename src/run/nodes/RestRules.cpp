@@ -9,6 +9,7 @@
 #include "engine/text/Format.h"
 #include "master/records/MstMemoryManager.h"
 #include "master/records/Rest.h"
+#include "progress/model/ProgressEvents.h"
 #include "save/store/UserData.h"
 
 namespace Zelt::App::Run {
@@ -81,6 +82,7 @@ bool RestModel::ConfirmRest() {
     if (!m_heal.interactable || CurrentStatus() != Status::Select) return false;
     StatusConfirmed(Status::Rest);
     ApplyRestHeal();
+    Progress::RaiseRest();
     return true;
 }
 
@@ -101,6 +103,7 @@ bool RestModel::ConfirmEnhance(const std::vector<CardPtr>& enhanced) {
     if (!m_enhance.interactable || CurrentStatus() != Status::Select || enhanced.empty()) return false;
     m_run.map.SetUpgradeCardData(enhanced.front());
     StatusConfirmed(Status::CardEnhance);
+    Progress::RaiseCardUpgrade();
     return true;
 }
 

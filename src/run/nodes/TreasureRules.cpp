@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "progress/model/ProgressEvents.h"
+
 namespace Zelt::App::Run {
 
 std::string TitleCaseID(const std::string& id) {
@@ -51,6 +53,7 @@ TreasureCards UseTreasureCardCharms(RunContext& run, const SceneManagement::Trea
 
 void FillTreasurePanel(const SceneManagement::TreasureArgs& args, const TreasureCards& cards,
                        RewardItems::RewardPanelModel& panel) {
+    Progress::RaiseTreasureOpened();
     if (const auto& pack = args.DrawnRewardPack()) panel.AppendReward(*pack);
     panel.AppendReward(true, cards);
 }

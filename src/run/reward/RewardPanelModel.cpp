@@ -6,6 +6,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/text/Format.h"
 #include "engine/text/NumberParse.h"
+#include "progress/model/ProgressEvents.h"
 #include "run/reward/RewardCommon.h"
 #include "save/store/UserData.h"
 
@@ -179,6 +180,7 @@ bool RewardPanelModel::GetSpecialCard(const std::string& specialCardID) {
 
 bool RewardPanelModel::GetMoney(int count) {
     m_run.map.SetMoney(m_run.map.Money() + count);
+    Progress::RaiseAddMoney(count);
     Engine::Log::Info(Engine::Format("<color=red>[Reward]item:</color> [お金（{0}）]", count));
     return true;
 }

@@ -21,6 +21,7 @@
 #include "master/records/MstMemoryManager.h"
 #include "master/records/Story.h"
 #include "master/records/Style.h"
+#include "progress/model/ProgressEvents.h"
 #include "save/store/UserData.h"
 #include "ui/common/TemplateLayout.h"
 
@@ -94,7 +95,16 @@ void RunEndStubProc::EndRun(bool cleared) {
     auto& user = Save::UserData::Instance();
     auto& map = *user.Map().Data();
     if (cleared) {
+        // The commissions hear the area and the run end before the play record is added.
+        Commission::DungeonResult result;
+        if (const auto& deck = user.Deck().Data())
+            for (const auto& card : deck->CardDataList()) result.CardIDList.push_back(card->CardID());
+        result.StyleID = map.StyleID();
+        for (const auto& charm : map.EquippedCharms()) result.CharmIDList.push_back(charm->CharmID());
+        Progress::RaiseAreaEnd();
+        Progress::RaiseDungeonEnd(result);
         SceneManagement::SceneArgumentUtility::ClearSceneTransitionData(map.IsCircuit() ? Reason::ClearCircuit : Reason::ClearChapter, "");
+        Progress::RaiseDungeonClear();
     } else if (!map.CurrentMissionID().empty()) {
         // Whoever ended the run added its record and cleared the mission; a run that gets here still
         // set goes on record as a retirement, once.

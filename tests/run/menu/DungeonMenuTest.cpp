@@ -13,6 +13,7 @@
 #include "engine/assets/Stowage.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/task/Task.h"
+#include "progress/model/HubProbe.h"
 #include "run/menu/CharmUITree.h"
 #include "run/menu/CharmWindow.h"
 #include "run/menu/DungeonMenu.h"
@@ -507,6 +508,28 @@ TEST_F(DungeonMenuTest, ACharmLostBeforeTheMenuWokeStillAppliesItsMaxHPWhenObtai
     for (const auto& charm : map->CharmList()) charm->SetEquipped(false);
     app.StepFrames(2);
     EXPECT_EQ(map->MaxHP(), 100);
+}
+
+TEST_F(DungeonMenuTest, OnlyACharmTheRunDidNotHoldCountsAsNewlyGained) {
+    std::vector<std::string> heard;
+    Progress::Testing::InstallHubProbe(heard);
+    map->TryAddCharm(std::string("charm_a"));
+    map->TryAddCharm(std::string("charm_b"));
+    for (const auto& charm : map->CharmList())
+        if (charm->CharmID() == "charm_b") charm->SetEquipped(false);
+    Load();
+    app.StepFrames(2);
+    EXPECT_TRUE(heard.empty()) << "the charms held when the menu woke are not gained";
+    map->TryAddCharm(std::string("charm_c"));
+    app.StepFrames(2);
+    EXPECT_EQ(heard, std::vector<std::string>{"EquipCharm"});
+    // Held before, equipped again: the commissions hear it, the achievement does not count it.
+    map->TryAddCharm(std::string("charm_b"));
+    app.StepFrames(2);
+    map->TryAddCharm(std::string("charm_c"));  // refused: equipped already
+    app.StepFrames(2);
+    Achievement::AchievementManager::ResetInstance();
+    EXPECT_EQ(heard, std::vector<std::string>{"EquipCharm"});
 }
 
 TEST_F(DungeonMenuTest, TheCharmRowMirrorsMovesAndIgnoresOnesItCannotPlace) {

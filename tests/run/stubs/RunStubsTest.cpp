@@ -4,6 +4,7 @@
 #include "app/scenes/SceneArgumentUtility.h"
 #include "master/records/Story.h"
 #include "master/records/Style.h"
+#include "progress/model/HubProbe.h"
 
 namespace Zelt::App::RunStubs {
 namespace {
@@ -66,6 +67,22 @@ TEST_F(MapSceneTest, TheRunEndsAreRecordedOnceAndResetTheRun) {
         EXPECT_TRUE(MapRecord().CurrentMissionID().empty());
         EXPECT_EQ(Save::UserData::Instance().Deck().Data()->CardDataList().Count(), 0);
     }
+}
+
+TEST_F(MapSceneTest, OnlyAClearedRunTellsTheHubAndOnlyAfterItsRecord) {
+    auto& records = Save::UserData::Instance().PlayRecord().Data()->Records();
+    std::vector<std::string> heard;
+    std::size_t recordsWhenHeard = 0;
+    Progress::Testing::InstallHubProbe(heard).whenHeard = [&] { recordsWhenHeard = records.size(); };
+    NewRun();
+    RunEndStubProc::EndRun(false);
+    EXPECT_TRUE(heard.empty()) << "a run ended otherwise is no clear";
+    NewRun();
+    const auto before = records.size();
+    RunEndStubProc::EndRun(true);
+    Achievement::AchievementManager::ResetInstance();
+    EXPECT_EQ(heard, std::vector<std::string>{"DungeonClear"});
+    EXPECT_EQ(recordsWhenHeard, before + 1);
 }
 
 }  // namespace

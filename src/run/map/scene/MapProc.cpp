@@ -22,6 +22,7 @@
 #include "master/records/MapDataUtility.h"
 #include "master/records/MissionLevel.h"
 #include "master/records/MstMemoryManager.h"
+#include "progress/model/ProgressEvents.h"
 #include "save/records/SaveMaster.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/SystemBGM.h"
@@ -139,7 +140,8 @@ Task<> MapProc::OnStartInGameScene() {
                 m_currentMstMission = missions->FindByMissionID(missionID);
                 i = 0;
                 map.UpdateMissionID(missionID.Str());
-                // The commission board's area end and area start are raised here once it exists.
+                Progress::RaiseAreaEnd();
+                Progress::RaiseAreaStart(missionID.Str());
             }
         }
     }

@@ -9,6 +9,7 @@
 #include "master/records/Charm.h"
 #include "master/records/Glossary.h"
 #include "master/records/MstMemoryManager.h"
+#include "progress/model/ProgressEvents.h"
 #include "run/nodes/ShopPrices.h"
 #include "sound_settings/sound/SystemSE.h"
 
@@ -206,6 +207,7 @@ Engine::Task<PurchaseResult> ShopRack::SubmitTask(RackProduct& product) {
     product.executed = true;
     product.glossaryIDs.clear();
     m_run.map.SetMoney(m_run.map.Money() - price);
+    Progress::RaisePayMoney(price);
     m_host.PlaySe(k_buySE);
     if (m_isFreeBuy && product.kind != ProductKind::Removal) {
         m_run.map.SetFreeBuyCount(m_run.map.FreeBuyCount() - 1);

@@ -2,6 +2,7 @@
 
 #include "MapSceneTestSupport.h"
 #include "master/records/MissionLevel.h"
+#include "progress/model/CommissionManager.h"
 
 namespace Zelt::App::Map::Testing {
 namespace {
@@ -130,6 +131,37 @@ TEST_F(MapSceneTest, StandingOnTheLastLevelStartsTheNextAreaButTheMenuViewKeepsT
     EXPECT_EQ(Proc()->Boss()->Target(), &Proc()->AllNodes().back()->GetNode());
     EXPECT_FALSE(Proc()->Boss()->Image()->Sprite().empty());
     EXPECT_NE(Stored("MapParameter").find("mission_vale2"), std::string::npos);
+}
+
+TEST_F(MapSceneTest, TheNextAreaTellsTheBoardItsStartWithTheStoredMissionButTheMenuViewDoesNot) {
+    struct FreshBoard {
+        FreshBoard() { Commission::CommissionManager::ResetInstance(); }
+        ~FreshBoard() { Commission::CommissionManager::ResetInstance(); }
+    } fresh;
+    NewRun();
+    auto& board = Commission::CommissionManager::Instance();
+    board.Setup();
+    // The content's timed commission starts its clock when an area of its own begins.
+    Commission::ICommission* timed = nullptr;
+    for (auto* commission : board.ProgressingCommissions())
+        if (commission->Master().RequestElement2().View() == "AREA_VALE_HOLLOW") timed = commission;
+    ASSERT_NE(timed, nullptr);
+    auto& map = MapRecord();
+    map.SetCurrentNodeIndex(9);
+    auto menu = std::make_shared<SceneManagement::MapArgs>();
+    menu->CallFromMenu = true;
+    EnterMap(menu);
+    ASSERT_TRUE(WaitInput());
+    EXPECT_FALSE(timed->Data().IsSpareFlag()) << "the menu's view starts no area";
+    Tap("Keyboard/Escape");
+    ASSERT_TRUE(app->StepUntil([this] { return !manager->IsSceneChangingWithWipe() && !Proc(); }, 300));
+    manager->ChangeSceneWithWipe(SceneName::k_Title);
+    ASSERT_TRUE(WaitScene(SceneName::k_Title));
+
+    EnterMap();
+    ASSERT_TRUE(WaitInput());
+    ASSERT_EQ(map.CurrentMissionID(), "mission_vale2");
+    EXPECT_TRUE(timed->Data().IsSpareFlag()) << "the hollow's start reached the board";
 }
 
 TEST_F(MapSceneTest, AnEmptyDeckRetiresTheRunToMapFailed) {
