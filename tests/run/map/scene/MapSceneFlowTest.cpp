@@ -4,7 +4,6 @@
 #include "MapSceneTestSupport.h"
 #include "master/records/MissionLevel.h"
 #include "run/menu/DungeonMenuService.h"
-#include "run/menu/MenuTemplates.h"
 
 namespace Zelt::App::Map::Testing {
 namespace {
@@ -58,7 +57,6 @@ TEST_F(MapSceneTest, SubmitSkipsTheDemoAtOnce) {
 }
 
 TEST_F(MapSceneTest, TheMenuOpensOnlyWhileTheMapWaitsForItsNode) {
-    DungeonMenu::MenuTemplates::Register();
     DungeonMenu::InstallDungeonMenu();
     struct Uninstall {
         ~Uninstall() { DungeonMenu::UninstallDungeonMenu(); }

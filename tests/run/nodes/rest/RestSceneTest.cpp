@@ -15,7 +15,6 @@
 #include "../../menu/PauseTraceSupport.h"
 #include "run/menu/DungeonMenu.h"
 #include "run/menu/DungeonMenuService.h"
-#include "run/menu/MenuTemplates.h"
 #include "run/nodes/rest/RestProc.h"
 #include "run/nodes/treasure/TreasureProc.h"
 #include "run/reward/panel/RewardGetPanel.h"
@@ -62,7 +61,6 @@ protected:
         input.AddComponent<Engine::PlayerInput>(Engine::ActionSet::LoadFile(App::Testing::ContentPath("content/input/actions.json")), "Map");
         input.AddComponent<InputManagement::InputSystemManager>();
         // The scenes load the real in-run menu, as in the game.
-        DungeonMenu::MenuTemplates::Register();
         DungeonMenu::InstallDungeonMenu();
         BootDone();
     }

@@ -15,7 +15,6 @@
 #include "../../menu/PauseTraceSupport.h"
 #include "run/menu/DungeonMenu.h"
 #include "run/menu/DungeonMenuService.h"
-#include "run/menu/MenuTemplates.h"
 #include "run/nodes/shop/ShopProc.h"
 #include "run/nodes/shop/ShopTestSupport.h"
 #include "save/store/UserData.h"
@@ -284,7 +283,6 @@ class ShopWithMenuTest : public ShopSceneTest {
 protected:
     ShopWithMenuTest() {
         ShopProc::SetMenuHooks({});
-        DungeonMenu::MenuTemplates::Register();
         DungeonMenu::InstallDungeonMenu();
     }
     ~ShopWithMenuTest() override { DungeonMenu::UninstallDungeonMenu(); }
