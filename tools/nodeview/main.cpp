@@ -51,6 +51,7 @@
 #include "master/records/MissionNode.h"
 #include "master/records/MstMemoryManager.h"
 #include "run/map/MapNodeModel.h"
+#include "run/menu/DungeonMenuService.h"
 #include "run/nodes/rest/RestProc.h"
 #include "run/nodes/treasure/TreasureProc.h"
 #include "save/store/UserData.h"
@@ -178,6 +179,8 @@ int main(int argc, char** argv) {
     Animation::Install();
     CameraSystem::Install();
     App::InstallTextLookups();
+    // The scene loads the in-run menu as in a run: Tab opens it while the scene takes input.
+    App::DungeonMenu::InstallDungeonMenu();
     App::Rest::RegisterRestScene();
     App::Treasure::RegisterTreasureScene();
     Stowage::RegisterTemplate(SceneTransitionManager::k_defaultWipeAddress,

@@ -50,6 +50,7 @@
 #include "master/records/MstMemoryManager.h"
 #include "master/records/Style.h"
 #include "run/map/MapNodeModel.h"
+#include "run/menu/DungeonMenuService.h"
 #include "run/nodes/shop/ShopProc.h"
 #include "save/store/UserData.h"
 
@@ -169,6 +170,8 @@ int main(int argc, char** argv) {
     Animation::Install();
     MstMemoryManager::Instance().SetDataSource(std::make_shared<App::Mst::StowageMasterDataSource>());
     App::InstallTextLookups();
+    // The scene loads the in-run menu as in a run: Tab opens it while the scene takes input.
+    App::DungeonMenu::InstallDungeonMenu();
     App::Run::Shop::RegisterShopScene();
     App::RegisterGameScenes(App::GameSceneOptions{});
     App::Run::Shop::ShopProc::SetLeaveHook([](const std::string& next) {

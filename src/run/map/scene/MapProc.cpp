@@ -23,6 +23,7 @@
 #include "master/records/MissionLevel.h"
 #include "master/records/MstMemoryManager.h"
 #include "progress/model/ProgressEvents.h"
+#include "run/menu/DungeonMenu.h"
 #include "save/records/SaveMaster.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/SystemBGM.h"
@@ -393,6 +394,7 @@ void MapProc::AreaStartDemoTerminate() {
 void MapProc::StartInput() {
     if (m_inputDisposable) m_inputDisposable->Dispose();
     m_inputDisposable = std::make_shared<Engine::CompositeDisposable>();
+    DungeonMenu::DungeonMenu::InputStart();
     auto& group = *m_inputActionGroup;
     // The scroll area also takes the wheel and drags itself.
     if (auto* scroll = m_fields.mapScroller ? m_fields.mapScroller->ScrollArea() : nullptr; scroll && group.ScrollHorizontal())
@@ -449,6 +451,8 @@ void MapProc::DecideNode(int selectableIndex) {
     if (m_fields.mapScroller) m_fields.mapScroller->ScrollTo(m_originNodeIndex, 0.25f);
     Sound::SystemSE::Play("se_sys_Decision01");
     auto* node = m_nextSelectableNodes[static_cast<std::size_t>(selectableIndex)];
+    // Paused until the next scene's start takes over the counter.
+    DungeonMenu::DungeonMenu::InputStop();
     Run::NodeScene scene = node->Decision(Run());
     if (scene.sceneName.empty()) {
         // The node opens nothing (its content is broken): the player picks again.

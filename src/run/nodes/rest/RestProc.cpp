@@ -12,7 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "master/records/BattleRecordSupport.h"
-#include "run/nodes/rest/stubs/CardEnhancePicker.h"
+#include "run/menu/DungeonMenu.h"
 #include "run/reward/panel/PanelWidgets.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/SystemSE.h"
@@ -168,8 +168,11 @@ Engine::Task<> RestProc::RunTask() {
         while (self) {
             submitted = nullptr;
             m_waitingChoice = true;
+            // The menu can be opened only while the choice waits.
+            DungeonMenu::DungeonMenu::InputStart();
             co_await Engine::WaitUntil([&] { return !self || submitted != nullptr; });
             if (!self) co_return;
+            DungeonMenu::DungeonMenu::InputStop();
             m_waitingChoice = false;
             SystemSE::Play(SystemSE::k_decision);
             co_await Engine::NextFrame();
@@ -210,18 +213,23 @@ Engine::Task<bool> RestProc::ExecuteRestTask() {
 Engine::Task<bool> RestProc::ExecuteEnhanceTask() {
     const Engine::Handle<RestProc> self(this);
     m_menuButtonRoot->SetActive(false);
-    std::vector<CardEnhancePicker::CardPtr> cards;
+    auto* menu = DungeonMenu::DungeonMenu::Find();
+    if (!menu) {
+        Engine::Log::Error("RestProc: no in-run menu to enhance the cards with");
+        co_return false;
+    }
+    const Engine::Handle<DungeonMenu::DungeonMenu> menuHandle(menu);
+    std::vector<UI::CardDataPtr> cards;
     for (const auto& card : m_deck->CardDataList())
         if (card && !card->IsMaxLevel()) cards.push_back(card);
-    auto& node = Engine::SceneNode::CreateUi("CardEnhancePicker", m_canvas.Get());
-    const Engine::Handle<Engine::SceneNode> pickerNode(&node);
-    auto& picker = CardEnhancePicker::Build(node, cards, m_model->Enhance().num);
-    if (m_actions) picker.SetInput(*m_actions);
-    auto choose = picker.ChooseTask();
-    const auto chosen = co_await choose;
-    if (pickerNode) Engine::Destroy(*pickerNode);
-    if (!self || chosen.empty()) co_return false;
-    const auto raised = m_model->EnhanceCards(chosen);
+    auto open = menu->OpenCardEnhanceWindowTask(std::move(cards), true);
+    co_await open;
+    if (!self || !menuHandle) co_return false;
+    // The dialog raises the chosen cards by one level itself.
+    auto enhance = menuHandle->CardEnhanceTask(m_model->Enhance().num, false, std::nullopt, true);
+    const auto chosen = co_await enhance;
+    if (!self || !chosen || chosen->empty()) co_return false;
+    const std::vector<UI::CardDataPtr>& raised = *chosen;
     if (!m_model->ConfirmEnhance(raised)) co_return false;
     auto confirmed = ConfirmedTask(Status::CardEnhance);
     co_await confirmed;

@@ -22,6 +22,7 @@
 #include "engine/ui/Graphic.h"
 #include "master/records/MstMemoryManager.h"
 #include "master/records/Shop.h"
+#include "run/menu/DungeonMenu.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/SystemBGM.h"
 #include "sound_settings/sound/SystemSE.h"
@@ -491,10 +492,12 @@ Task<int> ShopProc::DialogTask(std::string key, bool mini) {
 
 void ShopProc::MenuInputStop() {
     if (auto& stop = MenuHooks().inputStop) stop();
+    else DungeonMenu::DungeonMenu::InputStop();
 }
 
 void ShopProc::MenuInputStart() {
     if (auto& start = MenuHooks().inputStart) start();
+    else DungeonMenu::DungeonMenu::InputStart();
 }
 
 void ShopProc::ShowNotEnoughMoney(const std::string& iconAddress, const std::string& text) {
@@ -512,6 +515,7 @@ Task<bool> ShopProc::ConfirmPurchaseTask(const RackProduct& product) {
 
 Task<bool> ShopProc::CardRemovalTask(int count) {
     if (auto& removal = MenuHooks().cardRemoval) co_return co_await removal(count);
+    if (auto* menu = DungeonMenu::DungeonMenu::Find()) co_return co_await menu->CardRemovalTask(count);
     co_return co_await DeckWindowRemovalTask(count);
 }
 

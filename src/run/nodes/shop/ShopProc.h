@@ -29,7 +29,8 @@
 namespace Zelt::App::Run::Shop {
 
 // What the shop needs of the in-run menu: its pause counter and its card-removal dialog. Unset parts
-// fall back to the shop's own: no pause, and the UI framework's deck window for the removal.
+// go to the live in-run menu; without one the pauses do nothing and the removal uses the UI
+// framework's deck window.
 struct ShopMenuHooks {
     std::function<void()> inputStop;
     std::function<void()> inputStart;

@@ -12,6 +12,7 @@
 #include "engine/task/Waits.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "run/menu/DungeonMenu.h"
 #include "run/nodes/TreasureRules.h"
 #include "run/reward/panel/PanelWidgets.h"
 #include "run/reward/panel/RewardGetPanel.h"
@@ -85,8 +86,11 @@ Engine::Task<> TreasureProc::RunTask() {
     bool opened = false;
     auto click = m_button->OnSubmit().Subscribe([&opened](UI::SelectableUIBase*) { opened = true; });
     m_waitingBox = true;
+    // The menu can be opened only while the box waits.
+    DungeonMenu::DungeonMenu::InputStart();
     co_await Engine::WaitUntil([&] { return !self || opened; });
     if (!self) co_return;
+    DungeonMenu::DungeonMenu::InputStop();
     m_waitingBox = false;
     if (submit) submit->Dispose();
     Sound::SystemSE::Play(Sound::SystemSE::k_decision);

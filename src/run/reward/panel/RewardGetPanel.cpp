@@ -9,6 +9,7 @@
 #include "engine/scene/RectTransform.h"
 #include "engine/task/Waits.h"
 #include "engine/ui/Graphic.h"
+#include "run/menu/DungeonMenu.h"
 #include "run/reward/RewardCommon.h"
 #include "run/reward/panel/PanelWidgets.h"
 #include "run/reward/panel/RewardSelectPanel.h"
@@ -112,6 +113,10 @@ RewardGetPanel& RewardGetPanel::AppendReward(const std::vector<std::shared_ptr<S
 }
 
 Engine::Task<> RewardGetPanel::OpenTask() {
+    const Engine::Handle<RewardGetPanel> self(this);
+    // Not over an open menu or a scene it added.
+    co_await DungeonMenu::DungeonMenu::WaitInactive();
+    if (!self) co_return;
     std::vector<UI::SelectableUIBase*> controls;
     const auto& rewards = m_model->Rewards();
     const float top = k_listTop;
@@ -195,9 +200,15 @@ Engine::Task<> RewardGetPanel::WaitNextButtonSubmitTask(Engine::CancellationToke
     auto submits = m_group->OnAnySubmitAsObservable().Subscribe([&submitted](UI::SelectableUIBase* ui) { submitted = ui; });
     RefreshNext();
     m_group->FirstSelected();
+    // The menu is usable while the panel waits for the player: one pause of the caller's is lent
+    // and taken back on the ways out the player makes (an outside cancellation takes nothing back).
+    DungeonMenu::DungeonMenu::InputStart();
     while (self && !ct.IsCancellationRequested()) {
         // Everything taken (or nothing to take): the panel is done without a press.
-        if (m_model->AllTaken()) break;
+        if (m_model->AllTaken()) {
+            DungeonMenu::DungeonMenu::InputStop();
+            break;
+        }
         submitted = nullptr;
         co_await Engine::WaitUntil(
             [&] {
@@ -209,13 +220,17 @@ Engine::Task<> RewardGetPanel::WaitNextButtonSubmitTask(Engine::CancellationToke
         if (!self) co_return;
         if (submitted == m_nextButton.Get()) {
             SystemSE::Play(SystemSE::k_decision);
+            DungeonMenu::DungeonMenu::InputStop();
             break;
         }
         if (auto* button = dynamic_cast<RewardGetButton*>(submitted)) {
             const auto index = static_cast<std::size_t>(button->Index());
             if (index < m_model->Rewards().size() && !m_model->Rewards()[index].IsGet()) {
+                DungeonMenu::DungeonMenu::InputStop();
                 auto take = RewardGetTask(*button);
                 co_await take;
+                if (!self) co_return;
+                DungeonMenu::DungeonMenu::InputStart();
             }
         }
     }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "../../menu/PauseTraceSupport.h"
 #include "MapSceneTestSupport.h"
 #include "master/records/MissionLevel.h"
 #include "progress/model/CommissionManager.h"
+#include "run/menu/DungeonMenuService.h"
 
 namespace Zelt::App::Map::Testing {
 namespace {
@@ -53,6 +55,27 @@ TEST_F(MapSceneTest, SubmitSkipsTheDemoAtOnce) {
     EXPECT_EQ(manager->CurrentSceneName(), SceneName::k_Map);
     EXPECT_TRUE(Proc()->IsWaitingInput());
     EXPECT_GT(Proc()->AreaNameAlpha(), 0.0f);
+}
+
+TEST_F(MapSceneTest, TheMenuOpensOnlyWhileTheMapWaitsForItsNode) {
+    DungeonMenu::InstallDungeonMenu();
+    struct Uninstall {
+        ~Uninstall() { DungeonMenu::UninstallDungeonMenu(); }
+    } uninstall;
+    NewRun();
+    EnterMap();
+    ASSERT_NE(DungeonMenu::DungeonMenu::Find(), nullptr);
+    // Paused from the scene start through the area's demo.
+    ASSERT_TRUE(app->StepUntil([this] { return Proc()->IsDemoRunning(); }, 200));
+    EXPECT_EQ(DungeonMenu::Testing::LiveMenuPauseTrace(), "R0 +1");
+    ASSERT_TRUE(WaitInput());
+    EXPECT_EQ(DungeonMenu::Testing::LiveMenuPauseTrace(), "R0 +1 -0");
+    EXPECT_TRUE(DungeonMenu::DungeonMenu::Find()->PauseCounter().Enabled());
+    // The chosen node pauses it again until the next scene starts; the wipe towards it takes one more
+    // (the scene-change watch).
+    Tap("Keyboard/Enter");
+    EXPECT_EQ(DungeonMenu::Testing::LiveMenuPauseTrace(), "R0 +1 -0 +1 +2");
+    EXPECT_FALSE(DungeonMenu::DungeonMenu::Find()->PauseCounter().Enabled());
 }
 
 TEST_F(MapSceneTest, AWonBattleNodeComesBackPassedWithTheDeckSaved) {

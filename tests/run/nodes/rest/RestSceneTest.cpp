@@ -1,13 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "../../RunTestSupport.h"
 #include "app/ShellTestSupport.h"
+#include "app/TestContent.h"
+#include "core/input/CoreInputFixture.h"
+#include "core/input/InputSystemManager.h"
+#include "engine/input/ActionSet.h"
+#include "engine/input/PlayerInput.h"
+#include "engine/scene/Scenes.h"
 #include "engine/scene/Find.h"
 #include "master/records/Rest.h"
+#include "../../menu/PauseTraceSupport.h"
+#include "run/menu/DungeonMenu.h"
+#include "run/menu/DungeonMenuService.h"
 #include "run/nodes/rest/RestProc.h"
-#include "run/nodes/rest/stubs/CardEnhancePicker.h"
 #include "run/nodes/treasure/TreasureProc.h"
 #include "run/reward/panel/RewardGetPanel.h"
+#include "ui/deck/DeckWindow.h"
 
 namespace Zelt::App::Run::Testing {
 namespace {
@@ -44,9 +55,43 @@ protected:
         map.SetMoney(10);
         map.TryAddCharm(std::make_shared<Save::Parameter::CharmData>("arrive", false));
         User().Deck().Data()->CardDataList().Add(std::make_shared<Save::Parameter::CardData>("c1", 1));
+        // The game's input (the menu's deck window switches to its own map and back).
+        auto& input = Engine::SceneNode::Create("InputSystem");
+        Engine::Scenes::MakePersistent(input);
+        input.AddComponent<Engine::PlayerInput>(Engine::ActionSet::LoadFile(App::Testing::ContentPath("content/input/actions.json")), "Map");
+        input.AddComponent<InputManagement::InputSystemManager>();
+        // The scenes load the real in-run menu, as in the game.
+        DungeonMenu::InstallDungeonMenu();
         BootDone();
     }
-    ~NodeScenesTest() override { Mst::MstMemoryManager::Instance().SetDatabase(nullptr); }
+    ~NodeScenesTest() override {
+        DungeonMenu::UninstallDungeonMenu();
+        Mst::MstMemoryManager::Instance().SetDatabase(nullptr);
+    }
+
+    // The live menu, its confirmations answered from `answers` (1: yes).
+    DungeonMenu::DungeonMenu& Menu() {
+        auto* menu = DungeonMenu::DungeonMenu::Find();
+        EXPECT_NE(menu, nullptr);
+        menu->SetConfirmDialog([this](std::string key, bool, std::function<std::string(const std::string&)>) {
+            asked.push_back(key);
+            const int answer = answers.empty() ? 1 : answers.front();
+            if (!answers.empty()) answers.pop_front();
+            return Engine::Task<int>::FromResult(answer);
+        });
+        return *menu;
+    }
+    // The menu's deck window once it shows cards to tick.
+    UI::DeckWindow* WaitDeckWindow() {
+        UI::DeckWindow* window = nullptr;
+        EXPECT_TRUE(m_app.StepUntil([&] {
+            auto* menu = DungeonMenu::DungeonMenu::Find();
+            window = menu ? menu->DeckWindow() : nullptr;
+            return window && window->GetNode().ActiveInHierarchy() && !window->CardUIList().empty();
+        }, 60));
+        m_app.StepFrames(2);
+        return window;
+    }
 
     App::Rest::RestProc* OpenRest(Status status) {
         auto args = std::make_shared<SceneManagement::RestArgs>();
@@ -64,7 +109,10 @@ protected:
     }
     int HP() { return User().Map().Data()->HP(); }
 
+    InputManagement::Testing::GameInputSetUp inputSetUp;
     Mst::MemoryDatabase::Slots slots = Mst::Testing::EmptyTableSlots();
+    std::deque<int> answers;
+    std::vector<std::string> asked;
 };
 
 TEST_F(NodeScenesTest, RestHealsOnceKeepsTheStatusFirstAndGoesBackToTheMap) {
@@ -93,22 +141,70 @@ TEST_F(NodeScenesTest, RestResumedAfterAConfirmedRestHealsOnceWithoutTheArrivalH
 TEST_F(NodeScenesTest, EnhancementWindowClosedReturnsToTheChoiceAndAConfirmedOneRaisesTheCard) {
     auto* proc = OpenRest(Status::Select);
     ASSERT_TRUE(m_app.StepUntil([&] { return proc->IsWaitingChoice(); }, 60));
+    auto& menu = Menu();
     proc->CardEnhanceButton()->Submit();
-    App::Rest::CardEnhancePicker* picker = nullptr;
-    ASSERT_TRUE(m_app.StepUntil([&] { return (picker = Engine::FindFirst<App::Rest::CardEnhancePicker>()) && picker->IsWaiting(); }, 60));
-    picker->CloseButton()->Submit();
+    UI::DeckWindow* window = WaitDeckWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->CardUIList().size(), 1u);
+    window->Selector()->GetCloseButton()->Submit();
     ASSERT_TRUE(m_app.StepUntil([&] { return proc->IsWaitingChoice(); }, 60));
     EXPECT_EQ(SavedResume().find("\"m_currentStatus\":2"), std::string::npos);
+    EXPECT_EQ(User().Deck().Data()->CardDataList()[0]->Level(), 1);
 
+    // Declined once in the menu's dialog, then confirmed: one level up, kept with the status.
+    answers = {0, 1};
     proc->CardEnhanceButton()->Submit();
-    ASSERT_TRUE(m_app.StepUntil([&] { return (picker = Engine::FindFirst<App::Rest::CardEnhancePicker>()) && picker->IsWaiting(); }, 60));
-    picker->Card(0)->Submit();
-    m_app.StepFrames(1);
-    picker->ConfirmButton()->Submit();
+    window = WaitDeckWindow();
+    ASSERT_NE(window, nullptr);
+    window->CardUIList()[0]->Submit();
+    m_app.StepFrames(4);
+    EXPECT_EQ(User().Deck().Data()->CardDataList()[0]->Level(), 1);
+    window->CardUIList()[0]->Submit();
     ASSERT_TRUE(m_app.StepUntil([&] { return proc->IsWaitingNext(); }, 60));
+    EXPECT_EQ(asked, (std::vector<std::string>{DungeonMenu::DungeonMenu::k_cardEnhanceConfirm,
+                                               DungeonMenu::DungeonMenu::k_cardEnhanceConfirm}));
     EXPECT_EQ(User().Deck().Data()->CardDataList()[0]->Level(), 2);
     EXPECT_EQ(User().Map().Data()->UpgradeCardData(), User().Deck().Data()->CardDataList()[0]);
     EXPECT_NE(SavedResume().find("\"m_currentStatus\":2"), std::string::npos) << SavedResume();
+
+    // The menu opens only while the choice waits: each pass of the choice gives the pause back and
+    // takes it again, and the confirmed action keeps it until the map.
+    EXPECT_EQ(DungeonMenu::Testing::PauseTraceLine(menu.PauseCounter()), "R0 +1 -0 +1 -0 +1");
+    EXPECT_FALSE(menu.PauseCounter().Enabled());
+}
+
+TEST_F(NodeScenesTest, RestPauseTraceByWayOut) {
+    struct Case {
+        const char* name;
+        Status status;
+        bool rest;  // else skip
+        const char* trace;
+    };
+    const Case cases[] = {
+        {"rest chosen", Status::Select, true, "R0 +1 -0 +1"},
+        {"skipped", Status::Select, false, "R0 +1 -0 +1"},
+        // A resume runs only the closing part: the menu stays paused throughout.
+        {"resumed after a rest", Status::Rest, true, "R0 +1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run(m_manager->ChangeSceneTask("Title"));
+        auto* proc = OpenRest(c.status);
+        if (c.status == Status::Select) {
+            ASSERT_TRUE(m_app.StepUntil([&] { return proc->IsWaitingChoice(); }, 60));
+            EXPECT_EQ(Menu().PauseCounter().Count(), 0);
+            (c.rest ? proc->RestButton() : proc->SkipButton())->Submit();
+        }
+        if (c.rest) {
+            ASSERT_TRUE(m_app.StepUntil([&] { return proc->IsWaitingNext(); }, 60));
+            EXPECT_EQ(DungeonMenu::Testing::LiveMenuPauseTrace(), c.trace);
+            proc->NextButton()->Submit();
+        } else {
+            m_app.StepFrames(2);
+            EXPECT_EQ(DungeonMenu::Testing::LiveMenuPauseTrace().substr(0, std::string(c.trace).size()), c.trace);
+        }
+        ASSERT_TRUE(m_app.StepUntil([&] { return m_manager->CurrentSceneName() == "Map"; }, 120));
+    }
 }
 
 TEST_F(NodeScenesTest, TreasureWaitsForTheBoxThenHandsOutThroughThePanel) {
@@ -126,11 +222,18 @@ TEST_F(NodeScenesTest, TreasureWaitsForTheBoxThenHandsOutThroughThePanel) {
     ASSERT_NE(proc, nullptr);
     ASSERT_TRUE(m_app.StepUntil([&] { return proc->IsWaitingBox(); }, 60));
     EXPECT_EQ(proc->Panel(), nullptr);  // made once the box is open
+    EXPECT_EQ(DungeonMenu::Testing::LiveMenuPauseTrace(), "R0 +1 -0");  // the menu opens while the box waits
     proc->OpenButton()->Submit();
     ASSERT_TRUE(m_app.StepUntil([&] { return proc->Panel() && proc->Panel()->IsWaiting(); }, 60));
+    // The panel lends the treasure's pause while it waits and takes it back around each take.
+    EXPECT_EQ(DungeonMenu::Testing::LiveMenuPauseTrace(), "R0 +1 -0 +1 -0");
     proc->Panel()->Button(0)->Submit();
     m_app.StepFrames(2);
     proc->Panel()->Button(1)->Submit();
+    m_app.StepFrames(2);
+    // Everything taken: the panel ends on its own with the pause held again; the wipe towards the map
+    // takes one more (the scene-change watch).
+    EXPECT_EQ(DungeonMenu::Testing::LiveMenuPauseTrace(), "R0 +1 -0 +1 -0 +1 -0 +1 -0 +1 +2");
     ASSERT_TRUE(m_app.StepUntil([&] { return m_manager->CurrentSceneName() == "Map"; }, 120));
     EXPECT_EQ(User().Map().Data()->Money(), 40);
     ASSERT_EQ(User().Deck().Data()->CardDataList().Count(), 2);

@@ -12,6 +12,9 @@
 #include "core/text/TextTable.h"
 #include "engine/scene/Scenes.h"
 #include "engine/ui/UiSystem.h"
+#include "../../menu/PauseTraceSupport.h"
+#include "run/menu/DungeonMenu.h"
+#include "run/menu/DungeonMenuService.h"
 #include "run/nodes/shop/ShopProc.h"
 #include "run/nodes/shop/ShopTestSupport.h"
 #include "save/store/UserData.h"
@@ -96,7 +99,7 @@ protected:
         const bool opened = app.StepUntil([&] {
             auto procs = manager->GetComponentsInScene<ShopProc>(SceneName::k_Shop, false);
             proc = procs.empty() ? nullptr : procs.front();
-            return proc && proc->Rack() && proc->View()->Group()->AnyUI() && menuStarts > 0;
+            return proc && proc->Rack() && proc->View()->Group()->AnyUI() && RackTookInput();
         }, 600);
         if (!opened) {
             for (const auto& line : app.Log().Lines()) ADD_FAILURE() << line;
@@ -104,6 +107,15 @@ protected:
         }
         app.StepFrames(2);
         return *proc;
+    }
+    // The rack's loop has given the menu its first pause back.
+    bool RackTookInput() const {
+        if (menuStarts > 0) return true;
+        const auto* menu = DungeonMenu::DungeonMenu::Find();
+        if (!menu) return false;
+        for (const auto& entry : menu->PauseCounter().Trace())
+            if (entry.call == DungeonMenu::MenuPauseCounter::Call::Start) return true;
+        return false;
     }
     Save::Parameter::MapParameter& Map() { return *Save::UserData::Instance().Map().Data(); }
     Save::Parameter::DeckParameter& Deck() { return *Save::UserData::Instance().Deck().Data(); }
@@ -264,6 +276,83 @@ TEST_F(ShopSceneTest, TheCommentaryOpensOnlyForKeywordsAndClosesWhenTheFocusMove
     ASSERT_EQ(Current(proc), proc.View()->CloseButton());
     Press("Keyboard/Z");
     EXPECT_FALSE(panel.IsPanelOpen());
+}
+
+// The same shop with the game's in-run menu behind its pauses and its removal service.
+class ShopWithMenuTest : public ShopSceneTest {
+protected:
+    ShopWithMenuTest() {
+        ShopProc::SetMenuHooks({});
+        DungeonMenu::InstallDungeonMenu();
+    }
+    ~ShopWithMenuTest() override { DungeonMenu::UninstallDungeonMenu(); }
+
+    DungeonMenu::DungeonMenu& Menu() {
+        auto* menu = DungeonMenu::DungeonMenu::Find();
+        if (!menu) throw std::runtime_error("no in-run menu");
+        menu->SetConfirmDialog([this](std::string key, bool, std::function<std::string(const std::string&)>) {
+            dialogs.push_back(key);
+            const int answer = answers.empty() ? 1 : answers.front();
+            if (!answers.empty()) answers.erase(answers.begin());
+            return Engine::Task<int>::FromResult(answer);
+        });
+        return *menu;
+    }
+    std::string Trace() { return DungeonMenu::Testing::PauseTraceLine(Menu().PauseCounter()); }
+};
+
+TEST_F(ShopWithMenuTest, APurchaseAndTheLeaveReadInTheMenusPauseTrace) {
+    Open();
+    // The scene start's pause, given back once the rack takes input.
+    EXPECT_EQ(Trace(), "R0 +1 -0");
+    EXPECT_TRUE(Menu().PauseCounter().Enabled());
+    Press("Keyboard/Enter");
+    // The purchase holds a pause for its whole transaction; the loop's next pass finds none to give back.
+    EXPECT_EQ(Trace(), "R0 +1 -0 +1 -0 -0");
+    EXPECT_EQ(Map().Money(), 160);
+
+    answers = {0, 1};
+    Press("Keyboard/Escape");  // no: back to the rack
+    EXPECT_EQ(Trace(), "R0 +1 -0 +1 -0 -0 +1 -0");
+    Press("Keyboard/Escape");  // yes: the shop leaves paused
+    ASSERT_TRUE(app.StepUntil([&] { return !leftFor.empty(); }, 300));
+    EXPECT_EQ(Trace().substr(0, 26), "R0 +1 -0 +1 -0 -0 +1 -0 +1");
+    EXPECT_FALSE(Menu().PauseCounter().Enabled());
+}
+
+TEST_F(ShopWithMenuTest, TheRemovalServiceUsesTheMenusRemovalDialog) {
+    ShopProc& proc = Open();
+    ShopRackView& view = *proc.View();
+    auto& menu = Menu();
+    auto omen = Deck().CardDataList()[2];
+    for (int i = 0; i < 4; ++i) Press("Keyboard/RightArrow");
+    Press("Keyboard/DownArrow");
+    ASSERT_EQ(Current(proc), view.RemovalButton());
+    Press("Keyboard/Enter");  // makes it current
+    answers = {0, 1};
+    Press("Keyboard/Enter", 30);
+    // The menu's deck window, not one of the shop's own.
+    EXPECT_TRUE(manager->GetComponentsInScene<UI::DeckWindow>(SceneName::k_Shop, false).empty());
+    ASSERT_NE(menu.DeckWindow(), nullptr);
+    EXPECT_EQ(InputManagement::InputSystemManager::Instance()->CurrentActionMapName(), "DeckUI");
+    UI::DeckCardUI* omenUI = nullptr;
+    for (UI::DeckCardUI* ui : menu.DeckWindow()->CardUIList())
+        if (ui->CardData() == omen) omenUI = ui;
+    ASSERT_NE(omenUI, nullptr);
+    omenUI->Submit();  // declined: nothing goes, nothing is paid
+    app.StepFrames(10);
+    EXPECT_EQ(Deck().CardDataList().Count(), 3);
+    EXPECT_EQ(Map().Money(), 200);
+    omenUI->Submit();
+    app.StepFrames(30);
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"d_card_remove_confirm", "d_card_remove_confirm"}));
+    ASSERT_EQ(Deck().CardDataList().Count(), 2);
+    for (const auto& card : Deck().CardDataList()) EXPECT_NE(card, omen);
+    EXPECT_EQ(Map().CardRemovalCount(), 1);  // counted once, by the dialog
+    EXPECT_EQ(Map().Money(), 125);
+    EXPECT_TRUE(view.RemovalView().soldOut->ActiveSelf());
+    EXPECT_NE(InputManagement::InputSystemManager::Instance()->CurrentActionMapName(), "DeckUI");
+    EXPECT_TRUE(menu.PauseCounter().Enabled());
 }
 
 }  // namespace

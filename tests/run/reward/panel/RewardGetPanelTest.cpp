@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "../../RunTestSupport.h"
+#include "../../menu/PauseTraceSupport.h"
+#include "engine/scene/Lifecycle.h"
+#include "engine/task/CancellationToken.h"
 #include "engine/scene/Find.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/testkit/TestApp.h"
 #include "engine/ui/Canvas.h"
+#include "run/menu/DungeonMenu.h"
 #include "run/reward/panel/RewardGetPanel.h"
 #include "run/reward/panel/RewardSelectPanel.h"
 
@@ -121,6 +125,49 @@ TEST_F(RewardGetPanelTest, AnEmptyPanelEndsAtOnceAndNextEndsAFilledOne) {
     panel.NextButton()->Submit();
     EXPECT_TRUE(app.StepUntil([&] { return wait2.IsDone(); }, 5));
     EXPECT_EQ(map.Money(), 10);  // left untaken
+}
+
+TEST_F(RewardGetPanelTest, ThePanelLendsOnePauseOfTheMenuWhileItWaits) {
+    enum class End { Next, AllTaken, Cancelled };
+    struct Case {
+        const char* name;
+        bool callerHoldsPause;  // a battle or a treasure keeps one pause while its own flow runs
+        End end;
+        const char* trace;  // after the scene start's "R0 +1" (and the caller's own give-back)
+        int countAfter;
+    };
+    const Case cases[] = {
+        {"next with the caller's pause", true, End::Next, "-0 +1", 1},
+        {"all taken", true, End::AllTaken, "-0 +1 -0 +1", 1},
+        // A caller without a pause is left holding one: the counter never goes below none.
+        {"next without a pause", false, End::Next, "-0 +1", 1},
+        // Cancelled from outside: nothing is taken back.
+        {"cancelled", true, End::Cancelled, "-0", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& node = Engine::SceneNode::Create("Menu");
+        auto& menu = node.AddComponent<App::DungeonMenu::DungeonMenu>();
+        menu.StartScene("Battle");
+        if (!c.callerHoldsPause) App::DungeonMenu::DungeonMenu::InputStart();
+        auto& panel = Panel(25, {});
+        auto open = panel.OpenTask();
+        ASSERT_TRUE(app.StepUntil([&] { return open.IsDone(); }, 10));
+        Engine::CancellationTokenSource source;
+        auto wait = panel.WaitNextButtonSubmitTask(source.Token());
+        app.StepFrames(2);
+        EXPECT_TRUE(menu.PauseCounter().Enabled()) << "the menu can be opened while the panel waits";
+        if (c.end == End::Next) panel.NextButton()->Submit();
+        else if (c.end == End::AllTaken) panel.Button(0)->Submit();
+        else source.Cancel();
+        ASSERT_TRUE(app.StepUntil([&] { return wait.IsDone(); }, 10));
+        const std::string trace = App::DungeonMenu::Testing::PauseTraceLine(menu.PauseCounter());
+        EXPECT_EQ(trace, std::string(c.callerHoldsPause ? "R0 +1 " : "R0 +1 -0 ") + c.trace);
+        EXPECT_EQ(menu.PauseCounter().Count(), c.countAfter);
+        Engine::Destroy(panel.GetNode());
+        Engine::Destroy(node);
+        app.StepFrames(1);
+    }
 }
 
 }  // namespace
