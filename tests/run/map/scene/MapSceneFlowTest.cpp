@@ -12,9 +12,10 @@ namespace {
 using Kind = MapNode::ColorModeDef;
 
 TEST_F(MapSceneTest, FirstEntryDrawsTheMissionPlaysTheDemoAndSavesEverySlot) {
-    auto& map = MapRecord();
     Save::UserData::Instance().Reset();
     WriteFixtureRun();
+    // Taken after the reset, which replaces the records.
+    auto& map = MapRecord();
     ASSERT_TRUE(map.CurrentMissionID().empty());
     EnterMap();
 
