@@ -183,9 +183,11 @@ TEST_F(BattleTestHarnessTest, TheRewardPackIsTheBattlesMoneyAndOneRewardOfEachOf
     const auto pack = BattleTest::RewardPack("battle_v1_a");
     ASSERT_NE(pack, nullptr);
     EXPECT_EQ(pack->DropMoney(), 15);
-    ASSERT_EQ(pack->DrawnRewards().size(), 1u);  // a card group only
+    ASSERT_EQ(pack->DrawnRewards().size(), 2u);  // a card group and a pick-one, no charm group
     EXPECT_TRUE(pack->DrawnRewards()[0].DrawRewardPrimaryID().starts_with("rw_cards_common"));
     EXPECT_FALSE(pack->DrawnRewards()[0].DrawRewardMasterID().empty());
+    EXPECT_EQ(pack->DrawnRewards()[1].DrawRewardPrimaryID(), "rw_battle_card_pick_select");
+    EXPECT_EQ(pack->DrawnRewards()[1].DrawRewardMasterID(), "rw_card_choice");
     EXPECT_EQ(BattleTest::RewardPack("no_such_battle"), nullptr);
     // The draw leaves the game generator where it was.
     Engine::Random::SeedAll(4);
