@@ -12,6 +12,7 @@
 #include "run/menu/DungeonMenu.h"
 #include "run/reward/RewardCommon.h"
 #include "run/reward/panel/PanelWidgets.h"
+#include "run/reward/panel/PanelInput.h"
 #include "run/reward/panel/RewardSelectPanel.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/SystemSE.h"
@@ -183,19 +184,7 @@ Engine::Task<> RewardGetPanel::WaitNextButtonSubmitTask(Engine::CancellationToke
             if (auto* live = panel.Get()) live->m_waiting = false;
         }
     } waiting{self};
-    std::optional<InputManagement::InputSystemManager::SwitchActionMapScope> scope;
-    Engine::CompositeDisposable inputs;
-    std::optional<Engine::Subscription> select;
-    if (InputManagement::InputSystemManager::TryInstance()) {
-        scope.emplace(k_actionMapName);
-        const auto& actions = scope->ActionGroup();
-        if (auto* action = actions.Select())
-            select.emplace(UI::InputActionWithSelectableUIGroup::OnInputSelectedWithSelectableUIGroup(*action, *m_group));
-        if (auto* action = actions.Submit())
-            inputs.Add(InputManagement::InputActionExtensions::OnStarted(*action, [self] {
-                if (self) self->m_group->Submit();
-            }));
-    }
+    PanelWaitInput input(k_actionMapName, m_group);
     UI::SelectableUIBase* submitted = nullptr;
     auto submits = m_group->OnAnySubmitAsObservable().Subscribe([&submitted](UI::SelectableUIBase* ui) { submitted = ui; });
     RefreshNext();

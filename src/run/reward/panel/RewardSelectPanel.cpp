@@ -9,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "run/reward/RewardPanelModel.h"
 #include "run/reward/panel/PanelWidgets.h"
+#include "run/reward/panel/PanelInput.h"
 #include "sound_settings/sound/SystemSE.h"
 #include "ui/common/TemplateLayout.h"
 
@@ -95,20 +96,10 @@ Engine::Task<> BaseRewardSelectPanel::OpenTask() {
 Engine::Task<BaseRewardSelectPanel::ElementPtr> BaseRewardSelectPanel::WaitSelectTask(Engine::CancellationToken ct) {
     const Engine::Handle<BaseRewardSelectPanel> self(this);
     m_waiting = true;
-    std::optional<InputManagement::InputSystemManager::SwitchActionMapScope> scope;
-    Engine::CompositeDisposable inputs;
-    std::optional<Engine::Subscription> select;
-    if (InputManagement::InputSystemManager::TryInstance()) {
-        scope.emplace(k_actionMapName);
-        const auto& actions = scope->ActionGroup();
-        if (auto* action = actions.Select())
-            select.emplace(UI::InputActionWithSelectableUIGroup::OnInputSelectedWithSelectableUIGroup(*action, *m_group));
-        if (auto* action = actions.Submit())
-            inputs.Add(InputManagement::InputActionExtensions::OnStarted(*action, [self] {
-                if (self) self->m_group->Submit();
-            }));
-        if (auto* action = actions.Cancel())
-            inputs.Add(InputManagement::InputActionExtensions::OnStarted(*action, [self] {
+    PanelWaitInput input(k_actionMapName, m_group);
+    if (const auto* actions = input.Actions()) {
+        if (auto* action = actions->Cancel())
+            input.Inputs().Add(InputManagement::InputActionExtensions::OnStarted(*action, [self] {
                 if (self && self->m_skipButton) self->m_skipButton->Submit();
             }));
     }
@@ -147,7 +138,7 @@ Engine::Task<BaseRewardSelectPanel::ElementPtr> BaseRewardSelectPanel::WaitSelec
         }
     }
     submits.Dispose();
-    inputs.Dispose();
+    input.Inputs().Dispose();
     Sound::SystemSE::Play(result ? Sound::SystemSE::k_decision : Sound::SystemSE::k_cancel);
     co_return result;
 }
