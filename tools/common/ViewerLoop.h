@@ -1,10 +1,17 @@
 #pragma once
-// What the viewer tools (deckview, shopview, nodeview, commissionview) share: the input script the
-// game's switches name, and the headless or windowed frame loop they ask for.
+// What the viewer tools (deckview, shopview, nodeview, commissionview) share: the game's switches, the
+// frame services, the input script the switches name, and the headless or windowed frame loop.
 
+#include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "core/input/AxisWithOneModifier.h"
+#include "core/input/Vector2WithOneModifier.h"
+#include "engine/anim/Animation.h"
 
 #include "engine/app/CommandLine.h"
 #include "engine/app/HeadlessApplication.h"
@@ -12,9 +19,31 @@
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
+#include "engine/ui/UiSystem.h"
 
 namespace Zelt::Tools::Viewer {
+
+// The game's switches among `args` (the tool's own taken out); a bad one is said on stderr under the
+// tool's name, and nothing is returned.
+inline std::optional<Engine::CommandLine> ParseGameSwitches(const std::vector<std::string>& args, const char* tool) {
+    try {
+        return Engine::CommandLine::Parse(args);
+    } catch (const Engine::ArgumentError& e) {
+        std::fprintf(stderr, "%s: %s\n", tool, e.what());
+        return std::nullopt;
+    }
+}
+
+// The input system with the game's composite bindings, and the UI and animation steps of each frame.
+inline void InstallFrameServices() {
+    App::InputManagement::AxisWithOneModifier::Initialize();
+    App::InputManagement::Vector2WithOneModifier::Initialize();
+    Engine::InputSystem::Install();
+    Engine::Ui::UiSystem::Install();
+    Engine::Animation::Install();
+}
 
 // Feeds the switches' script (if any) to the input system while it lives.
 class ScriptFeed {

@@ -95,22 +95,14 @@ int main(int argc, char** argv) {
             args.push_back(arg);
         }
     }
-    CommandLine line;
-    try {
-        line = CommandLine::Parse(args);
-    } catch (const ArgumentError& e) {
-        std::fprintf(stderr, "deckview: %s\n", e.what());
-        return 1;
-    }
+    const auto parsed = Zelt::Tools::Viewer::ParseGameSwitches(args, "deckview");
+    if (!parsed) return 1;
+    const CommandLine& line = *parsed;
     TerminalSink terminal(stderr, false);
     Log::AddSink(&terminal);
     PreferenceStore::Instance().SetBackend(std::make_unique<MemoryPreferenceBackend>());
     Stowage::SetRoot(AssetsRoot());
-    App::InputManagement::AxisWithOneModifier::Initialize();
-    App::InputManagement::Vector2WithOneModifier::Initialize();
-    InputSystem::Install();
-    Ui::UiSystem::Install();
-    Animation::Install();
+    Zelt::Tools::Viewer::InstallFrameServices();
     App::Mst::MstMemoryManager::Instance().SetDataSource(std::make_shared<App::Mst::StowageMasterDataSource>());
     App::InstallTextLookups();
     App::UI::DeckTemplates::Register();

@@ -154,13 +154,9 @@ int main(int argc, char** argv) {
             args.push_back(arg);
         }
     }
-    CommandLine line;
-    try {
-        line = CommandLine::Parse(args);
-    } catch (const ArgumentError& e) {
-        std::fprintf(stderr, "nodeview: %s\n", e.what());
-        return 1;
-    }
+    const auto parsed = Zelt::Tools::Viewer::ParseGameSwitches(args, "nodeview");
+    if (!parsed) return 1;
+    const CommandLine& line = *parsed;
     TerminalSink terminal(stderr, false);
     Log::AddSink(&terminal);
     PreferenceStore::Instance().SetBackend(std::make_unique<MemoryPreferenceBackend>());
@@ -172,11 +168,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     App::Save::UserData::Instance().Initialize();
-    App::InputManagement::AxisWithOneModifier::Initialize();
-    App::InputManagement::Vector2WithOneModifier::Initialize();
-    InputSystem::Install();
-    Ui::UiSystem::Install();
-    Animation::Install();
+    Zelt::Tools::Viewer::InstallFrameServices();
     CameraSystem::Install();
     App::InstallTextLookups();
     // The scene loads the in-run menu as in a run: Tab opens it while the scene takes input.

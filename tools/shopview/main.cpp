@@ -151,23 +151,15 @@ int main(int argc, char** argv) {
         else if (arg == "--charm" && hasValue) options.charms.push_back(argv[++i]);
         else args.push_back(arg);
     }
-    CommandLine line;
-    try {
-        line = CommandLine::Parse(args);
-    } catch (const ArgumentError& e) {
-        std::fprintf(stderr, "shopview: %s\n", e.what());
-        return 1;
-    }
+    const auto parsed = Zelt::Tools::Viewer::ParseGameSwitches(args, "shopview");
+    if (!parsed) return 1;
+    const CommandLine& line = *parsed;
     TerminalSink terminal(stderr, false);
     Log::AddSink(&terminal);
     Random::SeedAll(options.seed);
     PreferenceStore::Instance().SetBackend(std::make_unique<MemoryPreferenceBackend>());
     Stowage::SetRoot(AssetsRoot());
-    App::InputManagement::AxisWithOneModifier::Initialize();
-    App::InputManagement::Vector2WithOneModifier::Initialize();
-    InputSystem::Install();
-    Ui::UiSystem::Install();
-    Animation::Install();
+    Zelt::Tools::Viewer::InstallFrameServices();
     MstMemoryManager::Instance().SetDataSource(std::make_shared<App::Mst::StowageMasterDataSource>());
     App::InstallTextLookups();
     // The scene loads the in-run menu as in a run: Tab opens it while the scene takes input.
