@@ -48,6 +48,8 @@
 #include "app/boot/TextLookups.h"
 #include "battle/scene/BattleProc.h"
 #include "run/map/scene/MapProc.h"
+#include "run/clear/MapClearScene.h"
+#include "run/failed/MapFailedScene.h"
 #include "run/stubs/RunStubs.h"
 #include "home/HomeScene.h"
 #include "home/stubs/HomeStandIns.h"
@@ -127,8 +129,11 @@ void StartGame(const CommandLine& line, const InputScript* steps, std::unique_pt
     Zelt::App::Battle::BattleProc::SetServicesProvider([] { return Zelt::App::Progress::BattleHubs(); });
     Zelt::App::BootServices::Current().achievementInitialize = [] { return Zelt::App::Progress::StartupTask(); };
     Zelt::App::Commission::RegisterCommissionScene();
-    // The map and the run's stand-ins (run start in place of home, event, map clear and failed).
+    // The map and the run's stand-ins (run start in place of home, event).
     Zelt::App::Map::RegisterMapScene();
+    // The run's ends: the map clear and the map failed scenes.
+    Zelt::App::MapClear::RegisterMapClearScene();
+    Zelt::App::MapFailed::RegisterMapFailedScene();
     Zelt::App::RunStubs::RegisterRunStubScenes();
     Zelt::App::Home::RegisterHomeScene();
     Zelt::App::Home::Stubs::RegisterHomeStandIns();

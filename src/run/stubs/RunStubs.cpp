@@ -1,27 +1,17 @@
 #include "run/stubs/RunStubs.h"
 
-#include <algorithm>
 
 #include "app/scenes/OsseryAdditionalCameraStackData.h"
-#include "app/scenes/SceneArgumentUtility.h"
 #include "app/scenes/SceneName.h"
 #include "app/scenes/SceneTransitionManager.h"
-#include "core/input/InputActionExtensions.h"
-#include "core/input/InputSystemManager.h"
 #include "core/text/TextTable.h"
 #include "engine/assets/Stowage.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Log.h"
-#include "engine/runtime/Time.h"
 #include "engine/scene/Scenes.h"
-#include "engine/task/Waits.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "master/records/Deck.h"
-#include "master/records/MstMemoryManager.h"
 #include "master/records/Story.h"
-#include "master/records/Style.h"
-#include "progress/model/ProgressEvents.h"
 #include "save/store/UserData.h"
 #include "ui/common/TemplateLayout.h"
 
@@ -37,11 +27,6 @@ namespace {
 // After the wipe that brought the scene in: a change started earlier would race the running one.
 Task<> WaitWipe() {
     if (auto* manager = SceneTransitionManager::TryInstance()) co_await manager->WaitInputStartTask();
-}
-
-void Change(const std::string& scene) {
-    if (auto* manager = SceneTransitionManager::TryInstance())
-        manager->ChangeSceneWithWipe(scene, SceneTransitionManager::k_defaultWipeAddress);
 }
 
 }  // namespace
@@ -88,56 +73,6 @@ Task<> EventStubProc::OnStartInGameScene() {
     co_return;
 }
 
-// ---- Map clear and map failed ----
-
-void RunEndStubProc::EndRun(bool cleared) {
-    using Reason = Save::Parameter::PlayRecordData::ReasonID;
-    auto& user = Save::UserData::Instance();
-    auto& map = *user.Map().Data();
-    if (cleared) {
-        // The commissions hear the area and the run end before the play record is added.
-        Commission::DungeonResult result;
-        if (const auto& deck = user.Deck().Data())
-            for (const auto& card : deck->CardDataList()) result.CardIDList.push_back(card->CardID());
-        result.StyleID = map.StyleID();
-        for (const auto& charm : map.EquippedCharms()) result.CharmIDList.push_back(charm->CharmID());
-        Progress::RaiseAreaEnd();
-        Progress::RaiseDungeonEnd(result);
-        SceneManagement::SceneArgumentUtility::ClearSceneTransitionData(map.IsCircuit() ? Reason::ClearCircuit : Reason::ClearChapter, "");
-        Progress::RaiseDungeonClear();
-    } else if (!map.CurrentMissionID().empty()) {
-        // Whoever ended the run added its record and cleared the mission; a run that gets here still
-        // set goes on record as a retirement, once.
-        SceneManagement::SceneArgumentUtility::ClearSceneTransitionData(Reason::Retire, "");
-    }
-    user.Reset();
-    user.Save();
-}
-
-Task<> RunEndStubProc::OnStartScene() {
-    EndRun(m_cleared);
-    LeaveTask().Forget();
-    co_return;
-}
-
-Task<> RunEndStubProc::LeaveTask() {
-    co_await WaitWipe();
-    std::optional<InputManagement::InputActionGroup> group;
-    Engine::DisposablePtr submit;
-    bool pressed = false;
-    if (auto* input = InputManagement::InputSystemManager::TryInstance();
-        input && input->TrySwitchCurrentActionMap(m_cleared ? SceneName::k_MapClear : SceneName::k_MapFailed, group) && group &&
-        group->Submit())
-        submit = InputManagement::InputActionExtensions::OnStarted(*group->Submit(), [&pressed] { pressed = true; });
-    float left = k_autoLeaveSeconds;
-    while (!pressed && left > 0.0f) {
-        co_await Engine::NextFrame(DestroyToken());
-        left -= Engine::Time::DeltaTime();
-    }
-    if (submit) submit->Dispose();
-    Change(SceneName::k_Title);
-}
-
 // ---- Scenes ----
 
 namespace {
@@ -168,8 +103,6 @@ void RegisterStub(const std::string& name, const std::string& textKey, std::func
 
 void RegisterRunStubScenes() {
     RegisterStub(SceneName::k_Event, "RunStub_Event", [](Engine::SceneNode& root) { root.AddComponent<EventStubProc>(); });
-    RegisterStub(SceneName::k_MapClear, "RunStub_MapClear", [](Engine::SceneNode& root) { root.AddComponent<RunEndStubProc>(true); });
-    RegisterStub(SceneName::k_MapFailed, "RunStub_MapFailed", [](Engine::SceneNode& root) { root.AddComponent<RunEndStubProc>(false); });
 }
 
 }  // namespace Zelt::App::RunStubs

@@ -1,7 +1,6 @@
 #pragma once
 // Stand-ins for the scenes around the map that are not built yet, so that a run goes from the title to
-// its end: the event scene (an event passes, a story is marked
-// read), and the map clear and map failed scenes (the run is recorded and reset, then the title).
+// its end: the event scene (an event passes, a story is marked read).
 
 #include <string>
 
@@ -23,22 +22,7 @@ private:
     std::shared_ptr<SceneManagement::EventArgs> m_args;
 };
 
-// "MapClear" and "MapFailed": the run ends (a clear adds its record; a failure is recorded by whoever
-// ended the run, or here as a retirement when nobody did), the run slots are reset and saved, and the
-// title follows on Submit or after a few seconds.
-class RunEndStubProc : public SceneManagement::SceneBase<RunEndStubProc> {
-public:
-    explicit RunEndStubProc(bool cleared) : m_cleared(cleared) {}
-    Engine::Task<> OnStartScene() override;
-    static void EndRun(bool cleared);
-    static constexpr float k_autoLeaveSeconds = 4.0f;
-
-private:
-    Engine::Task<> LeaveTask();
-    bool m_cleared;
-};
-
-// Registers "Event", "MapClear" and "MapFailed" unless a real scene took the name first.
+// Registers "Event" unless a real scene took the name first.
 void RegisterRunStubScenes();
 
 }  // namespace Zelt::App::RunStubs

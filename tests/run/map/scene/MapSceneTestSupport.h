@@ -143,10 +143,15 @@ protected:
         app->StepFrames(1);
         manager->SetSystemSceneInitialized(true);
         RegisterMapScene();
+        RegisterRealScenes();
         for (const auto& name : {SceneName::k_Title, SceneName::k_Battle, SceneName::k_Event, SceneName::k_Shop,
-                                 SceneName::k_Rest, SceneName::k_Treasure, SceneName::k_MapFailed, SceneName::k_MapClear})
-            Engine::Scenes::Register(SceneTransitionManager::GetStowageKey(name), name,
+                                 SceneName::k_Rest, SceneName::k_Treasure, SceneName::k_MapFailed, SceneName::k_MapClear,
+                                 SceneName::k_Home}) {
+            const std::string key = SceneTransitionManager::GetStowageKey(name);
+            if (Engine::Stowage::Locate(key, "Scene")) continue;
+            Engine::Scenes::Register(key, name,
                                      [name](Engine::Scene&) { Engine::SceneNode::Create(name).AddComponent<RecordingProc>(name); });
+        }
         script = std::make_unique<Engine::ScriptedInput>();
         Engine::InputSystem::AddSource(*script);
     }
@@ -158,6 +163,9 @@ protected:
         Save::UserData::ResetInstance();
         Mst::MstMemoryManager::Instance().SetDatabase(nullptr);
     }
+
+    // Scenes a test plays for real instead of recording them (registered before the recording ones).
+    virtual void RegisterRealScenes() {}
 
     // A new run in the first map's first mission (the run start's records, the map draws the mission).
     void NewRun() {

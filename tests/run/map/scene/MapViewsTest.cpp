@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MapSceneTestSupport.h"
+#include "master/records/RecordTestSupport.h"
 #include "engine/anim/ClipSet.h"
 #include "engine/ui/Canvas.h"
 #include "master/records/Battle.h"

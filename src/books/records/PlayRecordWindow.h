@@ -1,0 +1,108 @@
+#pragma once
+// The run result window: the play record a run has just left, as the run status panel beside the tabbed
+// detail, shown at the end of every run until the player dismisses it. Result mode (the run-end
+// scenes) opens on the newest stored record; browse mode jumps in and out on a given record.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "books/records/PlayRecordView.h"
+#include "core/input/InputActionGroup.h"
+#include "engine/rx/Disposables.h"
+#include "engine/rx/Observable.h"
+#include "engine/rx/Subject.h"
+#include "engine/rx/Unit.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/task/Task.h"
+#include "engine/ui/Selectable.h"
+#include "run/status/PlayStatus.h"
+#include "save/records/PlayRecordParameter.h"
+#include "ui/panels/AnimatableUI.h"
+
+namespace Zelt::App::PlayRecord::Window {
+
+class PlayRecordWindowView final : public Engine::Component {
+public:
+    static constexpr bool kCloneable = false;
+    static constexpr const char* k_actionMapName = "PlayRecord";
+    static constexpr const char* k_animeStateShow = "show";
+    static constexpr const char* k_animeStateShowIdle = "show_idle";
+    static constexpr const char* k_animeStateHideIdle = "hide_idle";
+
+    struct SetupArgs {
+        std::string m_charaName;
+        std::string m_charaIcon;
+        std::string m_styleName;
+        std::string m_costumeName;
+        std::string m_difficulty;
+        int m_hp = 0;
+        int m_maxHp = 0;
+        int m_money = 0;
+        std::string m_progressText;
+        float m_time = 0.0f;
+        std::vector<Record::CardRecord> m_cards;
+        std::vector<Record::CharmPtr> m_charms;
+        std::vector<Record::NodeType> m_nodes;
+        std::vector<std::pair<std::string, int>> m_commissions;
+        std::vector<Record::SpecialCardPtr> m_specialCards;
+    };
+
+    void Inject(Status::PlayStatusViewBase* status, Record::PlayRecordView* record);
+    void SetParts(UI::ClipPlayerShowHideControl* animation, Engine::Ui::Button* button);
+
+    Engine::Observable<Engine::Unit> OnEnd() const { return m_subject.AsObservable(); }
+    // The end stream fires one frame later (so that a caller subscribing right after the call hears it).
+    void EndSoon();
+
+    Engine::Task<> Setup(SetupArgs args, Record::PlayRecordView::TabType defaultTab);
+    Engine::Task<> OpenForResultTask(SetupArgs args);
+    void Exit();
+    Engine::Task<> OpenForPlayRecordTask(SetupArgs args);
+    Engine::Task<> CloseForPlayRecordTask();
+    void BeginInputForPlayRecord();
+    void EndInput();
+
+    Record::PlayRecordView* RecordView() const { return m_record.Get(); }
+    Status::PlayStatusViewBase* StatusView() const { return m_status.Get(); }
+    Engine::Ui::Button* CloseButton() const { return m_button.Get(); }
+    bool IsInputActive() const { return m_inputDisposable != nullptr; }
+
+protected:
+    void OnDestroy() override;
+
+private:
+    Engine::Handle<UI::ClipPlayerShowHideControl> m_animation;
+    Engine::Handle<Engine::Ui::Button> m_button;
+    Engine::Handle<Record::PlayRecordView> m_record;
+    Engine::Handle<Status::PlayStatusViewBase> m_status;
+    Engine::Subject<Engine::Unit> m_subject;
+    std::optional<InputManagement::InputActionGroup> m_actionGroup;
+    std::unique_ptr<Engine::CompositeDisposable> m_inputDisposable;
+};
+
+class PlayRecordWindowPresenter {
+public:
+    explicit PlayRecordWindowPresenter(PlayRecordWindowView* view) : m_view(view) {}
+
+    Engine::Observable<Engine::Unit> OnEnd() const;
+    // Opens on the newest stored record without waiting. With no record stored, or when the window's
+    // task fails (logged), the window ends at once so that the run-end scene can go on.
+    void OpenForResult();
+    static PlayRecordWindowView::SetupArgs CreateViewArgs(const Save::Parameter::PlayRecordData& record);
+    Engine::Task<> OpenForPlayRecordTask(const Save::Parameter::PlayRecordData& record);
+    Engine::Task<> CloseForPlayRecordTask();
+    void BeginInputForPlayRecord();
+    void EndInput();
+
+private:
+    Engine::Handle<PlayRecordWindowView> m_view;
+};
+
+// The window's object template (hidden until opened), under a stretched root of a canvas.
+PlayRecordWindowView& BuildPlayRecordWindow(Engine::SceneNode& root);
+
+}  // namespace Zelt::App::PlayRecord::Window

@@ -1,0 +1,98 @@
+#include "books/records/RunEndScreen.h"
+
+#include <optional>
+
+#include "app/scenes/OsseryAdditionalCameraStackData.h"
+#include "app/scenes/SceneTransitionManager.h"
+#include "core/input/InputActionExtensions.h"
+#include "core/input/InputSystemManager.h"
+#include "core/text/TextTable.h"
+#include "engine/anim/ClipPlayer.h"
+#include "engine/render/Camera.h"
+#include "engine/runtime/Log.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "ui/common/ClipStateFade.h"
+#include "ui/common/TemplateLayout.h"
+
+namespace Zelt::App::PlayRecord::Window {
+
+using Engine::SceneNode;
+using Engine::Task;
+namespace Ui = Engine::Ui;
+using namespace UI::TemplateLayout;
+
+Task<> RunEndView::SetupAndStart(SetupArg arg) {
+    m_setupArg = arg;
+    m_isInitialized = true;
+    std::optional<InputManagement::InputActionGroup> group;
+    auto* input = InputManagement::InputSystemManager::TryInstance();
+    if (!input || !input->TrySwitchCurrentActionMap(k_actionMapName, group) || !group) {
+        Engine::Log::Warning("Mapのアクションマップが定義されていません");
+        co_return;
+    }
+    Engine::Handle<RunEndView> self(this);
+    if (auto* manager = SceneManagement::SceneTransitionManager::TryInstance()) co_await manager->WaitInputStartTask();
+    if (!self) co_return;
+    {
+        // The first Submit or click skips the telop; presses during the wipe came before this.
+        auto skip = std::make_shared<Engine::CancellationTokenSource>();
+        Engine::CompositeDisposable subscriptions;
+        namespace Ext = InputManagement::InputActionExtensions;
+        for (Engine::InputAction* action : {group->Submit(), group->MouseLeftButton()})
+            if (action) subscriptions.Add(Ext::OnStarted(*action, [skip] { skip->Cancel(); }));
+        try {
+            co_await PlayDemo(skip->Token());
+        } catch (const Engine::OperationCanceledError&) {
+        }
+        subscriptions.Dispose();
+        skip->Dispose();
+    }
+    if (!self || !m_playRecord) co_return;
+    m_isShowingResult = true;
+    m_playRecord->OpenForResult();
+    co_await m_playRecord->OnEnd().FirstAsync(DestroyToken());
+    if (!self) co_return;
+    m_isShowingResult = false;
+    m_isEnded = true;
+    m_subject.OnNext(Engine::Unit{});
+}
+
+Task<> RunEndView::PlayDemo(Engine::CancellationToken ct) {
+    if (UI::ClipPlayerShowHideControl* telop = m_telop.Get()) co_await telop->ShowTask(ct);
+}
+
+RunEndSceneParts BuildRunEndScene(SceneNode& root, const std::string& telopTextKey, Engine::Color telopColor) {
+    RunEndSceneParts parts;
+    auto& camera = SceneNode::Create("Main Camera", &root);
+    camera.AddComponent<Engine::Camera>();
+    camera.AddComponent<SceneManagement::OsseryAdditionalCameraStackData>(
+        SceneManagement::OsseryAdditionalCameraStackData::CameraType::Base, 0, true);
+    auto& scopeNode = SceneNode::Create(root.Name() + "LifetimeScope", &root);
+    parts.scopeNode = &scopeNode;
+    auto& canvas = Stretch(SceneNode::CreateUi("Canvas", &scopeNode));
+    canvas.AddComponent<Ui::Canvas>();
+    Stretch(SceneNode::CreateUi("Backdrop", &canvas)).AddComponent<Ui::Image>().SetColor(Engine::Color{0.05f, 0.06f, 0.09f, 1});
+
+    // The telop: its caption grows in, then holds.
+    auto& telopNode = Place(SceneNode::CreateUi("Telop", &canvas), {0, 60}, {1600, 260});
+    auto& player = telopNode.AddComponent<Engine::ClipPlayer>(Engine::ClipSet::FromJson(
+        R"({"default": "Hide_Idle", "states": [{"name": "Show", "length": 2.5}, {"name": "Show_Idle", "length": 0.1, "loop": true},
+            {"name": "Hide", "length": 0.3}, {"name": "Hide_Idle", "length": 0.1, "loop": true}]})"));
+    auto& fade = UI::ClipStateFade::AddTo(telopNode, player, 0.0f);
+    fade.Map("Show", {{0.0f, 0.0f}, {0.3f, 1.0f}, {1.0f, 1.0f}}).Map("Show_Idle", 1.0f, 1.0f).Map("Hide", 1.0f, 0.0f).Map("Hide_Idle", 0.0f, 0.0f);
+    auto& band = Place(SceneNode::CreateUi("Band", &telopNode), {0, 0}, {1920, 220});
+    band.AddComponent<Ui::Image>().SetColor(Engine::Color{telopColor.r * 0.35f, telopColor.g * 0.35f, telopColor.b * 0.35f, 0.9f});
+    auto& caption = MakeText("Caption", telopNode, {0, 0}, {1600, 200}, 110);
+    caption.SetAlignment(Ui::TextAnchor::MiddleCenter);
+    caption.SetColor(telopColor);
+    caption.SetText(TextTable::GetUIText(telopTextKey));
+    auto& telop = telopNode.AddComponent<UI::ClipPlayerShowHideControl>();
+    telop.SetClipPlayer(&player);
+    parts.telop = &telop;
+
+    parts.window = &BuildPlayRecordWindow(SceneNode::CreateUi("PlayRecordWindow", &canvas));
+    return parts;
+}
+
+}  // namespace Zelt::App::PlayRecord::Window

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "books/records/PlayRecordView.h"
+#include "books/records/PlayRecordWindow.h"
+#include "core/input/InputSystemManager.h"
+#include "save/store/UserData.h"
+#include "ui/faces/FaceTestSupport.h"
+
+namespace Zelt::App::PlayRecord::Record {
+namespace {
+
+using Save::Parameter::CharmData;
+using Save::Parameter::SpecialCardData;
+using TabType = PlayRecordView::TabType;
+using NT = Save::Parameter::MapParameter::NodeType;
+
+class PlayRecordViewTest : public UI::Testing::FaceFixture {
+protected:
+    PlayRecordViewTest() {
+        world.cards = {{"card_a", Mst::Class::Card::CardCategory::Attack, 1, {UI::Testing::LevelSpec(1, "", "A", "")}}};
+        world.charms = {"charm_a", "charm_b", "charm_c"};
+        world.specials = {{"sp_moth", "蛾"}};
+        Publish();
+        auto& holder = Engine::SceneNode::CreateUi("Detail", canvas);
+        view = &BuildPlayRecordView(holder, {1080, 760});
+    }
+
+    PlayRecordView::SetupArgs Args(int cards, int nodes, int specials) {
+        PlayRecordView::SetupArgs args;
+        for (int i = 0; i < cards; ++i) args.m_cards.emplace_back("card_a", 1);
+        for (int i = 0; i < nodes; ++i) args.m_nodes.push_back(i + 1 == nodes ? NT::Failed : NT::Battle);
+        for (int i = 0; i < specials; ++i) args.m_SpecialCards.push_back(std::make_shared<SpecialCardData>("sp_moth"));
+        for (const auto& [id, equipped] : {std::pair{"charm_a", false}, std::pair{"charm_b", true}, std::pair{"charm_c", true}}) {
+            args.m_charms.push_back(std::make_shared<CharmData>(id, false));
+            args.m_charms.back()->SetEquipped(equipped);
+        }
+        args.m_commissions = {{"Win twice", 10}};
+        return args;
+    }
+    // How many faces or icons each row of a tab shows.
+    template <class Row>
+    std::vector<int> Shown(TabType tab, int (Row::*count)() const) {
+        std::vector<int> shown;
+        for (auto* row : view->Rows(tab)) shown.push_back((row->GetComponent<Row>()->*count)());
+        return shown;
+    }
+
+    PlayRecordView* view = nullptr;
+};
+
+TEST_F(PlayRecordViewTest, TheTabsCutTheRecordIntoRowsAndTheEmptyMarkerStandsForNoSpecialCards) {
+    Await(view->Setup(Args(9, 13, 6)), 120);
+    EXPECT_EQ(Shown<PlayRecordCardsItem>(TabType::Cards, &PlayRecordCardsItem::ShownFaces), (std::vector<int>{4, 4, 1}));
+    EXPECT_EQ(Shown<PlayRecordNodeListItem>(TabType::Nodes, &PlayRecordNodeListItem::ShownNodes), (std::vector<int>{6, 6, 1}));
+    EXPECT_EQ(Shown<PlayRecordSPCardsItem>(TabType::SpecialCards, &PlayRecordSPCardsItem::ShownFaces), (std::vector<int>{5, 1}));
+    EXPECT_FALSE(view->IsSpecialCardEmptyShown());
+    EXPECT_EQ(view->Rows(TabType::Commissions).size(), 1u);
+    // Equipped charms first, each group in stored order.
+    std::vector<std::string> charms;
+    std::vector<bool> equipped;
+    for (auto* row : view->Rows(TabType::Charms)) {
+        auto* item = row->GetComponent<PlayRecordCharmItem>();
+        charms.push_back(item->Charm()->CharmID());
+        equipped.push_back(item->IsEquipShown());
+    }
+    EXPECT_EQ(charms, (std::vector<std::string>{"charm_b", "charm_c", "charm_a"}));
+    EXPECT_EQ(equipped, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(view->CurrentTab(), TabType::Cards);
+
+    // The same view set up again for another record: rebuilt, the default tab current again.
+    view->OnTabRight();
+    ASSERT_EQ(view->CurrentTab(), TabType::Charms);
+    Await(view->Setup(Args(0, 1, 0)), 120);
+    app.StepFrames(1);
+    EXPECT_TRUE(view->Rows(TabType::Cards).empty());
+    EXPECT_TRUE(view->Rows(TabType::SpecialCards).empty());
+    EXPECT_TRUE(view->IsSpecialCardEmptyShown());
+    EXPECT_EQ(Shown<PlayRecordNodeListItem>(TabType::Nodes, &PlayRecordNodeListItem::ShownNodes), (std::vector<int>{1}));
+    EXPECT_EQ(view->CurrentTab(), TabType::Cards);
+    EXPECT_TRUE(view->Tab(TabType::Cards)->m_scrollRoot->ActiveSelf());
+    EXPECT_FALSE(view->Tab(TabType::Charms)->m_scrollRoot->ActiveSelf());
+}
+
+TEST_F(PlayRecordViewTest, TabsMoveOneStepWithoutWrappingAndAClickOnTheCurrentTabDoesNothing) {
+    Await(view->Setup(Args(1, 1, 0)), 120);
+    view->OnTabLeft();
+    EXPECT_EQ(view->TabIndex(), 0) << "no wrap at the first tab";
+    for (int i = 0; i < 6; ++i) view->OnTabRight();
+    EXPECT_EQ(view->TabIndex(), view->TabCount() - 1) << "no wrap at the last tab";
+    view->OnClickTab(TabType::Charms);
+    EXPECT_EQ(view->CurrentTab(), TabType::Charms);
+    EXPECT_TRUE(view->Tab(TabType::Charms)->m_scrollRoot->ActiveSelf());
+    EXPECT_FALSE(view->Tab(TabType::SpecialCards)->m_scrollRoot->ActiveSelf());
+    view->OnClickTab(TabType::Charms);
+    EXPECT_EQ(view->CurrentTab(), TabType::Charms);
+}
+
+TEST(PlayRecordStepScroll, OneStepUpOrDownLandsOnARowAndStaysInRange) {
+    const PlayRecordView::ItemSizeInfo rows{.ItemSize = 100, .Top = 0, .Bottom = 0, .Space = 0};
+    struct Case {
+        const char* name;
+        float value;
+        float y;
+        std::optional<float> position;
+    };
+    for (const Case& c : {Case{"up from 300", 1.0f, 300.0f, 1.0f - 200.0f / 1500.0f},
+                          Case{"down from 300", -1.0f, 300.0f, 1.0f - 400.0f / 1500.0f},
+                          Case{"down near the end", -1.0f, 1450.0f, 0.0f},
+                          Case{"up near the top", 1.0f, 50.0f, 1.0f},
+                          Case{"no value", 0.0f, 300.0f, std::nullopt}}) {
+        SCOPED_TRACE(c.name);
+        auto position = PlayRecordView::StepScrollPosition(c.value, c.y, 500.0f, 2000.0f, rows);
+        ASSERT_EQ(position.has_value(), c.position.has_value());
+        if (position) {
+            EXPECT_FLOAT_EQ(*position, *c.position);
+        }
+    }
+    // Padding and spacing take part in the step down.
+    const PlayRecordView::ItemSizeInfo spaced{.ItemSize = 90, .Top = 10, .Bottom = 10, .Space = 10};
+    // k = 10 + (500 - 10) - 10 = 490; target = 100 * floor((300 + 110 + 490) / 100) - 490 = 410.
+    EXPECT_FLOAT_EQ(*PlayRecordView::StepScrollPosition(-1.0f, 300.0f, 500.0f, 2000.0f, spaced), 1.0f - 410.0f / 1500.0f);
+    // A tab without rows to step by, or a list shorter than its viewport: no scroll.
+    EXPECT_FALSE(PlayRecordView::StepScrollPosition(-1.0f, 0.0f, 500.0f, 2000.0f, {}));
+    EXPECT_FALSE(PlayRecordView::StepScrollPosition(-1.0f, 0.0f, 500.0f, 400.0f, rows));
+}
+
+// ---- The result window ----
+
+class PlayRecordWindowTest : public UI::Testing::FaceFixture {
+protected:
+    PlayRecordWindowTest() {
+        world.charms = {"charm_a"};
+        Publish();
+        Save::UserData::SetSavingMarkStarter([] {});
+        Save::UserData::Instance().Initialize();
+        MakeInputManager();
+        window = &Window::BuildPlayRecordWindow(Engine::SceneNode::CreateUi("Window", canvas));
+        presenter = std::make_unique<Window::PlayRecordWindowPresenter>(window);
+        ends = std::make_unique<Engine::Subscription>(presenter->OnEnd().Subscribe([this](const Engine::Unit&) { ++ended; }));
+    }
+    // A run record in the store, with one charm.
+    void AddRecord(Save::Parameter::PlayRecordData::ReasonID reason, const std::string& charmID) {
+        auto& user = Save::UserData::Instance();
+        user.Map().Data()->TryAddCharm(std::make_shared<CharmData>(charmID, false));
+        user.Map().Data()->AddPassedNodeType(NT::Battle);
+        user.PlayRecord().Data()->AddRecord(reason, "");
+    }
+    // The name of the last node icon of a node row.
+    static std::string LastNodeName(Engine::SceneNode& row) {
+        std::string name;
+        for (auto* anchor : row.GetTransform().Children())
+            for (auto* icon : anchor->Children())
+                if (icon->GetNode().ActiveSelf()) name = icon->GetNode().Name();
+        return name;
+    }
+    void OpenAndWait() {
+        presenter->OpenForResult();
+        ASSERT_TRUE(app.StepUntil([&] { return window->IsInputActive() || ended > 0; }, 120));
+    }
+
+    Window::PlayRecordWindowView* window = nullptr;
+    std::unique_ptr<Window::PlayRecordWindowPresenter> presenter;
+    std::unique_ptr<Engine::Subscription> ends;
+    int ended = 0;
+};
+
+TEST_F(PlayRecordWindowTest, SubmitEndsTheWindowOnTheNewestRecordWithItsResultNode) {
+    AddRecord(Save::Parameter::PlayRecordData::ReasonID::Retire, "charm_a");
+    AddRecord(Save::Parameter::PlayRecordData::ReasonID::ClearChapter, "charm_a");
+    OpenAndWait();
+    ASSERT_TRUE(window->IsInputActive());
+    auto* record = window->RecordView();
+    EXPECT_EQ(record->CurrentTab(), TabType::Cards);
+    const auto nodes = record->Rows(TabType::Nodes);
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_EQ(LastNodeName(*nodes.back()), "Node_Clear") << "a cleared run ends on a clear node";
+    EXPECT_EQ(ended, 0);
+    ClearCues();
+    Tap("Keyboard/Enter");
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(window->CloseButton()->IsInteractable());
+    EXPECT_EQ(Count("se_sys_Decision01"), 1);
+}
+
+TEST_F(PlayRecordWindowTest, CancelEndsSilentlyAndAFailedRunEndsOnAFailedNode) {
+    AddRecord(Save::Parameter::PlayRecordData::ReasonID::Default, "charm_a");
+    OpenAndWait();
+    EXPECT_EQ(LastNodeName(*window->RecordView()->Rows(TabType::Nodes).back()), "Node_Failed");
+    ClearCues();
+    Tap("Keyboard/Escape");
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(Count("se_sys_Decision01"), 0);
+    EXPECT_TRUE(window->CloseButton()->IsInteractable());
+}
+
+TEST_F(PlayRecordWindowTest, TheWindowEndsWhateverItsRecordHolds) {
+    // No record at all: the window ends by itself rather than wait for ever.
+    presenter->OpenForResult();
+    EXPECT_TRUE(app.StepUntil([&] { return ended > 0; }, 5));
+    EXPECT_FALSE(window->IsInputActive());
+
+    // A charm the master data no longer has: its row completes and the window takes input.
+    ended = 0;
+    AddRecord(Save::Parameter::PlayRecordData::ReasonID::Retire, "charm_gone");
+    OpenAndWait();
+    ASSERT_TRUE(window->IsInputActive());
+    const auto charms = window->RecordView()->Rows(TabType::Charms);
+    ASSERT_EQ(charms.size(), 1u);
+    EXPECT_TRUE(charms.front()->GetComponent<PlayRecordCharmItem>()->IsSetupCompleted());
+    Tap("Keyboard/Enter");
+    EXPECT_EQ(ended, 1);
+}
+
+}  // namespace
+}  // namespace Zelt::App::PlayRecord::Record

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "../map/scene/MapSceneTestSupport.h"
+#include "books/records/PlayRecordWindow.h"
+#include "run/failed/MapFailedScene.h"
+
+namespace Zelt::App::MapFailed {
+namespace {
+
+using Reason = Save::Parameter::PlayRecordData::ReasonID;
+using SceneManagement::SceneName;
+
+class MapFailedTest : public Map::Testing::MapSceneTest {
+protected:
+    void RegisterRealScenes() override { RegisterMapFailedScene(); }
+
+    std::size_t RecordCount() { return Save::UserData::Instance().PlayRecord().Data()->Records().size(); }
+    MapFailedView* View() {
+        auto views = manager->GetComponentsInScene<MapFailedView>(SceneName::k_MapFailed, false);
+        return views.empty() ? nullptr : views.front();
+    }
+    // Into the failure scene, past the telop (skipped) to the result window taking input.
+    void EnterUpToTheWindow() {
+        ASSERT_TRUE(app->StepUntil([this] { return !manager->IsLoading(); }, 200));
+        manager->ChangeSceneWithWipe(SceneName::k_MapFailed);
+        ASSERT_TRUE(WaitScene(SceneName::k_MapFailed));
+        ASSERT_TRUE(View());
+        Tap("Keyboard/Enter");
+        ASSERT_TRUE(app->StepUntil([&] { return View()->IsShowingResult(); }, 60));
+        auto windows = manager->GetComponentsInScene<PlayRecord::Window::PlayRecordWindowView>(SceneName::k_MapFailed, false);
+        ASSERT_EQ(windows.size(), 1u);
+        ASSERT_TRUE(app->StepUntil([&] { return windows.front()->IsInputActive(); }, 120));
+    }
+};
+
+TEST_F(MapFailedTest, TheRunIsResetAndSavedOnlyWhenTheWindowClosesAndTheProgressStays) {
+    NewRun();
+    MapRecord().SetDungeonProgress(1);
+    // The battle's defeat records the run and clears its mission before the change.
+    SceneManagement::SceneArgumentUtility::ClearSceneTransitionData(Reason::DefeatByEnemy, "enemy_hollow_king");
+    const auto records = RecordCount();
+    const std::string storedMap = Stored("MapParameter");
+    EnterUpToTheWindow();
+    EXPECT_EQ(RecordCount(), records) << "the failure adds no record of its own";
+    EXPECT_EQ(Stored("MapParameter"), storedMap) << "nothing is written before the window closes";
+    EXPECT_GT(Save::UserData::Instance().Deck().Data()->CardDataList().Count(), 0);
+
+    Tap("Keyboard/Escape");  // cancel ends the window too
+    ASSERT_TRUE(WaitScene(SceneName::k_Home));
+    EXPECT_EQ(RecordCount(), records);
+    EXPECT_EQ(Save::UserData::Instance().Deck().Data()->CardDataList().Count(), 0);
+    EXPECT_NE(Stored("MapParameter"), storedMap) << "the reset run slots were saved";
+    EXPECT_EQ(Save::UserData::Instance().Player().Data()->GetDungeonProgress("tirwen"), 1);
+}
+
+TEST_F(MapFailedTest, ARunStillOpenIsClosedAsADefeatBeforeItsWindowOpens) {
+    // A death at the end of an event: nobody recorded the run. An older record must not stand in for it.
+    NewRun();
+    SceneManagement::SceneArgumentUtility::ClearSceneTransitionData(Reason::Retire, "");
+    NewRun();
+    MapRecord().SetHP(0);
+    const auto records = RecordCount();
+    const std::string storedRecords = Stored("PlayRecordParameter");
+    EnterUpToTheWindow();
+    ASSERT_EQ(RecordCount(), records + 1);
+    const auto& record = *Save::UserData::Instance().PlayRecord().Data()->Records().back();
+    EXPECT_EQ(record.Reason(), Reason::Defeat);
+    EXPECT_EQ(record.HP(), 0);
+    EXPECT_NE(Stored("PlayRecordParameter"), storedRecords) << "the closed run is saved";
+    EXPECT_TRUE(MapRecord().CurrentMissionID().empty());
+
+    // The headless end does the same and, for a run already closed, adds nothing more.
+    NewRun();
+    MapFailedRunEnd::EndFailedRun();
+    EXPECT_EQ(RecordCount(), records + 2);
+    EXPECT_FALSE(MapFailedRunEnd::CloseOpenRun());
+    MapFailedRunEnd::EndFailedRun();
+    EXPECT_EQ(RecordCount(), records + 2);
+}
+
+TEST_F(MapFailedTest, WithNoRecordStoredTheWindowEndsAtOnceAndTheSceneGoesHome) {
+    // A discarded run with no records (its record store was cleared): the mission is already empty.
+    ASSERT_EQ(RecordCount(), 0u);
+    ASSERT_TRUE(app->StepUntil([this] { return !manager->IsLoading(); }, 200));
+    manager->ChangeSceneWithWipe(SceneName::k_MapFailed);
+    ASSERT_TRUE(WaitScene(SceneName::k_MapFailed));
+    Tap("Keyboard/Enter");
+    EXPECT_TRUE(WaitScene(SceneName::k_Home, 120));
+    EXPECT_TRUE(Logged("no play record is stored"));
+}
+
+}  // namespace
+}  // namespace Zelt::App::MapFailed
