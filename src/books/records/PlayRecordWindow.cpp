@@ -100,8 +100,8 @@ Task<> PlayRecordWindowView::OpenForResultTask(SetupArgs args) {
     Sound::SystemSE::Play(Sound::SystemSE::k_windowOpen);
     if (UI::ClipPlayerShowHideControl* animation = m_animation.Get()) co_await animation->ShowTask(DestroyToken());
     if (!self) co_return;
-    if (Record::PlayRecordView* record = m_record.Get()) record->StartInput();
     EndInput();
+    if (Record::PlayRecordView* record = m_record.Get()) record->StartInput();
     m_inputDisposable = std::make_unique<Engine::CompositeDisposable>();
     if (m_actionGroup) {
         namespace Ext = InputManagement::InputActionExtensions;
@@ -135,8 +135,8 @@ Task<> PlayRecordWindowView::OpenForPlayRecordTask(SetupArgs args) {
 }
 
 void PlayRecordWindowView::BeginInputForPlayRecord() {
-    if (Record::PlayRecordView* record = m_record.Get()) record->StartInput();
     EndInput();
+    if (Record::PlayRecordView* record = m_record.Get()) record->StartInput();
     m_inputDisposable = std::make_unique<Engine::CompositeDisposable>();
     if (!m_actionGroup) return;
     Handle<PlayRecordWindowView> self(this);
@@ -204,7 +204,8 @@ PlayRecordWindowView::SetupArgs PlayRecordWindowPresenter::CreateViewArgs(const 
     if (const auto& costumes = M::Costume())
         if (const auto& costume = costumes->FindByID(Mst::MstString::Borrow(record.CostumeID())))
             args.m_costumeName = std::string(costume->Name().View());
-    args.m_difficulty = Mst::Class::DifficultyInfo::GetText(record.Difficulty());
+    // A run set up without a difficulty (a battle played on its own) shows none.
+    if (record.Difficulty() != Mst::Class::DifficultyType::Default) args.m_difficulty = Mst::Class::DifficultyInfo::GetText(record.Difficulty());
     args.m_hp = record.HP();
     args.m_maxHp = record.MaxHp();
     args.m_money = record.Money();
@@ -275,7 +276,7 @@ PlayRecordWindowView& BuildPlayRecordWindow(SceneNode& root) {
     animation.SetKeys(PlayRecordWindowView::k_animeStateShow, PlayRecordWindowView::k_animeStateShowIdle, "hide",
                       PlayRecordWindowView::k_animeStateHideIdle);
 
-    Stretch(SceneNode::CreateUi("Shade", &root)).AddComponent<Ui::Image>().SetColor(Color{0, 0, 0, 0.55f});
+    Stretch(SceneNode::CreateUi("Shade", &root)).AddComponent<Ui::Image>().SetColor(Color{0, 0, 0, 0.8f});
     auto& title = Label("Title", root, {0, 470}, {1200, 70}, 46);
     title.SetAlignment(Ui::TextAnchor::MiddleCenter);
     title.SetText(TextTable::GetUIText("PlayRecord_Result_Title"));

@@ -176,6 +176,12 @@ TEST_F(PlayRecordWindowTest, SubmitEndsTheWindowOnTheNewestRecordWithItsResultNo
     const auto nodes = record->Rows(TabType::Nodes);
     ASSERT_EQ(nodes.size(), 1u);
     EXPECT_EQ(LastNodeName(*nodes.back()), "Node_Clear") << "a cleared run ends on a clear node";
+    // The shoulders switch the detail's tabs while the window waits.
+    Tap("Keyboard/E");
+    EXPECT_EQ(record->CurrentTab(), TabType::Charms);
+    Tap("Keyboard/Q");
+    Tap("Keyboard/Q");
+    EXPECT_EQ(record->CurrentTab(), TabType::Cards);
     EXPECT_EQ(ended, 0);
     ClearCues();
     Tap("Keyboard/Enter");
