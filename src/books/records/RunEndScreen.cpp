@@ -3,6 +3,8 @@
 #include <optional>
 
 #include "app/scenes/OsseryAdditionalCameraStackData.h"
+#include "app/scenes/SceneArguments.h"
+#include "app/scenes/SceneName.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "core/input/InputActionExtensions.h"
 #include "core/input/InputSystemManager.h"
@@ -56,6 +58,40 @@ Task<> RunEndView::SetupAndStart(SetupArg arg) {
     m_isShowingResult = false;
     m_isEnded = true;
     m_subject.OnNext(Engine::Unit{});
+}
+
+void RunEndView::StartFlow(Engine::Handle<RunEndView> view) {
+    [](Engine::Handle<RunEndView> v) -> Task<> {
+        try {
+            if (RunEndView* live = v.Get()) co_await live->SetupAndStart({});
+        } catch (const Engine::OperationCanceledError&) {
+        } catch (const std::exception& e) {
+            Engine::Log::Exception(e);
+        }
+    }(view).Forget();
+}
+
+void RunEndView::WhenEnded(Engine::Handle<RunEndView> view, std::function<void()> onEnd) {
+    [](Engine::Handle<RunEndView> v, std::function<void()> end) -> Task<> {
+        try {
+            RunEndView* live = v.Get();
+            if (!live) co_return;
+            co_await live->OnEnd().FirstAsync(live->DestroyToken());
+            if (end) end();
+        } catch (const Engine::OperationCanceledError&) {
+        } catch (const std::exception& e) {
+            Engine::Log::Exception(e);
+        }
+    }(view, std::move(onEnd)).Forget();
+}
+
+void RunEndView::ChangeToHome() {
+    auto* manager = SceneManagement::SceneTransitionManager::TryInstance();
+    if (!manager) return;
+    auto home = std::make_shared<SceneManagement::HomeArgs>();
+    home->SetFirstOpenWindowType(SceneManagement::FirstOpenWindowTypeInHomeScene::None);
+    manager->Args().Set(SceneManagement::SceneName::k_Home, home);
+    manager->ChangeSceneWithWipe(SceneManagement::SceneName::k_Home, SceneManagement::SceneTransitionManager::k_defaultWipeAddress);
 }
 
 Task<> RunEndView::PlayDemo(Engine::CancellationToken ct) {

@@ -3,6 +3,7 @@
 // on the newest stored record; the flow ends when the player closes the window. The clear and the
 // failure differ in their action map, their telop and what their scene does around the flow.
 
+#include <functional>
 #include <string>
 
 #include "books/records/PlayRecordWindow.h"
@@ -37,6 +38,13 @@ public:
     bool IsEnded() const { return m_isEnded; }
     const std::string& ActionMapName() const { return k_actionMapName; }
 
+    // The presenters' two tasks: the view's flow started without waiting, and the wait for its end,
+    // which then calls `onEnd` (each logs its exception; a view destroyed first ends them quietly).
+    static void StartFlow(Engine::Handle<RunEndView> view);
+    static void WhenEnded(Engine::Handle<RunEndView> view, std::function<void()> onEnd);
+    // Both run-end scenes go home with the home's first window closed, behind the loading wipe.
+    static void ChangeToHome();
+
 private:
     Engine::Handle<UI::ClipPlayerShowHideControl> m_telop;
     const std::string k_actionMapName;
@@ -56,5 +64,19 @@ struct RunEndSceneParts {
     PlayRecordWindowView* window = nullptr;
 };
 RunEndSceneParts BuildRunEndScene(Engine::SceneNode& root, const std::string& telopTextKey, Engine::Color telopColor);
+
+// The whole scene of a run end: its objects, then the view, the scope and the proc wired together.
+template <class TView, class TScope, class TProc>
+void BuildRunEndSceneOf(const std::string& procName, const std::string& telopTextKey, Engine::Color telopColor) {
+    auto& root = Engine::SceneNode::Create(procName);
+    auto parts = BuildRunEndScene(root, telopTextKey, telopColor);
+    auto& view = parts.scopeNode->AddComponent<TView>();
+    view.SetTelop(parts.telop);
+    auto& scope = parts.scopeNode->AddComponent<TScope>();
+    scope.SetParts(&view, parts.window);
+    auto& proc = root.AddComponent<TProc>();
+    proc.SetView(&view);
+    proc.SetLifetimeScope(&scope);
+}
 
 }  // namespace Zelt::App::PlayRecord::Window
