@@ -140,10 +140,7 @@ void ClosetPresenter::StartInput() {
     if (auto* select = actions->Select(); select && group)
         m_compositeDisposable.Add(UI::InputActionWithSelectableUIGroup::OnInputSelectedWithSelectableUIGroup(*select, *group));
     if (auto* submit = actions->Submit())
-        m_compositeDisposable.Add(OnStarted(*submit, [this] {
-            if (m_isSetupEnd)
-                if (auto* g = m_views.list->Group()) g->Submit();
-        }));
+        m_compositeDisposable.Add(OnStarted(*submit, [this] { OnSubmitPressed(); }));
     m_compositeDisposable.Add(actions->CancelOnStarted([this] {
         if (!m_isLeaving) OnCancelButtonTask().Forget();
     }));
@@ -169,9 +166,18 @@ void ClosetPresenter::StartInput() {
                                       .Subscribe([this](const Engine::Vector2& v) { m_views.character->Operation(v); }));
     }
     if (auto* mouse = actions->CharaOperationMouse())
-        m_compositeDisposable.Add(Input::InputActionExtensions::OnPerformed(*mouse, [this, mouse] {
-            if (m_views.operationArea && m_views.operationArea->IsClickArea()) OnMouseDrag(mouse->ReadValue<Engine::Vector2>());
-        }));
+        m_compositeDisposable.Add(Input::InputActionExtensions::OnPerformed(
+            *mouse, [this, mouse] { OnMouseDragPerformed(mouse->ReadValue<Engine::Vector2>()); }));
+}
+
+void ClosetPresenter::OnSubmitPressed() {
+    if (!m_isSetupEnd) return;
+    if (auto* group = m_views.list->Group()) group->Submit();
+}
+
+void ClosetPresenter::OnMouseDragPerformed(Engine::Vector2 drag) {
+    // Only a drag that began on the preview turns it.
+    if (m_views.operationArea && m_views.operationArea->IsClickArea()) OnMouseDrag(drag);
 }
 
 void ClosetPresenter::OnSelect(ClosetUIBase* row) {

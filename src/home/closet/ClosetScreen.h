@@ -74,6 +74,9 @@ public:
     void OnSubmit(UI::SelectableUIBase* widget);
     Engine::Task<> ChangeCharacterTask(int offset);
     void OnMouseDrag(Engine::Vector2 drag);
+    // What the Submit action and a mouse drag do before the effects: the guards of the bindings.
+    void OnSubmitPressed();
+    void OnMouseDragPerformed(Engine::Vector2 drag);
     Engine::Task<> OnCancelButtonTask();
     bool IsSetupEnd() const { return m_isSetupEnd; }
     bool IsInputStarted() const { return m_isInputStarted; }

@@ -196,39 +196,47 @@ void ClosetListView::SetupRows(SceneNode* rowTemplate, int rowSize, int count) {
 Task<> ClosetListView::SetupCostumeTask(std::string equipmentCostumeId, std::vector<CostumeSetupData> rows) {
     Clear();
     m_costumeDataList = std::move(rows);
-    m_equipmentID = std::move(equipmentCostumeId);
-    if (auto* scroll = m_scrollView.Get()) {
-        scroll->OnStartItem = [this](int index, SceneNode& row) { UpdateCostumeUIItem(index, row); };
-        scroll->OnUpdateItem = scroll->OnStartItem;
-    }
-    SetupRows(m_costumeTemplate.Get(), m_costumeUISize, static_cast<int>(m_costumeDataList.size()));
+    StartList(std::move(equipmentCostumeId), [this](int index, SceneNode& row) { UpdateCostumeUIItem(index, row); },
+              m_costumeTemplate.Get(), m_costumeUISize, static_cast<int>(m_costumeDataList.size()));
     co_return;
 }
 
 Task<> ClosetListView::SetupCharacterTask(std::string equipmentCharacterId, std::vector<CharacterSetupData> rows) {
     Clear();
     m_characterDataList = std::move(rows);
-    m_equipmentID = std::move(equipmentCharacterId);
-    if (auto* scroll = m_scrollView.Get()) {
-        scroll->OnStartItem = [this](int index, SceneNode& row) { UpdateCharacterUIItem(index, row); };
-        scroll->OnUpdateItem = scroll->OnStartItem;
-    }
-    SetupRows(m_characterTemplate.Get(), m_characterUISize, static_cast<int>(m_characterDataList.size()));
+    StartList(std::move(equipmentCharacterId), [this](int index, SceneNode& row) { UpdateCharacterUIItem(index, row); },
+              m_characterTemplate.Get(), m_characterUISize, static_cast<int>(m_characterDataList.size()));
     co_return;
 }
 
-void ClosetListView::UpdateCostumeUIItem(int index, SceneNode& row) {
-    auto* ui = row.GetComponent<CostumeUI>();
-    if (!ui || index < 0 || index >= static_cast<int>(m_costumeDataList.size())) return;
-    ui->SetupTask(m_costumeDataList[static_cast<std::size_t>(index)]).Forget();
-    ui->SetEquipmentMark(ui->GetMasterID() == m_equipmentID);
+void ClosetListView::StartList(std::string equipmentID, Zelt::UI::ReuseScrollView::ItemCallback fill, SceneNode* rowTemplate, int rowSize,
+                               int count) {
+    m_equipmentID = std::move(equipmentID);
+    if (auto* scroll = m_scrollView.Get()) {
+        scroll->OnStartItem = fill;
+        scroll->OnUpdateItem = std::move(fill);
+    }
+    SetupRows(rowTemplate, rowSize, count);
 }
 
+namespace {
+
+// Fills the row's widget of kind TRow with entry index; other objects are skipped. The record is set
+// before the fill's first wait, so the equipped mark is right at once.
+template <class TRow, class TData>
+void FillRow(const std::vector<TData>& rows, int index, SceneNode& row, const std::string& equipmentID) {
+    auto* ui = row.GetComponent<TRow>();
+    if (!ui || index < 0 || index >= static_cast<int>(rows.size())) return;
+    ui->SetupTask(rows[static_cast<std::size_t>(index)]).Forget();
+    ui->SetEquipmentMark(ui->GetMasterID() == equipmentID);
+}
+
+}  // namespace
+
+void ClosetListView::UpdateCostumeUIItem(int index, SceneNode& row) { FillRow<CostumeUI>(m_costumeDataList, index, row, m_equipmentID); }
+
 void ClosetListView::UpdateCharacterUIItem(int index, SceneNode& row) {
-    auto* ui = row.GetComponent<CharacterUI>();
-    if (!ui || index < 0 || index >= static_cast<int>(m_characterDataList.size())) return;
-    ui->SetupTask(m_characterDataList[static_cast<std::size_t>(index)]).Forget();
-    ui->SetEquipmentMark(ui->GetMasterID() == m_equipmentID);
+    FillRow<CharacterUI>(m_characterDataList, index, row, m_equipmentID);
 }
 
 void ClosetListView::SelectChanged(ClosetUIBase& row) {
@@ -409,14 +417,18 @@ SceneNode& MakeRowTemplate(SceneNode& parent, const std::string& name, Engine::V
     auto& icon = Place(SceneNode::CreateUi("Icon", &row), {-w / 2 + 60, 0}, {h - 16, h - 16});
     auto& iconImage = icon.AddComponent<Engine::Ui::Image>();
     iconImage.SetRaycastTarget(false);
-    auto& nameText = AddLabel(row, "Name", "", {40, withDescription ? 22.0f : 0.0f}, {w - 200, 44}, 30, Engine::Ui::TextAnchor::MiddleLeft);
+    // Texts between the icon and a column of marks on the right edge.
+    const float textLeft = -w / 2 + 140;
+    const float textWidth = w - 140 - 150;
+    const float textX = textLeft + textWidth / 2;
+    auto& nameText = AddLabel(row, "Name", "", {textX, withDescription ? 22.0f : 0.0f}, {textWidth, 44}, 30, Engine::Ui::TextAnchor::MiddleLeft);
     Engine::Ui::Text* description = nullptr;
-    if (withDescription) description = &AddLabel(row, "Description", "", {40, -24}, {w - 200, 44}, 20, Engine::Ui::TextAnchor::MiddleLeft);
-    auto& equipped = AddMark(row, "EquipmentMark", UIText("UI_COSTUMECHANGE_EQUIPPED"), {w / 2 - 70, h / 2 - 20}, {120, 30},
+    if (withDescription) description = &AddLabel(row, "Description", "", {textX, -24}, {textWidth, 48}, 20, Engine::Ui::TextAnchor::MiddleLeft);
+    const float markX = w / 2 - 72;
+    auto& equipped = AddMark(row, "EquipmentMark", UIText("UI_COSTUMECHANGE_EQUIPPED"), {markX, h / 2 - 22}, {124, 30},
                              Engine::Color{0.2f, 0.55f, 0.35f, 1.0f});
-    auto& fresh = AddMark(row, "NewMark", UIText("UI_COSTUMECHANGE_NEW"), {w / 2 - 70, -h / 2 + 20}, {120, 30},
-                          Engine::Color{0.85f, 0.25f, 0.22f, 1.0f});
-    auto& badge = AddMark(row, "Badge", UIText(badgeKey), {w / 2 - 200, -h / 2 + 20}, {130, 30}, Engine::Color{0.45f, 0.4f, 0.2f, 1.0f});
+    auto& fresh = AddMark(row, "NewMark", UIText("UI_COSTUMECHANGE_NEW"), {markX, 0}, {124, 30}, Engine::Color{0.85f, 0.25f, 0.22f, 1.0f});
+    auto& badge = AddMark(row, "Badge", UIText(badgeKey), {markX, -h / 2 + 22}, {124, 30}, Engine::Color{0.45f, 0.4f, 0.2f, 1.0f});
     auto& ui = row.AddComponent<TRow>();
     ui.SetParts({&select, &equipped, &fresh, &nameText, description, &iconImage, &badge});
     row.SetActive(false);

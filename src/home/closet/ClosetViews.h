@@ -104,6 +104,8 @@ public:
     Engine::Ui::ScrollRect* ScrollArea() const { return m_scrollArea.Get(); }
 
 private:
+    void StartList(std::string equipmentID, Zelt::UI::ReuseScrollView::ItemCallback fill, Engine::SceneNode* rowTemplate, int rowSize,
+                   int count);
     void SetupRows(Engine::SceneNode* rowTemplate, int rowSize, int count);
     void UpdateCostumeUIItem(int index, Engine::SceneNode& row);
     void UpdateCharacterUIItem(int index, Engine::SceneNode& row);

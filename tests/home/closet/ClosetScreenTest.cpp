@@ -255,6 +255,19 @@ TEST_F(ClosetScreenTest, TheSetPreviewStepsAroundTheRingAndACharacterWithoutARow
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "se_sys_Select"), 3);
 }
 
+TEST_F(ClosetScreenTest, SubmitWaitsWhileASetStepLoads) {
+    PublishOwned();
+    Player().SetCostumeID("t_star");
+    Open();
+    Row("t_moss")->Selected(false);
+    presenter->ChangeCharacterTask(1).Forget();
+    presenter->OnSubmitPressed();
+    EXPECT_EQ(Player().CostumeID(), "t_star");
+    app.StepFrames(1);
+    presenter->OnSubmitPressed();
+    EXPECT_EQ(Player().CostumeID(), "t_moss");
+}
+
 TEST_F(ClosetScreenTest, AnEmptyClosetPreviewsNothingAndStillOpensItsInput) {
     PublishOwned({"b_plain"}, {});
     Open();
@@ -319,6 +332,18 @@ TEST_F(ClosetScreenTest, ADragTurnsThePreviewByTheSameAmountAtEveryScreenHeight)
         presenter->OnMouseDrag(c.drag);
         EXPECT_NEAR(views.character->RigAngle() - before, c.turn * dt, 1e-3f);
     }
+    // A drag that did not begin on the preview turns nothing; one that did, does, until released.
+    screenHeight = 720;
+    Engine::Ui::PointerEvent press{};
+    const float before = views.character->RigAngle();
+    presenter->OnMouseDragPerformed({30, 0});
+    EXPECT_EQ(views.character->RigAngle(), before);
+    views.operationArea->OnPointerDown(press);
+    presenter->OnMouseDragPerformed({30, 0});
+    EXPECT_NEAR(views.character->RigAngle() - before, 3000 * dt, 1e-3f);
+    views.operationArea->OnPointerUp(press);
+    presenter->OnMouseDragPerformed({30, 0});
+    EXPECT_NEAR(views.character->RigAngle() - before, 3000 * dt, 1e-3f);
     // The model turns against the rig.
     const auto euler = views.character->CharacterInstance()->GetTransform().LocalEulerAngles();
     EXPECT_NEAR(std::fmod(euler.y + views.character->RigAngle() + 720.0f, 360.0f), 0.0f, 1e-2f);
