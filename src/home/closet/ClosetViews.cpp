@@ -15,6 +15,7 @@
 #include "save/store/UserData.h"
 #include "ui/common/FocusHighlight.h"
 #include "ui/common/TemplateLayout.h"
+#include "ui/faces/FaceTemplates.h"
 #include "ui/panels/ImageExtensions.h"
 #include "ui/scroll/ScrollAreaExtensions.h"
 #include "ui/scroll/SelectableScrollItemUpdater.h"
@@ -290,37 +291,51 @@ void ClosetListView::Clear() {
 
 void CostumeInfoView::SetParts(const Parts& parts) {
     m_cardRoot = parts.cardRoot;
+    m_cardImage = parts.cardImage;
     m_cardName = parts.cardName;
     m_cardText = parts.cardText;
     m_charmRoot = parts.charmRoot;
+    m_charmImage = parts.charmImage;
     m_charmName = parts.charmName;
     m_charmText = parts.charmText;
 }
 
 Task<> CostumeInfoView::SetupTask(std::string cardID, std::string charmID) {
-    if (auto* root = m_cardRoot.Get()) {
-        if (cardID.empty()) {
-            root->SetActive(false);
-        } else {
-            Save::Parameter::CardData card(cardID, 1);
-            if (auto* name = m_cardName.Get()) name->SetText(card.GetName());
-            if (auto* text = m_cardText.Get()) text->SetText(card.GetText());
-            root->SetActive(true);
-        }
+    co_await Engine::WhenAll(CardTask(std::move(cardID)), CharmTask(std::move(charmID)));
+}
+
+Task<> CostumeInfoView::CardTask(std::string cardID) {
+    Engine::Handle<SceneNode> root = m_cardRoot;
+    if (!root) co_return;
+    if (cardID.empty()) {
+        root.Get()->SetActive(false);
+        co_return;
     }
-    if (auto* root = m_charmRoot.Get()) {
-        if (charmID.empty()) {
-            root->SetActive(false);
-        } else {
-            // Only the main ability is told here: a preview draws nothing from the run's streams.
-            Save::Parameter::CharmData charm(charmID, false);
-            auto record = MstMemoryManager::Charm()->FindByID(MstString::Borrow(charmID));
-            if (auto* name = m_charmName.Get()) name->SetText(record ? record->Name().Str() : charmID);
-            if (auto* text = m_charmText.Get()) text->SetText(charm.GetCharmAbilityText());
-            root->SetActive(true);
-        }
+    auto card = std::make_shared<Save::Parameter::CardData>(cardID, 1);
+    if (auto* image = m_cardImage.Get()) {
+        co_await image->SetupTask(cardID, 1, DestroyToken());
+        if (auto* shown = m_cardImage.Get(); shown && shown->CardData()) card = shown->CardData();
     }
-    co_return;
+    if (auto* name = m_cardName.Get()) name->SetText(card->GetName());
+    if (auto* text = m_cardText.Get()) text->SetText(card->GetText());
+    if (auto* node = root.Get()) node->SetActive(true);
+}
+
+Task<> CostumeInfoView::CharmTask(std::string charmID) {
+    Engine::Handle<SceneNode> root = m_charmRoot;
+    if (!root) co_return;
+    if (charmID.empty()) {
+        root.Get()->SetActive(false);
+        co_return;
+    }
+    // No sub-abilities are drawn: a preview takes nothing from the run's streams, and the panel tells
+    // the main ability only.
+    auto charm = std::make_shared<Save::Parameter::CharmData>(charmID, false);
+    if (auto* image = m_charmImage.Get()) co_await image->SetupTask(charm, true);
+    auto record = MstMemoryManager::Charm()->FindByID(MstString::Borrow(charmID));
+    if (auto* name = m_charmName.Get()) name->SetText(record ? record->Name().Str() : charmID);
+    if (auto* text = m_charmText.Get()) text->SetText(charm->GetCharmAbilityText());
+    if (auto* node = root.Get()) node->SetActive(true);
 }
 
 // ---- the preview --------------------------------------------------------------------------------
@@ -503,19 +518,31 @@ ClosetViews BuildClosetViews(SceneNode& canvas) {
         tab.SetActive(false);
     }
 
-    // The starting card and charm.
+    // The starting card and charm: the shared faces with their names and texts beside them.
     {
-        auto panel = [&](const char* nodeName, const char* titleKey, float y, Engine::Ui::Text*& nameOut, Engine::Ui::Text*& textOut) -> SceneNode& {
-            auto& node = AddPanel(root, nodeName, {700, y}, {440, 260}, k_panelColor);
-            AddLabel(node, "Title", UIText(titleKey), {0, 100}, {400, 40}, 24);
-            nameOut = &AddLabel(node, "Name", "", {0, 55}, {400, 50}, 32);
-            textOut = &AddLabel(node, "Text", "", {0, -45}, {400, 140}, 22);
-            node.SetActive(false);
-            return node;
-        };
         CostumeInfoView::Parts parts;
-        parts.cardRoot = &panel("CardPanel", "UI_COSTUMECHANGE_CARD", 170, parts.cardName, parts.cardText);
-        parts.charmRoot = &panel("CharmPanel", "UI_COSTUMECHANGE_CHARM", -120, parts.charmName, parts.charmText);
+        {
+            auto& node = AddPanel(root, "CardPanel", {700, 180}, {460, 330}, k_panelColor);
+            AddLabel(node, "Title", UIText("UI_COSTUMECHANGE_CARD"), {0, 135}, {420, 40}, 24);
+            auto& holder = Place(SceneNode::CreateUi("CardHolder", &node), {-120, -20}, {180, 255});
+            auto& face = SceneNode::CreateUi("CardFace", &holder);
+            parts.cardImage = &UI::FaceTemplates::BuildCardFace(face);
+            face.GetTransform().SetLocalScale({0.75f, 0.75f, 1.0f});
+            parts.cardName = &AddLabel(node, "Name", "", {100, 60}, {230, 50}, 30);
+            parts.cardText = &AddLabel(node, "Text", "", {100, -50}, {230, 160}, 22);
+            node.SetActive(false);
+            parts.cardRoot = &node;
+        }
+        {
+            auto& node = AddPanel(root, "CharmPanel", {700, -170}, {460, 250}, k_panelColor);
+            AddLabel(node, "Title", UIText("UI_COSTUMECHANGE_CHARM"), {0, 95}, {420, 40}, 24);
+            auto& holder = Place(SceneNode::CreateUi("CharmHolder", &node), {-150, -15}, {120, 120});
+            parts.charmImage = &UI::FaceTemplates::BuildCharmIcon(SceneNode::CreateUi("CharmIcon", &holder));
+            parts.charmName = &AddLabel(node, "Name", "", {70, 40}, {290, 50}, 30);
+            parts.charmText = &AddLabel(node, "Text", "", {70, -50}, {290, 110}, 22);
+            node.SetActive(false);
+            parts.charmRoot = &node;
+        }
         views.info = &root.AddComponent<CostumeInfoView>();
         views.info->SetParts(parts);
     }

@@ -15,6 +15,8 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "home/closet/ClosetModel.h"
+#include "ui/faces/CharmAndSpecialCardFaces.h"
+#include "ui/faces/CommonCardUIImage.h"
 #include "ui/focus/SelectableButton.h"
 #include "ui/focus/SelectableUIGroup.h"
 #include "ui/panels/CharacterViews.h"
@@ -129,13 +131,16 @@ class CostumeInfoView : public Engine::Component {
 public:
     struct Parts {
         Engine::SceneNode* cardRoot = nullptr;
+        UI::CommonCardUIImage* cardImage = nullptr;
         Engine::Ui::Text* cardName = nullptr;
         Engine::Ui::Text* cardText = nullptr;
         Engine::SceneNode* charmRoot = nullptr;
+        UI::CommonCharmUIImage* charmImage = nullptr;
         Engine::Ui::Text* charmName = nullptr;
         Engine::Ui::Text* charmText = nullptr;
     };
     void SetParts(const Parts& parts);
+    // The card and the charm steps run together; an empty ID hides its panel.
     Engine::Task<> SetupTask(std::string cardID, std::string charmID);
     bool CardShown() const { return m_cardRoot && m_cardRoot.Get()->ActiveSelf(); }
     bool CharmShown() const { return m_charmRoot && m_charmRoot.Get()->ActiveSelf(); }
@@ -143,10 +148,15 @@ public:
     std::string CharmName() const { return m_charmName ? m_charmName.Get()->GetText() : std::string(); }
 
 private:
+    Engine::Task<> CardTask(std::string cardID);
+    Engine::Task<> CharmTask(std::string charmID);
+
     Engine::Handle<Engine::SceneNode> m_cardRoot;
+    Engine::Handle<UI::CommonCardUIImage> m_cardImage;
     Engine::Handle<Engine::Ui::Text> m_cardName;
     Engine::Handle<Engine::Ui::Text> m_cardText;
     Engine::Handle<Engine::SceneNode> m_charmRoot;
+    Engine::Handle<UI::CommonCharmUIImage> m_charmImage;
     Engine::Handle<Engine::Ui::Text> m_charmName;
     Engine::Handle<Engine::Ui::Text> m_charmText;
 };
