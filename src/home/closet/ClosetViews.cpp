@@ -341,7 +341,14 @@ Task<> CostumeInfoView::CharmTask(std::string charmID) {
 // ---- the preview --------------------------------------------------------------------------------
 
 Task<> ClosetCharacterView::SetupTask(ClosetModel::CostumePtr costume) {
-    if (!costume) co_return;
+    if (!costume) {
+        // Nothing to dress the character in: an empty stand rather than someone else's model.
+        if (auto* previous = m_characterInstance.Get()) Engine::Destroy(*previous);
+        m_characterInstance = nullptr;
+        m_charaAddress.clear();
+        if (auto* caption = m_entranceCaption.Get()) caption->SetText("");
+        co_return;
+    }
     co_await SetupTask(costume->Prefab().Str(), costume->Animator().Str(), costume->InAnime().Str());
 }
 
@@ -415,7 +422,8 @@ namespace {
 
 // A row template under parent: the widget, its marks and texts; hidden, the list clones it.
 template <class TRow>
-SceneNode& MakeRowTemplate(SceneNode& parent, const std::string& name, Engine::Vector2 size, bool withDescription, const char* badgeKey) {
+SceneNode& MakeRowTemplate(SceneNode& parent, const std::string& name, Engine::Vector2 size, bool withDescription, const char* equippedKey,
+                           const char* badgeKey) {
     auto& row = SceneNode::CreateUi(name, &parent);
     auto& rect = *row.GetRectTransform();
     rect.SetAnchorMin({0, 1});
@@ -440,7 +448,7 @@ SceneNode& MakeRowTemplate(SceneNode& parent, const std::string& name, Engine::V
     Engine::Ui::Text* description = nullptr;
     if (withDescription) description = &AddLabel(row, "Description", "", {textX, -24}, {textWidth, 48}, 20, Engine::Ui::TextAnchor::MiddleLeft);
     const float markX = w / 2 - 72;
-    auto& equipped = AddMark(row, "EquipmentMark", UIText("UI_COSTUMECHANGE_EQUIPPED"), {markX, h / 2 - 22}, {124, 30},
+    auto& equipped = AddMark(row, "EquipmentMark", UIText(equippedKey), {markX, h / 2 - 22}, {124, 30},
                              Engine::Color{0.2f, 0.55f, 0.35f, 1.0f});
     auto& fresh = AddMark(row, "NewMark", UIText("UI_COSTUMECHANGE_NEW"), {markX, 0}, {124, 30}, Engine::Color{0.85f, 0.25f, 0.22f, 1.0f});
     auto& badge = AddMark(row, "Badge", UIText(badgeKey), {markX, -h / 2 + 22}, {124, 30}, Engine::Color{0.45f, 0.4f, 0.2f, 1.0f});
@@ -480,8 +488,10 @@ ClosetViews BuildClosetViews(SceneNode& canvas) {
         AddPanel(root, "ListFrame", {-560, -30}, {listSize.x + 20, listSize.y + 20}, k_panelColor);
         auto area = UI::TemplateLayout::MakeVerticalScrollArea("List", root, {-560, -30}, listSize, 0.0f);
         auto& templates = SceneNode::CreateUi("Templates", &root);
-        auto& costumeRow = MakeRowTemplate<CostumeUI>(templates, "CostumeRow", {listSize.x, rowSize - 10.0f}, true, "UI_COSTUMECHANGE_REQUEST");
-        auto& charaRow = MakeRowTemplate<CharacterUI>(templates, "CharacterRow", {listSize.x, rowSize - 10.0f}, false, "UI_COSTUMECHANGE_LOCKED");
+        auto& costumeRow = MakeRowTemplate<CostumeUI>(templates, "CostumeRow", {listSize.x, rowSize - 10.0f}, true, "UI_COSTUMECHANGE_EQUIPPED",
+                                                        "UI_COSTUMECHANGE_REQUEST");
+        auto& charaRow = MakeRowTemplate<CharacterUI>(templates, "CharacterRow", {listSize.x, rowSize - 10.0f}, false, "UI_COSTUMECHANGE_SELECTED",
+                                                            "UI_COSTUMECHANGE_LOCKED");
         auto& scroll = area.viewport->AddComponent<UI::ReuseScrollView_SelectableUI>();
         scroll.SetScrollArea(area.scroll);
         auto& group = area.viewport->AddComponent<UI::SelectableUIGroup>();

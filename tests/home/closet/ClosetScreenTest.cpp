@@ -153,6 +153,22 @@ TEST_F(ClosetScreenTest, FromThePreparationTheCharacterListRunsWithoutTutorialVo
     EXPECT_EQ(home->FirstOpenWindowType(), FirstOpenWindowTypeInHomeScene::ChallengePreparation);
 }
 
+TEST_F(ClosetScreenTest, ACharacterWithoutACostumeOfItsOwnLeavesTheStandEmpty) {
+    PublishOwned({"t_plain"}, {"tirwen", "fox"});
+    Open(true);
+    ASSERT_NE(views.character->CharacterInstance(), nullptr);
+    presenter->OnSubmit(Row("fox"));
+    app.StepFrames(1);
+    EXPECT_EQ(Player().PlayableCharacterID(), "fox");
+    EXPECT_EQ(views.character->CharacterInstance(), nullptr);
+    EXPECT_FALSE(views.info->CardShown());
+    EXPECT_FALSE(views.info->CharmShown());
+    // Back to a dressed character: its model comes back.
+    presenter->OnSubmit(Row("tirwen"));
+    app.StepFrames(1);
+    EXPECT_EQ(Shown(), "Model/t_plain");
+}
+
 TEST_F(ClosetScreenTest, SubmittingWearsACostumeOnceAndTheSetTabFollowsTheCostume) {
     PublishOwned();
     Open();
