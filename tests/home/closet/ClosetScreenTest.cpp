@@ -1,6 +1,9 @@
 #include <map>
 
 #include "app/scenes/SceneArguments.h"
+#include "core/input/CoreInputFixture.h"
+#include "engine/input/ActionSet.h"
+#include "engine/input/PlayerInput.h"
 #include "app/scenes/SceneName.h"
 #include "engine/runtime/Time.h"
 #include "engine/task/Waits.h"
@@ -363,6 +366,53 @@ TEST_F(ClosetScreenTest, ADragTurnsThePreviewByTheSameAmountAtEveryScreenHeight)
     // The model turns against the rig.
     const auto euler = views.character->CharacterInstance()->GetTransform().LocalEulerAngles();
     EXPECT_NEAR(std::fmod(euler.y + views.character->RigAngle() + 720.0f, 360.0f), 0.0f, 1e-2f);
+}
+
+// ---- the bindings on the shipped action maps ----------------------------------------------------
+
+class ClosetInputTest : public ClosetScreenTest {
+protected:
+    void SetUp() override {
+        ClosetScreenTest::SetUp();
+        auto& node = Engine::SceneNode::Create("InputSystem");
+        node.AddComponent<Engine::PlayerInput>(Engine::ActionSet::LoadFile(std::string(ZELT_TEST_ASSETS_DIR) + "/Input/actions.json"), "Home");
+        node.AddComponent<InputManagement::InputSystemManager>();
+    }
+    void Tap(const std::string& path) {
+        keys.Press(path);
+        app.StepFrames(1);
+        keys.Release(path);
+        app.StepFrames(1);
+    }
+
+    InputManagement::Testing::GameInputSetUp inputSetUp;
+    Engine::ScriptedInput keys;
+};
+
+TEST_F(ClosetInputTest, KeysMoveWearStepTheSetOnlyWithOneAndLeaveOnce) {
+    PublishOwned();
+    Open();
+    ASSERT_TRUE(presenter->IsInputStarted());
+    EXPECT_EQ(InputManagement::InputSystemManager::Instance()->CurrentActionMapName(), "Closet");
+    Tap("Keyboard/DownArrow");
+    EXPECT_EQ(Marked(&ClosetUIBase::SelectMark), std::vector<std::string>{"t_moss"});
+    Tap("Keyboard/Enter");
+    EXPECT_EQ(Player().CostumeID(), "t_moss");
+    // t_moss has no set: the shoulder keys do nothing.
+    sounds.clear();
+    Tap("Keyboard/E");
+    EXPECT_TRUE(sounds.empty());
+    Tap("Keyboard/DownArrow");
+    Tap("Keyboard/Enter");
+    ASSERT_EQ(Player().CostumeID(), "t_star");
+    sounds.clear();
+    Tap("Keyboard/E");
+    EXPECT_EQ(sounds, std::vector<std::string>{"se_sys_Select"});
+    EXPECT_EQ(views.characterTab->NameText(), "broch");
+    Tap("Keyboard/Escape");
+    Tap("Keyboard/Escape");
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(StoredPlayer().CostumeID(), "t_star");
 }
 
 }  // namespace
