@@ -57,27 +57,32 @@ std::string NameOf(const ClosetModel::CharacterPtr& chara) {
 // ---- the presenter ------------------------------------------------------------------------------
 
 Task<> ClosetPresenter::StartTask() {
+    const Engine::CancellationToken alive = m_lifetime.Token();
     m_model->Setup();
     const ClosetMode mode = Mode();
     m_views.titles->SetupText(mode);
     co_await SetupViewTask(mode);
+    if (alive.IsCancellationRequested()) co_return;
     if (m_services.setupSystemVoices) {
         std::vector<std::string> ids;
         for (const auto& id : Save::UserData::Instance().Player().Data()->PlayableCharacterIDList())
             if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
         co_await m_services.setupSystemVoices(std::move(ids));
+        if (alive.IsCancellationRequested()) co_return;
     }
     m_isInitialized = true;
     InputChainTask().Forget();
 }
 
 Task<> ClosetPresenter::InputChainTask() {
+    // The token outlives the presenter: after each wait it says whether the presenter is still there.
+    const Engine::CancellationToken alive = m_lifetime.Token();
     try {
         if (m_services.waitInputStart) co_await m_services.waitInputStart();
-        if (m_lifetime.IsCancellationRequested()) co_return;
+        if (alive.IsCancellationRequested()) co_return;
         // The tutorial plays in costume mode only; nothing of the closet listens before it ends.
         if (Mode() == ClosetMode::Costume && m_services.runTutorial) co_await m_services.runTutorial(k_actionMapName);
-        if (m_lifetime.IsCancellationRequested()) co_return;
+        if (alive.IsCancellationRequested()) co_return;
         StartInput();
     } catch (...) {
         Engine::Log::Exception(std::current_exception());
@@ -85,6 +90,7 @@ Task<> ClosetPresenter::InputChainTask() {
 }
 
 Task<> ClosetPresenter::SetupViewTask(ClosetMode mode) {
+    const Engine::CancellationToken alive = m_lifetime.Token();
     m_isSetupEnd = false;
     m_views.characterTab->SetActive(false);
     m_model->ResetCostumeSet();
@@ -95,6 +101,7 @@ Task<> ClosetPresenter::SetupViewTask(ClosetMode mode) {
     } else {
         co_await SetupCharacterListTask();
     }
+    if (alive.IsCancellationRequested()) co_return;
     m_compositeDisposable.Add(m_views.list->OnAnySubmitAsObservable().Subscribe([this](UI::SelectableUIBase* const& ui) { OnSubmit(ui); }));
     m_compositeDisposable.Add(m_views.list->OnSelectedAbilityUI().Subscribe([this](ClosetUIBase* const& row) { OnSelect(row); }));
     m_isSetupEnd = true;
@@ -221,6 +228,7 @@ void ClosetPresenter::OnSubmit(UI::SelectableUIBase* widget) {
 }
 
 Task<> ClosetPresenter::ChangeCharacterTask(int offset) {
+    const Engine::CancellationToken alive = m_lifetime.Token();
     PlaySE(k_seSelect);
     m_isSetupEnd = false;
     m_model->ChangeCostumeSetCharacter(offset);
@@ -237,6 +245,7 @@ Task<> ClosetPresenter::ChangeCharacterTask(int offset) {
     }
     if (set && costume) {
         co_await m_views.character->SetupTask(set->Prefab().Str(), set->Animator().Str(), costume->InAnime().Str());
+        if (alive.IsCancellationRequested()) co_return;
     } else {
         // The set does not dress this character: the preview keeps what it shows, and input goes on.
         Engine::Log::Warning("Closet: the costume set has no model for [" + NameOf(m_model->CurrentChara()) + "]");
@@ -251,11 +260,13 @@ void ClosetPresenter::OnMouseDrag(Engine::Vector2 drag) {
 }
 
 Task<> ClosetPresenter::OnCancelButtonTask() {
+    const Engine::CancellationToken alive = m_lifetime.Token();
     if (std::exchange(m_isLeaving, true)) co_return;
     PlaySE(k_seCancel);
     if (m_model->IsChangeSetting()) {
         if (m_services.isDungeonInProgress && m_services.isDungeonInProgress() && m_services.openDialog)
             co_await m_services.openDialog(k_interruptionDialog);
+        if (alive.IsCancellationRequested()) co_return;
         m_model->SaveCostume();
     }
     auto home = std::make_shared<SceneManagement::HomeArgs>();

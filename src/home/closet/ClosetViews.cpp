@@ -362,9 +362,10 @@ Task<> ClosetCharacterView::SetupTask(std::string modelAddress, std::string anim
     AddLabel(plate, "Animator", animatorAddress, {0, -60}, {340, 60}, 20);
     plate.SetActive(false);
     Engine::Handle<SceneNode> instance(&plate);
+    Engine::Handle<ClosetCharacterView> self(this);
     if (m_modelLoad) co_await m_modelLoad(modelAddress);
     else co_await Engine::NextFrame(DestroyToken());
-    if (!instance) co_return;
+    if (!self || !instance) co_return;
     if (auto* previous = m_characterInstance.Get()) Engine::Destroy(*previous);
     m_charaAddress = modelAddress;
     m_characterInstance = instance;

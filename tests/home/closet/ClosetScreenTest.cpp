@@ -38,6 +38,7 @@ protected:
             dialogs.push_back(key);
             co_return;
         };
+        services.waitInputStart = waitInputStart;
         services.isDungeonInProgress = [this] { return runUnderWay; };
         services.screenHeight = [this] { return screenHeight; };
         presenter = std::make_unique<ClosetPresenter>([this] { ++ends; }, closetResult, views, model, std::move(services),
@@ -90,6 +91,7 @@ protected:
     int ends = 0;
     bool runUnderWay = false;
     float screenHeight = 720.0f;
+    std::function<Engine::Task<>()> waitInputStart;
 };
 
 TEST_F(ClosetScreenTest, CostumeListShowsItsRowsAfterTheSpareWithTheMarksWhereTheyBelong) {
@@ -300,6 +302,19 @@ TEST_F(ClosetScreenTest, AnEmptyClosetPreviewsNothingAndStillOpensItsInput) {
     EXPECT_FALSE(views.info->CharmShown());
     presenter->OnCancelButtonTask().Forget();
     EXPECT_EQ(ends, 1);
+}
+
+TEST_F(ClosetScreenTest, AClosetGoneBeforeTheWipeEndsStartsNoTutorialAndNoInput) {
+    PublishOwned();
+    bool wipeDone = false;
+    waitInputStart = [&wipeDone]() -> Engine::Task<> { co_await Engine::WaitUntil([&wipeDone] { return wipeDone; }); };
+    Open();
+    EXPECT_TRUE(presenter->IsInitialized());
+    presenter.reset();
+    wipeDone = true;
+    app.StepFrames(2);
+    EXPECT_TRUE(tutorials.empty());
+    EXPECT_TRUE(voices.empty());
 }
 
 // ---- the preview's loads and turns --------------------------------------------------------------
