@@ -82,8 +82,8 @@ ClosetModel::CostumePtr ClosetModel::GetEquipmentCostume() const {
     auto fallback = FirstDefaultCostume(k_defaultCharaID);
     // Once per screen: the question comes back with every row and step.
     if (!id.empty() && !std::exchange(m_reportedMissingCostume, true))
-        Engine::Log::Warning("Closet: costume [" + Engine::LogEscape(id) + "] has no record; showing [" +
-                             (fallback ? fallback->ID().Str() : std::string()) + "]");
+        ZELT_LOG_WARNING("Closet: costume [" + Engine::LogEscape(id) + "] has no record; showing [" +
+                         (fallback ? fallback->ID().Str() : std::string()) + "]");
     return fallback;
 }
 

@@ -248,7 +248,7 @@ Task<> ClosetPresenter::ChangeCharacterTask(int offset) {
         if (alive.IsCancellationRequested()) co_return;
     } else {
         // The set does not dress this character: the preview keeps what it shows, and input goes on.
-        Engine::Log::Warning("Closet: the costume set has no model for [" + NameOf(m_model->CurrentChara()) + "]");
+        ZELT_LOG_WARNING("Closet: the costume set has no model for [" + NameOf(m_model->CurrentChara()) + "]");
     }
     m_isSetupEnd = true;
 }

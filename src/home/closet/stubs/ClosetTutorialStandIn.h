@@ -9,7 +9,7 @@
 namespace Zelt::App::Costume::Stubs {
 
 inline Engine::Task<> RunTutorialStandInTask(std::string key) {
-    Engine::Log::Info("<color=cyan>Stand-in tutorial: " + key + " completed</color>");
+    ZELT_LOG_INFO("<color=cyan>Stand-in tutorial: " + key + " completed</color>");
     co_return;
 }
 
