@@ -52,6 +52,7 @@
 #include "run/failed/MapFailedScene.h"
 #include "run/stubs/RunStubs.h"
 #include "home/HomeScene.h"
+#include "home/closet/ClosetScreen.h"
 #include "home/stubs/HomeStandIns.h"
 #include "core/input/AxisWithOneModifier.h"
 #include "core/input/InputSystemManager.h"
@@ -136,6 +137,7 @@ void StartGame(const CommandLine& line, const InputScript* steps, std::unique_pt
     Zelt::App::MapFailed::RegisterMapFailedScene();
     Zelt::App::RunStubs::RegisterRunStubScenes();
     Zelt::App::Home::RegisterHomeScene();
+    Zelt::App::Costume::RegisterClosetScene();
     Zelt::App::Home::Stubs::RegisterHomeStandIns();
     Zelt::App::Battle::View::InstallBattleViews();
     Zelt::App::Run::Shop::RegisterShopScene();

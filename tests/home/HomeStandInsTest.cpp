@@ -13,8 +13,6 @@ using SceneManagement::SceneName;
 TEST(HomeStandInsTest, EachStandInGoesWhereItsScreenWould) {
     auto fromPreparation = std::make_shared<SceneManagement::StyleArgs>();
     fromPreparation->SetIsFromChallengePreparation(true);
-    auto closetFromPreparation = std::make_shared<SceneManagement::ClosetArgs>();
-    closetFromPreparation->SetIsFromChallengePreparation(true);
     struct Case {
         std::string scene;
         SceneManagement::SceneArgumentPtr args;
@@ -23,8 +21,6 @@ TEST(HomeStandInsTest, EachStandInGoesWhereItsScreenWould) {
     const Case cases[] = {
         {SceneName::k_Style, nullptr, FirstOpenWindowTypeInHomeScene::None},
         {SceneName::k_Style, fromPreparation, FirstOpenWindowTypeInHomeScene::ChallengePreparation},
-        {SceneName::k_Closet, closetFromPreparation, FirstOpenWindowTypeInHomeScene::ChallengePreparation},
-        {SceneName::k_Closet, std::make_shared<SceneManagement::ClosetArgs>(), FirstOpenWindowTypeInHomeScene::None},
         {SceneName::k_CardBook, nullptr, FirstOpenWindowTypeInHomeScene::History},
         {SceneName::k_PlayRecord, nullptr, FirstOpenWindowTypeInHomeScene::History},
     };
