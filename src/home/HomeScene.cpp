@@ -100,37 +100,6 @@ HomeButton& AddButton(SceneNode& parent, const std::string& name, const std::str
 }
 
 // A plain pointer button (not in a focus group) with its gamepad key named in the caption.
-// A caption that leads with the key that presses its button: the pad's glyph from the text table, or,
-// while the keyboard and mouse were used last, the key from the "_PC" variant of the text.
-class KeyPromptText final : public Engine::Component {
-public:
-    void Setup(Engine::Ui::Text* text, const std::string& key) {
-        m_text = text;
-        m_padCaption = TextTable::GetUIText(key);
-        const std::string pcKey = key + "_PC";
-        m_pcCaption = TextTable::GetUIText(pcKey);
-        if (m_pcCaption == pcKey) m_pcCaption = m_padCaption;
-        Show(false);
-        if (auto* input = InputManagement::InputSystemManager::TryInstance()) {
-            Engine::Handle<KeyPromptText> self(this);
-            m_follow = input->OnLatestControllerTypeRp().Subscribe([self](const ControllerType& type) {
-                if (KeyPromptText* prompt = self.Get()) prompt->Show(type == ControllerType::KeyboardAndMouse);
-            });
-        }
-    }
-
-private:
-    using ControllerType = InputManagement::InputSystemManager::ControllerType;
-    void Show(bool pc) {
-        if (Engine::Ui::Text* text = m_text.Get()) text->SetText(pc ? m_pcCaption : m_padCaption);
-    }
-
-    Engine::Handle<Engine::Ui::Text> m_text;
-    std::string m_padCaption;
-    std::string m_pcCaption;
-    Engine::Subscription m_follow;
-};
-
 Engine::Ui::Button& AddPointerButton(SceneNode& parent, const std::string& name, const char* captionKey,
                                      Engine::Vector2 position) {
     auto& node = Place(SceneNode::CreateUi(name, &parent), position, {300, 64});
@@ -163,6 +132,26 @@ UI::SelectableUIGroup& AddGroup(SceneNode& node, const std::vector<HomeButton*>&
 }
 
 }  // namespace
+
+void KeyPromptText::Setup(Engine::Ui::Text* text, const std::string& key) {
+    using ControllerType = InputManagement::InputSystemManager::ControllerType;
+    m_text = text;
+    m_padCaption = TextTable::GetUIText(key);
+    const std::string pcKey = key + "_PC";
+    m_pcCaption = TextTable::GetUIText(pcKey);
+    if (m_pcCaption == pcKey) m_pcCaption = m_padCaption;
+    Show(false);
+    if (auto* input = InputManagement::InputSystemManager::TryInstance()) {
+        Engine::Handle<KeyPromptText> self(this);
+        m_follow = input->OnLatestControllerTypeRp().Subscribe([self](const ControllerType& type) {
+            if (KeyPromptText* prompt = self.Get()) prompt->Show(type == ControllerType::KeyboardAndMouse);
+        });
+    }
+}
+
+void KeyPromptText::Show(bool pc) {
+    if (Engine::Ui::Text* text = m_text.Get()) text->SetText(pc ? m_pcCaption : m_padCaption);
+}
 
 void HpGaugeView::Setup(int maxHp) {
     const std::string text = std::to_string(maxHp);
