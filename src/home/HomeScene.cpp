@@ -81,12 +81,13 @@ SceneNode& AddPanel(SceneNode& parent, const std::string& name, Engine::Vector2 
 }
 
 HomeButton& AddButton(SceneNode& parent, const std::string& name, const std::string& caption, int code,
-                      Engine::Vector2 position, Engine::Vector2 size = {300, 80}, bool withBadge = false) {
+                      Engine::Vector2 position, Engine::Vector2 size = {300, 80}, bool withBadge = false,
+                      float fontSize = 32) {
     auto& node = Place(SceneNode::CreateUi(name, &parent), position, size);
     node.AddComponent<Engine::Ui::Image>().SetColor(k_buttonColor);
     node.AddComponent<UI::FocusHighlight>(k_buttonColor, UI::k_focusFrameColor);
     node.AddComponent<Engine::Ui::Button>();
-    auto& label = AddText(node, "Text", caption, {0, 0}, {size.x - 20, size.y - 16}, 32);
+    auto& label = AddText(node, "Text", caption, {0, 0}, {size.x - 20, size.y - 16}, fontSize);
     auto& button = node.AddComponent<HomeButton>();
     button.Code = code;
     button.Label = &label;
@@ -99,12 +100,13 @@ HomeButton& AddButton(SceneNode& parent, const std::string& name, const std::str
 }
 
 // A plain pointer button (not in a focus group) with its gamepad key named in the caption.
-Engine::Ui::Button& AddPointerButton(SceneNode& parent, const std::string& name, const std::string& caption,
+Engine::Ui::Button& AddPointerButton(SceneNode& parent, const std::string& name, const char* captionKey,
                                      Engine::Vector2 position) {
     auto& node = Place(SceneNode::CreateUi(name, &parent), position, {300, 64});
     node.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color{0.3f, 0.3f, 0.38f, 1.0f});
     auto& button = node.AddComponent<Engine::Ui::Button>();
-    AddText(node, "Text", caption, {0, 0}, {290, 56}, 26);
+    auto& text = AddText(node, "Text", "", {0, 0}, {290, 56}, 26);
+    text.GetNode().AddComponent<KeyPromptText>().Setup(&text, captionKey);
     return button;
 }
 
@@ -130,6 +132,26 @@ UI::SelectableUIGroup& AddGroup(SceneNode& node, const std::vector<HomeButton*>&
 }
 
 }  // namespace
+
+void KeyPromptText::Setup(Engine::Ui::Text* text, const std::string& key) {
+    using ControllerType = InputManagement::InputSystemManager::ControllerType;
+    m_text = text;
+    m_padCaption = TextTable::GetUIText(key);
+    const std::string pcKey = key + "_PC";
+    m_pcCaption = TextTable::GetUIText(pcKey);
+    if (m_pcCaption == pcKey) m_pcCaption = m_padCaption;
+    Show(false);
+    if (auto* input = InputManagement::InputSystemManager::TryInstance()) {
+        Engine::Handle<KeyPromptText> self(this);
+        m_follow = input->OnLatestControllerTypeRp().Subscribe([self](const ControllerType& type) {
+            if (KeyPromptText* prompt = self.Get()) prompt->Show(type == ControllerType::KeyboardAndMouse);
+        });
+    }
+}
+
+void KeyPromptText::Show(bool pc) {
+    if (Engine::Ui::Text* text = m_text.Get()) text->SetText(pc ? m_pcCaption : m_padCaption);
+}
 
 void HpGaugeView::Setup(int maxHp) {
     const std::string text = std::to_string(maxHp);
@@ -683,9 +705,10 @@ void BuildHomeScene() {
     std::vector<HomeButton*> menuButtons;
     const float step = 250.0f;
     float x = -step * static_cast<float>(entries.size() - 1) / 2.0f;
+    // 28 px keeps a long single word ("Commissions") on one line of the narrow button.
     for (const auto& e : entries) {
         menuButtons.push_back(&AddButton(menuRoot, std::string("Button_") + e.key, Text(e.key), static_cast<int>(e.type), {x, -360},
-                                         {230, 90}, true));
+                                         {230, 90}, true, 28));
         x += step;
     }
     Chain(menuButtons, true);
@@ -724,9 +747,9 @@ void BuildHomeScene() {
         views.hpGauge = &gauge;
         views.difficultyText = &AddText(*windowRoot, "DifficultyText", "", {0, -110}, {900, 50}, 30);
         views.unknownPanel = &unknown;
-        auto& exchange = AddPointerButton(*windowRoot, "PointExchangeButton", Text("Home_Prep_PointExchange"), {-340, -230});
-        auto& chara = AddPointerButton(*windowRoot, "CharaChangeButton", Text("Home_Prep_CharaChange"), {0, -230});
-        auto& difficultyButton = AddPointerButton(*windowRoot, "DifficultyButton", Text("Home_Prep_DifficultyChange"), {340, -230});
+        auto& exchange = AddPointerButton(*windowRoot, "PointExchangeButton", "Home_Prep_PointExchange", {-340, -230});
+        auto& chara = AddPointerButton(*windowRoot, "CharaChangeButton", "Home_Prep_CharaChange", {0, -230});
+        auto& difficultyButton = AddPointerButton(*windowRoot, "DifficultyButton", "Home_Prep_DifficultyChange", {340, -230});
         diviner.SetRight(&magician);
         magician.SetLeft(&diviner);
         auto& group = AddGroup(*windowRoot, {&diviner, &magician});

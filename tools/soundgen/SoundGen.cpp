@@ -66,7 +66,9 @@ std::vector<float> Effect(const std::string& name) {
     else if (Has(name, "CardMove") || Has(name, "Switching") || Has(name, "CardErase")) { to = from * 1.3f; length = 0.14f; noise = 0.7f; }
     else if (Has(name, "Hit") || Has(name, "Attack") || Has(name, "Dead")) { from *= 0.4f; to = from * 0.5f; length = 0.3f; noise = 0.6f; }
     else if (Has(name, "Entry")) { from *= 0.5f; to = from * 1.5f; length = 0.5f; noise = 0.3f; }
-    else if (Has(name, "Money") || Has(name, "Notice") || Has(name, "Upgrade")) { to = from * 1.25f; length = 0.3f; }
+    else if (Has(name, "Money") || Has(name, "Notice") || Has(name, "Upgrade") || Has(name, "Buy")) { to = from * 1.25f; length = 0.3f; }
+    // A slow, soft rise: the campfire's rest.
+    else if (Has(name, "Rest")) { from *= 0.5f; to = from * 1.5f; length = 0.6f; noise = 0.05f; }
     const int count = static_cast<int>(length * kRate);
     std::vector<float> out(static_cast<std::size_t>(count));
     float phase = 0.0f;

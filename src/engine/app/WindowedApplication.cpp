@@ -7,6 +7,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/SdlPointerFeed.h"
+#include "engine/app/X11WindowFit.h"
 #include "engine/input/SdlInputSource.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
@@ -42,6 +43,9 @@ public:
         } else {
             SDL_SetWindowFullscreen(m_window, 0);
             SDL_SetWindowSize(m_window, size.width, size.height);
+        }
+        if (mode != FullScreenMode::Windowed && FitFullScreenWindow(m_window)) {
+            Log::Info("Screen: no window manager answered full screen; the window was sized to the display.");
         }
         int w = 0, h = 0;
         SDL_GetWindowSize(m_window, &w, &h);

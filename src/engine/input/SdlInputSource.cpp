@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/runtime/Log.h"
+#include "engine/scene/RectTransform.h"
 
 namespace Zelt::Engine {
 
@@ -240,12 +241,11 @@ void SdlInputSource::Translate(const SDL_Event& event) {
         case SDL_MOUSEMOTION:
             if (!mouse || event.motion.which == SDL_TOUCH_MOUSEID) break;
             {
-                // Screen points grow upwards, as the canvas reads them.
-                int w = 0, h = 0;
-                if (SDL_Window* window = SDL_GetWindowFromID(event.motion.windowID))
-                    SDL_GetWindowSize(window, &w, &h);
+                // The renderer's logical size makes SDL report layout pixels, whatever the window's size;
+                // screen points grow upwards, as the canvas reads them.
+                const float height = RectTransform::ScreenRect().height;
                 Send(*mouse, "Position",
-                     {static_cast<float>(event.motion.x), static_cast<float>(h - event.motion.y)});
+                     {static_cast<float>(event.motion.x), height - static_cast<float>(event.motion.y)});
                 Send(*mouse, "Delta",
                      Latest(*mouse, "Delta") + Vector2(static_cast<float>(event.motion.xrel),
                                                        -static_cast<float>(event.motion.yrel)));
@@ -272,11 +272,9 @@ void SdlInputSource::Translate(const SDL_Event& event) {
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {
             if (!touch) break;
-            int w = 1920, h = 1080;
-            if (SDL_Window* window = SDL_GetMouseFocus()) SDL_GetWindowSize(window, &w, &h);
-            // Screen points grow upwards, as the canvas reads them.
-            Send(*touch, "Position",
-                 {event.tfinger.x * static_cast<float>(w), (1.0f - event.tfinger.y) * static_cast<float>(h)});
+            // Normalised over the renderer's logical viewport, so layout pixels; growing upwards.
+            const Rect screen = RectTransform::ScreenRect();
+            Send(*touch, "Position", {event.tfinger.x * screen.width, (1.0f - event.tfinger.y) * screen.height});
             if (event.type != SDL_FINGERMOTION)
                 Send(*touch, "Press", {event.type == SDL_FINGERDOWN ? 1.0f : 0.0f, 0.0f});
             break;

@@ -76,6 +76,33 @@ bool IsCjk(char32_t cp) {
            (cp >= 0x20000 && cp <= 0x3FFFF);
 }
 
+// Japanese and Chinese line rules: closing marks, small kana and the prolonged sound mark never begin a
+// line, opening brackets never end one; a break there moves the neighbour along.
+bool NoLineStart(char32_t cp) {
+    switch (cp) {
+        case U'\u3001': case U'\u3002': case U'\uFF0C': case U'\uFF0E': case U'\u30FB': case U'\uFF1A':
+        case U'\uFF1B': case U'\uFF1F': case U'\uFF01': case U'\u30FC': case U'\u2026': case U'\u2025':
+        case U'\uFF09': case U'\u300D': case U'\u300F': case U'\u3011': case U'\u3015': case U'\u3009':
+        case U'\u300B': case U'\uFF5D': case U'\uFF3D': case U'\u3063': case U'\u3083': case U'\u3085':
+        case U'\u3087': case U'\u30C3': case U'\u30E3': case U'\u30E5': case U'\u30E7': case U'\u3041':
+        case U'\u3043': case U'\u3045': case U'\u3047': case U'\u3049': case U'\u30A1': case U'\u30A3':
+        case U'\u30A5': case U'\u30A7': case U'\u30A9': case U'!': case U'?': case U')': case U'.': case U',':
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool NoLineEnd(char32_t cp) {
+    switch (cp) {
+        case U'\uFF08': case U'\u300C': case U'\u300E': case U'\u3010': case U'\u3014': case U'\u3008':
+        case U'\u300A': case U'\uFF5B': case U'\uFF3B': case U'(':
+            return true;
+        default:
+            return false;
+    }
+}
+
 struct Scanned {
     std::vector<Glyph> glyphs;
     int totalUnits = 0;
@@ -136,7 +163,8 @@ std::vector<LineSpan> BreakLines(const std::vector<Glyph>& glyphs, float maxWidt
             ++i;
             continue;
         }
-        if (i > start && (IsCjk(g.cp) || IsCjk(glyphs[i - 1].cp))) lastBreak = i;
+        if (i > start && (IsCjk(g.cp) || IsCjk(glyphs[i - 1].cp)) && !NoLineStart(g.cp) && !NoLineEnd(glyphs[i - 1].cp))
+            lastBreak = i;
         // Spaces hang past the edge, so only other characters wrap.
         if (wrap && !IsSpace(g.cp) && i > start && run + g.advance > maxWidth + kFitSlack) {
             const std::size_t at = lastBreak > start ? lastBreak : i;

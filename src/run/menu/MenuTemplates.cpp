@@ -129,8 +129,11 @@ void BuildCanvas(SceneNode& owner) {
     SceneNode& spBG = Stretch(SceneNode::CreateUi("SpecialCardBG", &root));
     spBG.AddComponent<Ui::Image>().SetColor(Color{0, 0, 0, 0.6f});
     spBG.SetActive(false);
-    SceneNode& panelNode = Place(SceneNode::CreateUi("SpecialCardPanel", &root), {740, 180}, {400, 520});
+    // The panel template centres itself, so it is placed after building: its icon row in the bottom
+    // left corner, below the map's band and the scenes' wares, its card face above the row.
+    SceneNode& panelNode = SceneNode::CreateUi("SpecialCardPanel", &root);
     auto& panel = UI::DeckTemplates::BuildSpecialCardPanel(panelNode);
+    panelNode.GetRectTransform()->SetAnchoredPosition({-770.0f, -285.0f});
     auto& panelPlayer = panelNode.AddComponent<ClipPlayer>(ClipSet::FromJson(R"({"default":"ShowIdle","states":[
         {"name":"ShowIdle","length":0},{"name":"HideIdle","length":0}]})"));
 

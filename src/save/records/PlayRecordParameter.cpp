@@ -71,7 +71,8 @@ PlayRecordData::AreaInfo PlayRecordData::GetAreaInfo(MapParameter& map) {
         depth = level->level;
     else
         Log::Warning("PlayRecordData: no mission level for " + mission + "; the node count assumes the first level.");
-    info.nodeCount = (info.areaNumber == 1 && depth == 1) ? 1 : depth - 1;
+    // A map may start on a node of level 0; no place on the road counts fewer than one step.
+    info.nodeCount = std::max(1, (info.areaNumber == 1 && depth == 1) ? 1 : depth - 1);
     return info;
 }
 

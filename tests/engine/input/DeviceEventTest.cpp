@@ -5,6 +5,7 @@
 #include "engine/input/SdlInputSource.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Time.h"
+#include "engine/scene/RectTransform.h"
 
 namespace Zelt::Engine::InputTest {
 namespace {
@@ -205,6 +206,48 @@ TEST_F(DeviceEventTest, SdlEventsBecomeDeviceEvents) {
     EXPECT_EQ(mouse->TryGetControl("Delta")->ReadVector2(), Vector2(7.0f, -2.0f));
     sdl.reset();
     EXPECT_EQ(InputSystem::Devices().size(), before);
+}
+
+// SDL reports pointer places in the renderer's logical (layout) pixels, whatever size the window has:
+// the mouse and touch positions must flip and scale by the layout screen, not by the window.
+TEST_F(DeviceEventTest, SdlPointerPlacesAreLayoutPixelsGrowingUp) {
+    struct Case {
+        Vector2 layout;
+        Vector2 mouseAt;  // SDL's logical coordinates, y down
+        Vector2 fingerAt;  // normalised over the logical viewport
+        Vector2 mouse;
+        Vector2 touch;
+    };
+    const Case cases[] = {
+        {{1920.0f, 1080.0f}, {100.0f, 30.0f}, {0.25f, 0.5f}, {100.0f, 1050.0f}, {480.0f, 540.0f}},
+        {{1280.0f, 720.0f}, {640.0f, 700.0f}, {0.5f, 0.0f}, {640.0f, 20.0f}, {640.0f, 720.0f}},
+    };
+    auto sdl = std::make_unique<SdlInputSource>();
+    InputDevice* mouse = nullptr;
+    InputDevice* touch = nullptr;
+    for (InputDevice* d : InputSystem::Devices()) {
+        if (auto* m = dynamic_cast<Mouse*>(d); m && m != &input.GetMouse()) mouse = m;
+        if (auto* t = dynamic_cast<Touchscreen*>(d); t && t != &input.GetTouchscreen()) touch = t;
+    }
+    ASSERT_NE(mouse, nullptr);
+    ASSERT_NE(touch, nullptr);
+    for (const Case& c : cases) {
+        RectTransform::SetScreenSize(c.layout.x, c.layout.y);
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.x = static_cast<Sint32>(c.mouseAt.x);
+        motion.motion.y = static_cast<Sint32>(c.mouseAt.y);
+        sdl->Feed(motion);
+        SDL_Event finger{};
+        finger.type = SDL_FINGERDOWN;
+        finger.tfinger.x = c.fingerAt.x;
+        finger.tfinger.y = c.fingerAt.y;
+        sdl->Feed(finger);
+        app.StepFrames(1);
+        EXPECT_EQ(mouse->TryGetControl("Position")->ReadVector2(), c.mouse) << c.layout.x;
+        EXPECT_EQ(touch->TryGetControl("Position")->ReadVector2(), c.touch) << c.layout.x;
+    }
+    RectTransform::SetScreenSize(1920.0f, 1080.0f);
 }
 
 TEST(SdlInputSourceTest, ControllerFamiliesAsAPlayerNamesThem) {

@@ -47,6 +47,11 @@ TEST_F(TextTest, WrapsAtSpacesAndBetweenIdeographs) {
          {{0, 2, 2}, {2, 2, 2}, {4, 1, 1}}},
         {"ab\n\ncd", 10, {{0, 3, 2}, {3, 1, 0}, {4, 2, 2}}},         // the line feed ends its line
         {"ab cd ef", 5.5f, {{0, 6, 5}, {6, 2, 2}}},                  // the space hangs at the edge
+        // A full stop never begins a line, an opening bracket never ends one: their neighbour moves along.
+        {"\xe3\x81\x82\xe3\x81\x84\xe3\x81\x86\xe3\x80\x82", 3, {{0, 2, 2}, {2, 2, 2}}},  // あいう。
+        {"\xe3\x81\x82\xe3\x80\x8c\xe3\x81\x84\xe3\x81\x86\xe3\x80\x8d", 2,           // あ「いう」
+         {{0, 1, 1}, {1, 2, 2}, {3, 2, 2}}},
+        {"\xe3\x80\x82\xe3\x80\x82\xe3\x80\x82", 1, {{0, 1, 1}, {1, 1, 1}, {2, 1, 1}}},    // 。。。 by character
     };
     for (const Case& c : cases) {
         Ui::Text& text = MakeText(c.text, {0, 0, c.width, 100});

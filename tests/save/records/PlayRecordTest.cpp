@@ -15,10 +15,12 @@ class PlayRecordTest : public SaveTest {
 protected:
     PlayRecordTest() {
         Master().characters = {{"hero", 0, 0}};
-        Master().areaNames = {{"m1", "AREA_1"}, {"m2", "AREA_2"}, {"m3", "AREA_3"}};
+        Master().areaNames = {{"m1", "AREA_1"}, {"m2", "AREA_2"}, {"m3", "AREA_3"}, {"m4", "AREA_4"}};
         Master().missionLevels = {{"m1", {{"l1", 0, 1}, {"l2", 1, 4}}},
                                   {"m2", {{"k1", 0, 1}, {"k2", 1, 2}, {"k3", 2, 6}}},
-                                  {"m3", {{"n1", 0, 1}}}};
+                                  {"m3", {{"n1", 0, 1}}},
+                                  // A map whose start node is a level of its own, before the first step.
+                                  {"m4", {{"s0", 0, 0}, {"s1", 1, 1}}}};
         User().Initialize();
     }
     PlayRecordParameter& Records() { return *User().PlayRecord().Data(); }
@@ -64,7 +66,8 @@ TEST_F(PlayRecordTest, EveryRecordLockedStopsEvictionInsteadOfLooping) {
 TEST_F(PlayRecordTest, AreaInfoNamesTheAreaAndCountsNodes) {
     struct Case { int order; std::string current; std::string previous; int node; const char* area; int count; };
     for (const Case& c : {Case{0, "m1", "", 0, "AREA_1", 1}, Case{0, "m1", "", 1, "AREA_1", 3},
-                          Case{2, "m3", "m2", 0, "AREA_2", 5}, Case{1, "m2", "m1", 1, "AREA_2", 1}}) {
+                          Case{2, "m3", "m2", 0, "AREA_2", 5}, Case{1, "m2", "m1", 1, "AREA_2", 1},
+                          Case{0, "m4", "", 0, "AREA_4", 1}}) {
         SCOPED_TRACE(c.current + " " + std::to_string(c.node));
         MapParameter map;
         map.SetMissionOrder(c.order);

@@ -239,9 +239,10 @@ void BuildScene() {
     fields.mapContent = &content;
     fields.mapScroller = &scroller;
 
-    auto& areaName = Place(SceneNode::CreateUi("AreaName", &canvas), {-560, 470}, {760, 90});
+    // Between the run's status bar (down to y 470) and the map's band (up to y 390).
+    auto& areaName = Place(SceneNode::CreateUi("AreaName", &canvas), {-560, 430}, {760, 72});
     AddImage(areaName, Color{0.04f, 0.05f, 0.1f, 0.7f});
-    auto& areaText = UI::TemplateLayout::MakeText("Text", areaName, {0, 0}, {720, 80}, 48);
+    auto& areaText = UI::TemplateLayout::MakeText("Text", areaName, {0, 0}, {720, 64}, 48);
     areaText.SetAlignment(Engine::Ui::TextAnchor::MiddleLeft);
     areaText.SetColor(Color{0.98f, 0.9f, 0.7f, 1});
     fields.areaNameText = &areaText;

@@ -35,6 +35,7 @@
 #include "ui/dialog/DialogManager.h"
 #include "ui/dialog/DialogTemplates.h"
 #include "ui/faces/FaceTemplates.h"
+#include "ui/faces/MasterLookup.h"
 #include "ui/focus/SelectedUIMonitor.h"
 #include "ui/panels/NotificationUI.h"
 
@@ -133,7 +134,8 @@ void ShopRackView::ControlCommentaryPanel(UI::SelectableUIBase* current, RackPro
 void ShopRackView::Build(int slotCount) {
     SceneNode& root = GetNode();
     Stretch(SceneNode::CreateUi("Background", &root)).AddComponent<Ui::Image>().SetColor(Color{0.09f, 0.07f, 0.06f, 1});
-    m_shopkeeper = &MakeCaption("Shopkeeper", root, {0, 470}, {1200, 60}, 34, "");
+    // Below the run's status bar (down to y 470), above the grid (up to y 400).
+    m_shopkeeper = &MakeCaption("Shopkeeper", root, {0, 435}, {1200, 60}, 34, "");
 
     for (int i = 0; i < slotCount; ++i)
         m_products.push_back(MakeProductButton("ProductButton_" + std::to_string(i), root, CellPosition(i % 4, i / 4)));
@@ -172,9 +174,9 @@ void ShopRackView::Build(int slotCount) {
 
     m_commentary = &UI::FaceTemplates::BuildCommentaryPanel(SceneNode::CreateUi("CommentaryPanel", &root));
 
-    // The confirmation shows the product's face beside the dialog.
+    // The confirmation shows the product's face beside the dialog: the face alone, no backing that would
+    // read as an empty card over the grid.
     SceneNode& confirm = Place(SceneNode::CreateUi("PurchaseConfirmWindow", &root), {-560, 0}, {400, 600});
-    confirm.AddComponent<Ui::Image>().SetColor(Color{0, 0, 0, 0.6f});
     m_confirmCard = &UI::FaceTemplates::BuildCardFace(
         Place(SceneNode::CreateUi("CardRoot", &confirm), {0, 0}, {UI::FaceTemplates::k_cardWidth, UI::FaceTemplates::k_cardHeight}));
     SceneNode& charmRoot = Place(SceneNode::CreateUi("CharmRoot", &confirm), {0, 0}, {120, 120});
@@ -188,7 +190,8 @@ void ShopRackView::Build(int slotCount) {
 
 Task<> ShopRackView::ShowConfirmFaceTask(const RackProduct& product) {
     SceneNode* window = m_confirmWindow.Get();
-    if (!window) co_return;
+    // A removal has no face of its own to show.
+    if (!window || (product.kind != ProductKind::Card && product.kind != ProductKind::Charm)) co_return;
     window->SetActive(true);
     auto* card = m_confirmCard.Get();
     auto* charm = m_confirmCharm.Get();
@@ -219,6 +222,10 @@ Task<> ShopRackView::SetupFacesTask(ShopRack& rack) {
         } else {
             faceNode.GetTransform().SetLocalScale({1.5f, 1.5f, 1});
             faces.push_back(UI::FaceTemplates::BuildCharmIcon(faceNode).SetupTask(product.charm, true));
+            // A card face carries its name; a charm's icon does not.
+            const auto mst = product.charm ? UI::Faces::MasterLookup::Charm(product.charm->CharmID()) : nullptr;
+            // Above the icon, below the sale badge.
+            MakeCaption("Name", *view.content, {0, 112}, {236, 50}, 26, mst ? mst->Name().Str() : std::string());
         }
     }
     m_removal.root->SetActive(rack.Removal().shown);
@@ -336,6 +343,14 @@ void ShopProc::OnDestroyScene() {
     ++m_idleGeneration;
 }
 
+std::string ShopProc::ShopkeeperName() const {
+    // The keeper's name plate stands in for its model: a name from the text table, never a raw key.
+    if (!m_mstShopChara) return {};
+    const std::string key = "UI_SHOP_KEEPER_" + m_mstShopChara->CharacterID().Str();
+    std::string name = TextTable::GetUIText(key);
+    return name == key ? std::string() : name;
+}
+
 std::string ShopProc::VoiceTag() const {
     return m_mstShopChara ? m_mstShopChara->CharacterID().Str() : std::string();
 }
@@ -359,8 +374,7 @@ Task<> ShopProc::OnStartInGameScene() {
     m_view->Build(ShopRack::k_slotCount);
     m_rack->Setup(*shop, drawn);
     m_mstShopChara = MstMemoryManager::ShopChara()->FindByID(MstString::Borrow(drawn.CharacterID()));
-    if (auto* keeper = m_view->m_shopkeeper.Get())
-        keeper->SetText(m_mstShopChara ? m_mstShopChara->Prefab().Str() : std::string());
+    if (auto* keeper = m_view->m_shopkeeper.Get()) keeper->SetText(ShopkeeperName());
     co_await m_view->SetupFacesTask(*m_rack);
 
     CharmCommon::CharmAbilityShortCut::Heal(Mst::Class::CharmAbility::AbilityTiming::ShopArrived, map.get());
@@ -567,8 +581,6 @@ Task<> ShopProc::IntervalTask(int generation, CancellationToken ct) {
 // The shopkeeper's model is drawn as its name; an animation state shows beside it for its length.
 Task<> ShopProc::PlayAnimationTask(std::string state) {
     m_playedAnimations.push_back(state);
-    if (auto* keeper = m_view ? m_view->m_shopkeeper.Get() : nullptr)
-        keeper->SetText((m_mstShopChara ? m_mstShopChara->Prefab().Str() : std::string()) + "  " + state);
     co_await Delay(0.5f, m_destroy.Token());
 }
 

@@ -88,6 +88,7 @@ public:
     const ProductButtonView& ProductView(int slot) const { return m_products.at(static_cast<std::size_t>(slot)); }
     const ProductButtonView& RemovalView() const { return m_removal; }
     Engine::Ui::Text* CaptionText() const { return m_caption.Get(); }
+    Engine::Ui::Text* ShopkeeperText() const { return m_shopkeeper.Get(); }
     void Bind(ShopRack* rack) { m_rack = rack; }
     void Refresh();
     // The confirmation window's face of the product, shown while its dialog is open.
@@ -179,6 +180,8 @@ private:
     void ShowDetail(UI::SelectableUIBase* widget);
     void Leave(const std::string& next);
     std::string VoiceTag() const;
+    // The keeper's name for its plate (empty when the text table has none).
+    std::string ShopkeeperName() const;
 
     std::shared_ptr<SceneManagement::ShopArgs> m_args;
     Engine::RandomStreams m_streams{0};

@@ -45,6 +45,7 @@ Engine::Task<> TreasureProc::OnStartInGameScene() {
     auto& title = UI::TemplateLayout::MakeText("Title", canvas, {0.0f, 400.0f}, {1600.0f, 90.0f}, 60.0f);
     title.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
     title.SetText(Reward::Widgets::UiText("UI_REWARD_TITLE_TREASURE"));
+    m_title = &title.GetNode();
     auto box = Reward::Widgets::MakeButton<UI::SelectableButtonHover>("OpenButton", canvas, {0.0f, -40.0f}, {420.0f, 300.0f},
                                                                      Engine::Color(0.55f, 0.38f, 0.16f, 1.0f), 48.0f);
     box.text->SetText(Reward::Widgets::UiText("UI_TREASURE_OPEN"));
@@ -95,6 +96,8 @@ Engine::Task<> TreasureProc::RunTask() {
     if (submit) submit->Dispose();
     Sound::SystemSE::Play(Sound::SystemSE::k_decision);
     m_button->GetNode().SetActive(false);
+    // The reward panel carries the same title.
+    if (Engine::SceneNode* heading = m_title.Get()) heading->SetActive(false);
 
     // The panel is made and filled once the box is open (the money charms show their use then).
     auto& panelNode = Engine::SceneNode::CreateUi("RewardGetPanel", m_content.Get());

@@ -47,6 +47,7 @@ private:
     Engine::Handle<Engine::SceneNode> m_content;
     Engine::Handle<UI::SelectableButtonHover> m_button;
     Engine::Handle<Engine::SceneNode> m_panelNode;
+    Engine::Handle<Engine::SceneNode> m_title;
     bool m_waitingBox = false;
 };
 

@@ -21,6 +21,7 @@
 #include "ui/UiTestSupport.h"
 #include "ui/deck/DeckWindow.h"
 #include "ui/faces/CommentaryPanel.h"
+#include "ui/faces/MasterLookup.h"
 
 namespace Zelt::App::Run::Shop {
 namespace {
@@ -213,6 +214,29 @@ TEST_F(ShopSceneTest, BuysWithTheKeysMovingTheFocusAndLeavesAfterTheDialog) {
     const std::vector<std::string> keeper{"enter", "thanks", "thanks", "thanks", "wave"};
     EXPECT_EQ(proc.PlayedAnimations(), keeper);
     EXPECT_FALSE(view.ProductButton(1)->Interactable());
+}
+
+// The rack in words: a charm's name over its icon (a card face carries its own), and the keeper's plate
+// with no model key or animation name on it, before and after a purchase plays the keeper's thanks.
+TEST_F(ShopSceneTest, TheRackNamesItsCharmsAndShowsNoRawKeys) {
+    ShopProc& proc = Open();
+    ShopRackView& view = *proc.View();
+    std::string charmName;
+    for (auto* text : view.ProductView(5).content->GetComponentsInChildren<Engine::Ui::Text>())
+        if (text->GetNode().Name() == "Name") charmName = text->GetText();
+    const auto charm = UI::Faces::MasterLookup::Charm("charm_wick_ring");
+    ASSERT_TRUE(charm);
+    EXPECT_FALSE(charmName.empty());
+    EXPECT_EQ(charmName, charm->Name().Str());
+    ASSERT_NE(view.ShopkeeperText(), nullptr);
+    const std::string plate = view.ShopkeeperText()->GetText();
+    Press("Keyboard/Enter");
+    ASSERT_EQ(proc.PlayedAnimations().size(), 2u);  // enter, thanks
+    for (const std::string& shown : {plate, view.ShopkeeperText()->GetText()}) {
+        EXPECT_EQ(shown.find("CH_mardle"), std::string::npos) << shown;
+        for (const auto& state : proc.PlayedAnimations()) EXPECT_EQ(shown.find(state), std::string::npos) << shown;
+    }
+    EXPECT_EQ(view.ShopkeeperText()->GetText(), plate);
 }
 
 TEST_F(ShopSceneTest, TheRemovalServicePicksACardInTheDeckWindow) {
