@@ -33,10 +33,11 @@ for policy in greedy random; do
 done
 
 # A record's fields: a failed run passed fewer floors than a clear, and a clear passed every area.
-runs "$tmp/g" --style s0001 --policy greedy --count 40 --seed 1 --json
+runs "$tmp/g" --style s0001 --policy greedy --count 100 --seed 1 --json
 clears=$(grep -c '"result":"Clear"' "$tmp/g")
-# The greedy player clears the sample dungeon now and then: a floor under the figure it holds.
-[ "$clears" -ge 1 ] || { echo "FAIL: greedy cleared $clears of 40 runs (at least 1 expected)"; failed=1; }
+# The greedy player clears the sample dungeon now and then (12 of these 100 when this was written):
+# a floor under that figure, so that a content or battle change that makes it unwinnable shows.
+[ "$clears" -ge 5 ] || { echo "FAIL: greedy cleared $clears of 100 runs (at least 5 expected)"; failed=1; }
 grep '"result":"Clear"' "$tmp/g" | grep -vq '"floors":14,' && { echo "FAIL: a clear passes the seven levels of both areas"; failed=1; }
 grep '"result":"Failed"' "$tmp/g" | grep -q '"floors":14,' && { echo "FAIL: a failed run did not pass every level"; failed=1; }
 
