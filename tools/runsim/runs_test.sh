@@ -35,7 +35,7 @@ done
 # A record's fields: a failed run passed fewer floors than a clear, and a clear passed every area.
 runs "$tmp/g" --style s0001 --policy greedy --count 100 --seed 1 --json
 clears=$(grep -c '"result":"Clear"' "$tmp/g")
-# The greedy player clears the sample dungeon now and then (12 of these 100 when this was written):
+# The greedy player clears the sample dungeon now and then (10 of these 100 when this was written):
 # a floor under that figure, so that a content or battle change that makes it unwinnable shows.
 [ "$clears" -ge 5 ] || { echo "FAIL: greedy cleared $clears of 100 runs (at least 5 expected)"; failed=1; }
 grep '"result":"Clear"' "$tmp/g" | grep -vq '"floors":14,' && { echo "FAIL: a clear passes the seven levels of both areas"; failed=1; }
