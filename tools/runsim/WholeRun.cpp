@@ -415,6 +415,8 @@ WholeRunRecord PlayWholeRun(Engine::HeadlessApplication& app, const WholeRunSetu
         record.error = fault.what();
         if (record.result.empty()) end("Retired", false);
     }
+    // What the run's end left for the next frame (a progress save) runs before the next run starts.
+    app.StepFrames(2);
     record.decisions = player.decisions;
     return record;
 }
