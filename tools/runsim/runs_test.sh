@@ -69,6 +69,8 @@ unknown switch|--style s0001 --policy random --count 1 --fast
 names no style|--style s9999 --policy random --count 1
 names no difficulty|--style s0001 --policy random --count 1 --difficulty Nightmare
 names no difficulty|--style s0001 --policy random --count 1 --difficulty Default
+cannot be read|--style s0001 --policy random --count 1 --master /nonexistent/master.bytes
+is a folder|--style s0001 --policy random --count 1 --master /tmp
 TABLE
 
 exit $failed
