@@ -28,6 +28,11 @@ NodePlay::NodePlay(App::Run::RunContext& run, App::SceneManagement::SceneArgumen
         if (battle && battle->DrawnRewardPack()) m_panel->AppendReward(*battle->DrawnRewardPack());
         // A panel with nothing in it ends as soon as it waits.
         EndIfAllTaken();
+    } else if (m_kind == Kind::Divination) {
+        m_panel.emplace(m_run);
+        auto divination = std::dynamic_pointer_cast<App::SceneManagement::DivinationArgs>(m_args);
+        if (divination && divination->DrawnRewardPack()) m_panel->AppendReward(*divination->DrawnRewardPack());
+        EndIfAllTaken();
     } else if (m_kind == Kind::Rest) {
         // runsim keeps no save: the confirmed status stays in the arguments.
         m_rest.emplace(m_run, std::dynamic_pointer_cast<RestArgs>(m_args),
@@ -174,6 +179,21 @@ Json NodePlay::PanelJson() const {
         out.push_back(entry);
     }
     return out;
+}
+
+Engine::Task<bool> ShopPlayHost::ConfirmPurchaseTask(const App::Run::Shop::RackProduct&) { co_return confirm; }
+
+Engine::Task<bool> ShopPlayHost::CardRemovalTask(int) {
+    if (removeIndex < 0 || removeIndex >= m_run.deck.CardDataList().Count()) co_return false;
+    App::Run::Shop::RemoveDeckCards(m_run, {m_run.deck.CardDataList()[removeIndex]});
+    co_return true;
+}
+
+std::optional<App::Run::Shop::PurchaseResult> ShopPlay::Buy(Engine::HeadlessApplication& app,
+                                                            App::Run::Shop::RackProduct& product) {
+    auto task = rack.SubmitTask(product);
+    if (!app.StepUntil([&] { return task.IsDone(); }, 600)) return std::nullopt;
+    return task.Result();
 }
 
 }  // namespace Zelt::Tools::RunSim

@@ -10,7 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/scenes/SceneArgs.h"
+#include "engine/app/HeadlessApplication.h"
 #include "run/nodes/RestRules.h"
+#include "run/nodes/shop/ShopRack.h"
 #include "run/reward/RewardPanelModel.h"
 #include "run/reward/RunContext.h"
 
@@ -23,7 +25,7 @@ std::string MoveName(const nlohmann::json& move);
 class NodePlay {
 public:
     enum class Result { Continue, Ended, Refused };
-    enum class Kind { BattleRewards, Treasure, Rest };
+    enum class Kind { BattleRewards, Treasure, Rest, Divination };
 
     NodePlay(App::Run::RunContext& run, App::SceneManagement::SceneArgumentPtr args, Kind kind);
 
@@ -34,6 +36,9 @@ public:
     bool Ended() const { return m_ended; }
     // The panel's rewards as the player sees them (empty before a treasure is opened).
     nlohmann::json PanelJson() const;
+    // The open panel (none before a treasure is opened, none at a rest).
+    const App::Run::RewardItems::RewardPanelModel* Panel() const { return m_panel ? &*m_panel : nullptr; }
+    const App::Run::RestModel* Rest() const { return m_rest ? &*m_rest : nullptr; }
 
 private:
     Result PanelMove(const std::string& name, const nlohmann::json& move, std::string& message);
@@ -46,6 +51,34 @@ private:
     std::optional<App::Run::RewardItems::RewardPanelModel> m_panel;
     std::optional<App::Run::RestModel> m_rest;
     bool m_ended = false;
+};
+
+// The shop node's player: it confirms what a move buys and picks the move's deck card for the removal.
+class ShopPlayHost final : public App::Run::Shop::IShopHost {
+public:
+    explicit ShopPlayHost(App::Run::RunContext& run) : m_run(run) {}
+    Engine::Task<bool> ConfirmPurchaseTask(const App::Run::Shop::RackProduct&) override;
+    Engine::Task<bool> CardRemovalTask(int) override;
+    void PlaySe(std::string_view) override {}
+
+    bool confirm = true;
+    int removeIndex = -1;
+
+private:
+    App::Run::RunContext& m_run;
+};
+
+// The shop scene's rack over the drawn stock, played move by move.
+struct ShopPlay {
+    ShopPlay(App::Run::RunContext& run, const App::Mst::Class::Shop& shop, const App::Save::Parameter::DrawnShopData& drawn)
+        : host(run), rack(run, host) {
+        rack.Setup(shop, drawn);
+    }
+    // One purchase through the rack, stepped on app until it ends; nullopt when it did not end.
+    std::optional<App::Run::Shop::PurchaseResult> Buy(Engine::HeadlessApplication& app, App::Run::Shop::RackProduct& product);
+
+    ShopPlayHost host;
+    App::Run::Shop::ShopRack rack;
 };
 
 }  // namespace Zelt::Tools::RunSim

@@ -1,5 +1,6 @@
-// runsim: one map node of a run, headless, from a JSON start state.
+// runsim: one map node of a run, headless, from a JSON start state; or whole runs (WholeRun.h).
 //   runsim --scenario FILE [--master FILE]
+//   runsim --style ID --policy random|greedy --count N [--seed S] [--difficulty ID] [--json]
 // Prints the state after the node as one JSON object. Exit 0 when the node ended, 1 on a malformed
 // file (the message names the key), 2 when the node waits for more moves, 3 on a move it refuses.
 // The node's draws and prices come from the run's rules (src/run); a battle node's battle is played
@@ -11,6 +12,7 @@
 // "card": deck index}, each with "confirm": false to decline; "purchases" lists each one's result.
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -53,6 +55,7 @@
 #include "run/nodes/shop/ShopRack.h"
 #include "run/nodes/ShopPrices.h"
 #include "runsim/NodePlay.h"
+#include "runsim/WholeRun.h"
 #include "save/store/UserData.h"
 
 using Json = nlohmann::json;
@@ -224,34 +227,14 @@ Json AchievementsJson() {
     return out;
 }
 
-// The shop node's player: it confirms what a move buys and picks the move's deck card for the removal.
-class ScenarioShopHost final : public App::Run::Shop::IShopHost {
-public:
-    explicit ScenarioShopHost(App::Run::RunContext& run) : m_run(run) {}
-    Engine::Task<bool> ConfirmPurchaseTask(const App::Run::Shop::RackProduct&) override { co_return confirm; }
-    Engine::Task<bool> CardRemovalTask(int) override {
-        if (removeIndex < 0 || removeIndex >= m_run.deck.CardDataList().Count()) co_return false;
-        App::Run::Shop::RemoveDeckCards(m_run, {m_run.deck.CardDataList()[removeIndex]});
-        co_return true;
-    }
-    void PlaySe(std::string_view) override {}
-
-    bool confirm = true;
-    int removeIndex = -1;
-
-private:
-    App::Run::RunContext& m_run;
-};
-
 // The shop scene's rack over the drawn stock, played by the scenario's moves.
 struct ShopNode {
     ShopNode(App::Run::RunContext& run, const Mst::Class::Shop& shop, const App::Save::Parameter::DrawnShopData& drawn)
-        : host(run), rack(run, host) {
-        rack.Setup(shop, drawn);
-    }
+        : play(run, shop, drawn), host(play.host), rack(play.rack) {}
     Engine::HeadlessApplication app;
-    ScenarioShopHost host;
-    App::Run::Shop::ShopRack rack;
+    Zelt::Tools::RunSim::ShopPlay play;
+    Zelt::Tools::RunSim::ShopPlayHost& host;
+    App::Run::Shop::ShopRack& rack;
 };
 
 Json ShopJson(const App::Run::Shop::ShopRack& rack) {
@@ -290,12 +273,12 @@ int PlayShopMove(ShopNode& node, const Json& move, std::size_t index, Json& purc
     }
     node.host.confirm = !move.contains("confirm") || move["confirm"] != false;
     const int before = product->Price();
-    auto task = node.rack.SubmitTask(*product);
-    if (!node.app.StepUntil([&] { return task.IsDone(); }, 600)) {
+    const auto bought = node.play.Buy(node.app, *product);
+    if (!bought) {
         std::fprintf(stderr, "runsim: move %zu: the purchase did not end\n", index);
         return 2;
     }
-    const auto result = task.Result();
+    const auto result = *bought;
     purchases.push_back({{"buy", what}, {"result", App::Run::Shop::PurchaseResultName(result)},
                          {"paid", result == App::Run::Shop::PurchaseResult::Bought ? before : 0}});
     return 0;
@@ -304,6 +287,13 @@ int PlayShopMove(ShopNode& node, const Json& move, std::size_t index, Json& purc
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Whole runs: the batch form.
+    if (const std::vector<std::string> args(argv + 1, argv + argc); Zelt::Tools::RunSim::IsBatchCommand(args)) {
+        const int code = Zelt::Tools::RunSim::RunBatchMain(args);
+        std::fflush(stdout);
+        // The runs' objects stay with the process; leaving here skips tearing them down.
+        std::_Exit(code);
+    }
     std::string scenarioFile;
     std::filesystem::path masterFile = Zelt::Tools::BattleSim::AssetsRoot() / "Master/masterdata.bytes";
     for (int i = 1; i < argc; ++i) {

@@ -259,7 +259,9 @@ void BattleProc::BattleResultActionSetup(BattleResultAction& resultAction) {
     }));
 }
 
-void BattleProc::OnGameResultBefore(const BattleResultData& data) {
+void BattleProc::OnGameResultBefore(const BattleResultData& data) { WriteResultToRun(data); }
+
+void BattleProc::WriteResultToRun(const BattleResultData& data) {
     auto& user = Save::UserData::Instance();
     if (const auto& map = user.Map().Data()) {
         map->SetMaxHP(data.MaxHealthValue);
@@ -282,19 +284,27 @@ void BattleProc::OnGameClear() {
 
 void BattleProc::OnGameOver() {
     if (!m_sceneArgs || !m_context) return;
+    RecordDefeat(*m_context);
+}
+
+void BattleProc::RecordDefeat(const BattleActionContext& context) {
     using Reason = Save::Parameter::PlayRecordData::ReasonID;
     std::string enemyID;
-    if (auto* partner = m_context->Partner(); partner && partner->LastEnemyIDToAttack)
+    if (auto* partner = context.Partner(); partner && partner->LastEnemyIDToAttack)
         enemyID = *partner->LastEnemyIDToAttack;
     SceneManagement::SceneArgumentUtility::ClearSceneTransitionData(enemyID.empty() ? Reason::Defeat : Reason::DefeatByEnemy,
                                                                     enemyID);
 }
 
-void BattleProc::OnGameResult(const BattleResultData& data) {
+void BattleProc::ResetCharmTriggers() {
     if (const auto& map = Save::UserData::Instance().Map().Data()) {
         for (const auto& charm : map->EquippedCharms())
             if (charm) charm->ResetAbilityExecuteTriggerCount();
     }
+}
+
+void BattleProc::OnGameResult(const BattleResultData& data) {
+    ResetCharmTriggers();
     std::string next;
     if (data.BattleResultStatus == BattleResultStatus::GameClear) {
         next = m_sceneArgs && m_sceneArgs->IsLastBattle() && m_sceneArgs->IsLastMap() ? SceneName::k_MapClear

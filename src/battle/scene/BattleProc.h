@@ -60,6 +60,13 @@ public:
 
     static std::shared_ptr<const Mst::Class::Battle> SetupMstBattle(const std::string& stageID);
 
+    // What a decided battle writes to the run's saves, for a headless run that plays the session itself:
+    // the partner's HP and max HP (and one use of the enemy-HP bonus) before the result, the lost run's
+    // play record, and the charms' trigger counts reset after the result.
+    static void WriteResultToRun(const BattleResultData& data);
+    static void RecordDefeat(const BattleActionContext& context);
+    static void ResetCharmTriggers();
+
     // The battle's views; the scene holds the headless set unless it is given others first.
     void SetSceneViewObjects(std::vector<std::shared_ptr<View::Helper::IViewInitializable>> views) {
         m_sceneViewObjects = std::move(views);

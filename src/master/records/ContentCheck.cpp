@@ -1,5 +1,8 @@
 #include "master/records/ContentCheck.h"
 
+#include "engine/text/EnumNames.h"
+#include "master/records/Commission.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -1161,13 +1164,123 @@ std::vector<std::string> UnreachableProgress(const fs::path& dir) {
             lines.push_back("Commission.json: " + id + " can never clear: its " + kind + " counts by " + wants +
                             ", and RequestElement2 '" + value + "' is none");
     }
-    // The enemies the boss achievements wait for (the achievement definitions name them).
-    const auto enemies = keys("Enemy", "ID");
-    for (const char* target : {"Enemy_Boss_Mirror", "Enemy_Boss_Tovik", "Enemy_Boss_Garnis", "Enemy_Boss_Veyla",
-                               "Enemy_Boss_Quessa", "Enemy_Boss_Ulbe", "Enemy_Boss_Pernel", "Enemy_Boss_Sefta",
-                               "Enemy_Boss_Elsade", "Enemy_Boss_Tirwen"}) {
-        if (!enemies.count(target))
-            lines.push_back(std::string("Enemy.json: no enemy ") + target + ": the achievements that wait for it never complete");
+    // What the achievement definitions wait for: each target the content must have.
+    for (const auto& target : AchievementTargets()) {
+        const char* table = target.kind == AchievementTarget::Kind::Enemy ? "Enemy"
+                            : target.kind == AchievementTarget::Kind::Card ? "Card"
+                            : target.kind == AchievementTarget::Kind::Charm ? "Charm"
+                                                                            : "Style";
+        const char* what = target.kind == AchievementTarget::Kind::Enemy ? "enemy"
+                           : target.kind == AchievementTarget::Kind::Card ? "card"
+                           : target.kind == AchievementTarget::Kind::Charm ? "charm"
+                                                                           : "style";
+        if (!keys(table, "ID").count(std::string(target.id)))
+            lines.push_back(std::string(table) + ".json: no " + what + " " + std::string(target.id) +
+                            ": the achievements that wait for it never complete");
+    }
+    return lines;
+}
+
+namespace {
+
+constexpr AchievementTarget kAchievementTargets[] = {
+    {AchievementTarget::Kind::Enemy, "Enemy_Boss_Mirror"}, {AchievementTarget::Kind::Enemy, "Enemy_Boss_Tovik"},
+    {AchievementTarget::Kind::Enemy, "Enemy_Boss_Garnis"}, {AchievementTarget::Kind::Enemy, "Enemy_Boss_Veyla"},
+    {AchievementTarget::Kind::Enemy, "Enemy_Boss_Quessa"}, {AchievementTarget::Kind::Enemy, "Enemy_Boss_Ulbe"},
+    {AchievementTarget::Kind::Enemy, "Enemy_Boss_Pernel"}, {AchievementTarget::Kind::Enemy, "Enemy_Boss_Sefta"},
+    {AchievementTarget::Kind::Enemy, "Enemy_Boss_Elsade"}, {AchievementTarget::Kind::Enemy, "Enemy_Boss_Tirwen"},
+    {AchievementTarget::Kind::Style, "s0001"},             {AchievementTarget::Kind::Style, "s0002"},
+};
+
+std::vector<std::string> SplitList(const std::string& list) {
+    std::vector<std::string> items;
+    std::string item;
+    for (char c : list + ",") {
+        if (c == ',') {
+            if (!item.empty()) items.push_back(item);
+            item.clear();
+        } else if (c != ' ') {
+            item += c;
+        }
+    }
+    return items;
+}
+
+}  // namespace
+
+std::span<const AchievementTarget> AchievementTargets() { return kAchievementTargets; }
+
+std::vector<std::string> UnreachedContentKinds(const fs::path& dir) {
+    std::vector<std::string> lines;
+    if (!fs::is_directory(dir)) return lines;
+    // The missions a map draws, their levels' candidate groups, and the candidates those groups can draw.
+    std::set<std::string> maps, missions, groups, divinations;
+    for (const auto& row : ReadRows(dir, "Map")) maps.insert(Field(row, "MapID"));
+    for (const auto& row : ReadRows(dir, "MissionLottery"))
+        if (maps.count(Field(row, "MapID")) && row.value("Weight", 0) > 0) missions.insert(Field(row, "MissionID"));
+    for (const auto& row : ReadRows(dir, "Mission"))
+        if (missions.count(Field(row, "MissionID"))) divinations.insert(Field(row, "DivinationGroupID"));
+    for (const auto& row : ReadRows(dir, "MissionLevel"))
+        if (missions.count(Field(row, "MissionID"))) groups.insert(Field(row, "GroupID"));
+    std::map<std::string, Json> battles;
+    for (const auto& row : ReadRows(dir, "Battle")) battles[Field(row, "ID")] = row;
+
+    std::set<std::string> nodeKinds, rewardRoots;
+    auto addRoots = [&](const std::string& list) {
+        for (const auto& id : SplitList(list)) rewardRoots.insert(id);
+    };
+    std::set<std::string> treasureGroups, events;
+    for (const auto& row : ReadRows(dir, "MissionNode")) {
+        if (!groups.count(Field(row, "GroupID")) || row.value("Weight", 0) <= 0) continue;
+        const std::string type = Field(row, "Type"), stage = Field(row, "StageID");
+        if (type == "Battle") {
+            auto battle = battles.find(stage);
+            if (battle == battles.end()) continue;
+            const int rank = battle->second.value("Rank", 0);
+            nodeKinds.insert(rank == 3 ? "BossBattle" : rank == 2 ? "EliteBattle" : "Battle");
+            for (const char* field : {"RewardCardID", "RewardCharmID", "RewardSpecialCardID"}) addRoots(Field(battle->second, field));
+        } else {
+            nodeKinds.insert(type);
+            if (type == "Treasure") treasureGroups.insert(stage);
+            if (type == "Event") events.insert(stage);
+        }
+    }
+    for (const char* kind : {"Battle", "EliteBattle", "BossBattle", "Event", "Treasure", "Shop", "Rest"})
+        if (!nodeKinds.count(kind)) lines.push_back(std::string("MissionNode.json: no map's mission reaches the node kind ") + kind);
+
+    for (const auto& row : ReadRows(dir, "Treasure"))
+        if (treasureGroups.count(Field(row, "GroupID"))) addRoots(Field(row, "RewardID"));
+    for (const auto& row : ReadRows(dir, "DungeonEvent"))
+        if (events.count(Field(row, "ID"))) addRoots(Field(row, "RewardIDs"));
+    for (const auto& row : ReadRows(dir, "Divination"))
+        if (divinations.count(Field(row, "GroupID"))) addRoots(Field(row, "RewardID"));
+    // A reward row's master ID may name a further lottery (a link or a choice's candidates): follow it.
+    std::map<std::string, std::vector<const Json*>> byGroup;
+    const Json rewards = ReadRows(dir, "Reward");
+    for (const auto& row : rewards) byGroup[Field(row, "RewardID")].push_back(&row);
+    std::set<std::string> rewardKinds, seen;
+    std::vector<std::string> open(rewardRoots.begin(), rewardRoots.end());
+    while (!open.empty()) {
+        const std::string group = open.back();
+        open.pop_back();
+        if (!seen.insert(group).second) continue;
+        auto found = byGroup.find(group);
+        if (found == byGroup.end()) continue;
+        for (const Json* row : found->second) {
+            rewardKinds.insert(Field(*row, "Type"));
+            if (byGroup.count(Field(*row, "MasterID"))) open.push_back(Field(*row, "MasterID"));
+        }
+    }
+    for (const char* kind : {"Money", "Card", "CardSelect", "Charm", "CharmSelect", "SpecialCard", "SpecialCardSelect", "Costume"})
+        if (!rewardKinds.count(kind))
+            lines.push_back(std::string("Reward.json: no battle, treasure, event or divination of a map hands out the reward kind ") + kind);
+
+    std::set<std::string> commissionKinds;
+    for (const auto& row : ReadRows(dir, "Commission")) commissionKinds.insert(Field(row, "RequestElement1"));
+    for (const auto kind : Engine::EnumValues<Class::Commission::RequestElement1Type>()) {
+        const std::string name = Engine::EnumName(kind);
+        if (kind != Class::Commission::RequestElement1Type::None && !commissionKinds.count(name))
+            lines.push_back("Commission.json: no commission counts by " + name);
     }
     return lines;
 }

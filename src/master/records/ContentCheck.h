@@ -39,4 +39,18 @@ std::vector<std::string> InertBattleRows(const std::filesystem::path& dir);
 // an enemy an achievement waits for that no content has. Warnings, one line each.
 std::vector<std::string> UnreachableProgress(const std::filesystem::path& dir);
 
+// What an achievement definition waits for by ID: the content must have it (the progress tests hold
+// this list to the definitions).
+struct AchievementTarget {
+    enum class Kind { Enemy, Card, Charm, Style };
+    Kind kind;
+    std::string_view id;
+};
+std::span<const AchievementTarget> AchievementTargets();
+
+// What the game can do that no content reaches: a node kind no map's mission can draw, a reward kind
+// no battle, treasure, event or divination of a map hands out (through its lotteries), a commission
+// kind no commission counts by. Warnings, one line each.
+std::vector<std::string> UnreachedContentKinds(const std::filesystem::path& dir);
+
 }  // namespace Zelt::App::Mst::Tool

@@ -114,6 +114,12 @@ public:
         }
         if (m_targetEnemyID.empty() || enemyID == m_targetEnemyID) SetProgressingValue(ProgressingValue() + 1);
     }
+    std::vector<std::string> TargetIDs() const override {
+        std::vector<std::string> ids;
+        for (const auto* id : {&m_targetEnemyID, &m_targetStyle})
+            if (!id->empty()) ids.push_back(*id);
+        return ids;
+    }
 
 private:
     unsigned SetupEventImpl() override { return EventBit(Event::DefeatEnemy); }

@@ -88,6 +88,8 @@ public:
     virtual void OnUseNormalCard() {}
     virtual void OnUseSpecialCard() {}
     virtual void OnWinBattle() {}
+    // What it waits for by ID (an enemy, a style); the content check holds its list to these.
+    virtual std::vector<std::string> TargetIDs() const { return {}; }
 
 protected:
     explicit AchievementBase(std::shared_ptr<AchievementData> data) : m_data(std::move(data)) {}

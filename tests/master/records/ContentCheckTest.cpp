@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -418,6 +419,68 @@ TEST_F(ContentCheck, CommissionParametersFollowTheirKind) {
     EXPECT_TRUE(AnyLineHas(warnings, "c_node can never clear")) << Joined(warnings);
     EXPECT_FALSE(AnyLineHas(warnings, "c_cat")) << Joined(warnings);
     EXPECT_TRUE(AnyLineHas(warnings, "no enemy Enemy_Boss_Tovik")) << Joined(warnings);
+}
+
+// What the game can do that no content reaches is a warning: a node kind no map's mission draws, a
+// reward kind no lottery a map reaches hands out, a commission kind no commission counts by, an
+// achievement target the content lacks. Each case starts from the fixture (one Battle node, a Card
+// reward, no commissions, style s0001 only).
+TEST_F(ContentCheck, KindsAndTargetsNoContentReachesAreWarnings) {
+    using Change = std::function<void(ContentCheck&)>;
+    auto add = [](const char* table, Json row) {
+        return Change([=](ContentCheck& c) { c.Edit(table, [&](Json& rows) { rows.push_back(row); }); });
+    };
+    auto set = [](const char* table, const char* key, const char* id, const char* field, Json value) {
+        return Change([=](ContentCheck& c) { c.Edit(table, [&](Json& rows) { RowWith(rows, key, id)[field] = value; }); });
+    };
+    auto reward = [](const char* id, const char* group, const char* type, const char* master) {
+        return Json{{"ID", id}, {"RewardID", group}, {"Weight", 1}, {"Type", type}, {"MasterID", master}, {"Count", 1}, {"ForceGet", false}};
+    };
+    auto node = [](const char* id, int weight, const char* type, const char* stage) {
+        return Json{{"ID", id}, {"GroupID", "ng_battle"}, {"Weight", weight}, {"Type", type}, {"StageID", stage}};
+    };
+    const std::string shop = "reaches the node kind Shop", battle = "reaches the node kind Battle",
+                      boss = "reaches the node kind BossBattle", card = "hands out the reward kind Card",
+                      cardSelect = "hands out the reward kind CardSelect", charm = "hands out the reward kind Charm";
+    struct Case {
+        const char* what;
+        std::vector<Change> changes;
+        std::vector<std::string> present, absent;
+    };
+    const std::vector<Case> cases{
+        {"the fixture", {}, {shop, boss, cardSelect, "counts by EnterSpace", "no style s0002"}, {battle, card, "no style s0001"}},
+        {"a shop candidate of a mapped mission", {add("MissionNode", node("node_shop", 1, "Shop", "shop_a"))}, {}, {shop}},
+        {"a candidate of weight 0 is never drawn", {add("MissionNode", node("node_shop", 0, "Shop", "shop_a"))}, {shop}, {}},
+        {"a mission no map draws", {set("MissionLottery", "MissionID", "mission_a", "MapID", "map_b")}, {battle, card}, {}},
+        {"a battle of boss rank", {set("Battle", "ID", "battle_a", "Rank", 3)}, {battle}, {boss}},
+        {"a choice behind a linked lottery",
+         {add("Reward", reward("rw_link", "rw_cards", "Reward", "rw_pick")), add("Reward", reward("rw_pick_1", "rw_pick", "CardSelect", "rw_cards"))},
+         {}, {cardSelect}},
+        {"a lottery nothing names", {add("Reward", reward("rw_lost_1", "rw_lost", "Charm", "charm_a"))}, {charm}, {}},
+        {"a commission of a kind", {add("Commission", Json{{"ID", "c1"}, {"RequestElement1", "EnterSpace"}, {"RequestElement2", "Shop"}})},
+         {"counts by UseTargetCard"}, {"counts by EnterSpace"}},
+        {"the style an achievement waits for", {add("Style", Json{{"ID", "s0002"}, {"MaxHP", 70}, {"Money", 99}, {"Energy", 3}, {"DeckID", "deck_a"}, {"Prefab", ""}})},
+         {}, {"no style s0002"}},
+    };
+    // A part that ends a word: "kind Card" is not "kind CardSelect".
+    auto has = [](const std::vector<std::string>& lines, const std::string& part) {
+        for (const auto& line : lines) {
+            const auto at = line.find(part);
+            if (at != std::string::npos && (at + part.size() == line.size() || !std::isalnum(static_cast<unsigned char>(line[at + part.size()]))))
+                return true;
+        }
+        return false;
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        for (const auto& change : c.changes) change(*this);
+        auto warnings = Tool::UnreachedContentKinds(dir);
+        const auto progress = Tool::UnreachableProgress(dir);
+        warnings.insert(warnings.end(), progress.begin(), progress.end());
+        for (const auto& line : c.present) EXPECT_TRUE(has(warnings, line)) << c.what << ": " << line << "\n" << Joined(warnings);
+        for (const auto& line : c.absent) EXPECT_FALSE(has(warnings, line)) << c.what << ": " << line << "\n" << Joined(warnings);
+    }
 }
 
 // Rows the rules leave without effect are warnings: a used ability record no class or variant acts on,

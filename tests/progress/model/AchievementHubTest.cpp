@@ -1,7 +1,10 @@
 // The achievement definitions against sequences of events, the reports to the platform handler, the
 // last achievement, and progress kept across a restart.
 
+#include <set>
+
 #include "engine/testkit/TestApp.h"
+#include "master/records/ContentCheck.h"
 #include "master/records/Buff.h"
 #include "progress/model/ProgressSlots.h"
 #include "progress/model/ProgressTestSupport.h"
@@ -52,6 +55,18 @@ protected:
     bool Done(const char* id) { return Hub().Find(id)->Data().IsCompleted(); }
     std::vector<std::string> reports;
 };
+
+// masterdb check warns of an achievement target the content lacks from its own list: the list must
+// be what the definitions wait for.
+TEST_F(AchievementHubTest, TheContentCheckKnowsEveryTargetTheDefinitionsWaitFor) {
+    Start();
+    std::set<std::string> defined, listed;
+    for (const auto& achievement : Hub().Achievements())
+        for (const auto& id : achievement->TargetIDs()) defined.insert(id);
+    for (const auto& target : Mst::Tool::AchievementTargets()) listed.insert(std::string(target.id));
+    EXPECT_FALSE(defined.empty());
+    EXPECT_EQ(defined, listed);
+}
 
 TEST_F(AchievementHubTest, CardsPlayedInOneTurnResetAtTheTurnStartWhileTheTotalKeepsCounting) {
     Start();

@@ -7,6 +7,7 @@
 #include "master/records/Battle.h"
 #include "master/records/MstMemoryManager.h"
 #include "run/map/MapBuilder.h"
+#include "run/map/MapEntry.h"
 #include "save/records/SaveMaster.h"
 
 namespace Zelt::App::Map {
@@ -154,9 +155,7 @@ void MapInitializer::Setup(std::vector<NodeAnchor*> anchors, MapNodeReferences r
 }
 
 Save::Parameter::DrawnStageData* MapInitializer::GetStageData(Run::RunContext& run, const std::string& levelID) {
-    for (auto& stage : run.map.DrawnStageDataList())
-        if (stage.MissionLevelID() == levelID) return &stage;
-    return nullptr;
+    return Run::DrawnStageOf(run, levelID);
 }
 
 NodeType MapInitializer::TemplateKindOf(const Mst::Class::MissionNode& candidate) {
@@ -177,16 +176,11 @@ Task<std::vector<MapNode*>> MapInitializer::CreateNodesTask(Run::RunContext& run
                                                             std::shared_ptr<const Mst::Class::Mission> mission,
                                                             bool clearMarkUpdateOn) {
     if (!mission) throw Engine::ArgumentError("CreateNodesTask: no mission");
-    auto rows = MstMemoryManager::MissionLevel()->FindByMissionID(mission->MissionID());
-    std::vector<std::shared_ptr<const Mst::Class::MissionLevel>> levels(rows.begin(), rows.end());
-    std::stable_sort(levels.begin(), levels.end(), [](const auto& l, const auto& r) { return l->Index() < r->Index(); });
+    const auto levels = Run::MissionLevels(*mission);
     if (levels.empty()) throw Engine::InvalidOperationError("Mission without levels: " + mission->MissionID().Str());
-
-    if (!GetStageData(run, levels.front()->ID().Str())) {
-        Run::MapBuilder builder(run);
-        if (!builder.Build(mission->MissionID().Str()))
-            throw Engine::InvalidOperationError("The node lottery failed for " + mission->MissionID().Str());
-    }
+    if (!Run::EnsureMissionDrawn(run, *mission))
+        throw Engine::InvalidOperationError("The node lottery failed for " + mission->MissionID().Str());
+    if (clearMarkUpdateOn) Run::MarkCurrentLevelCleared(run, *mission);
 
     // Everything is checked before any object is made, so a bad level never leaves half a map.
     struct Planned {
@@ -200,7 +194,6 @@ Task<std::vector<MapNode*>> MapInitializer::CreateNodesTask(Run::RunContext& run
     for (const auto& level : levels) {
         auto* stage = GetStageData(run, level->ID().Str());
         if (!stage) throw Engine::InvalidOperationError("No drawn stage for level " + level->ID().Str());
-        if (clearMarkUpdateOn && level->Index() == run.map.CurrentNodeIndex()) stage->SetIsCleared(true);
         NodeAnchor* anchor = AnchorAt(level->Index());
         if (!anchor || !anchor->NodeRoot())
             throw Engine::InvalidOperationError("The map template has no anchor for level " + level->ID().Str() +

@@ -23,6 +23,7 @@
 #include "master/records/MissionLevel.h"
 #include "master/records/MstMemoryManager.h"
 #include "progress/model/ProgressEvents.h"
+#include "run/map/MapEntry.h"
 #include "run/menu/DungeonMenu.h"
 #include "save/records/SaveMaster.h"
 #include "save/store/UserData.h"
@@ -39,26 +40,6 @@ using Mst::MstString;
 using SceneManagement::SceneName;
 using SceneManagement::SceneTransitionManager;
 namespace Ext = InputManagement::InputActionExtensions;
-
-namespace {
-
-std::uint64_t Fnv(std::uint64_t hash, std::string_view text) {
-    for (unsigned char c : text) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
-
-}  // namespace
-
-int MapEntrySeed(int runSeed, const std::string& missionID, int nodeIndex, std::size_t passedSteps) {
-    std::uint64_t hash = 14695981039346656037ull;
-    hash = Fnv(hash, std::to_string(runSeed));
-    hash = Fnv(hash, "|" + missionID + "|");
-    hash = Fnv(hash, std::to_string(nodeIndex) + "|" + std::to_string(passedSteps));
-    return static_cast<int>(static_cast<std::uint32_t>(hash ^ (hash >> 32)));
-}
 
 MapProc::~MapProc() {
     if (m_demoSource) m_demoSource->Cancel();
@@ -114,45 +95,16 @@ Task<> MapProc::OnStartInGameScene() {
 
     auto& user = Save::UserData::Instance();
     auto& map = *user.Map().Data();
-    int i = map.CurrentNodeIndex();
-    auto missions = MstMemoryManager::Mission();
-    if (map.CurrentMissionID().empty()) {
-        const std::string character = map.PlayableCharacterID();
-        const MstString mapID = Mst::MapDataUtility::GetMapID(map.DungeonProgress(), character);
-        map.SetMapID(mapID.Str(), character);
-        map.SetMissionOrder(0);
-        const MstString missionID = Mst::MapDataUtility::DrawLotsMissionID(mapID.View(), 0);
-        m_currentMstMission = missions->FindByMissionID(missionID);
-        i = 0;
-        map.UpdateMissionID(missionID.Str());
-    } else {
-        m_currentMstMission = missions->FindByMissionID(MstString::Borrow(map.CurrentMissionID()));
-        if (m_currentMstMission) {
-            auto levels = MstMemoryManager::MissionLevel()->FindByMissionID(m_currentMstMission->MissionID());
-            std::shared_ptr<const Mst::Class::MissionLevel> current;
-            int highest = -1;
-            for (const auto& level : levels) {
-                if (!current && level->Index() == i) current = level;
-                highest = std::max(highest, level->Index());
-            }
-            if (current && current->Index() == highest && m_playMode == PlayMode::Normal) {
-                map.SetMissionOrder(map.MissionOrder() + 1);
-                const MstString missionID = Mst::MapDataUtility::DrawLotsMissionID(map.MapID(), map.MissionOrder());
-                m_currentMstMission = missions->FindByMissionID(missionID);
-                i = 0;
-                map.UpdateMissionID(missionID.Str());
-                Progress::RaiseAreaEnd();
-                Progress::RaiseAreaStart(missionID.Str());
-            }
-        }
-    }
+    const Run::MapEntry entry = Run::SettleMission(map, m_playMode == PlayMode::Normal);
+    m_currentMstMission = entry.mission;
+    const int i = entry.nodeIndex;
     if (!m_currentMstMission) {
         FailToTitle("no mission to play (map " + map.MapID() + ", order " + std::to_string(map.MissionOrder()) + ")");
         co_return;
     }
 
     m_streams = std::make_unique<Engine::RandomStreams>(
-        MapEntrySeed(Engine::Random::RunSeed(), map.CurrentMissionID(), i, map.PassedNodeTypes().size()));
+        Run::MapEntrySeed(Engine::Random::RunSeed(), map.CurrentMissionID(), i, map.PassedNodeTypes().size()));
     m_run = std::make_unique<Run::RunContext>(map, *user.Deck().Data(), *m_streams, user.Lock().Data().get(),
                                               user.Story().Data().get());
 

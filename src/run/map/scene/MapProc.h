@@ -124,10 +124,6 @@ private:
     std::unique_ptr<Run::RunContext> m_run;
 };
 
-// The seed of the run's draws at one map entry: the run seed with the mission, the node and the steps
-// taken, so that the same seed and the same steps draw the same nodes, rewards and shops.
-int MapEntrySeed(int runSeed, const std::string& missionID, int nodeIndex, std::size_t passedSteps);
-
 // Registers the scene "Map", its node, marker and title templates, and the map templates of the
 // missions (generated from their levels when first needed).
 void RegisterMapScene();

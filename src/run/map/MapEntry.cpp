@@ -1,0 +1,109 @@
+#include "run/map/MapEntry.h"
+
+#include <algorithm>
+
+#include "master/records/MapDataUtility.h"
+#include "master/records/MstMemoryManager.h"
+#include "progress/model/ProgressEvents.h"
+#include "run/map/MapBuilder.h"
+#include "save/records/SaveMaster.h"
+
+namespace Zelt::App::Run {
+
+using Mst::MstMemoryManager;
+using Mst::MstString;
+
+namespace {
+
+std::uint64_t Fnv(std::uint64_t hash, std::string_view text) {
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+}  // namespace
+
+int MapEntrySeed(int runSeed, const std::string& missionID, int nodeIndex, std::size_t passedSteps) {
+    std::uint64_t hash = 14695981039346656037ull;
+    hash = Fnv(hash, std::to_string(runSeed));
+    hash = Fnv(hash, "|" + missionID + "|");
+    hash = Fnv(hash, std::to_string(nodeIndex) + "|" + std::to_string(passedSteps));
+    return static_cast<int>(static_cast<std::uint32_t>(hash ^ (hash >> 32)));
+}
+
+MapEntry SettleMission(Save::Parameter::MapParameter& map, bool normalPlay) {
+    MapEntry entry;
+    entry.nodeIndex = map.CurrentNodeIndex();
+    auto missions = MstMemoryManager::Mission();
+    if (map.CurrentMissionID().empty()) {
+        const std::string character = map.PlayableCharacterID();
+        const MstString mapID = Mst::MapDataUtility::GetMapID(map.DungeonProgress(), character);
+        map.SetMapID(mapID.Str(), character);
+        map.SetMissionOrder(0);
+        const MstString missionID = Mst::MapDataUtility::DrawLotsMissionID(mapID.View(), 0);
+        entry.mission = missions->FindByMissionID(missionID);
+        entry.nodeIndex = 0;
+        map.UpdateMissionID(missionID.Str());
+        return entry;
+    }
+    entry.mission = missions->FindByMissionID(MstString::Borrow(map.CurrentMissionID()));
+    if (!entry.mission || !normalPlay) return entry;
+    std::shared_ptr<const Mst::Class::MissionLevel> current;
+    int highest = -1;
+    for (const auto& level : MstMemoryManager::MissionLevel()->FindByMissionID(entry.mission->MissionID())) {
+        if (!current && level->Index() == entry.nodeIndex) current = level;
+        highest = std::max(highest, level->Index());
+    }
+    if (current && current->Index() == highest) {
+        map.SetMissionOrder(map.MissionOrder() + 1);
+        const MstString missionID = Mst::MapDataUtility::DrawLotsMissionID(map.MapID(), map.MissionOrder());
+        entry.mission = missions->FindByMissionID(missionID);
+        entry.nodeIndex = 0;
+        map.UpdateMissionID(missionID.Str());
+        Progress::RaiseAreaEnd();
+        Progress::RaiseAreaStart(missionID.Str());
+    }
+    return entry;
+}
+
+std::vector<LevelPtr> MissionLevels(const Mst::Class::Mission& mission) {
+    auto rows = MstMemoryManager::MissionLevel()->FindByMissionID(mission.MissionID());
+    std::vector<LevelPtr> levels(rows.begin(), rows.end());
+    std::stable_sort(levels.begin(), levels.end(), [](const auto& l, const auto& r) { return l->Index() < r->Index(); });
+    return levels;
+}
+
+Save::Parameter::DrawnStageData* DrawnStageOf(RunContext& run, const std::string& levelID) {
+    for (auto& stage : run.map.DrawnStageDataList())
+        if (stage.MissionLevelID() == levelID) return &stage;
+    return nullptr;
+}
+
+bool EnsureMissionDrawn(RunContext& run, const Mst::Class::Mission& mission) {
+    const auto levels = MissionLevels(mission);
+    if (levels.empty() || DrawnStageOf(run, levels.front()->ID().Str())) return true;
+    MapBuilder builder(run);
+    return builder.Build(mission.MissionID().Str());
+}
+
+void MarkCurrentLevelCleared(RunContext& run, const Mst::Class::Mission& mission) {
+    for (const auto& level : MissionLevels(mission)) {
+        if (level->Index() != run.map.CurrentNodeIndex()) continue;
+        if (auto* stage = DrawnStageOf(run, level->ID().Str())) stage->SetIsCleared(true);
+    }
+}
+
+std::vector<LevelPtr> NextLevels(const Mst::Class::Mission& mission, int currentIndex) {
+    const auto levels = MissionLevels(mission);
+    std::vector<std::string> nextIDs;
+    for (const auto& level : levels)
+        if (level->Index() == currentIndex) nextIDs = Save::Parameter::SplitIDs(level->NextMissionLevelID().View());
+    std::vector<LevelPtr> next;
+    for (const auto& level : levels)
+        if (std::find(nextIDs.begin(), nextIDs.end(), level->ID().Str()) != nextIDs.end()) next.push_back(level);
+    return next;
+}
+
+}  // namespace Zelt::App::Run

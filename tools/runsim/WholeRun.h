@@ -1,0 +1,49 @@
+#pragma once
+// Whole runs, headless: from the home's new-run set-up on a fresh new player's save to the clear or
+// the failure, through the map's rules, the battle session and the node moves, with a random or a
+// greedy player and no views.
+
+#include <string>
+#include <vector>
+
+#include "engine/app/HeadlessApplication.h"
+#include "master/records/DifficultyInfo.h"
+
+namespace Zelt::Tools::RunSim {
+
+struct WholeRunSetup {
+    std::string style;
+    App::Mst::Class::DifficultyType difficulty = App::Mst::Class::DifficultyType::Default;
+    bool greedy = false;
+    int seed = 0;
+    // A run that takes more steps than this (nodes and scene changes) is cut off as an error.
+    int maxSteps = 2000;
+    int maxBattleFrames = 200000;
+};
+
+struct WholeRunRecord {
+    std::string result;  // "Clear", "Failed" or "Retired"
+    int floors = 0;      // map levels passed
+    int battles = 0;     // battles won
+    int money = 0;
+    std::vector<std::string> deck;
+    std::vector<std::string> charms;
+    int seed = 0;
+    long long decisions = 0;  // battle moves and node choices
+    std::string error;        // set: the run stopped on a fault (it counts as retired)
+};
+
+// One whole run on the process's save store, which it resets to a new player's first. The master
+// data must be loaded.
+WholeRunRecord PlayWholeRun(Engine::HeadlessApplication& app, const WholeRunSetup& setup);
+
+std::string RecordJson(const WholeRunRecord& record);
+
+// The batch form of runsim: `--style ID --policy random|greedy --count N --seed S [--difficulty ID]
+// [--json]`. Returns the exit code.
+int RunBatchMain(const std::vector<std::string>& args);
+
+// Whether the arguments ask for the batch form rather than one node from a scenario.
+bool IsBatchCommand(const std::vector<std::string>& args);
+
+}  // namespace Zelt::Tools::RunSim
