@@ -27,6 +27,8 @@ using App::SceneManagement::SceneTransitionManager;
 using NodeType = App::Save::Parameter::MapParameter::NodeType;
 
 constexpr const char* k_submit = "Keyboard/Enter";
+// Steps without a battle decision before the player presses keys in the battle.
+constexpr int k_battleStallSteps = 40;
 constexpr const char* k_up = "Keyboard/UpArrow";
 constexpr const char* k_down = "Keyboard/DownArrow";
 // The random player's moves: the presses every scene of a run takes, none that opens the in-run menu
@@ -178,8 +180,18 @@ void ScenePlayer::Act() {
     if (manager->IsLoading()) return;
     const std::string& scene = manager->CurrentSceneName();
     if (scene == SceneName::k_Map && ActOnMap()) return;
-    // The battle's own player plays the turns until the battle is decided.
-    if (scene == SceneName::k_Battle && m_battleLive) return;
+    // The battle's own player plays the turns until the battle is decided; a window of the battle's
+    // views that waits for the player (a deck search's card list) gets the presses once the battle
+    // has made no decision for a while.
+    if (scene == SceneName::k_Battle && m_battleLive) {
+        const long long decisions = m_battlePlayer ? m_battlePlayer->Decisions() : 0;
+        if (decisions != m_battleDecisions) {
+            m_battleDecisions = decisions;
+            m_battleStall = 0;
+            return;
+        }
+        if (++m_battleStall < k_battleStallSteps) return;
+    }
     if (m_options.mode == PlayerOptions::Mode::Random && m_inRun && !m_runEnded) {
         Press(k_randomPresses[m_random.Range(0, static_cast<int>(std::size(k_randomPresses)))]);
         return;
@@ -222,6 +234,8 @@ void ScenePlayer::OnBattle(App::Battle::BattleActionContext& context) {
     m_battlePlayer = std::make_shared<ScriptedPlayer>(context, m_random, policy);
     ScriptedPlayer::Install(m_battlePlayer);
     m_battleLive = true;
+    m_battleDecisions = 0;
+    m_battleStall = 0;
     if (auto* result = context.GetAction<App::Battle::BattleResultAction>()) {
         m_battleSubscriptions->Add(result->OnBeforeResultAsObservable().Subscribe([this](const App::Battle::BattleResultDataPtr& data) {
             m_battleLive = false;
@@ -282,26 +296,10 @@ void ScenePlayer::EndNode(const std::string& next) {
     line << "node end " << m_nodeKind << ": hp " << after.hp << "/" << after.maxHp << " money " << after.money << " deck "
          << Join(after.deck) << " charms " << Join(after.charms) << " special " << Join(after.special);
     m_trace.push_back(line.str());
-    const std::string where = "after node " + std::to_string(m_nodesPassed) + " (" + m_nodeKind + ")";
-    // The deck's card IDs (levels aside: a rest's enhancement keeps the card) against the logged changes.
-    auto ids = [](const std::vector<std::string>& cards) {
-        std::vector<std::string> out;
-        for (const auto& card : cards) out.push_back(card.substr(0, card.find('+')));
-        std::sort(out.begin(), out.end());
-        return out;
-    };
-    std::vector<std::string> expected = ids(m_before.deck);
-    expected.insert(expected.end(), m_gains.begin(), m_gains.end());
-    std::sort(expected.begin(), expected.end());
-    for (const auto& removed : m_removals) {
-        auto it = std::find(expected.begin(), expected.end(), removed);
-        if (it == expected.end()) Fail(where + ": the logged removal of " + removed + " was not in the deck");
-        else expected.erase(it);
-    }
-    if (m_before.valid && after.valid && expected != ids(after.deck))
-        Fail(where + ": the deck is " + Join(ids(after.deck)) + ", the log makes it " + Join(expected));
-    if (next == SceneName::k_Map && after.valid && !(after.hp > 0 && after.hp <= after.maxHp))
-        Fail(where + ": HP " + std::to_string(after.hp) + "/" + std::to_string(after.maxHp) + " on the way back to the map");
+    NodeOutcome outcome{m_before.deck, after.deck, m_gains, m_removals, after.hp, after.maxHp, next == SceneName::k_Map};
+    if (m_before.valid && after.valid)
+        for (auto& reason : CheckNode(outcome))
+            Fail("after node " + std::to_string(m_nodesPassed) + " (" + m_nodeKind + "): " + reason);
     m_before = after;
     m_gains.clear();
     m_removals.clear();
@@ -373,6 +371,30 @@ void ScenePlayer::WriteFinalSave() {
     const auto& map = user.Map().Data();
     m_trace.push_back("map slot mission " + (map ? map->CurrentMissionID() : std::string("none")) + " hp " + std::to_string(slot.hp) +
                       "/" + std::to_string(slot.maxHp) + " money " + std::to_string(slot.money) + " deck " + Join(slot.deck));
+}
+
+std::vector<std::string> CheckNode(const NodeOutcome& node) {
+    std::vector<std::string> reasons;
+    // Card IDs without the level mark: a rest's enhancement keeps the card.
+    auto ids = [](const std::vector<std::string>& cards) {
+        std::vector<std::string> out;
+        for (const auto& card : cards) out.push_back(card.substr(0, card.find('+')));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    std::vector<std::string> expected = ids(node.deckBefore);
+    expected.insert(expected.end(), node.gains.begin(), node.gains.end());
+    std::sort(expected.begin(), expected.end());
+    for (const auto& removed : node.removals) {
+        auto it = std::find(expected.begin(), expected.end(), removed);
+        if (it == expected.end()) reasons.push_back("the logged removal of " + removed + " was not in the deck");
+        else expected.erase(it);
+    }
+    if (const auto actual = ids(node.deckAfter); actual != expected)
+        reasons.push_back("the deck is " + Join(actual) + ", the log makes it " + Join(expected));
+    if (node.backToMap && !(node.hp > 0 && node.hp <= node.maxHp))
+        reasons.push_back("HP " + std::to_string(node.hp) + "/" + std::to_string(node.maxHp) + " on the way back to the map");
+    return reasons;
 }
 
 std::string FirstDifference(const std::vector<std::string>& expected, const std::vector<std::string>& actual) {

@@ -117,6 +117,8 @@ private:
     bool m_inRun = false;
     bool m_runEnded = false;
     bool m_battleLive = false;
+    long long m_battleDecisions = 0;
+    int m_battleStall = 0;
     std::string m_scene;
     std::string m_nodeKind;  // the node being played, as the map named it
     std::map<std::string, int> m_scenePressIndex;
@@ -126,6 +128,19 @@ private:
     std::vector<std::string> m_trace;
     std::vector<std::string> m_failures;
 };
+
+// One node as the player saw it: the deck before and after (card IDs, an enhanced card marked
+// "ID+levels"), the card IDs its log lines gained and removed, the HP after it, and whether the run
+// goes back to the map (rather than to its end).
+struct NodeOutcome {
+    std::vector<std::string> deckBefore, deckAfter, gains, removals;
+    int hp = 0, maxHp = 0;
+    bool backToMap = true;
+};
+// What is wrong with the node: the deck is not the deck before with the logged gains added and the
+// logged removals taken away (an enhancement is neither), a logged removal of a card the deck did
+// not hold, HP out of (0, max] on the way back to the map. Empty when sound.
+std::vector<std::string> CheckNode(const NodeOutcome& node);
 
 // Where two traces part: empty when equal, else the index of the first differing line, which part of
 // the trace it is in, both lines and the line before.
