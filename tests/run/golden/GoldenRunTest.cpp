@@ -37,17 +37,8 @@ std::vector<std::string> ReadTrace(const fs::path& path) {
     return lines;
 }
 
-// The choices of the recorded run: the map's nodes by index among the next ones (the last repeats),
-// and in the shop a buy of the first product before leaving (Cancel is the leave button, Submit
-// answers its question).
-PlayerOptions GoldenChoices() {
-    PlayerOptions options;
-    options.mode = PlayerOptions::Mode::Scripted;
-    options.seed = 5;
-    options.nodeChoices = {0, 1, 0, 1, 1, 0, 0, 1, 0};
-    options.scenePresses["Shop"] = {"Keyboard/Enter", "Keyboard/Enter", "Keyboard/Escape", "Keyboard/Enter"};
-    return options;
-}
+// The choices of the recorded run: the map's nodes by index among the next ones (the last repeats).
+PlayerOptions GoldenChoices() { return ScriptedChoices({0, 1, 0, 1, 1, 0, 0, 1, 0}, 5); }
 
 TEST(GoldenRunTest, TheRecordedRunTakesTheSameScenesChoicesAndRewardsToTheSameSave) {
     ScenePlayer player(GoldenChoices());

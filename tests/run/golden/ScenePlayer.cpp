@@ -373,6 +373,15 @@ void ScenePlayer::WriteFinalSave() {
                       "/" + std::to_string(slot.maxHp) + " money " + std::to_string(slot.money) + " deck " + Join(slot.deck));
 }
 
+PlayerOptions ScriptedChoices(std::vector<int> nodeChoices, int seed) {
+    PlayerOptions options;
+    options.mode = PlayerOptions::Mode::Scripted;
+    options.seed = seed;
+    options.nodeChoices = std::move(nodeChoices);
+    options.scenePresses[SceneName::k_Shop] = {k_submit, k_submit, "Keyboard/Escape", k_submit};
+    return options;
+}
+
 std::vector<std::string> CheckNode(const NodeOutcome& node) {
     std::vector<std::string> reasons;
     // Card IDs without the level mark: a rest's enhancement keeps the card.

@@ -53,6 +53,10 @@ struct PlayerOptions {
     std::map<std::string, std::vector<std::string>> scenePresses;
 };
 
+// The scripted player with these node choices: Submit on whatever is up, and in the shop a buy of the
+// product in focus before leaving (Cancel is the leave button, Submit answers its question).
+PlayerOptions ScriptedChoices(std::vector<int> nodeChoices, int seed = 1);
+
 class ScenePlayer final : public Engine::IInputSource {
 public:
     explicit ScenePlayer(PlayerOptions options);
