@@ -230,7 +230,9 @@ void ScenePlayer::OnBattle(App::Battle::BattleActionContext& context) {
     using App::Battle::ScriptedPlayer;
     if (m_battleSubscriptions) m_battleSubscriptions->Dispose();
     m_battleSubscriptions = std::make_unique<Engine::CompositeDisposable>();
-    const auto policy = m_options.mode == PlayerOptions::Mode::Random ? ScriptedPlayer::Policy::Random : ScriptedPlayer::Policy::Greedy;
+    const bool random = m_options.battles == PlayerOptions::Battles::ByMode ? m_options.mode == PlayerOptions::Mode::Random
+                                                                            : m_options.battles == PlayerOptions::Battles::Random;
+    const auto policy = random ? ScriptedPlayer::Policy::Random : ScriptedPlayer::Policy::Greedy;
     m_battlePlayer = std::make_shared<ScriptedPlayer>(context, m_random, policy);
     ScriptedPlayer::Install(m_battlePlayer);
     m_battleLive = true;

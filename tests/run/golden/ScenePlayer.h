@@ -39,6 +39,9 @@ struct PlayerOptions {
         Random,
     };
     Mode mode = Mode::Scripted;
+    // The battle player: greedy (the scripted mode's) or random (the random mode's) unless set.
+    enum class Battles { ByMode, Greedy, Random };
+    Battles battles = Battles::ByMode;
     // Scripted: the index among the map's next selectable nodes, one per map decision (the last one
     // repeats; an index past the choices takes the last choice).
     std::vector<int> nodeChoices;

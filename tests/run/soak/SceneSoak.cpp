@@ -1,9 +1,10 @@
 // zelt_scene_soak: whole runs of the game through its real scenes, each played by a seeded random
 // player of the scenes' moves (tests/run/golden/ScenePlayer.h), from the title to the run's end and
 // back home, within a bound of steps.
-//   zelt_scene_soak --seed S [--max-steps N] [--trace FILE] [--choices 0,1,0]
+//   zelt_scene_soak --seed S [--max-steps N] [--trace FILE] [--choices 0,1,0] [--battles greedy|random]
 // --choices plays the scripted player instead (Submit on whatever is up, those node choices by
-// index, the greedy battle player), as the golden run does.
+// index, the greedy battle player), as the golden run does. --battles picks the battle player (the
+// random one by default; the greedy one goes deeper into a run, through more of its nodes).
 // One run a process (the game's program is process-wide); it prints one line. Exit 0 when the run was
 // sound; 1 on a bad switch; 2 when it failed
 // (a crash, an error log line, a placeholder scene, a deck that does not match the node's logged gains
@@ -24,14 +25,16 @@ using Zelt::Tests::RunPlay::ScenePlayer;
 using Zelt::Tests::RunPlay::ScriptedChoices;
 
 int Usage() {
-    std::fprintf(stderr, "usage: zelt_scene_soak --seed S [--max-steps N] [--trace FILE] [--choices 0,1,0]\n");
+    std::fprintf(stderr, "usage: zelt_scene_soak --seed S [--max-steps N] [--trace FILE] [--choices 0,1,0] [--battles greedy|random]\n");
     return 1;
 }
 
 // One run in this process; 0 when sound.
-int PlayOne(int seed, int maxSteps, const std::string& tracePath, const std::vector<int>& choices) {
+int PlayOne(int seed, int maxSteps, const std::string& tracePath, const std::vector<int>& choices,
+            PlayerOptions::Battles battles) {
     PlayerOptions options = ScriptedChoices(choices, seed);
     if (choices.empty()) options.mode = PlayerOptions::Mode::Random;
+    options.battles = battles;
     options.maxSteps = maxSteps;
     ScenePlayer player(options);
     // A frame bound past the step bound: the player stops a hung run first and says where.
@@ -54,6 +57,7 @@ int main(int argc, char** argv) {
     int seed = -1, maxSteps = 20000;
     std::string trace;
     std::vector<int> choices;
+    auto battles = PlayerOptions::Battles::ByMode;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return Usage();
@@ -62,6 +66,8 @@ int main(int argc, char** argv) {
             if (arg == "--seed") seed = std::stoi(value);
             else if (arg == "--max-steps") maxSteps = std::stoi(value);
             else if (arg == "--trace") trace = value;
+            else if (arg == "--battles" && value == "greedy") battles = PlayerOptions::Battles::Greedy;
+            else if (arg == "--battles" && value == "random") battles = PlayerOptions::Battles::Random;
             else if (arg == "--choices") {
                 for (std::size_t at = 0; at < value.size();) {
                     std::size_t used = 0;
@@ -75,5 +81,5 @@ int main(int argc, char** argv) {
         }
     }
     if (seed < 0 || maxSteps < 1) return Usage();
-    return PlayOne(seed, maxSteps, trace, choices);
+    return PlayOne(seed, maxSteps, trace, choices, battles);
 }

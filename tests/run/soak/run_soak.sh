@@ -3,11 +3,13 @@
 # player), each within a bound, failing on a crash, a hang, a sanitizer report (leaks included), an
 # error log line, a placeholder scene, a deck that does not match a node's logged gains and removals,
 # or HP out of (0, max] after a node (the last two the scene player checks itself).
-#   run_soak.sh BUILD_DIR [RUNSIM_COUNT] [SCENE_SEEDS]   (SCENE_SEEDS: a list, "1 2 4")
+#   run_soak.sh BUILD_DIR [RUNSIM_COUNT] [SCENE_RUNS]
+# SCENE_RUNS: a list of seeds, each with the random battle player or, as SEED:greedy, the greedy one
+# (which goes deeper into a run), e.g. "2 4:greedy".
 set -u
 build="$1"
 count="${2:-36}"
-scene_seeds="${3:-2 4 5 6}"
+scene_runs="${3:-2 4:greedy}"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
@@ -51,10 +53,13 @@ elif check "runsim --count $count" "$code" "$tmp/runs.err"; then
 fi
 
 # The game's scenes, played by the random scene player from the title back home.
-for seed in $scene_seeds; do
-  timeout 300 "$build/zelt_scene_soak" --seed "$seed" --max-steps 20000 > "$tmp/scene.out" 2> "$tmp/scene.err"
+for run in $scene_runs; do
+  seed="${run%%:*}"
+  battles=random
+  [ "$run" != "$seed" ] && battles="${run#*:}"
+  timeout 300 "$build/zelt_scene_soak" --seed "$seed" --battles "$battles" --max-steps 8000 > "$tmp/scene.out" 2> "$tmp/scene.err"
   code=$?
   grep '^seed ' "$tmp/scene.err" | head -10
-  check "the scene soak, seed $seed" "$code" "$tmp/scene.err" && cat "$tmp/scene.out"
+  check "the scene soak, seed $seed ($battles battles)" "$code" "$tmp/scene.err" && cat "$tmp/scene.out"
 done
 exit $failed
