@@ -49,7 +49,8 @@ elif check "runsim --count $count" "$code" "$tmp/runs.err"; then
   if [ "$records" != "$count" ] || [ "$ended" != "$count" ]; then
     echo "FAIL: runsim printed $records records, $ended of them ended, for $count runs"; failed=1
   fi
-  echo "runsim: $(tail -1 "$tmp/runs.err")"
+  # The summary line (runs, clears, floors, speed), wherever runsim prints it.
+  echo "runsim: $( (grep -v '^{' "$tmp/runs.json"; cat "$tmp/runs.err") | grep -v '^$' | tail -1)"
 fi
 
 # The game's scenes, played by the random scene player from the title back home.
