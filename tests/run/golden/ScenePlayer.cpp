@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "app/scenes/SceneArguments.h"
 #include "app/scenes/SceneName.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "battle/flow/BattleActionContext.h"
@@ -48,6 +49,19 @@ const char* NodeName(NodeType type) {
         case NodeType::Rest: return "Rest";
         case NodeType::Clear: return "Clear";
         case NodeType::Failed: return "Failed";
+    }
+    return "?";
+}
+
+const char* ReasonName(App::Save::Parameter::PlayRecordData::ReasonID reason) {
+    using Reason = App::Save::Parameter::PlayRecordData::ReasonID;
+    switch (reason) {
+        case Reason::Default: return "Default";
+        case Reason::ClearChapter: return "ClearChapter";
+        case Reason::ClearCircuit: return "ClearCircuit";
+        case Reason::DefeatByEnemy: return "DefeatByEnemy";
+        case Reason::Defeat: return "Defeat";
+        case Reason::Retire: return "Retire";
     }
     return "?";
 }
@@ -236,13 +250,16 @@ void ScenePlayer::OnBattle(App::Battle::BattleActionContext& context) {
     m_battlePlayer = std::make_shared<ScriptedPlayer>(context, m_random, policy);
     ScriptedPlayer::Install(m_battlePlayer);
     m_battleLive = true;
+    m_battleStage.clear();
+    if (auto* manager = SceneTransitionManager::TryInstance())
+        if (auto args = manager->Args().Get<App::SceneManagement::BattleArgs>(SceneName::k_Battle)) m_battleStage = args->BattleStageID();
     m_battleDecisions = 0;
     m_battleStall = 0;
     if (auto* result = context.GetAction<App::Battle::BattleResultAction>()) {
         m_battleSubscriptions->Add(result->OnBeforeResultAsObservable().Subscribe([this](const App::Battle::BattleResultDataPtr& data) {
             m_battleLive = false;
             const bool win = data && data->BattleResultStatus == App::Battle::BattleResultStatus::GameClear;
-            m_trace.push_back(std::string("battle ") + (win ? "Win" : "Lose") + " decisions " +
+            m_trace.push_back("battle " + m_battleStage + (win ? " Win" : " Lose") + " decisions " +
                               std::to_string(m_battlePlayer ? m_battlePlayer->Decisions() : 0) + " hp " +
                               std::to_string(data ? data->CurrentHealthValue : 0) + "/" +
                               std::to_string(data ? data->MaxHealthValue : 0));
@@ -350,7 +367,7 @@ void ScenePlayer::WriteFinalSave() {
         if (!records->Records().empty() && records->Records().back()) {
             const auto& r = *records->Records().back();
             std::ostringstream line;
-            line << "record reason " << static_cast<int>(r.Reason()) << " style " << r.StyleID() << " difficulty "
+            line << "record reason " << ReasonName(r.Reason()) << " style " << r.StyleID() << " difficulty "
                  << static_cast<int>(r.Difficulty()) << " hp " << r.HP() << "/" << r.MaxHp() << " money " << r.Money()
                  << " progress " << r.DungeonProgress() << " area " << r.AreaNameID() << " nodes " << r.NodeCount()
                  << " enemy " << r.EnemyID();

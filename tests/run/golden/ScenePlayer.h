@@ -124,6 +124,7 @@ private:
     bool m_inRun = false;
     bool m_runEnded = false;
     bool m_battleLive = false;
+    std::string m_battleStage;
     long long m_battleDecisions = 0;
     int m_battleStall = 0;
     std::string m_scene;
