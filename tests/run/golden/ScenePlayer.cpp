@@ -32,9 +32,9 @@ constexpr const char* k_submit = "Keyboard/Enter";
 constexpr int k_battleStallSteps = 40;
 constexpr const char* k_up = "Keyboard/UpArrow";
 constexpr const char* k_down = "Keyboard/DownArrow";
-// The random player's moves: the presses every scene of a run takes, none that opens the in-run menu
-// or leaves for the title.
-constexpr const char* k_randomPresses[] = {k_submit, k_submit, k_up, k_down, "Keyboard/LeftArrow", "Keyboard/RightArrow"};
+// The random player's moves: the presses the scenes of a run take (Cancel closes a window, passes a
+// reward by or leaves a shop), none that opens the in-run menu or leaves for the title.
+constexpr const char* k_randomPresses[] = {k_submit, k_submit, k_submit, k_up, k_down, "Keyboard/LeftArrow", "Keyboard/RightArrow", "Keyboard/Escape"};
 
 const char* NodeName(NodeType type) {
     switch (type) {

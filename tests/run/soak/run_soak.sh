@@ -9,7 +9,7 @@
 set -u
 build="$1"
 count="${2:-36}"
-scene_runs="${3:-2 4:greedy}"
+scene_runs="${3:-4 3:greedy}"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
