@@ -198,7 +198,8 @@ void ScenePlayer::Act() {
     // views that waits for the player (a deck search's card list) gets the presses once the battle
     // has made no decision for a while.
     if (scene == SceneName::k_Battle && m_battleLive) {
-        const long long decisions = m_battlePlayer ? m_battlePlayer->Decisions() : 0;
+        const auto player = m_battlePlayer.lock();
+        const long long decisions = player ? player->Decisions() : 0;
         if (decisions != m_battleDecisions) {
             m_battleDecisions = decisions;
             m_battleStall = 0;
@@ -247,8 +248,9 @@ void ScenePlayer::OnBattle(App::Battle::BattleActionContext& context) {
     const bool random = m_options.battles == PlayerOptions::Battles::ByMode ? m_options.mode == PlayerOptions::Mode::Random
                                                                             : m_options.battles == PlayerOptions::Battles::Random;
     const auto policy = random ? ScriptedPlayer::Policy::Random : ScriptedPlayer::Policy::Greedy;
-    m_battlePlayer = std::make_shared<ScriptedPlayer>(context, m_random, policy);
-    ScriptedPlayer::Install(m_battlePlayer);
+    auto player = std::make_shared<ScriptedPlayer>(context, m_random, policy);
+    ScriptedPlayer::Install(player);
+    m_battlePlayer = player;
     m_battleLive = true;
     m_battleStage.clear();
     if (auto* manager = SceneTransitionManager::TryInstance())
@@ -259,8 +261,9 @@ void ScenePlayer::OnBattle(App::Battle::BattleActionContext& context) {
         m_battleSubscriptions->Add(result->OnBeforeResultAsObservable().Subscribe([this](const App::Battle::BattleResultDataPtr& data) {
             m_battleLive = false;
             const bool win = data && data->BattleResultStatus == App::Battle::BattleResultStatus::GameClear;
+            const auto player = m_battlePlayer.lock();
             m_trace.push_back("battle " + m_battleStage + (win ? " Win" : " Lose") + " decisions " +
-                              std::to_string(m_battlePlayer ? m_battlePlayer->Decisions() : 0) + " hp " +
+                              std::to_string(player ? player->Decisions() : 0) + " hp " +
                               std::to_string(data ? data->CurrentHealthValue : 0) + "/" +
                               std::to_string(data ? data->MaxHealthValue : 0));
         }));

@@ -114,7 +114,8 @@ private:
     std::unique_ptr<Sink> m_sink;
     Engine::CompositeDisposable m_subscriptions;
     std::unique_ptr<Engine::CompositeDisposable> m_battleSubscriptions;
-    std::shared_ptr<App::Battle::ScriptedPlayer> m_battlePlayer;
+    // The battle keeps its player; this one only looks while the battle lasts.
+    std::weak_ptr<App::Battle::ScriptedPlayer> m_battlePlayer;
     bool m_started = false;
     bool m_finished = false;
     int m_nextAct = 0;
