@@ -1,10 +1,11 @@
 // zelt_scene_soak: whole runs of the game through its real scenes, each played by a seeded random
 // player of the scenes' moves (tests/run/golden/ScenePlayer.h), from the title to the run's end and
 // back home, within a bound of steps.
-//   zelt_scene_soak --seed S [--max-steps N] [--trace FILE] [--choices 0,1,0] [--battles greedy|random]
+//   zelt_scene_soak --seed S [--max-steps N] [--trace FILE] [--choices 0,1,0] [--battles greedy|random] [--every-frame]
 // --choices plays the scripted player instead (Submit on whatever is up, those node choices by
 // index, the greedy battle player), as the golden run does. --battles picks the battle player (the
 // random one by default; the greedy one goes deeper into a run, through more of its nodes).
+// --every-frame runs every frame (no fast-forward); the run must be the same.
 // One run a process (the game's program is process-wide); it prints one line. Exit 0 when the run was
 // sound; 1 on a bad switch; 2 when it failed
 // (a crash, an error log line, a placeholder scene, a deck that does not match the node's logged gains
@@ -25,13 +26,13 @@ using Zelt::Tests::RunPlay::ScenePlayer;
 using Zelt::Tests::RunPlay::ScriptedChoices;
 
 int Usage() {
-    std::fprintf(stderr, "usage: zelt_scene_soak --seed S [--max-steps N] [--trace FILE] [--choices 0,1,0] [--battles greedy|random]\n");
+    std::fprintf(stderr, "usage: zelt_scene_soak --seed S [--max-steps N] [--trace FILE] [--choices 0,1,0] [--battles greedy|random] [--every-frame]\n");
     return 1;
 }
 
 // One run in this process; 0 when sound.
 int PlayOne(int seed, int maxSteps, const std::string& tracePath, const std::vector<int>& choices,
-            PlayerOptions::Battles battles) {
+            PlayerOptions::Battles battles, bool everyFrame) {
     PlayerOptions options = ScriptedChoices(choices, seed);
     if (choices.empty()) options.mode = PlayerOptions::Mode::Random;
     options.battles = battles;
@@ -39,7 +40,9 @@ int PlayOne(int seed, int maxSteps, const std::string& tracePath, const std::vec
     ScenePlayer player(options);
     // A frame bound past the step bound: the player stops a hung run first and says where.
     const std::string frames = std::to_string((maxSteps + 100) * options.cadence);
-    const int code = player.Play({"--headless", "--seed", std::to_string(seed), "--frames", frames});
+    std::vector<std::string> switches = {"--headless", "--seed", std::to_string(seed), "--frames", frames};
+    if (everyFrame) switches.emplace_back("--no-fast-forward");
+    const int code = player.Play(switches);
     if (!tracePath.empty()) {
         std::ofstream out(tracePath);
         for (const auto& line : player.Trace()) out << line << '\n';
@@ -58,8 +61,13 @@ int main(int argc, char** argv) {
     std::string trace;
     std::vector<int> choices;
     auto battles = PlayerOptions::Battles::ByMode;
+    bool everyFrame = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--every-frame") {
+            everyFrame = true;
+            continue;
+        }
         if (i + 1 >= argc) return Usage();
         const std::string value = argv[++i];
         try {
@@ -81,5 +89,5 @@ int main(int argc, char** argv) {
         }
     }
     if (seed < 0 || maxSteps < 1) return Usage();
-    return PlayOne(seed, maxSteps, trace, choices, battles);
+    return PlayOne(seed, maxSteps, trace, choices, battles, everyFrame);
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# zelt_scene_soak from the command line: a sound random run, the same run again, a run cut by its
+# zelt_scene_soak from the command line: a sound random run, the same run again (also without
+# fast-forward, so the player's idle frames let none of its moves slip), a run cut by its
 # step bound, and bad switches.
 #   scene_soak_test.sh ZELT_SCENE_SOAK
 set -u
@@ -23,6 +24,9 @@ grep -q '^run end in ' "$tmp/first.txt" || { echo "FAIL: the trace holds the run
 grep -q '^---- final save ----$' "$tmp/first.txt" || { echo "FAIL: the trace ends with the final save"; failed=1; }
 run 0 "the same seed again" -- --seed 2 --trace "$tmp/second.txt"
 cmp -s "$tmp/first.txt" "$tmp/second.txt" || { echo "FAIL: the same seed plays the same run"; diff "$tmp/first.txt" "$tmp/second.txt" | head -5; failed=1; }
+
+run 0 "the same run without fast-forward" -- --seed 2 --every-frame --trace "$tmp/every.txt"
+cmp -s "$tmp/first.txt" "$tmp/every.txt" || { echo "FAIL: fast-forward changes the run"; diff "$tmp/first.txt" "$tmp/every.txt" | head -5; failed=1; }
 
 run 2 "a run past its step bound" -- --seed 2 --max-steps 60
 grep -q '^seed 2: no end within 60 steps (in [A-Za-z]*)$' "$tmp/err" || { echo "FAIL: the bound and the scene are named"; grep '^seed' "$tmp/err"; failed=1; }
