@@ -38,11 +38,16 @@ std::vector<std::string> ReadTrace(const fs::path& path) {
 }
 
 // The choices of the recorded run: the map's nodes by index among the next ones (the last repeats).
-PlayerOptions GoldenChoices() { return ScriptedChoices({0, 1, 0, 1, 1, 0, 0, 1, 0}, 5); }
+// The run takes about 1,500 of the player's steps; a stuck one stops at the bound and says where.
+PlayerOptions GoldenChoices() {
+    PlayerOptions options = ScriptedChoices({0, 1, 0, 1, 1, 0, 0, 1, 0}, 5);
+    options.maxSteps = 5000;
+    return options;
+}
 
 TEST(GoldenRunTest, TheRecordedRunTakesTheSameScenesChoicesAndRewardsToTheSameSave) {
     ScenePlayer player(GoldenChoices());
-    const int code = player.Play({"--headless", "--seed", "7", "--frames", "600000", "--fail-on-error"});
+    const int code = player.Play({"--headless", "--seed", "7", "--frames", "60000", "--fail-on-error"});
     std::string failures;
     for (const auto& failure : player.Failures()) failures += "\n  " + failure;
     EXPECT_EQ(code, 0) << "the game's exit code";
