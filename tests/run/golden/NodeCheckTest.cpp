@@ -1,5 +1,5 @@
-// The scene player's check after each node: the deck against the node's logged gains and removals,
-// and HP on the way back to the map.
+// The scene player's check after each node (the deck against the node's logged gains and removals,
+// HP on the way back to the map) and its reading of the game's log lines.
 
 #include <gtest/gtest.h>
 
@@ -37,6 +37,39 @@ TEST(NodeCheckTest, TheDeckMustBeTheDeckBeforeWithTheLoggedChanges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(CheckNode(c.node), c.reasons);
+    }
+}
+
+// The game's own lines, as they are logged: only a card that reached the deck counts as a gain.
+TEST(NodeCheckTest, TheLogLinesOfRewardsPurchasesAndRemovalsAreRead) {
+    using Kind = LogLine::Kind;
+    using Engine::LogLevel;
+    struct Case {
+        LogLevel level;
+        const char* text;
+        Kind kind;
+        const char* id;
+        const char* plain;
+    };
+    const Case cases[] = {
+        {LogLevel::Info, "<color=red>[Reward]card:</color> [card_hush]", Kind::Gain, "card_hush", "[Reward]card: [card_hush]"},
+        {LogLevel::Info, "<color=red>[Reward]card:</color> 最大所持しているため取得失敗", Kind::Note, "", "[Reward]card: 最大所持しているため取得失敗"},
+        {LogLevel::Info, "<color=red>[Reward]SpecialCard:</color> [sp_moth]", Kind::Note, "", "[Reward]SpecialCard: [sp_moth]"},
+        {LogLevel::Info, "<color=red>[Reward]item:</color> [お金（15）]", Kind::Note, "", "[Reward]item: [お金（15）]"},
+        {LogLevel::Info, "<color=red>[Shop]card:</color> [card_tumble]", Kind::Gain, "card_tumble", "[Shop]card: [card_tumble]"},
+        {LogLevel::Info, "<color=red>[Deck]removed:</color> [card_omen_sight]", Kind::Removal, "card_omen_sight", "[Deck]removed: [card_omen_sight]"},
+        {LogLevel::Info, "<color=cyan>Placeholder scene: Ending</color>", Kind::Failure, "", "Placeholder scene: Ending"},
+        {LogLevel::Error, "<color=red>Buff=x:Turnは使用できません。</color>", Kind::Failure, "", "error logged: Buff=x:Turnは使用できません。"},
+        {LogLevel::Exception, "boom", Kind::Failure, "", "error logged: boom"},
+        {LogLevel::Warning, "<color=red>[Reward]</color> a reward without contents is left out: [r]", Kind::Note, "", "[Reward] a reward without contents is left out: [r]"},
+        {LogLevel::Info, "ChangeScene(Map) done.", Kind::None, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const LogLine read = ReadLogLine({c.level, c.text});
+        EXPECT_EQ(read.kind, c.kind);
+        EXPECT_EQ(read.id, c.id);
+        EXPECT_EQ(read.text, c.plain);
     }
 }
 

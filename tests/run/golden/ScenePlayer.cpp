@@ -270,26 +270,35 @@ void ScenePlayer::OnBattle(App::Battle::BattleActionContext& context) {
     }
 }
 
-void ScenePlayer::OnLog(const Engine::LogMessage& message) {
-    if (message.level == Engine::LogLevel::Error || message.level == Engine::LogLevel::Exception) {
-        Fail("error logged: " + Plain(message.text));
-        return;
-    }
+LogLine ReadLogLine(const Engine::LogMessage& message) {
+    if (message.level == Engine::LogLevel::Error || message.level == Engine::LogLevel::Exception)
+        return {LogLine::Kind::Failure, "error logged: " + Plain(message.text), {}};
     // Cheap tests first: most lines are none of these.
     const std::string_view text = message.text;
     if (text.find("[Reward]") == std::string_view::npos && text.find("[Shop]") == std::string_view::npos &&
         text.find("[Deck]") == std::string_view::npos && text.find("Placeholder scene") == std::string_view::npos)
-        return;
-    const std::string line = Plain(text);
-    if (line.rfind("Placeholder scene", 0) == 0) {
-        Fail(line);
-        return;
+        return {};
+    std::string line = Plain(text);
+    if (line.rfind("Placeholder scene", 0) == 0) return {LogLine::Kind::Failure, std::move(line), {}};
+    LogLine read;
+    if (Bracketed(line, "[Reward]card:", read.id) || Bracketed(line, "[Shop]card:", read.id)) read.kind = LogLine::Kind::Gain;
+    else if (Bracketed(line, "[Deck]removed:", read.id)) read.kind = LogLine::Kind::Removal;
+    else if (line.rfind("[Reward]", 0) == 0 || line.rfind("[Shop]", 0) == 0 || line.rfind("[Deck]", 0) == 0) read.kind = LogLine::Kind::Note;
+    else return {};
+    read.text = std::move(line);
+    return read;
+}
+
+void ScenePlayer::OnLog(const Engine::LogMessage& message) {
+    LogLine read = ReadLogLine(message);
+    switch (read.kind) {
+        case LogLine::Kind::None: return;
+        case LogLine::Kind::Failure: Fail(std::move(read.text)); return;
+        case LogLine::Kind::Gain: m_gains.push_back(read.id); break;
+        case LogLine::Kind::Removal: m_removals.push_back(read.id); break;
+        case LogLine::Kind::Note: break;
     }
-    std::string id;
-    if (Bracketed(line, "[Reward]card:", id) || Bracketed(line, "[Shop]card:", id)) m_gains.push_back(id);
-    else if (Bracketed(line, "[Deck]removed:", id)) m_removals.push_back(id);
-    if (line.rfind("[Reward]", 0) == 0 || line.rfind("[Shop]", 0) == 0 || line.rfind("[Deck]", 0) == 0)
-        m_trace.push_back("log " + line);
+    m_trace.push_back("log " + read.text);
 }
 
 ScenePlayer::RunState ScenePlayer::Snapshot() const {

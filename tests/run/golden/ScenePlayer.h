@@ -138,6 +138,16 @@ private:
     std::vector<std::string> m_failures;
 };
 
+// What one of the game's log lines means to the player: a card the deck gained or lost (id), a line
+// for the trace (text, without colour tags), or a failure (an error, a placeholder scene).
+struct LogLine {
+    enum class Kind { None, Note, Gain, Removal, Failure };
+    Kind kind = Kind::None;
+    std::string text;
+    std::string id;
+};
+LogLine ReadLogLine(const Engine::LogMessage& message);
+
 // One node as the player saw it: the deck before and after (card IDs, an enhanced card marked
 // "ID+levels"), the card IDs its log lines gained and removed, the HP after it, and whether the run
 // goes back to the map (rather than to its end).
