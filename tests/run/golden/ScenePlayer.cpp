@@ -348,7 +348,7 @@ void ScenePlayer::OnSceneChange(const std::string& from, const std::string& to) 
             ++m_mapDecisions;
         }
     }
-    m_trace.push_back("scene " + from + " -> " + to);
+    m_trace.push_back("scene " + (from.empty() ? std::string("(boot)") : from) + " -> " + to);
     m_scene = to;
     if (to == SceneName::k_Map && !m_inRun) {
         m_inRun = true;
