@@ -29,7 +29,7 @@ expect 0 "a shop's purchases" -- --scenario "$scenarios/shop_buy.json"
 grep -q '"money":156' "$tmp/out" || { echo "FAIL: 400 less 80, 89 and 75"; cat "$tmp/out"; failed=1; }
 grep -q '"charms":\["charm_teapot"\]' "$tmp/out" || { echo "FAIL: the charm is equipped"; failed=1; }
 grep -q '"card_sweeping_arc"\]' "$tmp/out" || { echo "FAIL: the card ends the deck"; failed=1; }
-grep -q 'card_omen_sight' "$tmp/out" && { echo "FAIL: the removed card left the deck"; failed=1; }
+grep -q '"deck":\[[^]]*card_omen_sight' "$tmp/out" && { echo "FAIL: the removed card left the deck"; failed=1; }
 grep -q '"buy":6,"paid":0,"result":"Unavailable"' "$tmp/out" || { echo "FAIL: a sold charm sells once"; failed=1; }
 grep -q '"result":"Declined"' "$tmp/out" || { echo "FAIL: a declined buy"; failed=1; }
 grep -q '"kind":"Removal","price":75,"sold":true' "$tmp/out" || { echo "FAIL: the removal is sold"; failed=1; }

@@ -796,7 +796,10 @@ Task<bool> DungeonMenu::CardRemovalSelectTask(UI::DeckWindow& window, int remova
         auto& store = Save::UserData::Instance();
         // The very records the widgets show leave the deck, not the first cards that look the same.
         if (const auto& deck = store.Deck().Data())
-            for (const auto& card : cards) deck->CardDataList().Remove(card);
+            for (const auto& card : cards) {
+                deck->CardDataList().Remove(card);
+                if (card) Log::Info("<color=red>[Deck]removed:</color> [" + card->CardID() + "]");
+            }
         if (const auto& map = store.Map().Data()) map->SetCardRemovalCount(map->CardRemovalCount() + 1);
         co_return true;
     }

@@ -65,7 +65,10 @@ void PriceLabel::ObserveMoney(int money) {
 }
 
 void RemoveDeckCards(RunContext& run, const std::vector<std::shared_ptr<CardData>>& cards) {
-    for (const auto& card : cards) run.deck.CardDataList().Remove(card);
+    for (const auto& card : cards) {
+        run.deck.CardDataList().Remove(card);
+        if (card) Engine::Log::Info("<color=red>[Deck]removed:</color> [" + card->CardID() + "]");
+    }
     run.map.SetCardRemovalCount(run.map.CardRemovalCount() + 1);
 }
 
@@ -164,6 +167,7 @@ Engine::Task<bool> ShopRack::HandOverTask(RackProduct& product) {
     switch (product.kind) {
         case ProductKind::Card:
             m_run.deck.CardDataList().Add(product.card);
+            if (product.card) Engine::Log::Info("<color=red>[Shop]card:</color> [" + product.card->CardID() + "]");
             co_return true;
         case ProductKind::Charm:
             co_return m_run.map.TryAddCharm(product.charm);

@@ -1,0 +1,454 @@
+#include "run/golden/ScenePlayer.h"
+
+#include <algorithm>
+#include <sstream>
+#include <string_view>
+
+#include "app/scenes/SceneArguments.h"
+#include "app/scenes/SceneName.h"
+#include "app/scenes/SceneTransitionManager.h"
+#include "battle/flow/BattleActionContext.h"
+#include "battle/flow/BattleResultAction.h"
+#include "battle/input/ScriptedPlayer.h"
+#include "battle/scene/BattleProc.h"
+#include "engine/app/Application.h"
+#include "engine/rx/MessageBroker.h"
+#include "engine/runtime/Time.h"
+#include "engine/scene/Scenes.h"
+#include "run/map/scene/MapNodes.h"
+#include "run/map/scene/MapProc.h"
+#include "save/records/PlayRecordParameter.h"
+#include "save/store/UserData.h"
+
+namespace Zelt::Tests::RunPlay {
+namespace {
+
+using App::SceneManagement::SceneName;
+using App::SceneManagement::SceneTransitionManager;
+using NodeType = App::Save::Parameter::MapParameter::NodeType;
+
+constexpr const char* k_submit = "Keyboard/Enter";
+// Steps without a battle decision before the player presses keys in the battle.
+constexpr int k_battleStallSteps = 40;
+constexpr const char* k_up = "Keyboard/UpArrow";
+constexpr const char* k_down = "Keyboard/DownArrow";
+// The random player's moves: the presses the scenes of a run take (Cancel closes a window, passes a
+// reward by or leaves a shop), none that opens the in-run menu or leaves for the title.
+constexpr const char* k_randomPresses[] = {k_submit, k_submit, k_submit, k_up, k_down, "Keyboard/LeftArrow", "Keyboard/RightArrow", "Keyboard/Escape"};
+
+const char* NodeName(NodeType type) {
+    switch (type) {
+        case NodeType::Default: return "Default";
+        case NodeType::Start: return "Start";
+        case NodeType::Battle: return "Battle";
+        case NodeType::EliteBattle: return "EliteBattle";
+        case NodeType::BossBattle: return "BossBattle";
+        case NodeType::Event: return "Event";
+        case NodeType::Treasure: return "Treasure";
+        case NodeType::Shop: return "Shop";
+        case NodeType::Rest: return "Rest";
+        case NodeType::Clear: return "Clear";
+        case NodeType::Failed: return "Failed";
+    }
+    return "?";
+}
+
+const char* ReasonName(App::Save::Parameter::PlayRecordData::ReasonID reason) {
+    using Reason = App::Save::Parameter::PlayRecordData::ReasonID;
+    switch (reason) {
+        case Reason::Default: return "Default";
+        case Reason::ClearChapter: return "ClearChapter";
+        case Reason::ClearCircuit: return "ClearCircuit";
+        case Reason::DefeatByEnemy: return "DefeatByEnemy";
+        case Reason::Defeat: return "Defeat";
+        case Reason::Retire: return "Retire";
+    }
+    return "?";
+}
+
+// The scenes that end a run.
+bool IsRunEnd(const std::string& scene) {
+    return scene == SceneName::k_MapClear || scene == SceneName::k_MapFailed || scene == SceneName::k_Ending;
+}
+
+// The log's text without its colour tags.
+std::string Plain(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 7, "<color=") == 0 || text.compare(i, 8, "</color>") == 0) {
+            const auto close = text.find('>', i);
+            if (close != std::string_view::npos) {
+                i = close;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+// "[Tag]kind: [id]" → id, when the line starts with prefix.
+bool Bracketed(const std::string& line, std::string_view prefix, std::string& id) {
+    if (line.compare(0, prefix.size(), prefix) != 0) return false;
+    const auto open = line.find('[', prefix.size());
+    const auto close = line.rfind(']');
+    if (open == std::string::npos || close == std::string::npos || close <= open) return false;
+    id = line.substr(open + 1, close - open - 1);
+    return true;
+}
+
+std::string Join(const std::vector<std::string>& items) {
+    std::string out;
+    for (const auto& item : items) out += (out.empty() ? "" : ",") + item;
+    return out;
+}
+
+App::Map::MapProc* FindMap() {
+    auto scene = Engine::Scenes::FindLoaded(SceneName::k_Map);
+    if (!scene.IsValid()) return nullptr;
+    for (auto* root : scene.Roots()) {
+        if (auto* proc = root->GetComponent<App::Map::MapProc>()) return proc;
+        if (auto* proc = root->GetComponentInChildren<App::Map::MapProc>()) return proc;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class ScenePlayer::Sink final : public Engine::ILogSink {
+public:
+    explicit Sink(ScenePlayer& player) : m_player(player) {}
+    void Write(const Engine::LogMessage& message) override { m_player.OnLog(message); }
+
+private:
+    ScenePlayer& m_player;
+};
+
+ScenePlayer::ScenePlayer(PlayerOptions options) : m_options(std::move(options)) {
+    m_random.SetState(Engine::RandomStreams::DeriveState(m_options.seed, "scene-player"));
+}
+
+ScenePlayer::~ScenePlayer() {
+    if (m_battleSubscriptions) m_battleSubscriptions->Dispose();
+    m_subscriptions.Dispose();
+}
+
+int ScenePlayer::Play(const std::vector<std::string>& switches) {
+    std::vector<std::string> args = {"zelt"};
+    args.insert(args.end(), switches.begin(), switches.end());
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    m_sink = std::make_unique<Sink>(*this);
+    Engine::Log::AddSink(m_sink.get());
+    m_subscriptions.Add(Engine::MessageBroker::Default()
+                            .Receive<SceneTransitionManager::StartSceneChangeNotice>()
+                            .Subscribe([this](const SceneTransitionManager::StartSceneChangeNotice& notice) {
+                                OnSceneChange(notice.From, notice.To);
+                            }));
+    App::Battle::BattleProc::SetContextHook([this](App::Battle::BattleActionContext& context) { OnBattle(context); });
+    Engine::InputSystem::AddSource(*this);
+    const int code = ZeltGameMain(static_cast<int>(args.size()), argv.data());
+    Engine::InputSystem::RemoveSource(*this);
+    App::Battle::BattleProc::SetContextHook({});
+    if (m_battleSubscriptions) m_battleSubscriptions->Dispose();
+    m_subscriptions.Dispose();
+    Engine::Log::RemoveSink(m_sink.get());
+    if (!m_finished && m_failures.empty()) Fail("the game stopped before the run's end was back home (in " + m_scene + ")");
+    return code;
+}
+
+void ScenePlayer::Poll() {
+    const int frame = Engine::Time::FrameCount();
+    if (frame >= m_nextAct) {
+        m_nextAct = frame + m_options.cadence;
+        Act();
+    }
+    m_keys.Poll();
+}
+
+int ScenePlayer::IdleFrames() const {
+    const int untilAct = std::max(0, m_nextAct - Engine::Time::FrameCount() - 1);
+    const int keys = m_keys.IdleFrames();
+    return std::min(untilAct, keys);
+}
+
+void ScenePlayer::Press(const std::string& control) { m_keys.Tap(control, 2); }
+
+void ScenePlayer::Fail(std::string why) {
+    if (m_failures.size() < 20) m_failures.push_back(std::move(why));
+}
+
+void ScenePlayer::Act() {
+    if (m_finished) return;
+    auto* manager = SceneTransitionManager::TryInstance();
+    if (!manager) return;
+    if (++m_steps > m_options.maxSteps) {
+        Fail("no end within " + std::to_string(m_options.maxSteps) + " steps (in " + manager->CurrentSceneName() + ")");
+        m_finished = true;
+        Engine::Application::Quit();
+        return;
+    }
+    if (manager->IsLoading()) return;
+    const std::string& scene = manager->CurrentSceneName();
+    if (scene == SceneName::k_Map && ActOnMap()) return;
+    // The battle's own player plays the turns until the battle is decided; a window of the battle's
+    // views that waits for the player (a deck search's card list) gets the presses once the battle
+    // has made no decision for a while.
+    if (scene == SceneName::k_Battle && m_battleLive) {
+        const auto player = m_battlePlayer.lock();
+        const long long decisions = player ? player->Decisions() : 0;
+        if (decisions != m_battleDecisions) {
+            m_battleDecisions = decisions;
+            m_battleStall = 0;
+            return;
+        }
+        if (++m_battleStall < k_battleStallSteps) return;
+    }
+    if (m_options.mode == PlayerOptions::Mode::Random && m_inRun && !m_runEnded) {
+        Press(k_randomPresses[m_random.Range(0, static_cast<int>(std::size(k_randomPresses)))]);
+        return;
+    }
+    if (auto presses = m_options.scenePresses.find(scene); presses != m_options.scenePresses.end() && !presses->second.empty()) {
+        int& next = m_scenePressIndex[scene];
+        Press(presses->second[static_cast<std::size_t>(next++) % presses->second.size()]);
+        return;
+    }
+    Press(k_submit);
+}
+
+// True when the map took this step.
+bool ScenePlayer::ActOnMap() {
+    auto* map = FindMap();
+    if (!map) return false;
+    if (!map->IsWaitingInput()) {
+        // Submit skips the area-start demo.
+        if (map->IsDemoRunning()) Press(k_submit);
+        return true;
+    }
+    if (m_options.mode == PlayerOptions::Mode::Random) return false;
+    const int count = static_cast<int>(map->NextSelectableNodes().size());
+    if (count == 0) return true;
+    int target = 0;
+    if (!m_options.nodeChoices.empty())
+        target = m_options.nodeChoices[std::min<std::size_t>(static_cast<std::size_t>(m_mapDecisions), m_options.nodeChoices.size() - 1)];
+    target = std::clamp(target, 0, count - 1);
+    if (map->SelectedIndex() < target) Press(k_down);
+    else if (map->SelectedIndex() > target) Press(k_up);
+    else Press(k_submit);
+    return true;
+}
+
+void ScenePlayer::OnBattle(App::Battle::BattleActionContext& context) {
+    using App::Battle::ScriptedPlayer;
+    if (m_battleSubscriptions) m_battleSubscriptions->Dispose();
+    m_battleSubscriptions = std::make_unique<Engine::CompositeDisposable>();
+    const bool random = m_options.battles == PlayerOptions::Battles::ByMode ? m_options.mode == PlayerOptions::Mode::Random
+                                                                            : m_options.battles == PlayerOptions::Battles::Random;
+    const auto policy = random ? ScriptedPlayer::Policy::Random : ScriptedPlayer::Policy::Greedy;
+    auto player = std::make_shared<ScriptedPlayer>(context, m_random, policy);
+    ScriptedPlayer::Install(player);
+    m_battlePlayer = player;
+    m_battleLive = true;
+    m_battleStage.clear();
+    if (auto* manager = SceneTransitionManager::TryInstance())
+        if (auto args = manager->Args().Get<App::SceneManagement::BattleArgs>(SceneName::k_Battle)) m_battleStage = args->BattleStageID();
+    m_battleDecisions = 0;
+    m_battleStall = 0;
+    if (auto* result = context.GetAction<App::Battle::BattleResultAction>()) {
+        m_battleSubscriptions->Add(result->OnBeforeResultAsObservable().Subscribe([this](const App::Battle::BattleResultDataPtr& data) {
+            m_battleLive = false;
+            const bool win = data && data->BattleResultStatus == App::Battle::BattleResultStatus::GameClear;
+            const auto player = m_battlePlayer.lock();
+            m_trace.push_back("battle " + m_battleStage + (win ? " Win" : " Lose") + " decisions " +
+                              std::to_string(player ? player->Decisions() : 0) + " hp " +
+                              std::to_string(data ? data->CurrentHealthValue : 0) + "/" +
+                              std::to_string(data ? data->MaxHealthValue : 0));
+        }));
+    }
+}
+
+LogLine ReadLogLine(const Engine::LogMessage& message) {
+    if (message.level == Engine::LogLevel::Error || message.level == Engine::LogLevel::Exception)
+        return {LogLine::Kind::Failure, "error logged: " + Plain(message.text), {}};
+    // Cheap tests first: most lines are none of these.
+    const std::string_view text = message.text;
+    if (text.find("[Reward]") == std::string_view::npos && text.find("[Shop]") == std::string_view::npos &&
+        text.find("[Deck]") == std::string_view::npos && text.find("Placeholder scene") == std::string_view::npos)
+        return {};
+    std::string line = Plain(text);
+    if (line.rfind("Placeholder scene", 0) == 0) return {LogLine::Kind::Failure, std::move(line), {}};
+    LogLine read;
+    if (Bracketed(line, "[Reward]card:", read.id) || Bracketed(line, "[Shop]card:", read.id)) read.kind = LogLine::Kind::Gain;
+    else if (Bracketed(line, "[Deck]removed:", read.id)) read.kind = LogLine::Kind::Removal;
+    else if (line.rfind("[Reward]", 0) == 0 || line.rfind("[Shop]", 0) == 0 || line.rfind("[Deck]", 0) == 0) read.kind = LogLine::Kind::Note;
+    else return {};
+    read.text = std::move(line);
+    return read;
+}
+
+void ScenePlayer::OnLog(const Engine::LogMessage& message) {
+    LogLine read = ReadLogLine(message);
+    switch (read.kind) {
+        case LogLine::Kind::None: return;
+        case LogLine::Kind::Failure: Fail(std::move(read.text)); return;
+        case LogLine::Kind::Gain: m_gains.push_back(read.id); break;
+        case LogLine::Kind::Removal: m_removals.push_back(read.id); break;
+        case LogLine::Kind::Note: break;
+    }
+    m_trace.push_back("log " + read.text);
+}
+
+ScenePlayer::RunState ScenePlayer::Snapshot() const {
+    RunState state;
+    auto& user = App::Save::UserData::Instance();
+    const auto& map = user.Map().Data();
+    const auto& deck = user.Deck().Data();
+    if (!map || !deck) return state;
+    state.valid = true;
+    state.hp = map->HP();
+    state.maxHp = map->MaxHP();
+    state.money = map->Money();
+    for (const auto& card : deck->CardDataList())
+        if (card) state.deck.push_back(card->CardID() + (card->Level() > 1 ? "+" + std::to_string(card->Level() - 1) : ""));
+    for (const auto& charm : map->CharmList())
+        if (charm) state.charms.push_back(charm->CharmID());
+    for (const auto& special : deck->SpecialCardList())
+        if (special) state.special.push_back(special->SpecialCardID());
+    return state;
+}
+
+void ScenePlayer::EndNode(const std::string& next) {
+    const RunState after = Snapshot();
+    ++m_nodesPassed;
+    std::ostringstream line;
+    line << "node end " << m_nodeKind << ": hp " << after.hp << "/" << after.maxHp << " money " << after.money << " deck "
+         << Join(after.deck) << " charms " << Join(after.charms) << " special " << Join(after.special);
+    m_trace.push_back(line.str());
+    NodeOutcome outcome{m_before.deck, after.deck, m_gains, m_removals, after.hp, after.maxHp, next == SceneName::k_Map};
+    if (m_before.valid && after.valid)
+        for (auto& reason : CheckNode(outcome))
+            Fail("after node " + std::to_string(m_nodesPassed) + " (" + m_nodeKind + "): " + reason);
+    m_before = after;
+    m_gains.clear();
+    m_removals.clear();
+    m_nodeKind.clear();
+}
+
+void ScenePlayer::OnSceneChange(const std::string& from, const std::string& to) {
+    if (from == SceneName::k_Battle) m_battleLive = false;
+    if (from == SceneName::k_Map && to != SceneName::k_Map && m_inRun) {
+        if (auto* map = FindMap(); map && !map->NextSelectableNodes().empty()) {
+            const auto& nodes = map->NextSelectableNodes();
+            const int selected = std::clamp(map->SelectedIndex(), 0, static_cast<int>(nodes.size()) - 1);
+            m_nodeKind = NodeName(nodes[static_cast<std::size_t>(selected)]->GetNodeType());
+            m_trace.push_back("choose node " + std::to_string(selected) + " of " + std::to_string(nodes.size()) + ": " + m_nodeKind);
+            ++m_mapDecisions;
+        }
+    }
+    m_trace.push_back("scene " + (from.empty() ? std::string("(boot)") : from) + " -> " + to);
+    m_scene = to;
+    if (to == SceneName::k_Map && !m_inRun) {
+        m_inRun = true;
+        m_before = Snapshot();
+        m_trace.push_back("run start: hp " + std::to_string(m_before.hp) + "/" + std::to_string(m_before.maxHp) + " money " +
+                          std::to_string(m_before.money) + " deck " + Join(m_before.deck));
+        m_gains.clear();
+        m_removals.clear();
+    } else if (m_inRun && !m_runEnded && !m_nodeKind.empty() && (to == SceneName::k_Map || IsRunEnd(to) || to == SceneName::k_Title)) {
+        EndNode(to);
+    }
+    if (m_inRun && !m_runEnded && (IsRunEnd(to) || to == SceneName::k_Title)) {
+        m_runEnded = true;
+        m_trace.push_back("run end in " + to);
+    }
+    if (m_runEnded && !m_finished && to == SceneName::k_Home) {
+        WriteFinalSave();
+        m_finished = true;
+        Engine::Application::Quit();
+    }
+}
+
+void ScenePlayer::WriteFinalSave() {
+    m_trace.emplace_back(k_finalMarker);
+    auto& user = App::Save::UserData::Instance();
+    if (const auto& records = user.PlayRecord().Data()) {
+        m_trace.push_back("play records " + std::to_string(records->Records().size()));
+        if (!records->Records().empty() && records->Records().back()) {
+            const auto& r = *records->Records().back();
+            std::ostringstream line;
+            line << "record reason " << ReasonName(r.Reason()) << " style " << r.StyleID() << " difficulty "
+                 << static_cast<int>(r.Difficulty()) << " hp " << r.HP() << "/" << r.MaxHp() << " money " << r.Money()
+                 << " progress " << r.DungeonProgress() << " area " << r.AreaNameID() << " nodes " << r.NodeCount()
+                 << " enemy " << r.EnemyID();
+            m_trace.push_back(line.str());
+            std::vector<std::string> cards, charms, nodes;
+            for (const auto& card : r.Cards()) cards.push_back(card.CardID() + ":" + std::to_string(card.Level()));
+            for (const auto& charm : r.Charms())
+                if (charm) charms.push_back(charm->CharmID());
+            for (const auto type : r.NodeTypes()) nodes.push_back(NodeName(type));
+            m_trace.push_back("record cards " + Join(cards));
+            m_trace.push_back("record charms " + Join(charms) + " special " + Join(r.SpecialCardIDs()));
+            m_trace.push_back("record nodes " + Join(nodes));
+        }
+    }
+    if (const auto& player = user.Player().Data()) {
+        m_trace.push_back("player reputation " + std::to_string(player->ReputationPoint()) + " acquired cards " +
+                          std::to_string(player->AcquiredCardList().size()) + " encountered " + Join(player->EncounteredEnemyList()));
+    }
+    const RunState slot = Snapshot();
+    const auto& map = user.Map().Data();
+    m_trace.push_back("map slot mission " + (map ? map->CurrentMissionID() : std::string("none")) + " hp " + std::to_string(slot.hp) +
+                      "/" + std::to_string(slot.maxHp) + " money " + std::to_string(slot.money) + " deck " + Join(slot.deck));
+}
+
+PlayerOptions ScriptedChoices(std::vector<int> nodeChoices, int seed) {
+    PlayerOptions options;
+    options.mode = PlayerOptions::Mode::Scripted;
+    options.seed = seed;
+    options.nodeChoices = std::move(nodeChoices);
+    options.scenePresses[SceneName::k_Shop] = {k_submit, k_submit, "Keyboard/Escape", k_submit};
+    return options;
+}
+
+std::vector<std::string> CheckNode(const NodeOutcome& node) {
+    std::vector<std::string> reasons;
+    // Card IDs without the level mark: a rest's enhancement keeps the card.
+    auto ids = [](const std::vector<std::string>& cards) {
+        std::vector<std::string> out;
+        for (const auto& card : cards) out.push_back(card.substr(0, card.find('+')));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    std::vector<std::string> expected = ids(node.deckBefore);
+    expected.insert(expected.end(), node.gains.begin(), node.gains.end());
+    std::sort(expected.begin(), expected.end());
+    for (const auto& removed : node.removals) {
+        auto it = std::find(expected.begin(), expected.end(), removed);
+        if (it == expected.end()) reasons.push_back("the logged removal of " + removed + " was not in the deck");
+        else expected.erase(it);
+    }
+    if (const auto actual = ids(node.deckAfter); actual != expected)
+        reasons.push_back("the deck is " + Join(actual) + ", the log makes it " + Join(expected));
+    if (node.backToMap && !(node.hp > 0 && node.hp <= node.maxHp))
+        reasons.push_back("HP " + std::to_string(node.hp) + "/" + std::to_string(node.maxHp) + " on the way back to the map");
+    return reasons;
+}
+
+std::string FirstDifference(const std::vector<std::string>& expected, const std::vector<std::string>& actual) {
+    std::size_t i = 0;
+    while (i < expected.size() && i < actual.size() && expected[i] == actual[i]) ++i;
+    if (i == expected.size() && i == actual.size()) return {};
+    std::size_t marker = 0;
+    while (marker < expected.size() && expected[marker] != ScenePlayer::k_finalMarker) ++marker;
+    std::ostringstream out;
+    out << "first difference at line " << i + 1 << (i < marker ? " (the run, step " + std::to_string(i + 1) + ")" : " (final save)")
+        << "\n  recorded: " << (i < expected.size() ? expected[i] : "<end of record>")
+        << "\n  now:      " << (i < actual.size() ? actual[i] : "<end of run>");
+    if (i > 0) out << "\n  after:    " << expected[i - 1];
+    return out.str();
+}
+
+}  // namespace Zelt::Tests::RunPlay

@@ -1,0 +1,168 @@
+#pragma once
+// A player of the whole game, headless, through its real scenes: it feeds the input system like a pad
+// would (Submit, directions, Cancel), picks the map's nodes by index, lets the battle's own headless
+// player play each battle (greedy or random), and writes a trace of what happened: scene changes, node
+// choices, battles, rewards, and the run's state after each node, then the final save. It also checks
+// the run as it goes: no error log line, no placeholder scene, the deck after a node equals the deck
+// before it with the node's logged gains added and its logged removals taken away, 0 < HP <= max HP.
+//
+// Driven as an input source of the game's own program (src/main.cpp, built here under the name
+// ZeltGameMain), so the scenes are the game's, registered the way the game registers them.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Random.h"
+#include "engine/rx/Disposables.h"
+
+namespace Zelt::App::Battle {
+class BattleActionContext;
+class ScriptedPlayer;
+}
+
+// The game's main, renamed in the build of this program.
+int ZeltGameMain(int argc, char** argv);
+
+namespace Zelt::Tests::RunPlay {
+
+struct PlayerOptions {
+    enum class Mode {
+        // Submit on whatever is up, the scripted node choices on the map, the greedy battle player.
+        Scripted,
+        // Once the run is on the map: seeded random presses among the moves a scene takes, random
+        // node choices, the random battle player. Never Start, Back or anything that leaves the run.
+        Random,
+    };
+    Mode mode = Mode::Scripted;
+    // The battle player: greedy (the scripted mode's) or random (the random mode's) unless set.
+    enum class Battles { ByMode, Greedy, Random };
+    Battles battles = Battles::ByMode;
+    // Scripted: the index among the map's next selectable nodes, one per map decision (the last one
+    // repeats; an index past the choices takes the last choice).
+    std::vector<int> nodeChoices;
+    // The player's own stream (never one of the game's).
+    int seed = 1;
+    // Presses and decisions at most before the run is stopped as hung.
+    int maxSteps = 20000;
+    // Frames between two of the player's presses.
+    int cadence = 8;
+    // Per scene, a cycle of presses that replaces Submit there (scripted mode): e.g. the shop
+    // {"South", "South", "East", "South"}. Names are gamepad controls.
+    std::map<std::string, std::vector<std::string>> scenePresses;
+};
+
+// The scripted player with these node choices: Submit on whatever is up, and in the shop a buy of the
+// product in focus before leaving (Cancel is the leave button, Submit answers its question).
+PlayerOptions ScriptedChoices(std::vector<int> nodeChoices, int seed = 1);
+
+class ScenePlayer final : public Engine::IInputSource {
+public:
+    explicit ScenePlayer(PlayerOptions options);
+    ~ScenePlayer() override;
+    ScenePlayer(const ScenePlayer&) = delete;
+    ScenePlayer& operator=(const ScenePlayer&) = delete;
+
+    void Poll() override;
+    int IdleFrames() const override;
+
+    // The game's program with this player at the input: adds the player as an input source, runs
+    // ZeltGameMain with these switches (after the program's name) and returns its exit code.
+    int Play(const std::vector<std::string>& switches);
+
+    // Back home after the run's end: the final save is in the trace.
+    bool Finished() const { return m_finished; }
+    const std::vector<std::string>& Trace() const { return m_trace; }
+    // What went wrong, one line each (empty: the run was sound).
+    const std::vector<std::string>& Failures() const { return m_failures; }
+    int Steps() const { return m_steps; }
+    int NodesPassed() const { return m_nodesPassed; }
+
+    // The trace's line that starts the final save.
+    static constexpr const char* k_finalMarker = "---- final save ----";
+
+private:
+    struct RunState {
+        bool valid = false;
+        int hp = 0, maxHp = 0, money = 0;
+        std::vector<std::string> deck;  // card IDs in deck order
+        std::vector<std::string> charms;
+        std::vector<std::string> special;
+    };
+    class Sink;
+    friend class Sink;
+
+    void Start();
+    void Act();
+    void OnLog(const Engine::LogMessage& message);
+    void OnSceneChange(const std::string& from, const std::string& to);
+    void OnBattle(App::Battle::BattleActionContext& context);
+    bool ActOnMap();
+    void Press(const std::string& control);
+    void Fail(std::string why);
+    void EndNode(const std::string& node);
+    RunState Snapshot() const;
+    void WriteFinalSave();
+
+    PlayerOptions m_options;
+    Engine::ScriptedInput m_keys;
+    Engine::XorShiftRandom m_random;
+    std::unique_ptr<Sink> m_sink;
+    Engine::CompositeDisposable m_subscriptions;
+    std::unique_ptr<Engine::CompositeDisposable> m_battleSubscriptions;
+    // The battle keeps its player; this one only looks while the battle lasts.
+    std::weak_ptr<App::Battle::ScriptedPlayer> m_battlePlayer;
+    bool m_started = false;
+    bool m_finished = false;
+    int m_nextAct = 0;
+    int m_steps = 0;
+    int m_mapDecisions = 0;
+    int m_nodesPassed = 0;
+    bool m_inRun = false;
+    bool m_runEnded = false;
+    bool m_battleLive = false;
+    std::string m_battleStage;
+    long long m_battleDecisions = 0;
+    int m_battleStall = 0;
+    std::string m_scene;
+    std::string m_nodeKind;  // the node being played, as the map named it
+    std::map<std::string, int> m_scenePressIndex;
+    RunState m_before;
+    std::vector<std::string> m_gains;     // card IDs the node logged as gained
+    std::vector<std::string> m_removals;  // card IDs the node logged as removed
+    std::vector<std::string> m_trace;
+    std::vector<std::string> m_failures;
+};
+
+// What one of the game's log lines means to the player: a card the deck gained or lost (id), a line
+// for the trace (text, without colour tags), or a failure (an error, a placeholder scene).
+struct LogLine {
+    enum class Kind { None, Note, Gain, Removal, Failure };
+    Kind kind = Kind::None;
+    std::string text;
+    std::string id;
+};
+LogLine ReadLogLine(const Engine::LogMessage& message);
+
+// One node as the player saw it: the deck before and after (card IDs, an enhanced card marked
+// "ID+levels"), the card IDs its log lines gained and removed, the HP after it, and whether the run
+// goes back to the map (rather than to its end).
+struct NodeOutcome {
+    std::vector<std::string> deckBefore, deckAfter, gains, removals;
+    int hp = 0, maxHp = 0;
+    bool backToMap = true;
+};
+// What is wrong with the node: the deck is not the deck before with the logged gains added and the
+// logged removals taken away (an enhancement is neither), a logged removal of a card the deck did
+// not hold, HP out of (0, max] on the way back to the map. Empty when sound.
+std::vector<std::string> CheckNode(const NodeOutcome& node);
+
+// Where two traces part: empty when equal, else the index of the first differing line, which part of
+// the trace it is in, both lines and the line before.
+std::string FirstDifference(const std::vector<std::string>& expected, const std::vector<std::string>& actual);
+
+}  // namespace Zelt::Tests::RunPlay
