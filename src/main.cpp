@@ -49,6 +49,8 @@
 #include "battle/scene/BattleProc.h"
 #include "run/map/scene/MapProc.h"
 #include "run/stubs/RunStubs.h"
+#include "run/divination/DivinationProc.h"
+#include "run/ending/EndingProc.h"
 #include "home/HomeScene.h"
 #include "home/stubs/HomeStandIns.h"
 #include "core/input/AxisWithOneModifier.h"
@@ -129,6 +131,9 @@ void StartGame(const CommandLine& line, const InputScript* steps, std::unique_pt
     Zelt::App::Commission::RegisterCommissionScene();
     // The map and the run's stand-ins (run start in place of home, event, map clear and failed).
     Zelt::App::Map::RegisterMapScene();
+    // The run's first and last scenes, before the stand-ins take the names still free.
+    Zelt::App::Divination::RegisterDivinationScene();
+    Zelt::App::Ending::RegisterEndingScene();
     Zelt::App::RunStubs::RegisterRunStubScenes();
     Zelt::App::Home::RegisterHomeScene();
     Zelt::App::Home::Stubs::RegisterHomeStandIns();

@@ -59,6 +59,9 @@ public:
     void SetUpdateTimer() override;
 
     static std::shared_ptr<const Mst::Class::Battle> SetupMstBattle(const std::string& stageID);
+    // The scene after a won battle: "MapClear" after the last battle of the last map, else "Map"; an
+    // unread story after the battle's mission level comes first, in "Event", whose arguments go to args.
+    static std::string NextSceneAfterWin(const SceneManagement::BattleArgs* battle, SceneManagement::SceneArgs& args);
 
     // The battle's views; the scene holds the headless set unless it is given others first.
     void SetSceneViewObjects(std::vector<std::shared_ptr<View::Helper::IViewInitializable>> views) {
