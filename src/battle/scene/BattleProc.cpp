@@ -173,6 +173,21 @@ Engine::Task<> BattleProc::OnStartInGameScene() {
         auto frame = Engine::NextFrame(ct);
         co_await frame;
     }
+    if (!ct.IsCancellationRequested() && m_sceneArgs->IsLastBattle()) WatchLastBossFall();
+}
+
+void BattleProc::WatchLastBossFall() {
+    // The run's play time ends with the last boss, not with the reward and the scenes after it.
+    auto* context = m_context;
+    auto stopped = std::make_shared<bool>(false);
+    m_sceneDisposables->Add(context->FieldEnemies().KillEnemies().ObserveAdd().Subscribe(
+        [context, stopped](const Engine::CollectionAddEvent<TokenOperator::EnemyPtr>&) {
+            if (*stopped) return;
+            for (const auto& enemy : context->FieldEnemies().AliveEnemies())
+                if (enemy->MstEnemy() && enemy->MstEnemy()->IsBossEnemy()) return;
+            *stopped = true;
+            if (const auto& map = Save::UserData::Instance().Map().Data()) map->StopUpdateTimer();
+        }));
 }
 
 void BattleProc::SetupActions() {

@@ -87,6 +87,8 @@ private:
     // Refuses a start that has nothing to build on: the run goes back to the map.
     void Refuse(const std::string& why);
     static void LeaveTo(const std::string& next);
+    // Stops the run's play-time clock at the first kill after which no boss is alive, once.
+    void WatchLastBossFall();
 
     std::unique_ptr<BattleSession> m_session;
     BattleActionContext* m_context = nullptr;

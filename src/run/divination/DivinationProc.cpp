@@ -129,7 +129,7 @@ Reward::RewardGetPanel* DivinationProc::Panel() const {
 
 DivinationSelectableButtonView& DivinationProc::MakeButton(const std::string& name, DivinationSelectableUIType type,
                                                           const std::string& textKey) {
-    auto made = Reward::Widgets::MakeButton<DivinationSelectableButtonView>(name, *m_canvas, {0.0f, -90.0f}, {420.0f, 96.0f},
+    auto made = Reward::Widgets::MakeButton<DivinationSelectableButtonView>(name, *m_canvas, {0.0f, -90.0f}, {560.0f, 96.0f},
                                                                            Engine::Color(0.42f, 0.3f, 0.62f, 1.0f), 44.0f);
     made.text->SetText(Reward::Widgets::UiText(textKey));
     made.button->m_selectableUIType = type;
@@ -288,10 +288,11 @@ Engine::Task<> DivinationProc::CreateCardViewsTask() {
         const auto& card = deck->CardDataList()[i];
         if (!card) continue;
         auto& node = Engine::SceneNode::CreateUi(CardObjectName(i), m_cardRoot.Get());
+        auto& face = UI::FaceTemplates::BuildCardFace(node);
+        // Placed after the build, which sizes the face's own rectangle.
         UI::TemplateLayout::Place(node, {(static_cast<float>(i) - static_cast<float>(count - 1) * 0.5f) * pitch, 0.0f},
                                   {UI::FaceTemplates::k_cardWidth, UI::FaceTemplates::k_cardHeight});
         node.GetTransform().SetLocalScale({k_cardScale, k_cardScale, 1.0f});
-        auto& face = UI::FaceTemplates::BuildCardFace(node);
         setups.push_back(face.SetupTask(card->CardID(), card->Level(), DestroyToken()));
     }
     if (const auto& specials = deck->SpecialCardList(); specials.Count() > 0 && specials[0]) {
