@@ -138,10 +138,6 @@ DivinationSelectableButtonView& DivinationProc::MakeButton(const std::string& na
 }
 
 void DivinationProc::BuildView() {
-    auto& camera = Engine::SceneNode::Create("Main Camera", &GetNode());
-    camera.AddComponent<Engine::Camera>();
-    camera.AddComponent<SceneManagement::OsseryAdditionalCameraStackData>(
-        SceneManagement::OsseryAdditionalCameraStackData::CameraType::Base, 0, true);
     auto& canvas = UI::TemplateLayout::Stretch(Engine::SceneNode::CreateUi("DivinationCanvas", &GetNode()));
     canvas.AddComponent<Engine::Ui::Canvas>();
     canvas.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.07f, 0.05f, 0.12f, 1.0f));
@@ -495,7 +491,13 @@ void RegisterDivinationScene() {
     const std::string key = SceneTransitionManager::GetStowageKey(SceneName::k_Divination);
     if (Engine::Stowage::Locate(key, "Scene")) return;
     Engine::Scenes::Register(key, SceneName::k_Divination, [](Engine::Scene&) {
-        Engine::SceneNode::Create("DivinationProc").AddComponent<DivinationProc>();
+        auto& root = Engine::SceneNode::Create("DivinationProc");
+        // The camera is there when the scene loads, for the camera stack.
+        auto& camera = Engine::SceneNode::Create("Main Camera", &root);
+        camera.AddComponent<Engine::Camera>();
+        camera.AddComponent<SceneManagement::OsseryAdditionalCameraStackData>(
+            SceneManagement::OsseryAdditionalCameraStackData::CameraType::Base, 0, true);
+        root.AddComponent<DivinationProc>();
     });
 }
 

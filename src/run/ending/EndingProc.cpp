@@ -100,10 +100,6 @@ const Engine::Track* EndingProc::EndTextTrack() const {
 }
 
 void EndingProc::BuildView() {
-    auto& camera = Engine::SceneNode::Create("Main Camera", &GetNode());
-    camera.AddComponent<Engine::Camera>();
-    camera.AddComponent<SceneManagement::OsseryAdditionalCameraStackData>(
-        SceneManagement::OsseryAdditionalCameraStackData::CameraType::Base, 0, true);
     auto& canvas = UI::TemplateLayout::Stretch(Engine::SceneNode::CreateUi("EndingCanvas", &GetNode()));
     canvas.AddComponent<Engine::Ui::Canvas>();
     canvas.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.03f, 0.03f, 0.06f, 1.0f));
@@ -215,7 +211,13 @@ void RegisterEndingScene() {
     const std::string key = SceneTransitionManager::GetStowageKey(SceneManagement::SceneName::k_Ending);
     if (Engine::Stowage::Locate(key, "Scene")) return;
     Engine::Scenes::Register(key, SceneManagement::SceneName::k_Ending, [](Engine::Scene&) {
-        Engine::SceneNode::Create("EndingProc").AddComponent<EndingProc>();
+        auto& root = Engine::SceneNode::Create("EndingProc");
+        // The camera is there when the scene loads, for the camera stack.
+        auto& camera = Engine::SceneNode::Create("Main Camera", &root);
+        camera.AddComponent<Engine::Camera>();
+        camera.AddComponent<SceneManagement::OsseryAdditionalCameraStackData>(
+            SceneManagement::OsseryAdditionalCameraStackData::CameraType::Base, 0, true);
+        root.AddComponent<EndingProc>();
     });
 }
 

@@ -50,6 +50,11 @@ void Change(const std::string& scene) {
 
 std::shared_ptr<SceneManagement::EndingArgs> EventStubProc::EndingAfter(const SceneManagement::EventArgs& args) {
     if (args.StoryID().empty()) return nullptr;
+    // Most stories have none: asked only when one names this story, the story slot warns of nothing.
+    bool named = false;
+    for (const auto& row : Mst::MstMemoryManager::Story()->All())
+        named = named || (row->Timing() == Mst::Class::Story::TimingType::StoryAfterEnding && row->TimingValue().View() == args.StoryID());
+    if (!named) return nullptr;
     auto& story = Save::UserData::Instance().Story();
     Save::Parameter::MstStoryRow after;
     if (!story.Data()->TryUnreadStoryAfterEnding(args.StoryID(), after)) return nullptr;
