@@ -124,6 +124,19 @@ TEST_F(DivinationSceneTest, ASkippedAnimationEndsBehindTheWipeAndPressesOnlyActO
     EXPECT_TRUE(WaitScene(SceneName::k_Map));
 }
 
+TEST_F(DivinationSceneTest, APartnerWithoutItsOwnDivinationIsOfferedTheCrystalAtOnce) {
+    NewRun();
+    MapRecord().SetPlayableCharacterID("broch");
+    Enter(MoneyDivination(0, false));
+    EXPECT_EQ(Div()->PartnerType(), DivinationTimelineType::None);
+    ASSERT_TRUE(WaitDivinationButton(10));
+    Tap("Keyboard/Escape");  // nothing to skip
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(WaitNextButton(400));
+    Tap("Keyboard/Enter");
+    EXPECT_TRUE(WaitScene(SceneName::k_Map));
+}
+
 TEST_F(DivinationSceneTest, TheDeckIsLaidOutAsNamedCardFacesWithItsSpecialCard) {
     NewRun();
     auto& deck = *Save::UserData::Instance().Deck().Data();
