@@ -201,6 +201,10 @@ Engine::Task<> EndingProc::PlayEndingTask() {
 
 void EndingProc::End() {
     if (!m_args) return;
+    if (m_args->NextSceneName.empty()) {
+        Engine::Log::Warning("EndingProc: the ending names no next scene; it stays on its last frame");
+        return;
+    }
     auto* manager = SceneTransitionManager::TryInstance();
     if (!manager) return;
     manager->Args().Set(m_args->NextSceneName, m_args->NextSceneArgs);

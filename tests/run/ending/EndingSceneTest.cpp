@@ -52,6 +52,13 @@ protected:
     static constexpr int k_rollFrames = static_cast<int>(EndingProc::k_timelineSeconds * 60.0) + 120;
 };
 
+// The gallery's own arguments ride along, so that it comes back as it was left.
+std::shared_ptr<EndingArgs> GalleryReplay() {
+    auto args = EndingArgsOf(SceneName::k_StoryGallery, true, false, "");
+    args->NextSceneArgs = std::make_shared<SceneManagement::StoryGalleryArgs>();
+    return args;
+}
+
 TEST_F(EndingSceneTest, TheFlagsOfEachWayInDecideRollEndTextVoiceAndTheWayOut) {
     struct Case {
         const char* name;
@@ -66,9 +73,10 @@ TEST_F(EndingSceneTest, TheFlagsOfEachWayInDecideRollEndTextVoiceAndTheWayOut) {
          SceneName::k_MapClear},
         {"another character at the end of a run", EndingArgsOf(SceneName::k_MapClear, false, true, "broch"), false, true, "broch",
          SceneName::k_MapClear},
-        {"a replay from the story gallery", EndingArgsOf(SceneName::k_StoryGallery, true, false, ""), true, false, "",
+        {"a replay from the story gallery", GalleryReplay(), true, false, "",
          SceneName::k_StoryGallery},
         {"no ending arguments", nullptr, true, true, "tirwen", ""},
+        {"arguments without a next scene", EndingArgsOf("", false, true, ""), false, true, "tirwen", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,7 +98,9 @@ TEST_F(EndingSceneTest, TheFlagsOfEachWayInDecideRollEndTextVoiceAndTheWayOut) {
         if (!c.next.empty() && std::string(c.voiceTag).empty()) {
             // Out of a replay the scene leaves once the roll has ended, without a press.
             EXPECT_TRUE(WaitScene(c.next));
-            EXPECT_TRUE(Visited(c.next));
+            ASSERT_FALSE(Visits().empty());
+            EXPECT_EQ(Visits().back().scene, c.next);
+            EXPECT_EQ(Visits().back().args, std::static_pointer_cast<EndingArgs>(c.args)->NextSceneArgs);
             continue;
         }
         ASSERT_TRUE(Ending());
