@@ -33,9 +33,6 @@ TEST(HomeStandInsTest, EachStandInGoesWhereItsScreenWould) {
         EXPECT_EQ(home->PrevSceneName(), c.scene);
         EXPECT_EQ(home->FirstOpenWindowType(), c.window);
     }
-    auto divination = StandInExitFor(SceneName::k_Divination, std::make_shared<SceneManagement::DivinationArgs>());
-    EXPECT_EQ(divination.sceneName, SceneName::k_Map);
-    EXPECT_EQ(divination.args, nullptr);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ using SceneManagement::SceneTransitionManager;
 namespace {
 
 const std::vector<std::string>& StandInNames() {
-    static const std::vector<std::string> names = {SceneName::k_Divination, SceneName::k_Style,
+    static const std::vector<std::string> names = {SceneName::k_Style,
                                                    SceneName::k_CardBook,   SceneName::k_CharmBook, SceneName::k_CharaBook,
                                                    SceneName::k_StoryGallery, SceneName::k_PlayRecord};
     return names;
@@ -57,7 +57,6 @@ private:
 }  // namespace
 
 StandInExit StandInExitFor(const std::string& sceneName, const SceneManagement::SceneArgumentPtr& args) {
-    if (sceneName == SceneName::k_Divination) return {SceneName::k_Map, nullptr};
     auto home = std::make_shared<SceneManagement::HomeArgs>();
     home->SetPrevSceneName(sceneName);
     bool fromPreparation = false;
