@@ -51,6 +51,7 @@
 #include "run/stubs/RunStubs.h"
 #include "home/HomeScene.h"
 #include "home/stubs/HomeStandIns.h"
+#include "home/exchange/StyleScene.h"
 #include "core/input/AxisWithOneModifier.h"
 #include "core/input/InputSystemManager.h"
 #include "core/input/Vector2WithOneModifier.h"
@@ -131,6 +132,7 @@ void StartGame(const CommandLine& line, const InputScript* steps, std::unique_pt
     Zelt::App::Map::RegisterMapScene();
     Zelt::App::RunStubs::RegisterRunStubScenes();
     Zelt::App::Home::RegisterHomeScene();
+    Zelt::App::Home::Exchange::RegisterStyleScene();
     Zelt::App::Home::Stubs::RegisterHomeStandIns();
     Zelt::App::Battle::View::InstallBattleViews();
     Zelt::App::Run::Shop::RegisterShopScene();

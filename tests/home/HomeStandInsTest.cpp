@@ -11,8 +11,6 @@ using SceneManagement::FirstOpenWindowTypeInHomeScene;
 using SceneManagement::SceneName;
 
 TEST(HomeStandInsTest, EachStandInGoesWhereItsScreenWould) {
-    auto fromPreparation = std::make_shared<SceneManagement::StyleArgs>();
-    fromPreparation->SetIsFromChallengePreparation(true);
     auto closetFromPreparation = std::make_shared<SceneManagement::ClosetArgs>();
     closetFromPreparation->SetIsFromChallengePreparation(true);
     struct Case {
@@ -21,8 +19,6 @@ TEST(HomeStandInsTest, EachStandInGoesWhereItsScreenWould) {
         FirstOpenWindowTypeInHomeScene window;
     };
     const Case cases[] = {
-        {SceneName::k_Style, nullptr, FirstOpenWindowTypeInHomeScene::None},
-        {SceneName::k_Style, fromPreparation, FirstOpenWindowTypeInHomeScene::ChallengePreparation},
         {SceneName::k_Closet, closetFromPreparation, FirstOpenWindowTypeInHomeScene::ChallengePreparation},
         {SceneName::k_Closet, std::make_shared<SceneManagement::ClosetArgs>(), FirstOpenWindowTypeInHomeScene::None},
         {SceneName::k_CardBook, nullptr, FirstOpenWindowTypeInHomeScene::History},

@@ -23,7 +23,7 @@ using SceneManagement::SceneTransitionManager;
 namespace {
 
 const std::vector<std::string>& StandInNames() {
-    static const std::vector<std::string> names = {SceneName::k_Divination, SceneName::k_Style,     SceneName::k_Closet,
+    static const std::vector<std::string> names = {SceneName::k_Divination, SceneName::k_Closet,
                                                    SceneName::k_CardBook,   SceneName::k_CharmBook, SceneName::k_CharaBook,
                                                    SceneName::k_StoryGallery, SceneName::k_PlayRecord};
     return names;
@@ -61,11 +61,10 @@ StandInExit StandInExitFor(const std::string& sceneName, const SceneManagement::
     auto home = std::make_shared<SceneManagement::HomeArgs>();
     home->SetPrevSceneName(sceneName);
     bool fromPreparation = false;
-    if (auto style = std::dynamic_pointer_cast<SceneManagement::StyleArgs>(args)) fromPreparation = style->IsFromChallengePreparation();
     if (auto closet = std::dynamic_pointer_cast<SceneManagement::ClosetArgs>(args)) fromPreparation = closet->IsFromChallengePreparation();
     if (fromPreparation) {
         home->SetFirstOpenWindowType(FirstOpenWindowTypeInHomeScene::ChallengePreparation);
-    } else if (sceneName != SceneName::k_Style && sceneName != SceneName::k_Closet) {
+    } else if (sceneName != SceneName::k_Closet) {
         // The books and records reopen the history menu on their entry.
         home->SetFirstOpenWindowType(FirstOpenWindowTypeInHomeScene::History);
     }
