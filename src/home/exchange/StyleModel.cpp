@@ -39,7 +39,8 @@ Engine::Task<int> ShowConfirmDialogTask(std::string message) {
     auto& dialog = Dialog::DialogManager::GetSystemDialog(StyleModel::k_confirmDialogID);
     dialog.SetMessage([message](const std::string&) { return message; });
     dialog.EnableCancelButton(false);
-    const int index = co_await dialog.WaitClickTask(true, true, 0);
+    Engine::Task<int> click = dialog.WaitClickTask(true, true, 0);
+    const int index = co_await std::move(click);
     co_return index;
 }
 
@@ -115,7 +116,10 @@ Engine::Task<bool> StyleModel::UnlockAbilityTask(LevelPtr styleLevelInfo) {
         m_playSE(Sound::SystemSE::k_error);
         co_return false;
     }
-    const int pressed = co_await m_confirm(ability->Text().Str());
+    // Named, not temporaries of the await: the compiler mishandles those across a suspension.
+    std::string message = ability->Text().Str();
+    Engine::Task<int> confirm = m_confirm(std::move(message));
+    const int pressed = co_await std::move(confirm);
     // Only a buy button buys: a decline (0) or a dialog closed another way (negative) changes nothing.
     if (pressed < 1) co_return false;
 

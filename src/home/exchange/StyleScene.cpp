@@ -51,7 +51,8 @@ std::string StylePresenter::CharacterID() const {
 
 Task<> StylePresenter::StartTask() {
     const Engine::CancellationToken ct = m_destroy.Token();
-    co_await SetupViewTask();
+    Task<> setup = SetupViewTask();
+    co_await std::move(setup);
     if (ct.IsCancellationRequested()) co_return;
     m_isInitialized = true;
     if (auto* manager = SceneTransitionManager::Instance()) {
@@ -147,7 +148,13 @@ Task<> StylePresenter::SetupViewTask() {
 Task<> StylePresenter::SetupEnhanceViewTask(std::shared_ptr<Engine::CompositeDisposable> subscriptions) {
     auto* view = m_styleEnhanceView.Get();
     if (!view) co_return;
-    co_await view->SetupTask(m_styleModel->GetAbilityDataList(), m_styleModel->ReputationPoint());
+    std::shared_ptr<StyleModel> model = m_styleModel;
+    // Named, not temporaries of the await: the compiler mishandles those across a suspension.
+    std::function<std::string(const std::string&)> styleName = [model](const std::string& styleID) {
+        return model->GetStyleName(styleID);
+    };
+    Task<> list = view->SetupTask(model->GetAbilityDataList(), model->ReputationPoint(), std::move(styleName));
+    co_await std::move(list);
     view->SetUnlockCount(m_styleModel->GetUnlockCount(), m_styleModel->GetMaxUnlockCount());
     Engine::Handle<StyleEnhanceView> handle(view);
     subscriptions->Add(view->OnSelectedAbilityUI().Subscribe([this, handle](StyleAbilityUI* const& ui) {
@@ -187,7 +194,8 @@ Task<> StylePresenter::OnSubmitTask(UI::SelectableUIBase* selectableUI) {
     Engine::Handle<StyleAbilityUI> handle(entry);
     const Engine::CancellationToken ct = m_destroy.Token();
     m_isPurchasing = true;
-    const bool bought = co_await m_styleModel->UnlockAbilityTask(entry->MstStyleLevel());
+    Task<bool> purchase = m_styleModel->UnlockAbilityTask(entry->MstStyleLevel());
+    const bool bought = co_await std::move(purchase);
     if (ct.IsCancellationRequested()) co_return;
     m_isPurchasing = false;
     if (!bought) co_return;
@@ -216,7 +224,9 @@ void StyleLifetimeScope::ConfigureImpl(Engine::ContainerBuilder& builder) {
         Engine::Handle<SceneNode> owner(&GetNode());
         services.setupSystemVoices = [owner](std::vector<std::string> ids) -> Task<> {
             auto& boot = BootServices::Current();
-            if (boot.addVoiceGroups && owner) co_await boot.addVoiceGroups(*owner.Get(), std::move(ids));
+            if (!boot.addVoiceGroups || !owner) co_return;
+            Task<> voices = boot.addVoiceGroups(*owner.Get(), std::move(ids));
+            co_await std::move(voices);
         };
         m_presenter = std::make_shared<StylePresenter>(args, resolver.Resolve<StyleLifetimeScopeResult>(),
                                                        resolver.Resolve<StyleModel>(), views, [this] { EndLifetimeScope(); },

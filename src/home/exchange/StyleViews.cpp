@@ -64,6 +64,7 @@ Engine::Ui::Text& AddLabel(SceneNode& parent, const std::string& name, const std
 void StyleAbilityUI::SetParts(const Parts& parts) {
     m_abilityText = parts.abilityText;
     m_needPointText = parts.needPointText;
+    m_styleText = parts.styleText;
     m_unlockUI = parts.unlockUI;
     m_unlockMark = parts.unlockMark;
     m_checkMark = parts.checkMark;
@@ -82,8 +83,9 @@ std::shared_ptr<const Mst::Class::StyleAbility> StyleAbilityUI::Ability() const 
     return Mst::MstMemoryManager::StyleAbility()->FindByID(m_level->AbilityID());
 }
 
-void StyleAbilityUI::Setup(std::shared_ptr<const Mst::Class::StyleLevel> level) {
+void StyleAbilityUI::Setup(std::shared_ptr<const Mst::Class::StyleLevel> level, const std::string& styleName) {
     m_level = std::move(level);
+    if (auto* text = m_styleText.Get()) text->SetText(styleName);
     auto ability = Ability();
     if (auto* text = m_abilityText.Get()) text->SetText(ability ? ability->Text().Str() : std::string());
     if (auto* text = m_needPointText.Get()) text->SetText(m_level ? std::to_string(m_level->NeedExp()) : std::string());
@@ -181,13 +183,16 @@ void StyleEnhanceView::CancelPreview() {
     if (auto cts = std::exchange(m_cts, nullptr)) cts->Cancel();
 }
 
-Task<> StyleEnhanceView::SetupTask(std::vector<StyleAbilityData> abilityDataList, int reputationPoint) {
+Task<> StyleEnhanceView::SetupTask(std::vector<StyleAbilityData> abilityDataList, int reputationPoint,
+                                   std::function<std::string(const std::string& styleID)> styleName) {
     m_reputationPoint = reputationPoint;
     CancelPreview();
     Clear();
     std::vector<UI::SelectableUIBase*> entries;
     for (std::size_t i = 0; i < abilityDataList.size(); ++i) {
-        auto* ui = CreateAbilityUI(abilityDataList[i], static_cast<int>(i));
+        const auto& level = abilityDataList[i].StyleLevelInfo;
+        auto* ui = CreateAbilityUI(abilityDataList[i], static_cast<int>(i),
+                                   styleName && level ? styleName(level->StyleID().Str()) : std::string());
         if (!ui) continue;
         entries.push_back(ui);
         m_styleAbilityUIList.emplace_back(ui);
@@ -227,7 +232,7 @@ void StyleEnhanceView::Clear() {
     m_currentSelectUI = nullptr;
 }
 
-StyleAbilityUI* StyleEnhanceView::CreateAbilityUI(const StyleAbilityData& abilityData, int index) {
+StyleAbilityUI* StyleEnhanceView::CreateAbilityUI(const StyleAbilityData& abilityData, int index, const std::string& styleName) {
     SceneNode* content = m_content.Get();
     if (!content || !abilityData.StyleLevelInfo) return nullptr;
     const float y = -(k_entryGap + k_entryHeight / 2.0f + static_cast<float>(index) * (k_entryHeight + k_entryGap));
@@ -241,7 +246,10 @@ StyleAbilityUI* StyleEnhanceView::CreateAbilityUI(const StyleAbilityData& abilit
     node.AddComponent<Engine::Ui::Button>();
     StyleAbilityUI::Parts parts;
     parts.selectionMark = &AddPanel(node, "Checkmark", {-k_entryWidth / 2 + 14, 0}, {10, k_entryHeight - 20}, Engine::Color{1, 0.9f, 0.55f, 1});
-    parts.abilityText = &AddLabel(node, "AbilityText", "", {-90, 0}, {620, k_entryHeight - 12}, 28, Engine::Ui::TextAnchor::MiddleLeft);
+    parts.abilityText = &AddLabel(node, "AbilityText", "", {-90, -10}, {620, k_entryHeight - 36}, 26, Engine::Ui::TextAnchor::MiddleLeft);
+    auto& style = AddLabel(node, "StyleText", "", {-90, k_entryHeight / 2 - 16}, {620, 26}, 20, Engine::Ui::TextAnchor::MiddleRight);
+    style.SetColor(Engine::Color{0.7f, 0.78f, 0.95f, 1.0f});
+    parts.styleText = &style;
     parts.needPointText = &AddLabel(node, "NeedPointText", "", {340, 0}, {160, 60}, 34, Engine::Ui::TextAnchor::MiddleRight);
     auto& unlock = AddPanel(node, "UnlockUI", {0, 0}, {k_entryWidth, k_entryHeight}, Engine::Color{0, 0, 0, 0.35f});
     parts.unlockUI = &unlock;
@@ -252,7 +260,7 @@ StyleAbilityUI* StyleEnhanceView::CreateAbilityUI(const StyleAbilityData& abilit
     parts.newMark = &newMark.GetNode();
     auto& ui = node.AddComponent<StyleAbilityUI>();
     ui.SetParts(parts);
-    ui.Setup(abilityData.StyleLevelInfo);
+    ui.Setup(abilityData.StyleLevelInfo, styleName);
     if (abilityData.IsUnlocked) ui.UnlockAbility();
     return &ui;
 }
@@ -304,7 +312,9 @@ Task<> StyleEnhanceView::SetInfoTask(StyleAbilityUI* ui, bool isUnlockedAbility)
     m_cts = cts;
     if (auto* preview = m_pointPreviewUI.Get())
         preview->SetupCurrentAndNeedPoint(m_reputationPoint, ui->MstStyleLevel()->NeedExp(), !isUnlockedAbility);
-    co_await ShowAbilityInfomationTask(ui->Ability(), cts->Token());
+    // Named, not temporaries of the await: the compiler mishandles those across a suspension.
+    Task<> show = ShowAbilityInfomationTask(ui->Ability(), cts->Token());
+    co_await std::move(show);
     if (m_cts == cts) m_cts = nullptr;
 }
 
@@ -320,12 +330,19 @@ Task<> StyleEnhanceView::ShowAbilityInfomationTask(std::shared_ptr<const Mst::Cl
     if (m_previewLoader && hasPreview) {
         // Copied: a newer selection may replace the loader's owner state while this one waits.
         PreviewLoader loader = m_previewLoader;
-        co_await loader(*ability, ct);
+        Task<> load = loader(*ability, ct);
+        co_await std::move(load);
     } else if (ability->Type() == AbilityType::CharmActivate) {
-        if (auto* window = charm.Get())
-            co_await window->SetupTask(std::make_shared<Save::Parameter::CharmData>(value, false));
+        if (auto* window = charm.Get()) {
+            auto data = std::make_shared<Save::Parameter::CharmData>(value, false);
+            Task<> load = window->SetupTask(std::move(data));
+            co_await std::move(load);
+        }
     } else if (ability->Type() == AbilityType::CardActivate) {
-        if (auto* face = card.Get()) co_await face->SetupTask(value, 1, ct);
+        if (auto* face = card.Get()) {
+            Task<> load = face->SetupTask(value, 1, ct);
+            co_await std::move(load);
+        }
     }
     if (ct.IsCancellationRequested()) co_return;
     if (auto* window = charm.Get()) window->GetNode().SetActive(ability->Type() == AbilityType::CharmActivate);

@@ -31,6 +31,7 @@ public:
     struct Parts {
         Engine::Ui::Text* abilityText = nullptr;
         Engine::Ui::Text* needPointText = nullptr;
+        Engine::Ui::Text* styleText = nullptr;
         Engine::SceneNode* unlockUI = nullptr;
         Engine::SceneNode* unlockMark = nullptr;
         Engine::SceneNode* checkMark = nullptr;
@@ -39,7 +40,8 @@ public:
     };
     void SetParts(const Parts& parts);
 
-    void Setup(std::shared_ptr<const Mst::Class::StyleLevel> level);
+    // styleName: the level's style, since both styles' levels share one list.
+    void Setup(std::shared_ptr<const Mst::Class::StyleLevel> level, const std::string& styleName);
     void UnlockAbility();
     // Clears the level's new mark: out of the unconfirmed list, saved, hidden.
     void HideNewMark();
@@ -55,6 +57,7 @@ private:
 
     Engine::Handle<Engine::Ui::Text> m_abilityText;
     Engine::Handle<Engine::Ui::Text> m_needPointText;
+    Engine::Handle<Engine::Ui::Text> m_styleText;
     Engine::Handle<Engine::SceneNode> m_unlockUI;
     Engine::Handle<Engine::SceneNode> m_unlockMark;
     Engine::Handle<Engine::SceneNode> m_checkMark;
@@ -120,7 +123,8 @@ public:
     using PreviewLoader = std::function<Engine::Task<>(const Mst::Class::StyleAbility& ability, Engine::CancellationToken ct)>;
     void SetPreviewLoader(PreviewLoader loader) { m_previewLoader = std::move(loader); }
 
-    Engine::Task<> SetupTask(std::vector<StyleAbilityData> abilityDataList, int reputationPoint);
+    Engine::Task<> SetupTask(std::vector<StyleAbilityData> abilityDataList, int reputationPoint,
+                             std::function<std::string(const std::string& styleID)> styleName = {});
     void Clear();
     void SetUnlockCount(int unlockCount, int maxCount);
     // After a purchase: the new points without an after-point, and the new permanent count.
@@ -143,7 +147,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    StyleAbilityUI* CreateAbilityUI(const StyleAbilityData& abilityData, int index);
+    StyleAbilityUI* CreateAbilityUI(const StyleAbilityData& abilityData, int index, const std::string& styleName);
     void SetButtonLinks();
     Engine::Task<> ShowAbilityInfomationTask(std::shared_ptr<const Mst::Class::StyleAbility> ability, Engine::CancellationToken ct);
     void CancelPreview();

@@ -213,6 +213,23 @@ TEST_F(StyleScreenTest, SubmitBuysTheCurrentEntryAndARefusalChangesNothing) {
     EXPECT_FALSE(Preview().IsAfterPointActive());
 }
 
+TEST_F(StyleScreenTest, ABonusIsBoughtOnTheTabShownAfterAPurchaseOnTheFirst) {
+    Level("p1", Ability::MaxHP, "5", true, 60, 1);
+    Level("b1", Ability::AddMoney, "5", false, 10, 1);
+    Level("b2", Ability::FreeBuy, "1", false, 20, 2);
+    Open(100);
+    Submit();
+    EXPECT_TRUE(Entry(0)->IsUnlockShown());
+    presenter->OnChangeTab(false);
+    app.StepFrames(2);
+    Select(1);
+    Submit();
+    EXPECT_TRUE(Entry(1)->IsUnlockShown());
+    EXPECT_FALSE(Entry(0)->IsUnlockShown());
+    EXPECT_EQ(Player().ReputationPoint(), 20);
+    EXPECT_EQ(Player().StrategyBonusList(), std::vector<std::string>{"b2"});
+}
+
 TEST_F(StyleScreenTest, AnEmptyTabShowsNoEntryAndNoPreview) {
     Level("p1", Ability::MaxHP, "5", true, 60, 1);
     Open(100);
