@@ -3,6 +3,8 @@
 
 #include "engine/task/Waits.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectMath.h"
 #include "engine/ui/UiSystem.h"
 #include "home/HomeTestSupport.h"
 #include "home/exchange/StyleScene.h"
@@ -72,6 +74,15 @@ protected:
     }
     void Submit() {
         views.enhance->SelectableUIGroup()->Submit();
+        app.StepFrames(3);
+    }
+    // One frame pressing over the centre of the entry, one releasing.
+    void ClickEntry(std::size_t index) {
+        auto& pointer = Engine::Ui::PointerInput::Instance();
+        pointer.MoveTo(Engine::Ui::RectMath::ScreenRect(*Entry(index)->GetNode().GetRectTransform()).Center());
+        pointer.Press(Engine::Ui::PointerButton::Left);
+        app.StepFrames(1);
+        pointer.Release(Engine::Ui::PointerButton::Left);
         app.StepFrames(3);
     }
     ReputationPointPreviewUI& Preview() const { return *views.enhance->PointPreview(); }
@@ -228,6 +239,23 @@ TEST_F(StyleScreenTest, ABonusIsBoughtOnTheTabShownAfterAPurchaseOnTheFirst) {
     EXPECT_FALSE(Entry(0)->IsUnlockShown());
     EXPECT_EQ(Player().ReputationPoint(), 20);
     EXPECT_EQ(Player().StrategyBonusList(), std::vector<std::string>{"b2"});
+}
+
+// The pointer: a click on another entry chooses it, a second click on it buys that entry.
+TEST_F(StyleScreenTest, AClickChoosesAnEntryAndASecondClickBuysIt) {
+    Level("p1", Ability::MaxHP, "5", true, 60, 1);
+    Level("p2", Ability::MaxHP, "5", true, 70, 2);
+    Level("p3", Ability::MaxHP, "5", true, 80, 3);
+    Open(100);
+    ClickEntry(2);
+    EXPECT_EQ(views.enhance->CurrentSelectUI(), Entry(2));
+    EXPECT_EQ(Preview().AfterText(), "20");
+    EXPECT_EQ(Player().ReputationPoint(), 100);
+    EXPECT_FALSE(Entry(0)->IsUnlockShown());
+    ClickEntry(2);
+    EXPECT_TRUE(Entry(2)->IsUnlockShown());
+    EXPECT_FALSE(Entry(0)->IsUnlockShown());
+    EXPECT_EQ(Player().ReputationPoint(), 20);
 }
 
 TEST_F(StyleScreenTest, AnEmptyTabShowsNoEntryAndNoPreview) {
