@@ -105,6 +105,10 @@ void StylePresenter::StartInput() {
                 reselect();
             }));
     }
+    if (auto* commentary = actions->Commentary())
+        m_compositeDisposable.Add(Input::InputActionExtensions::OnStarted(*commentary, [view] {
+            if (auto* v = view.Get()) v->ToggleCommentary();
+        }));
     if (auto* scroll = actions->ScrollVertical(); scroll && view)
         m_compositeDisposable.Add(view->Scroll(Input::InputActionExtensions::OnReadValueAsObservable<float>(
             *scroll, Input::InputPredicateUtility::NotZero<float>())));
@@ -184,7 +188,10 @@ void StylePresenter::OnCancelButton() {
     m_tabClicks.clear();
     m_compositeDisposable.Dispose();
     m_viewSetupDisposable->Dispose();
-    if (auto* view = m_styleEnhanceView.Get(); view && view->SelectableUIGroup()) view->SelectableUIGroup()->DisableUIs();
+    if (auto* view = m_styleEnhanceView.Get()) {
+        if (auto* group = view->SelectableUIGroup()) group->DisableUIs();
+        if (auto* panel = view->Commentary()) panel->HidePanel();
+    }
     if (m_endLifetimeScopeAction) m_endLifetimeScopeAction();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Graphic.h"
 #include "master/records/MstMemoryManager.h"
+#include "save/records/CardData.h"
 #include "save/records/CharmData.h"
 #include "save/store/UserData.h"
 #include "ui/common/FocusHighlight.h"
@@ -83,8 +84,11 @@ std::shared_ptr<const Mst::Class::StyleAbility> StyleAbilityUI::Ability() const 
     return Mst::MstMemoryManager::StyleAbility()->FindByID(m_level->AbilityID());
 }
 
-void StyleAbilityUI::Setup(std::shared_ptr<const Mst::Class::StyleLevel> level, const std::string& styleName) {
+void StyleAbilityUI::Setup(std::shared_ptr<const Mst::Class::StyleLevel> level, const std::string& styleName,
+                           Engine::RectTransform* commentaryRoot) {
     m_level = std::move(level);
+    m_commentaryRoot = commentaryRoot;
+    m_commentableGlossaryIDs.Clear();
     if (auto* text = m_styleText.Get()) text->SetText(styleName);
     auto ability = Ability();
     if (auto* text = m_abilityText.Get()) text->SetText(ability ? ability->Text().Str() : std::string());
@@ -92,6 +96,12 @@ void StyleAbilityUI::Setup(std::shared_ptr<const Mst::Class::StyleLevel> level, 
     auto player = Save::UserData::Instance().Player().Data();
     const auto& unconfirmed = player->UnconfirmedPointExchangeList();
     Show(m_newMark, m_level && std::find(unconfirmed.begin(), unconfirmed.end(), m_level->ID().View()) != unconfirmed.end());
+    std::vector<std::string> terms;
+    if (ability && ability->Type() == AbilityType::CharmActivate)
+        terms = Save::Parameter::CharmData(ability->TypeValue().Str(), false).GetCommentaryGlossaryIDs();
+    else if (ability && ability->Type() == AbilityType::CardActivate)
+        terms = Save::Parameter::CardData(ability->TypeValue().Str()).GetCommentaryGlossaryIDs();
+    for (auto& id : terms) m_commentableGlossaryIDs.Add(UI::CommentaryEntry{std::move(id), Engine::Guid(), {}, {}});
 }
 
 void StyleAbilityUI::UnlockAbility() {
@@ -172,6 +182,7 @@ void StyleEnhanceView::SetParts(const Parts& parts) {
     m_maxUnlockCountText = parts.maxUnlockCountText;
     m_unlockCountText = parts.unlockCountText;
     m_emptyText = parts.emptyText;
+    m_commentary = parts.commentary;
 }
 
 void StyleEnhanceView::OnDestroy() {
@@ -260,7 +271,8 @@ StyleAbilityUI* StyleEnhanceView::CreateAbilityUI(const StyleAbilityData& abilit
     parts.newMark = &newMark.GetNode();
     auto& ui = node.AddComponent<StyleAbilityUI>();
     ui.SetParts(parts);
-    ui.Setup(abilityData.StyleLevelInfo, styleName);
+    auto* anchor = m_charmInformationWindow ? m_charmInformationWindow->GetNode().GetRectTransform() : nullptr;
+    ui.Setup(abilityData.StyleLevelInfo, styleName, anchor);
     if (abilityData.IsUnlocked) ui.UnlockAbility();
     return &ui;
 }
@@ -303,6 +315,11 @@ void StyleEnhanceView::SelectChanged(StyleAbilityUI* ui, bool isUnlockedAbility)
     if (auto* previous = m_currentSelectUI.Get()) previous->SetCheckMark(false);
     ui->SetCheckMark(true);
     m_currentSelectUI = ui;
+    if (auto* panel = m_commentary.Get()) {
+        // A panel left open follows the selection only while the entry has terms to explain.
+        if (panel->IsPanelOpen() && ui->CommentableGlossaryIDs()->Count() == 0) panel->ClosePanel();
+        panel->SetupGlossaryObserver(ui);
+    }
     SetInfoTask(ui, isUnlockedAbility).Forget();
 }
 
@@ -347,6 +364,15 @@ Task<> StyleEnhanceView::ShowAbilityInfomationTask(std::shared_ptr<const Mst::Cl
     if (ct.IsCancellationRequested()) co_return;
     if (auto* window = charm.Get()) window->GetNode().SetActive(ability->Type() == AbilityType::CharmActivate);
     if (auto* face = card.Get()) face->GetNode().SetActive(ability->Type() == AbilityType::CardActivate);
+}
+
+void StyleEnhanceView::ToggleCommentary() {
+    auto* panel = m_commentary.Get();
+    auto* current = m_currentSelectUI.Get();
+    if (!panel || !current) return;
+    if (!panel->IsPanelOpen() && current->CommentableGlossaryIDs()->Count() == 0) return;
+    panel->SetupGlossaryObserver(current);
+    panel->TogglePanel();
 }
 
 Engine::Subscription StyleEnhanceView::Scroll(const Engine::Observable<float>& values) {
@@ -417,6 +443,7 @@ StyleSceneViews BuildStyleViews(SceneNode& canvas) {
     parts.charmWindow = &UI::FaceTemplates::BuildCharmInformationWindow(SceneNode::CreateUi("Window", &charmRoot));
     parts.charmWindow->GetNode().SetActive(false);
     AddLabel(canvas, "Guide", Text("STYLE_GUIDE"), {0, -500}, {1800, 50}, 28);
+    parts.commentary = &UI::FaceTemplates::BuildCommentaryPanel(SceneNode::CreateUi("CommentaryPanel", &canvas));
 
     auto& enhanceNode = SceneNode::CreateUi("StyleEnhanceView", &canvas);
     parts.group = &enhanceNode.AddComponent<UI::SelectableUIGroup>();

@@ -19,15 +19,21 @@
 #include "home/exchange/StyleModel.h"
 #include "master/records/StyleAbility.h"
 #include "ui/faces/CharmAndSpecialCardWindows.h"
+#include "ui/faces/CommentaryPanel.h"
 #include "ui/faces/CommonCardUIImage.h"
+#include "ui/faces/ICommentableUI.h"
 #include "ui/focus/SelectableButton.h"
 #include "ui/focus/SelectableUIGroup.h"
 
 namespace Zelt::App::Home::Exchange {
 
-// One entry of the list: a style level, its price and its marks.
-class StyleAbilityUI : public UI::SelectableButton {
+// One entry of the list: a style level, its price and its marks; the glossary terms of the charm or
+// card it unlocks feed the commentary panel.
+class StyleAbilityUI : public UI::SelectableButton, public UI::ICommentableUI {
 public:
+    Engine::RectTransform* CommentableRectTransform() const override { return m_commentaryRoot.Get(); }
+    const UI::CommentaryEntryList* CommentableGlossaryIDs() const override { return &m_commentableGlossaryIDs; }
+
     struct Parts {
         Engine::Ui::Text* abilityText = nullptr;
         Engine::Ui::Text* needPointText = nullptr;
@@ -41,7 +47,8 @@ public:
     void SetParts(const Parts& parts);
 
     // styleName: the level's style, since both styles' levels share one list.
-    void Setup(std::shared_ptr<const Mst::Class::StyleLevel> level, const std::string& styleName);
+    void Setup(std::shared_ptr<const Mst::Class::StyleLevel> level, const std::string& styleName,
+               Engine::RectTransform* commentaryRoot);
     void UnlockAbility();
     // Clears the level's new mark: out of the unconfirmed list, saved, hidden.
     void HideNewMark();
@@ -64,6 +71,8 @@ private:
     Engine::Handle<Engine::SceneNode> m_checkmark;
     Engine::Handle<Engine::SceneNode> m_newMark;
     std::shared_ptr<const Mst::Class::StyleLevel> m_level;
+    Engine::Handle<Engine::RectTransform> m_commentaryRoot;
+    UI::CommentaryEntryList m_commentableGlossaryIDs;
 };
 
 // The points now and after the purchase; the after-point turns the not-enough colour below zero.
@@ -117,6 +126,7 @@ public:
         Engine::Ui::Text* maxUnlockCountText = nullptr;
         Engine::Ui::Text* unlockCountText = nullptr;
         Engine::Ui::Text* emptyText = nullptr;
+        UI::CommentaryPanel* commentary = nullptr;
     };
     void SetParts(const Parts& parts);
     // Fills the charm window or the card face for a charm or card unlock; by default their own set-ups.
@@ -133,6 +143,9 @@ public:
     void SelectChanged(StyleAbilityUI* ui, bool isUnlockedAbility);
     Engine::Task<> SetInfoTask(StyleAbilityUI* ui, bool isUnlockedAbility);
     [[nodiscard]] Engine::Subscription Scroll(const Engine::Observable<float>& values);
+    // Opens or closes the commentary of the current entry; nothing when it has no terms.
+    void ToggleCommentary();
+    UI::CommentaryPanel* Commentary() const { return m_commentary.Get(); }
     Engine::Observable<UI::SelectableUIBase*> OnAnySubmitAsObservable() const;
     const std::vector<Engine::Handle<StyleAbilityUI>>& StyleAbilityUIList() const { return m_styleAbilityUIList; }
     UI::SelectableUIGroup* SelectableUIGroup() const { return m_selectableUIGroup.Get(); }
@@ -161,6 +174,7 @@ private:
     Engine::Handle<Engine::Ui::Text> m_maxUnlockCountText;
     Engine::Handle<Engine::Ui::Text> m_unlockCountText;
     Engine::Handle<Engine::Ui::Text> m_emptyText;
+    Engine::Handle<UI::CommentaryPanel> m_commentary;
     Engine::Handle<StyleAbilityUI> m_currentSelectUI;
     std::shared_ptr<Engine::CancellationTokenSource> m_cts;
     PreviewLoader m_previewLoader;
