@@ -115,7 +115,8 @@ void StylePresenter::StartInput() {
 }
 
 Task<> StylePresenter::SetupViewTask() {
-    ++m_setupRunning;
+    // Copied first: the presenter may be gone when an await here ends.
+    const Engine::CancellationToken ct = m_destroy.Token();
     m_viewSetupDisposable->Dispose();
     auto subscriptions = std::make_shared<Engine::CompositeDisposable>();
     m_viewSetupDisposable = subscriptions;
@@ -127,12 +128,15 @@ Task<> StylePresenter::SetupViewTask() {
         co_await std::move(voices);
     }
     co_await std::move(list);
+    if (ct.IsCancellationRequested()) co_return;
+    // A newer rebuild replaced this one while it waited: the newer one binds the list.
+    if (subscriptions->IsDisposed()) co_return;
     auto* view = m_styleEnhanceView.Get();
     auto* group = view ? view->SelectableUIGroup() : nullptr;
     UI::SelectableUIBase* current = nullptr;
     if (group && group->TryGetCurrentUI(current)) m_currentButton = current;
     else m_currentButton = nullptr;
-    if (view && !subscriptions->IsDisposed()) {
+    if (view) {
         subscriptions->Add(view->OnSelectedAbilityUI().Subscribe([this](StyleAbilityUI* const& ui) {
             if (ui && !ui->IsSelectFromPointer()) m_currentButton = ui;
         }));
@@ -146,11 +150,12 @@ Task<> StylePresenter::SetupViewTask() {
             m_currentButton = ui;
         }));
     }
-    --m_setupRunning;
 }
 
 Task<> StylePresenter::SetupEnhanceViewTask(std::shared_ptr<Engine::CompositeDisposable> subscriptions) {
-    auto* view = m_styleEnhanceView.Get();
+    const Engine::CancellationToken ct = m_destroy.Token();
+    Engine::Handle<StyleEnhanceView> handle(m_styleEnhanceView);
+    auto* view = handle.Get();
     if (!view) co_return;
     std::shared_ptr<StyleModel> model = m_styleModel;
     // Named, not temporaries of the await: the compiler mishandles those across a suspension.
@@ -159,8 +164,9 @@ Task<> StylePresenter::SetupEnhanceViewTask(std::shared_ptr<Engine::CompositeDis
     };
     Task<> list = view->SetupTask(model->GetAbilityDataList(), model->ReputationPoint(), std::move(styleName));
     co_await std::move(list);
+    view = handle.Get();
+    if (ct.IsCancellationRequested() || subscriptions->IsDisposed() || !view) co_return;
     view->SetUnlockCount(m_styleModel->GetUnlockCount(), m_styleModel->GetMaxUnlockCount());
-    Engine::Handle<StyleEnhanceView> handle(view);
     subscriptions->Add(view->OnSelectedAbilityUI().Subscribe([this, handle](StyleAbilityUI* const& ui) {
         auto* v = handle.Get();
         if (!v || !ui || !ui->MstStyleLevel()) return;

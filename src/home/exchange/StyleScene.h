@@ -60,8 +60,6 @@ public:
 
     UI::SelectableUIBase* CurrentButton() const { return m_currentButton.Get(); }
     const StyleModel& Model() const { return *m_styleModel; }
-    // The list set-up started by the last tab change, for whoever waits on it.
-    bool IsSettingUp() const { return m_setupRunning > 0; }
 
 private:
     Engine::Task<> SetupEnhanceViewTask(std::shared_ptr<Engine::CompositeDisposable> subscriptions);
@@ -86,7 +84,6 @@ private:
     bool m_isInitialized = false;
     bool m_isPurchasing = false;
     bool m_isLeaving = false;
-    int m_setupRunning = 0;
 };
 
 class StyleLifetimeScope : public ZeltLifetimeScopeBase<StyleLifetimeScopeArgs, StyleLifetimeScopeResult> {

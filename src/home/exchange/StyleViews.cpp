@@ -329,10 +329,11 @@ Task<> StyleEnhanceView::SetInfoTask(StyleAbilityUI* ui, bool isUnlockedAbility)
     m_cts = cts;
     if (auto* preview = m_pointPreviewUI.Get())
         preview->SetupCurrentAndNeedPoint(m_reputationPoint, ui->MstStyleLevel()->NeedExp(), !isUnlockedAbility);
+    Engine::Handle<StyleEnhanceView> self(this);
     // Named, not temporaries of the await: the compiler mishandles those across a suspension.
     Task<> show = ShowAbilityInfomationTask(ui->Ability(), cts->Token());
     co_await std::move(show);
-    if (m_cts == cts) m_cts = nullptr;
+    if (self && m_cts == cts) m_cts = nullptr;
 }
 
 Task<> StyleEnhanceView::ShowAbilityInfomationTask(std::shared_ptr<const Mst::Class::StyleAbility> ability,
@@ -345,7 +346,7 @@ Task<> StyleEnhanceView::ShowAbilityInfomationTask(std::shared_ptr<const Mst::Cl
     const std::string value = ability->TypeValue().Str();
     const bool hasPreview = ability->Type() == AbilityType::CharmActivate || ability->Type() == AbilityType::CardActivate;
     if (m_previewLoader && hasPreview) {
-        // Copied: a newer selection may replace the loader's owner state while this one waits.
+        // Copied: the view may be gone while the load waits.
         PreviewLoader loader = m_previewLoader;
         Task<> load = loader(*ability, ct);
         co_await std::move(load);

@@ -49,6 +49,7 @@ protected:
             [this](const std::string& cue) { cues.push_back(cue); });
         StyleServices services;
         services.playSE = [this](const std::string& cue) { cues.push_back(cue); };
+        services.setupSystemVoices = voices;
         presenter = std::make_shared<StylePresenter>(StyleLifetimeScopeArgs{fromPreparation}, exitResult, model, views,
                                                      [this] { ++ended; }, std::move(services));
         presenter->Initialize();
@@ -95,6 +96,7 @@ protected:
     std::vector<std::string> cues;
     int ended = 0;
     std::function<void()> beforeOpen;
+    std::function<Engine::Task<>(std::vector<std::string>)> voices;
 };
 
 TEST_F(StyleScreenTest, TabChangeRebuildsTheListFromTheTopAndTheShownTabDoesNothing) {
@@ -256,6 +258,27 @@ TEST_F(StyleScreenTest, AClickChoosesAnEntryAndASecondClickBuysIt) {
     EXPECT_TRUE(Entry(2)->IsUnlockShown());
     EXPECT_FALSE(Entry(0)->IsUnlockShown());
     EXPECT_EQ(Player().ReputationPoint(), 20);
+}
+
+// Loading the voices takes frames; tab changes meanwhile leave one binding of the list, the last one.
+TEST_F(StyleScreenTest, ARebuildReplacedWhileItWaitsBindsNothing) {
+    Level("p1", Ability::MaxHP, "5", true, 60, 1);
+    Level("b1", Ability::AddMoney, "5", false, 10, 1);
+    voices = [](std::vector<std::string>) -> Engine::Task<> {
+        for (int i = 0; i < 3; ++i) co_await Engine::NextFrame();
+    };
+    Open(100);
+    presenter->OnChangeTab(false);
+    presenter->OnChangeTab(true);
+    app.StepFrames(10);
+    EXPECT_EQ(Listed(), std::vector<std::string>{"p1"});
+    EXPECT_EQ(presenter->CurrentButton(), Entry(0));
+    cues.clear();
+    Submit();
+    // One purchase, heard once: a second binding would have tried again and been refused.
+    EXPECT_EQ(Player().ReputationPoint(), 40);
+    EXPECT_EQ(std::count(cues.begin(), cues.end(), "se_sys_Error"), 0);
+    EXPECT_EQ(std::count(cues.begin(), cues.end(), "se_sys_Decision03"), 1);
 }
 
 TEST_F(StyleScreenTest, AnEmptyTabShowsNoEntryAndNoPreview) {
