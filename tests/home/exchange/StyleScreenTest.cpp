@@ -13,7 +13,15 @@
 namespace Zelt::App::Home::Testing {
 namespace {
 
-using namespace Exchange;
+using Exchange::BuildStyleViews;
+using Exchange::ReputationPointPreviewUI;
+using Exchange::StyleAbilityUI;
+using Exchange::StyleLifetimeScopeArgs;
+using Exchange::StyleLifetimeScopeResult;
+using Exchange::StyleModel;
+using Exchange::StylePresenter;
+using Exchange::StyleSceneViews;
+using Exchange::StyleServices;
 
 // The exchange's views on a canvas and the presenter over them, without a scene change around it:
 // the confirmation is answered from a queue and every cue is heard.
