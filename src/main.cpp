@@ -56,6 +56,7 @@
 #include "home/HomeScene.h"
 #include "home/closet/ClosetScreen.h"
 #include "home/stubs/HomeStandIns.h"
+#include "home/exchange/StyleScene.h"
 #include "core/input/AxisWithOneModifier.h"
 #include "core/input/InputSystemManager.h"
 #include "core/input/Vector2WithOneModifier.h"
@@ -143,6 +144,7 @@ void StartGame(const CommandLine& line, const InputScript* steps, std::unique_pt
     Zelt::App::RunStubs::RegisterRunStubScenes();
     Zelt::App::Home::RegisterHomeScene();
     Zelt::App::Costume::RegisterClosetScene();
+    Zelt::App::Home::Exchange::RegisterStyleScene();
     Zelt::App::Home::Stubs::RegisterHomeStandIns();
     Zelt::App::Battle::View::InstallBattleViews();
     Zelt::App::Run::Shop::RegisterShopScene();

@@ -11,16 +11,12 @@ using SceneManagement::FirstOpenWindowTypeInHomeScene;
 using SceneManagement::SceneName;
 
 TEST(HomeStandInsTest, EachStandInGoesWhereItsScreenWould) {
-    auto fromPreparation = std::make_shared<SceneManagement::StyleArgs>();
-    fromPreparation->SetIsFromChallengePreparation(true);
     struct Case {
         std::string scene;
         SceneManagement::SceneArgumentPtr args;
         FirstOpenWindowTypeInHomeScene window;
     };
     const Case cases[] = {
-        {SceneName::k_Style, nullptr, FirstOpenWindowTypeInHomeScene::None},
-        {SceneName::k_Style, fromPreparation, FirstOpenWindowTypeInHomeScene::ChallengePreparation},
         {SceneName::k_CardBook, nullptr, FirstOpenWindowTypeInHomeScene::History},
         {SceneName::k_PlayRecord, nullptr, FirstOpenWindowTypeInHomeScene::History},
     };
