@@ -55,7 +55,7 @@ private:
 
 }  // namespace
 
-StandInExit StandInExitFor(const std::string& sceneName, const SceneManagement::SceneArgumentPtr& args) {
+StandInExit StandInExitFor(const std::string& sceneName, const SceneManagement::SceneArgumentPtr& /*args*/) {
     auto home = std::make_shared<SceneManagement::HomeArgs>();
     home->SetPrevSceneName(sceneName);
     // The books and records reopen the history menu on their entry.

@@ -11,6 +11,7 @@
 #include "engine/scene/Scenes.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "master/records/MstMemoryManager.h"
 #include "master/records/Story.h"
 #include "save/store/UserData.h"
 #include "ui/common/TemplateLayout.h"
