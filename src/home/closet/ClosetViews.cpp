@@ -35,9 +35,9 @@ constexpr const char* k_costumeIconFolder = "Costume/Icon/";
 constexpr Engine::Color k_rowColor{0.16f, 0.2f, 0.32f, 1.0f};
 constexpr Engine::Color k_panelColor{0.08f, 0.09f, 0.14f, 0.92f};
 
-Save::Parameter::PlayerParameter& Player() { return *Save::UserData::Instance().Player().Data(); }
+Save::Parameter::PlayerParameter& ViewedPlayer() { return *Save::UserData::Instance().Player().Data(); }
 
-bool Contains(const std::vector<std::string>& list, const std::string& id) {
+bool ListHas(const std::vector<std::string>& list, const std::string& id) {
     return std::find(list.begin(), list.end(), id) != list.end();
 }
 
@@ -114,7 +114,7 @@ Task<> CostumeUI::SetupTask(CostumeSetupData data) {
     if (!MstCostume) co_return;
     if (auto* name = m_nameText.Get()) name->SetText(MstCostume->Name().Str());
     if (auto* text = m_descriptionText.Get()) text->SetText(MstCostume->Text().Str());
-    SetActive(m_newMark, Contains(Player().UnconfirmedCostumeIDList(), data.CostumeId));
+    SetActive(m_newMark, ListHas(ViewedPlayer().UnconfirmedCostumeIDList(), data.CostumeId));
     if (!data.IsUnlocked && MstCostume->UnlockType() == Mst::Class::Costume::CostumeUnlockType::Request) SetActive(m_badge, true);
     // The master data may already hold the folder in the icon's key.
     std::string icon = MstCostume->Icon().Str();
@@ -122,19 +122,19 @@ Task<> CostumeUI::SetupTask(CostumeSetupData data) {
     co_await LoadIconTask(std::move(icon));
 }
 
-void CostumeUI::HideNewMark() { HideNewMarkIn(Player().UnconfirmedCostumeIDList(), GetMasterID()); }
+void CostumeUI::HideNewMark() { HideNewMarkIn(ViewedPlayer().UnconfirmedCostumeIDList(), GetMasterID()); }
 
 Task<> CharacterUI::SetupTask(CharacterSetupData data) {
     MstChara = MstMemoryManager::Character()->FindByID(MstString::Borrow(data.CharacterId));
     if (!MstChara) co_return;
     if (auto* name = m_nameText.Get()) name->SetText(MstChara->Name().Str());
     if (auto* text = m_descriptionText.Get()) text->SetText("");
-    SetActive(m_newMark, Contains(Player().UnconfirmedPlayableCharacterIDList(), data.CharacterId));
+    SetActive(m_newMark, ListHas(ViewedPlayer().UnconfirmedPlayableCharacterIDList(), data.CharacterId));
     SetActive(m_badge, !data.IsUnlocked);
     co_await LoadIconTask(MstChara->Icon().Str());
 }
 
-void CharacterUI::HideNewMark() { HideNewMarkIn(Player().UnconfirmedPlayableCharacterIDList(), GetMasterID()); }
+void CharacterUI::HideNewMark() { HideNewMarkIn(ViewedPlayer().UnconfirmedPlayableCharacterIDList(), GetMasterID()); }
 
 // ---- the list -----------------------------------------------------------------------------------
 
