@@ -1420,6 +1420,15 @@ std::string CardUsingReason(const Json& row, const std::set<std::string>& catego
     } else if (type == "AddAbilityExecuteCount") {
         if (target != "CategoryCard")
             return std::string(kDoesNothing) + "extra runs go to the next card of a category only (Target CategoryCard), not " + target;
+    } else if (type == "Damage") {
+        static const std::set<std::string> kSecondaries = {"InValid", "EveryPlayerTurnEnd", "EveryHeal", "EveryDiscard",
+                                                           "PlayerAffectBuff", "EveryBeforePersonalityUsing",
+                                                           "EveryPersonalityUsing"};
+        const std::string secondary = Field(row, "SecondaryCondition");
+        if (!kSecondaries.count(secondary))
+            return std::string(kDoesNothing) + "a played damage knows no SecondaryCondition " + secondary;
+    } else if (type == "Clear") {
+        if (target != "Player") return std::string(kDoesNothing) + "a clear acts on the partner only (Target Player), not " + target;
     }
     return {};
 }
@@ -1435,6 +1444,8 @@ std::string InertReason(const Json& row, const std::set<std::pair<std::string, s
     if (!served.count({condition, type}))
         return std::string(kDoesNothing) + "no ability class serves Condition " + condition + " and AbilityType " + type;
     if (condition == "CardUsing") return CardUsingReason(row, categories);
+    if (condition == "PlayerDamage" && type == "CostChange" && Field(row, "Target") != "Self")
+        return std::string(kDoesNothing) + "a cost change on damage acts on its own card only (Target Self), not " + Field(row, "Target");
     if (condition != "Passive") return {};
     const std::string why = PassiveInertReason(row, type);
     return why.empty() ? why : kDoesNothing + why;

@@ -532,6 +532,16 @@ TEST_F(ContentCheck, InertAbilityRecordsAndPatternsWithoutAFallbackRowAreListedA
         {"extra runs for the next card whatever it is", played("AddAbilityExecuteCount", "NextUsingCard", "InValid"),
          "(Target CategoryCard), not NextUsingCard"},
         {"extra runs for the next Attack card", played("AddAbilityExecuteCount", "CategoryCard", "InValid", "Attack"), ""},
+        {"a played damage with a condition it has no watch for",
+         {{"Condition", "CardUsing"}, {"AbilityType", "Damage"}, {"Target", "SelectedEnemy"}, {"SecondaryCondition", "DiscardTurn"}},
+         "knows no SecondaryCondition DiscardTurn"},
+        {"a played damage every turn end",
+         {{"Condition", "CardUsing"}, {"AbilityType", "Damage"}, {"SecondaryCondition", "EveryPlayerTurnEnd"}}, ""},
+        {"a clear on an enemy", {{"Condition", "CardUsing"}, {"AbilityType", "Clear"}, {"Target", "SelectedEnemy"}, {"SecondaryCondition", "InValid"}},
+         "(Target Player), not SelectedEnemy"},
+        {"a cost change on damage for other cards", {{"Condition", "PlayerDamage"}, {"AbilityType", "CostChange"}, {"Target", "Hand"}},
+         "acts on its own card only (Target Self), not Hand"},
+        {"a cost change on damage for its own card", {{"Condition", "PlayerDamage"}, {"AbilityType", "CostChange"}, {"Target", "Self"}}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
