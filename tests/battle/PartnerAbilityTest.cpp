@@ -260,6 +260,16 @@ TEST_F(PersonalityDamageTest, LivesAndTargets) {
         EXPECT_EQ(PileOf(assignment), "usedAssignment");
     }
     {
+        SCOPED_TRACE("for the turn on a card that is no assignment: it stays in its own pile");
+        auto attack = MakeCard("atk", {Watch(ATarget::RandomEnemy, Life::Turn)});
+        Use(attack);
+        const std::string pile = PileOf(attack);
+        EXPECT_NE(pile, "assignment");
+        EndTurn();
+        EXPECT_EQ(PileOf(attack), pile);
+        ExpectEachCardInOnePile("after the turn end");
+    }
+    {
         SCOPED_TRACE("another life is logged");
         Use(MakeCard("asg", {Watch(ATarget::RandomEnemy, Life::NextAttackTurn)}));
         EXPECT_TRUE(LogHas("【ID:pd】NextAttackTurnは使用できません。"));

@@ -1356,14 +1356,8 @@ bool AlwaysHolds(const std::string& variable, const std::string& op, const std::
            (variable == "HPPercent" && op == "LessThanOrEqual" && x >= 100.0);
 }
 
-// Why the rules leave a used ability record without effect; empty when it does something.
-std::string InertReason(const Json& row, const std::set<std::pair<std::string, std::string>>& served) {
-    const std::string condition = Field(row, "Condition");
-    const std::string type = Field(row, "AbilityType");
-    // The first player turn reads this type off the cards itself, whatever the condition.
-    if (type == "FirstHand") return {};
-    if (!served.count({condition, type})) return "no ability class serves Condition " + condition + " and AbilityType " + type;
-    if (condition != "Passive") return {};
+// Why a passive record binds nothing; empty when it does.
+std::string PassiveInertReason(const Json& row, const std::string& type) {
     const std::string target = Field(row, "Target");
     const std::string secondary = Field(row, "SecondaryCondition");
     const std::string reference = Field(row, "Reference");
@@ -1397,6 +1391,66 @@ std::string InertReason(const Json& row, const std::set<std::pair<std::string, s
     return {};
 }
 
+constexpr const char* kDoesNothing = "does nothing in battle: ";
+constexpr const char* kLogsError = "makes the battle log an error: ";
+
+// A played card's variants the battle refuses; `categories` are those of the cards whose levels name
+// the row. Empty when the row acts as written.
+std::string CardUsingReason(const Json& row, const std::set<std::string>& categories) {
+    const std::string type = Field(row, "AbilityType");
+    const std::string target = Field(row, "Target");
+    const std::string life = Field(row, "Life");
+    if (type == "PersonalityUsingDamage") {
+        if (target != "RandomEnemy")
+            return std::string(kDoesNothing) + "a personality-use damage hits a random enemy only (Target RandomEnemy), not " + target;
+        if (life != "Turn" && life != "DuringBattle")
+            return std::string(kLogsError) + "a personality-use damage lasts the turn or the battle (Life Turn or DuringBattle), not " + life;
+        // At the turn's end the card goes to the used-assignment pile, wherever it lies.
+        const auto other = std::find_if(categories.begin(), categories.end(),
+                                        [](const std::string& category) { return category != "Assignment"; });
+        if (life == "Turn" && other != categories.end())
+            return "puts its card in two piles in battle: with Life Turn the card leaves the assignment pile at "
+                   "turn end, so it must be an Assignment card, not " + *other;
+    } else if (type == "SetCost") {
+        if (target != "SelectedHand" && target != "Hand" && target != "LatestSelectHand")
+            return std::string(kDoesNothing) + "a cost setting acts on SelectedHand, Hand or LatestSelectHand, not " + target;
+        if (life != "DuringBattle" && life != "TargetCardUsing" && life != "InValid")
+            return std::string(kLogsError) + "a cost setting lasts the battle or until the card is used (Life DuringBattle, "
+                   "TargetCardUsing or InValid), not " + life;
+    } else if (type == "AddAbilityExecuteCount") {
+        if (target != "CategoryCard")
+            return std::string(kDoesNothing) + "extra runs go to the next card of a category only (Target CategoryCard), not " + target;
+    } else if (type == "Damage") {
+        static const std::set<std::string> kSecondaries = {"InValid", "EveryPlayerTurnEnd", "EveryHeal", "EveryDiscard",
+                                                           "PlayerAffectBuff", "EveryBeforePersonalityUsing",
+                                                           "EveryPersonalityUsing"};
+        const std::string secondary = Field(row, "SecondaryCondition");
+        if (!kSecondaries.count(secondary))
+            return std::string(kDoesNothing) + "a played damage knows no SecondaryCondition " + secondary;
+    } else if (type == "Clear") {
+        if (target != "Player") return std::string(kDoesNothing) + "a clear acts on the partner only (Target Player), not " + target;
+    }
+    return {};
+}
+
+// Why the rules leave a used ability record without effect or refuse part of it: the verdict and its
+// reason; empty when it acts as written.
+std::string InertReason(const Json& row, const std::set<std::pair<std::string, std::string>>& served,
+                        const std::set<std::string>& categories) {
+    const std::string condition = Field(row, "Condition");
+    const std::string type = Field(row, "AbilityType");
+    // The first player turn reads this type off the cards itself, whatever the condition.
+    if (type == "FirstHand") return {};
+    if (!served.count({condition, type}))
+        return std::string(kDoesNothing) + "no ability class serves Condition " + condition + " and AbilityType " + type;
+    if (condition == "CardUsing") return CardUsingReason(row, categories);
+    if (condition == "PlayerDamage" && type == "CostChange" && Field(row, "Target") != "Self")
+        return std::string(kDoesNothing) + "a cost change on damage acts on its own card only (Target Self), not " + Field(row, "Target");
+    if (condition != "Passive") return {};
+    const std::string why = PassiveInertReason(row, type);
+    return why.empty() ? why : kDoesNothing + why;
+}
+
 }  // namespace
 
 std::vector<std::string> InertBattleRows(const fs::path& dir) {
@@ -1407,11 +1461,20 @@ std::vector<std::string> InertBattleRows(const fs::path& dir) {
     for (const auto& key : kCardAbilityClassKeys) served.emplace(std::string(key.first), std::string(key.second));
     const auto used = NamedBy(dir, {{"CardLevel", "AbilityID"}, {"SpecialCard", "AbilityID"},
                                     {"SpecialCardGroup", "AbilityID"}});
+    std::map<std::string, std::string> cardCategory;
+    for (const auto& row : ReadRows(dir, "Card")) cardCategory[Field(row, "ID")] = Field(row, "Category");
+    std::map<std::string, std::set<std::string>> categories;  // by ability ID, of the cards naming it
+    for (const auto& row : ReadRows(dir, "CardLevel")) {
+        const auto card = cardCategory.find(Field(row, "CardID"));
+        if (card == cardCategory.end()) continue;
+        std::stringstream ids(Field(row, "AbilityID"));
+        for (std::string id; std::getline(ids, id, ',');) categories[id].insert(card->second);
+    }
     for (const auto& row : ReadRows(dir, "CardAbility")) {
         const std::string id = Field(row, "ID");
         if (!used.count(id)) continue;
-        const std::string why = InertReason(row, served);
-        if (!why.empty()) lines.push_back("CardAbility.json: " + id + " does nothing in battle: " + why);
+        const std::string why = InertReason(row, served, categories[id]);
+        if (!why.empty()) lines.push_back("CardAbility.json: " + id + " " + why);
     }
 
     // An enemy whose pattern may find no row gets no order that turn; a row that always holds is its fallback.

@@ -30,8 +30,9 @@ std::span<const std::string_view> EnemyActionOrderTypes();
 // names, an enemy action type no pattern names. One line each; these are warnings, not problems.
 std::vector<std::string> UnusedBattleClasses(const std::filesystem::path& dir);
 
-// Rows the battle reads but that cannot act: a used card-ability record whose class or variant leaves
-// it without effect, and an enemy action pattern without a fallback row (one whose formulas always
+// Rows the battle reads but that cannot act as written: a used card-ability record whose class or
+// variant leaves it without effect, makes the battle log an error or puts its card in a second pile,
+// and an enemy action pattern without a fallback row (one whose formulas always
 // hold), whose enemy may find no action to take. Warnings, one line each.
 std::vector<std::string> InertBattleRows(const std::filesystem::path& dir);
 

@@ -496,6 +496,13 @@ TEST_F(ContentCheck, InertAbilityRecordsAndPatternsWithoutAFallbackRowAreListedA
         const char* what;
         std::vector<std::pair<const char*, const char*>> fields;
         const char* line;  // empty: no warning
+        const char* verdict = "does nothing in battle: ";
+    };
+    const char* logs = "makes the battle log an error: ";
+    const char* twoPiles = "puts its card in two piles in battle: ";
+    using F = std::vector<std::pair<const char*, const char*>>;
+    auto played = [](const char* type, const char* target, const char* life, const char* targetValue = "") {
+        return F{{"Condition", "CardUsing"}, {"AbilityType", type}, {"Target", target}, {"Life", life}, {"TargetValue", targetValue}};
     };
     const Case cases[] = {
         {"a pair without a class", {{"Condition", "DumpSelf"}, {"AbilityType", "Damage"}},
@@ -511,6 +518,30 @@ TEST_F(ContentCheck, InertAbilityRecordsAndPatternsWithoutAFallbackRowAreListedA
         {"a card lock on itself", {{"Condition", "Passive"}, {"AbilityType", "CardLock"}, {"Target", "Self"}}, ""},
         {"a fixed attack change as the card is made",
          {{"Condition", "CardMakeSelf"}, {"AbilityType", "AttackChange"}, {"Target", "Self"}}, ""},
+        // card_a, which names ab_a, is an Attack card.
+        {"a personality-use damage on the selected enemy", played("PersonalityUsingDamage", "SelectedEnemy", "Turn"),
+         "hits a random enemy only (Target RandomEnemy), not SelectedEnemy"},
+        {"a personality-use damage without a life", played("PersonalityUsingDamage", "RandomEnemy", "InValid"),
+         "(Life Turn or DuringBattle), not InValid", logs},
+        {"a personality-use damage for the turn on an Attack card", played("PersonalityUsingDamage", "RandomEnemy", "Turn"),
+         "must be an Assignment card, not Attack", twoPiles},
+        {"a personality-use damage for the battle", played("PersonalityUsingDamage", "RandomEnemy", "DuringBattle"), ""},
+        {"a cost setting for the turn", played("SetCost", "SelectedHand", "Turn"), "TargetCardUsing or InValid), not Turn", logs},
+        {"a cost setting on a random hand card", played("SetCost", "RandomHand", "DuringBattle"), "not RandomHand"},
+        {"a cost setting until the card is used", played("SetCost", "SelectedHand", "TargetCardUsing"), ""},
+        {"extra runs for the next card whatever it is", played("AddAbilityExecuteCount", "NextUsingCard", "InValid"),
+         "(Target CategoryCard), not NextUsingCard"},
+        {"extra runs for the next Attack card", played("AddAbilityExecuteCount", "CategoryCard", "InValid", "Attack"), ""},
+        {"a played damage with a condition it has no watch for",
+         {{"Condition", "CardUsing"}, {"AbilityType", "Damage"}, {"Target", "SelectedEnemy"}, {"SecondaryCondition", "DiscardTurn"}},
+         "knows no SecondaryCondition DiscardTurn"},
+        {"a played damage every turn end",
+         {{"Condition", "CardUsing"}, {"AbilityType", "Damage"}, {"SecondaryCondition", "EveryPlayerTurnEnd"}}, ""},
+        {"a clear on an enemy", {{"Condition", "CardUsing"}, {"AbilityType", "Clear"}, {"Target", "SelectedEnemy"}, {"SecondaryCondition", "InValid"}},
+         "(Target Player), not SelectedEnemy"},
+        {"a cost change on damage for other cards", {{"Condition", "PlayerDamage"}, {"AbilityType", "CostChange"}, {"Target", "Hand"}},
+         "acts on its own card only (Target Self), not Hand"},
+        {"a cost change on damage for its own card", {{"Condition", "PlayerDamage"}, {"AbilityType", "CostChange"}, {"Target", "Self"}}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -521,11 +552,19 @@ TEST_F(ContentCheck, InertAbilityRecordsAndPatternsWithoutAFallbackRowAreListedA
         });
         auto lines = warnings();
         if (*c.line) {
-            EXPECT_TRUE(AnyLineHas(lines, "CardAbility.json: ab_a does nothing in battle: ")) << Joined(lines);
+            EXPECT_TRUE(AnyLineHas(lines, std::string("CardAbility.json: ab_a ") + c.verdict)) << Joined(lines);
             EXPECT_TRUE(AnyLineHas(lines, c.line)) << Joined(lines);
         } else {
-            EXPECT_FALSE(AnyLineHas(lines, "ab_a does nothing")) << Joined(lines);
+            EXPECT_FALSE(AnyLineHas(lines, "CardAbility.json: ab_a ")) << Joined(lines);
         }
+    }
+    {
+        SCOPED_TRACE("a personality-use damage for the turn on an Assignment card");
+        Edit("CardAbility", [&](Json& rows) {
+            for (const auto& [field, value] : played("PersonalityUsingDamage", "RandomEnemy", "Turn")) RowWith(rows, "ID", "ab_a")[field] = value;
+        });
+        Edit("Card", [&](Json& rows) { RowWith(rows, "ID", "card_a")["Category"] = "Assignment"; });
+        EXPECT_FALSE(AnyLineHas(warnings(), "CardAbility.json: ab_a ")) << Joined(warnings());
     }
 
     // A row that always holds is the fallback; an unreadable value counts as 0 as in the battle.

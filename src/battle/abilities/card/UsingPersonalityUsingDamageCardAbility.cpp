@@ -49,7 +49,8 @@ Engine::Task<> UsingPersonalityUsingDamageCardAbility::ExecuteAbilityActionTask(
             std::weak_ptr<Engine::CompositeDisposable> weak = disposables;
             disposables->Add(turnEnd->OnTurnEndAsObservable().First().Subscribe(
                 [battle, battleCardData, weak](const Engine::Unit&) {
-                    if (battleCardData) {
+                    // A card that is no assignment lies in another pile: moving it would put it in two.
+                    if (battleCardData && battle->Assignment().Contains(*battleCardData)) {
                         if (auto* used = battle->GetAction<AssignmentToUsedAssignmentAction>()) {
                             used->Execute(battleCardData);
                         }
