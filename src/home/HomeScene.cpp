@@ -317,6 +317,7 @@ void HomeMenuView::SetHomeButtonsLockStatus(bool isLock) {
         if (type == HomeSelectableUIType::Commission || type == HomeSelectableUIType::StyleEnhance ||
             type == HomeSelectableUIType::CostumeChange || type == HomeSelectableUIType::History) {
             button->SetIntaractable(false);
+            if (auto* label = button->Label.Get()) label->SetColor(k_lockedTextColor);
             continue;
         }
         open.push_back(button);
@@ -663,10 +664,39 @@ void HomeProc::OnLifetimeScopeResult(std::shared_ptr<HomeLifetimeScopeResult> re
     manager->ChangeSceneWithWipe(result->NextSceneName, SceneTransitionManager::k_defaultWipeAddress);
 }
 
+HomeMenuView& BuildHomeMenuRow(SceneNode& canvas) {
+    using UIType = HomeSelectableUIType;
+    // The menu row.
+    auto& menuRoot = Stretch(SceneNode::CreateUi("Menu", &canvas));
+    struct Entry {
+        UIType type;
+        const char* key;
+    };
+    const std::vector<Entry> entries = {{UIType::Dungeon, "Home_Dungeon"},       {UIType::Commission, "Home_Commission"},
+                                        {UIType::StyleEnhance, "Home_StyleEnhance"}, {UIType::CostumeChange, "Home_CostumeChange"},
+                                        {UIType::History, "Home_History"},       {UIType::Setting, "Home_Setting"},
+                                        {UIType::BGMSetting, "Home_BGMSetting"}};
+    std::vector<HomeButton*> menuButtons;
+    const float step = 250.0f;
+    float x = -step * static_cast<float>(entries.size() - 1) / 2.0f;
+    // 28 px keeps a long single word ("Commissions") on one line of the narrow button.
+    for (const auto& e : entries) {
+        auto& button = AddButton(menuRoot, std::string("Button_") + e.key, Text(e.key), static_cast<int>(e.type), {x, -360},
+                                 {230, 90}, true, 28);
+        button.GetNode().GetComponent<UI::FocusHighlight>()->SetLockedColor(HomeMenuView::k_lockedColor);
+        menuButtons.push_back(&button);
+        x += step;
+    }
+    Chain(menuButtons, true);
+    auto& menuGroup = AddGroup(menuRoot, menuButtons);
+    auto& menu = menuRoot.AddComponent<HomeMenuView>();
+    menu.Build(&menuRoot, &menuGroup, menuButtons, menuButtons.front()->Label.Get());
+    return menu;
+}
+
 namespace {
 
 void BuildHomeScene() {
-    using UIType = HomeSelectableUIType;
     using R = ChallengePreparationResultType;
     auto& root = SceneNode::Create("HomeProc");
     {
@@ -692,30 +722,8 @@ void BuildHomeScene() {
     auto& stage = stageNode.AddComponent<HomeStageView>();
     stage.Build(&left, &right, &caption);
 
-    // The menu row.
-    auto& menuRoot = Stretch(SceneNode::CreateUi("Menu", &canvas));
-    struct Entry {
-        UIType type;
-        const char* key;
-    };
-    const std::vector<Entry> entries = {{UIType::Dungeon, "Home_Dungeon"},       {UIType::Commission, "Home_Commission"},
-                                        {UIType::StyleEnhance, "Home_StyleEnhance"}, {UIType::CostumeChange, "Home_CostumeChange"},
-                                        {UIType::History, "Home_History"},       {UIType::Setting, "Home_Setting"},
-                                        {UIType::BGMSetting, "Home_BGMSetting"}};
-    std::vector<HomeButton*> menuButtons;
-    const float step = 250.0f;
-    float x = -step * static_cast<float>(entries.size() - 1) / 2.0f;
-    // 28 px keeps a long single word ("Commissions") on one line of the narrow button.
-    for (const auto& e : entries) {
-        menuButtons.push_back(&AddButton(menuRoot, std::string("Button_") + e.key, Text(e.key), static_cast<int>(e.type), {x, -360},
-                                         {230, 90}, true, 28));
-        x += step;
-    }
-    Chain(menuButtons, true);
-    auto& menuGroup = AddGroup(menuRoot, menuButtons);
     HomeSceneViews views;
-    views.menu = &menuRoot.AddComponent<HomeMenuView>();
-    views.menu->Build(&menuRoot, &menuGroup, menuButtons, menuButtons.front()->Label.Get());
+    views.menu = &BuildHomeMenuRow(canvas);
 
     auto makeWindow = [&](const char* name, const char* titleKey, Engine::Vector2 size) -> std::pair<SceneNode*, SceneNode*> {
         auto& holder = Stretch(SceneNode::CreateUi(name, &canvas));

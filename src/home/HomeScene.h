@@ -13,6 +13,7 @@
 #include "core/input/InputActionGroup.h"
 #include "engine/rx/Disposables.h"
 #include "engine/rx/Subscription.h"
+#include "engine/runtime/MathColor.h"
 #include "engine/task/AsyncLock.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -114,6 +115,9 @@ private:
 class HomeMenuView : public Engine::Component {
 public:
     static constexpr const char* k_actionMapName = "Home";
+    // A locked button: greyed, with a dim caption.
+    static constexpr Engine::Color k_lockedColor{0.2f, 0.21f, 0.25f, 1.0f};
+    static constexpr Engine::Color k_lockedTextColor{0.5f, 0.5f, 0.55f, 1.0f};
 
     void Build(Engine::SceneNode* buttonRoot, UI::SelectableUIGroup* group, std::vector<HomeButton*> buttons,
                Engine::Ui::Text* dungeonLabel);
@@ -143,6 +147,9 @@ private:
     Engine::DisposablePtr m_wipeWatch;
     bool m_monitorActive = true;
 };
+
+// The menu row of the home scene under canvas: its buttons in their order, chained left to right.
+HomeMenuView& BuildHomeMenuRow(Engine::SceneNode& canvas);
 
 // The stage: the two characters' name plates and the home timelines, each played for its length.
 class HomeStageView : public Engine::Component {

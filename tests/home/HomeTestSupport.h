@@ -194,13 +194,13 @@ private:
         hero.UnlockType = Character::CharacterUnlockType::Default;
         PutRows<Mst::Tables::CharacterTable>(slots, "Character", {hero});
 
-        Costume::Fields c1{};
+        Mst::Class::Costume::Fields c1{};
         c1.ID = "c1";
-        c1.UnlockType = Costume::CostumeUnlockType::Default;
+        c1.UnlockType = Mst::Class::Costume::CostumeUnlockType::Default;
         c1.CharacterID = "hero";
-        Costume::Fields c2 = c1;
+        Mst::Class::Costume::Fields c2 = c1;
         c2.ID = "c2";
-        c2.UnlockType = Costume::CostumeUnlockType::Request;
+        c2.UnlockType = Mst::Class::Costume::CostumeUnlockType::Request;
         c2.AddCardID = "costume_card";
         c2.CharmID = "charm_costume";
         PutRows<Mst::Tables::CostumeTable>(slots, "Costume", {c1, c2});

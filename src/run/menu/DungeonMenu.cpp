@@ -20,6 +20,7 @@
 #include "engine/scene/Find.h"
 #include "engine/scene/Scenes.h"
 #include "engine/task/Waits.h"
+#include "engine/ui/Canvas.h"
 #include "master/records/Character.h"
 #include "master/records/Costume.h"
 #include "master/records/DifficultyInfo.h"
@@ -33,6 +34,7 @@
 #include "ui/common/UiSound.h"
 #include "ui/deck/CardPreviewWindows.h"
 #include "ui/dialog/DialogManager.h"
+#include "ui/dialog/DialogTemplates.h"
 #include "ui/dialog/SystemDialog.h"
 #include "ui/panels/ClipPlayerExtensions.h"
 
@@ -548,8 +550,13 @@ Task<int> DungeonMenu::DialogTask(std::string dialogKey, bool mini,
         auto asked = m_confirmDialog(std::move(dialogKey), mini, std::move(message));
         co_return co_await asked;
     }
-    // Without dialogs nothing can be confirmed.
-    if (!Dialog::DialogManager::TryInstance()) co_return 0;
+    // Map, battle, rest, treasure and event scenes bring no dialogs of their own: the persistent canvas
+    // carries a set for them (kept until it goes), unless a scene's own set is live.
+    if (!Dialog::DialogManager::TryInstance() && !FindFirst<Dialog::DialogManager>(IncludeInactive::Yes)) {
+        SceneNode& holder = SceneNode::CreateUi("DialogManager", &GetNode());
+        Dialog::DialogTemplates::BuildDialogManager(holder);
+        if (auto* canvas = holder.GetComponent<Ui::Canvas>()) canvas->SetOverrideSorting(true);
+    }
     auto& dialog = mini ? Dialog::DialogManager::GetMiniSystemDialog(dialogKey)
                         : Dialog::DialogManager::GetSystemDialog(dialogKey);
     if (message) dialog.SetMessage(message);

@@ -4,6 +4,7 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
 
 namespace Zelt::App::UI {
 
@@ -11,6 +12,12 @@ void FocusHighlight::Update() {
     auto* image = GetNode().GetComponent<Engine::Ui::Image>();
     if (!image) return;
     const Engine::SceneNode* watched = m_watchParent ? GetNode().Parent() : &GetNode();
+    if (m_hasLocked && watched) {
+        if (auto* widget = watched->GetComponent<Engine::Ui::Selectable>(); widget && !widget->Interactable()) {
+            image->SetColor(m_locked);
+            return;
+        }
+    }
     const bool focused = watched && Engine::Ui::EventSystem::Instance().CurrentSelected() == watched;
     image->SetColor(focused ? m_focused : m_normal);
 }

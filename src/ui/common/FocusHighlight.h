@@ -17,11 +17,20 @@ public:
     FocusHighlight(Engine::Color normal, Engine::Color focused, bool watchParent = false)
         : m_normal(normal), m_focused(focused), m_watchParent(watchParent) {}
 
+    // The look while the watched node's widget is not interactable (a locked button); without one such
+    // a widget keeps its normal look.
+    void SetLockedColor(Engine::Color locked) {
+        m_locked = locked;
+        m_hasLocked = true;
+    }
+
     void Update() override;
 
 private:
     Engine::Color m_normal;
     Engine::Color m_focused;
+    Engine::Color m_locked{};
+    bool m_hasLocked = false;
     bool m_watchParent;
 };
 

@@ -24,6 +24,7 @@
 #include "save/records/PlayRecordParameter.h"
 #include "save/store/UserData.h"
 #include "ui/deck/CardPreviewWindows.h"
+#include "ui/dialog/DialogManager.h"
 #include "ui/faces/FaceTestSupport.h"
 
 namespace Zelt::App::DungeonMenu {
@@ -132,11 +133,12 @@ protected:
         MenuTemplates::Register();
     }
 
-    // The canvas, as the first in-run scene loads it.
-    DungeonMenu& Load() {
+    // The canvas, as the first in-run scene loads it; the confirmations answer from `answers` unless the
+    // real system dialog is asked.
+    DungeonMenu& Load(bool systemDialogs = false) {
         Handle<SceneNode> node = Await(Stowage::InstantiateAsync(MenuTemplates::k_canvasKey));
         menu = node->GetComponent<DungeonMenu>();
-        menu->SetConfirmDialog([this](std::string key, bool, std::function<std::string(const std::string&)> message) {
+        if (!systemDialogs) menu->SetConfirmDialog([this](std::string key, bool, std::function<std::string(const std::string&)> message) {
             asked.push_back(key);
             if (message) messages.push_back(message("{0}"));
             const int answer = answers.empty() ? 0 : answers.front();
@@ -299,6 +301,66 @@ TEST_F(DungeonMenuTest, RetireEndsTheRunWithItsRecordBeforeLeaving) {
     EXPECT_EQ(records->Records()[0]->Reason(), Save::Parameter::PlayRecordData::ReasonID::Retire);
     EXPECT_EQ(map->CurrentMissionID(), "");
     EXPECT_FALSE(map->IsUpdateTime());
+}
+
+TEST_F(DungeonMenuTest, RetireAsksThroughTheSystemDialogInASceneWithoutDialogsOfItsOwn) {
+    // The retire confirmation's rows as the content has them: "yes" first, "keep" second.
+    Mst::Class::Dialog::Fields key{};
+    key.ID = "d_home_discard_confirm";
+    key.ButtonID = "set_discard";
+    Mst::Class::DialogButton::Fields yes{};
+    yes.ID = "btn_discard_yes";
+    yes.ButtonID = "set_discard";
+    yes.Order = 1;
+    yes.ReturnIndex = 1;
+    Mst::Class::DialogButton::Fields keep = yes;
+    keep.ID = "btn_discard_keep";
+    keep.Order = 2;
+    keep.ReturnIndex = 0;
+    world.dialogs = {key};
+    world.dialogButtons = {yes, keep};
+    Publish();
+    auto records = std::make_shared<Save::Parameter::PlayRecordParameter>();
+    Save::UserData::Instance().PlayRecord().SetData(records);
+    map->SetCurrentMissionID("mission_1");
+    ASSERT_EQ(Dialog::DialogManager::TryInstance(), nullptr);
+    auto& m = Load(true);
+    m.StartScene("Map");
+    DungeonMenu::InputStart();
+    Await(m.OpenTask());
+
+    struct Case {
+        const char* name;
+        std::vector<const char*> keys;
+        bool retired;
+    };
+    // The focus starts on "yes"; Cancel with two buttons answers with the last one, "keep".
+    const std::vector<Case> cases = {
+        {"cancelled", {"Keyboard/Escape"}, false},
+        {"moved to keep", {"Keyboard/RightArrow", "Keyboard/Enter"}, false},
+        {"confirmed", {"Keyboard/Enter"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Chosen on the menu page with the keys, as a player does.
+        m.MenuContent()->SelectableUIGroup()->Selected(5);
+        Tap("Keyboard/Enter");
+        app.StepFrames(3);
+        auto* manager = Dialog::DialogManager::TryInstance();
+        ASSERT_NE(manager, nullptr);
+        Dialog::SystemDialog& dialog = Dialog::DialogManager::GetSystemDialog();
+        ASSERT_TRUE(dialog.IsWaiting());
+        EXPECT_TRUE(dialog.Root()->ActiveSelf());
+        for (const char* k : c.keys) Tap(k);
+        app.StepFrames(3);
+        EXPECT_FALSE(dialog.IsWaiting());
+        EXPECT_EQ(m.IsSceneTransition(), c.retired);
+        EXPECT_EQ(records->Records().size(), c.retired ? 1u : 0u);
+        EXPECT_EQ(map->CurrentMissionID(), c.retired ? "" : "mission_1");
+        if (!c.retired) {
+            EXPECT_FALSE(m.InputBlocker()->ActiveSelf());
+        }
+    }
 }
 
 TEST_F(DungeonMenuTest, TheSpecialCardWindowListsTheHeldCardsWithoutASubmit) {

@@ -212,6 +212,39 @@ TEST_F(SystemDialogTest, WaitWithoutOpenOrCloseStartsOnTheGivenFocus) {
     EXPECT_EQ(Count("se_sys_WindowClose"), 0);
 }
 
+// The home's continue-or-discard dialog opens on its second button (the one that keeps the run); the
+// keys and the pad must still reach the first.
+TEST_F(SystemDialogTest, AWaitStartingOnTheSecondButtonMovesAlongTheRowBothWays) {
+    struct Case {
+        std::vector<const char*> moves;
+        int answer;
+        int selectSounds;
+    };
+    const std::vector<Case> cases = {
+        {{}, 1, 0},
+        {{"Keyboard/LeftArrow"}, 0, 1},
+        {{"Gamepad/Dpad/Left"}, 0, 1},
+        {{"Keyboard/A", "Keyboard/D"}, 1, 2},
+        {{"Keyboard/LeftArrow", "Keyboard/LeftArrow"}, 0, 1},  // nothing left of the first
+        {{"Keyboard/RightArrow"}, 1, 0},                        // the third slot is hidden
+        {{"Keyboard/UpArrow", "Gamepad/Dpad/Down"}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        std::string trace;
+        for (const char* move : c.moves) trace += std::string(move) + " ";
+        SCOPED_TRACE(trace);
+        SystemDialog& dialog = DialogManager::GetSystemDialog(DialogKey::k_homeQuitGameConfirm);
+        auto task = Wait(dialog, true, true, 1);
+        ClearCues();
+        for (const char* move : c.moves) Tap(move);
+        EXPECT_EQ(Count("se_sys_Select"), c.selectSounds);
+        Tap("Keyboard/Enter");
+        ASSERT_TRUE(task.IsDone());
+        EXPECT_EQ(task.Result(), c.answer);
+        app.StepFrames(2);
+    }
+}
+
 TEST_F(SystemDialogTest, ForceCloseCancelsTheWaitAndIsSilentWithoutOne) {
     SystemDialog& dialog = DialogManager::GetSystemDialog("d_order");
     dialog.ForceClose();

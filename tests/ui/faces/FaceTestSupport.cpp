@@ -94,6 +94,10 @@ void FaceWorld::Publish(Save::Test::FakeMaster& fake) {
     slots[*TableSlot("Card")] = Mst::Testing::MakeTable<Tables::CardTable>(cardRows);
     slots[*TableSlot("CardAbility")] = Mst::Testing::MakeTable<Tables::CardAbilityTable>(abilityRows);
     slots[*TableSlot("Glossary")] = Mst::Testing::MakeTable<Tables::GlossaryTable>(glossaryRows);
+    std::sort(dialogs.begin(), dialogs.end(), byID);
+    std::sort(dialogButtons.begin(), dialogButtons.end(), byID);
+    slots[*TableSlot("Dialog")] = Mst::Testing::MakeTable<Tables::DialogTable>(dialogs);
+    slots[*TableSlot("DialogButton")] = Mst::Testing::MakeTable<Tables::DialogButtonTable>(dialogButtons);
     slots[*TableSlot("SpecialCardGroup")] = Mst::Testing::MakeTable<Tables::SpecialCardGroupTable>(groups);
     MasterLanguage::SetProvider([] { return std::string("ja"); });
     MstMemoryManager::Instance().SetDatabase(std::make_shared<const MemoryDatabase>(std::move(slots)));

@@ -12,6 +12,8 @@
 #include "engine/assets/Stowage.h"
 #include "engine/runtime/Log.h"
 #include "engine/ui/Canvas.h"
+#include "master/records/Dialog.h"
+#include "master/records/DialogButton.h"
 #include "master/records/RecordTestSupport.h"
 #include "save/SaveTestSupport.h"
 #include "ui/UiTestSupport.h"
@@ -75,6 +77,9 @@ public:
     };
     std::vector<SpecialSpec> specials;
     std::vector<std::string> charms;
+    // Dialog keys and their buttons, for screens that ask through the real system dialog.
+    std::vector<Mst::Class::Dialog::Fields> dialogs;
+    std::vector<Mst::Class::DialogButton::Fields> dialogButtons;
 
     // Publishes both masters and registers a picture per card image key.
     void Publish(Save::Test::FakeMaster& fake);
