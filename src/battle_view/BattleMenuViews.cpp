@@ -17,6 +17,7 @@
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
 #include "ui/dialog/DialogManager.h"
+#include "ui/dialog/DialogTemplates.h"
 #include "ui/dialog/SystemDialog.h"
 #include "ui/focus/SelectedUIMonitor.h"
 
@@ -213,6 +214,8 @@ Engine::Task<> MenuElementSelectorView::OpenMenuTask() {
         case MenuType::Cemetery: UIInputMessage::CemeteryMenu::Submit::Publish(); break;
         case MenuType::Exclude: UIInputMessage::ExcludeMenu::Submit::Publish(); break;
         case MenuType::TurnEnd: {
+            // The battle scene brings no dialogs of its own.
+            Dialog::DialogTemplates::EnsureDialogManager(GetNode());
             auto& dialog = Dialog::DialogManager::GetSystemDialog(k_turnEndDialog);
             auto click = dialog.WaitClickTask(true, true, 0);
             const int index = co_await click;

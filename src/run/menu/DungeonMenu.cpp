@@ -20,7 +20,6 @@
 #include "engine/scene/Find.h"
 #include "engine/scene/Scenes.h"
 #include "engine/task/Waits.h"
-#include "engine/ui/Canvas.h"
 #include "master/records/Character.h"
 #include "master/records/Costume.h"
 #include "master/records/DifficultyInfo.h"
@@ -552,11 +551,7 @@ Task<int> DungeonMenu::DialogTask(std::string dialogKey, bool mini,
     }
     // Map, battle, rest, treasure and event scenes bring no dialogs of their own: the persistent canvas
     // carries a set for them (kept until it goes), unless a scene's own set is live.
-    if (!Dialog::DialogManager::TryInstance() && !FindFirst<Dialog::DialogManager>(IncludeInactive::Yes)) {
-        SceneNode& holder = SceneNode::CreateUi("DialogManager", &GetNode());
-        Dialog::DialogTemplates::BuildDialogManager(holder);
-        if (auto* canvas = holder.GetComponent<Ui::Canvas>()) canvas->SetOverrideSorting(true);
-    }
+    Dialog::DialogTemplates::EnsureDialogManager(GetNode());
     auto& dialog = mini ? Dialog::DialogManager::GetMiniSystemDialog(dialogKey)
                         : Dialog::DialogManager::GetSystemDialog(dialogKey);
     if (message) dialog.SetMessage(message);

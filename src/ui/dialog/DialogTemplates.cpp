@@ -1,6 +1,7 @@
 #include "ui/dialog/DialogTemplates.h"
 
 #include "engine/assets/Stowage.h"
+#include "engine/scene/Find.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Canvas.h"
@@ -119,6 +120,15 @@ DialogManager& BuildDialogManager(SceneNode& root) {
     auto& large = BuildDialog<SystemDialog>(SceneNode::CreateUi("LargeSystemDialog", &root), {{1400, 800}, 3, false});
     auto& manager = root.AddComponent<DialogManager>();
     manager.SetDialogs(&normal, &mini, &scroll, &large);
+    return manager;
+}
+
+DialogManager& EnsureDialogManager(SceneNode& holder) {
+    if (auto* live = DialogManager::TryInstance()) return *live;
+    if (auto* loaded = FindFirst<DialogManager>(IncludeInactive::Yes)) return *loaded;
+    SceneNode& root = SceneNode::CreateUi("DialogManager", &holder);
+    auto& manager = BuildDialogManager(root);
+    if (auto* canvas = root.GetComponent<Ui::Canvas>()) canvas->SetOverrideSorting(true);
     return manager;
 }
 

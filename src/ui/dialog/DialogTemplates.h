@@ -17,6 +17,8 @@ void Register();
 
 // The builders, for screens and tests that build the objects directly.
 DialogManager& BuildDialogManager(Engine::SceneNode& root);
+// The live dialog set, or, for a scene that brings none, one built under `holder` (it goes with holder).
+DialogManager& EnsureDialogManager(Engine::SceneNode& holder);
 PermissionDialog& BuildPermissionDialog(Engine::SceneNode& root);
 
 }  // namespace Zelt::App::Dialog::DialogTemplates
