@@ -106,8 +106,15 @@ BattleInputData::InputLayer& BattleInputData::AddLayer(std::type_index type) {
 }
 
 BattleInputData::InputLayer* BattleInputData::GetLayer(const LayerHandler& handler) const {
-    auto found = m_inputLayers.find(handler.LayerType());
-    return found == m_inputLayers.end() ? nullptr : found->second.get();
+    // Polled readiness asks for the same layer frame after frame: the last one found answers without
+    // hashing the type's name. Layers are only ever added, so a found layer stays valid.
+    const std::type_index type = handler.LayerType();
+    if (m_lastLayer && m_lastLayerType == type) return m_lastLayer;
+    auto found = m_inputLayers.find(type);
+    if (found == m_inputLayers.end()) return nullptr;
+    m_lastLayerType = type;
+    m_lastLayer = found->second.get();
+    return m_lastLayer;
 }
 
 void BattleInputData::PushInputLayer(std::type_index type, LayerScope& layerScope) {
