@@ -8,6 +8,7 @@
 #include "engine/runtime/Guid.h"
 #include "engine/runtime/Log.h"
 #include "engine/text/NumberParse.h"
+#include "engine/task/FramePool.h"
 
 namespace Zelt::App::Battle {
 
@@ -37,7 +38,7 @@ void AttackPower::Recalculate() {
 
 BattleCardData::BattleCardData(std::string guid)
     : m_guid(std::move(guid)),
-      m_statusAffectAdditionalPackage(std::make_shared<StatusAffects::StatusAffectAdditionalPackage>()) {}
+      m_statusAffectAdditionalPackage(Engine::MakePooled<StatusAffects::StatusAffectAdditionalPackage>()) {}
 
 BattleCardData::BattleCardData(BattleActionContext& context, std::shared_ptr<const Card> mstCard,
                                std::shared_ptr<Save::Parameter::CardData> cardData,
@@ -47,7 +48,7 @@ BattleCardData::BattleCardData(BattleActionContext& context, std::shared_ptr<con
       m_mstCard(std::move(mstCard)),
       m_cardData(std::move(cardData)),
       m_mstCardAbilities(std::move(mstCardAbilities)),
-      m_statusAffectAdditionalPackage(std::make_shared<StatusAffects::StatusAffectAdditionalPackage>()),
+      m_statusAffectAdditionalPackage(Engine::MakePooled<StatusAffects::StatusAffectAdditionalPackage>()),
       m_ownerToken(ownerToken) {
     if (m_cardData) {
         m_name = m_cardData->GetName();

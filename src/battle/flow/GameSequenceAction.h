@@ -10,6 +10,7 @@
 #include "battle/flow/BattleEnums.h"
 #include "battle/flow/IAction.h"
 #include "battle/flow/IActionOrder.h"
+#include "engine/task/FramePool.h"
 #include "engine/task/Task.h"
 
 namespace Zelt::App::Battle {
@@ -22,7 +23,8 @@ class GameSequenceAction final : public IAction<BattleActionContext> {
 public:
     using IActionOrder = TokenActionOrder::IActionOrder;
     using OrderPtr = std::shared_ptr<IActionOrder>;
-    using OrderList = std::vector<OrderPtr>;
+    // The slots refill every turn: their buffers come from the pool, so a new battle reuses them.
+    using OrderList = Engine::PooledVector<OrderPtr>;
 
     explicit GameSequenceAction(BattleActionContext& context);
 

@@ -3,6 +3,7 @@
 #include "core/input/InputActionExtensions.h"
 #include "core/input/InputPredicateUtility.h"
 #include "engine/runtime/Errors.h"
+#include "engine/task/FramePool.h"
 
 namespace Zelt::App::Battle {
 
@@ -99,7 +100,7 @@ void BattleInputData::UpdateStart(Engine::Lifetime& addToTarget) {
 }
 
 BattleInputData::InputLayer& BattleInputData::AddLayer(std::type_index type) {
-    auto layer = std::make_shared<InputLayer>();
+    auto layer = Engine::MakePooled<InputLayer>();
     auto [it, added] = m_inputLayers.emplace(type, layer);
     if (!added) throw Engine::DuplicateKeyError(std::string("An input layer is already registered for ") + type.name());
     return *it->second;
