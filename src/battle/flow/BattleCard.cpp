@@ -157,7 +157,7 @@ void BattleCardData::UpdateCardCondition() {
 }
 
 void BattleCardData::SetupUpdateCardConditionEvent() {
-    auto subscriptions = std::make_shared<Engine::CompositeDisposable>();
+    auto subscriptions = Engine::MakePooled<Engine::CompositeDisposable>();
     m_conditionSubscriptions = subscriptions;
     subscriptions->Add(m_context->Energy().CurrentCountRP().Subscribe([this](int) { UpdateCardCondition(); }));
     if (auto* partner = m_context->Partner()) {

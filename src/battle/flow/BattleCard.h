@@ -46,6 +46,9 @@ enum class CardCondition : std::int32_t {
 class AttackPower {
 public:
     AttackPower(IToken* token, int basePower);
+    // Made and dropped with each card of a battle: the block comes from the frame pool.
+    static void* operator new(std::size_t size) { return Engine::detail::FramePool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { Engine::detail::FramePool::Free(block, size); }
     int BaseAttackPower() const { return m_basePower; }
     Engine::ReadOnlyReactiveProperty<int> PowerValueRP() const { return m_powerValueRP; }
     int Value() const { return m_powerValueRP.Value(); }
