@@ -19,12 +19,12 @@
 #include "battlesim/Inputs.h"
 #include "battlesim/SessionRun.h"
 #include "battlesim/Scenario.h"
-#include "engine/app/HeadlessApplication.h"
 #include "engine/assets/Stowage.h"
 #include "engine/prefs/MemoryPreferenceBackend.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
+#include "engine/scene/HeadlessFrames.h"
 #include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
 
@@ -33,9 +33,9 @@ namespace Sim = Zelt::Tools::BattleSim;
 
 namespace {
 
-// Master data, saves and the application, made once for the program.
-Engine::HeadlessApplication* Setup() {
-    static std::unique_ptr<Engine::HeadlessApplication> app;
+// Master data, saves and the frame stepper, made once for the program.
+Engine::HeadlessFrames* Setup() {
+    static std::unique_ptr<Engine::HeadlessFrames> app;
     if (app) return app.get();
     Engine::Log::SetMinLevel(Engine::LogLevel::Error);
     Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
@@ -45,7 +45,7 @@ Engine::HeadlessApplication* Setup() {
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     App::Mst::MstMemoryManager::Instance().CreateMemoryDatabase(bytes);
     App::Save::UserData::Instance().Initialize();
-    app = std::make_unique<Engine::HeadlessApplication>();
+    app = std::make_unique<Engine::HeadlessFrames>();
     return app.get();
 }
 

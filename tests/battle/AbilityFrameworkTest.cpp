@@ -92,7 +92,7 @@ TEST_F(CardAbilityBuildTest, EachBuiltObjectIsFiledOnceUnderItsTriggerInCatalogu
         EXPECT_EQ(ability->AbilityType(), entry->type) << full;
         EXPECT_EQ(ability->CardAbilityActionType(), std::type_index(typeid(*ability)));
         // Filed exactly once under its own trigger.
-        const std::vector<CardAbilityActionBase*>* list = nullptr;
+        const CardAbilityContainer::AbilityList* list = nullptr;
         ASSERT_TRUE(container.TryFindCardAbilitys(entry->condition, list));
         EXPECT_EQ(std::count(list->begin(), list->end(), ability), 1) << full;
         order.push_back(entry->className);

@@ -338,9 +338,19 @@ TEST(AbilityContainers, FindTheFirstFiledObjectOfAType) {
     EXPECT_EQ(found, &first);
     EXPECT_FALSE(container.TryFindCardAbility(C::CardUsing, T::Draw, found));
     EXPECT_FALSE(container.TryFindCardAbility(C::DrawSelf, T::Damage, found));
-    const std::vector<CardAbilityActionBase*>* list = nullptr;
+    const CardAbilityContainer::AbilityList* list = nullptr;
     EXPECT_TRUE(container.TryFindCardAbilitys(C::CardUsing, list));
     EXPECT_EQ(list->size(), 3u);
+    // A trigger nothing is filed under has no list, and the first and last triggers keep their own.
+    EXPECT_FALSE(container.TryFindCardAbilitys(C::DrawSelf, list));
+    EXPECT_EQ(list, nullptr);
+    container.AddCardAbility(C::InValid, &heal, "Heal");
+    container.AddCardAbility(C::FormedUnit, &first, "First");
+    ASSERT_TRUE(container.TryFindCardAbilitys(C::InValid, list));
+    EXPECT_EQ(*list, CardAbilityContainer::AbilityList{&heal});
+    ASSERT_TRUE(container.TryFindCardAbilitys(C::FormedUnit, list));
+    EXPECT_EQ(*list, CardAbilityContainer::AbilityList{&first});
+    EXPECT_TRUE(container.TryFindCardAbility(C::FormedUnit, T::Damage, found));
     EXPECT_TRUE(app.Log().Contains("Add Ability:First"));
 
     CharmAbilityContainer charms;

@@ -6,6 +6,10 @@
 
 #include "SessionRun.h"
 
+namespace Zelt::Engine {
+class HeadlessApplication;
+}
+
 namespace Zelt::Tools::BattleSim {
 
 // The run's saves for the scenario: the map (style, partner HP, equipped charms), an empty battle save

@@ -12,7 +12,7 @@
 #include "battle/view/HeadlessViewSet.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/Token.h"
-#include "engine/app/HeadlessApplication.h"
+#include "engine/scene/HeadlessFrames.h"
 #include "engine/runtime/Random.h"
 #include "engine/text/EnumNames.h"
 #include "master/records/MstMemoryManager.h"
@@ -247,21 +247,21 @@ RunResult SessionRun::Finish(const RunOptions& options) {
     return run;
 }
 
-RunResult RunSession(Engine::HeadlessApplication& app, const Scenario& scenario, const RunOptions& options) {
+RunResult RunSession(Engine::HeadlessFrames& frames, const Scenario& scenario, const RunOptions& options) {
     Engine::Random::SeedAll(scenario.seed);
-    app.SetFastForward(options.fastForward);
-    const int framesBefore = app.FramesRun();
-    const long long skippedBefore = app.SkippedFrames();
+    frames.SetFastForward(options.fastForward);
+    const int framesBefore = frames.FramesRun();
+    const long long skippedBefore = frames.SkippedFrames();
     RunResult run;
     {
         SessionRun battle(scenario, options);
-        app.StepUntil([&] { return battle.Done(); }, options.maxFrames);
+        frames.StepUntil([&] { return battle.Done(); }, options.maxFrames);
         run = battle.Finish(options);
         // The battle's tasks end with their cancellation before the context goes.
-        app.StepFrames(1);
+        frames.StepFrames(1);
     }
-    run.frames = app.FramesRun() - framesBefore;
-    run.skippedFrames = app.SkippedFrames() - skippedBefore;
+    run.frames = frames.FramesRun() - framesBefore;
+    run.skippedFrames = frames.SkippedFrames() - skippedBefore;
     return run;
 }
 

@@ -14,7 +14,7 @@
 #include "battle/flow/BattleRunState.h"
 
 namespace Zelt::Engine {
-class HeadlessApplication;
+class HeadlessFrames;
 class IGameRandom;
 }
 
@@ -86,7 +86,7 @@ private:
 
 // One scripted battle as a session of its own: no scene, no wipe, no save store. The master data must
 // be loaded.
-RunResult RunSession(Engine::HeadlessApplication& app, const Scenario& scenario, const RunOptions& options);
+RunResult RunSession(Engine::HeadlessFrames& frames, const Scenario& scenario, const RunOptions& options);
 
 // The end-state helpers both runners share.
 namespace Detail {

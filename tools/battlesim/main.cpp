@@ -26,12 +26,12 @@
 #include "SessionRun.h"
 #include "Report.h"
 #include "Scenario.h"
-#include "engine/app/HeadlessApplication.h"
 #include "engine/assets/Stowage.h"
 #include "engine/prefs/MemoryPreferenceBackend.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
+#include "engine/scene/HeadlessFrames.h"
 #include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
 
@@ -78,9 +78,9 @@ bool ParseWhole(const std::string& text, long long min, long long max, long long
 }
 
 // A battle that throws did not end.
-Sim::RunResult RunGuarded(HeadlessApplication& app, const Sim::Scenario& scenario, const Sim::RunOptions& options) {
+Sim::RunResult RunGuarded(HeadlessFrames& frames, const Sim::Scenario& scenario, const Sim::RunOptions& options) {
     try {
-        return Sim::RunSession(app, scenario, options);
+        return Sim::RunSession(frames, scenario, options);
     } catch (const std::exception& e) {
         Sim::RunResult failed;
         failed.outcome = Sim::RunResult::Outcome::NotStarted;
@@ -193,7 +193,8 @@ int main(int argc, char** argv) {
     }
 
     App::Save::UserData::Instance().Initialize();
-    HeadlessApplication app;
+    // Frames only: battlesim draws nothing, so it links no display, sound or font library.
+    HeadlessFrames frames;
     Sim::RunOptions options;
     options.maxFrames = static_cast<int>(maxFrames);
     if (randomMode) {
@@ -204,7 +205,7 @@ int main(int argc, char** argv) {
         const auto started = std::chrono::steady_clock::now();
         for (long long i = 0; i < count; ++i) {
             scenario.seed = static_cast<int>(seed + i);
-            Sim::RunResult run = RunGuarded(app, scenario, options);
+            Sim::RunResult run = RunGuarded(frames, scenario, options);
             if (run.outcome != Sim::RunResult::Outcome::Finished) {
                 Log::Error("battlesim: battle " + std::to_string(i) + ": " + run.message);
                 std::_Exit(2);
@@ -223,7 +224,7 @@ int main(int argc, char** argv) {
         Log::RemoveSink(&terminal);
         std::_Exit(Log::ErrorCount() > 0 ? kErrorLogged : 0);
     }
-    Sim::RunResult run = RunGuarded(app, scenario, options);
+    Sim::RunResult run = RunGuarded(frames, scenario, options);
     int code = 0;
     switch (run.outcome) {
         case Sim::RunResult::Outcome::Finished:

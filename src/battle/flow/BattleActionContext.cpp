@@ -94,6 +94,7 @@ void BattleActionContext::ForEachCard(const std::function<void(const BattleCardP
 
 std::vector<BattleCardPtr> BattleActionContext::GetCardAll() const {
     std::vector<BattleCardPtr> cards;
+    cards.reserve(static_cast<std::size_t>(m_hand.Count() + m_deck.Count() + m_cemetery.Count()));
     ForEachCard([&](const BattleCardPtr& card) { cards.push_back(card); });
     return cards;
 }

@@ -8,6 +8,7 @@
 #include "engine/runtime/Guid.h"
 #include "engine/runtime/Log.h"
 #include "engine/text/NumberParse.h"
+#include "engine/task/FramePool.h"
 
 namespace Zelt::App::Battle {
 
@@ -37,7 +38,7 @@ void AttackPower::Recalculate() {
 
 BattleCardData::BattleCardData(std::string guid)
     : m_guid(std::move(guid)),
-      m_statusAffectAdditionalPackage(std::make_shared<StatusAffects::StatusAffectAdditionalPackage>()) {}
+      m_statusAffectAdditionalPackage(Engine::MakePooled<StatusAffects::StatusAffectAdditionalPackage>()) {}
 
 BattleCardData::BattleCardData(BattleActionContext& context, std::shared_ptr<const Card> mstCard,
                                std::shared_ptr<Save::Parameter::CardData> cardData,
@@ -47,7 +48,7 @@ BattleCardData::BattleCardData(BattleActionContext& context, std::shared_ptr<con
       m_mstCard(std::move(mstCard)),
       m_cardData(std::move(cardData)),
       m_mstCardAbilities(std::move(mstCardAbilities)),
-      m_statusAffectAdditionalPackage(std::make_shared<StatusAffects::StatusAffectAdditionalPackage>()),
+      m_statusAffectAdditionalPackage(Engine::MakePooled<StatusAffects::StatusAffectAdditionalPackage>()),
       m_ownerToken(ownerToken) {
     if (m_cardData) {
         m_name = m_cardData->GetName();
@@ -156,7 +157,7 @@ void BattleCardData::UpdateCardCondition() {
 }
 
 void BattleCardData::SetupUpdateCardConditionEvent() {
-    auto subscriptions = std::make_shared<Engine::CompositeDisposable>();
+    auto subscriptions = Engine::MakePooled<Engine::CompositeDisposable>();
     m_conditionSubscriptions = subscriptions;
     subscriptions->Add(m_context->Energy().CurrentCountRP().Subscribe([this](int) { UpdateCardCondition(); }));
     if (auto* partner = m_context->Partner()) {
@@ -224,22 +225,35 @@ Engine::Observable<int> BattleCardList::ObserveCountChanged(bool notifyCurrentCo
 void CardAbilityContainer::AddCardAbility(Condition condition, CardAbilityActionBase* ability,
                                           const std::string& actionTypeName) {
     ZELT_LOG_INFO("Add Ability:" + actionTypeName);
-    m_container[static_cast<int>(condition)].push_back(ability);
+    const int index = static_cast<int>(condition) + 1;
+    if (index >= 0 && index < kIndexedConditions) {
+        m_indexed[static_cast<std::size_t>(index)].push_back(ability);
+    } else {
+        m_others[static_cast<int>(condition)].push_back(ability);
+    }
 }
 
-bool CardAbilityContainer::TryFindCardAbilitys(Condition condition,
-                                               const std::vector<CardAbilityActionBase*>*& abilities) const {
-    auto found = m_container.find(static_cast<int>(condition));
-    abilities = found == m_container.end() ? nullptr : &found->second;
+const CardAbilityContainer::AbilityList* CardAbilityContainer::Find(Condition condition) const {
+    const int index = static_cast<int>(condition) + 1;
+    if (index >= 0 && index < kIndexedConditions) {
+        const auto& list = m_indexed[static_cast<std::size_t>(index)];
+        return list.empty() ? nullptr : &list;
+    }
+    auto found = m_others.find(static_cast<int>(condition));
+    return found == m_others.end() ? nullptr : &found->second;
+}
+
+bool CardAbilityContainer::TryFindCardAbilitys(Condition condition, const AbilityList*& abilities) const {
+    abilities = Find(condition);
     return abilities != nullptr;
 }
 
 bool CardAbilityContainer::TryFindCardAbility(Condition condition, AbilityType type,
                                               CardAbilityActionBase*& ability) const {
     ability = nullptr;
-    auto found = m_container.find(static_cast<int>(condition));
-    if (found == m_container.end()) return false;
-    for (auto* candidate : found->second) {
+    const AbilityList* found = Find(condition);
+    if (!found) return false;
+    for (auto* candidate : *found) {
         if (candidate && candidate->AbilityType() == type) {
             ability = candidate;
             return true;

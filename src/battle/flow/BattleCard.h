@@ -2,6 +2,7 @@
 // Cards inside one battle, their attack value, the observable piles, the registries of ability
 // objects and the notice a combatant shows for an ability.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "engine/rx/ReactiveProperty.h"
 #include "engine/rx/Subject.h"
 #include "engine/runtime/Random.h"
+#include "engine/task/FramePool.h"
 #include "master/records/Card.h"
 #include "master/records/CardAbility.h"
 #include "save/records/CardData.h"
@@ -44,6 +46,9 @@ enum class CardCondition : std::int32_t {
 class AttackPower {
 public:
     AttackPower(IToken* token, int basePower);
+    // Made and dropped with each card of a battle: the block comes from the frame pool.
+    static void* operator new(std::size_t size) { return Engine::detail::FramePool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { Engine::detail::FramePool::Free(block, size); }
     int BaseAttackPower() const { return m_basePower; }
     Engine::ReadOnlyReactiveProperty<int> PowerValueRP() const { return m_powerValueRP; }
     int Value() const { return m_powerValueRP.Value(); }
@@ -210,12 +215,19 @@ class CardAbilityContainer {
 public:
     using Condition = Mst::Class::CardAbility::CardAbilityCondition;
     using AbilityType = Mst::Class::CardAbility::CardAbilityType;
+    using AbilityList = Engine::PooledVector<CardAbilityActionBase*>;
     void AddCardAbility(Condition condition, CardAbilityActionBase* ability, const std::string& actionTypeName);
-    bool TryFindCardAbilitys(Condition condition, const std::vector<CardAbilityActionBase*>*& abilities) const;
+    // False (and no list) while nothing is filed under the trigger.
+    bool TryFindCardAbilitys(Condition condition, const AbilityList*& abilities) const;
     bool TryFindCardAbility(Condition condition, AbilityType type, CardAbilityActionBase*& ability) const;
 
 private:
-    std::map<int, std::vector<CardAbilityActionBase*>> m_container;
+    // The triggers' lists by value (InValid = -1 first), in pooled buffers; a value past them (none in
+    // the data today) keeps a list in the map.
+    static constexpr int kIndexedConditions = 16;
+    const AbilityList* Find(Condition condition) const;
+    std::array<AbilityList, kIndexedConditions> m_indexed;
+    std::map<int, AbilityList> m_others;
 };
 
 class CharmAbilityContainer {

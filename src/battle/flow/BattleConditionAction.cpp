@@ -26,14 +26,18 @@ bool EnemyGroupDestroyConditionData::IsValid() const {
 }
 
 bool CardGroupZeroDefeatConditionData::IsValid() const {
-    bool anyUsable = false;
-    m_context->ForEachCard([&](const BattleCardPtr& card) {
-        if (anyUsable || !card) return;
+    // Read by every polled wait that asks whether the battle has ended: it stops at the first usable card.
+    const auto usable = [](const BattleCardPtr& card) {
+        if (!card) return false;
         const bool sabotage =
             card->MstCard() && card->MstCard()->Category() == Mst::Class::Card::CardCategory::Sabotage;
-        if (card->CardCondition() != CardCondition::IsInvalid && !sabotage) anyUsable = true;
-    });
-    return !anyUsable;
+        return card->CardCondition() != CardCondition::IsInvalid && !sabotage;
+    };
+    for (const BattleCardList* pile : {&m_context->Hand(), &m_context->Deck(), &m_context->Cemetery()}) {
+        for (int i = 0; i < pile->Count(); ++i)
+            if (usable((*pile)[i])) return false;
+    }
+    return true;
 }
 
 bool TokenDeathConditionData::IsValid() const { return m_token->IsDead(); }

@@ -43,10 +43,10 @@ Engine::Task<> CardAbilityAffectAction::ExecuteCardAbilityTask(Condition conditi
 }
 
 Engine::Task<> CardAbilityAffectAction::ExecuteCardAbilityTask(Condition condition, Engine::CancellationToken ct) {
-    const std::vector<CardAbilityActionBase*>* list = nullptr;
+    const CardAbilityContainer::AbilityList* list = nullptr;
     if (!m_cardAbilityContainer.TryFindCardAbilitys(condition, list)) co_return;
     // A copy: an object may be filed while the list runs.
-    const std::vector<CardAbilityActionBase*> objects = *list;
+    const CardAbilityContainer::AbilityList objects = *list;
     for (auto* object : objects) {
         if (!object) continue;
         ZELT_LOG_INFO("<color=yellow>カードアビリティ実行[複数]:" + object->ActionTypeName() + "</color>");

@@ -11,6 +11,7 @@
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
 #include "save/store/UserData.h"
+#include "engine/task/FramePool.h"
 
 namespace Zelt::App::Battle {
 
@@ -26,8 +27,8 @@ bool CardMakeAction::TryMakeBattleCardData(std::shared_ptr<Save::Parameter::Card
     std::vector<Helper::MstPtr<MstCardAbility>> abilities;
     if (!Helper::MstCardAbilityFinder::TryFindMsts(cardData->GetAbilityIDs(), abilities)) return false;
 
-    auto card = std::make_shared<BattleCardData>(*m_context, mstCard, std::move(cardData), std::move(abilities),
-                                                 m_context->Partner());
+    auto card = Engine::MakePooled<BattleCardData>(*m_context, mstCard, std::move(cardData), std::move(abilities),
+                                                   m_context->Partner());
     ZELT_LOG_INFO("カード情報生成：ID[" + mstCard->ID().Str() + "] 名前[" + card->Name() + "]");
 
     const auto& mstAbilities = card->MstCardAbilities();

@@ -14,6 +14,7 @@
 #include "battle/flow/CardMoveActions.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Log.h"
+#include "engine/task/FramePool.h"
 #include "engine/text/EnumNames.h"
 
 namespace Zelt::App::Battle {
@@ -92,7 +93,9 @@ Engine::Task<> CardUsingAction::ExecuteAbilityAsync(CardAbilityAffectAction* act
                                                     bool isFirstExecute) {
     m_onStartReserveCardUsing.OnNext(card);
     const Engine::CancellationToken ct = m_context.DestroyCancelToken;
-    std::vector<CardAbilityRecordPtr> abilities = card->MstCardAbilities();
+    // A working copy for this use, in a pooled buffer (a play must not allocate for it).
+    const auto& records = card->MstCardAbilities();
+    Engine::PooledVector<CardAbilityRecordPtr> abilities(records.begin(), records.end());
 
     if (!abilities.empty() && abilities.front() && abilities.front()->IsCardUseEffectBeforeAbility()) {
         m_onBeforeCardUsingEffectAbility.OnNext(card);

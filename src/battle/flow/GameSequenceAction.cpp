@@ -44,16 +44,17 @@ void GameSequenceAction::RegisterOrder(OrderPtr actionOrder) {
 }
 
 int GameSequenceAction::FirstSlotOf(const IManageable& token, int from, int to, int step) const {
+    // Asked for every combatant at every step of a turn: the combatant's GUID is read once per search.
+    const std::string& guid = token.Guid();
     for (int slot = from; step > 0 ? slot <= to : slot >= to; slot += step) {
-        if (FirstOrderOf(token, slot)) return slot;
+        if (FirstOrderOf(guid, slot)) return slot;
     }
     return -1;
 }
 
-const GameSequenceAction::OrderPtr* GameSequenceAction::FirstOrderOf(const IManageable& token,
-                                                                     int slot) const {
+const GameSequenceAction::OrderPtr* GameSequenceAction::FirstOrderOf(const std::string& guid, int slot) const {
     for (const auto& order : m_actionOrders[static_cast<std::size_t>(slot)]) {
-        if (order && order->Token().Guid() == token.Guid()) return &order;
+        if (order && order->Token().Guid() == guid) return &order;
     }
     return nullptr;
 }

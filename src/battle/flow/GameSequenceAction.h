@@ -10,6 +10,7 @@
 #include "battle/flow/BattleEnums.h"
 #include "battle/flow/IAction.h"
 #include "battle/flow/IActionOrder.h"
+#include "engine/task/FramePool.h"
 #include "engine/task/Task.h"
 
 namespace Zelt::App::Battle {
@@ -22,7 +23,8 @@ class GameSequenceAction final : public IAction<BattleActionContext> {
 public:
     using IActionOrder = TokenActionOrder::IActionOrder;
     using OrderPtr = std::shared_ptr<IActionOrder>;
-    using OrderList = std::vector<OrderPtr>;
+    // The slots refill every turn: their buffers come from the pool, so a new battle reuses them.
+    using OrderList = Engine::PooledVector<OrderPtr>;
 
     explicit GameSequenceAction(BattleActionContext& context);
 
@@ -74,13 +76,13 @@ private:
     void RegisterOrder(OrderPtr actionOrder);
     // The first slot from..to (stepping by step) that holds an order of the combatant, or -1.
     int FirstSlotOf(const IManageable& token, int from, int to, int step) const;
-    const OrderPtr* FirstOrderOf(const IManageable& token, int slot) const;
+    const OrderPtr* FirstOrderOf(const std::string& guid, int slot) const;
     template <class T>
     bool Find(const IManageable& token, int from, int to, int step, std::shared_ptr<T>& result) const {
         result.reset();
         const int slot = FirstSlotOf(token, from, to, step);
         if (slot < 0) return false;
-        result = std::dynamic_pointer_cast<T>(*FirstOrderOf(token, slot));
+        result = std::dynamic_pointer_cast<T>(*FirstOrderOf(token.Guid(), slot));
         return true;
     }
 

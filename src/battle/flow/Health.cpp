@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "battle/tokens/Token.h"
+#include "engine/task/FramePool.h"
 #include "engine/text/NumberParse.h"
 #include "save/store/UserData.h"
 
@@ -57,7 +58,7 @@ void Health::TakeHeal(int value) {
 void Health::ForceSetHealth(int value, TokenOperator::Token* attackedToken) {
     m_currentValueRP.SetValue(std::clamp(value, 0, std::max(m_max, 0)));
     m_isAliveRP.SetValue(value > 0);
-    if (!IsAlive()) m_lastDamage = std::make_shared<DamageResult>(0, attackedToken);
+    if (!IsAlive()) m_lastDamage = Engine::MakePooled<DamageResult>(0, attackedToken);
 }
 
 }  // namespace Zelt::App::Battle

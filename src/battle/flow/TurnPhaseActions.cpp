@@ -22,6 +22,7 @@
 #include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/Token.h"
 #include "battle/view/ViewContract.h"
+#include "engine/task/FramePool.h"
 #include "engine/task/Waits.h"
 #include "master/records/CardAbility.h"
 
@@ -211,7 +212,7 @@ Engine::Task<> PlayerTurnEndAction::ExecuteAsync() {
     }
 
     BattleCardList& hand = m_context->Hand();
-    std::vector<BattleCardPtr> snapshot;
+    Engine::PooledVector<BattleCardPtr> snapshot;
     snapshot.reserve(static_cast<std::size_t>(hand.Count()));
     for (int i = 0; i < hand.Count(); ++i) snapshot.push_back(hand[i]);
     m_tasks.clear();

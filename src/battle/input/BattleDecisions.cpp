@@ -102,17 +102,17 @@ bool BattleDecisions::LayerReady(DecisionKind kind) const {
 DecisionKind BattleDecisions::Pending() const {
     // The search asks inside the rules' own step, even the step that decides the battle.
     if (LayerReady(DecisionKind::DeckSearch)) return DecisionKind::DeckSearch;
-    if (IsBattleEnd()) return DecisionKind::None;
+    // The end of the battle is read only once a layer asks: it is the dearer test.
     for (DecisionKind kind : {DecisionKind::Target, DecisionKind::HandChoice,
                               DecisionKind::DeckTopView, DecisionKind::SpecialRow, DecisionKind::Turn})
-        if (LayerReady(kind)) return kind;
+        if (LayerReady(kind)) return IsBattleEnd() ? DecisionKind::None : kind;
     return DecisionKind::None;
 }
 
 Engine::Task<> BattleDecisions::WaitDecisionAsync(Engine::CancellationToken token, bool orTurnEnd) {
     auto ready = Engine::WaitUntil(
         [this, orTurnEnd] {
-            return (orTurnEnd && !m_state->turnActive) || IsBattleEnd() || Pending() != DecisionKind::None;
+            return (orTurnEnd && !m_state->turnActive) || Pending() != DecisionKind::None || IsBattleEnd();
         },
         token);
     co_await ready;

@@ -3,6 +3,7 @@
 #include "core/input/InputActionExtensions.h"
 #include "core/input/InputPredicateUtility.h"
 #include "engine/runtime/Errors.h"
+#include "engine/task/FramePool.h"
 
 namespace Zelt::App::Battle {
 
@@ -99,15 +100,22 @@ void BattleInputData::UpdateStart(Engine::Lifetime& addToTarget) {
 }
 
 BattleInputData::InputLayer& BattleInputData::AddLayer(std::type_index type) {
-    auto layer = std::make_shared<InputLayer>();
+    auto layer = Engine::MakePooled<InputLayer>();
     auto [it, added] = m_inputLayers.emplace(type, layer);
     if (!added) throw Engine::DuplicateKeyError(std::string("An input layer is already registered for ") + type.name());
     return *it->second;
 }
 
 BattleInputData::InputLayer* BattleInputData::GetLayer(const LayerHandler& handler) const {
-    auto found = m_inputLayers.find(handler.LayerType());
-    return found == m_inputLayers.end() ? nullptr : found->second.get();
+    // Polled readiness asks for the same layer frame after frame: the last one found answers without
+    // hashing the type's name. Layers are only ever added, so a found layer stays valid.
+    const std::type_index type = handler.LayerType();
+    if (m_lastLayer && m_lastLayerType == type) return m_lastLayer;
+    auto found = m_inputLayers.find(type);
+    if (found == m_inputLayers.end()) return nullptr;
+    m_lastLayerType = type;
+    m_lastLayer = found->second.get();
+    return m_lastLayer;
 }
 
 void BattleInputData::PushInputLayer(std::type_index type, LayerScope& layerScope) {

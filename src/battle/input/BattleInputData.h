@@ -302,6 +302,8 @@ private:
     Engine::InputAction* m_rightTrigger = nullptr;
     Engine::InputAction* m_scroll = nullptr;
     std::unordered_map<std::type_index, std::shared_ptr<InputLayer>> m_inputLayers;
+    mutable std::type_index m_lastLayerType{typeid(void)};
+    mutable InputLayer* m_lastLayer = nullptr;
     std::vector<std::pair<std::type_index, LayerScope>> m_layerStack;
     Engine::Subject<std::optional<std::type_index>> m_onChangedLayer;
     std::optional<std::type_index> m_executeType;

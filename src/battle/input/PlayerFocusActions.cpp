@@ -7,6 +7,7 @@
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Errors.h"
 #include "save/store/UserData.h"
+#include "engine/task/FramePool.h"
 
 namespace Zelt::App::Battle {
 
@@ -155,7 +156,7 @@ BattleCardPtr PlayerFocusHandCardAction::OnFocusItem(int index) {
     SetSpecialCards();
     const int specials = static_cast<int>(m_specialIDs.size());
     if (index < 0) return nullptr;
-    if (index < specials) return std::make_shared<BattleCardData>(m_specialIDs[static_cast<std::size_t>(index)]);
+    if (index < specials) return Engine::MakePooled<BattleCardData>(m_specialIDs[static_cast<std::size_t>(index)]);
     if (index < specials + HandCount()) return m_context->Hand()[index - specials];
     return nullptr;
 }

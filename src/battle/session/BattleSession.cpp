@@ -39,6 +39,7 @@
 #include "battle/tokens/TokenReaction.h"
 #include "battle/view/HeadlessViewSet.h"
 #include "engine/runtime/Log.h"
+#include "engine/task/FramePool.h"
 #include "master/records/Buff.h"
 #include "master/records/MstMemoryManager.h"
 
@@ -88,58 +89,59 @@ bool BattleSession::Build() {
     const auto& map = m_setup.run.map;
     const auto& battleSave = m_setup.run.battle;
     const std::string characterID = map ? map->PlayableCharacterID() : std::string();
+    // The builders and actions come from the pool: the next battle reuses this one's blocks.
     m_builders = {
-        std::make_shared<ContextBuilder::PartnerDataBuilder>(characterID, map, battleSave ? battleSave->Energy() : 0,
+        Engine::MakePooled<ContextBuilder::PartnerDataBuilder>(characterID, map, battleSave ? battleSave->Energy() : 0,
                                                              m_tokenReactionScheduler.get()),
-        std::make_shared<ContextBuilder::EnemyDataBuilder>(mstBattle->SpawnEnemyID().Str(), m_setup.isCleared,
+        Engine::MakePooled<ContextBuilder::EnemyDataBuilder>(mstBattle->SpawnEnemyID().Str(), m_setup.isCleared,
                                                            m_setup.enemyKillCount),
-        std::make_shared<ContextBuilder::DeckBuilder>(m_setup.run.deck),
+        Engine::MakePooled<ContextBuilder::DeckBuilder>(m_setup.run.deck),
     };
 
     auto& ctx = *context;
-    auto result = std::make_shared<BattleResultAction>(ctx);
-    auto start = std::make_shared<BattleStartAction>(ctx, m_builders);
-    auto toCemetery = std::make_shared<CardToCemeteryAction>(ctx, token);
-    auto charmAffect = std::make_shared<CharmAbilityAffectAction>(ctx, *m_charmAbilityContainer);
-    auto firstTurn = std::make_shared<PartnerFirstTurnStatusAffectAction>(ctx);
+    auto result = Engine::MakePooled<BattleResultAction>(ctx);
+    auto start = Engine::MakePooled<BattleStartAction>(ctx, m_builders);
+    auto toCemetery = Engine::MakePooled<CardToCemeteryAction>(ctx, token);
+    auto charmAffect = Engine::MakePooled<CharmAbilityAffectAction>(ctx, *m_charmAbilityContainer);
+    auto firstTurn = Engine::MakePooled<PartnerFirstTurnStatusAffectAction>(ctx);
 
     // The registry in its fixed order; the actions that are not built yet are left out.
     std::vector<ActionContextBase<BattleActionContext>::ActionPtr> actions{
-        std::make_shared<BattleConditionAction>(),
+        Engine::MakePooled<BattleConditionAction>(),
         result,
         start,
-        std::make_shared<EnemyTurnEndAction>(ctx),
-        std::make_shared<EnemyTurnStartAction>(ctx),
-        std::make_shared<PlayerTurnStartAction>(ctx),
-        std::make_shared<PlayerTurnEndAction>(ctx),
-        std::make_shared<GameSequenceAction>(ctx),
-        std::make_shared<TimelineExecuteAction>(),
-        std::make_shared<BaseTimelineExecuteAction>(mstBattle->SpawnEnemyID().Str()),
-        std::make_shared<CommunicationAction>(nullptr, &ctx),
-        std::make_shared<HUDChangeAction>(ctx),
-        std::make_shared<CardChoiceAction>(ctx),
-        std::make_shared<CardDrawAction>(ctx),
-        std::make_shared<CardDrawMultiAction>(ctx),
-        std::make_shared<CardMakeAction>(ctx),
-        std::make_shared<CardDestroyAction>(ctx),
+        Engine::MakePooled<EnemyTurnEndAction>(ctx),
+        Engine::MakePooled<EnemyTurnStartAction>(ctx),
+        Engine::MakePooled<PlayerTurnStartAction>(ctx),
+        Engine::MakePooled<PlayerTurnEndAction>(ctx),
+        Engine::MakePooled<GameSequenceAction>(ctx),
+        Engine::MakePooled<TimelineExecuteAction>(),
+        Engine::MakePooled<BaseTimelineExecuteAction>(mstBattle->SpawnEnemyID().Str()),
+        Engine::MakePooled<CommunicationAction>(nullptr, &ctx),
+        Engine::MakePooled<HUDChangeAction>(ctx),
+        Engine::MakePooled<CardChoiceAction>(ctx),
+        Engine::MakePooled<CardDrawAction>(ctx),
+        Engine::MakePooled<CardDrawMultiAction>(ctx),
+        Engine::MakePooled<CardMakeAction>(ctx),
+        Engine::MakePooled<CardDestroyAction>(ctx),
         toCemetery,
-        std::make_shared<CardToExcludeAction>(ctx, token),
-        std::make_shared<CardToAssignmentAction>(ctx, token),
-        std::make_shared<CardUsingAction>(ctx),
-        std::make_shared<CardReplenishAction>(ctx),
-        std::make_shared<CardDeckMenuAction>(ctx),
-        std::make_shared<CardCemeteryMenuAction>(ctx),
-        std::make_shared<CardExcludeMenuAction>(ctx),
-        std::make_shared<CardAssignmentMenuAction>(ctx),
-        std::make_shared<AssignmentToUsedAssignmentAction>(ctx),
-        std::make_shared<CardDiscardAction>(*toCemetery),
-        std::make_shared<CardToDeckAction>(ctx, token),
-        std::make_shared<CardDeckSearchMenuAction>(ctx),
-        std::make_shared<DeckToHandAction>(ctx, token),
-        std::make_shared<CardScrollAction>(ctx),
-        std::make_shared<SpecialCardDrawAction>(ctx),
-        std::make_shared<SpecialCardUsingAction>(ctx),
-        std::make_shared<CardAbilityAffectAction>(ctx, *m_cardAbilityContainer),
+        Engine::MakePooled<CardToExcludeAction>(ctx, token),
+        Engine::MakePooled<CardToAssignmentAction>(ctx, token),
+        Engine::MakePooled<CardUsingAction>(ctx),
+        Engine::MakePooled<CardReplenishAction>(ctx),
+        Engine::MakePooled<CardDeckMenuAction>(ctx),
+        Engine::MakePooled<CardCemeteryMenuAction>(ctx),
+        Engine::MakePooled<CardExcludeMenuAction>(ctx),
+        Engine::MakePooled<CardAssignmentMenuAction>(ctx),
+        Engine::MakePooled<AssignmentToUsedAssignmentAction>(ctx),
+        Engine::MakePooled<CardDiscardAction>(*toCemetery),
+        Engine::MakePooled<CardToDeckAction>(ctx, token),
+        Engine::MakePooled<CardDeckSearchMenuAction>(ctx),
+        Engine::MakePooled<DeckToHandAction>(ctx, token),
+        Engine::MakePooled<CardScrollAction>(ctx),
+        Engine::MakePooled<SpecialCardDrawAction>(ctx),
+        Engine::MakePooled<SpecialCardUsingAction>(ctx),
+        Engine::MakePooled<CardAbilityAffectAction>(ctx, *m_cardAbilityContainer),
     };
     for (auto& ability : CardAbilityCatalogue::CreateCardAbilities(ctx, *m_cardAbilityContainer))
         actions.push_back(std::move(ability));
@@ -149,28 +151,28 @@ bool BattleSession::Build() {
     auto& battleInput = *m_input;
     if (!m_setup.messages) m_messages = std::make_unique<Engine::MessageBroker>();
     battleInput.SetBroker(m_setup.messages ? *m_setup.messages : *m_messages);
-    actions.push_back(std::make_shared<PlayerFocusFieldEnemyAction>(ctx));
-    actions.push_back(std::make_shared<PlayerFocusHandCardAction>(ctx));
-    actions.push_back(std::make_shared<PlayerFocusHandNormalCardAction>(ctx));
-    actions.push_back(std::make_shared<PlayerFocusSpecialCardAction>(ctx));
-    actions.push_back(std::make_shared<PlayerConfirmFieldAffectAction>(ctx, battleInput));
-    actions.push_back(std::make_shared<PlayerThinkingFieldAffectAction>(ctx, battleInput));
-    actions.push_back(std::make_shared<PlayerThinkingHandAction>(ctx, battleInput));
-    actions.push_back(std::make_shared<PlayerThinkingHandDiscardAction>(ctx, battleInput));
-    actions.push_back(std::make_shared<PlayerThinkingHandSelectAction>(ctx, battleInput));
-    actions.push_back(std::make_shared<PlayerThinkingDeckTopViewAction>(ctx, battleInput));
-    actions.push_back(std::make_shared<PlayerThinkingSpecialCardAction>(ctx, battleInput));
-    actions.push_back(std::make_shared<EnemySpawnAction>(ctx, m_tokenReactionScheduler.get(), mstBattle->Level()));
-    actions.push_back(std::make_shared<EnemyThinkingAction>(ctx));
-    actions.push_back(std::make_shared<EnemyStatusAffectAction>(ctx));
-    actions.push_back(std::make_shared<PartnerSpawnAction>(ctx));
-    actions.push_back(std::make_shared<PartnerStatusAffectAction>(ctx));
+    actions.push_back(Engine::MakePooled<PlayerFocusFieldEnemyAction>(ctx));
+    actions.push_back(Engine::MakePooled<PlayerFocusHandCardAction>(ctx));
+    actions.push_back(Engine::MakePooled<PlayerFocusHandNormalCardAction>(ctx));
+    actions.push_back(Engine::MakePooled<PlayerFocusSpecialCardAction>(ctx));
+    actions.push_back(Engine::MakePooled<PlayerConfirmFieldAffectAction>(ctx, battleInput));
+    actions.push_back(Engine::MakePooled<PlayerThinkingFieldAffectAction>(ctx, battleInput));
+    actions.push_back(Engine::MakePooled<PlayerThinkingHandAction>(ctx, battleInput));
+    actions.push_back(Engine::MakePooled<PlayerThinkingHandDiscardAction>(ctx, battleInput));
+    actions.push_back(Engine::MakePooled<PlayerThinkingHandSelectAction>(ctx, battleInput));
+    actions.push_back(Engine::MakePooled<PlayerThinkingDeckTopViewAction>(ctx, battleInput));
+    actions.push_back(Engine::MakePooled<PlayerThinkingSpecialCardAction>(ctx, battleInput));
+    actions.push_back(Engine::MakePooled<EnemySpawnAction>(ctx, m_tokenReactionScheduler.get(), mstBattle->Level()));
+    actions.push_back(Engine::MakePooled<EnemyThinkingAction>(ctx));
+    actions.push_back(Engine::MakePooled<EnemyStatusAffectAction>(ctx));
+    actions.push_back(Engine::MakePooled<PartnerSpawnAction>(ctx));
+    actions.push_back(Engine::MakePooled<PartnerStatusAffectAction>(ctx));
     actions.push_back(firstTurn);
-    actions.push_back(std::make_shared<FamiliarSpawnAction>(ctx, m_tokenReactionScheduler.get()));
-    actions.push_back(std::make_shared<FamiliarReturnAction>(ctx));
-    actions.push_back(std::make_shared<TokenReactionScheduleAction>(ctx, token, *m_tokenReactionScheduler));
-    actions.push_back(std::make_shared<PartnerDamageSuppressAction>());
-    actions.push_back(std::make_shared<BattleRewardGetAction>(ctx, m_setup.rewardPack, m_setup.isLastBattle,
+    actions.push_back(Engine::MakePooled<FamiliarSpawnAction>(ctx, m_tokenReactionScheduler.get()));
+    actions.push_back(Engine::MakePooled<FamiliarReturnAction>(ctx));
+    actions.push_back(Engine::MakePooled<TokenReactionScheduleAction>(ctx, token, *m_tokenReactionScheduler));
+    actions.push_back(Engine::MakePooled<PartnerDamageSuppressAction>());
+    actions.push_back(Engine::MakePooled<BattleRewardGetAction>(ctx, m_setup.rewardPack, m_setup.isLastBattle,
                                                               m_setup.isLastMap));
     ctx.RegisterRange(actions);
 

@@ -39,9 +39,10 @@ Enemy::Enemy(int maxHp, int hp, int money, BattleActionContext* context, int spa
 
 Enemy::~Enemy() { DisposeUpdateEvent(); }
 
-void Enemy::SetNextActions(std::vector<EnemyActionOrderPtr> orders) {
+void Enemy::SetNextActions(const std::vector<EnemyActionOrderPtr>& orders) {
     if (orders.empty()) return;
-    LatestNextActionOrders = std::move(orders);
+    // Copied into the list's own buffer, which every turn reuses.
+    if (&orders != &LatestNextActionOrders) LatestNextActionOrders.assign(orders.begin(), orders.end());
     m_onAfterUpdateNextActionFirst.OnNext(LatestNextActionOrders.front());
 }
 

@@ -52,7 +52,7 @@ public:
     std::vector<EnemyActionOrderPtr> LatestNextActionOrders;
 
     // Stores the orders (never empty) and announces the new first one.
-    void SetNextActions(std::vector<EnemyActionOrderPtr> orders);
+    void SetNextActions(const std::vector<EnemyActionOrderPtr>& orders);
     // An order started: the action for the voice, then the first next order leaves its intent.
     void RemovedEnemyAction(MstEnemyActionPtr enemyAction, MstEnemyActionPatternPtr pattern, bool isSingleAction);
     bool AnyPlayerDamageNextAction() const;

@@ -13,6 +13,7 @@
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
+#include "engine/task/FramePool.h"
 #include "engine/task/WhenAll.h"
 #include "engine/text/NumberParse.h"
 
@@ -143,7 +144,7 @@ Engine::Task<> EnemyAttackActionOrder::AttackFunc::Execute(int previewValue) {
     auto& order = *m_enemyActionOrder;
     EnemyPtr enemy = order.EnemyPointer();
     const auto& action = *order.EnemyAction();
-    auto result = std::make_shared<DamageResultByAttackOption>(previewValue, enemy.get(), action.AttackOption());
+    auto result = Engine::MakePooled<DamageResultByAttackOption>(previewValue, enemy.get(), action.AttackOption());
     // Every target but the enemy itself means the partner.
     TokenOperator::Token* target = action.Target() == TargetType::Self
                                        ? static_cast<TokenOperator::Token*>(enemy.get())

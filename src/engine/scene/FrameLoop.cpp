@@ -118,8 +118,11 @@ LoopState& L() {
 }
 
 void RunHooks(FrameStep step) {
+    const std::shared_ptr<HookList>& held = L().steps[static_cast<std::size_t>(step)];
+    // Most steps have no hook headless: they cost no reference count.
+    if (held->hooks.empty() && held->added.empty()) return;
     // Held: FrameLoop::Reset cannot run in a frame, but the list must outlive its run whatever happens.
-    std::shared_ptr<HookList> list = L().steps[static_cast<std::size_t>(step)];
+    std::shared_ptr<HookList> list = held;
     list->Run();
 }
 

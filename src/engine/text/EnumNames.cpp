@@ -120,6 +120,8 @@ bool TryParseEnumBits(const EnumInfo& info, std::string_view text, EnumParseOpti
                       std::uint64_t& bits) {
     const std::string trimmed = Trim(text);
     if (!options.allowList) return ParseOne(info, trimmed, options, bits);
+    // A single name (the common case, read while battles run) needs no list of pieces.
+    if (trimmed.find(',') == std::string::npos) return ParseOne(info, trimmed, options, bits);
     std::uint64_t combined = 0;
     for (const std::string& piece : Split(trimmed, ",")) {
         std::uint64_t one = 0;

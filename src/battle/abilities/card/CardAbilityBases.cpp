@@ -9,6 +9,7 @@
 #include "battle/tokens/Token.h"
 #include "battle/tokens/TokenReaction.h"
 #include "engine/runtime/Errors.h"
+#include "engine/task/FramePool.h"
 #include "engine/task/Waits.h"
 #include "battle/flow/TurnPhaseActions.h"
 
@@ -91,7 +92,7 @@ std::shared_ptr<DamageResult> CreateDamageResult(BattleCardData* card, const Mst
     const bool fixedValue = !card || !card->MstCard() || card->EqualCategory(Card::CardCategory::Assignment);
     // The attack power is read now, with every change the card has taken so far.
     const int value = fixedValue ? cardAbility.EffectValueInt() : card->AttackPower().Value();
-    return std::make_shared<DamageResultByCardAbility>(value, attackedToken, card,
+    return Engine::MakePooled<DamageResultByCardAbility>(value, attackedToken, card,
                                                        cardAbility.EffectValue2AttackOption());
 }
 
@@ -124,7 +125,7 @@ Engine::Task<> DamagedPlayerTask(BattleActionContext& context, ReactionPtr react
     Token* partner = PartnerToken(context);
     if (!partner || !cardAbility) co_return;
     // The record's own value, whatever the card: the partner hits itself.
-    auto result = std::make_shared<DamageResultByCardAbility>(cardAbility->EffectValueInt(), partner, card.get(),
+    auto result = Engine::MakePooled<DamageResultByCardAbility>(cardAbility->EffectValueInt(), partner, card.get(),
                                                               cardAbility->EffectValue2AttackOption());
     std::string reaction = GetTargetReactionGroupID(card.get(), *cardAbility, reactionData.get());
     auto hit = partner->TakeDamageTask(result, Engine::CancellationToken{}, std::move(reaction),
@@ -186,7 +187,7 @@ Engine::Task<> AssignmentDamageTask(BattleActionContext& context, int damage, st
     if (cardAbility.Target() != Target::RandomEnemy) co_return;
     Token* enemy = nullptr;
     if (!FieldEnemies::TryGetRandomAliveEnemy(context, enemy)) co_return;
-    auto result = std::make_shared<DamageResultByCardAbility>(damage, PartnerToken(context), card.get(),
+    auto result = Engine::MakePooled<DamageResultByCardAbility>(damage, PartnerToken(context), card.get(),
                                                               cardAbility.EffectValue2AttackOption());
     auto hit = enemy->TakeDamageTask(result, Engine::CancellationToken{}, std::move(reactionGroupID),
                                      DamagedOption::ImmediateReaction);
@@ -196,7 +197,7 @@ Engine::Task<> AssignmentDamageTask(BattleActionContext& context, int damage, st
 void ReduceHP(BattleActionContext& context, int reduceValue) {
     Token* partner = PartnerToken(context);
     if (!partner) return;
-    auto result = std::make_shared<DamageResult>(reduceValue, partner);
+    auto result = Engine::MakePooled<DamageResult>(reduceValue, partner);
     partner->Health().TakeDamage(result, *partner);
 }
 

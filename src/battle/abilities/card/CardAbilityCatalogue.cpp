@@ -34,6 +34,7 @@
 #include "battle/abilities/card/UsingHealCardAbility.h"
 #include "battle/abilities/card/UsingRemoveCardAbility.h"
 #include "battle/flow/BattleActionContext.h"
+#include "engine/task/FramePool.h"
 
 namespace Zelt::App::Battle {
 
@@ -108,9 +109,9 @@ template <class A>
 std::pair<std::string_view, Factory> Made(std::string_view name) {
     return {name, [](BattleActionContext& context, CardAbilityContainer& container) {
                 if constexpr (std::is_constructible_v<A, BattleActionContext&, CardAbilityContainer&>) {
-                    return std::shared_ptr<IAction<BattleActionContext>>(std::make_shared<A>(context, container));
+                    return std::shared_ptr<IAction<BattleActionContext>>(Engine::MakePooled<A>(context, container));
                 } else {
-                    return std::shared_ptr<IAction<BattleActionContext>>(std::make_shared<A>(container));
+                    return std::shared_ptr<IAction<BattleActionContext>>(Engine::MakePooled<A>(container));
                 }
             }};
 }

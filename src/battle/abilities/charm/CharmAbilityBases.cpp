@@ -13,6 +13,7 @@
 #include "battle/flow/helper/MstFinders.h"
 #include "battle/tokens/Token.h"
 #include "battle/tokens/TokenReaction.h"
+#include "engine/task/FramePool.h"
 #include "engine/text/EnumNames.h"
 #include "engine/text/Format.h"
 #include "engine/runtime/Log.h"
@@ -135,7 +136,7 @@ Engine::Task<> DamageCharmAbilityBase::OnDamagedRandomEnemyTask(BattleActionCont
                                                                 std::string reactionGroupID) {
     TokenOperator::EnemyPtr enemy;
     if (!context.FieldEnemies().TryGetRandomAliveEnemy(enemy) || !enemy) co_return;
-    auto result = std::make_shared<DamageResult>(ability->ParseTypeValue<int>(0), &TokenOperator::EmptyToken::Instance());
+    auto result = Engine::MakePooled<DamageResult>(ability->ParseTypeValue<int>(0), &TokenOperator::EmptyToken::Instance());
     auto hit = enemy->TakeDamageTask(std::move(result), context.DestroyCancelToken, std::move(reactionGroupID),
                                      DamagedOption::ImmediateReaction);
     co_await hit;
@@ -148,7 +149,7 @@ Engine::Task<> DamageCharmAbilityBase::OnDamagedAllEnemyTask(BattleActionContext
     for (const auto& enemy : context.FieldEnemies().AliveEnemies()) snapshot.push_back(enemy);
     for (const auto& enemy : snapshot) {
         auto result =
-            std::make_shared<DamageResult>(ability->ParseTypeValue<int>(0), &TokenOperator::EmptyToken::Instance());
+            Engine::MakePooled<DamageResult>(ability->ParseTypeValue<int>(0), &TokenOperator::EmptyToken::Instance());
         auto hit = enemy->TakeDamageTask(std::move(result), context.DestroyCancelToken, reactionGroupID,
                                          DamagedOption::ImmediateReaction);
         co_await hit;

@@ -5,6 +5,7 @@
 #include "battle/abilities/charm/PassiveCharmAbilities.h"
 #include "battle/abilities/charm/TurnCharmAbilities.h"
 #include "battle/flow/BattleCard.h"
+#include "engine/task/FramePool.h"
 
 namespace Zelt::App::Battle::CharmAbility {
 
@@ -14,7 +15,7 @@ template <class... T>
 std::vector<std::shared_ptr<IAction<BattleActionContext>>> Make(CharmAbilityContainer& container) {
     std::vector<std::shared_ptr<IAction<BattleActionContext>>> made;
     made.reserve(sizeof...(T));
-    (made.push_back(std::make_shared<T>(container)), ...);
+    (made.push_back(Engine::MakePooled<T>(container)), ...);
     return made;
 }
 

@@ -40,6 +40,16 @@ std::vector<MstEnemyActionFinder::PatternPtr>& MstEnemyActionFinder::EnemyAction
     return cache;
 }
 
+std::vector<MstEnemyActionFinder::PatternPtr>& MstEnemyActionFinder::PatternRowsCache() {
+    static std::vector<PatternPtr> cache;
+    return cache;
+}
+
+std::vector<MstEnemyActionFinder::PatternPtr>& MstEnemyActionFinder::FirstPassCache() {
+    static std::vector<PatternPtr> cache;
+    return cache;
+}
+
 template <class T>
 T MstEnemyActionFinder::Parse(std::string_view value, T defaultValue) {
     if constexpr (std::is_same_v<T, double>) {
@@ -63,20 +73,22 @@ bool MstEnemyActionFinder::TryFindMst(BattleActionContext& context, const TokenO
     mstEnemyActionPattern = nullptr;
     results = std::span<const ActionPtr>(actions);
 
-    const std::string patternID = enemy.MstEnemy() ? enemy.MstEnemy()->ActionPatternID().Str() : std::string();
+    // The enemy holds its row, so the ID's text outlives the search.
+    const std::string_view patternID =
+        enemy.MstEnemy() ? enemy.MstEnemy()->ActionPatternID().View() : std::string_view();
     // The range points into the table, so the table is held while it is read.
     auto table = MstMemoryManager::Instance().IsDatabaseAvailable() ? MstMemoryManager::EnemyActionPattern() : nullptr;
     PatternRange rows;
     if (table) rows = table->FindByPatternID(MstString::Borrow(patternID));
     if (rows.Count() == 0) {
-        Engine::Log::Error("<color=red>マスターデータ取得失敗：エネミー行動パターン[" + patternID + "]</color>");
+        Engine::Log::Error("<color=red>マスターデータ取得失敗：エネミー行動パターン[" + Str(patternID) + "]</color>");
         return false;
     }
 
     auto first = FilterOfFormulaFirst(FilterOfNoneTrigger(rows), context, enemy);
     auto passed = FilterOfFormulaSecond(first, context, enemy);
     if (passed.empty()) {
-        Engine::Log::Warning("<color=red>エネミー行動フィルタリング結果：選択可能行動が該当なし[" + patternID +
+        Engine::Log::Warning("<color=red>エネミー行動フィルタリング結果：選択可能行動が該当なし[" + Str(patternID) +
                              "]</color>");
         return false;
     }
@@ -111,25 +123,30 @@ bool MstEnemyActionFinder::TryFindMst(BattleActionContext& context, const TokenO
     return true;
 }
 
-std::vector<MstEnemyActionFinder::PatternPtr> MstEnemyActionFinder::FilterOfNoneTrigger(
+std::span<const MstEnemyActionFinder::PatternPtr> MstEnemyActionFinder::FilterOfNoneTrigger(
     const PatternRange& patternRange) {
-    return patternRange.ToVector();
+    auto& cache = PatternRowsCache();
+    cache.clear();
+    cache.reserve(patternRange.Count());
+    for (std::size_t i = 0; i < patternRange.Count(); ++i) cache.push_back(patternRange[i]);
+    return cache;
 }
 
-std::vector<MstEnemyActionFinder::PatternPtr> MstEnemyActionFinder::FilterOfFormulaFirst(
-    const std::vector<PatternPtr>& patterns, BattleActionContext& context, const TokenOperator::Enemy& enemy) {
-    std::vector<PatternPtr> result;
+std::span<const MstEnemyActionFinder::PatternPtr> MstEnemyActionFinder::FilterOfFormulaFirst(
+    std::span<const PatternPtr> patterns, BattleActionContext& context, const TokenOperator::Enemy& enemy) {
+    auto& cache = FirstPassCache();
+    cache.clear();
     for (const auto& row : patterns) {
         if (DoFormulaCondition(row->FormulaVariable(), row->FormulaOperator(), row->FormulaValue().View(), context,
                                enemy)) {
-            result.push_back(row);
+            cache.push_back(row);
         }
     }
-    return result;
+    return cache;
 }
 
 std::span<const MstEnemyActionFinder::PatternPtr> MstEnemyActionFinder::FilterOfFormulaSecond(
-    const std::vector<PatternPtr>& patterns, BattleActionContext& context, const TokenOperator::Enemy& enemy) {
+    std::span<const PatternPtr> patterns, BattleActionContext& context, const TokenOperator::Enemy& enemy) {
     auto& cache = EnemyActionPatternCache();
     cache.clear();
     cache.reserve(patterns.size());

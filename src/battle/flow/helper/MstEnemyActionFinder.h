@@ -36,11 +36,13 @@ public:
 
     using PatternRange = Mst::RangeView<EnemyActionPattern>;
 
-    static std::vector<PatternPtr> FilterOfNoneTrigger(const PatternRange& patternRange);
-    static std::vector<PatternPtr> FilterOfFormulaFirst(const std::vector<PatternPtr>& patterns,
-                                                        BattleActionContext& context,
-                                                        const TokenOperator::Enemy& enemy);
-    static std::span<const PatternPtr> FilterOfFormulaSecond(const std::vector<PatternPtr>& patterns,
+    // Each filter's result stays valid only until that filter's next call (its rows live in a buffer
+    // the enemies' thinking reuses, so a turn's thinking allocates nothing for them).
+    static std::span<const PatternPtr> FilterOfNoneTrigger(const PatternRange& patternRange);
+    static std::span<const PatternPtr> FilterOfFormulaFirst(std::span<const PatternPtr> patterns,
+                                                            BattleActionContext& context,
+                                                            const TokenOperator::Enemy& enemy);
+    static std::span<const PatternPtr> FilterOfFormulaSecond(std::span<const PatternPtr> patterns,
                                                              BattleActionContext& context,
                                                              const TokenOperator::Enemy& enemy);
 
@@ -62,6 +64,8 @@ public:
 private:
     static std::vector<ActionPtr>& EnemyActionCache();
     static std::vector<PatternPtr>& EnemyActionPatternCache();
+    static std::vector<PatternPtr>& PatternRowsCache();
+    static std::vector<PatternPtr>& FirstPassCache();
 };
 
 }  // namespace Zelt::App::Battle::Helper

@@ -1,0 +1,47 @@
+#include "engine/scene/HeadlessFrames.h"
+
+#include <algorithm>
+
+#include "engine/runtime/Errors.h"
+#include "engine/runtime/Time.h"
+#include "engine/scene/FrameLoop.h"
+
+namespace Zelt::Engine {
+
+void HeadlessFrames::StepFrame() {
+    BeforeFrame();
+    FrameLoop::RunFrame(Time::kHeadlessFrameSeconds);
+    ++m_framesRun;
+}
+
+int HeadlessFrames::Advance(int maxFrames) {
+    int skipped = 0;
+    // A long idle stretch is taken a minute at a time, so the frame count cannot overflow in one go.
+    constexpr int kMaxSkip = 3600;
+    if (m_fastForward && maxFrames > 1) {
+        skipped = FrameLoop::IdleFrames(std::min(maxFrames - 1, kMaxSkip), Time::kHeadlessFrameSeconds);
+        if (skipped > 0) {
+            FrameLoop::SkipIdleFrames(skipped, Time::kHeadlessFrameSeconds);
+            m_framesRun += skipped;
+            m_skippedFrames += skipped;
+        }
+    }
+    StepFrame();
+    return skipped + 1;
+}
+
+void HeadlessFrames::StepFrames(int count) {
+    if (count < 0) throw ArgumentOutOfRangeError("StepFrames: the frame count must not be negative.");
+    for (int done = 0; done < count;) done += Advance(count - done);
+}
+
+bool HeadlessFrames::StepUntil(const std::function<bool()>& pred, int maxFrames) {
+    // Skipped frames run no code, so they cannot change what pred reads (unless it reads the clock).
+    for (int i = 0; i < maxFrames;) {
+        if (pred()) return true;
+        i += Advance(maxFrames - i);
+    }
+    return pred();
+}
+
+}  // namespace Zelt::Engine

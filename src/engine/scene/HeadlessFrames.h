@@ -1,0 +1,42 @@
+#pragma once
+// Fixed 1/60 s frames that never sleep, with no window and no renderer: the frame stepping of headless
+// runs. The headless application adds drawing (screenshots) on top; tools that only play (battlesim)
+// step frames with this alone, so they link no display or sound library.
+
+#include <functional>
+
+namespace Zelt::Engine {
+
+class HeadlessFrames {
+public:
+    HeadlessFrames() = default;
+    virtual ~HeadlessFrames() = default;
+    HeadlessFrames(const HeadlessFrames&) = delete;
+    HeadlessFrames& operator=(const HeadlessFrames&) = delete;
+
+    // One frame. With fast-forward on, StepFrames and StepUntil let frames in which nothing would run
+    // pass without running them (only the clock and the frame count advance, as they would have): the
+    // same steps happen in the same frames, sooner. A single StepFrame always runs its frame.
+    void StepFrame();
+    void StepFrames(int count);
+    void SetFastForward(bool on) { m_fastForward = on; }
+    bool FastForward() const { return m_fastForward; }
+    // Frames that fast-forward let pass without running them.
+    long long SkippedFrames() const { return m_skippedFrames; }
+    // Tests pred before each frame; true as soon as it holds, false after maxFrames frames without.
+    bool StepUntil(const std::function<bool()>& pred, int maxFrames);
+    int FramesRun() const { return m_framesRun; }
+
+protected:
+    // Runs one frame, first letting up to maxFrames - 1 idle frames pass; returns the frames advanced.
+    int Advance(int maxFrames);
+    // Called before each frame that runs.
+    virtual void BeforeFrame() {}
+
+private:
+    bool m_fastForward = false;
+    long long m_skippedFrames = 0;
+    int m_framesRun = 0;
+};
+
+}  // namespace Zelt::Engine
