@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "charm/CharmAbilityShortCut.h"
 #include "engine/runtime/Log.h"
 #include "engine/task/Waits.h"
 #include "master/records/Card.h"
@@ -70,6 +71,10 @@ void RemoveDeckCards(RunContext& run, const std::vector<std::shared_ptr<CardData
         if (card) Engine::Log::Info("<color=red>[Deck]removed:</color> [" + card->CardID() + "]");
     }
     run.map.SetCardRemovalCount(run.map.CardRemovalCount() + 1);
+}
+
+void ArriveAtShop(RunContext& run) {
+    CharmCommon::CharmAbilityShortCut::Heal(Mst::Class::CharmAbility::AbilityTiming::ShopArrived, &run.map);
 }
 
 ShopRack::ShopRack(RunContext& run, IShopHost& host) : m_run(run), m_host(host) {
