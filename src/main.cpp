@@ -51,9 +51,12 @@
 #include "run/clear/MapClearScene.h"
 #include "run/failed/MapFailedScene.h"
 #include "run/stubs/RunStubs.h"
+#include "run/divination/DivinationProc.h"
+#include "run/ending/EndingProc.h"
 #include "home/HomeScene.h"
 #include "home/closet/ClosetScreen.h"
 #include "home/stubs/HomeStandIns.h"
+#include "home/exchange/StyleScene.h"
 #include "core/input/AxisWithOneModifier.h"
 #include "core/input/InputSystemManager.h"
 #include "core/input/Vector2WithOneModifier.h"
@@ -135,9 +138,13 @@ void StartGame(const CommandLine& line, const InputScript* steps, std::unique_pt
     // The run's ends: the map clear and the map failed scenes.
     Zelt::App::MapClear::RegisterMapClearScene();
     Zelt::App::MapFailed::RegisterMapFailedScene();
+    // The run's first and last scenes, before the stand-ins take the names still free.
+    Zelt::App::Divination::RegisterDivinationScene();
+    Zelt::App::Ending::RegisterEndingScene();
     Zelt::App::RunStubs::RegisterRunStubScenes();
     Zelt::App::Home::RegisterHomeScene();
     Zelt::App::Costume::RegisterClosetScene();
+    Zelt::App::Home::Exchange::RegisterStyleScene();
     Zelt::App::Home::Stubs::RegisterHomeStandIns();
     Zelt::App::Battle::View::InstallBattleViews();
     Zelt::App::Run::Shop::RegisterShopScene();

@@ -11,16 +11,12 @@ using SceneManagement::FirstOpenWindowTypeInHomeScene;
 using SceneManagement::SceneName;
 
 TEST(HomeStandInsTest, EachStandInGoesWhereItsScreenWould) {
-    auto fromPreparation = std::make_shared<SceneManagement::StyleArgs>();
-    fromPreparation->SetIsFromChallengePreparation(true);
     struct Case {
         std::string scene;
         SceneManagement::SceneArgumentPtr args;
         FirstOpenWindowTypeInHomeScene window;
     };
     const Case cases[] = {
-        {SceneName::k_Style, nullptr, FirstOpenWindowTypeInHomeScene::None},
-        {SceneName::k_Style, fromPreparation, FirstOpenWindowTypeInHomeScene::ChallengePreparation},
         {SceneName::k_CardBook, nullptr, FirstOpenWindowTypeInHomeScene::History},
         {SceneName::k_PlayRecord, nullptr, FirstOpenWindowTypeInHomeScene::History},
     };
@@ -33,9 +29,6 @@ TEST(HomeStandInsTest, EachStandInGoesWhereItsScreenWould) {
         EXPECT_EQ(home->PrevSceneName(), c.scene);
         EXPECT_EQ(home->FirstOpenWindowType(), c.window);
     }
-    auto divination = StandInExitFor(SceneName::k_Divination, std::make_shared<SceneManagement::DivinationArgs>());
-    EXPECT_EQ(divination.sceneName, SceneName::k_Map);
-    EXPECT_EQ(divination.args, nullptr);
 }
 
 }  // namespace

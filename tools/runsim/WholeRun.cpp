@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/scenes/SceneArgumentUtility.h"
+#include "app/scenes/SceneArgs.h"
 #include "app/scenes/SceneArguments.h"
 #include "app/scenes/SceneName.h"
 #include "battle/flow/BattleResultAction.h"
@@ -399,15 +400,27 @@ WholeRunRecord PlayWholeRun(Engine::HeadlessApplication& app, const WholeRunSetu
                 }
                 ++record.battles;
                 ++record.floors;
-                if (battle->IsLastBattle() && battle->IsLastMap()) {
-                    end("Clear", true);
-                    break;
+                // The last battle of the last map hands out no rewards.
+                if (!(battle->IsLastBattle() && battle->IsLastMap())) {
+                    NodeRun own(RewardsDrawnSeed());
+                    NodePlay play(own.run, scene.args, NodePlay::Kind::BattleRewards);
+                    player.PlayPanel(play);
                 }
-                NodeRun own(RewardsDrawnSeed());
-                NodePlay play(own.run, scene.args, NodePlay::Kind::BattleRewards);
-                player.PlayPanel(play);
-                scene = {SceneName::k_Map, nullptr};
+                // Where the battle scene leaves to: a story after its level first, then the map or the clear.
+                App::SceneManagement::SceneArgs leaveArgs;
+                scene.sceneName = App::Battle::BattleProc::NextSceneAfterWin(battle.get(), leaveArgs);
+                scene.args = leaveArgs.Get(scene.sceneName);
                 continue;
+            }
+            if (scene.sceneName == SceneName::k_Ending) {
+                auto ending = std::dynamic_pointer_cast<App::SceneManagement::EndingArgs>(scene.args);
+                if (!ending || ending->NextSceneName.empty()) throw RunFault("an ending that leads nowhere");
+                scene = {ending->NextSceneName, ending->NextSceneArgs};
+                continue;
+            }
+            if (scene.sceneName == SceneName::k_MapClear) {
+                end("Clear", true);
+                break;
             }
             if (scene.sceneName == SceneName::k_Treasure) {
                 NodeRun own(RewardsDrawnSeed());

@@ -51,6 +51,7 @@
 #include "engine/assets/Stowage.h"
 #include "engine/scene/Scenes.h"
 #include "master/records/MstMemoryManager.h"
+#include "master/records/Story.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/SystemBGM.h"
 
@@ -172,6 +173,21 @@ Engine::Task<> BattleProc::OnStartInGameScene() {
         auto frame = Engine::NextFrame(ct);
         co_await frame;
     }
+    if (!ct.IsCancellationRequested() && m_sceneArgs->IsLastBattle()) WatchLastBossFall();
+}
+
+void BattleProc::WatchLastBossFall() {
+    // The run's play time ends with the last boss, not with the reward and the scenes after it.
+    auto* context = m_context;
+    auto stopped = std::make_shared<bool>(false);
+    m_sceneDisposables->Add(context->FieldEnemies().KillEnemies().ObserveAdd().Subscribe(
+        [context, stopped](const Engine::CollectionAddEvent<TokenOperator::EnemyPtr>&) {
+            if (*stopped) return;
+            for (const auto& enemy : context->FieldEnemies().AliveEnemies())
+                if (enemy->MstEnemy() && enemy->MstEnemy()->IsBossEnemy()) return;
+            *stopped = true;
+            if (const auto& map = Save::UserData::Instance().Map().Data()) map->StopUpdateTimer();
+        }));
 }
 
 void BattleProc::SetupActions() {
@@ -296,6 +312,19 @@ void BattleProc::RecordDefeat(const BattleActionContext& context) {
                                                                     enemyID);
 }
 
+std::string BattleProc::NextSceneAfterWin(const SceneManagement::BattleArgs* battle, SceneManagement::SceneArgs& args) {
+    std::string next = battle && battle->IsLastBattle() && battle->IsLastMap() ? SceneName::k_MapClear : SceneName::k_Map;
+    // A battle outside a mission (a tool's) has no story after it.
+    if (!battle || battle->MissionLevelID().empty()) return next;
+    Save::Parameter::MstStoryRow unread;
+    const auto& stories = Save::UserData::Instance().Story().Data();
+    if (!stories || !stories->TryUnreadMissionAfterStory(battle->MissionLevelID(), unread)) return next;
+    auto story = Mst::MstMemoryManager::Story()->FindByID(Mst::MstString::Borrow(unread.id));
+    if (!story) return next;
+    args.Set(SceneName::k_Event, std::make_shared<SceneManagement::EventArgs>(*story, next, nullptr, true));
+    return SceneName::k_Event;
+}
+
 void BattleProc::ResetCharmTriggers() {
     if (const auto& map = Save::UserData::Instance().Map().Data()) {
         for (const auto& charm : map->EquippedCharms())
@@ -307,8 +336,12 @@ void BattleProc::OnGameResult(const BattleResultData& data) {
     ResetCharmTriggers();
     std::string next;
     if (data.BattleResultStatus == BattleResultStatus::GameClear) {
-        next = m_sceneArgs && m_sceneArgs->IsLastBattle() && m_sceneArgs->IsLastMap() ? SceneName::k_MapClear
-                                                                                      : SceneName::k_Map;
+        if (auto* manager = SceneTransitionManager::TryInstance()) {
+            next = NextSceneAfterWin(m_sceneArgs.get(), manager->Args());
+        } else {
+            next = m_sceneArgs && m_sceneArgs->IsLastBattle() && m_sceneArgs->IsLastMap() ? SceneName::k_MapClear
+                                                                                          : SceneName::k_Map;
+        }
     } else if (data.BattleResultStatus == BattleResultStatus::GameOver) {
         next = SceneName::k_MapFailed;
     } else {

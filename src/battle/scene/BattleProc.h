@@ -59,6 +59,9 @@ public:
     void SetUpdateTimer() override;
 
     static std::shared_ptr<const Mst::Class::Battle> SetupMstBattle(const std::string& stageID);
+    // The scene after a won battle: "MapClear" after the last battle of the last map, else "Map"; an
+    // unread story after the battle's mission level comes first, in "Event", whose arguments go to args.
+    static std::string NextSceneAfterWin(const SceneManagement::BattleArgs* battle, SceneManagement::SceneArgs& args);
 
     // What a decided battle writes to the run's saves, for a headless run that plays the session itself:
     // the partner's HP and max HP (and one use of the enemy-HP bonus) before the result, the lost run's
@@ -91,6 +94,8 @@ private:
     // Refuses a start that has nothing to build on: the run goes back to the map.
     void Refuse(const std::string& why);
     static void LeaveTo(const std::string& next);
+    // Stops the run's play-time clock at the first kill after which no boss is alive, once.
+    void WatchLastBossFall();
 
     std::unique_ptr<BattleSession> m_session;
     BattleActionContext* m_context = nullptr;

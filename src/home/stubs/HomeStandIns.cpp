@@ -23,8 +23,7 @@ using SceneManagement::SceneTransitionManager;
 namespace {
 
 const std::vector<std::string>& StandInNames() {
-    static const std::vector<std::string> names = {SceneName::k_Divination, SceneName::k_Style,
-                                                   SceneName::k_CardBook,   SceneName::k_CharmBook, SceneName::k_CharaBook,
+    static const std::vector<std::string> names = {SceneName::k_CardBook, SceneName::k_CharmBook, SceneName::k_CharaBook,
                                                    SceneName::k_StoryGallery, SceneName::k_PlayRecord};
     return names;
 }
@@ -56,18 +55,11 @@ private:
 
 }  // namespace
 
-StandInExit StandInExitFor(const std::string& sceneName, const SceneManagement::SceneArgumentPtr& args) {
-    if (sceneName == SceneName::k_Divination) return {SceneName::k_Map, nullptr};
+StandInExit StandInExitFor(const std::string& sceneName, const SceneManagement::SceneArgumentPtr& /*args*/) {
     auto home = std::make_shared<SceneManagement::HomeArgs>();
     home->SetPrevSceneName(sceneName);
-    bool fromPreparation = false;
-    if (auto style = std::dynamic_pointer_cast<SceneManagement::StyleArgs>(args)) fromPreparation = style->IsFromChallengePreparation();
-    if (fromPreparation) {
-        home->SetFirstOpenWindowType(FirstOpenWindowTypeInHomeScene::ChallengePreparation);
-    } else if (sceneName != SceneName::k_Style) {
-        // The books and records reopen the history menu on their entry.
-        home->SetFirstOpenWindowType(FirstOpenWindowTypeInHomeScene::History);
-    }
+    // The books and records reopen the history menu on their entry.
+    home->SetFirstOpenWindowType(FirstOpenWindowTypeInHomeScene::History);
     return {SceneName::k_Home, home};
 }
 

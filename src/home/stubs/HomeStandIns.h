@@ -1,7 +1,6 @@
 #pragma once
 // Stand-ins of the screens the home hub opens that are not built yet: each logs what it was given and
-// moves on at once (the divination to the run's map, the others back home with their own name as the
-// previous scene).
+// moves on at once, back home with its own name as the previous scene.
 
 #include <memory>
 #include <string>

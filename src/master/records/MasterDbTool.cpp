@@ -10,6 +10,7 @@
 #include "master/records/ContentCheck.h"
 #include "master/records/MasterCatalog.h"
 #include "master/records/MasterDataSource.h"
+#include "master/records/StyleLevelCheck.h"
 
 namespace Zelt::App::Mst::Tool {
 namespace {
@@ -68,6 +69,7 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     for (const auto& line : InertBattleRows(args[1])) err << "warning: " << line << '\n';
     for (const auto& line : UnreachableProgress(args[1])) err << "warning: " << line << '\n';
     for (const auto& line : UnreachedContentKinds(args[1])) err << "warning: " << line << '\n';
+    for (const auto& line : InertStyleLevels(args[1])) err << "warning: " << line << '\n';
     return problems.empty() ? 0 : 1;
 }
 

@@ -17,6 +17,9 @@ public:
     void SetUpdateTimer() override;
     // Marks a story read; returns the scene to change to and sets its arguments in `next`.
     static std::string Finish(const SceneManagement::EventArgs& args, SceneManagement::SceneArgumentPtr& next);
+    // A story with an unread after-ending story for the run's character: that one is marked read and
+    // the ending's arguments come back; otherwise null.
+    static std::shared_ptr<SceneManagement::EndingArgs> EndingAfter(const SceneManagement::EventArgs& args);
 
 private:
     std::shared_ptr<SceneManagement::EventArgs> m_args;

@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "master/records/Battle.h"
 #include "master/records/MissionNode.h"
+#include "master/records/RecordTestSupport.h"
 #include "ui/common/TemplateLayout.h"
 
 namespace Zelt::App::Map::Testing {

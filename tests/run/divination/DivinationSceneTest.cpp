@@ -1,0 +1,161 @@
+// The divination scene over the map scene's small world: the partner's animation and its skip, the
+// crystal, the divination's reward through the reward panel exactly once (a resume does not hand it
+// out again), the deck's card faces, and Next to the map.
+
+#include <gtest/gtest.h>
+
+#include "../map/scene/MapSceneTestSupport.h"
+#include "run/divination/DivinationProc.h"
+#include "run/reward/panel/RewardGetPanel.h"
+
+namespace Zelt::App::Divination {
+namespace {
+
+using Map::Testing::MapSceneTest;
+using Map::Testing::QuickWipe;
+using SceneManagement::DivinationArgs;
+using SceneManagement::SceneName;
+
+std::shared_ptr<DivinationArgs> MoneyDivination(int money, bool skip) {
+    auto args = std::make_shared<DivinationArgs>();
+    args->IsAnimationSkip = skip;
+    auto pack = std::make_shared<Save::Parameter::DrawnRewardPackData>();
+    pack->SetDropMoney(money);
+    pack->SetDrawnRewards(std::vector<Save::Parameter::DrawnRewardPackData::DrawnReward>(1));
+    args->SetDrawnRewardPack(std::move(pack));
+    return args;
+}
+
+class DivinationSceneTest : public MapSceneTest {
+protected:
+    void SetUp() override {
+        MapSceneTest::SetUp();
+        RegisterDivinationScene();
+        if (!Engine::Stowage::Locate<Engine::Asset>(DivinationProc::k_wipeAssetAddress))
+            Engine::Stowage::RegisterTemplate(DivinationProc::k_wipeAssetAddress, [](Engine::SceneNode& root) { root.AddComponent<QuickWipe>(); });
+    }
+    DivinationProc* Div() {
+        auto procs = manager->GetComponentsInScene<DivinationProc>(SceneName::k_Divination, false);
+        return procs.empty() ? nullptr : procs.front();
+    }
+    void Enter(const std::shared_ptr<DivinationArgs>& args) {
+        ASSERT_TRUE(app->StepUntil([this] { return !manager->IsLoading(); }, 200));
+        manager->Args().Set(SceneName::k_Divination, args);
+        manager->ChangeSceneWithWipe(SceneName::k_Divination);
+        ASSERT_TRUE(app->StepUntil([this] { return Div() && Div()->IsInitialized(); }, 400));
+    }
+    bool Shown(DivinationSelectableButtonView* button) { return button && button->GetNode().ActiveInHierarchy(); }
+    bool WaitDivinationButton(int frames) {
+        return app->StepUntil([this] { return Div() && Shown(Div()->DivinationButton()); }, frames);
+    }
+    bool WaitNextButton(int frames) {
+        return app->StepUntil([this] { return Div() && Shown(Div()->NextButton()); }, frames);
+    }
+    DivinationTimeline* Partner() { return Div()->GetTimeline(Div()->PartnerType()); }
+    DivinationTimeline* Crystal() { return Div()->GetTimeline(DivinationTimelineType::Crystal); }
+    static constexpr int k_partnerFrames = static_cast<int>(DivinationProc::k_partnerSeconds * 60.0) + 60;
+};
+
+TEST_F(DivinationSceneTest, TheCrystalHandsOutTheRewardOnceAndAResumeDoesNotAgain) {
+    NewRun();
+    const int before = MapRecord().Money();
+    Enter(MoneyDivination(45, false));
+    EXPECT_FALSE(Shown(Div()->DivinationButton())) << "hidden while the partner's animation plays";
+    ASSERT_TRUE(WaitDivinationButton(k_partnerFrames));
+    EXPECT_TRUE(Partner()->IsSkipLineSurpassed());
+    EXPECT_TRUE(Div()->IsVoiceRequested()) << "the partner's voice comes at its marker";
+    EXPECT_FALSE(Div()->Panel()) << "nothing is handed out before the crystal";
+
+    Tap("Keyboard/Enter");
+    EXPECT_FALSE(Shown(Div()->DivinationButton()));
+    ASSERT_TRUE(app->StepUntil([this] { return Div()->Panel() && Div()->Panel()->IsWaiting(); }, 400));
+    EXPECT_TRUE(Crystal()->IsSkipLineSurpassed()) << "the panel opens after the crystal";
+    EXPECT_FALSE(Shown(Div()->NextButton())) << "Next comes only after the reward";
+    EXPECT_EQ(Div()->Panel()->TitleKey(), Reward::RewardGetPanel::k_rewardGetPanelTitleDivination);
+    Tap("Keyboard/Enter");  // takes the money, the panel's only reward
+    ASSERT_TRUE(WaitNextButton(200));
+    EXPECT_EQ(MapRecord().Money(), before + 45);
+
+    // The resume point holds the divination without its pack, saved with the money taken.
+    auto [savedScene, savedArgs] = SceneManagement::SceneArgumentUtility::GetSaveDungeonArgument();
+    EXPECT_EQ(savedScene, SceneName::k_Divination);
+    auto resumed = std::dynamic_pointer_cast<DivinationArgs>(savedArgs);
+    ASSERT_TRUE(resumed);
+    EXPECT_FALSE(RewardPackToGrant(resumed.get()));
+    EXPECT_NE(Stored("MapParameter").find(std::to_string(before + 45)), std::string::npos);
+
+    Tap("Keyboard/Enter");
+    EXPECT_TRUE(WaitScene(SceneName::k_Map));
+
+    // Resumed from the saved point: the same scene again, and nothing more to take.
+    Enter(resumed);
+    ASSERT_TRUE(WaitDivinationButton(k_partnerFrames));
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(WaitNextButton(400));
+    EXPECT_FALSE(Div()->Panel());
+    EXPECT_EQ(MapRecord().Money(), before + 45);
+}
+
+TEST_F(DivinationSceneTest, ASkippedAnimationEndsBehindTheWipeAndPressesOnlyActOnWhatIsShown) {
+    NewRun();
+    Enter(MoneyDivination(0, true));
+    // Five frames after loading, behind the simple wipe, well before the animation would end.
+    ASSERT_TRUE(WaitDivinationButton(60));
+    EXPECT_DOUBLE_EQ(Partner()->Director()->Time(), DivinationProc::k_partnerSeconds);
+
+    // Cancel once the animation is over changes nothing.
+    const int handled = Div()->HandledActions();
+    Tap("Keyboard/Escape");
+    app->StepFrames(3);
+    EXPECT_EQ(Div()->HandledActions(), handled + 1);
+    EXPECT_TRUE(Shown(Div()->DivinationButton()));
+
+    // The crystal cannot be skipped, and presses while it plays are lost.
+    Tap("Keyboard/Enter");
+    app->StepFrames(10);
+    Tap("Keyboard/Escape");
+    app->StepFrames(3);
+    EXPECT_LT(Crystal()->Director()->Time(), DivinationProc::k_crystalSkipLine);
+    EXPECT_EQ(Div()->HandledActions(), handled + 1);
+    // An empty pack opens no panel.
+    ASSERT_TRUE(WaitNextButton(400));
+    EXPECT_FALSE(Div()->Panel());
+    Tap("Keyboard/Enter");
+    EXPECT_TRUE(WaitScene(SceneName::k_Map));
+}
+
+TEST_F(DivinationSceneTest, APartnerWithoutItsOwnDivinationIsOfferedTheCrystalAtOnce) {
+    NewRun();
+    MapRecord().SetPlayableCharacterID("broch");
+    Enter(MoneyDivination(0, false));
+    EXPECT_EQ(Div()->PartnerType(), DivinationTimelineType::None);
+    ASSERT_TRUE(WaitDivinationButton(10));
+    Tap("Keyboard/Escape");  // nothing to skip
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(WaitNextButton(400));
+    Tap("Keyboard/Enter");
+    EXPECT_TRUE(WaitScene(SceneName::k_Map));
+}
+
+TEST_F(DivinationSceneTest, TheDeckIsLaidOutAsNamedCardFacesWithItsSpecialCard) {
+    NewRun();
+    auto& deck = *Save::UserData::Instance().Deck().Data();
+    while (deck.CardDataList().Count() < 12) deck.CardDataList().Add(std::make_shared<Save::Parameter::CardData>("card_lantern_strike"));
+    while (deck.CardDataList().Count() > 12) deck.CardDataList().RemoveAt(deck.CardDataList().Count() - 1);
+    Enter(MoneyDivination(0, true));
+    auto* root = Div()->CardRoot();
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->GetTransform().ChildCount(), 12);
+    EXPECT_EQ(root->GetTransform().GetChild(0).GetNode().Name(), "Card_00");
+    EXPECT_EQ(root->GetTransform().GetChild(11).GetNode().Name(), "Card_11");
+    EXPECT_EQ(Div()->SpecialCardRoot()->GetTransform().ChildCount(), deck.SpecialCardList().Count() > 0 ? 1 : 0);
+
+    EXPECT_EQ(CardObjectName(7), "Card_07");
+    EXPECT_EQ(CardObjectName(100), "Card_100") << "the 101st card";
+    EXPECT_EQ(PartnerTimelineType("tirwen"), DivinationTimelineType::tirwen_divination);
+    EXPECT_EQ(PartnerTimelineType("elsade"), DivinationTimelineType::elsade_divination);
+    EXPECT_EQ(PartnerTimelineType("broch"), DivinationTimelineType::None);
+}
+
+}  // namespace
+}  // namespace Zelt::App::Divination
