@@ -495,10 +495,10 @@ TEST_F(DungeonMenuTest, ChoosingACharmReturnsTheSubmittedRow) {
     EXPECT_EQ(chosen->CharmID(), "charm_a");
 }
 
-TEST_F(DungeonMenuTest, ACharmLostBeforeTheMenuWokeStillAppliesItsMaxHPWhenObtainedAgain) {
-    map->SetMaxHP(100);
+TEST_F(DungeonMenuTest, ACharmLostBeforeTheMenuWokeAppliesItsMaxHPOnceWhenObtainedAgain) {
     map->TryAddCharm(std::string("charm_b"));
     for (const auto& charm : map->CharmList()) charm->SetEquipped(false);
+    map->SetMaxHP(100);
     Load();
     app.StepFrames(2);
     EXPECT_EQ(map->MaxHP(), 100);  // the first reading is no change

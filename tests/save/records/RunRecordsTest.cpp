@@ -118,9 +118,16 @@ TEST_F(RunRecordsTest, CharmsAreAddedOnceReequippedAndShownLastWhenUsed) {
 }
 
 TEST_F(RunRecordsTest, PassiveMaxHPCharmRaisesAndLowersTheMaximum) {
+    // The gain itself raises it, once; so does gaining the charm again after it was lost.
     auto charm = std::make_shared<CharmData>("ch1", false);
     Map().TryAddCharm(charm);
+    EXPECT_EQ(Map().MaxHP(), 105);
+    EXPECT_FALSE(Map().TryAddCharm(std::make_shared<CharmData>("ch1", false)));
+    EXPECT_EQ(Map().MaxHP(), 105);
+    charm->SetEquipped(false);
     Map().SetEquippedPassive(*charm);
+    EXPECT_EQ(Map().MaxHP(), 100);
+    EXPECT_TRUE(Map().TryAddCharm(std::make_shared<CharmData>("ch1", false)));
     EXPECT_EQ(Map().MaxHP(), 105);
     EXPECT_EQ(Map().HP(), 105);
     charm->SetEquipped(false);
