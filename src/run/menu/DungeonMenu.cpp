@@ -894,7 +894,7 @@ void DungeonMenu::AddCharm(const UI::CharmDataPtr& charmData, bool justAdded) {
                            .Subscribe([weak, toldOfAdd](const bool& equipped) {
                                auto charm = weak.lock();
                                const auto map = Save::UserData::Instance().Map().Data();
-                               // A gain brought its passive with it (the map's TryAddCharm); a loss
+                               // A gain brought its passive with it (the map's GainCharm); a loss
                                // (a theft in battle) takes it away here.
                                if (charm && map && !equipped) map->SetEquippedPassive(*charm);
                                if (!equipped || !charm) return;

@@ -114,23 +114,32 @@ bool MapParameter::TryAddCharm(const CharmPtr& charmData) {
         Log::Warning("このチャームは既に入手しているため、重複して入手できません");
         return false;
     }
-    // The charm whose equipped mark this turns on: its always-on maximum HP comes with it, whoever
-    // hands the charm over (a reward, a shop, the run's set-up).
-    CharmData* gained = nullptr;
     auto unequipped = same(false);
     if (unequipped != m_charmDataList.end()) {
-        gained = unequipped->get();
         (*unequipped)->SetEquipped(true);
         if (!TryMoveCharmToEnd(**unequipped)) m_displayCharms->Add(*unequipped);
     } else {
-        if (!charmData->Equipped()) gained = charmData.get();
         m_charmDataList.push_back(charmData);
         m_displayCharms->Add(charmData);
     }
     auto& playerSlot = UserData::Instance().Player();
     if (playerSlot.Data() && playerSlot.Data()->AddAcquiredCharm(id)) playerSlot.Save();
     charmData->SetEquipped(true);
-    if (gained) SetEquippedPassive(*gained);
+    return true;
+}
+
+bool MapParameter::GainCharm(const CharmPtr& charmData) {
+    if (!charmData) return false;
+    // The charm TryAddCharm marks equipped: the first of the same one lost before, else this one.
+    CharmData* marked = charmData->Equipped() ? nullptr : charmData.get();
+    for (const auto& charm : m_charmDataList) {
+        if (charm->CharmID() == charmData->CharmID() && !charm->Equipped()) {
+            marked = charm.get();
+            break;
+        }
+    }
+    if (!TryAddCharm(charmData)) return false;
+    if (marked) SetEquippedPassive(*marked);
     return true;
 }
 

@@ -118,20 +118,33 @@ TEST_F(RunRecordsTest, CharmsAreAddedOnceReequippedAndShownLastWhenUsed) {
 }
 
 TEST_F(RunRecordsTest, PassiveMaxHPCharmRaisesAndLowersTheMaximum) {
-    // The gain itself raises it, once; so does gaining the charm again after it was lost.
     auto charm = std::make_shared<CharmData>("ch1", false);
     Map().TryAddCharm(charm);
-    EXPECT_EQ(Map().MaxHP(), 105);
-    EXPECT_FALSE(Map().TryAddCharm(std::make_shared<CharmData>("ch1", false)));
-    EXPECT_EQ(Map().MaxHP(), 105);
-    charm->SetEquipped(false);
     Map().SetEquippedPassive(*charm);
-    EXPECT_EQ(Map().MaxHP(), 100);
-    EXPECT_TRUE(Map().TryAddCharm(std::make_shared<CharmData>("ch1", false)));
     EXPECT_EQ(Map().MaxHP(), 105);
     EXPECT_EQ(Map().HP(), 105);
     charm->SetEquipped(false);
     Map().SetEquippedPassive(*charm);
+    EXPECT_EQ(Map().MaxHP(), 100);
+}
+
+// A gain brings the passive once: not again for a refused second gain, again after a loss; a charm
+// only recorded (TryAddCharm, as a fixture loads one) brings none.
+TEST_F(RunRecordsTest, AGainedCharmBringsItsMaxHPOnce) {
+    auto charm = std::make_shared<CharmData>("ch1", false);
+    EXPECT_TRUE(Map().GainCharm(charm));
+    EXPECT_EQ(Map().MaxHP(), 105);
+    EXPECT_FALSE(Map().GainCharm(std::make_shared<CharmData>("ch1", false)));
+    EXPECT_EQ(Map().MaxHP(), 105);
+    charm->SetEquipped(false);
+    Map().SetEquippedPassive(*charm);
+    EXPECT_EQ(Map().MaxHP(), 100);
+    EXPECT_TRUE(Map().GainCharm(std::make_shared<CharmData>("ch1", false)));
+    EXPECT_EQ(Map().MaxHP(), 105);
+    EXPECT_TRUE(charm->Equipped()) << "the lost one is equipped again";
+    charm->SetEquipped(false);
+    Map().SetEquippedPassive(*charm);
+    EXPECT_TRUE(Map().TryAddCharm(std::make_shared<CharmData>("ch1", false)));
     EXPECT_EQ(Map().MaxHP(), 100);
 }
 

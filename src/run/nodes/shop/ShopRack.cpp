@@ -175,7 +175,7 @@ Engine::Task<bool> ShopRack::HandOverTask(RackProduct& product) {
             if (product.card) Engine::Log::Info("<color=red>[Shop]card:</color> [" + product.card->CardID() + "]");
             co_return true;
         case ProductKind::Charm:
-            co_return m_run.map.TryAddCharm(product.charm);
+            co_return m_run.map.GainCharm(product.charm);
         case ProductKind::Removal:
             co_return co_await m_host.CardRemovalTask(1);
     }
