@@ -56,7 +56,7 @@ void AddAndEquipCharm(P::MapParameter& map, const std::string& charmID, const st
                       Engine::IGameRandom& random) {
     auto sub = std::make_shared<std::vector<std::string>>(P::DrawSubCharmAbilityIDs(charmID, styleID, random));
     auto charm = std::make_shared<P::CharmData>(charmID, std::move(sub));
-    if (map.TryAddCharm(charm)) map.SetEquippedPassive(*charm);
+    map.GainCharm(charm);
 }
 
 // The first mission of the map from the run's map stream. A map without a lottery row of order 0 takes

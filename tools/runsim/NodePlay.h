@@ -68,11 +68,12 @@ private:
     App::Run::RunContext& m_run;
 };
 
-// The shop scene's rack over the drawn stock, played move by move.
+// The shop scene's rack over the drawn stock, on arrival, played move by move.
 struct ShopPlay {
     ShopPlay(App::Run::RunContext& run, const App::Mst::Class::Shop& shop, const App::Save::Parameter::DrawnShopData& drawn)
         : host(run), rack(run, host) {
         rack.Setup(shop, drawn);
+        App::Run::Shop::ArriveAtShop(run);
     }
     // One purchase through the rack, stepped on app until it ends; nullopt when it did not end.
     std::optional<App::Run::Shop::PurchaseResult> Buy(Engine::HeadlessApplication& app, App::Run::Shop::RackProduct& product);

@@ -91,11 +91,14 @@ int Rarity(const App::Run::RewardItems::RewardDataElement& element) {
 
 class Player {
 public:
-    Player(bool greedy, int seed) : greedy(greedy), random(seed) {}
+    Player(bool greedy, int seed, std::vector<int> script) : greedy(greedy), random(seed), script(std::move(script)) {}
 
     bool greedy;
     // The player's own stream: its choices never move a gameplay stream.
     Engine::XorShiftRandom random;
+    // The scripted node choices (empty: the policy chooses) and the indices taken.
+    std::vector<int> script;
+    std::vector<int> chosen;
     long long decisions = 0;
 
     bool Coin() { return random.Range(0, 2) == 0; }
@@ -103,7 +106,15 @@ public:
     // The next level: the best score, the first of equals (greedy), else any.
     std::size_t ChooseNode(const std::vector<NodeKind>& kinds, const P::MapParameter& map) {
         ++decisions;
-        if (!greedy) return static_cast<std::size_t>(random.Range(0, static_cast<int>(kinds.size())));
+        const std::size_t index = PickNode(kinds, map);
+        chosen.push_back(static_cast<int>(index));
+        return index;
+    }
+
+    std::size_t PickNode(const std::vector<NodeKind>& kinds, const P::MapParameter& map) {
+        const int last = static_cast<int>(kinds.size()) - 1;
+        if (!script.empty()) return static_cast<std::size_t>(std::clamp(script[std::min(chosen.size(), script.size() - 1)], 0, last));
+        if (!greedy) return static_cast<std::size_t>(random.Range(0, last + 1));
         std::size_t best = 0;
         for (std::size_t i = 1; i < kinds.size(); ++i)
             if (NodeScore(kinds[i], map) > NodeScore(kinds[best], map)) best = i;
@@ -125,21 +136,24 @@ public:
         }
     }
 
-    // A reward panel: greedy takes everything (a choice: its rarest, the first of equals); random
-    // takes what must be taken and each other reward on a coin. Then leaves.
+    // A reward panel: greedy takes everything (a choice: its rarest, the first of equals); scripted
+    // everything (a choice: its first); random takes what must be taken and each other reward on a
+    // coin. Then leaves.
     void PlayPanel(NodePlay& play) {
         std::string message;
         const auto* panel = play.Panel();
         for (std::size_t i = 0; panel && !play.Ended() && i < panel->Rewards().size(); ++i) {
             const auto& reward = panel->Rewards()[i];
             if (reward.IsGet()) continue;
-            if (!greedy && !reward.ForceGet() && !Coin()) continue;
+            if (script.empty() && !greedy && !reward.ForceGet() && !Coin()) continue;
             Json move{{"take", i}};
             if (App::Run::RewardCommon::IsSelectKind(reward.GetRewardType())) {
                 const auto& choices = reward.Rewards();
                 if (choices.empty()) continue;
                 std::size_t pick = 0;
-                if (greedy) {
+                if (!script.empty()) {
+                    pick = 0;  // the first, as a press on the open pick-one takes it
+                } else if (greedy) {
                     for (std::size_t c = 1; c < choices.size(); ++c)
                         if (Rarity(*choices[c]) > Rarity(*choices[pick])) pick = c;
                 } else {
@@ -159,10 +173,11 @@ public:
         std::string message;
         ++decisions;
         int choice = 0;  // 0 heal, 1 enhance, 2 skip
-        if (greedy) choice = map.HP() * 10 < map.MaxHP() * 7 ? 0 : 1;
+        if (!script.empty()) choice = 0;
+        else if (greedy) choice = map.HP() * 10 < map.MaxHP() * 7 ? 0 : 1;
         else choice = random.Range(0, 3);
         if (choice == 0 && play.Apply(Json{{"rest", "heal"}}, message) != NodePlay::Result::Refused) return;
-        if (choice != 2 && play.Rest() && play.Rest()->Enhance().interactable && deck.CardDataList().Count() > 0) {
+        if (choice != 2 && script.empty() && play.Rest() && play.Rest()->Enhance().interactable && deck.CardDataList().Count() > 0) {
             Json cards = Json::array();
             const int count = deck.CardDataList().Count();
             if (greedy) {
@@ -199,6 +214,7 @@ public:
             };
             std::stable_sort(order.begin(), order.end(), [&](int l, int r) { return rank(l) > rank(r); });
         }
+        if (!script.empty()) order.clear();
         for (int i : order) {
             auto& slot = shop.rack.Slot(i);
             if (slot.executed || slot.Price() > map.Money()) continue;
@@ -298,7 +314,7 @@ WholeRunRecord PlayWholeRun(Engine::HeadlessApplication& app, const WholeRunSetu
     record.seed = setup.seed;
     FreshPlayer(setup.seed);
     auto& user = App::Save::UserData::Instance();
-    Player player(setup.greedy, setup.seed);
+    Player player(setup.greedy, setup.seed, setup.nodeChoices);
     {
         auto playerData = user.Player().Data();
         playerData->SetStyleID(setup.style);
@@ -331,6 +347,10 @@ WholeRunRecord PlayWholeRun(Engine::HeadlessApplication& app, const WholeRunSetu
                 scene.sceneName = App::RunStubs::EventStubProc::Finish(*event, next);
                 scene.args = next;
                 if (event->Type() == App::SceneManagement::EventArgs::EventType::Event) ++record.floors;
+                continue;
+            }
+            if (scene.sceneName == SceneName::k_Divination && setup.divinationStandIn) {
+                scene = {SceneName::k_Map, nullptr};
                 continue;
             }
             if (scene.sceneName == SceneName::k_Divination) {
@@ -436,6 +456,7 @@ WholeRunRecord PlayWholeRun(Engine::HeadlessApplication& app, const WholeRunSetu
     // What the run's end left for the next frame (a progress save) runs before the next run starts.
     app.StepFrames(2);
     record.decisions = player.decisions;
+    record.nodeChoices = player.chosen;
     return record;
 }
 
@@ -454,7 +475,8 @@ constexpr const char* kBatchUsage =
     "              [--master FILE]\n"
     "  --count N        runs to play, 1 to 1000000\n"
     "  --seed S         the first run's seed (default 1); run i plays seed S+i, each a 32-bit integer\n"
-    "  --difficulty ID  a difficulty of DifficultyInfo (Normal, Easy, ...); default: a new player's\n"
+    "  --difficulty ID  a difficulty of DifficultyInfo (Normal, Easy, ...); default: Normal, a new\n"
+    "                   player's first\n"
     "  --json           one record per run on stdout before the summary line\n"
     "Exit codes: 0 every run ended; 1 a bad switch, number or ID, or unreadable master data; 2 a run\n"
     "stopped on a fault (its record says why); 4 the runs ended but an error was logged meanwhile.\n";

@@ -13,12 +13,20 @@ namespace Zelt::Tools::RunSim {
 
 struct WholeRunSetup {
     std::string style;
-    App::Mst::Class::DifficultyType difficulty = App::Mst::Class::DifficultyType::Default;
+    // A new player has none, and the home's difficulty window then offers Normal first: the first run's.
+    App::Mst::Class::DifficultyType difficulty = App::Mst::Class::DifficultyType::Normal;
     bool greedy = false;
     int seed = 0;
     // A run that takes more steps than this (nodes and scene changes) is cut off as an error.
     int maxSteps = 2000;
     int maxBattleFrames = 200000;
+    // Set: the run follows these choices instead of the policy's (the battles still play by it): the
+    // map's next nodes by index (the last repeats; an index past the choices takes the last choice),
+    // every reward of a panel taken in order with the first of each pick-one, a rest's heal (its skip
+    // when the heal is locked), nothing bought at a shop.
+    std::vector<int> nodeChoices;
+    // The divination opens straight onto the map and grants nothing, as the home's stand-in of it does.
+    bool divinationStandIn = false;
 };
 
 struct WholeRunRecord {
@@ -30,6 +38,7 @@ struct WholeRunRecord {
     std::vector<std::string> charms;
     int seed = 0;
     long long decisions = 0;  // battle moves and node choices
+    std::vector<int> nodeChoices;  // the index taken at each map decision, among the next nodes
     std::string error;        // set: the run stopped on a fault (it counts as retired)
 };
 

@@ -896,7 +896,9 @@ void DungeonMenu::AddCharm(const UI::CharmDataPtr& charmData, bool justAdded) {
                            .Subscribe([weak, toldOfAdd](const bool& equipped) {
                                auto charm = weak.lock();
                                const auto map = Save::UserData::Instance().Map().Data();
-                               if (charm && map) map->SetEquippedPassive(*charm);
+                               // A gain brought its passive with it (the map's GainCharm); a loss
+                               // (a theft in battle) takes it away here.
+                               if (charm && map && !equipped) map->SetEquippedPassive(*charm);
                                if (!equipped || !charm) return;
                                if (*toldOfAdd) *toldOfAdd = false;
                                else Progress::RaiseCharmEquipmentChanged(false);

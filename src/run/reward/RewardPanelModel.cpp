@@ -186,7 +186,7 @@ bool RewardPanelModel::GetMoney(int count) {
 }
 
 bool RewardPanelModel::GetCharm(const std::shared_ptr<Save::Parameter::CharmData>& charm) {
-    return charm && m_run.map.TryAddCharm(charm);
+    return charm && m_run.map.GainCharm(charm);
 }
 
 bool RewardPanelModel::GetCostume(const std::string& costumeID) {

@@ -128,6 +128,21 @@ bool MapParameter::TryAddCharm(const CharmPtr& charmData) {
     return true;
 }
 
+bool MapParameter::GainCharm(const CharmPtr& charmData) {
+    if (!charmData) return false;
+    // The charm TryAddCharm marks equipped: the first of the same one lost before, else this one.
+    CharmData* marked = charmData->Equipped() ? nullptr : charmData.get();
+    for (const auto& charm : m_charmDataList) {
+        if (charm->CharmID() == charmData->CharmID() && !charm->Equipped()) {
+            marked = charm.get();
+            break;
+        }
+    }
+    if (!TryAddCharm(charmData)) return false;
+    if (marked) SetEquippedPassive(*marked);
+    return true;
+}
+
 bool MapParameter::TryAddCharm(const std::string& charmID) { return TryAddCharm(std::make_shared<CharmData>(charmID, true)); }
 
 bool MapParameter::TryMoveCharmToEnd(const CharmData& charmData) {

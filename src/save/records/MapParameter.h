@@ -133,6 +133,9 @@ public:
     std::vector<CharmPtr> DisplayCharms() const;
     bool TryAddCharm(const CharmPtr& charmData);
     bool TryAddCharm(const std::string& charmID);
+    // The run's gain of a charm (a reward, a shop, the run's set-up): TryAddCharm, and with it the
+    // charm's always-on maximum HP when this marks it equipped. TryAddCharm alone only records it.
+    bool GainCharm(const CharmPtr& charmData);
     bool TryMoveCharmToEnd(const CharmData& charmData);
     void SetEquippedPassive(CharmData& charmData);
     void ClearCharmList();

@@ -301,7 +301,7 @@ void ScenePlayer::OnLog(const Engine::LogMessage& message) {
     m_trace.push_back("log " + read.text);
 }
 
-ScenePlayer::RunState ScenePlayer::Snapshot() const {
+ScenePlayer::RunState ScenePlayer::Snapshot() {
     RunState state;
     auto& user = App::Save::UserData::Instance();
     const auto& map = user.Map().Data();
@@ -371,11 +371,11 @@ void ScenePlayer::OnSceneChange(const std::string& from, const std::string& to) 
     }
 }
 
-void ScenePlayer::WriteFinalSave() {
-    m_trace.emplace_back(k_finalMarker);
+std::vector<std::string> ScenePlayer::FinalSave() {
+    std::vector<std::string> lines{k_finalMarker};
     auto& user = App::Save::UserData::Instance();
     if (const auto& records = user.PlayRecord().Data()) {
-        m_trace.push_back("play records " + std::to_string(records->Records().size()));
+        lines.push_back("play records " + std::to_string(records->Records().size()));
         if (!records->Records().empty() && records->Records().back()) {
             const auto& r = *records->Records().back();
             std::ostringstream line;
@@ -383,25 +383,31 @@ void ScenePlayer::WriteFinalSave() {
                  << static_cast<int>(r.Difficulty()) << " hp " << r.HP() << "/" << r.MaxHp() << " money " << r.Money()
                  << " progress " << r.DungeonProgress() << " area " << r.AreaNameID() << " nodes " << r.NodeCount()
                  << " enemy " << r.EnemyID();
-            m_trace.push_back(line.str());
+            lines.push_back(line.str());
             std::vector<std::string> cards, charms, nodes;
             for (const auto& card : r.Cards()) cards.push_back(card.CardID() + ":" + std::to_string(card.Level()));
             for (const auto& charm : r.Charms())
                 if (charm) charms.push_back(charm->CharmID());
             for (const auto type : r.NodeTypes()) nodes.push_back(NodeName(type));
-            m_trace.push_back("record cards " + Join(cards));
-            m_trace.push_back("record charms " + Join(charms) + " special " + Join(r.SpecialCardIDs()));
-            m_trace.push_back("record nodes " + Join(nodes));
+            lines.push_back("record cards " + Join(cards));
+            lines.push_back("record charms " + Join(charms) + " special " + Join(r.SpecialCardIDs()));
+            lines.push_back("record nodes " + Join(nodes));
         }
     }
     if (const auto& player = user.Player().Data()) {
-        m_trace.push_back("player reputation " + std::to_string(player->ReputationPoint()) + " acquired cards " +
-                          std::to_string(player->AcquiredCardList().size()) + " encountered " + Join(player->EncounteredEnemyList()));
+        lines.push_back("player reputation " + std::to_string(player->ReputationPoint()) + " acquired cards " +
+                        std::to_string(player->AcquiredCardList().size()) + " encountered " + Join(player->EncounteredEnemyList()));
     }
     const RunState slot = Snapshot();
     const auto& map = user.Map().Data();
-    m_trace.push_back("map slot mission " + (map ? map->CurrentMissionID() : std::string("none")) + " hp " + std::to_string(slot.hp) +
-                      "/" + std::to_string(slot.maxHp) + " money " + std::to_string(slot.money) + " deck " + Join(slot.deck));
+    lines.push_back("map slot mission " + (map ? map->CurrentMissionID() : std::string("none")) + " hp " + std::to_string(slot.hp) +
+                    "/" + std::to_string(slot.maxHp) + " money " + std::to_string(slot.money) + " deck " + Join(slot.deck));
+    return lines;
+}
+
+void ScenePlayer::WriteFinalSave() {
+    const auto lines = FinalSave();
+    m_trace.insert(m_trace.end(), lines.begin(), lines.end());
 }
 
 PlayerOptions ScriptedChoices(std::vector<int> nodeChoices, int seed) {

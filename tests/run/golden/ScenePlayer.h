@@ -84,6 +84,9 @@ public:
 
     // The trace's line that starts the final save.
     static constexpr const char* k_finalMarker = "---- final save ----";
+    // The final save as the trace writes it, from its marker on: the play record, the player, the
+    // reset run slot, read from the process's save store.
+    static std::vector<std::string> FinalSave();
 
 private:
     struct RunState {
@@ -105,7 +108,7 @@ private:
     void Press(const std::string& control);
     void Fail(std::string why);
     void EndNode(const std::string& node);
-    RunState Snapshot() const;
+    static RunState Snapshot();
     void WriteFinalSave();
 
     PlayerOptions m_options;

@@ -557,14 +557,15 @@ TEST_F(DungeonMenuTest, ChoosingACharmReturnsTheSubmittedRow) {
     EXPECT_EQ(chosen->CharmID(), "charm_a");
 }
 
-TEST_F(DungeonMenuTest, ACharmLostBeforeTheMenuWokeStillAppliesItsMaxHPWhenObtainedAgain) {
+TEST_F(DungeonMenuTest, ACharmLostBeforeTheMenuWokeAppliesItsMaxHPOnceWhenObtainedAgain) {
     map->SetMaxHP(100);
     map->TryAddCharm(std::string("charm_b"));
     for (const auto& charm : map->CharmList()) charm->SetEquipped(false);
     Load();
     app.StepFrames(2);
     EXPECT_EQ(map->MaxHP(), 100);  // the first reading is no change
-    map->TryAddCharm(std::string("charm_b"));
+    // The gain brings the passive; the menu, which sees the charm equipped again, adds none.
+    map->GainCharm(std::make_shared<Save::Parameter::CharmData>("charm_b", false));
     app.StepFrames(2);
     EXPECT_EQ(map->MaxHP(), 110);
     for (const auto& charm : map->CharmList()) charm->SetEquipped(false);

@@ -128,6 +128,26 @@ TEST_F(RunRecordsTest, PassiveMaxHPCharmRaisesAndLowersTheMaximum) {
     EXPECT_EQ(Map().MaxHP(), 100);
 }
 
+// A gain brings the passive once: not again for a refused second gain, again after a loss; a charm
+// only recorded (TryAddCharm, as a fixture loads one) brings none.
+TEST_F(RunRecordsTest, AGainedCharmBringsItsMaxHPOnce) {
+    auto charm = std::make_shared<CharmData>("ch1", false);
+    EXPECT_TRUE(Map().GainCharm(charm));
+    EXPECT_EQ(Map().MaxHP(), 105);
+    EXPECT_FALSE(Map().GainCharm(std::make_shared<CharmData>("ch1", false)));
+    EXPECT_EQ(Map().MaxHP(), 105);
+    charm->SetEquipped(false);
+    Map().SetEquippedPassive(*charm);
+    EXPECT_EQ(Map().MaxHP(), 100);
+    EXPECT_TRUE(Map().GainCharm(std::make_shared<CharmData>("ch1", false)));
+    EXPECT_EQ(Map().MaxHP(), 105);
+    EXPECT_TRUE(charm->Equipped()) << "the lost one is equipped again";
+    charm->SetEquipped(false);
+    Map().SetEquippedPassive(*charm);
+    EXPECT_TRUE(Map().TryAddCharm(std::make_shared<CharmData>("ch1", false)));
+    EXPECT_EQ(Map().MaxHP(), 100);
+}
+
 TEST_F(RunRecordsTest, DisplayOrderAndClockSurviveAWrite) {
     auto a = std::make_shared<CharmData>("ch1", false);
     auto b = std::make_shared<CharmData>("ch2", false);

@@ -6,7 +6,6 @@
 #include "app/scenes/OsseryAdditionalCameraStackData.h"
 #include "app/scenes/SceneName.h"
 #include "app/scenes/SceneTransitionManager.h"
-#include "charm/CharmAbilityShortCut.h"
 #include "core/input/InputActionExtensions.h"
 #include "core/input/InputSystemManager.h"
 #include "core/text/TextTable.h"
@@ -377,7 +376,7 @@ Task<> ShopProc::OnStartInGameScene() {
     if (auto* keeper = m_view->m_shopkeeper.Get()) keeper->SetText(ShopkeeperName());
     co_await m_view->SetupFacesTask(*m_rack);
 
-    CharmCommon::CharmAbilityShortCut::Heal(Mst::Class::CharmAbility::AbilityTiming::ShopArrived, map.get());
+    ArriveAtShop(*m_run);
     Sound::SystemBGM::DungeonBgmPlay();
     m_purchaseConnection = m_rack->OnPurchase().Connect([this](const RackProduct&, int) { PurchaseTask().Forget(); });
     StartIntervalStream();

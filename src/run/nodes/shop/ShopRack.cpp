@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "charm/CharmAbilityShortCut.h"
 #include "engine/runtime/Log.h"
 #include "engine/task/Waits.h"
 #include "master/records/Card.h"
@@ -70,6 +71,10 @@ void RemoveDeckCards(RunContext& run, const std::vector<std::shared_ptr<CardData
         if (card) Engine::Log::Info("<color=red>[Deck]removed:</color> [" + card->CardID() + "]");
     }
     run.map.SetCardRemovalCount(run.map.CardRemovalCount() + 1);
+}
+
+void ArriveAtShop(RunContext& run) {
+    CharmCommon::CharmAbilityShortCut::Heal(Mst::Class::CharmAbility::AbilityTiming::ShopArrived, &run.map);
 }
 
 ShopRack::ShopRack(RunContext& run, IShopHost& host) : m_run(run), m_host(host) {
@@ -170,7 +175,7 @@ Engine::Task<bool> ShopRack::HandOverTask(RackProduct& product) {
             if (product.card) Engine::Log::Info("<color=red>[Shop]card:</color> [" + product.card->CardID() + "]");
             co_return true;
         case ProductKind::Charm:
-            co_return m_run.map.TryAddCharm(product.charm);
+            co_return m_run.map.GainCharm(product.charm);
         case ProductKind::Removal:
             co_return co_await m_host.CardRemovalTask(1);
     }

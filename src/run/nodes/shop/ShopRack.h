@@ -90,6 +90,9 @@ public:
 // Removes exactly these cards from the run deck and counts one removal.
 void RemoveDeckCards(RunContext& run, const std::vector<std::shared_ptr<Save::Parameter::CardData>>& cards);
 
+// What arriving at a shop gives the run, once a visit before anything is bought: the charms' shop heal.
+void ArriveAtShop(RunContext& run);
+
 // The detail window's state: which view shows, and the card preview's level with its switch caption.
 class ProductDetail {
 public:
