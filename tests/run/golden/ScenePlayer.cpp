@@ -1,6 +1,7 @@
 #include "run/golden/ScenePlayer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 #include <string_view>
 
@@ -12,6 +13,8 @@
 #include "battle/input/ScriptedPlayer.h"
 #include "battle/scene/BattleProc.h"
 #include "engine/app/Application.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteCache.h"
 #include "engine/rx/MessageBroker.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/Scenes.h"
@@ -161,6 +164,8 @@ int ScenePlayer::Play(const std::vector<std::string>& switches) {
 }
 
 void ScenePlayer::Poll() {
+    // Pictures load in the background: start the loads of what is up so the shots show them.
+    if (m_sprites) m_sprites->Prefetch();
     const int frame = Engine::Time::FrameCount();
     if (frame >= m_nextAct) {
         m_nextAct = frame + m_options.cadence;
@@ -175,7 +180,24 @@ int ScenePlayer::IdleFrames() const {
     return std::min(untilAct, keys);
 }
 
-void ScenePlayer::Press(const std::string& control) { m_keys.Tap(control, 2); }
+void ScenePlayer::Press(const std::string& control) {
+    // The screen before the first presses of a scene visit: its panels and windows as they come up.
+    if (!m_options.shotDir.empty() && !m_scene.empty() && m_scene != SceneName::k_Map && m_scenePresses++ < 3) Shoot(m_scene);
+    m_keys.Tap(control, 2);
+}
+
+void ScenePlayer::Shoot(const std::string& what) {
+    if (!m_shots) {
+        m_sprites = std::make_shared<Engine::SpriteCache>();
+        m_sprites->Prefetch();
+        m_shots = std::make_unique<Engine::SoftwareRenderer>(m_sprites);
+    }
+    char number[16];
+    std::snprintf(number, sizeof number, "%03d-", ++m_shotCount);
+    std::string error;
+    m_shots->Draw();
+    if (!m_shots->SavePng(m_options.shotDir + "/" + number + what + ".png", error)) Fail("cannot write a screenshot: " + error);
+}
 
 void ScenePlayer::Fail(std::string why) {
     if (m_failures.size() < 20) m_failures.push_back(std::move(why));
@@ -193,6 +215,11 @@ void ScenePlayer::Act() {
     }
     if (manager->IsLoading()) return;
     const std::string& scene = manager->CurrentSceneName();
+    // A moment after the scene is up (its fade-in and first pictures).
+    if (!m_options.shotDir.empty() && m_settleSteps >= 0 && ++m_settleSteps > 4) {
+        m_settleSteps = -1;
+        Shoot(scene);
+    }
     if (scene == SceneName::k_Map && ActOnMap()) return;
     // The battle's own player plays the turns until the battle is decided; a window of the battle's
     // views that waits for the player (a deck search's card list) gets the presses once the battle
@@ -201,6 +228,7 @@ void ScenePlayer::Act() {
         const auto player = m_battlePlayer.lock();
         const long long decisions = player ? player->Decisions() : 0;
         if (decisions != m_battleDecisions) {
+            if (m_battleDecisions == 0 && !m_options.shotDir.empty()) Shoot(scene + "-decision");
             m_battleDecisions = decisions;
             m_battleStall = 0;
             return;
@@ -227,6 +255,10 @@ bool ScenePlayer::ActOnMap() {
         // Submit skips the area-start demo.
         if (map->IsDemoRunning()) Press(k_submit);
         return true;
+    }
+    if (!m_options.shotDir.empty() && !m_mapShot) {
+        m_mapShot = true;
+        Shoot("Map-choice");
     }
     if (m_options.mode == PlayerOptions::Mode::Random) return false;
     const int count = static_cast<int>(map->NextSelectableNodes().size());
@@ -350,6 +382,9 @@ void ScenePlayer::OnSceneChange(const std::string& from, const std::string& to) 
     }
     m_trace.push_back("scene " + (from.empty() ? std::string("(boot)") : from) + " -> " + to);
     m_scene = to;
+    m_settleSteps = 0;
+    m_scenePresses = 0;
+    m_mapShot = false;
     if (to == SceneName::k_Map && !m_inRun) {
         m_inRun = true;
         m_before = Snapshot();

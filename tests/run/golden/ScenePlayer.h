@@ -20,6 +20,11 @@
 #include "engine/runtime/Random.h"
 #include "engine/rx/Disposables.h"
 
+namespace Zelt::Engine {
+class SoftwareRenderer;
+class SpriteCache;
+}
+
 namespace Zelt::App::Battle {
 class BattleActionContext;
 class ScriptedPlayer;
@@ -54,6 +59,10 @@ struct PlayerOptions {
     // Per scene, a cycle of presses that replaces Submit there (scripted mode): e.g. the shop
     // {"South", "South", "East", "South"}. Names are gamepad controls.
     std::map<std::string, std::vector<std::string>> scenePresses;
+    // When set, PNGs of the screens go here, numbered in order and named by scene ("003-Map.png"):
+    // a moment after each scene is up, the map before each choice, a battle's first decision, and the
+    // first presses in each scene (its panels and windows). They change nothing of the run.
+    std::string shotDir;
 };
 
 // The scripted player with these node choices: Submit on whatever is up, and in the shop a buy of the
@@ -110,6 +119,7 @@ private:
     void EndNode(const std::string& node);
     static RunState Snapshot();
     void WriteFinalSave();
+    void Shoot(const std::string& what);
 
     PlayerOptions m_options;
     Engine::ScriptedInput m_keys;
@@ -139,6 +149,13 @@ private:
     std::vector<std::string> m_removals;  // card IDs the node logged as removed
     std::vector<std::string> m_trace;
     std::vector<std::string> m_failures;
+    // Screenshots (only with PlayerOptions::shotDir).
+    std::shared_ptr<Engine::SpriteCache> m_sprites;
+    std::unique_ptr<Engine::SoftwareRenderer> m_shots;
+    int m_shotCount = 0;
+    int m_settleSteps = -1;   // steps since the scene finished loading; -1 once its shot is taken
+    int m_scenePresses = 0;   // presses in this scene visit
+    bool m_mapShot = false;   // the map's choice was shot on this visit
 };
 
 // What one of the game's log lines means to the player: a card the deck gained or lost (id), a line

@@ -1,11 +1,13 @@
 // zelt_scene_soak: whole runs of the game through its real scenes, each played by a seeded random
 // player of the scenes' moves (tests/run/golden/ScenePlayer.h), from the title to the run's end and
 // back home, within a bound of steps.
-//   zelt_scene_soak --seed S [--max-steps N] [--trace FILE] [--choices 0,1,0] [--battles greedy|random] [--every-frame]
+//   zelt_scene_soak --seed S [--max-steps N] [--trace FILE] [--choices 0,1,0] [--battles greedy|random] [--every-frame] [--shots DIR]
 // --choices plays the scripted player instead (Submit on whatever is up, those node choices by
 // index, the greedy battle player), as the golden run does. --battles picks the battle player (the
 // random one by default; the greedy one goes deeper into a run, through more of its nodes).
 // --every-frame runs every frame (no fast-forward); the run must be the same.
+// --shots DIR writes PNGs of the screens along the run into DIR, numbered and named by scene
+// ("003-Map.png"); the run stays the same.
 // One run a process (the game's program is process-wide); it prints one line. Exit 0 when the run was
 // sound; 1 on a bad switch; 2 when it failed
 // (a crash, an error log line, a placeholder scene, a deck that does not match the node's logged gains
@@ -26,17 +28,18 @@ using Zelt::Tests::RunPlay::ScenePlayer;
 using Zelt::Tests::RunPlay::ScriptedChoices;
 
 int Usage() {
-    std::fprintf(stderr, "usage: zelt_scene_soak --seed S [--max-steps N] [--trace FILE] [--choices 0,1,0] [--battles greedy|random] [--every-frame]\n");
+    std::fprintf(stderr, "usage: zelt_scene_soak --seed S [--max-steps N] [--trace FILE] [--choices 0,1,0] [--battles greedy|random] [--every-frame] [--shots DIR]\n");
     return 1;
 }
 
 // One run in this process; 0 when sound.
 int PlayOne(int seed, int maxSteps, const std::string& tracePath, const std::vector<int>& choices,
-            PlayerOptions::Battles battles, bool everyFrame) {
+            PlayerOptions::Battles battles, bool everyFrame, const std::string& shotDir) {
     PlayerOptions options = ScriptedChoices(choices, seed);
     if (choices.empty()) options.mode = PlayerOptions::Mode::Random;
     options.battles = battles;
     options.maxSteps = maxSteps;
+    options.shotDir = shotDir;
     ScenePlayer player(options);
     // A frame bound past the step bound: the player stops a hung run first and says where.
     const std::string frames = std::to_string((maxSteps + 100) * options.cadence);
@@ -58,7 +61,7 @@ int PlayOne(int seed, int maxSteps, const std::string& tracePath, const std::vec
 
 int main(int argc, char** argv) {
     int seed = -1, maxSteps = 20000;
-    std::string trace;
+    std::string trace, shots;
     std::vector<int> choices;
     auto battles = PlayerOptions::Battles::ByMode;
     bool everyFrame = false;
@@ -74,6 +77,7 @@ int main(int argc, char** argv) {
             if (arg == "--seed") seed = std::stoi(value);
             else if (arg == "--max-steps") maxSteps = std::stoi(value);
             else if (arg == "--trace") trace = value;
+            else if (arg == "--shots") shots = value;
             else if (arg == "--battles" && value == "greedy") battles = PlayerOptions::Battles::Greedy;
             else if (arg == "--battles" && value == "random") battles = PlayerOptions::Battles::Random;
             else if (arg == "--choices") {
@@ -89,5 +93,5 @@ int main(int argc, char** argv) {
         }
     }
     if (seed < 0 || maxSteps < 1) return Usage();
-    return PlayOne(seed, maxSteps, trace, choices, battles, everyFrame);
+    return PlayOne(seed, maxSteps, trace, choices, battles, everyFrame, shots);
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # zelt_scene_soak from the command line: a sound random run, the same run again (also without
 # fast-forward, so the player's idle frames let none of its moves slip), a run cut by its
-# step bound, and bad switches.
+# step bound, screenshots along the run (the same run), and bad switches.
 #   scene_soak_test.sh ZELT_SCENE_SOAK
 set -u
 soak="$1"
@@ -27,6 +27,13 @@ cmp -s "$tmp/first.txt" "$tmp/second.txt" || { echo "FAIL: the same seed plays t
 
 run 0 "the same run without fast-forward" -- --seed 2 --every-frame --trace "$tmp/every.txt"
 cmp -s "$tmp/first.txt" "$tmp/every.txt" || { echo "FAIL: fast-forward changes the run"; diff "$tmp/first.txt" "$tmp/every.txt" | head -5; failed=1; }
+
+run 0 "the same run with screenshots" -- --seed 2 --shots "$tmp/shots" --trace "$tmp/shots.txt"
+cmp -s "$tmp/first.txt" "$tmp/shots.txt" || { echo "FAIL: screenshots change the run"; diff "$tmp/first.txt" "$tmp/shots.txt" | head -5; failed=1; }
+ls "$tmp/shots" | grep -q '^[0-9][0-9][0-9]-Map-choice\.png$' || { echo "FAIL: the map is shot before its choice"; ls "$tmp/shots" | head; failed=1; }
+ls "$tmp/shots" | grep -q '^[0-9][0-9][0-9]-Battle\.png$' || { echo "FAIL: a battle is shot"; failed=1; }
+first=$(ls "$tmp/shots" | head -1)
+[ "$(head -c 8 "$tmp/shots/$first" | od -An -tx1 | tr -d ' ')" = "89504e470d0a1a0a" ] || { echo "FAIL: the shots are PNGs"; failed=1; }
 
 run 2 "a run past its step bound" -- --seed 2 --max-steps 60
 grep -q '^seed 2: no end within 60 steps (in [A-Za-z]*)$' "$tmp/err" || { echo "FAIL: the bound and the scene are named"; grep '^seed' "$tmp/err"; failed=1; }
