@@ -100,9 +100,10 @@ ProductButtonView MakeProductButton(const std::string& name, SceneNode& parent, 
     view.button = &MakeButton<ShopProductButton>(buttonNode, Color{1, 1, 1, 0.04f});
     view.content = &Place(SceneNode::CreateUi("Content", &buttonNode), {0, 25}, {UI::FaceTemplates::k_cardWidth, UI::FaceTemplates::k_cardHeight});
     view.price = &MakeCaption("Price", node, {0, -175}, {240, 46}, 36, "");
-    SceneNode& sale = Place(SceneNode::CreateUi("Sale", &node), {80, 180}, {110, 44});
+    // On the price row, right of the price: over the card's top it hid the card's name.
+    SceneNode& sale = Place(SceneNode::CreateUi("Sale", &node), {75, -175}, {90, 40});
     sale.AddComponent<Ui::Image>().SetColor(Color{0.85f, 0.15f, 0.2f, 1});
-    MakeCaption("Text", sale, {0, 0}, {110, 44}, 26, TextTable::GetUIText("UI_SHOP_SALE"));
+    MakeCaption("Text", sale, {0, 0}, {90, 40}, 24, TextTable::GetUIText("UI_SHOP_SALE"));
     sale.SetActive(false);
     view.saleBadge = &sale;
     SceneNode& sold = Place(SceneNode::CreateUi("SoldOut", &node), {0, 25}, {240, 120});
@@ -223,7 +224,7 @@ Task<> ShopRackView::SetupFacesTask(ShopRack& rack) {
             faces.push_back(UI::FaceTemplates::BuildCharmIcon(faceNode).SetupTask(product.charm, true));
             // A card face carries its name; a charm's icon does not.
             const auto mst = product.charm ? UI::Faces::MasterLookup::Charm(product.charm->CharmID()) : nullptr;
-            // Above the icon, below the sale badge.
+            // Above the icon.
             MakeCaption("Name", *view.content, {0, 112}, {236, 50}, 26, mst ? mst->Name().Str() : std::string());
         }
     }
