@@ -29,12 +29,11 @@ void LockData::Unlock() {
 void LockParameter::InitializeIfNeeded() {
     const auto& master = SaveMaster::Get();
     if (m_cardLockDataList.empty()) {
-        for (const auto& card : master.Cards())
-            if (card.unlockCondition != -1) m_cardLockDataList.emplace_back(LockData::LockStatus::Lock, card.id);
+        for (const auto& id : master.LockableCardIDs()) m_cardLockDataList.emplace_back(LockData::LockStatus::Lock, id);
     }
     if (m_charmLockDataList.empty()) {
-        for (const auto& charm : master.Charms())
-            if (charm.unlockCondition != -1) m_charmLockDataList.emplace_back(LockData::LockStatus::Lock, charm.id);
+        for (const auto& id : master.LockableCharmIDs())
+            m_charmLockDataList.emplace_back(LockData::LockStatus::Lock, id);
     }
     if (m_homeButtonLockData.ID().empty()) m_homeButtonLockData = LockData(LockData::LockStatus::Lock, "HomeButton");
     if (m_magicianStyleLockData.ID().empty())

@@ -1,7 +1,10 @@
 #include "save/records/MstSaveMaster.h"
 
 #include <map>
+#include <optional>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/text/EnumNames.h"
 #include "master/records/MstMemoryManager.h"
@@ -32,24 +35,48 @@ std::string BuffName(Mst::Class::Buff::BuffType type) {
     return type == Mst::Class::Buff::BuffType::InValid ? std::string() : Engine::EnumName(type);
 }
 
+// What was read from one loaded table; dropped when another one (or none) is loaded. The table is
+// held, so that a table loaded later can never take the old one's address.
+template <class Value>
+class PerTable {
+public:
+    Value& For(std::shared_ptr<const void> table) {
+        if (table.get() != m_table.get()) {
+            m_value = Value();
+            m_table = std::move(table);
+        }
+        return m_value;
+    }
+
+private:
+    std::shared_ptr<const void> m_table;
+    Value m_value;
+};
+
+template <class Table>
+std::vector<std::string> LockableIDs(const Table& table) {
+    std::vector<std::string> ids;
+    for (const auto& r : table.All())
+        if (static_cast<int>(r->UnlockCondition()) != -1) ids.push_back(Text(r->ID()));
+    return ids;
+}
+
 class MstSaveMaster final : public ISaveMaster {
-    // Held, so that a table loaded later can never take the old one's address.
-    mutable std::shared_ptr<const void> m_levelTable;
-    mutable std::map<std::string, std::vector<MstCardLevelRow>, std::less<>> m_levelsByCard;
+    mutable PerTable<std::map<std::string, std::vector<MstCardLevelRow>, std::less<>>> m_levelsByCard;
+    mutable PerTable<std::map<std::string, MstCardRow, std::less<>>> m_cardsByID;
+    mutable PerTable<std::optional<std::vector<std::string>>> m_lockableCards;
+    mutable PerTable<std::optional<std::vector<std::string>>> m_lockableCharms;
 
     // The card's level rows in table order, read once per loaded table; null without a table.
     const std::vector<MstCardLevelRow>* LevelsOf(std::string_view cardID) const {
         auto table = TableOf(&MstMemoryManager::CardLevel);
+        auto& levels = m_levelsByCard.For(table);
         if (!table) return nullptr;
-        if (table.get() != m_levelTable.get()) {
-            m_levelsByCard.clear();
-            m_levelTable = table;
-        }
-        auto it = m_levelsByCard.find(cardID);
-        if (it == m_levelsByCard.end()) {
+        auto it = levels.find(cardID);
+        if (it == levels.end()) {
             std::vector<MstCardLevelRow> rows;
             for (const auto& r : table->FindByCardID(MstString::Borrow(cardID))) rows.push_back(LevelRow(*r));
-            it = m_levelsByCard.emplace(std::string(cardID), std::move(rows)).first;
+            it = levels.emplace(std::string(cardID), std::move(rows)).first;
         }
         return &it->second;
     }
@@ -252,12 +279,31 @@ public:
         if (!r) return std::nullopt;
         return MstStyleLevelRow{Text(r->ID()), Text(r->StyleID()), Text(r->AbilityID()), Text(r->Condition())};
     }
-    std::optional<MstCardRow> FindCard(std::string_view id) const override {
+    // Rows are kept once read: cards are asked for their category and rarity many times a battle.
+    const MstCardRow* FindCard(std::string_view id) const override {
         auto table = TableOf(&MstMemoryManager::Card);
-        if (!table) return std::nullopt;
-        const auto& r = table->FindByID(MstString::Borrow(id));
-        if (!r) return std::nullopt;
-        return CardRow(*r);
+        auto& rows = m_cardsByID.For(table);
+        if (!table) return nullptr;
+        auto it = rows.find(id);
+        if (it == rows.end()) {
+            const auto& r = table->FindByID(MstString::Borrow(id));
+            if (!r) return nullptr;
+            it = rows.emplace(std::string(id), CardRow(*r)).first;
+        }
+        return &it->second;
+    }
+    // Read once per loaded table: lock checks ask again for as long as nothing can be locked.
+    const std::vector<std::string>& LockableCardIDs() const override {
+        auto table = TableOf(&MstMemoryManager::Card);
+        auto& ids = m_lockableCards.For(table);
+        if (!ids) ids = table ? LockableIDs(*table) : std::vector<std::string>();
+        return *ids;
+    }
+    const std::vector<std::string>& LockableCharmIDs() const override {
+        auto table = TableOf(&MstMemoryManager::Charm);
+        auto& ids = m_lockableCharms.For(table);
+        if (!ids) ids = table ? LockableIDs(*table) : std::vector<std::string>();
+        return *ids;
     }
     std::optional<MstCharmRow> FindCharm(std::string_view id) const override {
         auto table = TableOf(&MstMemoryManager::Charm);

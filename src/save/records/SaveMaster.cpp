@@ -18,6 +18,13 @@ std::optional<Row> FindById(const std::vector<Row>& rows, std::string_view id) {
     return std::nullopt;
 }
 
+template <class Row>
+void CollectLockable(const std::vector<Row>& rows, std::vector<std::string>& ids) {
+    ids.clear();
+    for (const auto& row : rows)
+        if (row.unlockCondition != -1) ids.push_back(row.id);
+}
+
 }  // namespace
 
 const ISaveMaster& SaveMaster::Get() { return *Current(); }
@@ -33,8 +40,20 @@ std::optional<MstCostumeRow> ISaveMaster::FindCostume(std::string_view id) const
 std::optional<MstStyleLevelRow> ISaveMaster::FindStyleLevel(std::string_view id) const {
     return FindById(StyleLevels(), id);
 }
-std::optional<MstCardRow> ISaveMaster::FindCard(std::string_view id) const { return FindById(Cards(), id); }
+const MstCardRow* ISaveMaster::FindCard(std::string_view id) const {
+    m_foundCard = FindById(Cards(), id);
+    return m_foundCard ? &*m_foundCard : nullptr;
+}
 std::optional<MstCharmRow> ISaveMaster::FindCharm(std::string_view id) const { return FindById(Charms(), id); }
+
+const std::vector<std::string>& ISaveMaster::LockableCardIDs() const {
+    CollectLockable(Cards(), m_lockableIDs);
+    return m_lockableIDs;
+}
+const std::vector<std::string>& ISaveMaster::LockableCharmIDs() const {
+    CollectLockable(Charms(), m_lockableIDs);
+    return m_lockableIDs;
+}
 
 std::string ISaveMaster::DefaultCharacterID() const {
     std::optional<MstCharacterRow> best;

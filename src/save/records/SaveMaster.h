@@ -154,13 +154,20 @@ public:
     virtual std::optional<MstCharacterRow> FindCharacter(std::string_view id) const;
     virtual std::optional<MstCostumeRow> FindCostume(std::string_view id) const;
     virtual std::optional<MstStyleLevelRow> FindStyleLevel(std::string_view id) const;
-    virtual std::optional<MstCardRow> FindCard(std::string_view id) const;
+    // The card's row, or null; read it before the next call.
+    virtual const MstCardRow* FindCard(std::string_view id) const;
     virtual std::optional<MstCharmRow> FindCharm(std::string_view id) const;
+    // IDs of the cards and charms that can be locked (an unlock condition other than -1), in table
+    // order; read them before the next call.
+    virtual const std::vector<std::string>& LockableCardIDs() const;
+    virtual const std::vector<std::string>& LockableCharmIDs() const;
     // The Default character of lowest order; empty when there is none.
     std::string DefaultCharacterID() const;
 
 private:
     mutable std::optional<MstCardLevelRow> m_foundLevel;
+    mutable std::optional<MstCardRow> m_foundCard;
+    mutable std::vector<std::string> m_lockableIDs;
 };
 
 // The master the records consult: by default the loaded master database.

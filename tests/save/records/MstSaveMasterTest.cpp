@@ -8,6 +8,7 @@
 #include "save/records/BattleParameter.h"
 #include "save/records/CardData.h"
 #include "save/records/CharmData.h"
+#include "save/records/LockParameter.h"
 #include "save/records/MstSaveMaster.h"
 #include "save/records/SaveMaster.h"
 
@@ -213,6 +214,54 @@ TEST_F(MstSaveMasterTest, ACardLevelIsFoundInPlaceAndAReloadedTableIsReadAfresh)
     EXPECT_EQ(Master().FindCardLevel("atk", 2)->cost, 5);
     EXPECT_EQ(CardData("atk", 2).GetCost(), 5);
     EXPECT_EQ(Master().FindCardLevel("atk", 1), nullptr);
+}
+
+TEST_F(MstSaveMasterTest, CardRowsAndLockableIDsKeptFromOneTableNeverAnswerForTheNext) {
+    LockParameter lock;  // filled while "atk" is the one lockable card
+    ASSERT_NE(Master().FindCard("atk"), nullptr);
+    EXPECT_EQ(Master().FindCard("atk")->category, 0);
+    EXPECT_EQ(Master().LockableCardIDs(), (Strings{"atk"}));
+    EXPECT_TRUE(Master().LockableCharmIDs().empty());
+    EXPECT_TRUE(lock.IsCardLockStatus("atk"));
+    EXPECT_FALSE(lock.IsCharmLockStatus("ring"));
+
+    // A table where nothing is lockable, then one where other things are: a lock list still empty
+    // is filled from whatever is loaded at the time of the check.
+    auto publish = [&](Card::CardUnlockCondition cardCondition, Charm::CharmUnlockCondition charmCondition) {
+        auto slots = Mst::Testing::EmptyTableSlots();
+        Card::Fields atk{}, spell{};
+        atk.ID = "atk";
+        atk.Category = Card::CardCategory::Spell;
+        atk.UnlockCondition = Card::CardUnlockCondition::Invalid;
+        spell.ID = "spell";
+        spell.UnlockCondition = cardCondition;
+        slots[*Mst::TableSlot("Card")] = MakeTable<CardTable>({atk, spell});
+        Charm::Fields ring{};
+        ring.ID = "ring";
+        ring.UnlockCondition = charmCondition;
+        slots[*Mst::TableSlot("Charm")] = MakeTable<CharmTable>({ring});
+        Publish(std::move(slots));
+    };
+    publish(Card::CardUnlockCondition::Invalid, Charm::CharmUnlockCondition::Invalid);
+    ASSERT_NE(Master().FindCard("atk"), nullptr);
+    EXPECT_EQ(Master().FindCard("atk")->category, 1);
+    EXPECT_EQ(Master().FindCard("atk")->unlockCondition, -1);
+    EXPECT_TRUE(Master().LockableCardIDs().empty());
+    LockParameter fresh;
+    EXPECT_FALSE(fresh.IsCardLockStatus("spell"));
+    EXPECT_FALSE(fresh.IsCharmLockStatus("ring"));
+    EXPECT_TRUE(lock.IsCardLockStatus("atk"));  // a filled list stays as it was
+
+    publish(Card::CardUnlockCondition::CommissionUnlock, Charm::CharmUnlockCondition::DLC);
+    EXPECT_EQ(Master().LockableCardIDs(), (Strings{"spell"}));
+    EXPECT_EQ(Master().LockableCharmIDs(), (Strings{"ring"}));
+    EXPECT_TRUE(fresh.IsCardLockStatus("spell"));
+    EXPECT_TRUE(fresh.IsCharmLockStatus("ring"));
+    EXPECT_TRUE(lock.IsCharmLockStatus("ring"));
+
+    Mst::MstMemoryManager::Instance().SetDatabase(nullptr);
+    EXPECT_EQ(Master().FindCard("atk"), nullptr);
+    EXPECT_TRUE(Master().LockableCardIDs().empty());
 }
 
 TEST_F(MstSaveMasterTest, GlossaryAnswersFollowTheCurrentLanguage) {
