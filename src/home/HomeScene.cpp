@@ -65,19 +65,12 @@ std::string Text(const char* key) { return TextTable::GetUIText(key); }
 
 Engine::Ui::Text& AddText(SceneNode& parent, const std::string& name, const std::string& text, Engine::Vector2 position,
                           Engine::Vector2 size, float fontSize) {
-    auto& label = UI::TemplateLayout::MakeText(name, parent, position, size, fontSize);
-    label.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
-    label.SetText(text);
-    return label;
+    return UI::TemplateLayout::MakeLabel(name, parent, text, position, size, fontSize);
 }
 
 SceneNode& AddPanel(SceneNode& parent, const std::string& name, Engine::Vector2 position, Engine::Vector2 size, Engine::Color color,
                     bool blocksPointer = false) {
-    auto& node = Place(SceneNode::CreateUi(name, &parent), position, size);
-    auto& image = node.AddComponent<Engine::Ui::Image>();
-    image.SetColor(color);
-    image.SetRaycastTarget(blocksPointer);
-    return node;
+    return UI::TemplateLayout::MakePanel(name, parent, position, size, color, blocksPointer);
 }
 
 HomeButton& AddButton(SceneNode& parent, const std::string& name, const std::string& caption, int code,

@@ -43,19 +43,12 @@ bool ListHas(const std::vector<std::string>& list, const std::string& id) {
 
 SceneNode& AddPanel(SceneNode& parent, const std::string& name, Engine::Vector2 position, Engine::Vector2 size, Engine::Color color,
                     bool raycast = false) {
-    auto& node = Place(SceneNode::CreateUi(name, &parent), position, size);
-    auto& image = node.AddComponent<Engine::Ui::Image>();
-    image.SetColor(color);
-    image.SetRaycastTarget(raycast);
-    return node;
+    return UI::TemplateLayout::MakePanel(name, parent, position, size, color, raycast);
 }
 
 Engine::Ui::Text& AddLabel(SceneNode& parent, const std::string& name, const std::string& text, Engine::Vector2 position,
                            Engine::Vector2 size, float fontSize, Engine::Ui::TextAnchor anchor = Engine::Ui::TextAnchor::MiddleCenter) {
-    auto& label = MakeText(name, parent, position, size, fontSize);
-    label.SetAlignment(anchor);
-    label.SetText(text);
-    return label;
+    return UI::TemplateLayout::MakeLabel(name, parent, text, position, size, fontSize, anchor);
 }
 
 // A mark: a small coloured tag with a word, hidden until shown.

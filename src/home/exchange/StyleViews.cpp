@@ -43,19 +43,12 @@ void Paint(Engine::Ui::Text& text, Engine::Color color) {
 }
 
 SceneNode& AddPanel(SceneNode& parent, const std::string& name, Engine::Vector2 position, Engine::Vector2 size, Engine::Color color) {
-    auto& node = Place(SceneNode::CreateUi(name, &parent), position, size);
-    auto& image = node.AddComponent<Engine::Ui::Image>();
-    image.SetColor(color);
-    image.SetRaycastTarget(false);
-    return node;
+    return UI::TemplateLayout::MakePanel(name, parent, position, size, color);
 }
 
 Engine::Ui::Text& AddLabel(SceneNode& parent, const std::string& name, const std::string& text, Engine::Vector2 position,
                            Engine::Vector2 size, float fontSize, Engine::Ui::TextAnchor anchor = Engine::Ui::TextAnchor::MiddleCenter) {
-    auto& label = MakeText(name, parent, position, size, fontSize);
-    label.SetAlignment(anchor);
-    label.SetText(text);
-    return label;
+    return UI::TemplateLayout::MakeLabel(name, parent, text, position, size, fontSize, anchor);
 }
 
 }  // namespace

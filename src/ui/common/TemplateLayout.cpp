@@ -45,6 +45,23 @@ Ui::Text& MakeText(const std::string& name, SceneNode& parent, Vector2 position,
     return text;
 }
 
+SceneNode& MakePanel(const std::string& name, SceneNode& parent, Vector2 position, Vector2 size, Color color,
+                     bool blocksPointer) {
+    SceneNode& node = Place(SceneNode::CreateUi(name, &parent), position, size);
+    auto& image = node.AddComponent<Ui::Image>();
+    image.SetColor(color);
+    image.SetRaycastTarget(blocksPointer);
+    return node;
+}
+
+Ui::Text& MakeLabel(const std::string& name, SceneNode& parent, const std::string& text, Vector2 position, Vector2 size,
+                    float fontSize, Ui::TextAnchor anchor) {
+    Ui::Text& label = MakeText(name, parent, position, size, fontSize);
+    label.SetAlignment(anchor);
+    label.SetText(text);
+    return label;
+}
+
 Ui::Text& MakeContentText(const std::string& name, SceneNode& content, Vector2 position, Vector2 size,
                           float fontSize) {
     Ui::Text& text = MakeText(name, content, position, size, fontSize);

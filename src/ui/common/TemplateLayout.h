@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/runtime/MathColor.h"
 #include "engine/runtime/MathVector.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/ScrollRect.h"
@@ -17,6 +18,13 @@ Engine::SceneNode& Stretch(Engine::SceneNode& node);
 // A rich text under parent that takes no pointer events.
 Engine::Ui::Text& MakeText(const std::string& name, Engine::SceneNode& parent, Engine::Vector2 position,
                            Engine::Vector2 size, float fontSize);
+// A coloured rectangle under parent; it takes pointer events only when blocksPointer.
+Engine::SceneNode& MakePanel(const std::string& name, Engine::SceneNode& parent, Engine::Vector2 position, Engine::Vector2 size,
+                             Engine::Color color, bool blocksPointer = false);
+// MakeText with its text and alignment set.
+Engine::Ui::Text& MakeLabel(const std::string& name, Engine::SceneNode& parent, const std::string& text, Engine::Vector2 position,
+                            Engine::Vector2 size, float fontSize,
+                            Engine::Ui::TextAnchor anchor = Engine::Ui::TextAnchor::MiddleCenter);
 // A text in a scroll area's content, placed from the content's top edge: its centre is position below
 // the top centre (y is negative downwards).
 Engine::Ui::Text& MakeContentText(const std::string& name, Engine::SceneNode& content, Engine::Vector2 position,
