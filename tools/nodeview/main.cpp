@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/FixtureRunViewer.h"
 #include "../common/ViewerLoop.h"
 #include "app/boot/TextLookups.h"
 #include "app/loading/SceneLoadingScreen.h"
@@ -159,18 +160,7 @@ int main(int argc, char** argv) {
     const CommandLine& line = *parsed;
     TerminalSink terminal(stderr, false);
     Log::AddSink(&terminal);
-    PreferenceStore::Instance().SetBackend(std::make_unique<MemoryPreferenceBackend>());
-    Stowage::SetRoot(Sim::AssetsRoot());
-    try {
-        Sim::LoadMasterFile(Sim::AssetsRoot() / "Master/masterdata.bytes");
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "nodeview: %s\n", e.what());
-        return 1;
-    }
-    App::Save::UserData::Instance().Initialize();
-    Zelt::Tools::Viewer::InstallFrameServices();
-    CameraSystem::Install();
-    App::InstallTextLookups();
+    if (!Zelt::Tools::Viewer::StartFixtureRunViewer("nodeview")) return 1;
     // The scene loads the in-run menu as in a run: Tab opens it while the scene takes input.
     App::DungeonMenu::InstallDungeonMenu();
     App::Rest::RegisterRestScene();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/FixtureRunViewer.h"
 #include "../common/ViewerLoop.h"
 #include "app/boot/TextLookups.h"
 #include "app/loading/SceneLoadingScreen.h"
@@ -145,18 +146,7 @@ int main(int argc, char** argv) {
     const CommandLine& line = *parsed;
     TerminalSink terminal(stderr, false);
     Log::AddSink(&terminal);
-    PreferenceStore::Instance().SetBackend(std::make_unique<MemoryPreferenceBackend>());
-    Stowage::SetRoot(Sim::AssetsRoot());
-    try {
-        Sim::LoadMasterFile(Sim::AssetsRoot() / "Master/masterdata.bytes");
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "runendview: %s\n", e.what());
-        return 1;
-    }
-    App::Save::UserData::Instance().Initialize();
-    Zelt::Tools::Viewer::InstallFrameServices();
-    CameraSystem::Install();
-    App::InstallTextLookups();
+    if (!Zelt::Tools::Viewer::StartFixtureRunViewer("runendview")) return 1;
     App::MapClear::RegisterMapClearScene();
     App::MapFailed::RegisterMapFailedScene();
     Stowage::RegisterTemplate(SceneTransitionManager::k_defaultWipeAddress,
