@@ -40,7 +40,7 @@ App::Battle::BattleRunState MakeRunState(const Scenario& scenario) {
     if (cards.empty()) {
         const std::string deckID = "deck_" + scenario.style;
         for (const auto& row : App::Mst::MstMemoryManager::Deck()->All())
-            if (row->DeckID().Str() == deckID) cards.push_back(row->CardID().Str());
+            if (row->DeckID().View() == deckID) cards.push_back(row->CardID().Str());
     }
     for (const auto& id : cards) deck->CardDataList().Add(std::make_shared<App::Save::Parameter::CardData>(id));
     if (scenario.shuffle) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -24,6 +25,14 @@ namespace Zelt::App::Battle {
 inline std::size_t ActionTypeIdOf(std::type_index type) {
     static std::unordered_map<std::type_index, std::size_t> ids;
     return ids.try_emplace(type, ids.size()).first->second;
+}
+// Keyed by the type_info object first: a pointer hash instead of the hash of the class's name.
+inline std::size_t ActionTypeIdOf(const std::type_info& type) {
+    static std::unordered_map<const std::type_info*, std::size_t> byObject;
+    if (auto it = byObject.find(&type); it != byObject.end()) return it->second;
+    const std::size_t id = ActionTypeIdOf(std::type_index(type));
+    byObject.emplace(&type, id);
+    return id;
 }
 template <class T>
 std::size_t ActionTypeId() {

@@ -143,10 +143,15 @@ bool BattleSession::Build() {
         Engine::MakePooled<SpecialCardUsingAction>(ctx),
         Engine::MakePooled<CardAbilityAffectAction>(ctx, *m_cardAbilityContainer),
     };
-    for (auto& ability : CardAbilityCatalogue::CreateCardAbilities(ctx, *m_cardAbilityContainer))
-        actions.push_back(std::move(ability));
-    actions.push_back(charmAffect);
-    for (auto& charm : CharmAbility::CreateCharmAbilities(*m_charmAbilityContainer)) actions.push_back(std::move(charm));
+    {
+        auto abilities = CardAbilityCatalogue::CreateCardAbilities(ctx, *m_cardAbilityContainer);
+        auto charms = CharmAbility::CreateCharmAbilities(*m_charmAbilityContainer);
+        // The abilities, the charms and the two dozen actions that follow them.
+        actions.reserve(actions.size() + abilities.size() + charms.size() + 32);
+        for (auto& ability : abilities) actions.push_back(std::move(ability));
+        actions.push_back(charmAffect);
+        for (auto& charm : charms) actions.push_back(std::move(charm));
+    }
     m_input = m_setup.inputMap ? std::make_unique<BattleInputData>(*m_setup.inputMap) : std::make_unique<BattleInputData>();
     auto& battleInput = *m_input;
     if (!m_setup.messages) m_messages = std::make_unique<Engine::MessageBroker>();

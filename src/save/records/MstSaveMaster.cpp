@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/text/EnumNames.h"
+#include "master/records/MasterLanguage.h"
 #include "master/records/MstMemoryManager.h"
 
 namespace Zelt::App::Save::Parameter {
@@ -66,6 +67,10 @@ class MstSaveMaster final : public ISaveMaster {
     mutable PerTable<std::map<std::string, MstCardRow, std::less<>>> m_cardsByID;
     mutable PerTable<std::optional<std::vector<std::string>>> m_lockableCards;
     mutable PerTable<std::optional<std::vector<std::string>>> m_lockableCharms;
+    // Every card built asks for its abilities and its texts; a miss is kept as well.
+    mutable PerTable<std::map<std::string, std::optional<MstCardAbilityRow>, std::less<>>> m_abilitiesByID;
+    using GlossaryRows = std::map<std::string, Mst::Tables::GlossaryTable::Ptr, std::less<>>;
+    mutable PerTable<std::map<std::string, GlossaryRows, std::less<>>> m_glossaryByLanguage;
 
     // The card's level rows in table order, read once per loaded table; null without a table.
     const std::vector<MstCardLevelRow>* LevelsOf(std::string_view cardID) const {
@@ -159,16 +164,23 @@ public:
     }
     std::optional<MstCardAbilityRow> FindCardAbility(std::string_view id) const override {
         auto table = TableOf(&MstMemoryManager::CardAbility);
+        auto& rows = m_abilitiesByID.For(table);
         if (!table) return std::nullopt;
-        const auto& r = table->FindByID(MstString::Borrow(id));
-        if (!r) return std::nullopt;
-        return MstCardAbilityRow{Text(r->ID()),
-                                 static_cast<int>(r->AbilityType()),
-                                 static_cast<int>(r->Condition()),
-                                 static_cast<int>(r->Target()),
-                                 Text(r->EffectValue()),
-                                 Text(r->CommentaryGlossaryID()),
-                                 BuffName(r->TryGetBuffType())};
+        auto it = rows.find(id);
+        if (it == rows.end()) {
+            std::optional<MstCardAbilityRow> row;
+            if (const auto& r = table->FindByID(MstString::Borrow(id))) {
+                row = MstCardAbilityRow{Text(r->ID()),
+                                        static_cast<int>(r->AbilityType()),
+                                        static_cast<int>(r->Condition()),
+                                        static_cast<int>(r->Target()),
+                                        Text(r->EffectValue()),
+                                        Text(r->CommentaryGlossaryID()),
+                                        BuffName(r->TryGetBuffType())};
+            }
+            it = rows.emplace(std::string(id), std::move(row)).first;
+        }
+        return it->second;
     }
     std::optional<MstSpecialCardRow> FindSpecialCard(std::string_view id) const override {
         auto table = TableOf(&MstMemoryManager::SpecialCard);
@@ -319,11 +331,22 @@ private:
         return {Text(r.ID()), static_cast<int>(r.Category()), r.Rarity(), static_cast<int>(r.UnlockCondition()),
                 Text(r.TargetReactionGroupID())};
     }
-    static Mst::Tables::GlossaryTable::Ptr FindGlossary(std::string_view masterID) {
+    // The row in the language selected now; kept per language, a miss as well.
+    Mst::Tables::GlossaryTable::Ptr FindGlossary(std::string_view masterID) const {
         auto table = TableOf(&MstMemoryManager::Glossary);
+        auto& languages = m_glossaryByLanguage.For(table);
         if (!table) return nullptr;
-        Mst::Tables::GlossaryTable::Ptr row;
-        return table->TryFindByMasterID(masterID, row) ? row : nullptr;
+        const std::string language = Mst::MasterLanguage::CurrentKey();
+        auto lang = languages.find(language);
+        if (lang == languages.end()) lang = languages.emplace(language, GlossaryRows()).first;
+        auto& rows = lang->second;
+        auto it = rows.find(masterID);
+        if (it == rows.end()) {
+            Mst::Tables::GlossaryTable::Ptr row;
+            if (!table->TryFindByMasterID(masterID, row)) row = nullptr;
+            it = rows.emplace(std::string(masterID), std::move(row)).first;
+        }
+        return it->second;
     }
 };
 

@@ -1,7 +1,6 @@
 #include "battle/abilities/card/CardAbilityCatalogue.h"
 
 #include <array>
-#include <functional>
 
 #include "battle/abilities/card/UsingAddEnergyCardAbility.h"
 #include "battle/abilities/card/UsingAttackChangeCardAbility.h"
@@ -103,7 +102,7 @@ constexpr std::array<CardAbilityCatalogueEntry, 58> k_entries{{
     {"TurnEndDamageCardAbility", "DamageCardAbilityBase<T>", C::PlayerTurnEnd, T::Damage},
     {"DrawSelfBuffDebuffCardAbility", "BuffDebuffCardAbilityBase<T>", C::DrawSelf, T::BuffDebuff},}};
 
-using Factory = std::function<std::shared_ptr<IAction<BattleActionContext>>(BattleActionContext&, CardAbilityContainer&)>;
+using Factory = std::shared_ptr<IAction<BattleActionContext>> (*)(BattleActionContext&, CardAbilityContainer&);
 
 template <class A>
 std::pair<std::string_view, Factory> Made(std::string_view name) {
@@ -194,12 +193,19 @@ const CardAbilityCatalogueEntry* CardAbilityCatalogue::Find(std::string_view cla
 
 std::vector<std::shared_ptr<IAction<BattleActionContext>>> CardAbilityCatalogue::CreateCardAbilities(
     BattleActionContext& context, CardAbilityContainer& container) {
-    std::vector<std::shared_ptr<IAction<BattleActionContext>>> made;
-    for (const auto& entry : k_entries) {
-        for (const auto& [name, factory] : Factories()) {
-            if (name == entry.className) made.push_back(factory(context, container));
+    // The factories in catalogue order, matched by name once: every battle builds the same list.
+    static const std::vector<Factory> ordered = [] {
+        std::vector<Factory> list;
+        for (const auto& entry : k_entries) {
+            for (const auto& [name, factory] : Factories()) {
+                if (name == entry.className) list.push_back(factory);
+            }
         }
-    }
+        return list;
+    }();
+    std::vector<std::shared_ptr<IAction<BattleActionContext>>> made;
+    made.reserve(ordered.size());
+    for (Factory factory : ordered) made.push_back(factory(context, container));
     return made;
 }
 
