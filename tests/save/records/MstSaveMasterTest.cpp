@@ -264,6 +264,36 @@ TEST_F(MstSaveMasterTest, CardRowsAndLockableIDsKeptFromOneTableNeverAnswerForTh
     EXPECT_TRUE(Master().LockableCardIDs().empty());
 }
 
+TEST_F(MstSaveMasterTest, AbilityAndGlossaryRowsKeptFromOneTableNeverAnswerForTheNext) {
+    ASSERT_TRUE(Master().FindCardAbility("dmg"));
+    EXPECT_EQ(Master().FindCardAbility("dmg")->effectValue, "6");
+    EXPECT_FALSE(Master().FindCardAbility("heal"));  // a miss, asked twice
+    EXPECT_FALSE(Master().FindCardAbility("heal"));
+    EXPECT_EQ(Master().GlossaryName("atk_2"), "斬撃+");
+    EXPECT_FALSE(Master().GlossaryName("atk_3"));
+    EXPECT_EQ(CardData("atk", 1).GetPower(), 6);
+
+    auto slots = Mst::Testing::EmptyTableSlots();
+    slots[*Mst::TableSlot("Glossary")] = MakeTable<GlossaryTable>({
+        {"g1", "atk_2", "ja", "大斬撃", "", ""},
+        {"g2", "atk_3", "ja", "斬撃++", "", ""},
+    });
+    CardAbility::Fields dmg{};
+    dmg.ID = "dmg";
+    dmg.AbilityType = CardAbility::CardAbilityType::Damage;
+    dmg.EffectValue = "4";
+    slots[*Mst::TableSlot("CardAbility")] = MakeTable<CardAbilityTable>({dmg});
+    Publish(std::move(slots));
+    EXPECT_EQ(Master().GlossaryName("atk_2"), "大斬撃");
+    EXPECT_EQ(Master().GlossaryName("atk_3"), "斬撃++");
+    ASSERT_TRUE(Master().FindCardAbility("dmg"));
+    EXPECT_EQ(Master().FindCardAbility("dmg")->effectValue, "4");
+
+    Mst::MstMemoryManager::Instance().SetDatabase(nullptr);
+    EXPECT_FALSE(Master().FindCardAbility("dmg"));
+    EXPECT_FALSE(Master().GlossaryName("atk_2"));
+}
+
 TEST_F(MstSaveMasterTest, GlossaryAnswersFollowTheCurrentLanguage) {
     EXPECT_EQ(Master().GlossaryName("atk_2"), "斬撃+");
     language = "en_US";

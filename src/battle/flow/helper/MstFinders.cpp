@@ -56,18 +56,23 @@ bool MstCardAbilityFinder::TryFindMst(std::string_view id, MstPtr<Mst::Class::Ca
 
 bool MstCardAbilityFinder::TryFindMsts(std::span<const std::string> ids,
                                        std::vector<MstPtr<Mst::Class::CardAbility>>& result) {
-    std::string joined;
-    for (const auto& id : ids) {
-        if (!joined.empty()) joined += ",";
-        joined += id;
-    }
+    // The list is joined only for a line that is written.
+    auto joined = [ids] {
+        std::string text;
+        for (const auto& id : ids) {
+            if (!text.empty()) text += ",";
+            text += id;
+        }
+        return text;
+    };
     auto table = Loaded(&MstMemoryManager::CardAbility);
     if (!table) {
         result.clear();
-        return Report(false, "カードアビリティ", joined);
+        return Report(false, "カードアビリティ", joined());
     }
     result = table->FindAbilitiesByID(ids);
-    return Report(true, "カードアビリティ", joined);
+    if (Engine::Log::IsEnabled(Engine::LogLevel::Info)) Report(true, "カードアビリティ", joined());
+    return true;
 }
 
 bool MstCardFinder::TryFindMst(std::string_view id, MstPtr<Mst::Class::Card>& result) {
