@@ -36,13 +36,16 @@ App::Battle::BattleRunState MakeRunState(const Scenario& scenario) {
     run.battle = std::make_shared<App::Save::Parameter::BattleParameter>();
     run.player = std::make_shared<App::Save::Parameter::PlayerParameter>();
     auto deck = std::make_shared<App::Save::Parameter::DeckParameter>();
-    std::vector<std::string> cards = scenario.deck;
-    if (cards.empty()) {
+    auto add = [&deck](std::string id) {
+        deck->CardDataList().Add(std::make_shared<App::Save::Parameter::CardData>(std::move(id)));
+    };
+    if (!scenario.deck.empty()) {
+        for (const auto& id : scenario.deck) add(id);
+    } else {
         const std::string deckID = "deck_" + scenario.style;
         for (const auto& row : App::Mst::MstMemoryManager::Deck()->All())
-            if (row->DeckID().View() == deckID) cards.push_back(row->CardID().Str());
+            if (row->DeckID().View() == deckID) add(row->CardID().Str());
     }
-    for (const auto& id : cards) deck->CardDataList().Add(std::make_shared<App::Save::Parameter::CardData>(id));
     if (scenario.shuffle) {
         deck->CardDataListShuffle();
     } else {

@@ -2,6 +2,7 @@
 // The registry of a battle's actions: one action per concrete class, found by that exact class and
 // walked in registration order.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -62,7 +63,8 @@ public:
             throw Engine::DuplicateKeyError("An item with the same key has already been added. Key: " +
                                             ZeltKit::Detail::DemangledDottedName(type));
         }
-        if (id >= m_slots.size()) m_slots.resize(id + 1, kNoSlot);
+        // Grown in steps: a battle's set-up registers a hundred-odd classes, most of them new numbers.
+        if (id >= m_slots.size()) m_slots.resize(std::max(id + 1, 2 * m_slots.size()), kNoSlot);
         m_slots[id] = static_cast<std::uint32_t>(m_executeActions.size());
         m_executeActions.push_back(std::move(actionInstance));
     }
@@ -70,12 +72,18 @@ public:
     void RegisterRange(const std::vector<ActionPtr>& actionInstances) {
         m_executeActions.reserve(m_executeActions.size() + actionInstances.size());
         for (const auto& action : actionInstances) {
-            if (action) {
-                ZELT_LOG_INFO("<color=cyan>Register > " + ZeltKit::Detail::DemangledDottedName(typeid(*action)) +
-                              "</color>");
-            }
+            LogRegister(action);
             Register(action);
         }
+    }
+    // The same, taking the list's references over.
+    void RegisterRange(std::vector<ActionPtr>&& actionInstances) {
+        m_executeActions.reserve(m_executeActions.size() + actionInstances.size());
+        for (auto& action : actionInstances) {
+            LogRegister(action);
+            Register(std::move(action));
+        }
+        actionInstances.clear();
     }
 
     // The action registered under exactly T (a base class or an interface finds nothing).
@@ -111,6 +119,13 @@ public:
 
 private:
     static constexpr std::uint32_t kNoSlot = UINT32_MAX;
+
+    static void LogRegister(const ActionPtr& action) {
+        if (action) {
+            ZELT_LOG_INFO("<color=cyan>Register > " + ZeltKit::Detail::DemangledDottedName(typeid(*action)) +
+                          "</color>");
+        }
+    }
 
     std::vector<ActionPtr> m_executeActions;
     // Index into m_executeActions by action class number.

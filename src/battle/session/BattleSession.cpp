@@ -106,48 +106,47 @@ bool BattleSession::Build() {
     auto firstTurn = Engine::MakePooled<PartnerFirstTurnStatusAffectAction>(ctx);
 
     // The registry in its fixed order; the actions that are not built yet are left out.
-    std::vector<ActionContextBase<BattleActionContext>::ActionPtr> actions{
-        Engine::MakePooled<BattleConditionAction>(),
-        result,
-        start,
-        Engine::MakePooled<EnemyTurnEndAction>(ctx),
-        Engine::MakePooled<EnemyTurnStartAction>(ctx),
-        Engine::MakePooled<PlayerTurnStartAction>(ctx),
-        Engine::MakePooled<PlayerTurnEndAction>(ctx),
-        Engine::MakePooled<GameSequenceAction>(ctx),
-        Engine::MakePooled<TimelineExecuteAction>(),
-        Engine::MakePooled<BaseTimelineExecuteAction>(mstBattle->SpawnEnemyID().Str()),
-        Engine::MakePooled<CommunicationAction>(nullptr, &ctx),
-        Engine::MakePooled<HUDChangeAction>(ctx),
-        Engine::MakePooled<CardChoiceAction>(ctx),
-        Engine::MakePooled<CardDrawAction>(ctx),
-        Engine::MakePooled<CardDrawMultiAction>(ctx),
-        Engine::MakePooled<CardMakeAction>(ctx),
-        Engine::MakePooled<CardDestroyAction>(ctx),
-        toCemetery,
-        Engine::MakePooled<CardToExcludeAction>(ctx, token),
-        Engine::MakePooled<CardToAssignmentAction>(ctx, token),
-        Engine::MakePooled<CardUsingAction>(ctx),
-        Engine::MakePooled<CardReplenishAction>(ctx),
-        Engine::MakePooled<CardDeckMenuAction>(ctx),
-        Engine::MakePooled<CardCemeteryMenuAction>(ctx),
-        Engine::MakePooled<CardExcludeMenuAction>(ctx),
-        Engine::MakePooled<CardAssignmentMenuAction>(ctx),
-        Engine::MakePooled<AssignmentToUsedAssignmentAction>(ctx),
-        Engine::MakePooled<CardDiscardAction>(*toCemetery),
-        Engine::MakePooled<CardToDeckAction>(ctx, token),
-        Engine::MakePooled<CardDeckSearchMenuAction>(ctx),
-        Engine::MakePooled<DeckToHandAction>(ctx, token),
-        Engine::MakePooled<CardScrollAction>(ctx),
-        Engine::MakePooled<SpecialCardDrawAction>(ctx),
-        Engine::MakePooled<SpecialCardUsingAction>(ctx),
-        Engine::MakePooled<CardAbilityAffectAction>(ctx, *m_cardAbilityContainer),
-    };
+    std::vector<ActionContextBase<BattleActionContext>::ActionPtr> actions;
+    // Made one by one in this order: a constructor may subscribe, and the order is the registry's.
+    actions.reserve(192);
+    actions.push_back(Engine::MakePooled<BattleConditionAction>());
+    actions.push_back(result);
+    actions.push_back(start);
+    actions.push_back(Engine::MakePooled<EnemyTurnEndAction>(ctx));
+    actions.push_back(Engine::MakePooled<EnemyTurnStartAction>(ctx));
+    actions.push_back(Engine::MakePooled<PlayerTurnStartAction>(ctx));
+    actions.push_back(Engine::MakePooled<PlayerTurnEndAction>(ctx));
+    actions.push_back(Engine::MakePooled<GameSequenceAction>(ctx));
+    actions.push_back(Engine::MakePooled<TimelineExecuteAction>());
+    actions.push_back(Engine::MakePooled<BaseTimelineExecuteAction>(mstBattle->SpawnEnemyID().Str()));
+    actions.push_back(Engine::MakePooled<CommunicationAction>(nullptr, &ctx));
+    actions.push_back(Engine::MakePooled<HUDChangeAction>(ctx));
+    actions.push_back(Engine::MakePooled<CardChoiceAction>(ctx));
+    actions.push_back(Engine::MakePooled<CardDrawAction>(ctx));
+    actions.push_back(Engine::MakePooled<CardDrawMultiAction>(ctx));
+    actions.push_back(Engine::MakePooled<CardMakeAction>(ctx));
+    actions.push_back(Engine::MakePooled<CardDestroyAction>(ctx));
+    actions.push_back(toCemetery);
+    actions.push_back(Engine::MakePooled<CardToExcludeAction>(ctx, token));
+    actions.push_back(Engine::MakePooled<CardToAssignmentAction>(ctx, token));
+    actions.push_back(Engine::MakePooled<CardUsingAction>(ctx));
+    actions.push_back(Engine::MakePooled<CardReplenishAction>(ctx));
+    actions.push_back(Engine::MakePooled<CardDeckMenuAction>(ctx));
+    actions.push_back(Engine::MakePooled<CardCemeteryMenuAction>(ctx));
+    actions.push_back(Engine::MakePooled<CardExcludeMenuAction>(ctx));
+    actions.push_back(Engine::MakePooled<CardAssignmentMenuAction>(ctx));
+    actions.push_back(Engine::MakePooled<AssignmentToUsedAssignmentAction>(ctx));
+    actions.push_back(Engine::MakePooled<CardDiscardAction>(*toCemetery));
+    actions.push_back(Engine::MakePooled<CardToDeckAction>(ctx, token));
+    actions.push_back(Engine::MakePooled<CardDeckSearchMenuAction>(ctx));
+    actions.push_back(Engine::MakePooled<DeckToHandAction>(ctx, token));
+    actions.push_back(Engine::MakePooled<CardScrollAction>(ctx));
+    actions.push_back(Engine::MakePooled<SpecialCardDrawAction>(ctx));
+    actions.push_back(Engine::MakePooled<SpecialCardUsingAction>(ctx));
+    actions.push_back(Engine::MakePooled<CardAbilityAffectAction>(ctx, *m_cardAbilityContainer));
     {
         auto abilities = CardAbilityCatalogue::CreateCardAbilities(ctx, *m_cardAbilityContainer);
         auto charms = CharmAbility::CreateCharmAbilities(*m_charmAbilityContainer);
-        // The abilities, the charms and the two dozen actions that follow them.
-        actions.reserve(actions.size() + abilities.size() + charms.size() + 32);
         for (auto& ability : abilities) actions.push_back(std::move(ability));
         actions.push_back(charmAffect);
         for (auto& charm : charms) actions.push_back(std::move(charm));
@@ -179,7 +178,7 @@ bool BattleSession::Build() {
     actions.push_back(Engine::MakePooled<PartnerDamageSuppressAction>());
     actions.push_back(Engine::MakePooled<BattleRewardGetAction>(ctx, m_setup.rewardPack, m_setup.isLastBattle,
                                                               m_setup.isLastMap));
-    ctx.RegisterRange(actions);
+    ctx.RegisterRange(std::move(actions));
 
     m_start = start.get();
     m_charmAffect = charmAffect.get();
