@@ -54,7 +54,7 @@ TaskContinuation::~TaskContinuation() {
     if (m_state) m_state->Unlink(*this);
 }
 
-TaskStateBase::~TaskStateBase() {
+void TaskStateBase::DropRemains() noexcept {
     // Continuations still linked belong to frames that are gone, or to the state itself.
     while (auto* node = m_head) {
         Unlink(*node);
@@ -153,12 +153,10 @@ std::exception_ptr TaskStateBase::TakeError() {
     return m_error;
 }
 
-void TaskStateBase::ThrowIfNotSucceeded() {
+void TaskStateBase::ThrowFailure() {
     if (!IsDone()) throw InvalidOperationError("The task has not ended yet.");
-    if (m_error) {
-        m_reported = true;
-        std::rethrow_exception(m_error);
-    }
+    m_reported = true;
+    std::rethrow_exception(m_error);
 }
 
 CancellationToken TaskStateBase::EndToken() {
