@@ -115,18 +115,24 @@ bool TaskStateBase::Complete(std::exception_ptr error) {
                : IsCancellation(m_error) ? TaskStatus::Canceled
                                          : TaskStatus::Faulted;
     if (m_status == TaskStatus::Faulted && m_forgotten) ReportFailure();
-    // A continuation may drop the last handle.
-    StateRef<TaskStateBase> self(this);
-    while (auto* node = m_head) {
-        Unlink(*node);
-        const bool owned = node->m_ownedByState;
-        try {
-            node->OnTaskEnded();
-        } catch (...) {
-            Log::Exception(std::current_exception());
+    // Most tasks end with nobody waiting; the loop stays out of their way.
+    struct Continuations {
+        [[gnu::noinline]] static void Run(TaskStateBase& state) {
+            // A continuation may drop the last handle.
+            StateRef<TaskStateBase> self(&state);
+            while (auto* node = state.m_head) {
+                state.Unlink(*node);
+                const bool owned = node->m_ownedByState;
+                try {
+                    node->OnTaskEnded();
+                } catch (...) {
+                    Log::Exception(std::current_exception());
+                }
+                if (owned) delete static_cast<CallbackContinuation*>(node);
+            }
         }
-        if (owned) delete static_cast<CallbackContinuation*>(node);
-    }
+    };
+    if (m_head) Continuations::Run(*this);
     return true;
 }
 
