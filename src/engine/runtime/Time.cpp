@@ -5,41 +5,21 @@
 #include "engine/runtime/Errors.h"
 
 namespace Zelt::Engine::Time {
-namespace {
 
-struct TimeState {
-    int frameCount = 0;
-    float delta = 0.0f;
-    float unscaledDelta = 0.0f;
-    double time = 0.0;
-    double unscaledTime = 0.0;
-    float scale = 1.0f;
-    RealTimeSource realTime = &SteadyClockSeconds;
-};
-
-TimeState& State() {
-    static TimeState state;
-    return state;
-}
-
-}  // namespace
-
-int FrameCount() { return State().frameCount; }
-float DeltaTime() { return State().delta; }
-float UnscaledDeltaTime() { return State().unscaledDelta; }
-double Time() { return State().time; }
-double UnscaledTime() { return State().unscaledTime; }
-float TimeScale() { return State().scale; }
+constinit detail::TimeState detail::g_state{};
 
 void SetTimeScale(float scale) {
     if (!(scale >= 0.0f)) throw ArgumentOutOfRangeError("Time scale must be zero or positive.");
-    State().scale = scale;
+    detail::g_state.scale = scale;
 }
 
-double RealTime() { return State().realTime(); }
+double RealTime() { return detail::g_state.realTime(); }
 
-void BeginFrame(float unscaledDelta) {
-    auto& s = State();
+namespace {
+
+inline void AdvanceClock(detail::TimeState& s, float unscaledDelta) {
+    if (unscaledDelta != s.unscaledDelta || s.scale != s.frameScale) ++s.stepEpoch;
+    s.frameScale = s.scale;
     ++s.frameCount;
     s.unscaledDelta = unscaledDelta;
     s.delta = unscaledDelta * s.scale;
@@ -47,13 +27,38 @@ void BeginFrame(float unscaledDelta) {
     s.time += static_cast<double>(s.delta);
 }
 
-void Reset() {
-    auto source = State().realTime;
-    State() = TimeState{};
-    State().realTime = source;
+}  // namespace
+
+void BeginFrame(float unscaledDelta) { AdvanceClock(detail::g_state, unscaledDelta); }
+
+void BeginFrames(int frames, float unscaledDelta) {
+    if (frames <= 0) return;
+    auto& s = detail::g_state;
+    AdvanceClock(s, unscaledDelta);
+    // The frames after the first step by the same amounts: only the sums go on, one frame at a time.
+    const auto unscaledStep = static_cast<double>(s.unscaledDelta);
+    const auto step = static_cast<double>(s.delta);
+    double unscaledTime = s.unscaledTime;
+    double time = s.time;
+    for (int i = 1; i < frames; ++i) {
+        unscaledTime += unscaledStep;
+        time += step;
+    }
+    s.unscaledTime = unscaledTime;
+    s.time = time;
+    s.frameCount += frames - 1;
 }
 
-void SetRealTimeSource(RealTimeSource source) { State().realTime = source ? source : &SteadyClockSeconds; }
+void Reset() {
+    auto& s = detail::g_state;
+    const auto source = s.realTime;
+    const auto epoch = s.stepEpoch;
+    s = detail::TimeState{};
+    s.realTime = source;
+    s.stepEpoch = epoch + 1;
+}
+
+void SetRealTimeSource(RealTimeSource source) { detail::g_state.realTime = source ? source : &SteadyClockSeconds; }
 
 double SteadyClockSeconds() {
     using namespace std::chrono;

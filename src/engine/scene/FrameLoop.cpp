@@ -69,17 +69,19 @@ struct HookList {
         return idle;
     }
 
-    void Remove(std::uint64_t id) {
+    // True when it took a live hook away.
+    bool Remove(std::uint64_t id) {
         for (auto it = hooks.begin(); it != hooks.end(); ++it) {
             if (it->id != id) continue;
+            if (it->removed) return false;
             if (running) {
                 it->removed = anyRemoved = true;
             } else {
                 hooks.erase(it);
             }
-            return;
+            return true;
         }
-        std::erase_if(added, [id](const Hook& h) { return h.id == id; });
+        return std::erase_if(added, [id](const Hook& h) { return h.id == id; }) > 0;
     }
 
     void Run() {
@@ -104,6 +106,8 @@ struct LoopState {
     std::array<std::shared_ptr<HookList>, kStepCount> steps;
     std::deque<std::function<void()>> posted;
     std::uint64_t nextHookId = 1;
+    // Hooks added and not yet removed, over every step: none lets a frame pass the steps' lists by.
+    std::size_t liveHooks = 0;
     bool inFrame = false;
     unsigned resets = 0;
 
@@ -112,13 +116,18 @@ struct LoopState {
     }
 };
 
+// Never destroyed: hooks may be removed while the process exits.
+LoopState* g_frameLoopState = nullptr;
+
 LoopState& L() {
-    static LoopState* state = new LoopState();
-    return *state;
+    if (!g_frameLoopState) [[unlikely]]
+        g_frameLoopState = new LoopState();
+    return *g_frameLoopState;
 }
 
-void RunHooks(FrameStep step) {
-    const std::shared_ptr<HookList>& held = L().steps[static_cast<std::size_t>(step)];
+void RunHooks(LoopState& l, FrameStep step) {
+    if (l.liveHooks == 0) return;
+    const std::shared_ptr<HookList>& held = l.steps[static_cast<std::size_t>(step)];
     // Most steps have no hook headless: they cost no reference count.
     if (held->hooks.empty() && held->added.empty()) return;
     // Held: FrameLoop::Reset cannot run in a frame, but the list must outlive its run whatever happens.
@@ -126,8 +135,9 @@ void RunHooks(FrameStep step) {
     list->Run();
 }
 
-void RunPosted() {
-    auto& posted = L().posted;
+void RunPosted(LoopState& l) {
+    auto& posted = l.posted;
+    if (posted.empty()) return;
     for (std::size_t count = posted.size(); count > 0 && !posted.empty(); --count) {
         std::function<void()> operation = std::move(posted.front());
         posted.pop_front();
@@ -135,77 +145,83 @@ void RunPosted() {
     }
 }
 
-void RunPhase(FramePhase phase) {
-    RunLogged([phase] { FrameScheduler::Instance().RunPhase(phase); });
+void RunPhase(FrameScheduler& scheduler, FramePhase phase) {
+    RunLogged([&scheduler, phase] { scheduler.RunPhase(phase); });
 }
 
 struct InFrameGuard {
-    InFrameGuard() { L().inFrame = true; }
-    ~InFrameGuard() { L().inFrame = false; }
+    LoopState& l;
+    explicit InFrameGuard(LoopState& state) : l(state) { l.inFrame = true; }
+    ~InFrameGuard() { l.inFrame = false; }
 };
 
 }  // namespace
 
 void FrameLoop::RunFrame(float unscaledDelta) {
-    if (L().inFrame) throw InvalidOperationError("FrameLoop::RunFrame was called inside a frame.");
-    InFrameGuard guard;
+    LoopState& l = L();
+    if (l.inFrame) throw InvalidOperationError("FrameLoop::RunFrame was called inside a frame.");
+    InFrameGuard guard(l);
+    FrameScheduler& scheduler = FrameScheduler::Instance();
 
     Time::BeginFrame(unscaledDelta);
-    RunHooks(FrameStep::Begin);
-    RunHooks(FrameStep::Input);
-    RunHooks(FrameStep::UiEvents);
+    RunHooks(l, FrameStep::Begin);
+    RunHooks(l, FrameStep::Input);
+    RunHooks(l, FrameStep::UiEvents);
 
     RunLogged([] { Scenes::ProcessRequests(); });
-    RunPosted();
-    RunHooks(FrameStep::Operations);
+    RunPosted(l);
+    RunHooks(l, FrameStep::Operations);
 
     Lifecycle::RunStartStep();
-    RunHooks(FrameStep::Start);
+    RunHooks(l, FrameStep::Start);
 
-    RunPhase(FramePhase::Update);
+    RunPhase(scheduler, FramePhase::Update);
     Lifecycle::RunUpdateStep();
-    RunHooks(FrameStep::Update);
+    RunHooks(l, FrameStep::Update);
 
-    RunHooks(FrameStep::Animation);
+    RunHooks(l, FrameStep::Animation);
 
-    RunPhase(FramePhase::LateUpdate);
+    RunPhase(scheduler, FramePhase::LateUpdate);
     Lifecycle::RunLateUpdateStep();
-    RunHooks(FrameStep::LateUpdate);
+    RunHooks(l, FrameStep::LateUpdate);
 
-    RunPhase(FramePhase::PostLateUpdate);
-    RunHooks(FrameStep::PostLateUpdate);
+    RunPhase(scheduler, FramePhase::PostLateUpdate);
+    RunHooks(l, FrameStep::PostLateUpdate);
 
-    RunHooks(FrameStep::Layout);
+    RunHooks(l, FrameStep::Layout);
     RectTransform::DispatchDimensionChanges();
 
     Lifecycle::RunDestructionStep();
-    RunHooks(FrameStep::Destruction);
+    RunHooks(l, FrameStep::Destruction);
 
-    RunHooks(FrameStep::Render);
+    RunHooks(l, FrameStep::Render);
 
-    RunPhase(FramePhase::EndOfFrame);
-    RunHooks(FrameStep::EndOfFrame);
+    RunPhase(scheduler, FramePhase::EndOfFrame);
+    RunHooks(l, FrameStep::EndOfFrame);
 }
 
 bool FrameLoop::InFrame() { return L().inFrame; }
 
 int FrameLoop::IdleFrames(int maxFrames, float unscaledDelta) {
-    if (maxFrames <= 0 || L().inFrame) return 0;
-    if (!L().posted.empty() || Scenes::HasPendingRequests() || Lifecycle::HasFrameWork() ||
+    LoopState& l = L();
+    if (maxFrames <= 0 || l.inFrame) return 0;
+    if (!l.posted.empty() || Scenes::HasPendingRequests() || Lifecycle::HasFrameWork() ||
         RectTransform::HasPendingDimensionChanges()) {
         return 0;
     }
     int idle = maxFrames;
-    for (const auto& list : L().steps) {
-        idle = list->IdleFrames(idle);
-        if (idle == 0) return 0;
+    if (l.liveHooks != 0) {
+        for (const auto& list : l.steps) {
+            idle = list->IdleFrames(idle);
+            if (idle == 0) return 0;
+        }
     }
     return FrameScheduler::Instance().IdleFrames(idle, unscaledDelta);
 }
 
 void FrameLoop::SkipIdleFrames(int frames, float unscaledDelta) {
     if (L().inFrame) throw InvalidOperationError("FrameLoop::SkipIdleFrames was called inside a frame.");
-    for (int i = 0; i < frames; ++i) Time::BeginFrame(unscaledDelta);
+    Time::BeginFrames(frames, unscaledDelta);
 }
 
 Connection FrameLoop::AddHook(FrameStep step, std::function<void()> fn) {
@@ -214,12 +230,17 @@ Connection FrameLoop::AddHook(FrameStep step, std::function<void()> fn) {
 
 Connection FrameLoop::AddHook(FrameStep step, std::function<void()> fn, IdleProbe idle) {
     if (!fn) throw ArgumentError("A frame hook needs a function.");
-    const std::uint64_t id = L().nextHookId++;
-    std::shared_ptr<HookList> list = L().steps[static_cast<std::size_t>(step)];
+    LoopState& l = L();
+    const std::uint64_t id = l.nextHookId++;
+    std::shared_ptr<HookList> list = l.steps[static_cast<std::size_t>(step)];
     list->Add(id, std::move(fn), std::move(idle));
+    ++l.liveHooks;
     std::weak_ptr<HookList> weak = list;
     return Connection([weak, id] {
-        if (auto l = weak.lock()) l->Remove(id);
+        // A list dropped by Reset is gone, and its hooks were no longer counted.
+        if (auto hooks = weak.lock()) {
+            if (hooks->Remove(id)) --L().liveHooks;
+        }
     });
 }
 
@@ -237,6 +258,7 @@ void FrameLoop::Reset() {
     Time::Reset();
     LoopState& l = L();
     for (auto& list : l.steps) list = std::make_shared<HookList>();
+    l.liveHooks = 0;
     l.posted.clear();
     ++l.resets;
 }

@@ -35,13 +35,4 @@ void HeadlessFrames::StepFrames(int count) {
     for (int done = 0; done < count;) done += Advance(count - done);
 }
 
-bool HeadlessFrames::StepUntil(const std::function<bool()>& pred, int maxFrames) {
-    // Skipped frames run no code, so they cannot change what pred reads (unless it reads the clock).
-    for (int i = 0; i < maxFrames;) {
-        if (pred()) return true;
-        i += Advance(maxFrames - i);
-    }
-    return pred();
-}
-
 }  // namespace Zelt::Engine

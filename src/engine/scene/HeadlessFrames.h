@@ -3,7 +3,6 @@
 // runs. The headless application adds drawing (screenshots) on top; tools that only play (battlesim)
 // step frames with this alone, so they link no display or sound library.
 
-#include <functional>
 
 namespace Zelt::Engine {
 
@@ -24,7 +23,15 @@ public:
     // Frames that fast-forward let pass without running them.
     long long SkippedFrames() const { return m_skippedFrames; }
     // Tests pred before each frame; true as soon as it holds, false after maxFrames frames without.
-    bool StepUntil(const std::function<bool()>& pred, int maxFrames);
+    // Skipped frames run no code, so they cannot change what pred reads (unless it reads the clock).
+    template <class Pred>
+    bool StepUntil(Pred&& pred, int maxFrames) {
+        for (int i = 0; i < maxFrames;) {
+            if (pred()) return true;
+            i += Advance(maxFrames - i);
+        }
+        return static_cast<bool>(pred());
+    }
     int FramesRun() const { return m_framesRun; }
 
 protected:

@@ -10,16 +10,61 @@
 
 namespace Zelt::Engine::detail {
 
+struct FramePoolBlock {
+    FramePoolBlock* next;
+};
+
+// One set of lists per thread: frames are made and ended on the thread that runs them. Plain data, so
+// the inline paths reach it without a TLS wrapper; `closed` once the thread's reaper emptied them.
+struct FramePoolLists {
+    static constexpr std::size_t kClasses = 4096 / 32;
+    FramePoolBlock* heads[kClasses];
+    std::size_t idle;
+    bool closed;
+};
+extern constinit thread_local FramePoolLists t_framePoolLists;
+
 class FramePool {
 public:
     static constexpr std::size_t kGranule = 32;
     static constexpr std::size_t kLargest = 4096;
+    static_assert(FramePoolLists::kClasses == kLargest / kGranule);
 
-    static void* Allocate(std::size_t size);
+    // A block of a warm size class comes off its list inline; the rest goes out of line.
+    static void* Allocate(std::size_t size) {
+        // size 0 wraps round and takes the slow path, which counts it as 1.
+        if (size - 1 < kLargest) {
+            auto& lists = t_framePoolLists;
+            const std::size_t index = (size - 1) / kGranule;
+            if (auto* block = lists.heads[index]) {
+                lists.heads[index] = block->next;
+                --lists.idle;
+                return block;
+            }
+        }
+        return AllocateSlow(size);
+    }
     // size: the size given to Allocate.
-    static void Free(void* block, std::size_t size) noexcept;
+    static void Free(void* block, std::size_t size) noexcept {
+        if (block && size - 1 < kLargest) {
+            auto& lists = t_framePoolLists;
+            if (!lists.closed) {
+                auto* node = static_cast<FramePoolBlock*>(block);
+                const std::size_t index = (size - 1) / kGranule;
+                node->next = lists.heads[index];
+                lists.heads[index] = node;
+                ++lists.idle;
+                return;
+            }
+        }
+        FreeSlow(block, size);
+    }
     // Blocks of this thread's lists that wait for reuse (for tests).
     static std::size_t IdleBlocks();
+
+private:
+    static void* AllocateSlow(std::size_t size);
+    static void FreeSlow(void* block, std::size_t size) noexcept;
 };
 
 // For allocate_shared and containers of the task layer's small, short-lived objects.

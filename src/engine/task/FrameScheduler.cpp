@@ -18,8 +18,9 @@ public:
 
 }  // namespace
 
-FrameScheduler& FrameScheduler::Instance() {
+FrameScheduler& FrameScheduler::Create() {
     static FrameScheduler instance;
+    s_instance = &instance;
     return instance;
 }
 
@@ -40,15 +41,22 @@ void FrameScheduler::Link(detail::WaitList& list, detail::IFrameWait& wait) {
     list.tail = &wait;
 }
 
-void FrameScheduler::LinkAfter(detail::WaitList& list, detail::IFrameWait& at, detail::IFrameWait& wait) {
-    wait.m_list = &list;
-    wait.m_prev = &at;
-    wait.m_next = at.m_next;
-    if (at.m_next)
-        at.m_next->m_prev = &wait;
+void FrameScheduler::StepPast(detail::WaitList& list, detail::IFrameWait& cursor, detail::IFrameWait& wait) {
+    // cursor, wait -> wait, cursor
+    detail::IFrameWait* prev = cursor.m_prev;
+    detail::IFrameWait* next = wait.m_next;
+    if (prev)
+        prev->m_next = &wait;
     else
-        list.tail = &wait;
-    at.m_next = &wait;
+        list.head = &wait;
+    if (next)
+        next->m_prev = &cursor;
+    else
+        list.tail = &cursor;
+    wait.m_prev = prev;
+    wait.m_next = &cursor;
+    cursor.m_prev = &wait;
+    cursor.m_next = next;
 }
 
 void FrameScheduler::Unregister(detail::IFrameWait& wait) {
@@ -96,6 +104,8 @@ int FrameScheduler::IdleFrames(int maxFrames, float unscaledDelta) {
 void FrameScheduler::RunPhase(FramePhase phase) {
     auto& state = m_phases[IndexOf(phase)];
     if (state.running) throw InvalidOperationError("A frame phase is already running.");
+    // Most phases have nothing parked and nobody listening after them.
+    if (!state.waits.head && state.afterWaits.ListenerCount() == 0) return;
     state.running = true;
     Cursor cursor;
     cursor.m_isCursor = true;
@@ -121,8 +131,7 @@ void FrameScheduler::RunPhase(FramePhase phase) {
         auto* wait = cursor.m_next;
         if (!wait || wait->m_stamp >= end) break;
         // The cursor moves past the wait first: the wait may be gone once it is tested or resumed.
-        Unregister(cursor);
-        LinkAfter(list, *wait, cursor);
+        StepPast(list, cursor, *wait);
         std::exception_ptr error;
         bool due = false;
         try {
@@ -138,7 +147,8 @@ void FrameScheduler::RunPhase(FramePhase phase) {
         wait->Resume(error);
     }
     Unregister(cursor);
-    state.afterWaits.Invoke();
+    // No listener: Invoke would only copy the signal's state.
+    if (state.afterWaits.ListenerCount() != 0) state.afterWaits.Invoke();
 }
 
 Signal<>& FrameScheduler::AfterWaits(FramePhase phase) { return m_phases[IndexOf(phase)].afterWaits; }

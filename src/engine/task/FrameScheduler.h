@@ -69,7 +69,11 @@ class WaitAwaiter;
 
 class FrameScheduler {
 public:
-    static FrameScheduler& Instance();
+    static FrameScheduler& Instance() {
+        if (s_instance) [[likely]]
+            return *s_instance;
+        return Create();
+    }
 
     FrameScheduler() = default;
     FrameScheduler(const FrameScheduler&) = delete;
@@ -102,7 +106,8 @@ private:
     void Register(FramePhase phase, detail::IFrameWait& wait);
     static void Unregister(detail::IFrameWait& wait);
     static void Link(detail::WaitList& list, detail::IFrameWait& wait);
-    static void LinkAfter(detail::WaitList& list, detail::IFrameWait& at, detail::IFrameWait& wait);
+    // The cursor, right before wait, swaps places with it.
+    static void StepPast(detail::WaitList& list, detail::IFrameWait& cursor, detail::IFrameWait& wait);
 
     // A probed listener: its probe and its after-waits slot, which goes with its entry.
     struct ProbedListener {
@@ -120,6 +125,9 @@ private:
         bool running = false;
     };
     static std::size_t IndexOf(FramePhase phase);
+
+    static FrameScheduler& Create();
+    static inline constinit FrameScheduler* s_instance = nullptr;
 
     std::array<PhaseState, kFramePhaseCount> m_phases;
     std::uint64_t m_nextStamp = 1;

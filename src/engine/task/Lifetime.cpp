@@ -104,18 +104,10 @@ private:
 
 }  // namespace detail
 
-namespace {
+Lifetime::AmbientScope::AmbientScope(Lifetime& owner) : m_previous(std::exchange(detail::AmbientAccess::current, &owner)) {}
+Lifetime::AmbientScope::~AmbientScope() { detail::AmbientAccess::current = m_previous; }
 
-Lifetime* g_ambient = nullptr;
-
-}  // namespace
-
-Lifetime* detail::AmbientAccess::Exchange(Lifetime* owner) { return std::exchange(g_ambient, owner); }
-
-Lifetime::AmbientScope::AmbientScope(Lifetime& owner) : m_previous(std::exchange(g_ambient, &owner)) {}
-Lifetime::AmbientScope::~AmbientScope() { g_ambient = m_previous; }
-
-Lifetime* Lifetime::Ambient() { return g_ambient; }
+Lifetime* Lifetime::Ambient() { return detail::AmbientAccess::current; }
 
 void Lifetime::Binding::Unbind() {
     auto list = std::exchange(m_list, {}).lock();

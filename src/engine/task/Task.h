@@ -203,7 +203,7 @@ protected:
 template <class T>
 class TaskPromise final : public TaskFrame, public TaskPromiseResult<T> {
 public:
-    TaskPromise() : TaskFrame(Lifetime::Ambient()) { Init(); }
+    TaskPromise() : TaskFrame(AmbientAccess::current) { Init(); }
     // The coroutine's parameters (*this first for a member function) pick the owner.
     template <class First, class... Rest>
     explicit TaskPromise(First& first, Rest&...) : TaskFrame(OwnerOfFirstParameter(first)) {

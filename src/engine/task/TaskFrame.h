@@ -4,15 +4,17 @@
 #include <coroutine>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "engine/task/CancellationToken.h"
 #include "engine/task/Lifetime.h"
 
 namespace Zelt::Engine::detail {
 
-// Sets the ambient owner (nullptr allowed) and returns the previous one.
+// The ambient owner (nullptr allowed); Exchange sets it and returns the previous one.
 struct AmbientAccess {
-    static Lifetime* Exchange(Lifetime* owner);
+    static Lifetime* Exchange(Lifetime* owner) noexcept { return std::exchange(current, owner); }
+    static inline constinit Lifetime* current = nullptr;
 };
 
 class TaskFrame {
@@ -25,9 +27,19 @@ public:
     const CancellationToken& OwnerToken() const { return m_ownerToken; }
 
     // Every awaiter calls this first in await_suspend: it ends the eager segment's ambient owner.
-    void OnSuspend();
+    void OnSuspend() noexcept {
+        if (!m_inStartSegment) return;
+        m_inStartSegment = false;
+        AmbientAccess::Exchange(m_outerAmbient);
+    }
     // Resumes the suspended frame with its owner ambient. The frame may be gone afterwards.
-    void Resume();
+    void Resume() {
+        // The frame may be destroyed by the time resume() returns.
+        auto handle = m_handle;
+        Lifetime* previous = AmbientAccess::Exchange(m_owner);
+        handle.resume();
+        AmbientAccess::Exchange(previous);
+    }
 
 protected:
     // The token is kept so that waits never need to reach into the owner.
@@ -35,7 +47,10 @@ protected:
         : m_owner(owner), m_ownerToken(owner ? owner->DestroyToken() : CancellationToken{}) {}
     ~TaskFrame() = default;
     // The eager segment runs with the frame's owner ambient.
-    void OnStart();
+    void OnStart() noexcept {
+        m_outerAmbient = AmbientAccess::Exchange(m_owner);
+        m_inStartSegment = true;
+    }
 
     std::coroutine_handle<> m_handle;
 
@@ -53,7 +68,7 @@ Lifetime* OwnerOfFirstParameter(First& first) {
     if constexpr (std::is_convertible_v<Plain*, Lifetime*>) {
         return const_cast<Plain*>(std::addressof(first));
     } else {
-        return Lifetime::Ambient();
+        return AmbientAccess::current;
     }
 }
 

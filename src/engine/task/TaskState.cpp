@@ -54,7 +54,7 @@ TaskContinuation::~TaskContinuation() {
     if (m_state) m_state->Unlink(*this);
 }
 
-TaskStateBase::~TaskStateBase() {
+void TaskStateBase::DropRemains() noexcept {
     // Continuations still linked belong to frames that are gone, or to the state itself.
     while (auto* node = m_head) {
         Unlink(*node);
@@ -115,18 +115,24 @@ bool TaskStateBase::Complete(std::exception_ptr error) {
                : IsCancellation(m_error) ? TaskStatus::Canceled
                                          : TaskStatus::Faulted;
     if (m_status == TaskStatus::Faulted && m_forgotten) ReportFailure();
-    // A continuation may drop the last handle.
-    StateRef<TaskStateBase> self(this);
-    while (auto* node = m_head) {
-        Unlink(*node);
-        const bool owned = node->m_ownedByState;
-        try {
-            node->OnTaskEnded();
-        } catch (...) {
-            Log::Exception(std::current_exception());
+    // Most tasks end with nobody waiting; the loop stays out of their way.
+    struct Continuations {
+        [[gnu::noinline]] static void Run(TaskStateBase& state) {
+            // A continuation may drop the last handle.
+            StateRef<TaskStateBase> self(&state);
+            while (auto* node = state.m_head) {
+                state.Unlink(*node);
+                const bool owned = node->m_ownedByState;
+                try {
+                    node->OnTaskEnded();
+                } catch (...) {
+                    Log::Exception(std::current_exception());
+                }
+                if (owned) delete static_cast<CallbackContinuation*>(node);
+            }
         }
-        if (owned) delete static_cast<CallbackContinuation*>(node);
-    }
+    };
+    if (m_head) Continuations::Run(*this);
     return true;
 }
 
@@ -153,12 +159,10 @@ std::exception_ptr TaskStateBase::TakeError() {
     return m_error;
 }
 
-void TaskStateBase::ThrowIfNotSucceeded() {
+void TaskStateBase::ThrowFailure() {
     if (!IsDone()) throw InvalidOperationError("The task has not ended yet.");
-    if (m_error) {
-        m_reported = true;
-        std::rethrow_exception(m_error);
-    }
+    m_reported = true;
+    std::rethrow_exception(m_error);
 }
 
 CancellationToken TaskStateBase::EndToken() {

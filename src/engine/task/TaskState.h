@@ -76,7 +76,10 @@ public:
     // The failure, now observed; null on success.
     std::exception_ptr TakeError();
     // Throws InvalidOperationError while pending, rethrows a failure (observing it).
-    void ThrowIfNotSucceeded();
+    void ThrowIfNotSucceeded() {
+        if (m_status != TaskStatus::Succeeded) [[unlikely]]
+            ThrowFailure();
+    }
     // Cancelled when the task ends.
     CancellationToken EndToken();
 
@@ -95,10 +98,16 @@ public:
 
 protected:
     TaskStateBase() = default;
-    ~TaskStateBase();
+    ~TaskStateBase() {
+        if (m_head || (m_status == TaskStatus::Faulted && !m_reported)) [[unlikely]]
+            DropRemains();
+    }
 
 private:
     friend class TaskContinuation;
+    [[noreturn]] void ThrowFailure();
+    // Unlinks the continuations still linked and logs a failure nobody can observe any more.
+    void DropRemains() noexcept;
     void ReportFailure();
     void Link(TaskContinuation& node);
     void Unlink(TaskContinuation& node);

@@ -173,13 +173,33 @@ int WaitAwaiter::IdleFrames(int maxFrames, float unscaledDelta) {
             return idle <= 0 ? 0 : static_cast<int>(std::min<std::int64_t>(idle, maxFrames));
         }
         case FrameWait::Kind::Delay: {
+            const float scale = Time::TimeScale();
+            auto& forecast = m_forecast;
+            // Every frame since the forecast advanced the clocks by the step it assumed.
+            const bool current = forecast.valid && forecast.epoch == Time::StepEpoch() &&
+                                 frame >= forecast.fromFrame && forecast.unscaledDelta == unscaledDelta &&
+                                 forecast.scale == scale &&
+                                 (frame == forecast.fromFrame ||
+                                  (Time::UnscaledDeltaTime() == unscaledDelta && Time::FrameScale() == scale));
+            if (current) {
+                if (forecast.dueFrame >= 0) {
+                    const std::int64_t idle = forecast.dueFrame - (static_cast<std::int64_t>(frame) + 1);
+                    return idle <= 0 ? 0 : static_cast<int>(std::min<std::int64_t>(idle, maxFrames));
+                }
+                if (static_cast<std::int64_t>(frame) + maxFrames <= forecast.horizon) return maxFrames;
+            }
             // The clock is summed exactly as Time::BeginFrame sums it, so the frame found is the one in
             // which IsDue would first hold.
-            const float delta = m_wait.time == TimeKind::Unscaled ? unscaledDelta : unscaledDelta * Time::TimeScale();
+            const float delta = m_wait.time == TimeKind::Unscaled ? unscaledDelta : unscaledDelta * scale;
+            forecast = DelayForecast{Time::StepEpoch(), true, unscaledDelta, scale, frame, -1,
+                                     static_cast<std::int64_t>(frame) + maxFrames};
             double now = Now(m_wait.time);
             for (int k = 1; k <= maxFrames; ++k) {
                 now += static_cast<double>(delta);
-                if (frame + k > m_startFrame && now - m_startTime >= static_cast<double>(m_wait.seconds)) return k - 1;
+                if (frame + k > m_startFrame && now - m_startTime >= static_cast<double>(m_wait.seconds)) {
+                    forecast.dueFrame = static_cast<std::int64_t>(frame) + k;
+                    return k - 1;
+                }
             }
             return maxFrames;
         }

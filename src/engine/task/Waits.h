@@ -78,6 +78,19 @@ private:
     std::exception_ptr m_error;
     int m_startFrame = 0;
     double m_startTime = 0.0;
+    // A Delay's answer to IdleFrames, kept while the clocks step as they did when it was found
+    // (Time::StepEpoch), so that a long delay is not summed out again before every frame.
+    struct DelayForecast {
+        std::uint64_t epoch = 0;
+        bool valid = false;
+        float unscaledDelta = 0.0f;
+        float scale = 0.0f;
+        int fromFrame = 0;
+        // The first frame in which IsDue holds, or -1: not before horizon.
+        std::int64_t dueFrame = -1;
+        std::int64_t horizon = 0;
+    };
+    DelayForecast m_forecast;
 };
 
 }  // namespace detail

@@ -145,6 +145,46 @@ TEST_F(FrameLoopTest, AHookRemovedDuringItsStepIsSkippedAndOneAddedWaitsForTheNe
     EXPECT_EQ(m_events.Take(), (Lines{"third", "added"}));
 }
 
+// A hook without a probe keeps every frame busy; once the last one has gone, however it went (disposed,
+// disposed from inside its own run, dropped by a reset), frames are idle again, and a connection left
+// over from before a reset takes nothing away from the hooks added since.
+TEST_F(FrameLoopTest, FramesAreIdleAgainOnceTheLastHookWithoutAProbeGoes) {
+    const auto idle = [] { return FrameLoop::IdleFrames(100, Time::kHeadlessFrameSeconds); };
+    ASSERT_EQ(idle(), 100);
+    Connection plain = FrameLoop::AddHook(FrameStep::Update, [] {});
+    Connection probed = FrameLoop::AddHook(FrameStep::Update, [] {}, [] { return 40; });
+    EXPECT_EQ(idle(), 0);
+    plain.Dispose();
+    plain.Dispose();
+    EXPECT_EQ(idle(), 40);
+    probed.Dispose();
+    EXPECT_EQ(idle(), 100);
+
+    Connection self;
+    Connection added;
+    self = FrameLoop::AddHook(FrameStep::Render, [&] {
+        self.Dispose();
+        added = FrameLoop::AddHook(FrameStep::Render, [this] { m_events.Add("added"); });
+    });
+    Step();
+    EXPECT_EQ(idle(), 0) << "the hook added while its step ran";
+    Step();
+    EXPECT_EQ(m_events.Take(), (Lines{"added"}));
+    added.Dispose();
+    EXPECT_EQ(idle(), 100);
+
+    Connection stale = FrameLoop::AddHook(FrameStep::Input, [] {});
+    FrameLoop::Reset();
+    EXPECT_EQ(idle(), 100);
+    Connection fresh = FrameLoop::AddHook(FrameStep::Input, [this] { m_events.Add("fresh"); });
+    stale.Dispose();
+    EXPECT_EQ(idle(), 0);
+    Step();
+    EXPECT_EQ(m_events.Take(), (Lines{"fresh"}));
+    fresh.Dispose();
+    EXPECT_EQ(idle(), 100);
+}
+
 TEST_F(FrameLoopTest, ResetDestroysEveryNodeIncludingPersistentOnes) {
     SceneNode& keeper = SceneNode::Create("keeper");
     keeper.AddComponent<Recorder>(m_events, "keeper");

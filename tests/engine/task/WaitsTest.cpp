@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -79,6 +80,75 @@ TEST_F(WaitsTest, DelayMeasuresScaledOrUnscaledTime) {
     Probe("late", Delay(twoFrames, TimeKind::Unscaled, FramePhase::LateUpdate), log).Forget();
     StepFrames(5);
     EXPECT_EQ(log, (Log_{"unscaled f2 Update", "late f2 LateUpdate", "scaled f4 Update"}));
+}
+
+// What happens to the clock between a first IdleFrames answer for a parked Delay and the check.
+struct ForecastCase {
+    const char* name;
+    TimeKind time;
+    std::function<void()> between;
+};
+
+// IdleFrames must name the frame before the one the delay resumes in, however the clock's step changed
+// since it last answered: whatever it remembered of an earlier answer must not outlive a change.
+TEST_F(WaitsTest, ADelaysIdleFramesStayExactWhenTheClocksStepChangesBetweenAnswers) {
+    auto& scheduler = FrameScheduler::Instance();
+    const auto ask = [&](int maxFrames = 1000) { return scheduler.IdleFrames(maxFrames, Time::kHeadlessFrameSeconds); };
+    const ForecastCase cases[] = {
+        {"frames run, asking each time", TimeKind::Scaled,
+         [&] {
+             for (int i = 0; i < 10; ++i) {
+                 StepFrame();
+                 ask();
+             }
+         }},
+        {"frames skipped", TimeKind::Scaled, [&] { Time::BeginFrames(20, Time::kHeadlessFrameSeconds); }},
+        {"a short bound, then frames", TimeKind::Scaled,
+         [&] {
+             EXPECT_EQ(ask(5), 5);
+             StepFrames(2);
+             EXPECT_EQ(ask(3), 3);
+         }},
+        {"scale raised", TimeKind::Scaled, [&] { Time::SetTimeScale(2.0f); }},
+        {"scale raised for three frames and back", TimeKind::Scaled,
+         [&] {
+             Time::SetTimeScale(2.0f);
+             ask();
+             StepFrames(3);
+             Time::SetTimeScale(1.0f);
+         }},
+        {"three frames at double scale, then frames at the old one", TimeKind::Scaled,
+         [&] {
+             Time::SetTimeScale(2.0f);
+             StepFrames(3);
+             Time::SetTimeScale(1.0f);
+             StepFrames(2);
+         }},
+        {"scale changed and back between frames", TimeKind::Scaled,
+         [&] {
+             Time::SetTimeScale(0.5f);
+             ask();
+             Time::SetTimeScale(1.0f);
+         }},
+        {"longer frames", TimeKind::Scaled,
+         [&] { Time::BeginFrames(4, 2.0f * Time::kHeadlessFrameSeconds); }},
+        {"scale raised, unscaled delay", TimeKind::Unscaled, [&] { Time::SetTimeScale(3.0f); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log_ log;
+        Probe("delay", Delay(1.5f, c.time), log).Forget();
+        const int first = ask();
+        EXPECT_GT(first, 60);
+        c.between();
+        const int idle = ask();
+        for (int i = 0; i < idle; ++i) StepFrame();
+        EXPECT_TRUE(log.empty()) << "still parked through the frames called idle";
+        StepFrame();
+        EXPECT_EQ(log.size(), 1u) << "resumed in the frame after them";
+        scheduler.Reset();
+        Time::Reset();
+    }
 }
 
 TEST_F(WaitsTest, PredicatesKeepTheirCapturesSmallOrLarge) {
