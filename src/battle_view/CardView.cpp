@@ -1,6 +1,6 @@
 #include "battle_view/CardView.h"
 
-#include "battle/flow/StatusAffectBase.h"
+#include "battle/tokens/StatusAffectBase.h"
 
 #include "battle/flow/helper/MstFinders.h"
 #include "battle/input/UIInputMessage.h"

@@ -17,7 +17,7 @@
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/input/PlayerFocusActions.h"
 #include "battle/tokens/Enemy.h"
-#include "battle/tokens/EnemyActionOrder.h"
+#include "battle/flow/EnemyActionOrder.h"
 #include "master/records/EnemyAction.h"
 #include "master/records/EnemyActionPattern.h"
 #include "battle/view/HeadlessViewSet.h"

@@ -6,7 +6,7 @@
 
 #include "BattleTestSupport.h"
 #include "battle/flow/EnemySpawnAction.h"
-#include "battle/flow/StatusAffect.h"
+#include "battle/tokens/StatusAffect.h"
 #include "battle/flow/BattleStartAction.h"
 #include "battle/flow/EnemyThinkingAction.h"
 #include "battle/flow/TurnPhaseActions.h"
@@ -14,7 +14,7 @@
 #include "battle/flow/helper/MstFinders.h"
 #include "battle/flow/GameSequenceAction.h"
 #include "battle/flow/TimelineExecuteAction.h"
-#include "battle/tokens/EnemyActionOrder.h"
+#include "battle/flow/EnemyActionOrder.h"
 #include "battle/tokens/EnemyGroup.h"
 #include "battle/view/HeadlessViewSet.h"
 #include "master/records/RecordTestSupport.h"

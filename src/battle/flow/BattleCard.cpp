@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "battle/flow/BattleActionContext.h"
-#include "battle/flow/StatusAffectBase.h"
+#include "battle/tokens/StatusAffectBase.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Guid.h"
 #include "engine/runtime/Log.h"

@@ -12,7 +12,7 @@
 #include "battle/flow/helper/MstFinders.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/EnemyGroup.h"
-#include "battle/tokens/PartnerActionOrder.h"
+#include "battle/flow/PartnerActionOrder.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Log.h"
 #include "save/store/UserData.h"

@@ -1,4 +1,4 @@
-#include "battle/tokens/PartnerActionOrder.h"
+#include "battle/flow/PartnerActionOrder.h"
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/input/PlayerThinkingHandAction.h"

@@ -22,7 +22,7 @@
 #include "master/records/CostumeSet.h"
 #include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
-#include "battle/view/ViewContract.h"
+#include "battle/flow/IBattlePresentation.h"
 
 namespace Zelt::App::Battle {
 

@@ -3,7 +3,7 @@
 #include "battle/flow/BattleConditionAction.h"
 #include "battle/flow/CardChoiceAction.h"
 #include "battle/flow/HUDChangeAction.h"
-#include "battle/flow/StatusAffects.h"
+#include "battle/tokens/StatusAffects.h"
 #include "battle/flow/BattleMenu.h"
 #include "battle/input/PlayerFocusActions.h"
 #include "battle/input/PlayerThinkingSpecialCardAction.h"

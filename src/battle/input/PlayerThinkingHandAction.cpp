@@ -6,7 +6,7 @@
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/HUDChangeAction.h"
 #include "battle/flow/SpecialCardActions.h"
-#include "battle/flow/StatusAffects.h"
+#include "battle/tokens/StatusAffects.h"
 #include "battle/flow/TimelineExecuteAction.h"
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/input/PlayerFocusActions.h"

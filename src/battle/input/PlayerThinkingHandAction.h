@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "battle/flow/BattleEnums.h"
+#include "battle/tokens/BattleEnums.h"
 #include "battle/input/PlayerThinkingActionBase.h"
 #include "battle/input/UIInputMessage.h"
 #include "engine/rx/Subscription.h"

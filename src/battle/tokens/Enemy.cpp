@@ -2,11 +2,11 @@
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/HUDChangeAction.h"
-#include "battle/flow/StatusAffect.h"
+#include "battle/tokens/StatusAffect.h"
 #include "battle/flow/helper/MstFinders.h"
 #include "battle/flow/BattleConditionAction.h"
 #include "battle/flow/CardAbilityAffectAction.h"
-#include "battle/tokens/EnemyActionOrder.h"
+#include "battle/flow/EnemyActionOrder.h"
 #include "battle/tokens/EnemyGroup.h"
 #include "engine/runtime/Log.h"
 #include "engine/task/Waits.h"

@@ -8,7 +8,7 @@
 #include "battle/flow/TimelineExecuteAction.h"
 #include "battle/flow/stubs/CameraTimelineSpawner.h"
 #include "battle/flow/PartnerDamageSuppressAction.h"
-#include "battle/flow/StatusAffect.h"
+#include "battle/tokens/StatusAffect.h"
 #include "battle/flow/GameSequenceAction.h"
 #include "battle/flow/helper/MstFinders.h"
 #include "battle/flow/CardAbilityAffectAction.h"

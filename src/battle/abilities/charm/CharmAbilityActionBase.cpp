@@ -5,7 +5,7 @@
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleCard.h"
 #include "battle/flow/CardUsingAction.h"
-#include "battle/flow/Health.h"
+#include "battle/tokens/Health.h"
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Log.h"

@@ -7,7 +7,7 @@
 #include "battle/flow/CardDrawActions.h"
 #include "battle/flow/CardMakeAction.h"
 #include "battle/flow/CardUsingAction.h"
-#include "battle/flow/Health.h"
+#include "battle/tokens/Health.h"
 #include "battle/flow/TokenReactionScheduleAction.h"
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/flow/helper/MstFinders.h"

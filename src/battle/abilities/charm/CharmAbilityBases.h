@@ -6,7 +6,7 @@
 #include <string>
 
 #include "battle/abilities/charm/CharmAbilityActionBase.h"
-#include "battle/flow/StatusAffectBase.h"
+#include "battle/tokens/StatusAffectBase.h"
 #include "engine/task/Task.h"
 
 namespace Zelt::App::Battle {
