@@ -2,7 +2,7 @@
 
 #include "battle/tokens/StatusAffectBase.h"
 
-#include "battle/flow/helper/MstFinders.h"
+#include "battle/tokens/helper/MstFinders.h"
 #include "battle/input/UIInputMessage.h"
 #include "battle/tokens/IToken.h"
 #include "battle_view/TokenViews.h"

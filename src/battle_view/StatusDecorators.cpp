@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "battle/abilities/charm/BattleCharmAbilityShortCut.h"
+#include "battle/flow/BattleCharmAbilityShortCut.h"
 #include "battle/tokens/Health.h"
 #include "battle/tokens/StatusAffectBase.h"
 #include "battle/tokens/Token.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "battle/abilities/charm/BattleCharmAbilityShortCut.h"
+#include "battle/flow/BattleCharmAbilityShortCut.h"
 #include "battle/flow/CardUsingAction.h"
 #include "battle/tokens/StatusAffectBase.h"
 #include "battle/input/PlayerFieldAffectActions.h"

@@ -8,7 +8,7 @@
 #include "battle/tokens/StatusAffect.h"
 #include "battle/tokens/StatusAffectBase.h"
 #include "battle/input/PlayerFieldAffectActions.h"
-#include "battle/input/PlayerFocusActions.h"
+#include "battle/flow/PlayerFocusActions.h"
 #include "battle/input/PlayerThinkingHandAction.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/Token.h"

@@ -15,7 +15,7 @@
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/CardDrawActions.h"
 #include "battle/flow/TurnPhaseActions.h"
-#include "battle/input/PlayerFocusActions.h"
+#include "battle/flow/PlayerFocusActions.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/flow/EnemyActionOrder.h"
 #include "master/records/EnemyAction.h"

@@ -11,7 +11,7 @@
 #include "battle/flow/EnemyThinkingAction.h"
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/flow/DataBuilders.h"
-#include "battle/flow/helper/MstFinders.h"
+#include "battle/tokens/helper/MstFinders.h"
 #include "battle/flow/GameSequenceAction.h"
 #include "battle/flow/TimelineExecuteAction.h"
 #include "battle/flow/EnemyActionOrder.h"

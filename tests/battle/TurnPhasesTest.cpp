@@ -22,7 +22,7 @@
 #include "battle/flow/CardDrawActions.h"
 #include "battle/flow/EnemyThinkingAction.h"
 #include "battle/input/BattleInputData.h"
-#include "battle/input/PlayerFocusActions.h"
+#include "battle/flow/PlayerFocusActions.h"
 #include "battle/input/PlayerThinkingHandAction.h"
 #include "battle/input/UIInputMessage.h"
 #include "battle/flow/SpecialCardActions.h"

@@ -79,6 +79,23 @@ public:
             return static_cast<T*>(GetActionById(ActionTypeId<T>()));
         }
     }
+    // The registered action that implements the interface I: how a lower folder reaches an action of a
+    // higher one without naming its class. One registered class (a final one) implements I; the class
+    // found last time, in this battle or an earlier one, is tried first.
+    template <class I>
+    I* GetActionAs() const {
+        static std::size_t lastClass = SIZE_MAX;
+        if (IAction<TContext>* known = GetActionById(lastClass)) {
+            if (I* as = dynamic_cast<I*>(known)) return as;
+        }
+        for (const auto& action : m_executeActions) {
+            if (I* as = dynamic_cast<I*>(action.get())) {
+                lastClass = ActionTypeIdOf(typeid(*action));
+                return as;
+            }
+        }
+        return nullptr;
+    }
     // The action whose exact class has the number id (ActionTypeId).
     IAction<TContext>* GetActionById(std::size_t id) const {
         if (id >= m_slots.size() || m_slots[id] == kNoSlot) return nullptr;

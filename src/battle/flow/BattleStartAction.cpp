@@ -9,7 +9,7 @@
 #include "battle/flow/GameSequenceAction.h"
 #include "battle/flow/HUDChangeAction.h"
 #include "battle/flow/TimelineExecuteAction.h"
-#include "battle/flow/helper/MstFinders.h"
+#include "battle/tokens/helper/MstFinders.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/EnemyGroup.h"
 #include "battle/flow/PartnerActionOrder.h"

@@ -1,4 +1,4 @@
-#include "battle/abilities/charm/CharmAbilityActionBase.h"
+#include "battle/flow/CharmAbilityActionBase.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/tokens/StatusAffect.h"
-#include "battle/flow/helper/MstFinders.h"
+#include "battle/tokens/helper/MstFinders.h"
 #include "battle/flow/CardMakeAction.h"
 #include "battle/flow/stubs/EffectFactory.h"
 #include "battle/flow/EnemySpawnAction.h"

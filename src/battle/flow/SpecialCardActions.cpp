@@ -7,7 +7,7 @@
 #include "battle/flow/BattleServices.h"
 #include "battle/flow/FamiliarActions.h"
 #include "battle/flow/HUDChangeAction.h"
-#include "battle/flow/helper/MstFinders.h"
+#include "battle/tokens/helper/MstFinders.h"
 #include "battle/flow/helper/TaskHandler.h"
 #include "battle/flow/BattleConditionAction.h"
 #include "battle/flow/CardAbilityAffectAction.h"

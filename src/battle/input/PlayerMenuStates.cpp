@@ -1,11 +1,11 @@
 #include "battle/input/PlayerMenuStates.h"
 
 #include "battle/flow/BattleConditionAction.h"
-#include "battle/flow/CardChoiceAction.h"
+#include "battle/input/CardChoiceAction.h"
 #include "battle/flow/HUDChangeAction.h"
 #include "battle/tokens/StatusAffects.h"
 #include "battle/flow/BattleMenu.h"
-#include "battle/input/PlayerFocusActions.h"
+#include "battle/flow/PlayerFocusActions.h"
 #include "battle/input/PlayerThinkingSpecialCardAction.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/EnemyGroup.h"

@@ -1,7 +1,7 @@
 #include "battle/input/PlayerThinkingHandAction.h"
 
 #include "battle/flow/BattleConditionAction.h"
-#include "battle/flow/CardChoiceAction.h"
+#include "battle/input/CardChoiceAction.h"
 #include "battle/flow/CardMenuActions.h"
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/HUDChangeAction.h"
@@ -9,7 +9,7 @@
 #include "battle/tokens/StatusAffects.h"
 #include "battle/flow/TimelineExecuteAction.h"
 #include "battle/flow/TurnPhaseActions.h"
-#include "battle/input/PlayerFocusActions.h"
+#include "battle/flow/PlayerFocusActions.h"
 #include "battle/input/PlayerMenuStates.h"
 #include "battle/input/PlayerThinkingSpecialCardAction.h"
 #include "battle/tokens/Enemy.h"

@@ -3,7 +3,7 @@
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/HUDChangeAction.h"
 #include "battle/tokens/StatusAffect.h"
-#include "battle/flow/helper/MstFinders.h"
+#include "battle/tokens/helper/MstFinders.h"
 #include "battle/flow/BattleConditionAction.h"
 #include "battle/flow/CardAbilityAffectAction.h"
 #include "battle/flow/EnemyActionOrder.h"

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "battle/tokens/AttackPower.h"
 #include "battle/tokens/Token.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "engine/rx/Subject.h"

@@ -10,7 +10,7 @@
 #include "battle/flow/PartnerDamageSuppressAction.h"
 #include "battle/tokens/StatusAffect.h"
 #include "battle/flow/GameSequenceAction.h"
-#include "battle/flow/helper/MstFinders.h"
+#include "battle/tokens/helper/MstFinders.h"
 #include "battle/flow/CardAbilityAffectAction.h"
 #include "battle/tokens/Enemy.h"
 #include "engine/rx/ObservableSources.h"

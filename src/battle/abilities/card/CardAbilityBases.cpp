@@ -4,7 +4,7 @@
 #include "battle/flow/CardMoveActions.h"
 #include "battle/tokens/Health.h"
 #include "battle/flow/TokenReactionScheduleAction.h"
-#include "battle/input/PlayerFocusActions.h"
+#include "battle/flow/PlayerFocusActions.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/Token.h"
 #include "battle/tokens/TokenReaction.h"

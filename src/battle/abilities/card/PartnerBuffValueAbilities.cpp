@@ -3,7 +3,7 @@
 #include "battle/flow/BattleActionContext.h"
 #include "battle/tokens/StatusAffect.h"
 #include "battle/tokens/StatusAffectBase.h"
-#include "battle/flow/helper/MstFinders.h"
+#include "battle/tokens/helper/MstFinders.h"
 #include "battle/tokens/Token.h"
 #include "battle/tokens/TokenReaction.h"
 #include "master/records/Buff.h"

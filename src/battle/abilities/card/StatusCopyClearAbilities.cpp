@@ -3,7 +3,7 @@
 #include "battle/flow/BattleActionContext.h"
 #include "battle/tokens/StatusAffect.h"
 #include "battle/tokens/StatusAffectBase.h"
-#include "battle/input/PlayerFocusActions.h"
+#include "battle/flow/PlayerFocusActions.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Guid.h"
 #include "engine/runtime/Log.h"

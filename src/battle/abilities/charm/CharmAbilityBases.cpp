@@ -10,7 +10,7 @@
 #include "battle/tokens/Health.h"
 #include "battle/flow/TokenReactionScheduleAction.h"
 #include "battle/flow/TurnPhaseActions.h"
-#include "battle/flow/helper/MstFinders.h"
+#include "battle/tokens/helper/MstFinders.h"
 #include "battle/tokens/Token.h"
 #include "battle/tokens/TokenReaction.h"
 #include "engine/task/FramePool.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "battle/abilities/charm/CharmAbilityActionBase.h"
+#include "battle/flow/CharmAbilityActionBase.h"
 #include "battle/tokens/StatusAffectBase.h"
 #include "engine/task/Task.h"
 
