@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "battle/flow/EnergyData.h"
+#include "battle/tokens/EnergyData.h"
 #include "battle/view/ViewContract.h"
 #include "battle_view/BattleHUD.h"
 #include "battle_view/BattleMenuViews.h"

@@ -2,7 +2,7 @@
 // The base of every battle HUD part: an animated panel that shows and hides itself on the HUD
 // requests (HUDChangeData on the message broker) that share a bit with its own kind.
 
-#include "battle/flow/BattleEnums.h"
+#include "battle/tokens/BattleEnums.h"
 #include "engine/task/CancellationToken.h"
 #include "ui/panels/AnimatableUI.h"
 

@@ -7,7 +7,7 @@
 
 #include "battle/flow/BattleCard.h"
 #include "battle/flow/CardMenuActions.h"
-#include "battle/flow/ITaskHandler.h"
+#include "battle/tokens/ITaskHandler.h"
 #include "battle/input/PlayerThinkingHandAction.h"
 #include "battle/view/ViewContract.h"
 #include "battle_view/BattleHUD.h"

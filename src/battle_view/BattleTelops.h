@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "battle/flow/ITaskHandler.h"
+#include "battle/tokens/ITaskHandler.h"
 #include "battle/view/ViewContract.h"
 #include "battle_view/BattleHUD.h"
 #include "engine/anim/ClipPlayer.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "battle/flow/CardDrawActions.h"
-#include "battle/flow/ITaskHandler.h"
+#include "battle/tokens/ITaskHandler.h"
 #include "battle/view/ViewContract.h"
 #include "battle_view/CardHandView.h"
 #include "battle_view/CardPileViews.h"

@@ -1,11 +1,11 @@
 #include "battle_view/CardHandView.h"
 
-#include "battle/flow/CardChoiceAction.h"
+#include "battle/input/CardChoiceAction.h"
 #include "battle/flow/CardMenuActions.h"
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/CardUsingAction.h"
 #include "battle/input/PlayerFieldAffectActions.h"
-#include "battle/input/PlayerFocusActions.h"
+#include "battle/flow/PlayerFocusActions.h"
 #include "battle/input/PlayerHandChoiceActions.h"
 #include "battle/input/PlayerThinkingHandAction.h"
 #include "battle/input/UIInputMessage.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "battle/flow/CardDrawActions.h"
-#include "battle/flow/ITaskHandler.h"
+#include "battle/tokens/ITaskHandler.h"
 #include "battle/view/ViewContract.h"
 #include "battle_view/BattleHUD.h"
 #include "battle_view/CardView.h"

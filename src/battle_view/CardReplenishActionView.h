@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "battle/flow/CardDrawActions.h"
-#include "battle/flow/ITaskHandler.h"
+#include "battle/tokens/ITaskHandler.h"
 #include "battle/view/ViewContract.h"
 #include "battle_view/CardPileViews.h"
 #include "battle_view/CardView.h"

@@ -1,8 +1,8 @@
 #include "battle_view/CardView.h"
 
-#include "battle/flow/StatusAffectBase.h"
+#include "battle/tokens/StatusAffectBase.h"
 
-#include "battle/flow/helper/MstFinders.h"
+#include "battle/tokens/helper/MstFinders.h"
 #include "battle/input/UIInputMessage.h"
 #include "battle/tokens/IToken.h"
 #include "battle_view/TokenViews.h"

@@ -2,7 +2,7 @@
 
 #include "battle/flow/EnemySpawnAction.h"
 #include "battle/flow/FamiliarActions.h"
-#include "battle/flow/StatusAffect.h"
+#include "battle/tokens/StatusAffect.h"
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/input/PlayerThinkingHandAction.h"
 #include "battle/tokens/Familiar.h"

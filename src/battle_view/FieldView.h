@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "battle/flow/ITaskHandler.h"
+#include "battle/tokens/ITaskHandler.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/TokenReaction.h"
 #include "battle/view/ViewContract.h"

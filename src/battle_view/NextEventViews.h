@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/tokens/EnemyActionOrder.h"
+#include "battle/flow/EnemyActionOrder.h"
 #include "battle/view/ViewContract.h"
 #include "battle_view/TokenViews.h"
 #include "battle_view/StatusDecorators.h"

@@ -8,7 +8,7 @@
 #include "battle/flow/CardUsingAction.h"
 #include "battle/flow/FamiliarActions.h"
 #include "battle/input/PlayerThinkingSpecialCardAction.h"
-#include "battle/input/PlayerFocusActions.h"
+#include "battle/flow/PlayerFocusActions.h"
 #include "battle/input/UIInputMessage.h"
 #include "save/store/UserData.h"
 #include "battle_view/TokenViews.h"

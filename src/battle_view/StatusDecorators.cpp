@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "battle/abilities/charm/BattleCharmAbilityShortCut.h"
-#include "battle/flow/Health.h"
-#include "battle/flow/StatusAffectBase.h"
+#include "battle/flow/BattleCharmAbilityShortCut.h"
+#include "battle/tokens/Health.h"
+#include "battle/tokens/StatusAffectBase.h"
 #include "battle/tokens/Token.h"
 #include "engine/assets/Stowage.h"
 #include "engine/assets/Template.h"

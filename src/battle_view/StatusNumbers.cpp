@@ -1,6 +1,6 @@
 #include "battle_view/StatusNumbers.h"
 
-#include "battle/flow/StatusAffectBase.h"
+#include "battle/tokens/StatusAffectBase.h"
 #include "battle/tokens/Token.h"
 #include "core/assets/AssetLoader.h"
 #include "engine/anim/Tween.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/flow/ITaskHandler.h"
+#include "battle/tokens/ITaskHandler.h"
 #include "battle/view/ViewContract.h"
 #include "battle_view/TokenViews.h"
 #include "core/assets/PoolSpawnerBase.h"

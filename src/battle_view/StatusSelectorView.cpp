@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "battle/abilities/charm/BattleCharmAbilityShortCut.h"
+#include "battle/flow/BattleCharmAbilityShortCut.h"
 #include "battle/flow/CardUsingAction.h"
-#include "battle/flow/StatusAffectBase.h"
+#include "battle/tokens/StatusAffectBase.h"
 #include "battle/input/PlayerFieldAffectActions.h"
 #include "battle/input/PlayerThinkingHandAction.h"
 #include "battle/input/UIInputMessage.h"

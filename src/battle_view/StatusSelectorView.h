@@ -13,7 +13,7 @@
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleCard.h"
-#include "battle/tokens/EnemyActionOrder.h"
+#include "battle/flow/EnemyActionOrder.h"
 #include "battle_view/BattleSelectableButtonHover.h"
 #include "battle_view/BattleMenuViews.h"
 #include "engine/rx/Disposables.h"

@@ -1,7 +1,7 @@
 #include "battle_view/TokenViews.h"
 
 #include "battle/flow/EnemySpawnAction.h"
-#include "battle/flow/StatusAffect.h"
+#include "battle/tokens/StatusAffect.h"
 #include "battle/tokens/StatusAffectClasses.h"
 #include "engine/text/EnumNames.h"
 #include "battle/tokens/Enemy.h"

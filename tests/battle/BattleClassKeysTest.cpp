@@ -12,7 +12,7 @@
 
 #include "BattleTestSupport.h"
 #include "battle/abilities/card/CardAbilityCatalogue.h"
-#include "battle/abilities/charm/CharmAbilityActionBase.h"
+#include "battle/flow/CharmAbilityActionBase.h"
 #include "battle/abilities/charm/CharmAbilityCatalogue.h"
 #include "battle/flow/BattleCard.h"
 #include "battle/tokens/StatusAffectClasses.h"

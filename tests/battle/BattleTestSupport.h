@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "battle/flow/BattleActionContext.h"
-#include "battle/flow/Health.h"
-#include "battle/flow/ITaskHandler.h"
-#include "battle/flow/StatusAffects.h"
+#include "battle/tokens/Health.h"
+#include "battle/tokens/ITaskHandler.h"
+#include "battle/tokens/StatusAffects.h"
 #include "battle/flow/helper/TaskHandler.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/EnemyGroup.h"

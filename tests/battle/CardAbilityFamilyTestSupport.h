@@ -10,7 +10,7 @@
 #include "battle/abilities/card/CardAbilityCatalogue.h"
 #include "battle/flow/CardMakeAction.h"
 #include "battle/flow/PartnerDamageSuppressAction.h"
-#include "battle/flow/StatusAffect.h"
+#include "battle/tokens/StatusAffect.h"
 #include "battle/view/HeadlessViewSet.h"
 #include "save/records/CharmData.h"
 

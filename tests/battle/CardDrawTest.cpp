@@ -6,7 +6,7 @@
 
 #include "CardFlowSupport.h"
 #include "battle/flow/BattleStreams.h"
-#include "battle/flow/StatusAffect.h"
+#include "battle/tokens/StatusAffect.h"
 #include "battle/tokens/StatusAffectClasses.h"
 
 namespace Zelt::App::Battle::Testing {

@@ -6,12 +6,12 @@
 
 #include "AbilityTestSupport.h"
 #include "battle/abilities/card/UsingRemoveCardAbility.h"
-#include "battle/flow/CardChoiceAction.h"
+#include "battle/input/CardChoiceAction.h"
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/TimelineExecuteAction.h"
 #include "battle/input/BattleInputData.h"
 #include "battle/input/PlayerFieldAffectActions.h"
-#include "battle/input/PlayerFocusActions.h"
+#include "battle/flow/PlayerFocusActions.h"
 
 namespace Zelt::App::Battle::Testing {
 namespace {

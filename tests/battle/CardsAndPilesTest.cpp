@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/abilities/charm/CharmAbilityActionBase.h"
+#include "battle/flow/CharmAbilityActionBase.h"
 #include "BattleTestSupport.h"
 #include "master/records/RecordTestSupport.h"
 #include "battle/tokens/StatusAffectClasses.h"

@@ -8,7 +8,7 @@
 
 #include "AbilityTestSupport.h"
 #include "CharmTestSupport.h"
-#include "battle/abilities/charm/BattleCharmAbilityShortCut.h"
+#include "battle/flow/BattleCharmAbilityShortCut.h"
 #include "battle/abilities/charm/BattleTurnCharmAbilities.h"
 #include "battle/abilities/charm/CharmAbilityCatalogue.h"
 #include "battle/abilities/charm/EventCharmAbilities.h"

@@ -14,7 +14,7 @@
 #include "battle/flow/CardMakeAction.h"
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/PartnerDamageSuppressAction.h"
-#include "battle/flow/StatusAffect.h"
+#include "battle/tokens/StatusAffect.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Time.h"
 

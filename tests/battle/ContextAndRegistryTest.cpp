@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
-#include "battle/flow/BattleEnums.h"
+#include "battle/tokens/BattleEnums.h"
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/HUDChangeAction.h"
 #include "battle/flow/PartnerDamageSuppressAction.h"
@@ -35,6 +35,7 @@ class OtherAction final : public IAction<BattleActionContext> {
 public:
     void OnSetup(BattleActionContext&) override { g_setupOrder->push_back("other"); }
 };
+class OtherWalkerAction final : public IAction<BattleActionContext>, public Walker {};
 
 class ContextTest : public BattleTest {
 protected:
@@ -63,6 +64,30 @@ TEST_F(ContextTest, ActionsAreFoundByTheirExactClassOnly) {
 
     EXPECT_TRUE(app.Log().Contains(
         "<color=cyan>Register > Zelt.App.Battle.Testing.(anonymous namespace).DerivedAction</color>"));
+}
+
+// Each battle finds its own implementer, whatever an earlier battle found.
+TEST_F(ContextTest, AnInterfaceFindsTheRegisteredActionThatImplementsIt) {
+    auto& first = MakeContext();
+    EXPECT_EQ(first.GetActionAs<Walker>(), nullptr);
+    auto derived = std::make_shared<DerivedAction>();
+    first.RegisterRange({std::make_shared<OtherAction>(), derived});
+    EXPECT_EQ(first.GetActionAs<Walker>(), static_cast<Walker*>(derived.get()));
+    EXPECT_EQ(first.GetActionAs<Walker>(), static_cast<Walker*>(derived.get()));
+
+    auto& without = MakeContext();
+    without.Register(std::make_shared<OtherAction>());
+    EXPECT_EQ(without.GetActionAs<Walker>(), nullptr);
+
+    auto& another = MakeContext();
+    auto otherWalker = std::make_shared<OtherWalkerAction>();
+    another.RegisterRange({std::make_shared<BaseAction>(), otherWalker});
+    EXPECT_EQ(another.GetActionAs<Walker>(), static_cast<Walker*>(otherWalker.get()));
+
+    auto& again = MakeContext();
+    auto derivedAgain = std::make_shared<DerivedAction>();
+    again.Register(derivedAgain);
+    EXPECT_EQ(again.GetActionAs<Walker>(), static_cast<Walker*>(derivedAgain.get()));
 }
 
 TEST_F(ContextTest, SetupAndTurnResetsWalkTheRegistrationOrder) {

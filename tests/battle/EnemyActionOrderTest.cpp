@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "EnemyActionTestSupport.h"
-#include "battle/flow/StatusAffect.h"
+#include "battle/tokens/StatusAffect.h"
 #include "battle/view/HeadlessViewSet.h"
 
 namespace Zelt::App::Battle::Testing {

@@ -18,7 +18,7 @@
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/flow/GameSequenceAction.h"
 #include "battle/flow/TimelineExecuteAction.h"
-#include "battle/tokens/EnemyActionOrder.h"
+#include "battle/flow/EnemyActionOrder.h"
 #include "battle/view/HeadlessViewSet.h"
 #include "engine/runtime/Log.h"
 #include "master/records/RecordTestSupport.h"

@@ -9,7 +9,7 @@
 #include "battle/flow/HUDChangeAction.h"
 #include "battle/flow/BattleConditionAction.h"
 #include "battle/flow/CardAbilityAffectAction.h"
-#include "battle/tokens/EnemyActionOrder.h"
+#include "battle/flow/EnemyActionOrder.h"
 #include "battle/flow/GameSequenceAction.h"
 #include "battle/flow/TimelineExecuteAction.h"
 #include "battle/abilities/card/CardAbilityBases.h"

@@ -8,7 +8,7 @@
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/input/BattleInputData.h"
-#include "battle/input/PlayerFocusActions.h"
+#include "battle/flow/PlayerFocusActions.h"
 #include "battle/input/PlayerHandChoiceActions.h"
 #include "battle/input/PlayerThinkingDeckTopViewAction.h"
 #include "battle/input/UIInputMessage.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AbilityTestSupport.h"
-#include "battle/flow/StatusAffect.h"
+#include "battle/tokens/StatusAffect.h"
 #include "battle/view/HeadlessViewSet.h"
 
 namespace Zelt::App::Battle::Testing {

@@ -6,7 +6,7 @@
 
 #include "PileAbilityTestSupport.h"
 #include "battle/abilities/card/UsingProgressValueBuffDebuffCardAbility.h"
-#include "battle/flow/Health.h"
+#include "battle/tokens/Health.h"
 #include "battle/tokens/Token.h"
 
 namespace Zelt::App::Battle::Testing {

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
-#include "battle/flow/StatusAffect.h"
+#include "battle/tokens/StatusAffect.h"
 #include "battle/flow/CardAbilityAffectAction.h"
 #include "battle/flow/GameSequenceAction.h"
 #include "battle/flow/TimelineExecuteAction.h"
 #include "battle/abilities/card/CardAbilityBases.h"
-#include "battle/tokens/EnemyActionOrder.h"
+#include "battle/flow/EnemyActionOrder.h"
 #include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/Familiar.h"
 #include "master/records/RecordTestSupport.h"

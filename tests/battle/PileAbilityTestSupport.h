@@ -13,8 +13,8 @@
 #include "HandChoiceTestSupport.h"
 #include "battle/abilities/card/CardAbilityCatalogue.h"
 #include "battle/flow/CardMenuActions.h"
-#include "battle/flow/StatusAffect.h"
-#include "battle/flow/StatusAffectBase.h"
+#include "battle/tokens/StatusAffect.h"
+#include "battle/tokens/StatusAffectBase.h"
 #include "battle/input/PlayerHandChoiceActions.h"
 #include "battle/input/PlayerThinkingDeckTopViewAction.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "AbilityTestSupport.h"
-#include "battle/flow/CardChoiceAction.h"
+#include "battle/input/CardChoiceAction.h"
 #include "battle/input/ScriptedPlayer.h"
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/HUDChangeAction.h"
@@ -14,7 +14,7 @@
 #include "battle/input/BattleDecisions.h"
 #include "battle/input/BattleInputData.h"
 #include "battle/input/PlayerFieldAffectActions.h"
-#include "battle/input/PlayerFocusActions.h"
+#include "battle/flow/PlayerFocusActions.h"
 #include "battle/input/PlayerHandChoiceActions.h"
 #include "battle/input/PlayerMenuStates.h"
 #include "battle/input/PlayerThinkingHandAction.h"

@@ -6,7 +6,7 @@
 #include "AbilityTestSupport.h"
 #include "battle/abilities/card/UsingBuffDebuffCardAbility.h"
 #include "battle/abilities/card/UsingDamageCardAbility.h"
-#include "battle/flow/StatusAffect.h"
+#include "battle/tokens/StatusAffect.h"
 #include "battle/flow/CardMoveActions.h"
 
 namespace Zelt::App::Battle::Testing {

@@ -8,7 +8,7 @@
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/HUDChangeAction.h"
 #include "battle/flow/PartnerDamageSuppressAction.h"
-#include "battle/flow/helper/MstFinders.h"
+#include "battle/tokens/helper/MstFinders.h"
 #include "battle/flow/helper/TaskHandler.h"
 #include "battle/view/HeadlessViewSet.h"
 

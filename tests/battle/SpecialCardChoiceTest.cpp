@@ -15,7 +15,7 @@
 #include "battle/input/ScriptedPlayer.h"
 #include "battle/input/BattleInputData.h"
 #include "battle/input/BattleTutorialCommand.h"
-#include "battle/input/PlayerFocusActions.h"
+#include "battle/flow/PlayerFocusActions.h"
 #include "battle/input/PlayerMenuStates.h"
 #include "battle/input/PlayerThinkingHandAction.h"
 #include "battle/input/PlayerThinkingSpecialCardAction.h"

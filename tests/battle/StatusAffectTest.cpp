@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
-#include "battle/flow/StatusAffect.h"
+#include "battle/tokens/StatusAffect.h"
 #include "battle/tokens/StatusAffectClasses.h"
 #include "battle/view/HeadlessViewSet.h"
 #include "engine/runtime/Log.h"

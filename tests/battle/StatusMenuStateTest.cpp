@@ -14,7 +14,7 @@
 #include "battle/flow/TimelineExecuteAction.h"
 #include "battle/flow/BattleMenu.h"
 #include "battle/input/BattleInputData.h"
-#include "battle/input/PlayerFocusActions.h"
+#include "battle/flow/PlayerFocusActions.h"
 #include "battle/input/PlayerMenuStates.h"
 #include "battle/input/PlayerThinkingHandAction.h"
 #include "engine/rx/MessageBroker.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
-#include "battle/abilities/card/CardAbilityActionBase.h"
+#include "battle/flow/CardAbilityActionBase.h"
 #include "battle/abilities/card/ResourceAbilityBases.h"
 #include "battle/abilities/card/UsingDamageCardAbility.h"
 #include "battle/abilities/card/UsingHealCardAbility.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "battle/flow/BattleConditionAction.h"
-#include "battle/flow/IActionOrder.h"
+#include "battle/tokens/IActionOrder.h"
 #include "engine/task/Task.h"
 
 namespace Zelt::App::Battle::Testing {

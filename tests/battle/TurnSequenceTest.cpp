@@ -11,7 +11,7 @@
 #include "battle/flow/BattleConditionAction.h"
 #include "battle/flow/GameSequenceAction.h"
 #include "battle/flow/BattleResultAction.h"
-#include "battle/tokens/EnemyActionOrder.h"
+#include "battle/flow/EnemyActionOrder.h"
 #include "engine/runtime/Errors.h"
 #include "engine/task/Waits.h"
 

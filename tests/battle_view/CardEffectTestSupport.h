@@ -15,7 +15,7 @@
 #include "battle/flow/SpecialCardActions.h"
 #include "battle/input/BattleInputData.h"
 #include "battle/input/PlayerThinkingHandAction.h"
-#include "battle/flow/helper/MstFinders.h"
+#include "battle/tokens/helper/MstFinders.h"
 #include "battle/flow/helper/TaskHandler.h"
 #include "battle_view/CardEffectViewSet.h"
 #include "battle_view/CardHandView.h"

@@ -6,8 +6,8 @@
 
 #include "../battle/BattleTestSupport.h"
 #include "app/boot/TextLookups.h"
-#include "battle/flow/StatusAffectBase.h"
-#include "battle/flow/helper/MstFinders.h"
+#include "battle/tokens/StatusAffectBase.h"
+#include "battle/tokens/helper/MstFinders.h"
 #include "battle_view/CardView.h"
 #include "battle_view/TokenViews.h"
 #include "engine/assets/Stowage.h"

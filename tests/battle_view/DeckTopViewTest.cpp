@@ -9,7 +9,7 @@
 
 #include "../battle/BattleTestSupport.h"
 #include "app/boot/TextLookups.h"
-#include "battle/flow/helper/MstFinders.h"
+#include "battle/tokens/helper/MstFinders.h"
 #include "battle/input/BattleInputData.h"
 #include "battle/input/PlayerThinkingDeckTopViewAction.h"
 #include "battle_view/CardHandView.h"

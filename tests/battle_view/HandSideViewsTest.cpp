@@ -11,7 +11,7 @@
 #include "battle/flow/CardDrawActions.h"
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/ReceiveEventMessages.h"
-#include "battle/flow/helper/MstFinders.h"
+#include "battle/tokens/helper/MstFinders.h"
 #include "battle/flow/helper/TaskHandler.h"
 #include "battle/input/UIInputMessage.h"
 #include "battle/scene/BattleProc.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ViewSetTestSupport.h"
-#include "battle/flow/StatusAffect.h"
+#include "battle/tokens/StatusAffect.h"
 #include "battle_view/BattleViews.h"
 #include "battle_view/NextEventViews.h"
 #include "battle_view/StatusViews.h"

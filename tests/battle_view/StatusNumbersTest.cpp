@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "../battle/BattleTestSupport.h"
-#include "battle/flow/StatusAffectBase.h"
+#include "battle/tokens/StatusAffectBase.h"
 #include "battle/flow/helper/TaskHandler.h"
 #include "battle/tokens/Token.h"
 #include "battle_view/FieldView.h"

@@ -7,7 +7,7 @@
 #include "ViewSetTestSupport.h"
 #include "battle/flow/CardUsingAction.h"
 #include "battle/flow/HUDChangeAction.h"
-#include "battle/flow/StatusAffect.h"
+#include "battle/tokens/StatusAffect.h"
 #include "engine/rx/MessageBroker.h"
 #include "engine/scene/Find.h"
 #include "master/records/CardAbility.h"

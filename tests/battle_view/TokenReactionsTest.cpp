@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "../battle/BattleTestSupport.h"
-#include "battle/flow/StatusAffect.h"
+#include "battle/tokens/StatusAffect.h"
 #include "battle/flow/helper/TaskHandler.h"
 #include "battle/tokens/Token.h"
 #include "battle_view/FieldView.h"

@@ -25,7 +25,7 @@
 #include "battle/flow/CardDrawActions.h"
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/CardUsingAction.h"
-#include "battle/flow/StatusAffectBase.h"
+#include "battle/tokens/StatusAffectBase.h"
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/Token.h"

@@ -3,6 +3,7 @@
 // walked in registration order.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -38,6 +39,16 @@ inline std::size_t ActionTypeIdOf(const std::type_info& type) {
 template <class T>
 std::size_t ActionTypeId() {
     static const std::size_t id = ActionTypeIdOf(typeid(T));
+    return id;
+}
+// Dense numbers for the interfaces GetActionAs looks up, apart from the action classes' numbers.
+inline std::size_t NextActionInterfaceId() {
+    static std::size_t next = 0;
+    return next++;
+}
+template <class I>
+std::size_t ActionInterfaceId() {
+    static const std::size_t id = NextActionInterfaceId();
     return id;
 }
 
@@ -96,6 +107,19 @@ public:
             return static_cast<T*>(GetActionById(ActionTypeId<T>()));
         }
     }
+    // The registered action that implements the interface I: how a lower folder reaches an action of a
+    // higher one without naming its class. One registered class (a final one) implements I. The answer
+    // is kept until another action registers.
+    template <class I>
+    I* GetActionAs() const {
+        const std::size_t slot = ActionInterfaceId<I>();
+        if (slot < m_foundAs.size() && m_foundAs[slot].registered == m_executeActions.size()) {
+            return static_cast<I*>(m_foundAs[slot].action);
+        }
+        I* found = FindActionAs<I>();
+        if (slot < m_foundAs.size()) m_foundAs[slot] = FoundAs{found, m_executeActions.size()};
+        return found;
+    }
     // The action whose exact class has the number id (ActionTypeId).
     IAction<TContext>* GetActionById(std::size_t id) const {
         if (id >= m_slots.size() || m_slots[id] == kNoSlot) return nullptr;
@@ -127,9 +151,32 @@ private:
         }
     }
 
+    // The class found last time, in this battle or an earlier one, is tried first.
+    template <class I>
+    I* FindActionAs() const {
+        static std::size_t lastClass = SIZE_MAX;
+        if (IAction<TContext>* known = GetActionById(lastClass)) {
+            if (I* as = dynamic_cast<I*>(known)) return as;
+        }
+        for (const auto& action : m_executeActions) {
+            if (I* as = dynamic_cast<I*>(action.get())) {
+                lastClass = ActionTypeIdOf(typeid(*action));
+                return as;
+            }
+        }
+        return nullptr;
+    }
+
     std::vector<ActionPtr> m_executeActions;
     // Index into m_executeActions by action class number.
     std::vector<std::uint32_t> m_slots;
+    // GetActionAs's answers by interface number (the first few interfaces), each with the number of
+    // actions registered when it was found.
+    struct FoundAs {
+        void* action = nullptr;
+        std::size_t registered = SIZE_MAX;
+    };
+    mutable std::array<FoundAs, 8> m_foundAs{};
 };
 
 }  // namespace Zelt::App::Battle

@@ -1,6 +1,6 @@
 #include "battle/flow/BattleActionContext.h"
 
-#include "battle/flow/BattleEnums.h"
+#include "battle/tokens/BattleEnums.h"
 #include "battle/flow/BattleStreams.h"
 #include "battle/tokens/Token.h"
 #include "save/store/UserData.h"

@@ -15,7 +15,7 @@
 #include "battle/flow/BattleRunState.h"
 #include "battle/flow/BattleServices.h"
 #include "battle/flow/BattleStreams.h"
-#include "battle/flow/EnergyData.h"
+#include "battle/tokens/EnergyData.h"
 #include "battle/tokens/EnemyGroup.h"
 #include "engine/rx/Disposables.h"
 #include "engine/rx/ReactiveCollection.h"

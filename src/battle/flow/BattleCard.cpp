@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "battle/flow/BattleActionContext.h"
-#include "battle/flow/StatusAffectBase.h"
+#include "battle/tokens/StatusAffectBase.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Guid.h"
 #include "engine/runtime/Log.h"
@@ -15,26 +15,6 @@ namespace Zelt::App::Battle {
 using Mst::Class::Buff;
 using Mst::Class::Card;
 using Mst::Class::CardAbility;
-
-AttackPower::AttackPower(IToken* token, int basePower) : m_token(token), m_basePower(basePower) { Recalculate(); }
-
-void AttackPower::Add(int value) {
-    m_basePower += value;
-    Recalculate();
-}
-
-void AttackPower::Recalculate() {
-    float magnification = 1.0f;
-    float addition = 0.0f;
-    if (m_token) {
-        magnification = m_token->StatusAffect().PowerMagRP().Value();
-        addition = m_token->StatusAffect().PowerAddRP().Value();
-    }
-    const float product = magnification * static_cast<float>(m_basePower);
-    const float value = product + addition;
-    const int rounded = static_cast<int>(Engine::RoundHalfToEven(value));
-    m_powerValueRP.SetValue(rounded < 0 ? 0 : rounded);
-}
 
 BattleCardData::BattleCardData(std::string guid)
     : m_guid(std::move(guid)),

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/abilities/card/CardAbilityActionBase.h"
+#include "battle/flow/CardAbilityActionBase.h"
+#include "battle/tokens/AttackPower.h"
 #include "engine/rx/Disposables.h"
 #include "engine/rx/ReactiveCollection.h"
 #include "engine/rx/ReactiveProperty.h"
@@ -39,26 +40,6 @@ enum class CardCondition : std::int32_t {
     HasRestraint = 4,
     HasSealing = 5,
     Success = 6,
-};
-
-// An attack value: base × the owner's magnification + its addition, in single precision, rounded
-// half to even and never below 0.
-class AttackPower {
-public:
-    AttackPower(IToken* token, int basePower);
-    // Made and dropped with each card of a battle: the block comes from the frame pool.
-    static void* operator new(std::size_t size) { return Engine::detail::FramePool::Allocate(size); }
-    static void operator delete(void* block, std::size_t size) noexcept { Engine::detail::FramePool::Free(block, size); }
-    int BaseAttackPower() const { return m_basePower; }
-    Engine::ReadOnlyReactiveProperty<int> PowerValueRP() const { return m_powerValueRP; }
-    int Value() const { return m_powerValueRP.Value(); }
-    void Add(int value);
-    void Recalculate();
-
-private:
-    Engine::ReactiveProperty<int> m_powerValueRP{0};
-    IToken* m_token;
-    int m_basePower;
 };
 
 class BattleCardData : public std::enable_shared_from_this<BattleCardData> {

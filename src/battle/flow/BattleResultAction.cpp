@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "battle/flow/BattleActionContext.h"
-#include "battle/flow/BattleEnums.h"
+#include "battle/tokens/BattleEnums.h"
 #include "battle/flow/HUDChangeAction.h"
 #include "battle/flow/SpecialCardActions.h"
 #include "battle/flow/helper/TaskHandler.h"

@@ -8,7 +8,7 @@
 #include <tuple>
 
 #include "battle/flow/IAction.h"
-#include "battle/flow/ITaskHandler.h"
+#include "battle/tokens/ITaskHandler.h"
 #include "battle/flow/BattleConditionAction.h"
 #include "engine/rx/Observable.h"
 #include "engine/rx/Subject.h"

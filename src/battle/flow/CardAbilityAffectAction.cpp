@@ -1,6 +1,6 @@
 #include "battle/flow/CardAbilityAffectAction.h"
 
-#include "battle/abilities/charm/CharmAbilityActionBase.h"
+#include "battle/flow/CharmAbilityActionBase.h"
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleConditionAction.h"
 #include <typeinfo>

@@ -45,6 +45,14 @@ public:
         return ExecuteTypedTask(std::type_index(typeid(T)), std::move(mstCardAbility), std::move(battleCardData),
                                 executeCount, std::move(reactionData));
     }
+    // The same for the ability registered under type (its CardAbilityActionType), for callers that may
+    // not name its class.
+    Engine::Task<> ExecuteCardAbilityTask(std::type_index type, CardAbilityRecordPtr mstCardAbility,
+                                          BattleCardPtr battleCardData, int executeCount,
+                                          std::shared_ptr<CardAbilityReactionData> reactionData) {
+        return ExecuteTypedTask(type, std::move(mstCardAbility), std::move(battleCardData), executeCount,
+                                std::move(reactionData));
+    }
 
     // Each record just before it runs; null for a whole-trigger run.
     Engine::Observable<CardAbilityRecordPtr> OnAffectCardAbilityAsObservable() const {

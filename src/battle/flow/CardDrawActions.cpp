@@ -1,9 +1,9 @@
 #include "battle/flow/CardDrawActions.h"
 
 #include "battle/flow/BattleActionContext.h"
-#include "battle/flow/BattleEnums.h"
+#include "battle/tokens/BattleEnums.h"
 #include "battle/flow/HUDChangeAction.h"
-#include "battle/flow/StatusAffect.h"
+#include "battle/tokens/StatusAffect.h"
 #include "battle/flow/helper/TaskHandler.h"
 #include "battle/flow/CardAbilityAffectAction.h"
 #include "battle/tokens/StatusAffectClasses.h"

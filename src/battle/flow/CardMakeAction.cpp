@@ -1,12 +1,12 @@
 #include "battle/flow/CardMakeAction.h"
 
 #include "battle/flow/BattleActionContext.h"
-#include "battle/flow/BattleEnums.h"
+#include "battle/tokens/BattleEnums.h"
 #include "battle/flow/HUDChangeAction.h"
-#include "battle/flow/helper/MstFinders.h"
+#include "battle/tokens/helper/MstFinders.h"
 #include "battle/flow/helper/TaskHandler.h"
 #include "battle/flow/CardAbilityAffectAction.h"
-#include "battle/abilities/card/UsingProgressValueBuffDebuffCardAbility.h"
+#include "battle/flow/CardAbilityInterfaces.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
@@ -59,7 +59,7 @@ void CardMakeAction::ExecuteCardAbility(const BattleCardPtr& card,
 
 void CardMakeAction::SetupDuringDungeonAbility(const BattleCardPtr& card,
                                                const std::vector<BattleCardData::CardAbilityPtr>& abilities) {
-    auto* progress = m_context->GetAction<CardAbility::UsingProgressValueBuffDebuffCardAbility>();
+    auto* progress = m_context->GetActionAs<IDuringDungeonAbilitySetup>();
     if (!progress) return;
     for (const auto& ability : abilities) {
         if (!ability || ability->Life() != MstCardAbility::CardAbilityLife::DuringDungeon ||

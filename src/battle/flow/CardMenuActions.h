@@ -10,7 +10,7 @@
 
 #include "battle/flow/BattleCard.h"
 #include "battle/flow/IAction.h"
-#include "battle/flow/ITaskHandler.h"
+#include "battle/tokens/ITaskHandler.h"
 #include "engine/rx/Subject.h"
 #include "engine/task/Task.h"
 

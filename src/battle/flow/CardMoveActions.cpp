@@ -1,7 +1,7 @@
 #include "battle/flow/CardMoveActions.h"
 
 #include "battle/flow/BattleActionContext.h"
-#include "battle/flow/BattleEnums.h"
+#include "battle/tokens/BattleEnums.h"
 #include "battle/flow/CardDrawActions.h"
 #include "battle/flow/HUDChangeAction.h"
 #include "battle/flow/helper/TaskHandler.h"

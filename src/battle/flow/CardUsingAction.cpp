@@ -2,15 +2,14 @@
 
 #include <vector>
 
-#include "battle/abilities/card/UsingRemoveCardAbility.h"
+#include "battle/flow/CardAbilityInterfaces.h"
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleServices.h"
 #include "battle/flow/CardAbilityAffectAction.h"
 #include "battle/flow/helper/TaskHandler.h"
 #include "battle/flow/BattleConditionAction.h"
 #include "battle/flow/CardMoveActions.h"
-#include "battle/input/PlayerFieldAffectActions.h"
-#include "battle/input/PlayerFocusActions.h"
+#include "battle/flow/PlayerFocusActions.h"
 #include "battle/flow/CardMoveActions.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Log.h"
@@ -145,7 +144,8 @@ Engine::Task<> CardUsingAction::ExecuteAbilityAsync(CardAbilityAffectAction* act
             }
             m_usedAssignmentCountRP.SetValue(m_usedAssignmentCountRP.Value() + 1);
         } else if (excludeAbility) {
-            if (action) action->ExecuteCardAbilityTask<CardAbility::UsingRemoveCardAbility>(excludeAbility, card, 1, nullptr).Forget();
+            auto* remove = dynamic_cast<CardAbilityActionBase*>(m_context.GetActionAs<IRemoveOnUseCardAbility>());
+            if (action && remove) action->ExecuteCardAbilityTask(remove->CardAbilityActionType(), excludeAbility, card, 1, nullptr).Forget();
         } else if (!card->IsFixedExclude && !card->IsFixedDeckMove) {
             if (auto* toCemetery = m_context.GetAction<CardToCemeteryAction>()) toCemetery->ExecuteAsync(card).Forget();
         }

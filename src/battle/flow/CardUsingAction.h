@@ -10,9 +10,9 @@
 
 #include "battle/flow/BattleCard.h"
 #include "battle/flow/IAction.h"
-#include "battle/flow/ITaskHandler.h"
+#include "battle/tokens/ITaskHandler.h"
 #include "battle/flow/helper/StackTaskDispatcher.h"
-#include "battle/input/InputResultStatus.h"
+#include "battle/flow/InputResultStatus.h"
 #include "engine/rx/ReactiveCollection.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "engine/rx/Subject.h"

@@ -4,7 +4,7 @@
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/CardMakeAction.h"
-#include "battle/flow/helper/MstFinders.h"
+#include "battle/tokens/helper/MstFinders.h"
 #include "battle/flow/EnemySpawnAction.h"
 #include "battle/flow/EnemySpawnAction.h"
 #include "battle/tokens/Token.h"

@@ -1,7 +1,7 @@
 #include "battle/flow/EnemySpawnAction.h"
 
-#include "battle/flow/helper/MstFinders.h"
-#include "battle/abilities/charm/BattleCharmAbilityShortCut.h"
+#include "battle/tokens/helper/MstFinders.h"
+#include "battle/flow/BattleCharmAbilityShortCut.h"
 #include "battle/flow/BattleStartAction.h"
 #include "battle/flow/EnemyThinkingAction.h"
 #include "battle/flow/TurnPhaseActions.h"

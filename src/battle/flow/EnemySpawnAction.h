@@ -8,7 +8,7 @@
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/IAction.h"
-#include "battle/flow/ITaskHandler.h"
+#include "battle/tokens/ITaskHandler.h"
 #include "battle/flow/helper/TaskHandler.h"
 #include "battle/tokens/Enemy.h"
 #include "engine/rx/Subject.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "battle/flow/IAction.h"
-#include "battle/tokens/EnemyActionOrder.h"
+#include "battle/flow/EnemyActionOrder.h"
 #include "engine/rx/Subject.h"
 #include "engine/task/Task.h"
 

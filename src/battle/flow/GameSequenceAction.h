@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "battle/flow/BattleEnums.h"
+#include "battle/tokens/BattleEnums.h"
 #include "battle/flow/IAction.h"
-#include "battle/flow/IActionOrder.h"
+#include "battle/tokens/IActionOrder.h"
 #include "engine/task/FramePool.h"
 #include "engine/task/Task.h"
 

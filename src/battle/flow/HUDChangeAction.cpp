@@ -4,7 +4,7 @@
 #include "battle/flow/CardMoveActions.h"
 #include "engine/rx/MessageBroker.h"
 #include "master/records/MstMemoryManager.h"
-#include "battle/view/ViewContract.h"
+#include "battle/flow/IBattlePresentation.h"
 #include "save/store/UserData.h"
 
 namespace Zelt::App::Battle {

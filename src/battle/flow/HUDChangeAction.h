@@ -7,7 +7,7 @@
 #include <string>
 
 #include "battle/flow/BattleCard.h"
-#include "battle/flow/BattleEnums.h"
+#include "battle/tokens/BattleEnums.h"
 #include "battle/flow/IAction.h"
 #include "engine/rx/Subject.h"
 #include "engine/task/Task.h"

@@ -7,7 +7,7 @@
 #include "battle/flow/BattleServices.h"
 #include "battle/flow/FamiliarActions.h"
 #include "battle/flow/HUDChangeAction.h"
-#include "battle/flow/helper/MstFinders.h"
+#include "battle/tokens/helper/MstFinders.h"
 #include "battle/flow/helper/TaskHandler.h"
 #include "battle/flow/BattleConditionAction.h"
 #include "battle/flow/CardAbilityAffectAction.h"
@@ -22,7 +22,7 @@
 #include "master/records/CostumeSet.h"
 #include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
-#include "battle/view/ViewContract.h"
+#include "battle/flow/IBattlePresentation.h"
 
 namespace Zelt::App::Battle {
 

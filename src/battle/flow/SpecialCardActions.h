@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "battle/flow/IAction.h"
-#include "battle/flow/ITaskHandler.h"
+#include "battle/tokens/ITaskHandler.h"
 #include "battle/tokens/Familiar.h"
 #include "engine/rx/Observable.h"
 #include "engine/rx/Subject.h"

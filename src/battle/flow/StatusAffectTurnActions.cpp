@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "battle/flow/BattleActionContext.h"
-#include "battle/flow/StatusAffect.h"
+#include "battle/tokens/StatusAffect.h"
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/flow/BattleResultAction.h"
 #include "battle/tokens/Enemy.h"

@@ -3,7 +3,7 @@
 // and the buffs a battle starts with at the first player turn.
 
 #include "battle/flow/IAction.h"
-#include "battle/flow/StatusAffectBase.h"
+#include "battle/tokens/StatusAffectBase.h"
 #include "engine/task/Task.h"
 
 namespace Zelt::App::Battle {

@@ -1,6 +1,6 @@
 #include "battle/flow/TimelineExecuteAction.h"
 
-#include "battle/flow/helper/MstFinders.h"
+#include "battle/tokens/helper/MstFinders.h"
 #include "battle/flow/helper/TaskHandler.h"
 #include "battle/flow/stubs/CameraTimelineSpawner.h"
 

@@ -11,7 +11,7 @@
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/CameraTimelineInfo.h"
 #include "battle/flow/IAction.h"
-#include "battle/flow/ITaskHandler.h"
+#include "battle/tokens/ITaskHandler.h"
 #include "engine/rx/Observable.h"
 #include "engine/rx/Subject.h"
 #include "engine/rx/Unit.h"

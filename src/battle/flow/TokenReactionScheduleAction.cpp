@@ -1,7 +1,7 @@
 #include "battle/flow/TokenReactionScheduleAction.h"
 
 #include "battle/flow/TimelineExecuteAction.h"
-#include "battle/flow/helper/MstFinders.h"
+#include "battle/tokens/helper/MstFinders.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Log.h"
 #include "engine/task/WhenAll.h"

@@ -6,7 +6,7 @@
 #include "battle/flow/BattleConditionAction.h"
 #include "battle/flow/CardMenuActions.h"
 #include "battle/input/PlayerFieldAffectActions.h"
-#include "battle/input/PlayerFocusActions.h"
+#include "battle/flow/PlayerFocusActions.h"
 #include "battle/input/PlayerHandChoiceActions.h"
 #include "battle/input/PlayerThinkingDeckTopViewAction.h"
 #include "battle/input/PlayerThinkingHandAction.h"

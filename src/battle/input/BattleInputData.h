@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "battle/input/InputResultStatus.h"
+#include "battle/flow/InputResultStatus.h"
 #include "core/input/InputActionGroup.h"
 #include "engine/rx/MessageBroker.h"
 #include "engine/rx/Subject.h"

@@ -2,8 +2,8 @@
 
 #include "battle/flow/CardUsingAction.h"
 #include "battle/flow/HUDChangeAction.h"
-#include "battle/flow/StatusAffects.h"
-#include "battle/input/PlayerFocusActions.h"
+#include "battle/tokens/StatusAffects.h"
+#include "battle/flow/PlayerFocusActions.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/Token.h"
 

@@ -2,7 +2,7 @@
 
 #include "battle/flow/CardAbilityAffectAction.h"
 #include "battle/flow/CardMoveActions.h"
-#include "battle/input/PlayerFocusActions.h"
+#include "battle/flow/PlayerFocusActions.h"
 
 namespace Zelt::App::Battle {
 

@@ -11,7 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "battle/flow/BattleEnums.h"
+#include "battle/tokens/BattleEnums.h"
+#include "battle/flow/IPlayerTurnAction.h"
 #include "battle/input/PlayerThinkingActionBase.h"
 #include "battle/input/UIInputMessage.h"
 #include "engine/rx/Subscription.h"
@@ -23,7 +24,7 @@ class Token;
 class Enemy;
 }  // namespace TokenOperator
 
-class PlayerThinkingHandAction final : public PlayerThinkingActionBase<PlayerThinkingHandAction> {
+class PlayerThinkingHandAction final : public PlayerThinkingActionBase<PlayerThinkingHandAction>, public IPlayerTurnAction {
 public:
     class MenuStateManager;
 
@@ -93,7 +94,7 @@ public:
     PlayerThinkingHandAction(BattleActionContext& context, Battle::BattleInputData& battleInputData);
     ~PlayerThinkingHandAction() override;
 
-    Engine::Task<InputResultStatus> ExecuteAsync();
+    Engine::Task<InputResultStatus> ExecuteAsync() override;
     bool CheckTurnEndCondition() const;
     Engine::Task<InputResultStatus> OnTriggerTurnEnd();
     Engine::Task<InputResultStatus> OnFocusTurnEnd();

@@ -4,7 +4,7 @@
 
 #include "battle/flow/CardMenuActions.h"
 #include "battle/flow/SpecialCardActions.h"
-#include "battle/input/PlayerFocusActions.h"
+#include "battle/flow/PlayerFocusActions.h"
 #include "engine/runtime/Log.h"
 
 namespace Zelt::App::Battle {

@@ -8,13 +8,17 @@
 #include <tuple>
 #include <vector>
 
-#include "battle/flow/BattleCard.h"
+#include "battle/tokens/AttackPower.h"
 #include "battle/tokens/Token.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "engine/rx/Subject.h"
 #include "master/records/Enemy.h"
 #include "master/records/EnemyAction.h"
 #include "master/records/EnemyActionPattern.h"
+
+namespace Zelt::App::Battle {
+class BattleCardData;
+}
 
 namespace Zelt::App::Battle::TokenActionOrder {
 class EnemyActionOrder;

@@ -1,7 +1,6 @@
 #include "battle/tokens/Familiar.h"
 
-#include "battle/flow/BattleActionContext.h"
-#include "battle/flow/helper/MstFinders.h"
+#include "battle/tokens/helper/MstFinders.h"
 
 namespace Zelt::App::Battle::TokenOperator {
 

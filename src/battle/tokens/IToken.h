@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "battle/flow/StatusAffects.h"
+#include "battle/tokens/StatusAffects.h"
 
 namespace Zelt::App::Battle {
 

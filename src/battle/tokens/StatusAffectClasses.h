@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/flow/StatusAffectBase.h"
+#include "battle/tokens/StatusAffectBase.h"
 #include "engine/rx/Disposables.h"
 #include "engine/runtime/Random.h"
 

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "battle/flow/BattleEnums.h"
-#include "battle/flow/EnergyData.h"
-#include "battle/flow/Health.h"
-#include "battle/flow/ITaskHandler.h"
+#include "battle/tokens/BattleEnums.h"
+#include "battle/tokens/EnergyData.h"
+#include "battle/tokens/Health.h"
+#include "battle/tokens/ITaskHandler.h"
 #include "battle/tokens/IToken.h"
 #include "battle/tokens/TokenReaction.h"
 #include "engine/rx/Disposables.h"
@@ -22,7 +22,7 @@
 #include "engine/task/CancellationToken.h"
 #include "engine/task/Task.h"
 
-#include "battle/flow/StatusAffectBase.h"
+#include "battle/tokens/StatusAffectBase.h"
 
 namespace Zelt::App::Battle {
 class BattleActionContext;

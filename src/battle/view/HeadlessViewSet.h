@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "battle/flow/ITaskHandler.h"
+#include "battle/tokens/ITaskHandler.h"
 #include "battle/flow/TimelineExecuteAction.h"
 #include "battle/view/ViewContract.h"
 #include "engine/rx/Disposables.h"

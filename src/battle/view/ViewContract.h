@@ -8,7 +8,8 @@
 #include <string>
 
 #include "battle/flow/BattleActionContext.h"
-#include "battle/flow/BattleEnums.h"
+#include "battle/tokens/BattleEnums.h"
+#include "battle/flow/IBattlePresentation.h"
 #include "battle/tokens/IToken.h"
 #include "engine/rx/Disposables.h"
 #include "engine/rx/MessageBroker.h"
@@ -28,19 +29,6 @@ public:
     virtual ~IViewInitializable() = default;
     // Once per battle, before any combatant spawns and before the first model step.
     virtual void Setup(IManageableBattleAction& manageable) = 0;
-};
-
-// What the battle shows beyond its actions' streams: the notification panel's notices and the keyword
-// commentary panel. The battle views lend one to the battle (IManageableBattleAction::SetPresentation);
-// a battle without one shows nothing and waits for nothing.
-class IBattlePresentation {
-public:
-    virtual ~IBattlePresentation() = default;
-    virtual Engine::Task<> ShowNoticeTask(std::string iconAddress, std::string text, float displayTime,
-                                          std::string seID) = 0;
-    virtual void OpenCommentary() = 0;
-    // Clears the commentary panel and hides it.
-    virtual void CloseCommentary() = 0;
 };
 
 // The run's reward panel as the battle's reward view uses it: made under a node, filled with the won

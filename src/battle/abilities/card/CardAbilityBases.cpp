@@ -2,9 +2,9 @@
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/CardMoveActions.h"
-#include "battle/flow/Health.h"
+#include "battle/tokens/Health.h"
 #include "battle/flow/TokenReactionScheduleAction.h"
-#include "battle/input/PlayerFocusActions.h"
+#include "battle/flow/PlayerFocusActions.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/Token.h"
 #include "battle/tokens/TokenReaction.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/abilities/card/CardAbilityActionBase.h"
+#include "battle/flow/CardAbilityActionBase.h"
 #include "battle/flow/BattleCard.h"
 #include "core/util/TypeName.h"
 #include "engine/rx/Disposables.h"

@@ -1,8 +1,8 @@
 #include "battle/abilities/card/CombatEventCardAbilities.h"
 
 #include "battle/flow/BattleActionContext.h"
-#include "battle/flow/StatusAffect.h"
-#include "battle/flow/StatusAffectBase.h"
+#include "battle/tokens/StatusAffect.h"
+#include "battle/tokens/StatusAffectBase.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Log.h"
 #include "engine/text/EnumNames.h"

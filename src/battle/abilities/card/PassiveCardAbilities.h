@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "battle/abilities/card/CardAbilityBases.h"
-#include "battle/flow/StatusAffectBase.h"
+#include "battle/tokens/StatusAffectBase.h"
 #include "engine/rx/ReactiveProperty.h"
 
 namespace Zelt::App::Battle::CardAbility {

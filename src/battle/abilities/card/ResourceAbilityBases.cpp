@@ -7,7 +7,7 @@
 #include "battle/flow/CardMakeAction.h"
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/CardDrawActions.h"
-#include "battle/input/PlayerFocusActions.h"
+#include "battle/flow/PlayerFocusActions.h"
 #include "battle/tokens/Token.h"
 #include "engine/task/Waits.h"
 #include "save/store/UserData.h"

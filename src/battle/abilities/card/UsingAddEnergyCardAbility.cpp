@@ -5,7 +5,7 @@
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/CardUsingAction.h"
 #include "battle/flow/TurnPhaseActions.h"
-#include "battle/input/PlayerFocusActions.h"
+#include "battle/flow/PlayerFocusActions.h"
 #include "battle/tokens/Enemy.h"
 #include "engine/runtime/Log.h"
 #include "engine/text/EnumNames.h"

@@ -4,7 +4,7 @@
 #include "battle/flow/TokenReactionScheduleAction.h"
 #include "battle/flow/CardUsingAction.h"
 #include "battle/flow/CardMoveActions.h"
-#include "battle/input/PlayerFocusActions.h"
+#include "battle/flow/PlayerFocusActions.h"
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/tokens/Token.h"

@@ -5,15 +5,17 @@
 #include <string>
 
 #include "battle/abilities/card/CardAbilityBases.h"
+#include "battle/flow/CardAbilityInterfaces.h"
 
 namespace Zelt::App::Battle::CardAbility {
 
-class UsingProgressValueBuffDebuffCardAbility final : public CardAbilityActionBaseOf<UsingProgressValueBuffDebuffCardAbility> {
+class UsingProgressValueBuffDebuffCardAbility final : public CardAbilityActionBaseOf<UsingProgressValueBuffDebuffCardAbility>,
+                                                      public IDuringDungeonAbilitySetup {
 public:
     static constexpr Condition k_abilityCondition = Condition::CardUsing;
     static constexpr Type k_abilityType = Type::ProgressValueBuffDebuff;
     // For a card built from an owned card: the growth of the run's earlier uses.
-    void SetupDuringDungeonAbility(const BattleCardPtr& battleCardData, const CardAbilityRecordPtr& cardAbility);
+    void SetupDuringDungeonAbility(const BattleCardPtr& battleCardData, const CardAbilityRecordPtr& cardAbility) override;
     static void AddAdditionalPackageBuffEffectValue(const BattleCardData& battleCardData, const std::string& buffID,
                                                     int value);
     static Engine::Task<> OnDuringBattlePlayerBuffTask(BattleActionContext& context, BattleCardPtr battleCardData,

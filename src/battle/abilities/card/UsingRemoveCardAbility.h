@@ -2,10 +2,11 @@
 // The exclude-on-use record: the used card goes to the exclusion pile instead of the discard pile.
 
 #include "battle/abilities/card/CardAbilityBases.h"
+#include "battle/flow/CardAbilityInterfaces.h"
 
 namespace Zelt::App::Battle::CardAbility {
 
-class UsingRemoveCardAbility final : public CardAbilityActionBaseOf<UsingRemoveCardAbility> {
+class UsingRemoveCardAbility final : public CardAbilityActionBaseOf<UsingRemoveCardAbility>, public IRemoveOnUseCardAbility {
 public:
     static constexpr Condition k_abilityCondition = Condition::CardUsing;
     static constexpr Type k_abilityType = Type::Exclude;

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "battle/abilities/charm/CharmAbilityActionBase.h"
-#include "battle/flow/StatusAffectBase.h"
+#include "battle/flow/CharmAbilityActionBase.h"
+#include "battle/tokens/StatusAffectBase.h"
 #include "engine/task/Task.h"
 
 namespace Zelt::App::Battle {

@@ -6,7 +6,7 @@
 #include "battle/flow/BattleStartAction.h"
 #include "battle/flow/CardMakeAction.h"
 #include "battle/flow/PartnerDamageSuppressAction.h"
-#include "battle/flow/StatusAffectBase.h"
+#include "battle/tokens/StatusAffectBase.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Log.h"
 #include "engine/task/Waits.h"

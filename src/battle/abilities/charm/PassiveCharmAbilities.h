@@ -1,7 +1,7 @@
 #pragma once
 // Charms that change the battle once it is set up, and keep watching cards made or changed later.
 
-#include "battle/abilities/charm/CharmAbilityActionBase.h"
+#include "battle/flow/CharmAbilityActionBase.h"
 #include "engine/task/Task.h"
 
 namespace Zelt::App::Battle::CharmAbility {

@@ -4,7 +4,7 @@
 #include "battle/flow/CardDrawActions.h"
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/CardUsingAction.h"
-#include "battle/flow/Health.h"
+#include "battle/tokens/Health.h"
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Log.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "battle/flow/ITaskHandler.h"
+#include "battle/tokens/ITaskHandler.h"
 #include "engine/task/CancellationToken.h"
 #include "engine/task/Waits.h"
 

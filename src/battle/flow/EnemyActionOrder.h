@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "battle/flow/BattleEnums.h"
-#include "battle/flow/IActionOrder.h"
+#include "battle/tokens/BattleEnums.h"
+#include "battle/tokens/IActionOrder.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "engine/rx/Subject.h"
 #include "engine/rx/Subscription.h"

@@ -1,4 +1,4 @@
-#include "battle/flow/Health.h"
+#include "battle/tokens/Health.h"
 
 #include "battle/flow/BattleActionContext.h"
 

@@ -4,7 +4,7 @@
 
 #include "battle/flow/BattleCard.h"
 #include "battle/flow/IAction.h"
-#include "battle/input/InputResultStatus.h"
+#include "battle/flow/InputResultStatus.h"
 #include "engine/rx/Subject.h"
 #include "engine/task/Task.h"
 

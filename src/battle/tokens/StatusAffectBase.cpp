@@ -1,9 +1,9 @@
-#include "battle/flow/StatusAffectBase.h"
+#include "battle/tokens/StatusAffectBase.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "battle/flow/StatusAffect.h"
+#include "battle/tokens/StatusAffect.h"
 #include "engine/runtime/Log.h"
 #include "engine/text/Format.h"
 #include "engine/text/NumberParse.h"

@@ -1,4 +1,4 @@
-#include "battle/flow/EnergyData.h"
+#include "battle/tokens/EnergyData.h"
 
 #include <cstdint>
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/flow/BattleEnums.h"
-#include "battle/flow/StatusAffects.h"
+#include "battle/tokens/BattleEnums.h"
+#include "battle/tokens/StatusAffects.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "engine/rx/Subject.h"
 #include "engine/rx/Unit.h"

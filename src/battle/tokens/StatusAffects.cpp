@@ -1,4 +1,4 @@
-#include "battle/flow/StatusAffects.h"
+#include "battle/tokens/StatusAffects.h"
 
 #include <algorithm>
 

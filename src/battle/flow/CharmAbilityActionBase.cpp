@@ -1,11 +1,11 @@
-#include "battle/abilities/charm/CharmAbilityActionBase.h"
+#include "battle/flow/CharmAbilityActionBase.h"
 
 #include <cmath>
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleCard.h"
 #include "battle/flow/CardUsingAction.h"
-#include "battle/flow/Health.h"
+#include "battle/tokens/Health.h"
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Log.h"

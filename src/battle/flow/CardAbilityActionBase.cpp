@@ -1,4 +1,4 @@
-#include "battle/abilities/card/CardAbilityActionBase.h"
+#include "battle/flow/CardAbilityActionBase.h"
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/CardUsingAction.h"

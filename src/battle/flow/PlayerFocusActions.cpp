@@ -1,4 +1,4 @@
-#include "battle/input/PlayerFocusActions.h"
+#include "battle/flow/PlayerFocusActions.h"
 
 #include <algorithm>
 

@@ -1,8 +1,7 @@
-#include "battle/flow/StatusAffect.h"
+#include "battle/tokens/StatusAffect.h"
 
 #include <algorithm>
 
-#include "battle/flow/BattleCard.h"
 #include "battle/tokens/StatusAffectClasses.h"
 #include "engine/runtime/Log.h"
 #include "engine/text/Format.h"

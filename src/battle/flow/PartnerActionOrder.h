@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "battle/flow/IActionOrder.h"
+#include "battle/tokens/IActionOrder.h"
 
 namespace Zelt::App::Battle {
 class BattleActionContext;

@@ -1,9 +1,9 @@
-#include "battle/tokens/EnemyActionOrder.h"
+#include "battle/flow/EnemyActionOrder.h"
 
 
 #include "battle/flow/BattleActionContext.h"
-#include "battle/flow/StatusAffect.h"
-#include "battle/flow/helper/MstFinders.h"
+#include "battle/tokens/StatusAffect.h"
+#include "battle/tokens/helper/MstFinders.h"
 #include "battle/flow/CardMakeAction.h"
 #include "battle/flow/stubs/EffectFactory.h"
 #include "battle/flow/EnemySpawnAction.h"

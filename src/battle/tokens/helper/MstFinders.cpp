@@ -1,4 +1,4 @@
-#include "battle/flow/helper/MstFinders.h"
+#include "battle/tokens/helper/MstFinders.h"
 
 #include <algorithm>
 

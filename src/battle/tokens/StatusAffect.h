@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "battle/flow/StatusAffectBase.h"
+#include "battle/tokens/StatusAffectBase.h"
 #include "engine/rx/ReactiveDictionary.h"
 
 namespace Zelt::App::Battle {

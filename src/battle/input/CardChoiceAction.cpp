@@ -1,10 +1,10 @@
-#include "battle/flow/CardChoiceAction.h"
+#include "battle/input/CardChoiceAction.h"
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/TimelineExecuteAction.h"
 #include "battle/input/PlayerFieldAffectActions.h"
-#include "battle/input/PlayerFocusActions.h"
+#include "battle/flow/PlayerFocusActions.h"
 #include "engine/runtime/Log.h"
 
 namespace Zelt::App::Battle {

@@ -1,7 +1,7 @@
-#include "battle/tokens/PartnerActionOrder.h"
+#include "battle/flow/PartnerActionOrder.h"
 
 #include "battle/flow/BattleActionContext.h"
-#include "battle/input/PlayerThinkingHandAction.h"
+#include "battle/flow/IPlayerTurnAction.h"
 #include "battle/tokens/Token.h"
 #include "core/util/TypeName.h"
 
@@ -10,7 +10,7 @@ namespace Zelt::App::Battle::TokenActionOrder {
 IToken& PartnerActionOrder::Token() const { return *m_partner; }
 
 Engine::Task<> PartnerActionOrder::ExecuteAsync() {
-    auto* thinking = m_context->GetAction<PlayerThinkingHandAction>();
+    auto* thinking = m_context->GetActionAs<IPlayerTurnAction>();
     if (!thinking) co_return;
     auto task = thinking->ExecuteAsync();
     co_await task;

@@ -1,9 +1,9 @@
-#include "battle/abilities/charm/BattleCharmAbilityShortCut.h"
+#include "battle/flow/BattleCharmAbilityShortCut.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "battle/abilities/charm/CharmAbilityActionBase.h"
+#include "battle/flow/CharmAbilityActionBase.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Log.h"
 

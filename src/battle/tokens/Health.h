@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "battle/flow/StatusAffects.h"
+#include "battle/tokens/StatusAffects.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "engine/rx/Subject.h"
 #include "master/records/CardAbility.h"
