@@ -64,6 +64,7 @@ std::vector<std::string> LockableIDs(const Table& table) {
 class MstSaveMaster final : public ISaveMaster {
     mutable PerTable<std::map<std::string, std::vector<MstCardLevelRow>, std::less<>>> m_levelsByCard;
     mutable PerTable<std::map<std::string, MstCardRow, std::less<>>> m_cardsByID;
+    mutable PerTable<std::map<std::string, std::optional<MstCardAbilityRow>, std::less<>>> m_abilitiesByID;
     mutable PerTable<std::optional<std::vector<std::string>>> m_lockableCards;
     mutable PerTable<std::optional<std::vector<std::string>>> m_lockableCharms;
 
@@ -169,6 +170,15 @@ public:
                                  Text(r->EffectValue()),
                                  Text(r->CommentaryGlossaryID()),
                                  BuffName(r->TryGetBuffType())};
+    }
+    // Rows are kept per ability once read (cards read theirs each time a battle builds them).
+    const MstCardAbilityRow* FindCardAbilityRow(std::string_view id) const override {
+        auto table = TableOf(&MstMemoryManager::CardAbility);
+        auto& rows = m_abilitiesByID.For(table);
+        if (!table) return nullptr;
+        auto it = rows.find(id);
+        if (it == rows.end()) it = rows.emplace(std::string(id), FindCardAbility(id)).first;
+        return it->second ? &*it->second : nullptr;
     }
     std::optional<MstSpecialCardRow> FindSpecialCard(std::string_view id) const override {
         auto table = TableOf(&MstMemoryManager::SpecialCard);

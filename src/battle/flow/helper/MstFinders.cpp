@@ -56,12 +56,15 @@ bool MstCardAbilityFinder::TryFindMst(std::string_view id, MstPtr<Mst::Class::Ca
 
 bool MstCardAbilityFinder::TryFindMsts(std::span<const std::string> ids,
                                        std::vector<MstPtr<Mst::Class::CardAbility>>& result) {
+    auto table = Loaded(&MstMemoryManager::CardAbility);
+    // The joined list only goes into the log line.
+    const bool reported = !table || Engine::Log::IsEnabled(Engine::LogLevel::Info);
     std::string joined;
     for (const auto& id : ids) {
+        if (!reported) break;
         if (!joined.empty()) joined += ",";
         joined += id;
     }
-    auto table = Loaded(&MstMemoryManager::CardAbility);
     if (!table) {
         result.clear();
         return Report(false, "カードアビリティ", joined);
