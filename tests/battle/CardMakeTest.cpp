@@ -7,6 +7,8 @@
 #include "CardFlowSupport.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/runtime/Errors.h"
+#include "engine/runtime/Guid.h"
+#include "engine/runtime/Random.h"
 
 namespace Zelt::App::Battle::Testing {
 namespace {
@@ -69,6 +71,29 @@ INSTANTIATE_TEST_SUITE_P(Piles, CardMakeIntoPileTest,
                                            MakeCase{"Hand", ToMovePointType::Hand, 9},
                                            MakeCase{"Cemetery", ToMovePointType::Cemetery, 30}),
                          [](const ::testing::TestParamInfo<MakeCase>& info) { return std::string(info.param.name); });
+
+// A card's GUID is drawn when it is made, however late it is first asked for.
+TEST_F(CardMakeTest, AMadeCardsGuidIsTheOneDrawnWhenItWasMade) {
+    RegisterCardActions();
+    auto askedInOrder = [&] {
+        Engine::Random::SeedAll(11);
+        auto first = MakeCard("c0001");
+        const std::string firstGuid = first->Guid();
+        auto second = MakeCard("c0002");
+        return std::vector<std::string>{firstGuid, second->Guid()};
+    };
+    auto askedLateAndReversed = [&] {
+        Engine::Random::SeedAll(11);
+        auto first = MakeCard("c0001");
+        auto second = MakeCard("c0002");
+        const std::string secondGuid = second->Guid();
+        return std::vector<std::string>{first->Guid(), secondGuid};
+    };
+    const auto expected = askedInOrder();
+    EXPECT_EQ(askedLateAndReversed(), expected);
+    EXPECT_NE(expected[0], expected[1]);
+    for (const auto& guid : expected) EXPECT_TRUE(Engine::Guid::TryParse(guid)) << guid;
+}
 
 TEST_F(CardMakeTest, AFullHandTakesNoMadeCardAndNothingIsRecorded) {
     RegisterCardActions();

@@ -24,7 +24,8 @@ BattleCardData::BattleCardData(BattleActionContext& context, std::shared_ptr<con
                                std::shared_ptr<Save::Parameter::CardData> cardData,
                                std::vector<CardAbilityPtr> mstCardAbilities, IToken* ownerToken)
     : m_context(&context),
-      m_guid(Engine::Guid::NewGuid().ToString()),
+      m_guidValue(Engine::Guid::NewGuid()),
+      m_guidPending(true),
       m_mstCard(std::move(mstCard)),
       m_cardData(std::move(cardData)),
       m_mstCardAbilities(std::move(mstCardAbilities)),

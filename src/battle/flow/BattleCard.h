@@ -15,6 +15,7 @@
 #include "engine/rx/ReactiveCollection.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "engine/rx/Subject.h"
+#include "engine/runtime/Guid.h"
 #include "engine/runtime/Random.h"
 #include "engine/task/FramePool.h"
 #include "master/records/Card.h"
@@ -55,7 +56,13 @@ public:
     BattleCardData(const BattleCardData&) = delete;
     BattleCardData& operator=(const BattleCardData&) = delete;
 
-    const std::string& Guid() const { return m_guid; }
+    const std::string& Guid() const {
+        if (m_guidPending) {
+            m_guid = m_guidValue.ToString();
+            m_guidPending = false;
+        }
+        return m_guid;
+    }
     const std::string& Name() const { return m_name; }
     const std::string& BaseAbilityText() const { return m_baseAbilityText; }
     Battle::AttackPower& AttackPower() { return *m_attackPower; }
@@ -99,7 +106,10 @@ private:
     int m_costBase = 0;
     bool m_enablePriorityCost = false;
     int m_priorityCost = 0;
-    std::string m_guid;
+    // A made card draws its GUID at once but writes its text only when asked: most cards never are.
+    mutable std::string m_guid;
+    Engine::Guid m_guidValue;
+    mutable bool m_guidPending = false;
     std::string m_name;
     std::unique_ptr<Battle::AttackPower> m_attackPower;
     std::shared_ptr<const Mst::Class::Card> m_mstCard;

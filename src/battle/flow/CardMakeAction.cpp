@@ -25,7 +25,8 @@ bool CardMakeAction::TryMakeBattleCardData(std::shared_ptr<Save::Parameter::Card
     Helper::MstPtr<Mst::Class::Card> mstCard;
     if (!Helper::MstCardFinder::TryFindMst(cardData->CardID(), mstCard)) return false;
     std::vector<Helper::MstPtr<MstCardAbility>> abilities;
-    if (!Helper::MstCardAbilityFinder::TryFindMsts(cardData->GetAbilityIDs(), abilities)) return false;
+    cardData->GetAbilityIDs(m_abilityIDs);
+    if (!Helper::MstCardAbilityFinder::TryFindMsts(m_abilityIDs, abilities)) return false;
 
     auto card = Engine::MakePooled<BattleCardData>(*m_context, mstCard, std::move(cardData), std::move(abilities),
                                                    m_context->Partner());

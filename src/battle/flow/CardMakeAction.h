@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "battle/flow/BattleCard.h"
 #include "battle/flow/IAction.h"
@@ -50,6 +51,8 @@ private:
     BattleActionContext* m_context;
     Engine::Subject<CardMakeEvent> m_onCardMake;
     Engine::Subject<BattleCardPtr> m_onCardMakeToDeck;
+    // The ability IDs of the card being made: one list for every card of the battle.
+    std::vector<std::string> m_abilityIDs;
 };
 
 }  // namespace Zelt::App::Battle

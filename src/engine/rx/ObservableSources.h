@@ -2,6 +2,7 @@
 // Streams made from frames, timers, signals and polled values.
 
 #include <climits>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include "engine/runtime/Signal.h"
+#include "engine/task/FramePool.h"
 #include "engine/rx/Observable.h"
 
 namespace Zelt::Engine {
@@ -31,8 +33,7 @@ public:
     template <class S>
     static DisposablePtr Connect(const std::shared_ptr<S>& source, FramePhase phase,
                                  FrameScheduler::IdleProbe idle = {}) {
-        source->m_tick =
-            FrameScheduler::Instance().ConnectAfterWaits(phase, [source] { source->Tick(); }, std::move(idle));
+        source->m_tick = FrameScheduler::Instance().ConnectAfterWaits(phase, TickCall<S>{source}, std::move(idle));
         return RxDetail::MakeShared<WeakDisposer<S>>(source);
     }
 
@@ -48,6 +49,16 @@ protected:
     }
 
 private:
+    // The tick's callable, too big for std::function's own buffer: its block comes from the pool, so
+    // starting a timer (every decision starts one) allocates nothing.
+    template <class S>
+    struct TickCall {
+        std::shared_ptr<S> source;
+        void operator()() const { source->Tick(); }
+        static void* operator new(std::size_t size) { return detail::FramePool::Allocate(size); }
+        static void operator delete(void* block, std::size_t size) noexcept { detail::FramePool::Free(block, size); }
+    };
+
     ObserverPtr<T> m_downstream;
     Connection m_tick;
     bool m_done = false;

@@ -171,7 +171,8 @@ private:
     static CancellationTokenSource Link(const CancellationToken* first, std::size_t count);
 
     std::shared_ptr<detail::CancellationState> m_state;
-    std::vector<CancellationRegistration> m_links;
+    // Linked sources come and go with every step: their lists are pooled.
+    PooledVector<CancellationRegistration> m_links;
 };
 
 }  // namespace Zelt::Engine

@@ -16,6 +16,19 @@ const MstCardLevelRow* FindLevel(const std::string& cardID, int level) {
     return SaveMaster::Get().FindCardLevel(cardID, level);
 }
 
+// SplitIDs without the copies: fn(id) for each non-empty part until it returns true.
+template <class F>
+bool AnyCardListID(std::string_view list, F&& fn) {
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t end = list.find(',', start);
+        if (end == std::string_view::npos) end = list.size();
+        if (end > start && fn(list.substr(start, end - start))) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 }  // namespace
 
 CardData::CardData(std::string cardID, int level) : m_cardID(std::move(cardID)) {
@@ -48,6 +61,14 @@ std::vector<std::string> CardData::GetAbilityIDs(int level) const {
     return row ? SplitIDs(row->abilityID) : std::vector<std::string>{};
 }
 
+void CardData::GetAbilityIDs(std::vector<std::string>& out) const {
+    auto row = FindLevel(m_cardID, m_level);
+    if (row)
+        SplitIDs(row->abilityID, out);
+    else
+        out.clear();
+}
+
 std::string CardData::GetName() const {
     auto row = FindLevel(m_cardID, m_level);
     if (!row) return {};
@@ -57,12 +78,12 @@ std::string CardData::GetName() const {
 std::string CardData::GetTextCommon(const std::string& abilityID, const std::string& glossaryID) const {
     const auto& master = SaveMaster::Get();
     if (!glossaryID.empty()) {
-        if (auto text = master.GlossaryText(glossaryID)) return *text;
+        if (auto text = master.GlossaryText(glossaryID)) return std::move(*text);
     }
     // The whole list is looked up as one ID: only a level naming exactly one ability finds it.
-    if (master.FindCardAbility(abilityID)) {
+    if (master.FindCardAbilityRow(abilityID)) {
         auto text = master.GlossaryText(abilityID);
-        if (text && !text->empty()) return *text;
+        if (text && !text->empty()) return std::move(*text);
     }
     std::string error = m_cardID + ":選択中の言語のテキストが登録されていません";
     Engine::Log::Error(error);
@@ -94,14 +115,17 @@ std::string CardData::GetTargetReactionGroupID() const {
 int CardData::GetPower(int level) const {
     constexpr int k_attack = 0, k_damage = 9, k_targetPlayer = 0;
     if (GetCardCategory() != k_attack) return 0;
+    auto row = FindLevel(m_cardID, level);
+    if (!row) return 0;
     const auto& master = SaveMaster::Get();
-    for (const auto& id : GetAbilityIDs(level)) {
-        auto ability = master.FindCardAbility(id);
-        if (!ability || ability->abilityType != k_damage || ability->target == k_targetPlayer) continue;
-        int power = 0;
-        return Engine::TryParseInt32(ability->effectValue, power) ? power : 0;
-    }
-    return 0;
+    int power = 0;
+    AnyCardListID(row->abilityID, [&](std::string_view id) {
+        auto ability = master.FindCardAbilityRow(id);
+        if (!ability || ability->abilityType != k_damage || ability->target == k_targetPlayer) return false;
+        if (!Engine::TryParseInt32(ability->effectValue, power)) power = 0;
+        return true;
+    });
+    return power;
 }
 
 std::vector<std::string> CardData::GetCommentaryGlossaryIDs() const {

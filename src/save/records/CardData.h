@@ -8,6 +8,7 @@
 
 #include "engine/data/JsonRecord.h"
 #include "engine/rx/Observable.h"
+#include "engine/task/FramePool.h"
 #include "save/records/SharedRecordJson.h"
 
 namespace Zelt::App::Save::Parameter {
@@ -55,6 +56,8 @@ public:
     bool IsUnplayable() const { return GetCost() == k_unplayableCost; }
     std::vector<std::string> GetAbilityIDs(int level) const;
     std::vector<std::string> GetAbilityIDs() const { return GetAbilityIDs(m_level); }
+    // The current level's IDs into out, reusing its strings.
+    void GetAbilityIDs(std::vector<std::string>& out) const;
     std::vector<std::string> GetBaseLevelAbilityIDs() const { return GetAbilityIDs(k_baseLevel); }
     std::string GetName() const;
     // The level's text, else its single ability's text, else a visible error text (logged).
@@ -90,8 +93,9 @@ private:
     std::string m_guid;
     std::string m_cardID;
     int m_level = k_baseLevel;
+    // Pooled: a battle makes its deck's records afresh.
     std::shared_ptr<std::vector<AbilityUsedData>> m_abilityUsedDataList =
-        std::make_shared<std::vector<AbilityUsedData>>();
+        Engine::MakePooled<std::vector<AbilityUsedData>>();
     mutable std::optional<int> m_maxValue;
 };
 

@@ -163,9 +163,14 @@ public:
         return highest;
     }
     std::optional<MstCardAbilityRow> FindCardAbility(std::string_view id) const override {
+        const MstCardAbilityRow* row = FindCardAbilityRow(id);
+        return row ? std::optional<MstCardAbilityRow>(*row) : std::nullopt;
+    }
+    // The kept row itself (cards read theirs each time a battle builds them).
+    const MstCardAbilityRow* FindCardAbilityRow(std::string_view id) const override {
         auto table = TableOf(&MstMemoryManager::CardAbility);
         auto& rows = m_abilitiesByID.For(table);
-        if (!table) return std::nullopt;
+        if (!table) return nullptr;
         auto it = rows.find(id);
         if (it == rows.end()) {
             std::optional<MstCardAbilityRow> row;
@@ -180,7 +185,7 @@ public:
             }
             it = rows.emplace(std::string(id), std::move(row)).first;
         }
-        return it->second;
+        return it->second ? &*it->second : nullptr;
     }
     std::optional<MstSpecialCardRow> FindSpecialCard(std::string_view id) const override {
         auto table = TableOf(&MstMemoryManager::SpecialCard);

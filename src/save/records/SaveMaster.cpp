@@ -1,5 +1,7 @@
 #include "save/records/SaveMaster.h"
 
+#include <algorithm>
+
 #include "save/records/MstSaveMaster.h"
 
 namespace Zelt::App::Save::Parameter {
@@ -44,6 +46,10 @@ const MstCardRow* ISaveMaster::FindCard(std::string_view id) const {
     m_foundCard = FindById(Cards(), id);
     return m_foundCard ? &*m_foundCard : nullptr;
 }
+const MstCardAbilityRow* ISaveMaster::FindCardAbilityRow(std::string_view id) const {
+    m_foundAbility = FindCardAbility(id);
+    return m_foundAbility ? &*m_foundAbility : nullptr;
+}
 std::optional<MstCharmRow> ISaveMaster::FindCharm(std::string_view id) const { return FindById(Charms(), id); }
 
 const std::vector<std::string>& ISaveMaster::LockableCardIDs() const {
@@ -64,6 +70,9 @@ std::string ISaveMaster::DefaultCharacterID() const {
 
 std::vector<std::string> SplitIDs(std::string_view list) {
     std::vector<std::string> parts;
+    if (list.empty()) return parts;
+    // One buffer for the whole list.
+    parts.reserve(static_cast<std::size_t>(std::count(list.begin(), list.end(), ',')) + 1);
     std::size_t start = 0;
     while (start <= list.size()) {
         std::size_t end = list.find(',', start);
@@ -72,6 +81,25 @@ std::vector<std::string> SplitIDs(std::string_view list) {
         start = end + 1;
     }
     return parts;
+}
+
+void SplitIDs(std::string_view list, std::vector<std::string>& out) {
+    std::size_t count = 0;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t end = list.find(',', start);
+        if (end == std::string_view::npos) end = list.size();
+        if (end > start) {
+            const auto part = list.substr(start, end - start);
+            if (count < out.size())
+                out[count].assign(part);
+            else
+                out.emplace_back(part);
+            ++count;
+        }
+        start = end + 1;
+    }
+    out.resize(count);
 }
 
 }  // namespace Zelt::App::Save::Parameter

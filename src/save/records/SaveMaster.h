@@ -135,6 +135,8 @@ public:
         return nullptr;
     }
     virtual std::optional<MstCardAbilityRow> FindCardAbility(std::string_view) const { return std::nullopt; }
+    // The same row without a copy, or null; read it before the next call.
+    virtual const MstCardAbilityRow* FindCardAbilityRow(std::string_view id) const;
     virtual std::optional<MstSpecialCardRow> FindSpecialCard(std::string_view) const { return std::nullopt; }
     // Glossary name and text of a master ID in the current language; nullopt when there is no entry.
     virtual std::optional<std::string> GlossaryName(std::string_view) const { return std::nullopt; }
@@ -167,6 +169,7 @@ public:
 private:
     mutable std::optional<MstCardLevelRow> m_foundLevel;
     mutable std::optional<MstCardRow> m_foundCard;
+    mutable std::optional<MstCardAbilityRow> m_foundAbility;
     mutable std::vector<std::string> m_lockableIDs;
 };
 
@@ -180,5 +183,7 @@ public:
 
 // Splits a comma list, dropping empty parts.
 std::vector<std::string> SplitIDs(std::string_view list);
+// The same into out, whose strings are reused (a caller splitting list after list allocates once).
+void SplitIDs(std::string_view list, std::vector<std::string>& out);
 
 }  // namespace Zelt::App::Save::Parameter

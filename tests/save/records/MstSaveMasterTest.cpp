@@ -294,6 +294,27 @@ TEST_F(MstSaveMasterTest, AbilityAndGlossaryRowsKeptFromOneTableNeverAnswerForTh
     EXPECT_FALSE(Master().GlossaryName("atk_2"));
 }
 
+TEST_F(MstSaveMasterTest, AbilityRowsAreTheFoundRowsAndGoWithTheirTable) {
+    const ISaveMaster& m = Master();
+    for (const char* id : {"dmg", "poi", "dmg2"}) {
+        const auto copy = m.FindCardAbility(id);
+        const auto* row = m.FindCardAbilityRow(id);
+        ASSERT_TRUE(copy && row) << id;
+        EXPECT_EQ(row->id, copy->id);
+        EXPECT_EQ(row->abilityType, copy->abilityType);
+        EXPECT_EQ(row->target, copy->target);
+        EXPECT_EQ(row->effectValue, copy->effectValue);
+        EXPECT_EQ(row->buffTypeName, copy->buffTypeName);
+        // Asked again: the same kept row.
+        EXPECT_EQ(m.FindCardAbilityRow(id), row);
+    }
+    EXPECT_EQ(m.FindCardAbilityRow("nope"), nullptr);
+    EXPECT_EQ(m.FindCardAbilityRow("nope"), nullptr);
+
+    Mst::MstMemoryManager::Instance().SetDatabase(nullptr);
+    EXPECT_EQ(Master().FindCardAbilityRow("dmg"), nullptr);
+}
+
 TEST_F(MstSaveMasterTest, GlossaryAnswersFollowTheCurrentLanguage) {
     EXPECT_EQ(Master().GlossaryName("atk_2"), "斬撃+");
     language = "en_US";

@@ -13,6 +13,24 @@ using Engine::LogLevel;
 
 using SmallRecordsTest = SaveTest;
 
+TEST(SplitIDsTest, IntoAListGivesWhatANewListWouldWhateverItHeldBefore) {
+    using Strings = std::vector<std::string>;
+    struct Case {
+        const char* list;
+        Strings expected;
+    };
+    const Case cases[] = {{"", {}}, {",,", {}}, {"a", {"a"}}, {"ability_long_name_01,b", {"ability_long_name_01", "b"}},
+                          {",a,,b,", {"a", "b"}}, {"a,b,c,d,e", {"a", "b", "c", "d", "e"}}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Parameter::SplitIDs(c.list), c.expected) << c.list;
+        for (Strings before : {Strings{}, Strings{"x"}, Strings{"old_and_longer_than_a_short_string", "y", "z", "w",
+                                                                 "v", "u", "t"}}) {
+            Parameter::SplitIDs(c.list, before);
+            EXPECT_EQ(before, c.expected) << c.list;
+        }
+    }
+}
+
 TEST_F(SmallRecordsTest, LockFillsFromTheMasterAndUnlocksOnce) {
     Master().cards = {{"card_free", 0, 0, -1, ""}, {"card_style", 0, 0, 1, ""}, {"card_comm", 0, 0, 2, ""}};
     Master().charms = {{"charm_l", "", "", 0}};
