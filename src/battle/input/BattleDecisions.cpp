@@ -92,10 +92,10 @@ void BattleDecisions::AddAsker(DecisionKind kind, T* action) {
     m_askers[m_askerCount++] = {kind, action, action->BattleInputData().GetLayer(*action)};
 }
 
-bool BattleDecisions::Accepting(const Asker& asker) const {
+bool BattleDecisions::Accepting(const Asker& asker, const BattleInputData::InputLayer* current) const {
     // A registered layer is current exactly when it is the battle input's current layer.
     if (asker.layer) {
-        if (m_input->CurrentLayer() != asker.layer) return false;
+        if (current != asker.layer) return false;
     } else if (!m_input->ContainsCurrentExecuteLayer(*asker.handler)) {
         return false;
     }
@@ -111,8 +111,9 @@ DecisionKind BattleDecisions::Pending() const {
     if (SearchAsking()) return DecisionKind::DeckSearch;
     if (!m_input || !m_input->CurrentLayerType()) return DecisionKind::None;
     // The end of the battle is read only once a layer asks: it is the dearer test.
+    const auto* current = m_input->CurrentLayer();
     for (std::size_t i = 0; i < m_askerCount; ++i)
-        if (const Asker& asker = m_askers[i]; Accepting(asker)) return IsBattleEnd() ? DecisionKind::None : asker.kind;
+        if (const Asker& asker = m_askers[i]; (!asker.layer || asker.layer == current) && Accepting(asker, current)) return IsBattleEnd() ? DecisionKind::None : asker.kind;
     return DecisionKind::None;
 }
 

@@ -107,7 +107,7 @@ private:
     };
     template <class T>
     void AddAsker(DecisionKind kind, T* action);
-    bool Accepting(const Asker& asker) const;
+    bool Accepting(const Asker& asker, const BattleInputData::InputLayer* current) const;
 
     BattleActionContext* m_context;
     BattleInputData* m_input = nullptr;
