@@ -25,11 +25,6 @@ public:
     PlayerThinkingActionBase(BattleActionContext& context, Battle::BattleInputData& battleInputData)
         : m_context(&context), m_battleInputData(&battleInputData) {}
 
-    ~PlayerThinkingActionBase() override {
-        // A wait left unanswered ends, so that whatever awaits it unwinds.
-        if (m_handOff) (*m_handOff)->Abandon("An input layer went while its decision waited.");
-    }
-
     std::type_index LayerType() const override { return std::type_index(typeid(T)); }
     bool IsInputAccepting() const override { return m_inputResultStatus == InputResultStatus::Wait; }
     void OnEnter() override {
@@ -120,6 +115,8 @@ protected:
                 if (!pending->IsDone()) pending->Complete(std::make_exception_ptr(Engine::OperationCanceledError(token)));
             });
         }
+        // The battle's end cancels an open hand-off before its actions go (nothing is resumed from a
+        // destructor, where the decision's own object would be half gone).
         m_handOff = state;
         return Engine::detail::TaskAccess::Make(std::move(state));
     }
