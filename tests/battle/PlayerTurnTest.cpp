@@ -552,6 +552,48 @@ TEST_F(PlayerTurnTest, TheDecisionsListTheLegalMovesAndTakeOneAtATime) {
     EXPECT_EQ(decisions.Pending(), DecisionKind::None);
 }
 
+// Without views the layers' waits end as their answers arrive: a whole turn of moves runs without a
+// frame, and each move finds the battle at the next decision at once.
+TEST_F(PlayerTurnTest, WithoutViewsEachMoveReachesTheNextDecisionWithinTheFrame) {
+    using K = BattleMove::Kind;
+    input.SetDirectHandOff(true);
+    SpawnEnemy(0);
+    auto* second = SpawnEnemy(1);
+    BattleDecisions decisions(*context);
+    auto aimed = MakeCard("free", {MakeRecord({.id = "aimed", .target = ATarget::SelectedEnemy})});
+    MakeCard("hot", {});  // keeps the turn from ending by itself after the play
+    auto run = turn->ExecuteAsync();
+    ASSERT_TRUE(app.StepUntil([&] { return decisions.Pending() != DecisionKind::None; }, 600));
+    const int frame = Engine::Time::FrameCount();
+    ASSERT_EQ(decisions.Pending(), DecisionKind::Turn);
+    ASSERT_TRUE(decisions.Submit({K::Play, aimed, nullptr, -1, {}}));
+    ASSERT_EQ(decisions.Pending(), DecisionKind::Target);
+    ASSERT_TRUE(decisions.Submit({K::Target, nullptr, second, -1, {}}));
+    ASSERT_EQ(decisions.Pending(), DecisionKind::Turn) << "the hand layer waits again once the card is used";
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(focus->FocusIndex, 1);
+    EXPECT_FALSE(context->Hand().Contains(*aimed));
+    ASSERT_TRUE(decisions.Submit({K::EndTurn, nullptr, nullptr, -1, {}}));
+    ASSERT_TRUE(run.IsDone());
+    EXPECT_EQ(run.Result(), S::Canceled);
+    EXPECT_EQ(turnEnds, std::vector<bool>{false});
+    EXPECT_EQ(Engine::Time::FrameCount(), frame) << "no frame ran between the moves";
+}
+
+// A wait that no answer ends still ends with the battle, as the frame wait it replaces did.
+TEST_F(PlayerTurnTest, WithoutViewsAnOpenDecisionEndsWithTheBattle) {
+    input.SetDirectHandOff(true);
+    SpawnEnemy(0);
+    MakeCard("hot", {});
+    auto run = turn->ExecuteAsync();
+    ASSERT_TRUE(app.StepUntil([&] { return input.PassesGate(); }, 600));
+    EXPECT_FALSE(run.IsDone());
+    scene.Cancel();
+    ASSERT_TRUE(run.IsDone()) << "the hand layer's wait was left open";
+    EXPECT_EQ(run.Status(), Engine::TaskStatus::Canceled);
+    EXPECT_EQ(input.LayerDepth(), 0u) << "the layer was left on the stack";
+}
+
 TEST_F(PlayerTurnTest, AHandChoiceOffersEachHandCardAndTakesTheChosenOne) {
     using K = BattleMove::Kind;
     auto& selecting = AddAbility(std::make_shared<SelectingAbility>(container));

@@ -20,13 +20,6 @@ namespace Zelt::App::Battle {
 
 namespace {
 
-template <class T>
-bool Accepting(const T* action) {
-    if (!action || !action->IsCurrentInputLayer() || !action->IsInputAccepting()) return false;
-    const auto* layer = action->BattleInputData().GetLayer(*action);
-    return layer && !layer->IsInputSkip();
-}
-
 bool Playable(const BattleCardPtr& card) {
     return card && card->MstCard() && card->CardCondition() == CardCondition::Success;
 }
@@ -57,6 +50,13 @@ BattleDecisions::BattleDecisions(BattleActionContext& context)
     m_state->owner = this;
     m_thinking = context.GetAction<PlayerThinkingHandAction>();
     m_search = context.GetAction<CardDeckSearchMenuAction>();
+    // In the order a move answers them; only the current layer's can be ready.
+    AddAsker(DecisionKind::Target, context.GetAction<PlayerThinkingFieldAffectAction>());
+    AddAsker(DecisionKind::HandChoice, context.GetAction<PlayerThinkingHandSelectAction>());
+    AddAsker(DecisionKind::HandChoice, context.GetAction<PlayerThinkingHandDiscardAction>());
+    AddAsker(DecisionKind::DeckTopView, context.GetAction<PlayerThinkingDeckTopViewAction>());
+    AddAsker(DecisionKind::SpecialRow, context.GetAction<PlayerThinkingSpecialCardAction>());
+    AddAsker(DecisionKind::Turn, m_thinking);
     auto& disposables = context.BattleEndDisposables();
     if (m_thinking) {
         m_thinking->OnStartThinkingHandLoopAsObservable()
@@ -84,37 +84,48 @@ bool BattleDecisions::IsBattleEnd() const {
     return condition && condition->IsBattleEnd();
 }
 
-bool BattleDecisions::LayerReady(DecisionKind kind) const {
-    switch (kind) {
-        case DecisionKind::Target: return Accepting(m_context->GetAction<PlayerThinkingFieldAffectAction>());
-        case DecisionKind::HandChoice:
-            return Accepting(m_context->GetAction<PlayerThinkingHandSelectAction>()) ||
-                   Accepting(m_context->GetAction<PlayerThinkingHandDiscardAction>());
-        case DecisionKind::DeckTopView: return Accepting(m_context->GetAction<PlayerThinkingDeckTopViewAction>());
-        case DecisionKind::SpecialRow: return Accepting(m_context->GetAction<PlayerThinkingSpecialCardAction>());
-        case DecisionKind::DeckSearch: return m_state->searchAsking && m_search && m_search->IsSearching();
-        case DecisionKind::Turn: return Accepting(m_thinking);
-        case DecisionKind::None: return false;
-    }
-    return false;
+template <class T>
+void BattleDecisions::AddAsker(DecisionKind kind, T* action) {
+    if (!action) return;
+    if (!m_input) m_input = &action->BattleInputData();
+    if (m_askerCount == m_askers.size()) return;
+    m_askers[m_askerCount++] = {kind, action, action->BattleInputData().GetLayer(*action)};
 }
+
+bool BattleDecisions::Accepting(const Asker& asker, const BattleInputData::InputLayer* current) const {
+    // A registered layer is current exactly when it is the battle input's current layer.
+    if (asker.layer) {
+        if (current != asker.layer) return false;
+    } else if (!m_input->ContainsCurrentExecuteLayer(*asker.handler)) {
+        return false;
+    }
+    if (!asker.handler->IsInputAccepting()) return false;
+    const auto* layer = asker.layer ? asker.layer : m_input->GetLayer(*asker.handler);
+    return layer && !layer->IsInputSkip();
+}
+
+bool BattleDecisions::SearchAsking() const { return m_state->searchAsking && m_search && m_search->IsSearching(); }
 
 DecisionKind BattleDecisions::Pending() const {
     // The search asks inside the rules' own step, even the step that decides the battle.
-    if (LayerReady(DecisionKind::DeckSearch)) return DecisionKind::DeckSearch;
+    if (SearchAsking()) return DecisionKind::DeckSearch;
+    if (!m_input || !m_input->CurrentLayerType()) return DecisionKind::None;
     // The end of the battle is read only once a layer asks: it is the dearer test.
-    for (DecisionKind kind : {DecisionKind::Target, DecisionKind::HandChoice,
-                              DecisionKind::DeckTopView, DecisionKind::SpecialRow, DecisionKind::Turn})
-        if (LayerReady(kind)) return IsBattleEnd() ? DecisionKind::None : kind;
+    const auto* current = m_input->CurrentLayer();
+    for (std::size_t i = 0; i < m_askerCount; ++i)
+        if (const Asker& asker = m_askers[i]; (!asker.layer || asker.layer == current) && Accepting(asker, current)) return IsBattleEnd() ? DecisionKind::None : asker.kind;
     return DecisionKind::None;
 }
 
 Engine::Task<> BattleDecisions::WaitDecisionAsync(Engine::CancellationToken token, bool orTurnEnd) {
+    // Without views the layers' answers land within the update, so the next decision is read after
+    // it, in the same frame.
+    const auto phase = m_input && m_input->DirectHandOff() ? Engine::FramePhase::LateUpdate : Engine::FramePhase::Update;
     auto ready = Engine::WaitUntil(
         [this, orTurnEnd] {
             return (orTurnEnd && !m_state->turnActive) || Pending() != DecisionKind::None || IsBattleEnd();
         },
-        token);
+        phase, token);
     co_await ready;
 }
 

@@ -3,12 +3,14 @@
 // call that makes a move. A move goes into the battle input exactly as the views' presses would, so a
 // battle played through moves and one played by hand run the same rules.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "battle/flow/BattleCard.h"
+#include "battle/input/BattleInputData.h"
 #include "engine/task/CancellationToken.h"
 #include "engine/task/Task.h"
 
@@ -71,6 +73,8 @@ public:
     // is active (a player playing one turn stops there).
     Engine::Task<> WaitDecisionAsync(Engine::CancellationToken token, bool orTurnEnd = false);
     bool IsBattleEnd() const;
+    // True when no view owns the battle's input hand-offs: nothing waits for a frame between decisions.
+    bool Direct() const { return m_input && m_input->DirectHandOff(); }
     // True from a turn's start to its end.
     bool TurnActive() const { return m_state->turnActive; }
 
@@ -84,7 +88,7 @@ public:
     BattleActionContext& Context() const { return *m_context; }
 
 private:
-    bool LayerReady(DecisionKind kind) const;
+    bool SearchAsking() const;
     int HandFocusIndexOf(const BattleCardPtr& card) const;
     bool Refuse(std::string* why, std::string reason) const;
 
@@ -95,7 +99,20 @@ private:
         bool searchAsking = false;
     };
 
+    // A decision's input layer: the action that waits there and its registered layer.
+    struct Asker {
+        DecisionKind kind = DecisionKind::None;
+        const InputLayer::IInputLayerHandler* handler = nullptr;
+        const BattleInputData::InputLayer* layer = nullptr;
+    };
+    template <class T>
+    void AddAsker(DecisionKind kind, T* action);
+    bool Accepting(const Asker& asker, const BattleInputData::InputLayer* current) const;
+
     BattleActionContext* m_context;
+    BattleInputData* m_input = nullptr;
+    std::array<Asker, 6> m_askers{};
+    std::size_t m_askerCount = 0;
     PlayerThinkingHandAction* m_thinking = nullptr;
     CardDeckSearchMenuAction* m_search = nullptr;
     std::shared_ptr<State> m_state;

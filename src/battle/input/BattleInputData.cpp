@@ -103,6 +103,7 @@ BattleInputData::InputLayer& BattleInputData::AddLayer(std::type_index type) {
     auto layer = Engine::MakePooled<InputLayer>();
     auto [it, added] = m_inputLayers.emplace(type, layer);
     if (!added) throw Engine::DuplicateKeyError(std::string("An input layer is already registered for ") + type.name());
+    if (m_executeType == type) m_executeLayer = it->second.get();
     return *it->second;
 }
 
@@ -118,9 +119,15 @@ BattleInputData::InputLayer* BattleInputData::GetLayer(const LayerHandler& handl
     return m_lastLayer;
 }
 
+BattleInputData::InputLayer* BattleInputData::LayerOf(std::type_index type) const {
+    auto found = m_inputLayers.find(type);
+    return found == m_inputLayers.end() ? nullptr : found->second.get();
+}
+
 void BattleInputData::PushInputLayer(std::type_index type, LayerScope& layerScope) {
     m_latestInputLayerScope = layerScope;
     m_executeType = type;
+    m_executeLayer = LayerOf(type);
     m_layerStack.emplace_back(type, layerScope);
     m_onChangedLayer.OnNext(type);
 }
@@ -129,11 +136,13 @@ void BattleInputData::PopInputLayer() {
     if (!m_layerStack.empty()) m_layerStack.pop_back();
     if (!m_layerStack.empty()) {
         m_executeType = m_layerStack.back().first;
+        m_executeLayer = LayerOf(*m_executeType);
         m_latestInputLayerScope = m_layerStack.back().second;
         m_onChangedLayer.OnNext(m_executeType);
         return;
     }
     m_executeType.reset();
+    m_executeLayer = nullptr;
     m_onChangedLayer.OnNext(std::nullopt);
 }
 
@@ -148,12 +157,8 @@ bool BattleInputData::ContainsCurrentExecuteLayer(const LayerHandler& layerHandl
 }
 
 bool BattleInputData::TryGetPrivateInputLayer(IPrivateInputLayer*& value) const {
-    value = nullptr;
-    if (!m_executeType) return false;
-    auto found = m_inputLayers.find(*m_executeType);
-    if (found == m_inputLayers.end()) return false;
-    value = found->second.get();
-    return true;
+    value = m_executeLayer;
+    return value != nullptr;
 }
 
 Engine::Task<> BattleInputData::AnswerAsync(Engine::Task<InputResultStatus> answer) {

@@ -160,6 +160,11 @@ public:
     void SetBroker(Engine::MessageBroker& broker) { m_broker = &broker; }
     Engine::MessageBroker& Broker() const { return *m_broker; }
 
+    // On when no view owns the layers' hand-offs (a headless battle): an answer completes its layer's
+    // wait as it arrives rather than at the next frame's update. Set before the first wait.
+    void SetDirectHandOff(bool on) { m_directHandOff = on; }
+    bool DirectHandOff() const { return m_directHandOff; }
+
     // Subscribes the controller inputs until `addToTarget` ends. Once per battle.
     void UpdateStart(Engine::Lifetime& addToTarget);
 
@@ -185,6 +190,8 @@ public:
     }
     bool ContainsCurrentExecuteLayer(const LayerHandler& layerHandler) const;
     std::optional<std::type_index> CurrentLayerType() const { return m_executeType; }
+    // The registered layer of the current owner type; none when the stack is empty or the type has none.
+    InputLayer* CurrentLayer() const { return m_executeLayer; }
     std::size_t LayerDepth() const { return m_layerStack.size(); }
 
     // Broker messages of type T for the layer of `layerHandler`, while that layer is current and not
@@ -259,15 +266,26 @@ public:
     static constexpr float k_scrollRepeatSec = 0.0f;
 
 private:
+    // One stage per subscriber: the gate reads the current layer, and the token's end disposes the
+    // subscription (a subscriber removed during a message is skipped, as TakeUntil would stop it).
     template <class T, class F>
     void Subscribe(LayerHandler& layerHandler, const Engine::CancellationToken& ct, F onMessage) {
-        auto stream = m_broker->Receive<T>()
-                          .Where([this, &layerHandler](const T&) { return ContainsCurrentExecuteLayer(layerHandler); })
-                          .TakeUntil(ct);
-        auto subscription = stream.Subscribe(std::move(onMessage));
+        if (ct.IsCancellationRequested()) return;
+        // A registered layer stays registered: the gate compares it with the current one. A handler
+        // that subscribes before its layer exists is gated by its type.
+        InputLayer* known = GetLayer(layerHandler);
+        auto subscription =
+            known ? m_broker->Receive<T>().Subscribe([this, known, onMessage = std::move(onMessage)](const T& message) {
+                if (m_executeLayer == known) onMessage(message);
+            })
+                  : m_broker->Receive<T>().Subscribe(
+                        [this, &layerHandler, onMessage = std::move(onMessage)](const T& message) {
+                            if (ContainsCurrentExecuteLayer(layerHandler)) onMessage(message);
+                        });
         std::move(subscription).AddTo(ct);
     }
 
+    InputLayer* LayerOf(std::type_index type) const;
     bool TryGetPrivateInputLayer(IPrivateInputLayer*& value) const;
     void Answer(Engine::Task<InputResultStatus> (IPrivateInputLayer::*dispatch)());
     void Plain(Engine::Task<> (IPrivateInputLayer::*dispatch)());
@@ -307,7 +325,9 @@ private:
     std::vector<std::pair<std::type_index, LayerScope>> m_layerStack;
     Engine::Subject<std::optional<std::type_index>> m_onChangedLayer;
     std::optional<std::type_index> m_executeType;
+    InputLayer* m_executeLayer = nullptr;
     LayerScope m_latestInputLayerScope;
+    bool m_directHandOff = false;
 };
 
 }  // namespace Zelt::App::Battle

@@ -34,10 +34,8 @@ public:
     }
     Engine::Task<InputResultStatus> InputWaitTask() override {
         m_inputResultStatus = InputResultStatus::Wait;
-        auto wait = Engine::WaitWhile([this] { return m_inputResultStatus == InputResultStatus::Wait; },
-                                      Engine::FramePhase::Update, m_context->DestroyCancelToken);
-        co_await wait;
-        co_return m_inputResultStatus;
+        if (m_battleInputData->DirectHandOff()) return HandOffTask();
+        return PolledWaitTask();
     }
     void OnExit() override {
         ZELT_LOG_INFO("<color=yellow>選択入力レイヤー : " + ShortName() + " > 終了</color>");
@@ -45,7 +43,13 @@ public:
         m_onExit.OnNext(Engine::Unit{});
     }
     void OnUpdateStatus(InputResultStatus status) override {
-        if (status != InputResultStatus::Invalid) m_inputResultStatus = status;
+        if (status == InputResultStatus::Invalid) return;
+        m_inputResultStatus = status;
+        if (status == InputResultStatus::Wait || !m_handOff) return;
+        // Taken out first: the decision resumes inline and may wait again.
+        auto handOff = std::move(*m_handOff);
+        m_handOff.reset();
+        handOff->TrySetResult(status);
     }
 
     Battle::BattleInputData& BattleInputData() const { return *m_battleInputData; }
@@ -86,6 +90,37 @@ protected:
         return scope;
     }
 
+    // Where a view may read the wait in its frame, the answer is picked up at the next update.
+    Engine::Task<InputResultStatus> PolledWaitTask() {
+        auto wait = Engine::WaitWhile([this] { return m_inputResultStatus == InputResultStatus::Wait; },
+                                      Engine::FramePhase::Update, m_context->DestroyCancelToken);
+        co_await wait;
+        co_return m_inputResultStatus;
+    }
+    // No view owns the hand-off: the answer completes the wait as it arrives, and no frame is spent.
+    // The wait is a bare task state (no source object), so a hand-off allocates nothing.
+    Engine::Task<InputResultStatus> HandOffTask() {
+        const auto& token = m_context->DestroyCancelToken;
+        auto state = HandOffStorage::Make();
+        if (token.IsCancellationRequested()) {
+            state->Complete(std::make_exception_ptr(Engine::OperationCanceledError(token)));
+            return Engine::detail::TaskAccess::Make(std::move(state));
+        }
+        if (!m_handOffListening) {
+            m_handOffListening = true;
+            m_handOffCanceled = token.Register([this, token] {
+                if (!m_handOff) return;
+                auto pending = std::move(*m_handOff);
+                m_handOff.reset();
+                if (!pending->IsDone()) pending->Complete(std::make_exception_ptr(Engine::OperationCanceledError(token)));
+            });
+        }
+        // The battle's end cancels an open hand-off before its actions go (nothing is resumed from a
+        // destructor, where the decision's own object would be half gone).
+        m_handOff = state;
+        return Engine::detail::TaskAccess::Make(std::move(state));
+    }
+
     static const std::string& ShortName() {
         static const std::string name = [] {
             const std::string& full = ZeltKit::TypeFullName<T>();
@@ -99,6 +134,10 @@ protected:
     Battle::BattleInputData* m_battleInputData;
     std::weak_ptr<Battle::BattleInputData::InputLayer> m_layerHandle;
     InputResultStatus m_inputResultStatus = InputResultStatus::Invalid;
+    using HandOffStorage = Engine::detail::StateStorage<Engine::detail::TaskState<InputResultStatus>>;
+    std::optional<Engine::detail::StateRef<Engine::detail::TaskState<InputResultStatus>>> m_handOff;
+    Engine::CancellationRegistration m_handOffCanceled;
+    bool m_handOffListening = false;
     Engine::Subject<Engine::Unit> m_onEntry;
     Engine::Subject<Engine::Unit> m_onExit;
 };

@@ -61,6 +61,14 @@ void ScriptedPlayer::Install(const std::shared_ptr<ScriptedPlayer>& player) {
     thinking->OnEndThinkingHandLoopAsObservable()
         .Subscribe([player](const Engine::Unit&) { player->m_turnActive = false; })
         .AddTo(disposables);
+    // One subscription for the battle: a play only marks which card it waits on.
+    if (auto* cardUsing = player->m_context->GetAction<CardUsingAction>()) {
+        cardUsing->OnEndCardUsingAsObservable()
+            .Subscribe([player](const BattleCardPtr& ended) {
+                if (player->m_playing && ended == player->m_playing) player->m_playingUsed = true;
+            })
+            .AddTo(disposables);
+    }
     // A turn that ended by itself (nothing playable) was the turn end the script asked for next.
     thinking->OnTurnEndAsObservable()
         .Subscribe([player](bool automatic) {
@@ -111,9 +119,11 @@ void ScriptedPlayer::AnswerSideDecision(DecisionKind kind) {
 }
 
 Engine::Task<> ScriptedPlayer::PlayTurnAsync() {
-    // The player takes a frame to think, as a person would.
-    auto think = Engine::NextFrame(m_context->DestroyCancelToken);
-    co_await think;
+    // Before views the player takes a frame to think, as a person would.
+    if (!m_battle->Direct()) {
+        auto think = Engine::NextFrame(m_context->DestroyCancelToken);
+        co_await think;
+    }
     int plays = 0;
     while (true) {
         auto ready = m_battle->WaitDecisionAsync(m_context->DestroyCancelToken, true);
@@ -321,12 +331,12 @@ void ScriptedPlayer::AnswerSearch() {
 
 Engine::Task<std::string> ScriptedPlayer::PlayCardAsync(Play play) {
     // A card whose use ran counts as played even when its own effect brought it back into the hand.
-    bool used = false;
-    Engine::Subscription useEnded;
-    if (auto* cardUsing = m_context->GetAction<CardUsingAction>()) {
-        useEnded = cardUsing->OnEndCardUsingAsObservable().Subscribe(
-            [&used, card = play.card](const BattleCardPtr& ended) { used = used || ended == card; });
-    }
+    m_playing = play.card;
+    m_playingUsed = false;
+    struct PlayingScope {
+        ScriptedPlayer& player;
+        ~PlayingScope() { player.m_playing = nullptr; }
+    } playing{*this};
     BattleMove move;
     move.kind = BattleMove::Kind::Play;
     move.card = play.card;
@@ -355,8 +365,8 @@ Engine::Task<std::string> ScriptedPlayer::PlayCardAsync(Play play) {
         }
         break;
     }
-    useEnded.Dispose();
-    if (!used && InHand(*m_context, play.card) && !m_battle->IsBattleEnd())
+    m_playing = nullptr;
+    if (!m_playingUsed && InHand(*m_context, play.card) && !m_battle->IsBattleEnd())
         co_return "card \"" + CardID(play.card) + "\" was refused";
     co_return std::string();
 }

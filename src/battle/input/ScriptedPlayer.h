@@ -96,6 +96,9 @@ private:
     std::vector<ScriptedMove> m_moves;
     Engine::IGameRandom* m_policy = nullptr;
     Policy m_policyKind = Policy::Random;
+    // The card a play waits on, and whether its use has ended.
+    BattleCardPtr m_playing;
+    bool m_playingUsed = false;
     std::size_t m_next = 0;
     std::size_t m_chooseCard = 0;
     bool m_turnActive = false;

@@ -190,7 +190,11 @@ bool BattleSession::Build() {
 void BattleSession::ConnectViews(std::vector<std::shared_ptr<View::Helper::IViewInitializable>> views) {
     if (!m_context) return;
     m_views = std::move(views);
-    if (m_views.empty()) m_views.push_back(std::make_shared<View::HeadlessViewSet>());
+    if (m_views.empty()) {
+        m_views.push_back(std::make_shared<View::HeadlessViewSet>());
+        // No view reads the input layers: their waits end as the answers arrive.
+        if (m_input) m_input->SetDirectHandOff(true);
+    }
     for (auto& view : m_views)
         if (view) view->Setup(*m_context);
 }
