@@ -46,15 +46,18 @@ void GameSequenceAction::RegisterOrder(OrderPtr actionOrder) {
 int GameSequenceAction::FirstSlotOf(const IManageable& token, int from, int to, int step) const {
     // Asked for every combatant at every step of a turn: the combatant's GUID is read once per search.
     const std::string& guid = token.Guid();
+    // Most slots are empty: they are passed over without a call.
     for (int slot = from; step > 0 ? slot <= to : slot >= to; slot += step) {
-        if (FirstOrderOf(guid, slot)) return slot;
+        if (!m_actionOrders[static_cast<std::size_t>(slot)].empty() && FirstOrderOf(guid, slot)) return slot;
     }
     return -1;
 }
 
 const GameSequenceAction::OrderPtr* GameSequenceAction::FirstOrderOf(const std::string& guid, int slot) const {
     for (const auto& order : m_actionOrders[static_cast<std::size_t>(slot)]) {
-        if (order && order->Token().Guid() == guid) return &order;
+        if (!order) continue;
+        const std::string& orderGuid = order->Token().Guid();
+        if (&orderGuid == &guid || orderGuid == guid) return &order;
     }
     return nullptr;
 }
