@@ -248,6 +248,20 @@ TEST_F(TurnSequenceTest, RemovalTakesTheFirstOrderOfTheCombatantFromEachSlotAfte
     EXPECT_EQ(Names(sequence->Slot(0)), (std::vector<std::string>{"front"}));
     EXPECT_TRUE(sequence->Slot(2).empty());
     EXPECT_EQ(Names(sequence->Slot(3)), (std::vector<std::string>{"three-other", "three-b"}));
+    // A slot emptied by the removal is searched again once it holds an order.
+    std::shared_ptr<LoggedOrder> found;
+    sequence->RegisterActionOrder(Order(enemy, 2, "two-again"));
+    ASSERT_TRUE(sequence->FindFirstActionOrder(enemy, found));
+    EXPECT_EQ(found->Name(), "two-again");
+    ASSERT_TRUE(sequence->FindLastActionOrder(enemy, found));
+    EXPECT_EQ(found->Name(), "three-b") << "the slot that kept orders is still searched";
+
+    sequence->ClearActionOrders();
+    EXPECT_FALSE(sequence->HasFirstTokenAction(enemy));
+    EXPECT_FALSE(sequence->FindLastActionOrder(enemy, found));
+    sequence->RegisterActionOrder(Order(enemy, 5, "after-clear"));
+    ASSERT_TRUE(sequence->FindLastActionOrder(enemy, found));
+    EXPECT_EQ(found->Name(), "after-clear");
 
     sequence->ClearActionOrders();
     Finish([](int) {});
@@ -313,6 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"LatestSlotTakesItsFirstOrder", {{7, false}, {7, false}}, true, true, "o0", true, "o0"},
         LookupCase{"LatestIsNotOfTheAskedKind", {{1, true}, {4, false}}, true, true, "o0", true, "", true},
         LookupCase{"LatestIsOfTheAskedKind", {{1, false}, {4, true}}, true, true, "o0", true, "o1", true},
+        LookupCase{"FrontAndBackSlots", {{60, false}, {0, false}, {60, false}}, true, true, "o0", true, "o0"},
         LookupCase{"None", {}, false, false, "", false, ""}),
     [](const ::testing::TestParamInfo<LookupCase>& info) { return std::string(info.param.name); });
 

@@ -25,8 +25,15 @@ namespace Zelt::App::Battle {
 // Dense numbers for action classes, so that a lookup is an index. A class keeps its number for the
 // process: it names a type, not anything of a battle.
 inline std::size_t ActionTypeIdOf(std::type_index type) {
+    // Hashing a type_index hashes the mangled name; a type_info's name pointer is fixed, so it is
+    // hashed instead, and only a pointer seen for the first time pays for the name.
+    static std::unordered_map<const void*, std::size_t> byName;
+    const auto found = byName.find(type.name());
+    if (found != byName.end()) return found->second;
     static std::unordered_map<std::type_index, std::size_t> ids;
-    return ids.try_emplace(type, ids.size()).first->second;
+    const std::size_t id = ids.try_emplace(type, ids.size()).first->second;
+    byName.emplace(type.name(), id);
+    return id;
 }
 // Keyed by the type_info object first: a pointer hash instead of the hash of the class's name.
 inline std::size_t ActionTypeIdOf(const std::type_info& type) {

@@ -16,7 +16,8 @@ EnemyGroupDestroyConditionData::EnemyGroupDestroyConditionData(BattleActionConte
 
 bool EnemyGroupDestroyConditionData::IsValid() const {
     const TokenOperator::EnemyGroup& group = m_context->FieldEnemies();
-    if (m_targetGuids.empty()) return group.AliveEnemyCount() == 0;
+    // Asked at every poll of the battle's end: the first living enemy answers, no count is needed.
+    if (m_targetGuids.empty()) return group.AliveEnemies().begin() == group.AliveEnemies().end();
     for (const auto& guid : m_targetGuids) {
         int index = -1;
         if (!group.FindIndex(guid, index)) continue;

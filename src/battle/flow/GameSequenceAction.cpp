@@ -1,5 +1,7 @@
 #include "battle/flow/GameSequenceAction.h"
 
+#include <bit>
+#include <cstdint>
 #include <exception>
 #include <string>
 
@@ -41,20 +43,31 @@ void GameSequenceAction::RegisterOrder(OrderPtr actionOrder) {
             "of the collection. (Parameter 'index')");
     }
     m_actionOrders[static_cast<std::size_t>(index)].push_back(std::move(actionOrder));
+    m_occupied |= std::uint64_t{1} << index;
 }
 
 int GameSequenceAction::FirstSlotOf(const IManageable& token, int from, int to, int step) const {
     // Asked for every combatant at every step of a turn: the combatant's GUID is read once per search.
     const std::string& guid = token.Guid();
-    for (int slot = from; step > 0 ? slot <= to : slot >= to; slot += step) {
+    // Most slots are empty: only the occupied ones in from..to are visited, in the order of step.
+    const int low = step > 0 ? from : to;
+    const int high = step > 0 ? to : from;
+    if (low > high) return -1;
+    const std::uint64_t upTo = high >= 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (high + 1)) - 1;
+    std::uint64_t candidates = m_occupied & upTo & ~((std::uint64_t{1} << low) - 1);
+    while (candidates != 0) {
+        const int slot = step > 0 ? std::countr_zero(candidates) : 63 - std::countl_zero(candidates);
         if (FirstOrderOf(guid, slot)) return slot;
+        candidates &= ~(std::uint64_t{1} << slot);
     }
     return -1;
 }
 
 const GameSequenceAction::OrderPtr* GameSequenceAction::FirstOrderOf(const std::string& guid, int slot) const {
     for (const auto& order : m_actionOrders[static_cast<std::size_t>(slot)]) {
-        if (order && order->Token().Guid() == guid) return &order;
+        if (!order) continue;
+        const std::string& orderGuid = order->Token().Guid();
+        if (&orderGuid == &guid || orderGuid == guid) return &order;
     }
     return nullptr;
 }
@@ -65,6 +78,7 @@ void GameSequenceAction::RemoveActionOrders(const IToken& target) {
         for (auto it = list.begin(); it != list.end(); ++it) {
             if (*it && (*it)->Token().Guid() == target.Guid()) {
                 list.erase(it);
+                if (list.empty()) m_occupied &= ~(std::uint64_t{1} << slot);
                 break;
             }
         }
@@ -73,6 +87,7 @@ void GameSequenceAction::RemoveActionOrders(const IToken& target) {
 
 void GameSequenceAction::ClearActionOrders() {
     for (auto& list : m_actionOrders) list.clear();
+    m_occupied = 0;
 }
 
 Engine::Task<> GameSequenceAction::ExecuteActionAsync(IActionOrder& order) {
@@ -136,6 +151,7 @@ Engine::Task<> GameSequenceAction::RunSlotZero() {
         LogOrder("終了", *order);
     }
     list.clear();
+    m_occupied &= ~std::uint64_t{1};
 }
 
 Engine::Task<bool> GameSequenceAction::RunFinishOrder() {
@@ -188,6 +204,7 @@ void GameSequenceAction::OnShiftOrderActions() {
             std::move(m_actionOrders[static_cast<std::size_t>(i) + 1]);
     }
     m_actionOrders[static_cast<std::size_t>(k_lastSlot)] = std::move(kept);
+    m_occupied = (m_occupied >> 1) | ((m_occupied & 1) << k_lastSlot);
     for (auto& list : m_actionOrders) {
         for (std::size_t i = 0; i < list.size(); ++i) list[i]->OnUpdateTimeline();
     }

@@ -4,6 +4,7 @@
 // again and moves every slot one step towards slot 0. It knows nothing of turns.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -74,7 +75,7 @@ private:
     static constexpr int k_maxIdleTurns = 3;
 
     void RegisterOrder(OrderPtr actionOrder);
-    // The first slot from..to (stepping by step) that holds an order of the combatant, or -1.
+    // The first slot from..to (step +1 upwards, -1 downwards) that holds an order of the combatant, or -1.
     int FirstSlotOf(const IManageable& token, int from, int to, int step) const;
     const OrderPtr* FirstOrderOf(const std::string& guid, int slot) const;
     template <class T>
@@ -100,6 +101,10 @@ private:
 
     BattleActionContext* m_context;
     std::array<OrderList, BattleParameter::k_maxTimelineLength> m_actionOrders;
+    // Bit i is set when slot i may hold an order (it is never clear for a slot that holds one), so a
+    // search visits only those slots.
+    std::uint64_t m_occupied = 0;
+    static_assert(BattleParameter::k_maxTimelineLength <= 64);
     OrderPtr m_updateFinishActionOrder;
 };
 

@@ -165,12 +165,38 @@ public:
         return lo;
     }
 
+    // UpperBound(key) for a `from` with no key above `key` before it. Runs of one key are short, so
+    // the end is galloped to from `from` instead of searched for over the whole table.
+    std::ptrdiff_t UpperBoundFrom(const K& key, std::ptrdiff_t from) const {
+        std::ptrdiff_t lo = from, hi = Size();
+        for (std::ptrdiff_t step = 1; lo < hi; step *= 2) {
+            const std::ptrdiff_t probe = lo + step - 1 < hi ? lo + step - 1 : hi - 1;
+            if (KeyCompare(key, KeyAt(probe)) < 0) {
+                hi = probe;
+                break;
+            }
+            lo = probe + 1;
+        }
+        while (lo < hi) {
+            std::ptrdiff_t mid = lo + (hi - lo) / 2;
+            if (KeyCompare(key, KeyAt(mid)) < 0) {
+                hi = mid;
+            } else {
+                lo = mid + 1;
+            }
+        }
+        return lo;
+    }
+
     const Ptr& FindUnique(const K& key) const {
         std::ptrdiff_t i = LowerBound(key);
         if (i < Size() && KeyCompare(KeyAt(i), key) == 0) return At(i);
         return None();
     }
-    RangeView<T> FindMany(const K& key) const { return View(LowerBound(key), UpperBound(key) - 1, true); }
+    RangeView<T> FindMany(const K& key) const {
+        const std::ptrdiff_t first = LowerBound(key);
+        return View(first, UpperBoundFrom(key, first) - 1, true);
+    }
     // The exact record, else the nearest below (selectLower) or above; -1 when none.
     std::ptrdiff_t ClosestPosition(const K& key, bool selectLower) const {
         std::ptrdiff_t i = LowerBound(key);

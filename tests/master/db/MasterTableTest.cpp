@@ -161,6 +161,26 @@ TEST(KeyKinds, NonUniqueKeysGiveRanges) {
     EXPECT_EQ(table.FindRangeByTutorialID("A", "B").Count(), 4u);
 }
 
+TEST(KeyKinds, RangesOfEveryLengthEndAtTheirLastRow) {
+    // Runs around the steps of a doubling search (1, 2, 4, 8, 16) and a table end right after the longest.
+    const int lengths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17};
+    std::vector<std::shared_ptr<const TutorialPage>> pages;
+    for (int length : lengths) {
+        const std::string id = "K" + std::to_string(100 + length);
+        for (int n = 0; n < length; ++n)
+            pages.push_back(std::make_shared<const TutorialPage>(TutorialPage::Fields{id, n, "ja", {}, {}, {}}));
+    }
+    TutorialPageTable table{std::move(pages)};
+    for (int length : lengths) {
+        const auto range = table.FindByTutorialID(MstString("K" + std::to_string(100 + length)));
+        ASSERT_EQ(range.Count(), static_cast<std::size_t>(length)) << length;
+        EXPECT_EQ(range.First()->Page(), 0) << length;
+        EXPECT_EQ(range.Last()->Page(), length - 1) << length;
+    }
+    // Keys between, before and after the runs find nothing.
+    for (const char* absent : {"K", "K1000", "K1065", "K999"}) EXPECT_FALSE(table.FindByTutorialID(absent).Any()) << absent;
+}
+
 TEST(KeyKinds, NonUniqueSecondaryKeyOfTutorials) {
     auto t = [](int no, const char* id, const char* key, const char* scene) {
         return std::make_shared<const Tutorial>(Tutorial::Fields{no, id, key, scene, {}, {}});

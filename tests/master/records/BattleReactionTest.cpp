@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/runtime/Random.h"
 #include "engine/testkit/Doubles.h"
@@ -41,6 +42,25 @@ TEST_F(BattleReactions, OnlyTheHighestPriorityTakesPartWeightedInRangeOrder) {
         int drawn;
         const char* id;
     } cases[] = {{0, "r1"}, {1, "r3"}, {3, "r3"}};
+    for (const auto& c : cases) {
+        random.PushInt(c.drawn);
+        EXPECT_EQ(table.SelectReaction("g")->ID(), c.id) << c.drawn;
+    }
+    EXPECT_EQ(random.Remaining(), 0u);
+}
+
+TEST_F(BattleReactions, ALargeGroupDrawsOverAllItsTopRows) {
+    // More rows than a group usually has, lower priorities interleaved with the top ones.
+    std::vector<std::shared_ptr<const Reaction>> rows;
+    for (int i = 0; i < 40; ++i) {
+        const std::string id = "r" + std::to_string(100 + i);
+        rows.push_back(Row(id.c_str(), "g", i % 2 == 0 ? 7 : 3, 1));
+    }
+    ReactionTable table(std::move(rows));
+    struct Case {
+        int drawn;
+        const char* id;
+    } cases[] = {{0, "r100"}, {1, "r102"}, {19, "r138"}};
     for (const auto& c : cases) {
         random.PushInt(c.drawn);
         EXPECT_EQ(table.SelectReaction("g")->ID(), c.id) << c.drawn;

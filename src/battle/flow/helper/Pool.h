@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 
 namespace Zelt::App::Battle::Helper {
@@ -37,17 +38,19 @@ class Pool : public PoolBaseOf<T> {
 public:
     // The pool keeps returned objects until they are rented again.
     void ReturnInstance(std::unique_ptr<IPoolable<T>> instance) {
-        auto& queue = m_instances[std::type_index(typeid(*instance))];
-        queue.push_back(std::move(instance));
+        const std::type_info& type = typeid(*instance);
+        Queue* queue = Cached(type);
+        if (!queue) queue = Remember(type, m_instances[std::type_index(type)]);
+        queue->push_back(std::move(instance));
     }
 
     template <class TInstance>
     bool TryRentInstance(std::unique_ptr<TInstance>& instance) {
         instance.reset();
-        auto found = m_instances.find(std::type_index(typeid(TInstance)));
-        if (found == m_instances.end() || found->second.empty()) return false;
-        instance.reset(static_cast<TInstance*>(found->second.front().release()));
-        found->second.pop_front();
+        Queue* queue = Find(typeid(TInstance));
+        if (!queue || queue->empty()) return false;
+        instance.reset(static_cast<TInstance*>(queue->front().release()));
+        queue->pop_front();
         return true;
     }
 
@@ -58,7 +61,27 @@ public:
     }
 
 private:
-    std::unordered_map<std::type_index, std::deque<std::unique_ptr<IPoolable<T>>>> m_instances;
+    using Queue = std::deque<std::unique_ptr<IPoolable<T>>>;
+
+    // Hashing a type_index hashes the mangled name at every rent and return; a type_info's name
+    // pointer is fixed, so the queues are also found by it. Map nodes stay put, so the queue
+    // pointers stay valid.
+    Queue* Cached(const std::type_info& type) const {
+        auto hit = m_byName.find(type.name());
+        return hit == m_byName.end() ? nullptr : hit->second;
+    }
+    Queue* Remember(const std::type_info& type, Queue& queue) {
+        m_byName.emplace(type.name(), &queue);
+        return &queue;
+    }
+    Queue* Find(const std::type_info& type) {
+        if (Queue* queue = Cached(type)) return queue;
+        auto found = m_instances.find(std::type_index(type));
+        return found == m_instances.end() ? nullptr : Remember(type, found->second);
+    }
+
+    std::unordered_map<std::type_index, Queue> m_instances;
+    std::unordered_map<const void*, Queue*> m_byName;
 };
 
 }  // namespace Zelt::App::Battle::Helper
