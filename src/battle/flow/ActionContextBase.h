@@ -35,14 +35,7 @@ inline std::size_t ActionTypeIdOf(std::type_index type) {
     byName.emplace(type.name(), id);
     return id;
 }
-// Keyed by the type_info object first: a pointer hash instead of the hash of the class's name.
-inline std::size_t ActionTypeIdOf(const std::type_info& type) {
-    static std::unordered_map<const std::type_info*, std::size_t> byObject;
-    if (auto it = byObject.find(&type); it != byObject.end()) return it->second;
-    const std::size_t id = ActionTypeIdOf(std::type_index(type));
-    byObject.emplace(&type, id);
-    return id;
-}
+inline std::size_t ActionTypeIdOf(const std::type_info& type) { return ActionTypeIdOf(std::type_index(type)); }
 template <class T>
 std::size_t ActionTypeId() {
     static const std::size_t id = ActionTypeIdOf(typeid(T));
