@@ -152,8 +152,9 @@ public:
         return lo;
     }
     // First position whose key is above `key`.
-    std::ptrdiff_t UpperBound(const K& key) const {
-        std::ptrdiff_t lo = 0, hi = Size();
+    std::ptrdiff_t UpperBound(const K& key) const { return UpperBoundIn(key, 0, Size()); }
+    // The same within [lo, hi), which must hold the answer.
+    std::ptrdiff_t UpperBoundIn(const K& key, std::ptrdiff_t lo, std::ptrdiff_t hi) const {
         while (lo < hi) {
             std::ptrdiff_t mid = lo + (hi - lo) / 2;
             if (KeyCompare(key, KeyAt(mid)) < 0) {
@@ -177,15 +178,7 @@ public:
             }
             lo = probe + 1;
         }
-        while (lo < hi) {
-            std::ptrdiff_t mid = lo + (hi - lo) / 2;
-            if (KeyCompare(key, KeyAt(mid)) < 0) {
-                hi = mid;
-            } else {
-                lo = mid + 1;
-            }
-        }
-        return lo;
+        return UpperBoundIn(key, lo, hi);
     }
 
     const Ptr& FindUnique(const K& key) const {
