@@ -580,6 +580,38 @@ TEST_F(PlayerTurnTest, WithoutViewsEachMoveReachesTheNextDecisionWithinTheFrame)
     EXPECT_EQ(Engine::Time::FrameCount(), frame) << "no frame ran between the moves";
 }
 
+// The end of the battle closes the decision a layer still asks: no move is listed or taken there, and
+// the combined ask reports the end with no decision.
+TEST_F(PlayerTurnTest, ADecidedBattleClosesTheDecisionItsLayerStillAsks) {
+    using K = BattleMove::Kind;
+    input.SetDirectHandOff(true);
+    SpawnEnemy(0);
+    auto card = MakeCard("free", {});
+    MakeCard("hot", {});
+    BattleDecisions decisions(*context);
+    auto run = turn->ExecuteAsync();
+    ASSERT_TRUE(app.StepUntil([&] { return decisions.Pending() != DecisionKind::None; }, 600));
+    bool ended = true;
+    EXPECT_EQ(decisions.Pending(ended), DecisionKind::Turn);
+    EXPECT_FALSE(ended);
+    std::vector<BattleMove> legal;
+    decisions.LegalMoves(legal);
+    EXPECT_FALSE(legal.empty());
+
+    condition->SetForceCondition(BattleResultStatus::GameClear);
+    EXPECT_TRUE(input.PassesGate()) << "the hand layer still waits";
+    EXPECT_EQ(decisions.Pending(ended), DecisionKind::None);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(decisions.IsBattleEnd());
+    decisions.LegalMoves(legal);
+    EXPECT_TRUE(legal.empty());
+    std::string why;
+    EXPECT_FALSE(decisions.Submit({K::Play, card, nullptr, -1, {}}, &why));
+    EXPECT_EQ(why, "no decision is pending");
+    EXPECT_TRUE(context->Hand().Contains(*card));
+    scene.Cancel();
+}
+
 // A wait that no answer ends still ends with the battle, as the frame wait it replaces did.
 TEST_F(PlayerTurnTest, WithoutViewsAnOpenDecisionEndsWithTheBattle) {
     input.SetDirectHandOff(true);

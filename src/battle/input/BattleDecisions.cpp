@@ -80,8 +80,8 @@ BattleDecisions::BattleDecisions(BattleActionContext& context)
 BattleDecisions::~BattleDecisions() { m_state->owner = nullptr; }
 
 bool BattleDecisions::IsBattleEnd() const {
-    auto* condition = m_context->GetAction<BattleConditionAction>();
-    return condition && condition->IsBattleEnd();
+    if (!m_condition) m_condition = m_context->GetAction<BattleConditionAction>();
+    return m_condition && m_condition->IsBattleEnd();
 }
 
 template <class T>
@@ -117,6 +117,12 @@ DecisionKind BattleDecisions::Pending() const {
     return DecisionKind::None;
 }
 
+DecisionKind BattleDecisions::Pending(bool& ended) const {
+    const DecisionKind kind = Pending();
+    ended = (kind == DecisionKind::None || kind == DecisionKind::DeckSearch) && IsBattleEnd();
+    return kind;
+}
+
 Engine::Task<> BattleDecisions::WaitDecisionAsync(Engine::CancellationToken token, bool orTurnEnd) {
     // Without views the layers' answers land within the update, so the next decision is read after
     // it, in the same frame.
@@ -129,7 +135,7 @@ Engine::Task<> BattleDecisions::WaitDecisionAsync(Engine::CancellationToken toke
     co_await ready;
 }
 
-void BattleDecisions::LegalMoves(std::vector<BattleMove>& moves) const {
+void BattleDecisions::LegalMoves(std::vector<BattleMove>& moves, DecisionKind pending) const {
     moves.clear();
     auto add = [&moves](BattleMove::Kind kind) -> BattleMove& {
         moves.emplace_back();
@@ -137,7 +143,7 @@ void BattleDecisions::LegalMoves(std::vector<BattleMove>& moves) const {
         return moves.back();
     };
     auto& hand = m_context->Hand();
-    switch (Pending()) {
+    switch (pending) {
         case DecisionKind::None: return;
         case DecisionKind::Turn: {
             for (int i = 0; i < hand.Count(); ++i)

@@ -17,6 +17,7 @@
 namespace Zelt::App::Battle {
 
 class BattleActionContext;
+class BattleConditionAction;
 class CardDeckSearchMenuAction;
 class PlayerThinkingHandAction;
 namespace TokenOperator {
@@ -65,7 +66,9 @@ public:
     DecisionKind Pending() const;
     // The legal moves of the pending decision, into moves (cleared first; its buffer is reused). A
     // deck search lists each candidate as a one-card pick, and an empty pick.
-    void LegalMoves(std::vector<BattleMove>& moves) const;
+    void LegalMoves(std::vector<BattleMove>& moves) const { LegalMoves(moves, Pending()); }
+    // The same for the decision Pending() has just answered, with no battle step since.
+    void LegalMoves(std::vector<BattleMove>& moves, DecisionKind pending) const;
     // Makes the move at the pending decision; false with why when it is not legal there. The battle
     // takes it on from there: the next decision comes once the battle waits again.
     bool Submit(const BattleMove& move, std::string* why = nullptr);
@@ -73,6 +76,8 @@ public:
     // is active (a player playing one turn stops there).
     Engine::Task<> WaitDecisionAsync(Engine::CancellationToken token, bool orTurnEnd = false);
     bool IsBattleEnd() const;
+    // Pending() and IsBattleEnd() at once: a decision a layer asks has passed the end test already.
+    DecisionKind Pending(bool& ended) const;
     // True when no view owns the battle's input hand-offs: nothing waits for a frame between decisions.
     bool Direct() const { return m_input && m_input->DirectHandOff(); }
     // True from a turn's start to its end.
@@ -110,6 +115,8 @@ private:
     bool Accepting(const Asker& asker, const BattleInputData::InputLayer* current) const;
 
     BattleActionContext* m_context;
+    // Looked up until found: a registered action is never removed.
+    mutable BattleConditionAction* m_condition = nullptr;
     BattleInputData* m_input = nullptr;
     std::array<Asker, 6> m_askers{};
     std::size_t m_askerCount = 0;

@@ -128,8 +128,10 @@ Engine::Task<> ScriptedPlayer::PlayTurnAsync() {
     while (true) {
         auto ready = m_battle->WaitDecisionAsync(m_context->DestroyCancelToken, true);
         co_await ready;
-        if (!m_turnActive || m_battle->IsBattleEnd()) co_return;
-        const DecisionKind pending = m_battle->Pending();
+        if (!m_turnActive) co_return;
+        bool ended = false;
+        const DecisionKind pending = m_battle->Pending(ended);
+        if (ended) co_return;
         if (pending != DecisionKind::Turn) {
             AnswerSideDecision(pending);
             continue;
@@ -222,8 +224,8 @@ std::string ScriptedPlayer::PrepareScriptedPlay(const ScriptedMove& move, Play& 
 }
 
 bool ScriptedPlayer::NextPolicyPlay(Play& play) {
-    // The policies play hand cards only: among the legal plays and the turn's end.
-    m_battle->LegalMoves(m_legal);
+    // The policies play hand cards only: among the legal plays and the turn's end. Asked at the turn.
+    m_battle->LegalMoves(m_legal, DecisionKind::Turn);
     m_playable.clear();
     for (auto& move : m_legal)
         if (move.kind == BattleMove::Kind::Play) m_playable.push_back(&move);
@@ -252,7 +254,8 @@ bool ScriptedPlayer::NextPolicyPlay(Play& play) {
 }
 
 void ScriptedPlayer::AnswerHandChoice() {
-    m_battle->LegalMoves(m_legal);
+    // Asked only where the choice is pending.
+    m_battle->LegalMoves(m_legal, DecisionKind::HandChoice);
     BattleCardPtr card;
     if (!m_policy && !Failed() && m_next < m_moves.size() && m_moves[m_next].kind == ScriptedMove::Kind::Choose) {
         const ScriptedMove& move = m_moves[m_next];
@@ -345,8 +348,10 @@ Engine::Task<std::string> ScriptedPlayer::PlayCardAsync(Play play) {
     while (true) {
         auto next = m_battle->WaitDecisionAsync(m_context->DestroyCancelToken, true);
         co_await next;
-        if (!m_turnActive || m_battle->IsBattleEnd()) break;
-        const DecisionKind pending = m_battle->Pending();
+        if (!m_turnActive) break;
+        bool ended = false;
+        const DecisionKind pending = m_battle->Pending(ended);
+        if (ended) break;
         if (pending == DecisionKind::Target && !targeted) {
             targeted = true;
             BattleMove aim;
