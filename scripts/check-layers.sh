@@ -4,8 +4,7 @@
 #    never game code;
 #  - a game folder includes only game folders of its own rank or a lower one (the game's layer table);
 #  - inside the battle, a folder includes only battle folders of its own inner rank or a lower one (the
-#    battle's inner table); a file that table names as not yet in order is let through, but must still
-#    reach above its folder, so that the list only shrinks;
+#    battle's inner table);
 #  - each library's zelt_* dependencies in src/CMakeLists.txt and src/engine/CMakeLists.txt are exactly
 #    the libraries its own files include (nothing missing, nothing unused).
 # Prints one line per break, naming the file and the include, and exits 1 when there is any.
@@ -62,8 +61,6 @@ section == "doc" {
   if (ininner && line ~ /^\| `battle\/[a-z_]+` \|/) {
     n = split(line, cells, "|")
     f = unquote(cells[2]); innerrank[f] = trim(cells[3]) + 0; inners++
-    k = split(cells[5], list, ",")
-    for (i = 1; i <= k; i++) { g = unquote(list[i]); if (g != "" && g != "—" && g != "-") pending[f "/" g] = 1 }
     next
   }
   if (inmap && line ~ /^\| `[a-z_]+` \|/) {
@@ -121,10 +118,8 @@ section == "inc" {
       if (!(fi in innerrank)) { report(file ": its folder is in no row of the battle inner table"); next }
       if (inc ~ /^battle\/[^\/]+\//) {
         split(inc, ip, "/"); ti = "battle/" ip[2]
-        if ((ti in innerrank) && innerrank[ti] > innerrank[fi]) {
-          if (rel in pending) reaches[rel] = 1
-          else report(file ": includes \"" inc "\" but " fi " (battle rank " innerrank[fi] ") may not use " ti " (battle rank " innerrank[ti] ")")
-        }
+        if ((ti in innerrank) && innerrank[ti] > innerrank[fi])
+          report(file ": includes \"" inc "\" but " fi " (battle rank " innerrank[fi] ") may not use " ti " (battle rank " innerrank[ti] ")")
       }
     }
   }
@@ -151,7 +146,6 @@ END {
   if (modules == 0) report("docs/engine.md: no module map found")
   if (layers == 0) report("docs/engine.md: no game layer table found")
   if (inners == 0) report("docs/engine.md: no battle inner table found")
-  for (pf in pending) if (!(pf in reaches)) report("docs/engine.md: src/" pf " is listed as not yet in order but includes no higher battle folder")
   for (key in need) {
     split(key, p, SUBSEP)
     if (!(key in declared)) report(libs[p[1]] ": " p[1] " lacks DEPS " p[2] " (" why[key] ")")

@@ -1,13 +1,10 @@
 #include "battle/tokens/Health.h"
 
-#include "battle/flow/BattleActionContext.h"
-
 #include <algorithm>
 
 #include "battle/tokens/Token.h"
 #include "engine/task/FramePool.h"
 #include "engine/text/NumberParse.h"
-#include "save/store/UserData.h"
 
 namespace Zelt::App::Battle {
 
@@ -34,16 +31,6 @@ void Health::TakeDamage(const std::shared_ptr<DamageResult>& damageResult, Token
     m_isAliveRP.SetValue(CurrentValue() > 0);
     m_onTakeDamage.OnNext(damageResult);
     if (!IsAlive()) m_lastDamage = damageResult;
-}
-
-void Health::ApplyRevivalAbility(TokenOperator::Token& damagedToken) {
-    if (!damagedToken.IsPartner()) return;
-    const auto battle = damagedToken.Context() ? damagedToken.Context()->RunBattle()
-                                               : Save::UserData::Instance().Battle().Data();
-    if (!battle || battle->RevivalHpRate() <= 0.0f) return;
-    const float amount = battle->RevivalHpRate() * static_cast<float>(m_max);
-    TakeHeal(static_cast<int>(Engine::RoundHalfToEven(amount)));
-    battle->SetRevivalHpRate(0.0f);
 }
 
 void Health::TakeHeal(int value) {

@@ -2,56 +2,14 @@
 
 #include <algorithm>
 
-#include "battle/flow/BattleActionContext.h"
-#include "battle/flow/BattleServices.h"
-#include "battle/flow/CameraTimelineInfo.h"
-#include "battle/flow/TimelineExecuteAction.h"
-#include "battle/flow/stubs/CameraTimelineSpawner.h"
-#include "battle/flow/PartnerDamageSuppressAction.h"
 #include "battle/tokens/StatusAffect.h"
-#include "battle/flow/GameSequenceAction.h"
 #include "battle/tokens/helper/MstFinders.h"
-#include "battle/flow/CardAbilityAffectAction.h"
 #include "battle/tokens/Enemy.h"
-#include "engine/rx/ObservableSources.h"
-#include "save/store/UserData.h"
-#include "battle/tokens/StatusAffectClasses.h"
-#include "battle/flow/helper/TaskHandler.h"
 #include "engine/runtime/Guid.h"
 #include "engine/runtime/Log.h"
-#include "engine/task/Waits.h"
-#include "engine/task/WhenAll.h"
-#include "core/util/TypeName.h"
 #include "engine/text/Format.h"
 
 namespace Zelt::App::Battle::TokenOperator {
-
-namespace {
-
-const char* OptionName(DamagedOption option) {
-    switch (option) {
-        case DamagedOption::None: return "None";
-        case DamagedOption::ImmediateReaction: return "ImmediateReaction";
-        case DamagedOption::SkipStatusAffect: return "SkipStatusAffect";
-        case DamagedOption::WaitEffect: return "WaitEffect";
-        case DamagedOption::All: return "All";
-    }
-    return nullptr;
-}
-
-std::string OptionText(DamagedOption option) {
-    if (const char* name = OptionName(option)) return name;
-    std::string text;
-    for (DamagedOption flag : {DamagedOption::ImmediateReaction, DamagedOption::SkipStatusAffect,
-                               DamagedOption::WaitEffect}) {
-        if (!BattleEnumExtensions::HasDamagedOption(option, flag)) continue;
-        if (!text.empty()) text += ", ";
-        text += OptionName(flag);
-    }
-    return text;
-}
-
-}  // namespace
 
 Token::Token(std::string name, BattleActionContext* context, int maxHp, int hp, int money,
              std::unique_ptr<IStatusAffect> statusAffect,
@@ -111,65 +69,6 @@ TokenEvents& Token::UnboundEvents() {
     static TokenEvents s_events;
     return s_events;
 }
-TokenEvents& Token::Events() const { return m_context ? m_context->BattleTokenEvents() : UnboundEvents(); }
-TokenEvents& Token::EventsOf(const IManageableBattleAction& battle) { return battle.BattleTokenEvents(); }
-
-Engine::Task<> Token::TakeDamageTask(std::shared_ptr<DamageResult> hit, Engine::CancellationToken ct,
-                                     std::string reactionID, DamagedOption option) {
-    if (!hit) co_return;
-    ZELT_LOG_INFO(Engine::Format("Token[{0}].TakeDamageTask:damage={1},reaction=[{2}],option=[{3}]",
-                                     ZeltKit::Detail::DemangledDottedName(typeid(*this)), hit->Value(),
-                                     reactionID, OptionText(option)));
-    if (IsDead()) co_return;
-    ReactionScope scope(*this);
-    // Ending the step ends a damage reaction still playing; disposing detaches from ct.
-    struct StepSources {
-        Engine::CancellationTokenSource local;
-        Engine::CancellationTokenSource linked;
-        ~StepSources() {
-            local.Cancel();
-            linked.Dispose();
-            local.Dispose();
-        }
-    } sources;
-    sources.linked = Engine::CancellationTokenSource::CreateLinked({ct, sources.local.Token()});
-    const Engine::CancellationToken linkedToken = sources.linked.Token();
-
-    if (!BattleEnumExtensions::HasDamagedOption(option, DamagedOption::SkipStatusAffect)) {
-        m_statusAffect->ExecuteAffect(StatusAffects::StatusAffectCondition::Damaged, *hit);
-    }
-    if (m_context) {
-        if (auto* suppress = m_context->GetAction<PartnerDamageSuppressAction>()) {
-            int value = hit->Value();
-            suppress->TrySuppressDamage(*this, value);
-            hit->SetValue(value);
-        }
-    }
-    // Only a hit that waits for its view takes a handler; the others travel without one.
-    const bool waitEffect = BattleEnumExtensions::HasDamagedOption(option, DamagedOption::WaitEffect);
-    Helper::TaskHandler* handler = waitEffect ? &Helper::TaskHandlerPool::Rent() : nullptr;
-
-    OnDamageBefore(*hit);
-    m_health.TakeDamage(hit, *this);
-    m_latestDamageResults.push_back(hit);
-    m_onDamaged.OnNext(hit);
-    Events().damaged.OnNext(DamagedEvent{handler, this, hit});
-    AnyDamaged().OnNext(DamagedEvent{handler, this, hit});
-    OnDamageAfter(*hit);
-    if (auto* achievement = m_context ? m_context->Services().Achievement() : nullptr) achievement->OnAttacked(hit->Value());
-
-    if (BattleEnumExtensions::HasDamagedOption(option, DamagedOption::ImmediateReaction) && hit->Value() >= 1) {
-        PlayTokenTimelineTask(reactionID, DamageCharacterID(), linkedToken).Forget();
-    }
-
-    if (handler) co_await handler->Wait(ct);
-    if (IsDead()) {
-        co_await Engine::Delay(BattleParameter::k_tokenDamageToDefeatSec, linkedToken);
-        co_await DefeatTask(ct, false);
-    } else {
-        co_await Engine::Delay(BattleParameter::k_tokenDamageSec, linkedToken);
-    }
-}
 
 void Token::Heal(HealResult& healResult) {
     if (!m_health.IsAlive()) return;
@@ -195,92 +94,9 @@ Engine::Subject<Token*>& Token::AnyDestroy() {
     return s_onAnyDestroy;
 }
 
-Engine::Task<> Token::DestroyTask(Engine::CancellationToken ct) {
-    ReactionScope scope(*this);
-    if (m_context) {
-        if (auto* sequence = m_context->GetAction<GameSequenceAction>()) sequence->RemoveActionOrders(*this);
-    }
-    m_onDestroy.OnNext(this);
-    Events().destroy.OnNext(this);
-    AnyDestroy().OnNext(this);
-    co_await OnDestroyTask(ct);
-}
-
 Engine::Task<> Token::OnDestroyTask(Engine::CancellationToken) { co_return; }
 
 void Token::NotifyNewStatusAffect(StatusAffectBase* affect) { m_onNewStatusAffect.OnNext(affect); }
-
-Engine::Task<> Token::AddStatusAffectTask(std::string buffID, Token* affectFrom,
-                                          StatusAffects::AdditionalPackagePtr baseAdditionalPackage,
-                                          StatusAffectedOption option) {
-    if (m_statusAffect->IsLock()) co_return;
-    Helper::MstPtr<Mst::Class::Buff> mstBuff;
-    if (!Helper::MstBuffFinder::TryFindMst(buffID, mstBuff)) co_return;
-    StatusAffects::AdditionalPackagePtr package = baseAdditionalPackage;
-    Partner* partner = m_context ? m_context->Partner() : nullptr;
-    if (partner && (!affectFrom || !affectFrom->IsEnemy())) {
-        int bonus = 0;
-        if (partner->PlayerSideAdditionalPackage()->TryGetEffectValue(mstBuff->Type(), bonus)) {
-            package = baseAdditionalPackage
-                          ? std::make_shared<StatusAffects::StatusAffectAdditionalPackage>(*baseAdditionalPackage)
-                          : std::make_shared<StatusAffects::StatusAffectAdditionalPackage>();
-            package->AddEffectValue(mstBuff->Type(), bonus);
-        }
-    }
-    auto task = AddStatusAffectTask(std::move(mstBuff), affectFrom, std::move(package), option);
-    co_await task;
-}
-
-Engine::Task<> Token::AddStatusAffectTask(std::shared_ptr<const Mst::Class::Buff> mstBuff, Token* affectFrom,
-                                          StatusAffects::AdditionalPackagePtr additionalPackage,
-                                          StatusAffectedOption option, bool isBounce) {
-    if (!mstBuff || m_statusAffect->IsLock() || !m_container) co_return;
-    ReactionScope scope(*this);
-    StatusAffectBase::Package package{mstBuff, affectFrom ? affectFrom : &EmptyToken::Instance(), this, option,
-                                      std::move(additionalPackage), isBounce};
-    StatusAffectPtr affect = StatusAffects::CreateStatusAffect(package, *m_statusAffect, m_context);
-    if (!affect) {
-        Engine::Log::Warning("<color=red>指定のステータス効果は未実装です：対象[" + mstBuff->BuffTypeName().Str() + "]");
-        co_return;
-    }
-    if (affect->IsRemoved()) co_return;
-    const bool had = m_container->HasAffect(mstBuff->Type());
-    ZELT_LOG_INFO("ステータス効果付与：対象[" + mstBuff->BuffTypeName().Str() + "]");
-    m_container->AddStatusAffect(affect);
-    if (affect->IsRemoved() && !affect->IsDelayRemoved()) co_return;
-
-    const bool waitEffect = BattleEnumExtensions::HasStatusAffectedOption(option, StatusAffectedOption::WaitEffect);
-    Helper::TaskHandler* handler = waitEffect ? &Helper::TaskHandlerPool::Rent() : nullptr;
-    Events().statusAffect.OnNext(StatusAffectEvent{handler, this, affect});
-    AnyStatusAffect().OnNext(StatusAffectEvent{handler, this, affect});
-    m_onStatusAffect.OnNext(affect);
-    if (!affect->IsDelayRemoved()) {
-        if (had) {
-            Events().addStatusAffect.OnNext(StatusAffectTokenEvent{this, affect});
-            AnyAddStatusAffect().OnNext(StatusAffectTokenEvent{this, affect});
-            m_onAddStatusAffect.OnNext(affect);
-        } else {
-            Events().newStatusAffect.OnNext(StatusAffectTokenEvent{this, affect});
-            AnyNewStatusAffect().OnNext(StatusAffectTokenEvent{this, affect});
-            NotifyNewStatusAffect(affect.get());
-        }
-    }
-    if (handler) {
-        Engine::CancellationToken ct = m_context ? m_context->DestroyCancelToken : Engine::CancellationToken{};
-        co_await handler->Wait(ct);
-    }
-}
-
-Engine::Task<> Token::GetCompletedReactionTask() {
-    const Engine::CancellationToken ct = m_context ? m_context->DestroyCancelToken : Engine::CancellationToken{};
-    co_await Engine::WaitUntil([this] { return m_stackExecuteReactionCount == 0; }, Engine::FramePhase::Update, ct);
-}
-
-Engine::Task<> Token::GetAllCompletedReactionTask(BattleActionContext& context) {
-    TokenEvents* events = &context.BattleTokenEvents();
-    co_await Engine::WaitUntil([events] { return events->openReactions == 0; }, Engine::FramePhase::Update,
-                               context.DestroyCancelToken);
-}
 
 void Token::SetActive(bool isActive) {
     Events().activeChange.OnNext(ActiveChangeEvent{this, isActive});
@@ -297,55 +113,11 @@ void Token::RequestScheduleReaction(ReactionSchedulePtr reactionSchedule) {
     m_tokenReactionScheduler->AddSchedule(std::move(reactionSchedule));
 }
 
-Engine::Task<> Token::PlayEffectTask(std::string groupId, int index, Engine::CancellationToken ct) {
-    auto& handler = Helper::TaskHandlerPool::Rent();
-    Events().playEffect.OnNext(PlayEffectEvent{this, groupId, index, &handler});
-    AnyPlayEffect().OnNext(PlayEffectEvent{this, groupId, index, &handler});
-    co_await handler.Wait(ct);
-}
-
 Engine::Task<> Token::PlayAnimationTask(std::string tokenTimelineName, DirectorWrapMode wrapMode,
                                         Engine::CancellationToken ct) {
     if (IsReactionSkip()) co_return;
     auto play = PlayReactionTask(GetTokenReaction(std::move(tokenTimelineName), wrapMode), ct);
     co_await play;
-}
-
-Engine::Task<> Token::PlayReactionTask(TokenReaction reaction, Engine::CancellationToken ct) {
-    if (IsReactionSkip()) co_return;
-    auto& handler = Helper::TaskHandlerPool::Rent();
-    const PlayReactionEvent item{&reaction, &handler};
-    Events().playReaction.OnNext(item);
-    AnyPlayReaction().OnNext(item);
-    m_onPlayReaction.OnNext(item);
-    co_await handler.Wait(ct);
-}
-
-Engine::Task<> Token::PlayTokenTimelineTask(std::string reactionGroupID, std::string characterID,
-                                            Engine::CancellationToken ct) {
-    if (reactionGroupID.empty()) co_return;
-    ReactionScope scope(*this);
-    auto* action = m_context ? m_context->GetAction<TimelineExecuteAction>() : nullptr;
-    if (!action) {
-        Engine::Log::Error("<color=red>TimelineExecuteAction is not registered; reaction [" + reactionGroupID +
-                           "] is not played");
-        co_return;
-    }
-    const std::string address = Direction::CameraTimelineSpawner::GetEffectiveTimelineName(
-        Helper::MstReactionFinder::FindCameraTimeline(reactionGroupID), characterID);
-    RentedCameraTimelineInfo request(CameraTimelineInfoPool::Rent(address, 1.0f), true);
-    ReceiveTokenReactionEvent* receiveEvent = GetMarkerReceiveEventByGroupID(reactionGroupID);
-    request->AddToken(this).AddMarkerReceiveEvent(0, receiveEvent, 0.0f);
-    auto play = action->ExecuteAsync(*request, ct, false, nullptr);
-    co_await play;
-}
-
-ReceiveTokenReactionEvent* Token::GetMarkerReceiveEventByTrigger(std::string triggerName) {
-    return ReceiveEventPool::RentTokenReaction(TokenReaction(this, std::move(triggerName)));
-}
-
-ReceiveTokenReactionEvent* Token::GetMarkerReceiveEventByGroupID(std::string_view reactionGroupID) {
-    return ReceiveEventPool::RentTokenReaction(TokenReaction(this, GetTokenTimelineName(reactionGroupID)));
 }
 
 std::string Token::GetTokenTimelineName(std::string_view reactionGroupID) const {
@@ -363,27 +135,6 @@ Token::CameraTimelineInfoSequence& Token::CameraTimelineInfoSequence::RegisterRe
     bool isPreload, float controlReturnRate, DirectorWrapMode wrapMode) {
     return RegisterReaction(markerIndex, TokenReaction(token, std::move(timelineName), origin, marker, isPreload,
                                                        controlReturnRate, wrapMode));
-}
-
-Engine::Task<> Token::CameraTimelineInfoSequence::PlayAsync(BattleActionContext& context,
-                                                            std::string cameraTimelineName,
-                                                            std::function<void()> onPlayDirectorCallBack) {
-    // Kept alive by this frame: the sequence the call came from may be gone before the play ends.
-    auto reactions = m_reactions;
-    RentedCameraTimelineInfo request(CameraTimelineInfoPool::Rent(std::move(cameraTimelineName), 1.0f), true);
-    for (auto& [markerIndex, reaction] : *reactions) {
-        ReceiveTokenReactionEvent* receiveEvent = ReceiveEventPool::RentTokenReaction(reaction);
-        request->AddToken(reaction.Token()).AddMarkerReceiveEvent(markerIndex, receiveEvent, 0.0f);
-    }
-    reactions->clear();
-    auto* action = context.GetAction<TimelineExecuteAction>();
-    if (!action) {
-        Engine::Log::Error("<color=red>TimelineExecuteAction is not registered; camera timeline [" +
-                           request->AssetAddress() + "] is not played");
-        co_return;
-    }
-    auto play = action->ExecuteAsync(*request, context.DestroyCancelToken, false, std::move(onPlayDirectorCallBack));
-    co_await play;
 }
 
 Token::PlayingVoiceScope Token::CreatePlayingVoiceScope() {
@@ -421,25 +172,6 @@ Partner::Partner(BattleActionContext* context, int maxHp, int hp, int money,
 
 Partner::~Partner() { DisposeUpdateEvent(); }
 
-void Partner::SetupLinks() {
-    auto& links = StatusUpdateEventDisposables();
-    if (auto* container = Container()) {
-        links.Add(container->OnPowerChangedAsObservable().Subscribe([this](const auto&) {
-            if (!Context()) return;
-            Context()->ForEachCard([](const BattleCardPtr& card) { card->AttackPower().Recalculate(); });
-        }));
-    }
-    std::shared_ptr<Save::Parameter::MapParameter> map = Context() ? Context()->RunMap() : Save::UserData::Instance().Map().Data();
-    if (!map) return;
-    links.Add(Health().CurrentValueRP().Subscribe([map](int hp) { map->SetHP(hp); }));
-    // The save's money reaches the battle within a frame of each change; nothing is pushed back
-    // until the battle's own total changes.
-    // A change poll (not a frame tick), so frames in which nothing runs can still be skipped.
-    links.Add(Engine::Rx::ObserveEveryValueChanged([map] { return map->Money(); }, Engine::CancellationToken::None())
-                  .Subscribe([this](int money) { Money().Set(money); }));
-    links.Add(Money().TotalCoinRP().Subscribe([map](int coin) { map->SetMoney(coin); }));
-}
-
 Engine::Task<> Partner::TakeDamageTask(std::shared_ptr<DamageResult> damageResult, Engine::CancellationToken ct,
                                        std::string reactionID, DamagedOption option) {
     if (damageResult) {
@@ -452,49 +184,6 @@ Engine::Task<> Partner::TakeDamageTask(std::shared_ptr<DamageResult> damageResul
 
 std::string Partner::GetTokenTimelineName(std::string_view reactionGroupID) const {
     return Helper::MstReactionFinder::FindPlayerTimeline(reactionGroupID);
-}
-
-void Partner::OnDamageAfter(DamageResult& hit) {
-    using Condition = Mst::Class::CardAbility::CardAbilityCondition;
-    if (hit.Value() != 0 && Context()) {
-        if (auto* abilities = Context()->GetAction<CardAbilityAffectAction>()) {
-            for (const BattleCardPtr& card : Context()->GetCardAll()) {
-                const auto& list = card->MstCardAbilities();
-                const bool triggered = std::any_of(list.begin(), list.end(), [](const auto& ability) {
-                    return ability && ability->Condition() == Condition::PlayerDamage;
-                });
-                if (!triggered) continue;
-                for (const auto& ability : list) {
-                    // Runs alongside the rest of the hit.
-                    auto started = abilities->ExecuteCardAbilityTask(Condition::PlayerDamage, ability, card, 1, nullptr);
-                }
-            }
-        }
-    }
-    const auto* byOption = dynamic_cast<const DamageResultByAttackOption*>(&hit);
-    if (byOption && byOption->AttackOption() == DamageResultByAttackOption::AttackOptionType::LifeDrain &&
-        byOption->Value() > 0 && byOption->AttackedToken()) {
-        HealResult drain(byOption->Value() / 2);
-        byOption->AttackedToken()->Heal(drain);
-    }
-}
-
-Engine::Task<> Partner::OnDefeatTask(Engine::CancellationToken, bool) {
-    if (Health().CurrentValue() > 0) Health().ForceSetHealth(0, &EmptyToken::Instance());
-    if (Context()) {
-        if (auto* sequence = Context()->GetAction<GameSequenceAction>()) sequence->ClearActionOrders();
-    }
-    co_return;
-}
-
-Engine::Task<> Partner::OnDestroyTask(Engine::CancellationToken) {
-    if (BattleActionContext* context = Context(); context && context->Partner() == this) {
-        // The destroy step still runs on this object: the battle's end lets it go, not this step.
-        std::shared_ptr<Partner> self = weak_from_this().lock();
-        context->BattleEndDisposables().Add(Engine::Disposable::Create([self] {}));
-        context->SetPartner(nullptr);
-    }
-    co_return;
 }
 
 }  // namespace Zelt::App::Battle::TokenOperator
