@@ -9,65 +9,30 @@
 namespace Zelt::Engine {
 namespace detail {
 
-// The registrations are an intrusive list in registration order. A listener removed before it is
-// reached is skipped; one added during Cancel() runs at once.
-struct CancellationState {
-    bool canceled = false;
-    CancellationListener* head = nullptr;
-    CancellationListener* tail = nullptr;
+CancellationState::~CancellationState() {
+    // Listeners outliving every token simply stop listening.
+    for (auto* node = head; node;) {
+        auto* next = node->m_next;
+        node->m_state = nullptr;
+        node->m_prev = node->m_next = nullptr;
+        node = next;
+    }
+}
 
-    CancellationState() = default;
-    CancellationState(const CancellationState&) = delete;
-    CancellationState& operator=(const CancellationState&) = delete;
-    ~CancellationState() {
-        // Listeners outliving every token simply stop listening.
-        for (auto* node = head; node;) {
-            auto* next = node->m_next;
-            node->m_state = nullptr;
-            node->m_prev = node->m_next = nullptr;
-            node = next;
+void CancellationState::Cancel() {
+    if (canceled) return;
+    canceled = true;
+    std::exception_ptr first;
+    while (auto* node = head) {
+        Unlink(*node);
+        try {
+            node->OnCanceled();
+        } catch (...) {
+            if (!first) first = std::current_exception();
         }
     }
-
-    void Link(CancellationListener& node) {
-        node.m_state = this;
-        node.m_prev = tail;
-        node.m_next = nullptr;
-        if (tail)
-            tail->m_next = &node;
-        else
-            head = &node;
-        tail = &node;
-    }
-
-    void Unlink(CancellationListener& node) {
-        if (node.m_prev)
-            node.m_prev->m_next = node.m_next;
-        else
-            head = node.m_next;
-        if (node.m_next)
-            node.m_next->m_prev = node.m_prev;
-        else
-            tail = node.m_prev;
-        node.m_state = nullptr;
-        node.m_prev = node.m_next = nullptr;
-    }
-
-    void Cancel() {
-        if (canceled) return;
-        canceled = true;
-        std::exception_ptr first;
-        while (auto* node = head) {
-            Unlink(*node);
-            try {
-                node->OnCanceled();
-            } catch (...) {
-                if (!first) first = std::current_exception();
-            }
-        }
-        if (first) std::rethrow_exception(first);
-    }
-};
+    if (first) std::rethrow_exception(first);
+}
 
 void CancellationListener::Listen(const CancellationToken& token) {
     Unlisten();
@@ -78,10 +43,6 @@ void CancellationListener::Listen(const CancellationToken& token) {
         return;
     }
     state->Link(*this);
-}
-
-void CancellationListener::Unlisten() {
-    if (m_state) m_state->Unlink(*this);
 }
 
 }  // namespace detail
@@ -103,8 +64,6 @@ CancellationRegistration& CancellationRegistration::operator=(CancellationRegist
 CancellationRegistration::~CancellationRegistration() = default;
 
 void CancellationRegistration::Dispose() { m_listener.reset(); }
-
-bool CancellationToken::IsCancellationRequested() const { return m_state && m_state->canceled; }
 
 void CancellationToken::ThrowIfCancellationRequested() const {
     if (IsCancellationRequested()) throw OperationCanceledError(*this);
@@ -150,8 +109,6 @@ void CancellationTokenSource::Cancel() {
     auto state = m_state;
     state->Cancel();
 }
-
-bool CancellationTokenSource::IsCancellationRequested() const { return m_state && m_state->canceled; }
 
 bool CancellationTokenSource::HasRegistrations() const { return m_state && m_state->head != nullptr; }
 

@@ -31,7 +31,7 @@ public:
     // Calls OnCanceled when the token is cancelled, or at once if it already is; None never fires.
     // A listener listens to one token at a time.
     void Listen(const CancellationToken& token);
-    void Unlisten();
+    void Unlisten();  // inline below: every await ends with one
     bool IsListening() const { return m_state != nullptr; }
 
 protected:
@@ -45,6 +45,50 @@ private:
     CancellationListener* m_prev = nullptr;
     CancellationListener* m_next = nullptr;
 };
+
+// The registrations are an intrusive list in registration order. A listener removed before it is
+// reached is skipped; one added during Cancel() runs at once. Defined here so that the checks run on
+// every await (IsCancellationRequested, Unlisten) compile inline.
+struct CancellationState {
+    bool canceled = false;
+    CancellationListener* head = nullptr;
+    CancellationListener* tail = nullptr;
+
+    CancellationState() = default;
+    CancellationState(const CancellationState&) = delete;
+    CancellationState& operator=(const CancellationState&) = delete;
+    ~CancellationState();
+
+    void Link(CancellationListener& node) {
+        node.m_state = this;
+        node.m_prev = tail;
+        node.m_next = nullptr;
+        if (tail)
+            tail->m_next = &node;
+        else
+            head = &node;
+        tail = &node;
+    }
+
+    void Unlink(CancellationListener& node) {
+        if (node.m_prev)
+            node.m_prev->m_next = node.m_next;
+        else
+            head = node.m_next;
+        if (node.m_next)
+            node.m_next->m_prev = node.m_prev;
+        else
+            tail = node.m_prev;
+        node.m_state = nullptr;
+        node.m_prev = node.m_next = nullptr;
+    }
+
+    void Cancel();
+};
+
+inline void CancellationListener::Unlisten() {
+    if (m_state) m_state->Unlink(*this);
+}
 
 // A listener calling a plain function with a context pointer (awaiters pass `this`).
 class CancellationHook final : public CancellationListener {
@@ -103,7 +147,7 @@ public:
     CancellationToken() = default;
     static CancellationToken None() { return {}; }
 
-    bool IsCancellationRequested() const;
+    bool IsCancellationRequested() const { return m_state && m_state->canceled; }
     bool CanBeCanceled() const { return m_state != nullptr; }
     // Throws OperationCanceledError(*this) once cancelled.
     void ThrowIfCancellationRequested() const;
@@ -156,7 +200,7 @@ public:
     // Runs the registrations inline in registration order. If some throw, the rest still run and the
     // first exception is rethrown afterwards. A second call does nothing.
     void Cancel();
-    bool IsCancellationRequested() const;
+    bool IsCancellationRequested() const { return m_state && m_state->canceled; }
     // True while some registration still waits for Cancel().
     bool HasRegistrations() const;
 

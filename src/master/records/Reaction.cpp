@@ -1,44 +1,71 @@
 #include "master/records/Reaction.h"
 
 #include <algorithm>
-#include <array>
 #include <span>
-#include <vector>
 
 #include "core/util/RandomExtensions.h"
 
 namespace Zelt::App::Mst::Tables {
 
-ReactionTable::Ptr ReactionTable::SelectReaction(const MstString& groupID) const {
-    auto rows = FindByGroupID(groupID);
-    if (rows.Count() == 0) return nullptr;
-    if (rows.Count() == 1) return rows[0];
+ReactionTable::Groups ReactionTable::BuildGroups() const {
+    Groups groups;
+    const std::vector<Ptr>& data = this->Data();
+    // Positions in the array of the rows in GroupID order (ties in array order), as FindByGroupID
+    // gives them.
+    std::vector<std::uint32_t> order(data.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&data](std::uint32_t a, std::uint32_t b) {
+        return Compare(data[a]->GroupID(), data[b]->GroupID()) < 0;
+    });
+    for (std::size_t begin = 0; begin < order.size();) {
+        const MstString& id = data[order[begin]]->GroupID();
+        std::size_t end = begin + 1;
+        while (end < order.size() && Compare(data[order[end]]->GroupID(), id) == 0) ++end;
 
-    std::int32_t highest = rows[0]->Priority();
-    for (const Ptr& row : rows) highest = std::max(highest, row->Priority());
-    // A group has a few rows: the draw's weights and their rows sit on the stack unless it is large.
-    constexpr std::size_t k_inlineRows = 16;
-    std::array<std::int32_t, k_inlineRows> inlineWeights{};
-    std::array<std::size_t, k_inlineRows> inlineRows{};
-    std::vector<std::int32_t> moreWeights;
-    std::vector<std::size_t> moreRows;
-    const bool inlined = rows.Count() <= k_inlineRows;
-    if (!inlined) {
-        moreWeights.resize(rows.Count());
-        moreRows.resize(rows.Count());
+        Group group{static_cast<std::uint32_t>(groups.positions.size()), 0};
+        if (end - begin == 1) {
+            // A group of one row gives it without a draw, whatever its priority and weight.
+            groups.positions.push_back(order[begin]);
+            groups.weights.push_back(0);
+            group.count = 1;
+        } else {
+            std::int32_t highest = data[order[begin]]->Priority();
+            for (std::size_t i = begin; i < end; ++i) highest = std::max(highest, data[order[i]]->Priority());
+            for (std::size_t i = begin; i < end; ++i) {
+                const Class::Reaction& row = *data[order[i]];
+                if (row.Priority() != highest) continue;
+                groups.positions.push_back(order[i]);
+                groups.weights.push_back(row.Weight());
+                ++group.count;
+            }
+        }
+        if (id.HasValue()) {
+            groups.byID.emplace(id.View(), group);
+        } else {
+            groups.absent = group;
+        }
+        begin = end;
     }
-    std::int32_t* weights = inlined ? inlineWeights.data() : moreWeights.data();
-    std::size_t* candidates = inlined ? inlineRows.data() : moreRows.data();
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < rows.Count(); ++i) {
-        const Ptr& row = rows[i];
-        if (row->Priority() != highest) continue;
-        candidates[count] = i;
-        weights[count] = row->Weight();
-        ++count;
+    return groups;
+}
+
+ReactionTable::Ptr ReactionTable::Select(const Group& group) const {
+    if (group.count == 0) return nullptr;
+    std::int32_t index = 0;
+    if (group.count > 1) {
+        index = ZeltKit::RandomExtensions::WeightedRandom(
+            std::span<const std::int32_t>(m_groups.weights.data() + group.first, group.count));
     }
-    std::int32_t index = ZeltKit::RandomExtensions::WeightedRandom(std::span<const std::int32_t>(weights, count));
-    return rows[candidates[static_cast<std::size_t>(index)]];
+    return this->Data()[m_groups.positions[group.first + static_cast<std::uint32_t>(index)]];
+}
+
+ReactionTable::Ptr ReactionTable::SelectReaction(std::string_view groupID) const {
+    auto it = m_groups.byID.find(groupID);
+    return it == m_groups.byID.end() ? nullptr : Select(it->second);
+}
+
+ReactionTable::Ptr ReactionTable::SelectReaction(const MstString& groupID) const {
+    return groupID.HasValue() ? SelectReaction(groupID.View()) : Select(m_groups.absent);
 }
 
 }  // namespace Zelt::App::Mst::Tables

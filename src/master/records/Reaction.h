@@ -2,6 +2,9 @@
 // Ways of staging a battle moment, grouped; one row of a group is chosen each time.
 
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "master/db/MasterTable.h"
 
@@ -36,6 +39,29 @@ public:
     // One row of the group: a weighted draw among the rows of the highest priority; a group of one
     // row gives it without a draw; null for a group without rows.
     Ptr SelectReaction(const MstString& groupID) const;
+    Ptr SelectReaction(std::string_view groupID) const;
+    Ptr SelectReaction(const char* groupID) const {  // null is absent
+        return groupID ? SelectReaction(std::string_view(groupID)) : SelectReaction(MstString());
+    }
+
+private:
+    // A group's top-priority rows, as positions in the table's array, and their weights.
+    struct Group {
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+    };
+    struct Groups {
+        std::unordered_map<std::string_view, Group> byID;
+        Group absent;  // rows without a group ID
+        std::vector<std::uint32_t> positions;
+        std::vector<std::int32_t> weights;
+    };
+    // Lookups run on every staged moment: each group's candidates are gathered once, when the table
+    // is made (after the GroupID index, declared above).
+    Groups BuildGroups() const;
+    Ptr Select(const Group& group) const;
+
+    Groups m_groups = BuildGroups();
 };
 
 }  // namespace Zelt::App::Mst::Tables

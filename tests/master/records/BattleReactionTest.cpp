@@ -2,8 +2,10 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/runtime/Errors.h"
 #include "engine/runtime/Random.h"
 #include "engine/testkit/Doubles.h"
 #include "master/records/Reaction.h"
@@ -72,6 +74,25 @@ TEST_F(BattleReactions, ZeroWeightCandidatesGiveTheLastOne) {
     ReactionTable table({Row("z1", "g", 5, 0), Row("z2", "g", 5, 0), Row("z3", "g", 4, 9)});
     random.PushInt(0);
     EXPECT_EQ(table.SelectReaction("g")->ID(), "z2");
+}
+
+TEST_F(BattleReactions, AbsentEmptyAndLookalikeGroupsStayApart) {
+    // Rows without a group form their own group, apart from the empty group ID; a group ID that
+    // only starts like another finds nothing. Lookups by a borrowed view and by a text agree.
+    ReactionTable table(
+        {Row("a", nullptr, 0, 0), Row("b", "", 0, 0), Row("c", "g", 0, 0), Row("d", "\xee\x80\x80", 0, 0)});
+    EXPECT_EQ(table.SelectReaction(MstString())->ID(), "a");
+    EXPECT_EQ(table.SelectReaction("")->ID(), "b");
+    EXPECT_EQ(table.SelectReaction(MstString::Borrow(""))->ID(), "b");
+    EXPECT_EQ(table.SelectReaction(std::string_view("g"))->ID(), "c");
+    EXPECT_EQ(table.SelectReaction(MstString::Borrow("\xee\x80\x80"))->ID(), "d");
+    EXPECT_EQ(table.SelectReaction("gg"), nullptr);
+    EXPECT_EQ(random.Remaining(), 0u);
+}
+
+TEST_F(BattleReactions, OverflowingWeightsThrowOnEveryDraw) {
+    ReactionTable table({Row("a", "g", 0, 2000000000), Row("b", "g", 0, 2000000000)});
+    for (int i = 0; i < 2; ++i) EXPECT_THROW(table.SelectReaction("g"), Engine::OverflowError);
 }
 
 TEST_F(BattleReactions, DrawsAreProportionalToWeights) {

@@ -124,7 +124,7 @@ bool MstEnemySpawnFinder::TryFindMst(std::string_view id, MstPtr<Mst::Class::Ene
 
 bool MstReactionFinder::TryFindMst(std::string_view id, MstPtr<Mst::Class::Reaction>& result) {
     auto table = Loaded(&MstMemoryManager::Reaction);
-    result = table ? table->SelectReaction(MstString::Borrow(id)) : nullptr;
+    result = table ? table->SelectReaction(id) : nullptr;
     return Report(result != nullptr, "リアクション", id);
 }
 
