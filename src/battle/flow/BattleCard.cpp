@@ -32,8 +32,8 @@ BattleCardData::BattleCardData(BattleActionContext& context, std::shared_ptr<con
       m_statusAffectAdditionalPackage(Engine::MakePooled<StatusAffects::StatusAffectAdditionalPackage>()),
       m_ownerToken(ownerToken) {
     if (m_cardData) {
-        m_name = m_cardData->GetName();
-        m_baseAbilityText = m_cardData->GetBattleText();
+        m_textsPending = true;
+        m_textLevel = m_cardData->Level();
     }
     m_attackPower = std::make_unique<Battle::AttackPower>(ownerToken, m_cardData ? m_cardData->GetPower() : 0);
     m_costBase = m_cardData ? m_cardData->GetCost() : 0;
@@ -45,6 +45,12 @@ BattleCardData::BattleCardData(BattleActionContext& context, std::shared_ptr<con
 
 BattleCardData::~BattleCardData() {
     if (m_conditionSubscriptions) m_conditionSubscriptions->Dispose();
+}
+
+void BattleCardData::ReadTexts() const {
+    m_textsPending = false;
+    m_name = m_cardData->GetName(m_textLevel);
+    m_baseAbilityText = m_cardData->GetBattleText(m_textLevel);
 }
 
 void BattleCardData::SetIsInvalid(bool value) {
