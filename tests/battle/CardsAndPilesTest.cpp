@@ -170,6 +170,17 @@ TEST_F(CardsTest, CardConditionsFollowTheChecksInOrder) {
     }
 }
 
+TEST_F(CardsTest, AFreshCardShowsItsConditionBeforeAnyChange) {
+    struct Case { const char* card; int energy; CardCondition expected; };
+    for (Case c : {Case{"atk", 1, CardCondition::CostOver}, Case{"atk", 2, CardCondition::Success},
+                   Case{"asg", 0, CardCondition::CostOver}, Case{"sab", 0, CardCondition::Success}}) {
+        context->Energy().SetEnergy(c.energy);
+        EXPECT_EQ(MakeCard(c.card)->CardCondition(), c.expected) << c.card << " energy " << c.energy;
+    }
+    PartnerStatus().Store(BuffType::Restraint);
+    EXPECT_EQ(MakeCard("atk")->CardCondition(), CardCondition::HasRestraint);
+}
+
 TEST_F(CardsTest, ConditionsFollowEnergyStatusAndCostChangesAtOnce) {
     auto card = MakeCard("atk");
     context->Energy().SetEnergy(1);

@@ -42,6 +42,21 @@ protected:
     bool loaded = false;
 };
 
+TEST_F(CardViewTest, ACardsTextsAreThoseOfTheLevelItWasMadeAt) {
+    ASSERT_TRUE(loaded);
+    const Save::Parameter::CardData level1("card_lantern_strike", 1), level2("card_lantern_strike", 2);
+    ASSERT_NE(level1.GetName(), level2.GetName());
+    ASSERT_NE(level1.GetBattleText(), level2.GetBattleText());
+    // The record is raised before anything reads the card's texts.
+    auto made = Card("card_lantern_strike", 1);
+    made->CardData()->SetLevel(2);
+    EXPECT_EQ(made->Name(), level1.GetName());
+    EXPECT_EQ(made->BaseAbilityText(), level1.GetBattleText());
+    auto raised = Card("card_lantern_strike", 2);
+    EXPECT_EQ(raised->BaseAbilityText(), level2.GetBattleText());
+    EXPECT_EQ(raised->Name(), level2.GetName());
+}
+
 TEST_F(CardViewTest, TextsShowTheLivePowerAndProtection) {
     ASSERT_TRUE(loaded);
     const std::string green = "<color=#4DFFA6>";

@@ -32,18 +32,25 @@ BattleCardData::BattleCardData(BattleActionContext& context, std::shared_ptr<con
       m_statusAffectAdditionalPackage(Engine::MakePooled<StatusAffects::StatusAffectAdditionalPackage>()),
       m_ownerToken(ownerToken) {
     if (m_cardData) {
-        m_name = m_cardData->GetName();
-        m_baseAbilityText = m_cardData->GetBattleText();
+        m_textsPending = true;
+        m_textLevel = m_cardData->Level();
     }
     m_attackPower = std::make_unique<Battle::AttackPower>(ownerToken, m_cardData ? m_cardData->GetPower() : 0);
-    m_isUnplayable = m_cardData && m_cardData->IsUnplayable();
     m_costBase = m_cardData ? m_cardData->GetCost() : 0;
-    RecalculateCost();
+    m_isUnplayable = m_cardData && m_costBase == Save::Parameter::CardData::k_unplayableCost;
+    // RecalculateCost() without its condition update: subscribing to the energy evaluates it at once.
+    m_cost = m_isUnplayable || m_costBase >= 0 ? m_costBase : 0;
     SetupUpdateCardConditionEvent();
 }
 
 BattleCardData::~BattleCardData() {
     if (m_conditionSubscriptions) m_conditionSubscriptions->Dispose();
+}
+
+void BattleCardData::ReadTexts() const {
+    m_textsPending = false;
+    m_name = m_cardData->GetName(m_textLevel);
+    m_baseAbilityText = m_cardData->GetBattleText(m_textLevel);
 }
 
 void BattleCardData::SetIsInvalid(bool value) {
@@ -120,15 +127,16 @@ void BattleCardData::UpdateCardCondition() {
     const Card::CardCategory category = m_mstCard ? m_mstCard->Category() : Card::CardCategory::Invalid;
     if (auto* partner = m_context ? m_context->Partner() : nullptr) {
         IStatusAffect& status = partner->StatusAffect();
-        if (status.HasAffect(Buff::BuffType::Provocation) && category != Card::CardCategory::Attack) {
+        // The category first: each lock only asks after the buff that applies to it.
+        if (category != Card::CardCategory::Attack && status.HasAffect(Buff::BuffType::Provocation)) {
             m_cardCondition = CardCondition::HasProvocation;
             return;
         }
-        if (status.HasAffect(Buff::BuffType::Restraint) && category == Card::CardCategory::Attack) {
+        if (category == Card::CardCategory::Attack && status.HasAffect(Buff::BuffType::Restraint)) {
             m_cardCondition = CardCondition::HasRestraint;
             return;
         }
-        if (status.HasAffect(Buff::BuffType::Sealing) && category == Card::CardCategory::Spell) {
+        if (category == Card::CardCategory::Spell && status.HasAffect(Buff::BuffType::Sealing)) {
             m_cardCondition = CardCondition::HasSealing;
             return;
         }

@@ -63,8 +63,14 @@ public:
         }
         return m_guid;
     }
-    const std::string& Name() const { return m_name; }
-    const std::string& BaseAbilityText() const { return m_baseAbilityText; }
+    const std::string& Name() const {
+        if (m_textsPending) ReadTexts();
+        return m_name;
+    }
+    const std::string& BaseAbilityText() const {
+        if (m_textsPending) ReadTexts();
+        return m_baseAbilityText;
+    }
     Battle::AttackPower& AttackPower() { return *m_attackPower; }
     const std::shared_ptr<const Mst::Class::Card>& MstCard() const { return m_mstCard; }
     const std::shared_ptr<Save::Parameter::CardData>& CardData() const { return m_cardData; }
@@ -101,6 +107,7 @@ public:
 private:
     void RecalculateCost();
     void SetupUpdateCardConditionEvent();
+    void ReadTexts() const;
 
     BattleActionContext* m_context = nullptr;
     int m_costBase = 0;
@@ -110,13 +117,16 @@ private:
     mutable std::string m_guid;
     Engine::Guid m_guidValue;
     mutable bool m_guidPending = false;
-    std::string m_name;
+    // The texts are read on first use, at the level the card was made with.
+    mutable std::string m_name;
+    mutable bool m_textsPending = false;
+    int m_textLevel = 0;
     std::unique_ptr<Battle::AttackPower> m_attackPower;
     std::shared_ptr<const Mst::Class::Card> m_mstCard;
     std::shared_ptr<Save::Parameter::CardData> m_cardData;
     std::vector<CardAbilityPtr> m_mstCardAbilities;
     std::shared_ptr<StatusAffects::StatusAffectAdditionalPackage> m_statusAffectAdditionalPackage;
-    std::string m_baseAbilityText;
+    mutable std::string m_baseAbilityText;
     IToken* m_ownerToken = nullptr;
     bool m_isInvalid = false;
     bool m_isUnplayable = false;

@@ -53,7 +53,7 @@ void CardMakeAction::ExecuteCardAbility(const BattleCardPtr& card,
     if (!affect) return;
     // The affect action runs only the abilities of this trigger; nobody waits for them.
     for (const auto& ability : abilities) {
-        if (!ability) continue;
+        if (!ability || ability->Condition() != condition) continue;
         affect->ExecuteCardAbilityTask(condition, ability, card, 1, nullptr).Forget();
     }
 }

@@ -69,8 +69,8 @@ void CardData::GetAbilityIDs(std::vector<std::string>& out) const {
         out.clear();
 }
 
-std::string CardData::GetName() const {
-    auto row = FindLevel(m_cardID, m_level);
+std::string CardData::GetName(int level) const {
+    auto row = FindLevel(m_cardID, level);
     if (!row) return {};
     return SaveMaster::Get().GlossaryName(row->id).value_or("");
 }
@@ -95,8 +95,8 @@ std::string CardData::GetText() const {
     return row ? GetTextCommon(row->abilityID, row->textGlossaryID) : std::string();
 }
 
-std::string CardData::GetBattleText() const {
-    auto row = FindLevel(m_cardID, m_level);
+std::string CardData::GetBattleText(int level) const {
+    auto row = FindLevel(m_cardID, level);
     return row ? GetTextCommon(row->abilityID, row->battleTextGlossaryID) : std::string();
 }
 

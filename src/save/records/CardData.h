@@ -59,10 +59,12 @@ public:
     // The current level's IDs into out, reusing its strings.
     void GetAbilityIDs(std::vector<std::string>& out) const;
     std::vector<std::string> GetBaseLevelAbilityIDs() const { return GetAbilityIDs(k_baseLevel); }
-    std::string GetName() const;
+    std::string GetName() const { return GetName(m_level); }
+    std::string GetName(int level) const;
     // The level's text, else its single ability's text, else a visible error text (logged).
     std::string GetText() const;
-    std::string GetBattleText() const;
+    std::string GetBattleText() const { return GetBattleText(m_level); }
+    std::string GetBattleText(int level) const;
     std::string GetBattleTextGlossaryID() const;
     std::string GetTargetReactionGroupID() const;
     // The first damage ability not aimed at the player, for attack cards; 0 otherwise.
