@@ -90,6 +90,20 @@ TEST_F(ContextTest, AnInterfaceFindsTheRegisteredActionThatImplementsIt) {
     EXPECT_EQ(again.GetActionAs<Walker>(), static_cast<Walker*>(derivedAgain.get()));
 }
 
+// The answer is this context's alone: a class another battle found is not preferred over the first
+// implementer registered here.
+TEST_F(ContextTest, AnInterfaceLookUpIgnoresWhatAnotherBattleFound) {
+    auto& earlier = MakeContext();
+    auto derived = std::make_shared<DerivedAction>();
+    earlier.Register(derived);
+    ASSERT_EQ(earlier.GetActionAs<Walker>(), static_cast<Walker*>(derived.get()));
+
+    auto& later = MakeContext();
+    auto otherWalker = std::make_shared<OtherWalkerAction>();
+    later.RegisterRange({otherWalker, std::make_shared<DerivedAction>()});
+    EXPECT_EQ(later.GetActionAs<Walker>(), static_cast<Walker*>(otherWalker.get()));
+}
+
 TEST_F(ContextTest, SetupAndTurnResetsWalkTheRegistrationOrder) {
     auto& c = MakeContext();
     auto base = std::make_shared<BaseAction>();

@@ -151,18 +151,11 @@ private:
         }
     }
 
-    // The class found last time, in this battle or an earlier one, is tried first.
+    // The first registered action implementing I; GetActionAs keeps the answer for this context.
     template <class I>
     I* FindActionAs() const {
-        static std::size_t lastClass = SIZE_MAX;
-        if (IAction<TContext>* known = GetActionById(lastClass)) {
-            if (I* as = dynamic_cast<I*>(known)) return as;
-        }
         for (const auto& action : m_executeActions) {
-            if (I* as = dynamic_cast<I*>(action.get())) {
-                lastClass = ActionTypeIdOf(typeid(*action));
-                return as;
-            }
+            if (I* as = dynamic_cast<I*>(action.get())) return as;
         }
         return nullptr;
     }
