@@ -15,6 +15,7 @@
 #include "engine/rx/Subject.h"
 #include "engine/rx/Unit.h"
 #include "engine/task/Task.h"
+#include "engine/task/TaskCompletion.h"
 #include "engine/task/Waits.h"
 
 namespace Zelt::App::Battle {
@@ -49,7 +50,7 @@ public:
         // Taken out first: the decision resumes inline and may wait again.
         auto handOff = std::move(*m_handOff);
         m_handOff.reset();
-        handOff->TrySetResult(status);
+        handOff.TrySetResult(status);
     }
 
     Battle::BattleInputData& BattleInputData() const { return *m_battleInputData; }
@@ -98,13 +99,13 @@ protected:
         co_return m_inputResultStatus;
     }
     // No view owns the hand-off: the answer completes the wait as it arrives, and no frame is spent.
-    // The wait is a bare task state (no source object), so a hand-off allocates nothing.
+    // The wait is a bare task completion, so a hand-off allocates nothing.
     Engine::Task<InputResultStatus> HandOffTask() {
         const auto& token = m_context->DestroyCancelToken;
-        auto state = HandOffStorage::Make();
+        Engine::TaskCompletion<InputResultStatus> completion;
         if (token.IsCancellationRequested()) {
-            state->Complete(std::make_exception_ptr(Engine::OperationCanceledError(token)));
-            return Engine::detail::TaskAccess::Make(std::move(state));
+            completion.TrySetCanceled(token);
+            return completion.Task();
         }
         if (!m_handOffListening) {
             m_handOffListening = true;
@@ -112,13 +113,14 @@ protected:
                 if (!m_handOff) return;
                 auto pending = std::move(*m_handOff);
                 m_handOff.reset();
-                if (!pending->IsDone()) pending->Complete(std::make_exception_ptr(Engine::OperationCanceledError(token)));
+                pending.TrySetCanceled(token);
             });
         }
         // The battle's end cancels an open hand-off before its actions go (nothing is resumed from a
         // destructor, where the decision's own object would be half gone).
-        m_handOff = state;
-        return Engine::detail::TaskAccess::Make(std::move(state));
+        auto task = completion.Task();
+        m_handOff = std::move(completion);
+        return task;
     }
 
     static const std::string& ShortName() {
@@ -134,8 +136,7 @@ protected:
     Battle::BattleInputData* m_battleInputData;
     std::weak_ptr<Battle::BattleInputData::InputLayer> m_layerHandle;
     InputResultStatus m_inputResultStatus = InputResultStatus::Invalid;
-    using HandOffStorage = Engine::detail::StateStorage<Engine::detail::TaskState<InputResultStatus>>;
-    std::optional<Engine::detail::StateRef<Engine::detail::TaskState<InputResultStatus>>> m_handOff;
+    std::optional<Engine::TaskCompletion<InputResultStatus>> m_handOff;
     Engine::CancellationRegistration m_handOffCanceled;
     bool m_handOffListening = false;
     Engine::Subject<Engine::Unit> m_onEntry;
