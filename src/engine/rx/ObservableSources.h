@@ -32,7 +32,7 @@ public:
     // idle: frames the source has no work in between frames (none: every frame is busy).
     template <class S>
     static DisposablePtr Connect(const std::shared_ptr<S>& source, FramePhase phase,
-                                 FrameScheduler::IdleProbe idle = {}) {
+                                 AfterWaitsSignal::Probe idle = {}) {
         source->m_tick = FrameScheduler::Instance().ConnectAfterWaits(phase, TickCall<S>{source}, std::move(idle));
         return RxDetail::MakeShared<WeakDisposer<S>>(source);
     }
@@ -49,14 +49,12 @@ protected:
     }
 
 private:
-    // The tick's callable, too big for std::function's own buffer: its block comes from the pool, so
-    // starting a timer (every decision starts one) allocates nothing.
+    // The tick's callable stays inside the scheduler's slot, so starting a timer (every decision
+    // starts one) allocates nothing.
     template <class S>
     struct TickCall {
         std::shared_ptr<S> source;
         void operator()() const { source->Tick(); }
-        static void* operator new(std::size_t size) { return detail::FramePool::Allocate(size); }
-        static void operator delete(void* block, std::size_t size) noexcept { detail::FramePool::Free(block, size); }
     };
 
     ObserverPtr<T> m_downstream;

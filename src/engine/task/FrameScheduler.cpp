@@ -1,5 +1,6 @@
 #include "engine/task/FrameScheduler.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/runtime/Errors.h"
@@ -74,20 +75,91 @@ void FrameScheduler::Unregister(detail::IFrameWait& wait) {
     wait.m_prev = wait.m_next = nullptr;
 }
 
-int FrameScheduler::IdleFrames(int maxFrames, float unscaledDelta) {
-    int idle = maxFrames;
-    for (auto& state : m_phases) {
-        if (state.running || state.afterWaits.ListenerCount() > state.probes->size()) return 0;
-        for (const auto& [id, probe, listener] : *state.probes) {
+AfterWaitsSignal::AfterWaitsSignal() : m_state(std::make_shared<State>()) {}
+
+Connection AfterWaitsSignal::Connect(Callback fn, Probe probe) {
+    auto& state = *m_state;
+    const auto id = state.nextId++;
+    (state.invoking > 0 ? state.pending : state.slots).push_back(Slot{id, std::move(fn), std::move(probe)});
+    return Connection(std::weak_ptr<void>(m_state), &AfterWaitsSignal::Disconnect, id);
+}
+
+void AfterWaitsSignal::Disconnect(void* target, std::uint64_t id) {
+    auto& state = *static_cast<State*>(target);
+    for (auto* list : {&state.slots, &state.pending}) {
+        auto it = std::lower_bound(list->begin(), list->end(), id,
+                                   [](const Slot& slot, std::uint64_t key) { return slot.id < key; });
+        if (it == list->end() || it->id != id) continue;
+        if (!it->alive) return;
+        it->alive = false;
+        ++state.dead;
+        state.Compact();
+        return;
+    }
+}
+
+// Only while no call runs: a running callback must stay where it is.
+void AfterWaitsSignal::State::Compact() {
+    if (invoking > 0) return;
+    if (dead > 0) {
+        std::erase_if(slots, [](const Slot& slot) { return !slot.alive; });
+        std::erase_if(pending, [](const Slot& slot) { return !slot.alive; });
+        dead = 0;
+    }
+    if (!pending.empty()) {
+        for (auto& slot : pending) slots.push_back(std::move(slot));
+        pending.clear();
+    }
+}
+
+void AfterWaitsSignal::Invoke() {
+    // The scheduler's signals live as long as the process, so the state needs no extra reference here.
+    auto& state = *m_state;
+    struct Invoking {
+        State& state;
+        explicit Invoking(State& s) : state(s) { ++state.invoking; }
+        ~Invoking() {
+            --state.invoking;
+            state.Compact();
+        }
+    } invoking(state);
+    const std::size_t count = state.slots.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        auto& slot = state.slots[i];
+        if (slot.alive) slot.fn();
+    }
+}
+
+int AfterWaitsSignal::IdleFrames(int idle) const {
+    const auto& state = *m_state;
+    for (const auto* list : {&state.slots, &state.pending}) {
+        for (const auto& slot : *list) {
+            if (slot.alive && !slot.probe) return 0;
+        }
+    }
+    for (const auto* list : {&state.slots, &state.pending}) {
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const auto& slot = (*list)[i];
+            if (!slot.alive) continue;
             int frames = 0;
             try {
-                frames = probe();
+                frames = slot.probe();
             } catch (...) {
                 frames = 0;
             }
             if (frames < idle) idle = frames < 0 ? 0 : frames;
             if (idle == 0) return 0;
         }
+    }
+    return idle;
+}
+
+int FrameScheduler::IdleFrames(int maxFrames, float unscaledDelta) {
+    int idle = maxFrames;
+    for (auto& state : m_phases) {
+        if (state.running) return 0;
+        idle = state.afterWaits.IdleFrames(idle);
+        if (idle == 0) return 0;
         for (detail::IFrameWait* wait = state.waits.head; wait && idle > 0; wait = wait->m_next) {
             int frames = 0;
             try {
@@ -151,26 +223,11 @@ void FrameScheduler::RunPhase(FramePhase phase) {
     if (state.afterWaits.ListenerCount() != 0) state.afterWaits.Invoke();
 }
 
-Signal<>& FrameScheduler::AfterWaits(FramePhase phase) { return m_phases[IndexOf(phase)].afterWaits; }
+AfterWaitsSignal& FrameScheduler::AfterWaits(FramePhase phase) { return m_phases[IndexOf(phase)].afterWaits; }
 
-Connection FrameScheduler::ConnectAfterWaits(FramePhase phase, std::function<void()> fn, IdleProbe idle) {
-    auto& state = m_phases[IndexOf(phase)];
-    if (!idle) return state.afterWaits.Connect(std::move(fn));
-    const std::uint64_t id = m_nextProbeId++;
-    state.probes->push_back(ProbedListener{id, std::move(idle), state.afterWaits.Connect(std::move(fn))});
-    return Connection(std::weak_ptr<void>(state.probes), &FrameScheduler::RemoveProbed, id);
-}
-
-void FrameScheduler::RemoveProbed(void* list, std::uint64_t id) {
-    auto& probes = *static_cast<ProbeList*>(list);
-    for (auto it = probes.begin(); it != probes.end(); ++it) {
-        if (it->id != id) continue;
-        // Taken out first: the slot's disconnection may reach the list again.
-        Connection listener = std::move(it->listener);
-        probes.erase(it);
-        listener.Dispose();
-        return;
-    }
+Connection FrameScheduler::ConnectAfterWaits(FramePhase phase, AfterWaitsSignal::Callback fn,
+                                             AfterWaitsSignal::Probe idle) {
+    return m_phases[IndexOf(phase)].afterWaits.Connect(std::move(fn), std::move(idle));
 }
 
 bool FrameScheduler::IsRunning(FramePhase phase) const { return m_phases[IndexOf(phase)].running; }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/runtime/Signal.h"
+#include "engine/task/InlineFunction.h"
 
 namespace Zelt::Engine {
 
@@ -67,6 +68,48 @@ class WaitAwaiter;
 
 }  // namespace detail
 
+// What runs after a phase's waits: a signal whose callbacks are InlineFunctions, so connecting one
+// (every timer and frame stream connects one) allocates nothing. Invoke goes over a snapshot:
+// listeners disconnected meanwhile are skipped, ones connected meanwhile wait for the next run.
+class AfterWaitsSignal {
+public:
+    using Callback = InlineFunction<void()>;
+    using Probe = InlineFunction<int()>;
+
+    AfterWaitsSignal();
+    AfterWaitsSignal(const AfterWaitsSignal&) = delete;
+    AfterWaitsSignal& operator=(const AfterWaitsSignal&) = delete;
+
+    [[nodiscard]] Connection Connect(Callback fn) { return Connect(std::move(fn), nullptr); }
+    // probe: how many coming frames the listener has no work in (see FrameScheduler::IdleFrames).
+    [[nodiscard]] Connection Connect(Callback fn, Probe probe);
+    std::size_t ListenerCount() const { return m_state->slots.size() + m_state->pending.size() - m_state->dead; }
+    void Invoke();
+
+private:
+    friend class FrameScheduler;
+    struct Slot {
+        std::uint64_t id;
+        Callback fn;
+        Probe probe;
+        bool alive = true;
+    };
+    struct State {
+        std::vector<Slot> slots;    // connection order
+        std::vector<Slot> pending;  // connected while a call runs
+        std::uint64_t nextId = 1;
+        int invoking = 0;
+        std::size_t dead = 0;
+        void Compact();
+    };
+    static void Disconnect(void* state, std::uint64_t id);
+    // Between frames: 0 if a live listener has no probe, else the least of the probes (at most idle).
+    int IdleFrames(int idle) const;
+
+    // Shared so that a connection outliving the scheduler finds it gone.
+    std::shared_ptr<State> m_state;
+};
+
 class FrameScheduler {
 public:
     static FrameScheduler& Instance() {
@@ -83,12 +126,14 @@ public:
     // resumes the waits of this phase that are due (registration order), then invokes AfterWaits(phase).
     // Waits registered while it runs wait for the next run.
     void RunPhase(FramePhase phase);
-    Signal<>& AfterWaits(FramePhase phase);
+    AfterWaitsSignal& AfterWaits(FramePhase phase);
     // An after-waits listener with an idle probe: between frames the probe tells how many coming frames
     // the listener has no work in (INT_MAX when only other running code can give it some). A listener
-    // connected to AfterWaits(phase) directly has no probe and makes every frame busy.
+    // without one (an empty probe, or connected to AfterWaits(phase) directly) makes every frame busy.
+    // IdleProbe is the copyable form for callers that connect the same probe many times.
     using IdleProbe = std::function<int()>;
-    [[nodiscard]] Connection ConnectAfterWaits(FramePhase phase, std::function<void()> fn, IdleProbe idle);
+    [[nodiscard]] Connection ConnectAfterWaits(FramePhase phase, AfterWaitsSignal::Callback fn,
+                                               AfterWaitsSignal::Probe idle);
     bool IsRunning(FramePhase phase) const;
     // Between frames: the coming frames in which no parked wait resumes (at most maxFrames). A
     // predicate wait counts as idle while its predicate does not hold, since only running code can
@@ -109,19 +154,9 @@ private:
     // The cursor, right before wait, swaps places with it.
     static void StepPast(detail::WaitList& list, detail::IFrameWait& cursor, detail::IFrameWait& wait);
 
-    // A probed listener: its probe and its after-waits slot, which goes with its entry.
-    struct ProbedListener {
-        std::uint64_t id;
-        IdleProbe probe;
-        Connection listener;
-    };
-    using ProbeList = std::vector<ProbedListener>;
-    static void RemoveProbed(void* list, std::uint64_t id);
     struct PhaseState {
         detail::WaitList waits;
-        Signal<> afterWaits;
-        // The probes of the listeners connected through ConnectAfterWaits; each is one of afterWaits'.
-        std::shared_ptr<ProbeList> probes = std::make_shared<ProbeList>();
+        AfterWaitsSignal afterWaits;
         bool running = false;
     };
     static std::size_t IndexOf(FramePhase phase);
@@ -131,7 +166,6 @@ private:
 
     std::array<PhaseState, kFramePhaseCount> m_phases;
     std::uint64_t m_nextStamp = 1;
-    std::uint64_t m_nextProbeId = 1;
     bool m_resetting = false;
 };
 

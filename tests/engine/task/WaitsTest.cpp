@@ -384,5 +384,32 @@ TEST_F(WaitsTest, AProbedAfterWaitsListenerIsIdleByItsProbeAndLeavesWhole) {
     EXPECT_EQ(scheduler.IdleFrames(100, Time::kHeadlessFrameSeconds), 7);
 }
 
+// Listeners connected directly and through ConnectAfterWaits share one order; one connected while
+// they run waits for the next run; any listener without a probe keeps the frames busy.
+TEST_F(WaitsTest, AfterWaitsListenersRunInConnectionOrderHoweverTheyConnected) {
+    auto& scheduler = FrameScheduler::Instance();
+    std::vector<std::string> log;
+    Connection late;
+    // A move-only capture: the listener is kept as it is, never copied.
+    Connection a = scheduler.AfterWaits(FramePhase::Update).Connect([&, tag = std::make_unique<std::string>("a")] {
+        log.push_back(*tag);
+        if (!late.IsConnected()) late = scheduler.AfterWaits(FramePhase::Update).Connect([&] { log.push_back("late"); });
+    });
+    Connection b = scheduler.ConnectAfterWaits(FramePhase::Update, [&] { log.push_back("b"); }, [] { return 4; });
+    Connection c = scheduler.ConnectAfterWaits(FramePhase::Update, [&] { log.push_back("c"); }, nullptr);
+    StepFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
+    StepFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "a", "b", "c", "late"}));
+
+    EXPECT_EQ(scheduler.IdleFrames(100, Time::kHeadlessFrameSeconds), 0);
+    a.Dispose();
+    c.Dispose();
+    EXPECT_EQ(scheduler.IdleFrames(100, Time::kHeadlessFrameSeconds), 0) << "late has no probe";
+    late.Dispose();
+    EXPECT_EQ(scheduler.IdleFrames(100, Time::kHeadlessFrameSeconds), 4);
+    EXPECT_EQ(scheduler.AfterWaits(FramePhase::Update).ListenerCount(), 1u);
+}
+
 }  // namespace
 }  // namespace Zelt::Engine::Test
