@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "../core/input/CoreInputFixture.h"
@@ -139,6 +140,55 @@ TEST_F(BattleInputLayerTest, MessagesReachOnlyTheCurrentLayerAndPopsAnnounceTheN
     battle.Cancel();
     UIInputMessage::Card::Focus::Publish(0, true);
     EXPECT_EQ(outerFocus, 2);
+}
+
+// A handler that enters a nested layer at once hands that layer the message it is handling, when the
+// nested layer's subscriber comes later in the channel; one that came earlier was passed already.
+// Either gate (a registered layer, or only its type) decides per subscriber as the message arrives.
+TEST_F(BattleInputLayerTest, ALayerEnteredDuringAMessageTakesThatMessageWhenItsSubscriberComesLater) {
+    struct Case {
+        bool innerSubscribesFirst;
+        bool registerInnerFirst;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {false, true, {"outer", "inner"}},
+        {false, false, {"outer", "inner"}},
+        {true, true, {"outer"}},
+        {true, false, {"outer"}},
+    };
+    using Submit = UIInputMessage::Card::Submit;
+    using Handler = std::function<void(const Submit&)>;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.innerSubscribesFirst << c.registerInnerFirst);
+        BattleInputData local;
+        ProbeOwner<5> outer(local);
+        ProbeOwner<6> inner(local);
+        local.AddLayer(std::type_index(typeid(ProbeOwner<5>)));
+        if (c.registerInnerFirst) local.AddLayer(std::type_index(typeid(ProbeOwner<6>)));
+        Engine::CancellationTokenSource battle;
+        std::vector<std::string> log;
+        InputLayerScope innerScope;
+        auto subscribeInner = [&] {
+            local.SubscribeMessageInput<Submit>(inner, Handler([&](const Submit&) { log.push_back("inner"); }),
+                                                battle.Token());
+        };
+        if (c.innerSubscribesFirst) subscribeInner();
+        local.SubscribeMessageInput<Submit>(outer, Handler([&](const Submit&) {
+                                                log.push_back("outer");
+                                                innerScope = inner.Enter();
+                                            }),
+                                            battle.Token());
+        if (!c.innerSubscribesFirst) subscribeInner();
+        if (!c.registerInnerFirst) local.AddLayer(std::type_index(typeid(ProbeOwner<6>)));
+
+        auto outerScope = outer.Enter();
+        Submit::Publish(local.Broker());
+        EXPECT_EQ(log, c.expected);
+        innerScope.Dispose();
+        outerScope.Dispose();
+        battle.Cancel();
+    }
 }
 
 TEST_F(BattleInputLayerTest, HoldingSelectMovesAtOnceThenAfterAQuarterSecondThenEveryTenth) {

@@ -199,8 +199,7 @@ int BattleDecisions::HandFocusIndexOf(const BattleCardPtr& card) const {
     return -1;
 }
 
-bool BattleDecisions::Submit(const BattleMove& move, std::string* why) {
-    const DecisionKind pending = Pending();
+bool BattleDecisions::Submit(const BattleMove& move, DecisionKind pending, std::string* why) {
     if (pending == DecisionKind::None) return Refuse(why, "no decision is pending");
     using Kind = BattleMove::Kind;
     auto wrong = [&] {

@@ -71,7 +71,9 @@ public:
     void LegalMoves(std::vector<BattleMove>& moves, DecisionKind pending) const;
     // Makes the move at the pending decision; false with why when it is not legal there. The battle
     // takes it on from there: the next decision comes once the battle waits again.
-    bool Submit(const BattleMove& move, std::string* why = nullptr);
+    bool Submit(const BattleMove& move, std::string* why = nullptr) { return Submit(move, Pending(), why); }
+    // The same at the decision Pending() has just answered, with no battle step since.
+    bool Submit(const BattleMove& move, DecisionKind pending, std::string* why = nullptr);
     // Completes once a decision is pending or the battle is decided; with orTurnEnd also once no turn
     // is active (a player playing one turn stops there).
     Engine::Task<> WaitDecisionAsync(Engine::CancellationToken token, bool orTurnEnd = false);

@@ -99,29 +99,38 @@ void BattleInputData::UpdateStart(Engine::Lifetime& addToTarget) {
     }
 }
 
+const BattleInputData::LayerEntry* BattleInputData::FindLayer(std::type_index type) const {
+    const char* name = type.name();
+    for (const auto& entry : m_inputLayers)
+        if (entry.type.name() == name) return &entry;
+    for (const auto& entry : m_inputLayers)
+        if (entry.type == type) return &entry;
+    return nullptr;
+}
+
 BattleInputData::InputLayer& BattleInputData::AddLayer(std::type_index type) {
-    auto layer = Engine::MakePooled<InputLayer>();
-    auto [it, added] = m_inputLayers.emplace(type, layer);
-    if (!added) throw Engine::DuplicateKeyError(std::string("An input layer is already registered for ") + type.name());
-    if (m_executeType == type) m_executeLayer = it->second.get();
-    return *it->second;
+    if (FindLayer(type))
+        throw Engine::DuplicateKeyError(std::string("An input layer is already registered for ") + type.name());
+    auto& entry = m_inputLayers.emplace_back(LayerEntry{type, Engine::MakePooled<InputLayer>()});
+    if (m_executeType == type) m_executeLayer = entry.layer.get();
+    return *entry.layer;
 }
 
 BattleInputData::InputLayer* BattleInputData::GetLayer(const LayerHandler& handler) const {
-    // Polled readiness asks for the same layer frame after frame: the last one found answers without
-    // hashing the type's name. Layers are only ever added, so a found layer stays valid.
+    // Polled readiness asks for the same layer frame after frame: the last one found answers at
+    // once. Layers are only ever added, so a found layer stays valid.
     const std::type_index type = handler.LayerType();
-    if (m_lastLayer && m_lastLayerType == type) return m_lastLayer;
-    auto found = m_inputLayers.find(type);
-    if (found == m_inputLayers.end()) return nullptr;
+    if (m_lastLayer && m_lastLayerType.name() == type.name()) return m_lastLayer;
+    const LayerEntry* found = FindLayer(type);
+    if (!found) return nullptr;
     m_lastLayerType = type;
-    m_lastLayer = found->second.get();
+    m_lastLayer = found->layer.get();
     return m_lastLayer;
 }
 
 BattleInputData::InputLayer* BattleInputData::LayerOf(std::type_index type) const {
-    auto found = m_inputLayers.find(type);
-    return found == m_inputLayers.end() ? nullptr : found->second.get();
+    const LayerEntry* found = FindLayer(type);
+    return found ? found->layer.get() : nullptr;
 }
 
 void BattleInputData::PushInputLayer(std::type_index type, LayerScope& layerScope) {
@@ -147,9 +156,9 @@ void BattleInputData::PopInputLayer() {
 }
 
 std::weak_ptr<BattleInputData::InputLayer> BattleInputData::GetLayerHandle(const LayerHandler& handler) const {
-    auto found = m_inputLayers.find(handler.LayerType());
-    if (found == m_inputLayers.end()) return {};
-    return found->second;
+    const LayerEntry* found = FindLayer(handler.LayerType());
+    if (!found) return {};
+    return found->layer;
 }
 
 bool BattleInputData::ContainsCurrentExecuteLayer(const LayerHandler& layerHandler) const {

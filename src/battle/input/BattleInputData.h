@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 #include <typeindex>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -275,13 +274,12 @@ private:
         // that subscribes before its layer exists is gated by its type.
         InputLayer* known = GetLayer(layerHandler);
         auto subscription =
-            known ? m_broker->Receive<T>().Subscribe([this, known, onMessage = std::move(onMessage)](const T& message) {
+            known ? m_broker->Subscribe<T>([this, known, onMessage = std::move(onMessage)](const T& message) {
                 if (m_executeLayer == known) onMessage(message);
             })
-                  : m_broker->Receive<T>().Subscribe(
-                        [this, &layerHandler, onMessage = std::move(onMessage)](const T& message) {
-                            if (ContainsCurrentExecuteLayer(layerHandler)) onMessage(message);
-                        });
+                  : m_broker->Subscribe<T>([this, &layerHandler, onMessage = std::move(onMessage)](const T& message) {
+                        if (ContainsCurrentExecuteLayer(layerHandler)) onMessage(message);
+                    });
         std::move(subscription).AddTo(ct);
     }
 
@@ -319,7 +317,14 @@ private:
     Engine::InputAction* m_leftTrigger = nullptr;
     Engine::InputAction* m_rightTrigger = nullptr;
     Engine::InputAction* m_scroll = nullptr;
-    std::unordered_map<std::type_index, std::shared_ptr<InputLayer>> m_inputLayers;
+    // A battle registers about ten layers: a scan comparing the types' name pointers finds one
+    // without hashing its name (equal types compared in full only when the pointers differ).
+    struct LayerEntry {
+        std::type_index type;
+        std::shared_ptr<InputLayer> layer;
+    };
+    const LayerEntry* FindLayer(std::type_index type) const;
+    std::vector<LayerEntry> m_inputLayers;
     mutable std::type_index m_lastLayerType{typeid(void)};
     mutable InputLayer* m_lastLayer = nullptr;
     std::vector<std::pair<std::type_index, LayerScope>> m_layerStack;

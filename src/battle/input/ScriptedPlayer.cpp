@@ -102,18 +102,18 @@ void ScriptedPlayer::Fail(std::size_t index, std::string reason) {
     Engine::Log::Error("move " + std::to_string(index) + ": " + m_failureReason);
 }
 
-bool ScriptedPlayer::SubmitNow(BattleMove::Kind kind) {
+bool ScriptedPlayer::SubmitNow(BattleMove::Kind kind, DecisionKind pending) {
     BattleMove move;
     move.kind = kind;
-    return m_battle->Submit(move);
+    return m_battle->Submit(move, pending);
 }
 
 void ScriptedPlayer::AnswerSideDecision(DecisionKind kind) {
     switch (kind) {
         case DecisionKind::HandChoice: AnswerHandChoice(); return;
-        case DecisionKind::DeckTopView: SubmitNow(BattleMove::Kind::Close); return;
+        case DecisionKind::DeckTopView: SubmitNow(BattleMove::Kind::Close, kind); return;
         case DecisionKind::Target:
-        case DecisionKind::SpecialRow: SubmitNow(BattleMove::Kind::Cancel); return;
+        case DecisionKind::SpecialRow: SubmitNow(BattleMove::Kind::Cancel, kind); return;
         default: return;
     }
 }
@@ -138,7 +138,7 @@ Engine::Task<> ScriptedPlayer::PlayTurnAsync() {
         }
         // After a failed move the player only ends turns; the caller stops the battle.
         if (Failed()) {
-            SubmitNow(BattleMove::Kind::EndTurn);
+            SubmitNow(BattleMove::Kind::EndTurn, DecisionKind::Turn);
             co_return;
         }
         Play play;
@@ -146,7 +146,7 @@ Engine::Task<> ScriptedPlayer::PlayTurnAsync() {
         if (m_policy) {
             if (plays++ >= k_maxPlaysPerTurn || !NextPolicyPlay(play)) {
                 ++m_decisions;
-                SubmitNow(BattleMove::Kind::EndTurn);
+                SubmitNow(BattleMove::Kind::EndTurn, DecisionKind::Turn);
                 co_return;
             }
         } else {
@@ -159,7 +159,7 @@ Engine::Task<> ScriptedPlayer::PlayTurnAsync() {
             const ScriptedMove& move = m_moves[index];
             if (move.kind == ScriptedMove::Kind::EndTurn) {
                 ++m_decisions;
-                SubmitNow(BattleMove::Kind::EndTurn);
+                SubmitNow(BattleMove::Kind::EndTurn, DecisionKind::Turn);
                 co_return;
             }
             if (move.kind == ScriptedMove::Kind::Choose) {
@@ -281,7 +281,7 @@ void ScriptedPlayer::AnswerHandChoice() {
     BattleMove choose;
     choose.kind = BattleMove::Kind::Choose;
     choose.card = std::move(card);
-    m_battle->Submit(choose);
+    m_battle->Submit(choose, DecisionKind::HandChoice);
 }
 
 void ScriptedPlayer::AnswerSearch() {
@@ -343,7 +343,8 @@ Engine::Task<std::string> ScriptedPlayer::PlayCardAsync(Play play) {
     BattleMove move;
     move.kind = BattleMove::Kind::Play;
     move.card = play.card;
-    if (!m_battle->Submit(move)) co_return "card \"" + CardID(play.card) + "\" is not in the hand";
+    // Started at the turn's decision.
+    if (!m_battle->Submit(move, DecisionKind::Turn)) co_return "card \"" + CardID(play.card) + "\" is not in the hand";
     bool targeted = false;
     while (true) {
         auto next = m_battle->WaitDecisionAsync(m_context->DestroyCancelToken, true);
@@ -358,8 +359,8 @@ Engine::Task<std::string> ScriptedPlayer::PlayCardAsync(Play play) {
             aim.kind = BattleMove::Kind::Target;
             aim.target = play.target;
             std::string why;
-            if (!m_battle->Submit(aim, &why)) {
-                SubmitNow(BattleMove::Kind::Cancel);
+            if (!m_battle->Submit(aim, pending, &why)) {
+                SubmitNow(BattleMove::Kind::Cancel, pending);  // a refused move changes nothing
                 co_return why;
             }
             continue;
@@ -404,7 +405,7 @@ Engine::Task<std::string> ScriptedPlayer::UseSpecialAsync(std::string id) {
         m_context->DestroyCancelToken);
     co_await done;
     // The row still waits: the submit was refused. Backed out, so the turn can go on.
-    if (m_battle->Pending() == DecisionKind::SpecialRow) SubmitNow(BattleMove::Kind::Cancel);
+    if (m_battle->Pending() == DecisionKind::SpecialRow) SubmitNow(BattleMove::Kind::Cancel, DecisionKind::SpecialRow);
     if (!m_battle->IsBattleEnd() && !card->IsActive()) co_return "special card \"" + id + "\" was not used";
     co_return std::string();
 }

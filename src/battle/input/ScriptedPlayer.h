@@ -84,7 +84,8 @@ private:
     // The pick of an open deck search: the script's pick move, or the policy's (at random, or the
     // cards with the most damage); a script without a pick here takes nothing.
     void AnswerSearch();
-    bool SubmitNow(BattleMove::Kind kind);
+    // At the decision Pending() has just answered.
+    bool SubmitNow(BattleMove::Kind kind, DecisionKind pending);
     void Fail(std::size_t index, std::string reason);
 
     BattleActionContext* m_context;

@@ -36,9 +36,8 @@ public:
     void Publish(const T& message) {
         const std::size_t id = detail::MessageTypeId<T>();
         if (id >= m_channels->size() || !(*m_channels)[id]) return;
-        // Kept alive here in case a receiver resets the broker.
-        std::shared_ptr<void> subject = (*m_channels)[id];
-        static_cast<Subject<T>*>(subject.get())->OnNext(message);
+        // The list keeps itself alive while it emits, in case a receiver resets the broker.
+        static_cast<RxDetail::SubjectCore<T>*>((*m_channels)[id].get())->OnNext(message);
     }
 
     // The messages of type T published after subscribing. A broker that is gone sends nothing.
@@ -49,8 +48,19 @@ public:
         return Observable<T>([weak](const ObserverPtr<T>& observer) -> DisposablePtr {
             auto channels = weak.lock();
             if (!channels) return nullptr;
-            return Channel<T>(*channels).AsObservable().SubscribeObserver(observer);
+            return Channel<T>(*channels).Add(observer);
         });
+    }
+
+    // Receive<T>().Subscribe(onNext) in one block: the receiver joins T's channel directly, with
+    // onNext kept in place. A receiver that throws passes the error to the publisher.
+    template <class T, class F>
+        requires std::is_invocable_v<std::decay_t<F>&, const T&>
+    [[nodiscard]] Subscription Subscribe(F&& onNext) {
+        static_assert(std::is_same_v<T, std::remove_cvref_t<T>>, "Subscribe<T>: T must be a plain type");
+        auto sink = RxDetail::MakeShared<RxDetail::CallbackSink<T, std::decay_t<F>>>(std::forward<F>(onNext));
+        sink->SetUpstream(Channel<T>(*m_channels).Add(sink));
+        return Subscription(std::move(sink));
     }
 
     // Drops every receiver.
@@ -60,13 +70,14 @@ private:
     // Indexed by detail::MessageTypeId.
     using Channels = std::vector<std::shared_ptr<void>>;
 
+    // A channel is the bare observer list of a subject; nothing ever ends it.
     template <class T>
-    static Subject<T>& Channel(Channels& channels) {
+    static RxDetail::SubjectCore<T>& Channel(Channels& channels) {
         const std::size_t id = detail::MessageTypeId<T>();
         if (id >= channels.size()) channels.resize(id + 1);
         auto& slot = channels[id];
-        if (!slot) slot = RxDetail::MakeShared<Subject<T>>();
-        return *std::static_pointer_cast<Subject<T>>(slot);
+        if (!slot) slot = RxDetail::MakeShared<RxDetail::SubjectCore<T>>();
+        return *static_cast<RxDetail::SubjectCore<T>*>(slot.get());
     }
 
     std::shared_ptr<Channels> m_channels = RxDetail::MakeShared<Channels>();

@@ -99,6 +99,37 @@ private:
     InlineFunction<void()> m_onCompleted;
 };
 
+// A TerminalSink for onNext alone, holding the callable itself: one block per subscription. An
+// error is rethrown to the emitter (after disposing), as Subscribe's default does.
+template <class T, class F>
+class CallbackSink final : public SubscriptionCore, public IObserver<T> {
+public:
+    template <class G>
+    explicit CallbackSink(G&& onNext) : m_onNext(std::in_place, std::forward<G>(onNext)) {}
+
+    void OnNext(const T& value) override {
+        if (IsDisposed()) return;
+        CallScope scope(*this);
+        (*m_onNext)(value);
+    }
+    void OnError(std::exception_ptr error) override {
+        if (IsDisposed()) return;
+        CallScope scope(*this);
+        Dispose();
+        std::rethrow_exception(error);
+    }
+    void OnCompleted() override {
+        if (IsDisposed()) return;
+        CallScope scope(*this);
+        Dispose();
+    }
+
+private:
+    void ReleaseCallbacks() override { m_onNext.reset(); }
+
+    std::optional<F> m_onNext;
+};
+
 // An operator stage between a source and its downstream observer; ignores everything after the end.
 template <class TIn, class TOut = TIn>
 class Stage : public IObserver<TIn> {
@@ -176,6 +207,9 @@ public:
                  std::is_invocable_r_v<DisposablePtr, std::decay_t<F>&, const ObserverPtr<T>&>)
     explicit Observable(F subscribe)
         : m_subscribe(RxDetail::MakeShared<RxDetail::Source<T, std::decay_t<F>>>(std::move(subscribe))) {}
+
+    // A source that is a block of its own (a subject's state): the handle shares it, allocating nothing.
+    explicit Observable(std::shared_ptr<const RxDetail::SourceBase<T>> source) : m_subscribe(std::move(source)) {}
 
     // subscribe runs once per subscription and returns what disposing it must undo (null: nothing).
     static Observable Create(std::function<DisposablePtr(Observer<T>)> subscribe);

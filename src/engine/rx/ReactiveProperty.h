@@ -14,24 +14,27 @@ class ReadOnlyReactiveProperty;
 
 namespace RxDetail {
 
-// The value and its observers in one block.
+// The value and its observers in one block, which is also the property's stream source.
 template <class T>
-struct PropertyState : ObserverList<T> {
+struct PropertyState : ObserverList<T>, SourceBase<T> {
     explicit PropertyState(T initial) : value(std::move(initial)) {}
     T value;
 
+    DisposablePtr Subscribe(const ObserverPtr<T>& observer) const override {
+        auto& self = const_cast<PropertyState&>(*this);
+        auto remover = self.Add(observer);
+        try {
+            T current = self.value;
+            observer->OnNext(current);
+        } catch (...) {
+            remover->Dispose();
+            throw;
+        }
+        return remover;
+    }
+
     Observable<T> AsObservable(const std::shared_ptr<PropertyState>& self) const {
-        return Observable<T>([self](const ObserverPtr<T>& observer) -> DisposablePtr {
-            auto remover = self->Add(observer);
-            try {
-                T current = self->value;
-                observer->OnNext(current);
-            } catch (...) {
-                remover->Dispose();
-                throw;
-            }
-            return remover;
-        });
+        return Observable<T>(std::shared_ptr<const SourceBase<T>>(self));
     }
 };
 

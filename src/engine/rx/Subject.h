@@ -13,8 +13,13 @@ namespace Zelt::Engine {
 namespace RxDetail {
 
 // Observers plus the end a subject has reached, in one block; a late subscriber learns the end at once.
+// The block is also the subject's stream source, so AsObservable() allocates nothing.
 template <class T>
-struct SubjectCore : ObserverList<T> {
+struct SubjectCore : ObserverList<T>, SourceBase<T> {
+    DisposablePtr Subscribe(const ObserverPtr<T>& observer) const override {
+        return const_cast<SubjectCore*>(this)->Add(observer);
+    }
+
     bool completed = false;
     std::exception_ptr error;
 
@@ -87,7 +92,7 @@ public:
     bool HasObservers() const { return m_core && !m_core->Empty(); }
 
     Observable<T> AsObservable() const {
-        return Observable<T>([core = State()](const ObserverPtr<T>& observer) { return core->Add(observer); });
+        return Observable<T>(std::shared_ptr<const RxDetail::SourceBase<T>>(State()));
     }
     operator Observable<T>() const { return AsObservable(); }
 
@@ -111,6 +116,11 @@ template <class T>
 class BehaviorSubject {
     struct State : RxDetail::SubjectCore<T> {
         explicit State(T initial) : value(std::move(initial)) {}
+        DisposablePtr Subscribe(const ObserverPtr<T>& observer) const override {
+            auto& self = const_cast<State&>(*this);
+            T current = self.value;
+            return RxDetail::AddWithReplay<T>(self, observer, current);
+        }
         T value;
     };
 
@@ -134,10 +144,7 @@ public:
     bool HasObservers() const { return !m_state->Empty(); }
 
     Observable<T> AsObservable() const {
-        return Observable<T>([state = m_state](const ObserverPtr<T>& observer) {
-            T current = state->value;
-            return RxDetail::AddWithReplay<T>(*state, observer, current);
-        });
+        return Observable<T>(std::shared_ptr<const RxDetail::SourceBase<T>>(m_state));
     }
     operator Observable<T>() const { return AsObservable(); }
 

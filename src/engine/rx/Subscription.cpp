@@ -34,16 +34,6 @@ void SubscriptionCore::Dispose() {
     m_binding.Unbind();
 }
 
-SubscriptionCore::CallScope::CallScope(SubscriptionCore& core) : m_core(core) {
-    ++m_core.m_calls;
-    if (m_core.m_owner) m_ambient.emplace(*m_core.m_owner);
-}
-
-SubscriptionCore::CallScope::~CallScope() {
-    m_ambient.reset();
-    if (--m_core.m_calls == 0 && m_core.m_disposed) m_core.ReleaseCallbacks();
-}
-
 void SubscriptionCore::SetUpstream(DisposablePtr upstream) {
     if (!upstream) return;
     if (m_disposed) {

@@ -7,6 +7,7 @@
 #include "engine/rx/Disposables.h"
 #include "engine/task/CancellationToken.h"
 #include "engine/task/Lifetime.h"
+#include "engine/task/TaskFrame.h"
 
 namespace Zelt::Engine {
 
@@ -35,14 +36,27 @@ protected:
     // none of them runs.
     class CallScope {
     public:
-        explicit CallScope(SubscriptionCore& core);
-        ~CallScope();
+        // Inline: every value a subscriber receives passes here.
+        explicit CallScope(SubscriptionCore& core) : m_core(core) {
+            ++m_core.m_calls;
+            if (m_core.m_owner) {
+                m_previous = detail::AmbientAccess::Exchange(m_core.m_owner);
+                m_swapped = true;
+            }
+        }
+        ~CallScope() {
+            if (m_swapped) detail::AmbientAccess::Exchange(m_previous);
+            if (--m_core.m_calls == 0 && m_core.m_disposed) [[unlikely]]
+                m_core.ReleaseCallbacks();
+        }
         CallScope(const CallScope&) = delete;
         CallScope& operator=(const CallScope&) = delete;
 
     private:
         SubscriptionCore& m_core;
-        std::optional<Lifetime::AmbientScope> m_ambient;
+        // The ambient owner outside the callback, put back after it (as Lifetime::AmbientScope does).
+        Lifetime* m_previous = nullptr;
+        bool m_swapped = false;
     };
 
     Lifetime* Owner() const { return m_owner; }

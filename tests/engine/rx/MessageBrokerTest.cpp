@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,57 @@ TEST_F(MessageBrokerTest, AStreamOfABrokerThatIsGoneSendsNothing) {
     Recorder<HudShown> recorder(stream);
     EXPECT_TRUE(recorder.values.empty());
     EXPECT_FALSE(recorder.Completed());
+}
+
+// Subscribe<T> joins the channel itself: it must keep the channel's rules exactly, alongside the
+// receivers made through Receive<T>.
+TEST_F(MessageBrokerTest, DirectReceiversShareTheChannelOrderAndItsRulesDuringDelivery) {
+    std::vector<std::string> log;
+    Subscription late;
+    Subscription second;
+    auto first = Broker().Subscribe<HudShown>([&](const HudShown& m) {
+        log.push_back(m.shown ? "first on" : "first off");
+        if (m.shown) {
+            // Added meanwhile: waits for the next message. Disposed before it is reached: skipped.
+            late = Broker().Subscribe<HudShown>([&](const HudShown&) { log.push_back("late"); });
+            second.Dispose();
+        }
+    });
+    second = Broker().Subscribe<HudShown>([&](const HudShown&) { log.push_back("second"); });
+    auto streamed = Broker().Receive<HudShown>().Subscribe([&](const HudShown&) { log.push_back("streamed"); });
+    Broker().Publish(HudShown{true});
+    Broker().Publish(HudShown{false});
+    EXPECT_EQ(log, (std::vector<std::string>{"first on", "streamed", "first off", "streamed", "late"}));
+
+    log.clear();
+    first.Dispose();
+    Broker().Publish(HudShown{false});
+    EXPECT_EQ(log, (std::vector<std::string>{"streamed", "late"}));
+}
+
+TEST_F(MessageBrokerTest, ADirectReceiverSurvivesAResetDuringDeliveryAndItsBrokerGoingAway) {
+    int after = 0;
+    auto resetter = Broker().Subscribe<HudShown>([&](const HudShown&) { Broker().Reset(); });
+    auto next = Broker().Subscribe<HudShown>([&](const HudShown&) { ++after; });
+    Broker().Publish(HudShown{true});
+    EXPECT_EQ(after, 1) << "a reset during delivery ends the receivers only for later messages";
+    Broker().Publish(HudShown{true});
+    EXPECT_EQ(after, 1);
+
+    Subscription orphan;
+    {
+        MessageBroker local;
+        orphan = local.Subscribe<HudShown>([&](const HudShown&) { ++after; });
+        local.Publish(HudShown{true});
+    }
+    EXPECT_EQ(after, 2);
+    orphan.Dispose();  // its broker is gone: nothing left to leave
+    EXPECT_TRUE(orphan.IsDisposed());
+}
+
+TEST_F(MessageBrokerTest, ADirectReceiverThatThrowsFailsThePublisher) {
+    auto failing = Broker().Subscribe<SceneChanged>([](const SceneChanged&) { throw std::runtime_error("bad scene"); });
+    EXPECT_THROW(Broker().Publish(SceneChanged{"Home"}), std::runtime_error);
 }
 
 }  // namespace
