@@ -26,14 +26,16 @@ CharmAbilityPairs CharmAbilityProcessData::Find(bool main, bool sub, Run given) 
         run = stored.get();
     }
     if (!run || !MstMemoryManager::Instance().IsDatabaseAvailable()) return pairs;
-    auto abilities = MstMemoryManager::CharmAbility();
-    auto charms = MstMemoryManager::Charm();
+    // Asked by every charm ability at every trigger: the tables are read without taking a
+    // reference, the run's charm list in place.
+    const auto* abilities = MstMemoryManager::Peek<Mst::Tables::CharmAbilityTable>();
+    const auto* charms = MstMemoryManager::Peek<Mst::Tables::CharmTable>();
     auto keep = [&](const CharmPtr& charm, const std::string& id) {
-        auto ability = FindAbility(abilities.get(), id);
+        auto ability = FindAbility(abilities, id);
         if (ability && ability->Type() == m_type && ability->Timing() == m_timing) pairs.push_back({charm, ability});
     };
-    for (const auto& charm : run->EquippedCharms()) {
-        if (!charm) continue;
+    for (const auto& charm : run->CharmList()) {
+        if (!charm || !charm->Equipped()) continue;
         if (main) {
             auto mstCharm = charms ? charms->FindByID(MstString::Borrow(charm->CharmID())) : nullptr;
             if (!mstCharm) {

@@ -81,10 +81,18 @@ std::vector<std::string> Ids(const App::Battle::BattleCardList& list) {
 }
 
 
-void RememberSlots(App::Battle::BattleActionContext& context, SlotMemory& slots) {
+void RememberSlots(App::Battle::BattleActionContext& context, SlotMemory& memory) {
     auto& enemies = context.FieldEnemies();
-    for (int slot = 0; slot < enemies.Count(); ++slot) {
+    const int count = enemies.Count();
+    if (static_cast<int>(memory.field.size()) == count &&
+        std::equal(enemies.begin(), enemies.end(), memory.field.begin(),
+                   [](const auto& enemy, const auto* seen) { return enemy.get() == seen; }))
+        return;
+    memory.field.resize(static_cast<std::size_t>(count));
+    auto& slots = memory.lastSlot;
+    for (int slot = 0; slot < count; ++slot) {
         const auto* enemy = enemies[slot].get();
+        memory.field[slot] = enemy;
         if (!enemy) continue;
         auto it = std::find_if(slots.begin(), slots.end(), [&](const auto& seen) { return seen.first == enemy; });
         if (it == slots.end())
@@ -125,8 +133,9 @@ BattleReport Snapshot(App::Battle::BattleActionContext& context, const char* res
         bool onField = false;
         for (int slot = 0; slot < enemies.Count(); ++slot) onField = onField || enemies[slot] == killed;
         if (onField) continue;
-        auto it = std::find_if(slots.begin(), slots.end(), [&](const auto& seen) { return seen.first == killed.get(); });
-        report.enemies.push_back(EnemyRow(*killed, it != slots.end() ? it->second : killed->SpawnIndex()));
+        const auto& seen = slots.lastSlot;
+        auto it = std::find_if(seen.begin(), seen.end(), [&](const auto& last) { return last.first == killed.get(); });
+        report.enemies.push_back(EnemyRow(*killed, it != seen.end() ? it->second : killed->SpawnIndex()));
     }
     std::stable_sort(report.enemies.begin(), report.enemies.end(),
                      [](const EnemyReport& a, const EnemyReport& b) { return a.slot < b.slot; });

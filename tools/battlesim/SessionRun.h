@@ -91,7 +91,11 @@ RunResult RunSession(Engine::HeadlessFrames& frames, const Scenario& scenario, c
 // The end-state helpers both runners share.
 namespace Detail {
 // Where each enemy stood: a killed enemy leaves its slot before the result.
-using SlotMemory = std::vector<std::pair<const App::Battle::TokenOperator::Enemy*, int>>;
+struct SlotMemory {
+    std::vector<std::pair<const App::Battle::TokenOperator::Enemy*, int>> lastSlot;
+    // The field as last remembered: a frame that leaves it as it was has nothing to add.
+    std::vector<const App::Battle::TokenOperator::Enemy*> field;
+};
 void RememberSlots(App::Battle::BattleActionContext& context, SlotMemory& slots);
 BattleReport Snapshot(App::Battle::BattleActionContext& context, const char* result, SlotMemory& slots);
 std::vector<App::Battle::ScriptedMove> Moves(const Scenario& scenario);

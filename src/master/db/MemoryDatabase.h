@@ -40,6 +40,13 @@ public:
         static_assert(slot.has_value(), "not a master table");
         return std::static_pointer_cast<const TTable>(m_tables[*slot]);
     }
+    // The same without taking a reference: valid for as long as this database is held.
+    template <class TTable>
+    const TTable* Peek() const {
+        constexpr auto slot = TableSlot(TTable::Record::kTableName);
+        static_assert(slot.has_value(), "not a master table");
+        return static_cast<const TTable*>(m_tables[*slot].get());
+    }
 
     ValidationReport Validate() const;
     // Every present table, in table order, as stored.

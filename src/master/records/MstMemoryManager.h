@@ -36,6 +36,13 @@ public:
 #define ZELT_MST_DETAIL_ACCESSOR(name) static std::shared_ptr<const Tables::name##Table> name();
     ZELT_MST_DECLARED_TABLES(ZELT_MST_DETAIL_ACCESSOR)
 #undef ZELT_MST_DETAIL_ACCESSOR
+    // The current database's table without taking a reference, null before the first load: valid
+    // until the next load, for a caller that holds the table (or compares it with one it holds).
+    template <class TTable>
+    static const TTable* Peek() {
+        const auto& db = Instance().m_db;
+        return db ? db->Peek<TTable>() : nullptr;
+    }
 
 private:
     static const MemoryDatabase& Loaded();

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/text/EnumNames.h"
@@ -48,11 +49,29 @@ public:
         }
         return m_value;
     }
+    // The same for a table seen through MstMemoryManager::Peek: accessor() is asked for the reference only when
+    // the table is not the one held.
+    template <class Accessor>
+    Value& For(const void* table, Accessor accessor) {
+        if (table != m_table.get()) {
+            m_value = Value();
+            m_table = TableOf(accessor);
+        }
+        return m_value;
+    }
 
 private:
     std::shared_ptr<const void> m_table;
     Value m_value;
 };
+
+// Hashed lookups by a string_view into string keys (rows are asked for by ID many times a battle).
+struct SaveMasterKeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+template <class Value>
+using ByKey = std::unordered_map<std::string, Value, SaveMasterKeyHash, std::equal_to<>>;
 
 template <class Table>
 std::vector<std::string> LockableIDs(const Table& table) {
@@ -63,19 +82,19 @@ std::vector<std::string> LockableIDs(const Table& table) {
 }
 
 class MstSaveMaster final : public ISaveMaster {
-    mutable PerTable<std::map<std::string, std::vector<MstCardLevelRow>, std::less<>>> m_levelsByCard;
-    mutable PerTable<std::map<std::string, MstCardRow, std::less<>>> m_cardsByID;
+    mutable PerTable<ByKey<std::vector<MstCardLevelRow>>> m_levelsByCard;
+    mutable PerTable<ByKey<MstCardRow>> m_cardsByID;
     mutable PerTable<std::optional<std::vector<std::string>>> m_lockableCards;
     mutable PerTable<std::optional<std::vector<std::string>>> m_lockableCharms;
     // Every card built asks for its abilities and its texts; a miss is kept as well.
-    mutable PerTable<std::map<std::string, std::optional<MstCardAbilityRow>, std::less<>>> m_abilitiesByID;
-    using GlossaryRows = std::map<std::string, Mst::Tables::GlossaryTable::Ptr, std::less<>>;
+    mutable PerTable<ByKey<std::optional<MstCardAbilityRow>>> m_abilitiesByID;
+    using GlossaryRows = ByKey<Mst::Tables::GlossaryTable::Ptr>;
     mutable PerTable<std::map<std::string, GlossaryRows, std::less<>>> m_glossaryByLanguage;
 
     // The card's level rows in table order, read once per loaded table; null without a table.
     const std::vector<MstCardLevelRow>* LevelsOf(std::string_view cardID) const {
-        auto table = TableOf(&MstMemoryManager::CardLevel);
-        auto& levels = m_levelsByCard.For(table);
+        const auto* table = MstMemoryManager::Peek<Mst::Tables::CardLevelTable>();
+        auto& levels = m_levelsByCard.For(table, &MstMemoryManager::CardLevel);
         if (!table) return nullptr;
         auto it = levels.find(cardID);
         if (it == levels.end()) {
@@ -168,8 +187,8 @@ public:
     }
     // The kept row itself (cards read theirs each time a battle builds them).
     const MstCardAbilityRow* FindCardAbilityRow(std::string_view id) const override {
-        auto table = TableOf(&MstMemoryManager::CardAbility);
-        auto& rows = m_abilitiesByID.For(table);
+        const auto* table = MstMemoryManager::Peek<Mst::Tables::CardAbilityTable>();
+        auto& rows = m_abilitiesByID.For(table, &MstMemoryManager::CardAbility);
         if (!table) return nullptr;
         auto it = rows.find(id);
         if (it == rows.end()) {
@@ -298,8 +317,8 @@ public:
     }
     // Rows are kept once read: cards are asked for their category and rarity many times a battle.
     const MstCardRow* FindCard(std::string_view id) const override {
-        auto table = TableOf(&MstMemoryManager::Card);
-        auto& rows = m_cardsByID.For(table);
+        const auto* table = MstMemoryManager::Peek<Mst::Tables::CardTable>();
+        auto& rows = m_cardsByID.For(table, &MstMemoryManager::Card);
         if (!table) return nullptr;
         auto it = rows.find(id);
         if (it == rows.end()) {
@@ -338,8 +357,8 @@ private:
     }
     // The row in the language selected now; kept per language, a miss as well.
     Mst::Tables::GlossaryTable::Ptr FindGlossary(std::string_view masterID) const {
-        auto table = TableOf(&MstMemoryManager::Glossary);
-        auto& languages = m_glossaryByLanguage.For(table);
+        const auto* table = MstMemoryManager::Peek<Mst::Tables::GlossaryTable>();
+        auto& languages = m_glossaryByLanguage.For(table, &MstMemoryManager::Glossary);
         if (!table) return nullptr;
         const std::string language = Mst::MasterLanguage::CurrentKey();
         auto lang = languages.find(language);
