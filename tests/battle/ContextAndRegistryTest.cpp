@@ -36,6 +36,16 @@ public:
     void OnSetup(BattleActionContext&) override { g_setupOrder->push_back("other"); }
 };
 class OtherWalkerAction final : public IAction<BattleActionContext>, public Walker {};
+// Writes its number into the log at each turn reset.
+template <int N>
+class ResettingAction final : public IAction<BattleActionContext> {
+public:
+    explicit ResettingAction(std::vector<std::string>& log) : m_log(&log) {}
+    void ResetTurnData() override { m_log->push_back("r" + std::to_string(N)); }
+
+private:
+    std::vector<std::string>* m_log;
+};
 
 class ContextTest : public BattleTest {
 protected:
@@ -104,6 +114,24 @@ TEST_F(ContextTest, AnInterfaceLookUpIgnoresWhatAnotherBattleFound) {
     EXPECT_EQ(later.GetActionAs<Walker>(), static_cast<Walker*>(otherWalker.get()));
 }
 
+// A class's number does not depend on where a battle registers it.
+TEST_F(ContextTest, ClassesRegisteredInAnotherPlaceThanLastBattleAreStillFoundByClass) {
+    for (const bool swapped : {false, true, false}) {
+        auto& c = MakeContext();
+        auto base = std::make_shared<BaseAction>();
+        auto other = std::make_shared<OtherAction>();
+        if (swapped) {
+            c.RegisterRange({other, base});
+        } else {
+            c.RegisterRange({base, other});
+        }
+        EXPECT_EQ(c.GetAction<BaseAction>(), base.get()) << swapped;
+        EXPECT_EQ(c.GetAction<OtherAction>(), other.get()) << swapped;
+        EXPECT_EQ(c.GetAction<DerivedAction>(), nullptr) << swapped;
+        EXPECT_THROW(c.Register(std::make_shared<OtherAction>()), Engine::DuplicateKeyError) << swapped;
+    }
+}
+
 TEST_F(ContextTest, SetupAndTurnResetsWalkTheRegistrationOrder) {
     auto& c = MakeContext();
     auto base = std::make_shared<BaseAction>();
@@ -113,6 +141,27 @@ TEST_F(ContextTest, SetupAndTurnResetsWalkTheRegistrationOrder) {
     c.ResetTurnDataAll();
     c.ResetTurnDataAll();
     EXPECT_EQ(base->resets, 2);
+}
+
+// Actions without turn data sit between those with it; an action registered after some resets is
+// reset from the next one on, in its place.
+TEST_F(ContextTest, TurnResetsReachEveryActionWithTurnDataInOrderAlsoAfterALateRegistration) {
+    auto& c = MakeContext();
+    std::vector<std::string> log;
+    auto derived = std::make_shared<DerivedAction>();
+    c.RegisterRange({std::make_shared<OtherAction>(), std::make_shared<ResettingAction<1>>(log), derived,
+                     std::make_shared<ResettingAction<2>>(log)});
+    c.ResetTurnDataAll();
+    c.ResetTurnDataAll();
+    EXPECT_EQ(log, (std::vector<std::string>{"r1", "r2", "r1", "r2"}));
+    EXPECT_EQ(derived->resets, 2) << "an override inherited from a base class counts";
+
+    log.clear();
+    c.RegisterRange({std::make_shared<OtherWalkerAction>(), std::make_shared<ResettingAction<3>>(log)});
+    c.ResetTurnDataAll();
+    c.ResetTurnDataAll();
+    EXPECT_EQ(log, (std::vector<std::string>{"r1", "r2", "r3", "r1", "r2", "r3"}));
+    EXPECT_EQ(derived->resets, 4);
 }
 
 TEST_F(ContextTest, ASecondActionOfOneClassIsRefusedAndTheFirstStays) {

@@ -401,6 +401,23 @@ TEST_F(PlayerTurnTest, FocusModelsMoveOverTheirRanges) {
     subscriptions.Add(handFocus->OnFocusAsObservable().Subscribe([&](const auto&) { ++events; }));
     handFocus->Focus(4, true);
     EXPECT_EQ(events, 0) << "the index already focused";
+
+    // The special entries follow the cards' state at each query, in list order, however the list
+    // shrinks and grows between queries.
+    specials.Add(std::make_shared<Save::Parameter::SpecialCardData>("sp3"));
+    specials[0]->TurnsLeft().SetValue(2);
+    handFocus->SetSpecialCards();
+    EXPECT_EQ(handFocus->SpecialIDs(), (std::vector<std::string>{"sp2", "sp3"}));
+    EXPECT_EQ(handFocus->PrimaryIndex, 2);
+    specials[1]->TurnsLeft().SetValue(1);
+    specials[2]->TurnsLeft().SetValue(1);
+    handFocus->SetSpecialCards();
+    EXPECT_TRUE(handFocus->SpecialIDs().empty());
+    EXPECT_EQ(handFocus->PrimaryIndex, 0);
+    for (int i = 0; i < 3; ++i) specials[i]->TurnsLeft().SetValue(0);
+    handFocus->SetSpecialCards();
+    EXPECT_EQ(handFocus->SpecialIDs(), (std::vector<std::string>{"sp1", "sp2", "sp3"}));
+    EXPECT_EQ(handFocus->PrimaryIndex, 3);
 }
 
 TEST_F(PlayerTurnTest, ChoicesForAbilitiesCannotBeCancelledButTheTargetChoiceCan) {

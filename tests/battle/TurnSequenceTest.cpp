@@ -138,6 +138,37 @@ TEST_F(TurnSequenceTest, EachOrderFollowsItsSlotAndRunsWhenItReachesTheFront) {
                                              "partner", "check:yes"}));
 }
 
+// The slots turn once per pass, over more passes than there are slots: an order added at index i
+// runs i passes later, one the finishing order adds to slot 0 goes round the whole timeline.
+TEST_F(TurnSequenceTest, OrdersRunWhenTheirSlotReachesTheFrontOverMorePassesThanThereAreSlots) {
+    constexpr int kSlots = BattleParameter::k_maxTimelineLength;
+    constexpr int kAdding = 80;
+    std::vector<std::string> wrong;
+    int ran = 0;
+    Finish([&](int run) {
+        if (run <= kAdding) {
+            const int index = (run * 7) % kSlots;
+            const int due = run + (index == 0 ? kSlots : index);
+            const std::string name = "o" + std::to_string(run);
+            sequence->RegisterActionOrder(Order(run % 2 ? enemy : other, index, name, [&, due, name] {
+                ++ran;
+                if (partnerRuns + 1 != due)
+                    wrong.push_back(name + " ran before partner run " + std::to_string(partnerRuns + 1) +
+                                    ", due " + std::to_string(due));
+                return Engine::Task<>::Completed();
+            }));
+            const auto names = Names(sequence->Slot(index));
+            if (names.empty() || names.back() != name)
+                wrong.push_back(name + " not at the end of slot " + std::to_string(index));
+        }
+        win->holds = run == kAdding + kSlots + 5;
+    });
+    auto loop = sequence->ExecuteAsync();
+    ASSERT_TRUE(loop.IsDone());
+    EXPECT_TRUE(wrong.empty()) << wrong.front();
+    EXPECT_EQ(ran, kAdding);
+}
+
 TEST_F(TurnSequenceTest, TheLoopEndsWithoutAFinishingOrderAndLogsEveryOrderItRuns) {
     sequence->RegisterActionOrder(Order(enemy, 0, "only"));
     auto loop = sequence->ExecuteAsync();

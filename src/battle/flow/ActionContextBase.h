@@ -36,6 +36,20 @@ inline std::size_t ActionTypeIdOf(std::type_index type) {
     return id;
 }
 inline std::size_t ActionTypeIdOf(const std::type_info& type) { return ActionTypeIdOf(std::type_index(type)); }
+// The number of the class registered at a position of a battle's registration: battles register the
+// same classes in the same order, so the class seen there last time answers without a look-up.
+inline std::size_t ActionTypeIdAt(std::size_t position, const std::type_info& type) {
+    struct Seen {
+        const std::type_info* type = nullptr;
+        std::size_t id = 0;
+    };
+    static std::vector<Seen> byPosition;
+    if (position < byPosition.size() && byPosition[position].type == &type) return byPosition[position].id;
+    const std::size_t id = ActionTypeIdOf(type);
+    if (position >= byPosition.size()) byPosition.resize(position + 1);
+    byPosition[position] = Seen{&type, id};
+    return id;
+}
 template <class T>
 std::size_t ActionTypeId() {
     static const std::size_t id = ActionTypeIdOf(typeid(T));
@@ -69,7 +83,7 @@ public:
     void Register(ActionPtr actionInstance) {
         if (!actionInstance) throw Engine::ArgumentError("actionInstance");
         const std::type_info& type = typeid(*actionInstance);
-        const std::size_t id = ActionTypeIdOf(type);
+        const std::size_t id = ActionTypeIdAt(m_executeActions.size(), type);
         if (id < m_slots.size() && m_slots[id] != kNoSlot) {
             throw Engine::DuplicateKeyError("An item with the same key has already been added. Key: " +
                                             ZeltKit::Detail::DemangledDottedName(type));
@@ -134,8 +148,20 @@ public:
     void AfterSetupActions() {
         for (auto& action : m_executeActions) action->OnSetup(ContextInstance());
     }
+    // In registration order. Most actions keep nothing per turn: the first walk after a registration
+    // asks every action, and later walks ask only those whose ResetTurnData is their own.
     void ResetTurnDataAll() {
-        for (auto& action : m_executeActions) action->ResetTurnData();
+        if (m_turnDataWalked == m_executeActions.size()) {
+            for (auto* action : m_turnDataActions) action->ResetTurnData();
+            return;
+        }
+        m_turnDataActions.clear();
+        for (std::size_t i = 0; i < m_executeActions.size(); ++i) {
+            IAction<TContext>* action = m_executeActions[i].get();
+            action->ResetTurnData();
+            if (action->ResetsTurnData()) m_turnDataActions.push_back(action);
+        }
+        m_turnDataWalked = m_executeActions.size();
     }
     std::size_t ActionCount() const { return m_executeActions.size(); }
 
@@ -170,6 +196,9 @@ private:
         std::size_t registered = SIZE_MAX;
     };
     mutable std::array<FoundAs, 8> m_foundAs{};
+    // The actions ResetTurnDataAll calls, found when m_executeActions had m_turnDataWalked entries.
+    std::vector<IAction<TContext>*> m_turnDataActions;
+    std::size_t m_turnDataWalked = SIZE_MAX;
 };
 
 }  // namespace Zelt::App::Battle

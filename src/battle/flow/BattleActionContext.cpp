@@ -60,6 +60,9 @@ std::shared_ptr<Save::Parameter::MapParameter> BattleActionContext::RunMap() con
 std::shared_ptr<Save::Parameter::DeckParameter> BattleActionContext::RunDeck() const {
     return m_run ? m_run->deck : Save::UserData::Instance().Deck().Data();
 }
+bool BattleActionContext::HasRunDeck() const {
+    return m_run ? m_run->deck != nullptr : Save::UserData::Instance().Deck().Data() != nullptr;
+}
 std::shared_ptr<Save::Parameter::BattleParameter> BattleActionContext::RunBattle() const {
     return m_run ? m_run->battle : Save::UserData::Instance().Battle().Data();
 }

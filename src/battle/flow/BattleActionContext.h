@@ -119,6 +119,8 @@ public:
     // The run state: the one given, else the save store's slots as they are when asked.
     std::shared_ptr<Save::Parameter::MapParameter> RunMap() const;
     std::shared_ptr<Save::Parameter::DeckParameter> RunDeck() const;
+    // Whether RunDeck() would give a deck, without taking a reference to it.
+    bool HasRunDeck() const;
     std::shared_ptr<Save::Parameter::BattleParameter> RunBattle() const;
     std::shared_ptr<Save::Parameter::PlayerParameter> RunPlayer() const;
     std::shared_ptr<const Save::Parameter::SettingParameter> RunSetting() const;

@@ -17,7 +17,11 @@ EnemyGroupDestroyConditionData::EnemyGroupDestroyConditionData(BattleActionConte
 bool EnemyGroupDestroyConditionData::IsValid() const {
     const TokenOperator::EnemyGroup& group = m_context->FieldEnemies();
     // Asked at every poll of the battle's end: the first living enemy answers, no count is needed.
-    if (m_targetGuids.empty()) return group.AliveEnemies().begin() == group.AliveEnemies().end();
+    if (m_targetGuids.empty()) {
+        for (int i = 0; i < group.Count(); ++i)
+            if (TokenOperator::EnemyGroup::IsAlive(group[i])) return false;
+        return true;
+    }
     for (const auto& guid : m_targetGuids) {
         int index = -1;
         if (!group.FindIndex(guid, index)) continue;
@@ -44,32 +48,34 @@ bool CardGroupZeroDefeatConditionData::IsValid() const {
 bool TokenDeathConditionData::IsValid() const { return m_token->IsDead(); }
 
 void BattleConditionAction::SetGameClearCondition(std::vector<ConditionPtr> conditions) {
-    m_gameClearConditions = std::make_unique<std::vector<ConditionPtr>>(std::move(conditions));
+    m_gameClearConditions = std::move(conditions);
+    m_hasClear = true;
 }
 
 void BattleConditionAction::SetGameOverCondition(std::vector<ConditionPtr> conditions) {
-    m_gameOverConditions = std::make_unique<std::vector<ConditionPtr>>(std::move(conditions));
+    m_gameOverConditions = std::move(conditions);
+    m_hasOver = true;
 }
 
 bool BattleConditionAction::AnyHolds(const std::vector<ConditionPtr>& conditions) {
     // Every condition is read, in order, even after one has held.
     bool holds = false;
-    for (const auto& condition : conditions) {
-        if (condition && condition->IsValid()) holds = true;
+    for (const ConditionPtr& condition : conditions) {
+        const IConditionData* c = condition.get();
+        if (c && c->IsValid()) holds = true;
     }
     return holds;
 }
 
 BattleResultStatus BattleConditionAction::CurrentBattleResultStatus() const {
-    if (!m_gameClearConditions || !m_gameOverConditions) {
-        ZELT_LOG_INFO(!m_gameClearConditions ? "ゲームクリア条件が未登録です"
-                                                 : "ゲームオーバー条件が未登録です");
+    if (!m_hasClear || !m_hasOver) {
+        ZELT_LOG_INFO(!m_hasClear ? "ゲームクリア条件が未登録です" : "ゲームオーバー条件が未登録です");
         return BattleResultStatus::GameLooped;
     }
-    if (AnyHolds(*m_gameClearConditions) || m_resultStatus == BattleResultStatus::GameClear) {
+    if (AnyHolds(m_gameClearConditions) || m_resultStatus == BattleResultStatus::GameClear) {
         return BattleResultStatus::GameClear;
     }
-    if (AnyHolds(*m_gameOverConditions)) return BattleResultStatus::GameOver;
+    if (AnyHolds(m_gameOverConditions)) return BattleResultStatus::GameOver;
     if (m_resultStatus == BattleResultStatus::GameOver) return BattleResultStatus::GameOver;
     return BattleResultStatus::GameLooped;
 }

@@ -75,8 +75,11 @@ public:
 private:
     static bool AnyHolds(const std::vector<ConditionPtr>& conditions);
 
-    std::unique_ptr<std::vector<ConditionPtr>> m_gameClearConditions;
-    std::unique_ptr<std::vector<ConditionPtr>> m_gameOverConditions;
+    std::vector<ConditionPtr> m_gameClearConditions;
+    std::vector<ConditionPtr> m_gameOverConditions;
+    // Both lists set: until then the battle counts as running.
+    bool m_hasClear = false;
+    bool m_hasOver = false;
     BattleResultStatus m_resultStatus = BattleResultStatus::Invalid;
 };
 

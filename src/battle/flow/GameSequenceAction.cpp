@@ -42,7 +42,7 @@ void GameSequenceAction::RegisterOrder(OrderPtr actionOrder) {
             "Index was out of range. Must be non-negative and less than the size "
             "of the collection. (Parameter 'index')");
     }
-    m_actionOrders[static_cast<std::size_t>(index)].push_back(std::move(actionOrder));
+    At(index).push_back(std::move(actionOrder));
     m_occupied |= std::uint64_t{1} << index;
 }
 
@@ -64,7 +64,7 @@ int GameSequenceAction::FirstSlotOf(const IManageable& token, int from, int to, 
 }
 
 const GameSequenceAction::OrderPtr* GameSequenceAction::FirstOrderOf(const std::string& guid, int slot) const {
-    for (const auto& order : m_actionOrders[static_cast<std::size_t>(slot)]) {
+    for (const auto& order : At(slot)) {
         if (!order) continue;
         const std::string& orderGuid = order->Token().Guid();
         if (&orderGuid == &guid || orderGuid == guid) return &order;
@@ -74,7 +74,7 @@ const GameSequenceAction::OrderPtr* GameSequenceAction::FirstOrderOf(const std::
 
 void GameSequenceAction::RemoveActionOrders(const IToken& target) {
     for (int slot = 1; slot <= k_lastSlot; ++slot) {
-        auto& list = m_actionOrders[static_cast<std::size_t>(slot)];
+        auto& list = At(slot);
         for (auto it = list.begin(); it != list.end(); ++it) {
             if (*it && (*it)->Token().Guid() == target.Guid()) {
                 list.erase(it);
@@ -140,7 +140,7 @@ Engine::Task<> GameSequenceAction::ExecuteAsync() {
 }
 
 Engine::Task<> GameSequenceAction::RunSlotZero() {
-    OrderList& list = m_actionOrders[0];
+    OrderList& list = At(0);
     if (list.empty()) co_return;
     // The length is read again before every step: orders added to slot 0 meanwhile run in this pass.
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -198,14 +198,15 @@ bool GameSequenceAction::BattleResultCheck() {
 }
 
 void GameSequenceAction::OnShiftOrderActions() {
-    OrderList kept = std::move(m_actionOrders[0]);
-    for (int i = 0; i < k_lastSlot; ++i) {
-        m_actionOrders[static_cast<std::size_t>(i)] =
-            std::move(m_actionOrders[static_cast<std::size_t>(i) + 1]);
-    }
-    m_actionOrders[static_cast<std::size_t>(k_lastSlot)] = std::move(kept);
+    // Slot 0's list (emptied by its run, unless it was stopped) becomes slot 60: the ring turns by one.
+    m_head = RingIndex(1);
     m_occupied = (m_occupied >> 1) | ((m_occupied & 1) << k_lastSlot);
-    for (auto& list : m_actionOrders) {
+    // Only slots that may hold an order are visited, in slot order; the bits are read as the walk goes.
+    for (int slot = 0; slot <= k_lastSlot; ++slot) {
+        const std::uint64_t rest = m_occupied >> slot;
+        if (rest == 0) break;
+        slot += std::countr_zero(rest);
+        OrderList& list = At(slot);
         for (std::size_t i = 0; i < list.size(); ++i) list[i]->OnUpdateTimeline();
     }
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "battle/tokens/BattleEnums.h"
@@ -65,7 +66,10 @@ public:
 
     static Engine::Task<> ExecuteActionAsync(IActionOrder& order);
 
-    const OrderList& Slot(int index) const { return m_actionOrders.at(static_cast<std::size_t>(index)); }
+    const OrderList& Slot(int index) const {
+        if (index < 0 || index > k_lastSlot) throw std::out_of_range("GameSequenceAction::Slot");
+        return At(index);
+    }
     const OrderPtr& UpdateFinishActionOrder() const { return m_updateFinishActionOrder; }
 
 private:
@@ -98,9 +102,18 @@ private:
     // True when a result was found; the result action is then started without waiting.
     bool BattleResultCheck();
     void OnShiftOrderActions();
+    // The list of timeline slot index (0..60); the lists form a ring whose slot 0 moves on each shift.
+    OrderList& At(int index) { return m_actionOrders[RingIndex(index)]; }
+    const OrderList& At(int index) const { return m_actionOrders[RingIndex(index)]; }
+    std::size_t RingIndex(int index) const {
+        const std::size_t ring = m_head + static_cast<std::size_t>(index);
+        return ring >= m_actionOrders.size() ? ring - m_actionOrders.size() : ring;
+    }
 
     BattleActionContext* m_context;
     std::array<OrderList, BattleParameter::k_maxTimelineLength> m_actionOrders;
+    // Where slot 0 lies in m_actionOrders.
+    std::size_t m_head = 0;
     // Bit i is set when slot i may hold an order (it is never clear for a slot that holds one), so a
     // search visits only those slots.
     std::uint64_t m_occupied = 0;

@@ -13,8 +13,14 @@ public:
     virtual void OnExit() {}
     virtual void OnOverlapEnter() {}
     virtual void OnOverlapExit() {}
-    // At every player turn start.
-    virtual void ResetTurnData() {}
+    // At every player turn start. This default, having nothing to reset, says so: the registry then
+    // stops calling it.
+    virtual void ResetTurnData() { m_resetsTurnData = false; }
+    // False once the default ResetTurnData has run.
+    bool ResetsTurnData() const { return m_resetsTurnData; }
+
+private:
+    bool m_resetsTurnData = true;
 };
 
 }  // namespace Zelt::App::Battle

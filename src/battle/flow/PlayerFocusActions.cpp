@@ -1,6 +1,7 @@
 #include "battle/flow/PlayerFocusActions.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/tokens/Enemy.h"
@@ -13,7 +14,7 @@ namespace Zelt::App::Battle {
 
 const Engine::ReactiveCollection<Save::Parameter::DeckParameter::SpecialCardPtr>* BattleSpecialCards(
     BattleActionContext& context) {
-    if (!context.RunDeck()) return nullptr;
+    if (!context.HasRunDeck()) return nullptr;
     return &context.SpecialCardList();
 }
 
@@ -70,7 +71,7 @@ void PlayerFocusActionBase<TData>::ExecuteFocusAction(FocusType focusType, int f
     TData item = OnFocusItem(FocusIndex);
     TokenOperator::Partner* partner = BattlePartner();
     m_onReadyFocus.OnNext(ReadyFocusEvent(partner, FocusIndex, item));
-    m_onFocus.OnNext(FocusEvent(partner, FocusIndex, item, fromPointer));
+    m_onFocus.OnNext(FocusEvent(partner, FocusIndex, std::move(item), fromPointer));
 }
 
 template class PlayerFocusActionBase<EnemyFocusItem>;
@@ -125,14 +126,22 @@ bool PlayerFocusFieldEnemyAction::TryGetDeadOrAliveFocusData(EnemyFocusItem& dat
 int PlayerFocusHandCardAction::HandCount() const { return m_context->Hand().Count(); }
 
 void PlayerFocusHandCardAction::SetSpecialCards() {
-    m_specialIDs.clear();
+    // Rebuilt in place: asked at every focus move, the list rarely changes, so its strings are kept.
+    std::size_t count = 0;
     if (const auto* cards = BattleSpecialCards(*m_context)) {
         for (int i = 0; i < cards->Count(); ++i) {
             const auto& card = (*cards)[i];
-            if (card && !card->IsActive()) m_specialIDs.push_back(card->SpecialCardID());
+            if (!card || card->IsActive()) continue;
+            if (count < m_specialIDs.size()) {
+                m_specialIDs[count] = card->SpecialCardID();
+            } else {
+                m_specialIDs.push_back(card->SpecialCardID());
+            }
+            ++count;
         }
     }
-    PrimaryIndex = static_cast<int>(m_specialIDs.size());
+    m_specialIDs.resize(count);
+    PrimaryIndex = static_cast<int>(count);
 }
 
 void PlayerFocusHandCardAction::Focus(FocusType focusType, bool fromPointer) {
