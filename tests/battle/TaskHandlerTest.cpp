@@ -17,6 +17,12 @@ Engine::Task<> WaitAndMark(TaskHandler& handler, Engine::CancellationToken ct, b
     resumed = true;
 }
 
+// A step that skips the wait when it would end at once.
+Engine::Task<> FinishOrWaitAndMark(TaskHandler& handler, Engine::CancellationToken ct, bool& resumed) {
+    if (!handler.TryFinish(ct)) co_await handler.Wait(ct);
+    resumed = true;
+}
+
 class TaskHandlerTest : public ::testing::Test {
 protected:
     TaskHandler& Rent() { return TaskHandlerPool::Rent(); }
@@ -132,6 +138,107 @@ TEST_F(TaskHandlerTest, AnOwnHandlerIsResetForItsNextEntry) {
     EXPECT_TRUE(resumed);
     own.ResetTaskCondtition();
     EXPECT_FALSE(own.IsCompleted());
+}
+
+// Skipping the wait must be invisible: the step ends (or fails) when and how the wait would have, and
+// the handler comes back exactly as it would.
+TEST_F(TaskHandlerTest, TryFinishEndsAStepExactlyAsTheWaitWould) {
+    struct Case {
+        const char* name;
+        bool completed;
+        bool tokenCanceled;
+        bool ownerEnded;
+    };
+    const Case cases[] = {
+        {"completed", true, false, false},
+        {"pending", false, false, false},
+        {"completed, token cancelled", true, true, false},
+        {"completed, owner ended", true, false, true},
+        {"pending, owner ended", false, false, true},
+    };
+    struct Outcome {
+        bool resumedAtOnce = false;
+        Engine::TaskStatus status = Engine::TaskStatus::Pending;
+        bool busy = false;
+        bool resumedAfterFrame = false;
+    };
+    auto run = [&](const Case& c, bool skipping) {
+        TaskHandler& handler = Rent();
+        if (c.completed) handler.DoComplete();
+        Engine::CancellationTokenSource step;
+        if (c.tokenCanceled) step.Cancel();
+        Engine::TaskScope owner;
+        if (c.ownerEnded) owner.End();
+        Outcome outcome;
+        bool resumed = false;
+        Engine::Task<> task;
+        {
+            Engine::Lifetime::AmbientScope ambient(owner);
+            task = skipping ? FinishOrWaitAndMark(handler, step.Token(), resumed)
+                            : WaitAndMark(handler, step.Token(), resumed);
+        }
+        outcome.resumedAtOnce = resumed;
+        outcome.status = task.Status();
+        outcome.busy = handler.IsBusy();
+        if (!c.completed) handler.DoComplete();
+        app.StepFrames(1);
+        outcome.resumedAfterFrame = resumed;
+        // A waiter its owner's end cut off is still listening to its token; ending that frees the handler.
+        step.Cancel();
+        owner.End();
+        return outcome;
+    };
+    for (const Case& c : cases) {
+        const Outcome waited = run(c, false);
+        const Outcome skipped = run(c, true);
+        EXPECT_EQ(skipped.resumedAtOnce, waited.resumedAtOnce) << c.name;
+        EXPECT_EQ(skipped.status, waited.status) << c.name;
+        EXPECT_EQ(skipped.busy, waited.busy) << c.name;
+        EXPECT_EQ(skipped.resumedAfterFrame, waited.resumedAfterFrame) << c.name;
+        EXPECT_EQ(TaskHandlerPool::Instance().BusyCount(), 0u) << c.name;
+    }
+    // The table reaches both ends: a step that goes on at once and one that really waits.
+    EXPECT_TRUE(run(cases[0], true).resumedAtOnce);
+    EXPECT_FALSE(run(cases[1], true).resumedAtOnce);
+}
+
+TEST_F(TaskHandlerTest, TryFinishOnAPendingHandlerLeavesItToTheWait) {
+    TaskHandler& handler = Rent();
+    EXPECT_FALSE(handler.TryFinish(scene.Token()));
+    EXPECT_TRUE(handler.IsBusy());
+    bool resumed = false;
+    WaitAndMark(handler, scene.Token(), resumed).Forget();
+    handler.DoComplete();
+    app.StepFrames(1);
+    EXPECT_TRUE(resumed);
+    Finish({});
+}
+
+TEST_F(TaskHandlerTest, AnOwnHandlerFinishedAtOnceCanBeResetAndWaitedOnAgain) {
+    TaskHandler own;
+    own.DoComplete();
+    EXPECT_TRUE(own.TryFinish(scene.Token()));
+    own.ResetTaskCondtition();
+    bool resumed = false;
+    WaitAndMark(own, scene.Token(), resumed).Forget();
+    EXPECT_FALSE(resumed);
+    own.DoComplete();
+    app.StepFrames(1);
+    EXPECT_TRUE(resumed);
+}
+
+TEST_F(TaskHandlerTest, TheCompletedTaskHasSucceededAndEveryCopyCanBeAwaited) {
+    Engine::Task<> first = CompletedTask();
+    Engine::Task<> second = CompletedTask();
+    EXPECT_EQ(first.Status(), Engine::TaskStatus::Succeeded);
+    second.Forget();
+    EXPECT_EQ(second.Status(), Engine::TaskStatus::Succeeded);
+    bool resumed = false;
+    [](Engine::Task<> done, bool& flag) -> Engine::Task<> {
+        co_await done;
+        flag = true;
+    }(first, resumed).Forget();
+    EXPECT_TRUE(resumed);
 }
 
 }  // namespace

@@ -276,6 +276,26 @@ TEST_F(TokenReactionTest, ASequencePlaysItsMarkersOnceThenPlaysWithNoReactions) 
     EXPECT_EQ(views.PendingCount(), 0);
 }
 
+// A view that ends the shot inside the publish: the play is over before the call returns, with its
+// scope closed and its pooled objects back.
+TEST_F(TokenReactionTest, ATokenTimelineAViewEndsAtOnceIsOverWhenTheCallReturns) {
+    View::HeadlessViewSet views;
+    views.Setup(*context);
+    const int requests = IdleRequests();
+    const int events = IdleReactionEvents();
+    auto shot = partner().PlayTokenTimelineTask("rg_x", "pc01", scene.Token());
+    EXPECT_TRUE(shot.IsDone());
+    EXPECT_EQ(shot.Status(), Engine::TaskStatus::Succeeded);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(reacted, std::vector<std::string>{"attack1"});
+    EXPECT_EQ(partner().StackExecuteReactionCount(), 0);
+    EXPECT_EQ(Token::TotalStackExecuteReactionCount(), 0);
+    EXPECT_EQ(IdleRequests(), requests);
+    EXPECT_EQ(IdleReactionEvents(), events);
+    EXPECT_EQ(views.PendingCount(), 0);
+    EXPECT_EQ(Helper::TaskHandlerPool::Instance().BusyCount(), 0u);
+}
+
 TEST_F(TokenReactionTest, AHeadlessShotPlaysADelayedMarkerReactionLater) {
     View::HeadlessViewSet views;
     views.Setup(*context);

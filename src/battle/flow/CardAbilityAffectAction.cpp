@@ -3,6 +3,7 @@
 #include "battle/flow/CharmAbilityActionBase.h"
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleConditionAction.h"
+#include "battle/flow/helper/TaskHandler.h"
 #include <typeinfo>
 
 #include "engine/runtime/Errors.h"
@@ -17,15 +18,30 @@ CardAbilityActionBase* CardAbilityAffectAction::Registered(std::type_index type)
 Engine::Task<> CardAbilityAffectAction::RunTask(CardAbilityActionBase& found, CardAbilityRecordPtr mstCardAbility,
                                                 BattleCardPtr battleCardData, int executeCount,
                                                 std::shared_ptr<CardAbilityReactionData> reactionData) {
-    ZELT_LOG_INFO("<color=yellow>カードアビリティ実行[単体]:" + found.ActionTypeName() + "</color>");
-    m_onAffectCardAbility.OnNext(mstCardAbility);
-    // The registry holds the same object; an unregistered one still runs.
-    CardAbilityActionBase* action = Registered(found.CardAbilityActionType());
-    if (!action) action = &found;
-    const int n = executeCount >= 2 ? executeCount : 1;
-    for (int i = 0; i < n; ++i) {
-        auto run = action->ExecuteAbilityActionTask(m_context, m_context.DestroyCancelToken, battleCardData,
-                                                    mstCardAbility, n, reactionData);
+    // One run is the ability's own task; only repeats need a frame here.
+    try {
+        ZELT_LOG_INFO("<color=yellow>カードアビリティ実行[単体]:" + found.ActionTypeName() + "</color>");
+        m_onAffectCardAbility.OnNext(mstCardAbility);
+        // The registry holds the same object; an unregistered one still runs.
+        CardAbilityActionBase* action = Registered(found.CardAbilityActionType());
+        if (!action) action = &found;
+        if (executeCount < 2) {
+            return action->ExecuteAbilityActionTask(m_context, m_context.DestroyCancelToken, std::move(battleCardData),
+                                                    std::move(mstCardAbility), 1, std::move(reactionData));
+        }
+        return RepeatTask(*action, std::move(mstCardAbility), std::move(battleCardData), executeCount,
+                          std::move(reactionData));
+    } catch (...) {
+        return Engine::Task<>::FromException(std::current_exception());
+    }
+}
+
+Engine::Task<> CardAbilityAffectAction::RepeatTask(CardAbilityActionBase& action, CardAbilityRecordPtr mstCardAbility,
+                                                   BattleCardPtr battleCardData, int executeCount,
+                                                   std::shared_ptr<CardAbilityReactionData> reactionData) {
+    for (int i = 0; i < executeCount; ++i) {
+        auto run = action.ExecuteAbilityActionTask(m_context, m_context.DestroyCancelToken, battleCardData,
+                                                   mstCardAbility, executeCount, reactionData);
         co_await run;
     }
 }
@@ -34,12 +50,17 @@ Engine::Task<> CardAbilityAffectAction::ExecuteCardAbilityTask(Condition conditi
                                                                CardAbilityRecordPtr mstCardAbility,
                                                                BattleCardPtr battleCardData, int executeCount,
                                                                std::shared_ptr<CardAbilityReactionData> reactionData) {
-    if (!mstCardAbility || mstCardAbility->Condition() != condition) co_return;
-    CardAbilityActionBase* found = nullptr;
-    if (!m_cardAbilityContainer.TryFindCardAbility(condition, mstCardAbility->AbilityType(), found)) co_return;
-    auto run = RunTask(*found, std::move(mstCardAbility), std::move(battleCardData), executeCount,
+    if (!mstCardAbility || mstCardAbility->Condition() != condition) return Helper::CompletedTask();
+    try {
+        CardAbilityActionBase* found = nullptr;
+        if (!m_cardAbilityContainer.TryFindCardAbility(condition, mstCardAbility->AbilityType(), found)) {
+            return Helper::CompletedTask();
+        }
+        return RunTask(*found, std::move(mstCardAbility), std::move(battleCardData), executeCount,
                        std::move(reactionData));
-    co_await run;
+    } catch (...) {
+        return Engine::Task<>::FromException(std::current_exception());
+    }
 }
 
 Engine::Task<> CardAbilityAffectAction::ExecuteCardAbilityTask(Condition condition, Engine::CancellationToken ct) {
@@ -88,11 +109,16 @@ Engine::Task<> CardAbilityAffectAction::ExecuteEnemyDamageSelfCardAbilityTask(
 Engine::Task<> CardAbilityAffectAction::ExecuteTypedTask(std::type_index type, CardAbilityRecordPtr mstCardAbility,
                                                          BattleCardPtr battleCardData, int executeCount,
                                                          std::shared_ptr<CardAbilityReactionData> reactionData) {
-    CardAbilityActionBase* action = Registered(type);
-    if (!action || !mstCardAbility || action->AbilityType() != mstCardAbility->AbilityType()) co_return;
-    auto run = RunTask(*action, std::move(mstCardAbility), std::move(battleCardData), executeCount,
+    try {
+        CardAbilityActionBase* action = Registered(type);
+        if (!action || !mstCardAbility || action->AbilityType() != mstCardAbility->AbilityType()) {
+            return Helper::CompletedTask();
+        }
+        return RunTask(*action, std::move(mstCardAbility), std::move(battleCardData), executeCount,
                        std::move(reactionData));
-    co_await run;
+    } catch (...) {
+        return Engine::Task<>::FromException(std::current_exception());
+    }
 }
 
 void CharmAbilityAffectAction::Setup() {

@@ -67,6 +67,9 @@ private:
     Engine::Task<> RunTask(CardAbilityActionBase& found, CardAbilityRecordPtr mstCardAbility,
                            BattleCardPtr battleCardData, int executeCount,
                            std::shared_ptr<CardAbilityReactionData> reactionData);
+    Engine::Task<> RepeatTask(CardAbilityActionBase& action, CardAbilityRecordPtr mstCardAbility,
+                              BattleCardPtr battleCardData, int executeCount,
+                              std::shared_ptr<CardAbilityReactionData> reactionData);
     CardAbilityActionBase* Registered(std::type_index type) const;
 
     BattleActionContext& m_context;

@@ -15,8 +15,7 @@ namespace Zelt::App::Battle {
 using Condition = Mst::Class::CardAbility::CardAbilityCondition;
 
 Engine::Task<> CardDrawAction::DrawTask(DrawType drawType, Engine::CancellationToken ct) {
-    Engine::Task<> draw = DrawTask(std::string(), drawType, std::move(ct));
-    co_await std::move(draw);
+    return DrawTask(std::string(), drawType, std::move(ct));
 }
 
 Engine::Task<> CardDrawAction::DrawTask(std::string guid, DrawType drawType, Engine::CancellationToken ct) {
@@ -44,6 +43,7 @@ Engine::Task<> CardDrawAction::DrawTask(std::string guid, DrawType drawType, Eng
     // The card is in neither pile while its draw abilities run.
     if (auto* affect = context.GetAction<CardAbilityAffectAction>()) {
         for (const auto& ability : card->MstCardAbilities()) {
+            if (!ability || ability->Condition() != Condition::DrawSelf) continue;
             Engine::Task<> run = affect->ExecuteCardAbilityTask(Condition::DrawSelf, ability, card, 1, nullptr);
             co_await std::move(run);
         }
@@ -62,7 +62,7 @@ Engine::Task<> CardDrawAction::DrawTask(std::string guid, DrawType drawType, Eng
 
     Helper::TaskHandler& handler = Helper::TaskHandlerPool::Rent();
     m_onCardDraw.OnNext(DrawEvent(card, &handler, drawType));
-    co_await handler.Wait(ct);
+    if (!handler.TryFinish(ct)) co_await handler.Wait(ct);
 
     if (!guid.empty()) m_turnGuidToLastDrawCard.insert_or_assign(std::move(guid), card);
 }
@@ -75,8 +75,7 @@ bool CardDrawAction::MatchDrawCardCategory(const std::string& guid, Mst::Class::
 
 Engine::Task<> CardDrawMultiAction::DrawTask(int drawCount, float delaySec, CardDrawAction::DrawType drawType,
                                              Engine::CancellationToken ct) {
-    Engine::Task<> draws = DrawTask(drawCount, delaySec, std::string(), drawType, std::move(ct));
-    co_await std::move(draws);
+    return DrawTask(drawCount, delaySec, std::string(), drawType, std::move(ct));
 }
 
 Engine::Task<> CardDrawMultiAction::DrawTask(int drawCount, float delaySec, std::string guid,
@@ -100,13 +99,13 @@ Engine::Task<> CardReplenishAction::ExecuteAsync() {
 
     Helper::TaskHandler& handler = Helper::TaskHandlerPool::Rent();
     m_onMoveCard.OnNext(MoveEvent(std::move(moved), &handler));
-    co_await handler.Wait(context.DestroyCancelToken);
+    if (!handler.TryFinish(context.DestroyCancelToken)) co_await handler.Wait(context.DestroyCancelToken);
 }
 
 Engine::Task<> DeckToHandAction::ExecuteAsync(BattleCardPtr battleCardData) {
     Helper::TaskHandler& handler = Helper::TaskHandlerPool::Rent();
     m_onDeckToHand.OnNext(DeckToHandEvent(battleCardData, &handler));
-    co_await handler.Wait(m_ct);
+    if (!handler.TryFinish(m_ct)) co_await handler.Wait(m_ct);
     m_context->Deck().Remove(battleCardData);
     m_context->Hand().Add(std::move(battleCardData));
 }

@@ -135,7 +135,7 @@ Engine::Task<BattleCardPtr> CardMakeAction::MakeAsync(std::string cardID, int le
     pile->Add(card);
     if (isShuffle) pile->Shuffle(BattleCardList::ShuffleTiming::CardMake, context.Random());
     RecordAcquired(cardID);
-    co_await handler.Wait(context.DestroyCancelToken);
+    if (!handler.TryFinish(context.DestroyCancelToken)) co_await handler.Wait(context.DestroyCancelToken);
     co_return card;
 }
 

@@ -108,8 +108,10 @@ Engine::Task<> CardUsingAction::ExecuteAbilityAsync(CardAbilityAffectAction* act
     if (isFirstExecute) {
         auto& handler = Helper::TaskHandlerPool::Rent();
         m_onStartCardUsing.OnNext(CardUsingStartEvent{card, &handler});
-        auto wait = handler.Wait(ct);
-        co_await wait;
+        if (!handler.TryFinish(ct)) {
+            auto wait = handler.Wait(ct);
+            co_await wait;
+        }
     }
 
     if (auto* partner = m_context.Partner()) partner->ClearLatestDamageResults();
@@ -177,10 +179,10 @@ Engine::Task<> CardUsingAction::ExecuteAbilityAsync(CardAbilityAffectAction* act
     // The partner's end reaction timeline plays here once token timelines exist.
 }
 
-Engine::Task<> CardUsingAction::PartnerReactionAsync(BattleCardPtr /*focusCard*/) {
+Engine::Task<> CardUsingAction::PartnerReactionAsync(const BattleCardPtr& /*focusCard*/) {
     // The partner's reaction timelines and the camera fade belong to the token timelines, which do
     // not exist yet; the use goes on without a presentation.
-    co_return;
+    return Helper::CompletedTask();
 }
 
 }  // namespace Zelt::App::Battle

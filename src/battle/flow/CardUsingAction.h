@@ -72,7 +72,7 @@ public:
 
 private:
     Engine::Task<> ExecuteAbilityAsync(CardAbilityAffectAction* action, BattleCardPtr focusCard, bool isFirstExecute);
-    Engine::Task<> PartnerReactionAsync(BattleCardPtr focusCard);
+    Engine::Task<> PartnerReactionAsync(const BattleCardPtr& focusCard);
     void ResetAdditionalExecuteCount(CardCategory cardCategory);
     static std::string ConvertToAdditionalExecuteCountKey(CardCategory cardCategory);
     static CardCategory CategoryOf(const BattleCardData& card);

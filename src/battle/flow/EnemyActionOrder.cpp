@@ -8,6 +8,7 @@
 #include "battle/flow/stubs/EffectFactory.h"
 #include "battle/flow/EnemySpawnAction.h"
 #include "battle/flow/TurnPhaseActions.h"
+#include "battle/flow/helper/TaskHandler.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/Token.h"
@@ -59,6 +60,16 @@ void StartForReceivers(BattleActionContext& context, TargetType target, const En
     }
 }
 
+Engine::Task<> HoldWhileAdding(Engine::Task<> add, [[maybe_unused]] TokenPtr from, [[maybe_unused]] TokenPtr to) {
+    co_await add;
+}
+
+// A status effect that still waits for its view keeps both combatants until it is in place.
+Engine::Task<> HoldUntilAdded(Engine::Task<> add, TokenPtr from, TokenPtr to) {
+    if (add.IsDone()) return add;
+    return HoldWhileAdding(std::move(add), std::move(from), std::move(to));
+}
+
 // A summon position as a field slot; -1 when it is no decimal number.
 int ParseSlot(std::string_view text) {
     std::int32_t value = 0;
@@ -80,6 +91,8 @@ EnemyActionOrder::EnemyActionOrder(Package package)
 EnemyActionOrder::~EnemyActionOrder() = default;
 
 IToken& EnemyActionOrder::Token() const { return *m_enemyActionPackage.Enemy; }
+
+Engine::Task<> EnemyActionOrder::OnExecuteOrderTask() { return Helper::CompletedTask(); }
 
 void EnemyActionOrder::SendRemove() { m_onRemove.OnNext(Engine::Unit{}); }
 
@@ -113,7 +126,7 @@ Engine::Task<> EnemyActionOrder::ExecuteAsync() {
         reactionGroupID = pattern->EnemyReactionGroupID().Str();
     }
     Engine::Task<> timeline =
-        enemy->PlayTokenTimelineTask(reactionGroupID, std::string(), Context().DestroyCancelToken);
+        enemy->PlayTokenTimelineTask(std::move(reactionGroupID), std::string(), Context().DestroyCancelToken);
     co_await std::move(timeline);
 
     Engine::Task<> action = OnExecuteOrderTask();
@@ -141,18 +154,22 @@ int EnemyAttackActionOrder::AttackCalc::Calculate(TokenOperator::Enemy& enemy, d
 }
 
 Engine::Task<> EnemyAttackActionOrder::AttackFunc::Execute(int previewValue) {
-    auto& order = *m_enemyActionOrder;
-    EnemyPtr enemy = order.EnemyPointer();
-    const auto& action = *order.EnemyAction();
-    auto result = Engine::MakePooled<DamageResultByAttackOption>(previewValue, enemy.get(), action.AttackOption());
-    // Every target but the enemy itself means the partner.
-    TokenOperator::Token* target = action.Target() == TargetType::Self
-                                       ? static_cast<TokenOperator::Token*>(enemy.get())
-                                       : static_cast<TokenOperator::Token*>(m_context->Partner());
-    if (!target) co_return;
-    Engine::Task<> damage =
-        target->TakeDamageTask(result, {}, action.TargetReactionGroupID().Str(), DamagedOption::ImmediateReaction);
-    co_await std::move(damage);
+    // The hit's own task: the order that runs this holds the enemy until it ends.
+    try {
+        auto& order = *m_enemyActionOrder;
+        TokenOperator::Enemy* enemy = order.EnemyPointer().get();
+        const auto& action = *order.EnemyAction();
+        auto result = Engine::MakePooled<DamageResultByAttackOption>(previewValue, enemy, action.AttackOption());
+        // Every target but the enemy itself means the partner.
+        TokenOperator::Token* target = action.Target() == TargetType::Self
+                                           ? static_cast<TokenOperator::Token*>(enemy)
+                                           : static_cast<TokenOperator::Token*>(m_context->Partner());
+        if (!target) return Helper::CompletedTask();
+        return target->TakeDamageTask(std::move(result), {}, action.TargetReactionGroupID().Str(),
+                                      DamagedOption::ImmediateReaction);
+    } catch (...) {
+        return Engine::Task<>::FromException(std::current_exception());
+    }
 }
 
 EnemyAttackActionOrder::EnemyAttackActionOrder(Package package)
@@ -229,7 +246,7 @@ Engine::Task<> EnemyHealActionOrder::OnExecuteOrderTask() {
     StartForReceivers(context, action->Target(), EnemyPointer(), [&context, action](TokenPtr to) {
         return HealSingleTask(std::move(to), context, action, action->Heal(), action->HealValue());
     });
-    return Engine::Task<>::Completed();
+    return Helper::CompletedTask();
 }
 
 // ---- Buff, steal, self-destruction ----------------------------------------------------------------
@@ -247,7 +264,7 @@ void EnemyBuffActionOrder::SetupBuff(const MstAction& enemyAction, Engine::React
 Engine::Task<> EnemyBuffActionOrder::BuffSingleTask(std::string buffID, TokenPtr from, TokenPtr to,
                                                     StatusAffectedOption option) {
     Engine::Task<> add = to->AddStatusAffectTask(std::move(buffID), from.get(), nullptr, option);
-    co_await std::move(add);
+    return HoldUntilAdded(std::move(add), std::move(from), std::move(to));
 }
 
 EnemyBuffActionOrder::EnemyBuffActionOrder(Package package) : EnemyActionOrder(std::move(package)) {
@@ -255,12 +272,24 @@ EnemyBuffActionOrder::EnemyBuffActionOrder(Package package) : EnemyActionOrder(s
 }
 
 Engine::Task<> EnemyBuffActionOrder::OnExecuteOrderTask() {
-    const std::string buffID = EnemyAction()->BuffID().Str();
-    TokenPtr self = EnemyPointer();
-    StartForReceivers(Context(), EnemyAction()->Target(), EnemyPointer(), [buffID, self](TokenPtr to) {
-        return BuffSingleTask(buffID, self, std::move(to), StatusAffectedOption::WaitEffect);
+    const EnemyPtr enemy = EnemyPointer();
+    if (!m_mstBuff) {
+        // Not found when the order was made: the look-up by ID runs (and reports) again.
+        const std::string buffID = EnemyAction()->BuffID().Str();
+        TokenPtr self = enemy;
+        StartForReceivers(Context(), EnemyAction()->Target(), enemy, [buffID, self](TokenPtr to) {
+            return BuffSingleTask(buffID, self, std::move(to), StatusAffectedOption::WaitEffect);
+        });
+        return Helper::CompletedTask();
+    }
+    // The record found when the order was made; an enemy's effect takes no partner bonus, so this is
+    // what the look-up by ID would apply. Each receiver starts while this call runs.
+    StartForReceivers(Context(), EnemyAction()->Target(), enemy, [this](TokenPtr to) {
+        Engine::Task<> add = to->AddStatusAffectTask(m_mstBuff, &Enemy(), nullptr, StatusAffectedOption::WaitEffect);
+        if (add.IsDone()) return add;
+        return HoldUntilAdded(std::move(add), EnemyPointer(), std::move(to));
     });
-    return Engine::Task<>::Completed();
+    return Helper::CompletedTask();
 }
 
 EnemyStealActionOrder::EnemyStealActionOrder(Package package) : EnemyActionOrder(std::move(package)) {
@@ -387,7 +416,7 @@ Engine::Task<> EnemyCureActionOrder::OnExecuteOrderTask() {
     const MstEnemyActionPtr action = EnemyAction();
     StartForReceivers(context, action->Target(), EnemyPointer(),
                       [this, &context, action](TokenPtr to) { return CureSingleTask(std::move(to), context, action); });
-    return Engine::Task<>::Completed();
+    return Helper::CompletedTask();
 }
 
 Engine::Task<> EnemyReleaseActionOrder::ReleaseSingleTask(TokenPtr to, BattleActionContext&, MstEnemyActionPtr) {
@@ -401,7 +430,7 @@ Engine::Task<> EnemyReleaseActionOrder::OnExecuteOrderTask() {
     StartForReceivers(context, action->Target(), EnemyPointer(), [this, &context, action](TokenPtr to) {
         return ReleaseSingleTask(std::move(to), context, action);
     });
-    return Engine::Task<>::Completed();
+    return Helper::CompletedTask();
 }
 
 // ---- Escape ---------------------------------------------------------------------------------------

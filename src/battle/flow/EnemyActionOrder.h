@@ -66,7 +66,7 @@ public:
 
 protected:
     BattleActionContext& Context() const { return *m_enemyActionPackage.Context; }
-    virtual Engine::Task<> OnExecuteOrderTask() { return Engine::Task<>::Completed(); }
+    virtual Engine::Task<> OnExecuteOrderTask();
     virtual void SendRemove();
     // Whether the acting enemy may still act: alive, with the partner alive, and still on the field.
     bool CanAct() const;

@@ -9,7 +9,7 @@ namespace Zelt::App::Battle {
 Engine::Task<> TimelineExecuteAction::PrepareCard(std::string cardID, Engine::CancellationToken ct) {
     auto& handler = Helper::TaskHandlerPool::Rent();
     m_onPrepareCard.OnNext(PrepareCardEvent{cardID, &handler});
-    co_await handler.Wait(ct);
+    if (!handler.TryFinish(ct)) co_await handler.Wait(ct);
 }
 
 Engine::Task<> TimelineExecuteAction::PrepareAsync(std::string timelineName, std::string characterID,
@@ -18,20 +18,41 @@ Engine::Task<> TimelineExecuteAction::PrepareAsync(std::string timelineName, std
         Direction::CameraTimelineSpawner::GetEffectiveTimelineName(timelineName, characterID), 1.0f));
     auto& handler = Helper::TaskHandlerPool::Rent();
     m_onLoad.OnNext(LoadTimelineEvent{&*request, &handler});
-    co_await handler.Wait(ct);
+    if (!handler.TryFinish(ct)) co_await handler.Wait(ct);
 }
 
 Engine::Task<> TimelineExecuteAction::ExecuteAsync(CameraTimelineInfo& request, Engine::CancellationToken ct,
                                                    bool isFirstReaction, PlayDirectorCallback onPlayDirector) {
+    // The view may call the callback until it completes the handle, so a shot with one keeps a frame.
+    if (onPlayDirector) return ExecuteWithCallbackAsync(request, std::move(ct), isFirstReaction, std::move(onPlayDirector));
+    try {
+        auto& handler = Helper::TaskHandlerPool::Rent();
+        Publish(ExecuteTimelineEvent{&request, &handler, nullptr, isFirstReaction});
+        if (handler.TryFinish(ct)) return Helper::CompletedTask();
+        return WaitForShotAsync(handler, std::move(ct));
+    } catch (...) {
+        return Engine::Task<>::FromException(std::current_exception());
+    }
+}
+
+Engine::Task<> TimelineExecuteAction::ExecuteWithCallbackAsync(CameraTimelineInfo& request,
+                                                               Engine::CancellationToken ct, bool isFirstReaction,
+                                                               PlayDirectorCallback onPlayDirector) {
     auto& handler = Helper::TaskHandlerPool::Rent();
-    const PlayDirectorCallback* callback = onPlayDirector ? &onPlayDirector : nullptr;
-    ExecuteTimelineEvent item{&request, &handler, callback, isFirstReaction};
+    Publish(ExecuteTimelineEvent{&request, &handler, &onPlayDirector, isFirstReaction});
+    if (!handler.TryFinish(ct)) co_await handler.Wait(ct);
+}
+
+Engine::Task<> TimelineExecuteAction::WaitForShotAsync(Helper::TaskHandler& handler, Engine::CancellationToken ct) {
+    co_await handler.Wait(ct);
+}
+
+void TimelineExecuteAction::Publish(const ExecuteTimelineEvent& item) {
     if (m_isTimelineExecuteSkip) {
         m_onForceReceiveEvent.OnNext(item);
     } else {
         m_onExecute.OnNext(item);
     }
-    co_await handler.Wait(ct);
 }
 
 Engine::Task<> TimelineExecuteAction::ExecuteAsync(std::string timelineName, std::string characterID,

@@ -20,6 +20,10 @@
 
 namespace Zelt::App::Battle {
 
+namespace Helper {
+class TaskHandler;
+}
+
 // Called by the view when the director starts the shot.
 using PlayDirectorCallback = std::function<void()>;
 
@@ -54,6 +58,11 @@ public:
     }
 
 private:
+    Engine::Task<> ExecuteWithCallbackAsync(CameraTimelineInfo& request, Engine::CancellationToken ct,
+                                            bool isFirstReaction, PlayDirectorCallback onPlayDirector);
+    static Engine::Task<> WaitForShotAsync(Helper::TaskHandler& handler, Engine::CancellationToken ct);
+    void Publish(const ExecuteTimelineEvent& item);
+
     bool m_isTimelineExecuteSkip = false;
     Engine::Subject<PrepareCardEvent> m_onPrepareCard;
     Engine::Subject<LoadTimelineEvent> m_onLoad;

@@ -56,6 +56,26 @@ const char* OptionName(DamagedOption option) {
     return nullptr;
 }
 
+// A token timeline's rented request: given back with its events when the lease ends, unless handed on.
+struct TokenTimelineLease {
+    explicit TokenTimelineLease(CameraTimelineInfo* rented) : info(rented) {}
+    TokenTimelineLease(const TokenTimelineLease&) = delete;
+    TokenTimelineLease& operator=(const TokenTimelineLease&) = delete;
+    ~TokenTimelineLease() {
+        if (!info) return;
+        info->DisposeReceiveEvents();
+        info->Dispose();
+    }
+    CameraTimelineInfo* info;
+};
+
+// The rest of a token timeline whose shot still plays: the reaction scope and the request stay until it ends.
+Engine::Task<> AwaitTokenTimeline(Token& token, CameraTimelineInfo* info, Engine::Task<> play) {
+    Token::ReactionScope scope(token);
+    RentedCameraTimelineInfo request(info, true);
+    co_await play;
+}
+
 std::string OptionText(DamagedOption option) {
     if (const char* name = OptionName(option)) return name;
     std::string text;
@@ -118,10 +138,10 @@ Engine::Task<> Token::TakeDamageTask(std::shared_ptr<DamageResult> hit, Engine::
     if (auto* achievement = m_context ? m_context->Services().Achievement() : nullptr) achievement->OnAttacked(hit->Value());
 
     if (BattleEnumExtensions::HasDamagedOption(option, DamagedOption::ImmediateReaction) && hit->Value() >= 1) {
-        PlayTokenTimelineTask(reactionID, DamageCharacterID(), linkedToken).Forget();
+        PlayTokenTimelineTask(std::move(reactionID), DamageCharacterID(), linkedToken).Forget();
     }
 
-    if (handler) co_await handler->Wait(ct);
+    if (handler && !handler->TryFinish(ct)) co_await handler->Wait(ct);
     if (IsDead()) {
         co_await Engine::Delay(BattleParameter::k_tokenDamageToDefeatSec, linkedToken);
         co_await DefeatTask(ct, false);
@@ -144,22 +164,25 @@ Engine::Task<> Token::DestroyTask(Engine::CancellationToken ct) {
 Engine::Task<> Token::AddStatusAffectTask(std::string buffID, Token* affectFrom,
                                           StatusAffects::AdditionalPackagePtr baseAdditionalPackage,
                                           StatusAffectedOption option) {
-    if (m_statusAffect->IsLock()) co_return;
-    Helper::MstPtr<Mst::Class::Buff> mstBuff;
-    if (!Helper::MstBuffFinder::TryFindMst(buffID, mstBuff)) co_return;
-    StatusAffects::AdditionalPackagePtr package = baseAdditionalPackage;
-    Partner* partner = m_context ? m_context->Partner() : nullptr;
-    if (partner && (!affectFrom || !affectFrom->IsEnemy())) {
-        int bonus = 0;
-        if (partner->PlayerSideAdditionalPackage()->TryGetEffectValue(mstBuff->Type(), bonus)) {
-            package = baseAdditionalPackage
-                          ? std::make_shared<StatusAffects::StatusAffectAdditionalPackage>(*baseAdditionalPackage)
-                          : std::make_shared<StatusAffects::StatusAffectAdditionalPackage>();
-            package->AddEffectValue(mstBuff->Type(), bonus);
+    // No frame of its own: the record's overload does the work and any waiting.
+    try {
+        if (m_statusAffect->IsLock()) return Helper::CompletedTask();
+        Helper::MstPtr<Mst::Class::Buff> mstBuff;
+        if (!Helper::MstBuffFinder::TryFindMst(buffID, mstBuff)) return Helper::CompletedTask();
+        StatusAffects::AdditionalPackagePtr package = std::move(baseAdditionalPackage);
+        Partner* partner = m_context ? m_context->Partner() : nullptr;
+        if (partner && (!affectFrom || !affectFrom->IsEnemy())) {
+            int bonus = 0;
+            if (partner->PlayerSideAdditionalPackage()->TryGetEffectValue(mstBuff->Type(), bonus)) {
+                package = package ? std::make_shared<StatusAffects::StatusAffectAdditionalPackage>(*package)
+                                  : std::make_shared<StatusAffects::StatusAffectAdditionalPackage>();
+                package->AddEffectValue(mstBuff->Type(), bonus);
+            }
         }
+        return AddStatusAffectTask(std::move(mstBuff), affectFrom, std::move(package), option);
+    } catch (...) {
+        return Engine::Task<>::FromException(std::current_exception());
     }
-    auto task = AddStatusAffectTask(std::move(mstBuff), affectFrom, std::move(package), option);
-    co_await task;
 }
 
 Engine::Task<> Token::AddStatusAffectTask(std::shared_ptr<const Mst::Class::Buff> mstBuff, Token* affectFrom,
@@ -198,7 +221,7 @@ Engine::Task<> Token::AddStatusAffectTask(std::shared_ptr<const Mst::Class::Buff
     }
     if (handler) {
         Engine::CancellationToken ct = m_context ? m_context->DestroyCancelToken : Engine::CancellationToken{};
-        co_await handler->Wait(ct);
+        if (!handler->TryFinish(ct)) co_await handler->Wait(ct);
     }
 }
 
@@ -217,7 +240,7 @@ Engine::Task<> Token::PlayEffectTask(std::string groupId, int index, Engine::Can
     auto& handler = Helper::TaskHandlerPool::Rent();
     Events().playEffect.OnNext(PlayEffectEvent{this, groupId, index, &handler});
     AnyPlayEffect().OnNext(PlayEffectEvent{this, groupId, index, &handler});
-    co_await handler.Wait(ct);
+    if (!handler.TryFinish(ct)) co_await handler.Wait(ct);
 }
 
 Engine::Task<> Token::PlayReactionTask(TokenReaction reaction, Engine::CancellationToken ct) {
@@ -227,26 +250,33 @@ Engine::Task<> Token::PlayReactionTask(TokenReaction reaction, Engine::Cancellat
     Events().playReaction.OnNext(item);
     AnyPlayReaction().OnNext(item);
     m_onPlayReaction.OnNext(item);
-    co_await handler.Wait(ct);
+    if (!handler.TryFinish(ct)) co_await handler.Wait(ct);
 }
 
 Engine::Task<> Token::PlayTokenTimelineTask(std::string reactionGroupID, std::string characterID,
                                             Engine::CancellationToken ct) {
-    if (reactionGroupID.empty()) co_return;
-    ReactionScope scope(*this);
-    auto* action = m_context ? m_context->GetAction<TimelineExecuteAction>() : nullptr;
-    if (!action) {
-        Engine::Log::Error("<color=red>TimelineExecuteAction is not registered; reaction [" + reactionGroupID +
-                           "] is not played");
-        co_return;
+    if (reactionGroupID.empty()) return Helper::CompletedTask();
+    // A frame only while the shot still plays: a shot that is over at once (no view waits on it) ends here.
+    try {
+        ReactionScope scope(*this);
+        auto* action = m_context ? m_context->GetAction<TimelineExecuteAction>() : nullptr;
+        if (!action) {
+            Engine::Log::Error("<color=red>TimelineExecuteAction is not registered; reaction [" + reactionGroupID +
+                               "] is not played");
+            return Helper::CompletedTask();
+        }
+        TokenTimelineLease request(CameraTimelineInfoPool::Rent(
+            Direction::CameraTimelineSpawner::GetEffectiveTimelineName(
+                Helper::MstReactionFinder::FindCameraTimeline(reactionGroupID), characterID),
+            1.0f));
+        ReceiveTokenReactionEvent* receiveEvent = GetMarkerReceiveEventByGroupID(reactionGroupID);
+        request.info->AddToken(this).AddMarkerReceiveEvent(0, receiveEvent, 0.0f);
+        Engine::Task<> play = action->ExecuteAsync(*request.info, ct, false, nullptr);
+        if (play.IsDone()) return play;
+        return AwaitTokenTimeline(*this, std::exchange(request.info, nullptr), std::move(play));
+    } catch (...) {
+        return Engine::Task<>::FromException(std::current_exception());
     }
-    const std::string address = Direction::CameraTimelineSpawner::GetEffectiveTimelineName(
-        Helper::MstReactionFinder::FindCameraTimeline(reactionGroupID), characterID);
-    RentedCameraTimelineInfo request(CameraTimelineInfoPool::Rent(address, 1.0f), true);
-    ReceiveTokenReactionEvent* receiveEvent = GetMarkerReceiveEventByGroupID(reactionGroupID);
-    request->AddToken(this).AddMarkerReceiveEvent(0, receiveEvent, 0.0f);
-    auto play = action->ExecuteAsync(*request, ct, false, nullptr);
-    co_await play;
 }
 
 ReceiveTokenReactionEvent* Token::GetMarkerReceiveEventByTrigger(std::string triggerName) {

@@ -4,6 +4,7 @@
 
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
+#include "battle/flow/helper/TaskHandler.h"
 
 namespace Zelt::App::Battle::Helper {
 
@@ -70,7 +71,12 @@ TaskContainer StackTaskDispatcher::AddTask(TaskFactory task) {
 }
 
 Engine::Task<> StackTaskDispatcher::DispatchAsync(TaskDispatchOption dispatchOption) {
-    if (m_taskContainers.empty()) co_return;
+    // Most hook lists are empty at most of their points: those dispatches make no frame.
+    if (m_taskContainers.empty()) return CompletedTask();
+    return DispatchAllAsync(dispatchOption);
+}
+
+Engine::Task<> StackTaskDispatcher::DispatchAllAsync(TaskDispatchOption dispatchOption) {
     ZELT_LOG_WARNING("タスク開始");
     switch (dispatchOption) {
         case TaskDispatchOption::InOrder: {

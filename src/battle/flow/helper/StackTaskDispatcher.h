@@ -60,6 +60,8 @@ public:
     std::size_t Count() const { return m_taskContainers.size(); }
 
 private:
+    Engine::Task<> DispatchAllAsync(TaskDispatchOption dispatchOption);
+
     std::vector<TaskContainer> m_taskContainers;
 };
 

@@ -1,5 +1,8 @@
 #include "battle/flow/helper/TaskHandler.h"
 
+#include "engine/task/FrameScheduler.h"
+#include "engine/task/Lifetime.h"
+
 namespace Zelt::App::Battle::Helper {
 
 void TaskHandler::DoComplete() {
@@ -14,6 +17,16 @@ Engine::FrameWait TaskHandler::Wait(Engine::CancellationToken ct) {
     m_cancelRegistration = ct.Register([this] { OnWaiterCanceled(); });
     // The capture is one pointer, so the predicate is stored without allocating.
     return Engine::WaitUntil([this] { return Poll(); }, Engine::FramePhase::Update, ct);
+}
+
+bool TaskHandler::TryFinish(const Engine::CancellationToken& ct) {
+    if (!m_isCompleted || ct.IsCancellationRequested()) return false;
+    // Inside a frame the ambient owner is the frame's owner, whose end would cancel the wait.
+    if (const auto* owner = Engine::Lifetime::Ambient(); owner && !owner->IsAlive()) return false;
+    if (Engine::FrameScheduler::Instance().IsResetting()) return false;
+    m_waiter = Waiter::Gone;
+    TryReturn();  // may free this handler
+    return true;
 }
 
 bool TaskHandler::Poll() {
@@ -34,6 +47,12 @@ void TaskHandler::OnWaiterCanceled() {
 
 void TaskHandler::TryReturn() {
     if (m_pool && m_busy) m_pool->Return(*this);
+}
+
+Engine::Task<> CompletedTask() {
+    // Per thread: task states are counted without atomics.
+    static thread_local const Engine::Task<> done = Engine::Task<>::Completed();
+    return done;
 }
 
 TaskHandlerPool& TaskHandlerPool::Instance() {

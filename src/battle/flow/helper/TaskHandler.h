@@ -10,6 +10,7 @@
 
 #include "battle/tokens/ITaskHandler.h"
 #include "engine/task/CancellationToken.h"
+#include "engine/task/Task.h"
 #include "engine/task/Waits.h"
 
 namespace Zelt::App::Battle::Helper {
@@ -30,6 +31,11 @@ public:
     // Polls the flag at every Update; resumes at the first poll that finds it set, or ends with the
     // cancellation of ct. The handler must not be used by the waiter after the wait.
     Engine::FrameWait Wait(Engine::CancellationToken ct = {});
+    // The wait, skipped when it would end at once: true when the flag is set and a wait on ct would not
+    // suspend (neither ct nor the running frame's owner has ended, no scheduler reset is under way).
+    // The handler is then done with, as after such a wait; false leaves everything as it was.
+    //     if (!handler.TryFinish(ct)) co_await handler.Wait(ct);
+    bool TryFinish(const Engine::CancellationToken& ct);
 
     // Rented and not yet back in the pool.
     bool IsBusy() const { return m_busy; }
@@ -73,5 +79,8 @@ private:
     std::vector<std::unique_ptr<TaskHandler>> m_taskHandlers;
     std::vector<TaskHandler*> m_idle;
 };
+
+// A task that has already succeeded, shared by the steps that end without waiting (no allocation).
+Engine::Task<> CompletedTask();
 
 }  // namespace Zelt::App::Battle::Helper
