@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
+#include "TurnFlowTestSupport.h"
 #include "battle/flow/BattleConditionAction.h"
 #include "battle/tokens/Enemy.h"
+#include "engine/rx/Disposables.h"
 #include "master/records/RecordTestSupport.h"
 
 namespace Zelt::App::Battle::Testing {
@@ -174,6 +176,65 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"ForcedLossAlone", {{true, Fate::Alive}}, false, {kPlayable}, kOver, kOver},
         ConditionCase{"ForcedWinAlone", {{true, Fate::Alive}}, true, {kPlayable}, kClear, kClear}),
     [](const ::testing::TestParamInfo<ConditionCase>& info) { return std::string(info.param.name); });
+
+// The answer is kept between asks but follows every change at once, also for a listener of the
+// change that asks while it is announced.
+class BattleConditionFollowsTheBattle : public BattleConditionTest {};
+
+TEST_F(BattleConditionFollowsTheBattle, EachChangeShowsInTheNextAskEvenFromItsListeners) {
+    auto enemy = MakeEnemy(0, true);
+    AddCard({Pile::Hand, Kind::Usable});
+    const BattleCardPtr card = context->Hand()[0];
+    BattleConditionAction condition;
+    condition.SetGameClearCondition({std::make_shared<EnemyGroupDestroyConditionData>(*context)});
+    condition.SetGameOverCondition({std::make_shared<CardGroupZeroDefeatConditionData>(*context),
+                                    std::make_shared<TokenDeathConditionData>(*context->Partner())});
+    std::vector<BattleResultStatus> heard;
+    const auto ask = [&] { heard.push_back(condition.CurrentBattleResultStatus()); };
+    Engine::CompositeDisposable listeners;
+    listeners.Add(context->Partner()->Health().IsAliveRP().Subscribe([&](bool alive) {
+        if (!alive) ask();
+    }));
+    listeners.Add(context->Hand().ObserveRemove().Subscribe([&](const auto&) { ask(); }));
+    listeners.Add(context->FieldEnemies().ObserveReplace().Subscribe([&](const auto&) { ask(); }));
+
+    EXPECT_EQ(condition.CurrentBattleResultStatus(), kRunning);
+    EXPECT_EQ(condition.CurrentBattleResultStatus(), kRunning);
+    Kill(*context->Partner());
+    EXPECT_EQ(condition.CurrentBattleResultStatus(), kOver);
+    context->Partner()->Health().ForceSetHealth(5, nullptr);
+    EXPECT_EQ(condition.CurrentBattleResultStatus(), kRunning) << "revived";
+
+    context->Hand().Remove(card);
+    context->Exclude().Add(card);
+    EXPECT_EQ(condition.CurrentBattleResultStatus(), kOver) << "no card left in the three piles";
+    context->Cemetery().Add(card);
+    EXPECT_EQ(condition.CurrentBattleResultStatus(), kRunning);
+    card->SetIsInvalid(true);
+    EXPECT_EQ(condition.CurrentBattleResultStatus(), kOver) << "the last card locked";
+    card->SetIsInvalid(false);
+    EXPECT_EQ(condition.CurrentBattleResultStatus(), kRunning);
+
+    Kill(*enemy);
+    EXPECT_EQ(condition.CurrentBattleResultStatus(), kClear);
+    enemy->Health().ForceSetHealth(5, nullptr);
+    EXPECT_EQ(condition.CurrentBattleResultStatus(), kRunning);
+    context->FieldEnemies().Set(0, nullptr);
+    EXPECT_EQ(condition.CurrentBattleResultStatus(), kClear) << "the target left the field";
+
+    EXPECT_EQ(heard, (std::vector<BattleResultStatus>{kOver, kOver, kClear}));
+
+    // A condition that reads something else is read at every ask.
+    std::vector<std::string> log;
+    auto probe = std::make_shared<ProbeCondition>("probe", &log);
+    BattleConditionAction other;
+    other.SetGameClearCondition({});
+    other.SetGameOverCondition({probe});
+    EXPECT_EQ(other.CurrentBattleResultStatus(), kRunning);
+    probe->holds = true;
+    EXPECT_EQ(other.CurrentBattleResultStatus(), kOver);
+    EXPECT_EQ(log, (std::vector<std::string>{"probe:no", "probe:yes"}));
+}
 
 class BattleConditionLists : public BattleTest {};
 

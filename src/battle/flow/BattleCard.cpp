@@ -120,29 +120,30 @@ int BattleCardData::GetTotalDamage() const {
 }
 
 void BattleCardData::UpdateCardCondition() {
-    if (m_isInvalid) {
-        m_cardCondition = CardCondition::IsInvalid;
-        return;
-    }
+    const Battle::CardCondition next = NextCardCondition();
+    if (next == m_cardCondition) return;
+    BattleStateStamp::Bump();
+    m_cardCondition = next;
+}
+
+Battle::CardCondition BattleCardData::NextCardCondition() const {
+    if (m_isInvalid) return CardCondition::IsInvalid;
     const Card::CardCategory category = m_mstCard ? m_mstCard->Category() : Card::CardCategory::Invalid;
     if (auto* partner = m_context ? m_context->Partner() : nullptr) {
         IStatusAffect& status = partner->StatusAffect();
         // The category first: each lock only asks after the buff that applies to it.
         if (category != Card::CardCategory::Attack && status.HasAffect(Buff::BuffType::Provocation)) {
-            m_cardCondition = CardCondition::HasProvocation;
-            return;
+            return CardCondition::HasProvocation;
         }
         if (category == Card::CardCategory::Attack && status.HasAffect(Buff::BuffType::Restraint)) {
-            m_cardCondition = CardCondition::HasRestraint;
-            return;
+            return CardCondition::HasRestraint;
         }
         if (category == Card::CardCategory::Spell && status.HasAffect(Buff::BuffType::Sealing)) {
-            m_cardCondition = CardCondition::HasSealing;
-            return;
+            return CardCondition::HasSealing;
         }
     }
     const int energy = m_context ? m_context->Energy().CurrentCount() : 0;
-    m_cardCondition = energy < m_cost ? CardCondition::CostOver : CardCondition::Success;
+    return energy < m_cost ? CardCondition::CostOver : CardCondition::Success;
 }
 
 void BattleCardData::SetupUpdateCardConditionEvent() {
@@ -170,18 +171,19 @@ bool BattleCardList::Contains(const BattleCardData& card) const {
 }
 
 void BattleCardList::AddRange(const std::vector<BattleCardPtr>& cards) {
-    for (const auto& card : cards) m_cardDatas.Add(card);
+    for (const auto& card : cards) Add(card);
 }
 
 void BattleCardList::MoveRange(BattleCardList& other) {
     if (&other == this) return;
-    for (const auto& card : other) m_cardDatas.Add(card);
+    for (const auto& card : other) Add(card);
     other.Clear();
 }
 
 void BattleCardList::SetAsLast(const BattleCardPtr& card) {
+    BattleStateStamp::Bump();
     if (!m_cardDatas.Remove(card)) return;
-    m_cardDatas.Add(card);
+    Add(card);
 }
 
 void BattleCardList::Shuffle(ShuffleTiming timing, Engine::IGameRandom& random) {
@@ -190,8 +192,8 @@ void BattleCardList::Shuffle(ShuffleTiming timing, Engine::IGameRandom& random) 
         int j = random.Range(0, i + 1);
         std::swap(m_scratch[static_cast<std::size_t>(i)], m_scratch[static_cast<std::size_t>(j)]);
     }
-    m_cardDatas.Clear();
-    for (auto& card : m_scratch) m_cardDatas.Add(std::move(card));
+    Clear();
+    for (auto& card : m_scratch) Add(std::move(card));
     m_scratch.clear();
     m_onShuffle.OnNext(timing);
 }

@@ -11,6 +11,7 @@
 
 #include "battle/flow/CardAbilityActionBase.h"
 #include "battle/tokens/AttackPower.h"
+#include "battle/tokens/BattleStateStamp.h"
 #include "engine/rx/Disposables.h"
 #include "engine/rx/ReactiveCollection.h"
 #include "engine/rx/ReactiveProperty.h"
@@ -105,6 +106,7 @@ public:
     void UpdateCardCondition();
 
 private:
+    Battle::CardCondition NextCardCondition() const;
     void RecalculateCost();
     void SetupUpdateCardConditionEvent();
     void ReadTexts() const;
@@ -173,10 +175,23 @@ public:
     const_iterator end() const { return m_cardDatas.end(); }
     bool Contains(const BattleCardData& card) const;
 
-    void Add(BattleCardPtr card) { m_cardDatas.Add(std::move(card)); }
-    void Remove(const BattleCardPtr& card) { m_cardDatas.Remove(card); }
-    void RemoveAt(int index) { m_cardDatas.RemoveAt(index); }
-    void Clear() { m_cardDatas.Clear(); }
+    // Every change of a pile counts for the end check, announced or not.
+    void Add(BattleCardPtr card) {
+        BattleStateStamp::Bump();
+        m_cardDatas.Add(std::move(card));
+    }
+    void Remove(const BattleCardPtr& card) {
+        BattleStateStamp::Bump();
+        m_cardDatas.Remove(card);
+    }
+    void RemoveAt(int index) {
+        BattleStateStamp::Bump();
+        m_cardDatas.RemoveAt(index);
+    }
+    void Clear() {
+        BattleStateStamp::Bump();
+        m_cardDatas.Clear();
+    }
     void AddRange(const std::vector<BattleCardPtr>& cards);
     // Appends the other pile's cards in its order, then empties it.
     void MoveRange(BattleCardList& other);

@@ -1,6 +1,7 @@
 #include "battle/flow/BattleConditionAction.h"
 
 #include "battle/flow/BattleActionContext.h"
+#include "battle/tokens/BattleStateStamp.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Log.h"
@@ -50,11 +51,23 @@ bool TokenDeathConditionData::IsValid() const { return m_token->IsDead(); }
 void BattleConditionAction::SetGameClearCondition(std::vector<ConditionPtr> conditions) {
     m_gameClearConditions = std::move(conditions);
     m_hasClear = true;
+    OnConditionsChanged();
 }
 
 void BattleConditionAction::SetGameOverCondition(std::vector<ConditionPtr> conditions) {
     m_gameOverConditions = std::move(conditions);
     m_hasOver = true;
+    OnConditionsChanged();
+}
+
+void BattleConditionAction::OnConditionsChanged() {
+    const auto follows = [](const std::vector<ConditionPtr>& conditions) {
+        for (const ConditionPtr& condition : conditions)
+            if (condition && !condition->FollowsBattleState()) return false;
+        return true;
+    };
+    m_keepable = follows(m_gameClearConditions) && follows(m_gameOverConditions);
+    m_keptAt = 0;
 }
 
 bool BattleConditionAction::AnyHolds(const std::vector<ConditionPtr>& conditions) {
@@ -72,6 +85,16 @@ BattleResultStatus BattleConditionAction::CurrentBattleResultStatus() const {
         ZELT_LOG_INFO(!m_hasClear ? "ゲームクリア条件が未登録です" : "ゲームオーバー条件が未登録です");
         return BattleResultStatus::GameLooped;
     }
+    if (!m_keepable) return Evaluate();
+    const std::uint64_t stamp = BattleStateStamp::Current();
+    if (m_keptAt != stamp) {
+        m_kept = Evaluate();
+        m_keptAt = stamp;
+    }
+    return m_kept;
+}
+
+BattleResultStatus BattleConditionAction::Evaluate() const {
     if (AnyHolds(m_gameClearConditions) || m_resultStatus == BattleResultStatus::GameClear) {
         return BattleResultStatus::GameClear;
     }

@@ -1,6 +1,7 @@
 #pragma once
-// Whether the battle still runs, is won or is lost: derived afresh from the registered win and loss
-// conditions each time it is asked, never stored.
+// Whether the battle still runs, is won or is lost: derived from the registered win and loss
+// conditions when asked. When every condition reads only the battle's state, the answer is kept until
+// that state changes (BattleStateStamp); any other condition is read at every ask.
 
 #include <cstdint>
 #include <memory>
@@ -24,6 +25,8 @@ public:
     virtual ~IConditionData() = default;
     // The condition holds now.
     virtual bool IsValid() const = 0;
+    // IsValid reads nothing but what BattleStateStamp counts, and has no effect.
+    virtual bool FollowsBattleState() const { return false; }
 };
 
 using ConditionPtr = std::shared_ptr<const IConditionData>;
@@ -34,6 +37,7 @@ class EnemyGroupDestroyConditionData final : public IConditionData {
 public:
     explicit EnemyGroupDestroyConditionData(BattleActionContext& context);
     bool IsValid() const override;
+    bool FollowsBattleState() const override { return true; }
     const std::vector<std::string>& TargetGuids() const { return m_targetGuids; }
 
 private:
@@ -46,6 +50,7 @@ class CardGroupZeroDefeatConditionData final : public IConditionData {
 public:
     explicit CardGroupZeroDefeatConditionData(BattleActionContext& context) : m_context(&context) {}
     bool IsValid() const override;
+    bool FollowsBattleState() const override { return true; }
 
 private:
     BattleActionContext* m_context;
@@ -55,6 +60,7 @@ class TokenDeathConditionData final : public IConditionData {
 public:
     explicit TokenDeathConditionData(const TokenOperator::Token& token) : m_token(&token) {}
     bool IsValid() const override;
+    bool FollowsBattleState() const override { return true; }
 
 private:
     const TokenOperator::Token* m_token;
@@ -64,7 +70,10 @@ class BattleConditionAction final : public IAction<BattleActionContext> {
 public:
     void SetGameClearCondition(std::vector<ConditionPtr> conditions);
     void SetGameOverCondition(std::vector<ConditionPtr> conditions);
-    void SetForceCondition(BattleResultStatus status) { m_resultStatus = status; }
+    void SetForceCondition(BattleResultStatus status) {
+        m_resultStatus = status;
+        m_keptAt = 0;
+    }
 
     // A win outranks a loss when both hold at once.
     BattleResultStatus CurrentBattleResultStatus() const;
@@ -74,6 +83,8 @@ public:
 
 private:
     static bool AnyHolds(const std::vector<ConditionPtr>& conditions);
+    BattleResultStatus Evaluate() const;
+    void OnConditionsChanged();
 
     std::vector<ConditionPtr> m_gameClearConditions;
     std::vector<ConditionPtr> m_gameOverConditions;
@@ -81,6 +92,11 @@ private:
     bool m_hasClear = false;
     bool m_hasOver = false;
     BattleResultStatus m_resultStatus = BattleResultStatus::Invalid;
+    // Every condition follows the battle state: the answer may be kept.
+    bool m_keepable = false;
+    // The kept answer and the stamp it was found at (0: none).
+    mutable BattleResultStatus m_kept = BattleResultStatus::Invalid;
+    mutable std::uint64_t m_keptAt = 0;
 };
 
 ZELT_ENUM_NAMES(BattleResultStatus, (Invalid, 0)(GameLooped)(GameClear)(GameOver));

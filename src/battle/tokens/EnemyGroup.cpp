@@ -1,10 +1,18 @@
 #include "battle/tokens/EnemyGroup.h"
 
+#include "battle/tokens/BattleStateStamp.h"
+
 namespace Zelt::App::Battle::TokenOperator {
 
 EnemyGroup::EnemyGroup(int groupSize, Engine::IGameRandom* random)
     : Engine::ReactiveCollection<EnemyPtr>(std::vector<EnemyPtr>(static_cast<std::size_t>(groupSize < 0 ? 0 : groupSize))),
-      m_random(random) {}
+      m_random(random) {
+    m_stampWatches = {ObserveAdd().Subscribe([](const auto&) { BattleStateStamp::Bump(); }),
+                      ObserveRemove().Subscribe([](const auto&) { BattleStateStamp::Bump(); }),
+                      ObserveMove().Subscribe([](const auto&) { BattleStateStamp::Bump(); }),
+                      ObserveReplace().Subscribe([](const auto&) { BattleStateStamp::Bump(); }),
+                      ObserveReset().Subscribe([](const auto&) { BattleStateStamp::Bump(); })};
+}
 
 int EnemyGroup::AliveEnemyCount() const {
     int count = 0;

@@ -2,6 +2,7 @@
 // The field's row of enemy slots: who is alive and where, the killed list with the battle's kill
 // count, and tasks run over every living enemy at once or over one drawn at random.
 
+#include <array>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -117,6 +118,9 @@ public:
 
 private:
     Engine::ReactiveCollection<EnemyPtr> m_killEnemies;
+    // The first listeners of every slot change: they count it for the end check before anyone else
+    // hears of it.
+    std::array<Engine::Subscription, 5> m_stampWatches;
     std::vector<Engine::Task<>> m_enemiesTask;
     Engine::IGameRandom* m_random;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/tokens/BattleStateStamp.h"
 #include "battle/tokens/Token.h"
 #include "engine/task/FramePool.h"
 #include "engine/text/NumberParse.h"
@@ -28,6 +29,7 @@ void Health::TakeDamage(const std::shared_ptr<DamageResult>& damageResult, Token
     m_currentValueRP.SetValue(current - std::min(damageResult->Value(), current));
     damagedToken.StatusAffect().TryExecuteAffect(StatusAffects::BuffType::Guts, *this);
     if (CurrentValue() < 1) ApplyRevivalAbility(damagedToken);
+    BattleStateStamp::Bump();
     m_isAliveRP.SetValue(CurrentValue() > 0);
     m_onTakeDamage.OnNext(damageResult);
     if (!IsAlive()) m_lastDamage = damageResult;
@@ -44,6 +46,7 @@ void Health::TakeHeal(int value) {
 
 void Health::ForceSetHealth(int value, TokenOperator::Token* attackedToken) {
     m_currentValueRP.SetValue(std::clamp(value, 0, std::max(m_max, 0)));
+    BattleStateStamp::Bump();
     m_isAliveRP.SetValue(value > 0);
     if (!IsAlive()) m_lastDamage = Engine::MakePooled<DamageResult>(0, attackedToken);
 }
