@@ -345,14 +345,21 @@ void Partner::SetupLinks() {
 
 void Partner::OnDamageAfter(DamageResult& hit) {
     using Condition = Mst::Class::CardAbility::CardAbilityCondition;
+    const auto triggers = [](const BattleCardPtr& card) {
+        const auto& list = card->MstCardAbilities();
+        return std::any_of(list.begin(), list.end(), [](const auto& ability) {
+            return ability && ability->Condition() == Condition::PlayerDamage;
+        });
+    };
     if (hit.Value() != 0 && Context()) {
-        if (auto* abilities = Context()->GetAction<CardAbilityAffectAction>()) {
+        auto* abilities = Context()->GetAction<CardAbilityAffectAction>();
+        // The piles are copied (abilities may move cards) only when some card answers the hit.
+        bool any = false;
+        if (abilities) Context()->ForEachCard([&](const BattleCardPtr& card) { any = any || triggers(card); });
+        if (any) {
             for (const BattleCardPtr& card : Context()->GetCardAll()) {
+                if (!triggers(card)) continue;
                 const auto& list = card->MstCardAbilities();
-                const bool triggered = std::any_of(list.begin(), list.end(), [](const auto& ability) {
-                    return ability && ability->Condition() == Condition::PlayerDamage;
-                });
-                if (!triggered) continue;
                 for (const auto& ability : list) {
                     // Runs alongside the rest of the hit.
                     auto started = abilities->ExecuteCardAbilityTask(Condition::PlayerDamage, ability, card, 1, nullptr);
