@@ -7,6 +7,7 @@
 #include "EnemyActionTestSupport.h"
 #include "battle/flow/helper/MstEnemyActionFinder.h"
 #include "battle/tokens/StatusAffectClasses.h"
+#include "engine/text/NumberParse.h"
 
 namespace Zelt::App::Battle::Testing {
 namespace {
@@ -79,6 +80,20 @@ TEST_F(EnemyActionChoiceTest, FormulasCompareTheBattleStateByTheirOperator) {
         EXPECT_EQ(Holds(enemy, c.variable, c.op, c.value), c.holds) << c.what;
     }
     EXPECT_TRUE(other);
+}
+
+// Plain digit strings take a short cut; every value must still read as the general parser reads it.
+TEST(EnemyActionFormulaValueTest, AValueReadsAsTheNumberParserReadsIt) {
+    const char* values[] = {"0",     "7",     "50",    "100",  "000123", "999999999", "1234567890", "",
+                            " 5",    "5 ",    "1,000", "-3",   "+4",     "2.5",       "1e3",        "abc",
+                            "12a",   "-0",    "00",    "0.0",  "2147483648"};
+    for (const char* value : values) {
+        double expected = 0.0;
+        if (!Engine::TryParseDouble(value, expected, Engine::NumberStyles::Float | Engine::NumberStyles::AllowThousands)) {
+            expected = -1.0;
+        }
+        EXPECT_EQ(Finder::Parse<double>(value, -1.0), expected) << '"' << value << '"';
+    }
 }
 
 TEST_F(EnemyActionChoiceTest, BuffPresenceCardCategoryAndInitiativeFollowTheBattle) {

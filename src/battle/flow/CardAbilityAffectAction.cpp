@@ -15,6 +15,14 @@ CardAbilityActionBase* CardAbilityAffectAction::Registered(std::type_index type)
     return dynamic_cast<CardAbilityActionBase*>(m_context.GetAction(type));
 }
 
+CardAbilityActionBase& CardAbilityAffectAction::RegisteredOr(CardAbilityActionBase& found) const {
+    // Almost always the registry holds found itself, which needs no cast.
+    IAction<BattleActionContext>* registered = m_context.GetAction(found.CardAbilityActionType());
+    if (!registered || registered == &found) return found;
+    auto* action = dynamic_cast<CardAbilityActionBase*>(registered);
+    return action ? *action : found;
+}
+
 Engine::Task<> CardAbilityAffectAction::RunTask(CardAbilityActionBase& found, CardAbilityRecordPtr mstCardAbility,
                                                 BattleCardPtr battleCardData, int executeCount,
                                                 std::shared_ptr<CardAbilityReactionData> reactionData) {
@@ -23,8 +31,7 @@ Engine::Task<> CardAbilityAffectAction::RunTask(CardAbilityActionBase& found, Ca
         ZELT_LOG_INFO("<color=yellow>カードアビリティ実行[単体]:" + found.ActionTypeName() + "</color>");
         m_onAffectCardAbility.OnNext(mstCardAbility);
         // The registry holds the same object; an unregistered one still runs.
-        CardAbilityActionBase* action = Registered(found.CardAbilityActionType());
-        if (!action) action = &found;
+        CardAbilityActionBase* action = &RegisteredOr(found);
         if (executeCount < 2) {
             return action->ExecuteAbilityActionTask(m_context, m_context.DestroyCancelToken, std::move(battleCardData),
                                                     std::move(mstCardAbility), 1, std::move(reactionData));
@@ -72,8 +79,7 @@ Engine::Task<> CardAbilityAffectAction::ExecuteCardAbilityTask(Condition conditi
         if (!object) continue;
         ZELT_LOG_INFO("<color=yellow>カードアビリティ実行[複数]:" + object->ActionTypeName() + "</color>");
         m_onAffectCardAbility.OnNext(nullptr);
-        CardAbilityActionBase* action = Registered(object->CardAbilityActionType());
-        if (!action) action = object;
+        CardAbilityActionBase* action = &RegisteredOr(*object);
         auto run = action->ExecuteAbilityActionTask(m_context, ct, nullptr, nullptr, 1, nullptr);
         co_await run;
     }
@@ -96,8 +102,7 @@ Engine::Task<> CardAbilityAffectAction::ExecuteEnemyDamageSelfCardAbilityTask(
     }
     ZELT_LOG_INFO("<color=yellow>カードアビリティ実行:" + id + "</color>");
     m_onAffectCardAbility.OnNext(mstCardAbility);
-    CardAbilityActionBase* action = Registered(found->CardAbilityActionType());
-    if (!action) action = found;
+    CardAbilityActionBase* action = &RegisteredOr(*found);
     auto* enemyDamageSelf = dynamic_cast<IEnemyDamageSelfCardAbility*>(action);
     if (!enemyDamageSelf) throw std::bad_cast();
     enemyDamageSelf->SetDamagedEnemy(damagedEnemy);

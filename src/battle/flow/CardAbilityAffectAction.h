@@ -71,6 +71,8 @@ private:
                               BattleCardPtr battleCardData, int executeCount,
                               std::shared_ptr<CardAbilityReactionData> reactionData);
     CardAbilityActionBase* Registered(std::type_index type) const;
+    // The object registered under found's class, else found.
+    CardAbilityActionBase& RegisteredOr(CardAbilityActionBase& found) const;
 
     BattleActionContext& m_context;
     CardAbilityContainer& m_cardAbilityContainer;

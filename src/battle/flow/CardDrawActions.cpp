@@ -19,7 +19,56 @@ Engine::Task<> CardDrawAction::DrawTask(DrawType drawType, Engine::CancellationT
 }
 
 Engine::Task<> CardDrawAction::DrawTask(std::string guid, DrawType drawType, Engine::CancellationToken ct) {
-    if (IsLock) co_return;
+    if (IsLock) return Helper::CompletedTask();
+    // The common draw (a card on the deck, room in the hand, no draw ability of its own) runs here
+    // and keeps a frame only while its view still shows it; any other goes the whole way in one.
+    try {
+        BattleActionContext& context = *m_context;
+        if (context.Deck().Count() == 0 || context.Hand().Count() >= BattleParameter::k_playerMaxHandCount) {
+            return DrawFramedTask(std::move(guid), drawType, std::move(ct));
+        }
+        const int top = context.Deck().Count() - 1;
+        if (context.GetAction<CardAbilityAffectAction>()) {
+            for (const auto& ability : context.Deck()[top]->MstCardAbilities()) {
+                if (ability && ability->Condition() == Condition::DrawSelf) {
+                    return DrawFramedTask(std::move(guid), drawType, std::move(ct));
+                }
+            }
+        }
+        BattleCardPtr card = context.Deck()[top];
+        context.Deck().RemoveAt(top);
+        Helper::TaskHandler& handler = IntoHand(card, drawType);
+        if (!handler.TryFinish(ct)) return AwaitDrawShownTask(handler, std::move(ct), std::move(guid), std::move(card));
+        if (!guid.empty()) m_turnGuidToLastDrawCard.insert_or_assign(std::move(guid), std::move(card));
+        return Helper::CompletedTask();
+    } catch (...) {
+        return Engine::Task<>::FromException(std::current_exception());
+    }
+}
+
+Engine::Task<> CardDrawAction::AwaitDrawShownTask(Helper::TaskHandler& handler, Engine::CancellationToken ct,
+                                                  std::string guid, BattleCardPtr card) {
+    co_await handler.Wait(ct);
+    if (!guid.empty()) m_turnGuidToLastDrawCard.insert_or_assign(std::move(guid), std::move(card));
+}
+
+Helper::TaskHandler& CardDrawAction::IntoHand(const BattleCardPtr& card, DrawType drawType) {
+    BattleActionContext& context = *m_context;
+    if (auto* partner = context.Partner()) {
+        if (auto* container = partner->Container()) {
+            StatusAffects::DebuffConfusion* confusion = nullptr;
+            if (container->TryGetAffect(StatusAffects::BuffType::Confusion, confusion) && confusion) {
+                confusion->ShiftDrawnCardCost(card, context.Random(BattleStream::Discards), context.BattleEndDisposables());
+            }
+        }
+    }
+    context.Hand().Add(card);
+    Helper::TaskHandler& handler = Helper::TaskHandlerPool::Rent();
+    m_onCardDraw.OnNext(DrawEvent(card, &handler, drawType));
+    return handler;
+}
+
+Engine::Task<> CardDrawAction::DrawFramedTask(std::string guid, DrawType drawType, Engine::CancellationToken ct) {
     BattleActionContext& context = *m_context;
     if (context.Deck().Count() == 0) {
         if (auto* replenish = context.GetAction<CardReplenishAction>()) {
@@ -49,19 +98,7 @@ Engine::Task<> CardDrawAction::DrawTask(std::string guid, DrawType drawType, Eng
         }
     }
 
-    if (auto* partner = context.Partner()) {
-        if (auto* container = partner->Container()) {
-            StatusAffects::DebuffConfusion* confusion = nullptr;
-            if (container->TryGetAffect(StatusAffects::BuffType::Confusion, confusion) && confusion) {
-                confusion->ShiftDrawnCardCost(card, context.Random(BattleStream::Discards), context.BattleEndDisposables());
-            }
-        }
-    }
-
-    context.Hand().Add(card);
-
-    Helper::TaskHandler& handler = Helper::TaskHandlerPool::Rent();
-    m_onCardDraw.OnNext(DrawEvent(card, &handler, drawType));
+    Helper::TaskHandler& handler = IntoHand(card, drawType);
     if (!handler.TryFinish(ct)) co_await handler.Wait(ct);
 
     if (!guid.empty()) m_turnGuidToLastDrawCard.insert_or_assign(std::move(guid), card);

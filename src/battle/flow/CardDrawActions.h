@@ -19,6 +19,9 @@
 namespace Zelt::App::Battle {
 
 class BattleActionContext;
+namespace Helper {
+class TaskHandler;
+}
 
 class CardDrawAction final : public IAction<BattleActionContext> {
 public:
@@ -38,6 +41,13 @@ public:
     Engine::Observable<DrawEvent> OnCardDrawAsObservable() const { return m_onCardDraw.AsObservable(); }
 
 private:
+    // A draw that refills the deck, meets a full hand or runs the card's draw abilities.
+    Engine::Task<> DrawFramedTask(std::string guid, DrawType drawType, Engine::CancellationToken ct);
+    Engine::Task<> AwaitDrawShownTask(Helper::TaskHandler& handler, Engine::CancellationToken ct, std::string guid,
+                                      BattleCardPtr card);
+    // The drawn card into the hand, announced with a handle for its view.
+    Helper::TaskHandler& IntoHand(const BattleCardPtr& card, DrawType drawType);
+
     BattleActionContext* m_context;
     std::map<std::string, BattleCardPtr, std::less<>> m_turnGuidToLastDrawCard;
     Engine::Subject<DrawEvent> m_onCardDraw;

@@ -43,6 +43,7 @@ void Enemy::OnDamageAfter(DamageResult& damageResult) {
     const BattleCardPtr card = byCard->AttackedCard()->weak_from_this().lock();
     if (!card) return;
     for (const auto& ability : card->MstCardAbilities()) {
+        if (!ability || ability->Condition() != Mst::Class::CardAbility::CardAbilityCondition::EnemyDamageSelf) continue;
         // Runs alongside the rest of the hit.
         auto started = abilities->ExecuteEnemyDamageSelfCardAbilityTask(ability, card, this, nullptr);
     }

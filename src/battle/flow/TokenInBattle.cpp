@@ -76,6 +76,15 @@ Engine::Task<> AwaitTokenTimeline(Token& token, CameraTimelineInfo* info, Engine
     co_await play;
 }
 
+// The rest of a status effect a view still shows: the scope, and what the step held, stay until it is done.
+Engine::Task<> AwaitStatusEffectShown(Token& token, Helper::TaskHandler& handler, Engine::CancellationToken ct,
+                                      [[maybe_unused]] std::shared_ptr<const Mst::Class::Buff> mstBuff,
+                                      [[maybe_unused]] StatusAffectBase::Package package,
+                                      [[maybe_unused]] StatusAffectPtr affect) {
+    Token::ReactionScope scope(token);
+    co_await handler.Wait(ct);
+}
+
 std::string OptionText(DamagedOption option) {
     if (const char* name = OptionName(option)) return name;
     std::string text;
@@ -188,40 +197,47 @@ Engine::Task<> Token::AddStatusAffectTask(std::string buffID, Token* affectFrom,
 Engine::Task<> Token::AddStatusAffectTask(std::shared_ptr<const Mst::Class::Buff> mstBuff, Token* affectFrom,
                                           StatusAffects::AdditionalPackagePtr additionalPackage,
                                           StatusAffectedOption option, bool isBounce) {
-    if (!mstBuff || m_statusAffect->IsLock() || !m_container) co_return;
-    ReactionScope scope(*this);
-    StatusAffectBase::Package package{mstBuff, affectFrom ? affectFrom : &EmptyToken::Instance(), this, option,
-                                      std::move(additionalPackage), isBounce};
-    StatusAffectPtr affect = StatusAffects::CreateStatusAffect(package, *m_statusAffect, m_context);
-    if (!affect) {
-        Engine::Log::Warning("<color=red>指定のステータス効果は未実装です：対象[" + mstBuff->BuffTypeName().Str() + "]");
-        co_return;
-    }
-    if (affect->IsRemoved()) co_return;
-    const bool had = m_container->HasAffect(mstBuff->Type());
-    ZELT_LOG_INFO("ステータス効果付与：対象[" + mstBuff->BuffTypeName().Str() + "]");
-    m_container->AddStatusAffect(affect);
-    if (affect->IsRemoved() && !affect->IsDelayRemoved()) co_return;
-
-    const bool waitEffect = BattleEnumExtensions::HasStatusAffectedOption(option, StatusAffectedOption::WaitEffect);
-    Helper::TaskHandler* handler = waitEffect ? &Helper::TaskHandlerPool::Rent() : nullptr;
-    Events().statusAffect.OnNext(StatusAffectEvent{handler, this, affect});
-    AnyStatusAffect().OnNext(StatusAffectEvent{handler, this, affect});
-    m_onStatusAffect.OnNext(affect);
-    if (!affect->IsDelayRemoved()) {
-        if (had) {
-            Events().addStatusAffect.OnNext(StatusAffectTokenEvent{this, affect});
-            AnyAddStatusAffect().OnNext(StatusAffectTokenEvent{this, affect});
-            m_onAddStatusAffect.OnNext(affect);
-        } else {
-            Events().newStatusAffect.OnNext(StatusAffectTokenEvent{this, affect});
-            AnyNewStatusAffect().OnNext(StatusAffectTokenEvent{this, affect});
-            NotifyNewStatusAffect(affect.get());
+    if (!mstBuff || m_statusAffect->IsLock() || !m_container) return Helper::CompletedTask();
+    // A frame only while a view still shows the effect.
+    try {
+        ReactionScope scope(*this);
+        StatusAffectBase::Package package{mstBuff, affectFrom ? affectFrom : &EmptyToken::Instance(), this, option,
+                                          std::move(additionalPackage), isBounce};
+        StatusAffectPtr affect = StatusAffects::CreateStatusAffect(package, *m_statusAffect, m_context);
+        if (!affect) {
+            Engine::Log::Warning("<color=red>指定のステータス効果は未実装です：対象[" + mstBuff->BuffTypeName().Str() +
+                                 "]");
+            return Helper::CompletedTask();
         }
-    }
-    if (handler) {
+        if (affect->IsRemoved()) return Helper::CompletedTask();
+        const bool had = m_container->HasAffect(mstBuff->Type());
+        ZELT_LOG_INFO("ステータス効果付与：対象[" + mstBuff->BuffTypeName().Str() + "]");
+        m_container->AddStatusAffect(affect);
+        if (affect->IsRemoved() && !affect->IsDelayRemoved()) return Helper::CompletedTask();
+
+        const bool waitEffect = BattleEnumExtensions::HasStatusAffectedOption(option, StatusAffectedOption::WaitEffect);
+        Helper::TaskHandler* handler = waitEffect ? &Helper::TaskHandlerPool::Rent() : nullptr;
+        Events().statusAffect.OnNext(StatusAffectEvent{handler, this, affect});
+        AnyStatusAffect().OnNext(StatusAffectEvent{handler, this, affect});
+        m_onStatusAffect.OnNext(affect);
+        if (!affect->IsDelayRemoved()) {
+            if (had) {
+                Events().addStatusAffect.OnNext(StatusAffectTokenEvent{this, affect});
+                AnyAddStatusAffect().OnNext(StatusAffectTokenEvent{this, affect});
+                m_onAddStatusAffect.OnNext(affect);
+            } else {
+                Events().newStatusAffect.OnNext(StatusAffectTokenEvent{this, affect});
+                AnyNewStatusAffect().OnNext(StatusAffectTokenEvent{this, affect});
+                NotifyNewStatusAffect(affect.get());
+            }
+        }
+        if (!handler) return Helper::CompletedTask();
         Engine::CancellationToken ct = m_context ? m_context->DestroyCancelToken : Engine::CancellationToken{};
-        if (!handler->TryFinish(ct)) co_await handler->Wait(ct);
+        if (handler->TryFinish(ct)) return Helper::CompletedTask();
+        return AwaitStatusEffectShown(*this, *handler, std::move(ct), std::move(mstBuff), std::move(package),
+                                      std::move(affect));
+    } catch (...) {
+        return Engine::Task<>::FromException(std::current_exception());
     }
 }
 
@@ -329,14 +345,21 @@ void Partner::SetupLinks() {
 
 void Partner::OnDamageAfter(DamageResult& hit) {
     using Condition = Mst::Class::CardAbility::CardAbilityCondition;
+    const auto triggers = [](const BattleCardPtr& card) {
+        const auto& list = card->MstCardAbilities();
+        return std::any_of(list.begin(), list.end(), [](const auto& ability) {
+            return ability && ability->Condition() == Condition::PlayerDamage;
+        });
+    };
     if (hit.Value() != 0 && Context()) {
-        if (auto* abilities = Context()->GetAction<CardAbilityAffectAction>()) {
+        auto* abilities = Context()->GetAction<CardAbilityAffectAction>();
+        // The piles are copied (abilities may move cards) only when some card answers the hit.
+        bool any = false;
+        if (abilities) Context()->ForEachCard([&](const BattleCardPtr& card) { any = any || triggers(card); });
+        if (any) {
             for (const BattleCardPtr& card : Context()->GetCardAll()) {
+                if (!triggers(card)) continue;
                 const auto& list = card->MstCardAbilities();
-                const bool triggered = std::any_of(list.begin(), list.end(), [](const auto& ability) {
-                    return ability && ability->Condition() == Condition::PlayerDamage;
-                });
-                if (!triggered) continue;
                 for (const auto& ability : list) {
                     // Runs alongside the rest of the hit.
                     auto started = abilities->ExecuteCardAbilityTask(Condition::PlayerDamage, ability, card, 1, nullptr);

@@ -29,7 +29,7 @@ Engine::Task<> DelayThenComplete(ITaskHandler* handler, float seconds, Engine::C
 // A marker's reaction, copied: the request's events go back to their pool when the shot ends.
 Engine::Task<> PlayReactionLater(TokenOperator::TokenReaction reaction, float delaySec,
                                  Engine::CancellationToken ct) {
-    if (delaySec > 0.0f) co_await Engine::Delay(delaySec, ct);
+    co_await Engine::Delay(delaySec, ct);
     auto play = reaction.Token()->PlayReactionTask(reaction, ct);
     co_await play;
 }
@@ -170,8 +170,13 @@ void HeadlessViewSet::PlayTimeline(const ExecuteTimelineEvent& item, bool isForc
         if (!isForce) {
             // A played shot: the reaction receiver plays each marker's reaction on its token.
             if (auto* reaction = dynamic_cast<ReceiveTokenReactionEvent*>(entry.event)) {
-                if (reaction->Reaction().Token()) {
-                    PlayReactionLater(reaction->Reaction(), entry.delaySec, m_lifetime.Token()).Forget();
+                if (auto* token = reaction->Reaction().Token()) {
+                    // A marker at the shot's start plays at once, without a frame to wait in.
+                    if (entry.delaySec > 0.0f) {
+                        PlayReactionLater(reaction->Reaction(), entry.delaySec, m_lifetime.Token()).Forget();
+                    } else {
+                        token->PlayReactionTask(reaction->Reaction(), m_lifetime.Token()).Forget();
+                    }
                 }
                 continue;
             }

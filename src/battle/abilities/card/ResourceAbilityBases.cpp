@@ -8,6 +8,7 @@
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/CardDrawActions.h"
 #include "battle/flow/PlayerFocusActions.h"
+#include "battle/flow/helper/TaskHandler.h"
 #include "battle/tokens/Token.h"
 #include "engine/task/Waits.h"
 #include "save/store/UserData.h"
@@ -38,69 +39,83 @@ bool IsOnlyBuffAbility(const BattleCardData* card) {
 
 namespace {
 
-Engine::Task<> OnBuffSingleTask(bool isOnlyBuffAbility, BattleActionContext& context, BattleCardPtr card,
-                                CardAbilityRecordPtr cardAbility, Token* fromToken, Token* toToken) {
-    if (IsBattleEnd(context)) co_return;
-    // The card's own bonuses to the effects it applies; a special card (no card) has none.
-    StatusAffects::AdditionalPackagePtr package = card ? card->StatusAffectAdditionalPackage() : nullptr;
-    if (!isOnlyBuffAbility) {
-        // The card's other effects carry the presentation: the effect goes on silently.
-        auto add = toToken->AddStatusAffectTask(std::string(cardAbility->EffectValue().View()), fromToken, package,
-                                                StatusAffectedOption::None);
-        co_await add;
-        co_return;
-    }
-    // A card of buffs only: the target reacts while the effect is shown, and both are waited for.
-    const auto& map = Save::UserData::Instance().Map().Data();
-    auto reaction = toToken->PlayTokenTimelineTask(card->MstCard() ? card->MstCard()->TargetReactionGroupID().Str()
-                                                                   : std::string(),
-                                                   map ? map->PlayableCharacterID() : std::string(),
-                                                   context.DestroyCancelToken);
-    auto add = toToken->AddStatusAffectTask(std::string(cardAbility->EffectValue().View()), fromToken, package,
-                                            StatusAffectedOption::WaitEffect);
+// A card of buffs only: the target reacts while the effect is shown, and both are waited for. The frame
+// holds the card and its record until both are over.
+Engine::Task<> AwaitReactionAndBuff(Engine::Task<> reaction, Engine::Task<> add, [[maybe_unused]] BattleCardPtr card,
+                                    [[maybe_unused]] CardAbilityRecordPtr cardAbility) {
     co_await reaction;
     co_await add;
+}
+
+// No frame while nothing waits: an effect that is in place at once (no view holds it) ends here.
+Engine::Task<> OnBuffSingleTask(bool isOnlyBuffAbility, BattleActionContext& context, BattleCardPtr card,
+                                CardAbilityRecordPtr cardAbility, Token* fromToken, Token* toToken) {
+    try {
+        if (IsBattleEnd(context)) return Helper::CompletedTask();
+        // The card's own bonuses to the effects it applies; a special card (no card) has none.
+        StatusAffects::AdditionalPackagePtr package = card ? card->StatusAffectAdditionalPackage() : nullptr;
+        if (!isOnlyBuffAbility) {
+            // The card's other effects carry the presentation: the effect goes on silently.
+            return toToken->AddStatusAffectTask(std::string(cardAbility->EffectValue().View()), fromToken,
+                                                std::move(package), StatusAffectedOption::None);
+        }
+        const auto& map = Save::UserData::Instance().Map().Data();
+        auto reaction = toToken->PlayTokenTimelineTask(card->MstCard() ? card->MstCard()->TargetReactionGroupID().Str()
+                                                                       : std::string(),
+                                                       map ? map->PlayableCharacterID() : std::string(),
+                                                       context.DestroyCancelToken);
+        auto add = toToken->AddStatusAffectTask(std::string(cardAbility->EffectValue().View()), fromToken,
+                                                std::move(package), StatusAffectedOption::WaitEffect);
+        if (reaction.IsDone() && add.IsDone()) {
+            // What awaiting both would end with: the reaction's failure first, else the effect's result.
+            return reaction.Status() == Engine::TaskStatus::Succeeded ? add : reaction;
+        }
+        return AwaitReactionAndBuff(std::move(reaction), std::move(add), std::move(card), std::move(cardAbility));
+    } catch (...) {
+        return Engine::Task<>::FromException(std::current_exception());
+    }
+}
+
+// Every application on all enemies started together, then awaited together.
+Engine::Task<> AwaitApplications(std::vector<Engine::Task<>> applications) {
+    for (auto& application : applications) co_await application;
 }
 
 }  // namespace
 
 Engine::Task<> OnBuffTask(BattleActionContext& context, BattleCardPtr card, CardAbilityRecordPtr cardAbility) {
-    if (!cardAbility || IsBattleEnd(context)) co_return;
-    Token* partner = context.Partner();
-    if (!partner) co_return;
-    const bool onlyBuff = IsOnlyBuffAbility(card.get());
-    using Target = MstCardAbility::CardAbilityTarget;
-    switch (cardAbility->Target()) {
-        case Target::Player: {
-            auto one = OnBuffSingleTask(onlyBuff, context, card, cardAbility, partner, partner);
-            co_await one;
-            co_return;
-        }
-        case Target::SelectedEnemy: {
-            auto* focus = context.GetAction<PlayerFocusFieldEnemyAction>();
-            Token* enemy = nullptr;
-            if (!focus || !focus->TryGetFocusData(enemy)) co_return;
-            auto one = OnBuffSingleTask(onlyBuff, context, card, cardAbility, partner, enemy);
-            co_await one;
-            co_return;
-        }
-        case Target::RandomEnemy: {
-            Token* enemy = nullptr;
-            if (!FieldEnemies::TryGetRandomAliveEnemy(context, enemy)) co_return;
-            auto one = OnBuffSingleTask(onlyBuff, context, card, cardAbility, partner, enemy);
-            co_await one;
-            co_return;
-        }
-        case Target::AllEnemy: {
-            // All started together, then awaited together.
-            std::vector<Engine::Task<>> applications;
-            for (Token* enemy : FieldEnemies::AliveEnemies(context)) {
-                applications.push_back(OnBuffSingleTask(onlyBuff, context, card, cardAbility, partner, enemy));
+    // Each single application owns what it needs, so this makes no frame of its own.
+    try {
+        if (!cardAbility || IsBattleEnd(context)) return Helper::CompletedTask();
+        Token* partner = context.Partner();
+        if (!partner) return Helper::CompletedTask();
+        const bool onlyBuff = IsOnlyBuffAbility(card.get());
+        using Target = MstCardAbility::CardAbilityTarget;
+        switch (cardAbility->Target()) {
+            case Target::Player:
+                return OnBuffSingleTask(onlyBuff, context, std::move(card), std::move(cardAbility), partner, partner);
+            case Target::SelectedEnemy: {
+                auto* focus = context.GetAction<PlayerFocusFieldEnemyAction>();
+                Token* enemy = nullptr;
+                if (!focus || !focus->TryGetFocusData(enemy)) return Helper::CompletedTask();
+                return OnBuffSingleTask(onlyBuff, context, std::move(card), std::move(cardAbility), partner, enemy);
             }
-            for (auto& application : applications) co_await application;
-            co_return;
+            case Target::RandomEnemy: {
+                Token* enemy = nullptr;
+                if (!FieldEnemies::TryGetRandomAliveEnemy(context, enemy)) return Helper::CompletedTask();
+                return OnBuffSingleTask(onlyBuff, context, std::move(card), std::move(cardAbility), partner, enemy);
+            }
+            case Target::AllEnemy: {
+                std::vector<Engine::Task<>> applications;
+                for (Token* enemy : FieldEnemies::AliveEnemies(context)) {
+                    applications.push_back(OnBuffSingleTask(onlyBuff, context, card, cardAbility, partner, enemy));
+                }
+                return AwaitApplications(std::move(applications));
+            }
+            default: return Helper::CompletedTask();
         }
-        default: co_return;
+    } catch (...) {
+        return Engine::Task<>::FromException(std::current_exception());
     }
 }
 

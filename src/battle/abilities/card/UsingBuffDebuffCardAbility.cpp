@@ -5,6 +5,7 @@
 #include "battle/flow/CardUsingAction.h"
 #include "battle/flow/CardDrawActions.h"
 #include "battle/flow/TurnPhaseActions.h"
+#include "battle/flow/helper/TaskHandler.h"
 #include "battle/tokens/Token.h"
 
 namespace Zelt::App::Battle::CardAbility {
@@ -25,31 +26,41 @@ Engine::Task<> UsingBuffDebuffCardAbility::ExecuteAbilityActionTask(BattleAction
                                                                     Engine::CancellationToken, BattleCardPtr card,
                                                                     CardAbilityRecordPtr record, int,
                                                                     std::shared_ptr<CardAbilityReactionData> reactionData) {
-    if (!record) co_return;
-    switch (record->SecondaryCondition()) {
-        case Secondary::PlayerProtectionEmpty: {
-            auto* partner = context.Partner();
-            if (!partner || partner->StatusAffect().HasAffect(StatusAffects::BuffType::Protection)) co_return;
-            break;
+    // No frame of its own: an application is the buff's task, the other conditions only register.
+    try {
+        if (!record) return Helper::CompletedTask();
+        switch (record->SecondaryCondition()) {
+            case Secondary::PlayerProtectionEmpty: {
+                auto* partner = context.Partner();
+                if (!partner || partner->StatusAffect().HasAffect(StatusAffects::BuffType::Protection)) {
+                    return Helper::CompletedTask();
+                }
+                break;
+            }
+            case Secondary::NextPlayerTurn: OnBuffNextTurn(context, card, record); return Helper::CompletedTask();
+            case Secondary::DrawCardCategorySelf: {
+                const auto category = record->ParseSecondaryConditionValue(CardCategory::Attack);
+                if (!LastDrawnHasCategory(context, card ? card->Guid() : std::string(), category)) {
+                    return Helper::CompletedTask();
+                }
+                break;
+            }
+            case Secondary::EveryCardUsing: OnBuffEveryCardUsing(context, card, record); return Helper::CompletedTask();
+            case Secondary::EnemyNextAttack:
+                if (!AbilityParts::FocusedEnemyIntendsDamage(context)) return Helper::CompletedTask();
+                break;
+            case Secondary::EveryPlayerTurnEnd:
+                OnBuffEveryPlayerTurnEnd(context, card, record);
+                return Helper::CompletedTask();
+            case Secondary::EveryBeforePersonalityUsing:
+                OnBuffBeforePersonalityUsing(context, card, record, reactionData);
+                return Helper::CompletedTask();
+            default: break;
         }
-        case Secondary::NextPlayerTurn: OnBuffNextTurn(context, card, record); co_return;
-        case Secondary::DrawCardCategorySelf: {
-            const auto category = record->ParseSecondaryConditionValue(CardCategory::Attack);
-            if (!LastDrawnHasCategory(context, card ? card->Guid() : std::string(), category)) co_return;
-            break;
-        }
-        case Secondary::EveryCardUsing: OnBuffEveryCardUsing(context, card, record); co_return;
-        case Secondary::EnemyNextAttack:
-            if (!AbilityParts::FocusedEnemyIntendsDamage(context)) co_return;
-            break;
-        case Secondary::EveryPlayerTurnEnd: OnBuffEveryPlayerTurnEnd(context, card, record); co_return;
-        case Secondary::EveryBeforePersonalityUsing:
-            OnBuffBeforePersonalityUsing(context, card, record, reactionData);
-            co_return;
-        default: break;
+        return OnBuffTask(context, std::move(card), std::move(record));
+    } catch (...) {
+        return Engine::Task<>::FromException(std::current_exception());
     }
-    auto apply = OnBuffTask(context, card, record);
-    co_await apply;
 }
 
 void UsingBuffDebuffCardAbility::OnBuffNextTurn(BattleActionContext& context, BattleCardPtr card,

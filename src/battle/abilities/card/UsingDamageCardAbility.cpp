@@ -2,6 +2,7 @@
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/TokenReactionScheduleAction.h"
+#include "battle/flow/helper/TaskHandler.h"
 #include "battle/flow/CardUsingAction.h"
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/PlayerFocusActions.h"
@@ -20,31 +21,41 @@ Engine::Task<> UsingDamageCardAbility::ExecuteAbilityActionTask(BattleActionCont
                                                                 BattleCardPtr battleCardData,
                                                                 CardAbilityRecordPtr cardAbility, int executeCount,
                                                                 ReactionPtr reactionData) {
-    if (!cardAbility) co_return;
-    switch (cardAbility->SecondaryCondition()) {
-        case Secondary::InValid: {
-            auto damage = OnDamageTask(reactionData, battleCardData, cardAbility, cardAbility->Target(), executeCount);
-            co_await damage;
-            co_return;
+    // No frame of its own: a hit is the damage task, the other conditions only register.
+    try {
+        if (!cardAbility) return Helper::CompletedTask();
+        switch (cardAbility->SecondaryCondition()) {
+            case Secondary::InValid: {
+                const auto target = cardAbility->Target();
+                return OnDamageTask(std::move(reactionData), std::move(battleCardData), std::move(cardAbility), target,
+                                    executeCount);
+            }
+            case Secondary::EveryPlayerTurnEnd:
+                RegisterEveryPlayerTurnEndDamage(reactionData, battleCardData, cardAbility);
+                return Helper::CompletedTask();
+            case Secondary::EveryHeal:
+                RegisterEveryHealDamage(reactionData, battleCardData, cardAbility);
+                return Helper::CompletedTask();
+            case Secondary::EveryDiscard:
+                RegisterEveryDiscardDamage(reactionData, battleCardData, cardAbility);
+                return Helper::CompletedTask();
+            case Secondary::PlayerAffectBuff:
+                RegisterPlayerAffectBuffDamage(reactionData, battleCardData, cardAbility);
+                return Helper::CompletedTask();
+            case Secondary::EveryBeforePersonalityUsing:
+                RegisterBeforePersonalityUsingDamage(reactionData, battleCardData, cardAbility);
+                return Helper::CompletedTask();
+            case Secondary::EveryPersonalityUsing:
+                RegisterPersonalityUsingDamage(reactionData, battleCardData, cardAbility);
+                return Helper::CompletedTask();
+            default: break;
         }
-        case Secondary::EveryPlayerTurnEnd:
-            RegisterEveryPlayerTurnEndDamage(reactionData, battleCardData, cardAbility);
-            co_return;
-        case Secondary::EveryHeal: RegisterEveryHealDamage(reactionData, battleCardData, cardAbility); co_return;
-        case Secondary::EveryDiscard: RegisterEveryDiscardDamage(reactionData, battleCardData, cardAbility); co_return;
-        case Secondary::PlayerAffectBuff:
-            RegisterPlayerAffectBuffDamage(reactionData, battleCardData, cardAbility);
-            co_return;
-        case Secondary::EveryBeforePersonalityUsing:
-            RegisterBeforePersonalityUsingDamage(reactionData, battleCardData, cardAbility);
-            co_return;
-        case Secondary::EveryPersonalityUsing:
-            RegisterPersonalityUsingDamage(reactionData, battleCardData, cardAbility);
-            co_return;
-        default: break;
+        Engine::Log::Error(std::string(cardAbility->ID().View()) + ":" +
+                           Engine::EnumName(cardAbility->SecondaryCondition()) + "は使用できません。");
+        return Helper::CompletedTask();
+    } catch (...) {
+        return Engine::Task<>::FromException(std::current_exception());
     }
-    Engine::Log::Error(std::string(cardAbility->ID().View()) + ":" +
-                       Engine::EnumName(cardAbility->SecondaryCondition()) + "は使用できません。");
 }
 
 bool UsingDamageCardAbility::AnyAliveTarget(Target target) const {

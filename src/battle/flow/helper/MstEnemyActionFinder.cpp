@@ -53,6 +53,13 @@ std::vector<MstEnemyActionFinder::PatternPtr>& MstEnemyActionFinder::FirstPassCa
 template <class T>
 T MstEnemyActionFinder::Parse(std::string_view value, T defaultValue) {
     if constexpr (std::is_same_v<T, double>) {
+        // The values are mostly plain counts and percents: up to nine digits are that integer exactly.
+        if (!value.empty() && value.size() <= 9 &&
+            std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            std::int32_t digits = 0;
+            for (const char c : value) digits = digits * 10 + (c - '0');
+            return static_cast<double>(digits);
+        }
         double out = 0;
         return Engine::TryParseDouble(value, out, Engine::NumberStyles::Float | Engine::NumberStyles::AllowThousands)
                    ? out
