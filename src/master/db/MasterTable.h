@@ -20,6 +20,8 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -182,12 +184,19 @@ public:
     }
 
     const Ptr& FindUnique(const K& key) const {
-        std::ptrdiff_t i = LowerBound(key);
-        if (i < Size() && KeyCompare(KeyAt(i), key) == 0) return At(i);
-        return None();
+        if constexpr (kHashed) {
+            const std::ptrdiff_t i = FirstOf(key);
+            return i < 0 ? None() : At(i);
+        } else {
+            std::ptrdiff_t i = LowerBound(key);
+            if (i < Size() && KeyCompare(KeyAt(i), key) == 0) return At(i);
+            return None();
+        }
     }
     RangeView<T> FindMany(const K& key) const {
-        const std::ptrdiff_t first = LowerBound(key);
+        std::ptrdiff_t first = -1;
+        if constexpr (kHashed) first = FirstOf(key);
+        if (first < 0) first = LowerBound(key);
         return View(first, UpperBoundFrom(key, first) - 1, true);
     }
     // The exact record, else the nearest below (selectLower) or above; -1 when none.
@@ -229,8 +238,42 @@ private:
         return RangeView<T>(m_data, m_primary ? nullptr : m_order.data(), left, right, ascendant);
     }
 
+    // Text keys are found by hash: battles look rows up by ID all the time. Each key's first
+    // position in key order (what LowerBound finds for it), built on the first lookup; the table
+    // never changes, and its index goes with it. An array given out of order keeps the search.
+    static constexpr bool kHashed = std::is_same_v<K, MstString>;
+    struct NoPositions {};
+    using Positions = std::conditional_t<kHashed, std::unordered_map<MstString, std::uint32_t>, NoPositions>;
+    enum class PositionsState : std::uint8_t { Unbuilt, Built, Unsorted };
+    std::ptrdiff_t FirstOf(const K& key) const
+        requires kHashed
+    {
+        if (m_positionsState == PositionsState::Unbuilt) BuildPositions();
+        if (m_positionsState != PositionsState::Built) {
+            const std::ptrdiff_t i = LowerBound(key);
+            return i < Size() && KeyCompare(KeyAt(i), key) == 0 ? i : -1;
+        }
+        const auto found = m_positions.find(key);
+        return found == m_positions.end() ? -1 : static_cast<std::ptrdiff_t>(found->second);
+    }
+    void BuildPositions() const
+        requires kHashed
+    {
+        for (std::ptrdiff_t i = 1; i < Size(); ++i) {
+            if (KeyCompare(KeyAt(i - 1), KeyAt(i)) > 0) {
+                m_positionsState = PositionsState::Unsorted;
+                return;
+            }
+        }
+        m_positions.reserve(static_cast<std::size_t>(Size()));
+        for (std::ptrdiff_t i = 0; i < Size(); ++i) m_positions.emplace(KeyAt(i), static_cast<std::uint32_t>(i));
+        m_positionsState = PositionsState::Built;
+    }
+
     bool m_primary;
     bool m_unique;
+    mutable PositionsState m_positionsState = PositionsState::Unbuilt;
+    mutable Positions m_positions;
     std::string m_name;
     std::vector<std::string> m_properties;
     KeyOf m_keyOf;

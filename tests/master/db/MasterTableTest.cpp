@@ -193,6 +193,33 @@ TEST(KeyKinds, NonUniqueSecondaryKeyOfTutorials) {
     EXPECT_EQ(table.FindByNo(2)->TutorialID(), "t2");
 }
 
+// Text keys are found by hash; the answer must stay the search's: the first of equal keys, exact
+// bytes, absent text apart from the empty one.
+TEST(KeyKinds, TextKeyLookupsGiveTheFirstOfEqualKeysAndOnlyExactOnes) {
+    const std::string wide = "\xEE\x80\x80x";      // U+E000: orders after four-byte characters
+    const std::string astral = "\xF0\x9F\x98\x80";  // U+1F600
+    RestTable table{{std::make_shared<const Rest>(Rest::Fields{MstString(), 0, 1, 0}), MakeRest("", 2),
+                     MakeRest("A", 3), MakeRest("B", 4), MakeRest("B", 5), MakeRest("C", 6),
+                     MakeRest(astral.c_str(), 7), MakeRest(wide.c_str(), 8)}};
+    struct Case {
+        MstString key;
+        int cure;  // FreeRestCureRate of the row found; 0 for none
+    };
+    const Case cases[] = {{MstString(), 1}, {MstString(""), 2}, {"A", 3}, {"B", 4},   {"C", 6},
+                          {astral, 7},      {wide, 8},          {"a", 0}, {"B ", 0}, {"AB", 0},
+                          {"\xEE\x80\x80", 0}};
+    for (const auto& c : cases) {
+        const auto& row = table.FindByID(c.key);
+        EXPECT_EQ(row ? row->FreeRestCureRate() : 0, c.cure) << PrintableText(c.key.View());
+        std::shared_ptr<const Rest> out;
+        EXPECT_EQ(table.TryFindByID(c.key, out), c.cure != 0);
+        EXPECT_EQ(out, row);
+    }
+    // A table given out of order is searched as before, not looked up by hash.
+    RestTable unsorted{{MakeRest("B"), MakeRest("A"), MakeRest("B")}};
+    EXPECT_EQ(unsorted.FindByID("A"), nullptr);
+}
+
 TEST(KeyKinds, TablesKeepTheGivenArrayUnsortedAndUnchecked) {
     RestTable table{{MakeRest("B"), MakeRest("A"), MakeRest("B")}};
     EXPECT_EQ(Ids(table.All()), (std::vector<std::string>{"B", "A", "B"}));
