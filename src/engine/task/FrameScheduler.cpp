@@ -25,11 +25,9 @@ FrameScheduler& FrameScheduler::Create() {
     return instance;
 }
 
-std::size_t FrameScheduler::IndexOf(FramePhase phase) {
-    const auto index = static_cast<std::size_t>(phase);
-    if (index >= kFramePhaseCount) throw ArgumentOutOfRangeError("Unknown frame phase.");
-    return index;
-}
+void FrameScheduler::ThrowUnknownPhase() { throw ArgumentOutOfRangeError("Unknown frame phase."); }
+
+void FrameScheduler::ThrowNestedRun() { throw InvalidOperationError("A frame phase is already running."); }
 
 void FrameScheduler::Link(detail::WaitList& list, detail::IFrameWait& wait) {
     wait.m_list = &list;
@@ -131,16 +129,12 @@ void AfterWaitsSignal::Invoke() {
 }
 
 int AfterWaitsSignal::IdleFrames(int idle) const {
+    // One pass: a listener without a probe makes the answer 0 wherever it stands, and probes only read.
     const auto& state = *m_state;
     for (const auto* list : {&state.slots, &state.pending}) {
         for (const auto& slot : *list) {
-            if (slot.alive && !slot.probe) return 0;
-        }
-    }
-    for (const auto* list : {&state.slots, &state.pending}) {
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            const auto& slot = (*list)[i];
             if (!slot.alive) continue;
+            if (!slot.probe) return 0;
             int frames = 0;
             try {
                 frames = slot.probe();
@@ -173,11 +167,7 @@ int FrameScheduler::IdleFrames(int maxFrames, float unscaledDelta) {
     return idle;
 }
 
-void FrameScheduler::RunPhase(FramePhase phase) {
-    auto& state = m_phases[IndexOf(phase)];
-    if (state.running) throw InvalidOperationError("A frame phase is already running.");
-    // Most phases have nothing parked and nobody listening after them.
-    if (!state.waits.head && state.afterWaits.ListenerCount() == 0) return;
+void FrameScheduler::Run(PhaseState& state) {
     state.running = true;
     Cursor cursor;
     cursor.m_isCursor = true;

@@ -125,7 +125,14 @@ public:
     // Called by the frame loop, in frame order, once per frame and phase, after Time::BeginFrame:
     // resumes the waits of this phase that are due (registration order), then invokes AfterWaits(phase).
     // Waits registered while it runs wait for the next run.
-    void RunPhase(FramePhase phase);
+    void RunPhase(FramePhase phase) {
+        auto& state = m_phases[IndexOf(phase)];
+        if (state.running) [[unlikely]]
+            ThrowNestedRun();
+        // Most phases have nothing parked and nobody listening after them.
+        if (!state.waits.head && state.afterWaits.ListenerCount() == 0) return;
+        Run(state);
+    }
     AfterWaitsSignal& AfterWaits(FramePhase phase);
     // An after-waits listener with an idle probe: between frames the probe tells how many coming frames
     // the listener has no work in (INT_MAX when only other running code can give it some). A listener
@@ -159,7 +166,15 @@ private:
         AfterWaitsSignal afterWaits;
         bool running = false;
     };
-    static std::size_t IndexOf(FramePhase phase);
+    static std::size_t IndexOf(FramePhase phase) {
+        const auto index = static_cast<std::size_t>(phase);
+        if (index >= kFramePhaseCount) [[unlikely]]
+            ThrowUnknownPhase();
+        return index;
+    }
+    [[noreturn]] static void ThrowUnknownPhase();
+    [[noreturn]] static void ThrowNestedRun();
+    void Run(PhaseState& state);
 
     static FrameScheduler& Create();
     static inline constinit FrameScheduler* s_instance = nullptr;

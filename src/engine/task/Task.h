@@ -236,8 +236,13 @@ public:
                 auto& promise = handle.promise();
                 promise.OnSuspend();
                 StateRef<TaskState<T>> state(std::exchange(promise.m_state, nullptr));
-                auto error = std::move(promise.m_error);
                 // The frame (parameters included) is gone before any awaiter resumes.
+                if (!promise.m_error) [[likely]] {
+                    handle.destroy();
+                    state->CompleteSucceeded();
+                    return;
+                }
+                auto error = std::move(promise.m_error);
                 handle.destroy();
                 state->Complete(std::move(error));
             }

@@ -110,30 +110,30 @@ void TaskStateBase::AddContinuation(std::function<void()> callback) {
 
 bool TaskStateBase::Complete(std::exception_ptr error) {
     if (IsDone()) return false;
+    if (!error) {
+        SucceedPending();
+        return true;
+    }
     m_error = std::move(error);
-    m_status = !m_error                  ? TaskStatus::Succeeded
-               : IsCancellation(m_error) ? TaskStatus::Canceled
-                                         : TaskStatus::Faulted;
+    m_status = IsCancellation(m_error) ? TaskStatus::Canceled : TaskStatus::Faulted;
     if (m_status == TaskStatus::Faulted && m_forgotten) ReportFailure();
-    // Most tasks end with nobody waiting; the loop stays out of their way.
-    struct Continuations {
-        [[gnu::noinline]] static void Run(TaskStateBase& state) {
-            // A continuation may drop the last handle.
-            StateRef<TaskStateBase> self(&state);
-            while (auto* node = state.m_head) {
-                state.Unlink(*node);
-                const bool owned = node->m_ownedByState;
-                try {
-                    node->OnTaskEnded();
-                } catch (...) {
-                    Log::Exception(std::current_exception());
-                }
-                if (owned) delete static_cast<CallbackContinuation*>(node);
-            }
-        }
-    };
-    if (m_head) Continuations::Run(*this);
+    if (m_head) RunContinuations();
     return true;
+}
+
+void TaskStateBase::RunContinuations() {
+    // A continuation may drop the last handle.
+    StateRef<TaskStateBase> self(this);
+    while (auto* node = m_head) {
+        Unlink(*node);
+        const bool owned = node->m_ownedByState;
+        try {
+            node->OnTaskEnded();
+        } catch (...) {
+            Log::Exception(std::current_exception());
+        }
+        if (owned) delete static_cast<CallbackContinuation*>(node);
+    }
 }
 
 void TaskStateBase::Abandon(const std::string& reason) {

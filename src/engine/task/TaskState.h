@@ -68,6 +68,18 @@ public:
     // Ends the task: no error is success (the value must be set), OperationCanceledError is
     // cancellation, anything else a fault. False if it had already ended.
     bool Complete(std::exception_ptr error);
+    // Complete(nullptr) without an error to carry: the value must be set.
+    bool CompleteSucceeded() {
+        if (IsDone()) return false;
+        SucceedPending();
+        return true;
+    }
+    // The same for a state known to be pending (a coroutine's own end).
+    void SucceedPending() {
+        m_status = TaskStatus::Succeeded;
+        // Most tasks end with nobody waiting.
+        if (m_head) RunContinuations();
+    }
     // The task can never end otherwise: ends it with TaskAbandonedError(reason), so its awaiters
     // resume; logs reason as a warning when something was waiting for it.
     void Abandon(const std::string& reason);
@@ -109,6 +121,7 @@ private:
     // Unlinks the continuations still linked and logs a failure nobody can observe any more.
     void DropRemains() noexcept;
     void ReportFailure();
+    [[gnu::noinline]] void RunContinuations();
     void Link(TaskContinuation& node);
     void Unlink(TaskContinuation& node);
 
@@ -164,7 +177,7 @@ public:
     bool TrySetResult(T value) {
         if (IsDone()) return false;
         SetValue(std::move(value));
-        return Complete(nullptr);
+        return CompleteSucceeded();
     }
     // A copyable result can be read by every awaiter; a move-only one is moved out by the first.
     T TakeResult() {
@@ -183,7 +196,7 @@ private:
 template <>
 class TaskState<void> final : public TaskStateBase {
 public:
-    bool TrySetResult() { return Complete(nullptr); }
+    bool TrySetResult() { return CompleteSucceeded(); }
     void TakeResult() { ThrowIfNotSucceeded(); }
 };
 

@@ -53,12 +53,17 @@ public:
             m_ops = other.m_ops;
         }
     }
-    WaitPredicate& operator=(WaitPredicate other) noexcept {
+    WaitPredicate& operator=(WaitPredicate&& other) noexcept {
+        if (this == &other) return *this;
         Reset();
         if (other.m_ops) {
             other.m_ops->move(other.m_buffer, m_buffer);
             m_ops = std::exchange(other.m_ops, nullptr);
         }
+        return *this;
+    }
+    WaitPredicate& operator=(const WaitPredicate& other) {
+        if (this != &other) *this = WaitPredicate(other);
         return *this;
     }
     ~WaitPredicate() { Reset(); }

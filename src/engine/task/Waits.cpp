@@ -19,7 +19,8 @@ FramePhase CheckedPhase(FramePhase phase) {
     return phase;
 }
 
-FrameWait MakeWait(FrameWait::Kind kind, FramePhase phase, CancellationToken ct) {
+// Inline: every wait passes through here, and its token is moved in place rather than through copies.
+inline FrameWait MakeWait(FrameWait::Kind kind, FramePhase phase, CancellationToken& ct) {
     FrameWait wait;
     wait.kind = kind;
     wait.phase = CheckedPhase(phase);
@@ -27,10 +28,10 @@ FrameWait MakeWait(FrameWait::Kind kind, FramePhase phase, CancellationToken ct)
     return wait;
 }
 
-FrameWait MakePredicateWait(FrameWait::Kind kind, detail::WaitPredicate predicate, FramePhase phase,
-                            CancellationToken ct) {
+inline FrameWait MakePredicateWait(FrameWait::Kind kind, detail::WaitPredicate& predicate, FramePhase phase,
+                                   CancellationToken& ct) {
     if (!predicate) throw ArgumentError("A wait predicate must not be empty.");
-    auto wait = MakeWait(kind, phase, std::move(ct));
+    auto wait = MakeWait(kind, phase, ct);
     wait.predicate = std::move(predicate);
     return wait;
 }
@@ -40,18 +41,18 @@ double Now(TimeKind time) { return time == TimeKind::Unscaled ? Time::UnscaledTi
 }  // namespace
 
 FrameWait Yield(FramePhase phase, CancellationToken ct) {
-    return MakeWait(FrameWait::Kind::Yield, phase, std::move(ct));
+    return MakeWait(FrameWait::Kind::Yield, phase, ct);
 }
 FrameWait Yield(CancellationToken ct) { return Yield(FramePhase::Update, std::move(ct)); }
 
 FrameWait NextFrame(FramePhase phase, CancellationToken ct) {
-    return MakeWait(FrameWait::Kind::NextFrame, phase, std::move(ct));
+    return MakeWait(FrameWait::Kind::NextFrame, phase, ct);
 }
 FrameWait NextFrame(CancellationToken ct) { return NextFrame(FramePhase::Update, std::move(ct)); }
 
 FrameWait DelayFrame(int frames, FramePhase phase, CancellationToken ct) {
     if (frames < 0) throw ArgumentOutOfRangeError("DelayFrame needs a frame count of zero or more.");
-    auto wait = MakeWait(FrameWait::Kind::DelayFrame, phase, std::move(ct));
+    auto wait = MakeWait(FrameWait::Kind::DelayFrame, phase, ct);
     wait.frames = frames;
     return wait;
 }
@@ -63,7 +64,7 @@ FrameWait Delay(float seconds, TimeKind time, FramePhase phase, CancellationToke
     if (!(seconds >= 0.0f)) throw ArgumentOutOfRangeError("Delay needs a duration of zero or more seconds.");
     if (time != TimeKind::Scaled && time != TimeKind::Unscaled)
         throw ArgumentOutOfRangeError("Unknown time kind.");
-    auto wait = MakeWait(FrameWait::Kind::Delay, phase, std::move(ct));
+    auto wait = MakeWait(FrameWait::Kind::Delay, phase, ct);
     wait.seconds = seconds;
     wait.time = time;
     return wait;
@@ -76,13 +77,13 @@ FrameWait Delay(float seconds, TimeKind time, CancellationToken ct) {
 }
 
 FrameWait WaitUntil(detail::WaitPredicate predicate, FramePhase phase, CancellationToken ct) {
-    return MakePredicateWait(FrameWait::Kind::WaitUntil, std::move(predicate), phase, std::move(ct));
+    return MakePredicateWait(FrameWait::Kind::WaitUntil, predicate, phase, ct);
 }
 FrameWait WaitUntil(detail::WaitPredicate predicate, CancellationToken ct) {
     return WaitUntil(std::move(predicate), FramePhase::Update, std::move(ct));
 }
 FrameWait WaitWhile(detail::WaitPredicate predicate, FramePhase phase, CancellationToken ct) {
-    return MakePredicateWait(FrameWait::Kind::WaitWhile, std::move(predicate), phase, std::move(ct));
+    return MakePredicateWait(FrameWait::Kind::WaitWhile, predicate, phase, ct);
 }
 FrameWait WaitWhile(detail::WaitPredicate predicate, CancellationToken ct) {
     return WaitWhile(std::move(predicate), FramePhase::Update, std::move(ct));
@@ -90,8 +91,14 @@ FrameWait WaitWhile(detail::WaitPredicate predicate, CancellationToken ct) {
 
 namespace detail {
 
-WaitAwaiter::WaitAwaiter(FrameWait wait, TaskFrame& frame)
+WaitAwaiter::WaitAwaiter(FrameWait&& wait, TaskFrame& frame)
     : m_wait(std::move(wait)),
+      m_frame(frame),
+      m_tokenHook(this, &WaitAwaiter::OnTokenCanceled),
+      m_ownerHook(this, &WaitAwaiter::OnOwnerCanceled) {}
+
+WaitAwaiter::WaitAwaiter(const FrameWait& wait, TaskFrame& frame)
+    : m_wait(wait),
       m_frame(frame),
       m_tokenHook(this, &WaitAwaiter::OnTokenCanceled),
       m_ownerHook(this, &WaitAwaiter::OnOwnerCanceled) {}
@@ -194,9 +201,15 @@ int WaitAwaiter::IdleFrames(int maxFrames, float unscaledDelta) {
             forecast = DelayForecast{Time::StepEpoch(), true, unscaledDelta, scale, frame, -1,
                                      static_cast<std::int64_t>(frame) + maxFrames};
             double now = Now(m_wait.time);
-            for (int k = 1; k <= maxFrames; ++k) {
-                now += static_cast<double>(delta);
-                if (frame + k > m_startFrame && now - m_startTime >= static_cast<double>(m_wait.seconds)) {
+            const double step = static_cast<double>(delta);
+            const double start = m_startTime;
+            const double seconds = static_cast<double>(m_wait.seconds);
+            int k = 1;
+            // Frames up to the start frame cannot end the wait; their time still adds up.
+            for (; k <= maxFrames && frame + k <= m_startFrame; ++k) now += step;
+            for (; k <= maxFrames; ++k) {
+                now += step;
+                if (now - start >= seconds) {
                     forecast.dueFrame = static_cast<std::int64_t>(frame) + k;
                     return k - 1;
                 }

@@ -51,7 +51,8 @@ namespace detail {
 
 class WaitAwaiter final : public IFrameWait {
 public:
-    WaitAwaiter(FrameWait wait, TaskFrame& frame);
+    WaitAwaiter(FrameWait&& wait, TaskFrame& frame);
+    WaitAwaiter(const FrameWait& wait, TaskFrame& frame);
     WaitAwaiter(const WaitAwaiter&) = delete;
     WaitAwaiter& operator=(const WaitAwaiter&) = delete;
     ~WaitAwaiter();
