@@ -59,7 +59,7 @@ public:
     [[nodiscard]] Subscription Subscribe(F&& onNext) {
         static_assert(std::is_same_v<T, std::remove_cvref_t<T>>, "Subscribe<T>: T must be a plain type");
         auto sink = RxDetail::MakeShared<RxDetail::CallbackSink<T, std::decay_t<F>>>(std::forward<F>(onNext));
-        sink->SetUpstream(Channel<T>(*m_channels).Add(sink));
+        Channel<T>(*m_channels).AddSink(*sink, sink);
         return Subscription(std::move(sink));
     }
 

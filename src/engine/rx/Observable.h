@@ -46,6 +46,10 @@ class SourceBase {
 public:
     virtual ~SourceBase() = default;
     virtual DisposablePtr Subscribe(const ObserverPtr<T>& observer) const = 0;
+    // A Subscribe() call's sink (core and observer are one object); a subject links it in place.
+    virtual void SubscribeSink(SubscriptionCore& core, const ObserverPtr<T>& observer) const {
+        core.SetUpstream(Subscribe(observer));
+    }
 };
 
 template <class T, class F>
@@ -281,9 +285,10 @@ DisposablePtr Observable<T>::SubscribeObserver(const ObserverPtr<T>& observer) c
 
 template <class T>
 Subscription Observable<T>::Subscribe(OnNextFn onNext, OnErrorFn onError, OnCompletedFn onCompleted) const {
+    if (!m_subscribe) throw InvalidOperationError("Observable: subscribed to an empty observable.");
     auto sink = RxDetail::MakeShared<RxDetail::TerminalSink<T>>(std::move(onNext), std::move(onError),
                                                             std::move(onCompleted));
-    sink->SetUpstream(SubscribeObserver(sink));
+    m_subscribe->SubscribeSink(*sink, sink);
     return Subscription(std::move(sink));
 }
 

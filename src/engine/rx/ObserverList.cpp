@@ -18,10 +18,15 @@ private:
 };
 
 DisposablePtr ObserverListBase::AddEntry(std::shared_ptr<void> observer) {
+    const auto id = AddEntryId(std::move(observer));
+    return RxDetail::MakeShared<Remover>(weak_from_this(), id);
+}
+
+std::uint64_t ObserverListBase::AddEntryId(std::shared_ptr<void> observer) {
     const auto id = m_nextId++;
     m_entries.push_back(Entry{std::move(observer), id});
     ++m_live;
-    return RxDetail::MakeShared<Remover>(weak_from_this(), id);
+    return id;
 }
 
 void ObserverListBase::Clear() {

@@ -28,6 +28,8 @@ public:
     bool Empty() const { return m_live == 0; }
     std::size_t Count() const { return m_live; }
     void Clear();
+    // Takes the entry added by AddEntryId off, as its remover would.
+    void RemoveEntry(std::uint64_t id) { Remove(id); }
 
 protected:
     ObserverListBase() = default;
@@ -51,6 +53,8 @@ protected:
     };
 
     DisposablePtr AddEntry(std::shared_ptr<void> observer);
+    // The same without a remover: the caller keeps the id (a subscription's sink links it itself).
+    std::uint64_t AddEntryId(std::shared_ptr<void> observer);
     // The live observers, in order; the entries are marked dead (kept while an emission runs, since
     // an observer being called must not be freed under it).
     std::vector<std::shared_ptr<void>> TakeAll();

@@ -19,6 +19,9 @@ struct SubjectCore : ObserverList<T>, SourceBase<T> {
     DisposablePtr Subscribe(const ObserverPtr<T>& observer) const override {
         return const_cast<SubjectCore*>(this)->Add(observer);
     }
+    void SubscribeSink(SubscriptionCore& core, const ObserverPtr<T>& observer) const override {
+        const_cast<SubjectCore*>(this)->AddSink(core, observer);
+    }
 
     bool completed = false;
     std::exception_ptr error;
@@ -36,6 +39,18 @@ struct SubjectCore : ObserverList<T>, SourceBase<T> {
             return nullptr;
         }
         return ObserverList<T>::Add(observer);
+    }
+    // Add for a subscription's own sink: the sink keeps the entry's link, so no remover is made.
+    void AddSink(SubscriptionCore& core, const ObserverPtr<T>& observer) {
+        if (error) {
+            observer->OnError(error);
+            return;
+        }
+        if (completed) {
+            observer->OnCompleted();
+            return;
+        }
+        core.SetListEntry(this->weak_from_this(), this->AddEntryId(observer));
     }
     void OnNext(const T& value) {
         if (!Ended()) ObserverList<T>::OnNext(value);
@@ -120,6 +135,10 @@ class BehaviorSubject {
             auto& self = const_cast<State&>(*this);
             T current = self.value;
             return RxDetail::AddWithReplay<T>(self, observer, current);
+        }
+        // With the replay: not the plain subject's direct link.
+        void SubscribeSink(RxDetail::SubscriptionCore& core, const ObserverPtr<T>& observer) const override {
+            core.SetUpstream(Subscribe(observer));
         }
         T value;
     };

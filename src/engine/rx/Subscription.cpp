@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/rx/Observer.h"
+#include "engine/rx/ObserverList.h"
 
 namespace Zelt::Engine {
 namespace RxDetail {
@@ -29,6 +30,7 @@ void SubscriptionCore::Dispose() {
     if (m_disposed) return;
     m_disposed = true;
     if (auto upstream = std::exchange(m_upstream, nullptr)) upstream->Dispose();
+    if (auto list = std::exchange(m_list, {}).lock()) list->RemoveEntry(m_entry);
     OnDisposed();
     if (m_calls == 0) ReleaseCallbacks();
     m_binding.Unbind();

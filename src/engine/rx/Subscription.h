@@ -1,6 +1,7 @@
 #pragma once
 // Subscription: the RAII handle of one subscription to a stream.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -12,6 +13,8 @@
 namespace Zelt::Engine {
 
 namespace RxDetail {
+
+class ObserverListBase;
 
 // The state one Subscribe() call leaves behind. The source keeps it alive while it may still emit;
 // the handle (or the owner it was bound to) disposes it.
@@ -26,6 +29,11 @@ public:
 
     // Takes what disposing must undo; if the subscription ended while it was being made, disposes it at once.
     void SetUpstream(DisposablePtr upstream);
+    // Subscribed straight to an observer list: disposing takes entry `id` off it (no remover block).
+    void SetListEntry(std::weak_ptr<ObserverListBase> list, std::uint64_t id) {
+        m_list = std::move(list);
+        m_entry = id;
+    }
     void SetOwner(Lifetime* owner) { m_owner = owner; }
     // The entry on the owner; disposing takes it off, so an ended subscription leaves its owner.
     void SetBinding(Lifetime::Binding binding) { m_binding = std::move(binding); }
@@ -71,6 +79,8 @@ private:
     Lifetime* m_owner = nullptr;
     Lifetime::Binding m_binding;
     DisposablePtr m_upstream;
+    std::weak_ptr<ObserverListBase> m_list;
+    std::uint64_t m_entry = 0;
     std::optional<CancellationRegistration> m_registration;
 };
 
