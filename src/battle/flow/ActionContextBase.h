@@ -92,10 +92,12 @@ public:
         if (id >= m_slots.size()) m_slots.resize(std::max(id + 1, 2 * m_slots.size()), kNoSlot);
         m_slots[id] = static_cast<std::uint32_t>(m_executeActions.size());
         m_executeActions.push_back(std::move(actionInstance));
+        m_classOf.push_back(static_cast<std::uint32_t>(id));
     }
 
     void RegisterRange(const std::vector<ActionPtr>& actionInstances) {
         m_executeActions.reserve(m_executeActions.size() + actionInstances.size());
+        m_classOf.reserve(m_executeActions.size() + actionInstances.size());
         for (const auto& action : actionInstances) {
             LogRegister(action);
             Register(action);
@@ -104,6 +106,7 @@ public:
     // The same, taking the list's references over.
     void RegisterRange(std::vector<ActionPtr>&& actionInstances) {
         m_executeActions.reserve(m_executeActions.size() + actionInstances.size());
+        m_classOf.reserve(m_executeActions.size() + actionInstances.size());
         for (auto& action : actionInstances) {
             LogRegister(action);
             Register(std::move(action));
@@ -178,10 +181,18 @@ private:
     }
 
     // The first registered action implementing I; GetActionAs keeps the answer for this context.
+    // Whether a class implements I is a fact about the class, so each class is cast once a thread
+    // and the classes known not to are passed over.
     template <class I>
     I* FindActionAs() const {
-        for (const auto& action : m_executeActions) {
-            if (I* as = dynamic_cast<I*>(action.get())) return as;
+        static thread_local std::vector<std::int8_t> implements;  // by class number: -1 unknown
+        for (std::size_t i = 0; i < m_executeActions.size(); ++i) {
+            const std::size_t cls = m_classOf[i];
+            if (cls < implements.size() && implements[cls] == 0) continue;
+            I* as = dynamic_cast<I*>(m_executeActions[i].get());
+            if (cls >= implements.size()) implements.resize(cls + 1, -1);
+            implements[cls] = as ? 1 : 0;
+            if (as) return as;
         }
         return nullptr;
     }
@@ -189,6 +200,8 @@ private:
     std::vector<ActionPtr> m_executeActions;
     // Index into m_executeActions by action class number.
     std::vector<std::uint32_t> m_slots;
+    // The class number of each of m_executeActions.
+    std::vector<std::uint32_t> m_classOf;
     // GetActionAs's answers by interface number (the first few interfaces), each with the number of
     // actions registered when it was found.
     struct FoundAs {
