@@ -197,6 +197,23 @@ TEST_F(CardsTest, ConditionsFollowEnergyStatusAndCostChangesAtOnce) {
     EXPECT_EQ(card->CardCondition(), CardCondition::Success);
 }
 
+TEST_F(CardsTest, ACardStopsFollowingWhenItGoesOrTheBattleEnds) {
+    auto kept = MakeCard("atk");
+    auto gone = MakeCard("atk");
+    gone.reset();  // its listeners leave with it: a later change must not reach it
+    context->Energy().SetEnergy(1);
+    EXPECT_EQ(kept->CardCondition(), CardCondition::CostOver);
+    context->Energy().SetEnergy(2);
+    EXPECT_EQ(kept->CardCondition(), CardCondition::Success);
+
+    context->BattleEndDisposables().Dispose();
+    context->Energy().SetEnergy(1);
+    EXPECT_EQ(kept->CardCondition(), CardCondition::Success);
+    PartnerStatus().Store(BuffType::Restraint);
+    context->Partner()->NotifyNewStatusAffect(nullptr);
+    EXPECT_EQ(kept->CardCondition(), CardCondition::Success);
+}
+
 TEST_F(CardsTest, AttackPowerRoundsHalfToEvenInSinglePrecision) {
     struct Case {
         int base;

@@ -8,6 +8,7 @@
 #include "battle/flow/PartnerDamageSuppressAction.h"
 #include "battle/flow/helper/TaskHandler.h"
 #include "battle/view/HeadlessViewSet.h"
+#include "engine/rx/Subject.h"
 #include "engine/task/Task.h"
 
 namespace Zelt::App::Battle::Testing {
@@ -154,6 +155,31 @@ TEST_F(DamagePipelineTest, HealsAreRefusedForTheDeadAndPublishedOtherwise) {
     enemy.Heal(heal);
     EXPECT_EQ(enemy.Health().CurrentValue(), 0);
     EXPECT_EQ(heals, 1);
+}
+
+TEST_F(DamagePipelineTest, TheHeadlessViewsFollowTheirStreamsUntilTheBattleEnds) {
+    View::HeadlessViewSet views;
+    Engine::Subject<ITaskHandler*> first, second, late;
+    auto handlerOf = [](ITaskHandler* const& handler) { return handler; };
+    views.Follow<ITaskHandler*>(*context, first, handlerOf);
+    views.Follow<ITaskHandler*>(*context, second, handlerOf);
+    Helper::TaskHandler a, b;
+    first.OnNext(&a);
+    second.OnNext(&b);
+    EXPECT_TRUE(a.IsCompleted());
+    EXPECT_TRUE(b.IsCompleted());
+
+    // The battle's end stops every followed stream, and one followed after it is ended at once.
+    context->BattleEndDisposables().Dispose();
+    views.Follow<ITaskHandler*>(*context, late, handlerOf);
+    Helper::TaskHandler c, d, e;
+    first.OnNext(&c);
+    second.OnNext(&d);
+    late.OnNext(&e);
+    EXPECT_FALSE(c.IsCompleted());
+    EXPECT_FALSE(d.IsCompleted());
+    EXPECT_FALSE(e.IsCompleted());
+    EXPECT_EQ(views.ReceivedCount(), 2);
 }
 
 }  // namespace

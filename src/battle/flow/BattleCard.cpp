@@ -1,6 +1,7 @@
 #include "battle/flow/BattleCard.h"
 
 #include <algorithm>
+#include <array>
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/tokens/StatusAffectBase.h"
@@ -146,17 +147,28 @@ Battle::CardCondition BattleCardData::NextCardCondition() const {
     return energy < m_cost ? CardCondition::CostOver : CardCondition::Success;
 }
 
-void BattleCardData::SetupUpdateCardConditionEvent() {
-    auto subscriptions = Engine::MakePooled<Engine::CompositeDisposable>();
-    m_conditionSubscriptions = subscriptions;
-    subscriptions->Add(m_context->Energy().CurrentCountRP().Subscribe([this](int) { UpdateCardCondition(); }));
-    if (auto* partner = m_context->Partner()) {
-        subscriptions->Add(partner->OnNewStatusAffectAsObservable().Subscribe(
-            [this](StatusAffects::StatusAffectBase*) { UpdateCardCondition(); }));
-        subscriptions->Add(partner->StatusAffect().OnRemoveStatusAffectedAsObservable().Subscribe(
-            [this](StatusAffects::BuffType) { UpdateCardCondition(); }));
+namespace {
+// A card's three condition subscriptions in one block, disposed in the order they were made.
+class CardConditionSubscriptions final : public Engine::IDisposable {
+public:
+    void Dispose() override {
+        for (auto& subscription : items) subscription.Dispose();
     }
-    m_context->BattleEndDisposables().Add(subscriptions);
+    std::array<Engine::Subscription, 3> items;
+};
+}  // namespace
+
+void BattleCardData::SetupUpdateCardConditionEvent() {
+    auto subscriptions = Engine::MakePooled<CardConditionSubscriptions>();
+    m_conditionSubscriptions = subscriptions;
+    subscriptions->items[0] = m_context->Energy().CurrentCountRP().Subscribe([this](int) { UpdateCardCondition(); });
+    if (auto* partner = m_context->Partner()) {
+        subscriptions->items[1] = partner->OnNewStatusAffectAsObservable().Subscribe(
+            [this](StatusAffects::StatusAffectBase*) { UpdateCardCondition(); });
+        subscriptions->items[2] = partner->StatusAffect().OnRemoveStatusAffectedAsObservable().Subscribe(
+            [this](StatusAffects::BuffType) { UpdateCardCondition(); });
+    }
+    m_context->BattleEndDisposables().Add(std::move(subscriptions));
 }
 
 std::vector<std::shared_ptr<Save::Parameter::CardData>> BattleCardList::ToCardData() const {
@@ -254,6 +266,8 @@ bool CardAbilityContainer::TryFindCardAbility(Condition condition, AbilityType t
 }
 
 void CharmAbilityContainer::AddCharmAbility(CharmAbilityActionBase* ability) {
+    // A battle files a handful of charm abilities: one block instead of growing one push at a time.
+    if (m_container.empty()) m_container.reserve(16);
     if (std::find(m_container.begin(), m_container.end(), ability) != m_container.end()) return;
     m_container.push_back(ability);
 }

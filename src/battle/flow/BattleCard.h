@@ -135,7 +135,7 @@ private:
     Battle::CardCondition m_cardCondition = Battle::CardCondition::None;
     int m_cost = 0;
     // Also held by the battle's disposables; a card that goes earlier ends them itself.
-    std::shared_ptr<Engine::CompositeDisposable> m_conditionSubscriptions;
+    std::shared_ptr<Engine::IDisposable> m_conditionSubscriptions;
 };
 
 using BattleCardPtr = std::shared_ptr<BattleCardData>;

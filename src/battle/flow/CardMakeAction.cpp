@@ -60,13 +60,15 @@ void CardMakeAction::ExecuteCardAbility(const BattleCardPtr& card,
 
 void CardMakeAction::SetupDuringDungeonAbility(const BattleCardPtr& card,
                                                const std::vector<BattleCardData::CardAbilityPtr>& abilities) {
-    auto* progress = m_context->GetActionAs<IDuringDungeonAbilitySetup>();
-    if (!progress) return;
+    // Looked up only for a card that has such an ability: most have none, and the lookup is a cast.
+    IDuringDungeonAbilitySetup* progress = nullptr;
     for (const auto& ability : abilities) {
         if (!ability || ability->Life() != MstCardAbility::CardAbilityLife::DuringDungeon ||
             ability->AbilityType() != MstCardAbility::CardAbilityType::ProgressValueBuffDebuff) {
             continue;
         }
+        if (!progress) progress = m_context->GetActionAs<IDuringDungeonAbilitySetup>();
+        if (!progress) return;
         progress->SetupDuringDungeonAbility(card, ability);
     }
 }

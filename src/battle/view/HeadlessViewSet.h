@@ -74,7 +74,13 @@ public:
                 ITaskHandler* (*handlerOf)(const T&)) {
         m_subscriptions->Add(
             stream.Subscribe([this, handlerOf](const T& item) { Receive(handlerOf(item)); }));
-        manageable.BattleEndDisposables().Add(m_subscriptions);
+        // The battle's group holds the subscriptions once; an ended group is told again so that it
+        // ends the newcomer at once.
+        Engine::CompositeDisposable& battleEnd = manageable.BattleEndDisposables();
+        if (&battleEnd != m_heldBy || battleEnd.IsDisposed()) {
+            battleEnd.Add(m_subscriptions);
+            m_heldBy = &battleEnd;
+        }
     }
 
     // Hands a stream to a real view; call before Setup.
@@ -102,6 +108,8 @@ private:
     // Also held by the battle's disposables; a view set that goes first ends them itself.
     std::shared_ptr<Engine::CompositeDisposable> m_subscriptions =
         std::make_shared<Engine::CompositeDisposable>();
+    // The battle group that already holds m_subscriptions.
+    const Engine::CompositeDisposable* m_heldBy = nullptr;
 };
 
 }  // namespace Zelt::App::Battle::View
