@@ -57,6 +57,44 @@ TEST_F(CardMoveTest, TheDiscardPileResumesItsObserversAlsoWhenTheMoveIsCancelled
     EXPECT_EQ(Helper::TaskHandlerPool::Instance().BusyCount(), 0u);
 }
 
+// A view that shows a move at once ends it on the call. Once the battle is over the move still ends
+// cancelled, as its wait would, with the discard pile resumed and the handle back in the pool.
+TEST_F(CardMoveTest, AMoveShownAtOnceEndsOnTheCallUnlessTheBattleIsOver) {
+    RegisterCardActions();
+    auto& toCemetery = Action<CardToCemeteryAction>();
+    auto& discard = Action<CardDiscardAction>();
+
+    auto moved = toCemetery.ExecuteAsync(MakeCard("c0001"));
+    ASSERT_TRUE(moved.IsDone());
+    EXPECT_TRUE(moved.Result());
+    EXPECT_EQ(context->Cemetery().CurrentObservationState(), State::Update);
+    auto discarded = discard.ExecuteAsync(DiscardType::CardAbility, MakeCard("c0002"));
+    ASSERT_TRUE(discarded.IsDone());
+    EXPECT_EQ(discarded.Status(), Engine::TaskStatus::Succeeded);
+    EXPECT_EQ(discard.TotalCardDiscardCountRP().Value(), 1);
+
+    scene.Cancel();
+    auto late = MakeCard("c0003");
+    auto lateMove = toCemetery.ExecuteAsync(late);
+    auto lateDiscard = discard.ExecuteAsync(DiscardType::CardAbility, MakeCard("c0001"));
+    auto kept = MakeCard("c0002");
+    context->Hand().Add(kept);
+    auto lateExclude = Action<CardToExcludeAction>().ExecuteAsync(kept);
+    app.StepFrames(1);
+    for (auto* task : {&lateDiscard, &lateExclude}) {
+        ASSERT_TRUE(task->IsDone());
+        EXPECT_EQ(task->Status(), Engine::TaskStatus::Canceled);
+    }
+    ASSERT_TRUE(lateMove.IsDone());
+    EXPECT_EQ(lateMove.Status(), Engine::TaskStatus::Canceled);
+    EXPECT_TRUE(context->Cemetery().Contains(*late));
+    EXPECT_EQ(context->Cemetery().CurrentObservationState(), State::Update);
+    EXPECT_EQ(discard.TotalCardDiscardCountRP().Value(), 1);
+    EXPECT_TRUE(context->Hand().Contains(*kept));
+    EXPECT_FALSE(context->Exclude().Contains(*kept));
+    EXPECT_EQ(Helper::TaskHandlerPool::Instance().BusyCount(), 0u);
+}
+
 TEST_F(CardMoveTest, TheDiscardCountsOnlyAbilityDiscardsAfterItsSubscribersHaveSeenTheOldCounts) {
     RegisterCardActions();
     auto& discard = Action<CardDiscardAction>();

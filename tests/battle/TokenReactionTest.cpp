@@ -412,27 +412,51 @@ TEST_F(TokenReactionTest, APlayAndALoadByNameGiveTheirRequestBack) {
 }
 
 TEST_F(TokenReactionTest, TheDamageReactionPlaysForAHitOfOneOrMoreAndEndsWithTheDamageStep) {
-    const int requests = IdleRequests();
-    const int events = IdleReactionEvents();
-    auto zero = enemyA->TakeDamageTask(std::make_shared<DamageResult>(0, &EmptyToken::Instance()), scene.Token(),
-                                       "rg_x", DamagedOption::ImmediateReaction);
-    EXPECT_TRUE(played.empty());
+    // A caller's token that can be cancelled, and none (card and enemy hits pass none).
+    for (const Engine::CancellationToken& ct : {scene.Token(), Engine::CancellationToken{}}) {
+        SCOPED_TRACE(ct.CanBeCanceled() ? "caller's token" : "no token");
+        played.clear();
+        const int requests = IdleRequests();
+        const int events = IdleReactionEvents();
+        auto zero = enemyA->TakeDamageTask(std::make_shared<DamageResult>(0, &EmptyToken::Instance()), ct, "rg_x",
+                                           DamagedOption::ImmediateReaction);
+        EXPECT_TRUE(played.empty());
 
-    auto hit = enemyA->TakeDamageTask(std::make_shared<DamageResult>(4, &EmptyToken::Instance()), scene.Token(),
+        auto hit = enemyA->TakeDamageTask(std::make_shared<DamageResult>(4, &EmptyToken::Instance()), ct, "rg_x",
+                                          DamagedOption::ImmediateReaction);
+        ASSERT_EQ(played.size(), 1u);
+        EXPECT_EQ(played[0].markers[0].token, enemyA.get());
+        EXPECT_EQ(enemyA->StackExecuteReactionCount(), 3);  // two damage steps and the reaction
+        // Nobody completes the shot: the damage step's end ends it after its half second.
+        app.StepFrames(30);
+        EXPECT_TRUE(zero.IsDone());
+        EXPECT_TRUE(hit.IsDone());
+        EXPECT_EQ(hit.Status(), Engine::TaskStatus::Succeeded);
+        app.StepFrames(1);
+        EXPECT_EQ(enemyA->StackExecuteReactionCount(), 0);
+        EXPECT_EQ(Token::TotalStackExecuteReactionCount(), 0);
+        EXPECT_EQ(IdleRequests(), requests);
+        EXPECT_EQ(IdleReactionEvents(), events);
+        played[0].handler->DoComplete();
+    }
+}
+
+// The caller's cancellation ends the step at once, and the reaction it started with it.
+TEST_F(TokenReactionTest, CancellingTheCallerEndsTheDamageStepAndItsReaction) {
+    const int requests = IdleRequests();
+    Engine::CancellationTokenSource caller;
+    auto hit = enemyA->TakeDamageTask(std::make_shared<DamageResult>(4, &EmptyToken::Instance()), caller.Token(),
                                       "rg_x", DamagedOption::ImmediateReaction);
     ASSERT_EQ(played.size(), 1u);
-    EXPECT_EQ(played[0].markers[0].token, enemyA.get());
-    EXPECT_EQ(enemyA->StackExecuteReactionCount(), 3);  // two damage steps and the reaction
-    // Nobody completes the shot: the damage step's end ends it after its half second.
-    app.StepFrames(30);
-    EXPECT_TRUE(zero.IsDone());
-    EXPECT_TRUE(hit.IsDone());
-    EXPECT_EQ(hit.Status(), Engine::TaskStatus::Succeeded);
+    app.StepFrames(2);
+    EXPECT_FALSE(hit.IsDone());
+    caller.Cancel();
+    app.StepFrames(1);
+    ASSERT_TRUE(hit.IsDone());
+    EXPECT_EQ(hit.Status(), Engine::TaskStatus::Canceled);
     app.StepFrames(1);
     EXPECT_EQ(enemyA->StackExecuteReactionCount(), 0);
-    EXPECT_EQ(Token::TotalStackExecuteReactionCount(), 0);
     EXPECT_EQ(IdleRequests(), requests);
-    EXPECT_EQ(IdleReactionEvents(), events);
     played[0].handler->DoComplete();
 }
 

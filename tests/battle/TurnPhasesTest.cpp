@@ -470,6 +470,28 @@ TEST_F(TurnPhasesTest, EnemiesTickOneAfterAnotherInSlotOrderEachAfterItsOwnReact
     EXPECT_EQ(log, (std::vector<std::string>{"enemy0@60", "enemy2@90", "enemy3@120"}));
 }
 
+// The enemy turn start's after-list starts only once its before-list has ended, also when that list
+// waits (the player turn start's lists, which end at once, are checked above).
+TEST_F(TurnPhasesTest, TheEnemyTurnStartsAfterListWaitsForItsBeforeList) {
+    enemyTurnStart->TurnStartBeforeStackTask().AddTask([this]() -> Engine::Task<> {
+        Mark("before");
+        auto wait = Engine::DelayFrame(12);
+        co_await wait;
+        Mark("before-end");
+    });
+    enemyTurnStart->TurnStartAfterStackTask().AddTask([this] {
+        Mark("after");
+        return Engine::Task<>::Completed();
+    });
+    auto player = playerTurnStart->ExecuteAsync();
+    RunToEnd(player);
+    startFrame = Engine::Time::FrameCount();
+    auto enemyTurn = enemyTurnStart->ExecuteAsync();
+    RunToEnd(enemyTurn);
+    EXPECT_EQ(enemyTurn.Status(), Engine::TaskStatus::Succeeded);
+    EXPECT_EQ(log, (std::vector<std::string>{"before@60", "before-end@72", "after@72"}));
+}
+
 TEST_F(TurnPhasesTest, TurnEndsAgeTheSelfTurnEffectsOfTheSideWhoseTurnEnded) {
     auto enemy = MakeEnemy(0);
     auto& partner = *context->Partner();

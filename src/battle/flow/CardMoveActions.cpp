@@ -14,7 +14,11 @@ namespace {
 class ResumeObservation {
 public:
     explicit ResumeObservation(BattleCardList& pile) : m_pile(&pile) {}
-    ~ResumeObservation() { m_pile->SetCurrentObservationState(IBattleCardList::ObservationState::Update); }
+    ~ResumeObservation() {
+        if (m_pile) m_pile->SetCurrentObservationState(IBattleCardList::ObservationState::Update);
+    }
+    // Another guard resumes it.
+    void Release() { m_pile = nullptr; }
     ResumeObservation(const ResumeObservation&) = delete;
     ResumeObservation& operator=(const ResumeObservation&) = delete;
 
@@ -22,11 +26,28 @@ private:
     BattleCardList* m_pile;
 };
 
-Engine::Task<> HandOff(Engine::Subject<CardHandOffEvent>& stream, const BattleCardPtr& card,
-                       Engine::CancellationToken ct) {
-    Helper::TaskHandler& handler = Helper::TaskHandlerPool::Rent();
-    stream.OnNext(CardHandOffEvent(card, &handler));
+Engine::Task<> AwaitHandOff(Helper::TaskHandler& handler, Engine::CancellationToken ct) {
     co_await handler.Wait(std::move(ct));
+}
+
+// Runs the hand-off at once; a frame only while its view still shows it.
+Engine::Task<> HandOff(Engine::Subject<CardHandOffEvent>& stream, const BattleCardPtr& card,
+                       const Engine::CancellationToken& ct) {
+    try {
+        Helper::TaskHandler& handler = Helper::TaskHandlerPool::Rent();
+        stream.OnNext(CardHandOffEvent(card, &handler));
+        if (handler.TryFinish(ct)) return Helper::CompletedTask();
+        return AwaitHandOff(handler, ct);
+    } catch (...) {
+        return Engine::Task<>::FromException(std::current_exception());
+    }
+}
+
+// The pile stays paused until the shown move ends, also when its wait is cancelled.
+Engine::Task<bool> AwaitInCemetery(BattleCardList& pile, Helper::TaskHandler& handler, Engine::CancellationToken ct) {
+    ResumeObservation resume(pile);
+    co_await handler.Wait(std::move(ct));
+    co_return true;
 }
 
 Engine::Task<> RefillWhenDeckEmpty(BattleActionContext& context) {
@@ -40,22 +61,43 @@ Engine::Task<> RefillWhenDeckEmpty(BattleActionContext& context) {
 }  // namespace
 
 Engine::Task<bool> CardToCemeteryAction::ExecuteAsync(BattleCardPtr card) {
-    BattleActionContext& context = *m_context;
-    if (!card || card->IsFixedExclude || context.Deck().Contains(*card) || context.Cemetery().Contains(*card)) {
-        co_return false;
+    try {
+        BattleActionContext& context = *m_context;
+        if (!card || card->IsFixedExclude || context.Deck().Contains(*card) || context.Cemetery().Contains(*card)) {
+            return Engine::Task<bool>::FromResult(false);
+        }
+        BattleCardList& pile = context.Cemetery();
+        pile.SetCurrentObservationState(IBattleCardList::ObservationState::Pause);
+        ResumeObservation resume(pile);
+        pile.Add(card);
+        Helper::TaskHandler& handler = Helper::TaskHandlerPool::Rent();
+        m_onCardToCemetery.OnNext(CardHandOffEvent(card, &handler));
+        if (handler.TryFinish(m_ct)) return Engine::Task<bool>::FromResult(true);
+        // The waiting frame resumes the pile instead.
+        resume.Release();
+        return AwaitInCemetery(pile, handler, m_ct);
+    } catch (...) {
+        return Engine::Task<bool>::FromException(std::current_exception());
     }
-    context.Cemetery().SetCurrentObservationState(IBattleCardList::ObservationState::Pause);
-    ResumeObservation resume(context.Cemetery());
-    context.Cemetery().Add(card);
-    Engine::Task<> handOff = HandOff(m_onCardToCemetery, card, m_ct);
-    co_await std::move(handOff);
-    co_return true;
 }
 
 Engine::Task<> CardDiscardAction::ExecuteAsync(DiscardType discardType, BattleCardPtr card) {
-    Engine::Task<bool> move = m_cardToCemeteryAction->ExecuteAsync(card);
+    try {
+        Engine::Task<bool> move = m_cardToCemeteryAction->ExecuteAsync(card);
+        if (!move.IsDone()) return FinishTask(std::move(move), discardType, std::move(card));
+        if (move.Result()) Discarded(discardType, std::move(card));
+        return Helper::CompletedTask();
+    } catch (...) {
+        return Engine::Task<>::FromException(std::current_exception());
+    }
+}
+
+Engine::Task<> CardDiscardAction::FinishTask(Engine::Task<bool> move, DiscardType discardType, BattleCardPtr card) {
     const bool moved = co_await std::move(move);
-    if (!moved) co_return;
+    if (moved) Discarded(discardType, std::move(card));
+}
+
+void CardDiscardAction::Discarded(DiscardType discardType, BattleCardPtr card) {
     m_onDiscard.OnNext(discardType);
     if (discardType == DiscardType::CardAbility) {
         m_latestDumpCard = std::move(card);

@@ -54,6 +54,9 @@ public:
     Engine::Observable<DiscardType> OnDiscardAsObservable() const { return m_onDiscard.AsObservable(); }
 
 private:
+    Engine::Task<> FinishTask(Engine::Task<bool> move, DiscardType discardType, BattleCardPtr card);
+    void Discarded(DiscardType discardType, BattleCardPtr card);
+
     CardToCemeteryAction* m_cardToCemeteryAction;
     BattleCardPtr m_latestDumpCard;
     Engine::ReactiveProperty<int> m_turnCardDiscardCountRP{0};

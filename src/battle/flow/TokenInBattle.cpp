@@ -110,18 +110,16 @@ Engine::Task<> Token::TakeDamageTask(std::shared_ptr<DamageResult> hit, Engine::
                                      reactionID, OptionText(option)));
     if (IsDead()) co_return;
     ReactionScope scope(*this);
-    // Ending the step ends a damage reaction still playing; disposing detaches from ct.
-    struct StepSources {
-        Engine::CancellationTokenSource local;
-        Engine::CancellationTokenSource linked;
-        ~StepSources() {
-            local.Cancel();
-            linked.Dispose();
-            local.Dispose();
+    // Ending the step ends a damage reaction still playing; disposing detaches from ct. One source
+    // linked to ct does both (none to link when ct can never be cancelled).
+    struct StepSource {
+        Engine::CancellationTokenSource source;
+        ~StepSource() {
+            source.Cancel();
+            source.Dispose();
         }
-    } sources;
-    sources.linked = Engine::CancellationTokenSource::CreateLinked({ct, sources.local.Token()});
-    const Engine::CancellationToken linkedToken = sources.linked.Token();
+    } step{ct.CanBeCanceled() ? Engine::CancellationTokenSource::CreateLinked({ct}) : Engine::CancellationTokenSource()};
+    const Engine::CancellationToken linkedToken = step.source.Token();
 
     if (!BattleEnumExtensions::HasDamagedOption(option, DamagedOption::SkipStatusAffect)) {
         m_statusAffect->ExecuteAffect(StatusAffects::StatusAffectCondition::Damaged, *hit);

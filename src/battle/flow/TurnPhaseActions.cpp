@@ -49,11 +49,22 @@ bool IsFirstHandCard(const BattleCardData& card) {
     return false;
 }
 
-Engine::Task<> DispatchBoth(Helper::StackTaskDispatcher& before, Helper::StackTaskDispatcher& after) {
-    auto first = before.DispatchAsync(TaskDispatchOption::InOrder);
+Engine::Task<> DispatchAfterFirst(Engine::Task<> first, Helper::StackTaskDispatcher& after) {
     co_await first;
     auto second = after.DispatchAsync(TaskDispatchOption::InOrder);
     co_await second;
+}
+
+// A frame only while the first list still runs.
+Engine::Task<> DispatchBoth(Helper::StackTaskDispatcher& before, Helper::StackTaskDispatcher& after) {
+    try {
+        auto first = before.DispatchAsync(TaskDispatchOption::InOrder);
+        if (!first.IsDone()) return DispatchAfterFirst(std::move(first), after);
+        first.Result();  // a failure or cancellation ends both here
+        return after.DispatchAsync(TaskDispatchOption::InOrder);
+    } catch (...) {
+        return Engine::Task<>::FromException(std::current_exception());
+    }
 }
 
 }  // namespace
