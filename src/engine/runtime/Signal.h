@@ -61,8 +61,75 @@ private:
     std::uint64_t m_id = 0;
 };
 
-// Invoke allocates nothing: slots are called by index, a slot disconnected meanwhile is only marked
-// dead (compacted once no call runs), and slots connected meanwhile wait in a side list.
+namespace SignalDetail {
+// The slots of a signal. A call walks them by index, so a slot disconnected meanwhile is only marked
+// dead (compacted once no call runs), and slots connected meanwhile wait in a side list. A Slot has an
+// id (ascending in connection order) and an alive flag.
+template <class Slot>
+struct SlotStore {
+    std::vector<Slot> slots;    // connection order (ids ascending)
+    std::vector<Slot> pending;  // connected while a call runs
+    std::uint64_t nextId = 1;
+    int invoking = 0;
+    std::size_t dead = 0;
+
+    static Slot* Find(std::vector<Slot>& list, std::uint64_t id) {
+        auto it = std::lower_bound(list.begin(), list.end(), id,
+                                   [](const Slot& slot, std::uint64_t key) { return slot.id < key; });
+        return it != list.end() && it->id == id ? &*it : nullptr;
+    }
+    Slot* Find(std::uint64_t id) {
+        if (auto* slot = Find(slots, id)) return slot;
+        return Find(pending, id);
+    }
+    // The slot's fields after its id.
+    template <class... Fields>
+    std::uint64_t Add(Fields&&... fields) {
+        const auto id = nextId++;
+        (invoking > 0 ? pending : slots).push_back(Slot{id, std::forward<Fields>(fields)...});
+        return id;
+    }
+    // Marks a live slot dead; nullptr if there is none.
+    Slot* Kill(std::uint64_t id) {
+        Slot* slot = Find(id);
+        if (!slot || !slot->alive) return nullptr;
+        slot->alive = false;
+        ++dead;
+        return slot;
+    }
+    // Only while no call runs: a running callback must stay where it is.
+    void Compact() {
+        if (invoking > 0) return;
+        if (dead > 0) {
+            std::erase_if(slots, [](const Slot& slot) { return !slot.alive; });
+            std::erase_if(pending, [](const Slot& slot) { return !slot.alive; });
+            dead = 0;
+        }
+        if (!pending.empty()) {
+            for (auto& slot : pending) slots.push_back(std::move(slot));
+            pending.clear();
+        }
+    }
+    std::size_t LiveCount() const { return slots.size() + pending.size() - dead; }
+
+    // Held across a call: compacts when the outermost call ends.
+    class Invoking {
+    public:
+        explicit Invoking(SlotStore& store) : m_store(store) { ++m_store.invoking; }
+        ~Invoking() {
+            --m_store.invoking;
+            m_store.Compact();
+        }
+        Invoking(const Invoking&) = delete;
+        Invoking& operator=(const Invoking&) = delete;
+
+    private:
+        SlotStore& m_store;
+    };
+};
+}  // namespace SignalDetail
+
+// Invoke allocates nothing (see SignalDetail::SlotStore).
 template <class... Args>
 class Signal {
     struct Slot {
@@ -73,68 +140,28 @@ class Signal {
         bool alive = true;
     };
 
-    struct State {
-        std::vector<Slot> slots;    // connection order (ids ascending)
-        std::vector<Slot> pending;  // connected while a call runs
-        std::uint64_t nextId = 1;
-        int invoking = 0;
-        std::size_t dead = 0;
-
-        static Slot* Find(std::vector<Slot>& list, std::uint64_t id) {
-            auto it = std::lower_bound(list.begin(), list.end(), id,
-                                       [](const Slot& slot, std::uint64_t key) { return slot.id < key; });
-            return it != list.end() && it->id == id ? &*it : nullptr;
-        }
-        Slot* Find(std::uint64_t id) {
-            if (auto* slot = Find(slots, id)) return slot;
-            return Find(pending, id);
-        }
-
-        std::uint64_t Add(std::function<void(Args...)> fn) {
-            const auto id = nextId++;
-            (invoking > 0 ? pending : slots).push_back(Slot{id, std::move(fn), nullptr});
-            return id;
-        }
-
+    struct State : SignalDetail::SlotStore<Slot> {
         void Disconnect(std::uint64_t id) {
-            Slot* slot = Find(id);
-            if (!slot || !slot->alive) return;
-            slot->alive = false;
+            Slot* slot = this->Kill(id);
+            if (!slot) return;
             auto unbind = std::exchange(slot->unbind, nullptr);
-            ++dead;
-            Compact();
+            this->Compact();
             if (unbind) unbind();
         }
 
         void DisconnectAll() {
             std::vector<std::function<void()>> unbinds;
-            for (auto* list : {&slots, &pending}) {
+            for (auto* list : {&this->slots, &this->pending}) {
                 for (auto& slot : *list) {
                     if (!slot.alive) continue;
                     slot.alive = false;
-                    ++dead;
+                    ++this->dead;
                     if (slot.unbind) unbinds.push_back(std::exchange(slot.unbind, nullptr));
                 }
             }
-            Compact();
+            this->Compact();
             for (auto& unbind : unbinds) unbind();
         }
-
-        // Only while no call runs: a running callback must stay where it is.
-        void Compact() {
-            if (invoking > 0) return;
-            if (dead > 0) {
-                std::erase_if(slots, [](const Slot& slot) { return !slot.alive; });
-                std::erase_if(pending, [](const Slot& slot) { return !slot.alive; });
-                dead = 0;
-            }
-            if (!pending.empty()) {
-                for (auto& slot : pending) slots.push_back(std::move(slot));
-                pending.clear();
-            }
-        }
-
-        std::size_t LiveCount() const { return slots.size() + pending.size() - dead; }
     };
 
 public:
@@ -145,7 +172,7 @@ public:
     ~Signal() { DisconnectAll(); }
 
     [[nodiscard]] Connection Connect(std::function<void(Args...)> fn) {
-        const auto id = m_state->Add(std::move(fn));
+        const auto id = m_state->Add(std::move(fn), nullptr);
         return Connection(std::weak_ptr<void>(m_state), &DisconnectSlot, id);
     }
 
@@ -156,10 +183,12 @@ public:
     template <class Owner>
     void Connect(std::function<void(Args...)> fn, Owner& owner) {
         Owner* ownerPtr = &owner;
-        const auto id = m_state->Add([fn = std::move(fn), ownerPtr](Args... args) {
-            typename Owner::AmbientScope scope(*ownerPtr);
-            fn(std::forward<Args>(args)...);
-        });
+        const auto id = m_state->Add(
+            [fn = std::move(fn), ownerPtr](Args... args) {
+                typename Owner::AmbientScope scope(*ownerPtr);
+                fn(std::forward<Args>(args)...);
+            },
+            nullptr);
         std::weak_ptr<State> weakState = m_state;
         auto binding = owner.OnEnd([weakState, id] {
             if (auto state = weakState.lock()) state->Disconnect(id);
@@ -174,14 +203,7 @@ public:
     void Invoke(Args... args) const {
         // A callback may destroy the signal.
         auto state = m_state;
-        struct Invoking {
-            State& state;
-            explicit Invoking(State& s) : state(s) { ++state.invoking; }
-            ~Invoking() {
-                --state.invoking;
-                state.Compact();
-            }
-        } invoking(*state);
+        typename State::Invoking invoking(*state);
         const std::size_t count = state->slots.size();
         for (std::size_t i = 0; i < count; ++i) {
             auto& slot = state->slots[i];

@@ -76,51 +76,19 @@ void FrameScheduler::Unregister(detail::IFrameWait& wait) {
 AfterWaitsSignal::AfterWaitsSignal() : m_state(std::make_shared<State>()) {}
 
 Connection AfterWaitsSignal::Connect(Callback fn, Probe probe) {
-    auto& state = *m_state;
-    const auto id = state.nextId++;
-    (state.invoking > 0 ? state.pending : state.slots).push_back(Slot{id, std::move(fn), std::move(probe)});
+    const auto id = m_state->Add(std::move(fn), std::move(probe));
     return Connection(std::weak_ptr<void>(m_state), &AfterWaitsSignal::Disconnect, id);
 }
 
 void AfterWaitsSignal::Disconnect(void* target, std::uint64_t id) {
     auto& state = *static_cast<State*>(target);
-    for (auto* list : {&state.slots, &state.pending}) {
-        auto it = std::lower_bound(list->begin(), list->end(), id,
-                                   [](const Slot& slot, std::uint64_t key) { return slot.id < key; });
-        if (it == list->end() || it->id != id) continue;
-        if (!it->alive) return;
-        it->alive = false;
-        ++state.dead;
-        state.Compact();
-        return;
-    }
-}
-
-// Only while no call runs: a running callback must stay where it is.
-void AfterWaitsSignal::State::Compact() {
-    if (invoking > 0) return;
-    if (dead > 0) {
-        std::erase_if(slots, [](const Slot& slot) { return !slot.alive; });
-        std::erase_if(pending, [](const Slot& slot) { return !slot.alive; });
-        dead = 0;
-    }
-    if (!pending.empty()) {
-        for (auto& slot : pending) slots.push_back(std::move(slot));
-        pending.clear();
-    }
+    if (state.Kill(id)) state.Compact();
 }
 
 void AfterWaitsSignal::Invoke() {
     // The scheduler's signals live as long as the process, so the state needs no extra reference here.
     auto& state = *m_state;
-    struct Invoking {
-        State& state;
-        explicit Invoking(State& s) : state(s) { ++state.invoking; }
-        ~Invoking() {
-            --state.invoking;
-            state.Compact();
-        }
-    } invoking(state);
+    State::Invoking invoking(state);
     const std::size_t count = state.slots.size();
     for (std::size_t i = 0; i < count; ++i) {
         auto& slot = state.slots[i];

@@ -83,7 +83,7 @@ public:
     [[nodiscard]] Connection Connect(Callback fn) { return Connect(std::move(fn), nullptr); }
     // probe: how many coming frames the listener has no work in (see FrameScheduler::IdleFrames).
     [[nodiscard]] Connection Connect(Callback fn, Probe probe);
-    std::size_t ListenerCount() const { return m_state->slots.size() + m_state->pending.size() - m_state->dead; }
+    std::size_t ListenerCount() const { return m_state->LiveCount(); }
     void Invoke();
 
 private:
@@ -94,14 +94,7 @@ private:
         Probe probe;
         bool alive = true;
     };
-    struct State {
-        std::vector<Slot> slots;    // connection order
-        std::vector<Slot> pending;  // connected while a call runs
-        std::uint64_t nextId = 1;
-        int invoking = 0;
-        std::size_t dead = 0;
-        void Compact();
-    };
+    using State = SignalDetail::SlotStore<Slot>;
     static void Disconnect(void* state, std::uint64_t id);
     // Between frames: 0 if a live listener has no probe, else the least of the probes (at most idle).
     int IdleFrames(int idle) const;
