@@ -33,7 +33,7 @@ bool AnyCardListID(std::string_view list, F&& fn) {
 
 CardData::CardData(std::string cardID, int level) : m_cardID(std::move(cardID)) {
     SetLevel(std::max(level, k_baseLevel));
-    m_guid = Engine::Guid::NewGuid().ToString();
+    m_guid = GuidText(Engine::Guid::NewGuid());
 }
 
 void CardData::SetLevel(int level) {

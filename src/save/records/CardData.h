@@ -9,6 +9,7 @@
 #include "engine/data/JsonRecord.h"
 #include "engine/rx/Observable.h"
 #include "engine/task/FramePool.h"
+#include "save/records/GuidText.h"
 #include "save/records/SharedRecordJson.h"
 
 namespace Zelt::App::Save::Parameter {
@@ -41,8 +42,8 @@ public:
     CardData() = default;
     explicit CardData(std::string cardID, int level = k_baseLevel);
 
-    const std::string& Guid() const { return m_guid; }
-    void SetGuid(std::string guid) { m_guid = std::move(guid); }
+    const std::string& Guid() const { return m_guid.Text(); }
+    void SetGuid(std::string guid) { m_guid.Set(std::move(guid)); }
     const std::string& CardID() const { return m_cardID; }
     void SetCardID(std::string id) { m_cardID = std::move(id); }
     int Level() const { return m_level; }
@@ -92,7 +93,7 @@ private:
     AbilityUsedData& GetOrCreteAbilityUsedData(int abilityType, int abilityCondition);
     std::string GetTextCommon(const std::string& abilityID, const std::string& glossaryID) const;
 
-    std::string m_guid;
+    GuidText m_guid;
     std::string m_cardID;
     int m_level = k_baseLevel;
     // Pooled: a battle makes its deck's records afresh.

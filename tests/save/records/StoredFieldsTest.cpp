@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/data/Json.h"
+#include "engine/runtime/Guid.h"
+#include "engine/runtime/Random.h"
 #include "save/SaveTestSupport.h"
 
 namespace Zelt::App::Save::Test {
@@ -63,6 +65,34 @@ TEST_F(StoredFieldsTest, MissingNestedRecordsAreWrittenAsTheirDefaults) {
     EXPECT_EQ(json["m_upgradeCardData"],
               nlohmann::json::parse("{\"m_guid\":\"\",\"m_cardID\":\"\",\"m_level\":1,\"m_abilityUsedDataList\":[]}"));
     EXPECT_EQ(json["m_sceneTransitionData"], nlohmann::json::parse("{\"m_sceneName\":\"\",\"m_argsJson\":\"\"}"));
+}
+
+// A made card's GUID is drawn when it is made; its text is written whether or not anyone read it
+// first, and a stored text read over it wins.
+TEST_F(StoredFieldsTest, AMadeCardWritesTheGuidItDrewAndReadsTheStoredOne) {
+    Engine::Random::SeedAll(7);
+    CardData made("c0001");
+    CardData next("c0002");
+    Engine::Random::SeedAll(7);
+    const std::string drawn = Engine::Guid::NewGuid().ToString();
+    const std::string drawnNext = Engine::Guid::NewGuid().ToString();
+
+    EXPECT_EQ(nlohmann::json::parse(Engine::Json::ToJson(made))["m_guid"], drawn) << "written unread";
+    EXPECT_EQ(made.Guid(), drawn);
+    EXPECT_EQ(next.Guid(), drawnNext);
+
+    struct Case {
+        const char* json;
+        std::string guid;
+    };
+    for (const Case& c : {Case{R"({"m_guid":"stored"})", "stored"}, Case{R"({"m_guid":null})", ""},
+                          Case{R"({"m_guid":5})", drawn}, Case{R"({"m_level":1})", drawn}}) {
+        Engine::Random::SeedAll(7);
+        CardData card("c0001");
+        EXPECT_TRUE(Engine::Json::ReadInto(card, nlohmann::json::parse(c.json)));
+        EXPECT_EQ(card.Guid(), c.guid) << c.json;
+        EXPECT_EQ(nlohmann::json::parse(Engine::Json::ToJson(card))["m_guid"], c.guid) << c.json;
+    }
 }
 
 TEST_F(StoredFieldsTest, AllResetRenewsEverySlot) {
