@@ -1,9 +1,11 @@
 #include "save/records/DeckParameter.h"
 
 #include <algorithm>
+#include <cstring>
 
-#include "core/util/IEnumerableExtensions.h"
+#include "engine/runtime/Guid.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Random.h"
 #include "save/store/UserData.h"
 
 namespace Zelt::App::Save::Parameter {
@@ -52,9 +54,20 @@ bool DeckParameter::HasSpecialCard(const std::string& specialCardID) const {
 }
 
 void DeckParameter::CardDataListShuffle() {
-    std::vector<CardPtr> cards(m_cardDataRc->begin(), m_cardDataRc->end());
+    // The shuffle of the extensions (a fresh key from the shuffles stream for each card in list
+    // order, then a stable sort by key) over positions, so the cards are copied once.
+    const auto& cards = *m_cardDataRc;
+    auto& random = Engine::Random::Stream(Engine::RandomStream::Shuffles);
+    std::vector<std::pair<Engine::Guid, int>> keyed;
+    keyed.reserve(static_cast<std::size_t>(cards.Count()));
+    for (int i = 0; i < cards.Count(); ++i) keyed.emplace_back(Engine::Guid::NewGuid(random), i);
+    // A GUID's order is its bytes' order, which memcmp gives without a loop.
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return std::memcmp(a.first.Bytes().data(), b.first.Bytes().data(), a.first.Bytes().size()) < 0;
+    });
     std::vector<CardPtr> shuffled;
-    for (auto& card : ZeltKit::IEnumerableExtensions::Shuffle(cards)) shuffled.push_back(card);
+    shuffled.reserve(keyed.size());
+    for (const auto& [key, index] : keyed) shuffled.push_back(cards[index]);
     m_shuffledCardDataListRc = std::make_unique<ReactiveCollection<CardPtr>>(std::move(shuffled));
 }
 

@@ -172,14 +172,7 @@ void MapParameter::ClearCharmList() {
 }
 
 const std::string& MapParameter::PlayableCharacterID() {
-    if (m_playableCharacterID.empty()) {
-        for (const auto& row : SaveMaster::Get().Characters()) {
-            if (row.unlockType == 0) {
-                m_playableCharacterID = row.id;
-                break;
-            }
-        }
-    }
+    if (m_playableCharacterID.empty()) m_playableCharacterID = SaveMaster::Get().FirstDefaultCharacterID();
     return m_playableCharacterID;
 }
 

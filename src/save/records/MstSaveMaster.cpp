@@ -86,6 +86,7 @@ class MstSaveMaster final : public ISaveMaster {
     mutable PerTable<ByKey<MstCardRow>> m_cardsByID;
     mutable PerTable<std::optional<std::vector<std::string>>> m_lockableCards;
     mutable PerTable<std::optional<std::vector<std::string>>> m_lockableCharms;
+    mutable PerTable<std::optional<std::string>> m_firstDefaultCharacter;
     // Every card built asks for its abilities and its texts; a miss is kept as well.
     mutable PerTable<ByKey<std::optional<MstCardAbilityRow>>> m_abilitiesByID;
     using GlossaryRows = ByKey<Mst::Tables::GlossaryTable::Ptr>;
@@ -118,6 +119,22 @@ public:
                 rows.push_back({Text(r->ID()), r->Order(), static_cast<int>(r->UnlockType())});
         }
         return rows;
+    }
+    // Every run state asks once; the answer is the same for as long as the table is.
+    std::string FirstDefaultCharacterID() const override {
+        const auto* table = MstMemoryManager::Peek<Mst::Tables::CharacterTable>();
+        auto& id = m_firstDefaultCharacter.For(table, &MstMemoryManager::Character);
+        if (!table) return {};
+        if (!id) {
+            id.emplace();
+            for (const auto& r : table->All()) {
+                if (static_cast<int>(r->UnlockType()) == 0) {
+                    *id = Text(r->ID());
+                    break;
+                }
+            }
+        }
+        return *id;
     }
     std::vector<MstCostumeRow> Costumes() const override {
         std::vector<MstCostumeRow> rows;

@@ -27,13 +27,24 @@ void CollectLockable(const std::vector<Row>& rows, std::vector<std::string>& ids
         if (row.unlockCondition != -1) ids.push_back(row.id);
 }
 
+unsigned& CurrentGeneration() {
+    static unsigned generation = 0;
+    return generation;
+}
+
 }  // namespace
 
 const ISaveMaster& SaveMaster::Get() { return *Current(); }
 void SaveMaster::Set(std::shared_ptr<const ISaveMaster> master) {
-    if (master) Current() = std::move(master);
+    if (!master) return;
+    Current() = std::move(master);
+    ++CurrentGeneration();
 }
-void SaveMaster::ResetToDefault() { Current() = MakeMstSaveMaster(); }
+void SaveMaster::ResetToDefault() {
+    Current() = MakeMstSaveMaster();
+    ++CurrentGeneration();
+}
+unsigned SaveMaster::Generation() { return CurrentGeneration(); }
 
 std::optional<MstCharacterRow> ISaveMaster::FindCharacter(std::string_view id) const {
     return FindById(Characters(), id);
@@ -66,6 +77,12 @@ std::string ISaveMaster::DefaultCharacterID() const {
     for (const auto& row : Characters())
         if (row.unlockType == 0 && (!best || row.order < best->order)) best = row;
     return best ? best->id : std::string();
+}
+
+std::string ISaveMaster::FirstDefaultCharacterID() const {
+    for (const auto& row : Characters())
+        if (row.unlockType == 0) return row.id;
+    return {};
 }
 
 std::vector<std::string> SplitIDs(std::string_view list) {

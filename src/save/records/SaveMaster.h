@@ -165,6 +165,8 @@ public:
     virtual const std::vector<std::string>& LockableCharmIDs() const;
     // The Default character of lowest order; empty when there is none.
     std::string DefaultCharacterID() const;
+    // The first Default character in table order; empty when there is none.
+    virtual std::string FirstDefaultCharacterID() const;
 
 private:
     mutable std::optional<MstCardLevelRow> m_foundLevel;
@@ -179,6 +181,8 @@ public:
     static const ISaveMaster& Get();
     static void Set(std::shared_ptr<const ISaveMaster> master);
     static void ResetToDefault();
+    // Changes whenever another master is installed: what was read from the one before no longer holds.
+    static unsigned Generation();
 };
 
 // Splits a comma list, dropping empty parts.

@@ -163,6 +163,7 @@ TEST_F(MstSaveMasterTest, AnswersTheRecordsQuestionsFromTheTables) {
     EXPECT_EQ(m.FindCardAbility("dmg")->target, 1);
 
     EXPECT_EQ(m.DefaultCharacterID(), "chara_b");
+    EXPECT_EQ(m.FirstDefaultCharacterID(), "chara_b") << "table order, not the order field";
     EXPECT_EQ(m.FindCostume("cos1")->unlockType, 2);
     EXPECT_EQ(m.StyleMaxHP("st"), 70);
     EXPECT_FALSE(m.StyleMaxHP("none"));
@@ -353,6 +354,27 @@ TEST_F(MstSaveMasterTest, OwnedRecordsWorkAgainstTheMasterData) {
     EXPECT_EQ(product.GetShopProduct(), nullptr);
 }
 
+// The first Default character is kept per table: a reloaded table, and no table, answer afresh.
+TEST_F(MstSaveMasterTest, TheFirstDefaultCharacterFollowsTheLoadedTable) {
+    ASSERT_EQ(Master().FirstDefaultCharacterID(), "chara_b");
+    auto publish = [](std::vector<Character::Fields> rows) {
+        auto slots = Mst::Testing::EmptyTableSlots();
+        slots[*Mst::TableSlot("Character")] = MakeTable<CharacterTable>(std::move(rows));
+        Mst::MstMemoryManager::Instance().SetDatabase(std::make_shared<const Mst::MemoryDatabase>(std::move(slots)));
+    };
+    Character::Fields locked{}, open{};
+    locked.ID = "chara_c";
+    locked.UnlockType = Character::CharacterUnlockType::DLC;
+    open.ID = "chara_d";
+    open.UnlockType = Character::CharacterUnlockType::Default;
+    publish({locked, open});
+    EXPECT_EQ(Master().FirstDefaultCharacterID(), "chara_d");
+    publish({locked});
+    EXPECT_EQ(Master().FirstDefaultCharacterID(), "");
+    Mst::MstMemoryManager::Instance().SetDatabase(nullptr);
+    EXPECT_EQ(Master().FirstDefaultCharacterID(), "");
+}
+
 TEST_F(MstSaveMasterTest, WithoutADatabaseItAnswersLikeAnEmptyMaster) {
     Mst::MstMemoryManager::Instance().SetDatabase(nullptr);
     const ISaveMaster& m = Master();
@@ -364,6 +386,7 @@ TEST_F(MstSaveMasterTest, WithoutADatabaseItAnswersLikeAnEmptyMaster) {
     EXPECT_FALSE(m.GlossaryName("atk_2"));
     EXPECT_FALSE(m.FindStory("chara_a", 1, "m1"));
     EXPECT_EQ(m.DefaultCharacterID(), "");
+    EXPECT_EQ(m.FirstDefaultCharacterID(), "");
     DrawnShopData::DrawnProductData product;
     product.SetProductID("prod1");
     EXPECT_EQ(product.GetShopProduct(), nullptr);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/util/IEnumerableExtensions.h"
 #include "engine/data/Json.h"
+#include "engine/runtime/Random.h"
 #include "engine/runtime/Time.h"
 #include "engine/testkit/Doubles.h"
 #include "save/SaveTestSupport.h"
@@ -195,6 +197,29 @@ TEST_F(RunRecordsTest, ShuffledOrderIsRelinkedToTheDeckCardsAfterARead) {
         for (const auto& card : read->CardDataList()) same = same || card == entry;
         EXPECT_TRUE(same) << entry->CardID();
     }
+}
+
+// The deck's shuffle is the extensions' shuffle from the shuffles stream: the same order, and the
+// stream left where that shuffle leaves it.
+TEST_F(RunRecordsTest, TheDeckShufflesLikeTheExtensionsShuffle) {
+    std::vector<std::shared_ptr<CardData>> cards;
+    for (int i = 0; i < 12; ++i) {
+        cards.push_back(std::make_shared<CardData>("c" + std::to_string(i)));
+        Deck().CardDataList().Add(cards.back());
+    }
+    auto& stream = Engine::Random::Stream(Engine::RandomStream::Shuffles);
+    Engine::Random::SeedAll(3);
+    std::vector<std::shared_ptr<CardData>> expected;
+    for (const auto& card : ZeltKit::IEnumerableExtensions::Shuffle(cards)) expected.push_back(card);
+    const int expectedNext = stream.Range(0, 1 << 30);
+
+    Engine::Random::SeedAll(3);
+    Deck().CardDataListShuffle();
+    const std::vector<std::shared_ptr<CardData>> shuffled(Deck().ShuffledCardDataList().begin(),
+                                                          Deck().ShuffledCardDataList().end());
+    EXPECT_EQ(shuffled, expected);
+    EXPECT_NE(shuffled, cards);
+    EXPECT_EQ(stream.Range(0, 1 << 30), expectedNext);
 }
 
 TEST_F(RunRecordsTest, ShuffledCardMissingFromTheDeckIsLoggedAndKept) {
