@@ -95,6 +95,43 @@ TEST_F(CardMakeTest, AMadeCardsGuidIsTheOneDrawnWhenItWasMade) {
     for (const auto& guid : expected) EXPECT_TRUE(Engine::Guid::TryParse(guid)) << guid;
 }
 
+// Cards of one ID and level are made from the same records for as long as the master stays; a card
+// made after a reload reads the new tables, never the records of the old ones.
+TEST_F(CardMakeTest, CardsShareTheirRecordsUntilTheMasterIsReloaded) {
+    RegisterCardActions();
+    // With the finders' info lines wanted every card is looked up afresh; this is the quiet path.
+    struct QuietLog {
+        Engine::LogLevel was = Engine::Log::MinLevel();
+        QuietLog() { Engine::Log::SetMinLevel(Engine::LogLevel::Warning); }
+        ~QuietLog() { Engine::Log::SetMinLevel(was); }
+    } quiet;
+    auto first = MakeCard("c0001");
+    auto again = MakeCard("c0001");
+    ASSERT_TRUE(first && again);
+    EXPECT_EQ(first->MstCard(), again->MstCard());
+    EXPECT_EQ(first->MstCard()->Category(), Mst::Class::Card::CardCategory::Attack);
+    EXPECT_NE(first->Guid(), again->Guid()) << "each card still draws its own GUID";
+
+    using namespace Mst::Class;
+    using namespace Mst::Tables;
+    auto slots = Mst::Testing::EmptyTableSlots();
+    Card::Fields card{};
+    card.ID = "c0001";
+    card.Category = Card::CardCategory::Spell;
+    slots[*Mst::TableSlot("Card")] = Mst::Testing::MakeTable<CardTable>({card});
+    slots[*Mst::TableSlot("CardLevel")] =
+        Mst::Testing::MakeTable<CardLevelTable>({{"c0001_1", "c0001", 1, 4, "", "", "", ""}});
+    Mst::MstMemoryManager::Instance().SetDatabase(std::make_shared<const Mst::MemoryDatabase>(std::move(slots)));
+
+    auto reloaded = MakeCard("c0001");
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(reloaded->MstCard(), Mst::MstMemoryManager::Card()->FindByID(Mst::MstString::Borrow("c0001")));
+    EXPECT_EQ(reloaded->MstCard()->Category(), Card::CardCategory::Spell);
+    EXPECT_EQ(reloaded->Cost(), 4);
+    BattleCardPtr missing;
+    EXPECT_FALSE(Action<CardMakeAction>().TryMakeInstantBattleCardData("c0002", 1, missing)) << "gone with the old table";
+}
+
 TEST_F(CardMakeTest, AFullHandTakesNoMadeCardAndNothingIsRecorded) {
     RegisterCardActions();
     Fill(context->Hand(), 10);

@@ -1,5 +1,8 @@
 #include "battle/flow/CardMakeAction.h"
 
+#include <string_view>
+#include <unordered_map>
+
 #include "battle/flow/BattleActionContext.h"
 #include "battle/tokens/BattleEnums.h"
 #include "battle/flow/HUDChangeAction.h"
@@ -12,21 +15,99 @@
 #include "engine/runtime/Log.h"
 #include "save/store/UserData.h"
 #include "engine/task/FramePool.h"
+#include "master/records/MstMemoryManager.h"
+#include "save/records/SaveMaster.h"
 
 namespace Zelt::App::Battle {
 
 using Condition = Mst::Class::CardAbility::CardAbilityCondition;
 using MstCardAbility = Mst::Class::CardAbility;
 
+namespace {
+
+// The records a card of one ID and level is made from: the same for every battle for as long as the
+// same card, ability and level tables and the same save master are loaded, so each thread keeps them
+// (the tables held, so that a table loaded later can never take an old one's address). Only cards
+// that were found are kept.
+class MadeCardMemo {
+public:
+    struct Entry {
+        int level = 0;
+        Helper::MstPtr<Mst::Class::Card> card;
+        std::vector<Helper::MstPtr<MstCardAbility>> abilities;
+    };
+
+    // Null when nothing is kept for the card at that level (or no master is loaded).
+    const Entry* Find(std::string_view cardID, int level) {
+        if (!Refresh()) return nullptr;
+        auto it = m_byCard.find(cardID);
+        if (it == m_byCard.end()) return nullptr;
+        for (const auto& entry : it->second)
+            if (entry.level == level) return &entry;
+        return nullptr;
+    }
+    void Keep(std::string_view cardID, Entry entry) {
+        if (!Refresh()) return;
+        auto it = m_byCard.find(cardID);
+        if (it == m_byCard.end()) it = m_byCard.emplace(std::string(cardID), std::vector<Entry>()).first;
+        it->second.push_back(std::move(entry));
+    }
+
+private:
+    bool Refresh() {
+        using Mst::MstMemoryManager;
+        const auto* cards = MstMemoryManager::Peek<Mst::Tables::CardTable>();
+        const auto* abilities = MstMemoryManager::Peek<Mst::Tables::CardAbilityTable>();
+        const auto* levels = MstMemoryManager::Peek<Mst::Tables::CardLevelTable>();
+        if (!cards || !abilities || !levels) return false;
+        const unsigned generation = Save::Parameter::SaveMaster::Generation();
+        if (cards != m_cards.get() || abilities != m_abilities.get() || levels != m_levels.get() ||
+            generation != m_generation) {
+            m_byCard.clear();
+            m_cards = MstMemoryManager::Card();
+            m_abilities = MstMemoryManager::CardAbility();
+            m_levels = MstMemoryManager::CardLevel();
+            m_generation = generation;
+        }
+        return true;
+    }
+
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    std::unordered_map<std::string, std::vector<Entry>, KeyHash, std::equal_to<>> m_byCard;
+    std::shared_ptr<const Mst::Tables::CardTable> m_cards;
+    std::shared_ptr<const Mst::Tables::CardAbilityTable> m_abilities;
+    std::shared_ptr<const Mst::Tables::CardLevelTable> m_levels;
+    unsigned m_generation = 0;
+};
+
+MadeCardMemo& Memo() {
+    static thread_local MadeCardMemo memo;
+    return memo;
+}
+
+}  // namespace
+
 bool CardMakeAction::TryMakeBattleCardData(std::shared_ptr<Save::Parameter::CardData> cardData,
                                            BattleCardPtr& battleCardData) {
     battleCardData.reset();
     if (!cardData) return false;
     Helper::MstPtr<Mst::Class::Card> mstCard;
-    if (!Helper::MstCardFinder::TryFindMst(cardData->CardID(), mstCard)) return false;
     std::vector<Helper::MstPtr<MstCardAbility>> abilities;
-    cardData->GetAbilityIDs(m_abilityIDs);
-    if (!Helper::MstCardAbilityFinder::TryFindMsts(m_abilityIDs, abilities)) return false;
+    // The finders write a line for each record they find; with those lines wanted, nothing is kept.
+    const bool quiet = !Engine::Log::IsEnabled(Engine::LogLevel::Info);
+    auto& memo = Memo();
+    if (const auto* kept = quiet ? memo.Find(cardData->CardID(), cardData->Level()) : nullptr) {
+        mstCard = kept->card;
+        abilities = kept->abilities;
+    } else {
+        if (!Helper::MstCardFinder::TryFindMst(cardData->CardID(), mstCard)) return false;
+        cardData->GetAbilityIDs(m_abilityIDs);
+        if (!Helper::MstCardAbilityFinder::TryFindMsts(m_abilityIDs, abilities)) return false;
+        if (quiet) memo.Keep(cardData->CardID(), {cardData->Level(), mstCard, abilities});
+    }
 
     auto card = Engine::MakePooled<BattleCardData>(*m_context, mstCard, std::move(cardData), std::move(abilities),
                                                    m_context->Partner());
