@@ -1,5 +1,7 @@
 #include "battle/session/BattleSession.h"
 
+#include <cstddef>
+#include <new>
 #include <utility>
 
 #include "battle/abilities/card/CardAbilityCatalogue.h"
@@ -56,6 +58,14 @@ BattleSession::~BattleSession() {
     m_context.reset();
 }
 
+// Pool blocks have the heap's alignment.
+static_assert(alignof(BattleActionContext) <= alignof(std::max_align_t));
+
+void BattleSession::ContextDelete::operator()(BattleActionContext* context) const noexcept {
+    context->~BattleActionContext();
+    Engine::detail::FramePool::Free(context, sizeof(BattleActionContext));
+}
+
 void BattleSession::Close() {
     m_destroy.Cancel();
     m_sessionDisposables.Dispose();
@@ -75,7 +85,16 @@ bool BattleSession::Build() {
     }
     const Engine::CancellationToken token = m_destroy.Token();
     Engine::IGameRandom& shuffles = m_setup.runStream ? *m_setup.runStream : m_streams[BattleStream::Shuffles];
-    auto context = std::make_unique<BattleActionContext>(m_battleEndDisposables, mstBattle, token, shuffles, m_setup.run);
+    std::unique_ptr<BattleActionContext, ContextDelete> context;
+    {
+        void* block = Engine::detail::FramePool::Allocate(sizeof(BattleActionContext));
+        try {
+            context.reset(new (block) BattleActionContext(m_battleEndDisposables, mstBattle, token, shuffles, m_setup.run));
+        } catch (...) {
+            Engine::detail::FramePool::Free(block, sizeof(BattleActionContext));
+            throw;
+        }
+    }
     for (auto stream : {BattleStream::Discards, BattleStream::MadeCards, BattleStream::EnemyAi})
         context->SetStream(stream, m_setup.runStream ? m_setup.runStream : &m_streams[stream]);
     Engine::IGameRandom* charmTargets = m_setup.charmTargetStream ? m_setup.charmTargetStream : m_setup.runStream;
@@ -105,8 +124,16 @@ bool BattleSession::Build() {
     auto charmAffect = Engine::MakePooled<CharmAbilityAffectAction>(ctx, *m_charmAbilityContainer);
     auto firstTurn = Engine::MakePooled<PartnerFirstTurnStatusAffectAction>(ctx);
 
-    // The registry in its fixed order; the actions that are not built yet are left out.
-    std::vector<ActionContextBase<BattleActionContext>::ActionPtr> actions;
+    // The registry in its fixed order; the actions that are not built yet are left out. One list for
+    // every battle of the thread: the registry takes its entries and leaves the buffer, so a set-up
+    // asks the heap for none (a block that large would also make the heap sort its free lists).
+    static thread_local std::vector<ActionContextBase<BattleActionContext>::ActionPtr> s_actions;
+    struct Emptied {
+        std::vector<ActionContextBase<BattleActionContext>::ActionPtr>& list;
+        ~Emptied() { list.clear(); }
+    } emptied{s_actions};
+    auto& actions = s_actions;
+    actions.clear();
     // Made one by one in this order: a constructor may subscribe, and the order is the registry's.
     actions.reserve(192);
     actions.push_back(Engine::MakePooled<BattleConditionAction>());

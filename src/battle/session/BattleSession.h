@@ -105,7 +105,12 @@ private:
     std::vector<std::shared_ptr<ContextBuilder::IDataBuilder>> m_builders;
     std::unique_ptr<Engine::MessageBroker> m_messages;
     std::unique_ptr<BattleInputData> m_input;
-    std::unique_ptr<BattleActionContext> m_context;
+    // From the frame pool: a block this large from the heap would make it sort its free lists each
+    // battle, and the next battle's context reuses this one's block.
+    struct ContextDelete {
+        void operator()(BattleActionContext* context) const noexcept;
+    };
+    std::unique_ptr<BattleActionContext, ContextDelete> m_context;
     std::vector<std::shared_ptr<View::Helper::IViewInitializable>> m_views;
     BattleStartAction* m_start = nullptr;
     CharmAbilityAffectAction* m_charmAffect = nullptr;
