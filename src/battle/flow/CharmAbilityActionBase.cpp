@@ -28,11 +28,18 @@ CharmAbilityActionCommon::CharmAbilityActionCommon(CharmAbilityContainer& contai
 void CharmAbilityActionCommon::RegisterBattleTrunAbilityEvent(BattleActionContext&, UnitStream,
                                                               const CharmAbilityPairs&, bool) {}
 
-void CharmAbilityActionCommon::SetupBattleTurnCommon(BattleActionContext& context, UnitStream stream) {
-    RegisterBattleTrunAbilityEvent(context, stream, CharmAbilityProcessData().FindPossessionEquippedMainCharmAbilities(context.RunMap().get()),
-                                   true);
-    RegisterBattleTrunAbilityEvent(context, stream, CharmAbilityProcessData().FindPossessionEquippedSubCharmAbilities(context.RunMap().get()),
-                                   false);
+void CharmAbilityActionCommon::SetupBattleTurnCommon(BattleActionContext& context,
+                                                     UnitStream (*sourceOf)(BattleActionContext&)) {
+    const UnitStream source = sourceOf(context);
+    if (source.IsEmpty()) return;
+    const auto map = context.RunMap();
+    const auto mainPairs = CharmAbilityProcessData().FindPossessionEquippedMainCharmAbilities(map.get());
+    const auto subPairs = CharmAbilityProcessData().FindPossessionEquippedSubCharmAbilities(map.get());
+    // Most runs equip no charm of a given kind: then there is nothing to share the stream with.
+    if (mainPairs.empty() && subPairs.empty()) return;
+    const UnitStream stream = source.Share();
+    RegisterBattleTrunAbilityEvent(context, stream, mainPairs, true);
+    RegisterBattleTrunAbilityEvent(context, stream, subPairs, false);
 }
 
 namespace {

@@ -83,7 +83,9 @@ public:
     static int HPThreshold(int percent, int maxHp);
 
 protected:
-    void SetupBattleTurnCommon(BattleActionContext& context, UnitStream stream);
+    // The pairs of the equipped charms on the shared source stream (empty: none); the stream is
+    // shared only when there is a pair to register on it.
+    void SetupBattleTurnCommon(BattleActionContext& context, UnitStream (*sourceOf)(BattleActionContext&));
     static void RegisterProcessTurnStartTriggerEvent(BattleActionContext& context, int processTurn, TaskFactory task);
     static void RegisterProcessTurnStartTriggerEvent(BattleActionContext& context, UnitStream stream,
                                                      const CharmPtr& charm, int processTurn, bool isMainAbility,

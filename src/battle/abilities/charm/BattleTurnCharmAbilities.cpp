@@ -12,17 +12,17 @@ namespace {
 
 CharmAbilityActionCommon::UnitStream TurnStarts(BattleActionContext& context) {
     auto* turnStart = context.GetAction<PlayerTurnStartAction>();
-    return turnStart ? turnStart->OnTurnStartAsObservable().Share() : CharmAbilityActionCommon::UnitStream();
+    return turnStart ? turnStart->OnTurnStartAsObservable() : CharmAbilityActionCommon::UnitStream();
 }
 
 CharmAbilityActionCommon::UnitStream EnergyResets(BattleActionContext& context) {
     auto* turnStart = context.GetAction<PlayerTurnStartAction>();
-    return turnStart ? turnStart->OnResetEnergyObservable().Share() : CharmAbilityActionCommon::UnitStream();
+    return turnStart ? turnStart->OnResetEnergyObservable() : CharmAbilityActionCommon::UnitStream();
 }
 
 CharmAbilityActionCommon::UnitStream TurnEnds(BattleActionContext& context) {
     auto* turnEnd = context.GetAction<PlayerTurnEndAction>();
-    return turnEnd ? turnEnd->OnTurnEndAsObservable().Share() : CharmAbilityActionCommon::UnitStream();
+    return turnEnd ? turnEnd->OnTurnEndAsObservable() : CharmAbilityActionCommon::UnitStream();
 }
 
 // Counts one more event of a step group; true when the group is complete.
@@ -30,11 +30,8 @@ bool CompletesGroup(int& count, int step) { return ++count % step == 0; }
 
 }  // namespace
 
-#define ZELT_CHARM_SETUP_ON(Name, streamOf)                        \
-    void Name::Setup(BattleActionContext& context) {               \
-        auto stream = streamOf(context);                           \
-        if (!stream.IsEmpty()) SetupBattleTurnCommon(context, stream); \
-    }
+#define ZELT_CHARM_SETUP_ON(Name, streamOf) \
+    void Name::Setup(BattleActionContext& context) { SetupBattleTurnCommon(context, &streamOf); }
 
 ZELT_CHARM_SETUP_ON(BattleTurnDamageCharmAbility, TurnStarts)
 ZELT_CHARM_SETUP_ON(BattleTurnBuffDebuffCharmAbility, TurnStarts)
