@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -184,6 +185,62 @@ TEST_F(CardAbilityDispatchTest, TheWholeTriggerRunsEveryObjectOnceInFilingOrderW
     auto none = affect->ExecuteCardAbilityTask(Cond::FormedUnit, context->DestroyCancelToken);
     ASSERT_TRUE(Finish(none));
     EXPECT_TRUE(calls.empty());
+}
+
+// Files itself under the turn end and waits two frames in its run, or fails before it waits.
+template <AType Ty>
+class PausingTurnEndAbility final : public CardAbilityActionBaseOf<PausingTurnEndAbility<Ty>> {
+public:
+    static constexpr Cond k_abilityCondition = Cond::PlayerTurnEnd;
+    static constexpr AType k_abilityType = Ty;
+
+    PausingTurnEndAbility(CardAbilityContainer& container, std::vector<AbilityCall>& calls, std::string name,
+                          bool fails)
+        : CardAbilityActionBaseOf<PausingTurnEndAbility>(container),
+          m_calls(calls),
+          m_name(std::move(name)),
+          m_fails(fails) {}
+
+    Engine::Task<> ExecuteAbilityActionTask(BattleActionContext&, Engine::CancellationToken, BattleCardPtr,
+                                            CardAbilityRecordPtr, int,
+                                            std::shared_ptr<CardAbilityReactionData>) override {
+        m_calls.push_back({m_name, nullptr, nullptr, 1, nullptr});
+        if (m_fails) throw std::runtime_error(m_name);
+        co_await Engine::DelayFrame(2);
+    }
+
+private:
+    std::vector<AbilityCall>& m_calls;
+    std::string m_name;
+    bool m_fails;
+};
+
+std::vector<std::string> AbilitiesRun(const std::vector<AbilityCall>& calls) {
+    std::vector<std::string> names;
+    for (const auto& call : calls) names.push_back(call.ability);
+    return names;
+}
+
+TEST_F(CardAbilityDispatchTest, TheWholeTriggerGoesOnAfterAnObjectThatWaits) {
+    AddAbility(std::make_shared<PausingTurnEndAbility<AType::Heal>>(container, calls, "turnend-pause", false));
+    Recording<Cond::PlayerTurnEnd, AType::AddEnergy>("turnend-energy");
+    auto task = affect->ExecuteCardAbilityTask(Cond::PlayerTurnEnd, context->DestroyCancelToken);
+    EXPECT_FALSE(task.IsDone()) << "the waiting object holds the objects filed after it";
+    EXPECT_EQ(AbilitiesRun(calls), (std::vector<std::string>{"turnend-remove", "turnend-damage", "turnend-pause"}));
+    ASSERT_TRUE(Finish(task));
+    task.Result();
+    EXPECT_EQ(AbilitiesRun(calls),
+              (std::vector<std::string>{"turnend-remove", "turnend-damage", "turnend-pause", "turnend-energy"}));
+    EXPECT_EQ(published.size(), 4u);
+}
+
+TEST_F(CardAbilityDispatchTest, TheWholeTriggerStopsAtAnObjectThatFails) {
+    AddAbility(std::make_shared<PausingTurnEndAbility<AType::Draw>>(container, calls, "turnend-fail", true));
+    Recording<Cond::PlayerTurnEnd, AType::AddEnergy>("turnend-energy");
+    auto task = affect->ExecuteCardAbilityTask(Cond::PlayerTurnEnd, context->DestroyCancelToken);
+    ASSERT_TRUE(task.IsDone());
+    EXPECT_THROW(task.Result(), std::runtime_error);
+    EXPECT_EQ(AbilitiesRun(calls), (std::vector<std::string>{"turnend-remove", "turnend-damage", "turnend-fail"}));
 }
 
 TEST_F(CardAbilityDispatchTest, TheTypedRunComparesOnlyTheType) {

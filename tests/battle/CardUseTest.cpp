@@ -213,6 +213,32 @@ TEST_F(CardUseTest, TheTurnResetKeepsTheLatestCardTheAssignmentsAndThePendingRun
     EXPECT_EQ(cardUsing->GetAdditionalExecuteCount(Category::Spell), 2);
 }
 
+TEST_F(CardUseTest, ThePendingRunsAreKeptPerCategoryAndAUseClearsOnlyItsOwn) {
+    // The data's categories and values outside them each keep their own count.
+    const std::vector<Category> categories = {Category::Invalid,          Category::Attack,
+                                              Category::Spell,            Category::Assignment,
+                                              Category::Sabotage,         static_cast<Category>(7),
+                                              static_cast<Category>(-5)};
+    for (std::size_t i = 0; i < categories.size(); ++i) {
+        cardUsing->AddAdditionalExecuteCount(categories[i], static_cast<int>(i) + 1);
+        cardUsing->AddAdditionalExecuteCount(categories[i], 10);
+    }
+    for (std::size_t i = 0; i < categories.size(); ++i) {
+        EXPECT_EQ(cardUsing->GetAdditionalExecuteCount(categories[i]), static_cast<int>(i) + 11) << i;
+    }
+    EXPECT_EQ(cardUsing->GetAdditionalExecuteCount(static_cast<Category>(8)), 0);
+
+    context->Energy().SetEnergy(10);
+    const int reservedBefore = reserve;
+    auto use = cardUsing->ExecuteAsync(MakeCard("free", {MakeRecord({.id = "d"})}), false);
+    ASSERT_TRUE(Finish(use));
+    EXPECT_EQ(reserve - reservedBefore, 14) << "the spell's pending runs after its own";
+    for (std::size_t i = 0; i < categories.size(); ++i) {
+        const int expected = categories[i] == Category::Spell ? 0 : static_cast<int>(i) + 11;
+        EXPECT_EQ(cardUsing->GetAdditionalExecuteCount(categories[i]), expected) << i;
+    }
+}
+
 TEST_F(CardUseTest, TheChoiceRoutesACardToItsLayer) {
     BattleInputData input;
     auto choice = std::make_shared<CardChoiceAction>(*context);

@@ -418,6 +418,19 @@ TEST_F(PlayerTurnTest, FocusModelsMoveOverTheirRanges) {
     handFocus->SetSpecialCards();
     EXPECT_EQ(handFocus->SpecialIDs(), (std::vector<std::string>{"sp1", "sp2", "sp3"}));
     EXPECT_EQ(handFocus->PrimaryIndex, 3);
+
+    // A focus notice that changes the special cards is read against the changed list.
+    std::string seen;
+    Engine::CompositeDisposable notices;
+    notices.Add(handFocus->OnFocusAsObservable().Subscribe([&](const auto&) {
+        specials[0]->TurnsLeft().SetValue(1);
+        BattleCardPtr focused;
+        if (handFocus->TryGetFocusData(focused)) seen = focused->MstCard() ? "hand card" : focused->Guid();
+    }));
+    handFocus->ForceFocus(2);
+    handFocus->Focus(FocusType::ReSelection, false);
+    notices.Dispose();
+    EXPECT_EQ(seen, "hand card") << "sp1 left the list: index 2 is the first hand card";
 }
 
 TEST_F(PlayerTurnTest, ChoicesForAbilitiesCannotBeCancelledButTheTargetChoiceCan) {

@@ -54,6 +54,8 @@ void BattleCardData::ReadTexts() const {
     m_baseAbilityText = m_cardData->GetBattleText(m_textLevel);
 }
 
+int BattleCardData::ReadCardDataCategory() const { return m_cardData ? m_cardData->GetCardCategory() : -1; }
+
 void BattleCardData::SetIsInvalid(bool value) {
     m_isInvalid = value;
     if (m_context) UpdateCardCondition();

@@ -75,6 +75,11 @@ public:
     Battle::AttackPower& AttackPower() { return *m_attackPower; }
     const std::shared_ptr<const Mst::Class::Card>& MstCard() const { return m_mstCard; }
     const std::shared_ptr<Save::Parameter::CardData>& CardData() const { return m_cardData; }
+    // The saved card's category as the save master files it, -1 without one; looked up once.
+    int CardDataCategory() const {
+        if (m_cardDataCategory == k_categoryUnread) m_cardDataCategory = ReadCardDataCategory();
+        return m_cardDataCategory;
+    }
     const std::vector<CardAbilityPtr>& MstCardAbilities() const { return m_mstCardAbilities; }
     IToken* OwnerToken() const { return m_ownerToken; }
 
@@ -110,6 +115,7 @@ private:
     void RecalculateCost();
     void SetupUpdateCardConditionEvent();
     void ReadTexts() const;
+    int ReadCardDataCategory() const;
 
     BattleActionContext* m_context = nullptr;
     int m_costBase = 0;
@@ -129,6 +135,8 @@ private:
     std::vector<CardAbilityPtr> m_mstCardAbilities;
     std::shared_ptr<StatusAffects::StatusAffectAdditionalPackage> m_statusAffectAdditionalPackage;
     mutable std::string m_baseAbilityText;
+    static constexpr int k_categoryUnread = -2;
+    mutable int m_cardDataCategory = k_categoryUnread;
     IToken* m_ownerToken = nullptr;
     bool m_isInvalid = false;
     bool m_isUnplayable = false;

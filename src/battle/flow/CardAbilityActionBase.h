@@ -3,11 +3,13 @@
 // the shared means for effects that act again later (turn-count lifetimes, personality hooks, unit
 // disband hooks, the familiar's reaction).
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
 
+#include "battle/flow/ActionContextBase.h"
 #include "battle/flow/IAction.h"
 #include "battle/flow/helper/StackTaskDispatcher.h"
 #include "engine/rx/Disposables.h"
@@ -30,6 +32,8 @@ public:
 
     // The concrete class: the key of the object in the context's registry.
     virtual std::type_index CardAbilityActionType() const = 0;
+    // That class's number in the registry (ActionTypeId).
+    virtual std::size_t CardAbilityActionTypeId() const { return ActionTypeIdOf(CardAbilityActionType()); }
     virtual Condition AbilityCondition() const = 0;
     virtual Type AbilityType() const = 0;
     // One run. card and cardAbility are absent for the whole-trigger run; reactionData only for a
@@ -79,6 +83,7 @@ template <class T>
 class CardAbilityActionBaseOf : public CardAbilityActionBase {
 public:
     std::type_index CardAbilityActionType() const final { return std::type_index(typeid(T)); }
+    std::size_t CardAbilityActionTypeId() const final { return ActionTypeId<T>(); }
     Condition AbilityCondition() const final { return T::k_abilityCondition; }
     Type AbilityType() const override { return T::k_abilityType; }
 

@@ -17,7 +17,7 @@ CardAbilityActionBase* CardAbilityAffectAction::Registered(std::type_index type)
 
 CardAbilityActionBase& CardAbilityAffectAction::RegisteredOr(CardAbilityActionBase& found) const {
     // Almost always the registry holds found itself, which needs no cast.
-    IAction<BattleActionContext>* registered = m_context.GetAction(found.CardAbilityActionType());
+    IAction<BattleActionContext>* registered = m_context.GetActionById(found.CardAbilityActionTypeId());
     if (!registered || registered == &found) return found;
     auto* action = dynamic_cast<CardAbilityActionBase*>(registered);
     return action ? *action : found;
@@ -71,16 +71,36 @@ Engine::Task<> CardAbilityAffectAction::ExecuteCardAbilityTask(Condition conditi
 }
 
 Engine::Task<> CardAbilityAffectAction::ExecuteCardAbilityTask(Condition condition, Engine::CancellationToken ct) {
-    const CardAbilityContainer::AbilityList* list = nullptr;
-    if (!m_cardAbilityContainer.TryFindCardAbilitys(condition, list)) co_return;
-    // A copy: an object may be filed while the list runs.
-    const CardAbilityContainer::AbilityList objects = *list;
-    for (auto* object : objects) {
-        if (!object) continue;
-        ZELT_LOG_INFO("<color=yellow>カードアビリティ実行[複数]:" + object->ActionTypeName() + "</color>");
-        m_onAffectCardAbility.OnNext(nullptr);
-        CardAbilityActionBase* action = &RegisteredOr(*object);
-        auto run = action->ExecuteAbilityActionTask(m_context, ct, nullptr, nullptr, 1, nullptr);
+    // The objects run here one after the other; a frame only from the first that does not end at once.
+    try {
+        const CardAbilityContainer::AbilityList* list = nullptr;
+        if (!m_cardAbilityContainer.TryFindCardAbilitys(condition, list)) return Helper::CompletedTask();
+        // A copy: an object may be filed while the list runs.
+        CardAbilityContainer::AbilityList objects = *list;
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            Engine::Task<> run = RunObjectTask(objects[i], ct);
+            if (!run.IsDone()) return RunObjectsTask(std::move(objects), i + 1, std::move(run), std::move(ct));
+            run.Result();  // a failure or cancellation ends the walk here
+        }
+        return Helper::CompletedTask();
+    } catch (...) {
+        return Engine::Task<>::FromException(std::current_exception());
+    }
+}
+
+Engine::Task<> CardAbilityAffectAction::RunObjectTask(CardAbilityActionBase* object, const Engine::CancellationToken& ct) {
+    if (!object) return Helper::CompletedTask();
+    ZELT_LOG_INFO("<color=yellow>カードアビリティ実行[複数]:" + object->ActionTypeName() + "</color>");
+    m_onAffectCardAbility.OnNext(nullptr);
+    CardAbilityActionBase* action = &RegisteredOr(*object);
+    return action->ExecuteAbilityActionTask(m_context, ct, nullptr, nullptr, 1, nullptr);
+}
+
+Engine::Task<> CardAbilityAffectAction::RunObjectsTask(CardAbilityContainer::AbilityList objects, std::size_t next,
+                                                       Engine::Task<> running, Engine::CancellationToken ct) {
+    co_await running;
+    for (std::size_t i = next; i < objects.size(); ++i) {
+        auto run = RunObjectTask(objects[i], ct);
         co_await run;
     }
 }

@@ -2,6 +2,7 @@
 // Runs card abilities: one record of a card for a trigger, every object of a trigger at once, a
 // card's record against the enemy it just damaged, or a given ability class directly.
 
+#include <cstddef>
 #include <memory>
 #include <typeindex>
 
@@ -70,6 +71,11 @@ private:
     Engine::Task<> RepeatTask(CardAbilityActionBase& action, CardAbilityRecordPtr mstCardAbility,
                               BattleCardPtr battleCardData, int executeCount,
                               std::shared_ptr<CardAbilityReactionData> reactionData);
+    // One object of a whole-trigger run: log, publish, then its run.
+    Engine::Task<> RunObjectTask(CardAbilityActionBase* object, const Engine::CancellationToken& ct);
+    // The rest of a whole-trigger run once running, the object before next, has to be waited for.
+    Engine::Task<> RunObjectsTask(CardAbilityContainer::AbilityList objects, std::size_t next,
+                                  Engine::Task<> running, Engine::CancellationToken ct);
     CardAbilityActionBase* Registered(std::type_index type) const;
     // The object registered under found's class, else found.
     CardAbilityActionBase& RegisteredOr(CardAbilityActionBase& found) const;

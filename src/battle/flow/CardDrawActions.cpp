@@ -14,32 +14,42 @@ namespace Zelt::App::Battle {
 
 using Condition = Mst::Class::CardAbility::CardAbilityCondition;
 
-Engine::Task<> CardDrawAction::DrawTask(DrawType drawType, Engine::CancellationToken ct) {
-    return DrawTask(std::string(), drawType, std::move(ct));
+Engine::Task<> CardDrawAction::DrawTask(DrawType drawType, const Engine::CancellationToken& ct) {
+    return DrawTask(std::string_view(), drawType, ct);
 }
 
-Engine::Task<> CardDrawAction::DrawTask(std::string guid, DrawType drawType, Engine::CancellationToken ct) {
+void CardDrawAction::RememberDraw(std::string_view guid, BattleCardPtr card) {
+    if (guid.empty()) return;
+    auto found = m_turnGuidToLastDrawCard.find(guid);
+    if (found != m_turnGuidToLastDrawCard.end()) {
+        found->second = std::move(card);
+    } else {
+        m_turnGuidToLastDrawCard.emplace(std::string(guid), std::move(card));
+    }
+}
+
+Engine::Task<> CardDrawAction::DrawTask(std::string_view guid, DrawType drawType, const Engine::CancellationToken& ct) {
     if (IsLock) return Helper::CompletedTask();
     // The common draw (a card on the deck, room in the hand, no draw ability of its own) runs here
     // and keeps a frame only while its view still shows it; any other goes the whole way in one.
     try {
         BattleActionContext& context = *m_context;
         if (context.Deck().Count() == 0 || context.Hand().Count() >= BattleParameter::k_playerMaxHandCount) {
-            return DrawFramedTask(std::move(guid), drawType, std::move(ct));
+            return DrawFramedTask(std::string(guid), drawType, ct);
         }
         const int top = context.Deck().Count() - 1;
         if (context.GetAction<CardAbilityAffectAction>()) {
             for (const auto& ability : context.Deck()[top]->MstCardAbilities()) {
                 if (ability && ability->Condition() == Condition::DrawSelf) {
-                    return DrawFramedTask(std::move(guid), drawType, std::move(ct));
+                    return DrawFramedTask(std::string(guid), drawType, ct);
                 }
             }
         }
         BattleCardPtr card = context.Deck()[top];
         context.Deck().RemoveAt(top);
         Helper::TaskHandler& handler = IntoHand(card, drawType);
-        if (!handler.TryFinish(ct)) return AwaitDrawShownTask(handler, std::move(ct), std::move(guid), std::move(card));
-        if (!guid.empty()) m_turnGuidToLastDrawCard.insert_or_assign(std::move(guid), std::move(card));
+        if (!handler.TryFinish(ct)) return AwaitDrawShownTask(handler, ct, std::string(guid), std::move(card));
+        RememberDraw(guid, std::move(card));
         return Helper::CompletedTask();
     } catch (...) {
         return Engine::Task<>::FromException(std::current_exception());
@@ -49,7 +59,7 @@ Engine::Task<> CardDrawAction::DrawTask(std::string guid, DrawType drawType, Eng
 Engine::Task<> CardDrawAction::AwaitDrawShownTask(Helper::TaskHandler& handler, Engine::CancellationToken ct,
                                                   std::string guid, BattleCardPtr card) {
     co_await handler.Wait(ct);
-    if (!guid.empty()) m_turnGuidToLastDrawCard.insert_or_assign(std::move(guid), std::move(card));
+    RememberDraw(guid, std::move(card));
 }
 
 Helper::TaskHandler& CardDrawAction::IntoHand(const BattleCardPtr& card, DrawType drawType) {
@@ -101,7 +111,7 @@ Engine::Task<> CardDrawAction::DrawFramedTask(std::string guid, DrawType drawTyp
     Helper::TaskHandler& handler = IntoHand(card, drawType);
     if (!handler.TryFinish(ct)) co_await handler.Wait(ct);
 
-    if (!guid.empty()) m_turnGuidToLastDrawCard.insert_or_assign(std::move(guid), card);
+    RememberDraw(guid, card);
 }
 
 bool CardDrawAction::MatchDrawCardCategory(const std::string& guid, Mst::Class::Card::CardCategory category) const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -31,8 +32,8 @@ public:
     explicit CardDrawAction(BattleActionContext& context) : m_context(&context) {}
 
     // The deck's top card into the hand; guid (may be empty) is the drawing card, remembered per turn.
-    Engine::Task<> DrawTask(std::string guid, DrawType drawType, Engine::CancellationToken ct);
-    Engine::Task<> DrawTask(DrawType drawType, Engine::CancellationToken ct);
+    Engine::Task<> DrawTask(std::string_view guid, DrawType drawType, const Engine::CancellationToken& ct);
+    Engine::Task<> DrawTask(DrawType drawType, const Engine::CancellationToken& ct);
     bool MatchDrawCardCategory(const std::string& guid, Mst::Class::Card::CardCategory category) const;
     void ResetTurnData() override { m_turnGuidToLastDrawCard.clear(); }
 
@@ -47,6 +48,7 @@ private:
                                       BattleCardPtr card);
     // The drawn card into the hand, announced with a handle for its view.
     Helper::TaskHandler& IntoHand(const BattleCardPtr& card, DrawType drawType);
+    void RememberDraw(std::string_view guid, BattleCardPtr card);
 
     BattleActionContext* m_context;
     std::map<std::string, BattleCardPtr, std::less<>> m_turnGuidToLastDrawCard;

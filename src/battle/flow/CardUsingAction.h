@@ -3,6 +3,7 @@
 // abilities (once plus the pending extra runs of its category), its next pile and the records of
 // this turn's and this battle's uses.
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -71,14 +72,17 @@ public:
     };
 
 private:
-    Engine::Task<> ExecuteAbilityAsync(CardAbilityAffectAction* action, BattleCardPtr focusCard, bool isFirstExecute);
-    Engine::Task<> PartnerReactionAsync(const BattleCardPtr& focusCard);
     void ResetAdditionalExecuteCount(CardCategory cardCategory);
-    static std::string ConvertToAdditionalExecuteCountKey(CardCategory cardCategory);
+    // The pending extra runs of a category; the data's categories by value, any other in the map.
+    int& AdditionalExecuteCount(CardCategory cardCategory);
     static CardCategory CategoryOf(const BattleCardData& card);
 
+    static constexpr int k_firstCategory = static_cast<int>(CardCategory::Invalid);
+    static constexpr int k_lastCategory = static_cast<int>(CardCategory::Sabotage);
+
     BattleActionContext& m_context;
-    std::map<std::string, int> m_categoryToAdditionalExecuteCount;
+    std::array<int, k_lastCategory - k_firstCategory + 1> m_additionalExecuteCounts{};
+    std::map<int, int> m_otherAdditionalExecuteCounts;
     Helper::StackTaskDispatcher m_cardUsedBeforeStackTask;
     Helper::StackTaskDispatcher m_specialCardStackTask;
     Helper::StackTaskDispatcher m_cardUsedAfterStackTask;

@@ -100,16 +100,35 @@ Engine::Task<> GameSequenceAction::ExecuteAsync() {
         bool isFirst = true;
         int idleTurns = 0;
         while (true) {
-            auto slotZero = RunSlotZero();
-            co_await slotZero;
+            // Slot 0's orders, then the finishing order, run in this frame.
+            OrderList& slotZero = At(0);
+            if (!slotZero.empty()) {
+                // The length is read again before every step: orders added to slot 0 meanwhile run in
+                // this pass.
+                for (std::size_t i = 0; i < slotZero.size(); ++i) {
+                    OrderPtr order = slotZero[i];
+                    LogOrder("実行", *order);
+                    auto task = order->ExecuteAsync();
+                    co_await task;
+                    LogOrder("終了", *order);
+                }
+                slotZero.clear();
+                m_occupied &= ~std::uint64_t{1};
+            }
             if (isFirst) {
                 // Only initiative orders can sit in slot 0 before the first player turn; no check parts them.
                 isFirst = false;
             } else if (BattleResultCheck()) {
                 co_return;
             }
-            auto finish = RunFinishOrder();
-            if (!co_await finish) co_return;
+            {
+                const OrderPtr order = m_updateFinishActionOrder;
+                if (!order) co_return;
+                LogOrder("実行", *order);
+                auto task = order->ExecuteAsync();
+                co_await task;
+                LogOrder("終了", *order);
+            }
             if (BattleResultCheck()) co_return;
             if (IsIdleWithEnemies()) {
                 if (++idleTurns >= k_maxIdleTurns) {
@@ -137,31 +156,6 @@ Engine::Task<> GameSequenceAction::ExecuteAsync() {
         std::throw_with_nested(
             Engine::InvalidOperationError("ゲームシーケンス更新中にエラーが発生しました。"));
     }
-}
-
-Engine::Task<> GameSequenceAction::RunSlotZero() {
-    OrderList& list = At(0);
-    if (list.empty()) co_return;
-    // The length is read again before every step: orders added to slot 0 meanwhile run in this pass.
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        OrderPtr order = list[i];
-        LogOrder("実行", *order);
-        auto task = order->ExecuteAsync();
-        co_await task;
-        LogOrder("終了", *order);
-    }
-    list.clear();
-    m_occupied &= ~std::uint64_t{1};
-}
-
-Engine::Task<bool> GameSequenceAction::RunFinishOrder() {
-    OrderPtr order = m_updateFinishActionOrder;
-    if (!order) co_return false;
-    LogOrder("実行", *order);
-    auto task = order->ExecuteAsync();
-    co_await task;
-    LogOrder("終了", *order);
-    co_return true;
 }
 
 bool GameSequenceAction::IsIdleWithEnemies() const {

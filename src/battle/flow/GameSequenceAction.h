@@ -91,9 +91,6 @@ private:
         return true;
     }
 
-    Engine::Task<> RunSlotZero();
-    // False when there is no finishing order.
-    Engine::Task<bool> RunFinishOrder();
     // True when living enemies stand on the field but no order waits in any slot.
     bool IsIdleWithEnemies() const;
     Engine::Task<> EndIdleTurn();

@@ -64,11 +64,13 @@ void PlayerFocusActionBase<TData>::ExecuteFocusAction(FocusType focusType, int f
     }
     AfterFocusAction(focusType, lastIndex);
     if (focusType == FocusType::NonSelect) {
+        EndItemReads();
         m_onLostFocus.OnNext(Engine::Unit{});
         return;
     }
     if (lastIndex < firstIndex) return;
     TData item = OnFocusItem(FocusIndex);
+    EndItemReads();
     TokenOperator::Partner* partner = BattlePartner();
     m_onReadyFocus.OnNext(ReadyFocusEvent(partner, FocusIndex, item));
     m_onFocus.OnNext(FocusEvent(partner, FocusIndex, std::move(item), fromPointer));
@@ -144,8 +146,16 @@ void PlayerFocusHandCardAction::SetSpecialCards() {
     PrimaryIndex = static_cast<int>(count);
 }
 
+PlayerFocusHandCardAction::FreshSpecialCards::FreshSpecialCards(PlayerFocusHandCardAction& action)
+    : m_action(action) {
+    m_action.SetSpecialCards();
+    m_action.m_specialCardsFresh = true;
+}
+
+PlayerFocusHandCardAction::FreshSpecialCards::~FreshSpecialCards() { m_action.m_specialCardsFresh = false; }
+
 void PlayerFocusHandCardAction::Focus(FocusType focusType, bool fromPointer) {
-    SetSpecialCards();
+    FreshSpecialCards fresh(*this);
     const int total = static_cast<int>(m_specialIDs.size()) + HandCount();
     if (total > 0) ExecuteFocusAction(focusType, total - 1, fromPointer);
 }
@@ -162,7 +172,7 @@ bool PlayerFocusHandCardAction::IsFocusLast() {
 }
 
 BattleCardPtr PlayerFocusHandCardAction::OnFocusItem(int index) {
-    SetSpecialCards();
+    if (!m_specialCardsFresh) SetSpecialCards();
     const int specials = static_cast<int>(m_specialIDs.size());
     if (index < 0) return nullptr;
     if (index < specials) return Engine::MakePooled<BattleCardData>(m_specialIDs[static_cast<std::size_t>(index)]);
@@ -176,7 +186,7 @@ bool PlayerFocusHandCardAction::TryGetFocusData(BattleCardPtr& data) {
 }
 
 void PlayerFocusHandNormalCardAction::Focus(FocusType focusType, bool fromPointer) {
-    SetSpecialCards();
+    FreshSpecialCards fresh(*this);
     const int specials = static_cast<int>(m_specialIDs.size());
     ExecuteFocusAction(focusType, specials, specials + HandCount() - 1, fromPointer);
 }

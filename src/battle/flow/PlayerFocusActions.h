@@ -49,6 +49,8 @@ public:
 
 protected:
     virtual void AfterFocusAction(FocusType /*focusType*/, int /*lastIndex*/) {}
+    // The move has read its items; the notices that follow may change what they are.
+    virtual void EndItemReads() {}
     // The item at an index; empty when nothing selectable is there.
     virtual TData OnFocusItem(int index) = 0;
 
@@ -102,10 +104,25 @@ public:
     const std::vector<std::string>& SpecialIDs() const { return m_specialIDs; }
 
 protected:
+    // Rebuilds the special cards for one focus move: the items the move reads before its notices need
+    // no rebuild, nothing running in between can change the special cards.
+    class FreshSpecialCards {
+    public:
+        explicit FreshSpecialCards(PlayerFocusHandCardAction& action);
+        ~FreshSpecialCards();
+        FreshSpecialCards(const FreshSpecialCards&) = delete;
+        FreshSpecialCards& operator=(const FreshSpecialCards&) = delete;
+
+    private:
+        PlayerFocusHandCardAction& m_action;
+    };
+
     BattleCardPtr OnFocusItem(int index) override;
+    void EndItemReads() override { m_specialCardsFresh = false; }
     int HandCount() const;
 
     std::vector<std::string> m_specialIDs;
+    bool m_specialCardsFresh = false;
 };
 
 class PlayerFocusHandNormalCardAction final : public PlayerFocusHandCardAction {

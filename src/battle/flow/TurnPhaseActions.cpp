@@ -22,6 +22,7 @@
 #include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/Token.h"
 #include "battle/flow/IBattlePresentation.h"
+#include "battle/flow/helper/TaskHandler.h"
 #include "engine/task/FramePool.h"
 #include "engine/task/Waits.h"
 #include "master/records/CardAbility.h"
@@ -182,13 +183,18 @@ EnemyTurnStartAction::EnemyTurnStartAction(BattleActionContext& context)
     : TurnStartActionBase(false), m_context(&context) {}
 
 Engine::Task<> EnemyTurnStartAction::ExecuteAsync() {
+    // Every enemy order of a slot asks; only the first after the player side makes a frame.
     SetIsExecute(true);
     auto* playerTurnStart = m_context->GetAction<PlayerTurnStartAction>();
     const bool playerSideRan = playerTurnStart && playerTurnStart->IsExecute();
-    if (!playerSideRan && !IsEnterExecute()) co_return;
+    if (!playerSideRan && !IsEnterExecute()) return Helper::CompletedTask();
     // An armed start runs once without the player turn end: no player turn came before it.
     const bool runPlayerTurnEnd = playerSideRan && !IsEnterExecute();
     SetIsEnterExecute(false);
+    return RunAsync(runPlayerTurnEnd);
+}
+
+Engine::Task<> EnemyTurnStartAction::RunAsync(bool runPlayerTurnEnd) {
     if (runPlayerTurnEnd) {
         if (auto* playerTurnEnd = m_context->GetAction<PlayerTurnEndAction>()) {
             auto task = playerTurnEnd->ExecuteAsync();
@@ -253,27 +259,46 @@ Engine::Task<> PlayerTurnEndAction::ExecuteAsync() {
 
 // ---- enemy turn end ----
 
-Engine::Task<> EnemyTurnEndAction::ExecuteAsync() {
-    if (!IsLooped(*m_context)) co_return;
-    if (auto* enemyStatus = m_context->GetAction<EnemyStatusAffectAction>()) {
-        enemyStatus->DoDecrement(AffectDecrementTimingType::SelfTurnEnd);
-    }
-    if (auto* partnerStatus = m_context->GetAction<PartnerStatusAffectAction>()) {
-        partnerStatus->DoDecrement(AffectDecrementTimingType::OtherTurnEnd);
-    }
-    // Voices of living enemies and every token's pending reactions end before the turn does.
-    const auto* events = &TokenOperator::Token::EventsOf(*m_context);
-    auto settled = [context = m_context, events] {
+namespace {
+
+// Voices of living enemies and every token's pending reactions end before the enemy turn does.
+struct EnemyTurnSettled {
+    BattleActionContext* context;
+    const TokenOperator::TokenEvents* events;
+    bool operator()() const {
         if (events->openReactions != 0) return false;
         for (const auto& enemy : context->FieldEnemies().AliveEnemies()) {
             if (enemy && enemy->IsPlayingVoice()) return false;
         }
         return true;
-    };
-    if (!settled()) {
-        Engine::FrameWait wait = Engine::WaitUntil(settled, m_context->DestroyCancelToken);
-        co_await std::move(wait);
     }
+};
+
+}  // namespace
+
+Engine::Task<> EnemyTurnEndAction::ExecuteAsync() {
+    // A frame only while a voice or a reaction still plays or an end list still runs.
+    try {
+        if (!IsLooped(*m_context)) return Helper::CompletedTask();
+        if (auto* enemyStatus = m_context->GetAction<EnemyStatusAffectAction>()) {
+            enemyStatus->DoDecrement(AffectDecrementTimingType::SelfTurnEnd);
+        }
+        if (auto* partnerStatus = m_context->GetAction<PartnerStatusAffectAction>()) {
+            partnerStatus->DoDecrement(AffectDecrementTimingType::OtherTurnEnd);
+        }
+        const EnemyTurnSettled settled{m_context, &TokenOperator::Token::EventsOf(*m_context)};
+        if (!settled()) return SettleThenEndAsync();
+        m_onTurnEnd.OnNext(Engine::Unit{});
+        return DispatchBoth(m_turnEndBeforeStackTask, m_turnEndAfterStackTask);
+    } catch (...) {
+        return Engine::Task<>::FromException(std::current_exception());
+    }
+}
+
+Engine::Task<> EnemyTurnEndAction::SettleThenEndAsync() {
+    const EnemyTurnSettled settled{m_context, &TokenOperator::Token::EventsOf(*m_context)};
+    Engine::FrameWait wait = Engine::WaitUntil(settled, m_context->DestroyCancelToken);
+    co_await std::move(wait);
     m_onTurnEnd.OnNext(Engine::Unit{});
     auto stacks = DispatchBoth(m_turnEndBeforeStackTask, m_turnEndAfterStackTask);
     co_await stacks;

@@ -86,6 +86,8 @@ public:
     Engine::Observable<Engine::Unit> OnTurnStartAsObservable() const { return m_onTurnStart.AsObservable(); }
 
 private:
+    Engine::Task<> RunAsync(bool runPlayerTurnEnd);
+
     BattleActionContext* m_context;
     Helper::StackTaskDispatcher m_turnStartBeforeStackTask;
     Helper::StackTaskDispatcher m_turnStartAfterStackTask;
@@ -126,6 +128,8 @@ public:
     Engine::Observable<Engine::Unit> OnTurnEndAsObservable() const { return m_onTurnEnd.AsObservable(); }
 
 private:
+    Engine::Task<> SettleThenEndAsync();
+
     BattleActionContext* m_context;
     Helper::StackTaskDispatcher m_turnEndBeforeStackTask;
     Helper::StackTaskDispatcher m_turnEndAfterStackTask;
