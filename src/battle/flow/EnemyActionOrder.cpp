@@ -165,7 +165,7 @@ Engine::Task<> EnemyAttackActionOrder::AttackFunc::Execute(int previewValue) {
                                            ? static_cast<TokenOperator::Token*>(enemy)
                                            : static_cast<TokenOperator::Token*>(m_context->Partner());
         if (!target) return Helper::CompletedTask();
-        return target->TakeDamageTask(std::move(result), {}, action.TargetReactionGroupID().Str(),
+        return target->TakeDamageTask(std::move(result), {}, action.TargetReactionGroupID().View(),
                                       DamagedOption::ImmediateReaction);
     } catch (...) {
         return Engine::Task<>::FromException(std::current_exception());
@@ -261,9 +261,9 @@ void EnemyBuffActionOrder::SetupBuff(const MstAction& enemyAction, Engine::React
     }
 }
 
-Engine::Task<> EnemyBuffActionOrder::BuffSingleTask(std::string buffID, TokenPtr from, TokenPtr to,
+Engine::Task<> EnemyBuffActionOrder::BuffSingleTask(std::string_view buffID, TokenPtr from, TokenPtr to,
                                                     StatusAffectedOption option) {
-    Engine::Task<> add = to->AddStatusAffectTask(std::move(buffID), from.get(), nullptr, option);
+    Engine::Task<> add = to->AddStatusAffectTask(buffID, from.get(), nullptr, option);
     return HoldUntilAdded(std::move(add), std::move(from), std::move(to));
 }
 
@@ -298,7 +298,7 @@ EnemyStealActionOrder::EnemyStealActionOrder(Package package) : EnemyActionOrder
 }
 
 Engine::Task<> EnemyStealActionOrder::OnExecuteOrderTask() {
-    return EnemyBuffActionOrder::BuffSingleTask(EnemyAction()->BuffID().Str(), EnemyPointer(),
+    return EnemyBuffActionOrder::BuffSingleTask(EnemyAction()->BuffID().View(), EnemyPointer(),
                                                 PartnerPointer(Context()), StatusAffectedOption::WaitEffect);
 }
 
@@ -313,7 +313,7 @@ Engine::Task<> EnemySelfDestructionActionOrder::OnExecuteOrderTask() {
     auto& context = Context();
     Engine::Task<> charge = self->PlayEffectTask("SpecialDamage", 0, {});
     co_await std::move(charge);
-    EnemyBuffActionOrder::BuffSingleTask(EnemyAction()->BuffID().Str(), self, PartnerPointer(context),
+    EnemyBuffActionOrder::BuffSingleTask(EnemyAction()->BuffID().View(), self, PartnerPointer(context),
                                          StatusAffectedOption::PlayTokenReaction)
         .Forget();
     self->PlayEffectTask("SpecialDamage", 1, {}).Forget();
