@@ -296,6 +296,58 @@ TEST_F(TokenReactionTest, ATokenTimelineAViewEndsAtOnceIsOverWhenTheCallReturns)
     EXPECT_EQ(Helper::TaskHandlerPool::Instance().BusyCount(), 0u);
 }
 
+// What a view reads stays the step's own until it completes the handle: the caller's reaction and
+// text may be gone, and later steps (which reuse the copies of ended ones) never write over it.
+TEST_F(TokenReactionTest, AReactionOrEffectAViewStillShowsKeepsItsOwnCopyWhileLaterOnesComeAndGo) {
+    std::vector<const TokenReaction*> shown;
+    auto reactionSub = Token::OnAnyReactionAsObservable().Subscribe(
+        [&](const PlayReactionEvent& e) { shown.push_back(std::get<0>(e)); });
+    std::vector<PlayEffectEvent> effects;
+    auto effectSub = Token::OnAnyPlayEffect().Subscribe([&](const PlayEffectEvent& e) { effects.push_back(e); });
+    // Longer than any short-string buffer, so each name has storage of its own.
+    const auto name = [](int i) { return "a_reaction_timeline_name_" + std::to_string(i); };
+
+    auto first = [&] {
+        TokenReaction reaction(enemyA.get(), name(1));
+        return enemyA->PlayReactionTask(reaction, scene.Token());
+    }();
+    auto firstEffect = enemyA->PlayEffectTask(name(10), 3, scene.Token());
+    // A second one that ends, then a third that takes the copies the second gave back.
+    auto second = enemyB->PlayReactionTask(TokenReaction(enemyB.get(), name(2)), scene.Token());
+    auto secondEffect = enemyB->PlayEffectTask(name(20), 4, scene.Token());
+    ASSERT_EQ(reactionHandlers.size(), 2u);
+    ASSERT_EQ(effects.size(), 2u);
+    reactionHandlers[1]->DoComplete();
+    std::get<3>(effects[1])->DoComplete();
+    app.StepFrames(1);
+    ASSERT_TRUE(second.IsDone());
+    ASSERT_TRUE(secondEffect.IsDone());
+    auto third = enemyB->PlayReactionTask(TokenReaction(enemyB.get(), name(3)), scene.Token());
+    auto thirdEffect = enemyB->PlayEffectTask(name(30), 5, scene.Token());
+
+    ASSERT_EQ(shown.size(), 3u);
+    ASSERT_EQ(effects.size(), 3u);
+    EXPECT_EQ(shown[0]->Token(), enemyA.get());
+    EXPECT_EQ(shown[0]->TimelineName(), name(1));
+    EXPECT_EQ(shown[2]->TimelineName(), name(3));
+    EXPECT_EQ(std::get<1>(effects[0]), name(10));
+    EXPECT_EQ(std::get<2>(effects[0]), 3);
+    EXPECT_EQ(std::get<1>(effects[2]), name(30));
+    EXPECT_EQ(reacted, (std::vector<std::string>{name(1), name(2), name(3)}));
+
+    app.StepFrames(3);
+    EXPECT_FALSE(first.IsDone());
+    EXPECT_FALSE(firstEffect.IsDone());
+    reactionHandlers[0]->DoComplete();
+    reactionHandlers[2]->DoComplete();
+    std::get<3>(effects[0])->DoComplete();
+    std::get<3>(effects[2])->DoComplete();
+    app.StepFrames(1);
+    for (auto* task : {&first, &firstEffect, &third, &thirdEffect}) {
+        EXPECT_EQ(task->Status(), Engine::TaskStatus::Succeeded);
+    }
+}
+
 TEST_F(TokenReactionTest, AHeadlessShotPlaysADelayedMarkerReactionLater) {
     View::HeadlessViewSet views;
     views.Setup(*context);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -448,9 +449,20 @@ TEST_F(TurnPhasesTest, ThePlayerTurnEndLetsGoOfTheHandFocusAndTheEnemyTurnEndWai
     RunToEnd(enemyEnd, 5);
 }
 
-TEST_F(TurnPhasesTest, EnemiesTickOneAfterAnotherInSlotOrderEachAfterItsOwnReactions) {
-    std::vector<std::shared_ptr<Enemy>> enemies{MakeEnemy(2), MakeEnemy(0), MakeEnemy(3)};
-    for (auto& enemy : enemies) {
+struct TickCase {
+    const char* name;
+    std::vector<int> poisonedSlots;
+    std::vector<std::string> log;
+    friend void PrintTo(const TickCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EnemyTicks : public TurnPhasesTest, public ::testing::WithParamInterface<TickCase> {};
+
+TEST_P(EnemyTicks, EnemiesTickOneAfterAnotherInSlotOrderEachAfterItsOwnReactions) {
+    const TickCase& c = GetParam();
+    for (int slot : {2, 0, 3}) {
+        auto enemy = MakeEnemy(slot);
+        if (std::find(c.poisonedSlots.begin(), c.poisonedSlots.end(), slot) == c.poisonedSlots.end()) continue;
         enemy
             ->AddStatusAffectTask(Record(StatusAffects::BuffType::Poison, "3"), nullptr, nullptr,
                                   StatusAffectedOption::None)
@@ -466,9 +478,19 @@ TEST_F(TurnPhasesTest, EnemiesTickOneAfterAnotherInSlotOrderEachAfterItsOwnReact
     startFrame = Engine::Time::FrameCount();
     auto enemyTurn = enemyTurnStart->ExecuteAsync();
     RunToEnd(enemyTurn);
-    // One second's pause, then each hit with its half-second reaction before the next enemy's tick.
-    EXPECT_EQ(log, (std::vector<std::string>{"enemy0@60", "enemy2@90", "enemy3@120"}));
+    EXPECT_EQ(enemyTurn.Status(), Engine::TaskStatus::Succeeded);
+    EXPECT_EQ(log, c.log);
 }
+
+// One second's pause, then each hit with its half-second reaction before the next enemy's tick; an
+// enemy without an effect has no reaction to wait for, before or after one that has.
+INSTANTIATE_TEST_SUITE_P(
+    Table, EnemyTicks,
+    ::testing::Values(TickCase{"AllPoisoned", {0, 2, 3}, {"enemy0@60", "enemy2@90", "enemy3@120"}},
+                      TickCase{"FirstWithout", {2, 3}, {"enemy2@60", "enemy3@90"}},
+                      TickCase{"MiddleWithout", {0, 3}, {"enemy0@60", "enemy3@90"}},
+                      TickCase{"NonePoisoned", {}, {}}),
+    [](const ::testing::TestParamInfo<TickCase>& info) { return std::string(info.param.name); });
 
 // The enemy turn start's after-list starts only once its before-list has ended, also when that list
 // waits (the player turn start's lists, which end at once, are checked above).

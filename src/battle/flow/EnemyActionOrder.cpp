@@ -1,5 +1,8 @@
 #include "battle/flow/EnemyActionOrder.h"
 
+#include <exception>
+#include <string_view>
+
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/tokens/StatusAffect.h"
@@ -29,10 +32,20 @@ using TokenOperator::Enemy;
 // The partner lives as long as the context; the pointer does not own it.
 TokenPtr PartnerPointer(BattleActionContext& context) { return TokenPtr(TokenPtr(), context.Partner()); }
 
-Engine::Task<> AwaitEffect(EnemyPtr enemy, std::string groupId, int index, Engine::CancellationToken ct) {
-    if (!enemy) co_return;
-    Engine::Task<> effect = enemy->PlayEffectTask(std::move(groupId), index, ct);
-    co_await std::move(effect);
+Engine::Task<> HoldWhileAdding(Engine::Task<> add, [[maybe_unused]] TokenPtr from, [[maybe_unused]] TokenPtr to) {
+    co_await add;
+}
+
+// An effect still shown keeps the enemy until it ends; one over at once needs no frame.
+Engine::Task<> AwaitEffect(EnemyPtr enemy, std::string_view groupId, int index, const Engine::CancellationToken& ct) {
+    if (!enemy) return Helper::CompletedTask();
+    try {
+        Engine::Task<> effect = enemy->PlayEffectTask(groupId, index, ct);
+        if (effect.IsDone()) return effect;
+        return HoldWhileAdding(std::move(effect), std::move(enemy), nullptr);
+    } catch (...) {
+        return Engine::Task<>::FromException(std::current_exception());
+    }
 }
 
 // Starts the task for each receiver of the target without waiting for it.
@@ -58,10 +71,6 @@ void StartForReceivers(BattleActionContext& context, TargetType target, const En
         default:
             throw Engine::ArgumentOutOfRangeError("Target");
     }
-}
-
-Engine::Task<> HoldWhileAdding(Engine::Task<> add, [[maybe_unused]] TokenPtr from, [[maybe_unused]] TokenPtr to) {
-    co_await add;
 }
 
 // A status effect that still waits for its view keeps both combatants until it is in place.
@@ -119,14 +128,14 @@ Engine::Task<> EnemyActionOrder::ExecuteAsync() {
     enemy->RemovedEnemyAction(EnemyAction(), pattern, !IsMultiAction());
     SendRemove();
 
-    std::string reactionGroupID;
+    // The records outlive the call, which copies what it keeps.
+    std::string_view reactionGroupID;
     if (isEmptyPatternReaction) {
-        reactionGroupID = EnemyAction()->EnemyReactionGroupID().Str();
+        reactionGroupID = EnemyAction()->EnemyReactionGroupID().View();
     } else if (!IsMultiAction()) {
-        reactionGroupID = pattern->EnemyReactionGroupID().Str();
+        reactionGroupID = pattern->EnemyReactionGroupID().View();
     }
-    Engine::Task<> timeline =
-        enemy->PlayTokenTimelineTask(std::move(reactionGroupID), std::string(), Context().DestroyCancelToken);
+    Engine::Task<> timeline = enemy->PlayTokenTimelineTask(reactionGroupID, {}, Context().DestroyCancelToken);
     co_await std::move(timeline);
 
     Engine::Task<> action = OnExecuteOrderTask();
@@ -165,7 +174,7 @@ Engine::Task<> EnemyAttackActionOrder::AttackFunc::Execute(int previewValue) {
                                            ? static_cast<TokenOperator::Token*>(enemy)
                                            : static_cast<TokenOperator::Token*>(m_context->Partner());
         if (!target) return Helper::CompletedTask();
-        return target->TakeDamageTask(std::move(result), {}, action.TargetReactionGroupID().Str(),
+        return target->TakeDamageTask(std::move(result), {}, action.TargetReactionGroupID().View(),
                                       DamagedOption::ImmediateReaction);
     } catch (...) {
         return Engine::Task<>::FromException(std::current_exception());
@@ -261,9 +270,9 @@ void EnemyBuffActionOrder::SetupBuff(const MstAction& enemyAction, Engine::React
     }
 }
 
-Engine::Task<> EnemyBuffActionOrder::BuffSingleTask(std::string buffID, TokenPtr from, TokenPtr to,
+Engine::Task<> EnemyBuffActionOrder::BuffSingleTask(std::string_view buffID, TokenPtr from, TokenPtr to,
                                                     StatusAffectedOption option) {
-    Engine::Task<> add = to->AddStatusAffectTask(std::move(buffID), from.get(), nullptr, option);
+    Engine::Task<> add = to->AddStatusAffectTask(buffID, from.get(), nullptr, option);
     return HoldUntilAdded(std::move(add), std::move(from), std::move(to));
 }
 
@@ -298,7 +307,7 @@ EnemyStealActionOrder::EnemyStealActionOrder(Package package) : EnemyActionOrder
 }
 
 Engine::Task<> EnemyStealActionOrder::OnExecuteOrderTask() {
-    return EnemyBuffActionOrder::BuffSingleTask(EnemyAction()->BuffID().Str(), EnemyPointer(),
+    return EnemyBuffActionOrder::BuffSingleTask(EnemyAction()->BuffID().View(), EnemyPointer(),
                                                 PartnerPointer(Context()), StatusAffectedOption::WaitEffect);
 }
 
@@ -313,7 +322,7 @@ Engine::Task<> EnemySelfDestructionActionOrder::OnExecuteOrderTask() {
     auto& context = Context();
     Engine::Task<> charge = self->PlayEffectTask("SpecialDamage", 0, {});
     co_await std::move(charge);
-    EnemyBuffActionOrder::BuffSingleTask(EnemyAction()->BuffID().Str(), self, PartnerPointer(context),
+    EnemyBuffActionOrder::BuffSingleTask(EnemyAction()->BuffID().View(), self, PartnerPointer(context),
                                          StatusAffectedOption::PlayTokenReaction)
         .Forget();
     self->PlayEffectTask("SpecialDamage", 1, {}).Forget();
@@ -362,8 +371,7 @@ Engine::Task<> EnemySummonActionOrder::OnSummonTask(std::string enemyID, int ind
     Engine::Task<EnemyPtr> spawn = spawnAction->Spawn(std::move(enemyID), index, 0, std::move(effectAddress), ct, true);
     EnemyPtr spawned = co_await std::move(spawn);
     if (!spawned) co_return;
-    Engine::Task<> timeline =
-        spawned->PlayTokenTimelineTask(std::move(targetReactionGroupID), std::string(), ct);
+    Engine::Task<> timeline = spawned->PlayTokenTimelineTask(targetReactionGroupID, {}, ct);
     co_await std::move(timeline);
 }
 

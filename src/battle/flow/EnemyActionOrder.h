@@ -184,7 +184,8 @@ public:
     std::string_view ToString() const override { return "Zelt.App.Battle.TokenActionOrder.EnemyBuffActionOrder"; }
     static void SetupBuff(const Mst::Class::EnemyAction& enemyAction, Engine::ReactiveProperty<int>& previewValueRP,
                           std::shared_ptr<const Mst::Class::Buff>& mstBuff);
-    static Engine::Task<> BuffSingleTask(std::string buffID, TokenPtr from, TokenPtr to, StatusAffectedOption option);
+    static Engine::Task<> BuffSingleTask(std::string_view buffID, TokenPtr from, TokenPtr to,
+                                         StatusAffectedOption option);
 
     const std::shared_ptr<const Mst::Class::Buff>& MstBuff() const { return m_mstBuff; }
 

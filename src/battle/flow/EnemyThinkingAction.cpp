@@ -56,6 +56,17 @@ EnemyActionOrderPtr MakeOrder(EnemyActionOrder::Package package) {
     }
 }
 
+// Empties a list the thinking filled and hands its buffer back for the next enemy's orders (unless a
+// nested registration already did).
+struct OrdersBufferReturn {
+    std::vector<EnemyActionOrderPtr>& list;
+    std::vector<EnemyActionOrderPtr>& spare;
+    ~OrdersBufferReturn() {
+        list.clear();
+        if (spare.capacity() == 0) spare.swap(list);
+    }
+};
+
 }  // namespace
 
 bool EnemyThinkingAction::TryGetEnemyActionOrders(const EnemyPtr& enemy, bool isImmediate, Orders& actionOrders,
@@ -92,6 +103,7 @@ EnemyActionOrderPtr EnemyThinkingAction::GetEnemyActionData(const EnemyPtr& enem
 bool EnemyThinkingAction::RegisterEnemyAction(const EnemyPtr& enemy, bool isImmediate) {
     if (!enemy) return false;
     Orders orders;
+    const OrdersBufferReturn giveBack{orders, m_actionDataList};
     MstEnemyActionPatternPtr pattern;
     if (!TryGetEnemyActionOrders(enemy, isImmediate, orders, pattern)) return false;
     auto* sequence = m_context->GetAction<GameSequenceAction>();
@@ -113,6 +125,7 @@ bool EnemyThinkingAction::HasFormulaVariable(const EnemyPtr& enemy, Variable var
     orders.clear();
     if (!enemy) return false;
     Orders made;
+    const OrdersBufferReturn giveBack{made, m_actionDataList};
     MstEnemyActionPatternPtr pattern;
     if (!TryGetEnemyActionOrders(enemy, true, made, pattern)) return false;
     for (const auto& order : made) {

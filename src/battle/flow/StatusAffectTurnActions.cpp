@@ -1,5 +1,7 @@
 #include "battle/flow/StatusAffectTurnActions.h"
 
+#include <cstddef>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "battle/tokens/StatusAffect.h"
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/flow/BattleResultAction.h"
+#include "battle/flow/helper/TaskHandler.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/Token.h"
@@ -21,13 +24,29 @@ namespace {
 using StatusAffects::StatusAffectCondition;
 using TokenOperator::Token;
 
-// Waits until the token has no reaction scope open.
-Engine::Task<> WaitReactionsOf(Token& token, Engine::CancellationToken ct) {
-    if (token.StackExecuteReactionCount() == 0) co_return;
+Engine::Task<> WaitOpenReactionsAsync(Token& token, Engine::CancellationToken ct) {
     Token* holder = &token;
     Engine::FrameWait wait =
         Engine::WaitUntil([holder] { return holder->StackExecuteReactionCount() == 0; }, ct);
     co_await std::move(wait);
+}
+
+// Waits until the token has no reaction scope open; a frame only while one is.
+Engine::Task<> WaitReactionsOf(Token& token, const Engine::CancellationToken& ct) {
+    if (token.StackExecuteReactionCount() == 0) return Helper::CompletedTask();
+    return WaitOpenReactionsAsync(token, ct);
+}
+
+// The rest of the enemies' turn-start effects once one enemy's reactions have to be waited for.
+Engine::Task<> RunEnemyTurnStartsAsync(std::vector<TokenOperator::EnemyPtr> enemies, std::size_t next,
+                                       Engine::Task<> pending, Engine::CancellationToken ct) {
+    co_await pending;
+    for (; next < enemies.size(); ++next) {
+        const auto& enemy = enemies[next];
+        enemy->StatusAffect().ExecuteAffect(StatusAffectCondition::TurnStart, *enemy);
+        auto wait = WaitReactionsOf(*enemy, ct);
+        co_await wait;
+    }
 }
 
 void Decrement(Token& token, StatusAffects::AffectDecrementTimingType timing) {
@@ -37,13 +56,21 @@ void Decrement(Token& token, StatusAffects::AffectDecrementTimingType timing) {
 }  // namespace
 
 Engine::Task<> EnemyStatusAffectAction::DoTurnStartStatusAffectTask() {
-    // The snapshot gives an enemy killed by another's tick its own tick, and none to one spawned meanwhile.
-    const auto alive = m_context->FieldEnemies().AliveEnemies();
-    std::vector<TokenOperator::EnemyPtr> enemies(alive.begin(), alive.end());
-    for (const auto& enemy : enemies) {
-        enemy->StatusAffect().ExecuteAffect(StatusAffectCondition::TurnStart, *enemy);
-        auto wait = WaitReactionsOf(*enemy, m_context->DestroyCancelToken);
-        co_await wait;
+    // No frame while every enemy's reactions are over at once.
+    try {
+        // The snapshot gives an enemy killed by another's tick its own tick, and none to one spawned meanwhile.
+        const auto alive = m_context->FieldEnemies().AliveEnemies();
+        std::vector<TokenOperator::EnemyPtr> enemies(alive.begin(), alive.end());
+        for (std::size_t i = 0; i < enemies.size(); ++i) {
+            const auto& enemy = enemies[i];
+            enemy->StatusAffect().ExecuteAffect(StatusAffectCondition::TurnStart, *enemy);
+            Engine::Task<> wait = WaitReactionsOf(*enemy, m_context->DestroyCancelToken);
+            if (wait.IsDone()) continue;
+            return RunEnemyTurnStartsAsync(std::move(enemies), i + 1, std::move(wait), m_context->DestroyCancelToken);
+        }
+        return Helper::CompletedTask();
+    } catch (...) {
+        return Engine::Task<>::FromException(std::current_exception());
     }
 }
 
@@ -52,11 +79,15 @@ void EnemyStatusAffectAction::DoDecrement(StatusAffects::AffectDecrementTimingTy
 }
 
 Engine::Task<> PartnerStatusAffectAction::DoTurnStartStatusAffectTask() {
-    auto* partner = m_context->Partner();
-    if (!partner) co_return;
-    partner->StatusAffect().ExecuteAffect(StatusAffectCondition::TurnStart, *partner);
-    auto wait = WaitReactionsOf(*partner, m_context->DestroyCancelToken);
-    co_await wait;
+    // No frame of its own: the wait for the reactions is the step's.
+    try {
+        auto* partner = m_context->Partner();
+        if (!partner) return Helper::CompletedTask();
+        partner->StatusAffect().ExecuteAffect(StatusAffectCondition::TurnStart, *partner);
+        return WaitReactionsOf(*partner, m_context->DestroyCancelToken);
+    } catch (...) {
+        return Engine::Task<>::FromException(std::current_exception());
+    }
 }
 
 void PartnerStatusAffectAction::DoDecrement(StatusAffects::AffectDecrementTimingType timing) {

@@ -21,15 +21,15 @@ Engine::Task<> TimelineExecuteAction::PrepareAsync(std::string timelineName, std
     if (!handler.TryFinish(ct)) co_await handler.Wait(ct);
 }
 
-Engine::Task<> TimelineExecuteAction::ExecuteAsync(CameraTimelineInfo& request, Engine::CancellationToken ct,
+Engine::Task<> TimelineExecuteAction::ExecuteAsync(CameraTimelineInfo& request, const Engine::CancellationToken& ct,
                                                    bool isFirstReaction, PlayDirectorCallback onPlayDirector) {
     // The view may call the callback until it completes the handle, so a shot with one keeps a frame.
-    if (onPlayDirector) return ExecuteWithCallbackAsync(request, std::move(ct), isFirstReaction, std::move(onPlayDirector));
+    if (onPlayDirector) return ExecuteWithCallbackAsync(request, ct, isFirstReaction, std::move(onPlayDirector));
     try {
         auto& handler = Helper::TaskHandlerPool::Rent();
         Publish(ExecuteTimelineEvent{&request, &handler, nullptr, isFirstReaction});
         if (handler.TryFinish(ct)) return Helper::CompletedTask();
-        return WaitForShotAsync(handler, std::move(ct));
+        return WaitForShotAsync(handler, ct);
     } catch (...) {
         return Engine::Task<>::FromException(std::current_exception());
     }

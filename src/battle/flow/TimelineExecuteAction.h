@@ -41,7 +41,7 @@ public:
     // Loads the character's version of a timeline; the request goes back to its pool on every path.
     Engine::Task<> PrepareAsync(std::string timelineName, std::string characterID, Engine::CancellationToken ct);
     // The caller keeps the request and gives it back.
-    Engine::Task<> ExecuteAsync(CameraTimelineInfo& request, Engine::CancellationToken ct, bool isFirstReaction,
+    Engine::Task<> ExecuteAsync(CameraTimelineInfo& request, const Engine::CancellationToken& ct, bool isFirstReaction,
                                 PlayDirectorCallback onPlayDirector);
     // Plays the character's version of a timeline with no events; its request goes back after the play.
     Engine::Task<> ExecuteAsync(std::string timelineName, std::string characterID, Engine::CancellationToken ct);

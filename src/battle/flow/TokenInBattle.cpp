@@ -4,6 +4,12 @@
 #include "battle/tokens/Token.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleServices.h"
@@ -69,6 +75,67 @@ struct TokenTimelineLease {
     CameraTimelineInfo* info;
 };
 
+// Copies of what a view reads until it completes the handle (a reaction, an effect's group): per-thread
+// free lists of stable objects, so a step whose view ends at once needs neither a frame nor a fresh
+// string (an assignment into a reused copy keeps its buffer).
+template <class T>
+class ViewCopies {
+public:
+    static T* Rent() {
+        auto& idle = Lists().idle;
+        if (idle.empty()) return new T(Blank());
+        T* copy = idle.back().release();
+        idle.pop_back();
+        return copy;
+    }
+    static void Return(T* copy) {
+        if (!copy) return;
+        if (t_closed || Lists().idle.size() >= k_maxIdle) {
+            delete copy;
+            return;
+        }
+        Lists().idle.emplace_back(copy);
+    }
+
+private:
+    static constexpr std::size_t k_maxIdle = 16;
+    struct IdleLists {
+        std::vector<std::unique_ptr<T>> idle;
+        ~IdleLists() { t_closed = true; }
+    };
+    static IdleLists& Lists() {
+        static thread_local IdleLists lists;
+        return lists;
+    }
+    static T Blank() {
+        if constexpr (std::is_same_v<T, TokenReaction>) {
+            return TokenReaction(nullptr, {});
+        } else {
+            return T{};
+        }
+    }
+    // Set once the thread's lists are gone: a copy given back later is freed.
+    static inline thread_local bool t_closed = false;
+};
+
+// A rented copy, given back when the lease ends unless handed on.
+template <class T>
+struct ViewCopyLease {
+    explicit ViewCopyLease(T* rented) : copy(rented) {}
+    ViewCopyLease(const ViewCopyLease&) = delete;
+    ViewCopyLease& operator=(const ViewCopyLease&) = delete;
+    ~ViewCopyLease() { ViewCopies<T>::Return(copy); }
+    T* Release() { return std::exchange(copy, nullptr); }
+    T* copy;
+};
+
+// The rest of a reaction or effect whose view still shows it: the copy the view reads stays until then.
+template <class T>
+Engine::Task<> AwaitViewCopy(T* copy, Helper::TaskHandler& handler, Engine::CancellationToken ct) {
+    ViewCopyLease<T> lease(copy);
+    co_await handler.Wait(ct);
+}
+
 // The rest of a token timeline whose shot still plays: the reaction scope and the request stay until it ends.
 Engine::Task<> AwaitTokenTimeline(Token& token, CameraTimelineInfo* info, Engine::Task<> play) {
     Token::ReactionScope scope(token);
@@ -78,7 +145,6 @@ Engine::Task<> AwaitTokenTimeline(Token& token, CameraTimelineInfo* info, Engine
 
 // The rest of a status effect a view still shows: the scope, and what the step held, stay until it is done.
 Engine::Task<> AwaitStatusEffectShown(Token& token, Helper::TaskHandler& handler, Engine::CancellationToken ct,
-                                      [[maybe_unused]] std::shared_ptr<const Mst::Class::Buff> mstBuff,
                                       [[maybe_unused]] StatusAffectBase::Package package,
                                       [[maybe_unused]] StatusAffectPtr affect) {
     Token::ReactionScope scope(token);
@@ -103,7 +169,7 @@ TokenEvents& Token::Events() const { return m_context ? m_context->BattleTokenEv
 TokenEvents& Token::EventsOf(const IManageableBattleAction& battle) { return battle.BattleTokenEvents(); }
 
 Engine::Task<> Token::TakeDamageTask(std::shared_ptr<DamageResult> hit, Engine::CancellationToken ct,
-                                     std::string reactionID, DamagedOption option) {
+                                     std::string_view reactionID, DamagedOption option) {
     if (!hit) co_return;
     ZELT_LOG_INFO(Engine::Format("Token[{0}].TakeDamageTask:damage={1},reaction=[{2}],option=[{3}]",
                                      ZeltKit::Detail::DemangledDottedName(typeid(*this)), hit->Value(),
@@ -139,13 +205,17 @@ Engine::Task<> Token::TakeDamageTask(std::shared_ptr<DamageResult> hit, Engine::
     m_health.TakeDamage(hit, *this);
     m_latestDamageResults.push_back(hit);
     m_onDamaged.OnNext(hit);
-    Events().damaged.OnNext(DamagedEvent{handler, this, hit});
-    AnyDamaged().OnNext(DamagedEvent{handler, this, hit});
+    {
+        // One event for both streams.
+        const DamagedEvent damaged{handler, this, hit};
+        Events().damaged.OnNext(damaged);
+        AnyDamaged().OnNext(damaged);
+    }
     OnDamageAfter(*hit);
     if (auto* achievement = m_context ? m_context->Services().Achievement() : nullptr) achievement->OnAttacked(hit->Value());
 
     if (BattleEnumExtensions::HasDamagedOption(option, DamagedOption::ImmediateReaction) && hit->Value() >= 1) {
-        PlayTokenTimelineTask(std::move(reactionID), DamageCharacterID(), linkedToken).Forget();
+        PlayTokenTimelineTask(reactionID, DamageCharacterID(), linkedToken).Forget();
     }
 
     if (handler && !handler->TryFinish(ct)) co_await handler->Wait(ct);
@@ -168,7 +238,7 @@ Engine::Task<> Token::DestroyTask(Engine::CancellationToken ct) {
     co_await OnDestroyTask(ct);
 }
 
-Engine::Task<> Token::AddStatusAffectTask(std::string buffID, Token* affectFrom,
+Engine::Task<> Token::AddStatusAffectTask(std::string_view buffID, Token* affectFrom,
                                           StatusAffects::AdditionalPackagePtr baseAdditionalPackage,
                                           StatusAffectedOption option) {
     // No frame of its own: the record's overload does the work and any waiting.
@@ -199,41 +269,47 @@ Engine::Task<> Token::AddStatusAffectTask(std::shared_ptr<const Mst::Class::Buff
     // A frame only while a view still shows the effect.
     try {
         ReactionScope scope(*this);
-        StatusAffectBase::Package package{mstBuff, affectFrom ? affectFrom : &EmptyToken::Instance(), this, option,
-                                          std::move(additionalPackage), isBounce};
+        // The package holds the record from here on.
+        StatusAffectBase::Package package{std::move(mstBuff), affectFrom ? affectFrom : &EmptyToken::Instance(), this,
+                                          option, std::move(additionalPackage), isBounce};
+        const Mst::Class::Buff& buff = *package.Buff;
         StatusAffectPtr affect = StatusAffects::CreateStatusAffect(package, *m_statusAffect, m_context);
         if (!affect) {
-            Engine::Log::Warning("<color=red>指定のステータス効果は未実装です：対象[" + mstBuff->BuffTypeName().Str() +
+            Engine::Log::Warning("<color=red>指定のステータス効果は未実装です：対象[" + buff.BuffTypeName().Str() +
                                  "]");
             return Helper::CompletedTask();
         }
         if (affect->IsRemoved()) return Helper::CompletedTask();
-        const bool had = m_container->HasAffect(mstBuff->Type());
-        ZELT_LOG_INFO("ステータス効果付与：対象[" + mstBuff->BuffTypeName().Str() + "]");
+        const bool had = m_container->HasAffect(buff.Type());
+        ZELT_LOG_INFO("ステータス効果付与：対象[" + buff.BuffTypeName().Str() + "]");
         m_container->AddStatusAffect(affect);
         if (affect->IsRemoved() && !affect->IsDelayRemoved()) return Helper::CompletedTask();
 
         const bool waitEffect = BattleEnumExtensions::HasStatusAffectedOption(option, StatusAffectedOption::WaitEffect);
         Helper::TaskHandler* handler = waitEffect ? &Helper::TaskHandlerPool::Rent() : nullptr;
-        Events().statusAffect.OnNext(StatusAffectEvent{handler, this, affect});
-        AnyStatusAffect().OnNext(StatusAffectEvent{handler, this, affect});
+        {
+            // Each event is built once for both of its streams.
+            const StatusAffectEvent added{handler, this, affect};
+            Events().statusAffect.OnNext(added);
+            AnyStatusAffect().OnNext(added);
+        }
         m_onStatusAffect.OnNext(affect);
         if (!affect->IsDelayRemoved()) {
+            const StatusAffectTokenEvent onToken{this, affect};
             if (had) {
-                Events().addStatusAffect.OnNext(StatusAffectTokenEvent{this, affect});
-                AnyAddStatusAffect().OnNext(StatusAffectTokenEvent{this, affect});
+                Events().addStatusAffect.OnNext(onToken);
+                AnyAddStatusAffect().OnNext(onToken);
                 m_onAddStatusAffect.OnNext(affect);
             } else {
-                Events().newStatusAffect.OnNext(StatusAffectTokenEvent{this, affect});
-                AnyNewStatusAffect().OnNext(StatusAffectTokenEvent{this, affect});
+                Events().newStatusAffect.OnNext(onToken);
+                AnyNewStatusAffect().OnNext(onToken);
                 NotifyNewStatusAffect(affect.get());
             }
         }
         if (!handler) return Helper::CompletedTask();
         Engine::CancellationToken ct = m_context ? m_context->DestroyCancelToken : Engine::CancellationToken{};
         if (handler->TryFinish(ct)) return Helper::CompletedTask();
-        return AwaitStatusEffectShown(*this, *handler, std::move(ct), std::move(mstBuff), std::move(package),
-                                      std::move(affect));
+        return AwaitStatusEffectShown(*this, *handler, std::move(ct), std::move(package), std::move(affect));
     } catch (...) {
         return Engine::Task<>::FromException(std::current_exception());
     }
@@ -250,39 +326,57 @@ Engine::Task<> Token::GetAllCompletedReactionTask(BattleActionContext& context) 
                                context.DestroyCancelToken);
 }
 
-Engine::Task<> Token::PlayEffectTask(std::string groupId, int index, Engine::CancellationToken ct) {
-    auto& handler = Helper::TaskHandlerPool::Rent();
-    Events().playEffect.OnNext(PlayEffectEvent{this, groupId, index, &handler});
-    AnyPlayEffect().OnNext(PlayEffectEvent{this, groupId, index, &handler});
-    if (!handler.TryFinish(ct)) co_await handler.Wait(ct);
+Engine::Task<> Token::PlayEffectTask(std::string_view groupId, int index, const Engine::CancellationToken& ct) {
+    // A frame only while a view still shows the effect.
+    try {
+        ViewCopyLease<std::string> group(ViewCopies<std::string>::Rent());
+        group.copy->assign(groupId);
+        auto& handler = Helper::TaskHandlerPool::Rent();
+        Events().playEffect.OnNext(PlayEffectEvent{this, *group.copy, index, &handler});
+        AnyPlayEffect().OnNext(PlayEffectEvent{this, *group.copy, index, &handler});
+        if (handler.TryFinish(ct)) return Helper::CompletedTask();
+        return AwaitViewCopy(group.Release(), handler, ct);
+    } catch (...) {
+        return Engine::Task<>::FromException(std::current_exception());
+    }
 }
 
-Engine::Task<> Token::PlayReactionTask(TokenReaction reaction, Engine::CancellationToken ct) {
-    if (IsReactionSkip()) co_return;
-    auto& handler = Helper::TaskHandlerPool::Rent();
-    const PlayReactionEvent item{&reaction, &handler};
-    Events().playReaction.OnNext(item);
-    AnyPlayReaction().OnNext(item);
-    m_onPlayReaction.OnNext(item);
-    if (!handler.TryFinish(ct)) co_await handler.Wait(ct);
+Engine::Task<> Token::PlayReactionTask(const TokenReaction& reaction, const Engine::CancellationToken& ct) {
+    if (IsReactionSkip()) return Helper::CompletedTask();
+    // A frame only while a view still plays the reaction.
+    try {
+        ViewCopyLease<TokenReaction> shown(ViewCopies<TokenReaction>::Rent());
+        *shown.copy = reaction;
+        auto& handler = Helper::TaskHandlerPool::Rent();
+        const PlayReactionEvent item{shown.copy, &handler};
+        Events().playReaction.OnNext(item);
+        AnyPlayReaction().OnNext(item);
+        m_onPlayReaction.OnNext(item);
+        if (handler.TryFinish(ct)) return Helper::CompletedTask();
+        return AwaitViewCopy(shown.Release(), handler, ct);
+    } catch (...) {
+        return Engine::Task<>::FromException(std::current_exception());
+    }
 }
 
-Engine::Task<> Token::PlayTokenTimelineTask(std::string reactionGroupID, std::string characterID,
-                                            Engine::CancellationToken ct) {
+Engine::Task<> Token::PlayTokenTimelineTask(std::string_view reactionGroupID, std::string_view characterID,
+                                            const Engine::CancellationToken& ct) {
     if (reactionGroupID.empty()) return Helper::CompletedTask();
     // A frame only while the shot still plays: a shot that is over at once (no view waits on it) ends here.
     try {
         ReactionScope scope(*this);
         auto* action = m_context ? m_context->GetAction<TimelineExecuteAction>() : nullptr;
         if (!action) {
-            Engine::Log::Error("<color=red>TimelineExecuteAction is not registered; reaction [" + reactionGroupID +
-                               "] is not played");
+            Engine::Log::Error("<color=red>TimelineExecuteAction is not registered; reaction [" +
+                               std::string(reactionGroupID) + "] is not played");
             return Helper::CompletedTask();
         }
-        TokenTimelineLease request(CameraTimelineInfoPool::Rent(
-            Direction::CameraTimelineSpawner::GetEffectiveTimelineName(
-                Helper::MstReactionFinder::FindCameraTimeline(reactionGroupID), characterID),
-            1.0f));
+        // Without a character the found name is the effective one as it is.
+        std::string cameraTimeline = Helper::MstReactionFinder::FindCameraTimeline(reactionGroupID);
+        if (!characterID.empty()) {
+            cameraTimeline = Direction::CameraTimelineSpawner::GetEffectiveTimelineName(cameraTimeline, characterID);
+        }
+        TokenTimelineLease request(CameraTimelineInfoPool::Rent(std::move(cameraTimeline), 1.0f));
         ReceiveTokenReactionEvent* receiveEvent = GetMarkerReceiveEventByGroupID(reactionGroupID);
         request.info->AddToken(this).AddMarkerReceiveEvent(0, receiveEvent, 0.0f);
         Engine::Task<> play = action->ExecuteAsync(*request.info, ct, false, nullptr);

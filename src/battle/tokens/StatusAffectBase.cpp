@@ -40,6 +40,8 @@ void StatusAffectAdditionalPackage::AddEffectValue(const std::string& name, int 
 }
 
 bool StatusAffectAdditionalPackage::TryGetEffectValue(BuffType type, int& bonus) const {
+    // Most packages carry no bonus at all.
+    if (m_buffTypeToEffectValue.empty()) return false;
     auto found = m_buffTypeToEffectValue.find(std::string(Engine::EnumName(type)));
     if (found == m_buffTypeToEffectValue.end()) return false;
     bonus = found->second;

@@ -114,10 +114,9 @@ void Token::RequestScheduleReaction(ReactionSchedulePtr reactionSchedule) {
 }
 
 Engine::Task<> Token::PlayAnimationTask(std::string tokenTimelineName, DirectorWrapMode wrapMode,
-                                        Engine::CancellationToken ct) {
-    if (IsReactionSkip()) co_return;
-    auto play = PlayReactionTask(GetTokenReaction(std::move(tokenTimelineName), wrapMode), ct);
-    co_await play;
+                                        const Engine::CancellationToken& ct) {
+    // The reaction's own step: it copies the reaction for the views.
+    return PlayReactionTask(GetTokenReaction(std::move(tokenTimelineName), wrapMode), ct);
 }
 
 std::string Token::GetTokenTimelineName(std::string_view reactionGroupID) const {
@@ -173,13 +172,17 @@ Partner::Partner(BattleActionContext* context, int maxHp, int hp, int money,
 Partner::~Partner() { DisposeUpdateEvent(); }
 
 Engine::Task<> Partner::TakeDamageTask(std::shared_ptr<DamageResult> damageResult, Engine::CancellationToken ct,
-                                       std::string reactionID, DamagedOption option) {
-    if (damageResult) {
-        const auto* enemy = dynamic_cast<const Enemy*>(damageResult->AttackedToken());
-        LastEnemyIDToAttack = enemy && enemy->MstEnemy() ? enemy->MstEnemy()->ID().Str() : std::string{};
+                                       std::string_view reactionID, DamagedOption option) {
+    // No frame of its own: the pipeline's task is the hit's.
+    try {
+        if (damageResult) {
+            const auto* enemy = dynamic_cast<const Enemy*>(damageResult->AttackedToken());
+            LastEnemyIDToAttack = enemy && enemy->MstEnemy() ? enemy->MstEnemy()->ID().Str() : std::string{};
+        }
+        return Token::TakeDamageTask(std::move(damageResult), std::move(ct), reactionID, option);
+    } catch (...) {
+        return Engine::Task<>::FromException(std::current_exception());
     }
-    auto pipeline = Token::TakeDamageTask(std::move(damageResult), std::move(ct), std::move(reactionID), option);
-    co_await pipeline;
 }
 
 std::string Partner::GetTokenTimelineName(std::string_view reactionGroupID) const {

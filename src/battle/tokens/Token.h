@@ -101,8 +101,9 @@ public:
 
     // The damage pipeline: status effects, the partner's damage suppression, health, events, then a
     // pause and, after a lethal hit, the defeat step.
+    // The reaction ID is read before the first suspension only.
     virtual Engine::Task<> TakeDamageTask(std::shared_ptr<DamageResult> damageResult, Engine::CancellationToken ct,
-                                          std::string reactionID = {}, DamagedOption option = DamagedOption::None);
+                                          std::string_view reactionID = {}, DamagedOption option = DamagedOption::None);
     void Heal(HealResult& healResult);
     Engine::Task<> DefeatTask(Engine::CancellationToken ct, bool forceDefeat);
     // Takes this token's orders off the turn sequence, announces it and lets the subclass take it off
@@ -111,7 +112,7 @@ public:
 
     // Adds a status effect by buff ID (with the partner's bonus for effects not from an enemy) or by
     // record. A debuff sent back or copied by another holder's effect is marked as a bounce.
-    Engine::Task<> AddStatusAffectTask(std::string buffID, Token* affectFrom,
+    Engine::Task<> AddStatusAffectTask(std::string_view buffID, Token* affectFrom,
                                        StatusAffects::AdditionalPackagePtr baseAdditionalPackage,
                                        StatusAffectedOption option);
     Engine::Task<> AddStatusAffectTask(std::shared_ptr<const Mst::Class::Buff> mstBuff, Token* affectFrom,
@@ -220,14 +221,15 @@ public:
     // Binds the schedule to this token and queues it on the battle's scheduler.
     void RequestScheduleReaction(ReactionSchedulePtr reactionSchedule);
 
-    Engine::Task<> PlayEffectTask(std::string groupId, int index, Engine::CancellationToken ct);
+    // The effect's group and the reaction are copied for the views: the caller's may go at once.
+    Engine::Task<> PlayEffectTask(std::string_view groupId, int index, const Engine::CancellationToken& ct);
     Engine::Task<> PlayAnimationTask(std::string tokenTimelineName, DirectorWrapMode wrapMode,
-                                     Engine::CancellationToken ct);
-    Engine::Task<> PlayReactionTask(TokenReaction reaction, Engine::CancellationToken ct);
+                                     const Engine::CancellationToken& ct);
+    Engine::Task<> PlayReactionTask(const TokenReaction& reaction, const Engine::CancellationToken& ct);
     // The reaction group's camera timeline with this token reacting at its first marker; holds a
     // reaction scope while it runs.
-    Engine::Task<> PlayTokenTimelineTask(std::string reactionGroupID, std::string characterID,
-                                         Engine::CancellationToken ct);
+    Engine::Task<> PlayTokenTimelineTask(std::string_view reactionGroupID, std::string_view characterID,
+                                         const Engine::CancellationToken& ct);
     TokenReaction GetTokenReaction(std::string triggerName, DirectorWrapMode wrapMode) {
         return TokenReaction(this, std::move(triggerName), {}, nullptr, false, 1.0f, wrapMode);
     }
@@ -375,7 +377,7 @@ public:
     std::optional<std::string> LastEnemyIDToAttack;
 
     Engine::Task<> TakeDamageTask(std::shared_ptr<DamageResult> damageResult, Engine::CancellationToken ct,
-                                  std::string reactionID = {}, DamagedOption option = DamagedOption::None) override;
+                                  std::string_view reactionID = {}, DamagedOption option = DamagedOption::None) override;
     // The player timeline of a reaction group.
     std::string GetTokenTimelineName(std::string_view reactionGroupID) const override;
 

@@ -1,5 +1,7 @@
 #include "battle/view/HeadlessViewSet.h"
 
+#include <typeinfo>
+
 #include "battle/flow/BattleResultAction.h"
 #include "battle/flow/CameraTimelineInfo.h"
 #include "battle/flow/CardDrawActions.h"
@@ -167,21 +169,21 @@ void HeadlessViewSet::PlayTimeline(const ExecuteTimelineEvent& item, bool isForc
     ++m_timelinesPlayed;
     for (const auto& entry : request->Events()) {
         if (!entry.event) continue;
-        if (!isForce) {
+        // The reaction event's class is final, so its exact type answers what a cast would.
+        if (!isForce && typeid(*entry.event) == typeid(ReceiveTokenReactionEvent)) {
             // A played shot: the reaction receiver plays each marker's reaction on its token.
-            if (auto* reaction = dynamic_cast<ReceiveTokenReactionEvent*>(entry.event)) {
-                if (auto* token = reaction->Reaction().Token()) {
-                    // A marker at the shot's start plays at once, without a frame to wait in.
-                    if (entry.delaySec > 0.0f) {
-                        PlayReactionLater(reaction->Reaction(), entry.delaySec, m_lifetime.Token()).Forget();
-                    } else {
-                        token->PlayReactionTask(reaction->Reaction(), m_lifetime.Token()).Forget();
-                    }
+            const auto& reaction = static_cast<const ReceiveTokenReactionEvent*>(entry.event)->Reaction();
+            if (auto* token = reaction.Token()) {
+                // A marker at the shot's start plays at once, without a frame to wait in.
+                if (entry.delaySec > 0.0f) {
+                    PlayReactionLater(reaction, entry.delaySec, m_lifetimeToken).Forget();
+                } else {
+                    token->PlayReactionTask(reaction, m_lifetimeToken).Forget();
                 }
-                continue;
             }
+            continue;
         }
-        entry.event->ForceInvoke(m_lifetime.Token()).Forget();
+        entry.event->ForceInvoke(m_lifetimeToken).Forget();
     }
     if (isForce) {
         // Nothing plays, so the shot is over at once.
@@ -206,7 +208,7 @@ void HeadlessViewSet::Receive(ITaskHandler* handler) {
 }
 
 void HeadlessViewSet::CompleteLater(ITaskHandler* handler) {
-    DelayThenComplete(handler, m_options.completeDelaySec, m_lifetime.Token(), [this] {
+    DelayThenComplete(handler, m_options.completeDelaySec, m_lifetimeToken, [this] {
         ++m_completed;
     }).Forget();
 }

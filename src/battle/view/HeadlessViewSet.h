@@ -105,6 +105,8 @@ private:
     int m_completed = 0;
     int m_timelinesPlayed = 0;
     Engine::CancellationTokenSource m_lifetime;
+    // Its token, taken once: every marker and delayed completion waits on it.
+    Engine::CancellationToken m_lifetimeToken = m_lifetime.Token();
     // Also held by the battle's disposables; a view set that goes first ends them itself.
     std::shared_ptr<Engine::CompositeDisposable> m_subscriptions =
         std::make_shared<Engine::CompositeDisposable>();

@@ -65,13 +65,20 @@ private:
 
     // Hashing a type_index hashes the mangled name at every rent and return; a type_info's name
     // pointer is fixed, so the queues are also found by it. Map nodes stay put, so the queue
-    // pointers stay valid.
+    // pointers stay valid. Rents and returns mostly repeat one type, so the last one found is kept.
     Queue* Cached(const std::type_info& type) const {
-        auto hit = m_byName.find(type.name());
-        return hit == m_byName.end() ? nullptr : hit->second;
+        const void* name = type.name();
+        if (name == m_lastName) return m_lastQueue;
+        auto hit = m_byName.find(name);
+        if (hit == m_byName.end()) return nullptr;
+        m_lastName = name;
+        m_lastQueue = hit->second;
+        return m_lastQueue;
     }
     Queue* Remember(const std::type_info& type, Queue& queue) {
         m_byName.emplace(type.name(), &queue);
+        m_lastName = type.name();
+        m_lastQueue = &queue;
         return &queue;
     }
     Queue* Find(const std::type_info& type) {
@@ -82,6 +89,8 @@ private:
 
     std::unordered_map<std::type_index, Queue> m_instances;
     std::unordered_map<const void*, Queue*> m_byName;
+    mutable const void* m_lastName = nullptr;
+    mutable Queue* m_lastQueue = nullptr;
 };
 
 }  // namespace Zelt::App::Battle::Helper

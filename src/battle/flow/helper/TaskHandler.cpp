@@ -55,25 +55,14 @@ Engine::Task<> CompletedTask() {
     return done;
 }
 
-TaskHandlerPool& TaskHandlerPool::Instance() {
-    static TaskHandlerPool instance;
-    return instance;
-}
+constinit TaskHandlerPool TaskHandlerPool::s_instance;
 
-TaskHandler& TaskHandlerPool::Rent() { return Instance().RentHandler(); }
-
-TaskHandler& TaskHandlerPool::RentHandler() {
-    TaskHandler* handler = nullptr;
-    if (!m_idle.empty()) {
-        handler = m_idle.back();
-        m_idle.pop_back();
-    } else {
-        auto created = std::make_unique<TaskHandler>();
-        created->m_pool = this;
-        created->m_slot = m_taskHandlers.size();
-        handler = created.get();
-        m_taskHandlers.push_back(std::move(created));
-    }
+TaskHandler& TaskHandlerPool::RentNewHandler() {
+    auto created = std::make_unique<TaskHandler>();
+    created->m_pool = this;
+    created->m_slot = m_taskHandlers.size();
+    TaskHandler* handler = created.get();
+    m_taskHandlers.push_back(std::move(created));
     handler->m_busy = true;
     handler->m_isCompleted = false;
     handler->m_waiter = TaskHandler::Waiter::None;

@@ -62,18 +62,31 @@ public:
     // plus this many.
     static constexpr std::size_t k_maxIdleHandlers = 32;
 
-    static TaskHandlerPool& Instance();
+    static TaskHandlerPool& Instance() { return s_instance; }
     // A handler whose flag is clear and that no step waits on.
-    static TaskHandler& Rent();
+    static TaskHandler& Rent() { return s_instance.RentHandler(); }
 
-    TaskHandler& RentHandler();
+    // An idle handler is taken inline; a new one is made out of line.
+    TaskHandler& RentHandler() {
+        if (m_idle.empty()) return RentNewHandler();
+        TaskHandler* handler = m_idle.back();
+        m_idle.pop_back();
+        handler->m_busy = true;
+        handler->m_isCompleted = false;
+        handler->m_waiter = TaskHandler::Waiter::None;
+        return *handler;
+    }
     std::size_t Count() const { return m_taskHandlers.size(); }
     std::size_t BusyCount() const { return m_taskHandlers.size() - m_idle.size(); }
     std::size_t IdleCount() const { return m_idle.size(); }
 
 private:
     friend class TaskHandler;
+    TaskHandler& RentNewHandler();
     void Return(TaskHandler& handler);
+
+    // Constant-initialized, so reaching it needs no guard.
+    static TaskHandlerPool s_instance;
 
     // Every live handler, in creation order; busy ones are owned here until they come back.
     std::vector<std::unique_ptr<TaskHandler>> m_taskHandlers;
