@@ -4,6 +4,7 @@
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/TimelineExecuteAction.h"
 #include "battle/input/PlayerFieldAffectActions.h"
+#include "battle/input/PlayerThinkingHandAction.h"
 #include "battle/flow/PlayerFocusActions.h"
 #include "engine/runtime/Log.h"
 
@@ -35,6 +36,8 @@ Engine::Task<InputResultStatus> CardChoiceAction::ExecuteAsync(BattleCardPtr car
     if (m_context.Energy().CurrentCount() < card->Cost()) co_return InputResultStatus::Retry;
 
     m_onCardChoice.OnNext(card);
+    if (!m_thinking) m_thinking = m_context.GetAction<PlayerThinkingHandAction>();
+    if (m_thinking) m_thinking->OnCardChosen();
     InputResultStatus result = InputResultStatus::Canceled;
     if (!NeedsEnemy(*card)) {
         if (auto* confirm = m_context.GetAction<PlayerConfirmFieldAffectAction>()) {

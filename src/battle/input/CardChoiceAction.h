@@ -10,6 +10,8 @@
 
 namespace Zelt::App::Battle {
 
+class PlayerThinkingHandAction;
+
 class CardChoiceAction final : public IAction<BattleActionContext> {
 public:
     explicit CardChoiceAction(BattleActionContext& context) : m_context(context) {}
@@ -25,6 +27,8 @@ public:
 
 private:
     BattleActionContext& m_context;
+    // Looked up until found: a registered action is never removed.
+    PlayerThinkingHandAction* m_thinking = nullptr;
     Engine::Subject<BattleCardPtr> m_onCardChoice;
     Engine::Subject<BattleCardPtr> m_onCardChoiceCancel;
 };

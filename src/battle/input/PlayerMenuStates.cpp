@@ -81,7 +81,7 @@ int Hand::GetSpecialCardIndexById(const std::string& id) const {
 }
 
 Engine::Task<InputResultStatus> Hand::TriggerSubmitAsync(Manager&) {
-    m_thinkingHandAction->m_onSubmitHandCard.OnNext(Engine::Unit{});
+    m_thinkingHandAction->OnSubmitHandCard();
     auto* focus = m_context->GetAction<PlayerFocusHandCardAction>();
     BattleCardPtr card;
     if (!focus || !focus->TryGetFocusData(card)) co_return InputResultStatus::Skip;

@@ -254,20 +254,13 @@ Engine::Task<InputResultStatus> PlayerThinkingHandAction::ExecuteAsync() {
     if (handFocus) handFocus->Focus(FocusType::Primary, false);
     if (auto* presentation = m_context->Presentation()) presentation->OpenCommentary();
 
+    // The turn's own reactions to its submits, pauses, exit and card choices are called where those
+    // are published, after their subscribers, for as long as the turn is open.
+    TurnOpenScope open(*this);
     Engine::CompositeDisposable turn;
-    turn.Add(m_onSubmitHandCard.AsObservable().Subscribe([](const Engine::Unit&) { PublishMenuPause(MenuPause::State::Stop); }));
-    turn.Add(m_onPlayerThinkingHandPause.AsObservable().Subscribe(
-        [](const Engine::Unit&) { PublishMenuPause(MenuPause::State::Stop); }));
-    turn.Add(m_onPlayerThinkingHandResume.AsObservable().Subscribe(
-        [](const Engine::Unit&) { PublishMenuPause(MenuPause::State::Start); }));
-    turn.Add(OnExitAsObservable().Subscribe([this](const Engine::Unit&) { StopAutoPlayTimer(true); }));
-    turn.Add(OnChangedInputLayerAsObservable()
-                 .Where([](const std::optional<std::type_index>& type) {
-                     return !type || *type != std::type_index(typeid(PlayerThinkingHandAction));
-                 })
-                 .Subscribe([this](const std::optional<std::type_index>&) { StopAutoPlayTimer(true); }));
-    if (auto* choice = m_context->GetAction<CardChoiceAction>())
-        turn.Add(choice->OnCardChoiceAsObservable().Subscribe([this](const BattleCardPtr&) { StopAutoPlayTimer(true); }));
+    turn.Add(OnChangedInputLayerAsObservable().Subscribe([this](const std::optional<std::type_index>& type) {
+        if (!type || *type != std::type_index(typeid(PlayerThinkingHandAction))) StopAutoPlayTimer(true);
+    }));
     if (auto* special = m_context->GetAction<SpecialCardUsingAction>())
         turn.Add(special->OnFinishSpecialCardUsingAsObservable().Subscribe([handFocus](const SpecialCardPtr&) {
             if (handFocus) handFocus->SetSpecialCards();
@@ -310,6 +303,20 @@ Engine::Task<InputResultStatus> PlayerThinkingHandAction::ExecuteAsync() {
         PublishMenuPause(MenuPause::State::Stop);
         co_return status;
     }
+}
+
+void PlayerThinkingHandAction::OnExit() {
+    PlayerThinkingActionBase::OnExit();
+    if (m_turnOpen) StopAutoPlayTimer(true);
+}
+
+void PlayerThinkingHandAction::OnSubmitHandCard() {
+    m_onSubmitHandCard.OnNext(Engine::Unit{});
+    if (m_turnOpen) PublishMenuPause(MenuPause::State::Stop);
+}
+
+void PlayerThinkingHandAction::OnCardChosen() {
+    if (m_turnOpen) StopAutoPlayTimer(true);
 }
 
 void PlayerThinkingHandAction::StartCueTimer(double seconds) {
@@ -355,9 +362,11 @@ Engine::Task<> PlayerThinkingHandAction::PileMenuAsync(std::type_index menuActio
     auto* menu = m_context->GetAction<CardMenuActionBase>(menuAction);
     if (!menu) co_return;
     m_onPlayerThinkingHandPause.OnNext(Engine::Unit{});
+    if (m_turnOpen) PublishMenuPause(MenuPause::State::Stop);
     auto show = menu->ShowAsync();
     co_await show;
     m_onPlayerThinkingHandResume.OnNext(Engine::Unit{});
+    if (m_turnOpen) PublishMenuPause(MenuPause::State::Start);
 }
 
 Engine::Task<> PlayerThinkingHandAction::OnTriggerLeftTrigger() {

@@ -106,6 +106,9 @@ public:
     void StopAutoPlayTimer(bool isPlayCameraFocus);
     void StatusFocusBaseTimelineControl(TokenOperator::Token* token);
     void Dispose() { StopAutoPlayTimer(true); }
+    void OnExit() override;
+    // The card choice has published its card: an open turn stops its cue timer.
+    void OnCardChosen();
 
     MenuStateManager& Menus() { return *m_menuStateManager; }
 
@@ -156,6 +159,19 @@ private:
 
     Engine::Task<> PileMenuAsync(std::type_index menuAction);
     void StartCueTimer(double seconds);
+    void OnSubmitHandCard();
+
+    // Open from the turn's start to its end, its layer's exit included.
+    class TurnOpenScope {
+    public:
+        explicit TurnOpenScope(PlayerThinkingHandAction& action) : m_action(action) { m_action.m_turnOpen = true; }
+        ~TurnOpenScope() { m_action.m_turnOpen = false; }
+        TurnOpenScope(const TurnOpenScope&) = delete;
+        TurnOpenScope& operator=(const TurnOpenScope&) = delete;
+
+    private:
+        PlayerThinkingHandAction& m_action;
+    };
 
     Engine::Subject<Engine::Unit> m_onStartThinkingHandLooped;
     Engine::Subject<Engine::Unit> m_onEndThinkingHandLoop;
@@ -174,6 +190,7 @@ private:
     std::unique_ptr<MenuStateManager> m_menuStateManager;
     std::optional<Engine::Subscription> m_timerDisposable;
     bool m_isFirst = true;
+    bool m_turnOpen = false;
 };
 
 // The releases of a menu-pause hold publish Start, however the holder ends.
