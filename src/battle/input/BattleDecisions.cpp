@@ -14,6 +14,8 @@
 #include "battle/input/UIInputMessage.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/EnemyGroup.h"
+#include "engine/task/FrameScheduler.h"
+#include "engine/task/TaskFrame.h"
 #include "engine/task/Waits.h"
 
 namespace Zelt::App::Battle {
@@ -127,12 +129,17 @@ Engine::Task<> BattleDecisions::WaitDecisionAsync(Engine::CancellationToken toke
     // Without views the layers' answers land within the update, so the next decision is read after
     // it, in the same frame.
     const auto phase = m_input && m_input->DirectHandOff() ? Engine::FramePhase::LateUpdate : Engine::FramePhase::Update;
-    auto ready = Engine::WaitUntil(
-        [this, orTurnEnd] {
-            return (orTurnEnd && !m_state->turnActive) || Pending() != DecisionKind::None || IsBattleEnd();
-        },
-        phase, token);
+    auto ready = Engine::WaitUntil([this, orTurnEnd] { return DecisionReady(orTurnEnd); }, phase, token);
     co_await ready;
+}
+
+bool BattleDecisions::DecisionReadyNow(const Engine::CancellationToken& token, bool orTurnEnd) const {
+    // The wait's own first test: its token, the owner the wait's task would adopt, the scheduler.
+    if (token.IsCancellationRequested()) return false;
+    if (const Engine::Lifetime* owner = Engine::detail::AmbientAccess::current; owner && !owner->IsAlive())
+        return false;
+    if (Engine::FrameScheduler::Instance().IsResetting()) return false;
+    return DecisionReady(orTurnEnd);
 }
 
 void BattleDecisions::LegalMoves(std::vector<BattleMove>& moves, DecisionKind pending) const {

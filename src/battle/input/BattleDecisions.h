@@ -77,6 +77,9 @@ public:
     // Completes once a decision is pending or the battle is decided; with orTurnEnd also once no turn
     // is active (a player playing one turn stops there).
     Engine::Task<> WaitDecisionAsync(Engine::CancellationToken token, bool orTurnEnd = false);
+    // True when WaitDecisionAsync, awaited here and now, would complete at once without an error: a
+    // caller that asks first spends no task on a decision that is already there.
+    bool DecisionReadyNow(const Engine::CancellationToken& token, bool orTurnEnd = false) const;
     bool IsBattleEnd() const;
     // Pending() and IsBattleEnd() at once: a decision a layer asks has passed the end test already.
     DecisionKind Pending(bool& ended) const;
@@ -95,6 +98,9 @@ public:
     BattleActionContext& Context() const { return *m_context; }
 
 private:
+    bool DecisionReady(bool orTurnEnd) const {
+        return (orTurnEnd && !m_state->turnActive) || Pending() != DecisionKind::None || IsBattleEnd();
+    }
     bool SearchAsking() const;
     int HandFocusIndexOf(const BattleCardPtr& card) const;
     bool Refuse(std::string* why, std::string reason) const;

@@ -126,8 +126,10 @@ Engine::Task<> ScriptedPlayer::PlayTurnAsync() {
     }
     int plays = 0;
     while (true) {
-        auto ready = m_battle->WaitDecisionAsync(m_context->DestroyCancelToken, true);
-        co_await ready;
+        if (!m_battle->DecisionReadyNow(m_context->DestroyCancelToken, true)) {
+            auto ready = m_battle->WaitDecisionAsync(m_context->DestroyCancelToken, true);
+            co_await ready;
+        }
         if (!m_turnActive) co_return;
         bool ended = false;
         const DecisionKind pending = m_battle->Pending(ended);
@@ -347,8 +349,10 @@ Engine::Task<std::string> ScriptedPlayer::PlayCardAsync(Play play) {
     if (!m_battle->Submit(move, DecisionKind::Turn)) co_return "card \"" + CardID(play.card) + "\" is not in the hand";
     bool targeted = false;
     while (true) {
-        auto next = m_battle->WaitDecisionAsync(m_context->DestroyCancelToken, true);
-        co_await next;
+        if (!m_battle->DecisionReadyNow(m_context->DestroyCancelToken, true)) {
+            auto next = m_battle->WaitDecisionAsync(m_context->DestroyCancelToken, true);
+            co_await next;
+        }
         if (!m_turnActive) break;
         bool ended = false;
         const DecisionKind pending = m_battle->Pending(ended);
