@@ -93,6 +93,13 @@ Engine::Task<InputResultStatus> Manager::TriggerSubmitAsync() {
     SwapState(false);
     co_return status;
 }
+Engine::Task<InputResultStatus> Manager::StartSubmitAsync() {
+    return m_currentState->TriggerSubmitAsync(*this);
+}
+InputResultStatus Manager::AfterSubmit(InputResultStatus status) {
+    SwapState(false);
+    return status;
+}
 Engine::Task<InputResultStatus> Manager::TriggerCancelAsync() {
     if (!m_currentState) co_return InputResultStatus::Skip;
     auto handler = m_currentState->TriggerCancelAsync(*this);
@@ -145,10 +152,13 @@ PlayerThinkingHandAction::PlayerThinkingHandAction(BattleActionContext& context,
     using Msg = UIInputMessage;
     using StatusFn = std::function<Engine::Task<InputResultStatus>()>;
     using PlainFn = std::function<Engine::Task<>()>;
-    battleInputData.SubscribeStatusUpdateMessageInput<Msg::Card::Submit>(*this, StatusFn([&manager] {
-        manager.ImmediateSwapState<HandMenuState>(false);
-        return manager.TriggerSubmitAsync();
-    }), ct);
+    battleInputData.SubscribeStatusUpdateMessageInput<Msg::Card::Submit>(
+        *this,
+        [&manager] {
+            manager.ImmediateSwapState<HandMenuState>(false);
+            return manager.StartSubmitAsync();
+        },
+        [&manager](InputResultStatus status) { return manager.AfterSubmit(status); }, ct);
     battleInputData.SubscribeMessageInput<Msg::Card::Focus>(
         *this, std::function<void(const Msg::Card::Focus&)>([this, &manager](const Msg::Card::Focus& m) {
             manager.ImmediateSwapState<HandMenuState>(m.FromPointer);
@@ -158,7 +168,8 @@ PlayerThinkingHandAction::PlayerThinkingHandAction(BattleActionContext& context,
     battleInputData.SubscribeMessageInput<Msg::DeckMenu::Submit>(*this, PlainFn([this] { return OnTriggerLeftTrigger(); }), ct);
     battleInputData.SubscribeMessageInput<Msg::CemeteryMenu::Submit>(*this, PlainFn([this] { return OnTriggerRightTrigger(); }), ct);
     battleInputData.SubscribeMessageInput<Msg::ExcludeMenu::Submit>(*this, PlainFn([this] { return OnTriggerRightShoulder(); }), ct);
-    battleInputData.SubscribeStatusUpdateMessageInput<Msg::TurnEnd::Submit>(*this, StatusFn([this] { return OnTriggerTurnEnd(); }), ct);
+    battleInputData.SubscribeStatusUpdateMessageInput<Msg::TurnEnd::Submit>(
+        *this, [this] { return OnTriggerTurnEnd(); }, Battle::BattleInputData::SameStatus{}, ct);
     battleInputData.SubscribeMessageInput<Msg::TokenStatus::Focus>(
         *this,
         std::function<void(const Msg::TokenStatus::Focus&)>([&manager](const Msg::TokenStatus::Focus& m) {
