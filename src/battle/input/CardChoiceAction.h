@@ -17,6 +17,10 @@ public:
     explicit CardChoiceAction(BattleActionContext& context) : m_context(context) {}
 
     Engine::Task<InputResultStatus> ExecuteAsync(BattleCardPtr card);
+    // ExecuteAsync in two steps, for a caller that awaits in its own frame: the choice's layer (or its
+    // answer at once), then, once that has ended, Finish with its result.
+    Engine::Task<InputResultStatus> StartAsync(const BattleCardPtr& card);
+    void Finish(const BattleCardPtr& card, InputResultStatus result);
 
     Engine::Observable<BattleCardPtr> OnCardChoiceAsObservable() const { return m_onCardChoice.AsObservable(); }
     Engine::Observable<BattleCardPtr> OnCardChoiceCancelAsObservable() const {

@@ -190,9 +190,13 @@ Engine::Task<InputResultStatus> PlayerConfirmFieldAffectAction::ExecuteAsync() {
     if (!handFocus || !handFocus->TryGetFocusData(card)) co_return InputResultStatus::Canceled;
     m_onSelectedToken.OnNext(SelectedTokenEvent(static_cast<TokenOperator::Token*>(m_context->Partner()), card));
     for (int attempt = 0; attempt < k_maxRetries; ++attempt) {
-        auto submit = OnTriggerSubmit();
-        const InputResultStatus result = co_await submit;
-        if (result != InputResultStatus::Retry) co_return result;
+        // OnTriggerSubmit's steps, in this frame.
+        BattleCardPtr focused;
+        if (!handFocus->TryGetFocusData(focused)) co_return InputResultStatus::Canceled;
+        auto* use = m_context->GetAction<CardUsingAction>();
+        if (!use) co_return InputResultStatus::Canceled;
+        auto play = use->ExecuteAsync(focused, true);
+        if (co_await play == InputResultStatus::Completed) co_return InputResultStatus::Completed;
     }
     Engine::Log::Error("PlayerConfirmFieldAffectAction: the card use refused \"" + card->Name() + "\" " +
                        std::to_string(k_maxRetries) + " times; the play is dropped");
