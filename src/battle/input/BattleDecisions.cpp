@@ -133,13 +133,21 @@ Engine::Task<> BattleDecisions::WaitDecisionAsync(Engine::CancellationToken toke
     co_await ready;
 }
 
-bool BattleDecisions::DecisionReadyNow(const Engine::CancellationToken& token, bool orTurnEnd) const {
+bool BattleDecisions::DecisionReadyNow(const Engine::CancellationToken& token, bool orTurnEnd, Ready* ready) const {
     // The wait's own first test: its token, the owner the wait's task would adopt, the scheduler.
     if (token.IsCancellationRequested()) return false;
     if (const Engine::Lifetime* owner = Engine::detail::AmbientAccess::current; owner && !owner->IsAlive())
         return false;
     if (Engine::FrameScheduler::Instance().IsResetting()) return false;
-    return DecisionReady(orTurnEnd);
+    if (orTurnEnd && !m_state->turnActive) return true;
+    const DecisionKind kind = Pending();
+    if (kind == DecisionKind::None && !IsBattleEnd()) return false;
+    if (ready) {
+        ready->known = true;
+        ready->pending = kind;
+        ready->ended = (kind == DecisionKind::None || kind == DecisionKind::DeckSearch) && IsBattleEnd();
+    }
+    return true;
 }
 
 void BattleDecisions::LegalMoves(std::vector<BattleMove>& moves, DecisionKind pending) const {
@@ -187,6 +195,13 @@ void BattleDecisions::LegalMoves(std::vector<BattleMove>& moves, DecisionKind pe
             add(BattleMove::Kind::Pick);
             return;
     }
+}
+
+void BattleDecisions::PlayableHandIndices(std::vector<int>& indices) const {
+    indices.clear();
+    auto& hand = m_context->Hand();
+    for (int i = 0; i < hand.Count(); ++i)
+        if (Playable(hand[i])) indices.push_back(i);
 }
 
 bool BattleDecisions::Refuse(std::string* why, std::string reason) const {

@@ -69,6 +69,9 @@ public:
     void LegalMoves(std::vector<BattleMove>& moves) const { LegalMoves(moves, Pending()); }
     // The same for the decision Pending() has just answered, with no battle step since.
     void LegalMoves(std::vector<BattleMove>& moves, DecisionKind pending) const;
+    // The hand indices of the cards the turn's Play moves name, in hand order: the Play moves of
+    // LegalMoves(moves, DecisionKind::Turn) without building them. Into indices (cleared first).
+    void PlayableHandIndices(std::vector<int>& indices) const;
     // Makes the move at the pending decision; false with why when it is not legal there. The battle
     // takes it on from there: the next decision comes once the battle waits again.
     bool Submit(const BattleMove& move, std::string* why = nullptr) { return Submit(move, Pending(), why); }
@@ -78,8 +81,14 @@ public:
     // is active (a player playing one turn stops there).
     Engine::Task<> WaitDecisionAsync(Engine::CancellationToken token, bool orTurnEnd = false);
     // True when WaitDecisionAsync, awaited here and now, would complete at once without an error: a
-    // caller that asks first spends no task on a decision that is already there.
-    bool DecisionReadyNow(const Engine::CancellationToken& token, bool orTurnEnd = false) const;
+    // caller that asks first spends no task on a decision that is already there. When the answer came
+    // from the pending decision, `ready` (if given) holds what Pending(ended) would answer now.
+    struct Ready {
+        bool known = false;
+        DecisionKind pending = DecisionKind::None;
+        bool ended = false;
+    };
+    bool DecisionReadyNow(const Engine::CancellationToken& token, bool orTurnEnd = false, Ready* ready = nullptr) const;
     bool IsBattleEnd() const;
     // Pending() and IsBattleEnd() at once: a decision a layer asks has passed the end test already.
     DecisionKind Pending(bool& ended) const;

@@ -92,7 +92,8 @@ private:
     std::unique_ptr<BattleDecisions> m_battle;
     // The legal moves of the decision at hand; kept to reuse its buffer.
     std::vector<BattleMove> m_legal;
-    std::vector<BattleMove*> m_playable;
+    // The hand indices of the turn's playable cards.
+    std::vector<int> m_playable;
     std::vector<TokenOperator::Enemy*> m_living;
     std::vector<ScriptedMove> m_moves;
     Engine::IGameRandom* m_policy = nullptr;
