@@ -92,6 +92,18 @@ void BattleDecisions::AddAsker(DecisionKind kind, T* action) {
     if (!m_input) m_input = &action->BattleInputData();
     if (m_askerCount == m_askers.size()) return;
     m_askers[m_askerCount++] = {kind, action, action->BattleInputData().GetLayer(*action)};
+    if (!m_askers[m_askerCount - 1].layer) m_allAskersRegistered = false;
+}
+
+const BattleDecisions::Asker* BattleDecisions::AskerOf(const BattleInputData::InputLayer* current) const {
+    if (!current) return nullptr;
+    if (current == m_lastCurrent) return m_lastAsker;
+    const Asker* found = nullptr;
+    for (std::size_t i = 0; i < m_askerCount && !found; ++i)
+        if (m_askers[i].layer == current) found = &m_askers[i];
+    m_lastCurrent = current;
+    m_lastAsker = found;
+    return found;
 }
 
 bool BattleDecisions::Accepting(const Asker& asker, const BattleInputData::InputLayer* current) const {
@@ -114,6 +126,11 @@ DecisionKind BattleDecisions::Pending() const {
     if (!m_input || !m_input->CurrentLayerType()) return DecisionKind::None;
     // The end of the battle is read only once a layer asks: it is the dearer test.
     const auto* current = m_input->CurrentLayer();
+    if (m_allAskersRegistered) {
+        const Asker* asker = AskerOf(current);
+        return asker && Accepting(*asker, current) ? (IsBattleEnd() ? DecisionKind::None : asker->kind)
+                                                   : DecisionKind::None;
+    }
     for (std::size_t i = 0; i < m_askerCount; ++i)
         if (const Asker& asker = m_askers[i]; (!asker.layer || asker.layer == current) && Accepting(asker, current)) return IsBattleEnd() ? DecisionKind::None : asker.kind;
     return DecisionKind::None;

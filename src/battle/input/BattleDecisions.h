@@ -130,6 +130,9 @@ private:
     template <class T>
     void AddAsker(DecisionKind kind, T* action);
     bool Accepting(const Asker& asker, const BattleInputData::InputLayer* current) const;
+    // The asker of the current layer when every asker has its layer registered (no other asker can
+    // be ready then); the last one found is kept, as askers and layers never change.
+    const Asker* AskerOf(const BattleInputData::InputLayer* current) const;
 
     BattleActionContext* m_context;
     // Looked up until found: a registered action is never removed.
@@ -137,6 +140,9 @@ private:
     BattleInputData* m_input = nullptr;
     std::array<Asker, 6> m_askers{};
     std::size_t m_askerCount = 0;
+    bool m_allAskersRegistered = true;
+    mutable const BattleInputData::InputLayer* m_lastCurrent = nullptr;
+    mutable const Asker* m_lastAsker = nullptr;
     PlayerThinkingHandAction* m_thinking = nullptr;
     CardDeckSearchMenuAction* m_search = nullptr;
     std::shared_ptr<State> m_state;
