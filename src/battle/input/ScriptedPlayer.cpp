@@ -187,8 +187,49 @@ Engine::Task<> ScriptedPlayer::PlayTurnAsync() {
             scripted = true;
         }
         const std::size_t index = m_next - 1;
-        auto played = PlayCardAsync(play);
-        std::string why = co_await played;
+        // The play, in this frame: empty when the card was played; otherwise why not.
+        std::string why;
+        {
+            // A card whose use ran counts as played even when its own effect brought it back into the hand.
+            m_playing = play.card;
+            m_playingUsed = false;
+            const PlayingScope playing{*this};
+            if (!StartPlay(play)) {
+                why = "card \"" + CardID(play.card) + "\" is not in the hand";
+            } else {
+                bool targeted = false;
+                bool aimRefused = false;
+                while (true) {
+                    BattleDecisions::Ready now;
+                    if (!m_battle->DecisionReadyNow(m_context->DestroyCancelToken, true, &now)) {
+                        auto next = m_battle->WaitDecisionAsync(m_context->DestroyCancelToken, true);
+                        co_await next;
+                    }
+                    if (!m_turnActive) break;
+                    bool ended = now.ended;
+                    const DecisionKind pending = now.known ? now.pending : m_battle->Pending(ended);
+                    if (ended) break;
+                    if (pending == DecisionKind::Target && !targeted) {
+                        targeted = true;
+                        if (!AimPlay(play, pending, why)) {
+                            aimRefused = true;
+                            break;
+                        }
+                        continue;
+                    }
+                    if (pending == DecisionKind::HandChoice || pending == DecisionKind::DeckTopView) {
+                        AnswerSideDecision(pending);
+                        continue;
+                    }
+                    break;
+                }
+                if (!aimRefused) {
+                    m_playing = nullptr;
+                    if (!m_playingUsed && InHand(*m_context, play.card) && !m_battle->IsBattleEnd())
+                        why = "card \"" + CardID(play.card) + "\" was refused";
+                }
+            }
+        }
         if (!why.empty()) {
             // A policy's card that the battle refuses ends its turn rather than looping on it.
             if (scripted) Fail(index, why);
@@ -334,52 +375,21 @@ void ScriptedPlayer::AnswerSearch() {
     ++m_decisions;
 }
 
-Engine::Task<std::string> ScriptedPlayer::PlayCardAsync(Play play) {
-    // A card whose use ran counts as played even when its own effect brought it back into the hand.
-    m_playing = play.card;
-    m_playingUsed = false;
-    struct PlayingScope {
-        ScriptedPlayer& player;
-        ~PlayingScope() { player.m_playing = nullptr; }
-    } playing{*this};
+bool ScriptedPlayer::StartPlay(const Play& play) {
     BattleMove move;
     move.kind = BattleMove::Kind::Play;
     move.card = play.card;
     // Started at the turn's decision.
-    if (!m_battle->Submit(move, DecisionKind::Turn)) co_return "card \"" + CardID(play.card) + "\" is not in the hand";
-    bool targeted = false;
-    while (true) {
-        BattleDecisions::Ready now;
-        if (!m_battle->DecisionReadyNow(m_context->DestroyCancelToken, true, &now)) {
-            auto next = m_battle->WaitDecisionAsync(m_context->DestroyCancelToken, true);
-            co_await next;
-        }
-        if (!m_turnActive) break;
-        bool ended = now.ended;
-        const DecisionKind pending = now.known ? now.pending : m_battle->Pending(ended);
-        if (ended) break;
-        if (pending == DecisionKind::Target && !targeted) {
-            targeted = true;
-            BattleMove aim;
-            aim.kind = BattleMove::Kind::Target;
-            aim.target = play.target;
-            std::string why;
-            if (!m_battle->Submit(aim, pending, &why)) {
-                SubmitNow(BattleMove::Kind::Cancel, pending);  // a refused move changes nothing
-                co_return why;
-            }
-            continue;
-        }
-        if (pending == DecisionKind::HandChoice || pending == DecisionKind::DeckTopView) {
-            AnswerSideDecision(pending);
-            continue;
-        }
-        break;
-    }
-    m_playing = nullptr;
-    if (!m_playingUsed && InHand(*m_context, play.card) && !m_battle->IsBattleEnd())
-        co_return "card \"" + CardID(play.card) + "\" was refused";
-    co_return std::string();
+    return m_battle->Submit(move, DecisionKind::Turn);
+}
+
+bool ScriptedPlayer::AimPlay(const Play& play, DecisionKind pending, std::string& why) {
+    BattleMove aim;
+    aim.kind = BattleMove::Kind::Target;
+    aim.target = play.target;
+    if (m_battle->Submit(aim, pending, &why)) return true;
+    SubmitNow(BattleMove::Kind::Cancel, pending);  // a refused move changes nothing
+    return false;
 }
 
 Engine::Task<std::string> ScriptedPlayer::UseSpecialAsync(std::string id) {
