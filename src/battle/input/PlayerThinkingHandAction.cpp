@@ -267,15 +267,20 @@ Engine::Task<InputResultStatus> PlayerThinkingHandAction::ExecuteAsync() {
 
     // The turn's own reactions to its submits, pauses, exit and card choices are called where those
     // are published, after their subscribers, for as long as the turn is open.
+    // The layer changes and the special cards' ends are followed from the first turn on, after the
+    // views' own subscriptions, and answered only while a turn is open.
     TurnOpenScope open(*this);
-    Engine::CompositeDisposable turn;
-    turn.Add(OnChangedInputLayerAsObservable().Subscribe([this](const std::optional<std::type_index>& type) {
-        if (!type || *type != std::type_index(typeid(PlayerThinkingHandAction))) StopAutoPlayTimer(true);
-    }));
-    if (auto* special = m_context->GetAction<SpecialCardUsingAction>())
-        turn.Add(special->OnFinishSpecialCardUsingAsObservable().Subscribe([handFocus](const SpecialCardPtr&) {
-            if (handFocus) handFocus->SetSpecialCards();
+    if (!m_followingTurns) {
+        m_followingTurns = true;
+        m_turnFollow.Add(OnChangedInputLayerAsObservable().Subscribe([this](const std::optional<std::type_index>& type) {
+            if (m_turnOpen && (!type || *type != std::type_index(typeid(PlayerThinkingHandAction))))
+                StopAutoPlayTimer(true);
         }));
+        if (auto* special = m_context->GetAction<SpecialCardUsingAction>())
+            m_turnFollow.Add(special->OnFinishSpecialCardUsingAsObservable().Subscribe([this, handFocus](const SpecialCardPtr&) {
+                if (m_turnOpen && handFocus) handFocus->SetSpecialCards();
+            }));
+    }
 
     m_onStartThinkingHandLooped.OnNext(Engine::Unit{});
 

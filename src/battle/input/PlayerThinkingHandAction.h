@@ -195,6 +195,8 @@ private:
     std::optional<Engine::Subscription> m_timerDisposable;
     bool m_isFirst = true;
     bool m_turnOpen = false;
+    bool m_followingTurns = false;
+    Engine::CompositeDisposable m_turnFollow;
 };
 
 // The releases of a menu-pause hold publish Start, however the holder ends.
