@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <typeindex>
 #include <vector>
 
 #include "../AbilityTestSupport.h"
@@ -13,18 +15,20 @@
 #include "battle/input/PlayerFieldAffectActions.h"
 #include "battle/input/PlayerThinkingHandAction.h"
 #include "battle/input/UIInputMessage.h"
+#include "battle/tokens/Enemy.h"
+#include "battle/tokens/EnemyGroup.h"
 #include "engine/rx/MessageBroker.h"
 
 namespace Zelt::App::Battle::Testing {
 namespace {
 
-using S = InputResultStatus;
 using P = MenuPause::State;
 
-// The in-run menu's pause around a pile list: the player turn holds it only while a turn is open.
-class TurnPauseTest : public AbilityBattleTest {
+// What the player turn and its target choice answer only while they run: the in-run menu's pause
+// around a pile list and a submit, and the enemy focus.
+class TurnReactionsTest : public AbilityBattleTest {
 protected:
-    TurnPauseTest() {
+    TurnReactionsTest() {
         Add(std::make_shared<PlayerFocusHandCardAction>(*context));
         Add(std::make_shared<CardChoiceAction>(*context));
         Add(std::make_shared<BaseTimelineExecuteAction>(""));
@@ -37,7 +41,7 @@ protected:
         subscriptions.Add(Engine::MessageBroker::Default().Receive<MenuPause>().Subscribe(
             [this](const MenuPause& pause) { pauses.push_back(pause.Value); }));
     }
-    ~TurnPauseTest() override {
+    ~TurnReactionsTest() override {
         subscriptions.Dispose();
         LeaveBattle();
     }
@@ -55,7 +59,7 @@ protected:
     std::vector<P> pauses;
 };
 
-TEST_F(TurnPauseTest, APileListPausesTheMenuOnlyWhileATurnIsOpen) {
+TEST_F(TurnReactionsTest, APileListPausesTheMenuOnlyWhileATurnIsOpen) {
     MakeCard("free", {MakeRecord({.id = "plain", .target = ATarget::Player})});
     auto run = turn->ExecuteAsync();
     app.StepUntil([&] { return run.IsDone() || input.PassesGate(); }, 600);
@@ -90,7 +94,7 @@ TEST_F(TurnPauseTest, APileListPausesTheMenuOnlyWhileATurnIsOpen) {
 }
 
 // A submitted hand card pauses the menu during the turn; a card chosen outside a turn does not.
-TEST_F(TurnPauseTest, ASubmittedCardPausesTheMenuInsideTheTurnOnly) {
+TEST_F(TurnReactionsTest, ASubmittedCardPausesTheMenuInsideTheTurnOnly) {
     auto card = MakeCard("free", {MakeRecord({.id = "plain", .target = ATarget::Player})});
     auto* choice = context->GetAction<CardChoiceAction>();
     pauses.clear();
@@ -113,6 +117,55 @@ TEST_F(TurnPauseTest, ASubmittedCardPausesTheMenuInsideTheTurnOnly) {
     app.StepUntil([&] { return run.IsDone(); }, 600);
     EXPECT_TRUE(run.IsDone());
     EXPECT_FALSE(context->Hand().Contains(*other)) << "played";
+}
+
+// The target choice tells its enemy focus only while it runs; a focus moved between choices is not
+// its own.
+TEST_F(TurnReactionsTest, TheTargetChoicePassesOnTheEnemyFocusOnlyWhileItRuns) {
+    for (int slot : {0, 1}) {
+        Mst::Class::Enemy::Fields f{};
+        f.ID = "enemy" + std::to_string(slot);
+        context->FieldEnemies().Set(slot, std::make_shared<TokenOperator::Enemy>(
+                                              30, 30, 0, context.get(), slot,
+                                              std::make_shared<const Mst::Class::Enemy>(std::move(f)), 0, true, nullptr));
+    }
+    auto* target = context->GetAction<PlayerThinkingFieldAffectAction>();
+    std::vector<const TokenOperator::Token*> selected;
+    auto watch = target->OnSelectedEnemyAsObservable().Subscribe(
+        [&](const PlayerThinkingFieldAffectAction::SelectedEnemyEvent& e) { selected.push_back(std::get<0>(e)); });
+    MakeCard("free", {MakeRecord({.id = "aimed", .target = ATarget::SelectedEnemy})});
+    MakeCard("free", {MakeRecord({.id = "aimed", .target = ATarget::SelectedEnemy})});
+    auto run = turn->ExecuteAsync();
+    auto settle = [&] { app.StepUntil([&] { return run.IsDone() || input.PassesGate(); }, 600); };
+    settle();
+    const struct {
+        const char* step;
+        bool choosing;
+    } steps[] = {{"first choice", true}, {"between choices", false}, {"second choice", true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        if (step.choosing) {
+            UIInputMessage::Card::Focus::Publish(0, false);
+            UIInputMessage::Card::Submit::Publish();
+            settle();
+            ASSERT_EQ(*input.CurrentLayerType(), std::type_index(typeid(PlayerThinkingFieldAffectAction)));
+        }
+        selected.clear();
+        focus->Focus(1, false);
+        focus->Focus(0, false);
+        if (step.choosing) {
+            EXPECT_EQ(selected, (std::vector<const TokenOperator::Token*>{context->FieldEnemies()[1].get(),
+                                                                          context->FieldEnemies()[0].get()}));
+            UIInputMessage::TokenStatus::Unfocus::Publish();  // backs out: nothing is played
+            settle();
+            ASSERT_EQ(*input.CurrentLayerType(), std::type_index(typeid(PlayerThinkingHandAction)));
+        } else {
+            EXPECT_TRUE(selected.empty());
+        }
+    }
+    UIInputMessage::TurnEnd::Submit::Publish();
+    app.StepUntil([&] { return run.IsDone(); }, 600);
+    EXPECT_TRUE(run.IsDone());
 }
 
 }  // namespace
