@@ -14,6 +14,8 @@
 #include "battle/input/UIInputMessage.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/EnemyGroup.h"
+#include "engine/task/FrameScheduler.h"
+#include "engine/task/TaskFrame.h"
 #include "engine/task/Waits.h"
 
 namespace Zelt::App::Battle {
@@ -90,6 +92,18 @@ void BattleDecisions::AddAsker(DecisionKind kind, T* action) {
     if (!m_input) m_input = &action->BattleInputData();
     if (m_askerCount == m_askers.size()) return;
     m_askers[m_askerCount++] = {kind, action, action->BattleInputData().GetLayer(*action)};
+    if (!m_askers[m_askerCount - 1].layer) m_allAskersRegistered = false;
+}
+
+const BattleDecisions::Asker* BattleDecisions::AskerOf(const BattleInputData::InputLayer* current) const {
+    if (!current) return nullptr;
+    if (current == m_lastCurrent) return m_lastAsker;
+    const Asker* found = nullptr;
+    for (std::size_t i = 0; i < m_askerCount && !found; ++i)
+        if (m_askers[i].layer == current) found = &m_askers[i];
+    m_lastCurrent = current;
+    m_lastAsker = found;
+    return found;
 }
 
 bool BattleDecisions::Accepting(const Asker& asker, const BattleInputData::InputLayer* current) const {
@@ -112,6 +126,11 @@ DecisionKind BattleDecisions::Pending() const {
     if (!m_input || !m_input->CurrentLayerType()) return DecisionKind::None;
     // The end of the battle is read only once a layer asks: it is the dearer test.
     const auto* current = m_input->CurrentLayer();
+    if (m_allAskersRegistered) {
+        const Asker* asker = AskerOf(current);
+        return asker && Accepting(*asker, current) ? (IsBattleEnd() ? DecisionKind::None : asker->kind)
+                                                   : DecisionKind::None;
+    }
     for (std::size_t i = 0; i < m_askerCount; ++i)
         if (const Asker& asker = m_askers[i]; (!asker.layer || asker.layer == current) && Accepting(asker, current)) return IsBattleEnd() ? DecisionKind::None : asker.kind;
     return DecisionKind::None;
@@ -127,12 +146,25 @@ Engine::Task<> BattleDecisions::WaitDecisionAsync(Engine::CancellationToken toke
     // Without views the layers' answers land within the update, so the next decision is read after
     // it, in the same frame.
     const auto phase = m_input && m_input->DirectHandOff() ? Engine::FramePhase::LateUpdate : Engine::FramePhase::Update;
-    auto ready = Engine::WaitUntil(
-        [this, orTurnEnd] {
-            return (orTurnEnd && !m_state->turnActive) || Pending() != DecisionKind::None || IsBattleEnd();
-        },
-        phase, token);
+    auto ready = Engine::WaitUntil([this, orTurnEnd] { return DecisionReady(orTurnEnd); }, phase, token);
     co_await ready;
+}
+
+bool BattleDecisions::DecisionReadyNow(const Engine::CancellationToken& token, bool orTurnEnd, Ready* ready) const {
+    // The wait's own first test: its token, the owner the wait's task would adopt, the scheduler.
+    if (token.IsCancellationRequested()) return false;
+    if (const Engine::Lifetime* owner = Engine::detail::AmbientAccess::current; owner && !owner->IsAlive())
+        return false;
+    if (Engine::FrameScheduler::Instance().IsResetting()) return false;
+    if (orTurnEnd && !m_state->turnActive) return true;
+    const DecisionKind kind = Pending();
+    if (kind == DecisionKind::None && !IsBattleEnd()) return false;
+    if (ready) {
+        ready->known = true;
+        ready->pending = kind;
+        ready->ended = (kind == DecisionKind::None || kind == DecisionKind::DeckSearch) && IsBattleEnd();
+    }
+    return true;
 }
 
 void BattleDecisions::LegalMoves(std::vector<BattleMove>& moves, DecisionKind pending) const {
@@ -180,6 +212,13 @@ void BattleDecisions::LegalMoves(std::vector<BattleMove>& moves, DecisionKind pe
             add(BattleMove::Kind::Pick);
             return;
     }
+}
+
+void BattleDecisions::PlayableHandIndices(std::vector<int>& indices) const {
+    indices.clear();
+    auto& hand = m_context->Hand();
+    for (int i = 0; i < hand.Count(); ++i)
+        if (Playable(hand[i])) indices.push_back(i);
 }
 
 bool BattleDecisions::Refuse(std::string* why, std::string reason) const {

@@ -69,6 +69,9 @@ public:
     void LegalMoves(std::vector<BattleMove>& moves) const { LegalMoves(moves, Pending()); }
     // The same for the decision Pending() has just answered, with no battle step since.
     void LegalMoves(std::vector<BattleMove>& moves, DecisionKind pending) const;
+    // The hand indices of the cards the turn's Play moves name, in hand order: the Play moves of
+    // LegalMoves(moves, DecisionKind::Turn) without building them. Into indices (cleared first).
+    void PlayableHandIndices(std::vector<int>& indices) const;
     // Makes the move at the pending decision; false with why when it is not legal there. The battle
     // takes it on from there: the next decision comes once the battle waits again.
     bool Submit(const BattleMove& move, std::string* why = nullptr) { return Submit(move, Pending(), why); }
@@ -77,6 +80,15 @@ public:
     // Completes once a decision is pending or the battle is decided; with orTurnEnd also once no turn
     // is active (a player playing one turn stops there).
     Engine::Task<> WaitDecisionAsync(Engine::CancellationToken token, bool orTurnEnd = false);
+    // True when WaitDecisionAsync, awaited here and now, would complete at once without an error: a
+    // caller that asks first spends no task on a decision that is already there. When the answer came
+    // from the pending decision, `ready` (if given) holds what Pending(ended) would answer now.
+    struct Ready {
+        bool known = false;
+        DecisionKind pending = DecisionKind::None;
+        bool ended = false;
+    };
+    bool DecisionReadyNow(const Engine::CancellationToken& token, bool orTurnEnd = false, Ready* ready = nullptr) const;
     bool IsBattleEnd() const;
     // Pending() and IsBattleEnd() at once: a decision a layer asks has passed the end test already.
     DecisionKind Pending(bool& ended) const;
@@ -95,6 +107,9 @@ public:
     BattleActionContext& Context() const { return *m_context; }
 
 private:
+    bool DecisionReady(bool orTurnEnd) const {
+        return (orTurnEnd && !m_state->turnActive) || Pending() != DecisionKind::None || IsBattleEnd();
+    }
     bool SearchAsking() const;
     int HandFocusIndexOf(const BattleCardPtr& card) const;
     bool Refuse(std::string* why, std::string reason) const;
@@ -115,6 +130,9 @@ private:
     template <class T>
     void AddAsker(DecisionKind kind, T* action);
     bool Accepting(const Asker& asker, const BattleInputData::InputLayer* current) const;
+    // The asker of the current layer when every asker has its layer registered (no other asker can
+    // be ready then); the last one found is kept, as askers and layers never change.
+    const Asker* AskerOf(const BattleInputData::InputLayer* current) const;
 
     BattleActionContext* m_context;
     // Looked up until found: a registered action is never removed.
@@ -122,6 +140,9 @@ private:
     BattleInputData* m_input = nullptr;
     std::array<Asker, 6> m_askers{};
     std::size_t m_askerCount = 0;
+    bool m_allAskersRegistered = true;
+    mutable const BattleInputData::InputLayer* m_lastCurrent = nullptr;
+    mutable const Asker* m_lastAsker = nullptr;
     PlayerThinkingHandAction* m_thinking = nullptr;
     CardDeckSearchMenuAction* m_search = nullptr;
     std::shared_ptr<State> m_state;

@@ -244,6 +244,22 @@ public:
         });
     }
 
+    // The same for a handler given as any callable, with `after` applied to its status inside the
+    // busy flag before the status is handed on: a handler that only acts once another task has ended
+    // needs no frame of its own.
+    template <class T, class F, class A>
+    void SubscribeStatusUpdateMessageInput(LayerHandler& layerHandler, F call, A after, Engine::CancellationToken ct) {
+        Subscribe<T>(layerHandler, ct,
+                     [this, &layerHandler, call = std::move(call), after = std::move(after)](const T&) {
+                         InputLayer* layer = GetLayer(layerHandler);
+                         if (!layer || layer->IsInputSkip()) return;
+                         InvokeStatusUpdateFunc(*layer, [&call] { return call(); }, after).Forget();
+                     });
+    }
+    struct SameStatus {
+        InputResultStatus operator()(InputResultStatus status) const { return status; }
+    };
+
     // The dispatchers of the controller inputs, past the gate; tests and tools press through them.
     void OnSideSelect(float value);
     void OnUpDownSelect(float value);
@@ -295,13 +311,13 @@ private:
         auto handler = call();
         co_await handler;
     }
-    template <class F>
-    Engine::Task<> InvokeStatusUpdateFunc(InputLayer& layer, F call) {
+    template <class F, class A = SameStatus>
+    Engine::Task<> InvokeStatusUpdateFunc(InputLayer& layer, F call, A after = {}) {
         InputResultStatus status = InputResultStatus::Invalid;
         {
             InputLayer::BusyScope busy(layer);
             auto handler = call();
-            status = co_await handler;
+            status = after(co_await handler);
         }
         m_latestInputLayerScope.UpdateStatus(status);
     }

@@ -4,6 +4,7 @@
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/TimelineExecuteAction.h"
 #include "battle/input/PlayerFieldAffectActions.h"
+#include "battle/input/PlayerThinkingHandAction.h"
 #include "battle/flow/PlayerFocusActions.h"
 #include "engine/runtime/Log.h"
 
@@ -21,35 +22,41 @@ bool NeedsEnemy(const BattleCardData& card) {
 }  // namespace
 
 Engine::Task<InputResultStatus> CardChoiceAction::ExecuteAsync(BattleCardPtr card) {
-    if (!card) co_return InputResultStatus::Retry;
+    auto choice = StartAsync(card);
+    const InputResultStatus result = co_await choice;
+    Finish(card, result);
+    co_return result;
+}
+
+Engine::Task<InputResultStatus> CardChoiceAction::StartAsync(const BattleCardPtr& card) {
+    if (!card) return Engine::Task<InputResultStatus>::FromResult(InputResultStatus::Retry);
     auto* handFocus = m_context.GetAction<PlayerFocusHandCardAction>();
     if (IsDestroyedSelectCard) {
         if (handFocus) handFocus->Focus(FocusType::NonSelect, false);
         ZELT_LOG_INFO("カード抹消：" + card->Name());
         if (auto* destroy = m_context.GetAction<CardDestroyAction>()) destroy->DestroyToHand(card);
         if (handFocus) handFocus->Focus(FocusType::First, false);
-        co_return InputResultStatus::Retry;
+        return Engine::Task<InputResultStatus>::FromResult(InputResultStatus::Retry);
     }
     ZELT_LOG_INFO("カード使用：" + card->Name());
     // The hand has normally refused such a card already.
-    if (m_context.Energy().CurrentCount() < card->Cost()) co_return InputResultStatus::Retry;
+    if (m_context.Energy().CurrentCount() < card->Cost())
+        return Engine::Task<InputResultStatus>::FromResult(InputResultStatus::Retry);
 
     m_onCardChoice.OnNext(card);
-    InputResultStatus result = InputResultStatus::Canceled;
+    if (!m_thinking) m_thinking = m_context.GetAction<PlayerThinkingHandAction>();
+    if (m_thinking) m_thinking->OnCardChosen();
     if (!NeedsEnemy(*card)) {
-        if (auto* confirm = m_context.GetAction<PlayerConfirmFieldAffectAction>()) {
-            auto layer = confirm->ExecuteAsync();
-            result = co_await layer;
-        }
+        if (auto* confirm = m_context.GetAction<PlayerConfirmFieldAffectAction>()) return confirm->ExecuteAsync();
     } else {
         if (auto* baseTimeline = m_context.GetAction<BaseTimelineExecuteAction>()) baseTimeline->Stop();
-        if (auto* thinking = m_context.GetAction<PlayerThinkingFieldAffectAction>()) {
-            auto layer = thinking->ExecuteAsync();
-            result = co_await layer;
-        }
+        if (auto* thinking = m_context.GetAction<PlayerThinkingFieldAffectAction>()) return thinking->ExecuteAsync();
     }
+    return Engine::Task<InputResultStatus>::FromResult(InputResultStatus::Canceled);
+}
+
+void CardChoiceAction::Finish(const BattleCardPtr& card, InputResultStatus result) {
     if (result == InputResultStatus::Canceled) m_onCardChoiceCancel.OnNext(card);
-    co_return result;
 }
 
 }  // namespace Zelt::App::Battle

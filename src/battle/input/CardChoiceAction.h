@@ -10,11 +10,17 @@
 
 namespace Zelt::App::Battle {
 
+class PlayerThinkingHandAction;
+
 class CardChoiceAction final : public IAction<BattleActionContext> {
 public:
     explicit CardChoiceAction(BattleActionContext& context) : m_context(context) {}
 
     Engine::Task<InputResultStatus> ExecuteAsync(BattleCardPtr card);
+    // ExecuteAsync in two steps, for a caller that awaits in its own frame: the choice's layer (or its
+    // answer at once), then, once that has ended, Finish with its result.
+    Engine::Task<InputResultStatus> StartAsync(const BattleCardPtr& card);
+    void Finish(const BattleCardPtr& card, InputResultStatus result);
 
     Engine::Observable<BattleCardPtr> OnCardChoiceAsObservable() const { return m_onCardChoice.AsObservable(); }
     Engine::Observable<BattleCardPtr> OnCardChoiceCancelAsObservable() const {
@@ -25,6 +31,8 @@ public:
 
 private:
     BattleActionContext& m_context;
+    // Looked up until found: a registered action is never removed.
+    PlayerThinkingHandAction* m_thinking = nullptr;
     Engine::Subject<BattleCardPtr> m_onCardChoice;
     Engine::Subject<BattleCardPtr> m_onCardChoiceCancel;
 };

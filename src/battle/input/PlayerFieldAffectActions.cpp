@@ -79,15 +79,23 @@ PlayerThinkingFieldAffectAction::~PlayerThinkingFieldAffectAction() {
 Engine::Task<InputResultStatus> PlayerThinkingFieldAffectAction::ExecuteAsync() {
     auto* enemyFocus = m_context->GetAction<PlayerFocusFieldEnemyAction>();
     auto* handFocus = m_context->GetAction<PlayerFocusHandCardAction>();
-    Engine::CompositeDisposable subscriptions;
-    if (enemyFocus) {
-        subscriptions.Add(enemyFocus->OnFocusAsObservable().Subscribe(
+    // The enemy focus is followed while a choice runs: subscribed at the first choice, after the
+    // views' own, and passed on only within a choice.
+    if (enemyFocus && !m_followingFocus) {
+        m_followingFocus = true;
+        m_focusEvents.Add(enemyFocus->OnFocusAsObservable().Subscribe(
             [this](const PlayerFocusFieldEnemyAction::FocusEvent& e) {
-                m_onSelectedEnemy.OnNext(SelectedEnemyEvent(std::get<2>(e).get(), std::get<3>(e)));
+                if (m_choosing) m_onSelectedEnemy.OnNext(SelectedEnemyEvent(std::get<2>(e).get(), std::get<3>(e)));
             }));
-        subscriptions.Add(enemyFocus->OnLostFocusAsObservable().Subscribe(
-            [this](const Engine::Unit&) { m_onSelectedEnemy.OnNext(SelectedEnemyEvent(nullptr, false)); }));
+        m_focusEvents.Add(enemyFocus->OnLostFocusAsObservable().Subscribe([this](const Engine::Unit&) {
+            if (m_choosing) m_onSelectedEnemy.OnNext(SelectedEnemyEvent(nullptr, false));
+        }));
     }
+    struct ChoosingScope {
+        bool& flag;
+        explicit ChoosingScope(bool& f) : flag(f) { flag = true; }
+        ~ChoosingScope() { flag = false; }
+    } choosing(m_choosing);
     BattleCardPtr card;
     if (!handFocus || !handFocus->TryGetFocusData(card)) co_return InputResultStatus::Canceled;
     m_onSelectedToken.OnNext(SelectedTokenEvent(static_cast<TokenOperator::Token*>(m_context->Partner()), card));
@@ -190,9 +198,13 @@ Engine::Task<InputResultStatus> PlayerConfirmFieldAffectAction::ExecuteAsync() {
     if (!handFocus || !handFocus->TryGetFocusData(card)) co_return InputResultStatus::Canceled;
     m_onSelectedToken.OnNext(SelectedTokenEvent(static_cast<TokenOperator::Token*>(m_context->Partner()), card));
     for (int attempt = 0; attempt < k_maxRetries; ++attempt) {
-        auto submit = OnTriggerSubmit();
-        const InputResultStatus result = co_await submit;
-        if (result != InputResultStatus::Retry) co_return result;
+        // OnTriggerSubmit's steps, in this frame.
+        BattleCardPtr focused;
+        if (!handFocus->TryGetFocusData(focused)) co_return InputResultStatus::Canceled;
+        auto* use = m_context->GetAction<CardUsingAction>();
+        if (!use) co_return InputResultStatus::Canceled;
+        auto play = use->ExecuteAsync(focused, true);
+        if (co_await play == InputResultStatus::Completed) co_return InputResultStatus::Completed;
     }
     Engine::Log::Error("PlayerConfirmFieldAffectAction: the card use refused \"" + card->Name() + "\" " +
                        std::to_string(k_maxRetries) + " times; the play is dropped");

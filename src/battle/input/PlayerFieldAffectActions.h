@@ -44,6 +44,9 @@ private:
     std::vector<TokenOperator::Enemy*> m_shieldingList;
     Engine::Subject<SelectedTokenEvent> m_onSelectedToken;
     Engine::Subject<SelectedEnemyEvent> m_onSelectedEnemy;
+    Engine::CompositeDisposable m_focusEvents;
+    bool m_followingFocus = false;
+    bool m_choosing = false;
 };
 
 class PlayerConfirmFieldAffectAction final : public PlayerThinkingActionBase<PlayerConfirmFieldAffectAction> {

@@ -81,7 +81,7 @@ int Hand::GetSpecialCardIndexById(const std::string& id) const {
 }
 
 Engine::Task<InputResultStatus> Hand::TriggerSubmitAsync(Manager&) {
-    m_thinkingHandAction->m_onSubmitHandCard.OnNext(Engine::Unit{});
+    m_thinkingHandAction->OnSubmitHandCard();
     auto* focus = m_context->GetAction<PlayerFocusHandCardAction>();
     BattleCardPtr card;
     if (!focus || !focus->TryGetFocusData(card)) co_return InputResultStatus::Skip;
@@ -94,8 +94,9 @@ Engine::Task<InputResultStatus> Hand::TriggerSubmitAsync(Manager&) {
         }
         auto* choice = m_context->GetAction<CardChoiceAction>();
         if (!choice) co_return InputResultStatus::Skip;
-        auto chosen = choice->ExecuteAsync(card);
+        auto chosen = choice->StartAsync(card);
         const InputResultStatus result = co_await chosen;
+        choice->Finish(card, result);
         if (result == InputResultStatus::Canceled) {
             focus->Focus(FocusType::ReSelection, false);
             co_return InputResultStatus::Retry;

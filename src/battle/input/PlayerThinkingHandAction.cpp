@@ -93,6 +93,13 @@ Engine::Task<InputResultStatus> Manager::TriggerSubmitAsync() {
     SwapState(false);
     co_return status;
 }
+Engine::Task<InputResultStatus> Manager::StartSubmitAsync() {
+    return m_currentState->TriggerSubmitAsync(*this);
+}
+InputResultStatus Manager::AfterSubmit(InputResultStatus status) {
+    SwapState(false);
+    return status;
+}
 Engine::Task<InputResultStatus> Manager::TriggerCancelAsync() {
     if (!m_currentState) co_return InputResultStatus::Skip;
     auto handler = m_currentState->TriggerCancelAsync(*this);
@@ -145,10 +152,13 @@ PlayerThinkingHandAction::PlayerThinkingHandAction(BattleActionContext& context,
     using Msg = UIInputMessage;
     using StatusFn = std::function<Engine::Task<InputResultStatus>()>;
     using PlainFn = std::function<Engine::Task<>()>;
-    battleInputData.SubscribeStatusUpdateMessageInput<Msg::Card::Submit>(*this, StatusFn([&manager] {
-        manager.ImmediateSwapState<HandMenuState>(false);
-        return manager.TriggerSubmitAsync();
-    }), ct);
+    battleInputData.SubscribeStatusUpdateMessageInput<Msg::Card::Submit>(
+        *this,
+        [&manager] {
+            manager.ImmediateSwapState<HandMenuState>(false);
+            return manager.StartSubmitAsync();
+        },
+        [&manager](InputResultStatus status) { return manager.AfterSubmit(status); }, ct);
     battleInputData.SubscribeMessageInput<Msg::Card::Focus>(
         *this, std::function<void(const Msg::Card::Focus&)>([this, &manager](const Msg::Card::Focus& m) {
             manager.ImmediateSwapState<HandMenuState>(m.FromPointer);
@@ -158,7 +168,8 @@ PlayerThinkingHandAction::PlayerThinkingHandAction(BattleActionContext& context,
     battleInputData.SubscribeMessageInput<Msg::DeckMenu::Submit>(*this, PlainFn([this] { return OnTriggerLeftTrigger(); }), ct);
     battleInputData.SubscribeMessageInput<Msg::CemeteryMenu::Submit>(*this, PlainFn([this] { return OnTriggerRightTrigger(); }), ct);
     battleInputData.SubscribeMessageInput<Msg::ExcludeMenu::Submit>(*this, PlainFn([this] { return OnTriggerRightShoulder(); }), ct);
-    battleInputData.SubscribeStatusUpdateMessageInput<Msg::TurnEnd::Submit>(*this, StatusFn([this] { return OnTriggerTurnEnd(); }), ct);
+    battleInputData.SubscribeStatusUpdateMessageInput<Msg::TurnEnd::Submit>(
+        *this, [this] { return OnTriggerTurnEnd(); }, Battle::BattleInputData::SameStatus{}, ct);
     battleInputData.SubscribeMessageInput<Msg::TokenStatus::Focus>(
         *this,
         std::function<void(const Msg::TokenStatus::Focus&)>([&manager](const Msg::TokenStatus::Focus& m) {
@@ -254,24 +265,22 @@ Engine::Task<InputResultStatus> PlayerThinkingHandAction::ExecuteAsync() {
     if (handFocus) handFocus->Focus(FocusType::Primary, false);
     if (auto* presentation = m_context->Presentation()) presentation->OpenCommentary();
 
-    Engine::CompositeDisposable turn;
-    turn.Add(m_onSubmitHandCard.AsObservable().Subscribe([](const Engine::Unit&) { PublishMenuPause(MenuPause::State::Stop); }));
-    turn.Add(m_onPlayerThinkingHandPause.AsObservable().Subscribe(
-        [](const Engine::Unit&) { PublishMenuPause(MenuPause::State::Stop); }));
-    turn.Add(m_onPlayerThinkingHandResume.AsObservable().Subscribe(
-        [](const Engine::Unit&) { PublishMenuPause(MenuPause::State::Start); }));
-    turn.Add(OnExitAsObservable().Subscribe([this](const Engine::Unit&) { StopAutoPlayTimer(true); }));
-    turn.Add(OnChangedInputLayerAsObservable()
-                 .Where([](const std::optional<std::type_index>& type) {
-                     return !type || *type != std::type_index(typeid(PlayerThinkingHandAction));
-                 })
-                 .Subscribe([this](const std::optional<std::type_index>&) { StopAutoPlayTimer(true); }));
-    if (auto* choice = m_context->GetAction<CardChoiceAction>())
-        turn.Add(choice->OnCardChoiceAsObservable().Subscribe([this](const BattleCardPtr&) { StopAutoPlayTimer(true); }));
-    if (auto* special = m_context->GetAction<SpecialCardUsingAction>())
-        turn.Add(special->OnFinishSpecialCardUsingAsObservable().Subscribe([handFocus](const SpecialCardPtr&) {
-            if (handFocus) handFocus->SetSpecialCards();
+    // The turn's own reactions to its submits, pauses, exit and card choices are called where those
+    // are published, after their subscribers, for as long as the turn is open.
+    // The layer changes and the special cards' ends are followed from the first turn on, after the
+    // views' own subscriptions, and answered only while a turn is open.
+    TurnOpenScope open(*this);
+    if (!m_followingTurns) {
+        m_followingTurns = true;
+        m_turnFollow.Add(OnChangedInputLayerAsObservable().Subscribe([this](const std::optional<std::type_index>& type) {
+            if (m_turnOpen && (!type || *type != std::type_index(typeid(PlayerThinkingHandAction))))
+                StopAutoPlayTimer(true);
         }));
+        if (auto* special = m_context->GetAction<SpecialCardUsingAction>())
+            m_turnFollow.Add(special->OnFinishSpecialCardUsingAsObservable().Subscribe([this, handFocus](const SpecialCardPtr&) {
+                if (m_turnOpen && handFocus) handFocus->SetSpecialCards();
+            }));
+    }
 
     m_onStartThinkingHandLooped.OnNext(Engine::Unit{});
 
@@ -310,6 +319,20 @@ Engine::Task<InputResultStatus> PlayerThinkingHandAction::ExecuteAsync() {
         PublishMenuPause(MenuPause::State::Stop);
         co_return status;
     }
+}
+
+void PlayerThinkingHandAction::OnExit() {
+    PlayerThinkingActionBase::OnExit();
+    if (m_turnOpen) StopAutoPlayTimer(true);
+}
+
+void PlayerThinkingHandAction::OnSubmitHandCard() {
+    m_onSubmitHandCard.OnNext(Engine::Unit{});
+    if (m_turnOpen) PublishMenuPause(MenuPause::State::Stop);
+}
+
+void PlayerThinkingHandAction::OnCardChosen() {
+    if (m_turnOpen) StopAutoPlayTimer(true);
 }
 
 void PlayerThinkingHandAction::StartCueTimer(double seconds) {
@@ -355,9 +378,11 @@ Engine::Task<> PlayerThinkingHandAction::PileMenuAsync(std::type_index menuActio
     auto* menu = m_context->GetAction<CardMenuActionBase>(menuAction);
     if (!menu) co_return;
     m_onPlayerThinkingHandPause.OnNext(Engine::Unit{});
+    if (m_turnOpen) PublishMenuPause(MenuPause::State::Stop);
     auto show = menu->ShowAsync();
     co_await show;
     m_onPlayerThinkingHandResume.OnNext(Engine::Unit{});
+    if (m_turnOpen) PublishMenuPause(MenuPause::State::Start);
 }
 
 Engine::Task<> PlayerThinkingHandAction::OnTriggerLeftTrigger() {

@@ -70,6 +70,10 @@ public:
         Engine::Task<> TriggerRightAsync();
         Engine::Task<InputResultStatus> TriggerSubmitAsync();
         Engine::Task<InputResultStatus> TriggerCancelAsync();
+        // TriggerSubmitAsync in two steps, for a caller that awaits in its own frame and has a current
+        // state: that state's submit, then, once it has ended, AfterSubmit with its status.
+        Engine::Task<InputResultStatus> StartSubmitAsync();
+        InputResultStatus AfterSubmit(InputResultStatus status);
         Engine::Observable<bool> OnSwapStateAsObservable() const { return m_swapStateSubject.AsObservable(); }
 
     private:
@@ -106,6 +110,9 @@ public:
     void StopAutoPlayTimer(bool isPlayCameraFocus);
     void StatusFocusBaseTimelineControl(TokenOperator::Token* token);
     void Dispose() { StopAutoPlayTimer(true); }
+    void OnExit() override;
+    // The card choice has published its card: an open turn stops its cue timer.
+    void OnCardChosen();
 
     MenuStateManager& Menus() { return *m_menuStateManager; }
 
@@ -156,6 +163,19 @@ private:
 
     Engine::Task<> PileMenuAsync(std::type_index menuAction);
     void StartCueTimer(double seconds);
+    void OnSubmitHandCard();
+
+    // Open from the turn's start to its end, its layer's exit included.
+    class TurnOpenScope {
+    public:
+        explicit TurnOpenScope(PlayerThinkingHandAction& action) : m_action(action) { m_action.m_turnOpen = true; }
+        ~TurnOpenScope() { m_action.m_turnOpen = false; }
+        TurnOpenScope(const TurnOpenScope&) = delete;
+        TurnOpenScope& operator=(const TurnOpenScope&) = delete;
+
+    private:
+        PlayerThinkingHandAction& m_action;
+    };
 
     Engine::Subject<Engine::Unit> m_onStartThinkingHandLooped;
     Engine::Subject<Engine::Unit> m_onEndThinkingHandLoop;
@@ -174,6 +194,9 @@ private:
     std::unique_ptr<MenuStateManager> m_menuStateManager;
     std::optional<Engine::Subscription> m_timerDisposable;
     bool m_isFirst = true;
+    bool m_turnOpen = false;
+    bool m_followingTurns = false;
+    Engine::CompositeDisposable m_turnFollow;
 };
 
 // The releases of a menu-pause hold publish Start, however the holder ends.

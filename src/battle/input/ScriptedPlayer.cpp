@@ -126,11 +126,14 @@ Engine::Task<> ScriptedPlayer::PlayTurnAsync() {
     }
     int plays = 0;
     while (true) {
-        auto ready = m_battle->WaitDecisionAsync(m_context->DestroyCancelToken, true);
-        co_await ready;
+        BattleDecisions::Ready now;
+        if (!m_battle->DecisionReadyNow(m_context->DestroyCancelToken, true, &now)) {
+            auto ready = m_battle->WaitDecisionAsync(m_context->DestroyCancelToken, true);
+            co_await ready;
+        }
         if (!m_turnActive) co_return;
-        bool ended = false;
-        const DecisionKind pending = m_battle->Pending(ended);
+        bool ended = now.ended;
+        const DecisionKind pending = now.known ? now.pending : m_battle->Pending(ended);
         if (ended) co_return;
         if (pending != DecisionKind::Turn) {
             AnswerSideDecision(pending);
@@ -184,8 +187,49 @@ Engine::Task<> ScriptedPlayer::PlayTurnAsync() {
             scripted = true;
         }
         const std::size_t index = m_next - 1;
-        auto played = PlayCardAsync(play);
-        std::string why = co_await played;
+        // The play, in this frame: empty when the card was played; otherwise why not.
+        std::string why;
+        {
+            // A card whose use ran counts as played even when its own effect brought it back into the hand.
+            m_playing = play.card;
+            m_playingUsed = false;
+            const PlayingScope playing{*this};
+            if (!StartPlay(play)) {
+                why = "card \"" + CardID(play.card) + "\" is not in the hand";
+            } else {
+                bool targeted = false;
+                bool aimRefused = false;
+                while (true) {
+                    BattleDecisions::Ready now;
+                    if (!m_battle->DecisionReadyNow(m_context->DestroyCancelToken, true, &now)) {
+                        auto next = m_battle->WaitDecisionAsync(m_context->DestroyCancelToken, true);
+                        co_await next;
+                    }
+                    if (!m_turnActive) break;
+                    bool ended = now.ended;
+                    const DecisionKind pending = now.known ? now.pending : m_battle->Pending(ended);
+                    if (ended) break;
+                    if (pending == DecisionKind::Target && !targeted) {
+                        targeted = true;
+                        if (!AimPlay(play, pending, why)) {
+                            aimRefused = true;
+                            break;
+                        }
+                        continue;
+                    }
+                    if (pending == DecisionKind::HandChoice || pending == DecisionKind::DeckTopView) {
+                        AnswerSideDecision(pending);
+                        continue;
+                    }
+                    break;
+                }
+                if (!aimRefused) {
+                    m_playing = nullptr;
+                    if (!m_playingUsed && InHand(*m_context, play.card) && !m_battle->IsBattleEnd())
+                        why = "card \"" + CardID(play.card) + "\" was refused";
+                }
+            }
+        }
         if (!why.empty()) {
             // A policy's card that the battle refuses ends its turn rather than looping on it.
             if (scripted) Fail(index, why);
@@ -225,26 +269,25 @@ std::string ScriptedPlayer::PrepareScriptedPlay(const ScriptedMove& move, Play& 
 
 bool ScriptedPlayer::NextPolicyPlay(Play& play) {
     // The policies play hand cards only: among the legal plays and the turn's end. Asked at the turn.
-    m_battle->LegalMoves(m_legal, DecisionKind::Turn);
-    m_playable.clear();
-    for (auto& move : m_legal)
-        if (move.kind == BattleMove::Kind::Play) m_playable.push_back(&move);
+    m_battle->PlayableHandIndices(m_playable);
+    auto& hand = m_context->Hand();
     m_living.clear();
     for (const auto& enemy : m_context->FieldEnemies().AliveEnemies()) m_living.push_back(enemy.get());
     if (m_policyKind == Policy::Random) {
         const int pick = m_policy->Range(0, static_cast<int>(m_playable.size()) + 1);
         if (pick == static_cast<int>(m_playable.size()) || m_living.empty()) return false;
-        play.card = m_playable[static_cast<std::size_t>(pick)]->card;
+        play.card = hand[m_playable[static_cast<std::size_t>(pick)]];
         play.target = m_living[static_cast<std::size_t>(m_policy->Range(0, static_cast<int>(m_living.size())))];
         return true;
     }
     if (m_playable.empty() || m_living.empty()) return false;
     // Stable: among equals the first in hand wins.
-    play.card = (*std::min_element(m_playable.begin(), m_playable.end(), [](const BattleMove* a, const BattleMove* b) {
-                    if (a->card->GetTotalDamage() != b->card->GetTotalDamage())
-                        return a->card->GetTotalDamage() > b->card->GetTotalDamage();
-                    return a->card->Cost() < b->card->Cost();
-                }))->card;
+    play.card = hand[*std::min_element(m_playable.begin(), m_playable.end(), [&hand](int a, int b) {
+        const auto& left = hand[a];
+        const auto& right = hand[b];
+        if (left->GetTotalDamage() != right->GetTotalDamage()) return left->GetTotalDamage() > right->GetTotalDamage();
+        return left->Cost() < right->Cost();
+    })];
     play.target = *std::min_element(m_living.begin(), m_living.end(), [](TokenOperator::Enemy* a, TokenOperator::Enemy* b) {
         if (a->Health().CurrentValue() != b->Health().CurrentValue())
             return a->Health().CurrentValue() < b->Health().CurrentValue();
@@ -332,49 +375,21 @@ void ScriptedPlayer::AnswerSearch() {
     ++m_decisions;
 }
 
-Engine::Task<std::string> ScriptedPlayer::PlayCardAsync(Play play) {
-    // A card whose use ran counts as played even when its own effect brought it back into the hand.
-    m_playing = play.card;
-    m_playingUsed = false;
-    struct PlayingScope {
-        ScriptedPlayer& player;
-        ~PlayingScope() { player.m_playing = nullptr; }
-    } playing{*this};
+bool ScriptedPlayer::StartPlay(const Play& play) {
     BattleMove move;
     move.kind = BattleMove::Kind::Play;
     move.card = play.card;
     // Started at the turn's decision.
-    if (!m_battle->Submit(move, DecisionKind::Turn)) co_return "card \"" + CardID(play.card) + "\" is not in the hand";
-    bool targeted = false;
-    while (true) {
-        auto next = m_battle->WaitDecisionAsync(m_context->DestroyCancelToken, true);
-        co_await next;
-        if (!m_turnActive) break;
-        bool ended = false;
-        const DecisionKind pending = m_battle->Pending(ended);
-        if (ended) break;
-        if (pending == DecisionKind::Target && !targeted) {
-            targeted = true;
-            BattleMove aim;
-            aim.kind = BattleMove::Kind::Target;
-            aim.target = play.target;
-            std::string why;
-            if (!m_battle->Submit(aim, pending, &why)) {
-                SubmitNow(BattleMove::Kind::Cancel, pending);  // a refused move changes nothing
-                co_return why;
-            }
-            continue;
-        }
-        if (pending == DecisionKind::HandChoice || pending == DecisionKind::DeckTopView) {
-            AnswerSideDecision(pending);
-            continue;
-        }
-        break;
-    }
-    m_playing = nullptr;
-    if (!m_playingUsed && InHand(*m_context, play.card) && !m_battle->IsBattleEnd())
-        co_return "card \"" + CardID(play.card) + "\" was refused";
-    co_return std::string();
+    return m_battle->Submit(move, DecisionKind::Turn);
+}
+
+bool ScriptedPlayer::AimPlay(const Play& play, DecisionKind pending, std::string& why) {
+    BattleMove aim;
+    aim.kind = BattleMove::Kind::Target;
+    aim.target = play.target;
+    if (m_battle->Submit(aim, pending, &why)) return true;
+    SubmitNow(BattleMove::Kind::Cancel, pending);  // a refused move changes nothing
+    return false;
 }
 
 Engine::Task<std::string> ScriptedPlayer::UseSpecialAsync(std::string id) {

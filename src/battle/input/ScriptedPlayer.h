@@ -72,8 +72,15 @@ private:
     };
 
     Engine::Task<> PlayTurnAsync();
-    // Empty when the card was played; otherwise why not.
-    Engine::Task<std::string> PlayCardAsync(Play play);
+    // A play's moves: the card at the turn, then its target (false with why when refused; the choice
+    // is then backed out of).
+    bool StartPlay(const Play& play);
+    bool AimPlay(const Play& play, DecisionKind pending, std::string& why);
+    // Clears the card a play waits on, however the play ends.
+    struct PlayingScope {
+        ScriptedPlayer& player;
+        ~PlayingScope() { player.m_playing = nullptr; }
+    };
     // Empty when the special card was used; otherwise why not.
     Engine::Task<std::string> UseSpecialAsync(std::string id);
     // Answers a decision that is not the turn's own (a choice, the deck top, a row left open).
@@ -92,7 +99,8 @@ private:
     std::unique_ptr<BattleDecisions> m_battle;
     // The legal moves of the decision at hand; kept to reuse its buffer.
     std::vector<BattleMove> m_legal;
-    std::vector<BattleMove*> m_playable;
+    // The hand indices of the turn's playable cards.
+    std::vector<int> m_playable;
     std::vector<TokenOperator::Enemy*> m_living;
     std::vector<ScriptedMove> m_moves;
     Engine::IGameRandom* m_policy = nullptr;

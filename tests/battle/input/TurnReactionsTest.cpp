@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "../AbilityTestSupport.h"
+#include "battle/flow/CardMenuActions.h"
+#include "battle/flow/HUDChangeAction.h"
+#include "battle/flow/PlayerFocusActions.h"
+#include "battle/flow/TimelineExecuteAction.h"
+#include "battle/input/BattleInputData.h"
+#include "battle/input/CardChoiceAction.h"
+#include "battle/input/PlayerFieldAffectActions.h"
+#include "battle/input/PlayerThinkingHandAction.h"
+#include "battle/input/UIInputMessage.h"
+#include "battle/tokens/Enemy.h"
+#include "battle/tokens/EnemyGroup.h"
+#include "engine/rx/MessageBroker.h"
+
+namespace Zelt::App::Battle::Testing {
+namespace {
+
+using P = MenuPause::State;
+
+// What the player turn and its target choice answer only while they run: the in-run menu's pause
+// around a pile list and a submit, and the enemy focus.
+class TurnReactionsTest : public AbilityBattleTest {
+protected:
+    TurnReactionsTest() {
+        Add(std::make_shared<PlayerFocusHandCardAction>(*context));
+        Add(std::make_shared<CardChoiceAction>(*context));
+        Add(std::make_shared<BaseTimelineExecuteAction>(""));
+        Add(std::make_shared<HUDChangeAction>(*context));
+        Add(std::make_shared<CardDeckMenuAction>(*context));
+        Add(std::make_shared<PlayerConfirmFieldAffectAction>(*context, input));
+        Add(std::make_shared<PlayerThinkingFieldAffectAction>(*context, input));
+        turn = Add(std::make_shared<PlayerThinkingHandAction>(*context, input));
+        views.Setup(*context);
+        subscriptions.Add(Engine::MessageBroker::Default().Receive<MenuPause>().Subscribe(
+            [this](const MenuPause& pause) { pauses.push_back(pause.Value); }));
+    }
+    ~TurnReactionsTest() override {
+        subscriptions.Dispose();
+        LeaveBattle();
+    }
+
+    template <class T>
+    std::shared_ptr<T> Add(std::shared_ptr<T> action) {
+        context->Register(action);
+        return action;
+    }
+
+    BattleInputData input;
+    std::shared_ptr<PlayerThinkingHandAction> turn;
+    View::HeadlessViewSet views;
+    Engine::CompositeDisposable subscriptions;
+    std::vector<P> pauses;
+};
+
+TEST_F(TurnReactionsTest, APileListPausesTheMenuOnlyWhileATurnIsOpen) {
+    MakeCard("free", {MakeRecord({.id = "plain", .target = ATarget::Player})});
+    auto run = turn->ExecuteAsync();
+    app.StepUntil([&] { return run.IsDone() || input.PassesGate(); }, 600);
+    ASSERT_TRUE(input.PassesGate());
+
+    pauses.clear();
+    UIInputMessage::DeckMenu::Submit::Publish();
+    app.StepUntil([&] { return input.PassesGate() && pauses.size() >= 2; }, 600);
+    EXPECT_EQ(pauses, (std::vector<P>{P::Stop, P::Start})) << "held while the list is open, released after";
+
+    // The turn ends; a list opened afterwards leaves the menu alone.
+    UIInputMessage::TurnEnd::Submit::Publish();
+    app.StepUntil([&] { return run.IsDone(); }, 600);
+    ASSERT_TRUE(run.IsDone());
+    pauses.clear();
+    auto list = turn->OnTriggerLeftTrigger();
+    app.StepUntil([&] { return list.IsDone(); }, 600);
+    EXPECT_TRUE(list.IsDone());
+    EXPECT_EQ(pauses, std::vector<P>{});
+
+    // A new turn holds it again.
+    auto again = turn->ExecuteAsync();
+    app.StepUntil([&] { return again.IsDone() || input.PassesGate(); }, 600);
+    ASSERT_TRUE(input.PassesGate());
+    pauses.clear();
+    UIInputMessage::DeckMenu::Submit::Publish();
+    app.StepUntil([&] { return input.PassesGate() && pauses.size() >= 2; }, 600);
+    EXPECT_EQ(pauses, (std::vector<P>{P::Stop, P::Start}));
+    UIInputMessage::TurnEnd::Submit::Publish();
+    app.StepUntil([&] { return again.IsDone(); }, 600);
+    EXPECT_TRUE(again.IsDone());
+}
+
+// A submitted hand card pauses the menu during the turn; a card chosen outside a turn does not.
+TEST_F(TurnReactionsTest, ASubmittedCardPausesTheMenuInsideTheTurnOnly) {
+    auto card = MakeCard("free", {MakeRecord({.id = "plain", .target = ATarget::Player})});
+    auto* choice = context->GetAction<CardChoiceAction>();
+    pauses.clear();
+    auto outside = choice->ExecuteAsync(card);
+    app.StepUntil([&] { return outside.IsDone(); }, 600);
+    ASSERT_TRUE(outside.IsDone());
+    EXPECT_EQ(pauses, std::vector<P>{}) << "no turn: the choice alone publishes nothing";
+
+    auto other = MakeCard("free", {MakeRecord({.id = "plain", .target = ATarget::Player})});
+    auto run = turn->ExecuteAsync();
+    app.StepUntil([&] { return run.IsDone() || input.PassesGate(); }, 600);
+    ASSERT_TRUE(input.PassesGate());
+    pauses.clear();
+    UIInputMessage::Card::Focus::Publish(0, false);
+    UIInputMessage::Card::Submit::Publish();
+    ASSERT_FALSE(pauses.empty());
+    EXPECT_EQ(pauses.front(), P::Stop) << "the submit pauses before the card is played";
+    app.StepUntil([&] { return run.IsDone() || input.PassesGate(); }, 600);
+    if (!run.IsDone()) UIInputMessage::TurnEnd::Submit::Publish();
+    app.StepUntil([&] { return run.IsDone(); }, 600);
+    EXPECT_TRUE(run.IsDone());
+    EXPECT_FALSE(context->Hand().Contains(*other)) << "played";
+}
+
+// The target choice tells its enemy focus only while it runs; a focus moved between choices is not
+// its own.
+TEST_F(TurnReactionsTest, TheTargetChoicePassesOnTheEnemyFocusOnlyWhileItRuns) {
+    for (int slot : {0, 1}) {
+        Mst::Class::Enemy::Fields f{};
+        f.ID = "enemy" + std::to_string(slot);
+        context->FieldEnemies().Set(slot, std::make_shared<TokenOperator::Enemy>(
+                                              30, 30, 0, context.get(), slot,
+                                              std::make_shared<const Mst::Class::Enemy>(std::move(f)), 0, true, nullptr));
+    }
+    auto* target = context->GetAction<PlayerThinkingFieldAffectAction>();
+    std::vector<const TokenOperator::Token*> selected;
+    auto watch = target->OnSelectedEnemyAsObservable().Subscribe(
+        [&](const PlayerThinkingFieldAffectAction::SelectedEnemyEvent& e) { selected.push_back(std::get<0>(e)); });
+    MakeCard("free", {MakeRecord({.id = "aimed", .target = ATarget::SelectedEnemy})});
+    MakeCard("free", {MakeRecord({.id = "aimed", .target = ATarget::SelectedEnemy})});
+    auto run = turn->ExecuteAsync();
+    auto settle = [&] { app.StepUntil([&] { return run.IsDone() || input.PassesGate(); }, 600); };
+    settle();
+    const struct {
+        const char* step;
+        bool choosing;
+    } steps[] = {{"first choice", true}, {"between choices", false}, {"second choice", true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        if (step.choosing) {
+            UIInputMessage::Card::Focus::Publish(0, false);
+            UIInputMessage::Card::Submit::Publish();
+            settle();
+            ASSERT_EQ(*input.CurrentLayerType(), std::type_index(typeid(PlayerThinkingFieldAffectAction)));
+        }
+        selected.clear();
+        focus->Focus(1, false);
+        focus->Focus(0, false);
+        if (step.choosing) {
+            EXPECT_EQ(selected, (std::vector<const TokenOperator::Token*>{context->FieldEnemies()[1].get(),
+                                                                          context->FieldEnemies()[0].get()}));
+            UIInputMessage::TokenStatus::Unfocus::Publish();  // backs out: nothing is played
+            settle();
+            ASSERT_EQ(*input.CurrentLayerType(), std::type_index(typeid(PlayerThinkingHandAction)));
+        } else {
+            EXPECT_TRUE(selected.empty());
+        }
+    }
+    UIInputMessage::TurnEnd::Submit::Publish();
+    app.StepUntil([&] { return run.IsDone(); }, 600);
+    EXPECT_TRUE(run.IsDone());
+}
+
+}  // namespace
+}  // namespace Zelt::App::Battle::Testing
