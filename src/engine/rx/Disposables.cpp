@@ -35,12 +35,13 @@ void CompositeDisposable::Add(DisposablePtr disposable) {
         disposable->Dispose();
         return;
     }
+    // A group rarely holds just one: room for a few at once saves the first regrowths.
+    if (m_items.capacity() == 0) m_items.reserve(4);
     m_items.push_back(std::move(disposable));
 }
 
 void CompositeDisposable::Add(Subscription subscription) {
-    auto core = std::move(subscription).TakeCore();
-    if (core) Add(DisposablePtr(std::move(core)));
+    if (auto core = std::move(subscription).TakeCore()) Add(DisposablePtr(std::move(core)));
 }
 
 void CompositeDisposable::Dispose() {

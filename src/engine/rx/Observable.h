@@ -62,9 +62,10 @@ private:
     mutable F m_fn;
 };
 
-// The end of a Subscribe() call: the user's callbacks, run with the bound owner ambient.
+// The end of a Subscribe() call: the user's callbacks, run with the bound owner ambient. The observer
+// base comes first, so a value reaches OnNext without a this-adjusting thunk.
 template <class T>
-class TerminalSink final : public SubscriptionCore, public IObserver<T> {
+class TerminalSink final : public IObserver<T>, public SubscriptionCore {
 public:
     TerminalSink(InlineFunction<void(const T&)> onNext, InlineFunction<void(std::exception_ptr)> onError,
                  InlineFunction<void()> onCompleted)
@@ -106,7 +107,7 @@ private:
 // A TerminalSink for onNext alone, holding the callable itself: one block per subscription. An
 // error is rethrown to the emitter (after disposing), as Subscribe's default does.
 template <class T, class F>
-class CallbackSink final : public SubscriptionCore, public IObserver<T> {
+class CallbackSink final : public IObserver<T>, public SubscriptionCore {
 public:
     template <class G>
     explicit CallbackSink(G&& onNext) : m_onNext(std::in_place, std::forward<G>(onNext)) {}

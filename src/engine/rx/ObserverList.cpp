@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/rx/Subscription.h"
+
 namespace Zelt::Engine::RxDetail {
 
 // Holds the list weakly, so a subscription never keeps its source alive.
@@ -17,20 +19,39 @@ private:
     std::uint64_t m_id;
 };
 
+ObserverListBase::~ObserverListBase() {
+    // The sinks may outlive the list: they must not reach it any more.
+    for (auto& entry : m_entries) Unlink(entry);
+}
+
+void ObserverListBase::Unlink(Entry& entry) {
+    if (auto* link = std::exchange(entry.link, nullptr)) link->DetachList();
+}
+
 DisposablePtr ObserverListBase::AddEntry(std::shared_ptr<void> observer) {
-    const auto id = AddEntryId(std::move(observer));
+    const auto id = AddEntryId(std::move(observer), nullptr);
     return RxDetail::MakeShared<Remover>(weak_from_this(), id);
 }
 
-std::uint64_t ObserverListBase::AddEntryId(std::shared_ptr<void> observer) {
+void ObserverListBase::AddSinkEntry(std::shared_ptr<void> observer, SubscriptionCore& link) {
+    link.SetListEntry(this, AddEntryId(std::move(observer), &link));
+}
+
+std::uint64_t ObserverListBase::AddEntryId(std::shared_ptr<void> observer, SubscriptionCore* link) {
     const auto id = m_nextId++;
-    m_entries.push_back(Entry{std::move(observer), id});
+    // Most lists keep a few observers: room for them at once saves the first regrowths, each of
+    // which moves every entry.
+    if (m_entries.capacity() == 0) m_entries.reserve(k_firstCapacity);
+    m_entries.push_back(Entry{std::move(observer), id, link});
     ++m_live;
     return id;
 }
 
 void ObserverListBase::Clear() {
-    for (auto& entry : m_entries) entry.alive = false;
+    for (auto& entry : m_entries) {
+        entry.alive = false;
+        Unlink(entry);
+    }
     m_live = 0;
     Compact();
 }
@@ -41,6 +62,7 @@ std::vector<std::shared_ptr<void>> ObserverListBase::TakeAll() {
     for (auto& entry : m_entries) {
         if (!entry.alive) continue;
         entry.alive = false;
+        Unlink(entry);
         all.push_back(entry.observer);
     }
     m_live = 0;
@@ -53,6 +75,8 @@ void ObserverListBase::Remove(std::uint64_t id) {
                                [](const Entry& entry, std::uint64_t key) { return entry.id < key; });
     if (it == m_entries.end() || it->id != id || !it->alive) return;
     it->alive = false;
+    // Its sink (if it has one) is the one removing it and has let go of the list already.
+    it->link = nullptr;
     --m_live;
     if (m_emitting > 0) {
         // It may be running: released once the emission is over.

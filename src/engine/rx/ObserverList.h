@@ -14,6 +14,8 @@
 
 namespace Zelt::Engine::RxDetail {
 
+class SubscriptionCore;
+
 // The bookkeeping of every ObserverList<T>, compiled once: entries hold their observer type-erased,
 // and only the calls into it are typed. (One copy of this per value type made every file that
 // declares a subject compile it again.)
@@ -23,6 +25,10 @@ namespace Zelt::Engine::RxDetail {
 // and skipped, and the list is compacted once no emission runs. One removed outside an emission is
 // released at once and leaves a gap; the gaps are compacted away (in order) once they outnumber the
 // live entries, so removing every observer, in any order, takes time linear in their number.
+//
+// A subscription's own sink reaches its entry by a plain pointer to the list (no weak reference to
+// lock on each disposal): the list clears that pointer when the entry ends without the sink (the
+// list ends every observer, or is destroyed), so the pointer is set only while the list exists.
 class ObserverListBase : public std::enable_shared_from_this<ObserverListBase> {
 public:
     bool Empty() const { return m_live == 0; }
@@ -33,11 +39,12 @@ public:
 
 protected:
     ObserverListBase() = default;
-    ~ObserverListBase() = default;
+    ~ObserverListBase();
 
     struct Entry {
         std::shared_ptr<void> observer;  // an IObserver<T> of the derived list's T
         std::uint64_t id;
+        SubscriptionCore* link = nullptr;  // the sink holding this entry's id, while it does
         bool alive = true;
     };
 
@@ -53,8 +60,8 @@ protected:
     };
 
     DisposablePtr AddEntry(std::shared_ptr<void> observer);
-    // The same without a remover: the caller keeps the id (a subscription's sink links it itself).
-    std::uint64_t AddEntryId(std::shared_ptr<void> observer);
+    // The same without a remover: the sink `link` keeps the list and the id (see SetListEntry).
+    void AddSinkEntry(std::shared_ptr<void> observer, SubscriptionCore& link);
     // The live observers, in order; the entries are marked dead (kept while an emission runs, since
     // an observer being called must not be freed under it).
     std::vector<std::shared_ptr<void>> TakeAll();
@@ -63,10 +70,13 @@ protected:
 
 private:
     class Remover;
+    std::uint64_t AddEntryId(std::shared_ptr<void> observer, SubscriptionCore* link);
     void Remove(std::uint64_t id);
     void Compact();
+    static void Unlink(Entry& entry);
 
     static constexpr std::size_t k_minGaps = 32;
+    static constexpr std::size_t k_firstCapacity = 4;
 
     std::uint64_t m_nextId = 1;
     std::size_t m_live = 0;
@@ -81,6 +91,7 @@ public:
 
     // An observer removed meanwhile and not yet reached is skipped; one added meanwhile waits.
     void OnNext(const T& value) {
+        if (this->Empty()) return;
         // An observer may drop the last reference to the list.
         auto self = shared_from_this();
         Emitting emitting(*this);

@@ -40,16 +40,20 @@ public:
     void Insert(int index, T value) {
         if (index < 0 || index > Count()) throw OutOfRange("Insert", index);
         auto at = m_items.insert(m_items.begin() + index, std::move(value));
-        m_add.OnNext(CollectionAddEvent<T>{index, *at});
+        // The event copies the value: made only for someone to see it.
+        if (m_add.HasObservers()) m_add.OnNext(CollectionAddEvent<T>{index, *at});
         m_countChanged.OnNext(Count());
     }
 
     void RemoveAt(int index) {
         CheckIndex(index, "RemoveAt");
-        auto at = m_items.begin() + index;
-        T value = std::move(*at);
-        m_items.erase(at);
-        m_remove.OnNext(CollectionRemoveEvent<T>{index, std::move(value)});
+        {
+            // The value goes before the count is told, whether or not the event took it.
+            auto at = m_items.begin() + index;
+            T value = std::move(*at);
+            m_items.erase(at);
+            if (m_remove.HasObservers()) m_remove.OnNext(CollectionRemoveEvent<T>{index, std::move(value)});
+        }
         m_countChanged.OnNext(Count());
     }
 
@@ -68,7 +72,7 @@ public:
         T value = std::move(m_items[static_cast<std::size_t>(oldIndex)]);
         m_items.erase(m_items.begin() + oldIndex);
         auto at = m_items.insert(m_items.begin() + newIndex, std::move(value));
-        m_move.OnNext(CollectionMoveEvent<T>{oldIndex, newIndex, *at});
+        if (m_move.HasObservers()) m_move.OnNext(CollectionMoveEvent<T>{oldIndex, newIndex, *at});
     }
 
     // Replaces the element at index; reported even when the value is equal.
@@ -76,7 +80,7 @@ public:
         CheckIndex(index, "Set");
         auto& slot = m_items[static_cast<std::size_t>(index)];
         T old = std::exchange(slot, std::move(value));
-        m_replace.OnNext(CollectionReplaceEvent<T>{index, std::move(old), slot});
+        if (m_replace.HasObservers()) m_replace.OnNext(CollectionReplaceEvent<T>{index, std::move(old), slot});
     }
 
     void Clear() {

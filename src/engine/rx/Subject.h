@@ -50,7 +50,7 @@ struct SubjectCore : ObserverList<T>, SourceBase<T> {
             observer->OnCompleted();
             return;
         }
-        core.SetListEntry(this->weak_from_this(), this->AddEntryId(observer));
+        this->AddSinkEntry(observer, core);
     }
     void OnNext(const T& value) {
         if (!Ended()) ObserverList<T>::OnNext(value);

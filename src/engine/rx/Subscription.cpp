@@ -24,16 +24,19 @@ private:
 
 }  // namespace
 
-SubscriptionCore::~SubscriptionCore() { m_binding.Unbind(); }
+SubscriptionCore::~SubscriptionCore() {
+    if (m_owner) m_binding.Unbind();
+}
 
 void SubscriptionCore::Dispose() {
     if (m_disposed) return;
     m_disposed = true;
     if (auto upstream = std::exchange(m_upstream, nullptr)) upstream->Dispose();
-    if (auto list = std::exchange(m_list, {}).lock()) list->RemoveEntry(m_entry);
+    // Read only now: disposing the upstream may have ended the list.
+    if (auto* list = std::exchange(m_list, nullptr)) list->RemoveEntry(m_entry);
     OnDisposed();
     if (m_calls == 0) ReleaseCallbacks();
-    m_binding.Unbind();
+    if (m_owner) m_binding.Unbind();
 }
 
 void SubscriptionCore::SetUpstream(DisposablePtr upstream) {
@@ -70,10 +73,10 @@ void Subscription::AddTo(Lifetime& owner) && {
         core->Dispose();
         return;
     }
-    core->SetOwner(&owner);
     // Held weakly, like a token binding: the source keeps the subscription, and one whose source
     // is gone leaves the owner when it is destroyed.
-    core->SetBinding(owner.Bind(RxDetail::MakeShared<RxDetail::WeakCoreDisposer>(core)));
+    auto binding = owner.Bind(RxDetail::MakeShared<RxDetail::WeakCoreDisposer>(core));
+    core->SetOwner(&owner, std::move(binding));
 }
 
 void Subscription::AddTo(CompositeDisposable& composite) && { composite.Add(std::move(*this)); }

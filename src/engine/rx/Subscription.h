@@ -30,13 +30,18 @@ public:
     // Takes what disposing must undo; if the subscription ended while it was being made, disposes it at once.
     void SetUpstream(DisposablePtr upstream);
     // Subscribed straight to an observer list: disposing takes entry `id` off it (no remover block).
-    void SetListEntry(std::weak_ptr<ObserverListBase> list, std::uint64_t id) {
-        m_list = std::move(list);
+    // The list calls DetachList when the entry ends without this sink, or when it is destroyed.
+    void SetListEntry(ObserverListBase* list, std::uint64_t id) {
+        m_list = list;
         m_entry = id;
     }
-    void SetOwner(Lifetime* owner) { m_owner = owner; }
+    void DetachList() { m_list = nullptr; }
     // The entry on the owner; disposing takes it off, so an ended subscription leaves its owner.
-    void SetBinding(Lifetime::Binding binding) { m_binding = std::move(binding); }
+    // Only a subscription with an owner has one.
+    void SetOwner(Lifetime* owner, Lifetime::Binding binding) {
+        m_owner = owner;
+        m_binding = std::move(binding);
+    }
     void KeepRegistration(CancellationRegistration registration);
 
 protected:
@@ -79,7 +84,7 @@ private:
     Lifetime* m_owner = nullptr;
     Lifetime::Binding m_binding;
     DisposablePtr m_upstream;
-    std::weak_ptr<ObserverListBase> m_list;
+    ObserverListBase* m_list = nullptr;
     std::uint64_t m_entry = 0;
     std::optional<CancellationRegistration> m_registration;
 };

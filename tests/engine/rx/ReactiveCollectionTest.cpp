@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,32 @@ TEST(ReactiveCollectionTest, AChangeMadeWhileNotifyingIsReportedInOrder) {
     list.Add("overflow");
     EXPECT_EQ(log.Get(), (Events{"remove 0 overflow", "count 0", "add 0 overflow", "count 0"}));
     EXPECT_EQ(list.Count(), 0);
+}
+
+// The events are made only for someone to see; a removed element is released before the count is
+// told either way, so a count observer never sees it still alive.
+TEST(ReactiveCollectionTest, ARemovedElementIsReleasedBeforeTheCountChangeWatchedOrNot) {
+    for (const bool watchRemove : {false, true}) {
+        SCOPED_TRACE(watchRemove ? "remove watched" : "remove unwatched");
+        Events log;
+        ReactiveCollection<std::shared_ptr<int>> list;
+        list.Add(std::shared_ptr<int>(new int(7), [&](int* p) {
+            log.push_back("released");
+            delete p;
+        }));
+        CompositeDisposable subscriptions;
+        if (watchRemove) {
+            list.ObserveRemove()
+                .Subscribe([&](const auto& e) { log.push_back("remove " + std::to_string(*e.value)); })
+                .AddTo(subscriptions);
+        }
+        list.ObserveCountChanged()
+            .Subscribe([&](int count) { log.push_back("count " + std::to_string(count)); })
+            .AddTo(subscriptions);
+        list.RemoveAt(0);
+        const Events expected = watchRemove ? Events{"remove 7", "released", "count 0"} : Events{"released", "count 0"};
+        EXPECT_EQ(log, expected);
+    }
 }
 
 // Every event of a dictionary, as text.

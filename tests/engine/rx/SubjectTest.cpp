@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -143,6 +144,68 @@ TEST(SubjectTest, ACallbackMayDestroyItsSubject) {
     EXPECT_EQ(subject, nullptr);
     first.Dispose();
     second.Dispose();
+}
+
+// A subscription reaches its subject's list without keeping it alive: however the list ends first,
+// disposing the handle afterwards touches nothing of it (the sanitizer preset checks the memory).
+TEST(SubjectTest, SubscriptionsOutliveTheirSubjectHoweverItEnds) {
+    struct EndCase {
+        const char* name;
+        std::function<void(std::unique_ptr<Subject<int>>&)> end;
+    };
+    const EndCase cases[] = {
+        {"destroyed", [](auto& subject) { subject.reset(); }},
+        {"completed, then destroyed",
+         [](auto& subject) {
+             subject->OnCompleted();
+             subject.reset();
+         }},
+        {"failed, then destroyed",
+         [](auto& subject) {
+             subject->OnError(std::make_exception_ptr(std::runtime_error("gone")));
+             subject.reset();
+         }},
+        {"moved away, then destroyed",
+         [](auto& subject) {
+             auto moved = std::make_unique<Subject<int>>(std::move(*subject));
+             subject.reset();
+             moved->OnNext(2);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto subject = std::make_unique<Subject<int>>();
+        Log log;
+        auto a = subject->Subscribe([&](int v) { log.push_back("a" + std::to_string(v)); }, [](std::exception_ptr) {});
+        auto b = subject->Subscribe([&](int v) { log.push_back("b" + std::to_string(v)); }, [](std::exception_ptr) {});
+        subject->OnNext(1);
+        c.end(subject);
+        b.Dispose();
+        a.Dispose();
+        EXPECT_TRUE(a.IsDisposed());
+        EXPECT_TRUE(b.IsDisposed());
+        EXPECT_EQ(log[0], "a1");
+        EXPECT_EQ(log[1], "b1");
+    }
+}
+
+// The list lives on to the end of an emission that destroyed its subject: an observer disposed after
+// that, and not reached yet, is still skipped; the handles may be disposed after the list is gone.
+TEST(SubjectTest, AnObserverDisposedAfterItsSubjectDiedInTheSameEmissionIsSkipped) {
+    auto subject = std::make_unique<Subject<int>>();
+    Log log;
+    Subscription later;
+    auto first = subject->Subscribe([&](int) {
+        subject.reset();
+        later.Dispose();
+        log.push_back("first");
+    });
+    later = subject->Subscribe([&](int) { log.push_back("later"); });
+    auto last = subject->Subscribe([&](int) { log.push_back("last"); });
+    subject->OnNext(1);
+    EXPECT_EQ(log, (Log{"first", "last"}));
+    first.Dispose();
+    last.Dispose();
 }
 
 TEST(SubjectTest, AnExceptionInOnNextPropagatesToTheEmitter) {
