@@ -119,10 +119,16 @@ struct LoopState {
 // Never destroyed: hooks may be removed while the process exits.
 LoopState* g_frameLoopState = nullptr;
 
-LoopState& L() {
-    if (!g_frameLoopState) [[unlikely]]
-        g_frameLoopState = new LoopState();
+// Out of line: built inline, the constructor made every call save and restore registers.
+[[gnu::noinline, gnu::cold]] LoopState& CreateLoopState() {
+    g_frameLoopState = new LoopState();
     return *g_frameLoopState;
+}
+
+inline LoopState& L() {
+    if (auto* state = g_frameLoopState) [[likely]]
+        return *state;
+    return CreateLoopState();
 }
 
 void RunHooks(LoopState& l, FrameStep step) {

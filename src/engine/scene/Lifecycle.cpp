@@ -313,6 +313,8 @@ void Lifecycle::RunStartStep() {
 
 void Lifecycle::RunUpdates(bool late) {
     UpdateList& list = late ? S().lateUpdates : S().updates;
+    // Nothing to merge, run or compact (a list without entries has none cleared).
+    if (list.entries.empty() && list.added.empty()) return;
     const Method method = late ? &Component::LateUpdate : &Component::Update;
     list.MergeAdded();
     list.running = true;

@@ -10,42 +10,27 @@ namespace detail {
 
 struct LockState {
     bool held = false;
-    LockAwaiter* head = nullptr;
-    LockAwaiter* tail = nullptr;
+    IntrusiveList<LockAwaiter> waiters;
 
     void Push(LockAwaiter& waiter) {
         waiter.m_waiting = true;
-        waiter.m_prev = tail;
-        waiter.m_next = nullptr;
-        if (tail)
-            tail->m_next = &waiter;
-        else
-            head = &waiter;
-        tail = &waiter;
+        waiters.PushBack(waiter);
     }
 
     void Remove(LockAwaiter& waiter) {
         if (!waiter.m_waiting) return;
-        if (waiter.m_prev)
-            waiter.m_prev->m_next = waiter.m_next;
-        else
-            head = waiter.m_next;
-        if (waiter.m_next)
-            waiter.m_next->m_prev = waiter.m_prev;
-        else
-            tail = waiter.m_prev;
+        waiters.Remove(waiter);
         waiter.m_waiting = false;
-        waiter.m_prev = waiter.m_next = nullptr;
     }
 
     int Count() const {
         int count = 0;
-        for (auto* waiter = head; waiter; waiter = waiter->m_next) ++count;
+        for (auto* waiter = waiters.Front(); waiter; waiter = waiters.Next(*waiter)) ++count;
         return count;
     }
 
     LockAwaiter* PopFront() {
-        auto* first = head;
+        auto* first = waiters.Front();
         if (first) Remove(*first);
         return first;
     }
@@ -77,7 +62,7 @@ void AsyncLock::Releaser::Release() {
 AsyncLock::AsyncLock() : m_state(std::make_shared<detail::LockState>()) {}
 
 AsyncLock::~AsyncLock() {
-    if (!m_state->head) return;
+    if (m_state->waiters.Empty()) return;
     const int count = m_state->Count();
     Log::Warning("An AsyncLock was destroyed with " + std::to_string(count) + " waiting frame" +
                  (count == 1 ? "." : "s."));

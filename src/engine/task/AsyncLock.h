@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/task/CancellationToken.h"
+#include "engine/task/IntrusiveList.h"
 #include "engine/task/TaskFrame.h"
 
 namespace Zelt::Engine {
@@ -65,7 +66,7 @@ private:
 
 namespace detail {
 
-class LockAwaiter {
+class LockAwaiter : public ListNode<LockAwaiter> {
 public:
     LockAwaiter(LockAwaitable request, TaskFrame& frame);
     LockAwaiter(const LockAwaiter&) = delete;
@@ -90,9 +91,7 @@ private:
     TaskFrame& m_frame;
     CancellationHook m_tokenHook;
     CancellationHook m_ownerHook;
-    // The lock's line of waiters, linked in place.
-    LockAwaiter* m_prev = nullptr;
-    LockAwaiter* m_next = nullptr;
+    // In the lock's line of waiters, linked in place.
     bool m_waiting = false;
     const CancellationToken* m_canceledBy = nullptr;
     std::exception_ptr m_error;

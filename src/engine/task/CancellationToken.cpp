@@ -11,19 +11,14 @@ namespace detail {
 
 CancellationState::~CancellationState() {
     // Listeners outliving every token simply stop listening.
-    for (auto* node = head; node;) {
-        auto* next = node->m_next;
-        node->m_state = nullptr;
-        node->m_prev = node->m_next = nullptr;
-        node = next;
-    }
+    while (auto* node = listeners.PopFront()) node->m_state = nullptr;
 }
 
 void CancellationState::Cancel() {
     if (canceled) return;
     canceled = true;
     std::exception_ptr first;
-    while (auto* node = head) {
+    while (auto* node = listeners.Front()) {
         Unlink(*node);
         try {
             node->OnCanceled();
@@ -110,7 +105,7 @@ void CancellationTokenSource::Cancel() {
     state->Cancel();
 }
 
-bool CancellationTokenSource::HasRegistrations() const { return m_state && m_state->head != nullptr; }
+bool CancellationTokenSource::HasRegistrations() const { return m_state && !m_state->listeners.Empty(); }
 
 CancellationTokenSource CancellationTokenSource::CreateLinked(const std::vector<CancellationToken>& tokens) {
     return Link(tokens.data(), tokens.size());

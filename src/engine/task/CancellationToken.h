@@ -12,6 +12,7 @@
 
 #include "engine/task/FramePool.h"
 #include "engine/task/InlineFunction.h"
+#include "engine/task/IntrusiveList.h"
 
 namespace Zelt::Engine {
 
@@ -22,7 +23,7 @@ struct CancellationState;
 
 // A registration linked into a token's list in place: registering, unregistering and firing allocate
 // nothing. Waits keep theirs inside the awaiter. Unlinks itself when destroyed.
-class CancellationListener {
+class CancellationListener : public ListNode<CancellationListener> {
 public:
     CancellationListener() = default;
     CancellationListener(const CancellationListener&) = delete;
@@ -42,8 +43,6 @@ protected:
 private:
     friend struct CancellationState;
     CancellationState* m_state = nullptr;
-    CancellationListener* m_prev = nullptr;
-    CancellationListener* m_next = nullptr;
 };
 
 // The registrations are an intrusive list in registration order. A listener removed before it is
@@ -51,8 +50,7 @@ private:
 // every await (IsCancellationRequested, Unlisten) compile inline.
 struct CancellationState {
     bool canceled = false;
-    CancellationListener* head = nullptr;
-    CancellationListener* tail = nullptr;
+    IntrusiveList<CancellationListener> listeners;
 
     CancellationState() = default;
     CancellationState(const CancellationState&) = delete;
@@ -61,26 +59,12 @@ struct CancellationState {
 
     void Link(CancellationListener& node) {
         node.m_state = this;
-        node.m_prev = tail;
-        node.m_next = nullptr;
-        if (tail)
-            tail->m_next = &node;
-        else
-            head = &node;
-        tail = &node;
+        listeners.PushBack(node);
     }
 
     void Unlink(CancellationListener& node) {
-        if (node.m_prev)
-            node.m_prev->m_next = node.m_next;
-        else
-            head = node.m_next;
-        if (node.m_next)
-            node.m_next->m_prev = node.m_prev;
-        else
-            tail = node.m_prev;
+        listeners.Remove(node);
         node.m_state = nullptr;
-        node.m_prev = node.m_next = nullptr;
     }
 
     void Cancel();

@@ -29,48 +29,11 @@ void FrameScheduler::ThrowUnknownPhase() { throw ArgumentOutOfRangeError("Unknow
 
 void FrameScheduler::ThrowNestedRun() { throw InvalidOperationError("A frame phase is already running."); }
 
-void FrameScheduler::Link(detail::WaitList& list, detail::IFrameWait& wait) {
-    wait.m_list = &list;
-    wait.m_prev = list.tail;
-    wait.m_next = nullptr;
-    if (list.tail)
-        list.tail->m_next = &wait;
-    else
-        list.head = &wait;
-    list.tail = &wait;
-}
-
-void FrameScheduler::StepPast(detail::WaitList& list, detail::IFrameWait& cursor, detail::IFrameWait& wait) {
-    // cursor, wait -> wait, cursor
-    detail::IFrameWait* prev = cursor.m_prev;
-    detail::IFrameWait* next = wait.m_next;
-    if (prev)
-        prev->m_next = &wait;
-    else
-        list.head = &wait;
-    if (next)
-        next->m_prev = &cursor;
-    else
-        list.tail = &cursor;
-    wait.m_prev = prev;
-    wait.m_next = &cursor;
-    cursor.m_prev = &wait;
-    cursor.m_next = next;
-}
-
 void FrameScheduler::Unregister(detail::IFrameWait& wait) {
     auto* list = wait.m_list;
     if (!list) return;
-    if (wait.m_prev)
-        wait.m_prev->m_next = wait.m_next;
-    else
-        list->head = wait.m_next;
-    if (wait.m_next)
-        wait.m_next->m_prev = wait.m_prev;
-    else
-        list->tail = wait.m_prev;
+    list->Remove(wait);
     wait.m_list = nullptr;
-    wait.m_prev = wait.m_next = nullptr;
 }
 
 AfterWaitsSignal::AfterWaitsSignal() : m_state(std::make_shared<State>()) {}
@@ -120,9 +83,12 @@ int FrameScheduler::IdleFrames(int maxFrames, float unscaledDelta) {
     int idle = maxFrames;
     for (auto& state : m_phases) {
         if (state.running) return 0;
-        idle = state.afterWaits.IdleFrames(idle);
-        if (idle == 0) return 0;
-        for (detail::IFrameWait* wait = state.waits.head; wait && idle > 0; wait = wait->m_next) {
+        // Most phases have nobody listening after them.
+        if (state.afterWaits.ListenerCount() != 0) {
+            idle = state.afterWaits.IdleFrames(idle);
+            if (idle == 0) return 0;
+        }
+        for (auto* wait = state.waits.Front(); wait && idle > 0; wait = detail::WaitList::Next(*wait)) {
             int frames = 0;
             try {
                 frames = wait->IdleFrames(idle, unscaledDelta);
@@ -151,17 +117,15 @@ void FrameScheduler::Run(PhaseState& state) {
     // Waits registered from here on belong to the next run.
     const auto end = m_nextStamp;
     auto& list = state.waits;
-    if (list.head) {
+    if (!list.Empty()) {
         cursor.m_list = &list;
-        cursor.m_next = list.head;
-        list.head->m_prev = &cursor;
-        list.head = &cursor;
+        list.PushFront(cursor);
     }
     while (cursor.m_list) {
-        auto* wait = cursor.m_next;
+        auto* wait = detail::WaitList::Next(cursor);
         if (!wait || wait->m_stamp >= end) break;
         // The cursor moves past the wait first: the wait may be gone once it is tested or resumed.
-        StepPast(list, cursor, *wait);
+        list.SwapWithNext(cursor);
         std::exception_ptr error;
         bool due = false;
         try {
@@ -172,7 +136,7 @@ void FrameScheduler::Run(PhaseState& state) {
         }
         if (!due) continue;
         // A predicate may have resumed or removed its own wait; then it is no longer next to the cursor.
-        if (cursor.m_prev != wait) continue;
+        if (detail::WaitList::Prev(cursor) != wait) continue;
         Unregister(*wait);
         wait->Resume(error);
     }
@@ -200,7 +164,7 @@ void FrameScheduler::Reset() {
     std::exception_ptr error;
     int abandoned = 0;
     for (auto& state : m_phases) {
-        while (auto* wait = state.waits.head) {
+        while (auto* wait = state.waits.Front()) {
             Unregister(*wait);
             if (wait->m_isCursor) continue;
             if (!error) {
@@ -220,7 +184,8 @@ void FrameScheduler::Reset() {
 void FrameScheduler::Register(FramePhase phase, detail::IFrameWait& wait) {
     auto& list = m_phases[IndexOf(phase)].waits;
     wait.m_stamp = m_nextStamp++;
-    Link(list, wait);
+    wait.m_list = &list;
+    list.PushBack(wait);
 }
 
 }  // namespace Zelt::Engine

@@ -11,6 +11,7 @@
 
 #include "engine/runtime/Signal.h"
 #include "engine/task/InlineFunction.h"
+#include "engine/task/IntrusiveList.h"
 
 namespace Zelt::Engine {
 
@@ -25,7 +26,7 @@ namespace detail {
 
 // A parked wait; it lives in its coroutine frame and unregisters itself when destroyed. The
 // scheduler links it into its phase's list in place, so parking and resuming allocate nothing.
-class IFrameWait {
+class IFrameWait : public ListNode<IFrameWait> {
 public:
     IFrameWait() = default;
     IFrameWait(const IFrameWait&) = delete;
@@ -52,17 +53,12 @@ protected:
 private:
     friend class Zelt::Engine::FrameScheduler;
     struct WaitList* m_list = nullptr;
-    IFrameWait* m_prev = nullptr;
-    IFrameWait* m_next = nullptr;
     std::uint64_t m_stamp = 0;
     bool m_isCursor = false;
 };
 
 // The parked waits of one phase in registration order.
-struct WaitList {
-    IFrameWait* head = nullptr;
-    IFrameWait* tail = nullptr;
-};
+struct WaitList : IntrusiveList<IFrameWait> {};
 
 class WaitAwaiter;
 
@@ -123,7 +119,7 @@ public:
         if (state.running) [[unlikely]]
             ThrowNestedRun();
         // Most phases have nothing parked and nobody listening after them.
-        if (!state.waits.head && state.afterWaits.ListenerCount() == 0) return;
+        if (state.waits.Empty() && state.afterWaits.ListenerCount() == 0) return;
         Run(state);
     }
     AfterWaitsSignal& AfterWaits(FramePhase phase);
@@ -150,9 +146,6 @@ private:
     friend class detail::WaitAwaiter;
     void Register(FramePhase phase, detail::IFrameWait& wait);
     static void Unregister(detail::IFrameWait& wait);
-    static void Link(detail::WaitList& list, detail::IFrameWait& wait);
-    // The cursor, right before wait, swaps places with it.
-    static void StepPast(detail::WaitList& list, detail::IFrameWait& cursor, detail::IFrameWait& wait);
 
     struct PhaseState {
         detail::WaitList waits;

@@ -80,11 +80,8 @@ public:
         state->TrySetResult(std::move(value));
         return Task(std::move(state));
     }
-    static Task Completed() requires std::is_void_v<T> {
-        auto state = detail::StateStorage<detail::TaskState<T>>::Make();
-        state->TrySetResult();
-        return Task(std::move(state));
-    }
+    // Shares one state per thread: it allocates nothing.
+    static Task Completed() requires std::is_void_v<T> { return Task(detail::CompletedState()); }
     // An OperationCanceledError gives a cancelled task, anything else a faulted one.
     static Task FromException(std::exception_ptr error) {
         if (!error) throw ArgumentError("Task::FromException needs an exception.");

@@ -50,13 +50,22 @@ bool IsCancellation(const std::exception_ptr& error) {
     return cancellation;
 }
 
+const StateRef<TaskState<void>>& CompletedState() {
+    static thread_local const StateRef<TaskState<void>> state = [] {
+        auto made = StateStorage<TaskState<void>>::Make();
+        made->TrySetResult();
+        return made;
+    }();
+    return state;
+}
+
 TaskContinuation::~TaskContinuation() {
     if (m_state) m_state->Unlink(*this);
 }
 
 void TaskStateBase::DropRemains() noexcept {
     // Continuations still linked belong to frames that are gone, or to the state itself.
-    while (auto* node = m_head) {
+    while (auto* node = m_continuations.Front()) {
         Unlink(*node);
         if (node->m_ownedByState) delete static_cast<CallbackContinuation*>(node);
     }
@@ -69,26 +78,12 @@ void TaskStateBase::DropRemains() noexcept {
 
 void TaskStateBase::Link(TaskContinuation& node) {
     node.m_state = this;
-    node.m_prev = m_tail;
-    node.m_next = nullptr;
-    if (m_tail)
-        m_tail->m_next = &node;
-    else
-        m_head = &node;
-    m_tail = &node;
+    m_continuations.PushBack(node);
 }
 
 void TaskStateBase::Unlink(TaskContinuation& node) {
-    if (node.m_prev)
-        node.m_prev->m_next = node.m_next;
-    else
-        m_head = node.m_next;
-    if (node.m_next)
-        node.m_next->m_prev = node.m_prev;
-    else
-        m_tail = node.m_prev;
+    m_continuations.Remove(node);
     node.m_state = nullptr;
-    node.m_prev = node.m_next = nullptr;
 }
 
 void TaskStateBase::AddContinuation(TaskContinuation& continuation) {
@@ -117,14 +112,14 @@ bool TaskStateBase::Complete(std::exception_ptr error) {
     m_error = std::move(error);
     m_status = IsCancellation(m_error) ? TaskStatus::Canceled : TaskStatus::Faulted;
     if (m_status == TaskStatus::Faulted && m_forgotten) ReportFailure();
-    if (m_head) RunContinuations();
+    if (!m_continuations.Empty()) RunContinuations();
     return true;
 }
 
 void TaskStateBase::RunContinuations() {
     // A continuation may drop the last handle.
     StateRef<TaskStateBase> self(this);
-    while (auto* node = m_head) {
+    while (auto* node = m_continuations.Front()) {
         Unlink(*node);
         const bool owned = node->m_ownedByState;
         try {
@@ -139,13 +134,17 @@ void TaskStateBase::RunContinuations() {
 void TaskStateBase::Abandon(const std::string& reason) {
     if (IsDone()) return;
     // Worth a warning only when a frame or combinator was waiting for it.
-    if (m_head) Log::Warning(reason);
+    if (!m_continuations.Empty()) Log::Warning(reason);
     Complete(std::make_exception_ptr(TaskAbandonedError(reason)));
 }
 
 void TaskStateBase::Forget() {
-    m_forgotten = true;
-    if (m_status == TaskStatus::Faulted) ReportFailure();
+    // The flag matters only while the task runs; an ended state (maybe a shared one) is left as it is.
+    if (!IsDone()) {
+        m_forgotten = true;
+    } else if (m_status == TaskStatus::Faulted) {
+        ReportFailure();
+    }
 }
 
 void TaskStateBase::ReportFailure() {

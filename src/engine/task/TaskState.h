@@ -15,6 +15,7 @@
 
 #include "engine/task/CancellationToken.h"
 #include "engine/task/FramePool.h"
+#include "engine/task/IntrusiveList.h"
 
 namespace Zelt::Engine {
 
@@ -26,7 +27,7 @@ class TaskStateBase;
 
 // Runs once when the task ends. Linked into the task's list in place, so an awaiter that waits for a
 // task allocates nothing; it unlinks itself when destroyed first.
-class TaskContinuation {
+class TaskContinuation : public ListNode<TaskContinuation> {
 public:
     TaskContinuation() = default;
     TaskContinuation(const TaskContinuation&) = delete;
@@ -42,8 +43,6 @@ protected:
 private:
     friend class TaskStateBase;
     TaskStateBase* m_state = nullptr;
-    TaskContinuation* m_prev = nullptr;
-    TaskContinuation* m_next = nullptr;
     bool m_ownedByState = false;
 };
 
@@ -78,7 +77,7 @@ public:
     void SucceedPending() {
         m_status = TaskStatus::Succeeded;
         // Most tasks end with nobody waiting.
-        if (m_head) RunContinuations();
+        if (!m_continuations.Empty()) RunContinuations();
     }
     // The task can never end otherwise: ends it with TaskAbandonedError(reason), so its awaiters
     // resume; logs reason as a warning when something was waiting for it.
@@ -111,7 +110,7 @@ public:
 protected:
     TaskStateBase() = default;
     ~TaskStateBase() {
-        if (m_head || (m_status == TaskStatus::Faulted && !m_reported)) [[unlikely]]
+        if (!m_continuations.Empty() || (m_status == TaskStatus::Faulted && !m_reported)) [[unlikely]]
             DropRemains();
     }
 
@@ -130,8 +129,7 @@ private:
     std::uint32_t m_blockSize = 0;
     TaskStatus m_status = TaskStatus::Pending;
     std::exception_ptr m_error;
-    TaskContinuation* m_head = nullptr;
-    TaskContinuation* m_tail = nullptr;
+    IntrusiveList<TaskContinuation> m_continuations;
     std::unique_ptr<CancellationTokenSource> m_end;
     bool m_forgotten = false;
     bool m_reported = false;  // observed or logged
@@ -222,6 +220,12 @@ struct StateStorage {
         FramePool::Free(state, size);
     }
 };
+
+// The succeeded Task<> state every Task<>::Completed() of this thread shares (counted without atomics,
+// so one per thread). Nothing a handle can do changes an ended state observably: Forget and Result only
+// read it, EndToken is made once and already cancelled, continuations are refused, and the thread's
+// own reference goes when the thread ends, after which the last handle frees it.
+const StateRef<TaskState<void>>& CompletedState();
 
 // Whether error is an OperationCanceledError (TaskAbandonedError included). Each exception type is
 // classified once; later errors of a known type are not rethrown.

@@ -1,10 +1,15 @@
+#include <functional>
+#include <latch>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 #include "FrameTestFixture.h"
 #include "engine/runtime/Errors.h"
 #include "engine/task/Task.h"
+#include "engine/task/FramePool.h"
 #include "engine/task/TaskCompletionSource.h"
+#include "engine/task/WhenAll.h"
 
 namespace Zelt::Engine::Test {
 namespace {
@@ -293,6 +298,101 @@ TEST_F(TaskTest, AFailureIsLoggedOnceUnlessObservedAndACancellationNever) {
         }
         EXPECT_EQ(LoggedExceptions(), Calls(c.logged, "boom"));
     }
+}
+
+// Every Task<>::Completed() of a thread shares one state; whatever one caller does with its handle, the
+// next caller's task is still a plain completed task.
+void ExpectPlainCompletedTask() {
+    auto task = Task<>::Completed();
+    EXPECT_EQ(task.Status(), TaskStatus::Succeeded);
+    EXPECT_NO_THROW(task.Result());
+    bool resumed = false;
+    auto awaiter = [](Task<> t, bool& flag) -> Task<> {
+        co_await t;
+        flag = true;
+    }(task, resumed);
+    EXPECT_TRUE(resumed) << "awaiting a completed task continues inline";
+    EXPECT_EQ(awaiter.Status(), TaskStatus::Succeeded);
+    auto token = task.ToCancellationToken();
+    EXPECT_TRUE(token.IsCancellationRequested());
+    int fired = 0;
+    auto registration = token.Register([&] { ++fired; });
+    EXPECT_EQ(fired, 1) << "the token is already cancelled";
+}
+
+TEST_F(TaskTest, ASharedCompletedTaskStaysCompletedWhateverItsCallersDo) {
+    struct Use {
+        const char* name;
+        std::function<void(Task<>&)> run;
+    };
+    const std::vector<Use> uses = {
+        {"forget", [](Task<>& t) { t.Forget(); }},
+        {"result", [](Task<>& t) { t.Result(); }},
+        {"token", [](Task<>& t) { auto r = t.ToCancellationToken().Register([] {}); }},
+        {"await",
+         [](Task<>& t) { [](Task<> awaited) -> Task<> { co_await awaited; }(t).Result(); }},
+        {"combine", [](Task<>& t) { WhenAll(t, t, Task<>::Completed()).Result(); }},
+        {"any", [](Task<>& t) { EXPECT_EQ(WhenAny(t, Task<>::Completed()).Result(), 0u); }},
+        {"move", [](Task<>& t) { Task<> moved = std::move(t); }},
+        {"owner gone", [](Task<>& t) {
+             // An owned frame whose owner has ended still finds the task done first.
+             TaskScope owner;
+             owner.End();
+             [](TaskScope&, Task<> awaited) -> Task<> { co_await awaited; }(owner, t).Result();
+         }},
+    };
+    for (const Use& use : uses) {
+        for (int caller = 0; caller < 3; ++caller) {
+            auto task = Task<>::Completed();
+            use.run(task);
+        }
+        SCOPED_TRACE(use.name);
+        ExpectPlainCompletedTask();
+    }
+    EXPECT_TRUE(LoggedExceptions().empty());
+}
+
+TEST_F(TaskTest, CompletedTasksTakeNoBlockWhileTheyAreHeld) {
+    auto first = Task<>::Completed();
+    const auto idle = detail::FramePool::IdleBlocks();
+    std::vector<Task<>> held;
+    for (int i = 0; i < 64; ++i) held.push_back(Task<>::Completed());
+    EXPECT_EQ(detail::FramePool::IdleBlocks(), idle);
+}
+
+// States are counted without atomics: each thread has its own completed state, and two threads using
+// theirs at once never touch each other's counts. A thread's state goes with the thread. (The other
+// threads run no coroutine: the ambient owner is the frame loop thread's.)
+TEST_F(TaskTest, EachThreadHasItsOwnCompletedTask) {
+    const auto* mine = detail::TaskAccess::State(Task<>::Completed()).Get();
+    const detail::TaskStateBase* theirs[2] = {};
+    bool plain[2] = {};
+    std::latch bothStarted(2);
+    auto churn = [](const detail::TaskStateBase*& seen, bool& stillPlain, std::latch& started) {
+        seen = detail::TaskAccess::State(Task<>::Completed()).Get();
+        started.arrive_and_wait();  // both states are alive at once
+        for (int i = 0; i < 20000; ++i) {
+            auto task = Task<>::Completed();
+            std::vector<Task<>> copies(3, task);
+            WhenAll(copies).Result();
+            task.Forget();
+        }
+        auto task = Task<>::Completed();
+        stillPlain = task.Status() == TaskStatus::Succeeded && task.ToCancellationToken().IsCancellationRequested() &&
+                     detail::TaskAccess::State(task).Get() == seen;
+    };
+    std::thread a(churn, std::ref(theirs[0]), std::ref(plain[0]), std::ref(bothStarted));
+    std::thread b(churn, std::ref(theirs[1]), std::ref(plain[1]), std::ref(bothStarted));
+    for (int i = 0; i < 20000; ++i) [](Task<> t) -> Task<> { co_await t; }(Task<>::Completed()).Result();
+    a.join();
+    b.join();
+    EXPECT_TRUE(plain[0]);
+    EXPECT_TRUE(plain[1]);
+    EXPECT_NE(theirs[0], mine);
+    EXPECT_NE(theirs[1], mine);
+    EXPECT_NE(theirs[0], theirs[1]);
+    EXPECT_EQ(detail::TaskAccess::State(Task<>::Completed()).Get(), mine);
+    ExpectPlainCompletedTask();
 }
 
 }  // namespace

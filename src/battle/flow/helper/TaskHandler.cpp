@@ -50,9 +50,7 @@ void TaskHandler::TryReturn() {
 }
 
 Engine::Task<> CompletedTask() {
-    // Per thread: task states are counted without atomics.
-    static thread_local const Engine::Task<> done = Engine::Task<>::Completed();
-    return done;
+    return Engine::Task<>::Completed();
 }
 
 constinit TaskHandlerPool TaskHandlerPool::s_instance;
