@@ -227,19 +227,5 @@ TEST_F(TaskHandlerTest, AnOwnHandlerFinishedAtOnceCanBeResetAndWaitedOnAgain) {
     EXPECT_TRUE(resumed);
 }
 
-TEST_F(TaskHandlerTest, TheCompletedTaskHasSucceededAndEveryCopyCanBeAwaited) {
-    Engine::Task<> first = CompletedTask();
-    Engine::Task<> second = CompletedTask();
-    EXPECT_EQ(first.Status(), Engine::TaskStatus::Succeeded);
-    second.Forget();
-    EXPECT_EQ(second.Status(), Engine::TaskStatus::Succeeded);
-    bool resumed = false;
-    [](Engine::Task<> done, bool& flag) -> Engine::Task<> {
-        co_await done;
-        flag = true;
-    }(first, resumed).Forget();
-    EXPECT_TRUE(resumed);
-}
-
 }  // namespace
 }  // namespace Zelt::App::Battle::Helper

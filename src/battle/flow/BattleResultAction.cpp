@@ -43,8 +43,10 @@ Engine::Task<> WaitHandlerTask(Helper::TaskHandler& handler, Engine::Cancellatio
     co_await handler.Wait(ct);
 }
 
-Engine::Task<> DelayTask(float seconds, Engine::CancellationToken ct) {
-    co_await Engine::Delay(seconds, ct);
+// Cancelled as soon as the timeline ends first, the usual case, so that way out throws nothing.
+Engine::Task<> LimitTask(float seconds, Engine::CancellationToken ct) {
+    auto wait = Engine::EndQuietlyOnCancel(Engine::Delay(seconds, ct));
+    co_await wait;
 }
 
 // Gives the rented request and its marker event back on every path out of the play.
@@ -147,7 +149,7 @@ Engine::Task<> BattleResultAction::ResultTimelineTask(BattleResultStatus status,
                                        std::move(loopTimelineName));
     auto handlerWait = WaitHandlerTask(handler, handlerWaitSource.Token());
     auto both = Engine::WhenAll(play, handlerWait);
-    auto limit = DelayTask(k_resultTimelineLimitSec, limitSource.Token());
+    auto limit = LimitTask(k_resultTimelineLimitSec, limitSource.Token());
     auto first = Engine::WhenAny(both, limit);
     std::exception_ptr failure;
     try {

@@ -57,11 +57,11 @@ Engine::Task<> CardAbilityAffectAction::ExecuteCardAbilityTask(Condition conditi
                                                                CardAbilityRecordPtr mstCardAbility,
                                                                BattleCardPtr battleCardData, int executeCount,
                                                                std::shared_ptr<CardAbilityReactionData> reactionData) {
-    if (!mstCardAbility || mstCardAbility->Condition() != condition) return Helper::CompletedTask();
+    if (!mstCardAbility || mstCardAbility->Condition() != condition) return Engine::Task<>::Completed();
     try {
         CardAbilityActionBase* found = nullptr;
         if (!m_cardAbilityContainer.TryFindCardAbility(condition, mstCardAbility->AbilityType(), found)) {
-            return Helper::CompletedTask();
+            return Engine::Task<>::Completed();
         }
         return RunTask(*found, std::move(mstCardAbility), std::move(battleCardData), executeCount,
                        std::move(reactionData));
@@ -74,7 +74,7 @@ Engine::Task<> CardAbilityAffectAction::ExecuteCardAbilityTask(Condition conditi
     // The objects run here one after the other; a frame only from the first that does not end at once.
     try {
         const CardAbilityContainer::AbilityList* list = nullptr;
-        if (!m_cardAbilityContainer.TryFindCardAbilitys(condition, list)) return Helper::CompletedTask();
+        if (!m_cardAbilityContainer.TryFindCardAbilitys(condition, list)) return Engine::Task<>::Completed();
         // A copy: an object may be filed while the list runs.
         CardAbilityContainer::AbilityList objects = *list;
         for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -82,14 +82,14 @@ Engine::Task<> CardAbilityAffectAction::ExecuteCardAbilityTask(Condition conditi
             if (!run.IsDone()) return RunObjectsTask(std::move(objects), i + 1, std::move(run), std::move(ct));
             run.Result();  // a failure or cancellation ends the walk here
         }
-        return Helper::CompletedTask();
+        return Engine::Task<>::Completed();
     } catch (...) {
         return Engine::Task<>::FromException(std::current_exception());
     }
 }
 
 Engine::Task<> CardAbilityAffectAction::RunObjectTask(CardAbilityActionBase* object, const Engine::CancellationToken& ct) {
-    if (!object) return Helper::CompletedTask();
+    if (!object) return Engine::Task<>::Completed();
     ZELT_LOG_INFO("<color=yellow>カードアビリティ実行[複数]:" + object->ActionTypeName() + "</color>");
     m_onAffectCardAbility.OnNext(nullptr);
     CardAbilityActionBase* action = &RegisteredOr(*object);
@@ -137,7 +137,7 @@ Engine::Task<> CardAbilityAffectAction::ExecuteTypedTask(std::type_index type, C
     try {
         CardAbilityActionBase* action = Registered(type);
         if (!action || !mstCardAbility || action->AbilityType() != mstCardAbility->AbilityType()) {
-            return Helper::CompletedTask();
+            return Engine::Task<>::Completed();
         }
         return RunTask(*action, std::move(mstCardAbility), std::move(battleCardData), executeCount,
                        std::move(reactionData));

@@ -29,7 +29,7 @@ void CardDrawAction::RememberDraw(std::string_view guid, BattleCardPtr card) {
 }
 
 Engine::Task<> CardDrawAction::DrawTask(std::string_view guid, DrawType drawType, const Engine::CancellationToken& ct) {
-    if (IsLock) return Helper::CompletedTask();
+    if (IsLock) return Engine::Task<>::Completed();
     // The common draw (a card on the deck, room in the hand, no draw ability of its own) runs here
     // and keeps a frame only while its view still shows it; any other goes the whole way in one.
     try {
@@ -50,7 +50,7 @@ Engine::Task<> CardDrawAction::DrawTask(std::string_view guid, DrawType drawType
         Helper::TaskHandler& handler = IntoHand(card, drawType);
         if (!handler.TryFinish(ct)) return AwaitDrawShownTask(handler, ct, std::string(guid), std::move(card));
         RememberDraw(guid, std::move(card));
-        return Helper::CompletedTask();
+        return Engine::Task<>::Completed();
     } catch (...) {
         return Engine::Task<>::FromException(std::current_exception());
     }

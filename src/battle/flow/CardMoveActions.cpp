@@ -36,7 +36,7 @@ Engine::Task<> HandOff(Engine::Subject<CardHandOffEvent>& stream, const BattleCa
     try {
         Helper::TaskHandler& handler = Helper::TaskHandlerPool::Rent();
         stream.OnNext(CardHandOffEvent(card, &handler));
-        if (handler.TryFinish(ct)) return Helper::CompletedTask();
+        if (handler.TryFinish(ct)) return Engine::Task<>::Completed();
         return AwaitHandOff(handler, ct);
     } catch (...) {
         return Engine::Task<>::FromException(std::current_exception());
@@ -86,7 +86,7 @@ Engine::Task<> CardDiscardAction::ExecuteAsync(DiscardType discardType, BattleCa
         Engine::Task<bool> move = m_cardToCemeteryAction->ExecuteAsync(card);
         if (!move.IsDone()) return FinishTask(std::move(move), discardType, std::move(card));
         if (move.Result()) Discarded(discardType, std::move(card));
-        return Helper::CompletedTask();
+        return Engine::Task<>::Completed();
     } catch (...) {
         return Engine::Task<>::FromException(std::current_exception());
     }

@@ -38,7 +38,7 @@ Engine::Task<> HoldWhileAdding(Engine::Task<> add, [[maybe_unused]] TokenPtr fro
 
 // An effect still shown keeps the enemy until it ends; one over at once needs no frame.
 Engine::Task<> AwaitEffect(EnemyPtr enemy, std::string_view groupId, int index, const Engine::CancellationToken& ct) {
-    if (!enemy) return Helper::CompletedTask();
+    if (!enemy) return Engine::Task<>::Completed();
     try {
         Engine::Task<> effect = enemy->PlayEffectTask(groupId, index, ct);
         if (effect.IsDone()) return effect;
@@ -101,7 +101,7 @@ EnemyActionOrder::~EnemyActionOrder() = default;
 
 IToken& EnemyActionOrder::Token() const { return *m_enemyActionPackage.Enemy; }
 
-Engine::Task<> EnemyActionOrder::OnExecuteOrderTask() { return Helper::CompletedTask(); }
+Engine::Task<> EnemyActionOrder::OnExecuteOrderTask() { return Engine::Task<>::Completed(); }
 
 void EnemyActionOrder::SendRemove() { m_onRemove.OnNext(Engine::Unit{}); }
 
@@ -173,7 +173,7 @@ Engine::Task<> EnemyAttackActionOrder::AttackFunc::Execute(int previewValue) {
         TokenOperator::Token* target = action.Target() == TargetType::Self
                                            ? static_cast<TokenOperator::Token*>(enemy)
                                            : static_cast<TokenOperator::Token*>(m_context->Partner());
-        if (!target) return Helper::CompletedTask();
+        if (!target) return Engine::Task<>::Completed();
         return target->TakeDamageTask(std::move(result), {}, action.TargetReactionGroupID().View(),
                                       DamagedOption::ImmediateReaction);
     } catch (...) {
@@ -255,7 +255,7 @@ Engine::Task<> EnemyHealActionOrder::OnExecuteOrderTask() {
     StartForReceivers(context, action->Target(), EnemyPointer(), [&context, action](TokenPtr to) {
         return HealSingleTask(std::move(to), context, action, action->Heal(), action->HealValue());
     });
-    return Helper::CompletedTask();
+    return Engine::Task<>::Completed();
 }
 
 // ---- Buff, steal, self-destruction ----------------------------------------------------------------
@@ -289,7 +289,7 @@ Engine::Task<> EnemyBuffActionOrder::OnExecuteOrderTask() {
         StartForReceivers(Context(), EnemyAction()->Target(), enemy, [buffID, self](TokenPtr to) {
             return BuffSingleTask(buffID, self, std::move(to), StatusAffectedOption::WaitEffect);
         });
-        return Helper::CompletedTask();
+        return Engine::Task<>::Completed();
     }
     // The record found when the order was made; an enemy's effect takes no partner bonus, so this is
     // what the look-up by ID would apply. Each receiver starts while this call runs.
@@ -298,7 +298,7 @@ Engine::Task<> EnemyBuffActionOrder::OnExecuteOrderTask() {
         if (add.IsDone()) return add;
         return HoldUntilAdded(std::move(add), EnemyPointer(), std::move(to));
     });
-    return Helper::CompletedTask();
+    return Engine::Task<>::Completed();
 }
 
 EnemyStealActionOrder::EnemyStealActionOrder(Package package) : EnemyActionOrder(std::move(package)) {
@@ -424,7 +424,7 @@ Engine::Task<> EnemyCureActionOrder::OnExecuteOrderTask() {
     const MstEnemyActionPtr action = EnemyAction();
     StartForReceivers(context, action->Target(), EnemyPointer(),
                       [this, &context, action](TokenPtr to) { return CureSingleTask(std::move(to), context, action); });
-    return Helper::CompletedTask();
+    return Engine::Task<>::Completed();
 }
 
 Engine::Task<> EnemyReleaseActionOrder::ReleaseSingleTask(TokenPtr to, BattleActionContext&, MstEnemyActionPtr) {
@@ -438,7 +438,7 @@ Engine::Task<> EnemyReleaseActionOrder::OnExecuteOrderTask() {
     StartForReceivers(context, action->Target(), EnemyPointer(), [this, &context, action](TokenPtr to) {
         return ReleaseSingleTask(std::move(to), context, action);
     });
-    return Helper::CompletedTask();
+    return Engine::Task<>::Completed();
 }
 
 // ---- Escape ---------------------------------------------------------------------------------------

@@ -33,7 +33,7 @@ Engine::Task<> WaitOpenReactionsAsync(Token& token, Engine::CancellationToken ct
 
 // Waits until the token has no reaction scope open; a frame only while one is.
 Engine::Task<> WaitReactionsOf(Token& token, const Engine::CancellationToken& ct) {
-    if (token.StackExecuteReactionCount() == 0) return Helper::CompletedTask();
+    if (token.StackExecuteReactionCount() == 0) return Engine::Task<>::Completed();
     return WaitOpenReactionsAsync(token, ct);
 }
 
@@ -68,7 +68,7 @@ Engine::Task<> EnemyStatusAffectAction::DoTurnStartStatusAffectTask() {
             if (wait.IsDone()) continue;
             return RunEnemyTurnStartsAsync(std::move(enemies), i + 1, std::move(wait), m_context->DestroyCancelToken);
         }
-        return Helper::CompletedTask();
+        return Engine::Task<>::Completed();
     } catch (...) {
         return Engine::Task<>::FromException(std::current_exception());
     }
@@ -82,7 +82,7 @@ Engine::Task<> PartnerStatusAffectAction::DoTurnStartStatusAffectTask() {
     // No frame of its own: the wait for the reactions is the step's.
     try {
         auto* partner = m_context->Partner();
-        if (!partner) return Helper::CompletedTask();
+        if (!partner) return Engine::Task<>::Completed();
         partner->StatusAffect().ExecuteAffect(StatusAffectCondition::TurnStart, *partner);
         return WaitReactionsOf(*partner, m_context->DestroyCancelToken);
     } catch (...) {

@@ -28,7 +28,7 @@ Engine::Task<> TimelineExecuteAction::ExecuteAsync(CameraTimelineInfo& request, 
     try {
         auto& handler = Helper::TaskHandlerPool::Rent();
         Publish(ExecuteTimelineEvent{&request, &handler, nullptr, isFirstReaction});
-        if (handler.TryFinish(ct)) return Helper::CompletedTask();
+        if (handler.TryFinish(ct)) return Engine::Task<>::Completed();
         return WaitForShotAsync(handler, ct);
     } catch (...) {
         return Engine::Task<>::FromException(std::current_exception());

@@ -243,9 +243,9 @@ Engine::Task<> Token::AddStatusAffectTask(std::string_view buffID, Token* affect
                                           StatusAffectedOption option) {
     // No frame of its own: the record's overload does the work and any waiting.
     try {
-        if (m_statusAffect->IsLock()) return Helper::CompletedTask();
+        if (m_statusAffect->IsLock()) return Engine::Task<>::Completed();
         Helper::MstPtr<Mst::Class::Buff> mstBuff;
-        if (!Helper::MstBuffFinder::TryFindMst(buffID, mstBuff)) return Helper::CompletedTask();
+        if (!Helper::MstBuffFinder::TryFindMst(buffID, mstBuff)) return Engine::Task<>::Completed();
         StatusAffects::AdditionalPackagePtr package = std::move(baseAdditionalPackage);
         Partner* partner = m_context ? m_context->Partner() : nullptr;
         if (partner && (!affectFrom || !affectFrom->IsEnemy())) {
@@ -265,7 +265,7 @@ Engine::Task<> Token::AddStatusAffectTask(std::string_view buffID, Token* affect
 Engine::Task<> Token::AddStatusAffectTask(std::shared_ptr<const Mst::Class::Buff> mstBuff, Token* affectFrom,
                                           StatusAffects::AdditionalPackagePtr additionalPackage,
                                           StatusAffectedOption option, bool isBounce) {
-    if (!mstBuff || m_statusAffect->IsLock() || !m_container) return Helper::CompletedTask();
+    if (!mstBuff || m_statusAffect->IsLock() || !m_container) return Engine::Task<>::Completed();
     // A frame only while a view still shows the effect.
     try {
         ReactionScope scope(*this);
@@ -277,13 +277,13 @@ Engine::Task<> Token::AddStatusAffectTask(std::shared_ptr<const Mst::Class::Buff
         if (!affect) {
             Engine::Log::Warning("<color=red>指定のステータス効果は未実装です：対象[" + buff.BuffTypeName().Str() +
                                  "]");
-            return Helper::CompletedTask();
+            return Engine::Task<>::Completed();
         }
-        if (affect->IsRemoved()) return Helper::CompletedTask();
+        if (affect->IsRemoved()) return Engine::Task<>::Completed();
         const bool had = m_container->HasAffect(buff.Type());
         ZELT_LOG_INFO("ステータス効果付与：対象[" + buff.BuffTypeName().Str() + "]");
         m_container->AddStatusAffect(affect);
-        if (affect->IsRemoved() && !affect->IsDelayRemoved()) return Helper::CompletedTask();
+        if (affect->IsRemoved() && !affect->IsDelayRemoved()) return Engine::Task<>::Completed();
 
         const bool waitEffect = BattleEnumExtensions::HasStatusAffectedOption(option, StatusAffectedOption::WaitEffect);
         Helper::TaskHandler* handler = waitEffect ? &Helper::TaskHandlerPool::Rent() : nullptr;
@@ -306,9 +306,9 @@ Engine::Task<> Token::AddStatusAffectTask(std::shared_ptr<const Mst::Class::Buff
                 NotifyNewStatusAffect(affect.get());
             }
         }
-        if (!handler) return Helper::CompletedTask();
+        if (!handler) return Engine::Task<>::Completed();
         Engine::CancellationToken ct = m_context ? m_context->DestroyCancelToken : Engine::CancellationToken{};
-        if (handler->TryFinish(ct)) return Helper::CompletedTask();
+        if (handler->TryFinish(ct)) return Engine::Task<>::Completed();
         return AwaitStatusEffectShown(*this, *handler, std::move(ct), std::move(package), std::move(affect));
     } catch (...) {
         return Engine::Task<>::FromException(std::current_exception());
@@ -334,7 +334,7 @@ Engine::Task<> Token::PlayEffectTask(std::string_view groupId, int index, const 
         auto& handler = Helper::TaskHandlerPool::Rent();
         Events().playEffect.OnNext(PlayEffectEvent{this, *group.copy, index, &handler});
         AnyPlayEffect().OnNext(PlayEffectEvent{this, *group.copy, index, &handler});
-        if (handler.TryFinish(ct)) return Helper::CompletedTask();
+        if (handler.TryFinish(ct)) return Engine::Task<>::Completed();
         return AwaitViewCopy(group.Release(), handler, ct);
     } catch (...) {
         return Engine::Task<>::FromException(std::current_exception());
@@ -342,7 +342,7 @@ Engine::Task<> Token::PlayEffectTask(std::string_view groupId, int index, const 
 }
 
 Engine::Task<> Token::PlayReactionTask(const TokenReaction& reaction, const Engine::CancellationToken& ct) {
-    if (IsReactionSkip()) return Helper::CompletedTask();
+    if (IsReactionSkip()) return Engine::Task<>::Completed();
     // A frame only while a view still plays the reaction.
     try {
         ViewCopyLease<TokenReaction> shown(ViewCopies<TokenReaction>::Rent());
@@ -352,7 +352,7 @@ Engine::Task<> Token::PlayReactionTask(const TokenReaction& reaction, const Engi
         Events().playReaction.OnNext(item);
         AnyPlayReaction().OnNext(item);
         m_onPlayReaction.OnNext(item);
-        if (handler.TryFinish(ct)) return Helper::CompletedTask();
+        if (handler.TryFinish(ct)) return Engine::Task<>::Completed();
         return AwaitViewCopy(shown.Release(), handler, ct);
     } catch (...) {
         return Engine::Task<>::FromException(std::current_exception());
@@ -361,7 +361,7 @@ Engine::Task<> Token::PlayReactionTask(const TokenReaction& reaction, const Engi
 
 Engine::Task<> Token::PlayTokenTimelineTask(std::string_view reactionGroupID, std::string_view characterID,
                                             const Engine::CancellationToken& ct) {
-    if (reactionGroupID.empty()) return Helper::CompletedTask();
+    if (reactionGroupID.empty()) return Engine::Task<>::Completed();
     // A frame only while the shot still plays: a shot that is over at once (no view waits on it) ends here.
     try {
         ReactionScope scope(*this);
@@ -369,7 +369,7 @@ Engine::Task<> Token::PlayTokenTimelineTask(std::string_view reactionGroupID, st
         if (!action) {
             Engine::Log::Error("<color=red>TimelineExecuteAction is not registered; reaction [" +
                                std::string(reactionGroupID) + "] is not played");
-            return Helper::CompletedTask();
+            return Engine::Task<>::Completed();
         }
         // Without a character the found name is the effective one as it is.
         std::string cameraTimeline = Helper::MstReactionFinder::FindCameraTimeline(reactionGroupID);

@@ -187,7 +187,7 @@ Engine::Task<> EnemyTurnStartAction::ExecuteAsync() {
     SetIsExecute(true);
     auto* playerTurnStart = m_context->GetAction<PlayerTurnStartAction>();
     const bool playerSideRan = playerTurnStart && playerTurnStart->IsExecute();
-    if (!playerSideRan && !IsEnterExecute()) return Helper::CompletedTask();
+    if (!playerSideRan && !IsEnterExecute()) return Engine::Task<>::Completed();
     // An armed start runs once without the player turn end: no player turn came before it.
     const bool runPlayerTurnEnd = playerSideRan && !IsEnterExecute();
     SetIsEnterExecute(false);
@@ -279,7 +279,7 @@ struct EnemyTurnSettled {
 Engine::Task<> EnemyTurnEndAction::ExecuteAsync() {
     // A frame only while a voice or a reaction still plays or an end list still runs.
     try {
-        if (!IsLooped(*m_context)) return Helper::CompletedTask();
+        if (!IsLooped(*m_context)) return Engine::Task<>::Completed();
         if (auto* enemyStatus = m_context->GetAction<EnemyStatusAffectAction>()) {
             enemyStatus->DoDecrement(AffectDecrementTimingType::SelfTurnEnd);
         }

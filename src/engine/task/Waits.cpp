@@ -69,6 +69,11 @@ FrameWait Delay(float seconds, TimeKind time, FramePhase phase, CancellationToke
     wait.time = time;
     return wait;
 }
+FrameWait EndQuietlyOnCancel(FrameWait wait) {
+    wait.quietOnToken = true;
+    return wait;
+}
+
 FrameWait Delay(float seconds, CancellationToken ct) {
     return Delay(seconds, TimeKind::Scaled, FramePhase::Update, std::move(ct));
 }
@@ -139,7 +144,12 @@ void WaitAwaiter::await_suspend(std::coroutine_handle<>) {
 }
 
 void WaitAwaiter::await_resume() {
-    if (m_canceledBy) throw OperationCanceledError(*m_canceledBy);
+    if (m_canceledBy) {
+        if (m_wait.quietOnToken && m_canceledBy == &m_wait.token &&
+            !m_frame.OwnerToken().IsCancellationRequested())
+            return;
+        throw OperationCanceledError(*m_canceledBy);
+    }
     if (m_error) std::rethrow_exception(m_error);
 }
 

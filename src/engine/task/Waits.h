@@ -23,6 +23,7 @@ struct [[nodiscard]] FrameWait {
     TimeKind time = TimeKind::Scaled;
     detail::WaitPredicate predicate;  // any callable returning bool; small ones stay inline
     CancellationToken token;
+    bool quietOnToken = false;  // see EndQuietlyOnCancel
 };
 
 // The next run of phase: this frame's if it is still ahead, else the next frame's.
@@ -46,6 +47,10 @@ FrameWait WaitUntil(detail::WaitPredicate predicate, CancellationToken ct);
 FrameWait WaitWhile(detail::WaitPredicate predicate, FramePhase phase = FramePhase::Update,
                     CancellationToken ct = {});
 FrameWait WaitWhile(detail::WaitPredicate predicate, CancellationToken ct);
+// The wait ends without an error when its own token is cancelled (the caller reads the token); the
+// owner's destroy token still throws. For a wait whose cancellation is the usual way out, so that
+// it builds and throws no exception.
+FrameWait EndQuietlyOnCancel(FrameWait wait);
 
 namespace detail {
 

@@ -274,6 +274,53 @@ TEST_F(WaitsTest, CancellingAnyWaitResumesItsFrameInlineAndSilently) {
     EXPECT_TRUE(LoggedExceptions().empty());
 }
 
+Task<> WaitQuietly(TaskScope& owner, FrameWait wait, Log_& log) {
+    try {
+        co_await EndQuietlyOnCancel(std::move(wait));
+        log.push_back(owner.DestroyToken().IsCancellationRequested() ? "resumed after destroy" : "resumed");
+    } catch (const OperationCanceledError& e) {
+        log.push_back(e.Token() == owner.DestroyToken() ? "canceled by its owner" : "canceled");
+        throw;
+    }
+}
+
+enum class QuietEnd { OwnToken, OwnTokenAlreadyCanceled, Owner, OwnTokenIsTheOwners };
+
+TEST_F(WaitsTest, AQuietWaitEndsWithoutAnErrorOnlyByItsOwnToken) {
+    struct Expect {
+        QuietEnd end;
+        Log_ log;
+        TaskStatus status;
+    };
+    const Expect expects[] = {
+        {QuietEnd::OwnToken, {"resumed"}, TaskStatus::Succeeded},
+        {QuietEnd::OwnTokenAlreadyCanceled, {"resumed"}, TaskStatus::Succeeded},
+        {QuietEnd::Owner, {"canceled by its owner"}, TaskStatus::Canceled},
+        // The owner's end wins even when it is the very token the wait was given.
+        {QuietEnd::OwnTokenIsTheOwners, {"canceled by its owner"}, TaskStatus::Canceled},
+    };
+    for (const auto& waitCase : kCancellableWaits) {
+        for (const auto& expect : expects) {
+            SCOPED_TRACE(std::string(waitCase.name) + " end " + std::to_string(static_cast<int>(expect.end)));
+            TaskScope owner;
+            CancellationTokenSource source;
+            if (expect.end == QuietEnd::OwnTokenAlreadyCanceled) source.Cancel();
+            const CancellationToken token =
+                expect.end == QuietEnd::OwnTokenIsTheOwners ? owner.DestroyToken() : source.Token();
+            Log_ log;
+            auto task = WaitQuietly(owner, waitCase.make(token), log);
+            if (expect.end == QuietEnd::OwnToken) source.Cancel();
+            if (expect.end == QuietEnd::Owner || expect.end == QuietEnd::OwnTokenIsTheOwners) owner.End();
+            EXPECT_EQ(log, expect.log);
+            EXPECT_EQ(task.Status(), expect.status);
+            owner.End();
+            StepFrames(2);
+            EXPECT_EQ(log, expect.log);
+        }
+    }
+    EXPECT_TRUE(LoggedExceptions().empty());
+}
+
 TEST_F(WaitsTest, AWaitThatResumedIgnoresALaterCancel) {
     CancellationTokenSource source;
     Log_ log;

@@ -51,7 +51,7 @@ Engine::Task<> AwaitReactionAndBuff(Engine::Task<> reaction, Engine::Task<> add,
 Engine::Task<> OnBuffSingleTask(bool isOnlyBuffAbility, BattleActionContext& context, BattleCardPtr card,
                                 CardAbilityRecordPtr cardAbility, Token* fromToken, Token* toToken) {
     try {
-        if (IsBattleEnd(context)) return Helper::CompletedTask();
+        if (IsBattleEnd(context)) return Engine::Task<>::Completed();
         // The card's own bonuses to the effects it applies; a special card (no card) has none.
         StatusAffects::AdditionalPackagePtr package = card ? card->StatusAffectAdditionalPackage() : nullptr;
         if (!isOnlyBuffAbility) {
@@ -86,9 +86,9 @@ Engine::Task<> AwaitApplications(std::vector<Engine::Task<>> applications) {
 Engine::Task<> OnBuffTask(BattleActionContext& context, BattleCardPtr card, CardAbilityRecordPtr cardAbility) {
     // Each single application owns what it needs, so this makes no frame of its own.
     try {
-        if (!cardAbility || IsBattleEnd(context)) return Helper::CompletedTask();
+        if (!cardAbility || IsBattleEnd(context)) return Engine::Task<>::Completed();
         Token* partner = context.Partner();
-        if (!partner) return Helper::CompletedTask();
+        if (!partner) return Engine::Task<>::Completed();
         const bool onlyBuff = IsOnlyBuffAbility(card.get());
         using Target = MstCardAbility::CardAbilityTarget;
         switch (cardAbility->Target()) {
@@ -97,12 +97,12 @@ Engine::Task<> OnBuffTask(BattleActionContext& context, BattleCardPtr card, Card
             case Target::SelectedEnemy: {
                 auto* focus = context.GetAction<PlayerFocusFieldEnemyAction>();
                 Token* enemy = nullptr;
-                if (!focus || !focus->TryGetFocusData(enemy)) return Helper::CompletedTask();
+                if (!focus || !focus->TryGetFocusData(enemy)) return Engine::Task<>::Completed();
                 return OnBuffSingleTask(onlyBuff, context, std::move(card), std::move(cardAbility), partner, enemy);
             }
             case Target::RandomEnemy: {
                 Token* enemy = nullptr;
-                if (!FieldEnemies::TryGetRandomAliveEnemy(context, enemy)) return Helper::CompletedTask();
+                if (!FieldEnemies::TryGetRandomAliveEnemy(context, enemy)) return Engine::Task<>::Completed();
                 return OnBuffSingleTask(onlyBuff, context, std::move(card), std::move(cardAbility), partner, enemy);
             }
             case Target::AllEnemy: {
@@ -112,7 +112,7 @@ Engine::Task<> OnBuffTask(BattleActionContext& context, BattleCardPtr card, Card
                 }
                 return AwaitApplications(std::move(applications));
             }
-            default: return Helper::CompletedTask();
+            default: return Engine::Task<>::Completed();
         }
     } catch (...) {
         return Engine::Task<>::FromException(std::current_exception());

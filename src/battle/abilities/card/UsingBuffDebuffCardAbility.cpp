@@ -28,33 +28,33 @@ Engine::Task<> UsingBuffDebuffCardAbility::ExecuteAbilityActionTask(BattleAction
                                                                     std::shared_ptr<CardAbilityReactionData> reactionData) {
     // No frame of its own: an application is the buff's task, the other conditions only register.
     try {
-        if (!record) return Helper::CompletedTask();
+        if (!record) return Engine::Task<>::Completed();
         switch (record->SecondaryCondition()) {
             case Secondary::PlayerProtectionEmpty: {
                 auto* partner = context.Partner();
                 if (!partner || partner->StatusAffect().HasAffect(StatusAffects::BuffType::Protection)) {
-                    return Helper::CompletedTask();
+                    return Engine::Task<>::Completed();
                 }
                 break;
             }
-            case Secondary::NextPlayerTurn: OnBuffNextTurn(context, card, record); return Helper::CompletedTask();
+            case Secondary::NextPlayerTurn: OnBuffNextTurn(context, card, record); return Engine::Task<>::Completed();
             case Secondary::DrawCardCategorySelf: {
                 const auto category = record->ParseSecondaryConditionValue(CardCategory::Attack);
                 if (!LastDrawnHasCategory(context, card ? card->Guid() : std::string(), category)) {
-                    return Helper::CompletedTask();
+                    return Engine::Task<>::Completed();
                 }
                 break;
             }
-            case Secondary::EveryCardUsing: OnBuffEveryCardUsing(context, card, record); return Helper::CompletedTask();
+            case Secondary::EveryCardUsing: OnBuffEveryCardUsing(context, card, record); return Engine::Task<>::Completed();
             case Secondary::EnemyNextAttack:
-                if (!AbilityParts::FocusedEnemyIntendsDamage(context)) return Helper::CompletedTask();
+                if (!AbilityParts::FocusedEnemyIntendsDamage(context)) return Engine::Task<>::Completed();
                 break;
             case Secondary::EveryPlayerTurnEnd:
                 OnBuffEveryPlayerTurnEnd(context, card, record);
-                return Helper::CompletedTask();
+                return Engine::Task<>::Completed();
             case Secondary::EveryBeforePersonalityUsing:
                 OnBuffBeforePersonalityUsing(context, card, record, reactionData);
-                return Helper::CompletedTask();
+                return Engine::Task<>::Completed();
             default: break;
         }
         return OnBuffTask(context, std::move(card), std::move(record));

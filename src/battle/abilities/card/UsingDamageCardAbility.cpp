@@ -23,7 +23,7 @@ Engine::Task<> UsingDamageCardAbility::ExecuteAbilityActionTask(BattleActionCont
                                                                 ReactionPtr reactionData) {
     // No frame of its own: a hit is the damage task, the other conditions only register.
     try {
-        if (!cardAbility) return Helper::CompletedTask();
+        if (!cardAbility) return Engine::Task<>::Completed();
         switch (cardAbility->SecondaryCondition()) {
             case Secondary::InValid: {
                 const auto target = cardAbility->Target();
@@ -32,27 +32,27 @@ Engine::Task<> UsingDamageCardAbility::ExecuteAbilityActionTask(BattleActionCont
             }
             case Secondary::EveryPlayerTurnEnd:
                 RegisterEveryPlayerTurnEndDamage(reactionData, battleCardData, cardAbility);
-                return Helper::CompletedTask();
+                return Engine::Task<>::Completed();
             case Secondary::EveryHeal:
                 RegisterEveryHealDamage(reactionData, battleCardData, cardAbility);
-                return Helper::CompletedTask();
+                return Engine::Task<>::Completed();
             case Secondary::EveryDiscard:
                 RegisterEveryDiscardDamage(reactionData, battleCardData, cardAbility);
-                return Helper::CompletedTask();
+                return Engine::Task<>::Completed();
             case Secondary::PlayerAffectBuff:
                 RegisterPlayerAffectBuffDamage(reactionData, battleCardData, cardAbility);
-                return Helper::CompletedTask();
+                return Engine::Task<>::Completed();
             case Secondary::EveryBeforePersonalityUsing:
                 RegisterBeforePersonalityUsingDamage(reactionData, battleCardData, cardAbility);
-                return Helper::CompletedTask();
+                return Engine::Task<>::Completed();
             case Secondary::EveryPersonalityUsing:
                 RegisterPersonalityUsingDamage(reactionData, battleCardData, cardAbility);
-                return Helper::CompletedTask();
+                return Engine::Task<>::Completed();
             default: break;
         }
         Engine::Log::Error(std::string(cardAbility->ID().View()) + ":" +
                            Engine::EnumName(cardAbility->SecondaryCondition()) + "は使用できません。");
-        return Helper::CompletedTask();
+        return Engine::Task<>::Completed();
     } catch (...) {
         return Engine::Task<>::FromException(std::current_exception());
     }

@@ -72,7 +72,7 @@ TaskContainer StackTaskDispatcher::AddTask(TaskFactory task) {
 
 Engine::Task<> StackTaskDispatcher::DispatchAsync(TaskDispatchOption dispatchOption) {
     // Most hook lists are empty at most of their points: those dispatches make no frame.
-    if (m_taskContainers.empty()) return CompletedTask();
+    if (m_taskContainers.empty()) return Engine::Task<>::Completed();
     return DispatchAllAsync(dispatchOption);
 }
 

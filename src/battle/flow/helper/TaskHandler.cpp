@@ -49,10 +49,6 @@ void TaskHandler::TryReturn() {
     if (m_pool && m_busy) m_pool->Return(*this);
 }
 
-Engine::Task<> CompletedTask() {
-    return Engine::Task<>::Completed();
-}
-
 constinit TaskHandlerPool TaskHandlerPool::s_instance;
 
 TaskHandler& TaskHandlerPool::RentNewHandler() {

@@ -93,7 +93,4 @@ private:
     std::vector<TaskHandler*> m_idle;
 };
 
-// A task that has already succeeded, shared by the steps that end without waiting (no allocation).
-Engine::Task<> CompletedTask();
-
 }  // namespace Zelt::App::Battle::Helper
