@@ -118,6 +118,13 @@ protected:
         return *context;
     }
 
+    // Registers an action on the context and hands it back.
+    template <class T>
+    std::shared_ptr<T> Add(std::shared_ptr<T> action) {
+        context->Register(action);
+        return action;
+    }
+
     // Leaving the battle cancels every waiting battle task while the context still stands, as the
     // scene's destroy does; presentations started without waiting end here.
     void LeaveBattle() {

@@ -53,11 +53,6 @@ protected:
         LeaveBattle();
     }
 
-    template <class T>
-    std::shared_ptr<T> Add(std::shared_ptr<T> action) {
-        context->Register(action);
-        return action;
-    }
     // A controller press past the gate (a current layer that waits).
     void Press(void (BattleInputData::*dispatch)()) {
         if (input.PassesGate()) (input.*dispatch)();

@@ -153,11 +153,6 @@ protected:
         EXPECT_EQ(Helper::TaskHandlerPool::Instance().BusyCount(), 0u);
     }
 
-    template <class T>
-    std::shared_ptr<T> Add(std::shared_ptr<T> action) {
-        context->Register(action);
-        return action;
-    }
     // name@frames since the test started counting.
     void Mark(const std::string& name) {
         log.push_back(name + "@" + std::to_string(Engine::Time::FrameCount() - startFrame));

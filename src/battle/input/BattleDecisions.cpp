@@ -153,7 +153,7 @@ Engine::Task<> BattleDecisions::WaitDecisionAsync(Engine::CancellationToken toke
 bool BattleDecisions::DecisionReadyNow(const Engine::CancellationToken& token, bool orTurnEnd, Ready* ready) const {
     // The wait's own first test: its token, the owner the wait's task would adopt, the scheduler.
     if (token.IsCancellationRequested()) return false;
-    if (const Engine::Lifetime* owner = Engine::detail::AmbientAccess::current; owner && !owner->IsAlive())
+    if (const Engine::Lifetime* owner = Engine::Lifetime::Ambient(); owner && !owner->IsAlive())
         return false;
     if (Engine::FrameScheduler::Instance().IsResetting()) return false;
     if (orTurnEnd && !m_state->turnActive) return true;

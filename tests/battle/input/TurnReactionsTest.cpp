@@ -46,12 +46,6 @@ protected:
         LeaveBattle();
     }
 
-    template <class T>
-    std::shared_ptr<T> Add(std::shared_ptr<T> action) {
-        context->Register(action);
-        return action;
-    }
-
     BattleInputData input;
     std::shared_ptr<PlayerThinkingHandAction> turn;
     View::HeadlessViewSet views;
