@@ -200,11 +200,23 @@ TEST_F(CardsTest, ConditionsFollowEnergyStatusAndCostChangesAtOnce) {
 TEST_F(CardsTest, ACardStopsFollowingWhenItGoesOrTheBattleEnds) {
     auto kept = MakeCard("atk");
     auto gone = MakeCard("atk");
+    auto last = MakeCard("spl");
     gone.reset();  // its listeners leave with it: a later change must not reach it
     context->Energy().SetEnergy(1);
     EXPECT_EQ(kept->CardCondition(), CardCondition::CostOver);
+    EXPECT_EQ(last->CardCondition(), CardCondition::CostOver);
     context->Energy().SetEnergy(2);
     EXPECT_EQ(kept->CardCondition(), CardCondition::Success);
+    EXPECT_EQ(last->CardCondition(), CardCondition::CostOver);
+    context->Energy().SetEnergy(3);
+    EXPECT_EQ(last->CardCondition(), CardCondition::Success) << "the cards after the one that went still follow";
+    PartnerStatus().Store(BuffType::Sealing);
+    context->Partner()->NotifyNewStatusAffect(nullptr);
+    EXPECT_EQ(kept->CardCondition(), CardCondition::Success);
+    EXPECT_EQ(last->CardCondition(), CardCondition::HasSealing);
+    PartnerStatus().Remove(BuffType::Sealing);
+    EXPECT_EQ(last->CardCondition(), CardCondition::Success);
+    context->Energy().SetEnergy(2);
 
     context->BattleEndDisposables().Dispose();
     context->Energy().SetEnergy(1);
@@ -212,6 +224,12 @@ TEST_F(CardsTest, ACardStopsFollowingWhenItGoesOrTheBattleEnds) {
     PartnerStatus().Store(BuffType::Restraint);
     context->Partner()->NotifyNewStatusAffect(nullptr);
     EXPECT_EQ(kept->CardCondition(), CardCondition::Success);
+
+    // A card made after the end shows its condition then, and follows nothing.
+    auto late = MakeCard("atk");
+    EXPECT_EQ(late->CardCondition(), CardCondition::HasRestraint);
+    PartnerStatus().Remove(BuffType::Restraint);
+    EXPECT_EQ(late->CardCondition(), CardCondition::HasRestraint);
 }
 
 TEST_F(CardsTest, AttackPowerRoundsHalfToEvenInSinglePrecision) {

@@ -149,6 +149,8 @@ public:
     const IEnergyData& ReadOnlyEnergy() const override { return m_energy; }
     const Engine::ReactiveCollection<TokenPtr>& ReadOnlyFamiliars() const override { return m_familiars; }
     TokenOperator::TokenEvents& BattleTokenEvents() const override { return *m_tokenEvents; }
+    // The watch that keeps the cards' conditions current, made with the first card.
+    std::shared_ptr<CardConditionWatch>& CardConditionWatchSlot() { return m_cardConditionWatch; }
 
     using ActionContextBase<BattleActionContext>::GetAction;
 
@@ -173,6 +175,7 @@ private:
     std::array<Engine::IGameRandom*, k_battleStreamCount> m_streams{};
     std::optional<BattleRunState> m_run;
     BattleServices m_services;
+    std::shared_ptr<CardConditionWatch> m_cardConditionWatch;
 };
 
 }  // namespace Zelt::App::Battle

@@ -45,7 +45,7 @@ BattleCardData::BattleCardData(BattleActionContext& context, std::shared_ptr<con
 }
 
 BattleCardData::~BattleCardData() {
-    if (m_conditionSubscriptions) m_conditionSubscriptions->Dispose();
+    if (m_conditionWatch) m_conditionWatch->Leave(*this);
 }
 
 void BattleCardData::ReadTexts() const {
@@ -122,55 +122,98 @@ int BattleCardData::GetTotalDamage() const {
     return count * (m_attackPower ? m_attackPower->Value() : 0);
 }
 
-void BattleCardData::UpdateCardCondition() {
-    const Battle::CardCondition next = NextCardCondition();
+void BattleCardData::UpdateCardCondition() { UpdateCardCondition(ReadConditionInputs(m_context)); }
+
+void BattleCardData::UpdateCardCondition(const ConditionInputs& inputs) {
+    const Battle::CardCondition next = NextCardCondition(inputs);
     if (next == m_cardCondition) return;
     BattleStateStamp::Bump();
     m_cardCondition = next;
 }
 
-Battle::CardCondition BattleCardData::NextCardCondition() const {
-    if (m_isInvalid) return CardCondition::IsInvalid;
-    const Card::CardCategory category = m_mstCard ? m_mstCard->Category() : Card::CardCategory::Invalid;
-    if (auto* partner = m_context ? m_context->Partner() : nullptr) {
+BattleCardData::ConditionInputs BattleCardData::ReadConditionInputs(BattleActionContext* context) {
+    ConditionInputs inputs;
+    if (!context) return inputs;
+    if (auto* partner = context->Partner()) {
         IStatusAffect& status = partner->StatusAffect();
-        // The category first: each lock only asks after the buff that applies to it.
-        if (category != Card::CardCategory::Attack && status.HasAffect(Buff::BuffType::Provocation)) {
-            return CardCondition::HasProvocation;
-        }
-        if (category == Card::CardCategory::Attack && status.HasAffect(Buff::BuffType::Restraint)) {
-            return CardCondition::HasRestraint;
-        }
-        if (category == Card::CardCategory::Spell && status.HasAffect(Buff::BuffType::Sealing)) {
-            return CardCondition::HasSealing;
-        }
+        inputs.provocation = status.HasAffect(Buff::BuffType::Provocation);
+        inputs.restraint = status.HasAffect(Buff::BuffType::Restraint);
+        inputs.sealing = status.HasAffect(Buff::BuffType::Sealing);
     }
-    const int energy = m_context ? m_context->Energy().CurrentCount() : 0;
-    return energy < m_cost ? CardCondition::CostOver : CardCondition::Success;
+    inputs.energy = context->Energy().CurrentCount();
+    return inputs;
 }
 
-namespace {
-// A card's three condition subscriptions in one block, disposed in the order they were made.
-class CardConditionSubscriptions final : public Engine::IDisposable {
-public:
-    void Dispose() override {
-        for (auto& subscription : items) subscription.Dispose();
-    }
-    std::array<Engine::Subscription, 3> items;
-};
-}  // namespace
+Battle::CardCondition BattleCardData::NextCardCondition(const ConditionInputs& inputs) const {
+    if (m_isInvalid) return CardCondition::IsInvalid;
+    const Card::CardCategory category = m_mstCard ? m_mstCard->Category() : Card::CardCategory::Invalid;
+    if (category != Card::CardCategory::Attack && inputs.provocation) return CardCondition::HasProvocation;
+    if (category == Card::CardCategory::Attack && inputs.restraint) return CardCondition::HasRestraint;
+    if (category == Card::CardCategory::Spell && inputs.sealing) return CardCondition::HasSealing;
+    return inputs.energy < m_cost ? CardCondition::CostOver : CardCondition::Success;
+}
 
-void BattleCardData::SetupUpdateCardConditionEvent() {
-    auto subscriptions = Engine::MakePooled<CardConditionSubscriptions>();
-    m_conditionSubscriptions = subscriptions;
-    subscriptions->items[0] = m_context->Energy().CurrentCountRP().Subscribe([this](int) { UpdateCardCondition(); });
-    if (auto* partner = m_context->Partner()) {
-        subscriptions->items[1] = partner->OnNewStatusAffectAsObservable().Subscribe(
-            [this](StatusAffects::StatusAffectBase*) { UpdateCardCondition(); });
-        subscriptions->items[2] = partner->StatusAffect().OnRemoveStatusAffectedAsObservable().Subscribe(
-            [this](StatusAffects::BuffType) { UpdateCardCondition(); });
+void BattleCardData::SetupUpdateCardConditionEvent() { m_conditionWatch = CardConditionWatch::Join(*this, *m_context); }
+
+std::shared_ptr<CardConditionWatch> CardConditionWatch::Join(BattleCardData& card, BattleActionContext& context) {
+    auto& slot = context.CardConditionWatchSlot();
+    if (!slot) {
+        slot = Engine::MakePooled<CardConditionWatch>(context);
+        CardConditionWatch* watch = slot.get();
+        watch->m_energy = context.Energy().CurrentCountRP().Subscribe([watch](int) { watch->UpdateAll(); });
+        context.BattleEndDisposables().Add(slot);
     }
-    m_context->BattleEndDisposables().Add(std::move(subscriptions));
+    slot->Add(card, context.Partner());
+    return slot;
+}
+
+void CardConditionWatch::Add(BattleCardData& card, TokenOperator::Partner* partner) {
+    card.UpdateCardCondition();
+    if (m_disposed) return;
+    m_cards.push_back(Entry{&card, partner});
+    if (!partner) return;
+    for (const auto& watched : m_partners) {
+        if (watched.partner == partner) return;
+    }
+    PartnerWatch watched{partner, {}, {}};
+    watched.added = partner->OnNewStatusAffectAsObservable().Subscribe(
+        [this, partner](StatusAffects::StatusAffectBase*) { UpdateListenersOf(partner); });
+    watched.removed = partner->StatusAffect().OnRemoveStatusAffectedAsObservable().Subscribe(
+        [this, partner](StatusAffects::BuffType) { UpdateListenersOf(partner); });
+    m_partners.push_back(std::move(watched));
+}
+
+void CardConditionWatch::Leave(const BattleCardData& card) {
+    for (auto it = m_cards.begin(); it != m_cards.end(); ++it) {
+        if (it->card == &card) {
+            m_cards.erase(it);
+            return;
+        }
+    }
+}
+
+void CardConditionWatch::Dispose() {
+    if (m_disposed) return;
+    m_disposed = true;
+    m_energy.Dispose();
+    for (auto& watched : m_partners) {
+        watched.added.Dispose();
+        watched.removed.Dispose();
+    }
+    m_cards.clear();
+}
+
+// Nothing a card's update does changes the energy or the status effects: one read serves all cards.
+void CardConditionWatch::UpdateAll() {
+    const auto inputs = BattleCardData::ReadConditionInputs(m_context);
+    for (std::size_t i = 0; i < m_cards.size(); ++i) m_cards[i].card->UpdateCardCondition(inputs);
+}
+
+void CardConditionWatch::UpdateListenersOf(const TokenOperator::Partner* partner) {
+    const auto inputs = BattleCardData::ReadConditionInputs(m_context);
+    for (std::size_t i = 0; i < m_cards.size(); ++i) {
+        if (m_cards[i].partner == partner) m_cards[i].card->UpdateCardCondition(inputs);
+    }
 }
 
 std::vector<std::shared_ptr<Save::Parameter::CardData>> BattleCardList::ToCardData() const {

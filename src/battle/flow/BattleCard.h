@@ -32,7 +32,9 @@ class StatusAffectAdditionalPackage;
 }
 namespace TokenOperator {
 class Token;
+class Partner;
 }
+class CardConditionWatch;
 
 enum class CardCondition : std::int32_t {
     None = 0,
@@ -111,7 +113,17 @@ public:
     void UpdateCardCondition();
 
 private:
-    Battle::CardCondition NextCardCondition() const;
+    friend class CardConditionWatch;
+    // What every card's condition reads besides the card itself, read once for all cards.
+    struct ConditionInputs {
+        bool provocation = false;
+        bool restraint = false;
+        bool sealing = false;
+        int energy = 0;
+    };
+    static ConditionInputs ReadConditionInputs(BattleActionContext* context);
+    Battle::CardCondition NextCardCondition(const ConditionInputs& inputs) const;
+    void UpdateCardCondition(const ConditionInputs& inputs);
     void RecalculateCost();
     void SetupUpdateCardConditionEvent();
     void ReadTexts() const;
@@ -142,8 +154,45 @@ private:
     bool m_isUnplayable = false;
     Battle::CardCondition m_cardCondition = Battle::CardCondition::None;
     int m_cost = 0;
-    // Also held by the battle's disposables; a card that goes earlier ends them itself.
-    std::shared_ptr<Engine::IDisposable> m_conditionSubscriptions;
+    // The battle's watch that keeps this card's condition current; a card that goes leaves it.
+    std::shared_ptr<CardConditionWatch> m_conditionWatch;
+};
+
+// Keeps the condition of every card of one battle current: one subscription to the energy and one
+// pair to each partner's status effects serve all cards, told in the order the cards joined. A
+// card listens to the status effects of the partner the battle had when it was made, if any.
+class CardConditionWatch final : public Engine::IDisposable {
+public:
+    explicit CardConditionWatch(BattleActionContext& context) : m_context(&context) {}
+    CardConditionWatch(const CardConditionWatch&) = delete;
+    CardConditionWatch& operator=(const CardConditionWatch&) = delete;
+
+    // The battle's watch, made with its first card and ended with the battle's disposables. The card's
+    // condition is evaluated at once.
+    static std::shared_ptr<CardConditionWatch> Join(BattleCardData& card, BattleActionContext& context);
+    void Leave(const BattleCardData& card);
+    // Stops listening; the cards keep the conditions they have.
+    void Dispose() override;
+
+private:
+    struct Entry {
+        BattleCardData* card;
+        TokenOperator::Partner* partner;
+    };
+    struct PartnerWatch {
+        TokenOperator::Partner* partner;
+        Engine::Subscription added;
+        Engine::Subscription removed;
+    };
+    void Add(BattleCardData& card, TokenOperator::Partner* partner);
+    void UpdateAll();
+    void UpdateListenersOf(const TokenOperator::Partner* partner);
+
+    BattleActionContext* m_context;
+    std::vector<Entry> m_cards;
+    std::vector<PartnerWatch> m_partners;
+    Engine::Subscription m_energy;
+    bool m_disposed = false;
 };
 
 using BattleCardPtr = std::shared_ptr<BattleCardData>;
