@@ -36,7 +36,7 @@ void PlayerFocusActionBase<TData>::ExecuteFocusAction(FocusType focusType, int f
             int index = FocusIndex;
             for (int step = 0; step < rangeSize; ++step) {
                 index = index + 1 > lastIndex ? firstIndex : index + 1;
-                if (OnFocusItem(index)) {
+                if (HasFocusItem(index)) {
                     FocusIndex = index;
                     break;
                 }
@@ -48,7 +48,7 @@ void PlayerFocusActionBase<TData>::ExecuteFocusAction(FocusType focusType, int f
             for (int step = 0; step < rangeSize; ++step) {
                 index = index - 1 < firstIndex ? lastIndex : index - 1;
                 index = std::max(index, firstIndex);
-                if (OnFocusItem(index)) {
+                if (HasFocusItem(index)) {
                     FocusIndex = index;
                     break;
                 }
@@ -69,6 +69,11 @@ void PlayerFocusActionBase<TData>::ExecuteFocusAction(FocusType focusType, int f
         return;
     }
     if (lastIndex < firstIndex) return;
+    // The item is made only for someone to hear of it.
+    if (!m_onReadyFocus.HasObservers() && !m_onFocus.HasObservers()) {
+        EndItemReads();
+        return;
+    }
     TData item = OnFocusItem(FocusIndex);
     EndItemReads();
     TokenOperator::Partner* partner = BattlePartner();
@@ -105,6 +110,13 @@ EnemyFocusItem PlayerFocusFieldEnemyAction::OnFocusItem(int index) {
     return enemy;
 }
 
+bool PlayerFocusFieldEnemyAction::HasFocusItem(int index) {
+    auto& group = m_context->FieldEnemies();
+    if (index < 0 || index >= group.Count()) return false;
+    const auto& enemy = group[index];
+    return enemy && !enemy->IsDead();
+}
+
 bool PlayerFocusFieldEnemyAction::TryGetFocusData(EnemyFocusItem& data) {
     data = OnFocusItem(FocusIndex);
     return data != nullptr;
@@ -128,22 +140,33 @@ bool PlayerFocusFieldEnemyAction::TryGetDeadOrAliveFocusData(EnemyFocusItem& dat
 int PlayerFocusHandCardAction::HandCount() const { return m_context->Hand().Count(); }
 
 void PlayerFocusHandCardAction::SetSpecialCards() {
-    // Rebuilt in place: asked at every focus move, the list rarely changes, so its strings are kept.
-    std::size_t count = 0;
+    // Asked at every focus move: only counted, the one focused item reads its card when it is made.
+    int count = 0;
     if (const auto* cards = BattleSpecialCards(*m_context)) {
-        for (int i = 0; i < cards->Count(); ++i) {
-            const auto& card = (*cards)[i];
-            if (!card || card->IsActive()) continue;
-            if (count < m_specialIDs.size()) {
-                m_specialIDs[count] = card->SpecialCardID();
-            } else {
-                m_specialIDs.push_back(card->SpecialCardID());
-            }
-            ++count;
+        for (const auto& card : *cards) {
+            if (card && !card->IsActive()) ++count;
         }
     }
-    m_specialIDs.resize(count);
-    PrimaryIndex = static_cast<int>(count);
+    m_specialCount = count;
+    PrimaryIndex = count;
+}
+
+const Save::Parameter::SpecialCardData* PlayerFocusHandCardAction::SpecialCardAt(int index) const {
+    const auto* cards = BattleSpecialCards(*m_context);
+    if (!cards) return nullptr;
+    for (const auto& card : *cards) {
+        if (!card || card->IsActive()) continue;
+        if (index-- == 0) return card.get();
+    }
+    return nullptr;
+}
+
+std::vector<std::string> PlayerFocusHandCardAction::SpecialIDs() const {
+    std::vector<std::string> ids;
+    for (int i = 0; i < m_specialCount; ++i) {
+        if (const auto* card = SpecialCardAt(i)) ids.push_back(card->SpecialCardID());
+    }
+    return ids;
 }
 
 PlayerFocusHandCardAction::FreshSpecialCards::FreshSpecialCards(PlayerFocusHandCardAction& action)
@@ -156,7 +179,7 @@ PlayerFocusHandCardAction::FreshSpecialCards::~FreshSpecialCards() { m_action.m_
 
 void PlayerFocusHandCardAction::Focus(FocusType focusType, bool fromPointer) {
     FreshSpecialCards fresh(*this);
-    const int total = static_cast<int>(m_specialIDs.size()) + HandCount();
+    const int total = m_specialCount + HandCount();
     if (total > 0) ExecuteFocusAction(focusType, total - 1, fromPointer);
 }
 
@@ -168,16 +191,22 @@ void PlayerFocusHandCardAction::Focus(int index, bool fromPointer) {
 
 bool PlayerFocusHandCardAction::IsFocusLast() {
     SetSpecialCards();
-    return static_cast<int>(m_specialIDs.size()) + HandCount() == FocusIndex + 1;
+    return m_specialCount + HandCount() == FocusIndex + 1;
 }
 
 BattleCardPtr PlayerFocusHandCardAction::OnFocusItem(int index) {
     if (!m_specialCardsFresh) SetSpecialCards();
-    const int specials = static_cast<int>(m_specialIDs.size());
     if (index < 0) return nullptr;
-    if (index < specials) return Engine::MakePooled<BattleCardData>(m_specialIDs[static_cast<std::size_t>(index)]);
-    if (index < specials + HandCount()) return m_context->Hand()[index - specials];
+    if (index < m_specialCount) return Engine::MakePooled<BattleCardData>(SpecialCardAt(index)->SpecialCardID());
+    if (index < m_specialCount + HandCount()) return m_context->Hand()[index - m_specialCount];
     return nullptr;
+}
+
+bool PlayerFocusHandCardAction::HasFocusItem(int index) {
+    if (!m_specialCardsFresh) SetSpecialCards();
+    if (index < 0) return false;
+    if (index < m_specialCount) return true;
+    return index < m_specialCount + HandCount() && m_context->Hand()[index - m_specialCount] != nullptr;
 }
 
 bool PlayerFocusHandCardAction::TryGetFocusData(BattleCardPtr& data) {
@@ -187,7 +216,7 @@ bool PlayerFocusHandCardAction::TryGetFocusData(BattleCardPtr& data) {
 
 void PlayerFocusHandNormalCardAction::Focus(FocusType focusType, bool fromPointer) {
     FreshSpecialCards fresh(*this);
-    const int specials = static_cast<int>(m_specialIDs.size());
+    const int specials = m_specialCount;
     ExecuteFocusAction(focusType, specials, specials + HandCount() - 1, fromPointer);
 }
 

@@ -53,6 +53,8 @@ protected:
     virtual void EndItemReads() {}
     // The item at an index; empty when nothing selectable is there.
     virtual TData OnFocusItem(int index) = 0;
+    // Whether OnFocusItem would give an item, without making it.
+    virtual bool HasFocusItem(int index) { return OnFocusItem(index) != nullptr; }
 
     void ExecuteFocusAction(FocusType focusType, int lastIndex, bool fromPointer) {
         ExecuteFocusAction(focusType, 0, lastIndex, fromPointer);
@@ -89,6 +91,7 @@ public:
 
 protected:
     EnemyFocusItem OnFocusItem(int index) override;
+    bool HasFocusItem(int index) override;
 };
 
 class PlayerFocusHandCardAction : public PlayerFocusActionBase<BattleCardPtr> {
@@ -99,9 +102,11 @@ public:
     virtual void Focus(int index, bool fromPointer);
     bool TryGetFocusData(BattleCardPtr& data) override;
     bool IsFocusLast();
-    // The special cards that are not in effect lead the range; rebuilt before every query.
+    // The special cards that are not in effect lead the range; counted again before every query.
     void SetSpecialCards();
-    const std::vector<std::string>& SpecialIDs() const { return m_specialIDs; }
+    int SpecialCount() const { return m_specialCount; }
+    // The IDs of the special cards SetSpecialCards counted, in focus order.
+    std::vector<std::string> SpecialIDs() const;
 
 protected:
     // Rebuilds the special cards for one focus move: the items the move reads before its notices need
@@ -118,10 +123,13 @@ protected:
     };
 
     BattleCardPtr OnFocusItem(int index) override;
+    bool HasFocusItem(int index) override;
     void EndItemReads() override { m_specialCardsFresh = false; }
     int HandCount() const;
+    // The special card at a focus index below the count, as SetSpecialCards counted them.
+    const Save::Parameter::SpecialCardData* SpecialCardAt(int index) const;
 
-    std::vector<std::string> m_specialIDs;
+    int m_specialCount = 0;
     bool m_specialCardsFresh = false;
 };
 

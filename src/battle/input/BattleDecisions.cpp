@@ -231,7 +231,7 @@ int BattleDecisions::HandFocusIndexOf(const BattleCardPtr& card) const {
     if (!focus || !card) return -1;
     // The hand's focus runs over the special cards first.
     focus->SetSpecialCards();
-    const int specials = static_cast<int>(focus->SpecialIDs().size());
+    const int specials = focus->SpecialCount();
     auto& hand = m_context->Hand();
     for (int i = 0; i < hand.Count(); ++i)
         if (hand[i] == card) return specials + i;
