@@ -127,7 +127,8 @@ void BattleCardData::UpdateCardCondition() { UpdateCardCondition(ReadConditionIn
 void BattleCardData::UpdateCardCondition(const ConditionInputs& inputs) {
     const Battle::CardCondition next = NextCardCondition(inputs);
     if (next == m_cardCondition) return;
-    BattleStateStamp::Bump();
+    // The end check reads only whether a card is locked, not what else keeps it from play.
+    if ((next == CardCondition::IsInvalid) != (m_cardCondition == CardCondition::IsInvalid)) BattleStateStamp::Bump();
     m_cardCondition = next;
 }
 
