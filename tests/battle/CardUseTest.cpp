@@ -135,6 +135,14 @@ TEST_F(CardUseTest, TheCardUseEdgeCases) {
              EXPECT_EQ(affected, 1);
              EXPECT_EQ(Counts(), (std::vector<int>{3, 3, 3}));
          }},
+        {"a leading effect runs apart; the same record after it is handed over once with the count 2", 5,
+         [&] { return MakeCard("atk", {discard, d1, d1}); }, InputResultStatus::Completed,
+         [&](const BattleCardPtr&) {
+             EXPECT_EQ(beforeEffect, 1);
+             EXPECT_EQ(affected, 2);
+             EXPECT_EQ(Ran(), (std::vector<std::string>{"discard", "damage", "damage"}));
+             EXPECT_EQ(Counts(), (std::vector<int>{1, 2, 2}));
+         }},
         {"A, A, B: one by one with the count 1", 5, [&] { return MakeCard("atk", {d1, d1, d2}); },
          InputResultStatus::Completed,
          [&](const BattleCardPtr&) {

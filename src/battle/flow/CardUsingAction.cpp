@@ -13,7 +13,6 @@
 #include "battle/flow/CardMoveActions.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Log.h"
-#include "engine/task/FramePool.h"
 #include "engine/text/EnumNames.h"
 
 namespace Zelt::App::Battle {
@@ -87,18 +86,19 @@ Engine::Task<InputResultStatus> CardUsingAction::ExecuteAsync(BattleCardPtr card
         const bool isFirstExecute = run == 0;
         m_onStartReserveCardUsing.OnNext(card);
         const Engine::CancellationToken& ct = m_context.DestroyCancelToken;
-        // A working copy for this run, in a pooled buffer (a play must not allocate for it).
+        // The card's records never change: each run walks them in place, from `first`, past `excluded`.
         const auto& records = card->MstCardAbilities();
-        Engine::PooledVector<CardAbilityRecordPtr> abilities(records.begin(), records.end());
+        std::size_t first = 0;
 
-        if (!abilities.empty() && abilities.front() && abilities.front()->IsCardUseEffectBeforeAbility()) {
+        if (!records.empty() && records.front() && records.front()->IsCardUseEffectBeforeAbility()) {
             m_onBeforeCardUsingEffectAbility.OnNext(card);
             if (action) {
-                auto first = action->ExecuteCardAbilityTask(Condition::CardUsing, abilities.front(), card, 1, nullptr);
-                co_await first;
+                auto early = action->ExecuteCardAbilityTask(Condition::CardUsing, records.front(), card, 1, nullptr);
+                co_await early;
             }
-            abilities.erase(abilities.begin());
+            first = 1;
         }
+        const std::size_t count = records.size() - first;
 
         if (isFirstExecute) {
             auto& handler = Helper::TaskHandlerPool::Rent();
@@ -118,16 +118,16 @@ Engine::Task<InputResultStatus> CardUsingAction::ExecuteAsync(BattleCardPtr card
         // How often the same record repeats back to back; the whole list being one record runs it once
         // with that count.
         int repeat = 1;
-        for (std::size_t i = 1; i < abilities.size(); ++i) {
-            if (abilities[i] == abilities[i - 1]) ++repeat;
+        for (std::size_t i = first + 1; i < records.size(); ++i) {
+            if (records[i] == records[i - 1]) ++repeat;
         }
-        CardAbilityRecordPtr lastAbility = abilities.empty() ? nullptr : abilities.back();
+        const CardAbilityRecordPtr* lastAbility = count == 0 ? nullptr : &records.back();
 
-        CardAbilityRecordPtr excludeAbility;
-        for (auto& ability : abilities) {
-            if (ability && ability->IsCardUsingExcludeAbility()) {
-                excludeAbility = std::move(ability);
-                ability = nullptr;
+        // The first record that removes the card on use runs apart from the others.
+        std::size_t excluded = records.size();
+        for (std::size_t i = first; i < records.size(); ++i) {
+            if (records[i] && records[i]->IsCardUsingExcludeAbility()) {
+                excluded = i;
                 break;
             }
         }
@@ -138,10 +138,10 @@ Engine::Task<InputResultStatus> CardUsingAction::ExecuteAsync(BattleCardPtr card
                     toAssignment->ExecuteAsync(card).Forget();
                 }
                 m_usedAssignmentCountRP.SetValue(m_usedAssignmentCountRP.Value() + 1);
-            } else if (excludeAbility) {
+            } else if (excluded < records.size()) {
                 auto* remove = dynamic_cast<CardAbilityActionBase*>(m_context.GetActionAs<IRemoveOnUseCardAbility>());
                 if (action && remove) {
-                    action->ExecuteCardAbilityTask(remove->CardAbilityActionType(), excludeAbility, card, 1, nullptr)
+                    action->ExecuteCardAbilityTask(remove->CardAbilityActionType(), records[excluded], card, 1, nullptr)
                         .Forget();
                 }
             } else if (!card->IsFixedExclude && !card->IsFixedDeckMove) {
@@ -158,14 +158,15 @@ Engine::Task<InputResultStatus> CardUsingAction::ExecuteAsync(BattleCardPtr card
         if (auto* achievement = m_context.Services().Achievement()) achievement->OnUseNormalCard();
 
         if (!action) continue;
-        if (repeat > 1 && repeat == static_cast<int>(abilities.size())) {
-            auto runAll = action->ExecuteCardAbilityTask(Condition::CardUsing, lastAbility, card, repeat, nullptr);
+        if (repeat > 1 && repeat == static_cast<int>(count)) {
+            auto runAll = action->ExecuteCardAbilityTask(Condition::CardUsing, *lastAbility, card, repeat, nullptr);
             co_await runAll;
             continue;
         }
         auto* condition = m_context.GetAction<BattleConditionAction>();
-        for (const auto& ability : abilities) {
-            if (!ability) continue;
+        for (std::size_t i = first; i < records.size(); ++i) {
+            const CardAbilityRecordPtr& ability = records[i];
+            if (i == excluded || !ability) continue;
             // Checked before each record: once the last enemy falls only heals still run.
             const bool won = condition && condition->CurrentBattleResultStatus() == BattleResultStatus::GameClear;
             if (won && ability->AbilityType() != MstCardAbility::CardAbilityType::Heal) continue;
