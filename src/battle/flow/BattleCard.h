@@ -189,8 +189,9 @@ private:
     void UpdateListenersOf(const TokenOperator::Partner* partner);
 
     BattleActionContext* m_context;
-    std::vector<Entry> m_cards;
-    std::vector<PartnerWatch> m_partners;
+    // Pooled: a later battle reuses the buffers of the one before.
+    Engine::PooledVector<Entry> m_cards;
+    Engine::PooledVector<PartnerWatch> m_partners;
     Engine::Subscription m_energy;
     bool m_disposed = false;
 };
