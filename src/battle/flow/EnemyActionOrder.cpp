@@ -149,9 +149,13 @@ Engine::Task<> EnemyChargeActionOrder::OnExecuteOrderTask() { return AwaitEffect
 // ---- Attack ---------------------------------------------------------------------------------------
 
 EnemyAttackActionOrder::AttackCalc::AttackCalc(TokenOperator::Enemy& enemy,
-                                               Engine::ReactiveProperty<int>& previewValueRP, double powerPercent) {
-    m_attackPowerUpdateDisposable = enemy.AttackPower().PowerValueRP().Subscribe(
-        [&enemy, &previewValueRP, powerPercent](int) { previewValueRP.SetValue(Calculate(enemy, powerPercent)); });
+                                               Engine::ReactiveProperty<int>& previewValueRP, double powerPercent)
+    : m_enemy(&enemy), m_previewValueRP(&previewValueRP), m_powerPercent(powerPercent) {
+    enemy.FollowAttackPower(*this);
+}
+
+void EnemyAttackActionOrder::AttackCalc::OnAttackPowerChanged() {
+    m_previewValueRP->SetValue(Calculate(*m_enemy, m_powerPercent));
 }
 
 int EnemyAttackActionOrder::AttackCalc::Calculate(TokenOperator::Enemy& enemy, double powerPercent) {

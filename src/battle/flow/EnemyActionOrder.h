@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle/tokens/BattleEnums.h"
+#include "battle/tokens/Enemy.h"
 #include "battle/tokens/IActionOrder.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "engine/rx/Subject.h"
@@ -101,15 +102,20 @@ protected:
 class EnemyAttackActionOrder final : public EnemyActionOrder {
 public:
     // Keeps the preview equal to the enemy's current attack on this action.
-    class AttackCalc {
+    class AttackCalc final : public TokenOperator::AttackPowerFollower {
     public:
         static constexpr float k_percentToRate = 0.01f;
         AttackCalc(TokenOperator::Enemy& enemy, Engine::ReactiveProperty<int>& previewValueRP, double powerPercent);
-        void Dispose() { m_attackPowerUpdateDisposable.Dispose(); }
+        ~AttackCalc() = default;
+        void Dispose() { Unfollow(); }
         static int Calculate(TokenOperator::Enemy& enemy, double powerPercent);
 
     private:
-        Engine::Subscription m_attackPowerUpdateDisposable;
+        void OnAttackPowerChanged() override;
+
+        TokenOperator::Enemy* m_enemy;
+        Engine::ReactiveProperty<int>* m_previewValueRP;
+        double m_powerPercent;
     };
 
     // Deals the previewed attack.
