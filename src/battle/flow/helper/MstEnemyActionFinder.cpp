@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleStartAction.h"
@@ -27,6 +28,33 @@ using Variable = MstEnemyActionFinder::Variable;
 using Operator = MstEnemyActionFinder::Operator;
 
 std::string Str(std::string_view text) { return std::string(text); }
+
+using PatternTablePtr = decltype(MstMemoryManager::EnemyActionPattern());
+using ActionTablePtr = decltype(MstMemoryManager::EnemyAction());
+
+// What the look-ups by ID give for the loaded tables: the rows of each pattern ID, and each row's
+// actions when all of them were found. Held with the tables, so the keys (views into their rows)
+// stay valid; tables loaded anew start a new cache.
+struct EnemyPatternLookups {
+    PatternTablePtr patternTable;
+    ActionTablePtr actionTable;
+    std::unordered_map<std::string_view, std::vector<MstEnemyActionFinder::PatternPtr>> rowsByID;
+    std::unordered_map<const MstEnemyActionFinder::EnemyActionPattern*, std::vector<MstEnemyActionFinder::ActionPtr>>
+        actionsByRow;
+
+    void Track(const PatternTablePtr& patterns, const ActionTablePtr& actions) {
+        if (patterns == patternTable && actions == actionTable) return;
+        rowsByID.clear();
+        actionsByRow.clear();
+        patternTable = patterns;
+        actionTable = actions;
+    }
+};
+
+EnemyPatternLookups& PatternLookups() {
+    static EnemyPatternLookups lookups;
+    return lookups;
+}
 
 }  // namespace
 
@@ -84,15 +112,34 @@ bool MstEnemyActionFinder::TryFindMst(BattleActionContext& context, const TokenO
     const std::string_view patternID =
         enemy.MstEnemy() ? enemy.MstEnemy()->ActionPatternID().View() : std::string_view();
     // The range points into the table, so the table is held while it is read.
-    auto table = MstMemoryManager::Instance().IsDatabaseAvailable() ? MstMemoryManager::EnemyActionPattern() : nullptr;
-    PatternRange rows;
-    if (table) rows = table->FindByPatternID(MstString::Borrow(patternID));
-    if (rows.Count() == 0) {
-        Engine::Log::Error("<color=red>マスターデータ取得失敗：エネミー行動パターン[" + Str(patternID) + "]</color>");
-        return false;
+    const bool available = MstMemoryManager::Instance().IsDatabaseAvailable();
+    auto table = available ? MstMemoryManager::EnemyActionPattern() : nullptr;
+    auto actionTable = available ? MstMemoryManager::EnemyAction() : nullptr;
+    auto& lookups = PatternLookups();
+    lookups.Track(table, actionTable);
+
+    std::span<const PatternPtr> candidates;
+    if (auto known = lookups.rowsByID.find(patternID); known != lookups.rowsByID.end()) {
+        candidates = known->second;
+    } else {
+        PatternRange rows;
+        if (table) rows = table->FindByPatternID(MstString::Borrow(patternID));
+        if (rows.Count() == 0) {
+            Engine::Log::Error("<color=red>マスターデータ取得失敗：エネミー行動パターン[" + Str(patternID) +
+                               "]</color>");
+            return false;
+        }
+        candidates = FilterOfNoneTrigger(rows);
+        // Keyed by the rows' own text, which the held table keeps.
+        if (!patternID.empty()) {
+            candidates = lookups.rowsByID
+                             .emplace(candidates.front()->PatternID().View(),
+                                      std::vector<PatternPtr>(candidates.begin(), candidates.end()))
+                             .first->second;
+        }
     }
 
-    auto first = FilterOfFormulaFirst(FilterOfNoneTrigger(rows), context, enemy);
+    auto first = FilterOfFormulaFirst(candidates, context, enemy);
     auto passed = FilterOfFormulaSecond(first, context, enemy);
     if (passed.empty()) {
         Engine::Log::Warning("<color=red>エネミー行動フィルタリング結果：選択可能行動が該当なし[" + Str(patternID) +
@@ -108,18 +155,27 @@ bool MstEnemyActionFinder::TryFindMst(BattleActionContext& context, const TokenO
     }
     const PatternPtr row = *chosen;
 
-    auto actionTable = MstMemoryManager::Instance().IsDatabaseAvailable() ? MstMemoryManager::EnemyAction() : nullptr;
-    for (const auto& id : row->GetActionIDs()) {
-        ActionPtr action = actionTable ? actionTable->FindByID(MstString::Borrow(id)) : nullptr;
-        if (!action) {
-            // A bad ID in the data: the thinking could not build an order from it, so it is left out.
-            Engine::Log::Error("<color=red>マスターデータ取得失敗：エネミー行動[" + id + "]</color>");
-            continue;
+    if (auto known = lookups.actionsByRow.find(row.get()); known != lookups.actionsByRow.end()) {
+        results = std::span<const ActionPtr>(known->second);
+    } else {
+        bool allFound = true;
+        for (const auto& id : row->GetActionIDs()) {
+            ActionPtr action = actionTable ? actionTable->FindByID(MstString::Borrow(id)) : nullptr;
+            if (!action) {
+                // A bad ID in the data: the thinking could not build an order from it, so it is left out.
+                Engine::Log::Error("<color=red>マスターデータ取得失敗：エネミー行動[" + id + "]</color>");
+                allFound = false;
+                continue;
+            }
+            actions.push_back(std::move(action));
         }
-        actions.push_back(std::move(action));
+        results = std::span<const ActionPtr>(actions);
+        // A row with a missing action keeps reporting it.
+        if (allFound && !actions.empty() && lookups.patternTable) {
+            results = lookups.actionsByRow.emplace(row.get(), actions).first->second;
+        }
     }
-    results = std::span<const ActionPtr>(actions);
-    if (actions.empty()) {
+    if (results.empty()) {
         Engine::Log::Error("<color=red>マスターデータ取得失敗：エネミー行動[" + row->ActionID().Str() + "]</color>");
         return false;
     }
