@@ -42,12 +42,14 @@ struct EnemyPatternLookups {
     std::unordered_map<const MstEnemyActionFinder::EnemyActionPattern*, std::vector<MstEnemyActionFinder::ActionPtr>>
         actionsByRow;
 
-    void Track(const PatternTablePtr& patterns, const ActionTablePtr& actions) {
-        if (patterns == patternTable && actions == actionTable) return;
+    // Compared with the loaded tables without holding them; taken only when they changed.
+    void Track(const PatternTablePtr::element_type* patterns, const ActionTablePtr::element_type* actions) {
+        if (patterns == patternTable.get() && actions == actionTable.get()) return;
         rowsByID.clear();
         actionsByRow.clear();
-        patternTable = patterns;
-        actionTable = actions;
+        const bool available = MstMemoryManager::Instance().IsDatabaseAvailable();
+        patternTable = available ? MstMemoryManager::EnemyActionPattern() : nullptr;
+        actionTable = available ? MstMemoryManager::EnemyAction() : nullptr;
     }
 };
 
@@ -111,12 +113,12 @@ bool MstEnemyActionFinder::TryFindMst(BattleActionContext& context, const TokenO
     // The enemy holds its row, so the ID's text outlives the search.
     const std::string_view patternID =
         enemy.MstEnemy() ? enemy.MstEnemy()->ActionPatternID().View() : std::string_view();
-    // The range points into the table, so the table is held while it is read.
-    const bool available = MstMemoryManager::Instance().IsDatabaseAvailable();
-    auto table = available ? MstMemoryManager::EnemyActionPattern() : nullptr;
-    auto actionTable = available ? MstMemoryManager::EnemyAction() : nullptr;
+    // The lookups hold the loaded tables, so the ranges and rows read here stay valid.
     auto& lookups = PatternLookups();
-    lookups.Track(table, actionTable);
+    lookups.Track(MstMemoryManager::Peek<Mst::Tables::EnemyActionPatternTable>(),
+                  MstMemoryManager::Peek<Mst::Tables::EnemyActionTable>());
+    const auto& table = lookups.patternTable;
+    const auto& actionTable = lookups.actionTable;
 
     std::span<const PatternPtr> candidates;
     if (auto known = lookups.rowsByID.find(patternID); known != lookups.rowsByID.end()) {

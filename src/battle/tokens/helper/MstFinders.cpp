@@ -25,15 +25,16 @@ bool Report(bool found, const char* kind, std::string_view id) {
 
 // A table that is not loaded finds nothing.
 template <class TTable, class T>
-bool FindByID(const std::shared_ptr<const TTable>& table, std::string_view id, MstPtr<T>& result, const char* kind) {
+bool FindByID(const TTable* table, std::string_view id, MstPtr<T>& result, const char* kind) {
     result = table ? table->FindByID(MstString::Borrow(id)) : nullptr;
     return Report(result != nullptr, kind, id);
 }
 
+// The loaded table (null before the first load), named by its accessor; not held, since a look-up
+// ends before any new load.
 template <class TTable>
-std::shared_ptr<const TTable> Loaded(std::shared_ptr<const TTable> (*accessor)()) {
-    if (!MstMemoryManager::Instance().IsDatabaseAvailable()) return nullptr;
-    return accessor();
+const TTable* Loaded(std::shared_ptr<const TTable> (*)()) {
+    return MstMemoryManager::Peek<TTable>();
 }
 
 std::string Timeline(std::string_view reactionID, std::string (*field)(const Mst::Class::Reaction&),
