@@ -12,7 +12,7 @@ namespace {
 using Mst::MstMemoryManager;
 using Mst::MstString;
 
-bool Report(bool found, const char* kind, std::string_view id) {
+[[gnu::noinline]] bool WriteReport(bool found, const char* kind, std::string_view id) {
     if (found) {
         ZELT_LOG_INFO(std::string("<color=green>マスターデータ取得成功：") + kind + "[" + std::string(id) +
                           "]</color>");
@@ -21,6 +21,12 @@ bool Report(bool found, const char* kind, std::string_view id) {
                            "]</color>");
     }
     return found;
+}
+
+// A found record writes nothing unless information lines are on: that check is all most look-ups pay.
+inline bool Report(bool found, const char* kind, std::string_view id) {
+    if (found && !Engine::Log::IsEnabled(Engine::LogLevel::Info)) return true;
+    return WriteReport(found, kind, id);
 }
 
 // A table that is not loaded finds nothing.
