@@ -58,6 +58,11 @@ EnemyPatternLookups& PatternLookups() {
     return lookups;
 }
 
+std::vector<std::size_t>& PassedPositions() {
+    static std::vector<std::size_t> positions;
+    return positions;
+}
+
 }  // namespace
 
 std::vector<MstEnemyActionFinder::ActionPtr>& MstEnemyActionFinder::EnemyActionCache() {
@@ -141,8 +146,22 @@ bool MstEnemyActionFinder::TryFindMst(BattleActionContext& context, const TokenO
         }
     }
 
-    auto first = FilterOfFormulaFirst(candidates, context, enemy);
-    auto passed = FilterOfFormulaSecond(first, context, enemy);
+    // The two filters' passes, in their order, over positions in the candidates (no row is copied).
+    auto& passed = PassedPositions();
+    passed.clear();
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const auto& candidate = *candidates[i];
+        if (DoFormulaCondition(candidate.FormulaVariable(), candidate.FormulaOperator(), candidate.FormulaValue().View(),
+                               context, enemy)) {
+            passed.push_back(i);
+        }
+    }
+    std::erase_if(passed, [&](std::size_t i) {
+        const auto& candidate = *candidates[i];
+        return candidate.FormulaVariable2() != Variable::Invalid &&
+               !DoFormulaCondition(candidate.FormulaVariable2(), candidate.FormulaOperator2(),
+                                   candidate.FormulaValue2().View(), context, enemy);
+    });
     if (passed.empty()) {
         Engine::Log::Warning("<color=red>エネミー行動フィルタリング結果：選択可能行動が該当なし[" + Str(patternID) +
                              "]</color>");
@@ -151,9 +170,9 @@ bool MstEnemyActionFinder::TryFindMst(BattleActionContext& context, const TokenO
 
     actions.clear();
     // The first row of smallest priority; a stable pick keeps the table's order among equals.
-    const PatternPtr* chosen = &passed.front();
-    for (const auto& row : passed) {
-        if (row->Priority() < (*chosen)->Priority()) chosen = &row;
+    const PatternPtr* chosen = &candidates[passed.front()];
+    for (const std::size_t i : passed) {
+        if (candidates[i]->Priority() < (*chosen)->Priority()) chosen = &candidates[i];
     }
     const PatternPtr row = *chosen;
 
