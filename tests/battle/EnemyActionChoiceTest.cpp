@@ -159,6 +159,42 @@ TEST_F(EnemyActionChoiceTest, TheSmallestPriorityWhoseFormulasHoldIsChosen) {
     EXPECT_TRUE(sink.Contains("<color=green>マスターデータ取得成功：エネミー行動[d_1] [hit]</color>"));
 }
 
+TEST_F(EnemyActionChoiceTest, RepeatedChoicesFollowTheLoadedTablesAndKeepReportingBadIDs) {
+    const auto choose = [this](const EnemyPtr& enemy) {
+        std::span<const Finder::ActionPtr> results;
+        Finder::PatternPtr pattern;
+        std::vector<std::string> ids;
+        if (!Finder::TryFindMst(*context, *enemy, results, pattern)) return ids;
+        ids.push_back(pattern->ID().Str());
+        for (const auto& action : results) ids.push_back(action->ID().Str());
+        return ids;
+    };
+    const auto misses = [this] {
+        int n = 0;
+        for (const auto& line : sink.Lines()) n += line == "<color=red>マスターデータ取得失敗：エネミー行動[gone]</color>" ? 1 : 0;
+        return n;
+    };
+    actions = {Action("hit", ActionType::Attack), Action("rest", ActionType::Charge)};
+    patterns = {Row("p_1", "pat", "hit,rest", 1, Always()), Row("q_1", "bad", "gone,hit", 1, Always())};
+    Install();
+    auto enemy = AddEnemy(0, "pat");
+    auto broken = AddEnemy(1, "bad");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(choose(enemy), (std::vector<std::string>{"p_1", "hit", "rest"})) << i;
+        EXPECT_EQ(choose(broken), (std::vector<std::string>{"q_1", "hit"})) << i;
+        EXPECT_EQ(misses(), i + 1) << "every choice of the row reports its missing action";
+    }
+
+    // Tables loaded anew (a later battle's data) are read afresh, though the IDs are the same.
+    actions = {Action("hit", ActionType::Attack), Action("guard", ActionType::None)};
+    patterns = {Row("p_2", "pat", "guard", 1, Always())};
+    Install();
+    auto again = AddEnemy(0, "pat");
+    EXPECT_EQ(choose(again), (std::vector<std::string>{"p_2", "guard"}));
+    auto gone = AddEnemy(1, "bad");
+    EXPECT_TRUE(choose(gone).empty());
+}
+
 TEST_F(EnemyActionChoiceTest, MissingPatternsAndEmptyRowsChooseNothing) {
     actions = {Action("hit", ActionType::Attack)};
     patterns = {Row("e_1", "empty", "", 1, Always())};

@@ -96,6 +96,44 @@ TEST_F(EnemyActionOrderTest, TheAttackPreviewFollowsTheEnemysPowerUntilTheOrderS
     EXPECT_EQ(order->ReadOnlyPreviewValueRP().Value(), 10) << "a started order no longer follows";
 }
 
+TEST_F(EnemyActionOrderTest, AnEnemysAttackOrdersFollowItsPowerInTheOrderTheyWereMade) {
+    Install();
+    auto enemy = AddEnemy(0, "pat", 10);
+    auto first = std::make_unique<EnemyAttackActionOrder>(Package(enemy, Record(Attack("a", 100))));
+    auto second = std::make_unique<EnemyAttackActionOrder>(Package(enemy, Record(Attack("b", 200))));
+    auto third = std::make_unique<EnemyAttackActionOrder>(Package(enemy, Record(Attack("c", 50))));
+    std::vector<std::string> seen;
+    auto watchFirst = first->ReadOnlyPreviewValueRP().Subscribe([&](int v) { seen.push_back("a" + std::to_string(v)); });
+    auto watchThird = third->ReadOnlyPreviewValueRP().Subscribe([&](int v) { seen.push_back("c" + std::to_string(v)); });
+    seen.clear();
+    Apply(*enemy, BuffType::AttackUp, "1");
+    EXPECT_EQ(seen, (std::vector<std::string>{"a15", "c7"}));
+    EXPECT_EQ(second->ReadOnlyPreviewValueRP().Value(), 30);
+
+    // An order that goes away while the others are told is skipped, and the rest still hear of it.
+    auto dropSecond = first->ReadOnlyPreviewValueRP().Subscribe([&](int) { second.reset(); });
+    seen.clear();
+    enemy->Container()->Remove(BuffType::AttackUp);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a10", "c5"}));
+
+    first.reset();
+    Apply(*enemy, BuffType::AttackDown, "1");
+    EXPECT_EQ(third->ReadOnlyPreviewValueRP().Value(), 4);  // 3.7499999
+}
+
+TEST_F(EnemyActionOrderTest, AnAttackOrderOutlivingItsEnemyKeepsItsLastPreview) {
+    Install();
+    auto record = std::make_shared<const Mst::Class::Enemy>(Mst::Class::Enemy::Fields{});
+    auto enemy = std::make_shared<TokenOperator::Enemy>(50, 50, 0, context.get(), 0, record, 0, true, nullptr);
+    enemy->AttackPower().Add(8);
+    auto order = std::make_unique<EnemyAttackActionOrder>(Package(enemy, Record(Attack("a", 100))));
+    EXPECT_EQ(order->ReadOnlyPreviewValueRP().Value(), 8);
+    enemy.reset();
+    EXPECT_EQ(order->ReadOnlyPreviewValueRP().Value(), 8);
+    order.reset();  // unlinks from nothing
+}
+
 TEST_F(EnemyActionOrderTest, BuffStealAndSelfDestructionPreviewTheBuffsFirstValue) {
     buffs = {BuffRow("atk_up", BuffType::AttackUp, "3"), BuffRow("weak", BuffType::AttackDown, "x")};
     Install();

@@ -51,6 +51,54 @@ TEST_F(EnemyThinkingTest, APatternOfThreeActionsGoesToSlotOneInOrderWithOneAnnou
     EXPECT_TRUE(sink.Contains("<color=red>エネミー行動：実行アクション数加算 0 -> 1</color>"));
 }
 
+TEST_F(EnemyThinkingTest, OrdersNamingABuffGetTheSameRecordAndPreviewWhetherOrNotItsLookUpIsLogged) {
+    auto buffAction = [](std::string id, ActionType type, std::string buffID) {
+        auto f = Action(std::move(id), type);
+        f.BuffID = std::move(buffID);
+        return f;
+    };
+    actions = {buffAction("boost", ActionType::BuffDebuff, "atk_up"), buffAction("void", ActionType::BuffDebuff, "nope"),
+               buffAction("take", ActionType::Steal, "atk_up")};
+    buffs = {BuffRow("atk_up", BuffType::AttackUp, "3")};
+    patterns = {Row("p_1", "pat", "boost,void,take", 1, Always())};
+    Install();
+    const auto countLines = [this](const std::string& text) {
+        int n = 0;
+        for (const auto& line : sink.Lines()) n += line.find(text) != std::string::npos ? 1 : 0;
+        return n;
+    };
+    struct LevelRestore {
+        Engine::LogLevel level = Engine::Log::MinLevel();
+        ~LevelRestore() { Engine::Log::SetMinLevel(level); }
+    } restore;
+    struct Case {
+        Engine::LogLevel level;
+        int foundLines;  // two enemies, two orders each naming the found buff
+    };
+    int slot = 0;
+    for (const Case c : {Case{Engine::LogLevel::Info, 4}, Case{Engine::LogLevel::Error, 0}}) {
+        Engine::Log::SetMinLevel(c.level);
+        sink.Clear();
+        for (int i = 0; i < 2; ++i) {
+            auto enemy = AddEnemy(slot++, "pat");
+            ASSERT_TRUE(thinking->RegisterEnemyAction(enemy, false));
+            const auto& orders = enemy->LatestNextActionOrders;
+            ASSERT_EQ(orders.size(), 3u);
+            const auto* boost = dynamic_cast<const TokenActionOrder::EnemyBuffActionOrder*>(orders[0].get());
+            const auto* missing = dynamic_cast<const TokenActionOrder::EnemyBuffActionOrder*>(orders[1].get());
+            ASSERT_TRUE(boost && missing);
+            ASSERT_TRUE(boost->MstBuff());
+            EXPECT_EQ(boost->MstBuff()->ID().Str(), "atk_up");
+            EXPECT_FALSE(missing->MstBuff());
+            EXPECT_EQ(boost->ReadOnlyPreviewValueRP().Value(), 3);
+            EXPECT_EQ(missing->ReadOnlyPreviewValueRP().Value(), 0);
+            EXPECT_EQ(orders[2]->ReadOnlyPreviewValueRP().Value(), 3);
+        }
+        EXPECT_EQ(countLines("取得成功：バフ[atk_up]"), c.foundLines);
+        EXPECT_EQ(countLines("取得失敗：バフ[nope]"), 2) << "each order still reports the miss";
+    }
+}
+
 TEST_F(EnemyThinkingTest, EnemiesOfOneTurnStartShareSlotOneInTheirOrder) {
     patterns = {Row("p_1", "pat", "hit", 1, Always())};
     Install();

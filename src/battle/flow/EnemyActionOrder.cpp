@@ -149,9 +149,13 @@ Engine::Task<> EnemyChargeActionOrder::OnExecuteOrderTask() { return AwaitEffect
 // ---- Attack ---------------------------------------------------------------------------------------
 
 EnemyAttackActionOrder::AttackCalc::AttackCalc(TokenOperator::Enemy& enemy,
-                                               Engine::ReactiveProperty<int>& previewValueRP, double powerPercent) {
-    m_attackPowerUpdateDisposable = enemy.AttackPower().PowerValueRP().Subscribe(
-        [&enemy, &previewValueRP, powerPercent](int) { previewValueRP.SetValue(Calculate(enemy, powerPercent)); });
+                                               Engine::ReactiveProperty<int>& previewValueRP, double powerPercent)
+    : m_enemy(&enemy), m_previewValueRP(&previewValueRP), m_powerPercent(powerPercent) {
+    enemy.FollowAttackPower(*this);
+}
+
+void EnemyAttackActionOrder::AttackCalc::OnAttackPowerChanged() {
+    m_previewValueRP->SetValue(Calculate(*m_enemy, m_powerPercent));
 }
 
 int EnemyAttackActionOrder::AttackCalc::Calculate(TokenOperator::Enemy& enemy, double powerPercent) {
@@ -270,6 +274,26 @@ void EnemyBuffActionOrder::SetupBuff(const MstAction& enemyAction, Engine::React
     }
 }
 
+void EnemyBuffActionOrder::SetupBuff(const MstAction& enemyAction, const EnemyActionBuffSetup* setup,
+                                     Engine::ReactiveProperty<int>& previewValueRP,
+                                     std::shared_ptr<const Mst::Class::Buff>& mstBuff) {
+    if (!setup) {
+        SetupBuff(enemyAction, previewValueRP, mstBuff);
+        return;
+    }
+    mstBuff = setup->Buff;
+    previewValueRP.SetValue(setup->PreviewValue);
+}
+
+EnemyActionBuffSetup EnemyBuffActionOrder::FindBuffSetup(const MstEnemyActionPtr& enemyAction) {
+    EnemyActionBuffSetup setup{enemyAction, nullptr, 0};
+    if (!enemyAction) return setup;
+    Engine::ReactiveProperty<int> preview{0};
+    SetupBuff(*enemyAction, preview, setup.Buff);
+    setup.PreviewValue = preview.Value();
+    return setup;
+}
+
 Engine::Task<> EnemyBuffActionOrder::BuffSingleTask(std::string_view buffID, TokenPtr from, TokenPtr to,
                                                     StatusAffectedOption option) {
     Engine::Task<> add = to->AddStatusAffectTask(buffID, from.get(), nullptr, option);
@@ -277,7 +301,7 @@ Engine::Task<> EnemyBuffActionOrder::BuffSingleTask(std::string_view buffID, Tok
 }
 
 EnemyBuffActionOrder::EnemyBuffActionOrder(Package package) : EnemyActionOrder(std::move(package)) {
-    SetupBuff(*EnemyAction(), PreviewValueRP, m_mstBuff);
+    SetupBuff(*EnemyAction(), TakeBuffSetup(), PreviewValueRP, m_mstBuff);
 }
 
 Engine::Task<> EnemyBuffActionOrder::OnExecuteOrderTask() {
@@ -303,7 +327,7 @@ Engine::Task<> EnemyBuffActionOrder::OnExecuteOrderTask() {
 
 EnemyStealActionOrder::EnemyStealActionOrder(Package package) : EnemyActionOrder(std::move(package)) {
     std::shared_ptr<const Mst::Class::Buff> unused;
-    EnemyBuffActionOrder::SetupBuff(*EnemyAction(), PreviewValueRP, unused);
+    EnemyBuffActionOrder::SetupBuff(*EnemyAction(), TakeBuffSetup(), PreviewValueRP, unused);
 }
 
 Engine::Task<> EnemyStealActionOrder::OnExecuteOrderTask() {
@@ -314,7 +338,7 @@ Engine::Task<> EnemyStealActionOrder::OnExecuteOrderTask() {
 EnemySelfDestructionActionOrder::EnemySelfDestructionActionOrder(Package package)
     : EnemyActionOrder(std::move(package)) {
     std::shared_ptr<const Mst::Class::Buff> unused;
-    EnemyBuffActionOrder::SetupBuff(*EnemyAction(), PreviewValueRP, unused);
+    EnemyBuffActionOrder::SetupBuff(*EnemyAction(), TakeBuffSetup(), PreviewValueRP, unused);
 }
 
 Engine::Task<> EnemySelfDestructionActionOrder::OnExecuteOrderTask() {

@@ -6,9 +6,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "battle/tokens/BattleEnums.h"
+#include "battle/tokens/Enemy.h"
 #include "battle/tokens/IActionOrder.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "engine/rx/Subject.h"
@@ -34,6 +36,14 @@ using TokenPtr = std::shared_ptr<TokenOperator::Token>;
 using MstEnemyActionPtr = std::shared_ptr<const Mst::Class::EnemyAction>;
 using MstEnemyActionPatternPtr = std::shared_ptr<const Mst::Class::EnemyActionPattern>;
 
+// The buff record an enemy action names (null when none is found) and the preview it gives, as the
+// order's own look-up would find them; the thinking finds them once a battle for each action.
+struct EnemyActionBuffSetup {
+    MstEnemyActionPtr Action;
+    std::shared_ptr<const Mst::Class::Buff> Buff;
+    int PreviewValue = 0;
+};
+
 // The order of the action type InValid, and the base of every other enemy order.
 class EnemyActionOrder : public IActionOrder {
 public:
@@ -44,6 +54,8 @@ public:
         TokenOperator::Enemy* Enemy = nullptr;
         MstEnemyActionPtr EnemyAction;
         MstEnemyActionPatternPtr EnemyActionPattern;
+        // Read only while the order is made; null makes an order that names a buff look it up itself.
+        const EnemyActionBuffSetup* BuffSetup = nullptr;
     };
 
     explicit EnemyActionOrder(Package package);
@@ -66,6 +78,8 @@ public:
 
 protected:
     BattleActionContext& Context() const { return *m_enemyActionPackage.Context; }
+    // The package's buff setup, once: it is not kept past the order's making.
+    const EnemyActionBuffSetup* TakeBuffSetup() { return std::exchange(m_enemyActionPackage.BuffSetup, nullptr); }
     virtual Engine::Task<> OnExecuteOrderTask();
     virtual void SendRemove();
     // Whether the acting enemy may still act: alive, with the partner alive, and still on the field.
@@ -101,15 +115,20 @@ protected:
 class EnemyAttackActionOrder final : public EnemyActionOrder {
 public:
     // Keeps the preview equal to the enemy's current attack on this action.
-    class AttackCalc {
+    class AttackCalc final : public TokenOperator::AttackPowerFollower {
     public:
         static constexpr float k_percentToRate = 0.01f;
         AttackCalc(TokenOperator::Enemy& enemy, Engine::ReactiveProperty<int>& previewValueRP, double powerPercent);
-        void Dispose() { m_attackPowerUpdateDisposable.Dispose(); }
+        ~AttackCalc() = default;
+        void Dispose() { Unfollow(); }
         static int Calculate(TokenOperator::Enemy& enemy, double powerPercent);
 
     private:
-        Engine::Subscription m_attackPowerUpdateDisposable;
+        void OnAttackPowerChanged() override;
+
+        TokenOperator::Enemy* m_enemy;
+        Engine::ReactiveProperty<int>* m_previewValueRP;
+        double m_powerPercent;
     };
 
     // Deals the previewed attack.
@@ -184,6 +203,10 @@ public:
     std::string_view ToString() const override { return "Zelt.App.Battle.TokenActionOrder.EnemyBuffActionOrder"; }
     static void SetupBuff(const Mst::Class::EnemyAction& enemyAction, Engine::ReactiveProperty<int>& previewValueRP,
                           std::shared_ptr<const Mst::Class::Buff>& mstBuff);
+    // The same from a setup found before, or by the look-up without one.
+    static void SetupBuff(const Mst::Class::EnemyAction& enemyAction, const EnemyActionBuffSetup* setup,
+                          Engine::ReactiveProperty<int>& previewValueRP, std::shared_ptr<const Mst::Class::Buff>& mstBuff);
+    static EnemyActionBuffSetup FindBuffSetup(const MstEnemyActionPtr& enemyAction);
     static Engine::Task<> BuffSingleTask(std::string_view buffID, TokenPtr from, TokenPtr to,
                                          StatusAffectedOption option);
 

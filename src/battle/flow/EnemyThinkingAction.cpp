@@ -97,7 +97,32 @@ EnemyActionOrderPtr EnemyThinkingAction::GetEnemyActionData(const EnemyPtr& enem
     }
     EnemyActionOrder::Package package{m_context, (isImmediate ? 0 : 1) + lastIndex, isMultiAction, enemy.get(), enemyAction,
                                       enemyActionPattern};
+    switch (enemyAction->Type()) {
+        case ActionType::BuffDebuff:
+        case ActionType::Steal:
+        case ActionType::SelfDestruction:
+            package.BuffSetup = BuffSetupOf(enemyAction);
+            break;
+        default:
+            break;
+    }
     return MakeOrder(std::move(package));
+}
+
+const EnemyActionBuffSetup* EnemyThinkingAction::BuffSetupOf(const MstEnemyActionPtr& enemyAction) {
+    // A look-up writes its line: with that line on, every order looks for itself.
+    if (Engine::Log::IsEnabled(Engine::LogLevel::Info)) return nullptr;
+    for (const auto& setup : m_buffSetups) {
+        if (setup.Action == enemyAction) return &setup;
+    }
+    EnemyActionBuffSetup found = EnemyBuffActionOrder::FindBuffSetup(enemyAction);
+    if (!found.Buff) {
+        // Not kept: the next order looks again, and reports the miss again, as its own look-up would.
+        m_unfoundBuffSetup = std::move(found);
+        return &m_unfoundBuffSetup;
+    }
+    m_buffSetups.push_back(std::move(found));
+    return &m_buffSetups.back();
 }
 
 bool EnemyThinkingAction::RegisterEnemyAction(const EnemyPtr& enemy, bool isImmediate) {

@@ -39,9 +39,14 @@ private:
                                            const TokenActionOrder::MstEnemyActionPatternPtr& enemyActionPattern,
                                            bool isImmediate, bool isMultiAction);
     void DoNextEvent(const Orders& orders) { m_onNextEvent.OnNext(orders); }
+    // The buff setup of an action that names one; null when each order is to look it up itself.
+    const TokenActionOrder::EnemyActionBuffSetup* BuffSetupOf(const TokenActionOrder::MstEnemyActionPtr& enemyAction);
 
     BattleActionContext* m_context;
     Orders m_actionDataList;
+    // Found ones, kept for the battle: the records do not change while it runs.
+    std::vector<TokenActionOrder::EnemyActionBuffSetup> m_buffSetups;
+    TokenActionOrder::EnemyActionBuffSetup m_unfoundBuffSetup;
     Engine::Subject<Orders> m_onNextEvent;
 };
 

@@ -1,5 +1,8 @@
 #include "battle/tokens/Enemy.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "battle/tokens/StatusAffect.h"
 #include "battle/tokens/helper/MstFinders.h"
 #include "battle/tokens/EnemyGroup.h"
@@ -29,7 +32,54 @@ Enemy::Enemy(int maxHp, int hp, int money, BattleActionContext* context, int spa
     }
 }
 
-Enemy::~Enemy() { DisposeUpdateEvent(); }
+Enemy::~Enemy() {
+    DisposeUpdateEvent();
+    m_attackFollowSubscription.Dispose();
+    for (AttackPowerFollower* follower : m_attackFollowers) {
+        if (follower) follower->m_followed = nullptr;
+    }
+}
+
+void AttackPowerFollower::Unfollow() {
+    if (Enemy* enemy = std::exchange(m_followed, nullptr)) enemy->UnlinkFollower(*this);
+}
+
+void Enemy::FollowAttackPower(AttackPowerFollower& follower) {
+    if (follower.m_followed == this) return;
+    follower.Unfollow();
+    if (m_attackFollowSubscription.IsDisposed()) {
+        // The value it sends at once reaches no link yet: each link is brought up to date as it is made.
+        m_attackFollowSubscription =
+            m_attackPower.PowerValueRP().Subscribe([this](int) { NotifyAttackPowerFollowers(); });
+    }
+    m_attackFollowers.push_back(&follower);
+    follower.m_followed = this;
+    follower.OnAttackPowerChanged();
+}
+
+void Enemy::UnlinkFollower(AttackPowerFollower& follower) {
+    auto it = std::find(m_attackFollowers.begin(), m_attackFollowers.end(), &follower);
+    if (it == m_attackFollowers.end()) return;
+    if (m_notifyingFollowers > 0) {
+        *it = nullptr;
+    } else {
+        m_attackFollowers.erase(it);
+    }
+}
+
+void Enemy::NotifyAttackPowerFollowers() {
+    struct Pass {
+        Enemy& enemy;
+        explicit Pass(Enemy& e) : enemy(e) { ++enemy.m_notifyingFollowers; }
+        ~Pass() {
+            if (--enemy.m_notifyingFollowers == 0) std::erase(enemy.m_attackFollowers, nullptr);
+        }
+    } pass(*this);
+    // By index: a link made while they are told joins the end of this pass.
+    for (std::size_t i = 0; i < m_attackFollowers.size(); ++i) {
+        if (AttackPowerFollower* follower = m_attackFollowers[i]) follower->OnAttackPowerChanged();
+    }
+}
 
 void Enemy::SetNextActions(const std::vector<EnemyActionOrderPtr>& orders) {
     if (orders.empty()) return;

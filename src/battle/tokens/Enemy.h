@@ -12,6 +12,7 @@
 #include "battle/tokens/Token.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "engine/rx/Subject.h"
+#include "engine/rx/Subscription.h"
 #include "master/records/Enemy.h"
 #include "master/records/EnemyAction.h"
 #include "master/records/EnemyActionPattern.h"
@@ -27,6 +28,27 @@ class EnemyActionOrder;
 namespace Zelt::App::Battle::TokenOperator {
 
 class TokenReactionScheduler;
+class Enemy;
+
+// A value kept equal to something of an enemy's attack while it is linked (an attack order's preview).
+// The enemy feeds all its links from one subscription of its own, so a link costs no subscription.
+class AttackPowerFollower {
+public:
+    AttackPowerFollower() = default;
+    AttackPowerFollower(const AttackPowerFollower&) = delete;
+    AttackPowerFollower& operator=(const AttackPowerFollower&) = delete;
+    // Stops following; a link whose enemy is gone is already undone.
+    void Unfollow();
+
+protected:
+    ~AttackPowerFollower() { Unfollow(); }
+    // The enemy's attack value changed (or the link was just made).
+    virtual void OnAttackPowerChanged() = 0;
+
+private:
+    friend class Enemy;
+    Enemy* m_followed = nullptr;
+};
 
 using EnemyActionOrderPtr = std::shared_ptr<TokenActionOrder::EnemyActionOrder>;
 using MstEnemyPtr = std::shared_ptr<const Mst::Class::Enemy>;
@@ -63,6 +85,9 @@ public:
     bool AnyRegisteredTypeNextAction(Mst::Class::EnemyAction::ActionType actionType) const;
     // Remembers the pattern; true only when one was remembered before with the same priority.
     bool ContainsLatestActionPattern(MstEnemyActionPatternPtr pattern);
+    // Links the follower after those linked before it and brings it up to date at once, as a
+    // subscription to the attack value would; it is then told of every change in link order.
+    void FollowAttackPower(AttackPowerFollower& follower);
 
     Engine::Observable<EnemyActionEvent> OnEnemyActionAsObservable() const {
         return m_onRemoveEnemyAction.AsObservable();
@@ -85,6 +110,9 @@ protected:
 private:
     Engine::Task<> ExecuteKillAnimationTask(Engine::CancellationToken ct);
     Engine::Task<> ExecuteEnemyKillSelfCardAbility(BattleCardData* card);
+    friend class AttackPowerFollower;
+    void UnlinkFollower(AttackPowerFollower& follower);
+    void NotifyAttackPowerFollowers();
 
     Engine::Subject<EnemyActionEvent> m_onRemoveEnemyAction;
     Engine::Subject<EnemyActionOrderPtr> m_onBeforeUpdateNextActionFirst;
@@ -93,6 +121,10 @@ private:
     MstEnemyActionPatternPtr m_latestActionPattern;
     Battle::AttackPower m_attackPower;
     MstEnemyPtr m_mstEnemy;
+    // Made with the first link; a link undone while they are told leaves a hole, closed afterwards.
+    std::vector<AttackPowerFollower*> m_attackFollowers;
+    Engine::Subscription m_attackFollowSubscription;
+    int m_notifyingFollowers = 0;
 };
 
 using EnemyPtr = std::shared_ptr<Enemy>;

@@ -64,9 +64,15 @@ void StatusAffect::EndSnapshot() {
 }
 
 void StatusAffect::SortByPriority(std::vector<StatusAffectBase*>& list) const {
-    std::stable_sort(list.begin(), list.end(), [](const StatusAffectBase* a, const StatusAffectBase* b) {
-        return static_cast<int>(a->AffectPriority()) > static_cast<int>(b->AffectPriority());
-    });
+    // Highest priority first, equals in list order. A stable insertion sort: the lists are a handful
+    // of entries, and it asks no buffer of the heap as std::stable_sort does.
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        StatusAffectBase* moving = list[i];
+        const int priority = static_cast<int>(moving->AffectPriority());
+        std::size_t j = i;
+        for (; j > 0 && static_cast<int>(list[j - 1]->AffectPriority()) < priority; --j) list[j] = list[j - 1];
+        list[j] = moving;
+    }
 }
 
 std::vector<StatusAffectBase*> StatusAffect::GetAllAffects() const {

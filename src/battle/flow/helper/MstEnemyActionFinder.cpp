@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleStartAction.h"
@@ -27,6 +28,40 @@ using Variable = MstEnemyActionFinder::Variable;
 using Operator = MstEnemyActionFinder::Operator;
 
 std::string Str(std::string_view text) { return std::string(text); }
+
+using PatternTablePtr = decltype(MstMemoryManager::EnemyActionPattern());
+using ActionTablePtr = decltype(MstMemoryManager::EnemyAction());
+
+// What the look-ups by ID give for the loaded tables: the rows of each pattern ID, and each row's
+// actions when all of them were found. Held with the tables, so the keys (views into their rows)
+// stay valid; tables loaded anew start a new cache.
+struct EnemyPatternLookups {
+    PatternTablePtr patternTable;
+    ActionTablePtr actionTable;
+    std::unordered_map<std::string_view, std::vector<MstEnemyActionFinder::PatternPtr>> rowsByID;
+    std::unordered_map<const MstEnemyActionFinder::EnemyActionPattern*, std::vector<MstEnemyActionFinder::ActionPtr>>
+        actionsByRow;
+
+    // Compared with the loaded tables without holding them; taken only when they changed.
+    void Track(const PatternTablePtr::element_type* patterns, const ActionTablePtr::element_type* actions) {
+        if (patterns == patternTable.get() && actions == actionTable.get()) return;
+        rowsByID.clear();
+        actionsByRow.clear();
+        const bool available = MstMemoryManager::Instance().IsDatabaseAvailable();
+        patternTable = available ? MstMemoryManager::EnemyActionPattern() : nullptr;
+        actionTable = available ? MstMemoryManager::EnemyAction() : nullptr;
+    }
+};
+
+EnemyPatternLookups& PatternLookups() {
+    static EnemyPatternLookups lookups;
+    return lookups;
+}
+
+std::vector<std::size_t>& PassedPositions() {
+    static std::vector<std::size_t> positions;
+    return positions;
+}
 
 }  // namespace
 
@@ -83,17 +118,50 @@ bool MstEnemyActionFinder::TryFindMst(BattleActionContext& context, const TokenO
     // The enemy holds its row, so the ID's text outlives the search.
     const std::string_view patternID =
         enemy.MstEnemy() ? enemy.MstEnemy()->ActionPatternID().View() : std::string_view();
-    // The range points into the table, so the table is held while it is read.
-    auto table = MstMemoryManager::Instance().IsDatabaseAvailable() ? MstMemoryManager::EnemyActionPattern() : nullptr;
-    PatternRange rows;
-    if (table) rows = table->FindByPatternID(MstString::Borrow(patternID));
-    if (rows.Count() == 0) {
-        Engine::Log::Error("<color=red>マスターデータ取得失敗：エネミー行動パターン[" + Str(patternID) + "]</color>");
-        return false;
+    // The lookups hold the loaded tables, so the ranges and rows read here stay valid.
+    auto& lookups = PatternLookups();
+    lookups.Track(MstMemoryManager::Peek<Mst::Tables::EnemyActionPatternTable>(),
+                  MstMemoryManager::Peek<Mst::Tables::EnemyActionTable>());
+    const auto& table = lookups.patternTable;
+    const auto& actionTable = lookups.actionTable;
+
+    std::span<const PatternPtr> candidates;
+    if (auto known = lookups.rowsByID.find(patternID); known != lookups.rowsByID.end()) {
+        candidates = known->second;
+    } else {
+        PatternRange rows;
+        if (table) rows = table->FindByPatternID(MstString::Borrow(patternID));
+        if (rows.Count() == 0) {
+            Engine::Log::Error("<color=red>マスターデータ取得失敗：エネミー行動パターン[" + Str(patternID) +
+                               "]</color>");
+            return false;
+        }
+        candidates = FilterOfNoneTrigger(rows);
+        // Keyed by the rows' own text, which the held table keeps.
+        if (!patternID.empty()) {
+            candidates = lookups.rowsByID
+                             .emplace(candidates.front()->PatternID().View(),
+                                      std::vector<PatternPtr>(candidates.begin(), candidates.end()))
+                             .first->second;
+        }
     }
 
-    auto first = FilterOfFormulaFirst(FilterOfNoneTrigger(rows), context, enemy);
-    auto passed = FilterOfFormulaSecond(first, context, enemy);
+    // The two filters' passes, in their order, over positions in the candidates (no row is copied).
+    auto& passed = PassedPositions();
+    passed.clear();
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const auto& candidate = *candidates[i];
+        if (DoFormulaCondition(candidate.FormulaVariable(), candidate.FormulaOperator(), candidate.FormulaValue().View(),
+                               context, enemy)) {
+            passed.push_back(i);
+        }
+    }
+    std::erase_if(passed, [&](std::size_t i) {
+        const auto& candidate = *candidates[i];
+        return candidate.FormulaVariable2() != Variable::Invalid &&
+               !DoFormulaCondition(candidate.FormulaVariable2(), candidate.FormulaOperator2(),
+                                   candidate.FormulaValue2().View(), context, enemy);
+    });
     if (passed.empty()) {
         Engine::Log::Warning("<color=red>エネミー行動フィルタリング結果：選択可能行動が該当なし[" + Str(patternID) +
                              "]</color>");
@@ -102,24 +170,33 @@ bool MstEnemyActionFinder::TryFindMst(BattleActionContext& context, const TokenO
 
     actions.clear();
     // The first row of smallest priority; a stable pick keeps the table's order among equals.
-    const PatternPtr* chosen = &passed.front();
-    for (const auto& row : passed) {
-        if (row->Priority() < (*chosen)->Priority()) chosen = &row;
+    const PatternPtr* chosen = &candidates[passed.front()];
+    for (const std::size_t i : passed) {
+        if (candidates[i]->Priority() < (*chosen)->Priority()) chosen = &candidates[i];
     }
     const PatternPtr row = *chosen;
 
-    auto actionTable = MstMemoryManager::Instance().IsDatabaseAvailable() ? MstMemoryManager::EnemyAction() : nullptr;
-    for (const auto& id : row->GetActionIDs()) {
-        ActionPtr action = actionTable ? actionTable->FindByID(MstString::Borrow(id)) : nullptr;
-        if (!action) {
-            // A bad ID in the data: the thinking could not build an order from it, so it is left out.
-            Engine::Log::Error("<color=red>マスターデータ取得失敗：エネミー行動[" + id + "]</color>");
-            continue;
+    if (auto known = lookups.actionsByRow.find(row.get()); known != lookups.actionsByRow.end()) {
+        results = std::span<const ActionPtr>(known->second);
+    } else {
+        bool allFound = true;
+        for (const auto& id : row->GetActionIDs()) {
+            ActionPtr action = actionTable ? actionTable->FindByID(MstString::Borrow(id)) : nullptr;
+            if (!action) {
+                // A bad ID in the data: the thinking could not build an order from it, so it is left out.
+                Engine::Log::Error("<color=red>マスターデータ取得失敗：エネミー行動[" + id + "]</color>");
+                allFound = false;
+                continue;
+            }
+            actions.push_back(std::move(action));
         }
-        actions.push_back(std::move(action));
+        results = std::span<const ActionPtr>(actions);
+        // A row with a missing action keeps reporting it.
+        if (allFound && !actions.empty() && lookups.patternTable) {
+            results = lookups.actionsByRow.emplace(row.get(), actions).first->second;
+        }
     }
-    results = std::span<const ActionPtr>(actions);
-    if (actions.empty()) {
+    if (results.empty()) {
         Engine::Log::Error("<color=red>マスターデータ取得失敗：エネミー行動[" + row->ActionID().Str() + "]</color>");
         return false;
     }

@@ -12,7 +12,7 @@ namespace {
 using Mst::MstMemoryManager;
 using Mst::MstString;
 
-bool Report(bool found, const char* kind, std::string_view id) {
+[[gnu::noinline]] bool WriteReport(bool found, const char* kind, std::string_view id) {
     if (found) {
         ZELT_LOG_INFO(std::string("<color=green>マスターデータ取得成功：") + kind + "[" + std::string(id) +
                           "]</color>");
@@ -23,17 +23,24 @@ bool Report(bool found, const char* kind, std::string_view id) {
     return found;
 }
 
+// A found record writes nothing unless information lines are on: that check is all most look-ups pay.
+inline bool Report(bool found, const char* kind, std::string_view id) {
+    if (found && !Engine::Log::IsEnabled(Engine::LogLevel::Info)) return true;
+    return WriteReport(found, kind, id);
+}
+
 // A table that is not loaded finds nothing.
 template <class TTable, class T>
-bool FindByID(const std::shared_ptr<const TTable>& table, std::string_view id, MstPtr<T>& result, const char* kind) {
+bool FindByID(const TTable* table, std::string_view id, MstPtr<T>& result, const char* kind) {
     result = table ? table->FindByID(MstString::Borrow(id)) : nullptr;
     return Report(result != nullptr, kind, id);
 }
 
+// The loaded table (null before the first load), named by its accessor; not held, since a look-up
+// ends before any new load.
 template <class TTable>
-std::shared_ptr<const TTable> Loaded(std::shared_ptr<const TTable> (*accessor)()) {
-    if (!MstMemoryManager::Instance().IsDatabaseAvailable()) return nullptr;
-    return accessor();
+const TTable* Loaded(std::shared_ptr<const TTable> (*)()) {
+    return MstMemoryManager::Peek<TTable>();
 }
 
 std::string Timeline(std::string_view reactionID, std::string (*field)(const Mst::Class::Reaction&),
