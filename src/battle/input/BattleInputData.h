@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -120,13 +121,17 @@ public:
         // lock its layer for the rest of the battle.
         class BusyScope {
         public:
-            explicit BusyScope(InputLayer& layer) : m_layer(layer) { m_layer.m_isInputSkip = true; }
-            ~BusyScope() { m_layer.m_isInputSkip = false; }
+            explicit BusyScope(InputLayer& layer) : m_layer(&layer) { m_layer->m_isInputSkip = true; }
+            ~BusyScope() {
+                if (m_layer) m_layer->m_isInputSkip = false;
+            }
             BusyScope(const BusyScope&) = delete;
             BusyScope& operator=(const BusyScope&) = delete;
+            // The flag outlives this scope: a wait that holds its own scope took the handler over.
+            void HandOver() { m_layer = nullptr; }
 
         private:
-            InputLayer& m_layer;
+            InputLayer* m_layer;
         };
 
         Engine::Task<> OnSideSelectAsync(float value) override;
@@ -230,7 +235,7 @@ public:
         Subscribe<T>(layerHandler, ct, [this, &layerHandler, func = std::move(func)](const T&) {
             InputLayer* layer = GetLayer(layerHandler);
             if (!layer || layer->IsInputSkip()) return;
-            InvokeStatusUpdateFunc(*layer, [&func] { return func(); }).Forget();
+            InvokeStatusUpdate(*layer, [&func] { return func(); }, SameStatus{});
         });
     }
     template <class T>
@@ -240,20 +245,23 @@ public:
         Subscribe<T>(layerHandler, ct, [this, &layerHandler, func = std::move(func)](const T& message) {
             InputLayer* layer = GetLayer(layerHandler);
             if (!layer || layer->IsInputSkip()) return;
-            InvokeStatusUpdateFunc(*layer, [&func, &message] { return func(message); }).Forget();
+            InvokeStatusUpdate(*layer, [&func, &message] { return func(message); }, SameStatus{});
         });
     }
 
-    // The same for a handler given as any callable, with `after` applied to its status inside the
-    // busy flag before the status is handed on: a handler that only acts once another task has ended
-    // needs no frame of its own.
+    // The same for a handler given as any callable (taking the message or nothing), with `after`
+    // applied to its status inside the busy flag before the status is handed on: a handler that only
+    // acts once another task has ended needs no frame of its own.
     template <class T, class F, class A>
     void SubscribeStatusUpdateMessageInput(LayerHandler& layerHandler, F call, A after, Engine::CancellationToken ct) {
         Subscribe<T>(layerHandler, ct,
-                     [this, &layerHandler, call = std::move(call), after = std::move(after)](const T&) {
+                     [this, &layerHandler, call = std::move(call), after = std::move(after)](const T& message) {
                          InputLayer* layer = GetLayer(layerHandler);
                          if (!layer || layer->IsInputSkip()) return;
-                         InvokeStatusUpdateFunc(*layer, [&call] { return call(); }, after).Forget();
+                         if constexpr (std::is_invocable_v<const F&, const T&>)
+                             InvokeStatusUpdate(*layer, [&call, &message] { return call(message); }, after);
+                         else
+                             InvokeStatusUpdate(*layer, [&call] { return call(); }, after);
                      });
     }
     struct SameStatus {
@@ -311,12 +319,32 @@ private:
         auto handler = call();
         co_await handler;
     }
-    template <class F, class A = SameStatus>
-    Engine::Task<> InvokeStatusUpdateFunc(InputLayer& layer, F call, A after = {}) {
+    // A handler that has answered by the time it returns (most do) is handed on here and now; only a
+    // pending one gets a task that waits for it. Either way the handler runs and ends inside the busy
+    // flag, and a failure is reported as a forgotten task's.
+    template <class F, class A>
+    void InvokeStatusUpdate(InputLayer& layer, F call, const A& after) {
+        InputResultStatus status = InputResultStatus::Invalid;
+        try {
+            InputLayer::BusyScope busy(layer);
+            auto handler = call();
+            if (handler.Status() != Engine::TaskStatus::Succeeded) {
+                AwaitStatusUpdate(layer, std::move(handler), after).Forget();
+                busy.HandOver();
+                return;
+            }
+            status = after(handler.Result());
+        } catch (...) {
+            Engine::Task<>::FromException(std::current_exception()).Forget();
+            return;
+        }
+        m_latestInputLayerScope.UpdateStatus(status);
+    }
+    template <class A>
+    Engine::Task<> AwaitStatusUpdate(InputLayer& layer, Engine::Task<InputResultStatus> handler, A after) {
         InputResultStatus status = InputResultStatus::Invalid;
         {
             InputLayer::BusyScope busy(layer);
-            auto handler = call();
             status = after(co_await handler);
         }
         m_latestInputLayerScope.UpdateStatus(status);

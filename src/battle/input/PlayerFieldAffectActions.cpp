@@ -37,32 +37,33 @@ PlayerThinkingFieldAffectAction::PlayerThinkingFieldAffectAction(BattleActionCon
                     focus->Focus(enemy->SpawnIndex(), message.FromPointer);
             }),
         ct);
+    // The pressed enemy and the default one play the card through the card use's own task.
     battleInputData.SubscribeStatusUpdateMessageInput<UIInputMessage::TokenStatus::Submit>(
         *this,
-        std::function<Engine::Task<InputResultStatus>(const UIInputMessage::TokenStatus::Submit&)>(
-            [this](const UIInputMessage::TokenStatus::Submit& message) -> Engine::Task<InputResultStatus> {
-                auto* enemy = dynamic_cast<TokenOperator::Enemy*>(message.Token);
-                if (!enemy) return Engine::Task<InputResultStatus>::FromResult(InputResultStatus::Retry);
-                if (auto* focus = m_context->GetAction<PlayerFocusFieldEnemyAction>())
-                    focus->Focus(enemy->SpawnIndex(), false);
-                return OnTriggerSubmit();
-            }),
-        ct);
+        [this](const UIInputMessage::TokenStatus::Submit& message) -> Engine::Task<InputResultStatus> {
+            auto* enemy = dynamic_cast<TokenOperator::Enemy*>(message.Token);
+            if (!enemy) return Engine::Task<InputResultStatus>::FromResult(InputResultStatus::Retry);
+            if (auto* focus = m_context->GetAction<PlayerFocusFieldEnemyAction>())
+                focus->Focus(enemy->SpawnIndex(), false);
+            return StartSubmit();
+        },
+        &PlayerThinkingFieldAffectAction::AfterSubmit, ct);
     battleInputData.SubscribeStatusUpdateMessageInput<UIInputMessage::TokenStatus::Unfocus>(
         *this,
         std::function<Engine::Task<InputResultStatus>()>(
             [] { return Engine::Task<InputResultStatus>::FromResult(InputResultStatus::Canceled); }),
         ct);
     battleInputData.SubscribeStatusUpdateMessageInput<UIInputMessage::TokenStatus::Attack>(
-        *this, std::function<Engine::Task<InputResultStatus>()>([this]() -> Engine::Task<InputResultStatus> {
+        *this,
+        [this]() -> Engine::Task<InputResultStatus> {
             auto* focus = m_context->GetAction<PlayerFocusFieldEnemyAction>();
             EnemyFocusItem enemy;
             if (!focus || !focus->TryGetFocusData(enemy))
                 return Engine::Task<InputResultStatus>::FromResult(InputResultStatus::Retry);
             focus->Focus(enemy->SpawnIndex(), false);
-            return OnTriggerSubmit();
-        }),
-        ct);
+            return StartSubmit();
+        },
+        &PlayerThinkingFieldAffectAction::AfterSubmit, ct);
 }
 
 PlayerThinkingFieldAffectAction::~PlayerThinkingFieldAffectAction() {
@@ -165,19 +166,26 @@ Engine::Task<> PlayerThinkingFieldAffectAction::OnTriggerRight() {
     co_return;
 }
 
-Engine::Task<InputResultStatus> PlayerThinkingFieldAffectAction::OnTriggerSubmit() {
+Engine::Task<InputResultStatus> PlayerThinkingFieldAffectAction::StartSubmit() {
     auto* enemyFocus = m_context->GetAction<PlayerFocusFieldEnemyAction>();
     auto* handFocus = m_context->GetAction<PlayerFocusHandCardAction>();
     EnemyFocusItem enemy;
     BattleCardPtr card;
     if (!enemyFocus || !enemyFocus->TryGetFocusData(enemy) || !handFocus || !handFocus->TryGetFocusData(card))
-        co_return InputResultStatus::Retry;
+        return Engine::Task<InputResultStatus>::FromResult(InputResultStatus::Retry);
     if (auto* hud = m_context->GetAction<HUDChangeAction>()) hud->Show(HUDType::EnemyStatus);
     auto* use = m_context->GetAction<CardUsingAction>();
-    if (!use) co_return InputResultStatus::Retry;
-    auto play = use->ExecuteAsync(card, false);
-    const InputResultStatus result = co_await play;
-    co_return result == InputResultStatus::Completed ? InputResultStatus::Completed : InputResultStatus::Retry;
+    if (!use) return Engine::Task<InputResultStatus>::FromResult(InputResultStatus::Retry);
+    return use->ExecuteAsync(card, false);
+}
+
+InputResultStatus PlayerThinkingFieldAffectAction::AfterSubmit(InputResultStatus result) {
+    return result == InputResultStatus::Completed ? InputResultStatus::Completed : InputResultStatus::Retry;
+}
+
+Engine::Task<InputResultStatus> PlayerThinkingFieldAffectAction::OnTriggerSubmit() {
+    auto play = StartSubmit();
+    co_return AfterSubmit(co_await play);
 }
 
 Engine::Task<InputResultStatus> PlayerThinkingFieldAffectAction::OnTriggerCancel() {

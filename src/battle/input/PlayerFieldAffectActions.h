@@ -35,6 +35,9 @@ private:
     Engine::Task<> OnTriggerLeft();
     Engine::Task<> OnTriggerRight();
     Engine::Task<InputResultStatus> OnTriggerSubmit();
+    // OnTriggerSubmit in two steps: the card use's task (or Retry at once), then its result mapped.
+    Engine::Task<InputResultStatus> StartSubmit();
+    static InputResultStatus AfterSubmit(InputResultStatus result);
     Engine::Task<InputResultStatus> OnTriggerCancel();
     void SelectPrevTarget();
     void MoveNextTarget();

@@ -1,5 +1,7 @@
 #include "battle/input/PlayerThinkingHandAction.h"
 
+#include <stdexcept>
+
 #include "battle/flow/BattleConditionAction.h"
 #include "battle/input/CardChoiceAction.h"
 #include "battle/flow/CardMenuActions.h"
@@ -43,11 +45,23 @@ Engine::Task<InputResultStatus> PlayerThinkingHandAction::MenuState::TriggerCanc
 // --- manager
 
 Manager::MenuStateManager(std::vector<std::shared_ptr<MenuState>> menuStates) {
+    m_menuStates.reserve(menuStates.size());
     for (auto& state : menuStates) {
         const std::type_index type(typeid(*state));
-        if (!m_menuStates.emplace(type, std::move(state)).second)
-            throw Engine::DuplicateKeyError(std::string("Two menu states of type ") + type.name());
+        for (const auto& entry : m_menuStates)
+            if (entry.first == type)
+                throw Engine::DuplicateKeyError(std::string("Two menu states of type ") + type.name());
+        m_menuStates.emplace_back(type, std::move(state));
     }
+}
+
+PlayerThinkingHandAction::MenuState& Manager::StateOf(const std::type_info& type) const {
+    const char* name = type.name();
+    for (const auto& entry : m_menuStates)
+        if (entry.first.name() == name) return *entry.second;
+    for (const auto& entry : m_menuStates)
+        if (entry.first == std::type_index(type)) return *entry.second;
+    throw std::out_of_range(std::string("No menu state of type ") + name);
 }
 
 void Manager::SwapState(bool fromPointer) {

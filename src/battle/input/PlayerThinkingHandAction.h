@@ -8,7 +8,7 @@
 #include <optional>
 #include <tuple>
 #include <typeindex>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "battle/tokens/BattleEnums.h"
@@ -47,7 +47,7 @@ public:
 
         template <class T>
         T& GetState() const {
-            return static_cast<T&>(*m_menuStates.at(std::type_index(typeid(T))));
+            return static_cast<T&>(StateOf(typeid(T)));
         }
         template <class T>
         bool IsCurrentState() const {
@@ -78,8 +78,11 @@ public:
 
     private:
         void SwapState(bool fromPointer);
+        // Every swap asks for a state by type: a scan of the few states comparing the types' name
+        // pointers finds it without hashing the name.
+        MenuState& StateOf(const std::type_info& type) const;
 
-        std::unordered_map<std::type_index, std::shared_ptr<MenuState>> m_menuStates;
+        std::vector<std::pair<std::type_index, std::shared_ptr<MenuState>>> m_menuStates;
         MenuState* m_currentState = nullptr;
         MenuState* m_swapRequestState = nullptr;
         Engine::Subject<bool> m_swapStateSubject;
