@@ -142,11 +142,15 @@ DecisionKind BattleDecisions::Pending(bool& ended) const {
     return kind;
 }
 
-Engine::Task<> BattleDecisions::WaitDecisionAsync(Engine::CancellationToken token, bool orTurnEnd) {
+Engine::FrameWait BattleDecisions::DecisionWait(Engine::CancellationToken token, bool orTurnEnd) {
     // Without views the layers' answers land within the update, so the next decision is read after
     // it, in the same frame.
     const auto phase = m_input && m_input->DirectHandOff() ? Engine::FramePhase::LateUpdate : Engine::FramePhase::Update;
-    auto ready = Engine::WaitUntil([this, orTurnEnd] { return DecisionReady(orTurnEnd); }, phase, token);
+    return Engine::WaitUntil([this, orTurnEnd] { return DecisionReady(orTurnEnd); }, phase, std::move(token));
+}
+
+Engine::Task<> BattleDecisions::WaitDecisionAsync(Engine::CancellationToken token, bool orTurnEnd) {
+    auto ready = DecisionWait(std::move(token), orTurnEnd);
     co_await ready;
 }
 

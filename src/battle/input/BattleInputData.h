@@ -203,8 +203,7 @@ public:
     template <class T>
     void SubscribeMessageInput(LayerHandler& layerHandler, std::function<void(const T&)> func,
                                Engine::CancellationToken ct) {
-        Subscribe<T>(layerHandler, ct, [this, &layerHandler, func = std::move(func)](const T& message) {
-            InputLayer* layer = GetLayer(layerHandler);
+        Subscribe<T>(layerHandler, ct, [func = std::move(func)](InputLayer* layer, const T& message) {
             if (!layer || layer->IsInputSkip()) return;
             InputLayer::BusyScope busy(*layer);
             func(message);
@@ -213,8 +212,7 @@ public:
     template <class T>
     void SubscribeMessageInput(LayerHandler& layerHandler, std::function<Engine::Task<>(const T&)> func,
                                Engine::CancellationToken ct) {
-        Subscribe<T>(layerHandler, ct, [this, &layerHandler, func = std::move(func)](const T& message) {
-            InputLayer* layer = GetLayer(layerHandler);
+        Subscribe<T>(layerHandler, ct, [func = std::move(func)](InputLayer* layer, const T& message) {
             if (!layer || layer->IsInputSkip()) return;
             InvokeFunc(*layer, [&func, &message] { return func(message); }).Forget();
         });
@@ -222,8 +220,7 @@ public:
     template <class T>
     void SubscribeMessageInput(LayerHandler& layerHandler, std::function<Engine::Task<>()> func,
                                Engine::CancellationToken ct) {
-        Subscribe<T>(layerHandler, ct, [this, &layerHandler, func = std::move(func)](const T&) {
-            InputLayer* layer = GetLayer(layerHandler);
+        Subscribe<T>(layerHandler, ct, [func = std::move(func)](InputLayer* layer, const T&) {
             if (!layer || layer->IsInputSkip()) return;
             InvokeFunc(*layer, [&func] { return func(); }).Forget();
         });
@@ -232,8 +229,7 @@ public:
     void SubscribeStatusUpdateMessageInput(LayerHandler& layerHandler,
                                            std::function<Engine::Task<InputResultStatus>()> func,
                                            Engine::CancellationToken ct) {
-        Subscribe<T>(layerHandler, ct, [this, &layerHandler, func = std::move(func)](const T&) {
-            InputLayer* layer = GetLayer(layerHandler);
+        Subscribe<T>(layerHandler, ct, [this, func = std::move(func)](InputLayer* layer, const T&) {
             if (!layer || layer->IsInputSkip()) return;
             InvokeStatusUpdate(*layer, [&func] { return func(); }, SameStatus{});
         });
@@ -242,8 +238,7 @@ public:
     void SubscribeStatusUpdateMessageInput(LayerHandler& layerHandler,
                                            std::function<Engine::Task<InputResultStatus>(const T&)> func,
                                            Engine::CancellationToken ct) {
-        Subscribe<T>(layerHandler, ct, [this, &layerHandler, func = std::move(func)](const T& message) {
-            InputLayer* layer = GetLayer(layerHandler);
+        Subscribe<T>(layerHandler, ct, [this, func = std::move(func)](InputLayer* layer, const T& message) {
             if (!layer || layer->IsInputSkip()) return;
             InvokeStatusUpdate(*layer, [&func, &message] { return func(message); }, SameStatus{});
         });
@@ -255,8 +250,7 @@ public:
     template <class T, class F, class A>
     void SubscribeStatusUpdateMessageInput(LayerHandler& layerHandler, F call, A after, Engine::CancellationToken ct) {
         Subscribe<T>(layerHandler, ct,
-                     [this, &layerHandler, call = std::move(call), after = std::move(after)](const T& message) {
-                         InputLayer* layer = GetLayer(layerHandler);
+                     [this, call = std::move(call), after = std::move(after)](InputLayer* layer, const T& message) {
                          if (!layer || layer->IsInputSkip()) return;
                          if constexpr (std::is_invocable_v<const F&, const T&>)
                              InvokeStatusUpdate(*layer, [&call, &message] { return call(message); }, after);
@@ -289,8 +283,9 @@ public:
     static constexpr float k_scrollRepeatSec = 0.0f;
 
 private:
-    // One stage per subscriber: the gate reads the current layer, and the token's end disposes the
-    // subscription (a subscriber removed during a message is skipped, as TakeUntil would stop it).
+    // One stage per subscriber: the gate reads the current layer and hands it to onMessage (none when
+    // the handler's type has no layer), and the token's end disposes the subscription (a subscriber
+    // removed during a message is skipped, as TakeUntil would stop it).
     template <class T, class F>
     void Subscribe(LayerHandler& layerHandler, const Engine::CancellationToken& ct, F onMessage) {
         if (ct.IsCancellationRequested()) return;
@@ -299,10 +294,10 @@ private:
         InputLayer* known = GetLayer(layerHandler);
         auto subscription =
             known ? m_broker->Subscribe<T>([this, known, onMessage = std::move(onMessage)](const T& message) {
-                if (m_executeLayer == known) onMessage(message);
+                if (m_executeLayer == known) onMessage(known, message);
             })
                   : m_broker->Subscribe<T>([this, &layerHandler, onMessage = std::move(onMessage)](const T& message) {
-                        if (ContainsCurrentExecuteLayer(layerHandler)) onMessage(message);
+                        if (ContainsCurrentExecuteLayer(layerHandler)) onMessage(GetLayer(layerHandler), message);
                     });
         std::move(subscription).AddTo(ct);
     }

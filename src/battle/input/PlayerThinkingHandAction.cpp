@@ -17,7 +17,7 @@
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/Token.h"
 #include "engine/rx/MessageBroker.h"
-#include "engine/rx/ObservableSources.h"
+#include "engine/task/FrameScheduler.h"
 #include "save/store/UserData.h"
 #include "battle/view/ViewContract.h"
 
@@ -350,16 +350,26 @@ void PlayerThinkingHandAction::OnCardChosen() {
 }
 
 void PlayerThinkingHandAction::StartCueTimer(double seconds) {
-    m_timerDisposable.reset();
-    auto* baseTimeline = m_context->GetAction<BaseTimelineExecuteAction>();
-    m_timerDisposable.emplace(Engine::Rx::Timer(static_cast<float>(seconds)).Subscribe([baseTimeline](const Engine::Unit&) {
-        if (baseTimeline) baseTimeline->PlayCue();
-    }));
+    m_cueTick.Dispose();
+    m_cueTimeline = m_context->GetAction<BaseTimelineExecuteAction>();
+    // A one-shot timer's own test at each update, without a stream around it: every decision starts
+    // one and nearly every one is stopped before it is due.
+    m_cueDue.emplace(static_cast<float>(seconds), Engine::TimeKind::Scaled);
+    m_cueTick = Engine::FrameScheduler::Instance().ConnectAfterWaits(
+        Engine::FramePhase::Update,
+        [this] {
+            if (!m_cueDue || !m_cueDue->IsDue()) return;
+            // Taken out first: the cue may start the next timer.
+            auto ended = std::move(m_cueTick);
+            if (m_cueTimeline) m_cueTimeline->PlayCue();
+            ended.Dispose();
+        },
+        {});
 }
 
 void PlayerThinkingHandAction::StopAutoPlayTimer(bool isPlayCameraFocus) {
     if (isPlayCameraFocus) m_onPlayedTokenCamera.OnNext(nullptr);
-    m_timerDisposable.reset();
+    m_cueTick.Dispose();
 }
 
 void PlayerThinkingHandAction::StatusFocusBaseTimelineControl(TokenOperator::Token* token) {

@@ -15,7 +15,9 @@
 #include "battle/flow/IPlayerTurnAction.h"
 #include "battle/input/PlayerThinkingActionBase.h"
 #include "battle/input/UIInputMessage.h"
+#include "engine/rx/ObservableTimeOperators.h"
 #include "engine/rx/Subscription.h"
+#include "engine/runtime/Signal.h"
 
 namespace Zelt::App::Battle {
 
@@ -23,6 +25,7 @@ namespace TokenOperator {
 class Token;
 class Enemy;
 }  // namespace TokenOperator
+class BaseTimelineExecuteAction;
 
 class PlayerThinkingHandAction final : public PlayerThinkingActionBase<PlayerThinkingHandAction>, public IPlayerTurnAction {
 public:
@@ -195,7 +198,10 @@ private:
     Engine::Subject<SelectedTurnEndButtonEvent> m_onSelectedTurnEndButton;
 
     std::unique_ptr<MenuStateManager> m_menuStateManager;
-    std::optional<Engine::Subscription> m_timerDisposable;
+    // The base timeline's cue once the player has idled for a while.
+    Engine::Connection m_cueTick;
+    std::optional<Engine::RxDetail::FrameDeadline> m_cueDue;
+    BaseTimelineExecuteAction* m_cueTimeline = nullptr;
     bool m_isFirst = true;
     bool m_turnOpen = false;
     bool m_followingTurns = false;

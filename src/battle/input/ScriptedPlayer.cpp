@@ -128,7 +128,7 @@ Engine::Task<> ScriptedPlayer::PlayTurnAsync() {
     while (true) {
         BattleDecisions::Ready now;
         if (!m_battle->DecisionReadyNow(m_context->DestroyCancelToken, true, &now)) {
-            auto ready = m_battle->WaitDecisionAsync(m_context->DestroyCancelToken, true);
+            auto ready = m_battle->DecisionWait(m_context->DestroyCancelToken, true);
             co_await ready;
         }
         if (!m_turnActive) co_return;
@@ -202,7 +202,7 @@ Engine::Task<> ScriptedPlayer::PlayTurnAsync() {
                 while (true) {
                     BattleDecisions::Ready now;
                     if (!m_battle->DecisionReadyNow(m_context->DestroyCancelToken, true, &now)) {
-                        auto next = m_battle->WaitDecisionAsync(m_context->DestroyCancelToken, true);
+                        auto next = m_battle->DecisionWait(m_context->DestroyCancelToken, true);
                         co_await next;
                     }
                     if (!m_turnActive) break;
