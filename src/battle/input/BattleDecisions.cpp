@@ -162,11 +162,13 @@ bool BattleDecisions::DecisionReadyNow(const Engine::CancellationToken& token, b
     if (Engine::FrameScheduler::Instance().IsResetting()) return false;
     if (orTurnEnd && !m_state->turnActive) return true;
     const DecisionKind kind = Pending();
-    if (kind == DecisionKind::None && !IsBattleEnd()) return false;
+    // The end is read once: nothing runs between the two answers.
+    const bool ended = (kind == DecisionKind::None || kind == DecisionKind::DeckSearch) && IsBattleEnd();
+    if (kind == DecisionKind::None && !ended) return false;
     if (ready) {
         ready->known = true;
         ready->pending = kind;
-        ready->ended = (kind == DecisionKind::None || kind == DecisionKind::DeckSearch) && IsBattleEnd();
+        ready->ended = ended;
     }
     return true;
 }

@@ -30,12 +30,6 @@ bool InHand(BattleActionContext& context, const BattleCardPtr& card) {
     return false;
 }
 
-Engine::Task<> RunTurnAsync(std::shared_ptr<ScriptedPlayer> self, Engine::Task<> turn) {
-    // `self` keeps the player alive for as long as its turn runs.
-    const auto keep = std::move(self);
-    co_await turn;
-}
-
 }  // namespace
 
 void ScriptedPlayer::Install(const std::shared_ptr<ScriptedPlayer>& player) {
@@ -55,7 +49,7 @@ void ScriptedPlayer::Install(const std::shared_ptr<ScriptedPlayer>& player) {
     thinking->OnStartThinkingHandLoopAsObservable()
         .Subscribe([player](const Engine::Unit&) {
             player->m_turnActive = true;
-            RunTurnAsync(player, player->PlayTurnAsync()).Forget();
+            player->PlayTurnAsync(player).Forget();
         })
         .AddTo(disposables);
     thinking->OnEndThinkingHandLoopAsObservable()
@@ -118,7 +112,7 @@ void ScriptedPlayer::AnswerSideDecision(DecisionKind kind) {
     }
 }
 
-Engine::Task<> ScriptedPlayer::PlayTurnAsync() {
+Engine::Task<> ScriptedPlayer::PlayTurnAsync([[maybe_unused]] std::shared_ptr<ScriptedPlayer> keep) {
     // Before views the player takes a frame to think, as a person would.
     if (!m_battle->Direct()) {
         auto think = Engine::NextFrame(m_context->DestroyCancelToken);
