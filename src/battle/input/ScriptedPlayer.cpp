@@ -1,6 +1,7 @@
 #include "battle/input/ScriptedPlayer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/CardMenuActions.h"
@@ -119,16 +120,21 @@ Engine::Task<> ScriptedPlayer::PlayTurnAsync([[maybe_unused]] std::shared_ptr<Sc
         co_await think;
     }
     int plays = 0;
+    // The decision a play's own loop stopped at: it is still the pending one, as nothing ran since.
+    DecisionKind carried = DecisionKind::None;
     while (true) {
-        BattleDecisions::Ready now;
-        if (!m_battle->DecisionReadyNow(m_context->DestroyCancelToken, true, &now)) {
-            auto ready = m_battle->DecisionWait(m_context->DestroyCancelToken, true);
-            co_await ready;
+        DecisionKind pending = std::exchange(carried, DecisionKind::None);
+        if (pending == DecisionKind::None) {
+            BattleDecisions::Ready now;
+            if (!m_battle->DecisionReadyNow(m_context->DestroyCancelToken, true, &now)) {
+                auto ready = m_battle->DecisionWait(m_context->DestroyCancelToken, true);
+                co_await ready;
+            }
+            if (!m_turnActive) co_return;
+            bool ended = now.ended;
+            pending = now.known ? now.pending : m_battle->Pending(ended);
+            if (ended) co_return;
         }
-        if (!m_turnActive) co_return;
-        bool ended = now.ended;
-        const DecisionKind pending = now.known ? now.pending : m_battle->Pending(ended);
-        if (ended) co_return;
         if (pending != DecisionKind::Turn) {
             AnswerSideDecision(pending);
             continue;
@@ -215,6 +221,7 @@ Engine::Task<> ScriptedPlayer::PlayTurnAsync([[maybe_unused]] std::shared_ptr<Sc
                         AnswerSideDecision(pending);
                         continue;
                     }
+                    carried = pending;
                     break;
                 }
                 if (!aimRefused) {
