@@ -201,18 +201,53 @@ PlayerConfirmFieldAffectAction::PlayerConfirmFieldAffectAction(BattleActionConte
 }
 
 Engine::Task<InputResultStatus> PlayerConfirmFieldAffectAction::ExecuteAsync() {
+    BattleCardPtr trying;
+    auto first = StartAsync(trying);
+    InputResultStatus result = co_await first;
+    if (auto retries = Settle(std::move(trying), result)) result = co_await *retries;
+    co_return result;
+}
+
+namespace {
+
+// OnTriggerSubmit's steps without its frame: the use of the focused card, none when there is none.
+std::optional<Engine::Task<InputResultStatus>> UseFocusedCard(BattleActionContext& context,
+                                                              PlayerFocusHandCardAction& handFocus) {
+    BattleCardPtr focused;
+    if (!handFocus.TryGetFocusData(focused)) return std::nullopt;
+    auto* use = context.GetAction<CardUsingAction>();
+    if (!use) return std::nullopt;
+    return use->ExecuteAsync(focused, true);
+}
+
+}  // namespace
+
+Engine::Task<InputResultStatus> PlayerConfirmFieldAffectAction::StartAsync(BattleCardPtr& trying) {
+    trying = nullptr;
     auto* handFocus = m_context->GetAction<PlayerFocusHandCardAction>();
     BattleCardPtr card;
-    if (!handFocus || !handFocus->TryGetFocusData(card)) co_return InputResultStatus::Canceled;
+    if (!handFocus || !handFocus->TryGetFocusData(card))
+        return Engine::Task<InputResultStatus>::FromResult(InputResultStatus::Canceled);
     m_onSelectedToken.OnNext(SelectedTokenEvent(static_cast<TokenOperator::Token*>(m_context->Partner()), card));
-    for (int attempt = 0; attempt < k_maxRetries; ++attempt) {
-        // OnTriggerSubmit's steps, in this frame.
-        BattleCardPtr focused;
-        if (!handFocus->TryGetFocusData(focused)) co_return InputResultStatus::Canceled;
-        auto* use = m_context->GetAction<CardUsingAction>();
-        if (!use) co_return InputResultStatus::Canceled;
-        auto play = use->ExecuteAsync(focused, true);
-        if (co_await play == InputResultStatus::Completed) co_return InputResultStatus::Completed;
+    auto play = UseFocusedCard(*m_context, *handFocus);
+    if (!play) return Engine::Task<InputResultStatus>::FromResult(InputResultStatus::Canceled);
+    trying = std::move(card);
+    return std::move(*play);
+}
+
+std::optional<Engine::Task<InputResultStatus>> PlayerConfirmFieldAffectAction::Settle(BattleCardPtr trying,
+                                                                                      InputResultStatus result) {
+    if (!trying || result == InputResultStatus::Completed) return std::nullopt;
+    return RetryAsync(std::move(trying));
+}
+
+Engine::Task<InputResultStatus> PlayerConfirmFieldAffectAction::RetryAsync(BattleCardPtr card) {
+    // The first try was StartAsync's.
+    auto* handFocus = m_context->GetAction<PlayerFocusHandCardAction>();
+    for (int attempt = 1; attempt < k_maxRetries; ++attempt) {
+        auto play = handFocus ? UseFocusedCard(*m_context, *handFocus) : std::nullopt;
+        if (!play) co_return InputResultStatus::Canceled;
+        if (co_await *play == InputResultStatus::Completed) co_return InputResultStatus::Completed;
     }
     Engine::Log::Error("PlayerConfirmFieldAffectAction: the card use refused \"" + card->Name() + "\" " +
                        std::to_string(k_maxRetries) + " times; the play is dropped");

@@ -162,6 +162,36 @@ TEST_F(TurnReactionsTest, TheTargetChoicePassesOnTheEnemyFocusOnlyWhileItRuns) {
     EXPECT_TRUE(run.IsDone());
 }
 
+// A confirmation whose card the card use refuses is tried again up to its bound: a use taken on a
+// later try completes the play, one refused every time gives the play up.
+TEST_F(TurnReactionsTest, ARefusedConfirmationIsTriedAgainUpToItsBound) {
+    const int bound = PlayerConfirmFieldAffectAction::k_maxRetries;
+    auto* confirm = context->GetAction<PlayerConfirmFieldAffectAction>();
+    auto* handFocus = context->GetAction<PlayerFocusHandCardAction>();
+    struct Case {
+        const char* name;
+        int takenAt;  // the try the use takes the card at; 0 for never
+    };
+    for (const Case& c : {Case{"first try", 1}, Case{"third try", 3}, Case{"last try", bound}, Case{"never", 0}}) {
+        SCOPED_TRACE(c.name);
+        context->Energy().SetEnergy(0);
+        auto card = MakeCard("atk", {MakeRecord({.id = "plain", .target = ATarget::Player})});
+        ASSERT_EQ(context->Hand().Count(), 1);
+        handFocus->ForceFocus(0);
+        int tries = 0;
+        auto watch = cardUsing->OnReadyCardUsingAsObservable().Subscribe([&](const BattleCardPtr&) {
+            if (++tries == c.takenAt) context->Energy().SetEnergy(card->Cost());
+        });
+        auto run = confirm->ExecuteAsync();
+        app.StepUntil([&] { return run.IsDone(); }, 600);
+        ASSERT_TRUE(run.IsDone());
+        EXPECT_EQ(run.Result(), c.takenAt ? InputResultStatus::Completed : InputResultStatus::Canceled);
+        EXPECT_EQ(tries, c.takenAt ? c.takenAt : bound);
+        EXPECT_EQ(context->Hand().Contains(*card), c.takenAt == 0) << "played once taken, kept when given up";
+        watch.Dispose();
+    }
+}
+
 // The idle cue: due a while after the cursor leaves the panels, never when stopped first, and a
 // restarted wait counts from its restart (the earlier one never plays).
 TEST_F(TurnReactionsTest, TheIdleCuePlaysOnceItsWaitEndsUnlessStoppedOrRestarted) {
