@@ -32,6 +32,14 @@ bool SpecialUsable(BattleActionContext& context, int index) {
     return index >= 0 && index < cards.Count() && cards[index] && !cards[index]->IsActive();
 }
 
+// The enemy a move names: a field enemy is found by its address, any other token by its type.
+TokenOperator::Enemy* MovedEnemyOf(BattleActionContext& context, TokenOperator::Token* token) {
+    auto& enemies = context.FieldEnemies();
+    for (int i = 0; i < enemies.Count(); ++i)
+        if (const auto& enemy = enemies[i]; enemy && enemy.get() == token) return enemy.get();
+    return dynamic_cast<TokenOperator::Enemy*>(token);
+}
+
 }  // namespace
 
 const char* DecisionKindName(DecisionKind kind) {
@@ -289,7 +297,7 @@ bool BattleDecisions::Submit(const BattleMove& move, DecisionKind pending, std::
             {
                 auto* choice = m_context->GetAction<PlayerThinkingFieldAffectAction>();
                 auto* focus = m_context->GetAction<PlayerFocusFieldEnemyAction>();
-                auto* enemy = dynamic_cast<TokenOperator::Enemy*>(move.target);
+                auto* enemy = MovedEnemyOf(*m_context, move.target);
                 if (enemy && (enemy->IsDead() ||
                               (choice && choice->AnyShieldingEnemy() && focus && focus->FocusIndex != enemy->SpawnIndex())))
                     return Refuse(why, "enemy in slot " + std::to_string(enemy->SpawnIndex()) +

@@ -5,11 +5,25 @@
 #include "battle/tokens/StatusAffects.h"
 #include "battle/flow/PlayerFocusActions.h"
 #include "battle/tokens/Enemy.h"
+#include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/Token.h"
 
 namespace Zelt::App::Battle {
 
 using StatusAffects::BuffType;
+
+namespace {
+
+// The enemy a press names: a field enemy is found by its address, any other token by its type.
+TokenOperator::Enemy* PressedEnemyOf(BattleActionContext& context, TokenOperator::Token* token) {
+    if (!token) return nullptr;
+    auto& enemies = context.FieldEnemies();
+    for (int i = 0; i < enemies.Count(); ++i)
+        if (const auto& enemy = enemies[i]; enemy && enemy.get() == token) return enemy.get();
+    return dynamic_cast<TokenOperator::Enemy*>(token);
+}
+
+}  // namespace
 
 // --- target choice
 
@@ -41,7 +55,7 @@ PlayerThinkingFieldAffectAction::PlayerThinkingFieldAffectAction(BattleActionCon
     battleInputData.SubscribeStatusUpdateMessageInput<UIInputMessage::TokenStatus::Submit>(
         *this,
         [this](const UIInputMessage::TokenStatus::Submit& message) -> Engine::Task<InputResultStatus> {
-            auto* enemy = dynamic_cast<TokenOperator::Enemy*>(message.Token);
+            auto* enemy = PressedEnemyOf(*m_context, message.Token);
             if (!enemy) return Engine::Task<InputResultStatus>::FromResult(InputResultStatus::Retry);
             if (auto* focus = m_context->GetAction<PlayerFocusFieldEnemyAction>())
                 focus->Focus(enemy->SpawnIndex(), false);
