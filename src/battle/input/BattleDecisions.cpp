@@ -32,6 +32,14 @@ bool SpecialUsable(BattleActionContext& context, int index) {
     return index >= 0 && index < cards.Count() && cards[index] && !cards[index]->IsActive();
 }
 
+// The enemy a move names: a field enemy is found by its address, any other token by its type.
+TokenOperator::Enemy* MovedEnemyOf(BattleActionContext& context, TokenOperator::Token* token) {
+    auto& enemies = context.FieldEnemies();
+    for (int i = 0; i < enemies.Count(); ++i)
+        if (const auto& enemy = enemies[i]; enemy && enemy.get() == token) return enemy.get();
+    return dynamic_cast<TokenOperator::Enemy*>(token);
+}
+
 }  // namespace
 
 const char* DecisionKindName(DecisionKind kind) {
@@ -142,11 +150,15 @@ DecisionKind BattleDecisions::Pending(bool& ended) const {
     return kind;
 }
 
-Engine::Task<> BattleDecisions::WaitDecisionAsync(Engine::CancellationToken token, bool orTurnEnd) {
+Engine::FrameWait BattleDecisions::DecisionWait(Engine::CancellationToken token, bool orTurnEnd) {
     // Without views the layers' answers land within the update, so the next decision is read after
     // it, in the same frame.
     const auto phase = m_input && m_input->DirectHandOff() ? Engine::FramePhase::LateUpdate : Engine::FramePhase::Update;
-    auto ready = Engine::WaitUntil([this, orTurnEnd] { return DecisionReady(orTurnEnd); }, phase, token);
+    return Engine::WaitUntil([this, orTurnEnd] { return DecisionReady(orTurnEnd); }, phase, std::move(token));
+}
+
+Engine::Task<> BattleDecisions::WaitDecisionAsync(Engine::CancellationToken token, bool orTurnEnd) {
+    auto ready = DecisionWait(std::move(token), orTurnEnd);
     co_await ready;
 }
 
@@ -158,11 +170,13 @@ bool BattleDecisions::DecisionReadyNow(const Engine::CancellationToken& token, b
     if (Engine::FrameScheduler::Instance().IsResetting()) return false;
     if (orTurnEnd && !m_state->turnActive) return true;
     const DecisionKind kind = Pending();
-    if (kind == DecisionKind::None && !IsBattleEnd()) return false;
+    // The end is read once: nothing runs between the two answers.
+    const bool ended = (kind == DecisionKind::None || kind == DecisionKind::DeckSearch) && IsBattleEnd();
+    if (kind == DecisionKind::None && !ended) return false;
     if (ready) {
         ready->known = true;
         ready->pending = kind;
-        ready->ended = (kind == DecisionKind::None || kind == DecisionKind::DeckSearch) && IsBattleEnd();
+        ready->ended = ended;
     }
     return true;
 }
@@ -283,7 +297,7 @@ bool BattleDecisions::Submit(const BattleMove& move, DecisionKind pending, std::
             {
                 auto* choice = m_context->GetAction<PlayerThinkingFieldAffectAction>();
                 auto* focus = m_context->GetAction<PlayerFocusFieldEnemyAction>();
-                auto* enemy = dynamic_cast<TokenOperator::Enemy*>(move.target);
+                auto* enemy = MovedEnemyOf(*m_context, move.target);
                 if (enemy && (enemy->IsDead() ||
                               (choice && choice->AnyShieldingEnemy() && focus && focus->FocusIndex != enemy->SpawnIndex())))
                     return Refuse(why, "enemy in slot " + std::to_string(enemy->SpawnIndex()) +

@@ -13,6 +13,7 @@
 #include "battle/input/BattleInputData.h"
 #include "engine/task/CancellationToken.h"
 #include "engine/task/Task.h"
+#include "engine/task/Waits.h"
 
 namespace Zelt::App::Battle {
 
@@ -80,6 +81,8 @@ public:
     // Completes once a decision is pending or the battle is decided; with orTurnEnd also once no turn
     // is active (a player playing one turn stops there).
     Engine::Task<> WaitDecisionAsync(Engine::CancellationToken token, bool orTurnEnd = false);
+    // The frame wait WaitDecisionAsync awaits, for a caller that awaits it in its own task.
+    Engine::FrameWait DecisionWait(Engine::CancellationToken token, bool orTurnEnd = false);
     // True when WaitDecisionAsync, awaited here and now, would complete at once without an error: a
     // caller that asks first spends no task on a decision that is already there. When the answer came
     // from the pending decision, `ready` (if given) holds what Pending(ended) would answer now.

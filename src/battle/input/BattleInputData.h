@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -120,13 +121,17 @@ public:
         // lock its layer for the rest of the battle.
         class BusyScope {
         public:
-            explicit BusyScope(InputLayer& layer) : m_layer(layer) { m_layer.m_isInputSkip = true; }
-            ~BusyScope() { m_layer.m_isInputSkip = false; }
+            explicit BusyScope(InputLayer& layer) : m_layer(&layer) { m_layer->m_isInputSkip = true; }
+            ~BusyScope() {
+                if (m_layer) m_layer->m_isInputSkip = false;
+            }
             BusyScope(const BusyScope&) = delete;
             BusyScope& operator=(const BusyScope&) = delete;
+            // The flag outlives this scope: a wait that holds its own scope took the handler over.
+            void HandOver() { m_layer = nullptr; }
 
         private:
-            InputLayer& m_layer;
+            InputLayer* m_layer;
         };
 
         Engine::Task<> OnSideSelectAsync(float value) override;
@@ -198,8 +203,7 @@ public:
     template <class T>
     void SubscribeMessageInput(LayerHandler& layerHandler, std::function<void(const T&)> func,
                                Engine::CancellationToken ct) {
-        Subscribe<T>(layerHandler, ct, [this, &layerHandler, func = std::move(func)](const T& message) {
-            InputLayer* layer = GetLayer(layerHandler);
+        Subscribe<T>(layerHandler, ct, [func = std::move(func)](InputLayer* layer, const T& message) {
             if (!layer || layer->IsInputSkip()) return;
             InputLayer::BusyScope busy(*layer);
             func(message);
@@ -208,8 +212,7 @@ public:
     template <class T>
     void SubscribeMessageInput(LayerHandler& layerHandler, std::function<Engine::Task<>(const T&)> func,
                                Engine::CancellationToken ct) {
-        Subscribe<T>(layerHandler, ct, [this, &layerHandler, func = std::move(func)](const T& message) {
-            InputLayer* layer = GetLayer(layerHandler);
+        Subscribe<T>(layerHandler, ct, [func = std::move(func)](InputLayer* layer, const T& message) {
             if (!layer || layer->IsInputSkip()) return;
             InvokeFunc(*layer, [&func, &message] { return func(message); }).Forget();
         });
@@ -217,8 +220,7 @@ public:
     template <class T>
     void SubscribeMessageInput(LayerHandler& layerHandler, std::function<Engine::Task<>()> func,
                                Engine::CancellationToken ct) {
-        Subscribe<T>(layerHandler, ct, [this, &layerHandler, func = std::move(func)](const T&) {
-            InputLayer* layer = GetLayer(layerHandler);
+        Subscribe<T>(layerHandler, ct, [func = std::move(func)](InputLayer* layer, const T&) {
             if (!layer || layer->IsInputSkip()) return;
             InvokeFunc(*layer, [&func] { return func(); }).Forget();
         });
@@ -227,33 +229,33 @@ public:
     void SubscribeStatusUpdateMessageInput(LayerHandler& layerHandler,
                                            std::function<Engine::Task<InputResultStatus>()> func,
                                            Engine::CancellationToken ct) {
-        Subscribe<T>(layerHandler, ct, [this, &layerHandler, func = std::move(func)](const T&) {
-            InputLayer* layer = GetLayer(layerHandler);
+        Subscribe<T>(layerHandler, ct, [this, func = std::move(func)](InputLayer* layer, const T&) {
             if (!layer || layer->IsInputSkip()) return;
-            InvokeStatusUpdateFunc(*layer, [&func] { return func(); }).Forget();
+            InvokeStatusUpdate(*layer, [&func] { return func(); }, SameStatus{});
         });
     }
     template <class T>
     void SubscribeStatusUpdateMessageInput(LayerHandler& layerHandler,
                                            std::function<Engine::Task<InputResultStatus>(const T&)> func,
                                            Engine::CancellationToken ct) {
-        Subscribe<T>(layerHandler, ct, [this, &layerHandler, func = std::move(func)](const T& message) {
-            InputLayer* layer = GetLayer(layerHandler);
+        Subscribe<T>(layerHandler, ct, [this, func = std::move(func)](InputLayer* layer, const T& message) {
             if (!layer || layer->IsInputSkip()) return;
-            InvokeStatusUpdateFunc(*layer, [&func, &message] { return func(message); }).Forget();
+            InvokeStatusUpdate(*layer, [&func, &message] { return func(message); }, SameStatus{});
         });
     }
 
-    // The same for a handler given as any callable, with `after` applied to its status inside the
-    // busy flag before the status is handed on: a handler that only acts once another task has ended
-    // needs no frame of its own.
+    // The same for a handler given as any callable (taking the message or nothing), with `after`
+    // applied to its status inside the busy flag before the status is handed on: a handler that only
+    // acts once another task has ended needs no frame of its own.
     template <class T, class F, class A>
     void SubscribeStatusUpdateMessageInput(LayerHandler& layerHandler, F call, A after, Engine::CancellationToken ct) {
         Subscribe<T>(layerHandler, ct,
-                     [this, &layerHandler, call = std::move(call), after = std::move(after)](const T&) {
-                         InputLayer* layer = GetLayer(layerHandler);
+                     [this, call = std::move(call), after = std::move(after)](InputLayer* layer, const T& message) {
                          if (!layer || layer->IsInputSkip()) return;
-                         InvokeStatusUpdateFunc(*layer, [&call] { return call(); }, after).Forget();
+                         if constexpr (std::is_invocable_v<const F&, const T&>)
+                             InvokeStatusUpdate(*layer, [&call, &message] { return call(message); }, after);
+                         else
+                             InvokeStatusUpdate(*layer, [&call] { return call(); }, after);
                      });
     }
     struct SameStatus {
@@ -281,8 +283,9 @@ public:
     static constexpr float k_scrollRepeatSec = 0.0f;
 
 private:
-    // One stage per subscriber: the gate reads the current layer, and the token's end disposes the
-    // subscription (a subscriber removed during a message is skipped, as TakeUntil would stop it).
+    // One stage per subscriber: the gate reads the current layer and hands it to onMessage (none when
+    // the handler's type has no layer), and the token's end disposes the subscription (a subscriber
+    // removed during a message is skipped, as TakeUntil would stop it).
     template <class T, class F>
     void Subscribe(LayerHandler& layerHandler, const Engine::CancellationToken& ct, F onMessage) {
         if (ct.IsCancellationRequested()) return;
@@ -291,10 +294,10 @@ private:
         InputLayer* known = GetLayer(layerHandler);
         auto subscription =
             known ? m_broker->Subscribe<T>([this, known, onMessage = std::move(onMessage)](const T& message) {
-                if (m_executeLayer == known) onMessage(message);
+                if (m_executeLayer == known) onMessage(known, message);
             })
                   : m_broker->Subscribe<T>([this, &layerHandler, onMessage = std::move(onMessage)](const T& message) {
-                        if (ContainsCurrentExecuteLayer(layerHandler)) onMessage(message);
+                        if (ContainsCurrentExecuteLayer(layerHandler)) onMessage(GetLayer(layerHandler), message);
                     });
         std::move(subscription).AddTo(ct);
     }
@@ -311,12 +314,32 @@ private:
         auto handler = call();
         co_await handler;
     }
-    template <class F, class A = SameStatus>
-    Engine::Task<> InvokeStatusUpdateFunc(InputLayer& layer, F call, A after = {}) {
+    // A handler that has answered by the time it returns (most do) is handed on here and now; only a
+    // pending one gets a task that waits for it. Either way the handler runs and ends inside the busy
+    // flag, and a failure is reported as a forgotten task's.
+    template <class F, class A>
+    void InvokeStatusUpdate(InputLayer& layer, F call, const A& after) {
+        InputResultStatus status = InputResultStatus::Invalid;
+        try {
+            InputLayer::BusyScope busy(layer);
+            auto handler = call();
+            if (handler.Status() != Engine::TaskStatus::Succeeded) {
+                AwaitStatusUpdate(layer, std::move(handler), after).Forget();
+                busy.HandOver();
+                return;
+            }
+            status = after(handler.Result());
+        } catch (...) {
+            Engine::Task<>::FromException(std::current_exception()).Forget();
+            return;
+        }
+        m_latestInputLayerScope.UpdateStatus(status);
+    }
+    template <class A>
+    Engine::Task<> AwaitStatusUpdate(InputLayer& layer, Engine::Task<InputResultStatus> handler, A after) {
         InputResultStatus status = InputResultStatus::Invalid;
         {
             InputLayer::BusyScope busy(layer);
-            auto handler = call();
             status = after(co_await handler);
         }
         m_latestInputLayerScope.UpdateStatus(status);

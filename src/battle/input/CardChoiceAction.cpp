@@ -22,13 +22,23 @@ bool NeedsEnemy(const BattleCardData& card) {
 }  // namespace
 
 Engine::Task<InputResultStatus> CardChoiceAction::ExecuteAsync(BattleCardPtr card) {
-    auto choice = StartAsync(card);
-    const InputResultStatus result = co_await choice;
+    BattleCardPtr confirming;
+    auto choice = StartAsync(card, confirming);
+    InputResultStatus result = co_await choice;
+    if (auto retries = Retries(std::move(confirming), result)) result = co_await *retries;
     Finish(card, result);
     co_return result;
 }
 
-Engine::Task<InputResultStatus> CardChoiceAction::StartAsync(const BattleCardPtr& card) {
+std::optional<Engine::Task<InputResultStatus>> CardChoiceAction::Retries(BattleCardPtr confirming,
+                                                                         InputResultStatus result) {
+    if (!confirming) return std::nullopt;
+    auto* confirm = m_context.GetAction<PlayerConfirmFieldAffectAction>();
+    return confirm ? confirm->Settle(std::move(confirming), result) : std::nullopt;
+}
+
+Engine::Task<InputResultStatus> CardChoiceAction::StartAsync(const BattleCardPtr& card, BattleCardPtr& confirming) {
+    confirming = nullptr;
     if (!card) return Engine::Task<InputResultStatus>::FromResult(InputResultStatus::Retry);
     auto* handFocus = m_context.GetAction<PlayerFocusHandCardAction>();
     if (IsDestroyedSelectCard) {
@@ -47,7 +57,7 @@ Engine::Task<InputResultStatus> CardChoiceAction::StartAsync(const BattleCardPtr
     if (!m_thinking) m_thinking = m_context.GetAction<PlayerThinkingHandAction>();
     if (m_thinking) m_thinking->OnCardChosen();
     if (!NeedsEnemy(*card)) {
-        if (auto* confirm = m_context.GetAction<PlayerConfirmFieldAffectAction>()) return confirm->ExecuteAsync();
+        if (auto* confirm = m_context.GetAction<PlayerConfirmFieldAffectAction>()) return confirm->StartAsync(confirming);
     } else {
         if (auto* baseTimeline = m_context.GetAction<BaseTimelineExecuteAction>()) baseTimeline->Stop();
         if (auto* thinking = m_context.GetAction<PlayerThinkingFieldAffectAction>()) return thinking->ExecuteAsync();

@@ -2,6 +2,8 @@
 // The card the player submitted in the hand: played after a confirmation, or after the player has
 // picked its enemy; in removal mode it leaves the battle instead.
 
+#include <optional>
+
 #include "battle/flow/BattleCard.h"
 #include "battle/flow/IAction.h"
 #include "battle/flow/InputResultStatus.h"
@@ -17,9 +19,12 @@ public:
     explicit CardChoiceAction(BattleActionContext& context) : m_context(context) {}
 
     Engine::Task<InputResultStatus> ExecuteAsync(BattleCardPtr card);
-    // ExecuteAsync in two steps, for a caller that awaits in its own frame: the choice's layer (or its
-    // answer at once), then, once that has ended, Finish with its result.
-    Engine::Task<InputResultStatus> StartAsync(const BattleCardPtr& card);
+    // ExecuteAsync in steps, for a caller that awaits in its own frame: the choice's layer or the
+    // confirmation's first use (or the answer at once; `confirming` names the card a confirmation
+    // tries); once that has ended, Retries with its result (none, or the confirmation's further
+    // tries, to await in turn); then Finish with the final result.
+    Engine::Task<InputResultStatus> StartAsync(const BattleCardPtr& card, BattleCardPtr& confirming);
+    std::optional<Engine::Task<InputResultStatus>> Retries(BattleCardPtr confirming, InputResultStatus result);
     void Finish(const BattleCardPtr& card, InputResultStatus result);
 
     Engine::Observable<BattleCardPtr> OnCardChoiceAsObservable() const { return m_onCardChoice.AsObservable(); }

@@ -5,11 +5,25 @@
 #include "battle/tokens/StatusAffects.h"
 #include "battle/flow/PlayerFocusActions.h"
 #include "battle/tokens/Enemy.h"
+#include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/Token.h"
 
 namespace Zelt::App::Battle {
 
 using StatusAffects::BuffType;
+
+namespace {
+
+// The enemy a press names: a field enemy is found by its address, any other token by its type.
+TokenOperator::Enemy* PressedEnemyOf(BattleActionContext& context, TokenOperator::Token* token) {
+    if (!token) return nullptr;
+    auto& enemies = context.FieldEnemies();
+    for (int i = 0; i < enemies.Count(); ++i)
+        if (const auto& enemy = enemies[i]; enemy && enemy.get() == token) return enemy.get();
+    return dynamic_cast<TokenOperator::Enemy*>(token);
+}
+
+}  // namespace
 
 // --- target choice
 
@@ -37,32 +51,33 @@ PlayerThinkingFieldAffectAction::PlayerThinkingFieldAffectAction(BattleActionCon
                     focus->Focus(enemy->SpawnIndex(), message.FromPointer);
             }),
         ct);
+    // The pressed enemy and the default one play the card through the card use's own task.
     battleInputData.SubscribeStatusUpdateMessageInput<UIInputMessage::TokenStatus::Submit>(
         *this,
-        std::function<Engine::Task<InputResultStatus>(const UIInputMessage::TokenStatus::Submit&)>(
-            [this](const UIInputMessage::TokenStatus::Submit& message) -> Engine::Task<InputResultStatus> {
-                auto* enemy = dynamic_cast<TokenOperator::Enemy*>(message.Token);
-                if (!enemy) return Engine::Task<InputResultStatus>::FromResult(InputResultStatus::Retry);
-                if (auto* focus = m_context->GetAction<PlayerFocusFieldEnemyAction>())
-                    focus->Focus(enemy->SpawnIndex(), false);
-                return OnTriggerSubmit();
-            }),
-        ct);
+        [this](const UIInputMessage::TokenStatus::Submit& message) -> Engine::Task<InputResultStatus> {
+            auto* enemy = PressedEnemyOf(*m_context, message.Token);
+            if (!enemy) return Engine::Task<InputResultStatus>::FromResult(InputResultStatus::Retry);
+            if (auto* focus = m_context->GetAction<PlayerFocusFieldEnemyAction>())
+                focus->Focus(enemy->SpawnIndex(), false);
+            return StartSubmit();
+        },
+        &PlayerThinkingFieldAffectAction::AfterSubmit, ct);
     battleInputData.SubscribeStatusUpdateMessageInput<UIInputMessage::TokenStatus::Unfocus>(
         *this,
         std::function<Engine::Task<InputResultStatus>()>(
             [] { return Engine::Task<InputResultStatus>::FromResult(InputResultStatus::Canceled); }),
         ct);
     battleInputData.SubscribeStatusUpdateMessageInput<UIInputMessage::TokenStatus::Attack>(
-        *this, std::function<Engine::Task<InputResultStatus>()>([this]() -> Engine::Task<InputResultStatus> {
+        *this,
+        [this]() -> Engine::Task<InputResultStatus> {
             auto* focus = m_context->GetAction<PlayerFocusFieldEnemyAction>();
             EnemyFocusItem enemy;
             if (!focus || !focus->TryGetFocusData(enemy))
                 return Engine::Task<InputResultStatus>::FromResult(InputResultStatus::Retry);
             focus->Focus(enemy->SpawnIndex(), false);
-            return OnTriggerSubmit();
-        }),
-        ct);
+            return StartSubmit();
+        },
+        &PlayerThinkingFieldAffectAction::AfterSubmit, ct);
 }
 
 PlayerThinkingFieldAffectAction::~PlayerThinkingFieldAffectAction() {
@@ -165,19 +180,26 @@ Engine::Task<> PlayerThinkingFieldAffectAction::OnTriggerRight() {
     co_return;
 }
 
-Engine::Task<InputResultStatus> PlayerThinkingFieldAffectAction::OnTriggerSubmit() {
+Engine::Task<InputResultStatus> PlayerThinkingFieldAffectAction::StartSubmit() {
     auto* enemyFocus = m_context->GetAction<PlayerFocusFieldEnemyAction>();
     auto* handFocus = m_context->GetAction<PlayerFocusHandCardAction>();
     EnemyFocusItem enemy;
     BattleCardPtr card;
     if (!enemyFocus || !enemyFocus->TryGetFocusData(enemy) || !handFocus || !handFocus->TryGetFocusData(card))
-        co_return InputResultStatus::Retry;
+        return Engine::Task<InputResultStatus>::FromResult(InputResultStatus::Retry);
     if (auto* hud = m_context->GetAction<HUDChangeAction>()) hud->Show(HUDType::EnemyStatus);
     auto* use = m_context->GetAction<CardUsingAction>();
-    if (!use) co_return InputResultStatus::Retry;
-    auto play = use->ExecuteAsync(card, false);
-    const InputResultStatus result = co_await play;
-    co_return result == InputResultStatus::Completed ? InputResultStatus::Completed : InputResultStatus::Retry;
+    if (!use) return Engine::Task<InputResultStatus>::FromResult(InputResultStatus::Retry);
+    return use->ExecuteAsync(card, false);
+}
+
+InputResultStatus PlayerThinkingFieldAffectAction::AfterSubmit(InputResultStatus result) {
+    return result == InputResultStatus::Completed ? InputResultStatus::Completed : InputResultStatus::Retry;
+}
+
+Engine::Task<InputResultStatus> PlayerThinkingFieldAffectAction::OnTriggerSubmit() {
+    auto play = StartSubmit();
+    co_return AfterSubmit(co_await play);
 }
 
 Engine::Task<InputResultStatus> PlayerThinkingFieldAffectAction::OnTriggerCancel() {
@@ -193,18 +215,53 @@ PlayerConfirmFieldAffectAction::PlayerConfirmFieldAffectAction(BattleActionConte
 }
 
 Engine::Task<InputResultStatus> PlayerConfirmFieldAffectAction::ExecuteAsync() {
+    BattleCardPtr trying;
+    auto first = StartAsync(trying);
+    InputResultStatus result = co_await first;
+    if (auto retries = Settle(std::move(trying), result)) result = co_await *retries;
+    co_return result;
+}
+
+namespace {
+
+// OnTriggerSubmit's steps without its frame: the use of the focused card, none when there is none.
+std::optional<Engine::Task<InputResultStatus>> UseFocusedCard(BattleActionContext& context,
+                                                              PlayerFocusHandCardAction& handFocus) {
+    BattleCardPtr focused;
+    if (!handFocus.TryGetFocusData(focused)) return std::nullopt;
+    auto* use = context.GetAction<CardUsingAction>();
+    if (!use) return std::nullopt;
+    return use->ExecuteAsync(focused, true);
+}
+
+}  // namespace
+
+Engine::Task<InputResultStatus> PlayerConfirmFieldAffectAction::StartAsync(BattleCardPtr& trying) {
+    trying = nullptr;
     auto* handFocus = m_context->GetAction<PlayerFocusHandCardAction>();
     BattleCardPtr card;
-    if (!handFocus || !handFocus->TryGetFocusData(card)) co_return InputResultStatus::Canceled;
+    if (!handFocus || !handFocus->TryGetFocusData(card))
+        return Engine::Task<InputResultStatus>::FromResult(InputResultStatus::Canceled);
     m_onSelectedToken.OnNext(SelectedTokenEvent(static_cast<TokenOperator::Token*>(m_context->Partner()), card));
-    for (int attempt = 0; attempt < k_maxRetries; ++attempt) {
-        // OnTriggerSubmit's steps, in this frame.
-        BattleCardPtr focused;
-        if (!handFocus->TryGetFocusData(focused)) co_return InputResultStatus::Canceled;
-        auto* use = m_context->GetAction<CardUsingAction>();
-        if (!use) co_return InputResultStatus::Canceled;
-        auto play = use->ExecuteAsync(focused, true);
-        if (co_await play == InputResultStatus::Completed) co_return InputResultStatus::Completed;
+    auto play = UseFocusedCard(*m_context, *handFocus);
+    if (!play) return Engine::Task<InputResultStatus>::FromResult(InputResultStatus::Canceled);
+    trying = std::move(card);
+    return std::move(*play);
+}
+
+std::optional<Engine::Task<InputResultStatus>> PlayerConfirmFieldAffectAction::Settle(BattleCardPtr trying,
+                                                                                      InputResultStatus result) {
+    if (!trying || result == InputResultStatus::Completed) return std::nullopt;
+    return RetryAsync(std::move(trying));
+}
+
+Engine::Task<InputResultStatus> PlayerConfirmFieldAffectAction::RetryAsync(BattleCardPtr card) {
+    // The first try was StartAsync's.
+    auto* handFocus = m_context->GetAction<PlayerFocusHandCardAction>();
+    for (int attempt = 1; attempt < k_maxRetries; ++attempt) {
+        auto play = handFocus ? UseFocusedCard(*m_context, *handFocus) : std::nullopt;
+        if (!play) co_return InputResultStatus::Canceled;
+        if (co_await *play == InputResultStatus::Completed) co_return InputResultStatus::Completed;
     }
     Engine::Log::Error("PlayerConfirmFieldAffectAction: the card use refused \"" + card->Name() + "\" " +
                        std::to_string(k_maxRetries) + " times; the play is dropped");

@@ -2,6 +2,7 @@
 // A played card's target choice (an enemy chosen by the player) and its confirmation (no input).
 // Both play the card through the card use; the target is the enemy focus, the card the hand focus.
 
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -35,6 +36,9 @@ private:
     Engine::Task<> OnTriggerLeft();
     Engine::Task<> OnTriggerRight();
     Engine::Task<InputResultStatus> OnTriggerSubmit();
+    // OnTriggerSubmit in two steps: the card use's task (or Retry at once), then its result mapped.
+    Engine::Task<InputResultStatus> StartSubmit();
+    static InputResultStatus AfterSubmit(InputResultStatus result);
     Engine::Task<InputResultStatus> OnTriggerCancel();
     void SelectPrevTarget();
     void MoveNextTarget();
@@ -56,6 +60,11 @@ public:
     PlayerConfirmFieldAffectAction(BattleActionContext& context, Battle::BattleInputData& battleInputData);
 
     Engine::Task<InputResultStatus> ExecuteAsync();
+    // ExecuteAsync in two steps, for a caller that awaits in its own task: the first use of the
+    // focused card (`trying` names it; none when the answer came at once); then, once that has ended,
+    // Settle with its result: none when it is the answer, else the task of the further tries.
+    Engine::Task<InputResultStatus> StartAsync(BattleCardPtr& trying);
+    std::optional<Engine::Task<InputResultStatus>> Settle(BattleCardPtr trying, InputResultStatus result);
     Engine::Task<InputResultStatus> OnTriggerSubmit();
     Engine::Observable<SelectedTokenEvent> OnSelectedTokenAsObservable() const { return m_onSelectedToken.AsObservable(); }
 
@@ -64,6 +73,8 @@ public:
     static constexpr int k_maxRetries = 8;
 
 private:
+    Engine::Task<InputResultStatus> RetryAsync(BattleCardPtr card);
+
     Engine::Subject<SelectedTokenEvent> m_onSelectedToken;
 };
 

@@ -94,8 +94,10 @@ Engine::Task<InputResultStatus> Hand::TriggerSubmitAsync(Manager&) {
         }
         auto* choice = m_context->GetAction<CardChoiceAction>();
         if (!choice) co_return InputResultStatus::Skip;
-        auto chosen = choice->StartAsync(card);
-        const InputResultStatus result = co_await chosen;
+        BattleCardPtr confirming;
+        auto chosen = choice->StartAsync(card, confirming);
+        InputResultStatus result = co_await chosen;
+        if (auto retries = choice->Retries(std::move(confirming), result)) result = co_await *retries;
         choice->Finish(card, result);
         if (result == InputResultStatus::Canceled) {
             focus->Focus(FocusType::ReSelection, false);

@@ -1,5 +1,7 @@
 #include "battle/input/PlayerThinkingHandAction.h"
 
+#include <stdexcept>
+
 #include "battle/flow/BattleConditionAction.h"
 #include "battle/input/CardChoiceAction.h"
 #include "battle/flow/CardMenuActions.h"
@@ -15,7 +17,7 @@
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/Token.h"
 #include "engine/rx/MessageBroker.h"
-#include "engine/rx/ObservableSources.h"
+#include "engine/task/FrameScheduler.h"
 #include "save/store/UserData.h"
 #include "battle/view/ViewContract.h"
 
@@ -43,11 +45,23 @@ Engine::Task<InputResultStatus> PlayerThinkingHandAction::MenuState::TriggerCanc
 // --- manager
 
 Manager::MenuStateManager(std::vector<std::shared_ptr<MenuState>> menuStates) {
+    m_menuStates.reserve(menuStates.size());
     for (auto& state : menuStates) {
         const std::type_index type(typeid(*state));
-        if (!m_menuStates.emplace(type, std::move(state)).second)
-            throw Engine::DuplicateKeyError(std::string("Two menu states of type ") + type.name());
+        for (const auto& entry : m_menuStates)
+            if (entry.first == type)
+                throw Engine::DuplicateKeyError(std::string("Two menu states of type ") + type.name());
+        m_menuStates.emplace_back(type, std::move(state));
     }
+}
+
+PlayerThinkingHandAction::MenuState& Manager::StateOf(const std::type_info& type) const {
+    const char* name = type.name();
+    for (const auto& entry : m_menuStates)
+        if (entry.first.name() == name) return *entry.second;
+    for (const auto& entry : m_menuStates)
+        if (entry.first == std::type_index(type)) return *entry.second;
+    throw std::out_of_range(std::string("No menu state of type ") + name);
 }
 
 void Manager::SwapState(bool fromPointer) {
@@ -336,16 +350,26 @@ void PlayerThinkingHandAction::OnCardChosen() {
 }
 
 void PlayerThinkingHandAction::StartCueTimer(double seconds) {
-    m_timerDisposable.reset();
-    auto* baseTimeline = m_context->GetAction<BaseTimelineExecuteAction>();
-    m_timerDisposable.emplace(Engine::Rx::Timer(static_cast<float>(seconds)).Subscribe([baseTimeline](const Engine::Unit&) {
-        if (baseTimeline) baseTimeline->PlayCue();
-    }));
+    m_cueTick.Dispose();
+    m_cueTimeline = m_context->GetAction<BaseTimelineExecuteAction>();
+    // A one-shot timer's own test at each update, without a stream around it: every decision starts
+    // one and nearly every one is stopped before it is due.
+    m_cueDue.emplace(static_cast<float>(seconds), Engine::TimeKind::Scaled);
+    m_cueTick = Engine::FrameScheduler::Instance().ConnectAfterWaits(
+        Engine::FramePhase::Update,
+        [this] {
+            if (!m_cueDue || !m_cueDue->IsDue()) return;
+            // Taken out first: the cue may start the next timer.
+            auto ended = std::move(m_cueTick);
+            if (m_cueTimeline) m_cueTimeline->PlayCue();
+            ended.Dispose();
+        },
+        {});
 }
 
 void PlayerThinkingHandAction::StopAutoPlayTimer(bool isPlayCameraFocus) {
     if (isPlayCameraFocus) m_onPlayedTokenCamera.OnNext(nullptr);
-    m_timerDisposable.reset();
+    m_cueTick.Dispose();
 }
 
 void PlayerThinkingHandAction::StatusFocusBaseTimelineControl(TokenOperator::Token* token) {

@@ -8,14 +8,16 @@
 #include <optional>
 #include <tuple>
 #include <typeindex>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "battle/tokens/BattleEnums.h"
 #include "battle/flow/IPlayerTurnAction.h"
 #include "battle/input/PlayerThinkingActionBase.h"
 #include "battle/input/UIInputMessage.h"
+#include "engine/rx/ObservableTimeOperators.h"
 #include "engine/rx/Subscription.h"
+#include "engine/runtime/Signal.h"
 
 namespace Zelt::App::Battle {
 
@@ -23,6 +25,7 @@ namespace TokenOperator {
 class Token;
 class Enemy;
 }  // namespace TokenOperator
+class BaseTimelineExecuteAction;
 
 class PlayerThinkingHandAction final : public PlayerThinkingActionBase<PlayerThinkingHandAction>, public IPlayerTurnAction {
 public:
@@ -47,7 +50,7 @@ public:
 
         template <class T>
         T& GetState() const {
-            return static_cast<T&>(*m_menuStates.at(std::type_index(typeid(T))));
+            return static_cast<T&>(StateOf(typeid(T)));
         }
         template <class T>
         bool IsCurrentState() const {
@@ -78,8 +81,11 @@ public:
 
     private:
         void SwapState(bool fromPointer);
+        // Every swap asks for a state by type: a scan of the few states comparing the types' name
+        // pointers finds it without hashing the name.
+        MenuState& StateOf(const std::type_info& type) const;
 
-        std::unordered_map<std::type_index, std::shared_ptr<MenuState>> m_menuStates;
+        std::vector<std::pair<std::type_index, std::shared_ptr<MenuState>>> m_menuStates;
         MenuState* m_currentState = nullptr;
         MenuState* m_swapRequestState = nullptr;
         Engine::Subject<bool> m_swapStateSubject;
@@ -192,7 +198,10 @@ private:
     Engine::Subject<SelectedTurnEndButtonEvent> m_onSelectedTurnEndButton;
 
     std::unique_ptr<MenuStateManager> m_menuStateManager;
-    std::optional<Engine::Subscription> m_timerDisposable;
+    // The base timeline's cue once the player has idled for a while.
+    Engine::Connection m_cueTick;
+    std::optional<Engine::RxDetail::FrameDeadline> m_cueDue;
+    BaseTimelineExecuteAction* m_cueTimeline = nullptr;
     bool m_isFirst = true;
     bool m_turnOpen = false;
     bool m_followingTurns = false;

@@ -1,6 +1,7 @@
 #include "battle/input/ScriptedPlayer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/CardMenuActions.h"
@@ -30,12 +31,6 @@ bool InHand(BattleActionContext& context, const BattleCardPtr& card) {
     return false;
 }
 
-Engine::Task<> RunTurnAsync(std::shared_ptr<ScriptedPlayer> self, Engine::Task<> turn) {
-    // `self` keeps the player alive for as long as its turn runs.
-    const auto keep = std::move(self);
-    co_await turn;
-}
-
 }  // namespace
 
 void ScriptedPlayer::Install(const std::shared_ptr<ScriptedPlayer>& player) {
@@ -55,7 +50,7 @@ void ScriptedPlayer::Install(const std::shared_ptr<ScriptedPlayer>& player) {
     thinking->OnStartThinkingHandLoopAsObservable()
         .Subscribe([player](const Engine::Unit&) {
             player->m_turnActive = true;
-            RunTurnAsync(player, player->PlayTurnAsync()).Forget();
+            player->PlayTurnAsync(player).Forget();
         })
         .AddTo(disposables);
     thinking->OnEndThinkingHandLoopAsObservable()
@@ -118,23 +113,28 @@ void ScriptedPlayer::AnswerSideDecision(DecisionKind kind) {
     }
 }
 
-Engine::Task<> ScriptedPlayer::PlayTurnAsync() {
+Engine::Task<> ScriptedPlayer::PlayTurnAsync([[maybe_unused]] std::shared_ptr<ScriptedPlayer> keep) {
     // Before views the player takes a frame to think, as a person would.
     if (!m_battle->Direct()) {
         auto think = Engine::NextFrame(m_context->DestroyCancelToken);
         co_await think;
     }
     int plays = 0;
+    // The decision a play's own loop stopped at: it is still the pending one, as nothing ran since.
+    DecisionKind carried = DecisionKind::None;
     while (true) {
-        BattleDecisions::Ready now;
-        if (!m_battle->DecisionReadyNow(m_context->DestroyCancelToken, true, &now)) {
-            auto ready = m_battle->WaitDecisionAsync(m_context->DestroyCancelToken, true);
-            co_await ready;
+        DecisionKind pending = std::exchange(carried, DecisionKind::None);
+        if (pending == DecisionKind::None) {
+            BattleDecisions::Ready now;
+            if (!m_battle->DecisionReadyNow(m_context->DestroyCancelToken, true, &now)) {
+                auto ready = m_battle->DecisionWait(m_context->DestroyCancelToken, true);
+                co_await ready;
+            }
+            if (!m_turnActive) co_return;
+            bool ended = now.ended;
+            pending = now.known ? now.pending : m_battle->Pending(ended);
+            if (ended) co_return;
         }
-        if (!m_turnActive) co_return;
-        bool ended = now.ended;
-        const DecisionKind pending = now.known ? now.pending : m_battle->Pending(ended);
-        if (ended) co_return;
         if (pending != DecisionKind::Turn) {
             AnswerSideDecision(pending);
             continue;
@@ -202,7 +202,7 @@ Engine::Task<> ScriptedPlayer::PlayTurnAsync() {
                 while (true) {
                     BattleDecisions::Ready now;
                     if (!m_battle->DecisionReadyNow(m_context->DestroyCancelToken, true, &now)) {
-                        auto next = m_battle->WaitDecisionAsync(m_context->DestroyCancelToken, true);
+                        auto next = m_battle->DecisionWait(m_context->DestroyCancelToken, true);
                         co_await next;
                     }
                     if (!m_turnActive) break;
@@ -221,6 +221,7 @@ Engine::Task<> ScriptedPlayer::PlayTurnAsync() {
                         AnswerSideDecision(pending);
                         continue;
                     }
+                    carried = pending;
                     break;
                 }
                 if (!aimRefused) {

@@ -71,7 +71,8 @@ private:
         TokenOperator::Token* target = nullptr;  // none: the target choice's own default
     };
 
-    Engine::Task<> PlayTurnAsync();
+    // `keep` holds the player for as long as its turn runs.
+    Engine::Task<> PlayTurnAsync(std::shared_ptr<ScriptedPlayer> keep);
     // A play's moves: the card at the turn, then its target (false with why when refused; the choice
     // is then backed out of).
     bool StartPlay(const Play& play);

@@ -162,5 +162,66 @@ TEST_F(TurnReactionsTest, TheTargetChoicePassesOnTheEnemyFocusOnlyWhileItRuns) {
     EXPECT_TRUE(run.IsDone());
 }
 
+// A confirmation whose card the card use refuses is tried again up to its bound: a use taken on a
+// later try completes the play, one refused every time gives the play up.
+TEST_F(TurnReactionsTest, ARefusedConfirmationIsTriedAgainUpToItsBound) {
+    const int bound = PlayerConfirmFieldAffectAction::k_maxRetries;
+    auto* confirm = context->GetAction<PlayerConfirmFieldAffectAction>();
+    auto* handFocus = context->GetAction<PlayerFocusHandCardAction>();
+    struct Case {
+        const char* name;
+        int takenAt;  // the try the use takes the card at; 0 for never
+    };
+    for (const Case& c : {Case{"first try", 1}, Case{"third try", 3}, Case{"last try", bound}, Case{"never", 0}}) {
+        SCOPED_TRACE(c.name);
+        context->Energy().SetEnergy(0);
+        auto card = MakeCard("atk", {MakeRecord({.id = "plain", .target = ATarget::Player})});
+        ASSERT_EQ(context->Hand().Count(), 1);
+        handFocus->ForceFocus(0);
+        int tries = 0;
+        auto watch = cardUsing->OnReadyCardUsingAsObservable().Subscribe([&](const BattleCardPtr&) {
+            if (++tries == c.takenAt) context->Energy().SetEnergy(card->Cost());
+        });
+        auto run = confirm->ExecuteAsync();
+        app.StepUntil([&] { return run.IsDone(); }, 600);
+        ASSERT_TRUE(run.IsDone());
+        EXPECT_EQ(run.Result(), c.takenAt ? InputResultStatus::Completed : InputResultStatus::Canceled);
+        EXPECT_EQ(tries, c.takenAt ? c.takenAt : bound);
+        EXPECT_EQ(context->Hand().Contains(*card), c.takenAt == 0) << "played once taken, kept when given up";
+        watch.Dispose();
+    }
+}
+
+// The idle cue: due a while after the cursor leaves the panels, never when stopped first, and a
+// restarted wait counts from its restart (the earlier one never plays).
+TEST_F(TurnReactionsTest, TheIdleCuePlaysOnceItsWaitEndsUnlessStoppedOrRestarted) {
+    auto* baseTimeline = context->GetAction<BaseTimelineExecuteAction>();
+    int cues = 0;
+    subscriptions.Add(baseTimeline->OnPlayTimelineCueAsObservable().Subscribe([&](const Engine::Unit&) { ++cues; }));
+    TokenOperator::Token* partner = context->Partner();
+    ASSERT_NE(partner, nullptr);
+    enum class Act { None, Stop, Restart, SelectPanel };
+    struct Case {
+        const char* name;
+        Act act;         // half a second into the 1.2 s wait
+        int atFirstDue;  // cues at 1.25 s
+        int later;       // cues once every wait has ended
+    };
+    for (const Case& c : {Case{"left alone", Act::None, 1, 1}, Case{"stopped", Act::Stop, 0, 0},
+                          Case{"restarted", Act::Restart, 0, 1}, Case{"a panel selected", Act::SelectPanel, 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        cues = 0;
+        turn->StatusFocusBaseTimelineControl(nullptr);
+        app.StepFrames(30);
+        if (c.act == Act::Stop) turn->StopAutoPlayTimer(false);
+        if (c.act == Act::Restart) turn->StatusFocusBaseTimelineControl(nullptr);
+        if (c.act == Act::SelectPanel) turn->StatusFocusBaseTimelineControl(partner);
+        app.StepFrames(45);
+        EXPECT_EQ(cues, c.atFirstDue) << "at 1.25 s";
+        app.StepFrames(120);
+        EXPECT_EQ(cues, c.later) << "once every wait has ended";
+    }
+}
+
 }  // namespace
 }  // namespace Zelt::App::Battle::Testing
