@@ -151,6 +151,38 @@ TEST_F(WaitsTest, ADelaysIdleFramesStayExactWhenTheClocksStepChangesBetweenAnswe
     }
 }
 
+// The frame a parked Delay names must be the one it resumes in, also where its duration ends exactly on a
+// frame's sum, far ahead of the bound, or after the clock ran at another scale.
+TEST_F(WaitsTest, ADelaysIdleFramesNameTheFrameItResumesIn) {
+    auto& scheduler = FrameScheduler::Instance();
+    struct Case {
+        float seconds;
+        float scaleBefore;  // the scale of the ten frames run before the delay starts
+        TimeKind time;
+    };
+    const Case cases[] = {
+        {1.0f / 60.0f, 1.0f, TimeKind::Scaled}, {0.5f, 1.0f, TimeKind::Scaled},
+        {1.0f, 1.0f, TimeKind::Scaled},         {25.0f / 60.0f, 1.0f, TimeKind::Scaled},
+        {0.1f, 0.3f, TimeKind::Scaled},         {40.0f, 1.0f, TimeKind::Scaled},
+        {0.75f, 2.0f, TimeKind::Scaled},        {0.75f, 0.5f, TimeKind::Unscaled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.seconds << " s after scale " << c.scaleBefore);
+        Time::SetTimeScale(c.scaleBefore);
+        StepFrames(10);
+        Time::SetTimeScale(1.0f);
+        Log_ log;
+        Probe("delay", Delay(c.seconds, c.time), log).Forget();
+        const int idle = scheduler.IdleFrames(3600, Time::kHeadlessFrameSeconds);
+        for (int i = 0; i < idle; ++i) StepFrame();
+        EXPECT_TRUE(log.empty()) << "resumed in one of the " << idle << " frames called idle";
+        StepFrame();
+        EXPECT_EQ(log.size(), 1u) << "not resumed in the frame after them";
+        scheduler.Reset();
+        Time::Reset();
+    }
+}
+
 TEST_F(WaitsTest, PredicatesKeepTheirCapturesSmallOrLarge) {
     auto flag = std::make_shared<bool>(false);
     std::string name(40, 'n');
