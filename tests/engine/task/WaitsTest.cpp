@@ -279,6 +279,40 @@ Task<> WaitAndRecord(FrameWait wait, Log_& log, std::optional<CancellationToken>
 
 enum class CancelMode { Direct, ThroughLinkedSource, AlreadyCanceled };
 
+// A predicate runs code: it may end its own wait (and frame) or park another wait in its phase while the
+// scheduler tests it, here as the only wait parked there.
+TEST_F(WaitsTest, APredicateMayEndItsOwnWaitOrParkAnotherWhileItIsTested) {
+    Log_ log;
+    std::optional<CancellationToken> fired;
+    CancellationTokenSource source;
+    int calls = 0;
+    auto canceled = WaitAndRecord(WaitUntil(
+                                      [&] {
+                                          if (++calls == 1) return false;
+                                          source.Cancel();  // resumes and ends the frame inline
+                                          return true;
+                                      },
+                                      source.Token()),
+                                  log, fired);
+    StepFrame();
+    EXPECT_EQ(log, (Log_{"canceled", "unwound"}));
+    EXPECT_EQ(canceled.Status(), TaskStatus::Canceled);
+    EXPECT_EQ(calls, 2);
+
+    log.clear();
+    int tests = 0;
+    Task<> second;
+    auto first = Probe("first", WaitUntil([&] {
+                           if (++tests == 2) second = Probe("second", Yield(), log);
+                           return tests >= 2;
+                       }),
+                       log);
+    StepFrame();
+    EXPECT_EQ(log, (Log_{"first f2 Update"})) << "a wait parked during the run waits for the next one";
+    StepFrame();
+    EXPECT_EQ(log, (Log_{"first f2 Update", "second f3 Update"}));
+}
+
 TEST_F(WaitsTest, CancellingAnyWaitResumesItsFrameInlineAndSilently) {
     for (const auto& waitCase : kCancellableWaits) {
         for (auto mode : {CancelMode::Direct, CancelMode::ThroughLinkedSource, CancelMode::AlreadyCanceled}) {
