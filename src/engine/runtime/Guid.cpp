@@ -1,5 +1,7 @@
 #include "engine/runtime/Guid.h"
 
+#include <typeinfo>
+
 #include "engine/runtime/Random.h"
 
 namespace Zelt::Engine {
@@ -20,8 +22,11 @@ Guid Guid::NewGuid() { return NewGuid(Random::Aux()); }
 
 Guid Guid::NewGuid(IGameRandom& random) {
     Guid g;
+    // The engine's own generator is drawn from without a virtual call: its Range(0, 65536) is the low half
+    // of its next word.
+    auto* xorShift = typeid(random) == typeid(XorShiftRandom) ? static_cast<XorShiftRandom*>(&random) : nullptr;
     for (std::size_t i = 0; i < 16; i += 2) {
-        int v = random.Range(0, 65536);
+        const int v = xorShift ? static_cast<int>(xorShift->NextUInt() & 0xFFFFu) : random.Range(0, 65536);
         g.m_bytes[i] = static_cast<std::uint8_t>(v >> 8);
         g.m_bytes[i + 1] = static_cast<std::uint8_t>(v & 0xFF);
     }

@@ -138,10 +138,22 @@ struct State {
 };
 
 // Never destroyed: objects still alive at exit must not outlive the registry they unregister from.
-State& S() {
-    static State* state = new State();
-    return *state;
+State* g_lifecycleState = nullptr;
+
+// Out of line, so that the steps run every frame reach the state with one load and test.
+[[gnu::noinline, gnu::cold]] State& CreateLifecycleState() {
+    g_lifecycleState = new State();
+    return *g_lifecycleState;
 }
+
+inline State& S() {
+    if (auto* state = g_lifecycleState) [[likely]]
+        return *state;
+    return CreateLifecycleState();
+}
+
+// Nothing to merge, run or compact (a list without entries has none cleared).
+inline bool UpdateListIdle(const UpdateList& list) { return list.entries.empty() && list.added.empty(); }
 
 Handle<SceneNode> Weak(SceneNode* node) { return Handle<SceneNode>(node, Unwatched{}); }
 
@@ -313,8 +325,6 @@ void Lifecycle::RunStartStep() {
 
 void Lifecycle::RunUpdates(bool late) {
     UpdateList& list = late ? S().lateUpdates : S().updates;
-    // Nothing to merge, run or compact (a list without entries has none cleared).
-    if (list.entries.empty() && list.added.empty()) return;
     const Method method = late ? &Component::LateUpdate : &Component::Update;
     list.MergeAdded();
     list.running = true;
@@ -335,7 +345,9 @@ void Lifecycle::RunUpdates(bool late) {
     list.Compact();
 }
 
-void Lifecycle::RunUpdateStep() { RunUpdates(false); }
+void Lifecycle::RunUpdateStep() {
+    if (!UpdateListIdle(S().updates)) RunUpdates(false);
+}
 
 bool Lifecycle::HasFrameWork() {
     const State& s = S();
@@ -346,7 +358,9 @@ bool Lifecycle::HasFrameWork() {
            active(s.lateUpdates);
 }
 
-void Lifecycle::RunLateUpdateStep() { RunUpdates(true); }
+void Lifecycle::RunLateUpdateStep() {
+    if (!UpdateListIdle(S().lateUpdates)) RunUpdates(true);
+}
 
 void Lifecycle::LeaveUpdateLists(Component& c) {
     if (c.m_inUpdateList) S().updates.Remove(c, c.m_executionOrder);

@@ -102,6 +102,34 @@ int FrameScheduler::IdleFrames(int maxFrames, float unscaledDelta) {
 }
 
 void FrameScheduler::Run(PhaseState& state) {
+    auto& list = state.waits;
+    if (auto* only = list.Front(); !only || only == list.Back()) {
+        // At most one wait is parked (often none: listeners run after the waits). Nothing can come before
+        // it while it is tested, so the run needs no cursor: it is still the front if it is still parked.
+        state.running = true;
+        struct RunFlag {
+            bool& flag;
+            ~RunFlag() { flag = false; }
+        } running{state.running};
+        const auto end = m_nextStamp;
+        if (only) {
+            std::exception_ptr error;
+            bool due = false;
+            try {
+                due = only->IsDue();
+            } catch (...) {
+                error = std::current_exception();
+                due = true;
+            }
+            // Compared before it is read: a predicate may have resumed the wait and ended its frame.
+            if (due && list.Front() == only && only->m_stamp < end) {
+                Unregister(*only);
+                only->Resume(error);
+            }
+        }
+        if (state.afterWaits.ListenerCount() != 0) state.afterWaits.Invoke();
+        return;
+    }
     state.running = true;
     Cursor cursor;
     cursor.m_isCursor = true;
@@ -116,11 +144,8 @@ void FrameScheduler::Run(PhaseState& state) {
 
     // Waits registered from here on belong to the next run.
     const auto end = m_nextStamp;
-    auto& list = state.waits;
-    if (!list.Empty()) {
-        cursor.m_list = &list;
-        list.PushFront(cursor);
-    }
+    cursor.m_list = &list;
+    list.PushFront(cursor);
     while (cursor.m_list) {
         auto* wait = detail::WaitList::Next(cursor);
         if (!wait || wait->m_stamp >= end) break;

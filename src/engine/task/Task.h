@@ -140,6 +140,10 @@ private:
         m_ownerHook.Unlisten();
         m_frame.Resume();
     }
+    std::coroutine_handle<> OnTaskEndedByTransfer() noexcept override {
+        m_ownerHook.Unlisten();
+        return m_frame.TransferTarget();
+    }
 
     static void OnOwnerEnded(void* self) {
         auto& awaiter = *static_cast<TaskAwaiter*>(self);
@@ -229,19 +233,24 @@ public:
     auto final_suspend() noexcept {
         struct FinalAwaiter {
             bool await_ready() const noexcept { return false; }
-            void await_suspend(std::coroutine_handle<TaskPromise> handle) const noexcept {
+            std::coroutine_handle<> await_suspend(std::coroutine_handle<TaskPromise> handle) const noexcept {
                 auto& promise = handle.promise();
+                // A frame that ends in its start segment was called, not resumed: its awaiters run inside.
+                const bool resumed = !promise.InStartSegment();
                 promise.OnSuspend();
                 StateRef<TaskState<T>> state(std::exchange(promise.m_state, nullptr));
                 // The frame (parameters included) is gone before any awaiter resumes.
                 if (!promise.m_error) [[likely]] {
                     handle.destroy();
-                    state->CompleteSucceeded();
-                    return;
+                    if (state->IsDone()) return std::noop_coroutine();
+                    if (resumed) return state->SucceedPendingByTransfer();
+                    state->SucceedPending();
+                    return std::noop_coroutine();
                 }
                 auto error = std::move(promise.m_error);
                 handle.destroy();
                 state->Complete(std::move(error));
+                return std::noop_coroutine();
             }
             void await_resume() const noexcept {}
         };

@@ -40,6 +40,13 @@ public:
         handle.resume();
         AmbientAccess::Exchange(previous);
     }
+    // The frame to resume by symmetric transfer from a task that ended, with its owner made ambient.
+    // Only from a frame that Resume resumed: that call restores its own ambient owner once the chain of
+    // transfers suspends.
+    std::coroutine_handle<> TransferTarget() noexcept {
+        AmbientAccess::Exchange(m_owner);
+        return m_handle;
+    }
 
 protected:
     // The token is kept so that waits never need to reach into the owner.
@@ -51,6 +58,7 @@ protected:
         m_outerAmbient = AmbientAccess::Exchange(m_owner);
         m_inStartSegment = true;
     }
+    bool InStartSegment() const noexcept { return m_inStartSegment; }
 
     std::coroutine_handle<> m_handle;
 

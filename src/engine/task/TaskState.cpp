@@ -116,6 +116,15 @@ bool TaskStateBase::Complete(std::exception_ptr error) {
     return true;
 }
 
+std::coroutine_handle<> TaskContinuation::OnTaskEndedByTransfer() noexcept {
+    try {
+        OnTaskEnded();
+    } catch (...) {
+        Log::Exception(std::current_exception());
+    }
+    return std::noop_coroutine();
+}
+
 void TaskStateBase::RunContinuations() {
     // A continuation may drop the last handle.
     StateRef<TaskStateBase> self(this);

@@ -3,6 +3,7 @@
 // coroutine's state sits in the same pooled block as its frame and outlives the frame until the last
 // handle goes; a state of its own (completion sources, combinators, ready tasks) is a pooled block too.
 
+#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -39,6 +40,9 @@ protected:
     ~TaskContinuation();
     // Already unlinked when called; may destroy the continuation.
     virtual void OnTaskEnded() = 0;
+    // Instead of OnTaskEnded, for the lone continuation of a coroutine's task that ended in a resumed
+    // frame: the frame to resume by symmetric transfer. By default it runs OnTaskEnded and names none.
+    virtual std::coroutine_handle<> OnTaskEndedByTransfer() noexcept;
 
 private:
     friend class TaskStateBase;
@@ -78,6 +82,19 @@ public:
         m_status = TaskStatus::Succeeded;
         // Most tasks end with nobody waiting.
         if (!m_continuations.Empty()) RunContinuations();
+    }
+    // SucceedPending from the final suspension of a resumed frame: a lone continuation is not run inside
+    // this call but hands back its frame, which the ending frame transfers to (no list walk, no nesting).
+    std::coroutine_handle<> SucceedPendingByTransfer() noexcept {
+        m_status = TaskStatus::Succeeded;
+        auto* node = m_continuations.Front();
+        if (!node) return std::noop_coroutine();
+        if (node != m_continuations.Back() || node->m_ownedByState) [[unlikely]] {
+            RunContinuations();
+            return std::noop_coroutine();
+        }
+        Unlink(*node);
+        return node->OnTaskEndedByTransfer();
     }
     // The task can never end otherwise: ends it with TaskAbandonedError(reason), so its awaiters
     // resume; logs reason as a warning when something was waiting for it.

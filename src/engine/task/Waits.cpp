@@ -7,6 +7,7 @@
 
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Time.h"
+#include "engine/runtime/TimeSteps.h"
 
 namespace Zelt::Engine {
 namespace {
@@ -37,6 +38,35 @@ inline FrameWait MakePredicateWait(FrameWait::Kind kind, detail::WaitPredicate& 
 }
 
 double Now(TimeKind time) { return time == TimeKind::Unscaled ? Time::UnscaledTime() : Time::Time(); }
+
+// A Delay's frame: the first k in 1..maxFrames after which the clock, now stepped by step each frame,
+// has run seconds since start, and the frame is past startFrame; 0 if none.
+int DelayDueStep(double now, double step, int maxFrames, double start, double seconds, int startFrame) {
+    const std::int64_t frame = Time::FrameCount();
+    // Frames up to the start frame cannot end the wait; their time still adds up.
+    const std::int64_t first = std::max<std::int64_t>(1, static_cast<std::int64_t>(startFrame) - frame + 1);
+    if (first > maxFrames) return 0;
+    const int from = static_cast<int>(first);
+    if (Time::StepsAreExact(now, step, maxFrames)) {
+        // The clock after k frames is now + k * step exactly, and the test grows with k: the first frame
+        // that passes is found from an estimate, then checked on both sides.
+        const auto passes = [&](int k) { return (now + static_cast<double>(k) * step) - start >= seconds; };
+        if (!passes(maxFrames)) return 0;
+        if (passes(from)) return from;
+        const double estimate = (start + seconds - now) / step;
+        int k = estimate <= from ? from : estimate >= maxFrames ? maxFrames : static_cast<int>(estimate);
+        while (k > from && passes(k - 1)) --k;
+        while (!passes(k)) ++k;
+        return k;
+    }
+    int k = 1;
+    for (; k < from; ++k) now += step;
+    for (; k <= maxFrames; ++k) {
+        now += step;
+        if (now - start >= seconds) return k;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -210,21 +240,11 @@ int WaitAwaiter::IdleFrames(int maxFrames, float unscaledDelta) {
             const float delta = m_wait.time == TimeKind::Unscaled ? unscaledDelta : unscaledDelta * scale;
             forecast = DelayForecast{Time::StepEpoch(), true, unscaledDelta, scale, frame, -1,
                                      static_cast<std::int64_t>(frame) + maxFrames};
-            double now = Now(m_wait.time);
-            const double step = static_cast<double>(delta);
-            const double start = m_startTime;
-            const double seconds = static_cast<double>(m_wait.seconds);
-            int k = 1;
-            // Frames up to the start frame cannot end the wait; their time still adds up.
-            for (; k <= maxFrames && frame + k <= m_startFrame; ++k) now += step;
-            for (; k <= maxFrames; ++k) {
-                now += step;
-                if (now - start >= seconds) {
-                    forecast.dueFrame = static_cast<std::int64_t>(frame) + k;
-                    return k - 1;
-                }
-            }
-            return maxFrames;
+            const int due = DelayDueStep(Now(m_wait.time), static_cast<double>(delta), maxFrames, m_startTime,
+                                         static_cast<double>(m_wait.seconds), m_startFrame);
+            if (due == 0) return maxFrames;
+            forecast.dueFrame = static_cast<std::int64_t>(frame) + due;
+            return due - 1;
         }
         case FrameWait::Kind::WaitUntil:
         case FrameWait::Kind::WaitWhile:

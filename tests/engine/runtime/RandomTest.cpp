@@ -59,6 +59,28 @@ TEST(RandomTest, SameSeedSameSequenceAndReseedRestarts) {
     EXPECT_EQ(a.Range(0, 1000), sa[0]);
 }
 
+// The engine's generator is drawn from directly; any other generator through Range: both must give the
+// GUID the draws of Range(0, 65536) give.
+TEST(RandomTest, AGuidFromTheEnginesGeneratorMatchesOneDrawnThroughRange) {
+    class Forwarding final : public IGameRandom {
+    public:
+        explicit Forwarding(int seed) : m_inner(seed) {}
+        int Range(int min, int max) override { return m_inner.Range(min, max); }
+        float Range(float min, float max) override { return m_inner.Range(min, max); }
+        float Value() override { return m_inner.Value(); }
+        void Seed(int seed) override { m_inner.Seed(seed); }
+
+    private:
+        XorShiftRandom m_inner;
+    };
+    for (const int seed : {0, 1, 77, -5}) {
+        XorShiftRandom direct(seed);
+        Forwarding forwarded(seed);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(Guid::NewGuid(direct), Guid::NewGuid(forwarded)) << seed;
+        EXPECT_EQ(direct.Range(0, 1000000), forwarded.Range(0, 1000000)) << "both drew as many words";
+    }
+}
+
 TEST(RandomTest, GuidsUseTheAuxGeneratorOnly) {
     Random::SeedAll(5);
     XorShiftRandom expected(5);

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <cmath>
+#include <functional>
+#include <utility>
+
 #include "engine/runtime/DateTime.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Time.h"
+#include "engine/runtime/TimeSteps.h"
 
 namespace Zelt::Engine {
 namespace {
@@ -27,6 +34,91 @@ TEST_F(TimeTest, FramesSumScaledAndUnscaledDeltas) {
     Time::Reset();
     EXPECT_EQ(Time::FrameCount(), 0);
     EXPECT_EQ(Time::TimeScale(), 1.0f);
+}
+
+// Letting frames pass must leave the clocks bit for bit where running them one by one leaves them,
+// whether the sums are taken in one go or, once they would round, frame by frame.
+TEST_F(TimeTest, BeginFramesSumsExactlyAsFramesOneByOne) {
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        float scale;
+        float delta;
+        int frames;
+    };
+    const Case cases[] = {
+        {"headless frames from the start", [] {}, 1.0f, Time::kHeadlessFrameSeconds, 3600},
+        {"a slow scale after normal frames", [] { Time::BeginFrames(7, Time::kHeadlessFrameSeconds); }, 0.1f,
+         Time::kHeadlessFrameSeconds, 500},
+        {"normal frames after slow ones",
+         [] {
+             Time::SetTimeScale(0.3f);
+             Time::BeginFrames(11, Time::kHeadlessFrameSeconds);
+             Time::SetTimeScale(1.0f);
+         },
+         1.0f, Time::kHeadlessFrameSeconds, 1000},
+        {"an odd windowed delta", [] { Time::BeginFrame(0.0123f); }, 1.0f, 0.0171f, 300},
+        {"paused", [] { Time::BeginFrames(5, Time::kHeadlessFrameSeconds); }, 0.0f, Time::kHeadlessFrameSeconds,
+         100},
+        // The scaled sum passes 2^24 s within these frames, where its additions start to round (and
+        // round otherwise than one multiplication would).
+        {"a huge scale", [] { Time::BeginFrames(3, Time::kHeadlessFrameSeconds); }, 3.0e7f,
+         Time::kHeadlessFrameSeconds, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = [&](bool oneByOne) {
+            Time::Reset();
+            c.before();
+            Time::SetTimeScale(c.scale);
+            if (oneByOne) {
+                for (int i = 0; i < c.frames; ++i) Time::BeginFrame(c.delta);
+            } else {
+                Time::BeginFrames(c.frames, c.delta);
+            }
+            return std::pair{std::bit_cast<std::uint64_t>(Time::Time()),
+                             std::bit_cast<std::uint64_t>(Time::UnscaledTime())};
+        };
+        const auto stepped = run(true);
+        const int frames = Time::FrameCount();
+        EXPECT_EQ(run(false), stepped);
+        EXPECT_EQ(Time::FrameCount(), frames);
+    }
+}
+
+TEST(TimeStepsTest, TellsWhenRepeatedAdditionsCannotRound) {
+    const double step = static_cast<double>(Time::kHeadlessFrameSeconds);  // an odd multiple of 2^-29
+    const double quantum = std::ldexp(1.0, -29);
+    struct Case {
+        const char* name;
+        double sum;
+        double step;
+        int count;
+        bool exact;
+    };
+    const Case cases[] = {
+        {"no additions", -1.0, 0.1, 0, true},
+        {"a zero step", 3.0, 0.0, 1000, true},
+        {"frames from zero", 0.0, step, 3600, true},
+        {"a sum on the step's grid", 100.0 * step, step, 3600, true},
+        {"a sum off the step's grid", quantum / 4, step, 10, false},
+        {"a step finer than the sum", 1.5, step, 10, true},
+        {"up to 2^53 units", 0.0, quantum, 2000000000, true},
+        {"the last sum exactly 2^53 units", std::ldexp(1.0, 24) - 3 * quantum, quantum, 3, true},
+        {"one unit past 2^53", std::ldexp(1.0, 24) - 3 * quantum, quantum, 4, false},
+        {"a negative step", 1.0, -step, 10, false},
+        {"a negative sum", -1.0, step, 10, false},
+        {"a subnormal step", 0.0, std::ldexp(1.0, -1070), 10, false},
+        {"an infinite sum", HUGE_VAL, step, 10, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Time::StepsAreExact(c.sum, c.step, c.count), c.exact);
+        if (!c.exact || c.count > 100000) continue;
+        double summed = c.sum;
+        for (int i = 0; i < c.count; ++i) summed += c.step;
+        EXPECT_EQ(summed, c.sum + static_cast<double>(c.count) * c.step);
+    }
 }
 
 class FixedClock final : public IWallClock {

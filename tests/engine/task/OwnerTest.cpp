@@ -103,6 +103,32 @@ TEST_F(OwnerTest, TheOwnerIsAmbientWheneverItsFrameRuns) {
     EXPECT_EQ(child.Status(), TaskStatus::Canceled);
 }
 
+Task<> OwnedAwaiter(TaskScope&, Task<> inner, std::vector<Lifetime*>& seen) {
+    co_await inner;
+    seen.push_back(Lifetime::Ambient());
+}
+
+// Each task that ends hands on to what awaits it (straight to a lone awaiter, in turn to several); every
+// frame runs with its own owner ambient, and the code that set off the chain gets its own back.
+TEST_F(OwnerTest, AChainOfEndingTasksResumesEachAwaiterWithItsOwnerAmbient) {
+    TaskScope leafOwner, midOwner, topOwner, secondOwner, outer;
+    std::vector<Lifetime*> seen;
+    TaskCompletionSource<> signal;
+    auto leaf = OwnedAwaiter(leafOwner, signal.Task(), seen);
+    auto mid = OwnedAwaiter(midOwner, leaf, seen);
+    auto top = OwnedAwaiter(topOwner, mid, seen);
+    auto afterTop = OwnedAwaiter(secondOwner, top, seen);
+    auto second = OwnedAwaiter(secondOwner, mid, seen);
+    {
+        Lifetime::AmbientScope scope(outer);
+        signal.TrySetResult();
+        EXPECT_EQ(Lifetime::Ambient(), &outer);
+    }
+    EXPECT_EQ(Lifetime::Ambient(), nullptr);
+    EXPECT_EQ(seen, (std::vector<Lifetime*>{&leafOwner, &midOwner, &topOwner, &secondOwner, &secondOwner}));
+    for (const auto* task : {&leaf, &mid, &top, &afterTop, &second}) EXPECT_EQ(task->Status(), TaskStatus::Succeeded);
+}
+
 class Agent final : public TaskScope {
 public:
     explicit Agent(Calls& log) : m_log(log) {}

@@ -151,6 +151,38 @@ TEST_F(WaitsTest, ADelaysIdleFramesStayExactWhenTheClocksStepChangesBetweenAnswe
     }
 }
 
+// The frame a parked Delay names must be the one it resumes in, also where its duration ends exactly on a
+// frame's sum, far ahead of the bound, or after the clock ran at another scale.
+TEST_F(WaitsTest, ADelaysIdleFramesNameTheFrameItResumesIn) {
+    auto& scheduler = FrameScheduler::Instance();
+    struct Case {
+        float seconds;
+        float scaleBefore;  // the scale of the ten frames run before the delay starts
+        TimeKind time;
+    };
+    const Case cases[] = {
+        {1.0f / 60.0f, 1.0f, TimeKind::Scaled}, {0.5f, 1.0f, TimeKind::Scaled},
+        {1.0f, 1.0f, TimeKind::Scaled},         {25.0f / 60.0f, 1.0f, TimeKind::Scaled},
+        {0.1f, 0.3f, TimeKind::Scaled},         {40.0f, 1.0f, TimeKind::Scaled},
+        {0.75f, 2.0f, TimeKind::Scaled},        {0.75f, 0.5f, TimeKind::Unscaled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.seconds << " s after scale " << c.scaleBefore);
+        Time::SetTimeScale(c.scaleBefore);
+        StepFrames(10);
+        Time::SetTimeScale(1.0f);
+        Log_ log;
+        Probe("delay", Delay(c.seconds, c.time), log).Forget();
+        const int idle = scheduler.IdleFrames(3600, Time::kHeadlessFrameSeconds);
+        for (int i = 0; i < idle; ++i) StepFrame();
+        EXPECT_TRUE(log.empty()) << "resumed in one of the " << idle << " frames called idle";
+        StepFrame();
+        EXPECT_EQ(log.size(), 1u) << "not resumed in the frame after them";
+        scheduler.Reset();
+        Time::Reset();
+    }
+}
+
 TEST_F(WaitsTest, PredicatesKeepTheirCapturesSmallOrLarge) {
     auto flag = std::make_shared<bool>(false);
     std::string name(40, 'n');
@@ -246,6 +278,40 @@ Task<> WaitAndRecord(FrameWait wait, Log_& log, std::optional<CancellationToken>
 }
 
 enum class CancelMode { Direct, ThroughLinkedSource, AlreadyCanceled };
+
+// A predicate runs code: it may end its own wait (and frame) or park another wait in its phase while the
+// scheduler tests it, here as the only wait parked there.
+TEST_F(WaitsTest, APredicateMayEndItsOwnWaitOrParkAnotherWhileItIsTested) {
+    Log_ log;
+    std::optional<CancellationToken> fired;
+    CancellationTokenSource source;
+    int calls = 0;
+    auto canceled = WaitAndRecord(WaitUntil(
+                                      [&] {
+                                          if (++calls == 1) return false;
+                                          source.Cancel();  // resumes and ends the frame inline
+                                          return true;
+                                      },
+                                      source.Token()),
+                                  log, fired);
+    StepFrame();
+    EXPECT_EQ(log, (Log_{"canceled", "unwound"}));
+    EXPECT_EQ(canceled.Status(), TaskStatus::Canceled);
+    EXPECT_EQ(calls, 2);
+
+    log.clear();
+    int tests = 0;
+    Task<> second;
+    auto first = Probe("first", WaitUntil([&] {
+                           if (++tests == 2) second = Probe("second", Yield(), log);
+                           return tests >= 2;
+                       }),
+                       log);
+    StepFrame();
+    EXPECT_EQ(log, (Log_{"first f2 Update"})) << "a wait parked during the run waits for the next one";
+    StepFrame();
+    EXPECT_EQ(log, (Log_{"first f2 Update", "second f3 Update"}));
+}
 
 TEST_F(WaitsTest, CancellingAnyWaitResumesItsFrameInlineAndSilently) {
     for (const auto& waitCase : kCancellableWaits) {
