@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -241,6 +242,48 @@ TEST_F(ContextTest, ANewContextStartsEmptyAndAnEndedOneReleasesItsActions) {
     EXPECT_EQ(log, (std::vector<std::string>{"r2", "r2"}));
     next.Register(std::make_shared<BaseAction>());
     EXPECT_NE(next.GetAction<BaseAction>(), nullptr);
+}
+
+// Battle after battle, each context finds exactly the classes its own list registered, whether the
+// list repeats the last one, reorders it, shortens or lengthens it.
+TEST_F(ContextTest, EachBattleFindsTheClassesOfItsOwnListWhateverTheLastOneRegistered) {
+    enum Kind { Base, Other, Derived, Walking };
+    const std::vector<std::vector<Kind>> lists = {
+        {Base, Other, Derived}, {Base, Other, Derived}, {Base, Derived, Other}, {Base, Other, Derived},
+        {Base, Other},          {Base, Other, Derived, Walking}, {Walking, Other, Derived}, {Base, Other, Derived},
+    };
+    for (std::size_t n = 0; n < lists.size(); ++n) {
+        SCOPED_TRACE(n);
+        auto& c = MakeContext();
+        std::vector<std::shared_ptr<IAction<BattleActionContext>>> list;
+        std::array<IAction<BattleActionContext>*, 4> made{};
+        for (const Kind kind : lists[n]) {
+            std::shared_ptr<IAction<BattleActionContext>> action;
+            if (kind == Base) action = std::make_shared<BaseAction>();
+            if (kind == Other) action = std::make_shared<OtherAction>();
+            if (kind == Derived) action = std::make_shared<DerivedAction>();
+            if (kind == Walking) action = std::make_shared<OtherWalkerAction>();
+            made[kind] = action.get();
+            list.push_back(std::move(action));
+        }
+        c.RegisterRange(std::move(list));
+        EXPECT_EQ(c.ActionCount(), lists[n].size());
+        EXPECT_EQ(c.GetAction<BaseAction>(), made[Base]);
+        EXPECT_EQ(c.GetAction<OtherAction>(), made[Other]);
+        EXPECT_EQ(c.GetAction<DerivedAction>(), made[Derived]);
+        EXPECT_EQ(c.GetAction<OtherWalkerAction>(), made[Walking]);
+        // The first walker registered answers for the interface.
+        IAction<BattleActionContext>* firstWalker = nullptr;
+        for (const Kind kind : lists[n]) {
+            if (!firstWalker && (kind == Derived || kind == Walking)) firstWalker = made[kind];
+        }
+        EXPECT_EQ(c.GetActionAs<Walker>(), dynamic_cast<Walker*>(firstWalker));
+        EXPECT_THROW(c.Register(std::make_shared<OtherAction>()), Engine::DuplicateKeyError);
+        if (!made[Walking]) {
+            c.Register(std::make_shared<OtherWalkerAction>());
+            EXPECT_NE(c.GetAction<OtherWalkerAction>(), nullptr);
+        }
+    }
 }
 
 TEST(BattleEnumExtensions, FlagTestsAskForAnySharedBit) {

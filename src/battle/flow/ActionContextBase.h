@@ -105,6 +105,7 @@ public:
             // Nothing registered yet: the list becomes the registry as it is (the two buffers change
             // places), and only the classes are looked at.
             m_executeActions.swap(actionInstances);
+            if (PlaceAsLastTime()) return;
             m_classOf.reserve(m_executeActions.size());
             for (std::size_t i = 0; i < m_executeActions.size(); ++i) {
                 LogRegister(m_executeActions[i]);
@@ -118,6 +119,7 @@ public:
                     throw;
                 }
             }
+            KeepAsLastTime();
             return;
         }
         m_executeActions.reserve(m_executeActions.size() + actionInstances.size());
@@ -196,8 +198,36 @@ private:
         std::vector<std::uint32_t> slots;
         std::vector<std::uint32_t> classOf;
         std::vector<IAction<TContext>*> turnData;
+        // The last list registered whole into an empty registry: its classes by position, and the
+        // class slots and numbers they were given. The classes are numbered for the process, so the
+        // same classes in the same order are placed the same way again.
+        std::vector<const std::type_info*> lastTypes;
+        std::vector<std::uint32_t> lastSlots;
+        std::vector<std::uint32_t> lastClassOf;
         ~SpareStorage() { SpareGone() = true; }
     };
+    // m_executeActions was taken whole into an empty registry: when it lists the classes of the last
+    // such list, in its order, the slots are copied instead of placed one by one.
+    bool PlaceAsLastTime() {
+        auto* spare = Spare();
+        if (!spare || spare->lastTypes.size() != m_executeActions.size()) return false;
+        for (std::size_t i = 0; i < m_executeActions.size(); ++i) {
+            const auto* action = m_executeActions[i].get();
+            if (!action || &typeid(*action) != spare->lastTypes[i]) return false;
+        }
+        for (const auto& action : m_executeActions) LogRegister(action);
+        m_slots.assign(spare->lastSlots.begin(), spare->lastSlots.end());
+        m_classOf.assign(spare->lastClassOf.begin(), spare->lastClassOf.end());
+        return true;
+    }
+    void KeepAsLastTime() {
+        auto* spare = Spare();
+        if (!spare) return;
+        spare->lastTypes.clear();
+        for (const auto& action : m_executeActions) spare->lastTypes.push_back(&typeid(*action));
+        spare->lastSlots = m_slots;
+        spare->lastClassOf = m_classOf;
+    }
     // A context that outlives its thread's storage (one held by a static) keeps its buffers to itself.
     static bool& SpareGone() {
         static thread_local bool gone = false;
