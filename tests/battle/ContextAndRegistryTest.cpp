@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -171,6 +174,116 @@ TEST_F(ContextTest, ASecondActionOfOneClassIsRefusedAndTheFirstStays) {
     EXPECT_THROW(c.Register(std::make_shared<OtherAction>()), Engine::DuplicateKeyError);
     EXPECT_EQ(c.GetAction<OtherAction>(), first.get());
     EXPECT_EQ(c.ActionCount(), 1u);
+}
+
+// A list handed over whole registers up to the refused action; that one and those after it stay in
+// the list, whether or not the context had actions already.
+TEST_F(ContextTest, AListRegistersUpToARefusedActionAndTheRestStaysInTheList) {
+    for (const bool registeredBefore : {false, true}) {
+        for (const bool refusedIsNull : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "before " << registeredBefore << " null " << refusedIsNull);
+            auto& c = MakeContext();
+            if (registeredBefore) c.Register(std::make_shared<OtherWalkerAction>());
+            const std::size_t before = c.ActionCount();
+            auto base = std::make_shared<BaseAction>();
+            auto other = std::make_shared<OtherAction>();
+            std::shared_ptr<IAction<BattleActionContext>> refused;
+            if (!refusedIsNull) refused = std::make_shared<BaseAction>();
+            std::vector<std::shared_ptr<IAction<BattleActionContext>>> list{base, refused, other};
+            if (refusedIsNull) {
+                EXPECT_THROW(c.RegisterRange(std::move(list)), Engine::ArgumentError);
+            } else {
+                EXPECT_THROW(c.RegisterRange(std::move(list)), Engine::DuplicateKeyError);
+            }
+            EXPECT_EQ(c.ActionCount(), before + 1);
+            EXPECT_EQ(c.GetAction<BaseAction>(), base.get());
+            EXPECT_EQ(c.GetAction<OtherAction>(), nullptr);
+            EXPECT_NE(std::find(list.begin(), list.end(), other), list.end());
+            if (!refusedIsNull) {
+                EXPECT_NE(std::find(list.begin(), list.end(), refused), list.end());
+            }
+            // The registry goes on from there.
+            c.Register(other);
+            EXPECT_EQ(c.GetAction<OtherAction>(), other.get());
+        }
+    }
+}
+
+// A battle's registry starts empty whatever the battle before it registered, and a context's end
+// releases its actions.
+TEST_F(ContextTest, ANewContextStartsEmptyAndAnEndedOneReleasesItsActions) {
+    std::vector<std::string> log;
+    std::weak_ptr<IAction<BattleActionContext>> firstBase;
+    {
+        auto& first = MakeContext();
+        auto base = std::make_shared<BaseAction>();
+        firstBase = base;
+        first.RegisterRange({base, std::make_shared<OtherAction>(), std::make_shared<ResettingAction<1>>(log),
+                             std::make_shared<DerivedAction>()});
+        ASSERT_EQ(first.GetActionAs<Walker>(), first.GetAction<DerivedAction>());
+        first.ResetTurnDataAll();
+    }
+    context.reset();
+    EXPECT_TRUE(firstBase.expired());
+
+    auto& next = MakeContext();
+    EXPECT_EQ(next.ActionCount(), 0u);
+    EXPECT_EQ(next.GetAction<BaseAction>(), nullptr);
+    EXPECT_EQ(next.GetActionAs<Walker>(), nullptr);
+    auto other = std::make_shared<OtherAction>();
+    auto walker = std::make_shared<OtherWalkerAction>();
+    next.RegisterRange({other, std::make_shared<ResettingAction<2>>(log), walker});
+    EXPECT_EQ(next.GetAction<OtherAction>(), other.get());
+    EXPECT_EQ(next.GetAction<DerivedAction>(), nullptr);
+    EXPECT_EQ(next.GetActionAs<Walker>(), static_cast<Walker*>(walker.get()));
+    log.clear();
+    next.ResetTurnDataAll();
+    next.ResetTurnDataAll();
+    EXPECT_EQ(log, (std::vector<std::string>{"r2", "r2"}));
+    next.Register(std::make_shared<BaseAction>());
+    EXPECT_NE(next.GetAction<BaseAction>(), nullptr);
+}
+
+// Battle after battle, each context finds exactly the classes its own list registered, whether the
+// list repeats the last one, reorders it, shortens or lengthens it.
+TEST_F(ContextTest, EachBattleFindsTheClassesOfItsOwnListWhateverTheLastOneRegistered) {
+    enum Kind { Base, Other, Derived, Walking };
+    const std::vector<std::vector<Kind>> lists = {
+        {Base, Other, Derived}, {Base, Other, Derived}, {Base, Derived, Other}, {Base, Other, Derived},
+        {Base, Other},          {Base, Other, Derived, Walking}, {Walking, Other, Derived}, {Base, Other, Derived},
+    };
+    for (std::size_t n = 0; n < lists.size(); ++n) {
+        SCOPED_TRACE(n);
+        auto& c = MakeContext();
+        std::vector<std::shared_ptr<IAction<BattleActionContext>>> list;
+        std::array<IAction<BattleActionContext>*, 4> made{};
+        for (const Kind kind : lists[n]) {
+            std::shared_ptr<IAction<BattleActionContext>> action;
+            if (kind == Base) action = std::make_shared<BaseAction>();
+            if (kind == Other) action = std::make_shared<OtherAction>();
+            if (kind == Derived) action = std::make_shared<DerivedAction>();
+            if (kind == Walking) action = std::make_shared<OtherWalkerAction>();
+            made[kind] = action.get();
+            list.push_back(std::move(action));
+        }
+        c.RegisterRange(std::move(list));
+        EXPECT_EQ(c.ActionCount(), lists[n].size());
+        EXPECT_EQ(c.GetAction<BaseAction>(), made[Base]);
+        EXPECT_EQ(c.GetAction<OtherAction>(), made[Other]);
+        EXPECT_EQ(c.GetAction<DerivedAction>(), made[Derived]);
+        EXPECT_EQ(c.GetAction<OtherWalkerAction>(), made[Walking]);
+        // The first walker registered answers for the interface.
+        IAction<BattleActionContext>* firstWalker = nullptr;
+        for (const Kind kind : lists[n]) {
+            if (!firstWalker && (kind == Derived || kind == Walking)) firstWalker = made[kind];
+        }
+        EXPECT_EQ(c.GetActionAs<Walker>(), dynamic_cast<Walker*>(firstWalker));
+        EXPECT_THROW(c.Register(std::make_shared<OtherAction>()), Engine::DuplicateKeyError);
+        if (!made[Walking]) {
+            c.Register(std::make_shared<OtherWalkerAction>());
+            EXPECT_NE(c.GetAction<OtherWalkerAction>(), nullptr);
+        }
+    }
 }
 
 TEST(BattleEnumExtensions, FlagTestsAskForAnySharedBit) {

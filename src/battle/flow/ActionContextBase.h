@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <type_traits>
 #include <typeindex>
@@ -72,44 +73,60 @@ public:
     using ActionPtr = std::shared_ptr<IAction<TContext>>;
 
     explicit ActionContextBase(Engine::CancellationToken destroyCancelToken)
-        : DestroyCancelToken(std::move(destroyCancelToken)) {}
-    virtual ~ActionContextBase() = default;
+        : DestroyCancelToken(std::move(destroyCancelToken)) {
+        TakeSpareStorage();
+    }
+    virtual ~ActionContextBase() {
+        // The actions go first to last, as the vector's own destructor would release them; the
+        // emptied buffers stay for the thread's next battle.
+        m_executeActions.clear();
+        GiveSpareStorage();
+    }
     ActionContextBase(const ActionContextBase&) = delete;
     ActionContextBase& operator=(const ActionContextBase&) = delete;
 
     virtual TContext& ContextInstance() = 0;
 
     // Keyed by the action's most-derived class; a second action of that class is refused.
-    void Register(ActionPtr actionInstance) {
-        if (!actionInstance) throw Engine::ArgumentError("actionInstance");
-        const std::type_info& type = typeid(*actionInstance);
-        const std::size_t id = ActionTypeIdAt(m_executeActions.size(), type);
-        if (id < m_slots.size() && m_slots[id] != kNoSlot) {
-            throw Engine::DuplicateKeyError("An item with the same key has already been added. Key: " +
-                                            ZeltKit::Detail::DemangledDottedName(type));
-        }
-        // Grown in steps: a battle's set-up registers a hundred-odd classes, most of them new numbers.
-        if (id >= m_slots.size()) m_slots.resize(std::max(id + 1, 2 * m_slots.size()), kNoSlot);
-        m_slots[id] = static_cast<std::uint32_t>(m_executeActions.size());
-        m_executeActions.push_back(std::move(actionInstance));
-        m_classOf.push_back(static_cast<std::uint32_t>(id));
-    }
+    void Register(ActionPtr actionInstance) { Add(std::move(actionInstance)); }
 
     void RegisterRange(const std::vector<ActionPtr>& actionInstances) {
         m_executeActions.reserve(m_executeActions.size() + actionInstances.size());
         m_classOf.reserve(m_executeActions.size() + actionInstances.size());
         for (const auto& action : actionInstances) {
             LogRegister(action);
-            Register(action);
+            Add(ActionPtr(action));
         }
     }
-    // The same, taking the list's references over.
+    // The same, taking the list's references over; the list is left empty. Those from a refused one
+    // on stay in the list.
     void RegisterRange(std::vector<ActionPtr>&& actionInstances) {
+        if (m_executeActions.empty()) {
+            // Nothing registered yet: the list becomes the registry as it is (the two buffers change
+            // places), and only the classes are looked at.
+            m_executeActions.swap(actionInstances);
+            if (PlaceAsLastTime()) return;
+            m_classOf.reserve(m_executeActions.size());
+            for (std::size_t i = 0; i < m_executeActions.size(); ++i) {
+                LogRegister(m_executeActions[i]);
+                try {
+                    Place(ClassToPlace(m_executeActions[i], i), i);
+                } catch (...) {
+                    const auto refused = m_executeActions.begin() + static_cast<std::ptrdiff_t>(i);
+                    actionInstances.assign(std::make_move_iterator(refused),
+                                           std::make_move_iterator(m_executeActions.end()));
+                    m_executeActions.erase(refused, m_executeActions.end());
+                    throw;
+                }
+            }
+            KeepAsLastTime();
+            return;
+        }
         m_executeActions.reserve(m_executeActions.size() + actionInstances.size());
         m_classOf.reserve(m_executeActions.size() + actionInstances.size());
         for (auto& action : actionInstances) {
             LogRegister(action);
-            Register(std::move(action));
+            Add(std::move(action));
         }
         actionInstances.clear();
     }
@@ -172,6 +189,105 @@ public:
 
 private:
     static constexpr std::uint32_t kNoSlot = UINT32_MAX;
+
+    // The registry's buffers, emptied, between two battles of a thread: a battle registers as many
+    // actions as the one before, so its registration asks the heap for nothing (the action list is
+    // large enough that allocating it also made the heap sort its free lists).
+    struct SpareStorage {
+        std::vector<ActionPtr> actions;
+        std::vector<std::uint32_t> slots;
+        std::vector<std::uint32_t> classOf;
+        std::vector<IAction<TContext>*> turnData;
+        // The last list registered whole into an empty registry: its classes by position, and the
+        // class slots and numbers they were given. The classes are numbered for the process, so the
+        // same classes in the same order are placed the same way again.
+        std::vector<const std::type_info*> lastTypes;
+        std::vector<std::uint32_t> lastSlots;
+        std::vector<std::uint32_t> lastClassOf;
+        ~SpareStorage() { SpareGone() = true; }
+    };
+    // m_executeActions was taken whole into an empty registry: when it lists the classes of the last
+    // such list, in its order, the slots are copied instead of placed one by one.
+    bool PlaceAsLastTime() {
+        auto* spare = Spare();
+        if (!spare || spare->lastTypes.size() != m_executeActions.size()) return false;
+        for (std::size_t i = 0; i < m_executeActions.size(); ++i) {
+            const auto* action = m_executeActions[i].get();
+            if (!action || &typeid(*action) != spare->lastTypes[i]) return false;
+        }
+        for (const auto& action : m_executeActions) LogRegister(action);
+        m_slots.assign(spare->lastSlots.begin(), spare->lastSlots.end());
+        m_classOf.assign(spare->lastClassOf.begin(), spare->lastClassOf.end());
+        return true;
+    }
+    void KeepAsLastTime() {
+        auto* spare = Spare();
+        if (!spare) return;
+        spare->lastTypes.clear();
+        for (const auto& action : m_executeActions) spare->lastTypes.push_back(&typeid(*action));
+        spare->lastSlots = m_slots;
+        spare->lastClassOf = m_classOf;
+    }
+    // A context that outlives its thread's storage (one held by a static) keeps its buffers to itself.
+    static bool& SpareGone() {
+        static thread_local bool gone = false;
+        return gone;
+    }
+    static SpareStorage* Spare() {
+        if (SpareGone()) return nullptr;
+        static thread_local SpareStorage spare;
+        return &spare;
+    }
+    void TakeSpareStorage() {
+        auto* spare = Spare();
+        if (!spare) return;
+        m_executeActions.swap(spare->actions);
+        m_slots.swap(spare->slots);
+        m_classOf.swap(spare->classOf);
+        m_turnDataActions.swap(spare->turnData);
+    }
+    // Kept only when larger than what is kept already (another context may have given its own).
+    void GiveSpareStorage() {
+        auto* spare = Spare();
+        if (!spare) return;
+        const auto keep = [](auto& mine, auto& kept) {
+            mine.clear();
+            if (mine.capacity() > kept.capacity()) mine.swap(kept);
+        };
+        keep(m_executeActions, spare->actions);
+        // The class slots keep their length, all free, so the next battle's numbers fit at once.
+        if (m_slots.size() > spare->slots.size()) {
+            std::fill(m_slots.begin(), m_slots.end(), kNoSlot);
+            m_slots.swap(spare->slots);
+        }
+        keep(m_classOf, spare->classOf);
+        keep(m_turnDataActions, spare->turnData);
+    }
+
+    void Add(ActionPtr&& actionInstance) {
+        const std::size_t position = m_executeActions.size();
+        const std::size_t id = ClassToPlace(actionInstance, position);
+        Place(id, position);
+        m_executeActions.push_back(std::move(actionInstance));
+    }
+    // The class number of an action to register at `position`; refuses a null or a second action of a class.
+    std::size_t ClassToPlace(const ActionPtr& actionInstance, std::size_t position) const {
+        if (!actionInstance) throw Engine::ArgumentError("actionInstance");
+        const std::type_info& type = typeid(*actionInstance);
+        const std::size_t id = ActionTypeIdAt(position, type);
+        if (id < m_slots.size() && m_slots[id] != kNoSlot) {
+            throw Engine::DuplicateKeyError("An item with the same key has already been added. Key: " +
+                                            ZeltKit::Detail::DemangledDottedName(type));
+        }
+        return id;
+    }
+    void Place(std::size_t id, std::size_t position) {
+        // Grown in steps: a battle's set-up registers a hundred-odd classes, most of them new numbers
+        // (within the capacity the thread's last battle left).
+        if (id >= m_slots.size()) m_slots.resize(std::max(id + 1, 2 * m_slots.size()), kNoSlot);
+        m_slots[id] = static_cast<std::uint32_t>(position);
+        m_classOf.push_back(static_cast<std::uint32_t>(id));
+    }
 
     static void LogRegister(const ActionPtr& action) {
         if (action) {
