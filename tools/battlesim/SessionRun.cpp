@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleResultAction.h"
@@ -235,7 +236,7 @@ bool SessionRun::Done() const {
 
 RunResult SessionRun::Finish(const RunOptions& options) {
     auto& state = *m_state;
-    RunResult run = state.run;
+    RunResult run = std::move(state.run);
     if (!state.started) {
         run.outcome = RunResult::Outcome::NotStarted;
         return run;

@@ -171,13 +171,10 @@ bool BattleSession::Build() {
     actions.push_back(Engine::MakePooled<SpecialCardDrawAction>(ctx));
     actions.push_back(Engine::MakePooled<SpecialCardUsingAction>(ctx));
     actions.push_back(Engine::MakePooled<CardAbilityAffectAction>(ctx, *m_cardAbilityContainer));
-    {
-        auto abilities = CardAbilityCatalogue::CreateCardAbilities(ctx, *m_cardAbilityContainer);
-        auto charms = CharmAbility::CreateCharmAbilities(*m_charmAbilityContainer);
-        for (auto& ability : abilities) actions.push_back(std::move(ability));
-        actions.push_back(charmAffect);
-        for (auto& charm : charms) actions.push_back(std::move(charm));
-    }
+    // The card abilities, the charm affect (made above), then the charm abilities.
+    CardAbilityCatalogue::AppendCardAbilities(ctx, *m_cardAbilityContainer, actions);
+    actions.push_back(charmAffect);
+    CharmAbility::AppendCharmAbilities(*m_charmAbilityContainer, actions);
     m_input = m_setup.inputMap ? std::make_unique<BattleInputData>(*m_setup.inputMap) : std::make_unique<BattleInputData>();
     auto& battleInput = *m_input;
     if (!m_setup.messages) m_messages = std::make_unique<Engine::MessageBroker>();

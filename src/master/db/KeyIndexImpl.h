@@ -22,11 +22,19 @@ KeyIndex<T, K>::KeyIndex(MasterTableData<T>& owner, bool primary, bool unique, c
       m_name(name),
       m_properties(std::move(properties)),
       m_keyOf(keyOf),
-      m_data(&owner.Data()) {
-    if (!primary) {
+      m_data(&owner.Data()),
+      m_ordered(primary),
+      m_sortKeys(&KeyIndex::SortKeys) {
+    owner.RegisterIndex(this);
+}
+
+template <class T, class K>
+void KeyIndex<T, K>::SortKeys() const {
+    if (!m_primary) {
         // Sort the keys once taken out, not the records: each comparison then stays in one
         // contiguous array instead of chasing two records across the heap.
-        const auto& data = owner.Data();
+        const auto& data = *m_data;
+        const KeyOf keyOf = m_keyOf;
         std::vector<std::pair<K, std::uint32_t>> keyed;
         keyed.reserve(data.size());
         for (std::size_t i = 0; i < data.size(); ++i) {
@@ -50,7 +58,7 @@ KeyIndex<T, K>::KeyIndex(MasterTableData<T>& owner, bool primary, bool unique, c
             for (std::uint32_t slot : slots) m_order.push_back(keyed[slot].second);
         }
     }
-    owner.RegisterIndex(this);
+    m_ordered = true;
 }
 
 template <class T, class K>

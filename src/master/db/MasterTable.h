@@ -231,11 +231,21 @@ private:
     std::ptrdiff_t Size() const { return static_cast<std::ptrdiff_t>(m_data->size()); }
     const Ptr& At(std::ptrdiff_t i) const {
         auto position = static_cast<std::size_t>(i);
-        return (*m_data)[m_primary ? position : m_order[position]];
+        return (*m_data)[m_primary ? position : Order()[position]];
     }
+    // A secondary key's order is sorted on its first use: most keys of a loaded master are never
+    // asked (the glossary's alone is a quarter of the load). The table never changes; like the hashed
+    // positions below, the order is filled in by the first reader.
+    const std::uint32_t* Order() const {
+        if (!m_ordered) (this->*m_sortKeys)();
+        return m_order.data();
+    }
+    // Defined beside the constructor, which takes its address (so that it is compiled where the
+    // constructor is).
+    void SortKeys() const;
     K KeyAt(std::ptrdiff_t i) const { return m_keyOf(*At(i)); }
     RangeView<T> View(std::ptrdiff_t left, std::ptrdiff_t right, bool ascendant) const {
-        return RangeView<T>(m_data, m_primary ? nullptr : m_order.data(), left, right, ascendant);
+        return RangeView<T>(m_data, m_primary ? nullptr : Order(), left, right, ascendant);
     }
 
     // Text keys are found by hash: battles look rows up by ID all the time. Each key's first
@@ -278,7 +288,9 @@ private:
     std::vector<std::string> m_properties;
     KeyOf m_keyOf;
     const std::vector<Ptr>* m_data = nullptr;
-    std::vector<std::uint32_t> m_order;  // secondary keys: positions in m_data, in key order
+    mutable bool m_ordered = false;
+    void (KeyIndex::*m_sortKeys)() const = nullptr;
+    mutable std::vector<std::uint32_t> m_order;  // secondary keys: positions in m_data, in key order
 };
 
 // CRTP base of every table class.

@@ -2,6 +2,7 @@
 // Localised texts: one row per key and language.
 
 #include <concepts>
+#include <memory>
 #include <string_view>
 
 #include "master/db/MasterTable.h"
@@ -48,6 +49,10 @@ public:
 
 private:
     static const Ptr& NoRow();
+    // The rows by (key, language) hashed, made on the first lookup: names are looked up every battle,
+    // and the sorted key would be sorted for it first.
+    struct ByKey;
+    mutable std::shared_ptr<const ByKey> m_byKey;
 };
 
 }  // namespace Zelt::App::Mst::Tables

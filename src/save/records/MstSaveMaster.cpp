@@ -73,6 +73,19 @@ struct SaveMasterKeyHash {
 template <class Value>
 using ByKey = std::unordered_map<std::string, Value, SaveMasterKeyHash, std::equal_to<>>;
 
+// The same, remembering the last entry found: a card's questions come in runs (its cost, its power,
+// its category), and comparing the key again is cheaper than hashing it. Nodes do not move, and the
+// memory goes with the map when another table is loaded.
+template <class Value>
+struct LastKeyed {
+    ByKey<Value> rows;
+    const std::pair<const std::string, Value>* last = nullptr;
+
+    const std::pair<const std::string, Value>* Last(std::string_view key) const {
+        return last && last->first == key ? last : nullptr;
+    }
+};
+
 template <class Table>
 std::vector<std::string> LockableIDs(const Table& table) {
     std::vector<std::string> ids;
@@ -82,8 +95,8 @@ std::vector<std::string> LockableIDs(const Table& table) {
 }
 
 class MstSaveMaster final : public ISaveMaster {
-    mutable PerTable<ByKey<std::vector<MstCardLevelRow>>> m_levelsByCard;
-    mutable PerTable<ByKey<MstCardRow>> m_cardsByID;
+    mutable PerTable<LastKeyed<std::vector<MstCardLevelRow>>> m_levelsByCard;
+    mutable PerTable<LastKeyed<MstCardRow>> m_cardsByID;
     mutable PerTable<std::optional<std::vector<std::string>>> m_lockableCards;
     mutable PerTable<std::optional<std::vector<std::string>>> m_lockableCharms;
     mutable PerTable<std::optional<std::string>> m_firstDefaultCharacter;
@@ -97,12 +110,14 @@ class MstSaveMaster final : public ISaveMaster {
         const auto* table = MstMemoryManager::Peek<Mst::Tables::CardLevelTable>();
         auto& levels = m_levelsByCard.For(table, &MstMemoryManager::CardLevel);
         if (!table) return nullptr;
-        auto it = levels.find(cardID);
-        if (it == levels.end()) {
+        if (const auto* last = levels.Last(cardID)) return &last->second;
+        auto it = levels.rows.find(cardID);
+        if (it == levels.rows.end()) {
             std::vector<MstCardLevelRow> rows;
             for (const auto& r : table->FindByCardID(MstString::Borrow(cardID))) rows.push_back(LevelRow(*r));
-            it = levels.emplace(std::string(cardID), std::move(rows)).first;
+            it = levels.rows.emplace(std::string(cardID), std::move(rows)).first;
         }
+        levels.last = &*it;
         return &it->second;
     }
 
@@ -335,14 +350,16 @@ public:
     // Rows are kept once read: cards are asked for their category and rarity many times a battle.
     const MstCardRow* FindCard(std::string_view id) const override {
         const auto* table = MstMemoryManager::Peek<Mst::Tables::CardTable>();
-        auto& rows = m_cardsByID.For(table, &MstMemoryManager::Card);
+        auto& cards = m_cardsByID.For(table, &MstMemoryManager::Card);
         if (!table) return nullptr;
-        auto it = rows.find(id);
-        if (it == rows.end()) {
+        if (const auto* last = cards.Last(id)) return &last->second;
+        auto it = cards.rows.find(id);
+        if (it == cards.rows.end()) {
             const auto& r = table->FindByID(MstString::Borrow(id));
             if (!r) return nullptr;
-            it = rows.emplace(std::string(id), CardRow(*r)).first;
+            it = cards.rows.emplace(std::string(id), CardRow(*r)).first;
         }
+        cards.last = &*it;
         return &it->second;
     }
     // Read once per loaded table: lock checks ask again for as long as nothing can be locked.

@@ -73,6 +73,36 @@ TEST_F(LocalisedRecords, AnAbsentKeyFindsNothingEvenWhereARowHasAnEmptyKey) {
     EXPECT_EQ(noCharacter.Name(), "");
 }
 
+TEST_F(LocalisedRecords, GlossaryRowsWithoutAKeyOrALanguageMatchNothingAndARepeatedKeyFindsTheFirst) {
+    auto g = [](const char* id, const char* master, const char* lang) {
+        return std::make_shared<const Glossary>(Glossary::Fields{id, master, lang, id, {}, {}});
+    };
+    // Out of key order on purpose; "dup" is there twice (a table that fails validation).
+    const GlossaryTable table{{g("z_absent_key", nullptr, "ja"), g("y_absent_lang", "", nullptr),
+                               g("x_dup_first", "dup", "ja"), g("w_empty", "", "ja"), g("v_dup_second", "dup", "ja"),
+                               g("u_other_lang", "dup", "en_US")}};
+    const struct {
+        const char* key;
+        const char* lang;
+        const char* found;  // null: nothing
+    } cases[] = {{"", "ja", "w_empty"},   {"dup", "ja", "x_dup_first"}, {"dup", "en_US", "u_other_lang"},
+                 {"", "en_US", nullptr},  {"dup", "zh_CN", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "/" + c.lang);
+        language = c.lang;
+        const auto& row = table.FindByMasterID(c.key);
+        if (c.found) {
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(row->ID(), c.found);
+        } else {
+            EXPECT_EQ(row, nullptr);
+        }
+        // The sorted key answers the same.
+        const auto& sorted = table.FindByMasterIDAndLaungage({c.key, c.lang});
+        EXPECT_EQ(sorted, row);
+    }
+}
+
 TEST_F(LocalisedRecords, MapTextsAreEmptyWhenMissingAndAbsentWhenTheEntryHasNone) {
     Map forest({"map_a", 1});
     EXPECT_EQ(forest.Text(), "深い森");

@@ -217,6 +217,40 @@ TEST_F(MstSaveMasterTest, ACardLevelIsFoundInPlaceAndAReloadedTableIsReadAfresh)
     EXPECT_EQ(Master().FindCardLevel("atk", 1), nullptr);
 }
 
+TEST_F(MstSaveMasterTest, QuestionsAboutCardsInTurnEachGetTheirOwnCardsRows) {
+    auto slots = Mst::Testing::EmptyTableSlots();
+    Card::Fields atk{}, guard{};
+    atk.ID = "atk";
+    atk.Category = Card::CardCategory::Attack;
+    guard.ID = "guard";
+    guard.Category = Card::CardCategory::Spell;
+    slots[*Mst::TableSlot("Card")] = MakeTable<CardTable>({atk, guard});
+    slots[*Mst::TableSlot("CardLevel")] = MakeTable<CardLevelTable>({
+        {"atk_1", "atk", 1, 1, "", "", "", ""},
+        {"guard_1", "guard", 1, 3, "", "", "", ""},
+    });
+    Publish(std::move(slots));
+    // The same card twice, a miss, the other card, back: each answer is the card asked about.
+    const struct {
+        const char* id;
+        int category;  // -1: no card row
+        int cost;      // -1: no level row
+    } asks[] = {{"atk", 0, 1}, {"atk", 0, 1}, {"nope", -1, -1}, {"guard", 1, 3}, {"atk", 0, 1}, {"guard", 1, 3}};
+    for (const auto& ask : asks) {
+        SCOPED_TRACE(ask.id);
+        const auto* card = Master().FindCard(ask.id);
+        const auto* level = Master().FindCardLevel(ask.id, 1);
+        EXPECT_EQ(card ? card->category : -1, ask.category);
+        EXPECT_EQ(level ? level->cost : -1, ask.cost);
+        if (card) {
+            EXPECT_EQ(card->id, ask.id);
+        }
+        if (level) {
+            EXPECT_EQ(level->cardID, ask.id);
+        }
+    }
+}
+
 TEST_F(MstSaveMasterTest, CardRowsAndLockableIDsKeptFromOneTableNeverAnswerForTheNext) {
     LockParameter lock;  // filled while "atk" is the one lockable card
     ASSERT_NE(Master().FindCard("atk"), nullptr);

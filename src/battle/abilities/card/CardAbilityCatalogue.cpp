@@ -193,6 +193,13 @@ const CardAbilityCatalogueEntry* CardAbilityCatalogue::Find(std::string_view cla
 
 std::vector<std::shared_ptr<IAction<BattleActionContext>>> CardAbilityCatalogue::CreateCardAbilities(
     BattleActionContext& context, CardAbilityContainer& container) {
+    std::vector<std::shared_ptr<IAction<BattleActionContext>>> made;
+    AppendCardAbilities(context, container, made);
+    return made;
+}
+
+void CardAbilityCatalogue::AppendCardAbilities(BattleActionContext& context, CardAbilityContainer& container,
+                                               std::vector<std::shared_ptr<IAction<BattleActionContext>>>& out) {
     // The factories in catalogue order, matched by name once: every battle builds the same list.
     static const std::vector<Factory> ordered = [] {
         std::vector<Factory> list;
@@ -203,10 +210,8 @@ std::vector<std::shared_ptr<IAction<BattleActionContext>>> CardAbilityCatalogue:
         }
         return list;
     }();
-    std::vector<std::shared_ptr<IAction<BattleActionContext>>> made;
-    made.reserve(ordered.size());
-    for (Factory factory : ordered) made.push_back(factory(context, container));
-    return made;
+    out.reserve(out.size() + ordered.size());
+    for (Factory factory : ordered) out.push_back(factory(context, container));
 }
 
 }  // namespace Zelt::App::Battle

@@ -33,6 +33,9 @@ public:
     // container once, and the caller registers the returned objects in the context.
     static std::vector<std::shared_ptr<IAction<BattleActionContext>>> CreateCardAbilities(
         BattleActionContext& context, CardAbilityContainer& container);
+    // The same objects appended to a list the caller is filling.
+    static void AppendCardAbilities(BattleActionContext& context, CardAbilityContainer& container,
+                                    std::vector<std::shared_ptr<IAction<BattleActionContext>>>& out);
 };
 
 }  // namespace Zelt::App::Battle

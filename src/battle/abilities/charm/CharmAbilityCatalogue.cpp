@@ -12,17 +12,21 @@ namespace Zelt::App::Battle::CharmAbility {
 namespace {
 
 template <class... T>
-std::vector<std::shared_ptr<IAction<BattleActionContext>>> Make(CharmAbilityContainer& container) {
-    std::vector<std::shared_ptr<IAction<BattleActionContext>>> made;
-    made.reserve(sizeof...(T));
-    (made.push_back(Engine::MakePooled<T>(container)), ...);
-    return made;
+void MakeCharmAbilitiesInto(CharmAbilityContainer& container, std::vector<std::shared_ptr<IAction<BattleActionContext>>>& out) {
+    out.reserve(out.size() + sizeof...(T));
+    (out.push_back(Engine::MakePooled<T>(container)), ...);
 }
 
 }  // namespace
 
 std::vector<std::shared_ptr<IAction<BattleActionContext>>> CreateCharmAbilities(CharmAbilityContainer& container) {
-    return Make<BattleTurnDamageCharmAbility, BattleTurnBuffDebuffCharmAbility, BattleEndHealCharmAbility,
+    std::vector<std::shared_ptr<IAction<BattleActionContext>>> made;
+    AppendCharmAbilities(container, made);
+    return made;
+}
+
+void AppendCharmAbilities(CharmAbilityContainer& container, std::vector<std::shared_ptr<IAction<BattleActionContext>>>& out) {
+    MakeCharmAbilitiesInto<BattleTurnDamageCharmAbility, BattleTurnBuffDebuffCharmAbility, BattleEndHealCharmAbility,
                 BattleTurnStepBuffDebuffCharmAbility, BattleTurnAddEnergyCharmAbility,
                 BattleTurnStepAddEnergyCharmAbility, EnemyDeadAddEnergyCharmAbility, TurnAttackBuffDebuffCharmAbility,
                 TurnSpellBuffDebuffCharmAbility, PassiveAttackUpCharmAbility, PassiveDefenceUpCharmAbility,
@@ -36,7 +40,7 @@ std::vector<std::shared_ptr<IAction<BattleActionContext>>> CreateCharmAbilities(
                 DeckShuffleStepAddEnergyCharmAbility, PassiveSuppressDamageCharmAbility,
                 BattleTurnEndStepBuffDebuffCharmAbility, UsingAssignmentStepSetCostCharmAbility,
                 PassiveEnhanceBuffDebuffCharmAbility, UsingAssignmentStepHealCharmAbility,
-                UsingPersonalityDamageCharmAbility>(container);
+                UsingPersonalityDamageCharmAbility>(container, out);
 }
 
 }  // namespace Zelt::App::Battle::CharmAbility
