@@ -58,7 +58,7 @@ void BeginFrames(int frames, float unscaledDelta) {
 bool StepsAreExact(double sum, double step, int count) {
     if (count <= 0 || step == 0.0) return true;  // adding zero leaves a sum as it is
     // step = units * 2^e with units odd, found once for the step last asked about: frames keep theirs.
-    static struct {
+    thread_local struct {
         double step = -1.0;
         double inverse = 0.0;  // 2^-e
         std::int64_t units = 0;

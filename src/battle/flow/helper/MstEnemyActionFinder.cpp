@@ -53,35 +53,36 @@ struct EnemyPatternLookups {
     }
 };
 
+// The look-ups and buffers below are per thread: sessions on other threads keep their own.
 EnemyPatternLookups& PatternLookups() {
-    static EnemyPatternLookups lookups;
+    thread_local EnemyPatternLookups lookups;
     return lookups;
 }
 
 std::vector<std::size_t>& PassedPositions() {
-    static std::vector<std::size_t> positions;
+    thread_local std::vector<std::size_t> positions;
     return positions;
 }
 
 }  // namespace
 
 std::vector<MstEnemyActionFinder::ActionPtr>& MstEnemyActionFinder::EnemyActionCache() {
-    static std::vector<ActionPtr> cache;
+    thread_local std::vector<ActionPtr> cache;
     return cache;
 }
 
 std::vector<MstEnemyActionFinder::PatternPtr>& MstEnemyActionFinder::EnemyActionPatternCache() {
-    static std::vector<PatternPtr> cache;
+    thread_local std::vector<PatternPtr> cache;
     return cache;
 }
 
 std::vector<MstEnemyActionFinder::PatternPtr>& MstEnemyActionFinder::PatternRowsCache() {
-    static std::vector<PatternPtr> cache;
+    thread_local std::vector<PatternPtr> cache;
     return cache;
 }
 
 std::vector<MstEnemyActionFinder::PatternPtr>& MstEnemyActionFinder::FirstPassCache() {
-    static std::vector<PatternPtr> cache;
+    thread_local std::vector<PatternPtr> cache;
     return cache;
 }
 
