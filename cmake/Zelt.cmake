@@ -106,6 +106,9 @@ function(zelt_tests target dir)
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Tests name their scratch folders after themselves, and a program's shuffled run or shard runs
+  # beside its tests' own entries: each whole-program run gets a temporary folder of its own.
+  set(scratch "${CMAKE_BINARY_DIR}/test-tmp")
   if(ZELT_TEST_SHARDS)
     # One test entry per shard of the program (a third of its files each, at least one), not per
     # test: under the sanitizers a process start costs more than most tests.
@@ -114,8 +117,9 @@ function(zelt_tests target dir)
     math(EXPR last "${shards} - 1")
     foreach(i RANGE ${last})
       add_test(NAME ${target}.shard${i} COMMAND ${target} ${shuffle_args} WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
+      file(MAKE_DIRECTORY "${scratch}/${target}.shard${i}")
       set_tests_properties(${target}.shard${i} PROPERTIES ENVIRONMENT
-        "ZELT_SOURCE_DIR=${PROJECT_SOURCE_DIR};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+        "ZELT_SOURCE_DIR=${PROJECT_SOURCE_DIR};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i};TMPDIR=${scratch}/${target}.shard${i}")
     endforeach()
     return()
   endif()
@@ -124,7 +128,9 @@ function(zelt_tests target dir)
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "ZELT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   if(ARG_SHUFFLE)
+    file(MAKE_DIRECTORY "${scratch}/${target}.shuffled")
     add_test(NAME ${target}.shuffled COMMAND ${target} ${shuffle_args} WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
-    set_tests_properties(${target}.shuffled PROPERTIES ENVIRONMENT "ZELT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    set_tests_properties(${target}.shuffled PROPERTIES ENVIRONMENT
+      "ZELT_SOURCE_DIR=${PROJECT_SOURCE_DIR};TMPDIR=${scratch}/${target}.shuffled")
   endif()
 endfunction()

@@ -17,4 +17,8 @@ cores=$(nproc)
 targets=()
 [ "$preset" = asan ] && targets=(--target test_programs)
 cmake --build --preset "$preset" -j "$jobs" "${targets[@]}"
+# Tests name their scratch folders after themselves: each build's suite gets a temporary folder of
+# its own, so that two builds' suites can run at the same time.
+export TMPDIR="$PWD/build/$preset/test-tmp"
+mkdir -p "$TMPDIR"
 ctest --preset "$preset"
