@@ -101,6 +101,20 @@ int FrameScheduler::IdleFrames(int maxFrames, float unscaledDelta) {
     return idle;
 }
 
+namespace {
+
+// A predicate that throws makes its wait due: the wait resumes with the error.
+bool TestDue(detail::IFrameWait& wait, std::exception_ptr& error) {
+    try {
+        return wait.IsDue();
+    } catch (...) {
+        error = std::current_exception();
+        return true;
+    }
+}
+
+}  // namespace
+
 void FrameScheduler::Run(PhaseState& state) {
     auto& list = state.waits;
     if (auto* only = list.Front(); !only || only == list.Back()) {
@@ -114,13 +128,7 @@ void FrameScheduler::Run(PhaseState& state) {
         const auto end = m_nextStamp;
         if (only) {
             std::exception_ptr error;
-            bool due = false;
-            try {
-                due = only->IsDue();
-            } catch (...) {
-                error = std::current_exception();
-                due = true;
-            }
+            const bool due = TestDue(*only, error);
             // Compared before it is read: a predicate may have resumed the wait and ended its frame.
             if (due && list.Front() == only && only->m_stamp < end) {
                 Unregister(*only);
@@ -152,13 +160,7 @@ void FrameScheduler::Run(PhaseState& state) {
         // The cursor moves past the wait first: the wait may be gone once it is tested or resumed.
         list.SwapWithNext(cursor);
         std::exception_ptr error;
-        bool due = false;
-        try {
-            due = wait->IsDue();
-        } catch (...) {
-            error = std::current_exception();
-            due = true;
-        }
+        const bool due = TestDue(*wait, error);
         if (!due) continue;
         // A predicate may have resumed or removed its own wait; then it is no longer next to the cursor.
         if (detail::WaitList::Prev(cursor) != wait) continue;
