@@ -227,6 +227,22 @@ protected:
             EndTurnWhenWaiting().Forget();
         }));
     }
+    // Each action phase records the hand and the energy, spends two energy and ends the turn; the
+    // battle is won at phase `winAt`.
+    void RecordPhasesUntilWinAt(int winAt) {
+        PlayerActs([this, winAt] {
+            phases.push_back("hand=" + std::to_string(context->Hand().Count()) +
+                             " energy=" + std::to_string(context->Energy().CurrentCount()));
+            context->Energy().SetEnergy(1);
+            win->holds = static_cast<int>(phases.size()) == winAt;
+        });
+    }
+    void CountTurnStartsAndEnds() {
+        subscriptions.push_back(
+            playerTurnEnd->OnTurnEndBeforeAsObservable().Subscribe([this](Engine::Unit) { ++playerTurnEnds; }));
+        subscriptions.push_back(
+            enemyTurnStart->OnTurnStartAsObservable().Subscribe([this](Engine::Unit) { ++enemyTurnStarts; }));
+    }
     Engine::Task<> EndTurnWhenWaiting() {
         auto ready = Engine::WaitUntil([this] { return thinkingHand->IsInputAccepting(); });
         co_await ready;
@@ -240,6 +256,9 @@ protected:
     CardAbilityContainer abilities;
     View::HeadlessViewSet views;
     int drawnCards = 0;
+    std::vector<std::string> phases;
+    int playerTurnEnds = 0;
+    int enemyTurnStarts = 0;
     std::vector<Engine::Subscription> subscriptions;
 };
 
@@ -312,18 +331,8 @@ TEST_F(TurnPhasesTest, ThePlayerTurnStartRunsItsStepsInOrderOnTheVirtualClock) {
 
 TEST_F(TurnPhasesTest, ASlotWithoutEnemyOrdersGivesAnotherActionPhaseWithTheSameHandAndEnergy) {
     FillDeck(12);
-    int playerTurnEnds = 0;
-    subscriptions.push_back(
-        playerTurnEnd->OnTurnEndBeforeAsObservable().Subscribe([&](Engine::Unit) { ++playerTurnEnds; }));
-    std::vector<std::string> phases;
-    int turn = 0;
-    PlayerActs([&] {
-        ++turn;
-        phases.push_back("hand=" + std::to_string(context->Hand().Count()) +
-                         " energy=" + std::to_string(context->Energy().CurrentCount()));
-        context->Energy().SetEnergy(1);  // spent two
-        win->holds = turn == 2;
-    });
+    CountTurnStartsAndEnds();
+    RecordPhasesUntilWinAt(2);
     auto& partner = *context->Partner();
     sequence->RegisterUpdateFinishActionOrder(
         std::make_shared<TokenActionOrder::PartnerActionOrder>(*context, 0, partner));
@@ -332,6 +341,7 @@ TEST_F(TurnPhasesTest, ASlotWithoutEnemyOrdersGivesAnotherActionPhaseWithTheSame
     EXPECT_EQ(phases, (std::vector<std::string>{"hand=5 energy=3", "hand=5 energy=1"}));
     EXPECT_EQ(drawnCards, 5);
     EXPECT_EQ(playerTurnEnds, 0);
+    EXPECT_EQ(enemyTurnStarts, 0);
     EXPECT_EQ(partner.ExecuteActionCount(), 1);
     EXPECT_TRUE(app.Log().Contains(
         "<color=yellow>実行 > Zelt.App.Battle.TokenActionOrder.PartnerActionOrder</color>"));
@@ -339,9 +349,7 @@ TEST_F(TurnPhasesTest, ASlotWithoutEnemyOrdersGivesAnotherActionPhaseWithTheSame
 
 TEST_F(TurnPhasesTest, AnEnemyOrderBetweenTwoPlayerTurnsEndsTheTurnAndTheNextOneDrawsAndResets) {
     FillDeck(12);
-    int playerTurnEnds = 0;
-    subscriptions.push_back(
-        playerTurnEnd->OnTurnEndBeforeAsObservable().Subscribe([&](Engine::Unit) { ++playerTurnEnds; }));
+    CountTurnStartsAndEnds();
     // The enemy thinks two actions for the next slot at each player turn start.
     auto enemy = MakeEnemy(0, "pat");
     subscriptions.push_back(
@@ -349,18 +357,7 @@ TEST_F(TurnPhasesTest, AnEnemyOrderBetweenTwoPlayerTurnsEndsTheTurnAndTheNextOne
             for (const auto& order : orders)
                 log.push_back(order->EnemyAction()->ID().Str() + " in slot " + std::to_string(order->ExecuteIndex()));
         }));
-    int enemyTurnStarts = 0;
-    subscriptions.push_back(
-        enemyTurnStart->OnTurnStartAsObservable().Subscribe([&](Engine::Unit) { ++enemyTurnStarts; }));
-    std::vector<std::string> phases;
-    int turn = 0;
-    PlayerActs([&] {
-        ++turn;
-        phases.push_back("hand=" + std::to_string(context->Hand().Count()) +
-                         " energy=" + std::to_string(context->Energy().CurrentCount()));
-        context->Energy().SetEnergy(1);
-        win->holds = turn == 2;
-    });
+    RecordPhasesUntilWinAt(2);
     sequence->RegisterUpdateFinishActionOrder(
         std::make_shared<TokenActionOrder::PartnerActionOrder>(*context, 0, *context->Partner()));
     auto loop = sequence->ExecuteAsync();
@@ -387,21 +384,8 @@ TEST_F(TurnPhasesTest, AnEnemyOrderBetweenTwoPlayerTurnsEndsTheTurnAndTheNextOne
 TEST_F(TurnPhasesTest, WhenNoEnemyGetsAnOrderTheTurnStillEndsAndTheBattleStopsAfterThreeSuchTurns) {
     FillDeck(30);
     MakeEnemy(0, "no_such_pattern");
-    int playerTurnEnds = 0;
-    subscriptions.push_back(
-        playerTurnEnd->OnTurnEndBeforeAsObservable().Subscribe([&](Engine::Unit) { ++playerTurnEnds; }));
-    int enemyTurnStarts = 0;
-    subscriptions.push_back(
-        enemyTurnStart->OnTurnStartAsObservable().Subscribe([&](Engine::Unit) { ++enemyTurnStarts; }));
-    std::vector<std::string> phases;
-    int turn = 0;
-    PlayerActs([&] {
-        ++turn;
-        phases.push_back("hand=" + std::to_string(context->Hand().Count()) +
-                         " energy=" + std::to_string(context->Energy().CurrentCount()));
-        context->Energy().SetEnergy(1);
-        win->holds = turn == 6;  // a bound for the loop that never ends its turns
-    });
+    CountTurnStartsAndEnds();
+    RecordPhasesUntilWinAt(6);  // a bound for the loop that never ends its turns
     std::vector<BattleResultStatus> before;
     std::vector<BattleResultStatus> after;
     subscriptions.push_back(result->OnBeforeResultAsObservable().Subscribe(
