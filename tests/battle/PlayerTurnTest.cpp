@@ -428,6 +428,57 @@ TEST_F(PlayerTurnTest, FocusModelsMoveOverTheirRanges) {
     EXPECT_EQ(seen, "hand card") << "sp1 left the list: index 2 is the first hand card";
 }
 
+// The hand focus passes over the moves no one hears of; what a listener or a later query sees is
+// the same as if every move had counted the special cards.
+TEST_F(PlayerTurnTest, HandFocusMovesNoOneHearsOfKeepWhatLaterQueriesSee) {
+    auto& specials = Save::UserData::Instance().Deck().Data()->SpecialCardList();
+    specials.Add(std::make_shared<Save::Parameter::SpecialCardData>("sp1"));
+    specials.Add(std::make_shared<Save::Parameter::SpecialCardData>("sp2"));
+    for (int i = 0; i < 3; ++i) MakeCard("free", {});
+
+    // Unheard re-selections still clamp into the range of 2 special and 3 hand cards.
+    struct Move {
+        int from;
+        int to;
+    };
+    for (const Move& move : {Move{7, 4}, Move{-1, 0}, Move{2, 2}, Move{4, 4}}) {
+        handFocus->ForceFocus(move.from);
+        handFocus->Focus(FocusType::ReSelection, false);
+        EXPECT_EQ(handFocus->FocusIndex, move.to) << "from " << move.from;
+        handFocus->Focus(FocusType::NonSelect, false);
+        EXPECT_EQ(handFocus->FocusIndex, move.to) << "leaving keeps the index";
+    }
+
+    // A special card goes into effect between unheard moves: the primary and the focused item follow it.
+    handFocus->ForceFocus(2);
+    handFocus->Focus(FocusType::ReSelection, false);
+    specials[0]->TurnsLeft().SetValue(1);
+    handFocus->Focus(FocusType::NonSelect, false);
+    handFocus->Focus(FocusType::ReSelection, false);
+    BattleCardPtr focused;
+    ASSERT_TRUE(handFocus->TryGetFocusData(focused));
+    EXPECT_EQ(focused, context->Hand()[1]) << "index 2 is now the second hand card";
+    handFocus->Focus(FocusType::Primary, false);
+    EXPECT_EQ(handFocus->FocusIndex, 1);
+
+    // A listener of either kind hears each move, read against the current special cards.
+    std::vector<std::string> heard;
+    Engine::CompositeDisposable listeners;
+    listeners.Add(handFocus->OnLostFocusAsObservable().Subscribe([&](const Engine::Unit&) { heard.push_back("lost"); }));
+    handFocus->Focus(FocusType::NonSelect, false);
+    handFocus->Focus(FocusType::ReSelection, false);
+    EXPECT_EQ(heard, (std::vector<std::string>{"lost"}));
+    specials[0]->TurnsLeft().SetValue(0);
+    listeners.Add(handFocus->OnFocusAsObservable().Subscribe([&](const PlayerFocusHandCardAction::FocusEvent& e) {
+        const auto& item = std::get<2>(e);
+        heard.push_back(std::to_string(std::get<1>(e)) + ":" + (item && !item->MstCard() ? item->Guid() : "card"));
+    }));
+    handFocus->Focus(FocusType::ReSelection, true);
+    handFocus->Focus(FocusType::NonSelect, false);
+    listeners.Dispose();
+    EXPECT_EQ(heard, (std::vector<std::string>{"lost", "1:sp2", "lost"}));
+}
+
 TEST_F(PlayerTurnTest, ChoicesForAbilitiesCannotBeCancelledButTheTargetChoiceCan) {
     auto first = MakeCard("free", {});
     auto second = MakeCard("free", {});

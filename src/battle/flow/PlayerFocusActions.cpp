@@ -178,6 +178,13 @@ PlayerFocusHandCardAction::FreshSpecialCards::FreshSpecialCards(PlayerFocusHandC
 PlayerFocusHandCardAction::FreshSpecialCards::~FreshSpecialCards() { m_action.m_specialCardsFresh = false; }
 
 void PlayerFocusHandCardAction::Focus(FocusType focusType, bool fromPointer) {
+    // The menu swaps the hand out and back in around every play: with no one to hear of it, leaving
+    // the focus changes nothing, and re-selecting an index already on a hand card keeps it, so the
+    // special cards need no count.
+    if (!m_onReadyFocus.HasObservers() && !m_onFocus.HasObservers()) {
+        if (focusType == FocusType::NonSelect && !m_onLostFocus.HasObservers()) return;
+        if (focusType == FocusType::ReSelection && FocusIndex >= 0 && FocusIndex < HandCount()) return;
+    }
     FreshSpecialCards fresh(*this);
     const int total = m_specialCount + HandCount();
     if (total > 0) ExecuteFocusAction(focusType, total - 1, fromPointer);

@@ -102,7 +102,8 @@ public:
     virtual void Focus(int index, bool fromPointer);
     bool TryGetFocusData(BattleCardPtr& data) override;
     bool IsFocusLast();
-    // The special cards that are not in effect lead the range; counted again before every query.
+    // The special cards that are not in effect lead the range; counted again before every query that
+    // needs them. SpecialCount, SpecialIDs and PrimaryIndex give the last count.
     void SetSpecialCards();
     int SpecialCount() const { return m_specialCount; }
     // The IDs of the special cards SetSpecialCards counted, in focus order.
@@ -122,6 +123,8 @@ protected:
         PlayerFocusHandCardAction& m_action;
     };
 
+    // Focus skips the moves no one hears of, which holds only while a move has no effect of its own.
+    void AfterFocusAction(FocusType /*focusType*/, int /*lastIndex*/) final {}
     BattleCardPtr OnFocusItem(int index) override;
     bool HasFocusItem(int index) override;
     void EndItemReads() override { m_specialCardsFresh = false; }
