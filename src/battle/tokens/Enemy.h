@@ -122,7 +122,7 @@ private:
     Battle::AttackPower m_attackPower;
     MstEnemyPtr m_mstEnemy;
     // Made with the first link; a link undone while they are told leaves a hole, closed afterwards.
-    std::vector<AttackPowerFollower*> m_attackFollowers;
+    Engine::PooledVector<AttackPowerFollower*> m_attackFollowers;
     Engine::Subscription m_attackFollowSubscription;
     int m_notifyingFollowers = 0;
 };

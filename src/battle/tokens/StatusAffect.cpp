@@ -51,7 +51,7 @@ void StatusAffect::Erase(int key) {
     slotOfKey = -1;
 }
 
-std::vector<StatusAffectBase*>& StatusAffect::BeginSnapshot() {
+StatusAffect::AffectList& StatusAffect::BeginSnapshot() {
     if (static_cast<int>(m_snapshots.size()) <= m_depth) m_snapshots.emplace_back();
     auto& list = m_snapshots[m_depth++];
     list.clear();
@@ -63,7 +63,7 @@ void StatusAffect::EndSnapshot() {
     if (m_depth == 0) m_erased.clear();
 }
 
-void StatusAffect::SortByPriority(std::vector<StatusAffectBase*>& list) const {
+void StatusAffect::SortByPriority(AffectList& list) const {
     // Highest priority first, equals in list order. A stable insertion sort: the lists are a handful
     // of entries, and it asks no buffer of the heap as std::stable_sort does.
     for (std::size_t i = 1; i < list.size(); ++i) {

@@ -12,6 +12,7 @@
 
 #include "battle/tokens/StatusAffectBase.h"
 #include "engine/rx/ReactiveDictionary.h"
+#include "engine/task/FramePool.h"
 
 namespace Zelt::App::Battle {
 
@@ -89,20 +90,22 @@ private:
     void Erase(int key);
     // A scratch list per nesting depth, so nested passes keep their own snapshots without allocating
     // once the lists have grown.
-    std::vector<StatusAffectBase*>& BeginSnapshot();
+    using AffectList = Engine::PooledVector<StatusAffectBase*>;
+    AffectList& BeginSnapshot();
     void EndSnapshot();
-    void SortByPriority(std::vector<StatusAffectBase*>& list) const;
+    void SortByPriority(AffectList& list) const;
     void CollectRemoved();
     void AddToTotal(StatusAffectBase& affect);
     void ResetTotal(BuffType type);
 
-    std::vector<Slot> m_slots;
-    std::vector<int> m_freeList;  // vacated slots, the latest last
+    // Pooled, as are the lists below: a later battle's tokens reuse the buffers of the one before.
+    Engine::PooledVector<Slot> m_slots;
+    Engine::PooledVector<int> m_freeList;  // vacated slots, the latest last
     std::array<int, k_typeCount> m_slotOfType{};
-    std::vector<StatusAffectBase*> m_removeAffects;
+    AffectList m_removeAffects;
     // Erased affects live until no pass is running, since an outer snapshot may still point at them.
-    std::vector<std::shared_ptr<StatusAffectBase>> m_erased;
-    std::vector<std::vector<StatusAffectBase*>> m_snapshots;
+    Engine::PooledVector<std::shared_ptr<StatusAffectBase>> m_erased;
+    Engine::PooledVector<AffectList> m_snapshots;
     int m_depth = 0;
 
     Engine::ReactiveProperty<float> m_powerMagRP{1.0f};

@@ -20,6 +20,7 @@
 #include "engine/rx/Disposables.h"
 #include "engine/rx/Subject.h"
 #include "engine/task/CancellationToken.h"
+#include "engine/task/FramePool.h"
 #include "engine/task/Task.h"
 
 #include "battle/tokens/StatusAffectBase.h"
@@ -96,7 +97,7 @@ public:
     int ExecuteActionCount() const { return m_executeActionCount; }
     void SetExecuteActionCount(int value) { m_executeActionCount = value; }
     void AddExecuteActionCount() { ++m_executeActionCount; }
-    const std::vector<std::shared_ptr<DamageResult>>& LatestDamageResults() const { return m_latestDamageResults; }
+    const Engine::PooledVector<std::shared_ptr<DamageResult>>& LatestDamageResults() const { return m_latestDamageResults; }
     void ClearLatestDamageResults() { m_latestDamageResults.clear(); }
 
     // The damage pipeline: status effects, the partner's damage suppression, health, events, then a
@@ -328,7 +329,7 @@ private:
     int m_executeActionCount = 0;
     int m_stackExecuteReactionCount = 0;
     Engine::CompositeDisposable m_statusUpdateEventDisposables;
-    std::vector<std::shared_ptr<DamageResult>> m_latestDamageResults;
+    Engine::PooledVector<std::shared_ptr<DamageResult>> m_latestDamageResults;
     Engine::Subject<std::shared_ptr<DamageResult>> m_onDamaged;
     Engine::Subject<HealResult*> m_onHeal;
     Engine::Subject<DefeatEvent> m_onDefeat;
