@@ -54,16 +54,9 @@ void SubscriptionCore::KeepRegistration(CancellationRegistration registration) {
 
 }  // namespace RxDetail
 
-Subscription& Subscription::operator=(Subscription&& other) noexcept {
-    if (this != &other) {
-        Dispose();
-        m_core = std::move(other.m_core);
-    }
-    return *this;
-}
-
-void Subscription::Dispose() {
-    if (auto core = std::exchange(m_core, nullptr)) core->Dispose();
+void Subscription::DisposeCore() {
+    auto core = std::exchange(m_core, nullptr);
+    core->Dispose();
 }
 
 void Subscription::AddTo(Lifetime& owner) && {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "engine/rx/Disposables.h"
 #include "engine/task/CancellationToken.h"
@@ -97,12 +98,23 @@ public:
     Subscription() = default;
     explicit Subscription(std::shared_ptr<RxDetail::SubscriptionCore> core) : m_core(std::move(core)) {}
     Subscription(Subscription&& other) noexcept = default;
-    Subscription& operator=(Subscription&& other) noexcept;
+    Subscription& operator=(Subscription&& other) noexcept {
+        if (this != &other) {
+            Dispose();
+            m_core = std::move(other.m_core);
+        }
+        return *this;
+    }
     Subscription(const Subscription&) = delete;
     Subscription& operator=(const Subscription&) = delete;
-    ~Subscription() { Dispose(); }
+    // Most handles die empty (moved on, bound with AddTo), so only a held core goes out of line.
+    ~Subscription() {
+        if (m_core) DisposeCore();
+    }
 
-    void Dispose();
+    void Dispose() {
+        if (m_core) DisposeCore();
+    }
     // True once disposed, once the stream has ended, and for an empty handle.
     bool IsDisposed() const { return !m_core || m_core->IsDisposed(); }
 
@@ -117,6 +129,7 @@ public:
 private:
     friend class CompositeDisposable;
     friend class SerialDisposable;
+    void DisposeCore();
     std::shared_ptr<RxDetail::SubscriptionCore> TakeCore() && { return std::move(m_core); }
 
     std::shared_ptr<RxDetail::SubscriptionCore> m_core;
