@@ -184,8 +184,10 @@ void WaitAwaiter::await_resume() {
 }
 
 bool WaitAwaiter::Satisfied() {
+    // Read before the call: a predicate may end this very wait, and the wait goes with its frame.
+    const bool until = m_wait.kind == FrameWait::Kind::WaitUntil;
     const bool value = m_wait.predicate();
-    return m_wait.kind == FrameWait::Kind::WaitUntil ? value : !value;
+    return until ? value : !value;
 }
 
 bool WaitAwaiter::IsDue() {
