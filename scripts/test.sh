@@ -7,12 +7,7 @@ preset="${PRESET:-default}"
 bash scripts/setup.sh
 cmake --preset "$preset" -DZELT_WERROR="${ZELT_WERROR:-OFF}" >/dev/null
 # Keep parallel compiles within memory: about 2 GB each (2.5 GB with sanitizers).
-per_job_kb=$([ "$preset" = asan ] && echo 2621440 || echo 2097152)
-avail_kb=$(awk '/MemAvailable/ {print $2}' /proc/meminfo)
-jobs=$(( avail_kb / per_job_kb ))
-cores=$(nproc)
-[ "$jobs" -gt "$cores" ] && jobs=$cores
-[ "$jobs" -lt 1 ] && jobs=1
+jobs=$(bash scripts/jobs.sh "$([ "$preset" = asan ] && echo 2621440 || echo 2097152)")
 # The sanitizer build makes only what its tests and the soak run.
 targets=()
 [ "$preset" = asan ] && targets=(--target test_programs)

@@ -26,6 +26,7 @@
 #include "SessionRun.h"
 #include "Report.h"
 #include "Scenario.h"
+#include "common/QuickExit.h"
 #include "engine/assets/Stowage.h"
 #include "engine/prefs/MemoryPreferenceBackend.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -208,7 +209,7 @@ int main(int argc, char** argv) {
             Sim::RunResult run = RunGuarded(frames, scenario, options);
             if (run.outcome != Sim::RunResult::Outcome::Finished) {
                 Log::Error("battlesim: battle " + std::to_string(i) + ": " + run.message);
-                std::_Exit(2);
+                Zelt::Tools::QuickExit(2);
             }
             if (jsonLines) std::printf("%s\n", Sim::ToJson(run.report).c_str());
             ++summary.battles;
@@ -222,7 +223,7 @@ int main(int argc, char** argv) {
         std::printf("%s\n", Sim::SummaryLine(summary).c_str());
         std::fflush(stdout);
         Log::RemoveSink(&terminal);
-        std::_Exit(Log::ErrorCount() > 0 ? kErrorLogged : 0);
+        Zelt::Tools::QuickExit(Log::ErrorCount() > 0 ? kErrorLogged : 0);
     }
     Sim::RunResult run = RunGuarded(frames, scenario, options);
     int code = 0;
@@ -243,5 +244,5 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     Log::RemoveSink(&terminal);
     // The battle's objects stay with the process; leaving here skips tearing the scene world down.
-    std::_Exit(code);
+    Zelt::Tools::QuickExit(code);
 }

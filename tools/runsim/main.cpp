@@ -25,6 +25,7 @@
 #include "battlesim/BattleRun.h"
 #include "battlesim/Inputs.h"
 #include "battlesim/Scenario.h"
+#include "common/QuickExit.h"
 
 #include "engine/data/Json.h"
 #include "engine/app/HeadlessApplication.h"
@@ -292,7 +293,7 @@ int main(int argc, char** argv) {
         const int code = Zelt::Tools::RunSim::RunBatchMain(args);
         std::fflush(stdout);
         // The runs' objects stay with the process; leaving here skips tearing them down.
-        std::_Exit(code);
+        Zelt::Tools::QuickExit(code);
     }
     std::string scenarioFile;
     std::filesystem::path masterFile = Zelt::Tools::BattleSim::AssetsRoot() / "Master/masterdata.bytes";

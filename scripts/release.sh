@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds battlesim for speed, into build/release/tools/: a build with profile counters plays a fixed
+# table of battles, and the release build is optimised from what they counted and across files. Both
+# builds play the same battles to the same end; only their speed differs.
+# ZELT_WERROR=ON turns warnings into errors.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+# Link-time optimisation holds more in memory than a compile: about 3 GB a job.
+jobs=$(bash scripts/jobs.sh 3145728)
+cmake --preset pgo-train -DZELT_WERROR="${ZELT_WERROR:-OFF}" >/dev/null
+cmake --build --preset pgo-train -j "$jobs" --target battlesim
+
+# Training: every sample battle with both styles and both policies, and a long batch of the first.
+# A fresh profile each time, so that no counts of an older build are summed in.
+profile=build/pgo-profile
+rm -rf "$profile"
+train=build/pgo-train/tools
+# Some counters follow addresses (pointer-keyed tables): with the same layout every time, the same
+# training gives the same profile, and an unchanged object keeps its cached build.
+fixed=()
+setarch -R true 2>/dev/null && fixed=(setarch -R)
+battles=$(grep -o '"ID": *"[^"]*"' content/master/Battle.json | sed 's/.*"\([^"]*\)"$/\1/')
+styles=$(grep -o '"ID": *"[^"]*"' content/master/Style.json | sed 's/.*"\([^"]*\)"$/\1/')
+for battle in $battles; do
+  for style in $styles; do
+    for policy in random greedy; do
+      "${fixed[@]}" "$train/battlesim" --battle "$battle" --style "$style" --policy "$policy" --count 20 --seed 3 >/dev/null
+    done
+  done
+done
+"${fixed[@]}" "$train/battlesim" --battle battle_v1_a --style s0001 --policy random --count 500 --seed 1 >/dev/null
+[ -n "$(ls -A "$profile" 2>/dev/null)" ] || { echo "release: the training wrote no profile" >&2; exit 1; }
+
+cmake --preset release -DZELT_WERROR="${ZELT_WERROR:-OFF}" >/dev/null
+# The build does not know which objects read which counters: each object whose counters changed since
+# it was built is removed, so that it is made again. One training gives the next one's counters unless
+# the code changed, but for battlesim's main file's.
+used=build/release/pgo-profile-used
+if [ -d "$used" ]; then
+  for f in "$profile"/*.gcda "$used"/*.gcda; do
+    name=$(basename "$f")
+    cmp -s "$profile/$name" "$used/$name" && continue
+    rm -f "build/release/$(echo "${name%.gcda}.o" | tr '#' '/')"
+  done
+else
+  cmake --build --preset release --target clean >/dev/null
+fi
+cmake --build --preset release -j "$jobs" --target battlesim
+rm -rf "$used"
+cp -r "$profile" "$used"
