@@ -57,6 +57,8 @@ bool MstBuffFinder::TryFindMst(std::string_view id, MstPtr<Mst::Class::Buff>& re
     return FindByID(Loaded(&MstMemoryManager::Buff), id, result, "バフ");
 }
 
+void MstBuffFinder::ReportFound(std::string_view id) { Report(true, "バフ", id); }
+
 bool MstCardAbilityFinder::TryFindMst(std::string_view id, MstPtr<Mst::Class::CardAbility>& result) {
     return FindByID(Loaded(&MstMemoryManager::CardAbility), id, result, "カードアビリティ");
 }
