@@ -49,10 +49,17 @@ void EnemySpawnAction::SetupSpawnLayout(const std::string& spawnLayoutName) {
 Engine::Task<TokenOperator::EnemyPtr> EnemySpawnAction::Spawn(std::string enemyID, int spawnIndex, int priority,
                                                               std::string effectId, Engine::CancellationToken ct,
                                                               bool isPlayEntrySE) {
-    SpawnReactionScope spawning(IsSpawnReaction);
     Helper::MstPtr<Mst::Class::Enemy> mstEnemy;
-    if (!Helper::MstEnemyFinder::TryFindMst(enemyID, mstEnemy) || !mstEnemy) co_return nullptr;
+    if (!Helper::MstEnemyFinder::TryFindMst(enemyID, mstEnemy) || !mstEnemy) {
+        return Engine::Task<TokenOperator::EnemyPtr>::FromResult(nullptr);
+    }
+    return SpawnRecord(std::move(mstEnemy), spawnIndex, priority, std::move(effectId), std::move(ct), isPlayEntrySE);
+}
 
+Engine::Task<TokenOperator::EnemyPtr> EnemySpawnAction::SpawnRecord(std::shared_ptr<const Mst::Class::Enemy> mstEnemy,
+                                                                    int spawnIndex, int priority, std::string effectId,
+                                                                    Engine::CancellationToken ct, bool isPlayEntrySE) {
+    SpawnReactionScope spawning(IsSpawnReaction);
     EnemySpawner::SetLevel(*mstEnemy, m_mapLevel);
     int maxHp = EnemyHp1Count(*m_context) >= 1 ? 1 : mstEnemy->HP();
     int hp = maxHp;

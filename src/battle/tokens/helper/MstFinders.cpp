@@ -96,6 +96,8 @@ bool MstEnemyFinder::TryFindMst(std::string_view id, MstPtr<Mst::Class::Enemy>& 
     return FindByID(Loaded(&MstMemoryManager::Enemy), id, result, "エネミー");
 }
 
+void MstEnemyFinder::ReportFound(std::string_view id) { Report(true, "エネミー", id); }
+
 bool MstEnemyGroupFinder::TryFindMst(const Mst::Class::EnemySpawn& spawn,
                                      std::vector<MstPtr<Mst::Class::EnemyGroup>>& rows) {
     rows.clear();

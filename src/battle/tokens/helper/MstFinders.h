@@ -35,6 +35,8 @@ struct MstCostumeFinder {
 };
 struct MstEnemyFinder {
     static bool TryFindMst(std::string_view enemyID, MstPtr<Mst::Class::Enemy>& result);
+    // As the buff finder's: for a caller that passes on the record of an earlier look-up.
+    static void ReportFound(std::string_view enemyID);
 };
 struct MstEnemyGroupFinder {
     static bool TryFindMst(const Mst::Class::EnemySpawn& mstEnemySpawn,
