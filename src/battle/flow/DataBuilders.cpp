@@ -9,6 +9,7 @@
 #include "battle/flow/EnemySpawnAction.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Log.h"
+#include "engine/task/FramePool.h"
 #include "master/records/MstMemoryManager.h"
 
 namespace Zelt::App::Battle::ContextBuilder {
@@ -72,8 +73,9 @@ Engine::Task<> PartnerDataBuilder::Build(BattleActionContext& context, Engine::C
         }
     }
     context.Energy().Initialize(m_entryEnergy >= 1 ? m_entryEnergy : style->Energy());
-    context.SetPartner(std::make_shared<TokenOperator::Partner>(m_name, m_maxHitPoint, m_hitPoint, m_entryMoney, costume,
-                                                                &context, m_tokenReactionScheduler));
+    // The combatants come from the pool: the next battle's reuse this one's blocks.
+    context.SetPartner(Engine::MakePooled<TokenOperator::Partner>(m_name, m_maxHitPoint, m_hitPoint, m_entryMoney, costume,
+                                                                  &context, m_tokenReactionScheduler));
 
     if (auto* spawn = context.GetAction<PartnerSpawnAction>()) {
         Engine::Task<> entry = spawn->ExecuteAsync();

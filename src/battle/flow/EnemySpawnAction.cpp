@@ -6,6 +6,7 @@
 #include "battle/flow/EnemyThinkingAction.h"
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/tokens/EnemyGroup.h"
+#include "engine/task/FramePool.h"
 #include "engine/task/Waits.h"
 #include "save/store/UserData.h"
 
@@ -66,8 +67,8 @@ Engine::Task<TokenOperator::EnemyPtr> EnemySpawnAction::SpawnRecord(std::shared_
     BattleCharmAbilityShortCut::ApplyHPMagnification(true, maxHp, hp);
     BattleCharmAbilityShortCut::ApplyHPDown(m_context->MstBattle().get(), true, maxHp, hp);
 
-    auto enemy = std::make_shared<TokenOperator::Enemy>(maxHp, hp, 0, m_context, spawnIndex, mstEnemy, priority,
-                                                        isPlayEntrySE, m_tokenReactionScheduler);
+    auto enemy = Engine::MakePooled<TokenOperator::Enemy>(maxHp, hp, 0, m_context, spawnIndex, mstEnemy, priority,
+                                                          isPlayEntrySE, m_tokenReactionScheduler);
     auto spawn = Spawn(enemy, std::move(effectId), ct);
     co_await spawn;
     co_return enemy;
