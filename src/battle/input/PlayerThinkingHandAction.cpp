@@ -107,9 +107,6 @@ Engine::Task<InputResultStatus> Manager::TriggerSubmitAsync() {
     SwapState(false);
     co_return status;
 }
-Engine::Task<InputResultStatus> Manager::StartSubmitAsync() {
-    return m_currentState->TriggerSubmitAsync(*this);
-}
 InputResultStatus Manager::AfterSubmit(InputResultStatus status) {
     SwapState(false);
     return status;
@@ -166,13 +163,16 @@ PlayerThinkingHandAction::PlayerThinkingHandAction(BattleActionContext& context,
     using Msg = UIInputMessage;
     using StatusFn = std::function<Engine::Task<InputResultStatus>()>;
     using PlainFn = std::function<Engine::Task<>()>;
-    battleInputData.SubscribeStatusUpdateMessageInput<Msg::Card::Submit>(
+    // A play that waits for its choice answers from the hand's own frame, with no task around it.
+    battleInputData.SubscribeStatusReplyMessageInput<Msg::Card::Submit>(
         *this,
-        [&manager] {
+        [&manager](Battle::BattleInputData::StatusReply& reply) -> std::optional<InputResultStatus> {
             manager.ImmediateSwapState<HandMenuState>(false);
-            return manager.StartSubmitAsync();
+            const auto status = manager.GetState<HandMenuState>().Submit(manager, reply);
+            if (!status) return std::nullopt;
+            return manager.AfterSubmit(*status);
         },
-        [&manager](InputResultStatus status) { return manager.AfterSubmit(status); }, ct);
+        ct);
     battleInputData.SubscribeMessageInput<Msg::Card::Focus>(
         *this, std::function<void(const Msg::Card::Focus&)>([this, &manager](const Msg::Card::Focus& m) {
             manager.ImmediateSwapState<HandMenuState>(m.FromPointer);

@@ -73,9 +73,7 @@ public:
         Engine::Task<> TriggerRightAsync();
         Engine::Task<InputResultStatus> TriggerSubmitAsync();
         Engine::Task<InputResultStatus> TriggerCancelAsync();
-        // TriggerSubmitAsync in two steps, for a caller that awaits in its own frame and has a current
-        // state: that state's submit, then, once it has ended, AfterSubmit with its status.
-        Engine::Task<InputResultStatus> StartSubmitAsync();
+        // What TriggerSubmitAsync does once the current state's submit has ended with `status`.
         InputResultStatus AfterSubmit(InputResultStatus status);
         Engine::Observable<bool> OnSwapStateAsObservable() const { return m_swapStateSubject.AsObservable(); }
 
