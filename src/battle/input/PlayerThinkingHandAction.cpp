@@ -1,5 +1,6 @@
 #include "battle/input/PlayerThinkingHandAction.h"
 
+#include <limits>
 #include <stdexcept>
 
 #include "battle/flow/BattleConditionAction.h"
@@ -228,6 +229,7 @@ PlayerThinkingHandAction::PlayerThinkingHandAction(BattleActionContext& context,
 
 PlayerThinkingHandAction::~PlayerThinkingHandAction() {
     StopAutoPlayTimer(false);
+    m_cueTick.Dispose();
     if (auto layer = m_layerHandle.lock()) {
         layer->OnTriggerUpSelect.Remove();
         layer->OnTriggerDownSelect.Remove();
@@ -350,26 +352,28 @@ void PlayerThinkingHandAction::OnCardChosen() {
 }
 
 void PlayerThinkingHandAction::StartCueTimer(double seconds) {
-    m_cueTick.Dispose();
     m_cueTimeline = m_context->GetAction<BaseTimelineExecuteAction>();
     // A one-shot timer's own test at each update, without a stream around it: every decision starts
-    // one and nearly every one is stopped before it is due.
+    // one and nearly every one is stopped before it is due. The listener stays connected for the
+    // battle and acts only while a timer is armed; its probe leaves the frames idle meanwhile.
     m_cueDue.emplace(static_cast<float>(seconds), Engine::TimeKind::Scaled);
+    m_cueArmed = true;
+    if (m_cueListening) return;
+    m_cueListening = true;
     m_cueTick = Engine::FrameScheduler::Instance().ConnectAfterWaits(
         Engine::FramePhase::Update,
         [this] {
-            if (!m_cueDue || !m_cueDue->IsDue()) return;
-            // Taken out first: the cue may start the next timer.
-            auto ended = std::move(m_cueTick);
+            if (!m_cueArmed || !m_cueDue->IsDue()) return;
+            // Disarmed first: the cue may arm the next timer.
+            m_cueArmed = false;
             if (m_cueTimeline) m_cueTimeline->PlayCue();
-            ended.Dispose();
         },
-        {});
+        [this] { return m_cueArmed ? 0 : std::numeric_limits<int>::max(); });
 }
 
 void PlayerThinkingHandAction::StopAutoPlayTimer(bool isPlayCameraFocus) {
     if (isPlayCameraFocus) m_onPlayedTokenCamera.OnNext(nullptr);
-    m_cueTick.Dispose();
+    m_cueArmed = false;
 }
 
 void PlayerThinkingHandAction::StatusFocusBaseTimelineControl(TokenOperator::Token* token) {

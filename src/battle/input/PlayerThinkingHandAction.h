@@ -199,6 +199,8 @@ private:
     // The base timeline's cue once the player has idled for a while.
     Engine::Connection m_cueTick;
     std::optional<Engine::RxDetail::FrameDeadline> m_cueDue;
+    bool m_cueArmed = false;
+    bool m_cueListening = false;
     BaseTimelineExecuteAction* m_cueTimeline = nullptr;
     bool m_isFirst = true;
     bool m_turnOpen = false;

@@ -18,6 +18,7 @@
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/EnemyGroup.h"
 #include "engine/rx/MessageBroker.h"
+#include "engine/task/FrameScheduler.h"
 
 namespace Zelt::App::Battle::Testing {
 namespace {
@@ -221,6 +222,31 @@ TEST_F(TurnReactionsTest, TheIdleCuePlaysOnceItsWaitEndsUnlessStoppedOrRestarted
         app.StepFrames(120);
         EXPECT_EQ(cues, c.later) << "once every wait has ended";
     }
+}
+
+// The cue's listener outlives its waits: disarmed it leaves the coming frames as idle as they were
+// before any wait, armed it keeps every frame; a cue that starts the next wait from its own notice
+// plays once more, and a played cue does not repeat.
+TEST_F(TurnReactionsTest, TheIdleCueHoldsFramesOnlyWhileArmedAndMayRestartFromItsOwnCue) {
+    auto& scheduler = Engine::FrameScheduler::Instance();
+    constexpr float k_delta = 1.0f / 60.0f;
+    const int idleBefore = scheduler.IdleFrames(600, k_delta);
+    turn->StatusFocusBaseTimelineControl(nullptr);
+    EXPECT_EQ(scheduler.IdleFrames(600, k_delta), 0) << "an armed wait is checked every frame";
+    turn->StopAutoPlayTimer(false);
+    EXPECT_EQ(scheduler.IdleFrames(600, k_delta), idleBefore) << "a stopped wait holds no frame";
+
+    auto* baseTimeline = context->GetAction<BaseTimelineExecuteAction>();
+    int cues = 0;
+    subscriptions.Add(baseTimeline->OnPlayTimelineCueAsObservable().Subscribe([&](const Engine::Unit&) {
+        if (++cues == 1) turn->StatusFocusBaseTimelineControl(nullptr);
+    }));
+    turn->StatusFocusBaseTimelineControl(nullptr);
+    app.StepFrames(200);
+    EXPECT_EQ(cues, 2) << "the wait started from the first cue plays too";
+    app.StepFrames(200);
+    EXPECT_EQ(cues, 2) << "a played cue does not repeat";
+    EXPECT_EQ(scheduler.IdleFrames(600, k_delta), idleBefore);
 }
 
 }  // namespace
