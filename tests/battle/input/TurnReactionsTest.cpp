@@ -249,5 +249,47 @@ TEST_F(TurnReactionsTest, TheIdleCueHoldsFramesOnlyWhileArmedAndMayRestartFromIt
     EXPECT_EQ(scheduler.IdleFrames(600, k_delta), idleBefore);
 }
 
+// The enemy focus with a follower that is not heard, and no subscriber, makes no item and tells no
+// one, yet moves its index exactly as a heard one does; once heard, the follower is told of each move
+// and each lost focus after the subscribers.
+TEST_F(TurnReactionsTest, AnUnheardEnemyFocusMovesItsIndexAsAHeardOneDoes) {
+    for (int slot : {0, 1, 2}) {
+        Mst::Class::Enemy::Fields f{};
+        f.ID = "enemy" + std::to_string(slot);
+        context->FieldEnemies().Set(slot, std::make_shared<TokenOperator::Enemy>(
+                                              30, 30, 0, context.get(), slot,
+                                              std::make_shared<const Mst::Class::Enemy>(std::move(f)), 0, true, nullptr));
+    }
+    struct Follower final : PlayerFocusFieldEnemyAction::IFollower {
+        bool heard = false;
+        std::vector<int> told;  // the focused slot, -1 for a lost focus
+        bool IsHeard() const override { return heard; }
+        void OnFocus(const PlayerFocusFieldEnemyAction::FocusEvent& e) override { told.push_back(std::get<1>(e)); }
+        void OnLostFocus() override { told.push_back(-1); }
+    };
+    auto follower = std::make_shared<Follower>();
+    focus->SetFollower(follower);
+    auto moves = [&] {
+        std::vector<int> indexes;
+        focus->ForceFocus(0);
+        for (FocusType type : {FocusType::Last, FocusType::Prev, FocusType::NonSelect, FocusType::Next,
+                               FocusType::First, FocusType::Prev, FocusType::ReSelection}) {
+            focus->Focus(type, false);
+            indexes.push_back(focus->FocusIndex);
+        }
+        focus->Focus(1, false);
+        indexes.push_back(focus->FocusIndex);
+        return indexes;
+    };
+    const auto unheard = moves();
+    EXPECT_TRUE(follower->told.empty()) << "a follower that is not heard is told nothing";
+    follower->heard = true;
+    const auto heard = moves();
+    EXPECT_EQ(unheard, heard);
+    EXPECT_EQ(heard, (std::vector<int>{2, 1, 1, 2, 0, 2, 2, 1}));
+    EXPECT_EQ(follower->told, (std::vector<int>{2, 1, -1, 2, 0, 2, 2, 1}));
+    focus->SetFollower(nullptr);
+}
+
 }  // namespace
 }  // namespace Zelt::App::Battle::Testing
