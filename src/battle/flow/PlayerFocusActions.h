@@ -121,6 +121,10 @@ public:
     virtual void Focus(int index, bool fromPointer);
     bool TryGetFocusData(BattleCardPtr& data) override;
     bool IsFocusLast();
+    // Leaving the focus and re-selecting it would change nothing and tell no one.
+    virtual bool IsReselectionUnheard() const {
+        return !IsFocusHeard() && !IsLossHeard() && FocusIndex >= 0 && FocusIndex < HandCount();
+    }
     // The special cards that are not in effect lead the range; counted again before every query that
     // needs them. SpecialCount, SpecialIDs and PrimaryIndex give the last count.
     void SetSpecialCards();
@@ -159,6 +163,8 @@ class PlayerFocusHandNormalCardAction final : public PlayerFocusHandCardAction {
 public:
     using PlayerFocusHandCardAction::PlayerFocusHandCardAction;
     void Focus(FocusType focusType, bool fromPointer) override;
+    // Every move here recounts the special cards.
+    bool IsReselectionUnheard() const override { return false; }
     void Focus(int index, bool fromPointer) override;
 };
 

@@ -53,6 +53,11 @@ void Hand::Exit(Manager&) {
     if (auto* focus = m_context->GetAction<PlayerFocusHandCardAction>()) focus->Focus(FocusType::NonSelect, false);
 }
 
+bool Hand::ReentersUnheard() const {
+    const auto* focus = m_context->GetAction<PlayerFocusHandCardAction>();
+    return !focus || focus->IsReselectionUnheard();
+}
+
 Engine::Task<InputResultStatus> Hand::TriggerUpAsync(Manager& manager) {
     manager.SwapRequestState<EnemyStatus>();
     co_return InputResultStatus::Skip;

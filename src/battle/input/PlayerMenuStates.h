@@ -20,6 +20,7 @@ public:
 
     void Entry(MenuStateManager& manager, bool fromPointer) override;
     void Exit(MenuStateManager& manager) override;
+    bool ReentersUnheard() const override;
     Engine::Task<InputResultStatus> TriggerUpAsync(MenuStateManager& manager) override;
     Engine::Task<> TriggerLeftAsync(MenuStateManager& manager) override;
     Engine::Task<> TriggerRightAsync(MenuStateManager& manager) override;

@@ -67,6 +67,12 @@ PlayerThinkingHandAction::MenuState& Manager::StateOf(const std::type_info& type
 
 void Manager::SwapState(bool fromPointer) {
     if (!m_swapRequestState) return;
+    // Every message to the hand swaps the hand in again: with no one to hear of it, that is nothing.
+    if (m_swapRequestState == m_currentState && !m_swapStateSubject.HasObservers() &&
+        m_currentState->ReentersUnheard()) {
+        m_swapRequestState = nullptr;
+        return;
+    }
     if (m_currentState) m_currentState->Exit(*this);
     m_currentState = m_swapRequestState;
     m_swapRequestState = nullptr;

@@ -36,6 +36,8 @@ public:
         virtual ~MenuState() = default;
         virtual void Entry(MenuStateManager& /*manager*/, bool /*fromPointer*/) {}
         virtual void Exit(MenuStateManager& /*manager*/) {}
+        // Whether leaving this state and entering it again would change nothing and tell no one.
+        virtual bool ReentersUnheard() const { return false; }
         virtual Engine::Task<InputResultStatus> TriggerUpAsync(MenuStateManager& manager);
         virtual Engine::Task<InputResultStatus> TriggerDownAsync(MenuStateManager& manager);
         virtual Engine::Task<> TriggerLeftAsync(MenuStateManager& manager);

@@ -13,6 +13,7 @@
 #include "battle/input/BattleInputData.h"
 #include "battle/input/CardChoiceAction.h"
 #include "battle/input/PlayerFieldAffectActions.h"
+#include "battle/input/PlayerMenuStates.h"
 #include "battle/input/PlayerThinkingHandAction.h"
 #include "battle/input/UIInputMessage.h"
 #include "battle/tokens/Enemy.h"
@@ -289,6 +290,40 @@ TEST_F(TurnReactionsTest, AnUnheardEnemyFocusMovesItsIndexAsAHeardOneDoes) {
     EXPECT_EQ(heard, (std::vector<int>{2, 1, 1, 2, 0, 2, 2, 1}));
     EXPECT_EQ(follower->told, (std::vector<int>{2, 1, -1, 2, 0, 2, 2, 1}));
     focus->SetFollower(nullptr);
+}
+
+// The hand swapped in again while it is current: heard, the focus is left and re-selected; unheard,
+// nothing is told, yet a focus past the hand's end is still brought back onto it.
+TEST_F(TurnReactionsTest, TheHandSwappedInAgainReselectsItsFocusUnlessThatChangesNothing) {
+    MakeCard("free", {MakeRecord({.id = "plain", .target = ATarget::Player})});
+    MakeCard("free", {MakeRecord({.id = "plain", .target = ATarget::Player})});
+    auto* handFocus = context->GetAction<PlayerFocusHandCardAction>();
+    auto& menus = turn->Menus();
+    menus.ImmediateSwapState<PlayerThinkingHandAction::HandMenuState>(false);
+    struct Case {
+        const char* name;
+        bool heard;
+        int indexBefore;
+        int indexAfter;
+        std::vector<int> told;  // the focused index, -1 for a lost focus
+    };
+    for (const Case& c : {Case{"heard", true, 1, 1, {-1, 1}}, Case{"unheard, on the hand", false, 1, 1, {}},
+                          Case{"unheard, past the hand", false, 5, 1, {}}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> told;
+        Engine::CompositeDisposable listening;
+        if (c.heard) {
+            listening.Add(handFocus->OnFocusAsObservable().Subscribe(
+                [&](const PlayerFocusHandCardAction::FocusEvent& e) { told.push_back(std::get<1>(e)); }));
+            listening.Add(handFocus->OnLostFocusAsObservable().Subscribe([&](const Engine::Unit&) { told.push_back(-1); }));
+        }
+        handFocus->ForceFocus(c.indexBefore);
+        menus.ImmediateSwapState<PlayerThinkingHandAction::HandMenuState>(false);
+        EXPECT_EQ(handFocus->FocusIndex, c.indexAfter);
+        EXPECT_EQ(told, c.told);
+        EXPECT_TRUE(menus.IsCurrentState<PlayerThinkingHandAction::HandMenuState>());
+        listening.Dispose();
+    }
 }
 
 }  // namespace
