@@ -310,6 +310,39 @@ TEST_F(CardsTest, ShuffleReordersWithTheInjectedGeneratorAndAlwaysPublishes) {
     EXPECT_EQ(Cards(first), Cards(again));
 }
 
+// A pile nobody watches reorders in place; a watched one is seen emptied and refilled. Both must
+// draw the same order from the same seed, and both count as a change for the end check.
+TEST_F(CardsTest, AWatchedAndAnUnwatchedShuffleGiveTheSameOrder) {
+    std::vector<BattleCardPtr> cards;
+    for (int i = 0; i < 9; ++i) cards.push_back(MakeCard(i % 3 ? "atk" : "spl"));
+    BattleCardList quiet;
+    quiet.AddRange(cards);
+    BattleCardList watched;
+    watched.AddRange(cards);
+    std::vector<BattleCardData*> added;
+    std::vector<int> counts;
+    int resets = 0;
+    auto addSub = watched.ObserveAdd().Subscribe([&](const auto& e) { added.push_back(e.value.get()); });
+    auto countSub = watched.ObserveCountChanged().Subscribe([&](int n) { counts.push_back(n); });
+    auto resetSub = watched.ObserveReset().Subscribe([&](auto) { ++resets; });
+
+    Engine::XorShiftRandom quietDraws{23};
+    Engine::XorShiftRandom watchedDraws{23};
+    const auto stampBefore = BattleStateStamp::Current();
+    quiet.Shuffle(BattleCardList::ShuffleTiming::CardReplenish, quietDraws);
+    EXPECT_NE(BattleStateStamp::Current(), stampBefore);
+    watched.Shuffle(BattleCardList::ShuffleTiming::CardReplenish, watchedDraws);
+
+    EXPECT_EQ(Cards(quiet), Cards(watched));
+    std::vector<BattleCardData*> before;
+    for (const auto& card : cards) before.push_back(card.get());
+    EXPECT_NE(Cards(quiet), before) << "the seed should move some card";
+    EXPECT_EQ(quietDraws.Range(0, 1000), watchedDraws.Range(0, 1000)) << "both drew as many numbers";
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(added, Cards(watched));
+    EXPECT_EQ(counts, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
 TEST_F(CardsTest, ObservationStateIsAPlainFlagAndCountsCanStartWithTheCurrentOne) {
     BattleCardList& pile = context->Cemetery();
     EXPECT_EQ(pile.CurrentObservationState(), IBattleCardList::ObservationState::Update);

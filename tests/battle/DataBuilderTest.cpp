@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,54 @@ TEST_F(EnemyBuildTest, WithoutTheSpawnActionOrTheSpawnRecordTheBuildEndsWithALin
     EXPECT_EQ(Errors(), (std::vector<std::string>{
                             "<color=red>EnemyDataBuilder > エネミーの生成アクションが登録されていません</color>",
                             "<color=red>マスターデータ取得失敗：エネミー出現[]</color>"}));
+}
+
+// One enemy made directly, at each level: a missing record is reported once (and before a missing spawn
+// action), and a found one is looked up by the builder and by the spawn, each look-up writing its line.
+TEST_F(EnemyBuildTest, OneEnemyIsReportedAlikeAtEveryLevel) {
+    struct LevelRestore {
+        Engine::LogLevel level = Engine::Log::MinLevel();
+        ~LevelRestore() { Engine::Log::SetMinLevel(level); }
+    } restore;
+    struct Case {
+        const char* enemyID;
+        bool withAction;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {"e_ghost", true, {"<color=red>マスターデータ取得失敗：エネミー[e_ghost]</color>"}},
+        {"e_ghost", false, {"<color=red>マスターデータ取得失敗：エネミー[e_ghost]</color>"}},
+        {"e_crab", false, {"<color=red>EnemyDataBuilder > エネミーの生成アクションが登録されていません</color>"}},
+        {"e_crab", true, {}},
+    };
+    for (const auto level : {Engine::LogLevel::Info, Engine::LogLevel::Warning}) {
+        Engine::Log::SetMinLevel(level);
+        const bool info = level == Engine::LogLevel::Info;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.enemyID) + (c.withAction ? " with" : " without") + (info ? " info" : ""));
+            UseBattle(1, "sp_crabs");
+            if (!c.withAction) {
+                context = std::make_unique<BattleActionContext>(std::make_shared<Engine::CompositeDisposable>(),
+                                                                nullptr, scene.Token(), random);
+            }
+            views = std::make_unique<View::HeadlessViewSet>(View::HeadlessViewSet::Options{});
+            views->Setup(*context);
+            app.Log().Clear();
+            auto task = EnemyDataBuilder::CreateEnemyData(*context, scene.Token(), c.enemyID, 0, 0, true);
+            ASSERT_TRUE(Finish(task));
+            const bool spawned = c.withAction && std::string_view(c.enemyID) == "e_crab";
+            EXPECT_EQ(task.Result() != nullptr, spawned);
+            EXPECT_EQ(context->FieldEnemies().AliveEnemyCount(), spawned ? 1 : 0);
+            EXPECT_EQ(Errors(), c.errors);
+            const auto found = app.Log().Lines(Engine::LogLevel::Info);
+            const auto lookUps = std::count(found.begin(), found.end(),
+                                            "<color=green>マスターデータ取得成功：エネミー[" + std::string(c.enemyID) +
+                                                "]</color>");
+            EXPECT_EQ(lookUps, !info || c.enemyID == std::string_view("e_ghost") ? 0 : c.withAction ? 2 : 1);
+            // The record's values before the spawn set its level (this fixture's first spawn).
+            EXPECT_EQ(app.Log().Contains("エネミー生成：ID[e_crab] 名前[] HP[0] 攻撃力[0]"), info && spawned);
+        }
+    }
 }
 
 }  // namespace

@@ -73,13 +73,17 @@ TEST_F(EnemyThinkingTest, OrdersNamingABuffGetTheSameRecordAndPreviewWhetherOrNo
     } restore;
     struct Case {
         Engine::LogLevel level;
-        int foundLines;  // two enemies, two orders each naming the found buff
+        int enemies;
+        int foundLines;  // two orders of each enemy name the found buff
     };
+    // The thinking keeps what it found across the cases: the last one finds the record kept while lines
+    // were off, and each order must still write its line.
     int slot = 0;
-    for (const Case c : {Case{Engine::LogLevel::Info, 4}, Case{Engine::LogLevel::Error, 0}}) {
+    for (const Case c : {Case{Engine::LogLevel::Info, 2, 4}, Case{Engine::LogLevel::Error, 1, 0},
+                         Case{Engine::LogLevel::Info, 1, 2}}) {
         Engine::Log::SetMinLevel(c.level);
         sink.Clear();
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < c.enemies; ++i) {
             auto enemy = AddEnemy(slot++, "pat");
             ASSERT_TRUE(thinking->RegisterEnemyAction(enemy, false));
             const auto& orders = enemy->LatestNextActionOrders;
@@ -95,7 +99,7 @@ TEST_F(EnemyThinkingTest, OrdersNamingABuffGetTheSameRecordAndPreviewWhetherOrNo
             EXPECT_EQ(orders[2]->ReadOnlyPreviewValueRP().Value(), 3);
         }
         EXPECT_EQ(countLines("取得成功：バフ[atk_up]"), c.foundLines);
-        EXPECT_EQ(countLines("取得失敗：バフ[nope]"), 2) << "each order still reports the miss";
+        EXPECT_EQ(countLines("取得失敗：バフ[nope]"), c.enemies) << "each order still reports the miss";
     }
 }
 

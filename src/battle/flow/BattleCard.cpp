@@ -250,8 +250,14 @@ void BattleCardList::Shuffle(ShuffleTiming timing, Engine::IGameRandom& random) 
         int j = random.Range(0, i + 1);
         std::swap(m_scratch[static_cast<std::size_t>(i)], m_scratch[static_cast<std::size_t>(j)]);
     }
-    Clear();
-    for (auto& card : m_scratch) Add(std::move(card));
+    if (m_reorderWatched) {
+        // Seen as the pile emptied and every card added again, bottom first.
+        Clear();
+        for (auto& card : m_scratch) Add(std::move(card));
+    } else {
+        BattleStateStamp::Bump();
+        for (std::size_t i = 0; i < m_scratch.size(); ++i) m_cardDatas.Set(static_cast<int>(i), std::move(m_scratch[i]));
+    }
     m_scratch.clear();
     m_onShuffle.OnNext(timing);
 }
@@ -262,6 +268,7 @@ int BattleCardList::GetCategoryCount(Card::CardCategory category) const {
 }
 
 Engine::Observable<int> BattleCardList::ObserveCountChanged(bool notifyCurrentCount) const {
+    m_reorderWatched = true;
     if (!notifyCurrentCount) return m_cardDatas.ObserveCountChanged();
     auto source = m_cardDatas.ObserveCountChanged();
     const auto* self = this;

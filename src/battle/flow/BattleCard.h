@@ -259,6 +259,7 @@ public:
     int GetCategoryCount(Mst::Class::Card::CardCategory category) const;
 
     Engine::Observable<Engine::CollectionAddEvent<BattleCardPtr>> ObserveAdd() const override {
+        m_reorderWatched = true;
         return m_cardDatas.ObserveAdd();
     }
     Engine::Observable<int> ObserveCountChanged(bool notifyCurrentCount = false) const override;
@@ -269,9 +270,13 @@ public:
         return m_cardDatas.ObserveRemove();
     }
     Engine::Observable<Engine::CollectionReplaceEvent<BattleCardPtr>> ObserveReplace() const override {
+        m_reorderWatched = true;
         return m_cardDatas.ObserveReplace();
     }
-    Engine::Observable<Engine::Unit> ObserveReset() const override { return m_cardDatas.ObserveReset(); }
+    Engine::Observable<Engine::Unit> ObserveReset() const override {
+        m_reorderWatched = true;
+        return m_cardDatas.ObserveReset();
+    }
     Engine::Observable<ShuffleTiming> OnShuffleAsObservable() const { return m_onShuffle.AsObservable(); }
 
 private:
@@ -279,6 +284,9 @@ private:
     Engine::Subject<ShuffleTiming> m_onShuffle;
     ObservationState m_currentObservationState = ObservationState::Update;
     std::vector<BattleCardPtr> m_scratch;
+    // Set once a stream that a shuffle's re-adding reaches (add, count, reset, replace) has been
+    // handed out; until then nobody can tell a reorder in place from the re-adding.
+    mutable bool m_reorderWatched = false;
 };
 
 // The charm ability objects join their container once; each sets itself up at battle start.

@@ -9,6 +9,7 @@
 #include "battle/flow/EnemySpawnAction.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Log.h"
+#include "engine/task/FramePool.h"
 #include "master/records/MstMemoryManager.h"
 
 namespace Zelt::App::Battle::ContextBuilder {
@@ -72,8 +73,9 @@ Engine::Task<> PartnerDataBuilder::Build(BattleActionContext& context, Engine::C
         }
     }
     context.Energy().Initialize(m_entryEnergy >= 1 ? m_entryEnergy : style->Energy());
-    context.SetPartner(std::make_shared<TokenOperator::Partner>(m_name, m_maxHitPoint, m_hitPoint, m_entryMoney, costume,
-                                                                &context, m_tokenReactionScheduler));
+    // The combatants come from the pool: the next battle's reuse this one's blocks.
+    context.SetPartner(Engine::MakePooled<TokenOperator::Partner>(m_name, m_maxHitPoint, m_hitPoint, m_entryMoney, costume,
+                                                                  &context, m_tokenReactionScheduler));
 
     if (auto* spawn = context.GetAction<PartnerSpawnAction>()) {
         Engine::Task<> entry = spawn->ExecuteAsync();
@@ -133,26 +135,24 @@ Engine::Task<TokenOperator::Enemy*> EnemyDataBuilder::CreateEnemyData(BattleActi
                                                                       Engine::CancellationToken ct,
                                                                       std::string enemyID, int spawnIndex,
                                                                       int priority, bool isPlayEntrySE) {
-    // The spawn finds the record itself (and gives nothing without one); it is looked up here only
-    // for the log, or to tell a missing record from a missing spawn action.
-    const bool logging = Engine::Log::IsEnabled(Engine::LogLevel::Info);
+    // Looked up here, not by the spawn: a missing record is reported before a missing spawn action, and
+    // the line below gives the values the record held before the spawn set its level.
     Helper::MstPtr<Mst::Class::Enemy> mstEnemy;
-    if (logging && !Helper::MstEnemyFinder::TryFindMst(enemyID, mstEnemy)) co_return nullptr;
+    if (!Helper::MstEnemyFinder::TryFindMst(enemyID, mstEnemy)) co_return nullptr;
     auto* spawnAction = context.GetAction<EnemySpawnAction>();
     if (!spawnAction) {
-        if (!logging && !Helper::MstEnemyFinder::TryFindMst(enemyID, mstEnemy)) co_return nullptr;
         Engine::Log::Error("<color=red>EnemyDataBuilder > エネミーの生成アクションが登録されていません</color>");
         co_return nullptr;
     }
-    const int hp = mstEnemy ? mstEnemy->HP() : 0;
-    const int attackPower = mstEnemy ? mstEnemy->AttackPower() : 0;
+    const int hp = mstEnemy->HP();
+    const int attackPower = mstEnemy->AttackPower();
+    // The line of the spawn's look-up by ID, which the record spares it.
+    Helper::MstEnemyFinder::ReportFound(enemyID);
     Engine::Task<std::shared_ptr<TokenOperator::Enemy>> spawn =
-        spawnAction->Spawn(enemyID, spawnIndex, priority, std::string(), ct, isPlayEntrySE);
+        spawnAction->SpawnRecord(mstEnemy, spawnIndex, priority, std::string(), ct, isPlayEntrySE);
     TokenOperator::Enemy* enemy = (co_await std::move(spawn)).get();
-    if (mstEnemy) {
-        ZELT_LOG_INFO("エネミー生成：ID[" + enemyID + "] 名前[" + mstEnemy->Name().Str() + "] HP[" +
-                      std::to_string(hp) + "] 攻撃力[" + std::to_string(attackPower) + "]");
-    }
+    ZELT_LOG_INFO("エネミー生成：ID[" + enemyID + "] 名前[" + mstEnemy->Name().Str() + "] HP[" +
+                  std::to_string(hp) + "] 攻撃力[" + std::to_string(attackPower) + "]");
     co_return enemy;
 }
 

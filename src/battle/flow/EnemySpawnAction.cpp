@@ -6,6 +6,7 @@
 #include "battle/flow/EnemyThinkingAction.h"
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/tokens/EnemyGroup.h"
+#include "engine/task/FramePool.h"
 #include "engine/task/Waits.h"
 #include "save/store/UserData.h"
 
@@ -49,18 +50,25 @@ void EnemySpawnAction::SetupSpawnLayout(const std::string& spawnLayoutName) {
 Engine::Task<TokenOperator::EnemyPtr> EnemySpawnAction::Spawn(std::string enemyID, int spawnIndex, int priority,
                                                               std::string effectId, Engine::CancellationToken ct,
                                                               bool isPlayEntrySE) {
-    SpawnReactionScope spawning(IsSpawnReaction);
     Helper::MstPtr<Mst::Class::Enemy> mstEnemy;
-    if (!Helper::MstEnemyFinder::TryFindMst(enemyID, mstEnemy) || !mstEnemy) co_return nullptr;
+    if (!Helper::MstEnemyFinder::TryFindMst(enemyID, mstEnemy) || !mstEnemy) {
+        return Engine::Task<TokenOperator::EnemyPtr>::FromResult(nullptr);
+    }
+    return SpawnRecord(std::move(mstEnemy), spawnIndex, priority, std::move(effectId), std::move(ct), isPlayEntrySE);
+}
 
+Engine::Task<TokenOperator::EnemyPtr> EnemySpawnAction::SpawnRecord(std::shared_ptr<const Mst::Class::Enemy> mstEnemy,
+                                                                    int spawnIndex, int priority, std::string effectId,
+                                                                    Engine::CancellationToken ct, bool isPlayEntrySE) {
+    SpawnReactionScope spawning(IsSpawnReaction);
     EnemySpawner::SetLevel(*mstEnemy, m_mapLevel);
     int maxHp = EnemyHp1Count(*m_context) >= 1 ? 1 : mstEnemy->HP();
     int hp = maxHp;
     BattleCharmAbilityShortCut::ApplyHPMagnification(true, maxHp, hp);
     BattleCharmAbilityShortCut::ApplyHPDown(m_context->MstBattle().get(), true, maxHp, hp);
 
-    auto enemy = std::make_shared<TokenOperator::Enemy>(maxHp, hp, 0, m_context, spawnIndex, mstEnemy, priority,
-                                                        isPlayEntrySE, m_tokenReactionScheduler);
+    auto enemy = Engine::MakePooled<TokenOperator::Enemy>(maxHp, hp, 0, m_context, spawnIndex, mstEnemy, priority,
+                                                          isPlayEntrySE, m_tokenReactionScheduler);
     auto spawn = Spawn(enemy, std::move(effectId), ct);
     co_await spawn;
     co_return enemy;

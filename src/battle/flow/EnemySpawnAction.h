@@ -32,6 +32,10 @@ public:
     // data has no such enemy.
     Engine::Task<TokenOperator::EnemyPtr> Spawn(std::string enemyID, int spawnIndex, int priority, std::string effectId,
                                                 Engine::CancellationToken ct, bool isPlayEntrySE = true);
+    // The same from a record the caller has found already (not null).
+    Engine::Task<TokenOperator::EnemyPtr> SpawnRecord(std::shared_ptr<const Mst::Class::Enemy> mstEnemy, int spawnIndex,
+                                                      int priority, std::string effectId, Engine::CancellationToken ct,
+                                                      bool isPlayEntrySE = true);
     // Writes the enemy into its slot (an occupant is defeated), waits for its view, then registers
     // its next actions.
     Engine::Task<> Spawn(TokenOperator::EnemyPtr enemy, std::string effectId, Engine::CancellationToken ct);

@@ -5,6 +5,7 @@
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/helper/MstEnemyActionFinder.h"
 #include "battle/tokens/Enemy.h"
+#include "battle/tokens/helper/MstFinders.h"
 #include "battle/flow/GameSequenceAction.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
@@ -110,10 +111,11 @@ EnemyActionOrderPtr EnemyThinkingAction::GetEnemyActionData(const EnemyPtr& enem
 }
 
 const EnemyActionBuffSetup* EnemyThinkingAction::BuffSetupOf(const MstEnemyActionPtr& enemyAction) {
-    // A look-up writes its line: with that line on, every order looks for itself.
-    if (Engine::Log::IsEnabled(Engine::LogLevel::Info)) return nullptr;
     for (const auto& setup : m_buffSetups) {
-        if (setup.Action == enemyAction) return &setup;
+        if (setup.Action != enemyAction) continue;
+        // The order's own look-up would find this record, and write that it did.
+        Helper::MstBuffFinder::ReportFound(enemyAction->BuffID().View());
+        return &setup;
     }
     EnemyActionBuffSetup found = EnemyBuffActionOrder::FindBuffSetup(enemyAction);
     if (!found.Buff) {

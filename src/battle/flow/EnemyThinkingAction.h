@@ -39,7 +39,7 @@ private:
                                            const TokenActionOrder::MstEnemyActionPatternPtr& enemyActionPattern,
                                            bool isImmediate, bool isMultiAction);
     void DoNextEvent(const Orders& orders) { m_onNextEvent.OnNext(orders); }
-    // The buff setup of an action that names one; null when each order is to look it up itself.
+    // The buff setup of an action that names one, found once a battle for each action.
     const TokenActionOrder::EnemyActionBuffSetup* BuffSetupOf(const TokenActionOrder::MstEnemyActionPtr& enemyAction);
 
     BattleActionContext* m_context;

@@ -2,14 +2,15 @@
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/helper/TaskHandler.h"
+#include "engine/task/FramePool.h"
 
 namespace Zelt::App::Battle {
 
 Engine::Task<TokenOperator::FamiliarPtr> FamiliarSpawnAction::SpawnTask(
     std::shared_ptr<const Mst::Class::SpecialCard> mstSpecialCard, Engine::CancellationToken ct) {
     // A familiar lives on one hit point.
-    auto familiar = std::make_shared<TokenOperator::Familiar>(m_context, 1, 1, std::move(mstSpecialCard),
-                                                              m_tokenReactionScheduler);
+    auto familiar = Engine::MakePooled<TokenOperator::Familiar>(m_context, 1, 1, std::move(mstSpecialCard),
+                                                                m_tokenReactionScheduler);
     m_context->Familiars().Add(familiar);
     auto& handler = Helper::TaskHandlerPool::Rent();
     m_onSpawnSubject.OnNext(FamiliarEvent{familiar.get(), &handler});

@@ -66,11 +66,12 @@ void PlayerFocusActionBase<TData>::ExecuteFocusAction(FocusType focusType, int f
     if (focusType == FocusType::NonSelect) {
         EndItemReads();
         m_onLostFocus.OnNext(Engine::Unit{});
+        if (m_follower) m_follower->OnLostFocus();
         return;
     }
     if (lastIndex < firstIndex) return;
     // The item is made only for someone to hear of it.
-    if (!m_onReadyFocus.HasObservers() && !m_onFocus.HasObservers()) {
+    if (!IsFocusHeard()) {
         EndItemReads();
         return;
     }
@@ -78,7 +79,13 @@ void PlayerFocusActionBase<TData>::ExecuteFocusAction(FocusType focusType, int f
     EndItemReads();
     TokenOperator::Partner* partner = BattlePartner();
     m_onReadyFocus.OnNext(ReadyFocusEvent(partner, FocusIndex, item));
-    m_onFocus.OnNext(FocusEvent(partner, FocusIndex, std::move(item), fromPointer));
+    if (!m_follower) {
+        m_onFocus.OnNext(FocusEvent(partner, FocusIndex, std::move(item), fromPointer));
+        return;
+    }
+    const FocusEvent event(partner, FocusIndex, std::move(item), fromPointer);
+    m_onFocus.OnNext(event);
+    m_follower->OnFocus(event);
 }
 
 template class PlayerFocusActionBase<EnemyFocusItem>;
@@ -92,6 +99,7 @@ void PlayerFocusFieldEnemyAction::OnSetup(BattleActionContext& context) {
 }
 
 void PlayerFocusFieldEnemyAction::Focus(FocusType focusType, bool fromPointer) {
+    if (IsUnheardLoss(focusType)) return;
     const auto [first, last] = m_context->FieldEnemies().GetAliveEnemyMinMaxSpawnIndex();
     ExecuteFocusAction(focusType, first, last, fromPointer);
 }
@@ -181,8 +189,8 @@ void PlayerFocusHandCardAction::Focus(FocusType focusType, bool fromPointer) {
     // The menu swaps the hand out and back in around every play: with no one to hear of it, leaving
     // the focus changes nothing, and re-selecting an index already on a hand card keeps it, so the
     // special cards need no count.
-    if (!m_onReadyFocus.HasObservers() && !m_onFocus.HasObservers()) {
-        if (focusType == FocusType::NonSelect && !m_onLostFocus.HasObservers()) return;
+    if (!IsFocusHeard()) {
+        if (IsUnheardLoss(focusType)) return;
         if (focusType == FocusType::ReSelection && FocusIndex >= 0 && FocusIndex < HandCount()) return;
     }
     FreshSpecialCards fresh(*this);
@@ -236,6 +244,7 @@ void PlayerFocusHandNormalCardAction::Focus(int index, bool fromPointer) {
 // --- special cards
 
 void PlayerFocusSpecialCardAction::Focus(FocusType focusType, bool fromPointer) {
+    if (IsUnheardLoss(focusType)) return;
     const auto* cards = BattleSpecialCards(*m_context);
     if (!cards || cards->Count() == 0) return;
     ExecuteFocusAction(focusType, cards->Count() - 1, fromPointer);

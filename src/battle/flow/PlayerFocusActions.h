@@ -36,9 +36,21 @@ public:
 
     explicit PlayerFocusActionBase(BattleActionContext& context) : m_context(&context) {}
 
+    // A follower told of each move after the subscribers. It counts as a listener only while it says
+    // it is heard, so a move nobody hears makes no item, and a lost focus nobody hears is skipped.
+    class IFollower {
+    public:
+        virtual ~IFollower() = default;
+        virtual bool IsHeard() const = 0;
+        virtual void OnFocus(const FocusEvent& event) = 0;
+        virtual void OnLostFocus() = 0;
+    };
+
     virtual void Focus(FocusType focusType, bool fromPointer) = 0;
     virtual bool TryGetFocusData(TData& data) = 0;
     void ForceFocus(int index) { FocusIndex = index; }
+    // One follower, kept for the action's life; a later one replaces it.
+    void SetFollower(std::shared_ptr<IFollower> follower) { m_follower = std::move(follower); }
 
     Engine::Observable<ReadyFocusEvent> OnReadyFocusAsObservable() const { return m_onReadyFocus.AsObservable(); }
     Engine::Observable<FocusEvent> OnFocusAsObservable() const { return m_onFocus.AsObservable(); }
@@ -61,11 +73,18 @@ protected:
     }
     void ExecuteFocusAction(FocusType focusType, int firstIndex, int lastIndex, bool fromPointer);
     TokenOperator::Partner* BattlePartner() const;
+    bool IsFocusHeard() const {
+        return m_onReadyFocus.HasObservers() || m_onFocus.HasObservers() || (m_follower && m_follower->IsHeard());
+    }
+    bool IsLossHeard() const { return m_onLostFocus.HasObservers() || (m_follower && m_follower->IsHeard()); }
+    // A lost focus changes nothing but what its listeners hear: with none, the move has no effect.
+    bool IsUnheardLoss(FocusType focusType) const { return focusType == FocusType::NonSelect && !IsLossHeard(); }
 
     BattleActionContext* m_context;
     Engine::Subject<ReadyFocusEvent> m_onReadyFocus;
     Engine::Subject<FocusEvent> m_onFocus;
     Engine::Subject<Engine::Unit> m_onLostFocus;
+    std::shared_ptr<IFollower> m_follower;
 };
 
 using EnemyFocusItem = std::shared_ptr<TokenOperator::Enemy>;
@@ -102,6 +121,10 @@ public:
     virtual void Focus(int index, bool fromPointer);
     bool TryGetFocusData(BattleCardPtr& data) override;
     bool IsFocusLast();
+    // Leaving the focus and re-selecting it would change nothing and tell no one.
+    virtual bool IsReselectionUnheard() const {
+        return !IsFocusHeard() && !IsLossHeard() && FocusIndex >= 0 && FocusIndex < HandCount();
+    }
     // The special cards that are not in effect lead the range; counted again before every query that
     // needs them. SpecialCount, SpecialIDs and PrimaryIndex give the last count.
     void SetSpecialCards();
@@ -140,6 +163,8 @@ class PlayerFocusHandNormalCardAction final : public PlayerFocusHandCardAction {
 public:
     using PlayerFocusHandCardAction::PlayerFocusHandCardAction;
     void Focus(FocusType focusType, bool fromPointer) override;
+    // Every move here recounts the special cards.
+    bool IsReselectionUnheard() const override { return false; }
     void Focus(int index, bool fromPointer) override;
 };
 

@@ -97,6 +97,8 @@ public:
         virtual Engine::Task<> OnScrollVerticalAsync(float vertical) = 0;
     };
 
+    class StatusReply;
+
     // The handler slots of one owner and its busy flag.
     class InputLayer final : public IPrivateInputLayer {
     public:
@@ -152,7 +154,41 @@ public:
         Engine::Task<InputResultStatus> Answered(const Slot<StatusTask>& slot);
         Engine::Task<> Unanswered(const Slot<PlainTask>& slot);
 
+        friend class StatusReply;
         bool m_isInputSkip = false;
+    };
+
+    // A status handler's hold on its busy layer. A handler that goes on past its return moves it into
+    // its own frame and sends its status through it at the end, so no task has to wait for that frame.
+    // A hold that goes unsent clears the flag and hands nothing on (the handler failed or was cancelled).
+    class StatusReply {
+    public:
+        StatusReply() = default;
+        StatusReply(StatusReply&& other) noexcept
+            : m_data(std::exchange(other.m_data, nullptr)), m_layer(std::exchange(other.m_layer, nullptr)) {}
+        StatusReply& operator=(StatusReply&&) = delete;
+        ~StatusReply() { Release(); }
+        // Clears the busy flag, then hands the status to the layer current now.
+        void Send(InputResultStatus status) {
+            BattleInputData* data = m_data;
+            if (!data) return;
+            Release();
+            data->m_latestInputLayerScope.UpdateStatus(status);
+        }
+
+    private:
+        friend class BattleInputData;
+        StatusReply(BattleInputData& data, InputLayer& layer) : m_data(&data), m_layer(&layer) {
+            layer.m_isInputSkip = true;
+        }
+        void Release() {
+            if (m_layer) m_layer->m_isInputSkip = false;
+            m_layer = nullptr;
+            m_data = nullptr;
+        }
+
+        BattleInputData* m_data = nullptr;
+        InputLayer* m_layer = nullptr;
     };
 
     explicit BattleInputData(InputManagement::InputActionGroup input);
@@ -261,6 +297,27 @@ public:
     struct SameStatus {
         InputResultStatus operator()(InputResultStatus status) const { return status; }
     };
+    // A handler `call(StatusReply&)` (taking the message first, if it likes) that returns its status when
+    // it answers at once, or none once it has taken the reply into the frame that answers later.
+    template <class T, class F>
+    void SubscribeStatusReplyMessageInput(LayerHandler& layerHandler, F call, Engine::CancellationToken ct) {
+        Subscribe<T>(layerHandler, ct, [this, call = std::move(call)](InputLayer* layer, const T& message) {
+            if (!layer || layer->IsInputSkip()) return;
+            StatusReply reply(*this, *layer);
+            std::optional<InputResultStatus> status;
+            try {
+                if constexpr (std::is_invocable_v<const F&, const T&, StatusReply&>)
+                    status = call(message, reply);
+                else
+                    status = call(reply);
+            } catch (...) {
+                reply.Release();
+                Engine::Task<>::FromException(std::current_exception()).Forget();
+                return;
+            }
+            if (status) reply.Send(*status);
+        });
+    }
 
     // The dispatchers of the controller inputs, past the gate; tests and tools press through them.
     void OnSideSelect(float value);

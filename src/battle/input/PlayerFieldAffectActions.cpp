@@ -80,7 +80,28 @@ PlayerThinkingFieldAffectAction::PlayerThinkingFieldAffectAction(BattleActionCon
         &PlayerThinkingFieldAffectAction::AfterSubmit, ct);
 }
 
+// Passes the enemy focus on as the selected enemy, heard only within a choice that someone watches.
+class PlayerThinkingFieldAffectAction::EnemyFocusFollower final : public PlayerFocusFieldEnemyAction::IFollower {
+public:
+    explicit EnemyFocusFollower(PlayerThinkingFieldAffectAction& owner) : m_owner(&owner) {}
+    void Detach() { m_owner = nullptr; }
+    bool IsHeard() const override {
+        return m_owner && m_owner->m_choosing && m_owner->m_onSelectedEnemy.HasObservers();
+    }
+    void OnFocus(const PlayerFocusFieldEnemyAction::FocusEvent& e) override {
+        if (m_owner && m_owner->m_choosing)
+            m_owner->m_onSelectedEnemy.OnNext(SelectedEnemyEvent(std::get<2>(e).get(), std::get<3>(e)));
+    }
+    void OnLostFocus() override {
+        if (m_owner && m_owner->m_choosing) m_owner->m_onSelectedEnemy.OnNext(SelectedEnemyEvent(nullptr, false));
+    }
+
+private:
+    PlayerThinkingFieldAffectAction* m_owner;
+};
+
 PlayerThinkingFieldAffectAction::~PlayerThinkingFieldAffectAction() {
+    if (m_enemyFocusFollower) m_enemyFocusFollower->Detach();
     if (auto layer = m_layerHandle.lock()) {
         layer->OnTriggerUpSelect.Remove();
         layer->OnTriggerDownSelect.Remove();
@@ -94,17 +115,11 @@ PlayerThinkingFieldAffectAction::~PlayerThinkingFieldAffectAction() {
 Engine::Task<InputResultStatus> PlayerThinkingFieldAffectAction::ExecuteAsync() {
     auto* enemyFocus = m_context->GetAction<PlayerFocusFieldEnemyAction>();
     auto* handFocus = m_context->GetAction<PlayerFocusHandCardAction>();
-    // The enemy focus is followed while a choice runs: subscribed at the first choice, after the
-    // views' own, and passed on only within a choice.
-    if (enemyFocus && !m_followingFocus) {
-        m_followingFocus = true;
-        m_focusEvents.Add(enemyFocus->OnFocusAsObservable().Subscribe(
-            [this](const PlayerFocusFieldEnemyAction::FocusEvent& e) {
-                if (m_choosing) m_onSelectedEnemy.OnNext(SelectedEnemyEvent(std::get<2>(e).get(), std::get<3>(e)));
-            }));
-        m_focusEvents.Add(enemyFocus->OnLostFocusAsObservable().Subscribe([this](const Engine::Unit&) {
-            if (m_choosing) m_onSelectedEnemy.OnNext(SelectedEnemyEvent(nullptr, false));
-        }));
+    // The enemy focus is followed while a choice runs: from the first choice on, after the views' own
+    // subscriptions, and passed on only within a choice.
+    if (enemyFocus && !m_enemyFocusFollower) {
+        m_enemyFocusFollower = std::make_shared<EnemyFocusFollower>(*this);
+        enemyFocus->SetFollower(m_enemyFocusFollower);
     }
     struct ChoosingScope {
         bool& flag;

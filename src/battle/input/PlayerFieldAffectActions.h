@@ -2,6 +2,7 @@
 // A played card's target choice (an enemy chosen by the player) and its confirmation (no input).
 // Both play the card through the card use; the target is the enemy focus, the card the hand focus.
 
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -48,8 +49,8 @@ private:
     std::vector<TokenOperator::Enemy*> m_shieldingList;
     Engine::Subject<SelectedTokenEvent> m_onSelectedToken;
     Engine::Subject<SelectedEnemyEvent> m_onSelectedEnemy;
-    Engine::CompositeDisposable m_focusEvents;
-    bool m_followingFocus = false;
+    class EnemyFocusFollower;
+    std::shared_ptr<EnemyFocusFollower> m_enemyFocusFollower;
     bool m_choosing = false;
 };
 

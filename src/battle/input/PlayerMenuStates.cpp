@@ -53,6 +53,11 @@ void Hand::Exit(Manager&) {
     if (auto* focus = m_context->GetAction<PlayerFocusHandCardAction>()) focus->Focus(FocusType::NonSelect, false);
 }
 
+bool Hand::ReentersUnheard() const {
+    const auto* focus = m_context->GetAction<PlayerFocusHandCardAction>();
+    return !focus || focus->IsReselectionUnheard();
+}
+
 Engine::Task<InputResultStatus> Hand::TriggerUpAsync(Manager& manager) {
     manager.SwapRequestState<EnemyStatus>();
     co_return InputResultStatus::Skip;
@@ -81,46 +86,116 @@ int Hand::GetSpecialCardIndexById(const std::string& id) const {
 }
 
 Engine::Task<InputResultStatus> Hand::TriggerSubmitAsync(Manager&) {
+    auto started = Start(nullptr, nullptr);
+    if (const auto* status = std::get_if<InputResultStatus>(&started))
+        return Engine::Task<InputResultStatus>::FromResult(*status);
+    return std::move(std::get<Engine::Task<InputResultStatus>>(started));
+}
+
+std::optional<InputResultStatus> Hand::Submit(Manager& manager, BattleInputData::StatusReply& reply) {
+    auto started = Start(&manager, &reply);
+    if (const auto* status = std::get_if<InputResultStatus>(&started)) return *status;
+    std::get<Engine::Task<InputResultStatus>>(started).Forget();
+    return std::nullopt;
+}
+
+Hand::Started Hand::Start(Manager* manager, BattleInputData::StatusReply* reply) {
     m_thinkingHandAction->OnSubmitHandCard();
     auto* focus = m_context->GetAction<PlayerFocusHandCardAction>();
     BattleCardPtr card;
-    if (!focus || !focus->TryGetFocusData(card)) co_return InputResultStatus::Skip;
+    if (!focus || !focus->TryGetFocusData(card)) return InputResultStatus::Skip;
+    auto take = [reply] { return reply ? std::move(*reply) : BattleInputData::StatusReply{}; };
 
     if (card->MstCard()) {
         if (const char* notice = RefusalNotice(card->CardCondition())) {
             if (auto* communication = m_context->GetAction<CommunicationAction>()) communication->Show(notice);
             m_thinkingHandAction->m_onFailedUseCard.OnNext(card);
-            co_return InputResultStatus::Skip;
+            return InputResultStatus::Skip;
         }
         auto* choice = m_context->GetAction<CardChoiceAction>();
-        if (!choice) co_return InputResultStatus::Skip;
+        if (!choice) return InputResultStatus::Skip;
         BattleCardPtr confirming;
         auto chosen = choice->StartAsync(card, confirming);
-        InputResultStatus result = co_await chosen;
-        if (auto retries = choice->Retries(std::move(confirming), result)) result = co_await *retries;
-        choice->Finish(card, result);
-        if (result == InputResultStatus::Canceled) {
-            focus->Focus(FocusType::ReSelection, false);
-            co_return InputResultStatus::Retry;
+        // A choice that has answered at once (a card used without a wait) plays on here, frameless.
+        if (chosen.Status() != Engine::TaskStatus::Succeeded)
+            return PlayCardAsync(std::move(chosen), std::move(card), std::move(confirming), choice, focus, manager,
+                                 take());
+        InputResultStatus result = chosen.Result();
+        if (auto retries = choice->Retries(std::move(confirming), result)) {
+            // With nothing left to confirm, the frame awaits the tries and plays on as after a choice.
+            if (retries->Status() != Engine::TaskStatus::Succeeded)
+                return PlayCardAsync(std::move(*retries), std::move(card), nullptr, choice, focus, manager, take());
+            result = retries->Result();
         }
-        auto* condition = m_context->GetAction<BattleConditionAction>();
-        if (condition && condition->IsBattleEnd()) {
-            auto pause = Engine::Delay(0.5f, m_context->DestroyCancelToken);
-            co_await pause;
-        } else if (result == InputResultStatus::Completed) {
-            // Only a card that was actually played lets the curse act; a refused choice plays nothing.
-            if (auto* partner = m_context->Partner()) {
-                if (partner->StatusAffect().TryExecuteAffect(StatusAffects::BuffType::Curse, *partner)) {
-                    auto reaction = partner->GetCompletedReactionTask();
-                    co_await reaction;
-                }
-            }
-        }
-        co_return InputResultStatus::Retry;
+        return AfterChoice(card, result, *choice, *focus, manager, reply);
     }
 
     const int index = GetSpecialCardIndexById(card->Guid());
-    if (index < 0) co_return InputResultStatus::Retry;
+    if (index < 0) return InputResultStatus::Retry;
+    return PlaySpecialCardAsync(index, manager, take());
+}
+
+Hand::Started Hand::AfterChoice(const BattleCardPtr& card, InputResultStatus result, CardChoiceAction& choice,
+                                PlayerFocusHandCardAction& focus, Manager* manager,
+                                BattleInputData::StatusReply* reply) {
+    choice.Finish(card, result);
+    if (result == InputResultStatus::Canceled) {
+        focus.Focus(FocusType::ReSelection, false);
+        return InputResultStatus::Retry;
+    }
+    auto take = [reply] { return reply ? std::move(*reply) : BattleInputData::StatusReply{}; };
+    auto* condition = m_context->GetAction<BattleConditionAction>();
+    if (condition && condition->IsBattleEnd()) return PauseAsync(manager, take());
+    if (result == InputResultStatus::Completed) {
+        // Only a card that was actually played lets the curse act; a refused choice plays nothing.
+        if (auto* partner = m_context->Partner()) {
+            if (partner->StatusAffect().TryExecuteAffect(StatusAffects::BuffType::Curse, *partner)) {
+                auto reaction = partner->GetCompletedReactionTask();
+                if (reaction.Status() != Engine::TaskStatus::Succeeded)
+                    return AwaitReactionAsync(std::move(reaction), manager, take());
+            }
+        }
+    }
+    return InputResultStatus::Retry;
+}
+
+Engine::Task<InputResultStatus> Hand::PlayCardAsync(Engine::Task<InputResultStatus> chosenTask, BattleCardPtr playedCard,
+                                                    BattleCardPtr confirmingCard, CardChoiceAction* choice,
+                                                    PlayerFocusHandCardAction* focus, Manager* manager,
+                                                    BattleInputData::StatusReply reply) {
+    Started next = InputResultStatus::Retry;
+    {
+        // Gone before the answer is sent, as a frame's locals are gone before its awaiter resumes.
+        auto chosen = std::move(chosenTask);
+        BattleCardPtr card = std::move(playedCard);
+        BattleCardPtr confirming = std::move(confirmingCard);
+        InputResultStatus result = co_await chosen;
+        if (auto retries = choice->Retries(std::move(confirming), result)) result = co_await *retries;
+        next = AfterChoice(card, result, *choice, *focus, manager, &reply);
+    }
+    // A pause or a reaction still to come carries the reply on (only at the battle's end or a curse).
+    if (auto* rest = std::get_if<Engine::Task<InputResultStatus>>(&next)) co_return co_await *rest;
+    const InputResultStatus status = std::get<InputResultStatus>(next);
+    if (manager) reply.Send(manager->AfterSubmit(status));
+    co_return status;
+}
+
+Engine::Task<InputResultStatus> Hand::PauseAsync(Manager* manager, BattleInputData::StatusReply reply) {
+    auto pause = Engine::Delay(0.5f, m_context->DestroyCancelToken);
+    co_await pause;
+    if (manager) reply.Send(manager->AfterSubmit(InputResultStatus::Retry));
+    co_return InputResultStatus::Retry;
+}
+
+Engine::Task<InputResultStatus> Hand::AwaitReactionAsync(Engine::Task<> reaction, Manager* manager,
+                                                         BattleInputData::StatusReply reply) {
+    co_await reaction;
+    if (manager) reply.Send(manager->AfterSubmit(InputResultStatus::Retry));
+    co_return InputResultStatus::Retry;
+}
+
+Engine::Task<InputResultStatus> Hand::PlaySpecialCardAsync(int index, Manager* manager,
+                                                           BattleInputData::StatusReply reply) {
     InputResultStatus result = InputResultStatus::Canceled;
     {
         MenuPauseGuard pause;
@@ -129,7 +204,10 @@ Engine::Task<InputResultStatus> Hand::TriggerSubmitAsync(Manager&) {
             result = co_await use;
         }
     }
-    co_return result == InputResultStatus::Canceled ? InputResultStatus::Skip : InputResultStatus::Retry;
+    const InputResultStatus status =
+        result == InputResultStatus::Canceled ? InputResultStatus::Skip : InputResultStatus::Retry;
+    if (manager) reply.Send(manager->AfterSubmit(status));
+    co_return status;
 }
 
 // --- enemy status panels

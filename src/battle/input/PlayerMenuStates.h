@@ -1,11 +1,16 @@
 #pragma once
 // The six menus of the player's turn.
 
+#include <optional>
 #include <string>
+#include <variant>
 
 #include "battle/input/PlayerThinkingHandAction.h"
 
 namespace Zelt::App::Battle {
+
+class CardChoiceAction;
+class PlayerFocusHandCardAction;
 
 // The cursor on the hand: moves over the hand focus, a submit plays the focused entry.
 class PlayerThinkingHandAction::HandMenuState final : public MenuState {
@@ -15,13 +20,36 @@ public:
 
     void Entry(MenuStateManager& manager, bool fromPointer) override;
     void Exit(MenuStateManager& manager) override;
+    bool ReentersUnheard() const override;
     Engine::Task<InputResultStatus> TriggerUpAsync(MenuStateManager& manager) override;
     Engine::Task<> TriggerLeftAsync(MenuStateManager& manager) override;
     Engine::Task<> TriggerRightAsync(MenuStateManager& manager) override;
     Engine::Task<InputResultStatus> TriggerSubmitAsync(MenuStateManager& manager) override;
+    // The submit of a message: its status when it answers at once (AfterSubmit still to be applied),
+    // else none, with `reply` taken into the one frame that plays on and answers through it.
+    std::optional<InputResultStatus> Submit(MenuStateManager& manager, BattleInputData::StatusReply& reply);
     int GetSpecialCardIndexById(const std::string& id) const;
 
 private:
+    using Started = std::variant<InputResultStatus, Engine::Task<InputResultStatus>>;
+    // The submit up to its first wait; a frame that goes on ends with `manager`'s AfterSubmit sent
+    // through `reply` when a manager is given.
+    Started Start(MenuStateManager* manager, BattleInputData::StatusReply* reply);
+    Engine::Task<InputResultStatus> PlayCardAsync(Engine::Task<InputResultStatus> chosen, BattleCardPtr card,
+                                                  BattleCardPtr confirming, CardChoiceAction* choice,
+                                                  PlayerFocusHandCardAction* focus, MenuStateManager* manager,
+                                                  BattleInputData::StatusReply reply);
+    Engine::Task<InputResultStatus> PlaySpecialCardAsync(int index, MenuStateManager* manager,
+                                                         BattleInputData::StatusReply reply);
+    // After the choice's answer: the play's status, or the frame of a pause or reaction still to come
+    // (which takes the reply, when there is one).
+    Started AfterChoice(const BattleCardPtr& card, InputResultStatus result, CardChoiceAction& choice,
+                        PlayerFocusHandCardAction& focus, MenuStateManager* manager,
+                        BattleInputData::StatusReply* reply);
+    Engine::Task<InputResultStatus> PauseAsync(MenuStateManager* manager, BattleInputData::StatusReply reply);
+    Engine::Task<InputResultStatus> AwaitReactionAsync(Engine::Task<> reaction, MenuStateManager* manager,
+                                                       BattleInputData::StatusReply reply);
+
     BattleActionContext* m_context;
     PlayerThinkingHandAction* m_thinkingHandAction;
 };

@@ -1,5 +1,6 @@
 #include "battle/input/PlayerThinkingHandAction.h"
 
+#include <limits>
 #include <stdexcept>
 
 #include "battle/flow/BattleConditionAction.h"
@@ -66,6 +67,12 @@ PlayerThinkingHandAction::MenuState& Manager::StateOf(const std::type_info& type
 
 void Manager::SwapState(bool fromPointer) {
     if (!m_swapRequestState) return;
+    // Every message to the hand swaps the hand in again: with no one to hear of it, that is nothing.
+    if (m_swapRequestState == m_currentState && !m_swapStateSubject.HasObservers() &&
+        m_currentState->ReentersUnheard()) {
+        m_swapRequestState = nullptr;
+        return;
+    }
     if (m_currentState) m_currentState->Exit(*this);
     m_currentState = m_swapRequestState;
     m_swapRequestState = nullptr;
@@ -106,9 +113,6 @@ Engine::Task<InputResultStatus> Manager::TriggerSubmitAsync() {
     const InputResultStatus status = co_await handler;
     SwapState(false);
     co_return status;
-}
-Engine::Task<InputResultStatus> Manager::StartSubmitAsync() {
-    return m_currentState->TriggerSubmitAsync(*this);
 }
 InputResultStatus Manager::AfterSubmit(InputResultStatus status) {
     SwapState(false);
@@ -166,13 +170,16 @@ PlayerThinkingHandAction::PlayerThinkingHandAction(BattleActionContext& context,
     using Msg = UIInputMessage;
     using StatusFn = std::function<Engine::Task<InputResultStatus>()>;
     using PlainFn = std::function<Engine::Task<>()>;
-    battleInputData.SubscribeStatusUpdateMessageInput<Msg::Card::Submit>(
+    // A play that waits for its choice answers from the hand's own frame, with no task around it.
+    battleInputData.SubscribeStatusReplyMessageInput<Msg::Card::Submit>(
         *this,
-        [&manager] {
+        [&manager](Battle::BattleInputData::StatusReply& reply) -> std::optional<InputResultStatus> {
             manager.ImmediateSwapState<HandMenuState>(false);
-            return manager.StartSubmitAsync();
+            const auto status = manager.GetState<HandMenuState>().Submit(manager, reply);
+            if (!status) return std::nullopt;
+            return manager.AfterSubmit(*status);
         },
-        [&manager](InputResultStatus status) { return manager.AfterSubmit(status); }, ct);
+        ct);
     battleInputData.SubscribeMessageInput<Msg::Card::Focus>(
         *this, std::function<void(const Msg::Card::Focus&)>([this, &manager](const Msg::Card::Focus& m) {
             manager.ImmediateSwapState<HandMenuState>(m.FromPointer);
@@ -228,6 +235,7 @@ PlayerThinkingHandAction::PlayerThinkingHandAction(BattleActionContext& context,
 
 PlayerThinkingHandAction::~PlayerThinkingHandAction() {
     StopAutoPlayTimer(false);
+    m_cueTick.Dispose();
     if (auto layer = m_layerHandle.lock()) {
         layer->OnTriggerUpSelect.Remove();
         layer->OnTriggerDownSelect.Remove();
@@ -350,26 +358,28 @@ void PlayerThinkingHandAction::OnCardChosen() {
 }
 
 void PlayerThinkingHandAction::StartCueTimer(double seconds) {
-    m_cueTick.Dispose();
     m_cueTimeline = m_context->GetAction<BaseTimelineExecuteAction>();
     // A one-shot timer's own test at each update, without a stream around it: every decision starts
-    // one and nearly every one is stopped before it is due.
+    // one and nearly every one is stopped before it is due. The listener stays connected for the
+    // battle and acts only while a timer is armed; its probe leaves the frames idle meanwhile.
     m_cueDue.emplace(static_cast<float>(seconds), Engine::TimeKind::Scaled);
+    m_cueArmed = true;
+    if (m_cueListening) return;
+    m_cueListening = true;
     m_cueTick = Engine::FrameScheduler::Instance().ConnectAfterWaits(
         Engine::FramePhase::Update,
         [this] {
-            if (!m_cueDue || !m_cueDue->IsDue()) return;
-            // Taken out first: the cue may start the next timer.
-            auto ended = std::move(m_cueTick);
+            if (!m_cueArmed || !m_cueDue->IsDue()) return;
+            // Disarmed first: the cue may arm the next timer.
+            m_cueArmed = false;
             if (m_cueTimeline) m_cueTimeline->PlayCue();
-            ended.Dispose();
         },
-        {});
+        [this] { return m_cueArmed ? 0 : std::numeric_limits<int>::max(); });
 }
 
 void PlayerThinkingHandAction::StopAutoPlayTimer(bool isPlayCameraFocus) {
     if (isPlayCameraFocus) m_onPlayedTokenCamera.OnNext(nullptr);
-    m_cueTick.Dispose();
+    m_cueArmed = false;
 }
 
 void PlayerThinkingHandAction::StatusFocusBaseTimelineControl(TokenOperator::Token* token) {

@@ -36,6 +36,8 @@ public:
         virtual ~MenuState() = default;
         virtual void Entry(MenuStateManager& /*manager*/, bool /*fromPointer*/) {}
         virtual void Exit(MenuStateManager& /*manager*/) {}
+        // Whether leaving this state and entering it again would change nothing and tell no one.
+        virtual bool ReentersUnheard() const { return false; }
         virtual Engine::Task<InputResultStatus> TriggerUpAsync(MenuStateManager& manager);
         virtual Engine::Task<InputResultStatus> TriggerDownAsync(MenuStateManager& manager);
         virtual Engine::Task<> TriggerLeftAsync(MenuStateManager& manager);
@@ -73,9 +75,7 @@ public:
         Engine::Task<> TriggerRightAsync();
         Engine::Task<InputResultStatus> TriggerSubmitAsync();
         Engine::Task<InputResultStatus> TriggerCancelAsync();
-        // TriggerSubmitAsync in two steps, for a caller that awaits in its own frame and has a current
-        // state: that state's submit, then, once it has ended, AfterSubmit with its status.
-        Engine::Task<InputResultStatus> StartSubmitAsync();
+        // What TriggerSubmitAsync does once the current state's submit has ended with `status`.
         InputResultStatus AfterSubmit(InputResultStatus status);
         Engine::Observable<bool> OnSwapStateAsObservable() const { return m_swapStateSubject.AsObservable(); }
 
@@ -201,6 +201,8 @@ private:
     // The base timeline's cue once the player has idled for a while.
     Engine::Connection m_cueTick;
     std::optional<Engine::RxDetail::FrameDeadline> m_cueDue;
+    bool m_cueArmed = false;
+    bool m_cueListening = false;
     BaseTimelineExecuteAction* m_cueTimeline = nullptr;
     bool m_isFirst = true;
     bool m_turnOpen = false;

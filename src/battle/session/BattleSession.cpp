@@ -47,23 +47,38 @@
 
 namespace Zelt::App::Battle {
 
+template <class T>
+void BattleSessionPartDelete::operator()(T* part) const noexcept {
+    part->~T();
+    Engine::detail::FramePool::Free(part, sizeof(T));
+}
+
+namespace {
+
+template <class T, class... Args>
+std::unique_ptr<T, BattleSessionPartDelete> MakeSessionPart(Args&&... args) {
+    // Pool blocks have the heap's alignment.
+    static_assert(alignof(T) <= alignof(std::max_align_t));
+    void* block = Engine::detail::FramePool::Allocate(sizeof(T));
+    try {
+        return std::unique_ptr<T, BattleSessionPartDelete>(new (block) T(std::forward<Args>(args)...));
+    } catch (...) {
+        Engine::detail::FramePool::Free(block, sizeof(T));
+        throw;
+    }
+}
+
+}  // namespace
+
 BattleSession::BattleSession(BattleSessionSetup setup)
     : m_setup(std::move(setup)),
       m_streams(m_setup.seed),
-      m_battleEndDisposables(std::make_shared<Engine::CompositeDisposable>()) {}
+      m_battleEndDisposables(Engine::MakePooled<Engine::CompositeDisposable>()) {}
 
 BattleSession::~BattleSession() {
     Close();
     // The context's piles and combatants go first; the containers and builders they reach after.
     m_context.reset();
-}
-
-// Pool blocks have the heap's alignment.
-static_assert(alignof(BattleActionContext) <= alignof(std::max_align_t));
-
-void BattleSession::ContextDelete::operator()(BattleActionContext* context) const noexcept {
-    context->~BattleActionContext();
-    Engine::detail::FramePool::Free(context, sizeof(BattleActionContext));
 }
 
 void BattleSession::Close() {
@@ -85,25 +100,16 @@ bool BattleSession::Build() {
     }
     const Engine::CancellationToken token = m_destroy.Token();
     Engine::IGameRandom& shuffles = m_setup.runStream ? *m_setup.runStream : m_streams[BattleStream::Shuffles];
-    std::unique_ptr<BattleActionContext, ContextDelete> context;
-    {
-        void* block = Engine::detail::FramePool::Allocate(sizeof(BattleActionContext));
-        try {
-            context.reset(new (block) BattleActionContext(m_battleEndDisposables, mstBattle, token, shuffles, m_setup.run));
-        } catch (...) {
-            Engine::detail::FramePool::Free(block, sizeof(BattleActionContext));
-            throw;
-        }
-    }
+    auto context = MakeSessionPart<BattleActionContext>(m_battleEndDisposables, mstBattle, token, shuffles, m_setup.run);
     for (auto stream : {BattleStream::Discards, BattleStream::MadeCards, BattleStream::EnemyAi})
         context->SetStream(stream, m_setup.runStream ? m_setup.runStream : &m_streams[stream]);
     Engine::IGameRandom* charmTargets = m_setup.charmTargetStream ? m_setup.charmTargetStream : m_setup.runStream;
     context->SetStream(BattleStream::CharmTargets, charmTargets ? charmTargets : &m_streams[BattleStream::CharmTargets]);
     context->SetStream(BattleStream::Policy, &m_streams[BattleStream::Policy]);
     context->FieldEnemies().SetRandom(&context->Random(BattleStream::EnemyAi));
-    m_cardAbilityContainer = std::make_unique<CardAbilityContainer>();
-    m_charmAbilityContainer = std::make_unique<CharmAbilityContainer>();
-    m_tokenReactionScheduler = std::make_unique<TokenOperator::TokenReactionScheduler>();
+    m_cardAbilityContainer = MakeSessionPart<CardAbilityContainer>();
+    m_charmAbilityContainer = MakeSessionPart<CharmAbilityContainer>();
+    m_tokenReactionScheduler = MakeSessionPart<TokenOperator::TokenReactionScheduler>();
 
     const auto& map = m_setup.run.map;
     const auto& battleSave = m_setup.run.battle;
@@ -175,9 +181,9 @@ bool BattleSession::Build() {
     CardAbilityCatalogue::AppendCardAbilities(ctx, *m_cardAbilityContainer, actions);
     actions.push_back(charmAffect);
     CharmAbility::AppendCharmAbilities(*m_charmAbilityContainer, actions);
-    m_input = m_setup.inputMap ? std::make_unique<BattleInputData>(*m_setup.inputMap) : std::make_unique<BattleInputData>();
+    m_input = m_setup.inputMap ? MakeSessionPart<BattleInputData>(*m_setup.inputMap) : MakeSessionPart<BattleInputData>();
     auto& battleInput = *m_input;
-    if (!m_setup.messages) m_messages = std::make_unique<Engine::MessageBroker>();
+    if (!m_setup.messages) m_messages = MakeSessionPart<Engine::MessageBroker>();
     battleInput.SetBroker(m_setup.messages ? *m_setup.messages : *m_messages);
     actions.push_back(Engine::MakePooled<PlayerFocusFieldEnemyAction>(ctx));
     actions.push_back(Engine::MakePooled<PlayerFocusHandCardAction>(ctx));
@@ -215,7 +221,7 @@ void BattleSession::ConnectViews(std::vector<std::shared_ptr<View::Helper::IView
     if (!m_context) return;
     m_views = std::move(views);
     if (m_views.empty()) {
-        m_views.push_back(std::make_shared<View::HeadlessViewSet>());
+        m_views.push_back(Engine::MakePooled<View::HeadlessViewSet>());
         // No view reads the input layers: their waits end as the answers arrive.
         if (m_input) m_input->SetDirectHandOff(true);
     }

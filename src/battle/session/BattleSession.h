@@ -59,6 +59,12 @@ struct BattleSessionSetup {
     std::optional<InputManagement::InputActionGroup> inputMap;
 };
 
+// Gives a session's part back to the frame pool it came from.
+struct BattleSessionPartDelete {
+    template <class T>
+    void operator()(T* part) const noexcept;
+};
+
 class BattleSession {
 public:
     explicit BattleSession(BattleSessionSetup setup);
@@ -99,18 +105,17 @@ private:
     Engine::CancellationTokenSource m_destroy;
     std::shared_ptr<Engine::CompositeDisposable> m_battleEndDisposables;
     Engine::CompositeDisposable m_sessionDisposables;
-    std::unique_ptr<CardAbilityContainer> m_cardAbilityContainer;
-    std::unique_ptr<CharmAbilityContainer> m_charmAbilityContainer;
-    std::unique_ptr<TokenOperator::TokenReactionScheduler> m_tokenReactionScheduler;
+    // The parts made per battle come from the frame pool: the next battle reuses this one's blocks
+    // (and a block as large as the context's, from the heap, would make it sort its free lists).
+    template <class T>
+    using Part = std::unique_ptr<T, BattleSessionPartDelete>;
+    Part<CardAbilityContainer> m_cardAbilityContainer;
+    Part<CharmAbilityContainer> m_charmAbilityContainer;
+    Part<TokenOperator::TokenReactionScheduler> m_tokenReactionScheduler;
     std::vector<std::shared_ptr<ContextBuilder::IDataBuilder>> m_builders;
-    std::unique_ptr<Engine::MessageBroker> m_messages;
-    std::unique_ptr<BattleInputData> m_input;
-    // From the frame pool: a block this large from the heap would make it sort its free lists each
-    // battle, and the next battle's context reuses this one's block.
-    struct ContextDelete {
-        void operator()(BattleActionContext* context) const noexcept;
-    };
-    std::unique_ptr<BattleActionContext, ContextDelete> m_context;
+    Part<Engine::MessageBroker> m_messages;
+    Part<BattleInputData> m_input;
+    Part<BattleActionContext> m_context;
     std::vector<std::shared_ptr<View::Helper::IViewInitializable>> m_views;
     BattleStartAction* m_start = nullptr;
     CharmAbilityAffectAction* m_charmAffect = nullptr;

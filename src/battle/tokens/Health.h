@@ -7,6 +7,7 @@
 #include "battle/tokens/StatusAffects.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "engine/rx/Subject.h"
+#include "engine/task/FramePool.h"
 #include "master/records/CardAbility.h"
 #include "master/records/EnemyAction.h"
 
@@ -132,7 +133,7 @@ public:
 private:
     void ApplyRevivalAbility(TokenOperator::Token& damagedToken);
 
-    std::shared_ptr<const void> m_life = std::make_shared<int>(0);
+    std::shared_ptr<const void> m_life = Engine::MakePooled<int>(0);
 
     Engine::ReactiveProperty<int> m_currentValueRP;
     Engine::ReactiveProperty<bool> m_isAliveRP;

@@ -6,6 +6,7 @@
 // most recently vacated by a removal, else it goes after every entry.
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -27,6 +28,9 @@ public:
 
     StatusAffect();
     ~StatusAffect() override;
+    // One per combatant of a battle: the block comes from the frame pool.
+    static void* operator new(std::size_t size) { return Engine::detail::FramePool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { Engine::detail::FramePool::Free(block, size); }
     StatusAffect(const StatusAffect&) = delete;
     StatusAffect& operator=(const StatusAffect&) = delete;
 

@@ -391,7 +391,7 @@ private:
     void SetupLinks();
 
     StatusAffects::AdditionalPackagePtr m_playerSideAdditionalPackage =
-        std::make_shared<StatusAffects::StatusAffectAdditionalPackage>();
+        Engine::MakePooled<StatusAffects::StatusAffectAdditionalPackage>();
     MstCostumePtr m_mstCostume;
 };
 

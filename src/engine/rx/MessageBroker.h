@@ -26,6 +26,8 @@ std::size_t MessageTypeId() {
 class MessageBroker {
 public:
     MessageBroker() = default;
+    // The emptied channels stay with the thread for its next broker (see Spare).
+    ~MessageBroker();
     MessageBroker(const MessageBroker&) = delete;
     MessageBroker& operator=(const MessageBroker&) = delete;
 
@@ -64,21 +66,34 @@ public:
     }
 
     // Drops every receiver.
-    void Reset() { m_channels->clear(); }
+    void Reset() { Release(*m_channels); }
 
 private:
-    // Indexed by detail::MessageTypeId.
-    using Channels = std::vector<std::shared_ptr<void>>;
+    // Indexed by detail::MessageTypeId; each is the SubjectCore of its type.
+    using ChannelPtr = std::shared_ptr<RxDetail::ObserverListBase>;
+    using Channels = std::vector<ChannelPtr, detail::PoolAllocator<ChannelPtr>>;
 
     // A channel is the bare observer list of a subject; nothing ever ends it.
     template <class T>
     static RxDetail::SubjectCore<T>& Channel(Channels& channels) {
         const std::size_t id = detail::MessageTypeId<T>();
-        if (id >= channels.size()) channels.resize(id + 1);
+        if (id >= channels.size()) Grow(channels, id + 1);
         auto& slot = channels[id];
-        if (!slot) slot = RxDetail::MakeShared<RxDetail::SubjectCore<T>>();
+        if (!slot) {
+            slot = TakeSpare(id);
+            if (!slot) slot = RxDetail::MakeShared<RxDetail::SubjectCore<T>>();
+        }
         return *static_cast<RxDetail::SubjectCore<T>*>(slot.get());
     }
+
+    // A session makes a broker per battle: its channels (the blocks and their entry buffers) are
+    // emptied and kept per thread for the next one, never shared by two live brokers. A kept channel
+    // has no receiver left and its ids go on counting, so a remover of its old broker finds nothing.
+    static ChannelPtr TakeSpare(std::size_t id);
+    // At least `size` slots, and at once as many as the thread's brokers have used.
+    static void Grow(Channels& channels, std::size_t size);
+    // Empties the slots; a channel still held elsewhere (one delivering) is only let go.
+    static void Release(Channels& channels);
 
     std::shared_ptr<Channels> m_channels = RxDetail::MakeShared<Channels>();
 };

@@ -35,9 +35,19 @@ namespace detail {
 template <class T>
 class TaskPromise;
 
+// A Task<> reads only what every state has, so it can hold any task's state.
+template <class T>
+struct TaskStateFor {
+    using Type = TaskState<T>;
+};
+template <>
+struct TaskStateFor<void> {
+    using Type = TaskStateBase;
+};
+
 struct TaskAccess {
     template <class T>
-    static const StateRef<TaskState<T>>& State(const Task<T>& task) {
+    static const StateRef<typename TaskStateFor<T>::Type>& State(const Task<T>& task) {
         return task.m_state;
     }
     template <class T>
@@ -45,6 +55,16 @@ struct TaskAccess {
         return Task<T>(std::move(state));
     }
 };
+
+// The result, or the failure rethrown; a Task<> has only the latter.
+template <class S>
+decltype(auto) TakeResultOf(S& state) {
+    if constexpr (std::is_same_v<S, TaskStateBase>) {
+        state.ThrowIfNotSucceeded();
+    } else {
+        return state.TakeResult();
+    }
+}
 
 template <class T>
 struct IsTask : std::false_type {};
@@ -68,11 +88,16 @@ public:
     bool IsDone() const { return State().IsDone(); }
     // For tests and synchronous code: the result, or the failure rethrown;
     // InvalidOperationError while pending.
-    T Result() const { return State().TakeResult(); }
+    T Result() const { return detail::TakeResultOf(State()); }
     // Detaches the task: a failure is logged once, a cancellation stays silent.
     void Forget() { State().Forget(); }
     // Cancelled when the task ends, however it ends.
     CancellationToken ToCancellationToken() const { return State().EndToken(); }
+    // The same task without its result: it shares the state, so it ends, fails and is observed with it,
+    // and makes no frame. An empty handle gives an empty one.
+    Task<> WithoutResult() const requires(!std::is_void_v<T>) {
+        return Task<>(detail::StateRef<detail::TaskStateBase>(m_state));
+    }
 
     template <class U = T>
     requires(!std::is_void_v<U>) static Task FromResult(std::type_identity_t<U> value) {
@@ -91,15 +116,18 @@ public:
     }
 
 private:
+    using StateType = typename detail::TaskStateFor<T>::Type;
     friend struct detail::TaskAccess;
-    explicit Task(detail::StateRef<detail::TaskState<T>> state) : m_state(std::move(state)) {}
+    template <class>
+    friend class Task;
+    explicit Task(detail::StateRef<StateType> state) : m_state(std::move(state)) {}
 
-    detail::TaskState<T>& State() const {
+    StateType& State() const {
         if (!m_state) throw InvalidOperationError("The task handle is empty.");
         return *m_state;
     }
 
-    detail::StateRef<detail::TaskState<T>> m_state;
+    detail::StateRef<StateType> m_state;
 };
 
 namespace detail {
@@ -132,7 +160,7 @@ public:
 
     U await_resume() {
         if (m_canceled) throw OperationCanceledError(m_frame.OwnerToken());
-        return State().TakeResult();
+        return TakeResultOf(State());
     }
 
 private:
@@ -152,7 +180,7 @@ private:
         awaiter.m_frame.Resume();
     }
 
-    TaskState<U>& State() const { return *TaskAccess::State(m_task); }
+    auto& State() const { return *TaskAccess::State(m_task); }
 
     Task<U> m_task;
     TaskFrame& m_frame;

@@ -50,18 +50,24 @@ bool IsCancellation(const std::exception_ptr& error) {
     return cancellation;
 }
 
-const StateRef<TaskState<void>>& CompletedState() {
-    static thread_local const StateRef<TaskState<void>> state = [] {
+constinit thread_local TaskState<void>* t_completedState = nullptr;
+
+StateRef<TaskState<void>> MakeCompletedState() {
+    // The thread's reference: it goes when the thread ends, after which t_completedState is cleared.
+    struct Holder {
+        StateRef<TaskState<void>> state;
+        ~Holder() { t_completedState = nullptr; }
+    };
+    static thread_local const Holder holder = [] {
         auto made = StateStorage<TaskState<void>>::Make();
         made->TrySetResult();
-        return made;
+        return Holder{std::move(made)};
     }();
-    return state;
+    t_completedState = holder.state.Get();
+    return holder.state;
 }
 
-TaskContinuation::~TaskContinuation() {
-    if (m_state) m_state->Unlink(*this);
-}
+void TaskContinuation::Detach() noexcept { m_state->Unlink(*this); }
 
 void TaskStateBase::DropRemains() noexcept {
     // Continuations still linked belong to frames that are gone, or to the state itself.
@@ -76,20 +82,14 @@ void TaskStateBase::DropRemains() noexcept {
     }
 }
 
-void TaskStateBase::Link(TaskContinuation& node) {
-    node.m_state = this;
-    m_continuations.PushBack(node);
-}
-
 void TaskStateBase::Unlink(TaskContinuation& node) {
     m_continuations.Remove(node);
     node.m_state = nullptr;
 }
 
-void TaskStateBase::AddContinuation(TaskContinuation& continuation) {
+void TaskStateBase::ThrowCannotAdd() const {
     if (IsDone()) throw InvalidOperationError("The task has already ended.");
-    if (continuation.m_state) throw InvalidOperationError("The continuation is already waiting.");
-    Link(continuation);
+    throw InvalidOperationError("The continuation is already waiting.");
 }
 
 void TaskStateBase::RemoveContinuation(TaskContinuation& continuation) {

@@ -37,7 +37,11 @@ public:
     bool IsLinked() const { return m_state != nullptr; }
 
 protected:
-    ~TaskContinuation();
+    // Inline: an awaiter that was resumed is unlinked already, so it only tests.
+    ~TaskContinuation() {
+        if (m_state) [[unlikely]]
+            Detach();
+    }
     // Already unlinked when called; may destroy the continuation.
     virtual void OnTaskEnded() = 0;
     // Instead of OnTaskEnded, for the lone continuation of a coroutine's task that ended in a resumed
@@ -46,6 +50,7 @@ protected:
 
 private:
     friend class TaskStateBase;
+    void Detach() noexcept;
     TaskStateBase* m_state = nullptr;
     bool m_ownedByState = false;
 };
@@ -62,8 +67,13 @@ public:
     TaskStatus Status() const { return m_status; }
     bool IsDone() const { return m_status != TaskStatus::Pending; }
 
-    // Only while pending; continuations run in the order they were added.
-    void AddContinuation(TaskContinuation& continuation);
+    // Only while pending; continuations run in the order they were added. Inline: every await that
+    // parks on a task links one.
+    void AddContinuation(TaskContinuation& continuation) {
+        if (IsDone() || continuation.m_state) [[unlikely]]
+            ThrowCannotAdd();
+        Link(continuation);
+    }
     void RemoveContinuation(TaskContinuation& continuation);
     // The same with a callback the state keeps (combinators, end tokens).
     void AddContinuation(std::function<void()> callback);
@@ -138,7 +148,11 @@ private:
     void DropRemains() noexcept;
     void ReportFailure();
     [[gnu::noinline]] void RunContinuations();
-    void Link(TaskContinuation& node);
+    [[noreturn]] void ThrowCannotAdd() const;
+    void Link(TaskContinuation& node) {
+        node.m_state = this;
+        m_continuations.PushBack(node);
+    }
     void Unlink(TaskContinuation& node);
 
     DestroyFn m_destroy = nullptr;
@@ -242,7 +256,14 @@ struct StateStorage {
 // so one per thread). Nothing a handle can do changes an ended state observably: Forget and Result only
 // read it, EndToken is made once and already cancelled, continuations are refused, and the thread's
 // own reference goes when the thread ends, after which the last handle frees it.
-const StateRef<TaskState<void>>& CompletedState();
+// Inline while the thread has it; the first call of a thread makes it.
+extern constinit thread_local TaskState<void>* t_completedState;
+StateRef<TaskState<void>> MakeCompletedState();
+inline StateRef<TaskState<void>> CompletedState() {
+    if (auto* state = t_completedState) [[likely]]
+        return StateRef<TaskState<void>>(state);
+    return MakeCompletedState();
+}
 
 // Whether error is an OperationCanceledError (TaskAbandonedError included). Each exception type is
 // classified once; later errors of a known type are not rethrown.

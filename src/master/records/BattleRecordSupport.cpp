@@ -8,26 +8,27 @@ namespace Zelt::App::Mst::Detail {
 
 namespace {
 
-std::shared_ptr<const Class::Glossary> FindGlossary(const MstString& masterID) {
-    std::shared_ptr<const Class::Glossary> entry;
-    MstMemoryManager::Glossary()->TryFindByMasterID(masterID, entry);
-    return entry;
+// The row stays in its table, which outlives the call: no reference is taken to either.
+const Class::Glossary* FindGlossary(const MstString& masterID) {
+    const Tables::GlossaryTable* table = MstMemoryManager::Peek<Tables::GlossaryTable>();
+    if (!table) table = MstMemoryManager::Glossary().get();  // throws before the first load
+    return table->FindByMasterID(masterID).get();
 }
 
 }  // namespace
 
 MstString GlossaryName(const MstString& masterID) {
-    auto entry = FindGlossary(masterID);
+    const auto* entry = FindGlossary(masterID);
     return entry ? entry->Name() : MstString("");
 }
 
 MstString GlossaryText(const MstString& masterID) {
-    auto entry = FindGlossary(masterID);
+    const auto* entry = FindGlossary(masterID);
     return entry ? entry->Text() : MstString("");
 }
 
 MstString GlossaryIcon(const MstString& masterID) {
-    auto entry = FindGlossary(masterID);
+    const auto* entry = FindGlossary(masterID);
     return entry ? entry->Icon() : MstString("");
 }
 

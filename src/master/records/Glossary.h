@@ -3,7 +3,9 @@
 
 #include <concepts>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "master/db/MasterTable.h"
 
@@ -49,10 +51,11 @@ public:
 
 private:
     static const Ptr& NoRow();
-    // The rows by (key, language) hashed, made on the first lookup: names are looked up every battle,
-    // and the sorted key would be sorted for it first.
+    // The rows of one language by key hashed, made on the first lookup in that language: names are
+    // looked up every battle, and the sorted key would be sorted for it first.
     struct ByKey;
-    mutable std::shared_ptr<const ByKey> m_byKey;
+    const ByKey& RowsIn(const std::string& language) const;
+    mutable std::vector<std::shared_ptr<const ByKey>> m_byLanguage;
 };
 
 }  // namespace Zelt::App::Mst::Tables

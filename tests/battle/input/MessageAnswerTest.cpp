@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <typeindex>
 #include <vector>
@@ -118,6 +119,57 @@ TEST_F(MessageAnswerTest, AHandlerTakingTheMessageSeesItOnlyWhileItsLayerIsCurre
     EXPECT_EQ(seen, (std::vector<int>{1, 2}));
     EXPECT_EQ(owner.answers, (std::vector<S>{S::Skip, S::Skip}));
     scope = InputLayerScope();
+}
+
+// A handler holding its own answer: one that answers at once, one that carries the reply into a frame
+// and sends it a frame later, that frame failing before it sends, and the handler throwing. The layer
+// is busy for exactly as long as the reply is held, and only a sent reply reaches the layer.
+TEST_F(MessageAnswerTest, AReplyCarriedIntoAFrameKeepsTheLayerBusyUntilItIsSentOrDropped) {
+    enum class Way { AtOnce, Later, LaterFailing, Throwing };
+    struct Case {
+        const char* name;
+        Way way;
+    };
+    int calls = 0;
+    Way way = Way::AtOnce;
+    auto later = [](BattleInputData::StatusReply reply, bool fails) -> Engine::Task<> {
+        auto frame = Engine::NextFrame();
+        co_await frame;
+        if (fails) throw std::runtime_error("the frame broke");
+        reply.Send(S::Completed);
+    };
+    input.SubscribeStatusReplyMessageInput<Press>(
+        owner,
+        [&](BattleInputData::StatusReply& reply) -> std::optional<S> {
+            ++calls;
+            switch (way) {
+                case Way::AtOnce: return S::Retry;
+                case Way::Throwing: throw std::runtime_error("the handler broke");
+                default: break;
+            }
+            later(std::move(reply), way == Way::LaterFailing).Forget();
+            return std::nullopt;
+        },
+        cancel.Token());
+
+    for (const Case& c : {Case{"at once", Way::AtOnce}, Case{"a frame later", Way::Later},
+                          Case{"failing a frame later", Way::LaterFailing}, Case{"throwing", Way::Throwing}}) {
+        SCOPED_TRACE(c.name);
+        way = c.way;
+        calls = 0;
+        owner.answers.clear();
+        const bool held = c.way == Way::Later || c.way == Way::LaterFailing;
+        broker.Publish(Press{});
+        EXPECT_EQ(layer->IsInputSkip(), held);
+        broker.Publish(Press{});
+        EXPECT_EQ(calls, held ? 1 : 2) << "a press while the reply is held is dropped; one after it is not";
+        app.StepFrames(2);
+        EXPECT_FALSE(layer->IsInputSkip()) << "the reply left its layer busy";
+        std::vector<S> expected;
+        if (c.way == Way::AtOnce) expected = {S::Retry, S::Retry};
+        if (c.way == Way::Later) expected = {S::Completed};
+        EXPECT_EQ(owner.answers, expected);
+    }
 }
 
 }  // namespace

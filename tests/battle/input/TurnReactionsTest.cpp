@@ -13,11 +13,13 @@
 #include "battle/input/BattleInputData.h"
 #include "battle/input/CardChoiceAction.h"
 #include "battle/input/PlayerFieldAffectActions.h"
+#include "battle/input/PlayerMenuStates.h"
 #include "battle/input/PlayerThinkingHandAction.h"
 #include "battle/input/UIInputMessage.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/EnemyGroup.h"
 #include "engine/rx/MessageBroker.h"
+#include "engine/task/FrameScheduler.h"
 
 namespace Zelt::App::Battle::Testing {
 namespace {
@@ -220,6 +222,107 @@ TEST_F(TurnReactionsTest, TheIdleCuePlaysOnceItsWaitEndsUnlessStoppedOrRestarted
         EXPECT_EQ(cues, c.atFirstDue) << "at 1.25 s";
         app.StepFrames(120);
         EXPECT_EQ(cues, c.later) << "once every wait has ended";
+    }
+}
+
+// The cue's listener outlives its waits: disarmed it leaves the coming frames as idle as they were
+// before any wait, armed it keeps every frame; a cue that starts the next wait from its own notice
+// plays once more, and a played cue does not repeat.
+TEST_F(TurnReactionsTest, TheIdleCueHoldsFramesOnlyWhileArmedAndMayRestartFromItsOwnCue) {
+    auto& scheduler = Engine::FrameScheduler::Instance();
+    constexpr float k_delta = 1.0f / 60.0f;
+    const int idleBefore = scheduler.IdleFrames(600, k_delta);
+    turn->StatusFocusBaseTimelineControl(nullptr);
+    EXPECT_EQ(scheduler.IdleFrames(600, k_delta), 0) << "an armed wait is checked every frame";
+    turn->StopAutoPlayTimer(false);
+    EXPECT_EQ(scheduler.IdleFrames(600, k_delta), idleBefore) << "a stopped wait holds no frame";
+
+    auto* baseTimeline = context->GetAction<BaseTimelineExecuteAction>();
+    int cues = 0;
+    subscriptions.Add(baseTimeline->OnPlayTimelineCueAsObservable().Subscribe([&](const Engine::Unit&) {
+        if (++cues == 1) turn->StatusFocusBaseTimelineControl(nullptr);
+    }));
+    turn->StatusFocusBaseTimelineControl(nullptr);
+    app.StepFrames(200);
+    EXPECT_EQ(cues, 2) << "the wait started from the first cue plays too";
+    app.StepFrames(200);
+    EXPECT_EQ(cues, 2) << "a played cue does not repeat";
+    EXPECT_EQ(scheduler.IdleFrames(600, k_delta), idleBefore);
+}
+
+// The enemy focus with a follower that is not heard, and no subscriber, makes no item and tells no
+// one, yet moves its index exactly as a heard one does; once heard, the follower is told of each move
+// and each lost focus after the subscribers.
+TEST_F(TurnReactionsTest, AnUnheardEnemyFocusMovesItsIndexAsAHeardOneDoes) {
+    for (int slot : {0, 1, 2}) {
+        Mst::Class::Enemy::Fields f{};
+        f.ID = "enemy" + std::to_string(slot);
+        context->FieldEnemies().Set(slot, std::make_shared<TokenOperator::Enemy>(
+                                              30, 30, 0, context.get(), slot,
+                                              std::make_shared<const Mst::Class::Enemy>(std::move(f)), 0, true, nullptr));
+    }
+    struct Follower final : PlayerFocusFieldEnemyAction::IFollower {
+        bool heard = false;
+        std::vector<int> told;  // the focused slot, -1 for a lost focus
+        bool IsHeard() const override { return heard; }
+        void OnFocus(const PlayerFocusFieldEnemyAction::FocusEvent& e) override { told.push_back(std::get<1>(e)); }
+        void OnLostFocus() override { told.push_back(-1); }
+    };
+    auto follower = std::make_shared<Follower>();
+    focus->SetFollower(follower);
+    auto moves = [&] {
+        std::vector<int> indexes;
+        focus->ForceFocus(0);
+        for (FocusType type : {FocusType::Last, FocusType::Prev, FocusType::NonSelect, FocusType::Next,
+                               FocusType::First, FocusType::Prev, FocusType::ReSelection}) {
+            focus->Focus(type, false);
+            indexes.push_back(focus->FocusIndex);
+        }
+        focus->Focus(1, false);
+        indexes.push_back(focus->FocusIndex);
+        return indexes;
+    };
+    const auto unheard = moves();
+    EXPECT_TRUE(follower->told.empty()) << "a follower that is not heard is told nothing";
+    follower->heard = true;
+    const auto heard = moves();
+    EXPECT_EQ(unheard, heard);
+    EXPECT_EQ(heard, (std::vector<int>{2, 1, 1, 2, 0, 2, 2, 1}));
+    EXPECT_EQ(follower->told, (std::vector<int>{2, 1, -1, 2, 0, 2, 2, 1}));
+    focus->SetFollower(nullptr);
+}
+
+// The hand swapped in again while it is current: heard, the focus is left and re-selected; unheard,
+// nothing is told, yet a focus past the hand's end is still brought back onto it.
+TEST_F(TurnReactionsTest, TheHandSwappedInAgainReselectsItsFocusUnlessThatChangesNothing) {
+    MakeCard("free", {MakeRecord({.id = "plain", .target = ATarget::Player})});
+    MakeCard("free", {MakeRecord({.id = "plain", .target = ATarget::Player})});
+    auto* handFocus = context->GetAction<PlayerFocusHandCardAction>();
+    auto& menus = turn->Menus();
+    menus.ImmediateSwapState<PlayerThinkingHandAction::HandMenuState>(false);
+    struct Case {
+        const char* name;
+        bool heard;
+        int indexBefore;
+        int indexAfter;
+        std::vector<int> told;  // the focused index, -1 for a lost focus
+    };
+    for (const Case& c : {Case{"heard", true, 1, 1, {-1, 1}}, Case{"unheard, on the hand", false, 1, 1, {}},
+                          Case{"unheard, past the hand", false, 5, 1, {}}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> told;
+        Engine::CompositeDisposable listening;
+        if (c.heard) {
+            listening.Add(handFocus->OnFocusAsObservable().Subscribe(
+                [&](const PlayerFocusHandCardAction::FocusEvent& e) { told.push_back(std::get<1>(e)); }));
+            listening.Add(handFocus->OnLostFocusAsObservable().Subscribe([&](const Engine::Unit&) { told.push_back(-1); }));
+        }
+        handFocus->ForceFocus(c.indexBefore);
+        menus.ImmediateSwapState<PlayerThinkingHandAction::HandMenuState>(false);
+        EXPECT_EQ(handFocus->FocusIndex, c.indexAfter);
+        EXPECT_EQ(told, c.told);
+        EXPECT_TRUE(menus.IsCurrentState<PlayerThinkingHandAction::HandMenuState>());
+        listening.Dispose();
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -124,6 +125,79 @@ TEST_F(MessageBrokerTest, ADirectReceiverSurvivesAResetDuringDeliveryAndItsBroke
 TEST_F(MessageBrokerTest, ADirectReceiverThatThrowsFailsThePublisher) {
     auto failing = Broker().Subscribe<SceneChanged>([](const SceneChanged&) { throw std::runtime_error("bad scene"); });
     EXPECT_THROW(Broker().Publish(SceneChanged{"Home"}), std::runtime_error);
+}
+
+// A broker's emptied channels serve the thread's next broker: nothing of the old one may reach it.
+TEST_F(MessageBrokerTest, ALaterBrokerOnTheThreadStartsWithNoneOfTheReceiversOfOneGone) {
+    std::vector<std::string> log;
+    Subscription oldDirect;
+    Subscription oldStreamed;
+    Observable<HudShown> oldStream;
+    {
+        MessageBroker gone;
+        oldDirect = gone.Subscribe<HudShown>([&](const HudShown&) { log.push_back("old direct"); });
+        oldStreamed = gone.Receive<HudShown>().Subscribe([&](const HudShown&) { log.push_back("old streamed"); });
+        oldStream = gone.Receive<HudShown>();
+        gone.Publish(HudShown{true});
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"old direct", "old streamed"}));
+    log.clear();
+
+    MessageBroker next;
+    auto first = next.Subscribe<HudShown>([&](const HudShown&) { log.push_back("first"); });
+    auto second = next.Receive<HudShown>().Subscribe([&](const HudShown&) { log.push_back("second"); });
+    auto late = oldStream.Subscribe([&](const HudShown&) { log.push_back("late on the old stream"); });
+    next.Publish(HudShown{true});
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
+
+    // Leaving the gone broker must not take anyone off the next one's channel.
+    oldDirect.Dispose();
+    oldStreamed.Dispose();
+    log.clear();
+    next.Publish(HudShown{false});
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
+
+    second.Dispose();
+    log.clear();
+    next.Publish(HudShown{false});
+    EXPECT_EQ(log, (std::vector<std::string>{"first"}));
+}
+
+TEST_F(MessageBrokerTest, LiveBrokersKeepTheirOwnReceiversWhileOthersComeAndGo) {
+    std::vector<std::string> log;
+    MessageBroker first;
+    auto toFirst = first.Subscribe<SceneChanged>([&](const SceneChanged& m) { log.push_back("first " + m.scene); });
+    auto between = std::make_unique<MessageBroker>();
+    auto toBetween = between->Subscribe<SceneChanged>([&](const SceneChanged& m) { log.push_back("between " + m.scene); });
+    between.reset();
+    MessageBroker third;
+    auto toThird = third.Subscribe<SceneChanged>([&](const SceneChanged& m) { log.push_back("third " + m.scene); });
+    first.Publish(SceneChanged{"A"});
+    third.Publish(SceneChanged{"B"});
+    toFirst.Dispose();
+    first.Publish(SceneChanged{"C"});
+    third.Publish(SceneChanged{"D"});
+    EXPECT_EQ(log, (std::vector<std::string>{"first A", "third B", "third D"}));
+}
+
+// A receiver may end its own broker: the message still reaches the rest, and the channel, still
+// delivering, is not handed to the next broker.
+TEST_F(MessageBrokerTest, ABrokerEndedDuringItsDeliveryFinishesItAndLeavesTheNextOneClean) {
+    std::vector<std::string> log;
+    auto broker = std::make_unique<MessageBroker>();
+    auto ender = broker->Subscribe<HudShown>([&](const HudShown&) {
+        log.push_back("ender");
+        broker.reset();
+    });
+    auto after = broker->Subscribe<HudShown>([&](const HudShown&) { log.push_back("after"); });
+    broker->Publish(HudShown{true});
+    EXPECT_EQ(log, (std::vector<std::string>{"ender", "after"}));
+
+    log.clear();
+    MessageBroker next;
+    auto fresh = next.Subscribe<HudShown>([&](const HudShown&) { log.push_back("fresh"); });
+    next.Publish(HudShown{true});
+    EXPECT_EQ(log, (std::vector<std::string>{"fresh"}));
 }
 
 }  // namespace

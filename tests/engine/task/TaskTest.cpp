@@ -200,6 +200,72 @@ TEST_F(TaskTest, AMoveOnlyResultIsMovedToItsAwaiter) {
     EXPECT_EQ(task.Result(), 9);
 }
 
+
+Task<> AwaitPlain(Task<> task, Calls& log) {
+    try {
+        co_await task;
+        log.push_back("resumed");
+    } catch (const OperationCanceledError&) {
+        log.push_back("canceled");
+    } catch (const std::exception& e) {
+        log.push_back(e.what());
+    }
+}
+
+// The plain handle shares the task's state: it ends with it however it ends, wakes its awaiters then, and
+// a failure one of them observes is not logged.
+TEST_F(TaskTest, WithoutResultEndsWithItsTaskAndPassesOnItsFailure) {
+    struct Case {
+        const char* name;
+        std::function<void(TaskCompletionSource<int>&)> end;
+        TaskStatus status;
+        const char* seen;
+    };
+    const Case cases[] = {
+        {"succeeds", [](auto& s) { s.TrySetResult(4); }, TaskStatus::Succeeded, "resumed"},
+        {"fails", [](auto& s) { s.TrySetException(std::make_exception_ptr(std::runtime_error("boom"))); },
+         TaskStatus::Faulted, "boom"},
+        {"is cancelled", [](auto& s) { s.TrySetCanceled(); }, TaskStatus::Canceled, "canceled"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_log.Clear();
+        Calls log;
+        {
+            TaskCompletionSource<int> source;
+            Task<> plain = source.Task().WithoutResult();
+            auto awaiter = AwaitPlain(plain, log);
+            EXPECT_EQ(plain.Status(), TaskStatus::Pending);
+            c.end(source);
+            EXPECT_EQ(plain.Status(), c.status);
+            EXPECT_EQ(awaiter.Status(), TaskStatus::Succeeded);
+            // Ended already: a later awaiter continues inline.
+            auto late = AwaitPlain(plain, log);
+            EXPECT_EQ(late.Status(), TaskStatus::Succeeded);
+        }
+        EXPECT_EQ(log, (Calls{c.seen, c.seen}));
+        EXPECT_TRUE(LoggedExceptions().empty());
+    }
+}
+
+TEST_F(TaskTest, WithoutResultLeavesTheResultToTheTypedHandle) {
+    TaskCompletionSource<std::unique_ptr<int>> source;
+    auto typed = source.Task();
+    Calls log;
+    auto awaiter = AwaitPlain(typed.WithoutResult(), log);
+    source.TrySetResult(std::make_unique<int>(9));
+    EXPECT_EQ(log, (Calls{"resumed"}));
+    EXPECT_EQ(*typed.Result(), 9);  // a move-only value awaited through the plain handle is still there
+
+    // Unobserved through either handle, a failure is logged once.
+    {
+        TaskCompletionSource<int> failing;
+        auto plain = failing.Task().WithoutResult();
+        failing.TrySetException(std::make_exception_ptr(std::runtime_error("lost")));
+    }
+    EXPECT_EQ(LoggedExceptions(), Calls{"lost"});
+    EXPECT_THROW(Task<int>().WithoutResult().Status(), InvalidOperationError);
+}
 TEST_F(TaskTest, ADroppedTaskRunsOnToItsEnd) {
     int steps = 0;
     {

@@ -55,6 +55,10 @@ TEST_F(LocalisedRecords, GlossaryLookupFollowsTheCurrentLanguageWithoutFallback)
     EXPECT_EQ(out, nullptr);
     language = "ja";
     EXPECT_EQ(glossary->FindByMasterID("MAP_A"), nullptr);
+    // Back to languages looked up before.
+    EXPECT_EQ(glossary->FindByMasterID("map_a")->Name(), "森");
+    language = "en_US";
+    EXPECT_EQ(glossary->FindByMasterID("map_a")->Name(), "Forest");
 }
 
 TEST_F(LocalisedRecords, AnAbsentKeyFindsNothingEvenWhereARowHasAnEmptyKey) {

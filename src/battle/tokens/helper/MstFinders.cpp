@@ -57,6 +57,8 @@ bool MstBuffFinder::TryFindMst(std::string_view id, MstPtr<Mst::Class::Buff>& re
     return FindByID(Loaded(&MstMemoryManager::Buff), id, result, "バフ");
 }
 
+void MstBuffFinder::ReportFound(std::string_view id) { Report(true, "バフ", id); }
+
 bool MstCardAbilityFinder::TryFindMst(std::string_view id, MstPtr<Mst::Class::CardAbility>& result) {
     return FindByID(Loaded(&MstMemoryManager::CardAbility), id, result, "カードアビリティ");
 }
@@ -93,6 +95,8 @@ bool MstCostumeFinder::TryFindMst(std::string_view id, MstPtr<Mst::Class::Costum
 bool MstEnemyFinder::TryFindMst(std::string_view id, MstPtr<Mst::Class::Enemy>& result) {
     return FindByID(Loaded(&MstMemoryManager::Enemy), id, result, "エネミー");
 }
+
+void MstEnemyFinder::ReportFound(std::string_view id) { Report(true, "エネミー", id); }
 
 bool MstEnemyGroupFinder::TryFindMst(const Mst::Class::EnemySpawn& spawn,
                                      std::vector<MstPtr<Mst::Class::EnemyGroup>>& rows) {

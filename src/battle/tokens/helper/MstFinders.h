@@ -18,6 +18,8 @@ using MstPtr = std::shared_ptr<const T>;
 
 struct MstBuffFinder {
     static bool TryFindMst(std::string_view buffID, MstPtr<Mst::Class::Buff>& result);
+    // Writes what a look-up that finds the record writes, for a caller that kept an earlier one's.
+    static void ReportFound(std::string_view buffID);
 };
 struct MstCardAbilityFinder {
     static bool TryFindMst(std::string_view cardAbilityID, MstPtr<Mst::Class::CardAbility>& result);
@@ -33,6 +35,8 @@ struct MstCostumeFinder {
 };
 struct MstEnemyFinder {
     static bool TryFindMst(std::string_view enemyID, MstPtr<Mst::Class::Enemy>& result);
+    // As the buff finder's: for a caller that passes on the record of an earlier look-up.
+    static void ReportFound(std::string_view enemyID);
 };
 struct MstEnemyGroupFinder {
     static bool TryFindMst(const Mst::Class::EnemySpawn& mstEnemySpawn,
