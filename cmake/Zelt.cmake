@@ -77,11 +77,16 @@ function(zelt_use_test_pch target)
   endif()
 endfunction()
 
-# zelt_tests(<target> <folder under tests/> [SHUFFLE] DEPS <targets...>)
+# zelt_tests(<target> <folder under tests/> [SHUFFLE] [SLOW] DEPS <targets...>)
 # One GoogleTest program per module, every *.cpp below the folder. SHUFFLE also runs the whole program
 # in a shuffled order with a fixed seed, so that a test leaning on what another left behind fails.
+# SLOW starts the program's entries before the others, so that a long one does not run alone at the end.
 function(zelt_tests target dir)
-  cmake_parse_arguments(ARG "SHUFFLE" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SHUFFLE;SLOW" "" "DEPS" ${ARGN})
+  set(cost_props "")
+  if(ARG_SLOW)
+    set(cost_props COST 1000)
+  endif()
   set(shuffle_args "")
   if(ARG_SHUFFLE)
     set(shuffle_args --gtest_shuffle --gtest_random_seed=1729)
@@ -119,18 +124,19 @@ function(zelt_tests target dir)
       add_test(NAME ${target}.shard${i} COMMAND ${target} ${shuffle_args} WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
       file(MAKE_DIRECTORY "${scratch}/${target}.shard${i}")
       set_tests_properties(${target}.shard${i} PROPERTIES ENVIRONMENT
-        "ZELT_SOURCE_DIR=${PROJECT_SOURCE_DIR};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i};TMPDIR=${scratch}/${target}.shard${i}")
+        "ZELT_SOURCE_DIR=${PROJECT_SOURCE_DIR};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i};TMPDIR=${scratch}/${target}.shard${i}"
+        ${cost_props})
     endforeach()
     return()
   endif()
   gtest_discover_tests(${target}
     WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "ZELT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "ZELT_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${cost_props})
   if(ARG_SHUFFLE)
     file(MAKE_DIRECTORY "${scratch}/${target}.shuffled")
     add_test(NAME ${target}.shuffled COMMAND ${target} ${shuffle_args} WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
     set_tests_properties(${target}.shuffled PROPERTIES ENVIRONMENT
-      "ZELT_SOURCE_DIR=${PROJECT_SOURCE_DIR};TMPDIR=${scratch}/${target}.shuffled")
+      "ZELT_SOURCE_DIR=${PROJECT_SOURCE_DIR};TMPDIR=${scratch}/${target}.shuffled" ${cost_props})
   endif()
 endfunction()

@@ -2,12 +2,29 @@
 # Builds battlesim for speed, into build/release/tools/: a build with profile counters plays a fixed
 # table of battles, and the release build is optimised from what they counted and across files. Both
 # builds play the same battles to the same end; only their speed differs.
+#   release.sh [--no-profile]
+# --no-profile skips the counting build and its training: the release build is then optimised across
+# files only, in a third of the time (CI checks that build).
 # ZELT_WERROR=ON turns warnings into errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+profiled=1
+case "${1:-}" in
+  "") ;;
+  --no-profile) profiled=0 ;;
+  *) echo "usage: release.sh [--no-profile]" >&2; exit 1 ;;
+esac
 bash scripts/setup.sh
-# Link-time optimisation holds more in memory than a compile: about 3 GB a job.
-jobs=$(bash scripts/jobs.sh 3145728)
+# A batch of files compiled with counters peaks at about 1.4 GB; the optimising link runs its parts
+# side by side, at under 1 GB each.
+jobs=$(bash scripts/jobs.sh 2097152)
+if [ "$profiled" = 0 ]; then
+  cmake --preset release -DZELT_WERROR="${ZELT_WERROR:-OFF}" -DZELT_PGO= >/dev/null
+  cmake --build --preset release -j "$jobs" --target battlesim
+  # The next profiled build starts clean: no object may keep code built without the counters.
+  rm -rf build/release/pgo-profile-used
+  exit 0
+fi
 cmake --preset pgo-train -DZELT_WERROR="${ZELT_WERROR:-OFF}" >/dev/null
 cmake --build --preset pgo-train -j "$jobs" --target battlesim
 
@@ -20,8 +37,8 @@ train=build/pgo-train/tools
 # training gives the same profile, and an unchanged object keeps its cached build.
 fixed=()
 setarch -R true 2>/dev/null && fixed=(setarch -R)
-battles=$(grep -o '"ID": *"[^"]*"' content/master/Battle.json | sed 's/.*"\([^"]*\)"$/\1/')
-styles=$(grep -o '"ID": *"[^"]*"' content/master/Style.json | sed 's/.*"\([^"]*\)"$/\1/')
+battles=$(bash scripts/content-ids.sh Battle)
+styles=$(bash scripts/content-ids.sh Style)
 for battle in $battles; do
   for style in $styles; do
     for policy in random greedy; do
@@ -32,7 +49,7 @@ done
 "${fixed[@]}" "$train/battlesim" --battle battle_v1_a --style s0001 --policy random --count 500 --seed 1 >/dev/null
 [ -n "$(ls -A "$profile" 2>/dev/null)" ] || { echo "release: the training wrote no profile" >&2; exit 1; }
 
-cmake --preset release -DZELT_WERROR="${ZELT_WERROR:-OFF}" >/dev/null
+cmake --preset release -DZELT_WERROR="${ZELT_WERROR:-OFF}" -DZELT_PGO=use >/dev/null
 # The build does not know which objects read which counters: each object whose counters changed since
 # it was built is removed, so that it is made again. One training gives the next one's counters unless
 # the code changed, but for battlesim's main file's.

@@ -6,8 +6,9 @@ cd "$(dirname "$0")/.."
 preset="${PRESET:-default}"
 bash scripts/setup.sh
 cmake --preset "$preset" -DZELT_WERROR="${ZELT_WERROR:-OFF}" >/dev/null
-# Keep parallel compiles within memory: about 2 GB each (2.5 GB with sanitizers).
-jobs=$(bash scripts/jobs.sh "$([ "$preset" = asan ] && echo 2621440 || echo 2097152)")
+# Keep parallel compiles within memory: the largest batches peak at about 1.5 GB (1.7 GB with
+# sanitizers), so 2 GB each.
+jobs=$(bash scripts/jobs.sh 2097152)
 # The sanitizer build makes only what its tests and the soak run.
 targets=()
 [ "$preset" = asan ] && targets=(--target test_programs)

@@ -30,6 +30,18 @@ check() {  # check WHAT CODE ERRFILE
   return 1
 }
 
+# The game's scenes, played by the random scene player from the title back home: every run starts now
+# and plays beside runsim's; each is checked once all have ended.
+scene_pids=()
+for run in $scene_runs; do
+  seed="${run%%:*}"
+  battles=random
+  [ "$run" != "$seed" ] && battles="${run#*:}"
+  timeout 300 "$build/zelt_scene_soak" --seed "$seed" --battles "$battles" --max-steps 8000 \
+    > "$tmp/scene-$run.out" 2> "$tmp/scene-$run.err" &
+  scene_pids+=($!)
+done
+
 # runsim: whole runs at random from a new player's save, one JSON record a run.
 sim="$build/tools/runsim"
 timeout 300 "$sim" --style s0001 --policy random --count "$count" --seed 17 --json > "$tmp/runs.json" 2> "$tmp/runs.err"
@@ -53,14 +65,15 @@ elif check "runsim --count $count" "$code" "$tmp/runs.err"; then
   echo "runsim: $( (grep -v '^{' "$tmp/runs.json"; cat "$tmp/runs.err") | grep -v '^$' | tail -1)"
 fi
 
-# The game's scenes, played by the random scene player from the title back home.
+i=0
 for run in $scene_runs; do
   seed="${run%%:*}"
   battles=random
   [ "$run" != "$seed" ] && battles="${run#*:}"
-  timeout 300 "$build/zelt_scene_soak" --seed "$seed" --battles "$battles" --max-steps 8000 > "$tmp/scene.out" 2> "$tmp/scene.err"
+  wait "${scene_pids[$i]}"
   code=$?
-  grep '^seed ' "$tmp/scene.err" | head -10
-  check "the scene soak, seed $seed ($battles battles)" "$code" "$tmp/scene.err" && cat "$tmp/scene.out"
+  i=$((i + 1))
+  grep '^seed ' "$tmp/scene-$run.err" | head -10
+  check "the scene soak, seed $seed ($battles battles)" "$code" "$tmp/scene-$run.err" && cat "$tmp/scene-$run.out"
 done
 exit $failed
