@@ -77,12 +77,13 @@ function(zelt_use_test_pch target)
   endif()
 endfunction()
 
-# zelt_tests(<target> <folder under tests/> [SHUFFLE] [SLOW] DEPS <targets...>)
+# zelt_tests(<target> <folder under tests/> [SHUFFLE] [SLOW] [SHARDS <n>] DEPS <targets...>)
 # One GoogleTest program per module, every *.cpp below the folder. SHUFFLE also runs the whole program
 # in a shuffled order with a fixed seed, so that a test leaning on what another left behind fails.
 # SLOW starts the program's entries before the others, so that a long one does not run alone at the end.
+# SHARDS sets the shard count where shards are on (else a third of the files, at least one).
 function(zelt_tests target dir)
-  cmake_parse_arguments(ARG "SHUFFLE;SLOW" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SHUFFLE;SLOW" "SHARDS" "DEPS" ${ARGN})
   set(cost_props "")
   if(ARG_SLOW)
     set(cost_props COST 1000)
@@ -119,6 +120,9 @@ function(zelt_tests target dir)
     # test: under the sanitizers a process start costs more than most tests.
     list(LENGTH sources files)
     math(EXPR shards "(${files} + 2) / 3")
+    if(ARG_SHARDS)
+      set(shards ${ARG_SHARDS})
+    endif()
     math(EXPR last "${shards} - 1")
     foreach(i RANGE ${last})
       add_test(NAME ${target}.shard${i} COMMAND ${target} ${shuffle_args} WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")

@@ -272,7 +272,9 @@ void CommissionManager::StartNormalCommissions(const ICommission* excluded) {
         CommissionBase* commission;
     };
     std::vector<Candidate> candidates;
-    auto& random = Engine::Random::Stream(Engine::RandomStream::Rewards);
+    // A stream of its own: a new player's board is filled at home, and the run's rewards must not
+    // depend on what it held.
+    auto& random = Engine::Random::Stream(Engine::RandomStream::Commissions);
     for (const auto& commission : m_commissions) {
         const auto& data = commission->Data();
         if (!IsNormal(commission->Master()) || !(data.IsPending() || data.IsCompleted())) continue;

@@ -57,6 +57,24 @@ TEST_F(CommissionBoardTest, AFreshSaveStartsTheUnlockedOnesAndFiveNormalOnesDraw
     EXPECT_EQ(RunningNormals(), first);
 }
 
+TEST_F(CommissionBoardTest, FillingTheBoardDrawsFromItsOwnStreamAndLeavesTheRunsStreamsAsTheyWere) {
+    // A new player's board is filled at home before the first run: had it drawn from the rewards
+    // stream, that run's rewards would hang on how many commissions were waiting.
+    const Engine::RandomStreams before = Engine::Random::BuiltInStreams();
+    Load(Board7());
+    Board().Setup();
+    ASSERT_EQ(RunningNormals().size(), 5u);
+    const Engine::RandomStreams& after = Engine::Random::BuiltInStreams();
+    for (std::size_t i = 0; i < Engine::kRandomStreamCount; ++i) {
+        const auto stream = static_cast<Engine::RandomStream>(i);
+        if (stream == Engine::RandomStream::Commissions) {
+            EXPECT_NE(after[stream].GetState(), before[stream].GetState()) << "the draw's own stream";
+        } else {
+            EXPECT_EQ(after[stream].GetState(), before[stream].GetState()) << Engine::RandomStreamName(stream);
+        }
+    }
+}
+
 TEST_F(CommissionBoardTest, AClearedNormalKeepsItsPlaceAndCollectingDrawsAnotherNeverTheSameOne) {
     Load(Board7());
     Board().Setup();

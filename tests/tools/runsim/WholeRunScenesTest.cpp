@@ -85,51 +85,55 @@ std::string Lines(const std::vector<std::string>& lines) {
     return out;
 }
 
-TEST(WholeRunScenesTest, RunSimAndTheScenesEndTheSameChoicesInTheSameSave) {
-    struct Case {
-        const char* name;
-        int seed;
-        std::vector<int> choices;
-    };
-    // Each passes every node kind (battles, an elite, an event, rests below full HP, a shop, a
-    // treasure) over both areas.
-    const Case cases[] = {
-        {"beaten by the second boss", 7, {0, 0, 1, 0}},
-        {"a clear through the ending", 56, {0}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        // The scenes first: whether their divination is still the stand-in decides runsim's set-up.
-        StandInWatch watch;
-        Engine::Log::AddSink(&watch);
-        PlayerOptions options = ScriptedChoices(c.choices, c.seed);
-        // Leave without buying: Cancel presses the shop's leave button; its question is answered yes,
-        // any purchase's no.
-        options.scenePresses["Shop"] = {"Keyboard/Escape"};
-        App::Run::Shop::ShopProc::SetDialogHook(&LeaveShopsBuyingNothing);
-        options.maxSteps = 20000;
-        ScenePlayer player(options);
-        const int code = player.Play({"--headless", "--seed", std::to_string(c.seed), "--frames", "60000", "--fail-on-error"});
-        Engine::Log::RemoveSink(&watch);
-        App::Run::Shop::ShopProc::SetDialogHook({});
-        EXPECT_EQ(code, 0) << "the game's exit code";
-        EXPECT_TRUE(player.Failures().empty()) << "the scenes' run went wrong:" << Lines(player.Failures());
-        ASSERT_TRUE(player.Finished()) << "the scenes' run did not end back home:" << Lines(player.Trace());
+struct RouteCase {
+    const char* name;
+    int seed;
+    std::vector<int> choices;
+};
 
-        const RunSimSide runsim = PlayRunSim(c.seed, c.choices, "s0001", watch.seen);
-        ASSERT_TRUE(runsim.record.error.empty()) << "runsim's run stopped: " << runsim.record.error;
-        EXPECT_EQ(runsim.errors, 0) << "runsim logged errors";
+// One test a route: each is a whole run through the scenes, and the sanitizer build's shards play
+// them side by side.
+class WholeRunScenesTest : public ::testing::TestWithParam<RouteCase> {};
 
-        const auto& trace = player.Trace();
-        EXPECT_EQ(SceneNodeChoices(trace), runsim.record.nodeChoices) << "the map decisions";
-        const auto marker = std::find(trace.begin(), trace.end(), std::string(ScenePlayer::k_finalMarker));
-        const std::vector<std::string> sceneSave(marker, trace.end());
-        const std::string difference = FirstDifference(runsim.finalSave, sceneSave);
-        EXPECT_TRUE(difference.empty()) << "runsim's save (recorded) and the scenes' (now) part:\n"
-                                        << difference << "\nrunsim's run: " << Tools::RunSim::RecordJson(runsim.record)
-                                        << "\nthe scenes' run:" << Lines(trace);
-    }
+TEST_P(WholeRunScenesTest, RunSimAndTheScenesEndTheSameChoicesInTheSameSave) {
+    const RouteCase& c = GetParam();
+    // The scenes first: whether their divination is still the stand-in decides runsim's set-up.
+    StandInWatch watch;
+    Engine::Log::AddSink(&watch);
+    PlayerOptions options = ScriptedChoices(c.choices, c.seed);
+    // Leave without buying: Cancel presses the shop's leave button; its question is answered yes,
+    // any purchase's no.
+    options.scenePresses["Shop"] = {"Keyboard/Escape"};
+    App::Run::Shop::ShopProc::SetDialogHook(&LeaveShopsBuyingNothing);
+    options.maxSteps = 20000;
+    ScenePlayer player(options);
+    const int code = player.Play({"--headless", "--seed", std::to_string(c.seed), "--frames", "60000", "--fail-on-error"});
+    Engine::Log::RemoveSink(&watch);
+    App::Run::Shop::ShopProc::SetDialogHook({});
+    EXPECT_EQ(code, 0) << "the game's exit code";
+    EXPECT_TRUE(player.Failures().empty()) << "the scenes' run went wrong:" << Lines(player.Failures());
+    ASSERT_TRUE(player.Finished()) << "the scenes' run did not end back home:" << Lines(player.Trace());
+
+    const RunSimSide runsim = PlayRunSim(c.seed, c.choices, "s0001", watch.seen);
+    ASSERT_TRUE(runsim.record.error.empty()) << "runsim's run stopped: " << runsim.record.error;
+    EXPECT_EQ(runsim.errors, 0) << "runsim logged errors";
+
+    const auto& trace = player.Trace();
+    EXPECT_EQ(SceneNodeChoices(trace), runsim.record.nodeChoices) << "the map decisions";
+    const auto marker = std::find(trace.begin(), trace.end(), std::string(ScenePlayer::k_finalMarker));
+    const std::vector<std::string> sceneSave(marker, trace.end());
+    const std::string difference = FirstDifference(runsim.finalSave, sceneSave);
+    EXPECT_TRUE(difference.empty()) << "runsim's save (recorded) and the scenes' (now) part:\n"
+                                    << difference << "\nrunsim's run: " << Tools::RunSim::RecordJson(runsim.record)
+                                    << "\nthe scenes' run:" << Lines(trace);
 }
+
+// Each passes every node kind (battles, an elite, an event, rests below full HP, a shop, a treasure)
+// over both areas.
+INSTANTIATE_TEST_SUITE_P(Routes, WholeRunScenesTest,
+                         ::testing::Values(RouteCase{"BeatenByTheSecondBoss", 7, {0, 0, 1, 0}},
+                                           RouteCase{"AClearThroughTheEnding", 56, {0}}),
+                         [](const ::testing::TestParamInfo<RouteCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace Zelt::Tests::RunPlay
