@@ -33,6 +33,7 @@ check() {  # check WHAT CODE ERRFILE
 # The game's scenes, played by the random scene player from the title back home: every run starts now
 # and plays beside runsim's; each is checked once all have ended.
 scene_pids=()
+scene_names=()
 for run in $scene_runs; do
   seed="${run%%:*}"
   battles=random
@@ -40,6 +41,7 @@ for run in $scene_runs; do
   timeout 300 "$build/zelt_scene_soak" --seed "$seed" --battles "$battles" --max-steps 8000 \
     > "$tmp/scene-$run.out" 2> "$tmp/scene-$run.err" &
   scene_pids+=($!)
+  scene_names+=("seed $seed ($battles battles)")
 done
 
 # runsim: whole runs at random from a new player's save, one JSON record a run.
@@ -67,13 +69,10 @@ fi
 
 i=0
 for run in $scene_runs; do
-  seed="${run%%:*}"
-  battles=random
-  [ "$run" != "$seed" ] && battles="${run#*:}"
   wait "${scene_pids[$i]}"
   code=$?
-  i=$((i + 1))
   grep '^seed ' "$tmp/scene-$run.err" | head -10
-  check "the scene soak, seed $seed ($battles battles)" "$code" "$tmp/scene-$run.err" && cat "$tmp/scene-$run.out"
+  check "the scene soak, ${scene_names[$i]}" "$code" "$tmp/scene-$run.err" && cat "$tmp/scene-$run.out"
+  i=$((i + 1))
 done
 exit $failed
