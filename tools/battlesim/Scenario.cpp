@@ -123,7 +123,27 @@ std::string Quote(std::string_view text) {
     return "\"" + escaped + "\"";
 }
 
+void CheckNesting(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxScenarioDepth)
+                Fail("The scenario nests lists and objects deeper than " + std::to_string(kMaxScenarioDepth) + " levels.");
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+}
+
 Scenario ParseScenario(std::string_view text) {
+    CheckNesting(text);
     Json root = Json::parse(text.begin(), text.end(), nullptr, false);
     if (root.is_discarded()) Fail("The scenario is not valid JSON.");
     if (!root.is_object()) Fail("The scenario must be a JSON object.");

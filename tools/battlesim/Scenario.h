@@ -41,6 +41,14 @@ struct Scenario {
 // Throws ScenarioError naming the field that is wrong.
 Scenario ParseScenario(std::string_view json);
 
+// How deep a scenario's arrays and objects may nest: a scenario needs a handful of levels, and a JSON
+// value is copied and printed by recursion, so tens of thousands of levels would overflow the stack.
+inline constexpr int kMaxScenarioDepth = 32;
+
+// Throws ScenarioError when the JSON text nests deeper than kMaxScenarioDepth (a scan of the text,
+// before anything is parsed; brackets inside strings do not count).
+void CheckNesting(std::string_view json);
+
 // Which IDs the master data knows; each answers whether the ID exists.
 struct IdLookup {
     std::function<bool(const std::string&)> battle;

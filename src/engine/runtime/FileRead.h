@@ -9,9 +9,10 @@
 
 namespace Zelt::Engine {
 
-// The whole file, at most maxBytes of it. Throws AssetLoadError, whose message begins with `what`
-// and names the file (escaped) and, for a file past the cap, the cap: missing, unreadable, a folder,
-// or larger than maxBytes.
+// The whole regular file, at most maxBytes of it. Throws AssetLoadError, whose message begins with
+// `what` and names the file (escaped) and, for a file past the cap, the cap: missing, unreadable, a
+// folder, a pipe, a device or a socket (refused before any read, so a pipe never blocks), or larger
+// than maxBytes.
 std::string ReadFileCapped(const std::filesystem::path& path, std::size_t maxBytes, std::string_view what);
 
 // "N MiB" for a whole number of MiB, else "N bytes".

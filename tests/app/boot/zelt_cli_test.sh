@@ -19,8 +19,8 @@ expect 1 "a truncated script" -- "$zelt" --headless --frames 10 --script "$tmp/t
 said "zelt: Input script: not a JSON array"
 expect 1 "a missing script" -- "$zelt" --headless --frames 10 --script "$tmp/none.json"
 said "cannot be read"
-expect 1 "an endless script" -- "$zelt" --headless --frames 10 --script /dev/zero
-said "is larger than 4 MiB"
+expect 1 "a device as the script" -- "$zelt" --headless --frames 10 --script /dev/zero
+said "is a device, not a regular file"
 
 # A copy of the game whose input actions are missing, then damaged.
 mkdir -p "$tmp/game"

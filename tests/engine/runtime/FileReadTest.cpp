@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <future>
 
 #include <filesystem>
 #include <fstream>
@@ -43,11 +48,28 @@ TEST(FileReadTest, AWholeFileUpToTheCapIsReadAndAnythingElseIsRefusedByName) {
     };
     const Case cases[] = {
         {dir / "five", 4, "The script " + (dir / "five").string() + " is larger than 4 bytes (the most that is read)."},
-        {"/dev/zero", 2u << 20, "The script /dev/zero is larger than 2 MiB (the most that is read)."},
+        {"/dev/zero", 2u << 20, "The script /dev/zero is a device, not a regular file."},
         {dir, 4, "The script " + dir.string() + " is a folder, not a file."},
         {dir / "none", 4, "The script " + (dir / "none").string() + " cannot be read (No such file or directory)."},
     };
     for (const Case& c : cases) EXPECT_EQ(ReadProblem(c.path, c.cap), c.said);
+    fs::remove_all(dir);
+}
+
+// A pipe nobody writes to blocks an ordinary open and every read: it is refused before either.
+TEST(FileReadTest, APipeWithNoWriterIsRefusedWithoutWaiting) {
+    const fs::path dir = fs::temp_directory_path() / ("zelt-fileread-fifo-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto read = std::async(std::launch::async, [&] { return ReadProblem(fifo, 4); });
+    if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // A writer that comes and goes lets the blocked read end, so the test fails instead of hanging.
+        ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+        read.wait();
+        FAIL() << "the read waited on the pipe";
+    }
+    EXPECT_EQ(read.get(), "The script " + fifo.string() + " is a pipe, not a regular file.");
     fs::remove_all(dir);
 }
 

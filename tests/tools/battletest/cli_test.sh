@@ -22,8 +22,8 @@ said 'xxx..."'
 [ "$(wc -c < "$tmp/err")" -lt 400 ] || { echo "FAIL: the huge control path is echoed whole"; failed=1; }
 expect 1 "a script naming a folder" -- --headless --script "$tmp"
 said "is a folder"
-expect 1 "an endless script" -- --headless --script /dev/zero
-said "is larger than 4 MiB"
+expect 1 "a device as the script" -- --headless --script /dev/zero
+said "is a device, not a regular file"
 expect 1 "a bad seed" -- --headless --seed 1e3
 said "Invalid value for --seed"
 expect 1 "an unknown battle" -- --headless --battle $'nope\x01'
