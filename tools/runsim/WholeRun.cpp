@@ -300,6 +300,8 @@ void Capture(WholeRunRecord& record) {
     auto& user = App::Save::UserData::Instance();
     const auto& map = *user.Map().Data();
     record.money = map.Money();
+    record.hp = map.HP();
+    record.maxHp = map.MaxHP();
     record.deck.clear();
     for (const auto& card : user.Deck().Data()->CardDataList())
         record.deck.push_back(card->Level() > 1 ? card->CardID() + "+" + std::to_string(card->Level() - 1) : card->CardID());
@@ -462,27 +464,41 @@ WholeRunRecord PlayWholeRun(Engine::HeadlessApplication& app, const WholeRunSetu
 
 std::string RecordJson(const WholeRunRecord& record) {
     Json out{{"result", record.result}, {"floors", record.floors}, {"battles", record.battles}, {"money", record.money},
-             {"deck", record.deck},     {"charms", record.charms}, {"seed", record.seed}};
+             {"hp", record.hp},         {"maxHp", record.maxHp},   {"deck", record.deck},
+             {"charms", record.charms}, {"seed", record.seed}};
     if (!record.error.empty()) out["error"] = record.error;
     return out.dump();
 }
 
 namespace {
 
-constexpr const char* kBatchUsage =
+constexpr const char* kUsage =
     "usage: runsim --scenario FILE [--master FILE]\n"
     "       runsim --style ID --policy random|greedy --count N [--seed S] [--difficulty ID] [--json]\n"
     "              [--master FILE]\n"
+    "       runsim --help\n"
+    "The first form plays one map node from a scenario (a JSON start state and the node's moves) and\n"
+    "prints the state after it as one JSON object; the second plays N whole runs from a new player's\n"
+    "save and prints one summary line.\n"
+    "  --scenario FILE  the scenario: a regular file of at most 4 MiB\n"
+    "  --master FILE    the master data (default: the build's assets/Master/masterdata.bytes)\n"
+    "  --style ID       the runs' style (a Style ID)\n"
+    "  --policy P       the runs' player: random, or greedy (the best-scored choice)\n"
     "  --count N        runs to play, 1 to 1000000\n"
     "  --seed S         the first run's seed (default 1); run i plays seed S+i, each a 32-bit integer\n"
     "  --difficulty ID  a difficulty of DifficultyInfo (Normal, Easy, ...); default: Normal, a new\n"
     "                   player's first\n"
     "  --json           one record per run on stdout before the summary line\n"
-    "Exit codes: 0 every run ended; 1 a bad switch, number or ID, or unreadable master data; 2 a run\n"
-    "stopped on a fault (its record says why); 4 the runs ended but an error was logged meanwhile.\n";
+    "  --help           this text\n"
+    "Exit codes of a scenario: 0 the node ended; 1 a bad switch, or an unreadable or malformed scenario\n"
+    "(the message names the key) or master file; 2 the node waits for more moves, or its battle did not\n"
+    "end; 3 a move was refused (the state before it is printed).\n"
+    "Exit codes of the runs: 0 every run ended; 1 a bad switch, number or ID, or unreadable master data;\n"
+    "2 a run stopped on a fault (its record says why); 4 the runs ended but an error was logged\n"
+    "meanwhile.\n";
 
 int BatchUsage(const std::string& problem) {
-    std::fprintf(stderr, "runsim: %s\n%s", problem.c_str(), kBatchUsage);
+    std::fprintf(stderr, "runsim: %s\n%s", problem.c_str(), kUsage);
     return 1;
 }
 
@@ -496,6 +512,8 @@ bool ParseWhole(const std::string& text, long long min, long long max, long long
 }
 
 }  // namespace
+
+const char* UsageText() { return kUsage; }
 
 bool IsBatchCommand(const std::vector<std::string>& args) {
     for (const auto& arg : args)

@@ -34,6 +34,8 @@ struct WholeRunRecord {
     int floors = 0;      // map levels passed
     int battles = 0;     // battles won
     int money = 0;
+    int hp = 0;  // at the run's end
+    int maxHp = 0;
     std::vector<std::string> deck;
     std::vector<std::string> charms;
     int seed = 0;
@@ -51,6 +53,9 @@ std::string RecordJson(const WholeRunRecord& record);
 // The batch form of runsim: `--style ID --policy random|greedy --count N --seed S [--difficulty ID]
 // [--json]`. Returns the exit code.
 int RunBatchMain(const std::vector<std::string>& args);
+
+// runsim's usage: both forms, every switch and the exit codes.
+const char* UsageText();
 
 // Whether the arguments ask for the batch form rather than one node from a scenario.
 bool IsBatchCommand(const std::vector<std::string>& args);

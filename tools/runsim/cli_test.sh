@@ -10,7 +10,7 @@ failed=0
 expect() {  # expect CODE DESCRIPTION -- ARGS...
   local code="$1" what="$2"
   shift 3
-  "$sim" "$@" > "$tmp/out" 2> "$tmp/err"
+  timeout 120 "$sim" "$@" > "$tmp/out" 2> "$tmp/err"
   local got=$?
   if [ "$got" != "$code" ]; then
     echo "FAIL: $what: exit $got, expected $code"; tail -5 "$tmp/err"; failed=1
@@ -24,13 +24,12 @@ first=$(cat "$tmp/out")
 expect 0 "the same seed again" -- --scenario "$scenarios/shop_leave.json"
 [ "$(cat "$tmp/out")" = "$first" ] || { echo "FAIL: the same seed gives the same shop"; failed=1; }
 
-# The shop's moves: a card, a charm (once only), the removal of the deck's last card, a declined buy.
+# The shop's moves: a card, a charm, the removal of the deck's last card, a declined buy.
 expect 0 "a shop's purchases" -- --scenario "$scenarios/shop_buy.json"
 grep -q '"money":156' "$tmp/out" || { echo "FAIL: 400 less 80, 89 and 75"; cat "$tmp/out"; failed=1; }
 grep -q '"charms":\["charm_teapot"\]' "$tmp/out" || { echo "FAIL: the charm is equipped"; failed=1; }
 grep -q '"card_sweeping_arc"\]' "$tmp/out" || { echo "FAIL: the card ends the deck"; failed=1; }
 grep -q '"deck":\[[^]]*card_omen_sight' "$tmp/out" && { echo "FAIL: the removed card left the deck"; failed=1; }
-grep -q '"buy":6,"paid":0,"result":"Unavailable"' "$tmp/out" || { echo "FAIL: a sold charm sells once"; failed=1; }
 grep -q '"result":"Declined"' "$tmp/out" || { echo "FAIL: a declined buy"; failed=1; }
 grep -q '"kind":"Removal","price":75,"sold":true' "$tmp/out" || { echo "FAIL: the removal is sold"; failed=1; }
 echo '{"style": "s0001", "seed": 7, "node": {"kind": "Shop"}, "moves": [{"buy": 8}]}' > "$tmp/nobuy.json"
@@ -103,5 +102,74 @@ grep -q '"shop":\[' "$tmp/out" || { echo "FAIL: the state before the refused mov
 echo '{"style": "s0001", "node": {"kind": "Treasure"}, "moves": [{"leave": true}, {"leave": true}]}' > "$tmp/twice.json"
 expect 3 "a move after leaving" -- --scenario "$tmp/twice.json"
 expect 1 "no scenario" --
+
+# Bad scenarios: a malformed one exits 1, a refused move 3, each with a message naming what is wrong.
+# (2^32 and its kin would wrap to small numbers: slot 0, 20 HP.)
+while IFS='|' read -r code want scenario; do
+  printf '%s\n' "$scenario" > "$tmp/case.json"
+  expect "$code" "$want" -- --scenario "$tmp/case.json"
+  grep -qF -- "$want" "$tmp/err" || { echo "FAIL: $scenario: stderr lacks '$want'"; head -3 "$tmp/err"; failed=1; }
+done <<'TABLE'
+1|'hp' is out of range|{"style": "s0001", "hp": 4294967316, "node": {"kind": "Rest"}}
+1|'maxHp' is out of range|{"style": "s0001", "maxHp": -2147483649, "node": {"kind": "Rest"}}
+1|'seed' is out of range|{"style": "s0001", "seed": 18446744073709551615, "node": {"kind": "Rest"}}
+1|'level' is out of range|{"style": "s0001", "deck": [{"id": "card_flare", "level": 4294967297}], "node": {"kind": "Rest"}}
+1|'moves' entry 0: 'buy' is out of range|{"style": "s0001", "seed": 7, "money": 400, "node": {"kind": "Shop"}, "moves": [{"buy": 4294967296}]}
+1|'moves' entry 1: 'card' is out of range|{"style": "s0001", "seed": 7, "money": 400, "node": {"kind": "Shop"}, "moves": [{"buy": 0}, {"buy": "Removal", "card": 4294967296}]}
+1|'moves' entry 0: 'take' is out of range|{"style": "s0001", "seed": 3, "node": {"kind": "Treasure"}, "moves": [{"take": 4294967296}]}
+1|'moves' entry 1: 'pick' is out of range|{"style": "s0001", "seed": 3, "node": {"kind": "Treasure"}, "moves": [{"open": true}, {"take": 0, "pick": -4294967296}]}
+1|'moves' entry 0: 'cards' is out of range|{"style": "s0001", "seed": 3, "node": {"kind": "Rest"}, "moves": [{"rest": "enhance", "cards": [0, 4294967298]}]}
+1|'moves' entry 0: 'confirm' must be true or false|{"style": "s0001", "seed": 7, "money": 400, "node": {"kind": "Shop"}, "moves": [{"buy": 0, "confirm": "no"}]}
+1|unknown move 'remove'|{"style": "s0001", "seed": 7, "node": {"kind": "Shop"}, "moves": [{"remove": 0}]}
+3|move 0: the purchase was refused (NotEnoughMoney)|{"style": "s0001", "seed": 7, "money": 0, "node": {"kind": "Shop"}, "moves": [{"buy": 0}, {"leave": true}]}
+3|move 1: the purchase was refused (Unavailable)|{"style": "s0001", "seed": 7, "money": 400, "node": {"kind": "Shop"}, "moves": [{"buy": 6}, {"buy": 6}, {"leave": true}]}
+3|move 0: the purchase was refused (Refused)|{"style": "s0001", "seed": 7, "money": 400, "node": {"kind": "Shop"}, "moves": [{"buy": "Removal", "card": 99}]}
+3|move 0: 'take' is no move of a Shop node|{"style": "s0001", "seed": 7, "node": {"kind": "Shop"}, "moves": [{"take": 0}]}
+3|move 0: 'open' is no move of a Battle node|{"style": "s0001", "seed": 3, "node": {"kind": "Battle"}, "moves": [{"open": true}]}
+3|move 0: the battle was lost, which ends the node|{"style": "s0001", "seed": 3, "hp": 1, "node": {"kind": "BossBattle"}, "moves": [{"leave": true}]}
+TABLE
+# A declined removal removes nothing.
+echo '{"style": "s0001", "seed": 7, "money": 400, "node": {"kind": "Shop"}, "moves": [{"buy": "Removal", "card": 9, "confirm": false}, {"leave": true}]}' > "$tmp/keep.json"
+expect 0 "a declined removal" -- --scenario "$tmp/keep.json"
+grep -q '"money":400' "$tmp/out" && grep -q 'card_omen_sight' "$tmp/out" || { echo "FAIL: a declined removal keeps the card and the money"; cat "$tmp/out"; failed=1; }
+# The refused purchase is in the state printed.
+echo '{"style": "s0001", "seed": 7, "money": 400, "node": {"kind": "Shop"}, "moves": [{"buy": 6}, {"buy": 6}]}' > "$tmp/again.json"
+expect 3 "a sold charm bought again" -- --scenario "$tmp/again.json"
+grep -q '"buy":6,"paid":0,"result":"Unavailable"' "$tmp/out" || { echo "FAIL: a sold charm sells once"; cat "$tmp/out"; failed=1; }
+
+# About 60,000 levels of nesting in the moves or the battle's moves: refused before they are copied.
+for key in moves battleMoves; do
+  python3 - "$tmp/deep.json" "$key" <<'PY'
+import sys
+n = 60000
+open(sys.argv[1], "w").write('{"style": "s0001", "node": {"kind": "Battle"}, "%s": %s%s}' % (sys.argv[2], "[" * n, "]" * n))
+PY
+  expect 1 "deep nesting in $key" -- --scenario "$tmp/deep.json"
+  grep -q "nests lists and objects deeper than 32 levels" "$tmp/err" || { echo "FAIL: $key: the nesting is named"; head -3 "$tmp/err"; failed=1; }
+done
+# Brackets (and escaped quotes) inside a text are no nesting.
+python3 - "$tmp/text.json" <<'PY'
+import json, sys
+json.dump({"style": "s0001", "seed": 3, "node": {"kind": "Rest"}, "character": '[{"' * 100}, open(sys.argv[1], "w"))
+PY
+expect 1 "brackets in a text" -- --scenario "$tmp/text.json"
+grep -q "'character' names no character" "$tmp/err" || { echo "FAIL: brackets in a text are text"; head -3 "$tmp/err"; failed=1; }
+
+# A pipe (no writer) or a device as the scenario is refused at once, never waited on.
+mkfifo "$tmp/fifo"
+expect 1 "a pipe as the scenario" -- --scenario "$tmp/fifo"
+grep -q "is a pipe, not a regular file" "$tmp/err" || { echo "FAIL: the pipe is named"; cat "$tmp/err"; failed=1; }
+expect 1 "a device as the scenario" -- --scenario /dev/zero
+grep -q "is a device, not a regular file" "$tmp/err" || { echo "FAIL: the device is named"; cat "$tmp/err"; failed=1; }
+
+expect 0 "--help" -- --help
+for want in "runsim --scenario FILE" "runsim --style ID --policy random|greedy --count N" --master --seed --difficulty \
+            --json --help "Exit codes of a scenario" "3 a move was refused" "Exit codes of the runs" "4 the runs ended"; do
+  grep -qF -- "$want" "$tmp/out" || { echo "FAIL: --help lacks '$want'"; failed=1; }
+done
+
+# A whole run's record carries its HP.
+expect 0 "one whole run" -- --style s0001 --policy greedy --count 1 --seed 1 --json
+grep -qE '^\{.*"hp":[0-9]+,.*"maxHp":[1-9][0-9]*,' "$tmp/out" || { echo "FAIL: the record carries hp and maxHp"; cat "$tmp/out"; failed=1; }
 
 exit $failed

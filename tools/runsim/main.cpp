@@ -1,8 +1,10 @@
 // runsim: one map node of a run, headless, from a JSON start state; or whole runs (WholeRun.h).
 //   runsim --scenario FILE [--master FILE]
 //   runsim --style ID --policy random|greedy --count N [--seed S] [--difficulty ID] [--json]
+//   runsim --help (the switches and the exit codes of both forms: UsageText in WholeRun.cpp)
 // Prints the state after the node as one JSON object. Exit 0 when the node ended, 1 on a malformed
-// file (the message names the key), 2 when the node waits for more moves, 3 on a move it refuses.
+// file (the message names the key), 2 when the node waits for more moves, 3 on a move it refuses (a
+// move of another node, a purchase refused or not affordable, a move after the node ended).
 // The node's draws and prices come from the run's rules (src/run); a battle node's battle is played
 // through battlesim (its greedy player unless "battleMoves" gives the moves). A won battle's rewards
 // and a treasure's ("open" first) are taken with {"take": i} ({"take": i, "pick": j} for a choice),
@@ -11,6 +13,7 @@
 // A shop node plays its moves through the shop scene's rack: {"buy": position}, {"buy": "Removal",
 // "card": deck index}, each with "confirm": false to decline; "purchases" lists each one's result.
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -74,7 +77,7 @@ struct ScenarioError : std::runtime_error {
 };
 
 int Usage() {
-    std::fprintf(stderr, "usage: runsim --scenario FILE [--master FILE]\n");
+    std::fputs(Zelt::Tools::RunSim::UsageText(), stderr);
     return 1;
 }
 
@@ -85,10 +88,39 @@ public:
     std::vector<std::string> lines;
 };
 
+// A whole number that fits an int: a wider one would wrap (2^32 would read as 0).
+std::optional<int> Int32(const Json& value) {
+    if (value.is_number_unsigned()) {
+        const auto n = value.get<std::uint64_t>();
+        return n <= static_cast<std::uint64_t>(INT32_MAX) ? std::optional<int>(static_cast<int>(n)) : std::nullopt;
+    }
+    if (!value.is_number_integer()) return std::nullopt;
+    const auto n = value.get<std::int64_t>();
+    return n >= INT32_MIN && n <= INT32_MAX ? std::optional<int>(static_cast<int>(n)) : std::nullopt;
+}
+
+std::string OutOfRange(const std::string& key) { return "'" + key + "' is out of range (a 32-bit whole number)"; }
+
 int IntKey(const Json& in, const char* key, int fallback) {
     if (!in.contains(key)) return fallback;
     if (!in[key].is_number_integer()) throw ScenarioError(std::string("'") + key + "' must be an integer");
-    return in[key].get<int>();
+    const auto value = Int32(in[key]);
+    if (!value) throw ScenarioError(OutOfRange(key));
+    return *value;
+}
+
+// What the moves' own code takes on trust: their numbers fit an int, "confirm" is a boolean.
+void CheckMove(const Json& move, std::size_t index) {
+    const std::string where = "'moves' entry " + std::to_string(index) + ": ";
+    auto fits = [](const Json& value) { return !value.is_number_integer() || Int32(value).has_value(); };
+    for (auto it = move.begin(); it != move.end(); ++it) {
+        bool ok = fits(it.value());
+        if (it.value().is_array())
+            for (const auto& item : it.value()) ok = ok && fits(item);
+        if (!ok) throw ScenarioError(where + OutOfRange(it.key()));
+    }
+    if (move.contains("confirm") && !move["confirm"].is_boolean())
+        throw ScenarioError(where + "'confirm' must be true or false");
 }
 
 std::string StringKey(const Json& in, const char* key, const std::string& fallback) {
@@ -272,7 +304,10 @@ int PlayShopMove(ShopNode& node, const Json& move, std::size_t index, Json& purc
                      node.rack.SlotCount() - 1);
         return 3;
     }
-    node.host.confirm = !move.contains("confirm") || move["confirm"] != false;
+    const bool confirm = !move.contains("confirm") || move["confirm"].get<bool>();
+    node.host.confirm = confirm;
+    // A declined removal closes its card window without a card.
+    if (!confirm) node.host.removeIndex = -1;
     const int before = product->Price();
     const auto bought = node.play.Buy(node.app, *product);
     if (!bought) {
@@ -282,12 +317,38 @@ int PlayShopMove(ShopNode& node, const Json& move, std::size_t index, Json& purc
     const auto result = *bought;
     purchases.push_back({{"buy", what}, {"result", App::Run::Shop::PurchaseResultName(result)},
                          {"paid", result == App::Run::Shop::PurchaseResult::Bought ? before : 0}});
-    return 0;
+    // What the move declined is no refusal; a product sold out, too dear or not handed over is.
+    using App::Run::Shop::PurchaseResult;
+    if (result == PurchaseResult::Bought || (!confirm && (result == PurchaseResult::Declined || result == PurchaseResult::Refused)))
+        return 0;
+    std::fprintf(stderr, "runsim: move %zu: the purchase was refused (%s)\n", index, App::Run::Shop::PurchaseResultName(result));
+    return 3;
+}
+
+// The moves of each kind of node; "leave" leaves any of them.
+bool IsMoveOf(NodeKind kind, const std::string& name) {
+    if (name == "leave") return true;
+    switch (kind) {
+        case NodeKind::Shop: return name == "buy";
+        case NodeKind::Rest: return name == "rest";
+        case NodeKind::Event: return name == "choose";
+        case NodeKind::Treasure: return name == "open" || name == "take" || name == "skip";
+        case NodeKind::Battle:
+        case NodeKind::EliteBattle:
+        case NodeKind::BossBattle: return name == "take" || name == "skip";
+        default: return false;
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--help") {
+            std::fputs(Zelt::Tools::RunSim::UsageText(), stdout);
+            return 0;
+        }
+    }
     // Whole runs: the batch form.
     if (const std::vector<std::string> args(argv + 1, argv + argc); Zelt::Tools::RunSim::IsBatchCommand(args)) {
         const int code = Zelt::Tools::RunSim::RunBatchMain(args);
@@ -336,6 +397,11 @@ int main(int argc, char** argv) {
     std::optional<Json> battleMoves;
     int seed = 0;
     try {
+        try {
+            Zelt::Tools::BattleSim::CheckNesting(text);
+        } catch (const std::exception& e) {
+            throw ScenarioError(e.what());
+        }
         Json in = Json::parse(text);
         if (!in.is_object()) throw ScenarioError("the scenario must be a JSON object");
         const std::string styleID = StringKey(in, "style", "");
@@ -440,9 +506,11 @@ int main(int argc, char** argv) {
         if (in.contains("moves")) {
             if (!in["moves"].is_array()) throw ScenarioError("'moves' must be a list");
             moves = in["moves"];
-            for (std::size_t i = 0; i < moves.size(); ++i)
+            for (std::size_t i = 0; i < moves.size(); ++i) {
                 if (!moves[i].is_object() || moves[i].size() == 0)
                     throw ScenarioError("'moves' entry " + std::to_string(i) + " must be an object naming its move");
+                CheckMove(moves[i], i);
+            }
         }
         if (in.contains("battleMoves")) {
             if (!in["battleMoves"].is_array()) throw ScenarioError("'battleMoves' must be a list");
@@ -496,6 +564,7 @@ int main(int argc, char** argv) {
     int exitCode = 2;
     std::string where = scene.sceneName;
     std::optional<Zelt::Tools::RunSim::NodePlay> play;
+    bool noRewards = false;  // the last battle of the last area was won: no panel follows
     if (kind == NodeKind::Treasure) play.emplace(run, scene.args, Zelt::Tools::RunSim::NodePlay::Kind::Treasure);
     if (kind == NodeKind::Rest) play.emplace(run, scene.args, Zelt::Tools::RunSim::NodePlay::Kind::Rest);
     if (auto battle = std::dynamic_pointer_cast<App::SceneManagement::BattleArgs>(scene.args)) {
@@ -511,31 +580,33 @@ int main(int argc, char** argv) {
         } else if (!won) {
             where = App::SceneManagement::SceneName::k_MapFailed;
             exitCode = 0;
+            if (!moves.empty()) {
+                std::fprintf(stderr, "runsim: move 0: the battle was lost, which ends the node\n");
+                exitCode = 3;
+            }
             moves = Json::array();
         } else if (!(battle->IsLastBattle() && battle->IsLastMap())) {
             play.emplace(run, scene.args, Zelt::Tools::RunSim::NodePlay::Kind::BattleRewards);
+        } else {
+            noRewards = true;
         }
     }
     for (std::size_t i = 0; i < moves.size(); ++i) {
         const Json& move = moves[i];
         const std::string name = Zelt::Tools::RunSim::MoveName(move);
-        const bool known = name == "take" || name == "skip" || name == "buy" || name == "remove" || name == "rest" ||
-                           name == "choose" || name == "leave" || name == "open";
+        const bool known = name == "take" || name == "skip" || name == "buy" || name == "rest" || name == "choose" ||
+                           name == "leave" || name == "open";
         if (!known) {
             std::fprintf(stderr, "runsim: 'moves' entry %zu: unknown move '%s'\n", i, name.c_str());
             return 1;
         }
-        const bool shopMove = name == "buy";
-        const bool restMove = name == "rest";
-        const bool eventMove = name == "choose";
-        if ((shopMove && kind != NodeKind::Shop) || (restMove && kind != NodeKind::Rest) ||
-            (eventMove && kind != NodeKind::Event)) {
+        if (!IsMoveOf(kind, name)) {
             std::fprintf(stderr, "runsim: move %zu: '%s' is no move of a %s node\n", i, name.c_str(),
                          NameOf(kind).c_str());
             exitCode = 3;
             break;
         }
-        if (shopMove) {
+        if (name == "buy") {
             const int code = shopNode ? PlayShopMove(*shopNode, move, i, purchases) : 3;
             if (!shopNode) std::fprintf(stderr, "runsim: move %zu: the node drew no shop\n", i);
             if (code != 0) {
@@ -574,6 +645,11 @@ int main(int argc, char** argv) {
                                                                              : App::SceneManagement::SceneName::k_Map;
             exitCode = i + 1 == moves.size() ? 0 : 3;
             if (exitCode == 3) std::fprintf(stderr, "runsim: move %zu: the node was left before it\n", i + 1);
+            break;
+        }
+        if (noRewards) {
+            std::fprintf(stderr, "runsim: move %zu: '%s': the battle hands out no rewards\n", i, name.c_str());
+            exitCode = 3;
             break;
         }
         std::fprintf(stderr, "runsim: move %zu: '%s' waits for the node's scene, which is not built yet\n", i,
