@@ -8,6 +8,7 @@
 
 #include "engine/runtime/Errors.h"
 #include "master/records/ContentCheck.h"
+#include "master/records/EventPoolCheck.h"
 #include "master/records/MasterCatalog.h"
 #include "master/records/MasterDataSource.h"
 #include "master/records/StyleLevelCheck.h"
@@ -63,6 +64,7 @@ int Build(const std::vector<std::string>& args, std::ostream& out) {
 int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() != 2) throw UsageError(kUsage);
     auto problems = CheckContentDirectory(args[1]);
+    for (auto& line : DryEventPools(args[1])) problems.push_back(std::move(line));
     for (const auto& line : problems) out << line << '\n';
     // Unused battle classes never fail the build: content grows towards them.
     for (const auto& line : UnusedBattleClasses(args[1])) err << "warning: " << line << '\n';
