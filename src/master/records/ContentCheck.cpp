@@ -946,7 +946,12 @@ private:
 }  // namespace
 
 std::vector<std::string> CheckContentDirectory(const std::filesystem::path& dir) {
-    return Checker(dir).Run();
+    auto problems = Checker(dir).Run();
+    for (auto* check : {&UncompletableCommissions, &CardTextsShowingZero}) {
+        auto more = check(dir);
+        problems.insert(problems.end(), more.begin(), more.end());
+    }
+    return problems;
 }
 
 // ---- battle classes the content reaches ----------------------------------------------------------
@@ -1122,7 +1127,7 @@ std::set<std::pair<std::string, std::string>> UsedPairs(const fs::path& dir, con
 
 }  // namespace
 
-std::vector<std::string> UnreachableProgress(const fs::path& dir) {
+std::vector<std::string> UncompletableCommissions(const fs::path& dir) {
     std::vector<std::string> lines;
     if (!fs::is_directory(dir)) return lines;
     auto keys = [&](const char* table, const char* field) { return NamedBy(dir, {{table, field}}); };
@@ -1164,6 +1169,13 @@ std::vector<std::string> UnreachableProgress(const fs::path& dir) {
             lines.push_back("Commission.json: " + id + " can never clear: its " + kind + " counts by " + wants +
                             ", and RequestElement2 '" + value + "' is none");
     }
+    return lines;
+}
+
+std::vector<std::string> UnreachableProgress(const fs::path& dir) {
+    std::vector<std::string> lines;
+    if (!fs::is_directory(dir)) return lines;
+    auto keys = [&](const char* table, const char* field) { return NamedBy(dir, {{table, field}}); };
     // What the achievement definitions wait for: each target the content must have.
     for (const auto& target : AchievementTargets()) {
         const char* table = target.kind == AchievementTarget::Kind::Enemy ? "Enemy"
@@ -1341,6 +1353,120 @@ double NumberOr(const std::string& text, double fallback) {
         return fallback;
     }
 }
+
+// The glossary texts by (MasterID, language).
+std::map<std::pair<std::string, std::string>, std::string> GlossaryTexts(const fs::path& dir) {
+    std::map<std::pair<std::string, std::string>, std::string> texts;
+    for (const auto& row : ReadRows(dir, "Glossary")) texts[{Field(row, "MasterID"), Field(row, "Laungage")}] = Field(row, "Text");
+    return texts;
+}
+
+// A 0 written as a number of its own: not part of a longer number ("10", "1.0", "0.5") nor a
+// placeholder ("{0}"). A full stop after it ends the sentence.
+bool ShowsZero(const std::string& text) {
+    auto digit = [&](std::size_t at) { return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); };
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] != '0') continue;
+        const char before = at > 0 ? text[at - 1] : ' ', after = at + 1 < text.size() ? text[at + 1] : ' ';
+        const bool numberBefore = (at > 0 && digit(at - 1)) || before == '{' || (before == '.' && at > 1 && digit(at - 2));
+        const bool numberAfter = digit(at + 1) || after == '}' || (after == '.' && digit(at + 2));
+        if (!numberBefore && !numberAfter) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::string> CardTextsShowingZero(const fs::path& dir) {
+    std::vector<std::string> lines;
+    if (!fs::is_directory(dir)) return lines;
+    std::map<std::string, Json> abilities;
+    for (const auto& row : ReadRows(dir, "CardAbility")) abilities[Field(row, "ID")] = row;
+    std::map<std::string, std::string> category;
+    for (const auto& row : ReadRows(dir, "Card")) category[Field(row, "ID")] = Field(row, "Category");
+    const auto texts = GlossaryTexts(dir);
+    for (const auto& level : ReadRows(dir, "CardLevel")) {
+        const std::string id = Field(level, "ID");
+        // What the card face puts for "{0}": an Attack card's first damage to another than the partner.
+        std::string power = "0", zeroAbility;
+        bool powerFound = false;
+        for (const auto& abilityID : SplitList(Field(level, "AbilityID"))) {
+            const auto found = abilities.find(abilityID);
+            if (found == abilities.end()) continue;
+            const Json& ability = found->second;
+            const std::string type = Field(ability, "AbilityType"), value = Field(ability, "EffectValue"),
+                              reference = Field(ability, "Reference");
+            if (!powerFound && type == "Damage" && Field(ability, "Target") != "Player") {
+                powerFound = true;
+                power = std::to_string(static_cast<long long>(NumberOr(value, 0.0)));
+            }
+            // A value 0 added to a counted reference, or a cost set to 0, is a real number.
+            const bool referenced = !reference.empty() && reference != "InValid";
+            if (zeroAbility.empty() && !value.empty() && NumberOr(value, -1.0) == 0.0 && !referenced && type != "SetCost")
+                zeroAbility = abilityID + " (" + type + ")";
+        }
+        if (category[Field(level, "CardID")] != "Attack") power = "0";
+        std::set<std::string> glossaryIDs;
+        for (const char* field : {"TextGlossaryID", "BattleTextGlossaryID"})
+            if (!Field(level, field).empty()) glossaryIDs.insert(Field(level, field));
+        for (const auto& glossaryID : glossaryIDs) {
+            std::string placeholder, written;
+            for (const char* language : kLanguages) {
+                const auto text = texts.find({glossaryID, language});
+                if (text == texts.end()) continue;
+                if (power == "0" && text->second.find("{0}") != std::string::npos) placeholder += std::string(", ") + language;
+                if (!zeroAbility.empty() && ShowsZero(text->second)) written += std::string(", ") + language;
+            }
+            const std::string where = "CardLevel.json: " + id + "'s text " + glossaryID;
+            if (!placeholder.empty())
+                lines.push_back(where + " (" + placeholder.substr(2) + ") shows {0}, the card's attack power, which is 0: " +
+                                (category[Field(level, "CardID")] != "Attack" ? "only an Attack card has one"
+                                                                              : "no ability deals damage to an enemy"));
+            if (!written.empty())
+                lines.push_back(where + " (" + written.substr(2) + ") says 0 where its ability " + zeroAbility +
+                                " has a value: a value of 0 does nothing");
+        }
+    }
+    return lines;
+}
+
+std::vector<std::string> StoriesAfterLevelsWithoutBattle(const fs::path& dir) {
+    std::vector<std::string> lines;
+    if (!fs::is_directory(dir)) return lines;
+    std::map<std::string, std::string> groupOf;
+    for (const auto& row : ReadRows(dir, "MissionLevel")) groupOf[Field(row, "ID")] = Field(row, "GroupID");
+    // Any candidate counts, whatever its weight: the node lottery's repairs draw by kind.
+    std::map<std::string, std::set<std::string>> otherKinds;
+    for (const auto& row : ReadRows(dir, "MissionNode"))
+        if (Field(row, "Type") != "Battle") otherKinds[Field(row, "GroupID")].insert(Field(row, "Type"));
+    for (const auto& story : ReadRows(dir, "Story")) {
+        if (Field(story, "Timing") != "MissionLevelAfter") continue;
+        const auto group = groupOf.find(Field(story, "TimingValue"));
+        if (group == groupOf.end()) continue;
+        const auto kinds = otherKinds.find(group->second);
+        if (kinds == otherKinds.end()) continue;
+        std::string names;
+        for (const auto& kind : kinds->second) names += (names.empty() ? "" : ", ") + kind;
+        lines.push_back("Story.json: " + Field(story, "ID") + " plays after level " + group->first +
+                        " only once a battle there is won, and its group " + group->second + " may draw " + names);
+    }
+    return lines;
+}
+
+std::vector<std::string> ClasslessStatusTypes(const fs::path& dir) {
+    std::vector<std::string> lines;
+    if (!fs::is_directory(dir)) return lines;
+    const std::set<std::string_view> classed(std::begin(kBuffClassTypes), std::end(kBuffClassTypes));
+    for (const auto& row : ReadRows(dir, "Buff")) {
+        const std::string type = Field(row, "Type");
+        if (!classed.count(type))
+            lines.push_back("Buff.json: " + Field(row, "ID") + " has Type " + type +
+                            ", which the battle has no class for: it is announced and never applied");
+    }
+    return lines;
+}
+
+namespace {
 
 // A first formula that holds at every choice: the counts and the health percent are never negative.
 bool AlwaysHolds(const std::string& variable, const std::string& op, const std::string& value) {

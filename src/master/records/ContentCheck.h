@@ -36,9 +36,26 @@ std::vector<std::string> UnusedBattleClasses(const std::filesystem::path& dir);
 // hold), whose enemy may find no action to take. Warnings, one line each.
 std::vector<std::string> InertBattleRows(const std::filesystem::path& dir);
 
-// Progress that no play can reach: a commission whose parameter names nothing of what its kind counts,
-// an enemy an achievement waits for that no content has. Warnings, one line each.
+// Progress that no play can reach: an enemy an achievement waits for that no content has. Warnings, one
+// line each.
 std::vector<std::string> UnreachableProgress(const std::filesystem::path& dir);
+
+// Commissions no play can complete: a parameter that names nothing of what the kind counts. Problems
+// (CheckContentDirectory includes them), one line each.
+std::vector<std::string> UncompletableCommissions(const std::filesystem::path& dir);
+
+// Card texts that show 0 where the card's ability has a value: a "{0}" that the card face fills with an
+// attack power resolving to 0, or a written 0 standing for an ability value of 0, which does nothing.
+// Problems (CheckContentDirectory includes them), one line per text.
+std::vector<std::string> CardTextsShowingZero(const std::filesystem::path& dir);
+
+// A story after a mission level whose node group can draw other nodes than battles: it plays only
+// after a battle won there. Warnings, one line each.
+std::vector<std::string> StoriesAfterLevelsWithoutBattle(const std::filesystem::path& dir);
+
+// A buff row of a status type the battle has no class for: it is announced and never applied.
+// Warnings, one line each.
+std::vector<std::string> ClasslessStatusTypes(const std::filesystem::path& dir);
 
 // What an achievement definition waits for by ID: the content must have it (the progress tests hold
 // this list to the definitions).

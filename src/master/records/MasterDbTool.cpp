@@ -70,6 +70,8 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     for (const auto& line : UnusedBattleClasses(args[1])) err << "warning: " << line << '\n';
     for (const auto& line : InertBattleRows(args[1])) err << "warning: " << line << '\n';
     for (const auto& line : UnreachableProgress(args[1])) err << "warning: " << line << '\n';
+    for (const auto& line : StoriesAfterLevelsWithoutBattle(args[1])) err << "warning: " << line << '\n';
+    for (const auto& line : ClasslessStatusTypes(args[1])) err << "warning: " << line << '\n';
     for (const auto& line : UnreachedContentKinds(args[1])) err << "warning: " << line << '\n';
     for (const auto& line : InertStyleLevels(args[1])) err << "warning: " << line << '\n';
     return problems.empty() ? 0 : 1;

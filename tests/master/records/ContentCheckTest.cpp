@@ -388,8 +388,8 @@ TEST_F(ContentCheck, BattleClassesNoReachedRowUsesAreListedAsWarnings) {
         << err.str();
 }
 
-// A commission row the board cannot build is a problem; one whose parameter names nothing its kind
-// counts is a warning (it loads, and never clears), as is an enemy an achievement waits for.
+// A commission row the board cannot build is a problem, and so is one whose parameter names nothing its
+// kind counts (it loads, and never clears); an enemy an achievement waits for is a warning.
 TEST_F(ContentCheck, CommissionParametersFollowTheirKind) {
     auto row = [](const char* id, const char* kind, const char* element2) {
         return Json{{"ID", id}, {"Order", 1}, {"IsImportant", false}, {"CanRevive", false}, {"Type", "Normal"},
@@ -412,13 +412,20 @@ TEST_F(ContentCheck, CommissionParametersFollowTheirKind) {
     EXPECT_TRUE(AnyLineHas(problems, "RequestElement1 'None' is no commission kind")) << Joined(problems);
     EXPECT_TRUE(AnyLineHas(problems, "Value 'ten' is not a plain decimal integer")) << Joined(problems);
     EXPECT_FALSE(AnyLineHas(problems, "c_ok': Request")) << Joined(problems);
-    EXPECT_FALSE(AnyLineHas(problems, "card_a")) << "a card where a character belongs loads: " << Joined(problems);
+    EXPECT_TRUE(AnyLineHas(problems, "c_card can never clear: its UseTargetCard counts by a character ID, and "
+                                     "RequestElement2 'card_a' is none"))
+        << Joined(problems);
+    EXPECT_TRUE(AnyLineHas(problems, "c_node can never clear")) << Joined(problems);
+    EXPECT_FALSE(AnyLineHas(problems, "c_cat can never clear")) << Joined(problems);
 
     const auto warnings = Tool::UnreachableProgress(dir);
-    EXPECT_TRUE(AnyLineHas(warnings, "c_card can never clear: its UseTargetCard counts by a character ID")) << Joined(warnings);
-    EXPECT_TRUE(AnyLineHas(warnings, "c_node can never clear")) << Joined(warnings);
-    EXPECT_FALSE(AnyLineHas(warnings, "c_cat")) << Joined(warnings);
+    EXPECT_FALSE(AnyLineHas(warnings, "can never clear")) << Joined(warnings);
     EXPECT_TRUE(AnyLineHas(warnings, "no enemy Enemy_Boss_Tovik")) << Joined(warnings);
+
+    // The character a card belongs to is what the kind counts: that row completes.
+    Edit("Commission", [&](Json& rows) { rows = Json::array({row("c_card", "UseTargetCard", "tirwen")}); });
+    const auto fixed = Tool::CheckContentDirectory(dir);
+    EXPECT_FALSE(AnyLineHas(fixed, "can never clear")) << Joined(fixed);
 }
 
 // What the game can do that no content reaches is a warning: a node kind no map's mission draws, a
@@ -586,6 +593,106 @@ TEST_F(ContentCheck, InertAbilityRecordsAndPatternsWithoutAFallbackRowAreListedA
     EXPECT_NE(err.str().find("warning: CardAbility.json: ab_a does nothing in battle:"), std::string::npos) << err.str();
 }
 
+// A card text that shows 0 for a value its ability holds is a problem: a written 0 for an ability whose
+// value 0 does nothing, or a "{0}" that the face fills with an attack power of 0. Each case gives the
+// fixture's card one text and changes its abilities.
+TEST_F(ContentCheck, CardTextsThatShowZeroForAnAbilityValueAreProblems) {
+    auto ability = [](const char* id, const char* type, const char* value, const char* target, const char* reference) {
+        return Json{{"ID", id}, {"AbilityType", type}, {"EffectValue", value}, {"EffectValue2", ""}, {"Condition", "CardUsing"},
+                    {"SecondaryCondition", "InValid"}, {"SecondaryConditionValue", ""}, {"SecondaryConditionValue2", ""},
+                    {"Life", "InValid"}, {"LifeValue", ""}, {"Target", target}, {"TargetValue", ""}, {"Reference", reference},
+                    {"ReferenceValue", ""}, {"TargetReactionGroupID", ""}, {"CommentaryGlossaryID", ""}};
+    };
+    struct Case {
+        const char* what;
+        const char* category;
+        std::vector<Json> extra;  // abilities after the fixture's damage and buff
+        const char* text;
+        const char* expected;     // empty: no problem
+    };
+    const std::vector<Case> cases{
+        {"a draw of 0 written as 0", "Attack", {ability("ab_z", "Draw", "0", "Player", "InValid")}, "Deal 6. Draw 0.",
+         "CardLevel.json: card_a_1's text text_a (ja, en_US) says 0 where its ability ab_z (Draw) has a value"},
+        {"a draw of 0 the text leaves out", "Attack", {ability("ab_z", "Draw", "0", "Player", "InValid")}, "Deal 6. Draw 10, then 1.0 or 0.5 more.", ""},
+        {"0 added to a counted reference", "Attack", {ability("ab_z", "Draw", "0", "Player", "LatestDiscardAllNum")},
+         "Draw that many plus 0.", ""},
+        {"a cost set to 0", "Attack", {ability("ab_z", "SetCost", "0", "SelectedHand", "InValid")}, "A card costs 0.", ""},
+        {"the power of an Attack card", "Attack", {}, "Deal {0} damage.", ""},
+        {"the power of a Spell card", "Spell", {}, "Deal {0} damage.",
+         "card_a_1's text text_a (ja, en_US) shows {0}, the card's attack power, which is 0: only an Attack card has one"},
+        {"damage to the partner is no power", "Attack", {}, "Deal {0} damage.", "no ability deals damage to an enemy"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        const std::string what = c.what;
+        Edit("Card", [&](Json& rows) { RowWith(rows, "ID", "card_a")["Category"] = c.category; });
+        Edit("CardAbility", [&](Json& rows) {
+            if (what == "damage to the partner is no power") RowWith(rows, "ID", "ab_a")["Target"] = "Player";
+            for (const auto& row : c.extra) rows.push_back(row);
+        });
+        Edit("CardLevel", [&](Json& rows) {
+            Json& level = RowWith(rows, "ID", "card_a_1");
+            level["TextGlossaryID"] = "text_a";
+            level["BattleTextGlossaryID"] = "text_a";
+            if (!c.extra.empty()) level["AbilityID"] = "ab_a,ab_b,ab_z";
+        });
+        Edit("Glossary", [&](Json& rows) {
+            for (const char* language : {"ja", "en_US"})
+                rows.push_back(Json{{"ID", std::string("gl_text_a_") + language}, {"MasterID", "text_a"}, {"Laungage", language},
+                                    {"Name", "A"}, {"Text", c.text}, {"Icon", nullptr}});
+        });
+        const auto lines = Tool::CardTextsShowingZero(dir);
+        if (std::string(c.expected).empty()) {
+            EXPECT_TRUE(lines.empty()) << Joined(lines);
+        } else {
+            EXPECT_EQ(lines.size(), 1u) << Joined(lines);
+            EXPECT_TRUE(AnyLineHas(lines, c.expected)) << Joined(lines);
+            EXPECT_TRUE(AnyLineHas(Tool::CheckContentDirectory(dir), c.expected));
+        }
+    }
+}
+
+// Content the rules pass by is a warning: a story after a level that may draw other nodes than a
+// battle (whatever the weight: the lottery's repairs draw by kind), and a buff of a type with no class.
+TEST_F(ContentCheck, StoriesAfterLevelsWithoutBattleAndClasslessStatusTypesAreWarnings) {
+    auto story = [](const char* id, const char* timing, const char* value) {
+        return Json{{"ID", id}, {"Address", "Story/a"}, {"IsDLC", false}, {"Character", "tirwen"}, {"Timing", timing},
+                    {"TimingValue", value}, {"Order", 1}, {"Thumbnail", ""}};
+    };
+    Edit("Story", [&](Json& rows) {
+        rows.push_back(story("story_after", "MissionLevelAfter", "lv_1"));
+        rows.push_back(story("story_before", "MissionLevelBefore", "lv_1"));
+    });
+    EXPECT_TRUE(Tool::StoriesAfterLevelsWithoutBattle(dir).empty()) << "a level of battles only";
+    EXPECT_TRUE(Tool::ClasslessStatusTypes(dir).empty());
+
+    Edit("MissionNode", [](Json& rows) {
+        rows.push_back(Json{{"ID", "node_shop"}, {"GroupID", "ng_battle"}, {"Weight", 0}, {"Type", "Shop"}, {"StageID", "shop_a"}});
+    });
+    Edit("Buff", [](Json& rows) {
+        Json paralysis = RowWith(rows, "ID", "buff_a");
+        paralysis["ID"] = "buff_numb";
+        paralysis["Type"] = "Paralysis";
+        rows.push_back(paralysis);
+    });
+    const auto stories = Tool::StoriesAfterLevelsWithoutBattle(dir);
+    ASSERT_EQ(stories.size(), 1u) << Joined(stories);
+    EXPECT_EQ(stories[0], "Story.json: story_after plays after level lv_1 only once a battle there is won, and its group "
+                          "ng_battle may draw Shop");
+    const auto types = Tool::ClasslessStatusTypes(dir);
+    ASSERT_EQ(types.size(), 1u) << Joined(types);
+    EXPECT_TRUE(AnyLineHas(types, "Buff.json: buff_numb has Type Paralysis, which the battle has no class for")) << Joined(types);
+
+    // The command prints them as warnings, not as problems (the fixture's new rows lack texts: problems).
+    std::ostringstream out, err;
+    Tool::RunMasterDb({"check", dir.string()}, out, err);
+    EXPECT_EQ(out.str().find("plays after level"), std::string::npos) << out.str();
+    EXPECT_NE(err.str().find("warning: Story.json: story_after plays after level lv_1"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("warning: Buff.json: buff_numb has Type Paralysis"), std::string::npos) << err.str();
+}
+
 // The shipped content: sound, and every road a run takes resolves through the typed tables.
 class ShippedContent : public testing::Test {
 protected:
@@ -711,6 +818,14 @@ TEST_F(ShippedContent, StylesDealStartingDecksWhoseCardsReachAbilitiesAndBuffs) 
 TEST_F(ShippedContent, HasNoInertRows) {
     const auto inert = Tool::InertBattleRows(SourceDir() / "content/master");
     EXPECT_TRUE(inert.empty()) << Joined(inert);
+}
+
+// The stories the home's unlocks wait for play on every seed, and every status an enemy announces applies.
+TEST_F(ShippedContent, AfterStoriesFollowBattleLevelsAndEveryStatusTypeHasAClass) {
+    const auto stories = Tool::StoriesAfterLevelsWithoutBattle(SourceDir() / "content/master");
+    EXPECT_TRUE(stories.empty()) << Joined(stories);
+    const auto types = Tool::ClasslessStatusTypes(SourceDir() / "content/master");
+    EXPECT_TRUE(types.empty()) << Joined(types);
 }
 
 TEST_F(ShippedContent, DefaultCharacterFixedIDsAndTextsInEveryLanguage) {

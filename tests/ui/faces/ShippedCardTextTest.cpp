@@ -1,0 +1,57 @@
+// The shipped card texts on the real card face: each fits the face's text box in every language, so
+// none is cut at the card's bottom.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "master/db/MemoryDatabase.h"
+#include "master/records/CardLevel.h"
+#include "master/records/MasterCatalog.h"
+#include "master/records/MasterDbTool.h"
+#include "master/records/MasterLanguage.h"
+#include "master/records/MstMemoryManager.h"
+#include "save/records/MstSaveMaster.h"
+#include "ui/faces/FaceTestSupport.h"
+
+namespace Zelt::App::UI {
+namespace {
+
+using namespace Zelt::Engine;
+
+class ShippedCardTextTest : public Testing::FaceFixture {
+protected:
+    ShippedCardTextTest() {
+        Mst::MstMemoryManager::Instance().SetDatabase(Mst::MemoryDatabase::FromBytes(
+            Mst::Tool::BuildFromDirectory(App::Testing::ContentPath("content/master")), Mst::MasterCatalog()));
+        Save::Parameter::InstallMstSaveMaster();
+        Mst::MasterLanguage::SetProvider([this] { return language; });
+    }
+    std::string language = "ja";
+};
+
+TEST_F(ShippedCardTextTest, EveryCardTextFitsItsFaceInEveryLanguage) {
+    auto& face = Instantiate<CommonCardUIImage>(FaceTemplates::k_cardFaceKey);
+    Ui::Text* description = nullptr;
+    for (auto* text : face.GetNode().GetComponentsInChildren<Ui::Text>(IncludeInactive::Yes))
+        if (text->GetNode().Name() == "Description") description = text;
+    ASSERT_NE(description, nullptr);
+    const Rect box = description->GetNode().GetRectTransform()->Rect();
+    int measured = 0;
+    for (const char* lang : {"ja", "en_US", "zh_TW", "zh_CN"}) {
+        language = lang;
+        for (const auto& level : Mst::MstMemoryManager::CardLevel()->All()) {
+            Save::Parameter::CardData card(level->CardID().Str(), level->Level());
+            for (std::string text : {card.GetText(), card.GetBattleText(level->Level())}) {
+                // The battle fills "{0}" with the attack power: two digits at most.
+                for (auto at = text.find("{0}"); at != std::string::npos; at = text.find("{0}")) text.replace(at, 3, "99");
+                const float height = description->MeasurePreferred(text, box.width, 0).y;
+                EXPECT_LE(height, box.height) << lang << " " << level->ID().View() << ": " << text;
+                ++measured;
+            }
+        }
+    }
+    EXPECT_GT(measured, 0);
+}
+
+}  // namespace
+}  // namespace Zelt::App::UI
