@@ -57,6 +57,8 @@ namespace {
 constexpr const char* k_homeBgm = "BGM_Home01";
 constexpr const char* k_seWindowClose = "se_sys_WindowClose";
 constexpr const char* k_seCancel = "se_sys_Cancel";
+// The voice group of the history menu's opening.
+constexpr const char* k_historyVoiceGroupID = "home_voice_gallery";
 constexpr Engine::Color k_buttonColor{0.22f, 0.38f, 0.66f, 1.0f};
 constexpr Engine::Color k_windowColor{0.08f, 0.09f, 0.14f, 0.94f};
 
@@ -452,6 +454,8 @@ Task<HomeHistoryType> HomeViewController::SelectHistoryTask(std::string prevScen
         if (right) right->SetLeft(any ? playRecord : left);
         if (!any && focus == playRecord) focus = nullptr;
     }
+    Sound::SystemVoice::PlayForMaster(k_historyVoiceGroupID, Save::UserData::Instance().Player().Data()->PlayableCharacterID(),
+                                      Mst::Tables::VoiceFormulaValue{});
     std::function<bool(int)> stayOpen;
     std::function<void(int)> onStay;
     const int code = co_await m_history->RunTask(focus, std::move(stayOpen), std::move(onStay));
@@ -621,10 +625,7 @@ void HomeLifetimeScope::ConfigureImpl(Engine::ContainerBuilder& builder) {
             return Sound::SystemVoice::PlayForMasterTask(std::move(group), std::move(tag), {}, false, {});
         };
         Engine::Handle<SceneNode> owner(&GetNode());
-        services.setupSystemVoices = [owner](std::vector<std::string> ids) -> Task<> {
-            auto& boot = BootServices::Current();
-            if (boot.addVoiceGroups && owner) co_await boot.addVoiceGroups(*owner.Get(), std::move(ids));
-        };
+        services.setupSystemVoices = [owner](std::vector<std::string> ids) { return AddSystemVoicesTask(owner, std::move(ids)); };
         services.cleanMemory = [] { return Context::CleanMemoryTask(); };
         services.settingMenu = []() -> Task<> {
             auto& boot = BootServices::Current();

@@ -324,6 +324,14 @@ Result Generate(const Options& options) {
     }
     // The title's pack exists even without title lines, so the boot finds it.
     if (!packs.contains("other/title_Voice")) packs["other/title_Voice"] = json::array();
+    // So does every character's system-voice pack: a screen loads the packs of the characters it shows,
+    // speaking or not.
+    for (const auto& row : ReadTable(options.masterDir, "Character", result)) {
+        const std::string id = Text(row, "ID");
+        if (id.empty()) continue;
+        auto& groups = packs[id + "/" + id + "_SystemVoice"];
+        if (groups.is_null()) groups = json::array();
+    }
     for (const auto& [pack, groups] : packs) {
         const std::string path = "Voice/_DynamicSoundGroupCreator/" + pack + ".json";
         WriteText(options.outDir / path, json({{"groups", groups}}).dump(1));

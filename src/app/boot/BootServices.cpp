@@ -4,6 +4,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/task/Waits.h"
 #include "save/store/UserData.h"
+#include "sound_settings/sound/SystemVoice.h"
 
 namespace Zelt::App {
 
@@ -37,6 +38,15 @@ BootServices Defaults() {
 }
 
 }  // namespace
+
+Engine::Task<> AddSystemVoicesTask(Engine::Handle<Engine::SceneNode> owner, std::vector<std::string> characterIDs) {
+    auto& boot = BootServices::Current();
+    if (!boot.addVoiceGroups || !owner) co_return;
+    std::vector<std::string> packs;
+    packs.reserve(characterIDs.size());
+    for (const auto& id : characterIDs) packs.push_back(Sound::VoiceManager::SystemVoicePackID(id));
+    co_await boot.addVoiceGroups(*owner.Get(), std::move(packs));
+}
 
 BootServices& BootServices::Current() {
     static BootServices current = Defaults();

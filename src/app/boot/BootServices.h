@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/Handle.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/task/CancellationToken.h"
 #include "engine/task/Task.h"
@@ -44,6 +45,10 @@ struct BootServices {
     // Every hook back to its stand-in.
     static void Reset();
 };
+
+// The system voices of characters (by character ID), loaded onto owner through addVoiceGroups as
+// their voice packs; nothing once owner is gone.
+Engine::Task<> AddSystemVoicesTask(Engine::Handle<Engine::SceneNode> owner, std::vector<std::string> characterIDs);
 
 inline constexpr const char* k_titleVoicesID = "other/title_Voice";
 inline constexpr const char* k_seGameStart = "se_sys_Decision02";

@@ -305,10 +305,7 @@ ClosetServices GameClosetServices(Engine::SceneNode& owner) {
     };
     services.stopVoice = [] { Sound::SystemVoice::Stop(); };
     Engine::Handle<Engine::SceneNode> node(&owner);
-    services.setupSystemVoices = [node](std::vector<std::string> ids) -> Task<> {
-        auto& boot = BootServices::Current();
-        if (boot.addVoiceGroups && node) co_await boot.addVoiceGroups(*node.Get(), std::move(ids));
-    };
+    services.setupSystemVoices = [node](std::vector<std::string> ids) { return AddSystemVoicesTask(node, std::move(ids)); };
     services.waitInputStart = []() -> Task<> {
         if (auto* manager = SceneTransitionManager::Instance()) co_await manager->WaitInputStartTask();
     };

@@ -235,12 +235,7 @@ void StyleLifetimeScope::ConfigureImpl(Engine::ContainerBuilder& builder) {
             Sound::SystemVoice::PlayForMasterTask(group, tag, {}, false, {}).Forget();
         };
         Engine::Handle<SceneNode> owner(&GetNode());
-        services.setupSystemVoices = [owner](std::vector<std::string> ids) -> Task<> {
-            auto& boot = BootServices::Current();
-            if (!boot.addVoiceGroups || !owner) co_return;
-            Task<> voices = boot.addVoiceGroups(*owner.Get(), std::move(ids));
-            co_await std::move(voices);
-        };
+        services.setupSystemVoices = [owner](std::vector<std::string> ids) { return AddSystemVoicesTask(owner, std::move(ids)); };
         m_presenter = std::make_shared<StylePresenter>(args, resolver.Resolve<StyleLifetimeScopeResult>(),
                                                        resolver.Resolve<StyleModel>(), views, [this] { EndLifetimeScope(); },
                                                        std::move(services));

@@ -18,11 +18,13 @@
 #include "progress/model/CommissionManager.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/SystemSE.h"
+#include "sound_settings/sound/SystemVoice.h"
 #include "ui/common/TemplateLayout.h"
 #include "ui/dialog/DialogManager.h"
 #include "ui/dialog/DialogTemplates.h"
 
 namespace Zelt::App::Commission {
+
 namespace {
 
 using UI::TemplateLayout::MakeText;
@@ -30,6 +32,8 @@ using UI::TemplateLayout::MakeText;
 enum Event { None = 0, LeftTab = 1, RightTab = 2, Cancel = 3, GetReward = 4, GetAllReward = 5, CannotGetReward = 6 };
 
 constexpr const char* k_actionMapName = "Commission";
+// The voice group the board greets the player with.
+constexpr const char* k_sceneInVoiceGroupID = "home_voice_commission";
 constexpr const char* k_getRewardDialog = "d_commission_get_reward_confirm";
 constexpr const char* k_cannotGetRewardDialog = "d_commission_cannot_get_reward_confirm";
 const Engine::Color k_dim{0.6f, 0.6f, 0.65f, 1.0f};
@@ -174,8 +178,13 @@ Engine::Task<> CommissionProc::OnStartScene() {
     m_window = &canvas.AddComponent<CommissionWindowView>();
     m_window->Build(canvas, std::max(1, CommissionManager::Instance().CommissionCount()));
     m_window->Refresh(true);
+    // The player's character greets the board once its voices are loaded.
+    if (auto* voices = Sound::VoiceManager::TryInstance()) {
+        std::vector<std::string> characters(1, Save::UserData::Instance().Player().Data()->PlayableCharacterID());
+        Engine::Task<> load = voices->AddSystemVoiceDynamicSoundGroupCreatorTask(GetNode(), std::move(characters));
+        co_await std::move(load);
+    }
     RunTask().Forget();
-    co_return;
 }
 
 void CommissionProc::OnDestroyScene() {
@@ -189,6 +198,9 @@ Engine::Task<> CommissionProc::RunTask() {
         Engine::Task<> ready = manager->WaitInputStartTask();
         co_await std::move(ready);
     }
+    if (ct.IsCancellationRequested()) co_return;
+    Sound::SystemVoice::PlayForMaster(k_sceneInVoiceGroupID, Save::UserData::Instance().Player().Data()->PlayableCharacterID(),
+                                      Mst::Tables::VoiceFormulaValue{});
     auto* input = InputManagement::InputSystemManager::Instance();
     std::optional<InputManagement::InputActionGroup> group;
     if (!input || !input->TrySwitchCurrentActionMap(k_actionMapName, group) || !group) {

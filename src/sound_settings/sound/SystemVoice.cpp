@@ -24,11 +24,16 @@ std::string VoiceManager::AddressOf(std::string_view id) {
     return "Voice/_DynamicSoundGroupCreator/" + std::string(id) + ".prefab";
 }
 
+std::string VoiceManager::SystemVoicePackID(std::string_view characterID) {
+    std::string id(characterID);
+    return id + "/" + id + "_SystemVoice";
+}
+
 Engine::Task<> VoiceManager::AddSystemVoiceDynamicSoundGroupCreatorTask(Engine::SceneNode& addToSceneNode,
                                                                         std::vector<std::string> characters) {
     std::vector<std::string> ids;
     ids.reserve(characters.size());
-    for (const auto& c : characters) ids.push_back(c + "/" + c + "_SystemVoice");
+    for (const auto& c : characters) ids.push_back(SystemVoicePackID(c));
     co_await AddDynamicSoundGroupCreatorsTask(addToSceneNode, std::move(ids));
 }
 

@@ -26,6 +26,8 @@ public:
     static inline const std::string k_titleVoicesID = "other/title_Voice";
 
     static std::string AddressOf(std::string_view id);
+    // The pack of a character's system voices: "c/c_SystemVoice".
+    static std::string SystemVoicePackID(std::string_view characterID);
     // "c/c_SystemVoice" for every character c.
     Engine::Task<> AddSystemVoiceDynamicSoundGroupCreatorTask(Engine::SceneNode& addToSceneNode,
                                                               std::vector<std::string> characters);

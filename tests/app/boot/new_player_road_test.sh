@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A new player who only presses confirm (South every 20 frames) gets from the title through the opening
 # story, the home hub, the difficulty and preparation windows and the divination into the run's first
-# battle within 6,000 frames, with no error logged, in each language.
+# battle within 6,000 frames, with no error logged, in each language, and every voice pack a screen
+# asks for loads.
 #   new_player_road_test.sh ZELT
 set -u
 zelt="$1"
@@ -26,5 +27,8 @@ for language in ja en zh_TW zh_CN; do
     "Title Event Home "*"Divination Map Battle"*) ;;
     *) echo "FAIL: the road in $language went: $road"; failed=1 ;;
   esac
+  if grep -q '生成失敗' "$tmp/road.log"; then
+    echo "FAIL: a voice pack could not be made in $language:"; grep '生成失敗' "$tmp/road.log"; failed=1
+  fi
 done
 exit $failed
