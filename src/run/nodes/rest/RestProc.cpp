@@ -15,7 +15,9 @@
 #include "run/menu/DungeonMenu.h"
 #include "run/reward/panel/PanelWidgets.h"
 #include "save/store/UserData.h"
+#include "sound_settings/sound/SystemBGM.h"
 #include "sound_settings/sound/SystemSE.h"
+#include "sound_settings/sound/SystemVoice.h"
 #include "ui/common/TemplateLayout.h"
 
 namespace Zelt::App::Rest {
@@ -59,6 +61,13 @@ Engine::Task<> RestProc::OnStartInGameScene() {
     m_model.emplace(*m_run, m_args);
     m_model->Setup();
     BuildView();
+    // The run's character speaks here, and the dungeon's music plays (a resumed run arrives from home).
+    if (auto* voices = Sound::VoiceManager::TryInstance()) {
+        std::vector<std::string> characters(1, m_map->PlayableCharacterID());
+        Engine::Task<> load = voices->AddSystemVoiceDynamicSoundGroupCreatorTask(GetNode(), std::move(characters));
+        co_await std::move(load);
+    }
+    Sound::SystemBGM::DungeonBgmPlay();
     const Engine::Handle<RestProc> self(this);
     [](Engine::Handle<RestProc> proc) -> Engine::Task<> {
         try {

@@ -17,7 +17,9 @@
 #include "run/reward/panel/PanelWidgets.h"
 #include "run/reward/panel/RewardGetPanel.h"
 #include "save/store/UserData.h"
+#include "sound_settings/sound/SystemBGM.h"
 #include "sound_settings/sound/SystemSE.h"
+#include "sound_settings/sound/SystemVoice.h"
 #include "ui/common/TemplateLayout.h"
 
 namespace Zelt::App::Treasure {
@@ -52,6 +54,14 @@ Engine::Task<> TreasureProc::OnStartInGameScene() {
     m_button = box.button;
     box.button->GetNode().SetActive(false);
     m_content = &canvas;
+
+    // The run's character speaks here, and the dungeon's music plays (a resumed run arrives from home).
+    if (auto* voices = Sound::VoiceManager::TryInstance()) {
+        std::vector<std::string> characters(1, m_map->PlayableCharacterID());
+        Engine::Task<> load = voices->AddSystemVoiceDynamicSoundGroupCreatorTask(GetNode(), std::move(characters));
+        co_await std::move(load);
+    }
+    Sound::SystemBGM::DungeonBgmPlay();
 
     const Engine::Handle<TreasureProc> self(this);
     [](Engine::Handle<TreasureProc> proc) -> Engine::Task<> {
