@@ -99,7 +99,8 @@ section == "cmake" {
   lib = w[1]; mode = "dir"
   libs[lib] = cmakefile
   for (i = 2; i <= n; i++) {
-    if (w[i] == "DEPS" || w[i] == "EXTRA_DIRS") { mode = w[i]; continue }
+    # Excluded folders belong to a library of their own, named on its own line.
+    if (w[i] == "DEPS" || w[i] == "EXTRA_DIRS" || w[i] == "EXCLUDE_DIRS") { mode = w[i]; continue }
     if (mode == "dir" || mode == "EXTRA_DIRS") owner[w[i]] = lib
     else if (w[i] ~ /^zelt_/) declared[lib, w[i]] = 1
   }
