@@ -27,6 +27,7 @@ write_doc() {
 | 1 | `core` | the core |
 | 5 | `run/a`, `run/b` | rules |
 | 5 | `run/c` | more rules |
+| 5 | `run/a/sub` | a part of run/a in a library of its own |
 | 6 | `home` | the home |
 
 | Battle folder | Battle rank | Contents |
@@ -37,10 +38,14 @@ write_doc() {
 EOF
 }
 
-# "file:include" pairs; every file gets its includes, every included header exists.
+# "file:include" pairs; every file gets its includes, every included header exists. The libraries
+# (src/CMakeLists.txt) are $libraries, none when it is empty.
+libraries=""
 make_tree() {
   local dir="$1"; shift
   write_doc "$dir"
+  mkdir -p "$dir/src"
+  [ -z "$libraries" ] || printf '%s\n' "$libraries" >"$dir/src/CMakeLists.txt"
   mkdir -p "$dir/src/engine/runtime" "$dir/src/engine/scene" "$dir/src/core"
   : >"$dir/src/engine/runtime/Log.h"
   : >"$dir/src/core/Util.h"
@@ -80,6 +85,17 @@ run_case higher_rank "may not use home" "run/a/A.h:home/H.h"
 run_case engine_includes_core "game code" "engine/scene/Node.h:core/Util.h"
 run_case engine_includes_run "game code" "engine/runtime/Log.cpp:run/a/A.h"
 run_case engine_includes_unlisted "game code" "engine/scene/Node.cpp:tools/Thing.h"
+
+# A folder excluded from a library is its own library's, whichever line comes first.
+libraries="zelt_library(zelt_core core)
+zelt_library(zelt_sub run/a/sub DEPS zelt_core)
+zelt_library(zelt_a run/a EXCLUDE_DIRS run/a/sub DEPS zelt_core)"
+run_case excluded_folder_own_library pass "run/a/sub/S.cpp:core/Util.h" "run/a/A.cpp:core/Util.h"
+libraries="zelt_library(zelt_core core)
+zelt_library(zelt_sub run/a/sub)
+zelt_library(zelt_a run/a EXCLUDE_DIRS run/a/sub DEPS zelt_core)"
+run_case excluded_folder_lacks_deps "zelt_sub lacks DEPS zelt_core" "run/a/sub/S.cpp:core/Util.h" "run/a/A.cpp:core/Util.h"
+libraries=""
 
 if [ $failures -ne 0 ]; then echo "$failures case(s) failed"; exit 1; fi
 echo "ok"
