@@ -1,18 +1,28 @@
 #!/usr/bin/env bash
 # Checks the includes under src/ against the layer tables of docs/engine.md:
 #  - an engine module includes only the engine modules in its row of the module map (section 2), and
-#    never game code;
-#  - a game folder includes only game folders of its own rank or a lower one (the game's layer table);
+#    never game code (any project header outside engine/);
+#  - a game folder includes only game folders of its own rank or a lower one (the game's layer table),
+#    and folders of one rank never include each other in a ring (A includes B, B includes A, directly
+#    or through other folders of that rank);
 #  - inside the battle, a folder includes only battle folders of its own inner rank or a lower one (the
 #    battle's inner table);
 #  - each library's zelt_* dependencies in src/CMakeLists.txt and src/engine/CMakeLists.txt are exactly
 #    the libraries its own files include (nothing missing, nothing unused).
 # Prints one line per break, naming the file and the include, and exits 1 when there is any.
 # Needs only bash, grep and awk. With --deps, prints instead the zelt_* dependencies each library needs.
+# With --root DIR, checks the tree under DIR (docs/engine.md, src/) instead of this checkout.
 set -euo pipefail
 print_deps=0
-[ "${1:-}" = "--deps" ] && print_deps=1
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --deps) print_deps=1 ;;
+    --root) [ $# -ge 2 ] || { echo "check-layers: --root needs a folder" >&2; exit 2; }; root="$2"; shift ;;
+    *) echo "check-layers: unknown argument $1" >&2; exit 2 ;;
+  esac
+  shift
+done
 cd "$root"
 
 doc=docs/engine.md
@@ -27,7 +37,7 @@ includes="$(grep -rHo --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:
   cat "$doc"
   for f in src/engine/CMakeLists.txt src/CMakeLists.txt; do
     echo "@CMAKE $f"
-    cat "$f"
+    [ ! -f "$f" ] || cat "$f"
   done
   echo "@INCLUDES"
   printf '%s\n' "$includes"
@@ -89,7 +99,8 @@ section == "cmake" {
   lib = w[1]; mode = "dir"
   libs[lib] = cmakefile
   for (i = 2; i <= n; i++) {
-    if (w[i] == "DEPS" || w[i] == "EXTRA_DIRS") { mode = w[i]; continue }
+    # Excluded folders belong to a library of their own, named on its own line.
+    if (w[i] == "DEPS" || w[i] == "EXTRA_DIRS" || w[i] == "EXCLUDE_DIRS") { mode = w[i]; continue }
     if (mode == "dir" || mode == "EXTRA_DIRS") owner[w[i]] = lib
     else if (w[i] ~ /^zelt_/) declared[lib, w[i]] = 1
   }
@@ -104,8 +115,9 @@ section == "inc" {
   to = folder_of(inc)
   if (rel ~ /^engine\//) {
     if (!(from in known)) { report(file ": module " from " is not in the module map of docs/engine.md"); next }
-    if (to == "" || to !~ /^engine\//) {
-      if (inc ~ /^(app|core|master|save|ui|battle)\//) report(file ": includes game code \"" inc "\"")
+    if (inc !~ /^engine\//) {
+      report(file ": includes game code \"" inc "\" (the engine includes only engine headers)")
+    } else if (to == "") {
     } else if (to != from && !((from, to) in allowed)) {
       report(file ": includes \"" inc "\" but " from " may not use " to " (docs/engine.md, module map)")
     }
@@ -113,6 +125,11 @@ section == "inc" {
     if (from == "") { report(file ": its folder is in no row of the game layer table"); next }
     if (to != "" && to !~ /^engine\// && rank[to] > rank[from])
       report(file ": includes \"" inc "\" but " from " (rank " rank[from] ") may not use " to " (rank " rank[to] ")")
+    # Same-rank includes between two folders, for the ring check at the end.
+    if (to != "" && to !~ /^engine\// && to != from && rank[to] == rank[from] && !((from, to) in peer)) {
+      peer[from, to] = file " includes \"" inc "\""
+      peers[from] = peers[from] " " to
+    }
     if (rel ~ /^battle\/[^\/]+\//) {
       split(rel, rp, "/"); fi = "battle/" rp[2]
       if (!(fi in innerrank)) { report(file ": its folder is in no row of the battle inner table"); next }
@@ -137,11 +154,27 @@ section == "inc" {
   }
   next
 }
+# Whether folder b reaches folder a over same-rank includes (depth-first, each folder once per search).
+function reaches(b, a,    k, n, list, i) {
+  if (b == a) return 1
+  if (b in seen) return 0
+  seen[b] = 1
+  n = split(peers[b], list, " ")
+  for (i = 1; i <= n; i++) if (reaches(list[i], a)) return 1
+  return 0
+}
 END {
   if (print_deps) {
     for (key in need) { split(key, p, SUBSEP); deplist[p[1]] = deplist[p[1]] " " p[2] }
     for (lib in deplist) print lib ":" deplist[lib]
     exit 0
+  }
+  # A same-rank include that closes a ring: the folder it includes leads back to the includer.
+  for (key in peer) {
+    split(key, p, SUBSEP)
+    delete seen
+    if (reaches(p[2], p[1]))
+      report(peer[key] " but " p[2] " leads back to " p[1] " (same rank " rank[p[1]] "): folders of one rank may not include each other in a ring")
   }
   if (modules == 0) report("docs/engine.md: no module map found")
   if (layers == 0) report("docs/engine.md: no game layer table found")

@@ -41,7 +41,7 @@
 #include "app/boot/BootServices.h"
 #include "app/boot/Context.h"
 #include "app/boot/PlatformHooks.h"
-#include "app/boot/GameScenes.h"
+#include "app/game/GameScenes.h"
 #include "run/nodes/rest/RestProc.h"
 #include "run/nodes/treasure/TreasureProc.h"
 #include "run/reward/panel/BattleRewardPanel.h"

@@ -11,7 +11,7 @@
 
 #include "app/scenes/ZeltLifetimeScopeBase.h"
 #include "engine/task/CancellationToken.h"
-#include "home/HomeModel.h"
+#include "home/model/HomeModel.h"
 #include "home/HomeViews.h"
 
 namespace Zelt::App::Home {

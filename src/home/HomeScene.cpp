@@ -21,7 +21,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "home/HomeHubs.h"
+#include "home/model/HomeHubs.h"
 #include "master/records/Charm.h"
 #include "master/records/Dialog.h"
 #include "master/records/Glossary.h"

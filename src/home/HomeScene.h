@@ -17,7 +17,7 @@
 #include "engine/task/AsyncLock.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "home/HomeModel.h"
+#include "home/model/HomeModel.h"
 #include "home/HomePresenter.h"
 #include "home/HomeViews.h"
 #include "ui/focus/SelectableButton.h"

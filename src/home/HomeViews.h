@@ -79,13 +79,6 @@ public:
     bool IsDungeonTransitionAnimationSkip = false;
 };
 
-// Whether the commission button shows its badge: a running commission is cleared or still new.
-class IHomeCommissionBadge {
-public:
-    virtual ~IHomeCommissionBadge() = default;
-    virtual bool AnyClearedOrNew() const = 0;
-};
-
 // The presenter's ways out to sound, memory, settings and the application; unset ones do nothing.
 struct HomeServices {
     std::function<void(const std::string& cue)> playSE;

@@ -10,7 +10,7 @@
 
 #include "app/TestContent.h"
 #include "app/boot/BootServices.h"
-#include "app/boot/GameScenes.h"
+#include "app/game/GameScenes.h"
 #include "app/boot/GameServices.h"
 #include "app/scenes/OsseryAdditionalCameraStackData.h"
 #include "app/scenes/SceneShellServices.h"

@@ -7,7 +7,7 @@
 #include "engine/prefs/MemoryPreferenceBackend.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/testkit/TestApp.h"
-#include "home/HomeModel.h"
+#include "home/model/HomeModel.h"
 #include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
 

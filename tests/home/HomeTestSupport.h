@@ -14,7 +14,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/runtime/Log.h"
 #include "engine/testkit/TestApp.h"
-#include "home/HomeModel.h"
+#include "home/model/HomeModel.h"
 #include "master/records/Card.h"
 #include "master/records/CardLevel.h"
 #include "master/records/Character.h"

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "app/scenes/SceneArgumentUtility.h"
-#include "home/HomeHubs.h"
+#include "home/model/HomeHubs.h"
 #include "home/HomeTestSupport.h"
 #include "master/records/Commission.h"
 #include "progress/model/CommissionManager.h"

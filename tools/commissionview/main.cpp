@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../common/ViewerLoop.h"
-#include "app/boot/GameScenes.h"
+#include "app/game/GameScenes.h"
 #include "app/boot/TextLookups.h"
 #include "app/wipe/WipeManager.h"
 #include "app/scenes/SceneTransitionManager.h"

@@ -12,7 +12,7 @@
 #include "app/scenes/SceneArgs.h"
 #include "engine/app/HeadlessApplication.h"
 #include "run/nodes/RestRules.h"
-#include "run/nodes/shop/ShopRack.h"
+#include "run/nodes/shop/rack/ShopRack.h"
 #include "run/reward/RewardPanelModel.h"
 #include "run/reward/RunContext.h"
 

@@ -56,7 +56,7 @@
 #include "progress/model/CommissionManager.h"
 #include "progress/model/ProgressEvents.h"
 #include "run/map/MapNodeModel.h"
-#include "run/nodes/shop/ShopRack.h"
+#include "run/nodes/shop/rack/ShopRack.h"
 #include "run/nodes/ShopPrices.h"
 #include "runsim/NodePlay.h"
 #include "runsim/WholeRun.h"

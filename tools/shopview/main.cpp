@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "../common/ViewerLoop.h"
-#include "app/boot/GameScenes.h"
+#include "app/game/GameScenes.h"
 #include "app/boot/TextLookups.h"
 #include "app/scenes/SceneName.h"
 #include "app/scenes/SceneTransitionManager.h"

@@ -7,9 +7,6 @@
 #include "master/records/Style.h"
 #include "master/records/StyleAbility.h"
 #include "save/store/UserData.h"
-#include "sound_settings/sound/SystemSE.h"
-#include "ui/dialog/DialogManager.h"
-#include "ui/dialog/SystemDialog.h"
 
 namespace Zelt::App::Home::Exchange {
 
@@ -35,20 +32,15 @@ bool IsOffered(const Mst::Class::StyleLevel& level) {
     return story && story->IsFinishedStory(std::string(condition));
 }
 
-Engine::Task<int> ShowConfirmDialogTask(std::string message) {
-    auto& dialog = Dialog::DialogManager::GetSystemDialog(StyleModel::k_confirmDialogID);
-    dialog.SetMessage([message](const std::string&) { return message; });
-    dialog.EnableCancelButton(false);
-    Engine::Task<int> click = dialog.WaitClickTask(true, true, 0);
-    const int index = co_await std::move(click);
-    co_return index;
-}
+constexpr const char* k_errorSE = "se_sys_Error";
+
+Engine::Task<int> NoConfirmation(std::string) { co_return 0; }
 
 }  // namespace
 
 StyleModel::StyleModel(ConfirmDialog confirm, PlaySE playSE) : m_confirm(std::move(confirm)), m_playSE(std::move(playSE)) {
-    if (!m_confirm) m_confirm = [](std::string message) { return ShowConfirmDialogTask(std::move(message)); };
-    if (!m_playSE) m_playSE = [](const std::string& cue) { Sound::SystemSE::Play(cue); };
+    if (!m_confirm) m_confirm = NoConfirmation;
+    if (!m_playSE) m_playSE = [](const std::string&) {};
 }
 
 bool StyleModel::IsUnlockedAbility(const std::string& styleLevelID) const {
@@ -113,7 +105,7 @@ Engine::Task<bool> StyleModel::UnlockAbilityTask(LevelPtr styleLevelInfo) {
     if (!styleLevelInfo || !ability || !CanUnlockAbility(*styleLevelInfo)) {
         if (styleLevelInfo && !ability)
             Engine::Log::Error("<color=red>マスターデータ取得失敗：スタイルアビリティ[" + styleLevelInfo->AbilityID().Str() + "]</color>");
-        m_playSE(Sound::SystemSE::k_error);
+        m_playSE(k_errorSE);
         co_return false;
     }
     // Named, not temporaries of the await: the compiler mishandles those across a suspension.
@@ -127,7 +119,7 @@ Engine::Task<bool> StyleModel::UnlockAbilityTask(LevelPtr styleLevelInfo) {
     auto player = user.Player().Data();
     // The dialog may have been up for a while: the points and the lists are read again.
     if (!CanUnlockAbility(*styleLevelInfo)) {
-        m_playSE(Sound::SystemSE::k_error);
+        m_playSE(k_errorSE);
         co_return false;
     }
     const std::string levelID = styleLevelInfo->ID().Str();

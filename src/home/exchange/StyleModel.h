@@ -21,14 +21,16 @@ struct StyleAbilityData {
 class StyleModel {
 public:
     using LevelPtr = std::shared_ptr<const Mst::Class::StyleLevel>;
-    // Shows the purchase confirmation with the ability's text and answers with the pressed button's index.
+    // What a purchase asks of its screen, which shows the dialog and plays the cues (the model calls
+    // no dialog or sound service): the confirmation with the ability's text, answered with the pressed
+    // button's index, and a system sound effect by cue.
     using ConfirmDialog = std::function<Engine::Task<int>(std::string message)>;
     using PlaySE = std::function<void(const std::string& cue)>;
 
     static constexpr const char* k_confirmDialogID = "d_pointexchange_confirm";
 
-    // Without a dialog the system dialog of the dialog manager asks; without a sound player, SystemSE plays.
-    explicit StyleModel(ConfirmDialog confirm = {}, PlaySE playSE = {});
+    // Without a dialog nothing is bought; without a sound player the cues are silent.
+    StyleModel(ConfirmDialog confirm, PlaySE playSE);
 
     bool IsPermanent() const { return m_isPermanent; }
     bool IsUnlockedAbility(const std::string& styleLevelID) const;

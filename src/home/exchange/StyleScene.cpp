@@ -18,7 +18,9 @@
 #include "sound_settings/sound/SystemSE.h"
 #include "sound_settings/sound/SystemVoice.h"
 #include "ui/common/TemplateLayout.h"
+#include "ui/dialog/DialogManager.h"
 #include "ui/dialog/DialogTemplates.h"
+#include "ui/dialog/SystemDialog.h"
 
 namespace Zelt::App::Home::Exchange {
 
@@ -220,9 +222,26 @@ Task<> StylePresenter::OnSubmitTask(UI::SelectableUIBase* selectableUI) {
 
 // ---- the scope and the proc ---------------------------------------------------------------------
 
+namespace {
+
+// The purchase confirmation as the system dialog of the dialog manager.
+Task<int> ShowConfirmDialogTask(std::string message) {
+    auto& dialog = Dialog::DialogManager::GetSystemDialog(StyleModel::k_confirmDialogID);
+    dialog.SetMessage([message](const std::string&) { return message; });
+    dialog.EnableCancelButton(false);
+    Task<int> click = dialog.WaitClickTask(true, true, 0);
+    const int index = co_await std::move(click);
+    co_return index;
+}
+
+}  // namespace
+
 void StyleLifetimeScope::ConfigureImpl(Engine::ContainerBuilder& builder) {
-    auto confirm = m_confirm;
-    auto playSE = m_playSE;
+    // The screen's own dialog and cues unless a test answers and listens.
+    StyleModel::ConfirmDialog confirm = m_confirm;
+    if (!confirm) confirm = [](std::string message) { return ShowConfirmDialogTask(std::move(message)); };
+    StyleModel::PlaySE playSE = m_playSE;
+    if (!playSE) playSE = [](const std::string& cue) { SystemSE::Play(cue); };
     builder.Register<StyleModel>(Engine::Reuse::Singleton, [confirm, playSE](const Engine::Resolver&) {
         return std::make_shared<StyleModel>(confirm, playSE);
     });
@@ -230,7 +249,7 @@ void StyleLifetimeScope::ConfigureImpl(Engine::ContainerBuilder& builder) {
     auto views = m_views;
     builder.RegisterEntry<StylePresenter>([this, args, views, playSE](const Engine::Resolver& resolver) {
         StyleServices services;
-        services.playSE = playSE ? playSE : [](const std::string& cue) { SystemSE::Play(cue); };
+        services.playSE = playSE;
         services.playVoiceForMaster = [](const std::string& group, const std::string& tag) {
             Sound::SystemVoice::PlayForMasterTask(group, tag, {}, false, {}).Forget();
         };

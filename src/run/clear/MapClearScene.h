@@ -11,7 +11,7 @@
 #include "app/scenes/ZeltLifetimeScopeBase.h"
 #include "books/records/RunEndScreen.h"
 #include "engine/di/IEntryPoint.h"
-#include "run/clear/MapClearModel.h"
+#include "run/end/MapClearModel.h"
 
 namespace Zelt::App::MapClear {
 

@@ -10,7 +10,7 @@
 #include "app/scenes/ZeltLifetimeScopeBase.h"
 #include "books/records/RunEndScreen.h"
 #include "engine/di/IEntryPoint.h"
-#include "run/failed/MapFailedRunEnd.h"
+#include "run/end/MapFailedRunEnd.h"
 
 namespace Zelt::App::MapFailed {
 

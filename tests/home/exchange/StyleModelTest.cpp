@@ -105,6 +105,19 @@ TEST_F(StyleModelTest, PurchaseSpendsPointsOnlyForABuyButtonAndSavesAtOnce) {
     }
 }
 
+// The model shows no dialog of its own: without a screen to confirm, nothing is bought.
+TEST_F(StyleModelTest, WithoutAConfirmationNothingIsBought) {
+    Level("lv_bonus", "s0001", Ability::AddMoney, "50", false, 100);
+    PublishWithStories();
+    Player().SetReputationPoint(300);
+    Save::UserData::Instance().Player().Save();
+    StyleModel model({}, {});
+    EXPECT_FALSE(Buy(model, "lv_bonus"));
+    auto& stored = Reloaded();
+    EXPECT_EQ(stored.ReputationPoint(), 300);
+    EXPECT_TRUE(stored.StrategyBonusList().empty());
+}
+
 TEST_F(StyleModelTest, PermanentPurchasesUnlockAtOnceAndStayBought) {
     auto locked = HomeCard("card_locked", Card::CardCategory::Attack, "s0001");
     locked.UnlockCondition = Card::CardUnlockCondition::StyleUnlock;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/boot/GameScenes.h"
+#include "app/game/GameScenes.h"
 #include "app/boot/TextLookups.h"
 #include "app/scenes/SceneArguments.h"
 #include "app/scenes/SceneName.h"

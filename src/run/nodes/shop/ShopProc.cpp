@@ -464,7 +464,7 @@ Task<> ShopProc::WaitCloseButtonSubmitTask(CancellationToken ct) {
     }
     if (UI::SelectableButton* upgrade = view.UpgradeSwitch()) {
         bindings.Add(upgrade->OnSubmit().Subscribe([this](UI::SelectableUIBase* const&) {
-            m_rack->Detail().OnUpgradeSwitch();
+            m_rack->UpgradeSwitch();
             if (m_currentButton) m_currentButton->Selected();
         }));
     }
@@ -513,6 +513,8 @@ void ShopProc::MenuInputStart() {
     if (auto& start = MenuHooks().inputStart) start();
     else DungeonMenu::DungeonMenu::InputStart();
 }
+
+void ShopProc::PlaySe(std::string_view cue) { Sound::SystemSE::Play(cue); }
 
 void ShopProc::ShowNotEnoughMoney(const std::string& iconAddress, const std::string& text) {
     if (auto* notification = UI::NotificationUI::TryInstance())

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/scenes/SceneArguments.h"
@@ -17,7 +18,7 @@
 #include "engine/task/Task.h"
 #include "engine/ui/Text.h"
 #include "master/records/ShopChara.h"
-#include "run/nodes/shop/ShopRack.h"
+#include "run/nodes/shop/rack/ShopRack.h"
 #include "ui/faces/CharmAndSpecialCardFaces.h"
 #include "ui/faces/CharmAndSpecialCardWindows.h"
 #include "ui/faces/CommentaryPanel.h"
@@ -165,6 +166,7 @@ private:
     // IShopHost
     void MenuInputStop() override;
     void MenuInputStart() override;
+    void PlaySe(std::string_view cue) override;
     void ShowNotEnoughMoney(const std::string& iconAddress, const std::string& text) override;
     Engine::Task<bool> ConfirmPurchaseTask(const RackProduct& product) override;
     Engine::Task<bool> CardRemovalTask(int count) override;

@@ -9,7 +9,7 @@
 #include "master/records/Glossary.h"
 #include "master/records/MasterLanguage.h"
 #include "run/RunTestSupport.h"
-#include "run/nodes/shop/ShopRack.h"
+#include "run/nodes/shop/rack/ShopRack.h"
 #include "run/nodes/shop/ShopTestSupport.h"
 #include "save/SaveTestSupport.h"
 
@@ -396,21 +396,30 @@ TEST_F(ShopRackTest, DetailPreviewTogglesBetweenLevelsOneAndTwo) {
 
     auto rack = Build();
     ProductDetail& detail = rack->Detail();
-    // North toggles only a card that can still be bought.
+    // North toggles only a card that can still be bought; every toggle's cue goes to the host.
+    const char* cue = "se_sys_Decision01";
     detail.ShowProduct(rack->Slot(1));
     rack->ShowUpgrade(&rack->Slot(1));
     EXPECT_EQ(detail.FaceCard()->Level(), 2);
+    rack->UpgradeSwitch();
+    EXPECT_EQ(detail.FaceCard()->Level(), 1);
+    EXPECT_EQ(host.Count(cue), 2);
     detail.ShowProduct(rack->Slot(2));
     rack->ShowUpgrade(&rack->Slot(2));
+    rack->UpgradeSwitch();
     EXPECT_EQ(detail.Shown(), ProductDetail::View::Charm);
+    EXPECT_EQ(host.Count(cue), 2);
     EXPECT_EQ(Submit(*rack, rack->Slot(1)), PurchaseResult::Bought);
+    const int cues = host.Count(cue);
     detail.ShowProduct(rack->Slot(1));
     EXPECT_EQ(detail.Shown(), ProductDetail::View::None);
     const int version = detail.Version();
     detail.OnUpgradeSwitch();
+    rack->UpgradeSwitch();
     rack->ShowUpgrade(&rack->Slot(1));
     EXPECT_EQ(detail.Version(), version);
     EXPECT_EQ(detail.FaceCard(), nullptr);
+    EXPECT_EQ(host.Count(cue), cues);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/boot/GameScenes.h"
+#include "app/game/GameScenes.h"
 
 #include "app/wipe/ClipStateWait.h"
 #include "app/boot/Context.h"

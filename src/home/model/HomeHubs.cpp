@@ -1,4 +1,4 @@
-#include "home/HomeHubs.h"
+#include "home/model/HomeHubs.h"
 
 #include "progress/model/AchievementManager.h"
 #include "progress/model/CommissionManager.h"

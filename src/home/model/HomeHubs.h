@@ -2,8 +2,7 @@
 // The home's ways to the process's commission board and achievement hub: the new-run set-up's
 // notices and the commission button's badge.
 
-#include "home/HomeModel.h"
-#include "home/HomeViews.h"
+#include "home/model/HomeModel.h"
 
 namespace Zelt::App::Home::HomeHubs {
 

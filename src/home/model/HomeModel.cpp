@@ -1,4 +1,4 @@
-#include "home/HomeModel.h"
+#include "home/model/HomeModel.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "run/failed/MapFailedRunEnd.h"
+#include "run/end/MapFailedRunEnd.h"
 
 #include "app/scenes/SceneArgumentUtility.h"
 #include "engine/runtime/Log.h"

@@ -1,4 +1,4 @@
-#include "run/nodes/shop/ShopRack.h"
+#include "run/nodes/shop/rack/ShopRack.h"
 
 #include <algorithm>
 
@@ -12,7 +12,6 @@
 #include "master/records/MstMemoryManager.h"
 #include "progress/model/ProgressEvents.h"
 #include "run/nodes/ShopPrices.h"
-#include "sound_settings/sound/SystemSE.h"
 
 namespace Zelt::App::Run::Shop {
 
@@ -24,6 +23,7 @@ using Save::Parameter::CardData;
 using Save::Parameter::CharmData;
 
 constexpr const char* k_buySE = "se_add_Buy";
+constexpr const char* k_previewSE = "se_sys_Decision01";
 
 std::string ButtonName(const RackProduct& product) {
     if (product.kind == ProductKind::Removal) return "CardRemovalButton";
@@ -148,7 +148,15 @@ void ShopRack::ObserveMoney() {
 
 void ShopRack::ShowUpgrade(const RackProduct* current) {
     if (!current || current->kind != ProductKind::Card || !IsAvailableForPurchase(*current)) return;
+    if (!current->card) return;
+    m_host.PlaySe(k_previewSE);
     m_detail.ShowUpgradeCard(current->card);
+}
+
+void ShopRack::UpgradeSwitch() {
+    if (!m_detail.FocusCard()) return;
+    m_host.PlaySe(k_previewSE);
+    m_detail.OnUpgradeSwitch();
 }
 
 void ShopRack::NotifyNotEnoughMoney() {
@@ -248,7 +256,6 @@ void ProductDetail::ShowCard(std::shared_ptr<CardData> card) {
 
 void ProductDetail::ShowUpgradeCard(std::shared_ptr<CardData> card) {
     if (!card) return;
-    Sound::SystemSE::Play("se_sys_Decision01");
     // The preview goes between levels 1 and 2, whatever level the product itself has.
     auto preview = std::make_shared<CardData>(card->CardID(), m_upgradeMark ? 2 : 1);
     SetFace(std::move(preview));

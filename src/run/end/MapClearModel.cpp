@@ -1,4 +1,4 @@
-#include "run/clear/MapClearModel.h"
+#include "run/end/MapClearModel.h"
 
 #include <algorithm>
 

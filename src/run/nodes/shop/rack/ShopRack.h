@@ -1,7 +1,8 @@
 #pragma once
 // The shop's rack without its views: the product slots with their price labels, the removal service,
 // free mode and the purchase transaction. The shop scene draws it and runsim plays it headless; both
-// reach the player's answers (confirmation, the card to remove) through IShopHost.
+// reach the player's answers (confirmation, the card to remove) and the cues through IShopHost, so
+// the rack itself calls no sound or dialog service.
 
 #include <memory>
 #include <string>
@@ -16,7 +17,6 @@
 #include "save/records/BattleParameter.h"
 #include "save/records/CardData.h"
 #include "save/records/CharmData.h"
-#include "sound_settings/sound/SystemSE.h"
 
 namespace Zelt::App::Run::Shop {
 
@@ -67,14 +67,15 @@ struct RackProduct {
 enum class PurchaseResult { Busy, Unavailable, NotEnoughMoney, Declined, Refused, Bought };
 const char* PurchaseResultName(PurchaseResult result);
 
-// What the transaction asks of the scene (or of a headless player).
+// What the rack asks of the scene (or of a headless player).
 class IShopHost {
 public:
     virtual ~IShopHost() = default;
     // The in-run menu's pause counter, raised for the whole transaction.
     virtual void MenuInputStop() {}
     virtual void MenuInputStart() {}
-    virtual void PlaySe(std::string_view cue) { Sound::SystemSE::Play(cue); }
+    // A system sound effect by cue.
+    virtual void PlaySe(std::string_view cue) = 0;
     // The toast when the money is short.
     virtual void ShowNotEnoughMoney(const std::string& iconAddress, const std::string& text) {
         (void)iconAddress;
@@ -101,7 +102,7 @@ public:
     static constexpr const char* k_downgradeTextKey = "UI_SHOP_DOWNGRADE";
 
     void ShowCard(std::shared_ptr<Save::Parameter::CardData> card);
-    // Toggles the preview between levels 1 and 2 of the card.
+    // Toggles the preview between levels 1 and 2 of the card (silently: the rack plays the cue).
     void ShowUpgradeCard(std::shared_ptr<Save::Parameter::CardData> card);
     void ShowCharm(std::shared_ptr<Save::Parameter::CharmData> charm);
     void ShowRemoval();
@@ -156,6 +157,8 @@ public:
     void ObserveMoney();
     // The North action: toggles the preview of the current card product while it can be bought.
     void ShowUpgrade(const RackProduct* current);
+    // The detail window's switch: toggles the preview while a card shows.
+    void UpgradeSwitch();
     ProductDetail& Detail() { return m_detail; }
 
     // One purchase: the product, the money and the sold mark change together or not at all. A submit

@@ -1,8 +1,8 @@
 #pragma once
-// The home scene's model: its scope's arguments and result, the exits it names, and the new-run set-up
-// that turns the player's meta progress into the start state of a run. Everything else it reads and
-// writes lives in the save store and the master database; every draw comes from the run streams it is
-// given, so one seed gives one start state.
+// The home scene's model, without views: its scope's arguments and result, the exits it names, and
+// the new-run set-up that turns the player's meta progress into the start state of a run. Everything
+// else it reads and writes lives in the save store and the master database; every draw comes from the
+// run streams it is given, so one seed gives one start state.
 
 #include <memory>
 #include <string>
@@ -32,6 +32,13 @@ public:
     virtual ~IRunStartEvents() = default;
     virtual void OnDungeonStart() = 0;
     virtual void OnAreaStart(const std::string& missionID) = 0;
+};
+
+// Whether the commission button shows its badge: a running commission is cleared or still new.
+class IHomeCommissionBadge {
+public:
+    virtual ~IHomeCommissionBadge() = default;
+    virtual bool AnyClearedOrNew() const = 0;
 };
 
 class HomeModel {
