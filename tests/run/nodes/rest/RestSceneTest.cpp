@@ -18,6 +18,12 @@
 #include "run/nodes/rest/RestProc.h"
 #include "run/nodes/treasure/TreasureProc.h"
 #include "run/reward/panel/RewardGetPanel.h"
+#include "engine/audio/SoundSetup.h"
+#include "engine/audio/SoundSystem.h"
+#include "master/records/Mission.h"
+#include "sound_settings/sound/SoundPlayer.h"
+#include "sound_settings/sound/SystemBGM.h"
+#include "sound_settings/sound/SoundRecorder.h"
 #include "ui/deck/DeckWindow.h"
 
 namespace Zelt::App::Run::Testing {
@@ -40,6 +46,10 @@ protected:
         Put<Mst::Tables::RestTable>(slots, "Rest", std::vector<Mst::Class::Rest::Fields>{rest});
         Put<Mst::Tables::RewardTable>(slots, "Reward",
                                       std::vector<Mst::Class::Reward::Fields>{RewardRow("r_card", "g", Mst::Class::Reward::RewardType::Card, "c2")});
+        Mst::Class::Mission::Fields mission{};
+        mission.MissionID = "m_vale";
+        mission.BgmID = "BGM_Vale";
+        slots[*Mst::TableSlot("Mission")] = Mst::Testing::MakeTable<Mst::Tables::MissionTable>({mission});
         Mst::MstMemoryManager::Instance().SetDatabase(std::make_shared<const Mst::MemoryDatabase>(slots));
         App::Rest::RegisterRestScene();
         App::Treasure::RegisterTreasureScene();
@@ -53,6 +63,7 @@ protected:
         map.SetMaxHP(75);
         map.SetHP(40);
         map.SetMoney(10);
+        map.SetCurrentMissionID("m_vale");
         map.TryAddCharm(std::make_shared<Save::Parameter::CharmData>("arrive", false));
         User().Deck().Data()->CardDataList().Add(std::make_shared<Save::Parameter::CardData>("c1", 1));
         // The game's input (the menu's deck window switches to its own map and back).
@@ -205,6 +216,34 @@ TEST_F(NodeScenesTest, RestPauseTraceByWayOut) {
         }
         ASSERT_TRUE(m_app.StepUntil([&] { return m_manager->CurrentSceneName() == "Map"; }, 120));
     }
+}
+
+// A run resumed at a rest or a treasure arrives from the home: the scene itself starts the dungeon's music.
+TEST_F(NodeScenesTest, RestAndTreasurePlayTheMissionsMusic) {
+    Engine::SoundSetup setup;
+    setup.playlists = {{"BGM", true, {{"BGM_Home01", "", 1.0f, 2.0f}, {"BGM_Vale", "", 1.0f, 2.0f}}}};
+    setup.controllers = {{"Playlist_BGM", 1.0f}};
+    Engine::SoundSystem::SetClipResolver([](const std::string&) { return nullptr; });
+    auto& sound = Engine::SceneNode::Create("Sound");
+    Engine::Scenes::MakePersistent(sound);
+    Sound::SoundPlayer::InitializeWith(sound, std::move(setup));
+    Sound::SoundRecorder::Start();
+    for (const char* scene : {"Rest", "Treasure"}) {
+        Sound::SystemBGM::Play("BGM_Home01");
+        Sound::SoundRecorder::Clear();
+        if (std::string(scene) == "Rest") {
+            OpenRest(Status::Rest);
+        } else {
+            auto args = std::make_shared<SceneManagement::TreasureArgs>();
+            args->SetDrawnRewardPack(std::make_shared<Save::Parameter::DrawnRewardPackData>());
+            m_manager->Args().Set("Treasure", args);
+            Run(m_manager->ChangeSceneTask("Treasure"));
+        }
+        m_app.StepFrames(5);
+        EXPECT_EQ(Sound::SoundRecorder::Names(Sound::SoundRecorder::Kind::Bgm), std::vector<std::string>{"BGM_Vale"}) << scene;
+    }
+    Sound::SoundRecorder::Stop();
+    Sound::SoundPlayer::OnDidReloads();
 }
 
 TEST_F(NodeScenesTest, TreasureWaitsForTheBoxThenHandsOutThroughThePanel) {
