@@ -25,12 +25,19 @@ constexpr const char* k_moneySE = "se_sys_Money";
 constexpr const char* k_defaultState = "Default";
 
 // Plays the change state, then the player's default state once it has ended; not awaited.
-Task<> PlayThenDefault(Handle<ClipPlayer> player, std::string state) {
+// Plays a pop-up's change state, then its default state, where the pop-up's text goes until the next
+// change; a newer change that took the player over keeps it, and its text.
+Task<> PlayThenDefault(Handle<ClipPlayer> player, std::string state, Handle<Ui::Text> text) {
     ClipPlayer* live = player.Get();
     if (!live || !ClipPlayerExtensions::HasState(live, state)) co_return;
     auto play = ClipPlayerExtensions::PlayTask(*live, state);
     co_await play;
-    if (ClipPlayer* after = player.Get()) ClipPlayerExtensions::SafePlay(after, k_defaultState);
+    ClipPlayer* after = player.Get();
+    if (!after) co_return;
+    for (const auto& other : after->States())
+        if (other.IsPlaying() && other.Name() != state && other.Name() != k_defaultState) co_return;
+    ClipPlayerExtensions::SafePlay(after, k_defaultState);
+    if (Ui::Text* t = text.Get()) t->SetText({});
 }
 
 void SetText(const Handle<Ui::Text>& text, const std::string& value) {
@@ -59,7 +66,8 @@ void HpGaugeViewArea::ChangeAnimationData::Play(int diff) {
     if (diff == 0) return;
     SetText(m_countChangeText, ChangePopupText(diff, m_countUpColor, m_countDownColor));
     if (m_countChangeClipPlayer)
-        PlayThenDefault(m_countChangeClipPlayer, diff > 0 ? m_countChangeAnimationName : m_countDownAnimationName)
+        PlayThenDefault(m_countChangeClipPlayer, diff > 0 ? m_countChangeAnimationName : m_countDownAnimationName,
+                        m_countChangeText)
             .Forget();
 }
 
@@ -140,7 +148,8 @@ void MoneyViewArea::MoneyCountChange(int moneyDiff) {
                        (moneyDiff < 1 ? "" : "+") + std::to_string(moneyDiff) + "</color>";
     SetText(m_countChangeText, text);
     Sound::SystemSE::Play(k_moneySE);
-    PlayThenDefault(m_countChangeClipPlayer, moneyDiff < 1 ? m_countDownAnimationName : m_countChangeAnimationName)
+    PlayThenDefault(m_countChangeClipPlayer, moneyDiff < 1 ? m_countDownAnimationName : m_countChangeAnimationName,
+                    m_countChangeText)
         .Forget();
 }
 

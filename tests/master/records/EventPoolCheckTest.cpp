@@ -25,7 +25,9 @@ std::string PoolLines(const std::vector<std::string>& lines) {
 class EventPoolCheck : public testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::path(testing::TempDir()) / "event_pool_check";
+        // A folder per test: ctest runs this suite's tests side by side.
+        dir = fs::path(testing::TempDir()) /
+              (std::string("event_pool_check_") + testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         Write("Character", R"([{"ID": "hero", "UnlockType": "Default"}, {"ID": "ghost", "UnlockType": "ViewOnly"}])");

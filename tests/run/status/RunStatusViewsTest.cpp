@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/ClipPlayer.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/testkit/TestApp.h"
 #include "engine/ui/Canvas.h"
@@ -142,6 +143,35 @@ TEST_F(RunStatusViewsTest, MoneyShowsItsValueAndEveryLaterChange) {
     app.StepFrames(2);
     EXPECT_EQ(value.GetText(), "1234");
     EXPECT_EQ(popup.GetText(), "<color=#FFEB04FF>+1134</color>");
+}
+
+// A pop-up shows while its change state plays and goes with the default state after it; a change that
+// comes while one plays shows its own text for its own full state.
+TEST_F(RunStatusViewsTest, PopUpsGoAwayAfterTheirStateAndANewerChangeKeepsItsOwn) {
+    SceneNode& node = SceneNode::CreateUi("Money", canvas);
+    Ui::Text& value = NewText("Value");
+    Ui::Text& popup = NewText("Popup");
+    auto& player = popup.GetNode().AddComponent<Engine::ClipPlayer>(Engine::ClipSet::FromJson(R"({"default":"Default","states":[
+        {"name":"Default","length":0},{"name":"CountChange","length":0.5},{"name":"CountDown","length":0.5}]})"));
+    auto& money = node.AddComponent<MoneyViewArea>();
+    money.SetParts({&value, &player, &popup});
+    app.StepFrames(2);
+    map->SetMoney(100);
+    app.StepFrames(2);
+    EXPECT_EQ(popup.GetText(), "<color=#00FFFFFF>-20</color>");
+    app.StepFrames(40);
+    EXPECT_EQ(popup.GetText(), "") << "the pop-up stays after its state";
+
+    map->SetMoney(90);
+    app.StepFrames(20);
+    map->SetMoney(150);
+    app.StepFrames(2);
+    EXPECT_EQ(popup.GetText(), "<color=#FFEB04FF>+60</color>");
+    app.StepFrames(20);  // the first state would have ended here
+    EXPECT_EQ(popup.GetText(), "<color=#FFEB04FF>+60</color>");
+    EXPECT_TRUE(player.IsPlaying("CountChange"));
+    app.StepFrames(20);
+    EXPECT_EQ(popup.GetText(), "");
 }
 
 TEST(PlayStatusModelTest, TimeStrings) {
