@@ -21,8 +21,8 @@
 #include "app/scenes/SceneName.h"
 #include "battle/flow/BattleResultAction.h"
 #include "battle/input/ScriptedPlayer.h"
-#include "battle/scene/BattleProc.h"
 #include "battle/session/BattleSession.h"
+#include "battle/session/RunBattle.h"
 #include "battlesim/Inputs.h"
 #include "battlesim/Scenario.h"
 #include "engine/assets/Stowage.h"
@@ -247,22 +247,13 @@ void FreshPlayer(int seed) {
 bool PlayBattle(Engine::HeadlessApplication& app, const App::SceneManagement::BattleArgs& args, Player& player,
                 int maxFrames) {
     auto& user = App::Save::UserData::Instance();
-    App::Battle::BattleSessionSetup setup;
-    setup.battleID = args.BattleStageID();
-    setup.run.map = user.Map().Data();
-    setup.run.deck = user.Deck().Data();
-    setup.run.battle = user.Battle().Data();
-    setup.run.player = user.Player().Data();
-    setup.run.setting = user.Setting().Data();
-    setup.seed = Engine::Random::RunSeed();
-    setup.runStream = &Engine::Random::Stream(Engine::RandomStream::Shuffles);
-    setup.charmTargetStream = &Engine::Random::Game();
-    setup.isCleared = args.IsCleared();
-    setup.enemyKillCount = args.EnemyKillCount();
-    setup.usedSpecialCardIDs = args.UsedSpecialCardIDs();
-    setup.rewardPack = args.DrawnRewardPack();
-    setup.isLastBattle = args.IsLastBattle();
-    setup.isLastMap = args.IsLastMap();
+    App::Battle::BattleRunState run;
+    run.map = user.Map().Data();
+    run.deck = user.Deck().Data();
+    run.battle = user.Battle().Data();
+    run.player = user.Player().Data();
+    run.setting = user.Setting().Data();
+    App::Battle::BattleSessionSetup setup = App::Battle::RunBattleSetup(args, std::move(run));
     App::Battle::BattleSession session(std::move(setup));
     if (!session.Build()) throw RunFault("the battle " + args.BattleStageID() + " did not start: " + session.Error());
     auto& context = *session.Context();
@@ -277,12 +268,12 @@ bool PlayBattle(Engine::HeadlessApplication& app, const App::SceneManagement::Ba
     std::optional<App::Battle::BattleResultStatus> status;
     if (auto* result = context.GetAction<App::Battle::BattleResultAction>()) {
         subscriptions.Add(result->OnBeforeResultAsObservable().Subscribe([](const App::Battle::BattleResultDataPtr& data) {
-            if (data) App::Battle::BattleProc::WriteResultToRun(*data);
+            if (data) App::Battle::WriteBattleResultToRun(*data);
         }));
         subscriptions.Add(result->OnGameOverAsObservable().Subscribe(
-            [&context](const Engine::Unit&) { App::Battle::BattleProc::RecordDefeat(context); }));
+            [&context](const Engine::Unit&) { App::Battle::RecordRunDefeat(context); }));
         subscriptions.Add(result->OnAfterResultAsObservable().Subscribe([&status](const App::Battle::BattleResultDataPtr& data) {
-            App::Battle::BattleProc::ResetCharmTriggers();
+            App::Battle::ResetRunCharmTriggers();
             if (data) status = data->BattleResultStatus;
         }));
     }
@@ -408,7 +399,7 @@ WholeRunRecord PlayWholeRun(Engine::HeadlessApplication& app, const WholeRunSetu
                 }
                 // Where the battle scene leaves to: a story after its level first, then the map or the clear.
                 App::SceneManagement::SceneArgs leaveArgs;
-                scene.sceneName = App::Battle::BattleProc::NextSceneAfterWin(battle.get(), leaveArgs);
+                scene.sceneName = App::Battle::NextSceneAfterRunWin(battle.get(), leaveArgs);
                 scene.args = leaveArgs.Get(scene.sceneName);
                 continue;
             }
