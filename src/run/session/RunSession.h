@@ -72,8 +72,8 @@ struct RunOutcome {
 class RunSession {
 public:
     // Resets the process's save store to a new player's, seeds the streams and starts the run up to
-    // its first decision. Steps frames on frames where a rule runs as a task (a purchase, a battle's
-    // close, the run's end).
+    // its first decision. Where a rule runs as a task (a purchase, a battle's close, the run's end)
+    // the session steps `frames` until it is done.
     RunSession(Engine::HeadlessFrames& frames, RunSessionSetup setup);
     ~RunSession();
     RunSession(const RunSession&) = delete;
