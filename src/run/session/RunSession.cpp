@@ -360,6 +360,8 @@ void RunSession::End(RunEnd end, bool cleared) {
     auto& user = Save::UserData::Instance();
     const auto& map = *user.Map().Data();
     m_outcome.money = map.Money();
+    m_outcome.hp = map.HP();
+    m_outcome.maxHp = map.MaxHP();
     m_outcome.deck.clear();
     for (const auto& card : user.Deck().Data()->CardDataList()) m_outcome.deck.push_back({card->CardID(), card->Level()});
     m_outcome.charms.clear();

@@ -60,6 +60,8 @@ struct RunOutcome {
     int floors = 0;   // map levels passed
     int battles = 0;  // battles won
     int money = 0;
+    int hp = 0;
+    int maxHp = 0;
     struct Card {
         std::string id;
         int level = 1;
