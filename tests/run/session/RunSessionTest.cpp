@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,9 @@ using Kind = RunMove::Kind;
 // The event stand-in's rule behind the session's event interface.
 class StandInEvents final : public IRunEventPlayer {
 public:
+    int played = 0;
     NodeScene Play(const SceneManagement::EventArgs& args) override {
+        ++played;
         SceneManagement::SceneArgumentPtr next;
         std::string scene = RunStubs::EventStubProc::Finish(args, next);
         return {std::move(scene), std::move(next)};
@@ -55,13 +58,20 @@ struct PlayedRun {
 
     // Submits the first legal move until the decision is `until` or the run ends; the moves made go to
     // trace. False when a move was refused or a battle could not be decided.
-    bool PlayFirstMoves(RunDecision until, std::vector<std::string>* trace = nullptr, int maxMoves = 20000) {
+    // At a node choice the first node of kind `prefer` is taken when one is offered.
+    bool PlayFirstMoves(RunDecision until, std::vector<std::string>* trace = nullptr, int maxMoves = 20000,
+                        std::optional<MapNodeModel::NodeKind> prefer = std::nullopt) {
         for (int i = 0; i < maxMoves; ++i) {
             const RunDecision pending = session->Pending();
             if (pending == until || pending == RunDecision::Ended) return true;
             if (pending == RunDecision::Battle && !session->BattleDecided() && !PlayBattle()) return false;
-            const auto moves = session->LegalMoves();
+            auto moves = session->LegalMoves();
             if (moves.empty()) return false;
+            if (pending == RunDecision::ChooseNode && prefer) {
+                const auto& kinds = session->NextNodes();
+                const auto it = std::find(kinds.begin(), kinds.end(), *prefer);
+                if (it != kinds.end()) moves.front() = RunMove::Of(Kind::ChooseNode, static_cast<int>(it - kinds.begin()));
+            }
             if (trace)
                 trace->push_back(std::string(RunDecisionName(pending)) + " " + RunMoveName(moves.front().kind) + " " +
                                  std::to_string(moves.front().index) + " " + std::to_string(moves.front().pick));
@@ -166,10 +176,52 @@ TEST_F(RunSessionTest, ARunOfFirstLegalMovesEndsWithAResult) {
         EXPECT_TRUE(session.Outcome().error.empty()) << session.Outcome().error;
         EXPECT_GT(session.Outcome().floors, 0);
         EXPECT_FALSE(session.Outcome().deck.empty());
+        EXPECT_GT(run.events.played, 0) << "a new player's opening story goes through the event player";
         EXPECT_TRUE(session.LegalMoves().empty());
         const RunSubmit late = run.session->Submit(RunMove::Of(Kind::ChooseNode, 0));
         EXPECT_FALSE(late);
         EXPECT_EQ(late.reason, "the run has ended");
+    }
+}
+
+// The node decisions refuse what answers another decision and what names nothing there.
+TEST_F(RunSessionTest, NodeDecisionsRefuseMovesThatAnswerOthersOrNameNothing) {
+    using NodeKind = MapNodeModel::NodeKind;
+    struct Case {
+        NodeKind node;
+        RunDecision decision;
+        std::vector<Kind> answering;
+        RunMove nothing;  // answers the decision but names nothing there
+    };
+    RunMove badCards = RunMove::Of(Kind::RestEnhance);
+    badCards.cards = {9999};
+    const std::vector<Case> cases{
+        {NodeKind::Rest, RunDecision::Rest, {Kind::RestHeal, Kind::RestEnhance, Kind::RestSkip}, badCards},
+        {NodeKind::Shop, RunDecision::Shop, {Kind::Buy, Kind::BuyRemoval, Kind::LeaveShop}, RunMove::Of(Kind::Buy, 9999)},
+        {NodeKind::Treasure, RunDecision::OpenTreasure, {Kind::OpenTreasure}, RunMove{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(RunDecisionName(c.decision));
+        bool reached = false;
+        for (int seed = 1; seed <= 6 && !reached; ++seed) {
+            PlayedRun run(seed);
+            ASSERT_TRUE(run.PlayFirstMoves(c.decision, nullptr, 20000, c.node));
+            if (run.session->Pending() != c.decision) continue;
+            reached = true;
+            RunSession& session = *run.session;
+            EXPECT_FALSE(session.LegalMoves().empty());
+            ExpectOthersRefused(session, c.answering);
+            if (c.decision != RunDecision::OpenTreasure) {
+                const int steps = session.Steps();
+                EXPECT_FALSE(session.Submit(c.nothing));
+                EXPECT_EQ(session.Pending(), c.decision);
+                EXPECT_EQ(session.Steps(), steps);
+            }
+            // The last legal move (the leave, the skip, the opening) is taken.
+            const auto moves = session.LegalMoves();
+            EXPECT_TRUE(session.Submit(moves.back()));
+        }
+        EXPECT_TRUE(reached) << "no run of the first seeds reached the node";
     }
 }
 
