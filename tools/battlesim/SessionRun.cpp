@@ -10,6 +10,7 @@
 #include "battle/tokens/StatusAffect.h"
 #include "battle/tokens/StatusAffectBase.h"
 #include "battle/session/BattleSession.h"
+#include "battle/session/RunBattle.h"
 #include "battle/view/HeadlessViewSet.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/Token.h"
@@ -179,11 +180,11 @@ struct SessionRun::State {
 
 SessionRun::SessionRun(const Scenario& scenario, const RunOptions& options) : m_state(std::make_unique<State>()) {
     auto& state = *m_state;
-    App::Battle::BattleSessionSetup setup;
-    setup.battleID = scenario.battle;
-    setup.run = MakeRunState(scenario);
-    setup.seed = scenario.seed;
-    state.session = std::make_unique<App::Battle::BattleSession>(std::move(setup));
+    // A battle on its own: a fresh battle slot, and the session's own streams from the scenario's seed.
+    App::SceneManagement::BattleArgs args;
+    args.SetBattleStageID(scenario.battle);
+    state.session = std::make_unique<App::Battle::BattleSession>(
+        App::Battle::RunBattleSetup(args, MakeRunState(scenario), scenario.seed, nullptr, nullptr));
     auto& session = *state.session;
     if (!session.Build()) {
         state.run.message = "the battle did not start: " + session.Error();

@@ -1,7 +1,6 @@
 #pragma once
-// The moves of the nodes that hand something out: a won battle's reward panel, a treasure box and its
-// panel, a rest site's choice. They go through the run's own rules (the reward panel's takes, the
-// rest's heal and enhancement, the treasure's contents).
+// The JSON moves of a one-node scenario, played through the run session's nodes: a won battle's reward
+// panel, a treasure box and its panel, a rest site's choice, and the shop's rack.
 
 #include <memory>
 #include <optional>
@@ -10,11 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/scenes/SceneArgs.h"
-#include "engine/app/HeadlessApplication.h"
-#include "run/nodes/RestRules.h"
-#include "run/nodes/shop/rack/ShopRack.h"
-#include "run/reward/RewardPanelModel.h"
-#include "run/reward/RunContext.h"
+#include "run/session/RunNodes.h"
 
 namespace Zelt::Tools::RunSim {
 
@@ -25,7 +20,7 @@ std::string MoveName(const nlohmann::json& move);
 class NodePlay {
 public:
     enum class Result { Continue, Ended, Refused };
-    enum class Kind { BattleRewards, Treasure, Rest, Divination };
+    enum class Kind { BattleRewards, Treasure, Rest };
 
     NodePlay(App::Run::RunContext& run, App::SceneManagement::SceneArgumentPtr args, Kind kind);
 
@@ -33,53 +28,23 @@ public:
     bool Knows(const std::string& name) const;
     // One move; message says why a move was refused.
     Result Apply(const nlohmann::json& move, std::string& message);
-    bool Ended() const { return m_ended; }
+    bool Ended() const { return m_reward ? m_reward->Ended() : m_rest->Ended(); }
     // The panel's rewards as the player sees them (empty before a treasure is opened).
     nlohmann::json PanelJson() const;
-    // The open panel (none before a treasure is opened, none at a rest).
-    const App::Run::RewardItems::RewardPanelModel* Panel() const { return m_panel ? &*m_panel : nullptr; }
-    const App::Run::RestModel* Rest() const { return m_rest ? &*m_rest : nullptr; }
 
 private:
     Result PanelMove(const std::string& name, const nlohmann::json& move, std::string& message);
     Result RestMove(const std::string& name, const nlohmann::json& move, std::string& message);
-    Result EndIfAllTaken();
+    Result Outcome(const App::Run::RunSubmit& done, std::string& message) const;
 
     App::Run::RunContext& m_run;
-    App::SceneManagement::SceneArgumentPtr m_args;
     Kind m_kind;
-    std::optional<App::Run::RewardItems::RewardPanelModel> m_panel;
-    std::optional<App::Run::RestModel> m_rest;
-    bool m_ended = false;
+    std::optional<App::Run::RewardNode> m_reward;
+    std::optional<App::Run::RestNode> m_rest;
 };
 
-// The shop node's player: it confirms what a move buys and picks the move's deck card for the removal.
-class ShopPlayHost final : public App::Run::Shop::IShopHost {
-public:
-    explicit ShopPlayHost(App::Run::RunContext& run) : m_run(run) {}
-    Engine::Task<bool> ConfirmPurchaseTask(const App::Run::Shop::RackProduct&) override;
-    Engine::Task<bool> CardRemovalTask(int) override;
-    void PlaySe(std::string_view) override {}
-
-    bool confirm = true;
-    int removeIndex = -1;
-
-private:
-    App::Run::RunContext& m_run;
-};
-
-// The shop scene's rack over the drawn stock, on arrival, played move by move.
-struct ShopPlay {
-    ShopPlay(App::Run::RunContext& run, const App::Mst::Class::Shop& shop, const App::Save::Parameter::DrawnShopData& drawn)
-        : host(run), rack(run, host) {
-        rack.Setup(shop, drawn);
-        App::Run::Shop::ArriveAtShop(run);
-    }
-    // One purchase through the rack, stepped on app until it ends; nullopt when it did not end.
-    std::optional<App::Run::Shop::PurchaseResult> Buy(Engine::HeadlessApplication& app, App::Run::Shop::RackProduct& product);
-
-    ShopPlayHost host;
-    App::Run::Shop::ShopRack rack;
-};
+// The shop node as the run session plays it.
+using ShopPlayHost = App::Run::ShopNodeHost;
+using ShopPlay = App::Run::ShopNode;
 
 }  // namespace Zelt::Tools::RunSim

@@ -10,18 +10,12 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
-#include <optional>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
-#include "app/scenes/SceneArgumentUtility.h"
-#include "app/scenes/SceneArgs.h"
 #include "app/scenes/SceneArguments.h"
-#include "app/scenes/SceneName.h"
-#include "battle/flow/BattleResultAction.h"
 #include "battle/input/ScriptedPlayer.h"
-#include "battle/scene/BattleProc.h"
 #include "battle/session/BattleSession.h"
 #include "battlesim/Inputs.h"
 #include "battlesim/Scenario.h"
@@ -31,26 +25,14 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
 #include "engine/text/EnumNames.h"
-#include "home/model/HomeHubs.h"
-#include "home/model/HomeModel.h"
 #include "master/records/Card.h"
 #include "master/records/Charm.h"
-#include "master/records/MissionNode.h"
 #include "master/records/MstMemoryManager.h"
 #include "master/records/RunRecordCheck.h"
-#include "master/records/Shop.h"
 #include "master/records/Style.h"
-#include "progress/model/AchievementManager.h"
-#include "progress/model/CommissionManager.h"
-#include "progress/model/ProgressEvents.h"
-#include "run/map/MapEntry.h"
-#include "run/map/MapNodeModel.h"
 #include "run/reward/RewardCommon.h"
-#include "run/end/MapClearModel.h"
-#include "run/end/MapFailedRunEnd.h"
+#include "run/session/RunSession.h"
 #include "run/stubs/RunStubs.h"
-#include "runsim/NodePlay.h"
-#include "save/store/UserData.h"
 
 namespace Zelt::Tools::RunSim {
 
@@ -59,27 +41,12 @@ namespace {
 using Json = nlohmann::json;
 namespace Mst = App::Mst;
 namespace P = App::Save::Parameter;
-using App::SceneManagement::SceneName;
 using Mst::MstMemoryManager;
 using Mst::MstString;
 using NodeKind = App::Run::MapNodeModel::NodeKind;
-
-// The one place a run ends: the clear's or the failure's save effects, then the title's fresh slots.
-void EndRun(bool cleared) {
-    if (cleared) App::MapClear::MapClearModel::EndClearedRun();
-    else App::MapFailed::MapFailedRunEnd::EndFailedRun();
-}
-
-// A node scene's own draws: its streams over the store's run slots, as the scene makes them.
-struct NodeRun {
-    explicit NodeRun(int seed)
-        : streams(seed), run(*App::Save::UserData::Instance().Map().Data(), *App::Save::UserData::Instance().Deck().Data(), streams) {}
-    Engine::RandomStreams streams;
-    App::Run::RunContext run;
-};
-
-// The seed a panel or a treasure scene draws for its own streams.
-int RewardsDrawnSeed() { return Engine::Random::Stream(Engine::RandomStream::Rewards).Range(0, INT_MAX); }
+using App::Run::RunDecision;
+using App::Run::RunMove;
+using MoveKind = App::Run::RunMove::Kind;
 
 int Rarity(const App::Run::RewardItems::RewardDataElement& element) {
     if (const auto& card = element.RewardCardData())
@@ -88,6 +55,16 @@ int Rarity(const App::Run::RewardItems::RewardDataElement& element) {
         if (auto row = MstMemoryManager::Charm()->FindByID(MstString::Borrow(charm->CharmID()))) return row->Rarity();
     return 0;
 }
+
+// The event stand-in's rule as the run's event player: an event passes, a story is marked read.
+class StandInEvents final : public App::Run::IRunEventPlayer {
+public:
+    App::Run::NodeScene Play(const App::SceneManagement::EventArgs& args) override {
+        App::SceneManagement::SceneArgumentPtr next;
+        std::string scene = App::RunStubs::EventStubProc::Finish(args, next);
+        return {std::move(scene), std::move(next)};
+    }
+};
 
 class Player {
 public:
@@ -100,15 +77,17 @@ public:
     std::vector<int> script;
     std::vector<int> chosen;
     long long decisions = 0;
+    // The battle player of the battle in progress.
+    std::shared_ptr<App::Battle::ScriptedPlayer> battle;
 
     bool Coin() { return random.Range(0, 2) == 0; }
 
     // The next level: the best score, the first of equals (greedy), else any.
-    std::size_t ChooseNode(const std::vector<NodeKind>& kinds, const P::MapParameter& map) {
+    void ChooseNode(App::Run::RunSession& run) {
         ++decisions;
-        const std::size_t index = PickNode(kinds, map);
+        const std::size_t index = PickNode(run.NextNodes(), run.Map());
         chosen.push_back(static_cast<int>(index));
-        return index;
+        run.Submit(RunMove::Of(MoveKind::ChooseNode, static_cast<int>(index)));
     }
 
     std::size_t PickNode(const std::vector<NodeKind>& kinds, const P::MapParameter& map) {
@@ -139,14 +118,15 @@ public:
     // A reward panel: greedy takes everything (a choice: its rarest, the first of equals); scripted
     // everything (a choice: its first); random takes what must be taken and each other reward on a
     // coin. Then leaves.
-    void PlayPanel(NodePlay& play) {
-        std::string message;
-        const auto* panel = play.Panel();
-        for (std::size_t i = 0; panel && !play.Ended() && i < panel->Rewards().size(); ++i) {
+    void PlayPanel(App::Run::RunSession& run) {
+        const int node = run.Steps();
+        auto open = [&] { return run.Steps() == node && run.Pending() == RunDecision::Rewards; };
+        const auto* panel = run.Panel();
+        for (std::size_t i = 0; panel && open() && i < panel->Rewards().size(); ++i) {
             const auto& reward = panel->Rewards()[i];
             if (reward.IsGet()) continue;
             if (script.empty() && !greedy && !reward.ForceGet() && !Coin()) continue;
-            Json move{{"take", i}};
+            RunMove move = RunMove::Of(MoveKind::TakeReward, static_cast<int>(i));
             if (App::Run::RewardCommon::IsSelectKind(reward.GetRewardType())) {
                 const auto& choices = reward.Rewards();
                 if (choices.empty()) continue;
@@ -159,26 +139,30 @@ public:
                 } else {
                     pick = static_cast<std::size_t>(random.Range(0, static_cast<int>(choices.size())));
                 }
-                move["pick"] = pick;
+                move.pick = static_cast<int>(pick);
             }
             ++decisions;
-            play.Apply(move, message);
+            run.Submit(move);
         }
-        if (!play.Ended()) play.Apply(Json{{"leave", true}}, message);
+        if (!open()) return;
+        // A panel that keeps a reward the player must take would hold the run for ever.
+        if (auto left = run.Submit(RunMove::Of(MoveKind::LeaveRewards)); !left) run.Stop("the reward panel: " + left.reason);
     }
 
     // A rest: greedy heals below 70 % of the maximum HP, else enhances its rarest cards (deck order
     // among equals); random heals, enhances a random card or skips.
-    void PlayRest(NodePlay& play, P::DeckParameter& deck, const P::MapParameter& map) {
-        std::string message;
+    void PlayRest(App::Run::RunSession& run) {
+        const int node = run.Steps();
+        const auto& map = run.Map();
+        auto& deck = run.Deck();
         ++decisions;
         int choice = 0;  // 0 heal, 1 enhance, 2 skip
         if (!script.empty()) choice = 0;
         else if (greedy) choice = map.HP() * 10 < map.MaxHP() * 7 ? 0 : 1;
         else choice = random.Range(0, 3);
-        if (choice == 0 && play.Apply(Json{{"rest", "heal"}}, message) != NodePlay::Result::Refused) return;
-        if (choice != 2 && script.empty() && play.Rest() && play.Rest()->Enhance().interactable && deck.CardDataList().Count() > 0) {
-            Json cards = Json::array();
+        if (choice == 0 && run.Submit(RunMove::Of(MoveKind::RestHeal))) return;
+        if (choice != 2 && script.empty() && run.Rest() && run.Rest()->Enhance().interactable && deck.CardDataList().Count() > 0) {
+            RunMove move = RunMove::Of(MoveKind::RestEnhance);
             const int count = deck.CardDataList().Count();
             if (greedy) {
                 std::vector<int> order;
@@ -188,25 +172,27 @@ public:
                     return row ? row->Rarity() : 0;
                 };
                 std::stable_sort(order.begin(), order.end(), [&](int l, int r) { return rarity(l) > rarity(r); });
-                for (int i : order) cards.push_back(i);
+                move.cards = order;
             } else {
-                cards.push_back(random.Range(0, count));
+                move.cards.push_back(random.Range(0, count));
             }
-            if (play.Apply(Json{{"rest", "enhance"}, {"cards", cards}}, message) == NodePlay::Result::Ended) return;
+            run.Submit(move);
+            if (run.Steps() != node || run.Pending() != RunDecision::Rest) return;
         }
-        play.Apply(Json{{"rest", "skip"}}, message);
+        run.Submit(RunMove::Of(MoveKind::RestSkip));
     }
 
     // A shop: greedy buys the affordable charms, then the rarest affordable cards, while the money
     // lasts; random buys each affordable product on a coin. Neither buys the removal.
-    void PlayShop(Engine::HeadlessApplication& app, ShopPlay& shop, const P::MapParameter& map) {
+    void PlayShop(App::Run::RunSession& run) {
         using App::Run::Shop::ProductKind;
+        const auto& rack = *run.Rack();
         std::vector<int> order;
-        for (int i = 0; i < shop.rack.SlotCount(); ++i)
-            if (shop.rack.Slot(i).shown && !shop.rack.Slot(i).executed) order.push_back(i);
+        for (int i = 0; i < rack.SlotCount(); ++i)
+            if (rack.Slot(i).shown && !rack.Slot(i).executed) order.push_back(i);
         if (greedy) {
             auto rank = [&](int i) {
-                const auto& slot = shop.rack.Slot(i);
+                const auto& slot = rack.Slot(i);
                 int rarity = 0;
                 if (slot.card)
                     if (auto row = MstMemoryManager::Card()->FindByID(MstString::Borrow(slot.card->CardID()))) rarity = row->Rarity();
@@ -216,247 +202,70 @@ public:
         }
         if (!script.empty()) order.clear();
         for (int i : order) {
-            auto& slot = shop.rack.Slot(i);
-            if (slot.executed || slot.Price() > map.Money()) continue;
+            const auto& slot = rack.Slot(i);
+            if (slot.executed || slot.Price() > run.Map().Money()) continue;
             if (!greedy && !Coin()) continue;
             ++decisions;
-            shop.host.confirm = true;
-            shop.Buy(app, slot);
+            run.Submit(RunMove::Of(MoveKind::Buy, i));
         }
         ++decisions;  // leaving
+        run.Submit(RunMove::Of(MoveKind::LeaveShop));
+    }
+
+    // The battle in progress, played by the battle player until it is decided, then left.
+    void PlayBattle(Engine::HeadlessApplication& app, App::Run::RunSession& run, int maxFrames) {
+        app.StepUntil([&] { return run.BattleDecided() || battle->Failed() || battle->Waiting(); }, maxFrames);
+        decisions += battle->Decisions();
+        const std::string id = run.BattleInProgress()->Setup().battleID;
+        if (run.BattleDecided()) run.Submit(RunMove::Of(MoveKind::LeaveBattle));
+        else run.Stop("the battle " + id + " did not end");
+        battle.reset();
     }
 };
-
-struct RunFault : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// A fresh new player's save and hubs, the run seed fixed.
-void FreshPlayer(int seed) {
-    Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
-    App::Save::UserData::ResetInstance();
-    App::Save::UserData::Instance().Initialize();
-    App::Commission::CommissionManager::ResetInstance();
-    App::Achievement::AchievementManager::ResetInstance();
-    App::Progress::SetupHubs();
-    Engine::Random::SeedAll(seed);
-}
-
-// The battle of a battle node as the battle scene sets it up, played by the player's policy; writes
-// what the scene writes of the result. Returns whether it was won.
-bool PlayBattle(Engine::HeadlessApplication& app, const App::SceneManagement::BattleArgs& args, Player& player,
-                int maxFrames) {
-    auto& user = App::Save::UserData::Instance();
-    App::Battle::BattleSessionSetup setup;
-    setup.battleID = args.BattleStageID();
-    setup.run.map = user.Map().Data();
-    setup.run.deck = user.Deck().Data();
-    setup.run.battle = user.Battle().Data();
-    setup.run.player = user.Player().Data();
-    setup.run.setting = user.Setting().Data();
-    setup.seed = Engine::Random::RunSeed();
-    setup.runStream = &Engine::Random::Stream(Engine::RandomStream::Shuffles);
-    setup.charmTargetStream = &Engine::Random::Game();
-    setup.isCleared = args.IsCleared();
-    setup.enemyKillCount = args.EnemyKillCount();
-    setup.usedSpecialCardIDs = args.UsedSpecialCardIDs();
-    setup.rewardPack = args.DrawnRewardPack();
-    setup.isLastBattle = args.IsLastBattle();
-    setup.isLastMap = args.IsLastMap();
-    App::Battle::BattleSession session(std::move(setup));
-    if (!session.Build()) throw RunFault("the battle " + args.BattleStageID() + " did not start: " + session.Error());
-    auto& context = *session.Context();
-    context.Services() = App::Progress::BattleHubs();
-    session.ConnectViews();
-    session.Prepare();
-    using Policy = App::Battle::ScriptedPlayer::Policy;
-    auto scripted = std::make_shared<App::Battle::ScriptedPlayer>(context, player.random,
-                                                                  player.greedy ? Policy::Greedy : Policy::Random);
-    App::Battle::ScriptedPlayer::Install(scripted);
-    Engine::CompositeDisposable subscriptions;
-    std::optional<App::Battle::BattleResultStatus> status;
-    if (auto* result = context.GetAction<App::Battle::BattleResultAction>()) {
-        subscriptions.Add(result->OnBeforeResultAsObservable().Subscribe([](const App::Battle::BattleResultDataPtr& data) {
-            if (data) App::Battle::BattleProc::WriteResultToRun(*data);
-        }));
-        subscriptions.Add(result->OnGameOverAsObservable().Subscribe(
-            [&context](const Engine::Unit&) { App::Battle::BattleProc::RecordDefeat(context); }));
-        subscriptions.Add(result->OnAfterResultAsObservable().Subscribe([&status](const App::Battle::BattleResultDataPtr& data) {
-            App::Battle::BattleProc::ResetCharmTriggers();
-            if (data) status = data->BattleResultStatus;
-        }));
-    }
-    if (!session.Start()) throw RunFault("the battle " + args.BattleStageID() + " did not start: " + session.Error());
-    app.StepUntil([&] { return status.has_value() || scripted->Failed() || scripted->Waiting(); }, maxFrames);
-    player.decisions += scripted->Decisions();
-    subscriptions.Dispose();
-    session.Close();
-    app.StepFrames(1);
-    if (!status) throw RunFault("the battle " + args.BattleStageID() + " did not end");
-    return *status == App::Battle::BattleResultStatus::GameClear;
-}
-
-void Capture(WholeRunRecord& record) {
-    auto& user = App::Save::UserData::Instance();
-    const auto& map = *user.Map().Data();
-    record.money = map.Money();
-    record.hp = map.HP();
-    record.maxHp = map.MaxHP();
-    record.deck.clear();
-    for (const auto& card : user.Deck().Data()->CardDataList())
-        record.deck.push_back(card->Level() > 1 ? card->CardID() + "+" + std::to_string(card->Level() - 1) : card->CardID());
-    record.charms.clear();
-    for (const auto& charm : map.EquippedCharms()) record.charms.push_back(charm->CharmID());
-}
 
 }  // namespace
 
 WholeRunRecord PlayWholeRun(Engine::HeadlessApplication& app, const WholeRunSetup& setup) {
+    Player player(setup.greedy, setup.seed, setup.nodeChoices);
+    StandInEvents events;
+    App::Run::RunSessionSetup runSetup;
+    runSetup.style = setup.style;
+    runSetup.difficulty = setup.difficulty;
+    runSetup.seed = setup.seed;
+    runSetup.divinationStandIn = setup.divinationStandIn;
+    runSetup.maxSteps = setup.maxSteps;
+    runSetup.events = &events;
+    runSetup.onBattle = [&player](App::Battle::BattleSession& battle) {
+        using Policy = App::Battle::ScriptedPlayer::Policy;
+        player.battle = std::make_shared<App::Battle::ScriptedPlayer>(*battle.Context(), player.random,
+                                                                     player.greedy ? Policy::Greedy : Policy::Random);
+        App::Battle::ScriptedPlayer::Install(player.battle);
+    };
+    App::Run::RunSession run(app, std::move(runSetup));
+    while (run.Pending() != RunDecision::Ended) {
+        switch (run.Pending()) {
+            case RunDecision::ChooseNode: player.ChooseNode(run); break;
+            case RunDecision::OpenTreasure: run.Submit(RunMove::Of(MoveKind::OpenTreasure)); break;
+            case RunDecision::Rewards: player.PlayPanel(run); break;
+            case RunDecision::Rest: player.PlayRest(run); break;
+            case RunDecision::Shop: player.PlayShop(run); break;
+            case RunDecision::Battle: player.PlayBattle(app, run, setup.maxBattleFrames); break;
+            case RunDecision::Ended: break;
+        }
+    }
+    const auto& outcome = run.Outcome();
     WholeRunRecord record;
     record.seed = setup.seed;
-    FreshPlayer(setup.seed);
-    auto& user = App::Save::UserData::Instance();
-    Player player(setup.greedy, setup.seed, setup.nodeChoices);
-    {
-        auto playerData = user.Player().Data();
-        playerData->SetStyleID(setup.style);
-        playerData->SetDifficulty(setup.difficulty);
-    }
-
-    // The home's start of a run: its opening story first when one is unread, then the divination.
-    Engine::RandomStreams homeStreams(Engine::Random::Stream(Engine::RandomStream::Map).Range(0, INT_MAX));
-    auto homeResult = std::make_shared<App::Home::HomeLifetimeScopeResult>();
-    App::Home::HomeModel home({}, homeResult, homeStreams);
-    home.SetRunStartEvents(&App::Home::HomeHubs::CommissionEvents(), &App::Home::HomeHubs::AchievementEvents());
-    if (home.IsStartStory()) home.SetStartStorySceneArguments();
-    else home.SetDivinationSceneArguments(true);
-    App::Run::NodeScene scene{homeResult->NextSceneName, homeResult->NextSceneArgs};
-
-    auto end = [&](const char* result, bool cleared) {
-        Capture(record);
-        record.result = result;
-        EndRun(cleared);
-    };
-    try {
-        for (int step = 0;; ++step) {
-            if (step >= setup.maxSteps) throw RunFault("the run took more than " + std::to_string(setup.maxSteps) + " steps");
-            auto& map = *user.Map().Data();
-            auto& deck = *user.Deck().Data();
-            if (scene.sceneName == SceneName::k_Event) {
-                auto event = std::dynamic_pointer_cast<App::SceneManagement::EventArgs>(scene.args);
-                if (!event) throw RunFault("an event scene without its arguments");
-                App::SceneManagement::SceneArgumentPtr next;
-                scene.sceneName = App::RunStubs::EventStubProc::Finish(*event, next);
-                scene.args = next;
-                if (event->Type() == App::SceneManagement::EventArgs::EventType::Event) ++record.floors;
-                continue;
-            }
-            if (scene.sceneName == SceneName::k_Divination && setup.divinationStandIn) {
-                scene = {SceneName::k_Map, nullptr};
-                continue;
-            }
-            if (scene.sceneName == SceneName::k_Divination) {
-                NodeRun own(RewardsDrawnSeed());
-                NodePlay play(own.run, scene.args, NodePlay::Kind::Divination);
-                player.PlayPanel(play);
-                scene = {SceneName::k_Map, nullptr};
-                continue;
-            }
-            if (scene.sceneName == SceneName::k_Map) {
-                const auto entry = App::Run::SettleMission(map, true);
-                if (!entry.mission) throw RunFault("no mission to play on map " + map.MapID());
-                if (deck.CardDataList().Count() == 0) {
-                    App::SceneManagement::SceneArgumentUtility::ClearSceneTransitionData(P::PlayRecordData::ReasonID::Retire, "");
-                    end("Retired", false);
-                    break;
-                }
-                Engine::RandomStreams streams(App::Run::MapEntrySeed(Engine::Random::RunSeed(), map.CurrentMissionID(),
-                                                                     entry.nodeIndex, map.PassedNodeTypes().size()));
-                App::Run::RunContext run(map, deck, streams, user.Lock().Data().get(), user.Story().Data().get());
-                if (!App::Run::EnsureMissionDrawn(run, *entry.mission))
-                    throw RunFault("the node lottery failed for " + map.CurrentMissionID());
-                App::Run::MarkCurrentLevelCleared(run, *entry.mission);
-                const auto next = App::Run::NextLevels(*entry.mission, entry.nodeIndex);
-                std::vector<NodeKind> kinds;
-                std::vector<std::shared_ptr<const Mst::Class::MissionNode>> candidates;
-                for (const auto& level : next) {
-                    auto* stage = App::Run::DrawnStageOf(run, level->ID().Str());
-                    auto candidate = stage ? MstMemoryManager::MissionNode()->FindByID(MstString::Borrow(stage->MissionNodeID())) : nullptr;
-                    if (!candidate) throw RunFault("the level " + level->ID().Str() + " has no drawn node");
-                    candidates.push_back(candidate);
-                    kinds.push_back(App::Run::MapNodeModel::NodeKindOf(*candidate));
-                }
-                if (next.empty()) throw RunFault("the level " + std::to_string(entry.nodeIndex) + " of " + map.CurrentMissionID() + " leads nowhere");
-                const std::size_t chosen = player.ChooseNode(kinds, map);
-                App::Run::MapNodeModel model(run, kinds[chosen], entry.mission, next[chosen], candidates[chosen]);
-                scene = model.Decision();
-                if (scene.sceneName.empty()) throw RunFault("the node " + candidates[chosen]->ID().Str() + " opens no scene");
-                continue;
-            }
-            if (scene.sceneName == SceneName::k_Battle) {
-                auto battle = std::dynamic_pointer_cast<App::SceneManagement::BattleArgs>(scene.args);
-                if (!battle) throw RunFault("a battle scene without its arguments");
-                if (!PlayBattle(app, *battle, player, setup.maxBattleFrames)) {
-                    end("Failed", false);
-                    break;
-                }
-                ++record.battles;
-                ++record.floors;
-                // The last battle of the last map hands out no rewards.
-                if (!(battle->IsLastBattle() && battle->IsLastMap())) {
-                    NodeRun own(RewardsDrawnSeed());
-                    NodePlay play(own.run, scene.args, NodePlay::Kind::BattleRewards);
-                    player.PlayPanel(play);
-                }
-                // Where the battle scene leaves to: a story after its level first, then the map or the clear.
-                App::SceneManagement::SceneArgs leaveArgs;
-                scene.sceneName = App::Battle::BattleProc::NextSceneAfterWin(battle.get(), leaveArgs);
-                scene.args = leaveArgs.Get(scene.sceneName);
-                continue;
-            }
-            if (scene.sceneName == SceneName::k_Ending) {
-                auto ending = std::dynamic_pointer_cast<App::SceneManagement::EndingArgs>(scene.args);
-                if (!ending || ending->NextSceneName.empty()) throw RunFault("an ending that leads nowhere");
-                scene = {ending->NextSceneName, ending->NextSceneArgs};
-                continue;
-            }
-            if (scene.sceneName == SceneName::k_MapClear) {
-                end("Clear", true);
-                break;
-            }
-            if (scene.sceneName == SceneName::k_Treasure) {
-                NodeRun own(RewardsDrawnSeed());
-                NodePlay play(own.run, scene.args, NodePlay::Kind::Treasure);
-                std::string message;
-                play.Apply(Json{{"open", true}}, message);
-                player.PlayPanel(play);
-            } else if (scene.sceneName == SceneName::k_Rest) {
-                NodeRun own(0);
-                NodePlay play(own.run, scene.args, NodePlay::Kind::Rest);
-                player.PlayRest(play, deck, map);
-            } else if (scene.sceneName == SceneName::k_Shop) {
-                auto args = std::dynamic_pointer_cast<App::SceneManagement::ShopArgs>(scene.args);
-                auto row = args && args->DrawnShopData()
-                               ? MstMemoryManager::Shop()->FindByID(MstString::Borrow(args->DrawnShopData()->ShopID()))
-                               : nullptr;
-                // A shop that cannot open sends the run on to the map, as the scene does.
-                if (row) {
-                    NodeRun own(0);
-                    ShopPlay shop(own.run, *row, *args->DrawnShopData());
-                    player.PlayShop(app, shop, map);
-                }
-            } else {
-                throw RunFault("the run reached the scene '" + scene.sceneName + "', which runsim does not play");
-            }
-            ++record.floors;
-            scene = {SceneName::k_Map, nullptr};
-        }
-    } catch (const RunFault& fault) {
-        record.error = fault.what();
-        if (record.result.empty()) end("Retired", false);
-    }
-    // What the run's end left for the next frame (a progress save) runs before the next run starts.
-    app.StepFrames(2);
+    record.result = App::Run::RunEndName(outcome.end);
+    record.floors = outcome.floors;
+    record.battles = outcome.battles;
+    record.money = outcome.money;
+    record.hp = outcome.hp;
+    record.maxHp = outcome.maxHp;
+    for (const auto& card : outcome.deck)
+        record.deck.push_back(card.level > 1 ? card.id + "+" + std::to_string(card.level - 1) : card.id);
+    record.charms = outcome.charms;
+    record.error = outcome.error;
     record.decisions = player.decisions;
     record.nodeChoices = player.chosen;
     return record;

@@ -1,7 +1,7 @@
 #pragma once
-// Whole runs, headless: from the home's new-run set-up on a fresh new player's save to the clear or
-// the failure, through the map's rules, the battle session and the node moves, with a random or a
-// greedy player and no views.
+// Whole runs, headless: a run session (run/session) from the home's new-run set-up on a fresh new
+// player's save to the clear or the failure, played by a random, greedy or scripted player choosing
+// among its legal moves, with no views.
 
 #include <string>
 #include <vector>
@@ -44,8 +44,8 @@ struct WholeRunRecord {
     std::string error;        // set: the run stopped on a fault (it counts as retired)
 };
 
-// One whole run on the process's save store, which it resets to a new player's first. The master
-// data must be loaded.
+// One whole run on the process's save store, which its session resets to a new player's first. The
+// master data must be loaded.
 WholeRunRecord PlayWholeRun(Engine::HeadlessApplication& app, const WholeRunSetup& setup);
 
 std::string RecordJson(const WholeRunRecord& record);

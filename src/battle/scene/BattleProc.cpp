@@ -44,14 +44,13 @@
 #include "battle/tokens/TokenReaction.h"
 #include "battle/view/HeadlessViewSet.h"
 #include "battle/scene/MenuBattleViews.h"
+#include "battle/session/RunBattle.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
-#include "engine/runtime/Random.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/assets/Stowage.h"
 #include "engine/scene/Scenes.h"
 #include "master/records/MstMemoryManager.h"
-#include "master/records/Story.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/SystemBGM.h"
 
@@ -191,20 +190,7 @@ void BattleProc::WatchLastBossFall() {
 }
 
 void BattleProc::SetupActions() {
-    BattleSessionSetup setup;
-    setup.battleID = m_sceneArgs->BattleStageID();
-    setup.run = BattleRunState::FromUserData();
-    setup.seed = Engine::Random::RunSeed();
-    // The run's battles keep dealing from the run's stream; a charm's random target comes from the
-    // game generator.
-    setup.runStream = &Engine::Random::Stream(Engine::RandomStream::Shuffles);
-    setup.charmTargetStream = &Engine::Random::Game();
-    setup.isCleared = m_sceneArgs->IsCleared();
-    setup.enemyKillCount = m_sceneArgs->EnemyKillCount();
-    setup.usedSpecialCardIDs = m_sceneArgs->UsedSpecialCardIDs();
-    setup.rewardPack = m_sceneArgs->DrawnRewardPack();
-    setup.isLastBattle = m_sceneArgs->IsLastBattle();
-    setup.isLastMap = m_sceneArgs->IsLastMap();
+    BattleSessionSetup setup = RunBattleSetup(*m_sceneArgs, BattleRunState::FromUserData());
     setup.inputMap = SetupInputAction();
     // The scene's views publish on the process's broker.
     setup.messages = &Engine::MessageBroker::Default();
@@ -275,16 +261,7 @@ void BattleProc::BattleResultActionSetup(BattleResultAction& resultAction) {
     }));
 }
 
-void BattleProc::OnGameResultBefore(const BattleResultData& data) { WriteResultToRun(data); }
-
-void BattleProc::WriteResultToRun(const BattleResultData& data) {
-    auto& user = Save::UserData::Instance();
-    if (const auto& map = user.Map().Data()) {
-        map->SetMaxHP(data.MaxHealthValue);
-        map->SetHP(data.CurrentHealthValue);
-    }
-    if (const auto& battle = user.Battle().Data()) battle->SetEnemyHp1Count(battle->EnemyHp1Count() - 1);
-}
+void BattleProc::OnGameResultBefore(const BattleResultData& data) { WriteBattleResultToRun(data); }
 
 void BattleProc::OnGameClear() {
     if (!m_sceneArgs || m_sceneArgs->IsCleared() || !m_context) return;
@@ -300,44 +277,15 @@ void BattleProc::OnGameClear() {
 
 void BattleProc::OnGameOver() {
     if (!m_sceneArgs || !m_context) return;
-    RecordDefeat(*m_context);
-}
-
-void BattleProc::RecordDefeat(const BattleActionContext& context) {
-    using Reason = Save::Parameter::PlayRecordData::ReasonID;
-    std::string enemyID;
-    if (auto* partner = context.Partner(); partner && partner->LastEnemyIDToAttack)
-        enemyID = *partner->LastEnemyIDToAttack;
-    SceneManagement::SceneArgumentUtility::ClearSceneTransitionData(enemyID.empty() ? Reason::Defeat : Reason::DefeatByEnemy,
-                                                                    enemyID);
-}
-
-std::string BattleProc::NextSceneAfterWin(const SceneManagement::BattleArgs* battle, SceneManagement::SceneArgs& args) {
-    std::string next = battle && battle->IsLastBattle() && battle->IsLastMap() ? SceneName::k_MapClear : SceneName::k_Map;
-    // A battle outside a mission (a tool's) has no story after it.
-    if (!battle || battle->MissionLevelID().empty()) return next;
-    Save::Parameter::MstStoryRow unread;
-    const auto& stories = Save::UserData::Instance().Story().Data();
-    if (!stories || !stories->TryUnreadMissionAfterStory(battle->MissionLevelID(), unread)) return next;
-    auto story = Mst::MstMemoryManager::Story()->FindByID(Mst::MstString::Borrow(unread.id));
-    if (!story) return next;
-    args.Set(SceneName::k_Event, std::make_shared<SceneManagement::EventArgs>(*story, next, nullptr, true));
-    return SceneName::k_Event;
-}
-
-void BattleProc::ResetCharmTriggers() {
-    if (const auto& map = Save::UserData::Instance().Map().Data()) {
-        for (const auto& charm : map->EquippedCharms())
-            if (charm) charm->ResetAbilityExecuteTriggerCount();
-    }
+    RecordRunDefeat(*m_context);
 }
 
 void BattleProc::OnGameResult(const BattleResultData& data) {
-    ResetCharmTriggers();
+    ResetRunCharmTriggers();
     std::string next;
     if (data.BattleResultStatus == BattleResultStatus::GameClear) {
         if (auto* manager = SceneTransitionManager::TryInstance()) {
-            next = NextSceneAfterWin(m_sceneArgs.get(), manager->Args());
+            next = NextSceneAfterRunWin(m_sceneArgs.get(), manager->Args());
         } else {
             next = m_sceneArgs && m_sceneArgs->IsLastBattle() && m_sceneArgs->IsLastMap() ? SceneName::k_MapClear
                                                                                           : SceneName::k_Map;

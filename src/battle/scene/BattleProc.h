@@ -59,16 +59,6 @@ public:
     void SetUpdateTimer() override;
 
     static std::shared_ptr<const Mst::Class::Battle> SetupMstBattle(const std::string& stageID);
-    // The scene after a won battle: "MapClear" after the last battle of the last map, else "Map"; an
-    // unread story after the battle's mission level comes first, in "Event", whose arguments go to args.
-    static std::string NextSceneAfterWin(const SceneManagement::BattleArgs* battle, SceneManagement::SceneArgs& args);
-
-    // What a decided battle writes to the run's saves, for a headless run that plays the session itself:
-    // the partner's HP and max HP (and one use of the enemy-HP bonus) before the result, the lost run's
-    // play record, and the charms' trigger counts reset after the result.
-    static void WriteResultToRun(const BattleResultData& data);
-    static void RecordDefeat(const BattleActionContext& context);
-    static void ResetCharmTriggers();
 
     // The battle's views; the scene holds the headless set unless it is given others first.
     void SetSceneViewObjects(std::vector<std::shared_ptr<View::Helper::IViewInitializable>> views) {

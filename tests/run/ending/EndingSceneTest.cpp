@@ -6,6 +6,7 @@
 
 #include "../map/scene/MapSceneTestSupport.h"
 #include "battle/scene/BattleProc.h"
+#include "battle/session/RunBattle.h"
 #include "run/ending/EndingProc.h"
 
 namespace Zelt::App::Ending {
@@ -191,7 +192,7 @@ TEST_F(EndingSceneTest, AWonBattleWithAnUnreadStoryAfterItsLevelGoesToTheEventFi
         battle.SetMissionLevelID(c.level);
         battle.SetIsLastBattle(c.lastBattle);
         battle.SetIsLastMap(c.lastMap);
-        EXPECT_EQ(Battle::BattleProc::NextSceneAfterWin(&battle, args), c.next);
+        EXPECT_EQ(Battle::NextSceneAfterRunWin(&battle, args), c.next);
         auto event = std::dynamic_pointer_cast<SceneManagement::EventArgs>(args.Get(SceneName::k_Event));
         if (std::string(c.eventReturn).empty()) {
             EXPECT_FALSE(event);
@@ -208,7 +209,7 @@ TEST_F(EndingSceneTest, AWonBattleWithAnUnreadStoryAfterItsLevelGoesToTheEventFi
     battle.SetMissionLevelID("lv_vale2_7");
     battle.SetIsLastBattle(true);
     battle.SetIsLastMap(true);
-    EXPECT_EQ(Battle::BattleProc::NextSceneAfterWin(&battle, args), SceneName::k_MapClear);
+    EXPECT_EQ(Battle::NextSceneAfterRunWin(&battle, args), SceneName::k_MapClear);
 }
 
 }  // namespace

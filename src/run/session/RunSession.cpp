@@ -1,0 +1,515 @@
+#include "run/session/RunSession.h"
+
+#include <climits>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+#include "app/scenes/SceneArgumentUtility.h"
+#include "app/scenes/SceneName.h"
+#include "battle/flow/BattleActionContext.h"
+#include "battle/flow/BattleResultAction.h"
+#include "battle/session/RunBattle.h"
+#include "engine/prefs/MemoryPreferenceBackend.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/runtime/Random.h"
+#include "home/model/HomeHubs.h"
+#include "home/model/HomeModel.h"
+#include "master/records/MstMemoryManager.h"
+#include "master/records/Shop.h"
+#include "progress/model/AchievementManager.h"
+#include "progress/model/CommissionManager.h"
+#include "progress/model/ProgressEvents.h"
+#include "run/end/MapClearModel.h"
+#include "run/end/MapFailedRunEnd.h"
+#include "run/map/MapEntry.h"
+#include "save/store/UserData.h"
+
+namespace Zelt::App::Run {
+
+namespace {
+
+using SceneManagement::SceneName;
+using Mst::MstMemoryManager;
+using Mst::MstString;
+namespace P = Save::Parameter;
+
+struct RunFault : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A fresh new player's save and hubs, the run seed fixed.
+void FreshPlayer(int seed) {
+    Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
+    Save::UserData::ResetInstance();
+    Save::UserData::Instance().Initialize();
+    Commission::CommissionManager::ResetInstance();
+    Achievement::AchievementManager::ResetInstance();
+    Progress::SetupHubs();
+    Engine::Random::SeedAll(seed);
+}
+
+// The seed a panel or a treasure scene draws for its own streams.
+int RewardsDrawnSeed() { return Engine::Random::Stream(Engine::RandomStream::Rewards).Range(0, INT_MAX); }
+
+}  // namespace
+
+const char* RunDecisionName(RunDecision decision) {
+    switch (decision) {
+        case RunDecision::ChooseNode: return "ChooseNode";
+        case RunDecision::Rewards: return "Rewards";
+        case RunDecision::OpenTreasure: return "OpenTreasure";
+        case RunDecision::Rest: return "Rest";
+        case RunDecision::Shop: return "Shop";
+        case RunDecision::Battle: return "Battle";
+        case RunDecision::Ended: return "Ended";
+    }
+    return "?";
+}
+
+const char* RunMoveName(RunMove::Kind kind) {
+    using K = RunMove::Kind;
+    switch (kind) {
+        case K::ChooseNode: return "ChooseNode";
+        case K::TakeReward: return "TakeReward";
+        case K::LeaveRewards: return "LeaveRewards";
+        case K::OpenTreasure: return "OpenTreasure";
+        case K::RestHeal: return "RestHeal";
+        case K::RestEnhance: return "RestEnhance";
+        case K::RestSkip: return "RestSkip";
+        case K::Buy: return "Buy";
+        case K::BuyRemoval: return "BuyRemoval";
+        case K::LeaveShop: return "LeaveShop";
+        case K::LeaveBattle: return "LeaveBattle";
+    }
+    return "?";
+}
+
+const char* RunEndName(RunEnd end) {
+    switch (end) {
+        case RunEnd::Clear: return "Clear";
+        case RunEnd::Failed: return "Failed";
+        case RunEnd::Retired: return "Retired";
+    }
+    return "?";
+}
+
+// A node's own draws: its streams over the store's run slots, as the node's scene makes them.
+struct RunSession::NodeRun {
+    explicit NodeRun(int seed)
+        : streams(seed), run(*Save::UserData::Instance().Map().Data(), *Save::UserData::Instance().Deck().Data(), streams) {}
+    Engine::RandomStreams streams;
+    RunContext run;
+};
+
+// The map entry's draws and the next levels the player chooses among.
+struct RunSession::MapChoice {
+    MapChoice(int seed, P::MapParameter& map, P::DeckParameter& deck, P::LockParameter* lock, P::StoryParameter* story)
+        : streams(seed), run(map, deck, streams, lock, story) {}
+    Engine::RandomStreams streams;
+    RunContext run;
+    MapEntry entry;
+    std::vector<LevelPtr> next;
+    std::vector<std::shared_ptr<const Mst::Class::MissionNode>> candidates;
+    std::vector<MapNodeModel::NodeKind> kinds;
+};
+
+RunSession::RunSession(Engine::HeadlessFrames& frames, RunSessionSetup setup) : m_frames(frames), m_setup(std::move(setup)) {
+    try {
+        if (!m_setup.events) throw RunFault("the run has no event player");
+        FreshPlayer(m_setup.seed);
+        auto& user = Save::UserData::Instance();
+        auto player = user.Player().Data();
+        player->SetStyleID(m_setup.style);
+        player->SetDifficulty(m_setup.difficulty);
+
+        // The home's start of a run: its opening story first when one is unread, then the divination.
+        Engine::RandomStreams homeStreams(Engine::Random::Stream(Engine::RandomStream::Map).Range(0, INT_MAX));
+        auto homeResult = std::make_shared<Home::HomeLifetimeScopeResult>();
+        Home::HomeModel home({}, homeResult, homeStreams);
+        home.SetRunStartEvents(&Home::HomeHubs::CommissionEvents(), &Home::HomeHubs::AchievementEvents());
+        if (home.IsStartStory()) home.SetStartStorySceneArguments();
+        else home.SetDivinationSceneArguments(true);
+        m_scene = {homeResult->NextSceneName, homeResult->NextSceneArgs};
+        Advance();
+    } catch (const RunFault& fault) {
+        Fail(fault.what());
+    }
+}
+
+RunSession::~RunSession() {
+    if (!m_battle) return;
+    m_battle->subscriptions.Dispose();
+    if (m_battle->session) m_battle->session->Close();
+}
+
+P::MapParameter& RunSession::Map() const { return *Save::UserData::Instance().Map().Data(); }
+P::DeckParameter& RunSession::Deck() const { return *Save::UserData::Instance().Deck().Data(); }
+
+const std::vector<MapNodeModel::NodeKind>& RunSession::NextNodes() const {
+    static const std::vector<MapNodeModel::NodeKind> none;
+    return m_map ? m_map->kinds : none;
+}
+
+void RunSession::Advance() {
+    while (!m_ended && Step()) {
+    }
+}
+
+bool RunSession::Step() {
+    if (m_steps >= m_setup.maxSteps) throw RunFault("the run took more than " + std::to_string(m_setup.maxSteps) + " steps");
+    ++m_steps;
+    const std::string& name = m_scene.sceneName;
+    if (name == SceneName::k_Event) {
+        auto event = std::dynamic_pointer_cast<SceneManagement::EventArgs>(m_scene.args);
+        if (!event) throw RunFault("an event scene without its arguments");
+        m_scene = m_setup.events->Play(*event);
+        if (event->Type() == SceneManagement::EventArgs::EventType::Event) ++m_outcome.floors;
+        return true;
+    }
+    if (name == SceneName::k_Divination) {
+        if (m_setup.divinationStandIn) {
+            m_scene = {SceneName::k_Map, nullptr};
+            return true;
+        }
+        return !OpenRewards(RewardNode::Kind::Divination, m_scene.args, AfterRewards::Map);
+    }
+    if (name == SceneName::k_Map) {
+        StepMap();
+        return false;
+    }
+    if (name == SceneName::k_Battle) {
+        auto battle = std::dynamic_pointer_cast<SceneManagement::BattleArgs>(m_scene.args);
+        if (!battle) throw RunFault("a battle scene without its arguments");
+        StartBattle(battle);
+        return false;
+    }
+    if (name == SceneName::k_Ending) {
+        auto ending = std::dynamic_pointer_cast<SceneManagement::EndingArgs>(m_scene.args);
+        if (!ending || ending->NextSceneName.empty()) throw RunFault("an ending that leads nowhere");
+        m_scene = {ending->NextSceneName, ending->NextSceneArgs};
+        return true;
+    }
+    if (name == SceneName::k_MapClear) {
+        End(RunEnd::Clear, true);
+        return false;
+    }
+    if (name == SceneName::k_Treasure) {
+        m_node = std::make_unique<NodeRun>(RewardsDrawnSeed());
+        m_reward = std::make_unique<RewardNode>(m_node->run, m_scene.args, RewardNode::Kind::Treasure);
+        m_afterRewards = AfterRewards::NextFloor;
+        m_pending = RunDecision::OpenTreasure;
+        return false;
+    }
+    if (name == SceneName::k_Rest) {
+        m_node = std::make_unique<NodeRun>(0);
+        m_rest = std::make_unique<RestNode>(m_node->run, std::dynamic_pointer_cast<SceneManagement::RestArgs>(m_scene.args));
+        m_pending = RunDecision::Rest;
+        return false;
+    }
+    if (name == SceneName::k_Shop) {
+        auto args = std::dynamic_pointer_cast<SceneManagement::ShopArgs>(m_scene.args);
+        auto row = args && args->DrawnShopData() ? MstMemoryManager::Shop()->FindByID(MstString::Borrow(args->DrawnShopData()->ShopID()))
+                                                 : nullptr;
+        // A shop that cannot open sends the run on to the map, as the scene does.
+        if (!row) {
+            NodeDone(true);
+            return true;
+        }
+        m_node = std::make_unique<NodeRun>(0);
+        m_shop = std::make_unique<ShopNode>(m_node->run, *row, *args->DrawnShopData());
+        m_pending = RunDecision::Shop;
+        return false;
+    }
+    throw RunFault("the run reached the scene '" + name + "', which the run session does not play");
+}
+
+void RunSession::StepMap() {
+    auto& user = Save::UserData::Instance();
+    auto& map = *user.Map().Data();
+    auto& deck = *user.Deck().Data();
+    const auto entry = SettleMission(map, true);
+    if (!entry.mission) throw RunFault("no mission to play on map " + map.MapID());
+    if (deck.CardDataList().Count() == 0) {
+        SceneManagement::SceneArgumentUtility::ClearSceneTransitionData(P::PlayRecordData::ReasonID::Retire, "");
+        End(RunEnd::Retired, false);
+        return;
+    }
+    m_map = std::make_unique<MapChoice>(
+        MapEntrySeed(Engine::Random::RunSeed(), map.CurrentMissionID(), entry.nodeIndex, map.PassedNodeTypes().size()), map,
+        deck, user.Lock().Data().get(), user.Story().Data().get());
+    auto& choice = *m_map;
+    choice.entry = entry;
+    if (!EnsureMissionDrawn(choice.run, *entry.mission)) throw RunFault("the node lottery failed for " + map.CurrentMissionID());
+    MarkCurrentLevelCleared(choice.run, *entry.mission);
+    choice.next = NextLevels(*entry.mission, entry.nodeIndex);
+    for (const auto& level : choice.next) {
+        auto* stage = DrawnStageOf(choice.run, level->ID().Str());
+        auto candidate = stage ? MstMemoryManager::MissionNode()->FindByID(MstString::Borrow(stage->MissionNodeID())) : nullptr;
+        if (!candidate) throw RunFault("the level " + level->ID().Str() + " has no drawn node");
+        choice.candidates.push_back(candidate);
+        choice.kinds.push_back(MapNodeModel::NodeKindOf(*candidate));
+    }
+    if (choice.next.empty())
+        throw RunFault("the level " + std::to_string(entry.nodeIndex) + " of " + map.CurrentMissionID() + " leads nowhere");
+    m_pending = RunDecision::ChooseNode;
+}
+
+void RunSession::StartBattle(const std::shared_ptr<SceneManagement::BattleArgs>& args) {
+    auto& user = Save::UserData::Instance();
+    Battle::BattleRunState run;
+    run.map = user.Map().Data();
+    run.deck = user.Deck().Data();
+    run.battle = user.Battle().Data();
+    run.player = user.Player().Data();
+    run.setting = user.Setting().Data();
+    m_battle = std::make_unique<RunningBattle>();
+    m_battle->args = args;
+    m_battle->session = std::make_unique<Battle::BattleSession>(Battle::RunBattleSetup(*args, std::move(run)));
+    auto& session = *m_battle->session;
+    if (!session.Build()) throw RunFault("the battle " + args->BattleStageID() + " did not start: " + session.Error());
+    auto& context = *session.Context();
+    context.Services() = Progress::BattleHubs();
+    session.ConnectViews();
+    session.Prepare();
+    if (m_setup.onBattle) m_setup.onBattle(session);
+    auto& subscriptions = m_battle->subscriptions;
+    if (auto* result = context.GetAction<Battle::BattleResultAction>()) {
+        subscriptions.Add(result->OnBeforeResultAsObservable().Subscribe([](const Battle::BattleResultDataPtr& data) {
+            if (data) Battle::WriteBattleResultToRun(*data);
+        }));
+        subscriptions.Add(
+            result->OnGameOverAsObservable().Subscribe([&context](const Engine::Unit&) { Battle::RecordRunDefeat(context); }));
+        auto* battle = m_battle.get();
+        subscriptions.Add(result->OnAfterResultAsObservable().Subscribe([battle](const Battle::BattleResultDataPtr& data) {
+            Battle::ResetRunCharmTriggers();
+            if (data) battle->status = data->BattleResultStatus;
+        }));
+    }
+    if (!session.Start()) throw RunFault("the battle " + args->BattleStageID() + " did not start: " + session.Error());
+    m_pending = RunDecision::Battle;
+}
+
+void RunSession::CloseBattle() {
+    m_battle->subscriptions.Dispose();
+    m_battle->session->Close();
+    // What the closed battle left for the next frame runs before the run goes on.
+    m_frames.StepFrames(1);
+    m_battle.reset();
+}
+
+void RunSession::LeaveBattle() {
+    auto args = m_battle->args;
+    const bool won = *m_battle->status == Battle::BattleResultStatus::GameClear;
+    CloseBattle();
+    if (!won) {
+        End(RunEnd::Failed, false);
+        return;
+    }
+    ++m_outcome.battles;
+    ++m_outcome.floors;
+    m_wonBattle = args;
+    // The last battle of the last map hands out no rewards.
+    if (!(args->IsLastBattle() && args->IsLastMap())) {
+        if (OpenRewards(RewardNode::Kind::BattleRewards, args, AfterRewards::AfterWin)) return;
+    } else {
+        m_afterRewards = AfterRewards::AfterWin;
+        RewardsDone();
+    }
+    Advance();
+}
+
+bool RunSession::OpenRewards(RewardNode::Kind kind, SceneManagement::SceneArgumentPtr args, AfterRewards after) {
+    m_node = std::make_unique<NodeRun>(RewardsDrawnSeed());
+    m_reward = std::make_unique<RewardNode>(m_node->run, std::move(args), kind);
+    m_afterRewards = after;
+    if (m_reward->Ended()) {
+        RewardsDone();
+        return false;
+    }
+    m_pending = RunDecision::Rewards;
+    return true;
+}
+
+void RunSession::RewardsDone() {
+    if (m_afterRewards == AfterRewards::NextFloor) {
+        NodeDone(true);
+        return;
+    }
+    NodeDone(false);
+    if (m_afterRewards == AfterRewards::AfterWin) {
+        // Where the battle scene leaves to: a story after its level first, then the map or the clear.
+        SceneManagement::SceneArgs leaveArgs;
+        const std::string next = Battle::NextSceneAfterRunWin(m_wonBattle.get(), leaveArgs);
+        m_scene = {next, leaveArgs.Get(next)};
+        m_wonBattle.reset();
+    }
+}
+
+void RunSession::NodeDone(bool countFloor) {
+    m_reward.reset();
+    m_rest.reset();
+    m_shop.reset();
+    m_node.reset();
+    m_lastPurchase.reset();
+    if (countFloor) ++m_outcome.floors;
+    m_scene = {SceneName::k_Map, nullptr};
+}
+
+void RunSession::End(RunEnd end, bool cleared) {
+    auto& user = Save::UserData::Instance();
+    const auto& map = *user.Map().Data();
+    m_outcome.money = map.Money();
+    m_outcome.hp = map.HP();
+    m_outcome.maxHp = map.MaxHP();
+    m_outcome.deck.clear();
+    for (const auto& card : user.Deck().Data()->CardDataList()) m_outcome.deck.push_back({card->CardID(), card->Level()});
+    m_outcome.charms.clear();
+    for (const auto& charm : map.EquippedCharms()) m_outcome.charms.push_back(charm->CharmID());
+    m_outcome.end = end;
+    m_ended = true;
+    m_pending = RunDecision::Ended;
+    // The one place a run ends: the clear's or the failure's save effects, then the title's fresh slots.
+    if (cleared) MapClear::MapClearModel::EndClearedRun();
+    else MapFailed::MapFailedRunEnd::EndFailedRun();
+    // What the run's end left for the next frame (a progress save) runs before anything else starts.
+    m_frames.StepFrames(2);
+}
+
+void RunSession::Fail(const std::string& why) {
+    if (m_battle) {
+        m_battle->subscriptions.Dispose();
+        m_battle.reset();
+    }
+    m_outcome.error = why;
+    if (!m_ended) End(RunEnd::Retired, false);
+}
+
+void RunSession::Stop(const std::string& why) {
+    if (m_ended) return;
+    if (m_battle) CloseBattle();
+    Fail(why);
+}
+
+void RunSession::LegalMoves(std::vector<RunMove>& moves) const {
+    moves.clear();
+    switch (m_pending) {
+        case RunDecision::ChooseNode:
+            for (std::size_t i = 0; i < NextNodes().size(); ++i)
+                moves.push_back(RunMove::Of(RunMove::Kind::ChooseNode, static_cast<int>(i)));
+            return;
+        case RunDecision::Rewards:
+        case RunDecision::OpenTreasure: m_reward->LegalMoves(moves); return;
+        case RunDecision::Rest: m_rest->LegalMoves(moves); return;
+        case RunDecision::Shop: m_shop->LegalMoves(moves); return;
+        case RunDecision::Battle:
+            if (BattleDecided()) moves.push_back(RunMove::Of(RunMove::Kind::LeaveBattle));
+            return;
+        case RunDecision::Ended: return;
+    }
+}
+
+std::vector<RunMove> RunSession::LegalMoves() const {
+    std::vector<RunMove> moves;
+    LegalMoves(moves);
+    return moves;
+}
+
+RunSubmit RunSession::Submit(const RunMove& move) {
+    try {
+        return SubmitNow(move);
+    } catch (const RunFault& fault) {
+        Fail(fault.what());
+        return {};
+    }
+}
+
+RunSubmit RunSession::SubmitNow(const RunMove& move) {
+    using K = RunMove::Kind;
+    auto misfit = [&] {
+        return RunSubmit::Refuse(std::string("a ") + RunMoveName(move.kind) + " move does not answer the pending decision (" +
+                                 RunDecisionName(m_pending) + ")");
+    };
+    auto index = [&](int count, const char* what) -> RunSubmit {
+        if (move.index >= 0 && move.index < count) return {};
+        return RunSubmit::Refuse(std::string(what) + " " + std::to_string(move.index) + " is out of range (0 to " +
+                                 std::to_string(count) + " - 1)");
+    };
+    switch (m_pending) {
+        case RunDecision::Ended: return RunSubmit::Refuse("the run has ended");
+        case RunDecision::ChooseNode: {
+            if (move.kind != K::ChooseNode) return misfit();
+            if (auto refused = index(static_cast<int>(m_map->kinds.size()), "the next node"); !refused) return refused;
+            const auto i = static_cast<std::size_t>(move.index);
+            auto& choice = *m_map;
+            MapNodeModel model(choice.run, choice.kinds[i], choice.entry.mission, choice.next[i], choice.candidates[i]);
+            m_scene = model.Decision();
+            if (m_scene.sceneName.empty()) throw RunFault("the node " + choice.candidates[i]->ID().Str() + " opens no scene");
+            m_map.reset();
+            Advance();
+            return {};
+        }
+        case RunDecision::OpenTreasure:
+        case RunDecision::Rewards: {
+            const bool shut = m_pending == RunDecision::OpenTreasure;
+            if ((move.kind == K::OpenTreasure) != shut) return misfit();
+            RunSubmit done;
+            if (move.kind == K::OpenTreasure) done = m_reward->Open();
+            else if (move.kind == K::TakeReward && move.index < 0) done = index(static_cast<int>(Panel()->Rewards().size()), "the reward");
+            else if (move.kind == K::TakeReward) done = m_reward->Take(static_cast<std::size_t>(move.index), move.pick);
+            else if (move.kind == K::LeaveRewards) done = m_reward->Leave();
+            else return misfit();
+            if (!done) return done;
+            if (m_reward->Ended()) {
+                RewardsDone();
+                Advance();
+            } else {
+                m_pending = RunDecision::Rewards;
+            }
+            return {};
+        }
+        case RunDecision::Rest: {
+            RunSubmit done;
+            if (move.kind == K::RestHeal) done = m_rest->Heal();
+            else if (move.kind == K::RestEnhance) done = m_rest->Enhance(move.cards);
+            else if (move.kind == K::RestSkip) done = m_rest->Skip();
+            else return misfit();
+            if (done && m_rest->Ended()) {
+                NodeDone(true);
+                Advance();
+            }
+            return done;
+        }
+        case RunDecision::Shop: {
+            if (move.kind == K::LeaveShop) {
+                NodeDone(true);
+                Advance();
+                return {};
+            }
+            Shop::RackProduct* product = nullptr;
+            if (move.kind == K::Buy) {
+                if (auto refused = index(m_shop->rack.SlotCount(), "the rack slot"); !refused) return refused;
+                product = &m_shop->rack.Slot(move.index);
+                if (!product->shown) return RunSubmit::Refuse("the rack slot " + std::to_string(move.index) + " shows nothing");
+            } else if (move.kind == K::BuyRemoval) {
+                if (auto refused = index(Deck().CardDataList().Count(), "the deck card"); !refused) return refused;
+                product = &m_shop->rack.Removal();
+                m_shop->host.removeIndex = move.index;
+            } else {
+                return misfit();
+            }
+            m_shop->host.confirm = true;
+            m_lastPurchase = m_shop->Buy(m_frames, *product);
+            if (!m_lastPurchase) throw RunFault("a purchase did not end");
+            return {};
+        }
+        case RunDecision::Battle:
+            if (move.kind != K::LeaveBattle) return misfit();
+            if (!BattleDecided()) return RunSubmit::Refuse("the battle is not decided yet: its own decisions answer it");
+            LeaveBattle();
+            return {};
+    }
+    return misfit();
+}
+
+}  // namespace Zelt::App::Run

@@ -1,0 +1,167 @@
+#pragma once
+// One run as a session: from the home's start of a new run to its clear or failure, through the
+// divination, the map's node choices, the battles (each a battle session the run owns), the reward
+// panels, treasures, rests, shops and events. It names the decision it waits on, lists the moves that
+// answer it and takes one at a time; the rules of each step are the run's own (src/run), so a player
+// submitting moves here plays the run the scenes play.
+//
+// For now the run lives on the process's save store and streams, which the session resets to a new
+// player's when it starts: one run session at a time.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/scenes/SceneArguments.h"
+#include "battle/session/BattleSession.h"
+#include "engine/rx/Disposables.h"
+#include "engine/scene/HeadlessFrames.h"
+#include "master/records/DifficultyInfo.h"
+#include "master/records/MissionNode.h"
+#include "run/map/MapNodeModel.h"
+#include "run/session/RunMoves.h"
+#include "run/session/RunNodes.h"
+#include "save/records/DeckParameter.h"
+#include "save/records/MapParameter.h"
+
+namespace Zelt::App::Run {
+
+// Plays an event or story node to its end: the installed event player (the program's) decides what
+// happens there. Returns the scene the run goes on to, with its arguments.
+class IRunEventPlayer {
+public:
+    virtual ~IRunEventPlayer() = default;
+    virtual NodeScene Play(const SceneManagement::EventArgs& args) = 0;
+};
+
+struct RunSessionSetup {
+    std::string style;
+    // A new player has none, and the home's difficulty window then offers Normal first.
+    Mst::Class::DifficultyType difficulty = Mst::Class::DifficultyType::Normal;
+    int seed = 0;
+    // The divination opens straight onto the map and grants nothing, as the home's stand-in of it does.
+    bool divinationStandIn = false;
+    // A run that takes more steps than this (nodes and scene changes) stops as a fault.
+    int maxSteps = 2000;
+    // Required: plays the event and story nodes.
+    IRunEventPlayer* events = nullptr;
+    // Called with each battle after its set-up and before its start: the battle's player joins here.
+    std::function<void(Battle::BattleSession&)> onBattle;
+};
+
+enum class RunEnd { Clear, Failed, Retired };
+const char* RunEndName(RunEnd end);
+
+// What the run ended with, taken before the run's end resets its slots.
+struct RunOutcome {
+    RunEnd end = RunEnd::Retired;
+    int floors = 0;   // map levels passed
+    int battles = 0;  // battles won
+    int money = 0;
+    int hp = 0;
+    int maxHp = 0;
+    struct Card {
+        std::string id;
+        int level = 1;
+    };
+    std::vector<Card> deck;
+    std::vector<std::string> charms;
+    std::string error;  // set: the run stopped on a fault (it ends retired)
+};
+
+class RunSession {
+public:
+    // Resets the process's save store to a new player's, seeds the streams and starts the run up to
+    // its first decision. Where a rule runs as a task (a purchase, a battle's close, the run's end)
+    // the session steps `frames` until it is done.
+    RunSession(Engine::HeadlessFrames& frames, RunSessionSetup setup);
+    ~RunSession();
+    RunSession(const RunSession&) = delete;
+    RunSession& operator=(const RunSession&) = delete;
+
+    RunDecision Pending() const { return m_pending; }
+    // The moves that answer the pending decision, into moves (cleared first). A battle lists its leave
+    // once it is decided, and nothing while it runs: its own decisions are the battle's.
+    void LegalMoves(std::vector<RunMove>& moves) const;
+    std::vector<RunMove> LegalMoves() const;
+    // Takes one move; a move that does not answer the pending decision is refused with the reason and
+    // changes nothing. The run then goes on to its next decision.
+    RunSubmit Submit(const RunMove& move);
+    // Ends the run on a fault its player found (a battle that cannot go on): it ends retired, with why.
+    void Stop(const std::string& why);
+
+    // ChooseNode: the next nodes' kinds, in the order ChooseNode's index names them.
+    const std::vector<MapNodeModel::NodeKind>& NextNodes() const;
+    // Rewards and OpenTreasure: the panel (none before the box is opened).
+    const RewardItems::RewardPanelModel* Panel() const { return m_reward ? m_reward->Panel() : nullptr; }
+    // Rest: the site's offers.
+    const RestModel* Rest() const { return m_rest ? &m_rest->Rest() : nullptr; }
+    // Shop: the rack, and the last purchase's result.
+    const Shop::ShopRack* Rack() const { return m_shop ? &m_shop->rack : nullptr; }
+    std::optional<Shop::PurchaseResult> LastPurchase() const { return m_lastPurchase; }
+    // Battle: the battle session, started; BattleDecided() once it has its result.
+    Battle::BattleSession* BattleInProgress() const { return m_battle ? m_battle->session.get() : nullptr; }
+    bool BattleDecided() const { return m_battle && m_battle->status.has_value(); }
+    // Ended: how.
+    const RunOutcome& Outcome() const { return m_outcome; }
+
+    // The run's records (the process's store for now), for reading: moves change them, a player does not.
+    Save::Parameter::MapParameter& Map() const;
+    Save::Parameter::DeckParameter& Deck() const;
+    int Floors() const { return m_outcome.floors; }
+    // The steps taken (one a node or scene change): a player holding a node's state sees it change.
+    int Steps() const { return m_steps; }
+
+private:
+    struct NodeRun;
+    struct MapChoice;
+    struct RunningBattle;
+    // Where the open panel leads once it ends: the map, the map a floor on, what follows a won battle.
+    enum class AfterRewards { Map, NextFloor, AfterWin };
+
+    // Runs the steps that need no decision until one is pending or the run ends.
+    void Advance();
+    // The step of the current scene; false when it left a decision pending.
+    bool Step();
+    void StepMap();
+    void StartBattle(const std::shared_ptr<SceneManagement::BattleArgs>& args);
+    void CloseBattle();
+    void LeaveBattle();
+    void NodeDone(bool countFloor);
+    void RewardsDone();
+    // Opens a panel; false when it had nothing to wait on (and the run went on past it).
+    bool OpenRewards(RewardNode::Kind kind, SceneManagement::SceneArgumentPtr args, AfterRewards after);
+    void End(RunEnd end, bool cleared);
+    void Fail(const std::string& why);
+    RunSubmit SubmitNow(const RunMove& move);
+
+    Engine::HeadlessFrames& m_frames;
+    RunSessionSetup m_setup;
+    RunDecision m_pending = RunDecision::Ended;
+    NodeScene m_scene;
+    int m_steps = 0;
+    RunOutcome m_outcome;
+    bool m_ended = false;
+
+    std::unique_ptr<MapChoice> m_map;
+    std::unique_ptr<NodeRun> m_node;
+    std::unique_ptr<RewardNode> m_reward;
+    std::unique_ptr<RestNode> m_rest;
+    std::unique_ptr<ShopNode> m_shop;
+    std::unique_ptr<RunningBattle> m_battle;
+    // The won battle whose rewards are open: the run leaves to what follows it.
+    std::shared_ptr<SceneManagement::BattleArgs> m_wonBattle;
+    std::optional<Shop::PurchaseResult> m_lastPurchase;
+    AfterRewards m_afterRewards = AfterRewards::Map;
+
+    struct RunningBattle {
+        std::shared_ptr<SceneManagement::BattleArgs> args;
+        std::unique_ptr<Battle::BattleSession> session;
+        Engine::CompositeDisposable subscriptions;
+        std::optional<Battle::BattleResultStatus> status;
+    };
+};
+
+}  // namespace Zelt::App::Run

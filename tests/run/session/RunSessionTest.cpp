@@ -1,0 +1,257 @@
+// The run session on the sample content: a new player's run, its decisions and legal moves, the
+// refusal of moves that answer something else, a run played to its end by always taking the first
+// legal move, and the same seed giving the same run.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "battle/input/ScriptedPlayer.h"
+#include "battlescene/SampleWorld.h"
+#include "engine/app/HeadlessApplication.h"
+#include "engine/assets/Stowage.h"
+#include "engine/runtime/Random.h"
+#include "run/session/RunSession.h"
+#include "run/stubs/RunStubs.h"
+
+namespace Zelt::App::Run::Testing {
+namespace {
+
+using Kind = RunMove::Kind;
+
+// The event stand-in's rule behind the session's event interface.
+class StandInEvents final : public IRunEventPlayer {
+public:
+    int played = 0;
+    NodeScene Play(const SceneManagement::EventArgs& args) override {
+        ++played;
+        SceneManagement::SceneArgumentPtr next;
+        std::string scene = RunStubs::EventStubProc::Finish(args, next);
+        return {std::move(scene), std::move(next)};
+    }
+};
+
+// One run with a greedy battle player on a stream of its own.
+struct PlayedRun {
+    explicit PlayedRun(int seed) : battleRandom(seed) {
+        app.SetFastForward(true);
+        RunSessionSetup setup;
+        setup.style = "s0001";
+        setup.seed = seed;
+        setup.events = &events;
+        setup.onBattle = [this](Battle::BattleSession& battle) {
+            player = std::make_shared<Battle::ScriptedPlayer>(*battle.Context(), battleRandom, Battle::ScriptedPlayer::Policy::Greedy);
+            Battle::ScriptedPlayer::Install(player);
+        };
+        session = std::make_unique<RunSession>(app, std::move(setup));
+    }
+
+    // Plays the battle in progress until it is decided (false: it could not be).
+    bool PlayBattle() {
+        app.StepUntil([&] { return session->BattleDecided() || player->Failed() || player->Waiting(); }, 200000);
+        return session->BattleDecided();
+    }
+
+    // Submits the first legal move until the decision is `until` or the run ends; the moves made go to
+    // trace. False when a move was refused or a battle could not be decided.
+    // At a node choice the first node of kind `prefer` is taken when one is offered.
+    bool PlayFirstMoves(RunDecision until, std::vector<std::string>* trace = nullptr, int maxMoves = 20000,
+                        std::optional<MapNodeModel::NodeKind> prefer = std::nullopt) {
+        for (int i = 0; i < maxMoves; ++i) {
+            const RunDecision pending = session->Pending();
+            if (pending == until || pending == RunDecision::Ended) return true;
+            if (pending == RunDecision::Battle && !session->BattleDecided() && !PlayBattle()) return false;
+            auto moves = session->LegalMoves();
+            if (moves.empty()) return false;
+            if (pending == RunDecision::ChooseNode && prefer) {
+                const auto& kinds = session->NextNodes();
+                const auto it = std::find(kinds.begin(), kinds.end(), *prefer);
+                if (it != kinds.end()) moves.front() = RunMove::Of(Kind::ChooseNode, static_cast<int>(it - kinds.begin()));
+            }
+            if (trace)
+                trace->push_back(std::string(RunDecisionName(pending)) + " " + RunMoveName(moves.front().kind) + " " +
+                                 std::to_string(moves.front().index) + " " + std::to_string(moves.front().pick));
+            if (!session->Submit(moves.front())) return false;
+        }
+        return false;
+    }
+
+    Engine::HeadlessApplication app;
+    StandInEvents events;
+    Engine::XorShiftRandom battleRandom;
+    std::shared_ptr<Battle::ScriptedPlayer> player;
+    std::unique_ptr<RunSession> session;
+};
+
+class RunSessionTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(SampleWorld::LoadMaster());
+        Engine::Stowage::SetRoot(ZELT_TEST_ASSETS_DIR);
+    }
+    static void TearDownTestSuite() { SampleWorld::Leave(); }
+};
+
+// Every move kind that does not answer the decision is refused, with a reason naming the decision,
+// and changes nothing.
+void ExpectOthersRefused(RunSession& session, const std::vector<Kind>& answering) {
+    const RunDecision pending = session.Pending();
+    const int steps = session.Steps();
+    for (int k = 0; k <= static_cast<int>(Kind::LeaveBattle); ++k) {
+        const auto kind = static_cast<Kind>(k);
+        if (std::find(answering.begin(), answering.end(), kind) != answering.end()) continue;
+        const RunSubmit answer = session.Submit(RunMove::Of(kind, 0, 0));
+        EXPECT_FALSE(answer) << RunMoveName(kind) << " at " << RunDecisionName(pending);
+        EXPECT_NE(answer.reason.find(RunDecisionName(pending)), std::string::npos) << answer.reason;
+        EXPECT_EQ(session.Pending(), pending);
+        EXPECT_EQ(session.Steps(), steps);
+    }
+}
+
+TEST_F(RunSessionTest, ANewRunNamesItsDecisionsAndRefusesMovesThatAnswerOthers) {
+    PlayedRun run(3);
+    RunSession& session = *run.session;
+    ASSERT_NE(session.Pending(), RunDecision::Ended) << session.Outcome().error;
+
+    ASSERT_TRUE(run.PlayFirstMoves(RunDecision::ChooseNode));
+    ASSERT_EQ(session.Pending(), RunDecision::ChooseNode);
+    const auto nodes = session.NextNodes();
+    ASSERT_FALSE(nodes.empty());
+    const auto moves = session.LegalMoves();
+    ASSERT_EQ(moves.size(), nodes.size());
+    for (std::size_t i = 0; i < moves.size(); ++i) EXPECT_EQ(moves[i], RunMove::Of(Kind::ChooseNode, static_cast<int>(i)));
+    ExpectOthersRefused(session, {Kind::ChooseNode});
+    for (int bad : {-1, static_cast<int>(nodes.size())}) {
+        const RunSubmit answer = session.Submit(RunMove::Of(Kind::ChooseNode, bad));
+        EXPECT_FALSE(answer);
+        EXPECT_NE(answer.reason.find("out of range"), std::string::npos) << answer.reason;
+    }
+    EXPECT_EQ(session.Pending(), RunDecision::ChooseNode);
+
+    // On to the first battle: while it runs nothing of the run answers it, not even its leave.
+    ASSERT_TRUE(run.PlayFirstMoves(RunDecision::Battle));
+    ASSERT_EQ(session.Pending(), RunDecision::Battle) << "the first floors hold a battle on this seed";
+    ASSERT_NE(session.BattleInProgress(), nullptr);
+    EXPECT_TRUE(session.BattleInProgress()->Started());
+    EXPECT_TRUE(session.LegalMoves().empty());
+    const RunSubmit early = session.Submit(RunMove::Of(Kind::LeaveBattle));
+    EXPECT_FALSE(early);
+    EXPECT_NE(early.reason.find("not decided"), std::string::npos) << early.reason;
+    ExpectOthersRefused(session, {Kind::LeaveBattle});
+    ASSERT_TRUE(run.PlayBattle());
+    EXPECT_EQ(session.LegalMoves(), std::vector<RunMove>{RunMove::Of(Kind::LeaveBattle)});
+    const int battlesBefore = session.Outcome().battles;
+    ASSERT_TRUE(session.Submit(RunMove::Of(Kind::LeaveBattle)));
+    EXPECT_EQ(session.BattleInProgress(), nullptr);
+    if (session.Pending() == RunDecision::Ended) return;  // lost
+    EXPECT_EQ(session.Outcome().battles, battlesBefore + 1);
+
+    // The won battle's panel: a reward taken is not taken twice.
+    if (session.Pending() != RunDecision::Rewards) return;
+    const auto* panel = session.Panel();
+    ASSERT_NE(panel, nullptr);
+    ExpectOthersRefused(session, {Kind::TakeReward, Kind::LeaveRewards});
+    const auto first = session.LegalMoves().front();
+    ASSERT_EQ(first.kind, Kind::TakeReward);
+    const int steps = session.Steps();
+    ASSERT_TRUE(session.Submit(first));
+    if (session.Steps() != steps) return;  // that was the panel's last reward
+    ASSERT_TRUE(panel->Rewards()[static_cast<std::size_t>(first.index)].IsGet());
+    const RunSubmit again = session.Submit(first);
+    EXPECT_FALSE(again);
+    EXPECT_NE(again.reason.find("taken already"), std::string::npos) << again.reason;
+}
+
+TEST_F(RunSessionTest, ARunOfFirstLegalMovesEndsWithAResult) {
+    for (int seed : {1, 2}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        PlayedRun run(seed);
+        ASSERT_TRUE(run.PlayFirstMoves(RunDecision::Ended));
+        const RunSession& session = *run.session;
+        ASSERT_EQ(session.Pending(), RunDecision::Ended);
+        EXPECT_TRUE(session.Outcome().error.empty()) << session.Outcome().error;
+        EXPECT_GT(session.Outcome().floors, 0);
+        EXPECT_FALSE(session.Outcome().deck.empty());
+        EXPECT_GT(run.events.played, 0) << "a new player's opening story goes through the event player";
+        EXPECT_TRUE(session.LegalMoves().empty());
+        const RunSubmit late = run.session->Submit(RunMove::Of(Kind::ChooseNode, 0));
+        EXPECT_FALSE(late);
+        EXPECT_EQ(late.reason, "the run has ended");
+    }
+}
+
+// The node decisions refuse what answers another decision and what names nothing there.
+TEST_F(RunSessionTest, NodeDecisionsRefuseMovesThatAnswerOthersOrNameNothing) {
+    using NodeKind = MapNodeModel::NodeKind;
+    struct Case {
+        NodeKind node;
+        RunDecision decision;
+        std::vector<Kind> answering;
+        RunMove nothing;  // answers the decision but names nothing there
+    };
+    RunMove badCards = RunMove::Of(Kind::RestEnhance);
+    badCards.cards = {9999};
+    const std::vector<Case> cases{
+        {NodeKind::Rest, RunDecision::Rest, {Kind::RestHeal, Kind::RestEnhance, Kind::RestSkip}, badCards},
+        {NodeKind::Shop, RunDecision::Shop, {Kind::Buy, Kind::BuyRemoval, Kind::LeaveShop}, RunMove::Of(Kind::Buy, 9999)},
+        {NodeKind::Treasure, RunDecision::OpenTreasure, {Kind::OpenTreasure}, RunMove{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(RunDecisionName(c.decision));
+        bool reached = false;
+        for (int seed = 1; seed <= 6 && !reached; ++seed) {
+            PlayedRun run(seed);
+            ASSERT_TRUE(run.PlayFirstMoves(c.decision, nullptr, 20000, c.node));
+            if (run.session->Pending() != c.decision) continue;
+            reached = true;
+            RunSession& session = *run.session;
+            EXPECT_FALSE(session.LegalMoves().empty());
+            ExpectOthersRefused(session, c.answering);
+            if (c.decision != RunDecision::OpenTreasure) {
+                const int steps = session.Steps();
+                EXPECT_FALSE(session.Submit(c.nothing));
+                EXPECT_EQ(session.Pending(), c.decision);
+                EXPECT_EQ(session.Steps(), steps);
+            }
+            // The last legal move (the leave, the skip, the opening) is taken.
+            const auto moves = session.LegalMoves();
+            EXPECT_TRUE(session.Submit(moves.back()));
+        }
+        EXPECT_TRUE(reached) << "no run of the first seeds reached the node";
+    }
+}
+
+TEST_F(RunSessionTest, TheSameSeedPlaysTheSameRunAgain) {
+    struct Played {
+        std::vector<std::string> trace;
+        RunOutcome outcome;
+    };
+    auto play = [](int seed) {
+        Played played;
+        PlayedRun run(seed);
+        EXPECT_TRUE(run.PlayFirstMoves(RunDecision::Ended, &played.trace));
+        played.outcome = run.session->Outcome();
+        return played;
+    };
+    const Played first = play(5);
+    const Played second = play(5);
+    EXPECT_EQ(first.trace, second.trace);
+    EXPECT_EQ(RunEndName(first.outcome.end), RunEndName(second.outcome.end));
+    EXPECT_EQ(first.outcome.floors, second.outcome.floors);
+    EXPECT_EQ(first.outcome.battles, second.outcome.battles);
+    EXPECT_EQ(first.outcome.money, second.outcome.money);
+    ASSERT_EQ(first.outcome.deck.size(), second.outcome.deck.size());
+    for (std::size_t i = 0; i < first.outcome.deck.size(); ++i) {
+        EXPECT_EQ(first.outcome.deck[i].id, second.outcome.deck[i].id);
+        EXPECT_EQ(first.outcome.deck[i].level, second.outcome.deck[i].level);
+    }
+    EXPECT_EQ(first.outcome.charms, second.outcome.charms);
+    EXPECT_FALSE(first.trace.empty());
+}
+
+}  // namespace
+}  // namespace Zelt::App::Run::Testing
