@@ -117,6 +117,13 @@ std::string PreferenceStore::Unavailable() const {
     return reason;
 }
 
+bool PreferenceStore::WasSetAside(std::string_view key) const {
+    EnsureBackend();
+    for (const auto& kept : m_backend->SetAsideKeys())
+        if (kept == key) return true;
+    return false;
+}
+
 bool PreferenceStore::Reopen() {
     EnsureBackend();
     if (!m_unreached) return true;

@@ -50,6 +50,9 @@ public:
 
     // The backend's Unavailable(): why nothing stored can be read or written; empty while it can.
     std::string Unavailable() const;
+    // Whether the backend moved the value under the key aside when it was opened (unreadable there):
+    // the key then reads as absent although something was stored.
+    bool WasSetAside(std::string_view key) const;
     // Tries an unavailable backend again; when it opens, its values are loaded, and changes made
     // meanwhile stay pending over them. True when the backend is usable.
     bool Reopen();

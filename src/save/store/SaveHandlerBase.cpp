@@ -54,6 +54,8 @@ bool SaveHandlerBase::HoldsText(const std::string& key) {
     return !value || std::holds_alternative<std::string>(*value);
 }
 
+bool SaveHandlerBase::WasSetAside(const std::string& key) { return PreferenceStore::Instance().WasSetAside(key); }
+
 void SaveHandlerBase::KeepCopy(const std::string& key, const std::string& copyKey) {
     auto value = PreferenceStore::Instance().GetValue(key);
     if (!value) return;

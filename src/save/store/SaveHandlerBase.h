@@ -38,6 +38,7 @@ public:
     void WriteText(const std::string& key, const std::string& text) override;
     void Remove(const std::string& key) override;
     bool HoldsText(const std::string& key) override;
+    bool WasSetAside(const std::string& key) override;
     void KeepCopy(const std::string& key, const std::string& copyKey) override;
 
     void SaveReserve(const std::string& key);
@@ -88,6 +89,7 @@ class EmptySaveHandler final : public SaveHandlerBase {
 public:
     std::string TypeName() const override { return "EmptySaveHandler"; }
     bool HasKey(const std::string&) override { return false; }
+    bool WasSetAside(const std::string&) override { return false; }
     std::optional<std::string> ReadText(const std::string&) override { return std::nullopt; }
     void WriteText(const std::string&, const std::string&) override {}
     void Remove(const std::string&) override {}

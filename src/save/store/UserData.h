@@ -63,6 +63,9 @@ public:
     void Reset();
     void AllReset();
     void DungeonSaveDataLoad();
+    // True once after a load found a run slot damaged (unreadable, or set aside by the storage) and so
+    // started all three afresh: the player is to be told.
+    bool TakeRunDiscardedNotice();
 
     // The saving flag: true from a save request until the flush after it has succeeded.
     Engine::ReadOnlyReactiveProperty<bool> IsSavingRp() const;
@@ -93,6 +96,7 @@ private:
     std::function<std::shared_ptr<Handler::SaveHandlerBase>()> m_handlerFactory;
     Engine::ReactiveProperty<bool> m_neverSaving{false};
     bool m_isLoaded = false;
+    bool m_runDiscarded = false;
 };
 
 }  // namespace Zelt::App::Save
