@@ -79,6 +79,7 @@ Task<> HomePresenter::RunTask() {
     auto token = m_lifetime.Token();
     auto ready = Engine::WaitUntil([this] { return m_isInitialized; }, std::move(token));
     co_await std::move(ready);
+    if (m_homeModel->TakeRunDiscardedNotice()) co_await m_views.OpenRunDiscardedDialogTask();
     std::string prevSceneName = m_homeModel->GetPrevSceneName();
     Action first = Action::StayInCurrentScene;
     switch (m_homeModel->GetFirstOpenWindowType()) {
@@ -222,6 +223,13 @@ Task<Action> HomePresenter::ChallengeDungeonTask(bool isOpenAtStart) {
 
 Task<bool> HomePresenter::CheckDungeonContinueOrDiscardTask() {
     if (!m_homeModel->IsDungeonInProgression()) co_return true;
+    // A run that cannot go on would only fail again at every continue: it can be ended instead.
+    std::string problem = m_homeModel->ResumeProblemTextKey();
+    if (!problem.empty()) {
+        const int end = co_await m_views.OpenDungeonResumeUnusableDialogTask(std::move(problem));
+        if (end == 1) m_homeModel->ResetDungeonData();
+        co_return false;
+    }
     const int answer = co_await m_views.OpenDungeonContinueOrDiscardDialogTask();
     if (answer == -1) co_return false;
     if (answer == 0) co_return true;

@@ -71,6 +71,10 @@ public:
     virtual Engine::Task<int> OpenDungeonContinueOrDiscardDialogTask() = 0;
     virtual Engine::Task<int> OpenDungeonDiscardReconfirmationDialogTask() = 0;
     virtual Engine::Task<> OpenDungeonDiscardDialogTask() = 0;
+    // Why the saved run cannot be continued (a UI text key), with the offer to end it: 1 ends it.
+    virtual Engine::Task<int> OpenDungeonResumeUnusableDialogTask(std::string reasonTextKey) = 0;
+    // The saved run could not be read and was cleared.
+    virtual Engine::Task<> OpenRunDiscardedDialogTask() = 0;
     virtual Engine::Task<> OpenReleaseHomeButtonConfirmationDialogTask() = 0;
     virtual Engine::Task<> OpenReleaseMagicianStyleConfirmationDialogTask() = 0;
     virtual Engine::Task<int> OpenQuitGameConfirmationDialogTask() = 0;

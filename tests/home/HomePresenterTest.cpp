@@ -1,4 +1,5 @@
 #include <deque>
+#include <functional>
 #include <map>
 
 #include "app/scenes/SceneArgumentUtility.h"
@@ -79,6 +80,10 @@ public:
     Engine::Task<int> OpenDungeonContinueOrDiscardDialogTask() override { co_return Dialog("continue?"); }
     Engine::Task<int> OpenDungeonDiscardReconfirmationDialogTask() override { co_return Dialog("discard?"); }
     Engine::Task<> OpenDungeonDiscardDialogTask() override { Dialog("discarded"); co_return; }
+    Engine::Task<int> OpenDungeonResumeUnusableDialogTask(std::string reason) override {
+        co_return Dialog("cannot continue:" + reason);
+    }
+    Engine::Task<> OpenRunDiscardedDialogTask() override { Dialog("run discarded"); co_return; }
     Engine::Task<> OpenReleaseHomeButtonConfirmationDialogTask() override { Dialog("buttons released"); co_return; }
     Engine::Task<> OpenReleaseMagicianStyleConfirmationDialogTask() override { Dialog("magician released"); co_return; }
     Engine::Task<int> OpenQuitGameConfirmationDialogTask() override { co_return Dialog("quit?"); }
@@ -206,6 +211,87 @@ TEST_F(HomePresenterTest, SavedRunContinuesOrIsDiscarded) {
             EXPECT_FALSE(Called("play:hero_transition"));
         }
     }
+}
+
+// A saved run that cannot go on (tampered or damaged storage, content changed under it) would fail at
+// every continue and drop the player at the title: the home says why and offers to end it instead.
+TEST_F(HomePresenterTest, ASavedRunThatCannotGoOnIsExplainedAndCanBeEnded) {
+    using Save::Parameter::SceneTransitionData;
+    struct Case {
+        const char* name;
+        std::function<void(Save::Parameter::MapParameter&)> tamper;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"unknown mission", [](auto& map) { map.SetCurrentMissionID("gone"); }, "Home_ResumeUnusable_Mission"},
+        {"node outside the mission", [](auto& map) { map.SetCurrentNodeIndex(7); }, "Home_ResumeUnusable_Node"},
+        {"negative node", [](auto& map) { map.SetCurrentNodeIndex(-1); }, "Home_ResumeUnusable_Node"},
+        {"unknown scene",
+         [](auto& map) { map.SetSceneTransitionData(std::make_shared<SceneTransitionData>("Nowhere", "{}")); },
+         "Home_ResumeUnusable_Scene"},
+        {"the title as resume point",
+         [](auto& map) { map.SetSceneTransitionData(std::make_shared<SceneTransitionData>(SceneName::k_Title, "{}")); },
+         "Home_ResumeUnusable_Scene"},
+        {"unreadable arguments",
+         [](auto& map) { map.SetSceneTransitionData(std::make_shared<SceneTransitionData>(SceneName::k_Battle, "[1,")); },
+         "Home_ResumeUnusable_Scene"},
+    };
+    for (const auto& c : cases) {
+        for (int answer : {1, 0, -1}) {
+            SCOPED_TRACE(std::string(c.name) + " answer " + std::to_string(answer));
+            Publish();
+            {
+                Engine::RandomStreams setup(1);
+                HomeModel(HomeLifetimeScopeArgs{}, std::make_shared<HomeLifetimeScopeResult>(), setup).GetMission("map1");
+            }
+            c.tamper(*Save::UserData::Instance().Map().Data());
+            const auto recordsBefore = Save::UserData::Instance().PlayRecord().Data()->Records().size();
+            views.Reset();
+            *result = HomeLifetimeScopeResult{};
+            ends = 0;
+            Enter();
+            views.dialogAnswers = {answer};
+            Choose(UI::Dungeon);
+            EXPECT_TRUE(Called(std::string("dialog:cannot continue:") + c.reason));
+            EXPECT_FALSE(Called("dialog:continue?"));
+            EXPECT_FALSE(Called("play:hero_transition"));
+            const auto& records = Save::UserData::Instance().PlayRecord().Data()->Records();
+            if (answer == 1) {
+                // Ended as a retirement, its record kept, and on to the failure scene as a discard goes.
+                EXPECT_FALSE(model->IsDungeonInProgression());
+                ASSERT_EQ(records.size(), recordsBefore + 1);
+                EXPECT_EQ(records.back()->Reason(), Save::Parameter::PlayRecordData::ReasonID::Retire);
+                EXPECT_EQ(ends, 1);
+                EXPECT_EQ(result->NextSceneName, SceneName::k_MapFailed);
+            } else {
+                EXPECT_TRUE(model->IsDungeonInProgression());
+                EXPECT_EQ(records.size(), recordsBefore);
+                EXPECT_EQ(ends, 0);
+            }
+        }
+    }
+}
+
+TEST_F(HomePresenterTest, ARunClearedAsDamagedIsToldOnceOnEntry) {
+    Publish();
+    {
+        Engine::RandomStreams setup(1);
+        HomeModel(HomeLifetimeScopeArgs{}, std::make_shared<HomeLifetimeScopeResult>(), setup).GetMission("map1");
+    }
+    Save::UserData::Instance().Save();
+    Engine::PreferenceStore::Instance().SetString("DeckParameter", "{\"m_cardDataList\":");
+    Save::UserData::Instance().DungeonSaveDataLoad();
+    Enter();
+    // Before the menu takes its focus.
+    auto told = std::find(views.calls.begin(), views.calls.end(), "dialog:run discarded");
+    auto focus = std::find(views.calls.begin(), views.calls.end(), "focus:");
+    EXPECT_TRUE(told < focus);
+    EXPECT_NE(told, views.calls.end());
+    EXPECT_FALSE(model->IsDungeonInProgression());
+
+    views.Reset();
+    Enter();
+    EXPECT_FALSE(Called("dialog:run discarded"));
 }
 
 TEST_F(HomePresenterTest, SkipDuringTheDepartureStartsTheDivinationWithoutItsOpening) {
