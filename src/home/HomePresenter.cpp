@@ -114,17 +114,27 @@ Task<> HomePresenter::RunTask() {
             co_return;
         }
         if (action == Action::QuitGame) {
-            // A pending save reaches storage before the application goes.
-            if (m_services.isSaving) {
-                auto token = m_lifetime.Token();
-                auto saved = Engine::WaitWhile([this] { return m_services.isSaving(); }, std::move(token));
-                co_await std::move(saved);
-            }
+            const bool quit = co_await WaitSavedBeforeQuitTask();
+            if (!quit) continue;
             m_isFinished = true;
             if (m_services.quitApplication) m_services.quitApplication();
             co_return;
         }
     }
+}
+
+// A pending save reaches storage before the application goes. Saves that keep failing (a full disk)
+// would hold the quit for ever: the player is asked whether to quit without them.
+Task<bool> HomePresenter::WaitSavedBeforeQuitTask() {
+    if (!m_services.isSaving) co_return true;
+    auto failing = [this] { return m_services.isSaveFailing && m_services.isSaveFailing(); };
+    auto token = m_lifetime.Token();
+    auto saved = Engine::WaitWhile([this, failing] { return m_services.isSaving() && !failing(); }, std::move(token));
+    co_await std::move(saved);
+    if (!m_services.isSaving()) co_return true;
+    std::string reason = m_services.saveFailure ? m_services.saveFailure() : std::string();
+    const int answer = co_await m_views.OpenQuitWithUnsavedChangesDialogTask(std::move(reason));
+    co_return answer == 1;
 }
 
 Task<Action> HomePresenter::RunViewEventTask(HomeSelectableUIType selectableUIType) {

@@ -611,6 +611,11 @@ Task<> HomeViewController::OpenReleaseMagicianStyleConfirmationDialogTask() {
     std::string key = Dialog::DialogKey::k_homeReleaseMagicianStyleConfirm;
     co_await m_dialogs->OpenKeyedTask(std::move(key), false);
 }
+Task<int> HomeViewController::OpenQuitWithUnsavedChangesDialogTask(std::string reason) {
+    std::string key = Dialog::DialogKey::k_homeQuitUnsaved;
+    const int answer = co_await m_dialogs->OpenKeyedTask(std::move(key), false, std::move(reason));
+    co_return answer;
+}
 Task<int> HomeViewController::OpenQuitGameConfirmationDialogTask() {
     std::string key = Dialog::DialogKey::k_homeQuitGameConfirm;
     const int answer = co_await m_dialogs->OpenKeyedTask(std::move(key), false);
@@ -648,6 +653,8 @@ void HomeLifetimeScope::ConfigureImpl(Engine::ContainerBuilder& builder) {
             if (boot.settingMenuWaitCloseOpen) co_await boot.settingMenuWaitCloseOpen(true);
         };
         services.isSaving = [] { return Save::UserData::Instance().IsSavingRp().Value(); };
+        services.isSaveFailing = [] { return !Save::UserData::Instance().SaveFailureRp().Value().empty(); };
+        services.saveFailure = [] { return Save::UserData::Instance().SaveFailureRp().Value(); };
         services.quitApplication = [] {
             if (auto& quit = BootServices::Current().quitApplication) quit();
         };

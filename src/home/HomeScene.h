@@ -243,6 +243,7 @@ public:
     Engine::Task<> OpenReleaseHomeButtonConfirmationDialogTask() override;
     Engine::Task<> OpenReleaseMagicianStyleConfirmationDialogTask() override;
     Engine::Task<int> OpenQuitGameConfirmationDialogTask() override;
+    Engine::Task<int> OpenQuitWithUnsavedChangesDialogTask(std::string reason) override;
     Engine::Task<> OpenUnimplementedConfirmationDialog() override;
 
 private:

@@ -78,6 +78,8 @@ public:
     virtual Engine::Task<> OpenReleaseHomeButtonConfirmationDialogTask() = 0;
     virtual Engine::Task<> OpenReleaseMagicianStyleConfirmationDialogTask() = 0;
     virtual Engine::Task<int> OpenQuitGameConfirmationDialogTask() = 0;
+    // Saves keep failing (the reason given): 1 quits without them.
+    virtual Engine::Task<int> OpenQuitWithUnsavedChangesDialogTask(std::string reason) = 0;
     virtual Engine::Task<> OpenUnimplementedConfirmationDialog() = 0;
 
     bool IsDungeonTransitionAnimationSkip = false;
@@ -98,6 +100,9 @@ struct HomeServices {
     std::function<Engine::Task<>()> cleanMemory;
     std::function<Engine::Task<>()> settingMenu;
     std::function<bool()> isSaving;
+    // Whether saves keep failing, and why.
+    std::function<bool()> isSaveFailing;
+    std::function<std::string()> saveFailure;
     std::function<void()> quitApplication;
     // A uniform draw from 0 to count inclusive for the companion lottery (a presentation stream).
     std::function<int(int count)> drawCompanion;

@@ -87,6 +87,9 @@ public:
     Engine::Task<> OpenReleaseHomeButtonConfirmationDialogTask() override { Dialog("buttons released"); co_return; }
     Engine::Task<> OpenReleaseMagicianStyleConfirmationDialogTask() override { Dialog("magician released"); co_return; }
     Engine::Task<int> OpenQuitGameConfirmationDialogTask() override { co_return Dialog("quit?"); }
+    Engine::Task<int> OpenQuitWithUnsavedChangesDialogTask(std::string reason) override {
+        co_return Dialog("quit unsaved? " + reason);
+    }
     Engine::Task<> OpenUnimplementedConfirmationDialog() override { Dialog("unimplemented"); co_return; }
 
 private:
@@ -113,6 +116,8 @@ protected:
         HomeServices services;
         services.playSE = [this](const std::string& cue) { sounds.push_back(cue); };
         services.isSaving = [this] { return saving; };
+        services.isSaveFailing = [this] { return !failure.empty(); };
+        services.saveFailure = [this] { return failure; };
         services.quitApplication = [this] { quits++; };
         services.drawCompanion = [this](int count) { return companionDraw < 0 ? count : companionDraw; };
         presenter = std::make_unique<HomePresenter>(model, views, [this] { ends++; }, services);
@@ -134,6 +139,7 @@ protected:
     std::unique_ptr<HomePresenter> presenter;
     std::vector<std::string> sounds;
     bool saving = false;
+    std::string failure;  // why saves keep failing
     int quits = 0;
     int ends = 0;
     int companionDraw = -1;
@@ -354,6 +360,31 @@ TEST_F(HomePresenterTest, MenuChoicesWithoutAScreenOrQuitting) {
     app.StepFrames(2);
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(ends, 0);
+}
+
+// A full disk keeps the save pending for ever: the quit asks instead of waiting without end, and quits
+// only when the player agrees to lose the unsaved changes.
+TEST_F(HomePresenterTest, QuitWhileSavesKeepFailingAsksBeforeLosingThem) {
+    Publish();
+    Enter();
+    saving = true;
+    views.dialogAnswers = {0};
+    Choose(UI::QuitGame);
+    app.StepFrames(5);
+    EXPECT_EQ(quits, 0);
+    EXPECT_FALSE(Called("dialog:quit unsaved? disk full"));
+    failure = "disk full";
+    views.dialogAnswers = {0};  // No: back to the menu
+    app.StepFrames(3);
+    EXPECT_TRUE(Called("dialog:quit unsaved? disk full"));
+    EXPECT_EQ(quits, 0);
+
+    views.calls.clear();
+    views.dialogAnswers = {0, 1};  // quit?, then yes, without the changes
+    Choose(UI::QuitGame);
+    app.StepFrames(3);
+    EXPECT_TRUE(Called("dialog:quit unsaved? disk full"));
+    EXPECT_EQ(quits, 1);
 }
 
 TEST_F(HomePresenterTest, HistoryReopensWithThePreviousEntryAndFocusesItsButton) {

@@ -62,6 +62,8 @@ public:
     bool Flush();
     bool HasPendingChanges() const { return m_clearPending || !m_dirty.empty(); }
     Signal<const std::string&>& FlushFailed() { return m_flushFailed; }
+    // Why the last flush failed; empty once a flush has succeeded.
+    const std::string& LastFlushError() const { return m_lastFlushError; }
 
 private:
     void EnsureBackend() const;
@@ -73,6 +75,7 @@ private:
     bool m_clearPending = false;
     mutable bool m_unreached = false;  // the backend was unavailable when its values were loaded
     Signal<const std::string&> m_flushFailed;
+    std::string m_lastFlushError;
 };
 
 }  // namespace Zelt::Engine

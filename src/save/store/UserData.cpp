@@ -131,6 +131,11 @@ Engine::ReadOnlyReactiveProperty<bool> UserData::IsSavingRp() const {
     return m_neverSaving;
 }
 
+Engine::ReadOnlyReactiveProperty<std::string> UserData::SaveFailureRp() const {
+    if (m_handler) return m_handler->SaveFailureRp();
+    return m_neverFailing;
+}
+
 bool UserData::FlushNow() {
     if (m_handler) return m_handler->FlushNow();
     return Engine::PreferenceStore::Instance().Flush();

@@ -69,6 +69,8 @@ public:
 
     // The saving flag: true from a save request until the flush after it has succeeded.
     Engine::ReadOnlyReactiveProperty<bool> IsSavingRp() const;
+    // Why saves keep failing (the handler's SaveFailureRp); empty while they succeed.
+    Engine::ReadOnlyReactiveProperty<std::string> SaveFailureRp() const;
     // Flushes now when anything is pending; the app calls it when quitting, suspended or low on memory.
     bool FlushNow();
     // True when every save request has reached durable storage.
@@ -95,6 +97,7 @@ private:
     std::shared_ptr<Handler::SaveHandlerBase> m_handler;
     std::function<std::shared_ptr<Handler::SaveHandlerBase>()> m_handlerFactory;
     Engine::ReactiveProperty<bool> m_neverSaving{false};
+    Engine::ReactiveProperty<std::string> m_neverFailing{std::string()};
     bool m_isLoaded = false;
     bool m_runDiscarded = false;
 };

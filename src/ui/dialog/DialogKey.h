@@ -11,6 +11,7 @@ inline constexpr const char* k_homeReleaseMagicianStyleConfirm = "d_home_release
 inline constexpr const char* k_homeQuitGameConfirm = "d_home_quit_game_confirm";
 inline constexpr const char* k_homeResumeUnusable = "d_home_resume_unusable";
 inline constexpr const char* k_homeRunDiscarded = "d_home_run_discarded";
+inline constexpr const char* k_homeQuitUnsaved = "d_home_quit_unsaved";
 inline constexpr const char* k_commissionGetRewardConfirm = "d_commission_get_reward_confirm";
 inline constexpr const char* k_commissionCannotGetRewardDialogConfirm = "d_commission_cannot_get_reward_confirm";
 inline constexpr const char* k_shopConfirm = "d_shop_confirm";
