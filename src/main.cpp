@@ -228,18 +228,26 @@ int RunGame(const CommandLine& line, const InputScript* steps) {
         SoundSystem::Reset();
     }
     if (script) InputSystem::RemoveSource(*script);
-    Zelt::App::Save::UserData::Instance().FlushNow();
+    auto& user = Zelt::App::Save::UserData::Instance();
+    // Changes that never reached storage (a full disk) are lost: the run does not end as a success.
+    const bool unsaved = !user.FlushNow() && Zelt::App::Context::StartupFailedStep().empty();
+    if (unsaved) {
+        std::string reason = user.SaveFailureRp().Value();
+        if (reason.empty()) reason = "the save data could not be written";
+        Log::Error("Quit: changes could not be saved (" + reason + "); they are lost.");
+    }
     Log::Info("Ran " + std::to_string(ran) + " frames.");
     Log::RemoveSink(&terminal);
     if (fileSink) Log::RemoveSink(fileSink.get());
-    if (!Zelt::App::Context::StartupFailedStep().empty()) return 3;
+    if (!Zelt::App::Context::StartupFailedStep().empty() || unsaved) return 3;
     return line.failOnError && Log::ErrorCount() > 0 ? 2 : 0;
 }
 
 constexpr const char* k_exitCodes =
     "Exit codes: 0 success, 1 uncaught exception, bad switch or unreadable script, 2 error logged with\n"
-    "--fail-on-error, 3 a start-up step failed (the step is named in the log), or the save data could\n"
-    "not be read or written and the player quit or the run ended on that screen.\n";
+    "--fail-on-error, 3 a start-up step failed (the step is named in the log), the save data could\n"
+    "not be read or written and the player quit or the run ended on that screen, or changes could not\n"
+    "be saved before the end (the reason is in the log).\n";
 
 void Say(const std::string& message) {
     std::string text = "zelt: " + message + "\n";

@@ -79,6 +79,7 @@ Task<> HomePresenter::RunTask() {
     auto token = m_lifetime.Token();
     auto ready = Engine::WaitUntil([this] { return m_isInitialized; }, std::move(token));
     co_await std::move(ready);
+    if (m_homeModel->TakeRunDiscardedNotice()) co_await m_views.OpenRunDiscardedDialogTask();
     std::string prevSceneName = m_homeModel->GetPrevSceneName();
     Action first = Action::StayInCurrentScene;
     switch (m_homeModel->GetFirstOpenWindowType()) {
@@ -113,17 +114,27 @@ Task<> HomePresenter::RunTask() {
             co_return;
         }
         if (action == Action::QuitGame) {
-            // A pending save reaches storage before the application goes.
-            if (m_services.isSaving) {
-                auto token = m_lifetime.Token();
-                auto saved = Engine::WaitWhile([this] { return m_services.isSaving(); }, std::move(token));
-                co_await std::move(saved);
-            }
+            const bool quit = co_await WaitSavedBeforeQuitTask();
+            if (!quit) continue;
             m_isFinished = true;
             if (m_services.quitApplication) m_services.quitApplication();
             co_return;
         }
     }
+}
+
+// A pending save reaches storage before the application goes. Saves that keep failing (a full disk)
+// would hold the quit for ever: the player is asked whether to quit without them.
+Task<bool> HomePresenter::WaitSavedBeforeQuitTask() {
+    if (!m_services.isSaving) co_return true;
+    auto failing = [this] { return m_services.isSaveFailing && m_services.isSaveFailing(); };
+    auto token = m_lifetime.Token();
+    auto saved = Engine::WaitWhile([this, failing] { return m_services.isSaving() && !failing(); }, std::move(token));
+    co_await std::move(saved);
+    if (!m_services.isSaving()) co_return true;
+    std::string reason = m_services.saveFailure ? m_services.saveFailure() : std::string();
+    const int answer = co_await m_views.OpenQuitWithUnsavedChangesDialogTask(std::move(reason));
+    co_return answer == 1;
 }
 
 Task<Action> HomePresenter::RunViewEventTask(HomeSelectableUIType selectableUIType) {
@@ -222,6 +233,13 @@ Task<Action> HomePresenter::ChallengeDungeonTask(bool isOpenAtStart) {
 
 Task<bool> HomePresenter::CheckDungeonContinueOrDiscardTask() {
     if (!m_homeModel->IsDungeonInProgression()) co_return true;
+    // A run that cannot go on would only fail again at every continue: it can be ended instead.
+    std::string problem = m_homeModel->ResumeProblemTextKey();
+    if (!problem.empty()) {
+        const int end = co_await m_views.OpenDungeonResumeUnusableDialogTask(std::move(problem));
+        if (end == 1) m_homeModel->ResetDungeonData();
+        co_return false;
+    }
     const int answer = co_await m_views.OpenDungeonContinueOrDiscardDialogTask();
     if (answer == -1) co_return false;
     if (answer == 0) co_return true;

@@ -50,6 +50,8 @@ public:
     Engine::Task<HomeSceneActionType> SelectHistoryTask(std::string prevSceneName);
     Engine::Task<HomeSceneActionType> ChallengeDungeonTask(bool isOpenAtStart);
     Engine::Task<bool> CheckDungeonContinueOrDiscardTask();
+    // True once the saves have reached storage, or the player agreed to quit without them.
+    Engine::Task<bool> WaitSavedBeforeQuitTask();
     Engine::Task<> PlayDungeonTransitionAnimationTask();
     void SetDungeonArguments();
 

@@ -382,8 +382,9 @@ HomeDialogViewController::HomeDialogViewController(Show show) : m_show(std::move
     if (!m_show) m_show = [](Request request) { return ShowSystemDialogTask(std::move(request)); };
 }
 
-Task<int> HomeDialogViewController::OpenKeyedTask(std::string key, bool cancellable) {
+Task<int> HomeDialogViewController::OpenKeyedTask(std::string key, bool cancellable, std::string messageArgument) {
     Request request;
+    request.messageArgument = std::move(messageArgument);
     // The focus starts on the answer 0 (continue, keep): a plain confirm never discards a run.
     request.focus = SafeFocusPosition(key);
     request.key = std::move(key);
@@ -414,6 +415,13 @@ Task<int> HomeDialogViewController::ShowSystemDialogTask(Request request) {
         co_return answer;
     }
     auto& dialog = Dialog::DialogManager::GetSystemDialog(request.key);
+    if (!request.messageArgument.empty()) {
+        dialog.SetMessage([&request](const std::string& message) {
+            std::string text = message;
+            if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, request.messageArgument);
+            return text;
+        });
+    }
     dialog.EnableCancelButton(request.cancellable);
     const int answer = co_await dialog.WaitClickTask(true, true, request.focus);
     co_return answer;
@@ -590,6 +598,15 @@ Task<> HomeViewController::OpenDungeonDiscardDialogTask() {
     std::string key = Dialog::DialogKey::k_homeDiscardCompleted;
     co_await m_dialogs->OpenKeyedTask(std::move(key), false);
 }
+Task<int> HomeViewController::OpenDungeonResumeUnusableDialogTask(std::string reasonTextKey) {
+    std::string key = Dialog::DialogKey::k_homeResumeUnusable;
+    const int answer = co_await m_dialogs->OpenKeyedTask(std::move(key), true, TextTable::GetUIText(reasonTextKey));
+    co_return answer;
+}
+Task<> HomeViewController::OpenRunDiscardedDialogTask() {
+    std::string key = Dialog::DialogKey::k_homeRunDiscarded;
+    co_await m_dialogs->OpenKeyedTask(std::move(key), false);
+}
 Task<> HomeViewController::OpenReleaseHomeButtonConfirmationDialogTask() {
     std::string key = Dialog::DialogKey::k_homeReleaseButtonConfirm;
     co_await m_dialogs->OpenKeyedTask(std::move(key), false);
@@ -597,6 +614,11 @@ Task<> HomeViewController::OpenReleaseHomeButtonConfirmationDialogTask() {
 Task<> HomeViewController::OpenReleaseMagicianStyleConfirmationDialogTask() {
     std::string key = Dialog::DialogKey::k_homeReleaseMagicianStyleConfirm;
     co_await m_dialogs->OpenKeyedTask(std::move(key), false);
+}
+Task<int> HomeViewController::OpenQuitWithUnsavedChangesDialogTask(std::string reason) {
+    std::string key = Dialog::DialogKey::k_homeQuitUnsaved;
+    const int answer = co_await m_dialogs->OpenKeyedTask(std::move(key), false, std::move(reason));
+    co_return answer;
 }
 Task<int> HomeViewController::OpenQuitGameConfirmationDialogTask() {
     std::string key = Dialog::DialogKey::k_homeQuitGameConfirm;
@@ -632,6 +654,8 @@ void HomeLifetimeScope::ConfigureImpl(Engine::ContainerBuilder& builder) {
             if (boot.settingMenuWaitCloseOpen) co_await boot.settingMenuWaitCloseOpen(true);
         };
         services.isSaving = [] { return Save::UserData::Instance().IsSavingRp().Value(); };
+        services.isSaveFailing = [] { return !Save::UserData::Instance().SaveFailureRp().Value().empty(); };
+        services.saveFailure = [] { return Save::UserData::Instance().SaveFailureRp().Value(); };
         services.quitApplication = [] {
             if (auto& quit = BootServices::Current().quitApplication) quit();
         };

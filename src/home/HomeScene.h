@@ -176,13 +176,14 @@ public:
         std::string key;  // empty: the notice that a function is not available yet
         bool cancellable = false;
         int focus = 0;
+        std::string messageArgument;  // put in place of "{0}" in the message
     };
     // Shows one dialog and answers with the pressed button's index (-1 for cancel).
     using Show = std::function<Engine::Task<int>(Request)>;
 
     // Without a show function the system dialog of the dialog manager is used.
     explicit HomeDialogViewController(Show show = {});
-    Engine::Task<int> OpenKeyedTask(std::string key, bool cancellable);
+    Engine::Task<int> OpenKeyedTask(std::string key, bool cancellable, std::string messageArgument = {});
     Engine::Task<int> OpenUnimplementedTask();
     // The slot of the button that answers 0 in the key's master order (0 when none does).
     static int SafeFocusPosition(const std::string& key);
@@ -237,9 +238,12 @@ public:
     Engine::Task<int> OpenDungeonContinueOrDiscardDialogTask() override;
     Engine::Task<int> OpenDungeonDiscardReconfirmationDialogTask() override;
     Engine::Task<> OpenDungeonDiscardDialogTask() override;
+    Engine::Task<int> OpenDungeonResumeUnusableDialogTask(std::string reasonTextKey) override;
+    Engine::Task<> OpenRunDiscardedDialogTask() override;
     Engine::Task<> OpenReleaseHomeButtonConfirmationDialogTask() override;
     Engine::Task<> OpenReleaseMagicianStyleConfirmationDialogTask() override;
     Engine::Task<int> OpenQuitGameConfirmationDialogTask() override;
+    Engine::Task<int> OpenQuitWithUnsavedChangesDialogTask(std::string reason) override;
     Engine::Task<> OpenUnimplementedConfirmationDialog() override;
 
 private:

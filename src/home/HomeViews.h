@@ -71,9 +71,15 @@ public:
     virtual Engine::Task<int> OpenDungeonContinueOrDiscardDialogTask() = 0;
     virtual Engine::Task<int> OpenDungeonDiscardReconfirmationDialogTask() = 0;
     virtual Engine::Task<> OpenDungeonDiscardDialogTask() = 0;
+    // Why the saved run cannot be continued (a UI text key), with the offer to end it: 1 ends it.
+    virtual Engine::Task<int> OpenDungeonResumeUnusableDialogTask(std::string reasonTextKey) = 0;
+    // The saved run could not be read and was cleared.
+    virtual Engine::Task<> OpenRunDiscardedDialogTask() = 0;
     virtual Engine::Task<> OpenReleaseHomeButtonConfirmationDialogTask() = 0;
     virtual Engine::Task<> OpenReleaseMagicianStyleConfirmationDialogTask() = 0;
     virtual Engine::Task<int> OpenQuitGameConfirmationDialogTask() = 0;
+    // Saves keep failing (the reason given): 1 quits without them.
+    virtual Engine::Task<int> OpenQuitWithUnsavedChangesDialogTask(std::string reason) = 0;
     virtual Engine::Task<> OpenUnimplementedConfirmationDialog() = 0;
 
     bool IsDungeonTransitionAnimationSkip = false;
@@ -87,6 +93,9 @@ struct HomeServices {
     std::function<Engine::Task<>()> cleanMemory;
     std::function<Engine::Task<>()> settingMenu;
     std::function<bool()> isSaving;
+    // Whether saves keep failing, and why.
+    std::function<bool()> isSaveFailing;
+    std::function<std::string()> saveFailure;
     std::function<void()> quitApplication;
     // A uniform draw from 0 to count inclusive for the companion lottery (a presentation stream).
     std::function<int(int count)> drawCompanion;

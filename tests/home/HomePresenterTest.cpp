@@ -1,4 +1,5 @@
 #include <deque>
+#include <functional>
 #include <map>
 
 #include "app/scenes/SceneArgumentUtility.h"
@@ -79,9 +80,16 @@ public:
     Engine::Task<int> OpenDungeonContinueOrDiscardDialogTask() override { co_return Dialog("continue?"); }
     Engine::Task<int> OpenDungeonDiscardReconfirmationDialogTask() override { co_return Dialog("discard?"); }
     Engine::Task<> OpenDungeonDiscardDialogTask() override { Dialog("discarded"); co_return; }
+    Engine::Task<int> OpenDungeonResumeUnusableDialogTask(std::string reason) override {
+        co_return Dialog("cannot continue:" + reason);
+    }
+    Engine::Task<> OpenRunDiscardedDialogTask() override { Dialog("run discarded"); co_return; }
     Engine::Task<> OpenReleaseHomeButtonConfirmationDialogTask() override { Dialog("buttons released"); co_return; }
     Engine::Task<> OpenReleaseMagicianStyleConfirmationDialogTask() override { Dialog("magician released"); co_return; }
     Engine::Task<int> OpenQuitGameConfirmationDialogTask() override { co_return Dialog("quit?"); }
+    Engine::Task<int> OpenQuitWithUnsavedChangesDialogTask(std::string reason) override {
+        co_return Dialog("quit unsaved? " + reason);
+    }
     Engine::Task<> OpenUnimplementedConfirmationDialog() override { Dialog("unimplemented"); co_return; }
 
 private:
@@ -108,6 +116,8 @@ protected:
         HomeServices services;
         services.playSE = [this](const std::string& cue) { sounds.push_back(cue); };
         services.isSaving = [this] { return saving; };
+        services.isSaveFailing = [this] { return !failure.empty(); };
+        services.saveFailure = [this] { return failure; };
         services.quitApplication = [this] { quits++; };
         services.drawCompanion = [this](int count) { return companionDraw < 0 ? count : companionDraw; };
         presenter = std::make_unique<HomePresenter>(model, views, [this] { ends++; }, services);
@@ -129,6 +139,7 @@ protected:
     std::unique_ptr<HomePresenter> presenter;
     std::vector<std::string> sounds;
     bool saving = false;
+    std::string failure;  // why saves keep failing
     int quits = 0;
     int ends = 0;
     int companionDraw = -1;
@@ -208,6 +219,87 @@ TEST_F(HomePresenterTest, SavedRunContinuesOrIsDiscarded) {
     }
 }
 
+// A saved run that cannot go on (tampered or damaged storage, content changed under it) would fail at
+// every continue and drop the player at the title: the home says why and offers to end it instead.
+TEST_F(HomePresenterTest, ASavedRunThatCannotGoOnIsExplainedAndCanBeEnded) {
+    using Save::Parameter::SceneTransitionData;
+    struct Case {
+        const char* name;
+        std::function<void(Save::Parameter::MapParameter&)> tamper;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"unknown mission", [](auto& map) { map.SetCurrentMissionID("gone"); }, "Home_ResumeUnusable_Mission"},
+        {"node outside the mission", [](auto& map) { map.SetCurrentNodeIndex(7); }, "Home_ResumeUnusable_Node"},
+        {"negative node", [](auto& map) { map.SetCurrentNodeIndex(-1); }, "Home_ResumeUnusable_Node"},
+        {"unknown scene",
+         [](auto& map) { map.SetSceneTransitionData(std::make_shared<SceneTransitionData>("Nowhere", "{}")); },
+         "Home_ResumeUnusable_Scene"},
+        {"the title as resume point",
+         [](auto& map) { map.SetSceneTransitionData(std::make_shared<SceneTransitionData>(SceneName::k_Title, "{}")); },
+         "Home_ResumeUnusable_Scene"},
+        {"unreadable arguments",
+         [](auto& map) { map.SetSceneTransitionData(std::make_shared<SceneTransitionData>(SceneName::k_Battle, "[1,")); },
+         "Home_ResumeUnusable_Scene"},
+    };
+    for (const auto& c : cases) {
+        for (int answer : {1, 0, -1}) {
+            SCOPED_TRACE(std::string(c.name) + " answer " + std::to_string(answer));
+            Publish();
+            {
+                Engine::RandomStreams setup(1);
+                HomeModel(HomeLifetimeScopeArgs{}, std::make_shared<HomeLifetimeScopeResult>(), setup).GetMission("map1");
+            }
+            c.tamper(*Save::UserData::Instance().Map().Data());
+            const auto recordsBefore = Save::UserData::Instance().PlayRecord().Data()->Records().size();
+            views.Reset();
+            *result = HomeLifetimeScopeResult{};
+            ends = 0;
+            Enter();
+            views.dialogAnswers = {answer};
+            Choose(UI::Dungeon);
+            EXPECT_TRUE(Called(std::string("dialog:cannot continue:") + c.reason));
+            EXPECT_FALSE(Called("dialog:continue?"));
+            EXPECT_FALSE(Called("play:hero_transition"));
+            const auto& records = Save::UserData::Instance().PlayRecord().Data()->Records();
+            if (answer == 1) {
+                // Ended as a retirement, its record kept, and on to the failure scene as a discard goes.
+                EXPECT_FALSE(model->IsDungeonInProgression());
+                ASSERT_EQ(records.size(), recordsBefore + 1);
+                EXPECT_EQ(records.back()->Reason(), Save::Parameter::PlayRecordData::ReasonID::Retire);
+                EXPECT_EQ(ends, 1);
+                EXPECT_EQ(result->NextSceneName, SceneName::k_MapFailed);
+            } else {
+                EXPECT_TRUE(model->IsDungeonInProgression());
+                EXPECT_EQ(records.size(), recordsBefore);
+                EXPECT_EQ(ends, 0);
+            }
+        }
+    }
+}
+
+TEST_F(HomePresenterTest, ARunClearedAsDamagedIsToldOnceOnEntry) {
+    Publish();
+    {
+        Engine::RandomStreams setup(1);
+        HomeModel(HomeLifetimeScopeArgs{}, std::make_shared<HomeLifetimeScopeResult>(), setup).GetMission("map1");
+    }
+    Save::UserData::Instance().Save();
+    Engine::PreferenceStore::Instance().SetString("DeckParameter", "{\"m_cardDataList\":");
+    Save::UserData::Instance().DungeonSaveDataLoad();
+    Enter();
+    // Before the menu takes its focus.
+    auto told = std::find(views.calls.begin(), views.calls.end(), "dialog:run discarded");
+    auto focus = std::find(views.calls.begin(), views.calls.end(), "focus:");
+    EXPECT_TRUE(told < focus);
+    EXPECT_NE(told, views.calls.end());
+    EXPECT_FALSE(model->IsDungeonInProgression());
+
+    views.Reset();
+    Enter();
+    EXPECT_FALSE(Called("dialog:run discarded"));
+}
+
 TEST_F(HomePresenterTest, SkipDuringTheDepartureStartsTheDivinationWithoutItsOpening) {
     Publish();
     Player().SetDifficulty(Mst::Class::DifficultyType::Normal);
@@ -268,6 +360,31 @@ TEST_F(HomePresenterTest, MenuChoicesWithoutAScreenOrQuitting) {
     app.StepFrames(2);
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(ends, 0);
+}
+
+// A full disk keeps the save pending for ever: the quit asks instead of waiting without end, and quits
+// only when the player agrees to lose the unsaved changes.
+TEST_F(HomePresenterTest, QuitWhileSavesKeepFailingAsksBeforeLosingThem) {
+    Publish();
+    Enter();
+    saving = true;
+    views.dialogAnswers = {0};
+    Choose(UI::QuitGame);
+    app.StepFrames(5);
+    EXPECT_EQ(quits, 0);
+    EXPECT_FALSE(Called("dialog:quit unsaved? disk full"));
+    failure = "disk full";
+    views.dialogAnswers = {0};  // No: back to the menu
+    app.StepFrames(3);
+    EXPECT_TRUE(Called("dialog:quit unsaved? disk full"));
+    EXPECT_EQ(quits, 0);
+
+    views.calls.clear();
+    views.dialogAnswers = {0, 1};  // quit?, then yes, without the changes
+    Choose(UI::QuitGame);
+    app.StepFrames(3);
+    EXPECT_TRUE(Called("dialog:quit unsaved? disk full"));
+    EXPECT_EQ(quits, 1);
 }
 
 TEST_F(HomePresenterTest, HistoryReopensWithThePreviousEntryAndFocusesItsButton) {

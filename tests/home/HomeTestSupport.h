@@ -25,6 +25,7 @@
 #include "master/records/Divination.h"
 #include "master/records/Map.h"
 #include "master/records/Mission.h"
+#include "master/records/MissionLevel.h"
 #include "master/records/MissionLottery.h"
 #include "master/records/MstMemoryManager.h"
 #include "master/records/RecordTestSupport.h"
@@ -250,6 +251,18 @@ private:
             missions.push_back(f);
         }
         PutRows<Mst::Tables::MissionTable>(slots, "Mission", missions);
+        // Two levels each, so that a saved run stands on a node of its mission.
+        std::vector<MissionLevel::Fields> levels;
+        for (const char* id : {"mis1", "mis2", "mis3"})
+            for (int index = 0; index < 2; ++index) {
+                MissionLevel::Fields f{};
+                f.ID = std::string(id) + "_" + std::to_string(index);
+                f.MissionID = id;
+                f.Index = index;
+                f.Level = index + 1;
+                levels.push_back(f);
+            }
+        PutRows<Mst::Tables::MissionLevelTable>(slots, "MissionLevel", levels);
     }
 };
 

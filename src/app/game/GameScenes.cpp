@@ -217,7 +217,22 @@ void BuildLoadingScreen(SceneNode& system, const GameSceneOptions& options) {
     auto& savingPlayer = savingNode.AddComponent<Engine::ClipPlayer>(
         Engine::ClipSet::FromJson(nlohmann::json{{"default", "HideIdle"}, {"states", savingStates}}));
     UI::ClipStateFade::AddTo(savingNode, savingPlayer, 0.0f).Map("HideIdle", 0, 0).Map("Show", 0, 1).Map("ShowIdle", 1, 1).Map("Hide", 1, 0);
-    savingNode.AddComponent<Save::UI::SavingMark>().SetAnimation(std::make_shared<ClipSavingMarkAnimation>(savingPlayer));
+    auto& savingMark = savingNode.AddComponent<Save::UI::SavingMark>();
+    savingMark.SetAnimation(std::make_shared<ClipSavingMarkAnimation>(savingPlayer));
+    // Saves that keep failing (a full disk) are said so, with the reason, under the mark.
+    auto& failureNode = Place(SceneNode::CreateUi("SaveFailure", &marks), {560, 380}, {740, 110});
+    AddPanel(failureNode, Engine::Color{0.35f, 0.08f, 0.08f, 0.92f});
+    auto& failureText = AddCenteredText(failureNode, "Text", "", {0, 0}, {720, 100}, 26);
+    failureNode.SetActive(false);
+    Engine::Handle<SceneNode> failureHandle(&failureNode);
+    Engine::Handle<Engine::Ui::Text> failureTextHandle(&failureText);
+    savingMark.SetFailureView([failureHandle, failureTextHandle](const std::string& reason) {
+        auto* node = failureHandle.Get();
+        auto* text = failureTextHandle.Get();
+        if (!node || !text) return;
+        if (!reason.empty()) text->SetText(Engine::Format(TextTable::GetUIText("Common_SaveFailing"), reason));
+        node->SetActive(!reason.empty());
+    });
 }
 
 // Two placeholder logos, one after the other within the splash's "in" state, over black.

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/prefs/PreferenceBackend.h"
 
@@ -21,6 +22,9 @@ public:
     void FailNextFlush() { ++m_failuresQueued; }
     // Every commit fails while set.
     void SetFailing(bool failing) { m_failing = failing; }
+    // Reports these keys as set aside at opening, as the file backend does with rows it cannot read.
+    void SetSetAsideKeys(std::vector<std::string> keys) { m_setAside = std::move(keys); }
+    std::vector<std::string> SetAsideKeys() const override { return m_setAside; }
 
     // What has been committed so far.
     const std::map<std::string, PreferenceValue>& Values() const { return m_values; }
@@ -31,6 +35,7 @@ private:
     int m_failuresQueued = 0;
     bool m_failing = false;
     int m_commits = 0;
+    std::vector<std::string> m_setAside;
 };
 
 }  // namespace Zelt::Engine

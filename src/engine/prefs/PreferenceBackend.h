@@ -36,6 +36,9 @@ public:
     virtual std::string Unavailable() const { return {}; }
     // Tries the storage again after Unavailable(); true when it is usable now.
     virtual bool Reopen() { return Unavailable().empty(); }
+    // Keys whose stored value could not be read when the storage was opened and was moved aside (kept
+    // unchanged elsewhere), so that LoadAll holds nothing under them.
+    virtual std::vector<std::string> SetAsideKeys() const { return {}; }
 };
 
 }  // namespace Zelt::Engine

@@ -117,6 +117,13 @@ std::string PreferenceStore::Unavailable() const {
     return reason;
 }
 
+bool PreferenceStore::WasSetAside(std::string_view key) const {
+    EnsureBackend();
+    for (const auto& kept : m_backend->SetAsideKeys())
+        if (kept == key) return true;
+    return false;
+}
+
 bool PreferenceStore::Reopen() {
     EnsureBackend();
     if (!m_unreached) return true;
@@ -147,11 +154,13 @@ bool PreferenceStore::Flush() {
     if (!m_backend->Commit(commit, error)) {
         if (error.empty()) error = "unknown error";
         Log::Error("PreferenceStore: flush failed (" + error + "); the changes stay pending.");
+        m_lastFlushError = error;
         m_flushFailed.Invoke(error);
         return false;
     }
     m_dirty.clear();
     m_clearPending = false;
+    m_lastFlushError.clear();
     return true;
 }
 

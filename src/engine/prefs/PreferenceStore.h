@@ -50,6 +50,9 @@ public:
 
     // The backend's Unavailable(): why nothing stored can be read or written; empty while it can.
     std::string Unavailable() const;
+    // Whether the backend moved the value under the key aside when it was opened (unreadable there):
+    // the key then reads as absent although something was stored.
+    bool WasSetAside(std::string_view key) const;
     // Tries an unavailable backend again; when it opens, its values are loaded, and changes made
     // meanwhile stay pending over them. True when the backend is usable.
     bool Reopen();
@@ -59,6 +62,8 @@ public:
     bool Flush();
     bool HasPendingChanges() const { return m_clearPending || !m_dirty.empty(); }
     Signal<const std::string&>& FlushFailed() { return m_flushFailed; }
+    // Why the last flush failed; empty once a flush has succeeded.
+    const std::string& LastFlushError() const { return m_lastFlushError; }
 
 private:
     void EnsureBackend() const;
@@ -70,6 +75,7 @@ private:
     bool m_clearPending = false;
     mutable bool m_unreached = false;  // the backend was unavailable when its values were loaded
     Signal<const std::string&> m_flushFailed;
+    std::string m_lastFlushError;
 };
 
 }  // namespace Zelt::Engine

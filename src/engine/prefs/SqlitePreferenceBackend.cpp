@@ -308,6 +308,7 @@ bool SqlitePreferenceBackend::SetAsideUnreadableRows(std::string& error) {
         names.push_back(std::move(name));
     }
     if (!Exec(m_db, "COMMIT", error)) return fail(error);
+    for (const auto& row : unreadable) m_setAsideKeys.push_back(row.key);
     for (std::size_t i = 0; i < unreadable.size(); ++i)
         Log::Error("PreferenceStore: the key " + LogEscape(unreadable[i].key) + " cannot be read (" +
                    unreadable[i].why + "); its value is kept unchanged as " + LogEscape(names[i]) +

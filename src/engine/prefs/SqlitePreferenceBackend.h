@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/prefs/PreferenceBackend.h"
 
@@ -47,6 +48,7 @@ public:
     // Why the file is kept unopened (locked by another program, its folder cannot be written, it
     // cannot be opened); empty while it is open. Commits fail with it as their error.
     std::string Unavailable() const override { return m_unavailable; }
+    std::vector<std::string> SetAsideKeys() const override { return m_setAsideKeys; }
     // One more opening attempt (waiting commitBusyTimeoutMs for a lock); logged like the first.
     bool Reopen() override;
 
@@ -69,6 +71,7 @@ private:
     std::string m_unavailable;
     int m_systemErrno = 0;  // of the last failed opening step
     sqlite3* m_db = nullptr;
+    std::vector<std::string> m_setAsideKeys;
 };
 
 }  // namespace Zelt::Engine

@@ -19,6 +19,7 @@
 #include "master/records/Story.h"
 #include "master/records/Style.h"
 #include "master/records/StyleAbility.h"
+#include "run/map/MapEntry.h"
 #include "run/reward/RewardCommon.h"
 #include "save/records/CharmSubAbilityDraw.h"
 #include "save/store/UserData.h"
@@ -86,6 +87,20 @@ bool HomeModel::IsDungeonInProgression() const {
     auto map = Save::UserData::Instance().Map().Data();
     return map && !map->CurrentMissionID().empty();
 }
+
+std::string HomeModel::ResumeProblemTextKey() const {
+    auto map = Save::UserData::Instance().Map().Data();
+    if (!map) return {};
+    switch (Run::FindResumeProblem(*map)) {
+        case Run::ResumeProblem::None: return {};
+        case Run::ResumeProblem::Mission: return "Home_ResumeUnusable_Mission";
+        case Run::ResumeProblem::Node: return "Home_ResumeUnusable_Node";
+        case Run::ResumeProblem::Scene: return "Home_ResumeUnusable_Scene";
+    }
+    return {};
+}
+
+bool HomeModel::TakeRunDiscardedNotice() { return Save::UserData::Instance().TakeRunDiscardedNotice(); }
 
 std::string HomeModel::GetCurrentMapID() const {
     auto& user = Save::UserData::Instance();

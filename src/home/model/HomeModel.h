@@ -63,6 +63,10 @@ public:
     const HomeLifetimeScopeResult& Result() const { return *m_lifetimeScopeResult; }
 
     bool IsDungeonInProgression() const;
+    // The UI text key that says why the saved run cannot be continued; empty when it can.
+    std::string ResumeProblemTextKey() const;
+    // True once after the start-up found the saved run damaged and cleared it.
+    bool TakeRunDiscardedNotice();
     std::string GetCurrentMapID() const;
     bool IsStartStory() const;
     CostumePtr GetCostumeData() const;

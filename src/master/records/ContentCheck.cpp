@@ -40,6 +40,7 @@ constexpr double kValueLimit = 100000.0;
 const char* const kDialogKeys[] = {
     "d_home_continue_confirm", "d_home_discard_confirm", "d_home_discard_completed",
     "d_home_release_button_confirm", "d_home_release_magician_style_confirm", "d_home_quit_game_confirm",
+    "d_home_resume_unusable", "d_home_run_discarded", "d_home_quit_unsaved",
     "d_commission_get_reward_confirm", "d_commission_cannot_get_reward_confirm", "d_shop_confirm",
     "d_shop_leave_confirm", "d_rest_heal_completed", "d_rest_cardenhance_completed", "d_story_skip_confirm",
     "d_menu_titleback_confirm", "d_menu_homeback_confirm", "d_card_enhance_confirm", "d_card_remove_confirm",
@@ -795,7 +796,8 @@ private:
     // button of a set of two: that button must never be the destructive choice (the one that plays the
     // negative sound).
     void CheckCancelEnabledDialogs() {
-        static const char* const kCancelEnabledDialogs[] = {"d_home_continue_confirm", "d_home_discard_confirm"};
+        static const char* const kCancelEnabledDialogs[] = {"d_home_continue_confirm", "d_home_discard_confirm",
+                                                            "d_home_resume_unusable"};
         for (const char* key : kCancelEnabledDialogs) {
             std::string buttonSet;
             ForRows("Dialog", [&](const Row& row) {

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "app/scenes/SceneArgumentUtility.h"
+#include "app/scenes/SceneName.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/TextEcho.h"
 #include "master/records/MapDataUtility.h"
 #include "master/records/MstMemoryManager.h"
 #include "progress/model/ProgressEvents.h"
@@ -66,6 +70,41 @@ MapEntry SettleMission(Save::Parameter::MapParameter& map, bool normalPlay) {
         Progress::RaiseAreaStart(missionID.Str());
     }
     return entry;
+}
+
+ResumeProblem FindResumeProblem(const Save::Parameter::MapParameter& map) {
+    using SceneManagement::SceneName;
+    const std::string& missionID = map.CurrentMissionID();
+    auto mission = MstMemoryManager::Mission()->FindByMissionID(MstString::Borrow(missionID));
+    if (!mission) {
+        Engine::Log::Warning("The saved run cannot go on: its mission \"" + Engine::EchoText(missionID) + "\" is unknown.");
+        return ResumeProblem::Mission;
+    }
+    const int levels = static_cast<int>(MissionLevels(*mission).size());
+    if (map.CurrentNodeIndex() < 0 || map.CurrentNodeIndex() >= levels) {
+        Engine::Log::Warning("The saved run cannot go on: its node " + std::to_string(map.CurrentNodeIndex()) +
+                             " is outside the " + std::to_string(levels) + " levels of the mission \"" +
+                             Engine::EchoText(missionID) + "\".");
+        return ResumeProblem::Node;
+    }
+    const auto& point = map.GetSceneTransitionData();
+    if (!point || point->SceneName().empty()) return ResumeProblem::None;  // it goes on at the map
+    const std::string& scene = point->SceneName();
+    const bool resumable = scene == SceneName::k_Divination ||
+                           (scene != SceneName::k_Map && std::find(SceneName::k_InGameSceneNames.begin(),
+                                                                   SceneName::k_InGameSceneNames.end(),
+                                                                   scene) != SceneName::k_InGameSceneNames.end());
+    if (!resumable) {
+        Engine::Log::Warning("The saved run cannot go on: its resume point names the scene \"" +
+                             Engine::EchoText(scene) + "\", in which no run resumes.");
+        return ResumeProblem::Scene;
+    }
+    if (!SceneManagement::SceneArgumentUtility::JsonParseArgs(scene, point->ArgsJson())) {
+        Engine::Log::Warning("The saved run cannot go on: the arguments of its scene \"" + Engine::EchoText(scene) +
+                             "\" cannot be read.");
+        return ResumeProblem::Scene;
+    }
+    return ResumeProblem::None;
 }
 
 std::vector<LevelPtr> MissionLevels(const Mst::Class::Mission& mission) {

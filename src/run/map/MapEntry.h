@@ -43,6 +43,12 @@ bool EnsureMissionDrawn(RunContext& run, const Mst::Class::Mission& mission);
 void MarkCurrentLevelCleared(RunContext& run, const Mst::Class::Mission& mission);
 // The drawn stage of a level; null when the level has none.
 Save::Parameter::DrawnStageData* DrawnStageOf(RunContext& run, const std::string& levelID);
+// Why a saved run in progress cannot be continued from where it stopped: its mission is unknown, its
+// node lies outside the mission, or its resume point names no scene a run resumes in (or arguments
+// that scene cannot read). None when it can; each problem is logged with what was found.
+enum class ResumeProblem { None, Mission, Node, Scene };
+ResumeProblem FindResumeProblem(const Save::Parameter::MapParameter& map);
+
 // The levels the current one leads to, in the mission's order.
 std::vector<LevelPtr> NextLevels(const Mst::Class::Mission& mission, int currentIndex);
 

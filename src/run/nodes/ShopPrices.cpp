@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "charm/CharmAbilityShortCut.h"
 #include "engine/runtime/Log.h"
@@ -37,7 +39,12 @@ int RoundRatePrice(float rate, int price) {
 }
 
 int CardRemovalPrice(const Mst::Class::Shop& shop, int cardRemovalCount) {
-    return shop.BaseCardRemovalPrice() + cardRemovalCount * shop.UpdateCardRemovalPrice();
+    // In 64 bits and saturated: a huge removal count (edited storage) must price the removal out of
+    // reach, never wrap to a negative price that pays the player.
+    const std::int64_t price = static_cast<std::int64_t>(shop.BaseCardRemovalPrice()) +
+                               static_cast<std::int64_t>(std::max(cardRemovalCount, 0)) *
+                                   static_cast<std::int64_t>(shop.UpdateCardRemovalPrice());
+    return static_cast<int>(std::clamp<std::int64_t>(price, 0, std::numeric_limits<int>::max()));
 }
 
 ShopPrices ComputeShopPrices(RunContext& run, const Mst::Class::Shop& shop,

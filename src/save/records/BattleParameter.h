@@ -109,6 +109,8 @@ public:
                      m_bonusAffectBuffIDList, m_enemyHp1Count, m_revivalHpRate, m_bonusEnergy)
 private:
     static int Floor(int value) { return value < 0 ? 0 : value; }
+    // Edited or damaged storage: the values come back to the floors their setters keep.
+    void OnAfterRead();
 
     int m_energy = 0;
     std::vector<std::string> m_nextBattleStartAffectBuffIDList;

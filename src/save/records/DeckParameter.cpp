@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "engine/runtime/Guid.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
+#include "save/records/LoadRepair.h"
 #include "save/store/UserData.h"
 
 namespace Zelt::App::Save::Parameter {
@@ -77,7 +79,52 @@ void DeckParameter::OnBeforeWrite() {
     m_specialCardList.assign(m_specialCardRc->begin(), m_specialCardRc->end());
 }
 
+// Edited or damaged storage: cards and special cards the master does not know are dropped, levels
+// come back within their range, and no list holds more than a deck may.
+void DeckParameter::RepairOnLoad() {
+    const LoadRepair::MasterIDs ids;
+    std::erase(m_cardDataList, nullptr);
+    std::erase(m_shuffledCardDataList, nullptr);
+    std::erase(m_specialCardList, nullptr);
+    std::set<std::string> dropped;  // GUIDs of the deck's dropped cards: their draw-order entries go too
+    std::erase_if(m_cardDataList, [&](const CardPtr& card) {
+        if (LoadRepair::RepairCard(k_saveKey, "m_cardDataList", *card, ids)) return false;
+        dropped.insert(card->Guid());
+        return true;
+    });
+    const auto capacity = static_cast<std::size_t>(std::max(DeckCapacity(), 0));
+    if (m_cardDataList.size() > capacity) {
+        LoadRepair::LogExcess(k_saveKey, "m_cardDataList", m_cardDataList.size(), capacity);
+        for (auto it = m_cardDataList.begin() + static_cast<std::ptrdiff_t>(capacity); it != m_cardDataList.end(); ++it)
+            dropped.insert((*it)->Guid());
+        m_cardDataList.resize(capacity);
+    }
+    // An entry of the deck's own cards is replaced by that card when relinked; only the others are
+    // checked here.
+    std::set<std::string> kept;
+    for (const auto& card : m_cardDataList) kept.insert(card->Guid());
+    std::erase_if(m_shuffledCardDataList, [&](const CardPtr& card) {
+        if (dropped.count(card->Guid())) return true;
+        if (kept.count(card->Guid())) return false;
+        return !LoadRepair::RepairCard(k_saveKey, "m_shuffledCardDataList", *card, ids);
+    });
+    if (m_shuffledCardDataList.size() > capacity) {
+        LoadRepair::LogExcess(k_saveKey, "m_shuffledCardDataList", m_shuffledCardDataList.size(), capacity);
+        m_shuffledCardDataList.resize(capacity);
+    }
+    std::erase_if(m_specialCardList, [&](const SpecialCardPtr& card) {
+        if (ids.SpecialCard(card->SpecialCardID())) return false;
+        LoadRepair::LogUnknown(k_saveKey, "m_specialCardList", "special card", card->SpecialCardID());
+        return true;
+    });
+    if (m_specialCardList.size() > k_specialCardMax) {
+        LoadRepair::LogExcess(k_saveKey, "m_specialCardList", m_specialCardList.size(), k_specialCardMax);
+        m_specialCardList.resize(k_specialCardMax);
+    }
+}
+
 void DeckParameter::OnAfterRead() {
+    RepairOnLoad();
     // The shuffled order holds the deck's own objects again.
     for (auto& entry : m_shuffledCardDataList) {
         if (!entry) continue;
@@ -88,9 +135,6 @@ void DeckParameter::OnAfterRead() {
         else
             Engine::Log::Error("ID:" + entry->CardID() + ",GUID:" + entry->Guid() + "のカードが見つかりませんでした。");
     }
-    std::erase(m_cardDataList, nullptr);
-    std::erase(m_shuffledCardDataList, nullptr);
-    std::erase(m_specialCardList, nullptr);
     m_cardDataRc = std::make_unique<ReactiveCollection<CardPtr>>(std::move(m_cardDataList));
     m_shuffledCardDataListRc = std::make_unique<ReactiveCollection<CardPtr>>(std::move(m_shuffledCardDataList));
     m_specialCardRc = std::make_unique<ReactiveCollection<SpecialCardPtr>>(std::move(m_specialCardList));

@@ -2,6 +2,7 @@
 // The run's deck: cards, the next battle's draw order, up to three special cards, and the special-card
 // groups whose members are all present and active.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,7 +39,8 @@ public:
 
     static int DeckCapacity();
     bool IsCapacityCardMax() const { return m_cardDataRc->Count() >= DeckCapacity(); }
-    bool IsCapacitySpecialCardMax() const { return m_specialCardRc->Count() > 2; }
+    static constexpr std::size_t k_specialCardMax = 3;
+    bool IsCapacitySpecialCardMax() const { return m_specialCardRc->Count() >= static_cast<int>(k_specialCardMax); }
     bool HasSpecialCard(const std::string& specialCardID) const;
     // A new draw order of the deck's own cards; observers of the old order are not carried over.
     void CardDataListShuffle();
@@ -50,6 +52,7 @@ public:
 private:
     void OnBeforeWrite();
     void OnAfterRead();
+    void RepairOnLoad();
     void WatchSpecialCard(const SpecialCardPtr& card);
     void RecordAcquiredCard(const CardPtr& card);
     void RecomputeActiveGroups();

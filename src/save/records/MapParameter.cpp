@@ -1,11 +1,13 @@
 #include "save/records/MapParameter.h"
 
 #include <algorithm>
+#include <climits>
 #include <set>
 
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
 #include "engine/text/NumberParse.h"
+#include "save/records/LoadRepair.h"
 #include "save/store/UserData.h"
 
 namespace Zelt::App::Save::Parameter {
@@ -212,18 +214,58 @@ void MapParameter::OnBeforeWrite() {
 }
 
 void MapParameter::OnAfterRead() {
-    std::erase(m_charmDataList, nullptr);
     m_displayCharms = std::make_unique<Engine::ReactiveCollection<CharmPtr>>();
+    std::vector<CharmPtr> display;
     std::set<int> used;
     for (int index : m_charmIndexsInOrderUsed) {
         // Edited or damaged storage: an index naming no charm, or one charm twice, is dropped.
-        if (index < 0 || index >= static_cast<int>(m_charmDataList.size()) || !used.insert(index).second) {
+        if (index < 0 || index >= static_cast<int>(m_charmDataList.size()) || !used.insert(index).second ||
+            !m_charmDataList[static_cast<std::size_t>(index)]) {
             Log::Error("MapParameter: the charm display index " + std::to_string(index) + " is invalid and dropped.");
             continue;
         }
-        m_displayCharms->Add(m_charmDataList[static_cast<std::size_t>(index)]);
+        display.push_back(m_charmDataList[static_cast<std::size_t>(index)]);
     }
+    RepairOnLoad();
+    // The display keeps only charms the repaired list still holds.
+    for (const auto& charm : display)
+        if (std::find(m_charmDataList.begin(), m_charmDataList.end(), charm) != m_charmDataList.end())
+            m_displayCharms->Add(charm);
     m_isUpdateTime = false;
+}
+
+// Edited or damaged storage: values come back within the ranges their setters keep, and charms and
+// the enhanced card the master does not know, or a charm held twice, are dropped.
+void MapParameter::RepairOnLoad() {
+    m_maxHP = LoadRepair::Clamp(k_saveKey, "m_maxHP", m_maxHP, 1, MaxMaxHP());
+    m_hp = LoadRepair::Clamp(k_saveKey, "m_hp", m_hp, 1, m_maxHP);
+    m_money = LoadRepair::Clamp(k_saveKey, "m_money", m_money, 0, MaxMaxMoney());
+    m_missionOrder = LoadRepair::Clamp(k_saveKey, "m_missionOrder", m_missionOrder, 0, INT_MAX);
+    m_cardRemovalCount = LoadRepair::Clamp(k_saveKey, "m_cardRemovalCount", m_cardRemovalCount, 0, INT_MAX);
+    m_freeBuyCount = LoadRepair::Clamp(k_saveKey, "m_freeBuyCount", m_freeBuyCount, 0, INT_MAX);
+    m_restRateUP = LoadRepair::Clamp(k_saveKey, "m_restRateUP", m_restRateUP, 0, INT_MAX);
+    m_elapsedTime = LoadRepair::Floor(k_saveKey, "m_elapsedTime", m_elapsedTime, 0.0f);
+    m_difficulty = static_cast<DifficultyType>(LoadRepair::Clamp(
+        k_saveKey, "m_difficulty", static_cast<int>(m_difficulty), static_cast<int>(DifficultyType::Default),
+        static_cast<int>(DifficultyType::VeryEasy)));
+
+    const LoadRepair::MasterIDs ids;
+    std::erase(m_charmDataList, nullptr);
+    // One charm per ID, as gaining one keeps it: this also bounds the list by the master's charms.
+    std::set<std::string> held;
+    std::erase_if(m_charmDataList, [&](const CharmPtr& charm) {
+        if (!ids.Charm(charm->CharmID())) {
+            LoadRepair::LogUnknown(k_saveKey, "m_charmDataList", "charm", charm->CharmID());
+            return true;
+        }
+        if (held.insert(charm->CharmID()).second) return false;
+        LoadRepair::LogRepeated(k_saveKey, "m_charmDataList", "charm", charm->CharmID());
+        return true;
+    });
+    // No enhanced card is written as a card of defaults, without ID: that one is left alone.
+    if (m_upgradeCardData && !m_upgradeCardData->CardID().empty() &&
+        !LoadRepair::RepairCard(k_saveKey, "m_upgradeCardData", *m_upgradeCardData, ids))
+        m_upgradeCardData.reset();
 }
 
 }  // namespace Zelt::App::Save::Parameter

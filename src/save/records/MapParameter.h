@@ -177,6 +177,7 @@ public:
 private:
     void OnBeforeWrite();
     void OnAfterRead();
+    void RepairOnLoad();
     void UpdateElapsedTime();
     int DisplayIndexOf(const CharmData& charm) const;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/runtime/Log.h"
+#include "save/records/LoadRepair.h"
 #include "save/store/UserData.h"
 
 namespace Zelt::App::Save::Parameter {
@@ -119,6 +120,19 @@ void PlayRecordParameter::DumpLog() const {
 
 void PlayRecordParameter::OnAfterRead() {
     std::erase(m_records, nullptr);
+    // Edited storage: no more records than the slot keeps, the oldest unlocked ones going first (the
+    // oldest locked ones when nothing else is left).
+    const auto bound = static_cast<std::size_t>(k_recordCountMax);
+    if (m_records.size() > bound) {
+        LoadRepair::LogExcess(k_saveKey, "m_records", m_records.size(), bound, "oldest");
+        std::size_t excess = m_records.size() - bound;
+        std::erase_if(m_records, [&excess](const std::shared_ptr<PlayRecordData>& r) {
+            if (excess == 0 || r->IsLock()) return false;
+            --excess;
+            return true;
+        });
+        if (excess > 0) m_records.erase(m_records.begin(), m_records.begin() + static_cast<std::ptrdiff_t>(excess));
+    }
     m_recordCount = static_cast<int>(m_records.size());
     m_lockCount = static_cast<int>(
         std::count_if(m_records.begin(), m_records.end(), [](const auto& r) { return r->IsLock(); }));

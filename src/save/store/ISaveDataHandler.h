@@ -14,7 +14,8 @@ namespace Zelt::User {
 enum class SlotLoadOutcome {
     Read,       // the stored text was read
     Created,    // no entry: defaults were written and read back
-    Recovered,  // the entry could not be read: kept under "<key>.corrupt[-<n>]", defaults written
+    Recovered,  // the entry could not be read: kept under "<key>.corrupt[-<n>]" (or set aside by the
+                // storage itself when it was opened), defaults written
 };
 
 class ISaveDataHandler {
@@ -29,6 +30,9 @@ public:
     virtual void Remove(const std::string& key) = 0;
     virtual void Initialize() = 0;
     virtual bool IsAlterated() const = 0;
+    // True when the storage moved the key's value aside as unreadable when it was opened: the key is
+    // absent, yet the slot was stored.
+    virtual bool WasSetAside(const std::string& /*key*/) { return false; }
     // False when the key holds a value that is not text (written by something else than a slot).
     virtual bool HoldsText(const std::string& /*key*/) { return true; }
     // Stores the value under `key` again under `copyKey`, unchanged whatever it holds.
@@ -48,9 +52,9 @@ public:
     std::shared_ptr<T> Load(const std::string& key, SlotLoadOutcome* outcome = nullptr) {
         SlotLoadOutcome result = SlotLoadOutcome::Read;
         if (!HasKey(key)) {
+            result = WasSetAside(key) ? SlotLoadOutcome::Recovered : SlotLoadOutcome::Created;
             T fresh;
             Save(key, fresh);
-            result = SlotLoadOutcome::Created;
         }
         auto record = ReadRecord<T>(key);
         if (!record) {

@@ -25,6 +25,8 @@ bool PrefStoreHandler::HoldsText(const std::string& key) {
     return !value || std::holds_alternative<std::string>(*value);
 }
 
+bool PrefStoreHandler::WasSetAside(const std::string& key) { return PreferenceStore::Instance().WasSetAside(key); }
+
 void PrefStoreHandler::KeepCopy(const std::string& key, const std::string& copyKey) {
     auto& store = PreferenceStore::Instance();
     auto value = store.GetValue(key);

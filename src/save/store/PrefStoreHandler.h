@@ -12,6 +12,7 @@ public:
     void WriteText(const std::string& key, const std::string& text) override;
     void Remove(const std::string& key) override;
     bool HoldsText(const std::string& key) override;
+    bool WasSetAside(const std::string& key) override;
     void KeepCopy(const std::string& key, const std::string& copyKey) override;
     void Initialize() override {}
     bool IsAlterated() const override { return m_isAlterated; }

@@ -54,6 +54,8 @@ bool SaveHandlerBase::HoldsText(const std::string& key) {
     return !value || std::holds_alternative<std::string>(*value);
 }
 
+bool SaveHandlerBase::WasSetAside(const std::string& key) { return PreferenceStore::Instance().WasSetAside(key); }
+
 void SaveHandlerBase::KeepCopy(const std::string& key, const std::string& copyKey) {
     auto value = PreferenceStore::Instance().GetValue(key);
     if (!value) return;
@@ -78,6 +80,11 @@ void SaveHandlerBase::SaveReserve(const std::string& key) {
 
 bool SaveHandlerBase::OnSave() { return PreferenceStore::Instance().Flush(); }
 
+std::string SaveHandlerBase::FailureReason() const {
+    const std::string& error = PreferenceStore::Instance().LastFlushError();
+    return error.empty() ? std::string("the save data could not be written") : error;
+}
+
 void SaveHandlerBase::RunSave() {
     ZELT_LOG_INFO("<color=lime>" + TypeName() + ".RunSave START</color>");
     bool ok = OnSave();
@@ -86,12 +93,23 @@ void SaveHandlerBase::RunSave() {
         m_pendingSince.reset();
         m_retryAt.reset();
         m_retryDelay = k_retrySeconds;
+        m_failingSince.reset();
+        if (!m_failure.Value().empty()) {
+            Log::Info("<color=lime>" + TypeName() + ": saving works again.</color>");
+            m_failure.SetValue(std::string());
+        }
         m_isSaving.SetValue(false);
         return;
     }
     // The flag stays up (the saving mark shows, quit paths keep waiting); try again later.
     Log::Error("<color=red>" + TypeName() + ".RunSave failed; retrying</color>");
-    m_retryAt = Engine::Time::UnscaledTime() + m_retryDelay;
+    const double now = Engine::Time::UnscaledTime();
+    if (!m_failingSince) m_failingSince = now;
+    if (now - *m_failingSince >= k_failureNoticeSeconds) {
+        std::string reason = FailureReason();
+        if (reason != m_failure.Value()) m_failure.SetValue(std::move(reason));
+    }
+    m_retryAt = now + m_retryDelay;
     m_retryDelay = std::min(m_retryDelay * 2.0, k_maxRetrySeconds);
 }
 

@@ -23,6 +23,9 @@ public:
     // waits only briefly for its lock, so no attempt stalls the frames.
     static constexpr double k_retrySeconds = 1.0;
     static constexpr double k_maxRetrySeconds = 16.0;
+    // Flushes failing for this long are reported (the saving mark says so, with the reason): a full
+    // disk would otherwise show "Saving" for ever.
+    static constexpr double k_failureNoticeSeconds = 5.0;
 
     SaveHandlerBase() = default;
     SaveHandlerBase(const SaveHandlerBase&) = delete;
@@ -38,6 +41,7 @@ public:
     void WriteText(const std::string& key, const std::string& text) override;
     void Remove(const std::string& key) override;
     bool HoldsText(const std::string& key) override;
+    bool WasSetAside(const std::string& key) override;
     void KeepCopy(const std::string& key, const std::string& copyKey) override;
 
     void SaveReserve(const std::string& key);
@@ -49,10 +53,15 @@ public:
     // True while a requested flush has not yet succeeded.
     bool HasPendingFlush() const { return m_pendingSince.has_value(); }
     Engine::ReadOnlyReactiveProperty<bool> IsSavingRp() const { return m_isSaving; }
+    // Why saves keep failing, once they have failed for k_failureNoticeSeconds; empty again after a
+    // flush succeeds.
+    Engine::ReadOnlyReactiveProperty<std::string> SaveFailureRp() const { return m_failure; }
 
 protected:
     // Writes to durable storage; false when that failed.
     virtual bool OnSave();
+    // Why the last OnSave failed.
+    virtual std::string FailureReason() const;
 
 private:
     void OnFrame();
@@ -66,6 +75,8 @@ private:
     double m_lastRequest = 0.0;
     std::optional<double> m_retryAt;  // after a failed flush: when the next attempt is due
     double m_retryDelay = k_retrySeconds;
+    std::optional<double> m_failingSince;  // unscaled time of the first failed flush since the last success
+    Engine::ReactiveProperty<std::string> m_failure{std::string()};
 };
 
 // The handler this game uses.
@@ -88,6 +99,7 @@ class EmptySaveHandler final : public SaveHandlerBase {
 public:
     std::string TypeName() const override { return "EmptySaveHandler"; }
     bool HasKey(const std::string&) override { return false; }
+    bool WasSetAside(const std::string&) override { return false; }
     std::optional<std::string> ReadText(const std::string&) override { return std::nullopt; }
     void WriteText(const std::string&, const std::string&) override {}
     void Remove(const std::string&) override {}

@@ -1,5 +1,7 @@
 #include "save/store/UserData.h"
 
+#include <utility>
+
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/runtime/Log.h"
 #include "save/ui/SavingMark.h"
@@ -75,13 +77,16 @@ void UserData::Load() {
 
 void UserData::LoadRunSlots() {
     // Reading the deck may save the player slot (new book entries), so the map goes first as listed.
-    bool recovered = m_map.Load() == SlotLoadOutcome::Recovered;
-    recovered = (m_deck.Load() == SlotLoadOutcome::Recovered) || recovered;
-    recovered = (m_battle.Load() == SlotLoadOutcome::Recovered) || recovered;
-    if (!recovered) return;
+    bool damaged = m_map.Load() == SlotLoadOutcome::Recovered;
+    damaged = (m_deck.Load() == SlotLoadOutcome::Recovered) || damaged;
+    damaged = (m_battle.Load() == SlotLoadOutcome::Recovered) || damaged;
+    if (!damaged) return;
     Log::Error("UserData: the saved run could not be read completely; the run slots start from defaults.");
+    m_runDiscarded = true;
     Reset();
 }
+
+bool UserData::TakeRunDiscardedNotice() { return std::exchange(m_runDiscarded, false); }
 
 void UserData::Save() {
     m_player.Save();
@@ -124,6 +129,11 @@ void UserData::DungeonSaveDataLoad() { LoadRunSlots(); }
 Engine::ReadOnlyReactiveProperty<bool> UserData::IsSavingRp() const {
     if (m_handler) return m_handler->IsSavingRp();
     return m_neverSaving;
+}
+
+Engine::ReadOnlyReactiveProperty<std::string> UserData::SaveFailureRp() const {
+    if (m_handler) return m_handler->SaveFailureRp();
+    return m_neverFailing;
 }
 
 bool UserData::FlushNow() {

@@ -63,9 +63,14 @@ public:
     void Reset();
     void AllReset();
     void DungeonSaveDataLoad();
+    // True once after a load found a run slot damaged (unreadable, or set aside by the storage) and so
+    // started all three afresh: the player is to be told.
+    bool TakeRunDiscardedNotice();
 
     // The saving flag: true from a save request until the flush after it has succeeded.
     Engine::ReadOnlyReactiveProperty<bool> IsSavingRp() const;
+    // Why saves keep failing (the handler's SaveFailureRp); empty while they succeed.
+    Engine::ReadOnlyReactiveProperty<std::string> SaveFailureRp() const;
     // Flushes now when anything is pending; the app calls it when quitting, suspended or low on memory.
     bool FlushNow();
     // True when every save request has reached durable storage.
@@ -92,7 +97,9 @@ private:
     std::shared_ptr<Handler::SaveHandlerBase> m_handler;
     std::function<std::shared_ptr<Handler::SaveHandlerBase>()> m_handlerFactory;
     Engine::ReactiveProperty<bool> m_neverSaving{false};
+    Engine::ReactiveProperty<std::string> m_neverFailing{std::string()};
     bool m_isLoaded = false;
+    bool m_runDiscarded = false;
 };
 
 }  // namespace Zelt::App::Save

@@ -10,6 +10,15 @@ void SavingMark::Initialize() {
     // lowered flag leaves the mark hidden as it starts.
     if (saving.Value()) PlayAnimation(true);
     saving.AsObservable().Skip(1).Subscribe([this](bool isSaving) { PlayAnimation(isSaving); }).AddTo(*this);
+    if (!m_failureView) return;
+    auto failure = UserData::Instance().SaveFailureRp();
+    m_failureView(failure.Value());
+    failure.AsObservable()
+        .Skip(1)
+        .Subscribe([this](const std::string& reason) {
+            if (m_failureView) m_failureView(reason);
+        })
+        .AddTo(*this);
 }
 
 void SavingMark::ClearCts() {

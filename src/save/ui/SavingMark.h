@@ -1,6 +1,7 @@
 #pragma once
 // The on-screen saving indicator: "Show" while a flush is pending, "Hide" once it is done.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,9 @@ public:
     static constexpr const char* k_hideIdle = "HideIdle";
 
     void SetAnimation(std::shared_ptr<ISavingMarkAnimation> animation) { m_animation = std::move(animation); }
+    // Shows why saves keep failing (an empty text: they do not); called with the store's current
+    // reason at Initialize and at each change.
+    void SetFailureView(std::function<void(const std::string& reason)> view) { m_failureView = std::move(view); }
     // Shows when a save is already pending, then follows every change of the store's saving flag.
     void Initialize();
     void PlayAnimation(bool isSaving);
@@ -40,6 +44,7 @@ private:
     Engine::Task<> PlayFlow(bool isSaving, Engine::CancellationToken ct);
 
     std::shared_ptr<ISavingMarkAnimation> m_animation;
+    std::function<void(const std::string&)> m_failureView;
     std::unique_ptr<Engine::CancellationTokenSource> m_cts;
 };
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game binary from the command line: bad scripts end with exit 1 and their reason; a start-up that
 # cannot go on (no input actions, save data that cannot be read or written) ends headless with exit 3,
-# names the step, and leaves the save data as it was.
+# names the step, and leaves the save data as it was; so does a run whose changes could not be saved.
 #   zelt_cli_test.sh ZELT
 set -u
 zelt="$1"
@@ -71,4 +71,20 @@ after=$(cd "$tmp/data" && cat prefs.sqlite3* | sha256sum)
 [ "$before" = "$after" ] || { echo "FAIL: the held store was written"; failed=1; }
 python3 -c 'import sqlite3,sys; v=sqlite3.connect(sys.argv[1]).execute("SELECT value FROM prefs WHERE key=?", ("PlayerParameter",)).fetchone(); sys.exit(0 if v == ("{\"kept\":1}",) else 1)' \
   "$tmp/data/prefs.sqlite3" || { echo "FAIL: the stored player is gone"; failed=1; }
+
+# Saves that fail after the start (the store is written by another program, as a full disk fails every
+# write): the run ends with exit 3 and says what was lost, not as a success.
+expect 0 "a first start" -- "$zelt" --headless --frames 120 --data-dir "$tmp/later"
+python3 - "$tmp/later/prefs.sqlite3" "$tmp/writing" <<'PY' &
+import sqlite3, sys, time
+db = sqlite3.connect(sys.argv[1], isolation_level=None)
+db.execute("BEGIN IMMEDIATE")
+open(sys.argv[2], "w").close()
+time.sleep(120)
+PY
+holder=$!
+for _ in $(seq 100); do [ -e "$tmp/writing" ] && break; sleep 0.1; done
+expect 3 "saves that keep failing" -- "$zelt" --headless --frames 600 --data-dir "$tmp/later"
+said "Quit: changes could not be saved (database is locked); they are lost."
+kill "$holder"; wait "$holder" 2>/dev/null; holder=""
 exit $failed

@@ -294,7 +294,12 @@ TEST_F(SqlitePreferenceBackendTest, UnreadableRowsAreKeptByteForByteUnderFreshNa
         PreferenceStore store;
         store.SetBackend(std::make_unique<SqlitePreferenceBackend>(File()));
         EXPECT_EQ(store.GetInt("kept"), 5);
-        for (const char* key : {"odd", "words", "wide", "num", "huge"}) EXPECT_FALSE(store.Has(key)) << key;
+        for (const char* key : {"odd", "words", "wide", "num", "huge"}) {
+            EXPECT_FALSE(store.Has(key)) << key;
+            // Absent, but not as a key never stored: the save store tells a lost entry from a new one.
+            EXPECT_TRUE(store.WasSetAside(key)) << key;
+        }
+        EXPECT_FALSE(store.WasSetAside("kept"));
         store.SetInt("odd", 1);
         ASSERT_TRUE(store.Flush());
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "engine/runtime/Time.h"
 #include "save/SaveTestSupport.h"
 
@@ -262,6 +264,45 @@ TEST_F(UserDataTest, UnreadableRunSlotResetsTheWholeRun) {
     EXPECT_EQ(Store().GetString("DeckParameter.corrupt"), "{\"m_cardDataList\":");
     EXPECT_EQ(m_app.Log().Lines(LogLevel::Error).back(),
               "UserData: the saved run could not be read completely; the run slots start from defaults.");
+    EXPECT_TRUE(User().TakeRunDiscardedNotice());
+}
+
+// The storage sets an unreadable row aside when it opens, so the slot reads as never stored. Whichever
+// run slot that is, the run cannot go on from the other two (an old map with an empty deck would end
+// as a failure): the run starts afresh, and the player is told once.
+TEST_F(UserDataTest, ARunSlotSetAsideByTheStorageEndsTheWholeRun) {
+    for (const char* lost : {"MapParameter", "DeckParameter", "BattleParameter"}) {
+        SCOPED_TRACE(lost);
+        UserData::ResetInstance();
+        Store().Clear();
+        m_app.Log().Clear();
+        const std::map<std::string, std::string> run = {
+            {"MapParameter", R"({"m_hp":40,"m_currentMissionID":"m1"})"},
+            {"DeckParameter", R"({"m_cardDataList":[{"m_guid":"g","m_cardID":"A"}]})"},
+            {"BattleParameter", R"({"m_energy":3})"}};
+        for (const auto& [key, text] : run)
+            if (key != lost) Store().SetString(key, text);
+        m_backend->SetSetAsideKeys({lost});
+        User().Initialize();
+
+        EXPECT_EQ(User().Map().Data()->HP(), 100);
+        EXPECT_TRUE(User().Map().Data()->CurrentMissionID().empty());
+        EXPECT_EQ(User().Deck().Data()->CardDataList().Count(), 0);
+        EXPECT_EQ(User().Battle().Data()->Energy(), 0);
+        EXPECT_EQ(m_app.Log().Lines(LogLevel::Error),
+                  std::vector<std::string>{
+                      "UserData: the saved run could not be read completely; the run slots start from defaults."});
+        EXPECT_TRUE(User().TakeRunDiscardedNotice());
+        EXPECT_FALSE(User().TakeRunDiscardedNotice());
+    }
+}
+
+TEST_F(UserDataTest, ASetAsideSlotOutsideTheRunKeepsTheRun) {
+    Store().SetString("MapParameter", R"({"m_hp":40,"m_currentMissionID":"m1"})");
+    m_backend->SetSetAsideKeys({"SoundParameter"});
+    User().Initialize();
+    EXPECT_EQ(User().Map().Data()->CurrentMissionID(), "m1");
+    EXPECT_FALSE(User().TakeRunDiscardedNotice());
 }
 
 TEST_F(UserDataTest, MemberOfTheWrongTypeKeepsItsDefaultAndTheRestIsRead) {

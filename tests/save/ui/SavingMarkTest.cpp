@@ -98,5 +98,28 @@ TEST_F(SavingMarkTest, WithoutAnAnimationPlayerFlagChangesAreIgnored) {
     EXPECT_TRUE(m_animation->log.empty());
 }
 
+// A full disk: after the retries have failed for a while the mark's failure view gets the reason, and
+// an empty text once a flush gets through.
+TEST_F(SavingMarkTest, SavesFailingForAWhileAreShownWithTheirReason) {
+    std::vector<std::string> shown;
+    SavingMark::Instance()->SetFailureView([&shown](const std::string& reason) { shown.push_back(reason); });
+    User().Initialize();
+    EXPECT_EQ(shown, std::vector<std::string>{""});
+    m_backend->SetFailing(true);
+    const int noticeFrames = static_cast<int>(Handler::SaveHandlerBase::k_failureNoticeSeconds * 60);
+    m_app.StepFrames(noticeFrames);
+    EXPECT_EQ(shown, std::vector<std::string>{""});  // retrying, not yet reported
+    m_app.StepFrames(16 * 60);
+    EXPECT_EQ(shown, (std::vector<std::string>{"", "simulated flush failure"}));
+    EXPECT_EQ(User().SaveFailureRp().Value(), "simulated flush failure");
+    EXPECT_TRUE(User().IsSavingRp().Value());
+
+    m_backend->SetFailing(false);
+    m_app.StepFrames(17 * 60);
+    EXPECT_EQ(shown, (std::vector<std::string>{"", "simulated flush failure", ""}));
+    EXPECT_FALSE(User().IsSavingRp().Value());
+    SavingMark::Instance()->SetFailureView({});
+}
+
 }  // namespace
 }  // namespace Zelt::App::Save::Test

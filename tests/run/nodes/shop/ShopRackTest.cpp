@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "master/records/Glossary.h"
 #include "master/records/MasterLanguage.h"
 #include "run/RunTestSupport.h"
+#include "run/nodes/ShopPrices.h"
 #include "run/nodes/shop/rack/ShopRack.h"
 #include "run/nodes/shop/ShopTestSupport.h"
 #include "save/SaveTestSupport.h"
@@ -285,6 +287,22 @@ TEST_F(ShopRackTest, RemovalTakesThatCardAndCountsOnceAndSellsOnce) {
     EXPECT_FALSE(again->Slot(0).executed);
     EXPECT_FALSE(again->Removal().executed);
     EXPECT_EQ(again->Removal().Price(), 75);
+}
+
+// A removal count from edited storage must price the removal out of reach: the price used to wrap
+// negative, and buying it then paid the player up to the money limit.
+TEST_F(ShopRackTest, RemovalPriceSaturatesAtHugeRemovalCounts) {
+    for (int count : {85899345, 1 << 30, std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(count);
+        EXPECT_EQ(CardRemovalPrice(ShopRow(), count), std::numeric_limits<int>::max());
+    }
+    EXPECT_EQ(CardRemovalPrice(ShopRow(), 2), 100);
+    map.SetCardRemovalCount(std::numeric_limits<int>::max());
+    auto rack = Build();
+    EXPECT_EQ(rack->Removal().Price(), std::numeric_limits<int>::max());
+    EXPECT_EQ(Submit(*rack, rack->Removal()), PurchaseResult::NotEnoughMoney);
+    EXPECT_EQ(map.Money(), 100);
+    EXPECT_EQ(map.CardRemovalCount(), std::numeric_limits<int>::max());
 }
 
 TEST_F(ShopRackTest, FreeModeEndsAfterItsProductPurchasesNotAfterARemoval) {
