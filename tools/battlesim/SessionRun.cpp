@@ -180,11 +180,13 @@ struct SessionRun::State {
 
 SessionRun::SessionRun(const Scenario& scenario, const RunOptions& options) : m_state(std::make_unique<State>()) {
     auto& state = *m_state;
-    // A battle on its own: a fresh battle slot, and the session's own streams from the scenario's seed.
+    // A battle on its own: a fresh battle slot, and the session's own streams from the scenario's seed;
+    // a run's node deals from the run's streams, as the game's battles do.
     App::SceneManagement::BattleArgs args;
     args.SetBattleStageID(scenario.battle);
     state.session = std::make_unique<App::Battle::BattleSession>(
-        App::Battle::RunBattleSetup(args, MakeRunState(scenario), scenario.seed, nullptr, nullptr));
+        options.runStreams ? App::Battle::RunBattleSetup(args, MakeRunState(scenario))
+                           : App::Battle::RunBattleSetup(args, MakeRunState(scenario), scenario.seed, nullptr, nullptr));
     auto& session = *state.session;
     if (!session.Build()) {
         state.run.message = "the battle did not start: " + session.Error();

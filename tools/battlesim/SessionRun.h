@@ -44,6 +44,8 @@ struct RunOptions {
     // A session's headless views complete each hand-off this long after it (scaled game time) rather
     // than inside it, as real views do.
     float viewDelaySec = 0.0f;
+    // The battle deals from the process's run streams (a run's node), not streams of its own.
+    bool runStreams = false;
     // Called with the battle's context before it starts (observers subscribe here).
     std::function<void(App::Battle::BattleActionContext&)> onBattle;
 };

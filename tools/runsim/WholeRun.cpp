@@ -32,7 +32,7 @@
 #include "master/records/Style.h"
 #include "run/reward/RewardCommon.h"
 #include "run/session/RunSession.h"
-#include "run/stubs/RunStubs.h"
+#include "run/session/stubs/EventStandIn.h"
 
 namespace Zelt::Tools::RunSim {
 
@@ -55,16 +55,6 @@ int Rarity(const App::Run::RewardItems::RewardDataElement& element) {
         if (auto row = MstMemoryManager::Charm()->FindByID(MstString::Borrow(charm->CharmID()))) return row->Rarity();
     return 0;
 }
-
-// The event stand-in's rule as the run's event player: an event passes, a story is marked read.
-class StandInEvents final : public App::Run::IRunEventPlayer {
-public:
-    App::Run::NodeScene Play(const App::SceneManagement::EventArgs& args) override {
-        App::SceneManagement::SceneArgumentPtr next;
-        std::string scene = App::RunStubs::EventStubProc::Finish(args, next);
-        return {std::move(scene), std::move(next)};
-    }
-};
 
 class Player {
 public:
@@ -213,7 +203,7 @@ public:
     }
 
     // The battle in progress, played by the battle player until it is decided, then left.
-    void PlayBattle(Engine::HeadlessApplication& app, App::Run::RunSession& run, int maxFrames) {
+    void PlayBattle(Engine::HeadlessFrames& app, App::Run::RunSession& run, int maxFrames) {
         app.StepUntil([&] { return run.BattleDecided() || battle->Failed() || battle->Waiting(); }, maxFrames);
         decisions += battle->Decisions();
         const std::string id = run.BattleInProgress()->Setup().battleID;
@@ -225,9 +215,9 @@ public:
 
 }  // namespace
 
-WholeRunRecord PlayWholeRun(Engine::HeadlessApplication& app, const WholeRunSetup& setup) {
+WholeRunRecord PlayWholeRun(Engine::HeadlessFrames& app, const WholeRunSetup& setup) {
     Player player(setup.greedy, setup.seed, setup.nodeChoices);
-    StandInEvents events;
+    App::Run::Stubs::EventStandIn events;
     App::Run::RunSessionSetup runSetup;
     runSetup.style = setup.style;
     runSetup.difficulty = setup.difficulty;
@@ -394,7 +384,7 @@ int RunBatchMain(const std::vector<std::string>& args) {
         if (!found) return fail("--difficulty names no difficulty of the content: " + BattleSim::Quote(difficulty));
     }
 
-    Engine::HeadlessApplication app;
+    Engine::HeadlessFrames app;
     app.SetFastForward(true);
     long long clears = 0, floors = 0, decisions = 0;
     int code = 0;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/HeadlessApplication.h"
+#include "engine/scene/HeadlessFrames.h"
 #include "master/records/DifficultyInfo.h"
 
 namespace Zelt::Tools::RunSim {
@@ -46,7 +46,7 @@ struct WholeRunRecord {
 
 // One whole run on the process's save store, which its session resets to a new player's first. The
 // master data must be loaded.
-WholeRunRecord PlayWholeRun(Engine::HeadlessApplication& app, const WholeRunSetup& setup);
+WholeRunRecord PlayWholeRun(Engine::HeadlessFrames& app, const WholeRunSetup& setup);
 
 std::string RecordJson(const WholeRunRecord& record);
 

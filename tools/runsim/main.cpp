@@ -25,13 +25,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "battlesim/BattleRun.h"
+#include "battlesim/SessionRun.h"
 #include "battlesim/Inputs.h"
 #include "battlesim/Scenario.h"
 #include "common/QuickExit.h"
 
 #include "engine/data/Json.h"
-#include "engine/app/HeadlessApplication.h"
+#include "engine/scene/HeadlessFrames.h"
 #include "engine/assets/Stowage.h"
 #include "engine/prefs/MemoryPreferenceBackend.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -215,14 +215,17 @@ int PlayBattle(const App::SceneManagement::BattleArgs& args, App::Save::Paramete
         std::fprintf(stderr, "runsim: 'battleMoves': %s\n", e.what());
         return 1;
     }
-    Engine::HeadlessApplication app;
+    Engine::HeadlessFrames app;
     Zelt::Tools::BattleSim::RunOptions options;
     Engine::XorShiftRandom policy(seed);
     if (!battleMoves) {
         options.policy = &policy;
         options.greedy = true;
     }
-    auto result = Zelt::Tools::BattleSim::RunScenario(app, parsed, options);
+    options.runStreams = true;
+    // The node's battle reports to the run's commission board and achievement hub, as the game's does.
+    options.onBattle = [](App::Battle::BattleActionContext& context) { context.Services() = App::Progress::BattleHubs(); };
+    auto result = Zelt::Tools::BattleSim::RunSession(app, parsed, options);
     using Outcome = Zelt::Tools::BattleSim::RunResult::Outcome;
     if (result.outcome == Outcome::MoveFailed) {
         std::fprintf(stderr, "runsim: battle move %d: %s\n", result.failedMove, result.message.c_str());
@@ -264,7 +267,7 @@ Json AchievementsJson() {
 struct ShopNode {
     ShopNode(App::Run::RunContext& run, const Mst::Class::Shop& shop, const App::Save::Parameter::DrawnShopData& drawn)
         : play(run, shop, drawn), host(play.host), rack(play.rack) {}
-    Engine::HeadlessApplication app;
+    Engine::HeadlessFrames app;
     Zelt::Tools::RunSim::ShopPlay play;
     Zelt::Tools::RunSim::ShopPlayHost& host;
     App::Run::Shop::ShopRack& rack;

@@ -13,6 +13,7 @@
 #include "engine/ui/Graphic.h"
 #include "master/records/MstMemoryManager.h"
 #include "master/records/Story.h"
+#include "run/session/stubs/EventStandIn.h"
 #include "save/store/UserData.h"
 #include "ui/common/TemplateLayout.h"
 
@@ -34,29 +35,12 @@ Task<> WaitWipe() {
 
 // ---- Event ----
 
+std::string EventStubProc::Finish(const SceneManagement::EventArgs& args, SceneManagement::SceneArgumentPtr& next) {
+    return Run::Stubs::FinishEvent(args, next);
+}
+
 std::shared_ptr<SceneManagement::EndingArgs> EventStubProc::EndingAfter(const SceneManagement::EventArgs& args) {
-    if (args.StoryID().empty()) return nullptr;
-    // Most stories have none: asked only when one names this story, the story slot warns of nothing.
-    bool named = false;
-    for (const auto& row : Mst::MstMemoryManager::Story()->All())
-        named = named || (row->Timing() == Mst::Class::Story::TimingType::StoryAfterEnding && row->TimingValue().View() == args.StoryID());
-    if (!named) return nullptr;
-    auto& story = Save::UserData::Instance().Story();
-    Save::Parameter::MstStoryRow after;
-    if (!story.Data()->TryUnreadStoryAfterEnding(args.StoryID(), after)) return nullptr;
-    // Read once it is reached: a quit during the ending does not play it again.
-    story.Data()->TryAddFinishedStoryID(after.id);
-    story.Save();
-    auto row = Mst::MstMemoryManager::Story()->FindByID(Mst::MstString::Borrow(after.id));
-    const std::string character = row ? row->Character().Str() : std::string();
-    auto ending = std::make_shared<SceneManagement::EndingArgs>();
-    // The return scene's own arguments are not passed on.
-    ending->NextSceneName = args.ReturnSceneName().empty() ? SceneName::k_Home : args.ReturnSceneName();
-    ending->IsPlayStaffedRollScroll = character == "tirwen";
-    ending->IsEndRun = true;
-    ending->VoiceTag = character;
-    Log::Info("<color=cyan>Event stand-in: the after-ending story " + after.id + " leads to the ending</color>");
-    return ending;
+    return Run::Stubs::EndingAfter(args);
 }
 
 std::string EventStubProc::GetSceneName() const { return SceneName::k_Event; }
@@ -64,25 +48,6 @@ std::string EventStubProc::GetSceneName() const { return SceneName::k_Event; }
 void EventStubProc::SetUpdateTimer() {
     // The opening story plays outside a run: no run clock then.
     if (m_args && SceneName::IsInGameScene(m_args->ReturnSceneName())) InGameSceneBase::SetUpdateTimer();
-}
-
-std::string EventStubProc::Finish(const SceneManagement::EventArgs& args, SceneManagement::SceneArgumentPtr& next) {
-    next = nullptr;
-    using Type = SceneManagement::EventArgs::EventType;
-    if (args.Type() == Type::Event) {
-        Log::Info("<color=cyan>Event stand-in: " + args.AssetAddress() + " would play here; the node passes</color>");
-    } else {
-        auto& story = Save::UserData::Instance().Story();
-        if (!args.StoryID().empty() && story.Data()->TryAddFinishedStoryID(args.StoryID())) story.Save();
-        Log::Info("<color=cyan>Event stand-in: the story " + args.StoryID() + " is read</color>");
-        next = args.ReturnSceneArgs();
-        if (auto ending = EndingAfter(args)) {
-            next = ending;
-            return SceneName::k_Ending;
-        }
-    }
-    if (args.ReturnSceneName().empty()) return args.Type() == Type::Event ? SceneName::k_Map : SceneName::k_Home;
-    return args.ReturnSceneName();
 }
 
 Task<> EventStubProc::OnStartInGameScene() {

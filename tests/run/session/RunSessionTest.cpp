@@ -16,7 +16,7 @@
 #include "engine/assets/Stowage.h"
 #include "engine/runtime/Random.h"
 #include "run/session/RunSession.h"
-#include "run/stubs/RunStubs.h"
+#include "run/session/stubs/EventStandIn.h"
 
 namespace Zelt::App::Run::Testing {
 namespace {
@@ -27,11 +27,10 @@ using Kind = RunMove::Kind;
 class StandInEvents final : public IRunEventPlayer {
 public:
     int played = 0;
+    Stubs::EventStandIn standIn;
     NodeScene Play(const SceneManagement::EventArgs& args) override {
         ++played;
-        SceneManagement::SceneArgumentPtr next;
-        std::string scene = RunStubs::EventStubProc::Finish(args, next);
-        return {std::move(scene), std::move(next)};
+        return standIn.Play(args);
     }
 };
 
