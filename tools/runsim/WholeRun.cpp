@@ -256,7 +256,6 @@ bool PlayBattle(Engine::HeadlessApplication& app, const App::SceneManagement::Ba
     setup.run.setting = user.Setting().Data();
     setup.seed = Engine::Random::RunSeed();
     setup.runStream = &Engine::Random::Stream(Engine::RandomStream::Shuffles);
-    setup.charmTargetStream = &Engine::Random::Game();
     setup.isCleared = args.IsCleared();
     setup.enemyKillCount = args.EnemyKillCount();
     setup.usedSpecialCardIDs = args.UsedSpecialCardIDs();

@@ -195,10 +195,8 @@ void BattleProc::SetupActions() {
     setup.battleID = m_sceneArgs->BattleStageID();
     setup.run = BattleRunState::FromUserData();
     setup.seed = Engine::Random::RunSeed();
-    // The run's battles keep dealing from the run's stream; a charm's random target comes from the
-    // game generator.
+    // The run's battles keep dealing from the run's stream, a charm's random target too.
     setup.runStream = &Engine::Random::Stream(Engine::RandomStream::Shuffles);
-    setup.charmTargetStream = &Engine::Random::Game();
     setup.isCleared = m_sceneArgs->IsCleared();
     setup.enemyKillCount = m_sceneArgs->EnemyKillCount();
     setup.usedSpecialCardIDs = m_sceneArgs->UsedSpecialCardIDs();
