@@ -318,6 +318,8 @@ WholeRunRecord PlayWholeRun(Engine::HeadlessApplication& app, const WholeRunSetu
         auto playerData = user.Player().Data();
         playerData->SetStyleID(setup.style);
         playerData->SetDifficulty(setup.difficulty);
+        // A style is picked at the home only once owned.
+        if (!playerData->HasStyle(setup.style)) playerData->StyleDataList().emplace_back(setup.style);
     }
 
     // The home's start of a run: its opening story first when one is unread, then the divination.
