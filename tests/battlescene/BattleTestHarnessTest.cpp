@@ -9,6 +9,8 @@
 #include "app/scenes/SceneName.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "app/wipe/WipeManager.h"
+#include "battle/flow/BattleActionContext.h"
+#include "battle/flow/BattleStreams.h"
 #include "battle/input/ScriptedPlayer.h"
 #include "battle/scene/BattleProc.h"
 #include "battlescene/SampleWorld.h"
@@ -116,6 +118,24 @@ TEST_F(BattleTestHarnessTest, StartEndAndStartAgainLoadAFreshBattleAndCheckForLe
     EXPECT_EQ(Count("BattleTest.OnEndBattle:"), 2);
     EXPECT_EQ(Count("Leak Check."), 2);
     EXPECT_EQ(Count("<color=cyan>BattleProc > バトルシーン引数取得成功</color>"), 2);
+}
+
+TEST_F(BattleTestHarnessTest, TheScenesBattleDrawsItsCharmTargetsFromTheRunsStreamNotTheSharedGenerator) {
+    // What the scenes play around a battle (voices, sounds) must not pick other charm targets than
+    // runsim's battle picks on the same seed: the targets come from the run's stream, as every other
+    // draw of the battle does.
+    const Engine::IGameRandom* charmTargets = nullptr;
+    const Engine::IGameRandom* shuffles = nullptr;
+    BattleProc::SetContextHook([&](BattleActionContext& context) {
+        charmTargets = &context.Random(BattleStream::CharmTargets);
+        shuffles = &context.Random(BattleStream::Shuffles);
+        ScriptedPlayer::Install(std::make_shared<ScriptedPlayer>(context, policy));
+    });
+    button->OnClick().Invoke();
+    ASSERT_TRUE(RunUntilEnded(1));
+    EXPECT_EQ(charmTargets, &Engine::Random::Stream(Engine::RandomStream::Shuffles));
+    EXPECT_EQ(charmTargets, shuffles);
+    EXPECT_NE(charmTargets, &Engine::Random::Game());
 }
 
 TEST_F(BattleTestHarnessTest, ASecondStartWhileLoadedAndAnEndWhileIdleAreRefused) {

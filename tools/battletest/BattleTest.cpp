@@ -57,21 +57,18 @@ std::shared_ptr<Save::Parameter::DrawnRewardPackData> BattleTest::RewardPack(std
     if (!battle) return nullptr;
     auto pack = std::make_shared<Save::Parameter::DrawnRewardPackData>();
     pack->SetDropMoney(battle->RewardMoney());
-    // The lottery draws from the game generator; the reward stream stands in so the battle's own
-    // sequence stays as it was.
-    Engine::IGameRandom* game = &Engine::Random::Game();
-    Engine::Random::SetGame(&Engine::Random::Stream(Engine::RandomStream::Rewards));
+    // The lottery draws from the reward stream, so the battle's own sequence stays as it was.
+    auto& rewardStream = Engine::Random::Stream(Engine::RandomStream::Rewards);
     std::vector<Save::Parameter::DrawnRewardPackData::DrawnReward> rewards;
     for (const auto& group : {battle->RewardCardID(), battle->RewardCharmID(), battle->RewardSpecialCardID()}) {
         if (!group.HasValue() || group.View().empty()) continue;
-        const auto row = Mst::MstMemoryManager::Reward()->DrawLots(group.View(), {});
+        const auto row = Mst::MstMemoryManager::Reward()->DrawLots(group.View(), {}, rewardStream);
         if (!row) continue;
         Save::Parameter::DrawnRewardPackData::DrawnReward reward;
         reward.SetDrawRewardPrimaryID(row->ID().Str());
         reward.SetDrawRewardMasterID(row->MasterID().Str());
         rewards.push_back(std::move(reward));
     }
-    Engine::Random::SetGame(game);
     pack->SetDrawnRewards(std::move(rewards));
     return pack;
 }

@@ -33,10 +33,9 @@ BattleSessionSetup RunBattleSetup(const SceneManagement::BattleArgs& args, Battl
 }
 
 BattleSessionSetup RunBattleSetup(const SceneManagement::BattleArgs& args, BattleRunState run) {
-    // The run's battles keep dealing from the run's stream; a charm's random target comes from the
-    // game generator.
+    // The run's battles keep dealing from the run's stream, a charm's random target too.
     return RunBattleSetup(args, std::move(run), Engine::Random::RunSeed(),
-                          &Engine::Random::Stream(Engine::RandomStream::Shuffles), &Engine::Random::Game());
+                          &Engine::Random::Stream(Engine::RandomStream::Shuffles), nullptr);
 }
 
 void WriteBattleResultToRun(const BattleResultData& data) {

@@ -21,22 +21,22 @@ bool IsBlank(const C* self) {
     return self != nullptr && std::size(*self) == 0;
 }
 
-// T{} for an empty array, with no draw; otherwise the element at one game draw in [0, length).
+// T{} for an empty array, with no draw; otherwise the element at one draw in [0, length).
 template <class T>
-T ElementAtRandom(std::span<const T> self) {
+T ElementAtRandom(std::span<const T> self, Zelt::Engine::IGameRandom& random) {
     if (self.empty()) return T{};
-    const int index = Zelt::Engine::Random::Game().Range(0, static_cast<int>(self.size()));
+    const int index = random.Range(0, static_cast<int>(self.size()));
     return self[static_cast<std::size_t>(index)];
 }
 
 template <class T, std::size_t N>
-T ElementAtRandom(const T (&self)[N]) {
-    return ElementAtRandom(std::span<const T>(self));
+T ElementAtRandom(const T (&self)[N], Zelt::Engine::IGameRandom& random) {
+    return ElementAtRandom(std::span<const T>(self), random);
 }
 
 template <class T, std::size_t N>
-T ElementAtRandom(const std::array<T, N>& self) {
-    return ElementAtRandom(std::span<const T>(self));
+T ElementAtRandom(const std::array<T, N>& self, Zelt::Engine::IGameRandom& random) {
+    return ElementAtRandom(std::span<const T>(self), random);
 }
 
 }  // namespace ZeltKit::ArrayExtensions

@@ -7,11 +7,11 @@
 
 namespace ZeltKit::ListExtensions {
 
-// T{} when the list is empty, with no draw; otherwise the element at one game draw in [0, count).
+// T{} when the list is empty, with no draw; otherwise the element at one draw in [0, count).
 template <class T, class A>
-T ElementAtRandom(const std::vector<T, A>& self) {
+T ElementAtRandom(const std::vector<T, A>& self, Zelt::Engine::IGameRandom& random) {
     if (self.empty()) return T{};
-    const int index = Zelt::Engine::Random::Game().Range(0, static_cast<int>(self.size()));
+    const int index = random.Range(0, static_cast<int>(self.size()));
     return self[static_cast<std::size_t>(index)];
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Weighted index draw over a given generator or the shared game generator. Every lottery of the game goes through here.
+// Weighted index draw over a given generator: every lottery of the game goes through here, each from
+// the stream of its purpose.
 
 #include <cstdint>
 #include <iterator>
@@ -40,13 +41,6 @@ requires std::convertible_to<std::ranges::range_value_t<R>, std::int32_t> std::i
         ++index;
     }
     return count - 1;
-}
-
-// The same over the shared game generator.
-template <std::ranges::forward_range R>
-requires std::convertible_to<std::ranges::range_value_t<R>, std::int32_t> std::int32_t WeightedRandom(
-    const R& weights) {
-    return WeightedRandom(weights, Zelt::Engine::Random::Game());
 }
 
 }  // namespace ZeltKit::RandomExtensions

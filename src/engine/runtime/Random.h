@@ -1,8 +1,8 @@
 #pragma once
-// Injectable randomness. Random::Game() is the shared game generator; Random::Aux() serves only GUIDs,
-// so that ids never advance the game generator. Named streams (Random::Stream) give each purpose its
-// own generator derived from the run seed, so that draws of one purpose (a cosmetic animation offset,
-// say) never shift the sequence of another (the map, the battle).
+// Injectable randomness. Random::Game() is a shared generator for tests and tools, never for rules;
+// Random::Aux() serves only GUIDs, so that ids never advance the game generator. Named streams
+// (Random::Stream) give each purpose its own generator derived from the run seed, so that draws of one
+// purpose (a cosmetic animation offset, say) never shift the sequence of another (the map, the battle).
 
 #include <array>
 #include <cstddef>

@@ -45,7 +45,7 @@ MstString MapDataUtility::GetMapID(std::int32_t order, std::string_view playable
     return MstString("");
 }
 
-MstString MapDataUtility::DrawLotsMissionID(std::string_view mapId, std::int32_t order) {
+MstString MapDataUtility::DrawLotsMissionID(std::string_view mapId, std::int32_t order, Engine::IGameRandom& random) {
     auto candidates =
         MstMemoryManager::MissionLottery()->FindByMapIDAndOrder({MstString::Borrow(mapId), order});
     if (!candidates.Any()) {
@@ -55,7 +55,7 @@ MstString MapDataUtility::DrawLotsMissionID(std::string_view mapId, std::int32_t
     }
     std::vector<std::int32_t> weights;
     for (const auto& row : candidates) weights.push_back(row->Weight());
-    const std::int32_t index = ZeltKit::RandomExtensions::WeightedRandom(weights);
+    const std::int32_t index = ZeltKit::RandomExtensions::WeightedRandom(weights, random);
     return candidates[static_cast<std::size_t>(index)]->MissionID();
 }
 

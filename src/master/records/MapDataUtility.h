@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/runtime/Random.h"
 #include "master/db/MstString.h"
 #include "master/records/MstMemoryManager.h"
 
@@ -17,8 +18,9 @@ public:
     // The map that the progress plays; "" (with an error) when the fallback map has no row.
     static MstString GetMapID(std::int32_t order, std::string_view playableCharacterID,
                               const MstString& defaultCharacterID);
-    // One mission drawn by weight for the area position; "" (with an error) when there is none.
-    static MstString DrawLotsMissionID(std::string_view mapId, std::int32_t order);
+    // One mission drawn by weight from random for the area position; "" (with an error) when there
+    // is none.
+    static MstString DrawLotsMissionID(std::string_view mapId, std::int32_t order, Engine::IGameRandom& random);
     // Whether the area position is the map's last; true (with an error) for a map without
     // lottery rows, since no further area could be drawn.
     static bool IsLastMap(std::string_view MapID, std::int32_t mapOrder);

@@ -49,23 +49,23 @@ ReactionTable::Groups ReactionTable::BuildGroups() const {
     return groups;
 }
 
-ReactionTable::Ptr ReactionTable::Select(const Group& group) const {
+ReactionTable::Ptr ReactionTable::Select(const Group& group, Engine::IGameRandom& random) const {
     if (group.count == 0) return nullptr;
     std::int32_t index = 0;
     if (group.count > 1) {
         index = ZeltKit::RandomExtensions::WeightedRandom(
-            std::span<const std::int32_t>(m_groups.weights.data() + group.first, group.count));
+            std::span<const std::int32_t>(m_groups.weights.data() + group.first, group.count), random);
     }
     return this->Data()[m_groups.positions[group.first + static_cast<std::uint32_t>(index)]];
 }
 
-ReactionTable::Ptr ReactionTable::SelectReaction(std::string_view groupID) const {
+ReactionTable::Ptr ReactionTable::SelectReaction(std::string_view groupID, Engine::IGameRandom& random) const {
     auto it = m_groups.byID.find(groupID);
-    return it == m_groups.byID.end() ? nullptr : Select(it->second);
+    return it == m_groups.byID.end() ? nullptr : Select(it->second, random);
 }
 
-ReactionTable::Ptr ReactionTable::SelectReaction(const MstString& groupID) const {
-    return groupID.HasValue() ? SelectReaction(groupID.View()) : Select(m_groups.absent);
+ReactionTable::Ptr ReactionTable::SelectReaction(const MstString& groupID, Engine::IGameRandom& random) const {
+    return groupID.HasValue() ? SelectReaction(groupID.View(), random) : Select(m_groups.absent, random);
 }
 
 }  // namespace Zelt::App::Mst::Tables

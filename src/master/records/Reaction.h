@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/runtime/Random.h"
 #include "master/db/MasterTable.h"
 
 namespace Zelt::App::Mst::Class {
@@ -37,11 +38,11 @@ public:
     ZELT_MST_SECONDARY_KEY(NonUnique, GroupID)
 
     // One row of the group: a weighted draw among the rows of the highest priority; a group of one
-    // row gives it without a draw; null for a group without rows.
-    Ptr SelectReaction(const MstString& groupID) const;
-    Ptr SelectReaction(std::string_view groupID) const;
-    Ptr SelectReaction(const char* groupID) const {  // null is absent
-        return groupID ? SelectReaction(std::string_view(groupID)) : SelectReaction(MstString());
+    // row gives it without a draw; null for a group without rows. The draw comes from random.
+    Ptr SelectReaction(const MstString& groupID, Engine::IGameRandom& random) const;
+    Ptr SelectReaction(std::string_view groupID, Engine::IGameRandom& random) const;
+    Ptr SelectReaction(const char* groupID, Engine::IGameRandom& random) const {  // null is absent
+        return groupID ? SelectReaction(std::string_view(groupID), random) : SelectReaction(MstString(), random);
     }
 
 private:
@@ -59,7 +60,7 @@ private:
     // Lookups run on every staged moment: each group's candidates are gathered once, when the table
     // is made (after the GroupID index, declared above).
     Groups BuildGroups() const;
-    Ptr Select(const Group& group) const;
+    Ptr Select(const Group& group, Engine::IGameRandom& random) const;
 
     Groups m_groups = BuildGroups();
 };

@@ -33,7 +33,8 @@ bool Contains(const std::vector<std::string>& items, const MstString& value) {
 
 }  // namespace
 
-RewardTable::Ptr RewardTable::DrawLots(std::string_view rewardID, const RewardDrawFilter& filter) const {
+RewardTable::Ptr RewardTable::DrawLots(std::string_view rewardID, const RewardDrawFilter& filter,
+                                      Engine::IGameRandom& random) const {
     RewardDrawFilter nested{{}, filter.excludedMasterIDs, filter.isUsable};
     const RewardDrawFilter* current = &filter;
     std::vector<std::string> visited;
@@ -58,7 +59,7 @@ RewardTable::Ptr RewardTable::DrawLots(std::string_view rewardID, const RewardDr
         }
         if (usable.empty()) return nullptr;
         const Ptr& chosen =
-            usable[static_cast<std::size_t>(ZeltKit::RandomExtensions::WeightedRandom(weights))];
+            usable[static_cast<std::size_t>(ZeltKit::RandomExtensions::WeightedRandom(weights, random))];
         if (chosen->Type() == Class::Reward::RewardType::Invalid) return nullptr;
         if (chosen->Type() != Class::Reward::RewardType::Reward) return chosen;
         group = chosen->MasterID().Str();

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/runtime/Random.h"
 #include "master/db/MasterTable.h"
 #include "master/records/BattleRecordSupport.h"
 #include "master/records/Glossary.h"
@@ -65,8 +66,9 @@ public:
 
     // One usable row of the group drawn by weight; a nested-group row draws again from the group
     // it names (keeping only the MasterID exclusions). Null for no reward: an empty group ID, no
-    // usable row, an Invalid row, or a chain of groups that comes back to itself (logged).
-    Ptr DrawLots(std::string_view rewardID, const RewardDrawFilter& filter) const;
+    // usable row, an Invalid row, or a chain of groups that comes back to itself (logged). Every draw
+    // comes from random.
+    Ptr DrawLots(std::string_view rewardID, const RewardDrawFilter& filter, Engine::IGameRandom& random) const;
 };
 
 }  // namespace Zelt::App::Mst::Tables

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "engine/runtime/Random.h"
 #include "master/db/MasterTable.h"
 
 namespace Zelt::App::Mst::Class {
@@ -21,8 +22,8 @@ class Shop {
     ZELT_MST_RECORD(Shop, ZELT_MST_FIELDS_Shop)
 public:
     // How many products of a visit may be discounted: drawn from 1 to MaxDiscountNum inclusive; a
-    // MaxDiscountNum below 1 gives 1.
-    std::int32_t DrawDiscountAllowance() const;
+    // MaxDiscountNum below 1 gives 1. The draw comes from random.
+    std::int32_t DrawDiscountAllowance(Engine::IGameRandom& random) const;
 };
 
 }  // namespace Zelt::App::Mst::Class

@@ -122,7 +122,8 @@ bool IsCardRow(const Voice& row) {
 
 MstString VoiceTable::SelectVoiceID(std::string_view groupID, std::string_view ignoreVoiceID,
                                     const MstString& tag,
-                                    std::span<const VoiceFormulaValue> formulaValues) const {
+                                    std::span<const VoiceFormulaValue> formulaValues,
+                                    Engine::IGameRandom& random) const {
     std::vector<Ptr> rows;
     for (const Ptr& row : FindByGroupID(MstString::Borrow(groupID))) {
         if (!row->VoiceID().IsEmpty() && row->VoiceID() == ignoreVoiceID) continue;
@@ -147,7 +148,7 @@ MstString VoiceTable::SelectVoiceID(std::string_view groupID, std::string_view i
         finalists.push_back(row);
         weights.push_back(row->Weight());
     }
-    const std::int32_t index = ZeltKit::RandomExtensions::WeightedRandom(weights);
+    const std::int32_t index = ZeltKit::RandomExtensions::WeightedRandom(weights, random);
     return finalists[static_cast<std::size_t>(index)]->VoiceID();
 }
 

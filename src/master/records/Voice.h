@@ -7,6 +7,7 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/runtime/Random.h"
 #include "master/db/MasterTable.h"
 #include "master/records/BattleRecordSupport.h"
 
@@ -56,9 +57,10 @@ public:
     ZELT_MST_SECONDARY_KEY(NonUnique, GroupID)
 
     // The cue of the line to speak, or absent when no row of the group qualifies. A null tag
-    // (absent) matches only rows without a tag. Every value is tried against every condition.
+    // (absent) matches only rows without a tag. Every value is tried against every condition; the
+    // finalists are drawn by weight from random.
     MstString SelectVoiceID(std::string_view groupID, std::string_view ignoreVoiceID, const MstString& tag,
-                            std::span<const VoiceFormulaValue> formulaValues) const;
+                            std::span<const VoiceFormulaValue> formulaValues, Engine::IGameRandom& random) const;
 };
 
 }  // namespace Zelt::App::Mst::Tables

@@ -5,6 +5,7 @@
 #include "app/scenes/SceneArgumentUtility.h"
 #include "app/scenes/SceneName.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Random.h"
 #include "engine/runtime/TextEcho.h"
 #include "master/records/MapDataUtility.h"
 #include "master/records/MstMemoryManager.h"
@@ -27,6 +28,9 @@ std::uint64_t Fnv(std::uint64_t hash, std::string_view text) {
     return hash;
 }
 
+// An area's mission is a draw of the map's rules.
+Engine::IGameRandom& MissionLottery() { return Engine::Random::Stream(Engine::RandomStream::Map); }
+
 }  // namespace
 
 int MapEntrySeed(int runSeed, const std::string& missionID, int nodeIndex, std::size_t passedSteps) {
@@ -46,7 +50,7 @@ MapEntry SettleMission(Save::Parameter::MapParameter& map, bool normalPlay) {
         const MstString mapID = Mst::MapDataUtility::GetMapID(map.DungeonProgress(), character);
         map.SetMapID(mapID.Str(), character);
         map.SetMissionOrder(0);
-        const MstString missionID = Mst::MapDataUtility::DrawLotsMissionID(mapID.View(), 0);
+        const MstString missionID = Mst::MapDataUtility::DrawLotsMissionID(mapID.View(), 0, MissionLottery());
         entry.mission = missions->FindByMissionID(missionID);
         entry.nodeIndex = 0;
         map.UpdateMissionID(missionID.Str());
@@ -62,7 +66,7 @@ MapEntry SettleMission(Save::Parameter::MapParameter& map, bool normalPlay) {
     }
     if (current && current->Index() == highest) {
         map.SetMissionOrder(map.MissionOrder() + 1);
-        const MstString missionID = Mst::MapDataUtility::DrawLotsMissionID(map.MapID(), map.MissionOrder());
+        const MstString missionID = Mst::MapDataUtility::DrawLotsMissionID(map.MapID(), map.MissionOrder(), MissionLottery());
         entry.mission = missions->FindByMissionID(missionID);
         entry.nodeIndex = 0;
         map.UpdateMissionID(missionID.Str());

@@ -122,6 +122,8 @@ RunSession::RunSession(Engine::HeadlessFrames& frames, RunSessionSetup setup) : 
         auto player = user.Player().Data();
         player->SetStyleID(m_setup.style);
         player->SetDifficulty(m_setup.difficulty);
+        // A style is picked at the home only once owned.
+        if (!player->HasStyle(m_setup.style)) player->StyleDataList().emplace_back(m_setup.style);
 
         // The home's start of a run: its opening story first when one is unread, then the divination.
         Engine::RandomStreams homeStreams(Engine::Random::Stream(Engine::RandomStream::Map).Range(0, INT_MAX));

@@ -6,6 +6,7 @@
 #include "core/util/RandomExtensions.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Random.h"
 #include "engine/task/Task.h"
 #include "engine/task/Waits.h"
 #include "engine/text/Format.h"
@@ -64,11 +65,12 @@ std::vector<std::string> DrawSubCharmAbilityIDs(const std::string& charmID, cons
 void CharmData::SubCharmAbilitiesRedraw() {
     auto charm = SaveMaster::Get().FindCharm(m_charmID);
     if (!charm || charm->subAbilityLotteryID.empty()) return;
-    // Without a stored run only the packs of no style may be drawn.
+    // Without a stored run only the packs of no style may be drawn. The draw is the rewards stream's,
+    // as a charm reward's sub-abilities are.
     auto map = UserData::Instance().Map().Data();
     const std::string styleID = map ? map->StyleID() : std::string();
     m_subCharmAbilityIDList = std::make_shared<std::vector<std::string>>(
-        DrawSubCharmAbilityIDs(m_charmID, styleID, Engine::Random::Game()));
+        DrawSubCharmAbilityIDs(m_charmID, styleID, Engine::Random::Stream(Engine::RandomStream::Rewards)));
 }
 
 std::vector<MstCharmAbilityRow> CharmData::FindMainCharmAbilities() const {

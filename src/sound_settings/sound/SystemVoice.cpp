@@ -9,6 +9,7 @@
 #include "engine/assets/Stowage.h"
 #include "engine/audio/SoundSetup.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Random.h"
 #include "engine/rx/Subject.h"
 #include "engine/rx/Unit.h"
 #include "engine/scene/Lifecycle.h"
@@ -161,7 +162,10 @@ std::string SystemVoice::SelectVoiceID(std::string_view voiceGroupID, std::strin
     auto table = master.IsDatabaseAvailable() ? Mst::MstMemoryManager::Voice() : nullptr;
     if (!table) return {};
     const std::string ignore = includeIgnoreLastVoiceID ? LastVoice() : std::string();
-    return table->SelectVoiceID(voiceGroupID, ignore, Mst::MstString(tag), formulaValues).Str();
+    // Which line is heard is presentation: it never moves a stream of the rules.
+    return table->SelectVoiceID(voiceGroupID, ignore, Mst::MstString(tag), formulaValues,
+                                Engine::Random::Stream(Engine::RandomStream::Cosmetics))
+        .Str();
 }
 
 void SystemVoice::PlayForMaster(std::string_view voiceGroupID, std::string_view tag,

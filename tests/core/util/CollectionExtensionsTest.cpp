@@ -101,15 +101,15 @@ TEST(ArrayExtensions, IsEmptyAndIsBlankDifferOnlyForAnAbsentArray) {
 
 TEST(ElementAtRandom, EmptyGivesDefaultWithoutADraw) {
     Testing::CountingScope random;
-    EXPECT_EQ(ArrayExtensions::ElementAtRandom(std::span<const int>()), 0);
-    EXPECT_EQ(ListExtensions::ElementAtRandom(std::vector<std::string>{}), "");
+    EXPECT_EQ(ArrayExtensions::ElementAtRandom(std::span<const int>(), random.generator), 0);
+    EXPECT_EQ(ListExtensions::ElementAtRandom(std::vector<std::string>{}, random.generator), "");
     EXPECT_EQ(random.generator.Draws(), 0);
 }
 
 TEST(ElementAtRandom, OneElementStillTakesOneDraw) {
     Testing::CountingScope random;
-    EXPECT_EQ(ListExtensions::ElementAtRandom(std::vector<int>{42}), 42);
-    EXPECT_EQ(ArrayExtensions::ElementAtRandom(std::array<int, 1>{43}), 43);
+    EXPECT_EQ(ListExtensions::ElementAtRandom(std::vector<int>{42}, random.generator), 42);
+    EXPECT_EQ(ArrayExtensions::ElementAtRandom(std::array<int, 1>{43}, random.generator), 43);
     EXPECT_EQ(random.generator.intRangeCalls, 2);
 }
 
@@ -117,8 +117,8 @@ TEST(ElementAtRandom, IndexIsTheDrawOverTheWholeLength) {
     Testing::ScriptedScope random;
     random.generator.PushInt(2).PushInt(0);
     const int values[] = {10, 20, 30};
-    EXPECT_EQ(ArrayExtensions::ElementAtRandom(values), 30);
-    EXPECT_EQ(ListExtensions::ElementAtRandom(std::vector<int>{10, 20, 30}), 10);
+    EXPECT_EQ(ArrayExtensions::ElementAtRandom(values, random.generator), 30);
+    EXPECT_EQ(ListExtensions::ElementAtRandom(std::vector<int>{10, 20, 30}, random.generator), 10);
 }
 
 }  // namespace

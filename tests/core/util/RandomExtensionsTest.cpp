@@ -26,7 +26,7 @@ class WeightedRandomScripted : public ::testing::TestWithParam<ScriptedCase> {};
 TEST_P(WeightedRandomScripted, PicksFirstIndexWhoseRunningSumExceedsTheDraw) {
     ScriptedScope random;
     random.generator.PushInt(GetParam().draw);
-    EXPECT_EQ(RandomExtensions::WeightedRandom(GetParam().weights), GetParam().expected);
+    EXPECT_EQ(RandomExtensions::WeightedRandom(GetParam().weights, random.generator), GetParam().expected);
     EXPECT_EQ(random.generator.Remaining(), 0u);
 }
 
@@ -55,7 +55,7 @@ class WeightedRandomDraws : public ::testing::TestWithParam<DrawCountCase> {};
 
 TEST_P(WeightedRandomDraws, DrawsOnceWithTwoOrMoreWeightsAndNeverOtherwise) {
     CountingScope random;
-    const int index = RandomExtensions::WeightedRandom(GetParam().weights);
+    const int index = RandomExtensions::WeightedRandom(GetParam().weights, random.generator);
     if (GetParam().expected != kAnyIndex) {
         EXPECT_EQ(index, GetParam().expected);
     } else {
@@ -75,17 +75,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, WeightedRandomDraws,
                                            DrawCountCase{"Several", {2, 7, 1}, kAnyIndex, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WeightedRandom, TwoCallsAdvanceTheGameGeneratorByExactlyTwoDraws) {
+TEST(WeightedRandom, TwoCallsAdvanceTheGivenGeneratorByExactlyTwoDraws) {
     CountingScope random;
-    RandomExtensions::WeightedRandom(std::vector<int>{1, 2});
-    RandomExtensions::WeightedRandom(std::vector<int>{4, 0, 4});
+    RandomExtensions::WeightedRandom(std::vector<int>{1, 2}, random.generator);
+    RandomExtensions::WeightedRandom(std::vector<int>{4, 0, 4}, random.generator);
     EXPECT_EQ(random.generator.intRangeCalls, 2);
     EXPECT_EQ(random.generator.Draws(), 2);
 }
 
 TEST(WeightedRandom, ZeroWeightIsNeverChosenWhileTheTotalIsPositive) {
     CountingScope random;
-    for (int i = 0; i < 500; ++i) EXPECT_NE(RandomExtensions::WeightedRandom(std::vector<int>{3, 0, 2}), 1);
+    for (int i = 0; i < 500; ++i) EXPECT_NE(RandomExtensions::WeightedRandom(std::vector<int>{3, 0, 2}, random.generator), 1);
 }
 
 TEST(WeightedRandom, DrawsFromZeroToTotal) {
@@ -101,16 +101,16 @@ TEST(WeightedRandom, DrawsFromZeroToTotal) {
         int lastMin = -99, lastMax = -99;
     };
     Testing::GameRandomScope<Recording> random;
-    RandomExtensions::WeightedRandom(std::vector<int>{3, 0, 2});
+    RandomExtensions::WeightedRandom(std::vector<int>{3, 0, 2}, random.generator);
     EXPECT_EQ(random.generator.lastMin, 0);
     EXPECT_EQ(random.generator.lastMax, 5);
 }
 
 TEST(WeightedRandom, OverflowingTotalThrowsBeforeAnyDraw) {
     CountingScope random;
-    EXPECT_THROW(RandomExtensions::WeightedRandom(std::vector<int>{2'000'000'000, 2'000'000'000}),
+    EXPECT_THROW(RandomExtensions::WeightedRandom(std::vector<int>{2'000'000'000, 2'000'000'000}, random.generator),
                  OverflowError);
-    EXPECT_THROW(RandomExtensions::WeightedRandom(std::vector<int>{-2'000'000'000, -2'000'000'000}),
+    EXPECT_THROW(RandomExtensions::WeightedRandom(std::vector<int>{-2'000'000'000, -2'000'000'000}, random.generator),
                  OverflowError);
     EXPECT_EQ(random.generator.Draws(), 0);
 }
@@ -118,14 +118,14 @@ TEST(WeightedRandom, OverflowingTotalThrowsBeforeAnyDraw) {
 TEST(WeightedRandom, TotalAtTheInt32MaximumIsAccepted) {
     ScriptedScope random;
     random.generator.PushInt(2'147'483'646);
-    EXPECT_EQ(RandomExtensions::WeightedRandom(std::vector<int>{2'147'483'646, 1}), 1);
+    EXPECT_EQ(RandomExtensions::WeightedRandom(std::vector<int>{2'147'483'646, 1}, random.generator), 1);
 }
 
 TEST(WeightedRandom, AcceptsAnyForwardRange) {
     ScriptedScope random;
     random.generator.PushInt(3);
     const std::list<int> weights{1, 2, 3};
-    EXPECT_EQ(RandomExtensions::WeightedRandom(weights), 2);
+    EXPECT_EQ(RandomExtensions::WeightedRandom(weights, random.generator), 2);
 }
 
 }  // namespace

@@ -22,17 +22,14 @@ std::shared_ptr<const Reaction> Row(const char* id, const char* group, int prior
 
 class BattleReactions : public testing::Test {
 protected:
-    void SetUp() override { Engine::Random::SetGame(&random); }
-    void TearDown() override { Engine::Random::SetGame(nullptr); }
-
     Engine::Test::ScriptedRandom random;
 };
 
 TEST_F(BattleReactions, MissingGroupGivesNullAndOneRowIsTakenWithoutADraw) {
     ReactionTable table({Row("a", "solo", 0, 0), Row("b", "other", 1, 1)});
-    EXPECT_EQ(table.SelectReaction("missing"), nullptr);
-    EXPECT_EQ(table.SelectReaction(MstString()), nullptr);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(table.SelectReaction("solo")->ID(), "a");
+    EXPECT_EQ(table.SelectReaction("missing", random), nullptr);
+    EXPECT_EQ(table.SelectReaction(MstString(), random), nullptr);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(table.SelectReaction("solo", random)->ID(), "a");
     // No draw was made: the scripted generator would have thrown.
     EXPECT_EQ(random.Remaining(), 0u);
 }
@@ -46,7 +43,7 @@ TEST_F(BattleReactions, OnlyTheHighestPriorityTakesPartWeightedInRangeOrder) {
     } cases[] = {{0, "r1"}, {1, "r3"}, {3, "r3"}};
     for (const auto& c : cases) {
         random.PushInt(c.drawn);
-        EXPECT_EQ(table.SelectReaction("g")->ID(), c.id) << c.drawn;
+        EXPECT_EQ(table.SelectReaction("g", random)->ID(), c.id) << c.drawn;
     }
     EXPECT_EQ(random.Remaining(), 0u);
 }
@@ -65,7 +62,7 @@ TEST_F(BattleReactions, ALargeGroupDrawsOverAllItsTopRows) {
     } cases[] = {{0, "r100"}, {1, "r102"}, {19, "r138"}};
     for (const auto& c : cases) {
         random.PushInt(c.drawn);
-        EXPECT_EQ(table.SelectReaction("g")->ID(), c.id) << c.drawn;
+        EXPECT_EQ(table.SelectReaction("g", random)->ID(), c.id) << c.drawn;
     }
     EXPECT_EQ(random.Remaining(), 0u);
 }
@@ -73,7 +70,7 @@ TEST_F(BattleReactions, ALargeGroupDrawsOverAllItsTopRows) {
 TEST_F(BattleReactions, ZeroWeightCandidatesGiveTheLastOne) {
     ReactionTable table({Row("z1", "g", 5, 0), Row("z2", "g", 5, 0), Row("z3", "g", 4, 9)});
     random.PushInt(0);
-    EXPECT_EQ(table.SelectReaction("g")->ID(), "z2");
+    EXPECT_EQ(table.SelectReaction("g", random)->ID(), "z2");
 }
 
 TEST_F(BattleReactions, AbsentEmptyAndLookalikeGroupsStayApart) {
@@ -81,26 +78,25 @@ TEST_F(BattleReactions, AbsentEmptyAndLookalikeGroupsStayApart) {
     // only starts like another finds nothing. Lookups by a borrowed view and by a text agree.
     ReactionTable table(
         {Row("a", nullptr, 0, 0), Row("b", "", 0, 0), Row("c", "g", 0, 0), Row("d", "\xee\x80\x80", 0, 0)});
-    EXPECT_EQ(table.SelectReaction(MstString())->ID(), "a");
-    EXPECT_EQ(table.SelectReaction("")->ID(), "b");
-    EXPECT_EQ(table.SelectReaction(MstString::Borrow(""))->ID(), "b");
-    EXPECT_EQ(table.SelectReaction(std::string_view("g"))->ID(), "c");
-    EXPECT_EQ(table.SelectReaction(MstString::Borrow("\xee\x80\x80"))->ID(), "d");
-    EXPECT_EQ(table.SelectReaction("gg"), nullptr);
+    EXPECT_EQ(table.SelectReaction(MstString(), random)->ID(), "a");
+    EXPECT_EQ(table.SelectReaction("", random)->ID(), "b");
+    EXPECT_EQ(table.SelectReaction(MstString::Borrow(""), random)->ID(), "b");
+    EXPECT_EQ(table.SelectReaction(std::string_view("g"), random)->ID(), "c");
+    EXPECT_EQ(table.SelectReaction(MstString::Borrow("\xee\x80\x80"), random)->ID(), "d");
+    EXPECT_EQ(table.SelectReaction("gg", random), nullptr);
     EXPECT_EQ(random.Remaining(), 0u);
 }
 
 TEST_F(BattleReactions, OverflowingWeightsThrowOnEveryDraw) {
     ReactionTable table({Row("a", "g", 0, 2000000000), Row("b", "g", 0, 2000000000)});
-    for (int i = 0; i < 2; ++i) EXPECT_THROW(table.SelectReaction("g"), Engine::OverflowError);
+    for (int i = 0; i < 2; ++i) EXPECT_THROW(table.SelectReaction("g", random), Engine::OverflowError);
 }
 
 TEST_F(BattleReactions, DrawsAreProportionalToWeights) {
     Engine::Test::CountingRandom counting(7);
-    Engine::Random::SetGame(&counting);
     ReactionTable table({Row("a", "g", 0, 1), Row("b", "g", 0, 3), Row("c", "h", 0, 1)});
     std::map<std::string, int> seen;
-    for (int i = 0; i < 4000; ++i) ++seen[table.SelectReaction("g")->ID().Str()];
+    for (int i = 0; i < 4000; ++i) ++seen[table.SelectReaction("g", counting)->ID().Str()];
     EXPECT_EQ(counting.intRangeCalls, 4000);
     EXPECT_EQ(seen.count("c"), 0u);
     EXPECT_NEAR(seen["b"] / 4000.0, 0.75, 0.05);

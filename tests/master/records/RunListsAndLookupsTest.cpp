@@ -52,7 +52,6 @@ protected:
     void SetUp() override { Engine::Log::AddSink(&sink); }
     void TearDown() override {
         Engine::Log::RemoveSink(&sink);
-        Engine::Random::SetGame(nullptr);
         Engine::Random::SetStream(Engine::RandomStream::Cosmetics, nullptr);
     }
     Engine::CaptureSink sink;
@@ -153,11 +152,10 @@ TEST_F(RunLookups, GroupLookupsGatherTheirRowsWhateverThePrimaryOrder) {
 
 TEST_F(RunLookups, ShopDiscountAllowanceDrawsFromOneToTheMaximum) {
     BoundsRandom random;
-    Engine::Random::SetGame(&random);
     random.answer = 1;
     for (std::int32_t max : {3, 1, 0, -2}) {
         Shop shop({"shop", "rack", {}, 75, 25, max});
-        EXPECT_EQ(shop.DrawDiscountAllowance(), 1);
+        EXPECT_EQ(shop.DrawDiscountAllowance(random), 1);
     }
     EXPECT_EQ(random.bounds, (std::vector<std::pair<int, int>>{{1, 4}, {1, 2}, {1, 2}, {1, 2}}));
 }
@@ -184,7 +182,6 @@ class RewardDraw : public RunLookups {
 protected:
     void SetUp() override {
         RunLookups::SetUp();
-        Engine::Random::SetGame(&random);
         using T = Reward::RewardType;
         rewards = MakeTable<RewardTable>({
             {"r_card_a", "cards", 1, T::Card, "card_a", 1, false},
@@ -202,32 +199,32 @@ protected:
 
 TEST_F(RewardDraw, DrawsByWeightAndFollowsNestedGroups) {
     random.answer = 1;  // weights 1 and 3: the second row
-    EXPECT_EQ(rewards->DrawLots("cards", {})->ID(), "r_card_b");
-    EXPECT_EQ(rewards->DrawLots("top", {})->ID(), "r_card_b");
-    EXPECT_EQ(rewards->DrawLots("nothing", {}), nullptr);
-    EXPECT_EQ(rewards->DrawLots("", {}), nullptr);
-    EXPECT_EQ(rewards->DrawLots("unknown", {}), nullptr);
+    EXPECT_EQ(rewards->DrawLots("cards", {}, random)->ID(), "r_card_b");
+    EXPECT_EQ(rewards->DrawLots("top", {}, random)->ID(), "r_card_b");
+    EXPECT_EQ(rewards->DrawLots("nothing", {}, random), nullptr);
+    EXPECT_EQ(rewards->DrawLots("", {}, random), nullptr);
+    EXPECT_EQ(rewards->DrawLots("unknown", {}, random), nullptr);
     EXPECT_TRUE(sink.Lines(Engine::LogLevel::Error).empty());
 }
 
 TEST_F(RewardDraw, ExclusionsAndTheUsabilityTest) {
     random.answer = 0;
     RewardDrawFilter byID{{"r_card_a"}, {}, {}};
-    EXPECT_EQ(rewards->DrawLots("cards", byID)->ID(), "r_card_b");
+    EXPECT_EQ(rewards->DrawLots("cards", byID, random)->ID(), "r_card_b");
     RewardDrawFilter byMaster{{}, {"card_b"}, {}};
-    EXPECT_EQ(rewards->DrawLots("top", byMaster)->ID(), "r_card_a");
+    EXPECT_EQ(rewards->DrawLots("top", byMaster, random)->ID(), "r_card_a");
     // ID exclusions hold for the named group only, not for the group a nested row leads to.
     RewardDrawFilter nestedID{{"r_card_a"}, {}, {}};
-    EXPECT_EQ(rewards->DrawLots("top", nestedID)->ID(), "r_card_a");
+    EXPECT_EQ(rewards->DrawLots("top", nestedID, random)->ID(), "r_card_a");
     RewardDrawFilter locked{{}, {}, [](const Reward& r) { return r.MasterID() != "card_a"; }};
-    EXPECT_EQ(rewards->DrawLots("top", locked)->ID(), "r_card_b");
+    EXPECT_EQ(rewards->DrawLots("top", locked, random)->ID(), "r_card_b");
     RewardDrawFilter none{{}, {}, [](const Reward&) { return false; }};
-    EXPECT_EQ(rewards->DrawLots("cards", none), nullptr);
+    EXPECT_EQ(rewards->DrawLots("cards", none, random), nullptr);
 }
 
 TEST_F(RewardDraw, CycleOfGroupsStopsWithAnError) {
-    EXPECT_EQ(rewards->DrawLots("loop_a", {}), nullptr);
-    EXPECT_EQ(rewards->DrawLots("self", {}), nullptr);
+    EXPECT_EQ(rewards->DrawLots("loop_a", {}, random), nullptr);
+    EXPECT_EQ(rewards->DrawLots("self", {}, random), nullptr);
     EXPECT_EQ(sink.Lines(Engine::LogLevel::Error).size(), 2u);
 }
 

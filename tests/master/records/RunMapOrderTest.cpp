@@ -43,10 +43,8 @@ protected:
                                        {"tirwen", 1, Character::CharacterUnlockType::Default, {}, {}, {}}});
         MstMemoryManager::Instance().SetDatabase(std::make_shared<const MemoryDatabase>(slots));
         Engine::Log::AddSink(&sink);
-        Engine::Random::SetGame(&random);
     }
     void TearDown() override {
-        Engine::Random::SetGame(nullptr);
         Engine::Log::RemoveSink(&sink);
         MstMemoryManager::Instance().SetDatabase(nullptr);
     }
@@ -123,17 +121,17 @@ TEST_F(MapOrder, FallbackMapWithoutARowGivesAnEmptyIDAndAnError) {
 TEST_F(MapOrder, MissionDrawFollowsTheWeightsOfThePosition) {
     // Weights 1 and 3: a draw of 0 takes the first, 1 to 3 the second.
     random.PushInt(0).PushInt(1).PushInt(3);
-    EXPECT_EQ(MapDataUtility::DrawLotsMissionID("map_1", 1), "m_light");
-    EXPECT_EQ(MapDataUtility::DrawLotsMissionID("map_1", 1), "m_heavy");
-    EXPECT_EQ(MapDataUtility::DrawLotsMissionID("map_1", 1), "m_heavy");
+    EXPECT_EQ(MapDataUtility::DrawLotsMissionID("map_1", 1, random), "m_light");
+    EXPECT_EQ(MapDataUtility::DrawLotsMissionID("map_1", 1, random), "m_heavy");
+    EXPECT_EQ(MapDataUtility::DrawLotsMissionID("map_1", 1, random), "m_heavy");
     // A single candidate is taken without a draw, even with weight 0.
-    EXPECT_EQ(MapDataUtility::DrawLotsMissionID("map_2", 0), "m_only");
+    EXPECT_EQ(MapDataUtility::DrawLotsMissionID("map_2", 0, random), "m_only");
     EXPECT_EQ(random.Remaining(), 0u);
 }
 
 TEST_F(MapOrder, MissionDrawWithoutCandidatesGivesEmptyAndAnError) {
-    EXPECT_EQ(MapDataUtility::DrawLotsMissionID("map_1", 5), "");
-    EXPECT_EQ(MapDataUtility::DrawLotsMissionID("nowhere", 0), "");
+    EXPECT_EQ(MapDataUtility::DrawLotsMissionID("map_1", 5, random), "");
+    EXPECT_EQ(MapDataUtility::DrawLotsMissionID("nowhere", 0, random), "");
     EXPECT_EQ(sink.Lines(Engine::LogLevel::Error).size(), 2u);
 }
 

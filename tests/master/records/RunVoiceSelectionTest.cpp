@@ -29,8 +29,6 @@ VoiceTable Table(std::vector<Voice::Fields> rows) {
 
 class VoiceSelection : public testing::Test {
 protected:
-    void SetUp() override { Engine::Random::SetGame(&random); }
-    void TearDown() override { Engine::Random::SetGame(nullptr); }
     Engine::Test::ScriptedRandom random;
 };
 
@@ -145,37 +143,37 @@ TEST_F(VoiceSelection, FiltersThenPrefersCardRowsThenTheStrongestComparison) {
     for (const SelectCase& c : cases) {
         VoiceTable table = Table(c.rows);
         // Every case ends with at most one finalist, so no draw happens.
-        EXPECT_EQ(table.SelectVoiceID("grp", "", c.tag, c.values), c.expected) << c.name;
+        EXPECT_EQ(table.SelectVoiceID("grp", "", c.tag, c.values, random), c.expected) << c.name;
     }
     EXPECT_EQ(random.Remaining(), 0u);
 }
 
 TEST_F(VoiceSelection, UnknownGroupGivesNothing) {
     VoiceTable table = Table({Row("a", "", Var::Invalid, Op::Invalid, "")});
-    EXPECT_FALSE(table.SelectVoiceID("other", "", "", Values{std::monostate{}}).HasValue());
-    EXPECT_FALSE(Table({}).SelectVoiceID("grp", "", "", Values{std::monostate{}}).HasValue());
+    EXPECT_FALSE(table.SelectVoiceID("other", "", "", Values{std::monostate{}}, random).HasValue());
+    EXPECT_FALSE(Table({}).SelectVoiceID("grp", "", "", Values{std::monostate{}}, random).HasValue());
 }
 
 TEST_F(VoiceSelection, IgnoredCueIsDroppedAndAnEmptyOneDropsNothing) {
     VoiceTable table =
         Table({Row("a", "", Var::Invalid, Op::Invalid, ""), Row("b", "", Var::Invalid, Op::Invalid, "")});
-    EXPECT_EQ(table.SelectVoiceID("grp", "cue_a", "", Values{std::monostate{}}), "cue_b");
+    EXPECT_EQ(table.SelectVoiceID("grp", "cue_a", "", Values{std::monostate{}}, random), "cue_b");
     random.PushInt(0);
-    EXPECT_EQ(table.SelectVoiceID("grp", "", "", Values{std::monostate{}}), "cue_a");
+    EXPECT_EQ(table.SelectVoiceID("grp", "", "", Values{std::monostate{}}, random), "cue_a");
 }
 
 TEST_F(VoiceSelection, FinalistsAreDrawnByWeight) {
     VoiceTable weighted = Table(
         {Row("a", "", Var::Invalid, Op::Invalid, "", 1), Row("b", "", Var::Invalid, Op::Invalid, "", 3)});
     random.PushInt(0).PushInt(1).PushInt(3);
-    EXPECT_EQ(weighted.SelectVoiceID("grp", "", "", Values{std::monostate{}}), "cue_a");
-    EXPECT_EQ(weighted.SelectVoiceID("grp", "", "", Values{std::monostate{}}), "cue_b");
-    EXPECT_EQ(weighted.SelectVoiceID("grp", "", "", Values{std::monostate{}}), "cue_b");
+    EXPECT_EQ(weighted.SelectVoiceID("grp", "", "", Values{std::monostate{}}, random), "cue_a");
+    EXPECT_EQ(weighted.SelectVoiceID("grp", "", "", Values{std::monostate{}}, random), "cue_b");
+    EXPECT_EQ(weighted.SelectVoiceID("grp", "", "", Values{std::monostate{}}, random), "cue_b");
     // All weights 0: the last finalist.
     VoiceTable zero = Table(
         {Row("a", "", Var::Invalid, Op::Invalid, "", 0), Row("b", "", Var::Invalid, Op::Invalid, "", 0)});
     random.PushInt(0);
-    EXPECT_EQ(zero.SelectVoiceID("grp", "", "", Values{std::monostate{}}), "cue_b");
+    EXPECT_EQ(zero.SelectVoiceID("grp", "", "", Values{std::monostate{}}, random), "cue_b");
     EXPECT_EQ(random.Remaining(), 0u);
 }
 

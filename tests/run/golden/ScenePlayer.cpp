@@ -10,14 +10,18 @@
 #include "app/scenes/SceneTransitionManager.h"
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleResultAction.h"
+#include "battle/input/PlayerThinkingHandAction.h"
 #include "battle/input/ScriptedPlayer.h"
 #include "battle/scene/BattleProc.h"
 #include "engine/app/Application.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteCache.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/rx/MessageBroker.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/Scenes.h"
+#include "home/HomeScene.h"
+#include "home/HomeViews.h"
 #include "run/map/scene/MapNodes.h"
 #include "run/map/scene/MapProc.h"
 #include "save/records/PlayRecordParameter.h"
@@ -35,6 +39,7 @@ constexpr const char* k_submit = "Keyboard/Enter";
 constexpr int k_battleStallSteps = 40;
 constexpr const char* k_up = "Keyboard/UpArrow";
 constexpr const char* k_down = "Keyboard/DownArrow";
+constexpr const char* k_right = "Keyboard/RightArrow";
 // The random player's moves: the presses the scenes of a run take (Cancel closes a window, passes a
 // reward by or leaves a shop), none that opens the in-run menu or leaves for the title.
 constexpr const char* k_randomPresses[] = {k_submit, k_submit, k_submit, k_up, k_down, "Keyboard/LeftArrow", "Keyboard/RightArrow", "Keyboard/Escape"};
@@ -105,6 +110,14 @@ std::string Join(const std::vector<std::string>& items) {
     std::string out;
     for (const auto& item : items) out += (out.empty() ? "" : ",") + item;
     return out;
+}
+
+// A window of the battle's views may wait for a press: the battle takes input (a layer is up) and no
+// decision of the battle player's is pending. Between the battle's steps no layer is up, and a press
+// there would land on the next turn's hand.
+bool ViewMayWaitForPresses(const App::Battle::BattleDecisions& moves) {
+    if (moves.Pending() != App::Battle::DecisionKind::None || !moves.Thinking()) return false;
+    return moves.Thinking()->BattleInputData().CurrentLayerType().has_value();
 }
 
 App::Map::MapProc* FindMap() {
@@ -221,9 +234,11 @@ void ScenePlayer::Act() {
         Shoot(scene);
     }
     if (scene == SceneName::k_Map && ActOnMap()) return;
+    if (scene == SceneName::k_Home && ActOnStyleChoice()) return;
     // The battle's own player plays the turns until the battle is decided; a window of the battle's
     // views that waits for the player (a deck search's card list) gets the presses once the battle
-    // has made no decision for a while.
+    // has made no decision for a while; never while the battle runs its steps or waits on the battle
+    // player, where a press would play the focused card behind its back.
     if (scene == SceneName::k_Battle && m_battleLive) {
         const auto player = m_battlePlayer.lock();
         const long long decisions = player ? player->Decisions() : 0;
@@ -234,6 +249,8 @@ void ScenePlayer::Act() {
             return;
         }
         if (++m_battleStall < k_battleStallSteps) return;
+        const auto* moves = player ? player->Moves() : nullptr;
+        if (moves && !ViewMayWaitForPresses(*moves)) return;
     }
     if (m_options.mode == PlayerOptions::Mode::Random && m_inRun && !m_runEnded) {
         Press(k_randomPresses[m_random.Range(0, static_cast<int>(std::size(k_randomPresses)))]);
@@ -270,6 +287,28 @@ bool ScenePlayer::ActOnMap() {
     if (map->SelectedIndex() < target) Press(k_down);
     else if (map->SelectedIndex() > target) Press(k_up);
     else Press(k_submit);
+    return true;
+}
+
+void ScenePlayer::PrepareNewPlayer() {
+    auto player = App::Save::UserData::Instance().Player().Data();
+    if (!player) return;
+    if (m_options.difficulty != App::Mst::Class::DifficultyType::Default) player->SetDifficulty(m_options.difficulty);
+    if (!m_options.style.empty() && !player->HasStyle(m_options.style)) player->StyleDataList().emplace_back(m_options.style);
+}
+
+// True when the home's preparation window has the focus on the diviner while the player's style is the
+// magician: the press moves it there.
+bool ScenePlayer::ActOnStyleChoice() {
+    if (m_inRun || m_options.style != App::Home::k_magicianStyleID) return false;
+    auto* selected = Engine::Ui::EventSystem::Instance().CurrentSelected();
+    auto* button = selected ? selected->GetComponentInParent<App::Home::HomeButton>() : nullptr;
+    if (!button || button->Code != static_cast<int>(App::Home::ChallengePreparationResultType::DivinerStyle)) return false;
+    // Codes are per window: the button must be the preparation window's.
+    const Engine::SceneNode* node = &button->GetNode();
+    while (node && node->Name() != "PreparationWindow") node = node->Parent();
+    if (!node) return false;
+    Press(k_right);
     return true;
 }
 
@@ -381,6 +420,7 @@ void ScenePlayer::OnSceneChange(const std::string& from, const std::string& to) 
         }
     }
     m_trace.push_back("scene " + (from.empty() ? std::string("(boot)") : from) + " -> " + to);
+    if (to == SceneName::k_Home && !m_inRun) PrepareNewPlayer();
     m_scene = to;
     m_settleSteps = 0;
     m_scenePresses = 0;

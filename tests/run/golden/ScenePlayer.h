@@ -19,6 +19,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
 #include "engine/rx/Disposables.h"
+#include "master/records/DifficultyInfo.h"
 
 namespace Zelt::Engine {
 class SoftwareRenderer;
@@ -52,6 +53,11 @@ struct PlayerOptions {
     std::vector<int> nodeChoices;
     // The player's own stream (never one of the game's).
     int seed = 1;
+    // The new player's style and difficulty, picked as a player picks them at the home: the difficulty
+    // is set in the save before the home opens (so its window does not ask), the style is owned there
+    // and taken in the home's preparation window. Empty, Default: the home's first offers.
+    std::string style;
+    App::Mst::Class::DifficultyType difficulty = App::Mst::Class::DifficultyType::Default;
     // Presses and decisions at most before the run is stopped as hung.
     int maxSteps = 20000;
     // Frames between two of the player's presses.
@@ -114,6 +120,8 @@ private:
     void OnSceneChange(const std::string& from, const std::string& to);
     void OnBattle(App::Battle::BattleActionContext& context);
     bool ActOnMap();
+    void PrepareNewPlayer();
+    bool ActOnStyleChoice();
     void Press(const std::string& control);
     void Fail(std::string why);
     void EndNode(const std::string& node);

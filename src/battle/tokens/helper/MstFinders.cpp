@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Random.h"
 #include "master/records/MstMemoryManager.h"
 
 namespace Zelt::App::Battle::Helper {
@@ -135,7 +136,8 @@ bool MstEnemySpawnFinder::TryFindMst(std::string_view id, MstPtr<Mst::Class::Ene
 
 bool MstReactionFinder::TryFindMst(std::string_view id, MstPtr<Mst::Class::Reaction>& result) {
     auto table = Loaded(&MstMemoryManager::Reaction);
-    result = table ? table->SelectReaction(id) : nullptr;
+    // Which of a group's staged moments plays is presentation: the rules' streams never move for it.
+    result = table ? table->SelectReaction(id, Engine::Random::Stream(Engine::RandomStream::Cosmetics)) : nullptr;
     return Report(result != nullptr, "リアクション", id);
 }
 
