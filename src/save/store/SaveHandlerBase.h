@@ -4,11 +4,15 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/rx/ReactiveProperty.h"
 #include "engine/rx/Subject.h"
 #include "engine/rx/Subscription.h"
 #include "engine/rx/Unit.h"
+#include "engine/task/CancellationToken.h"
+#include "engine/task/Lifetime.h"
+#include "engine/task/Task.h"
 #include "save/store/ISaveDataHandler.h"
 
 namespace Zelt::App::Save::Handler {
@@ -25,6 +29,7 @@ public:
     static constexpr double k_maxRetrySeconds = 16.0;
 
     SaveHandlerBase() = default;
+    ~SaveHandlerBase() override;
     SaveHandlerBase(const SaveHandlerBase&) = delete;
     SaveHandlerBase& operator=(const SaveHandlerBase&) = delete;
 
@@ -39,6 +44,9 @@ public:
     void Remove(const std::string& key) override;
     bool HoldsText(const std::string& key) override;
     void KeepCopy(const std::string& key, const std::string& copyKey) override;
+    // Keeps the record for the next flush, which encodes it once however often it was marked.
+    void SaveLater(User::IDeferredRecord& record) override;
+    void WriteDeferred(User::IDeferredRecord& record) override;
 
     void SaveReserve(const std::string& key);
     // The throttled flush: logs, flushes through OnSave and lowers the flag when it succeeded.
@@ -55,13 +63,27 @@ protected:
     virtual bool OnSave();
 
 private:
-    void OnFrame();
+    void NoteRequest();
+    void EnsureFlushWait();
+    // When the next flush is due (unscaled time), while one is pending.
+    double FlushDue() const;
+    // Waits for each due time in turn: a timed wait, so the frames until then stay idle.
+    static Engine::Task<> FlushWhenDue(Engine::TaskScope& scope, SaveHandlerBase& self);
+    // The deferred records' texts into the store; those of `key` only when given.
+    void WriteDeferredTexts(const std::string* key = nullptr);
+    void DropDeferred(const std::string& key);
 
     bool m_isAlterated = false;
     Engine::ReactiveProperty<bool> m_isSaving{false};
     std::optional<Engine::Subject<Engine::Unit>> m_flushSubject;
     Engine::Subscription m_requests;
-    Engine::Subscription m_ticks;
+    std::vector<User::IDeferredRecord*> m_deferred;
+    // Owns the wait for the next flush; ended with the handler.
+    Engine::TaskScope m_flushScope;
+    std::optional<Engine::Task<>> m_flushWait;
+    bool m_waiting = false;                   // the flush wait is parked
+    double m_waitingUntil = 0.0;              // for this due time
+    Engine::CancellationTokenSource m_wake;  // ends that wait early
     std::optional<double> m_pendingSince;  // unscaled time of the first request not yet flushed
     double m_lastRequest = 0.0;
     std::optional<double> m_retryAt;  // after a failed flush: when the next attempt is due
@@ -93,6 +115,7 @@ public:
     void Remove(const std::string&) override {}
     bool HoldsText(const std::string&) override { return true; }
     void KeepCopy(const std::string&, const std::string&) override {}
+    void SaveLater(User::IDeferredRecord&) override {}
 
 protected:
     bool OnSave() override { return true; }
