@@ -158,19 +158,19 @@ private:
 
 Engine::Task<> EmptyAchievementHandler::InitializeTask(int) { co_return; }
 Engine::Task<> EmptyAchievementHandler::AchievedTask(std::string) {
-    Engine::Log::Info("AchievedTaskが呼ばれましたが、この環境では動作しません");
+    ZELT_LOG_INFO("AchievedTaskが呼ばれましたが、この環境では動作しません");
     co_return;
 }
 Engine::Task<> EmptyAchievementHandler::SetAchievedProgressTask(std::string, int) {
-    Engine::Log::Info("SetAchievedProgressTaskが呼ばれましたが、この環境では動作しません");
+    ZELT_LOG_INFO("SetAchievedProgressTaskが呼ばれましたが、この環境では動作しません");
     co_return;
 }
 Engine::Task<> EmptyAchievementHandler::ClearAchievementTask(std::string) {
-    Engine::Log::Info("ClearAchievementTaskが呼ばれましたが、この環境では動作しません");
+    ZELT_LOG_INFO("ClearAchievementTaskが呼ばれましたが、この環境では動作しません");
     co_return;
 }
 Engine::Task<> EmptyAchievementHandler::ClearAllAchievementTask() {
-    Engine::Log::Info("ClearAllAchievementTaskが呼ばれましたが、この環境では動作しません");
+    ZELT_LOG_INFO("ClearAllAchievementTaskが呼ばれましたが、この環境では動作しません");
     co_return;
 }
 
