@@ -11,6 +11,7 @@
 #include <string>
 
 #include "AllocCount.h"
+#include "DecisionTally.h"
 #include "battlesim/Inputs.h"
 #include "engine/app/HeadlessApplication.h"
 #include "engine/assets/Stowage.h"
@@ -56,12 +57,7 @@ void BM_WholeRun(benchmark::State& state, bool greedy) {
     setup.seed = 0;
     Run::PlayWholeRun(*app, setup);
 
-    long long decisions = 0;
-    long long runs = 0;
-    long long framesRun = 0;
-    long long framesSkipped = 0;
-    std::uint64_t allocations = 0;
-    double seconds = 0.0;
+    Bench::DecisionTally tally;
     int seed = 1;
     for (auto _ : state) {
         setup.seed = seed++;
@@ -70,27 +66,20 @@ void BM_WholeRun(benchmark::State& state, bool greedy) {
         const std::uint64_t before = Bench::Allocations();
         const auto started = std::chrono::steady_clock::now();
         const Run::WholeRunRecord record = Run::PlayWholeRun(*app, setup);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        allocations += Bench::Allocations() - before;
+        tally.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        tally.allocations += Bench::Allocations() - before;
         if (!record.error.empty()) {
             state.SkipWithError(("the run stopped on a fault: " + record.error).c_str());
             return;
         }
+        // FramesRun counts the frames fast-forward let pass too.
         const long long skipped = app->SkippedFrames() - skippedBefore;
-        decisions += record.decisions;
-        framesSkipped += skipped;
-        framesRun += app->FramesRun() - framesBefore - skipped;
-        ++runs;
+        tally.decisions += record.decisions;
+        tally.framesSkipped += skipped;
+        tally.framesRun += app->FramesRun() - framesBefore - skipped;
+        ++tally.games;
     }
-    if (decisions == 0) return;
-    const auto perDecision = [&](double total) { return benchmark::Counter(total / static_cast<double>(decisions)); };
-    const auto perRun = [&](double total) { return benchmark::Counter(total / static_cast<double>(runs)); };
-    state.counters["decisions"] = perRun(static_cast<double>(decisions));
-    state.counters["decisions_per_s"] = benchmark::Counter(static_cast<double>(decisions) / seconds);
-    state.counters["frames_run"] = perRun(static_cast<double>(framesRun));
-    state.counters["frames_skipped"] = perRun(static_cast<double>(framesSkipped));
-    state.counters["us_per_decision"] = perDecision(seconds * 1e6);
-    state.counters["allocs_per_decision"] = perDecision(static_cast<double>(allocations));
+    tally.Report(state);
 }
 BENCHMARK_CAPTURE(BM_WholeRun, greedy, true)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_WholeRun, random, false)->Unit(benchmark::kMillisecond)->MinTime(2.0);
