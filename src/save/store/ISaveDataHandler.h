@@ -51,8 +51,10 @@ public:
     // The record is to be written; a handler that batches its flushes encodes it only when it flushes
     // (or when its text is read, copied or replaced first). This one writes it at once.
     virtual void SaveLater(IDeferredRecord& record) { WriteText(record.DeferredKey(), record.EncodeDeferred()); }
-    // A record about to go away or change handler: its pending text is written now.
-    virtual void WriteDeferred(IDeferredRecord& /*record*/) {}
+    // A record about to go away or change handler: the handler drops it, unwritten. The store it was
+    // meant for may already be another (a fresh store set up before the save data is made anew), and
+    // the app's quit flushes everything before the save data goes.
+    virtual void ForgetDeferred(IDeferredRecord& /*record*/) {}
 
     template <class T>
     void Save(const std::string& key, T& data) {

@@ -15,7 +15,7 @@ public:
     // The handler may hold this slot for a later write: the slot stays where it is.
     SaveDataIO(const SaveDataIO&) = delete;
     SaveDataIO& operator=(const SaveDataIO&) = delete;
-    ~SaveDataIO() { m_handler->WriteDeferred(*this); }
+    ~SaveDataIO() { m_handler->ForgetDeferred(*this); }
 
     // The live record; null until the first load. Callers change it in place, then Save().
     const std::shared_ptr<T>& Data() const { return m_data; }
@@ -25,7 +25,7 @@ public:
     bool IsAlterated() const { return m_handler->IsAlterated(); }
 
     void Initialize(std::shared_ptr<ISaveDataHandler> handler, const std::string& saveKey) {
-        m_handler->WriteDeferred(*this);
+        m_handler->ForgetDeferred(*this);
         if (!saveKey.empty()) m_saveKey = saveKey;
         if (handler) m_handler = std::move(handler);
         m_handler->Initialize();

@@ -120,12 +120,7 @@ void SaveHandlerBase::SaveLater(User::IDeferredRecord& record) {
     SaveReserve(record.DeferredKey());
 }
 
-void SaveHandlerBase::WriteDeferred(User::IDeferredRecord& record) {
-    auto it = std::find(m_deferred.begin(), m_deferred.end(), &record);
-    if (it == m_deferred.end()) return;
-    m_deferred.erase(it);
-    PreferenceStore::Instance().SetString(record.DeferredKey(), record.EncodeDeferred());
-}
+void SaveHandlerBase::ForgetDeferred(User::IDeferredRecord& record) { std::erase(m_deferred, &record); }
 
 void SaveHandlerBase::WriteDeferredTexts(const std::string* key) {
     if (m_deferred.empty()) [[likely]]

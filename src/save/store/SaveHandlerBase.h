@@ -46,7 +46,7 @@ public:
     void KeepCopy(const std::string& key, const std::string& copyKey) override;
     // Keeps the record for the next flush, which encodes it once however often it was marked.
     void SaveLater(User::IDeferredRecord& record) override;
-    void WriteDeferred(User::IDeferredRecord& record) override;
+    void ForgetDeferred(User::IDeferredRecord& record) override;
 
     void SaveReserve(const std::string& key);
     // The throttled flush: logs, flushes through OnSave and lowers the flag when it succeeded.

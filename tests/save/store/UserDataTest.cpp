@@ -189,7 +189,7 @@ TEST_F(UserDataTest, ARecordMarkedManyTimesIsEncodedOnceWhenTheStoreFlushes) {
     EXPECT_EQ(record.encodes, 1);
 }
 
-TEST_F(UserDataTest, AMarkedRecordIsWrittenBeforeItsTextIsReadCopiedOrTheRecordGoes) {
+TEST_F(UserDataTest, AMarkedRecordIsWrittenBeforeItsTextIsReadOrCopiedAndDroppedWithTheRecord) {
     User().Initialize();
     auto& handler = *User().CachedSaveDataHandler();
     CountingRecord record;
@@ -211,9 +211,10 @@ TEST_F(UserDataTest, AMarkedRecordIsWrittenBeforeItsTextIsReadCopiedOrTheRecordG
     EXPECT_FALSE(Store().Has("CountingRecord"));
     record.value = 6;
     handler.SaveLater(record);
-    handler.WriteDeferred(record);  // the record goes away
-    EXPECT_EQ(Store().GetString("CountingRecord"), "{\"value\":6}");
-    EXPECT_EQ(record.encodes, 3);
+    handler.ForgetDeferred(record);  // the record goes away
+    EXPECT_TRUE(User().FlushNow());
+    EXPECT_FALSE(Store().Has("CountingRecord"));
+    EXPECT_EQ(record.encodes, 2);
 }
 
 TEST_F(UserDataTest, FlushNowWritesTheLatestStateOfAMarkedSlot) {
@@ -227,12 +228,14 @@ TEST_F(UserDataTest, FlushNowWritesTheLatestStateOfAMarkedSlot) {
     EXPECT_FALSE(IsSaving());
     EXPECT_NE(BackendText(*m_backend, "PlayerParameter").find("\"m_reputationPoint\":30"), std::string::npos)
         << BackendText(*m_backend, "PlayerParameter");
-    // A store made anew (a restart) reads the marked state even without a flush.
+    // A fresh store set up first, then the save data made anew (as runsim starts each run): the old
+    // save's unflushed mark leaves nothing in the fresh store, whose player is a new one.
     player.Data()->SetReputationPoint(31);
     player.SaveLater();
+    Store().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
     UserData::ResetInstance();
     User().Initialize();
-    EXPECT_EQ(User().Player().Data()->ReputationPoint(), 31);
+    EXPECT_EQ(User().Player().Data()->ReputationPoint(), 0);
 }
 
 TEST_F(UserDataTest, APendingSaveLeavesFastForwardSkippingToTheFlush) {
