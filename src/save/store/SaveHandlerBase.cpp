@@ -11,7 +11,9 @@ namespace Zelt::App::Save::Handler {
 using Engine::Log;
 using Engine::PreferenceStore;
 
-SaveHandlerBase::~SaveHandlerBase() { m_flushScope.End(); }
+SaveHandlerBase::~SaveHandlerBase() {
+    if (m_flushLink) m_flushLink->handler = nullptr;
+}
 
 void SaveHandlerBase::Initialize() {
     if (m_flushSubject) return;
@@ -34,7 +36,11 @@ void SaveHandlerBase::EnsureFlushWait() {
         }
         return;
     }
-    m_flushWait = FlushWhenDue(m_flushScope, *this);
+    if (!m_flushLink) {
+        m_flushLink = std::make_shared<FlushLink>();
+        m_flushLink->handler = this;
+    }
+    m_flushWait = FlushWhenDue(*m_flushLink, m_flushLink);
     m_flushWait->Forget();
 }
 
@@ -50,26 +56,29 @@ double SaveHandlerBase::FlushDue() const {
 }
 
 // The throttle runs on unscaled time, so saves still reach the disk while the game is paused.
-Engine::Task<> SaveHandlerBase::FlushWhenDue(Engine::TaskScope&, SaveHandlerBase& self) {
-    while (self.m_pendingSince) {
+Engine::Task<> SaveHandlerBase::FlushWhenDue(FlushLink& link, std::shared_ptr<FlushLink> keep) {
+    (void)keep;
+    for (;;) {
+        SaveHandlerBase* self = link.handler;
+        if (!self || !self->m_pendingSince) co_return;
+        self->m_waiting = false;
         const double now = Engine::Time::UnscaledTime();
-        const bool due = self.m_retryAt ? now >= *self.m_retryAt
-                                        : now - self.m_lastRequest >= k_throttleSeconds ||
-                                              now - *self.m_pendingSince >= k_maxPostponeSeconds;
+        const bool due = self->m_retryAt ? now >= *self->m_retryAt
+                                         : now - self->m_lastRequest >= k_throttleSeconds ||
+                                               now - *self->m_pendingSince >= k_maxPostponeSeconds;
         if (due) {
-            self.RunSave();
+            self->RunSave();
             continue;
         }
         // A little short of the due time: a wait that ends early only waits again, one that ended late
         // would flush a frame later than the throttle says.
-        self.m_waitingUntil = self.FlushDue();
-        const float seconds = static_cast<float>(std::max(self.m_waitingUntil - now - 1e-6, 0.0));
-        self.m_wake = Engine::CancellationTokenSource();
+        self->m_waitingUntil = self->FlushDue();
+        const float seconds = static_cast<float>(std::max(self->m_waitingUntil - now - 1e-6, 0.0));
+        self->m_wake = Engine::CancellationTokenSource();
         Engine::FrameWait wait = Engine::EndQuietlyOnCancel(
-            Engine::Delay(seconds, Engine::TimeKind::Unscaled, Engine::FramePhase::Update, self.m_wake.Token()));
-        self.m_waiting = true;
+            Engine::Delay(seconds, Engine::TimeKind::Unscaled, Engine::FramePhase::Update, self->m_wake.Token()));
+        self->m_waiting = true;
         co_await std::move(wait);
-        self.m_waiting = false;
     }
 }
 

@@ -2,6 +2,7 @@
 // The game's save handlers: slot texts in the preference store, a saving flag, and a throttled
 // flush one second after the last save request (at most five seconds after the first pending one).
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,8 +68,15 @@ private:
     void EnsureFlushWait();
     // When the next flush is due (unscaled time), while one is pending.
     double FlushDue() const;
+    // Between the handler and its flush wait, which may outlive it: a wait whose handler has gone ends
+    // when its time comes, so the handler's end resumes nothing (at exit the engine's statics may be
+    // gone already). It owns the wait, so the wait takes no caller's owner.
+    struct FlushLink final : Engine::TaskScope {
+        SaveHandlerBase* handler = nullptr;
+        ~FlushLink() override { End(); }
+    };
     // Waits for each due time in turn: a timed wait, so the frames until then stay idle.
-    static Engine::Task<> FlushWhenDue(Engine::TaskScope& scope, SaveHandlerBase& self);
+    static Engine::Task<> FlushWhenDue(FlushLink& link, std::shared_ptr<FlushLink> keep);
     // The deferred records' texts into the store; those of `key` only when given.
     void WriteDeferredTexts(const std::string* key = nullptr);
     void DropDeferred(const std::string& key);
@@ -78,8 +86,7 @@ private:
     std::optional<Engine::Subject<Engine::Unit>> m_flushSubject;
     Engine::Subscription m_requests;
     std::vector<User::IDeferredRecord*> m_deferred;
-    // Owns the wait for the next flush; ended with the handler.
-    Engine::TaskScope m_flushScope;
+    std::shared_ptr<FlushLink> m_flushLink;
     std::optional<Engine::Task<>> m_flushWait;
     bool m_waiting = false;                   // the flush wait is parked
     double m_waitingUntil = 0.0;              // for this due time
