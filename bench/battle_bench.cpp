@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "AllocCount.h"
+#include "DecisionTally.h"
 #include "battlesim/Inputs.h"
 #include "battlesim/SessionRun.h"
 #include "battlesim/Scenario.h"
@@ -65,37 +66,25 @@ void BM_RandomBattle(benchmark::State& state) {
     scenario.seed = 0;
     Sim::RunSession(*app, scenario, options);
 
-    long long decisions = 0;
-    long long battles = 0;
-    long long framesRun = 0;
-    long long framesSkipped = 0;
-    std::uint64_t allocations = 0;
-    double seconds = 0.0;
+    Bench::DecisionTally tally;
     int seed = 1;
     for (auto _ : state) {
         scenario.seed = seed++;
         const std::uint64_t before = Bench::Allocations();
         const auto started = std::chrono::steady_clock::now();
         Sim::RunResult run = Sim::RunSession(*app, scenario, options);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        allocations += Bench::Allocations() - before;
+        tally.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        tally.allocations += Bench::Allocations() - before;
         if (run.outcome != Sim::RunResult::Outcome::Finished) {
             state.SkipWithError(("battle did not end: " + run.message).c_str());
             return;
         }
-        decisions += run.decisions;
-        framesRun += run.frames - run.skippedFrames;
-        framesSkipped += run.skippedFrames;
-        ++battles;
+        tally.decisions += run.decisions;
+        tally.framesRun += run.frames - run.skippedFrames;
+        tally.framesSkipped += run.skippedFrames;
+        ++tally.games;
     }
-    if (decisions == 0) return;
-    const auto perDecision = [&](double total) { return benchmark::Counter(total / static_cast<double>(decisions)); };
-    const auto perBattle = [&](double total) { return benchmark::Counter(total / static_cast<double>(battles)); };
-    state.counters["decisions"] = perBattle(static_cast<double>(decisions));
-    state.counters["frames_run"] = perBattle(static_cast<double>(framesRun));
-    state.counters["frames_skipped"] = perBattle(static_cast<double>(framesSkipped));
-    state.counters["us_per_decision"] = perDecision(seconds * 1e6);
-    state.counters["allocs_per_decision"] = perDecision(static_cast<double>(allocations));
+    tally.Report(state);
 }
 BENCHMARK(BM_RandomBattle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

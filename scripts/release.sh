@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds battlesim for speed, into build/release/tools/: a build with profile counters plays a fixed
-# table of battles, and the release build is optimised from what they counted and across files. Both
-# builds play the same battles to the same end; only their speed differs.
+# Builds battlesim and runsim for speed, into build/release/tools/: a build with profile counters plays
+# a fixed table of battles, and the release build is optimised from what they counted and across files.
+# Both builds play the same battles and runs to the same end; only their speed differs.
 #   release.sh [--no-profile]
 # --no-profile skips the counting build and its training: the release build is then optimised across
 # files only, in a third of the time (CI checks that build).
@@ -20,7 +20,7 @@ bash scripts/setup.sh
 jobs=$(bash scripts/jobs.sh 2097152)
 if [ "$profiled" = 0 ]; then
   cmake --preset release -DZELT_WERROR="${ZELT_WERROR:-OFF}" -DZELT_PGO= >/dev/null
-  cmake --build --preset release -j "$jobs" --target battlesim
+  cmake --build --preset release -j "$jobs" --target battlesim runsim
   # The next profiled build starts clean: no object may keep code built without the counters.
   rm -rf build/release/pgo-profile-used
   exit 0
@@ -63,6 +63,6 @@ if [ -d "$used" ]; then
 else
   cmake --build --preset release --target clean >/dev/null
 fi
-cmake --build --preset release -j "$jobs" --target battlesim
+cmake --build --preset release -j "$jobs" --target battlesim runsim
 rm -rf "$used"
 cp -r "$profile" "$used"

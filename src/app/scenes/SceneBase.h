@@ -21,10 +21,13 @@ namespace Zelt::App::SceneManagement {
 // The name of the scene that holds the node.
 inline std::string GetMySceneName(const Engine::SceneNode& node) { return node.GetScene().Name(); }
 
+// The coroutines of this header are defined in SceneBase.cpp: a coroutine defined in a header gets a
+// frame type in every file that includes it, with names of its own in each, which the link-time
+// optimiser reports as one type defined differently.
 class SealedActor : public Engine::Component {
 public:
     virtual void OnAwakeScene(const SceneArgumentPtr& args) { (void)args; }
-    virtual Engine::Task<> OnStartScene() { co_await Engine::NextFrame(); }
+    virtual Engine::Task<> OnStartScene();
     virtual void OnDestroyScene() {}
 
 protected:
@@ -32,8 +35,13 @@ protected:
     void Start() override { StartSceneTask().Forget(); }
     void OnDestroy() override { OnDestroyScene(); }
 
-    virtual Engine::Task<> StartSceneTask() { co_await OnStartScene(); }
+    virtual Engine::Task<> StartSceneTask();
 };
+
+// A scene's start-up under the transition manager: its initialisation counter is raised, the actor's
+// OnStartScene awaited (a failure logged and reported to the manager) and the counter lowered on every
+// way out.
+Engine::Task<> StartSceneUnderManager(SealedActor& actor);
 
 template <class T>
 class SceneBase : public SealedActor {
@@ -49,25 +57,7 @@ protected:
     void Awake() override { OnAwakeScene(GetArgs()); }
     void OnDestroy() override { OnDestroyScene(); }
 
-    Engine::Task<> StartSceneTask() override {
-        auto* manager = SceneTransitionManager::Instance();
-        if (!manager) throw Engine::InvalidOperationError("A scene started without a SceneTransitionManager.");
-        Engine::Handle<SceneTransitionManager> handle(manager);
-        handle->StartInitialization();
-        // Lowered on every way out, cancellation included, so a transition never hangs on this scene.
-        struct Lower {
-            Engine::Handle<SceneTransitionManager> manager;
-            ~Lower() {
-                if (auto* m = manager.Get()) m->SendInitialized();
-            }
-        } lower{handle};
-        try {
-            co_await OnStartScene();
-        } catch (const std::exception& e) {
-            if (auto* m = handle.Get()) m->SendInitializeError();
-            Engine::Log::Exception(e);
-        }
-    }
+    Engine::Task<> StartSceneTask() override { return StartSceneUnderManager(*this); }
 };
 
 // The in-run scenes (map, battle, event, rest, shop, treasure): they load the in-run menu first and start

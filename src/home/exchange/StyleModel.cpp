@@ -6,6 +6,7 @@
 #include "master/records/MstMemoryManager.h"
 #include "master/records/Style.h"
 #include "master/records/StyleAbility.h"
+#include "progress/model/ProgressEvents.h"
 #include "save/store/UserData.h"
 
 namespace Zelt::App::Home::Exchange {
@@ -127,7 +128,10 @@ Engine::Task<bool> StyleModel::UnlockAbilityTask(LevelPtr styleLevelInfo) {
         auto lock = user.Lock().Data();
         const std::string value = ability->TypeValue().Str();
         switch (ability->Type()) {
-            case AbilityType::CostumeActivate: player->UnlockCostume(value, false); break;
+            case AbilityType::CostumeActivate:
+                player->UnlockCostume(value, false);
+                Progress::RaiseCostumeUnlocked();
+                break;
             case AbilityType::CardActivate: lock->UnlockCard(value); break;
             case AbilityType::CharmActivate: lock->UnlockCharm(value); break;
             default: break;

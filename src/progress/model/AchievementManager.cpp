@@ -6,7 +6,6 @@
 
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
-#include "engine/task/Waits.h"
 #include "master/records/Buff.h"
 #include "save/store/UserData.h"
 
@@ -127,34 +126,30 @@ private:
     std::string m_targetStyle;
 };
 
-// Follows the number of owned costumes, checked once per frame; the number at the start is not news.
+// Follows the number of owned costumes, counted again at each costume event (one unlocked, the worn
+// one changed); the number at the set-up is not news.
 class AchievementOfCollectCostume final : public AchievementBase {
 public:
     explicit AchievementOfCollectCostume(std::shared_ptr<AchievementData> data) : AchievementBase(std::move(data)) {}
-    ~AchievementOfCollectCostume() override { m_watch.Cancel(); }
+    void OnCostumeUnlocked() override { Recount(); }
+    void OnCostumeChanged() override { Recount(); }
 
 private:
     unsigned SetupEventImpl() override {
-        Watch(m_watch.Token()).Forget();
-        return 0;
+        m_seen = Count();
+        return EventBit(Event::CostumeUnlocked) | EventBit(Event::CostumeChanged);
     }
-    void OnClosed() override { m_watch.Cancel(); }
     static int Count() {
         const auto& player = Save::UserData::Instance().Player().Data();
         return player ? static_cast<int>(player->CostumeIDList().size()) : 0;
     }
-    Engine::Task<> Watch(Engine::CancellationToken ct) {
-        int seen = Count();
-        while (!ct.IsCancellationRequested()) {
-            co_await Engine::NextFrame(ct);
-            const int now = Count();
-            if (now != seen) {
-                seen = now;
-                SetProgressingValue(now);
-            }
-        }
+    void Recount() {
+        const int now = Count();
+        if (now == m_seen) return;
+        m_seen = now;
+        SetProgressingValue(now);
     }
-    Engine::CancellationTokenSource m_watch;
+    int m_seen = 0;
 };
 
 }  // namespace
@@ -163,19 +158,19 @@ private:
 
 Engine::Task<> EmptyAchievementHandler::InitializeTask(int) { co_return; }
 Engine::Task<> EmptyAchievementHandler::AchievedTask(std::string) {
-    Engine::Log::Info("AchievedTaskが呼ばれましたが、この環境では動作しません");
+    ZELT_LOG_INFO("AchievedTaskが呼ばれましたが、この環境では動作しません");
     co_return;
 }
 Engine::Task<> EmptyAchievementHandler::SetAchievedProgressTask(std::string, int) {
-    Engine::Log::Info("SetAchievedProgressTaskが呼ばれましたが、この環境では動作しません");
+    ZELT_LOG_INFO("SetAchievedProgressTaskが呼ばれましたが、この環境では動作しません");
     co_return;
 }
 Engine::Task<> EmptyAchievementHandler::ClearAchievementTask(std::string) {
-    Engine::Log::Info("ClearAchievementTaskが呼ばれましたが、この環境では動作しません");
+    ZELT_LOG_INFO("ClearAchievementTaskが呼ばれましたが、この環境では動作しません");
     co_return;
 }
 Engine::Task<> EmptyAchievementHandler::ClearAllAchievementTask() {
-    Engine::Log::Info("ClearAllAchievementTaskが呼ばれましたが、この環境では動作しません");
+    ZELT_LOG_INFO("ClearAllAchievementTaskが呼ばれましたが、この環境では動作しません");
     co_return;
 }
 
@@ -317,6 +312,7 @@ void AchievementManager::AddAchievementEvent(AchievementBase& a) {
     if (has(Event::CardUpgrade)) out.push_back(m_onCardUpgrade.Connect([&a] { a.OnCardUpgrade(); }));
     if (has(Event::Choose)) out.push_back(m_onChoose.Connect([&a] { a.OnChoose(); }));
     if (has(Event::CostumeChanged)) out.push_back(m_onCostumeChanged.Connect([&a] { a.OnCostumeChanged(); }));
+    if (has(Event::CostumeUnlocked)) out.push_back(m_onCostumeUnlocked.Connect([&a] { a.OnCostumeUnlocked(); }));
     if (has(Event::DefeatEnemy))
         out.push_back(m_onEnemyDefeated.Connect([&a](const std::string& id) { a.OnEnemyDefeated(id); }));
     if (has(Event::DungeonClear)) out.push_back(m_onDungeonClear.Connect([&a] { a.OnDungeonClear(); }));
@@ -458,6 +454,7 @@ std::size_t AchievementManager::ListenerCount(Event event) const {
         case Event::CardUpgrade: return m_onCardUpgrade.ListenerCount();
         case Event::Choose: return m_onChoose.ListenerCount();
         case Event::CostumeChanged: return m_onCostumeChanged.ListenerCount();
+        case Event::CostumeUnlocked: return m_onCostumeUnlocked.ListenerCount();
         case Event::DefeatEnemy: return m_onEnemyDefeated.ListenerCount();
         case Event::DungeonClear: return m_onDungeonClear.ListenerCount();
         case Event::DungeonStart: return m_onDungeonStart.ListenerCount();

@@ -41,7 +41,7 @@ public:
 
 enum class Event {
     AddMoney, AllAchievementCompleted, AllCommissionCompleted, Attack, BattleStart, CardUpgrade, Choose,
-    CostumeChanged, DefeatEnemy, DungeonClear, DungeonStart, EquipCharm, PayMoney, Rest, TreasureOpened,
+    CostumeChanged, CostumeUnlocked, DefeatEnemy, DungeonClear, DungeonStart, EquipCharm, PayMoney, Rest, TreasureOpened,
     TurnStart, UpdateBuff, UseNormalCard, UseSpecialCard, WinBattle, Count
 };
 constexpr unsigned EventBit(Event event) { return 1u << static_cast<unsigned>(event); }
@@ -76,6 +76,7 @@ public:
     virtual void OnCardUpgrade() {}
     virtual void OnChoose() {}
     virtual void OnCostumeChanged() {}
+    virtual void OnCostumeUnlocked() {}
     virtual void OnEnemyDefeated(const std::string&) {}
     virtual void OnDungeonClear() {}
     virtual void OnDungeonStart() {}
@@ -169,6 +170,7 @@ public:
     void OnCardUpgrade() { m_onCardUpgrade.Invoke(); }
     void OnChoose() { m_onChoose.Invoke(); }
     void OnCostumeChanged() { m_onCostumeChanged.Invoke(); }
+    void OnCostumeUnlocked() { m_onCostumeUnlocked.Invoke(); }
     void OnEnemyDefeated(const std::string& enemyID) { m_onEnemyDefeated.Invoke(enemyID); }
     void OnDungeonClear() { m_onDungeonClear.Invoke(); }
     void OnDungeonStart() { m_onDungeonStart.Invoke(); }
@@ -206,6 +208,7 @@ private:
     Engine::Signal<> m_onCardUpgrade;
     Engine::Signal<> m_onChoose;
     Engine::Signal<> m_onCostumeChanged;
+    Engine::Signal<> m_onCostumeUnlocked;
     Engine::Signal<const std::string&> m_onEnemyDefeated;
     Engine::Signal<> m_onDungeonClear;
     Engine::Signal<> m_onDungeonStart;

@@ -10,6 +10,7 @@
 #include "engine/task/Waits.h"
 #include "master/records/Character.h"
 #include "master/records/MstMemoryManager.h"
+#include "progress/model/ProgressEvents.h"
 #include "progress/model/ProgressSlots.h"
 #include "save/store/UserData.h"
 
@@ -175,6 +176,7 @@ void CommissionBase::CompleteEvent() {
             case RewardType::Costume:
                 Progress::Slot(user.Player()).UnlockCostume(value, false);
                 user.Player().Save();
+                Progress::RaiseCostumeUnlocked();
                 break;
             default: break;
         }

@@ -1,7 +1,5 @@
 #include "progress/model/ProgressEvents.h"
 
-#include <utility>
-
 #include "engine/task/Waits.h"
 #include "progress/model/AchievementManager.h"
 #include "progress/model/ProgressSlots.h"
@@ -37,18 +35,6 @@ public:
     void OnWinBattle() override { AchievementManager::Instance().OnWinBattle(); }
 };
 
-// Updates come many a frame in a battle: they are written once, at the next frame.
-bool& SavePending() {
-    static bool pending = false;
-    return pending;
-}
-
-Engine::Task<> SaveAtNextFrame() {
-    co_await Engine::NextFrame();
-    SavePending() = false;
-    Save::UserData::Instance().Commission().Save();
-}
-
 }  // namespace
 
 Battle::BattleServices BattleHubs() {
@@ -62,13 +48,15 @@ Battle::BattleServices BattleHubs() {
 
 void ConnectHubs() {
     CommissionManager::Instance().SetAllCommissionCompleted([] { AchievementManager::Instance().OnAllCommissionCompleted(); });
-    // Each completion reaches storage at once and updates by the next frame (then batched by the
-    // store's writer), so progress is neither forgotten nor reported twice after a restart.
+    // Each completion reaches the store at once; updates come many a frame in a battle, so the record
+    // is only marked and encoded once when the store flushes. Progress is neither forgotten nor
+    // reported twice after a restart.
     AchievementManager::Instance().SetOnProgressSaved([](bool completed) {
+        auto& slot = Save::UserData::Instance().Commission();
         if (completed) {
-            Save::UserData::Instance().Commission().Save();
-        } else if (!std::exchange(SavePending(), true)) {
-            SaveAtNextFrame().Forget();
+            slot.Save();
+        } else {
+            slot.SaveLater();
         }
     });
 }
@@ -114,6 +102,7 @@ void RaiseCardUpgrade() {
 void RaiseAddMoney(int amount) { AchievementManager::Instance().OnAddMoney(amount); }
 void RaiseTreasureOpened() { AchievementManager::Instance().OnTreasureOpened(); }
 void RaiseCostumeChanged() { AchievementManager::Instance().OnCostumeChanged(); }
+void RaiseCostumeUnlocked() { AchievementManager::Instance().OnCostumeUnlocked(); }
 void RaiseChoose() { AchievementManager::Instance().OnChoose(); }
 
 }  // namespace Zelt::App::Progress

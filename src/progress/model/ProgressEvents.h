@@ -47,6 +47,8 @@ void RaiseAddMoney(int amount);
 void RaiseTreasureOpened();
 // Closet: the worn costume changed. Event scene: an option of a choice was picked.
 void RaiseCostumeChanged();
+// A costume was added to the owned ones (reward panel, point exchange, commission reward).
+void RaiseCostumeUnlocked();
 void RaiseChoose();
 
 }  // namespace Zelt::App::Progress

@@ -193,6 +193,7 @@ bool RewardPanelModel::GetCostume(const std::string& costumeID) {
     auto player = Save::UserData::Instance().Player().Data();
     if (!player) return false;
     player->UnlockCostume(costumeID, false);
+    Progress::RaiseCostumeUnlocked();
     Engine::Log::Info("<color=red>[Reward]costume:</color> [" + costumeID + "]");
     return true;
 }

@@ -18,6 +18,18 @@ enum class SlotLoadOutcome {
                 // storage itself when it was opened), defaults written
 };
 
+// A slot whose live record changes often and is encoded only when the handler writes it (see
+// ISaveDataHandler::SaveLater).
+class IDeferredRecord {
+public:
+    virtual const std::string& DeferredKey() const = 0;
+    // The record's text as it is now.
+    virtual std::string EncodeDeferred() const = 0;
+
+protected:
+    ~IDeferredRecord() = default;
+};
+
 class ISaveDataHandler {
 public:
     virtual ~ISaveDataHandler() = default;
@@ -39,6 +51,14 @@ public:
     virtual void KeepCopy(const std::string& key, const std::string& copyKey) {
         if (auto text = ReadText(key)) WriteText(copyKey, *text);
     }
+
+    // The record is to be written; a handler that batches its flushes encodes it only when it flushes
+    // (or when its text is read, copied or replaced first). This one writes it at once.
+    virtual void SaveLater(IDeferredRecord& record) { WriteText(record.DeferredKey(), record.EncodeDeferred()); }
+    // A record about to go away or change handler: the handler drops it, unwritten. The store it was
+    // meant for may already be another (a fresh store set up before the save data is made anew), and
+    // the app's quit flushes everything before the save data goes.
+    virtual void ForgetDeferred(IDeferredRecord& /*record*/) {}
 
     template <class T>
     void Save(const std::string& key, T& data) {

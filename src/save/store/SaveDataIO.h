@@ -9,9 +9,13 @@
 namespace Zelt::User {
 
 template <class T>
-class SaveDataIO {
+class SaveDataIO final : public IDeferredRecord {
 public:
     SaveDataIO() : m_saveKey("LocalInfo"), m_handler(std::make_shared<PrefStoreHandler>()) {}
+    // The handler may hold this slot for a later write: the slot stays where it is.
+    SaveDataIO(const SaveDataIO&) = delete;
+    SaveDataIO& operator=(const SaveDataIO&) = delete;
+    ~SaveDataIO() { m_handler->ForgetDeferred(*this); }
 
     // The live record; null until the first load. Callers change it in place, then Save().
     const std::shared_ptr<T>& Data() const { return m_data; }
@@ -21,6 +25,7 @@ public:
     bool IsAlterated() const { return m_handler->IsAlterated(); }
 
     void Initialize(std::shared_ptr<ISaveDataHandler> handler, const std::string& saveKey) {
+        m_handler->ForgetDeferred(*this);
         if (!saveKey.empty()) m_saveKey = saveKey;
         if (handler) m_handler = std::move(handler);
         m_handler->Initialize();
@@ -35,7 +40,16 @@ public:
         if (!m_data) m_data = std::make_shared<T>();
         m_handler->Save(m_saveKey, *m_data);
     }
+    // Marks the live record changed: it is encoded once, when the handler flushes (a record that
+    // changes many times between flushes is not encoded each time).
+    void SaveLater() {
+        if (!m_data) m_data = std::make_shared<T>();
+        m_handler->SaveLater(*this);
+    }
     void Reset() { m_data = m_handler->template Reset<T>(m_saveKey); }
+
+    const std::string& DeferredKey() const override { return m_saveKey; }
+    std::string EncodeDeferred() const override { return m_data ? Engine::Json::ToJson(*m_data) : Engine::Json::ToJson(T{}); }
 
 private:
     std::shared_ptr<T> m_data;

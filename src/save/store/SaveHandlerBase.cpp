@@ -1,55 +1,107 @@
 #include "save/store/SaveHandlerBase.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "engine/prefs/PreferenceStore.h"
-#include "engine/rx/ObservableSources.h"
 #include "engine/runtime/Time.h"
+#include "engine/task/Waits.h"
 
 namespace Zelt::App::Save::Handler {
 
 using Engine::Log;
 using Engine::PreferenceStore;
 
+SaveHandlerBase::~SaveHandlerBase() {
+    if (m_flushLink) m_flushLink->handler = nullptr;
+}
+
 void SaveHandlerBase::Initialize() {
     if (m_flushSubject) return;
     m_flushSubject.emplace();
-    // The throttle runs on unscaled time, so saves still reach the disk while the game is paused.
     m_requests = m_flushSubject->AsObservable().Subscribe([this](Engine::Unit) {
-        double now = Engine::Time::UnscaledTime();
-        m_lastRequest = now;
-        if (!m_pendingSince) m_pendingSince = now;
+        NoteRequest();
+        EnsureFlushWait();
     });
-    // Without a pending request the tick has nothing to do, so it keeps no frame busy.
-    m_ticks = Engine::Rx::EveryFrame(Engine::FramePhase::Update, [this] { return m_pendingSince ? 0 : INT_MAX; })
-                  .Subscribe([this](int) { OnFrame(); });
+    // Requests made before: they were only remembered.
+    if (m_pendingSince) EnsureFlushWait();
 }
 
-void SaveHandlerBase::OnFrame() {
-    if (!m_pendingSince) return;
-    double now = Engine::Time::UnscaledTime();
-    if (m_retryAt) {
-        if (now >= *m_retryAt) RunSave();
+void SaveHandlerBase::EnsureFlushWait() {
+    if (m_flushWait && !m_flushWait->IsDone()) {
+        // After a failed flush the wait may be for a retry later than a new request's flush.
+        if (m_waiting && FlushDue() < m_waitingUntil) {
+            m_waiting = false;
+            Engine::CancellationTokenSource wake = std::move(m_wake);
+            wake.Cancel();
+        }
         return;
     }
-    if (now - m_lastRequest >= k_throttleSeconds || now - *m_pendingSince >= k_maxPostponeSeconds) RunSave();
+    if (!m_flushLink) {
+        m_flushLink = std::make_shared<FlushLink>();
+        m_flushLink->handler = this;
+    }
+    m_flushWait = FlushWhenDue(*m_flushLink, m_flushLink);
+    m_flushWait->Forget();
 }
 
-bool SaveHandlerBase::HasKey(const std::string& key) { return PreferenceStore::Instance().Has(key); }
+void SaveHandlerBase::NoteRequest() {
+    double now = Engine::Time::UnscaledTime();
+    m_lastRequest = now;
+    if (!m_pendingSince) m_pendingSince = now;
+}
+
+double SaveHandlerBase::FlushDue() const {
+    if (m_retryAt) return *m_retryAt;
+    return std::min(m_lastRequest + k_throttleSeconds, *m_pendingSince + k_maxPostponeSeconds);
+}
+
+// The throttle runs on unscaled time, so saves still reach the disk while the game is paused.
+Engine::Task<> SaveHandlerBase::FlushWhenDue(FlushLink& link, std::shared_ptr<FlushLink> keep) {
+    (void)keep;
+    for (;;) {
+        SaveHandlerBase* self = link.handler;
+        if (!self || !self->m_pendingSince) co_return;
+        self->m_waiting = false;
+        const double now = Engine::Time::UnscaledTime();
+        const bool due = self->m_retryAt ? now >= *self->m_retryAt
+                                         : now - self->m_lastRequest >= k_throttleSeconds ||
+                                               now - *self->m_pendingSince >= k_maxPostponeSeconds;
+        if (due) {
+            self->RunSave();
+            continue;
+        }
+        // A little short of the due time: a wait that ends early only waits again, one that ended late
+        // would flush a frame later than the throttle says.
+        self->m_waitingUntil = self->FlushDue();
+        const float seconds = static_cast<float>(std::max(self->m_waitingUntil - now - 1e-6, 0.0));
+        self->m_wake = Engine::CancellationTokenSource();
+        Engine::FrameWait wait = Engine::EndQuietlyOnCancel(
+            Engine::Delay(seconds, Engine::TimeKind::Unscaled, Engine::FramePhase::Update, self->m_wake.Token()));
+        self->m_waiting = true;
+        co_await std::move(wait);
+    }
+}
+
+bool SaveHandlerBase::HasKey(const std::string& key) {
+    WriteDeferredTexts(&key);
+    return PreferenceStore::Instance().Has(key);
+}
 
 std::optional<std::string> SaveHandlerBase::ReadText(const std::string& key) {
+    WriteDeferredTexts(&key);
     auto& store = PreferenceStore::Instance();
     if (!store.Has(key)) return std::nullopt;
     return store.GetString(key);
 }
 
 void SaveHandlerBase::WriteText(const std::string& key, const std::string& text) {
+    DropDeferred(key);
     PreferenceStore::Instance().SetString(key, text);
     SaveReserve(key);
 }
 
 bool SaveHandlerBase::HoldsText(const std::string& key) {
+    WriteDeferredTexts(&key);
     auto value = PreferenceStore::Instance().GetValue(key);
     return !value || std::holds_alternative<std::string>(*value);
 }
@@ -57,13 +109,47 @@ bool SaveHandlerBase::HoldsText(const std::string& key) {
 bool SaveHandlerBase::WasSetAside(const std::string& key) { return PreferenceStore::Instance().WasSetAside(key); }
 
 void SaveHandlerBase::KeepCopy(const std::string& key, const std::string& copyKey) {
+    WriteDeferredTexts(&key);
+    DropDeferred(copyKey);
     auto value = PreferenceStore::Instance().GetValue(key);
     if (!value) return;
     PreferenceStore::Instance().SetValue(copyKey, std::move(*value));
     SaveReserve(copyKey);
 }
 
-void SaveHandlerBase::Remove(const std::string& key) { PreferenceStore::Instance().Delete(key); }
+void SaveHandlerBase::Remove(const std::string& key) {
+    DropDeferred(key);
+    PreferenceStore::Instance().Delete(key);
+}
+
+void SaveHandlerBase::SaveLater(User::IDeferredRecord& record) {
+    if (std::find(m_deferred.begin(), m_deferred.end(), &record) == m_deferred.end()) {
+        // A record written directly under the same key meanwhile is replaced by this one's latest state.
+        DropDeferred(record.DeferredKey());
+        m_deferred.push_back(&record);
+    }
+    SaveReserve(record.DeferredKey());
+}
+
+void SaveHandlerBase::ForgetDeferred(User::IDeferredRecord& record) { std::erase(m_deferred, &record); }
+
+void SaveHandlerBase::WriteDeferredTexts(const std::string* key) {
+    if (m_deferred.empty()) [[likely]]
+        return;
+    for (std::size_t i = 0; i < m_deferred.size();) {
+        User::IDeferredRecord* record = m_deferred[i];
+        if (key && record->DeferredKey() != *key) {
+            ++i;
+            continue;
+        }
+        m_deferred.erase(m_deferred.begin() + static_cast<std::ptrdiff_t>(i));
+        PreferenceStore::Instance().SetString(record->DeferredKey(), record->EncodeDeferred());
+    }
+}
+
+void SaveHandlerBase::DropDeferred(const std::string& key) {
+    std::erase_if(m_deferred, [&key](User::IDeferredRecord* record) { return record->DeferredKey() == key; });
+}
 
 void SaveHandlerBase::SaveReserve(const std::string& key) {
     m_isSaving.SetValue(true);
@@ -71,9 +157,7 @@ void SaveHandlerBase::SaveReserve(const std::string& key) {
         m_flushSubject->OnNext(Engine::Unit{});
     } else {
         // Not initialised: no throttle runs, so remember the request for FlushNow.
-        double now = Engine::Time::UnscaledTime();
-        m_lastRequest = now;
-        if (!m_pendingSince) m_pendingSince = now;
+        NoteRequest();
     }
     ZELT_LOG_INFO("Save Reserve: " + Engine::LogEscape(key));
 }
@@ -87,6 +171,7 @@ std::string SaveHandlerBase::FailureReason() const {
 
 void SaveHandlerBase::RunSave() {
     ZELT_LOG_INFO("<color=lime>" + TypeName() + ".RunSave START</color>");
+    WriteDeferredTexts();
     bool ok = OnSave();
     ZELT_LOG_INFO("<color=lime>" + TypeName() + ".RunSave END</color>");
     if (ok) {

@@ -2,13 +2,18 @@
 // The game's save handlers: slot texts in the preference store, a saving flag, and a throttled
 // flush one second after the last save request (at most five seconds after the first pending one).
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/rx/ReactiveProperty.h"
 #include "engine/rx/Subject.h"
 #include "engine/rx/Subscription.h"
 #include "engine/rx/Unit.h"
+#include "engine/task/CancellationToken.h"
+#include "engine/task/Lifetime.h"
+#include "engine/task/Task.h"
 #include "save/store/ISaveDataHandler.h"
 
 namespace Zelt::App::Save::Handler {
@@ -28,6 +33,7 @@ public:
     static constexpr double k_failureNoticeSeconds = 5.0;
 
     SaveHandlerBase() = default;
+    ~SaveHandlerBase() override;
     SaveHandlerBase(const SaveHandlerBase&) = delete;
     SaveHandlerBase& operator=(const SaveHandlerBase&) = delete;
 
@@ -43,6 +49,9 @@ public:
     bool HoldsText(const std::string& key) override;
     bool WasSetAside(const std::string& key) override;
     void KeepCopy(const std::string& key, const std::string& copyKey) override;
+    // Keeps the record for the next flush, which encodes it once however often it was marked.
+    void SaveLater(User::IDeferredRecord& record) override;
+    void ForgetDeferred(User::IDeferredRecord& record) override;
 
     void SaveReserve(const std::string& key);
     // The throttled flush: logs, flushes through OnSave and lowers the flag when it succeeded.
@@ -64,13 +73,33 @@ protected:
     virtual std::string FailureReason() const;
 
 private:
-    void OnFrame();
+    void NoteRequest();
+    void EnsureFlushWait();
+    // When the next flush is due (unscaled time), while one is pending.
+    double FlushDue() const;
+    // Between the handler and its flush wait, which may outlive it: a wait whose handler has gone ends
+    // when its time comes, so the handler's end resumes nothing (at exit the engine's statics may be
+    // gone already). It owns the wait, so the wait takes no caller's owner.
+    struct FlushLink final : Engine::TaskScope {
+        SaveHandlerBase* handler = nullptr;
+        ~FlushLink() override { End(); }
+    };
+    // Waits for each due time in turn: a timed wait, so the frames until then stay idle.
+    static Engine::Task<> FlushWhenDue(FlushLink& link, std::shared_ptr<FlushLink> keep);
+    // The deferred records' texts into the store; those of `key` only when given.
+    void WriteDeferredTexts(const std::string* key = nullptr);
+    void DropDeferred(const std::string& key);
 
     bool m_isAlterated = false;
     Engine::ReactiveProperty<bool> m_isSaving{false};
     std::optional<Engine::Subject<Engine::Unit>> m_flushSubject;
     Engine::Subscription m_requests;
-    Engine::Subscription m_ticks;
+    std::vector<User::IDeferredRecord*> m_deferred;
+    std::shared_ptr<FlushLink> m_flushLink;
+    std::optional<Engine::Task<>> m_flushWait;
+    bool m_waiting = false;                   // the flush wait is parked
+    double m_waitingUntil = 0.0;              // for this due time
+    Engine::CancellationTokenSource m_wake;  // ends that wait early
     std::optional<double> m_pendingSince;  // unscaled time of the first request not yet flushed
     double m_lastRequest = 0.0;
     std::optional<double> m_retryAt;  // after a failed flush: when the next attempt is due
@@ -105,6 +134,7 @@ public:
     void Remove(const std::string&) override {}
     bool HoldsText(const std::string&) override { return true; }
     void KeepCopy(const std::string&, const std::string&) override {}
+    void SaveLater(User::IDeferredRecord&) override {}
 
 protected:
     bool OnSave() override { return true; }

@@ -67,6 +67,8 @@ public:
     std::optional<std::string> ReadText(const std::string& key) override;
     void WriteText(const std::string& key, const std::string& text) override;
     void Remove(const std::string& key) override { SteamFileUtility::DeleteKey(key); }
+    // Its texts live in its own files, which the base's batching of marked records does not reach.
+    void SaveLater(User::IDeferredRecord& record) override { WriteText(record.DeferredKey(), record.EncodeDeferred()); }
 
 protected:
     // There is no cloud file to write here; that is not a failure to retry.

@@ -192,18 +192,51 @@ TEST_F(AchievementHubTest, ProgressSurvivesARestartAndACompletedOneIsNeitherCoun
     EXPECT_EQ(Hub().Achievements().size(), 35u);
 }
 
-TEST_F(AchievementHubTest, TheCostumeCountIsWatchedFromItsStartOncePerFrame) {
+TEST_F(AchievementHubTest, TheCostumeCountFollowsTheCostumeEventsFromItsSetUp) {
     Engine::Test::TestApp app;
     Start();
     auto& player = *Save::UserData::Instance().Player().Data();
     for (const char* id : {"co1", "co2", "co3"}) player.UnlockCostume(id, false);
     app.StepFrames(2);
-    // Owned before the watch started? No: these came after it, so the count is news.
+    EXPECT_EQ(Progress("Achievements_006"), 0) << "no frame polls the list";
+    RaiseCostumeUnlocked();
+    // Owned before the set-up? No: these came after it, so the count is news.
     EXPECT_EQ(Progress("Achievements_006"), static_cast<int>(player.CostumeIDList().size()));
     EXPECT_TRUE(Done("Achievements_006"));
     player.UnlockCostume("co4", false);
-    app.StepFrames(2);
+    RaiseCostumeChanged();  // the closet's event counts the list again too
     EXPECT_EQ(Progress("Achievements_007"), static_cast<int>(player.CostumeIDList().size()));
+    EXPECT_EQ(Hub().ListenerCount(Achievement::Event::CostumeUnlocked), 1u) << "only the unfinished one listens";
+    EXPECT_TRUE(Done("Achievements_024")) << "the worn costume's own achievement";
+}
+
+TEST_F(AchievementHubTest, UpdatesReachTheStoreAtItsFlushAndCompletionsAtOnce) {
+    Engine::Test::TestApp app;
+    Start();
+    auto stored = [] { return Engine::PreferenceStore::Instance().GetString("CommissionParameter"); };
+    const std::string before = stored();
+    for (int i = 0; i < 5; ++i) Hub().OnEnemyDefeated("e_crab");
+    EXPECT_EQ(stored(), before) << "an update only marks the record";
+    EXPECT_TRUE(Save::UserData::Instance().FlushNow());
+    EXPECT_NE(stored(), before);
+    Restart();
+    Hub().SetAchievementHandler(std::make_unique<RecordingHandler>(reports));
+    ConnectHubs();
+    Hub().SetupAchievements(Slot(Save::UserData::Instance().Commission()).Achievements());
+    EXPECT_EQ(Progress("Achievements_020"), 5);
+
+    const std::string updated = stored();
+    Hub().OnWinBattle();  // completes Achievements_025
+    const std::string completed = stored();
+    EXPECT_NE(completed, updated) << "a completion is written at once";
+    // The store's text alone, read by a new save, holds the completion.
+    Save::UserData::ResetInstance();
+    Achievement::AchievementManager::ResetInstance();
+    Engine::PreferenceStore::Instance().SetString("CommissionParameter", completed);
+    Save::UserData::Instance().Initialize();
+    ConnectHubs();
+    Hub().SetupAchievements(Slot(Save::UserData::Instance().Commission()).Achievements());
+    EXPECT_TRUE(Done("Achievements_025"));
 }
 
 TEST_F(AchievementHubTest, TheEmptyHandlerLogsItsCreationOnceAndEveryReport) {

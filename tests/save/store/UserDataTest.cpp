@@ -149,6 +149,114 @@ TEST_F(UserDataTest, FlushNowWritesAtOnceForQuitAndSuspend) {
     EXPECT_TRUE(IsSaving());
 }
 
+// A record the handler may keep for its next flush; counts how often it is encoded.
+class CountingRecord final : public User::IDeferredRecord {
+public:
+    const std::string& DeferredKey() const override { return m_key; }
+    std::string EncodeDeferred() const override {
+        ++encodes;
+        return "{\"value\":" + std::to_string(value) + "}";
+    }
+    int value = 0;
+    mutable int encodes = 0;
+
+private:
+    std::string m_key = "CountingRecord";
+};
+
+std::string BackendText(const Engine::MemoryPreferenceBackend& backend, const std::string& key) {
+    auto it = backend.Values().find(key);
+    if (it == backend.Values().end()) return {};
+    const auto* text = std::get_if<std::string>(&it->second);
+    return text ? *text : std::string();
+}
+
+TEST_F(UserDataTest, ARecordMarkedManyTimesIsEncodedOnceWhenTheStoreFlushes) {
+    User().Initialize();
+    ASSERT_EQ(FramesUntilCommits(1, 120), 60);
+    CountingRecord record;
+    auto& handler = *User().CachedSaveDataHandler();
+    for (int i = 1; i <= 200; ++i) {
+        record.value = i;
+        handler.SaveLater(record);
+        if (i % 50 == 0 && i < 200) m_app.StepFrames(1);
+    }
+    EXPECT_EQ(record.encodes, 0);
+    EXPECT_FALSE(Store().Has("CountingRecord"));
+    EXPECT_TRUE(IsSaving());
+    EXPECT_EQ(FramesUntilCommits(2, 120), 60);  // a second after the last mark
+    EXPECT_EQ(record.encodes, 1);
+    EXPECT_EQ(BackendText(*m_backend, "CountingRecord"), "{\"value\":200}");
+    m_app.StepFrames(120);
+    EXPECT_EQ(record.encodes, 1);
+}
+
+TEST_F(UserDataTest, AMarkedRecordIsWrittenBeforeItsTextIsReadOrCopiedAndDroppedWithTheRecord) {
+    User().Initialize();
+    auto& handler = *User().CachedSaveDataHandler();
+    CountingRecord record;
+    record.value = 3;
+    handler.SaveLater(record);
+    EXPECT_EQ(handler.ReadText("CountingRecord"), "{\"value\":3}");
+    record.value = 4;
+    handler.SaveLater(record);
+    handler.KeepCopy("CountingRecord", "CountingRecord.copy");
+    EXPECT_EQ(handler.ReadText("CountingRecord.copy"), "{\"value\":4}");
+    // A text written directly replaces the marked state; a removal drops it.
+    record.value = 5;
+    handler.SaveLater(record);
+    handler.WriteText("CountingRecord", "{\"value\":9}");
+    EXPECT_EQ(handler.ReadText("CountingRecord"), "{\"value\":9}");
+    handler.SaveLater(record);
+    handler.Remove("CountingRecord");
+    EXPECT_TRUE(User().FlushNow());
+    EXPECT_FALSE(Store().Has("CountingRecord"));
+    record.value = 6;
+    handler.SaveLater(record);
+    handler.ForgetDeferred(record);  // the record goes away
+    EXPECT_TRUE(User().FlushNow());
+    EXPECT_FALSE(Store().Has("CountingRecord"));
+    EXPECT_EQ(record.encodes, 2);
+}
+
+TEST_F(UserDataTest, FlushNowWritesTheLatestStateOfAMarkedSlot) {
+    User().Initialize();
+    auto& player = User().Player();
+    for (int points = 1; points <= 30; ++points) {
+        player.Data()->SetReputationPoint(points);
+        player.SaveLater();
+    }
+    EXPECT_TRUE(User().FlushNow());
+    EXPECT_FALSE(IsSaving());
+    EXPECT_NE(BackendText(*m_backend, "PlayerParameter").find("\"m_reputationPoint\":30"), std::string::npos)
+        << BackendText(*m_backend, "PlayerParameter");
+    // A fresh store set up first, then the save data made anew (as runsim starts each run): the old
+    // save's unflushed mark leaves nothing in the fresh store, whose player is a new one.
+    player.Data()->SetReputationPoint(31);
+    player.SaveLater();
+    Store().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
+    UserData::ResetInstance();
+    User().Initialize();
+    EXPECT_EQ(User().Player().Data()->ReputationPoint(), 0);
+}
+
+TEST_F(UserDataTest, APendingSaveLeavesFastForwardSkippingToTheFlush) {
+    m_app.App().SetFastForward(true);
+    User().Initialize();
+    ASSERT_TRUE(m_app.StepUntil([&] { return m_backend->CommitCount() >= 1; }, 120));
+    EXPECT_EQ(Engine::Time::FrameCount(), 60);  // the flush keeps its frame
+    EXPECT_GE(m_app.App().SkippedFrames(), 58) << "only the flush's frame needs to run";
+    EXPECT_FALSE(IsSaving());
+
+    // Saves half a second apart: the wait moves to a second after the last one.
+    User().Player().Save();
+    m_app.StepFrames(30);
+    User().Player().Save();
+    const int saveFrame = Engine::Time::FrameCount();
+    ASSERT_TRUE(m_app.StepUntil([&] { return m_backend->CommitCount() >= 2; }, 200));
+    EXPECT_EQ(Engine::Time::FrameCount(), saveFrame + 60);
+}
+
 TEST_F(UserDataTest, SavedTextIsReadBackBeforeTheFlush) {
     User().Initialize();
     User().Player().Data()->SetReputationPoint(42);
