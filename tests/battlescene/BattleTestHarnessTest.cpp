@@ -120,10 +120,10 @@ TEST_F(BattleTestHarnessTest, StartEndAndStartAgainLoadAFreshBattleAndCheckForLe
     EXPECT_EQ(Count("<color=cyan>BattleProc > バトルシーン引数取得成功</color>"), 2);
 }
 
-TEST_F(BattleTestHarnessTest, TheScenesBattleDrawsItsCharmTargetsFromTheRunsStreamNotTheSharedGenerator) {
+TEST_F(BattleTestHarnessTest, TheScenesBattleDrawsItsCharmTargetsFromTheRunsOwnStreamNotTheSharedGenerator) {
     // What the scenes play around a battle (voices, sounds) must not pick other charm targets than
-    // runsim's battle picks on the same seed: the targets come from the run's stream, as every other
-    // draw of the battle does.
+    // runsim's battle picks on the same seed: the targets come from a run stream of their own, which
+    // leaves the deals as they are.
     const Engine::IGameRandom* charmTargets = nullptr;
     const Engine::IGameRandom* shuffles = nullptr;
     BattleProc::SetContextHook([&](BattleActionContext& context) {
@@ -133,8 +133,8 @@ TEST_F(BattleTestHarnessTest, TheScenesBattleDrawsItsCharmTargetsFromTheRunsStre
     });
     button->OnClick().Invoke();
     ASSERT_TRUE(RunUntilEnded(1));
-    EXPECT_EQ(charmTargets, &Engine::Random::Stream(Engine::RandomStream::Shuffles));
-    EXPECT_EQ(charmTargets, shuffles);
+    EXPECT_EQ(charmTargets, &Engine::Random::Stream(Engine::RandomStream::CharmTargets));
+    EXPECT_EQ(shuffles, &Engine::Random::Stream(Engine::RandomStream::Shuffles));
     EXPECT_NE(charmTargets, &Engine::Random::Game());
 }
 

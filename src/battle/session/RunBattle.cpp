@@ -33,9 +33,11 @@ BattleSessionSetup RunBattleSetup(const SceneManagement::BattleArgs& args, Battl
 }
 
 BattleSessionSetup RunBattleSetup(const SceneManagement::BattleArgs& args, BattleRunState run) {
-    // The run's battles keep dealing from the run's stream, a charm's random target too.
+    // The run's battles keep dealing from the run's stream; a charm's random target comes from a stream
+    // of its own, so that it never shifts the deals.
     return RunBattleSetup(args, std::move(run), Engine::Random::RunSeed(),
-                          &Engine::Random::Stream(Engine::RandomStream::Shuffles), nullptr);
+                          &Engine::Random::Stream(Engine::RandomStream::Shuffles),
+                          &Engine::Random::Stream(Engine::RandomStream::CharmTargets));
 }
 
 void WriteBattleResultToRun(const BattleResultData& data) {

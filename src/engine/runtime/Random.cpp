@@ -62,7 +62,7 @@ std::uint64_t Fnv1a64(std::string_view text) {
 }
 
 constexpr std::array<std::string_view, kRandomStreamCount> k_streamNames = {
-    "map", "rewards", "shop", "events", "battle-ai", "shuffles", "cosmetics", "commissions",
+    "map", "rewards", "shop", "events", "battle-ai", "shuffles", "cosmetics", "commissions", "charm-targets",
 };
 
 }  // namespace

@@ -45,11 +45,11 @@ private:
 };
 
 // The purposes that draw from a stream of their own. Presentation draws go to Cosmetics only.
-enum class RandomStream : std::uint8_t { Map, Rewards, Shop, Events, BattleAi, Shuffles, Cosmetics, Commissions };
-inline constexpr std::size_t kRandomStreamCount = 8;
+enum class RandomStream : std::uint8_t { Map, Rewards, Shop, Events, BattleAi, Shuffles, Cosmetics, Commissions, CharmTargets };
+inline constexpr std::size_t kRandomStreamCount = 9;
 
 // The stream's stable name, the input of its seed derivation: "map", "rewards", "shop", "events",
-// "battle-ai", "shuffles", "cosmetics", "commissions".
+// "battle-ai", "shuffles", "cosmetics", "commissions", "charm-targets".
 std::string_view RandomStreamName(RandomStream stream);
 
 // One xorshift128 generator per named stream, all derived from one seed.

@@ -146,7 +146,7 @@ TEST_F(RandomStreamsTest, DerivationIsStable) {
             << c.seed << " " << RandomStreamName(c.stream);
         EXPECT_EQ(RandomStreams(c.seed)[c.stream].GetState(), c.state) << c.seed;
     }
-    const char* names[] = {"map", "rewards", "shop", "events", "battle-ai", "shuffles", "cosmetics", "commissions"};
+    const char* names[] = {"map", "rewards", "shop", "events", "battle-ai", "shuffles", "cosmetics", "commissions", "charm-targets"};
     for (std::size_t i = 0; i < kRandomStreamCount; ++i)
         EXPECT_EQ(RandomStreamName(static_cast<RandomStream>(i)), names[i]);
 }

@@ -126,7 +126,7 @@ struct RouteCase {
 // The seeded routes that still part, all in a battle: where two enemies hit in one enemy turn, the
 // scenes' views stage the hits over time and the other enemy's hit can land last (the defeat names
 // another enemy), or the fight goes on another way from there.
-const int k_partingSeeds[] = {20, 36, 37, 45, 65, 68, 77, 86, 88, 92, 96, 105};
+const int k_partingSeeds[] = {1, 13, 20, 21, 31, 44, 59, 68, 71, 88, 100, 114};
 
 const char* const k_styles[] = {"s0001", "s0002"};
 const Difficulty k_difficulties[] = {Difficulty::Normal, Difficulty::Easy, Difficulty::VeryEasy};
