@@ -276,6 +276,28 @@ TEST_F(BattleSessionTest, ClosingABattleAtAnyDecisionEndsEveryFrameItStarted) {
     }
 }
 
+// Whether the enemies' actions are hidden (which the views ask) is read from the battle's own run:
+// a charm that only the save store's run equips hides nothing.
+TEST_F(BattleSessionTest, TheBattleAsksItsOwnRunWhetherTheEnemiesActionsAreHidden) {
+    auto storeRun = App::Save::UserData::Instance().Map().Data();
+    ASSERT_TRUE(storeRun);
+    for (bool inSession : {true, false}) {
+        SCOPED_TRACE(inSession ? "the session's run equips the charm" : "the store's run equips the charm");
+        Scenario scenario = ParseScenario(R"({"battle": "battle_v1_a", "style": "s0001", "deck": [], "seed": 5})");
+        if (inSession)
+            scenario.charms = {"charm_blindfold"};
+        else
+            ASSERT_TRUE(storeRun->TryAddCharm("charm_blindfold"));
+        Engine::Test::TestApp app{{.seed = 7}};
+        {
+            SessionRun run(scenario, RunOptions{});
+            ASSERT_NE(run.Session().Context(), nullptr);
+            EXPECT_EQ(run.Session().Context()->HidesEnemyActions(), inSession);
+        }
+        app.App().StepFrames(1);
+    }
+}
+
 // Battle i of a batch is seeded with its own seed: played alone it ends as it did in the batch.
 TEST_F(BattleSessionTest, ABatchBattleReplaysAlone) {
     const RunOptions options = PolicyOptions();
