@@ -258,8 +258,9 @@ NextEventView& NextEventViewSpawner::Spawn() {
 
 // ---- NextEventActionSetter ----
 
-NextEventActionSetter::NextEventActionSetter(NextEventViewSpawner& spawner, Engine::SceneObject& bindTarget)
-    : m_nextEventViewSpawner(&spawner), m_bindTarget(&bindTarget) {}
+NextEventActionSetter::NextEventActionSetter(NextEventViewSpawner& spawner, Engine::SceneObject& bindTarget,
+                                             bool hideEnemyActions)
+    : m_nextEventViewSpawner(&spawner), m_bindTarget(&bindTarget), m_hideEnemyActions(hideEnemyActions) {}
 
 Engine::Task<bool> NextEventActionSetter::WaitPanelActive(StatusDecoratorRootView& rootView) {
     Engine::Handle<Engine::SceneNode> panel(rootView.GetNode().Parent());
@@ -287,7 +288,7 @@ Engine::Task<> NextEventActionSetter::SetSingleEvent(StatusDecoratorRootView& ro
         if (auto* view = icon.Get()) Engine::Destroy(view->GetNode());
         co_return;
     }
-    root.Get()->AddNextEventIcon(*icon.Get());
+    root.Get()->AddNextEventIcon(*icon.Get(), m_hideEnemyActions);
     auto setup = icon.Get()->SetupSingleAsync(order);
     co_await setup;
     auto* target = m_bindTarget.Get();
@@ -313,7 +314,7 @@ Engine::Task<> NextEventActionSetter::SetMultipleEvent(StatusDecoratorRootView& 
         if (auto* view = icon.Get()) Engine::Destroy(view->GetNode());
         co_return;
     }
-    root.Get()->AddNextEventIcon(*icon.Get());
+    root.Get()->AddNextEventIcon(*icon.Get(), m_hideEnemyActions);
     if (iconKey.empty()) {
         Engine::Log::Warning("<color=yellow> NextEventActionView：" +
                              (pattern ? std::string(pattern->ID().View()) : std::string()) +
@@ -348,7 +349,9 @@ Engine::Task<> NextEventActionSetter::SetMultipleEvent(StatusDecoratorRootView& 
 
 void NextEventActionView::SetupView(IManageableBattleAction& manageable) {
     if (!m_nextEventViewSpawner) m_nextEventViewSpawner = std::make_unique<NextEventViewSpawner>(GetNode());
-    m_nextEventActionSetter = std::make_unique<NextEventActionSetter>(*m_nextEventViewSpawner, *this);
+    const auto* battle = dynamic_cast<const BattleActionContext*>(&manageable);
+    m_nextEventActionSetter = std::make_unique<NextEventActionSetter>(*m_nextEventViewSpawner, *this,
+                                                                      battle && battle->HidesEnemyActions());
     if (auto* thinking = manageable.GetAction<EnemyThinkingAction>()) {
         this->m_disposables.Add(thinking->OnNextEventAsObservable().Subscribe(
             [this](const EnemyThinkingAction::Orders& orders) { OnNextEvent(orders).Forget(); }));

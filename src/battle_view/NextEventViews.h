@@ -86,7 +86,8 @@ private:
 
 class NextEventActionSetter {
 public:
-    NextEventActionSetter(NextEventViewSpawner& spawner, Engine::SceneObject& bindTarget);
+    // hideEnemyActions: the icons are placed inactive (a charm of the battle's run hides the actions).
+    NextEventActionSetter(NextEventViewSpawner& spawner, Engine::SceneObject& bindTarget, bool hideEnemyActions);
 
     Engine::Task<> SetSingleEvent(StatusDecoratorRootView& rootView, TokenActionOrder::EnemyActionOrderPtr order);
     Engine::Task<> SetMultipleEvent(StatusDecoratorRootView& rootView, EnemyActionOrders orders);
@@ -97,6 +98,7 @@ private:
 
     NextEventViewSpawner* m_nextEventViewSpawner;
     Engine::Handle<Engine::SceneObject> m_bindTarget;
+    bool m_hideEnemyActions;
 };
 
 class NextEventActionView final : public Engine::Component, public Helper::ManagedView<TokenViewBase>::Subscriber {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "battle/flow/BattleCharmAbilityShortCut.h"
 #include "battle/tokens/Health.h"
 #include "battle/tokens/StatusAffectBase.h"
 #include "battle/tokens/Token.h"
@@ -313,10 +312,6 @@ void StatusDecoratorRootView::SetSlots(Engine::Transform* gaugeRoot, Engine::Tra
     m_nextEventIconRoot = nextEventIconRoot;
 }
 
-void StatusDecoratorRootView::Awake() {
-    m_isHideEnemyAction = BattleCharmAbilityShortCut::HasHideEnemyActionCharm();
-}
-
 void StatusDecoratorRootView::AddChild(Engine::Transform& parent, Engine::Transform& child) {
     child.SetParent(&parent, true);
     child.SetLocalPosition({0.0f, 0.0f, 0.0f});
@@ -330,8 +325,8 @@ void StatusDecoratorRootView::AddStatusAffectIcon(Engine::Component& item) {
     if (auto* slot = m_iconRoot.Get()) AddChild(*slot, item.GetTransform());
 }
 
-void StatusDecoratorRootView::AddNextEventIcon(Engine::Component& item) {
-    item.GetNode().SetActive(!m_isHideEnemyAction);
+void StatusDecoratorRootView::AddNextEventIcon(Engine::Component& item, bool hidden) {
+    item.GetNode().SetActive(!hidden);
     if (auto* slot = m_nextEventIconRoot.Get()) AddChild(*slot, item.GetTransform());
 }
 

@@ -137,26 +137,21 @@ public:
     static void AddChild(Engine::Transform& parent, Engine::Transform& child);
     void AddStatusAffectGauge(Engine::Component& item);
     void AddStatusAffectIcon(Engine::Component& item);
-    // Inactive while an equipped charm hides the enemies' actions.
-    void AddNextEventIcon(Engine::Component& item);
+    // Inactive while an equipped charm hides the enemies' actions (hidden).
+    void AddNextEventIcon(Engine::Component& item, bool hidden);
     // The protection gauge in the gauge slot, or none.
     BuffProtectionGaugeView* GetBuffProtectionGaugeView();
     // Removes every active decoration, each with its exit animation.
     void Clear();
 
-    bool IsHideEnemyAction() const { return m_isHideEnemyAction; }
     Engine::Transform* GaugeRoot() const { return m_gaugeRoot.Get(); }
     Engine::Transform* IconRoot() const { return m_iconRoot.Get(); }
     Engine::Transform* NextEventIconRoot() const { return m_nextEventIconRoot.Get(); }
-
-protected:
-    void Awake() override;
 
 private:
     Engine::Handle<Engine::Transform> m_gaugeRoot;
     Engine::Handle<Engine::Transform> m_iconRoot;
     Engine::Handle<Engine::Transform> m_nextEventIconRoot;
-    bool m_isHideEnemyAction = false;
     Engine::Handle<BuffProtectionGaugeView> m_buffProtectionGaugeViewCache;
 };
 

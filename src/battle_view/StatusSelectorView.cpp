@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "battle/flow/BattleCharmAbilityShortCut.h"
 #include "battle/flow/CardUsingAction.h"
 #include "battle/tokens/StatusAffectBase.h"
 #include "battle/input/PlayerFieldAffectActions.h"
@@ -68,7 +67,8 @@ void StatusSelectorView::Setup(Engine::SceneObject& disposeTarget, TokenOperator
     m_cardUsingAction = manageable.GetAction<CardUsingAction>();
     m_commentableGlossaryIDs.clear();
     Republish();
-    m_isHideEnemyAction = CharmAbility::BattleCharmAbilityShortCut::HasHideEnemyActionCharm();
+    const auto* battle = dynamic_cast<const BattleActionContext*>(&manageable);
+    m_isHideEnemyAction = battle && battle->HidesEnemyActions();
     HideSelectable();
 
     if (auto* enemy = dynamic_cast<TokenOperator::Enemy*>(&token)) {

@@ -178,13 +178,15 @@ protected:
         for (const auto& a : abilities) charms.push_back({.id = "c_" + a.id, .mainAbilityIDs = a.id});
         return InstallCharms(std::move(abilities), std::move(charms));
     }
+    // The battle's run (this context has no run state of its own: the store's).
+    Save::Parameter::MapParameter* Run() const { return context->RunMap().get(); }
 };
 
 TEST_F(CharmShortCutTest, HPDownRoundsTiesToEvenAndClampsTheSumOfRates) {
     auto one = Equip({{.id = "down25", .type = Type::HPDown, .typeValue = "25"}});
     UseCounter uses(one);
     int hp = 10;
-    BattleCharmAbilityShortCut::ApplyHPDown(nullptr, true, 10, hp);
+    BattleCharmAbilityShortCut::ApplyHPDown(Run(), nullptr, true, 10, hp);
     EXPECT_EQ(hp, 8);  // 2.5 goes to 2
     EXPECT_EQ(uses.counts, std::vector<int>{1});
 
@@ -192,7 +194,7 @@ TEST_F(CharmShortCutTest, HPDownRoundsTiesToEvenAndClampsTheSumOfRates) {
                       {.id = "down80", .type = Type::HPDown, .typeValue = "80"}});
     UseCounter both(two);
     hp = 40;
-    BattleCharmAbilityShortCut::ApplyHPDown(nullptr, true, 40, hp);
+    BattleCharmAbilityShortCut::ApplyHPDown(Run(), nullptr, true, 40, hp);
     EXPECT_EQ(hp, 0);
     EXPECT_EQ(both.counts, (std::vector<int>{1, 1}));
 
@@ -200,7 +202,7 @@ TEST_F(CharmShortCutTest, HPDownRoundsTiesToEvenAndClampsTheSumOfRates) {
     Equip({{.id = "down1", .type = Type::HPDown, .typeValue = "1"},
            {.id = "down10", .type = Type::HPDown, .typeValue = "10"}});
     hp = 50;
-    BattleCharmAbilityShortCut::ApplyHPDown(nullptr, true, 50, hp);
+    BattleCharmAbilityShortCut::ApplyHPDown(Run(), nullptr, true, 50, hp);
     EXPECT_EQ(hp, 44);
 }
 
@@ -211,11 +213,11 @@ TEST_F(CharmShortCutTest, AnEliteOnlyHPDownLowersEnemiesOfEliteBattlesOnly) {
     f.Rank = 2;
     const Mst::Class::Battle elite(std::move(f));
     int hp = 20;
-    BattleCharmAbilityShortCut::ApplyHPDown(nullptr, true, 20, hp);
+    BattleCharmAbilityShortCut::ApplyHPDown(Run(), nullptr, true, 20, hp);
     EXPECT_EQ(hp, 20);
-    BattleCharmAbilityShortCut::ApplyHPDown(&elite, false, 20, hp);
+    BattleCharmAbilityShortCut::ApplyHPDown(Run(), &elite, false, 20, hp);
     EXPECT_EQ(hp, 20);
-    BattleCharmAbilityShortCut::ApplyHPDown(&elite, true, 20, hp);
+    BattleCharmAbilityShortCut::ApplyHPDown(Run(), &elite, true, 20, hp);
     EXPECT_EQ(hp, 10);
 }
 
@@ -225,10 +227,10 @@ TEST_F(CharmShortCutTest, MagnificationRoundsInSinglePrecisionAndOnlyTheFirstCou
                          {.id = "down", .type = Type::HPDown, .typeValue = "50"}});
     UseCounter uses(charms);
     int maxHp = 41, hp = 41;
-    BattleCharmAbilityShortCut::ApplyHPMagnification(true, maxHp, hp);
+    BattleCharmAbilityShortCut::ApplyHPMagnification(Run(), true, maxHp, hp);
     EXPECT_EQ(maxHp, 62);  // 61.5 goes to 62
     EXPECT_EQ(hp, 62);
-    BattleCharmAbilityShortCut::ApplyHPDown(nullptr, true, maxHp, hp);
+    BattleCharmAbilityShortCut::ApplyHPDown(Run(), nullptr, true, maxHp, hp);
     EXPECT_EQ(hp, 31);
     EXPECT_EQ(uses.counts, (std::vector<int>{1, 0, 1}));
 }
@@ -236,9 +238,9 @@ TEST_F(CharmShortCutTest, MagnificationRoundsInSinglePrecisionAndOnlyTheFirstCou
 TEST_F(CharmShortCutTest, AnAllEnemyMagnificationLeavesThePartnerSideAlone) {
     Equip({{.id = "mag", .type = Type::HPMagnification, .typeValue = "2", .target = Target::AllEnemy}});
     int maxHp = 30, hp = 30;
-    BattleCharmAbilityShortCut::ApplyHPMagnification(false, maxHp, hp);
+    BattleCharmAbilityShortCut::ApplyHPMagnification(Run(), false, maxHp, hp);
     EXPECT_EQ(maxHp, 30);
-    BattleCharmAbilityShortCut::ApplyHPMagnification(true, maxHp, hp);
+    BattleCharmAbilityShortCut::ApplyHPMagnification(Run(), true, maxHp, hp);
     EXPECT_EQ(maxHp, 60);
     EXPECT_EQ(hp, 60);
 }
@@ -246,7 +248,7 @@ TEST_F(CharmShortCutTest, AnAllEnemyMagnificationLeavesThePartnerSideAlone) {
 TEST_F(CharmShortCutTest, AnUnreadableMagnificationZeroesTheHPWithADataError) {
     Equip({{.id = "mag_bad", .type = Type::HPMagnification, .typeValue = "x1.5"}});
     int maxHp = 41, hp = 41;
-    BattleCharmAbilityShortCut::ApplyHPMagnification(true, maxHp, hp);
+    BattleCharmAbilityShortCut::ApplyHPMagnification(Run(), true, maxHp, hp);
     EXPECT_EQ(maxHp, 0);
     EXPECT_EQ(hp, 0);
     EXPECT_TRUE(LogHas("mag_bad: TypeValue \"x1.5\""));
@@ -279,12 +281,30 @@ TEST_F(CharmShortCutTest, AZeroProtectionLimitKeepsTheProtectionWithADataError) 
 }
 
 TEST_F(CharmShortCutTest, TheQueriesSeeOnlyPassiveAbilitiesOfTheirType) {
-    EXPECT_FALSE(BattleCharmAbilityShortCut::HasInheritEnergyCharm());
+    EXPECT_FALSE(BattleCharmAbilityShortCut::HasInheritEnergyCharm(Run()));
     Equip({{.id = "inherit", .type = Type::InheritEnergy},
            {.id = "hide_late", .type = Type::HideEnemyAction, .timing = Timing::BattleTurn}});
-    EXPECT_TRUE(BattleCharmAbilityShortCut::HasInheritEnergyCharm());
-    EXPECT_FALSE(BattleCharmAbilityShortCut::HasHideEnemyActionCharm());
-    EXPECT_FALSE(BattleCharmAbilityShortCut::HasDisableSabotageCardLockCharm());
+    EXPECT_TRUE(BattleCharmAbilityShortCut::HasInheritEnergyCharm(Run()));
+    EXPECT_FALSE(BattleCharmAbilityShortCut::HasHideEnemyActionCharm(Run()));
+    EXPECT_FALSE(BattleCharmAbilityShortCut::HasDisableSabotageCardLockCharm(Run()));
+}
+
+// A battle reads its own run's charms: with none given, the save store's run is not read instead.
+TEST_F(CharmShortCutTest, WithoutARunNoCharmApplies) {
+    Equip({{.id = "inherit", .type = Type::InheritEnergy},
+           {.id = "hide", .type = Type::HideEnemyAction},
+           {.id = "nolock", .type = Type::DisableSabotageCardLock},
+           {.id = "mag", .type = Type::HPMagnification, .typeValue = "2"},
+           {.id = "down", .type = Type::HPDown, .typeValue = "50"}});
+    ASSERT_TRUE(BattleCharmAbilityShortCut::HasInheritEnergyCharm(Run()));
+    EXPECT_FALSE(BattleCharmAbilityShortCut::HasInheritEnergyCharm(nullptr));
+    EXPECT_FALSE(BattleCharmAbilityShortCut::HasHideEnemyActionCharm(nullptr));
+    EXPECT_FALSE(BattleCharmAbilityShortCut::HasDisableSabotageCardLockCharm(nullptr));
+    int maxHp = 30, hp = 30;
+    BattleCharmAbilityShortCut::ApplyHPMagnification(nullptr, true, maxHp, hp);
+    BattleCharmAbilityShortCut::ApplyHPDown(nullptr, nullptr, true, maxHp, hp);
+    EXPECT_EQ(maxHp, 30);
+    EXPECT_EQ(hp, 30);
 }
 
 }  // namespace

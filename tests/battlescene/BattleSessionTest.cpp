@@ -19,6 +19,7 @@
 #include "battlesim/Report.h"
 #include "battlesim/Scenario.h"
 #include "engine/runtime/Random.h"
+#include "engine/task/FrameScheduler.h"
 #include "engine/testkit/TestApp.h"
 
 namespace Zelt::Tools::BattleSim {
@@ -233,6 +234,67 @@ TEST_F(BattleSessionTest, DelayedAndInlineViewsEndInTheSameState) {
         EXPECT_EQ(ToJson(runs[1].report), ToJson(runs[0].report));
         EXPECT_EQ(runs[1].decisions, runs[0].decisions);
         EXPECT_GT(runs[1].frames, runs[0].frames) << "the delayed views took their time";
+    }
+}
+
+// A battle closed at any of its decisions (a tool's frame bound, a window closed mid-turn, back to
+// the title) ends every frame it started as it closes, while its state is still there: nothing of it
+// stays parked, and the frames after the session is gone resume nothing of it. Views that complete
+// their hand-offs a while later leave frames waiting on them at every close.
+TEST_F(BattleSessionTest, ClosingABattleAtAnyDecisionEndsEveryFrameItStarted) {
+    const Scenario scenario = ParseScenario(Policy("battle_lab_quartet", 3));
+    auto& scheduler = Engine::FrameScheduler::Instance();
+    for (float viewDelay : {0.0f, 0.25f}) {
+        RunOptions options = PolicyOptions();
+        options.viewDelaySec = viewDelay;
+        long long decisions = 0;
+        {
+            Engine::Test::TestApp app{{.seed = 7}};
+            const RunResult whole = RunSession(app.App(), scenario, options);
+            ASSERT_EQ(whole.outcome, RunResult::Outcome::Finished) << whole.message;
+            decisions = whole.decisions;
+        }
+        ASSERT_GT(decisions, 10);
+        Engine::Test::TestApp app{{.seed = 7}};
+        app.App().SetFastForward(true);
+        // Several decisions may fall in one frame: each close comes after the frame of its decision.
+        for (long long at = 0; at < decisions; ++at) {
+            SCOPED_TRACE("views delayed " + std::to_string(viewDelay) + " s, closed at decision " + std::to_string(at));
+            Engine::Random::SeedAll(scenario.seed);
+            const std::size_t parked = scheduler.ParkedCount();
+            auto run = std::make_unique<SessionRun>(scenario, options);
+            app.App().StepUntil([&] { return run->Decisions() >= at || run->Done(); }, options.maxFrames);
+            ASSERT_FALSE(run->Done());
+            ASSERT_GT(scheduler.ParkedCount(), parked) << "the battle waits at every decision";
+            run->Session().Close();
+            EXPECT_EQ(scheduler.ParkedCount(), parked);
+            run.reset();
+            app.App().StepFrames(3);
+            EXPECT_EQ(scheduler.ParkedCount(), parked);
+            EXPECT_EQ(App::Battle::Helper::TaskHandlerPool::Instance().BusyCount(), 0u);
+        }
+    }
+}
+
+// Whether the enemies' actions are hidden (which the views ask) is read from the battle's own run:
+// a charm that only the save store's run equips hides nothing.
+TEST_F(BattleSessionTest, TheBattleAsksItsOwnRunWhetherTheEnemiesActionsAreHidden) {
+    auto storeRun = App::Save::UserData::Instance().Map().Data();
+    ASSERT_TRUE(storeRun);
+    for (bool inSession : {true, false}) {
+        SCOPED_TRACE(inSession ? "the session's run equips the charm" : "the store's run equips the charm");
+        Scenario scenario = ParseScenario(R"({"battle": "battle_v1_a", "style": "s0001", "deck": [], "seed": 5})");
+        if (inSession)
+            scenario.charms = {"charm_blindfold"};
+        else
+            ASSERT_TRUE(storeRun->TryAddCharm("charm_blindfold"));
+        Engine::Test::TestApp app{{.seed = 7}};
+        {
+            SessionRun run(scenario, RunOptions{});
+            ASSERT_NE(run.Session().Context(), nullptr);
+            EXPECT_EQ(run.Session().Context()->HidesEnemyActions(), inSession);
+        }
+        app.App().StepFrames(1);
     }
 }
 

@@ -230,6 +230,8 @@ SessionRun::~SessionRun() {
 
 App::Battle::BattleSession& SessionRun::Session() const { return *m_state->session; }
 
+long long SessionRun::Decisions() const { return m_state->player ? m_state->player->Decisions() : 0; }
+
 bool SessionRun::Done() const {
     const auto& state = *m_state;
     if (!state.started) return true;

@@ -77,6 +77,8 @@ public:
 
     // Decided, stopped at a failed move, or waiting for a move the script does not have.
     bool Done() const;
+    // The player's decisions so far.
+    long long Decisions() const;
     // The end state and the outcome; the battle's tasks are cancelled.
     RunResult Finish(const RunOptions& options);
     App::Battle::BattleSession& Session() const;

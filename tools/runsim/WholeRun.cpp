@@ -392,7 +392,12 @@ int RunBatchMain(const std::vector<std::string>& args) {
     for (long long i = 0; i < count; ++i) {
         setup.seed = static_cast<int>(seed + i);
         const WholeRunRecord record = PlayWholeRun(app, setup);
-        if (json) std::printf("%s\n", RecordJson(record).c_str());
+        if (json) {
+            std::printf("%s\n", RecordJson(record).c_str());
+            // Each record is out before the next run starts: a run that brings the tool down later
+            // costs the batch only its own record.
+            std::fflush(stdout);
+        }
         if (!record.error.empty()) {
             std::fprintf(stderr, "runsim: run %lld (seed %d): %s\n", i, record.seed, record.error.c_str());
             code = 2;

@@ -45,6 +45,18 @@ grep '"result":"Failed"' "$tmp/g" | grep -q '"floors":14,' && { echo "FAIL: a fa
 runs "$tmp/e" --style s0001 --policy greedy --count 1 --seed 3 --difficulty Easy --json
 grep -q '"charm_acorn"' "$tmp/e" || { echo "FAIL: --difficulty Easy equips its charm"; cat "$tmp/e"; failed=1; }
 
+# A battle that runs into the frame bound (seed 1252's last boss when this was written: the greedy
+# player cannot outpace its summons and heals) ends the run as retired with its error; the batch goes
+# on, prints every record and exits 2.
+"$sim" --style s0001 --policy greedy --difficulty Easy --count 3 --seed 1251 --json > "$tmp/bound" 2> "$tmp/err"
+got=$?
+[ "$got" = 2 ] || { echo "FAIL: a run past the frame bound: exit $got, expected 2"; tail -3 "$tmp/err"; failed=1; }
+[ "$(grep -c '^{' "$tmp/bound")" = 3 ] || { echo "FAIL: a run past the frame bound: one record per run"; cat "$tmp/bound"; failed=1; }
+grep '"seed":1252' "$tmp/bound" | grep -q '"error":"the battle battle_v2_boss did not end".*"result":"Retired"' ||
+  { echo "FAIL: the stopped run's record names its error"; grep '"seed":1252' "$tmp/bound"; failed=1; }
+grep -q '^runsim: run 1 (seed 1252): the battle battle_v2_boss did not end' "$tmp/err" ||
+  { echo "FAIL: the stopped run is named on stderr"; cat "$tmp/err"; failed=1; }
+
 # Bad arguments: exit 1 with a message naming what is wrong, and nothing on stdout.
 while IFS='|' read -r want args; do
   # shellcheck disable=SC2086

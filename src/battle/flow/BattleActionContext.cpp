@@ -1,5 +1,6 @@
 #include "battle/flow/BattleActionContext.h"
 
+#include "battle/flow/BattleCharmAbilityShortCut.h"
 #include "battle/tokens/BattleEnums.h"
 #include "battle/flow/BattleStreams.h"
 #include "battle/tokens/Token.h"
@@ -10,6 +11,10 @@ namespace Zelt::App::Battle {
 Engine::ReactiveCollection<Save::Parameter::DeckParameter::SpecialCardPtr>&
 IManageableBattleAction::ReadOnlySpecialCardList() const {
     return Save::UserData::Instance().Deck().Data()->SpecialCardList();
+}
+
+bool BattleActionContext::HidesEnemyActions() const {
+    return BattleCharmAbilityShortCut::HasHideEnemyActionCharm(RunMap().get());
 }
 
 BattleActionContext::BattleActionContext(std::shared_ptr<Engine::CompositeDisposable> battleEndDisposables,

@@ -140,6 +140,8 @@ public:
     std::vector<BattleCardPtr> GetCardAllMatchCategory(Mst::Class::Card::CardCategory category) const;
 
     bool IsBossBattle() const override { return m_mstBattle && m_mstBattle->IsBossBattle(); }
+    // A charm equipped in the battle's run hides what the enemies are about to do.
+    bool HidesEnemyActions() const;
     const IBattleCardList& ReadOnlyDeck() const override { return m_deck; }
     const IBattleCardList& ReadOnlyHand() const override { return m_hand; }
     const IBattleCardList& ReadOnlyCemetery() const override { return m_cemetery; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/flow/BattleActionContext.h"
 #include "battle/flow/CharmAbilityActionBase.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Log.h"
@@ -11,8 +12,15 @@ namespace Zelt::App::Battle::CharmAbility {
 
 namespace {
 
-CharmAbilityPairs Passive(AbilityType type) {
-    return CharmAbilityShortCut::FindEquippedCharmAbilities(type, AbilityTiming::Passive);
+// The store's run is the services' default for a missing run: the battle never takes it.
+CharmAbilityPairs Passive(AbilityType type, const BattleCharmAbilityShortCut::Run* run) {
+    if (!run) return {};
+    return CharmAbilityShortCut::FindEquippedCharmAbilities(type, AbilityTiming::Passive, run);
+}
+
+// A used charm shows last in the battle's run, as the store's run shows its own.
+void Used(const CharmAbilityPair& pair, BattleCharmAbilityShortCut::Run* run) {
+    CharmAbilityShortCut::UseAbilityNotifications({pair}, run);
 }
 
 void DataError(const MstCharmAbility& ability, const char* what) {
@@ -22,14 +30,18 @@ void DataError(const MstCharmAbility& ability, const char* what) {
 
 }  // namespace
 
-bool BattleCharmAbilityShortCut::HasHideEnemyActionCharm() { return !Passive(AbilityType::HideEnemyAction).empty(); }
-bool BattleCharmAbilityShortCut::HasInheritEnergyCharm() { return !Passive(AbilityType::InheritEnergy).empty(); }
-bool BattleCharmAbilityShortCut::HasDisableSabotageCardLockCharm() {
-    return !Passive(AbilityType::DisableSabotageCardLock).empty();
+bool BattleCharmAbilityShortCut::HasHideEnemyActionCharm(const Run* run) {
+    return !Passive(AbilityType::HideEnemyAction, run).empty();
+}
+bool BattleCharmAbilityShortCut::HasInheritEnergyCharm(const Run* run) {
+    return !Passive(AbilityType::InheritEnergy, run).empty();
+}
+bool BattleCharmAbilityShortCut::HasDisableSabotageCardLockCharm(const Run* run) {
+    return !Passive(AbilityType::DisableSabotageCardLock, run).empty();
 }
 
-void BattleCharmAbilityShortCut::ApplyHPMagnification(bool isEnemy, int& maxHp, int& baseHp) {
-    for (const auto& pair : Passive(AbilityType::HPMagnification)) {
+void BattleCharmAbilityShortCut::ApplyHPMagnification(Run* run, bool isEnemy, int& maxHp, int& baseHp) {
+    for (const auto& pair : Passive(AbilityType::HPMagnification, run)) {
         if (!isEnemy && pair.ability->Target() == AbilityTarget::AllEnemy) continue;
         const float rate = pair.ability->ParseTypeValue<float>(0.0f);
         if (rate == 0.0f) DataError(*pair.ability, "is a magnification of 0: the HP becomes 0");
@@ -37,16 +49,16 @@ void BattleCharmAbilityShortCut::ApplyHPMagnification(bool isEnemy, int& maxHp, 
         const int value = static_cast<int>(std::nearbyint(product));
         maxHp = value;
         baseHp = value;
-        pair.charm->UseAbility();
+        Used(pair, run);
         return;
     }
 }
 
-void BattleCharmAbilityShortCut::ApplyHPDown(const Mst::Class::Battle* mstBattle, bool isEnemy, int maxHp,
+void BattleCharmAbilityShortCut::ApplyHPDown(Run* run, const Mst::Class::Battle* mstBattle, bool isEnemy, int maxHp,
                                              int& baseHp) {
     const bool elite = isEnemy && mstBattle && mstBattle->IsEliteBattle();
     CharmAbilityPairs pairs;
-    for (auto& pair : Passive(AbilityType::HPDown)) {
+    for (auto& pair : Passive(AbilityType::HPDown, run)) {
         if (pair.ability->Target() != AbilityTarget::EliteEnemy || elite) pairs.push_back(std::move(pair));
     }
     if (pairs.empty()) return;
@@ -56,13 +68,14 @@ void BattleCharmAbilityShortCut::ApplyHPDown(const Mst::Class::Battle* mstBattle
     const float rate = std::clamp(CharmAbilityShortCut::k_percentToRate * static_cast<float>(percent), 0.0f, 1.0f);
     const float product = rate * static_cast<float>(maxHp);
     baseHp -= static_cast<int>(std::nearbyint(product));
-    CharmAbilityShortCut::UseAbilityNotifications(pairs);
+    CharmAbilityShortCut::UseAbilityNotifications(pairs, run);
 }
 
 void BattleCharmAbilityShortCut::ApplyDecrementProtectionLimit(TokenOperator::Token* affectToToken,
                                                                int& decrementProtection) {
-    if (!affectToToken || !affectToToken->IsPartner()) return;
-    const CharmAbilityPairs pairs = Passive(AbilityType::ProtectionLimit);
+    if (!affectToToken || !affectToToken->IsPartner() || !affectToToken->Context()) return;
+    const auto run = affectToToken->Context()->RunMap();
+    const CharmAbilityPairs pairs = Passive(AbilityType::ProtectionLimit, run.get());
     const CharmAbilityPair* smallest = nullptr;
     int limit = 0;
     for (const auto& pair : pairs) {
@@ -76,7 +89,7 @@ void BattleCharmAbilityShortCut::ApplyDecrementProtectionLimit(TokenOperator::To
     if (limit == 0)
         DataError(*smallest->ability, "is a protection limit of 0: the protection never counts down");
     decrementProtection = limit;
-    smallest->charm->UseAbility();
+    Used(*smallest, run.get());
 }
 
 }  // namespace Zelt::App::Battle::CharmAbility

@@ -33,6 +33,8 @@ void CharmAbilityActionCommon::SetupBattleTurnCommon(BattleActionContext& contex
     const UnitStream source = sourceOf(context);
     if (source.IsEmpty()) return;
     const auto map = context.RunMap();
+    // The charm services read the save store's run when given none; a battle's charms are its run's.
+    if (!map) return;
     const auto mainPairs = CharmAbilityProcessData().FindPossessionEquippedMainCharmAbilities(map.get());
     const auto subPairs = CharmAbilityProcessData().FindPossessionEquippedSubCharmAbilities(map.get());
     // Most runs equip no charm of a given kind: then there is nothing to share the stream with.

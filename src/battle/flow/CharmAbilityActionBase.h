@@ -110,8 +110,10 @@ protected:
     static void TryRegisterProcessTurnUpdateCountEvent(BattleActionContext& context, UnitStream stream,
                                                        const CharmPtr& charm, bool isMainAbility, int processTurn);
 
+    // The battle's run only: the services would read the save store's run when given none.
     CharmAbilityPairs AllPairs(const BattleActionContext& context) const {
-        return CharmAbilityProcessData().FindPossessionEquippedCharmAbilities(context.RunMap().get());
+        const auto run = context.RunMap();
+        return run ? CharmAbilityProcessData().FindPossessionEquippedCharmAbilities(run.get()) : CharmAbilityPairs{};
     }
 };
 

@@ -64,8 +64,9 @@ Engine::Task<TokenOperator::EnemyPtr> EnemySpawnAction::SpawnRecord(std::shared_
     EnemySpawner::SetLevel(*mstEnemy, m_mapLevel);
     int maxHp = EnemyHp1Count(*m_context) >= 1 ? 1 : mstEnemy->HP();
     int hp = maxHp;
-    BattleCharmAbilityShortCut::ApplyHPMagnification(true, maxHp, hp);
-    BattleCharmAbilityShortCut::ApplyHPDown(m_context->MstBattle().get(), true, maxHp, hp);
+    const auto run = m_context->RunMap();
+    BattleCharmAbilityShortCut::ApplyHPMagnification(run.get(), true, maxHp, hp);
+    BattleCharmAbilityShortCut::ApplyHPDown(run.get(), m_context->MstBattle().get(), true, maxHp, hp);
 
     auto enemy = Engine::MakePooled<TokenOperator::Enemy>(maxHp, hp, 0, m_context, spawnIndex, mstEnemy, priority,
                                                           isPlayEntrySE, m_tokenReactionScheduler);

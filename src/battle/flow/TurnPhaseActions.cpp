@@ -139,7 +139,7 @@ Engine::Task<> PlayerTurnStartAction::ExecuteAsync() {
 
     EnergyData& energy = m_context->Energy();
     int value = energy.DefaultCount();
-    if (BattleCharmAbilityShortCut::HasInheritEnergyCharm())
+    if (BattleCharmAbilityShortCut::HasInheritEnergyCharm(m_context->RunMap().get()))
         value += std::min(energy.CurrentCount(), k_inheritEnergyMax);
     energy.SetEnergy(value);
     m_onResetEnergy.OnNext(Engine::Unit{});

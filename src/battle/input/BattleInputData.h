@@ -199,6 +199,9 @@ public:
     // the first layer subscribes.
     void SetBroker(Engine::MessageBroker& broker) { m_broker = &broker; }
     Engine::MessageBroker& Broker() const { return *m_broker; }
+    // The owner made ambient while a message is handled, so that a flow the message starts is the
+    // battle's (ended with it) rather than the sender's or nobody's. None: the sender's stays.
+    void SetTaskOwner(Engine::Lifetime* owner) { m_taskOwner = owner; }
 
     // On when no view owns the layers' hand-offs (a headless battle): an answer completes its layer's
     // wait as it arrives rather than at the next frame's update. Set before the first wait.
@@ -351,10 +354,14 @@ private:
         InputLayer* known = GetLayer(layerHandler);
         auto subscription =
             known ? m_broker->Subscribe<T>([this, known, onMessage = std::move(onMessage)](const T& message) {
-                if (m_executeLayer == known) onMessage(known, message);
+                if (m_executeLayer != known) return;
+                const OwnerScope owner(m_taskOwner);
+                onMessage(known, message);
             })
                   : m_broker->Subscribe<T>([this, &layerHandler, onMessage = std::move(onMessage)](const T& message) {
-                        if (ContainsCurrentExecuteLayer(layerHandler)) onMessage(GetLayer(layerHandler), message);
+                        if (!ContainsCurrentExecuteLayer(layerHandler)) return;
+                        const OwnerScope owner(m_taskOwner);
+                        onMessage(GetLayer(layerHandler), message);
                     });
         std::move(subscription).AddTo(ct);
     }
@@ -402,7 +409,16 @@ private:
         m_latestInputLayerScope.UpdateStatus(status);
     }
 
+    // The task owner, ambient for the scope's duration when there is one.
+    struct OwnerScope {
+        explicit OwnerScope(Engine::Lifetime* owner) {
+            if (owner) ambient.emplace(*owner);
+        }
+        std::optional<Engine::Lifetime::AmbientScope> ambient;
+    };
+
     Engine::MessageBroker* m_broker = &Engine::MessageBroker::Default();
+    Engine::Lifetime* m_taskOwner = nullptr;
     std::optional<InputManagement::InputActionGroup> m_inputActionGroup;
     Engine::InputAction* m_select = nullptr;
     Engine::InputAction* m_submit = nullptr;

@@ -205,7 +205,8 @@ void BattleProc::SetupActions() {
     m_session->ConnectViews(m_sceneViewObjects);
     View::Helper::MenuBattleViews::SetupViews(ctx);
     m_session->Prepare();
-    m_session->Input()->UpdateStart(*this);
+    // The controller's presses run with the battle's owner ambient, and end with the battle.
+    m_session->Input()->UpdateStart(m_session->Tasks());
     if (auto* result = ctx.GetAction<BattleResultAction>()) BattleResultActionSetup(*result);
 
     // The tutorial runner's "UseSPCard" lives as long as the battle scene's object.

@@ -83,6 +83,9 @@ BattleSession::~BattleSession() {
 
 void BattleSession::Close() {
     m_destroy.Cancel();
+    // A frame waiting on something else than the session's token (another task, a wait without a
+    // token) ends here too.
+    m_tasks.End();
     m_sessionDisposables.Dispose();
     m_battleEndDisposables->Dispose();
     for (auto& builder : m_builders)
@@ -91,6 +94,7 @@ void BattleSession::Close() {
 }
 
 bool BattleSession::Build() {
+    const Engine::Lifetime::AmbientScope owner(m_tasks);
     ZELT_LOG_INFO("<color=yellow>BattleProc > バトルのマスターデータ構築</color>");
     auto table = Mst::MstMemoryManager::Battle();
     auto mstBattle = table ? table->FindByID(Mst::MstString::Borrow(m_setup.battleID)) : nullptr;
@@ -185,6 +189,7 @@ bool BattleSession::Build() {
     auto& battleInput = *m_input;
     if (!m_setup.messages) m_messages = MakeSessionPart<Engine::MessageBroker>();
     battleInput.SetBroker(m_setup.messages ? *m_setup.messages : *m_messages);
+    battleInput.SetTaskOwner(&m_tasks);
     actions.push_back(Engine::MakePooled<PlayerFocusFieldEnemyAction>(ctx));
     actions.push_back(Engine::MakePooled<PlayerFocusHandCardAction>(ctx));
     actions.push_back(Engine::MakePooled<PlayerFocusHandNormalCardAction>(ctx));
@@ -219,6 +224,7 @@ bool BattleSession::Build() {
 
 void BattleSession::ConnectViews(std::vector<std::shared_ptr<View::Helper::IViewInitializable>> views) {
     if (!m_context) return;
+    const Engine::Lifetime::AmbientScope owner(m_tasks);
     m_views = std::move(views);
     if (m_views.empty()) {
         m_views.push_back(Engine::MakePooled<View::HeadlessViewSet>());
@@ -231,6 +237,7 @@ void BattleSession::ConnectViews(std::vector<std::shared_ptr<View::Helper::IView
 
 void BattleSession::Prepare() {
     if (!m_context) return;
+    const Engine::Lifetime::AmbientScope owner(m_tasks);
     m_charmAffect->Setup();
     m_firstTurn->Setup();
     if (auto* result = m_context->GetAction<BattleResultAction>()) {
@@ -267,6 +274,7 @@ void BattleSession::Prepare() {
 
 bool BattleSession::Start() {
     if (!m_context) return false;
+    const Engine::Lifetime::AmbientScope owner(m_tasks);
     m_sessionDisposables.Add(m_start->OnBattleStartAsObservable().Subscribe([this](const Engine::Unit&) {
         if (std::exchange(m_started, true)) return;
         auto& services = m_context->Services();

@@ -18,6 +18,7 @@
 #include "engine/rx/Disposables.h"
 #include "engine/rx/MessageBroker.h"
 #include "engine/task/CancellationToken.h"
+#include "engine/task/Lifetime.h"
 #include "master/records/Battle.h"
 #include "save/records/BattleParameter.h"
 
@@ -82,7 +83,8 @@ public:
     bool Start();
     // Build, views, Prepare and Start in one.
     bool Open(std::vector<std::shared_ptr<View::Helper::IViewInitializable>> views = {});
-    // Ends every task of the battle (the battle is dropped where it stands).
+    // Ends every task of the battle (the battle is dropped where it stands): each frame the battle
+    // started unwinds here, while its state is still there, and nothing of it runs again.
     void Close();
 
     BattleActionContext* Context() const { return m_context.get(); }
@@ -92,6 +94,8 @@ public:
     const BattleSessionSetup& Setup() const { return m_setup; }
     const std::string& Error() const { return m_error; }
     Engine::CancellationToken DestroyToken() const { return m_destroy.Token(); }
+    // The owner of every frame the battle starts; input from outside runs with it ambient.
+    Engine::Lifetime& Tasks() { return m_tasks; }
     // Set once the start signalled (the first player turn may begin).
     bool Started() const { return m_started; }
     // The result once the battle is decided and its result has run.
@@ -103,6 +107,9 @@ private:
     BattleStreams m_streams;
     std::string m_error;
     Engine::CancellationTokenSource m_destroy;
+    // Ambient while the session builds and starts, so that the battle's frames, and the frames they
+    // start, are owned by it rather than by whoever opened the session (or nobody).
+    Engine::TaskScope m_tasks;
     std::shared_ptr<Engine::CompositeDisposable> m_battleEndDisposables;
     Engine::CompositeDisposable m_sessionDisposables;
     // The parts made per battle come from the frame pool: the next battle reuses this one's blocks

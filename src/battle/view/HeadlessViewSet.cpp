@@ -14,6 +14,7 @@
 #include "battle/flow/SpecialCardActions.h"
 #include "battle/flow/TimelineExecuteAction.h"
 #include "battle/tokens/Token.h"
+#include "engine/task/CancellationToken.h"
 #include "engine/task/Task.h"
 #include "engine/task/Waits.h"
 
@@ -23,7 +24,14 @@ namespace {
 
 Engine::Task<> DelayThenComplete(ITaskHandler* handler, float seconds, Engine::CancellationToken ct,
                                  std::function<void()> onCompleted) {
-    co_await Engine::Delay(seconds, ct);
+    try {
+        co_await Engine::Delay(seconds, ct);
+    } catch (const Engine::OperationCanceledError&) {
+        // Torn down with the battle: the handler still goes back, as the pool takes back only a
+        // completed handler whose waiter has gone.
+        handler->DoComplete();
+        throw;
+    }
     handler->DoComplete();
     onCompleted();
 }

@@ -181,6 +181,14 @@ Connection FrameScheduler::ConnectAfterWaits(FramePhase phase, AfterWaitsSignal:
 
 bool FrameScheduler::IsRunning(FramePhase phase) const { return m_phases[IndexOf(phase)].running; }
 
+std::size_t FrameScheduler::ParkedCount() const {
+    std::size_t count = 0;
+    for (const auto& state : m_phases)
+        for (auto* wait = state.waits.Front(); wait; wait = detail::WaitList::Next(*wait))
+            if (!wait->m_isCursor) ++count;
+    return count;
+}
+
 void FrameScheduler::Reset() {
     if (m_resetting) return;
     m_resetting = true;

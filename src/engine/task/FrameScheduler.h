@@ -2,6 +2,7 @@
 // Frame waits: coroutine frames parked until a phase of some frame.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -135,6 +136,8 @@ public:
     // predicate wait counts as idle while its predicate does not hold, since only running code can
     // change what it reads; an after-waits listener is idle only by its probe (ConnectAfterWaits).
     int IdleFrames(int maxFrames, float unscaledDelta);
+    // The waits parked in every phase (it walks them: for tests and soak checks).
+    std::size_t ParkedCount() const;
 
     // Test teardown: forgets every pending wait. Each frame resumes with TaskAbandonedError (its
     // handlers run, its task ends Canceled); waits begun meanwhile fail the same way at once. One

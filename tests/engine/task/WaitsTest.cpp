@@ -71,6 +71,31 @@ TEST_F(WaitsTest, EachWaitResumesAtItsPhaseAndFrameInRegistrationOrder) {
     EXPECT_TRUE(LoggedExceptions().empty());
 }
 
+// What a soak check reads to see that nothing of a torn-down flow is left waiting.
+TEST_F(WaitsTest, ParkedCountCountsTheWaitsOfEveryPhaseButNoRunsCursor) {
+    Log_ log;
+    CancellationTokenSource source;
+    auto& scheduler = FrameScheduler::Instance();
+    const std::size_t before = scheduler.ParkedCount();
+    Probe("u", NextFrame(), log).Forget();
+    Probe("e", Yield(FramePhase::EndOfFrame), log).Forget();
+    Probe("c", DelayFrame(5, source.Token()), log).Forget();
+    std::size_t seenInRun = 0;
+    int tests = 0;
+    Probe("w", WaitUntil([&] {
+              seenInRun = scheduler.ParkedCount();
+              return ++tests > 1;
+          }, FramePhase::LateUpdate), log).Forget();
+    EXPECT_EQ(scheduler.ParkedCount(), before + 4);
+    source.Cancel();
+    EXPECT_EQ(scheduler.ParkedCount(), before + 3);
+    StepFrames(1);
+    // In LateUpdate: "w" itself and "e" were parked ("u" had resumed), the run's cursor was not counted.
+    EXPECT_EQ(seenInRun, before + 2);
+    EXPECT_EQ(scheduler.ParkedCount(), before);
+    EXPECT_EQ(log, (Log_{"u f1 Update", "w f1 LateUpdate", "e f1 EndOfFrame"}));
+}
+
 TEST_F(WaitsTest, DelayMeasuresScaledOrUnscaledTime) {
     Time::SetTimeScale(0.5f);
     Log_ log;

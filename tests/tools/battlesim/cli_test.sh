@@ -14,6 +14,24 @@ expect 0 "a scripted win" -- --scenario "$scenarios/lantern_win.json"
 grep -q '"result":"Win"' "$tmp/out" || { echo "FAIL: the win prints its state"; failed=1; }
 grep -q '"alive":false' "$tmp/out" || { echo "FAIL: the killed enemies are in the state"; failed=1; }
 
+# Each passive charm kind the battle asks about, read from the scenario's own run (the save store's
+# holds none): with the charm and with its "charms" taken out.
+#   scenario | with the charm | without it | exit without it
+while IFS='|' read -r file with without code; do
+  expect 0 "$file" -- --scenario "$scenarios/$file"
+  grep -qF "$with" "$tmp/out" || { echo "FAIL: $file lacks $with"; cat "$tmp/out"; failed=1; }
+  python3 -c 'import json, sys; s = json.load(open(sys.argv[1])); s.pop("charms"); print(json.dumps(s))' \
+    "$scenarios/$file" > "$tmp/plain.json"
+  expect "$code" "$file without its charm" -- --scenario "$tmp/plain.json"
+  grep -qF "$without" "$tmp/out" "$tmp/err" || { echo "FAIL: $file without its charm lacks $without"; cat "$tmp/out"; failed=1; }
+done <<'TABLE'
+charm_inherit_energy.json|"turn":2,"energy":6,|"turn":2,"energy":3,|0
+charm_hp_magnification.json|"hp":16,"maxHp":16,|"hp":18,"maxHp":18,|0
+charm_hp_down_elite.json|"hp":44,"maxHp":52,|"hp":52,"maxHp":52,|0
+charm_protection_limit.json|"turn":2,"energy":3,"money":0,"partner":{"hp":100,"maxHp":100,"statuses":{"Protection":6}}|"turn":2,"energy":3,"money":0,"partner":{"hp":100,"maxHp":100,"statuses":{}}|0
+charm_sabotage_unlocked.json|"discard":["card_cinder_curse"]|card "card_cinder_curse" was refused|3
+TABLE
+
 expect 0 "three random battles with --json" -- --battle battle_v1_a --style s0001 --policy random --count 3 --json
 [ "$(grep -c '^{"result":' "$tmp/out")" = 3 ] || { echo "FAIL: --json prints one line per battle"; failed=1; }
 grep -qE '^battles 3, wins [0-9]+, turns [0-9]+, decisions [0-9]+, .* battles/s, .* decisions/s, .* us/decision, peak RSS [0-9]+ KiB$' \

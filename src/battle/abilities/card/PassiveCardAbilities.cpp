@@ -340,7 +340,8 @@ Engine::Task<> PassiveCardLockCardAbility::ExecuteAbilityActionTask(BattleAction
                                                                     CardAbilityRecordPtr record, int,
                                                                     std::shared_ptr<CardAbilityReactionData>) {
     if (!card || !record) co_return;
-    if (card->EqualCategory(CardCategory::Sabotage) && BattleCharmAbilityShortCut::HasDisableSabotageCardLockCharm()) {
+    if (card->EqualCategory(CardCategory::Sabotage) &&
+        BattleCharmAbilityShortCut::HasDisableSabotageCardLockCharm(context.RunMap().get())) {
         co_return;
     }
     const bool self = record->Target() == Target::Self;

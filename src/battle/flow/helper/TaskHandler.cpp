@@ -14,9 +14,21 @@ void TaskHandler::DoComplete() {
 Engine::FrameWait TaskHandler::Wait(Engine::CancellationToken ct) {
     m_waiter = Waiter::Waiting;
     m_cancelRegistration.Dispose();
-    m_cancelRegistration = ct.Register([this] { OnWaiterCanceled(); });
+    m_ownerRegistration.Dispose();
+    // Inside a frame the ambient owner is the frame's owner: its end resumes the wait as well, whichever
+    // token the wait was given.
+    auto* owner = Engine::Lifetime::Ambient();
+    const bool ended = ct.IsCancellationRequested() || (owner && !owner->IsAlive());
     // The capture is one pointer, so the predicate is stored without allocating.
-    return Engine::WaitUntil([this] { return Poll(); }, Engine::FramePhase::Update, ct);
+    auto wait = Engine::WaitUntil([this] { return Poll(); }, Engine::FramePhase::Update, ct);
+    if (ended) {
+        // The wait ends at once without polling: its waiter is gone before it began.
+        OnWaiterCanceled();  // may free this handler
+        return wait;
+    }
+    m_cancelRegistration = ct.Register([this] { OnWaiterCanceled(); });
+    if (owner) m_ownerRegistration = owner->DestroyToken().Register([this] { OnWaiterCanceled(); });
+    return wait;
 }
 
 bool TaskHandler::TryFinish(const Engine::CancellationToken& ct) {
@@ -67,6 +79,7 @@ void TaskHandlerPool::Return(TaskHandler& handler) {
     handler.m_busy = false;
     handler.m_waiter = TaskHandler::Waiter::None;
     handler.m_cancelRegistration.Dispose();
+    handler.m_ownerRegistration.Dispose();
     if (m_idle.size() < k_maxIdleHandlers) {
         m_idle.push_back(&handler);
         return;

@@ -54,6 +54,7 @@ private:
     bool m_busy = false;
     Waiter m_waiter = Waiter::None;
     Engine::CancellationRegistration m_cancelRegistration;
+    Engine::CancellationRegistration m_ownerRegistration;
 };
 
 class TaskHandlerPool {
