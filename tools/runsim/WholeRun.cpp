@@ -274,7 +274,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: runsim --scenario FILE [--master FILE]\n"
     "       runsim --style ID --policy random|greedy --count N [--seed S] [--difficulty ID] [--json]\n"
-    "              [--master FILE]\n"
+    "              [--max-battle-frames N] [--master FILE]\n"
     "       runsim --help\n"
     "The first form plays one map node from a scenario (a JSON start state and the node's moves) and\n"
     "prints the state after it as one JSON object; the second plays N whole runs from a new player's\n"
@@ -288,6 +288,8 @@ constexpr const char* kUsage =
     "  --difficulty ID  a difficulty of DifficultyInfo (Normal, Easy, ...); default: Normal, a new\n"
     "                   player's first\n"
     "  --json           one record per run on stdout before the summary line\n"
+    "  --max-battle-frames N  a battle still running after N frames stops its run as a fault\n"
+    "                   (default 200000, at least 1)\n"
     "  --help           this text\n"
     "Exit codes of a scenario: 0 the node ended; 1 a bad switch, or an unreadable or malformed scenario\n"
     "(the message names the key) or master file; 2 the node waits for more moves, or its battle did not\n"
@@ -323,7 +325,7 @@ bool IsBatchCommand(const std::vector<std::string>& args) {
 int RunBatchMain(const std::vector<std::string>& args) {
     std::string style, policy, difficulty;
     std::filesystem::path masterFile = BattleSim::AssetsRoot() / "Master/masterdata.bytes";
-    long long count = 0, seed = 1;
+    long long count = 0, seed = 1, maxBattleFrames = WholeRunSetup{}.maxBattleFrames;
     bool json = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -332,7 +334,7 @@ int RunBatchMain(const std::vector<std::string>& args) {
             continue;
         }
         if (arg != "--style" && arg != "--policy" && arg != "--count" && arg != "--seed" && arg != "--difficulty" &&
-            arg != "--master")
+            arg != "--master" && arg != "--max-battle-frames")
             return BatchUsage("unknown switch " + BattleSim::Quote(arg));
         if (i + 1 >= args.size()) return BatchUsage("missing value for " + arg);
         const std::string& value = args[++i];
@@ -344,6 +346,9 @@ int RunBatchMain(const std::vector<std::string>& args) {
             return BatchUsage("bad value for --count: " + BattleSim::Quote(value) + " (a whole number from 1 to 1000000)");
         else if (arg == "--seed" && !ParseWhole(value, INT32_MIN, INT32_MAX, seed))
             return BatchUsage("bad value for --seed: " + BattleSim::Quote(value) + " (a 32-bit whole number)");
+        else if (arg == "--max-battle-frames" && !ParseWhole(value, 1, INT32_MAX, maxBattleFrames))
+            return BatchUsage("bad value for --max-battle-frames: " + BattleSim::Quote(value) +
+                              " (a whole number from 1 to " + std::to_string(INT32_MAX) + ")");
     }
     if (policy != "random" && policy != "greedy")
         return BatchUsage(policy.empty() ? "--policy random|greedy is missing" : "unknown policy " + BattleSim::Quote(policy));
@@ -373,6 +378,7 @@ int RunBatchMain(const std::vector<std::string>& args) {
     WholeRunSetup setup;
     setup.style = style;
     setup.greedy = policy == "greedy";
+    setup.maxBattleFrames = static_cast<int>(maxBattleFrames);
     if (!MstMemoryManager::Style()->FindByID(MstString::Borrow(style))) return fail("--style names no style: " + BattleSim::Quote(style));
     if (!difficulty.empty()) {
         bool found = false;

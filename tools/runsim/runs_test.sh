@@ -45,16 +45,16 @@ grep '"result":"Failed"' "$tmp/g" | grep -q '"floors":14,' && { echo "FAIL: a fa
 runs "$tmp/e" --style s0001 --policy greedy --count 1 --seed 3 --difficulty Easy --json
 grep -q '"charm_acorn"' "$tmp/e" || { echo "FAIL: --difficulty Easy equips its charm"; cat "$tmp/e"; failed=1; }
 
-# A battle that runs into the frame bound (seed 1252's last boss when this was written: the greedy
-# player cannot outpace its summons and heals) ends the run as retired with its error; the batch goes
-# on, prints every record and exits 2.
-"$sim" --style s0001 --policy greedy --difficulty Easy --count 3 --seed 1251 --json > "$tmp/bound" 2> "$tmp/err"
+# A battle that runs into the frame bound (here a bound of 300 frames, which no battle ends in) ends
+# its run as retired with its error, the battle torn down mid-turn; the batch goes on, prints every
+# record and exits 2.
+"$sim" --style s0001 --policy greedy --count 3 --seed 1251 --max-battle-frames 300 --json > "$tmp/bound" 2> "$tmp/err"
 got=$?
 [ "$got" = 2 ] || { echo "FAIL: a run past the frame bound: exit $got, expected 2"; tail -3 "$tmp/err"; failed=1; }
 [ "$(grep -c '^{' "$tmp/bound")" = 3 ] || { echo "FAIL: a run past the frame bound: one record per run"; cat "$tmp/bound"; failed=1; }
-grep '"seed":1252' "$tmp/bound" | grep -q '"error":"the battle battle_v2_boss did not end".*"result":"Retired"' ||
+grep '"seed":1252' "$tmp/bound" | grep -q '"error":"the battle [a-z0-9_]* did not end".*"result":"Retired"' ||
   { echo "FAIL: the stopped run's record names its error"; grep '"seed":1252' "$tmp/bound"; failed=1; }
-grep -q '^runsim: run 1 (seed 1252): the battle battle_v2_boss did not end' "$tmp/err" ||
+grep -q '^runsim: run 1 (seed 1252): the battle [a-z0-9_]* did not end' "$tmp/err" ||
   { echo "FAIL: the stopped run is named on stderr"; cat "$tmp/err"; failed=1; }
 
 # Bad arguments: exit 1 with a message naming what is wrong, and nothing on stdout.
@@ -69,6 +69,8 @@ done <<'TABLE'
 bad value for --count|--style s0001 --policy greedy --count 0
 bad value for --count|--style s0001 --policy greedy --count 12x
 bad value for --count|--style s0001 --policy greedy --count -3
+bad value for --max-battle-frames|--style s0001 --policy greedy --count 1 --max-battle-frames 0
+bad value for --max-battle-frames|--style s0001 --policy greedy --count 1 --max-battle-frames 4294967297
 bad value for --seed|--style s0001 --policy greedy --count 1 --seed 1.5
 bad value for --seed|--style s0001 --policy greedy --count 1 --seed 99999999999
 runs past the largest seed|--style s0001 --policy greedy --count 2 --seed 2147483647
