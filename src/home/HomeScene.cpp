@@ -365,18 +365,7 @@ Task<> HomeStageView::PlayTimelineTask(std::string timeline) {
     co_await std::move(delay);
 }
 
-int HomeDialogViewController::SafeFocusPosition(const std::string& key) {
-    auto dialog = Mst::MstMemoryManager::Dialog()->FindByID(Mst::MstString::Borrow(key));
-    if (!dialog) return 0;
-    std::vector<std::shared_ptr<const Mst::Class::DialogButton>> buttons;
-    for (const auto& row : Mst::MstMemoryManager::DialogButton()->FindByButtonID(dialog->ButtonID())) buttons.push_back(row);
-    // As the dialog shows them: by ID, then by Order.
-    std::stable_sort(buttons.begin(), buttons.end(), [](const auto& a, const auto& b) { return a->ID().View() < b->ID().View(); });
-    std::stable_sort(buttons.begin(), buttons.end(), [](const auto& a, const auto& b) { return a->Order() < b->Order(); });
-    for (std::size_t i = 0; i < buttons.size(); ++i)
-        if (buttons[i]->ReturnIndex() == 0) return static_cast<int>(i);
-    return 0;
-}
+int HomeDialogViewController::SafeFocusPosition(const std::string& key) { return Dialog::DialogManager::SafeFocusPosition(key); }
 
 HomeDialogViewController::HomeDialogViewController(Show show) : m_show(std::move(show)) {
     if (!m_show) m_show = [](Request request) { return ShowSystemDialogTask(std::move(request)); };

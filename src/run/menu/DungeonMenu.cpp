@@ -544,7 +544,7 @@ Task<> DungeonMenu::ConfigTask() {
 }
 
 Task<int> DungeonMenu::DialogTask(std::string dialogKey, bool mini,
-                                  std::function<std::string(const std::string&)> message) {
+                                  std::function<std::string(const std::string&)> message, int firstFocusIndex) {
     if (m_confirmDialog) {
         auto asked = m_confirmDialog(std::move(dialogKey), mini, std::move(message));
         co_return co_await asked;
@@ -555,13 +555,14 @@ Task<int> DungeonMenu::DialogTask(std::string dialogKey, bool mini,
     auto& dialog = mini ? Dialog::DialogManager::GetMiniSystemDialog(dialogKey)
                         : Dialog::DialogManager::GetSystemDialog(dialogKey);
     if (message) dialog.SetMessage(message);
-    auto click = dialog.WaitClickTask(true, true, 0);
+    auto click = dialog.WaitClickTask(true, true, firstFocusIndex);
     co_return co_await click;
 }
 
 Task<bool> DungeonMenu::ConfirmTask(const char* dialogKey) {
     if (SceneNode* blocker = m_inputBlocker.Get()) blocker->SetActive(true);
-    auto ask = DialogTask(dialogKey, false);
+    // Leaving the run cannot be undone: the focus starts on the button that keeps it.
+    auto ask = DialogTask(dialogKey, false, {}, Dialog::DialogManager::SafeFocusPosition(dialogKey));
     const int index = co_await ask;
     const bool confirmed = index == 1;
     if (!confirmed)

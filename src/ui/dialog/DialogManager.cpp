@@ -74,4 +74,17 @@ SystemDialog& DialogManager::SetupMasterData(SystemDialog& dialog, std::string_v
     return dialog.SetButtonTexts(datas);
 }
 
+int DialogManager::SafeFocusPosition(std::string_view mstDialogID) {
+    auto dialog = Mst::MstMemoryManager::Dialog()->FindByID(Mst::MstString::Borrow(mstDialogID));
+    if (!dialog) return 0;
+    std::vector<std::shared_ptr<const Mst::Class::DialogButton>> buttons;
+    for (const auto& row : Mst::MstMemoryManager::DialogButton()->FindByButtonID(dialog->ButtonID())) buttons.push_back(row);
+    // As the dialog shows them: by ID, then by Order.
+    std::stable_sort(buttons.begin(), buttons.end(), [](const auto& a, const auto& b) { return a->ID().View() < b->ID().View(); });
+    std::stable_sort(buttons.begin(), buttons.end(), [](const auto& a, const auto& b) { return a->Order() < b->Order(); });
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i]->ReturnIndex() == 0) return static_cast<int>(i);
+    return 0;
+}
+
 }  // namespace Zelt::App::Dialog

@@ -24,6 +24,9 @@ public:
     static SystemDialog& GetLargeSystemDialog();
     static SystemDialog& GetLargeSystemDialog(std::string_view mstDialogID);
 
+    // The place, as the dialog shows its buttons, of the button answering 0 (keep, continue, no): the
+    // first focus of a confirmation that cannot be undone; 0 for a key with no such button.
+    static int SafeFocusPosition(std::string_view mstDialogID);
     // Title, message and buttons from the Dialog and DialogButton rows of the key.
     static SystemDialog& SetupMasterData(SystemDialog& dialog, std::string_view mstDialogID);
 

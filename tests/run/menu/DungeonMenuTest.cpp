@@ -334,11 +334,12 @@ TEST_F(DungeonMenuTest, RetireAsksThroughTheSystemDialogInASceneWithoutDialogsOf
         std::vector<const char*> keys;
         bool retired;
     };
-    // The focus starts on "yes"; Cancel with two buttons answers with the last one, "keep".
+    // The focus starts on "keep", so a hasty confirm keeps the run; Cancel with two buttons answers
+    // with the last one, "keep" too.
     const std::vector<Case> cases = {
         {"cancelled", {"Keyboard/Escape"}, false},
-        {"moved to keep", {"Keyboard/RightArrow", "Keyboard/Enter"}, false},
-        {"confirmed", {"Keyboard/Enter"}, true},
+        {"confirmed at once", {"Keyboard/Enter"}, false},
+        {"moved to yes", {"Keyboard/LeftArrow", "Keyboard/Enter"}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
