@@ -258,13 +258,10 @@ void RunSession::StepMap() {
 }
 
 void RunSession::StartBattle(const std::shared_ptr<SceneManagement::BattleArgs>& args) {
-    auto& user = Save::UserData::Instance();
-    Battle::BattleRunState run;
-    run.map = user.Map().Data();
-    run.deck = user.Deck().Data();
-    run.battle = user.Battle().Data();
-    run.player = user.Player().Data();
-    run.setting = user.Setting().Data();
+    // The store's run slots, as the battle scene takes them; a headless run writes them at its nodes,
+    // not at each of the battle's steps.
+    Battle::BattleRunState run = Battle::BattleRunState::FromUserData();
+    run.save = nullptr;
     m_battle = std::make_unique<RunningBattle>();
     m_battle->args = args;
     m_battle->session = std::make_unique<Battle::BattleSession>(Battle::RunBattleSetup(*args, std::move(run)));
