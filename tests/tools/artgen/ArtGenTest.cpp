@@ -27,6 +27,7 @@ protected:
         m_options.outDir = m_root / "assets";
         m_options.fields = {{"Card", "Image", 64, 48}, {"Charm", "Image", 32, 32}, {"Enemy", "Icon", 40, 40}};
         m_options.iconKeys = {};
+        m_options.codeKeys = {};
     }
     ~ArtGenTest() override {
         std::error_code ec;
@@ -145,7 +146,7 @@ TEST_F(ArtGenTest, PicturesCarryNoKeyText) {
 // The icons the views name by code, and icon fields, are drawn as icons: a round badge, clear corners.
 TEST_F(ArtGenTest, IconKeysAreDrawnAsRoundBadgesOverAClearBackground) {
     Write("master/Glossary.json", R"([{"ID":"g","Icon":"BuffIcon/AttackUp.png"},{"ID":"h","Icon":null}])");
-    m_options.fields = {{"Glossary", "Icon", 48, 48, true}};
+    m_options.fields = {{"Glossary", "Icon", 48, 48, Look::Icon}};
     m_options.iconKeys = {"NextEventIcon/Next_Attack.png"};
     m_options.iconSize = 40;
     const auto result = Generate(m_options);
@@ -163,6 +164,73 @@ TEST_F(ArtGenTest, IconKeysAreDrawnAsRoundBadgesOverAClearBackground) {
         EXPECT_EQ(alpha(size - 1, size - 1), 0);
         EXPECT_EQ(alpha(size / 2, size / 2), 255);
         SDL_FreeSurface(image);
+    }
+}
+
+// A picture says what it is: each map node kind, intent and status draws its own symbol, each creature
+// its own silhouette, by the key's words and the row's kind, never by a word hidden in a longer one.
+TEST(ArtGenMotifs, KindsDrawTheirOwnSymbolAndSilhouette) {
+    struct Case {
+        const char* key;
+        const char* kind;
+        Look look;
+        const char* motif;
+    };
+    const Case cases[] = {
+        {"MapNode/Icon_Battle.png", "", Look::Icon, "sword"},
+        {"MapNode/Icon_EliteBattle.png", "", Look::Icon, "swords"},
+        {"MapNode/Icon_BossBattle.png", "", Look::Icon, "crown"},
+        {"MapNode/Icon_Event.png", "", Look::Icon, "question"},
+        {"MapNode/Icon_Treasure.png", "", Look::Icon, "chest"},
+        {"MapNode/Icon_Shop.png", "", Look::Icon, "bag"},
+        {"MapNode/Icon_Rest.png", "", Look::Icon, "fire"},
+        {"NextEventIcon/Next_Attack.png", "", Look::Icon, "sword"},
+        {"NextEventIcon/Next_Protection.png", "", Look::Icon, "shield"},
+        {"NextEventIcon/Next_Buff.png", "", Look::Icon, "up"},
+        {"NextEventIcon/Next_Debuff.png", "", Look::Icon, "down"},
+        {"BattleUI/BossMark.png", "", Look::Icon, "crown"},
+        {"BuffIcon/Restraint.png", "", Look::Icon, "lock"},            // not the rest's fire
+        {"BuffIcon/AttackDownImmunity.png", "", Look::Icon, "shield"}, // not the attack's sword
+        {"BuffIcon/Poison.png", "", Look::Icon, "drop"},
+        {"Cards/card_a.png", "Attack", Look::Picture, "sword"},
+        {"Cards/card_b.png", "Spell", Look::Picture, "star"},
+        {"Charms/charm_c.png", "ca_reward_cards_4", Look::Picture, "chest"},  // not the ward's shield
+        {"Enemies/enemy_moss_crab", "Kani Normal", Look::Figure, "crab"},
+        {"Enemies/enemy_lamp_moth", "Tori Normal", Look::Figure, "moth"},
+        {"Enemies/enemy_reed_shrimp", "Ebi Normal", Look::Figure, "shrimp"},  // not an imp
+        {"Enemies/enemy_unnamed", "Kani Normal", Look::Figure, "crab"},      // by the category
+        {"Costume/CH_tirwen_normal01", "tirwen", Look::Figure, "witch"},
+        {"Costume/CH_broch_normal01", "broch", Look::Figure, "broch"},
+        {"BattleBG/Picture/Stage_Hollow.png", "", Look::Backdrop, "cave"},
+        {"BattleBG/Picture/bg_vale1_rest.png", "", Look::Backdrop, "hills"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MotifOf(c.key, c.kind, c.look), c.motif) << c.key;
+}
+
+// A stage picture is cut into tiles that together make the whole; the whole key is not written.
+TEST_F(ArtGenTest, AStagePictureIsCutIntoTiles) {
+    m_options.fields = {};
+    m_options.codeKeys = {{"BattleBG/Picture/bg_x.png", Look::Backdrop, 64, 36, 2}};
+    const auto result = Generate(m_options);
+    ASSERT_EQ(result.images.size(), 4u);
+    EXPECT_FALSE(std::filesystem::exists(m_options.outDir / "BattleBG/Picture/bg_x.png"));
+    std::vector<std::string> keys;
+    const auto fragment = Fragment();
+    for (const auto& entry : fragment["entries"]) keys.push_back(entry["key"]);
+    EXPECT_EQ(keys, (std::vector<std::string>{"BattleBG/Picture/bg_x/0_0.png", "BattleBG/Picture/bg_x/0_1.png",
+                                              "BattleBG/Picture/bg_x/1_0.png", "BattleBG/Picture/bg_x/1_1.png"}));
+    for (const auto& image : result.images) {
+        EXPECT_EQ(image.width, 32);
+        EXPECT_EQ(image.height, 18);
+        SDL_Surface* loaded = IMG_Load((m_options.outDir / image.path).string().c_str());
+        ASSERT_NE(loaded, nullptr) << IMG_GetError();
+        SDL_Surface* tile = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        // A stage is opaque everywhere: nothing of the scene's flat ground shows through.
+        const auto* pixels = static_cast<const Uint8*>(tile->pixels);
+        for (int y = 0; y < tile->h; ++y)
+            for (int x = 0; x < tile->w; ++x) ASSERT_EQ(pixels[y * tile->pitch + x * 4 + 3], 255) << image.key;
+        SDL_FreeSurface(tile);
     }
 }
 
