@@ -1,5 +1,7 @@
 #include "battle_view/BattleViews.h"
 
+#include "app/scenes/PlatformModelLoader.h"
+#include "battle/flow/BattleActionContext.h"
 #include "battle/scene/BattleProc.h"
 #include "battle_view/TokenViews.h"
 #include "battle_view/stubs/SoundView.h"
@@ -33,6 +35,8 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
         Stretch(Engine::SceneNode::CreateUi("Background", &canvas)).AddComponent<Engine::Ui::Image>();
     background.SetColor(Engine::Color(0.10f, 0.13f, 0.18f, 1.0f));
     background.SetRaycastTarget(false);
+    // The battle's stage over the plain ground colour, loaded once the battle is known.
+    m_stage = &DungeonPlatform::PlatformModelLoader::AddStage(canvas);
     auto& ground =
         PlaceUi("Ground", canvas, {0.0f, 40.0f}, {1920.0f, 12.0f}).AddComponent<Engine::Ui::Image>();
     ground.SetColor(Engine::Color(0.24f, 0.30f, 0.26f, 1.0f));
@@ -50,9 +54,13 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
             &Point(("EnemyPoint" + std::to_string(i)).c_str(), layoutNode, {k_enemySlotX[i], 190.0f}));
     layoutNode.AddComponent<EnemySpawnLayout>().SetPoints(enemyPoints);
     auto& familiarNode = Stretch(Engine::SceneNode::CreateUi("FamiliarSpawnLayout", &fieldNode));
-    std::vector<Engine::SceneNode*> familiarPoints{&Point("FamiliarPoint0", familiarNode, {-820.0f, 330.0f}),
-                                                   &Point("FamiliarPoint1", familiarNode, {-380.0f, 330.0f}),
-                                                   &Point("FamiliarPoint2", familiarNode, {-600.0f, 420.0f})};
+    // Familiars stand small beside and above the partner: clear of the Charms and Special Cards buttons
+    // at the top left and of the first enemy.
+    std::vector<Engine::SceneNode*> familiarPoints{&Point("FamiliarPoint0", familiarNode, k_familiarPoints[0]),
+                                                   &Point("FamiliarPoint1", familiarNode, k_familiarPoints[1]),
+                                                   &Point("FamiliarPoint2", familiarNode, k_familiarPoints[2])};
+    for (auto* point : familiarPoints)
+        point->GetTransform().SetLocalScale({k_familiarScale, k_familiarScale, 1.0f});
     auto& familiarLayout = familiarNode.AddComponent<FamiliarSpawnLayout>();
     familiarLayout.SetPoints(familiarPoints);
     auto& field = fieldNode.AddComponent<FieldView>();
@@ -119,6 +127,11 @@ public:
 
 void BattleViewSet::Setup(IManageableBattleAction& manageable) {
     manageable.SetPresentation(std::make_shared<PanelPresentation>());
+    if (auto* stage = m_stage.Get()) {
+        const auto* context = dynamic_cast<BattleActionContext*>(&manageable);
+        const auto& battle = context ? context->MstBattle() : nullptr;
+        stage->TryLoadPlatform(battle ? battle->Background().Str() : std::string()).Forget();
+    }
     if (auto* field = m_field.Get()) field->Setup(manageable);
     m_status->Setup(manageable);
     if (auto* hand = m_hand.Get()) hand->Setup(manageable);

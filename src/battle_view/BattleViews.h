@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/scenes/PlatformModelLoader.h"
 #include "battle/view/HeadlessViewSet.h"
 #include "battle/view/ViewContract.h"
 #include "battle_view/BattleEffectViews.h"
@@ -47,6 +48,7 @@ public:
 
 private:
     Engine::Handle<Engine::SceneNode> m_canvas;
+    Engine::Handle<DungeonPlatform::PlatformModelLoader> m_stage;
     Engine::Handle<FieldView> m_field;
     Engine::Handle<CardHandView> m_hand;
     std::unique_ptr<HandSideViews> m_handSide;

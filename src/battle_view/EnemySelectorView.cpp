@@ -155,9 +155,11 @@ EnemySelectorViewElement& EnemySelectorViewElement::Build(Engine::SceneNode& nod
     icon.SetRaycastTarget(false);
     element.m_iconImage = &icon;
     element.m_nameText = &TextAt(root, "Name", {18.0f, 34.0f}, {size.x - 60.0f, 34.0f}, 24.0f);
-    auto& boss = PlaceUi("BossMark", root, {left + 30.0f, 40.0f}, {52.0f, 24.0f});
-    boss.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.75f, 0.15f, 0.20f, 1.0f));
-    TextAt(boss, "Label", {0.0f, 0.0f}, {52.0f, 24.0f}, 16.0f).SetText("BOSS");
+    // The boss mark: a crown badge over the icon's corner.
+    auto& boss = PlaceUi("BossMark", root, {left + 26.0f, 36.0f}, {40.0f, 40.0f});
+    auto& crown = boss.AddComponent<Engine::Ui::Image>();
+    crown.SetSprite(k_bossMarkSprite);
+    crown.SetRaycastTarget(false);
     boss.SetActive(false);
     element.m_bossTextMark = &boss;
     auto& gaugeNode = PlaceUi("DamagePreviewGauge", root, {30.0f, -4.0f}, {size.x - 110.0f, 26.0f});

@@ -70,6 +70,7 @@ public:
     static constexpr const char* k_focus = "focus";
     static constexpr const char* k_unFocus = "unfocus";
     static constexpr const char* k_defaultIcon = "EnemyIcon/EN_orange_normal01.png";
+    static constexpr const char* k_bossMarkSprite = "BattleUI/BossMark.png";
 
     // One flat row under node, empty.
     static EnemySelectorViewElement& Build(Engine::SceneNode& node);

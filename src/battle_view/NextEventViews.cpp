@@ -79,41 +79,56 @@ std::string NextEventView::Text() const {
     return t && t->Enabled() ? t->GetText() : std::string();
 }
 
+namespace {
+
+// A kind's picture; a name outside the list fails at once, so the list stays every picture asked for.
+std::string Address(std::string_view name) {
+    for (const char* known : NextEventView::k_iconNames)
+        if (name == known) return std::string(NextEventView::k_addressHead) + known + ".png";
+    throw Engine::ArgumentOutOfRangeError("name");
+}
+
+}  // namespace
+
+std::vector<std::string> NextEventView::IconAssetAddresses() {
+    std::vector<std::string> addresses;
+    for (const char* name : k_iconNames) addresses.push_back(Address(name));
+    return addresses;
+}
+
 std::string NextEventView::GetIconAssetAddress(const EnemyActionOrder* order) {
-    const std::string head = k_addressHead;
-    if (Is<EnemyNoneActionOrder>(order)) return head + "None.png";
-    if (Is<EnemyChargeActionOrder>(order)) return head + "Charge.png";
+    if (Is<EnemyNoneActionOrder>(order)) return Address("None");
+    if (Is<EnemyChargeActionOrder>(order)) return Address("Charge");
     if (Is<EnemyAttackActionOrder>(order)) {
         const auto option = order->EnemyAction() ? order->EnemyAction()->AttackOption() : AttackOption::Invalid;
-        if (option == AttackOption::LifeDrain) return head + "LifeDrain.png";
-        if (option == AttackOption::Penetration) return head + "ArmorPenetration.png";
-        return head + "Attack.png";
+        if (option == AttackOption::LifeDrain) return Address("LifeDrain");
+        if (option == AttackOption::Penetration) return Address("ArmorPenetration");
+        return Address("Attack");
     }
     if (Is<EnemyBuffActionOrder>(order)) {
         const auto& buff = static_cast<const EnemyBuffActionOrder*>(order)->MstBuff();
-        if (buff && buff->IsBuff()) return head + (buff->Type() == BuffType::Protection ? "Protection.png" : "Buff.png");
-        return head + "Debuff.png";
+        if (buff && buff->IsBuff()) return Address(buff->Type() == BuffType::Protection ? "Protection" : "Buff");
+        return Address("Debuff");
     }
-    if (Is<EnemyHealActionOrder>(order)) return head + "Heal.png";
-    if (Is<EnemyAddCardActionOrder>(order)) return head + "AddCard.png";
-    if (Is<EnemySummonActionOrder>(order)) return head + "Summon.png";
-    if (Is<EnemyCureActionOrder>(order)) return head + "Cure.png";
-    if (Is<EnemyReleaseActionOrder>(order)) return head + "Release.png";
-    if (Is<EnemyEscapeActionOrder>(order)) return head + "Escape.png";
-    if (Is<EnemySelfDestructionActionOrder>(order)) return head + "SelfDestruction.png";
-    if (Is<EnemySacrificeActionOrder>(order)) return head + "Sacrifice.png";
-    if (Is<EnemyStealActionOrder>(order)) return head + "Steal.png";
-    if (Is<EnemyArmorPenetrationActionOrder>(order)) return head + "ArmorPenetration.png";
+    if (Is<EnemyHealActionOrder>(order)) return Address("Heal");
+    if (Is<EnemyAddCardActionOrder>(order)) return Address("AddCard");
+    if (Is<EnemySummonActionOrder>(order)) return Address("Summon");
+    if (Is<EnemyCureActionOrder>(order)) return Address("Cure");
+    if (Is<EnemyReleaseActionOrder>(order)) return Address("Release");
+    if (Is<EnemyEscapeActionOrder>(order)) return Address("Escape");
+    if (Is<EnemySelfDestructionActionOrder>(order)) return Address("SelfDestruction");
+    if (Is<EnemySacrificeActionOrder>(order)) return Address("Sacrifice");
+    if (Is<EnemyStealActionOrder>(order)) return Address("Steal");
+    if (Is<EnemyArmorPenetrationActionOrder>(order)) return Address("ArmorPenetration");
     // Orders of the action type LifeDrain have no icon of their own: without one their icon would
     // never be set up nor removed. They show the life-drain picture of the attacks.
     if (Is<EnemyLifeDrainActionOrder>(order)) {
         static bool logged = false;
         if (!logged) {
             logged = true;
-            Engine::Log::Warning("NextEventView: EnemyLifeDrainActionOrder has no icon; using " + head +
-                                 "LifeDrain.png");
+            Engine::Log::Warning("NextEventView: EnemyLifeDrainActionOrder has no icon; using " + Address("LifeDrain"));
         }
-        return head + "LifeDrain.png";
+        return Address("LifeDrain");
     }
     throw Engine::ArgumentOutOfRangeError("enemyActionOrder");
 }

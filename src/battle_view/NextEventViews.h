@@ -31,6 +31,11 @@ public:
 
     // The icon key of an order by its exact class; an order of no known class is out of range.
     static std::string GetIconAssetAddress(const TokenActionOrder::EnemyActionOrder* order);
+    // The intent pictures by kind; GetIconAssetAddress names only these.
+    static constexpr const char* k_iconNames[] = {"None", "Charge", "Attack", "LifeDrain", "ArmorPenetration",
+                                                  "Protection", "Buff", "Debuff", "Heal", "AddCard", "Summon",
+                                                  "Cure", "Release", "Escape", "SelfDestruction", "Sacrifice", "Steal"};
+    static std::vector<std::string> IconAssetAddresses();
 
     Engine::Task<> SetupSingleAsync(TokenActionOrder::EnemyActionOrderPtr order);
     void SetupSingle(const TokenActionOrder::EnemyActionOrderPtr& order, const std::string& sprite);

@@ -288,7 +288,9 @@ Engine::Task<> EnemyView::Setup(TokenOperator::Enemy& enemy, TokenModelSpawner& 
 Engine::Task<> FamiliarView::Setup(TokenOperator::Familiar& familiar, TokenModelSpawner& tokenModelSpawner) {
     const auto& card = familiar.MstSpecialCard();
     const std::string address = card ? card->ModelAddress().Str() : std::string();
-    auto base = TokenViewBase::Setup(familiar, address, address, tokenModelSpawner);
+    // Without a model the familiar shows its special card's icon, never a blank box.
+    const std::string icon = card ? card->IconAddress().Str() : std::string();
+    auto base = TokenViewBase::Setup(familiar, address, icon, tokenModelSpawner);
     co_await base;
 }
 

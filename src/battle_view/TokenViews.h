@@ -218,6 +218,9 @@ private:
 // Where the four enemies stand on the flat field (canvas x): apart enough that their target halos stay
 // separate and the last one clear of the screen's edge.
 inline constexpr float k_enemySlotX[4] = {-150.0f, 140.0f, 430.0f, 720.0f};
+// The familiars' field points (canvas units from the centre, y up) and the scale they are drawn at.
+inline constexpr Engine::Vector2 k_familiarPoints[3] = {{-385.0f, 150.0f}, {-600.0f, 395.0f}, {-385.0f, 360.0f}};
+inline constexpr float k_familiarScale = 0.6f;
 
 Engine::SceneNode& PlaceUi(const std::string& name, Engine::SceneNode& parent, Engine::Vector2 position,
                            Engine::Vector2 size);

@@ -14,6 +14,7 @@
 #include "core/text/TextTable.h"
 #include "engine/assets/Stowage.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Texture.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/Scenes.h"
 #include "engine/task/Waits.h"
@@ -22,6 +23,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "home/model/HomeHubs.h"
+#include "master/records/Character.h"
 #include "master/records/Charm.h"
 #include "master/records/Dialog.h"
 #include "master/records/Glossary.h"
@@ -339,14 +341,28 @@ void HomeMenuView::DisableUIs() {
 
 Task<> HomeStageView::StartSetupTimelineInfoTask(std::string idle, std::string transition, std::string defaultAddress,
                                                  std::string memberAddress) {
-    if (auto* left = m_leftPlate.Get()) left->SetText(defaultAddress);
-    if (auto* right = m_rightPlate.Get()) right->SetText(memberAddress);
+    // The plates name the characters; the models stand on the stage as their pictures.
+    auto nameOf = [](std::string_view id) {
+        auto row = Mst::MstMemoryManager::Character()->FindByID(Mst::MstString(std::string(id)));
+        return row ? row->Name().Str() : std::string();
+    };
+    std::string_view member = idle;
+    if (member.ends_with(k_idleSuffix)) member.remove_suffix(std::string_view(k_idleSuffix).size());
+    if (auto* left = m_leftPlate.Get()) left->SetText(nameOf(k_defaultCharacterID));
+    if (auto* right = m_rightPlate.Get()) right->SetText(nameOf(member));
+    auto show = [](Engine::Ui::Image* image, const std::string& address) {
+        if (!image) return;
+        const bool known = !address.empty() && Engine::Stowage::Locate<Engine::Sprite>(address);
+        image->SetSprite(known ? address : std::string());
+        image->SetColor(known ? Engine::Color::White() : Engine::Color{1, 1, 1, 0});
+    };
+    show(m_left.Get(), defaultAddress);
+    show(m_right.Get(), memberAddress);
     ZELT_LOG_INFO("Home stage: " + idle + " / " + transition + " [" + defaultAddress + "] [" + memberAddress + "]");
     co_return;
 }
 
 Task<> HomeStageView::PlayTimelineTask(std::string timeline) {
-    if (auto* caption = m_caption.Get()) caption->SetText(timeline);
     const Mst::HomeTimeline* known = Mst::FindHomeTimeline(timeline);
     if (!known) {
         // Nothing to play: the flow waiting on it goes on.
@@ -721,13 +737,18 @@ void BuildHomeScene() {
     // The stage: the two characters and the scene they play.
     auto& stageNode = SceneNode::CreateUi("Stage", &canvas);
     Stretch(stageNode);
-    AddPanel(stageNode, "Tirwen", {-260, 120}, {300, 420}, Engine::Color{0.35f, 0.28f, 0.45f, 1.0f});
-    AddPanel(stageNode, "Member", {260, 120}, {300, 420}, Engine::Color{0.28f, 0.40f, 0.36f, 1.0f});
+    auto figure = [&](const char* name, Engine::Vector2 at) -> Engine::Ui::Image& {
+        auto& image = Place(SceneNode::CreateUi(name, &stageNode), at, {420, 420}).AddComponent<Engine::Ui::Image>();
+        image.SetRaycastTarget(false);
+        return image;
+    };
+    auto& leftFigure = figure("Tirwen", {-260, 110});
+    auto& rightFigure = figure("Member", {260, 110});
     auto& left = AddText(stageNode, "TirwenPlate", "", {-260, -120}, {420, 50}, 24);
     auto& right = AddText(stageNode, "MemberPlate", "", {260, -120}, {420, 50}, 24);
     auto& caption = AddText(stageNode, "Timeline", "", {0, 420}, {900, 60}, 30);
     auto& stage = stageNode.AddComponent<HomeStageView>();
-    stage.Build(&left, &right, &caption);
+    stage.Build(&leftFigure, &rightFigure, &left, &right, &caption);
 
     HomeSceneViews views;
     views.menu = &BuildHomeMenuRow(canvas);

@@ -154,7 +154,11 @@ HomeMenuView& BuildHomeMenuRow(Engine::SceneNode& canvas);
 // The stage: the two characters' name plates and the home timelines, each played for its length.
 class HomeStageView : public Engine::Component {
 public:
-    void Build(Engine::Ui::Text* leftPlate, Engine::Ui::Text* rightPlate, Engine::Ui::Text* caption) {
+    // The two characters' pictures, their name plates and the caption under the stage.
+    void Build(Engine::Ui::Image* left, Engine::Ui::Image* right, Engine::Ui::Text* leftPlate, Engine::Ui::Text* rightPlate,
+               Engine::Ui::Text* caption) {
+        m_left = left;
+        m_right = right;
         m_leftPlate = leftPlate;
         m_rightPlate = rightPlate;
         m_caption = caption;
@@ -164,6 +168,8 @@ public:
     Engine::Task<> PlayTimelineTask(std::string timeline);
 
 private:
+    Engine::Handle<Engine::Ui::Image> m_left;
+    Engine::Handle<Engine::Ui::Image> m_right;
     Engine::Handle<Engine::Ui::Text> m_leftPlate;
     Engine::Handle<Engine::Ui::Text> m_rightPlate;
     Engine::Handle<Engine::Ui::Text> m_caption;

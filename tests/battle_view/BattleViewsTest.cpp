@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/boot/TextLookups.h"
+#include "app/scenes/PlatformModelLoader.h"
 #include "battle/flow/CardDrawActions.h"
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/CardUsingAction.h"
@@ -238,6 +239,20 @@ Engine::Color PixelAt(const Engine::Texture& shot, float x, float y) {
     return shot.GetPixel(static_cast<int>((x + 960.0f) * sx), static_cast<int>((540.0f - y) * sy));
 }
 
+// The battle's stage where nothing stands: its generated picture's pixel at that canvas point (the
+// picture covers the screen in tiles).
+Engine::Color StageAt(const std::string& background, float x, float y) {
+    const int px = static_cast<int>(x + 960.0f), py = static_cast<int>(540.0f - y);
+    const int tiles = DungeonPlatform::PlatformModelLoader::k_pictureTiles;
+    const int tw = 1920 / tiles, th = 1080 / tiles;
+    const auto path = std::filesystem::path(ZELT_TEST_ASSETS_DIR) /
+                      DungeonPlatform::PlatformModelLoader::PictureTileKey(background, py / th, px / tw);
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    auto tile = Engine::Texture::FromBytes(bytes, path.string());
+    return tile ? tile->GetPixel(px % tw, py % th) : Engine::Color(1, 0, 1, 1);
+}
+
 bool Near(Engine::Color a, Engine::Color b) {
     return std::abs(a.r - b.r) < 0.02f && std::abs(a.g - b.g) < 0.02f && std::abs(a.b - b.b) < 0.02f;
 }
@@ -285,15 +300,20 @@ TEST_F(BattleViewsTest, TheFirstTurnShowsThePartnerTheEnemiesAndTheHandInEveryLa
         auto shot = Engine::Texture::FromBytes(png, path);
         ASSERT_TRUE(shot);
         // Empty field above the combatants, the partner's and both crabs' sprites, the middle card of
-        // the fan, and the empty space between the partner and the enemies.
-        EXPECT_TRUE(Near(PixelAt(*shot, 0.0f, 480.0f), background));
-        EXPECT_FALSE(Near(PixelAt(*shot, -600.0f, 190.0f), background));
-        EXPECT_FALSE(Near(PixelAt(*shot, k_enemySlotX[0], 190.0f), background));
-        EXPECT_FALSE(Near(PixelAt(*shot, k_enemySlotX[1], 190.0f), background));
-        EXPECT_FALSE(Near(PixelAt(*shot, 0.0f, -330.0f), background));
-        EXPECT_TRUE(Near(PixelAt(*shot, (-600.0f + k_enemySlotX[0]) / 2.0f, 190.0f), background));
-        // The two crabs stand apart: field shows between them.
-        EXPECT_TRUE(Near(PixelAt(*shot, (k_enemySlotX[0] + k_enemySlotX[1]) / 2.0f, 190.0f), background));
+        // the fan, and the empty space between the partner and the enemies: the battle's stage shows
+        // where nothing stands.
+        auto stage = [](float x, float y) { return StageAt("Stage_Vale", x, y); };
+        EXPECT_TRUE(Near(PixelAt(*shot, 0.0f, 480.0f), stage(0.0f, 480.0f)));
+        EXPECT_FALSE(Near(PixelAt(*shot, -600.0f, 190.0f), stage(-600.0f, 190.0f)));
+        EXPECT_FALSE(Near(PixelAt(*shot, k_enemySlotX[0], 190.0f), stage(k_enemySlotX[0], 190.0f)));
+        EXPECT_FALSE(Near(PixelAt(*shot, k_enemySlotX[1], 190.0f), stage(k_enemySlotX[1], 190.0f)));
+        EXPECT_FALSE(Near(PixelAt(*shot, 0.0f, -330.0f), stage(0.0f, -330.0f)));
+        const float between = (-600.0f + k_enemySlotX[0]) / 2.0f;
+        EXPECT_TRUE(Near(PixelAt(*shot, between, 190.0f), stage(between, 190.0f)));
+        // The two crabs stand apart: the stage shows between them.
+        const float apart = (k_enemySlotX[0] + k_enemySlotX[1]) / 2.0f;
+        EXPECT_TRUE(Near(PixelAt(*shot, apart, 190.0f), stage(apart, 190.0f)));
+        EXPECT_FALSE(Near(stage(0.0f, 480.0f), background)) << "the stage stands over the flat ground";
         TearDown();
     }
 }

@@ -6,11 +6,14 @@
 
 #include "../battle/BattleTestSupport.h"
 #include "battle/flow/helper/TaskHandler.h"
+#include "battle/tokens/Familiar.h"
 #include "battle/tokens/Token.h"
 #include "battle_view/FieldView.h"
 #include "engine/rx/MessageBroker.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Canvas.h"
+#include "master/records/MstMemoryManager.h"
+#include "master/records/SpecialCard.h"
 
 namespace Zelt::App::Battle::View {
 namespace {
@@ -188,6 +191,22 @@ TEST_F(FieldViewTest, EffectsForMissingCombatantsAndHudRequestsForEnemyPanels) {
     EXPECT_TRUE(field->IsShowEnemyHUD());
     broker.Publish(HUDChangeData(HUDType::All, false));
     EXPECT_FALSE(field->IsShowEnemyHUD());
+}
+
+// A familiar whose model has no picture shows its special card's icon, never a blank box.
+TEST_F(FieldViewTest, AFamiliarWithoutAModelPictureShowsItsIcon) {
+    ASSERT_TRUE(LoadSampleMaster());
+    auto card = Mst::MstMemoryManager::SpecialCard()->FindByID(Mst::MstString::Borrow("sp_moth"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_FALSE(card->IconAddress().Str().empty());
+    auto familiar = std::make_shared<TokenOperator::Familiar>(context.get(), 1, 1, card, nullptr);
+    auto& node = PlaceUi("Familiar", field->GetNode(), {0.0f, 0.0f}, {10.0f, 10.0f});
+    auto& view = node.AddComponent<FamiliarView>();
+    TokenModelSpawner spawner;
+    view.Setup(*familiar, spawner).Forget();
+    app.StepFrames(3);
+    EXPECT_EQ(spawner.PendingSprite(), card->IconAddress().Str()) << "the model " << card->ModelAddress().Str()
+                                                                  << " is not among the pictures here";
 }
 
 TEST_F(FieldViewTest, LayoutsFallBackToTheFirstAndFamiliarPointsSpillUpwards) {

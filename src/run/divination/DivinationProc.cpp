@@ -153,7 +153,7 @@ void DivinationProc::BuildView() {
     glow.SetColor(Engine::Color(0.55f, 0.45f, 0.8f, 0.0f));
     glow.SetRaycastTarget(false);
     m_partnerGlow = &glow;
-    auto& characterRoot = Engine::SceneNode::Create("Character", &partner);
+    auto& characterRoot = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Character", &partner), {0.0f, 30.0f}, {440.0f, 440.0f});
     characterRoot.AddComponent<Common::Character::SimpleCharacterView>();
     m_characterRoot = &characterRoot;
     auto& name = UI::TemplateLayout::MakeText("PartnerName", partner, {0.0f, -240.0f}, {440.0f, 60.0f}, 40.0f);

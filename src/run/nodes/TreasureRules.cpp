@@ -2,9 +2,19 @@
 
 #include <vector>
 
+#include "master/records/Costume.h"
+#include "master/records/MstMemoryManager.h"
 #include "progress/model/ProgressEvents.h"
 
 namespace Zelt::App::Run {
+
+std::string PartnerModelAddress(const std::string& costumeID) {
+    if (auto table = Mst::MstMemoryManager::Costume()) {
+        if (auto row = table->FindByID(Mst::MstString::Borrow(costumeID)); row && !row->Prefab().Str().empty())
+            return row->Prefab().Str();
+    }
+    return k_defaultPartnerModelAddress;
+}
 
 std::string TitleCaseID(const std::string& id) {
     std::string out = id;

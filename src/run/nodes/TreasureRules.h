@@ -20,6 +20,10 @@ std::string TreasureEntryTimelineName(const std::string& timeline, const std::st
 // The box opening: the treasure's name unchanged, followed by "2".
 std::string TreasureOpenTimelineName(const std::string& timeline);
 
+// The partner's model on a node scene's stage: the Prefab of the run's costume, else the default.
+inline constexpr const char* k_defaultPartnerModelAddress = "Costume/CH_tirwen_normal01";
+std::string PartnerModelAddress(const std::string& costumeID);
+
 using TreasureCards = std::vector<std::shared_ptr<Save::Parameter::CardData>>;
 
 // Tells each added card's charm that it fired (once per card) and gives the cards, in order.

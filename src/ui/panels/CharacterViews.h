@@ -16,6 +16,9 @@ class SimpleCharacterView : public Engine::Component {
 public:
     // The same address again keeps the model and its position.
     Engine::Task<> SetupTask(std::string address, Engine::Vector3 position);
+    // SetupTask for a scene's start: a model that cannot be made is logged as the owner's warning and
+    // the scene goes on without it.
+    Engine::Task<> TrySetupTask(std::string address, std::string owner);
     void ClearCharacter();
     Engine::SceneNode* CharacterInstance() const { return m_characterInstance.Get(); }
     Engine::Animator* Animator() const { return m_animator.Get(); }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/Stowage.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Lifecycle.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/ScrollRect.h"
 #include "ui/UiTestSupport.h"
 #include "ui/panels/CharacterViews.h"
@@ -105,6 +107,32 @@ TEST_F(UtilitiesTest, CharacterViewKeepsTheFirstPositionForTheSameAddress) {
     auto second = view.SetupTask("Chara/a", {9, 9, 9});
     EXPECT_TRUE(second.IsDone());
     EXPECT_EQ(view.CharacterInstance()->GetTransform().LocalPosition(), (Vector3{1, 2, 3}));
+}
+
+// A character the catalogue has only as a picture stands as that picture; a model of its own replaces
+// it, and the picture goes.
+TEST_F(UtilitiesTest, CharacterViewShowsAPictureForACharacterWithoutAModel) {
+    const std::uint32_t pixels[1] = {0xffffffffu};
+    Stowage::RegisterBuilder<Sprite>("Chara/pic", [&pixels] { return Sprite::FromPixels(1, 1, pixels); });
+    Stowage::RegisterTemplate("Chara/model", [](SceneNode&) {});
+    SceneNode& node = SceneNode::CreateUi("View");
+    auto& view = node.AddComponent<Common::Character::SimpleCharacterView>();
+    auto picture = view.SetupTask("Chara/pic", {0, 0, 0});
+    app.StepFrames(1);
+    ASSERT_TRUE(picture.IsDone());
+    picture.Result();
+    ASSERT_TRUE(view.CharacterInstance());
+    auto* image = view.CharacterInstance()->GetComponent<Ui::Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Sprite(), "Chara/pic");
+    Handle<SceneNode> shown(view.CharacterInstance());
+    auto model = view.SetupTask("Chara/model", {0, 0, 0});
+    app.StepFrames(2);
+    ASSERT_TRUE(model.IsDone());
+    model.Result();
+    EXPECT_FALSE(shown) << "the picture went with the change";
+    ASSERT_TRUE(view.CharacterInstance());
+    EXPECT_EQ(view.CharacterInstance()->GetComponent<Ui::Image>(), nullptr);
 }
 
 }  // namespace

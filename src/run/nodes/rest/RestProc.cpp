@@ -13,6 +13,7 @@
 #include "engine/ui/Graphic.h"
 #include "master/records/BattleRecordSupport.h"
 #include "run/menu/DungeonMenu.h"
+#include "run/nodes/TreasureRules.h"
 #include "run/reward/panel/PanelWidgets.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/SystemBGM.h"
@@ -61,6 +62,10 @@ Engine::Task<> RestProc::OnStartInGameScene() {
     m_model.emplace(*m_run, m_args);
     m_model->Setup();
     BuildView();
+    auto platform = m_stage->TryLoadPlatform(m_args ? m_args->Background() : std::string(), k_platformVariant);
+    co_await platform;
+    auto setup = m_character->TrySetupTask(Run::PartnerModelAddress(m_map->CostumeID()), "RestProc");
+    co_await setup;
     // The run's character speaks here, and the dungeon's music plays (a resumed run arrives from home).
     if (auto* voices = Sound::VoiceManager::TryInstance()) {
         std::vector<std::string> characters(1, m_map->PlayableCharacterID());
@@ -86,6 +91,10 @@ void RestProc::BuildView() {
     canvas.AddComponent<Engine::Ui::Canvas>();
     m_canvas = &canvas;
     canvas.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.09f, 0.11f, 0.1f, 1.0f));
+    // The mission's stage in its rest variant behind everything, and the partner resting by it.
+    m_stage = &DungeonPlatform::PlatformModelLoader::AddStage(canvas);
+    auto& partner = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Partner", &canvas), {-790.0f, 270.0f}, {280.0f, 280.0f});
+    m_character = &partner.AddComponent<Common::Character::SimpleCharacterView>();
     auto& title = UI::TemplateLayout::MakeText("Title", canvas, {0.0f, 400.0f}, {1600.0f, 90.0f}, 60.0f);
     title.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
     title.SetText(UiText("UI_REST_TITLE"));

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/scenes/PlatformModelLoader.h"
 #include "app/scenes/SceneArguments.h"
 #include "app/scenes/SceneBase.h"
 #include "app/scenes/SceneName.h"
@@ -18,6 +19,7 @@
 #include "run/reward/RunContext.h"
 #include "ui/focus/SelectableButton.h"
 #include "ui/focus/SelectableUIGroup.h"
+#include "ui/panels/CharacterViews.h"
 
 namespace Zelt::App::Rest {
 
@@ -25,6 +27,7 @@ class RestProc final : public SceneManagement::InGameSceneBase<RestProc> {
 public:
     static constexpr bool kCloneable = false;
     static constexpr const char* k_actionMapName = "Rest";
+    static constexpr const char* k_platformVariant = "rest";
     static constexpr const char* k_sceneInVoiceGroupID = "rest_voice_in";
     static constexpr const char* k_sceneOutVoiceGroupID = "rest_voice_out";
 
@@ -57,6 +60,8 @@ private:
     std::optional<Run::RunContext> m_run;
     std::optional<Run::RestModel> m_model;
     Engine::Handle<Engine::SceneNode> m_canvas;
+    Engine::Handle<DungeonPlatform::PlatformModelLoader> m_stage;
+    Engine::Handle<Common::Character::SimpleCharacterView> m_character;
     Engine::Handle<Engine::SceneNode> m_menuButtonRoot;
     Engine::Handle<UI::SelectableUIGroup> m_group;
     Engine::Handle<UI::SelectableButtonHover> m_restButton;

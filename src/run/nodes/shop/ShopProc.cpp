@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/scenes/OsseryAdditionalCameraStackData.h"
+#include "app/scenes/PlatformModelLoader.h"
 #include "app/scenes/SceneName.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "core/input/InputActionExtensions.h"
@@ -68,6 +69,9 @@ constexpr float k_cellWidth = 250.0f;
 constexpr float k_cellHeight = 430.0f;
 constexpr Vector2 k_firstCell{-790.0f, 200.0f};
 constexpr float k_detailX = 640.0f;
+// The shopkeeper below the detail window, in the corner the grid leaves free.
+constexpr Vector2 k_keeperPosition{k_detailX, -405.0f};
+constexpr float k_keeperSize = 240.0f;
 
 Vector2 CellPosition(int column, int row) {
     return {k_firstCell.x + static_cast<float>(column) * k_cellWidth, k_firstCell.y - static_cast<float>(row) * k_cellHeight};
@@ -134,8 +138,12 @@ void ShopRackView::ControlCommentaryPanel(UI::SelectableUIBase* current, RackPro
 void ShopRackView::Build(int slotCount) {
     SceneNode& root = GetNode();
     Stretch(SceneNode::CreateUi("Background", &root)).AddComponent<Ui::Image>().SetColor(Color{0.09f, 0.07f, 0.06f, 1});
+    // The mission's stage, and the shopkeeper standing at the counter's side.
+    m_stage = &DungeonPlatform::PlatformModelLoader::AddStage(root);
+    m_keeperModel = &Place(SceneNode::CreateUi("Shopkeeper", &root), k_keeperPosition, {k_keeperSize, k_keeperSize})
+                         .AddComponent<Common::Character::SimpleCharacterView>();
     // Below the run's status bar (down to y 470), above the grid (up to y 400).
-    m_shopkeeper = &MakeCaption("Shopkeeper", root, {0, 435}, {1200, 60}, 34, "");
+    m_shopkeeper = &MakeCaption("ShopkeeperName", root, {0, 435}, {1200, 60}, 34, "");
 
     for (int i = 0; i < slotCount; ++i)
         m_products.push_back(MakeProductButton("ProductButton_" + std::to_string(i), root, CellPosition(i % 4, i / 4)));
@@ -375,6 +383,14 @@ Task<> ShopProc::OnStartInGameScene() {
     m_rack->Setup(*shop, drawn);
     m_mstShopChara = MstMemoryManager::ShopChara()->FindByID(MstString::Borrow(drawn.CharacterID()));
     if (auto* keeper = m_view->m_shopkeeper.Get()) keeper->SetText(ShopkeeperName());
+    if (auto* stage = m_view->m_stage.Get()) {
+        auto platform = stage->TryLoadPlatform(m_args->Background());
+        co_await platform;
+    }
+    if (auto* model = m_view->m_keeperModel.Get(); model && m_mstShopChara) {
+        auto setup = model->TrySetupTask(m_mstShopChara->Prefab().Str(), "ShopProc");
+        co_await setup;
+    }
     co_await m_view->SetupFacesTask(*m_rack);
 
     ArriveAtShop(*m_run);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/scenes/PlatformModelLoader.h"
 #include "app/scenes/SceneArguments.h"
 #include "app/scenes/SceneBase.h"
 #include "engine/runtime/Random.h"
@@ -26,6 +27,7 @@
 #include "ui/faces/ICommentableUI.h"
 #include "ui/focus/SelectableButton.h"
 #include "ui/focus/SelectableUIGroup.h"
+#include "ui/panels/CharacterViews.h"
 
 namespace Zelt::App::Run::Shop {
 
@@ -120,6 +122,8 @@ private:
     Engine::Handle<UI::CharmInformationWindow> m_charmWindow;
     Engine::Handle<Engine::SceneNode> m_removalPanel;
     Engine::Handle<Engine::Ui::Text> m_shopkeeper;
+    Engine::Handle<DungeonPlatform::PlatformModelLoader> m_stage;
+    Engine::Handle<Common::Character::SimpleCharacterView> m_keeperModel;
     Engine::Handle<UI::CommentaryPanel> m_commentary;
     Engine::Handle<Engine::SceneNode> m_confirmWindow;
     Engine::Handle<UI::CommonCardUIImage> m_confirmCard;

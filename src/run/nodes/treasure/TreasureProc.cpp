@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "app/scenes/PlatformModelLoader.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "core/input/InputActionExtensions.h"
 #include "core/input/InputSystemManager.h"
@@ -21,6 +22,7 @@
 #include "sound_settings/sound/SystemSE.h"
 #include "sound_settings/sound/SystemVoice.h"
 #include "ui/common/TemplateLayout.h"
+#include "ui/panels/CharacterViews.h"
 
 namespace Zelt::App::Treasure {
 
@@ -44,6 +46,10 @@ Engine::Task<> TreasureProc::OnStartInGameScene() {
     auto& canvas = UI::TemplateLayout::Stretch(Engine::SceneNode::CreateUi("TreasureCanvas", &GetNode()));
     canvas.AddComponent<Engine::Ui::Canvas>();
     canvas.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.1f, 0.09f, 0.07f, 1.0f));
+    // The mission's stage behind everything, and the partner before the box.
+    auto& stage = DungeonPlatform::PlatformModelLoader::AddStage(canvas);
+    auto& partner = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Partner", &canvas), {-560.0f, -20.0f}, {440.0f, 440.0f});
+    auto& character = partner.AddComponent<Common::Character::SimpleCharacterView>();
     auto& title = UI::TemplateLayout::MakeText("Title", canvas, {0.0f, 400.0f}, {1600.0f, 90.0f}, 60.0f);
     title.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
     title.SetText(Reward::Widgets::UiText("UI_REWARD_TITLE_TREASURE"));
@@ -54,6 +60,11 @@ Engine::Task<> TreasureProc::OnStartInGameScene() {
     m_button = box.button;
     box.button->GetNode().SetActive(false);
     m_content = &canvas;
+
+    auto platform = stage.TryLoadPlatform(m_args ? m_args->Background() : std::string());
+    co_await platform;
+    auto setup = character.TrySetupTask(Run::PartnerModelAddress(m_map->CostumeID()), "TreasureProc");
+    co_await setup;
 
     // The run's character speaks here, and the dungeon's music plays (a resumed run arrives from home).
     if (auto* voices = Sound::VoiceManager::TryInstance()) {
