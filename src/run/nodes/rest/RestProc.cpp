@@ -249,12 +249,12 @@ Engine::Task<bool> RestProc::ExecuteEnhanceTask() {
     if (!self || !chosen || chosen->empty()) co_return false;
     const std::vector<UI::CardDataPtr>& raised = *chosen;
     if (!m_model->ConfirmEnhance(raised)) co_return false;
-    auto confirmed = ConfirmedTask(Status::CardEnhance);
+    auto confirmed = ConfirmedTask(Status::CardEnhance, raised);
     co_await confirmed;
     co_return true;
 }
 
-Engine::Task<> RestProc::ConfirmedTask(Status status) {
+Engine::Task<> RestProc::ConfirmedTask(Status status, std::vector<std::shared_ptr<Save::Parameter::CardData>> raised) {
     if (status == Status::Rest) {
         // Resumed after a confirmed rest: its heal is added now.
         const int before = m_map->HP();
@@ -263,10 +263,15 @@ Engine::Task<> RestProc::ConfirmedTask(Status status) {
         m_statusText->SetText(Engine::Format(UiText("UI_REST_HEALED"), before, m_map->HP()));
     } else {
         SystemSE::Play("se_add_Upgrade");
-        if (const auto& card = m_map->UpgradeCardData()) {
-            std::string name = Mst::Detail::GlossaryName(Mst::MstString(card->CardID())).Str();
-            m_statusText->SetText(Engine::Format(UiText("UI_REST_ENHANCED"), name.empty() ? card->CardID() : name, card->Level()));
+        if (raised.empty() && m_map->UpgradeCardData()) raised.push_back(m_map->UpgradeCardData());
+        // Each raised card by the name its face shows, at its new level.
+        std::string text;
+        for (const auto& card : raised) {
+            if (!card) continue;
+            if (!text.empty()) text += "  /  ";
+            text += Engine::Format(UiText("UI_REST_ENHANCED"), card->GetName(), card->Level());
         }
+        if (!text.empty()) m_statusText->SetText(text);
     }
     auto next = WaitSubmitNextTask();
     co_await next;

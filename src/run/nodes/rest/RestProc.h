@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/scenes/PlatformModelLoader.h"
 #include "app/scenes/SceneArguments.h"
@@ -42,6 +43,7 @@ public:
     UI::SelectableUIGroup* Group() const { return m_group.Get(); }
     bool IsWaitingChoice() const { return m_waitingChoice; }
     bool IsWaitingNext() const { return m_waitingNext; }
+    std::string StatusText() const { return m_statusText ? m_statusText->GetText() : std::string(); }
 
 private:
     void BuildView();
@@ -49,7 +51,8 @@ private:
     Engine::Task<> RunTask();
     Engine::Task<bool> ExecuteRestTask();
     Engine::Task<bool> ExecuteEnhanceTask();
-    Engine::Task<> ConfirmedTask(Run::RestModel::Status status);
+    // The raised cards are named when known (a resumed rest knows only the one the run saved).
+    Engine::Task<> ConfirmedTask(Run::RestModel::Status status, std::vector<std::shared_ptr<Save::Parameter::CardData>> raised = {});
     Engine::Task<> WaitSubmitNextTask();
 
     std::shared_ptr<SceneManagement::RestArgs> m_args;

@@ -9,6 +9,7 @@
 #include "core/input/InputSystemManager.h"
 #include "engine/input/ActionSet.h"
 #include "engine/input/PlayerInput.h"
+#include "engine/locale/LocaleService.h"
 #include "engine/scene/Scenes.h"
 #include "engine/scene/Find.h"
 #include "master/records/Rest.h"
@@ -55,8 +56,10 @@ protected:
         App::Treasure::RegisterTreasureScene();
         for (int level : {1, 2}) {
             Save::Parameter::MstCardLevelRow row;
+            row.id = "c1_lv" + std::to_string(level);
             row.cardID = "c1";
             row.level = level;
+            Master().glossaryNames[row.id] = level == 1 ? "Ember Cut" : "Ember Cut+";
             Master().cardLevels.push_back(row);
         }
         auto& map = *User().Map().Data();
@@ -150,6 +153,8 @@ TEST_F(NodeScenesTest, RestResumedAfterAConfirmedRestHealsOnceWithoutTheArrivalH
 }
 
 TEST_F(NodeScenesTest, EnhancementWindowClosedReturnsToTheChoiceAndAConfirmedOneRaisesTheCard) {
+    Engine::LocaleService::SetTablesRoot(App::Testing::ContentPath("content/locale"));
+    Run(Engine::LocaleService::SetLocaleAsync("en-US"));
     auto* proc = OpenRest(Status::Select);
     ASSERT_TRUE(m_app.StepUntil([&] { return proc->IsWaitingChoice(); }, 60));
     auto& menu = Menu();
@@ -176,6 +181,9 @@ TEST_F(NodeScenesTest, EnhancementWindowClosedReturnsToTheChoiceAndAConfirmedOne
                                                DungeonMenu::DungeonMenu::k_cardEnhanceConfirm}));
     EXPECT_EQ(User().Deck().Data()->CardDataList()[0]->Level(), 2);
     EXPECT_EQ(User().Map().Data()->UpgradeCardData(), User().Deck().Data()->CardDataList()[0]);
+    // The raised card by the name its face shows at its new level, never its master ID.
+    EXPECT_NE(proc->StatusText().find("Ember Cut+"), std::string::npos) << proc->StatusText();
+    EXPECT_EQ(proc->StatusText().find("c1"), std::string::npos) << proc->StatusText();
     EXPECT_NE(SavedResume().find("\"m_currentStatus\":2"), std::string::npos) << SavedResume();
 
     // The menu opens only while the choice waits: each pass of the choice gives the pause back and
