@@ -6,6 +6,8 @@
 #include "core/input/InputActionExtensions.h"
 #include "core/input/InputPredicateUtility.h"
 #include "core/text/TextTable.h"
+#include "engine/assets/Stowage.h"
+#include "engine/render/Texture.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/task/WhenAll.h"
@@ -172,6 +174,9 @@ struct NodeLook {
     Color color;
 };
 
+// The map's node badges, drawn by the build's art generator.
+constexpr const char* k_nodeBadgeHead = "MapNode/Icon_";
+
 const NodeLook& LookOf(NodeType type) {
     static const std::vector<NodeLook> looks = {
         {NodeType::Default, "Default", "?", {0.3f, 0.3f, 0.3f, 1}},       {NodeType::Start, "Start", "S", {0.5f, 0.75f, 0.55f, 1}},
@@ -194,13 +199,20 @@ Task<> PlayRecordNodeListItem::SetupTask(std::vector<NodeType> nodes) {
         if (!root) continue;
         for (auto* child : root->GetTransform().Children()) Retire(child->GetNode());
     }
-    // The node icons are drawn here, white-on-colour, without the map's cleared state.
+    // The node icons: the map's badge of each kind, without the map's cleared state; a kind without a
+    // badge picture is a letter on its colour.
     for (std::size_t k = 0; k < nodes.size() && k < m_nodeRoots.size(); ++k) {
         SceneNode* root = m_nodeRoots[k].Get();
         if (!root) continue;
         const NodeLook& look = LookOf(nodes[k]);
         SceneNode& icon = Place(SceneNode::CreateUi(std::string("Node_") + look.name, root), {0, 0}, {84, 84});
-        icon.AddComponent<Ui::Image>().SetColor(look.color);
+        auto& image = icon.AddComponent<Ui::Image>();
+        const std::string badge = std::string(k_nodeBadgeHead) + look.name + ".png";
+        if (Engine::Stowage::Locate<Engine::Sprite>(badge)) {
+            image.SetSprite(badge);
+            continue;
+        }
+        image.SetColor(look.color);
         auto& label = MakeText("Label", icon, {0, 0}, {84, 84}, 44);
         label.SetAlignment(Ui::TextAnchor::MiddleCenter);
         label.SetText(look.label);

@@ -5,6 +5,10 @@
 #include "books/records/PlayRecordView.h"
 #include "books/records/PlayRecordWindow.h"
 #include "core/input/InputSystemManager.h"
+#include "engine/assets/Stowage.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 #include "save/store/UserData.h"
 #include "ui/faces/FaceTestSupport.h"
 
@@ -165,6 +169,24 @@ protected:
     std::unique_ptr<Engine::Subscription> ends;
     int ended = 0;
 };
+
+// The run result's nodes show the map's badge of their kind where the build has it, not a letter.
+TEST_F(PlayRecordWindowTest, TheResultNodeShowsTheMapsBadgeOfItsKind) {
+    const std::uint32_t pixels[1] = {0xffffffffu};
+    Engine::Stowage::RegisterBuilder<Engine::Sprite>("MapNode/Icon_Clear.png",
+                                                     [&pixels] { return Engine::Sprite::FromPixels(1, 1, pixels); });
+    AddRecord(Save::Parameter::PlayRecordData::ReasonID::ClearChapter, "charm_a");
+    OpenAndWait();
+    const auto nodes = window->RecordView()->Rows(TabType::Nodes);
+    ASSERT_EQ(nodes.size(), 1u);
+    Engine::Ui::Image* badge = nullptr;
+    for (auto* image : nodes.back()->GetComponentsInChildren<Engine::Ui::Image>(Engine::IncludeInactive::Yes))
+        if (image->GetNode().Name() == "Node_Clear" && image->GetNode().ActiveSelf()) badge = image;
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->Sprite(), "MapNode/Icon_Clear.png");
+    EXPECT_TRUE(badge->GetNode().GetComponentsInChildren<Engine::Ui::Text>(Engine::IncludeInactive::Yes).empty())
+        << "no letter over the badge";
+}
 
 TEST_F(PlayRecordWindowTest, SubmitEndsTheWindowOnTheNewestRecordWithItsResultNode) {
     AddRecord(Save::Parameter::PlayRecordData::ReasonID::Retire, "charm_a");
