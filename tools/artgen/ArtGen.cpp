@@ -845,7 +845,7 @@ void DrawBackdrop(Raster& r, const std::string& motif, const std::string& words,
         }
     } else if (motif == "spires") {
         Ground(r, 220, 0.4f, 0.45f, 0.85f);
-        s.C(0.8f, yMax * 0.2f, 0.05f, FromHsv(45, 0.3f, 1.0f), false);
+        s.C(0.3f, yMax * 0.07f, 0.025f, FromHsv(45, 0.3f, 1.0f), false);
         for (int i = 0; i < 7; ++i) {
             const float x = 0.07f + 0.145f * static_cast<float>(i);
             const float top = yMax * (0.15f + 0.1f * static_cast<float>((h >> (i * 3)) % 4u));
@@ -856,7 +856,8 @@ void DrawBackdrop(Raster& r, const std::string& motif, const std::string& words,
             CrownOn(s, 0.5f, yMax * 0.2f, 0.04f);
     } else {  // hills
         Ground(r, 200, 0.45f, 0.95f, 0.75f);
-        s.C(0.2f, yMax * 0.2f, 0.06f, FromHsv(50, 0.6f, 1.0f), false);
+        // The sun high and small, clear of where the partner stands.
+        s.C(0.3f, yMax * 0.07f, 0.03f, FromHsv(50, 0.6f, 1.0f), false);
         s.E(0.25f, yMax * 0.85f, 0.45f, yMax * 0.35f, FromHsv(110, 0.45f, 0.6f), false);
         s.E(0.8f, yMax * 0.9f, 0.5f, yMax * 0.4f, FromHsv(100, 0.5f, 0.5f), false);
         s.R(0.0f, yMax * 0.8f, 1.0f, yMax, FromHsv(95, 0.5f, 0.42f), false);
