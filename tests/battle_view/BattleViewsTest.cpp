@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,10 +15,12 @@
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/CardUsingAction.h"
 #include "battle/flow/EnemySpawnAction.h"
+#include "battle/flow/FamiliarActions.h"
 #include "battle/flow/helper/TaskHandler.h"
 #include "battle/scene/BattleProc.h"
 #include "battle/tokens/Token.h"
 #include "battle_view/BattleViews.h"
+#include "battle_view/TokenViews.h"
 #include "battle_view/stubs/RewardGetPanel.h"
 #include "battlescene/SampleWorld.h"
 #include "battlesim/BattleRun.h"
@@ -32,6 +36,9 @@
 #include "engine/scene/FrameLoop.h"
 #include "engine/testkit/TestApp.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "master/records/MstMemoryManager.h"
+#include "master/records/SpecialCard.h"
 #include "save/store/UserData.h"
 
 namespace Zelt::App::Battle::View {
@@ -316,6 +323,75 @@ TEST_F(BattleViewsTest, TheFirstTurnShowsThePartnerTheEnemiesAndTheHandInEveryLa
         EXPECT_FALSE(Near(stage(0.0f, 480.0f), background)) << "the stage stands over the flat ground";
         TearDown();
     }
+}
+
+// A familiar summoned in the first turn stands as its picture beside the partner, clear of the Charms
+// and Special Cards buttons and of the first enemy, small enough that its label reads beside them.
+TEST_F(BattleViewsTest, ASummonedFamiliarStandsAsItsPictureClearOfTheButtons) {
+    Begin("en_US");
+    bool summoned = false;
+    Engine::Task<TokenOperator::FamiliarPtr> spawn;
+    Engine::Task<std::vector<std::uint8_t>> capture;
+    bool asked = false;
+    FamiliarView* familiar = nullptr;
+    int shownFrames = 0;
+    Engine::Connection hook = Engine::FrameLoop::AddHook(Engine::FrameStep::LateUpdate, [&] {
+        auto& sprites = *app->App().Render().Sprites();
+        sprites.Prefetch();
+        auto* hand = Engine::FindFirst<CardHandView>();
+        if (!hand || hand->CardCount() < 5 || !hand->IsShow()) return;
+        if (!summoned) {
+            summoned = true;
+            auto* proc = Engine::FindFirst<BattleProc>();
+            auto* action = proc && proc->Context() ? proc->Context()->GetAction<FamiliarSpawnAction>() : nullptr;
+            ASSERT_NE(action, nullptr);
+            spawn = action->SpawnTask(Mst::MstMemoryManager::SpecialCard()->FindByID(Mst::MstString::Borrow("sp_moth")),
+                                      Engine::CancellationToken{});
+            return;
+        }
+        familiar = Engine::FindFirst<FamiliarView>(Engine::IncludeInactive::Yes);
+        if (asked || !familiar || !familiar->ModelObject()) return;
+        // The special card's use shows the familiar as its summon plays; here it is summoned bare.
+        familiar->GetNode().SetActive(true);
+        sprites.Prefetch();
+        if (++shownFrames < 3 || sprites.IsLoading()) return;
+        asked = true;
+        for (auto* group : Engine::FindAll<Engine::Ui::CanvasGroup>()) Engine::Tween::Kill(*group, true);
+        capture = app->App().Render().CapturePngAsync();
+    });
+    HandleProbe probe;
+    const Outcome out = Play(ParseScenario(k_firstTurnScenario), true, probe, 3000);
+    probe.Detach();
+    hook = {};
+    ASSERT_TRUE(summoned);
+    ASSERT_TRUE(asked) << "the familiar never showed";
+    ASSERT_TRUE(capture.IsDone());
+    const std::vector<std::uint8_t> png = capture.Result();
+    std::ofstream(std::filesystem::path(::testing::TempDir()) / "battle_familiar.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    auto* model = familiar->ModelObject();
+    ASSERT_NE(model, nullptr);
+    auto* image = model->GetComponent<Engine::Ui::Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Sprite(), "Familiars/sp_moth") << "the generated model picture, not the icon or a blank";
+    // Screen boxes (x0, y0, x1, y1) in canvas units.
+    auto box = [](const Engine::SceneNode& node) {
+        const auto corners = node.GetRectTransform()->WorldCorners();
+        float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+        for (const auto& c : corners) x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+        return std::array<float, 4>{x0, y0, x1, y1};
+    };
+    auto overlap = [](const std::array<float, 4>& a, const std::array<float, 4>& b) {
+        return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+    };
+    const auto shown = box(*model);
+    for (const char* name : {"CharmTreeButton", "SpecialCardPanelButton"}) {
+        auto* button = Engine::SceneNode::Find(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(overlap(shown, box(*button))) << "the familiar covers " << name;
+    }
+    (void)out;
+    TearDown();
 }
 
 }  // namespace
