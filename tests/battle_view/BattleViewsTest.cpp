@@ -165,6 +165,15 @@ protected:
         Language::ResetForTests();
     }
 
+    // The first-turn scenario with the real views; the frame hook goes once it ends.
+    Outcome PlayFirstTurn(Engine::Connection& hook) {
+        HandleProbe probe;
+        Outcome out = Play(ParseScenario(k_firstTurnScenario), true, probe, 3000);
+        probe.Detach();
+        hook = {};
+        return out;
+    }
+
     // One battle with the real views (or the headless set alone), probing the owned streams.
     Outcome Play(const Scenario& scenario, bool withViews, HandleProbe& probe, int maxFrames = 20000) {
         Outcome out;
@@ -289,10 +298,7 @@ TEST_F(BattleViewsTest, TheFirstTurnShowsThePartnerTheEnemiesAndTheHandInEveryLa
             for (auto* group : Engine::FindAll<Engine::Ui::CanvasGroup>()) Engine::Tween::Kill(*group, true);
             capture = app->App().Render().CapturePngAsync();
         });
-        HandleProbe probe;
-        const Outcome out = Play(ParseScenario(k_firstTurnScenario), true, probe, 3000);
-        probe.Detach();
-        hook = {};
+        const Outcome out = PlayFirstTurn(hook);
         ASSERT_EQ(out.run.outcome, RunResult::Outcome::MoveFailed) << out.run.message;
         ASSERT_TRUE(asked) << "the hand never held five cards";
         EXPECT_EQ(cards, 5);
@@ -359,10 +365,7 @@ TEST_F(BattleViewsTest, ASummonedFamiliarStandsAsItsPictureClearOfTheButtons) {
         for (auto* group : Engine::FindAll<Engine::Ui::CanvasGroup>()) Engine::Tween::Kill(*group, true);
         capture = app->App().Render().CapturePngAsync();
     });
-    HandleProbe probe;
-    const Outcome out = Play(ParseScenario(k_firstTurnScenario), true, probe, 3000);
-    probe.Detach();
-    hook = {};
+    PlayFirstTurn(hook);
     ASSERT_TRUE(summoned);
     ASSERT_TRUE(asked) << "the familiar never showed";
     ASSERT_TRUE(capture.IsDone());
@@ -390,7 +393,6 @@ TEST_F(BattleViewsTest, ASummonedFamiliarStandsAsItsPictureClearOfTheButtons) {
         ASSERT_NE(button, nullptr) << name;
         EXPECT_FALSE(overlap(shown, box(*button))) << "the familiar covers " << name;
     }
-    (void)out;
     TearDown();
 }
 
