@@ -74,7 +74,8 @@ void EventContext::BattleSet(const std::string& battleID) {
     draw(battle->RewardCardID(), cardCount);
     pack->SetDrawnRewards(std::move(rewards));
     Run::MapNodeModel::ShuffleDeck(*m_run);
-    Save::UserData::Instance().Deck().Save();
+    // The run's deck slot, when the run is the store's (a tool's run of its own keeps its records).
+    if (auto& slot = Save::UserData::Instance().Deck(); slot.Data().get() == &m_run->deck) slot.Save();
     m_battleArgs = std::make_shared<SceneManagement::BattleArgs>();
     m_battleArgs->SetBattleStageID(battleID);
     m_battleArgs->SetDrawnRewardPack(std::move(pack));

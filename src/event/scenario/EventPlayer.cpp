@@ -54,7 +54,8 @@ EventEnd EventRouting::End(EventContext& context) {
         }
         end.args = context.ReturnSceneArgs();
     } else {
-        const auto& map = Save::UserData::Instance().Map().Data();
+        const auto& stored = Save::UserData::Instance().Map().Data();
+        const Save::Parameter::MapParameter* map = context.Run() ? &context.Run()->map : stored.get();
         if (map && map->HP() < 1) {
             end.scene = SceneName::k_MapFailed;
             return end;
@@ -102,15 +103,18 @@ Engine::Task<> HeadlessStage::ShowSystemDialog(std::string title, std::string me
     co_return;
 }
 
-EventEnd HeadlessEventPlayer::PlayScenario(std::shared_ptr<const ScenarioData> scenario, const SceneManagement::EventArgs& args) {
+EventEnd HeadlessEventPlayer::PlayScenario(std::shared_ptr<const ScenarioData> scenario, const SceneManagement::EventArgs& args,
+                                           Run::RunContext* run) {
     auto eventArgs = std::make_shared<SceneManagement::EventArgs>(args);
     HeadlessStage stage;
     Engine::RandomStreams streams(Engine::Random::RunSeed());
     auto& store = Save::UserData::Instance();
-    std::unique_ptr<Run::RunContext> run;
-    if (store.Map().Data() && store.Deck().Data())
-        run = std::make_unique<Run::RunContext>(*store.Map().Data(), *store.Deck().Data(), streams);
-    EventContext context(scenario.get(), eventArgs, args.Type(), stage, run.get(), EventGlobalSettings{});
+    std::unique_ptr<Run::RunContext> storeRun;
+    if (!run && store.Map().Data() && store.Deck().Data()) {
+        storeRun = std::make_unique<Run::RunContext>(*store.Map().Data(), *store.Deck().Data(), streams);
+        run = storeRun.get();
+    }
+    EventContext context(scenario.get(), eventArgs, args.Type(), stage, run, EventGlobalSettings{});
     EventRunners runners(stage);
     runners.SetContext(context);
     // Headless, a line is read as soon as it shows.
@@ -127,6 +131,11 @@ EventEnd HeadlessEventPlayer::PlayScenario(std::shared_ptr<const ScenarioData> s
 }
 
 Run::NodeScene HeadlessEventPlayer::Play(const SceneManagement::EventArgs& args) {
+    auto end = PlayEvent(args);
+    return Run::NodeScene{std::move(end.scene), std::move(end.args)};
+}
+
+EventEnd HeadlessEventPlayer::PlayEvent(const SceneManagement::EventArgs& args, Run::RunContext* run) {
     std::string error;
     auto scenario = EventRouting::LoadScenario(args.AssetAddress(), error);
     // An event that cannot load ends as an empty one would, to where it was going.
@@ -134,8 +143,7 @@ Run::NodeScene HeadlessEventPlayer::Play(const SceneManagement::EventArgs& args)
         Engine::Log::Error("The event's scenario " + args.AssetAddress() + " cannot play: " + error);
         scenario = std::make_shared<ScenarioData>();
     }
-    auto end = PlayScenario(std::move(scenario), args);
-    return Run::NodeScene{std::move(end.scene), std::move(end.args)};
+    return PlayScenario(std::move(scenario), args, run);
 }
 
 }  // namespace Zelt::App::Event

@@ -65,8 +65,10 @@ public:
     // The event record's or story's scenario by the arguments' key. A key that does not resolve, or a
     // faulty file, logs an error and goes to the return scene.
     Run::NodeScene Play(const SceneManagement::EventArgs& args) override;
-    // Plays `scenario` as the event of `args`.
-    EventEnd PlayScenario(std::shared_ptr<const ScenarioData> scenario, const SceneManagement::EventArgs& args);
+    EventEnd PlayEvent(const SceneManagement::EventArgs& args, Run::RunContext* run = nullptr);
+    // Plays `scenario` as the event of `args`, changing `run` (null: the run of the process's store).
+    EventEnd PlayScenario(std::shared_ptr<const ScenarioData> scenario, const SceneManagement::EventArgs& args,
+                          Run::RunContext* run = nullptr);
     // A run that has not ended after this many frames is cancelled (a scenario that never yields).
     int maxFrames = 60 * 60 * 30;
 
