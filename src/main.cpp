@@ -50,7 +50,7 @@
 #include "run/map/scene/MapProc.h"
 #include "run/clear/MapClearScene.h"
 #include "run/failed/MapFailedScene.h"
-#include "run/stubs/RunStubs.h"
+#include "event/scene/EventProc.h"
 #include "run/divination/DivinationProc.h"
 #include "run/ending/EndingProc.h"
 #include "home/HomeScene.h"
@@ -141,7 +141,7 @@ void StartGame(const CommandLine& line, const InputScript* steps, std::unique_pt
     // The run's first and last scenes, before the stand-ins take the names still free.
     Zelt::App::Divination::RegisterDivinationScene();
     Zelt::App::Ending::RegisterEndingScene();
-    Zelt::App::RunStubs::RegisterRunStubScenes();
+    Zelt::App::Event::RegisterEventScene();
     Zelt::App::Home::RegisterHomeScene();
     Zelt::App::Costume::RegisterClosetScene();
     Zelt::App::Home::Exchange::RegisterStyleScene();

@@ -69,6 +69,12 @@ EventEnd EventRouting::End(EventContext& context) {
     return end;
 }
 
+EventEnd EventRouting::Finish(const SceneManagement::EventArgs& args) {
+    HeadlessStage stage;
+    EventContext context(nullptr, std::make_shared<SceneManagement::EventArgs>(args), args.Type(), stage, nullptr, {});
+    return End(context);
+}
+
 std::shared_ptr<const ScenarioData> EventRouting::LoadScenario(const std::string& key, std::string& error) {
     if (key.empty()) {
         error = "the event has no scenario key";

@@ -41,6 +41,8 @@ class EventRouting {
 public:
     // The end of a played event: marks a story read and decides the next scene.
     static EventEnd End(EventContext& context);
+    // The end of an event of `args` that changed nothing on its way.
+    static EventEnd Finish(const SceneManagement::EventArgs& args);
     // The scenario of an asset key, read from the built assets; null with the reason in `error`
     // when it is missing or faulty.
     static std::shared_ptr<const ScenarioData> LoadScenario(const std::string& key, std::string& error);

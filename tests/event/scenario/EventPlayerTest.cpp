@@ -89,6 +89,24 @@ TEST_F(HeadlessEvents, TheOpeningStoryShowsItsLinesInEachLanguage) {
     }
 }
 
+TEST_F(HeadlessEvents, AStoryBeforeABattleGoesOnToItWithItsArguments) {
+    auto story = Mst::MstMemoryManager::Story()->FindByID(Mst::MstString("story_hollow_before"));
+    ASSERT_TRUE(story);
+    auto battle = std::make_shared<SceneManagement::BattleArgs>();
+    battle->SetBattleStageID("battle_v2_boss");
+    battle->SetIsLastBattle(true);
+    auto next = player.Play(EventArgs(*story, SceneName::k_Battle, battle, true));
+    EXPECT_EQ(next.sceneName, SceneName::k_Battle);
+    auto carried = std::dynamic_pointer_cast<SceneManagement::BattleArgs>(next.args);
+    ASSERT_TRUE(carried);
+    EXPECT_EQ(carried->BattleStageID(), "battle_v2_boss");
+    EXPECT_TRUE(carried->IsLastBattle());
+    // An event met on the map goes back to it with no arguments.
+    auto end = EventRouting::Finish(EventArgs("event_wishing_well", SceneName::k_Map));
+    EXPECT_EQ(end.scene, SceneName::k_Map);
+    EXPECT_FALSE(end.args);
+}
+
 TEST_F(HeadlessEvents, AnAfterBossStoryWithAnUnreadEpilogueLeadsToTheEnding) {
     auto after = Mst::MstMemoryManager::Story()->FindByID(Mst::MstString("story_crown_after"));
     ASSERT_TRUE(after);

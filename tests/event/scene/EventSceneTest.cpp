@@ -1,0 +1,90 @@
+// The event scene over the map scene's small world: an event node's lines advanced with the keyboard,
+// the pad and a click, then back to the map; a skip that asks first, declined and then confirmed.
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectMath.h"
+#include "event/scene/EventProc.h"
+#include "run/map/scene/MapSceneTestSupport.h"
+
+namespace Zelt::App::Event::Testing {
+namespace {
+
+using SceneManagement::EventArgs;
+using SceneManagement::SceneName;
+
+class EventSceneTest : public Map::Testing::MapSceneTest {
+protected:
+    void RegisterRealScenes() override { RegisterEventScene(); }
+    EventProc* Event() {
+        auto procs = manager->GetComponentsInScene<EventProc>(SceneName::k_Event, false);
+        return procs.empty() ? nullptr : procs.front();
+    }
+    bool WaitLine(int frames = 400) {
+        return app->StepUntil([this] { return Event() && Event()->Context() && Event()->Context()->InputData().Valid; }, frames);
+    }
+    std::string Line() {
+        auto* text = Event() ? Event()->Stage().line.Get() : nullptr;
+        return text ? text->GetText() : "<none>";
+    }
+    void Enter(std::shared_ptr<EventArgs> args) {
+        ASSERT_TRUE(app->StepUntil([this] { return !manager->IsLoading(); }, 200));
+        manager->Args().Set(SceneName::k_Event, args);
+        manager->ChangeSceneWithWipe(SceneName::k_Event);
+        ASSERT_TRUE(WaitLine());
+    }
+};
+
+TEST_F(EventSceneTest, AnEventNodeAdvancesWithKeysPadAndClickThenReturnsToTheMap) {
+    NewRun();
+    Enter(std::make_shared<EventArgs>("event_lost_peddler", SceneName::k_Map));
+    EXPECT_EQ(Line(), "Event_LostPeddler_001");
+    ASSERT_TRUE(Event()->Stage().namePlate.Get());
+    EXPECT_TRUE(Event()->Stage().namePlate->ActiveSelf());
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(WaitLine());
+    EXPECT_EQ(Line(), "Event_LostPeddler_002");
+    Tap("Gamepad/South");
+    ASSERT_TRUE(WaitLine());
+    EXPECT_EQ(Line(), "Event_LostPeddler_003");
+    // A click on the text box goes through it to the tap area behind.
+    auto& pointer = Engine::Ui::PointerInput::Instance();
+    pointer.MoveTo(Engine::Ui::RectMath::ScreenRect(*Event()->Stage().box->GetRectTransform()).Center());
+    pointer.Press(Engine::Ui::PointerButton::Left);
+    app->StepFrames(1);
+    pointer.Release(Engine::Ui::PointerButton::Left);
+    app->StepFrames(1);
+    ASSERT_TRUE(WaitLine());
+    EXPECT_EQ(Line(), "Event_LostPeddler_004");
+    Tap("Keyboard/Space");
+    EXPECT_TRUE(WaitScene(SceneName::k_Map));
+}
+
+TEST_F(EventSceneTest, ASkipAsksFirstAndAStorySkippedIsReadAndRoutedAsOnePlayedOut) {
+    NewRun();
+    auto story = Mst::MstMemoryManager::Story()->FindByID(Mst::MstString("story_vale_crossroads"));
+    ASSERT_TRUE(story);
+    Enter(std::make_shared<EventArgs>(*story, SceneName::k_Map, nullptr, true));
+    int asked = 0;
+    int answer = 0;
+    Event()->confirmSkip = [&asked, &answer]() -> Engine::Task<int> {
+        ++asked;
+        co_return answer;
+    };
+    const std::string first = Line();
+    Tap("Keyboard/C");
+    EXPECT_EQ(asked, 1);
+    // Declined: the line still waits, and the skip is offered again.
+    EXPECT_EQ(Line(), first);
+    EXPECT_TRUE(Event()->IsCanSkip());
+    EXPECT_EQ(manager->CurrentSceneName(), SceneName::k_Event);
+    answer = 1;
+    Tap("Gamepad/North");
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(WaitScene(SceneName::k_Map));
+    EXPECT_TRUE(Save::UserData::Instance().Story().Data()->IsFinishedStory("story_vale_crossroads"));
+}
+
+}  // namespace
+}  // namespace Zelt::App::Event::Testing
