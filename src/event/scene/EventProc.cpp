@@ -19,6 +19,7 @@
 #include "ui/common/TemplateLayout.h"
 #include "ui/dialog/DialogButtonData.h"
 #include "ui/dialog/DialogManager.h"
+#include "ui/dialog/DialogTemplates.h"
 
 namespace Zelt::App::Event {
 
@@ -64,6 +65,10 @@ void EventProc::SetUpdateTimer() {
     if (!map) return;
     if (args && args->Type() != SceneManagement::EventArgs::EventType::Story) map->StartUpdateTimer();
     else map->StopUpdateTimer();
+}
+
+void EventProc::OnDestroyScene() {
+    if (auto* menu = m_hiddenMenu.Get()) menu->SetActive(true);
 }
 
 void EventProc::BuildView() {
@@ -130,9 +135,12 @@ Engine::Task<> EventProc::OnStartInGameScene() {
     if (store.Map().Data() && store.Deck().Data())
         m_run = std::make_unique<Run::RunContext>(*store.Map().Data(), *store.Deck().Data(), *m_streams);
     m_context = std::make_unique<EventContext>(m_scenario.get(), m_args, type, m_stage, m_run.get(), EventGlobalSettings{});
-    // Stories are told without the in-run menu.
+    // Stories are told without the in-run menu; it comes back when the scene goes.
     if (type == Type::Story)
-        if (auto* menu = DungeonMenu::DungeonMenu::Find()) menu->GetNode().SetActive(false);
+        if (auto* menu = DungeonMenu::DungeonMenu::Find()) {
+            m_hiddenMenu = &menu->GetNode();
+            menu->GetNode().SetActive(false);
+        }
     m_runners = std::make_unique<EventRunners>(m_stage);
     m_runners->SetContext(*m_context);
     m_director = std::make_unique<CommandEngineDirector>([this] { return m_runners->All(); });
@@ -215,6 +223,7 @@ void RegisterEventScene() {
         camera.AddComponent<Engine::Camera>();
         camera.AddComponent<SceneManagement::OsseryAdditionalCameraStackData>(
             SceneManagement::OsseryAdditionalCameraStackData::CameraType::Base, 0, true);
+        Dialog::DialogTemplates::BuildDialogManager(Engine::SceneNode::CreateUi("DialogManager", &root));
         root.AddComponent<EventProc>();
     });
 }

@@ -38,6 +38,7 @@ public:
     std::string GetSceneName() const override;
     Engine::Task<> OnStartInGameScene() override;
     void SetUpdateTimer() override;
+    void OnDestroyScene() override;
 
     // The skip's confirmation: the pressed button's index (1 skips). The system dialog by default.
     std::function<Engine::Task<int>()> confirmSkip;
@@ -63,6 +64,7 @@ private:
     Engine::Handle<Engine::SceneNode> m_skipButton;
     bool m_isCanSkip = false;
     bool m_ended = false;
+    Engine::Handle<Engine::SceneNode> m_hiddenMenu;
 };
 
 // Registers "Event".
