@@ -46,7 +46,10 @@ EventEnd EventRouting::End(EventContext& context) {
         const std::string storyID = context.MstStory() ? context.MstStory()->ID().Str()
                                                        : (context.EventArgs() ? context.EventArgs()->StoryID() : std::string());
         auto& story = Save::UserData::Instance().Story();
-        if (!storyID.empty() && story.Data()->TryAddFinishedStoryID(storyID)) story.Save();
+        if (!storyID.empty() && story.Data()->TryAddFinishedStoryID(storyID)) {
+            story.Save();
+            end.storyNewlyRead = true;
+        }
         if (auto ending = EndingAfter(storyID, context.ReturnSceneName())) {
             end.scene = SceneName::k_Ending;
             end.args = ending;

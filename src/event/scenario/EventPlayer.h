@@ -20,6 +20,7 @@ struct EventEnd {
     std::string scene;
     SceneManagement::SceneArgumentPtr args;
     std::string battleID;  // set by the event, else empty
+    bool storyNewlyRead = false;  // a story read for the first time
 };
 
 // The runners every event stage has.

@@ -15,7 +15,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "run/menu/DungeonMenu.h"
+#include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
+#include "sound_settings/activity/ActivityManager.h"
 #include "ui/common/TemplateLayout.h"
 #include "ui/dialog/DialogButtonData.h"
 #include "ui/dialog/DialogManager.h"
@@ -208,10 +210,28 @@ void EventProc::End() {
     m_ended = true;
     m_isCanSkip = false;
     auto end = EventRouting::End(*m_context);
+    if (end.storyNewlyRead && m_context->MstStory()) ActivityTask(m_context->MstStory()).Forget();
     if (auto* manager = SceneTransitionManager::TryInstance()) {
         if (end.args) manager->Args().Set(end.scene, end.args);
         manager->ChangeSceneWithWipe(end.scene, SceneTransitionManager::k_defaultWipeAddress);
     }
+}
+
+Engine::Task<> EventProc::ActivityTask(std::shared_ptr<const Mst::Class::Story> story) {
+    using PS5::Activity::ActivityManager;
+    using PS5::Activity::ActivityObjectData;
+    if (!story || story->IsDLC()) co_return;
+    auto& activities = ActivityManager::Instance();
+    if (story->Timing() == Mst::Class::Story::TimingType::Opening) {
+        co_await activities.DisableActivityTask(ActivityObjectData::ChapterPrologue);
+        co_return;
+    }
+    co_await activities.ActivityEndTask(story->ID().Str());
+    for (const auto& row : Mst::MstMemoryManager::Story()->All())
+        if (row->Order() == story->Order() + 1) {
+            co_await activities.ActivityStartTask(row->ID().Str());
+            break;
+        }
 }
 
 void RegisterEventScene() {

@@ -13,6 +13,7 @@
 #include "engine/scene/Handle.h"
 #include "engine/ui/Text.h"
 #include "event/scenario/EventPlayer.h"
+#include "master/records/Story.h"
 
 namespace Zelt::App::Event {
 
@@ -52,6 +53,8 @@ private:
     Engine::Task<> PlayTask();
     Engine::Task<> WaitSkipStoryTask();
     void End();
+    // The console's activities for a story read for the first time.
+    static Engine::Task<> ActivityTask(std::shared_ptr<const Mst::Class::Story> story);
 
     std::shared_ptr<SceneManagement::EventArgs> m_args;
     std::shared_ptr<const ScenarioData> m_scenario;

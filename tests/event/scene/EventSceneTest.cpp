@@ -1,5 +1,6 @@
 // The event scene over the map scene's small world: an event node's lines advanced with the keyboard,
-// the pad and a click, then back to the map; a skip that asks first, declined and then confirmed.
+// the pad and a click, then back to the map; a skip that asks first, declined and then confirmed; the
+// console activities of a story read for the first time.
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,17 @@ TEST_F(EventSceneTest, ASkipAsksFirstAndAStorySkippedIsReadAndRoutedAsOnePlayedO
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(WaitScene(SceneName::k_Map));
     EXPECT_TRUE(Save::UserData::Instance().Story().Data()->IsFinishedStory("story_vale_crossroads"));
+    // Read for the first time: its console activity ends and the next story's starts.
+    EXPECT_TRUE(Logged("このアクティビティを終了: story_vale_crossroads"));
+    EXPECT_TRUE(Logged("このアクティビティを開始: story_hollow_after"));
+    // A second reading reports nothing.
+    app->Log().Clear();
+    Enter(std::make_shared<EventArgs>(*story, SceneName::k_Map, nullptr, true));
+    answer = 1;
+    Event()->confirmSkip = [&answer]() -> Engine::Task<int> { co_return answer; };
+    Tap("Keyboard/C");
+    EXPECT_TRUE(WaitScene(SceneName::k_Map));
+    EXPECT_FALSE(Logged("このアクティビティ"));
 }
 
 }  // namespace
