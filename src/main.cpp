@@ -70,6 +70,7 @@
 #include "save/store/UserData.h"
 // The in-run menu.
 #include "run/menu/DungeonMenuService.h"
+#include "sound_settings/activity/ActivityManager.h"
 #include "sound_settings/sound/GamepadRumble.h"
 #include "sound_settings/sound/SoundMarkers.h"
 #include "sound_settings/sound/SoundPlayer.h"
@@ -107,6 +108,18 @@ void InstallSound(bool headless) {
     services.bgmFadeStop = [](float seconds, CancellationToken ct) { return SystemBGM::FadeStopTask(seconds, ct); };
     services.playVoiceForMaster = [](std::string group, std::string tag, CancellationToken ct) {
         return SystemVoice::PlayForMasterTask(std::move(group), std::move(tag), {}, false, ct);
+    };
+    using Zelt::App::PS5::Activity::ActivityManager;
+    using Zelt::App::PS5::Activity::ActivityObjectData;
+    services.enableActivity = [](const std::string& key) {
+        const ActivityObjectData* chapter = key == ActivityObjectData::ChapterPrologue.ObjectID()
+                                                ? &ActivityObjectData::ChapterPrologue
+                                                : ActivityObjectData::TryFindMapIDToActivityObjectData(key);
+        if (chapter) ActivityManager::Instance().EnableActivityTask(*chapter).Forget();
+    };
+    services.disableMapActivity = [](const std::string& mapID) -> Task<> {
+        if (const auto* chapter = ActivityObjectData::TryFindMapIDToActivityObjectData(mapID))
+            co_await ActivityManager::Instance().DisableActivityTask(*chapter);
     };
     RegisterSoundMarkers();
     RegisterGamepadRumbleTrack();
