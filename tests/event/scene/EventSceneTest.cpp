@@ -62,6 +62,20 @@ TEST_F(EventSceneTest, AnEventNodeAdvancesWithKeysPadAndClickThenReturnsToTheMap
     EXPECT_TRUE(WaitScene(SceneName::k_Map));
 }
 
+TEST_F(EventSceneTest, ANewPlayersOpeningStoryShowsEveryLineOnConfirmAloneAndGoesHome) {
+    auto opening = Mst::MstMemoryManager::Story()->FindByID(Mst::MstString("story_opening"));
+    ASSERT_TRUE(opening);
+    Enter(std::make_shared<EventArgs>(*opening, SceneName::k_Home, nullptr, true));
+    std::vector<std::string> lines;
+    for (int i = 0; i < 10 && WaitLine(60); ++i) {
+        lines.push_back(Line());
+        Tap("Gamepad/South");
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"Story_Prologue_001", "Story_Prologue_002", "Story_Opening_001", "Story_Opening_002"}));
+    EXPECT_TRUE(WaitScene(SceneName::k_Home));
+    EXPECT_TRUE(Save::UserData::Instance().Story().Data()->IsFinishedStory("story_opening"));
+}
+
 TEST_F(EventSceneTest, ASkipAsksFirstAndAStorySkippedIsReadAndRoutedAsOnePlayedOut) {
     NewRun();
     auto story = Mst::MstMemoryManager::Story()->FindByID(Mst::MstString("story_vale_crossroads"));
