@@ -5,7 +5,9 @@
 #include "app/scenes/SceneTransitionManager.h"
 #include "core/input/InputActionExtensions.h"
 #include "core/input/InputSystemManager.h"
+#include "core/text/TextSetter.h"
 #include "core/text/TextTable.h"
+#include "core/text/UITextProcessor.h"
 #include "engine/assets/Stowage.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Log.h"
@@ -37,7 +39,8 @@ void WindowStage::SetSpeakerName(const std::string& speaker) {
 }
 
 void WindowStage::SetText(const std::string& text) {
-    if (auto* setter = line.Get()) setter->SetText(text);
+    // Through the line's processor: readings over their words, Japanese line breaking.
+    if (auto* setter = line.Get()) Zelt::UI::TextSetter::SetString(setter, text);
 }
 
 void WindowStage::SetTextBoxActive(bool active) {
@@ -95,6 +98,7 @@ void EventProc::BuildView() {
     name.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
     auto& line = MakeText("Line", box, {0.0f, -10.0f}, {1520.0f, 230.0f}, 44.0f);
     line.SetAlignment(Engine::Ui::TextAnchor::UpperLeft);
+    line.GetNode().AddComponent<Zelt::UI::UITextProcessor>();
     auto& cursor = MakeText("TapCursor", box, {770.0f, -115.0f}, {60.0f, 50.0f}, 36.0f);
     cursor.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
     cursor.SetText("▼");
@@ -208,6 +212,8 @@ Engine::Task<> EventProc::WaitSkipStoryTask() {
 void EventProc::End() {
     if (m_ended) return;
     m_ended = true;
+    // A skip confirmation still open is answered by the end itself.
+    if (Dialog::DialogManager::TryInstance()) Dialog::DialogManager::GetSystemDialog().ForceClose();
     m_isCanSkip = false;
     auto end = EventRouting::End(*m_context);
     if (end.storyNewlyRead && m_context->MstStory()) ActivityTask(m_context->MstStory()).Forget();
