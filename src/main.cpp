@@ -50,7 +50,7 @@
 #include "run/map/scene/MapProc.h"
 #include "run/clear/MapClearScene.h"
 #include "run/failed/MapFailedScene.h"
-#include "run/stubs/RunStubs.h"
+#include "event/scene/EventProc.h"
 #include "run/divination/DivinationProc.h"
 #include "run/ending/EndingProc.h"
 #include "home/HomeScene.h"
@@ -70,6 +70,7 @@
 #include "save/store/UserData.h"
 // The in-run menu.
 #include "run/menu/DungeonMenuService.h"
+#include "sound_settings/activity/ActivityManager.h"
 #include "sound_settings/sound/GamepadRumble.h"
 #include "sound_settings/sound/SoundMarkers.h"
 #include "sound_settings/sound/SoundPlayer.h"
@@ -108,6 +109,18 @@ void InstallSound(bool headless) {
     services.playVoiceForMaster = [](std::string group, std::string tag, CancellationToken ct) {
         return SystemVoice::PlayForMasterTask(std::move(group), std::move(tag), {}, false, ct);
     };
+    using Zelt::App::PS5::Activity::ActivityManager;
+    using Zelt::App::PS5::Activity::ActivityObjectData;
+    services.enableActivity = [](const std::string& key) {
+        const ActivityObjectData* chapter = key == ActivityObjectData::ChapterPrologue.ObjectID()
+                                                ? &ActivityObjectData::ChapterPrologue
+                                                : ActivityObjectData::TryFindMapIDToActivityObjectData(key);
+        if (chapter) ActivityManager::Instance().EnableActivityTask(*chapter).Forget();
+    };
+    services.disableMapActivity = [](const std::string& mapID) -> Task<> {
+        if (const auto* chapter = ActivityObjectData::TryFindMapIDToActivityObjectData(mapID))
+            co_await ActivityManager::Instance().DisableActivityTask(*chapter);
+    };
     RegisterSoundMarkers();
     RegisterGamepadRumbleTrack();
     // Without a device nothing is heard: the log says what would have been.
@@ -141,7 +154,7 @@ void StartGame(const CommandLine& line, const InputScript* steps, std::unique_pt
     // The run's first and last scenes, before the stand-ins take the names still free.
     Zelt::App::Divination::RegisterDivinationScene();
     Zelt::App::Ending::RegisterEndingScene();
-    Zelt::App::RunStubs::RegisterRunStubScenes();
+    Zelt::App::Event::RegisterEventScene();
     Zelt::App::Home::RegisterHomeScene();
     Zelt::App::Costume::RegisterClosetScene();
     Zelt::App::Home::Exchange::RegisterStyleScene();

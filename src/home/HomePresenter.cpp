@@ -1,6 +1,7 @@
 #include "home/HomePresenter.h"
 #include "home/HomeSounds.h"
 
+#include "app/boot/BootServices.h"
 #include "app/scenes/SceneName.h"
 #include "engine/task/CancellationToken.h"
 #include "engine/task/Waits.h"
@@ -212,6 +213,7 @@ Task<Action> HomePresenter::ChallengeDungeonTask(bool isOpenAtStart) {
             default: break;
         }
         if (m_homeModel->IsStartStory()) {
+            BootServices::Current().enableActivity(m_homeModel->GetCurrentMapID());
             m_homeModel->SetStartStorySceneArguments();
             co_return Action::GoToNextScene;
         }

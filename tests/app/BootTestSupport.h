@@ -171,6 +171,7 @@ protected:
             co_return;
         };
         boot.quitApplication = [] { Record("quit"); };
+        boot.enableActivity = [](const std::string& key) { Record("activity " + key); };
     }
     ~BootTest() override {
         Engine::Scenes::Reset();

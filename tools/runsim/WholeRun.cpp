@@ -32,7 +32,7 @@
 #include "master/records/Style.h"
 #include "run/reward/RewardCommon.h"
 #include "run/session/RunSession.h"
-#include "run/session/stubs/EventStandIn.h"
+#include "event/scenario/EventPlayer.h"
 
 namespace Zelt::Tools::RunSim {
 
@@ -217,7 +217,7 @@ public:
 
 WholeRunRecord PlayWholeRun(Engine::HeadlessFrames& app, const WholeRunSetup& setup) {
     Player player(setup.greedy, setup.seed, setup.nodeChoices);
-    App::Run::Stubs::EventStandIn events;
+    App::Event::HeadlessEventPlayer events(app);
     App::Run::RunSessionSetup runSetup;
     runSetup.style = setup.style;
     runSetup.difficulty = setup.difficulty;

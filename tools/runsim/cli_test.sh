@@ -168,6 +168,31 @@ for want in "runsim --scenario FILE" "runsim --style ID --policy random|greedy -
   grep -qF -- "$want" "$tmp/out" || { echo "FAIL: --help lacks '$want'"; failed=1; }
 done
 
+# An Event node plays its event to its end: the drawn one, a record's, or a scenario file's.
+echo '{"style": "s0001", "seed": 7, "node": {"kind": "Event", "id": "event_lost_peddler"}}' > "$tmp/event.json"
+expect 0 "an event record played to its end" -- --scenario "$tmp/event.json"
+grep -q '"battle":null' "$tmp/out" || { echo "FAIL: an event without a battle sets none"; cat "$tmp/out"; failed=1; }
+grep -q '"scene":"Map"' "$tmp/out" || { echo "FAIL: the event returns to the map"; failed=1; }
+grep -q 'Speaker_Peddler: Event_LostPeddler_004' "$tmp/out" || { echo "FAIL: the event's last line is shown"; cat "$tmp/out"; failed=1; }
+grep -q 'stand-in' "$tmp/out" "$tmp/err" && { echo "FAIL: no stand-in plays the event"; failed=1; }
+echo '{"name": "Event_fight", "commands": [{"type": "BattleSetCommand", "m_battleID": "battle_v1_b"}]}' > "$tmp/fight.json"
+echo '{"style": "s0001", "seed": 7, "node": {"kind": "Event", "scenarioFile": "'"$tmp"'/fight.json"}}' > "$tmp/event_file.json"
+expect 0 "a scenario file played as the node's event" -- --scenario "$tmp/event_file.json"
+grep -q '"battle":"battle_v1_b"' "$tmp/out" || { echo "FAIL: the file's battle is set"; cat "$tmp/out"; failed=1; }
+grep -q '"scene":"Battle"' "$tmp/out" || { echo "FAIL: the event goes on to its battle"; failed=1; }
+for bad in '{"name": "Event_bad", "commands": [{"type": "JumpCommand", "m_targetLabel": "nowhere"}]}|no label "nowhere"' \
+           '{"name": "Event_bad", "commands": [{"type": "FlyCommand"}]}|unknown command type' \
+           '{"name": "Event_bad", "commands": [{"type": "WaitSecCommand", "m_wait": 1}]}|m_wait: no field' \
+           '{"name": "Event_bad", "commands": [{"type": "BattleSetCommand", "m_battleID": "battle_nowhere"}]}|no battle' \
+           '{"name": "Event_bad", "commands": [|not JSON'; do
+  echo "${bad%%|*}" > "$tmp/bad_event.json"
+  echo '{"style": "s0001", "seed": 7, "node": {"kind": "Event", "scenarioFile": "'"$tmp"'/bad_event.json"}}' > "$tmp/event_bad.json"
+  expect 1 "a faulty scenario file: ${bad##*|}" -- --scenario "$tmp/event_bad.json"
+  grep -q "bad_event.json: .*${bad##*|}" "$tmp/err" || { echo "FAIL: the checker's message names ${bad##*|}"; cat "$tmp/err"; failed=1; }
+done
+echo '{"style": "s0001", "seed": 7, "node": {"kind": "Event", "id": "event_nowhere"}}' > "$tmp/event_none.json"
+expect 1 "an Event node naming no record" -- --scenario "$tmp/event_none.json"
+
 # A whole run's record carries its HP.
 expect 0 "one whole run" -- --style s0001 --policy greedy --count 1 --seed 1 --json
 grep -qE '^\{.*"hp":[0-9]+,.*"maxHp":[1-9][0-9]*,' "$tmp/out" || { echo "FAIL: the record carries hp and maxHp"; cat "$tmp/out"; failed=1; }

@@ -12,6 +12,9 @@
 // {"rest": "enhance", "cards": [deck positions]}.
 // A shop node plays its moves through the shop scene's rack: {"buy": position}, {"buy": "Removal",
 // "card": deck index}, each with "confirm": false to decline; "purchases" lists each one's result.
+// An Event node plays its event headless to its end: the drawn one, {"kind": "Event", "id": ID} the
+// record's, {"kind": "Event", "scenarioFile": PATH} that scenario file's as the node's event (a file
+// the scenario check refuses exits 1 with its messages); "battle" is the battle it set, else null.
 
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +34,8 @@
 #include "common/QuickExit.h"
 
 #include "engine/data/Json.h"
+#include "event/scenario/EventPlayer.h"
+#include "event/scenario/ScenarioCheck.h"
 #include "engine/scene/HeadlessFrames.h"
 #include "engine/assets/Stowage.h"
 #include "engine/prefs/MemoryPreferenceBackend.h"
@@ -42,6 +47,7 @@
 #include "master/records/Character.h"
 #include "master/records/Charm.h"
 #include "master/records/Deck.h"
+#include "master/records/DungeonEvent.h"
 #include "master/records/MissionLottery.h"
 #include "master/records/MstMemoryManager.h"
 #include "master/records/Reward.h"
@@ -396,6 +402,7 @@ int main(int argc, char** argv) {
     std::shared_ptr<const Mst::Class::MissionNode> candidate;
     std::shared_ptr<const Mst::Class::MissionLevel> level;
     NodeKind kind = NodeKind::Default;
+    std::string eventID, eventFile;  // an Event node's record or scenario file
     Json moves = Json::array();
     std::optional<Json> battleMoves;
     int seed = 0;
@@ -479,6 +486,13 @@ int main(int argc, char** argv) {
         if (!in.contains("node") || !in["node"].is_object()) throw ScenarioError("'node' must be an object");
         const Json& node = in["node"];
         kind = KindFromName(StringKey(node, "kind", ""));
+        eventID = StringKey(node, "id", "");
+        eventFile = StringKey(node, "scenarioFile", "");
+        if (kind != NodeKind::Event && (!eventID.empty() || !eventFile.empty()))
+            throw ScenarioError("'node.id' and 'node.scenarioFile' are an Event node's");
+        if (!eventID.empty() && !eventFile.empty()) throw ScenarioError("'node.id' and 'node.scenarioFile' exclude each other");
+        if (!eventID.empty() && !Has(MstMemoryManager::DungeonEvent(), eventID))
+            throw ScenarioError("'node.id' names no event: " + eventID);
         const std::string levelID = StringKey(node, "missionLevel", "");
         const std::string nodeID = StringKey(node, "missionNode", "");
         if (!levelID.empty() || !nodeID.empty()) {
@@ -535,6 +549,29 @@ int main(int argc, char** argv) {
     auto mission = MstMemoryManager::Mission()->FindByMissionID(level->MissionID());
     App::Run::MapNodeModel model(run, kind, mission, level, candidate);
     App::Run::NodeScene scene = model.Decision();
+    // An Event node plays its event (the drawn one, the record's, or a scenario file's) headless.
+    Json eventBattle;
+    std::optional<App::Event::EventEnd> eventEnd;
+    if (kind == NodeKind::Event) {
+        auto args = std::dynamic_pointer_cast<App::SceneManagement::EventArgs>(scene.args);
+        if (!eventID.empty()) args = std::make_shared<App::SceneManagement::EventArgs>(eventID, App::SceneManagement::SceneName::k_Map);
+        Engine::HeadlessFrames frames;
+        App::Event::HeadlessEventPlayer player(frames);
+        if (!eventFile.empty()) {
+            App::Event::ScenarioMasterFacts facts;
+            for (const auto& row : MstMemoryManager::Battle()->All()) facts.battleIDs.insert(row->ID().Str());
+            auto read = App::Event::ScenarioCheck::ReadFile(eventFile, &facts);
+            if (!read.Ok()) {
+                for (const auto& issue : read.issues) std::fprintf(stderr, "runsim: %s\n", issue.Text().c_str());
+                if (read.issues.empty()) std::fprintf(stderr, "runsim: %s: no scenario\n", eventFile.c_str());
+                return 1;
+            }
+            if (args) eventEnd = player.PlayScenario(read.scenario, *args, &run);
+        } else if (args) {
+            eventEnd = player.PlayEvent(*args, &run);
+        }
+        if (eventEnd && !eventEnd->battleID.empty()) eventBattle = eventEnd->battleID;
+    }
 
     Json rewards = Json::array();
     Json shop = Json::array();
@@ -566,6 +603,15 @@ int main(int argc, char** argv) {
 
     int exitCode = 2;
     std::string where = scene.sceneName;
+    if (eventEnd) {
+        where = eventEnd->scene;
+        exitCode = 0;
+        if (!moves.empty()) {
+            std::fprintf(stderr, "runsim: move 0: the event has ended and offers no choice\n");
+            exitCode = 3;
+            moves = Json::array();
+        }
+    }
     std::optional<Zelt::Tools::RunSim::NodePlay> play;
     bool noRewards = false;  // the last battle of the last area was won: no panel follows
     if (kind == NodeKind::Treasure) play.emplace(run, scene.args, Zelt::Tools::RunSim::NodePlay::Kind::Treasure);
@@ -681,6 +727,7 @@ int main(int argc, char** argv) {
              {"log", log.lines},      {"scene", where},             {"commissions", CommissionsJson()},
              {"achievements", AchievementsJson()}};
     if (play) out["panel"] = play->PanelJson();
+    if (kind == NodeKind::Event) out["battle"] = eventBattle;
     std::printf("%s\n", out.dump().c_str());
     return exitCode;
 }

@@ -24,6 +24,8 @@ BootServices Defaults() {
         co_return;
     };
     s.playVoiceForMaster = [](std::string, std::string, Engine::CancellationToken) -> Engine::Task<> { co_return; };
+    s.enableActivity = [](const std::string&) {};
+    s.disableMapActivity = [](const std::string&) -> Engine::Task<> { co_return; };
     s.waitSavesFlushed = []() -> Engine::Task<> {
         // A store that keeps failing must not hold the quit forever: five seconds, then the error is logged.
         for (int attempt = 0; attempt < 5 && !Save::UserData::Instance().IsAllFlushed(); ++attempt) {

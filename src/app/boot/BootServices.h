@@ -28,6 +28,10 @@ struct BootServices {
     std::function<Engine::Task<>(bool showLanguageSelector)> settingMenuWaitCloseOpen;
     // The title voice of a group and speaker tag; completes when it ends.
     std::function<Engine::Task<>(std::string groupID, std::string tag, Engine::CancellationToken ct)> playVoiceForMaster;
+    // Console activities: a chapter made available, the prologue's by "ChapterPrologue" or a map's by
+    // its map ID (nothing for a key that opens none), and a map's chapter withdrawn.
+    std::function<void(const std::string& chapterKey)> enableActivity;
+    std::function<Engine::Task<>(const std::string& mapID)> disableMapActivity;
     // Waits until every pending save has reached storage; the quit paths await it.
     std::function<Engine::Task<>()> waitSavesFlushed;
     // Ends the application after this frame.

@@ -161,6 +161,7 @@ Task<> TitleProc::RunTask() {
         if (auto table = Mst::MstMemoryManager::Story()) story = table->FindByID(Mst::MstString(unread.id));
     }
     if (story && manager) {
+        services.enableActivity("ChapterPrologue");
         manager->Args().Set(SceneName::k_Event,
                             std::make_shared<SceneManagement::EventArgs>(*story, SceneName::k_Home, nullptr, true));
         manager->ChangeSceneWithWipe(SceneName::k_Event, SceneTransitionManager::k_defaultWipeAddress);

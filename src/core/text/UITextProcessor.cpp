@@ -104,9 +104,16 @@ Ui::Text& UITextProcessor::CreateRubyTextTemplateObject() {
     node.GetTransform().SetLocalPosition({0.0f, 0.0f, 0.0f});
     node.GetTransform().SetLocalScale({1.0f, 1.0f, 1.0f});
     node.GetRectTransform()->SetPivot({0.0f, 0.0f});
+    // A reading's x counts from the text's left edge and its y from the text's pivot (the line tops of
+    // the layout): it hangs from that point of its parent, whatever the text's pivot.
+    const Vector2 anchor{0.0f, CachedRectTransform().Pivot().y};
+    node.GetRectTransform()->SetAnchorMin(anchor);
+    node.GetRectTransform()->SetAnchorMax(anchor);
     auto& ruby = node.AddComponent<Ui::Text>();
     const Ui::Text& main = CachedUIText();
     ruby.SetAlignment(Ui::TextAnchor::LowerCenter);
+    // A reading longer than its word runs over both sides, centred, instead of breaking.
+    ruby.SetWrapping(false);
     ruby.SetFont(main.Font());
     ruby.SetColor(main.GetColor());
     ruby.SetFontSize(static_cast<float>(static_cast<int>(main.FontSize()) / 2));

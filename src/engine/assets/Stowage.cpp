@@ -22,8 +22,9 @@ namespace {
 
 constexpr const char* kDefaultRoot = "content/assets";
 constexpr const char* kCatalogueFile = "catalogue.json";
-// What build-time tools made: artgen's pictures, soundgen's clips, set-up and voice packs.
-constexpr const char* kGeneratedCatalogueFiles[] = {"catalogue.generated.json", "catalogue.sound.json"};
+// What build-time tools made: artgen's pictures, soundgen's clips, set-up and voice packs, the scenarios.
+constexpr const char* kGeneratedCatalogueFiles[] = {"catalogue.generated.json", "catalogue.sound.json",
+                                                    "catalogue.scenario.json"};
 constexpr const char* kSceneType = "Scene";
 
 struct TypeInfo {

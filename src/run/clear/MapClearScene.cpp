@@ -1,10 +1,12 @@
 #include "run/clear/MapClearScene.h"
 
+#include "app/boot/BootServices.h"
 #include "app/scenes/SceneName.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "engine/assets/Stowage.h"
 #include "engine/scene/Scenes.h"
 #include "progress/model/ProgressEvents.h"
+#include "save/store/UserData.h"
 
 namespace Zelt::App::MapClear {
 
@@ -14,7 +16,8 @@ using SceneManagement::SceneTransitionManager;
 void MapClearPresenter::Initialize() {
     MapClearModel::NotifyCommission();
     MapClearModel::AddPlayRecord();
-    MapClearModel::ActivityEnd();
+    if (const auto& map = Save::UserData::Instance().Map().Data())
+        BootServices::Current().disableMapActivity(map->MapID()).Forget();
     if (m_view) PlayRecord::Window::RunEndView::StartFlow(m_view.Get());
     Progress::RaiseDungeonClear();
     // The presenter may go with its scope first: the wait keeps its own copy of the end action.

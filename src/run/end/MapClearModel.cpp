@@ -84,10 +84,6 @@ void MapClearModel::AddPlayRecord() {
     user.PlayRecord().Data()->AddRecord(reason, LastBattleEnemyID(map));
 }
 
-void MapClearModel::ActivityEnd() {
-    // No platform of this build has console activities: a map has no activity object to end.
-}
-
 void MapClearModel::UpdateProgress() {
     auto& user = Save::UserData::Instance();
     auto& map = *user.Map().Data();
@@ -100,7 +96,6 @@ void MapClearModel::UpdateProgress() {
 void MapClearModel::BeginClear() {
     NotifyCommission();
     AddPlayRecord();
-    ActivityEnd();
     Progress::RaiseDungeonClear();
 }
 

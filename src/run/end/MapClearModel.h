@@ -35,8 +35,6 @@ public:
     static void NotifyCommission();
     // The run's play record with its reason and last boss; nothing is saved.
     static void AddPlayRecord();
-    // The map's console activity ends (nothing to end where there are no console activities).
-    static void ActivityEnd();
     // The character's progress (not for a circuit run), the run slots reset, every slot saved.
     static void UpdateProgress();
 

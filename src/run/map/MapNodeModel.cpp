@@ -97,11 +97,11 @@ NodeScene MapNodeModel::Decision() {
     }
 }
 
-void MapNodeModel::ShuffleDeck() {
-    auto& list = m_run.deck.CardDataList();
+void MapNodeModel::ShuffleDeck(RunContext& run) {
+    auto& list = run.deck.CardDataList();
     std::vector<Save::Parameter::DeckParameter::CardPtr> cards(list.begin(), list.end());
-    auto shuffled = ShuffleByGuid(std::move(cards), m_run.Random(Stream::Shuffles));
-    auto& target = m_run.deck.ShuffledCardDataList();
+    auto shuffled = ShuffleByGuid(std::move(cards), run.Random(Stream::Shuffles));
+    auto& target = run.deck.ShuffledCardDataList();
     target.Clear();
     for (auto& card : shuffled) target.Add(std::move(card));
 }
@@ -135,7 +135,7 @@ std::shared_ptr<BattleArgs> MapNodeModel::CreateBattleArgument() {
     pack->SetDrawnRewards(std::move(rewards));
 
     // The map scene saves the deck slot with the resume point.
-    ShuffleDeck();
+    ShuffleDeck(m_run);
 
     auto args = std::make_shared<BattleArgs>();
     args->SetMissionLevelID(m_level->ID().Str());

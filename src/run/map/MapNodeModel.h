@@ -51,6 +51,9 @@ public:
     NodeScene Decision();
 
     std::shared_ptr<BattleArgs> CreateBattleArgument();
+    // The deck's shuffled list for the next battle, from the run's shuffle stream (a battle node and
+    // an event's battle share it).
+    static void ShuffleDeck(RunContext& run);
     bool IsValidEvent(const std::string& eventID);
     std::string RedrawEvent(const std::vector<std::string>& alreadyCheckedIDs);
     // The event the node opens; appended to the run's executed events.
@@ -64,7 +67,6 @@ public:
 private:
     NodeScene DecisionBattle();
     std::string Background() const;
-    void ShuffleDeck();
 
     RunContext& m_run;
     NodeKind m_kind;

@@ -71,6 +71,7 @@ TEST_F(TitleTest, ConsentRepeatsUntilAcceptedThenANewPlayerReachesTheOpeningStor
     EXPECT_EQ(Engine::PreferenceStore::Instance().GetInt("Permission", 0), 1);
     EXPECT_THAT(Events(), Contains("se se_sys_Decision02"));
     EXPECT_THAT(Events(), Contains("settings menu with language"));
+    EXPECT_THAT(Events(), Contains("activity ChapterPrologue"));
     auto args = Manager()->Args().Get<SceneManagement::EventArgs>("Event");
     ASSERT_TRUE(args);
     EXPECT_EQ(args->ReturnSceneName(), "Home");
@@ -92,6 +93,7 @@ TEST_F(TitleTest, ReturningPlayerWithConsentGoesHome) {
     Tap("Gamepad/South");
     ASSERT_TRUE(StepUntilLog("ChangeScene(Home) done.", 300));
     EXPECT_THAT(Events(), ::testing::Not(Contains("settings menu with language")));
+    EXPECT_THAT(Events(), ::testing::Not(Contains("activity ChapterPrologue")));
     EXPECT_EQ(Save::UserData::Instance().Player().Data()->StyleID(), "s0002");
     // The placeholder goes back to the title on Cancel.
     m_app.StepFrames(5);

@@ -7,6 +7,7 @@
 #include "core/text/UITextProcessorForInkform.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/FontAsset.h"
+#include "engine/ui/RectMath.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTestSupport.h"
 
@@ -68,6 +69,25 @@ TEST_F(TextProcessorTest, AParagraphWithFuriganaBreaksAndPlacesItsReadings) {
     EXPECT_EQ(reading.GetComponent<Ui::Text>()->FontSize(), 7.0f);
     EXPECT_EQ(reading.GetComponent<Ui::Text>()->Alignment(), Ui::TextAnchor::LowerCenter);
     EXPECT_EQ(reading.GetRectTransform()->Pivot(), (Vector2{0, 0}));
+}
+
+TEST_F(TextProcessorTest, AReadingHangsFromTheTextsLeftEdgeAndPivotLineAndDoesNotBreak) {
+    // A centred text: the reading of the first word stands over the text's left edge, not its middle.
+    SceneNode& node = Box("Centred", *canvas, Rect(0, 0, 20, 10));
+    node.GetRectTransform()->SetPivot({0.5f, 0.5f});
+    text = &node.AddComponent<Ui::Text>();
+    text->SetFont(Ui::FontAsset::FixedAdvance(1.0f));
+    text->SetFontSize(14.0f);
+    auto& processor = node.AddComponent<UITextProcessor>();
+    processor.text("｜迷宮《めいきゅう》の奥");
+    ASSERT_EQ(processor.RubyObjects().size(), 1u);
+    SceneNode& reading = *processor.RubyObjects().front().Get();
+    EXPECT_EQ(reading.GetRectTransform()->AnchorMin(), (Vector2{0.0f, 0.5f}));
+    EXPECT_EQ(reading.GetRectTransform()->AnchorMax(), (Vector2{0.0f, 0.5f}));
+    EXPECT_FALSE(reading.GetComponent<Ui::Text>()->Wrapping());
+    const Rect word = Ui::RectMath::ScreenRect(*reading.GetRectTransform());
+    const Rect whole = Ui::RectMath::ScreenRect(*node.GetRectTransform());
+    EXPECT_FLOAT_EQ(word.x, whole.x);
 }
 
 TEST_F(TextProcessorTest, ReadingObjectsAreReusedAndReleased) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../map/scene/MapSceneTestSupport.h"
+#include "app/boot/BootServices.h"
 #include "books/records/PlayRecordWindow.h"
 #include "engine/scene/Find.h"
 #include "progress/model/HubProbe.h"
@@ -122,9 +123,17 @@ TEST_F(MapClearTest, TheSceneSavesOnceAtItsEndSoThatAQuitBeforeReplaysTheWonBatt
     const std::string storedRecords = Stored("PlayRecordParameter");
     const int progress = Progress("tirwen");
 
+    std::vector<std::string> withdrawn;
+    BootServices::Current().disableMapActivity = [&withdrawn](const std::string& mapID) -> Engine::Task<> {
+        withdrawn.push_back(mapID);
+        co_return;
+    };
     ASSERT_TRUE(app->StepUntil([this] { return !manager->IsLoading(); }, 200));
     manager->ChangeSceneWithWipe(SceneName::k_MapClear);
     ASSERT_TRUE(WaitScene(SceneName::k_MapClear));
+    // The cleared map's console activity is withdrawn as the scene starts.
+    EXPECT_EQ(withdrawn, (std::vector<std::string>{"map_vale"}));
+    BootServices::Reset();
     auto views = manager->GetComponentsInScene<MapClearView>(SceneName::k_MapClear, false);
     ASSERT_EQ(views.size(), 1u);
     MapClearView* view = views.front();

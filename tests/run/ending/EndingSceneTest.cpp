@@ -7,6 +7,7 @@
 #include "../map/scene/MapSceneTestSupport.h"
 #include "battle/scene/BattleProc.h"
 #include "battle/session/RunBattle.h"
+#include "event/scenario/EventPlayer.h"
 #include "run/ending/EndingProc.h"
 
 namespace Zelt::App::Ending {
@@ -143,9 +144,9 @@ TEST_F(EndingSceneTest, TheFirstDungeonsLastStoryLeadsToTheEndingOnceThenStraigh
     auto story = Mst::MstMemoryManager::Story()->FindByID(Mst::MstString("story_hollow_after"));
     ASSERT_TRUE(story) << "the sample content has a story after the first dungeon's last boss";
     SceneManagement::EventArgs after(*story, SceneName::k_MapClear, nullptr, true);
-    SceneManagement::SceneArgumentPtr next;
-    EXPECT_EQ(RunStubs::EventStubProc::Finish(after, next), SceneName::k_Ending);
-    auto ending = std::dynamic_pointer_cast<EndingArgs>(next);
+    auto end = Event::EventRouting::Finish(after);
+    EXPECT_EQ(end.scene, SceneName::k_Ending);
+    auto ending = std::dynamic_pointer_cast<EndingArgs>(end.args);
     ASSERT_TRUE(ending);
     EXPECT_EQ(ending->NextSceneName, SceneName::k_MapClear);
     EXPECT_FALSE(ending->NextSceneArgs);
@@ -159,13 +160,14 @@ TEST_F(EndingSceneTest, TheFirstDungeonsLastStoryLeadsToTheEndingOnceThenStraigh
         << "the story slot is saved with the after-ending story read";
 
     // Read, the ending is not played again.
-    EXPECT_EQ(RunStubs::EventStubProc::Finish(after, next), SceneName::k_MapClear);
-    EXPECT_FALSE(next);
+    end = Event::EventRouting::Finish(after);
+    EXPECT_EQ(end.scene, SceneName::k_MapClear);
+    EXPECT_FALSE(end.args);
     // A story without an after-ending story goes back where it came from.
     auto crossroads = Mst::MstMemoryManager::Story()->FindByID(Mst::MstString("story_vale_crossroads"));
     ASSERT_TRUE(crossroads);
     SceneManagement::EventArgs plain(*crossroads, SceneName::k_Map, nullptr, true);
-    EXPECT_EQ(RunStubs::EventStubProc::Finish(plain, next), SceneName::k_Map);
+    EXPECT_EQ(Event::EventRouting::Finish(plain).scene, SceneName::k_Map);
 }
 
 TEST_F(EndingSceneTest, AWonBattleWithAnUnreadStoryAfterItsLevelGoesToTheEventFirst) {

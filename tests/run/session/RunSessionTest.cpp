@@ -16,21 +16,22 @@
 #include "engine/assets/Stowage.h"
 #include "engine/runtime/Random.h"
 #include "run/session/RunSession.h"
-#include "run/session/stubs/EventStandIn.h"
+#include "event/scenario/EventPlayer.h"
 
 namespace Zelt::App::Run::Testing {
 namespace {
 
 using Kind = RunMove::Kind;
 
-// The event stand-in's rule behind the session's event interface.
-class StandInEvents final : public IRunEventPlayer {
+// The program's event player behind the session's event interface, counting the events.
+class CountedEvents final : public IRunEventPlayer {
 public:
+    explicit CountedEvents(Engine::HeadlessFrames& frames) : player(frames) {}
     int played = 0;
-    Stubs::EventStandIn standIn;
+    Event::HeadlessEventPlayer player;
     NodeScene Play(const SceneManagement::EventArgs& args) override {
         ++played;
-        return standIn.Play(args);
+        return player.Play(args);
     }
 };
 
@@ -80,7 +81,7 @@ struct PlayedRun {
     }
 
     Engine::HeadlessApplication app;
-    StandInEvents events;
+    CountedEvents events{app};
     Engine::XorShiftRandom battleRandom;
     std::shared_ptr<Battle::ScriptedPlayer> player;
     std::unique_ptr<RunSession> session;

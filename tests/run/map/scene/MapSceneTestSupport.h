@@ -39,7 +39,6 @@
 #include "master/records/Deck.h"
 #include "master/records/MstMemoryManager.h"
 #include "master/records/Style.h"
-#include "run/stubs/RunStubs.h"
 #include "save/store/UserData.h"
 
 namespace Zelt::App::Map::Testing {

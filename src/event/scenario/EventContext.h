@@ -1,0 +1,144 @@
+#pragma once
+// The facts of one running event that its runners need: kind, story, arguments with their recorded
+// outcomes, the return scene and its arguments, the battle the event sets, the event's input, and the
+// stage the runners show things on (the event scene's, or the headless one).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/scenes/SceneArguments.h"
+#include "engine/runtime/Signal.h"
+#include "engine/task/Task.h"
+#include "event/scenario/ScenarioData.h"
+#include "master/records/Story.h"
+#include "run/reward/RunContext.h"
+
+namespace Zelt::App::Event {
+
+// The event's input. Whoever reads the devices (the scene from the "Event" action map; tests and the
+// headless player by script) feeds it; each input passes only while a runner waits for the player
+// (Valid) and no skip confirmation is open.
+class EventInputData {
+public:
+    static constexpr std::string_view k_actionMapName = "Event";
+    bool Valid = false;
+    bool IsSkipConfirm = false;
+
+    void Submit() {
+        if (Valid && !IsSkipConfirm) m_onSubmit.Invoke();
+    }
+    // A tap on the screen: needs no Valid, only no skip confirmation.
+    void Tap() {
+        if (!IsSkipConfirm) m_onTap.Invoke();
+    }
+    void SkipRequest() {
+        if (Valid && !IsSkipConfirm) m_onSkipConfirm.Invoke();
+    }
+    Engine::Signal<>& OnSubmit() { return m_onSubmit; }
+    Engine::Signal<>& OnTap() { return m_onTap; }
+    Engine::Signal<>& OnSkipConfirm() { return m_onSkipConfirm; }
+    // Raised when a runner begins to wait for the player (after Valid is set).
+    Engine::Signal<>& OnWaitingForPlayer() { return m_onWaiting; }
+
+private:
+    Engine::Signal<> m_onSubmit, m_onTap, m_onSkipConfirm, m_onWaiting;
+};
+
+// A skip confirmation open: the event's input is silent meanwhile.
+class StorySkipConfirmScope {
+public:
+    explicit StorySkipConfirmScope(EventInputData& input) : m_input(input) { m_input.IsSkipConfirm = true; }
+    ~StorySkipConfirmScope() { m_input.IsSkipConfirm = false; }
+    StorySkipConfirmScope(const StorySkipConfirmScope&) = delete;
+    StorySkipConfirmScope& operator=(const StorySkipConfirmScope&) = delete;
+
+private:
+    EventInputData& m_input;
+};
+
+// The event settings; the defaults stand when the game has no settings of its own.
+struct EventGlobalSettings {
+    bool isEventScenarioPlayVoice = true;
+    bool isStoryScenarioPlayVoice = true;
+    float lipSyncWaitSec = 3;
+    std::vector<std::string> lipSyncWaitVoiceScenarioNames;
+    // Whole names: a listed name with a suffix is another scenario.
+    bool IsLipSyncWaitVoiceScenario(const ScenarioData* scenario) const;
+};
+
+// What the runners show: the event scene's text box and dialogs, or the headless stand-in that logs.
+class IEventStage {
+public:
+    virtual ~IEventStage() = default;
+    virtual void SetSpeakerName(const std::string& name) = 0;
+    virtual void SetText(const std::string& text) = 0;
+    virtual void SetTextBoxActive(bool active) = 0;
+    virtual void SetCursorActive(bool active) = 0;
+    // A one-button dialog, open until its button is pressed.
+    virtual Engine::Task<> ShowSystemDialog(std::string title, std::string message, std::string button) = 0;
+    // The line's voices, all at once; stopped when the line ends.
+    virtual void PlayVoices(const std::vector<std::string>& voiceIDs) { (void)voiceIDs; }
+    virtual void StopVoices(const std::vector<std::string>& voiceIDs) { (void)voiceIDs; }
+    // The in-run menu takes input while a line waits (one step of its pause count).
+    virtual void MenuInputStart() {}
+    virtual void MenuInputStop() {}
+};
+
+class EventContext {
+public:
+    using EventType = SceneManagement::EventArgs::EventType;
+    static constexpr std::string_view k_defaultReturnScene = "Home";
+
+    // `args` may be null: the kind is then `defaultType` and there is no return scene ("Home").
+    // `run` is the run's records and streams that the event changes (null outside a run).
+    EventContext(const ScenarioData* scenario, std::shared_ptr<SceneManagement::EventArgs> args, EventType defaultType,
+                 IEventStage& stage, Run::RunContext* run, const EventGlobalSettings& settings);
+
+    const std::string& ReturnSceneName() const { return m_returnSceneName; }
+    const SceneManagement::SceneArgumentPtr& ReturnSceneArgs() const { return m_returnSceneArgs; }
+    void SetReturnSceneArgs(SceneManagement::SceneArgumentPtr args) { m_returnSceneArgs = std::move(args); }
+    // An empty name keeps the current one; still empty: "Home", with a warning.
+    void SetReturnSceneName(const std::string& sceneName);
+    EventInputData& InputData() { return m_input; }
+    const std::shared_ptr<SceneManagement::BattleArgs>& BattleArgs() const { return m_battleArgs; }
+    EventType Type() const { return m_type; }
+    const std::shared_ptr<SceneManagement::EventArgs>& EventArgs() const { return m_args; }
+    const std::shared_ptr<const Mst::Class::Story>& MstStory() const { return m_story; }
+    const std::string& EventBackground() const { return m_background; }
+    bool IsGalleryMode() const { return m_isGalleryMode; }
+    bool IsOpening() const { return m_isOpening; }
+    bool IsLipSyncWaitVoiceScenario() const { return m_isLipSyncWaitVoiceScenario; }
+    const EventGlobalSettings& Settings() const { return m_settings; }
+    IEventStage& Stage() { return m_stage; }
+    Run::RunContext* Run() { return m_run; }
+
+    // The battle the event leads to: its reward pack drawn, the deck shuffled, the return scene
+    // "Battle". A battle ID with no row (or no run) logs an error and sets nothing.
+    void BattleSet(const std::string& battleID);
+
+private:
+    std::shared_ptr<SceneManagement::EventArgs> m_args;
+    EventType m_type;
+    std::shared_ptr<const Mst::Class::Story> m_story;
+    std::string m_returnSceneName;
+    SceneManagement::SceneArgumentPtr m_returnSceneArgs;
+    std::shared_ptr<SceneManagement::BattleArgs> m_battleArgs;
+    EventInputData m_input;
+    std::string m_background;
+    bool m_isGalleryMode = false;
+    bool m_isOpening = false;
+    bool m_isLipSyncWaitVoiceScenario = false;
+    EventGlobalSettings m_settings;
+    IEventStage& m_stage;
+    Run::RunContext* m_run;
+};
+
+// Runners that need the running event's context; given it once before the scenario starts.
+class IUsingEventContext {
+public:
+    virtual ~IUsingEventContext() = default;
+    virtual void SetContext(EventContext& context) = 0;
+};
+
+}  // namespace Zelt::App::Event

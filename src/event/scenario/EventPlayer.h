@@ -1,0 +1,82 @@
+#pragma once
+// Plays one event or story to its end and routes it: the stage's runners, the context, the director's
+// run, then the end's rules (a story marked read, an unread after-ending story leading to the ending,
+// HP out to the failure scene, a set battle to the battle, else the return scene). The headless
+// player plays them with no window (its text waits complete at once) as the run session's event player.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/HeadlessFrames.h"
+#include "event/scenario/CommandEngineDirector.h"
+#include "event/scenario/ScenarioRunners.h"
+#include "run/session/RunSession.h"
+
+namespace Zelt::App::Event {
+
+// Where an event goes when it ends.
+struct EventEnd {
+    std::string scene;
+    SceneManagement::SceneArgumentPtr args;
+    std::string battleID;  // set by the event, else empty
+    bool storyNewlyRead = false;  // a story read for the first time
+};
+
+// The runners every event stage has.
+class EventRunners {
+public:
+    explicit EventRunners(IEventStage& stage) : common(stage) {}
+    std::vector<BaseCommandRunner*> All() { return {&jump, &common, &textBox, &event}; }
+    void SetContext(EventContext& context) {
+        textBox.SetContext(context);
+        event.SetContext(context);
+    }
+    JumpCommandRunner jump;
+    CommonCommandRunner common;
+    TextBoxCommandRunner textBox;
+    EventCommandRunner event;
+};
+
+class EventRouting {
+public:
+    // The end of a played event: marks a story read and decides the next scene.
+    static EventEnd End(EventContext& context);
+    // The end of an event of `args` that changed nothing on its way.
+    static EventEnd Finish(const SceneManagement::EventArgs& args);
+    // The scenario of an asset key, read from the built assets; null with the reason in `error`
+    // when it is missing or faulty.
+    static std::shared_ptr<const ScenarioData> LoadScenario(const std::string& key, std::string& error);
+};
+
+// The stage with no window: it logs what it would show; dialogs close at once.
+class HeadlessStage final : public IEventStage {
+public:
+    void SetSpeakerName(const std::string& name) override { m_speaker = name; }
+    void SetText(const std::string& text) override;
+    void SetTextBoxActive(bool active) override;
+    void SetCursorActive(bool) override {}
+    Engine::Task<> ShowSystemDialog(std::string title, std::string message, std::string button) override;
+
+private:
+    std::string m_speaker;
+};
+
+class HeadlessEventPlayer final : public Run::IRunEventPlayer {
+public:
+    explicit HeadlessEventPlayer(Engine::HeadlessFrames& frames) : m_frames(frames) {}
+    // The event record's or story's scenario by the arguments' key. A key that does not resolve, or a
+    // faulty file, logs an error and goes to the return scene.
+    Run::NodeScene Play(const SceneManagement::EventArgs& args) override;
+    EventEnd PlayEvent(const SceneManagement::EventArgs& args, Run::RunContext* run = nullptr);
+    // Plays `scenario` as the event of `args`, changing `run` (null: the run of the process's store).
+    EventEnd PlayScenario(std::shared_ptr<const ScenarioData> scenario, const SceneManagement::EventArgs& args,
+                          Run::RunContext* run = nullptr);
+    // A run that has not ended after this many frames is cancelled (a scenario that never yields).
+    int maxFrames = 60 * 60 * 30;
+
+private:
+    Engine::HeadlessFrames& m_frames;
+};
+
+}  // namespace Zelt::App::Event

@@ -1,0 +1,133 @@
+#pragma once
+// The commands of a scenario: plain records of stored fields (m_ names, read through read-only
+// properties), one class per command type. A loaded scenario never changes, so its commands may be
+// shared. The runners do the work (CommandEngine.h).
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/data/JsonRecord.h"
+#include "engine/text/EnumNames.h"
+
+namespace Zelt::App::Event {
+
+class BaseCommand {
+public:
+    virtual ~BaseCommand() = default;
+    // The type name of the stored form ("SetTextBoxCommand").
+    virtual std::string_view TypeName() const = 0;
+};
+
+// A command whose runner returns the label at which the walk goes on instead of doing something.
+class IJumpCommand {
+public:
+    virtual ~IJumpCommand() = default;
+};
+
+#define ZELT_EVENT_COMMAND(Type) \
+    std::string_view TypeName() const override { return #Type; }
+
+// A jump target; nothing runs it.
+class LabelCommand final : public BaseCommand {
+public:
+    ZELT_EVENT_COMMAND(LabelCommand)
+    LabelCommand() = default;
+    explicit LabelCommand(std::string name) : m_name(std::move(name)) {}
+    const std::string& Name() const { return m_name; }
+    ZELT_JSON_FIELDS(LabelCommand, ZELT_NO_BASE, m_name)
+
+private:
+    std::string m_name;
+};
+
+class JumpCommand final : public BaseCommand, public IJumpCommand {
+public:
+    ZELT_EVENT_COMMAND(JumpCommand)
+    JumpCommand() = default;
+    explicit JumpCommand(std::string targetLabel) : m_targetLabel(std::move(targetLabel)) {}
+    const std::string& TargetLabel() const { return m_targetLabel; }
+    ZELT_JSON_FIELDS(JumpCommand, ZELT_NO_BASE, m_targetLabel)
+
+private:
+    std::string m_targetLabel;
+};
+
+class WaitSecCommand final : public BaseCommand {
+public:
+    ZELT_EVENT_COMMAND(WaitSecCommand)
+    WaitSecCommand() = default;
+    explicit WaitSecCommand(float waitSec) : m_waitSec(waitSec) {}
+    float WaitSec() const { return m_waitSec; }
+    ZELT_JSON_FIELDS(WaitSecCommand, ZELT_NO_BASE, m_waitSec)
+
+private:
+    float m_waitSec = 0;
+};
+
+// A one-button dialog; each entry is a glossary ID or a story text entry.
+class SetSystemDialogCommand final : public BaseCommand {
+public:
+    ZELT_EVENT_COMMAND(SetSystemDialogCommand)
+    const std::string& TitleEntry() const { return m_titleEntry; }
+    const std::string& MessageEntry() const { return m_messageEntry; }
+    const std::string& ButtonEntry() const { return m_buttonEntry; }
+    ZELT_JSON_FIELDS(SetSystemDialogCommand, ZELT_NO_BASE, m_titleEntry, m_messageEntry, m_buttonEntry)
+
+private:
+    std::string m_titleEntry;
+    std::string m_messageEntry;
+    std::string m_buttonEntry;
+};
+
+enum class PlayVoiceType { Single = 0, Multiple = 1 };
+ZELT_ENUM_NAMES(PlayVoiceType, (Single)(Multiple));
+
+// One line of the text box: speaker and line as story text entries, with its voices.
+class SetTextBoxCommand final : public BaseCommand {
+public:
+    ZELT_EVENT_COMMAND(SetTextBoxCommand)
+    SetTextBoxCommand() = default;
+    SetTextBoxCommand(std::string nameEntry, std::string textEntry, std::string voiceID)
+        : m_nameEntry(std::move(nameEntry)), m_textEntry(std::move(textEntry)), m_voiceID(std::move(voiceID)) {}
+    const std::string& SpeakerNameEntry() const { return m_nameEntry; }
+    const std::string& TextEntry() const { return m_textEntry; }
+    PlayVoiceType PlayType() const { return m_playType; }
+    const std::string& VoiceID() const { return m_voiceID; }
+    const std::vector<std::string>& MultiVoiceIDs() const { return m_multiVoiceIDs; }
+    ZELT_JSON_FIELDS(SetTextBoxCommand, ZELT_NO_BASE, m_nameEntry, m_textEntry, m_playType, m_voiceID, m_multiVoiceIDs)
+
+private:
+    std::string m_nameEntry;
+    std::string m_textEntry;
+    PlayVoiceType m_playType = PlayVoiceType::Single;
+    std::string m_voiceID;
+    std::vector<std::string> m_multiVoiceIDs;
+};
+
+class SetTextBoxActiveCommand final : public BaseCommand {
+public:
+    ZELT_EVENT_COMMAND(SetTextBoxActiveCommand)
+    bool IsActive() const { return m_isActive; }
+    ZELT_JSON_FIELDS(SetTextBoxActiveCommand, ZELT_NO_BASE, m_isActive)
+
+private:
+    bool m_isActive = true;
+};
+
+// The battle the event leads to, by its battle ID.
+class BattleSetCommand final : public BaseCommand {
+public:
+    ZELT_EVENT_COMMAND(BattleSetCommand)
+    BattleSetCommand() = default;
+    explicit BattleSetCommand(std::string battleID) : m_battleID(std::move(battleID)) {}
+    const std::string& BattleID() const { return m_battleID; }
+    ZELT_JSON_FIELDS(BattleSetCommand, ZELT_NO_BASE, m_battleID)
+
+private:
+    std::string m_battleID;
+};
+
+#undef ZELT_EVENT_COMMAND
+
+}  // namespace Zelt::App::Event

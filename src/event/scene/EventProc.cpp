@@ -1,0 +1,257 @@
+#include "event/scene/EventProc.h"
+
+#include "app/scenes/OsseryAdditionalCameraStackData.h"
+#include "app/scenes/SceneName.h"
+#include "app/scenes/SceneTransitionManager.h"
+#include "core/input/InputActionExtensions.h"
+#include "core/input/InputSystemManager.h"
+#include "core/text/TextSetter.h"
+#include "core/text/TextTable.h"
+#include "core/text/UITextProcessor.h"
+#include "engine/assets/Stowage.h"
+#include "engine/render/Camera.h"
+#include "engine/runtime/Log.h"
+#include "engine/scene/Scenes.h"
+#include "engine/task/Waits.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "run/menu/DungeonMenu.h"
+#include "master/records/MstMemoryManager.h"
+#include "save/store/UserData.h"
+#include "sound_settings/activity/ActivityManager.h"
+#include "ui/common/TemplateLayout.h"
+#include "ui/dialog/DialogButtonData.h"
+#include "ui/dialog/DialogManager.h"
+#include "ui/dialog/DialogTemplates.h"
+
+namespace Zelt::App::Event {
+
+using SceneManagement::SceneName;
+using SceneManagement::SceneTransitionManager;
+
+// ---- WindowStage ----
+
+void WindowStage::SetSpeakerName(const std::string& speaker) {
+    if (auto* text = name.Get()) text->SetText(speaker);
+    // Narration has no name plate.
+    if (auto* plate = namePlate.Get()) plate->SetActive(!speaker.empty());
+}
+
+void WindowStage::SetText(const std::string& text) {
+    // Through the line's processor: readings over their words, Japanese line breaking.
+    if (auto* setter = line.Get()) Zelt::UI::TextSetter::SetString(setter, text);
+}
+
+void WindowStage::SetTextBoxActive(bool active) {
+    if (auto* node = box.Get()) node->SetActive(active);
+}
+
+void WindowStage::SetCursorActive(bool active) {
+    if (auto* node = cursor.Get()) node->SetActive(active);
+}
+
+Engine::Task<> WindowStage::ShowSystemDialog(std::string title, std::string message, std::string button) {
+    auto& dialog = Dialog::DialogManager::GetMiniSystemDialog();
+    dialog.Setup(title, message, {Dialog::DialogButtonData::DecideButton(std::move(button))});
+    co_await dialog.WaitClickTask(true, true, 0);
+}
+
+void WindowStage::MenuInputStart() { DungeonMenu::DungeonMenu::InputStart(); }
+void WindowStage::MenuInputStop() { DungeonMenu::DungeonMenu::InputStop(); }
+
+// ---- EventProc ----
+
+std::string EventProc::GetSceneName() const { return SceneName::k_Event; }
+
+void EventProc::SetUpdateTimer() {
+    auto args = std::dynamic_pointer_cast<SceneManagement::EventArgs>(GetArgs());
+    auto& map = Save::UserData::Instance().Map().Data();
+    if (!map) return;
+    if (args && args->Type() != SceneManagement::EventArgs::EventType::Story) map->StartUpdateTimer();
+    else map->StopUpdateTimer();
+}
+
+void EventProc::OnDestroyScene() {
+    if (auto* menu = m_hiddenMenu.Get()) menu->SetActive(true);
+}
+
+void EventProc::BuildView() {
+    using UI::TemplateLayout::MakePanel;
+    using UI::TemplateLayout::MakeText;
+    auto& canvas = UI::TemplateLayout::Stretch(Engine::SceneNode::CreateUi("EventCanvas", &GetNode()));
+    canvas.AddComponent<Engine::Ui::Canvas>();
+    canvas.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.05f, 0.06f, 0.09f, 1.0f));
+    // A click anywhere advances the line; the skip button above it takes its own clicks.
+    auto& tapArea = UI::TemplateLayout::Stretch(Engine::SceneNode::CreateUi("ScreenTapArea", &canvas));
+    tapArea.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0, 0, 0, 0));
+    const Engine::Handle<EventProc> self(this);
+    tapArea.AddComponent<Engine::Ui::Button>().OnClick().Connect(
+        [self] {
+            if (auto* proc = self.Get(); proc && proc->m_context) proc->m_context->InputData().Tap();
+        },
+        *this);
+
+    auto& box = MakePanel("TextBox", canvas, {0.0f, -370.0f}, {1640.0f, 290.0f}, Engine::Color(0.02f, 0.03f, 0.05f, 0.9f));
+    auto& plate = MakePanel("NamePlate", box, {-600.0f, 170.0f}, {400.0f, 70.0f}, Engine::Color(0.78f, 0.56f, 0.24f, 1.0f));
+    auto& name = MakeText("SpeakerName", plate, {0.0f, 0.0f}, {380.0f, 64.0f}, 40.0f);
+    name.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
+    auto& line = MakeText("Line", box, {0.0f, -10.0f}, {1520.0f, 230.0f}, 44.0f);
+    line.SetAlignment(Engine::Ui::TextAnchor::UpperLeft);
+    line.GetNode().AddComponent<Zelt::UI::UITextProcessor>();
+    auto& cursor = MakeText("TapCursor", box, {770.0f, -115.0f}, {60.0f, 50.0f}, 36.0f);
+    cursor.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
+    cursor.SetText("▼");
+    m_stage.box = &box;
+    m_stage.namePlate = &plate;
+    m_stage.name = &name;
+    m_stage.line = &line;
+    m_stage.cursor = &cursor.GetNode();
+    plate.SetActive(false);
+    cursor.GetNode().SetActive(false);
+
+    auto& skip = MakePanel("SkipButton", canvas, {820.0f, 470.0f}, {220.0f, 80.0f}, Engine::Color(0.2f, 0.22f, 0.3f, 0.95f), true);
+    auto& caption = MakeText("Label", skip, {0.0f, 0.0f}, {220.0f, 80.0f}, 36.0f);
+    caption.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
+    caption.SetText(TextTable::GetUIText("Event_Skip"));
+    skip.AddComponent<Engine::Ui::Button>().OnClick().Connect(
+        [self] {
+            if (auto* proc = self.Get(); proc && proc->m_context && proc->m_context->InputData().Valid) proc->m_context->InputData().SkipRequest();
+        },
+        *this);
+    m_skipButton = &skip;
+}
+
+Engine::Task<> EventProc::OnStartInGameScene() {
+    m_args = std::dynamic_pointer_cast<SceneManagement::EventArgs>(GetArgs());
+    BuildView();
+    std::string error;
+    if (m_args) m_scenario = EventRouting::LoadScenario(m_args->AssetAddress(), error);
+    else Engine::Log::Warning("イベント引数が設定されていません");
+    // A scenario that cannot load ends the scene as an empty one: it goes where it was going.
+    if (m_args && !m_scenario) {
+        Engine::Log::Error("The event's scenario " + m_args->AssetAddress() + " cannot play: " + error);
+        m_scenario = std::make_shared<ScenarioData>();
+    }
+    using Type = SceneManagement::EventArgs::EventType;
+    const Type type = m_args ? m_args->Type()
+                             : (m_scenario && m_scenario->Name().rfind("Event", 0) == 0 ? Type::Event : Type::Story);
+    auto& store = Save::UserData::Instance();
+    m_streams = std::make_unique<Engine::RandomStreams>(Engine::Random::RunSeed());
+    if (store.Map().Data() && store.Deck().Data())
+        m_run = std::make_unique<Run::RunContext>(*store.Map().Data(), *store.Deck().Data(), *m_streams);
+    m_context = std::make_unique<EventContext>(m_scenario.get(), m_args, type, m_stage, m_run.get(), EventGlobalSettings{});
+    // Stories are told without the in-run menu; it comes back when the scene goes.
+    if (type == Type::Story)
+        if (auto* menu = DungeonMenu::DungeonMenu::Find()) {
+            m_hiddenMenu = &menu->GetNode();
+            menu->GetNode().SetActive(false);
+        }
+    m_runners = std::make_unique<EventRunners>(m_stage);
+    m_runners->SetContext(*m_context);
+    m_director = std::make_unique<CommandEngineDirector>([this] { return m_runners->All(); });
+    if (!confirmSkip)
+        confirmSkip = []() -> Engine::Task<int> {
+            co_return co_await Dialog::DialogManager::GetSystemDialog(k_skipDialogID).WaitClickTask(true, true, 0);
+        };
+    m_isCanSkip = true;
+    m_context->InputData().OnSkipConfirm().Connect(
+        [self = Engine::Handle<EventProc>(this)] {
+            auto* proc = self.Get();
+            if (!proc || !proc->m_isCanSkip || !proc->m_skipButton || !proc->m_skipButton->ActiveInHierarchy()) return;
+            proc->WaitSkipStoryTask().Forget();
+        },
+        *this);
+    PlayTask().Forget();
+    co_return;
+}
+
+Engine::Task<> EventProc::PlayTask() {
+    // After the wipe that brought the scene in: input before it is not the player's.
+    if (auto* manager = SceneTransitionManager::TryInstance()) co_await manager->WaitInputStartTask();
+    std::optional<InputManagement::InputSystemManager::SwitchActionMapScope> scope;
+    Engine::DisposablePtr submit, north;
+    if (InputManagement::InputSystemManager::TryInstance()) {
+        scope.emplace(EventInputData::k_actionMapName);
+        auto& input = m_context->InputData();
+        if (auto* action = scope->ActionGroup().Submit())
+            submit = InputManagement::InputActionExtensions::OnStarted(*action, [&input] { input.Submit(); });
+        if (auto* action = scope->ActionGroup().North())
+            north = InputManagement::InputActionExtensions::OnStarted(*action, [&input] { input.SkipRequest(); });
+    }
+    struct Unbind {
+        Engine::DisposablePtr& a;
+        Engine::DisposablePtr& b;
+        ~Unbind() {
+            if (a) a->Dispose();
+            if (b) b->Dispose();
+        }
+    } unbind{submit, north};
+    const Engine::CancellationToken token = DestroyToken();
+    m_director->Initialize(m_scenario);
+    co_await m_director->PlayTask(token);
+    if (token.IsCancellationRequested()) {
+        Engine::Log::Warning("中断");
+        co_return;
+    }
+    End();
+}
+
+Engine::Task<> EventProc::WaitSkipStoryTask() {
+    m_isCanSkip = false;
+    int pressed = 0;
+    {
+        StorySkipConfirmScope confirm(m_context->InputData());
+        pressed = co_await confirmSkip();
+    }
+    if (m_ended) co_return;
+    if (pressed == 1) m_director->Skip();
+    else m_isCanSkip = true;
+}
+
+void EventProc::End() {
+    if (m_ended) return;
+    m_ended = true;
+    // A skip confirmation still open is answered by the end itself.
+    if (Dialog::DialogManager::TryInstance()) Dialog::DialogManager::GetSystemDialog().ForceClose();
+    m_isCanSkip = false;
+    auto end = EventRouting::End(*m_context);
+    if (end.storyNewlyRead && m_context->MstStory()) ActivityTask(m_context->MstStory()).Forget();
+    if (auto* manager = SceneTransitionManager::TryInstance()) {
+        if (end.args) manager->Args().Set(end.scene, end.args);
+        manager->ChangeSceneWithWipe(end.scene, SceneTransitionManager::k_defaultWipeAddress);
+    }
+}
+
+Engine::Task<> EventProc::ActivityTask(std::shared_ptr<const Mst::Class::Story> story) {
+    using PS5::Activity::ActivityManager;
+    using PS5::Activity::ActivityObjectData;
+    if (!story || story->IsDLC()) co_return;
+    auto& activities = ActivityManager::Instance();
+    if (story->Timing() == Mst::Class::Story::TimingType::Opening) {
+        co_await activities.DisableActivityTask(ActivityObjectData::ChapterPrologue);
+        co_return;
+    }
+    co_await activities.ActivityEndTask(story->ID().Str());
+    for (const auto& row : Mst::MstMemoryManager::Story()->All())
+        if (row->Order() == story->Order() + 1) {
+            co_await activities.ActivityStartTask(row->ID().Str());
+            break;
+        }
+}
+
+void RegisterEventScene() {
+    const std::string key = SceneTransitionManager::GetStowageKey(SceneName::k_Event);
+    if (Engine::Stowage::Locate(key, "Scene")) return;
+    Engine::Scenes::Register(key, SceneName::k_Event, [](Engine::Scene&) {
+        auto& root = Engine::SceneNode::Create("EventProc");
+        auto& camera = Engine::SceneNode::Create("Main Camera", &root);
+        camera.AddComponent<Engine::Camera>();
+        camera.AddComponent<SceneManagement::OsseryAdditionalCameraStackData>(
+            SceneManagement::OsseryAdditionalCameraStackData::CameraType::Base, 0, true);
+        Dialog::DialogTemplates::BuildDialogManager(Engine::SceneNode::CreateUi("DialogManager", &root));
+        root.AddComponent<EventProc>();
+    });
+}
+
+}  // namespace Zelt::App::Event

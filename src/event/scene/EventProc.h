@@ -1,0 +1,76 @@
+#pragma once
+// The event scene: plays one event or story on a stage with a text box, advanced by Submit (keys,
+// pad) or a click anywhere; a skip (North, or the skip button) asks first; at the end it routes on
+// as the headless player does.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/scenes/SceneArguments.h"
+#include "app/scenes/SceneBase.h"
+#include "engine/scene/Handle.h"
+#include "engine/ui/Text.h"
+#include "event/scenario/EventPlayer.h"
+#include "master/records/Story.h"
+
+namespace Zelt::App::Event {
+
+// The stage in the window: the text box (name plate, line, cursor) and the one-button dialog.
+class WindowStage final : public IEventStage {
+public:
+    Engine::Handle<Engine::SceneNode> box, namePlate, cursor;
+    Engine::Handle<Engine::Ui::Text> name, line;
+    void SetSpeakerName(const std::string& speaker) override;
+    void SetText(const std::string& text) override;
+    void SetTextBoxActive(bool active) override;
+    void SetCursorActive(bool active) override;
+    Engine::Task<> ShowSystemDialog(std::string title, std::string message, std::string button) override;
+    void MenuInputStart() override;
+    void MenuInputStop() override;
+};
+
+class EventProc final : public SceneManagement::InGameSceneBase<EventProc> {
+public:
+    static constexpr bool kCloneable = false;
+    static constexpr const char* k_skipDialogID = "d_story_skip_confirm";
+
+    std::string GetSceneName() const override;
+    Engine::Task<> OnStartInGameScene() override;
+    void SetUpdateTimer() override;
+    void OnDestroyScene() override;
+
+    // The skip's confirmation: the pressed button's index (1 skips). The system dialog by default.
+    std::function<Engine::Task<int>()> confirmSkip;
+    EventContext* Context() const { return m_context.get(); }
+    const WindowStage& Stage() const { return m_stage; }
+    bool IsEnded() const { return m_ended; }
+    bool IsCanSkip() const { return m_isCanSkip; }
+
+private:
+    void BuildView();
+    Engine::Task<> PlayTask();
+    Engine::Task<> WaitSkipStoryTask();
+    void End();
+    // The console's activities for a story read for the first time.
+    static Engine::Task<> ActivityTask(std::shared_ptr<const Mst::Class::Story> story);
+
+    std::shared_ptr<SceneManagement::EventArgs> m_args;
+    std::shared_ptr<const ScenarioData> m_scenario;
+    WindowStage m_stage;
+    std::unique_ptr<EventContext> m_context;
+    std::unique_ptr<EventRunners> m_runners;
+    std::unique_ptr<CommandEngineDirector> m_director;
+    std::unique_ptr<Engine::RandomStreams> m_streams;
+    std::unique_ptr<Run::RunContext> m_run;
+    Engine::Handle<Engine::SceneNode> m_skipButton;
+    bool m_isCanSkip = false;
+    bool m_ended = false;
+    Engine::Handle<Engine::SceneNode> m_hiddenMenu;
+};
+
+// Registers "Event".
+void RegisterEventScene();
+
+}  // namespace Zelt::App::Event

@@ -1,0 +1,116 @@
+// The event scene over the map scene's small world: an event node's lines advanced with the keyboard,
+// the pad and a click, then back to the map; a skip that asks first, declined and then confirmed; the
+// console activities of a story read for the first time.
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectMath.h"
+#include "event/scene/EventProc.h"
+#include "run/map/scene/MapSceneTestSupport.h"
+
+namespace Zelt::App::Event::Testing {
+namespace {
+
+using SceneManagement::EventArgs;
+using SceneManagement::SceneName;
+
+class EventSceneTest : public Map::Testing::MapSceneTest {
+protected:
+    void RegisterRealScenes() override { RegisterEventScene(); }
+    EventProc* Event() {
+        auto procs = manager->GetComponentsInScene<EventProc>(SceneName::k_Event, false);
+        return procs.empty() ? nullptr : procs.front();
+    }
+    bool WaitLine(int frames = 400) {
+        return app->StepUntil([this] { return Event() && Event()->Context() && Event()->Context()->InputData().Valid; }, frames);
+    }
+    std::string Line() {
+        auto* text = Event() ? Event()->Stage().line.Get() : nullptr;
+        return text ? text->GetText() : "<none>";
+    }
+    void Enter(std::shared_ptr<EventArgs> args) {
+        ASSERT_TRUE(app->StepUntil([this] { return !manager->IsLoading(); }, 200));
+        manager->Args().Set(SceneName::k_Event, args);
+        manager->ChangeSceneWithWipe(SceneName::k_Event);
+        ASSERT_TRUE(WaitLine());
+    }
+};
+
+TEST_F(EventSceneTest, AnEventNodeAdvancesWithKeysPadAndClickThenReturnsToTheMap) {
+    NewRun();
+    Enter(std::make_shared<EventArgs>("event_lost_peddler", SceneName::k_Map));
+    EXPECT_EQ(Line(), "Event_LostPeddler_001");
+    ASSERT_TRUE(Event()->Stage().namePlate.Get());
+    EXPECT_TRUE(Event()->Stage().namePlate->ActiveSelf());
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(WaitLine());
+    EXPECT_EQ(Line(), "Event_LostPeddler_002");
+    Tap("Gamepad/South");
+    ASSERT_TRUE(WaitLine());
+    EXPECT_EQ(Line(), "Event_LostPeddler_003");
+    // A click on the text box goes through it to the tap area behind.
+    auto& pointer = Engine::Ui::PointerInput::Instance();
+    pointer.MoveTo(Engine::Ui::RectMath::ScreenRect(*Event()->Stage().box->GetRectTransform()).Center());
+    pointer.Press(Engine::Ui::PointerButton::Left);
+    app->StepFrames(1);
+    pointer.Release(Engine::Ui::PointerButton::Left);
+    app->StepFrames(1);
+    ASSERT_TRUE(WaitLine());
+    EXPECT_EQ(Line(), "Event_LostPeddler_004");
+    Tap("Keyboard/Space");
+    EXPECT_TRUE(WaitScene(SceneName::k_Map));
+}
+
+TEST_F(EventSceneTest, ANewPlayersOpeningStoryShowsEveryLineOnConfirmAloneAndGoesHome) {
+    auto opening = Mst::MstMemoryManager::Story()->FindByID(Mst::MstString("story_opening"));
+    ASSERT_TRUE(opening);
+    Enter(std::make_shared<EventArgs>(*opening, SceneName::k_Home, nullptr, true));
+    std::vector<std::string> lines;
+    for (int i = 0; i < 10 && WaitLine(60); ++i) {
+        lines.push_back(Line());
+        Tap("Gamepad/South");
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"Story_Prologue_001", "Story_Prologue_002", "Story_Opening_001", "Story_Opening_002"}));
+    EXPECT_TRUE(WaitScene(SceneName::k_Home));
+    EXPECT_TRUE(Save::UserData::Instance().Story().Data()->IsFinishedStory("story_opening"));
+}
+
+TEST_F(EventSceneTest, ASkipAsksFirstAndAStorySkippedIsReadAndRoutedAsOnePlayedOut) {
+    NewRun();
+    auto story = Mst::MstMemoryManager::Story()->FindByID(Mst::MstString("story_vale_crossroads"));
+    ASSERT_TRUE(story);
+    Enter(std::make_shared<EventArgs>(*story, SceneName::k_Map, nullptr, true));
+    int asked = 0;
+    int answer = 0;
+    Event()->confirmSkip = [&asked, &answer]() -> Engine::Task<int> {
+        ++asked;
+        co_return answer;
+    };
+    const std::string first = Line();
+    Tap("Keyboard/C");
+    EXPECT_EQ(asked, 1);
+    // Declined: the line still waits, and the skip is offered again.
+    EXPECT_EQ(Line(), first);
+    EXPECT_TRUE(Event()->IsCanSkip());
+    EXPECT_EQ(manager->CurrentSceneName(), SceneName::k_Event);
+    answer = 1;
+    Tap("Gamepad/North");
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(WaitScene(SceneName::k_Map));
+    EXPECT_TRUE(Save::UserData::Instance().Story().Data()->IsFinishedStory("story_vale_crossroads"));
+    // Read for the first time: its console activity ends and the next story's starts.
+    EXPECT_TRUE(Logged("このアクティビティを終了: story_vale_crossroads"));
+    EXPECT_TRUE(Logged("このアクティビティを開始: story_hollow_after"));
+    // A second reading reports nothing.
+    app->Log().Clear();
+    Enter(std::make_shared<EventArgs>(*story, SceneName::k_Map, nullptr, true));
+    answer = 1;
+    Event()->confirmSkip = [&answer]() -> Engine::Task<int> { co_return answer; };
+    Tap("Keyboard/C");
+    EXPECT_TRUE(WaitScene(SceneName::k_Map));
+    EXPECT_FALSE(Logged("このアクティビティ"));
+}
+
+}  // namespace
+}  // namespace Zelt::App::Event::Testing
