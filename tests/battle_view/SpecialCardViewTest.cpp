@@ -94,10 +94,16 @@ TEST_F(SpecialCardViewTest, AUsedCardLeavesTheHandAtOnceAndEveryDrawnViewGoesWit
     ASSERT_TRUE(app.StepUntil([&] { return draw.IsDone(); }, 200));
     ASSERT_EQ(hand->CardCount(), 2);
 
+    auto* used = ViewOf("sp_moth");
+    ASSERT_NE(used, nullptr);
     views->SpecialDraw()->OnUseCard(moth);
     EXPECT_EQ(ViewOf("sp_moth"), nullptr) << "the view leaves the hand as soon as the use starts";
     EXPECT_EQ(hand->CardCount(), 1);
     EXPECT_EQ(LiveSpecialViews(), 2) << "the used one is parked under the hand";
+    EXPECT_FALSE(used->GetNode().ActiveInHierarchy()) << "the parked view is no longer drawn";
+    app.StepFrames(40);
+    EXPECT_FALSE(used->GetNode().ActiveInHierarchy()) << "nothing in the hand shows it again";
+    EXPECT_TRUE(ViewOf("sp_owl")->GetNode().ActiveInHierarchy());
 
     // The battle ends: the parked view and the one still in the hand go, and the hand forgets it.
     context->BattleEndDisposables().Dispose();
