@@ -214,6 +214,9 @@ int main(int argc, char** argv) {
 
     const std::filesystem::path masterFile = AssetsRoot() / "Master/masterdata.bytes";
     std::shared_ptr<ActionSet> actions;
+    // The bindings name the game's composites: they are known before the bindings are read.
+    App::InputManagement::AxisWithOneModifier::Initialize();
+    App::InputManagement::Vector2WithOneModifier::Initialize();
     try {
         Sim::LoadMasterFile(masterFile);
         actions = ActionSet::LoadFile((AssetsRoot() / "Input/actions.json").string());
@@ -259,8 +262,6 @@ int main(int argc, char** argv) {
     App::Reward::InstallBattleRewardPanel();
     RegisterHarnessScene(battle);
     InputSystem::Install();
-    App::InputManagement::AxisWithOneModifier::Initialize();
-    App::InputManagement::Vector2WithOneModifier::Initialize();
     Ui::UiSystem::Install();
     Animation::Install();
     CameraSystem::Install();
