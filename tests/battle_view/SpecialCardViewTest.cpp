@@ -132,8 +132,9 @@ TEST_F(SpecialCardViewTest, TheHandsSelectableAndOpenPassesTakeItsSpecialCards) 
     EXPECT_TRUE(view->IsOpen());
 }
 
-// The pointer on a special card in the hand: its entry focuses the card, a click on the focused card
-// arms it and the next plays it; in a target choice its entry, not a click, reports.
+// The pointer on a special card in the hand: its entry focuses and arms the card, the click plays it; a
+// card focused from the keys is armed by its first click. In a target choice its entry, not a click,
+// reports.
 TEST_F(SpecialCardViewTest, ASpecialCardInTheHandIsHoveredArmedAndPlayedWithThePointer) {
     ASSERT_TRUE(loaded);
     Hold("sp_moth");
@@ -170,10 +171,15 @@ TEST_F(SpecialCardViewTest, ASpecialCardInTheHandIsHoveredArmedAndPlayedWithTheP
     ASSERT_EQ(focused, std::vector<int>{0}) << "the pointer's entry focuses the card at its place in the hand";
     hand->ArrangeHand(0, true);  // the focus action's answer
     click();
-    EXPECT_EQ(armed, 1) << "a click on the focused card arms it";
-    EXPECT_EQ(submits, 0);
+    EXPECT_EQ(armed, 0);
+    EXPECT_EQ(submits, 1) << "the card the pointer came onto is played on the first click";
+
+    view->IsClickable = false;  // as after a focus from the keys
     click();
-    EXPECT_EQ(submits, 1) << "the armed card is played";
+    EXPECT_EQ(armed, 1) << "a click on a card focused from the keys arms it";
+    EXPECT_EQ(submits, 1);
+    click();
+    EXPECT_EQ(submits, 2) << "the armed card is played";
 
     // A target choice: the entry reports, a click does not.
     hand->OnChangedInputLayer(*context, false);
@@ -183,7 +189,7 @@ TEST_F(SpecialCardViewTest, ASpecialCardInTheHandIsHoveredArmedAndPlayedWithTheP
     EXPECT_EQ(attacks, 1);
     click();
     EXPECT_EQ(attacks, 1);
-    EXPECT_EQ(submits, 1);
+    EXPECT_EQ(submits, 2);
     watch.Dispose();
 }
 
