@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "ScenePlayTestSupport.h"
+#include "battle_view/BattleButtonViews.h"
+#include "engine/scene/Find.h"
 
 namespace Zelt::App::Battle::View {
 namespace {
@@ -66,6 +68,44 @@ TEST_F(ControllerPlayTest, KeyPressesPlayTheFocusedCardAtTheChosenEnemy) {
             }
         }
     }
+}
+
+// The operation guide names the buttons of the current layer in the words of the device last used.
+TEST_F(ControllerPlayTest, TheOperationGuideShowsTheCurrentLayersButtonsForTheDeviceInUse) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(context, nullptr);
+    auto* guide = Engine::FindFirst<OperationGuideRootView>();
+    ASSERT_NE(guide, nullptr);
+    ASSERT_NE(guide->Text(), nullptr);
+    auto shown = [&] { return guide->Text()->GetText(); };
+    auto has = [&](const std::string& part) { return shown().find(part) != std::string::npos; };
+    EXPECT_EQ(guide->CurrentLayer(), OperationGuideRootView::Layer::Hand);
+    EXPECT_TRUE(has("Enter  Play the card")) << shown();
+    EXPECT_TRUE(has("C  End Turn")) << shown();
+    EXPECT_TRUE(has("Tab  Menu")) << shown();
+
+    Press("Enter");  // the strike waits for its target
+    EXPECT_EQ(guide->CurrentLayer(), OperationGuideRootView::Layer::Target);
+    EXPECT_TRUE(has("Enter  Use on this enemy")) << shown();
+    EXPECT_TRUE(has("Esc  Back")) << shown();
+    EXPECT_FALSE(has("End Turn")) << "only the layer's own buttons";
+
+    // A pad's button: the same layer in the pad's words.
+    script->Tap("Gamepad/Dpad/Right", 2);
+    app->StepFrames(40);
+    EXPECT_NE(guide->CurrentDevice(), OperationGuideRootView::Device::Keyboard);
+    EXPECT_FALSE(has("Enter")) << shown();
+    EXPECT_TRUE(has("Use on this enemy")) << shown();
+    script->Tap("Gamepad/East", 2);
+    app->StepFrames(40);
+    EXPECT_EQ(guide->CurrentLayer(), OperationGuideRootView::Layer::Hand);
+    EXPECT_TRUE(has("End Turn")) << shown();
+    EXPECT_FALSE(has("Tab")) << shown();
+
+    // Back on the keyboard.
+    Press("RightArrow");
+    EXPECT_EQ(guide->CurrentDevice(), OperationGuideRootView::Device::Keyboard);
+    EXPECT_TRUE(has("Tab  Menu")) << shown();
 }
 
 }  // namespace
