@@ -6,6 +6,10 @@
 #include "ScenePlayTestSupport.h"
 #include "battle_view/BattleButtonViews.h"
 #include "engine/scene/Find.h"
+#include "battle_view/SpecialCardViews.h"
+#include "battle_view/StatusViews.h"
+#include "battle_view/TokenViews.h"
+#include "engine/ui/RectMath.h"
 
 namespace Zelt::App::Battle::View {
 namespace {
@@ -106,6 +110,25 @@ TEST_F(ControllerPlayTest, TheOperationGuideShowsTheCurrentLayersButtonsForTheDe
     Press("RightArrow");
     EXPECT_EQ(guide->CurrentDevice(), OperationGuideRootView::Device::Keyboard);
     EXPECT_TRUE(has("Tab  Menu")) << shown();
+}
+
+// The special-card panel opens clear of the button that opens it and of the partner, whose portrait
+// and health its rows would hide.
+TEST_F(ControllerPlayTest, TheSpecialCardPanelStandsClearOfItsButtonAndThePartner) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(context, nullptr);
+    auto rectOf = [](Engine::SceneNode& node) { return Engine::Ui::RectMath::ScreenRect(*node.GetRectTransform()); };
+    auto overlaps = [](const Engine::Rect& a, const Engine::Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    auto* panel = Engine::FindFirst<BattleSpecialCardPanelView>(Engine::IncludeInactive::Yes);
+    auto* button = Engine::FindFirst<BattleSpecialCardPanelSelectorView>(Engine::IncludeInactive::Yes);
+    auto* partnerPanel = Engine::FindFirst<PartnerStatusView>(Engine::IncludeInactive::Yes);
+    auto* partner = Engine::FindFirst<PartnerView>(Engine::IncludeInactive::Yes);
+    ASSERT_TRUE(panel && button && partnerPanel && partner);
+    const auto area = rectOf(panel->GetNode());
+    for (auto* other : {&button->GetNode(), &partnerPanel->GetNode(), &partner->GetNode()})
+        EXPECT_FALSE(overlaps(area, rectOf(*other))) << other->Name();
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "CardEffectTestSupport.h"
+#include "battle/flow/BattleResultAction.h"
+#include "battle_view/BattleMenuViews.h"
+#include "engine/scene/Find.h"
 #include "engine/scene/Find.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectMath.h"
@@ -285,6 +288,60 @@ TEST_F(SpecialCardPanelTest, ThePanelOpensOnTheSpecialCardFocusAndItsIconsPublis
     EXPECT_EQ(button->CommentableGlossaryIDs(), (std::vector<std::string>{"sp_moth", "sp_owl"}));
     button->DisconnectBattle();
     EXPECT_TRUE(button->CommentableGlossaryIDs().empty());
+}
+
+}  // namespace
+}  // namespace Zelt::App::Battle::View
+
+namespace Zelt::App::Battle::View {
+namespace {
+
+// The black bands come back when the HUD hides for a special card's summon, but not for the battle's
+// result: they would cover the reward panel and the buttons along the top edge.
+class BlackBeltTest : public Testing::CardEffectViewFixture {};
+
+TEST_F(BlackBeltTest, TheBandsComeBackWhenTheHudHidesButNotOnceTheResultHasBegun) {
+    ASSERT_TRUE(loaded);
+    auto result = std::make_shared<BattleResultAction>(*context);
+    context->Register(result);
+    views->Setup(*context);
+    auto* belts = Engine::FindFirst<BlackBeltEffectView>(Engine::IncludeInactive::Yes);
+    ASSERT_NE(belts, nullptr);
+    auto* group = belts->GetNode().GetComponent<Engine::Ui::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    auto& broker = Engine::MessageBroker::Default();
+    broker.Publish(HUDChangeData(HUDType::All, true));
+    app.StepFrames(30);
+    EXPECT_FLOAT_EQ(group->Alpha(), 0.0f) << "the bands leave with the HUD's show";
+    broker.Publish(HUDChangeData(HUDType::All, false));
+    app.StepFrames(30);
+    EXPECT_FLOAT_EQ(group->Alpha(), 1.0f) << "and come back with its hiding (a summon)";
+    broker.Publish(HUDChangeData(HUDType::All, true));
+    app.StepFrames(30);
+
+    auto ending = result->ExecuteAsync(BattleResultStatus::GameClear);
+    broker.Publish(HUDChangeData(HUDType::All, false));
+    app.StepFrames(30);
+    EXPECT_FLOAT_EQ(group->Alpha(), 0.0f) << "the result's hiding leaves them away";
+    LeaveBattle();
+}
+
+TEST_F(BlackBeltTest, TheBandsCoverNeitherTheCharmsNorTheSpecialCardsButton) {
+    ASSERT_TRUE(loaded);
+    auto* belts = Engine::FindFirst<BlackBeltEffectView>(Engine::IncludeInactive::Yes);
+    auto* charms = Engine::FindFirst<CharmTreeSelectorView>(Engine::IncludeInactive::Yes);
+    auto* special = views->SpecialCardPanelButton();
+    ASSERT_TRUE(belts && charms && special);
+    auto rectOf = [](Engine::SceneNode& node) { return Engine::Ui::RectMath::ScreenRect(*node.GetRectTransform()); };
+    auto overlaps = [](const Engine::Rect& a, const Engine::Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    ASSERT_EQ(belts->GetTransform().ChildCount(), 2);
+    for (int i = 0; i < belts->GetTransform().ChildCount(); ++i) {
+        const auto band = rectOf(belts->GetTransform().GetChild(i).GetNode());
+        EXPECT_FALSE(overlaps(band, rectOf(charms->GetNode())));
+        EXPECT_FALSE(overlaps(band, rectOf(special->GetNode())));
+    }
 }
 
 }  // namespace
