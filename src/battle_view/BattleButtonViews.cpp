@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "battle/flow/BattleActionContext.h"
+#include "battle/flow/BattleStartAction.h"
 #include "battle/flow/ReceiveEventMessages.h"
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/input/PlayerFieldAffectActions.h"
@@ -15,6 +17,7 @@
 #include "core/text/TextTable.h"
 #include "engine/locale/LocaleService.h"
 #include "engine/rx/MessageBroker.h"
+#include "engine/text/Format.h"
 #include "engine/rx/ObservableSources.h"
 #include "engine/scene/SceneNode.h"
 #include "ui/panels/ClipPlayerExtensions.h"
@@ -223,6 +226,30 @@ void TurnEndButtonView::Play(const char* state) { ClipPlayerExtensions::SafePlay
 void TurnEndButtonView::OnDestroy() {
     m_subscriptions->Dispose();
     BattleHUD::OnDestroy();
+}
+
+// ---- BattleMoneyView
+
+void BattleMoneyView::Setup(IManageableBattleAction& manageable) {
+    m_subscriptions->Dispose();
+    m_subscriptions = std::make_shared<Engine::CompositeDisposable>();
+    auto* context = dynamic_cast<BattleActionContext*>(&manageable);
+    if (!context) return;
+    // The partner is made while the battle sets up, after the views: its coins are followed from then.
+    auto bind = [this, context] {
+        auto* partner = context->Partner();
+        if (!partner || m_bound == partner) return;
+        m_bound = partner;
+        m_subscriptions->Add(partner->Money().TotalCoinRP().Subscribe([this](int coins) {
+            if (auto* text = m_text.Get()) text->SetText(Engine::Format("{0}", coins));
+        }));
+    };
+    m_bound = nullptr;
+    bind();
+    if (auto* start = context->GetAction<BattleStartAction>()) {
+        m_subscriptions->Add(start->OnCompletedBattleSetupAsObservable().Subscribe([bind](const Engine::Unit&) { bind(); }));
+        m_subscriptions->Add(start->OnBattleEntryAsObservable().Subscribe([bind](const bool&) { bind(); }));
+    }
 }
 
 // ---- OperationGuideRootView

@@ -163,6 +163,24 @@ private:
     std::shared_ptr<Engine::CompositeDisposable> m_subscriptions = std::make_shared<Engine::CompositeDisposable>();
 };
 
+// The run's money during the battle (the in-run menu's bar, which shows it elsewhere, is hidden here):
+// the partner's coins, following every change.
+class BattleMoneyView final : public Engine::Component, public Helper::IViewInitializable {
+public:
+    static constexpr bool kCloneable = false;
+    void SetText(Engine::Ui::Text* text) { m_text = text; }
+    Engine::Ui::Text* Text() const { return m_text.Get(); }
+    void Setup(IManageableBattleAction& manageable) override;
+
+protected:
+    void OnDestroy() override { m_subscriptions->Dispose(); }
+
+private:
+    Engine::Handle<Engine::Ui::Text> m_text;
+    const void* m_bound = nullptr;  // the partner whose coins are shown
+    std::shared_ptr<Engine::CompositeDisposable> m_subscriptions = std::make_shared<Engine::CompositeDisposable>();
+};
+
 // Marks where the battle's back input area is; it has no behaviour of its own.
 class BackInputAreaView final : public Engine::Component {
 public:

@@ -181,6 +181,20 @@ HandSideViews::HandSideViews(SceneNode& canvas, CardHandView& hand) {
     guideText.SetRaycastTarget(false);
     guide.SetText(&guideText);
     m_guide = &guide;
+
+    // The run's money at the top right, under the black band's reach and left of the menu button.
+    auto& moneyNode = PlaceUi("BattleMoneyView", root, {700.0f, 440.0f}, {200.0f, 56.0f});
+    Back(moneyNode, Color(0.16f, 0.19f, 0.26f, 0.85f));
+    auto& coin = PlaceUi("Coin", moneyNode, {-70.0f, 0.0f}, {30.0f, 30.0f}).AddComponent<Engine::Ui::Image>();
+    coin.SetColor(Color(1.0f, 0.8f, 0.2f, 1.0f));
+    coin.SetRaycastTarget(false);
+    auto& coins = PlaceUi("Value", moneyNode, {20.0f, 0.0f}, {150.0f, 50.0f}).AddComponent<Engine::Ui::Text>();
+    coins.SetFontSize(30.0f);
+    coins.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
+    coins.SetRaycastTarget(false);
+    auto& money = moneyNode.AddComponent<BattleMoneyView>();
+    money.SetText(&coins);
+    m_money = &money;
     Stretch(SceneNode::CreateUi("BackInputArea", &root)).AddComponent<BackInputAreaView>();
 }
 
@@ -197,6 +211,7 @@ void HandSideViews::Setup(IManageableBattleAction& manageable) {
     if (auto* v = m_turnEndElement.Get()) v->Setup(manageable);
     if (auto* v = m_turnEnd.Get()) v->Setup(manageable);
     if (auto* v = m_guide.Get()) v->Setup(manageable);
+    if (auto* v = m_money.Get()) v->Setup(manageable);
 }
 
 std::unique_ptr<HandSideViews> AddHandSideViews(SceneNode& canvas, CardHandView& hand, HeadlessViewSet& headless) {

@@ -112,6 +112,21 @@ TEST_F(ControllerPlayTest, TheOperationGuideShowsTheCurrentLayersButtonsForTheDe
     EXPECT_TRUE(has("Tab  Menu")) << shown();
 }
 
+// The battle shows the run's money, and follows it when it changes (an enemy's theft, a card's gain).
+TEST_F(ControllerPlayTest, TheBattleShowsTheRunsMoneyAndFollowsItsChanges) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(context, nullptr);
+    auto* money = Engine::FindFirst<BattleMoneyView>();
+    ASSERT_NE(money, nullptr);
+    ASSERT_NE(money->Text(), nullptr);
+    EXPECT_EQ(money->Text()->GetText(), std::to_string(Save::UserData::Instance().Map().Data()->Money()))
+        << "the run's money as the battle began";
+    context->Partner()->Money().Set(137);
+    EXPECT_EQ(money->Text()->GetText(), "137");
+    context->Partner()->Money().Take(-30);
+    EXPECT_EQ(money->Text()->GetText(), "107");
+}
+
 // The special-card panel opens clear of the button that opens it and of the partner, whose portrait
 // and health its rows would hide.
 TEST_F(ControllerPlayTest, TheSpecialCardPanelStandsClearOfItsButtonAndThePartner) {
