@@ -182,8 +182,9 @@ HandSideViews::HandSideViews(SceneNode& canvas, CardHandView& hand) {
     guide.SetText(&guideText);
     m_guide = &guide;
 
-    // The run's money at the top right, under the black band's reach and left of the menu button.
-    auto& moneyNode = PlaceUi("BattleMoneyView", root, {700.0f, 440.0f}, {200.0f, 56.0f});
+    // The run's money beside the Charms button: under the black band's reach, clear of the target rows
+    // along the top and of the partner's portrait.
+    auto& moneyNode = PlaceUi("BattleMoneyView", root, {-570.0f, 425.0f}, {180.0f, 56.0f});
     Back(moneyNode, Color(0.16f, 0.19f, 0.26f, 0.85f));
     auto& coin = PlaceUi("Coin", moneyNode, {-70.0f, 0.0f}, {30.0f, 30.0f}).AddComponent<Engine::Ui::Image>();
     coin.SetColor(Color(1.0f, 0.8f, 0.2f, 1.0f));

@@ -6,6 +6,7 @@
 #include "ScenePlayTestSupport.h"
 #include "battle_view/BattleButtonViews.h"
 #include "engine/scene/Find.h"
+#include "battle_view/EnemySelectorView.h"
 #include "battle_view/SpecialCardViews.h"
 #include "battle_view/StatusViews.h"
 #include "battle_view/TokenViews.h"
@@ -125,6 +126,20 @@ TEST_F(ControllerPlayTest, TheBattleShowsTheRunsMoneyAndFollowsItsChanges) {
     EXPECT_EQ(money->Text()->GetText(), "137");
     context->Partner()->Money().Take(-30);
     EXPECT_EQ(money->Text()->GetText(), "107");
+
+    // It stands clear of the buttons beside it, the target rows shown along the top and the partner.
+    auto rectOf = [](Engine::SceneNode& node) { return Engine::Ui::RectMath::ScreenRect(*node.GetRectTransform()); };
+    auto overlaps = [](const Engine::Rect& a, const Engine::Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    const auto area = rectOf(money->GetNode());
+    std::vector<Engine::SceneNode*> others;
+    for (auto* row : Engine::FindAll<EnemySelectorViewElement>(Engine::IncludeInactive::Yes)) others.push_back(&row->GetNode());
+    ASSERT_FALSE(others.empty());
+    others.push_back(&Engine::FindFirst<CharmTreeSelectorView>(Engine::IncludeInactive::Yes)->GetNode());
+    others.push_back(&Engine::FindFirst<BattleSpecialCardPanelSelectorView>(Engine::IncludeInactive::Yes)->GetNode());
+    others.push_back(&Engine::FindFirst<PartnerView>(Engine::IncludeInactive::Yes)->GetNode());
+    for (auto* other : others) EXPECT_FALSE(overlaps(area, rectOf(*other))) << other->Name();
 }
 
 // The special-card panel opens clear of the button that opens it and of the partner, whose portrait

@@ -28,6 +28,8 @@ expect 1 "a bad seed" -- --headless --seed 1e3
 said "Invalid value for --seed"
 expect 1 "an unknown battle" -- --headless --battle $'nope\x01'
 said 'unknown battle "nope\x01"'
+expect 1 "an unknown special card" -- --headless --special-card nope
+said 'unknown special card "nope"'
 expect 1 "--data-dir is refused" -- --headless --data-dir "$tmp/data"
 said "--data-dir is not taken"
 [ ! -e "$tmp/data" ] || { echo "FAIL: --data-dir made its folder"; failed=1; }
