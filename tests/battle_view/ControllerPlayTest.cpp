@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ScreenRectTestSupport.h"
+
 #include <string>
 #include <vector>
 
@@ -128,18 +130,14 @@ TEST_F(ControllerPlayTest, TheBattleShowsTheRunsMoneyAndFollowsItsChanges) {
     EXPECT_EQ(money->Text()->GetText(), "107");
 
     // It stands clear of the buttons beside it, the target rows shown along the top and the partner.
-    auto rectOf = [](Engine::SceneNode& node) { return Engine::Ui::RectMath::ScreenRect(*node.GetRectTransform()); };
-    auto overlaps = [](const Engine::Rect& a, const Engine::Rect& b) {
-        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-    };
-    const auto area = rectOf(money->GetNode());
+    const auto area = Testing::ScreenRectOf(money->GetNode());
     std::vector<Engine::SceneNode*> others;
     for (auto* row : Engine::FindAll<EnemySelectorViewElement>(Engine::IncludeInactive::Yes)) others.push_back(&row->GetNode());
     ASSERT_FALSE(others.empty());
     others.push_back(&Engine::FindFirst<CharmTreeSelectorView>(Engine::IncludeInactive::Yes)->GetNode());
     others.push_back(&Engine::FindFirst<BattleSpecialCardPanelSelectorView>(Engine::IncludeInactive::Yes)->GetNode());
     others.push_back(&Engine::FindFirst<PartnerView>(Engine::IncludeInactive::Yes)->GetNode());
-    for (auto* other : others) EXPECT_FALSE(overlaps(area, rectOf(*other))) << other->Name();
+    for (auto* other : others) EXPECT_FALSE(Testing::Overlaps(area, Testing::ScreenRectOf(*other))) << other->Name();
 }
 
 // The special-card panel opens clear of the button that opens it and of the partner, whose portrait
@@ -147,18 +145,14 @@ TEST_F(ControllerPlayTest, TheBattleShowsTheRunsMoneyAndFollowsItsChanges) {
 TEST_F(ControllerPlayTest, TheSpecialCardPanelStandsClearOfItsButtonAndThePartner) {
     OpenBattleToFirstTurn();
     ASSERT_NE(context, nullptr);
-    auto rectOf = [](Engine::SceneNode& node) { return Engine::Ui::RectMath::ScreenRect(*node.GetRectTransform()); };
-    auto overlaps = [](const Engine::Rect& a, const Engine::Rect& b) {
-        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-    };
     auto* panel = Engine::FindFirst<BattleSpecialCardPanelView>(Engine::IncludeInactive::Yes);
     auto* button = Engine::FindFirst<BattleSpecialCardPanelSelectorView>(Engine::IncludeInactive::Yes);
     auto* partnerPanel = Engine::FindFirst<PartnerStatusView>(Engine::IncludeInactive::Yes);
     auto* partner = Engine::FindFirst<PartnerView>(Engine::IncludeInactive::Yes);
     ASSERT_TRUE(panel && button && partnerPanel && partner);
-    const auto area = rectOf(panel->GetNode());
+    const auto area = Testing::ScreenRectOf(panel->GetNode());
     for (auto* other : {&button->GetNode(), &partnerPanel->GetNode(), &partner->GetNode()})
-        EXPECT_FALSE(overlaps(area, rectOf(*other))) << other->Name();
+        EXPECT_FALSE(Testing::Overlaps(area, Testing::ScreenRectOf(*other))) << other->Name();
 }
 
 }  // namespace

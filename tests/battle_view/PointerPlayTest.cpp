@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ScreenRectTestSupport.h"
+
 #include <iterator>
 #include <string>
 #include <vector>
@@ -85,19 +87,16 @@ protected:
             if (Engine::Ui::CanvasGroup::EffectiveAlpha(banner->GetNode()) > 0.0f)
                 banners.push_back(Engine::Ui::RectMath::ScreenRect(*banner->GetNode().GetRectTransform()));
         ASSERT_FALSE(banners.empty()) << "the focused enemy explains itself";
-        auto overlaps = [](const Engine::Rect& a, const Engine::Rect& b) {
-            return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-        };
         for (auto* panel : Engine::FindAll<StatusViewBase>()) {
             auto* enemyPanel = dynamic_cast<EnemyStatusView*>(panel);
             if (enemyPanel && enemyPanel->Enemy() == focused) continue;
             const auto rect = Engine::Ui::RectMath::ScreenRect(*panel->GetNode().GetRectTransform());
-            for (const auto& banner : banners) EXPECT_FALSE(overlaps(banner, rect)) << panel->GetNode().Name();
+            for (const auto& banner : banners) EXPECT_FALSE(Testing::Overlaps(banner, rect)) << panel->GetNode().Name();
         }
         auto* hand = Engine::FindFirst<CardHandView>();
         for (int i = 0; hand && i < hand->Root()->ChildCount(); ++i) {
             const auto rect = Engine::Ui::RectMath::ScreenRect(*hand->Root()->GetChild(i).GetNode().GetRectTransform());
-            for (const auto& banner : banners) EXPECT_FALSE(overlaps(banner, rect)) << "hand card " << i;
+            for (const auto& banner : banners) EXPECT_FALSE(Testing::Overlaps(banner, rect)) << "hand card " << i;
         }
     }
     int FocusedEnemySlot() {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ScreenRectTestSupport.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -332,15 +334,11 @@ TEST_F(BlackBeltTest, TheBandsCoverNeitherTheCharmsNorTheSpecialCardsButton) {
     auto* charms = Engine::FindFirst<CharmTreeSelectorView>(Engine::IncludeInactive::Yes);
     auto* special = views->SpecialCardPanelButton();
     ASSERT_TRUE(belts && charms && special);
-    auto rectOf = [](Engine::SceneNode& node) { return Engine::Ui::RectMath::ScreenRect(*node.GetRectTransform()); };
-    auto overlaps = [](const Engine::Rect& a, const Engine::Rect& b) {
-        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-    };
     ASSERT_EQ(belts->GetTransform().ChildCount(), 2);
     for (int i = 0; i < belts->GetTransform().ChildCount(); ++i) {
-        const auto band = rectOf(belts->GetTransform().GetChild(i).GetNode());
-        EXPECT_FALSE(overlaps(band, rectOf(charms->GetNode())));
-        EXPECT_FALSE(overlaps(band, rectOf(special->GetNode())));
+        const auto band = Testing::ScreenRectOf(belts->GetTransform().GetChild(i).GetNode());
+        EXPECT_FALSE(Testing::Overlaps(band, Testing::ScreenRectOf(charms->GetNode())));
+        EXPECT_FALSE(Testing::Overlaps(band, Testing::ScreenRectOf(special->GetNode())));
     }
 }
 
