@@ -4,10 +4,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "battle/flow/BattleActionContext.h"
+#include "battle/flow/BattleStartAction.h"
 #include "battle/flow/ReceiveEventMessages.h"
 #include "battle/flow/TurnPhaseActions.h"
+#include "battle/input/PlayerFieldAffectActions.h"
+#include "battle/input/PlayerHandChoiceActions.h"
+#include "battle/input/PlayerThinkingDeckTopViewAction.h"
 #include "battle/input/PlayerThinkingHandAction.h"
+#include "battle/input/PlayerThinkingSpecialCardAction.h"
+#include "core/input/InputSystemManager.h"
+#include "core/text/TextTable.h"
+#include "engine/locale/LocaleService.h"
 #include "engine/rx/MessageBroker.h"
+#include "engine/text/Format.h"
 #include "engine/rx/ObservableSources.h"
 #include "engine/scene/SceneNode.h"
 #include "ui/panels/ClipPlayerExtensions.h"
@@ -215,6 +225,158 @@ void TurnEndButtonView::Play(const char* state) { ClipPlayerExtensions::SafePlay
 
 void TurnEndButtonView::OnDestroy() {
     m_subscriptions->Dispose();
+    BattleHUD::OnDestroy();
+}
+
+// ---- BattleMoneyView
+
+void BattleMoneyView::Setup(IManageableBattleAction& manageable) {
+    m_subscriptions->Dispose();
+    m_subscriptions = std::make_shared<Engine::CompositeDisposable>();
+    auto* context = dynamic_cast<BattleActionContext*>(&manageable);
+    if (!context) return;
+    // The partner is made while the battle sets up, after the views: its coins are followed from then.
+    auto bind = [this, context] {
+        auto* partner = context->Partner();
+        if (!partner || m_bound == partner) return;
+        m_bound = partner;
+        m_subscriptions->Add(partner->Money().TotalCoinRP().Subscribe([this](int coins) {
+            if (auto* text = m_text.Get()) text->SetText(Engine::Format("{0}", coins));
+        }));
+    };
+    m_bound = nullptr;
+    bind();
+    if (auto* start = context->GetAction<BattleStartAction>()) {
+        m_subscriptions->Add(start->OnCompletedBattleSetupAsObservable().Subscribe([bind](const Engine::Unit&) { bind(); }));
+        m_subscriptions->Add(start->OnBattleEntryAsObservable().Subscribe([bind](const bool&) { bind(); }));
+    }
+}
+
+// ---- OperationGuideRootView
+
+namespace {
+
+using GuideLayer = OperationGuideRootView::Layer;
+using GuideDevice = OperationGuideRootView::Device;
+
+// The battle map's buttons the guide names.
+enum class GuideButton { Choose, Submit, Cancel, North, West, LeftTrigger, RightTrigger, RightShoulder, Start };
+
+const char* ButtonName(GuideButton button, GuideDevice device) {
+    // Keyboard, Xbox, PlayStation, Switch, as the "Battle" map binds them.
+    static constexpr const char* k_names[][4] = {
+        {"\u2190 \u2192", "\u2190 \u2192", "\u2190 \u2192", "\u2190 \u2192"},
+        {"Enter", "A", "\u00d7", "B"},
+        {"Esc", "B", "\u25cb", "A"},
+        {"C", "Y", "\u25b3", "X"},
+        {"X", "X", "\u25a1", "Y"},
+        {"1", "LT", "L2", "ZL"},
+        {"3", "RT", "R2", "ZR"},
+        {"E", "RB", "R1", "R"},
+        {"Tab", "\u2261", "OPTIONS", "+"},
+    };
+    return k_names[static_cast<int>(button)][static_cast<int>(device)];
+}
+
+struct GuideLine {
+    GuideButton button;
+    const char* textKey;
+};
+
+std::vector<GuideLine> LinesOf(GuideLayer layer) {
+    switch (layer) {
+        case GuideLayer::Hand:
+            return {{GuideButton::Submit, "BATTLE_GUIDE_PLAY"},
+                    {GuideButton::North, "BATTLE_GUIDE_END_TURN"},
+                    {GuideButton::West, "BATTLE_BUTTON_SPECIAL_CARD"},
+                    {GuideButton::LeftTrigger, "DECK_TITLE_BATTLE_DECK"},
+                    {GuideButton::RightTrigger, "DECK_TITLE_BATTLE_CEMETERY"},
+                    {GuideButton::RightShoulder, "DECK_TITLE_BATTLE_EXCLUDE"},
+                    {GuideButton::Start, "BATTLE_GUIDE_MENU"}};
+        case GuideLayer::Target:
+            return {{GuideButton::Choose, "BATTLE_GUIDE_CHOOSE"},
+                    {GuideButton::Submit, "BATTLE_GUIDE_TARGET"},
+                    {GuideButton::Cancel, "Common_Back"}};
+        case GuideLayer::HandChoice:
+            return {{GuideButton::Choose, "BATTLE_GUIDE_CHOOSE"}, {GuideButton::Submit, "BATTLE_GUIDE_SELECT"}};
+        case GuideLayer::SpecialCard:
+            return {{GuideButton::Choose, "BATTLE_GUIDE_CHOOSE"},
+                    {GuideButton::Submit, "BATTLE_GUIDE_USE"},
+                    {GuideButton::Cancel, "Common_Back"}};
+        case GuideLayer::DeckTop:
+            return {{GuideButton::Submit, "BATTLE_GUIDE_CLOSE"}};
+        case GuideLayer::None:
+            break;
+    }
+    return {};
+}
+
+GuideDevice DeviceOf(InputManagement::InputSystemManager& manager) {
+    using Type = InputManagement::InputSystemManager::ControllerType;
+    // Before the first input nothing says which device the player holds: the keyboard's words.
+    if (!manager.LatestInputDevice()) return GuideDevice::Keyboard;
+    switch (manager.OnLatestControllerTypeRp().Value()) {
+        case Type::DualShockController: return GuideDevice::PlayStation;
+        case Type::SwitchController: return GuideDevice::Switch;
+        case Type::XInput:
+        case Type::SteamDeck: return GuideDevice::Xbox;
+        case Type::KeyboardAndMouse:
+        case Type::Invalid: break;
+    }
+    return GuideDevice::Keyboard;
+}
+
+}  // namespace
+
+OperationGuideRootView::Layer OperationGuideRootView::LayerOf(const std::optional<std::type_index>& layer) {
+    if (!layer) return Layer::None;
+    if (*layer == typeid(PlayerThinkingHandAction)) return Layer::Hand;
+    if (*layer == typeid(PlayerThinkingFieldAffectAction)) return Layer::Target;
+    if (*layer == typeid(PlayerThinkingHandSelectAction) || *layer == typeid(PlayerThinkingHandDiscardAction))
+        return Layer::HandChoice;
+    if (*layer == typeid(PlayerThinkingSpecialCardAction)) return Layer::SpecialCard;
+    if (*layer == typeid(PlayerThinkingDeckTopViewAction)) return Layer::DeckTop;
+    return Layer::None;
+}
+
+std::string OperationGuideRootView::GuideText(Layer layer, Device device) {
+    std::string text;
+    for (const auto& line : LinesOf(layer)) {
+        if (!text.empty()) text += "\n";
+        text += ButtonName(line.button, device);
+        text += "  ";
+        text += TextTable::GetUIText(line.textKey);
+    }
+    return text;
+}
+
+void OperationGuideRootView::Setup(IManageableBattleAction& manageable) {
+    if (auto* hand = manageable.GetAction<PlayerThinkingHandAction>()) {
+        m_subscriptions->Add(hand->OnChangedInputLayerAsObservable().Subscribe(
+            [this](const std::optional<std::type_index>& layer) {
+                m_layer = LayerOf(layer);
+                Refresh();
+            }));
+    }
+    if (auto* input = InputManagement::InputSystemManager::Instance()) {
+        m_subscriptions->Add(input->OnLatestControllerTypeRp().Subscribe(
+            [this, input](const InputManagement::InputSystemManager::ControllerType&) {
+                m_device = DeviceOf(*input);
+                Refresh();
+            }));
+    }
+    m_localeChanged = Engine::LocaleService::LocaleChanged().Connect([this](const std::string&) { Refresh(); });
+    Refresh();
+    SetupHUD(HUDType::OperationGuide);
+}
+
+void OperationGuideRootView::Refresh() {
+    if (auto* text = m_text.Get()) text->SetText(GuideText(m_layer, m_device));
+}
+
+void OperationGuideRootView::OnDestroy() {
+    m_subscriptions->Dispose();
+    m_localeChanged.Dispose();
     BattleHUD::OnDestroy();
 }
 

@@ -3,7 +3,9 @@
 // guide, and the look that shows a HUD part's states on screen.
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/scene/Transform.h"
+#include "engine/runtime/Signal.h"
 #include "engine/ui/Text.h"
 
 namespace Zelt::App::Battle::View {
@@ -127,10 +130,55 @@ private:
     std::shared_ptr<Engine::CompositeDisposable> m_subscriptions = std::make_shared<Engine::CompositeDisposable>();
 };
 
+// The operation guide: which key or pad button does what in the current input layer, in the words of
+// the device last used. Nothing is shown while the player has nothing to press.
 class OperationGuideRootView final : public BattleHUD, public Helper::IViewInitializable {
 public:
     static constexpr bool kCloneable = false;
-    void Setup(IManageableBattleAction&) override { SetupHUD(HUDType::OperationGuide); }
+
+    // What the player may be pressing for; the guide's lines follow it.
+    enum class Layer { None, Hand, Target, HandChoice, SpecialCard, DeckTop };
+    enum class Device { Keyboard, Xbox, PlayStation, Switch };
+
+    void SetText(Engine::Ui::Text* text) { m_text = text; }
+    Engine::Ui::Text* Text() const { return m_text.Get(); }
+    void Setup(IManageableBattleAction& manageable) override;
+
+    Layer CurrentLayer() const { return m_layer; }
+    Device CurrentDevice() const { return m_device; }
+    // The lines for a layer and a device ("Enter  Play", ...), in the current language.
+    static std::string GuideText(Layer layer, Device device);
+    static Layer LayerOf(const std::optional<std::type_index>& layer);
+
+protected:
+    void OnDestroy() override;
+
+private:
+    void Refresh();
+
+    Engine::Handle<Engine::Ui::Text> m_text;
+    Layer m_layer = Layer::None;
+    Device m_device = Device::Keyboard;
+    Engine::Connection m_localeChanged;
+    std::shared_ptr<Engine::CompositeDisposable> m_subscriptions = std::make_shared<Engine::CompositeDisposable>();
+};
+
+// The run's money during the battle (the in-run menu's bar, which shows it elsewhere, is hidden here):
+// the partner's coins, following every change.
+class BattleMoneyView final : public Engine::Component, public Helper::IViewInitializable {
+public:
+    static constexpr bool kCloneable = false;
+    void SetText(Engine::Ui::Text* text) { m_text = text; }
+    Engine::Ui::Text* Text() const { return m_text.Get(); }
+    void Setup(IManageableBattleAction& manageable) override;
+
+protected:
+    void OnDestroy() override { m_subscriptions->Dispose(); }
+
+private:
+    Engine::Handle<Engine::Ui::Text> m_text;
+    const void* m_bound = nullptr;  // the partner whose coins are shown
+    std::shared_ptr<Engine::CompositeDisposable> m_subscriptions = std::make_shared<Engine::CompositeDisposable>();
 };
 
 // Marks where the battle's back input area is; it has no behaviour of its own.

@@ -25,7 +25,7 @@ public:
     void SetupHUD(Engine::CancellationToken ct, HUDType selfHUDType);
 
     // Starts the show or hide of a matching request; neither is awaited.
-    void OnChange(const HUDChangeData& data, HUDType selfHUDType);
+    virtual void OnChange(const HUDChangeData& data, HUDType selfHUDType);
 
 protected:
     Engine::CancellationToken m_destroyCt;

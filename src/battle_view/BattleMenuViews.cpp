@@ -4,6 +4,7 @@
 #include <memory>
 #include <typeindex>
 
+#include "battle/flow/BattleResultAction.h"
 #include "battle/flow/CardUsingAction.h"
 #include "battle/input/UIInputMessage.h"
 #include "battle_view/MenuDeckDialogs.h"
@@ -286,6 +287,19 @@ void CharmTreeSelectorView::OpenMenu() {
 
 // ---- BlackBeltEffectView ----
 
-void BlackBeltEffectView::Setup(IManageableBattleAction& /*manageable*/) { SetupHUD(HUDType::BlackBeltEffect); }
+void BlackBeltEffectView::Setup(IManageableBattleAction& manageable) {
+    m_resultBegun = false;
+    if (auto* result = manageable.GetAction<BattleResultAction>()) {
+        result->OnBeforeResultAsObservable()
+            .Subscribe([this](const auto&) { m_resultBegun = true; })
+            .AddTo(*this);
+    }
+    SetupHUD(HUDType::BlackBeltEffect);
+}
+
+void BlackBeltEffectView::OnChange(const HUDChangeData& data, HUDType selfHUDType) {
+    if (m_resultBegun && !data.IsShow()) return;
+    BattleHUD::OnChange(data, selfHUDType);
+}
 
 }  // namespace Zelt::App::Battle::View

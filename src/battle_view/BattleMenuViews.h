@@ -108,6 +108,12 @@ class BlackBeltEffectView final : public BattleHUD, public Helper::IViewInitiali
 public:
     static constexpr bool kCloneable = false;
     void Setup(IManageableBattleAction& manageable) override;
+    // Once the battle's result has begun the bands stay away: they would cover the result and the
+    // reward, which the HUD's hiding makes way for.
+    void OnChange(const HUDChangeData& data, HUDType selfHUDType) override;
+
+private:
+    bool m_resultBegun = false;
 };
 
 }  // namespace Zelt::App::Battle::View

@@ -56,10 +56,10 @@ void BattleSelectableButtonHover::OnTargetMode() {
 }
 
 void BattleSelectableButtonHover::OnHover() {
-    if (!IsSelected())
-        Selected(true);
-    else
-        IsClickable = true;
+    // The pointer's arrival selects and arms the button, so the next click acts; a button focused by the
+    // keys or the pad is armed only once the pointer comes onto it.
+    if (!IsSelected()) Selected(true);
+    IsClickable = IsSelected();
 }
 
 void BattleSelectableButtonHover::OnClick() {

@@ -89,7 +89,11 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
     m_effects = AddBattleEffectViews(canvas, *m_headless);
     m_deckTop = &DeckTopView::Build(canvas, hand.CancelButton());
     // Over everything: the commentary that explains a selected combatant's intent and status badges.
-    UI::FaceTemplates::BuildCommentaryPanel(Engine::SceneNode::CreateUi("CommentaryPanel", &canvas));
+    auto& commentary = UI::FaceTemplates::BuildCommentaryPanel(Engine::SceneNode::CreateUi("CommentaryPanel", &canvas));
+    // It explains what the pointer is over, so it never takes the pointer from the combatants under it.
+    for (const char* column : {"CommentaryArea/Column1", "CommentaryArea/Column2"})
+        if (auto* node = commentary.GetTransform().Find(column))
+            node->GetNode().AddComponent<Engine::Ui::CanvasGroup>().SetBlocksRaycasts(false);
 }
 
 BattleViewSet::~BattleViewSet() {

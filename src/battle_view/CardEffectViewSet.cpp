@@ -19,6 +19,10 @@ namespace Zelt::App::Battle::View {
 
 namespace {
 
+// The black bands along the top and bottom edges.
+constexpr float k_beltHeight = 70.0f;
+constexpr float k_beltCentre = 540.0f - k_beltHeight / 2.0f;
+
 constexpr const char* k_borderStates = R"({"default":"HideIdle","states":[
     {"name":"HideIdle","length":0},{"name":"Show","length":0.12},
     {"name":"ShowIdle","length":1,"loop":true},{"name":"Hide","length":0.12}]})";
@@ -121,7 +125,8 @@ CardEffectViewSet::CardEffectViewSet(Engine::SceneNode& canvas, CardHandView& ha
         }
     }
     SelectBorderView* charmBorder = nullptr;
-    auto& charm = MakeButton<CharmTreeSelectorView>("CharmTreeButton", root, {-800.0f, 470.0f}, {220.0f, 80.0f},
+    // The top-left buttons stand under the black band's reach and above the partner's portrait.
+    auto& charm = MakeButton<CharmTreeSelectorView>("CharmTreeButton", root, {-800.0f, 425.0f}, {220.0f, 70.0f},
                                                     "BATTLE_BUTTON_CHARM_TREE", charmBorder);
     charm.SetParts(charmBorder);
     m_charmTree = &charm;
@@ -133,7 +138,9 @@ CardEffectViewSet::CardEffectViewSet(Engine::SceneNode& canvas, CardHandView& ha
     background.SetActive(false);
     auto& panelNode = Engine::SceneNode::CreateUi("SpecialCardPanel", &root);
     auto& panel = UI::DeckTemplates::BuildSpecialCardPanel(panelNode);
-    panelNode.GetRectTransform()->SetAnchoredPosition({-700.0f, 160.0f});
+    // Between the partner and the first enemy, under the dimmed background: clear of the button that
+    // opens it and of the partner's portrait and health.
+    panelNode.GetRectTransform()->SetAnchoredPosition({-250.0f, 150.0f});
     auto& submitArea = PlaceUi("SubmitInputArea", panelNode, {0.0f, 0.0f}, {10.0f, 10.0f});
     submitArea.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(1.0f, 1.0f, 1.0f, 0.0f));
     submitArea.SetActive(false);
@@ -145,11 +152,11 @@ CardEffectViewSet::CardEffectViewSet(Engine::SceneNode& canvas, CardHandView& ha
     m_panel = &panelView;
     SelectBorderView* panelBorder = nullptr;
     auto& panelButton = MakeButton<BattleSpecialCardPanelSelectorView>("SpecialCardPanelButton", root,
-                                                                     {-800.0f, 370.0f}, {220.0f, 80.0f},
+                                                                     {-800.0f, 345.0f}, {220.0f, 70.0f},
                                                                      "BATTLE_BUTTON_SPECIAL_CARD", panelBorder);
     panelButton.SetParts(panelBorder);
     m_panelButton = &panelButton;
-    auto& confirmNode = PlaceUi("SpecialCardConfirm", root, {-680.0f, 400.0f}, {24.0f, 24.0f});
+    auto& confirmNode = PlaceUi("SpecialCardConfirm", root, {-680.0f, 370.0f}, {24.0f, 24.0f});
     auto& mark = confirmNode.AddComponent<Engine::Ui::Image>();
     mark.SetColor(Engine::Color(0.75f, 0.55f, 1.0f, 1.0f));
     mark.SetRaycastTarget(false);
@@ -162,8 +169,8 @@ CardEffectViewSet::CardEffectViewSet(Engine::SceneNode& canvas, CardHandView& ha
     // The black bands frame the battle while its HUD is away (the entry, a special card's summon): the
     // bars leave when the HUD kind is shown and come back when it is hidden.
     auto& belts = Stretch(Engine::SceneNode::CreateUi("BlackBeltEffect", &root));
-    for (float y : {490.0f, -490.0f}) {
-        auto& bar = PlaceUi("Belt", belts, {0.0f, y}, {1920.0f, 100.0f}).AddComponent<Engine::Ui::Image>();
+    for (float y : {k_beltCentre, -k_beltCentre}) {
+        auto& bar = PlaceUi("Belt", belts, {0.0f, y}, {1920.0f, k_beltHeight}).AddComponent<Engine::Ui::Image>();
         bar.SetColor(Engine::Color(0.0f, 0.0f, 0.0f, 1.0f));
         bar.SetRaycastTarget(false);
     }

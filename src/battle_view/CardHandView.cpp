@@ -145,6 +145,8 @@ void CardHandView::RemoveAndArrangeCard(const std::string& guid) {
     if (auto* card = AsCardView(view); card && m_cardSpawner) {
         m_cardSpawner.Get()->Return(*card);
     } else {
+        // A used special card is deactivated and parked: it is drawn no more.
+        view->Hide();
         view->transform().SetParent(&GetTransform(), true);
     }
     ArrangeHand(-1, false);

@@ -14,16 +14,18 @@ void CardPointerButton::ReportTargetMode() {
 }
 
 void CardPointerButton::OnPointerEnter(Engine::Ui::PointerEvent& e) {
-    (void)e;
     if (!IsButtonInteractable()) return;
+    // A card sliding under a resting pointer (the fan re-laid by the keys) is not the pointer's choice:
+    // only a pointer that moved takes the focus.
+    if (!e.moved) return;
     if (IsWaitHandAction) {
         if (!IsOnDeselected()) ReportTargetMode();
         return;
     }
-    if (!IsButtonSelected())
-        SelectFromPointer();
-    else
-        IsClickable = true;
+    // The pointer's arrival arms the card too: the click that follows plays it. A card focused by the
+    // keys or the pad waits for the pointer to come onto it.
+    if (!IsButtonSelected()) SelectFromPointer();
+    IsClickable = true;
 }
 
 void CardPointerButton::OnPointerClick(Engine::Ui::PointerEvent& e) {

@@ -172,7 +172,30 @@ HandSideViews::HandSideViews(SceneNode& canvas, CardHandView& hand) {
     m_turnEndElement = &element;
 
     m_handSelect = &MakeHandSelect(root);
-    m_guide = &MakeHud<OperationGuideRootView>("OperationGuideRootView", root, {0.0f, -520.0f}, {600.0f, 30.0f});
+    // The operation guide in the free corner between the turn-end button and the discard pile.
+    auto& guide = MakeHud<OperationGuideRootView>("OperationGuideRootView", root, {745.0f, -315.0f}, {400.0f, 190.0f});
+    Back(guide.GetNode(), Color(0.05f, 0.06f, 0.09f, 0.6f));
+    auto& guideText = PlaceUi("Text", guide.GetNode(), {0.0f, 0.0f}, {380.0f, 180.0f}).AddComponent<Engine::Ui::Text>();
+    guideText.SetFontSize(20.0f);
+    guideText.SetAlignment(Engine::Ui::TextAnchor::MiddleLeft);
+    guideText.SetRaycastTarget(false);
+    guide.SetText(&guideText);
+    m_guide = &guide;
+
+    // The run's money beside the Charms button: under the black band's reach, clear of the target rows
+    // along the top and of the partner's portrait.
+    auto& moneyNode = PlaceUi("BattleMoneyView", root, {-570.0f, 425.0f}, {180.0f, 56.0f});
+    Back(moneyNode, Color(0.16f, 0.19f, 0.26f, 0.85f));
+    auto& coin = PlaceUi("Coin", moneyNode, {-70.0f, 0.0f}, {30.0f, 30.0f}).AddComponent<Engine::Ui::Image>();
+    coin.SetColor(Color(1.0f, 0.8f, 0.2f, 1.0f));
+    coin.SetRaycastTarget(false);
+    auto& coins = PlaceUi("Value", moneyNode, {20.0f, 0.0f}, {150.0f, 50.0f}).AddComponent<Engine::Ui::Text>();
+    coins.SetFontSize(30.0f);
+    coins.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
+    coins.SetRaycastTarget(false);
+    auto& money = moneyNode.AddComponent<BattleMoneyView>();
+    money.SetText(&coins);
+    m_money = &money;
     Stretch(SceneNode::CreateUi("BackInputArea", &root)).AddComponent<BackInputAreaView>();
 }
 
@@ -189,6 +212,7 @@ void HandSideViews::Setup(IManageableBattleAction& manageable) {
     if (auto* v = m_turnEndElement.Get()) v->Setup(manageable);
     if (auto* v = m_turnEnd.Get()) v->Setup(manageable);
     if (auto* v = m_guide.Get()) v->Setup(manageable);
+    if (auto* v = m_money.Get()) v->Setup(manageable);
 }
 
 std::unique_ptr<HandSideViews> AddHandSideViews(SceneNode& canvas, CardHandView& hand, HeadlessViewSet& headless) {

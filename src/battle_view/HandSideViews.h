@@ -39,6 +39,7 @@ public:
     EnergyView* Energy() const { return m_energy.Get(); }
     TurnEndButtonView* TurnEnd() const { return m_turnEnd.Get(); }
     OperationGuideRootView* Guide() const { return m_guide.Get(); }
+    BattleMoneyView* Money() const { return m_money.Get(); }
     // The hand-card choice overlay, for the hand view to open and close.
     HandSelectView* HandSelect() const { return m_handSelect.Get(); }
     // The pool of the trails behind flying cards, for the card-effect flights.
@@ -61,6 +62,7 @@ private:
     Engine::Handle<TurnEndButtonView> m_turnEnd;
     Engine::Handle<MenuElementSelectorView> m_turnEndElement;
     Engine::Handle<OperationGuideRootView> m_guide;
+    Engine::Handle<BattleMoneyView> m_money;
     Engine::Handle<HandSelectView> m_handSelect;
     Engine::Handle<CardTrailSpawner> m_trailSpawner;
     Engine::Handle<CardEffectView> m_effect;

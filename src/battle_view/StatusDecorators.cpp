@@ -94,9 +94,14 @@ void BuildIcon(Engine::SceneNode& root, BuffType type) {
         // No picture catalogued: a plain badge of the effect's kind.
         badge.SetColor(BadgeColor(type));
     }
-    // The count sits at the icon's lower right corner, inside it, so a row of icons never overprints.
-    auto& value = Label(PlaceUi("Value", root, {size / 4.0f, -size / 4.0f}, {size / 2.0f + 4.0f, size / 2.0f}),
-                        15.0f, Engine::Ui::TextAnchor::MiddleRight);
+    // The count sits at the icon's lower right corner on a dark plate, so it reads on any badge and a
+    // row of icons never overprints; its size stays readable on a 1280x720 window.
+    auto& plate = PlaceUi("Value", root, {size / 4.0f, -size / 4.0f}, {size * 0.6f, size * 0.55f});
+    auto& back = plate.AddComponent<Engine::Ui::Image>();
+    back.SetColor(Engine::Color(0.0f, 0.0f, 0.0f, 0.7f));
+    back.SetRaycastTarget(false);
+    auto& value = Label(Stretched("Text", plate), StatusDecoratorRootView::k_countFontSize,
+                        Engine::Ui::TextAnchor::MiddleCenter);
     value.SetColor(Engine::Color(1.0f, 1.0f, 0.7f, 1.0f));
     view.SetText(&value);
     view.SetAnimator(&DecorationAnimator(root));
@@ -240,6 +245,9 @@ void BuffDebuffIconView::UpdateText(int value) {
     if (!text) return;
     text->SetEnabled(value > 0);
     text->SetText(Engine::Format("{0}", value));
+    // The count's plate goes with it.
+    if (auto* plate = text->GetTransform().Parent())
+        if (auto* back = plate->GetNode().GetComponent<Engine::Ui::Image>()) back->SetEnabled(value > 0);
 }
 
 void BuffDebuffIconView::OnRemove() { OnRemoveAffect().Forget(); }

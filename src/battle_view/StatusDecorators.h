@@ -123,7 +123,8 @@ public:
     static constexpr bool kCloneable = false;
 
     // The side of a status icon and of the protection gauge; a panel's icon row is an icon high.
-    static constexpr float k_iconSize = 26.0f;
+    static constexpr float k_iconSize = 32.0f;
+    static constexpr float k_countFontSize = 20.0f;
     static constexpr float k_gaugeSize = 30.0f;
 
     // The flat root under node: the gauge slot on the left, the icon row beside it, the intent slot

@@ -62,6 +62,12 @@ StatusNumbersView& StatusNumbersView::Build(Engine::SceneNode& node) {
     auto& view = node.AddComponent<StatusNumbersView>();
     auto& group = node.AddComponent<Engine::Ui::CanvasGroup>();
     group.SetBlocksRaycasts(false);
+    // A dark plate behind the digits keeps them readable on any panel or picture under them.
+    auto& backing = PlaceUi("Backing", node, {0.0f, 0.0f}, {k_digitWidth, 72.0f});
+    auto& backingImage = backing.AddComponent<Engine::Ui::Image>();
+    backingImage.SetColor(Engine::Color(0.0f, 0.0f, 0.0f, 0.6f));
+    backingImage.SetRaycastTarget(false);
+    view.m_backing = backing.GetRectTransform();
     // Units on the right; the digits stand centred on the point as far as four slots reach.
     for (int i = 0; i < k_digitCount; ++i) {
         auto& slot = PlaceUi("Digit" + std::to_string(i), node,
@@ -125,6 +131,8 @@ int StatusNumbersView::WriteDigits(int value) {
     }
     for (std::size_t i = static_cast<std::size_t>(highest) + 1; i < m_digits.size(); ++i)
         if (auto* text = m_digits[i].Get()) text->GetNode().SetActive(false);
+    if (auto* backing = m_backing.Get())
+        backing->SetSizeDelta({k_digitWidth * static_cast<float>(highest + 1) + 16.0f, 72.0f});
     // The written digits stand centred on the number's point.
     for (int i = 0; i <= highest; ++i)
         if (auto* text = m_digits[static_cast<std::size_t>(i)].Get())

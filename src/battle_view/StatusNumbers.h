@@ -68,6 +68,8 @@ public:
     static std::string StateName(ShowType showType);
 
     const std::vector<Engine::Handle<Engine::Ui::Text>>& Digits() const { return m_digits; }
+    // The dark plate behind the written digits.
+    Engine::RectTransform* Backing() const { return m_backing.Get(); }
     Engine::Ui::Image* Icon() const { return m_icon.Get(); }
     Engine::ClipPlayer* Player() const { return m_clipPlayer.Get(); }
 
@@ -82,6 +84,7 @@ private:
     int WriteDigits(int value);
 
     std::vector<Engine::Handle<Engine::Ui::Text>> m_digits;
+    Engine::Handle<Engine::RectTransform> m_backing;
     Engine::Handle<Engine::Ui::Image> m_icon;
     Engine::Handle<Engine::ClipPlayer> m_clipPlayer;
 };

@@ -40,6 +40,10 @@ using BuffType = StatusAffects::BuffType;
 
 // From a panel under its combatant to just over the combatant's sprite.
 constexpr float k_intentHeight = 350.0f;
+// The commentary of a combatant opens over its own sprite, under its intent, with its right edge on the
+// panel's: so it covers neither a neighbour's name and health nor the hand below.
+constexpr float k_commentaryTop = 300.0f;
+constexpr float k_commentaryWidth = 420.0f;  // the commentary column's width
 
 std::shared_ptr<const Engine::ClipSet> PanelClips() {
     static const auto clips = Engine::ClipSet::FromJson(R"({"default": "HideIdle", "states": [
@@ -114,7 +118,9 @@ Panel& BuildPanel(Engine::SceneNode& parent, const std::string& name, Engine::Ve
     hit.SetColor(Engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
     selectorNode.AddComponent<Engine::Ui::Button>();
     auto& selector = selectorNode.AddComponent<StatusSelectorView>();
-    selector.SetParts(&border, selectorNode.GetRectTransform());
+    auto& commentaryAnchor =
+        PlaceUi("CommentaryAnchor", content, {size.x / 2.0f - k_commentaryWidth, k_commentaryTop}, {0.0f, 0.0f});
+    selector.SetParts(&border, commentaryAnchor.GetRectTransform());
 
     panel.SetParts({&selector, &border, &gauge, &deco, &group, content.GetRectTransform()});
     return panel;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CardEffectTestSupport.h"
+#include "ui/common/LocalizedUiText.h"
 #include "app/TestContent.h"
 #include "core/input/CoreInputFixture.h"
 #include "core/input/InputSystemManager.h"
@@ -87,6 +88,34 @@ TEST_F(BattleMenuViewsTest, TheDeckListIsSortedByCardIDAndTheStepWaitsUntilThePl
     app.StepFrames(3);
     Tap("Keyboard/Escape");
     ASSERT_TRUE(app.StepUntil([&] { return cemetery.IsDone(); }, 30));
+}
+
+// An empty pile's list says so; a list with cards does not.
+TEST_F(BattleMenuViewsTest, AnEmptyPilesListSaysItHasNoCards) {
+    ASSERT_TRUE(loaded);
+    ASSERT_NE(window, nullptr);
+    auto emptyMessage = [&]() -> Engine::Ui::Text* {
+        auto* node = window->GetTransform().Find("Root/EmptyMessage");
+        return node ? node->GetNode().GetComponent<Engine::Ui::Text>() : nullptr;
+    };
+    ASSERT_NE(emptyMessage(), nullptr);
+    auto cemetery = cemeteryMenu->ShowAsync();
+    ASSERT_TRUE(app.StepUntil([&] { return window->GetNode().ActiveSelf(); }, 30));
+    app.StepFrames(3);
+    EXPECT_TRUE(emptyMessage()->GetNode().ActiveInHierarchy());
+    auto* words = emptyMessage()->GetNode().GetComponent<UI::LocalizedUiText>();
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words->Key(), "DECK_LIST_EMPTY") << "the message in the player's language";
+    Tap("Keyboard/Escape");
+    ASSERT_TRUE(app.StepUntil([&] { return cemetery.IsDone(); }, 30));
+
+    FillDeck();
+    auto deck = deckMenu->ShowAsync();
+    ASSERT_TRUE(app.StepUntil([&] { return window->CardUIList().size() == 4; }, 30));
+    EXPECT_FALSE(emptyMessage()->GetNode().ActiveInHierarchy());
+    app.StepFrames(3);
+    Tap("Keyboard/Escape");
+    ASSERT_TRUE(app.StepUntil([&] { return deck.IsDone(); }, 30));
 }
 
 TEST_F(BattleMenuViewsTest, TheDeckSearchHandsThePickedCardsToItsAbilityInTickOrder) {

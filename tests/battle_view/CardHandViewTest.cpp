@@ -275,14 +275,20 @@ TEST_F(CardHandViewTest, CardsFollowThePointerInTheHandAndOnlyReportTheTargetCho
         views.push_back(static_cast<CardView*>(view));
     }
     Engine::Ui::PointerEvent e;
+    e.moved = true;
     InputLog log;
     hand->OnChangedInputLayer(*context, true);
     for (auto* view : views) {
         EXPECT_TRUE(view->Interactable());
         EXPECT_FALSE(view->IsWaitHandAction);
     }
+    Engine::Ui::PointerEvent resting = e;
+    resting.moved = false;
+    views[1]->OnPointerEnter(resting);
+    EXPECT_TRUE(log.focus.empty()) << "a card sliding under a resting pointer is not chosen";
     views[1]->OnPointerEnter(e);
     EXPECT_EQ(log.focus, std::vector<int>{1}) << "the first entry selects the card";
+    EXPECT_TRUE(views[1]->IsClickable) << "and arms it";
     hand->ArrangeHand(1, true);  // as the focus action answers
     log.focus.clear();
     views[1]->OnPointerEnter(e);
@@ -377,11 +383,11 @@ TEST_F(CardHandViewTest, AHandChoiceFollowsThePointerAndClosesTheFanOnItsSubmiss
     app.StepFrames(2);
     EXPECT_EQ(choiceHand.FocusIndex(), 0) << "the choice's cursor starts on the first card";
     Engine::Ui::PointerEvent e;
+    e.moved = true;
     views[2]->OnPointerEnter(e);
     app.StepFrames(1);
     EXPECT_EQ(choiceHand.FocusIndex(), 2) << "the pointer moved the choice's cursor";
-    views[2]->OnPointerClick(e);
-    views[2]->OnPointerClick(e);
+    views[2]->OnPointerClick(e);  // the card the pointer came onto is chosen on the first click
     ASSERT_TRUE(app.StepUntil([&] { return choice.IsDone(); }, 10));
     EXPECT_EQ(choice.Result(), InputResultStatus::Completed);
     EXPECT_EQ(select->LastSelectCard.get(), context->Hand()[2].get());

@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include "ScreenRectTestSupport.h"
+
 #include <string>
 #include <vector>
 
 #include "ScenePlayTestSupport.h"
+#include "battle_view/BattleButtonViews.h"
+#include "engine/scene/Find.h"
+#include "battle_view/EnemySelectorView.h"
+#include "battle_view/SpecialCardViews.h"
+#include "battle_view/StatusViews.h"
+#include "battle_view/TokenViews.h"
+#include "engine/ui/RectMath.h"
 
 namespace Zelt::App::Battle::View {
 namespace {
@@ -66,6 +75,84 @@ TEST_F(ControllerPlayTest, KeyPressesPlayTheFocusedCardAtTheChosenEnemy) {
             }
         }
     }
+}
+
+// The operation guide names the buttons of the current layer in the words of the device last used.
+TEST_F(ControllerPlayTest, TheOperationGuideShowsTheCurrentLayersButtonsForTheDeviceInUse) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(context, nullptr);
+    auto* guide = Engine::FindFirst<OperationGuideRootView>();
+    ASSERT_NE(guide, nullptr);
+    ASSERT_NE(guide->Text(), nullptr);
+    auto shown = [&] { return guide->Text()->GetText(); };
+    auto has = [&](const std::string& part) { return shown().find(part) != std::string::npos; };
+    EXPECT_EQ(guide->CurrentLayer(), OperationGuideRootView::Layer::Hand);
+    EXPECT_TRUE(has("Enter  Play the card")) << shown();
+    EXPECT_TRUE(has("C  End Turn")) << shown();
+    EXPECT_TRUE(has("Tab  Menu")) << shown();
+
+    Press("Enter");  // the strike waits for its target
+    EXPECT_EQ(guide->CurrentLayer(), OperationGuideRootView::Layer::Target);
+    EXPECT_TRUE(has("Enter  Use on this enemy")) << shown();
+    EXPECT_TRUE(has("Esc  Back")) << shown();
+    EXPECT_FALSE(has("End Turn")) << "only the layer's own buttons";
+
+    // A pad's button: the same layer in the pad's words.
+    script->Tap("Gamepad/Dpad/Right", 2);
+    app->StepFrames(40);
+    EXPECT_NE(guide->CurrentDevice(), OperationGuideRootView::Device::Keyboard);
+    EXPECT_FALSE(has("Enter")) << shown();
+    EXPECT_TRUE(has("Use on this enemy")) << shown();
+    script->Tap("Gamepad/East", 2);
+    app->StepFrames(40);
+    EXPECT_EQ(guide->CurrentLayer(), OperationGuideRootView::Layer::Hand);
+    EXPECT_TRUE(has("End Turn")) << shown();
+    EXPECT_FALSE(has("Tab")) << shown();
+
+    // Back on the keyboard.
+    Press("RightArrow");
+    EXPECT_EQ(guide->CurrentDevice(), OperationGuideRootView::Device::Keyboard);
+    EXPECT_TRUE(has("Tab  Menu")) << shown();
+}
+
+// The battle shows the run's money, and follows it when it changes (an enemy's theft, a card's gain).
+TEST_F(ControllerPlayTest, TheBattleShowsTheRunsMoneyAndFollowsItsChanges) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(context, nullptr);
+    auto* money = Engine::FindFirst<BattleMoneyView>();
+    ASSERT_NE(money, nullptr);
+    ASSERT_NE(money->Text(), nullptr);
+    EXPECT_EQ(money->Text()->GetText(), std::to_string(Save::UserData::Instance().Map().Data()->Money()))
+        << "the run's money as the battle began";
+    context->Partner()->Money().Set(137);
+    EXPECT_EQ(money->Text()->GetText(), "137");
+    context->Partner()->Money().Take(-30);
+    EXPECT_EQ(money->Text()->GetText(), "107");
+
+    // It stands clear of the buttons beside it, the target rows shown along the top and the partner.
+    const auto area = Testing::ScreenRectOf(money->GetNode());
+    std::vector<Engine::SceneNode*> others;
+    for (auto* row : Engine::FindAll<EnemySelectorViewElement>(Engine::IncludeInactive::Yes)) others.push_back(&row->GetNode());
+    ASSERT_FALSE(others.empty());
+    others.push_back(&Engine::FindFirst<CharmTreeSelectorView>(Engine::IncludeInactive::Yes)->GetNode());
+    others.push_back(&Engine::FindFirst<BattleSpecialCardPanelSelectorView>(Engine::IncludeInactive::Yes)->GetNode());
+    others.push_back(&Engine::FindFirst<PartnerView>(Engine::IncludeInactive::Yes)->GetNode());
+    for (auto* other : others) EXPECT_FALSE(Testing::Overlaps(area, Testing::ScreenRectOf(*other))) << other->Name();
+}
+
+// The special-card panel opens clear of the button that opens it and of the partner, whose portrait
+// and health its rows would hide.
+TEST_F(ControllerPlayTest, TheSpecialCardPanelStandsClearOfItsButtonAndThePartner) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(context, nullptr);
+    auto* panel = Engine::FindFirst<BattleSpecialCardPanelView>(Engine::IncludeInactive::Yes);
+    auto* button = Engine::FindFirst<BattleSpecialCardPanelSelectorView>(Engine::IncludeInactive::Yes);
+    auto* partnerPanel = Engine::FindFirst<PartnerStatusView>(Engine::IncludeInactive::Yes);
+    auto* partner = Engine::FindFirst<PartnerView>(Engine::IncludeInactive::Yes);
+    ASSERT_TRUE(panel && button && partnerPanel && partner);
+    const auto area = Testing::ScreenRectOf(panel->GetNode());
+    for (auto* other : {&button->GetNode(), &partnerPanel->GetNode(), &partner->GetNode()})
+        EXPECT_FALSE(Testing::Overlaps(area, Testing::ScreenRectOf(*other))) << other->Name();
 }
 
 }  // namespace

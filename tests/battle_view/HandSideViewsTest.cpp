@@ -426,6 +426,15 @@ TEST_F(HandSideViewsTest, TheTurnEndButtonTurnsPointerEventsIntoBattleInput) {
     EXPECT_EQ(messages, Messages{}) << "a click on a button that is not selected does nothing";
     element->OnPointerEnter(e);
     EXPECT_EQ(messages, Messages{"focus"});
+    EXPECT_TRUE(element->IsClickable) << "the pointer's arrival arms the button";
+    element->OnPointerClick(e);
+    EXPECT_EQ(messages, (Messages{"focus", "submit"})) << "the first click acts";
+    EXPECT_FALSE(element->IsClickable) << "a submit disarms";
+    EXPECT_FALSE(element->IsSelected()) << "a submit leaves the element for its confirmation";
+
+    // Focused from the keys or the pad: a click is only announced until the pointer comes onto it.
+    messages.clear();
+    element->Selected(false);
     EXPECT_FALSE(element->IsClickable);
     element->OnPointerClick(e);
     EXPECT_EQ(messages, (Messages{"focus", "announce"})) << "selected but not armed";
@@ -433,8 +442,6 @@ TEST_F(HandSideViewsTest, TheTurnEndButtonTurnsPointerEventsIntoBattleInput) {
     EXPECT_TRUE(element->IsClickable);
     element->OnPointerClick(e);
     EXPECT_EQ(messages, (Messages{"focus", "announce", "submit"}));
-    EXPECT_FALSE(element->IsClickable) << "a submit disarms";
-    EXPECT_FALSE(element->IsSelected()) << "a submit leaves the element for its confirmation";
 
     // Target mode: the pointer entry reports to the battle input instead.
     element->OnPointerEnter(e);

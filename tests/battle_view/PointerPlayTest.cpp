@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ScreenRectTestSupport.h"
+
 #include <iterator>
 #include <string>
 #include <vector>
@@ -8,6 +10,13 @@
 #include "engine/scene/Find.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectMath.h"
+#include "battle/flow/PlayerFocusActions.h"
+#include "battle_view/BattleButtonViews.h"
+#include "battle_view/BattleMenuViews.h"
+#include "battle_view/StatusViews.h"
+#include "ui/dialog/DialogManager.h"
+#include "ui/faces/CommentaryBanners.h"
+#include "engine/ui/Canvas.h"
 
 namespace Zelt::App::Battle::View {
 namespace {
@@ -61,6 +70,44 @@ protected:
             Engine::Ui::RectMath::ScreenRect(*card.GetNode().GetRectTransform()).Center());
         app->StepFrames(40);
     }
+    void PointAtPanelOf(const TokenOperator::Enemy* enemy) {
+        for (auto* panel : Engine::FindAll<EnemyStatusView>()) {
+            if (panel->Enemy() != enemy || !panel->GetStatusSelectorView()) continue;
+            Engine::Ui::PointerInput::Instance().MoveTo(
+                Engine::Ui::RectMath::ScreenRect(*panel->GetStatusSelectorView()->GetNode().GetRectTransform()).Center());
+            app->StepFrames(40);
+            return;
+        }
+        ADD_FAILURE() << "no panel for the enemy";
+    }
+    // The commentary shown for a focused combatant covers no other combatant's panel and no hand card.
+    void ExpectCommentaryClearOf(const TokenOperator::Enemy* focused) {
+        std::vector<Engine::Rect> banners;
+        for (auto* banner : Engine::FindAll<UI::CommentaryBannerBase>())
+            if (Engine::Ui::CanvasGroup::EffectiveAlpha(banner->GetNode()) > 0.0f)
+                banners.push_back(Engine::Ui::RectMath::ScreenRect(*banner->GetNode().GetRectTransform()));
+        ASSERT_FALSE(banners.empty()) << "the focused enemy explains itself";
+        for (auto* panel : Engine::FindAll<StatusViewBase>()) {
+            auto* enemyPanel = dynamic_cast<EnemyStatusView*>(panel);
+            if (enemyPanel && enemyPanel->Enemy() == focused) continue;
+            const auto rect = Engine::Ui::RectMath::ScreenRect(*panel->GetNode().GetRectTransform());
+            for (const auto& banner : banners) EXPECT_FALSE(Testing::Overlaps(banner, rect)) << panel->GetNode().Name();
+        }
+        auto* hand = Engine::FindFirst<CardHandView>();
+        for (int i = 0; hand && i < hand->Root()->ChildCount(); ++i) {
+            const auto rect = Engine::Ui::RectMath::ScreenRect(*hand->Root()->GetChild(i).GetNode().GetRectTransform());
+            for (const auto& banner : banners) EXPECT_FALSE(Testing::Overlaps(banner, rect)) << "hand card " << i;
+        }
+    }
+    int FocusedEnemySlot() {
+        auto* focus = context->GetAction<PlayerFocusFieldEnemyAction>();
+        EnemyFocusItem item;
+        if (!focus || !focus->TryGetFocusData(item) || !item) return -1;
+        auto& enemies = context->FieldEnemies();
+        for (int i = 0; i < enemies.Count(); ++i)
+            if (enemies[i].get() == item.get()) return i;
+        return -1;
+    }
     void Click() {
         auto& pointer = Engine::Ui::PointerInput::Instance();
         pointer.Press(Engine::Ui::PointerButton::Left);
@@ -72,9 +119,9 @@ protected:
 
 TEST_F(PointerPlayTest, ThePointerFocusesAndPlaysACardAtTheFocusedEnemy) {
     const std::vector<PointerCase> cases = {
-        {"hovering focuses; a click arms, the next plays, a click on it chooses the target", 2, 2, 2, true},
-        {"hovering and one click only arm the card", 1, 1, -1, false},
-        {"a click on another card in the target choice leaves it", 2, 2, 0, false},
+        {"hovering focuses; a click plays it, a click on it chooses the focused enemy", 2, 1, 2, true},
+        {"hovering and one click wait for the target", 1, 1, -1, false},
+        {"a click on another card in the target choice leaves it", 2, 1, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,6 +154,78 @@ TEST_F(PointerPlayTest, ThePointerFocusesAndPlaysACardAtTheFocusedEnemy) {
         EXPECT_EQ(enemies[0]->Health().CurrentValue(), enemies[0]->Health().Max() - 6);
         EXPECT_EQ(enemies[1]->Health().CurrentValue(), enemies[1]->Health().Max());
     }
+}
+
+// A button acts on the first click after the pointer arrives on it.
+TEST_F(PointerPlayTest, OneClickOnEndTurnRightAfterThePointerArrivesAsksForTheTurnEnd) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(context, nullptr);
+    auto* button = Engine::FindFirst<TurnEndButtonView>();
+    ASSERT_NE(button, nullptr);
+    auto* element = button->GetNode().GetComponentInChildren<MenuElementSelectorView>();
+    ASSERT_NE(element, nullptr);
+    Engine::Ui::PointerInput::Instance().MoveTo(
+        Engine::Ui::RectMath::ScreenRect(*element->GetNode().GetRectTransform()).Center());
+    app->StepFrames(5);
+    Click();
+    EXPECT_TRUE(Dialog::DialogManager::GetSystemDialog().IsWaiting())
+        << "the turn-end confirmation opened on the first click";
+}
+
+// With several enemies the pointer chooses the target on their panels: its arrival focuses an enemy,
+// a click plays the card at it.
+TEST_F(PointerPlayTest, ThePointerChoosesTheTargetAmongSeveralEnemiesOnTheirPanels) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(context, nullptr);
+    auto& enemies = context->FieldEnemies();
+    ASSERT_GE(enemies.Count(), 2);
+    PointAt(0);
+    Click();
+    ASSERT_TRUE(played.empty()) << "the card waits for its target";
+    PointAtPanelOf(enemies[1].get());
+    EXPECT_EQ(FocusedEnemySlot(), 1) << "the pointer's arrival on the second enemy's panel focuses it";
+    ExpectCommentaryClearOf(enemies[1].get());
+    PointAtPanelOf(enemies[0].get());
+    EXPECT_EQ(FocusedEnemySlot(), 0);
+    ExpectCommentaryClearOf(enemies[0].get());
+    PointAtPanelOf(enemies[1].get());
+    Click();
+    app->StepFrames(120);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(enemies[1]->Health().CurrentValue(), enemies[1]->Health().Max() - 6);
+    EXPECT_EQ(enemies[0]->Health().CurrentValue(), enemies[0]->Health().Max());
+}
+
+// A pointer resting anywhere over the hand while the fan moves under it does not take the focus back
+// from the arrow keys; a pointer that moves focuses what it comes onto.
+TEST_F(PointerPlayTest, APointerRestingOverTheHandLeavesTheArrowKeysTheFocus) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(context, nullptr);
+    auto* hand = Engine::FindFirst<CardHandView>();
+    ASSERT_NE(hand, nullptr);
+    PointAt(4);
+    EXPECT_EQ(hand->FocusIndex(), 4);
+    const auto area = Engine::Ui::RectMath::ScreenRect(*hand->Root()->GetNode().GetRectTransform());
+    int tried = 0;
+    for (float fx = 0.1f; fx < 0.95f; fx += 0.05f) {
+        for (float fy : {0.2f, 0.5f, 0.8f}) {
+            const Engine::Vector2 rest{area.x + area.width * fx, area.y + area.height * fy};
+            SCOPED_TRACE(testing::Message() << "resting at " << rest.x << "," << rest.y);
+            Engine::Ui::PointerInput::Instance().MoveTo(rest);
+            app->StepFrames(40);
+            const int start = hand->FocusIndex();
+            if (start < 1 || start > 3) continue;
+            ++tried;
+            Press("RightArrow");
+            app->StepFrames(30);
+            EXPECT_EQ(hand->FocusIndex(), start + 1);
+            Press("LeftArrow");
+            Press("LeftArrow");
+            app->StepFrames(30);
+            EXPECT_EQ(hand->FocusIndex(), start - 1);
+        }
+    }
+    EXPECT_GE(tried, 5) << "the pointer rested over the cards";
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "ScreenRectTestSupport.h"
+
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "CardEffectTestSupport.h"
+#include "battle/flow/BattleResultAction.h"
+#include "battle_view/BattleMenuViews.h"
+#include "engine/scene/Find.h"
 #include "engine/scene/Find.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectMath.h"
@@ -94,10 +99,16 @@ TEST_F(SpecialCardViewTest, AUsedCardLeavesTheHandAtOnceAndEveryDrawnViewGoesWit
     ASSERT_TRUE(app.StepUntil([&] { return draw.IsDone(); }, 200));
     ASSERT_EQ(hand->CardCount(), 2);
 
+    auto* used = ViewOf("sp_moth");
+    ASSERT_NE(used, nullptr);
     views->SpecialDraw()->OnUseCard(moth);
     EXPECT_EQ(ViewOf("sp_moth"), nullptr) << "the view leaves the hand as soon as the use starts";
     EXPECT_EQ(hand->CardCount(), 1);
     EXPECT_EQ(LiveSpecialViews(), 2) << "the used one is parked under the hand";
+    EXPECT_FALSE(used->GetNode().ActiveInHierarchy()) << "the parked view is no longer drawn";
+    app.StepFrames(40);
+    EXPECT_FALSE(used->GetNode().ActiveInHierarchy()) << "nothing in the hand shows it again";
+    EXPECT_TRUE(ViewOf("sp_owl")->GetNode().ActiveInHierarchy());
 
     // The battle ends: the parked view and the one still in the hand go, and the hand forgets it.
     context->BattleEndDisposables().Dispose();
@@ -126,8 +137,9 @@ TEST_F(SpecialCardViewTest, TheHandsSelectableAndOpenPassesTakeItsSpecialCards) 
     EXPECT_TRUE(view->IsOpen());
 }
 
-// The pointer on a special card in the hand: its entry focuses the card, a click on the focused card
-// arms it and the next plays it; in a target choice its entry, not a click, reports.
+// The pointer on a special card in the hand: its entry focuses and arms the card, the click plays it; a
+// card focused from the keys is armed by its first click. In a target choice its entry, not a click,
+// reports.
 TEST_F(SpecialCardViewTest, ASpecialCardInTheHandIsHoveredArmedAndPlayedWithThePointer) {
     ASSERT_TRUE(loaded);
     Hold("sp_moth");
@@ -164,10 +176,15 @@ TEST_F(SpecialCardViewTest, ASpecialCardInTheHandIsHoveredArmedAndPlayedWithTheP
     ASSERT_EQ(focused, std::vector<int>{0}) << "the pointer's entry focuses the card at its place in the hand";
     hand->ArrangeHand(0, true);  // the focus action's answer
     click();
-    EXPECT_EQ(armed, 1) << "a click on the focused card arms it";
-    EXPECT_EQ(submits, 0);
+    EXPECT_EQ(armed, 0);
+    EXPECT_EQ(submits, 1) << "the card the pointer came onto is played on the first click";
+
+    view->IsClickable = false;  // as after a focus from the keys
     click();
-    EXPECT_EQ(submits, 1) << "the armed card is played";
+    EXPECT_EQ(armed, 1) << "a click on a card focused from the keys arms it";
+    EXPECT_EQ(submits, 1);
+    click();
+    EXPECT_EQ(submits, 2) << "the armed card is played";
 
     // A target choice: the entry reports, a click does not.
     hand->OnChangedInputLayer(*context, false);
@@ -177,7 +194,7 @@ TEST_F(SpecialCardViewTest, ASpecialCardInTheHandIsHoveredArmedAndPlayedWithTheP
     EXPECT_EQ(attacks, 1);
     click();
     EXPECT_EQ(attacks, 1);
-    EXPECT_EQ(submits, 1);
+    EXPECT_EQ(submits, 2);
     watch.Dispose();
 }
 
@@ -273,6 +290,56 @@ TEST_F(SpecialCardPanelTest, ThePanelOpensOnTheSpecialCardFocusAndItsIconsPublis
     EXPECT_EQ(button->CommentableGlossaryIDs(), (std::vector<std::string>{"sp_moth", "sp_owl"}));
     button->DisconnectBattle();
     EXPECT_TRUE(button->CommentableGlossaryIDs().empty());
+}
+
+}  // namespace
+}  // namespace Zelt::App::Battle::View
+
+namespace Zelt::App::Battle::View {
+namespace {
+
+// The black bands come back when the HUD hides for a special card's summon, but not for the battle's
+// result: they would cover the reward panel and the buttons along the top edge.
+class BlackBeltTest : public Testing::CardEffectViewFixture {};
+
+TEST_F(BlackBeltTest, TheBandsComeBackWhenTheHudHidesButNotOnceTheResultHasBegun) {
+    ASSERT_TRUE(loaded);
+    auto result = std::make_shared<BattleResultAction>(*context);
+    context->Register(result);
+    views->Setup(*context);
+    auto* belts = Engine::FindFirst<BlackBeltEffectView>(Engine::IncludeInactive::Yes);
+    ASSERT_NE(belts, nullptr);
+    auto* group = belts->GetNode().GetComponent<Engine::Ui::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    auto& broker = Engine::MessageBroker::Default();
+    broker.Publish(HUDChangeData(HUDType::All, true));
+    app.StepFrames(30);
+    EXPECT_FLOAT_EQ(group->Alpha(), 0.0f) << "the bands leave with the HUD's show";
+    broker.Publish(HUDChangeData(HUDType::All, false));
+    app.StepFrames(30);
+    EXPECT_FLOAT_EQ(group->Alpha(), 1.0f) << "and come back with its hiding (a summon)";
+    broker.Publish(HUDChangeData(HUDType::All, true));
+    app.StepFrames(30);
+
+    auto ending = result->ExecuteAsync(BattleResultStatus::GameClear);
+    broker.Publish(HUDChangeData(HUDType::All, false));
+    app.StepFrames(30);
+    EXPECT_FLOAT_EQ(group->Alpha(), 0.0f) << "the result's hiding leaves them away";
+    LeaveBattle();
+}
+
+TEST_F(BlackBeltTest, TheBandsCoverNeitherTheCharmsNorTheSpecialCardsButton) {
+    ASSERT_TRUE(loaded);
+    auto* belts = Engine::FindFirst<BlackBeltEffectView>(Engine::IncludeInactive::Yes);
+    auto* charms = Engine::FindFirst<CharmTreeSelectorView>(Engine::IncludeInactive::Yes);
+    auto* special = views->SpecialCardPanelButton();
+    ASSERT_TRUE(belts && charms && special);
+    ASSERT_EQ(belts->GetTransform().ChildCount(), 2);
+    for (int i = 0; i < belts->GetTransform().ChildCount(); ++i) {
+        const auto band = Testing::ScreenRectOf(belts->GetTransform().GetChild(i).GetNode());
+        EXPECT_FALSE(Testing::Overlaps(band, Testing::ScreenRectOf(charms->GetNode())));
+        EXPECT_FALSE(Testing::Overlaps(band, Testing::ScreenRectOf(special->GetNode())));
+    }
 }
 
 }  // namespace

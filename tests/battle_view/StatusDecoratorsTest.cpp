@@ -176,6 +176,17 @@ TEST_F(StatusDecoratorsTest, OneIconPerHeldTypeInArrivalOrderFollowingTheMergedV
     EXPECT_FALSE(icons[1]->Text()->Enabled());
     EXPECT_TRUE(icons[1]->GetNode().ActiveInHierarchy());
 
+    // The count reads at 1280x720 (the canvas is laid out for 1920x1080) and stands on a dark plate
+    // that hides with it.
+    EXPECT_GE(icons[0]->Text()->FontSize() * 720.0f / 1080.0f, 13.0f);
+    auto* plate = icons[0]->Text()->GetTransform().Parent()->GetNode().GetComponent<Engine::Ui::Image>();
+    ASSERT_NE(plate, nullptr);
+    EXPECT_TRUE(plate->Enabled());
+    EXPECT_GE(plate->GetColor().a, 0.5f);
+    auto* hiddenPlate = icons[1]->Text()->GetTransform().Parent()->GetNode().GetComponent<Engine::Ui::Image>();
+    ASSERT_NE(hiddenPlate, nullptr);
+    EXPECT_FALSE(hiddenPlate->Enabled());
+
     root->Clear();
     EXPECT_TRUE(icons[0]->Animator()->IsPlaying(StatusDecoratorViewBase::k_exit));
     app.StepFrames(35);

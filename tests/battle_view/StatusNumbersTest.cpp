@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/RectMath.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,6 +158,32 @@ TEST_F(StatusNumbersTest, DigitsFillTheSlotsUnitsFirstAndPopFromTheHighestTwiceT
             EXPECT_FLOAT_EQ(view.Digits()[static_cast<std::size_t>(i)]->GetTransform().LocalScale().x, 1.0f);
         EXPECT_EQ(target.count, 0);
         EXPECT_TRUE(view.Player()->FindState("Damage")->NormalizedTime() >= 1.0f);
+    }
+}
+
+// A number stands on a dark plate as wide as its digits, so it reads on a light panel or picture too.
+TEST_F(StatusNumbersTest, TheDigitsStandOnADarkPlateAsWideAsTheNumber) {
+    auto& point = PlaceUi("Point", *canvas, {100.0f, 50.0f}, {10.0f, 10.0f});
+    for (int value : {7, 305, 9999}) {
+        SCOPED_TRACE(value);
+        auto& view = StatusNumbersView::Build(PlaceUi("Number", *canvas, {0.0f, 0.0f}, {200.0f, 80.0f}));
+        FakeTarget target(point.GetTransform());
+        auto show = view.Show(target, ShowType::Heal, value, {});
+        app.StepFrames(1);
+        ASSERT_NE(view.Backing(), nullptr);
+        auto* plate = view.Backing()->GetNode().GetComponent<Engine::Ui::Image>();
+        ASSERT_NE(plate, nullptr);
+        EXPECT_GE(plate->GetColor().a, 0.5f);
+        EXPECT_LT(plate->GetColor().r + plate->GetColor().g + plate->GetColor().b, 0.5f) << "dark";
+        const auto back = Engine::Ui::RectMath::ScreenRect(*view.Backing());
+        for (const auto& digit : view.Digits()) {
+            if (!digit->GetNode().ActiveSelf()) continue;
+            const auto d = Engine::Ui::RectMath::ScreenRect(*digit->GetNode().GetRectTransform());
+            const float centre = d.x + d.width / 2.0f;
+            EXPECT_GT(centre, back.x);
+            EXPECT_LT(centre, back.x + back.width);
+        }
+        ASSERT_TRUE(app.StepUntil([&] { return show.IsDone(); }, 120));
     }
 }
 

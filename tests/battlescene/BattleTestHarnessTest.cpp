@@ -27,6 +27,8 @@
 #include "engine/scene/Scenes.h"
 #include "engine/testkit/TestApp.h"
 #include "engine/ui/UiSystem.h"
+#include "run/menu/DungeonMenuManager.h"
+#include "run/menu/DungeonMenuService.h"
 
 namespace Zelt::App::Battle {
 namespace {
@@ -45,6 +47,8 @@ protected:
         Tools::BattleSim::PrepareRunSaves(scenario);
         Tools::BattleSim::RegisterHarnessScenes();
         Engine::Ui::UiSystem::Install();
+        // The battle loads the in-run menu, as the harness's program has it do.
+        DungeonMenu::InstallDungeonMenu();
 
         auto& system = Engine::SceneNode::Create("!System");
         manager = &Engine::SceneNode::Create("SceneTransitionManager", &system).AddComponent<SceneTransitionManager>();
@@ -69,6 +73,7 @@ protected:
     ~BattleTestHarnessTest() override {
         BattleProc::SetContextHook({});
         BattleProc::SetLeaveHook({});
+        DungeonMenu::UninstallDungeonMenu();
         Engine::MessageBroker::Default().Reset();
         SampleWorld::Leave();
     }
@@ -170,7 +175,8 @@ TEST_F(BattleTestHarnessTest, ABattleDrawnOnScreenLeavesNoAssetHeldAfterItsEnd) 
     ASSERT_TRUE(app.StepUntil([&] { return Engine::Stowage::UseCount(k_picture) > 0; }, 200)) << "drawn";
     ASSERT_TRUE(RunUntilEnded(1));
     EXPECT_EQ(Count("Leak Check."), 1);
-    EXPECT_EQ(CountStartingWith("Leak Asset:"), 0);
+    for (const auto& line : app.Log().Lines()) EXPECT_FALSE(line.starts_with("Leak Asset:")) << line;
+    EXPECT_EQ(DungeonMenu::DungeonMenuManager::Find(), nullptr) << "the in-run menu went with the battle";
     // The harness's own controls are drawn again, with a look.
     auto* look = button->GetNode().GetComponent<Engine::Ui::Image>();
     ASSERT_NE(look, nullptr);
@@ -208,6 +214,11 @@ TEST_F(BattleTestHarnessTest, TheRewardPackIsTheBattlesMoneyAndOneRewardOfEachOf
     EXPECT_FALSE(pack->DrawnRewards()[0].DrawRewardMasterID().empty());
     EXPECT_EQ(pack->DrawnRewards()[1].DrawRewardPrimaryID(), "rw_battle_card_pick_select");
     EXPECT_EQ(pack->DrawnRewards()[1].DrawRewardMasterID(), "rw_card_choice");
+    // The pick-one carries its candidates, as the map draws them: the reward panel has cards to offer.
+    const auto& candidates = pack->DrawnRewards()[1].SubRewardPrimaryIDs();
+    EXPECT_GE(candidates.size(), 2u);
+    for (const auto& id : candidates) EXPECT_FALSE(id.empty());
+    EXPECT_TRUE(pack->DrawnRewards()[0].SubRewardPrimaryIDs().empty()) << "a single card has none";
     EXPECT_EQ(BattleTest::RewardPack("no_such_battle"), nullptr);
     // The draw leaves the game generator where it was.
     Engine::Random::SeedAll(4);

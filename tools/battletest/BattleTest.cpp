@@ -15,7 +15,10 @@
 #include "engine/ui/Text.h"
 #include "master/records/Battle.h"
 #include "master/records/MstMemoryManager.h"
-#include "master/records/Reward.h"
+#include "run/menu/DungeonMenuManager.h"
+#include "run/reward/RewardCommon.h"
+#include "run/reward/RunContext.h"
+#include "save/store/UserData.h"
 #include "ui/common/TemplateLayout.h"
 
 namespace Zelt::App::Battle {
@@ -57,17 +60,23 @@ std::shared_ptr<Save::Parameter::DrawnRewardPackData> BattleTest::RewardPack(std
     if (!battle) return nullptr;
     auto pack = std::make_shared<Save::Parameter::DrawnRewardPackData>();
     pack->SetDropMoney(battle->RewardMoney());
-    // The lottery draws from the reward stream, so the battle's own sequence stays as it was.
+    // The run's records filter the candidates as the map's would (owned special cards, usable cards);
+    // without a run in the store, empty ones stand in.
+    auto& user = Save::UserData::Instance();
+    Save::Parameter::MapParameter noMap;
+    Save::Parameter::DeckParameter noDeck;
+    auto* map = user.Map().Data() ? user.Map().Data().get() : &noMap;
+    auto* deck = user.Deck().Data() ? user.Deck().Data().get() : &noDeck;
+    Engine::RandomStreams unusedStreams;
+    Run::RunContext run(*map, *deck, unusedStreams, user.Lock().Data().get());
+    // The lottery draws from the reward stream, so the battle's own sequence stays as it was; a pick-one
+    // comes with its candidates, as the map draws it.
     auto& rewardStream = Engine::Random::Stream(Engine::RandomStream::Rewards);
     std::vector<Save::Parameter::DrawnRewardPackData::DrawnReward> rewards;
     for (const auto& group : {battle->RewardCardID(), battle->RewardCharmID(), battle->RewardSpecialCardID()}) {
         if (!group.HasValue() || group.View().empty()) continue;
-        const auto row = Mst::MstMemoryManager::Reward()->DrawLots(group.View(), {}, rewardStream);
-        if (!row) continue;
-        Save::Parameter::DrawnRewardPackData::DrawnReward reward;
-        reward.SetDrawRewardPrimaryID(row->ID().Str());
-        reward.SetDrawRewardMasterID(row->MasterID().Str());
-        rewards.push_back(std::move(reward));
+        if (auto reward = Run::RewardCommon::GetDrawnReward(run, rewardStream, group.View(), -1, nullptr))
+            rewards.push_back(std::move(*reward));
     }
     pack->SetDrawnRewards(std::move(rewards));
     return pack;
@@ -120,6 +129,9 @@ Engine::Task<> BattleTest::EndBattleTask() {
     Engine::Task<> unload = Engine::Stowage::UnloadSceneAsync(m_battleSceneInstance);
     co_await std::move(unload);
     m_battleSceneInstance = Engine::Scene();
+    // The battle loaded the in-run menu as a run's scene would; the harness is no run scene, so the
+    // menu goes with the battle (a run's leaving scene change would end it the same way).
+    if (auto* menu = DungeonMenu::DungeonMenuManager::Find()) Engine::Destroy(menu->GetNode());
     if (m_button) m_button->SetInteractable(true);
     if (m_rootObject) m_rootObject->SetActive(true);
     // Assets go as their last use goes; this waits for the catalogue's pending operations. There is no

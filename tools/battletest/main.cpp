@@ -69,6 +69,7 @@
 #include "run/reward/panel/BattleRewardPanel.h"
 #include "run/reward/panel/RewardGetPanel.h"
 #include "run/reward/panel/RewardSelectPanel.h"
+#include "save/records/CharmData.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/SoundPlayer.h"
 #include "sound_settings/sound/SoundRecorder.h"
@@ -133,6 +134,7 @@ constexpr const char* kUsage =
     "  --battle ID        the battle to play (default: the first of the master data)\n"
     "  --style ID         the player's style (default: the first of the master data)\n"
     "  --charm ID         a charm the run holds (may be repeated; default: none)\n"
+    "  --special-card ID  a special card the run holds (may be repeated; default: none)\n"
     "  --seed N           seed the random generators and the random player (default 1)\n"
     "  --headless         run without a window; without --script a random player plays\n"
     "  --no-fast-forward  headless: run every frame, also those in which nothing happens\n"
@@ -166,15 +168,15 @@ int Refuse(const std::string& message) {
 int main(int argc, char** argv) {
     std::vector<std::string> args;
     std::string battle, style;
-    std::vector<std::string> charms;
+    std::vector<std::string> charms, specialCards;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--battle" || arg == "--style") {
             if (i + 1 >= argc) return Usage("Missing value for " + arg);
             (arg == "--battle" ? battle : style) = argv[++i];
-        } else if (arg == "--charm") {
+        } else if (arg == "--charm" || arg == "--special-card") {
             if (i + 1 >= argc) return Usage("Missing value for " + arg);
-            charms.push_back(argv[++i]);
+            (arg == "--charm" ? charms : specialCards).push_back(argv[++i]);
         } else {
             args.push_back(arg);
         }
@@ -214,6 +216,9 @@ int main(int argc, char** argv) {
 
     const std::filesystem::path masterFile = AssetsRoot() / "Master/masterdata.bytes";
     std::shared_ptr<ActionSet> actions;
+    // The bindings name the game's composites: they are known before the bindings are read.
+    App::InputManagement::AxisWithOneModifier::Initialize();
+    App::InputManagement::Vector2WithOneModifier::Initialize();
     try {
         Sim::LoadMasterFile(masterFile);
         actions = ActionSet::LoadFile((AssetsRoot() / "Input/actions.json").string());
@@ -239,6 +244,9 @@ int main(int argc, char** argv) {
     for (const auto& charm : charms)
         if (!App::Mst::MstMemoryManager::Charm()->FindByID(App::Mst::MstString::Borrow(charm)))
             return Refuse("unknown charm " + Sim::Quote(charm));
+    for (const auto& card : specialCards)
+        if (!App::Mst::MstMemoryManager::SpecialCard()->FindByID(App::Mst::MstString::Borrow(card)))
+            return Refuse("unknown special card " + Sim::Quote(card));
     Log::Info("battletest: battle " + battle + ", style " + style + ", seed " + std::to_string(seed));
 
     Random::SeedAll(seed);
@@ -249,6 +257,9 @@ int main(int argc, char** argv) {
     scenario.seed = seed;
     scenario.charms = charms;
     Sim::PrepareRunSaves(scenario);
+    for (const auto& card : specialCards)
+        App::Save::UserData::Instance().Deck().Data()->SpecialCardList().Add(
+            std::make_shared<App::Save::Parameter::SpecialCardData>(card));
     Sim::RegisterHarnessScenes();
     App::InstallTextLookups();
     // The harness shows the battle with its real views, in a window and headless.
@@ -259,8 +270,6 @@ int main(int argc, char** argv) {
     App::Reward::InstallBattleRewardPanel();
     RegisterHarnessScene(battle);
     InputSystem::Install();
-    App::InputManagement::AxisWithOneModifier::Initialize();
-    App::InputManagement::Vector2WithOneModifier::Initialize();
     Ui::UiSystem::Install();
     Animation::Install();
     CameraSystem::Install();

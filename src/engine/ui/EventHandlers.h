@@ -15,6 +15,7 @@ struct PointerEvent {
     PointerButton button = PointerButton::Left;
     Vector2 position;
     Vector2 delta;          // since the last frame
+    bool moved = false;     // the pointer moved this frame, or came for the first time
     Vector2 pressPosition;  // where the button went down
     Vector2 scrollDelta;
     bool dragging = false;

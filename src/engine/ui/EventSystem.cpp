@@ -187,6 +187,7 @@ void EventSystem::Process() {
     PointerInput& input = PointerInput::Instance();
     const Vector2 position = input.Position();
     const Vector2 delta = m_lastPosition.x < 0.0f ? Vector2::Zero() : position - m_lastPosition;
+    const bool moved = m_lastPosition.x < 0.0f || !(delta == Vector2::Zero());
     m_lastPosition = position;
     HitTest(position, m_hits);
     SceneNode* hit = m_hits.empty() ? nullptr : m_hits.front().node;
@@ -194,6 +195,7 @@ void EventSystem::Process() {
     PointerEvent hover;
     hover.position = position;
     hover.delta = delta;
+    hover.moved = moved;
     hover.pointerEnter = hit;
     UpdateHover(hit, hover);
 

@@ -1,5 +1,7 @@
 #include "ui/deck/DeckTemplates.h"
 
+#include "ui/common/LocalizedUiText.h"
+
 #include "engine/assets/Stowage.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Canvas.h"
@@ -82,6 +84,11 @@ DeckWindow& BuildDeckWindow(SceneNode& root) {
     auto& closeButton = close.AddComponent<SelectableButton>();
     auto& selector = windowRoot.AddComponent<DeckCardSelector>();
     selector.SetCloseButton(&closeButton);
+    // An empty list says so instead of showing a bare backdrop.
+    auto& emptyText = MakeText("EmptyMessage", windowRoot, {60, 0}, {1200, 80}, 40);
+    emptyText.SetAlignment(Ui::TextAnchor::MiddleCenter);
+    emptyText.GetNode().AddComponent<LocalizedUiText>("DECK_LIST_EMPTY");
+    emptyText.GetNode().SetActive(false);
 
     SceneNode& enhance = Stretch(SceneNode::CreateUi("CardEnhanceWindow", &root));
     SceneNode& enhanceContent = Place(SceneNode::CreateUi("Content", &enhance), {0, 0}, {1600, 900});
@@ -110,6 +117,7 @@ DeckWindow& BuildDeckWindow(SceneNode& root) {
     parts.cardEnhanceWindow = &enhanceWindow;
     parts.cardRemoveWindow = &removeWindow;
     parts.titleArea = &titleArea;
+    parts.emptyMessage = &emptyText.GetNode();
     window.SetParts(parts);
     return window;
 }

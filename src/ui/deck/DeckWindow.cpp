@@ -134,6 +134,7 @@ void DeckWindow::SetParts(const Parts& parts) {
     m_cardEnhanceWindow = parts.cardEnhanceWindow;
     m_cardRemoveWindow = parts.cardRemoveWindow;
     m_deckWindowTitleArea = parts.titleArea;
+    m_emptyMessage = parts.emptyMessage;
 }
 
 void DeckWindow::Awake() { GetNode().SetActive(false); }
@@ -166,6 +167,7 @@ Task<> DeckWindow::OpenTask(DeckWindowTitleType titleType, std::vector<CardDataP
     UiSound::PlaySystemSE(UiSound::k_windowOpen);
     if (DeckWindowTitleArea* title = m_deckWindowTitleArea.Get()) title->SetTitle(titleType);
     const bool any = !cards.empty();
+    if (Engine::SceneNode* empty = m_emptyMessage.Get()) empty->SetActive(!any);
     co_await InitializeTask(std::move(cards));
     if (DeckCardSelector* selector = m_deckCardSelector.Get()) selector->SetCloseButtonEnable(isCloseButtonActive);
     if (auto* controller = CommentaryPanelController::TryInstance()) {

@@ -144,6 +144,7 @@ public:
         DeckCardEnhanceWindow* cardEnhanceWindow = nullptr;
         DeckCardRemoveWindow* cardRemoveWindow = nullptr;
         DeckWindowTitleArea* titleArea = nullptr;
+        Engine::SceneNode* emptyMessage = nullptr;  // shown while the list has no card
     };
     void SetParts(const Parts& parts);
 
@@ -189,6 +190,7 @@ private:
     Engine::Handle<DeckCardEnhanceWindow> m_cardEnhanceWindow;
     Engine::Handle<DeckCardRemoveWindow> m_cardRemoveWindow;
     Engine::Handle<DeckWindowTitleArea> m_deckWindowTitleArea;
+    Engine::Handle<Engine::SceneNode> m_emptyMessage;
     std::vector<Engine::Handle<DeckCardUI>> m_cardUIList;
 };
 

@@ -28,6 +28,8 @@ expect 1 "a bad seed" -- --headless --seed 1e3
 said "Invalid value for --seed"
 expect 1 "an unknown battle" -- --headless --battle $'nope\x01'
 said 'unknown battle "nope\x01"'
+expect 1 "an unknown special card" -- --headless --special-card nope
+said 'unknown special card "nope"'
 expect 1 "--data-dir is refused" -- --headless --data-dir "$tmp/data"
 said "--data-dir is not taken"
 [ ! -e "$tmp/data" ] || { echo "FAIL: --data-dir made its folder"; failed=1; }
@@ -39,4 +41,10 @@ grep -q -- "--fail-on-error" "$tmp/out" && grep -q "Not taken: --data-dir" "$tmp
 expect 2 "a run cut short, logged to a file" -- --headless --frames 30 --fail-on-error --log "$tmp/run.log"
 grep -q "battletest: battle " "$tmp/run.log" || { echo "FAIL: --log writes the log"; failed=1; }
 grep -q "did not end within" "$tmp/run.log" || { echo "FAIL: the log file has the last lines"; tail -3 "$tmp/run.log"; failed=1; }
+# A whole battle played at random: the bindings' composites are known when the bindings are read, and
+# after the battle nothing it loaded is still held.
+expect 0 "a whole battle" -- --headless --log "$tmp/whole.log"
+grep -q "unknown composite" "$tmp/whole.log" && { echo "FAIL: the bindings were read before their composites"; grep -m3 "unknown composite" "$tmp/whole.log"; failed=1; }
+grep -q "Leak Check." "$tmp/whole.log" || { echo "FAIL: no leak check after the battle"; failed=1; }
+grep -q "Leak Asset:" "$tmp/whole.log" && { echo "FAIL: the battle left assets held"; grep -m5 "Leak Asset:" "$tmp/whole.log"; failed=1; }
 exit $failed
