@@ -17,6 +17,7 @@ namespace Zelt::Engine::Json {
 // Strings keep valid UTF-8 as is; an invalid byte becomes U+FFFD so that the text always parses.
 class Writer {
 public:
+    Writer();
     void BeginObject();
     void EndObject();
     void BeginArray();

@@ -115,6 +115,9 @@ TEST(JsonWriterTest, StringsAreEscaped) {
         {std::string("a\0b", 3), R"("a\u0000b")"},
         {"\x7f/", "\"\x7f/\""},
         {"カード 🂡", "\"カード 🂡\""},
+        // Plain runs before, between and after the characters that are escaped or multibyte.
+        {"ab\"cd\\ef\ngh", R"("ab\"cd\\ef\ngh")"},
+        {"card_a カ end\x01z", "\"card_a カ end\\u0001z\""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Written(c.value), c.text);
