@@ -200,7 +200,7 @@ void Writer::EndArray() {
     AfterValue();
 }
 
-void Writer::Key(std::string_view key) {
+bool Writer::BeginKey() {
     if (m_stack.empty() || !m_stack.back().isObject)
         throw InvalidOperationError("Json::Writer: a key outside an object");
     Level& level = m_stack.back();
@@ -208,6 +208,11 @@ void Writer::Key(std::string_view key) {
     const bool first = level.first;
     level.first = false;
     level.keyPending = true;
+    return first;
+}
+
+void Writer::Key(std::string_view key) {
+    const bool first = BeginKey();
     if (PlainPrefix(key) == key.size()) {
         AppendPlainQuoted(m_text, first ? "" : ",", key, ":");
         return;
@@ -215,6 +220,11 @@ void Writer::Key(std::string_view key) {
     if (!first) m_text += ',';
     AppendQuoted(m_text, key);
     m_text += ':';
+}
+
+void Writer::PlainKey(std::string_view key) {
+    const bool first = BeginKey();
+    AppendPlainQuoted(m_text, first ? "" : ",", key, ":");
 }
 
 void Writer::Null() {
