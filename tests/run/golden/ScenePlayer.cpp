@@ -301,12 +301,12 @@ bool ScenePlayer::ActOnDeckSearch() {
     const auto player = m_battlePlayer.lock();
     auto* moves = player ? player->Moves() : nullptr;
     auto* search = moves ? moves->OpenSearch() : nullptr;
-    if (!search || !search->IsSearching()) {
-        m_searchPlanned = false;
-        return false;
-    }
-    if (!m_searchPlanned) {
-        m_searchPlanned = true;
+    if (!search || !search->IsSearching()) return false;
+    // A search is planned once: another search (other candidates) is planned anew.
+    std::vector<const void*> candidates;
+    for (const auto& card : search->Candidates()) candidates.push_back(card.get());
+    if (candidates != m_searchCandidates) {
+        m_searchCandidates = std::move(candidates);
         m_searchWanted.clear();
         for (const auto& card : player->PolicySearchPick(*search))
             if (card) m_searchWanted.push_back(card->CardData().get());

@@ -150,8 +150,9 @@ private:
     std::string m_battleStage;
     long long m_battleDecisions = 0;
     int m_battleStall = 0;
-    // The open deck search's pick as the battle player makes it, the owned cards the view is to tick.
-    bool m_searchPlanned = false;
+    // The open deck search's candidates, and its pick as the battle player makes it: the owned cards the
+    // view is to tick.
+    std::vector<const void*> m_searchCandidates;
     std::vector<const void*> m_searchWanted;
     std::string m_scene;
     std::string m_nodeKind;  // the node being played, as the map named it

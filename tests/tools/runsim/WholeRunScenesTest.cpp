@@ -124,8 +124,9 @@ struct RouteCase {
     const char* parts = nullptr;
 };
 
-// The seeded routes that still part: each in a battle whose run is not yet traced to its cause.
-const int k_partingSeeds[] = {8, 56, 95};
+// The seeded route that still parts: the battle after its first event is won with a reward pack in
+// runsim, and the scenes' battle leaves for the map without its panel.
+const int k_partingSeeds[] = {56};
 
 const char* const k_styles[] = {"s0001", "s0002"};
 const Difficulty k_difficulties[] = {Difficulty::Normal, Difficulty::Easy, Difficulty::VeryEasy};
@@ -144,7 +145,7 @@ std::vector<RouteCase> SeededRoutes(int count) {
         route.choices = k_choices[choice];
         route.difficulty = k_difficulties[(i / 4) % 3];
         if (std::find(std::begin(k_partingSeeds), std::end(k_partingSeeds), route.seed) != std::end(k_partingSeeds))
-            route.parts = "a battle of this route still ends otherwise under the scenes' views";
+            route.parts = "the scenes leave a won battle without its reward panel";
         route.name = "Seed" + std::to_string(route.seed) + "_" + route.style + "_" + std::string(Engine::EnumName(route.difficulty)) +
                      (choice == 0 ? "_FirstNodes" : "_Swerving");
         routes.push_back(std::move(route));
