@@ -49,6 +49,21 @@ grep -q '"specialCards":\["sp_fox"\]' "$tmp/out" || { echo "FAIL: the special ca
 grep -q '"charms":\["charm_thick_wick"\]' "$tmp/out" || { echo "FAIL: the charm reaches the run"; failed=1; }
 grep -q '"money":154' "$tmp/out" || { echo "FAIL: the money reaches the run"; failed=1; }
 grep -q '"id":"card_radiant_aegis","kind":"Card","taken":false' "$tmp/out" || { echo "FAIL: the passed card stays"; failed=1; }
+# A battle node is set up from the whole run: its levels, special cards, maximum HP and charms with
+# their sub-abilities; the end goes back to the run.
+echo '{"style": "s0001", "seed": 3, "maxHp": 140, "hp": 90, "specialCards": ["sp_moth"],
+  "deck": [{"id": "card_lantern_strike", "level": 2}, {"id": "card_lantern_strike", "level": 2},
+           {"id": "card_lantern_strike", "level": 2}, {"id": "card_lantern_strike", "level": 2},
+           {"id": "card_warding_glow", "level": 2}, {"id": "card_warding_glow", "level": 2}],
+  "charms": [{"id": "charm_wick_ring", "subAbilities": ["ca_maxhp_8"]}],
+  "node": {"kind": "Battle"}, "moves": [{"leave": true}]}' > "$tmp/whole.json"
+expect 0 "a battle node of the whole run" -- --scenario "$tmp/whole.json"
+grep -q '"maxHp":140' "$tmp/out" || { echo "FAIL: the run keeps its maximum HP"; cat "$tmp/out"; failed=1; }
+grep -q '"id":"card_lantern_strike","level":2' "$tmp/out" || { echo "FAIL: the levels stay"; failed=1; }
+grep -q '"specialCards":\["sp_moth"' "$tmp/out" || { echo "FAIL: the special card stays"; failed=1; }
+grep -q '"battle: Win, HP ' "$tmp/out" || { echo "FAIL: the battle is won"; failed=1; }
+sed 's/ca_maxhp_8/no_such_ability/' "$tmp/whole.json" > "$tmp/badsub.json"
+expect 1 "a charm's sub-ability that does not exist" -- --scenario "$tmp/badsub.json"
 echo '{"style": "s0001", "seed": 3, "node": {"kind": "Battle"}, "moves": [{"take": 7}]}' > "$tmp/notake.json"
 expect 3 "a reward the panel does not hold" -- --scenario "$tmp/notake.json"
 echo '{"style": "s0001", "seed": 3, "node": {"kind": "Treasure"}, "moves": [{"open": true}, {"take": 1}, {"take": 0}]}' > "$tmp/box.json"

@@ -202,17 +202,14 @@ Json RewardJson(const App::Save::Parameter::DrawnRewardPackData::DrawnReward& dr
     return out;
 }
 
-// The battle of a battle node, by the given battle moves or else battlesim's greedy player. Returns the
-// exit code when the node cannot go on (2: waits or bound, 3: a refused move), else 0 with won set.
-int PlayBattle(const App::SceneManagement::BattleArgs& args, App::Save::Parameter::MapParameter& map,
-               App::Save::Parameter::DeckParameter& deck, int seed, const Json* battleMoves, bool& won) {
-    Json scenario{{"battle", args.BattleStageID()}, {"style", map.StyleID()}, {"partnerHp", map.HP()}, {"seed", seed}};
-    Json cards = Json::array();
-    for (const auto& card : deck.CardDataList()) cards.push_back(card->CardID());
-    scenario["deck"] = cards;
-    Json charms = Json::array();
-    for (const auto& charm : map.EquippedCharms()) charms.push_back(charm->CharmID());
-    scenario["charms"] = charms;
+// The battle of a battle node, by the given battle moves or else battlesim's greedy player, set up
+// from the run (the store's map, deck and battle slot) as the game sets a run's battle up, and written
+// back to it as the game's battle writes it. Returns the exit code when the node cannot go on (2: waits
+// or bound, 3: a refused move), else 0 with won set.
+int PlayBattle(const App::SceneManagement::BattleArgs& args, const App::Save::Parameter::MapParameter& map, int seed,
+               const Json* battleMoves, bool& won) {
+    // Only the moves are read: the run gives the rest.
+    Json scenario{{"battle", args.BattleStageID()}, {"style", map.StyleID()}, {"deck", Json::array()}, {"seed", seed}};
     if (battleMoves) scenario["moves"] = *battleMoves;
     Zelt::Tools::BattleSim::Scenario parsed;
     try {
@@ -228,7 +225,7 @@ int PlayBattle(const App::SceneManagement::BattleArgs& args, App::Save::Paramete
         options.policy = &policy;
         options.greedy = true;
     }
-    options.runStreams = true;
+    options.runNode = &args;
     // The node's battle reports to the run's commission board and achievement hub, as the game's does.
     options.onBattle = [](App::Battle::BattleActionContext& context) { context.Services() = App::Progress::BattleHubs(); };
     auto result = Zelt::Tools::BattleSim::RunSession(app, parsed, options);
@@ -242,7 +239,6 @@ int PlayBattle(const App::SceneManagement::BattleArgs& args, App::Save::Paramete
                      result.message.c_str());
         return 2;
     }
-    map.SetHP(result.report.partnerHp);
     won = result.report.result == "Win";
     return 0;
 }
@@ -396,8 +392,10 @@ int main(int argc, char** argv) {
     App::Battle::BattleProc::SetServicesProvider([] { return App::Progress::BattleHubs(); });
     App::Progress::SetupHubs();
 
-    auto map = std::make_shared<App::Save::Parameter::MapParameter>();
-    auto deck = std::make_shared<App::Save::Parameter::DeckParameter>();
+    // The node's run lives in the store's fresh slots, where the game keeps a run: its battle is set up
+    // from them and written back to them.
+    auto map = App::Save::UserData::Instance().Map().Data();
+    auto deck = App::Save::UserData::Instance().Deck().Data();
     std::unique_ptr<App::Save::Parameter::LockParameter> locks;
     std::shared_ptr<const Mst::Class::MissionNode> candidate;
     std::shared_ptr<const Mst::Class::MissionLevel> level;
@@ -434,7 +432,8 @@ int main(int argc, char** argv) {
         map->SetMoney(IntKey(in, "money", style->Money()));
         map->SetCardRemovalCount(IntKey(in, "cardRemovalCount", 0));
         map->SetFreeBuyCount(IntKey(in, "freeBuyCount", 0));
-        IntKey(in, "energy", style->Energy());
+        // The battle slot's energy, as a new run's set-up gives it.
+        App::Save::UserData::Instance().Battle().Data()->SetEnergy(IntKey(in, "energy", style->Energy()));
         IntKey(in, "difficulty", 0);
 
         if (in.contains("deck")) {
@@ -458,9 +457,24 @@ int main(int argc, char** argv) {
                 if (row->DeckID() == style->DeckID())
                     deck->CardDataList().Add(std::make_shared<App::Save::Parameter::CardData>(row->CardID().Str()));
         }
-        for (const auto& id : StringList(in, "charms")) {
+        if (in.contains("charms") && !in["charms"].is_array()) throw ScenarioError("'charms' must be a list");
+        for (const auto& item : in.value("charms", Json::array())) {
+            // A charm ID, or {"id", "subAbilities"}: the sub-abilities a run drew for it.
+            std::string id;
+            auto subAbilities = std::make_shared<std::vector<std::string>>();
+            if (item.is_string()) {
+                id = item.get<std::string>();
+            } else if (item.is_object() && item.contains("id") && item["id"].is_string()) {
+                id = item["id"].get<std::string>();
+                for (const auto& sub : StringList(item, "subAbilities")) subAbilities->push_back(sub);
+            } else {
+                throw ScenarioError("'charms' entries are charm IDs or {\"id\", \"subAbilities\"}");
+            }
             if (!Has(MstMemoryManager::Charm(), id)) throw ScenarioError("'charms' names no charm: " + id);
-            map->TryAddCharm(std::make_shared<App::Save::Parameter::CharmData>(id, false));
+            auto charm = std::make_shared<App::Save::Parameter::CharmData>(id, subAbilities);
+            if (charm->FindSubCharmAbilities().size() != subAbilities->size())
+                throw ScenarioError("'charms' names a sub-ability that is no charm ability, for " + id);
+            map->TryAddCharm(charm);
         }
         for (const auto& id : StringList(in, "specialCards")) {
             if (!Has(MstMemoryManager::SpecialCard(), id))
@@ -620,7 +634,7 @@ int main(int argc, char** argv) {
         bool won = false;
         // The battle's own lines are battlesim's to show; the node keeps its outcome.
         Engine::Log::RemoveSink(&log);
-        const int code = PlayBattle(*battle, *map, *deck, seed, battleMoves ? &*battleMoves : nullptr, won);
+        const int code = PlayBattle(*battle, *map, seed, battleMoves ? &*battleMoves : nullptr, won);
         Engine::Log::AddSink(&log);
         if (code == 0) log.lines.push_back(std::string("battle: ") + (won ? "Win" : "Lose") + ", HP " + std::to_string(map->HP()));
         if (code != 0) {

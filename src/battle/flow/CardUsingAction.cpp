@@ -133,16 +133,20 @@ Engine::Task<InputResultStatus> CardUsingAction::ExecuteAsync(BattleCardPtr card
         }
 
         if (isFirstExecute) {
+            // A card that leaves for the assignment or the exclusion lands there (and an emptied deck is
+            // refilled) before the card's abilities run, however long its view shows the move: the
+            // turn must not go on past a pile move whose end a view decides.
             if (card->CardDataCategory() == static_cast<int>(CardCategory::Assignment)) {
                 if (auto* toAssignment = m_context.GetAction<CardToAssignmentAction>()) {
-                    toAssignment->ExecuteAsync(card).Forget();
+                    auto move = toAssignment->ExecuteAsync(card);
+                    co_await move;
                 }
                 m_usedAssignmentCountRP.SetValue(m_usedAssignmentCountRP.Value() + 1);
             } else if (excluded < records.size()) {
                 auto* remove = dynamic_cast<CardAbilityActionBase*>(m_context.GetActionAs<IRemoveOnUseCardAbility>());
                 if (action && remove) {
-                    action->ExecuteCardAbilityTask(remove->CardAbilityActionType(), records[excluded], card, 1, nullptr)
-                        .Forget();
+                    auto move = action->ExecuteCardAbilityTask(remove->CardAbilityActionType(), records[excluded], card, 1, nullptr);
+                    co_await move;
                 }
             } else if (!card->IsFixedExclude && !card->IsFixedDeckMove) {
                 if (auto* toCemetery = m_context.GetAction<CardToCemeteryAction>()) toCemetery->ExecuteAsync(card).Forget();

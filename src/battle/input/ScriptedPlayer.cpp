@@ -328,34 +328,42 @@ void ScriptedPlayer::AnswerHandChoice() {
     m_battle->Submit(choose, DecisionKind::HandChoice);
 }
 
+std::vector<BattleCardPtr> ScriptedPlayer::PolicySearchPick(const CardDeckSearchMenuAction& search) {
+    // The candidates, in pile order.
+    std::vector<BattleCardPtr> candidates = search.Candidates();
+    const std::size_t count = static_cast<std::size_t>(std::max(search.SearchCount(), 0));
+    std::vector<BattleCardPtr> picked;
+    if (!m_policy) return picked;
+    if (m_policyKind == Policy::Random) {
+        while (picked.size() < count && !candidates.empty()) {
+            const auto at = static_cast<std::size_t>(m_policy->Range(0, static_cast<int>(candidates.size())));
+            picked.push_back(candidates[at]);
+            candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        return picked;
+    }
+    std::stable_sort(candidates.begin(), candidates.end(), [](const BattleCardPtr& a, const BattleCardPtr& b) {
+        return a->GetTotalDamage() > b->GetTotalDamage();
+    });
+    candidates.resize(std::min(count, candidates.size()));
+    return candidates;
+}
+
 void ScriptedPlayer::AnswerSearch() {
     auto* search = m_battle->OpenSearch();
+    BattleMove pick;
+    pick.kind = BattleMove::Kind::Pick;
+    if (m_policy) {
+        pick.cards = PolicySearchPick(*search);
+        ++m_decisions;
+        m_battle->Submit(pick);
+        return;
+    }
     m_battle->LegalMoves(m_legal);
     // The candidates, in pile order; the last legal move is the empty pick.
     std::vector<BattleCardPtr> candidates;
     for (const auto& move : m_legal)
         if (move.cards.size() == 1) candidates.push_back(move.cards.front());
-    const std::size_t count = static_cast<std::size_t>(std::max(search->SearchCount(), 0));
-    BattleMove pick;
-    pick.kind = BattleMove::Kind::Pick;
-    if (m_policy) {
-        if (m_policyKind == Policy::Random) {
-            while (pick.cards.size() < count && !candidates.empty()) {
-                const auto at = static_cast<std::size_t>(m_policy->Range(0, static_cast<int>(candidates.size())));
-                pick.cards.push_back(candidates[at]);
-                candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(at));
-            }
-        } else {
-            std::stable_sort(candidates.begin(), candidates.end(), [](const BattleCardPtr& a, const BattleCardPtr& b) {
-                return a->GetTotalDamage() > b->GetTotalDamage();
-            });
-            candidates.resize(std::min(count, candidates.size()));
-            pick.cards = std::move(candidates);
-        }
-        ++m_decisions;
-        m_battle->Submit(pick);
-        return;
-    }
     if (Failed() || m_next >= m_moves.size() || m_moves[m_next].kind != ScriptedMove::Kind::Pick) return;
     const std::size_t index = m_next++;
     for (const auto& wanted : m_moves[index].choose) {

@@ -15,6 +15,7 @@
 namespace Zelt::App::Battle {
 
 class BattleActionContext;
+class CardDeckSearchMenuAction;
 namespace TokenOperator {
 class Enemy;
 }
@@ -64,6 +65,9 @@ public:
     long long Decisions() const { return m_decisions; }
     // The battle's decisions this player answers (after Install).
     BattleDecisions* Moves() const { return m_battle.get(); }
+    // The cards the policy takes from this open deck search (none without a policy): a driver that
+    // answers the search through its view enters the same pick there. The random policy draws anew.
+    std::vector<BattleCardPtr> PolicySearchPick(const CardDeckSearchMenuAction& search);
 
 private:
     struct Play {

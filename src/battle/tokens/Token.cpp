@@ -85,6 +85,11 @@ Engine::Task<> Token::DefeatTask(Engine::CancellationToken ct, bool forceDefeat)
     Events().defeat.OnNext(DefeatEvent{this, forceDefeat});
     AnyDefeat().OnNext(DefeatEvent{this, forceDefeat});
     co_await OnDefeatTask(ct, forceDefeat);
+    for (auto& pending = Events().defeatFollowUps; !pending.empty();) {
+        Engine::Task<> followUp = std::move(pending.front());
+        pending.erase(pending.begin());
+        co_await followUp;
+    }
 }
 
 Engine::Task<> Token::OnDefeatTask(Engine::CancellationToken, bool) { co_return; }

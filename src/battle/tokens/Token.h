@@ -70,6 +70,10 @@ struct TokenEvents {
     int openReactions = 0;
     // Reactions and animations complete at once while it is set.
     bool reactionSkip = false;
+    // Rule work a defeat's subscribers started and did not finish at once (a charm's draw): the defeat
+    // ends after it, so that the step which dealt the blow goes on after it too, however long a view
+    // holds it up.
+    std::vector<Engine::Task<>> defeatFollowUps;
 };
 
 class Token : public IToken {

@@ -266,6 +266,9 @@ void HomeModel::SetUpNewRun(const std::string& mapID) {
     }
     if (m_achievementEvents) m_achievementEvents->OnDungeonStart();
     player->StrategyBonusList().clear();
+    // The run's own seed for its map's draws: every run of a game session draws a map of its own, and
+    // the same game seed still gives the same runs.
+    map->SetRunSeed(m_streams[Engine::RandomStream::Map].Range(1, INT_MAX));
     user.Save();
 }
 

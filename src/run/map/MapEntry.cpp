@@ -41,6 +41,11 @@ int MapEntrySeed(int runSeed, const std::string& missionID, int nodeIndex, std::
     return static_cast<int>(static_cast<std::uint32_t>(hash ^ (hash >> 32)));
 }
 
+int MapEntrySeed(const Save::Parameter::MapParameter& map, int nodeIndex) {
+    const int runSeed = map.RunSeed() != 0 ? map.RunSeed() : Engine::Random::RunSeed();
+    return MapEntrySeed(runSeed, map.CurrentMissionID(), nodeIndex, map.PassedNodeTypes().size());
+}
+
 MapEntry SettleMission(Save::Parameter::MapParameter& map, bool normalPlay) {
     MapEntry entry;
     entry.nodeIndex = map.CurrentNodeIndex();

@@ -31,6 +31,9 @@ MapEntry SettleMission(Save::Parameter::MapParameter& map, bool normalPlay);
 // The seed of the run's draws at one map entry: the run seed with the mission, the node and the steps
 // taken, so that the same seed and the same steps draw the same nodes, rewards and shops.
 int MapEntrySeed(int runSeed, const std::string& missionID, int nodeIndex, std::size_t passedSteps);
+// The same at the map's current entry, from the run's own seed; a run saved before runs had one goes
+// on with the game's seed, as it was drawn then.
+int MapEntrySeed(const Save::Parameter::MapParameter& map, int nodeIndex);
 
 using LevelPtr = std::shared_ptr<const Mst::Class::MissionLevel>;
 

@@ -238,7 +238,7 @@ void RunSession::StepMap() {
         return;
     }
     m_map = std::make_unique<MapChoice>(
-        MapEntrySeed(Engine::Random::RunSeed(), map.CurrentMissionID(), entry.nodeIndex, map.PassedNodeTypes().size()), map,
+        MapEntrySeed(map, entry.nodeIndex), map,
         deck, user.Lock().Data().get(), user.Story().Data().get());
     auto& choice = *m_map;
     choice.entry = entry;

@@ -149,6 +149,10 @@ public:
     void SetPlayableCharacterID(std::string id) { m_playableCharacterID = std::move(id); }
     DifficultyType Difficulty() const { return m_difficulty; }
     void SetDifficulty(DifficultyType value) { m_difficulty = value; }
+    // The seed of the run's map draws, drawn when the run was set up; 0 in a save written before runs
+    // had one.
+    int RunSeed() const { return m_runSeed; }
+    void SetRunSeed(int value) { m_runSeed = value; }
     int CardRemovalCount() const { return m_cardRemovalCount; }
     void SetCardRemovalCount(int value) { m_cardRemovalCount = value < 0 ? 0 : value; }
     int FreeBuyCount() const { return m_freeBuyCount; }
@@ -173,7 +177,7 @@ public:
                      m_executedEventIDList, m_isCircuit, m_money, m_charmDataList, m_charmIndexsInOrderUsed,
                      m_styleID, m_costumeID, m_playableCharacterID, m_cardRemovalCount, m_freeBuyCount,
                      m_restRateUP, m_upgradeCardData, m_achievedCommissions, m_usedSpecialCardIds, m_elapsedTime,
-                     m_difficulty, m_sceneTransitionData)
+                     m_difficulty, m_sceneTransitionData, m_runSeed)
 private:
     void OnBeforeWrite();
     void OnAfterRead();
@@ -207,6 +211,7 @@ private:
     float m_elapsedTime = 0.0f;
     DifficultyType m_difficulty = DifficultyType::Default;
     std::shared_ptr<SceneTransitionData> m_sceneTransitionData;
+    int m_runSeed = 0;
 
     std::unique_ptr<Engine::ReactiveCollection<CharmPtr>> m_displayCharms;
     double m_additionalTimeOrigin = 0.0;  // double: a float loses whole seconds after a few hours

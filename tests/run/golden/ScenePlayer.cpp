@@ -10,6 +10,7 @@
 #include "app/scenes/SceneTransitionManager.h"
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleResultAction.h"
+#include "battle/flow/CardMenuActions.h"
 #include "battle/input/PlayerThinkingHandAction.h"
 #include "battle/input/ScriptedPlayer.h"
 #include "battle/scene/BattleProc.h"
@@ -26,6 +27,8 @@
 #include "run/map/scene/MapProc.h"
 #include "save/records/PlayRecordParameter.h"
 #include "save/store/UserData.h"
+#include "ui/deck/DeckWindow.h"
+#include "ui/focus/SelectableUIGroup.h"
 
 namespace Zelt::Tests::RunPlay {
 namespace {
@@ -251,6 +254,7 @@ void ScenePlayer::Act() {
         if (++m_battleStall < k_battleStallSteps) return;
         const auto* moves = player ? player->Moves() : nullptr;
         if (moves && !ViewMayWaitForPresses(*moves)) return;
+        if (ActOnDeckSearch()) return;
     }
     if (m_options.mode == PlayerOptions::Mode::Random && m_inRun && !m_runEnded) {
         Press(k_randomPresses[m_random.Range(0, static_cast<int>(std::size(k_randomPresses)))]);
@@ -287,6 +291,53 @@ bool ScenePlayer::ActOnMap() {
     if (map->SelectedIndex() < target) Press(k_down);
     else if (map->SelectedIndex() > target) Press(k_up);
     else Press(k_submit);
+    return true;
+}
+
+// True when the deck search's view took this step: the player points at the next card of the battle
+// player's pick (as a pointer resting on it would) and submits it, so that the search takes through its
+// view what a battle without views takes from the battle player.
+bool ScenePlayer::ActOnDeckSearch() {
+    const auto player = m_battlePlayer.lock();
+    auto* moves = player ? player->Moves() : nullptr;
+    auto* search = moves ? moves->OpenSearch() : nullptr;
+    if (!search || !search->IsSearching()) return false;
+    // A search is planned once: another search (other candidates) is planned anew.
+    std::vector<const void*> candidates;
+    for (const auto& card : search->Candidates()) candidates.push_back(card.get());
+    if (candidates != m_searchCandidates) {
+        m_searchCandidates = std::move(candidates);
+        m_searchWanted.clear();
+        for (const auto& card : player->PolicySearchPick(*search))
+            if (card) m_searchWanted.push_back(card->CardData().get());
+    }
+    auto& events = Engine::Ui::EventSystem::Instance();
+    auto* selected = events.CurrentSelected();
+    auto* window = selected ? selected->GetComponentInParent<App::UI::DeckWindow>() : nullptr;
+    if (!window) return false;
+    // The first card of the pick the view has not ticked yet (a card of the same owned card is ticked once).
+    App::UI::DeckCardUI* next = nullptr;
+    std::vector<const void*> wanted = m_searchWanted;
+    for (auto* card : window->CardUIList()) {
+        auto it = card ? std::find(wanted.begin(), wanted.end(), card->CardData().get()) : wanted.end();
+        if (it == wanted.end()) continue;
+        wanted.erase(it);
+        if (!card->CheckMark()) {
+            next = card;
+            break;
+        }
+    }
+    if (!next) return false;
+    if (selected != &next->GetNode()) {
+        // The window's focus group moves to it, as a pointer resting on the card moves it.
+        auto* group = next->GetNode().GetComponentInParent<App::UI::SelectableUIGroup>();
+        const auto list = group ? group->ControlUIList() : std::vector<App::UI::SelectableUIBase*>();
+        const auto at = std::find(list.begin(), list.end(), next);
+        if (at == list.end()) return false;
+        group->Selected(static_cast<int>(at - list.begin()));
+        return true;
+    }
+    Press(k_submit);
     return true;
 }
 

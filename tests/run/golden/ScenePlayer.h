@@ -120,6 +120,7 @@ private:
     void OnSceneChange(const std::string& from, const std::string& to);
     void OnBattle(App::Battle::BattleActionContext& context);
     bool ActOnMap();
+    bool ActOnDeckSearch();
     void PrepareNewPlayer();
     bool ActOnStyleChoice();
     void Press(const std::string& control);
@@ -149,6 +150,10 @@ private:
     std::string m_battleStage;
     long long m_battleDecisions = 0;
     int m_battleStall = 0;
+    // The open deck search's candidates, and its pick as the battle player makes it: the owned cards the
+    // view is to tick.
+    std::vector<const void*> m_searchCandidates;
+    std::vector<const void*> m_searchWanted;
     std::string m_scene;
     std::string m_nodeKind;  // the node being played, as the map named it
     std::map<std::string, int> m_scenePressIndex;

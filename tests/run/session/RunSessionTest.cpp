@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,9 +15,14 @@
 #include "battlescene/SampleWorld.h"
 #include "engine/app/HeadlessApplication.h"
 #include "engine/assets/Stowage.h"
+#include "engine/prefs/MemoryPreferenceBackend.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "engine/runtime/Random.h"
+#include "home/model/HomeModel.h"
+#include "run/map/MapEntry.h"
 #include "run/session/RunSession.h"
 #include "event/scenario/EventPlayer.h"
+#include "save/store/UserData.h"
 
 namespace Zelt::App::Run::Testing {
 namespace {
@@ -251,6 +257,65 @@ TEST_F(RunSessionTest, TheSameSeedPlaysTheSameRunAgain) {
     }
     EXPECT_EQ(first.outcome.charms, second.outcome.charms);
     EXPECT_FALSE(first.trace.empty());
+}
+
+// What one game session's runs draw: runs set up one after another by the home as the game does (its
+// streams from the game's map stream, the last run ended), each with the nodes of its first map entry.
+struct GameRuns {
+    std::vector<int> runSeeds;
+    std::vector<std::vector<std::string>> firstNodes;
+};
+
+GameRuns PlayNewRuns(int gameSeed, int runs) {
+    Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
+    Save::UserData::ResetInstance();
+    Save::UserData::Instance().Initialize();
+    Engine::Random::SeedAll(gameSeed);
+    GameRuns game;
+    auto& user = Save::UserData::Instance();
+    user.Player().Data()->SetStyleID("s0001");
+    for (int i = 0; i < runs; ++i) {
+        user.Map().Data()->SetCurrentMissionID("");
+        Engine::RandomStreams homeStreams(Engine::Random::Stream(Engine::RandomStream::Map).Range(0, INT_MAX));
+        Home::HomeModel home({}, std::make_shared<Home::HomeLifetimeScopeResult>(), homeStreams);
+        home.GetMission(home.GetCurrentMapID());
+        auto& map = *user.Map().Data();
+        game.runSeeds.push_back(map.RunSeed());
+        const MapEntry entry = SettleMission(map, true);
+        if (!entry.mission) {
+            ADD_FAILURE() << "no mission for run " << i;
+            return game;
+        }
+        Engine::RandomStreams entryStreams(MapEntrySeed(map, entry.nodeIndex));
+        RunContext run(map, *user.Deck().Data(), entryStreams, user.Lock().Data().get(), user.Story().Data().get());
+        EXPECT_TRUE(EnsureMissionDrawn(run, *entry.mission));
+        std::vector<std::string> nodes;
+        for (const auto& stage : map.DrawnStageDataList()) nodes.push_back(stage.MissionLevelID() + "=" + stage.MissionNodeID());
+        game.firstNodes.push_back(std::move(nodes));
+    }
+    return game;
+}
+
+TEST_F(RunSessionTest, EachRunOfOneGameDrawsAMapOfItsOwnAndTheGameSeedRepeatsThem) {
+    const GameRuns game = PlayNewRuns(11, 2);
+    ASSERT_EQ(game.firstNodes.size(), 2u);
+    EXPECT_NE(game.runSeeds[0], 0);
+    EXPECT_NE(game.runSeeds[0], game.runSeeds[1]);
+    ASSERT_FALSE(game.firstNodes[0].empty());
+    EXPECT_NE(game.firstNodes[0], game.firstNodes[1]) << "the second run drew the first run's map";
+    const GameRuns again = PlayNewRuns(11, 2);
+    EXPECT_EQ(again.runSeeds, game.runSeeds);
+    EXPECT_EQ(again.firstNodes, game.firstNodes);
+}
+
+// A run saved before runs kept a seed of their own goes on drawing from the game's seed, as then.
+TEST_F(RunSessionTest, ARunSavedWithoutItsSeedDrawsFromTheGameSeed) {
+    Save::Parameter::MapParameter map;
+    map.SetStartMissionID("mission");
+    Engine::Random::SeedAll(23);
+    EXPECT_EQ(MapEntrySeed(map, 2), MapEntrySeed(23, map.CurrentMissionID(), 2, map.PassedNodeTypes().size()));
+    map.SetRunSeed(99);
+    EXPECT_EQ(MapEntrySeed(map, 2), MapEntrySeed(99, map.CurrentMissionID(), 2, map.PassedNodeTypes().size()));
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST_F(StoredFieldsTest, EverySlotWritesItsFieldsUnderTheirExactNamesInOrder) {
                                         "m_playableCharacterID", "m_cardRemovalCount", "m_freeBuyCount",
                                         "m_restRateUP", "m_upgradeCardData", "m_achievedCommissions",
                                         "m_usedSpecialCardIds", "m_elapsedTime", "m_difficulty",
-                                        "m_sceneTransitionData"}));
+                                        "m_sceneTransitionData", "m_runSeed"}));
     DeckParameter deck;
     EXPECT_EQ(Keys(deck), (std::vector<std::string>{"m_cardDataList", "m_shuffledCardDataList", "m_specialCardList"}));
     EXPECT_EQ(Keys(LockParameter{}), (std::vector<std::string>{"m_cardLockDataList", "m_charmLockDataList",
@@ -57,6 +57,20 @@ TEST_F(StoredFieldsTest, EverySlotWritesItsFieldsUnderTheirExactNamesInOrder) {
     EXPECT_EQ(Keys(DrawnShopData::DrawnProductData{}),
               (std::vector<std::string>{"m_positionIndex", "m_productID", "m_isDiscount", "m_discountRate",
                                         "m_subCharmAbilityIDList"}));
+}
+
+// A run saved before runs kept a seed of their own loads without one (0: the map's draws fall back on
+// the game's seed); a run's seed is kept across a save.
+TEST_F(StoredFieldsTest, TheRunSeedIsKeptAndAnOlderRunLoadsWithout) {
+    MapParameter older;
+    ASSERT_TRUE(Engine::Json::ReadInto(older, nlohmann::json::parse(R"({"m_hp": 40, "m_money": 12})")));
+    EXPECT_EQ(older.RunSeed(), 0);
+    EXPECT_EQ(older.HP(), 40);
+    MapParameter map;
+    map.SetRunSeed(123456);
+    MapParameter read;
+    ASSERT_TRUE(Engine::Json::ReadInto(read, nlohmann::json::parse(Engine::Json::ToJson(map))));
+    EXPECT_EQ(read.RunSeed(), 123456);
 }
 
 TEST_F(StoredFieldsTest, MissingNestedRecordsAreWrittenAsTheirDefaults) {

@@ -1,6 +1,7 @@
 // runsim's whole run and the game's headless scenes agree. A seeded run with scripted node choices is
 // played twice: through the real scenes by the scene player (Submit on whatever is up; at a shop Cancel
-// to its leave button, whose question the test answers yes, as it answers any purchase's no), and by
+// to its leave button, whose question the test answers yes, as it answers any purchase's no; a deck
+// search's card list gets the battle player's pick), and by
 // runsim's whole-run code with the same choices (the map's nodes by index, every reward taken with the
 // first of each pick-one, a rest's heal, nothing bought), the greedy battle player on both sides. They
 // must take the same map decisions and end in the same final save: the play record, the player and
@@ -123,10 +124,9 @@ struct RouteCase {
     const char* parts = nullptr;
 };
 
-// The seeded routes that still part, all in a battle: where two enemies hit in one enemy turn, the
-// scenes' views stage the hits over time and the other enemy's hit can land last (the defeat names
-// another enemy), or the fight goes on another way from there.
-const int k_partingSeeds[] = {1, 13, 20, 21, 31, 44, 59, 68, 71, 88, 100, 114};
+// The seeded route that still parts: the battle after its first event is won with a reward pack in
+// runsim, and the scenes' battle leaves for the map without its panel.
+const int k_partingSeeds[] = {56};
 
 const char* const k_styles[] = {"s0001", "s0002"};
 const Difficulty k_difficulties[] = {Difficulty::Normal, Difficulty::Easy, Difficulty::VeryEasy};
@@ -145,7 +145,7 @@ std::vector<RouteCase> SeededRoutes(int count) {
         route.choices = k_choices[choice];
         route.difficulty = k_difficulties[(i / 4) % 3];
         if (std::find(std::begin(k_partingSeeds), std::end(k_partingSeeds), route.seed) != std::end(k_partingSeeds))
-            route.parts = "the enemies' hits of one turn land in another order under the scenes' views";
+            route.parts = "the scenes leave a won battle without its reward panel";
         route.name = "Seed" + std::to_string(route.seed) + "_" + route.style + "_" + std::string(Engine::EnumName(route.difficulty)) +
                      (choice == 0 ? "_FirstNodes" : "_Swerving");
         routes.push_back(std::move(route));
@@ -156,8 +156,8 @@ std::vector<RouteCase> SeededRoutes(int count) {
 std::vector<RouteCase> Routes() {
     // Each of the named routes passes every node kind (battles, an elite, an event, rests below full
     // HP, a shop, a treasure) over both areas.
-    std::vector<RouteCase> routes = {{"BeatenByTheSecondBoss", 7, {0, 0, 1, 0}, {}, Difficulty::Default, nullptr},
-                                     {"AClearThroughTheEnding", 56, {0}, {}, Difficulty::Default, nullptr}};
+    std::vector<RouteCase> routes = {{"BeatenByTheSecondBoss", 7, {0, 0, 1, 0}, {}, Difficulty::Default},
+                                     {"AClearThroughTheEnding", 56, {0}, {}, Difficulty::Default}};
     const auto seeded = SeededRoutes(ZELT_PARITY_ROUTES);
     routes.insert(routes.end(), seeded.begin(), seeded.end());
     return routes;

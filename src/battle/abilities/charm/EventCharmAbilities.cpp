@@ -33,7 +33,8 @@ void EnemyDeadDrawCharmAbility::Setup(BattleActionContext& context) {
     for (const auto& pair : AllPairs(context)) {
         const int count = ParseDrawNum(*pair.ability);
         RegisterEnemyDeadTriggerEvent(context, [ctx, charm = pair.charm, count] {
-            OnDrawTask(ctx->GetAction<CardDrawAction>(), count, charm).Forget();
+            Engine::Task<> draw = OnDrawTask(ctx->GetAction<CardDrawAction>(), count, charm);
+            if (!draw.IsDone()) TokenOperator::Token::EventsOf(*ctx).defeatFollowUps.push_back(std::move(draw));
         });
     }
 }

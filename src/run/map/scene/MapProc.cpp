@@ -104,7 +104,7 @@ Task<> MapProc::OnStartInGameScene() {
     }
 
     m_streams = std::make_unique<Engine::RandomStreams>(
-        Run::MapEntrySeed(Engine::Random::RunSeed(), map.CurrentMissionID(), i, map.PassedNodeTypes().size()));
+        Run::MapEntrySeed(map, i));
     m_run = std::make_unique<Run::RunContext>(map, *user.Deck().Data(), *m_streams, user.Lock().Data().get(),
                                               user.Story().Data().get());
 
