@@ -99,9 +99,7 @@ namespace {
 class PanelPresentation final : public Helper::IBattlePresentation {
 public:
     Engine::Task<> ShowNoticeTask(std::string icon, std::string text, float displayTime, std::string seID) override {
-        auto* panel = UI::NotificationUI::Instance();
-        if (!panel) co_return;
-        Engine::Task<> show = panel->ExecuteTask(std::move(icon), std::move(text), displayTime, std::move(seID));
+        Engine::Task<> show = UI::NotificationUI::ShowTask(std::move(icon), std::move(text), displayTime, std::move(seID));
         co_await std::move(show);
     }
     void OpenCommentary() override {

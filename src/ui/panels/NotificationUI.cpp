@@ -35,13 +35,48 @@ Task<> NotificationUI::ExecuteTask(std::string characterIconAddress, std::string
     if (failure) std::rethrow_exception(failure);
 }
 
+Task<> NotificationUI::ShowTask(std::string characterIconAddress, std::string text, float displayTime,
+                                std::string seID) {
+    // Two toasts asked in one frame make one object.
+    static bool s_making = false;
+    if (s_making) {
+        FrameWait made = WaitWhile([] { return s_making; });
+        co_await made;
+    }
+    NotificationUI* toast = TryInstance();
+    if (!toast || !toast->HasParts()) {
+        s_making = true;
+        struct Made {
+            ~Made() { s_making = false; }
+        } made;
+        if (toast) {
+            // The bare one gives up its registration once it is gone.
+            Destroy(toast->GetNode());
+            auto gone = NextFrame();
+            co_await gone;
+        }
+        RegisterTemplate();
+        auto make = Stowage::InstantiateAsync(k_templateKey);
+        Handle<SceneNode> node = co_await make;
+        toast = node ? node->GetComponent<NotificationUI>() : nullptr;
+        if (!toast) co_return;
+    }
+    auto show = toast->ExecuteTask(std::move(characterIconAddress), std::move(text), displayTime, std::move(seID));
+    co_await show;
+}
+
 Task<> NotificationUI::ShowSequence(std::string address, std::string text, float displayTime, std::string seID,
                                     CancellationToken token) {
     if (m_isShow) co_await HideStep(token);
-    auto handle = co_await Stowage::LoadAsync<Asset>(address);
-    token.ThrowIfCancellationRequested();
-    m_iconHandle.emplace(std::move(handle));
-    if (Ui::Image* icon = m_icon.Get()) icon->SetSprite(address);
+    if (!address.empty()) {
+        auto handle = co_await Stowage::LoadAsync<Asset>(address);
+        token.ThrowIfCancellationRequested();
+        m_iconHandle.emplace(std::move(handle));
+    }
+    if (Ui::Image* icon = m_icon.Get()) {
+        icon->SetSprite(address);
+        icon->GetNode().SetActive(!address.empty());
+    }
     if (Ui::Text* label = m_text.Get()) label->SetText(text);
     if (seID.empty()) seID = std::string(UiSound::k_notice);
     m_isShow = true;
@@ -68,12 +103,14 @@ void NotificationUI::RegisterTemplate() {
     if (Stowage::Locate<Template>(k_templateKey)) return;
     Stowage::RegisterTemplate(k_templateKey, [](SceneNode& root) {
         LifecycleBatch batch;
-        RectTransform& rect = *root.GetRectTransform();
+        // An instance's root is a plain node: the canvas is its child.
+        SceneNode& canvas = SceneNode::CreateUi("Canvas", &root);
+        RectTransform& rect = *canvas.GetRectTransform();
         rect.SetAnchorMin({0, 0});
         rect.SetAnchorMax({1, 1});
         rect.SetSizeDelta({0, 0});
-        root.AddComponent<Ui::Canvas>().SetSortingOrder(90);
-        SceneNode& panel = SceneNode::CreateUi("Toast", &root);
+        canvas.AddComponent<Ui::Canvas>().SetSortingOrder(90);
+        SceneNode& panel = SceneNode::CreateUi("Toast", &canvas);
         panel.GetRectTransform()->SetAnchoredPosition({0, 420});
         panel.GetRectTransform()->SetSizeDelta({900, 140});
         panel.AddComponent<Ui::Image>().SetRaycastTarget(false);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,7 +33,12 @@
 #include "progress/model/AchievementManager.h"
 #include "progress/model/CommissionManager.h"
 #include "progress/model/ProgressEvents.h"
+#include "progress/screen/CommissionNotice.h"
 #include "progress/screen/CommissionScreen.h"
+#include "engine/audio/SoundSetup.h"
+#include "sound_settings/sound/SoundPlayer.h"
+#include "sound_settings/sound/SoundRecorder.h"
+#include "ui/panels/NotificationUI.h"
 #include "save/store/UserData.h"
 
 namespace Zelt::App::Commission {
@@ -158,6 +164,35 @@ TEST_F(CommissionScreenTest, WithARunSavedNothingIsCollectedAndCancelGoesHome) {
     auto home = std::dynamic_pointer_cast<SceneManagement::HomeArgs>(manager->Args().Get(SceneManagement::SceneName::k_Home));
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(home->PrevSceneName(), SceneManagement::SceneName::k_Commission);
+}
+
+TEST_F(CommissionScreenTest, ACommissionClearedDuringARunIsAnnouncedByAToastWithItsSound) {
+    InstallCommissionNotice();
+    Save::UserData::Instance().Map().Data()->SetPlayableCharacterID("tirwen");
+    Engine::SoundSetup sounds;
+    sounds.buses.push_back({"SE", "SE", 1.0f, {}});
+    sounds.groups.push_back({"se_sys_Notice", "SE", 1.0f, 0, {{"v", "", 1.0f, 0.1f}}});
+    Sound::SoundPlayer::InitializeWith(Engine::SceneNode::Create("Sound"), std::move(sounds));
+    Sound::SoundRecorder::Start();
+    CommissionManager::Instance().OnEnemyDefeated("enemy_hollow_king");
+    app->StepFrames(10);
+    auto* toast = UI::NotificationUI::TryInstance();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_TRUE(toast->IsShowing());
+    Engine::SceneNode* text = nullptr;
+    for (auto* t : toast->GetNode().GetComponentsInChildren<Engine::Ui::Text>(Engine::IncludeInactive::Yes))
+        if (t->GetNode().Name() == "Text") text = &t->GetNode();
+    ASSERT_NE(text, nullptr);
+    const std::string line = text->GetComponent<Engine::Ui::Text>()->GetText();
+    EXPECT_EQ(line.rfind("Commission \"", 0), 0u) << line;  // the content's line, not its empty name
+    EXPECT_NE(line.find("done!"), std::string::npos) << line;
+    const auto cues = Sound::SoundRecorder::Names(Sound::SoundRecorder::Kind::SE);
+    EXPECT_NE(std::find(cues.begin(), cues.end(), "se_sys_Notice"), cues.end());
+    Sound::SoundRecorder::Stop();
+    Sound::SoundPlayer::OnDidReloads();
+    // It goes after its three seconds.
+    app->StepFrames(240);
+    EXPECT_FALSE(toast->IsShowing());
 }
 
 }  // namespace
