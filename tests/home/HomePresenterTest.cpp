@@ -219,6 +219,30 @@ TEST_F(HomePresenterTest, SavedRunContinuesOrIsDiscarded) {
     }
 }
 
+TEST_F(HomePresenterTest, ASavedRunStillPlaysTheMapsUnreadStartStoryFirst) {
+    Story::Fields story{};
+    story.ID = "st_start";
+    story.Character = "hero";
+    story.Timing = Story::TimingType::DungeonStart;
+    story.TimingValue = "map1";
+    story.Address = "Story/start";
+    PutRows<Mst::Tables::StoryTable>(slots, "Story", {story});
+    Publish();
+    {
+        Engine::RandomStreams setup(1);
+        HomeModel(HomeLifetimeScopeArgs{}, std::make_shared<HomeLifetimeScopeResult>(), setup).GetMission("map1");
+    }
+    Enter();
+    ASSERT_TRUE(model->IsDungeonInProgression());
+    ASSERT_TRUE(model->IsStartStory());
+    Choose(UI::Dungeon);
+    EXPECT_FALSE(Called("dialog:continue?")) << "the story comes before the saved run goes on";
+    EXPECT_FALSE(Called("preparation"));
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(result->NextSceneName, SceneName::k_Event);
+    EXPECT_TRUE(model->IsDungeonInProgression()) << "the saved run is kept for after the story";
+}
+
 // A saved run that cannot go on (tampered or damaged storage, content changed under it) would fail at
 // every continue and drop the player at the title: the home says why and offers to end it instead.
 TEST_F(HomePresenterTest, ASavedRunThatCannotGoOnIsExplainedAndCanBeEnded) {
