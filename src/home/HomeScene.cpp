@@ -1,4 +1,5 @@
 #include "home/HomeScene.h"
+
 #include "home/HomeSounds.h"
 
 #include <climits>
@@ -33,6 +34,7 @@
 #include "sound_settings/sound/SystemBGM.h"
 #include "sound_settings/sound/SystemSE.h"
 #include "sound_settings/sound/SystemVoice.h"
+#include "ui/common/DisabledLook.h"
 #include "ui/common/FocusHighlight.h"
 #include "ui/common/TemplateLayout.h"
 #include "ui/dialog/DialogButtonData.h"
@@ -61,7 +63,6 @@ constexpr const char* k_seCancel = "se_sys_Cancel";
 constexpr const char* k_historyVoiceGroupID = "home_voice_gallery";
 constexpr Engine::Color k_buttonColor{0.22f, 0.38f, 0.66f, 1.0f};
 constexpr Engine::Color k_windowColor{0.08f, 0.09f, 0.14f, 0.94f};
-
 
 std::string Text(const char* key) { return TextTable::GetUIText(key); }
 
@@ -445,6 +446,7 @@ Task<HomeHistoryType> HomeViewController::SelectHistoryTask(std::string prevScen
     if (playRecord) {
         const bool any = !Save::UserData::Instance().PlayRecord().Data()->Records().empty();
         playRecord->SetIntaractable(any);
+        UI::DisabledLook::Apply(playRecord->GetNode(), any);
         auto* left = playRecord->Left();
         auto* right = playRecord->Right();
         if (left) left->SetRight(any ? playRecord : right);
