@@ -481,6 +481,14 @@ void HomeViewController::InitializeChallengePreparation() {
             if (button->Code == static_cast<int>(ChallengePreparationResultType::MagicianStyle)) magician = button;
         }
     }
+    // Each style button says what its style does.
+    auto styles = Mst::MstMemoryManager::Style();
+    for (auto [button, id] : {std::pair{diviner, k_divinerStyleID}, std::pair{magician, k_magicianStyleID}}) {
+        auto* description = button ? button->Description.Get() : nullptr;
+        if (!description) continue;
+        auto row = styles ? styles->FindByID(Mst::MstString::Borrow(id)) : nullptr;
+        description->SetText(row ? row->Text().Str() : std::string());
+    }
     if (magician) magician->GetNode().SetActive(owned);
     if (auto* unknown = m_unknownPanel.Get()) unknown->SetActive(!owned);
     if (auto* exchange = m_pointExchangeButton.Get()) exchange->SetActive(!user.Lock().Data()->IsHomeButtonLockStatus());
@@ -528,6 +536,10 @@ Task<> HomeViewController::DifficultySelectTask() {
     m_isDifficultyOpen = true;
     // The preparation window's pointer targets stay dead while the difficulty window is on top of it.
     m_preparation->SetPointerBlocked(true);
+    // The style focused before keeps the focus afterwards: the difficulty window moved it to its own.
+    UI::SelectableUIBase* focused = nullptr;
+    if (auto* group = m_preparation->Group()) group->TryGetCurrentUI(focused);
+    const Engine::Handle<UI::SelectableUIBase> restore(focused);
     try {
         co_await ModeSelectWindowExecuteTask();
     } catch (const std::exception& e) {
@@ -536,6 +548,7 @@ Task<> HomeViewController::DifficultySelectTask() {
     m_preparation->SetPointerBlocked(false);
     m_isDifficultyOpen = false;
     SetDifficultyText();
+    if (auto* style = restore.Get(); style && style->GetNode().ActiveInHierarchy()) style->Selected(false);
 }
 
 Task<Difficulty> HomeViewController::ModeSelectWindowExecuteTask() {
@@ -751,9 +764,19 @@ void BuildHomeScene() {
             auto row = styles ? styles->FindByID(Mst::MstString::Borrow(id)) : nullptr;
             return row ? row->Name().Str() : std::string(id);
         };
-        auto& diviner = AddButton(*windowRoot, "DivinerButton", styleName(k_divinerStyleID), static_cast<int>(R::DivinerStyle), {-220, 90}, {360, 110});
-        auto& magician = AddButton(*windowRoot, "MagicianButton", styleName(k_magicianStyleID), static_cast<int>(R::MagicianStyle), {220, 90}, {360, 110});
-        auto& unknown = AddPanel(*windowRoot, "UnknownPanel", {220, 90}, {360, 110}, Engine::Color{0.2f, 0.2f, 0.24f, 1.0f});
+        auto& diviner = AddButton(*windowRoot, "DivinerButton", styleName(k_divinerStyleID), static_cast<int>(R::DivinerStyle), {-250, 100}, {460, 170});
+        auto& magician = AddButton(*windowRoot, "MagicianButton", styleName(k_magicianStyleID), static_cast<int>(R::MagicianStyle), {250, 100}, {460, 170});
+        // The name at the top of the button, what the style does under it.
+        for (HomeButton* style : {&diviner, &magician}) {
+            if (auto* label = style->Label.Get()) {
+                label->GetNode().GetRectTransform()->SetAnchoredPosition({0, 50});
+                label->GetNode().GetRectTransform()->SetSizeDelta({440, 50});
+            }
+            auto& description = AddText(style->GetNode(), "Description", "", {0, -22}, {430, 96}, 22);
+            description.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
+            style->Description = &description;
+        }
+        auto& unknown = AddPanel(*windowRoot, "UnknownPanel", {250, 100}, {460, 170}, Engine::Color{0.2f, 0.2f, 0.24f, 1.0f});
         AddText(unknown, "Text", Text("Home_Prep_Unknown"), {0, 0}, {340, 90}, 32);
         AddText(*windowRoot, "HpLabel", Text("Home_Prep_MaxHP"), {-160, -40}, {240, 50}, 30);
         auto& hp = AddText(*windowRoot, "Hp", "", {0, -40}, {120, 50}, 34);

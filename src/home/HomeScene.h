@@ -32,6 +32,8 @@ public:
     int Code = 0;
     Engine::Handle<Engine::SceneNode> Badge;
     Engine::Handle<Engine::Ui::Text> Label;
+    // A line under the caption saying what the choice is (the preparation window's styles).
+    Engine::Handle<Engine::Ui::Text> Description;
     void SetBadgeActive(bool isActive) {
         if (auto* badge = Badge.Get()) badge->SetActive(isActive);
     }
