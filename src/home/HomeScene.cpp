@@ -36,6 +36,7 @@
 #include "sound_settings/sound/SystemVoice.h"
 #include "ui/common/DisabledLook.h"
 #include "ui/common/FocusHighlight.h"
+#include "ui/faces/FaceTemplates.h"
 #include "ui/common/TemplateLayout.h"
 #include "ui/dialog/DialogButtonData.h"
 #include "ui/dialog/DialogKey.h"
@@ -76,15 +77,16 @@ SceneNode& AddPanel(SceneNode& parent, const std::string& name, Engine::Vector2 
     return UI::TemplateLayout::MakePanel(name, parent, position, size, color, blocksPointer);
 }
 
-HomeButton& AddButton(SceneNode& parent, const std::string& name, const std::string& caption, int code,
-                      Engine::Vector2 position, Engine::Vector2 size = {300, 80}, bool withBadge = false,
-                      float fontSize = 32) {
+template <class TButton = HomeButton>
+TButton& AddButton(SceneNode& parent, const std::string& name, const std::string& caption, int code,
+                   Engine::Vector2 position, Engine::Vector2 size = {300, 80}, bool withBadge = false,
+                   float fontSize = 32) {
     auto& node = Place(SceneNode::CreateUi(name, &parent), position, size);
     node.AddComponent<Engine::Ui::Image>().SetColor(k_buttonColor);
     node.AddComponent<UI::FocusHighlight>(k_buttonColor, UI::k_focusFrameColor);
     node.AddComponent<Engine::Ui::Button>();
     auto& label = AddText(node, "Text", caption, {0, 0}, {size.x - 20, size.y - 16}, fontSize);
-    auto& button = node.AddComponent<HomeButton>();
+    auto& button = node.AddComponent<TButton>();
     button.Code = code;
     button.Label = &label;
     if (withBadge) {
@@ -551,22 +553,53 @@ Task<> HomeViewController::DifficultySelectTask() {
     if (auto* style = restore.Get(); style && style->GetNode().ActiveInHierarchy()) style->Selected(false);
 }
 
+Task<> ModeSelectButton::SetupTask() {
+    auto table = Mst::MstMemoryManager::DifficultyInfo();
+    auto info = table ? table->FindByDifficulty(static_cast<Difficulty>(Code)) : nullptr;
+    if (!info || info->CharmID().View().empty()) co_return;
+    auto charm = std::make_shared<Save::Parameter::CharmData>(info->CharmID().Str(), false);
+    m_entries.Clear();
+    for (const auto& id : charm->GetCommentaryGlossaryIDs()) m_entries.Add(UI::CommentaryEntry{id, Engine::Guid(), {}, {}});
+    UI::CharmInformationWindow* window = CharmWindow.Get();
+    if (!window) co_return;
+    // The holder the template's window sits in shows once there is a charm to show.
+    if (auto* holder = window->GetNode().Parent()) holder->SetActive(true);
+    co_await window->SetupTask(charm);
+}
+
 Task<Difficulty> HomeViewController::ModeSelectWindowExecuteTask() {
     auto& user = Save::UserData::Instance();
     const Difficulty current = user.Player().Data()->Difficulty();
     HomeButton* focus = nullptr;
+    ModeSelectButton* matched = nullptr;
     for (const auto& b : m_difficulty->Buttons()) {
         auto* button = b.Get();
         if (!button) continue;
         if (!focus) focus = button;
         if (button->Code == static_cast<int>(current)) {
             focus = button;
+            matched = dynamic_cast<ModeSelectButton*>(button);
             break;
         }
     }
+    // Each opening reads the charms again.
+    for (const auto& b : m_difficulty->Buttons())
+        if (auto* button = dynamic_cast<ModeSelectButton*>(b.Get())) {
+            auto setup = button->SetupTask();
+            co_await setup;
+        }
+    // The keywords of the focused difficulty's charm: none before the player has chosen.
+    UI::CommentaryPanel* commentary = m_difficultyCommentary.Get();
+    if (commentary) commentary->SetupGlossaryObserver(matched);
+    Engine::Handle<UI::CommentaryPanel> commentaryHandle(commentary);
+    m_difficulty->SetOnFocus([commentaryHandle](HomeButton& button) {
+        if (auto* panel = commentaryHandle.Get()) panel->SetupGlossaryObserver(dynamic_cast<ModeSelectButton*>(&button));
+    });
     std::function<bool(int)> stayOpen;
     std::function<void(int)> onStay;
     const int code = co_await m_difficulty->RunTask(focus, std::move(stayOpen), std::move(onStay));
+    m_difficulty->SetOnFocus({});
+    if (auto* panel = commentaryHandle.Get()) panel->SetupGlossaryObserver(nullptr);
     const Difficulty chosen = code == HomeWindowView::k_cancelCode ? Difficulty::Default : static_cast<Difficulty>(code);
     if (chosen == Difficulty::Default) {
         Sound::SystemSE::Play(k_seWindowClose);
@@ -812,26 +845,26 @@ void BuildHomeScene() {
 
     // The difficulty window: one button per difficulty with the charm it adds.
     {
-        auto [holder, windowRoot] = makeWindow("DifficultyWindow", "Home_Difficulty_Title", {1100, 560});
+        auto [holder, windowRoot] = makeWindow("DifficultyWindow", "Home_Difficulty_Title", {1100, 820});
         std::vector<HomeButton*> buttons;
         float bx = -340;
         for (Difficulty d : {Difficulty::Normal, Difficulty::Easy, Difficulty::VeryEasy}) {
-            // The button names the difficulty; its line below says what it means and which charm it adds.
+            // The button names the difficulty; its line below says what it means, and the charm it adds
+            // shows in full under that.
             const std::string glossaryID = "Difficulty_" + std::string(Engine::EnumName(d));
             std::shared_ptr<const Mst::Class::Glossary> entry;
             const bool named = Mst::MstMemoryManager::Glossary()->TryFindByMasterID(glossaryID, entry);
-            auto& button = AddButton(*windowRoot, glossaryID, named ? entry->Name().Str() : glossaryID, static_cast<int>(d),
-                                     {bx, 60}, {300, 110});
-            AddText(*windowRoot, "Text", Mst::Class::DifficultyInfo::GetText(d), {bx, -30}, {320, 90}, 24);
-            std::string charmText;
-            auto info = Mst::MstMemoryManager::DifficultyInfo()->FindByDifficulty(d);
-            if (info && !info->CharmID().View().empty()) {
-                if (auto charm = Mst::MstMemoryManager::Charm()->FindByID(info->CharmID())) charmText = charm->Name().Str();
-            }
-            AddText(*windowRoot, "Charm", charmText, {bx, -110}, {300, 60}, 26);
+            auto& button = AddButton<ModeSelectButton>(*windowRoot, glossaryID, named ? entry->Name().Str() : glossaryID,
+                                                       static_cast<int>(d), {bx, 250}, {300, 100});
+            AddText(*windowRoot, "Text", Mst::Class::DifficultyInfo::GetText(d), {bx, 160}, {320, 70}, 24);
+            auto& charmHolder = Place(SceneNode::CreateUi("CharmHolder", windowRoot), {bx, -130}, {560, 640});
+            charmHolder.GetTransform().SetLocalScale({0.54f, 0.54f, 1.0f});
+            button.CharmWindow = &UI::FaceTemplates::BuildCharmInformationWindow(SceneNode::CreateUi("Charm", &charmHolder));
+            charmHolder.SetActive(false);
             buttons.push_back(&button);
             bx += 340;
         }
+        views.difficultyCommentary = &UI::FaceTemplates::BuildCommentaryPanel(SceneNode::CreateUi("CommentaryPanel", windowRoot));
         Chain(buttons, true);
         auto& group = AddGroup(*windowRoot, buttons);
         views.difficulty = &holder->AddComponent<HomeWindowView>();
