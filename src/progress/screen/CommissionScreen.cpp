@@ -14,6 +14,7 @@
 #include "engine/scene/Scenes.h"
 #include "engine/task/Waits.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "progress/model/CommissionCollect.h"
 #include "progress/model/CommissionManager.h"
 #include "save/store/UserData.h"
@@ -173,7 +174,11 @@ Engine::Task<> CommissionProc::OnStartScene() {
     canvas.AddComponent<Engine::Ui::Canvas>();
     if (m_callFromMenu) {
         // Over the run's scene, which stays loaded underneath.
-        canvas.GetComponent<Engine::Ui::Canvas>()->SetSortingOrder(50);
+        canvas.GetComponent<Engine::Ui::Canvas>()->SetSortingOrder(SceneManagement::k_calledFromMenuSortingOrder);
+        // The run's scene and the open menu stay underneath: the board hides them.
+        UI::TemplateLayout::Stretch(Engine::SceneNode::CreateUi("Backdrop", &canvas))
+            .AddComponent<Engine::Ui::Image>()
+            .SetColor(Engine::Color{0.05f, 0.06f, 0.08f, 1.0f});
     }
     m_window = &canvas.AddComponent<CommissionWindowView>();
     m_window->Build(canvas, std::max(1, CommissionManager::Instance().CommissionCount()));
