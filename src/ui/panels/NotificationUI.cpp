@@ -80,6 +80,7 @@ Task<> NotificationUI::ShowSequence(std::string address, std::string text, float
     if (Ui::Text* label = m_text.Get()) label->SetText(text);
     if (seID.empty()) seID = std::string(UiSound::k_notice);
     m_isShow = true;
+    SetShown(true);
     UiSound::PlaySystemSE(seID);
     if (ClipPlayer* player = m_clipPlayer.Get()) co_await ClipPlayerExtensions::PlayTask(*player, k_show, token);
     co_await Delay(displayTime, TimeKind::Scaled, FramePhase::Update, token);
@@ -89,7 +90,13 @@ Task<> NotificationUI::ShowSequence(std::string address, std::string text, float
 Task<> NotificationUI::HideStep(CancellationToken token) {
     m_isShow = false;
     if (ClipPlayer* player = m_clipPlayer.Get()) co_await ClipPlayerExtensions::PlayTask(*player, k_hide, token);
+    SetShown(false);
     ReleaseIcon();
+}
+
+void NotificationUI::SetShown(bool shown) {
+    ClipPlayer* player = m_clipPlayer.Get();
+    if (auto* group = player ? player->GetNode().GetComponent<Ui::CanvasGroup>() : nullptr) group->SetAlpha(shown ? 1.0f : 0.0f);
 }
 
 // The icon's lease ends with the toast, whether or not a picture shows it (a toast made without its
@@ -113,7 +120,11 @@ void NotificationUI::RegisterTemplate() {
         SceneNode& panel = SceneNode::CreateUi("Toast", &canvas);
         panel.GetRectTransform()->SetAnchoredPosition({0, 420});
         panel.GetRectTransform()->SetSizeDelta({900, 140});
-        panel.AddComponent<Ui::Image>().SetRaycastTarget(false);
+        auto& plate = panel.AddComponent<Ui::Image>();
+        plate.SetColor(Color{0.08f, 0.09f, 0.12f, 0.95f});
+        plate.SetRaycastTarget(false);
+        // Out of sight until a toast comes, and again once it has gone.
+        panel.AddComponent<Ui::CanvasGroup>().SetAlpha(0.0f);
         SceneNode& iconNode = SceneNode::CreateUi("Icon", &panel);
         iconNode.GetRectTransform()->SetAnchoredPosition({-380, 0});
         iconNode.GetRectTransform()->SetSizeDelta({120, 120});
@@ -124,6 +135,9 @@ void NotificationUI::RegisterTemplate() {
         textNode.GetRectTransform()->SetSizeDelta({740, 120});
         auto& text = textNode.AddComponent<Ui::Text>();
         text.SetRaycastTarget(false);
+        text.SetColor(Color{1, 1, 1, 1});
+        text.SetFontSize(30);
+        text.SetAlignment(Ui::TextAnchor::MiddleLeft);
         auto clips = ClipSet::FromJson(
             R"({"states":[{"name":"Show","length":0.25},{"name":"Hide","length":0.25}]})");
         auto& player = panel.AddComponent<ClipPlayer>(clips);

@@ -46,6 +46,8 @@ private:
                                 Engine::CancellationToken token);
     Engine::Task<> HideStep(Engine::CancellationToken token);
     void ReleaseIcon();
+    // The template's plate fades in and out with the toast (a toast built without one shows as it is).
+    void SetShown(bool shown);
 
     Engine::Handle<Engine::ClipPlayer> m_clipPlayer;
     Engine::Handle<Engine::Ui::Image> m_icon;

@@ -5,6 +5,7 @@
 #include "engine/runtime/Time.h"
 #include "core/util/SystemReadiness.h"
 #include "engine/scene/Lifecycle.h"
+#include "engine/ui/Canvas.h"
 #include "ui/UiTestSupport.h"
 #include "ui/panels/AnimatableUI.h"
 #include "ui/panels/NotificationUI.h"
@@ -129,8 +130,13 @@ TEST_F(BareNotificationTest, AskedToastsUseTheTemplatesOneAndShowWithoutAnIcon) 
     for (auto* t : toast->GetNode().GetComponentsInChildren<Ui::Text>(IncludeInactive::Yes)) text = t;
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->GetText(), "second");
+    // The plate shows while the toast is out and is gone after it.
+    const auto* plate = text->GetNode().Parent()->GetComponent<Ui::CanvasGroup>();
+    ASSERT_NE(plate, nullptr);
+    EXPECT_FLOAT_EQ(plate->Alpha(), 1.0f);
     ASSERT_TRUE(app.StepUntil([&] { return second.IsDone(); }, 200));
     EXPECT_EQ(second.Status(), TaskStatus::Succeeded);
+    EXPECT_FLOAT_EQ(plate->Alpha(), 0.0f);
     EXPECT_EQ(Count("se_sys_Notice"), 1) << "the first was cut before it came out";
 }
 
