@@ -27,7 +27,10 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/prefs/MemoryPreferenceBackend.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/scene/RectTransform.h"
 #include "engine/scene/Scenes.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectMath.h"
 #include "engine/testkit/TestApp.h"
 #include "master/records/MstMemoryManager.h"
 #include "progress/model/AchievementManager.h"
@@ -112,6 +115,16 @@ protected:
         script->Tap(key, 2);
         app->StepFrames(40);
     }
+    void Click(Engine::Ui::Button* button) {
+        ASSERT_NE(button, nullptr);
+        const Engine::Rect rect = Engine::Ui::RectMath::ScreenRect(*button->GetNode().GetRectTransform());
+        auto& pointer = Engine::Ui::PointerInput::Instance();
+        pointer.MoveTo(rect.Center());
+        pointer.Press(Engine::Ui::PointerButton::Left);
+        app->StepFrames(1);
+        pointer.Release(Engine::Ui::PointerButton::Left);
+        app->StepFrames(40);
+    }
     ICommission* Hunt() {
         for (const auto& c : CommissionManager::Instance().Commissions())
             if (c->Master().ID().View() == "comm_crab_hunt") return c.get();
@@ -164,6 +177,41 @@ TEST_F(CommissionScreenTest, WithARunSavedNothingIsCollectedAndCancelGoesHome) {
     auto home = std::dynamic_pointer_cast<SceneManagement::HomeArgs>(manager->Args().Get(SceneManagement::SceneName::k_Home));
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(home->PrevSceneName(), SceneManagement::SceneName::k_Commission);
+}
+
+TEST_F(CommissionScreenTest, ThePointerPicksPanelsTabsAndTheCollectButtonAndTheWheelMovesTheList) {
+    auto* window = Open();
+    ASSERT_NE(window, nullptr);
+    int hunt = -1;
+    for (int i = 0; i < static_cast<int>(window->PanelButtons().size()); ++i) {
+        window->Select(i);
+        if (window->CurrentCommissionID() == "comm_crab_hunt") hunt = i;
+    }
+    ASSERT_GE(hunt, 1);
+    window->Select(0);
+    Click(window->PanelButtons()[static_cast<std::size_t>(hunt)]);
+    EXPECT_EQ(window->CurrentCommissionID(), "comm_crab_hunt");
+    // The wheel: one notch down, one up.
+    const std::string before = window->CurrentCommissionID();
+    Engine::Ui::PointerInput::Instance().Scroll({0, -1});
+    app->StepFrames(2);
+    EXPECT_NE(window->CurrentCommissionID(), before);
+    Engine::Ui::PointerInput::Instance().Scroll({0, 1});
+    app->StepFrames(2);
+    EXPECT_EQ(window->CurrentCommissionID(), before);
+    Tap("Keyboard/PageDown");  // the scroll keys as well
+    EXPECT_NE(window->CurrentCommissionID(), before);
+    Tap("Keyboard/PageUp");
+    EXPECT_EQ(window->CurrentCommissionID(), before);
+
+    ASSERT_TRUE(window->CanGetReward());
+    Click(window->RewardButton());
+    EXPECT_TRUE(Hunt()->Data().IsCompleted()) << "the collect button pays like its key";
+    Tap("Keyboard/Enter");  // the dialog's OK
+    Click(window->RightTabButton());
+    EXPECT_FALSE(window->IsProgressingTab());
+    Click(window->LeftTabButton());
+    EXPECT_TRUE(window->IsProgressingTab());
 }
 
 TEST_F(CommissionScreenTest, ACommissionClearedDuringARunIsAnnouncedByAToastWithItsSound) {
