@@ -53,8 +53,11 @@ public:
     // leaves both as they are.
     Engine::Task<> SetupTask();
     Engine::RectTransform* CommentableRectTransform() const override {
+        // Beside the charm window, at its own commentary anchor when the window has one.
         auto* window = CharmWindow.Get();
-        return window ? window->CommentaryRectTransform() : nullptr;
+        if (!window) return nullptr;
+        if (auto* target = window->CommentaryRectTransform()) return target;
+        return window->GetNode().GetRectTransform();
     }
     const UI::CommentaryEntryList* CommentableGlossaryIDs() const override { return &m_entries; }
 

@@ -114,8 +114,10 @@ TEST_F(HomeWindowsTest, TheRunStartWindowsShowCharmsAndStylesAndKeepTheirFocus) 
     ASSERT_TRUE(difficulty->ActiveInHierarchy());
     std::vector<std::string> charms;
     for (auto* button : difficulty->GetComponentsInChildren<ModeSelectButton>(Engine::IncludeInactive::Yes))
-        if (auto* window = button->CharmWindow.Get(); window && window->GetNode().ActiveInHierarchy())
+        if (auto* window = button->CharmWindow.Get(); window && window->GetNode().ActiveInHierarchy()) {
             charms.push_back(window->NameText() + ": " + window->MainText());
+            EXPECT_NE(button->CommentableRectTransform(), nullptr) << "the keywords open beside the charm";
+        }
     EXPECT_EQ(charms, (std::vector<std::string>{"Giant Acorn: Max HP +8.", "Moss Cloak: Damage of 5 or less becomes 1."}));
 
     Tap("Keyboard/Enter");  // Normal: the preparation window
