@@ -130,6 +130,16 @@ protected:
         views.selected.Invoke(type);
         app.StepFrames(3);
     }
+    // The hero's one story of the world, at that timing.
+    void OneStory(const std::string& id, Story::TimingType timing, const std::string& value) {
+        Story::Fields story{};
+        story.ID = id;
+        story.Character = "hero";
+        story.Timing = timing;
+        story.TimingValue = value;
+        story.Address = "Story/" + id;
+        PutRows<Mst::Tables::StoryTable>(slots, "Story", {story});
+    }
     bool Called(const std::string& call) const {
         return std::find(views.calls.begin(), views.calls.end(), call) != views.calls.end();
     }
@@ -220,13 +230,7 @@ TEST_F(HomePresenterTest, SavedRunContinuesOrIsDiscarded) {
 }
 
 TEST_F(HomePresenterTest, ASavedRunStillPlaysTheMapsUnreadStartStoryFirst) {
-    Story::Fields story{};
-    story.ID = "st_start";
-    story.Character = "hero";
-    story.Timing = Story::TimingType::DungeonStart;
-    story.TimingValue = "map1";
-    story.Address = "Story/start";
-    PutRows<Mst::Tables::StoryTable>(slots, "Story", {story});
+    OneStory("st_start", Story::TimingType::DungeonStart, "map1");
     Publish();
     {
         Engine::RandomStreams setup(1);
@@ -440,13 +444,7 @@ TEST_F(HomePresenterTest, HomeButtonsUnlockOnceAndBadgesFollowTheLock) {
 }
 
 TEST_F(HomePresenterTest, LockedButtonsShowNoBadgesWhileTheStoryIsUnread) {
-    Story::Fields story{};
-    story.ID = "st_after";
-    story.Character = "hero";
-    story.Timing = Story::TimingType::MissionLevelAfter;
-    story.TimingValue = "Mission_MAP1_1_Harrowmere_1";
-    story.Address = "Story/after";
-    PutRows<Mst::Tables::StoryTable>(slots, "Story", {story});
+    OneStory("st_after", Story::TimingType::MissionLevelAfter, "Mission_MAP1_1_Harrowmere_1");
     Publish();
     Player().UnconfirmedCostumeIDList().push_back("c2");
     Enter({}, false);

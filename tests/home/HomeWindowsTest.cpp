@@ -4,28 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include "app/SampleContentSupport.h"
+
 #include <memory>
 #include <vector>
 
-#include "app/boot/TextLookups.h"
 #include "app/game/GameScenes.h"
 #include "app/scenes/SceneName.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "app/wipe/WipeManager.h"
-#include "core/input/AxisWithOneModifier.h"
 #include "core/input/InputSystemManager.h"
-#include "core/input/Vector2WithOneModifier.h"
 #include "core/text/Language.h"
-#include "engine/assets/Stowage.h"
-#include "engine/input/ActionSet.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/input/ScriptedInput.h"
-#include "engine/prefs/MemoryPreferenceBackend.h"
-#include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/Find.h"
 #include "engine/scene/Scenes.h"
 #include "engine/testkit/TestApp.h"
@@ -41,57 +33,18 @@ namespace {
 
 using SceneManagement::SceneTransitionManager;
 
-class HomeWindowsTest : public ::testing::Test {
+class HomeWindowsTest : public ::Zelt::App::Testing::SampleScreenTest {
 protected:
     void SetUp() override {
-        app = std::make_unique<Engine::Test::TestApp>(Engine::Test::TestAppOptions{.seed = 7, .assetsRoot = ZELT_TEST_ASSETS_DIR});
-        Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
-        auto catalogue = Engine::Stowage::InitializeAsync();
-        ASSERT_TRUE(app->StepUntil([&] { return catalogue.IsDone(); }, 100));
-        std::ifstream in(std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "Master/masterdata.bytes", std::ios::binary);
-        ASSERT_TRUE(in) << "the build writes the sample master file";
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        Mst::MstMemoryManager::Instance().CreateMemoryDatabase(bytes);
-        InstallTextLookups();
-        auto change = Language::ChangeLanguage("en_US");
-        ASSERT_TRUE(app->StepUntil([&] { return change.IsDone(); }, 100));
-        Save::UserData::ResetInstance();
-        Save::UserData::Instance().Initialize();
+        ASSERT_NO_FATAL_FAILURE(LoadContent());
         Save::UserData::Instance().Lock().Data()->UnlockHomeButton();
-        InputManagement::AxisWithOneModifier::Initialize();
-        InputManagement::Vector2WithOneModifier::Initialize();
         RegisterHomeScene();
-        GameSceneOptions options;
-        options.actions = Engine::ActionSet::LoadFile((std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "Input/actions.json").string());
-        RegisterGameScenes(options);
-        auto& system = Engine::SceneNode::Create(SceneTransitionManager::k_SystemScene);
-        auto& input = Engine::SceneNode::Create("InputSystemManager", &system);
-        input.AddComponent<Engine::PlayerInput>(options.actions, "Home");
-        input.AddComponent<InputManagement::InputSystemManager>();
-        manager = &Engine::SceneNode::Create("SceneTransitionManager", &system).AddComponent<SceneTransitionManager>();
-        Engine::SceneNode::Create("WipeManager", &system).AddComponent<Wipe::WipeManager>();
-        app->StepFrames(1);
-        manager->SetSystemSceneInitialized(true);
-        script = std::make_unique<Engine::ScriptedInput>();
-        Engine::InputSystem::AddSource(*script);
+        StartShell("Home");
         manager->ChangeSceneWithWipe(SceneManagement::SceneName::k_Home);
         ASSERT_TRUE(app->StepUntil([&] {
             return Engine::Scenes::FindLoaded(SceneManagement::SceneName::k_Home).IsValid() && !manager->IsSceneChangingWithWipe();
         }, 900));
         app->StepFrames(90);
-    }
-    void TearDown() override {
-        if (script) Engine::InputSystem::RemoveSource(*script);
-        app.reset();
-        script.reset();
-        Engine::Scenes::Reset();
-        Save::UserData::ResetInstance();
-        Mst::MstMemoryManager::Instance().SetDatabase(nullptr);
-        Language::ResetForTests();
-    }
-    void Tap(const char* key) {
-        script->Tap(key, 2);
-        app->StepFrames(40);
     }
     static Engine::SceneNode* Window(const char* name) {
         for (auto* view : Engine::FindAll<HomeWindowView>(Engine::IncludeInactive::Yes))
@@ -102,9 +55,6 @@ protected:
         return Engine::Ui::EventSystem::Instance().CurrentSelected();
     }
 
-    std::unique_ptr<Engine::Test::TestApp> app;
-    std::unique_ptr<Engine::ScriptedInput> script;
-    SceneTransitionManager* manager = nullptr;
 };
 
 TEST_F(HomeWindowsTest, TheRunStartWindowsShowCharmsAndStylesAndKeepTheirFocus) {

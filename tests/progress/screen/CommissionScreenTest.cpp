@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/SampleContentSupport.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -49,55 +51,22 @@ namespace {
 
 using SceneManagement::SceneTransitionManager;
 
-class CommissionScreenTest : public ::testing::Test {
+class CommissionScreenTest : public ::Zelt::App::Testing::SampleScreenTest {
 protected:
     void SetUp() override {
-        app = std::make_unique<Engine::Test::TestApp>(Engine::Test::TestAppOptions{.seed = 7, .assetsRoot = ZELT_TEST_ASSETS_DIR});
-        Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
-        auto catalogue = Engine::Stowage::InitializeAsync();
-        ASSERT_TRUE(app->StepUntil([&] { return catalogue.IsDone(); }, 100));
-        std::ifstream in(std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "Master/masterdata.bytes", std::ios::binary);
-        ASSERT_TRUE(in) << "the build writes the sample master file";
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        Mst::MstMemoryManager::Instance().CreateMemoryDatabase(bytes);
-        InstallTextLookups();
-        auto change = Language::ChangeLanguage("en_US");
-        ASSERT_TRUE(app->StepUntil([&] { return change.IsDone(); }, 100));
-        Save::UserData::ResetInstance();
-        Save::UserData::Instance().Initialize();
+        ASSERT_NO_FATAL_FAILURE(LoadContent());
         CommissionManager::ResetInstance();
         Achievement::AchievementManager::ResetInstance();
         Progress::SetupHubs();
         // Five crabs clear the hunt.
         for (int i = 0; i < 5; ++i) CommissionManager::Instance().OnEnemyDefeated("enemy_moss_crab");
-
-        InputManagement::AxisWithOneModifier::Initialize();
-        InputManagement::Vector2WithOneModifier::Initialize();
         RegisterCommissionScene();
-        GameSceneOptions options;
-        options.actions = Engine::ActionSet::LoadFile((std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "Input/actions.json").string());
-        RegisterGameScenes(options);
-        auto& system = Engine::SceneNode::Create(SceneTransitionManager::k_SystemScene);
-        auto& input = Engine::SceneNode::Create("InputSystemManager", &system);
-        input.AddComponent<Engine::PlayerInput>(options.actions, "Home");
-        input.AddComponent<InputManagement::InputSystemManager>();
-        manager = &Engine::SceneNode::Create("SceneTransitionManager", &system).AddComponent<SceneTransitionManager>();
-        Engine::SceneNode::Create("WipeManager", &system).AddComponent<Wipe::WipeManager>();
-        app->StepFrames(1);
-        manager->SetSystemSceneInitialized(true);
-        script = std::make_unique<Engine::ScriptedInput>();
-        Engine::InputSystem::AddSource(*script);
+        StartShell("Home");
     }
     void TearDown() override {
-        if (script) Engine::InputSystem::RemoveSource(*script);
-        app.reset();
-        script.reset();
-        Engine::Scenes::Reset();
+        SampleScreenTest::TearDown();
         CommissionManager::ResetInstance();
         Achievement::AchievementManager::ResetInstance();
-        Save::UserData::ResetInstance();
-        Mst::MstMemoryManager::Instance().SetDatabase(nullptr);
-        Language::ResetForTests();
     }
 
     CommissionWindowView* Open() {
@@ -110,10 +79,6 @@ protected:
         }, 600);
         app->StepFrames(30);
         return window;
-    }
-    void Tap(const char* key) {
-        script->Tap(key, 2);
-        app->StepFrames(40);
     }
     void Click(Engine::Ui::Button* button) {
         ASSERT_NE(button, nullptr);
@@ -130,10 +95,6 @@ protected:
             if (c->Master().ID().View() == "comm_crab_hunt") return c.get();
         return nullptr;
     }
-
-    std::unique_ptr<Engine::Test::TestApp> app;
-    std::unique_ptr<Engine::ScriptedInput> script;
-    SceneTransitionManager* manager = nullptr;
 };
 
 
