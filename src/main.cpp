@@ -65,6 +65,7 @@
 #include "master/records/MasterDataSource.h"
 #include "master/records/MstMemoryManager.h"
 #include "progress/model/ProgressEvents.h"
+#include "progress/screen/CommissionNotice.h"
 #include "progress/screen/CommissionScreen.h"
 #include "run/nodes/shop/ShopProc.h"
 #include "save/store/UserData.h"
@@ -146,6 +147,7 @@ void StartGame(const CommandLine& line, const InputScript* steps, std::unique_pt
     Zelt::App::Battle::BattleProc::SetServicesProvider([] { return Zelt::App::Progress::BattleHubs(); });
     Zelt::App::BootServices::Current().achievementInitialize = [] { return Zelt::App::Progress::StartupTask(); };
     Zelt::App::Commission::RegisterCommissionScene();
+    Zelt::App::Commission::InstallCommissionNotice();
     // The map and the run's stand-ins (run start in place of home, event).
     Zelt::App::Map::RegisterMapScene();
     // The run's ends: the map clear and the map failed scenes.

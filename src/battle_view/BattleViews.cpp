@@ -3,12 +3,14 @@
 #include "app/scenes/PlatformModelLoader.h"
 #include "battle/flow/BattleActionContext.h"
 #include "battle/scene/BattleProc.h"
+#include "battle/tokens/Token.h"
 #include "battle_view/TokenViews.h"
 #include "battle_view/stubs/SoundView.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "sound_settings/sound/GamepadRumble.h"
 #include "ui/faces/CommentaryPanel.h"
 #include "ui/faces/FaceTemplates.h"
 #include "ui/panels/NotificationUI.h"
@@ -111,9 +113,7 @@ namespace {
 class PanelPresentation final : public Helper::IBattlePresentation {
 public:
     Engine::Task<> ShowNoticeTask(std::string icon, std::string text, float displayTime, std::string seID) override {
-        auto* panel = UI::NotificationUI::Instance();
-        if (!panel) co_return;
-        Engine::Task<> show = panel->ExecuteTask(std::move(icon), std::move(text), displayTime, std::move(seID));
+        Engine::Task<> show = UI::NotificationUI::ShowTask(std::move(icon), std::move(text), displayTime, std::move(seID));
         co_await std::move(show);
     }
     void OpenCommentary() override {
@@ -127,6 +127,10 @@ public:
     }
 };
 
+}  // namespace
+
+namespace {
+constexpr const char* k_hitRumbleTimeline = "Timeline/Rumble_BattleHit";
 }  // namespace
 
 void BattleViewSet::Setup(IManageableBattleAction& manageable) {
@@ -144,6 +148,14 @@ void BattleViewSet::Setup(IManageableBattleAction& manageable) {
     m_effects->Setup(manageable);
     if (auto* deckTop = m_deckTop.Get()) deckTop->Setup(manageable);
     m_headless->Setup(manageable);
+    // A hit that deals damage shakes the pad as its content timeline says.
+    const Engine::Handle<Engine::SceneNode> canvas = m_canvas;
+    manageable.BattleEndDisposables().Add(TokenOperator::Token::OnAnyDamagedAsObservable(manageable).Subscribe(
+        [canvas](const TokenOperator::DamagedEvent& e) {
+            const auto& result = std::get<2>(e);
+            if (!result || result->Value() <= 0) return;
+            if (auto* node = canvas.Get()) Sound::PlayTimelineOnceTask(*node, k_hitRumbleTimeline).Forget();
+        }));
 }
 
 void InstallBattleViews() {

@@ -212,11 +212,12 @@ Task<Action> HomePresenter::ChallengeDungeonTask(bool isOpenAtStart) {
                 co_return Action::GoToNextScene;
             default: break;
         }
-        if (m_homeModel->IsStartStory()) {
-            BootServices::Current().enableActivity(m_homeModel->GetCurrentMapID());
-            m_homeModel->SetStartStorySceneArguments();
-            co_return Action::GoToNextScene;
-        }
+    }
+    // A saved run still plays the map's unread start story before it goes on.
+    if (m_homeModel->IsStartStory()) {
+        BootServices::Current().enableActivity(m_homeModel->GetCurrentMapID());
+        m_homeModel->SetStartStorySceneArguments();
+        co_return Action::GoToNextScene;
     }
     m_views.SetSelectionMonitorActive(false);
     const bool go = co_await CheckDungeonContinueOrDiscardTask();

@@ -1,4 +1,5 @@
 #include "home/HomeScene.h"
+
 #include "home/HomeSounds.h"
 
 #include <climits>
@@ -35,7 +36,9 @@
 #include "sound_settings/sound/SystemBGM.h"
 #include "sound_settings/sound/SystemSE.h"
 #include "sound_settings/sound/SystemVoice.h"
+#include "ui/common/DisabledLook.h"
 #include "ui/common/FocusHighlight.h"
+#include "ui/faces/FaceTemplates.h"
 #include "ui/common/TemplateLayout.h"
 #include "ui/dialog/DialogButtonData.h"
 #include "ui/dialog/DialogKey.h"
@@ -64,7 +67,6 @@ constexpr const char* k_historyVoiceGroupID = "home_voice_gallery";
 constexpr Engine::Color k_buttonColor{0.22f, 0.38f, 0.66f, 1.0f};
 constexpr Engine::Color k_windowColor{0.08f, 0.09f, 0.14f, 0.94f};
 
-
 std::string Text(const char* key) { return TextTable::GetUIText(key); }
 
 Engine::Ui::Text& AddText(SceneNode& parent, const std::string& name, const std::string& text, Engine::Vector2 position,
@@ -77,15 +79,16 @@ SceneNode& AddPanel(SceneNode& parent, const std::string& name, Engine::Vector2 
     return UI::TemplateLayout::MakePanel(name, parent, position, size, color, blocksPointer);
 }
 
-HomeButton& AddButton(SceneNode& parent, const std::string& name, const std::string& caption, int code,
-                      Engine::Vector2 position, Engine::Vector2 size = {300, 80}, bool withBadge = false,
-                      float fontSize = 32) {
+template <class TButton = HomeButton>
+TButton& AddButton(SceneNode& parent, const std::string& name, const std::string& caption, int code,
+                   Engine::Vector2 position, Engine::Vector2 size = {300, 80}, bool withBadge = false,
+                   float fontSize = 32) {
     auto& node = Place(SceneNode::CreateUi(name, &parent), position, size);
     node.AddComponent<Engine::Ui::Image>().SetColor(k_buttonColor);
     node.AddComponent<UI::FocusHighlight>(k_buttonColor, UI::k_focusFrameColor);
     node.AddComponent<Engine::Ui::Button>();
     auto& label = AddText(node, "Text", caption, {0, 0}, {size.x - 20, size.y - 16}, fontSize);
-    auto& button = node.AddComponent<HomeButton>();
+    auto& button = node.AddComponent<TButton>();
     button.Code = code;
     button.Label = &label;
     if (withBadge) {
@@ -461,6 +464,7 @@ Task<HomeHistoryType> HomeViewController::SelectHistoryTask(std::string prevScen
     if (playRecord) {
         const bool any = !Save::UserData::Instance().PlayRecord().Data()->Records().empty();
         playRecord->SetIntaractable(any);
+        UI::DisabledLook::Apply(playRecord->GetNode(), any);
         auto* left = playRecord->Left();
         auto* right = playRecord->Right();
         if (left) left->SetRight(any ? playRecord : right);
@@ -494,6 +498,14 @@ void HomeViewController::InitializeChallengePreparation() {
             if (button->Code == static_cast<int>(ChallengePreparationResultType::DivinerStyle)) diviner = button;
             if (button->Code == static_cast<int>(ChallengePreparationResultType::MagicianStyle)) magician = button;
         }
+    }
+    // Each style button says what its style does.
+    auto styles = Mst::MstMemoryManager::Style();
+    for (auto [button, id] : {std::pair{diviner, k_divinerStyleID}, std::pair{magician, k_magicianStyleID}}) {
+        auto* description = button ? button->Description.Get() : nullptr;
+        if (!description) continue;
+        auto row = styles ? styles->FindByID(Mst::MstString::Borrow(id)) : nullptr;
+        description->SetText(row ? row->Text().Str() : std::string());
     }
     if (magician) magician->GetNode().SetActive(owned);
     if (auto* unknown = m_unknownPanel.Get()) unknown->SetActive(!owned);
@@ -542,6 +554,10 @@ Task<> HomeViewController::DifficultySelectTask() {
     m_isDifficultyOpen = true;
     // The preparation window's pointer targets stay dead while the difficulty window is on top of it.
     m_preparation->SetPointerBlocked(true);
+    // The style focused before keeps the focus afterwards: the difficulty window moved it to its own.
+    UI::SelectableUIBase* focused = nullptr;
+    if (auto* group = m_preparation->Group()) group->TryGetCurrentUI(focused);
+    const Engine::Handle<UI::SelectableUIBase> restore(focused);
     try {
         co_await ModeSelectWindowExecuteTask();
     } catch (const std::exception& e) {
@@ -550,24 +566,56 @@ Task<> HomeViewController::DifficultySelectTask() {
     m_preparation->SetPointerBlocked(false);
     m_isDifficultyOpen = false;
     SetDifficultyText();
+    if (auto* style = restore.Get(); style && style->GetNode().ActiveInHierarchy()) style->Selected(false);
+}
+
+Task<> ModeSelectButton::SetupTask() {
+    auto table = Mst::MstMemoryManager::DifficultyInfo();
+    auto info = table ? table->FindByDifficulty(static_cast<Difficulty>(Code)) : nullptr;
+    if (!info || info->CharmID().View().empty()) co_return;
+    auto charm = std::make_shared<Save::Parameter::CharmData>(info->CharmID().Str(), false);
+    m_entries.Clear();
+    for (const auto& id : charm->GetCommentaryGlossaryIDs()) m_entries.Add(UI::CommentaryEntry{id, Engine::Guid(), {}, {}});
+    UI::CharmInformationWindow* window = CharmWindow.Get();
+    if (!window) co_return;
+    // The holder the template's window sits in shows once there is a charm to show.
+    if (auto* holder = window->GetNode().Parent()) holder->SetActive(true);
+    co_await window->SetupTask(charm);
 }
 
 Task<Difficulty> HomeViewController::ModeSelectWindowExecuteTask() {
     auto& user = Save::UserData::Instance();
     const Difficulty current = user.Player().Data()->Difficulty();
     HomeButton* focus = nullptr;
+    ModeSelectButton* matched = nullptr;
     for (const auto& b : m_difficulty->Buttons()) {
         auto* button = b.Get();
         if (!button) continue;
         if (!focus) focus = button;
         if (button->Code == static_cast<int>(current)) {
             focus = button;
+            matched = dynamic_cast<ModeSelectButton*>(button);
             break;
         }
     }
+    // Each opening reads the charms again.
+    for (const auto& b : m_difficulty->Buttons())
+        if (auto* button = dynamic_cast<ModeSelectButton*>(b.Get())) {
+            auto setup = button->SetupTask();
+            co_await setup;
+        }
+    // The keywords of the focused difficulty's charm: none before the player has chosen.
+    UI::CommentaryPanel* commentary = m_difficultyCommentary.Get();
+    if (commentary) commentary->SetupGlossaryObserver(matched);
+    Engine::Handle<UI::CommentaryPanel> commentaryHandle(commentary);
+    m_difficulty->SetOnFocus([commentaryHandle](HomeButton& button) {
+        if (auto* panel = commentaryHandle.Get()) panel->SetupGlossaryObserver(dynamic_cast<ModeSelectButton*>(&button));
+    });
     std::function<bool(int)> stayOpen;
     std::function<void(int)> onStay;
     const int code = co_await m_difficulty->RunTask(focus, std::move(stayOpen), std::move(onStay));
+    m_difficulty->SetOnFocus({});
+    if (auto* panel = commentaryHandle.Get()) panel->SetupGlossaryObserver(nullptr);
     const Difficulty chosen = code == HomeWindowView::k_cancelCode ? Difficulty::Default : static_cast<Difficulty>(code);
     if (chosen == Difficulty::Default) {
         Sound::SystemSE::Play(k_seWindowClose);
@@ -770,9 +818,19 @@ void BuildHomeScene() {
             auto row = styles ? styles->FindByID(Mst::MstString::Borrow(id)) : nullptr;
             return row ? row->Name().Str() : std::string(id);
         };
-        auto& diviner = AddButton(*windowRoot, "DivinerButton", styleName(k_divinerStyleID), static_cast<int>(R::DivinerStyle), {-220, 90}, {360, 110});
-        auto& magician = AddButton(*windowRoot, "MagicianButton", styleName(k_magicianStyleID), static_cast<int>(R::MagicianStyle), {220, 90}, {360, 110});
-        auto& unknown = AddPanel(*windowRoot, "UnknownPanel", {220, 90}, {360, 110}, Engine::Color{0.2f, 0.2f, 0.24f, 1.0f});
+        auto& diviner = AddButton(*windowRoot, "DivinerButton", styleName(k_divinerStyleID), static_cast<int>(R::DivinerStyle), {-250, 100}, {460, 170});
+        auto& magician = AddButton(*windowRoot, "MagicianButton", styleName(k_magicianStyleID), static_cast<int>(R::MagicianStyle), {250, 100}, {460, 170});
+        // The name at the top of the button, what the style does under it.
+        for (HomeButton* style : {&diviner, &magician}) {
+            if (auto* label = style->Label.Get()) {
+                label->GetNode().GetRectTransform()->SetAnchoredPosition({0, 50});
+                label->GetNode().GetRectTransform()->SetSizeDelta({440, 50});
+            }
+            auto& description = AddText(style->GetNode(), "Description", "", {0, -22}, {430, 96}, 22);
+            description.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
+            style->Description = &description;
+        }
+        auto& unknown = AddPanel(*windowRoot, "UnknownPanel", {250, 100}, {460, 170}, Engine::Color{0.2f, 0.2f, 0.24f, 1.0f});
         AddText(unknown, "Text", Text("Home_Prep_Unknown"), {0, 0}, {340, 90}, 32);
         AddText(*windowRoot, "HpLabel", Text("Home_Prep_MaxHP"), {-160, -40}, {240, 50}, 30);
         auto& hp = AddText(*windowRoot, "Hp", "", {0, -40}, {120, 50}, 34);
@@ -808,26 +866,26 @@ void BuildHomeScene() {
 
     // The difficulty window: one button per difficulty with the charm it adds.
     {
-        auto [holder, windowRoot] = makeWindow("DifficultyWindow", "Home_Difficulty_Title", {1100, 560});
+        auto [holder, windowRoot] = makeWindow("DifficultyWindow", "Home_Difficulty_Title", {1100, 820});
         std::vector<HomeButton*> buttons;
         float bx = -340;
         for (Difficulty d : {Difficulty::Normal, Difficulty::Easy, Difficulty::VeryEasy}) {
-            // The button names the difficulty; its line below says what it means and which charm it adds.
+            // The button names the difficulty; its line below says what it means, and the charm it adds
+            // shows in full under that.
             const std::string glossaryID = "Difficulty_" + std::string(Engine::EnumName(d));
             std::shared_ptr<const Mst::Class::Glossary> entry;
             const bool named = Mst::MstMemoryManager::Glossary()->TryFindByMasterID(glossaryID, entry);
-            auto& button = AddButton(*windowRoot, glossaryID, named ? entry->Name().Str() : glossaryID, static_cast<int>(d),
-                                     {bx, 60}, {300, 110});
-            AddText(*windowRoot, "Text", Mst::Class::DifficultyInfo::GetText(d), {bx, -30}, {320, 90}, 24);
-            std::string charmText;
-            auto info = Mst::MstMemoryManager::DifficultyInfo()->FindByDifficulty(d);
-            if (info && !info->CharmID().View().empty()) {
-                if (auto charm = Mst::MstMemoryManager::Charm()->FindByID(info->CharmID())) charmText = charm->Name().Str();
-            }
-            AddText(*windowRoot, "Charm", charmText, {bx, -110}, {300, 60}, 26);
+            auto& button = AddButton<ModeSelectButton>(*windowRoot, glossaryID, named ? entry->Name().Str() : glossaryID,
+                                                       static_cast<int>(d), {bx, 250}, {300, 100});
+            AddText(*windowRoot, "Text", Mst::Class::DifficultyInfo::GetText(d), {bx, 160}, {320, 70}, 24);
+            auto& charmHolder = Place(SceneNode::CreateUi("CharmHolder", windowRoot), {bx, -130}, {560, 640});
+            charmHolder.GetTransform().SetLocalScale({0.54f, 0.54f, 1.0f});
+            button.CharmWindow = &UI::FaceTemplates::BuildCharmInformationWindow(SceneNode::CreateUi("Charm", &charmHolder));
+            charmHolder.SetActive(false);
             buttons.push_back(&button);
             bx += 340;
         }
+        views.difficultyCommentary = &UI::FaceTemplates::BuildCommentaryPanel(SceneNode::CreateUi("CommentaryPanel", windowRoot));
         Chain(buttons, true);
         auto& group = AddGroup(*windowRoot, buttons);
         views.difficulty = &holder->AddComponent<HomeWindowView>();

@@ -20,6 +20,9 @@
 #include "home/model/HomeModel.h"
 #include "home/HomePresenter.h"
 #include "home/HomeViews.h"
+#include "ui/faces/CharmAndSpecialCardWindows.h"
+#include "ui/faces/CommentaryPanel.h"
+#include "ui/faces/ICommentableUI.h"
 #include "ui/focus/SelectableButton.h"
 #include "ui/focus/SelectableUIGroup.h"
 
@@ -32,9 +35,34 @@ public:
     int Code = 0;
     Engine::Handle<Engine::SceneNode> Badge;
     Engine::Handle<Engine::Ui::Text> Label;
+    // A line under the caption saying what the choice is (the preparation window's styles).
+    Engine::Handle<Engine::Ui::Text> Description;
     void SetBadgeActive(bool isActive) {
         if (auto* badge = Badge.Get()) badge->SetActive(isActive);
     }
+};
+
+// A difficulty button (its Code is the difficulty): the charm that the difficulty adds to a new run in
+// the button's charm window, and the charm's keywords for the commentary panel.
+class ModeSelectButton : public HomeButton, public UI::ICommentableUI {
+public:
+    static constexpr bool kCloneable = false;
+    Engine::Handle<UI::CharmInformationWindow> CharmWindow;
+
+    // Fills the charm window and the keywords from the master data; a difficulty without a charm
+    // leaves both as they are.
+    Engine::Task<> SetupTask();
+    Engine::RectTransform* CommentableRectTransform() const override {
+        // Beside the charm window, at its own commentary anchor when the window has one.
+        auto* window = CharmWindow.Get();
+        if (!window) return nullptr;
+        if (auto* target = window->CommentaryRectTransform()) return target;
+        return window->GetNode().GetRectTransform();
+    }
+    const UI::CommentaryEntryList* CommentableGlossaryIDs() const override { return &m_entries; }
+
+private:
+    UI::CommentaryEntryList m_entries;
 };
 
 // A caption that leads with the key that presses its button: the pad's glyph from the text table, or,
@@ -207,6 +235,7 @@ struct HomeSceneViews {
     HomeMenuView* menu = nullptr;
     HomeWindowView* preparation = nullptr;
     HomeWindowView* difficulty = nullptr;
+    UI::CommentaryPanel* difficultyCommentary = nullptr;
     HomeWindowView* history = nullptr;
     HpGaugeView* hpGauge = nullptr;
     Engine::Ui::Text* difficultyText = nullptr;
@@ -220,7 +249,8 @@ struct HomeSceneViews {
 class HomeViewController : public IHomeViewController {
 public:
     HomeViewController(const HomeSceneViews& views, std::shared_ptr<HomeDialogViewController> dialogs)
-        : m_menu(views.menu), m_preparation(views.preparation), m_difficulty(views.difficulty), m_history(views.history),
+        : m_menu(views.menu), m_preparation(views.preparation), m_difficulty(views.difficulty),
+          m_difficultyCommentary(views.difficultyCommentary), m_history(views.history),
           m_hpGauge(views.hpGauge), m_difficultyText(views.difficultyText), m_unknownPanel(views.unknownPanel),
           m_pointExchangeButton(views.pointExchangeButton), m_charaChangeButton(views.charaChangeButton),
           m_stage(views.stage), m_dialogs(std::move(dialogs)) {}
@@ -260,6 +290,7 @@ private:
     Engine::Handle<HomeMenuView> m_menu;
     Engine::Handle<HomeWindowView> m_preparation;
     Engine::Handle<HomeWindowView> m_difficulty;
+    Engine::Handle<UI::CommentaryPanel> m_difficultyCommentary;
     Engine::Handle<HomeWindowView> m_history;
     Engine::Handle<HpGaugeView> m_hpGauge;
     Engine::Handle<Engine::Ui::Text> m_difficultyText;

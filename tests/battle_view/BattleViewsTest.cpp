@@ -27,6 +27,7 @@
 #include "battlesim/Report.h"
 #include "battlesim/Scenario.h"
 #include "core/text/Language.h"
+#include "engine/anim/ClipDirector.h"
 #include "engine/anim/Tween.h"
 #include "engine/assets/Stowage.h"
 #include "engine/render/RenderLoop.h"
@@ -228,7 +229,18 @@ TEST_F(BattleViewsTest, ABattleWithTheRealViewsPlaysAsTheHeadlessOneAndReleasesE
     // Counted from here: a handler another test left rented is not this battle's.
     const std::size_t busyBefore = Battle::Helper::TaskHandlerPool::Instance().BusyCount();
     HandleProbe probe;
+    // The hits shake the pad through the content's timeline, each on a node of its own.
+    int rumbleFrames = 0;
+    Engine::Connection rumbles = Engine::FrameLoop::AddHook(Engine::FrameStep::LateUpdate, [&rumbleFrames] {
+        for (auto* director : Engine::FindAll<Engine::ClipDirector>(Engine::IncludeInactive::No))
+            if (director->GetNode().Name() == "Timeline/Rumble_BattleHit") {
+                ++rumbleFrames;
+                break;
+            }
+    });
     const Outcome real = Play(scenario, true, probe);
+    rumbles = {};
+    EXPECT_GT(rumbleFrames, 0);
     probe.Detach();
     ASSERT_EQ(real.run.outcome, RunResult::Outcome::Finished) << real.run.message;
     EXPECT_EQ(real.viewsMade, 1);

@@ -130,6 +130,16 @@ protected:
         views.selected.Invoke(type);
         app.StepFrames(3);
     }
+    // The hero's one story of the world, at that timing.
+    void OneStory(const std::string& id, Story::TimingType timing, const std::string& value) {
+        Story::Fields story{};
+        story.ID = id;
+        story.Character = "hero";
+        story.Timing = timing;
+        story.TimingValue = value;
+        story.Address = "Story/" + id;
+        PutRows<Mst::Tables::StoryTable>(slots, "Story", {story});
+    }
     bool Called(const std::string& call) const {
         return std::find(views.calls.begin(), views.calls.end(), call) != views.calls.end();
     }
@@ -217,6 +227,24 @@ TEST_F(HomePresenterTest, SavedRunContinuesOrIsDiscarded) {
             EXPECT_FALSE(Called("play:hero_transition"));
         }
     }
+}
+
+TEST_F(HomePresenterTest, ASavedRunStillPlaysTheMapsUnreadStartStoryFirst) {
+    OneStory("st_start", Story::TimingType::DungeonStart, "map1");
+    Publish();
+    {
+        Engine::RandomStreams setup(1);
+        HomeModel(HomeLifetimeScopeArgs{}, std::make_shared<HomeLifetimeScopeResult>(), setup).GetMission("map1");
+    }
+    Enter();
+    ASSERT_TRUE(model->IsDungeonInProgression());
+    ASSERT_TRUE(model->IsStartStory());
+    Choose(UI::Dungeon);
+    EXPECT_FALSE(Called("dialog:continue?")) << "the story comes before the saved run goes on";
+    EXPECT_FALSE(Called("preparation"));
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(result->NextSceneName, SceneName::k_Event);
+    EXPECT_TRUE(model->IsDungeonInProgression()) << "the saved run is kept for after the story";
 }
 
 // A saved run that cannot go on (tampered or damaged storage, content changed under it) would fail at
@@ -416,13 +444,7 @@ TEST_F(HomePresenterTest, HomeButtonsUnlockOnceAndBadgesFollowTheLock) {
 }
 
 TEST_F(HomePresenterTest, LockedButtonsShowNoBadgesWhileTheStoryIsUnread) {
-    Story::Fields story{};
-    story.ID = "st_after";
-    story.Character = "hero";
-    story.Timing = Story::TimingType::MissionLevelAfter;
-    story.TimingValue = "Mission_MAP1_1_Harrowmere_1";
-    story.Address = "Story/after";
-    PutRows<Mst::Tables::StoryTable>(slots, "Story", {story});
+    OneStory("st_after", Story::TimingType::MissionLevelAfter, "Mission_MAP1_1_Harrowmere_1");
     Publish();
     Player().UnconfirmedCostumeIDList().push_back("c2");
     Enter({}, false);

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "core/input/CoreInputFixture.h"
 #include "engine/anim/ClipDirector.h"
 #include "engine/anim/Timeline.h"
+#include "engine/assets/Asset.h"
+#include "engine/assets/Stowage.h"
+#include "engine/scene/SceneNode.h"
 #include "engine/input/Rumble.h"
 #include "engine/task/CancellationToken.h"
 #include "save/store/UserData.h"
@@ -86,6 +92,34 @@ TEST_F(GamepadRumbleTest, TheTrackDrivesThePadUsedLastEveryFrame) {
     director.Play();
     app.StepFrames(30);
     EXPECT_FLOAT_EQ(Pad().LowFrequency(), 0.0f);
+}
+
+// The content's rumbling timelines (a battle's hit, the treasure's opening) shake the pad while they
+// play and leave it still, and their node gone, when they end.
+TEST_F(GamepadRumbleTest, TheContentsTimelinesRumbleOnceAndTidyUp) {
+    for (const char* name : {"Rumble_BattleHit", "Rumble_TreasureOpen"}) {
+        SCOPED_TRACE(name);
+        const std::string key = std::string("Timeline/") + name;
+        std::ifstream in(InputManagement::Testing::ContentPath("content/assets/" + key + ".json"), std::ios::binary);
+        ASSERT_TRUE(in);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Stowage::RegisterBuilder<TextAsset>(key, [bytes] { return std::make_shared<TextAsset>(bytes); });
+        UsePad();
+        auto& owner = SceneNode::Create("Owner");
+        auto play = PlayTimelineOnceTask(owner, key);
+        app.StepFrames(4);
+        EXPECT_GT(Pad().LowFrequency(), 0.1f);
+        EXPECT_GT(Pad().HighFrequency(), 0.05f);
+        ASSERT_TRUE(app.StepUntil([&] { return play.IsDone(); }, 120));
+        app.StepFrames(1);
+        EXPECT_FLOAT_EQ(Pad().LowFrequency(), 0.0f);
+        EXPECT_FLOAT_EQ(Pad().HighFrequency(), 0.0f);
+        EXPECT_EQ(owner.GetTransform().ChildCount(), 0);
+        Destroy(owner);
+    }
+    auto& owner = SceneNode::Create("Owner");
+    auto missing = PlayTimelineOnceTask(owner, "Timeline/Missing");
+    EXPECT_TRUE(missing.IsDone()) << "content without the timeline plays nothing";
 }
 
 TEST_F(GamepadRumbleTest, VibrationOffSilencesTrackAndOneShotButStopStillResets) {

@@ -215,6 +215,10 @@ private:
     std::string m_prevSceneName;
 };
 
+// A scene the in-run menu adds (the map, the commission board) draws over the run's scene and the open
+// menu, below the toasts and the dialogs.
+inline constexpr int k_calledFromMenuSortingOrder = 70;
+
 class MapArgs : public SceneArgument {
 public:
     bool CallFromMenu = false;

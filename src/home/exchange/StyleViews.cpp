@@ -171,6 +171,7 @@ void StyleEnhanceView::SetParts(const Parts& parts) {
     m_scrollArea = parts.scrollArea;
     m_pointPreviewUI = parts.pointPreview;
     m_charmInformationWindow = parts.charmWindow;
+    m_commentaryAnchor = parts.commentaryAnchor;
     m_commonCardUIImage = parts.cardImage;
     m_maxUnlockCountText = parts.maxUnlockCountText;
     m_unlockCountText = parts.unlockCountText;
@@ -264,7 +265,10 @@ StyleAbilityUI* StyleEnhanceView::CreateAbilityUI(const StyleAbilityData& abilit
     parts.newMark = &newMark.GetNode();
     auto& ui = node.AddComponent<StyleAbilityUI>();
     ui.SetParts(parts);
-    auto* anchor = m_charmInformationWindow ? m_charmInformationWindow->GetNode().GetRectTransform() : nullptr;
+    // The panel opens at its anchor's top right corner and turns back left where the screen ends: an
+    // anchor on the charm window's right edge turned it back over the list.
+    auto* anchor = m_commentaryAnchor.Get();
+    if (!anchor && m_charmInformationWindow) anchor = m_charmInformationWindow->GetNode().GetRectTransform();
     ui.Setup(abilityData.StyleLevelInfo, styleName, anchor);
     if (abilityData.IsUnlocked) ui.UnlockAbility();
     return &ui;
@@ -436,6 +440,7 @@ StyleSceneViews BuildStyleViews(SceneNode& canvas) {
     auto& charmRoot = Place(SceneNode::CreateUi("CharmView", &right), {0, -80}, {500, 600});
     parts.charmWindow = &UI::FaceTemplates::BuildCharmInformationWindow(SceneNode::CreateUi("Window", &charmRoot));
     parts.charmWindow->GetNode().SetActive(false);
+    parts.commentaryAnchor = Place(SceneNode::CreateUi("CommentaryAnchor", &right), {-380, 220}, {0, 0}).GetRectTransform();
     AddLabel(canvas, "Guide", Text("STYLE_GUIDE"), {0, -500}, {1800, 50}, 28);
     parts.commentary = &UI::FaceTemplates::BuildCommentaryPanel(SceneNode::CreateUi("CommentaryPanel", &canvas));
 

@@ -122,6 +122,8 @@ public:
         Engine::Ui::ScrollRect* scrollArea = nullptr;
         ReputationPointPreviewUI* pointPreview = nullptr;
         UI::CharmInformationWindow* charmWindow = nullptr;
+        // Where the keyword commentary opens: inside the detail, over the card or charm it explains.
+        Engine::RectTransform* commentaryAnchor = nullptr;
         UI::CommonCardUIImage* cardImage = nullptr;
         Engine::Ui::Text* maxUnlockCountText = nullptr;
         Engine::Ui::Text* unlockCountText = nullptr;
@@ -170,6 +172,7 @@ private:
     Engine::Handle<Engine::Ui::ScrollRect> m_scrollArea;
     Engine::Handle<ReputationPointPreviewUI> m_pointPreviewUI;
     Engine::Handle<UI::CharmInformationWindow> m_charmInformationWindow;
+    Engine::Handle<Engine::RectTransform> m_commentaryAnchor;
     Engine::Handle<UI::CommonCardUIImage> m_commonCardUIImage;
     Engine::Handle<Engine::Ui::Text> m_maxUnlockCountText;
     Engine::Handle<Engine::Ui::Text> m_unlockCountText;

@@ -118,7 +118,11 @@ void CommissionBase::NotifyRewards() const {
     const std::string characterID = map ? map->PlayableCharacterID() : std::string();
     std::string text;
     if (auto glossary = Mst::MstMemoryManager::Glossary()) {
-        if (const auto& row = glossary->FindByMasterID(k_notificationKey + characterID)) text = row->Name().Str();
+        if (const auto& row = glossary->FindByMasterID(k_notificationKey + characterID)) {
+            // The line is the entry's text; an entry written with a name only still reads.
+            text = row->Text().Str();
+            if (text.empty()) text = row->Name().Str();
+        }
     }
     if (text.empty()) {
         // Without its line the player still learns of the clear: the title alone.

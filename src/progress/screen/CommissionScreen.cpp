@@ -14,6 +14,7 @@
 #include "engine/scene/Scenes.h"
 #include "engine/task/Waits.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "progress/model/CommissionCollect.h"
 #include "progress/model/CommissionManager.h"
 #include "save/store/UserData.h"
@@ -61,9 +62,16 @@ void CommissionWindowView::Build(Engine::SceneNode& parent, int panelCount) {
     m_rightTab = &MakeText("RightTab", parent, {-340, 380}, {360, 60}, 40);
     m_leftTab->SetText("[Q] " + TextTable::GetUIText("COMMISSION_TAB_PROGRESSING"));
     m_rightTab->SetText(TextTable::GetUIText("COMMISSION_TAB_COMPLETED") + " [E]");
+    // The texts are the pointer's targets.
+    m_leftTab->SetRaycastTarget(true);
+    m_rightTab->SetRaycastTarget(true);
+    m_leftTabButton = &m_leftTab->GetNode().AddComponent<Engine::Ui::Button>();
+    m_rightTabButton = &m_rightTab->GetNode().AddComponent<Engine::Ui::Button>();
     for (int i = 0; i < panelCount; ++i) {
         auto& panel = MakeText("Panel" + std::to_string(i), parent, {-520, 300.0f - 64.0f * static_cast<float>(i)}, {760, 60}, 34);
         m_panels.push_back(&panel);
+        panel.SetRaycastTarget(true);
+        m_panelButtons.push_back(&panel.GetNode().AddComponent<Engine::Ui::Button>());
     }
     m_title = &MakeText("DetailTitle", parent, {420, 380}, {900, 70}, 48);
     m_client = &MakeText("DetailClient", parent, {420, 310}, {900, 50}, 32);
@@ -74,8 +82,24 @@ void CommissionWindowView::Build(Engine::SceneNode& parent, int panelCount) {
     m_stamp->SetColor(Engine::Color{1.0f, 0.35f, 0.3f, 1.0f});
     for (int i = 0; i < k_rewardLines; ++i)
         m_rewards.push_back(&MakeText("Reward" + std::to_string(i), parent, {420, -130.0f - 50.0f * static_cast<float>(i)}, {900, 48}, 32));
-    m_buttons = &MakeText("Buttons", parent, {420, -400}, {900, 60}, 36);
-    m_buttons->SetColor(k_lit);
+    m_rewardText = &MakeText("RewardButton", parent, {220, -400}, {500, 60}, 36);
+    m_allRewardText = &MakeText("AllRewardButton", parent, {720, -400}, {440, 60}, 36);
+    for (auto* text : {m_rewardText, m_allRewardText}) {
+        text->SetColor(k_lit);
+        text->SetRaycastTarget(true);
+    }
+    m_rewardButton = &m_rewardText->GetNode().AddComponent<Engine::Ui::Button>();
+    m_allRewardButton = &m_allRewardText->GetNode().AddComponent<Engine::Ui::Button>();
+}
+
+void CommissionWindowView::OnScroll(Engine::Ui::PointerEvent& e) {
+    if (e.scrollDelta.y != 0.0f) Move(e.scrollDelta.y > 0.0f ? -1 : 1);
+}
+
+void CommissionWindowView::Select(int index) {
+    if (index < 0 || index >= static_cast<int>(m_list.size()) || index == m_selected) return;
+    m_selected = index;
+    ShowDetail();
 }
 
 void CommissionWindowView::Refresh(bool progressingTab) {
@@ -151,11 +175,14 @@ void CommissionWindowView::ShowDetail() {
         m_canGetReward = !inRun && data.IsClear();
         m_cannotGetReward = inRun && data.IsClear();
     }
-    std::string buttons;
-    if (m_canGetReward) buttons += "[Enter] " + TextTable::GetUIText("COMMISSION_GET_REWARD") + "   ";
-    if (m_cannotGetReward) buttons += "[Enter] " + TextTable::GetUIText("COMMISSION_CANNOT_GET_REWARD") + "   ";
-    if (m_canGetAllReward) buttons += "[C] " + TextTable::GetUIText("COMMISSION_GET_ALL_REWARD");
-    m_buttons->SetText(buttons);
+    std::string reward;
+    if (m_canGetReward) reward = "[Enter] " + TextTable::GetUIText("COMMISSION_GET_REWARD");
+    if (m_cannotGetReward) reward = "[Enter] " + TextTable::GetUIText("COMMISSION_CANNOT_GET_REWARD");
+    m_rewardText->SetText(reward);
+    m_allRewardText->SetText(m_canGetAllReward ? "[C] " + TextTable::GetUIText("COMMISSION_GET_ALL_REWARD") : "");
+    // A button with nothing to say takes no clicks.
+    m_rewardButton->GetNode().SetActive(!reward.empty());
+    m_allRewardButton->GetNode().SetActive(m_canGetAllReward);
 }
 
 // ---- the scene ----------------------------------------------------------------------------------
@@ -173,7 +200,11 @@ Engine::Task<> CommissionProc::OnStartScene() {
     canvas.AddComponent<Engine::Ui::Canvas>();
     if (m_callFromMenu) {
         // Over the run's scene, which stays loaded underneath.
-        canvas.GetComponent<Engine::Ui::Canvas>()->SetSortingOrder(50);
+        canvas.GetComponent<Engine::Ui::Canvas>()->SetSortingOrder(SceneManagement::k_calledFromMenuSortingOrder);
+        // The run's scene and the open menu stay underneath: the board hides them.
+        UI::TemplateLayout::Stretch(Engine::SceneNode::CreateUi("Backdrop", &canvas))
+            .AddComponent<Engine::Ui::Image>()
+            .SetColor(Engine::Color{0.05f, 0.06f, 0.08f, 1.0f});
     }
     m_window = &canvas.AddComponent<CommissionWindowView>();
     m_window->Build(canvas, std::max(1, CommissionManager::Instance().CommissionCount()));
@@ -190,6 +221,7 @@ Engine::Task<> CommissionProc::OnStartScene() {
 void CommissionProc::OnDestroyScene() {
     m_destroy.Cancel();
     m_input.Dispose();
+    m_clicks.clear();
 }
 
 Engine::Task<> CommissionProc::RunTask() {
@@ -226,6 +258,24 @@ Engine::Task<> CommissionProc::RunTask() {
                             if (v.y > 0.0f || v.y < 0.0f) m_window->Move(v.y > 0.0f ? -1 : 1);
                         }));
     }
+    // The pointer: a panel clicked is selected, the tabs and the buttons act as their keys (the wheel
+    // reaches the window itself). The scroll keys move through the list too.
+    auto& clicks = m_clicks;
+    for (std::size_t i = 0; i < m_window->PanelButtons().size(); ++i)
+        clicks.push_back(m_window->PanelButtons()[i]->OnClick().Connect([this, i] { m_window->Select(static_cast<int>(i)); }));
+    clicks.push_back(m_window->LeftTabButton()->OnClick().Connect([this] { m_events.push_back(LeftTab); }));
+    clicks.push_back(m_window->RightTabButton()->OnClick().Connect([this] { m_events.push_back(RightTab); }));
+    clicks.push_back(m_window->RewardButton()->OnClick().Connect([this] {
+        if (m_window->CanGetReward()) m_events.push_back(GetReward);
+        else if (m_window->ShowsCannotGetReward()) m_events.push_back(CannotGetReward);
+    }));
+    clicks.push_back(m_window->AllRewardButton()->OnClick().Connect([this] {
+        if (m_window->CanGetAllReward()) m_events.push_back(GetAllReward);
+    }));
+    if (auto* a = group->ScrollVertical())
+        m_input.Add(InputManagement::InputActionExtensions::OnRepeatReadValueAsObservable<float>(
+                        *a, InputManagement::InputPredicateUtility::NotZero<float>(), 0.1f, 0.25f)
+                        .Subscribe([this](const float& v) { m_window->Move(v > 0.0f ? -1 : 1); }));
     while (!ct.IsCancellationRequested()) {
         co_await Engine::NextFrame(ct);
         if (m_events.empty()) continue;
@@ -286,6 +336,7 @@ Engine::Task<> CommissionProc::HandleTask(int event) {
 
 void CommissionProc::Leave() {
     m_input.Dispose();
+    m_clicks.clear();
     auto* manager = SceneManagement::SceneTransitionManager::Instance();
     if (!manager) return;
     if (m_callFromMenu) {

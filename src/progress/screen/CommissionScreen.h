@@ -11,6 +11,8 @@
 #include "engine/scene/Component.h"
 #include "engine/task/CancellationToken.h"
 #include "engine/task/Task.h"
+#include "engine/ui/EventHandlers.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
 namespace Zelt::App::Commission {
@@ -18,7 +20,7 @@ namespace Zelt::App::Commission {
 class ICommission;
 
 // The window's texts, built in code; Refresh fills them from the board.
-class CommissionWindowView : public Engine::Component {
+class CommissionWindowView : public Engine::Component, public Engine::Ui::IScrollHandler {
 public:
     static constexpr int k_rewardLines = 4;
 
@@ -33,6 +35,18 @@ public:
     bool CanGetReward() const { return m_canGetReward; }
     bool CanGetAllReward() const { return m_canGetAllReward; }
     bool ShowsCannotGetReward() const { return m_cannotGetReward; }
+    // Selects the shown panel at index (out of range: nothing).
+    void Select(int index);
+    // The wheel over the list moves its selection a panel a notch.
+    void OnScroll(Engine::Ui::PointerEvent& e) override;
+
+    // The pointer's targets: each panel, the two tabs, the collect (or cannot-collect) and collect-all
+    // buttons.
+    const std::vector<Engine::Ui::Button*>& PanelButtons() const { return m_panelButtons; }
+    Engine::Ui::Button* LeftTabButton() const { return m_leftTabButton; }
+    Engine::Ui::Button* RightTabButton() const { return m_rightTabButton; }
+    Engine::Ui::Button* RewardButton() const { return m_rewardButton; }
+    Engine::Ui::Button* AllRewardButton() const { return m_allRewardButton; }
 
 private:
     void ShowDetail();
@@ -47,7 +61,13 @@ private:
     Engine::Ui::Text* m_progress = nullptr;
     Engine::Ui::Text* m_stamp = nullptr;
     std::vector<Engine::Ui::Text*> m_rewards;
-    Engine::Ui::Text* m_buttons = nullptr;
+    Engine::Ui::Text* m_rewardText = nullptr;
+    Engine::Ui::Text* m_allRewardText = nullptr;
+    std::vector<Engine::Ui::Button*> m_panelButtons;
+    Engine::Ui::Button* m_leftTabButton = nullptr;
+    Engine::Ui::Button* m_rightTabButton = nullptr;
+    Engine::Ui::Button* m_rewardButton = nullptr;
+    Engine::Ui::Button* m_allRewardButton = nullptr;
     std::vector<ICommission*> m_list;
     int m_selected = 0;
     bool m_progressingTab = true;
@@ -72,6 +92,7 @@ private:
     bool m_callFromMenu = false;
     CommissionWindowView* m_window = nullptr;
     Engine::CompositeDisposable m_input;
+    std::vector<Engine::Connection> m_clicks;
     std::vector<int> m_events;
     Engine::CancellationTokenSource m_destroy;
 };

@@ -430,10 +430,14 @@ Task<> DungeonMenu::MenuInputTask() {
     }));
     if (actions->Cancel()) bindings.Add(actions->CancelOnStarted([choose] { choose(SelectMode::Cancel); }));
     if (InputAction* start = actions->Start()) bindings.Add(Ext::OnStarted(*start, [choose] { choose(SelectMode::Cancel); }));
+    // The ≡ button that opened the menu closes it again.
     Connection menuButton;
+    if (Ui::Button* button = input->MenuButton())
+        menuButton = button->OnClick().Connect([choose] { choose(SelectMode::Cancel); });
     auto wait = done->Task();
     co_await wait;
     bindings.Dispose();
+    menuButton.Dispose();
     const SelectMode mode = **chosen;
     if (mode == SelectMode::Cancel) {
         Close();
@@ -505,13 +509,13 @@ Task<> DungeonMenu::ViewTask(SelectMode mode) {
 
 Task<> DungeonMenu::MapViewTask(bool callExternal) {
     if (m_isAddSceneOpened) co_return;
-    m_isAddSceneOpened = true;
-    auto view = StandIn::MapViewTask();
+    auto* manager = SceneTransitionManager::TryInstance();
+    if (!manager) co_return;
+    auto args = std::make_shared<SceneManagement::MapArgs>();
+    args->CallFromMenu = true;
+    manager->Args().Set(SceneName::k_Map, args);
+    auto view = AddSceneTask(SceneName::k_Map, callExternal ? -1 : k_mapIdx);
     co_await view;
-    m_isAddSceneOpened = false;
-    if (!callExternal)
-        if (DungeonMenuContent* content = m_menuContent.Get())
-            if (UI::SelectableUIGroup* group = content->SelectableUIGroup()) group->Selected(k_mapIdx);
 }
 
 Task<> DungeonMenu::CallMapViewTask() {
@@ -530,12 +534,44 @@ Task<> DungeonMenu::CallMapViewTask() {
 
 Task<> DungeonMenu::CommissionsViewTask() {
     if (m_isAddSceneOpened) co_return;
-    m_isAddSceneOpened = true;
-    auto view = StandIn::CommissionsViewTask();
+    auto* manager = SceneTransitionManager::TryInstance();
+    if (!manager) co_return;
+    auto args = std::make_shared<SceneManagement::CommissionArgs>();
+    args->CallFromMenu = true;
+    manager->Args().Set(SceneName::k_Commission, args);
+    auto view = AddSceneTask(SceneName::k_Commission, k_commissionIdx);
     co_await view;
-    m_isAddSceneOpened = false;
-    if (DungeonMenuContent* content = m_menuContent.Get())
-        if (UI::SelectableUIGroup* group = content->SelectableUIGroup()) group->Selected(k_commissionIdx);
+}
+
+Task<> DungeonMenu::AddSceneTask(std::string sceneName, int menuIdx) {
+    if (!SceneTransitionManager::TryInstance()) co_return;
+    // The scene underneath hears nothing while the added one is up.
+    InputSystemManager::EmptyActionMapScope empty;
+    m_isAddSceneOpened = true;
+    // Lowered on every way out, a failed load or a cancellation included.
+    struct Opened {
+        Handle<DungeonMenu> menu;
+        ~Opened() {
+            if (DungeonMenu* m = menu.Get()) m->m_isAddSceneOpened = false;
+        }
+    } opened{Handle<DungeonMenu>(this)};
+    auto add = SceneTransitionManager::Instance()->AddSceneWithWipeTask(sceneName, "", SceneTransitionManager::k_defaultWipeAddress);
+    co_await add;
+    FrameWait initialized = WaitUntil([] {
+        auto* manager = SceneTransitionManager::TryInstance();
+        return !manager || manager->SceneInitialized();
+    });
+    co_await initialized;
+    // The added scene removes itself when the player leaves it.
+    FrameWait removed = WaitUntil([name = sceneName] { return !Scenes::FindLoaded(name).IsValid(); });
+    co_await removed;
+    if (menuIdx >= 1)
+        if (DungeonMenuContent* content = m_menuContent.Get())
+            if (UI::SelectableUIGroup* group = content->SelectableUIGroup()) group->Selected(menuIdx);
+    if (auto* manager = SceneTransitionManager::TryInstance()) {
+        auto ready = manager->WaitInputStartTask();
+        co_await ready;
+    }
 }
 
 Task<> DungeonMenu::ConfigTask() {

@@ -98,6 +98,7 @@ public:
     void SetIsBattleScene(bool value) { m_isBattleScene = value; }
     bool TriggersSubscribed() const { return m_inputDisposable != nullptr; }
     void SetMenuButton(Engine::Ui::Button* button) { m_menuButton = button; }
+    Engine::Ui::Button* MenuButton() const { return m_menuButton.Get(); }
     const InputManagement::InputActionGroup* InputActionGroup() const { return m_group ? &*m_group : nullptr; }
 
 protected:
@@ -235,6 +236,9 @@ private:
     Engine::Task<> SetupPlayStatusView();
     Engine::Task<> MapViewTask(bool callExternal);
     Engine::Task<> CommissionsViewTask();
+    // Adds the scene over the current one and waits until it has removed itself again; then the menu's
+    // focus goes to menuIdx (when 1 or more) and the screen's input comes back.
+    Engine::Task<> AddSceneTask(std::string sceneName, int menuIdx);
     Engine::Task<> ConfigTask();
     Engine::Task<> RetireTask();
     Engine::Task<> BackHomeConfirmTask();

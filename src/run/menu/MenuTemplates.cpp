@@ -118,7 +118,8 @@ void BuildCanvas(SceneNode& owner) {
     treeParts.overCountText = &overCount;
     charms.AddComponent<CharmUITree>().SetParts(treeParts);
 
-    // The menu button at the right end of the bar; it stays when the battle hides the bar.
+    // The menu button at the right end of the bar; it stays when the battle hides the bar (moved over
+    // the menu's page below).
     SceneNode& menuButton = Place(SceneNode::CreateUi("MenuButton", &root), {905, 505}, {90, 56});
     menuButton.AddComponent<Ui::Image>().SetColor(k_buttonColor);
     auto& menuButtonComponent = menuButton.AddComponent<Ui::Button>();
@@ -143,6 +144,8 @@ void BuildCanvas(SceneNode& owner) {
     bg.SetActive(false);
     SceneNode& menuRoot = Stretch(SceneNode::CreateUi("MenuRoot", &root));
     menuRoot.SetActive(false);
+    // Over the open menu too, which it closes; below the windows and the blocker.
+    menuButton.GetTransform().SetAsLastSibling();
     SceneNode& overlay = Stretch(SceneNode::CreateUi("Overlay", &root));
     SceneNode& blocker = Stretch(SceneNode::CreateUi("InputBlocker", &root));
     blocker.AddComponent<Ui::Image>().SetColor(Color{0, 0, 0, 0.01f});

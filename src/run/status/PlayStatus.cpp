@@ -16,7 +16,6 @@
 #include "master/records/Enemy.h"
 #include "master/records/Glossary.h"
 #include "master/records/MstMemoryManager.h"
-#include "ui/panels/ImageExtensions.h"
 
 namespace Zelt::App::PlayRecord::Status {
 
@@ -107,16 +106,43 @@ Task<> PlayStatusView::SetupTask(SetupArgs args) {
     co_return;
 }
 
+void PlayStatusView::ReleaseIconTex() { m_iconSpr.reset(); }
+
 Task<> PlayStatusView::SetCharaIconTask(std::string iconName) {
-    Ui::Image* image = m_iconImage.Get();
-    if (!image || iconName == m_setIconName) co_return;
+    if (iconName == m_setIconName || iconName == m_nextIconName) co_return;
     m_setIconName.clear();
-    image->SetEnabled(false);
-    if (iconName.empty() || !Stowage::Locate<Sprite>(iconName)) co_return;
-    auto load = UI::ImageExtensions::LoadSpriteTask(*image, iconName, DestroyToken());
-    co_await load;
+    m_nextIconName = iconName;
+    if (Ui::Image* image = m_iconImage.Get()) {
+        image->SetSprite("");
+        image->SetEnabled(false);
+    }
+    ReleaseIconTex();
+    // The load under way for this address shows it when it ends.
+    if (iconName.empty() || m_loadingIconNames.count(iconName)) co_return;
+    // A character without a picture shows none.
+    if (!Stowage::Locate<Sprite>(iconName)) co_return;
+    m_loadingIconNames.insert(iconName);
+    Handle<PlayStatusView> self(this);
+    std::optional<AssetHandle<Sprite>> loaded;
+    try {
+        auto load = Stowage::LoadAsync<Sprite>(iconName, DestroyToken());
+        loaded.emplace(co_await load);
+    } catch (const OperationCanceledError&) {
+    } catch (const std::exception& e) {
+        // A missing icon leaves the image hidden; the rest of the panel shows as usual.
+        Log::Exception(e);
+    }
+    if (!self) co_return;  // what was loaded goes with the frame
+    m_loadingIconNames.erase(iconName);
+    // A newer request came in meanwhile: this image is let go.
+    if (!loaded || m_nextIconName != iconName) co_return;
     m_setIconName = iconName;
-    if (Ui::Image* live = m_iconImage.Get()) live->SetEnabled(true);
+    m_iconSpr = std::move(loaded);
+    m_nextIconName.clear();
+    if (Ui::Image* image = m_iconImage.Get()) {
+        image->SetSprite(iconName);
+        image->SetEnabled(true);
+    }
 }
 
 }  // namespace Zelt::App::PlayRecord::Status

@@ -3,8 +3,12 @@
 // play time) for the run in progress and for stored runs, and the progress sentence it shows.
 
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 
+#include "engine/assets/AssetHandle.h"
+#include "engine/render/Texture.h"
 #include "engine/rx/Disposables.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
@@ -77,10 +81,15 @@ public:
     std::string TimeText() const { return m_timeText ? m_timeText->GetText() : std::string(); }
 
 protected:
-    void OnDestroy() override { m_timerDisposable.reset(); }
+    void OnDestroy() override {
+        m_timerDisposable.reset();
+        ReleaseIconTex();
+    }
 
 private:
+    // Loads are shared per address, and only the address asked for last is ever shown.
     Engine::Task<> SetCharaIconTask(std::string iconName);
+    void ReleaseIconTex();
 
     Engine::Handle<Engine::Ui::Image> m_iconImage;
     Engine::Handle<Engine::Ui::Text> m_nameText, m_styleText, m_costumeNameText, m_difficultyText, m_money,
@@ -88,7 +97,10 @@ private:
     Engine::Handle<DungeonMenu::HpGaugeViewArea> m_hpGaugeViewArea;
     SetupArgs m_args;
     std::unique_ptr<Engine::CompositeDisposable> m_timerDisposable;
-    std::string m_setIconName;
+    std::optional<Engine::AssetHandle<Engine::Sprite>> m_iconSpr;
+    std::string m_setIconName;   // on show
+    std::string m_nextIconName;  // awaited for showing
+    std::set<std::string> m_loadingIconNames;
 };
 
 }  // namespace Zelt::App::PlayRecord::Status

@@ -3,6 +3,13 @@
 #include <algorithm>
 
 #include "core/input/InputSystemManager.h"
+#include "engine/anim/ClipDirector.h"
+#include "engine/assets/Asset.h"
+#include "engine/assets/AssetHandle.h"
+#include "engine/assets/Stowage.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Lifecycle.h"
+#include "engine/scene/SceneNode.h"
 #include "engine/input/InputDevice.h"
 #include "engine/input/Rumble.h"
 #include "engine/task/Waits.h"
@@ -108,6 +115,22 @@ void GamepadRumbleMixerBehaviour::OnGraphStop(Engine::ClipDirector&, const Engin
 
 void RegisterGamepadRumbleTrack() {
     Engine::TimelineRegistry::RegisterTrack<GamepadRumbleMixerBehaviour>("rumble");
+}
+
+Engine::Task<> PlayTimelineOnceTask(Engine::SceneNode& owner, std::string key) {
+    if (!Engine::Stowage::Locate<Engine::TextAsset>(key)) co_return;
+    Engine::Handle<Engine::SceneNode> parent(&owner);
+    auto load = Engine::Stowage::LoadAsync<Engine::TextAsset>(key, owner.DestroyToken());
+    Engine::AssetHandle<Engine::TextAsset> text = co_await load;
+    if (!parent) co_return;
+    auto& node = Engine::SceneNode::Create(key, parent.Get());
+    auto& director = node.AddComponent<Engine::ClipDirector>(Engine::Timeline::FromJson(text->Text()));
+    director.SetWrapMode(Engine::DirectorWrapMode::None);
+    director.Play();
+    Engine::Handle<Engine::ClipDirector> playing(&director);
+    Engine::FrameWait ended = Engine::WaitUntil([playing] { return !playing || !playing->IsGraphValid(); });
+    co_await ended;
+    if (playing) Engine::Destroy(playing->GetNode());
 }
 
 }  // namespace Zelt::App::Sound

@@ -15,6 +15,10 @@
 #include "engine/task/CancellationToken.h"
 #include "engine/task/Task.h"
 
+namespace Zelt::Engine {
+class SceneNode;
+}
+
 namespace Zelt::App::Sound {
 
 class GamepadRumble : public ZeltKit::Singleton<GamepadRumble> {
@@ -58,5 +62,9 @@ private:
 
 // Registers the track kind "rumble". Safe to call again.
 void RegisterGamepadRumbleTrack();
+
+// Plays a content timeline (a text asset of timeline JSON, its rumble tracks among others) once, on a
+// node of its own under owner that goes when the timeline ends. A key the content lacks plays nothing.
+Engine::Task<> PlayTimelineOnceTask(Engine::SceneNode& owner, std::string key);
 
 }  // namespace Zelt::App::Sound

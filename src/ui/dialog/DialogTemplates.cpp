@@ -8,6 +8,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "core/text/TextTable.h"
+#include "ui/common/DisabledLook.h"
 #include "ui/common/FocusHighlight.h"
 #include "ui/common/TemplateLayout.h"
 
@@ -93,6 +94,7 @@ TDialog& BuildDialog(SceneNode& node, const Layout& layout) {
     MakeText("Text", cancel, {0, 0}, {60, 60}, 40, Ui::TextAnchor::MiddleCenter).SetText("×");
     parts.cancelButton = &cancel.AddComponent<Ui::Button>();
     parts.cancelButton->SetEnabled(false);
+    UI::DisabledLook::Apply(cancel, false);
     auto& group = node.AddComponent<Home::SelectableUIGroupSystemDialog>();
     group.SetLayoutList(list);
     parts.selectableUIGroup = &group;

@@ -11,6 +11,7 @@
 #include "core/timeline/AnimatorExtensions.h"
 #include "engine/task/Waits.h"
 #include "engine/text/Format.h"
+#include "ui/common/DisabledLook.h"
 #include "ui/common/UiSound.h"
 #include "ui/scroll/ScrollAreaExtensions.h"
 
@@ -66,7 +67,10 @@ void DialogWindowBase::SetButtonTextsImpl(const std::vector<DialogButtonData>& b
 }
 
 void DialogWindowBase::SetCancelButtonEnabled(bool enabled) {
-    if (Ui::Button* cancel = m_cancelButton.Get()) cancel->SetEnabled(enabled);
+    if (Ui::Button* cancel = m_cancelButton.Get()) {
+        cancel->SetEnabled(enabled);
+        UI::DisabledLook::Apply(cancel->GetNode(), enabled);
+    }
 }
 
 bool DialogWindowBase::CancelButtonEnabled() const {

@@ -35,16 +35,52 @@ Task<> NotificationUI::ExecuteTask(std::string characterIconAddress, std::string
     if (failure) std::rethrow_exception(failure);
 }
 
+Task<> NotificationUI::ShowTask(std::string characterIconAddress, std::string text, float displayTime,
+                                std::string seID) {
+    // Two toasts asked in one frame make one object.
+    static bool s_making = false;
+    if (s_making) {
+        FrameWait made = WaitWhile([] { return s_making; });
+        co_await made;
+    }
+    NotificationUI* toast = TryInstance();
+    if (!toast || !toast->HasParts()) {
+        s_making = true;
+        struct Made {
+            ~Made() { s_making = false; }
+        } made;
+        if (toast) {
+            // The bare one gives up its registration once it is gone.
+            Destroy(toast->GetNode());
+            auto gone = NextFrame();
+            co_await gone;
+        }
+        RegisterTemplate();
+        auto make = Stowage::InstantiateAsync(k_templateKey);
+        Handle<SceneNode> node = co_await make;
+        toast = node ? node->GetComponent<NotificationUI>() : nullptr;
+        if (!toast) co_return;
+    }
+    auto show = toast->ExecuteTask(std::move(characterIconAddress), std::move(text), displayTime, std::move(seID));
+    co_await show;
+}
+
 Task<> NotificationUI::ShowSequence(std::string address, std::string text, float displayTime, std::string seID,
                                     CancellationToken token) {
     if (m_isShow) co_await HideStep(token);
-    auto handle = co_await Stowage::LoadAsync<Asset>(address);
-    token.ThrowIfCancellationRequested();
-    m_iconHandle.emplace(std::move(handle));
-    if (Ui::Image* icon = m_icon.Get()) icon->SetSprite(address);
+    if (!address.empty()) {
+        auto handle = co_await Stowage::LoadAsync<Asset>(address);
+        token.ThrowIfCancellationRequested();
+        m_iconHandle.emplace(std::move(handle));
+    }
+    if (Ui::Image* icon = m_icon.Get()) {
+        icon->SetSprite(address);
+        icon->GetNode().SetActive(!address.empty());
+    }
     if (Ui::Text* label = m_text.Get()) label->SetText(text);
     if (seID.empty()) seID = std::string(UiSound::k_notice);
     m_isShow = true;
+    SetShown(true);
     UiSound::PlaySystemSE(seID);
     if (ClipPlayer* player = m_clipPlayer.Get()) co_await ClipPlayerExtensions::PlayTask(*player, k_show, token);
     co_await Delay(displayTime, TimeKind::Scaled, FramePhase::Update, token);
@@ -54,7 +90,13 @@ Task<> NotificationUI::ShowSequence(std::string address, std::string text, float
 Task<> NotificationUI::HideStep(CancellationToken token) {
     m_isShow = false;
     if (ClipPlayer* player = m_clipPlayer.Get()) co_await ClipPlayerExtensions::PlayTask(*player, k_hide, token);
+    SetShown(false);
     ReleaseIcon();
+}
+
+void NotificationUI::SetShown(bool shown) {
+    ClipPlayer* player = m_clipPlayer.Get();
+    if (auto* group = player ? player->GetNode().GetComponent<Ui::CanvasGroup>() : nullptr) group->SetAlpha(shown ? 1.0f : 0.0f);
 }
 
 // The icon's lease ends with the toast, whether or not a picture shows it (a toast made without its
@@ -68,15 +110,21 @@ void NotificationUI::RegisterTemplate() {
     if (Stowage::Locate<Template>(k_templateKey)) return;
     Stowage::RegisterTemplate(k_templateKey, [](SceneNode& root) {
         LifecycleBatch batch;
-        RectTransform& rect = *root.GetRectTransform();
+        // An instance's root is a plain node: the canvas is its child.
+        SceneNode& canvas = SceneNode::CreateUi("Canvas", &root);
+        RectTransform& rect = *canvas.GetRectTransform();
         rect.SetAnchorMin({0, 0});
         rect.SetAnchorMax({1, 1});
         rect.SetSizeDelta({0, 0});
-        root.AddComponent<Ui::Canvas>().SetSortingOrder(90);
-        SceneNode& panel = SceneNode::CreateUi("Toast", &root);
+        canvas.AddComponent<Ui::Canvas>().SetSortingOrder(90);
+        SceneNode& panel = SceneNode::CreateUi("Toast", &canvas);
         panel.GetRectTransform()->SetAnchoredPosition({0, 420});
         panel.GetRectTransform()->SetSizeDelta({900, 140});
-        panel.AddComponent<Ui::Image>().SetRaycastTarget(false);
+        auto& plate = panel.AddComponent<Ui::Image>();
+        plate.SetColor(Color{0.08f, 0.09f, 0.12f, 0.95f});
+        plate.SetRaycastTarget(false);
+        // Out of sight until a toast comes, and again once it has gone.
+        panel.AddComponent<Ui::CanvasGroup>().SetAlpha(0.0f);
         SceneNode& iconNode = SceneNode::CreateUi("Icon", &panel);
         iconNode.GetRectTransform()->SetAnchoredPosition({-380, 0});
         iconNode.GetRectTransform()->SetSizeDelta({120, 120});
@@ -87,6 +135,9 @@ void NotificationUI::RegisterTemplate() {
         textNode.GetRectTransform()->SetSizeDelta({740, 120});
         auto& text = textNode.AddComponent<Ui::Text>();
         text.SetRaycastTarget(false);
+        text.SetColor(Color{1, 1, 1, 1});
+        text.SetFontSize(30);
+        text.SetAlignment(Ui::TextAnchor::MiddleLeft);
         auto clips = ClipSet::FromJson(
             R"({"states":[{"name":"Show","length":0.25},{"name":"Hide","length":0.25}]})");
         auto& player = panel.AddComponent<ClipPlayer>(clips);

@@ -25,6 +25,12 @@ public:
     static void RegisterTemplate();
 
     void SetParts(Engine::ClipPlayer* clipPlayer, Engine::Ui::Image* icon, Engine::Ui::Text* text);
+    bool HasParts() const { return m_clipPlayer && m_text; }
+
+    // The toast on screen whatever scene is loaded: the registered one when it has its parts, else one
+    // made from the template (a bare fallback goes first). An empty icon address shows the text alone.
+    static Engine::Task<> ShowTask(std::string characterIconAddress, std::string text, float displayTime,
+                                   std::string seID);
 
     // Ends when this toast has slid out; cancelled when a newer toast or the object's end cuts it short.
     Engine::Task<> ExecuteTask(std::string characterIconAddress, std::string text, float displayTime,
@@ -40,6 +46,8 @@ private:
                                 Engine::CancellationToken token);
     Engine::Task<> HideStep(Engine::CancellationToken token);
     void ReleaseIcon();
+    // The template's plate fades in and out with the toast (a toast built without one shows as it is).
+    void SetShown(bool shown);
 
     Engine::Handle<Engine::ClipPlayer> m_clipPlayer;
     Engine::Handle<Engine::Ui::Image> m_icon;

@@ -332,4 +332,24 @@ TEST_F(StyleScreenTest, LeavingReturnsHomeToWhereTheScreenWasOpened) {
 }
 
 }  // namespace
+// The keyword commentary opens at its anchor's top right and turns back left only where the screen
+// ends: the anchor sits right of the list, with room for a column, so the panel never covers the list.
+TEST_F(StyleScreenTest, TheCommentaryOpensBesideTheListNotOverIt) {
+    Level("l1_card", Ability::CardActivate, "a1", true, 10, 1);
+    Level("l2_charm", Ability::CharmActivate, "charm_easy", true, 10, 2);
+    Open(100);
+    const Engine::Rect screen = Engine::RectTransform::ScreenRect();
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        Engine::RectTransform* anchor = Entry(i)->CommentableRectTransform();
+        ASSERT_NE(anchor, nullptr);
+        const float corner = anchor->WorldCorners()[2].x;
+        float listRight = 0.0f;
+        for (const auto& entry : views.enhance->StyleAbilityUIList())
+            if (auto* ui = entry.Get()) listRight = std::max(listRight, ui->GetNode().GetRectTransform()->WorldCorners()[2].x);
+        EXPECT_GE(corner, listRight);
+        EXPECT_LE(corner + 600.0f, screen.x + screen.width) << "a column fits without turning back";
+    }
+}
+
 }  // namespace Zelt::App::Home::Testing

@@ -147,17 +147,19 @@ protected:
         hero.Icon = "Icon/hero";
         PutRows<Mst::Tables::CharacterTable>(slots, "Character", std::vector<Character::Fields>{hero},
                                              [](const auto& f) { return f.ID.Str(); });
-        auto gloss = [](std::string id, std::string master, std::string name) {
+        // As in the content: a notice line is an entry's text, a points format its name.
+        auto gloss = [](std::string id, std::string master, std::string name, std::string text = {}) {
             Glossary::Fields f{};
             f.ID = id;
             f.MasterID = master;
             f.Laungage = "ja";
             f.Name = name;
+            f.Text = text;
             return f;
         };
         PutRows<Mst::Tables::GlossaryTable>(
             slots, "Glossary",
-            std::vector<Glossary::Fields>{gloss("g1", "commission_notification_hero", "{name} 達成！ {rewards}"),
+            std::vector<Glossary::Fields>{gloss("g1", "commission_notification_hero", "", "{name} 達成！ {rewards}"),
                                           gloss("g2", "ReputationPoint", "評判 {0}")},
             [](const auto& f) { return f.ID.Str(); });
         return slots;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/SampleContentSupport.h"
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,13 +29,21 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/prefs/MemoryPreferenceBackend.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/scene/RectTransform.h"
 #include "engine/scene/Scenes.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectMath.h"
 #include "engine/testkit/TestApp.h"
 #include "master/records/MstMemoryManager.h"
 #include "progress/model/AchievementManager.h"
 #include "progress/model/CommissionManager.h"
 #include "progress/model/ProgressEvents.h"
+#include "progress/screen/CommissionNotice.h"
 #include "progress/screen/CommissionScreen.h"
+#include "engine/audio/SoundSetup.h"
+#include "sound_settings/sound/SoundPlayer.h"
+#include "sound_settings/sound/SoundRecorder.h"
+#include "ui/panels/NotificationUI.h"
 #include "save/store/UserData.h"
 
 namespace Zelt::App::Commission {
@@ -40,55 +51,22 @@ namespace {
 
 using SceneManagement::SceneTransitionManager;
 
-class CommissionScreenTest : public ::testing::Test {
+class CommissionScreenTest : public ::Zelt::App::Testing::SampleScreenTest {
 protected:
     void SetUp() override {
-        app = std::make_unique<Engine::Test::TestApp>(Engine::Test::TestAppOptions{.seed = 7, .assetsRoot = ZELT_TEST_ASSETS_DIR});
-        Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
-        auto catalogue = Engine::Stowage::InitializeAsync();
-        ASSERT_TRUE(app->StepUntil([&] { return catalogue.IsDone(); }, 100));
-        std::ifstream in(std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "Master/masterdata.bytes", std::ios::binary);
-        ASSERT_TRUE(in) << "the build writes the sample master file";
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        Mst::MstMemoryManager::Instance().CreateMemoryDatabase(bytes);
-        InstallTextLookups();
-        auto change = Language::ChangeLanguage("en_US");
-        ASSERT_TRUE(app->StepUntil([&] { return change.IsDone(); }, 100));
-        Save::UserData::ResetInstance();
-        Save::UserData::Instance().Initialize();
+        ASSERT_NO_FATAL_FAILURE(LoadContent());
         CommissionManager::ResetInstance();
         Achievement::AchievementManager::ResetInstance();
         Progress::SetupHubs();
         // Five crabs clear the hunt.
         for (int i = 0; i < 5; ++i) CommissionManager::Instance().OnEnemyDefeated("enemy_moss_crab");
-
-        InputManagement::AxisWithOneModifier::Initialize();
-        InputManagement::Vector2WithOneModifier::Initialize();
         RegisterCommissionScene();
-        GameSceneOptions options;
-        options.actions = Engine::ActionSet::LoadFile((std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "Input/actions.json").string());
-        RegisterGameScenes(options);
-        auto& system = Engine::SceneNode::Create(SceneTransitionManager::k_SystemScene);
-        auto& input = Engine::SceneNode::Create("InputSystemManager", &system);
-        input.AddComponent<Engine::PlayerInput>(options.actions, "Home");
-        input.AddComponent<InputManagement::InputSystemManager>();
-        manager = &Engine::SceneNode::Create("SceneTransitionManager", &system).AddComponent<SceneTransitionManager>();
-        Engine::SceneNode::Create("WipeManager", &system).AddComponent<Wipe::WipeManager>();
-        app->StepFrames(1);
-        manager->SetSystemSceneInitialized(true);
-        script = std::make_unique<Engine::ScriptedInput>();
-        Engine::InputSystem::AddSource(*script);
+        StartShell("Home");
     }
     void TearDown() override {
-        if (script) Engine::InputSystem::RemoveSource(*script);
-        app.reset();
-        script.reset();
-        Engine::Scenes::Reset();
+        SampleScreenTest::TearDown();
         CommissionManager::ResetInstance();
         Achievement::AchievementManager::ResetInstance();
-        Save::UserData::ResetInstance();
-        Mst::MstMemoryManager::Instance().SetDatabase(nullptr);
-        Language::ResetForTests();
     }
 
     CommissionWindowView* Open() {
@@ -102,8 +80,14 @@ protected:
         app->StepFrames(30);
         return window;
     }
-    void Tap(const char* key) {
-        script->Tap(key, 2);
+    void Click(Engine::Ui::Button* button) {
+        ASSERT_NE(button, nullptr);
+        const Engine::Rect rect = Engine::Ui::RectMath::ScreenRect(*button->GetNode().GetRectTransform());
+        auto& pointer = Engine::Ui::PointerInput::Instance();
+        pointer.MoveTo(rect.Center());
+        pointer.Press(Engine::Ui::PointerButton::Left);
+        app->StepFrames(1);
+        pointer.Release(Engine::Ui::PointerButton::Left);
         app->StepFrames(40);
     }
     ICommission* Hunt() {
@@ -111,10 +95,6 @@ protected:
             if (c->Master().ID().View() == "comm_crab_hunt") return c.get();
         return nullptr;
     }
-
-    std::unique_ptr<Engine::Test::TestApp> app;
-    std::unique_ptr<Engine::ScriptedInput> script;
-    SceneTransitionManager* manager = nullptr;
 };
 
 
@@ -158,6 +138,70 @@ TEST_F(CommissionScreenTest, WithARunSavedNothingIsCollectedAndCancelGoesHome) {
     auto home = std::dynamic_pointer_cast<SceneManagement::HomeArgs>(manager->Args().Get(SceneManagement::SceneName::k_Home));
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(home->PrevSceneName(), SceneManagement::SceneName::k_Commission);
+}
+
+TEST_F(CommissionScreenTest, ThePointerPicksPanelsTabsAndTheCollectButtonAndTheWheelMovesTheList) {
+    auto* window = Open();
+    ASSERT_NE(window, nullptr);
+    int hunt = -1;
+    for (int i = 0; i < static_cast<int>(window->PanelButtons().size()); ++i) {
+        window->Select(i);
+        if (window->CurrentCommissionID() == "comm_crab_hunt") hunt = i;
+    }
+    ASSERT_GE(hunt, 1);
+    window->Select(0);
+    Click(window->PanelButtons()[static_cast<std::size_t>(hunt)]);
+    EXPECT_EQ(window->CurrentCommissionID(), "comm_crab_hunt");
+    // The wheel: one notch down, one up.
+    const std::string before = window->CurrentCommissionID();
+    Engine::Ui::PointerInput::Instance().Scroll({0, -1});
+    app->StepFrames(2);
+    EXPECT_NE(window->CurrentCommissionID(), before);
+    Engine::Ui::PointerInput::Instance().Scroll({0, 1});
+    app->StepFrames(2);
+    EXPECT_EQ(window->CurrentCommissionID(), before);
+    Tap("Keyboard/PageDown");  // the scroll keys as well
+    EXPECT_NE(window->CurrentCommissionID(), before);
+    Tap("Keyboard/PageUp");
+    EXPECT_EQ(window->CurrentCommissionID(), before);
+
+    ASSERT_TRUE(window->CanGetReward());
+    Click(window->RewardButton());
+    EXPECT_TRUE(Hunt()->Data().IsCompleted()) << "the collect button pays like its key";
+    Tap("Keyboard/Enter");  // the dialog's OK
+    Click(window->RightTabButton());
+    EXPECT_FALSE(window->IsProgressingTab());
+    Click(window->LeftTabButton());
+    EXPECT_TRUE(window->IsProgressingTab());
+}
+
+TEST_F(CommissionScreenTest, ACommissionClearedDuringARunIsAnnouncedByAToastWithItsSound) {
+    InstallCommissionNotice();
+    Save::UserData::Instance().Map().Data()->SetPlayableCharacterID("tirwen");
+    Engine::SoundSetup sounds;
+    sounds.buses.push_back({"SE", "SE", 1.0f, {}});
+    sounds.groups.push_back({"se_sys_Notice", "SE", 1.0f, 0, {{"v", "", 1.0f, 0.1f}}});
+    Sound::SoundPlayer::InitializeWith(Engine::SceneNode::Create("Sound"), std::move(sounds));
+    Sound::SoundRecorder::Start();
+    CommissionManager::Instance().OnEnemyDefeated("enemy_hollow_king");
+    app->StepFrames(10);
+    auto* toast = UI::NotificationUI::TryInstance();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_TRUE(toast->IsShowing());
+    Engine::SceneNode* text = nullptr;
+    for (auto* t : toast->GetNode().GetComponentsInChildren<Engine::Ui::Text>(Engine::IncludeInactive::Yes))
+        if (t->GetNode().Name() == "Text") text = &t->GetNode();
+    ASSERT_NE(text, nullptr);
+    const std::string line = text->GetComponent<Engine::Ui::Text>()->GetText();
+    EXPECT_EQ(line.rfind("Commission \"", 0), 0u) << line;  // the content's line, not its empty name
+    EXPECT_NE(line.find("done!"), std::string::npos) << line;
+    const auto cues = Sound::SoundRecorder::Names(Sound::SoundRecorder::Kind::SE);
+    EXPECT_NE(std::find(cues.begin(), cues.end(), "se_sys_Notice"), cues.end());
+    Sound::SoundRecorder::Stop();
+    Sound::SoundPlayer::OnDidReloads();
+    // It goes after its three seconds.
+    app->StepFrames(240);
+    EXPECT_FALSE(toast->IsShowing());
 }
 
 }  // namespace

@@ -204,6 +204,22 @@ TEST_F(DungeonMenuTest, ASceneStartTakesOnePauseAndTheTriggersWaitForEveryPauseB
     EXPECT_EQ(trace.back(), (Entry{Call::Stop, 1}));
 }
 
+TEST_F(DungeonMenuTest, TheMenuButtonOpensTheMenuAndClosesItAgain) {
+    auto& m = Load();
+    m.StartScene("Map");
+    DungeonMenu::InputStart();
+    app.StepFrames(2);
+    Engine::Ui::Button* button = m.Input()->MenuButton();
+    ASSERT_NE(button, nullptr);
+    Click(*button->GetNode().GetRectTransform());
+    app.StepFrames(3);
+    ASSERT_TRUE(m.IsOpened());
+    Click(*button->GetNode().GetRectTransform());
+    app.StepFrames(3);
+    EXPECT_FALSE(m.IsOpened());
+    EXPECT_EQ(input->CurrentActionMapName(), "Map");
+}
+
 TEST_F(DungeonMenuTest, WithoutAMenuThePausesDoNothing) {
     DungeonMenu::InputStop();
     DungeonMenu::InputStart();

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/anim/ClipPlayer.h"
+#include "engine/assets/Stowage.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/testkit/TestApp.h"
 #include "engine/ui/Canvas.h"
@@ -194,6 +197,81 @@ TEST(PlayStatusModelTest, ReasonsOutsideTheEndReasonsReadAsPlaying) {
     EXPECT_STREQ(Model::ProgressTextKey(static_cast<Reason>(9)), Model::k_progressTextKeyPlaying);
     EXPECT_STREQ(Model::ProgressTextKey(Reason::Retire), Model::k_progressTextKeyRetire);
     EXPECT_STREQ(Model::ProgressTextKey(Reason::DefeatByEnemy), Model::k_progressTextKeyDefeatByEnemy);
+}
+
+// The status panel's icon: one load per address however often it is asked, and only the address asked
+// for last is shown, each loaded picture held once and let go when replaced, superseded or destroyed.
+TEST_F(RunStatusViewsTest, TheStatusPanelLoadsEachIconOnceAndShowsOnlyTheLastAsked) {
+    std::map<std::string, int> builds;
+    for (std::string key : {"Test/IconA", "Test/IconB", "Test/IconC"})
+        Stowage::RegisterBuilder<Sprite>(key, [&builds, key] {
+            ++builds[key];
+            return Sprite::FromPixels(2, 2, std::vector<std::uint32_t>(4, 0xFFFFFFFFu));
+        });
+    SceneNode& node = SceneNode::CreateUi("Status", canvas);
+    auto& icon = SceneNode::CreateUi("Icon", &node).AddComponent<Ui::Image>();
+    auto& panel = node.AddComponent<PlayRecord::Status::PlayStatusView>();
+    PlayRecord::Status::PlayStatusView::Parts parts;
+    parts.iconImage = &icon;
+    panel.SetParts(parts);
+    auto setup = [&](const char* address) {
+        PlayRecord::Status::PlayStatusView::SetupArgs args;
+        args.m_charaIcon = address;
+        panel.SetupTask(std::move(args)).Forget();
+    };
+
+    setup("Test/IconA");
+    setup("Test/IconA");
+    app.StepFrames(3);
+    EXPECT_EQ(icon.Sprite(), "Test/IconA");
+    EXPECT_TRUE(icon.Enabled());
+    EXPECT_EQ(Stowage::UseCount("Test/IconA"), 1);
+    EXPECT_EQ(builds["Test/IconA"], 1) << "asked twice, loaded once";
+
+    // B, then A again before B has come: A shows and B is let go.
+    setup("Test/IconB");
+    EXPECT_FALSE(icon.Enabled());
+    setup("Test/IconA");
+    app.StepFrames(3);
+    EXPECT_EQ(icon.Sprite(), "Test/IconA");
+    EXPECT_TRUE(icon.Enabled());
+    EXPECT_EQ(Stowage::UseCount("Test/IconB"), 0) << "the superseded picture is let go";
+    EXPECT_EQ(Stowage::UseCount("Test/IconA"), 1);
+
+    setup("Test/IconB");
+    app.StepFrames(3);
+    EXPECT_EQ(icon.Sprite(), "Test/IconB");
+    EXPECT_EQ(Stowage::UseCount("Test/IconA"), 0) << "the replaced picture is let go";
+
+    // An outdated request never shows, even when it comes in after the newer one: A takes a load,
+    // B is at hand elsewhere.
+    setup("Test/IconC");
+    app.StepFrames(3);
+    auto held = Stowage::LoadAsync<Sprite>("Test/IconB");
+    app.StepFrames(3);
+    ASSERT_TRUE(held.IsDone());
+    setup("Test/IconA");
+    setup("Test/IconB");
+    app.StepFrames(3);
+    EXPECT_EQ(icon.Sprite(), "Test/IconB");
+    EXPECT_EQ(Stowage::UseCount("Test/IconA"), 0) << "the outdated picture is let go";
+    held = {};
+    app.StepFrames(1);
+
+    // A, B and A again in one breath: A.
+    setup("Test/IconC");
+    app.StepFrames(3);
+    setup("Test/IconA");
+    setup("Test/IconB");
+    setup("Test/IconA");
+    app.StepFrames(3);
+    EXPECT_EQ(icon.Sprite(), "Test/IconA");
+    EXPECT_TRUE(icon.Enabled());
+    EXPECT_EQ(Stowage::UseCount("Test/IconB"), 0);
+
+    Engine::Destroy(node);
+    app.StepFrames(1);
+    EXPECT_EQ(Stowage::UseCount("Test/IconB"), 0) << "the panel's end lets its picture go";
 }
 
 }  // namespace

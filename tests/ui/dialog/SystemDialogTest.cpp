@@ -4,6 +4,8 @@
 #include "engine/assets/Stowage.h"
 #include "master/records/RecordTestSupport.h"
 #include "core/input/InputActionExtensions.h"
+#include "engine/ui/Canvas.h"
+#include "ui/common/DisabledLook.h"
 #include "ui/dialog/DialogKey.h"
 #include "ui/dialog/DialogManager.h"
 #include "ui/dialog/DialogTemplates.h"
@@ -83,6 +85,13 @@ TEST_F(SystemDialogTest, CancelInputByButtonCountAndCancelButton) {
         SystemDialog& dialog = DialogManager::GetSystemDialog();
         dialog.Setup("t", "m", std::vector<DialogButtonData>(all.begin(), all.begin() + c.buttons));
         dialog.EnableCancelButton(c.cancelEnabled);
+        // A cancel button that does nothing is drawn faded.
+        Engine::SceneNode* cancelButton = nullptr;
+        for (auto* b : dialog.GetNode().GetComponentsInChildren<Ui::Button>(IncludeInactive::Yes))
+            if (b->GetNode().Name() == "CancelButton") cancelButton = &b->GetNode();
+        ASSERT_NE(cancelButton, nullptr);
+        const auto* look = cancelButton->GetComponent<Ui::CanvasGroup>();
+        EXPECT_FLOAT_EQ(look ? look->Alpha() : 1.0f, c.cancelEnabled ? 1.0f : UI::DisabledLook::k_disabledAlpha);
         ClearCues();
         auto task = Wait(dialog);
         input.Press("Gamepad/East");

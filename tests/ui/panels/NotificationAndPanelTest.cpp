@@ -5,6 +5,7 @@
 #include "engine/runtime/Time.h"
 #include "core/util/SystemReadiness.h"
 #include "engine/scene/Lifecycle.h"
+#include "engine/ui/Canvas.h"
 #include "ui/UiTestSupport.h"
 #include "ui/panels/AnimatableUI.h"
 #include "ui/panels/NotificationUI.h"
@@ -109,6 +110,34 @@ TEST_F(BareNotificationTest, TheIconIsLetGoWhenTheToastEndsOrItsObjectGoes) {
     app.StepFrames(2);
     EXPECT_EQ(cut.Status(), TaskStatus::Canceled);
     EXPECT_EQ(Stowage::UseCount("Icon/chara_a"), 0) << "the toast's end let its icon go";
+}
+
+// Whoever asks for a toast gets the template's, with its picture and text, in place of a bare one, and
+// two asks in one frame share one object; a toast without an icon shows its text alone.
+TEST_F(BareNotificationTest, AskedToastsUseTheTemplatesOneAndShowWithoutAnIcon) {
+    NotificationUI* bare = NotificationUI::Instance();
+    ASSERT_FALSE(bare->HasParts());
+    auto first = NotificationUI::ShowTask("Icon/chara_a", "first", 1.0f, "");
+    auto second = NotificationUI::ShowTask("", "second", 1.0f, "");
+    app.StepFrames(10);
+    NotificationUI* toast = NotificationUI::TryInstance();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_TRUE(toast->HasParts());
+    EXPECT_EQ(FindAll<NotificationUI>(IncludeInactive::Yes).size(), 1u);
+    EXPECT_EQ(first.Status(), TaskStatus::Canceled) << "the newer toast cut the first short";
+    EXPECT_TRUE(toast->IsShowing());
+    const Ui::Text* text = nullptr;
+    for (auto* t : toast->GetNode().GetComponentsInChildren<Ui::Text>(IncludeInactive::Yes)) text = t;
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), "second");
+    // The plate shows while the toast is out and is gone after it.
+    const auto* plate = text->GetNode().Parent()->GetComponent<Ui::CanvasGroup>();
+    ASSERT_NE(plate, nullptr);
+    EXPECT_FLOAT_EQ(plate->Alpha(), 1.0f);
+    ASSERT_TRUE(app.StepUntil([&] { return second.IsDone(); }, 200));
+    EXPECT_EQ(second.Status(), TaskStatus::Succeeded);
+    EXPECT_FLOAT_EQ(plate->Alpha(), 0.0f);
+    EXPECT_EQ(Count("se_sys_Notice"), 1) << "the first was cut before it came out";
 }
 
 class PanelTest : public Testing::UiFixture {

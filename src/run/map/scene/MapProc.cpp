@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "app/scenes/SceneArgumentUtility.h"
+#include "app/scenes/SceneArguments.h"
 #include "app/scenes/SceneName.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "core/input/InputActionExtensions.h"
@@ -75,6 +76,8 @@ Task<> MapProc::OnStartInGameScene() {
 
     if (m_args && m_args->CallFromMenu) {
         m_playMode = PlayMode::Menu;
+        if (auto* canvas = GetNode().GetComponentInChildren<Engine::Ui::Canvas>(Engine::IncludeInactive::Yes))
+            canvas->SetSortingOrder(SceneManagement::k_calledFromMenuSortingOrder);
         // Added over another scene that has its own event system.
         for (auto* root : GetNode().GetScene().Roots())
             if (root->Name() == "EventSystem") root->SetActive(false);

@@ -533,8 +533,7 @@ void ShopProc::MenuInputStart() {
 void ShopProc::PlaySe(std::string_view cue) { Sound::SystemSE::Play(cue); }
 
 void ShopProc::ShowNotEnoughMoney(const std::string& iconAddress, const std::string& text) {
-    if (auto* notification = UI::NotificationUI::TryInstance())
-        notification->ExecuteTask(iconAddress, text, 3.0f, "se_sys_Negative").Forget();
+    UI::NotificationUI::ShowTask(iconAddress, text, 3.0f, "se_sys_Negative").Forget();
 }
 
 Task<bool> ShopProc::ConfirmPurchaseTask(const RackProduct& product) {

@@ -19,6 +19,7 @@
 #include "run/reward/panel/RewardGetPanel.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/SystemBGM.h"
+#include "sound_settings/sound/GamepadRumble.h"
 #include "sound_settings/sound/SystemSE.h"
 #include "sound_settings/sound/SystemVoice.h"
 #include "ui/common/TemplateLayout.h"
@@ -116,6 +117,8 @@ Engine::Task<> TreasureProc::RunTask() {
     m_waitingBox = false;
     if (submit) submit->Dispose();
     Sound::SystemSE::Play(Sound::SystemSE::k_decision);
+    // The lid comes up with the pad's rumble of the content's opening timeline.
+    Sound::PlayTimelineOnceTask(GetNode(), "Timeline/Rumble_TreasureOpen").Forget();
     m_button->GetNode().SetActive(false);
     // The reward panel carries the same title.
     if (Engine::SceneNode* heading = m_title.Get()) heading->SetActive(false);

@@ -4,7 +4,9 @@
 #include "MapSceneTestSupport.h"
 #include "master/records/MissionLevel.h"
 #include "progress/model/CommissionManager.h"
+#include "engine/ui/Canvas.h"
 #include "run/menu/DungeonMenuService.h"
+#include "run/menu/MenuTemplates.h"
 
 namespace Zelt::App::Map::Testing {
 namespace {
@@ -133,6 +135,11 @@ TEST_F(MapSceneTest, StandingOnTheLastLevelStartsTheNextAreaButTheMenuViewKeepsT
     EnterMap(menu);
     ASSERT_TRUE(WaitInput());
     EXPECT_EQ(Proc()->Mode(), MapProc::PlayMode::Menu);
+    // Added over the run's scene and its open menu, it draws on top of both.
+    auto* canvas = Proc()->GetNode().GetComponentInChildren<Engine::Ui::Canvas>(Engine::IncludeInactive::Yes);
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->SortingOrder(), SceneManagement::k_calledFromMenuSortingOrder);
+    EXPECT_GT(SceneManagement::k_calledFromMenuSortingOrder, DungeonMenu::MenuTemplates::k_canvasSortingOrder);
     EXPECT_EQ(map.CurrentMissionID(), "mission_vale1");
     EXPECT_EQ(map.MissionOrder(), 0);
     EXPECT_EQ(Stored("MapParameter"), before) << "the menu's view never saves";

@@ -20,6 +20,8 @@
 #include "save/store/UserData.h"
 #include "ui/UiTestSupport.h"
 #include "ui/deck/DeckWindow.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectMath.h"
 #include "ui/faces/CommentaryPanel.h"
 #include "ui/faces/MasterLookup.h"
 
@@ -377,6 +379,40 @@ TEST_F(ShopWithMenuTest, TheRemovalServiceUsesTheMenusRemovalDialog) {
     EXPECT_TRUE(view.RemovalView().soldOut->ActiveSelf());
     EXPECT_NE(InputManagement::InputSystemManager::Instance()->CurrentActionMapName(), "DeckUI");
     EXPECT_TRUE(menu.PauseCounter().Enabled());
+}
+
+TEST_F(ShopWithMenuTest, TheCommentaryOpenBeforeTheMenuComesBackAfterIt) {
+    auto args = std::dynamic_pointer_cast<SceneManagement::ShopArgs>(manager->Args().Get(SceneName::k_Shop));
+    args->DrawnShopData()->SetDrawnProductDatas({DrawnSlot(0, "prod_card_sweeping_arc"), DrawnSlot(1, "prod_card_whetted_edge")});
+    ShopProc& proc = Open();
+    UI::CommentaryPanel& panel = *proc.View()->Commentary();
+    auto& menu = Menu();
+    // The menu opened and closed by its keys, then by its ≡ button.
+    auto clickMenuButton = [&] {
+        Engine::Ui::Button* button = menu.Input()->MenuButton();
+        const Engine::Rect rect = Engine::Ui::RectMath::ScreenRect(*button->GetNode().GetRectTransform());
+        Engine::Ui::PointerInput& pointer = Engine::Ui::PointerInput::Instance();
+        pointer.MoveTo(rect.Center());
+        pointer.Press(Engine::Ui::PointerButton::Left);
+        app.StepFrames(1);
+        pointer.Release(Engine::Ui::PointerButton::Left);
+        app.StepFrames(20);
+    };
+    for (int pass = 0; pass < 4; ++pass) {
+        const bool open = pass % 2 == 0;
+        const bool mouse = pass >= 2;
+        SCOPED_TRACE(std::string(open ? "open before" : "closed before") + (mouse ? ", by mouse" : ", by keys"));
+        if (open != panel.IsPanelOpen()) Press("Keyboard/Z");
+        ASSERT_EQ(panel.IsPanelOpen(), open);
+        if (mouse) clickMenuButton();
+        else Press("Keyboard/Tab");
+        ASSERT_TRUE(menu.IsOpened());
+        if (mouse) clickMenuButton();
+        else Press("Keyboard/Escape");
+        ASSERT_FALSE(menu.IsOpened());
+        EXPECT_EQ(panel.IsPanelOpen(), open);
+        EXPECT_EQ(Current(proc), proc.View()->ProductButton(0)) << "the focus stays on the product";
+    }
 }
 
 }  // namespace
