@@ -182,6 +182,9 @@ const std::vector<std::string>& DefaultIconKeys() {
         for (const char* kind : {"Start", "Battle", "EliteBattle", "BossBattle", "Event", "Treasure", "Shop", "Rest",
                                  "Clear", "Failed", "Cleared", "Ring"})
             list.push_back(std::string("MapNode/Icon_") + kind + ".png");
+        // The reward buttons' kinds.
+        for (const char* kind : {"Money", "Card", "Charm", "SpecialCard"})
+            list.push_back(std::string("RewardIcon/Icon_") + kind + ".png");
         return list;
     }();
     return keys;
