@@ -11,7 +11,6 @@
 #include "engine/text/Format.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "master/records/BattleRecordSupport.h"
 #include "run/menu/DungeonMenu.h"
 #include "run/reward/panel/PanelWidgets.h"
 #include "save/store/UserData.h"
@@ -101,7 +100,10 @@ void RestProc::BuildView() {
                                      heal.bonus >= 1 ? Engine::Format("+{0}", heal.bonus) : std::string(), heal.hp, heal.after));
     rest.button->SetInteractable(heal.interactable);
     auto enhance = MakeChoice("CardEnhanceButton", root, 0.0f, UiText("UI_REST_BUTTON_CARDENHANCE"));
-    enhance.sub->SetText(Engine::Format(UiText("UI_REST_BUTTON_CARDENHANCE_SUB"), m_model->Enhance().num));
+    // One card reads in the singular where the language has one.
+    const int enhanceCount = m_model->Enhance().num;
+    enhance.sub->SetText(Engine::Format(UiText(enhanceCount == 1 ? "UI_REST_BUTTON_CARDENHANCE_SUB_ONE" : "UI_REST_BUTTON_CARDENHANCE_SUB"),
+                                        enhanceCount));
     enhance.button->SetInteractable(m_model->Enhance().interactable);
     auto skip = MakeChoice("RestSkipButton", root, 480.0f, UiText("UI_REST_BUTTON_SKIP"));
     m_restButton = rest.button;
@@ -240,12 +242,12 @@ Engine::Task<bool> RestProc::ExecuteEnhanceTask() {
     if (!self || !chosen || chosen->empty()) co_return false;
     const std::vector<UI::CardDataPtr>& raised = *chosen;
     if (!m_model->ConfirmEnhance(raised)) co_return false;
-    auto confirmed = ConfirmedTask(Status::CardEnhance);
+    auto confirmed = ConfirmedTask(Status::CardEnhance, raised);
     co_await confirmed;
     co_return true;
 }
 
-Engine::Task<> RestProc::ConfirmedTask(Status status) {
+Engine::Task<> RestProc::ConfirmedTask(Status status, std::vector<std::shared_ptr<Save::Parameter::CardData>> raised) {
     if (status == Status::Rest) {
         // Resumed after a confirmed rest: its heal is added now.
         const int before = m_map->HP();
@@ -254,10 +256,10 @@ Engine::Task<> RestProc::ConfirmedTask(Status status) {
         m_statusText->SetText(Engine::Format(UiText("UI_REST_HEALED"), before, m_map->HP()));
     } else {
         SystemSE::Play("se_add_Upgrade");
-        if (const auto& card = m_map->UpgradeCardData()) {
-            std::string name = Mst::Detail::GlossaryName(Mst::MstString(card->CardID())).Str();
-            m_statusText->SetText(Engine::Format(UiText("UI_REST_ENHANCED"), name.empty() ? card->CardID() : name, card->Level()));
-        }
+        // Every raised card by its name; a resumed rest knows only the one its save holds.
+        if (raised.empty() && m_map->UpgradeCardData()) raised.push_back(m_map->UpgradeCardData());
+        const std::string text = Run::EnhancedText(raised, UiText("UI_REST_ENHANCED"));
+        if (!text.empty()) m_statusText->SetText(text);
     }
     auto next = WaitSubmitNextTask();
     co_await next;

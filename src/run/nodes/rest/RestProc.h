@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/scenes/SceneArguments.h"
 #include "app/scenes/SceneBase.h"
@@ -14,6 +15,7 @@
 #include "engine/runtime/Random.h"
 #include "engine/scene/Handle.h"
 #include "engine/ui/Text.h"
+#include "save/records/CardData.h"
 #include "run/nodes/RestRules.h"
 #include "run/reward/RunContext.h"
 #include "ui/focus/SelectableButton.h"
@@ -46,7 +48,9 @@ private:
     Engine::Task<> RunTask();
     Engine::Task<bool> ExecuteRestTask();
     Engine::Task<bool> ExecuteEnhanceTask();
-    Engine::Task<> ConfirmedTask(Run::RestModel::Status status);
+    // raised: the cards an enhance has just raised (none when resumed).
+    Engine::Task<> ConfirmedTask(Run::RestModel::Status status,
+                                 std::vector<std::shared_ptr<Save::Parameter::CardData>> raised = {});
     Engine::Task<> WaitSubmitNextTask();
 
     std::shared_ptr<SceneManagement::RestArgs> m_args;
