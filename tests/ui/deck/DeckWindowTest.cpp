@@ -124,6 +124,11 @@ TEST_F(DeckWindowTest, TheStartingDeckIsBrowsedByScriptedInput) {
     Await(window->OpenTask(DeckWindowTitleType::MenuDeck, true));
     ASSERT_EQ(window->CardUIList().size(), 7u);
     EXPECT_TRUE(window->GetNode().ActiveSelf());
+    // The window's backing hides the scene under it.
+    for (auto* image : window->GetNode().GetComponentsInChildren<Ui::Image>())
+        if (image->GetNode().Name() == "Root") {
+            EXPECT_FLOAT_EQ(image->GetColor().a, 1.0f);
+        }
 
     auto browse = window->WaitCloseTask();
     app.StepFrames(2);
