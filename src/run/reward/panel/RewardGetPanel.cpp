@@ -1,5 +1,6 @@
 #include "run/reward/panel/RewardGetPanel.h"
 
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -35,6 +36,15 @@ constexpr float k_listTop = 250.0f - k_buttonSize.y * 0.5f;
 constexpr Engine::Vector2 k_panelSize{1480.0f, 780.0f};
 constexpr float k_listX = -370.0f;
 constexpr Engine::Vector2 k_previewCentre{370.0f, -40.0f};
+
+// A preview shows once its face is set up, and only while shown is still wanted.
+template <class TFace, class TRecord>
+Engine::Task<> SetupAndShowTask(Engine::Handle<TFace> face, TRecord record, std::function<bool()> shown) {
+    if (!face || !record) co_return;
+    auto setup = face->SetupTask(record);
+    co_await setup;
+    if (face && shown()) face->GetNode().SetActive(true);
+}
 
 // A pick-one's picture: a few faces fanned behind one another, in the colours of the kind.
 Engine::SceneNode& SelectImage(const std::string& name, Engine::SceneNode& parent, Engine::Vector2 size, Engine::Color color) {
@@ -159,29 +169,13 @@ Engine::Task<> RewardGetPanel::ShowPreviewTask(Engine::Handle<UI::SelectableUIBa
     const RewardData& reward = m_model->Rewards()[index];
     const auto element = reward.Rewards().front();
     // Shown after its set-up, unless the focus has moved on meanwhile.
-    auto stillFocused = [&] { return self && self->m_currentSelectUI.Get() == widget.Get() && widget; };
+    const std::function<bool()> stillFocused = [self, widget] { return self && widget && self->m_currentSelectUI.Get() == widget.Get(); };
     switch (reward.GetRewardType()) {
-        case RewardType::Card:
-            if (auto* face = m_cardPreview.Get(); face && element->RewardCardData()) {
-                auto setup = face->SetupTask(element->RewardCardData());
-                co_await setup;
-                if (stillFocused() && m_cardPreview) m_cardPreview->GetNode().SetActive(true);
-            }
-            break;
+        case RewardType::Card: co_await SetupAndShowTask(m_cardPreview, element->RewardCardData(), stillFocused); break;
         case RewardType::SpecialCard:
-            if (auto* face = m_specialCardPreview.Get(); face && element->RewardSpecialCardData()) {
-                auto setup = face->SetupTask(element->RewardSpecialCardData());
-                co_await setup;
-                if (stillFocused() && m_specialCardPreview) m_specialCardPreview->GetNode().SetActive(true);
-            }
+            co_await SetupAndShowTask(m_specialCardPreview, element->RewardSpecialCardData(), stillFocused);
             break;
-        case RewardType::Charm:
-            if (auto* window = m_charmPreview.Get(); window && element->RewardCharmData()) {
-                auto setup = window->SetupTask(element->RewardCharmData());
-                co_await setup;
-                if (stillFocused() && m_charmPreview) m_charmPreview->GetNode().SetActive(true);
-            }
-            break;
+        case RewardType::Charm: co_await SetupAndShowTask(m_charmPreview, element->RewardCharmData(), stillFocused); break;
         case RewardType::CardSelect:
             if (auto* image = m_selectCardImage.Get()) image->SetActive(true);
             break;
