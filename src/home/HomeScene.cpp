@@ -65,7 +65,8 @@ constexpr const char* k_seCancel = "se_sys_Cancel";
 // The voice group of the history menu's opening.
 constexpr const char* k_historyVoiceGroupID = "home_voice_gallery";
 constexpr Engine::Color k_buttonColor{0.22f, 0.38f, 0.66f, 1.0f};
-constexpr Engine::Color k_windowColor{0.08f, 0.09f, 0.14f, 0.94f};
+// Opaque: the home's texts must not read through a window.
+constexpr Engine::Color k_windowColor{0.08f, 0.09f, 0.14f, 1.0f};
 
 std::string Text(const char* key) { return TextTable::GetUIText(key); }
 
@@ -484,7 +485,7 @@ Task<HomeHistoryType> HomeViewController::SelectHistoryTask(std::string prevScen
 void HomeViewController::SetDifficultyText() {
     const auto difficulty = Save::UserData::Instance().Player().Data()->Difficulty();
     if (auto* text = m_difficultyText.Get())
-        text->SetText(Text("Home_Prep_Difficulty") + ": " + Mst::Class::DifficultyInfo::GetText(difficulty));
+        text->SetText(Text("Home_Prep_Difficulty") + ": " + Mst::Class::DifficultyInfo::GetName(difficulty));
 }
 
 void HomeViewController::InitializeChallengePreparation() {

@@ -2,6 +2,8 @@
 
 #include "RunTestSupport.h"
 #include "master/records/CardLevel.h"
+#include "master/records/Glossary.h"
+#include "master/records/MasterLanguage.h"
 #include "master/records/Rest.h"
 #include "run/nodes/RestRules.h"
 #include "run/nodes/TreasureRules.h"
@@ -67,6 +69,21 @@ protected:
     std::vector<Status> saved;
     std::vector<int> savedHP;
 };
+
+TEST_F(RestRulesTest, TheEnhancedLineNamesEveryRaisedCardAtItsNewLevel) {
+    const std::string language = Mst::MasterLanguage::CurrentKey();
+    Put<Mst::Tables::GlossaryTable>(slots, "Glossary",
+                                    std::vector<Mst::Class::Glossary::Fields>{{"g1", "c1_1", language, "Ember Cut", {}, {}},
+                                                                              {"g2", "c1_2", language, "Ember Cut+", {}, {}}});
+    Publish();
+    auto first = std::make_shared<Save::Parameter::CardData>("c1", 2);
+    auto second = std::make_shared<Save::Parameter::CardData>("c1", 1);
+    auto unnamed = std::make_shared<Save::Parameter::CardData>("c_missing", 2);
+    EXPECT_EQ(EnhancedText({first, second}, "{0} is now Lv {1}"), "Ember Cut+ is now Lv 2   Ember Cut is now Lv 1");
+    // A card without a name falls back to its ID rather than to nothing.
+    EXPECT_EQ(EnhancedText({unnamed}, "{0}/{1}"), "c_missing/" + std::to_string(unnamed->Level()));
+    EXPECT_EQ(EnhancedText({}, "{0}"), "");
+}
 
 TEST_F(RestRulesTest, HealTable) {
     struct Case {

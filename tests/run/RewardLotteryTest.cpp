@@ -55,7 +55,7 @@ TEST_F(RewardLotteryTest, NestedGroupsCarryMasterExclusionsAndNeverRedrawTheOute
     EXPECT_EQ(Draw("nest_empty"), "-");
 }
 
-TEST_F(RewardLotteryTest, SelectRewardDrawsOneCandidatePerGroupCappedByMaxNum) {
+TEST_F(RewardLotteryTest, SelectRewardDrawsOneDistinctCandidatePerGroupCappedByMaxNum) {
     Rewards({RewardRow("sel", "battle", RT::CardSelect, "cands"), RewardRow("k1", "cands", RT::Reward, "p1"),
              RewardRow("k2", "cands", RT::Reward, "p2"), RewardRow("k3", "cands", RT::Reward, "p3"),
              RewardRow("k4", "cands", RT::Money, "x"), RewardRow("p1a", "p1", RT::Card, "c_any"),
@@ -65,11 +65,14 @@ TEST_F(RewardLotteryTest, SelectRewardDrawsOneCandidatePerGroupCappedByMaxNum) {
     auto all = RewardCommon::GetDrawnReward(run, random, "battle", -1, nullptr);
     ASSERT_TRUE(all);
     EXPECT_EQ(all->DrawRewardPrimaryID(), "sel");
-    // One candidate per candidate group, the money row of the list passed over.
-    EXPECT_EQ(all->SubRewardPrimaryIDs().size(), 3u);
-    EXPECT_EQ(all->SubRewardPrimaryIDs()[0], "p1a");
-    auto two = RewardCommon::GetDrawnReward(run, random, "battle", 2, nullptr);
-    EXPECT_EQ(two->SubRewardPrimaryIDs().size(), 2u);
+    // One candidate per candidate group, the money row of the list passed over; a card offered once is
+    // not offered again through another row: p2 gives its other card and p3, c_mine alone, gives none.
+    EXPECT_EQ(all->SubRewardPrimaryIDs(), (IDList{"p1a", "p2b"}));
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(RewardCommon::GetDrawnReward(run, random, "battle", -1, nullptr)->SubRewardPrimaryIDs(),
+                  (IDList{"p1a", "p2b"}));
+    auto one = RewardCommon::GetDrawnReward(run, random, "battle", 1, nullptr);
+    EXPECT_EQ(one->SubRewardPrimaryIDs(), IDList{"p1a"});
     auto none = RewardCommon::GetDrawnReward(run, random, "battle", 0, nullptr);
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->SubRewardPrimaryIDs().empty());

@@ -1032,6 +1032,9 @@ const std::vector<std::string>& DefaultIconKeys() {
                                  "Clear", "Failed", "Cleared", "Ring"})
             list.push_back(std::string("MapNode/Icon_") + kind + ".png");
         list.push_back("BattleUI/BossMark.png");
+        // The reward buttons' kinds.
+        for (const char* kind : {"Money", "Card", "Charm", "SpecialCard"})
+            list.push_back(std::string("RewardIcon/Icon_") + kind + ".png");
         return list;
     }();
     return keys;

@@ -205,7 +205,7 @@ PlayRecordWindowView::SetupArgs PlayRecordWindowPresenter::CreateViewArgs(const 
         if (const auto& costume = costumes->FindByID(Mst::MstString::Borrow(record.CostumeID())))
             args.m_costumeName = std::string(costume->Name().View());
     // A run set up without a difficulty (a battle played on its own) shows none.
-    if (record.Difficulty() != Mst::Class::DifficultyType::Default) args.m_difficulty = Mst::Class::DifficultyInfo::GetText(record.Difficulty());
+    if (record.Difficulty() != Mst::Class::DifficultyType::Default) args.m_difficulty = Mst::Class::DifficultyInfo::GetName(record.Difficulty());
     args.m_hp = record.HP();
     args.m_maxHp = record.MaxHp();
     args.m_money = record.Money();
@@ -276,14 +276,15 @@ PlayRecordWindowView& BuildPlayRecordWindow(SceneNode& root) {
     animation.SetKeys(PlayRecordWindowView::k_animeStateShow, PlayRecordWindowView::k_animeStateShowIdle, "hide",
                       PlayRecordWindowView::k_animeStateHideIdle);
 
-    Stretch(SceneNode::CreateUi("Shade", &root)).AddComponent<Ui::Image>().SetColor(Color{0, 0, 0, 0.8f});
+    // Opaque: the scene's caption under the window (the failure's telop) must not read through it.
+    Stretch(SceneNode::CreateUi("Shade", &root)).AddComponent<Ui::Image>().SetColor(Color{0.02f, 0.02f, 0.03f, 1.0f});
     auto& title = Label("Title", root, {0, 470}, {1200, 70}, 46);
     title.SetAlignment(Ui::TextAnchor::MiddleCenter);
     title.SetText(TextTable::GetUIText("PlayRecord_Result_Title"));
 
     // The run's status on the left.
     SceneNode& status = Place(SceneNode::CreateUi("PlayStatus", &root), {-560, -10}, {700, 820});
-    status.AddComponent<Ui::Image>().SetColor(Color{0.12f, 0.13f, 0.18f, 0.96f});
+    status.AddComponent<Ui::Image>().SetColor(Color{0.12f, 0.13f, 0.18f, 1.0f});
     auto& icon = Place(SceneNode::CreateUi("Icon", &status), {-220, 280}, {180, 180}).AddComponent<Ui::Image>();
     icon.SetPreserveAspect(true);
     Status::PlayStatusView::Parts parts;

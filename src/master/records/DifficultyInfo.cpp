@@ -6,13 +6,27 @@
 
 namespace Zelt::App::Mst::Class {
 
-std::string DifficultyInfo::GetText(DifficultyType type) {
+namespace {
+
+std::shared_ptr<const Glossary> FindDifficultyEntry(DifficultyType type) {
     std::string masterID = "Difficulty_" + Engine::EnumName(type);
     std::shared_ptr<const Glossary> entry;
-    if (MstMemoryManager::Glossary()->TryFindByMasterID(masterID, entry)) return entry->Text().Str();
+    if (MstMemoryManager::Glossary()->TryFindByMasterID(masterID, entry)) return entry;
     Engine::Log::Error("難易度テキスト(" + Engine::EnumName(type) + "," + MasterLanguage::CurrentKey() +
                        ")がありません");
-    return std::string();
+    return nullptr;
+}
+
+}  // namespace
+
+std::string DifficultyInfo::GetText(DifficultyType type) {
+    const auto entry = FindDifficultyEntry(type);
+    return entry ? entry->Text().Str() : std::string();
+}
+
+std::string DifficultyInfo::GetName(DifficultyType type) {
+    const auto entry = FindDifficultyEntry(type);
+    return entry ? entry->Name().Str() : std::string();
 }
 
 }  // namespace Zelt::App::Mst::Class

@@ -24,6 +24,8 @@ public:
     // The glossary text "Difficulty_<name>" in the current language; logs an error and gives ""
     // when there is none.
     static std::string GetText(DifficultyType type);
+    // The name of "Difficulty_<name>" (the glossary's Name; its Text describes it), as GetText.
+    static std::string GetName(DifficultyType type);
 };
 
 }  // namespace Zelt::App::Mst::Class

@@ -386,7 +386,7 @@ Task<> DungeonMenu::SetupPlayStatusView() {
         if (const auto& costume = costumes->FindByID(Mst::MstString::Borrow(map->CostumeID())))
             args.m_costumeName = std::string(costume->Name().View());
     // A run set up without a difficulty (a battle played on its own) shows none.
-    if (map->Difficulty() != Mst::Class::DifficultyType::Default) args.m_difficulty = Mst::Class::DifficultyInfo::GetText(map->Difficulty());
+    if (map->Difficulty() != Mst::Class::DifficultyType::Default) args.m_difficulty = Mst::Class::DifficultyInfo::GetName(map->Difficulty());
     args.m_hp = map->HP();
     args.m_maxHp = map->MaxHP();
     args.m_money = map->Money();

@@ -120,7 +120,8 @@ void BuildCanvas(SceneNode& owner) {
 
     // The menu button at the right end of the bar; it stays when the battle hides the bar (moved over
     // the menu's page below).
-    SceneNode& menuButton = Place(SceneNode::CreateUi("MenuButton", &root), {905, 505}, {90, 56});
+    SceneNode& menuButton =
+        Place(SceneNode::CreateUi("MenuButton", &root), UI::TemplateLayout::k_menuButtonPosition, UI::TemplateLayout::k_menuButtonSize);
     menuButton.AddComponent<Ui::Image>().SetColor(k_buttonColor);
     auto& menuButtonComponent = menuButton.AddComponent<Ui::Button>();
     Label("Mark", menuButton, {0, 0}, {90, 56}, 32, Ui::TextAnchor::MiddleCenter).SetText("≡");

@@ -33,6 +33,17 @@ RestHealOffer ComputeRestHeal(RunContext& run, int freeRestCureRate) {
     return offer;
 }
 
+std::string EnhancedText(const std::vector<std::shared_ptr<Save::Parameter::CardData>>& raised, const std::string& format) {
+    std::string text;
+    for (const auto& card : raised) {
+        if (!card) continue;
+        std::string name = card->GetName();
+        if (!text.empty()) text += "   ";
+        text += Engine::Format(format, name.empty() ? card->CardID() : name, card->Level());
+    }
+    return text;
+}
+
 CardEnhanceOffer ComputeCardEnhance(RunContext& run) {
     CardEnhanceOffer offer;
     auto pairs = CharmAbilityShortCut::FindEquippedCharmAbilities(AbilityType::CardEnhanceCount, AbilityTiming::Passive,

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/scenes/SceneArguments.h"
@@ -33,6 +34,10 @@ struct CardEnhanceOffer {
 RestHealOffer ComputeRestHeal(RunContext& run, int freeRestCureRate);
 // 1 + the passive enhancement-count charms (told that they fired), never below 0.
 CardEnhanceOffer ComputeCardEnhance(RunContext& run);
+
+// The line telling what an enhancement raised: format ("{0} is now Lv {1}") once per card, with the
+// card's name at its new level (its ID when it has none), the lines side by side.
+std::string EnhancedText(const std::vector<std::shared_ptr<Save::Parameter::CardData>>& raised, const std::string& format);
 
 class RestModel {
 public:

@@ -111,10 +111,14 @@ std::optional<DrawnReward> RewardCommon::GetDrawnReward(RunContext& run, Engine:
     IDList candidates;
     if (IsSelectKind(top->Type())) {
         auto table = MstMemoryManager::Reward();
+        // One pick-one never offers the same card, charm or special card twice, even through two rows.
+        IDList candidateMasters;
         for (const auto& row : table->FindByRewardID(top->MasterID())) {
             if (row->Type() != RewardType::Reward) continue;
-            if (auto drawn = DrawReward(run, random, row->MasterID().View(), &candidates, nullptr))
+            if (auto drawn = DrawReward(run, random, row->MasterID().View(), &candidates, &candidateMasters)) {
                 candidates.push_back(drawn->ID().Str());
+                candidateMasters.push_back(drawn->MasterID().Str());
+            }
         }
         if (maxNum >= 0 && candidates.size() > static_cast<std::size_t>(maxNum))
             candidates.resize(static_cast<std::size_t>(maxNum));

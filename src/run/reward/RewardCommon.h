@@ -40,8 +40,8 @@ struct RewardCommon {
                                                     const IDList* ignoreMasterIDs);
     // dropWeight percent chance of an amount from dropMin to dropMax inclusive, else 0.
     static int DrawMoney(Engine::IGameRandom& random, int dropWeight, int dropMin, int dropMax);
-    // A complete reward; a select kind carries one candidate per candidate group, the first maxNum of
-    // them when maxNum is 0 or more.
+    // A complete reward; a select kind carries one candidate per candidate group whose card, charm or
+    // special card no earlier candidate offers, the first maxNum of them when maxNum is 0 or more.
     static std::optional<DrawnReward> GetDrawnReward(RunContext& run, Engine::IGameRandom& random,
                                                      std::string_view rewardID, int maxNum,
                                                      const IDList* ignoreMasterIDs);

@@ -85,6 +85,7 @@ VerticalScrollArea MakeVerticalScrollArea(const std::string& name, SceneNode& pa
     scroll.SetContent(&rect);
     scroll.SetHorizontal(false);
     scroll.SetMovement(Ui::MovementType::Clamped);
+    scroll.SetScrollSensitivity(k_wheelNotchStep);
     return {&viewport, &scroll, &content};
 }
 

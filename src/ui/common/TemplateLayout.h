@@ -30,7 +30,16 @@ Engine::Ui::Text& MakeLabel(const std::string& name, Engine::SceneNode& parent, 
 Engine::Ui::Text& MakeContentText(const std::string& name, Engine::SceneNode& content, Engine::Vector2 position,
                                   Engine::Vector2 size, float fontSize);
 
-// A clipped viewport at position with a vertically scrolling content of contentHeight hung from its top.
+// The in-run menu's ≡ button in the top-right corner; the system's marks keep clear of it.
+inline constexpr Engine::Vector2 k_menuButtonPosition{905.0f, 505.0f};
+inline constexpr Engine::Vector2 k_menuButtonSize{90.0f, 56.0f};
+
+// How far one notch of the mouse wheel moves a scroll view's content, in canvas units: the pointer
+// reports notches, and a view's sensitivity turns them into distance.
+inline constexpr float k_wheelNotchStep = 90.0f;
+
+// A clipped viewport at position with a vertically scrolling content of contentHeight hung from its top;
+// a wheel notch moves it k_wheelNotchStep.
 struct VerticalScrollArea {
     Engine::SceneNode* viewport;
     Engine::Ui::ScrollRect* scroll;

@@ -47,7 +47,8 @@ DeckWindow& BuildDeckWindow(SceneNode& root) {
     root.AddComponent<Ui::Canvas>().SetSortingOrder(50);
 
     SceneNode& windowRoot = Stretch(SceneNode::CreateUi("Root", &root));
-    windowRoot.AddComponent<Ui::Image>().SetColor(Color{0.05f, 0.05f, 0.08f, 0.92f});
+    // Opaque: the scene's texts under the window must not read through it.
+    windowRoot.AddComponent<Ui::Image>().SetColor(Color{0.05f, 0.05f, 0.08f, 1.0f});
 
     auto& titleText = MakeText("Title", windowRoot, {0, 480}, {900, 70}, 44);
     titleText.SetAlignment(Ui::TextAnchor::MiddleCenter);

@@ -99,6 +99,18 @@ Subscription DeckWindowScroller::Scroll(const Observable<float>& values) {
     return ScrollAreaExtensions::VerticalScroll(*area, values);
 }
 
+void DeckWindowScroller::FocusItemToScrollVertical(RectTransform* focused) {
+    if (!focused) return;
+    m_current = focused;
+    Ui::ScrollRect* area = m_scrollArea.Get();
+    if (!area || !area->Content()) return;
+    // Above the view it comes in at the top, below it at the bottom.
+    const Rect view = ScrollAreaExtensions::ScreenRect(area->Viewport());
+    const Rect item = ScrollAreaExtensions::ScreenRect(*focused);
+    if (item.y + item.height > view.y + view.height) ScrollAreaExtensions::ScrollToBeTop(*area, *focused);
+    else if (item.y < view.y) ScrollAreaExtensions::ScrollToBeBottom(*area, *focused);
+}
+
 // ---- DeckWindowTitleArea ----
 
 void DeckWindowTitleArea::SetTitleString(DeckWindowTitleType type, std::shared_ptr<const LocalizedStringReference> text) {
@@ -284,6 +296,11 @@ Task<> DeckWindow::RunWithInput(CancellationToken ct, std::function<Task<>(Cance
             DeckCardUI* c = cardHandle.Get();
             if (s && c) s->FocusItemToScrollVertical(c->GetNode().GetRectTransform());
         }));
+    }
+    // A window opened again keeps its old scroll: bring the card that has the focus into view.
+    if (SelectableUIBase* current = nullptr; group && group->TryGetCurrentUI(current)) {
+        DeckWindowScroller* s = scroller.Get();
+        if (s && dynamic_cast<DeckCardUI*>(current)) s->FocusItemToScrollVertical(current->GetNode().GetRectTransform());
     }
     Handle<DeckCardSelector> selector = m_deckCardSelector;
     if (actions.Cancel()) {

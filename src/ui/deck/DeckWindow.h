@@ -100,9 +100,8 @@ public:
     static constexpr bool kCloneable = false;
     void SetScrollArea(Engine::Ui::ScrollRect* area) { m_scrollArea = area; }
     Engine::Ui::ScrollRect* ScrollArea() const { return m_scrollArea.Get(); }
-    void FocusItemToScrollVertical(Engine::RectTransform* focused) {
-        if (focused) m_current = focused;
-    }
+    // Remembers the focused card and scrolls it into the view when it lies outside it.
+    void FocusItemToScrollVertical(Engine::RectTransform* focused);
     Engine::RectTransform* CurrentFocused() const { return m_current.Get(); }
     [[nodiscard]] Engine::Subscription Scroll(const Engine::Observable<float>& values);
 

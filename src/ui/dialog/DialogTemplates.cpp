@@ -62,7 +62,8 @@ template <class TDialog>
 TDialog& BuildDialog(SceneNode& node, const Layout& layout) {
     Stretch(node);
     SceneNode& root = Place(SceneNode::CreateUi("Root", &node), {0, 0}, layout.size);
-    root.AddComponent<Ui::Image>().SetColor(Color{0.1f, 0.1f, 0.15f, 0.95f});
+    // Opaque: what lies under a dialog (the in-run menu, a window) must not read through it.
+    root.AddComponent<Ui::Image>().SetColor(Color{0.1f, 0.1f, 0.15f, 1.0f});
     DialogParts parts;
     parts.root = &root;
     parts.titleText = &MakeText("Title", root, {0, layout.size.y * 0.5f - 60}, {layout.size.x - 80, 70}, 40);

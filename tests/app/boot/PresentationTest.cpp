@@ -21,6 +21,7 @@
 #include "engine/ui/RectMath.h"
 #include "engine/ui/Text.h"
 #include "save/ui/SavingMark.h"
+#include "ui/common/TemplateLayout.h"
 
 namespace Zelt::App::BootTest {
 namespace {
@@ -97,6 +98,10 @@ TEST_F(PresentationTest, ASaveShowsTheSavingMarkUntilItsFlush) {
     Save::UserData::Instance().Player().Save();
     m_app.StepFrames(10);
     EXPECT_FLOAT_EQ(group->Alpha(), 1.0f);
+    // Clear of the in-run menu's ≡ button in the same corner.
+    const auto* rect = mark->GetNode().GetRectTransform();
+    EXPECT_LE(rect->AnchoredPosition().x + rect->SizeDelta().x * 0.5f,
+              UI::TemplateLayout::k_menuButtonPosition.x - UI::TemplateLayout::k_menuButtonSize.x * 0.5f);
     Color drawn = CornerOf(mark->GetNode());
     EXPECT_TRUE(Near(drawn, Color{0.1f, 0.2f, 0.14f, 1})) << drawn.r << " " << drawn.g << " " << drawn.b;
     ASSERT_TRUE(m_app.StepUntil([] { return Save::UserData::Instance().IsAllFlushed(); }, 120));

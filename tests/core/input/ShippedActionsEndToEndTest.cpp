@@ -161,5 +161,25 @@ TEST_F(ShippedActionsEndToEndTest, ScreenWindowRepeatAndComposites) {
     EXPECT_TRUE(battle->Submit()->Enabled());
 }
 
+TEST_F(ShippedActionsEndToEndTest, TheMapScrollsSidewaysWithTheArrowsItsGuideNames) {
+    std::optional<InputActionGroup> map;
+    ASSERT_TRUE(manager.TrySwitchCurrentActionMap("Map", map));
+    const struct {
+        const char* key;
+        float value;
+    } cases[] = {{"Keyboard/LeftArrow", -1.0f}, {"Keyboard/RightArrow", 1.0f}, {"Keyboard/J", -1.0f},
+                 {"Keyboard/L", 1.0f},          {"Gamepad/Dpad/Left", -1.0f},  {"Gamepad/Dpad/Right", 1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        input.Press(c.key);
+        app.StepFrames(1);
+        EXPECT_EQ(map->ScrollHorizontal()->ReadValue<float>(), c.value);
+        // The route choice stays on Up and Down.
+        EXPECT_EQ(map->SelectVertical()->ReadValue<float>(), 0.0f);
+        input.Release(c.key);
+        app.StepFrames(1);
+    }
+}
+
 }  // namespace
 }  // namespace Zelt::App::InputManagement::Testing

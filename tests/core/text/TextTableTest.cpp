@@ -43,6 +43,28 @@ TEST_F(TextTableTest, TextsFollowTheLanguage) {
     EXPECT_EQ(TextTable::GetUIText("Common_OK"), "確定");
 }
 
+TEST(ShippedStringTablesTest, NoTextLeavesAPluralToTheReader) {
+    // "card(s)": a count reads in its proper form, with a key of its own for one where the language
+    // needs it.
+    const auto root = SourcePath("content/locale");
+    for (const auto& code : Engine::LocaleService::Locales()) {
+        for (const auto& [name, table] : Engine::LocaleService::ReadTables(root, code))
+            for (const auto& [key, text] : table.Entries())
+                EXPECT_EQ(text.find("(s)"), std::string::npos) << code << " " << name << " " << key << ": " << text;
+    }
+}
+
+TEST(ShippedStringTablesTest, CharmsGoByOneWordInEachLanguage) {
+    // The content's word for a charm; the other one a language might use never shows.
+    const std::pair<const char*, const char*> others[] = {{"ja", "チャーム"}, {"en-US", "Amulet"}, {"zh-TW", "符咒"}, {"zh-CN", "符咒"}};
+    const auto root = SourcePath("content/locale");
+    for (const auto& [code, word] : others) {
+        for (const auto& [name, table] : Engine::LocaleService::ReadTables(root, code))
+            for (const auto& [key, text] : table.Entries())
+                EXPECT_EQ(text.find(word), std::string::npos) << code << " " << key << ": " << text;
+    }
+}
+
 TEST(ShippedStringTablesTest, EveryKeyHasATextInEveryLocale) {
     const auto root = SourcePath("content/locale");
     const auto japanese = Engine::LocaleService::ReadTables(root, "ja");

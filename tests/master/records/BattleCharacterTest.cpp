@@ -70,6 +70,18 @@ protected:
     }
 };
 
+class DifficultyNames : public Testing::PublishedDatabaseTest {};
+
+TEST_F(DifficultyNames, TheNameIsTheGlossarysNameAndTheTextItsDescription) {
+    MemoryDatabase::Slots slots;
+    slots[*TableSlot("Glossary")] = std::make_shared<const GlossaryTable>(std::vector{
+        std::make_shared<const Glossary>(Glossary::Fields{"g1", "Difficulty_Normal", "ja", "ふつう", "歯ごたえのある旅。"})});
+    Publish(std::move(slots));
+    EXPECT_EQ(DifficultyInfo::GetName(DifficultyType::Normal), "ふつう");
+    EXPECT_EQ(DifficultyInfo::GetText(DifficultyType::Normal), "歯ごたえのある旅。");
+    EXPECT_EQ(DifficultyInfo::GetName(DifficultyType::Easy), "");
+}
+
 TEST_F(BattleDifficultyTexts, TextByMemberNameAndAnErrorNamingTheLanguageWhenMissing) {
     EXPECT_EQ(DifficultyInfo::GetText(DifficultyType::Easy), "やさしい");
     EXPECT_EQ(DifficultyInfo({DifficultyType::Easy, "c"}).Text(), "やさしい");

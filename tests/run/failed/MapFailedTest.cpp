@@ -41,6 +41,12 @@ TEST_F(MapFailedTest, TheRunIsResetAndSavedOnlyWhenTheWindowClosesAndTheProgress
     const auto records = RecordCount();
     const std::string storedMap = Stored("MapParameter");
     EnterUpToTheWindow();
+    // The window's shade hides the failure's caption under it.
+    auto windows = manager->GetComponentsInScene<PlayRecord::Window::PlayRecordWindowView>(SceneName::k_MapFailed, false);
+    for (auto* image : windows.front()->GetNode().GetComponentsInChildren<Engine::Ui::Image>())
+        if (image->GetNode().Name() == "Shade") {
+            EXPECT_FLOAT_EQ(image->GetColor().a, 1.0f);
+        }
     EXPECT_EQ(RecordCount(), records) << "the failure adds no record of its own";
     EXPECT_EQ(Stored("MapParameter"), storedMap) << "nothing is written before the window closes";
     EXPECT_GT(Save::UserData::Instance().Deck().Data()->CardDataList().Count(), 0);

@@ -7,6 +7,7 @@
 #include "engine/testkit/TestApp.h"
 #include "engine/testkit/UiNodes.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventHandlers.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
@@ -32,6 +33,17 @@ TEST_F(TemplateBuildingTest, ANodeWithoutARectangleIsRefusedWithItsName) {
         EXPECT_NE(std::string(e.what()).find("NotUi"), std::string::npos);
     }
     EXPECT_THROW(TemplateLayout::Place(plain, {0, 0}, {10, 10}), InvalidOperationError);
+}
+
+TEST_F(TemplateBuildingTest, AWheelNotchScrollsAListAStepNotAPixel) {
+    SceneNode& canvas = Engine::Test::MakeCanvas("Canvas", 0);
+    auto area = TemplateLayout::MakeVerticalScrollArea("List", canvas, {0, 0}, {400, 300}, 2000);
+    Ui::PointerEvent notch;
+    notch.scrollDelta = {0.0f, -1.0f};  // one notch down
+    area.scroll->OnScroll(notch);
+    EXPECT_FLOAT_EQ(area.content->GetRectTransform()->AnchoredPosition().y, TemplateLayout::k_wheelNotchStep);
+    // A card row of the deck window is 340 high: a few notches pass one, a notch is no pixel.
+    EXPECT_GE(TemplateLayout::k_wheelNotchStep, 60.0f);
 }
 
 TEST_F(TemplateBuildingTest, TheFocusFrameLightsOnlyWhileItsParentIsSelected) {

@@ -4,6 +4,7 @@
 #include "engine/ui/Layout.h"
 #include "ui/faces/FaceTestSupport.h"
 #include "ui/panels/ImageExtensions.h"
+#include "ui/scroll/ScrollAreaExtensions.h"
 
 namespace Zelt::App::UI {
 namespace {
@@ -123,6 +124,11 @@ TEST_F(DeckWindowTest, TheStartingDeckIsBrowsedByScriptedInput) {
     Await(window->OpenTask(DeckWindowTitleType::MenuDeck, true));
     ASSERT_EQ(window->CardUIList().size(), 7u);
     EXPECT_TRUE(window->GetNode().ActiveSelf());
+    // The window's backing hides the scene under it.
+    for (auto* image : window->GetNode().GetComponentsInChildren<Ui::Image>())
+        if (image->GetNode().Name() == "Root") {
+            EXPECT_FLOAT_EQ(image->GetColor().a, 1.0f);
+        }
 
     auto browse = window->WaitCloseTask();
     app.StepFrames(2);
@@ -139,6 +145,31 @@ TEST_F(DeckWindowTest, TheStartingDeckIsBrowsedByScriptedInput) {
     Await(window->CloseTask());
     EXPECT_FALSE(window->GetNode().ActiveSelf());
     EXPECT_EQ(Count("se_sys_WindowClose"), 1);
+}
+
+TEST_F(DeckWindowTest, AWindowOpenedAtAnOldScrollBringsItsFocusedCardIntoView) {
+    Open(30);
+    auto* scroller = window->GetNode().GetComponentInChildren<DeckWindowScroller>(IncludeInactive::Yes);
+    ASSERT_NE(scroller, nullptr);
+    Ui::ScrollRect* area = scroller->ScrollArea();
+    ASSERT_NE(area, nullptr);
+    app.StepFrames(2);
+    area->SetVerticalNormalizedPosition(0.0f);  // left at the bottom by an earlier look
+    app.StepFrames(2);
+    SelectableUIBase* current = nullptr;
+    ASSERT_TRUE(window->Group()->TryGetCurrentUI(current));
+    ASSERT_EQ(current, window->CardUIList().front());
+    auto inView = [&] {
+        const Rect view = ScrollAreaExtensions::ScreenRect(area->Viewport());
+        const Rect card = ScrollAreaExtensions::ScreenRect(*current->GetNode().GetRectTransform());
+        return card.y >= view.y - 0.5f && card.y + card.height <= view.y + view.height + 0.5f;
+    };
+    EXPECT_FALSE(inView());
+    auto browse = window->WaitCloseTask();
+    app.StepFrames(40);
+    EXPECT_TRUE(inView());
+    Tap("Keyboard/Escape");
+    Await(std::move(browse));
 }
 
 TEST_F(DeckWindowTest, CancelDoesNothingWhileTheCloseButtonIsHidden) {

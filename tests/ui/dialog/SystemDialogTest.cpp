@@ -2,6 +2,7 @@
 
 #include "ui/UiTestSupport.h"
 #include "engine/assets/Stowage.h"
+#include "engine/scene/Find.h"
 #include "master/records/RecordTestSupport.h"
 #include "core/input/InputActionExtensions.h"
 #include "engine/ui/Canvas.h"
@@ -283,6 +284,18 @@ TEST_F(SystemDialogTest, TheScrollDialogScrollsItsMessageOnlyDuringTheWait) {
     input.Press("Keyboard/PageUp");
     app.StepFrames(6);
     EXPECT_EQ(scroll->VerticalNormalizedPosition(), scrolled);
+}
+
+TEST_F(SystemDialogTest, EveryDialogsPanelIsOpaqueSoNothingUnderItReadsThrough) {
+    auto* manager = Engine::FindFirst<DialogManager>(IncludeInactive::Yes);
+    ASSERT_NE(manager, nullptr);
+    int panels = 0;
+    for (auto* image : manager->GetNode().GetComponentsInChildren<Ui::Image>(IncludeInactive::Yes)) {
+        if (image->GetNode().Name() != "Root") continue;
+        ++panels;
+        EXPECT_FLOAT_EQ(image->GetColor().a, 1.0f) << image->GetNode().Parent()->Name();
+    }
+    EXPECT_GT(panels, 0);
 }
 
 TEST_F(SystemDialogTest, TemplatesAreRegisteredUnderTheirKeys) {

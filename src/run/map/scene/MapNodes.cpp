@@ -87,12 +87,19 @@ Engine::Ui::Button* MapNode::CachedButton() {
     return m_button.Get();
 }
 
+void MapNode::SetKindLabel(Engine::SceneNode* label) {
+    m_kindLabel = label;
+    if (label) label->SetActive(false);
+}
+
 void MapNode::Selected() {
     if (auto* anchor = m_anchor.Get()) anchor->Selected();
+    if (auto* label = m_kindLabel.Get()) label->SetActive(true);
 }
 
 void MapNode::Deselected() {
     if (auto* anchor = m_anchor.Get()) anchor->Deselected();
+    if (auto* label = m_kindLabel.Get()) label->SetActive(false);
 }
 
 void MapNode::PlayStartAnime() {

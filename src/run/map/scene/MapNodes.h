@@ -88,6 +88,10 @@ public:
     const std::shared_ptr<const Mst::Class::MissionLevel>& MstMissionLevel() const { return m_level; }
     const std::shared_ptr<const Mst::Class::MissionNode>& MstMissionNode() const { return m_node; }
 
+    // The kind's name, shown only while the node has the focus.
+    void SetKindLabel(Engine::SceneNode* label);
+    Engine::SceneNode* KindLabel() const { return m_kindLabel.Get(); }
+
     void Selected();
     void Deselected();
     virtual void PlayStartAnime();
@@ -107,6 +111,7 @@ private:
     Engine::Color m_halfColor{0.6f, 0.6f, 0.6f, 1.0f};
     Engine::Color m_darkColor{0.3f, 0.3f, 0.3f, 1.0f};
     Engine::Handle<Engine::Ui::Button> m_button;
+    Engine::Handle<Engine::SceneNode> m_kindLabel;
     Engine::Handle<NodeAnchor> m_anchor;
     ColorModeDef m_colorMode = ColorModeDef::Dark;
     std::shared_ptr<const Mst::Class::Mission> m_mission;

@@ -60,6 +60,7 @@ public:
     const std::vector<MapNode*>& AllNodes() const { return m_allNodes; }
     const std::vector<MapNode*>& NextSelectableNodes() const { return m_nextSelectableNodes; }
     int SelectedIndex() const { return m_selectedIndex; }
+    const SceneFields& Fields() const { return m_fields; }
     int OriginNodeIndex() const { return m_originNodeIndex; }
     int FromNodeIndex() const { return m_fromNodeIndex; }
     MapInitializer* Initializer() const { return m_mapInitializer.Get(); }

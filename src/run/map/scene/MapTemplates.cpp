@@ -99,6 +99,16 @@ void BuildNode(SceneNode& root, const Kind& kind) {
         node = &root.AddComponent<MapNode>();
     }
     node->SetupTemplate(kind.type, &badge, &clear, Color{0.72f, 0.72f, 0.78f, 1}, Color{0.32f, 0.32f, 0.38f, 1}, &button);
+    // The kind in words under the badge, shown while the node has the focus.
+    if (kind.type != NodeType::Start && kind.type != NodeType::Clear && kind.type != NodeType::Failed) {
+        const std::string name = TextTable::GetUIText(std::string("Map_Node_") + kind.name);
+        auto& plate = Place(SceneNode::CreateUi("KindName", &root), {0, -k_nodeSize * 0.5f - 34}, {280, 48});
+        AddImage(plate, Color{0.05f, 0.06f, 0.08f, 1});
+        auto& text = UI::TemplateLayout::MakeText("Text", plate, {0, 0}, {270, 48}, 30);
+        text.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
+        text.SetText(name);
+        node->SetKindLabel(&plate);
+    }
 }
 
 void BuildMarker(SceneNode& root, bool boss) {
@@ -233,6 +243,7 @@ void BuildScene() {
     scroll.SetContent(&contentRect);
     scroll.SetVertical(false);
     scroll.SetMovement(Engine::Ui::MovementType::Clamped);
+    scroll.SetScrollSensitivity(UI::TemplateLayout::k_wheelNotchStep);
     auto& scroller = viewport.AddComponent<MapScroller>();
     scroller.SetScrollArea(&scroll);
     fields.mapViewPort = &viewport;

@@ -11,7 +11,6 @@
 #include "engine/text/Format.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "master/records/BattleRecordSupport.h"
 #include "run/menu/DungeonMenu.h"
 #include "run/nodes/TreasureRules.h"
 #include "run/reward/panel/PanelWidgets.h"
@@ -110,7 +109,10 @@ void RestProc::BuildView() {
                                      heal.bonus >= 1 ? Engine::Format("+{0}", heal.bonus) : std::string(), heal.hp, heal.after));
     rest.button->SetInteractable(heal.interactable);
     auto enhance = MakeChoice("CardEnhanceButton", root, 0.0f, UiText("UI_REST_BUTTON_CARDENHANCE"));
-    enhance.sub->SetText(Engine::Format(UiText("UI_REST_BUTTON_CARDENHANCE_SUB"), m_model->Enhance().num));
+    // One card reads in the singular where the language has one.
+    const int enhanceCount = m_model->Enhance().num;
+    enhance.sub->SetText(Engine::Format(UiText(enhanceCount == 1 ? "UI_REST_BUTTON_CARDENHANCE_SUB_ONE" : "UI_REST_BUTTON_CARDENHANCE_SUB"),
+                                        enhanceCount));
     enhance.button->SetInteractable(m_model->Enhance().interactable);
     auto skip = MakeChoice("RestSkipButton", root, 480.0f, UiText("UI_REST_BUTTON_SKIP"));
     m_restButton = rest.button;
@@ -263,14 +265,9 @@ Engine::Task<> RestProc::ConfirmedTask(Status status, std::vector<std::shared_pt
         m_statusText->SetText(Engine::Format(UiText("UI_REST_HEALED"), before, m_map->HP()));
     } else {
         SystemSE::Play("se_add_Upgrade");
+        // Every raised card by its name; a resumed rest knows only the one its save holds.
         if (raised.empty() && m_map->UpgradeCardData()) raised.push_back(m_map->UpgradeCardData());
-        // Each raised card by the name its face shows, at its new level.
-        std::string text;
-        for (const auto& card : raised) {
-            if (!card) continue;
-            if (!text.empty()) text += "  /  ";
-            text += Engine::Format(UiText("UI_REST_ENHANCED"), card->GetName(), card->Level());
-        }
+        const std::string text = Run::EnhancedText(raised, UiText("UI_REST_ENHANCED"));
         if (!text.empty()) m_statusText->SetText(text);
     }
     auto next = WaitSubmitNextTask();

@@ -16,6 +16,7 @@
 #include "engine/runtime/Random.h"
 #include "engine/scene/Handle.h"
 #include "engine/ui/Text.h"
+#include "save/records/CardData.h"
 #include "run/nodes/RestRules.h"
 #include "run/reward/RunContext.h"
 #include "ui/focus/SelectableButton.h"
@@ -51,8 +52,9 @@ private:
     Engine::Task<> RunTask();
     Engine::Task<bool> ExecuteRestTask();
     Engine::Task<bool> ExecuteEnhanceTask();
-    // The raised cards are named when known (a resumed rest knows only the one the run saved).
-    Engine::Task<> ConfirmedTask(Run::RestModel::Status status, std::vector<std::shared_ptr<Save::Parameter::CardData>> raised = {});
+    // raised: the cards an enhance has just raised (none when resumed).
+    Engine::Task<> ConfirmedTask(Run::RestModel::Status status,
+                                 std::vector<std::shared_ptr<Save::Parameter::CardData>> raised = {});
     Engine::Task<> WaitSubmitNextTask();
 
     std::shared_ptr<SceneManagement::RestArgs> m_args;

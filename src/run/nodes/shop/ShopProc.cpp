@@ -72,6 +72,8 @@ constexpr float k_detailX = 640.0f;
 // The shopkeeper below the detail window, in the corner the grid leaves free.
 constexpr Vector2 k_keeperPosition{k_detailX, -405.0f};
 constexpr float k_keeperSize = 240.0f;
+constexpr float k_saleBadgeWidth = 96.0f;
+constexpr float k_saleBadgeX = 120.0f - k_saleBadgeWidth * 0.5f;
 
 Vector2 CellPosition(int column, int row) {
     return {k_firstCell.x + static_cast<float>(column) * k_cellWidth, k_firstCell.y - static_cast<float>(row) * k_cellHeight};
@@ -104,10 +106,11 @@ ProductButtonView MakeProductButton(const std::string& name, SceneNode& parent, 
     view.button = &MakeButton<ShopProductButton>(buttonNode, Color{1, 1, 1, 0.04f});
     view.content = &Place(SceneNode::CreateUi("Content", &buttonNode), {0, 25}, {UI::FaceTemplates::k_cardWidth, UI::FaceTemplates::k_cardHeight});
     view.price = &MakeCaption("Price", node, {0, -175}, {240, 46}, 36, "");
-    // On the price row, right of the price: over the card's top it hid the card's name.
-    SceneNode& sale = Place(SceneNode::CreateUi("Sale", &node), {75, -175}, {90, 40});
+    // On the price row, right of the price: over the card's top it hid the card's name. The price
+    // ends left of the badge while it shows (RefreshButton), so that no digit lies under it.
+    SceneNode& sale = Place(SceneNode::CreateUi("Sale", &node), {k_saleBadgeX, -175}, {k_saleBadgeWidth, 40});
     sale.AddComponent<Ui::Image>().SetColor(Color{0.85f, 0.15f, 0.2f, 1});
-    MakeCaption("Text", sale, {0, 0}, {90, 40}, 24, TextTable::GetUIText("UI_SHOP_SALE"));
+    MakeCaption("Text", sale, {0, 0}, {k_saleBadgeWidth, 40}, 22, TextTable::GetUIText("UI_SHOP_SALE"));
     sale.SetActive(false);
     view.saleBadge = &sale;
     SceneNode& sold = Place(SceneNode::CreateUi("SoldOut", &node), {0, 25}, {240, 120});
@@ -182,14 +185,15 @@ void ShopRackView::Build(int slotCount) {
 
     m_commentary = &UI::FaceTemplates::BuildCommentaryPanel(SceneNode::CreateUi("CommentaryPanel", &root));
 
-    // The confirmation shows the product's face beside the dialog: the face alone, no backing that would
-    // read as an empty card over the grid.
-    SceneNode& confirm = Place(SceneNode::CreateUi("PurchaseConfirmWindow", &root), {-560, 0}, {400, 600});
-    m_confirmCard = &UI::FaceTemplates::BuildCardFace(
-        Place(SceneNode::CreateUi("CardRoot", &confirm), {0, 0}, {UI::FaceTemplates::k_cardWidth, UI::FaceTemplates::k_cardHeight}));
-    SceneNode& charmRoot = Place(SceneNode::CreateUi("CharmRoot", &confirm), {0, 0}, {120, 120});
-    charmRoot.GetTransform().SetLocalScale({2, 2, 1});
-    m_confirmCharm = &UI::FaceTemplates::BuildCharmIcon(SceneNode::CreateUi("Icon", &charmRoot));
+    // The confirmation shows the product's face where the detail window stands, on a backing of the
+    // shop's own colour that covers the detail: over the grid it lay across other products.
+    SceneNode& confirm = Place(SceneNode::CreateUi("PurchaseConfirmWindow", &root), {k_detailX, 40}, {600, 800});
+    confirm.AddComponent<Ui::Image>().SetColor(Color{0.09f, 0.07f, 0.06f, 1});
+    SceneNode& cardRoot = Place(SceneNode::CreateUi("CardRoot", &confirm), {0, 20}, {0, 0});
+    cardRoot.GetTransform().SetLocalScale({1.4f, 1.4f, 1});
+    m_confirmCard = &UI::FaceTemplates::BuildCardFace(SceneNode::CreateUi("Face", &cardRoot));
+    SceneNode& charmRoot = Place(SceneNode::CreateUi("CharmRoot", &confirm), {0, 20}, {0, 0});
+    m_confirmCharm = &UI::FaceTemplates::BuildCharmInformationWindow(SceneNode::CreateUi("Window", &charmRoot));
     m_confirmWindow = &confirm;
     confirm.SetActive(false);
 
@@ -206,7 +210,7 @@ Task<> ShopRackView::ShowConfirmFaceTask(const RackProduct& product) {
     if (card) card->GetNode().SetActive(product.kind == ProductKind::Card);
     if (charm) charm->GetNode().Parent()->SetActive(product.kind == ProductKind::Charm);
     if (product.kind == ProductKind::Card && card) co_await card->SetupTask(product.card);
-    if (product.kind == ProductKind::Charm && charm) co_await charm->SetupTask(product.charm, false);
+    if (product.kind == ProductKind::Charm && charm) co_await charm->SetupTask(product.charm);
 }
 
 void ShopRackView::HideConfirmFace() {
@@ -298,7 +302,17 @@ void ShopRackView::RefreshButton(const RackProduct& product, const ProductButton
             price->SetText(product.label.Text());
         price->SetColor(ColorOf(product.label.Tone()));
     }
-    if (SceneNode* sale = view.saleBadge.Get()) sale->SetActive(product.saleBadge && !sold);
+    const bool badge = product.saleBadge && !sold;
+    if (SceneNode* sale = view.saleBadge.Get()) sale->SetActive(badge);
+    if (Ui::Text* price = view.price.Get()) {
+        // Beside the badge the price is right-aligned in the space left of it.
+        const float width = badge ? 240.0f - k_saleBadgeWidth - 8.0f : 240.0f;
+        if (auto* rect = price->GetNode().GetRectTransform(); rect && rect->SizeDelta().x != width) {
+            rect->SetSizeDelta({width, 46});
+            rect->SetAnchoredPosition({(width - 240.0f) * 0.5f, -175});
+            price->SetAlignment(badge ? Ui::TextAnchor::MiddleRight : Ui::TextAnchor::MiddleCenter);
+        }
+    }
     if (SceneNode* soldOut = view.soldOut.Get()) soldOut->SetActive(sold);
     if (SceneNode* content = view.content.Get()) content->SetActive(!sold);
     if (sold && view.button && view.button->CommentableGlossaryIDs()->Count() > 0) view.button->ClearCommentary();
@@ -510,7 +524,11 @@ Task<> ShopProc::WaitCloseButtonSubmitTask(CancellationToken ct) {
             m_currentButton = submitted;
             continue;
         }
-        if (RackProduct* product = view.ProductOf(submitted)) co_await m_rack->SubmitTask(*product);
+        if (RackProduct* product = view.ProductOf(submitted)) {
+            co_await m_rack->SubmitTask(*product);
+            // A dialog or the removal's deck window took the focus: give it back to the product.
+            if (m_currentButton) m_currentButton->Selected();
+        }
     }
 }
 

@@ -98,6 +98,8 @@ public:
     Engine::Task<> ShowConfirmFaceTask(const RackProduct& product);
     void HideConfirmFace();
     Engine::SceneNode* ConfirmWindow() const { return m_confirmWindow.Get(); }
+    UI::CharmInformationWindow* ConfirmCharmWindow() const { return m_confirmCharm.Get(); }
+    UI::CommonCardUIImage* ConfirmCardFace() const { return m_confirmCard.Get(); }
 
 protected:
     void Update() override { Refresh(); }
@@ -127,7 +129,7 @@ private:
     Engine::Handle<UI::CommentaryPanel> m_commentary;
     Engine::Handle<Engine::SceneNode> m_confirmWindow;
     Engine::Handle<UI::CommonCardUIImage> m_confirmCard;
-    Engine::Handle<UI::CommonCharmUIImage> m_confirmCharm;
+    Engine::Handle<UI::CharmInformationWindow> m_confirmCharm;
     int m_shownDetailVersion = -1;
     friend class ShopProc;
 };

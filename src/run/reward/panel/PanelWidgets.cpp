@@ -3,9 +3,6 @@
 #include "core/text/TextTable.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
-#include "master/records/BattleRecordSupport.h"
-#include "master/records/CardLevel.h"
-#include "master/records/MstMemoryManager.h"
 #include "ui/common/FocusHighlight.h"
 #include "ui/common/TemplateLayout.h"
 
@@ -30,24 +27,6 @@ Engine::Ui::Text& Caption(Engine::SceneNode& parent, Engine::Vector2 size, float
 std::string UiText(const std::string& key) {
     std::string text = TextTable::GetUIText(key);
     return text.empty() ? key : text;
-}
-
-std::string CardName(const std::string& cardID, int level) {
-    // A card is named by its level's entry.
-    if (auto table = Mst::MstMemoryManager::CardLevel()) {
-        for (const auto& row : table->FindByCardID(Mst::MstString::Borrow(cardID))) {
-            if (row->Level() != level) continue;
-            std::string name = row->Name().Str();
-            if (!name.empty()) return name;
-        }
-    }
-    return cardID;
-}
-
-std::string ElementName(const Run::RewardItems::RewardDataElement& element) {
-    if (element.GetRewardType() == Run::RewardItems::RewardType::Card) return CardName(element.MasterID(), 1);
-    std::string name = Mst::Detail::GlossaryName(Mst::MstString(element.MasterID())).Str();
-    return name.empty() ? element.MasterID() : name;
 }
 
 }  // namespace Zelt::App::Reward::Widgets

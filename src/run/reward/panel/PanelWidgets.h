@@ -1,12 +1,11 @@
 #pragma once
-// The panels' plain widgets: a focusable button with a caption, a caption's text in the player's
-// language, and a choice's name.
+// The panels' plain widgets: a focusable button with a caption, and a caption's text in the player's
+// language.
 
 #include <string>
 
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Text.h"
-#include "run/reward/RewardData.h"
 #include "ui/focus/SelectableButton.h"
 
 namespace Zelt::App::Reward::Widgets {
@@ -32,9 +31,5 @@ Labeled<TButton> MakeButton(const std::string& name, Engine::SceneNode& parent, 
 
 // The UI text of the key; the key itself when the tables have none.
 std::string UiText(const std::string& key);
-// The card's name at that level; its ID when it has none.
-std::string CardName(const std::string& cardID, int level);
-// The name of a candidate's card, special card or charm; its ID when it has none.
-std::string ElementName(const Run::RewardItems::RewardDataElement& element);
 
 }  // namespace Zelt::App::Reward::Widgets

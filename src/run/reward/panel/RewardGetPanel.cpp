@@ -1,5 +1,6 @@
 #include "run/reward/panel/RewardGetPanel.h"
 
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -17,17 +18,46 @@
 #include "save/store/UserData.h"
 #include "sound_settings/sound/SystemSE.h"
 #include "ui/common/TemplateLayout.h"
+#include "ui/faces/FaceSupport.h"
+#include "ui/faces/FaceTemplates.h"
 
 namespace Zelt::App::Reward {
 
 namespace {
 
-using RewardType = Run::RewardItems::RewardType;
 using Sound::SystemSE;
+using UI::TemplateLayout::Place;
 constexpr float k_buttonPitch = 82.0f;
 constexpr Engine::Vector2 k_buttonSize{560.0f, 72.0f};
+constexpr float k_iconSize = 56.0f;
 const Engine::Color k_rewardColor{0.2f, 0.28f, 0.44f, 1.0f};
-constexpr float k_listTop = 240.0f - k_buttonSize.y * 0.5f;
+constexpr float k_listTop = 250.0f - k_buttonSize.y * 0.5f;
+// The list on the left half of the panel, the focused reward's preview on the right.
+constexpr Engine::Vector2 k_panelSize{1480.0f, 780.0f};
+constexpr float k_listX = -370.0f;
+constexpr Engine::Vector2 k_previewCentre{370.0f, -40.0f};
+
+// A preview shows once its face is set up, and only while shown is still wanted.
+template <class TFace, class TRecord>
+Engine::Task<> SetupAndShowTask(Engine::Handle<TFace> face, TRecord record, std::function<bool()> shown) {
+    if (!face || !record) co_return;
+    auto setup = face->SetupTask(record);
+    co_await setup;
+    if (face && shown()) face->GetNode().SetActive(true);
+}
+
+// A pick-one's picture: a few faces fanned behind one another, in the colours of the kind.
+Engine::SceneNode& SelectImage(const std::string& name, Engine::SceneNode& parent, Engine::Vector2 size, Engine::Color color) {
+    Engine::SceneNode& node = Place(Engine::SceneNode::CreateUi(name, &parent), k_previewCentre, {size.x + 120.0f, size.y + 60.0f});
+    for (int i = 0; i < 3; ++i) {
+        const float lift = 0.12f * static_cast<float>(i);
+        UI::TemplateLayout::MakePanel("Face" + std::to_string(i), node, {-60.0f + 60.0f * static_cast<float>(i), 30.0f - 30.0f * static_cast<float>(i)},
+                                      size, Engine::Color(color.r + lift, color.g + lift, color.b + lift, 1.0f));
+    }
+    UI::TemplateLayout::MakeLabel("Mark", node, "?", {60.0f, -30.0f}, size, 160.0f);
+    node.SetActive(false);
+    return node;
+}
 
 std::string TitleTextKey(const std::string& key) {
     if (key == RewardGetPanel::k_rewardGetPanelTitleCommon) return "UI_REWARD_TITLE_COMMON";
@@ -39,10 +69,35 @@ std::string TitleTextKey(const std::string& key) {
 
 }  // namespace
 
+std::string RewardGetButton::DefaultIconAddress(RewardType kind) {
+    switch (kind) {
+        case RewardType::Card:
+        case RewardType::CardSelect: return "RewardIcon/Icon_Card.png";
+        case RewardType::Money: return "RewardIcon/Icon_Money.png";
+        case RewardType::Charm:
+        case RewardType::CharmSelect: return "RewardIcon/Icon_Charm.png";
+        case RewardType::SpecialCard:
+        case RewardType::SpecialCardSelect: return "RewardIcon/Icon_SpecialCard.png";
+        default: return {};
+    }
+}
+
 void RewardGetButton::Setup(int index, const RewardData& reward) {
     m_index = index;
     if (auto* text = m_nameText.Get()) text->SetText(reward.Name());
     if (auto* mark = m_dontSkipMark.Get()) mark->GetNode().SetActive(reward.ForceGet());
+    m_iconAddress = reward.Icon().empty() ? DefaultIconAddress(reward.GetRewardType()) : reward.Icon();
+    if (auto* icon = m_icon.Get()) icon->GetNode().SetActive(false);
+    LoadIconTask().Forget();
+}
+
+Engine::Task<> RewardGetButton::LoadIconTask() {
+    // Hidden until a picture is in; a kind without one (a costume) keeps it hidden.
+    const Engine::Handle<Engine::Ui::Image> icon = m_icon;
+    if (!icon || m_iconAddress.empty()) co_return;
+    auto load = UI::Faces::FaceImages::LoadPictureTask(icon, m_iconAddress, DestroyToken());
+    const bool shown = co_await load;
+    if (auto* live = icon.Get()) live->GetNode().SetActive(shown);
 }
 
 // The store's run for a panel that is not given one: the live records and streams of its own.
@@ -62,18 +117,73 @@ RewardGetPanel& RewardGetPanel::Build(Engine::SceneNode& node, Run::RunContext& 
     UI::TemplateLayout::Stretch(node);
     auto& panel = node.AddComponent<RewardGetPanel>();
     panel.Attach(run);
-    auto& root = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Root", &node), {0.0f, 0.0f}, {760.0f, 700.0f});
+    auto& root = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Root", &node), {0.0f, 0.0f}, k_panelSize);
     root.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.05f, 0.06f, 0.09f, 0.95f));
-    panel.m_titleText = &UI::TemplateLayout::MakeText("Title", root, {0.0f, 300.0f}, {700.0f, 70.0f}, 48.0f);
+    panel.m_titleText = &UI::TemplateLayout::MakeText("Title", root, {0.0f, 340.0f}, {1200.0f, 70.0f}, 48.0f);
     panel.m_titleText->SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
-    panel.m_content = &UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Content", &root), {-60.0f, 20.0f}, {580.0f, 480.0f});
-    auto next = Widgets::MakeButton<UI::SelectableButtonHover>("NextButton", root, {250.0f, -290.0f}, {220.0f, 76.0f},
+    panel.m_content = &UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Content", &root), {k_listX, 10.0f}, {580.0f, 520.0f});
+    auto next = Widgets::MakeButton<UI::SelectableButtonHover>("NextButton", root, {k_listX + 170.0f, -320.0f}, {220.0f, 76.0f},
                                                                 Engine::Color(0.85f, 0.62f, 0.22f, 1.0f), 36.0f);
     next.text->SetText(Widgets::UiText("UI_REWARD_NEXT"));
     panel.m_nextButton = next.button;
+
+    // The faces centre themselves on their node: each hangs under a holder placed at the preview.
+    auto holder = [&root](const char* name, float scale) -> Engine::SceneNode& {
+        Engine::SceneNode& node = Place(Engine::SceneNode::CreateUi(name, &root), k_previewCentre, {0.0f, 0.0f});
+        node.GetTransform().SetLocalScale({scale, scale, 1.0f});
+        return Engine::SceneNode::CreateUi("Face", &node);
+    };
+    panel.m_cardPreview = &UI::FaceTemplates::BuildCardFace(holder("CardUIImage", 1.6f));
+    panel.m_specialCardPreview = &UI::FaceTemplates::BuildSpecialCardFace(holder("SpecialCardUIImage", 1.6f), false);
+    panel.m_charmPreview = &UI::FaceTemplates::BuildCharmInformationWindow(holder("CharmInformationWindow", 0.95f));
+    panel.m_selectCardImage = &SelectImage("SelectCardImage", root, {240.0f, 340.0f}, {0.24f, 0.32f, 0.52f, 1.0f});
+    panel.m_selectCharmImage = &SelectImage("SelectCharmImage", root, {260.0f, 260.0f}, {0.22f, 0.42f, 0.36f, 1.0f});
+
     panel.m_group = &node.AddComponent<UI::SelectableUIGroup>();
+    panel.HideRewardPreview();
     node.SetActive(false);
     return panel;
+}
+
+void RewardGetPanel::HideRewardPreview() {
+    if (auto* face = m_cardPreview.Get()) face->GetNode().SetActive(false);
+    if (auto* face = m_specialCardPreview.Get()) face->GetNode().SetActive(false);
+    if (auto* window = m_charmPreview.Get()) window->GetNode().SetActive(false);
+    if (auto* image = m_selectCardImage.Get()) image->SetActive(false);
+    if (auto* image = m_selectCharmImage.Get()) image->SetActive(false);
+}
+
+void RewardGetPanel::SelectChanged(UI::SelectableUIBase* widget) {
+    if (widget == m_currentSelectUI.Get()) return;
+    m_currentSelectUI = widget;
+    HideRewardPreview();
+    ShowPreviewTask(Engine::Handle<UI::SelectableUIBase>(widget)).Forget();
+}
+
+Engine::Task<> RewardGetPanel::ShowPreviewTask(Engine::Handle<UI::SelectableUIBase> widget) {
+    const Engine::Handle<RewardGetPanel> self(this);
+    auto* button = dynamic_cast<RewardGetButton*>(widget.Get());
+    if (!button) co_return;
+    const auto index = static_cast<std::size_t>(button->Index());
+    if (index >= m_model->Rewards().size() || m_model->Rewards()[index].Rewards().empty()) co_return;
+    const RewardData& reward = m_model->Rewards()[index];
+    const auto element = reward.Rewards().front();
+    // Shown after its set-up, unless the focus has moved on meanwhile.
+    const std::function<bool()> stillFocused = [self, widget] { return self && widget && self->m_currentSelectUI.Get() == widget.Get(); };
+    switch (reward.GetRewardType()) {
+        case RewardType::Card: co_await SetupAndShowTask(m_cardPreview, element->RewardCardData(), stillFocused); break;
+        case RewardType::SpecialCard:
+            co_await SetupAndShowTask(m_specialCardPreview, element->RewardSpecialCardData(), stillFocused);
+            break;
+        case RewardType::Charm: co_await SetupAndShowTask(m_charmPreview, element->RewardCharmData(), stillFocused); break;
+        case RewardType::CardSelect:
+            if (auto* image = m_selectCardImage.Get()) image->SetActive(true);
+            break;
+        case RewardType::CharmSelect:
+            if (auto* image = m_selectCharmImage.Get()) image->SetActive(true);
+            break;
+        default: break;
+    }
 }
 
 RewardGetPanel& RewardGetPanel::BuildForStoredRun(Engine::SceneNode& node) {
@@ -126,12 +236,18 @@ Engine::Task<> RewardGetPanel::OpenTask() {
                                                       {0.0f, top - k_buttonPitch * static_cast<float>(i)}, k_buttonSize,
                                                       k_rewardColor);
         auto& button = node.AddComponent<RewardGetButton>();
-        auto& name = Widgets::Caption(node, {k_buttonSize.x - 80.0f, k_buttonSize.y}, 32.0f);
+        auto& icon = Place(Engine::SceneNode::CreateUi("Icon", &node), {-k_buttonSize.x * 0.5f + 16.0f + k_iconSize * 0.5f, 0.0f},
+                           {k_iconSize, k_iconSize})
+                         .AddComponent<Engine::Ui::Image>();
+        icon.SetPreserveAspect(true);
+        icon.SetRaycastTarget(false);
+        // Between the icon and the forced mark.
+        auto& name = Widgets::Caption(node, {k_buttonSize.x - 2.0f * (k_iconSize + 32.0f), k_buttonSize.y}, 32.0f);
         auto& mark = UI::TemplateLayout::MakeText("DontSkipMark", node, {k_buttonSize.x * 0.5f - 30.0f, 0.0f}, {40.0f, 60.0f}, 40.0f);
         mark.SetText("!");
         mark.SetColor(Engine::Color(1.0f, 0.35f, 0.3f, 1.0f));
         mark.SetRaycastTarget(false);
-        button.BindTexts(&name, &mark);
+        button.BindParts(&icon, &name, &mark);
         button.Setup(static_cast<int>(i), rewards[i]);
         m_buttons.emplace_back(&button);
         controls.push_back(&button);
@@ -188,7 +304,13 @@ Engine::Task<> RewardGetPanel::WaitNextButtonSubmitTask(Engine::CancellationToke
     UI::SelectableUIBase* submitted = nullptr;
     auto submits = m_group->OnAnySubmitAsObservable().Subscribe([&submitted](UI::SelectableUIBase* ui) { submitted = ui; });
     RefreshNext();
+    auto previews = m_group->OnAnySelectedAsObservable().Subscribe([self](UI::SelectableUIBase* const& ui) {
+        if (auto* live = self.Get()) live->SelectChanged(ui);
+    });
+    m_currentSelectUI = nullptr;
     m_group->FirstSelected();
+    // The first control was made current while the panel was hidden: show its preview now.
+    if (UI::SelectableUIBase* current = nullptr; m_group->TryGetCurrentUI(current)) SelectChanged(current);
     // The menu is usable while the panel waits for the player: one pause of the caller's is lent
     // and taken back on the ways out the player makes (an outside cancellation takes nothing back).
     DungeonMenu::DungeonMenu::InputStart();
@@ -244,6 +366,8 @@ Engine::Task<> RewardGetPanel::RewardGetTask(RewardGetButton& button) {
     }
     SystemSE::Play(SystemSE::k_decision);
     button.GetNode().SetActive(false);
+    HideRewardPreview();
+    m_currentSelectUI = nullptr;
     Relayout();
     Relink();
     const int next = m_model->SelectAfterTake();

@@ -12,10 +12,14 @@
 #include "engine/scene/Handle.h"
 #include "engine/task/CancellationToken.h"
 #include "engine/task/Task.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "run/reward/RewardPanelModel.h"
 #include "run/reward/RunContext.h"
 #include "save/records/BattleParameter.h"
+#include "ui/faces/CharmAndSpecialCardFaces.h"
+#include "ui/faces/CharmAndSpecialCardWindows.h"
+#include "ui/faces/CommonCardUIImage.h"
 #include "ui/focus/SelectableButton.h"
 #include "ui/focus/SelectableUIGroup.h"
 
@@ -24,19 +28,31 @@ namespace Zelt::App::Reward {
 using Run::RewardItems::RewardData;
 using Run::RewardItems::RewardDataElement;
 using Run::RewardItems::RewardPanelModel;
+using Run::RewardItems::RewardType;
 
 class RewardGetButton final : public UI::SelectableButtonHover {
 public:
     static constexpr bool kCloneable = false;
     int Index() const { return m_index; }
+    // The picture of a kind without one of its own (a charm shows its own); empty for none.
+    static std::string DefaultIconAddress(RewardType kind);
+
     void Setup(int index, const RewardData& reward);
-    void BindTexts(Engine::Ui::Text* name, Engine::Ui::Text* forcedMark) {
+    void BindParts(Engine::Ui::Image* icon, Engine::Ui::Text* name, Engine::Ui::Text* forcedMark) {
+        m_icon = icon;
         m_nameText = name;
         m_dontSkipMark = forcedMark;
     }
+    Engine::Ui::Image* Icon() const { return m_icon.Get(); }
+    // The address the icon shows or waits for; empty when the kind has none.
+    const std::string& IconAddress() const { return m_iconAddress; }
 
 private:
+    Engine::Task<> LoadIconTask();
+
     int m_index = -1;
+    std::string m_iconAddress;
+    Engine::Handle<Engine::Ui::Image> m_icon;
     Engine::Handle<Engine::Ui::Text> m_nameText;
     Engine::Handle<Engine::Ui::Text> m_dontSkipMark;
 };
@@ -76,12 +92,23 @@ public:
     const std::string& TitleKey() const { return m_titleKey; }
     bool IsWaiting() const { return m_waiting; }
 
+    // The preview of the focused reward: its card face, special-card face, charm window, or the
+    // picture of a pick-one; at most one shows.
+    UI::CommonCardUIImage* CardPreview() const { return m_cardPreview.Get(); }
+    UI::CommonSpecialCardUIImage* SpecialCardPreview() const { return m_specialCardPreview.Get(); }
+    UI::CharmInformationWindow* CharmPreview() const { return m_charmPreview.Get(); }
+    Engine::SceneNode* SelectCardImage() const { return m_selectCardImage.Get(); }
+    Engine::SceneNode* SelectCharmImage() const { return m_selectCharmImage.Get(); }
+
 private:
     struct OwnRun;
     void Attach(Run::RunContext& run);
     void Relink();
     void Relayout();
     void RefreshNext();
+    void HideRewardPreview();
+    void SelectChanged(UI::SelectableUIBase* widget);
+    Engine::Task<> ShowPreviewTask(Engine::Handle<UI::SelectableUIBase> widget);
     Engine::Task<> RewardGetTask(RewardGetButton& button);
     Engine::Task<bool> WaitSelectRewardTask(std::size_t index);
 
@@ -92,6 +119,12 @@ private:
     Engine::Handle<Engine::SceneNode> m_content;
     Engine::Handle<Engine::Ui::Text> m_titleText;
     std::vector<Engine::Handle<RewardGetButton>> m_buttons;
+    Engine::Handle<UI::CommonCardUIImage> m_cardPreview;
+    Engine::Handle<UI::CommonSpecialCardUIImage> m_specialCardPreview;
+    Engine::Handle<UI::CharmInformationWindow> m_charmPreview;
+    Engine::Handle<Engine::SceneNode> m_selectCardImage;
+    Engine::Handle<Engine::SceneNode> m_selectCharmImage;
+    Engine::Handle<UI::SelectableUIBase> m_currentSelectUI;
     std::string m_titleKey;
     bool m_waiting = false;
 };

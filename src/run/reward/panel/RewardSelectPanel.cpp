@@ -1,5 +1,6 @@
 #include "run/reward/panel/RewardSelectPanel.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "core/input/InputActionExtensions.h"
@@ -12,14 +13,25 @@
 #include "run/reward/panel/PanelInput.h"
 #include "sound_settings/sound/SystemSE.h"
 #include "ui/common/TemplateLayout.h"
+#include "ui/faces/FaceTemplates.h"
 
 namespace Zelt::App::Reward {
 
 namespace {
 
 using RewardType = Run::RewardItems::RewardType;
-constexpr float k_choiceWidth = 300.0f;
-constexpr float k_choicePitch = 330.0f;
+constexpr Engine::Vector2 k_rootSize{1500.0f, 760.0f};
+constexpr float k_rowWidth = 1440.0f;
+constexpr float k_choicePitch = 400.0f;
+constexpr float k_cardScale = 1.25f;
+constexpr float k_charmScale = 0.62f;
+constexpr Engine::Vector2 k_charmWindowSize{560.0f, 640.0f};
+
+// A choice's size: the face it carries with a margin for the focus frame.
+Engine::Vector2 ChoiceSize(RewardType kind) {
+    if (kind == RewardType::CharmSelect) return {k_charmWindowSize.x * k_charmScale + 16.0f, k_charmWindowSize.y * k_charmScale + 16.0f};
+    return {UI::FaceTemplates::k_cardWidth * k_cardScale + 16.0f, UI::FaceTemplates::k_cardHeight * k_cardScale + 16.0f};
+}
 
 const char* TitleKeyOf(RewardType kind) {
     switch (kind) {
@@ -39,17 +51,44 @@ Engine::Color ChoiceColor(RewardType kind) {
 
 }  // namespace
 
+Engine::Task<> RewardSelectChoiceButton::SetupTask(RewardType kind, ElementPtr reward) {
+    m_reward = std::move(reward);
+    Engine::SceneNode& node = GetNode();
+    auto faceRoot = [&node](const char* name, Engine::Vector2 size, float scale) -> Engine::SceneNode& {
+        Engine::SceneNode& face = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi(name, &node), {0.0f, 0.0f}, size);
+        face.GetTransform().SetLocalScale({scale, scale, 1.0f});
+        return face;
+    };
+    const Engine::Vector2 cardSize{UI::FaceTemplates::k_cardWidth, UI::FaceTemplates::k_cardHeight};
+    if (kind == RewardType::CardSelect) {
+        // A new card at level 1 of the candidate, as the deck would receive it.
+        auto& face = UI::FaceTemplates::BuildCardFace(faceRoot("CardUIImage", cardSize, k_cardScale));
+        m_cardFace = &face;
+        co_await face.SetupTask(m_reward->MasterID(), 1);
+    } else if (kind == RewardType::SpecialCardSelect) {
+        auto& face = UI::FaceTemplates::BuildSpecialCardFace(faceRoot("SpecialCardUIImage", cardSize, k_cardScale), false);
+        m_specialCardFace = &face;
+        co_await face.SetupTask(std::make_shared<Save::Parameter::SpecialCardData>(m_reward->MasterID()));
+    } else {
+        // The candidate's own charm record, with the sub-abilities drawn for it: the one a choice hands over.
+        auto& window = UI::FaceTemplates::BuildCharmInformationWindow(faceRoot("CharmInformationWindow", k_charmWindowSize, k_charmScale));
+        m_charmWindow = &window;
+        if (m_reward->RewardCharmData()) co_await window.SetupTask(m_reward->RewardCharmData());
+    }
+}
+
 BaseRewardSelectPanel& BaseRewardSelectPanel::Build(Engine::SceneNode& node, RewardType kind) {
     UI::TemplateLayout::Stretch(node);
     auto& panel = node.AddComponent<BaseRewardSelectPanel>();
     panel.m_kind = kind;
-    auto& root = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Root", &node), {0.0f, 0.0f}, {1100.0f, 560.0f});
-    root.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.06f, 0.07f, 0.1f, 0.97f));
-    auto& title = UI::TemplateLayout::MakeText("Title", root, {0.0f, 220.0f}, {1000.0f, 70.0f}, 44.0f);
+    auto& root = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Root", &node), {0.0f, 0.0f}, k_rootSize);
+    // Opaque: the reward panel's list must not show through.
+    root.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.06f, 0.07f, 0.1f, 1.0f));
+    auto& title = UI::TemplateLayout::MakeText("Title", root, {0.0f, 330.0f}, {1200.0f, 70.0f}, 44.0f);
     title.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
     title.SetText(Widgets::UiText(TitleKeyOf(kind)));
-    panel.m_content = &UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Content", &root), {0.0f, 10.0f}, {1060.0f, 300.0f});
-    auto skip = Widgets::MakeButton<UI::SelectableButtonHover>("SkipButton", root, {0.0f, -220.0f}, {280.0f, 76.0f},
+    panel.m_content = &UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Content", &root), {0.0f, 20.0f}, {k_rowWidth, 460.0f});
+    auto skip = Widgets::MakeButton<UI::SelectableButtonHover>("SkipButton", root, {0.0f, -310.0f}, {280.0f, 76.0f},
                                                                 Engine::Color(0.45f, 0.45f, 0.5f, 1.0f), 34.0f);
     skip.text->SetText(Widgets::UiText("UI_REWARD_SKIP"));
     panel.m_skipButton = skip.button;
@@ -65,19 +104,24 @@ BaseRewardSelectPanel& BaseRewardSelectPanel::AppendRewards(const std::vector<El
 }
 
 Engine::Task<> BaseRewardSelectPanel::OpenTask() {
-    // The choices side by side, each Down to the skip button, which goes Up to the first.
-    const float first = -k_choicePitch * static_cast<float>(m_rewardList.size() - (m_rewardList.empty() ? 0 : 1)) * 0.5f;
+    // The choices side by side, each Down to the skip button, which goes Up to the first; many choices
+    // close up so that the row stays on the panel.
+    const Engine::Vector2 size = ChoiceSize(m_kind);
+    const std::size_t count = m_rewardList.size();
+    const float pitch = count > 1 ? std::min(k_choicePitch, (k_rowWidth - size.x) / static_cast<float>(count - 1)) : 0.0f;
+    const float first = -pitch * static_cast<float>(count - (count == 0 ? 0 : 1)) * 0.5f;
     std::vector<UI::SelectableUIBase*> controls;
-    for (std::size_t i = 0; i < m_rewardList.size(); ++i) {
-        auto choice = Widgets::MakeButton<RewardSelectChoiceButton>(
-            "Choice" + std::to_string(i), *m_content, {first + k_choicePitch * static_cast<float>(i), 0.0f},
-            {k_choiceWidth, 260.0f}, ChoiceColor(m_kind), 34.0f);
-        choice.button->SetIndex(static_cast<int>(i));
-        choice.text->SetWrapping(true);
-        choice.text->SetText(Widgets::ElementName(*m_rewardList[i]));
-        m_choices.emplace_back(choice.button);
-        controls.push_back(choice.button);
+    std::vector<Engine::Task<>> faces;
+    for (std::size_t i = 0; i < count; ++i) {
+        Engine::SceneNode& node = Widgets::ButtonNode("Choice" + std::to_string(i), *m_content,
+                                                      {first + pitch * static_cast<float>(i), 0.0f}, size, ChoiceColor(m_kind));
+        auto& button = node.AddComponent<RewardSelectChoiceButton>();
+        button.SetIndex(static_cast<int>(i));
+        faces.push_back(button.SetupTask(m_kind, m_rewardList[i]));
+        m_choices.emplace_back(&button);
+        controls.push_back(&button);
     }
+    for (auto& face : faces) co_await face;
     for (std::size_t i = 0; i < m_choices.size(); ++i) {
         auto* choice = m_choices[i].Get();
         if (i > 0) choice->SetLeft(m_choices[i - 1].Get());

@@ -10,19 +10,35 @@
 #include "engine/task/CancellationToken.h"
 #include "engine/task/Task.h"
 #include "run/reward/RewardData.h"
+#include "ui/faces/CharmAndSpecialCardFaces.h"
+#include "ui/faces/CharmAndSpecialCardWindows.h"
+#include "ui/faces/CommonCardUIImage.h"
 #include "ui/focus/SelectableButton.h"
 #include "ui/focus/SelectableUIGroup.h"
 
 namespace Zelt::App::Reward {
 
+// One candidate, shown as the thing it gives: a card face, a special-card face or a charm window.
 class RewardSelectChoiceButton final : public UI::SelectableButtonHover {
 public:
+    using ElementPtr = Run::RewardItems::RewardData::ElementPtr;
     static constexpr bool kCloneable = false;
     int Index() const { return m_index; }
     void SetIndex(int index) { m_index = index; }
+    // Builds the face of the kind under the button and shows the candidate on it.
+    Engine::Task<> SetupTask(Run::RewardItems::RewardType kind, ElementPtr reward);
+
+    const ElementPtr& Reward() const { return m_reward; }
+    UI::CommonCardUIImage* CardFace() const { return m_cardFace.Get(); }
+    UI::CommonSpecialCardUIImage* SpecialCardFace() const { return m_specialCardFace.Get(); }
+    UI::CharmInformationWindow* CharmWindow() const { return m_charmWindow.Get(); }
 
 private:
     int m_index = -1;
+    ElementPtr m_reward;
+    Engine::Handle<UI::CommonCardUIImage> m_cardFace;
+    Engine::Handle<UI::CommonSpecialCardUIImage> m_specialCardFace;
+    Engine::Handle<UI::CharmInformationWindow> m_charmWindow;
 };
 
 class BaseRewardSelectPanel final : public Engine::Component {

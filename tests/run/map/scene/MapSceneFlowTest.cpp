@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "../../menu/PauseTraceSupport.h"
 #include "MapSceneTestSupport.h"
 #include "master/records/MissionLevel.h"
@@ -7,6 +9,9 @@
 #include "engine/ui/Canvas.h"
 #include "run/menu/DungeonMenuService.h"
 #include "run/menu/MenuTemplates.h"
+#include "engine/ui/EventHandlers.h"
+#include "engine/ui/ScrollRect.h"
+#include "ui/common/TemplateLayout.h"
 
 namespace Zelt::App::Map::Testing {
 namespace {
@@ -58,6 +63,54 @@ TEST_F(MapSceneTest, SubmitSkipsTheDemoAtOnce) {
     EXPECT_EQ(manager->CurrentSceneName(), SceneName::k_Map);
     EXPECT_TRUE(Proc()->IsWaitingInput());
     EXPECT_GT(Proc()->AreaNameAlpha(), 0.0f);
+}
+
+TEST_F(MapSceneTest, TheArrowsAndTheWheelScrollTheMapAndUpAndDownKeepChoosingTheRoute) {
+    NewRun();
+    EnterMap();
+    ASSERT_TRUE(WaitInput());
+    // The focused node says its kind in words; the others keep quiet.
+    auto labelsShown = [this] {
+        std::vector<bool> shown;
+        for (auto* node : Proc()->NextSelectableNodes()) shown.push_back(node->KindLabel() && node->KindLabel()->ActiveSelf());
+        return shown;
+    };
+    ASSERT_EQ(Proc()->NextSelectableNodes().size(), 2u);
+    const int focused = Proc()->SelectedIndex();
+    EXPECT_EQ(labelsShown(), (std::vector<bool>{focused == 0, focused == 1}));
+    auto* label = Proc()->NextSelectableNodes()[static_cast<std::size_t>(focused)]->KindLabel();
+    const auto texts = label->GetComponentsInChildren<Engine::Ui::Text>();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_FALSE(texts[0]->GetText().empty());
+    Tap(focused == 0 ? "Keyboard/DownArrow" : "Keyboard/UpArrow");
+    EXPECT_EQ(labelsShown(), (std::vector<bool>{focused == 1, focused == 0}));
+
+    auto* scroll = Proc()->Fields().mapScroller->ScrollArea();
+    ASSERT_NE(scroll, nullptr);
+    auto* content = scroll->Content();
+    const int chosen = Proc()->SelectedIndex();
+    app->StepFrames(60);  // the scroll to the chosen node has ended
+    scroll->SetHorizontalNormalizedPosition(0.5f);
+    const float start = content->AnchoredPosition().x;
+    script->Press("Keyboard/RightArrow");
+    app->StepFrames(10);
+    script->Release("Keyboard/RightArrow");
+    app->StepFrames(1);
+    const float right = content->AnchoredPosition().x;
+    EXPECT_LT(right, start) << "the content moves left to show what lies right";
+    EXPECT_EQ(Proc()->SelectedIndex(), chosen);
+    script->Press("Keyboard/LeftArrow");
+    app->StepFrames(10);
+    script->Release("Keyboard/LeftArrow");
+    app->StepFrames(1);
+    EXPECT_GT(content->AnchoredPosition().x, right);
+
+    // One notch of the wheel moves the map a step, not a pixel.
+    const float before = content->AnchoredPosition().x;
+    Engine::Ui::PointerEvent notch;
+    notch.scrollDelta = {0.0f, -1.0f};
+    scroll->OnScroll(notch);
+    EXPECT_FLOAT_EQ(std::fabs(content->AnchoredPosition().x - before), UI::TemplateLayout::k_wheelNotchStep);
 }
 
 TEST_F(MapSceneTest, TheMenuOpensOnlyWhileTheMapWaitsForItsNode) {

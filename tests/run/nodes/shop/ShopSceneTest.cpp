@@ -11,6 +11,9 @@
 #include "battlescene/SampleWorld.h"
 #include "core/text/TextTable.h"
 #include "engine/scene/Scenes.h"
+#include "engine/scene/Lifecycle.h"
+#include "engine/task/Waits.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "../../menu/PauseTraceSupport.h"
 #include "run/menu/DungeonMenu.h"
@@ -216,6 +219,66 @@ TEST_F(ShopSceneTest, BuysWithTheKeysMovingTheFocusAndLeavesAfterTheDialog) {
     const std::vector<std::string> keeper{"enter", "thanks", "thanks", "thanks", "wave"};
     EXPECT_EQ(proc.PlayedAnimations(), keeper);
     EXPECT_FALSE(view.ProductButton(1)->Interactable());
+}
+
+// The confirmation shows the charm's window where the detail stands, clear of every product, and the
+// focus comes back to the product when the dialog, which takes it, closes.
+TEST_F(ShopSceneTest, TheConfirmationStandsClearOfTheRackAndTheFocusComesBackAfterIt) {
+    bool answered = false;
+    Engine::SceneNode* dialogButton = &Engine::SceneNode::CreateUi("DialogButton");
+    ShopProc::SetDialogHook([&](const std::string& key) -> Engine::Task<int> {
+        dialogs.push_back(key);
+        Engine::Ui::EventSystem::Instance().SetSelected(dialogButton);
+        co_await Engine::WaitUntil([&] { return answered; });
+        co_return 1;
+    });
+    ShopProc& proc = Open();
+    ShopRackView& view = *proc.View();
+    Press("Keyboard/RightArrow");
+    Press("Keyboard/DownArrow");
+    ASSERT_EQ(Current(proc), view.ProductButton(5));
+    Press("Keyboard/Enter");  // the first makes it current, the second buys
+    Press("Keyboard/Enter");
+    ASSERT_EQ(dialogs, std::vector<std::string>{"d_shop_confirm"});
+    Engine::SceneNode* window = view.ConfirmWindow();
+    ASSERT_TRUE(window->ActiveSelf());
+    ASSERT_TRUE(view.ConfirmCharmWindow()->GetNode().ActiveInHierarchy());
+    EXPECT_FALSE(view.ConfirmCardFace()->GetNode().ActiveInHierarchy());
+    EXPECT_EQ(view.ConfirmCharmWindow()->NameText(), UI::Faces::MasterLookup::Charm("charm_wick_ring")->Name().Str());
+    auto span = [](const Engine::SceneNode& node) {
+        const auto* rect = node.GetRectTransform();
+        return std::pair<float, float>{rect->AnchoredPosition().x - rect->SizeDelta().x * 0.5f,
+                                       rect->AnchoredPosition().x + rect->SizeDelta().x * 0.5f};
+    };
+    const auto confirm = span(*window);
+    std::vector<const Engine::SceneNode*> rack{view.RemovalView().root.Get(), &view.CloseButton()->GetNode()};
+    for (int i = 0; i < proc.Rack()->SlotCount(); ++i) rack.push_back(view.ProductView(i).root.Get());
+    for (const auto* node : rack) {
+        const auto product = span(*node);
+        EXPECT_TRUE(product.second <= confirm.first || product.first >= confirm.second) << node->Name();
+    }
+    answered = true;
+    app.StepFrames(10);
+    EXPECT_FALSE(window->ActiveSelf());
+    ASSERT_EQ(Map().EquippedCharms().size(), 1u);
+    // The shopkeeper's thanks ends the purchase.
+    app.StepFrames(60);
+    EXPECT_EQ(Engine::Ui::EventSystem::Instance().CurrentSelected(), &view.ProductButton(5)->GetNode())
+        << (Engine::Ui::EventSystem::Instance().CurrentSelected() ? Engine::Ui::EventSystem::Instance().CurrentSelected()->Name() : "none");
+    Engine::Destroy(*dialogButton);
+}
+
+// The sale badge and the price share a row: the price ends left of the badge, whatever its digits.
+TEST_F(ShopSceneTest, ASalePriceEndsLeftOfItsBadge) {
+    ShopProc& proc = Open();
+    const ProductButtonView& sale = proc.View()->ProductView(1);
+    const ProductButtonView& plain = proc.View()->ProductView(0);
+    ASSERT_TRUE(sale.saleBadge->ActiveSelf());
+    const auto* price = sale.price->GetNode().GetRectTransform();
+    const auto* badge = sale.saleBadge->GetRectTransform();
+    EXPECT_LE(price->AnchoredPosition().x + price->SizeDelta().x * 0.5f, badge->AnchoredPosition().x - badge->SizeDelta().x * 0.5f);
+    EXPECT_EQ(sale.price->Alignment(), Engine::Ui::TextAnchor::MiddleRight);
+    EXPECT_EQ(plain.price->Alignment(), Engine::Ui::TextAnchor::MiddleCenter);
 }
 
 // The rack in words: a charm's name over its icon (a card face carries its own), and the keeper's plate

@@ -8,6 +8,7 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/testkit/TestApp.h"
 #include "engine/ui/Canvas.h"
+#include "master/records/Glossary.h"
 #include "run/menu/DungeonMenu.h"
 #include "run/reward/panel/RewardGetPanel.h"
 #include "run/reward/panel/RewardSelectPanel.h"
@@ -107,6 +108,107 @@ TEST_F(RewardGetPanelTest, TakesRewardsIntoTheRunAndEndsWhenEverythingIsTaken) {
     panel.Button(2)->Submit();
     ASSERT_TRUE(app.StepUntil([&] { return wait.IsDone(); }, 10));
     EXPECT_EQ(Deck(), (std::vector<std::string>{"c3", "c1"}));
+}
+
+TEST_F(RewardGetPanelTest, TheFocusedRewardShowsWhatItGivesAndPickOnesShowTheirCandidates) {
+    Put<Mst::Tables::CharmTable>(slots, "Charm", std::vector<Charm::Fields>{CharmRow("ch_a", "main_a")});
+    Put<Mst::Tables::CharmAbilityTable>(slots, "CharmAbility",
+                                        std::vector<CharmAbility::Fields>{AbilityRow("main_a", CharmAbility::AbilityType::AddMoney, "5"),
+                                                                          AbilityRow("sub_a", CharmAbility::AbilityType::AddMoney, "1")});
+    Put<Mst::Tables::GlossaryTable>(slots, "Glossary",
+                                    std::vector<Mst::Class::Glossary::Fields>{{"g1", "sub_a", "ja", "Sub", "Drawn sub ability", {}}});
+    Publish();
+    auto& panel = Panel(25, {PanelDrawn("r_sel", {"k1", "k2"}), PanelDrawn("r_force")});
+    auto drawn = std::make_shared<Save::Parameter::CharmData>("ch_a", std::make_shared<std::vector<std::string>>(
+                                                                          std::vector<std::string>{"sub_a"}));
+    panel.AppendReward(std::vector<std::shared_ptr<Save::Parameter::CharmData>>{drawn});
+    auto open = panel.OpenTask();
+    app.StepUntil([&] { return open.IsDone(); }, 10);
+    auto wait = panel.WaitNextButtonSubmitTask();
+    app.StepFrames(2);
+
+    struct Shown {
+        bool card, special, charm, selectCard, selectCharm;
+    };
+    auto shown = [&] {
+        return Shown{panel.CardPreview()->GetNode().ActiveSelf(), panel.SpecialCardPreview()->GetNode().ActiveSelf(),
+                     panel.CharmPreview()->GetNode().ActiveSelf(), panel.SelectCardImage()->ActiveSelf(),
+                     panel.SelectCharmImage()->ActiveSelf()};
+    };
+    const struct {
+        int button;  // -1: the next button
+        Shown expected;
+        const char* icon;
+    } cases[] = {
+        {0, {false, false, false, false, false}, "RewardIcon/Icon_Money.png"},
+        {1, {false, false, false, true, false}, "RewardIcon/Icon_Card.png"},
+        {2, {true, false, false, false, false}, "RewardIcon/Icon_Card.png"},
+        {3, {false, false, true, false, false}, "RewardIcon/Icon_Charm.png"},
+        {-1, {false, false, false, false, false}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        if (c.button >= 0) {
+            EXPECT_EQ(panel.Button(static_cast<std::size_t>(c.button))->IconAddress(), c.icon);
+            panel.Button(static_cast<std::size_t>(c.button))->Selected(false);
+        } else {
+            panel.NextButton()->Selected(false);
+        }
+        app.StepFrames(1);
+        const Shown now = shown();
+        EXPECT_EQ(now.card, c.expected.card);
+        EXPECT_EQ(now.special, c.expected.special);
+        EXPECT_EQ(now.charm, c.expected.charm);
+        EXPECT_EQ(now.selectCard, c.expected.selectCard);
+        EXPECT_EQ(now.selectCharm, c.expected.selectCharm);
+    }
+    panel.Button(2)->Selected(false);
+    app.StepFrames(1);
+    EXPECT_EQ(panel.CardPreview()->CardData()->CardID(), "c1");
+    // The charm window shows the sub-ability drawn for this reward.
+    panel.Button(3)->Selected(false);
+    app.StepFrames(1);
+    EXPECT_NE(panel.CharmPreview()->SubText().find("Drawn sub ability"), std::string::npos);
+
+    // The pick-one shows each candidate's card face.
+    panel.Button(1)->Submit();
+    ASSERT_TRUE(app.StepUntil([&] { return Picker() != nullptr; }, 10));
+    for (std::size_t i = 0; i < 2; ++i) {
+        auto* face = Picker()->Choice(i)->CardFace();
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->CardData()->CardID(), i == 0 ? "c2" : "c3");
+        EXPECT_EQ(face->Level(), 1);
+    }
+    Picker()->SkipButton()->Submit();
+    app.StepFrames(3);
+    EXPECT_EQ(Picker(), nullptr);
+}
+
+TEST_F(RewardGetPanelTest, APickOneOfCharmsShowsEachCandidatesOwnRecord) {
+    Put<Mst::Tables::CharmTable>(slots, "Charm", std::vector<Charm::Fields>{CharmRow("ch_a"), CharmRow("ch_b")});
+    Put<Mst::Tables::RewardTable>(slots, "Reward",
+                                  std::vector<Mst::Class::Reward::Fields>{RewardRow("r_sel", "g", RT::CharmSelect, "cands"),
+                                                                          RewardRow("k1", "cands", RT::Charm, "ch_a"),
+                                                                          RewardRow("k2", "cands", RT::Charm, "ch_b")});
+    Publish();
+    auto& panel = Panel(0, {PanelDrawn("r_sel", {"k1", "k2"})});
+    auto open = panel.OpenTask();
+    app.StepUntil([&] { return open.IsDone(); }, 10);
+    auto wait = panel.WaitNextButtonSubmitTask();
+    app.StepFrames(2);
+    panel.Button(0)->Submit();
+    ASSERT_TRUE(app.StepUntil([&] { return Picker() != nullptr; }, 10));
+    for (std::size_t i = 0; i < 2; ++i) {
+        auto* choice = Picker()->Choice(i);
+        ASSERT_NE(choice->CharmWindow(), nullptr);
+        // The very record the reward hands over when chosen.
+        EXPECT_EQ(choice->Reward(), panel.Model().Rewards()[0].Rewards()[i]);
+        EXPECT_TRUE(choice->CharmWindow()->GetNode().ActiveInHierarchy());
+    }
+    Picker()->Choice(0)->Submit();
+    ASSERT_TRUE(app.StepUntil([&] { return wait.IsDone(); }, 10));
+    ASSERT_EQ(map.EquippedCharms().size(), 1u);
+    EXPECT_EQ(map.EquippedCharms()[0], panel.Model().Rewards()[0].Rewards()[0]->RewardCharmData());
 }
 
 TEST_F(RewardGetPanelTest, AnEmptyPanelEndsAtOnceAndNextEndsAFilledOne) {
