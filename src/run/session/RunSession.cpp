@@ -102,6 +102,8 @@ const char* RunEndName(RunEnd end) {
 // scheduler, none of them the game's. Torn down while bound (Teardown), before it goes.
 struct RunSession::World {
     explicit World(bool fastForward) { frames.SetFastForward(fastForward); }
+    // Torn down here when the session did not get to it (its construction threw).
+    ~World();
 
     Engine::FrameScheduler scheduler;
     Engine::Time::detail::TimeState clock{};  // the world's clocks while it is not bound
@@ -153,6 +155,12 @@ private:
     Binding<Commission::CommissionManager> m_commissions;
     Binding<Achievement::AchievementManager> m_achievements;
 };
+
+RunSession::World::~World() {
+    if (!user) return;
+    Bound bound(*this);
+    Teardown();
+}
 
 // A node's own draws: its streams over the store's run slots, as the node's scene makes them.
 struct RunSession::NodeRun {
