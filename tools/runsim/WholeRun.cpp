@@ -203,8 +203,8 @@ public:
     }
 
     // The battle in progress, played by the battle player until it is decided, then left.
-    void PlayBattle(Engine::HeadlessFrames& app, App::Run::RunSession& run, int maxFrames) {
-        app.StepUntil([&] { return run.BattleDecided() || battle->Failed() || battle->Waiting(); }, maxFrames);
+    void PlayBattle(App::Run::RunSession& run, int maxFrames) {
+        run.StepUntil([&] { return run.BattleDecided() || battle->Failed() || battle->Waiting(); }, maxFrames);
         decisions += battle->Decisions();
         const std::string id = run.BattleInProgress()->Setup().battleID;
         if (run.BattleDecided()) run.Submit(RunMove::Of(MoveKind::LeaveBattle));
@@ -217,7 +217,7 @@ public:
 
 WholeRunRecord PlayWholeRun(Engine::HeadlessFrames& app, const WholeRunSetup& setup) {
     Player player(setup.greedy, setup.seed, setup.nodeChoices);
-    App::Event::HeadlessEventPlayer events(app);
+    App::Event::HeadlessEventPlayer events;
     App::Run::RunSessionSetup runSetup;
     runSetup.style = setup.style;
     runSetup.difficulty = setup.difficulty;
@@ -239,10 +239,11 @@ WholeRunRecord PlayWholeRun(Engine::HeadlessFrames& app, const WholeRunSetup& se
             case RunDecision::Rewards: player.PlayPanel(run); break;
             case RunDecision::Rest: player.PlayRest(run); break;
             case RunDecision::Shop: player.PlayShop(run); break;
-            case RunDecision::Battle: player.PlayBattle(app, run, setup.maxBattleFrames); break;
+            case RunDecision::Battle: player.PlayBattle(run, setup.maxBattleFrames); break;
             case RunDecision::Ended: break;
         }
     }
+    if (setup.atEnd) run.WithWorld(setup.atEnd);
     const auto& outcome = run.Outcome();
     WholeRunRecord record;
     record.seed = setup.seed;

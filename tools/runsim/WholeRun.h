@@ -3,6 +3,7 @@
 // player's save to the clear or the failure, played by a random, greedy or scripted player choosing
 // among its legal moves, with no views.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct WholeRunSetup {
     std::vector<int> nodeChoices;
     // The divination opens straight onto the map and grants nothing, as the home's stand-in of it does.
     bool divinationStandIn = false;
+    // Set: called once the run has ended, with the run's world bound (what reads the store reads the
+    // run's save there).
+    std::function<void()> atEnd;
 };
 
 struct WholeRunRecord {

@@ -78,8 +78,11 @@ void SceneArgumentUtility::SaveSceneTransitionData(const std::string& sceneName,
         bool fits = false;
         std::string json = type->write ? type->write(*data, fits) : std::string();
         if (!fits) return;
-        map.Data()->SetSceneTransitionData(
-            std::make_shared<Save::Parameter::SceneTransitionData>(sceneName, std::move(json)));
+        // The progress goes with the point: a run continued here counts what follows once.
+        auto& progress = Save::UserData::Instance().Commission();
+        std::string progressJson = progress.Data() ? Engine::Json::ToJson(*progress.Data()) : std::string();
+        map.Data()->SetSceneTransitionData(std::make_shared<Save::Parameter::SceneTransitionData>(
+            sceneName, std::move(json), std::move(progressJson)));
     } else {
         map.Data()->SetSceneTransitionData(nullptr);
     }

@@ -1,6 +1,7 @@
 #include "engine/prefs/PreferenceStore.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "engine/prefs/SqlitePreferenceBackend.h"
 #include "engine/runtime/Log.h"
@@ -17,12 +18,17 @@ T GetAs(const std::map<std::string, PreferenceValue, std::less<>>& values, std::
     return fallback;
 }
 
+PreferenceStore* g_boundStore = nullptr;
+
 }  // namespace
 
 PreferenceStore& PreferenceStore::Instance() {
+    if (g_boundStore) return *g_boundStore;
     static PreferenceStore instance;
     return instance;
 }
+
+PreferenceStore* PreferenceStore::Bind(PreferenceStore* store) { return std::exchange(g_boundStore, store); }
 
 std::filesystem::path PreferenceStore::DefaultDataDirectory() {
     const char* xdg = std::getenv("XDG_DATA_HOME");

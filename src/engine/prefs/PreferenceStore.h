@@ -23,6 +23,9 @@ public:
 
     // Without a backend set beforehand, the first use opens the SQLite file in DefaultDataDirectory().
     static PreferenceStore& Instance();
+    // Instance() gives this store from now on (nullptr: the process's own again); returns the store
+    // bound before (nullptr: the process's own). A run session binds a store of its own while it runs.
+    static PreferenceStore* Bind(PreferenceStore* store);
 
     // Takes the backend and loads its values; changes not yet flushed to the old backend are dropped.
     void SetBackend(std::unique_ptr<IPreferenceBackend> backend);

@@ -1,6 +1,7 @@
 #include "engine/runtime/Random.h"
 
 #include <array>
+#include <utility>
 
 namespace Zelt::Engine {
 
@@ -91,21 +92,14 @@ void RandomStreams::Seed(int seed) {
 namespace Random {
 namespace {
 
-struct RandomState {
-    XorShiftRandom game{0};
-    XorShiftRandom aux{1};
-    RandomStreams streams{0};
-    IGameRandom* gameOverride = nullptr;
-    IGameRandom* auxOverride = nullptr;
-    std::array<IGameRandom*, kRandomStreamCount> streamOverrides{};
-    int seed = 0;
-    bool fixed = false;
-};
+RandomWorld* g_bound = nullptr;
 
-RandomState& State() {
-    static RandomState state;
-    return state;
+RandomWorld& ProcessWorld() {
+    static RandomWorld world;
+    return world;
 }
+
+RandomWorld& State() { return g_bound ? *g_bound : ProcessWorld(); }
 
 void SeedBuiltIns(int seed) {
     auto& state = State();
@@ -116,6 +110,8 @@ void SeedBuiltIns(int seed) {
 }
 
 }  // namespace
+
+RandomWorld* Bind(RandomWorld* world) { return std::exchange(g_bound, world); }
 
 IGameRandom& Game() { return State().gameOverride ? *State().gameOverride : State().game; }
 IGameRandom& Aux() { return State().auxOverride ? *State().auxOverride : State().aux; }
@@ -146,7 +142,7 @@ bool IsSeedFixed() { return State().fixed; }
 int RunSeed() { return State().seed; }
 
 void Reset() {
-    State() = RandomState{};
+    State() = RandomWorld{};
 }
 
 }  // namespace Random

@@ -73,7 +73,23 @@ private:
     int m_seed = 0;
 };
 
+// All of the randomness one world draws from: the generators, the streams, the doubles and the seed.
+// The process has one; a run session owns another and binds it while it runs (Random::Bind).
+struct RandomWorld {
+    XorShiftRandom game{0};
+    XorShiftRandom aux{1};
+    RandomStreams streams{0};
+    IGameRandom* gameOverride = nullptr;
+    IGameRandom* auxOverride = nullptr;
+    std::array<IGameRandom*, kRandomStreamCount> streamOverrides{};
+    int seed = 0;
+    bool fixed = false;
+};
+
 namespace Random {
+// Every function below works on the bound world from now on (nullptr: the process's own); returns the
+// world bound before (nullptr: the process's own).
+RandomWorld* Bind(RandomWorld* world);
 IGameRandom& Game();
 IGameRandom& Aux();
 // The named stream's generator (or its injected double).

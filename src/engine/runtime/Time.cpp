@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/TimeSteps.h"
@@ -93,6 +94,12 @@ void Reset() {
     s = detail::TimeState{};
     s.realTime = source;
     s.stepEpoch = epoch + 1;
+}
+
+void Exchange(detail::TimeState& other) {
+    std::swap(detail::g_state, other);
+    ++detail::g_state.stepEpoch;
+    ++other.stepEpoch;
 }
 
 void SetRealTimeSource(RealTimeSource source) { detail::g_state.realTime = source ? source : &SteadyClockSeconds; }

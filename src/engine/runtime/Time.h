@@ -49,6 +49,9 @@ inline std::uint64_t StepEpoch() { return detail::g_state.stepEpoch; }
 inline float FrameScale() { return detail::g_state.frameScale; }
 // Back to frame 0, time 0, scale 1.
 void Reset();
+// Swaps the clocks with those of another world (a run session's, bound while it runs); each side's
+// step epoch moves on, so no forecast made on one clock is taken for the other.
+void Exchange(detail::TimeState& other);
 
 void SetRealTimeSource(RealTimeSource source);
 

@@ -206,6 +206,18 @@ void FrameLoop::RunFrame(float unscaledDelta) {
     RunHooks(l, FrameStep::EndOfFrame);
 }
 
+void FrameLoop::RunWaitsFrame(float unscaledDelta) {
+    LoopState& l = L();
+    if (l.inFrame) throw InvalidOperationError("FrameLoop::RunWaitsFrame was called inside a frame.");
+    InFrameGuard guard(l);
+    FrameScheduler& scheduler = FrameScheduler::Instance();
+    Time::BeginFrame(unscaledDelta);
+    RunPhase(scheduler, FramePhase::Update);
+    RunPhase(scheduler, FramePhase::LateUpdate);
+    RunPhase(scheduler, FramePhase::PostLateUpdate);
+    RunPhase(scheduler, FramePhase::EndOfFrame);
+}
+
 bool FrameLoop::InFrame() { return L().inFrame; }
 
 int FrameLoop::IdleFrames(int maxFrames, float unscaledDelta) {

@@ -35,6 +35,10 @@ public:
     // Runs one frame. Inside a frame: InvalidOperationError.
     static void RunFrame(float unscaledDelta);
     static bool InFrame();
+    // One frame of a world with no scene (a run session's): the clock, then the bound frame scheduler's
+    // phases in the frame's order. None of the loop's hooks, posted operations, scene requests or
+    // components run in it. Inside a frame: InvalidOperationError.
+    static void RunWaitsFrame(float unscaledDelta);
 
     // Runs fn in every frame's step until the connection is disposed. An exception is logged.
     [[nodiscard]] static Connection AddHook(FrameStep step, std::function<void()> fn);

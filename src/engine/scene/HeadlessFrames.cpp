@@ -5,12 +5,14 @@
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/FrameLoop.h"
+#include "engine/task/FrameScheduler.h"
 
 namespace Zelt::Engine {
 
 void HeadlessFrames::StepFrame() {
     BeforeFrame();
-    FrameLoop::RunFrame(Time::kHeadlessFrameSeconds);
+    if (m_kind == Kind::Waits) FrameLoop::RunWaitsFrame(Time::kHeadlessFrameSeconds);
+    else FrameLoop::RunFrame(Time::kHeadlessFrameSeconds);
     ++m_framesRun;
 }
 
@@ -19,7 +21,9 @@ int HeadlessFrames::Advance(int maxFrames) {
     // A long idle stretch is taken a minute at a time, so the frame count cannot overflow in one go.
     constexpr int kMaxSkip = 3600;
     if (m_fastForward && maxFrames > 1) {
-        skipped = FrameLoop::IdleFrames(std::min(maxFrames - 1, kMaxSkip), Time::kHeadlessFrameSeconds);
+        const int most = std::min(maxFrames - 1, kMaxSkip);
+        skipped = m_kind == Kind::Waits ? FrameScheduler::Instance().IdleFrames(most, Time::kHeadlessFrameSeconds)
+                                        : FrameLoop::IdleFrames(most, Time::kHeadlessFrameSeconds);
         if (skipped > 0) {
             FrameLoop::SkipIdleFrames(skipped, Time::kHeadlessFrameSeconds);
             m_framesRun += skipped;

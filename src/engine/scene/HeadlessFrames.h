@@ -8,7 +8,12 @@ namespace Zelt::Engine {
 
 class HeadlessFrames {
 public:
+    // Waits: only the clock and the frame scheduler's waits run (FrameLoop::RunWaitsFrame), for a
+    // world with no scene; Full: the whole frame loop.
+    enum class Kind { Full, Waits };
+
     HeadlessFrames() = default;
+    explicit HeadlessFrames(Kind kind) : m_kind(kind) {}
     virtual ~HeadlessFrames() = default;
     HeadlessFrames(const HeadlessFrames&) = delete;
     HeadlessFrames& operator=(const HeadlessFrames&) = delete;
@@ -41,6 +46,7 @@ protected:
     virtual void BeforeFrame() {}
 
 private:
+    Kind m_kind = Kind::Full;
     bool m_fastForward = false;
     long long m_skippedFrames = 0;
     int m_framesRun = 0;

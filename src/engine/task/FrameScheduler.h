@@ -108,6 +108,11 @@ public:
         return Create();
     }
 
+    // Instance() gives this scheduler from now on (nullptr: the process's own again): a world of its own
+    // (a run session's) binds its scheduler while it runs, so its waits park there and only its frames
+    // resume them. Returns the scheduler bound before.
+    static FrameScheduler* Bind(FrameScheduler* scheduler) { return std::exchange(s_instance, scheduler); }
+
     FrameScheduler() = default;
     FrameScheduler(const FrameScheduler&) = delete;
     FrameScheduler& operator=(const FrameScheduler&) = delete;

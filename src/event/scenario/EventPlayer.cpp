@@ -2,6 +2,7 @@
 
 #include "app/scenes/SceneName.h"
 #include "engine/assets/Stowage.h"
+#include "engine/runtime/Errors.h"
 #include "engine/runtime/FileRead.h"
 #include "engine/runtime/Log.h"
 #include "master/records/MstMemoryManager.h"
@@ -131,15 +132,22 @@ EventEnd HeadlessEventPlayer::PlayScenario(std::shared_ptr<const ScenarioData> s
     CommandEngineDirector director([&runners] { return runners.All(); });
     director.Initialize(scenario);
     auto task = director.PlayTask(director.DestroyToken());
-    if (!m_frames.StepUntil([&task] { return task.IsDone(); }, maxFrames)) {
+    if (!m_frames) throw Engine::InvalidOperationError("The headless event player has no frames to play on.");
+    if (!m_frames->StepUntil([&task] { return task.IsDone(); }, maxFrames)) {
         Engine::Log::Error("The event " + args.AssetAddress() + " did not end; it is stopped");
         director.Skip();
-        m_frames.StepUntil([&task] { return task.IsDone(); }, 2);
+        m_frames->StepUntil([&task] { return task.IsDone(); }, 2);
     }
     return EventRouting::End(context);
 }
 
-Run::NodeScene HeadlessEventPlayer::Play(const SceneManagement::EventArgs& args) {
+Run::NodeScene HeadlessEventPlayer::Play(const SceneManagement::EventArgs& args, Engine::HeadlessFrames& frames) {
+    struct Lend {
+        Engine::HeadlessFrames*& slot;
+        Engine::HeadlessFrames* const before;
+        ~Lend() { slot = before; }
+    } lend{m_frames, m_frames};
+    m_frames = &frames;
     auto end = PlayEvent(args);
     return Run::NodeScene{std::move(end.scene), std::move(end.args)};
 }

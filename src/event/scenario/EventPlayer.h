@@ -64,10 +64,12 @@ private:
 
 class HeadlessEventPlayer final : public Run::IRunEventPlayer {
 public:
-    explicit HeadlessEventPlayer(Engine::HeadlessFrames& frames) : m_frames(frames) {}
+    // frames: where events played outside a run session step (runsim's one-node scenarios).
+    explicit HeadlessEventPlayer(Engine::HeadlessFrames& frames) : m_frames(&frames) {}
+    HeadlessEventPlayer() = default;
     // The event record's or story's scenario by the arguments' key. A key that does not resolve, or a
     // faulty file, logs an error and goes to the return scene.
-    Run::NodeScene Play(const SceneManagement::EventArgs& args) override;
+    Run::NodeScene Play(const SceneManagement::EventArgs& args, Engine::HeadlessFrames& frames) override;
     EventEnd PlayEvent(const SceneManagement::EventArgs& args, Run::RunContext* run = nullptr);
     // Plays `scenario` as the event of `args`, changing `run` (null: the run of the process's store).
     EventEnd PlayScenario(std::shared_ptr<const ScenarioData> scenario, const SceneManagement::EventArgs& args,
@@ -76,7 +78,7 @@ public:
     int maxFrames = 60 * 60 * 30;
 
 private:
-    Engine::HeadlessFrames& m_frames;
+    Engine::HeadlessFrames* m_frames = nullptr;
 };
 
 }  // namespace Zelt::App::Event

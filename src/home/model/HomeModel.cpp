@@ -20,6 +20,7 @@
 #include "master/records/Style.h"
 #include "master/records/StyleAbility.h"
 #include "run/map/MapEntry.h"
+#include "progress/model/ProgressEvents.h"
 #include "run/reward/RewardCommon.h"
 #include "save/records/CharmSubAbilityDraw.h"
 #include "save/store/UserData.h"
@@ -332,6 +333,7 @@ void HomeModel::SetMapSceneArguments(bool isAnimationSkip) {
         SetNext(sceneName, args);
     }
     Save::UserData::Instance().DungeonSaveDataLoad();
+    Progress::RestoreResumePointProgress();
 }
 
 void HomeModel::ResetDungeonData() {

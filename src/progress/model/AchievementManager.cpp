@@ -28,6 +28,8 @@ AchievementManager*& InstanceSlot() {
     return instance;
 }
 
+AchievementManager* g_bound = nullptr;
+
 // +1 for each raise of one event.
 class AchievementOfCount final : public AchievementBase {
 public:
@@ -260,12 +262,15 @@ AchievementManager::AchievementManager() {
 AchievementManager::~AchievementManager() { m_achievements.clear(); }
 
 AchievementManager& AchievementManager::Instance() {
+    if (g_bound) return *g_bound;
     auto& slot = InstanceSlot();
     if (!slot) slot = new AchievementManager();
     return *slot;
 }
 
 void AchievementManager::ResetInstance() { delete std::exchange(InstanceSlot(), nullptr); }
+
+AchievementManager* AchievementManager::Bind(AchievementManager* bound) { return std::exchange(g_bound, bound); }
 
 Engine::Task<> AchievementManager::InitializeTask() {
     Engine::Task<> init = CachedAchievementHandler().InitializeTask(TrophyCount());

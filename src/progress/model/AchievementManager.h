@@ -126,8 +126,12 @@ public:
     AchievementManager(const AchievementManager&) = delete;
     AchievementManager& operator=(const AchievementManager&) = delete;
 
+    // The game's hub, or the one a run session bound for the time it runs; a fresh game's hub (tests).
     static AchievementManager& Instance();
     static void ResetInstance();
+    // Instance() gives this hub from now on (nullptr: the game's own again); returns the hub bound
+    // before (nullptr: the game's own).
+    static AchievementManager* Bind(AchievementManager* hub);
 
     Engine::Task<> InitializeTask();
 

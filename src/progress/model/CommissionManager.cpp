@@ -38,6 +38,8 @@ CommissionManager*& InstanceSlot() {
     return instance;
 }
 
+CommissionManager* g_bound = nullptr;
+
 }  // namespace
 
 bool ParseDecimal(std::string_view text, int& value) {
@@ -198,12 +200,15 @@ CommissionManager::~CommissionManager() {
 }
 
 CommissionManager& CommissionManager::Instance() {
+    if (g_bound) return *g_bound;
     auto& slot = InstanceSlot();
     if (!slot) slot = new CommissionManager();
     return *slot;
 }
 
 void CommissionManager::ResetInstance() { delete std::exchange(InstanceSlot(), nullptr); }
+
+CommissionManager* CommissionManager::Bind(CommissionManager* bound) { return std::exchange(g_bound, bound); }
 
 Engine::Task<> CommissionManager::StartupTask() {
     while (!Save::UserData::Instance().IsLoaded()) co_await Engine::NextFrame();

@@ -126,9 +126,13 @@ public:
     CommissionManager(const CommissionManager&) = delete;
     CommissionManager& operator=(const CommissionManager&) = delete;
 
-    // The process's board (it lives as long as the program) and a fresh one in its place (tests).
+    // The game's board (it lives as long as the program), or the one a run session bound for the time it
+    // runs; and a fresh game's board in place of the old (tests).
     static CommissionManager& Instance();
     static void ResetInstance();
+    // Instance() gives this board from now on (nullptr: the game's own again); returns the board bound
+    // before (nullptr: the game's own).
+    static CommissionManager* Bind(CommissionManager* board);
 
     // Waits, once per frame, for the save data, then builds the board (Setup).
     Engine::Task<> StartupTask();

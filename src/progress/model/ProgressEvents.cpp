@@ -1,5 +1,9 @@
 #include "progress/model/ProgressEvents.h"
 
+#include <algorithm>
+
+#include "engine/data/Json.h"
+#include "engine/runtime/Log.h"
 #include "engine/task/Waits.h"
 #include "progress/model/AchievementManager.h"
 #include "progress/model/ProgressSlots.h"
@@ -72,6 +76,65 @@ Engine::Task<> StartupTask() {
     co_await std::move(init);
     while (!Save::UserData::Instance().IsLoaded()) co_await Engine::NextFrame();
     SetupHubs();
+}
+
+namespace {
+
+// Achievements that events outside a run also feed: a roll-back would take away what home did.
+constexpr unsigned k_outsideRunEvents = Achievement::EventBit(Achievement::Event::CostumeChanged) |
+                                        Achievement::EventBit(Achievement::Event::CostumeUnlocked) |
+                                        Achievement::EventBit(Achievement::Event::AllCommissionCompleted) |
+                                        Achievement::EventBit(Achievement::Event::AllAchievementCompleted);
+
+void RestoreCommissions(Save::Parameter::CommissionParameter& kept) {
+    auto& map = Slot(Save::UserData::Instance().Map());
+    for (const auto& commission : CommissionManager::Instance().Commissions()) {
+        auto& live = commission->Data();
+        const auto* then = kept.GetCommissionData(live.ID());
+        if (!then) continue;
+        if (live.IsClear() && then->IsInProgress()) {
+            // Cleared in the interrupted play: it stays cleared, and the run's list keeps it even when
+            // the run slot on disk was older than the clear.
+            const auto& achieved = map.AchievedCommissions();
+            const bool listed = std::any_of(achieved.begin(), achieved.end(),
+                                            [&](const auto& a) { return a.ID() == live.ID(); });
+            if (!listed) map.AddAchievedCommission(live.ID(), live.IsRevived(), commission->ReputationPoints());
+            continue;
+        }
+        if (!live.IsInProgress()) continue;
+        live.SetSpareValue(then->SpareValue());
+        live.SetIsSpareFlag(then->IsSpareFlag());
+        // A commission pending then started since with nothing counted yet: its value then is its start.
+        live.ProgressingValue().SetValue(then->ProgressingValue().Value());
+    }
+}
+
+void RestoreAchievements(Save::Parameter::AchievementParameter& kept) {
+    for (const auto& achievement : AchievementManager::Instance().Achievements()) {
+        auto& live = achievement->Data();
+        auto* then = kept.GetAchievementData(live.ID());
+        if (!then || achievement->IsClosed() || live.IsCompleted()) continue;
+        if ((achievement->Events() & k_outsideRunEvents) != 0) continue;
+        const int value = then->ProgressingValue().Value();
+        live.ProgressingValue().SetValue(value);
+    }
+}
+
+}  // namespace
+
+void RestoreResumePointProgress() {
+    auto& user = Save::UserData::Instance();
+    const auto& map = user.Map().Data();
+    const auto& point = map ? map->GetSceneTransitionData() : nullptr;
+    if (!point || point->SceneName().empty() || point->ProgressJson().empty()) return;
+    auto kept = Engine::Json::FromJson<Save::Parameter::CommissionParameter>(point->ProgressJson());
+    if (!kept) {
+        Engine::Log::Warning("The progress kept with the resume point cannot be read; it stays as saved.");
+        return;
+    }
+    RestoreCommissions(*kept);
+    RestoreAchievements(kept->Achievements());
+    user.Commission().Save();
 }
 
 void RaiseEnterSpace(Commission::NodeType nodeType) { CommissionManager::Instance().OnEnterSpace(nodeType); }

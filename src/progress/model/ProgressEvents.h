@@ -23,6 +23,13 @@ void ConnectHubs();
 // The same without waiting, over a save already loaded (tools): hooks, board, achievements.
 void SetupHubs();
 
+// A run continued at its resume point: the board's and the hub's progress goes back to what the point
+// kept, so the scene that replays counts once what an interrupted play of it had already saved. What
+// cannot be undone stays: a commission cleared or collected since (its notice shown, its reward
+// given), a commission no longer running, a completed achievement, and achievements also fed outside
+// a run. Nothing changes for a point written without progress (older saves). Then saves the slot.
+void RestoreResumePointProgress();
+
 // Map scene: the player decided on a node, after the run stored it and its kind.
 void RaiseEnterSpace(Commission::NodeType nodeType);
 // Map scene after the last level of a mission (next mission drawn and stored): area end, then start.

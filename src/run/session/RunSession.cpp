@@ -13,6 +13,8 @@
 #include "engine/prefs/MemoryPreferenceBackend.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/runtime/Random.h"
+#include "engine/runtime/Time.h"
+#include "engine/task/FrameScheduler.h"
 #include "home/model/HomeHubs.h"
 #include "home/model/HomeModel.h"
 #include "master/records/MstMemoryManager.h"
@@ -38,16 +40,18 @@ struct RunFault : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// A fresh new player's save and hubs, the run seed fixed.
-void FreshPlayer(int seed) {
-    Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
-    Save::UserData::ResetInstance();
-    Save::UserData::Instance().Initialize();
-    Commission::CommissionManager::ResetInstance();
-    Achievement::AchievementManager::ResetInstance();
-    Progress::SetupHubs();
-    Engine::Random::SeedAll(seed);
-}
+// Binds an instance while it lives and then the one bound before.
+template <class T>
+class Binding {
+public:
+    explicit Binding(T& instance) : m_previous(T::Bind(&instance)) {}
+    ~Binding() { T::Bind(m_previous); }
+    Binding(const Binding&) = delete;
+    Binding& operator=(const Binding&) = delete;
+
+private:
+    T* m_previous;
+};
 
 // The seed a panel or a treasure scene draws for its own streams.
 int RewardsDrawnSeed() { return Engine::Random::Stream(Engine::RandomStream::Rewards).Range(0, INT_MAX); }
@@ -94,6 +98,70 @@ const char* RunEndName(RunEnd end) {
     return "?";
 }
 
+// What a run plays on, all its own: the game's kinds of store, board, hub, streams, clocks and frame
+// scheduler, none of them the game's. Torn down while bound (Teardown), before it goes.
+struct RunSession::World {
+    explicit World(bool fastForward) { frames.SetFastForward(fastForward); }
+    // Torn down here when the session did not get to it (its construction threw).
+    ~World();
+
+    Engine::FrameScheduler scheduler;
+    Engine::Time::detail::TimeState clock{};  // the world's clocks while it is not bound
+    Engine::RandomWorld random;
+    Engine::PreferenceStore store;
+    std::unique_ptr<Commission::CommissionManager> commissions = std::make_unique<Commission::CommissionManager>();
+    std::unique_ptr<Achievement::AchievementManager> achievements = std::make_unique<Achievement::AchievementManager>();
+    std::unique_ptr<Save::UserData> user = std::make_unique<Save::UserData>();
+    Engine::HeadlessFrames frames{Engine::HeadlessFrames::Kind::Waits};
+
+    // The hubs and the store go, then what they left waiting (a save's flush wait ends when its time
+    // comes) runs out; anything still parked then is abandoned, so no frame outlives the scheduler.
+    void Teardown() {
+        commissions.reset();
+        achievements.reset();
+        user.reset();
+        frames.StepUntil([this] { return scheduler.ParkedCount() == 0; }, 1200);
+        if (scheduler.ParkedCount() != 0) scheduler.Reset();
+    }
+};
+
+// The world bound; what was bound before comes back at the end, the clocks swapped back.
+class RunSession::Bound {
+public:
+    explicit Bound(World& world)
+        : m_world(world),
+          m_scheduler(Engine::FrameScheduler::Bind(&world.scheduler)),
+          m_random(Engine::Random::Bind(&world.random)),
+          m_store(world.store),
+          m_user(*world.user),
+          m_commissions(*world.commissions),
+          m_achievements(*world.achievements) {
+        Engine::Time::Exchange(world.clock);
+    }
+    ~Bound() {
+        Engine::Time::Exchange(m_world.clock);
+        Engine::Random::Bind(m_random);
+        Engine::FrameScheduler::Bind(m_scheduler);
+    }
+    Bound(const Bound&) = delete;
+    Bound& operator=(const Bound&) = delete;
+
+private:
+    World& m_world;
+    Engine::FrameScheduler* m_scheduler;
+    Engine::RandomWorld* m_random;
+    Binding<Engine::PreferenceStore> m_store;
+    Binding<Save::UserData> m_user;
+    Binding<Commission::CommissionManager> m_commissions;
+    Binding<Achievement::AchievementManager> m_achievements;
+};
+
+RunSession::World::~World() {
+    if (!user) return;
+    Bound bound(*this);
+    Teardown();
+}
+
 // A node's own draws: its streams over the store's run slots, as the node's scene makes them.
 struct RunSession::NodeRun {
     explicit NodeRun(int seed)
@@ -114,11 +182,17 @@ struct RunSession::MapChoice {
     std::vector<MapNodeModel::NodeKind> kinds;
 };
 
-RunSession::RunSession(Engine::HeadlessFrames& frames, RunSessionSetup setup) : m_frames(frames), m_setup(std::move(setup)) {
+RunSession::RunSession(Engine::HeadlessFrames& frames, RunSessionSetup setup)
+    : m_world(std::make_unique<World>(frames.FastForward())), m_frames(m_world->frames), m_setup(std::move(setup)) {
+    Bound bound(*m_world);
     try {
         if (!m_setup.events) throw RunFault("the run has no event player");
-        FreshPlayer(m_setup.seed);
-        auto& user = Save::UserData::Instance();
+        // A new player's save and hubs, the run seed fixed.
+        m_world->store.SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
+        auto& user = *m_world->user;
+        user.Initialize(false);
+        Progress::SetupHubs();
+        Engine::Random::SeedAll(m_setup.seed);
         auto player = user.Player().Data();
         player->SetStyleID(m_setup.style);
         player->SetDifficulty(m_setup.difficulty);
@@ -140,13 +214,33 @@ RunSession::RunSession(Engine::HeadlessFrames& frames, RunSessionSetup setup) : 
 }
 
 RunSession::~RunSession() {
-    if (!m_battle) return;
-    m_battle->subscriptions.Dispose();
-    if (m_battle->session) m_battle->session->Close();
+    Bound bound(*m_world);
+    if (m_battle) {
+        m_battle->subscriptions.Dispose();
+        if (m_battle->session) m_battle->session->Close();
+    }
+    m_battle.reset();
+    m_map.reset();
+    m_reward.reset();
+    m_rest.reset();
+    m_shop.reset();
+    m_node.reset();
+    m_wonBattle.reset();
+    m_world->Teardown();
 }
 
-P::MapParameter& RunSession::Map() const { return *Save::UserData::Instance().Map().Data(); }
-P::DeckParameter& RunSession::Deck() const { return *Save::UserData::Instance().Deck().Data(); }
+P::MapParameter& RunSession::Map() const { return *m_world->user->Map().Data(); }
+P::DeckParameter& RunSession::Deck() const { return *m_world->user->Deck().Data(); }
+
+bool RunSession::StepUntil(const std::function<bool()>& pred, int maxFrames) {
+    Bound bound(*m_world);
+    return m_frames.StepUntil(pred, maxFrames);
+}
+
+void RunSession::WithWorld(const std::function<void()>& fn) {
+    Bound bound(*m_world);
+    fn();
+}
 
 const std::vector<MapNodeModel::NodeKind>& RunSession::NextNodes() const {
     static const std::vector<MapNodeModel::NodeKind> none;
@@ -165,7 +259,7 @@ bool RunSession::Step() {
     if (name == SceneName::k_Event) {
         auto event = std::dynamic_pointer_cast<SceneManagement::EventArgs>(m_scene.args);
         if (!event) throw RunFault("an event scene without its arguments");
-        m_scene = m_setup.events->Play(*event);
+        m_scene = m_setup.events->Play(*event, m_frames);
         if (event->Type() == SceneManagement::EventArgs::EventType::Event) ++m_outcome.floors;
         return true;
     }
@@ -386,11 +480,14 @@ void RunSession::Fail(const std::string& why) {
 
 void RunSession::Stop(const std::string& why) {
     if (m_ended) return;
+    Bound bound(*m_world);
     if (m_battle) CloseBattle();
     Fail(why);
 }
 
 void RunSession::LegalMoves(std::vector<RunMove>& moves) const {
+    // A panel asks the store what the player holds: the session's.
+    Bound bound(*m_world);
     moves.clear();
     switch (m_pending) {
         case RunDecision::ChooseNode:
@@ -415,6 +512,7 @@ std::vector<RunMove> RunSession::LegalMoves() const {
 }
 
 RunSubmit RunSession::Submit(const RunMove& move) {
+    Bound bound(*m_world);
     try {
         return SubmitNow(move);
     } catch (const RunFault& fault) {

@@ -5,8 +5,11 @@
 // answer it and takes one at a time; the rules of each step are the run's own (src/run), so a player
 // submitting moves here plays the run the scenes play.
 //
-// For now the run lives on the process's save store and streams, which the session resets to a new
-// player's when it starts: one run session at a time.
+// A session owns its world: a new player's save store (over a preference store in memory), its
+// commission board and achievement hub, its random streams, its clocks and its frame scheduler. It
+// binds them for exactly the time it runs (its construction, a submission, the frames it steps, its
+// end), and the game's own (the scenes', the process's) come back after; so sessions side by side in
+// one process play as each would alone, and the game's save is never touched.
 
 #include <functional>
 #include <memory>
@@ -33,7 +36,8 @@ namespace Zelt::App::Run {
 class IRunEventPlayer {
 public:
     virtual ~IRunEventPlayer() = default;
-    virtual NodeScene Play(const SceneManagement::EventArgs& args) = 0;
+    // frames: the session's own, on which the event's waits run.
+    virtual NodeScene Play(const SceneManagement::EventArgs& args, Engine::HeadlessFrames& frames) = 0;
 };
 
 struct RunSessionSetup {
@@ -73,9 +77,9 @@ struct RunOutcome {
 
 class RunSession {
 public:
-    // Resets the process's save store to a new player's, seeds the streams and starts the run up to
-    // its first decision. Where a rule runs as a task (a purchase, a battle's close, the run's end)
-    // the session steps `frames` until it is done.
+    // Makes the session's world (a new player's save, the streams seeded from the setup's seed) and
+    // starts the run up to its first decision. The session steps frames of its own, which run only
+    // its world's waits; `frames` says whether idle ones are skipped (its fast-forward).
     RunSession(Engine::HeadlessFrames& frames, RunSessionSetup setup);
     ~RunSession();
     RunSession(const RunSession&) = delete;
@@ -91,6 +95,12 @@ public:
     RunSubmit Submit(const RunMove& move);
     // Ends the run on a fault its player found (a battle that cannot go on): it ends retired, with why.
     void Stop(const std::string& why);
+    // Steps the session's frames (a battle in progress plays in them) until pred holds or maxFrames
+    // have passed; false when it did not hold. pred is tested between frames, with the world bound.
+    bool StepUntil(const std::function<bool()>& pred, int maxFrames);
+    // Runs fn with the session's world bound: what reads the game's store, board, hub or streams there
+    // reads the session's (a tool recording the run's save, a test).
+    void WithWorld(const std::function<void()>& fn);
 
     // ChooseNode: the next nodes' kinds, in the order ChooseNode's index names them.
     const std::vector<MapNodeModel::NodeKind>& NextNodes() const;
@@ -107,7 +117,7 @@ public:
     // Ended: how.
     const RunOutcome& Outcome() const { return m_outcome; }
 
-    // The run's records (the process's store for now), for reading: moves change them, a player does not.
+    // The run's records in the session's store, for reading: moves change them, a player does not.
     Save::Parameter::MapParameter& Map() const;
     Save::Parameter::DeckParameter& Deck() const;
     int Floors() const { return m_outcome.floors; }
@@ -115,6 +125,8 @@ public:
     int Steps() const { return m_steps; }
 
 private:
+    struct World;
+    class Bound;
     struct NodeRun;
     struct MapChoice;
     struct RunningBattle;
@@ -137,6 +149,8 @@ private:
     void Fail(const std::string& why);
     RunSubmit SubmitNow(const RunMove& move);
 
+    // First: it goes last, after everything that lives in it.
+    std::unique_ptr<World> m_world;
     Engine::HeadlessFrames& m_frames;
     RunSessionSetup m_setup;
     RunDecision m_pending = RunDecision::Ended;

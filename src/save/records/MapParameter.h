@@ -35,22 +35,27 @@ private:
 };
 
 // The resume point: the scene to reopen and its arguments as JSON text. An empty name means none.
+// It also keeps the commission and achievement progress as it was when it was written (the JSON of
+// the progress slot; empty in older saves), so that a run continued here counts the scene's
+// progress once.
 class SceneTransitionData {
 public:
     SceneTransitionData() = default;
-    SceneTransitionData(std::string sceneName, std::string argsJson)
-        : m_sceneName(std::move(sceneName)), m_argsJson(std::move(argsJson)) {}
+    SceneTransitionData(std::string sceneName, std::string argsJson, std::string progressJson = std::string())
+        : m_sceneName(std::move(sceneName)), m_argsJson(std::move(argsJson)), m_progressJson(std::move(progressJson)) {}
     template <class Args>
     static SceneTransitionData From(std::string sceneName, const Args& sceneArgs) {
         return SceneTransitionData(std::move(sceneName), Engine::Json::ToJson(sceneArgs));
     }
     const std::string& SceneName() const { return m_sceneName; }
     const std::string& ArgsJson() const { return m_argsJson; }
+    const std::string& ProgressJson() const { return m_progressJson; }
 
-    ZELT_JSON_FIELDS(SceneTransitionData, ZELT_NO_BASE, m_sceneName, m_argsJson)
+    ZELT_JSON_FIELDS(SceneTransitionData, ZELT_NO_BASE, m_sceneName, m_argsJson, m_progressJson)
 private:
     std::string m_sceneName;
     std::string m_argsJson;
+    std::string m_progressJson;
 };
 
 class AchievedCommission {

@@ -18,6 +18,8 @@ std::unique_ptr<UserData>& InstanceSlot() {
     return instance;
 }
 
+UserData* g_bound = nullptr;
+
 std::function<void()>& SavingMarkStarter() {
     static std::function<void()> starter;
     return starter;
@@ -25,7 +27,9 @@ std::function<void()>& SavingMarkStarter() {
 
 }  // namespace
 
-UserData& UserData::Instance() { return *InstanceSlot(); }
+UserData& UserData::Instance() { return g_bound ? *g_bound : *InstanceSlot(); }
+
+UserData* UserData::Bind(UserData* store) { return std::exchange(g_bound, store); }
 
 void UserData::ResetInstance() { InstanceSlot() = std::make_unique<UserData>(); }
 
@@ -40,7 +44,7 @@ std::string UserData::StorageProblem() const { return Engine::PreferenceStore::I
 
 bool UserData::RetryStorage() { return Engine::PreferenceStore::Instance().Reopen(); }
 
-void UserData::Initialize() {
+void UserData::Initialize(bool startSavingMark) {
     CreateSaveDataHandler();
     m_player.Initialize(m_handler, Parameter::PlayerParameter::k_saveKey);
     m_sound.Initialize(m_handler, Parameter::SoundParameter::k_saveKey);
@@ -55,6 +59,7 @@ void UserData::Initialize() {
     m_firstSeen.Initialize(m_handler, Parameter::FirstSeenParameter::k_saveKey);
     m_tutorial.Initialize(m_handler, Parameter::TutorialParameter::k_saveKey);
     Load();
+    if (!startSavingMark) return;
     if (SavingMarkStarter())
         SavingMarkStarter()();
     else if (auto* mark = UI::SavingMark::Instance())

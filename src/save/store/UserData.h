@@ -1,5 +1,6 @@
 #pragma once
-// The process-wide save store: twelve slots, one per record, flushed in batches by the handler.
+// The save store: twelve slots, one per record, flushed in batches by the handler. Instance() is the
+// game's store, or the one a run session bound for the time it runs.
 
 #include <functional>
 #include <memory>
@@ -25,7 +26,10 @@ public:
     UserData& operator=(const UserData&) = delete;
 
     static UserData& Instance();
-    // A fresh store in place of the current one (tests, and a full restart of the game state).
+    // Instance() gives this store from now on (nullptr: the game's own again); returns the store bound
+    // before (nullptr: the game's own).
+    static UserData* Bind(UserData* store);
+    // A fresh store in place of the game's own (tests, and a full restart of the game state).
     static void ResetInstance();
     // Replaces the last step of Initialize, which by default starts the saving mark.
     static void SetSavingMarkStarter(std::function<void()> starter);
@@ -53,7 +57,8 @@ public:
     // Tries the store again; true when it can be read and written now.
     bool RetryStorage();
 
-    void Initialize();
+    // startSavingMark: the game's store starts the saving mark; a run session's store shows none.
+    void Initialize(bool startSavingMark = true);
     // Makes the handler; the default is the standalone one. Overridable before Initialize.
     void SetHandlerFactory(std::function<std::shared_ptr<Handler::SaveHandlerBase>()> factory) {
         m_handlerFactory = std::move(factory);

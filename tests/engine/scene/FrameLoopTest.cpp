@@ -1,6 +1,8 @@
 #include <stdexcept>
 
 #include "SceneTestFixture.h"
+#include "engine/scene/HeadlessFrames.h"
+#include "engine/task/FrameScheduler.h"
 #include "engine/scene/Scenes.h"
 #include "engine/task/Task.h"
 #include "engine/task/Waits.h"
@@ -199,6 +201,56 @@ TEST_F(FrameLoopTest, ResetDestroysEveryNodeIncludingPersistentOnes) {
     EXPECT_EQ(Time::FrameCount(), 0);
     EXPECT_EQ(Scenes::Persistent().RootCount(), 0u);
     EXPECT_EQ(Scenes::Active().Name(), "Untitled");
+}
+
+Task<> LogAfterFrames(EventLog* log, std::string line, int frames) {
+    co_await DelayFrame(frames);
+    log->Add(std::move(line) + " at frame " + std::to_string(Time::FrameCount()));
+}
+
+// A world of its own (a run session's): its scheduler and clocks bound, its waits-only frames run its
+// waits on its clock, and nothing of the game's loop (hooks, posted operations, the game's waits); the
+// game's frames in turn never resume the world's waits, and each clock counts only its own frames.
+TEST_F(FrameLoopTest, AWorldsWaitsOnlyFramesRunItsWaitsAlone) {
+    auto hook = FrameLoop::AddHook(FrameStep::Update, [this] { m_events.Add("game hook"); });
+    FrameLoop::Post([this] { m_events.Add("game posted"); });
+    Task<> game = LogAfterFrames(&m_events, "game wait", 1);
+
+    FrameScheduler scheduler;
+    Time::detail::TimeState clock{};
+    HeadlessFrames frames(HeadlessFrames::Kind::Waits);
+    frames.SetFastForward(true);
+    auto bind = [&] {
+        FrameScheduler* previous = FrameScheduler::Bind(&scheduler);
+        Time::Exchange(clock);
+        return previous;
+    };
+    auto unbind = [&](FrameScheduler* previous) {
+        Time::Exchange(clock);
+        FrameScheduler::Bind(previous);
+    };
+    FrameScheduler* previous = bind();
+    Task<> world = LogAfterFrames(&m_events, "world wait", 300);
+    frames.StepUntil([&] { return world.IsDone(); }, 1000);
+    EXPECT_EQ(m_events.Take(), (Lines{"world wait at frame 300"}));
+    EXPECT_EQ(frames.SkippedFrames(), 299) << "the idle frames between passed unrun";
+    unbind(previous);
+
+    EXPECT_EQ(Time::FrameCount(), 0);
+    Task<> worldAgain = [&] {
+        FrameScheduler* before = bind();
+        Task<> task = LogAfterFrames(&m_events, "world again", 1);
+        unbind(before);
+        return task;
+    }();
+    Step();
+    EXPECT_EQ(m_events.Take(), (Lines{"game posted", "game wait at frame 1", "game hook"}));
+    EXPECT_FALSE(worldAgain.IsDone()) << "the game's frame resumed a wait of the world";
+    previous = bind();
+    frames.StepFrame();
+    EXPECT_EQ(m_events.Take(), (Lines{"world again at frame 301"}));
+    unbind(previous);
+    EXPECT_EQ(scheduler.ParkedCount(), 0u);
 }
 
 }  // namespace

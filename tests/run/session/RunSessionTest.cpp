@@ -1,6 +1,7 @@
 // The run session on the sample content: a new player's run, its decisions and legal moves, the
 // refusal of moves that answer something else, a run played to its end by always taking the first
-// legal move, and the same seed giving the same run.
+// legal move, the same seed giving the same run, two sessions played side by side giving what each
+// gives alone, and the game's own store, streams and clocks left as they were.
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,20 @@
 
 #include "battle/input/ScriptedPlayer.h"
 #include "battlescene/SampleWorld.h"
-#include "engine/app/HeadlessApplication.h"
 #include "engine/assets/Stowage.h"
 #include "engine/prefs/MemoryPreferenceBackend.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/runtime/DateTime.h"
 #include "engine/runtime/Random.h"
+#include "engine/runtime/Time.h"
+#include "engine/scene/HeadlessFrames.h"
+#include "engine/task/FrameScheduler.h"
+#include "event/scenario/EventPlayer.h"
 #include "home/model/HomeModel.h"
+#include "progress/model/AchievementManager.h"
+#include "progress/model/CommissionManager.h"
 #include "run/map/MapEntry.h"
 #include "run/session/RunSession.h"
-#include "event/scenario/EventPlayer.h"
 #include "save/store/UserData.h"
 
 namespace Zelt::App::Run::Testing {
@@ -32,21 +38,20 @@ using Kind = RunMove::Kind;
 // The program's event player behind the session's event interface, counting the events.
 class CountedEvents final : public IRunEventPlayer {
 public:
-    explicit CountedEvents(Engine::HeadlessFrames& frames) : player(frames) {}
     int played = 0;
     Event::HeadlessEventPlayer player;
-    NodeScene Play(const SceneManagement::EventArgs& args) override {
+    NodeScene Play(const SceneManagement::EventArgs& args, Engine::HeadlessFrames& frames) override {
         ++played;
-        return player.Play(args);
+        return player.Play(args, frames);
     }
 };
 
 // One run with a greedy battle player on a stream of its own.
 struct PlayedRun {
-    explicit PlayedRun(int seed) : battleRandom(seed) {
+    explicit PlayedRun(int seed, std::string style = "s0001") : battleRandom(seed) {
         app.SetFastForward(true);
         RunSessionSetup setup;
-        setup.style = "s0001";
+        setup.style = std::move(style);
         setup.seed = seed;
         setup.events = &events;
         setup.onBattle = [this](Battle::BattleSession& battle) {
@@ -57,9 +62,29 @@ struct PlayedRun {
     }
 
     // Plays the battle in progress until it is decided (false: it could not be).
-    bool PlayBattle() {
-        app.StepUntil([&] { return session->BattleDecided() || player->Failed() || player->Waiting(); }, 200000);
+    bool PlayBattle(int maxFrames = 200000) {
+        session->StepUntil([&] { return session->BattleDecided() || player->Failed() || player->Waiting(); }, maxFrames);
         return session->BattleDecided();
+    }
+
+    // One step of a run of first legal moves: a move, or a stretch of the battle's frames. False once
+    // the run has ended, or when it cannot go on (a refused move, a battle player stuck).
+    bool StepOnce(std::vector<std::string>& trace) {
+        const RunDecision pending = session->Pending();
+        if (pending == RunDecision::Ended) return false;
+        if (pending == RunDecision::Battle && !session->BattleDecided()) {
+            PlayBattle(40);
+            return !player->Failed() && !player->Waiting();
+        }
+        const auto moves = session->LegalMoves();
+        if (moves.empty()) return false;
+        const auto& map = session->Map();
+        trace.push_back(std::string(RunDecisionName(pending)) + " " + RunMoveName(moves.front().kind) + " " +
+                        std::to_string(moves.front().index) + " " + std::to_string(moves.front().pick) + " | mission " +
+                        map.CurrentMissionID() + " nodes " + std::to_string(map.PassedNodeTypes().size()) + " hp " +
+                        std::to_string(map.HP()) + "/" + std::to_string(map.MaxHP()) + " money " +
+                        std::to_string(map.Money()) + " deck " + std::to_string(session->Deck().CardDataList().Count()));
+        return static_cast<bool>(session->Submit(moves.front()));
     }
 
     // Submits the first legal move until the decision is `until` or the run ends; the moves made go to
@@ -86,8 +111,8 @@ struct PlayedRun {
         return false;
     }
 
-    Engine::HeadlessApplication app;
-    CountedEvents events{app};
+    Engine::HeadlessFrames app;
+    CountedEvents events;
     Engine::XorShiftRandom battleRandom;
     std::shared_ptr<Battle::ScriptedPlayer> player;
     std::unique_ptr<RunSession> session;
@@ -100,6 +125,15 @@ protected:
         Engine::Stowage::SetRoot(ZELT_TEST_ASSETS_DIR);
     }
     static void TearDownTestSuite() { SampleWorld::Leave(); }
+
+    // Play records carry the wall clock's date: one fixed instant, so that runs compare.
+    struct FixedClock final : Engine::IWallClock {
+        std::int64_t UtcNowTicks() override { return 638000000000000000; }
+        std::int64_t LocalOffsetTicks() override { return 0; }
+    };
+    void SetUp() override { Engine::DateTime::SetClock(&m_clock); }
+    void TearDown() override { Engine::DateTime::SetClock(nullptr); }
+    FixedClock m_clock;
 };
 
 // Every move kind that does not answer the decision is refused, with a reason naming the decision,
@@ -316,6 +350,136 @@ TEST_F(RunSessionTest, ARunSavedWithoutItsSeedDrawsFromTheGameSeed) {
     EXPECT_EQ(MapEntrySeed(map, 2), MapEntrySeed(23, map.CurrentMissionID(), 2, map.PassedNodeTypes().size()));
     map.SetRunSeed(99);
     EXPECT_EQ(MapEntrySeed(map, 2), MapEntrySeed(99, map.CurrentMissionID(), 2, map.PassedNodeTypes().size()));
+}
+
+// All a run leaves: its moves and the map along the way, its outcome, its progress counters and the
+// texts its store saved, read in the session's world at its end.
+struct RunPrint {
+    std::vector<std::string> trace;
+    std::vector<std::string> outcome;
+    std::vector<std::string> progress;
+    std::vector<std::string> saved;
+};
+
+void TakePrint(PlayedRun& run, RunPrint& print) {
+    const RunOutcome& o = run.session->Outcome();
+    print.outcome = {std::string(RunEndName(o.end)), std::to_string(o.floors), std::to_string(o.battles), std::to_string(o.money),
+                     std::to_string(o.hp) + "/" + std::to_string(o.maxHp), o.error};
+    for (const auto& card : o.deck) print.outcome.push_back(card.id + ":" + std::to_string(card.level));
+    for (const auto& charm : o.charms) print.outcome.push_back(charm);
+    run.session->WithWorld([&print] {
+        for (const auto& commission : Commission::CommissionManager::Instance().Commissions()) {
+            const auto& data = commission->Data();
+            print.progress.push_back("commission " + data.ID() + " state " + std::to_string(static_cast<int>(data.State())) +
+                                     " progress " + std::to_string(data.ProgressingValue().Value()));
+        }
+        for (const auto& achievement : Achievement::AchievementManager::Instance().Achievements())
+            print.progress.push_back("achievement " + achievement->Data().ID() + " progress " +
+                                     std::to_string(achievement->Data().ProgressingValue().Value()));
+        auto& user = Save::UserData::Instance();
+        user.FlushNow();
+        auto& store = Engine::PreferenceStore::Instance();
+        for (const std::string* key :
+             {&user.Player().SaveKey(), &user.Story().SaveKey(), &user.Lock().SaveKey(), &user.PlayRecord().SaveKey(),
+              &user.Map().SaveKey(), &user.Deck().SaveKey(), &user.Battle().SaveKey(), &user.Commission().SaveKey(),
+              &user.FirstSeen().SaveKey(), &user.Tutorial().SaveKey()})
+            print.saved.push_back(*key + " " + store.GetString(*key));
+    });
+}
+
+RunPrint PlayAlone(int seed, const std::string& style) {
+    PlayedRun run(seed, style);
+    RunPrint print;
+    for (int i = 0; i < 100000 && run.StepOnce(print.trace); ++i) {
+    }
+    TakePrint(run, print);
+    return print;
+}
+
+void ExpectSamePrint(const RunPrint& alone, const RunPrint& beside) {
+    EXPECT_EQ(alone.trace, beside.trace);
+    EXPECT_EQ(alone.outcome, beside.outcome);
+    EXPECT_EQ(alone.progress, beside.progress);
+    EXPECT_EQ(alone.saved, beside.saved);
+}
+
+// Two runs of other seeds and styles, their moves and battle frames taken in turns, each end as it
+// ends alone: nothing one of them reads or draws from is the other's.
+TEST_F(RunSessionTest, TwoSessionsSideBySideEachPlayAsAlone) {
+    const RunPrint aloneA = PlayAlone(3, "s0001");
+    const RunPrint aloneB = PlayAlone(8, "s0002");
+    ASSERT_EQ(aloneA.outcome.at(5), "") << "the run stopped on a fault";
+    ASSERT_EQ(aloneB.outcome.at(5), "") << "the run stopped on a fault";
+    ASSERT_NE(aloneA.trace, aloneB.trace) << "the two runs are to differ";
+    EXPECT_FALSE(aloneA.progress.empty());
+    EXPECT_GT(aloneA.trace.size(), 10u);
+
+    PlayedRun a(3, "s0001");
+    PlayedRun b(8, "s0002");
+    RunPrint printA, printB;
+    bool goesA = true, goesB = true;
+    for (int i = 0; i < 100000 && (goesA || goesB); ++i) {
+        if (goesA) goesA = a.StepOnce(printA.trace);
+        if (goesB) goesB = b.StepOnce(printB.trace);
+    }
+    TakePrint(a, printA);
+    TakePrint(b, printB);
+    {
+        SCOPED_TRACE("seed 3");
+        ExpectSamePrint(aloneA, printA);
+    }
+    {
+        SCOPED_TRACE("seed 8");
+        ExpectSamePrint(aloneB, printB);
+    }
+}
+
+// A session leaves the game's store, its board and hub, its streams, its clocks and its parked waits
+// as they were: it neither resets nor writes them.
+TEST_F(RunSessionTest, ASessionLeavesTheGamesOwnStateAlone) {
+    Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
+    Save::UserData::ResetInstance();
+    auto& game = Save::UserData::Instance();
+    game.Initialize(false);
+    game.Map().Data()->SetMoney(4321);
+    game.Map().Save();
+    game.Player().Save();
+    ASSERT_TRUE(game.FlushNow());
+    auto texts = [&game] {
+        auto& store = Engine::PreferenceStore::Instance();
+        return std::vector<std::string>{store.GetString(game.Map().SaveKey()), store.GetString(game.Player().SaveKey()),
+                                        store.GetString(game.Commission().SaveKey()), store.GetString(game.PlayRecord().SaveKey())};
+    };
+    const auto textsBefore = texts();
+    Engine::Random::SeedAll(77);
+    Engine::Random::Stream(Engine::RandomStream::Map).Range(0, 10);
+    const auto streamBefore = Engine::Random::BuiltInStreams()[Engine::RandomStream::Map].GetState();
+    const auto gameDraw = Engine::Random::Game().Range(0, 1000);
+    Engine::Random::Game().Seed(77);
+    auto* board = &Commission::CommissionManager::Instance();
+    auto* hub = &Achievement::AchievementManager::Instance();
+    const int frame = Engine::Time::FrameCount();
+    const double time = Engine::Time::UnscaledTime();
+    const std::size_t parked = Engine::FrameScheduler::Instance().ParkedCount();
+
+    {
+        PlayedRun run(5);
+        ASSERT_TRUE(run.PlayFirstMoves(RunDecision::Ended));
+        EXPECT_TRUE(run.session->Outcome().error.empty()) << run.session->Outcome().error;
+    }
+
+    EXPECT_EQ(&Save::UserData::Instance(), &game);
+    EXPECT_EQ(game.Map().Data()->Money(), 4321);
+    EXPECT_EQ(texts(), textsBefore);
+    EXPECT_FALSE(Engine::PreferenceStore::Instance().HasPendingChanges());
+    EXPECT_EQ(Engine::Random::RunSeed(), 77);
+    EXPECT_EQ(Engine::Random::BuiltInStreams()[Engine::RandomStream::Map].GetState(), streamBefore);
+    EXPECT_EQ(Engine::Random::Game().Range(0, 1000), gameDraw) << "the game generator was drawn from";
+    EXPECT_EQ(&Commission::CommissionManager::Instance(), board);
+    EXPECT_EQ(&Achievement::AchievementManager::Instance(), hub);
+    EXPECT_EQ(Engine::Time::FrameCount(), frame);
+    EXPECT_EQ(Engine::Time::UnscaledTime(), time);
+    EXPECT_EQ(Engine::FrameScheduler::Instance().ParkedCount(), parked);
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST_F(StoredFieldsTest, MissingNestedRecordsAreWrittenAsTheirDefaults) {
     auto json = nlohmann::json::parse(Engine::Json::ToJson(map));
     EXPECT_EQ(json["m_upgradeCardData"],
               nlohmann::json::parse("{\"m_guid\":\"\",\"m_cardID\":\"\",\"m_level\":1,\"m_abilityUsedDataList\":[]}"));
-    EXPECT_EQ(json["m_sceneTransitionData"], nlohmann::json::parse("{\"m_sceneName\":\"\",\"m_argsJson\":\"\"}"));
+    EXPECT_EQ(json["m_sceneTransitionData"], nlohmann::json::parse("{\"m_sceneName\":\"\",\"m_argsJson\":\"\",\"m_progressJson\":\"\"}"));
 }
 
 // A made card's GUID is drawn when it is made; its text is written whether or not anyone read it

@@ -25,18 +25,23 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battlesim/Inputs.h"
 #include "engine/app/HeadlessApplication.h"
 #include "engine/assets/Stowage.h"
 #include "engine/runtime/Log.h"
+#include "engine/scene/FrameLoop.h"
 #include "engine/text/EnumNames.h"
 #include "home/HomeViews.h"
 #include "master/records/MstMemoryManager.h"
+#include "progress/model/AchievementManager.h"
+#include "progress/model/CommissionManager.h"
 #include "run/golden/ScenePlayer.h"
 #include "run/nodes/shop/ShopProc.h"
 #include "runsim/WholeRun.h"
+#include "save/store/UserData.h"
 #include "ui/dialog/DialogKey.h"
 
 namespace Zelt::Tests::RunPlay {
@@ -96,11 +101,12 @@ RunSimSide PlayRunSim(int seed, const std::vector<int>& choices, const std::stri
     setup.nodeChoices = choices;
     setup.divinationStandIn = divinationStandIn;
     RunSimSide side;
+    // The run's save is its session's own: read while the session's world is bound.
+    setup.atEnd = [&side] { side.finalSave = ScenePlayer::FinalSave(); };
     {
         Engine::HeadlessApplication app;
         app.SetFastForward(true);
         side.record = Tools::RunSim::PlayWholeRun(app, setup);
-        side.finalSave = ScenePlayer::FinalSave();
     }
     Engine::Log::RemoveSink(&watch);
     side.errors = watch.errors;
@@ -172,6 +178,15 @@ class WholeRunScenesTest : public ::testing::TestWithParam<RouteCase> {};
 TEST_P(WholeRunScenesTest, RunSimAndTheScenesEndTheSameChoicesInTheSameSave) {
     const RouteCase& c = GetParam();
     if (c.parts) GTEST_SKIP() << "parts: " << c.parts;
+    // After an earlier route the game's scenes, persistent objects and leftover flows are gone, and
+    // its store, board and hub too: the game boots as in a new process, for a new player.
+    static bool played = false;
+    if (std::exchange(played, true)) {
+        Engine::FrameLoop::Reset();
+        App::Save::UserData::ResetInstance();
+        App::Commission::CommissionManager::ResetInstance();
+        App::Achievement::AchievementManager::ResetInstance();
+    }
     // The scenes first: whether their divination is still the stand-in decides runsim's set-up.
     LogWatch watch;
     Engine::Log::AddSink(&watch);
