@@ -27,7 +27,7 @@ struct EventEnd {
 class EventRunners {
 public:
     explicit EventRunners(IEventStage& stage) : common(stage) {}
-    std::vector<BaseCommandRunner*> All() { return {&jump, &common, &textBox, &event}; }
+    std::vector<BaseCommandRunner*> All() { return {&jump, &common, &textBox, &event, &spawn}; }
     void SetContext(EventContext& context) {
         textBox.SetContext(context);
         event.SetContext(context);
@@ -36,6 +36,7 @@ public:
     CommonCommandRunner common;
     TextBoxCommandRunner textBox;
     EventCommandRunner event;
+    SpawnCommandRunner spawn;
 };
 
 class EventRouting {

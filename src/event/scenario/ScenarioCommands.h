@@ -128,6 +128,33 @@ private:
     std::string m_battleID;
 };
 
+// A command naming stage objects that the event's stage holder loads before the scenario starts.
+class IPreloadAssetCommand {
+public:
+    virtual ~IPreloadAssetCommand() = default;
+    virtual const std::vector<std::string>& Names() const = 0;
+};
+
+#define ZELT_EVENT_SPAWN_COMMAND(Type)                                                 \
+    class Type final : public BaseCommand, public IPreloadAssetCommand {               \
+    public:                                                                            \
+        ZELT_EVENT_COMMAND(Type)                                                       \
+        Type() = default;                                                              \
+        explicit Type(std::vector<std::string> names) : m_names(std::move(names)) {}   \
+        const std::vector<std::string>& Names() const override { return m_names; }     \
+        ZELT_JSON_FIELDS(Type, ZELT_NO_BASE, m_names)                                  \
+                                                                                       \
+    private:                                                                           \
+        std::vector<std::string> m_names;                                              \
+    };
+
+// The stage's characters, backgrounds and icons by their names in the stage settings. The preload
+// spawns them; running the command itself changes nothing.
+ZELT_EVENT_SPAWN_COMMAND(SpawnCharacterCommand)
+ZELT_EVENT_SPAWN_COMMAND(SpawnBackgroundCommand)
+ZELT_EVENT_SPAWN_COMMAND(SpawnIconCommand)
+
+#undef ZELT_EVENT_SPAWN_COMMAND
 #undef ZELT_EVENT_COMMAND
 
 }  // namespace Zelt::App::Event

@@ -49,6 +49,9 @@ const std::map<std::string, CommandType, std::less<>>& Types() {
         {"SetTextBoxCommand", Describe<SetTextBoxCommand>()},
         {"SetTextBoxActiveCommand", Describe<SetTextBoxActiveCommand>()},
         {"BattleSetCommand", Describe<BattleSetCommand>()},
+        {"SpawnCharacterCommand", Describe<SpawnCharacterCommand>()},
+        {"SpawnBackgroundCommand", Describe<SpawnBackgroundCommand>()},
+        {"SpawnIconCommand", Describe<SpawnIconCommand>()},
     };
     return types;
 }

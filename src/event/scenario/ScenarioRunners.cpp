@@ -107,6 +107,12 @@ void EventCommandRunner::RegisterOperations(RunnerRegistry& registry) {
     registry.Add<BattleSetCommand>([this](const BattleSetCommand& command) { BattleSet(command); });
 }
 
+void SpawnCommandRunner::RegisterOperations(RunnerRegistry& registry) {
+    registry.Add<SpawnCharacterCommand>([](const SpawnCharacterCommand&) {});
+    registry.Add<SpawnBackgroundCommand>([](const SpawnBackgroundCommand&) {});
+    registry.Add<SpawnIconCommand>([](const SpawnIconCommand&) {});
+}
+
 void EventCommandRunner::BattleSet(const BattleSetCommand& command) {
     if (m_context) m_context->BattleSet(command.BattleID());
 }

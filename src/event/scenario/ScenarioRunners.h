@@ -54,6 +54,13 @@ private:
     EventContext* m_context = nullptr;
 };
 
+// The spawn commands: the stage holder spawned their objects before the scenario began, so each
+// completes at once. The stage commands that show and move them come later.
+class SpawnCommandRunner final : public BaseCommandRunner {
+public:
+    void RegisterOperations(RunnerRegistry& registry) override;
+};
+
 // Where no story text entry exists the entry name itself shows.
 std::string GetStoryText(const std::string& entryName);
 
