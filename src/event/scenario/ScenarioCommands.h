@@ -155,6 +155,99 @@ ZELT_EVENT_SPAWN_COMMAND(SpawnBackgroundCommand)
 ZELT_EVENT_SPAWN_COMMAND(SpawnIconCommand)
 
 #undef ZELT_EVENT_SPAWN_COMMAND
+// One condition of a choice's option on the run's state.
+class SelectConditionData {
+public:
+    enum class ConditionTarget {
+        Money = 0,
+        HP = 1,
+        CardID = 2,
+        CardCategory = 3,
+        CardNum = 4,
+        AnyCardEnhance = 5,
+        AnyRarityCard = 6,
+        CharmID = 7,
+        CharmNum = 8,
+        AnySubCharmAbility = 9,
+        SpecialCardNum = 10,
+        LosePossibleCharmNum = 11,
+    };
+    enum class ConditionFormula { GreaterThanOrEqual = 0, LessThan = 1 };
+    SelectConditionData() = default;
+    SelectConditionData(ConditionTarget condition, ConditionFormula formula, std::string value)
+        : m_condition(condition), m_fomula(formula), m_conditionValue(std::move(value)) {}
+    ConditionTarget Condition() const { return m_condition; }
+    ConditionFormula Formula() const { return m_fomula; }
+    const std::string& ConditionValue() const { return m_conditionValue; }
+    // Whether the target is one the condition knows (any other never holds).
+    bool IsKnownCondition() const;
+    ZELT_JSON_FIELDS(SelectConditionData, ZELT_NO_BASE, m_condition, m_fomula, m_conditionValue)
+
+private:
+    ConditionTarget m_condition = ConditionTarget::Money;
+    ConditionFormula m_fomula = ConditionFormula::GreaterThanOrEqual;
+    std::string m_conditionValue;
+};
+ZELT_ENUM_NAMES(SelectConditionData::ConditionTarget, (Money)(HP)(CardID)(CardCategory)(CardNum)(AnyCardEnhance)(AnyRarityCard)(CharmID)(CharmNum)(AnySubCharmAbility)(SpecialCardNum)(LosePossibleCharmNum));
+ZELT_ENUM_NAMES(SelectConditionData::ConditionFormula, (GreaterThanOrEqual)(LessThan));
+inline bool SelectConditionData::IsKnownCondition() const { return Engine::IsEnumDefined(m_condition); }
+
+// One option of a choice: its text, the label it leads to, and the conditions that must all hold.
+class SelectData {
+public:
+    SelectData() = default;
+    SelectData(std::string label, std::string textEntry, std::vector<SelectConditionData> conditions = {})
+        : m_label(std::move(label)), m_textEntry(std::move(textEntry)), m_conditionDatas(std::move(conditions)) {}
+    const std::string& Label() const { return m_label; }
+    const std::string& TextEntry() const { return m_textEntry; }
+    const std::vector<SelectConditionData>& ConditionDatas() const { return m_conditionDatas; }
+    ZELT_JSON_FIELDS(SelectData, ZELT_NO_BASE, m_label, m_textEntry, m_conditionDatas)
+
+private:
+    std::string m_label;
+    std::string m_textEntry;
+    std::vector<SelectConditionData> m_conditionDatas;
+};
+
+// The player's choice among options; the chosen option's label is where the walk goes on.
+class SelectCommand final : public BaseCommand, public IJumpCommand {
+public:
+    ZELT_EVENT_COMMAND(SelectCommand)
+    SelectCommand() = default;
+    explicit SelectCommand(std::vector<SelectData> options) : m_selectDatas(std::move(options)) {}
+    const std::vector<SelectData>& SelectDatas() const { return m_selectDatas; }
+    ZELT_JSON_FIELDS(SelectCommand, ZELT_NO_BASE, m_selectDatas)
+
+private:
+    std::vector<SelectData> m_selectDatas;
+};
+
+class RandomJumpData {
+public:
+    RandomJumpData() = default;
+    RandomJumpData(std::string label, int weight) : m_label(std::move(label)), m_weight(weight) {}
+    const std::string& Label() const { return m_label; }
+    int Weight() const { return m_weight; }
+    ZELT_JSON_FIELDS(RandomJumpData, ZELT_NO_BASE, m_label, m_weight)
+
+private:
+    std::string m_label;
+    int m_weight = 0;
+};
+
+// A branch drawn by weight; the drawn entry's label is where the walk goes on.
+class RandomJumpCommand final : public BaseCommand, public IJumpCommand {
+public:
+    ZELT_EVENT_COMMAND(RandomJumpCommand)
+    RandomJumpCommand() = default;
+    explicit RandomJumpCommand(std::vector<RandomJumpData> datas) : m_datas(std::move(datas)) {}
+    const std::vector<RandomJumpData>& Datas() const { return m_datas; }
+    ZELT_JSON_FIELDS(RandomJumpCommand, ZELT_NO_BASE, m_datas)
+
+private:
+    std::vector<RandomJumpData> m_datas;
+};
+
 #undef ZELT_EVENT_COMMAND
 
 }  // namespace Zelt::App::Event
