@@ -210,6 +210,12 @@ for case in '150|[{"choose": 1}]|0|"battle":"battle_v1_b"' '50|[{"choose": 0}]|0
   grep -q -- "$want" "$tmp/out" "$tmp/err" || { echo "FAIL: $want"; cat "$tmp/out" "$tmp/err"; failed=1; }
 done
 grep -q '1: "opt_rich" -> rich' "$tmp/err" || { echo "FAIL: a choice waiting for its move lists the options"; cat "$tmp/err"; failed=1; }
+# The wishing well's options follow the money: a purse of 100 is out of reach with 50.
+echo '{"style": "s0001", "seed": 7, "money": 50, "node": {"kind": "Event", "id": "event_wishing_well"}, "moves": [{"choose": 2}]}' > "$tmp/well.json"
+expect 3 "the wishing well's purse with 50 money" -- --scenario "$tmp/well.json"
+echo '{"style": "s0001", "seed": 7, "money": 50, "node": {"kind": "Event", "id": "event_wishing_well"}, "moves": [{"choose": 1}]}' > "$tmp/well.json"
+expect 0 "the wishing well's coin with 50 money" -- --scenario "$tmp/well.json"
+grep -q '"money":40' "$tmp/out" || { echo "FAIL: the coin costs 10"; cat "$tmp/out"; failed=1; }
 echo '{"style": "s0001", "seed": 7, "node": {"kind": "Event", "id": "event_nowhere"}}' > "$tmp/event_none.json"
 expect 1 "an Event node naming no record" -- --scenario "$tmp/event_none.json"
 

@@ -248,6 +248,55 @@ private:
     std::vector<RandomJumpData> m_datas;
 };
 
+// Money added to the run (negative takes it away); the run's limits clamp it.
+class MoneyChangeCommand final : public BaseCommand {
+public:
+    ZELT_EVENT_COMMAND(MoneyChangeCommand)
+    MoneyChangeCommand() = default;
+    explicit MoneyChangeCommand(int num) : m_num(num) {}
+    int Num() const { return m_num; }
+    ZELT_JSON_FIELDS(MoneyChangeCommand, ZELT_NO_BASE, m_num)
+
+private:
+    int m_num = 0;
+};
+
+// The run's money times a factor, rounded half to even.
+class MoneyDoubleCommand final : public BaseCommand {
+public:
+    ZELT_EVENT_COMMAND(MoneyDoubleCommand)
+    MoneyDoubleCommand() = default;
+    explicit MoneyDoubleCommand(float magnification) : m_magnification(magnification) {}
+    float Magnification() const { return m_magnification; }
+    ZELT_JSON_FIELDS(MoneyDoubleCommand, ZELT_NO_BASE, m_magnification)
+
+private:
+    float m_magnification = 0;
+};
+
+// How an HP command's value becomes an amount: as it is, or a percentage of the maximum or current HP.
+enum class HPCalculateType { Fixed = 0, Percent = 1, CurrentHPPercent = 2 };
+ZELT_ENUM_NAMES(HPCalculateType, (Fixed)(Percent)(CurrentHPPercent));
+
+#define ZELT_EVENT_HP_COMMAND(Type)                                                            \
+    class Type final : public BaseCommand {                                                    \
+    public:                                                                                    \
+        ZELT_EVENT_COMMAND(Type)                                                               \
+        Type() = default;                                                                      \
+        Type(HPCalculateType type, int value) : m_calculateType(type), m_value(value) {}       \
+        HPCalculateType CalculateType() const { return m_calculateType; }                      \
+        int Value() const { return m_value; }                                                  \
+        ZELT_JSON_FIELDS(Type, ZELT_NO_BASE, m_calculateType, m_value)                         \
+                                                                                               \
+    private:                                                                                   \
+        HPCalculateType m_calculateType = HPCalculateType::Fixed;                              \
+        int m_value = 0;                                                                       \
+    };
+
+ZELT_EVENT_HP_COMMAND(HPChangeCommand)
+ZELT_EVENT_HP_COMMAND(MaxHPChangeCommand)
+
+#undef ZELT_EVENT_HP_COMMAND
 #undef ZELT_EVENT_COMMAND
 
 }  // namespace Zelt::App::Event

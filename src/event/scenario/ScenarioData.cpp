@@ -55,6 +55,10 @@ const std::map<std::string, CommandType, std::less<>>& Types() {
         {"SpawnIconCommand", Describe<SpawnIconCommand>()},
         {"SelectCommand", Describe<SelectCommand>()},
         {"RandomJumpCommand", Describe<RandomJumpCommand>()},
+        {"MoneyChangeCommand", Describe<MoneyChangeCommand>()},
+        {"MoneyDoubleCommand", Describe<MoneyDoubleCommand>()},
+        {"HPChangeCommand", Describe<HPChangeCommand>()},
+        {"MaxHPChangeCommand", Describe<MaxHPChangeCommand>()},
     };
     return types;
 }

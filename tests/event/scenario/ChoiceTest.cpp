@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -181,6 +182,31 @@ TEST_F(Branches, AChoiceTakesTheChosenOptionsLabelAndTheResumePointRepeatsIt) {
         EXPECT_EQ(Taken(log), "C");
     }
     EXPECT_FALSE(Map().GetSceneTransitionData()) << "a repeated choice saves nothing again";
+}
+
+TEST_F(Branches, TheWishingWellsOptionsFollowThePlayersMoney) {
+    struct Case {
+        int money;
+        std::vector<bool> usable;
+        int moneyAfter;
+    } cases[] = {{5, {true, false, false}, 5}, {50, {true, true, false}, 40}, {150, {true, true, true}, 50}};
+    for (const auto& c : cases) {
+        Map().SetMoney(c.money);
+        std::vector<bool> offered;
+        // The last usable option.
+        player.chooser = [&offered](const ChoiceOffer& offer) {
+            offered = offer.usable;
+            return static_cast<int>(std::find(offer.usable.rbegin(), offer.usable.rend(), true).base() - offer.usable.begin()) - 1;
+        };
+        KeptLog log;
+        streams = std::make_unique<Engine::RandomStreams>(2);
+        run = std::make_unique<Run::RunContext>(Map(), Deck(), *streams);
+        auto end = player.PlayEvent(EventArgs("event_wishing_well", SceneName::k_Map), run.get());
+        EXPECT_EQ(offered, c.usable) << c.money;
+        EXPECT_EQ(Map().Money(), c.moneyAfter) << c.money;
+        EXPECT_EQ(end.scene, SceneName::k_Map);
+        EXPECT_FALSE(log.Has(LogLevel::Error, "")) << c.money;
+    }
 }
 
 TEST_F(Branches, AStaleRecordedChoiceIsRefusedAndAnUnusableAnswerChoosesNothing) {
