@@ -218,6 +218,15 @@ public:
 WholeRunRecord PlayWholeRun(Engine::HeadlessFrames& app, const WholeRunSetup& setup) {
     Player player(setup.greedy, setup.seed, setup.nodeChoices);
     App::Event::HeadlessEventPlayer events;
+    // An event's choice: greedy takes the first usable option, random any usable one, drawn from the
+    // event's own stream so that a seed replays it.
+    events.chooser = [greedy = setup.greedy](const App::Event::ChoiceOffer& offer) {
+        if (greedy || !offer.random) return offer.FirstUsable();
+        std::vector<int> usable;
+        for (std::size_t i = 0; i < offer.usable.size(); ++i)
+            if (offer.usable[i]) usable.push_back(static_cast<int>(i));
+        return usable.empty() ? -1 : usable[static_cast<std::size_t>(offer.random->Range(0, static_cast<int>(usable.size())))];
+    };
     App::Run::RunSessionSetup runSetup;
     runSetup.style = setup.style;
     runSetup.difficulty = setup.difficulty;

@@ -205,6 +205,32 @@ for bad in '{"name": "Event_bad", "commands": [{"type": "JumpCommand", "m_target
   expect 1 "a faulty scenario file: ${bad##*|}" -- --scenario "$tmp/event_bad.json"
   grep -q "bad_event.json: .*${bad##*|}" "$tmp/err" || { echo "FAIL: the checker's message names ${bad##*|}"; cat "$tmp/err"; failed=1; }
 done
+# A choice takes {"choose": i}; an unusable option exits 3 and a choice without a move 2, listing the options.
+cat > "$tmp/choice.json" <<'JSON'
+{"name": "Event_choice", "commands": [
+  {"type": "SelectCommand", "m_selectDatas": [
+    {"m_label": "poor", "m_textEntry": "opt_poor"},
+    {"m_label": "rich", "m_textEntry": "opt_rich", "m_conditionDatas": [{"m_condition": 0, "m_fomula": 0, "m_conditionValue": "100"}]}]},
+  {"type": "LabelCommand", "m_name": "poor"}, {"type": "SetTextBoxCommand", "m_textEntry": "went_poor"},
+  {"type": "JumpCommand", "m_targetLabel": "end"},
+  {"type": "LabelCommand", "m_name": "rich"}, {"type": "BattleSetCommand", "m_battleID": "battle_v1_b"},
+  {"type": "LabelCommand", "m_name": "end"}]}
+JSON
+for case in '150|[{"choose": 1}]|0|"battle":"battle_v1_b"' '50|[{"choose": 0}]|0|went_poor' \
+            '50|[{"choose": 1}]|3|option 1 is not a usable option' '150|[{"choose": 2}]|3|option 2 is not a usable option' \
+            '150|[{"choose": 0}, {"choose": 0}]|3|move 1: the event has ended' '150|[]|2|waits for a choice'; do
+  IFS='|' read -r money moves code want <<< "$case"
+  echo '{"style": "s0001", "seed": 7, "money": '"$money"', "node": {"kind": "Event", "scenarioFile": "'"$tmp"'/choice.json"}, "moves": '"$moves"'}' > "$tmp/event_choice.json"
+  expect "$code" "a choice with $money money and moves $moves" -- --scenario "$tmp/event_choice.json"
+  grep -q -- "$want" "$tmp/out" "$tmp/err" || { echo "FAIL: $want"; cat "$tmp/out" "$tmp/err"; failed=1; }
+done
+grep -q '1: "opt_rich" -> rich' "$tmp/err" || { echo "FAIL: a choice waiting for its move lists the options"; cat "$tmp/err"; failed=1; }
+# The wishing well's options follow the money: a purse of 100 is out of reach with 50.
+echo '{"style": "s0001", "seed": 7, "money": 50, "node": {"kind": "Event", "id": "event_wishing_well"}, "moves": [{"choose": 2}]}' > "$tmp/well.json"
+expect 3 "the wishing well's purse with 50 money" -- --scenario "$tmp/well.json"
+echo '{"style": "s0001", "seed": 7, "money": 50, "node": {"kind": "Event", "id": "event_wishing_well"}, "moves": [{"choose": 1}]}' > "$tmp/well.json"
+expect 0 "the wishing well's coin with 50 money" -- --scenario "$tmp/well.json"
+grep -q '"money":40' "$tmp/out" || { echo "FAIL: the coin costs 10"; cat "$tmp/out"; failed=1; }
 echo '{"style": "s0001", "seed": 7, "node": {"kind": "Event", "id": "event_nowhere"}}' > "$tmp/event_none.json"
 expect 1 "an Event node naming no record" -- --scenario "$tmp/event_none.json"
 

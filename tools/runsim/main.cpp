@@ -15,6 +15,9 @@
 // An Event node plays its event headless to its end: the drawn one, {"kind": "Event", "id": ID} the
 // record's, {"kind": "Event", "scenarioFile": PATH} that scenario file's as the node's event (a file
 // the scenario check refuses exits 1 with its messages); "battle" is the battle it set, else null.
+// Its choices take the moves in order, {"choose": i} (i indexes the choice's m_selectDatas); a move
+// naming an unusable or missing option exits 3 and a choice left without a move exits 2, each
+// listing the options.
 
 #include <cstdint>
 #include <cstdio>
@@ -566,11 +569,41 @@ int main(int argc, char** argv) {
     // An Event node plays its event (the drawn one, the record's, or a scenario file's) headless.
     Json eventBattle;
     std::optional<App::Event::EventEnd> eventEnd;
+    std::size_t eventMoves = 0;  // the moves the event's choices took
+    std::string eventRefusal;
+    int eventRefusalCode = 0;
     if (kind == NodeKind::Event) {
         auto args = std::dynamic_pointer_cast<App::SceneManagement::EventArgs>(scene.args);
         if (!eventID.empty()) args = std::make_shared<App::SceneManagement::EventArgs>(eventID, App::SceneManagement::SceneName::k_Map);
         Engine::HeadlessFrames frames;
         App::Event::HeadlessEventPlayer player(frames);
+        // Each choice takes the next move, {"choose": i}: i indexes the command's m_selectDatas.
+        player.chooser = [&moves, &eventMoves, &eventRefusal, &eventRefusalCode](const App::Event::ChoiceOffer& offer) {
+            if (eventRefusalCode != 0) return offer.FirstUsable();
+            const std::size_t index = eventMoves;
+            const auto& options = offer.command.SelectDatas();
+            std::string list;
+            for (std::size_t i = 0; i < options.size(); ++i)
+                list += "\n  " + std::to_string(i) + ": \"" + options[i].TextEntry() + "\" -> " + options[i].Label() +
+                        (offer.usable[i] ? "" : " (unusable)");
+            if (index >= moves.size()) {
+                eventRefusal = "runsim: the event waits for a choice; its options:" + list;
+                eventRefusalCode = 2;
+                return offer.FirstUsable();
+            }
+            ++eventMoves;
+            const Json& move = moves[index];
+            const bool named = move.contains("choose") && move["choose"].is_number_integer();
+            const auto chosen = named ? move["choose"].get<std::int64_t>() : -1;
+            if (!named || chosen < 0 || chosen >= static_cast<std::int64_t>(options.size()) || !offer.usable[chosen]) {
+                eventRefusal = "runsim: move " + std::to_string(index) + ": " +
+                               (named ? "option " + std::to_string(chosen) + " is not a usable option" : std::string("the event offers a choice")) +
+                               "; its options:" + list;
+                eventRefusalCode = 3;
+                return offer.FirstUsable();
+            }
+            return static_cast<int>(chosen);
+        };
         if (!eventFile.empty()) {
             App::Event::ScenarioMasterFacts facts;
             for (const auto& row : MstMemoryManager::Battle()->All()) facts.battleIDs.insert(row->ID().Str());
@@ -620,11 +653,14 @@ int main(int argc, char** argv) {
     if (eventEnd) {
         where = eventEnd->scene;
         exitCode = 0;
-        if (!moves.empty()) {
-            std::fprintf(stderr, "runsim: move 0: the event has ended and offers no choice\n");
+        if (eventRefusalCode != 0) {
+            std::fprintf(stderr, "%s\n", eventRefusal.c_str());
+            exitCode = eventRefusalCode;
+        } else if (eventMoves < moves.size()) {
+            std::fprintf(stderr, "runsim: move %zu: the event has ended and offers no choice\n", eventMoves);
             exitCode = 3;
-            moves = Json::array();
         }
+        moves = Json::array();
     }
     std::optional<Zelt::Tools::RunSim::NodePlay> play;
     bool noRewards = false;  // the last battle of the last area was won: no panel follows

@@ -23,7 +23,7 @@ bool EventGlobalSettings::IsLipSyncWaitVoiceScenario(const ScenarioData* scenari
 
 EventContext::EventContext(const ScenarioData* scenario, std::shared_ptr<SceneManagement::EventArgs> args, EventType defaultType,
                            IEventStage& stage, Run::RunContext* run, const EventGlobalSettings& settings)
-    : m_args(std::move(args)), m_type(defaultType), m_settings(settings), m_stage(stage), m_run(run) {
+    : m_scenario(scenario), m_args(std::move(args)), m_type(defaultType), m_settings(settings), m_stage(stage), m_run(run) {
     if (m_args) {
         m_type = m_args->Type();
         m_story = m_args->MstStory();
@@ -80,6 +80,26 @@ void EventContext::BattleSet(const std::string& battleID) {
     m_battleArgs->SetBattleStageID(battleID);
     m_battleArgs->SetDrawnRewardPack(std::move(pack));
     SetReturnSceneName(SceneName::k_Battle);
+}
+
+int ChoiceOffer::FirstUsable() const {
+    for (std::size_t i = 0; i < usable.size(); ++i)
+        if (usable[i]) return static_cast<int>(i);
+    return -1;
+}
+
+Engine::Task<int> IEventStage::ChooseTask(const ChoiceOffer& offer, Engine::CancellationToken) { co_return offer.FirstUsable(); }
+
+int EventContext::CommandIndex(const BaseCommand& command) const {
+    if (!m_scenario) return -1;
+    const auto& commands = m_scenario->Commands();
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        if (commands[i].get() == &command) return static_cast<int>(i);
+    return -1;
+}
+
+Engine::IGameRandom& EventContext::EventRandom() {
+    return m_run ? m_run->Random(Engine::RandomStream::Events) : Engine::Random::Stream(Engine::RandomStream::Events);
 }
 
 }  // namespace Zelt::App::Event

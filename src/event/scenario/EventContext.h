@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "app/scenes/SceneArguments.h"
+#include "engine/runtime/Random.h"
 #include "engine/runtime/Signal.h"
+#include "engine/task/CancellationToken.h"
 #include "engine/task/Task.h"
 #include "event/scenario/ScenarioData.h"
 #include "master/records/Story.h"
@@ -67,6 +69,18 @@ struct EventGlobalSettings {
     bool IsLipSyncWaitVoiceScenario(const ScenarioData* scenario) const;
 };
 
+// A choice put to the player: the command, which options are usable now, and the option a resumed
+// event repeats (-1 for none).
+struct ChoiceOffer {
+    const SelectCommand& command;
+    std::vector<bool> usable;
+    int lockIndex = -1;
+    // The event's own stream, for a chooser that picks at random.
+    Engine::IGameRandom* random = nullptr;
+    // The first usable option, else -1.
+    int FirstUsable() const;
+};
+
 // What the runners show: the event scene's text box and dialogs, or the headless stand-in that logs.
 class IEventStage {
 public:
@@ -80,6 +94,9 @@ public:
     // The line's voices, all at once; stopped when the line ends.
     virtual void PlayVoices(const std::vector<std::string>& voiceIDs) { (void)voiceIDs; }
     virtual void StopVoices(const std::vector<std::string>& voiceIDs) { (void)voiceIDs; }
+    // The chosen option's index. By default the first usable one: a stage without a select area of
+    // its own never stalls on a choice.
+    virtual Engine::Task<int> ChooseTask(const ChoiceOffer& offer, Engine::CancellationToken ct);
     // The in-run menu takes input while a line waits (one step of its pause count).
     virtual void MenuInputStart() {}
     virtual void MenuInputStop() {}
@@ -111,6 +128,10 @@ public:
     bool IsLipSyncWaitVoiceScenario() const { return m_isLipSyncWaitVoiceScenario; }
     const EventGlobalSettings& Settings() const { return m_settings; }
     IEventStage& Stage() { return m_stage; }
+    // The command's position in the event's scenario; -1 when it is not in it.
+    int CommandIndex(const BaseCommand& command) const;
+    // The event's draws: the run's event stream, or the process's outside a run.
+    Engine::IGameRandom& EventRandom();
     Run::RunContext* Run() { return m_run; }
 
     // The battle the event leads to: its reward pack drawn, the deck shuffled, the return scene
@@ -118,6 +139,7 @@ public:
     void BattleSet(const std::string& battleID);
 
 private:
+    const ScenarioData* m_scenario;
     std::shared_ptr<SceneManagement::EventArgs> m_args;
     EventType m_type;
     std::shared_ptr<const Mst::Class::Story> m_story;

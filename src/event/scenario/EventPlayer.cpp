@@ -113,10 +113,17 @@ Engine::Task<> HeadlessStage::ShowSystemDialog(std::string title, std::string me
     co_return;
 }
 
+Engine::Task<int> HeadlessStage::ChooseTask(const ChoiceOffer& offer, Engine::CancellationToken) {
+    const int chosen = chooser ? chooser(offer) : offer.FirstUsable();
+    ZELT_LOG_INFO("<color=cyan>[Event]</color> choice " + std::to_string(chosen));
+    co_return chosen;
+}
+
 EventEnd HeadlessEventPlayer::PlayScenario(std::shared_ptr<const ScenarioData> scenario, const SceneManagement::EventArgs& args,
                                            Run::RunContext* run) {
     auto eventArgs = std::make_shared<SceneManagement::EventArgs>(args);
     HeadlessStage stage;
+    stage.chooser = chooser;
     Engine::RandomStreams streams(Engine::Random::RunSeed());
     auto& store = Save::UserData::Instance();
     std::unique_ptr<Run::RunContext> storeRun;

@@ -4,11 +4,13 @@
 // HP out to the failure scene, a set battle to the battle, else the return scene). The headless
 // player plays them with no window (its text waits complete at once) as the run session's event player.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/scene/HeadlessFrames.h"
+#include "event/scenario/ChoiceRunners.h"
 #include "event/scenario/CommandEngineDirector.h"
 #include "event/scenario/ScenarioRunners.h"
 #include "run/session/RunSession.h"
@@ -27,15 +29,20 @@ struct EventEnd {
 class EventRunners {
 public:
     explicit EventRunners(IEventStage& stage) : common(stage) {}
-    std::vector<BaseCommandRunner*> All() { return {&jump, &common, &textBox, &event}; }
+    std::vector<BaseCommandRunner*> All() { return {&jump, &common, &textBox, &event, &spawn, &select, &randomJump}; }
     void SetContext(EventContext& context) {
         textBox.SetContext(context);
         event.SetContext(context);
+        select.SetContext(context);
+        randomJump.SetContext(context);
     }
     JumpCommandRunner jump;
     CommonCommandRunner common;
     TextBoxCommandRunner textBox;
     EventCommandRunner event;
+    SpawnCommandRunner spawn;
+    SelectCommandRunner select;
+    RandomJumpCommandRunner randomJump;
 };
 
 class EventRouting {
@@ -57,6 +64,9 @@ public:
     void SetTextBoxActive(bool active) override;
     void SetCursorActive(bool) override {}
     Engine::Task<> ShowSystemDialog(std::string title, std::string message, std::string button) override;
+    // Answers each choice at once; without a chooser the first usable option.
+    std::function<int(const ChoiceOffer&)> chooser;
+    Engine::Task<int> ChooseTask(const ChoiceOffer& offer, Engine::CancellationToken ct) override;
 
 private:
     std::string m_speaker;
@@ -74,6 +84,8 @@ public:
     // Plays `scenario` as the event of `args`, changing `run` (null: the run of the process's store).
     EventEnd PlayScenario(std::shared_ptr<const ScenarioData> scenario, const SceneManagement::EventArgs& args,
                           Run::RunContext* run = nullptr);
+    // Answers the choices of the events it plays (see HeadlessStage::chooser).
+    std::function<int(const ChoiceOffer&)> chooser;
     // A run that has not ended after this many frames is cancelled (a scenario that never yields).
     int maxFrames = 60 * 60 * 30;
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <algorithm>
+#include <charconv>
 
 #include "engine/data/Json.h"
 
@@ -49,6 +50,15 @@ const std::map<std::string, CommandType, std::less<>>& Types() {
         {"SetTextBoxCommand", Describe<SetTextBoxCommand>()},
         {"SetTextBoxActiveCommand", Describe<SetTextBoxActiveCommand>()},
         {"BattleSetCommand", Describe<BattleSetCommand>()},
+        {"SpawnCharacterCommand", Describe<SpawnCharacterCommand>()},
+        {"SpawnBackgroundCommand", Describe<SpawnBackgroundCommand>()},
+        {"SpawnIconCommand", Describe<SpawnIconCommand>()},
+        {"SelectCommand", Describe<SelectCommand>()},
+        {"RandomJumpCommand", Describe<RandomJumpCommand>()},
+        {"MoneyChangeCommand", Describe<MoneyChangeCommand>()},
+        {"MoneyDoubleCommand", Describe<MoneyDoubleCommand>()},
+        {"HPChangeCommand", Describe<HPChangeCommand>()},
+        {"MaxHPChangeCommand", Describe<MaxHPChangeCommand>()},
     };
     return types;
 }
@@ -130,6 +140,7 @@ ScenarioRead ScenarioJson::Parse(std::string_view text, const std::string& file)
     }
     read.scenario = std::make_shared<ScenarioData>(std::move(name), std::move(commands));
     if (read.issues.empty()) CheckLabels(*read.scenario, file, read.issues);
+    if (read.issues.empty()) CheckBranches(*read.scenario, file, read.issues);
     return read;
 }
 
@@ -144,10 +155,56 @@ void ScenarioJson::CheckLabels(const ScenarioData& scenario, const std::string& 
             issues.push_back({file, static_cast<int>(i), "m_name",
                               "duplicate label \"" + label->Name() + "\" (first at command " + std::to_string(it->second) + ")"});
     }
+    auto check = [&](std::size_t i, const std::string& field, const std::string& label) {
+        if (!labels.contains(label)) issues.push_back({file, static_cast<int>(i), field, "no label \"" + label + "\""});
+    };
     for (std::size_t i = 0; i < commands.size(); ++i) {
-        auto* jump = dynamic_cast<const JumpCommand*>(commands[i].get());
-        if (jump && !labels.contains(jump->TargetLabel()))
-            issues.push_back({file, static_cast<int>(i), "m_targetLabel", "no label \"" + jump->TargetLabel() + "\""});
+        const auto* command = commands[i].get();
+        if (auto* jump = dynamic_cast<const JumpCommand*>(command)) check(i, "m_targetLabel", jump->TargetLabel());
+        if (auto* select = dynamic_cast<const SelectCommand*>(command))
+            for (std::size_t o = 0; o < select->SelectDatas().size(); ++o)
+                check(i, "m_selectDatas[" + std::to_string(o) + "].m_label", select->SelectDatas()[o].Label());
+        if (auto* random = dynamic_cast<const RandomJumpCommand*>(command))
+            for (std::size_t o = 0; o < random->Datas().size(); ++o)
+                check(i, "m_datas[" + std::to_string(o) + "].m_label", random->Datas()[o].Label());
+    }
+}
+
+bool ScenarioJson::CanEverHold(const SelectConditionData& condition) {
+    using Target = SelectConditionData::ConditionTarget;
+    if (!condition.IsKnownCondition()) return false;
+    switch (condition.Condition()) {
+        case Target::Money:
+        case Target::HP:
+        case Target::CardNum:
+        case Target::CharmNum:
+        case Target::SpecialCardNum:
+        case Target::LosePossibleCharmNum: {
+            // Counts are never negative: "below 0 or less" never holds.
+            if (condition.Formula() == SelectConditionData::ConditionFormula::GreaterThanOrEqual) return true;
+            int n = 0;
+            const auto& text = condition.ConditionValue();
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+            if (ec != std::errc() || end != text.data() + text.size()) n = 0;
+            return n > 0;
+        }
+        default: return true;
+    }
+}
+
+void ScenarioJson::CheckBranches(const ScenarioData& scenario, const std::string& file, std::vector<ScenarioIssue>& issues) {
+    const auto& commands = scenario.Commands();
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (auto* select = dynamic_cast<const SelectCommand*>(commands[i].get())) {
+            const auto& options = select->SelectDatas();
+            const bool any = std::any_of(options.begin(), options.end(), [](const SelectData& option) {
+                const auto& conditions = option.ConditionDatas();
+                return std::all_of(conditions.begin(), conditions.end(), CanEverHold);
+            });
+            if (!any) issues.push_back({file, static_cast<int>(i), "m_selectDatas", "the choice has no option that can ever be usable"});
+        }
+        if (auto* random = dynamic_cast<const RandomJumpCommand*>(commands[i].get()); random && random->Datas().empty())
+            issues.push_back({file, static_cast<int>(i), "m_datas", "the random jump has no entries"});
     }
 }
 

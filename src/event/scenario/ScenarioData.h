@@ -54,6 +54,10 @@ public:
     static std::vector<std::string> FieldNames(std::string_view typeName);
     // Labels: every label name and its first command index; duplicate and missing names as issues.
     static void CheckLabels(const ScenarioData& scenario, const std::string& file, std::vector<ScenarioIssue>& issues);
+    // Branches: a choice none of whose options can ever be usable, a random jump with no entries.
+    static void CheckBranches(const ScenarioData& scenario, const std::string& file, std::vector<ScenarioIssue>& issues);
+    // Whether some run state meets the condition (an unknown target, or a count below 0, never does).
+    static bool CanEverHold(const SelectConditionData& condition);
 };
 
 }  // namespace Zelt::App::Event

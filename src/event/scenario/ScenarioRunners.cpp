@@ -1,5 +1,12 @@
 #include "event/scenario/ScenarioRunners.h"
 
+#include <cmath>
+#include <cstdio>
+
+#include "engine/runtime/Log.h"
+#include "save/records/MapParameter.h"
+#include "save/store/UserData.h"
+
 #include "core/text/TextTable.h"
 #include "engine/runtime/Errors.h"
 #include "engine/task/TaskCompletionSource.h"
@@ -105,6 +112,76 @@ Task<> TextBoxCommandRunner::SetTextBox(const SetTextBoxCommand& command, Cancel
 
 void EventCommandRunner::RegisterOperations(RunnerRegistry& registry) {
     registry.Add<BattleSetCommand>([this](const BattleSetCommand& command) { BattleSet(command); });
+    registry.Add<MoneyChangeCommand>([this](const MoneyChangeCommand& command) { MoneyGet(command); });
+    registry.Add<MoneyDoubleCommand>([this](const MoneyDoubleCommand& command) { MoneyDouble(command); });
+    registry.Add<HPChangeCommand>([this](const HPChangeCommand& command) { HPChange(command); });
+    registry.Add<MaxHPChangeCommand>([this](const MaxHPChangeCommand& command) { MaxHPChange(command); });
+}
+
+namespace {
+
+// Half to even, from the double the single-precision product widens to.
+int RoundHalfEven(float value) { return static_cast<int>(std::nearbyint(static_cast<double>(value))); }
+
+std::string Factor(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
+}  // namespace
+
+Save::Parameter::MapParameter* EventCommandRunner::Map() {
+    if (m_context && m_context->Run()) return &m_context->Run()->map;
+    return Save::UserData::Instance().Map().Data().get();
+}
+
+int EventCommandRunner::HPDelta(HPCalculateType type, int value, const Save::Parameter::MapParameter& map) {
+    switch (type) {
+        case HPCalculateType::Fixed: return value;
+        case HPCalculateType::Percent: return RoundHalfEven(static_cast<float>(map.MaxHP() * value) * 0.01f);
+        case HPCalculateType::CurrentHPPercent: return RoundHalfEven(static_cast<float>(map.HP() * value) * 0.01f);
+    }
+    return 0;
+}
+
+void EventCommandRunner::MoneyGet(const MoneyChangeCommand& command) {
+    auto* map = Map();
+    if (!map) return;
+    map->SetMoney(map->Money() + command.Num());
+    ZELT_LOG_INFO("金額変動: " + std::to_string(command.Num()));
+}
+
+void EventCommandRunner::MoneyDouble(const MoneyDoubleCommand& command) {
+    auto* map = Map();
+    if (!map) return;
+    const int money = map->Money();
+    const int product = RoundHalfEven(static_cast<float>(money) * command.Magnification());
+    map->SetMoney(product);
+    ZELT_LOG_INFO("金額倍化：" + std::to_string(money) + " × " + Factor(command.Magnification()) + " = " +
+                  std::to_string(product));
+}
+
+void EventCommandRunner::HPChange(const HPChangeCommand& command) {
+    auto* map = Map();
+    if (!map) return;
+    const int delta = HPDelta(command.CalculateType(), command.Value(), *map);
+    map->SetHP(map->HP() + delta);
+    ZELT_LOG_INFO("HP変動: " + std::to_string(delta));
+}
+
+void EventCommandRunner::MaxHPChange(const MaxHPChangeCommand& command) {
+    auto* map = Map();
+    if (!map) return;
+    const int delta = HPDelta(command.CalculateType(), command.Value(), *map);
+    map->SetMaxHP(map->MaxHP() + delta);
+    ZELT_LOG_INFO("最大HP変動: " + std::to_string(delta));
+}
+
+void SpawnCommandRunner::RegisterOperations(RunnerRegistry& registry) {
+    registry.Add<SpawnCharacterCommand>([](const SpawnCharacterCommand&) {});
+    registry.Add<SpawnBackgroundCommand>([](const SpawnBackgroundCommand&) {});
+    registry.Add<SpawnIconCommand>([](const SpawnIconCommand&) {});
 }
 
 void EventCommandRunner::BattleSet(const BattleSetCommand& command) {

@@ -8,6 +8,10 @@
 #include "event/scenario/CommandEngine.h"
 #include "event/scenario/EventContext.h"
 
+namespace Zelt::App::Save::Parameter {
+class MapParameter;
+}  // namespace Zelt::App::Save::Parameter
+
 namespace Zelt::App::Event {
 
 class JumpCommandRunner final : public BaseCommandRunner {
@@ -49,9 +53,24 @@ public:
     void RegisterOperations(RunnerRegistry& registry) override;
     void SetContext(EventContext& context) override { m_context = &context; }
     void BattleSet(const BattleSetCommand& command);
+    void MoneyGet(const MoneyChangeCommand& command);
+    void MoneyDouble(const MoneyDoubleCommand& command);
+    void HPChange(const HPChangeCommand& command);
+    void MaxHPChange(const MaxHPChangeCommand& command);
+    // The amount an HP command's value stands for on `map` (0 for an unknown type).
+    static int HPDelta(HPCalculateType type, int value, const Save::Parameter::MapParameter& map);
 
 private:
+    // The run's records the event changes: the context's run, else the store's.
+    Save::Parameter::MapParameter* Map();
     EventContext* m_context = nullptr;
+};
+
+// The spawn commands: the stage holder spawned their objects before the scenario began, so each
+// completes at once. The stage commands that show and move them come later.
+class SpawnCommandRunner final : public BaseCommandRunner {
+public:
+    void RegisterOperations(RunnerRegistry& registry) override;
 };
 
 // Where no story text entry exists the entry name itself shows.

@@ -73,12 +73,18 @@ void EventProc::SetUpdateTimer() {
 }
 
 void EventProc::OnDestroyScene() {
+    m_resources.Release();
     if (auto* menu = m_hiddenMenu.Get()) menu->SetActive(true);
 }
 
 void EventProc::BuildView() {
     using UI::TemplateLayout::MakePanel;
     using UI::TemplateLayout::MakeText;
+    // The stage's parents: characters, then backgrounds, then icons.
+    auto& stage = Engine::SceneNode::Create("Stage", &GetNode());
+    m_resources.baseSpawnPoint = &Engine::SceneNode::Create("CharacterSpawnPoint", &stage);
+    m_resources.backgroundSpawnPoint = &Engine::SceneNode::Create("BackgroundSpawnPoint", &stage);
+    m_resources.iconSpawnPoint = &Engine::SceneNode::Create("IconSpawnPoint", &stage);
     auto& canvas = UI::TemplateLayout::Stretch(Engine::SceneNode::CreateUi("EventCanvas", &GetNode()));
     canvas.AddComponent<Engine::Ui::Canvas>();
     canvas.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.05f, 0.06f, 0.09f, 1.0f));
@@ -167,6 +173,22 @@ Engine::Task<> EventProc::OnStartInGameScene() {
 }
 
 Engine::Task<> EventProc::PlayTask() {
+    const Engine::CancellationToken token = DestroyToken();
+    // The stage is ready before the first command; a stage that cannot be prepared ends the event
+    // where it was going rather than leaving it behind the wipe.
+    bool preloaded = false;
+    try {
+        co_await m_resources.PreloadAssetTask(m_scenario, *m_context, token);
+        preloaded = true;
+    } catch (const Engine::OperationCanceledError&) {
+        co_return;
+    } catch (const std::exception& e) {
+        Engine::Log::Error(std::string("The event's stage cannot be prepared: ") + e.what());
+    }
+    if (!preloaded) {
+        End();
+        co_return;
+    }
     // After the wipe that brought the scene in: input before it is not the player's.
     if (auto* manager = SceneTransitionManager::TryInstance()) co_await manager->WaitInputStartTask();
     std::optional<InputManagement::InputSystemManager::SwitchActionMapScope> scope;
@@ -187,7 +209,6 @@ Engine::Task<> EventProc::PlayTask() {
             if (b) b->Dispose();
         }
     } unbind{submit, north};
-    const Engine::CancellationToken token = DestroyToken();
     m_director->Initialize(m_scenario);
     co_await m_director->PlayTask(token);
     if (token.IsCancellationRequested()) {

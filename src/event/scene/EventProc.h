@@ -13,6 +13,7 @@
 #include "engine/scene/Handle.h"
 #include "engine/ui/Text.h"
 #include "event/scenario/EventPlayer.h"
+#include "event/scene/EventResourceHolder.h"
 #include "master/records/Story.h"
 
 namespace Zelt::App::Event {
@@ -45,6 +46,7 @@ public:
     std::function<Engine::Task<int>()> confirmSkip;
     EventContext* Context() const { return m_context.get(); }
     const WindowStage& Stage() const { return m_stage; }
+    EventResourceHolder& Resources() { return m_resources; }
     bool IsEnded() const { return m_ended; }
     bool IsCanSkip() const { return m_isCanSkip; }
 
@@ -59,6 +61,7 @@ private:
     std::shared_ptr<SceneManagement::EventArgs> m_args;
     std::shared_ptr<const ScenarioData> m_scenario;
     WindowStage m_stage;
+    EventResourceHolder m_resources;
     std::unique_ptr<EventContext> m_context;
     std::unique_ptr<EventRunners> m_runners;
     std::unique_ptr<CommandEngineDirector> m_director;

@@ -50,7 +50,7 @@ TEST_F(HeadlessEvents, EverySampleEventPlaysToItsEndAndReturnsToTheMap) {
     for (const auto& row : Mst::MstMemoryManager::DungeonEvent()->All()) {
         KeptLog log;
         EventArgs args(row->ID().Str(), SceneName::k_Map);
-        auto next = player.Play(args);
+        auto next = player.Play(args, app.App());
         EXPECT_EQ(next.sceneName, SceneName::k_Map) << row->ID().Str();
         EXPECT_FALSE(log.Has(LogLevel::Error, "")) << row->ID().Str();
         EXPECT_FALSE(log.Has(LogLevel::Warning, "")) << row->ID().Str();
@@ -63,7 +63,7 @@ TEST_F(HeadlessEvents, EverySampleStoryPlaysToItsEndAndIsRead) {
     for (const auto& row : Mst::MstMemoryManager::Story()->All()) {
         KeptLog log;
         EventArgs args(*row, SceneName::k_Home, nullptr, false);
-        auto next = player.Play(args);
+        auto next = player.Play(args, app.App());
         EXPECT_FALSE(log.Has(LogLevel::Error, "")) << row->ID().Str();
         EXPECT_TRUE(log.Has(LogLevel::Info, "text box hidden")) << row->ID().Str() << " did not reach its end";
         EXPECT_TRUE(story.IsFinishedStory(row->ID().Str())) << row->ID().Str();
@@ -83,7 +83,7 @@ TEST_F(HeadlessEvents, TheOpeningStoryShowsItsLinesInEachLanguage) {
     for (const auto& [code, line] : cases) {
         UseLanguage(code);
         KeptLog log;
-        auto next = player.Play(EventArgs(*opening, SceneName::k_Divination, nullptr, true));
+        auto next = player.Play(EventArgs(*opening, SceneName::k_Divination, nullptr, true), app.App());
         EXPECT_EQ(next.sceneName, SceneName::k_Divination);
         EXPECT_TRUE(log.Has(LogLevel::Info, line)) << code;
     }
@@ -95,7 +95,7 @@ TEST_F(HeadlessEvents, AStoryBeforeABattleGoesOnToItWithItsArguments) {
     auto battle = std::make_shared<SceneManagement::BattleArgs>();
     battle->SetBattleStageID("battle_v2_boss");
     battle->SetIsLastBattle(true);
-    auto next = player.Play(EventArgs(*story, SceneName::k_Battle, battle, true));
+    auto next = player.Play(EventArgs(*story, SceneName::k_Battle, battle, true), app.App());
     EXPECT_EQ(next.sceneName, SceneName::k_Battle);
     auto carried = std::dynamic_pointer_cast<SceneManagement::BattleArgs>(next.args);
     ASSERT_TRUE(carried);
@@ -111,7 +111,7 @@ TEST_F(HeadlessEvents, AnAfterBossStoryWithAnUnreadEpilogueLeadsToTheEnding) {
     auto after = Mst::MstMemoryManager::Story()->FindByID(Mst::MstString("story_crown_after"));
     ASSERT_TRUE(after);
     Save::UserData::Instance().Map().Data()->SetPlayableCharacterID("tirwen");
-    auto next = player.Play(EventArgs(*after, SceneName::k_MapClear, nullptr, true));
+    auto next = player.Play(EventArgs(*after, SceneName::k_MapClear, nullptr, true), app.App());
     auto& story = *Save::UserData::Instance().Story().Data();
     EXPECT_TRUE(story.IsFinishedStory("story_crown_after"));
     ASSERT_EQ(next.sceneName, SceneName::k_Ending);
@@ -121,7 +121,7 @@ TEST_F(HeadlessEvents, AnAfterBossStoryWithAnUnreadEpilogueLeadsToTheEnding) {
     EXPECT_TRUE(ending->IsEndRun);
     // The epilogue is read as the ending is reached; the next time the story returns as it came.
     EXPECT_TRUE(story.IsFinishedStory("story_epilogue"));
-    EXPECT_EQ(player.Play(EventArgs(*after, SceneName::k_MapClear, nullptr, true)).sceneName, SceneName::k_MapClear);
+    EXPECT_EQ(player.Play(EventArgs(*after, SceneName::k_MapClear, nullptr, true), app.App()).sceneName, SceneName::k_MapClear);
 }
 
 TEST_F(HeadlessEvents, ScenariosThatCannotPlayEndWhereTheyWereGoing) {
@@ -137,7 +137,7 @@ TEST_F(HeadlessEvents, ScenariosThatCannotPlayEndWhereTheyWereGoing) {
         KeptLog log;
         EventArgs args("event_wishing_well", SceneName::k_Map);
         Engine::Stowage::SetRoot(std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "no_such_folder");
-        auto next = player.Play(args);
+        auto next = player.Play(args, app.App());
         Engine::Stowage::SetRoot(ZELT_TEST_ASSETS_DIR);
         EXPECT_EQ(next.sceneName, SceneName::k_Map);
         EXPECT_TRUE(log.Has(LogLevel::Error, "ScenarioAssets/EventScenario/Events/wishing_well cannot play"));

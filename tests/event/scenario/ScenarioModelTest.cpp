@@ -6,6 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/data/Json.h"
+#include "engine/data/JsonWrite.h"
+#include "engine/runtime/Errors.h"
+#include "event/scenario/EventResourceSettings.h"
 #include "event/scenario/ScenarioCheck.h"
 #include "event/scenario/ScenarioData.h"
 #include "event/scenario/EventTestSupport.h"
@@ -19,11 +23,13 @@ TEST(ScenarioModel, MissingFieldsReadAsTheirDefaults) {
     auto scenario = Scenario(R"({"name": "Event_defaults", "commands": [
         {"type": "LabelCommand"}, {"type": "JumpCommand", "m_targetLabel": ""}, {"type": "WaitSecCommand"},
         {"type": "SetSystemDialogCommand"}, {"type": "SetTextBoxCommand"}, {"type": "SetTextBoxActiveCommand"},
-        {"type": "BattleSetCommand"}]})");
+        {"type": "BattleSetCommand"}, {"type": "SpawnCharacterCommand"}, {"type": "SpawnBackgroundCommand"},
+        {"type": "SpawnIconCommand", "m_names": null}]})");
     ASSERT_TRUE(scenario);
     EXPECT_EQ(scenario->Name(), "Event_defaults");
     const auto& c = scenario->Commands();
-    ASSERT_EQ(c.size(), 7u);
+    ASSERT_EQ(c.size(), 10u);
+    auto noNames = [](const BaseCommand& b) { return dynamic_cast<const IPreloadAssetCommand&>(b).Names().empty(); };
     struct Case {
         const char* type;
         std::function<bool(const BaseCommand&)> isDefault;
@@ -46,6 +52,10 @@ TEST(ScenarioModel, MissingFieldsReadAsTheirDefaults) {
         // A text box is shown unless the command says otherwise.
         {"SetTextBoxActiveCommand", [](const BaseCommand& b) { return static_cast<const SetTextBoxActiveCommand&>(b).IsActive(); }},
         {"BattleSetCommand", [](const BaseCommand& b) { return static_cast<const BattleSetCommand&>(b).BattleID().empty(); }},
+        {"SpawnCharacterCommand", noNames},
+        {"SpawnBackgroundCommand", noNames},
+        // A missing list counts as empty.
+        {"SpawnIconCommand", noNames},
     };
     for (std::size_t i = 0; i < c.size(); ++i) {
         ASSERT_TRUE(c[i]);
@@ -90,6 +100,7 @@ TEST(ScenarioModel, FaultsNameTheCommandIndexAndField) {
         {"duplicate label", R"([{"type": "LabelCommand", "m_name": "a"}, {"type": "LabelCommand", "m_name": "a"}])", 1, "m_name",
          "duplicate label \"a\" (first at command 0)"},
         {"missing label", R"([{"type": "JumpCommand", "m_targetLabel": "nowhere"}])", 0, "m_targetLabel", "no label \"nowhere\""},
+        {"name list of one name", R"([{"type": "SpawnIconCommand", "m_names": "mark"}])", 0, "m_names", ""},
     };
     for (const auto& c : cases) {
         auto read = ScenarioJson::Parse(std::string(R"({"name": "Event_bad", "commands": )") + c.commands + "}", "bad.json");
@@ -101,6 +112,48 @@ TEST(ScenarioModel, FaultsNameTheCommandIndexAndField) {
         EXPECT_EQ(issue.field, c.field) << c.what;
         EXPECT_NE(issue.message.find(c.message), std::string::npos) << c.what << ": " << issue.Text();
     }
+}
+
+TEST(ScenarioModel, ColoursAndVectorsAreListsOfTheirParts) {
+    struct Case {
+        const char* json;
+        bool vector2, vector3, colour;
+    } cases[] = {
+        {"[1, 2]", true, false, false},
+        {"[1, 2.5, -3]", false, true, false},
+        {"[0.1, 0.2, 0.3, 1]", false, false, true},
+        {"[1, \"2\", 3]", false, false, false},
+        {"{\"x\": 1, \"y\": 2}", false, false, false},
+        {"[]", false, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Engine::Json::FromJson<Engine::Vector2>(c.json).has_value(), c.vector2) << c.json;
+        EXPECT_EQ(Engine::Json::FromJson<Engine::Vector3>(c.json).has_value(), c.vector3) << c.json;
+        EXPECT_EQ(Engine::Json::FromJson<Engine::Color>(c.json).has_value(), c.colour) << c.json;
+    }
+    auto colour = Engine::Json::FromJson<Engine::Color>("[0.25, 0.5, 0.75, 0]");
+    ASSERT_TRUE(colour);
+    EXPECT_EQ(*colour, Engine::Color(0.25f, 0.5f, 0.75f, 0.0f));
+    EXPECT_EQ(Engine::Json::ToJson(Engine::Vector3(1, 2.5f, -3)), "[1,2.5,-3]");
+}
+
+TEST(ScenarioModel, StageSettingsReadTheirListsAndRefuseARepeatedName) {
+    std::string error;
+    auto settings = EventResourceSettings::Parse(R"({"m_characterData": [{"m_name": "a", "m_prefab": "P/a",
+        "m_offsetPosition": [0, 1, 0], "m_playableCharacterID": "tirwen"}],
+        "m_iconData": [{"m_name": "i", "m_prefab": "P/i"}, {"m_name": "i", "m_prefab": "P/j"}]})", error);
+    ASSERT_TRUE(settings) << error;
+    const auto* a = settings->GetCharacterData("a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->OffsetPosition(), Engine::Vector3(0, 1, 0));
+    EXPECT_TRUE(a->IsPlayableCharacterCompair("tirwen"));
+    EXPECT_FALSE(a->IsPlayableCharacterCompair("Tirwen"));
+    EXPECT_FALSE(CharacterData().IsPlayableCharacterCompair(""));
+    EXPECT_EQ(settings->GetBackgroundData("a"), nullptr);
+    EXPECT_THROW(settings->GetIconData("i"), Engine::DuplicateKeyError);
+
+    EXPECT_FALSE(EventResourceSettings::Parse(R"({"m_characterData": [{"m_offsetPosition": [1, 2]}]})", error));
+    EXPECT_NE(error.find("m_offsetPosition"), std::string::npos) << error;
 }
 
 TEST(ScenarioModel, FileFaults) {
