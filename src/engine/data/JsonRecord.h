@@ -67,7 +67,7 @@ struct JsonAccess {
             const_cast<T&>(record).OnBeforeWrite();
         writer.BeginObject();
         T::ZeltJsonVisit(record, [&writer](std::string_view name, const auto& field) {
-            writer.Key(name);
+            writer.PlainKey(name);
             JsonTraits<std::remove_cvref_t<decltype(field)>>::Write(writer, field);
         });
         writer.EndObject();

@@ -1,5 +1,7 @@
 #include "engine/data/JsonWriter.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -39,11 +41,46 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
     return length;
 }
 
+// The bytes a JSON string holds as they are: ASCII but the control characters, '"' and '\\'.
+constexpr auto kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+    return plain;
+}();
+
+std::size_t PlainPrefix(std::string_view text, std::size_t from = 0) {
+    while (from < text.size() && kPlain[static_cast<unsigned char>(text[from])]) ++from;
+    return from;
+}
+
+// Appends before, then text in quotes, then after; text must need no escape. One growth of out.
+void AppendPlainQuoted(std::string& out, std::string_view before, std::string_view text, std::string_view after) {
+    const std::size_t at = out.size();
+    out.resize(at + before.size() + text.size() + after.size() + 2);
+    char* p = out.data() + at;
+    p = std::copy(before.begin(), before.end(), p);
+    *p++ = '"';
+    p = std::copy(text.begin(), text.end(), p);
+    *p++ = '"';
+    std::copy(after.begin(), after.end(), p);
+}
+
 void AppendQuoted(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
+    if (PlainPrefix(text) == text.size()) {
+        AppendPlainQuoted(out, {}, text, {});
+        return;
+    }
     out += '"';
     std::size_t i = 0;
     while (i < text.size()) {
+        // The characters that need no escape, appended as one run.
+        const std::size_t plain = PlainPrefix(text, i);
+        if (plain != i) {
+            out.append(text.data() + i, plain - i);
+            i = plain;
+            if (i == text.size()) break;
+        }
         auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
             switch (c) {
@@ -109,6 +146,12 @@ void AppendFloating(std::string& out, F value) {
 
 }  // namespace
 
+// Room for a record's text and nesting from the start: a text grown from empty moves several times.
+Writer::Writer() {
+    m_text.reserve(256);
+    m_stack.reserve(8);
+}
+
 void Writer::BeforeValue() {
     if (m_stack.empty()) {
         if (m_done) throw InvalidOperationError("Json::Writer: a JSON text holds one top-level value");
@@ -157,16 +200,31 @@ void Writer::EndArray() {
     AfterValue();
 }
 
-void Writer::Key(std::string_view key) {
+bool Writer::BeginKey() {
     if (m_stack.empty() || !m_stack.back().isObject)
         throw InvalidOperationError("Json::Writer: a key outside an object");
     Level& level = m_stack.back();
     if (level.keyPending) throw InvalidOperationError("Json::Writer: two keys without a value between them");
-    if (!level.first) m_text += ',';
+    const bool first = level.first;
     level.first = false;
     level.keyPending = true;
+    return first;
+}
+
+void Writer::Key(std::string_view key) {
+    const bool first = BeginKey();
+    if (PlainPrefix(key) == key.size()) {
+        AppendPlainQuoted(m_text, first ? "" : ",", key, ":");
+        return;
+    }
+    if (!first) m_text += ',';
     AppendQuoted(m_text, key);
     m_text += ':';
+}
+
+void Writer::PlainKey(std::string_view key) {
+    const bool first = BeginKey();
+    AppendPlainQuoted(m_text, first ? "" : ",", key, ":");
 }
 
 void Writer::Null() {

@@ -17,11 +17,14 @@ namespace Zelt::Engine::Json {
 // Strings keep valid UTF-8 as is; an invalid byte becomes U+FFFD so that the text always parses.
 class Writer {
 public:
+    Writer();
     void BeginObject();
     void EndObject();
     void BeginArray();
     void EndArray();
     void Key(std::string_view key);
+    // A key known to need no escape (a field's name, ASCII letters, digits and '_'): not scanned.
+    void PlainKey(std::string_view key);
 
     void Null();
     void Value(bool value);
@@ -53,6 +56,8 @@ private:
     };
 
     void BeforeValue();
+    // Checks a key may come here and marks it pending; true when it is the object's first.
+    bool BeginKey();
     void AfterValue();
     void WriteSigned(std::int64_t value);
     void WriteUnsigned(std::uint64_t value);

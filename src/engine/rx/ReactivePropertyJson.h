@@ -16,7 +16,7 @@ struct JsonTraits<ReactiveProperty<T>> {
     static std::string TypeName() { return "ReactiveProperty<" + Json::TypeNameOf<T>() + ">"; }
     static void Write(Json::Writer& writer, const ReactiveProperty<T>& property) {
         writer.BeginObject();
-        writer.Key("value");
+        writer.PlainKey("value");
         JsonTraits<T>::Write(writer, property.Value());
         writer.EndObject();
     }

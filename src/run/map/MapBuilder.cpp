@@ -117,7 +117,7 @@ bool MapBuilder::Build(const std::string& missionId) {
             auto node = DrawByWeight(candidates);
             m_limitInfo.Increase(node->Type());
             AddDecideData(*level, *node);
-            Engine::Log::Info(ResultLine("<color=lime>抽選結果", *level, *node));
+            ZELT_LOG_INFO(ResultLine("<color=lime>抽選結果", *level, *node));
         } else {
             queue.push_back({level, std::move(candidates), nullptr, false});
         }
@@ -142,7 +142,7 @@ bool MapBuilder::Build(const std::string& missionId) {
         // A level without candidates (refused by the master check) stays off the map.
         if (!info.missionNode) continue;
         m_limitInfo.Increase(info.missionNode->Type());
-        Engine::Log::Info(ResultLine("<color=lime>抽選結果", *info.level, *info.missionNode));
+        ZELT_LOG_INFO(ResultLine("<color=lime>抽選結果", *info.level, *info.missionNode));
     }
 
     for (const auto& [type, shortage] : m_limitInfo.GetShortageInfos()) {
@@ -205,7 +205,7 @@ void MapBuilder::RewriteMissionNode(std::list<UndecidedInfo>::iterator node, Nod
     node->missionNode = DrawByWeight(candidates);
     // Back at the tail: std::list keeps the other iterators valid across the move.
     m_undecideds.splice(m_undecideds.end(), m_undecideds, node);
-    Engine::Log::Info(ResultLine("<color=cyan>書き換え", *node->level, *node->missionNode));
+    ZELT_LOG_INFO(ResultLine("<color=cyan>書き換え", *node->level, *node->missionNode));
 }
 
 }  // namespace Zelt::App::Run

@@ -160,21 +160,21 @@ NodeScene MapNodeModel::DecisionBattle() {
 
 bool MapNodeModel::IsValidEvent(const std::string& eventID) {
     if (Contains(m_run.map.ExecutedEventIDs(), eventID)) {
-        Engine::Log::Warning("このイベントは既に実行済み:" + eventID);
+        ZELT_LOG_WARNING("このイベントは既に実行済み:" + eventID);
         return false;
     }
     auto row = MstMemoryManager::DungeonEvent()->FindByID(MstString::Borrow(eventID));
     if (!row) {
-        Engine::Log::Warning("このイベントは存在しない:" + eventID);
+        ZELT_LOG_WARNING("このイベントは存在しない:" + eventID);
         return false;
     }
     if (Contains(row->CachedIgnoreCharacters(), m_run.map.PlayableCharacterID())) {
-        Engine::Log::Warning("現在のプレイアブルキャラではこのイベントを実行できない:" + eventID);
+        ZELT_LOG_WARNING("現在のプレイアブルキャラではこのイベントを実行できない:" + eventID);
         return false;
     }
     for (const auto& rewardID : row->CachedRewardIDs()) {
         if (!RewardCommon::GetDrawnReward(m_run, m_run.Random(Stream::Events), rewardID, -1, nullptr)) {
-            Engine::Log::Warning("このイベントで受け取れない可能性のある報酬が存在する:" + eventID);
+            ZELT_LOG_WARNING("このイベントで受け取れない可能性のある報酬が存在する:" + eventID);
             return false;
         }
     }
@@ -221,7 +221,7 @@ std::string MapNodeModel::DecideEvent() {
         eventID = next;
         tried.push_back(eventID);
     }
-    Engine::Log::Info("このイベントで決定：<color=lime>" + eventID + "</color>");
+    ZELT_LOG_INFO("このイベントで決定：<color=lime>" + eventID + "</color>");
     m_run.map.AddExecutedEventID(eventID);
     return eventID;
 }

@@ -44,9 +44,9 @@ CardEnhanceOffer ComputeCardEnhance(RunContext& run) {
     offer.allMax = true;
     for (const auto& card : run.deck.CardDataList())
         if (card && !card->IsMaxLevel()) offer.allMax = false;
-    Engine::Log::Info(Engine::Format("所持カードがすべて最大レベルか={0}", offer.allMax));
+    ZELT_LOG_INFO(Engine::Format("所持カードがすべて最大レベルか={0}", offer.allMax));
     offer.locked = CharmAbilityShortCut::HasRestEnhanceLockingCharm(&run.map);
-    Engine::Log::Info(Engine::Format("チャームで強化がロックされているか={0}", offer.locked));
+    ZELT_LOG_INFO(Engine::Format("チャームで強化がロックされているか={0}", offer.locked));
     // A count of 0 enhances nothing: the dialog would only confirm an empty choice.
     offer.interactable = !offer.allMax && !offer.locked && offer.num > 0;
     return offer;

@@ -73,7 +73,7 @@ ShopPrices ComputeShopPrices(RunContext& run, const Mst::Class::Shop& shop,
             const int before = price.price;
             price.price = before - RoundRatePrice(rate, before);
             price.isDiscount = true;
-            Engine::Log::Info("チャームによる割引：" + std::to_string(before) + "→" + std::to_string(price.price));
+            ZELT_LOG_INFO("チャームによる割引：" + std::to_string(before) + "→" + std::to_string(price.price));
         }
     }
     for (auto& price : prices.products) price.regularPrice = price.price;

@@ -35,7 +35,7 @@ void RewardPanelModel::Add(RewardData reward) {
     // Every take and every button reads the first element: a select reward whose draw gave no
     // candidate would have none.
     if (reward.Rewards().empty()) {
-        Engine::Log::Warning("<color=red>[Reward]</color> a reward without contents is left out: [" + reward.Name() + "]");
+        ZELT_LOG_WARNING("<color=red>[Reward]</color> a reward without contents is left out: [" + reward.Name() + "]");
         return;
     }
     m_rewards.push_back(std::move(reward));
@@ -59,7 +59,7 @@ void RewardPanelModel::AppendRewardMoney(int rewardMoney) {
         for (const auto& pair : pairs) percent += pair.ability->ParseTypeValue<float>(0.0f);
         const int bonus = MoneyBonus(percent, rewardMoney);
         CharmAbilityShortCut::UseAbilityNotifications(pairs, &m_run.map);
-        Engine::Log::Info(Engine::Format("チャームによるお金増加：before={0}after={1}", rewardMoney, rewardMoney + bonus));
+        ZELT_LOG_INFO(Engine::Format("チャームによるお金増加：before={0}after={1}", rewardMoney, rewardMoney + bonus));
         rewardMoney += bonus;
     }
     Add(RewardData::CreateMoneyReward(rewardMoney));
@@ -151,7 +151,7 @@ bool RewardPanelModel::NextInteractable() {
         }
         if (!m_blockedLogged[i]) {
             m_blockedLogged[i] = true;
-            Engine::Log::Warning("<color=red>[Reward]</color> a reward that must be taken cannot be taken; the player may go on: [" +
+            ZELT_LOG_WARNING("<color=red>[Reward]</color> a reward that must be taken cannot be taken; the player may go on: [" +
                                  reward.Name() + "]");
         }
     }
@@ -160,28 +160,28 @@ bool RewardPanelModel::NextInteractable() {
 
 bool RewardPanelModel::GetCard(const std::string& cardID) {
     if (m_run.deck.IsCapacityCardMax()) {
-        Engine::Log::Info("<color=red>[Reward]card:</color> 最大所持しているため取得失敗");
+        ZELT_LOG_INFO("<color=red>[Reward]card:</color> 最大所持しているため取得失敗");
         return false;
     }
     m_run.deck.CardDataList().Add(std::make_shared<Save::Parameter::CardData>(cardID, 1));
-    Engine::Log::Info("<color=red>[Reward]card:</color> [" + cardID + "]");
+    ZELT_LOG_INFO("<color=red>[Reward]card:</color> [" + cardID + "]");
     return true;
 }
 
 bool RewardPanelModel::GetSpecialCard(const std::string& specialCardID) {
     if (m_run.deck.IsCapacitySpecialCardMax()) {
-        Engine::Log::Info("<color=red>[Reward]SpecialCard:</color> 最大所持しているため取得失敗");
+        ZELT_LOG_INFO("<color=red>[Reward]SpecialCard:</color> 最大所持しているため取得失敗");
         return false;
     }
     m_run.deck.SpecialCardList().Add(std::make_shared<Save::Parameter::SpecialCardData>(specialCardID));
-    Engine::Log::Info("<color=red>[Reward]SpecialCard:</color> [" + specialCardID + "]");
+    ZELT_LOG_INFO("<color=red>[Reward]SpecialCard:</color> [" + specialCardID + "]");
     return true;
 }
 
 bool RewardPanelModel::GetMoney(int count) {
     m_run.map.SetMoney(m_run.map.Money() + count);
     Progress::RaiseAddMoney(count);
-    Engine::Log::Info(Engine::Format("<color=red>[Reward]item:</color> [お金（{0}）]", count));
+    ZELT_LOG_INFO(Engine::Format("<color=red>[Reward]item:</color> [お金（{0}）]", count));
     return true;
 }
 
@@ -194,7 +194,7 @@ bool RewardPanelModel::GetCostume(const std::string& costumeID) {
     if (!player) return false;
     player->UnlockCostume(costumeID, false);
     Progress::RaiseCostumeUnlocked();
-    Engine::Log::Info("<color=red>[Reward]costume:</color> [" + costumeID + "]");
+    ZELT_LOG_INFO("<color=red>[Reward]costume:</color> [" + costumeID + "]");
     return true;
 }
 

@@ -43,6 +43,27 @@ TEST(JsonWriterTest, WritesNestedValuesCompactlyInCallOrder) {
     EXPECT_EQ(writer.TakeText(), R"({"z":1,"list":[true,null,{},[],"s"],"a":2.5})");
 }
 
+TEST(JsonWriterTest, PlainKeysWriteAsKeysDo) {
+    Json::Writer keys, plain;
+    for (Json::Writer* writer : {&keys, &plain}) {
+        writer->BeginObject();
+        for (const char* name : {"m_id", "m_progressingValue", "x"}) {
+            writer == &keys ? writer->Key(name) : writer->PlainKey(name);
+            writer->BeginObject();
+            writer == &keys ? writer->Key("n") : writer->PlainKey("n");
+            writer->Value(1);
+            writer->EndObject();
+        }
+        writer->EndObject();
+    }
+    EXPECT_EQ(plain.TakeText(), R"({"m_id":{"n":1},"m_progressingValue":{"n":1},"x":{"n":1}})");
+    EXPECT_EQ(keys.TakeText(), R"({"m_id":{"n":1},"m_progressingValue":{"n":1},"x":{"n":1}})");
+    Json::Writer twice;
+    twice.BeginObject();
+    twice.PlainKey("a");
+    EXPECT_THROW(twice.PlainKey("b"), InvalidOperationError);
+}
+
 TEST(JsonWriterTest, IntegersOfEveryWidthKeepTheirValue) {
     EXPECT_EQ(Written(std::int8_t{-128}), "-128");
     EXPECT_EQ(Written(std::uint8_t{255}), "255");
@@ -115,6 +136,9 @@ TEST(JsonWriterTest, StringsAreEscaped) {
         {std::string("a\0b", 3), R"("a\u0000b")"},
         {"\x7f/", "\"\x7f/\""},
         {"カード 🂡", "\"カード 🂡\""},
+        // Plain runs before, between and after the characters that are escaped or multibyte.
+        {"ab\"cd\\ef\ngh", R"("ab\"cd\\ef\ngh")"},
+        {"card_a カ end\x01z", "\"card_a カ end\\u0001z\""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Written(c.value), c.text);

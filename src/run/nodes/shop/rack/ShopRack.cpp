@@ -68,7 +68,7 @@ void PriceLabel::ObserveMoney(int money) {
 void RemoveDeckCards(RunContext& run, const std::vector<std::shared_ptr<CardData>>& cards) {
     for (const auto& card : cards) {
         run.deck.CardDataList().Remove(card);
-        if (card) Engine::Log::Info("<color=red>[Deck]removed:</color> [" + card->CardID() + "]");
+        if (card) ZELT_LOG_INFO("<color=red>[Deck]removed:</color> [" + card->CardID() + "]");
     }
     run.map.SetCardRemovalCount(run.map.CardRemovalCount() + 1);
 }
@@ -180,7 +180,7 @@ Engine::Task<bool> ShopRack::HandOverTask(RackProduct& product) {
     switch (product.kind) {
         case ProductKind::Card:
             m_run.deck.CardDataList().Add(product.card);
-            if (product.card) Engine::Log::Info("<color=red>[Shop]card:</color> [" + product.card->CardID() + "]");
+            if (product.card) ZELT_LOG_INFO("<color=red>[Shop]card:</color> [" + product.card->CardID() + "]");
             co_return true;
         case ProductKind::Charm:
             co_return m_run.map.GainCharm(product.charm);
@@ -205,12 +205,12 @@ Engine::Task<PurchaseResult> ShopRack::SubmitTask(RackProduct& product) {
 
     if (!IsAvailableForPurchase(product)) {
         m_host.PlaySe("se_sys_Error");
-        Engine::Log::Info("<color=red>購入不可: </color>" + ButtonName(product));
+        ZELT_LOG_INFO("<color=red>購入不可: </color>" + ButtonName(product));
         co_return PurchaseResult::Unavailable;
     }
     const int price = product.Price();
     if (m_run.map.Money() < price) {
-        Engine::Log::Info("<color=red>購入不可: </color>" + ButtonName(product));
+        ZELT_LOG_INFO("<color=red>購入不可: </color>" + ButtonName(product));
         NotifyNotEnoughMoney();
         co_return PurchaseResult::NotEnoughMoney;
     }
