@@ -190,6 +190,7 @@ RunSession::RunSession(Engine::HeadlessFrames& frames, RunSessionSetup setup)
         // A new player's save and hubs, the run seed fixed.
         m_world->store.SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
         auto& user = *m_world->user;
+        user.SetHandlerFactory([] { return std::make_shared<Save::Handler::SessionSaveHandler>(); });
         user.Initialize(false);
         Progress::SetupHubs();
         Engine::Random::SeedAll(m_setup.seed);

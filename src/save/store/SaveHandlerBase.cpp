@@ -67,7 +67,7 @@ Engine::Task<> SaveHandlerBase::FlushWhenDue(FlushLink& link, std::shared_ptr<Fl
                                          : now - self->m_lastRequest >= k_throttleSeconds ||
                                                now - *self->m_pendingSince >= k_maxPostponeSeconds;
         if (due) {
-            self->RunSave();
+            self->Flush(true);
             continue;
         }
         // A little short of the due time: a wait that ends early only waits again, one that ended late
@@ -169,9 +169,11 @@ std::string SaveHandlerBase::FailureReason() const {
     return error.empty() ? std::string("the save data could not be written") : error;
 }
 
-void SaveHandlerBase::RunSave() {
+void SaveHandlerBase::RunSave() { Flush(false); }
+
+void SaveHandlerBase::Flush(bool throttled) {
     ZELT_LOG_INFO("<color=lime>" + TypeName() + ".RunSave START</color>");
-    WriteDeferredTexts();
+    if (!throttled || EncodesDeferredWhenThrottled()) WriteDeferredTexts();
     bool ok = OnSave();
     ZELT_LOG_INFO("<color=lime>" + TypeName() + ".RunSave END</color>");
     if (ok) {

@@ -71,8 +71,12 @@ protected:
     virtual bool OnSave();
     // Why the last OnSave failed.
     virtual std::string FailureReason() const;
+    // False: the throttled flush leaves the records kept for a later write unencoded (RunSave and
+    // FlushNow still write them, as does reading their text).
+    virtual bool EncodesDeferredWhenThrottled() const { return true; }
 
 private:
+    void Flush(bool throttled);
     void NoteRequest();
     void EnsureFlushWait();
     // When the next flush is due (unscaled time), while one is pending.
@@ -121,6 +125,16 @@ public:
 
 protected:
     bool OnSave() override { return true; }
+};
+
+// A run session's store in memory: nobody reads its bytes while the run plays, so the throttled flush
+// keeps the often-changed records as values; their text is made when it is read or flushed at once.
+class SessionSaveHandler final : public SaveHandlerBase {
+public:
+    std::string TypeName() const override { return "SessionSaveHandler"; }
+
+protected:
+    bool EncodesDeferredWhenThrottled() const override { return false; }
 };
 
 // Stores nothing: every load gives defaults and the saving flag never rises.

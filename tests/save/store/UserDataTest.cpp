@@ -219,6 +219,35 @@ TEST_F(UserDataTest, AMarkedRecordIsWrittenBeforeItsTextIsReadOrCopiedAndDropped
     EXPECT_EQ(record.encodes, 2);
 }
 
+// A run session's store: the throttled flushes leave a marked record a value, never encoded, yet its
+// text as read, copied or flushed at once is its latest state.
+TEST_F(UserDataTest, ASessionStoreEncodesAMarkedRecordOnlyWhenItsTextIsWanted) {
+    User().SetHandlerFactory([] { return std::make_shared<Handler::SessionSaveHandler>(); });
+    User().Initialize(false);
+    ASSERT_EQ(FramesUntilCommits(1, 120), 60);
+    auto& handler = *User().CachedSaveDataHandler();
+    CountingRecord record;
+    int flushes = 0;
+    for (int i = 1; i <= 400; ++i) {
+        record.value = i;
+        handler.SaveLater(record);
+        m_app.StepFrames(1);  // a mark each frame: the five-second limit flushes meanwhile
+        if (!IsSaving()) ++flushes;
+    }
+    EXPECT_EQ(flushes, 1);
+    EXPECT_EQ(record.encodes, 0);
+    m_app.StepFrames(120);
+    EXPECT_FALSE(IsSaving());
+    EXPECT_EQ(record.encodes, 0);
+    EXPECT_EQ(handler.ReadText("CountingRecord"), "{\"value\":400}");
+    record.value = 401;
+    handler.SaveLater(record);
+    EXPECT_TRUE(User().FlushNow());
+    EXPECT_EQ(BackendText(*m_backend, "CountingRecord"), "{\"value\":401}");
+    EXPECT_EQ(record.encodes, 2);
+    handler.ForgetDeferred(record);
+}
+
 TEST_F(UserDataTest, FlushNowWritesTheLatestStateOfAMarkedSlot) {
     User().Initialize();
     auto& player = User().Player();
