@@ -61,8 +61,6 @@ void BM_WholeRun(benchmark::State& state, bool greedy) {
     int seed = 1;
     for (auto _ : state) {
         setup.seed = seed++;
-        const long long framesBefore = app->FramesRun();
-        const long long skippedBefore = app->SkippedFrames();
         const std::uint64_t before = Bench::Allocations();
         const auto started = std::chrono::steady_clock::now();
         const Run::WholeRunRecord record = Run::PlayWholeRun(*app, setup);
@@ -72,11 +70,10 @@ void BM_WholeRun(benchmark::State& state, bool greedy) {
             state.SkipWithError(("the run stopped on a fault: " + record.error).c_str());
             return;
         }
-        // FramesRun counts the frames fast-forward let pass too.
-        const long long skipped = app->SkippedFrames() - skippedBefore;
+        // A run steps its session's own frames; FramesRun counts the ones fast-forward let pass too.
         tally.decisions += record.decisions;
-        tally.framesSkipped += skipped;
-        tally.framesRun += app->FramesRun() - framesBefore - skipped;
+        tally.framesSkipped += record.framesSkipped;
+        tally.framesRun += record.framesRun - record.framesSkipped;
         ++tally.games;
     }
     tally.Report(state);

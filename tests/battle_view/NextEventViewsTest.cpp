@@ -59,7 +59,14 @@ INSTANTIATE_TEST_SUITE_P(
                       IntentCase{"guard,guard", 0, "NextEventIcon/Next_Protection.png", "x2"},
                       IntentCase{"hit,guard", 4, "NextEventIcon/Next_Attack.png", "4"},
                       IntentCase{"mend,guard", 0, "NextEventIcon/Next_Heal.png", ""},
-                      IntentCase{"weaken,mend", 0, "NextEventIcon/Next_Debuff.png", ""}));
+                      IntentCase{"weaken,mend", 0, "NextEventIcon/Next_Debuff.png", ""}),
+    // Named by the orders, so each case keeps its name from build to build.
+    [](const ::testing::TestParamInfo<IntentCase>& info) {
+        std::string name = info.param.actions;
+        for (char& c : name)
+            if (c == ',') c = '_';
+        return name;
+    });
 
 TEST_F(NextEventViewsTest, TheNumberFollowsTheEnemysAttackWithoutANewIcon) {
     patterns = {Row("p_1", "pat0", "hit", 1, Always())};

@@ -268,6 +268,8 @@ WholeRunRecord PlayWholeRun(Engine::HeadlessFrames& app, const WholeRunSetup& se
     record.error = outcome.error;
     record.decisions = player.decisions;
     record.nodeChoices = player.chosen;
+    record.framesRun = run.Frames().FramesRun();
+    record.framesSkipped = run.Frames().SkippedFrames();
     return record;
 }
 

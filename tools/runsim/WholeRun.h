@@ -45,6 +45,8 @@ struct WholeRunRecord {
     int seed = 0;
     long long decisions = 0;  // battle moves and node choices
     std::vector<int> nodeChoices;  // the index taken at each map decision, among the next nodes
+    long long framesRun = 0;       // the session's frames stepped, fast-forwarded ones included
+    long long framesSkipped = 0;   // of those, the ones fast-forward let pass
     std::string error;        // set: the run stopped on a fault (it counts as retired)
 };
 

@@ -123,6 +123,8 @@ public:
     int Floors() const { return m_outcome.floors; }
     // The steps taken (one a node or scene change): a player holding a node's state sees it change.
     int Steps() const { return m_steps; }
+    // The session's own frames (its battles and waits step on them), for counting.
+    const Engine::HeadlessFrames& Frames() const { return m_frames; }
 
 private:
     struct World;
