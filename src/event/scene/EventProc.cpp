@@ -116,7 +116,11 @@ void EventProc::BuildView() {
     plate.SetActive(false);
     cursor.GetNode().SetActive(false);
 
-    auto& skip = MakePanel("SkipButton", canvas, {820.0f, 470.0f}, {220.0f, 80.0f}, Engine::Color(0.2f, 0.22f, 0.3f, 0.95f), true);
+    // Below the top row, where the saving mark stands left of the menu button's place.
+    constexpr Engine::Vector2 k_skipSize{220.0f, 80.0f};
+    constexpr float k_skipY = UI::TemplateLayout::k_menuButtonPosition.y - UI::TemplateLayout::k_menuButtonSize.y * 0.5f - 16.0f -
+                              k_skipSize.y * 0.5f;
+    auto& skip = MakePanel("SkipButton", canvas, {820.0f, k_skipY}, k_skipSize, Engine::Color(0.2f, 0.22f, 0.3f, 0.95f), true);
     auto& caption = MakeText("Label", skip, {0.0f, 0.0f}, {220.0f, 80.0f}, 36.0f);
     caption.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
     caption.SetText(TextTable::GetUIText("Event_Skip"));

@@ -46,6 +46,7 @@ public:
     std::function<Engine::Task<int>()> confirmSkip;
     EventContext* Context() const { return m_context.get(); }
     const WindowStage& Stage() const { return m_stage; }
+    Engine::SceneNode* SkipButton() const { return m_skipButton.Get(); }
     EventResourceHolder& Resources() { return m_resources; }
     bool IsEnded() const { return m_ended; }
     bool IsCanSkip() const { return m_isCanSkip; }

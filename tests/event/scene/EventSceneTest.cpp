@@ -8,6 +8,7 @@
 #include "engine/ui/RectMath.h"
 #include "event/scene/EventProc.h"
 #include "run/map/scene/MapSceneTestSupport.h"
+#include "ui/common/TemplateLayout.h"
 
 namespace Zelt::App::Event::Testing {
 namespace {
@@ -74,6 +75,18 @@ TEST_F(EventSceneTest, ANewPlayersOpeningStoryShowsEveryLineOnConfirmAloneAndGoe
     EXPECT_EQ(lines, (std::vector<std::string>{"Story_Prologue_001", "Story_Prologue_002", "Story_Opening_001", "Story_Opening_002"}));
     EXPECT_TRUE(WaitScene(SceneName::k_Home));
     EXPECT_TRUE(Save::UserData::Instance().Story().Data()->IsFinishedStory("story_opening"));
+}
+
+// The saving mark shows in the top row, left of the menu button's place, while a story saves.
+TEST_F(EventSceneTest, TheSkipButtonStandsBelowTheRowOfTheSavingMark) {
+    NewRun();
+    Enter(std::make_shared<EventArgs>("event_lost_peddler", SceneName::k_Map));
+    ASSERT_TRUE(Event()->SkipButton());
+    const auto* rect = Event()->SkipButton()->GetRectTransform();
+    ASSERT_TRUE(rect);
+    const float top = rect->AnchoredPosition().y + rect->SizeDelta().y * 0.5f;
+    const float rowBottom = UI::TemplateLayout::k_menuButtonPosition.y - UI::TemplateLayout::k_menuButtonSize.y * 0.5f;
+    EXPECT_LT(top, rowBottom);
 }
 
 TEST_F(EventSceneTest, ASkipAsksFirstAndAStorySkippedIsReadAndRoutedAsOnePlayedOut) {
