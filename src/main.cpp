@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/scenes/StagePoseTrack.h"
 #include "battle_view/BattleViews.h"
 #include "engine/anim/Animation.h"
 #include "engine/app/CommandLine.h"
@@ -124,6 +125,7 @@ void InstallSound(bool headless) {
     };
     RegisterSoundMarkers();
     RegisterGamepadRumbleTrack();
+    Zelt::App::SceneManagement::RegisterStagePoseTrack();
     // Without a device nothing is heard: the log says what would have been.
     if (headless) SoundRecorder::Start(true);
 }

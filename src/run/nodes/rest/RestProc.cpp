@@ -15,6 +15,7 @@
 #include "run/nodes/TreasureRules.h"
 #include "run/reward/panel/PanelWidgets.h"
 #include "save/store/UserData.h"
+#include "sound_settings/sound/GamepadRumble.h"
 #include "sound_settings/sound/SystemBGM.h"
 #include "sound_settings/sound/SystemSE.h"
 #include "sound_settings/sound/SystemVoice.h"
@@ -180,6 +181,8 @@ Engine::Task<> RestProc::RunTask() {
     }
     if (m_model->CurrentStatus() != Status::Select) {
         if (auto* root = m_menuButtonRoot.Get()) root->SetActive(false);
+        // A resumed action shows its timeline again.
+        PlayTimeline(m_model->CurrentStatus() == Status::Rest ? k_restTimeline : k_enhanceTimeline);
         auto confirmed = ConfirmedTask(m_model->CurrentStatus());
         co_await confirmed;
     } else {
@@ -187,6 +190,8 @@ Engine::Task<> RestProc::RunTask() {
         auto submits = m_group->OnAnySubmitAsObservable().Subscribe([&submitted](UI::SelectableUIBase* ui) { submitted = ui; });
         while (self) {
             submitted = nullptr;
+            // The idle timeline runs from its start while the choice waits.
+            PlayTimeline(k_idleTimeline);
             m_waitingChoice = true;
             // The menu can be opened only while the choice waits.
             DungeonMenu::DungeonMenu::InputStart();
@@ -197,6 +202,7 @@ Engine::Task<> RestProc::RunTask() {
             SystemSE::Play(SystemSE::k_decision);
             co_await Engine::NextFrame();
             if (submitted == m_skipButton.Get()) break;
+            StopTimelines();
             bool done = false;
             if (submitted == m_restButton.Get()) {
                 auto rest = ExecuteRestTask();
@@ -223,6 +229,7 @@ Engine::Task<bool> RestProc::ExecuteRestTask() {
     // The status is kept before the heal is added: a resume adds it once.
     const int before = m_map->HP();
     if (!m_model->ConfirmRest()) co_return false;
+    PlayTimeline(k_restTimeline);
     SystemSE::Play("se_add_Rest");
     m_statusText->SetText(Engine::Format(UiText("UI_REST_HEALED"), before, m_map->HP()));
     auto next = WaitSubmitNextTask();
@@ -245,6 +252,7 @@ Engine::Task<bool> RestProc::ExecuteEnhanceTask() {
     auto open = menu->OpenCardEnhanceWindowTask(std::move(cards), true);
     co_await open;
     if (!self || !menuHandle) co_return false;
+    PlayTimeline(k_enhanceTimeline);
     // The dialog raises the chosen cards by one level itself.
     auto enhance = menuHandle->CardEnhanceTask(m_model->Enhance().num, false, std::nullopt, true);
     const auto chosen = co_await enhance;
@@ -287,6 +295,19 @@ Engine::Task<> RestProc::WaitSubmitNextTask() {
     m_waitingNext = false;
     SystemSE::Play(SystemSE::k_decision);
     next->GetNode().SetActive(false);
+}
+
+Engine::SceneNode* RestProc::Partner() const { return m_character ? &m_character->GetNode() : nullptr; }
+
+void RestProc::PlayTimeline(const char* name) {
+    Engine::SceneNode* partner = Partner();
+    if (!partner) return;
+    m_playedTimelines.emplace_back(name);
+    Sound::PlayStageTimelineTask(*partner, std::string("Timeline/") + name).Forget();
+}
+
+void RestProc::StopTimelines() {
+    if (auto* partner = Partner()) Sound::StopStageTimelines(*partner);
 }
 
 void RegisterRestScene() {

@@ -44,9 +44,18 @@ public:
     UI::SelectableUIGroup* Group() const { return m_group.Get(); }
     bool IsWaitingChoice() const { return m_waitingChoice; }
     bool IsWaitingNext() const { return m_waitingNext; }
+    // The partner's stage timelines started, in order (whether the content has them or not).
+    const std::vector<std::string>& PlayedTimelines() const { return m_playedTimelines; }
+    static constexpr const char* k_idleTimeline = "Rest_Idle";
+    static constexpr const char* k_restTimeline = "Rest_Rest";
+    static constexpr const char* k_enhanceTimeline = "Rest_Enhance";
     std::string StatusText() const { return m_statusText ? m_statusText->GetText() : std::string(); }
 
 private:
+    Engine::SceneNode* Partner() const;
+    // Starts a stage timeline on the partner (the one playing there stops); nothing waits for it.
+    void PlayTimeline(const char* name);
+    void StopTimelines();
     void BuildView();
     void LinkChoices();
     Engine::Task<> RunTask();
@@ -67,6 +76,7 @@ private:
     Engine::Handle<Engine::SceneNode> m_canvas;
     Engine::Handle<DungeonPlatform::PlatformModelLoader> m_stage;
     Engine::Handle<Common::Character::SimpleCharacterView> m_character;
+    std::vector<std::string> m_playedTimelines;
     Engine::Handle<Engine::SceneNode> m_menuButtonRoot;
     Engine::Handle<UI::SelectableUIGroup> m_group;
     Engine::Handle<UI::SelectableButtonHover> m_restButton;

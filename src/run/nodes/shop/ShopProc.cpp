@@ -10,6 +10,7 @@
 #include "core/input/InputActionExtensions.h"
 #include "core/input/InputSystemManager.h"
 #include "core/text/TextTable.h"
+#include "engine/assets/Asset.h"
 #include "engine/assets/Stowage.h"
 #include "engine/rx/Disposables.h"
 #include "engine/runtime/Errors.h"
@@ -24,6 +25,7 @@
 #include "master/records/Shop.h"
 #include "run/menu/DungeonMenu.h"
 #include "save/store/UserData.h"
+#include "sound_settings/sound/GamepadRumble.h"
 #include "sound_settings/sound/SystemBGM.h"
 #include "sound_settings/sound/SystemSE.h"
 #include "sound_settings/sound/SystemVoice.h"
@@ -613,10 +615,17 @@ Task<> ShopProc::IntervalTask(int generation, CancellationToken ct) {
     }
 }
 
-// The shopkeeper's model is drawn as its name; an animation state shows beside it for its length.
+// The shopkeeper's animation states are stage timelines of its picture ("Timeline/Shopkeeper_" and the
+// state); a state the content lacks still takes its half second.
 Task<> ShopProc::PlayAnimationTask(std::string state) {
     m_playedAnimations.push_back(state);
-    co_await Delay(0.5f, m_destroy.Token());
+    const std::string key = "Timeline/Shopkeeper_" + state;
+    auto* model = m_view ? m_view->m_keeperModel.Get() : nullptr;
+    if (!model || !Stowage::Locate<TextAsset>(key)) {
+        co_await Delay(0.5f, m_destroy.Token());
+        co_return;
+    }
+    co_await Sound::PlayStageTimelineTask(model->GetNode(), key);
 }
 
 void RegisterShopScene() {

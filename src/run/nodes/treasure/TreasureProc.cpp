@@ -51,6 +51,7 @@ Engine::Task<> TreasureProc::OnStartInGameScene() {
     auto& stage = DungeonPlatform::PlatformModelLoader::AddStage(canvas);
     auto& partner = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Partner", &canvas), {-560.0f, -20.0f}, {440.0f, 440.0f});
     auto& character = partner.AddComponent<Common::Character::SimpleCharacterView>();
+    m_partner = &partner;
     auto& title = UI::TemplateLayout::MakeText("Title", canvas, {0.0f, 400.0f}, {1600.0f, 90.0f}, 60.0f);
     title.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
     title.SetText(Reward::Widgets::UiText("UI_REWARD_TITLE_TREASURE"));
@@ -104,6 +105,12 @@ Engine::Task<> TreasureProc::RunTask() {
     // Each card a charm adds is its charm's use, told again on a resume.
     const Run::TreasureCards cards = m_args ? Run::UseTreasureCardCharms(*m_run, *m_args) : Run::TreasureCards{};
 
+    const std::string timeline = m_args ? m_args->GetTreasureTimelineName() : std::string();
+    // Without a treasure row there is no name, and no timeline plays.
+    auto entry = PlayTimelineTask(m_partner.Get(), timeline.empty() ? timeline : Run::TreasureEntryTimelineName(timeline, m_map->PlayableCharacterID()));
+    co_await entry;
+    if (!self) co_return;
+
     m_button->GetNode().SetActive(true);
     m_button->Selected(false);
     bool opened = false;
@@ -119,6 +126,9 @@ Engine::Task<> TreasureProc::RunTask() {
     Sound::SystemSE::Play(Sound::SystemSE::k_decision);
     // The lid comes up with the pad's rumble of the content's opening timeline.
     Sound::PlayTimelineOnceTask(GetNode(), "Timeline/Rumble_TreasureOpen").Forget();
+    auto opening = PlayTimelineTask(&m_button->GetNode(), timeline.empty() ? timeline : Run::TreasureOpenTimelineName(timeline));
+    co_await opening;
+    if (!self) co_return;
     m_button->GetNode().SetActive(false);
     // The reward panel carries the same title.
     if (Engine::SceneNode* heading = m_title.Get()) heading->SetActive(false);
@@ -144,6 +154,14 @@ Engine::Task<> TreasureProc::RunTask() {
     if (!self) co_return;
     if (auto* manager = SceneManagement::SceneTransitionManager::Instance())
         manager->ChangeSceneWithWipe(SceneManagement::SceneName::k_Map, SceneManagement::SceneTransitionManager::k_defaultWipeAddress);
+}
+
+Engine::Task<> TreasureProc::PlayTimelineTask(Engine::SceneNode* target, std::string name) {
+    // An empty name (no treasure row) plays nothing, and so does one the content lacks.
+    if (name.empty() || !target) co_return;
+    m_playedTimelines.push_back(name);
+    ZELT_LOG_INFO("Treasure: " + name + "を再生");
+    co_await Sound::PlayStageTimelineTask(*target, "Timeline/" + name);
 }
 
 void RegisterTreasureScene() {

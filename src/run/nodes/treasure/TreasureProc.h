@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/scenes/SceneArguments.h"
 #include "app/scenes/SceneBase.h"
@@ -35,9 +36,13 @@ public:
     UI::SelectableButtonHover* OpenButton() const { return m_button.Get(); }
     Reward::RewardGetPanel* Panel() const;
     bool IsWaitingBox() const { return m_waitingBox; }
+    // The stage timelines asked for, in order (whether the content has them or not).
+    const std::vector<std::string>& PlayedTimelines() const { return m_playedTimelines; }
 
 private:
     Engine::Task<> RunTask();
+    // Plays the named stage timeline on target and waits for its end.
+    Engine::Task<> PlayTimelineTask(Engine::SceneNode* target, std::string name);
 
     std::shared_ptr<SceneManagement::TreasureArgs> m_args;
     std::shared_ptr<Save::Parameter::MapParameter> m_map;
@@ -48,6 +53,8 @@ private:
     Engine::Handle<UI::SelectableButtonHover> m_button;
     Engine::Handle<Engine::SceneNode> m_panelNode;
     Engine::Handle<Engine::SceneNode> m_title;
+    Engine::Handle<Engine::SceneNode> m_partner;
+    std::vector<std::string> m_playedTimelines;
     bool m_waitingBox = false;
 };
 

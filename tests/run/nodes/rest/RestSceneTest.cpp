@@ -13,6 +13,11 @@
 #include "engine/scene/Scenes.h"
 #include "engine/scene/Find.h"
 #include "master/records/Rest.h"
+#include "master/records/Treasure.h"
+#include "app/scenes/StagePoseTrack.h"
+#include "engine/assets/Asset.h"
+#include "engine/assets/Stowage.h"
+#include "engine/scene/RectTransform.h"
 #include "../../menu/PauseTraceSupport.h"
 #include "run/menu/DungeonMenu.h"
 #include "run/menu/DungeonMenuService.h"
@@ -47,6 +52,11 @@ protected:
         Put<Mst::Tables::RestTable>(slots, "Rest", std::vector<Mst::Class::Rest::Fields>{rest});
         Put<Mst::Tables::RewardTable>(slots, "Reward",
                                       std::vector<Mst::Class::Reward::Fields>{RewardRow("r_card", "g", Mst::Class::Reward::RewardType::Card, "c2")});
+        Mst::Class::Treasure::Fields treasure{};
+        treasure.ID = "t_chest";
+        treasure.GroupID = "g_chest";
+        treasure.Timeline = "Timeline_Chest";
+        Put<Mst::Tables::TreasureTable>(slots, "Treasure", std::vector<Mst::Class::Treasure::Fields>{treasure});
         Mst::Class::Mission::Fields mission{};
         mission.MissionID = "m_vale";
         mission.BgmID = "BGM_Vale";
@@ -76,6 +86,7 @@ protected:
         input.AddComponent<InputManagement::InputSystemManager>();
         // The scenes load the real in-run menu, as in the game.
         DungeonMenu::InstallDungeonMenu();
+        SceneManagement::RegisterStagePoseTrack();
         BootDone();
     }
     ~NodeScenesTest() override {
@@ -122,6 +133,16 @@ protected:
         return data ? data->SceneName() + " " + data->ArgsJson() : "";
     }
     int HP() { return User().Map().Data()->HP(); }
+    // A stage timeline of one second that slides its picture in from 100 pixels to the left.
+    static void ServeSlide(const std::string& key) {
+        if (Engine::Stowage::Locate<Engine::TextAsset>(key)) return;
+        Engine::Stowage::RegisterBuilder<Engine::TextAsset>(key, [] {
+            const std::string json = R"({"duration":1,"tracks":[{"name":"t","kind":"pose","clips":[{"start":0,"duration":1,
+                "x":{"keys":[{"time":0,"value":-100},{"time":1,"value":0}]}}]}]})";
+            return std::make_shared<Engine::TextAsset>(std::vector<std::uint8_t>(json.begin(), json.end()));
+        });
+    }
+    static float X(Engine::SceneNode& node) { return node.GetRectTransform()->AnchoredPosition().x; }
 
     InputManagement::Testing::GameInputSetUp inputSetUp;
     Mst::MemoryDatabase::Slots slots = Mst::Testing::EmptyTableSlots();
@@ -137,6 +158,7 @@ TEST_F(NodeScenesTest, RestHealsOnceKeepsTheStatusFirstAndGoesBackToTheMap) {
     proc->RestButton()->Submit();
     ASSERT_TRUE(m_app.StepUntil([&] { return proc->IsWaitingNext(); }, 60));
     EXPECT_EQ(HP(), 65);
+    EXPECT_EQ(proc->PlayedTimelines(), (std::vector<std::string>{"Rest_Idle", "Rest_Rest"}));
     EXPECT_NE(SavedResume().find("\"m_currentStatus\":1"), std::string::npos) << SavedResume();
     proc->NextButton()->Submit();
     ASSERT_TRUE(m_app.StepUntil([&] { return m_manager->CurrentSceneName() == "Map"; }, 120));
@@ -147,6 +169,7 @@ TEST_F(NodeScenesTest, RestResumedAfterAConfirmedRestHealsOnceWithoutTheArrivalH
     auto* proc = OpenRest(Status::Rest);
     ASSERT_TRUE(m_app.StepUntil([&] { return proc->IsWaitingNext(); }, 60));
     EXPECT_EQ(HP(), 62);  // 40 + 22; the arrival heal is in the saved HP already
+    EXPECT_EQ(proc->PlayedTimelines(), std::vector<std::string>{"Rest_Rest"});  // the resumed action again
     EXPECT_FALSE(proc->IsWaitingChoice());
     proc->NextButton()->Submit();
     ASSERT_TRUE(m_app.StepUntil([&] { return m_manager->CurrentSceneName() == "Map"; }, 120));
@@ -177,6 +200,8 @@ TEST_F(NodeScenesTest, EnhancementWindowClosedReturnsToTheChoiceAndAConfirmedOne
     EXPECT_EQ(User().Deck().Data()->CardDataList()[0]->Level(), 1);
     window->CardUIList()[0]->Submit();
     ASSERT_TRUE(m_app.StepUntil([&] { return proc->IsWaitingNext(); }, 60));
+    // The idle again after the closed window; the enhancement each time its window opens.
+    EXPECT_EQ(proc->PlayedTimelines(), (std::vector<std::string>{"Rest_Idle", "Rest_Enhance", "Rest_Idle", "Rest_Enhance"}));
     EXPECT_EQ(asked, (std::vector<std::string>{DungeonMenu::DungeonMenu::k_cardEnhanceConfirm,
                                                DungeonMenu::DungeonMenu::k_cardEnhanceConfirm}));
     EXPECT_EQ(User().Deck().Data()->CardDataList()[0]->Level(), 2);
@@ -190,6 +215,20 @@ TEST_F(NodeScenesTest, EnhancementWindowClosedReturnsToTheChoiceAndAConfirmedOne
     // takes it again, and the confirmed action keeps it until the map.
     EXPECT_EQ(DungeonMenu::Testing::PauseTraceLine(menu.PauseCounter()), "R0 +1 -0 +1 -0 +1");
     EXPECT_FALSE(menu.PauseCounter().Enabled());
+}
+
+TEST_F(NodeScenesTest, RestIdleMovesThePartnerWhileTheChoiceWaitsAndStopsAtTheChoice) {
+    ServeSlide("Timeline/Rest_Idle");
+    auto* proc = OpenRest(Status::Select);
+    ASSERT_TRUE(m_app.StepUntil([&] { return proc->IsWaitingChoice(); }, 60));
+    auto* partner = Engine::SceneNode::Find("Partner");
+    ASSERT_NE(partner, nullptr);
+    const float rest = -790.0f;
+    m_app.StepFrames(10);
+    EXPECT_LT(X(*partner), rest - 1.0f);
+    proc->RestButton()->Submit();
+    ASSERT_TRUE(m_app.StepUntil([&] { return proc->IsWaitingNext(); }, 60));
+    EXPECT_FLOAT_EQ(X(*partner), rest);  // stopped at its pose before the rest
 }
 
 TEST_F(NodeScenesTest, RestPauseTraceByWayOut) {
@@ -252,6 +291,41 @@ TEST_F(NodeScenesTest, RestAndTreasurePlayTheMissionsMusic) {
     }
     Sound::SoundRecorder::Stop();
     Sound::SoundPlayer::OnDidReloads();
+}
+
+TEST_F(NodeScenesTest, TreasureWaitsForTheEntryAndTheOpeningTimelines) {
+    ServeSlide("Timeline/Tirwen_Chest");
+    ServeSlide("Timeline/Timeline_Chest2");
+    User().Map().Data()->SetPlayableCharacterID("tirwen");
+    auto args = std::make_shared<SceneManagement::TreasureArgs>();
+    args->SetTreasureID("t_chest");
+    m_manager->Args().Set("Treasure", args);
+    Run(m_manager->ChangeSceneTask("Treasure"));
+    auto* proc = Engine::FindFirst<App::Treasure::TreasureProc>();
+    ASSERT_NE(proc, nullptr);
+    auto* partner = Engine::SceneNode::Find("Partner");
+    ASSERT_NE(partner, nullptr);
+    const float rest = -560.0f;
+    ASSERT_TRUE(m_app.StepUntil([&] { return !proc->PlayedTimelines().empty(); }, 60));
+    m_app.StepFrames(20);
+    // The partner slides in while the box is still hidden.
+    EXPECT_FALSE(proc->IsWaitingBox());
+    EXPECT_FALSE(proc->OpenButton()->GetNode().ActiveSelf());
+    EXPECT_LT(X(*partner), rest - 1.0f);
+    ASSERT_TRUE(m_app.StepUntil([&] { return proc->IsWaitingBox(); }, 60));
+    EXPECT_FLOAT_EQ(X(*partner), rest);
+    EXPECT_EQ(proc->PlayedTimelines(), std::vector<std::string>{"Tirwen_Chest"});
+
+    proc->OpenButton()->Submit();
+    auto& box = proc->OpenButton()->GetNode();
+    const float boxRest = 0.0f;
+    m_app.StepFrames(20);
+    // The box opens before the panel comes.
+    EXPECT_EQ(proc->Panel(), nullptr);
+    EXPECT_LT(X(box), boxRest - 1.0f);
+    EXPECT_EQ(proc->PlayedTimelines(), (std::vector<std::string>{"Tirwen_Chest", "Timeline_Chest2"}));
+    ASSERT_TRUE(m_app.StepUntil([&] { return proc->Panel() != nullptr; }, 60));
+    EXPECT_FALSE(box.ActiveSelf());
 }
 
 TEST_F(NodeScenesTest, TreasureWaitsForTheBoxThenHandsOutThroughThePanel) {

@@ -1,0 +1,82 @@
+#include "app/scenes/StagePoseTrack.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/ClipDirector.h"
+#include "engine/scene/RectTransform.h"
+#include "engine/ui/Canvas.h"
+
+namespace Zelt::App::SceneManagement {
+
+namespace {
+
+std::optional<Engine::AnimationCurve> CurveAt(const nlohmann::json& clip, const char* name) {
+    auto it = clip.find(name);
+    if (it == clip.end()) return std::nullopt;
+    return Engine::AnimationCurve::FromJson(*it);
+}
+
+}  // namespace
+
+StagePoseClip StagePoseClip::FromJson(const nlohmann::json& clip) {
+    StagePoseClip pose;
+    if (!clip.is_object()) return pose;
+    pose.x = CurveAt(clip, "x");
+    pose.y = CurveAt(clip, "y");
+    pose.scale = CurveAt(clip, "scale");
+    pose.alpha = CurveAt(clip, "alpha");
+    return pose;
+}
+
+StagePose StagePoseClip::Evaluate(float t) const {
+    StagePose pose;
+    if (x) pose.offset.x = x->Evaluate(t);
+    if (y) pose.offset.y = y->Evaluate(t);
+    if (scale) pose.scale = scale->Evaluate(t);
+    if (alpha) pose.alpha = std::clamp(alpha->Evaluate(t), 0.0f, 1.0f);
+    return pose;
+}
+
+const StagePoseClip& StagePoseMixer::ClipOf(const Engine::TimelineClip& clip) {
+    for (const auto& [key, pose] : m_clips)
+        if (key == &clip) return pose;
+    m_clips.emplace_back(&clip, StagePoseClip::FromJson(clip.payload));
+    return m_clips.back().second;
+}
+
+void StagePoseMixer::Apply(const StagePose& pose) {
+    Engine::SceneNode* node = m_target.Get();
+    if (!node) return;
+    if (auto* rect = node->GetRectTransform()) rect->SetAnchoredPosition(m_restPosition + pose.offset);
+    node->GetTransform().SetLocalScale(m_restScale * pose.scale);
+    if (auto* group = node->GetComponent<Engine::Ui::CanvasGroup>()) group->SetAlpha(m_restAlpha * pose.alpha);
+}
+
+void StagePoseMixer::ProcessFrame(Engine::ClipDirector& director, const Engine::Track& track, double time,
+                                  std::span<const Engine::WeightedClip> clips) {
+    if (!m_target) {
+        auto* node = dynamic_cast<Engine::SceneNode*>(director.GetBinding(track));
+        if (!node) return;
+        // The pose the picture has before the track moves it is the one it goes back to.
+        m_target = node;
+        if (auto* rect = node->GetRectTransform()) m_restPosition = rect->AnchoredPosition();
+        m_restScale = node->GetTransform().LocalScale();
+        auto* group = node->GetComponent<Engine::Ui::CanvasGroup>();
+        if (!group) group = &node->AddComponent<Engine::Ui::CanvasGroup>();
+        m_restAlpha = group->Alpha();
+    }
+    // The latest clip under the time wins; between clips the last pose holds.
+    for (const auto& input : clips) {
+        if (!input.clip || !(input.weight > 0.0f)) continue;
+        const double start = input.clip->start, end = input.clip->End();
+        const float t = end > start ? static_cast<float>(std::clamp((time - start) / (end - start), 0.0, 1.0)) : 1.0f;
+        Apply(ClipOf(*input.clip).Evaluate(t));
+    }
+}
+
+void StagePoseMixer::OnGraphStop(Engine::ClipDirector&, const Engine::Track&) { Apply(StagePose{}); }
+
+void RegisterStagePoseTrack() { Engine::TimelineRegistry::RegisterTrack<StagePoseMixer>("pose"); }
+
+}  // namespace Zelt::App::SceneManagement
