@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "app/scenes/SceneName.h"
+#include "app/scenes/StagePoseTrack.h"
+#include "engine/assets/Asset.h"
+#include "engine/assets/Stowage.h"
+#include "engine/scene/RectTransform.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "app/wipe/WipeManager.h"
 #include "battlescene/SampleWorld.h"
@@ -219,6 +223,27 @@ TEST_F(ShopSceneTest, BuysWithTheKeysMovingTheFocusAndLeavesAfterTheDialog) {
     const std::vector<std::string> keeper{"enter", "thanks", "thanks", "thanks", "wave"};
     EXPECT_EQ(proc.PlayedAnimations(), keeper);
     EXPECT_FALSE(view.ProductButton(1)->Interactable());
+}
+
+// The keeper's states are timelines of its picture: the thanks moves it, and it stands where it stood after.
+TEST_F(ShopSceneTest, APurchasePlaysTheKeepersThanksOnItsPicture) {
+    SceneManagement::RegisterStagePoseTrack();
+    const std::string key = "Timeline/Shopkeeper_thanks";
+    if (!Engine::Stowage::Locate<Engine::TextAsset>(key))
+        Engine::Stowage::RegisterBuilder<Engine::TextAsset>(key, [] {
+            const std::string json = R"({"duration":1,"tracks":[{"name":"keeper","kind":"pose","clips":[{"start":0,"duration":1,
+                "y":{"keys":[{"time":0,"value":50},{"time":1,"value":0}]}}]}]})";
+            return std::make_shared<Engine::TextAsset>(std::vector<std::uint8_t>(json.begin(), json.end()));
+        });
+    ShopProc& proc = Open();
+    auto* keeper = Engine::SceneNode::Find("Shopkeeper");
+    ASSERT_NE(keeper, nullptr);
+    const float y = keeper->GetRectTransform()->AnchoredPosition().y;
+    Press("Keyboard/Enter");
+    ASSERT_EQ(proc.PlayedAnimations().back(), "thanks");
+    EXPECT_GT(keeper->GetRectTransform()->AnchoredPosition().y, y + 1.0f);
+    app.StepFrames(70);
+    EXPECT_FLOAT_EQ(keeper->GetRectTransform()->AnchoredPosition().y, y);
 }
 
 // The confirmation shows the charm's window where the detail stands, clear of every product, and the
