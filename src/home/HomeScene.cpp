@@ -8,6 +8,7 @@
 #include "app/boot/BootServices.h"
 #include "app/boot/Context.h"
 #include "app/scenes/OsseryAdditionalCameraStackData.h"
+#include "app/scenes/PlatformModelLoader.h"
 #include "app/scenes/SceneName.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "core/input/InputActionExtensions.h"
@@ -60,6 +61,8 @@ namespace Input = InputManagement;
 namespace {
 
 constexpr const char* k_homeBgm = "BGM_Home01";
+// The stage picture the home stands on (drawn by the art generator).
+constexpr const char* k_homeStageID = "home";
 constexpr const char* k_seWindowClose = "se_sys_WindowClose";
 constexpr const char* k_seCancel = "se_sys_Cancel";
 // The voice group of the history menu's opening.
@@ -783,7 +786,8 @@ void BuildHomeScene() {
     auto& canvas = Stretch(SceneNode::CreateUi("Canvas", &scopeNode));
     canvas.AddComponent<Engine::Ui::Canvas>();
 
-    // The stage: the two characters and the scene they play.
+    // The home's own stage picture behind everything, then the two characters and the scene they play.
+    DungeonPlatform::PlatformModelLoader::AddStage(canvas).TryLoadPlatform(k_homeStageID).Forget();
     auto& stageNode = SceneNode::CreateUi("Stage", &canvas);
     Stretch(stageNode);
     auto figure = [&](const char* name, Engine::Vector2 at) -> Engine::Ui::Image& {

@@ -299,7 +299,8 @@ const std::vector<Motif>& FigureMotifs() {
 
 const std::vector<Motif>& BackdropMotifs() {
     static const std::vector<Motif> table = {
-        {"hollow", "cave", 270}, {"spires", "spires", 215}, {"vale", "hills", 110}, {"harrowmere", "hills", 120}};
+        {"hollow", "cave", 270}, {"spires", "spires", 215}, {"vale", "hills", 110}, {"harrowmere", "hills", 120},
+        {"home", "hills", 35}};
     return table;
 }
 
@@ -1045,6 +1046,8 @@ const std::vector<CodeKey>& DefaultCodeKeys() {
         // The stage a scene without a background ID stands on, and its rest variant.
         {"BattleBG/Picture/harrowmere.png", Look::Backdrop, 1920, 1080, kStageTiles},
         {"BattleBG/Picture/harrowmere_rest.png", Look::Backdrop, 1920, 1080, kStageTiles},
+        // The home's stage behind its two characters.
+        {"BattleBG/Picture/home.png", Look::Backdrop, 1920, 1080, kStageTiles},
         // The enemy list's icon for an enemy without one.
         {"EnemyIcon/EN_orange_normal01.png", Look::Figure, 128, 128},
     };
