@@ -16,8 +16,8 @@
 #include "battlesim/SessionRun.h"
 #include "engine/testkit/TestApp.h"
 #include "master/records/Buff.h"
-#include "progress/model/CommissionManager.h"
-#include "progress/model/ProgressEvents.h"
+#include "progress/commission/CommissionManager.h"
+#include "progress/commission/ProgressEvents.h"
 
 namespace Zelt::Tools::BattleSim {
 namespace {

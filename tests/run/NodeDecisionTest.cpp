@@ -10,7 +10,7 @@
 #include "master/records/Mission.h"
 #include "master/records/MissionLottery.h"
 #include "run/map/MapNodeModel.h"
-#include "progress/model/CommissionManager.h"
+#include "progress/commission/CommissionManager.h"
 #include "run/nodes/ShopPrices.h"
 
 namespace Zelt::App::Run::Testing {

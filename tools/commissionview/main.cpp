@@ -40,9 +40,9 @@
 #include "engine/ui/UiSystem.h"
 #include "master/records/MasterDataSource.h"
 #include "master/records/MstMemoryManager.h"
-#include "progress/model/CommissionManager.h"
-#include "progress/model/ProgressEvents.h"
-#include "progress/screen/CommissionScreen.h"
+#include "progress/commission/CommissionManager.h"
+#include "progress/commission/ProgressEvents.h"
+#include "progress/commission/screen/CommissionScreen.h"
 #include "save/store/UserData.h"
 
 using namespace Zelt::Engine;

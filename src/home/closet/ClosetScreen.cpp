@@ -19,7 +19,7 @@
 #include "engine/ui/Canvas.h"
 #include "home/closet/stubs/ClosetTutorialStandIn.h"
 #include "master/records/MstMemoryManager.h"
-#include "progress/model/ProgressEvents.h"
+#include "progress/commission/ProgressEvents.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/SystemSE.h"
 #include "sound_settings/sound/SystemVoice.h"

@@ -5,7 +5,7 @@
 #include "app/scenes/SceneTransitionManager.h"
 #include "engine/assets/Stowage.h"
 #include "engine/scene/Scenes.h"
-#include "progress/model/ProgressEvents.h"
+#include "progress/commission/ProgressEvents.h"
 #include "save/store/UserData.h"
 
 namespace Zelt::App::MapClear {

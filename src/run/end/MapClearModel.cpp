@@ -12,7 +12,7 @@
 #include "master/records/MissionLevel.h"
 #include "master/records/MissionNode.h"
 #include "master/records/MstMemoryManager.h"
-#include "progress/model/ProgressEvents.h"
+#include "progress/commission/ProgressEvents.h"
 #include "save/store/UserData.h"
 
 namespace Zelt::App::MapClear {

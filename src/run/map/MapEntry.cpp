@@ -9,7 +9,7 @@
 #include "engine/runtime/TextEcho.h"
 #include "master/records/MapDataUtility.h"
 #include "master/records/MstMemoryManager.h"
-#include "progress/model/ProgressEvents.h"
+#include "progress/commission/ProgressEvents.h"
 #include "run/map/MapBuilder.h"
 #include "save/records/SaveMaster.h"
 

@@ -13,7 +13,7 @@
 #include "master/records/ShopChara.h"
 #include "master/records/ShopRack.h"
 #include "master/records/Treasure.h"
-#include "progress/model/ProgressEvents.h"
+#include "progress/commission/ProgressEvents.h"
 #include "run/reward/RewardCommon.h"
 #include "save/records/CharmSubAbilityDraw.h"
 

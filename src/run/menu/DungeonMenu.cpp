@@ -25,7 +25,7 @@
 #include "master/records/DifficultyInfo.h"
 #include "master/records/MstMemoryManager.h"
 #include "master/records/Style.h"
-#include "progress/model/ProgressEvents.h"
+#include "progress/commission/ProgressEvents.h"
 #include "run/menu/stubs/MenuScreenStandIns.h"
 #include "save/records/PlayRecordParameter.h"
 #include "save/store/UserData.h"

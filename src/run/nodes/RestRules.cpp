@@ -9,7 +9,7 @@
 #include "engine/text/Format.h"
 #include "master/records/MstMemoryManager.h"
 #include "master/records/Rest.h"
-#include "progress/model/ProgressEvents.h"
+#include "progress/commission/ProgressEvents.h"
 #include "save/store/UserData.h"
 
 namespace Zelt::App::Run {

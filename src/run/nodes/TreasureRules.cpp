@@ -4,7 +4,7 @@
 
 #include "master/records/Costume.h"
 #include "master/records/MstMemoryManager.h"
-#include "progress/model/ProgressEvents.h"
+#include "progress/commission/ProgressEvents.h"
 
 namespace Zelt::App::Run {
 

@@ -6,7 +6,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/text/Format.h"
 #include "engine/text/NumberParse.h"
-#include "progress/model/ProgressEvents.h"
+#include "progress/commission/ProgressEvents.h"
 #include "run/reward/RewardCommon.h"
 #include "save/store/UserData.h"
 

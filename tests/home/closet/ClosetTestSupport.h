@@ -3,7 +3,7 @@
 // (one of them the trial costume), "broch" and "fox" in the ring, and a costume set that dresses
 // tirwen and broch but not fox.
 
-#include "home/HomeTestSupport.h"
+#include "home/hub/HomeTestSupport.h"
 #include "home/closet/ClosetModel.h"
 #include "master/records/CostumeSet.h"
 

@@ -4,7 +4,7 @@
 #include "app/boot/BootServices.h"
 #include "books/records/PlayRecordWindow.h"
 #include "engine/scene/Find.h"
-#include "progress/model/HubProbe.h"
+#include "progress/achievement/HubProbe.h"
 #include "run/clear/MapClearScene.h"
 
 namespace Zelt::App::MapClear {

@@ -13,7 +13,7 @@
 #include "engine/assets/Stowage.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/task/Task.h"
-#include "progress/model/HubProbe.h"
+#include "progress/achievement/HubProbe.h"
 #include "run/menu/CharmUITree.h"
 #include "run/menu/CharmWindow.h"
 #include "run/menu/DungeonMenu.h"

@@ -23,7 +23,7 @@
 #include "master/records/MapDataUtility.h"
 #include "master/records/MissionLevel.h"
 #include "master/records/MstMemoryManager.h"
-#include "progress/model/ProgressEvents.h"
+#include "progress/commission/ProgressEvents.h"
 #include "run/map/MapEntry.h"
 #include "run/menu/DungeonMenu.h"
 #include "save/records/SaveMaster.h"

@@ -5,7 +5,7 @@
 #include "../../menu/PauseTraceSupport.h"
 #include "MapSceneTestSupport.h"
 #include "master/records/MissionLevel.h"
-#include "progress/model/CommissionManager.h"
+#include "progress/commission/CommissionManager.h"
 #include "engine/ui/Canvas.h"
 #include "run/menu/DungeonMenuService.h"
 #include "run/menu/MenuTemplates.h"

@@ -10,7 +10,7 @@
 #include "master/records/Charm.h"
 #include "master/records/Glossary.h"
 #include "master/records/MstMemoryManager.h"
-#include "progress/model/ProgressEvents.h"
+#include "progress/commission/ProgressEvents.h"
 #include "run/nodes/ShopPrices.h"
 
 namespace Zelt::App::Run::Shop {

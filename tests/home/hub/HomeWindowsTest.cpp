@@ -1,0 +1,114 @@
+// The home's windows on the sample content, driven by key presses: the difficulty window shows the charm
+// each difficulty adds, the preparation window says what each style does and keeps its focus across a
+// difficulty change, and the history menu draws an entry without records faded.
+
+#include <gtest/gtest.h>
+
+#include "app/SampleContentSupport.h"
+
+#include <memory>
+#include <vector>
+
+#include "app/game/GameScenes.h"
+#include "app/scenes/SceneName.h"
+#include "app/scenes/SceneTransitionManager.h"
+#include "app/wipe/WipeManager.h"
+#include "core/input/InputSystemManager.h"
+#include "core/text/Language.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/PlayerInput.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/scene/Find.h"
+#include "engine/scene/Scenes.h"
+#include "engine/testkit/TestApp.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "home/hub/HomeScene.h"
+#include "master/records/MstMemoryManager.h"
+#include "save/store/UserData.h"
+#include "ui/common/DisabledLook.h"
+
+namespace Zelt::App::Home {
+namespace {
+
+using SceneManagement::SceneTransitionManager;
+
+class HomeWindowsTest : public ::Zelt::App::Testing::SampleScreenTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(LoadContent());
+        Save::UserData::Instance().Lock().Data()->UnlockHomeButton();
+        RegisterHomeScene();
+        StartShell("Home");
+        manager->ChangeSceneWithWipe(SceneManagement::SceneName::k_Home);
+        ASSERT_TRUE(app->StepUntil([&] {
+            return Engine::Scenes::FindLoaded(SceneManagement::SceneName::k_Home).IsValid() && !manager->IsSceneChangingWithWipe();
+        }, 900));
+        app->StepFrames(90);
+    }
+    static Engine::SceneNode* Window(const char* name) {
+        for (auto* view : Engine::FindAll<HomeWindowView>(Engine::IncludeInactive::Yes))
+            if (view->GetNode().Name() == name) return view->Root();
+        return nullptr;
+    }
+    static Engine::SceneNode* Selected() {
+        return Engine::Ui::EventSystem::Instance().CurrentSelected();
+    }
+
+};
+
+TEST_F(HomeWindowsTest, TheRunStartWindowsShowCharmsAndStylesAndKeepTheirFocus) {
+    Tap("Keyboard/Enter");  // the run: no difficulty yet, so the difficulty window first
+    Engine::SceneNode* difficulty = Window("DifficultyWindow");
+    ASSERT_NE(difficulty, nullptr);
+    ASSERT_TRUE(difficulty->ActiveInHierarchy());
+    std::vector<std::string> charms;
+    for (auto* button : difficulty->GetComponentsInChildren<ModeSelectButton>(Engine::IncludeInactive::Yes))
+        if (auto* window = button->CharmWindow.Get(); window && window->GetNode().ActiveInHierarchy()) {
+            charms.push_back(window->NameText() + ": " + window->MainText());
+            EXPECT_NE(button->CommentableRectTransform(), nullptr) << "the keywords open beside the charm";
+        }
+    EXPECT_EQ(charms, (std::vector<std::string>{"Giant Acorn: Max HP +8.", "Moss Cloak: Damage of 5 or less becomes 1."}));
+
+    Tap("Keyboard/Enter");  // Normal: the preparation window
+    Engine::SceneNode* preparation = Window("PreparationWindow");
+    ASSERT_NE(preparation, nullptr);
+    ASSERT_TRUE(preparation->ActiveInHierarchy());
+    auto* diviner = Engine::SceneNode::Find("DivinerButton");
+    for (auto* b : preparation->GetComponentsInChildren<HomeButton>(Engine::IncludeInactive::Yes))
+        if (b->GetNode().Name() == "DivinerButton") diviner = &b->GetNode();
+    ASSERT_NE(diviner, nullptr);
+    auto* description = diviner->GetComponent<HomeButton>()->Description.Get();
+    ASSERT_NE(description, nullptr);
+    EXPECT_EQ(description->GetText(), "Reads what lies ahead by lantern light. Strong wards and a nimble hand.");
+    EXPECT_EQ(Selected(), diviner);
+
+    // The difficulty changed on the spot, then cancelled: the diviner keeps the focus either way.
+    for (const char* answer : {"Keyboard/Enter", "Keyboard/Escape"}) {
+        SCOPED_TRACE(answer);
+        Tap("Keyboard/X");
+        ASSERT_TRUE(difficulty->ActiveInHierarchy());
+        Tap(answer);
+        EXPECT_FALSE(difficulty->ActiveInHierarchy());
+        EXPECT_TRUE(preparation->ActiveInHierarchy());
+        EXPECT_EQ(Selected(), diviner);
+    }
+}
+
+TEST_F(HomeWindowsTest, TheHistoryMenuDrawsThePlayRecordEntryFadedWithoutRecords) {
+    for (int i = 0; i < 4; ++i) Tap("Keyboard/RightArrow");
+    Tap("Keyboard/Enter");
+    Engine::SceneNode* history = Window("HistoryWindow");
+    ASSERT_NE(history, nullptr);
+    ASSERT_TRUE(history->ActiveInHierarchy());
+    for (auto* button : history->GetComponentsInChildren<HomeButton>(Engine::IncludeInactive::Yes)) {
+        SCOPED_TRACE(button->GetNode().Name());
+        const bool playRecord = button->Code == static_cast<int>(HomeHistoryType::PlayRecord);
+        const auto* look = button->GetNode().GetComponent<Engine::Ui::CanvasGroup>();
+        EXPECT_FLOAT_EQ(look ? look->Alpha() : 1.0f, playRecord ? UI::DisabledLook::k_disabledAlpha : 1.0f);
+        EXPECT_EQ(button->Interactable(), !playRecord);
+    }
+}
+
+}  // namespace
+}  // namespace Zelt::App::Home

@@ -1,0 +1,208 @@
+// The commission screen over the sample content, driven by key presses: it collects a cleared
+// commission from home, refuses while a run is saved, and leaves to the scene that opened it.
+
+#include <gtest/gtest.h>
+
+#include "app/SampleContentSupport.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "app/game/GameScenes.h"
+#include "app/boot/TextLookups.h"
+#include "app/scenes/SceneArguments.h"
+#include "app/scenes/SceneName.h"
+#include "app/scenes/SceneTransitionManager.h"
+#include "app/wipe/WipeManager.h"
+#include "core/input/AxisWithOneModifier.h"
+#include "core/input/InputSystemManager.h"
+#include "core/input/Vector2WithOneModifier.h"
+#include "core/text/Language.h"
+#include "engine/assets/Stowage.h"
+#include "engine/input/ActionSet.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/PlayerInput.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/prefs/MemoryPreferenceBackend.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/scene/RectTransform.h"
+#include "engine/scene/Scenes.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectMath.h"
+#include "engine/testkit/TestApp.h"
+#include "master/records/MstMemoryManager.h"
+#include "progress/achievement/AchievementManager.h"
+#include "progress/commission/CommissionManager.h"
+#include "progress/commission/ProgressEvents.h"
+#include "progress/commission/screen/CommissionNotice.h"
+#include "progress/commission/screen/CommissionScreen.h"
+#include "engine/audio/SoundSetup.h"
+#include "sound_settings/sound/SoundPlayer.h"
+#include "sound_settings/sound/SoundRecorder.h"
+#include "ui/panels/NotificationUI.h"
+#include "save/store/UserData.h"
+
+namespace Zelt::App::Commission {
+namespace {
+
+using SceneManagement::SceneTransitionManager;
+
+class CommissionScreenTest : public ::Zelt::App::Testing::SampleScreenTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(LoadContent());
+        CommissionManager::ResetInstance();
+        Achievement::AchievementManager::ResetInstance();
+        Progress::SetupHubs();
+        // Five crabs clear the hunt.
+        for (int i = 0; i < 5; ++i) CommissionManager::Instance().OnEnemyDefeated("enemy_moss_crab");
+        RegisterCommissionScene();
+        StartShell("Home");
+    }
+    void TearDown() override {
+        SampleScreenTest::TearDown();
+        CommissionManager::ResetInstance();
+        Achievement::AchievementManager::ResetInstance();
+    }
+
+    CommissionWindowView* Open() {
+        manager->ChangeSceneWithWipe(SceneManagement::SceneName::k_Commission);
+        CommissionWindowView* window = nullptr;
+        app->StepUntil([&] {
+            auto* canvas = Engine::SceneNode::Find("CommissionProc/Canvas");
+            window = canvas ? canvas->GetComponent<CommissionWindowView>() : nullptr;
+            return window != nullptr && !manager->IsSceneChangingWithWipe();
+        }, 600);
+        app->StepFrames(30);
+        return window;
+    }
+    void Click(Engine::Ui::Button* button) {
+        ASSERT_NE(button, nullptr);
+        const Engine::Rect rect = Engine::Ui::RectMath::ScreenRect(*button->GetNode().GetRectTransform());
+        auto& pointer = Engine::Ui::PointerInput::Instance();
+        pointer.MoveTo(rect.Center());
+        pointer.Press(Engine::Ui::PointerButton::Left);
+        app->StepFrames(1);
+        pointer.Release(Engine::Ui::PointerButton::Left);
+        app->StepFrames(40);
+    }
+    ICommission* Hunt() {
+        for (const auto& c : CommissionManager::Instance().Commissions())
+            if (c->Master().ID().View() == "comm_crab_hunt") return c.get();
+        return nullptr;
+    }
+};
+
+
+TEST_F(CommissionScreenTest, FromHomeAClearedCommissionIsCollectedAndThePlayerIsPaid) {
+    auto* window = Open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(Hunt()->Data().IsClear());
+    for (int i = 0; i < 6 && window->CurrentCommissionID() != "comm_crab_hunt"; ++i) Tap("Keyboard/DownArrow");
+    ASSERT_EQ(window->CurrentCommissionID(), "comm_crab_hunt");
+    EXPECT_TRUE(window->CanGetReward());
+    EXPECT_TRUE(window->CanGetAllReward());
+    const int points = Save::UserData::Instance().Player().Data()->ReputationPoint();
+    Tap("Keyboard/Enter");
+    EXPECT_TRUE(Hunt()->Data().IsCompleted());
+    EXPECT_GT(Save::UserData::Instance().Player().Data()->ReputationPoint(), points);
+    Tap("Keyboard/Enter");  // the dialog's OK
+    EXPECT_TRUE(window->IsProgressingTab());
+    EXPECT_NE(window->CurrentCommissionID(), "comm_crab_hunt") << "a collected commission leaves the list";
+    Tap("Keyboard/E");
+    EXPECT_FALSE(window->IsProgressingTab());
+    EXPECT_EQ(window->CurrentCommissionID(), "comm_crab_hunt");
+    EXPECT_FALSE(window->CanGetReward());
+    EXPECT_FALSE(window->CanGetAllReward()) << "never on the completed tab";
+}
+
+TEST_F(CommissionScreenTest, WithARunSavedNothingIsCollectedAndCancelGoesHome) {
+    Save::UserData::Instance().Map().Data()->SetCurrentMissionID("mission_vale1");
+    auto* window = Open();
+    ASSERT_NE(window, nullptr);
+    for (int i = 0; i < 6 && window->CurrentCommissionID() != "comm_crab_hunt"; ++i) Tap("Keyboard/DownArrow");
+    ASSERT_EQ(window->CurrentCommissionID(), "comm_crab_hunt");
+    EXPECT_FALSE(window->CanGetReward());
+    EXPECT_TRUE(window->ShowsCannotGetReward());
+    EXPECT_FALSE(window->CanGetAllReward());
+    Tap("Keyboard/Enter");
+    EXPECT_TRUE(Hunt()->Data().IsClear()) << "the refusal dialog pays nothing";
+    Tap("Keyboard/Enter");
+    Tap("Keyboard/Escape");
+    app->StepUntil([&] { return Engine::Scenes::FindLoaded(SceneManagement::SceneName::k_Home).IsValid(); }, 600);
+    EXPECT_TRUE(Engine::Scenes::FindLoaded(SceneManagement::SceneName::k_Home).IsValid());
+    auto home = std::dynamic_pointer_cast<SceneManagement::HomeArgs>(manager->Args().Get(SceneManagement::SceneName::k_Home));
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->PrevSceneName(), SceneManagement::SceneName::k_Commission);
+}
+
+TEST_F(CommissionScreenTest, ThePointerPicksPanelsTabsAndTheCollectButtonAndTheWheelMovesTheList) {
+    auto* window = Open();
+    ASSERT_NE(window, nullptr);
+    int hunt = -1;
+    for (int i = 0; i < static_cast<int>(window->PanelButtons().size()); ++i) {
+        window->Select(i);
+        if (window->CurrentCommissionID() == "comm_crab_hunt") hunt = i;
+    }
+    ASSERT_GE(hunt, 1);
+    window->Select(0);
+    Click(window->PanelButtons()[static_cast<std::size_t>(hunt)]);
+    EXPECT_EQ(window->CurrentCommissionID(), "comm_crab_hunt");
+    // The wheel: one notch down, one up.
+    const std::string before = window->CurrentCommissionID();
+    Engine::Ui::PointerInput::Instance().Scroll({0, -1});
+    app->StepFrames(2);
+    EXPECT_NE(window->CurrentCommissionID(), before);
+    Engine::Ui::PointerInput::Instance().Scroll({0, 1});
+    app->StepFrames(2);
+    EXPECT_EQ(window->CurrentCommissionID(), before);
+    Tap("Keyboard/PageDown");  // the scroll keys as well
+    EXPECT_NE(window->CurrentCommissionID(), before);
+    Tap("Keyboard/PageUp");
+    EXPECT_EQ(window->CurrentCommissionID(), before);
+
+    ASSERT_TRUE(window->CanGetReward());
+    Click(window->RewardButton());
+    EXPECT_TRUE(Hunt()->Data().IsCompleted()) << "the collect button pays like its key";
+    Tap("Keyboard/Enter");  // the dialog's OK
+    Click(window->RightTabButton());
+    EXPECT_FALSE(window->IsProgressingTab());
+    Click(window->LeftTabButton());
+    EXPECT_TRUE(window->IsProgressingTab());
+}
+
+TEST_F(CommissionScreenTest, ACommissionClearedDuringARunIsAnnouncedByAToastWithItsSound) {
+    InstallCommissionNotice();
+    Save::UserData::Instance().Map().Data()->SetPlayableCharacterID("tirwen");
+    Engine::SoundSetup sounds;
+    sounds.buses.push_back({"SE", "SE", 1.0f, {}});
+    sounds.groups.push_back({"se_sys_Notice", "SE", 1.0f, 0, {{"v", "", 1.0f, 0.1f}}});
+    Sound::SoundPlayer::InitializeWith(Engine::SceneNode::Create("Sound"), std::move(sounds));
+    Sound::SoundRecorder::Start();
+    CommissionManager::Instance().OnEnemyDefeated("enemy_hollow_king");
+    app->StepFrames(10);
+    auto* toast = UI::NotificationUI::TryInstance();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_TRUE(toast->IsShowing());
+    Engine::SceneNode* text = nullptr;
+    for (auto* t : toast->GetNode().GetComponentsInChildren<Engine::Ui::Text>(Engine::IncludeInactive::Yes))
+        if (t->GetNode().Name() == "Text") text = &t->GetNode();
+    ASSERT_NE(text, nullptr);
+    const std::string line = text->GetComponent<Engine::Ui::Text>()->GetText();
+    EXPECT_EQ(line.rfind("Commission \"", 0), 0u) << line;  // the content's line, not its empty name
+    EXPECT_NE(line.find("done!"), std::string::npos) << line;
+    const auto cues = Sound::SoundRecorder::Names(Sound::SoundRecorder::Kind::SE);
+    EXPECT_NE(std::find(cues.begin(), cues.end(), "se_sys_Notice"), cues.end());
+    Sound::SoundRecorder::Stop();
+    Sound::SoundPlayer::OnDidReloads();
+    // It goes after its three seconds.
+    app->StepFrames(240);
+    EXPECT_FALSE(toast->IsShowing());
+}
+
+}  // namespace
+}  // namespace Zelt::App::Commission
