@@ -129,6 +129,8 @@ TEST_F(BattleResultTest, TheRewardTable) {
         bool lastBattleOfLastMap;
         bool expectPublished;
         int expectedMoney;  // -1: absent pack
+        // The killed enemy is dead in its slot, its defeat step still to come (a counter hit won).
+        bool deadInSlot = false;
     };
     const std::vector<Case> cases = {
         {"kill with stolen money", 30, false, true, false, true, 80},
@@ -137,11 +139,18 @@ TEST_F(BattleResultTest, TheRewardTable) {
         {"resumed win with a saved kill", -1, true, true, false, true, 50},
         {"no pack drawn", 30, false, false, false, true, -1},
         {"last battle of the last map", 30, false, true, true, false, -1},
+        {"won before the kill's defeat step", 30, false, true, false, true, 80, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MakeContext();
-        if (c.killedCoins >= 0) AddKilledEnemy(c.killedCoins);
+        if (c.deadInSlot) {
+            auto enemy = std::make_shared<TestEnemy>("dead", context.get(), 10, 0);
+            enemy->Money().Set(c.killedCoins);
+            context->FieldEnemies().Set(0, enemy);
+        } else if (c.killedCoins >= 0) {
+            AddKilledEnemy(c.killedCoins);
+        }
         if (c.resumedWithKills) context->FieldEnemies().ForceKillEnemy();
         auto pack = c.hasPack ? Pack(50) : nullptr;
         Register(pack, c.lastBattleOfLastMap, c.lastBattleOfLastMap);

@@ -105,6 +105,23 @@ TEST_F(EnemyGroupTest, TheKillCountIsAtLeastOneOnceAnyKillIsRecorded) {
     }
 }
 
+// The win may list a dead enemy before its own defeat step does: it is listed, and reported, once.
+TEST_F(EnemyGroupTest, ADeadEnemyIsListedOnceWhoeverListsItFirst) {
+    auto alive = Put(0);
+    auto dead = Put(2);
+    dead->Health().ForceSetHealth(0, &TokenOperator::EmptyToken::Instance());
+    int added = 0;
+    auto sub = Group().KillEnemies().ObserveAdd().Subscribe([&](const auto&) { ++added; });
+    Group().AddDeadEnemiesToKills();
+    EXPECT_TRUE(Group().AnyKillEnemy);
+    Group().AddKillEnemy(dead);
+    Group().AddDeadEnemiesToKills();
+    ASSERT_EQ(Group().KillEnemies().Count(), 1);
+    EXPECT_EQ(Group().KillEnemies()[0], dead);
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(Group().TotalKillCount(), 1);
+}
+
 TEST_F(EnemyGroupTest, AForcedKillSetsOnlyTheFlag) {
     int added = 0;
     auto sub = Group().KillEnemies().ObserveAdd().Subscribe([&](const auto&) { ++added; });

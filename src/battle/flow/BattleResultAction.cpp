@@ -97,6 +97,9 @@ Engine::Task<> BattleResultAction::ExecuteAsync(BattleResultStatus status) {
         if (hud) hud->Hide(HUDType::All);
         // The battle entry stores the resume point on the clear signal, so the reward is settled
         // before it: a resumed win then gives the pack it stored, and only once.
+        // An enemy whose killing hit ended the battle may not have been listed by its defeat step
+        // yet (a counter hit in the enemy's own turn): it counts for the reward and the resume point.
+        m_context->FieldEnemies().AddDeadEnemiesToKills();
         if (reward) {
             if (!m_context->FieldEnemies().AnyKillEnemy) reward->SetEmptyReward();
             reward->AddStolenMoney();

@@ -86,8 +86,18 @@ bool EnemyGroup::TryGetRandomAliveEnemy(const EnemyFilter& filter, EnemyPtr& ene
 }
 
 void EnemyGroup::AddKillEnemy(EnemyPtr enemy) {
-    m_killEnemies.Add(std::move(enemy));
     AnyKillEnemy = true;
+    // The win may list an enemy before its own defeat step does: each kill is listed once.
+    for (const EnemyPtr& killed : m_killEnemies)
+        if (killed.get() == enemy.get()) return;
+    m_killEnemies.Add(std::move(enemy));
+}
+
+void EnemyGroup::AddDeadEnemiesToKills() {
+    for (int i = 0; i < Count(); ++i) {
+        const EnemyPtr& enemy = (*this)[i];
+        if (enemy && enemy->IsDead()) AddKillEnemy(enemy);
+    }
 }
 
 void EnemyGroup::Remove(const Enemy& enemy) {

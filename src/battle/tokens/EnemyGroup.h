@@ -83,7 +83,11 @@ public:
     bool TryGetRandomAliveEnemy(EnemyPtr& enemy) const;
     bool TryGetRandomAliveEnemy(const EnemyFilter& filter, EnemyPtr& enemy) const;
 
+    // Lists an enemy as killed, once however often it is called.
     void AddKillEnemy(EnemyPtr enemy);
+    // Lists the dead enemies still in their slots: a hit that kills waits a moment before the
+    // enemy's defeat step lists it, and a battle won meanwhile counts the kill already.
+    void AddDeadEnemiesToKills();
     void ForceKillEnemy() { AnyKillEnemy = true; }
     // Empties the enemy's slot when it still holds it.
     void Remove(const Enemy& enemy);

@@ -126,13 +126,7 @@ struct RouteCase {
     // Empty, Default: the home's first offers (the diviner, Normal), as a new player takes them.
     std::string style;
     Difficulty difficulty = Difficulty::Default;
-    // Set: the route still parts, for this reason; it is skipped.
-    const char* parts = nullptr;
 };
-
-// The seeded route that still parts: the battle after its first event is won with a reward pack in
-// runsim, and the scenes' battle leaves for the map without its panel.
-const int k_partingSeeds[] = {56};
 
 const char* const k_styles[] = {"s0001", "s0002"};
 const Difficulty k_difficulties[] = {Difficulty::Normal, Difficulty::Easy, Difficulty::VeryEasy};
@@ -150,8 +144,6 @@ std::vector<RouteCase> SeededRoutes(int count) {
         const int choice = (i / 2) % 2;
         route.choices = k_choices[choice];
         route.difficulty = k_difficulties[(i / 4) % 3];
-        if (std::find(std::begin(k_partingSeeds), std::end(k_partingSeeds), route.seed) != std::end(k_partingSeeds))
-            route.parts = "the scenes leave a won battle without its reward panel";
         route.name = "Seed" + std::to_string(route.seed) + "_" + route.style + "_" + std::string(Engine::EnumName(route.difficulty)) +
                      (choice == 0 ? "_FirstNodes" : "_Swerving");
         routes.push_back(std::move(route));
@@ -177,7 +169,6 @@ class WholeRunScenesTest : public ::testing::TestWithParam<RouteCase> {};
 
 TEST_P(WholeRunScenesTest, RunSimAndTheScenesEndTheSameChoicesInTheSameSave) {
     const RouteCase& c = GetParam();
-    if (c.parts) GTEST_SKIP() << "parts: " << c.parts;
     // After an earlier route the game's scenes, persistent objects and leftover flows are gone, and
     // its store, board and hub too: the game boots as in a new process, for a new player.
     static bool played = false;
