@@ -250,7 +250,8 @@ TEST_F(ShopSceneTest, APurchasePlaysTheKeepersThanksOnItsPicture) {
 // focus comes back to the product when the dialog, which takes it, closes.
 TEST_F(ShopSceneTest, TheConfirmationStandsClearOfTheRackAndTheFocusComesBackAfterIt) {
     bool answered = false;
-    Engine::SceneNode* dialogButton = &Engine::SceneNode::CreateUi("DialogButton");
+    // Made once the shop's scene is loaded: loading it unloads the scene before.
+    Engine::SceneNode* dialogButton = nullptr;
     ShopProc::SetDialogHook([&](const std::string& key) -> Engine::Task<int> {
         dialogs.push_back(key);
         Engine::Ui::EventSystem::Instance().SetSelected(dialogButton);
@@ -258,6 +259,7 @@ TEST_F(ShopSceneTest, TheConfirmationStandsClearOfTheRackAndTheFocusComesBackAft
         co_return 1;
     });
     ShopProc& proc = Open();
+    dialogButton = &Engine::SceneNode::CreateUi("DialogButton");
     ShopRackView& view = *proc.View();
     Press("Keyboard/RightArrow");
     Press("Keyboard/DownArrow");
