@@ -242,8 +242,8 @@ bool MapNodeModel::CheckUsable(const Mst::Class::ShopProduct& product, const std
     }
     using Type = Mst::Class::ShopProduct::ShopProductType;
     switch (product.Type()) {
-        case Type::Card: return RewardChecker::CheckUsableCard(m_run, product.MasterID().Str());
-        case Type::Charm: return RewardChecker::CheckUsableCharm(m_run, product.MasterID().Str());
+        case Type::Card: return RewardChecker::CheckUsableCard(m_run, product.MasterID().View());
+        case Type::Charm: return RewardChecker::CheckUsableCharm(m_run, product.MasterID().View());
         default: return true;
     }
 }
