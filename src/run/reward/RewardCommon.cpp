@@ -59,8 +59,8 @@ bool RewardChecker::CheckUsableCharm(RunContext& run, std::string_view charmID) 
     auto charm = table ? table->FindByID(MstString::Borrow(charmID)) : nullptr;
     if (!charm) return false;
     if (run.lock && run.lock->IsCharmLockStatus(Scratch(charmID))) return false;
-    for (const auto& equipped : run.map.EquippedCharms())
-        if (equipped && equipped->CharmID() == charmID) return false;
+    for (const auto& held : run.map.CharmList())
+        if (held && held->Equipped() && held->CharmID() == charmID) return false;
     return FitsStyle(run, charm->StyleID());
 }
 
