@@ -376,7 +376,7 @@ void AchievementManager::HandleUpdate(IAchievement& achievement) {
 
 void AchievementManager::HandleCompleted(AchievementBase& achievement) {
     auto& data = achievement.Data();
-    Engine::Log::Info("実績:" + data.ID() + "を完了いたしました。");
+    ZELT_LOG_INFO("実績:" + data.ID() + "を完了いたしました。");
     if (data.IsShowProgressing()) {
         SetAchievedProgress(data.ID(), data.CurrentProgressingValue());
     } else {

@@ -142,7 +142,7 @@ void CommissionBase::NotifyRewards() const {
     if (auto characters = Mst::MstMemoryManager::Character()) {
         if (const auto& character = characters->FindByID(Mst::MstString::Borrow(characterID))) icon = character->Icon().Str();
     }
-    Engine::Log::Info("<color=lime>依頼達成: " + text + "</color>");
+    ZELT_LOG_INFO("<color=lime>依頼達成: " + text + "</color>");
     if (m_manager && m_manager->m_notifier) m_manager->m_notifier(icon, text, k_noticeSeconds, k_noticeSound);
 }
 

@@ -242,8 +242,8 @@ bool MapNodeModel::CheckUsable(const Mst::Class::ShopProduct& product, const std
     }
     using Type = Mst::Class::ShopProduct::ShopProductType;
     switch (product.Type()) {
-        case Type::Card: return RewardChecker::CheckUsableCard(m_run, product.MasterID().Str());
-        case Type::Charm: return RewardChecker::CheckUsableCharm(m_run, product.MasterID().Str());
+        case Type::Card: return RewardChecker::CheckUsableCard(m_run, product.MasterID().View());
+        case Type::Charm: return RewardChecker::CheckUsableCharm(m_run, product.MasterID().View());
         default: return true;
     }
 }
@@ -266,9 +266,13 @@ std::shared_ptr<ShopArgs> MapNodeModel::CreateShopArgument() {
     int allowance = random.Range(1, std::max(shop->MaxDiscountNum(), 1) + 1);
 
     std::vector<DrawnProduct> entries;
+    entries.reserve(slots.size());
+    // One pair of buffers for every slot's lottery.
+    std::vector<std::shared_ptr<const Mst::Class::ShopProduct>> candidates;
+    std::vector<std::int32_t> weights;
     for (const auto& slot : slots) {
-        std::vector<std::shared_ptr<const Mst::Class::ShopProduct>> candidates;
-        std::vector<std::int32_t> weights;
+        candidates.clear();
+        weights.clear();
         for (const auto& product : MstMemoryManager::ShopProduct()->FindByProductID(slot->ProductID())) {
             if (!CheckUsable(*product, &entries)) continue;
             candidates.push_back(product);

@@ -1,6 +1,9 @@
 #include "run/reward/RewardCommon.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/util/RandomExtensions.h"
 #include "engine/runtime/Log.h"
@@ -27,29 +30,43 @@ bool FitsStyle(RunContext& run, const MstString& styleID) {
     return styleID.View().empty() || styleID.View() == run.map.StyleID();
 }
 
+// The lock and deck records take std::string: one buffer kept for the checks instead of a new string
+// for every row the lottery looks at.
+const std::string& Scratch(std::string_view id) {
+    thread_local std::string buffer;
+    buffer.assign(id);
+    return buffer;
+}
+
+// The rows a lottery step keeps and their weights, reused from step to step (a step never nests).
+struct LotteryScratch {
+    std::vector<Mst::Tables::RewardTable::Ptr> kept;
+    std::vector<std::int32_t> weights;
+};
+
 }  // namespace
 
-bool RewardChecker::CheckUsableCard(RunContext& run, const std::string& cardID) {
+bool RewardChecker::CheckUsableCard(RunContext& run, std::string_view cardID) {
     auto table = MstMemoryManager::Card();
     auto card = table ? table->FindByID(MstString::Borrow(cardID)) : nullptr;
     if (!card) return false;
-    if (run.lock && run.lock->IsCardLockStatus(cardID)) return false;
+    if (run.lock && run.lock->IsCardLockStatus(Scratch(cardID))) return false;
     return FitsStyle(run, card->StyleID());
 }
 
-bool RewardChecker::CheckUsableCharm(RunContext& run, const std::string& charmID) {
+bool RewardChecker::CheckUsableCharm(RunContext& run, std::string_view charmID) {
     auto table = MstMemoryManager::Charm();
     auto charm = table ? table->FindByID(MstString::Borrow(charmID)) : nullptr;
     if (!charm) return false;
-    if (run.lock && run.lock->IsCharmLockStatus(charmID)) return false;
-    for (const auto& equipped : run.map.EquippedCharms())
-        if (equipped && equipped->CharmID() == charmID) return false;
+    if (run.lock && run.lock->IsCharmLockStatus(Scratch(charmID))) return false;
+    for (const auto& held : run.map.CharmList())
+        if (held && held->Equipped() && held->CharmID() == charmID) return false;
     return FitsStyle(run, charm->StyleID());
 }
 
 bool RewardChecker::IsCapacitySpecialCardMax(RunContext& run) { return run.deck.IsCapacitySpecialCardMax(); }
 
-bool RewardChecker::CheckSpecialCard(RunContext& run, const std::string& specialCardID) {
+bool RewardChecker::CheckSpecialCard(RunContext& run, std::string_view specialCardID) {
     if (IsCapacitySpecialCardMax(run)) return false;
     auto table = MstMemoryManager::SpecialCard();
     auto card = table ? table->FindByID(MstString::Borrow(specialCardID)) : nullptr;
@@ -58,14 +75,14 @@ bool RewardChecker::CheckSpecialCard(RunContext& run, const std::string& special
     if (card->Character().View() == character) return false;
     const auto& allowed = card->GetAvailableCharacters();
     if (!allowed.empty() && std::find(allowed.begin(), allowed.end(), character) == allowed.end()) return false;
-    return !run.deck.HasSpecialCard(specialCardID);
+    return !run.deck.HasSpecialCard(Scratch(specialCardID));
 }
 
 bool RewardChecker::PassesKindFilter(RunContext& run, const MstReward& row) {
     switch (row.Type()) {
-        case RewardType::Card: return CheckUsableCard(run, row.MasterID().Str());
-        case RewardType::Charm: return CheckUsableCharm(run, row.MasterID().Str());
-        case RewardType::SpecialCard: return CheckSpecialCard(run, row.MasterID().Str());
+        case RewardType::Card: return CheckUsableCard(run, row.MasterID().View());
+        case RewardType::Charm: return CheckUsableCharm(run, row.MasterID().View());
+        case RewardType::SpecialCard: return CheckSpecialCard(run, row.MasterID().View());
         case RewardType::SpecialCardSelect: return !IsCapacitySpecialCardMax(run);
         default: return true;
     }
@@ -76,11 +93,15 @@ Mst::Tables::RewardTable::Ptr RewardCommon::DrawReward(RunContext& run, Engine::
                                                        const IDList* ignoreMasterIDs) {
     auto table = MstMemoryManager::Instance().IsDatabaseAvailable() ? MstMemoryManager::Reward() : nullptr;
     if (!table) return nullptr;
-    std::string group(rewardID);
+    // The group's characters live in the caller's text or in the table, which is held to the end.
+    std::string_view group = rewardID;
+    thread_local LotteryScratch scratch;
+    auto& kept = scratch.kept;
+    auto& weights = scratch.weights;
     for (int depth = 0; depth < k_maxNestedGroups; ++depth) {
         if (group.empty()) return nullptr;
-        std::vector<Mst::Tables::RewardTable::Ptr> kept;
-        std::vector<std::int32_t> weights;
+        kept.clear();
+        weights.clear();
         for (const auto& row : table->FindByRewardID(MstString::Borrow(group))) {
             if (depth == 0 && Contains(ignorePrimaryIDs, row->ID().View())) continue;
             if (Contains(ignoreMasterIDs, row->MasterID().View())) continue;
@@ -89,11 +110,13 @@ Mst::Tables::RewardTable::Ptr RewardCommon::DrawReward(RunContext& run, Engine::
             weights.push_back(row->Weight());
         }
         if (kept.empty()) return nullptr;
-        const auto& chosen = kept[static_cast<std::size_t>(ZeltKit::RandomExtensions::WeightedRandom(weights, random))];
+        auto chosen = kept[static_cast<std::size_t>(ZeltKit::RandomExtensions::WeightedRandom(weights, random))];
+        kept.clear();
         if (chosen->Type() == RewardType::Invalid) return nullptr;
         if (chosen->Type() != RewardType::Reward) return chosen;
-        group = chosen->MasterID().Str();
+        group = chosen->MasterID().View();
     }
+    kept.clear();
     Engine::Log::Error("<color=red>報酬グループが循環しています：" + std::string(rewardID) + "</color>");
     return nullptr;
 }

@@ -22,11 +22,11 @@ using IDList = std::vector<std::string>;
 // May this card, charm or special card still be given in the run?
 struct RewardChecker {
     // Exists, not locked, and of no style or the run's style.
-    static bool CheckUsableCard(RunContext& run, const std::string& cardID);
+    static bool CheckUsableCard(RunContext& run, std::string_view cardID);
     // As a card, and not already equipped.
-    static bool CheckUsableCharm(RunContext& run, const std::string& charmID);
+    static bool CheckUsableCharm(RunContext& run, std::string_view charmID);
     // Room in the deck, exists, not the run character's own, allowed for it and not held yet.
-    static bool CheckSpecialCard(RunContext& run, const std::string& specialCardID);
+    static bool CheckSpecialCard(RunContext& run, std::string_view specialCardID);
     static bool IsCapacitySpecialCardMax(RunContext& run);
     // The lottery's kind filter on one row.
     static bool PassesKindFilter(RunContext& run, const MstReward& row);

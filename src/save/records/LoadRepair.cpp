@@ -60,18 +60,25 @@ void LogExcess(std::string_view record, std::string_view field, std::size_t coun
                          " are dropped.");
 }
 
-MasterIDs::MasterIDs() {
-    const auto& master = SaveMaster::Get();
-    m_cards = !master.Cards().empty();
-    m_charms = !master.Charms().empty();
+MasterIDs::MasterIDs() = default;
+
+bool MasterIDs::HasCards() const {
+    if (!m_cards) m_cards = !SaveMaster::Get().Cards().empty();
+    return *m_cards;
 }
 
-bool MasterIDs::Card(std::string_view id) const { return !m_cards || SaveMaster::Get().FindCard(id) != nullptr; }
+bool MasterIDs::HasCharms() const {
+    if (!m_charms) m_charms = !SaveMaster::Get().Charms().empty();
+    return *m_charms;
+}
 
-bool MasterIDs::Charm(std::string_view id) const { return !m_charms || SaveMaster::Get().FindCharm(id).has_value(); }
+// A found ID is known whatever the rest of the master holds, so the emptiness check waits for a miss.
+bool MasterIDs::Card(std::string_view id) const { return SaveMaster::Get().FindCard(id) != nullptr || !HasCards(); }
+
+bool MasterIDs::Charm(std::string_view id) const { return SaveMaster::Get().FindCharm(id).has_value() || !HasCharms(); }
 
 bool MasterIDs::SpecialCard(std::string_view id) const {
-    return !m_cards || SaveMaster::Get().FindSpecialCard(id).has_value();
+    return SaveMaster::Get().FindSpecialCard(id).has_value() || !HasCards();
 }
 
 bool RepairCard(std::string_view record, std::string_view field, CardData& card, const MasterIDs& ids) {

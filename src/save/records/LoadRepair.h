@@ -4,6 +4,7 @@
 // naming the record, the field and what was found.
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace Zelt::App::Save::Parameter {
@@ -35,8 +36,12 @@ public:
     bool SpecialCard(std::string_view id) const;
 
 private:
-    bool m_cards = false;
-    bool m_charms = false;
+    // Whether the master has any card or charm row, found out only when an ID is not known (building
+    // the whole table's rows for every read was the costly part of a load).
+    bool HasCards() const;
+    bool HasCharms() const;
+    mutable std::optional<bool> m_cards;
+    mutable std::optional<bool> m_charms;
 };
 
 // A card read from storage: its level brought within 1..its highest level; false (logged) when the

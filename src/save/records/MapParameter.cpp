@@ -85,7 +85,10 @@ void MapParameter::AddExecutedEventID(const std::string& eventID) {
 }
 
 std::vector<MapParameter::CharmPtr> MapParameter::EquippedCharms() const {
+    // Asked at every reward and charm check: one buffer of the right size, none for no charm.
     std::vector<CharmPtr> result;
+    result.reserve(static_cast<std::size_t>(
+        std::count_if(m_charmDataList.begin(), m_charmDataList.end(), [](const CharmPtr& c) { return c->Equipped(); })));
     for (const auto& charm : m_charmDataList)
         if (charm->Equipped()) result.push_back(charm);
     return result;

@@ -190,7 +190,7 @@ void HomeModel::SetUpNewRun(const std::string& mapID) {
 
     std::vector<std::string> specials;
     for (const auto& row : MstMemoryManager::SpecialCard()->Records())
-        if (Run::RewardChecker::CheckSpecialCard(run, row->ID().Str())) specials.push_back(row->ID().Str());
+        if (Run::RewardChecker::CheckSpecialCard(run, row->ID().View())) specials.push_back(row->ID().Str());
     if (!specials.empty()) deck->SpecialCardList().Add(std::make_shared<P::SpecialCardData>(specials[SmallestKey(specials.size(), rewards)]));
 
     if (costume && !costume->AddCardID().View().empty())
@@ -201,7 +201,7 @@ void HomeModel::SetUpNewRun(const std::string& mapID) {
         std::vector<std::string> ids;
         std::vector<std::int32_t> weights;
         for (const auto& row : rewardTable->FindByRewardID(MstString::Borrow(groupID))) {
-            if (!Run::RewardChecker::CheckUsableCard(run, row->MasterID().Str())) continue;
+            if (!Run::RewardChecker::CheckUsableCard(run, row->MasterID().View())) continue;
             ids.push_back(row->MasterID().Str());
             weights.push_back(row->Weight());
         }
