@@ -240,7 +240,8 @@ WholeRunRecord PlayWholeRun(Engine::HeadlessFrames& app, const WholeRunSetup& se
                                                                      player.greedy ? Policy::Greedy : Policy::Random);
         App::Battle::ScriptedPlayer::Install(player.battle);
     };
-    App::Run::RunSession run(app, std::move(runSetup));
+    runSetup.fastForward = app.FastForward();
+    App::Run::RunSession run(std::move(runSetup));
     while (run.Pending() != RunDecision::Ended) {
         switch (run.Pending()) {
             case RunDecision::ChooseNode: player.ChooseNode(run); break;

@@ -182,8 +182,8 @@ struct RunSession::MapChoice {
     std::vector<MapNodeModel::NodeKind> kinds;
 };
 
-RunSession::RunSession(Engine::HeadlessFrames& frames, RunSessionSetup setup)
-    : m_world(std::make_unique<World>(frames.FastForward())), m_frames(m_world->frames), m_setup(std::move(setup)) {
+RunSession::RunSession(RunSessionSetup setup)
+    : m_world(std::make_unique<World>(setup.fastForward)), m_frames(m_world->frames), m_setup(std::move(setup)) {
     Bound bound(*m_world);
     try {
         if (!m_setup.events) throw RunFault("the run has no event player");

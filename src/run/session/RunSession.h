@@ -49,6 +49,8 @@ struct RunSessionSetup {
     bool divinationStandIn = false;
     // A run that takes more steps than this (nodes and scene changes) stops as a fault.
     int maxSteps = 2000;
+    // The session's own frames skip the idle ones (headless fast-forward).
+    bool fastForward = true;
     // Required: plays the event and story nodes.
     IRunEventPlayer* events = nullptr;
     // Called with each battle after its set-up and before its start: the battle's player joins here.
@@ -79,8 +81,8 @@ class RunSession {
 public:
     // Makes the session's world (a new player's save, the streams seeded from the setup's seed) and
     // starts the run up to its first decision. The session steps frames of its own, which run only
-    // its world's waits; `frames` says whether idle ones are skipped (its fast-forward).
-    RunSession(Engine::HeadlessFrames& frames, RunSessionSetup setup);
+    // its world's waits.
+    explicit RunSession(RunSessionSetup setup);
     ~RunSession();
     RunSession(const RunSession&) = delete;
     RunSession& operator=(const RunSession&) = delete;

@@ -49,7 +49,6 @@ public:
 // One run with a greedy battle player on a stream of its own.
 struct PlayedRun {
     explicit PlayedRun(int seed, std::string style = "s0001") : battleRandom(seed) {
-        app.SetFastForward(true);
         RunSessionSetup setup;
         setup.style = std::move(style);
         setup.seed = seed;
@@ -58,7 +57,7 @@ struct PlayedRun {
             player = std::make_shared<Battle::ScriptedPlayer>(*battle.Context(), battleRandom, Battle::ScriptedPlayer::Policy::Greedy);
             Battle::ScriptedPlayer::Install(player);
         };
-        session = std::make_unique<RunSession>(app, std::move(setup));
+        session = std::make_unique<RunSession>(std::move(setup));
     }
 
     // Plays the battle in progress until it is decided (false: it could not be).
@@ -111,7 +110,6 @@ struct PlayedRun {
         return false;
     }
 
-    Engine::HeadlessFrames app;
     CountedEvents events;
     Engine::XorShiftRandom battleRandom;
     std::shared_ptr<Battle::ScriptedPlayer> player;
