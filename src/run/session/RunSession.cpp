@@ -395,6 +395,9 @@ void RunSession::CloseBattle() {
 void RunSession::LeaveBattle() {
     auto args = m_battle->args;
     const bool won = *m_battle->status == Battle::BattleResultStatus::GameClear;
+    // A win with no kill (every enemy fled) hands out nothing, as the battle's own reward step says.
+    const auto* rewardGet = m_battle->session->Context()->GetAction<Battle::BattleRewardGetAction>();
+    const bool emptyReward = rewardGet && rewardGet->IsEmptyReward();
     CloseBattle();
     if (!won) {
         End(RunEnd::Failed, false);
@@ -404,7 +407,7 @@ void RunSession::LeaveBattle() {
     ++m_outcome.floors;
     m_wonBattle = args;
     // The last battle of the last map hands out no rewards.
-    if (!(args->IsLastBattle() && args->IsLastMap())) {
+    if (!(args->IsLastBattle() && args->IsLastMap()) && !emptyReward) {
         if (OpenRewards(RewardNode::Kind::BattleRewards, args, AfterRewards::AfterWin)) return;
     } else {
         m_afterRewards = AfterRewards::AfterWin;

@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "battle/flow/BattleResultAction.h"
 #include "battle/input/ScriptedPlayer.h"
 #include "battlescene/SampleWorld.h"
 #include "engine/assets/Stowage.h"
@@ -56,6 +58,7 @@ struct PlayedRun {
         setup.onBattle = [this](Battle::BattleSession& battle) {
             player = std::make_shared<Battle::ScriptedPlayer>(*battle.Context(), battleRandom, Battle::ScriptedPlayer::Policy::Greedy);
             Battle::ScriptedPlayer::Install(player);
+            if (alsoOnBattle) alsoOnBattle(battle);
         };
         session = std::make_unique<RunSession>(std::move(setup));
     }
@@ -111,6 +114,8 @@ struct PlayedRun {
     }
 
     CountedEvents events;
+    // What a test adds to each battle as it starts.
+    std::function<void(Battle::BattleSession&)> alsoOnBattle;
     Engine::XorShiftRandom battleRandom;
     std::shared_ptr<Battle::ScriptedPlayer> player;
     std::unique_ptr<RunSession> session;
@@ -219,6 +224,30 @@ TEST_F(RunSessionTest, ARunOfFirstLegalMovesEndsWithAResult) {
         const RunSubmit late = run.session->Submit(RunMove::Of(Kind::ChooseNode, 0));
         EXPECT_FALSE(late);
         EXPECT_EQ(late.reason, "the run has ended");
+    }
+}
+
+// A battle won with nothing killed (its reward step marked empty) opens no reward panel: the run goes
+// on to the map as after the last battle, with the drawn pack left untaken.
+TEST_F(RunSessionTest, AWinWithNoKillOpensNoRewards) {
+    for (bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "empty reward" : "rewards as drawn");
+        PlayedRun run(1);
+        run.alsoOnBattle = [empty](Battle::BattleSession& battle) {
+            if (auto* reward = battle.Context()->GetAction<Battle::BattleRewardGetAction>(); reward && empty)
+                reward->SetEmptyReward();
+        };
+        ASSERT_TRUE(run.PlayFirstMoves(RunDecision::Battle));
+        ASSERT_EQ(run.session->Pending(), RunDecision::Battle);
+        ASSERT_TRUE(run.PlayBattle());
+        const auto leave = run.session->LegalMoves();
+        ASSERT_FALSE(leave.empty());
+        ASSERT_TRUE(run.session->Submit(leave.front()));
+        if (empty)
+            EXPECT_NE(run.session->Pending(), RunDecision::Rewards);
+        else
+            EXPECT_EQ(run.session->Pending(), RunDecision::Rewards);
+        EXPECT_NE(run.session->Pending(), RunDecision::Ended);
     }
 }
 
