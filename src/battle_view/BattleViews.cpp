@@ -10,7 +10,7 @@
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "sound_settings/sound/GamepadRumble.h"
+#include "sound_settings/sound/ContentTimelines.h"
 #include "ui/faces/CommentaryPanel.h"
 #include "ui/faces/FaceTemplates.h"
 #include "ui/panels/NotificationUI.h"

@@ -15,6 +15,7 @@
 #include "engine/input/Rumble.h"
 #include "engine/task/CancellationToken.h"
 #include "save/store/UserData.h"
+#include "sound_settings/sound/ContentTimelines.h"
 #include "sound_settings/sound/GamepadRumble.h"
 
 namespace Zelt::App::Sound::Testing {

@@ -63,13 +63,4 @@ private:
 // Registers the track kind "rumble". Safe to call again.
 void RegisterGamepadRumbleTrack();
 
-// Plays a content timeline (a text asset of timeline JSON, its rumble tracks among others) once, on a
-// node of its own under owner that goes when the timeline ends. A key the content lacks plays nothing.
-Engine::Task<> PlayTimelineOnceTask(Engine::SceneNode& owner, std::string key);
-// The same for a timeline of a stage picture: every track is bound to target (its "pose" tracks move
-// the picture), and a stage timeline still playing on target stops first.
-Engine::Task<> PlayStageTimelineTask(Engine::SceneNode& target, std::string key);
-// Stops the stage timelines playing on target; the picture goes back to its pose.
-void StopStageTimelines(Engine::SceneNode& target);
-
 }  // namespace Zelt::App::Sound

@@ -15,7 +15,7 @@
 #include "run/nodes/TreasureRules.h"
 #include "run/reward/panel/PanelWidgets.h"
 #include "save/store/UserData.h"
-#include "sound_settings/sound/GamepadRumble.h"
+#include "sound_settings/sound/ContentTimelines.h"
 #include "sound_settings/sound/SystemBGM.h"
 #include "sound_settings/sound/SystemSE.h"
 #include "sound_settings/sound/SystemVoice.h"

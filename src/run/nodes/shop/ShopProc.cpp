@@ -25,7 +25,7 @@
 #include "master/records/Shop.h"
 #include "run/menu/DungeonMenu.h"
 #include "save/store/UserData.h"
-#include "sound_settings/sound/GamepadRumble.h"
+#include "sound_settings/sound/ContentTimelines.h"
 #include "sound_settings/sound/SystemBGM.h"
 #include "sound_settings/sound/SystemSE.h"
 #include "sound_settings/sound/SystemVoice.h"

@@ -19,7 +19,7 @@
 #include "run/reward/panel/RewardGetPanel.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/SystemBGM.h"
-#include "sound_settings/sound/GamepadRumble.h"
+#include "sound_settings/sound/ContentTimelines.h"
 #include "sound_settings/sound/SystemSE.h"
 #include "sound_settings/sound/SystemVoice.h"
 #include "ui/common/TemplateLayout.h"
