@@ -55,6 +55,23 @@ inline std::shared_ptr<Engine::ActionSet> SampleActions() {
     return Engine::ActionSet::LoadFile((std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "Input/actions.json").string());
 }
 
+// The system objects a screen needs: input on the given map, the transition manager and the wipes,
+// the manager marked initialised after a frame.
+inline SceneManagement::SceneTransitionManager& StartSystemObjects(Engine::Test::TestApp& app,
+                                                                   std::shared_ptr<Engine::ActionSet> actions,
+                                                                   const char* actionMap) {
+    auto& system = Engine::SceneNode::Create(SceneManagement::SceneTransitionManager::k_SystemScene);
+    auto& input = Engine::SceneNode::Create("InputSystemManager", &system);
+    input.AddComponent<Engine::PlayerInput>(std::move(actions), actionMap);
+    input.AddComponent<InputManagement::InputSystemManager>();
+    auto& manager = Engine::SceneNode::Create("SceneTransitionManager", &system)
+                        .AddComponent<SceneManagement::SceneTransitionManager>();
+    Engine::SceneNode::Create("WipeManager", &system).AddComponent<Wipe::WipeManager>();
+    app.StepFrames(1);
+    manager.SetSystemSceneInitialized(true);
+    return manager;
+}
+
 // A screen of the game on the sample content: the game's scenes registered, the system objects (input
 // on the given map, the transition manager, the wipes) and a scripted input source.
 class SampleScreenTest : public ::testing::Test {
@@ -68,15 +85,7 @@ protected:
         GameSceneOptions options;
         options.actions = SampleActions();
         RegisterGameScenes(options);
-        auto& system = Engine::SceneNode::Create(SceneManagement::SceneTransitionManager::k_SystemScene);
-        auto& input = Engine::SceneNode::Create("InputSystemManager", &system);
-        input.AddComponent<Engine::PlayerInput>(options.actions, actionMap);
-        input.AddComponent<InputManagement::InputSystemManager>();
-        manager = &Engine::SceneNode::Create("SceneTransitionManager", &system)
-                       .AddComponent<SceneManagement::SceneTransitionManager>();
-        Engine::SceneNode::Create("WipeManager", &system).AddComponent<Wipe::WipeManager>();
-        app->StepFrames(1);
-        manager->SetSystemSceneInitialized(true);
+        manager = &StartSystemObjects(*app, options.actions, actionMap);
         script = std::make_unique<Engine::ScriptedInput>();
         Engine::InputSystem::AddSource(*script);
     }

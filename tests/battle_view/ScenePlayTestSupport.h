@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/boot/TextLookups.h"
+#include "app/SampleContentSupport.h"
 #include "app/scenes/SceneArguments.h"
 #include "app/scenes/SceneName.h"
 #include "app/scenes/SceneTransitionManager.h"
@@ -53,31 +53,8 @@ protected:
     void SetUp() override {
         app = std::make_unique<Engine::Test::TestApp>(
             Engine::Test::TestAppOptions{.seed = 7, .assetsRoot = ZELT_TEST_ASSETS_DIR});
-        Engine::PreferenceStore::Instance().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
-        auto catalogue = Engine::Stowage::InitializeAsync();
-        ASSERT_TRUE(app->StepUntil([&] { return catalogue.IsDone(); }, 100));
-        std::ifstream in(std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "Master/masterdata.bytes", std::ios::binary);
-        ASSERT_TRUE(in) << "the build writes the sample master file";
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        Mst::MstMemoryManager::Instance().CreateMemoryDatabase(bytes);
-        InstallTextLookups();
-        auto change = Language::ChangeLanguage("en_US");
-        ASSERT_TRUE(app->StepUntil([&] { return change.IsDone(); }, 100));
-        Save::UserData::ResetInstance();
-        Save::UserData::Instance().Initialize();
-
-        InputManagement::AxisWithOneModifier::Initialize();
-        InputManagement::Vector2WithOneModifier::Initialize();
-        auto& system = Engine::SceneNode::Create("!System");
-        auto& input = Engine::SceneNode::Create("InputSystemManager", &system);
-        input.AddComponent<Engine::PlayerInput>(
-            Engine::ActionSet::LoadFile((std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "Input/actions.json").string()),
-            "Battle");
-        input.AddComponent<InputManagement::InputSystemManager>();
-        manager = &Engine::SceneNode::Create("SceneTransitionManager", &system).AddComponent<SceneTransitionManager>();
-        Engine::SceneNode::Create("WipeManager", &system).AddComponent<Wipe::WipeManager>();
-        app->StepFrames(1);
-        manager->SetSystemSceneInitialized(true);
+        ASSERT_NO_FATAL_FAILURE(App::Testing::LoadSampleContent(*app));
+        manager = &App::Testing::StartSystemObjects(*app, App::Testing::SampleActions(), "Battle");
         subscriptions = std::make_unique<Engine::CompositeDisposable>();
         context = nullptr;
         turns = 0;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SampleContentSupport.h"
 #include "app/scenes/SceneArguments.h"
 #include "app/scenes/SceneBase.h"
 #include "app/scenes/SceneName.h"
@@ -128,19 +129,11 @@ protected:
 
         InputManagement::AxisWithOneModifier::Initialize();
         InputManagement::Vector2WithOneModifier::Initialize();
-        auto& system = Engine::SceneNode::Create("!System");
-        systemRoot = &system;
-        auto& input = Engine::SceneNode::Create("InputSystemManager", &system);
-        input.AddComponent<Engine::PlayerInput>(
-            Engine::ActionSet::LoadFile((std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "Input/actions.json").string()), "Title");
-        input.AddComponent<InputManagement::InputSystemManager>();
-        manager = &Engine::SceneNode::Create("SceneTransitionManager", &system).AddComponent<SceneTransitionManager>();
-        Engine::SceneNode::Create("WipeManager", &system).AddComponent<Wipe::WipeManager>();
         if (!Engine::Stowage::Locate<Engine::Asset>(SceneTransitionManager::k_defaultWipeAddress))
             Engine::Stowage::RegisterTemplate(SceneTransitionManager::k_defaultWipeAddress,
                                               [](Engine::SceneNode& root) { root.AddComponent<QuickWipe>(); });
-        app->StepFrames(1);
-        manager->SetSystemSceneInitialized(true);
+        manager = &App::Testing::StartSystemObjects(*app, App::Testing::SampleActions(), "Title");
+        systemRoot = manager->GetNode().Parent();
         RegisterMapScene();
         RegisterRealScenes();
         for (const auto& name : {SceneName::k_Title, SceneName::k_Battle, SceneName::k_Event, SceneName::k_Shop,
