@@ -76,6 +76,8 @@ Task<> DeckCommandRunner::CardLost(const CardLostCommand& command, CancellationT
     }
     // The window may hand back nothing, or a card the deck no longer holds.
     if (!card || !list.Remove(card)) co_return;
+    // The deck's own removal line, as the menu's removal writes it.
+    Engine::Log::Info("<color=red>[Deck]removed:</color> [" + card->CardID() + "]");
     co_await m_context->Stage().DeleteCardTask(card);
     ZELT_LOG_INFO("カード削除: " + card->CardID());
 }

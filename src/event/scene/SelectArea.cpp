@@ -23,7 +23,13 @@ void SelectAreaButton::SetLockSelected(bool isLocked) {
 
 void SelectAreaButton::SetForceInteractable(bool interactable) {
     m_isForceInteractable = true;
-    SetInteractable(interactable);
+    SetUsable(interactable);
+}
+
+void SelectAreaButton::SetUsable(bool usable) {
+    SetInteractable(usable);
+    // An option out of reach shows dimmed.
+    if (auto* text = m_text.Get()) text->SetColor(usable ? Engine::Color(1, 1, 1, 1) : Engine::Color(1, 1, 1, 0.35f));
 }
 
 SelectArea& SelectArea::Build(Engine::SceneNode& parent) {
@@ -72,6 +78,16 @@ void SelectArea::SetupButtons(const ChoiceOffer& offer) {
         if (present) button->SetData(static_cast<int>(i), options[i]);
         button->GetNode().SetActive(present);
     }
+    // The focus runs down the shown buttons and stops at both ends.
+    SelectAreaButton* above = nullptr;
+    for (const auto& handle : m_buttons) {
+        auto* button = handle.Get();
+        if (!button || !button->GetNode().ActiveSelf()) continue;
+        button->SetUp(above);
+        button->SetDown(nullptr);
+        if (above) above->SetDown(button);
+        above = button;
+    }
     RefreshUsable(offer);
 }
 
@@ -81,7 +97,7 @@ void SelectArea::RefreshUsable(const ChoiceOffer& offer) {
         auto* button = m_buttons[i].Get();
         if (!button || button->IsForceInteractable()) continue;
         const bool usable = IsOptionUsable(options[i], offer.run);
-        if (button->Interactable() != usable) button->SetInteractable(usable);
+        if (button->Interactable() != usable) button->SetUsable(usable);
     }
 }
 

@@ -31,6 +31,7 @@ public:
     void SetLockSelected(bool isLocked);
     // From now on the option's conditions no longer change the button's usability.
     void SetForceInteractable(bool interactable);
+    void SetUsable(bool usable);
     const Engine::Ui::Text* Text() const { return m_text.Get(); }
     Engine::SceneNode* LockedMark() const { return m_lockedMark.Get(); }
 

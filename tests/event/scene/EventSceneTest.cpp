@@ -8,6 +8,7 @@
 #include "engine/ui/RectMath.h"
 #include "event/scene/EventProc.h"
 #include "run/map/scene/MapSceneTestSupport.h"
+#include "save/store/UserData.h"
 #include "ui/common/TemplateLayout.h"
 
 namespace Zelt::App::Event::Testing {
@@ -60,7 +61,59 @@ TEST_F(EventSceneTest, AnEventNodeAdvancesWithKeysPadAndClickThenReturnsToTheMap
     ASSERT_TRUE(WaitLine());
     EXPECT_EQ(Line(), "Event_LostPeddler_004");
     Tap("Keyboard/Space");
+    ASSERT_TRUE(WaitLine());
+    EXPECT_EQ(Line(), "Event_LostPeddler_Offer");
+    Tap("Keyboard/Enter");
+    // The offer's choice: a click on its last button, which asks for nothing.
+    ASSERT_TRUE(WaitLine());
+    auto* area = Event()->Stage().selectArea.Get();
+    ASSERT_TRUE(area && area->IsOpen());
+    auto* leave = area->Button(3);
+    ASSERT_TRUE(leave && leave->GetNode().ActiveInHierarchy());
+    pointer.MoveTo(Engine::Ui::RectMath::ScreenRect(*leave->GetNode().GetRectTransform()).Center());
+    pointer.Press(Engine::Ui::PointerButton::Left);
+    app->StepFrames(1);
+    pointer.Release(Engine::Ui::PointerButton::Left);
     EXPECT_TRUE(WaitScene(SceneName::k_Map));
+}
+
+// The wishing well's options follow the money while the choice is open; the keys move over every shown
+// option, an unusable one answers nothing, and the run status follows the coin.
+TEST_F(EventSceneTest, AChoicesButtonsFollowTheMoneyAndTakeTheKeys) {
+    NewRun();
+    auto& map = *Save::UserData::Instance().Map().Data();
+    map.SetMoney(5);
+    Enter(std::make_shared<EventArgs>("event_wishing_well", SceneName::k_Map));
+    for (int line = 0; line < 3; ++line) {
+        Tap("Keyboard/Enter");
+        ASSERT_TRUE(WaitLine());
+    }
+    auto* area = Event()->Stage().selectArea.Get();
+    ASSERT_TRUE(area && area->IsOpen());
+    struct Shown {
+        bool coin, purse;
+    };
+    auto usable = [area] { return Shown{area->Button(1)->Interactable(), area->Button(2)->Interactable()}; };
+    EXPECT_TRUE(area->Button(0)->Interactable());
+    EXPECT_FALSE(usable().coin);
+    EXPECT_FALSE(usable().purse);
+    EXPECT_FALSE(area->Button(3)->GetNode().ActiveSelf()) << "three options, four buttons";
+    // Money found while the choice is open makes the coin usable at once.
+    map.SetMoney(50);
+    app->StepFrames(2);
+    EXPECT_TRUE(usable().coin);
+    EXPECT_FALSE(usable().purse);
+    Tap("Keyboard/DownArrow");
+    Tap("Keyboard/DownArrow");
+    Tap("Keyboard/Enter");
+    app->StepFrames(5);
+    EXPECT_TRUE(area->IsOpen()) << "the purse is out of reach: its press answers nothing";
+    Tap("Keyboard/UpArrow");
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(WaitLine());
+    EXPECT_FALSE(area->IsOpen());
+    EXPECT_EQ(Line(), "Event_WishingWell_Coin");
+    EXPECT_EQ(map.Money(), 40);
 }
 
 TEST_F(EventSceneTest, ANewPlayersOpeningStoryShowsEveryLineOnConfirmAloneAndGoesHome) {
