@@ -63,6 +63,7 @@ Engine::Task<> DeleteArea::DeleteCardTask(const EventCardPtr& card) {
     if (!face || !holder || !card) co_return;
     co_await face->SetupTask(card);
     // The holder keeps the face's scale; the erase shrinks the face itself.
+    if (auto* node = m_cardHolder.Get()) node->SetActive(true);
     if (auto* node = m_card.Get()) co_await PlayTask(node->GetNode());
     if (auto* node = m_cardHolder.Get()) node->SetActive(false);
 }
