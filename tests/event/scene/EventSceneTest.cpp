@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "run/menu/DungeonMenu.h"
+#include "run/menu/DungeonMenuService.h"
+#include "ui/deck/DeckWindow.h"
+#include <algorithm>
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectMath.h"
 #include "event/scene/EventProc.h"
@@ -114,6 +118,59 @@ TEST_F(EventSceneTest, AChoicesButtonsFollowTheMoneyAndTakeTheKeys) {
     EXPECT_FALSE(area->IsOpen());
     EXPECT_EQ(Line(), "Event_WishingWell_Coin");
     EXPECT_EQ(map.Money(), 40);
+}
+
+// The event scene with the run's real in-run menu, whose windows the deck commands open.
+class EventSceneMenuTest : public EventSceneTest {
+protected:
+    void SetUp() override {
+        EventSceneTest::SetUp();
+        DungeonMenu::InstallDungeonMenu();
+    }
+    void TearDown() override {
+        DungeonMenu::UninstallDungeonMenu();
+        EventSceneTest::TearDown();
+    }
+};
+
+// The peddler's removal: the menu's deck window offers the deck, the pick leaves it through the
+// deletion area, and the money the offer cost is gone.
+TEST_F(EventSceneMenuTest, ACardRemovedThroughTheDeckWindowPlaysItsDeletion) {
+    NewRun();
+    auto& map = *Save::UserData::Instance().Map().Data();
+    auto& cards = Save::UserData::Instance().Deck().Data()->CardDataList();
+    map.SetMoney(100);
+    ASSERT_GE(cards.Count(), 6);
+    const int before = cards.Count();
+    const auto first = cards[0];
+    Enter(std::make_shared<EventArgs>("event_lost_peddler", SceneName::k_Map));
+    for (int line = 0; line < 5; ++line) {
+        Tap("Keyboard/Enter");
+        ASSERT_TRUE(WaitLine());
+    }
+    auto* area = Event()->Stage().selectArea.Get();
+    ASSERT_TRUE(area && area->IsOpen());
+    ASSERT_TRUE(area->Button(0)->Interactable()) << "30 money and six cards reach the removal";
+    Tap("Keyboard/Enter");
+    UI::DeckWindow* window = nullptr;
+    ASSERT_TRUE(app->StepUntil([&] {
+        auto* menu = DungeonMenu::DungeonMenu::Find();
+        window = menu ? menu->DeckWindow() : nullptr;
+        return window && window->GetNode().ActiveInHierarchy() && !window->CardUIList().empty();
+    }, 120));
+    EXPECT_EQ(static_cast<int>(window->CardUIList().size()), before) << "the whole deck is offered";
+    app->StepFrames(2);
+    Tap("Keyboard/Enter");
+    auto* deletion = Event()->Stage().deleteArea.Get();
+    ASSERT_TRUE(deletion);
+    ASSERT_TRUE(app->StepUntil([&] { return deletion->IsPlaying(); }, 60));
+    EXPECT_TRUE(deletion->CardFace()->GetNode().ActiveInHierarchy()) << "the card shows while it is erased";
+    EXPECT_EQ(cards.Count(), before - 1) << "the card left the deck before its deletion plays";
+    EXPECT_EQ(std::find(cards.begin(), cards.end(), first), cards.end()) << "the focused first card went";
+    ASSERT_TRUE(WaitLine());
+    EXPECT_FALSE(deletion->IsPlaying());
+    EXPECT_EQ(Line(), "Event_LostPeddler_Removed");
+    EXPECT_EQ(map.Money(), 70);
 }
 
 TEST_F(EventSceneTest, ANewPlayersOpeningStoryShowsEveryLineOnConfirmAloneAndGoesHome) {
