@@ -1,6 +1,8 @@
 // The event scene over the map scene's small world: an event node's lines advanced with the keyboard,
-// the pad and a click, then back to the map; a skip that asks first, declined and then confirmed; the
-// console activities of a story read for the first time.
+// the pad and a click, then back to the map; a choice's buttons following the money, the keys and a
+// resumed event's recorded pick; a card removed through the in-run menu's deck window and the deletion
+// area; a skip that asks first, declined and then confirmed; the console activities of a story read
+// for the first time.
 
 #include <gtest/gtest.h>
 
@@ -118,6 +120,30 @@ TEST_F(EventSceneTest, AChoicesButtonsFollowTheMoneyAndTakeTheKeys) {
     EXPECT_FALSE(area->IsOpen());
     EXPECT_EQ(Line(), "Event_WishingWell_Coin");
     EXPECT_EQ(map.Money(), 40);
+}
+
+// A resumed event repeats its recorded choice: only that option is usable, marked, whatever the money.
+TEST_F(EventSceneTest, ARepeatedChoiceOffersOnlyItsRecordedOptionMarked) {
+    NewRun();
+    auto& map = *Save::UserData::Instance().Map().Data();
+    map.SetMoney(0);
+    auto args = std::make_shared<EventArgs>("event_wishing_well", SceneName::k_Map);
+    args->AddJumpData(5, 1);
+    Enter(args);
+    for (int line = 0; line < 3; ++line) {
+        Tap("Keyboard/Enter");
+        ASSERT_TRUE(WaitLine());
+    }
+    auto* area = Event()->Stage().selectArea.Get();
+    ASSERT_TRUE(area && area->IsOpen());
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(area->Button(i)->Interactable(), i == 1) << i;
+        EXPECT_EQ(area->Button(i)->LockedMark()->ActiveSelf(), i == 1) << i;
+    }
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(WaitLine());
+    EXPECT_EQ(Line(), "Event_WishingWell_Coin");
+    EXPECT_EQ(args->JumpDataList().size(), 1u) << "a repeated choice records nothing more";
 }
 
 // The event scene with the run's real in-run menu, whose windows the deck commands open.
