@@ -26,6 +26,10 @@ void SelectAreaButton::SetForceInteractable(bool interactable) {
     SetUsable(interactable);
 }
 
+void SelectAreaButton::ReleaseForceInteractable() {
+    m_isForceInteractable = false;
+}
+
 void SelectAreaButton::SetUsable(bool usable) {
     SetInteractable(usable);
     // An option out of reach shows dimmed.
@@ -63,18 +67,16 @@ bool SelectArea::IsOpen() const {
 
 void SelectArea::SetupButtons(const ChoiceOffer& offer) {
     const auto& options = offer.command.SelectDatas();
-    if (offer.lockIndex >= 0) m_lockSelectIndex = offer.lockIndex;
+    // The lock is the command's own: a later fresh choice offers what its conditions allow.
+    m_lockSelectIndex = offer.lockIndex;
     for (std::size_t i = 0; i < m_buttons.size(); ++i) {
         auto* button = m_buttons[i].Get();
         if (!button) continue;
         const bool present = i < options.size();
-        if (m_lockSelectIndex >= 0) {
-            const bool locked = static_cast<int>(i) == m_lockSelectIndex;
-            button->SetLockSelected(locked);
-            button->SetForceInteractable(locked);
-        } else {
-            button->SetLockSelected(false);
-        }
+        const bool locked = static_cast<int>(i) == m_lockSelectIndex;
+        button->SetLockSelected(locked);
+        if (m_lockSelectIndex >= 0) button->SetForceInteractable(locked);
+        else button->ReleaseForceInteractable();
         if (present) button->SetData(static_cast<int>(i), options[i]);
         button->GetNode().SetActive(present);
     }

@@ -2,7 +2,7 @@
 // The event scene's select area: one button per option of a choice, in option order, over the text
 // box. Usable as the options' conditions say, asked again every frame while the area is open (the
 // player may change charms in the in-run menu meanwhile); a repeated choice of a resumed event offers
-// only its recorded option, marked. Keys move the focus and submit; a click submits the button.
+// only its recorded option, marked, and a later fresh choice its options' conditions again. Keys move the focus and submit; a click submits the button.
 
 #include <string>
 #include <vector>
@@ -32,6 +32,8 @@ public:
     // From now on the option's conditions no longer change the button's usability.
     void SetForceInteractable(bool interactable);
     void SetUsable(bool usable);
+    // The option's conditions decide again.
+    void ReleaseForceInteractable();
     const Engine::Ui::Text* Text() const { return m_text.Get(); }
     Engine::SceneNode* LockedMark() const { return m_lockedMark.Get(); }
 
@@ -68,7 +70,7 @@ private:
     Engine::Handle<Engine::SceneNode> m_root;
     Engine::Handle<UI::SelectableUIGroup> m_group;
     std::vector<Engine::Handle<SelectAreaButton>> m_buttons;
-    // The option a repeated choice offers; once set it stays for the scene.
+    // The option the open choice repeats (a resumed event's record), else -1.
     int m_lockSelectIndex = -1;
 };
 

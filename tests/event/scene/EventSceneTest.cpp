@@ -144,6 +144,13 @@ TEST_F(EventSceneTest, ARepeatedChoiceOffersOnlyItsRecordedOptionMarked) {
     ASSERT_TRUE(WaitLine());
     EXPECT_EQ(Line(), "Event_WishingWell_Coin");
     EXPECT_EQ(args->JumpDataList().size(), 1u) << "a repeated choice records nothing more";
+    // A later fresh choice in the same scene offers each option as its conditions say.
+    SelectCommand fresh({SelectData("a", "A"), SelectData("b", "B")});
+    area->SetupButtons(ChoiceOffer{fresh, {true, true}, -1, nullptr, nullptr});
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(area->Button(i)->Interactable()) << i;
+        EXPECT_FALSE(area->Button(i)->LockedMark()->ActiveSelf()) << i;
+    }
 }
 
 // The event scene with the run's real in-run menu, whose windows the deck commands open.
