@@ -1,7 +1,8 @@
 // nodeview: opens the rest or the treasure scene on a fixture run (a style's starting state, the node
 // drawn by the run's own rules at a seed), so the scene can be played with the keyboard, a gamepad or
 // the mouse (or by a --script headless), without a map to reach it.
-//   nodeview --node Rest|Treasure [--style s0001] [--seed N] [--hp N] [--status Select|Rest|CardEnhance]
+//   nodeview --node Rest|Treasure|Event [--style s0001] [--seed N] [--hp N] [--status Select|Rest|CardEnhance]
+//            [--event ID] [--money N] [--language ja|en_US|zh_TW|zh_CN]
 //            [the game's switches: --headless --frames N --screenshot F:PATH --script FILE]
 
 #include <cstdio>
@@ -55,6 +56,7 @@
 #include "run/menu/DungeonMenuService.h"
 #include "run/nodes/rest/RestProc.h"
 #include "run/nodes/treasure/TreasureProc.h"
+#include "event/scene/EventProc.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/SoundPlayer.h"
 
@@ -72,6 +74,10 @@ struct Options {
     int seed = 1;
     int hp = -1;
     App::SceneManagement::RestArgs::Status status = App::SceneManagement::RestArgs::Status::Select;
+    // An Event node: the event record played, the run's money, and the language.
+    std::string eventID = "event_lost_peddler";
+    int money = -1;
+    std::string language;
 };
 
 // The node of the kind drawn as the map would draw it: the first candidate of that kind on a level.
@@ -100,6 +106,7 @@ Task<> Launch(Options options, std::shared_ptr<ActionSet> actions) {
     SceneNode::Create("UI Camera", &system).AddComponent<Camera>();
     co_await Stowage::InitializeAsync();
     co_await App::Language::InitializeTask();
+    if (!options.language.empty()) co_await App::Language::ChangeLanguage(options.language);
     co_await App::Sound::SoundPlayer::InitializeTask(system);
     co_await NextFrame();
     manager->SetSystemSceneInitialized(true);
@@ -117,10 +124,17 @@ Task<> Launch(Options options, std::shared_ptr<ActionSet> actions) {
     auto& user = App::Save::UserData::Instance();
     RandomStreams streams(options.seed);
     App::Run::RunContext run(*user.Map().Data(), *user.Deck().Data(), streams);
-    auto args = DrawNode(options, run);
+    if (options.money >= 0) run.map.SetMoney(options.money);
+    App::SceneManagement::SceneArgumentPtr args;
+    if (options.kind == NodeKind::Event) {
+        args = std::make_shared<App::SceneManagement::EventArgs>(options.eventID, App::SceneManagement::SceneName::k_Map);
+    } else {
+        args = DrawNode(options, run);
+    }
     if (!args) throw InvalidOperationError("the content has no node of that kind on a level");
-    const std::string scene = options.kind == NodeKind::Rest ? App::SceneManagement::SceneName::k_Rest
-                                                              : App::SceneManagement::SceneName::k_Treasure;
+    const std::string scene = options.kind == NodeKind::Rest       ? App::SceneManagement::SceneName::k_Rest
+                              : options.kind == NodeKind::Treasure ? App::SceneManagement::SceneName::k_Treasure
+                                                                   : App::SceneManagement::SceneName::k_Event;
     if (auto rest = std::dynamic_pointer_cast<App::SceneManagement::RestArgs>(args)) rest->SetCurrentStatus(options.status);
     manager->Args().Set(scene, args);
     Log::Info("nodeview: " + scene + ", style " + options.style + ", seed " + std::to_string(options.seed));
@@ -136,11 +150,17 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         if (arg == "--node" && i + 1 < argc) {
             const std::string node = argv[++i];
-            if (node != "Rest" && node != "Treasure") {
-                std::fprintf(stderr, "nodeview: --node is Rest or Treasure\n");
+            if (node != "Rest" && node != "Treasure" && node != "Event") {
+                std::fprintf(stderr, "nodeview: --node is Rest, Treasure or Event\n");
                 return 1;
             }
-            options.kind = node == "Rest" ? NodeKind::Rest : NodeKind::Treasure;
+            options.kind = node == "Rest" ? NodeKind::Rest : node == "Treasure" ? NodeKind::Treasure : NodeKind::Event;
+        } else if (arg == "--event" && i + 1 < argc) {
+            options.eventID = argv[++i];
+        } else if (arg == "--money" && i + 1 < argc) {
+            options.money = std::atoi(argv[++i]);
+        } else if (arg == "--language" && i + 1 < argc) {
+            options.language = argv[++i];
         } else if (arg == "--style" && i + 1 < argc) {
             options.style = argv[++i];
         } else if (arg == "--seed" && i + 1 < argc) {
@@ -165,6 +185,7 @@ int main(int argc, char** argv) {
     App::DungeonMenu::InstallDungeonMenu();
     App::Rest::RegisterRestScene();
     App::Treasure::RegisterTreasureScene();
+    App::Event::RegisterEventScene();
     Stowage::RegisterTemplate(SceneTransitionManager::k_defaultWipeAddress,
                               [](SceneNode& root) { root.AddComponent<App::SceneManagement::UI::SceneLoadingWipe>(); });
     // The node ends by going back to the map: here that ends the program.

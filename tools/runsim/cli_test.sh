@@ -184,7 +184,7 @@ for want in "runsim --scenario FILE" "runsim --style ID --policy random|greedy -
 done
 
 # An Event node plays its event to its end: the drawn one, a record's, or a scenario file's.
-echo '{"style": "s0001", "seed": 7, "node": {"kind": "Event", "id": "event_lost_peddler"}}' > "$tmp/event.json"
+echo '{"style": "s0001", "seed": 7, "node": {"kind": "Event", "id": "event_lost_peddler"}, "moves": [{"choose": 3}]}' > "$tmp/event.json"
 expect 0 "an event record played to its end" -- --scenario "$tmp/event.json"
 grep -q '"battle":null' "$tmp/out" || { echo "FAIL: an event without a battle sets none"; cat "$tmp/out"; failed=1; }
 grep -q '"scene":"Map"' "$tmp/out" || { echo "FAIL: the event returns to the map"; failed=1; }
@@ -231,6 +231,13 @@ expect 3 "the wishing well's purse with 50 money" -- --scenario "$tmp/well.json"
 echo '{"style": "s0001", "seed": 7, "money": 50, "node": {"kind": "Event", "id": "event_wishing_well"}, "moves": [{"choose": 1}]}' > "$tmp/well.json"
 expect 0 "the wishing well's coin with 50 money" -- --scenario "$tmp/well.json"
 grep -q '"money":40' "$tmp/out" || { echo "FAIL: the coin costs 10"; cat "$tmp/out"; failed=1; }
+# The peddler takes a card for 30 (the headless deck window picks the first); with 20 the offer is out of reach.
+echo '{"style": "s0001", "seed": 7, "money": 100, "node": {"kind": "Event", "id": "event_lost_peddler"}, "moves": [{"choose": 0}]}' > "$tmp/peddler.json"
+expect 0 "the peddler's card removal with 100 money" -- --scenario "$tmp/peddler.json"
+grep -q '"money":70' "$tmp/out" || { echo "FAIL: the removal costs 30"; cat "$tmp/out"; failed=1; }
+grep -q 'カード削除: card_lantern_strike' "$tmp/out" || { echo "FAIL: the deck's first card goes"; cat "$tmp/out"; failed=1; }
+echo '{"style": "s0001", "seed": 7, "money": 20, "node": {"kind": "Event", "id": "event_lost_peddler"}, "moves": [{"choose": 0}]}' > "$tmp/peddler.json"
+expect 3 "the peddler's card removal with 20 money" -- --scenario "$tmp/peddler.json"
 echo '{"style": "s0001", "seed": 7, "node": {"kind": "Event", "id": "event_nowhere"}}' > "$tmp/event_none.json"
 expect 1 "an Event node naming no record" -- --scenario "$tmp/event_none.json"
 

@@ -9,8 +9,10 @@
 #include "core/util/RandomExtensions.h"
 #include "engine/runtime/Log.h"
 #include "master/records/Card.h"
+#include "progress/achievement/AchievementManager.h"
 #include "save/records/DeckParameter.h"
 #include "save/records/MapParameter.h"
+#include "save/store/UserData.h"
 
 namespace Zelt::App::Event {
 
@@ -67,12 +69,20 @@ int RecordedIndex(EventContext& context, int commandIndex, std::size_t count, st
     return -2;
 }
 
-// A fresh outcome joins the arguments' jump list and the run's resume point.
+// A fresh outcome joins the arguments' jump list and the run's resume point. The point is saved with
+// the run's slots as they stand, so a resumed event finds every change made before it in the save.
 void Record(EventContext& context, int commandIndex, int selected) {
     const auto& args = context.EventArgs();
     if (!args || commandIndex < 0) return;
     args->AddJumpData(commandIndex, selected);
-    SceneManagement::SceneArgumentUtility::SaveSceneTransitionData(SceneManagement::SceneName::k_Event, args);
+    using SceneManagement::SceneArgumentUtility;
+    const bool saves = SceneArgumentUtility::GetSaveTransitionDataStatus(SceneManagement::SceneName::k_Event, args) ==
+                       SceneArgumentUtility::SaveTransitionDataStatus::Save;
+    SceneArgumentUtility::SaveSceneTransitionData(SceneManagement::SceneName::k_Event, args);
+    if (!saves) return;
+    auto& store = Save::UserData::Instance();
+    if (store.Deck().Data()) store.Deck().Save();
+    if (store.Battle().Data()) store.Battle().Save();
 }
 
 }  // namespace
@@ -81,7 +91,9 @@ bool IsConditionValid(const SelectConditionData& condition, const Save::Paramete
                       Save::Parameter::DeckParameter& deck) {
     const auto& value = condition.ConditionValue();
     const auto& cards = deck.CardDataList();
-    const auto charms = map.EquippedCharms();
+    // The run's charm list read in place (the window asks every frame while a choice is open).
+    const auto& charms = map.CharmList();
+    auto equipped = [](auto pred) { return [pred](const Save::Parameter::CharmData& charm) { return charm.Equipped() && pred(charm); }; };
     switch (condition.Condition()) {
         case Target::Money: return Compare(condition, map.Money());
         case Target::HP: return Compare(condition, map.HP());
@@ -96,12 +108,12 @@ bool IsConditionValid(const SelectConditionData& condition, const Save::Paramete
             const int n = ParseValue(value);
             return Any(cards, [n](const auto& card) { return card.GetRarity() >= n; });
         }
-        case Target::CharmID: return Any(charms, [&](const auto& charm) { return InList(charm.CharmID(), value); });
-        case Target::CharmNum: return Compare(condition, static_cast<int>(charms.size()));
-        case Target::AnySubCharmAbility: return Any(charms, [](const auto& charm) { return charm.AnySubAbility(); });
+        case Target::CharmID: return Any(charms, equipped([&](const auto& charm) { return InList(charm.CharmID(), value); }));
+        case Target::CharmNum: return Compare(condition, Count(charms, equipped([](const auto&) { return true; })));
+        case Target::AnySubCharmAbility: return Any(charms, equipped([](const auto& charm) { return charm.AnySubAbility(); }));
         case Target::SpecialCardNum: return Compare(condition, deck.SpecialCardList().Count());
         case Target::LosePossibleCharmNum:
-            return Compare(condition, Count(charms, [](const auto& charm) { return !charm.HasIgnoreCharmLostAbility(); }));
+            return Compare(condition, Count(charms, equipped([](const auto& charm) { return !charm.HasIgnoreCharmLostAbility(); })));
     }
     return false;
 }
@@ -122,8 +134,9 @@ Engine::Task<std::string> SelectCommandRunner::SetSelectArea(const SelectCommand
     const auto& options = command.SelectDatas();
     const int commandIndex = m_context->CommandIndex(command);
     const int recorded = RecordedIndex(*m_context, commandIndex, options.size(), "choice");
+    m_context->NoteBranchReached(commandIndex);
     // A repeated choice offers only what was chosen; a fresh one what the run's state allows.
-    ChoiceOffer offer{command, {}, recorded >= 0 ? recorded : -1, &m_context->EventRandom()};
+    ChoiceOffer offer{command, {}, recorded >= 0 ? recorded : -1, &m_context->EventRandom(), m_context->Run()};
     for (std::size_t i = 0; i < options.size(); ++i)
         offer.usable.push_back(recorded >= 0 ? static_cast<int>(i) == recorded : IsOptionUsable(options[i], m_context->Run()));
     if (offer.FirstUsable() < 0) {
@@ -131,10 +144,16 @@ Engine::Task<std::string> SelectCommandRunner::SetSelectArea(const SelectCommand
         co_return std::string();
     }
     auto& stage = m_context->Stage();
+    // The first eligible "Event" tutorial runs before the options appear.
+    co_await stage.RunTutorialTask(k_eventTutorialKey, ct);
     stage.MenuInputStart();
     const int selected = co_await stage.ChooseTask(offer, ct);
+    Achievement::AchievementManager::Instance().OnChoose();
     stage.MenuInputStop();
-    if (selected < 0 || static_cast<std::size_t>(selected) >= options.size() || !offer.usable[selected]) {
+    // Usable as the conditions say now: the state may have changed while the choice was open.
+    const bool usable = selected >= 0 && static_cast<std::size_t>(selected) < options.size() &&
+                        (recorded >= 0 ? selected == recorded : IsOptionUsable(options[selected], m_context->Run()));
+    if (!usable) {
         Engine::Log::Error("The choice of command " + std::to_string(commandIndex) + " was answered with option " +
                            std::to_string(selected) + ", which is not usable; the event goes on");
         co_return std::string();
@@ -156,6 +175,7 @@ std::string RandomJumpCommandRunner::RandomJump(const RandomJumpCommand& command
         return {};
     }
     const int recorded = RecordedIndex(*m_context, commandIndex, datas.size(), "random jump");
+    m_context->NoteBranchReached(commandIndex);
     if (recorded >= 0) return datas[recorded].Label();
     std::vector<int> weights;
     weights.reserve(datas.size());

@@ -25,6 +25,7 @@ bool IsOptionUsable(const SelectData& option, Run::RunContext* run);
 
 class SelectCommandRunner final : public BaseCommandRunner, public IUsingEventContext {
 public:
+    static constexpr std::string_view k_eventTutorialKey = "Event";
     void RegisterOperations(RunnerRegistry& registry) override;
     void SetContext(EventContext& context) override { m_context = &context; }
     Engine::Task<std::string> SetSelectArea(const SelectCommand& command, Engine::CancellationToken ct);

@@ -9,6 +9,7 @@
 #include "master/records/MstMemoryManager.h"
 #include "run/map/MapNodeModel.h"
 #include "run/reward/RewardCommon.h"
+#include "run/reward/RewardPanelModel.h"
 #include "save/store/UserData.h"
 
 namespace Zelt::App::Event {
@@ -31,12 +32,23 @@ EventContext::EventContext(const ScenarioData* scenario, std::shared_ptr<SceneMa
         m_returnSceneArgs = m_args->ReturnSceneArgs();
         if (m_type == EventType::Event) m_background = m_args->Background();
         m_isGalleryMode = m_args->ReturnSceneName() == SceneName::k_StoryGallery;
+        for (const auto& jump : m_args->JumpDataList()) m_recordedToRepeat.push_back(jump.CommandIndex());
     } else {
         SetReturnSceneName({});
         m_isGalleryMode = true;
     }
     m_isOpening = m_story && m_story->Timing() == Mst::Class::Story::TimingType::Opening;
     m_isLipSyncWaitVoiceScenario = m_settings.IsLipSyncWaitVoiceScenario(scenario);
+}
+
+void EventContext::NoteBranchReached(int commandIndex) {
+    std::erase(m_recordedToRepeat, commandIndex);
+}
+
+bool EventContext::SkipReplayed(std::string_view what) const {
+    if (!IsReplaying()) return false;
+    ZELT_LOG_INFO("<color=cyan>[Event]</color> resumed: " + std::string(what) + " was saved before, not applied again");
+    return true;
 }
 
 void EventContext::SetReturnSceneName(const std::string& sceneName) {
@@ -89,6 +101,39 @@ int ChoiceOffer::FirstUsable() const {
 }
 
 Engine::Task<int> IEventStage::ChooseTask(const ChoiceOffer& offer, Engine::CancellationToken) { co_return offer.FirstUsable(); }
+
+Engine::Task<EventCardPtr> IEventStage::SelectCardTask(const std::vector<EventCardPtr>& cards, Engine::CancellationToken) {
+    co_return cards.empty() ? nullptr : cards.front();
+}
+
+Engine::Task<EventCardPtr> IEventStage::EnhanceCardTask(const std::vector<EventCardPtr>& cards, Engine::CancellationToken) {
+    for (const auto& card : cards)
+        if (card && !card->IsMaxLevel()) {
+            card->SetLevel(card->Level() + 1);
+            co_return card;
+        }
+    co_return nullptr;
+}
+
+Engine::Task<EventCharmPtr> IEventStage::SelectCharmTask(const std::vector<EventCharmPtr>& charms, Engine::CancellationToken) {
+    co_return charms.empty() ? nullptr : charms.front();
+}
+
+Engine::Task<> IEventStage::RewardPanelTask(const EventRewardOffer& offer, Run::RunContext& run, Engine::CancellationToken) {
+    Run::RewardItems::RewardPanelModel panel(run);
+    if (!offer.rewardIDs.empty()) panel.AppendReward(offer.rewardIDs);
+    if (!offer.charms.empty()) panel.AppendReward(offer.charms);
+    for (std::size_t i = 0; i < panel.Rewards().size(); ++i) {
+        const auto& reward = panel.Rewards()[i];
+        const Run::RewardItems::RewardDataElement* chosen = nullptr;
+        if (Run::RewardCommon::IsSelectKind(reward.GetRewardType())) {
+            if (reward.Rewards().empty()) continue;
+            chosen = reward.Rewards().front().get();
+        }
+        if (panel.CanTake(reward)) panel.Take(i, chosen);
+    }
+    co_return;
+}
 
 int EventContext::CommandIndex(const BaseCommand& command) const {
     if (!m_scenario) return -1;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/scenes/SceneArguments.h"
+#include "engine/runtime/MathVector.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/Signal.h"
 #include "engine/task/CancellationToken.h"
@@ -15,6 +16,12 @@
 #include "event/scenario/ScenarioData.h"
 #include "master/records/Story.h"
 #include "run/reward/RunContext.h"
+#include "save/records/CardData.h"
+#include "save/records/CharmData.h"
+
+namespace Zelt::App::Mst::Class {
+class Buff;
+}  // namespace Zelt::App::Mst::Class
 
 namespace Zelt::App::Event {
 
@@ -37,6 +44,11 @@ public:
     void SkipRequest() {
         if (Valid && !IsSkipConfirm) m_onSkipConfirm.Invoke();
     }
+    // A direction: moves the focus of an open choice.
+    void Select(Engine::Vector2 axis) {
+        if (Valid && !IsSkipConfirm) m_onSelect.Invoke(axis);
+    }
+    Engine::Signal<Engine::Vector2>& OnSelect() { return m_onSelect; }
     Engine::Signal<>& OnSubmit() { return m_onSubmit; }
     Engine::Signal<>& OnTap() { return m_onTap; }
     Engine::Signal<>& OnSkipConfirm() { return m_onSkipConfirm; }
@@ -45,6 +57,7 @@ public:
 
 private:
     Engine::Signal<> m_onSubmit, m_onTap, m_onSkipConfirm, m_onWaiting;
+    Engine::Signal<Engine::Vector2> m_onSelect;
 };
 
 // A skip confirmation open: the event's input is silent meanwhile.
@@ -77,8 +90,25 @@ struct ChoiceOffer {
     int lockIndex = -1;
     // The event's own stream, for a chooser that picks at random.
     Engine::IGameRandom* random = nullptr;
+    // The run whose records the options' conditions read (a window asks again while it is open).
+    Run::RunContext* run = nullptr;
     // The first usable option, else -1.
     int FirstUsable() const;
+};
+
+// The deck commands' window requests.
+using EventCardPtr = std::shared_ptr<Save::Parameter::CardData>;
+using EventCharmPtr = std::shared_ptr<Save::Parameter::CharmData>;
+// A charm's sub-abilities before (a copy) and after (the run's charm) a redraw.
+struct CharmRedrawPage {
+    EventCharmPtr before;
+    EventCharmPtr after;
+};
+// What the reward panel offers: rewards drawn by ID, or the given charms; titleKey empty for none.
+struct EventRewardOffer {
+    std::string titleKey;
+    std::vector<std::string> rewardIDs;
+    std::vector<EventCharmPtr> charms;
 };
 
 // What the runners show: the event scene's text box and dialogs, or the headless stand-in that logs.
@@ -100,6 +130,37 @@ public:
     // The in-run menu takes input while a line waits (one step of its pause count).
     virtual void MenuInputStart() {}
     virtual void MenuInputStop() {}
+    // The first eligible tutorial of the key, before a choice's options appear; none by default (the
+    // headless stage never shows one).
+    virtual Engine::Task<> RunTutorialTask(std::string_view key, Engine::CancellationToken ct) {
+        (void)key, (void)ct;
+        co_return;
+    }
+
+    // The deck commands' windows. Without windows of its own a stage answers each at once: the first
+    // candidate is picked, a deletion or preview shows nothing, a reward panel takes every reward it can
+    // (a pick-one its first element).
+    // The card the player picks among `cards` (the deck window, closing disabled); null for none.
+    virtual Engine::Task<EventCardPtr> SelectCardTask(const std::vector<EventCardPtr>& cards, Engine::CancellationToken ct);
+    // The player picks one of `cards`, confirms and its level goes up (the level-up deck window); the
+    // card levelled, or null.
+    virtual Engine::Task<EventCardPtr> EnhanceCardTask(const std::vector<EventCardPtr>& cards, Engine::CancellationToken ct);
+    // The card before and after one level up, with its notice; the caller raises the level afterwards.
+    virtual Engine::Task<> CardEnhancePreviewTask(const EventCardPtr& card) { (void)card; co_return; }
+    // The charm the player picks among `charms` (the charm window, closing disabled); null for none.
+    virtual Engine::Task<EventCharmPtr> SelectCharmTask(const std::vector<EventCharmPtr>& charms, Engine::CancellationToken ct);
+    // The deletion area's animation of a card or a charm the run has lost.
+    virtual Engine::Task<> DeleteCardTask(const EventCardPtr& card) { (void)card; co_return; }
+    virtual Engine::Task<> DeleteCharmTask(const EventCharmPtr& charm) { (void)charm; co_return; }
+    // One icon of a status effect queued for the next battle; plays on by itself.
+    virtual void PreviewNextBattleBuff(const std::shared_ptr<const Mst::Class::Buff>& buff) { (void)buff; }
+    // The charm preview window paging through the redrawn charms (`single`: one charm, one dialog).
+    virtual Engine::Task<> CharmRedrawTask(const std::vector<CharmRedrawPage>& pages, bool single, Engine::CancellationToken ct) {
+        (void)pages, (void)single, (void)ct;
+        co_return;
+    }
+    // The reward panel over the run, until its next button (or every reward taken).
+    virtual Engine::Task<> RewardPanelTask(const EventRewardOffer& offer, Run::RunContext& run, Engine::CancellationToken ct);
 };
 
 class EventContext {
@@ -134,6 +195,14 @@ public:
     Engine::IGameRandom& EventRandom();
     Run::RunContext* Run() { return m_run; }
 
+    // A resumed event walks again from its start: until it has reached every branch its arguments
+    // recorded, what it meets was saved with the last of them, so the run-changing commands skip (with
+    // a log line) instead of changing the run twice. A branch reached marks its record repeated.
+    bool IsReplaying() const { return !m_recordedToRepeat.empty(); }
+    void NoteBranchReached(int commandIndex);
+    // True (logging `what`) when a run-changing command is to skip as replayed.
+    bool SkipReplayed(std::string_view what) const;
+
     // The battle the event leads to: its reward pack drawn, the deck shuffled, the return scene
     // "Battle". A battle ID with no row (or no run) logs an error and sets nothing.
     void BattleSet(const std::string& battleID);
@@ -154,6 +223,7 @@ private:
     EventGlobalSettings m_settings;
     IEventStage& m_stage;
     Run::RunContext* m_run;
+    std::vector<int> m_recordedToRepeat;
 };
 
 // Runners that need the running event's context; given it once before the scenario starts.

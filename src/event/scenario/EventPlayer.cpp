@@ -122,8 +122,9 @@ Engine::Task<int> HeadlessStage::ChooseTask(const ChoiceOffer& offer, Engine::Ca
 EventEnd HeadlessEventPlayer::PlayScenario(std::shared_ptr<const ScenarioData> scenario, const SceneManagement::EventArgs& args,
                                            Run::RunContext* run) {
     auto eventArgs = std::make_shared<SceneManagement::EventArgs>(args);
-    HeadlessStage stage;
-    stage.chooser = chooser;
+    HeadlessStage headless;
+    headless.chooser = chooser;
+    IEventStage& stage = this->stage ? *this->stage : headless;
     Engine::RandomStreams streams(Engine::Random::RunSeed());
     auto& store = Save::UserData::Instance();
     std::unique_ptr<Run::RunContext> storeRun;

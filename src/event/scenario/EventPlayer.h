@@ -12,6 +12,7 @@
 #include "engine/scene/HeadlessFrames.h"
 #include "event/scenario/ChoiceRunners.h"
 #include "event/scenario/CommandEngineDirector.h"
+#include "event/scenario/DeckRunners.h"
 #include "event/scenario/ScenarioRunners.h"
 #include "run/session/RunSession.h"
 
@@ -29,12 +30,13 @@ struct EventEnd {
 class EventRunners {
 public:
     explicit EventRunners(IEventStage& stage) : common(stage) {}
-    std::vector<BaseCommandRunner*> All() { return {&jump, &common, &textBox, &event, &spawn, &select, &randomJump}; }
+    std::vector<BaseCommandRunner*> All() { return {&jump, &common, &textBox, &event, &spawn, &select, &randomJump, &deck}; }
     void SetContext(EventContext& context) {
         textBox.SetContext(context);
         event.SetContext(context);
         select.SetContext(context);
         randomJump.SetContext(context);
+        deck.SetContext(context);
     }
     JumpCommandRunner jump;
     CommonCommandRunner common;
@@ -43,6 +45,7 @@ public:
     SpawnCommandRunner spawn;
     SelectCommandRunner select;
     RandomJumpCommandRunner randomJump;
+    DeckCommandRunner deck;
 };
 
 class EventRouting {
@@ -86,6 +89,8 @@ public:
                           Run::RunContext* run = nullptr);
     // Answers the choices of the events it plays (see HeadlessStage::chooser).
     std::function<int(const ChoiceOffer&)> chooser;
+    // The stage events play on instead of a headless one of its own (a test's scripted windows).
+    IEventStage* stage = nullptr;
     // A run that has not ended after this many frames is cancelled (a scenario that never yields).
     int maxFrames = 60 * 60 * 30;
 

@@ -1,5 +1,7 @@
 #include "event/scenario/ScenarioCheck.h"
 
+#include "event/scenario/DeckCommands.h"
+
 #include <algorithm>
 #include <fstream>
 #include <ostream>
@@ -50,6 +52,9 @@ ScenarioMasterFacts ScenarioMasterFacts::FromTables(const fs::path& masterDir) {
     using SceneManagement::EventArgs;
     ScenarioMasterFacts facts;
     for (const auto& row : ReadTable(masterDir / "Battle.json")) facts.battleIDs.insert(Field(row, "ID"));
+    for (const auto& row : ReadTable(masterDir / "Buff.json")) facts.buffIDs.insert(Field(row, "ID"));
+    for (const auto& row : ReadTable(masterDir / "Reward.json")) facts.rewardIDs.insert(Field(row, "RewardID"));
+    for (const auto& row : ReadTable(masterDir / "Card.json")) facts.cardIDs.insert(Field(row, "ID"));
     for (const auto& row : ReadTable(masterDir / "DungeonEvent.json"))
         facts.eventKeys.emplace_back(Field(row, "ID"), EventArgs::k_eventPrefix + "/" + Field(row, "Address"));
     for (const auto& row : ReadTable(masterDir / "Story.json"))
@@ -64,6 +69,34 @@ void ScenarioCheck::CheckAgainstMaster(const ScenarioData& scenario, const std::
         auto* battle = dynamic_cast<const BattleSetCommand*>(commands[i].get());
         if (battle && !facts.battleIDs.contains(battle->BattleID()))
             issues.push_back({file, static_cast<int>(i), "m_battleID", "no battle \"" + battle->BattleID() + "\""});
+        CheckDeckCommand(*commands[i], file, static_cast<int>(i), facts, issues);
+    }
+}
+
+void ScenarioCheck::CheckDeckCommand(const BaseCommand& command, const std::string& file, int index,
+                                     const ScenarioMasterFacts& facts, std::vector<ScenarioIssue>& issues) {
+    auto missing = [&](const std::set<std::string>& known, const std::string& field, const std::string& id, const char* what) {
+        if (!known.contains(id)) issues.push_back({file, index, field, std::string("no ") + what + " \"" + id + "\""});
+    };
+    if (auto* buffs = dynamic_cast<const NextBattleStartStatusAffectCommand*>(&command)) {
+        for (std::size_t b = 0; b < buffs->BuffIDs().size(); ++b)
+            missing(facts.buffIDs, "m_buffIDs[" + std::to_string(b) + "]", buffs->BuffIDs()[b], "buff");
+    } else if (auto* lost = dynamic_cast<const CardLostCommand*>(&command); lost && lost->Type() == CardLostType::Fixed) {
+        missing(facts.cardIDs, "m_cardID", lost->CardID(), "card");
+    } else if (auto* reward = dynamic_cast<const RewardGetCommand*>(&command)) {
+        if (reward->SelectType() == RewardSelectType::Single) {
+            if (!reward->RewardID().empty()) missing(facts.rewardIDs, "m_rewardID", reward->RewardID(), "reward lottery");
+        } else {
+            for (std::size_t r = 0; r < reward->MultiRewardIDs().size(); ++r)
+                missing(facts.rewardIDs, "m_multiRewardIDs[" + std::to_string(r) + "]", reward->MultiRewardIDs()[r], "reward lottery");
+        }
+        // The command shows nothing without its single ID, whatever its type: said, not refused.
+        if (reward->RewardID().empty())
+            issues.push_back({file, index, "m_rewardID",
+                              reward->SelectType() == RewardSelectType::Single
+                                  ? "empty: the command shows nothing"
+                                  : "empty: the command shows nothing, the multi list included (give it one of the list's IDs)",
+                              true});
     }
 }
 
@@ -135,8 +168,12 @@ int ScenarioCheck::RunTool(const std::vector<std::string>& args, std::ostream& o
     try {
         if (args[0] == "check" && args[2] == "--master") {
             auto issues = CheckFolder(args[1], ScenarioMasterFacts::FromTables(args[3]));
-            for (const auto& issue : issues) err << issue.Text() << '\n';
-            if (!issues.empty()) return 1;
+            bool faults = false;
+            for (const auto& issue : issues) {
+                err << issue.Text() << '\n';
+                faults = faults || !issue.warning;
+            }
+            if (faults) return 1;
             out << "scenarios: ok\n";
             return 0;
         }

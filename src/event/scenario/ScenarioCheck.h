@@ -16,6 +16,8 @@ namespace Zelt::App::Event {
 // The facts of the master tables a scenario check needs, read from their JSON tables.
 struct ScenarioMasterFacts {
     std::set<std::string> battleIDs;
+    // The deck commands' references: buffs, reward lottery IDs ("RewardID" of the Reward rows), cards.
+    std::set<std::string> buffIDs, rewardIDs, cardIDs;
     // (record ID, scenario key) of every event and story record.
     std::vector<std::pair<std::string, std::string>> eventKeys;
     std::vector<std::pair<std::string, std::string>> storyKeys;
@@ -28,6 +30,9 @@ public:
     // The faults of one read scenario that need the master tables (a battle with no row).
     static void CheckAgainstMaster(const ScenarioData& scenario, const std::string& file, const ScenarioMasterFacts& facts,
                                    std::vector<ScenarioIssue>& issues);
+    // The master references of a deck, reward or next-battle command, and an empty reward ID's warning.
+    static void CheckDeckCommand(const BaseCommand& command, const std::string& file, int index,
+                                 const ScenarioMasterFacts& facts, std::vector<ScenarioIssue>& issues);
     // Reads and checks one file as a whole: its form, labels and master references.
     static ScenarioRead ReadFile(const std::filesystem::path& path, const ScenarioMasterFacts* facts);
     // Every file of the folder, and every event or story record whose scenario file is missing.

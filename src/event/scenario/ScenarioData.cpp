@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "engine/data/Json.h"
+#include "event/scenario/DeckCommands.h"
 
 namespace Zelt::App::Event {
 
@@ -59,6 +60,14 @@ const std::map<std::string, CommandType, std::less<>>& Types() {
         {"MoneyDoubleCommand", Describe<MoneyDoubleCommand>()},
         {"HPChangeCommand", Describe<HPChangeCommand>()},
         {"MaxHPChangeCommand", Describe<MaxHPChangeCommand>()},
+        // The deck, charm, reward and next-battle commands.
+        {"NextBattleStartStatusAffectCommand", Describe<NextBattleStartStatusAffectCommand>()},
+        {"CardLostCommand", Describe<CardLostCommand>()},
+        {"CardLevelUpCommand", Describe<CardLevelUpCommand>()},
+        {"CharmLostCommand", Describe<CharmLostCommand>()},
+        {"CharmDuplicateCommand", Describe<CharmDuplicateCommand>()},
+        {"CharmSubAbilitiesRedrawCommand", Describe<CharmSubAbilitiesRedrawCommand>()},
+        {"RewardGetCommand", Describe<RewardGetCommand>()},
     };
     return types;
 }
@@ -66,7 +75,7 @@ const std::map<std::string, CommandType, std::less<>>& Types() {
 }  // namespace
 
 std::string ScenarioIssue::Text() const {
-    std::string text = file + ": ";
+    std::string text = (warning ? "warning: " : "") + file + ": ";
     if (commandIndex >= 0) text += "command " + std::to_string(commandIndex) + ", ";
     if (!field.empty()) text += field + ": ";
     return text + message;

@@ -33,14 +33,21 @@ struct ScenarioIssue {
     int commandIndex = -1;
     std::string field;
     std::string message;
-    // "file: command 3, m_waitSec: expected float, found \"x\""
+    // A warning is told but fails no check.
+    bool warning = false;
+    // "file: command 3, m_waitSec: expected float, found \"x\"" ("warning: " first for a warning)
     std::string Text() const;
 };
 
 struct ScenarioRead {
     std::shared_ptr<const ScenarioData> scenario;  // null when the text is no scenario at all
     std::vector<ScenarioIssue> issues;
-    bool Ok() const { return scenario && issues.empty(); }
+    bool Ok() const {
+        if (!scenario) return false;
+        for (const auto& issue : issues)
+            if (!issue.warning) return false;
+        return true;
+    }
 };
 
 class ScenarioJson {

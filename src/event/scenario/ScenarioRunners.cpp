@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/runtime/Log.h"
+#include "progress/achievement/AchievementManager.h"
 #include "save/records/MapParameter.h"
 #include "save/store/UserData.h"
 
@@ -147,14 +148,16 @@ int EventCommandRunner::HPDelta(HPCalculateType type, int value, const Save::Par
 
 void EventCommandRunner::MoneyGet(const MoneyChangeCommand& command) {
     auto* map = Map();
-    if (!map) return;
+    if (!map || (m_context && m_context->SkipReplayed("money"))) return;
     map->SetMoney(map->Money() + command.Num());
+    // The amount asked for, also when it was negative or clamped.
+    Achievement::AchievementManager::Instance().OnAddMoney(command.Num());
     ZELT_LOG_INFO("金額変動: " + std::to_string(command.Num()));
 }
 
 void EventCommandRunner::MoneyDouble(const MoneyDoubleCommand& command) {
     auto* map = Map();
-    if (!map) return;
+    if (!map || (m_context && m_context->SkipReplayed("money"))) return;
     const int money = map->Money();
     const int product = RoundHalfEven(static_cast<float>(money) * command.Magnification());
     map->SetMoney(product);
@@ -164,7 +167,7 @@ void EventCommandRunner::MoneyDouble(const MoneyDoubleCommand& command) {
 
 void EventCommandRunner::HPChange(const HPChangeCommand& command) {
     auto* map = Map();
-    if (!map) return;
+    if (!map || (m_context && m_context->SkipReplayed("HP"))) return;
     const int delta = HPDelta(command.CalculateType(), command.Value(), *map);
     map->SetHP(map->HP() + delta);
     ZELT_LOG_INFO("HP変動: " + std::to_string(delta));
@@ -172,7 +175,7 @@ void EventCommandRunner::HPChange(const HPChangeCommand& command) {
 
 void EventCommandRunner::MaxHPChange(const MaxHPChangeCommand& command) {
     auto* map = Map();
-    if (!map) return;
+    if (!map || (m_context && m_context->SkipReplayed("maximum HP"))) return;
     const int delta = HPDelta(command.CalculateType(), command.Value(), *map);
     map->SetMaxHP(map->MaxHP() + delta);
     ZELT_LOG_INFO("最大HP変動: " + std::to_string(delta));

@@ -4,6 +4,7 @@
 #include "app/scenes/SceneName.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "core/input/InputActionExtensions.h"
+#include "core/input/InputPredicateUtility.h"
 #include "core/input/InputSystemManager.h"
 #include "core/text/TextSetter.h"
 #include "core/text/TextTable.h"
@@ -130,6 +131,12 @@ void EventProc::BuildView() {
         },
         *this);
     m_skipButton = &skip;
+
+    // The deck commands' areas, and the choice's buttons above the text box.
+    m_stage.nextBattleArea = &NextBattleStatusAffectIconPreviewArea::Build(canvas);
+    m_stage.selectArea = &SelectArea::Build(canvas);
+    m_stage.deleteArea = &DeleteArea::Build(canvas);
+    m_stage.content = &canvas;
 }
 
 Engine::Task<> EventProc::OnStartInGameScene() {
@@ -157,6 +164,7 @@ Engine::Task<> EventProc::OnStartInGameScene() {
             m_hiddenMenu = &menu->GetNode();
             menu->GetNode().SetActive(false);
         }
+    m_stage.input = &m_context->InputData();
     m_runners = std::make_unique<EventRunners>(m_stage);
     m_runners->SetContext(*m_context);
     m_director = std::make_unique<CommandEngineDirector>([this] { return m_runners->All(); });
@@ -197,6 +205,7 @@ Engine::Task<> EventProc::PlayTask() {
     if (auto* manager = SceneTransitionManager::TryInstance()) co_await manager->WaitInputStartTask();
     std::optional<InputManagement::InputSystemManager::SwitchActionMapScope> scope;
     Engine::DisposablePtr submit, north;
+    std::optional<Engine::Subscription> select;
     if (InputManagement::InputSystemManager::TryInstance()) {
         scope.emplace(EventInputData::k_actionMapName);
         auto& input = m_context->InputData();
@@ -204,6 +213,10 @@ Engine::Task<> EventProc::PlayTask() {
             submit = InputManagement::InputActionExtensions::OnStarted(*action, [&input] { input.Submit(); });
         if (auto* action = scope->ActionGroup().North())
             north = InputManagement::InputActionExtensions::OnStarted(*action, [&input] { input.SkipRequest(); });
+        if (auto* action = scope->ActionGroup().Select())
+            select.emplace(InputManagement::InputActionExtensions::OnRepeatReadValueAsObservable<Engine::Vector2>(
+                               *action, InputManagement::InputPredicateUtility::NotZero<Engine::Vector2>(), 0.1f, 0.25f)
+                               .Subscribe([&input](const Engine::Vector2& axis) { input.Select(axis); }));
     }
     struct Unbind {
         Engine::DisposablePtr& a;

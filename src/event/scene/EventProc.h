@@ -14,6 +14,8 @@
 #include "engine/ui/Text.h"
 #include "event/scenario/EventPlayer.h"
 #include "event/scene/EventResourceHolder.h"
+#include "event/scene/PreviewAreas.h"
+#include "event/scene/SelectArea.h"
 #include "master/records/Story.h"
 
 namespace Zelt::App::Event {
@@ -30,6 +32,25 @@ public:
     Engine::Task<> ShowSystemDialog(std::string title, std::string message, std::string button) override;
     void MenuInputStart() override;
     void MenuInputStop() override;
+
+    // The choice's select area, the deletion and next-battle areas, and the in-run windows and reward
+    // panel of the deck commands (WindowStageDeck.cpp). The menu's windows need the live in-run menu;
+    // without one the headless answers stand.
+    Engine::Handle<SelectArea> selectArea;
+    Engine::Handle<DeleteArea> deleteArea;
+    Engine::Handle<NextBattleStatusAffectIconPreviewArea> nextBattleArea;
+    Engine::Handle<Engine::SceneNode> content;
+    EventInputData* input = nullptr;
+    Engine::Task<int> ChooseTask(const ChoiceOffer& offer, Engine::CancellationToken ct) override;
+    Engine::Task<EventCardPtr> SelectCardTask(const std::vector<EventCardPtr>& cards, Engine::CancellationToken ct) override;
+    Engine::Task<EventCardPtr> EnhanceCardTask(const std::vector<EventCardPtr>& cards, Engine::CancellationToken ct) override;
+    Engine::Task<> CardEnhancePreviewTask(const EventCardPtr& card) override;
+    Engine::Task<EventCharmPtr> SelectCharmTask(const std::vector<EventCharmPtr>& charms, Engine::CancellationToken ct) override;
+    Engine::Task<> DeleteCardTask(const EventCardPtr& card) override;
+    Engine::Task<> DeleteCharmTask(const EventCharmPtr& charm) override;
+    void PreviewNextBattleBuff(const std::shared_ptr<const Mst::Class::Buff>& buff) override;
+    Engine::Task<> CharmRedrawTask(const std::vector<CharmRedrawPage>& pages, bool single, Engine::CancellationToken ct) override;
+    Engine::Task<> RewardPanelTask(const EventRewardOffer& offer, Run::RunContext& run, Engine::CancellationToken ct) override;
 };
 
 class EventProc final : public SceneManagement::InGameSceneBase<EventProc> {

@@ -1,13 +1,20 @@
 // The event scene over the map scene's small world: an event node's lines advanced with the keyboard,
-// the pad and a click, then back to the map; a skip that asks first, declined and then confirmed; the
-// console activities of a story read for the first time.
+// the pad and a click, then back to the map; a choice's buttons following the money, the keys and a
+// resumed event's recorded pick; a card removed through the in-run menu's deck window and the deletion
+// area; a skip that asks first, declined and then confirmed; the console activities of a story read
+// for the first time.
 
 #include <gtest/gtest.h>
 
+#include "run/menu/DungeonMenu.h"
+#include "run/menu/DungeonMenuService.h"
+#include "ui/deck/DeckWindow.h"
+#include <algorithm>
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectMath.h"
 #include "event/scene/EventProc.h"
 #include "run/map/scene/MapSceneTestSupport.h"
+#include "save/store/UserData.h"
 #include "ui/common/TemplateLayout.h"
 
 namespace Zelt::App::Event::Testing {
@@ -60,7 +67,143 @@ TEST_F(EventSceneTest, AnEventNodeAdvancesWithKeysPadAndClickThenReturnsToTheMap
     ASSERT_TRUE(WaitLine());
     EXPECT_EQ(Line(), "Event_LostPeddler_004");
     Tap("Keyboard/Space");
+    ASSERT_TRUE(WaitLine());
+    EXPECT_EQ(Line(), "Event_LostPeddler_Offer");
+    Tap("Keyboard/Enter");
+    // The offer's choice: a click on its last button, which asks for nothing.
+    ASSERT_TRUE(WaitLine());
+    auto* area = Event()->Stage().selectArea.Get();
+    ASSERT_TRUE(area && area->IsOpen());
+    auto* leave = area->Button(3);
+    ASSERT_TRUE(leave && leave->GetNode().ActiveInHierarchy());
+    pointer.MoveTo(Engine::Ui::RectMath::ScreenRect(*leave->GetNode().GetRectTransform()).Center());
+    pointer.Press(Engine::Ui::PointerButton::Left);
+    app->StepFrames(1);
+    pointer.Release(Engine::Ui::PointerButton::Left);
     EXPECT_TRUE(WaitScene(SceneName::k_Map));
+}
+
+// The wishing well's options follow the money while the choice is open; the keys move over every shown
+// option, an unusable one answers nothing, and the run status follows the coin.
+TEST_F(EventSceneTest, AChoicesButtonsFollowTheMoneyAndTakeTheKeys) {
+    NewRun();
+    auto& map = *Save::UserData::Instance().Map().Data();
+    map.SetMoney(5);
+    Enter(std::make_shared<EventArgs>("event_wishing_well", SceneName::k_Map));
+    for (int line = 0; line < 3; ++line) {
+        Tap("Keyboard/Enter");
+        ASSERT_TRUE(WaitLine());
+    }
+    auto* area = Event()->Stage().selectArea.Get();
+    ASSERT_TRUE(area && area->IsOpen());
+    struct Shown {
+        bool coin, purse;
+    };
+    auto usable = [area] { return Shown{area->Button(1)->Interactable(), area->Button(2)->Interactable()}; };
+    EXPECT_TRUE(area->Button(0)->Interactable());
+    EXPECT_FALSE(usable().coin);
+    EXPECT_FALSE(usable().purse);
+    EXPECT_FALSE(area->Button(3)->GetNode().ActiveSelf()) << "three options, four buttons";
+    // Money found while the choice is open makes the coin usable at once.
+    map.SetMoney(50);
+    app->StepFrames(2);
+    EXPECT_TRUE(usable().coin);
+    EXPECT_FALSE(usable().purse);
+    Tap("Keyboard/DownArrow");
+    Tap("Keyboard/DownArrow");
+    Tap("Keyboard/Enter");
+    app->StepFrames(5);
+    EXPECT_TRUE(area->IsOpen()) << "the purse is out of reach: its press answers nothing";
+    Tap("Keyboard/UpArrow");
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(WaitLine());
+    EXPECT_FALSE(area->IsOpen());
+    EXPECT_EQ(Line(), "Event_WishingWell_Coin");
+    EXPECT_EQ(map.Money(), 40);
+}
+
+// A resumed event repeats its recorded choice: only that option is usable, marked, whatever the money.
+TEST_F(EventSceneTest, ARepeatedChoiceOffersOnlyItsRecordedOptionMarked) {
+    NewRun();
+    auto& map = *Save::UserData::Instance().Map().Data();
+    map.SetMoney(0);
+    auto args = std::make_shared<EventArgs>("event_wishing_well", SceneName::k_Map);
+    args->AddJumpData(5, 1);
+    Enter(args);
+    for (int line = 0; line < 3; ++line) {
+        Tap("Keyboard/Enter");
+        ASSERT_TRUE(WaitLine());
+    }
+    auto* area = Event()->Stage().selectArea.Get();
+    ASSERT_TRUE(area && area->IsOpen());
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(area->Button(i)->Interactable(), i == 1) << i;
+        EXPECT_EQ(area->Button(i)->LockedMark()->ActiveSelf(), i == 1) << i;
+    }
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(WaitLine());
+    EXPECT_EQ(Line(), "Event_WishingWell_Coin");
+    EXPECT_EQ(args->JumpDataList().size(), 1u) << "a repeated choice records nothing more";
+    // A later fresh choice in the same scene offers each option as its conditions say.
+    SelectCommand fresh({SelectData("a", "A"), SelectData("b", "B")});
+    area->SetupButtons(ChoiceOffer{fresh, {true, true}, -1, nullptr, nullptr});
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(area->Button(i)->Interactable()) << i;
+        EXPECT_FALSE(area->Button(i)->LockedMark()->ActiveSelf()) << i;
+    }
+}
+
+// The event scene with the run's real in-run menu, whose windows the deck commands open.
+class EventSceneMenuTest : public EventSceneTest {
+protected:
+    void SetUp() override {
+        EventSceneTest::SetUp();
+        DungeonMenu::InstallDungeonMenu();
+    }
+    void TearDown() override {
+        DungeonMenu::UninstallDungeonMenu();
+        EventSceneTest::TearDown();
+    }
+};
+
+// The peddler's removal: the menu's deck window offers the deck, the pick leaves it through the
+// deletion area, and the money the offer cost is gone.
+TEST_F(EventSceneMenuTest, ACardRemovedThroughTheDeckWindowPlaysItsDeletion) {
+    NewRun();
+    auto& map = *Save::UserData::Instance().Map().Data();
+    auto& cards = Save::UserData::Instance().Deck().Data()->CardDataList();
+    map.SetMoney(100);
+    ASSERT_GE(cards.Count(), 6);
+    const int before = cards.Count();
+    const auto first = cards[0];
+    Enter(std::make_shared<EventArgs>("event_lost_peddler", SceneName::k_Map));
+    for (int line = 0; line < 5; ++line) {
+        Tap("Keyboard/Enter");
+        ASSERT_TRUE(WaitLine());
+    }
+    auto* area = Event()->Stage().selectArea.Get();
+    ASSERT_TRUE(area && area->IsOpen());
+    ASSERT_TRUE(area->Button(0)->Interactable()) << "30 money and six cards reach the removal";
+    Tap("Keyboard/Enter");
+    UI::DeckWindow* window = nullptr;
+    ASSERT_TRUE(app->StepUntil([&] {
+        auto* menu = DungeonMenu::DungeonMenu::Find();
+        window = menu ? menu->DeckWindow() : nullptr;
+        return window && window->GetNode().ActiveInHierarchy() && !window->CardUIList().empty();
+    }, 120));
+    EXPECT_EQ(static_cast<int>(window->CardUIList().size()), before) << "the whole deck is offered";
+    app->StepFrames(2);
+    Tap("Keyboard/Enter");
+    auto* deletion = Event()->Stage().deleteArea.Get();
+    ASSERT_TRUE(deletion);
+    ASSERT_TRUE(app->StepUntil([&] { return deletion->IsPlaying(); }, 60));
+    EXPECT_TRUE(deletion->CardFace()->GetNode().ActiveInHierarchy()) << "the card shows while it is erased";
+    EXPECT_EQ(cards.Count(), before - 1) << "the card left the deck before its deletion plays";
+    EXPECT_EQ(std::find(cards.begin(), cards.end(), first), cards.end()) << "the focused first card went";
+    ASSERT_TRUE(WaitLine());
+    EXPECT_FALSE(deletion->IsPlaying());
+    EXPECT_EQ(Line(), "Event_LostPeddler_Removed");
+    EXPECT_EQ(map.Money(), 70);
 }
 
 TEST_F(EventSceneTest, ANewPlayersOpeningStoryShowsEveryLineOnConfirmAloneAndGoesHome) {

@@ -25,6 +25,7 @@
 #include "home/hub/HomeViews.h"
 #include "run/map/scene/MapNodes.h"
 #include "run/map/scene/MapProc.h"
+#include "run/reward/panel/RewardGetPanel.h"
 #include "save/records/PlayRecordParameter.h"
 #include "save/store/UserData.h"
 #include "ui/deck/DeckWindow.h"
@@ -238,6 +239,7 @@ void ScenePlayer::Act() {
     }
     if (scene == SceneName::k_Map && ActOnMap()) return;
     if (scene == SceneName::k_Home && ActOnStyleChoice()) return;
+    if (scene == SceneName::k_Event && ActOnEventRewards()) return;
     // The battle's own player plays the turns until the battle is decided; a window of the battle's
     // views that waits for the player (a deck search's card list) gets the presses once the battle
     // has made no decision for a while; never while the battle runs its steps or waits on the battle
@@ -266,6 +268,25 @@ void ScenePlayer::Act() {
         return;
     }
     Press(k_submit);
+}
+
+// True when an event's reward panel took this step: a reward that cannot be taken (a copy of a charm
+// the run holds) is passed for the next button, as runsim's panel passes it.
+bool ScenePlayer::ActOnEventRewards() {
+    auto scene = Engine::Scenes::FindLoaded(SceneName::k_Event);
+    if (!scene.IsValid()) return false;
+    for (auto* root : scene.Roots()) {
+        auto* panel = root->GetComponentInChildren<App::Reward::RewardGetPanel>();
+        if (!panel || !panel->IsWaiting() || !panel->Group()) continue;
+        App::Reward::RewardGetButton* focused = nullptr;
+        if (!panel->Group()->TryGetCurrentUI(focused) || !focused) return false;
+        const auto& rewards = panel->Model().Rewards();
+        const auto index = static_cast<std::size_t>(focused->Index());
+        if (index >= rewards.size() || panel->Model().CanTake(rewards[index])) return false;
+        Press(k_right);
+        return true;
+    }
+    return false;
 }
 
 // True when the map took this step.

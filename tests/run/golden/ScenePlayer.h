@@ -121,6 +121,7 @@ private:
     void OnBattle(App::Battle::BattleActionContext& context);
     bool ActOnMap();
     bool ActOnDeckSearch();
+    bool ActOnEventRewards();
     void PrepareNewPlayer();
     bool ActOnStyleChoice();
     void Press(const std::string& control);
