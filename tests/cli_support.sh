@@ -1,6 +1,6 @@
 # Shared by the command-line tests: a scratch folder, and checks of a run's exit code and stderr.
 # The sourcing script sets `failed=0` first and exits with $failed.
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || { echo "FAIL: no temporary folder (TMPDIR=${TMPDIR:-})"; exit 1; }
 cleanup() { rm -rf "$tmp"; }
 trap 'cleanup' EXIT
 run_expecting() {  # run_expecting CODE DESCRIPTION -- PROGRAM ARGS...

@@ -4,7 +4,7 @@
 set -u
 sim="$1"
 scenarios="$2"
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || { echo "FAIL: no temporary folder (TMPDIR=${TMPDIR:-})"; exit 1; }
 trap 'rm -rf "$tmp"' EXIT
 failed=0
 expect() {  # expect CODE DESCRIPTION -- ARGS...

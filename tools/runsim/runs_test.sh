@@ -4,7 +4,7 @@
 #   runs_test.sh RUNSIM
 set -u
 sim="$1"
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || { echo "FAIL: no temporary folder (TMPDIR=${TMPDIR:-})"; exit 1; }
 trap 'rm -rf "$tmp"' EXIT
 failed=0
 # Exit 4 is an error line of the content's battles (not of the runs); a fault of a run is 2.

@@ -10,7 +10,7 @@ set -u
 build="$1"
 count="${2:-36}"
 scene_runs="${3:-4 3:greedy}"
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || { echo "FAIL: no temporary folder (TMPDIR=${TMPDIR:-})"; exit 1; }
 trap 'rm -rf "$tmp"' EXIT
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"

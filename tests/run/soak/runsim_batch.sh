@@ -15,7 +15,7 @@ jobs="${4:-$((cores < 4 ? cores : 4))}"
 here="$(cd "$(dirname "$0")" && pwd)"
 ids="$here/../../../scripts/content-ids.sh"
 sim="$build/tools/runsim"
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || { echo "FAIL: no temporary folder (TMPDIR=${TMPDIR:-})"; exit 1; }
 trap 'rm -rf "$tmp"' EXIT
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"

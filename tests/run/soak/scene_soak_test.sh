@@ -5,7 +5,7 @@
 #   scene_soak_test.sh ZELT_SCENE_SOAK
 set -u
 soak="$1"
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || { echo "FAIL: no temporary folder (TMPDIR=${TMPDIR:-})"; exit 1; }
 trap 'rm -rf "$tmp"' EXIT
 failed=0
 run() {  # run CODE DESCRIPTION -- ARGS...
