@@ -166,7 +166,8 @@ void TutorialManager::Install() {
 }
 
 void TutorialManager::Uninstall() {
-    if (SceneManagement::SceneShellServices::Tutorial() == Installed()) SceneManagement::SceneShellServices::SetTutorial(nullptr);
+    // Whatever was installed goes: a headless run shows no tutorial of anyone's.
+    SceneManagement::SceneShellServices::SetTutorial(nullptr);
     Installed().reset();
 }
 
