@@ -6,6 +6,7 @@
 
 #include "app/scenes/SceneArgumentUtility.h"
 #include "app/scenes/SceneName.h"
+#include "app/scenes/SceneShellServices.h"
 #include "core/util/RandomExtensions.h"
 #include "engine/runtime/Log.h"
 #include "master/records/Card.h"
@@ -131,6 +132,7 @@ Engine::Task<std::string> SelectCommandRunner::SetSelectArea(const SelectCommand
         co_return std::string();
     }
     auto& stage = m_context->Stage();
+    co_await SceneManagement::SceneShellServices::RunTutorialTask("Event", ct);
     stage.MenuInputStart();
     const int selected = co_await stage.ChooseTask(offer, ct);
     stage.MenuInputStop();

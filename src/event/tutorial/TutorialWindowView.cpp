@@ -67,7 +67,7 @@ void TutorialWindowView::Build() {
     SceneNode& bg = Layout::MakePanel("Background", canvas, {0, 0}, {1920, 1080}, Color{0.0f, 0.0f, 0.0f, 0.6f}, true);
     Layout::Stretch(bg);
     m_bg = &bg.AddComponent<Implement::TutorialBackground>();
-    SceneNode& root = Layout::MakePanel("Window", canvas, {0, 0}, k_windowSize, Color{0.1f, 0.12f, 0.18f, 0.97f});
+    SceneNode& root = Layout::MakePanel("Window", canvas, {0, 0}, k_windowSize, Color{0.1f, 0.12f, 0.18f, 1.0f});
     m_root = &root;
     auto& title = Layout::MakeLabel("Title", root, "", {0, k_windowSize.y * 0.5f - 60}, {k_windowSize.x - 120, 70}, 44);
     m_title = &title;
@@ -129,6 +129,10 @@ void TutorialWindowView::SetPage(bool isPlaySE) {
         }
         m_loadedImageAddress = page.ImageAddress;
     }
+    // Without a picture the text takes the window's middle.
+    if (Ui::Text* text = m_text.Get())
+        Layout::Place(text->GetNode(), page.ImageAddress.empty() ? Vector2{0, 20} : Vector2{0, -250},
+                      page.ImageAddress.empty() ? Vector2{k_windowSize.x - 160, 420} : Vector2{k_windowSize.x - 160, 200});
     SetText();
     for (std::size_t i = 0; i < m_toggles.size(); ++i)
         if (SceneNode* mark = m_toggles[i].Get())
