@@ -2,7 +2,9 @@
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/input/BattleDecisions.h"
+#include "battle/input/PlayerThinkingHandAction.h"
 #include "engine/runtime/Log.h"
+#include "engine/rx/Subscription.h"
 #include "engine/task/Waits.h"
 
 namespace Zelt::App::Battle::Tutorial {
@@ -36,20 +38,27 @@ Engine::Task<> BattleTutorialCommand::UseSPCard(std::vector<std::string> /*words
     if (index < 0) co_return;
     const auto card = cards[index];
     const Engine::CancellationToken ct = DestroyToken();
+    // Made now, mid-turn: the moves and the pending decision are read from the battle's layers, and
+    // the end of the turn is watched here.
     BattleDecisions decisions(context);
-    auto ready = decisions.WaitDecisionAsync(ct, true);
-    co_await ready;
+    bool turnEnded = false;
+    Engine::Subscription ended;
+    if (PlayerThinkingHandAction* thinking = decisions.Thinking())
+        ended = thinking->OnEndThinkingHandLoopAsObservable().Subscribe([&turnEnded](const Engine::Unit&) { turnEnded = true; });
+    auto over = [&] { return turnEnded || decisions.IsBattleEnd(); };
     BattleMove use;
     use.kind = BattleMove::Kind::UseSpecial;
     use.special = index;
     std::string why;
+    // At the turn the move opens the row; in the row it uses the card.
     if (decisions.Pending() == DecisionKind::Turn) {
         if (!decisions.Submit(use, &why)) {
             Engine::Log::Error("UseSPCard: " + why);
             co_return;
         }
         auto open = Engine::WaitUntil(
-            [&] { return !decisions.TurnActive() || decisions.IsBattleEnd() || decisions.Pending() == DecisionKind::SpecialRow; }, ct);
+            [&] { return over() || decisions.Pending() == DecisionKind::SpecialRow || decisions.Pending() == DecisionKind::Turn; },
+            ct);
         co_await open;
     }
     if (decisions.Pending() != DecisionKind::SpecialRow) co_return;
@@ -62,7 +71,7 @@ Engine::Task<> BattleTutorialCommand::UseSPCard(std::vector<std::string> /*words
     co_await taken;
     auto done = Engine::WaitUntil(
         [&] {
-            return !decisions.TurnActive() || decisions.IsBattleEnd() || decisions.Pending() == DecisionKind::Turn ||
+            return over() || decisions.Pending() == DecisionKind::Turn ||
                    (decisions.Pending() == DecisionKind::SpecialRow && !card->IsActive());
         },
         ct);
