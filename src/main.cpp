@@ -72,6 +72,7 @@
 #include "save/store/UserData.h"
 // The in-run menu.
 #include "run/menu/DungeonMenuService.h"
+#include "event/tutorial/TutorialManager.h"
 #include "sound_settings/activity/ActivityManager.h"
 #include "sound_settings/sound/GamepadRumble.h"
 #include "sound_settings/sound/SoundMarkers.h"
@@ -167,6 +168,11 @@ void StartGame(const CommandLine& line, const InputScript* steps, std::unique_pt
     Zelt::App::Run::Shop::RegisterShopScene();
     // The in-run menu: the in-run scenes load it, the battle pauses it and opens its windows.
     Zelt::App::DungeonMenu::InstallDungeonMenu();
+    // Tutorials wait for a player: a headless run shows none, so it plays as runsim and the sessions do.
+    if (line.headless)
+        Zelt::App::Tutorial::TutorialManager::Uninstall();
+    else
+        Zelt::App::Tutorial::TutorialManager::Install();
     Zelt::App::Reward::InstallBattleRewardPanel();
     Zelt::App::Rest::RegisterRestScene();
     Zelt::App::Treasure::RegisterTreasureScene();

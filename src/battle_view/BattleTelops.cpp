@@ -1,5 +1,6 @@
 #include "battle_view/BattleTelops.h"
 
+#include "app/scenes/SceneShellServices.h"
 #include "battle/flow/BattleResultAction.h"
 #include "battle/flow/BattleStartAction.h"
 #include "battle/flow/SpecialCardActions.h"
@@ -7,7 +8,6 @@
 #include "battle/tokens/Token.h"
 #include "battle_view/TokenViews.h"
 #include "battle_view/stubs/RewardGetPanel.h"
-#include "battle/flow/stubs/TutorialManager.h"
 #include "engine/assets/Stowage.h"
 #include "engine/assets/Template.h"
 #include "engine/rx/MessageBroker.h"
@@ -156,7 +156,7 @@ Engine::Task<> RewardGetView::OnRewardGet(std::shared_ptr<Save::Parameter::Drawn
             const Engine::Handle<Reward::StandInRewardPanel> live(panel);
             auto open = panel->OpenTask();
             co_await open;
-            auto tutorial = Tutorial::TutorialManager::RunTutorialTask(k_tutorialKey, DestroyToken());
+            auto tutorial = SceneManagement::SceneShellServices::RunTutorialTask(k_tutorialKey, DestroyToken());
             co_await tutorial;
             if (live) {
                 auto next = live->WaitNextButtonSubmitTask();
@@ -186,7 +186,7 @@ Engine::Task<> RewardGetView::ShowRunRewardPanel(Helper::IRewardPanelMaker& make
         auto open = panel->OpenTask();
         co_await open;
         if (!self) co_return;
-        auto tutorial = Tutorial::TutorialManager::RunTutorialTask(k_tutorialKey, DestroyToken());
+        auto tutorial = SceneManagement::SceneShellServices::RunTutorialTask(k_tutorialKey, DestroyToken());
         co_await tutorial;
         auto next = panel->WaitNextButtonSubmitTask();
         co_await next;

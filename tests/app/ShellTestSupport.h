@@ -52,6 +52,12 @@ public:
         Record("start tutorial " + sceneName);
         co_await Engine::NextFrame();
     }
+    Engine::Task<> RunTutorialTask(std::string key, Engine::CancellationToken) override {
+        Record("tutorial " + key);
+        return Engine::Task<>::Completed();
+    }
+    void AddCommandTasks(const std::vector<SceneManagement::TutorialCommandTask>&) override {}
+    void RemoveCommandTasks(const std::vector<SceneManagement::TutorialCommandTask>&) override {}
 };
 
 // A camera stand-in and a backend that records what stacking does to it.

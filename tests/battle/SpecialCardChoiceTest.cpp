@@ -10,6 +10,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "../app/TutorialServiceFake.h"
 #include "ResultTestSupport.h"
 #include "battle/flow/CardMenuActions.h"
 #include "battle/input/ScriptedPlayer.h"
@@ -218,59 +219,84 @@ TEST_F(SpecialCardChoiceTest, TheScriptedPlayerUsesASpecialCardThroughTheRow) {
 class BattleTutorialCommandTest : public SpecialCardChoiceTest {
 protected:
     using Command = Tutorial::BattleTutorialCommand;
-    static App::Tutorial::TutorialManager& Runner() { return App::Tutorial::TutorialManager::Instance(); }
     Command& MakeCommand(const char* name) {
         auto& node = Engine::SceneNode::Create(name);
         auto& command = node.AddComponent<Command>();
         app.StepFrames(1);
         return command;
     }
-    void Run(const std::string& afterCommand) {
-        auto task = Runner().ExecuteCommandsAsync(afterCommand);
+    void Call(std::vector<std::string> words) {
+        auto task = tutorials.fake->Call(std::move(words));
         StepUntilDone(task);
         ASSERT_EQ(task.Status(), Engine::TaskStatus::Succeeded);
     }
+    // A turn that waits for the player: nothing in the hand ends it by itself.
+    Engine::Task<InputResultStatus> WaitingTurn() {
+        auto& setting = Save::UserData::Instance().Setting();
+        setting.SetData(std::make_shared<Save::Parameter::SettingParameter>());
+        setting.Data()->SetAutoTurnEnd(Save::Parameter::SettingParameter::AutoTurnEndType::Off);
+        auto run = turn->ExecuteAsync();
+        WaitForInput();
+        return run;
+    }
+
+    App::Testing::ScopedTutorialServiceFake tutorials;
 };
 
-TEST_F(BattleTutorialCommandTest, UseSPCardUsesTheFirstCardNotInEffectWhileTheBattleSceneLives) {
+TEST_F(BattleTutorialCommandTest, UseSPCardPlaysTheFirstCardNotInEffectAsThePlayersMovesWould) {
     const std::vector<SpecialCardPtr> cards{AddSpecialCard("sp_moth", 2), AddSpecialCard("sp_fox"),
                                             AddSpecialCard("sp_owl")};
     auto& command = MakeCommand("BattleTutorialCommand");
     command.Setup(*context);
     ASSERT_EQ(Command::TryInstance(), &command);
-    EXPECT_TRUE(Runner().Contains("UseSPCard"));
+    EXPECT_TRUE(tutorials.fake->Contains("UseSPCard"));
 
-    // Unknown commands are skipped; extra words are passed and ignored.
-    Run("Wait 3\n  UseSPCard now please  \n");
+    auto run = WaitingTurn();
+    // Extra words are passed and ignored.
+    Call({"UseSPCard", "now", "please"});
     EXPECT_EQ(Active(cards), (std::vector<bool>{true, true, false}));
-    EXPECT_EQ(Layer(), "none") << "no layer is pushed, no input is asked for";
+    EXPECT_FALSE(run.IsDone()) << "the turn goes on and waits for the player again";
+    EXPECT_EQ(Layer(), "hand layer");
 
     // A second object of the kind is turned away and must not take the first one's command with it.
     auto& second = Engine::SceneNode::Create("Another");
     second.AddComponent<Command>();
     app.StepFrames(2);
     EXPECT_EQ(Command::TryInstance(), &command);
-    EXPECT_TRUE(Runner().Contains("UseSPCard"));
+    EXPECT_TRUE(tutorials.fake->Contains("UseSPCard"));
 
-    // Leaving the battle scene unregisters the command: the same line does nothing afterwards.
+    // Leaving the battle scene unregisters the command.
     Engine::Destroy(command.GetNode());
     app.StepFrames(2);
-    EXPECT_FALSE(Runner().Contains("UseSPCard"));
-    Run("UseSPCard");
-    EXPECT_EQ(Active(cards), (std::vector<bool>{true, true, false}));
+    EXPECT_FALSE(tutorials.fake->Contains("UseSPCard"));
     Engine::Destroy(second);
+    app.StepFrames(1);
+    UIInputMessage::TurnEnd::Submit::Publish();
+    StepUntilDone(run);
+}
+
+TEST_F(BattleTutorialCommandTest, WithEveryCardInEffectOrNoTurnWaitingTheCommandEndsAtOnce) {
+    std::vector<SpecialCardPtr> cards{AddSpecialCard("sp_moth", 2)};
+    auto& command = MakeCommand("BattleTutorialCommand");
+    command.Setup(*context);
+    auto use = tutorials.fake->Call({"UseSPCard"});
+    EXPECT_TRUE(use.IsDone());
+    EXPECT_EQ(Active(cards), std::vector<bool>{true});
+    // No turn waits for the player: nothing is used, no layer is pushed.
+    cards.push_back(AddSpecialCard("sp_fox"));
+    Call({"UseSPCard"});
+    EXPECT_EQ(Active(cards), (std::vector<bool>{true, false}));
+    EXPECT_EQ(Layer(), "none");
+    // Registering the name twice is a duplicate-key error.
+    EXPECT_THROW(tutorials.fake->AddCommandTasks({{"UseSPCard", {}}}), Engine::DuplicateKeyError);
+    Engine::Destroy(command.GetNode());
     app.StepFrames(1);
 }
 
-TEST_F(BattleTutorialCommandTest, WithEveryCardInEffectTheCommandEndsAtOnce) {
-    const std::vector<SpecialCardPtr> cards{AddSpecialCard("sp_moth", 2)};
+TEST_F(BattleTutorialCommandTest, WithoutTutorialsTheBattleRegistersNothing) {
+    SceneManagement::SceneShellServices::SetTutorial(nullptr);
     auto& command = MakeCommand("BattleTutorialCommand");
-    command.Setup(*context);
-    auto task = Runner().ExecuteCommandsAsync("UseSPCard");
-    EXPECT_TRUE(task.IsDone());
-    EXPECT_EQ(Active(cards), std::vector<bool>{true});
-    // Registering the name twice is a duplicate-key error.
-    EXPECT_THROW(Runner().AddComandTasks({{"UseSPCard", {}}}), Engine::DuplicateKeyError);
+    EXPECT_FALSE(tutorials.fake->Contains("UseSPCard"));
     Engine::Destroy(command.GetNode());
     app.StepFrames(1);
 }

@@ -10,7 +10,7 @@
 #include "battle_view/BattleTelops.h"
 #include "battle_view/TokenViews.h"
 #include "battle_view/stubs/RewardGetPanel.h"
-#include "battle/flow/stubs/TutorialManager.h"
+#include "../app/TutorialServiceFake.h"
 #include "engine/rx/MessageBroker.h"
 #include "engine/rx/Subject.h"
 #include "engine/scene/Find.h"
@@ -31,7 +31,6 @@ protected:
         canvas = &Engine::SceneNode::CreateUi("Canvas");
         canvas->AddComponent<Engine::Ui::Canvas>();
     }
-    ~BattleTelopsTest() override { Tutorial::TutorialManager::SetRunnerForTests({}); }
 
     void Hit(TokenOperator::Token& token, int value) {
         auto hit = token.TakeDamageTask(std::make_shared<DamageResult>(value, nullptr), scene.Token());
@@ -91,14 +90,13 @@ TEST_F(BattleTelopsTest, TheRewardStepWaitsUntilThePanelsNextButtonAndItsClose) 
     std::vector<HUDChangeData> requests;
     auto hud = Engine::MessageBroker::Default().Receive<HUDChangeData>().Subscribe(
         [&](const HUDChangeData& data) { requests.push_back(data); });
-    std::vector<std::string> tutorials;
+    App::Testing::ScopedTutorialServiceFake tutorial;
     bool openAtTutorial = false;
-    Tutorial::TutorialManager::SetRunnerForTests([&](const std::string& key, Engine::CancellationToken) {
-        tutorials.push_back(key);
+    tutorial.fake->runner = [&](const std::string&, Engine::CancellationToken) {
         auto* panel = Engine::FindFirst<Reward::StandInRewardPanel>();
         openAtTutorial = panel && panel->IsOpen();
         return Engine::Task<>::Completed();
-    });
+    };
 
     auto pack = std::make_shared<Save::Parameter::DrawnRewardPackData>();
     pack->SetDropMoney(25);
@@ -117,7 +115,7 @@ TEST_F(BattleTelopsTest, TheRewardStepWaitsUntilThePanelsNextButtonAndItsClose) 
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].HUDType(), HUDType::PartnerStatus | HUDType::SpecialCardPanel);
     EXPECT_TRUE(requests[0].IsShow());
-    EXPECT_EQ(tutorials, (std::vector<std::string>{"Charm"}));
+    EXPECT_EQ(tutorial.fake->keys, (std::vector<std::string>{"Charm"}));
     EXPECT_TRUE(openAtTutorial);
 
     app.StepFrames(30);

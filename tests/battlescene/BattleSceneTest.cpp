@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "../app/TutorialServiceFake.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "battle/scene/BattleProc.h"
 #include "battlescene/SampleWorld.h"
 #include "battlesim/BattleRun.h"
 #include "battlesim/Report.h"
 #include "battlesim/Scenario.h"
+#include "battle/flow/BattleActionContext.h"
 #include "engine/runtime/Random.h"
+#include "engine/scene/Find.h"
 #include "engine/testkit/TestApp.h"
 #include "save/store/UserData.h"
 
@@ -81,6 +85,27 @@ TEST(BattleSceneTest, ASampleBattleIsWonThroughTheSceneAndWrittenBack) {
         EXPECT_FALSE(out.run.report.enemies[slot].alive);
         EXPECT_EQ(out.run.report.enemies[slot].hp, 0);
     }
+}
+
+TEST(BattleSceneTest, TheBattleTutorialRunsOnceAtTheFirstHandAndUseSPCardLivesWithTheScene) {
+    App::Testing::ScopedTutorialServiceFake tutorials;
+    int handAtTutorial = -1;
+    bool commandKnown = false;
+    tutorials.fake->runner = [&](const std::string& key, Engine::CancellationToken) {
+        if (key == "Battle") {
+            commandKnown = tutorials.fake->Contains("UseSPCard");
+            if (const auto* proc = Engine::FindFirst<App::Battle::BattleProc>(); proc && proc->Context())
+                handAtTutorial = proc->Context()->Hand().Count();
+        }
+        return Engine::Task<>::Completed();
+    };
+    const Outcome out = Play(ParseScenario(k_winScenario), true);
+    ASSERT_EQ(out.run.outcome, RunResult::Outcome::Finished) << out.run.message;
+    EXPECT_EQ(std::count(tutorials.fake->keys.begin(), tutorials.fake->keys.end(), "Battle"), 1)
+        << "two turns, one tutorial at the first hand";
+    EXPECT_GT(handAtTutorial, 0) << "the hand is dealt when it runs";
+    EXPECT_TRUE(commandKnown);
+    EXPECT_FALSE(tutorials.fake->Contains("UseSPCard")) << "gone with the battle scene";
 }
 
 TEST(BattleSceneTest, AnUnshuffledDeckIsDrawnInSavedOrderAndCharmsAreEquipped) {

@@ -1,11 +1,11 @@
 #pragma once
-// The battle scene's tutorial command: while the scene's object lives, the tutorial runner knows
-// "UseSPCard", which makes the player's turn use a special card by itself.
+// The battle scene's tutorial command: while the scene's object lives, the tutorials know
+// "UseSPCard", which makes the player's turn use a special card without the player.
 
 #include <string>
 #include <vector>
 
-#include "battle/flow/stubs/TutorialManager.h"
+#include "app/scenes/SceneShellServices.h"
 #include "core/util/SingletonActor.h"
 #include "engine/task/Task.h"
 
@@ -18,7 +18,8 @@ namespace Zelt::App::Battle::Tutorial {
 class BattleTutorialCommand final : public ZeltKit::SingletonActor<BattleTutorialCommand> {
 public:
     void Setup(BattleActionContext& context) { m_context = &context; }
-    // Uses the first special card that is not in effect; the words are passed and ignored.
+    // Uses the first special card that is not in effect, as the player's moves would: at the turn it
+    // opens the special-card row, in the row it uses the card. The words are passed and ignored.
     Engine::Task<> UseSPCard(std::vector<std::string> words);
 
     BattleActionContext* m_context = nullptr;
@@ -28,7 +29,8 @@ protected:
     void OnDestroyChild() override;
 
 private:
-    std::vector<App::Tutorial::TutorialManager::CommandTask> m_cmdTasks;
+    std::vector<SceneManagement::TutorialCommandTask> m_cmdTasks;
+    bool m_registered = false;
 };
 
 }  // namespace Zelt::App::Battle::Tutorial

@@ -4,6 +4,7 @@
 
 #include "app/scenes/SceneArgumentUtility.h"
 #include "app/scenes/SceneName.h"
+#include "app/scenes/SceneShellServices.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "battle/abilities/card/CardAbilityCatalogue.h"
 #include "battle/abilities/charm/CharmAbilityCatalogue.h"
@@ -53,6 +54,7 @@
 #include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/SystemBGM.h"
+#include "ui/faces/CommentaryPanel.h"
 
 namespace Zelt::App::Battle {
 
@@ -165,6 +167,7 @@ Engine::Task<> BattleProc::OnStartInGameScene() {
     SetupPauseMenu();
     SetupActions();
     if (!m_context) co_return;
+    if (!m_sceneArgs->IsCleared()) StartBattleTutorialAtFirstHand();
 
     // The start ran up to its first wait inside the set-up and may have sent its signal already.
     const Engine::CancellationToken ct = m_destroy.Token();
@@ -173,6 +176,31 @@ Engine::Task<> BattleProc::OnStartInGameScene() {
         co_await frame;
     }
     if (!ct.IsCancellationRequested() && m_sceneArgs->IsLastBattle()) WatchLastBossFall();
+}
+
+namespace {
+
+Engine::Task<> RunBattleTutorial(Engine::CancellationToken ct) {
+    try {
+        auto run = SceneManagement::SceneShellServices::RunTutorialTask(BattleProc::k_tutorialKey, ct);
+        co_await run;
+    } catch (const Engine::OperationCanceledError&) {
+    } catch (const std::exception& e) {
+        // A tutorial never stops the battle.
+        Engine::Log::Exception(e);
+    }
+}
+
+}  // namespace
+
+void BattleProc::StartBattleTutorialAtFirstHand() {
+    // The tutorial's pages stand where the commentary panel would.
+    if (auto* commentary = UI::CommentaryPanelController::TryInstance()) commentary->HideCommentaryPanel();
+    auto* turnStart = m_context->GetAction<PlayerTurnStartAction>();
+    if (!turnStart) return;
+    const Engine::CancellationToken ct = m_destroy.Token();
+    m_sceneDisposables->Add(turnStart->OnResetHandObservable().First().Subscribe(
+        [ct](const Engine::Unit&) { RunBattleTutorial(ct).Forget(); }));
 }
 
 void BattleProc::WatchLastBossFall() {

@@ -32,6 +32,8 @@ class IDataBuilder;
 class BattleProc final : public SceneManagement::InGameSceneBase<BattleProc> {
 public:
     static constexpr const char* k_actionMapName = "Battle";
+    // The tutorials of a battle's first hand.
+    static constexpr const char* k_tutorialKey = "Battle";
 
     // Tools and tests attach themselves to a fresh context here, before the battle starts.
     using ContextHook = std::function<void(BattleActionContext&)>;
@@ -86,6 +88,7 @@ private:
     static void LeaveTo(const std::string& next);
     // Stops the run's play-time clock at the first kill after which no boss is alive, once.
     void WatchLastBossFall();
+    void StartBattleTutorialAtFirstHand();
 
     std::unique_ptr<BattleSession> m_session;
     BattleActionContext* m_context = nullptr;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/scenes/SceneShellServices.h"
 #include "app/scenes/SceneArguments.h"
 #include "app/scenes/SceneBase.h"
 #include "engine/scene/Handle.h"
@@ -42,6 +43,10 @@ public:
     Engine::Handle<Engine::SceneNode> content;
     EventInputData* input = nullptr;
     Engine::Task<int> ChooseTask(const ChoiceOffer& offer, Engine::CancellationToken ct) override;
+    // The shell's tutorials (none headless).
+    Engine::Task<> RunTutorialTask(std::string_view key, Engine::CancellationToken ct) override {
+        return SceneManagement::SceneShellServices::RunTutorialTask(std::string(key), ct);
+    }
     Engine::Task<EventCardPtr> SelectCardTask(const std::vector<EventCardPtr>& cards, Engine::CancellationToken ct) override;
     Engine::Task<EventCardPtr> EnhanceCardTask(const std::vector<EventCardPtr>& cards, Engine::CancellationToken ct) override;
     Engine::Task<> CardEnhancePreviewTask(const EventCardPtr& card) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/boot/BootServices.h"
+#include "app/scenes/SceneShellServices.h"
 #include "app/scenes/OsseryAdditionalCameraStackData.h"
 #include "app/scenes/SceneArguments.h"
 #include "app/scenes/SceneName.h"
@@ -17,7 +18,6 @@
 #include "engine/scene/Scenes.h"
 #include "engine/task/WhenAll.h"
 #include "engine/ui/Canvas.h"
-#include "home/closet/stubs/ClosetTutorialStandIn.h"
 #include "master/records/MstMemoryManager.h"
 #include "progress/commission/ProgressEvents.h"
 #include "save/store/UserData.h"
@@ -309,7 +309,7 @@ ClosetServices GameClosetServices(Engine::SceneNode& owner) {
     services.waitInputStart = []() -> Task<> {
         if (auto* manager = SceneTransitionManager::Instance()) co_await manager->WaitInputStartTask();
     };
-    services.runTutorial = [](std::string key) { return Stubs::RunTutorialStandInTask(std::move(key)); };
+    services.runTutorial = [](std::string key) { return SceneManagement::SceneShellServices::RunTutorialTask(std::move(key)); };
     services.openDialog = [](std::string key) -> Task<> {
         co_await Dialog::DialogManager::GetSystemDialog(key).WaitClickTask(true, true, 0);
     };

@@ -125,7 +125,7 @@ protected:
     void OnLifetimeScopeResult(std::shared_ptr<ClosetLifetimeScopeResult> result) override;
 };
 
-// The services of the running game: system sounds and voices, the stand-in tutorial, the system dialog.
+// The services of the running game: system sounds and voices, the tutorials, the system dialog.
 ClosetServices GameClosetServices(Engine::SceneNode& owner);
 
 // Registers the scene "Closet".

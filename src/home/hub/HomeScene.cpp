@@ -7,6 +7,7 @@
 
 #include "app/boot/BootServices.h"
 #include "app/boot/Context.h"
+#include "app/scenes/SceneShellServices.h"
 #include "app/scenes/OsseryAdditionalCameraStackData.h"
 #include "app/scenes/PlatformModelLoader.h"
 #include "app/scenes/SceneName.h"
@@ -67,6 +68,7 @@ constexpr const char* k_seWindowClose = "se_sys_WindowClose";
 constexpr const char* k_seCancel = "se_sys_Cancel";
 // The voice group of the history menu's opening.
 constexpr const char* k_historyVoiceGroupID = "home_voice_gallery";
+constexpr const char* k_historyTutorialKey = "Record";
 constexpr Engine::Color k_buttonColor{0.22f, 0.38f, 0.66f, 1.0f};
 // Opaque: the home's texts must not read through a window.
 constexpr Engine::Color k_windowColor{0.08f, 0.09f, 0.14f, 1.0f};
@@ -201,6 +203,10 @@ Task<int> HomeWindowView::RunTask(HomeButton* focus, std::function<bool(int)> st
                 if (!m_pointerBlocked) answers->push_back(code);
             }));
         }
+    }
+    if (m_beforeInput) {
+        auto before = m_beforeInput();
+        co_await before;
     }
     if (auto* manager = SceneTransitionManager::Instance()) co_await manager->WaitInputStartTask();
     Engine::Handle<UI::SelectableUIGroup> group(m_group);
@@ -479,6 +485,16 @@ Task<HomeHistoryType> HomeViewController::SelectHistoryTask(std::string prevScen
                                       Mst::Tables::VoiceFormulaValue{});
     std::function<bool(int)> stayOpen;
     std::function<void(int)> onStay;
+    Engine::Handle<HomeWindowView> history(m_history);
+    m_history->SetBeforeInput([history]() -> Task<> {
+        // A tutorial ended early leaves the menu as it is: it still waits for the player.
+        try {
+            const Engine::CancellationToken ct = history ? history->DestroyToken() : Engine::CancellationToken{};
+            auto tutorial = SceneManagement::SceneShellServices::RunTutorialTask(k_historyTutorialKey, ct);
+            co_await tutorial;
+        } catch (const Engine::OperationCanceledError&) {
+        }
+    });
     const int code = co_await m_history->RunTask(focus, std::move(stayOpen), std::move(onStay));
     const auto answer = code == HomeWindowView::k_cancelCode ? HomeHistoryType::None : static_cast<HomeHistoryType>(code);
     Sound::SystemSE::Play(answer == HomeHistoryType::None ? k_seCancel : k_seDecision);

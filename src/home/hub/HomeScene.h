@@ -112,6 +112,8 @@ public:
     void SetOnFocus(std::function<void(HomeButton&)> onFocus) { m_onFocus = std::move(onFocus); }
     // Runs until an answer that stayOpen does not keep: those are reported to onStay and the window waits on.
     Engine::Task<int> RunTask(HomeButton* focus, std::function<bool(int)> stayOpen = {}, std::function<void(int)> onStay = {});
+    // Awaited once the window shows, before it takes input (the window's tutorial).
+    void SetBeforeInput(std::function<Engine::Task<>()> beforeInput) { m_beforeInput = std::move(beforeInput); }
     // Blocks or restores the pointer targets (a detached window on top must not leave them live).
     void SetPointerBlocked(bool blocked) { m_pointerBlocked = blocked; }
     const std::vector<Engine::Handle<HomeButton>>& Buttons() const { return m_buttons; }
@@ -129,6 +131,7 @@ private:
         int code;
     };
     std::string m_actionMapName;
+    std::function<Engine::Task<>()> m_beforeInput;
     Engine::Handle<Engine::SceneNode> m_root;
     Engine::Handle<UI::SelectableUIGroup> m_group;
     std::vector<Engine::Handle<HomeButton>> m_buttons;

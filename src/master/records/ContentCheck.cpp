@@ -21,6 +21,7 @@
 #include "master/records/MasterCatalog.h"
 #include "master/records/MasterDbTool.h"
 #include "master/records/RunRecordCheck.h"
+#include "master/records/TutorialCondition.h"
 
 namespace Zelt::App::Mst::Tool {
 namespace {
@@ -95,6 +96,7 @@ public:
         CheckCancelEnabledDialogs();
         CheckHomeCompanions();
         CheckGlossary();
+        CheckTutorials();
         return m_problems;
     }
 
@@ -854,6 +856,31 @@ private:
     void NeedText(const std::string& key, const std::string& owner) {
         if (key.empty()) return;
         m_neededTexts.try_emplace(key, owner);
+    }
+
+    // The tutorial manager stops at a condition line no state can make hold, and pages through a title
+    // row and at least one page in the player's language.
+    void CheckTutorials() {
+        std::map<std::pair<std::string, std::string>, int> pages;
+        ForRows("TutorialPage", [&](const Row& row) {
+            ++pages[{Str(*row.json, "TutorialID"), Str(*row.json, "Laungage")}];
+        });
+        ForRows("Tutorial", [&](const Row& row) {
+            const std::string id = Str(*row.json, "TutorialID");
+            const std::vector<std::string> lines = Tutorials::Lines(Str(*row.json, "Condition"));
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                std::string error;
+                if (!Tutorials::ParseConditionLine(lines[i], &error) && !error.empty())
+                    Problem(Where(row) + ": tutorial '" + id + "' Condition line " + std::to_string(i + 1) + ": " + error);
+            }
+            for (const char* language : kLanguages) {
+                auto found = pages.find({id, language});
+                const int count = found == pages.end() ? 0 : found->second;
+                if (count < 2)
+                    Problem(Where(row) + ": tutorial '" + id + "' has " + std::to_string(count) + " page row(s) in " +
+                            language + "; it needs its title row and at least one page");
+            }
+        });
     }
 
     void CheckGlossary() {

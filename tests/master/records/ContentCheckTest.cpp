@@ -91,6 +91,49 @@ TEST_F(ContentCheck, FixtureIsSound) {
     EXPECT_TRUE(problems.empty()) << Joined(problems);
 }
 
+TEST_F(ContentCheck, TutorialsReadTheirConditionsAndPageInEveryLanguage) {
+    // A sound tutorial: conditions the manager can read, a title row and a page in every language.
+    auto addTutorial = [](ContentCheck& c, const std::string& id, const std::string& condition, int pagesInEnglish) {
+        c.Edit("Tutorial", [&](Json& rows) {
+            rows.push_back({{"No", static_cast<int>(rows.size()) + 1}, {"TutorialID", id}, {"Key", "Map"}, {"Scene", ""},
+                            {"Condition", condition}, {"AfterCommand", "UseSPCard"}});
+        });
+        c.Edit("TutorialPage", [&](Json& rows) {
+            for (const char* language : {"ja", "en_US", "zh_TW", "zh_CN"}) {
+                const int count = std::string(language) == "en_US" ? pagesInEnglish : 2;
+                for (int page = 0; page < count; ++page)
+                    rows.push_back({{"TutorialID", id}, {"Page", page}, {"Laungage", language}, {"Text", "t"},
+                                    {"SmartPhoneText", "t"}, {"ImageAddress", ""}});
+            }
+        });
+    };
+    // Blank lines, two blanks (an empty operand) and words past the operands are all readable.
+    addTutorial(*this, "tut_ok", "GT Chapter 1\n\nEQ Node  Shop\n  EQ Node Rest extra", 2);
+    auto problems = Tool::CheckContentDirectory(dir);
+    EXPECT_TRUE(problems.empty()) << Joined(problems);
+
+    struct Case {
+        const char* name;
+        const char* condition;
+        int pagesInEnglish;
+        const char* expected;
+    } cases[] = {
+        {"unknown operator", "GT Chapter 1\nLT Chapter 3", 2, "tutorial 'tut_x' Condition line 2: コマンド'LT'は定義されていません"},
+        {"integer against text", "EQ Chapter Shop", 2, "tutorial 'tut_x' Condition line 1: 'EQ Chapter Shop' compares an integer with a text"},
+        {"missing operand", "\nEQ Node", 2, "tutorial 'tut_x' Condition line 2: 'EQ Node' needs two operands"},
+        {"title row alone", "", 1, "tutorial 'tut_x' has 1 page row(s) in en_US"},
+        {"no rows in a language", "", 0, "tutorial 'tut_x' has 0 page row(s) in en_US"},
+    };
+    for (const auto& kase : cases) {
+        SCOPED_TRACE(kase.name);
+        TearDown();
+        SetUp();
+        addTutorial(*this, "tut_x", kase.condition, kase.pagesInEnglish);
+        problems = Tool::CheckContentDirectory(dir);
+        EXPECT_TRUE(AnyLineHas(problems, kase.expected)) << Joined(problems);
+    }
+}
+
 struct BrokenCase {
     const char* name;
     std::function<void(ContentCheck&)> breakIt;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "app/scenes/SceneShellServices.h"
 #include "app/scenes/SceneArgumentUtility.h"
 #include "app/scenes/SceneArguments.h"
 #include "app/scenes/SceneName.h"
@@ -246,6 +247,13 @@ Task<> MapProc::NormalPlayTask() {
     if (m_fromNodeIndex == 0) {
         co_await AreaStartTask();
         // A demo cut short by the scene's end leaves nothing to take input.
+        if (m_destroyed) co_return;
+        try {
+            auto tutorial = SceneManagement::SceneShellServices::RunTutorialTask(k_tutorialKey, DestroyToken());
+            co_await tutorial;
+        } catch (const Engine::OperationCanceledError&) {
+            co_return;
+        }
         if (m_destroyed) co_return;
         StartInput();
     } else {

@@ -31,6 +31,8 @@ class MapProc : public SceneManagement::InGameSceneBase<MapProc> {
 public:
     enum class PlayMode { Default = 0, Normal = 1, Menu = 2 };
     static constexpr const char* k_actionMapName = "Map";
+    // The tutorials of a fresh mission's start.
+    static constexpr const char* k_tutorialKey = "Map";
 
     // What the scene template sets.
     struct SceneFields {
