@@ -54,7 +54,6 @@
 #include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/SystemBGM.h"
-#include "ui/faces/CommentaryPanel.h"
 
 namespace Zelt::App::Battle {
 
@@ -195,7 +194,7 @@ Engine::Task<> RunBattleTutorial(Engine::CancellationToken ct) {
 
 void BattleProc::StartBattleTutorialAtFirstHand() {
     // The tutorial's pages stand where the commentary panel would.
-    if (auto* commentary = UI::CommentaryPanelController::TryInstance()) commentary->HideCommentaryPanel();
+    if (auto* presentation = m_context->Presentation()) presentation->CloseCommentary();
     auto* turnStart = m_context->GetAction<PlayerTurnStartAction>();
     if (!turnStart) return;
     const Engine::CancellationToken ct = m_destroy.Token();
