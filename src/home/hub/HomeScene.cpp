@@ -39,6 +39,7 @@
 #include "sound_settings/sound/SystemVoice.h"
 #include "ui/common/DisabledLook.h"
 #include "ui/common/FocusHighlight.h"
+#include "ui/common/LocalizedUiText.h"
 #include "ui/faces/FaceTemplates.h"
 #include "ui/common/TemplateLayout.h"
 #include "ui/dialog/DialogButtonData.h"
@@ -292,8 +293,6 @@ Task<> HomeMenuView::ListenTask() {
 
 void HomeMenuView::Raise(HomeSelectableUIType type) {
     if (!m_monitorActive) return;
-    // The music window is the menu's own; until it exists its stand-in closes at once.
-    if (type == HomeSelectableUIType::BGMSetting) Engine::Log::Info("<color=cyan>Stand-in window: BGM setting closed</color>");
     m_selected.Invoke(type);
 }
 
@@ -710,6 +709,10 @@ void HomeLifetimeScope::ConfigureImpl(Engine::ContainerBuilder& builder) {
             auto& boot = BootServices::Current();
             if (boot.settingMenuWaitCloseOpen) co_await boot.settingMenuWaitCloseOpen(true);
         };
+        services.bgmSettingWindow = []() -> Task<> {
+            auto& boot = BootServices::Current();
+            if (boot.bgmSettingWindowOpenAndClose) co_await boot.bgmSettingWindowOpenAndClose();
+        };
         services.isSaving = [] { return Save::UserData::Instance().IsSavingRp().Value(); };
         services.isSaveFailing = [] { return !Save::UserData::Instance().SaveFailureRp().Value().empty(); };
         services.saveFailure = [] { return Save::UserData::Instance().SaveFailureRp().Value(); };
@@ -759,6 +762,10 @@ HomeMenuView& BuildHomeMenuRow(SceneNode& canvas) {
         auto& button = AddButton(menuRoot, std::string("Button_") + e.key, Text(e.key), static_cast<int>(e.type), {x, -360},
                                  {230, 90}, true, 28);
         button.GetNode().GetComponent<UI::FocusHighlight>()->SetLockedColor(HomeMenuView::k_lockedColor);
+        // A language applied in the settings relabels the menu at once (the dungeon button picks its
+        // own key by the story state).
+        if (e.type != UIType::Dungeon)
+            if (auto* label = button.Label.Get()) label->GetNode().AddComponent<UI::LocalizedUiText>(e.key);
         menuButtons.push_back(&button);
         x += step;
     }
