@@ -118,7 +118,10 @@ void BgmSamplePlaySelectableButton::Stop() {
     if (auto* player = CachedClipPlayer(); player && player->HasState("Default")) player->Play("Default");
 }
 
-BgmSettingWindow* BgmSettingWindow::Current() { return s_current.Get(); }
+BgmSettingWindow* BgmSettingWindow::Current() {
+    auto* window = s_current.Get();
+    return window && !window->IsMarkedForDestroy() ? window : nullptr;
+}
 
 BgmCheckToggle* BgmSettingWindow::Toggle(std::size_t row, BgmSituation situation) const {
     return row < m_rows.size() ? m_rows[row].toggles[static_cast<std::size_t>(situation)].Get() : nullptr;

@@ -353,7 +353,12 @@ void SettingMenu::Open() {
     if (InputManagement::InputSystemManager::TryInstance())
         m_actionMapScope = std::make_unique<InputManagement::InputSystemManager::SwitchActionMapScope>(k_actionMapName);
     SetSettingInput();
-    if (auto* group = m_group.Get()) group->FirstSelected();
+    if (auto* group = m_group.Get()) {
+        group->FirstSelected();
+        // The layout's own first-selection hook selects nothing; keys and pads need a focus to move
+        // from, so the first widget takes it, without a sound.
+        group->UI::SelectableUIGroup::FirstSelected();
+    }
     if (auto* dropdown = m_languageDropdown.Get())
         dropdown->SetItemValueWithoutNotifyChecked(static_cast<int>(App::Language::CurrentLanguageType()));
     SettingCheckVolumePlayer::Instance().SetIsPlaySound(true);
