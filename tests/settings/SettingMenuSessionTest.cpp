@@ -20,9 +20,10 @@ protected:
     }
     const std::shared_ptr<P>& Setting() { return Save::UserData::Instance().Setting().Data(); }
     const std::shared_ptr<Save::Parameter::SoundParameter>& Sound() { return Save::UserData::Instance().Sound().Data(); }
+    // As the player submits: a toggle switches on, a button clicks, and the menu hears it.
     void Submit(UI::SelectableUIBase* ui) {
         ASSERT_NE(ui, nullptr);
-        Menu().OnSubmit(ui);
+        ui->Submit();
     }
     void Close(Task<>& menu, int answer) {
         Tap("Keyboard/Escape");
@@ -208,6 +209,31 @@ TEST_F(SettingMenuSessionTest, OnASteamDeckTheConsoleLayoutLeavesTheWindowRowsOu
     EXPECT_EQ(Menu().LayoutName(), "Console");
     EXPECT_EQ(Menu().FindToggleGroup(SettingType::WindowResolution), nullptr);
     EXPECT_NE(Menu().FindToggleGroup(SettingType::Fps), nullptr);
+    Close(menu, 0);
+}
+
+}  // namespace
+}  // namespace Zelt::App::Settings::Testing
+
+namespace Zelt::App::Settings::Testing {
+namespace {
+
+TEST_F(SettingMenuSessionTest, KeysMoveTheFocusAlongTheRowsAndTheirChosenToggles) {
+    auto menu = OpenMenu(true);
+    auto current = [&] {
+        UI::SelectableUIBase* ui = nullptr;
+        Menu().Group()->TryGetCurrentUI(ui);
+        return ui;
+    };
+    EXPECT_EQ(current(), Menu().Dropdown());
+    Tap("Keyboard/DownArrow");
+    EXPECT_EQ(current(), Menu().FindToggle(SettingType::AutoTurnEnd, static_cast<int>(P::AutoTurnEndType::On)));
+    app.StepFrames(3);
+    Tap("Keyboard/RightArrow");
+    EXPECT_EQ(current(), Menu().FindToggle(SettingType::AutoTurnEnd, static_cast<int>(P::AutoTurnEndType::Off)));
+    Tap("Keyboard/Enter");
+    EXPECT_EQ(Menu().Parameter().AutoTurnEnd, P::AutoTurnEndType::Off);
+    EXPECT_FALSE(Menu().Dropdown()->CachedMeshDropdown()->IsShow());
     Close(menu, 0);
 }
 

@@ -11,27 +11,22 @@ using UI::TemplateLayout::Place;
 
 namespace {
 
-// Shows the on colour while the toggle on the same node is on.
+// Shows the mark (a green plate under the caption) while the toggle on the same node is on; the
+// node's own image stays the focus highlight's.
 class ToggleFace : public Engine::Component {
 public:
-    ToggleFace(Engine::Handle<Engine::Ui::Image> face) : m_face(face) {}
+    explicit ToggleFace(Engine::Handle<SceneNode> mark) : m_mark(mark) {}
 
 protected:
     void Update() override {
         auto* toggle = GetNode().GetComponent<Engine::Ui::Toggle>();
-        auto* face = m_face.Get();
-        if (!toggle || !face) return;
-        const bool on = toggle->IsOn();
-        if (on == m_shownOn && m_shown) return;
-        m_shown = true;
-        m_shownOn = on;
-        face->SetColor(on ? k_toggleOnColor : k_toggleOffColor);
+        auto* mark = m_mark.Get();
+        if (!toggle || !mark) return;
+        if (mark->ActiveSelf() != toggle->IsOn()) mark->SetActive(toggle->IsOn());
     }
 
 private:
-    Engine::Handle<Engine::Ui::Image> m_face;
-    bool m_shown = false;
-    bool m_shownOn = false;
+    Engine::Handle<SceneNode> m_mark;
 };
 
 // Draws the slider's value as a fill from the left and as a number.
@@ -86,11 +81,12 @@ SceneNode& MakeButtonNode(SceneNode& parent, const std::string& name, const std:
 SceneNode& MakeToggleNode(SceneNode& parent, const std::string& name, const std::string& key, Engine::Vector2 position,
                           Engine::Vector2 size) {
     auto& node = Place(SceneNode::CreateUi(name, &parent), position, size);
-    auto& face = node.AddComponent<Engine::Ui::Image>();
-    face.SetColor(k_toggleOffColor);
+    node.AddComponent<Engine::Ui::Image>().SetColor(k_toggleOffColor);
     node.AddComponent<UI::FocusHighlight>(k_toggleOffColor, UI::k_focusFrameColor);
     node.AddComponent<Engine::Ui::Toggle>();
-    node.AddComponent<ToggleFace>(Engine::Handle<Engine::Ui::Image>(&face));
+    auto& mark = UI::TemplateLayout::MakePanel("Mark", node, {0, 0}, {size.x - 10, size.y - 10}, k_toggleOnColor);
+    mark.SetActive(false);
+    node.AddComponent<ToggleFace>(Engine::Handle<SceneNode>(&mark));
     if (!key.empty()) MakeLocalizedLabel(node, "Text", key, {0, 0}, {size.x - 10, size.y - 8}, 24);
     return node;
 }

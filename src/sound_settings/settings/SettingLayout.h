@@ -21,7 +21,7 @@
 
 namespace Zelt::App::Settings::SettingLayout {
 
-inline constexpr Engine::Color k_windowColor{0.07f, 0.08f, 0.13f, 0.97f};
+inline constexpr Engine::Color k_windowColor{0.07f, 0.08f, 0.13f, 1.0f};
 inline constexpr Engine::Color k_buttonColor{0.22f, 0.38f, 0.66f, 1.0f};
 inline constexpr Engine::Color k_toggleOffColor{0.2f, 0.22f, 0.28f, 1.0f};
 inline constexpr Engine::Color k_toggleOnColor{0.3f, 0.62f, 0.42f, 1.0f};
@@ -44,7 +44,7 @@ TButton& MakeButton(Engine::SceneNode& parent, const std::string& name, const st
     return node.AddComponent<TButton>(std::forward<Args>(args)...);
 }
 
-// A toggle whose face turns green while it is on; key empty: no caption.
+// A toggle with a green mark while it is on; key empty: no caption.
 Engine::SceneNode& MakeToggleNode(Engine::SceneNode& parent, const std::string& name, const std::string& key,
                                   Engine::Vector2 position, Engine::Vector2 size);
 template <class TToggle, class... Args>

@@ -301,7 +301,9 @@ void SettingMenu::BuildLayout(bool console) {
         }
     }
     group.Links().Setup(groups, items);
-    group.Initialize(all);
+    // The group takes its widgets when the menu shows (it follows only widgets that are shown).
+    m_widgets.clear();
+    for (auto* widget : all) m_widgets.emplace_back(widget);
 }
 
 SettingToggleGroup* SettingMenu::FindToggleGroup(SettingType type) const {
@@ -342,6 +344,12 @@ void SettingMenu::Open() {
     Sound::SystemVoice::PlayForMaster(k_openVoiceGroupID, player ? player->PlayableCharacterID() : std::string(),
                                       Mst::Tables::VoiceFormulaValue{});
     if (auto* root = m_menuRoot.Get()) root->SetActive(true);
+    if (auto* group = m_group.Get()) {
+        std::vector<UI::SelectableUIBase*> widgets;
+        for (const auto& widget : m_widgets)
+            if (auto* w = widget.Get()) widgets.push_back(w);
+        group->Initialize(widgets);
+    }
     m_isOpened = true;
     m_canCloseWindow = true;
     m_parameter.Setup();

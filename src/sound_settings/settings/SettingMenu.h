@@ -112,6 +112,7 @@ private:
     std::vector<Engine::Handle<SettingToggleGroup>> m_toggleGroups;
     std::vector<Engine::Handle<VolumeSlider>> m_volumeSliders;
     std::vector<Engine::Handle<SettingButton>> m_buttons;
+    std::vector<Engine::Handle<UI::SelectableUIBase>> m_widgets;
     std::unique_ptr<InputManagement::InputSystemManager::SwitchActionMapScope> m_actionMapScope;
     std::unique_ptr<Engine::CompositeDisposable> m_disposable;
     std::unique_ptr<Engine::CompositeDisposable> m_sliderDisposable;
