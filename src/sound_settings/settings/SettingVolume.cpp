@@ -1,6 +1,8 @@
 #include "sound_settings/settings/SettingVolume.h"
 
 #include "engine/runtime/Errors.h"
+#include "engine/runtime/Log.h"
+#include "engine/text/Format.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/SoundPlayer.h"
 #include "sound_settings/sound/SystemSE.h"
@@ -74,15 +76,20 @@ void SettingCheckVolumePlayer::SetupVolumeCheck() {
     auto& volumes = SettingVolumeChanger::Instance();
     constexpr auto kind = Engine::TimeKind::Unscaled;
     m_subscriptions.push_back(volumes.BgmVolume().AsObservable().Skip(1).Debounce(k_volumeSEInterval, kind).Subscribe(
-        [](float value) { SoundPlayer::ChangeBgmVolume(value); }));
+        [](float value) {
+            SoundPlayer::ChangeBgmVolume(value);
+            ZELT_LOG_INFO(Engine::Format("Settings: music volume {0}", value));
+        }));
     m_subscriptions.push_back(volumes.SEVolume().AsObservable().Skip(1).Debounce(k_volumeSEInterval, kind).Subscribe(
         [this](float value) {
             SoundPlayer::ChangeSEVolume(value);
+            ZELT_LOG_INFO(Engine::Format("Settings: effect volume {0}", value));
             SafePlaySE(k_checkSEVolume);
         }));
     m_subscriptions.push_back(volumes.VoiceVolume().AsObservable().Skip(1).Debounce(k_volumeSEInterval, kind).Subscribe(
         [this](float value) {
             SoundPlayer::ChangeVoiceVolume(value);
+            ZELT_LOG_INFO(Engine::Format("Settings: voice volume {0}", value));
             SafePlayVoice(k_checkVoiceVolume);
         }));
 }
