@@ -14,6 +14,7 @@
 #include "core/input/InputActionExtensions.h"
 #include "core/input/InputSystemManager.h"
 #include "core/text/TextTable.h"
+#include "engine/locale/LocaleService.h"
 #include "engine/assets/Stowage.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
@@ -253,6 +254,7 @@ void HomeMenuView::Build(SceneNode* buttonRoot, UI::SelectableUIGroup* group, st
 void HomeMenuView::Start() { ListenTask().Forget(); }
 
 void HomeMenuView::OnDestroy() {
+    m_localeChanged.Dispose();
     m_input.Dispose();
     if (m_wipeWatch) std::exchange(m_wipeWatch, nullptr)->Dispose();
     m_selected.DisconnectAll();
@@ -307,6 +309,12 @@ void HomeMenuView::SetActive(bool isActive) {
 }
 
 void HomeMenuView::SetupDungeonButtonText(bool isStartStory) {
+    m_isStartStory = isStartStory;
+    if (!m_localeHooked) {
+        m_localeHooked = true;
+        m_localeChanged = Engine::LocaleService::LocaleChanged().Connect(
+            [this](const std::string&) { SetupDungeonButtonText(m_isStartStory); });
+    }
     if (auto* label = m_dungeonLabel.Get()) label->SetText(Text(isStartStory ? "Home_DungeonStory" : "Home_Dungeon"));
 }
 
