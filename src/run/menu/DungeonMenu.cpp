@@ -578,6 +578,9 @@ Task<> DungeonMenu::ConfigTask() {
     // The run hides the language row: the language changes only outside a run.
     auto view = Settings::SettingMenu::WaitCloseOpenTask(false);
     co_await view;
+    // The settings took the focus; it comes back to their button (the buttons follow the modes' order).
+    if (DungeonMenuContent* content = m_menuContent.Get())
+        if (UI::SelectableUIGroup* group = content->SelectableUIGroup()) group->Selected(static_cast<int>(SelectMode::Config));
 }
 
 Task<int> DungeonMenu::DialogTask(std::string dialogKey, bool mini,
