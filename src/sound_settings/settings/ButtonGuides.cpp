@@ -27,16 +27,16 @@ void GuideButtonUIChanger::SetRoots(std::array<Engine::SceneNode*, 5> roots) {
         if (auto* node = root.Get()) node->SetActive(false);
 }
 
-void GuideButtonUIChanger::Awake() {
-    for (auto& root : m_roots)
-        if (auto* node = root.Get()) node->SetActive(false);
-    SetupTask().Forget();
-}
-
-Engine::Task<> GuideButtonUIChanger::SetupTask() {
+Engine::Task<> ControllerTypeFollower::SetupTask() {
     co_await Engine::WaitUntil([] { return InputSystemManager::TryInstance() != nullptr; });
     m_subscription = InputSystemManager::TryInstance()->OnLatestControllerTypeRp().AsObservable().Subscribe(
         [this](ControllerType type) { OnChangeUI(type); });
+}
+
+void GuideButtonUIChanger::Awake() {
+    for (auto& root : m_roots)
+        if (auto* node = root.Get()) node->SetActive(false);
+    StartFollowing();
 }
 
 void GuideButtonUIChanger::OnChangeUI(ControllerType type) {
@@ -56,13 +56,7 @@ void GuideButtonUITextChanger::SetControllerOnlyUIs(std::vector<Engine::SceneNod
 void GuideButtonUITextChanger::Awake() {
     for (auto& ui : m_controllerOnlyActiveUIs)
         if (auto* node = ui.Get()) node->SetActive(false);
-    if (m_valid) SetupTask().Forget();
-}
-
-Engine::Task<> GuideButtonUITextChanger::SetupTask() {
-    co_await Engine::WaitUntil([] { return InputSystemManager::TryInstance() != nullptr; });
-    m_subscription = InputSystemManager::TryInstance()->OnLatestControllerTypeRp().AsObservable().Subscribe(
-        [this](ControllerType type) { OnChangeUI(type); });
+    if (m_valid) StartFollowing();
 }
 
 void GuideButtonUITextChanger::OnChangeUI(ControllerType type) {

@@ -17,38 +17,47 @@ namespace Zelt::App::Settings {
 
 using ControllerType = InputManagement::InputSystemManager::ControllerType;
 
-class GuideButtonUIChanger : public Engine::Component {
+// Waits, once per update, for the input wrapper, then follows its latest controller type (the current
+// one at once, then every change) for as long as the component lives.
+class ControllerTypeFollower : public Engine::Component {
+public:
+    virtual void OnChangeUI(ControllerType type) = 0;
+
+protected:
+    void StartFollowing() { SetupTask().Forget(); }
+    void OnDestroy() override { m_subscription.Dispose(); }
+
+private:
+    Engine::Task<> SetupTask();
+    Engine::Subscription m_subscription;
+};
+
+class GuideButtonUIChanger : public ControllerTypeFollower {
 public:
     enum Root { PlayStation5 = 0, NintendoSwitch = 1, Xbox = 2, Pc = 3, SteamDeck = 4 };
     void SetRoots(std::array<Engine::SceneNode*, 5> roots);
     // Shows exactly the root of the type (none for Invalid).
-    void OnChangeUI(ControllerType type);
+    void OnChangeUI(ControllerType type) override;
 
 protected:
     void Awake() override;
-    void OnDestroy() override { m_subscription.Dispose(); }
 
 private:
-    Engine::Task<> SetupTask();
     std::array<Engine::Handle<Engine::SceneNode>, 5> m_roots;
-    Engine::Subscription m_subscription;
 };
 
-class GuideButtonUITextChanger : public Engine::Component {
+class GuideButtonUITextChanger : public ControllerTypeFollower {
 public:
     explicit GuideButtonUITextChanger(bool valid = true) : m_valid(valid) {}
     void SetControllerOnlyUIs(std::vector<Engine::SceneNode*> nodes);
-    void OnChangeUI(ControllerType type);
+    void OnChangeUI(ControllerType type) override;
 
 protected:
     void Awake() override;
-    void OnDestroy() override { m_subscription.Dispose(); }
 
 private:
-    Engine::Task<> SetupTask();
     std::vector<Engine::Handle<Engine::SceneNode>> m_controllerOnlyActiveUIs;
     bool m_valid = true;
-    Engine::Subscription m_subscription;
 };
 
 }  // namespace Zelt::App::Settings
