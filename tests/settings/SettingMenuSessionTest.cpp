@@ -139,6 +139,15 @@ TEST_F(SettingMenuSessionTest, FromTheRunTheLanguageRowIsHiddenAndTheLicenceCanc
     EXPECT_FALSE(Menu().IsLicenseLoaded());
 }
 
+TEST_F(SettingMenuSessionTest, ConfirmingTwiceClosesTheMenuAndAppliesWhatItShows) {
+    auto menu = OpenMenu(true);
+    Tap("Keyboard/Enter");
+    EXPECT_EQ(asked, std::vector<std::string>{"d_setting_modify_confirm"});
+    Answer(1);
+    ASSERT_TRUE(app.StepUntil([&] { return menu.IsDone(); }, 10));
+    EXPECT_EQ(appliedLanguages, std::vector<std::string>{"ja"});
+}
+
 TEST_F(SettingMenuSessionTest, ResetPutsTheDefaultsWithMusicOnAndAllVolumesAtFive) {
     Setting()->SetCardSkip(P::CardSkipType::On);
     Setting()->SetBGMSetting(P::BGMSettingType::Invalid);
@@ -225,6 +234,9 @@ TEST_F(SettingMenuSessionTest, KeysMoveTheFocusAlongTheRowsAndTheirChosenToggles
         Menu().Group()->TryGetCurrentUI(ui);
         return ui;
     };
+    // The back button has the focus first: a confirm would close the menu as it stands.
+    EXPECT_EQ(current(), Menu().Button(Role::Back));
+    Menu().Dropdown()->Selected(false);
     EXPECT_EQ(current(), Menu().Dropdown());
     Tap("Keyboard/DownArrow");
     EXPECT_EQ(current(), Menu().FindToggle(SettingType::AutoTurnEnd, static_cast<int>(P::AutoTurnEndType::On)));

@@ -361,12 +361,10 @@ void SettingMenu::Open() {
     if (InputManagement::InputSystemManager::TryInstance())
         m_actionMapScope = std::make_unique<InputManagement::InputSystemManager::SwitchActionMapScope>(k_actionMapName);
     SetSettingInput();
-    if (auto* group = m_group.Get()) {
-        group->FirstSelected();
-        // The layout's own first-selection hook selects nothing; keys and pads need a focus to move
-        // from, so the first widget takes it, without a sound.
-        group->UI::SelectableUIGroup::FirstSelected();
-    }
+    if (auto* group = m_group.Get()) group->FirstSelected();
+    // The layout's own first-selection hook selects nothing, but keys and pads need a focus to move
+    // from: the back button takes it (without a sound), so that a confirm closes the menu as it stands.
+    if (auto* back = Button(Role::Back)) back->Selected(false);
     if (auto* dropdown = m_languageDropdown.Get())
         dropdown->SetItemValueWithoutNotifyChecked(static_cast<int>(App::Language::CurrentLanguageType()));
     SettingCheckVolumePlayer::Instance().SetIsPlaySound(true);

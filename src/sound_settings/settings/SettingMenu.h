@@ -46,6 +46,8 @@ public:
     bool IsOpened() const { return m_isOpened; }
     bool CanCloseWindow() const { return m_canCloseWindow; }
     bool IsOpenLicense() const { return m_isOpenLicense; }
+    // A confirmation (apply, quit) or the music window holds the input.
+    bool IsConfirming() const { return m_busy; }
     bool IsLicenseLoaded() const { return static_cast<bool>(m_licenseWindow); }
     bool IsPlaySound() const;
     // "PC" or "Console": the layout of the current opening.
