@@ -731,8 +731,10 @@ void SettingMenu::LoadLicenseWindow() {
     }
     auto& window = SettingLayout::MakeWindowPanel(*frame, "LicenseWindow", {0, 0}, {1300, 900});
     SettingLayout::MakeLocalizedLabel(window, "Title", "Setting_License", {0, 410}, {800, 56}, 36);
-    auto area = UI::TemplateLayout::MakeVerticalScrollArea("Notices", window, {0, -20}, {1200, 760}, 1600);
-    auto& text = UI::TemplateLayout::MakeContentText("Text", *area.content, {0, -800}, {1160, 1600}, 24);
+    // One notice a line with an empty line after it: the content is as tall as the notices.
+    const float contentHeight = 66.0f * static_cast<float>(LinkedLicenseEntries().size()) + 40.0f;
+    auto area = UI::TemplateLayout::MakeVerticalScrollArea("Notices", window, {0, -20}, {1200, 760}, contentHeight);
+    auto& text = UI::TemplateLayout::MakeContentText("Text", *area.content, {0, -contentHeight / 2}, {1160, contentHeight}, 24);
     text.SetAlignment(Engine::Ui::TextAnchor::UpperLeft);
     text.SetText(GetLicenseText(LinkedLicenseEntries(), k_currentPlatform));
     window.SetActive(false);
