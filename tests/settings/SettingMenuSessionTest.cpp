@@ -212,6 +212,17 @@ TEST_F(SettingMenuSessionTest, RestartClosesWithoutApplyingAndTheMusicWindowRetu
     EXPECT_EQ(Setting()->CardSkip(), P::CardSkipType::Off);
 }
 
+TEST_F(SettingMenuSessionTest, ARestartKeepsARecordWaitingToBeEncodedAtTheNextFlush) {
+    auto menu = OpenMenu(true);
+    Sound()->SetBgmChangeVolume(0.1f);
+    Save::UserData::Instance().Sound().SaveLater();
+    Submit(Menu().Button(Role::Restart));
+    ASSERT_TRUE(app.StepUntil([&] { return menu.IsDone(); }, 10));
+    // The boot makes the store's handler anew and reads the slots again.
+    Save::UserData::Instance().Initialize();
+    EXPECT_FLOAT_EQ(Sound()->BgmChangeVolume(), 0.1f);
+}
+
 TEST_F(SettingMenuSessionTest, OnASteamDeckTheConsoleLayoutLeavesTheWindowRowsOut) {
     Steam::SteamInitializer::SetIsSteamRunningOnSteamDeck(true);
     auto menu = OpenMenu(true);

@@ -632,7 +632,10 @@ Engine::Task<> SettingMenu::GameExitTask() {
 }
 
 Engine::Task<> SettingMenu::OnCancelNoAskTask() {
-    // Nothing is applied and no pending save is awaited: the restart only reloads what is stored.
+    // Nothing is applied and no pending save is awaited. Records kept for encoding at the next flush
+    // would be lost, though: the boot makes the save handler anew and reads the stored texts, so they
+    // are written out now, at once.
+    Save::UserData::Instance().FlushNow();
     if (auto& restart = Services().restart) {
         Close();
         restart();
