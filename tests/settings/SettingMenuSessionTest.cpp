@@ -176,13 +176,11 @@ TEST_F(SettingMenuSessionTest, ExitQuitsOnlyAfterThePendingSaveAndOtherAnswersKe
     EXPECT_TRUE(Menu().IsOpened());
     auto& saving = Save::UserData::Instance();
     saving.Player().Save();  // a pending save
-    const bool pending = saving.IsSavingRp().Value();
+    ASSERT_TRUE(saving.IsSavingRp().Value());
     Submit(Menu().Button(Role::GameExit));
     Answer(0);
     app.StepFrames(1);
-    if (pending) {
-        EXPECT_EQ(quits, 0);
-    }
+    EXPECT_EQ(quits, 0);
     ASSERT_TRUE(app.StepUntil([&] { return quits == 1; }, 600));
     EXPECT_FALSE(saving.IsSavingRp().Value());
     EXPECT_EQ(asked, (std::vector<std::string>{"d_home_quit_game_confirm", "d_home_quit_game_confirm"}));
