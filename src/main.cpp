@@ -74,6 +74,7 @@
 #include "run/menu/DungeonMenuService.h"
 #include "event/tutorial/TutorialManager.h"
 #include "sound_settings/activity/ActivityManager.h"
+#include "sound_settings/settings/SettingsInstall.h"
 #include "sound_settings/sound/GamepadRumble.h"
 #include "sound_settings/sound/SoundMarkers.h"
 #include "sound_settings/sound/SoundPlayer.h"
@@ -186,6 +187,8 @@ void StartGame(const CommandLine& line, const InputScript* steps, std::unique_pt
     // Without a player to read the failure screen, a failed start-up ends the run at once.
     Zelt::App::BootServices::Current().quitOnStartupFailure = line.headless;
     Zelt::App::InstallSettingEnvironment();
+    // The settings menu, the music window and the screen options behind the boot's hooks.
+    Zelt::App::Settings::InstallSettings();
     InstallSound(line.headless);
     if (steps) {
         script = std::make_unique<ScriptedInput>();

@@ -266,7 +266,7 @@ Result Generate(const Options& options) {
                                          {{"name", "VOICE"}, {"output", "VOICE"}}})},
                   {"groups", json::array()},
                   {"playlists", json::array()},
-                  {"controllers", json::array({{{"name", "Playlist_BGM"}}})}};
+                  {"controllers", json::array({{{"name", "Playlist_BGM"}}, {{"name", "Playlist_Listen_DLC"}}})}};
 
     // Effects and jingles of the cue list.
     std::ifstream cueIn(options.cueList);
@@ -288,10 +288,13 @@ Result Generate(const Options& options) {
 
     // Songs: every music ID of the tables, each looping on the playlist "BGM".
     std::set<std::string> songs;
+    std::set<std::string> samples;
     for (const auto& row : ReadTable(options.masterDir, "BGM", result)) {
         songs.insert(Text(row, "BgmID"));
         songs.insert(Text(row, "SampleBgmID"));
+        samples.insert(Text(row, "SampleBgmID"));
     }
+    samples.erase("");
     for (const char* table : {"Battle", "Mission"})
         for (const auto& row : ReadTable(options.masterDir, table, result)) songs.insert(Text(row, "BgmID"));
     songs.erase("");
@@ -304,6 +307,11 @@ Result Generate(const Options& options) {
         ++result.songs;
     }
     setup["playlists"].push_back(playlist);
+    // The music setting window plays its samples on a playlist of their own, beside the main music.
+    json listen = {{"name", "Listen_DLC"}, {"loop", false}, {"songs", json::array()}};
+    for (const auto& alias : samples)
+        listen["songs"].push_back({{"alias", alias}, {"clip", "Sound/BGM/" + alias + ".wav"}, {"loop", false}});
+    setup["playlists"].push_back(listen);
     WriteText(options.outDir / "Sound/Sound.json", setup.dump(1));
     catalogue.push_back({{"key", "Sound.prefab"}, {"type", "TextAsset"}, {"path", "Sound/Sound.json"}});
 

@@ -19,10 +19,9 @@ BootServices Defaults() {
     s.playSystemVoice = [](const std::string&) {};
     s.playSystemSE = [](const std::string&) {};
     s.bgmFadeStop = [](float, Engine::CancellationToken) -> Engine::Task<> { co_return; };
-    s.settingMenuWaitCloseOpen = [](bool) -> Engine::Task<> {
-        Engine::Log::Warning("Settings menu: not available yet; skipped.");
-        co_return;
-    };
+    // The settings install theirs; a program without them (tools) closes at once.
+    s.settingMenuWaitCloseOpen = [](bool) -> Engine::Task<> { co_return; };
+    s.bgmSettingWindowOpenAndClose = []() -> Engine::Task<> { co_return; };
     s.playVoiceForMaster = [](std::string, std::string, Engine::CancellationToken) -> Engine::Task<> { co_return; };
     s.enableActivity = [](const std::string&) {};
     s.disableMapActivity = [](const std::string&) -> Engine::Task<> { co_return; };

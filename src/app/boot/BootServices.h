@@ -26,6 +26,8 @@ struct BootServices {
     std::function<Engine::Task<>(float seconds, Engine::CancellationToken ct)> bgmFadeStop;
     // The new player's settings menu, with or without its language selector; completes when closed.
     std::function<Engine::Task<>(bool showLanguageSelector)> settingMenuWaitCloseOpen;
+    // The music setting window; completes when it has closed.
+    std::function<Engine::Task<>()> bgmSettingWindowOpenAndClose;
     // The title voice of a group and speaker tag; completes when it ends.
     std::function<Engine::Task<>(std::string groupID, std::string tag, Engine::CancellationToken ct)> playVoiceForMaster;
     // Console activities: a chapter made available, the prologue's by "ChapterPrologue" or a map's by

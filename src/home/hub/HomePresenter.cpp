@@ -168,6 +168,9 @@ Task<Action> HomePresenter::RunViewEventTask(HomeSelectableUIType selectableUITy
             if (m_services.settingMenu) co_await m_services.settingMenu();
             co_return Action::StayInCurrentScene;
         case HomeSelectableUIType::BGMSetting:
+            PlaySE(k_seDecision);
+            if (m_services.bgmSettingWindow) co_await m_services.bgmSettingWindow();
+            co_return Action::StayInCurrentScene;
         case HomeSelectableUIType::Skip: co_return Action::StayInCurrentScene;
         case HomeSelectableUIType::QuitGame: {
             const int answer = co_await m_views.OpenQuitGameConfirmationDialogTask();

@@ -15,6 +15,7 @@
 #include "core/input/InputActionExtensions.h"
 #include "core/input/InputSystemManager.h"
 #include "core/text/TextTable.h"
+#include "engine/locale/LocaleService.h"
 #include "engine/assets/Stowage.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
@@ -40,6 +41,7 @@
 #include "sound_settings/sound/SystemVoice.h"
 #include "ui/common/DisabledLook.h"
 #include "ui/common/FocusHighlight.h"
+#include "ui/common/LocalizedUiText.h"
 #include "ui/faces/FaceTemplates.h"
 #include "ui/common/TemplateLayout.h"
 #include "ui/dialog/DialogButtonData.h"
@@ -258,6 +260,7 @@ void HomeMenuView::Build(SceneNode* buttonRoot, UI::SelectableUIGroup* group, st
 void HomeMenuView::Start() { ListenTask().Forget(); }
 
 void HomeMenuView::OnDestroy() {
+    m_localeChanged.Dispose();
     m_input.Dispose();
     if (m_wipeWatch) std::exchange(m_wipeWatch, nullptr)->Dispose();
     m_selected.DisconnectAll();
@@ -298,8 +301,6 @@ Task<> HomeMenuView::ListenTask() {
 
 void HomeMenuView::Raise(HomeSelectableUIType type) {
     if (!m_monitorActive) return;
-    // The music window is the menu's own; until it exists its stand-in closes at once.
-    if (type == HomeSelectableUIType::BGMSetting) Engine::Log::Info("<color=cyan>Stand-in window: BGM setting closed</color>");
     m_selected.Invoke(type);
 }
 
@@ -314,6 +315,12 @@ void HomeMenuView::SetActive(bool isActive) {
 }
 
 void HomeMenuView::SetupDungeonButtonText(bool isStartStory) {
+    m_isStartStory = isStartStory;
+    if (!m_localeHooked) {
+        m_localeHooked = true;
+        m_localeChanged = Engine::LocaleService::LocaleChanged().Connect(
+            [this](const std::string&) { SetupDungeonButtonText(m_isStartStory); });
+    }
     if (auto* label = m_dungeonLabel.Get()) label->SetText(Text(isStartStory ? "Home_DungeonStory" : "Home_Dungeon"));
 }
 
@@ -726,6 +733,10 @@ void HomeLifetimeScope::ConfigureImpl(Engine::ContainerBuilder& builder) {
             auto& boot = BootServices::Current();
             if (boot.settingMenuWaitCloseOpen) co_await boot.settingMenuWaitCloseOpen(true);
         };
+        services.bgmSettingWindow = []() -> Task<> {
+            auto& boot = BootServices::Current();
+            if (boot.bgmSettingWindowOpenAndClose) co_await boot.bgmSettingWindowOpenAndClose();
+        };
         services.isSaving = [] { return Save::UserData::Instance().IsSavingRp().Value(); };
         services.isSaveFailing = [] { return !Save::UserData::Instance().SaveFailureRp().Value().empty(); };
         services.saveFailure = [] { return Save::UserData::Instance().SaveFailureRp().Value(); };
@@ -775,6 +786,10 @@ HomeMenuView& BuildHomeMenuRow(SceneNode& canvas) {
         auto& button = AddButton(menuRoot, std::string("Button_") + e.key, Text(e.key), static_cast<int>(e.type), {x, -360},
                                  {230, 90}, true, 28);
         button.GetNode().GetComponent<UI::FocusHighlight>()->SetLockedColor(HomeMenuView::k_lockedColor);
+        // A language applied in the settings relabels the menu at once (the dungeon button picks its
+        // own key by the story state).
+        if (e.type != UIType::Dungeon)
+            if (auto* label = button.Label.Get()) label->GetNode().AddComponent<UI::LocalizedUiText>(e.key);
         menuButtons.push_back(&button);
         x += step;
     }

@@ -14,6 +14,7 @@
 #include "engine/rx/Disposables.h"
 #include "engine/rx/Subscription.h"
 #include "engine/runtime/MathColor.h"
+#include "engine/runtime/Signal.h"
 #include "engine/task/AsyncLock.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -173,6 +174,10 @@ private:
     Engine::Handle<UI::SelectableUIGroup> m_group;
     std::vector<Engine::Handle<HomeButton>> m_buttons;
     Engine::Handle<Engine::Ui::Text> m_dungeonLabel;
+    // The dungeon button's key follows the story state; a language change reads it again.
+    bool m_isStartStory = false;
+    bool m_localeHooked = false;
+    Engine::Connection m_localeChanged;
     Engine::Signal<HomeSelectableUIType> m_selected;
     Engine::CompositeDisposable m_input;
     Engine::DisposablePtr m_wipeWatch;

@@ -92,6 +92,7 @@ struct HomeServices {
     std::function<Engine::Task<>(std::vector<std::string> characterIDs)> setupSystemVoices;
     std::function<Engine::Task<>()> cleanMemory;
     std::function<Engine::Task<>()> settingMenu;
+    std::function<Engine::Task<>()> bgmSettingWindow;
     std::function<bool()> isSaving;
     // Whether saves keep failing, and why.
     std::function<bool()> isSaveFailing;

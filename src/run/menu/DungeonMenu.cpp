@@ -26,9 +26,9 @@
 #include "master/records/MstMemoryManager.h"
 #include "master/records/Style.h"
 #include "progress/commission/ProgressEvents.h"
-#include "run/menu/stubs/MenuScreenStandIns.h"
 #include "save/records/PlayRecordParameter.h"
 #include "save/store/UserData.h"
+#include "sound_settings/settings/SettingMenu.h"
 #include "sound_settings/sound/SystemSE.h"
 #include "ui/common/UiSound.h"
 #include "ui/deck/CardPreviewWindows.h"
@@ -575,8 +575,12 @@ Task<> DungeonMenu::AddSceneTask(std::string sceneName, int menuIdx) {
 }
 
 Task<> DungeonMenu::ConfigTask() {
-    auto view = StandIn::SettingsTask();
+    // The run hides the language row: the language changes only outside a run.
+    auto view = Settings::SettingMenu::WaitCloseOpenTask(false);
     co_await view;
+    // The settings took the focus; it comes back to their button (the buttons follow the modes' order).
+    if (DungeonMenuContent* content = m_menuContent.Get())
+        if (UI::SelectableUIGroup* group = content->SelectableUIGroup()) group->Selected(static_cast<int>(SelectMode::Config));
 }
 
 Task<int> DungeonMenu::DialogTask(std::string dialogKey, bool mini,

@@ -136,7 +136,7 @@ TEST_F(PresentationTest, WithoutAPlayerAFailedStartQuitsAtOnce) {
     EXPECT_EQ(Engine::SceneNode::Find("StartupFailure"), nullptr);
 }
 
-TEST(SettingEnvironmentTest, SavedScreenAndFrameRateReachThePlatform) {
+TEST(SettingEnvironmentTest, SavedFrameRateReachesThePlatform) {
     Engine::Test::TestApp app;
     InstallSettingEnvironment();
     Save::Parameter::SettingEnvironment::Current().changeLanguage = [](const std::string&) -> Engine::Task<> { co_return; };
@@ -147,14 +147,8 @@ TEST(SettingEnvironmentTest, SavedScreenAndFrameRateReachThePlatform) {
     auto reflect = setting.ReflectTask();
     ASSERT_TRUE(app.StepUntil([&] { return reflect.IsDone(); }, 10));
     reflect.Result();
-    EXPECT_EQ(Engine::Screen::Width(), 1920);
-    EXPECT_EQ(Engine::Screen::Height(), 1080);
-    EXPECT_EQ(Engine::Screen::Mode(), Engine::FullScreenMode::Windowed);
     EXPECT_EQ(Engine::Application::TargetFrameRate(), 30);
     Save::Parameter::SettingEnvironment::Current() = {};
-    Engine::Screen::Reset();
-    // A damaged save's screen size falls back to the default instead of failing.
-    EXPECT_EQ(ResolutionOf(static_cast<Save::Parameter::ScreenSize>(42)), (Engine::Resolution{1280, 720}));
 }
 
 class RecordingPanel : public IDebugPanelBuilder {

@@ -10,6 +10,7 @@
 #include "engine/testkit/UiNodes.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "core/text/TextTable.h"
 #include "home/hub/HomeScene.h"
 
 namespace Zelt::App::Home::Testing {
@@ -95,6 +96,25 @@ TEST_F(HomeMenuRowTest, LockedButtonsAreSkippedByTheKeysAndLookLocked) {
         const Engine::Color open = Button(Type::Setting).GetNode().GetComponent<Engine::Ui::Image>()->GetColor();
         EXPECT_FALSE(open == HomeMenuView::k_lockedColor);
     }
+}
+
+}  // namespace
+}  // namespace Zelt::App::Home::Testing
+
+namespace Zelt::App::Home::Testing {
+namespace {
+
+TEST_F(HomeMenuRowTest, ALanguageChangeRelabelsTheOpenMenuWithTheDungeonButtonsOwnKey) {
+    menu->SetupDungeonButtonText(true);
+    const std::string english = Button(Type::Setting).Label->GetText();
+    const std::string story = Button(Type::Dungeon).Label->GetText();
+    auto change = Engine::LocaleService::SetLocaleAsync("ja");
+    ASSERT_TRUE(app.StepUntil([&] { return change.IsDone(); }, 10));
+    app.StepFrames(1);
+    EXPECT_NE(Button(Type::Setting).Label->GetText(), english);
+    EXPECT_NE(Button(Type::Dungeon).Label->GetText(), story);
+    // Still the story key, not the plain dungeon one.
+    EXPECT_EQ(Button(Type::Dungeon).Label->GetText(), TextTable::GetUIText("Home_DungeonStory"));
 }
 
 }  // namespace

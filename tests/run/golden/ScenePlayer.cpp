@@ -28,6 +28,7 @@
 #include "run/reward/panel/RewardGetPanel.h"
 #include "save/records/PlayRecordParameter.h"
 #include "save/store/UserData.h"
+#include "sound_settings/settings/SettingMenu.h"
 #include "ui/deck/DeckWindow.h"
 #include "ui/focus/SelectableUIGroup.h"
 
@@ -236,6 +237,11 @@ void ScenePlayer::Act() {
     if (!m_options.shotDir.empty() && m_settleSteps >= 0 && ++m_settleSteps > 4) {
         m_settleSteps = -1;
         Shoot(scene);
+    }
+    // The settings a new player meets at the title: closed at once, keeping what they show.
+    if (auto* settings = App::Settings::SettingMenu::TryInstance(); settings && settings->IsOpened()) {
+        Press(settings->IsConfirming() ? k_submit : "Keyboard/Escape");
+        return;
     }
     if (scene == SceneName::k_Map && ActOnMap()) return;
     if (scene == SceneName::k_Home && ActOnStyleChoice()) return;

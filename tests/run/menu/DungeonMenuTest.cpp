@@ -13,6 +13,7 @@
 #include "engine/assets/Stowage.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/task/Task.h"
+#include "engine/task/Waits.h"
 #include "progress/achievement/HubProbe.h"
 #include "run/menu/CharmUITree.h"
 #include "run/menu/CharmWindow.h"
@@ -23,6 +24,7 @@
 #include "save/records/MapParameter.h"
 #include "save/records/PlayRecordParameter.h"
 #include "save/store/UserData.h"
+#include "sound_settings/settings/SettingMenu.h"
 #include "ui/deck/CardPreviewWindows.h"
 #include "ui/dialog/DialogManager.h"
 #include "ui/faces/FaceTestSupport.h"
@@ -250,16 +252,27 @@ TEST_F(DungeonMenuTest, EachModeReturnsToTheMenuOrLeavesIt) {
         {SelectMode::BackTitle, {0}, true, DungeonMenu::k_titleBackConfirm},
         {SelectMode::BackTitle, {1}, false, DungeonMenu::k_titleBackConfirm},
     };
+    // The settings open without their language row and close with the discard answer.
+    bool settingsOpened = false;
+    Settings::SettingMenu::Services().askDialog = [](const std::string&) -> Task<int> { co_return 0; };
+    auto closeSettings = [&settingsOpened]() -> Task<> {
+        co_await WaitUntil([] { return Settings::SettingMenu::TryInstance() && Settings::SettingMenu::TryInstance()->IsOpened(); });
+        settingsOpened = !Settings::SettingMenu::TryInstance()->IsLanguageRowShown();
+        Settings::SettingMenu::TryInstance()->OnCancel();
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         answers.assign(c.answers.begin(), c.answers.end());
         asked.clear();
+        if (c.mode == SelectMode::Config) closeSettings().Forget();
         Await(m.ViewTask(c.mode));
         EXPECT_EQ(m.IsOpened(), true);  // leaving keeps the menu up until the canvas goes
         EXPECT_EQ(m.IsSceneTransition(), !c.stays);
         EXPECT_EQ(m.InputBlocker()->ActiveSelf(), !c.stays);
         EXPECT_EQ(asked, std::string(c.dialog).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.dialog});
     }
+    EXPECT_TRUE(settingsOpened);
+    Settings::SettingMenu::Services() = {};
     // Nothing of the run was touched by the declined ways out or by back to title.
     EXPECT_TRUE(map->IsUpdateTime());
     EXPECT_EQ(deck->CardDataList().Count(), 1);

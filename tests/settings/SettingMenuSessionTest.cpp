@@ -1,0 +1,262 @@
+#include "settings/SettingsTestSupport.h"
+
+#include "engine/rx/MessageBroker.h"
+#include "sound_settings/sound/SystemBGM.h"
+
+namespace Zelt::App::Settings::Testing {
+namespace {
+
+using P = Save::Parameter::SettingParameter;
+using Role = SettingButton::Role;
+using Sound::SoundPlayer;
+using Sound::SoundRecorder;
+
+// The menu on the game's input: keys pressed through the shipped "SettingMenu" map.
+class SettingMenuSessionTest : public SettingsFixture {
+protected:
+    SettingMenuSessionTest() {
+        MakeInputManager("Title");
+        Screen::SetResolution(1920, 1080, FullScreenMode::FullScreen);
+    }
+    const std::shared_ptr<P>& Setting() { return Save::UserData::Instance().Setting().Data(); }
+    const std::shared_ptr<Save::Parameter::SoundParameter>& Sound() { return Save::UserData::Instance().Sound().Data(); }
+    // As the player submits: a toggle switches on, a button clicks, and the menu hears it.
+    void Submit(UI::SelectableUIBase* ui) {
+        ASSERT_NE(ui, nullptr);
+        ui->Submit();
+    }
+    void Close(Task<>& menu, int answer) {
+        Tap("Keyboard/Escape");
+        Answer(answer);
+        ASSERT_TRUE(app.StepUntil([&] { return menu.IsDone(); }, 30));
+        menu.Result();
+    }
+};
+
+TEST_F(SettingMenuSessionTest, DiscardingPutsBackTheVolumesAndKeepsTheSaveAsItWas) {
+    auto menu = OpenMenu(true);
+    EXPECT_EQ(Menu().LayoutName(), "PC");
+    EXPECT_TRUE(Menu().IsLanguageRowShown());
+    EXPECT_EQ(InputSystemManagerName(), "SettingMenu");
+    // Opening plays no check sound: the sliders were set without notification.
+    app.StepFrames(20);
+    EXPECT_EQ(Count("se_sys_Decision03"), 0);
+    Submit(Menu().FindToggle(SettingType::CardSkip, static_cast<int>(P::CardSkipType::On)));
+    Submit(Menu().FindToggle(SettingType::Fps, static_cast<int>(P::FpsType::Off)));
+    EXPECT_EQ(Menu().Parameter().CardSkip, P::CardSkipType::On);
+    Menu().Slider(SoundType::SE)->SetValue(9);
+    app.StepFrames(15);
+    // Heard live: one check at the new level.
+    EXPECT_EQ(Count("se_sys_Decision03"), 1);
+    EXPECT_FLOAT_EQ(SoundPlayer::RuntimeSEVolume(), 0.9f);
+    Close(menu, 0);
+    EXPECT_EQ(asked, std::vector<std::string>{"d_setting_modify_confirm"});
+    EXPECT_FALSE(Menu().IsOpened());
+    EXPECT_EQ(InputSystemManagerName(), "Title");
+    EXPECT_FLOAT_EQ(SoundPlayer::RuntimeSEVolume(), 0.5f);
+    EXPECT_EQ(Setting()->CardSkip(), P::CardSkipType::Off);
+    EXPECT_FLOAT_EQ(Sound()->SEVolume(), 0.5f);
+    EXPECT_TRUE(frameRates.empty());
+    // The next opening starts from the save again.
+    auto again = OpenMenu(true);
+    EXPECT_EQ(Menu().Parameter().CardSkip, P::CardSkipType::Off);
+    EXPECT_EQ(Menu().Slider(SoundType::SE)->Value(), 5.0f);
+    Close(again, 0);
+}
+
+TEST_F(SettingMenuSessionTest, ApplyingWritesBothSlotsAndAppliesScreenFrameRateAndLanguageAtOnce) {
+    int announced = 0;
+    auto subscription = MessageBroker::Default().Receive<Sound::BgmSettingChangeData>().Subscribe(
+        [&](const Sound::BgmSettingChangeData&) { ++announced; });
+    auto menu = OpenMenu(true);
+    Submit(Menu().FindToggle(SettingType::WindowResolution, static_cast<int>(Save::Parameter::ScreenSize::FullHD)));
+    Submit(Menu().FindToggle(SettingType::WindowSize, static_cast<int>(P::WindowSizeType::Window)));
+    Submit(Menu().FindToggle(SettingType::Fps, static_cast<int>(P::FpsType::Off)));
+    Menu().Slider(SoundType::BGMChange)->SetValue(10);
+    Menu().Slider(SoundType::Voice)->SetValue(0);
+    // The language list: Down once, then Submit commits the highlighted item.
+    Menu().Dropdown()->Submit();
+    app.StepFrames(1);
+    ASSERT_TRUE(Menu().Dropdown()->CachedMeshDropdown()->IsShow());
+    Tap("Keyboard/DownArrow");
+    Tap("Keyboard/Enter");
+    app.StepFrames(3);
+    EXPECT_EQ(Menu().Parameter().GameLanguage, App::Language::LanguageType::en_US);
+    EXPECT_TRUE(Menu().IsOpened());
+    EXPECT_TRUE(appliedLanguages.empty());
+    Close(menu, 1);
+    EXPECT_EQ(appliedLanguages, std::vector<std::string>{"en_US"});
+    EXPECT_EQ(frameRates, std::vector<int>{30});
+    EXPECT_EQ(Screen::Width(), 1280);
+    EXPECT_EQ(Screen::Height(), 720);
+    EXPECT_EQ(Screen::Mode(), FullScreenMode::Windowed);
+    EXPECT_EQ(Setting()->Fps(), P::FpsType::Off);
+    EXPECT_EQ(Setting()->GetLanguageType(), App::Language::LanguageType::en_US);
+    EXPECT_FLOAT_EQ(Sound()->BgmChangeVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(Sound()->VoiceVolume(), 0.0f);
+    EXPECT_EQ(announced, 1);
+    // Written through: a reload of both slots sees the change.
+    Save::UserData::Instance().Setting().Load();
+    Save::UserData::Instance().Sound().Load();
+    EXPECT_EQ(Setting()->WindowResolution(), Save::Parameter::ScreenSize::FullHD);
+    EXPECT_FLOAT_EQ(Sound()->BgmChangeVolume(), 1.0f);
+}
+
+TEST_F(SettingMenuSessionTest, TheCancelThatClosesTheLanguageListDoesNotCloseTheMenu) {
+    auto menu = OpenMenu(true);
+    Menu().Dropdown()->Submit();
+    app.StepFrames(1);
+    Tap("Keyboard/DownArrow");
+    Tap("Keyboard/Escape");
+    app.StepFrames(3);
+    EXPECT_FALSE(Menu().Dropdown()->CachedMeshDropdown()->IsShow());
+    EXPECT_TRUE(Menu().IsOpened());
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(Menu().Parameter().GameLanguage, App::Language::LanguageType::ja);
+    Close(menu, 1);
+    EXPECT_EQ(appliedLanguages, std::vector<std::string>{"ja"});
+}
+
+TEST_F(SettingMenuSessionTest, FromTheRunTheLanguageRowIsHiddenAndTheLicenceCancelClosesOnlyTheLicence) {
+    auto menu = OpenMenu(false);
+    EXPECT_FALSE(Menu().IsLanguageRowShown());
+    Tap("Keyboard/C");  // North: the licence window
+    ASSERT_TRUE(Menu().IsOpenLicense());
+    EXPECT_TRUE(Menu().IsLicenseLoaded());
+    // Navigation does nothing while the notices are open.
+    Tap("Keyboard/Tab");
+    Tap("Keyboard/Escape");
+    EXPECT_FALSE(Menu().IsOpenLicense());
+    EXPECT_TRUE(Menu().IsOpened());
+    EXPECT_TRUE(asked.empty());
+    // Opened again: still the one window.
+    Tap("Keyboard/C");
+    EXPECT_TRUE(Menu().IsOpenLicense());
+    Tap("Keyboard/Escape");
+    Close(menu, 0);
+    // Closing the menu let the window go.
+    app.StepFrames(2);
+    EXPECT_FALSE(Menu().IsLicenseLoaded());
+}
+
+TEST_F(SettingMenuSessionTest, ConfirmingTwiceClosesTheMenuAndAppliesWhatItShows) {
+    auto menu = OpenMenu(true);
+    Tap("Keyboard/Enter");
+    EXPECT_EQ(asked, std::vector<std::string>{"d_setting_modify_confirm"});
+    Answer(1);
+    ASSERT_TRUE(app.StepUntil([&] { return menu.IsDone(); }, 10));
+    EXPECT_EQ(appliedLanguages, std::vector<std::string>{"ja"});
+}
+
+TEST_F(SettingMenuSessionTest, ResetPutsTheDefaultsWithMusicOnAndAllVolumesAtFive) {
+    Setting()->SetCardSkip(P::CardSkipType::On);
+    Setting()->SetBGMSetting(P::BGMSettingType::Invalid);
+    Sound()->SetBgmVolume(0.1f);
+    auto menu = OpenMenu(true);
+    Tap("Keyboard/Tab");  // Start: reset
+    EXPECT_EQ(Menu().Parameter().CardSkip, P::CardSkipType::Off);
+    EXPECT_EQ(Menu().Parameter().BGMSetting, P::BGMSettingType::On);
+    for (auto type : {SoundType::BGM, SoundType::SE, SoundType::Voice, SoundType::BGMChange})
+        EXPECT_EQ(Menu().Slider(type)->Value(), 5.0f);
+    EXPECT_TRUE(Menu().FindToggle(SettingType::CardSkip, static_cast<int>(P::CardSkipType::Off))->CachedToggle()->IsOn());
+    // Nothing is saved until the apply answer.
+    EXPECT_EQ(Setting()->CardSkip(), P::CardSkipType::On);
+    Close(menu, 1);
+    EXPECT_EQ(Setting()->CardSkip(), P::CardSkipType::Off);
+    EXPECT_EQ(Setting()->BGMSetting(), P::BGMSettingType::On);
+    EXPECT_FLOAT_EQ(Sound()->BgmVolume(), 0.5f);
+}
+
+TEST_F(SettingMenuSessionTest, ExitQuitsOnlyAfterThePendingSaveAndOtherAnswersKeepTheMenu) {
+    auto menu = OpenMenu(true);
+    Submit(Menu().Button(Role::GameExit));
+    Answer(1);
+    app.StepFrames(3);
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(Menu().IsOpened());
+    auto& saving = Save::UserData::Instance();
+    saving.Player().Save();  // a pending save
+    ASSERT_TRUE(saving.IsSavingRp().Value());
+    Submit(Menu().Button(Role::GameExit));
+    Answer(0);
+    app.StepFrames(1);
+    EXPECT_EQ(quits, 0);
+    ASSERT_TRUE(app.StepUntil([&] { return quits == 1; }, 600));
+    EXPECT_FALSE(saving.IsSavingRp().Value());
+    EXPECT_EQ(asked, (std::vector<std::string>{"d_home_quit_game_confirm", "d_home_quit_game_confirm"}));
+    Close(menu, 0);
+}
+
+TEST_F(SettingMenuSessionTest, RestartClosesWithoutApplyingAndTheMusicWindowReturnsTheInput) {
+    bool bgmOpened = false;
+    SettingMenu::Services().openBgmWindow = [&]() -> Task<> {
+        bgmOpened = true;
+        co_await NextFrame();
+    };
+    auto menu = OpenMenu(true);
+    Submit(Menu().Button(Role::BgmWindow));
+    app.StepFrames(3);
+    EXPECT_TRUE(bgmOpened);
+    // The menu's input is back: Escape asks again.
+    Tap("Keyboard/Escape");
+    EXPECT_EQ(asked, std::vector<std::string>{"d_setting_modify_confirm"});
+    Answer(1);
+    ASSERT_TRUE(app.StepUntil([&] { return menu.IsDone(); }, 10));
+    auto second = OpenMenu(true);
+    Submit(Menu().FindToggle(SettingType::CardSkip, static_cast<int>(P::CardSkipType::On)));
+    Submit(Menu().Button(Role::Restart));
+    ASSERT_TRUE(app.StepUntil([&] { return second.IsDone(); }, 10));
+    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(Setting()->CardSkip(), P::CardSkipType::Off);
+}
+
+TEST_F(SettingMenuSessionTest, ARestartKeepsARecordWaitingToBeEncodedAtTheNextFlush) {
+    auto menu = OpenMenu(true);
+    Sound()->SetBgmChangeVolume(0.1f);
+    Save::UserData::Instance().Sound().SaveLater();
+    Submit(Menu().Button(Role::Restart));
+    ASSERT_TRUE(app.StepUntil([&] { return menu.IsDone(); }, 10));
+    // The boot makes the store's handler anew and reads the slots again.
+    Save::UserData::Instance().Initialize();
+    EXPECT_FLOAT_EQ(Sound()->BgmChangeVolume(), 0.1f);
+}
+
+TEST_F(SettingMenuSessionTest, OnASteamDeckTheConsoleLayoutLeavesTheWindowRowsOut) {
+    Steam::SteamInitializer::SetIsSteamRunningOnSteamDeck(true);
+    auto menu = OpenMenu(true);
+    EXPECT_EQ(Menu().LayoutName(), "Console");
+    EXPECT_EQ(Menu().FindToggleGroup(SettingType::WindowResolution), nullptr);
+    EXPECT_NE(Menu().FindToggleGroup(SettingType::Fps), nullptr);
+    Close(menu, 0);
+}
+
+}  // namespace
+}  // namespace Zelt::App::Settings::Testing
+
+namespace Zelt::App::Settings::Testing {
+namespace {
+
+TEST_F(SettingMenuSessionTest, KeysMoveTheFocusAlongTheRowsAndTheirChosenToggles) {
+    auto menu = OpenMenu(true);
+    auto current = [&] {
+        UI::SelectableUIBase* ui = nullptr;
+        Menu().Group()->TryGetCurrentUI(ui);
+        return ui;
+    };
+    // The back button has the focus first: a confirm would close the menu as it stands.
+    EXPECT_EQ(current(), Menu().Button(Role::Back));
+    Menu().Dropdown()->Selected(false);
+    EXPECT_EQ(current(), Menu().Dropdown());
+    Tap("Keyboard/DownArrow");
+    EXPECT_EQ(current(), Menu().FindToggle(SettingType::AutoTurnEnd, static_cast<int>(P::AutoTurnEndType::On)));
+    app.StepFrames(3);
+    Tap("Keyboard/RightArrow");
+    EXPECT_EQ(current(), Menu().FindToggle(SettingType::AutoTurnEnd, static_cast<int>(P::AutoTurnEndType::Off)));
+    Tap("Keyboard/Enter");
+    EXPECT_EQ(Menu().Parameter().AutoTurnEnd, P::AutoTurnEndType::Off);
+    EXPECT_FALSE(Menu().Dropdown()->CachedMeshDropdown()->IsShow());
+    Close(menu, 0);
+}
+
+}  // namespace
+}  // namespace Zelt::App::Settings::Testing
