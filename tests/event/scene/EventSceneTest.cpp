@@ -68,7 +68,8 @@ TEST_F(EventSceneTest, ANewPlayersOpeningStoryShowsEveryLineOnConfirmAloneAndGoe
     ASSERT_TRUE(opening);
     Enter(std::make_shared<EventArgs>(*opening, SceneName::k_Home, nullptr, true));
     std::vector<std::string> lines;
-    for (int i = 0; i < 10 && WaitLine(60); ++i) {
+    // The story's stage directions (turns, moves, a shake, camera changes) take their time between lines.
+    for (int i = 0; i < 10 && WaitLine(400); ++i) {
         lines.push_back(Line());
         Tap("Gamepad/South");
     }
