@@ -82,6 +82,12 @@ void EventProc::SetUpdateTimer() {
 }
 
 void EventProc::OnDestroyScene() {
+    for (auto& lent : m_lentCameras)
+        if (auto* camera = lent.camera.Get()) {
+            camera->SetCullingMask(lent.mask);
+            camera->SetClearFlags(lent.clear);
+        }
+    m_lentCameras.clear();
     m_stageRunners.reset();
     m_resources.Release();
     if (auto* menu = m_hiddenMenu.Get()) menu->SetActive(true);
@@ -118,6 +124,14 @@ void EventProc::BuildView() {
         if (auto* camera = cameraNode->GetComponent<Engine::Camera>()) {
             camera->SetOrthographicSize(StageArt::k_viewHeight * 0.5f);
             camera->SetBackgroundColor(Engine::Color(0.05f, 0.06f, 0.09f, 1.0f));
+            // The screen's other cameras draw over this one: while the scene lives they neither clear
+            // what it drew nor draw the stage again from where they stand.
+            for (auto* other : Engine::Camera::AllCameras()) {
+                if (other == camera) continue;
+                m_lentCameras.push_back({other, other->CullingMask(), other->ClearFlags()});
+                other->SetCullingMask(other->CullingMask() & ~(1 << StageArt::k_stageLayer));
+                other->SetClearFlags(Engine::CameraClearFlags::Nothing);
+            }
         }
         auto& brain = cameraNode->GetComponent<Engine::CameraBrain>() ? *cameraNode->GetComponent<Engine::CameraBrain>()
                                                                        : cameraNode->AddComponent<Engine::CameraBrain>();

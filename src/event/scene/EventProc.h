@@ -10,6 +10,7 @@
 
 #include "app/scenes/SceneArguments.h"
 #include "app/scenes/SceneBase.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Handle.h"
 #include "engine/ui/Text.h"
 #include "event/scenario/EventPlayer.h"
@@ -90,6 +91,12 @@ private:
     VircamController m_cameras;
     Engine::Handle<Engine::Light> m_light;
     std::unique_ptr<StageRunnerSet> m_stageRunners;
+    struct LentCamera {
+        Engine::Handle<Engine::Camera> camera;
+        int mask;
+        Engine::CameraClearFlags clear;
+    };
+    std::vector<LentCamera> m_lentCameras;
     std::unique_ptr<CommandEngineDirector> m_director;
     std::unique_ptr<Engine::RandomStreams> m_streams;
     std::unique_ptr<Run::RunContext> m_run;

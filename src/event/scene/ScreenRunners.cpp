@@ -169,11 +169,12 @@ Task<> ScreenCommandRunner::ShakeTask(const ShakeCommand& command, CancellationT
 
 Task<> ScreenCommandRunner::ChangeCamera(const ChangeCameraCommand& command, CancellationToken ct) {
     m_cameras.ChangeCamera(command.VirtualCameraName());
-    co_await Engine::NextFrame();
+    // After the camera update of the next frame, where the brain starts the blend to the new camera.
+    co_await Engine::NextFrame(Engine::FramePhase::PostLateUpdate);
     if (!command.IsWait()) co_return;
     while (auto* blend = m_cameras.ActiveBlend()) {
         if (blend->IsComplete()) break;
-        co_await Engine::NextFrame(ct);
+        co_await Engine::NextFrame(Engine::FramePhase::PostLateUpdate, ct);
     }
 }
 

@@ -22,6 +22,7 @@ bool IsPicture(const std::string& key) { return Stowage::Locate<Engine::Sprite>(
 
 // A picture of `pixels` high drawn `units` high.
 Engine::SpriteView& AddSprite(SceneNode& node, const std::string& key, float pixels, float units, int order) {
+    node.SetLayer(StageArt::k_stageLayer);
     auto& view = node.AddComponent<Engine::SpriteView>();
     view.SetSprite(key);
     view.SetPixelsPerUnit(pixels / units);
@@ -31,9 +32,10 @@ Engine::SpriteView& AddSprite(SceneNode& node, const std::string& key, float pix
 
 void BuildBackdrop(SceneNode& root, const std::string& key) {
     root.AddComponent<BackgroundController>();
-    // 1920 x 1080 in 480 x 270 tiles over the whole view.
+    // 1920 x 1080 in 480 x 270 tiles, somewhat larger than the view, so a camera that pans or
+    // closes in still sees the backdrop at its edges.
     constexpr int n = StageArt::k_backdropTiles;
-    const float tileH = StageArt::k_viewHeight / n;
+    const float tileH = StageArt::k_viewHeight * 1.4f / n;
     const float tileW = tileH * 16.0f / 9.0f;
     for (int row = 0; row < n; ++row)
         for (int column = 0; column < n; ++column) {

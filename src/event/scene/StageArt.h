@@ -15,6 +15,9 @@ public:
     static constexpr int k_backdropTiles = 4;
     // The world's view: the stage camera shows this many units high (16:9 wide).
     static constexpr float k_viewHeight = 10.8f;
+    // The layer the stage's pictures are drawn on: only the event camera sees it, so a camera change
+    // is not drawn over by the screen's other cameras.
+    static constexpr int k_stageLayer = 9;
     // The template to instantiate for a settings key: the key itself when it names a template or
     // nothing we know, else the flat object of its picture (registered now if it is new).
     static std::string TemplateFor(const std::string& key);

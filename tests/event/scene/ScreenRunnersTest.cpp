@@ -11,6 +11,7 @@
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/ClipSet.h"
 #include "engine/assets/Stowage.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Transform.h"
 #include "engine/testkit/TestApp.h"
 #include "event/scenario/EventPlayer.h"
@@ -162,6 +163,22 @@ TEST_F(ScreenRunnersTest, CameraChangesGiveTheTopPriorityAndAResetBringsTheDefau
         EXPECT_EQ(cameras.ActiveVirtualCamera(), cameraMap["Default"]);
         EXPECT_EQ(cameraMap["Near"]->Priority(), 0);
     }
+}
+
+TEST_F(ScreenRunnersTest, AWaitedCameraChangeEndsWhenTheBrainHasBlendedToTheNewCamera) {
+    auto& cameraNode = SceneNode::Create("Main Camera");
+    cameraNode.AddComponent<Engine::Camera>();
+    auto& brain = cameraNode.AddComponent<Engine::CameraBrain>();
+    brain.SetDefaultBlend({Engine::CameraBlendStyle::Linear, 0.5f});
+    cameras.brain = &brain;
+    cameraNodes["Near"]->GetTransform().SetLocalPosition({5, 0, -10});
+    cameraNodes["Default"]->GetTransform().SetLocalPosition({0, 0, -10});
+    app.StepFrames(2);
+    auto change = runner.ChangeCamera(ChangeCameraCommand("Near", true), {});
+    app.StepFrames(10);
+    EXPECT_FALSE(change.IsDone()) << "still blending";
+    EXPECT_TRUE(Within(change, 40));
+    EXPECT_NEAR(cameraNode.GetTransform().Position().x, 5.0f, 1e-3f);
 }
 
 }  // namespace
