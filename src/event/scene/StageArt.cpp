@@ -41,7 +41,8 @@ void BuildBackdrop(SceneNode& root, const std::string& key) {
         for (int column = 0; column < n; ++column) {
             auto& tile = SceneNode::Create("Tile", &root);
             tile.GetTransform().SetLocalPosition({(column - (n - 1) * 0.5f) * tileW, ((n - 1) * 0.5f - row) * tileH, 10.0f});
-            AddSprite(tile, TileKey(key, row, column), 270.0f, tileH, -100);
+            // A hair larger than its cell: neighbouring tiles overlap, so no seam shows between them.
+            AddSprite(tile, TileKey(key, row, column), 270.0f, tileH * 1.01f, -100);
         }
 }
 
