@@ -35,11 +35,8 @@ void BuildTestWipe(SceneNode& root) {
 class ScreenRunnersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string json = R"({"m_transitionData": [{"m_name": "fade", "m_prefab": "Test/Fade"}],
-                                     "m_telopData": [{"m_name": "caption", "m_prefab": "Test/Telop"}]})";
-        Stowage::RegisterBuilder<Engine::TextAsset>("Test/ScreenSettings", [json] {
-            return std::make_shared<Engine::TextAsset>(std::vector<std::uint8_t>(json.begin(), json.end()));
-        });
+        RegisterTextAsset("Test/ScreenSettings", R"({"m_transitionData": [{"m_name": "fade", "m_prefab": "Test/Fade"}],
+                                     "m_telopData": [{"m_name": "caption", "m_prefab": "Test/Telop"}]})");
         Stowage::RegisterTemplate("Test/Fade", [](SceneNode& root) { BuildTestWipe<Wipe::EventFadeWipe>(root); });
         Stowage::RegisterTemplate("Test/DefaultFade", [](SceneNode& root) { BuildTestWipe<Wipe::EventFadeWipe>(root); });
         Stowage::RegisterTemplate("Test/Telop", [this](SceneNode& root) {

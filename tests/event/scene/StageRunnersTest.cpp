@@ -43,10 +43,7 @@ class StageRunnersTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(SampleWorld::Enter()) << "the build has not written the master file";
-        const std::string json = k_settings;
-        Stowage::RegisterBuilder<Engine::TextAsset>("Test/StageSettings", [json] {
-            return std::make_shared<Engine::TextAsset>(std::vector<std::uint8_t>(json.begin(), json.end()));
-        });
+        RegisterTextAsset("Test/StageSettings", k_settings);
         for (const char* key : {"Stage/tirwen", "Stage/ghost", "Stage/mark"}) Stowage::RegisterTemplate(key, [](SceneNode&) {});
         Stowage::RegisterTemplate("Stage/hall", [](SceneNode& root) {
             root.AddComponent<BackgroundController>();
