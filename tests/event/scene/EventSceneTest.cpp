@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
+#include "event/scene/StageArt.h"
 #include "engine/ui/RectMath.h"
 #include "event/scene/EventProc.h"
 #include "run/map/scene/MapSceneTestSupport.h"
@@ -124,6 +126,21 @@ TEST_F(EventSceneTest, ASkipAsksFirstAndAStorySkippedIsReadAndRoutedAsOnePlayedO
     Tap("Keyboard/C");
     EXPECT_TRUE(WaitScene(SceneName::k_Map));
     EXPECT_FALSE(Logged("このアクティビティ"));
+}
+
+// The screen's own camera draws over the event's: while the event plays it leaves the stage to the
+// event camera (no clear, no stage layer), and it has its settings back once the event is over.
+TEST_F(EventSceneTest, TheScreensOtherCamerasLeaveTheStageToTheEventCameraWhileItPlays) {
+    auto& screen = Engine::SceneNode::Create("UI Camera", systemRoot).AddComponent<Engine::Camera>();
+    const int mask = screen.CullingMask();
+    NewRun();
+    Enter(std::make_shared<EventArgs>("event_lost_peddler", SceneName::k_Map));
+    EXPECT_EQ(screen.CullingMask() & (1 << StageArt::k_stageLayer), 0);
+    EXPECT_EQ(screen.ClearFlags(), Engine::CameraClearFlags::Nothing);
+    for (int i = 0; i < 10 && WaitLine(400); ++i) Tap("Gamepad/South");
+    ASSERT_TRUE(WaitScene(SceneName::k_Map));
+    EXPECT_EQ(screen.CullingMask(), mask);
+    EXPECT_EQ(screen.ClearFlags(), Engine::CameraClearFlags::SolidColor);
 }
 
 }  // namespace

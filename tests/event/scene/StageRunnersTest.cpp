@@ -9,6 +9,9 @@
 #include "app/scenes/SceneName.h"
 #include "battle_view/effects/StageEffects.h"
 #include "battlescene/SampleWorld.h"
+#include "core/timeline/AnimatorStateHooks.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorAsset.h"
 #include "engine/assets/Stowage.h"
 #include "engine/render/SpriteView.h"
 #include "engine/render/Texture.h"
@@ -33,7 +36,8 @@ constexpr const char* k_settings = R"({
   "m_characterData": [
     {"m_name": "tirwen", "m_prefab": "Stage/tirwen", "m_offsetPosition": [1, 2, 3], "m_auraEffectAttach": true},
     {"m_name": "ghost", "m_prefab": "Stage/ghost", "m_offsetRotation": [0, 30, 0], "m_disintegrateEffectAttach": true},
-    {"m_name": "dressed", "m_prefab": "Pictures/dressed", "m_playableCharacterID": "tirwen"}
+    {"m_name": "dressed", "m_prefab": "Pictures/dressed", "m_playableCharacterID": "tirwen"},
+    {"m_name": "anna", "m_prefab": "Stage/talker"}, {"m_name": "bert", "m_prefab": "Stage/talker"}
   ],
   "m_backgroundData": [{"m_name": "hall", "m_prefab": "Stage/hall"}, {"m_name": "yard", "m_prefab": "Stage/hall"}],
   "m_iconData": [{"m_name": "a", "m_prefab": "Stage/mark"}, {"m_name": "b", "m_prefab": "Stage/mark"}]
@@ -45,6 +49,16 @@ protected:
         ASSERT_TRUE(SampleWorld::Enter()) << "the build has not written the master file";
         RegisterTextAsset("Test/StageSettings", k_settings);
         for (const char* key : {"Stage/tirwen", "Stage/ghost", "Stage/mark"}) Stowage::RegisterTemplate(key, [](SceneNode&) {});
+        RegisterAnimatorStateHooks();
+        Stowage::RegisterTemplate("Stage/talker", [](SceneNode& root) {
+            // The mouth layer has no transitions: a trigger stays set until the test reads it.
+            root.AddComponent<Engine::Animator>(Engine::AnimatorAsset::FromJson(R"({
+              "parameters": [{"name": "f_mouth_open_add", "type": "Trigger"}, {"name": "f_mouth_open_add_off", "type": "Trigger"},
+                             {"name": "surprise", "type": "Trigger"}],
+              "layers": [{"name": "Base", "default": "idle", "states": [{"name": "idle", "length": 1}]},
+                         {"name": "Mouth", "default": "idle", "behaviours": [{"type": "LipSyncLayerStateHook"}],
+                          "states": [{"name": "idle", "length": 1}]}]})"));
+        });
         Stowage::RegisterTemplate("Stage/hall", [](SceneNode& root) {
             root.AddComponent<BackgroundController>();
             SceneNode::Create("Picture", &root).AddComponent<Engine::SpriteView>();
@@ -60,7 +74,7 @@ protected:
         layout.defaultPoint = holder.baseSpawnPoint;
         layout.SetPoints({&SceneNode::Create("Left"), &SceneNode::Create("Right")});
         scenario = Scenario(R"({"commands": [
-            {"type": "SpawnCharacterCommand", "m_names": ["tirwen", "ghost", "dressed"]},
+            {"type": "SpawnCharacterCommand", "m_names": ["tirwen", "ghost", "dressed", "anna", "bert"]},
             {"type": "SpawnBackgroundCommand", "m_names": ["hall", "yard"]},
             {"type": "SpawnIconCommand", "m_names": ["a", "b"]}]})");
         context = std::make_unique<EventContext>(scenario.get(), nullptr, EventContext::EventType::Story, stage, nullptr,
@@ -223,6 +237,60 @@ TEST_F(StageRunnersTest, ASettingThatNamesAPictureSpawnsAFigureOfIt) {
     EXPECT_EQ(view->Sprite(), "Pictures/dressed");
     EXPECT_EQ(StageArt::TemplateFor("Stage/tirwen"), "Stage/tirwen");
     EXPECT_EQ(StageArt::TemplateFor("Nothing/known"), "Nothing/known");
+}
+
+// Whether the trigger was set since the last look; looking resets it.
+bool Took(Engine::Animator& animator, const char* trigger) {
+    const bool set = animator.IsTriggerSet(Engine::Animator::Hash(trigger));
+    animator.ResetTrigger(trigger);
+    return set;
+}
+
+TEST_F(StageRunnersTest, LipSyncOpensAMouthAFewFramesLaterAndTheNextCharactersLineClosesIt) {
+    objects.SetContext(*context);  // lip sync ends after the global wait (3 s)
+    auto& a = *holder.GetInstance("anna")->GetComponent<Engine::Animator>();
+    auto& b = *holder.GetInstance("bert")->GetComponent<Engine::Animator>();
+    app.StepFrames(1);
+    objects.PlayAnimation(PlayAnimationCommand({{"anna", "", "surprise", "", true}, {"nobody", "x", "", "", true}}));
+    EXPECT_TRUE(Took(a, "surprise"));
+    EXPECT_FALSE(Took(a, "f_mouth_open_add")) << "not in the same frame";
+    app.StepFrames(6);
+    EXPECT_TRUE(Took(a, "f_mouth_open_add"));
+    app.StepFrames(200);
+    EXPECT_TRUE(Took(a, "f_mouth_open_add_off")) << "closed after the global wait";
+
+    objects.PlayAnimation(PlayAnimationCommand({{"anna", "", "", "", true}}));
+    app.StepFrames(6);
+    EXPECT_TRUE(Took(a, "f_mouth_open_add"));
+    // B's line closes A's mouth at once and leaves B's own to open.
+    objects.PlayAnimation(PlayAnimationCommand({{"bert", "", "", "", true}}));
+    EXPECT_TRUE(Took(a, "f_mouth_open_add_off"));
+    EXPECT_FALSE(Took(b, "f_mouth_open_add_off"));
+    app.StepFrames(6);
+    EXPECT_TRUE(Took(b, "f_mouth_open_add"));
+    // Resets may come several times: the second finds nothing to close.
+    objects.ResetRunner();
+    EXPECT_TRUE(Took(b, "f_mouth_open_add_off"));
+    objects.ResetRunner();
+    EXPECT_FALSE(Took(b, "f_mouth_open_add_off"));
+}
+
+TEST_F(StageRunnersTest, InAScenarioWhoseLipSyncWaitsForTheVoiceOnlyTheStopNoticeClosesTheMouth) {
+    EventGlobalSettings settings;
+    settings.lipSyncWaitVoiceScenarioNames = {"Story_Voiced"};
+    auto voiced = Scenario(R"({"name": "Story_Voiced", "commands": []})");
+    EventContext waiting(voiced.get(), nullptr, EventContext::EventType::Story, stage, nullptr, settings);
+    ASSERT_TRUE(waiting.IsLipSyncWaitVoiceScenario());
+    objects.SetContext(waiting);
+    auto& a = *holder.GetInstance("anna")->GetComponent<Engine::Animator>();
+    app.StepFrames(1);
+    objects.PlayAnimation(PlayAnimationCommand({{"anna", "", "", "", true}}));
+    app.StepFrames(6);
+    EXPECT_TRUE(Took(a, "f_mouth_open_add"));
+    app.StepFrames(400);
+    EXPECT_FALSE(Took(a, "f_mouth_open_add_off"));
+    objects.OnLipSyncStop();
+    EXPECT_TRUE(Took(a, "f_mouth_open_add_off"));
 }
 
 }  // namespace
