@@ -163,7 +163,9 @@ Task<> ScreenCommandRunner::ShakeTask(const ShakeCommand& command, CancellationT
         if (auto* live = handle.Get()) live->SetFollow(follow.Get());
     });
     if (!command.IsWait()) co_return;
-    auto wait = AwaitTween(tween.Ref(), linked.Token());
+    // A cancelled wait leaves the shake to run to its end, which gives the follow target back.
+    auto ref = tween.Ref();
+    Engine::FrameWait wait = Engine::WaitWhile([ref] { return ref.IsActive(); }, linked.Token());
     co_await std::move(wait);
 }
 

@@ -136,6 +136,17 @@ TEST_F(ScreenRunnersTest, AShakeNotAwaitedLetsTheScenarioGoOnAndGivesTheFollowTa
     auto waited = runner.ShakeTask(ShakeCommand(0.5f, ShakeStrength(true, {0.2f, 0.2f, 0}, 0), true), {});
     EXPECT_FALSE(waited.IsDone());
     EXPECT_TRUE(Within(waited, 40));
+
+    // A skip ends the wait at once; the shake still ends by itself and gives the target back.
+    Engine::CancellationTokenSource skip;
+    auto skipped = runner.ShakeTask(ShakeCommand(0.5f, ShakeStrength(false, {}, 0.3f), true), skip.Token());
+    app.StepFrames(5);
+    skip.Cancel();
+    app.StepFrames(1);
+    EXPECT_TRUE(skipped.IsDone());
+    EXPECT_EQ(cameraMap["Default"]->Follow(), nullptr);
+    app.StepFrames(40);
+    EXPECT_EQ(cameraMap["Default"]->Follow(), &target);
 }
 
 TEST_F(ScreenRunnersTest, CameraChangesGiveTheTopPriorityAndAResetBringsTheDefaultBack) {
