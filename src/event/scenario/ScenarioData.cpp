@@ -7,6 +7,7 @@
 
 #include "engine/data/Json.h"
 #include "event/scenario/DeckCommands.h"
+#include "event/scenario/StageCommands.h"
 
 namespace Zelt::App::Event {
 
@@ -68,6 +69,27 @@ const std::map<std::string, CommandType, std::less<>>& Types() {
         {"CharmDuplicateCommand", Describe<CharmDuplicateCommand>()},
         {"CharmSubAbilitiesRedrawCommand", Describe<CharmSubAbilitiesRedrawCommand>()},
         {"RewardGetCommand", Describe<RewardGetCommand>()},
+        // The stage, screen and sound commands.
+        {"CharacterSetLayoutCommand", Describe<CharacterSetLayoutCommand>()},
+        {"PlayAnimationCommand", Describe<PlayAnimationCommand>()},
+        {"MoveCharacterCommand", Describe<MoveCharacterCommand>()},
+        {"RotationCharacterCommand", Describe<RotationCharacterCommand>()},
+        {"DisintegrateCharacterCommand", Describe<DisintegrateCharacterCommand>()},
+        {"BackgroundActiveCommand", Describe<BackgroundActiveCommand>()},
+        {"BackgroundColorChangeCommand", Describe<BackgroundColorChangeCommand>()},
+        {"LightColorChangeCommand", Describe<LightColorChangeCommand>()},
+        {"LightIntensityChangeCommand", Describe<LightIntensityChangeCommand>()},
+        {"IconActiveCommand", Describe<IconActiveCommand>()},
+        {"FadeCommand", Describe<FadeCommand>()},
+        {"TelopCommand", Describe<TelopCommand>()},
+        {"ShakeCommand", Describe<ShakeCommand>()},
+        {"ChangeCameraCommand", Describe<ChangeCameraCommand>()},
+        {"PlayBgmCommand", Describe<PlayBgmCommand>()},
+        {"StopBgmCommand", Describe<StopBgmCommand>()},
+        {"PauseBgmCommand", Describe<PauseBgmCommand>()},
+        {"ResumeBgmCommand", Describe<ResumeBgmCommand>()},
+        {"PlaySECommand", Describe<PlaySECommand>()},
+        {"StopSECommand", Describe<StopSECommand>()},
     };
     return types;
 }

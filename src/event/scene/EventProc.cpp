@@ -10,7 +10,16 @@
 #include "core/text/TextTable.h"
 #include "core/text/UITextProcessor.h"
 #include "engine/assets/Stowage.h"
+#include "app/wipe/SimpleWipe.h"
+#include "engine/anim/ClipPlayer.h"
+#include "engine/anim/ClipSet.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraBrain.h"
+#include "engine/render/Light.h"
+#include "engine/render/VirtualCamera.h"
+#include "engine/scene/Transform.h"
+#include "event/scene/StageArt.h"
+#include "ui/common/ClipStateFade.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/Scenes.h"
 #include "engine/task/Waits.h"
@@ -74,6 +83,13 @@ void EventProc::SetUpdateTimer() {
 }
 
 void EventProc::OnDestroyScene() {
+    for (auto& lent : m_lentCameras)
+        if (auto* camera = lent.camera.Get()) {
+            camera->SetCullingMask(lent.mask);
+            camera->SetClearFlags(lent.clear);
+        }
+    m_lentCameras.clear();
+    m_stageRunners.reset();
     m_resources.Release();
     if (auto* menu = m_hiddenMenu.Get()) menu->SetActive(true);
 }
@@ -83,12 +99,57 @@ void EventProc::BuildView() {
     using UI::TemplateLayout::MakeText;
     // The stage's parents: characters, then backgrounds, then icons.
     auto& stage = Engine::SceneNode::Create("Stage", &GetNode());
-    m_resources.baseSpawnPoint = &Engine::SceneNode::Create("CharacterSpawnPoint", &stage);
+    // Characters stand on the floor line, above the text box.
+    constexpr float k_floorY = -4.2f;
+    auto& characters = Engine::SceneNode::Create("CharacterSpawnPoint", &stage);
+    characters.GetTransform().SetLocalPosition({0.0f, k_floorY, 0.0f});
+    m_resources.baseSpawnPoint = &characters;
     m_resources.backgroundSpawnPoint = &Engine::SceneNode::Create("BackgroundSpawnPoint", &stage);
-    m_resources.iconSpawnPoint = &Engine::SceneNode::Create("IconSpawnPoint", &stage);
+    auto& icons = Engine::SceneNode::Create("IconSpawnPoint", &stage);
+    icons.GetTransform().SetLocalPosition({0.0f, 3.6f, -1.0f});
+    m_resources.iconSpawnPoint = &icons;
+    // The layout's points, left to right; a character that leaves its point goes back to the spawn point.
+    std::vector<Engine::SceneNode*> points;
+    for (auto [name, x] : {std::pair{"Left", -5.0f}, {"Center", 0.0f}, {"Right", 5.0f}}) {
+        auto& point = Engine::SceneNode::Create(name, &stage);
+        point.GetTransform().SetLocalPosition({x, k_floorY, 0.0f});
+        points.push_back(&point);
+    }
+    m_layout.defaultPoint = &characters;
+    m_layout.SetPoints(points);
+    auto& light = Engine::SceneNode::Create("StageLight", &stage).AddComponent<Engine::Light>();
+    m_light = &light;
+    // The event cameras: the whole stage, each side, and a close view of the centre.
+    if (auto* cameraTransform = GetNode().GetTransform().Find("Main Camera")) {
+        auto* cameraNode = &cameraTransform->GetNode();
+        if (auto* camera = cameraNode->GetComponent<Engine::Camera>()) {
+            camera->SetOrthographicSize(StageArt::k_viewHeight * 0.5f);
+            camera->SetBackgroundColor(Engine::Color(0.05f, 0.06f, 0.09f, 1.0f));
+            // The screen's other cameras draw over this one: while the scene lives they neither clear
+            // what it drew nor draw the stage again from where they stand.
+            for (auto* other : Engine::Camera::AllCameras()) {
+                if (other == camera) continue;
+                m_lentCameras.push_back({other, other->CullingMask(), other->ClearFlags()});
+                other->SetCullingMask(other->CullingMask() & ~(1 << StageArt::k_stageLayer));
+                other->SetClearFlags(Engine::CameraClearFlags::Nothing);
+            }
+        }
+        auto& brain = cameraNode->GetComponent<Engine::CameraBrain>() ? *cameraNode->GetComponent<Engine::CameraBrain>()
+                                                                       : cameraNode->AddComponent<Engine::CameraBrain>();
+        brain.SetDefaultBlend({Engine::CameraBlendStyle::EaseInOut, 0.6f});
+        m_cameras.brain = &brain;
+    }
+    std::map<std::string, Engine::VirtualCamera*> cameras;
+    for (auto [name, x, size] : {std::tuple{"Default", 0.0f, 1.0f}, {"Left", -3.0f, 0.8f}, {"Right", 3.0f, 0.8f}, {"Close", 0.0f, 0.6f}}) {
+        auto& node = Engine::SceneNode::Create(std::string("VirtualCamera_") + name, &stage);
+        node.GetTransform().SetLocalPosition({x, size < 1.0f ? -1.0f : 0.0f, -10.0f});
+        auto& camera = node.AddComponent<Engine::VirtualCamera>();
+        camera.SetLens({StageArt::k_viewHeight * 0.5f * size, 60.0f});
+        cameras.emplace(name, &camera);
+    }
+    m_cameras.SetCameras(cameras, "Default");
     auto& canvas = UI::TemplateLayout::Stretch(Engine::SceneNode::CreateUi("EventCanvas", &GetNode()));
     canvas.AddComponent<Engine::Ui::Canvas>();
-    canvas.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.05f, 0.06f, 0.09f, 1.0f));
     // A click anywhere advances the line; the skip button above it takes its own clicks.
     auto& tapArea = UI::TemplateLayout::Stretch(Engine::SceneNode::CreateUi("ScreenTapArea", &canvas));
     tapArea.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0, 0, 0, 0));
@@ -167,7 +228,13 @@ Engine::Task<> EventProc::OnStartInGameScene() {
     m_stage.input = &m_context->InputData();
     m_runners = std::make_unique<EventRunners>(m_stage);
     m_runners->SetContext(*m_context);
-    m_director = std::make_unique<CommandEngineDirector>([this] { return m_runners->All(); });
+    m_stageRunners = std::make_unique<StageRunnerSet>(m_resources, m_layout, m_cameras, m_light.Get(), m_resources.iconSpawnPoint.Get());
+    m_stageRunners->screen.wipeAddress = k_fadeWipeAddress;
+    m_director = std::make_unique<CommandEngineDirector>([this] {
+        auto all = m_runners->All();
+        for (auto* runner : m_stageRunners->All()) all.push_back(runner);
+        return all;
+    });
     if (!confirmSkip)
         confirmSkip = []() -> Engine::Task<int> {
             co_return co_await Dialog::DialogManager::GetSystemDialog(k_skipDialogID).WaitClickTask(true, true, 0);
@@ -191,6 +258,7 @@ Engine::Task<> EventProc::PlayTask() {
     bool preloaded = false;
     try {
         co_await m_resources.PreloadAssetTask(m_scenario, *m_context, token);
+        m_stageRunners->objects.SetContext(*m_context);
         preloaded = true;
     } catch (const Engine::OperationCanceledError&) {
         co_return;
@@ -278,7 +346,35 @@ Engine::Task<> EventProc::ActivityTask(std::shared_ptr<const Mst::Class::Story> 
         }
 }
 
+namespace {
+
+// The caption over the screen: a dark band with the caption's text, fading in and out.
+void RegisterTelopTemplate() {
+    if (Engine::Stowage::Locate(EventProc::k_telopAddress, "Template")) return;
+    Engine::Stowage::RegisterTemplate(EventProc::k_telopAddress, [](Engine::SceneNode& root) {
+        nlohmann::json states = nlohmann::json::array();
+        for (const char* name : {"Default", "in", "out", "inComplete", "outComplete"}) states.push_back({{"name", name}, {"length", 1.0f}});
+        auto& player = root.AddComponent<Engine::ClipPlayer>(Engine::ClipSet::FromJson(nlohmann::json{{"default", "Default"}, {"states", states}}));
+        auto& wipe = root.AddComponent<Wipe::StoryTelopWipe>();
+        wipe.SetClipPlayer(&player);
+        if (!root.GetRectTransform()) return;
+        UI::TemplateLayout::Stretch(root);
+        auto& band = UI::TemplateLayout::MakePanel("Band", root, {0.0f, 120.0f}, {1920.0f, 200.0f}, Engine::Color(0.0f, 0.0f, 0.0f, 0.7f));
+        auto& text = UI::TemplateLayout::MakeText("Caption", band, {0.0f, 0.0f}, {1800.0f, 180.0f}, 64.0f);
+        text.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
+        Engine::Handle<Engine::Ui::Text> caption(&text);
+        wipe.SetTextSetter([caption](const std::string& value) {
+            if (auto* t = caption.Get()) t->SetText(value);
+        });
+        UI::ClipStateFade::AddTo(root, player, 0.0f)
+            .Map("Default", 0, 0).Map("in", 0, 1).Map("out", 1, 0).Map("inComplete", 1, 1).Map("outComplete", 0, 0);
+    });
+}
+
+}  // namespace
+
 void RegisterEventScene() {
+    RegisterTelopTemplate();
     const std::string key = SceneTransitionManager::GetStowageKey(SceneName::k_Event);
     if (Engine::Stowage::Locate(key, "Scene")) return;
     Engine::Scenes::Register(key, SceneName::k_Event, [](Engine::Scene&) {

@@ -11,12 +11,16 @@
 #include "app/scenes/SceneShellServices.h"
 #include "app/scenes/SceneArguments.h"
 #include "app/scenes/SceneBase.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Handle.h"
 #include "engine/ui/Text.h"
 #include "event/scenario/EventPlayer.h"
 #include "event/scene/EventResourceHolder.h"
 #include "event/scene/PreviewAreas.h"
 #include "event/scene/SelectArea.h"
+#include "event/scene/ScreenRunners.h"
+#include "event/scene/SoundRunners.h"
+#include "event/scene/StageRunners.h"
 #include "master/records/Story.h"
 
 namespace Zelt::App::Event {
@@ -62,6 +66,9 @@ class EventProc final : public SceneManagement::InGameSceneBase<EventProc> {
 public:
     static constexpr bool kCloneable = false;
     static constexpr const char* k_skipDialogID = "d_story_skip_confirm";
+    // The story fade (the game registers it) and the caption that the stage's telops name.
+    static constexpr const char* k_fadeWipeAddress = "WipeAsset/Wipe_Fade";
+    static constexpr const char* k_telopAddress = "EventStage/Telop/Caption";
 
     std::string GetSceneName() const override;
     Engine::Task<> OnStartInGameScene() override;
@@ -74,6 +81,21 @@ public:
     const WindowStage& Stage() const { return m_stage; }
     Engine::SceneNode* SkipButton() const { return m_skipButton.Get(); }
     EventResourceHolder& Resources() { return m_resources; }
+    // The stage's own runners: characters, backgrounds, light, icons, screen and sound.
+    struct StageRunnerSet {
+        StageRunnerSet(EventResourceHolder& holder, CharacterLayout& layout, VircamController& cameras, Engine::Light* light,
+                       Engine::SceneNode* iconArea)
+            : objects(holder, layout), background(holder), light(light), icon(holder, iconArea), screen(holder, cameras) {}
+        std::vector<BaseCommandRunner*> All() { return {&objects, &background, &light, &icon, &screen, &sound}; }
+        ObjectControlCommandRunner objects;
+        BackgroundCommandRunner background;
+        LightCommandRunner light;
+        IconCommandRunner icon;
+        ScreenCommandRunner screen;
+        SoundCommandRunner sound;
+    };
+    StageRunnerSet* StageRunners() const { return m_stageRunners.get(); }
+    VircamController& Cameras() { return m_cameras; }
     bool IsEnded() const { return m_ended; }
     bool IsCanSkip() const { return m_isCanSkip; }
 
@@ -91,6 +113,16 @@ private:
     EventResourceHolder m_resources;
     std::unique_ptr<EventContext> m_context;
     std::unique_ptr<EventRunners> m_runners;
+    CharacterLayout m_layout;
+    VircamController m_cameras;
+    Engine::Handle<Engine::Light> m_light;
+    std::unique_ptr<StageRunnerSet> m_stageRunners;
+    struct LentCamera {
+        Engine::Handle<Engine::Camera> camera;
+        int mask;
+        Engine::CameraClearFlags clear;
+    };
+    std::vector<LentCamera> m_lentCameras;
     std::unique_ptr<CommandEngineDirector> m_director;
     std::unique_ptr<Engine::RandomStreams> m_streams;
     std::unique_ptr<Run::RunContext> m_run;

@@ -5,6 +5,7 @@
 #include "battle_view/effects/StageEffects.h"
 #include "core/util/SceneNodeExtensions.h"
 #include "engine/assets/Stowage.h"
+#include "event/scene/StageArt.h"
 #include "engine/runtime/Errors.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Transform.h"
@@ -101,7 +102,7 @@ Engine::Task<> EventResourceHolder::SpawnAllTask(std::vector<Spawn> spawns, Engi
     std::vector<Engine::Task<Engine::Handle<Engine::SceneNode>>> loads;
     loads.reserve(spawns.size());
     for (const auto& spawn : spawns)
-        loads.push_back(Engine::Stowage::InstantiateAsync(spawn.prefab, spawn.parent, {}, ct));
+        loads.push_back(Engine::Stowage::InstantiateAsync(StageArt::TemplateFor(spawn.prefab), spawn.parent, {}, ct));
     std::exception_ptr failure;
     for (std::size_t i = 0; i < loads.size(); ++i) {
         try {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/Stowage.h"
 #include "engine/runtime/Log.h"
 #include "event/scenario/ScenarioData.h"
 
@@ -36,6 +37,13 @@ inline std::shared_ptr<const ScenarioData> Scenario(const std::string& json) {
     auto read = ScenarioJson::Parse(json, "test.json");
     for (const auto& issue : read.issues) ADD_FAILURE() << issue.Text();
     return read.scenario;
+}
+
+// Serves `json` as the text asset `key` (stage settings for a holder's preload).
+inline void RegisterTextAsset(const std::string& key, std::string json) {
+    Engine::Stowage::RegisterBuilder<Engine::TextAsset>(key, [json = std::move(json)] {
+        return std::make_shared<Engine::TextAsset>(std::vector<std::uint8_t>(json.begin(), json.end()));
+    });
 }
 
 }  // namespace Zelt::App::Event::Testing

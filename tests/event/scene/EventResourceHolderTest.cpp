@@ -45,10 +45,7 @@ class EventResourceHolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(SampleWorld::Enter()) << "the build has not written the master file";
-        const std::string json = k_settings;
-        Stowage::RegisterBuilder<Engine::TextAsset>("Test/StageSettings", [json] {
-            return std::make_shared<Engine::TextAsset>(std::vector<std::uint8_t>(json.begin(), json.end()));
-        });
+        RegisterTextAsset("Test/StageSettings", k_settings);
         for (const char* key : {"Stage/tirwen", "Stage/twin", "Stage/ghost", "Stage/hall", "Stage/mark", "Stage/forest",
                                 "Costume/CH_tirwen_star01"})
             Stowage::RegisterTemplate(key, [this, k = std::string(key)](SceneNode&) { ++built[k]; });

@@ -10,7 +10,9 @@
 #include "run/menu/DungeonMenuService.h"
 #include "ui/deck/DeckWindow.h"
 #include <algorithm>
+#include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
+#include "event/scene/StageArt.h"
 #include "engine/ui/RectMath.h"
 #include "event/scene/EventProc.h"
 #include "run/map/scene/MapSceneTestSupport.h"
@@ -211,7 +213,8 @@ TEST_F(EventSceneTest, ANewPlayersOpeningStoryShowsEveryLineOnConfirmAloneAndGoe
     ASSERT_TRUE(opening);
     Enter(std::make_shared<EventArgs>(*opening, SceneName::k_Home, nullptr, true));
     std::vector<std::string> lines;
-    for (int i = 0; i < 10 && WaitLine(60); ++i) {
+    // The story's stage directions (turns, moves, a shake, camera changes) take their time between lines.
+    for (int i = 0; i < 10 && WaitLine(400); ++i) {
         lines.push_back(Line());
         Tap("Gamepad/South");
     }
@@ -266,6 +269,21 @@ TEST_F(EventSceneTest, ASkipAsksFirstAndAStorySkippedIsReadAndRoutedAsOnePlayedO
     Tap("Keyboard/C");
     EXPECT_TRUE(WaitScene(SceneName::k_Map));
     EXPECT_FALSE(Logged("このアクティビティ"));
+}
+
+// The screen's own camera draws over the event's: while the event plays it leaves the stage to the
+// event camera (no clear, no stage layer), and it has its settings back once the event is over.
+TEST_F(EventSceneTest, TheScreensOtherCamerasLeaveTheStageToTheEventCameraWhileItPlays) {
+    auto& screen = Engine::SceneNode::Create("UI Camera", systemRoot).AddComponent<Engine::Camera>();
+    const int mask = screen.CullingMask();
+    NewRun();
+    Enter(std::make_shared<EventArgs>("event_lost_peddler", SceneName::k_Map));
+    EXPECT_EQ(screen.CullingMask() & (1 << StageArt::k_stageLayer), 0);
+    EXPECT_EQ(screen.ClearFlags(), Engine::CameraClearFlags::Nothing);
+    for (int i = 0; i < 10 && WaitLine(400); ++i) Tap("Gamepad/South");
+    ASSERT_TRUE(WaitScene(SceneName::k_Map));
+    EXPECT_EQ(screen.CullingMask(), mask);
+    EXPECT_EQ(screen.ClearFlags(), Engine::CameraClearFlags::SolidColor);
 }
 
 }  // namespace
