@@ -330,8 +330,10 @@ Result Generate(const Options& options) {
                           {"variations", json::array({{{"name", ""}, {"clip", key}}})}});
         ++result.voices;
     }
-    // The title's pack exists even without title lines, so the boot finds it.
+    // The title's pack exists even without title lines, so the boot finds it; so does the opening
+    // story's, which its stage loads before the story has a voice line.
     if (!packs.contains("other/title_Voice")) packs["other/title_Voice"] = json::array();
+    if (!packs.contains("other/opening_Voice")) packs["other/opening_Voice"] = json::array();
     // So does every character's system-voice pack: a screen loads the packs of the characters it shows,
     // speaking or not.
     for (const auto& row : ReadTable(options.masterDir, "Character", result)) {
