@@ -312,7 +312,12 @@ Task<> PlayRecordScenePresenter::SequenceTask() {
         if (auto* s = status.Get(); s && i >= 0 && i < static_cast<int>(rows.size())) s->SetupTask(rows[static_cast<std::size_t>(i)]).Forget();
     });
     list->BeginInput();
-    if (!list->IsInputActive()) co_return;
+    if (!list->IsInputActive()) {
+        // Nothing could ever pick a record: say so and leave instead of waiting for ever.
+        Engine::Log::Error("The play records take no input without the action map \"PlayStatusList\"; back to the home.");
+        End();
+        co_return;
+    }
     Task<int> picked = list->OnSelect().FirstAsync();
     const int index = co_await std::move(picked);
     move.Dispose();
