@@ -96,7 +96,10 @@ Task<> PlayRecordWindowView::OpenForResultTask(SetupArgs args) {
     Handle<PlayRecordWindowView> self(this);
     co_await Setup(std::move(args), TabType::Cards);
     if (!self) co_return;
-    if (Ui::Button* button = m_button.Get()) button->SetInteractable(true);
+    if (Ui::Button* button = m_button.Get()) {
+        button->GetNode().SetActive(true);
+        button->SetInteractable(true);
+    }
     Sound::SystemSE::Play(Sound::SystemSE::k_windowOpen);
     if (UI::ClipPlayerShowHideControl* animation = m_animation.Get()) co_await animation->ShowTask(DestroyToken());
     if (!self) co_return;
@@ -131,6 +134,8 @@ Task<> PlayRecordWindowView::OpenForPlayRecordTask(SetupArgs args) {
     Handle<PlayRecordWindowView> self(this);
     co_await Setup(std::move(args), TabType::Cards);
     if (!self) co_return;
+    // Browsing goes back to the list, not home: the result's close button stays out of sight.
+    if (Ui::Button* button = m_button.Get()) button->GetNode().SetActive(false);
     if (UI::ClipPlayerShowHideControl* animation = m_animation.Get()) animation->ShowIdle();
 }
 

@@ -5,11 +5,16 @@
 #include "app/scenes/OsseryAdditionalCameraStackData.h"
 #include "app/scenes/SceneArguments.h"
 #include "app/scenes/SceneName.h"
+#include "app/scenes/SceneName.h"
 #include "app/scenes/SceneTransitionManager.h"
+#include "core/input/InputActionExtensions.h"
+#include "core/input/InputPredicateUtility.h"
 #include "core/input/InputSystemManager.h"
 #include "core/text/TextTable.h"
+#include "engine/assets/Stowage.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Log.h"
+#include "engine/scene/Scenes.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Canvas.h"
 #include "sound_settings/sound/SystemSE.h"
@@ -17,6 +22,8 @@
 #include "ui/common/FocusHighlight.h"
 #include "ui/common/TemplateLayout.h"
 #include "ui/panels/ImageExtensions.h"
+#include "ui/scroll/ScrollAreaExtensions.h"
+#include "ui/scroll/SelectableScrollItemUpdater.h"
 
 namespace Zelt::App::Book {
 
@@ -49,6 +56,58 @@ std::optional<InputManagement::InputActionGroup> SwitchActionMap(const char* map
         return std::nullopt;
     }
     return actions;
+}
+
+void RegisterBookScene(const std::string& sceneName, std::function<void()> build) {
+    const std::string key = SceneTransitionManager::GetStowageKey(sceneName);
+    if (Engine::Stowage::Locate(key, "Scene")) return;
+    Engine::Scenes::Register(key, sceneName, [build](Engine::Scene&) { build(); });
+}
+
+Engine::Task<> StartInputAfterWipe(std::function<bool()> wanted, std::function<void()> startInput) {
+    if (auto* manager = SceneTransitionManager::Instance()) {
+        Engine::Task<> ready = manager->WaitInputStartTask();
+        co_await std::move(ready);
+    }
+    if (!wanted()) co_return;
+    try {
+        startInput();
+    } catch (const std::exception& e) {
+        Engine::Log::Exception(e);
+    }
+}
+
+void BindGridInput(Engine::CompositeDisposable& into, const InputManagement::InputActionGroup& actions, UI::SelectableUIGroup* group,
+                   Engine::Ui::ScrollRect* scroll, std::function<bool()> canSubmit) {
+    namespace Ext = InputManagement::InputActionExtensions;
+    if (auto* select = actions.Select(); select && group)
+        into.Add(UI::InputActionWithSelectableUIGroup::OnInputSelectedWithSelectableUIGroup(*select, *group));
+    Engine::Handle<UI::SelectableUIGroup> handle(group);
+    if (auto* submit = actions.Submit())
+        into.Add(Ext::OnStarted(*submit, [handle, canSubmit] {
+            if (canSubmit && !canSubmit()) return;
+            if (auto* g = handle.Get()) g->Submit();
+        }));
+    if (auto* value = actions.ScrollVertical(); value && scroll)
+        into.Add(UI::ScrollAreaExtensions::VerticalScroll(
+            *scroll, Ext::OnReadValueAsObservable<float>(*value, InputManagement::InputPredicateUtility::NotZero<float>())));
+    if (group && scroll) into.Add(UI::SelectableScrollItemUpdater::UpdateSelectScrollItem(*group, *scroll));
+}
+
+Engine::Task<> BookPresenterBase::FinishStartTask(std::function<void()> startInput) {
+    m_isInitialized = true;
+    std::shared_ptr<bool> alive = m_alive;
+    Engine::Task<> input = StartInputAfterWipe([this, alive] { return *alive && !m_isEnded; }, std::move(startInput));
+    co_await std::move(input);
+}
+
+void BookPresenterBase::LeaveToHome(const std::string& prevSceneName, UI::SelectableUIGroup* group, const std::function<void()>& dispose) {
+    if (m_isEnded) return;
+    m_isEnded = true;
+    PlaySE(SystemSE::k_cancel);
+    if (group) group->DisableUIs();
+    if (dispose) dispose();
+    if (m_services.end) m_services.end(SceneManagement::SceneName::k_Home, HistoryHomeArgs(prevSceneName));
 }
 
 void ApplyGridLinks(const std::vector<UI::SelectableUIBase*>& widgets, const std::vector<GridLinks>& links) {

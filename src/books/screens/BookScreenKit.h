@@ -4,14 +4,17 @@
 // links of a grid applied to its widgets.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/scenes/SceneArgs.h"
+#include "app/scenes/SceneBase.h"
 #include "books/model/BookGrid.h"
 #include "core/input/InputActionGroup.h"
 #include "engine/runtime/MathColor.h"
+#include "engine/rx/Disposables.h"
 #include "engine/runtime/MathVector.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/Lifecycle.h"
@@ -34,6 +37,19 @@ void ChangeSceneWithWipe(const std::string& sceneName, SceneManagement::SceneArg
 // Switches the input to the map; a missing map or input system logs "<label>のアクションマップが
 // 定義されていません。" and gives none, so the screen shows its content without input.
 std::optional<InputManagement::InputActionGroup> SwitchActionMap(const char* mapName, const std::string& label);
+
+// Registers a book's scene under its name (once), the builder making its nodes.
+void RegisterBookScene(const std::string& sceneName, std::function<void()> build);
+
+// Waits until the entering wipe lets input start, then (while wanted() holds) runs startInput; a
+// failure there is logged, not rethrown.
+Engine::Task<> StartInputAfterWipe(std::function<bool()> wanted, std::function<void()> startInput);
+
+// The bindings every book's grid takes from its action map: Select (with key repeat) moves the focus
+// in the group, Submit submits the focused widget (while canSubmit holds, when given), ScrollVertical
+// scrolls the list, and the focus keeper keeps the focused widget in view.
+void BindGridInput(Engine::CompositeDisposable& into, const InputManagement::InputActionGroup& actions, UI::SelectableUIGroup* group,
+                   Engine::Ui::ScrollRect* scroll, std::function<bool()> canSubmit = {});
 
 // Sets each widget's four links from the grid's (null widgets and missing indexes are skipped).
 void ApplyGridLinks(const std::vector<UI::SelectableUIBase*>& widgets, const std::vector<GridLinks>& links);
@@ -121,6 +137,51 @@ template <class TEntry>
 std::vector<UI::SelectableUIBase*> RebuildGrid(const BookGridArea& area, UI::SelectableUIGroup* group,
                                                std::vector<Engine::Handle<TEntry>>& entries, int count, const std::string& name,
                                                const std::vector<GridLinks>& links);
+
+// What every book's presenter holds: its services, its subscriptions (input and view streams), its
+// life flag for the tasks that outlive a frame, and the way home.
+class BookPresenterBase {
+public:
+    explicit BookPresenterBase(BookServices services) : m_services(std::move(services)) {}
+    virtual ~BookPresenterBase() { *m_alive = false; }
+    BookPresenterBase(const BookPresenterBase&) = delete;
+    BookPresenterBase& operator=(const BookPresenterBase&) = delete;
+    bool IsInitialized() const { return m_isInitialized; }
+    bool IsEnded() const { return m_isEnded; }
+
+protected:
+    void PlaySE(const char* cue) const {
+        if (m_services.playSE) m_services.playSE(cue);
+    }
+    // Marks the start-up done and takes input once the entering wipe lets it (unless ended meanwhile).
+    Engine::Task<> FinishStartTask(std::function<void()> startInput);
+    // Once: the cancel sound, the entries made non-interactive, the subscriptions gone (dispose), and
+    // the home with its history menu and prevSceneName.
+    void LeaveToHome(const std::string& prevSceneName, UI::SelectableUIGroup* group, const std::function<void()>& dispose);
+
+    BookServices m_services;
+    Engine::CompositeDisposable m_compositeDisposable;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bool m_isInitialized = false;
+    bool m_isEnded = false;
+};
+
+// The scene component of a book whose presenter is made with its views and the real services, starts
+// with the scene and lets go with it.
+template <class TPresenter>
+class BookProc : public SceneManagement::SceneBase<BookProc<TPresenter>> {
+public:
+    template <class TViews>
+    explicit BookProc(TViews views) : m_presenter(std::make_unique<TPresenter>(views, DefaultBookServices())) {}
+    Engine::Task<> OnStartScene() override {
+        m_presenter->StartTask().Forget();
+        return Engine::Task<>::Completed();
+    }
+    void OnDestroyScene() override { m_presenter->Dispose(); }
+
+private:
+    std::unique_ptr<TPresenter> m_presenter;
+};
 
 // ---- template ----------------------------------------------------------------------------------
 

@@ -291,7 +291,7 @@ CardBookViews BuildCardBookViews(SceneNode& canvas, int tabCount) {
     auto& sortButton = sortTab.AddComponent<Engine::Ui::Button>();
     std::vector<SceneNode*> sortLabels;
     for (const char* key : {"BOOK_SORT_RARITY_DESC", "BOOK_SORT_RARITY_ASC", "BOOK_SORT_COST_DESC", "BOOK_SORT_COST_ASC"})
-        sortLabels.push_back(&MakeLabel(key, sortTab, "[Y] " + UIText(key), {0, 0}, {290, 54}, 26).GetNode());
+        sortLabels.push_back(&MakeLabel(key, sortTab, "[C] " + UIText(key), {0, 0}, {290, 54}, 26).GetNode());
     auto& upgradeNode = Place(SceneNode::CreateUi("UpgradeButton", &menuNode), {800, 400}, {160, 60});
     upgradeNode.AddComponent<Engine::Ui::Image>().SetColor(k_entryColor);
     auto& upgrade = upgradeNode.AddComponent<Engine::Ui::Button>();
@@ -317,9 +317,9 @@ CardBookViews BuildCardBookViews(SceneNode& canvas, int tabCount) {
     big.GetNode().GetTransform().SetLocalScale({1, 1, 1});
     if (auto* face = big.Content()) face->GetTransform().SetLocalScale({2.2f, 2.2f, 1});
     big.SetInteractable(false);
-    auto& name = MakeLabel("Name", pickupNode, "", {0, -340}, {500, 50}, 32);
+    // The big tile's own caption names the entry.
     views.pickup = &pickupNode.AddComponent<CardPickupView>();
-    views.pickup->SetParts(&big, &name);
+    views.pickup->SetParts(&big, nullptr);
 
     // The special card's detail over everything.
     auto& detailRoot = UI::TemplateLayout::Stretch(SceneNode::CreateUi("CardDetailView", &canvas));
@@ -338,13 +338,10 @@ CardBookViews BuildCardBookViews(SceneNode& canvas, int tabCount) {
 // ---- the presenter --------------------------------------------------------------------------------
 
 CardBookPresenter::CardBookPresenter(CardBookViews views, BookServices services)
-    : m_views(views), m_menu(views.menu), m_list(views.list), m_pickup(views.pickup), m_detail(views.detail),
-      m_commentary(views.commentary), m_services(std::move(services)) {}
+    : BookPresenterBase(std::move(services)), m_views(views), m_menu(views.menu), m_list(views.list), m_pickup(views.pickup),
+      m_detail(views.detail), m_commentary(views.commentary) {}
 
-CardBookPresenter::~CardBookPresenter() {
-    *m_alive = false;
-    Dispose();
-}
+CardBookPresenter::~CardBookPresenter() { Dispose(); }
 
 void CardBookPresenter::Dispose() {
     for (auto& click : m_clicks) click.Dispose();
@@ -362,10 +359,6 @@ void CardBookPresenter::Add(Engine::DisposablePtr disposable) {
     ++m_subscriptionCount;
 }
 
-void CardBookPresenter::PlaySE(const char* cue) const {
-    if (m_services.playSE) m_services.playSE(cue);
-}
-
 Task<> CardBookPresenter::StartTask() {
     std::shared_ptr<bool> alive = m_alive;
     if (auto* menu = m_menu.Get()) menu->SetupTab(m_model.GetTabActiveList());
@@ -376,17 +369,8 @@ Task<> CardBookPresenter::StartTask() {
     }
     SetupCardList();
     m_model.SetupSpCardData();
-    m_isInitialized = true;
-    if (auto* manager = SceneManagement::SceneTransitionManager::Instance()) {
-        Task<> ready = manager->WaitInputStartTask();
-        co_await std::move(ready);
-    }
-    if (!*alive || m_isEnded) co_return;
-    try {
-        StartInput();
-    } catch (const std::exception& e) {
-        Engine::Log::Exception(e);
-    }
+    Task<> input = FinishStartTask([this] { StartInput(); });
+    co_await std::move(input);
 }
 
 void CardBookPresenter::SetupCardList() {
@@ -415,16 +399,7 @@ void CardBookPresenter::StartInput() {
     namespace Ext = Input::InputActionExtensions;
     auto* list = m_list.Get();
     auto* group = list ? list->SelectableUIGroup() : nullptr;
-    if (auto* select = actions->Select(); select && group) {
-        // Focus moves only while the detail is closed.
-        Add(UI::InputActionWithSelectableUIGroup::OnInputSelectedWithSelectableUIGroup(*select, *group));
-    }
-    Engine::Handle<CardListView> listHandle(list);
-    if (auto* submit = actions->Submit())
-        Add(Ext::OnStarted(*submit, [this, listHandle] {
-            if (m_model.IsOpenDetail) return;
-            if (auto* l = listHandle.Get(); l && l->SelectableUIGroup()) l->SelectableUIGroup()->Submit();
-        }));
+    BindGridInput(m_compositeDisposable, *actions, group, list ? list->ScrollArea() : nullptr, [this] { return !m_model.IsOpenDetail; });
     Add(actions->CancelOnStarted([this] { OnCancelButton(); }));
     if (auto* left = actions->LeftShoulder()) Add(Ext::OnStarted(*left, [this] { OnLRTrigger(false); }));
     if (auto* right = actions->RightShoulder()) Add(Ext::OnStarted(*right, [this] { OnLRTrigger(true); }));
@@ -436,10 +411,6 @@ void CardBookPresenter::StartInput() {
         Add(Ext::OnStarted(*north, [this] {
             if (!m_model.IsSpecialCard() && !m_model.IsOpenDetail) OnSort();
         }));
-    if (auto* scroll = actions->ScrollVertical(); scroll && list && list->ScrollArea())
-        Add(UI::ScrollAreaExtensions::VerticalScroll(
-            *list->ScrollArea(), Ext::OnReadValueAsObservable<float>(*scroll, Input::InputPredicateUtility::NotZero<float>())));
-    if (group && list->ScrollArea()) Add(UI::SelectableScrollItemUpdater::UpdateSelectScrollItem(*group, *list->ScrollArea()));
     if (auto* menu = m_menu.Get()) {
         for (int i = 0; i < static_cast<int>(menu->TabCount()); ++i)
             if (auto* button = menu->TabButton(i)) m_clicks.push_back(button->OnClick().Connect([this, i] { OnClickTab(i); }));
@@ -531,8 +502,8 @@ void CardBookPresenter::OnSort() {
 
 void CardBookPresenter::OnCancelButton() {
     if (m_isEnded) return;
-    PlaySE(SystemSE::k_cancel);
     if (m_model.IsOpenDetail) {
+        PlaySE(SystemSE::k_cancel);
         if (auto* detail = m_detail.Get()) detail->Close();
         m_model.IsOpenDetail = false;
         if (auto* panel = m_commentary.Get()) {
@@ -541,42 +512,19 @@ void CardBookPresenter::OnCancelButton() {
         }
         return;
     }
-    m_isEnded = true;
-    if (auto* list = m_list.Get(); list && list->SelectableUIGroup()) list->SelectableUIGroup()->DisableUIs();
-    Dispose();
-    if (m_services.end) m_services.end(SceneName::k_Home, HistoryHomeArgs(SceneName::k_CardBook));
+    auto* list = m_list.Get();
+    LeaveToHome(SceneName::k_CardBook, list ? list->SelectableUIGroup() : nullptr, [this] { Dispose(); });
 }
 
 // ---- the scene ------------------------------------------------------------------------------------
 
-namespace {
-
-class CardBookProc : public SceneManagement::SceneBase<CardBookProc> {
-public:
-    explicit CardBookProc(CardBookViews views) : m_presenter(std::make_unique<CardBookPresenter>(views, DefaultBookServices())) {}
-    Task<> OnStartScene() override {
-        m_presenter->StartTask().Forget();
-        co_return;
-    }
-    void OnDestroyScene() override { m_presenter->Dispose(); }
-
-private:
-    std::unique_ptr<CardBookPresenter> m_presenter;
-};
-
-void BuildCardBookScene() {
-    const BookFrame frame = BuildBookFrame("CardBookProc", UIText("BOOK_CARD_TITLE"), UIText("BOOK_CARD_GUIDE"));
-    const auto tabs = Mst::MstMemoryManager::CardBookTab();
-    const CardBookViews views = BuildCardBookViews(*frame.canvas, tabs ? static_cast<int>(tabs->Records().size()) : 0);
-    frame.root->AddComponent<CardBookProc>(views);
-}
-
-}  // namespace
-
 void RegisterCardBookScene() {
-    const std::string key = SceneManagement::SceneTransitionManager::GetStowageKey(SceneName::k_CardBook);
-    if (Engine::Stowage::Locate(key, "Scene")) return;
-    Engine::Scenes::Register(key, SceneName::k_CardBook, [](Engine::Scene&) { BuildCardBookScene(); });
+    RegisterBookScene(SceneName::k_CardBook, [] {
+        const BookFrame frame = BuildBookFrame("CardBookProc", UIText("BOOK_CARD_TITLE"), UIText("BOOK_CARD_GUIDE"));
+        const auto tabs = Mst::MstMemoryManager::CardBookTab();
+        frame.root->AddComponent<BookProc<CardBookPresenter>>(
+            BuildCardBookViews(*frame.canvas, tabs ? static_cast<int>(tabs->Records().size()) : 0));
+    });
 }
 
 }  // namespace Zelt::App::Book

@@ -160,7 +160,7 @@ struct CardBookViews {
 CardBookViews BuildCardBookViews(Engine::SceneNode& canvas, int tabCount);
 
 
-class CardBookPresenter {
+class CardBookPresenter : public BookPresenterBase {
 public:
     static constexpr const char* k_actionMapName = "Book";
     static constexpr const char* k_tirwenID = "tirwen";
@@ -181,8 +181,6 @@ public:
     void Dispose();
 
     CardBookModel& Model() { return m_model; }
-    bool IsInitialized() const { return m_isInitialized; }
-    bool IsEnded() const { return m_isEnded; }
     // Subscriptions the presenter holds now (input and view streams).
     int SubscriptionCount() const { return m_subscriptionCount; }
 
@@ -190,7 +188,6 @@ private:
     void SetupCardList();
     void Add(Engine::Subscription subscription);
     void Add(Engine::DisposablePtr disposable);
-    void PlaySE(const char* cue) const;
 
     CardBookViews m_views;
     Engine::Handle<CardBookMenuView> m_menu;
@@ -198,14 +195,9 @@ private:
     Engine::Handle<CardPickupView> m_pickup;
     Engine::Handle<CardDetailView> m_detail;
     Engine::Handle<UI::CommentaryPanel> m_commentary;
-    BookServices m_services;
     CardBookModel m_model;
-    Engine::CompositeDisposable m_compositeDisposable;
     std::vector<Engine::Connection> m_clicks;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     int m_subscriptionCount = 0;
-    bool m_isInitialized = false;
-    bool m_isEnded = false;
 };
 
 void RegisterCardBookScene();

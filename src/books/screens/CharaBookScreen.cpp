@@ -271,15 +271,10 @@ CharaBookViews BuildCharaBookViews(SceneNode& canvas) {
 // ---- the presenter ------------------------------------------------------------------------------
 
 CharaBookPresenter::CharaBookPresenter(CharaBookViews views, BookServices services)
-    : m_list(views.list), m_detail(views.detail), m_character(views.character), m_area(views.operationArea),
-      m_services(std::move(services)) {}
+    : BookPresenterBase(std::move(services)), m_list(views.list), m_detail(views.detail), m_character(views.character),
+      m_area(views.operationArea) {}
 
-CharaBookPresenter::~CharaBookPresenter() {
-    *m_alive = false;
-    Dispose();
-}
-
-void CharaBookPresenter::Dispose() { m_compositeDisposable.Dispose(); }
+CharaBookPresenter::~CharaBookPresenter() { Dispose(); }
 
 Task<> CharaBookPresenter::StartTask() {
     std::shared_ptr<bool> alive = m_alive;
@@ -300,17 +295,8 @@ Task<> CharaBookPresenter::StartTask() {
         group->FirstSelected();
         if (auto* first = list->SelectChara()) OnSelect(first);
     }
-    m_isInitialized = true;
-    if (auto* manager = SceneManagement::SceneTransitionManager::Instance()) {
-        Task<> ready = manager->WaitInputStartTask();
-        co_await std::move(ready);
-    }
-    if (!*alive || m_isEnded) co_return;
-    try {
-        StartInput();
-    } catch (const std::exception& e) {
-        Engine::Log::Exception(e);
-    }
+    Task<> input = FinishStartTask([this] { StartInput(); });
+    co_await std::move(input);
 }
 
 void CharaBookPresenter::StartInput() {
@@ -320,8 +306,10 @@ void CharaBookPresenter::StartInput() {
     using Pred = Input::InputPredicateUtility;
     auto* list = m_list.Get();
     auto* group = list ? list->SelectableUIGroup() : nullptr;
-    if (auto* select = actions->Select(); select && group)
-        m_compositeDisposable.Add(UI::InputActionWithSelectableUIGroup::OnInputSelectedWithSelectableUIGroup(*select, *group));
+    // The stick's vertical part scrolls the icons, not the scroll action: bound below with the turning.
+    BindGridInput(m_compositeDisposable, *actions, group, nullptr);
+    if (group && list->ScrollArea())
+        m_compositeDisposable.Add(UI::SelectableScrollItemUpdater::UpdateSelectScrollItem(*group, *list->ScrollArea()));
     Engine::Handle<BookCharacterView> character = m_character;
     if (auto* operation = actions->CharaOperation()) {
         m_compositeDisposable.Add(Ext::OnRepeatReadValueAsObservable<Engine::Vector2>(*operation, Pred::Compare(), 0.0f)
@@ -347,14 +335,7 @@ void CharaBookPresenter::StartInput() {
             OnMouseDrag(action->ReadValue<Engine::Vector2>(), static_cast<float>(Engine::Screen::Height()));
         }));
     }
-    Engine::Handle<CharaIconListView> handle(list);
-    if (auto* submit = actions->Submit())
-        m_compositeDisposable.Add(Ext::OnStarted(*submit, [handle] {
-            if (auto* l = handle.Get(); l && l->SelectableUIGroup()) l->SelectableUIGroup()->Submit();
-        }));
     m_compositeDisposable.Add(actions->CancelOnStarted([this] { OnCancelButton(); }));
-    if (group && list->ScrollArea())
-        m_compositeDisposable.Add(UI::SelectableScrollItemUpdater::UpdateSelectScrollItem(*group, *list->ScrollArea()));
 }
 
 void CharaBookPresenter::OnSelect(UI::SelectableUIBase* ui) {
@@ -371,37 +352,14 @@ void CharaBookPresenter::OnMouseDrag(Engine::Vector2 drag, float screenHeight) {
 }
 
 void CharaBookPresenter::OnCancelButton() {
-    if (m_isEnded) return;
-    m_isEnded = true;
-    if (m_services.playSE) m_services.playSE(SystemSE::k_cancel);
-    Dispose();
-    if (auto* list = m_list.Get(); list && list->SelectableUIGroup()) list->SelectableUIGroup()->DisableUIs();
-    if (m_services.end) m_services.end(SceneName::k_Home, HistoryHomeArgs(SceneName::k_CharaBook));
+    auto* list = m_list.Get();
+    LeaveToHome(SceneName::k_CharaBook, list ? list->SelectableUIGroup() : nullptr, [this] { Dispose(); });
 }
 
-namespace {
-
-class CharaBookProc : public SceneManagement::SceneBase<CharaBookProc> {
-public:
-    explicit CharaBookProc(CharaBookViews views) : m_presenter(std::make_unique<CharaBookPresenter>(views, DefaultBookServices())) {}
-    Task<> OnStartScene() override {
-        m_presenter->StartTask().Forget();
-        co_return;
-    }
-    void OnDestroyScene() override { m_presenter->Dispose(); }
-
-private:
-    std::unique_ptr<CharaBookPresenter> m_presenter;
-};
-
-}  // namespace
-
 void RegisterCharaBookScene() {
-    const std::string key = SceneManagement::SceneTransitionManager::GetStowageKey(SceneName::k_CharaBook);
-    if (Engine::Stowage::Locate(key, "Scene")) return;
-    Engine::Scenes::Register(key, SceneName::k_CharaBook, [](Engine::Scene&) {
+    RegisterBookScene(SceneName::k_CharaBook, [] {
         const BookFrame frame = BuildBookFrame("CharaBookProc", UIText("BOOK_CHARA_TITLE"), UIText("BOOK_CHARA_GUIDE"));
-        frame.root->AddComponent<CharaBookProc>(BuildCharaBookViews(*frame.canvas));
+        frame.root->AddComponent<BookProc<CharaBookPresenter>>(BuildCharaBookViews(*frame.canvas));
     });
 }
 

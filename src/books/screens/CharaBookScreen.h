@@ -129,7 +129,7 @@ struct CharaBookViews {
 };
 CharaBookViews BuildCharaBookViews(Engine::SceneNode& canvas);
 
-class CharaBookPresenter {
+class CharaBookPresenter : public BookPresenterBase {
 public:
     static constexpr const char* k_actionMapName = "Book";
 
@@ -141,20 +141,14 @@ public:
     // A pointer drag in screen pixels, measured on the base screen height.
     void OnMouseDrag(Engine::Vector2 drag, float screenHeight);
     void OnCancelButton();
-    void Dispose();
-    bool IsInitialized() const { return m_isInitialized; }
+    void Dispose() { m_compositeDisposable.Dispose(); }
 
 private:
     Engine::Handle<CharaIconListView> m_list;
     Engine::Handle<CharaDetailView> m_detail;
     Engine::Handle<BookCharacterView> m_character;
     Engine::Handle<Common::Character::CharacterOperationAreaView> m_area;
-    BookServices m_services;
     CharaBookModel m_model;
-    Engine::CompositeDisposable m_compositeDisposable;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-    bool m_isInitialized = false;
-    bool m_isEnded = false;
 };
 
 void RegisterCharaBookScene();

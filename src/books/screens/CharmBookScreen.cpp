@@ -94,14 +94,9 @@ CharmBookViews BuildCharmBookViews(SceneNode& canvas, int columns) {
 }
 
 CharmBookPresenter::CharmBookPresenter(CharmBookViews views, BookServices services)
-    : m_list(views.list), m_info(views.info), m_services(std::move(services)) {}
+    : BookPresenterBase(std::move(services)), m_list(views.list), m_info(views.info) {}
 
-CharmBookPresenter::~CharmBookPresenter() {
-    *m_alive = false;
-    Dispose();
-}
-
-void CharmBookPresenter::Dispose() { m_compositeDisposable.Dispose(); }
+CharmBookPresenter::~CharmBookPresenter() { Dispose(); }
 
 Task<> CharmBookPresenter::StartTask() {
     std::shared_ptr<bool> alive = m_alive;
@@ -119,17 +114,8 @@ Task<> CharmBookPresenter::StartTask() {
             if (auto* first = list->SelectCharm()) OnSelect(first);
         }
     }
-    m_isInitialized = true;
-    if (auto* manager = SceneManagement::SceneTransitionManager::Instance()) {
-        Task<> ready = manager->WaitInputStartTask();
-        co_await std::move(ready);
-    }
-    if (!*alive || m_isEnded) co_return;
-    try {
-        StartInput();
-    } catch (const std::exception& e) {
-        Engine::Log::Exception(e);
-    }
+    Task<> input = FinishStartTask([this] { StartInput(); });
+    co_await std::move(input);
 }
 
 void CharmBookPresenter::StartInput() {
@@ -138,19 +124,8 @@ void CharmBookPresenter::StartInput() {
     namespace Ext = Input::InputActionExtensions;
     auto* list = m_list.Get();
     auto* group = list ? list->SelectableUIGroup() : nullptr;
-    if (auto* select = actions->Select(); select && group)
-        m_compositeDisposable.Add(UI::InputActionWithSelectableUIGroup::OnInputSelectedWithSelectableUIGroup(*select, *group));
-    Engine::Handle<CharmListView> handle(list);
-    if (auto* submit = actions->Submit())
-        m_compositeDisposable.Add(Ext::OnStarted(*submit, [handle] {
-            if (auto* l = handle.Get(); l && l->SelectableUIGroup()) l->SelectableUIGroup()->Submit();
-        }));
+    BindGridInput(m_compositeDisposable, *actions, group, list ? list->ScrollArea() : nullptr);
     m_compositeDisposable.Add(actions->CancelOnStarted([this] { OnCancelButton(); }));
-    if (auto* scroll = actions->ScrollVertical(); scroll && list && list->ScrollArea())
-        m_compositeDisposable.Add(UI::ScrollAreaExtensions::VerticalScroll(
-            *list->ScrollArea(), Ext::OnReadValueAsObservable<float>(*scroll, Input::InputPredicateUtility::NotZero<float>())));
-    if (group && list->ScrollArea())
-        m_compositeDisposable.Add(UI::SelectableScrollItemUpdater::UpdateSelectScrollItem(*group, *list->ScrollArea()));
 }
 
 void CharmBookPresenter::OnSelect(UI::SelectableUIBase* ui) {
@@ -161,37 +136,14 @@ void CharmBookPresenter::OnSelect(UI::SelectableUIBase* ui) {
 }
 
 void CharmBookPresenter::OnCancelButton() {
-    if (m_isEnded) return;
-    m_isEnded = true;
-    if (m_services.playSE) m_services.playSE(SystemSE::k_cancel);
-    if (auto* list = m_list.Get(); list && list->SelectableUIGroup()) list->SelectableUIGroup()->DisableUIs();
-    Dispose();
-    if (m_services.end) m_services.end(SceneName::k_Home, HistoryHomeArgs(SceneName::k_CharmBook));
+    auto* list = m_list.Get();
+    LeaveToHome(SceneName::k_CharmBook, list ? list->SelectableUIGroup() : nullptr, [this] { Dispose(); });
 }
 
-namespace {
-
-class CharmBookProc : public SceneManagement::SceneBase<CharmBookProc> {
-public:
-    explicit CharmBookProc(CharmBookViews views) : m_presenter(std::make_unique<CharmBookPresenter>(views, DefaultBookServices())) {}
-    Task<> OnStartScene() override {
-        m_presenter->StartTask().Forget();
-        co_return;
-    }
-    void OnDestroyScene() override { m_presenter->Dispose(); }
-
-private:
-    std::unique_ptr<CharmBookPresenter> m_presenter;
-};
-
-}  // namespace
-
 void RegisterCharmBookScene() {
-    const std::string key = SceneManagement::SceneTransitionManager::GetStowageKey(SceneName::k_CharmBook);
-    if (Engine::Stowage::Locate(key, "Scene")) return;
-    Engine::Scenes::Register(key, SceneName::k_CharmBook, [](Engine::Scene&) {
+    RegisterBookScene(SceneName::k_CharmBook, [] {
         const BookFrame frame = BuildBookFrame("CharmBookProc", UIText("BOOK_CHARM_TITLE"), UIText("BOOK_CHARM_GUIDE"));
-        frame.root->AddComponent<CharmBookProc>(BuildCharmBookViews(*frame.canvas));
+        frame.root->AddComponent<BookProc<CharmBookPresenter>>(BuildCharmBookViews(*frame.canvas));
     });
 }
 

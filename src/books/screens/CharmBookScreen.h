@@ -70,7 +70,7 @@ struct CharmBookViews {
 };
 CharmBookViews BuildCharmBookViews(Engine::SceneNode& canvas, int columns = 6);
 
-class CharmBookPresenter {
+class CharmBookPresenter : public BookPresenterBase {
 public:
     static constexpr const char* k_actionMapName = "Book";
 
@@ -80,19 +80,12 @@ public:
     void StartInput();
     void OnSelect(UI::SelectableUIBase* ui);
     void OnCancelButton();
-    void Dispose();
-    bool IsInitialized() const { return m_isInitialized; }
-    bool IsEnded() const { return m_isEnded; }
+    void Dispose() { m_compositeDisposable.Dispose(); }
 
 private:
     Engine::Handle<CharmListView> m_list;
     Engine::Handle<CharmInfoView> m_info;
-    BookServices m_services;
     CharmBookModel m_model;
-    Engine::CompositeDisposable m_compositeDisposable;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-    bool m_isInitialized = false;
-    bool m_isEnded = false;
 };
 
 void RegisterCharmBookScene();

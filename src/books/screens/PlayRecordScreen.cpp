@@ -89,10 +89,7 @@ Task<> PlayStatusListItem::SetupTask(StatusArgs args, int index) {
     Index = index;
     ShowState(2);
     if (auto* t = m_area.Get()) t->SetText(args.m_areaName);
-    if (auto* t = m_result.Get()) {
-        t->SetText(UIText(args.m_isClear ? "AREANAME_SUCCESS" : "AREANANE_FAILURE"));
-        t->SetColor(args.m_isClear ? Engine::Color{1.0f, 0.85f, 0.4f, 1.0f} : Engine::Color{0.75f, 0.75f, 0.85f, 1.0f});
-    }
+    if (auto* t = m_result.Get()) t->SetText(UIText(args.m_isClear ? "AREANAME_SUCCESS" : "AREANANE_FAILURE"));
     if (auto* t = m_date.Get()) t->SetText(args.m_createTimeText);
     Engine::Handle<PlayStatusListItem> self(this);
     try {
@@ -189,19 +186,11 @@ void PlayStatusListView::BeginInput() {
     m_input = std::make_unique<Engine::CompositeDisposable>();
     namespace Ext = Input::InputActionExtensions;
     auto* group = m_group.Get();
-    if (auto* select = actions->Select(); select && group)
-        m_input->Add(UI::InputActionWithSelectableUIGroup::OnInputSelectedWithSelectableUIGroup(*select, *group));
+    BindGridInput(*m_input, *actions, group, m_area.scroll);
     Engine::Handle<PlayStatusListView> self(this);
-    if (auto* submit = actions->Submit())
-        m_input->Add(Ext::OnStarted(*submit, [self] {
-            if (auto* v = self.Get(); v && v->m_group) v->m_group->Submit();
-        }));
     m_input->Add(actions->CancelOnStarted([self] {
         if (auto* v = self.Get()) v->m_onSelect.OnNext(-1);
     }));
-    if (auto* scroll = actions->ScrollVertical(); scroll && m_area.scroll)
-        m_input->Add(UI::ScrollAreaExtensions::VerticalScroll(
-            *m_area.scroll, Ext::OnReadValueAsObservable<float>(*scroll, Input::InputPredicateUtility::NotZero<float>())));
     if (group) {
         m_input->Add(group->OnAnySelectedAsObservable().Subscribe([self](UI::SelectableUIBase* const& ui) {
             auto* v = self.Get();
@@ -215,7 +204,6 @@ void PlayStatusListView::BeginInput() {
             auto* item = dynamic_cast<PlayStatusListItem*>(ui);
             if (v && item) v->m_onSelect.OnNext(v->StoredIndex(item->Index));
         }));
-        if (m_area.scroll) m_input->Add(UI::SelectableScrollItemUpdater::UpdateSelectScrollItem(*group, *m_area.scroll));
     }
 }
 
@@ -389,9 +377,7 @@ private:
 }  // namespace
 
 void RegisterPlayRecordScene() {
-    const std::string key = SceneManagement::SceneTransitionManager::GetStowageKey(SceneName::k_PlayRecord);
-    if (Engine::Stowage::Locate(key, "Scene")) return;
-    Engine::Scenes::Register(key, SceneName::k_PlayRecord, [](Engine::Scene&) {
+    RegisterBookScene(SceneName::k_PlayRecord, [] {
         const BookFrame frame = BuildBookFrame("PlayRecordSceneProc", UIText("BOOK_RECORD_TITLE"), UIText("BOOK_RECORD_GUIDE_LIST"));
         auto* guide = frame.canvas->GetTransform().Find("Guide") ? frame.canvas->GetTransform().Find("Guide")->GetNode().GetComponent<Engine::Ui::Text>() : nullptr;
         frame.root->AddComponent<PlayRecordSceneProc>(BuildPlayRecordSceneViews(*frame.canvas, guide));

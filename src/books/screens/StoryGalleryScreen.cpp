@@ -100,14 +100,9 @@ StoryGalleryListView& BuildStoryGalleryView(SceneNode& canvas, int columns) {
 // ---- the presenter ------------------------------------------------------------------------------
 
 StoryGalleryPresenter::StoryGalleryPresenter(StoryGalleryListView* view, StoryGalleryModel model, BookServices services)
-    : m_view(view), m_model(std::move(model)), m_services(std::move(services)) {}
+    : BookPresenterBase(std::move(services)), m_view(view), m_model(std::move(model)) {}
 
-StoryGalleryPresenter::~StoryGalleryPresenter() {
-    *m_alive = false;
-    Dispose();
-}
-
-void StoryGalleryPresenter::Dispose() { m_compositeDisposable.Dispose(); }
+StoryGalleryPresenter::~StoryGalleryPresenter() { Dispose(); }
 
 Task<> StoryGalleryPresenter::StartTask() {
     std::shared_ptr<bool> alive = m_alive;
@@ -116,7 +111,7 @@ Task<> StoryGalleryPresenter::StartTask() {
     if (!view) co_return;
     view->Setup(entries);
     m_compositeDisposable.Add(view->OnAnySubmitAsObservable().Subscribe([this](const std::pair<StoryGalleryPanelUI*, float>& p) {
-        if (!m_isInputed) OnSubmit(p.first, p.second);
+        if (!m_isEnded) OnSubmit(p.first, p.second);
     }));
     // Back from a replay: the replayed panel focused, the list where it was. An ID no panel shows is
     // a plain visit.
@@ -132,19 +127,12 @@ Task<> StoryGalleryPresenter::StartTask() {
             }
         }
     }
-    m_isInitialized = true;
-    if (auto* manager = SceneManagement::SceneTransitionManager::Instance()) {
-        Task<> ready = manager->WaitInputStartTask();
-        co_await std::move(ready);
-    }
-    if (!*alive || m_isInputed) co_return;
-    try {
+    Task<> input = FinishStartTask([this] {
         StartInput();
         if (!m_isShowed)
             if (auto* v = m_view.Get()) v->FirstSelected();
-    } catch (const std::exception& e) {
-        Engine::Log::Exception(e);
-    }
+    });
+    co_await std::move(input);
 }
 
 void StoryGalleryPresenter::StartInput() {
@@ -153,27 +141,16 @@ void StoryGalleryPresenter::StartInput() {
     namespace Ext = Input::InputActionExtensions;
     auto* view = m_view.Get();
     auto* group = view ? view->SelectableUIGroup() : nullptr;
-    if (auto* select = actions->Select(); select && group)
-        m_compositeDisposable.Add(UI::InputActionWithSelectableUIGroup::OnInputSelectedWithSelectableUIGroup(*select, *group));
-    Engine::Handle<StoryGalleryListView> handle(view);
-    if (auto* submit = actions->Submit())
-        m_compositeDisposable.Add(Ext::OnStarted(*submit, [handle] {
-            if (auto* v = handle.Get(); v && v->SelectableUIGroup()) v->SelectableUIGroup()->Submit();
-        }));
+    BindGridInput(m_compositeDisposable, *actions, group, view ? view->ScrollArea() : nullptr);
     m_compositeDisposable.Add(actions->CancelOnStarted([this] {
-        if (!m_isInputed) OnCancelButton();
+        if (!m_isEnded) OnCancelButton();
     }));
-    if (auto* scroll = actions->ScrollVertical(); scroll && view && view->ScrollArea())
-        m_compositeDisposable.Add(UI::ScrollAreaExtensions::VerticalScroll(
-            *view->ScrollArea(), Ext::OnReadValueAsObservable<float>(*scroll, Input::InputPredicateUtility::NotZero<float>())));
-    if (group && view->ScrollArea())
-        m_compositeDisposable.Add(UI::SelectableScrollItemUpdater::UpdateSelectScrollItem(*group, *view->ScrollArea()));
 }
 
 void StoryGalleryPresenter::OnSubmit(StoryGalleryPanelUI* panel, float scrollOffset) {
-    if (m_isInputed || !panel || !panel->MstStory()) return;
-    m_isInputed = true;
-    if (m_services.playSE) m_services.playSE(SystemSE::k_decision);
+    if (m_isEnded || !panel || !panel->MstStory()) return;
+    m_isEnded = true;
+    PlaySE(SystemSE::k_decision);
     const auto& story = *panel->MstStory();
     auto back = std::make_shared<SceneManagement::StoryGalleryArgs>();
     back->SetFirstFocusStoryID(story.ID().Str());
@@ -198,12 +175,8 @@ void StoryGalleryPresenter::OnSubmit(StoryGalleryPanelUI* panel, float scrollOff
 }
 
 void StoryGalleryPresenter::OnCancelButton() {
-    if (m_isInputed) return;
-    m_isInputed = true;
-    if (m_services.playSE) m_services.playSE(SystemSE::k_cancel);
-    if (auto* view = m_view.Get(); view && view->SelectableUIGroup()) view->SelectableUIGroup()->DisableUIs();
-    Dispose();
-    if (m_services.end) m_services.end(SceneName::k_Home, HistoryHomeArgs(SceneName::k_StoryGallery));
+    auto* view = m_view.Get();
+    LeaveToHome(SceneName::k_StoryGallery, view ? view->SelectableUIGroup() : nullptr, [this] { Dispose(); });
 }
 
 namespace {
@@ -238,9 +211,7 @@ private:
 }  // namespace
 
 void RegisterStoryGalleryScene() {
-    const std::string key = SceneManagement::SceneTransitionManager::GetStowageKey(SceneName::k_StoryGallery);
-    if (Engine::Stowage::Locate(key, "Scene")) return;
-    Engine::Scenes::Register(key, SceneName::k_StoryGallery, [](Engine::Scene&) {
+    RegisterBookScene(SceneName::k_StoryGallery, [] {
         const BookFrame frame = BuildBookFrame("StoryGalleryProc", UIText("BOOK_GALLERY_TITLE"), UIText("BOOK_GALLERY_GUIDE"));
         frame.root->AddComponent<StoryGalleryProc>(&BuildStoryGalleryView(*frame.canvas));
     });

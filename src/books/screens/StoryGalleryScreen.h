@@ -52,7 +52,7 @@ private:
 
 StoryGalleryListView& BuildStoryGalleryView(Engine::SceneNode& canvas, int columns = 5);
 
-class StoryGalleryPresenter {
+class StoryGalleryPresenter : public BookPresenterBase {
 public:
     static constexpr const char* k_actionMapName = "StoryGallery";
 
@@ -62,19 +62,13 @@ public:
     void StartInput();
     void OnSubmit(StoryGalleryPanelUI* panel, float scrollOffset);
     void OnCancelButton();
-    void Dispose();
-    bool IsInitialized() const { return m_isInitialized; }
+    void Dispose() { m_compositeDisposable.Dispose(); }
     bool IsShowed() const { return m_isShowed; }
 
 private:
     Engine::Handle<StoryGalleryListView> m_view;
     StoryGalleryModel m_model;
-    BookServices m_services;
-    Engine::CompositeDisposable m_compositeDisposable;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-    bool m_isInitialized = false;
     bool m_isShowed = false;
-    bool m_isInputed = false;
 };
 
 void RegisterStoryGalleryScene();
