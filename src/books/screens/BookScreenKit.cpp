@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/boot/BootServices.h"
 #include "app/scenes/OsseryAdditionalCameraStackData.h"
 #include "app/scenes/SceneArguments.h"
 #include "app/scenes/SceneName.h"
@@ -94,6 +95,8 @@ void BindGridInput(Engine::CompositeDisposable& into, const InputManagement::Inp
     if (group && scroll) into.Add(UI::SelectableScrollItemUpdater::UpdateSelectScrollItem(*group, *scroll));
 }
 
+std::string BattleVoicePack(const std::string& characterID) { return characterID + "/" + characterID + "_BattleVoice"; }
+
 Engine::Task<> BookPresenterBase::FinishStartTask(std::function<void()> startInput) {
     m_isInitialized = true;
     std::shared_ptr<bool> alive = m_alive;
@@ -137,7 +140,12 @@ BookServices DefaultBookServices() {
         std::vector<Mst::Tables::VoiceFormulaValue> values(formula.begin(), formula.end());
         Sound::SystemVoice::PlayForMaster(group, tag, std::span<const Mst::Tables::VoiceFormulaValue>(values));
     };
+    services.playVoiceID = [](const std::string& voiceID) { Sound::SystemVoice::Play(voiceID); };
     services.stopVoices = [] { Sound::SystemVoice::Stop(); };
+    services.loadVoicePacks = [](SceneNode& owner, std::vector<std::string> packs) -> Engine::Task<> {
+        auto& boot = BootServices::Current();
+        if (boot.addVoiceGroups) co_await boot.addVoiceGroups(owner, std::move(packs));
+    };
     services.end = [](std::string sceneName, SceneManagement::SceneArgumentPtr args) { ChangeSceneWithWipe(sceneName, std::move(args)); };
     return services;
 }

@@ -119,9 +119,14 @@ BookGridArea MakeGridArea(const std::string& name, Engine::SceneNode& parent, En
 struct BookServices {
     std::function<void(const std::string& cue)> playSE;
     std::function<void(const std::string& group, const std::string& tag, std::vector<std::string> formula)> playVoice;
+    std::function<void(const std::string& voiceID)> playVoiceID;
     std::function<void()> stopVoices;
     std::function<void(std::string sceneName, SceneManagement::SceneArgumentPtr args)> end;
+    // Loads voice packs that live as long as owner.
+    std::function<Engine::Task<>(Engine::SceneNode& owner, std::vector<std::string> packs)> loadVoicePacks;
 };
+// The pack of a character's battle voices: "c/c_BattleVoice".
+std::string BattleVoicePack(const std::string& characterID);
 BookServices DefaultBookServices();
 
 // The user-interface text of key in the current language (the key itself when the table lacks it).

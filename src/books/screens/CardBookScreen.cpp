@@ -11,6 +11,7 @@
 #include "engine/scene/Scenes.h"
 #include "engine/ui/Selectable.h"
 #include "master/records/CardLevel.h"
+#include "master/records/Character.h"
 #include "master/records/MstMemoryManager.h"
 #include "master/records/SpecialCard.h"
 #include "master/records/Style.h"
@@ -369,6 +370,17 @@ Task<> CardBookPresenter::StartTask() {
     }
     SetupCardList();
     m_model.SetupSpCardData();
+    // The battle voices of every character that is not only on view, and the companion's.
+    if (auto* list = m_list.Get(); list && m_services.loadVoicePacks) {
+        std::vector<std::string> packs;
+        if (const auto characters = Mst::MstMemoryManager::Character())
+            for (const auto& row : characters->Records())
+                if (row && row->UnlockType() != Mst::Class::Character::CharacterUnlockType::ViewOnly) packs.push_back(BattleVoicePack(row->ID().Str()));
+        packs.push_back(BattleVoicePack(k_brochID));
+        Task<> voices = m_services.loadVoicePacks(list->GetNode(), std::move(packs));
+        co_await std::move(voices);
+        if (!*alive) co_return;
+    }
     Task<> input = FinishStartTask([this] { StartInput(); });
     co_await std::move(input);
 }

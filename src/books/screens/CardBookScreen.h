@@ -163,6 +163,7 @@ CardBookViews BuildCardBookViews(Engine::SceneNode& canvas, int tabCount);
 class CardBookPresenter : public BookPresenterBase {
 public:
     static constexpr const char* k_actionMapName = "Book";
+    static constexpr const char* k_brochID = "broch";
     static constexpr const char* k_tirwenID = "tirwen";
     static constexpr const char* k_spCardVoiceID = "spcard_voice_draw";
 

@@ -280,16 +280,20 @@ Task<> CharaBookPresenter::StartTask() {
     std::shared_ptr<bool> alive = m_alive;
     auto entries = m_model.GetCharaData();
     if (auto* list = m_list.Get()) list->Setup(entries);
+    // The battle voices of the unlocked entries, for the actions.
+    if (auto* character = m_character.Get(); character && m_services.loadVoicePacks) {
+        std::vector<std::string> packs;
+        for (const auto& entry : entries)
+            if (entry.IsUnlocked && !entry.VoiceTag.empty()) packs.push_back(BattleVoicePack(entry.VoiceTag));
+        Task<> voices = m_services.loadVoicePacks(character->GetNode(), std::move(packs));
+        co_await std::move(voices);
+        if (!*alive) co_return;
+    }
     if (auto* list = m_list.Get(); list && list->SelectableUIGroup()) {
         auto* group = list->SelectableUIGroup();
         Engine::Handle<BookCharacterView> character = m_character;
         m_compositeDisposable.Add(group->OnAnySubmitAsObservable().Subscribe([this, character](UI::SelectableUIBase* const&) {
-            if (auto* view = character.Get()) {
-                auto voice = [this](const std::string& id) {
-                    if (m_services.playVoice) m_services.playVoice(id, "", {});
-                };
-                view->DoAction(m_services.playSE, voice);
-            }
+            if (auto* view = character.Get()) view->DoAction(m_services.playSE, m_services.playVoiceID);
         }));
         m_compositeDisposable.Add(group->OnAnySelectedAsObservable().Subscribe([this](UI::SelectableUIBase* const& ui) { OnSelect(ui); }));
         group->FirstSelected();

@@ -41,7 +41,12 @@ protected:
         services.playVoice = [this](const std::string& group, const std::string& tag, std::vector<std::string>) {
             voices.push_back(group + "/" + tag);
         };
+        services.playVoiceID = [this](const std::string& id) { voices.push_back(id); };
         services.stopVoices = [this] { ++voiceStops; };
+        services.loadVoicePacks = [this](Engine::SceneNode&, std::vector<std::string> packs) -> Engine::Task<> {
+            voicePacks.insert(voicePacks.end(), packs.begin(), packs.end());
+            co_return;
+        };
         services.end = [this](std::string scene, SceneManagement::SceneArgumentPtr args) { ends.emplace_back(std::move(scene), std::move(args)); };
         return services;
     }
@@ -54,6 +59,7 @@ protected:
     std::vector<std::string> cues;
     std::vector<std::string> voices;
     int voiceStops = 0;
+    std::vector<std::string> voicePacks;
     std::vector<std::pair<std::string, SceneManagement::SceneArgumentPtr>> ends;
 };
 

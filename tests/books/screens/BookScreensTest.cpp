@@ -81,6 +81,7 @@ protected:
             for (const char* id : {"b_a", "b_b", "b_c", "b_locked"}) {
                 Row::Fields f{};
                 f.ID = id;
+                f.VoiceTag = std::string(id) == "b_b" ? "" : std::string("v_") + id;
                 f.Order = ++order;
                 f.Scale = 1.0f;
                 f.Model = std::string("Model/") + id;
@@ -143,6 +144,8 @@ TEST_F(CharaBookScreenTest, OnlyTheNewestSelectionsModelIsShownWhateverOrderTheL
 }
 
 TEST_F(CharaBookScreenTest, ALockedEntryHidesTheProfileRemovesTheModelAndTakesNoTurnOrAction) {
+    // The battle voices of the unlocked entries with a voice tag.
+    EXPECT_EQ(voicePacks, (std::vector<std::string>{"v_b_a/v_b_a_BattleVoice", "v_b_c/v_b_c_BattleVoice"}));
     Finish("Model/b_a");
     EXPECT_TRUE(views.detail->IsShown());
     EXPECT_TRUE(views.detail->IsBirthdayShown());

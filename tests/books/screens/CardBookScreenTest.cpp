@@ -49,6 +49,7 @@ protected:
 
 TEST_F(CardBookScreenTest, TabChangesRebuildTheGridFromItsTemplateWithoutAddingSubscriptions) {
     EXPECT_TRUE(Warned("Bookのアクションマップが定義されていません。")) << "no input system here: said, not waited for";
+    EXPECT_EQ(voicePacks, (std::vector<std::string>{"broch/broch_BattleVoice"})) << "no character rows here: the companion's only";
     EXPECT_EQ(Shown(), (std::vector<std::string>{"card_a", "card_b", "card_c"}));
     const int subscriptions = presenter->SubscriptionCount();
     Engine::Handle<BookCardUI> oldTile(Entry(0));
