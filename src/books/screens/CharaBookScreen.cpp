@@ -221,7 +221,7 @@ void BookCharacterView::DoAction(const std::function<void(const std::string&)>& 
     Engine::IGameRandom& random = m_random ? *m_random : Engine::Random::Stream(Engine::RandomStream::Cosmetics);
     const auto& action = rows[static_cast<std::size_t>(random.Range(0, static_cast<int>(rows.size())))];
     m_lastAction = action->Anime().Str();
-    if (auto* text = m_action.Get()) text->SetText(m_lastAction.empty() ? std::string() : "♪ " + m_lastAction);
+    // The flat model has no clips of its own: the state is kept for its animator, the screen shows no name.
     if (!action->Voice().IsEmpty() && playVoice) playVoice(action->Voice().Str());
     if (!action->SE().IsEmpty() && playSE) playSE(action->SE().Str());
 }
