@@ -94,6 +94,7 @@ BookEntryUI::Parts MakeEntryParts(Engine::SceneNode& node, Engine::Vector2 size)
 struct BookFrame {
     Engine::SceneNode* root = nullptr;
     Engine::SceneNode* canvas = nullptr;
+    Engine::Ui::Text* guide = nullptr;
 };
 BookFrame BuildBookFrame(const std::string& procName, const std::string& title, const std::string& guide);
 

@@ -1,14 +1,10 @@
 #include "books/screens/CardBookScreen.h"
 
 #include "app/scenes/SceneArguments.h"
-#include "app/scenes/SceneBase.h"
 #include "app/scenes/SceneName.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "core/input/InputActionExtensions.h"
-#include "core/input/InputPredicateUtility.h"
-#include "engine/assets/Stowage.h"
 #include "engine/runtime/Log.h"
-#include "engine/scene/Scenes.h"
 #include "engine/ui/Selectable.h"
 #include "master/records/CardLevel.h"
 #include "master/records/Character.h"
@@ -20,8 +16,6 @@
 #include "ui/common/FocusHighlight.h"
 #include "ui/common/TemplateLayout.h"
 #include "ui/faces/FaceTemplates.h"
-#include "ui/scroll/ScrollAreaExtensions.h"
-#include "ui/scroll/SelectableScrollItemUpdater.h"
 
 namespace Zelt::App::Book {
 
@@ -65,7 +59,6 @@ Task<> BookCardUI::SetupTask(BookCardData data, bool isSpecialCard, bool isUpgra
     if (m_data.CardState != State::Acquired) co_return;
     SceneNode* content = Content();
     if (!content) co_return;
-    Engine::Handle<BookCardUI> self(this);
     if (isSpecialCard) {
         if (!m_specialFace) {
             auto& holder = SceneNode::CreateUi("Face", content);
@@ -83,7 +76,6 @@ Task<> BookCardUI::SetupTask(BookCardData data, bool isSpecialCard, bool isUpgra
         Task<> load = m_face->SetupTask(m_data.CardID, isUpgrade ? 2 : 1, ct);
         co_await std::move(load);
     }
-    (void)self;
 }
 
 // ---- the menu -------------------------------------------------------------------------------------
@@ -212,7 +204,6 @@ void CardPickupView::SetParts(BookCardUI* big, Engine::Ui::Text* name) {
 
 Task<> CardPickupView::PickupTask(BookCardData data, bool isSpecialCard, bool isUpgrade) {
     // The newest pickup wins: the big tile's own load is cancelled by a newer set-up.
-    ++m_generation;
     m_shown = data;
     m_isSpecialCard = isSpecialCard;
     if (auto* name = m_name.Get()) name->SetText(data.CardState == State::Acquired ? CardName(data, isSpecialCard) : std::string());
@@ -339,7 +330,7 @@ CardBookViews BuildCardBookViews(SceneNode& canvas, int tabCount) {
 // ---- the presenter --------------------------------------------------------------------------------
 
 CardBookPresenter::CardBookPresenter(CardBookViews views, BookServices services)
-    : BookPresenterBase(std::move(services)), m_views(views), m_menu(views.menu), m_list(views.list), m_pickup(views.pickup),
+    : BookPresenterBase(std::move(services)), m_menu(views.menu), m_list(views.list), m_pickup(views.pickup),
       m_detail(views.detail), m_commentary(views.commentary) {}
 
 CardBookPresenter::~CardBookPresenter() { Dispose(); }

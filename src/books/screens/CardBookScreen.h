@@ -126,7 +126,6 @@ private:
     Engine::Handle<Engine::Ui::Text> m_name;
     std::optional<BookCardData> m_shown;
     bool m_isSpecialCard = false;
-    int m_generation = 0;
 };
 
 // A special card's detail: its window with the arrows to the neighbouring entries.
@@ -190,7 +189,6 @@ private:
     void Add(Engine::Subscription subscription);
     void Add(Engine::DisposablePtr disposable);
 
-    CardBookViews m_views;
     Engine::Handle<CardBookMenuView> m_menu;
     Engine::Handle<CardListView> m_list;
     Engine::Handle<CardPickupView> m_pickup;

@@ -1,11 +1,9 @@
 #include "books/screens/CharaBookScreen.h"
 
-#include "app/scenes/SceneBase.h"
 #include "app/scenes/SceneName.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "core/input/InputActionExtensions.h"
 #include "core/input/InputPredicateUtility.h"
-#include "engine/assets/Stowage.h"
 #include "engine/render/Screen.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"

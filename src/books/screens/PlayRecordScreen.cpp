@@ -4,9 +4,7 @@
 #include "app/scenes/SceneName.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "core/input/InputActionExtensions.h"
-#include "core/input/InputPredicateUtility.h"
 #include "core/input/InputSystemManager.h"
-#include "engine/assets/Stowage.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/Scenes.h"
@@ -17,8 +15,6 @@
 #include "save/store/UserData.h"
 #include "sound_settings/sound/SystemSE.h"
 #include "ui/common/TemplateLayout.h"
-#include "ui/scroll/ScrollAreaExtensions.h"
-#include "ui/scroll/SelectableScrollItemUpdater.h"
 
 namespace Zelt::App::Book {
 
@@ -237,7 +233,7 @@ PlayRecordSceneViews BuildPlayRecordSceneViews(SceneNode& canvas, Engine::Ui::Te
 // ---- the presenter ------------------------------------------------------------------------------
 
 PlayRecordScenePresenter::PlayRecordScenePresenter(PlayRecordSceneViews views, BookServices services)
-    : m_views(views), m_listView(views.list), m_status(views.status), m_detail(views.detail), m_listRoot(views.listRoot),
+    : m_listView(views.list), m_status(views.status), m_detail(views.detail), m_listRoot(views.listRoot),
       m_guide(views.guide), m_services(std::move(services)) {}
 
 PlayRecordScenePresenter::~PlayRecordScenePresenter() {
@@ -379,8 +375,7 @@ private:
 void RegisterPlayRecordScene() {
     RegisterBookScene(SceneName::k_PlayRecord, [] {
         const BookFrame frame = BuildBookFrame("PlayRecordSceneProc", UIText("BOOK_RECORD_TITLE"), UIText("BOOK_RECORD_GUIDE_LIST"));
-        auto* guide = frame.canvas->GetTransform().Find("Guide") ? frame.canvas->GetTransform().Find("Guide")->GetNode().GetComponent<Engine::Ui::Text>() : nullptr;
-        frame.root->AddComponent<PlayRecordSceneProc>(BuildPlayRecordSceneViews(*frame.canvas, guide));
+        frame.root->AddComponent<PlayRecordSceneProc>(BuildPlayRecordSceneViews(*frame.canvas, frame.guide));
     });
 }
 

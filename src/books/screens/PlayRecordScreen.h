@@ -115,7 +115,6 @@ private:
     void ShowGuides(bool isList);
     void End();
 
-    PlayRecordSceneViews m_views;
     Engine::Handle<PlayStatusListView> m_listView;
     Engine::Handle<PlayRecord::Status::PlayStatusViewBase> m_status;
     Engine::Handle<PlayRecord::Window::PlayRecordWindowView> m_detail;

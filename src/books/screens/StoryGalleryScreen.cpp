@@ -5,15 +5,10 @@
 #include "app/scenes/SceneName.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "core/input/InputActionExtensions.h"
-#include "core/input/InputPredicateUtility.h"
-#include "engine/assets/Stowage.h"
 #include "engine/runtime/Log.h"
-#include "engine/scene/Scenes.h"
 #include "engine/task/Waits.h"
 #include "sound_settings/sound/SystemSE.h"
 #include "ui/common/TemplateLayout.h"
-#include "ui/scroll/ScrollAreaExtensions.h"
-#include "ui/scroll/SelectableScrollItemUpdater.h"
 
 namespace Zelt::App::Book {
 
