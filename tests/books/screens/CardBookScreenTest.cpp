@@ -12,7 +12,7 @@ namespace {
 using SceneManagement::SceneName;
 using State = BookCardData::State;
 
-// Tabs "other" (the three cards, none of a style) and "special cards" (two).
+// Tabs "other" (the three cards, none of a style), "special cards" (two) and an owned style without cards.
 class CardBookScreenTest : public BookScreenTest {
 protected:
     CardBookScreenTest() {
@@ -27,11 +27,16 @@ protected:
             Tab::Fields special{};
             special.ID = "tab_2";
             special.Type = Tab::TabType::SpecialCard;
-            Put<Mst::Tables::CardBookTabTable>(slots, "CardBookTab", {other, special});
+            Tab::Fields empty{};
+            empty.ID = "tab_3";
+            empty.Type = Tab::TabType::Style;
+            empty.TypeValue = "s_empty";
+            Put<Mst::Tables::CardBookTabTable>(slots, "CardBookTab", {other, special, empty});
         });
         Player().AcquiredCardList() = {"card_b"};
         Player().AcquiredSpecialCardList() = {"sp_moth", "sp_owl"};
-        views = BuildCardBookViews(*canvas, 2);
+        Player().StyleDataList() = {Save::Parameter::StyleData("s_empty")};
+        views = BuildCardBookViews(*canvas, 3);
         presenter = std::make_unique<CardBookPresenter>(views, Services());
         Await(presenter->StartTask(), 60);
         app.StepFrames(2);
@@ -119,6 +124,23 @@ TEST_F(CardBookScreenTest, OnlyAcquiredEntriesAnswerASubmitAndOnlySpecialCardsOp
     EXPECT_EQ(home->PrevSceneName(), SceneName::k_CardBook);
     presenter->OnCancelButton();
     EXPECT_EQ(ends.size(), 1u) << "a screen ends once";
+}
+
+TEST_F(CardBookScreenTest, AnEmptyTabShowsNoEntriesWhileSubmitTabsAndCancelStillWork) {
+    presenter->OnClickTab(2);
+    app.StepFrames(2);
+    EXPECT_TRUE(views.list->Entries().empty());
+    cues.clear();
+    views.list->SelectableUIGroup()->Submit();
+    presenter->OnSort();
+    app.StepFrames(2);
+    EXPECT_TRUE(views.list->Entries().empty());
+    EXPECT_EQ(cues, (std::vector<std::string>{"se_sys_Switching"})) << "a submit on no entry says nothing";
+    presenter->OnLRTrigger(false);
+    app.StepFrames(2);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"sp_moth", "sp_owl"}));
+    presenter->OnCancelButton();
+    EXPECT_EQ(ends.size(), 1u);
 }
 
 TEST_F(CardBookScreenTest, SortAndUpgradeRefillTheSameTilesInPlace) {

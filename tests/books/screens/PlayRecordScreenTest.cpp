@@ -35,14 +35,14 @@ protected:
     ~PlayRecordScreenTest() override { Engine::DateTime::SetClock(nullptr); }
 
     // Records A (oldest, failed), B (cleared), C (newest, failed), stored in that order.
-    void Start(bool withCulture = true) {
+    void Start(bool withCulture = true, bool withInput = true) {
         if (withCulture) world.glossary.push_back({"systxt_clulture", "日本語", "ja-JP", ""});
         PublishWith({});
         auto parsed = Engine::Json::FromJson<Save::Parameter::PlayRecordParameter>(
             "{\"m_records\":[" + Record("AREA_A", 3, k_ticks) + "," + Record("AREA_B", 1, k_ticks + 1) + "," + Record("AREA_C", 5, k_ticks + 2) + "]}");
         ASSERT_TRUE(parsed);
         *Save::UserData::Instance().PlayRecord().Data() = *parsed;
-        MakeInputManager("Title");
+        if (withInput) MakeInputManager("Title");
         auto& guide = UI::TemplateLayout::MakeLabel("Guide", *canvas, "", {0, 0}, {100, 40}, 20);
         views = BuildPlayRecordSceneViews(*canvas, &guide);
         presenter = std::make_unique<PlayRecordScenePresenter>(views, Services());
@@ -88,6 +88,7 @@ TEST_F(PlayRecordScreenTest, TheListShowsTheNewestFirstAndFocusAndPicksMapBackTo
     EXPECT_FALSE(views.listRoot->ActiveSelf());
     EXPECT_EQ(cues.back(), "se_sys_Decision01");
     ASSERT_TRUE(views.detail->RecordView());
+    EXPECT_FALSE(views.detail->CloseButton()->GetNode().ActiveSelf()) << "browsing goes back to the list, not home";
 
     // Cancel in the detail: back to the list, its focus kept, a new pass taking input.
     Tap("Keyboard/Escape");
@@ -118,6 +119,15 @@ TEST_F(PlayRecordScreenTest, WithoutACultureTheScreenSaysSoAndGoesHomeInsteadOfW
     bool said = false;
     for (const auto& line : sink.Lines(Engine::LogLevel::Error)) said = said || line.find("systxt_clulture") != std::string::npos;
     EXPECT_TRUE(said);
+}
+
+TEST_F(PlayRecordScreenTest, WithoutItsActionMapTheListSaysSoAndGoesHomeInsteadOfWaiting) {
+    Start(true, false);
+    app.StepFrames(3);
+    EXPECT_TRUE(Warned("PlayStatusListのアクションマップが定義されていません。"));
+    EXPECT_TRUE(presenter->IsEnded());
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].first, SceneName::k_Home);
 }
 
 TEST(PlayRecordDates, TheCreationTimeIsLocalAndWrittenByTheCulture) {
