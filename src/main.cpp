@@ -14,6 +14,7 @@
 
 #include "app/scenes/StagePoseTrack.h"
 #include "battle_view/BattleViews.h"
+#include "books/screens/BookScenes.h"
 #include "engine/anim/Animation.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/HeadlessApplication.h"
@@ -56,7 +57,6 @@
 #include "run/ending/EndingProc.h"
 #include "home/hub/HomeScene.h"
 #include "home/closet/ClosetScreen.h"
-#include "home/hub/stubs/HomeStandIns.h"
 #include "home/style/StyleScene.h"
 #include "core/input/AxisWithOneModifier.h"
 #include "core/input/InputSystemManager.h"
@@ -164,7 +164,7 @@ void StartGame(const CommandLine& line, const InputScript* steps, std::unique_pt
     Zelt::App::Home::RegisterHomeScene();
     Zelt::App::Costume::RegisterClosetScene();
     Zelt::App::Home::Exchange::RegisterStyleScene();
-    Zelt::App::Home::Stubs::RegisterHomeStandIns();
+    Zelt::App::Book::RegisterBookScenes();
     Zelt::App::Battle::View::InstallBattleViews();
     Zelt::App::Run::Shop::RegisterShopScene();
     // The in-run menu: the in-run scenes load it, the battle pauses it and opens its windows.

@@ -1010,6 +1010,10 @@ const std::vector<ImageField>& DefaultFields() {
         {"CostumeSet", "Prefab", 256, 256, Look::Figure, "CharacterID"},
         {"ShopChara", "Prefab", 256, 256, Look::Figure, "CharacterID"},
         {"Glossary", "Icon", 64, 64, Look::Icon},
+        // The character book's icons and models, and the story gallery's thumbnails.
+        {"CharaBook", "Icon", 128, 128, Look::Figure},
+        {"CharaBook", "Model", 256, 256, Look::Figure},
+        {"Story", "Thumbnail", 320, 180, Look::Backdrop},
         // The map's partner and boss markers.
         {"Character", "MapCH", 128, 128, Look::Figure},
         {"MapBoss", "Image", 160, 160, Look::Figure, "ID"},

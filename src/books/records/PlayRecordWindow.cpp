@@ -96,7 +96,10 @@ Task<> PlayRecordWindowView::OpenForResultTask(SetupArgs args) {
     Handle<PlayRecordWindowView> self(this);
     co_await Setup(std::move(args), TabType::Cards);
     if (!self) co_return;
-    if (Ui::Button* button = m_button.Get()) button->SetInteractable(true);
+    if (Ui::Button* button = m_button.Get()) {
+        button->GetNode().SetActive(true);
+        button->SetInteractable(true);
+    }
     Sound::SystemSE::Play(Sound::SystemSE::k_windowOpen);
     if (UI::ClipPlayerShowHideControl* animation = m_animation.Get()) co_await animation->ShowTask(DestroyToken());
     if (!self) co_return;
@@ -131,6 +134,8 @@ Task<> PlayRecordWindowView::OpenForPlayRecordTask(SetupArgs args) {
     Handle<PlayRecordWindowView> self(this);
     co_await Setup(std::move(args), TabType::Cards);
     if (!self) co_return;
+    // Browsing goes back to the list, not home: the result's close button stays out of sight.
+    if (Ui::Button* button = m_button.Get()) button->GetNode().SetActive(false);
     if (UI::ClipPlayerShowHideControl* animation = m_animation.Get()) animation->ShowIdle();
 }
 
@@ -264,6 +269,27 @@ DungeonMenu::HpGaugeViewArea& BuildGauge(SceneNode& parent, Engine::Vector2 at) 
 
 }  // namespace
 
+Status::PlayStatusView& BuildPlayStatusPanel(SceneNode& parent, Engine::Vector2 at) {
+    SceneNode& status = Place(SceneNode::CreateUi("PlayStatus", &parent), at, {700, 820});
+    status.AddComponent<Ui::Image>().SetColor(Color{0.12f, 0.13f, 0.18f, 1.0f});
+    auto& icon = Place(SceneNode::CreateUi("Icon", &status), {-220, 280}, {180, 180}).AddComponent<Ui::Image>();
+    icon.SetPreserveAspect(true);
+    Status::PlayStatusView::Parts parts;
+    parts.iconImage = &icon;
+    parts.nameText = &Label("Name", status, {100, 330}, {440, 50}, 38);
+    parts.styleText = &Label("Style", status, {100, 270}, {440, 40}, 28);
+    parts.costumeNameText = &Label("Costume", status, {100, 220}, {440, 40}, 28);
+    parts.difficultyText = &Label("Difficulty", status, {0, 120}, {640, 40}, 28);
+    parts.hpGauge = &BuildGauge(status, {-150, 40});
+    parts.money = &Label("Money", status, {180, 40}, {260, 40}, 30);
+    parts.progressText = &Label("Progress", status, {0, -110}, {640, 200}, 28);
+    parts.timeText = &Label("Time", status, {0, -260}, {640, 40}, 30);
+    parts.createTimeText = &Label("CreateTime", status, {0, -320}, {640, 40}, 24);
+    auto& statusView = status.AddComponent<Status::PlayStatusView>();
+    statusView.SetParts(parts);
+    return statusView;
+}
+
 PlayRecordWindowView& BuildPlayRecordWindow(SceneNode& root) {
     Stretch(root);
     auto& player = root.AddComponent<Engine::ClipPlayer>(Engine::ClipSet::FromJson(
@@ -283,23 +309,7 @@ PlayRecordWindowView& BuildPlayRecordWindow(SceneNode& root) {
     title.SetText(TextTable::GetUIText("PlayRecord_Result_Title"));
 
     // The run's status on the left.
-    SceneNode& status = Place(SceneNode::CreateUi("PlayStatus", &root), {-560, -10}, {700, 820});
-    status.AddComponent<Ui::Image>().SetColor(Color{0.12f, 0.13f, 0.18f, 1.0f});
-    auto& icon = Place(SceneNode::CreateUi("Icon", &status), {-220, 280}, {180, 180}).AddComponent<Ui::Image>();
-    icon.SetPreserveAspect(true);
-    Status::PlayStatusView::Parts parts;
-    parts.iconImage = &icon;
-    parts.nameText = &Label("Name", status, {100, 330}, {440, 50}, 38);
-    parts.styleText = &Label("Style", status, {100, 270}, {440, 40}, 28);
-    parts.costumeNameText = &Label("Costume", status, {100, 220}, {440, 40}, 28);
-    parts.difficultyText = &Label("Difficulty", status, {0, 120}, {640, 40}, 28);
-    parts.hpGauge = &BuildGauge(status, {-150, 40});
-    parts.money = &Label("Money", status, {180, 40}, {260, 40}, 30);
-    parts.progressText = &Label("Progress", status, {0, -110}, {640, 200}, 28);
-    parts.timeText = &Label("Time", status, {0, -260}, {640, 40}, 30);
-    parts.createTimeText = &Label("CreateTime", status, {0, -320}, {640, 40}, 24);
-    auto& statusView = status.AddComponent<Status::PlayStatusView>();
-    statusView.SetParts(parts);
+    auto& statusView = BuildPlayStatusPanel(root, {-560, -10});
 
     // The detail on the right.
     SceneNode& detail = Place(SceneNode::CreateUi("PlayRecordView", &root), {370, 20}, {1080, 760});

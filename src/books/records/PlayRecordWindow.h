@@ -102,6 +102,9 @@ private:
     Engine::Handle<PlayRecordWindowView> m_view;
 };
 
+// The run status panel (icon, names, difficulty, HP, money, progress, time, date) at a place of parent.
+Status::PlayStatusView& BuildPlayStatusPanel(Engine::SceneNode& parent, Engine::Vector2 at);
+
 // The window's object template (hidden until opened), under a stretched root of a canvas.
 PlayRecordWindowView& BuildPlayRecordWindow(Engine::SceneNode& root);
 

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "app/scenes/SceneArguments.h"
+#include "app/scenes/SceneName.h"
+#include "books/screens/BookScreenTestSupport.h"
+#include "books/screens/CardBookScreen.h"
+#include "master/records/CardBookTab.h"
+
+namespace Zelt::App::Book::Testing {
+namespace {
+
+using SceneManagement::SceneName;
+using State = BookCardData::State;
+
+// Tabs "other" (the three cards, none of a style), "special cards" (two) and an owned style without cards.
+class CardBookScreenTest : public BookScreenTest {
+protected:
+    CardBookScreenTest() {
+        for (const char* id : {"card_a", "card_b", "card_c"})
+            world.cards.push_back({id, Mst::Class::Card::CardCategory::Attack, 1, {UI::Testing::LevelSpec(1, "", id, "")}});
+        world.specials = {{"sp_moth", "Moth"}, {"sp_owl", "Owl"}};
+        PublishWith([](Mst::MemoryDatabase::Slots& slots) {
+            using Tab = Mst::Class::CardBookTab;
+            Tab::Fields other{};
+            other.ID = "tab_1";
+            other.Type = Tab::TabType::Other;
+            Tab::Fields special{};
+            special.ID = "tab_2";
+            special.Type = Tab::TabType::SpecialCard;
+            Tab::Fields empty{};
+            empty.ID = "tab_3";
+            empty.Type = Tab::TabType::Style;
+            empty.TypeValue = "s_empty";
+            Put<Mst::Tables::CardBookTabTable>(slots, "CardBookTab", {other, special, empty});
+        });
+        Player().AcquiredCardList() = {"card_b"};
+        Player().AcquiredSpecialCardList() = {"sp_moth", "sp_owl"};
+        Player().StyleDataList() = {Save::Parameter::StyleData("s_empty")};
+        views = BuildCardBookViews(*canvas, 3);
+        presenter = std::make_unique<CardBookPresenter>(views, Services());
+        Await(presenter->StartTask(), 60);
+        app.StepFrames(2);
+    }
+    std::vector<std::string> Shown() const {
+        std::vector<std::string> ids;
+        for (const auto& e : views.list->Entries()) ids.push_back(e ? e->GetCardID() : "(gone)");
+        return ids;
+    }
+    BookCardUI* Entry(std::size_t i) const { return views.list->Entries().at(i).Get(); }
+
+    CardBookViews views;
+    std::unique_ptr<CardBookPresenter> presenter;
+};
+
+TEST_F(CardBookScreenTest, TabChangesRebuildTheGridFromItsTemplateWithoutAddingSubscriptions) {
+    EXPECT_TRUE(Warned("Bookのアクションマップが定義されていません。")) << "no input system here: said, not waited for";
+    EXPECT_EQ(voicePacks, (std::vector<std::string>{"broch/broch_BattleVoice"})) << "no character rows here: the companion's only";
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"card_a", "card_b", "card_c"}));
+    const int subscriptions = presenter->SubscriptionCount();
+    Engine::Handle<BookCardUI> oldTile(Entry(0));
+    for (int round = 0; round < 3; ++round) {
+        presenter->OnLRTrigger(true);
+        app.StepFrames(2);
+        EXPECT_EQ(Shown(), (std::vector<std::string>{"sp_moth", "sp_owl"}));
+        EXPECT_FALSE(views.menu->IsSortTabShown());
+        EXPECT_FALSE(views.menu->IsUpgradeButtonShown());
+        presenter->OnLRTrigger(false);
+        app.StepFrames(2);
+        EXPECT_EQ(Shown(), (std::vector<std::string>{"card_a", "card_b", "card_c"}));
+        EXPECT_TRUE(views.menu->IsSortTabShown());
+    }
+    EXPECT_EQ(presenter->SubscriptionCount(), subscriptions);
+    EXPECT_EQ(views.list->SelectableUIGroup()->PointerSubscriptionCount(), 3u) << "only the tiles on show are watched";
+    EXPECT_FALSE(oldTile) << "a tab change destroys the tiles it replaces";
+    // The group's streams still reach the presenter after the rebuilds.
+    cues.clear();
+    presenter->OnSubmit(Entry(1));
+    EXPECT_EQ(cues, (std::vector<std::string>{"se_sys_Decision01"}));
+}
+
+TEST_F(CardBookScreenTest, OnlyAcquiredEntriesAnswerASubmitAndOnlySpecialCardsOpenTheDetail) {
+    ASSERT_EQ(Entry(0)->CardState(), State::Unacquired);
+    cues.clear();
+    presenter->OnSubmit(Entry(0));
+    EXPECT_TRUE(cues.empty());
+    EXPECT_TRUE(voices.empty());
+    presenter->OnSubmit(Entry(1));
+    EXPECT_EQ(cues, (std::vector<std::string>{"se_sys_Decision01"}));
+    EXPECT_EQ(voices.size(), 1u) << "a card plays its voice";
+    EXPECT_FALSE(presenter->Model().IsOpenDetail) << "and opens nothing";
+
+    presenter->OnClickTab(1);
+    app.StepFrames(2);
+    ASSERT_TRUE(presenter->Model().IsSpecialCard());
+    // West and North do nothing on this tab.
+    presenter->OnSubmit(Entry(0));
+    app.StepFrames(2);
+    ASSERT_TRUE(presenter->Model().IsOpenDetail);
+    EXPECT_TRUE(views.detail->IsOpen());
+    EXPECT_EQ(views.detail->ShownID(), "sp_moth");
+    EXPECT_FALSE(views.detail->IsLeftArrowShown());
+    EXPECT_TRUE(views.detail->IsRightArrowShown());
+    presenter->OnLRTrigger(true);
+    app.StepFrames(2);
+    EXPECT_EQ(views.detail->ShownID(), "sp_owl");
+    EXPECT_TRUE(views.detail->IsLeftArrowShown());
+    EXPECT_FALSE(views.detail->IsRightArrowShown());
+    cues.clear();
+    presenter->OnLRTrigger(true);
+    app.StepFrames(2);
+    EXPECT_EQ(cues, (std::vector<std::string>{"se_sys_Switching"})) << "the last entry still sounds";
+    EXPECT_EQ(views.detail->ShownID(), "sp_owl");
+
+    presenter->OnCancelButton();
+    EXPECT_FALSE(views.detail->IsOpen());
+    EXPECT_FALSE(presenter->IsEnded());
+    EXPECT_TRUE(ends.empty());
+    presenter->OnCancelButton();
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].first, SceneName::k_Home);
+    auto home = std::dynamic_pointer_cast<SceneManagement::HomeArgs>(ends[0].second);
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->FirstOpenWindowType(), SceneManagement::FirstOpenWindowTypeInHomeScene::History);
+    EXPECT_EQ(home->PrevSceneName(), SceneName::k_CardBook);
+    presenter->OnCancelButton();
+    EXPECT_EQ(ends.size(), 1u) << "a screen ends once";
+}
+
+TEST_F(CardBookScreenTest, AnEmptyTabShowsNoEntriesWhileSubmitTabsAndCancelStillWork) {
+    presenter->OnClickTab(2);
+    app.StepFrames(2);
+    EXPECT_TRUE(views.list->Entries().empty());
+    cues.clear();
+    views.list->SelectableUIGroup()->Submit();
+    presenter->OnSort();
+    app.StepFrames(2);
+    EXPECT_TRUE(views.list->Entries().empty());
+    EXPECT_EQ(cues, (std::vector<std::string>{"se_sys_Switching"})) << "a submit on no entry says nothing";
+    presenter->OnLRTrigger(false);
+    app.StepFrames(2);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"sp_moth", "sp_owl"}));
+    presenter->OnCancelButton();
+    EXPECT_EQ(ends.size(), 1u);
+}
+
+TEST_F(CardBookScreenTest, SortAndUpgradeRefillTheSameTilesInPlace) {
+    const int made = views.list->TilesMade();
+    presenter->OnSort();
+    presenter->OnUpgrade();
+    app.StepFrames(2);
+    EXPECT_EQ(views.list->TilesMade(), made);
+    EXPECT_EQ(views.menu->SortCategoryIndex(), 1);
+    EXPECT_TRUE(presenter->Model().IsUpgradeView);
+}
+
+}  // namespace
+}  // namespace Zelt::App::Book::Testing
