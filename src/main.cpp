@@ -47,6 +47,7 @@
 #include "run/nodes/treasure/TreasureProc.h"
 #include "run/reward/panel/BattleRewardPanel.h"
 #include "app/boot/TextLookups.h"
+#include "debug/battle/BattleDebugPanel.h"
 #include "debug/console/DebugConsole.h"
 #include "battle/scene/BattleProc.h"
 #include "run/map/scene/MapProc.h"
@@ -228,6 +229,7 @@ int RunGame(const CommandLine& line, const InputScript* steps) {
     if (line.debug) {
         Zelt::App::DebugTools::DebugConsole::Install();
         Zelt::App::Context::AddDebugMenu();
+        Zelt::App::Battle::BattleProc::SetContextHook(Zelt::App::DebugTools::OfferBattlePanel);
     }
 
     int ran = 0;

@@ -35,6 +35,8 @@ std::unique_ptr<DebugConsole>& Instance() {
 
 DebugConsole& DebugConsole::Install() {
     if (auto& current = Instance()) return *current;
+    // The log is captured from here on.
+    DebugLogProvider::Instance();
     Instance() = std::make_unique<DebugConsole>();
     DebugConsole& console = *Instance();
     auto& root = SceneNode::CreateUi("DebugCanvasManager");

@@ -5,6 +5,9 @@
 
 #include "debug/console/DebugStatus.h"
 #include "debug/console/UIOperator.h"
+#include "engine/input/InputControl.h"
+#include "engine/input/InputDevice.h"
+#include "engine/input/InputSystem.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/RectTransform.h"
@@ -110,7 +113,7 @@ DebugMenu& DebugMenu::Build(SceneNode& parent) {
                                     Engine::Color(0.5f, 0.5f, 0.6f, 0.35f), true);
     strip.AddComponent<DebugMenuInOutSlide>().menu = &menu;
     // The screen button stays where it is, over the game, and toggles the menu.
-    auto& toggleNode = Layout::MakePanel("DebugInOutButton", root, {900.0f, -505.0f}, {100.0f, 56.0f},
+    auto& toggleNode = Layout::MakePanel("DebugInOutButton", root, {-900.0f, -505.0f}, {100.0f, 56.0f},
                                          Engine::Color(0.7f, 0.15f, 0.15f, 0.85f), true);
     menu.m_inOutLabel = &Layout::MakeLabel("Label", toggleNode, "DEBUG", {0.0f, 0.0f}, {100.0f, 56.0f}, 20.0f);
     auto& toggleButton = toggleNode.AddComponent<Engine::Ui::Button>();
@@ -245,6 +248,34 @@ void DebugMenu::MenuSelect(int add) {
 }
 
 void DebugMenu::Update() {
+    // The keyboard's triggers: F12 shows a hidden menu and hides a shown one; while it is shown, F5 and
+    // F6 pick the previous and next window, and in a panel F7 and F8 walk its entries, F9 submits the
+    // selected one and F10 and F11 move it down and up.
+    const auto* keyboard = Engine::InputSystem::FindFirst<Engine::Keyboard>();
+    static constexpr const char* k_keys[] = {"F12", "F5", "F6", "F7", "F8", "F9", "F10", "F11"};
+    for (int i = 0; i < 8; ++i) {
+        const auto* key = keyboard ? keyboard->TryGetControl(k_keys[i]) : nullptr;
+        const bool pressed = key && key->IsPressed();
+        const bool down = pressed && !m_keyHeld[i];
+        m_keyHeld[i] = pressed;
+        if (!down) continue;
+        if (i == 0) {
+            if (m_isIn) Out();
+            else In();
+            continue;
+        }
+        if (!m_isIn) continue;
+        if (i == 1) PrevMenuSelect();
+        if (i == 2) NextMenuSelect();
+        auto* panel = dynamic_cast<DebugPanelWindow*>(CurrentWindow());
+        UIOperator* op = panel && panel->IsOpen() ? panel->GetUIOperator() : nullptr;
+        if (!op) continue;
+        if (i == 3) op->ToPrevEntry();
+        if (i == 4) op->ToNextEntry();
+        if (i == 5) op->Submit();
+        if (i == 6) op->Move(-1.0f);
+        if (i == 7) op->Move(1.0f);
+    }
     // A window destroyed from outside takes its button with it.
     bool gone = false;
     for (auto it = m_windowTable.begin(); it != m_windowTable.end();) {

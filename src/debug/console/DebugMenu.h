@@ -135,6 +135,7 @@ private:
     Engine::Signal<> m_onOut;
     std::vector<Engine::Connection> m_connections;
     Engine::Ui::Text* m_inOutLabel = nullptr;
+    bool m_keyHeld[8] = {};
 };
 
 }  // namespace Zelt::App::DebugTools

@@ -189,12 +189,12 @@ void DebugStatus::Initialize() {
             m_subscriptions.Add(op.AddToggle("MemoryAuto", m_memoryAuto, [this](bool on) { m_memoryAuto = on; }).Disposable);
             m_subscriptions.Add(op.AddSlider("MemoryAutoTime", static_cast<float>(m_memoryTime), 0.0f, 30.0f, true, [this](float v) {
                                       m_memoryTime = static_cast<int>(v);
-                                      m_nextRefresh = RealSeconds() + RefreshPeriodSeconds(m_memoryTime);
+                                      m_nextRefresh = Engine::Time::UnscaledTime() + RefreshPeriodSeconds(m_memoryTime);
                                   }).Disposable);
             m_subscriptions.Add(op.AddToggle("MemoryAutoInputStop", m_memoryInputStop, [this](bool on) { m_memoryInputStop = on; })
                                     .Disposable);
         });
-        m_nextRefresh = RealSeconds() + RefreshPeriodSeconds(m_memoryTime);
+        m_nextRefresh = Engine::Time::UnscaledTime() + RefreshPeriodSeconds(m_memoryTime);
     }
     // CPU: a line without a value.
     if (auto* cpu = CreateStatus(k_cpuKey, true)) cpu->SetName("CPU");
@@ -232,8 +232,9 @@ void DebugStatus::DeleteStatus(const std::string& key) {
 void DebugStatus::LateUpdate() {
     UpdateFps();
     if (auto* memory = m_memory.Get()) {
-        m_touch.Observe(false, RealSeconds());
-        const double now = RealSeconds();
+        // The refresh runs on the frame clock (virtual time headless).
+        const double now = Engine::Time::UnscaledTime();
+        m_touch.Observe(false, now);
         if (now >= m_nextRefresh) {
             m_nextRefresh = now + RefreshPeriodSeconds(m_memoryTime);
             if (memory->IsActive() && m_memoryAuto && (!m_memoryInputStop || !m_touch.IsInputFlag())) UpdateMemory();

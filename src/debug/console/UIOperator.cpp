@@ -33,10 +33,12 @@ const Engine::Color k_entryColor{0.16f, 0.17f, 0.22f, 0.92f};
 const Engine::Color k_groupColor{0.1f, 0.1f, 0.14f, 0.85f};
 const Engine::Color k_widgetColor{0.3f, 0.32f, 0.42f, 1.0f};
 
+// Rows share their width among their entries: an entry may shrink to a third of its preferred width.
 Engine::Ui::LayoutElement& Sized(SceneNode& node, float width, float height) {
     auto& element = node.AddComponent<Engine::Ui::LayoutElement>();
     element.SetPreferredSize({width, height});
-    element.SetMinSize({width, height});
+    element.SetMinSize({width / 3.0f, height});
+    element.SetFlexibleSize({1.0f, -1.0f});
     return element;
 }
 
@@ -199,20 +201,24 @@ SceneNode& UIOperator::MakeEntryNode(Kind kind, SceneNode& parent) {
     title.SetRaycastTarget(false);
     title.SetAlignment(titled ? Engine::Ui::TextAnchor::MiddleLeft : Engine::Ui::TextAnchor::MiddleCenter);
     entry.m_title = &title;
+    // The widget fills the entry's right part, beside its title.
     const auto widgetRect = [](SceneNode& w) {
         auto& r = *w.GetRectTransform();
-        r.SetAnchorMin({1.0f, 0.5f});
-        r.SetAnchorMax({1.0f, 0.5f});
+        r.SetAnchorMin({0.45f, 0.0f});
+        r.SetAnchorMax({1.0f, 1.0f});
         r.SetPivot({1.0f, 0.5f});
         r.SetAnchoredPosition({-6.0f, 0.0f});
-        r.SetSizeDelta({k_widgetWidth * 0.55f, k_entryHeight - 10.0f});
+        r.SetSizeDelta({-8.0f, -10.0f});
     };
     switch (kind) {
         case Kind::Button: node.AddComponent<Engine::Ui::Button>(); break;
         case Kind::Toggle: {
             auto& box = SceneNode::CreateUi("Toggle", &node);
             widgetRect(box);
-            box.GetRectTransform()->SetSizeDelta({34.0f, 34.0f});
+            auto& boxRect = *box.GetRectTransform();
+            boxRect.SetAnchorMin({1.0f, 0.5f});
+            boxRect.SetAnchorMax({1.0f, 0.5f});
+            boxRect.SetSizeDelta({34.0f, 34.0f});
             box.AddComponent<Engine::Ui::Image>().SetColor(k_widgetColor);
             auto& check = Layout::MakePanel("Check", box, {0.0f, 0.0f}, {22.0f, 22.0f}, Engine::Color(0.4f, 0.9f, 0.45f, 1.0f));
             auto& toggle = box.AddComponent<Engine::Ui::Toggle>();
@@ -244,7 +250,8 @@ SceneNode& UIOperator::MakeEntryNode(Kind kind, SceneNode& parent) {
             auto& box = SceneNode::CreateUi("Dropdown", &node);
             widgetRect(box);
             box.AddComponent<Engine::Ui::Image>().SetColor(k_widgetColor);
-            auto& caption = Layout::MakeLabel("Caption", box, "", {0.0f, 0.0f}, {k_widgetWidth * 0.55f, 30.0f}, 18.0f);
+            auto& caption = Layout::MakeLabel("Caption", box, "", {0.0f, 0.0f}, {k_widgetWidth, 30.0f}, 16.0f);
+            Layout::Stretch(caption.GetNode());
             auto& list = SceneNode::CreateUi("Template", &box);
             auto& listRect = *list.GetRectTransform();
             listRect.SetAnchorMin({0.0f, 0.0f});
@@ -269,7 +276,8 @@ SceneNode& UIOperator::MakeEntryNode(Kind kind, SceneNode& parent) {
             auto& box = SceneNode::CreateUi("InputField", &node);
             widgetRect(box);
             box.AddComponent<Engine::Ui::Image>().SetColor(k_widgetColor);
-            auto& text = Layout::MakeLabel("Text", box, "", {0.0f, 0.0f}, {k_widgetWidth * 0.55f, 30.0f}, 18.0f);
+            auto& text = Layout::MakeLabel("Text", box, "", {0.0f, 0.0f}, {k_widgetWidth, 30.0f}, 18.0f);
+            Layout::Stretch(text.GetNode());
             auto& field = box.AddComponent<Engine::Ui::InputField>();
             entry.subscriptions->Add(Engine::Disposable::Create([c = std::make_shared<Engine::Connection>(
                                                                      field.OnValueChanged().Connect([&text](const std::string& v) {
