@@ -27,9 +27,13 @@ Engine::Task<> LoadTestSceneNode::LoadTask() {
         // The catalogue has logged what failed.
         co_return;
     }
-    if (opHandle && *opHandle) {
+    if (!opHandle || !*opHandle) co_return;
+    try {
         (*opHandle)->Instantiate(&GetNode());
         m_instantiated = true;
+    } catch (const std::exception& e) {
+        // A template that cannot be placed here (a UI template away from a canvas): said, nothing placed.
+        Engine::Log::Exception(e);
     }
 }
 
