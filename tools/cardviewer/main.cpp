@@ -35,12 +35,6 @@ namespace App = Zelt::App;
 
 namespace {
 
-std::filesystem::path AssetsRoot() {
-    std::error_code error;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path("assets") : exe.parent_path().parent_path() / "assets";
-}
-
 Task<> Show(bool special, int pick, bool bottom) {
     co_await Stowage::InitializeAsync();
     co_await App::Language::InitializeTask();
@@ -87,7 +81,7 @@ int main(int argc, char** argv) {
     TerminalSink terminal(stderr, false);
     Log::AddSink(&terminal);
     PreferenceStore::Instance().SetBackend(std::make_unique<MemoryPreferenceBackend>());
-    Stowage::SetRoot(AssetsRoot());
+    Stowage::SetRoot(Zelt::Tools::Viewer::ToolAssetsRoot());
     Zelt::Tools::Viewer::InstallFrameServices();
     App::Mst::MstMemoryManager::Instance().SetDataSource(std::make_shared<App::Mst::StowageMasterDataSource>());
     App::InstallTextLookups();

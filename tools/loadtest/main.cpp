@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "../common/ViewerLoop.h"
 #include "app/boot/TextLookups.h"
 #include "core/text/Language.h"
 #include "debug/viewer/LoadTests.h"
@@ -33,16 +34,6 @@
 using namespace Zelt::Engine;
 namespace App = Zelt::App;
 
-namespace {
-
-std::filesystem::path AssetsRoot() {
-    std::error_code error;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path("assets") : exe.parent_path().parent_path() / "assets";
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     std::vector<std::string> keys;
     std::string prefix;
@@ -60,7 +51,7 @@ int main(int argc, char** argv) {
     TerminalSink terminal(stderr, false);
     Log::AddSink(&terminal);
     PreferenceStore::Instance().SetBackend(std::make_unique<MemoryPreferenceBackend>());
-    Stowage::SetRoot(AssetsRoot());
+    Stowage::SetRoot(Zelt::Tools::Viewer::ToolAssetsRoot());
     Ui::UiSystem::Install();
     App::Mst::MstMemoryManager::Instance().SetDataSource(std::make_shared<App::Mst::StowageMasterDataSource>());
     App::InstallTextLookups();
