@@ -14,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "ui/common/TemplateLayout.h"
 
@@ -178,6 +179,8 @@ void UIConsole::Rebuild() {
                                                      : Engine::Color(1.0f, 0.25f, 0.25f, 1.0f));
         node->SetActive(true);
     }
+    // The newest entries at the bottom, in view.
+    if (auto* scroll = GetNode().GetComponent<Engine::Ui::ScrollRect>()) scroll->SetVerticalNormalizedPosition(0.0f);
 }
 
 }  // namespace Zelt::App::DebugTools
