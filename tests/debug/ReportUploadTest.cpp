@@ -15,6 +15,8 @@
 
 #include "debug/console/SlackUtility.h"
 #include "engine/platform/WebCurlTransport.h"
+#include "engine/runtime/Time.h"
+#include "engine/scene/SceneNode.h"
 #include "engine/testkit/TestApp.h"
 
 namespace Zelt::App::DebugTools {
@@ -222,6 +224,34 @@ TEST_F(ReportUploadTest, TheTokenNeverReachesTheLog) {
     EXPECT_EQ(Run(SlackUtility::PostMessageTask("hello")), "");
     EXPECT_TRUE(LogMentions(app, "invalid_auth"));
     EXPECT_FALSE(LogMentions(app, "tok-SECRET-123"));
+}
+
+TEST_F(ReportUploadTest, AScreenshotIsTakenAfterTheFrameWithItsRunnerGone) {
+    bool runnerAtCapture = true;
+    int capturedAtFrame = -1;
+    const int startFrame = Engine::Time::FrameCount();
+    SlackUtility::SetScreenCapture([&]() -> Engine::Task<ReportPicture> {
+        // Destroyed before the capture (the destruction step takes it at the frame's end).
+        auto* runner = Engine::SceneNode::Find("Runner");
+        runnerAtCapture = runner && !runner->IsMarkedForDestroy();
+        capturedAtFrame = Engine::Time::FrameCount();
+        ReportPicture picture;
+        picture.width = 1;
+        picture.height = 1;
+        picture.channels = 3;
+        picture.pixels = {10, 20, 30};
+        co_return picture;
+    });
+    server.Answer(R"({"ts":"9.75"})");
+    auto task = SlackUtility::PostScreenshotTask("", "frame", SlackUtility::k_defaultScreenshotTitle);
+    EXPECT_NE(Engine::SceneNode::Find("Runner"), nullptr) << "the runner waits for the end of the frame";
+    EXPECT_EQ(capturedAtFrame, -1);
+    EXPECT_EQ(Run(std::move(task)), "9.75");
+    EXPECT_FALSE(runnerAtCapture);
+    EXPECT_GE(capturedAtFrame, startFrame);
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_THAT(server.Requests()[0], ::testing::HasSubstr("filename=\"screenshot.png\""));
+    SlackUtility::SetScreenCapture(nullptr);
 }
 
 TEST(ReportTimeStampTest, TheFirstTsEntryWithAnyCharacterBetweenTheDigits) {
