@@ -11,6 +11,9 @@
 #include "debug/console/DebugLogProvider.h"
 #include "debug/console/UIOperator.h"
 #include "engine/app/Application.h"
+#include "engine/input/InputControl.h"
+#include "engine/input/InputDevice.h"
+#include "engine/input/InputSystem.h"
 #include "engine/runtime/DateTime.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
@@ -50,6 +53,19 @@ std::int64_t ResidentKilobytes() {
     while (std::getline(status, line))
         if (line.rfind("VmRSS:", 0) == 0) return std::stoll(line.substr(6));
     return 0;
+}
+
+// A mouse with its left button down; else a touch screen being touched.
+bool IsTouching() {
+    if (const auto* mouse = Engine::InputSystem::FindFirst<Engine::Mouse>()) {
+        const auto* left = mouse->TryGetControl("LeftButton");
+        return left && left->IsPressed();
+    }
+    if (const auto* touch = Engine::InputSystem::FindFirst<Engine::Touchscreen>()) {
+        const auto* press = touch->TryGetControl("Press");
+        return press && press->IsPressed();
+    }
+    return false;
 }
 
 }  // namespace
@@ -234,7 +250,7 @@ void DebugStatus::LateUpdate() {
     if (auto* memory = m_memory.Get()) {
         // The refresh runs on the frame clock (virtual time headless).
         const double now = Engine::Time::UnscaledTime();
-        m_touch.Observe(false, now);
+        m_touch.Observe(IsTouching(), now);
         if (now >= m_nextRefresh) {
             m_nextRefresh = now + RefreshPeriodSeconds(m_memoryTime);
             if (memory->IsActive() && m_memoryAuto && (!m_memoryInputStop || !m_touch.IsInputFlag())) UpdateMemory();
