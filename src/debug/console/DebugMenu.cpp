@@ -113,9 +113,9 @@ DebugMenu& DebugMenu::Build(SceneNode& parent) {
                                     Engine::Color(0.5f, 0.5f, 0.6f, 0.35f), true);
     strip.AddComponent<DebugMenuInOutSlide>().menu = &menu;
     // The screen button stays where it is, over the game, and toggles the menu.
-    auto& toggleNode = Layout::MakePanel("DebugInOutButton", root, {-900.0f, -505.0f}, {100.0f, 56.0f},
+    auto& toggleNode = Layout::MakePanel("DebugInOutButton", root, {0.0f, 514.0f}, {110.0f, 46.0f},
                                          Engine::Color(0.7f, 0.15f, 0.15f, 0.85f), true);
-    menu.m_inOutLabel = &Layout::MakeLabel("Label", toggleNode, "DEBUG", {0.0f, 0.0f}, {100.0f, 56.0f}, 20.0f);
+    menu.m_inOutLabel = &Layout::MakeLabel("Label", toggleNode, "DEBUG", {0.0f, 0.0f}, {110.0f, 46.0f}, 20.0f);
     auto& toggleButton = toggleNode.AddComponent<Engine::Ui::Button>();
     menu.m_connections.push_back(toggleButton.OnClick().Connect([&menu] {
         if (menu.IsIn()) menu.Out();
