@@ -37,6 +37,14 @@ std::string Redacted(std::string text) {
     return text;
 }
 
+// A form that starts with the token and the channel under the field name a post uses for it.
+MultipartForm StartForm(const char* channelField) {
+    MultipartForm form;
+    form.AddField(SlackUtility::k_tokenField, Current().token);
+    form.AddField(channelField, Current().channel);
+    return form;
+}
+
 bool IsHttps(std::string_view url) { return url.size() > 8 && url.substr(0, 8) == "https://"; }
 
 }  // namespace
@@ -99,18 +107,14 @@ void SlackUtility::SetTransport(Engine::IWebTransport* transport) { Current().tr
 void SlackUtility::Reset() { Current() = Settings{}; }
 
 Engine::Task<std::string> SlackUtility::PostMessageTask(std::string text, std::string threadTimeStamp) {
-    MultipartForm form;
-    form.AddField(k_tokenField, Current().token);
-    form.AddField(k_channelField, Current().channel);
+    MultipartForm form = StartForm(k_channelField);
     form.AddField(k_textField, text);
     form.AddField(k_threadTSField, threadTimeStamp);
     return SendRequestTask(Current().messageUrl, std::move(form));
 }
 
 Engine::Task<std::string> SlackUtility::PostSnippetTask(std::string text, std::string threadTimeStamp, std::string fileName) {
-    MultipartForm form;
-    form.AddField(k_tokenField, Current().token);
-    form.AddField(k_channelsField, Current().channel);
+    MultipartForm form = StartForm(k_channelsField);
     form.AddField(k_contentField, text);
     form.AddField(k_threadTSField, threadTimeStamp);
     form.AddField(k_fileNameField, fileName);
@@ -136,9 +140,7 @@ std::string SlackUtility::EncodePng(const ReportPicture& picture) {
 
 Engine::Task<std::string> SlackUtility::PostTextureTask(const ReportPicture& picture, std::string threadTimeStamp, std::string fileName,
                                                          std::string text) {
-    MultipartForm form;
-    form.AddField(k_tokenField, Current().token);
-    form.AddField(k_channelsField, Current().channel);
+    MultipartForm form = StartForm(k_channelsField);
     form.AddField(k_threadTSField, threadTimeStamp);
     form.AddField(k_initialCommentField, text);
     form.AddField(k_titleField, fileName);

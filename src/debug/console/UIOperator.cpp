@@ -42,6 +42,12 @@ Engine::Ui::LayoutElement& Sized(SceneNode& node, float width, float height) {
     return element;
 }
 
+// Keeps a signal's connection until the group is disposed.
+void Keep(Engine::CompositeDisposable& into, Engine::Connection connection) {
+    into.Add(Engine::Disposable::Create(
+        [c = std::make_shared<Engine::Connection>(std::move(connection))] { c->Dispose(); }));
+}
+
 }  // namespace
 
 // ---- entries ----
@@ -102,7 +108,8 @@ UIOperator& UIOperator::Build(SceneNode& parent, Engine::Vector2 size) {
     column.SetForceExpand(true, false);
     column.SetSpacing(4.0f);
     column.SetPadding({6, 6, 6, 6});
-    area.content->AddComponent<Engine::Ui::SizeFitter>().SetFit(Engine::Ui::FitMode::Unconstrained, Engine::Ui::FitMode::PreferredSize);
+    area.content->AddComponent<Engine::Ui::SizeFitter>().SetFit(Engine::Ui::FitMode::Unconstrained,
+                                                                Engine::Ui::FitMode::PreferredSize);
     auto& op = area.viewport->AddComponent<UIOperator>();
     op.m_content = area.content;
     op.m_scroll = area.scroll;
@@ -148,10 +155,11 @@ UIOperatorEntry* UIOperator::BeginVerticalGroup(const std::string& groupName) {
     // A click on the group (its title) folds and unfolds its entries.
     auto& button = group.AddComponent<Engine::Ui::Button>();
     auto* groupNode = &group;
-    entry.subscriptions->Add(Engine::Disposable::Create([c = std::make_shared<Engine::Connection>(button.OnClick().Connect([groupNode] {
+    Keep(*entry.subscriptions, button.OnClick().Connect([groupNode] {
         for (auto* child : groupNode->GetTransform().Children())
-            if (child->GetNode().GetComponent<UIOperatorEntry>()) child->GetNode().SetActive(!child->GetNode().ActiveSelf());
-    }))] { c->Dispose(); }));
+            if (child->GetNode().GetComponent<UIOperatorEntry>())
+                child->GetNode().SetActive(!child->GetNode().ActiveSelf());
+    }));
     group.SetActive(true);
     m_currentParent = &group;
     return &entry;
@@ -211,7 +219,9 @@ SceneNode& UIOperator::MakeEntryNode(Kind kind, SceneNode& parent) {
         r.SetSizeDelta({-8.0f, -10.0f});
     };
     switch (kind) {
-        case Kind::Button: node.AddComponent<Engine::Ui::Button>(); break;
+        case Kind::Button:
+            node.AddComponent<Engine::Ui::Button>();
+            break;
         case Kind::Toggle: {
             auto& box = SceneNode::CreateUi("Toggle", &node);
             widgetRect(box);
@@ -220,13 +230,12 @@ SceneNode& UIOperator::MakeEntryNode(Kind kind, SceneNode& parent) {
             boxRect.SetAnchorMax({1.0f, 0.5f});
             boxRect.SetSizeDelta({34.0f, 34.0f});
             box.AddComponent<Engine::Ui::Image>().SetColor(k_widgetColor);
-            auto& check = Layout::MakePanel("Check", box, {0.0f, 0.0f}, {22.0f, 22.0f}, Engine::Color(0.4f, 0.9f, 0.45f, 1.0f));
+            auto& check = Layout::MakePanel("Check", box, {0.0f, 0.0f}, {22.0f, 22.0f},
+                                            Engine::Color(0.4f, 0.9f, 0.45f, 1.0f));
             auto& toggle = box.AddComponent<Engine::Ui::Toggle>();
             check.SetActive(false);
-            entry.subscriptions->Add(Engine::Disposable::Create(
-                [c = std::make_shared<Engine::Connection>(toggle.OnValueChanged().Connect([&check](bool on) { check.SetActive(on); }))] {
-                    c->Dispose();
-                }));
+            Keep(*entry.subscriptions,
+                 toggle.OnValueChanged().Connect([&check](bool on) { check.SetActive(on); }));
             break;
         }
         case Kind::Slider: {
@@ -240,17 +249,17 @@ SceneNode& UIOperator::MakeEntryNode(Kind kind, SceneNode& parent) {
             fillRect.SetSizeDelta({0.0f, 0.0f});
             fill.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.35f, 0.6f, 0.9f, 1.0f));
             auto& slider = bar.AddComponent<Engine::Ui::Slider>();
-            entry.subscriptions->Add(Engine::Disposable::Create([c = std::make_shared<Engine::Connection>(
-                                                                     slider.OnValueChanged().Connect([&fillRect, &slider](float) {
-                                                                         fillRect.SetAnchorMax({slider.NormalizedValue(), 1.0f});
-                                                                     }))] { c->Dispose(); }));
+            Keep(*entry.subscriptions, slider.OnValueChanged().Connect([&fillRect, &slider](float) {
+                fillRect.SetAnchorMax({slider.NormalizedValue(), 1.0f});
+            }));
             break;
         }
         case Kind::Dropdown: {
             auto& box = SceneNode::CreateUi("Dropdown", &node);
             widgetRect(box);
             box.AddComponent<Engine::Ui::Image>().SetColor(k_widgetColor);
-            auto& caption = Layout::MakeLabel("Caption", box, "", {0.0f, 0.0f}, {k_widgetWidth, 30.0f}, 16.0f);
+            auto& caption =
+                Layout::MakeLabel("Caption", box, "", {0.0f, 0.0f}, {k_widgetWidth, 30.0f}, 16.0f);
             Layout::Stretch(caption.GetNode());
             auto& list = SceneNode::CreateUi("Template", &box);
             auto& listRect = *list.GetRectTransform();
@@ -279,10 +288,8 @@ SceneNode& UIOperator::MakeEntryNode(Kind kind, SceneNode& parent) {
             auto& text = Layout::MakeLabel("Text", box, "", {0.0f, 0.0f}, {k_widgetWidth, 30.0f}, 18.0f);
             Layout::Stretch(text.GetNode());
             auto& field = box.AddComponent<Engine::Ui::InputField>();
-            entry.subscriptions->Add(Engine::Disposable::Create([c = std::make_shared<Engine::Connection>(
-                                                                     field.OnValueChanged().Connect([&text](const std::string& v) {
-                                                                         text.SetText(v);
-                                                                     }))] { c->Dispose(); }));
+            Keep(*entry.subscriptions,
+                 field.OnValueChanged().Connect([&text](const std::string& v) { text.SetText(v); }));
             break;
         }
         case Kind::ToggleSwitch: {
@@ -297,7 +304,8 @@ SceneNode& UIOperator::MakeEntryNode(Kind kind, SceneNode& parent) {
             rect.SetAnchorMax({1.0f, 1.0f});
             break;
         }
-        case Kind::Label: break;
+        case Kind::Label:
+            break;
     }
     return node;
 }
@@ -363,10 +371,12 @@ void UIOperator::Update() {
 }
 
 void UIOperator::SortEntry() {
-    std::vector<UIOperatorEntry*> all = m_content->GetComponentsInChildren<UIOperatorEntry>(Engine::IncludeInactive::Yes);
+    std::vector<UIOperatorEntry*> all =
+        m_content->GetComponentsInChildren<UIOperatorEntry>(Engine::IncludeInactive::Yes);
     std::vector<UIOperatorEntry*> linked;
     for (auto* e : all)
-        if (!e->isLayout && !e->GetNode().IsMarkedForDestroy() && std::find(m_entries.begin(), m_entries.end(), e) != m_entries.end())
+        if (!e->isLayout && !e->GetNode().IsMarkedForDestroy() &&
+            std::find(m_entries.begin(), m_entries.end(), e) != m_entries.end())
             linked.push_back(e);
     for (std::size_t i = 0; i < linked.size(); ++i) {
         linked[i]->PrevUIEntry = i == 0 ? nullptr : linked[i - 1];
@@ -376,34 +386,37 @@ void UIOperator::SortEntry() {
 
 // ---- add operations ----
 
-UIOperator::Result<Engine::Ui::Button> UIOperator::AddButton(const std::string& label, std::function<void()> action) {
+UIOperator::Result<Engine::Ui::Button> UIOperator::AddButton(const std::string& label,
+                                                             std::function<void()> action) {
     auto added = AddEntry(Kind::Button, label);
     auto* button = added.node->GetComponent<Engine::Ui::Button>();
     auto& subs = *added.entry->subscriptions;
     auto run = [action] {
         if (action) action();
     };
-    subs.Add(Engine::Disposable::Create([c = std::make_shared<Engine::Connection>(button->OnClick().Connect(run))] { c->Dispose(); }));
-    subs.Add(Engine::Disposable::Create([c = std::make_shared<Engine::Connection>(added.entry->OnSubmit().Connect(run))] { c->Dispose(); }));
+    Keep(subs, button->OnClick().Connect(run));
+    Keep(subs, added.entry->OnSubmit().Connect(run));
     return {button, Bind(*added.entry)};
 }
 
-UIOperator::Result<Engine::Ui::Toggle> UIOperator::AddToggle(const std::string& label, bool value, std::function<void(bool)> action) {
+UIOperator::Result<Engine::Ui::Toggle> UIOperator::AddToggle(const std::string& label, bool value,
+                                                             std::function<void(bool)> action) {
     auto added = AddEntry(Kind::Toggle, label);
     auto* toggle = added.node->GetComponentInChildren<Engine::Ui::Toggle>(Engine::IncludeInactive::Yes);
     toggle->SetIsOn(value);
     auto& subs = *added.entry->subscriptions;
     if (action) action(toggle->IsOn());
-    subs.Add(Engine::Disposable::Create([c = std::make_shared<Engine::Connection>(toggle->OnValueChanged().Connect([action](bool on) {
+    Keep(subs, toggle->OnValueChanged().Connect([action](bool on) {
         if (action) action(on);
-    }))] { c->Dispose(); }));
-    subs.Add(Engine::Disposable::Create([c = std::make_shared<Engine::Connection>(
-                                             added.entry->OnSubmit().Connect([toggle] { toggle->SetIsOn(!toggle->IsOn()); }))] { c->Dispose(); }));
+    }));
+    Keep(subs, added.entry->OnSubmit().Connect([toggle] { toggle->SetIsOn(!toggle->IsOn()); }));
     return {toggle, Bind(*added.entry)};
 }
 
-UIOperator::Result<Engine::Ui::Slider> UIOperator::AddSlider(const std::string& label, float value, float minValue, float maxValue,
-                                                             bool wholeNumbers, std::function<void(float)> action) {
+UIOperator::Result<Engine::Ui::Slider> UIOperator::AddSlider(const std::string& label, float value,
+                                                             float minValue, float maxValue,
+                                                             bool wholeNumbers,
+                                                             std::function<void(float)> action) {
     const float clamped = std::clamp(value, std::min(minValue, maxValue), std::max(minValue, maxValue));
     auto added = AddEntry(Kind::Slider, Engine::Format("{0}[{1}]", label, clamped));
     auto* slider = added.node->GetComponentInChildren<Engine::Ui::Slider>(Engine::IncludeInactive::Yes);
@@ -412,20 +425,20 @@ UIOperator::Result<Engine::Ui::Slider> UIOperator::AddSlider(const std::string& 
     slider->SetValue(clamped);
     auto* entry = added.entry;
     auto& subs = *entry->subscriptions;
-    subs.Add(Engine::Disposable::Create([c = std::make_shared<Engine::Connection>(
-                                             slider->OnValueChanged().Connect([entry, label, action](float v) {
-                                                 entry->SetTitle(Engine::Format("{0}[{1}]", label, v));
-                                                 if (action) action(v);
-                                             }))] { c->Dispose(); }));
-    subs.Add(Engine::Disposable::Create([c = std::make_shared<Engine::Connection>(entry->OnMove().Connect([slider](float move) {
+    Keep(subs, slider->OnValueChanged().Connect([entry, label, action](float v) {
+        entry->SetTitle(Engine::Format("{0}[{1}]", label, v));
+        if (action) action(v);
+    }));
+    Keep(subs, entry->OnMove().Connect([slider](float move) {
         if (move == 0.0f) return;
         const float step = slider->WholeNumbers() ? 1.0f : 0.1f;
         slider->SetValue(slider->Value() + (move > 0.0f ? step : -step));
-    }))] { c->Dispose(); }));
+    }));
     return {slider, Bind(*entry)};
 }
 
-UIOperator::Result<Engine::Ui::Dropdown> UIOperator::AddDropdown(const std::string& label, int value, std::vector<std::string> options,
+UIOperator::Result<Engine::Ui::Dropdown> UIOperator::AddDropdown(const std::string& label, int value,
+                                                                 std::vector<std::string> options,
                                                                  std::function<void(int)> action) {
     auto added = AddEntry(Kind::Dropdown, label);
     auto* dropdown = added.node->GetComponentInChildren<Engine::Ui::Dropdown>(Engine::IncludeInactive::Yes);
@@ -435,37 +448,37 @@ UIOperator::Result<Engine::Ui::Dropdown> UIOperator::AddDropdown(const std::stri
     dropdown->SetValueSilently(std::clamp(value, 0, std::max(count - 1, 0)));
     if (action) action(dropdown->Value());
     auto& subs = *added.entry->subscriptions;
-    subs.Add(Engine::Disposable::Create([c = std::make_shared<Engine::Connection>(dropdown->OnValueChanged().Connect([action](int v) {
+    Keep(subs, dropdown->OnValueChanged().Connect([action](int v) {
         if (action) action(v);
-    }))] { c->Dispose(); }));
-    subs.Add(Engine::Disposable::Create([c = std::make_shared<Engine::Connection>(added.entry->OnMove().Connect([dropdown](float move) {
+    }));
+    Keep(subs, added.entry->OnMove().Connect([dropdown](float move) {
         if (move != 0.0f) dropdown->SetValue(dropdown->Value() + (move > 0.0f ? 1 : -1));
-    }))] { c->Dispose(); }));
-    subs.Add(Engine::Disposable::Create([c = std::make_shared<Engine::Connection>(added.entry->OnSubmit().Connect([dropdown] {
+    }));
+    Keep(subs, added.entry->OnSubmit().Connect([dropdown] {
         const int n = static_cast<int>(dropdown->Options().size());
         if (n > 0) dropdown->SetValue((dropdown->Value() + 1) % n);
-    }))] { c->Dispose(); }));
+    }));
     return {dropdown, Bind(*added.entry)};
 }
 
-UIOperator::Result<Engine::Ui::InputField> UIOperator::AddInputField(const std::string& label, std::function<void(const std::string&)> action,
-                                                                     const std::string& text, Engine::Ui::KeyboardType keyboard) {
+UIOperator::Result<Engine::Ui::InputField> UIOperator::AddInputField(
+    const std::string& label, std::function<void(const std::string&)> action, const std::string& text,
+    Engine::Ui::KeyboardType keyboard) {
     auto added = AddEntry(Kind::Input, label);
     auto* field = added.node->GetComponentInChildren<Engine::Ui::InputField>(Engine::IncludeInactive::Yes);
     field->SetKeyboard(keyboard);
     field->SetText(text);
     if (action) action(field->Text());
     auto& subs = *added.entry->subscriptions;
-    subs.Add(Engine::Disposable::Create([c = std::make_shared<Engine::Connection>(
-                                             field->OnValueChanged().Connect([action](const std::string& v) {
-                                                 if (action) action(v);
-                                             }))] { c->Dispose(); }));
-    subs.Add(Engine::Disposable::Create(
-        [c = std::make_shared<Engine::Connection>(added.entry->OnSubmit().Connect([field] { field->ActivateInputField(); }))] { c->Dispose(); }));
+    Keep(subs, field->OnValueChanged().Connect([action](const std::string& v) {
+        if (action) action(v);
+    }));
+    Keep(subs, added.entry->OnSubmit().Connect([field] { field->ActivateInputField(); }));
     return {field, Bind(*added.entry)};
 }
 
-UIOperator::Result<ToggleSwitch> UIOperator::AddToggleSwitch(const std::string& leftLabel, const std::string& rightLabel, bool value,
+UIOperator::Result<ToggleSwitch> UIOperator::AddToggleSwitch(const std::string& leftLabel,
+                                                             const std::string& rightLabel, bool value,
                                                              std::function<void(bool)> action) {
     auto added = AddEntry(Kind::ToggleSwitch, leftLabel + "_" + rightLabel);
     auto* toggle = added.node->GetComponentInChildren<ToggleSwitch>(Engine::IncludeInactive::Yes);
@@ -476,24 +489,21 @@ UIOperator::Result<ToggleSwitch> UIOperator::AddToggleSwitch(const std::string& 
     subs.Add(toggle->OnValueChangedAsObservable().Subscribe([action](const bool& on) {
         if (action) action(on);
     }));
-    subs.Add(Engine::Disposable::Create(
-        [c = std::make_shared<Engine::Connection>(added.entry->OnSubmit().Connect([toggle] { toggle->SetValue(!toggle->IsOn()); }))] {
-            c->Dispose();
-        }));
+    Keep(subs, added.entry->OnSubmit().Connect([toggle] { toggle->SetValue(!toggle->IsOn()); }));
     return {toggle, Bind(*added.entry)};
 }
 
-UIOperator::Result<DateTimePickerView> UIOperator::AddDateTime(std::function<void(std::optional<Engine::DateTime>)> action) {
+UIOperator::Result<DateTimePickerView> UIOperator::AddDateTime(
+    std::function<void(std::optional<Engine::DateTime>)> action) {
     auto added = AddEntry(Kind::DateTime, "");
     auto* view = added.node->GetComponentInChildren<DateTimePickerView>(Engine::IncludeInactive::Yes);
     if (action) action(view->picker.Value());
     auto last = std::make_shared<std::optional<Engine::DateTime>>(view->picker.Value());
-    added.entry->subscriptions->Add(Engine::Disposable::Create([c = std::make_shared<Engine::Connection>(
-                                                                    view->picker.Changed().Connect([view, last, action] {
-                                                                        if (view->picker.Value() == *last) return;
-                                                                        *last = view->picker.Value();
-                                                                        if (action) action(*last);
-                                                                    }))] { c->Dispose(); }));
+    Keep(*added.entry->subscriptions, view->picker.Changed().Connect([view, last, action] {
+        if (view->picker.Value() == *last) return;
+        *last = view->picker.Value();
+        if (action) action(*last);
+    }));
     return {view, Bind(*added.entry)};
 }
 
@@ -505,7 +515,8 @@ UIOperator::Result<Engine::Ui::Text> UIOperator::AddLabel(const std::string& str
 
 void UIOperator::RemoveItem(Engine::Component* item) {
     if (!item) return;
-    if (auto* entry = item->GetNode().GetComponent<UIOperatorEntry>()) entry->subscriptions->Dispose();
+    if (auto* entry = item->GetNode().GetComponent<UIOperatorEntry>())
+        entry->subscriptions->Dispose();
     else if (auto* parent = item->GetNode().Parent(); parent && parent->GetComponent<UIOperatorEntry>())
         parent->GetComponent<UIOperatorEntry>()->subscriptions->Dispose();
 }
@@ -577,12 +588,15 @@ void UIOperator::ScrollTo(UIOperatorEntry& entry) {
 Engine::DisposablePtr UIOperator::AddGroupImpl(const DebugUIObject& data, const std::string& label) {
     auto composite = std::make_shared<Engine::CompositeDisposable>();
     if (!data.groupLabel) return composite;
-    const std::string title = !label.empty() ? label : !data.groupLabel->empty() ? *data.groupLabel : data.text;
+    const std::string title = !label.empty()              ? label
+                              : !data.groupLabel->empty() ? *data.groupLabel
+                                                          : data.text;
     BeginVerticalGroup(title);
     std::vector<const DebugUIMember*> marked;
     for (const auto& member : data.members)
         if (member.marker != DebugUIMarker::None) marked.push_back(&member);
-    std::stable_sort(marked.begin(), marked.end(), [](const DebugUIMember* a, const DebugUIMember* b) { return a->order < b->order; });
+    std::stable_sort(marked.begin(), marked.end(),
+                     [](const DebugUIMember* a, const DebugUIMember* b) { return a->order < b->order; });
     try {
         for (const auto* member : marked) composite->Add(AddUI(*member));
     } catch (...) {
@@ -632,13 +646,16 @@ Engine::DisposablePtr UIOperator::AddUIImpl(const std::string& label, const Debu
         } catch (const std::exception&) {
             v = 0.0f;
         }
-        return AddSlider(label, v, member.min, member.max, whole, [write, whole](float f) {
-                   write(whole ? std::to_string(static_cast<long long>(f)) : Engine::Format("{0}", f));
-               })
+        return AddSlider(
+                   label, v, member.min, member.max, whole,
+                   [write, whole](float f) {
+                       write(whole ? std::to_string(static_cast<long long>(f)) : Engine::Format("{0}", f));
+                   })
             .Disposable;
     }
     if (member.type == DebugUIType::Bool) {
-        return AddToggle(label, value == "true" || value == "True" || value == "1", [write](bool on) { write(on ? "true" : "false"); })
+        return AddToggle(label, value == "true" || value == "True" || value == "1",
+                         [write](bool on) { write(on ? "true" : "false"); })
             .Disposable;
     }
     if (member.type == DebugUIType::Enum) {
@@ -649,18 +666,23 @@ Engine::DisposablePtr UIOperator::AddUIImpl(const std::string& label, const Debu
                 break;
             }
         auto values = member.enumValues;
-        return AddDropdown(label, std::max(index, 0), member.enumNames, [write, values](int i) {
-                   if (i >= 0 && static_cast<std::size_t>(i) < values.size()) write(std::to_string(values[i]));
-               })
+        return AddDropdown(label, std::max(index, 0), member.enumNames,
+                           [write, values](int i) {
+                               if (i >= 0 && static_cast<std::size_t>(i) < values.size())
+                                   write(std::to_string(values[i]));
+                           })
             .Disposable;
     }
     const bool textual = member.type == DebugUIType::String || member.type == DebugUIType::Char;
-    return AddInputField(label, write, value, textual ? Engine::Ui::KeyboardType::Default : Engine::Ui::KeyboardType::NumberPad).Disposable;
+    return AddInputField(label, write, value,
+                         textual ? Engine::Ui::KeyboardType::Default : Engine::Ui::KeyboardType::NumberPad)
+        .Disposable;
 }
 
 // ---- the boot's panel builder ----
 
-void UIOperatorPanelBuilder::AddToggle(const std::string& label, std::function<bool()> get, std::function<void(bool)> set) {
+void UIOperatorPanelBuilder::AddToggle(const std::string& label, std::function<bool()> get,
+                                       std::function<void(bool)> set) {
     m_keep->Add(m_op->AddToggle(label, get ? get() : false, std::move(set)).Disposable);
 }
 
