@@ -160,6 +160,24 @@ TEST_F(UIOperatorTest, SwitchesTakeBothLabelsAndFollowTheirStream) {
     EXPECT_THAT(seen, ::testing::ElementsAre(true, false)) << "released: no more calls";
 }
 
+TEST_F(UIOperatorTest, APickerReportsItsValueAtOnceAndOnChangeAndALabelOutlivesItsHandle) {
+    std::vector<std::optional<Engine::DateTime>> seen;
+    auto picker = op->AddDateTime([&](std::optional<Engine::DateTime> v) { seen.push_back(v); });
+    EXPECT_EQ(op->UIOperatorEntryList().back()->Title(), "");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_FALSE(seen[0]);
+    const auto when = Engine::DateTime::FromParts(2024, 2, 29, 12, 0, 0);
+    picker.UI->picker.SetValue(when);
+    picker.UI->picker.SetValue(when);  // unchanged: no second report
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], when);
+    auto label = op->AddLabel("note");
+    const auto before = op->UIOperatorEntryList().size();
+    label.Dispose();
+    app.StepFrames(2);
+    EXPECT_EQ(op->UIOperatorEntryList().size(), before) << "a label's handle holds nothing to release";
+}
+
 // A small described type: members out of order, one without a label, an enum holding an undeclared
 // value, a number whose edit does not convert.
 DebugUIMember Member(std::string name, DebugUIMemberKind kind, DebugUIMarker marker, std::string label = {}, int order = 0) {
