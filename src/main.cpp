@@ -48,6 +48,8 @@
 #include "run/nodes/treasure/TreasureProc.h"
 #include "run/reward/panel/BattleRewardPanel.h"
 #include "app/boot/TextLookups.h"
+#include "debug/battle/BattleDebugPanel.h"
+#include "debug/console/DebugConsole.h"
 #include "battle/scene/BattleProc.h"
 #include "run/map/scene/MapProc.h"
 #include "run/clear/MapClearScene.h"
@@ -231,6 +233,13 @@ int RunGame(const CommandLine& line, const InputScript* steps) {
     CameraSystem::Install();
     std::unique_ptr<ScriptedInput> script;
     StartGame(line, steps, script);
+    // The debug console is off unless asked for: then its menu, panels and overlays come up over every
+    // scene, with the boot's application panel in it.
+    if (line.debug) {
+        Zelt::App::DebugTools::DebugConsole::Install();
+        Zelt::App::Context::AddDebugMenu();
+        Zelt::App::Battle::BattleProc::SetContextHook(Zelt::App::DebugTools::OfferBattlePanel);
+    }
 
     int ran = 0;
     if (line.headless) {

@@ -27,6 +27,8 @@
 #include "battle_view/BattleViews.h"
 #include "app/boot/TextLookups.h"
 #include "core/text/Language.h"
+#include "debug/battle/BattleDebugPanel.h"
+#include "debug/console/DebugConsole.h"
 #include "battlesim/BattleRun.h"
 #include "battlesim/Inputs.h"
 #include "battlesim/Scenario.h"
@@ -143,6 +145,7 @@ constexpr const char* kUsage =
     "  --screenshot FRAME:PATH  write a PNG of frame FRAME to PATH (may be repeated)\n"
     "  --script FILE      feed timed input from FILE ([{\"frame\":120,\"press\":\"Keyboard/Enter\"}])\n"
     "  --fail-on-error    taken for the game's sake: an error logged always gives exit code 2\n"
+    "  --debug            the debug console over the harness, with the battle's debug page (F12 opens it)\n"
     "  --help             show this text\n"
     "Not taken: --data-dir (the harness plays on a save store of its own in memory, so that no player's\n"
     "save data is touched).\n"
@@ -288,10 +291,16 @@ int main(int argc, char** argv) {
     // nobody would press anything, so a random player plays through the same input instead.
     XorShiftRandom policy(static_cast<std::uint32_t>(seed));
     Connection rewardNext;
-    if (line.headless && line.scriptFile.empty()) {
-        App::Battle::BattleProc::SetContextHook([&](App::Battle::BattleActionContext& context) {
-            App::Battle::ScriptedPlayer::Install(std::make_shared<App::Battle::ScriptedPlayer>(context, policy));
+    const bool randomPlayer = line.headless && line.scriptFile.empty();
+    // With --debug the console comes up over the harness, and each battle offers its debug page there.
+    if (line.debug) App::DebugTools::DebugConsole::Install();
+    if (randomPlayer || line.debug) {
+        App::Battle::BattleProc::SetContextHook([&policy, randomPlayer, debug = line.debug](App::Battle::BattleActionContext& context) {
+            if (randomPlayer) App::Battle::ScriptedPlayer::Install(std::make_shared<App::Battle::ScriptedPlayer>(context, policy));
+            if (debug) App::DebugTools::OfferBattlePanel(context);
         });
+    }
+    if (randomPlayer) {
         // The random player also goes on from the win's reward panel: it takes each reward in turn
         // (the first choice of a pick-one), one step every 40 frames so that screenshots can see them.
         rewardNext = FrameLoop::AddHook(FrameStep::LateUpdate, [] {

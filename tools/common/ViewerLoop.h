@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/input/AxisWithOneModifier.h"
@@ -24,6 +26,13 @@
 #include "engine/ui/UiSystem.h"
 
 namespace Zelt::Tools::Viewer {
+
+// The built game files: <build>/assets, beside the tools folder.
+inline std::filesystem::path ToolAssetsRoot() {
+    std::error_code error;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path("assets") : exe.parent_path().parent_path() / "assets";
+}
 
 // The game's switches among `args` (the tool's own taken out); a bad one is said on stderr under the
 // tool's name, and nothing is returned.

@@ -2,23 +2,35 @@
 
 namespace Zelt::App {
 
-std::vector<DebugCanvasManager::PanelBuilder>& DebugCanvasManager::Builders() {
-    static std::vector<PanelBuilder> builders;
-    return builders;
+namespace {
+IDebugConsole*& Installed() {
+    static IDebugConsole* console = nullptr;
+    return console;
+}
+}  // namespace
+
+void DebugCanvasManager::Install(IDebugConsole* console) { Installed() = console; }
+
+IDebugConsole* DebugCanvasManager::Console() { return Installed(); }
+
+void DebugCanvasManager::AddPanelMenu(const std::string& name, PanelBuilder builder) {
+    AddPanelMenu(name, k_defaultPanelWindowOrder, std::move(builder));
+}
+
+void DebugCanvasManager::AddPanelMenu(const std::string& name, int order, PanelBuilder builder) {
+    if (auto* console = Installed(); console && builder) console->AddPanelMenu(name, order, std::move(builder));
+}
+
+void DebugCanvasManager::AddApplicationPanelMenu(PanelBuilder builder) {
+    if (auto* console = Installed(); console && builder) console->AddApplicationPanelMenu(std::move(builder));
 }
 
 void DebugCanvasManager::AddSystemPanelMenu(PanelBuilder builder) {
-    if (builder) Builders().push_back(std::move(builder));
+    if (auto* console = Installed(); console && builder) console->AddSystemPanelMenu(std::move(builder));
 }
 
-void DebugCanvasManager::BuildSystemPanel(IDebugPanelBuilder& panel) {
-    // A copy: a builder may register another.
-    auto builders = Builders();
-    for (const auto& builder : builders) builder(panel);
+void DebugCanvasManager::DeletePanel(const std::string& name) {
+    if (auto* console = Installed()) console->DeletePanel(name);
 }
-
-std::size_t DebugCanvasManager::SystemPanelMenuCount() { return Builders().size(); }
-
-void DebugCanvasManager::Reset() { Builders().clear(); }
 
 }  // namespace Zelt::App

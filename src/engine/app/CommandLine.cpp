@@ -55,6 +55,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             line.screenshots.push_back({frame, text.substr(colon + 1)});
         } else if (arg == "--fail-on-error") {
             line.failOnError = true;
+        } else if (arg == "--debug") {
+            line.debug = true;
         } else if (arg == "--script") {
             line.scriptFile = value();
             if (line.scriptFile.empty()) throw ArgumentError("Missing value for --script");
@@ -77,6 +79,7 @@ std::string CommandLine::HelpText(const std::string& program, const std::string&
            "  --screenshot FRAME:PATH  write a PNG of frame FRAME to PATH (may be repeated)\n"
            "  --fail-on-error    exit with code 2 when an error was logged\n"
            "  --script FILE      feed timed input from FILE ([{\"frame\":120,\"press\":\"Gamepad/South\"}])\n"
+           "  --debug            switch the debug console on (its menu opens from the DEBUG button)\n"
            "  --help             show this text\n" +
            (exitCodes.empty() ? std::string("Exit codes: 0 success, 1 uncaught exception or bad switch, 2 error logged "
                                             "with --fail-on-error.\n")

@@ -24,6 +24,7 @@ struct CommandLine {
     bool failOnError = false;
     std::vector<Screenshot> screenshots;  // --screenshot FRAME:PATH, in the order given
     std::string scriptFile;  // timed input steps (InputScript)
+    bool debug = false;      // the game's debug console
 
     // Throws ArgumentError with a message naming the bad switch.
     static CommandLine Parse(const std::vector<std::string>& args);

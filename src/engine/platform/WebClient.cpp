@@ -19,6 +19,14 @@ struct Pending {
 }  // namespace
 
 Task<WebResponse> WebClient::GetAsync(std::string url, CancellationToken ct) {
+    return SendAsync(*m_transport, WebRequest{std::move(url), {}, {}}, ct);
+}
+
+Task<WebResponse> WebClient::PostAsync(std::string url, std::string contentType, std::string body, CancellationToken ct) {
+    return SendAsync(*m_transport, WebRequest{std::move(url), std::move(contentType), std::move(body)}, ct);
+}
+
+Task<WebResponse> WebClient::SendAsync(IWebTransport& transport, WebRequest request, CancellationToken ct) {
     auto pending = std::make_shared<Pending>();
     if (ct.IsCancellationRequested()) {
         pending->tcs.TrySetCanceled(ct);
@@ -26,13 +34,12 @@ Task<WebResponse> WebClient::GetAsync(std::string url, CancellationToken ct) {
     }
     auto task = pending->tcs.Task();
     std::weak_ptr<Pending> weak = pending;
-    pending->id = m_transport->Send(WebRequest{std::move(url)}, [pending](WebResponse response) {
+    pending->id = transport.Send(request, [pending](WebResponse response) {
         pending->registration.Dispose();
         pending->tcs.TrySetResult(std::move(response));
     });
     if (ct.CanBeCanceled() && !task.IsDone()) {
-        IWebTransport* transport = m_transport;
-        pending->registration = ct.Register([weak, transport, ct] {
+        pending->registration = ct.Register([weak, transport = &transport, ct] {
             if (auto p = weak.lock()) {
                 transport->Cancel(p->id);
                 p->tcs.TrySetCanceled(ct);

@@ -17,6 +17,9 @@ namespace Zelt::Engine {
 
 struct WebRequest {
     std::string url;
+    // A body makes a POST of that content type; without one the request is a GET.
+    std::string contentType = {};
+    std::string body = {};
 };
 
 struct WebResponse {
@@ -41,6 +44,7 @@ public:
     explicit WebClient(IWebTransport& transport) : m_transport(&transport) {}
 
     Task<WebResponse> GetAsync(std::string url, CancellationToken ct = {});
+    Task<WebResponse> PostAsync(std::string url, std::string contentType, std::string body, CancellationToken ct = {});
 
     // GETs url into root/SanitizeFileName(fileName), written to a temporary name first and renamed
     // only after success, so a failed download leaves no file. The written path; a failed request or
@@ -55,6 +59,7 @@ public:
     static std::string SanitizeFileName(std::string_view name);
 
 private:
+    static Task<WebResponse> SendAsync(IWebTransport& transport, WebRequest request, CancellationToken ct);
     IWebTransport* m_transport;
 };
 

@@ -13,6 +13,10 @@ struct CurlWebTransport::Transfer {
     std::size_t maxBody = 0;
     bool tooLarge = false;
     char error[CURL_ERROR_SIZE] = {};
+    curl_slist* headers = nullptr;
+    ~Transfer() {
+        if (headers) curl_slist_free_all(headers);
+    }
 };
 
 namespace {
@@ -66,6 +70,14 @@ std::uint64_t CurlWebTransport::Send(const WebRequest& request, Done done) {
     curl_easy_setopt(t->easy, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(t->easy, CURLOPT_ERRORBUFFER, t->error);
     curl_easy_setopt(t->easy, CURLOPT_PRIVATE, t.get());
+    if (!request.body.empty() || !request.contentType.empty()) {
+        curl_easy_setopt(t->easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(t->easy, CURLOPT_COPYPOSTFIELDS, request.body.data());
+        // No "Expect: 100-continue" round trip for large bodies.
+        t->headers = curl_slist_append(t->headers, "Expect:");
+        if (!request.contentType.empty()) t->headers = curl_slist_append(t->headers, ("Content-Type: " + request.contentType).c_str());
+        curl_easy_setopt(t->easy, CURLOPT_HTTPHEADER, t->headers);
+    }
     const auto id = ++m_nextId;
     curl_multi_add_handle(static_cast<CURLM*>(m_multi), t->easy);
     m_transfers.emplace(id, std::move(t));

@@ -170,13 +170,44 @@ public:
     std::map<std::string, std::function<void()>> buttons;
 };
 
+// A console that runs each system panel builder on its recording panel at once.
+class RecordingConsole : public IDebugConsole {
+public:
+    void AddPanelMenu(const std::string&, int, PanelBuilder builder) override { builder(panel); }
+    void AddApplicationPanelMenu(PanelBuilder builder) override { builder(panel); }
+    void AddSystemPanelMenu(PanelBuilder builder) override {
+        ++systemPanels;
+        builder(panel);
+    }
+    void DeletePanel(const std::string&) override {}
+    RecordingPanel panel;
+    int systemPanels = 0;
+};
+
+TEST(DebugPanelTest, WithoutAConsoleTheFacadeKeepsAndRunsNothing) {
+    Engine::Test::TestApp app;
+    DebugCanvasManager::Install(nullptr);
+    bool ran = false;
+    DebugCanvasManager::AddSystemPanelMenu([&ran](IDebugPanelBuilder&) { ran = true; });
+    DebugCanvasManager::AddPanelMenu("Any", [&ran](IDebugPanelBuilder&) { ran = true; });
+    Context::AddDebugMenu();
+    // A console installed afterwards never sees what was registered before.
+    RecordingConsole console;
+    DebugCanvasManager::Install(&console);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(console.systemPanels, 0);
+    EXPECT_TRUE(console.panel.lines.empty());
+    DebugCanvasManager::Install(nullptr);
+}
+
 TEST(DebugPanelTest, TheBootsPanelHoldsTheBackgroundToggleAndTwoChecks) {
     Engine::Test::TestApp app;
-    DebugCanvasManager::Reset();
+    RecordingConsole console;
+    DebugCanvasManager::Install(&console);
     Context::AddDebugMenu();
-    ASSERT_EQ(DebugCanvasManager::SystemPanelMenuCount(), 1u);
-    RecordingPanel panel;
-    DebugCanvasManager::BuildSystemPanel(panel);
+    DebugCanvasManager::Install(nullptr);
+    ASSERT_EQ(console.systemPanels, 1);
+    RecordingPanel& panel = console.panel;
     EXPECT_THAT(panel.lines, ::testing::ElementsAre("group アプリケーション", "toggle バックグラウンド動作",
                                                     "button SteamCloudDialogCheck", "button SystemInfoCheck", "end"));
     panel.toggleSet(true);
@@ -187,7 +218,6 @@ TEST(DebugPanelTest, TheBootsPanelHoldsTheBackgroundToggleAndTwoChecks) {
     panel.buttons.at("SystemInfoCheck")();
     EXPECT_TRUE(app.Log().Contains("Support(False)"));
     EXPECT_TRUE(app.Log().Contains("vertex(0)"));
-    DebugCanvasManager::Reset();
 }
 
 }  // namespace

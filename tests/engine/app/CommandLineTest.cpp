@@ -22,6 +22,8 @@ TEST(CommandLine, ScreenshotSwitchesKeepTheirOrderAndWholePaths) {
     EXPECT_TRUE(CommandLine::Parse({}).screenshots.empty());
     EXPECT_TRUE(line.fastForward);
     EXPECT_FALSE(CommandLine::Parse({"--headless", "--no-fast-forward"}).fastForward);
+    EXPECT_FALSE(line.debug);
+    EXPECT_TRUE(CommandLine::Parse({"--debug"}).debug);
 }
 
 TEST(CommandLine, BadScreenshotSwitchesNameTheProblem) {

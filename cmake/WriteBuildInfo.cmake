@@ -1,0 +1,32 @@
+# Writes the build's version-control data for the debug tools' build info: line 1 the branch (not read),
+# then the commit hash, the short hash, the commit count and the commit time. Without git nothing is
+# written, and the program keeps its defaults. Rewritten only when it changes.
+#   cmake -DSOURCE=<checkout> -DOUT=<file> -P WriteBuildInfo.cmake
+find_package(Git QUIET)
+if(NOT GIT_FOUND)
+  return()
+endif()
+function(git_line out)
+  execute_process(COMMAND "${GIT_EXECUTABLE}" ${ARGN} WORKING_DIRECTORY "${SOURCE}"
+                  OUTPUT_VARIABLE value RESULT_VARIABLE failed OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(failed)
+    set(value "")
+  endif()
+  set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+git_line(hash rev-parse HEAD)
+if(hash STREQUAL "")
+  return()
+endif()
+git_line(branch rev-parse --abbrev-ref HEAD)
+git_line(short rev-parse --short=8 HEAD)
+git_line(count rev-list --count HEAD)
+git_line(time log -1 --format=%cI)
+set(text "${branch}\n${hash}\n${short}\n${count}\n${time}\n")
+if(EXISTS "${OUT}")
+  file(READ "${OUT}" old)
+  if(old STREQUAL text)
+    return()
+  endif()
+endif()
+file(WRITE "${OUT}" "${text}")
