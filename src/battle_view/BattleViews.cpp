@@ -5,6 +5,8 @@
 #include "battle/scene/BattleProc.h"
 #include "battle/tokens/Token.h"
 #include "battle_view/TokenViews.h"
+#include "battle_view/effects/EffectFactory.h"
+#include "battle_view/effects/ScreenPasses.h"
 #include "battle_view/stubs/SoundView.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/RectTransform.h"
@@ -32,6 +34,18 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
     auto& canvas = Stretch(Engine::SceneNode::CreateUi("BattleViews", parent));
     canvas.AddComponent<Engine::Ui::Canvas>();
     canvas.AddComponent<SoundView>();
+    canvas.AddComponent<Effects::EffectFactory>();
+    // The battle stage's renderer draws an outline and a corner flare over the flat field and panels.
+    auto& passes = canvas.AddComponent<Effects::ScreenPassVolume>();
+    passes.Outline().m_passEvent = Engine::RenderPassEvent::AfterUi;
+    passes.Outline().m_outlineColor = Engine::Color(0.04f, 0.04f, 0.08f, 0.85f);
+    passes.Outline().m_outlineWidth = 2.0f;
+    passes.Outline().m_threshold = 0.9f;
+    passes.FlarePara().m_passEvent = Engine::RenderPassEvent::AfterUi;
+    passes.FlarePara().m_flareColor = Engine::Color(1.0f, 0.92156863f, 0.015686275f, 0.30f);
+    passes.FlarePara().m_flareVector = {0.45f, -0.45f};
+    passes.FlarePara().m_paraColor = Engine::Color(0.1f, 0.25f, 1.0f, 0.25f);
+    passes.FlarePara().m_paraVector = {-0.45f, 0.45f};
     m_canvas = &canvas;
     auto& background =
         Stretch(Engine::SceneNode::CreateUi("Background", &canvas)).AddComponent<Engine::Ui::Image>();
