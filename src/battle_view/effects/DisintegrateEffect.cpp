@@ -26,6 +26,10 @@ int CullId() {
     return id;
 }
 
+std::string Text(Engine::Vector3 v) {
+    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
+}
+
 // A zero-size box at the world origin: the origin always lies inside what grows from it.
 Engine::Bounds OriginBox() { return Engine::Bounds({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}); }
 
@@ -93,8 +97,8 @@ void DisintegrateEffectBase::SetupVFXs() {
     for (std::size_t i = 0; i < m_targetModelInfos.size(); ++i) {
         const Engine::Vector3 min = m_bounds[i].Min(), max = m_bounds[i].Max();
         const float area = (max.x - min.x) * (max.z - min.z);
-        ZELT_LOG_INFO("SetupVFXs:(" + std::to_string(i) + "):bounds=[center " + std::to_string(m_bounds[i].center.y) +
-                      "] area=" + std::to_string(area));
+        ZELT_LOG_INFO("SetupVFXs:(" + std::to_string(i) + "):bounds=[Center: " + Text(m_bounds[i].center) +
+                      ", Extents: " + Text(m_bounds[i].extents) + "] area=" + std::to_string(area));
         if (auto* graph = SetupVFXonModel(m_targetModelInfos[i].TargetModel.Get(), m_meshes[i], m_textures[i], area))
             m_visualEffects[i] = graph;
     }
