@@ -17,6 +17,10 @@
 #include "master/records/BattleTables.h"
 #include "master/records/MstMemoryManager.h"
 #include "master/records/RecordTestSupport.h"
+#include "engine/audio/SoundSetup.h"
+#include "engine/audio/SoundSystem.h"
+#include "sound_settings/sound/SoundPlayer.h"
+#include "sound_settings/sound/SoundRecorder.h"
 
 namespace Zelt::App::Battle::Effects {
 namespace {
@@ -219,6 +223,33 @@ TEST(FlatEffectSpecTest, ReadsPartsAndRefusesBrokenContent) {
                                R"({"parts":[{"size":[1]}]})", "{"}) {
         EXPECT_THROW(FlatEffectSpec::FromJson(broken, "Fx/B"), Engine::FormatError) << broken;
     }
+}
+
+// An effect's sound: at its start, or a delay of game time later; a control clip back at its start
+// plays it again.
+TEST(EffectSETest, PlaysItsCueAtStartAfterItsDelayAndAgainFromAClipStart) {
+    using Sound::SoundRecorder;
+    Engine::Test::TestApp app;
+    Engine::SoundSystem::SetClipResolver([](const std::string&) { return nullptr; });
+    Engine::SoundSetup setup;
+    setup.buses = {{"SE", "SE", 1.0f, {}}};
+    setup.groups.push_back({"se_fx_Ring", "SE", 1.0f, 0, {{"", "", 1.0f, 0.1f}}});
+    Sound::SoundPlayer::InitializeWith(Engine::SceneNode::Create("Sound"), std::move(setup));
+    SoundRecorder::Start();
+    auto& se = Engine::SceneNode::Create("Fx").AddComponent<EffectSE>();
+    se.SetSeID("se_fx_Ring");
+    se.SetDelaySec(0.3f);
+    app.StepFrames(1);  // started
+    const int started = Engine::Time::FrameCount();
+    EXPECT_TRUE(SoundRecorder::Names(SoundRecorder::Kind::SE).empty());
+    ASSERT_TRUE(app.StepUntil([] { return !SoundRecorder::Names(SoundRecorder::Kind::SE).empty(); }, 60));
+    EXPECT_NEAR((Engine::Time::FrameCount() - started) / 60.0f, 0.3f, 2.5f / 60.0f);
+    se.SetDelaySec(0.0f);
+    se.SetTime(0.5);
+    se.SetTime(0.0);
+    EXPECT_EQ(SoundRecorder::Names(SoundRecorder::Kind::SE), (std::vector<std::string>{"se_fx_Ring", "se_fx_Ring"}));
+    SoundRecorder::Stop();
+    Sound::SoundPlayer::OnDidReloads();
 }
 
 }  // namespace
