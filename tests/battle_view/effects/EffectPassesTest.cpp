@@ -10,6 +10,7 @@
 #include "battle_view/effects/ScreenPasses.h"
 #include "battle_view/effects/TextureIDAnimation.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Constraint.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleGraph.h"
 #include "engine/render/RenderPipeline.h"
@@ -200,13 +201,13 @@ TEST_F(EffectDrawTest, TheAuraStrengthReachesEveryAuraSlotAndItsGraphAndFadesThe
     EXPECT_NEAR(Drawn(100, 50).r, 0.5f, 0.02f);
 }
 
-class FogTest : public ::testing::Test {
+class SceneComponentTest : public ::testing::Test {
 protected:
-    FogTest() {
+    SceneComponentTest() {
         E::RenderSettings::Reset();
         E::SceneNode::Create("Arbiter").AddComponent<FogControlArbiter>();
     }
-    ~FogTest() override { E::RenderSettings::Reset(); }
+    ~SceneComponentTest() override { E::RenderSettings::Reset(); }
     FogController& Controller(const char* name, int priority, E::Color color) {
         auto& c = E::SceneNode::Create(name).AddComponent<FogController>();
         c.m_overrideSettings = true;
@@ -220,7 +221,7 @@ protected:
     E::Test::TestApp app;
 };
 
-TEST_F(FogTest, TheHighestPriorityAppliesAndTheNextReturnsWhenItGoes) {
+TEST_F(SceneComponentTest, TheHighestPriorityAppliesAndTheNextReturnsWhenItGoes) {
     auto& low = Controller("Low", 0, E::Test::kBlue);
     auto& high = Controller("High", 10, E::Test::kRed);
     Controller("SameAsLow", 0, E::Test::kGreen);  // registered after Low: Low comes first
@@ -237,7 +238,7 @@ TEST_F(FogTest, TheHighestPriorityAppliesAndTheNextReturnsWhenItGoes) {
     EXPECT_EQ(E::RenderSettings::FogColor(), E::Test::kGreen);
 }
 
-TEST_F(FogTest, ANonOverrideControllerCapturesTheFogInForce) {
+TEST_F(SceneComponentTest, ANonOverrideControllerCapturesTheFogInForce) {
     Controller("First", 5, E::Test::kRed);
     app.StepFrames(2);
     auto& capture = E::SceneNode::Create("Capture").AddComponent<FogController>();
@@ -247,7 +248,7 @@ TEST_F(FogTest, ANonOverrideControllerCapturesTheFogInForce) {
     EXPECT_FLOAT_EQ(capture.Density(), 0.5f);
 }
 
-TEST_F(FogTest, FogTurnedOffStaysOffUntilAControllerWantsItAgain) {
+TEST_F(SceneComponentTest, FogTurnedOffStaysOffUntilAControllerWantsItAgain) {
     auto& only = Controller("Only", 0, E::Test::kRed);
     app.StepFrames(2);
     only.SetEnabled(false);
@@ -260,6 +261,56 @@ TEST_F(FogTest, FogTurnedOffStaysOffUntilAControllerWantsItAgain) {
     app.StepFrames(1);
     EXPECT_TRUE(E::RenderSettings::Fog());
     EXPECT_EQ(E::RenderSettings::FogColor(), E::Test::kRed);
+}
+
+TEST_F(SceneComponentTest, TheDepthOffsetFollowsTheCameraDistanceOnMaterialsWithAFactor) {
+    auto& cameraNode = E::SceneNode::Create("Main");
+    cameraNode.SetTag("MainCamera");
+    cameraNode.GetTransform().SetLocalPosition({0.0f, 0.0f, -10.0f});
+    cameraNode.AddComponent<E::Camera>();
+    auto& model = E::SceneNode::Create("Model").AddComponent<E::SkinnedRenderer>();
+    auto offset = std::make_shared<E::Material>(E::Shader::Find(E::Shader::kSpritesDefault), "Offset");
+    offset->SetFloat("_OffsetFactor", -1.0f);
+    auto plain = std::make_shared<E::Material>(E::Shader::Find(E::Shader::kSpritesDefault), "Plain");
+    plain->SetFloat("_OffsetUnit", 7.0f);
+    model.SetSharedMaterials({offset, plain});
+    auto& control = E::SceneNode::Create("Control").AddComponent<OffsetControl>();
+    control.m_renderers = {&model};
+    app.StepFrames(2);
+    EXPECT_FLOAT_EQ(offset->GetFloat("_OffsetUnit"), -100000.0f);  // -1000000 at 10 units
+    EXPECT_FLOAT_EQ(plain->GetFloat("_OffsetUnit"), 7.0f);
+    cameraNode.GetTransform().SetLocalPosition({0.0f, 0.0f, -20.0f});
+    app.StepFrames(1);
+    EXPECT_FLOAT_EQ(offset->GetFloat("_OffsetUnit"), -50000.0f);
+}
+
+TEST_F(SceneComponentTest, AConstraintBinderFollowsItsTaggedObjectOrSaysWhyNot) {
+    auto& target = E::SceneNode::Create("Target");
+    target.SetTag("Player");
+    target.GetTransform().SetLocalPosition({3.0f, 4.0f, 0.0f});
+    struct Case {
+        const char* tag;
+        E::LogLevel level;
+        const char* text;
+    };
+    for (const Case& c : {Case{"Player", E::LogLevel::Error, nullptr},
+                          Case{"", E::LogLevel::Warning, "ConstraintBinder:no target specification."},
+                          Case{"Nobody", E::LogLevel::Error, "ConstraintBinder:cannot find object with tag 'Nobody'."}}) {
+        app.Log().Clear();
+        auto& node = E::SceneNode::Create("Follower");
+        auto& constraint = node.AddComponent<E::PositionConstraint>();
+        node.AddComponent<ConstraintBinder>().m_targetTagName = c.tag;
+        app.StepFrames(2);
+        if (c.text) {
+            EXPECT_EQ(app.Log().Lines(c.level), std::vector<std::string>{c.text});
+            EXPECT_EQ(constraint.SourceCount(), 0);
+        } else {
+            ASSERT_EQ(constraint.SourceCount(), 1);
+            EXPECT_EQ(constraint.GetSource(0).sourceTransform.Get(), &target.GetTransform());
+            EXPECT_TRUE(constraint.ConstraintActive());
+            EXPECT_EQ(node.GetTransform().Position(), (E::Vector3{3.0f, 4.0f, 0.0f}));
+        }
+    }
 }
 
 // ---- screen passes -----------------------------------------------------------------------------
