@@ -5,7 +5,10 @@
 #include "battle/scene/BattleProc.h"
 #include "battle/tokens/Token.h"
 #include "battle_view/TokenViews.h"
+#include "battle_view/effects/EffectFactory.h"
+#include "battle_view/effects/ScreenPasses.h"
 #include "battle_view/stubs/SoundView.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Canvas.h"
@@ -19,6 +22,7 @@ namespace Zelt::App::Battle::View {
 
 namespace {
 
+constexpr int k_battleRendererIndex = 1;
 
 // An empty point of the flat field (canvas units from the centre, y up).
 Engine::SceneNode& Point(const char* name, Engine::SceneNode& parent, Engine::Vector2 at) {
@@ -32,6 +36,22 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
     auto& canvas = Stretch(Engine::SceneNode::CreateUi("BattleViews", parent));
     canvas.AddComponent<Engine::Ui::Canvas>();
     canvas.AddComponent<SoundView>();
+    canvas.AddComponent<Effects::EffectFactory>();
+    // The battle's own camera sees no world object and clears nothing: its renderer draws an outline
+    // and a corner flare over the flat field and panels once the canvases are drawn.
+    auto& camera = Engine::SceneNode::Create("BattleEffectsCamera", parent).AddComponent<Engine::Camera>();
+    camera.SetClearFlags(Engine::CameraClearFlags::Nothing);
+    camera.SetCullingMask(0);
+    camera.SetRendererIndex(k_battleRendererIndex);
+    auto& passes = canvas.AddComponent<Effects::ScreenPassVolume>();
+    passes.m_rendererIndex = k_battleRendererIndex;
+    passes.Outline().m_passEvent = Engine::RenderPassEvent::AfterUi;
+    passes.Outline().m_outlineColor = Engine::Color(0.04f, 0.04f, 0.08f, 0.5f);
+    passes.Outline().m_outlineWidth = 1.0f;
+    passes.Outline().m_threshold = 3.0f;
+    passes.FlarePara().m_passEvent = Engine::RenderPassEvent::AfterUi;
+    passes.FlarePara().m_flareColor = Engine::Color(1.0f, 0.92156863f, 0.015686275f, 0.30f);
+    passes.FlarePara().m_paraColor = Engine::Color(0.1f, 0.25f, 1.0f, 0.25f);
     m_canvas = &canvas;
     auto& background =
         Stretch(Engine::SceneNode::CreateUi("Background", &canvas)).AddComponent<Engine::Ui::Image>();

@@ -7,6 +7,7 @@
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/Familiar.h"
 #include "battle/tokens/Token.h"
+#include "battle_view/effects/EffectFactory.h"
 #include "engine/anim/Tween.h"
 #include "engine/anim/UiTween.h"
 #include "engine/assets/Stowage.h"
@@ -34,12 +35,6 @@ Engine::Color EffectTint(const std::string& groupId) {
     if (groupId == "Heal") return Engine::Color(0.55f, 1.0f, 0.55f, 1.0f);
     if (groupId == "Release") return Engine::Color(1.0f, 1.0f, 0.65f, 1.0f);
     return Engine::Color(0.65f, 0.80f, 1.0f, 1.0f);
-}
-
-Engine::Color HaloColor(const std::string& groupId) {
-    if (groupId == "Strength") return Engine::Color(1.0f, 0.35f, 0.25f, 0.45f);
-    if (groupId == "Dexterity") return Engine::Color(0.30f, 0.60f, 1.0f, 0.45f);
-    return Engine::Color(1.0f, 1.0f, 1.0f, 0.35f);
 }
 
 float& PlaySecondsRef() {
@@ -121,6 +116,11 @@ Engine::SceneNode& TokenModelSpawner::Spawn(const std::string& assetAddress, Eng
                                             const std::string& fallbackSprite) {
     auto& model = PlaceUi("Model", parent, {0.0f, 0.0f}, {k_tokenSpriteSize, k_tokenSpriteSize});
     auto& image = model.AddComponent<Engine::Ui::Image>();
+    // Where effects hang: the feet, the middle, the head and the side that faces the other team.
+    PlaceUi("ef_link_Root", model, {0.0f, -k_tokenSpriteSize / 2.0f + 20.0f}, {10.0f, 10.0f});
+    PlaceUi("ef_link_Center", model, {0.0f, 0.0f}, {10.0f, 10.0f});
+    PlaceUi("ef_link_Head", model, {0.0f, k_tokenSpriteSize / 2.0f - 30.0f}, {10.0f, 10.0f});
+    PlaceUi("ef_link_Front", model, {0.0f, -20.0f}, {10.0f, 10.0f});
     const bool hasModel = !assetAddress.empty() && Engine::Stowage::Locate<Engine::Sprite>(assetAddress);
     image.SetRaycastTarget(false);
     m_pendingSprite = hasModel ? assetAddress : fallbackSprite;
@@ -139,7 +139,9 @@ void TokenViewBase::PlayIdle() {
 void TokenViewBase::CreateEffect(const std::string& groupId, int index) {
     m_onEffect.OnNext(EffectEvent{groupId, index});
     auto* model = m_model.Get();
-    auto* image = model ? model->GetComponent<Engine::Ui::Image>() : nullptr;
+    if (!model) return;
+    if (auto* factory = Effects::EffectFactory::TryInstance()) factory->CreateEffect(groupId, index, *model).Forget();
+    auto* image = model->GetComponent<Engine::Ui::Image>();
     if (!image) return;
     Engine::Tween::Kill(*image);
     image->SetColor(EffectTint(groupId));
@@ -147,26 +149,17 @@ void TokenViewBase::CreateEffect(const std::string& groupId, int index) {
 }
 
 void TokenViewBase::SwitchEffect(const std::string& groupId, int index, bool isOn) {
-    (void)index;
-    auto found = m_lastingEffects.find(groupId);
-    Engine::SceneNode* halo = found == m_lastingEffects.end() ? nullptr : found->second.Get();
-    if (!halo) {
-        if (!isOn) return;
-        halo = &PlaceUi("Lasting_" + groupId, GetNode(), {0.0f, 0.0f},
-                        {k_tokenSpriteSize + 36.0f, k_tokenSpriteSize + 36.0f});
-        halo->GetTransform().SetAsFirstSibling();
-        auto& image = halo->AddComponent<Engine::Ui::Image>();
-        image.SetColor(HaloColor(groupId));
-        image.SetRaycastTarget(false);
-        m_lastingEffects[groupId] = halo;
-    }
-    halo->SetActive(isOn);
+    auto [at, added] = m_lastingEffects.try_emplace(groupId, false);
+    if (at->second == isOn) return;
+    at->second = isOn;
+    auto* model = m_model.Get();
+    if (auto* factory = Effects::EffectFactory::TryInstance(); factory && model)
+        factory->SwitchEffect(groupId, index, *model, isOn);
 }
 
 bool TokenViewBase::IsEffectOn(const std::string& groupId) const {
     auto found = m_lastingEffects.find(groupId);
-    auto* halo = found == m_lastingEffects.end() ? nullptr : found->second.Get();
-    return halo && halo->ActiveSelf();
+    return found != m_lastingEffects.end() && found->second;
 }
 
 void TokenViewBase::SubscribeStatusReactions(TokenOperator::Token& token) {
@@ -368,9 +361,10 @@ void EnemySpawner::Setup(IManageableBattleAction& manageable) {
 }
 
 EnemyView& EnemySpawner::Spawn(int pointIndex, const std::string& effectId) {
-    (void)effectId;  // the flat field plays no spawn effect
     auto& target = m_group.Get()->GetPoint(pointIndex);
     auto& node = PlaceUi(k_assetAddress, target, {0.0f, 0.0f}, {k_tokenSpriteSize, k_tokenSpriteSize});
+    // The entry effect stands at the spawn point, not on the enemy's own model.
+    if (auto* factory = Effects::EffectFactory::TryInstance()) factory->CreateEffect(effectId, target).Forget();
     return node.AddComponent<EnemyView>();
 }
 

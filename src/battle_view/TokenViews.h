@@ -97,10 +97,10 @@ public:
     // What the flat panel under the sprite shows.
     std::string LabelText() const;
 
-    // An effect of a group at this view, not awaited. Flat: a short tint of the sprite.
+    // An effect of a group at this view, not awaited: the effect of its row, and a short tint of the sprite.
     using EffectEvent = std::tuple<std::string, int>;
     void CreateEffect(const std::string& groupId, int index);
-    // A lasting effect of a group, on or off. Flat: a coloured halo behind the sprite.
+    // A lasting effect of a group, on or off: the effect of its row at the model.
     void SwitchEffect(const std::string& groupId, int index, bool isOn);
     bool IsEffectOn(const std::string& groupId) const;
     // Every effect created at this view, in order.
@@ -126,7 +126,7 @@ private:
     Engine::Handle<Engine::Ui::Text> m_label;
     std::string m_name;
     int m_showStatusCount = 0;
-    std::unordered_map<std::string, Engine::Handle<Engine::SceneNode>> m_lastingEffects;
+    std::unordered_map<std::string, bool> m_lastingEffects;
     Engine::Subject<EffectEvent> m_onEffect;
 };
 

@@ -8,7 +8,6 @@
 #include "battle/tokens/StatusAffect.h"
 #include "battle/tokens/helper/MstFinders.h"
 #include "battle/flow/CardMakeAction.h"
-#include "battle/flow/stubs/EffectFactory.h"
 #include "battle/flow/EnemySpawnAction.h"
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/flow/helper/TaskHandler.h"
@@ -389,7 +388,7 @@ Engine::Task<> EnemyAddCardActionOrder::OnExecuteOrderTask() {
 Engine::Task<> EnemySummonActionOrder::OnSummonTask(std::string enemyID, int index, std::string targetReactionGroupID,
                                                     BattleActionContext& context) {
     const Engine::CancellationToken ct = context.DestroyCancelToken;
-    std::string effectAddress = EffectFactory::GetEffectAddress("Summon", 1);
+    std::string effectAddress = Helper::MstEffectFinder::GetEffectAddress("Summon", 1);
     auto* spawnAction = context.GetAction<EnemySpawnAction>();
     if (!spawnAction) co_return;
     Engine::Task<EnemyPtr> spawn = spawnAction->Spawn(std::move(enemyID), index, 0, std::move(effectAddress), ct, true);

@@ -287,14 +287,14 @@ bool Stowage::LocateAny(std::string_view key) {
     return AssetKeys::Problem(key).empty() && FindEntry(key) != nullptr;
 }
 
-Stowage::Lease Stowage::Acquire(const std::string& key, std::type_index type) {
+Stowage::Lease Stowage::Acquire(const std::string& key, std::type_index type, bool exactType) {
     AssetKeys::Validate(key);
     auto& s = S();
     const Entry* entry = FindEntry(key);
     if (!entry) throw InvalidKeyError("No asset is registered under the key '" + key + "'.");
     const std::string wanted = TypeNameOf(type);
     // An unnamed type (a base such as Asset) takes whatever the key holds; the caller casts.
-    if (!wanted.empty() && entry->type != wanted) {
+    if (exactType && !wanted.empty() && entry->type != wanted) {
         throw InvalidKeyError("The key '" + key + "' holds a '" + entry->type + "', not a '" + wanted + "'.");
     }
     auto cached = s.cache.find(key);
@@ -354,8 +354,13 @@ Task<Handle<SceneNode>> Stowage::InstantiateAsync(std::string key, SceneNode* pa
                 throw InvalidOperationError("The parent of '" + key +
                                             "' was destroyed before it was instantiated.");
             }
-            auto lease = Acquire(key, typeid(Template));
+            // Any template, also one of a registered type that derives from Template.
+            auto lease = Acquire(key, typeid(Template), false);
             std::shared_ptr<Template> templ = std::dynamic_pointer_cast<Template>(lease.asset);
+            if (!templ) {
+                AssetDetail::ReleaseLease(lease.lease);
+                throw InvalidKeyError("The key '" + key + "' holds a '" + FindEntry(key)->type + "', not a 'Template'.");
+            }
             SceneNode* root = nullptr;
             try {
                 root = &templ->Instantiate(parentHandle.Get(), options.worldPositionStays);

@@ -186,7 +186,8 @@ private:
         std::uint64_t lease = 0;
     };
     // One counted use of key, which must hold an asset of type (or of any type when type is unnamed).
-    static Lease Acquire(const std::string& key, std::type_index type);
+    // exactType false: any asset whose class derives from type's (checked by cast), whatever its type name.
+    static Lease Acquire(const std::string& key, std::type_index type, bool exactType = true);
     template <class T>
     static std::shared_ptr<T> Cast(const std::string& key, const Lease& lease) {
         auto typed = std::dynamic_pointer_cast<T>(lease.asset);

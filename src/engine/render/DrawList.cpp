@@ -12,6 +12,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderComponent.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Shader.h"
 #include "engine/render/SkinnedRenderer.h"
 #include "engine/render/SpriteCache.h"
 #include "engine/render/SpriteView.h"
@@ -234,6 +235,54 @@ private:
         for (WorldItem& item : items) m_list.push_back(std::move(item.cmd));
     }
 
+    // Keeps the parts of the triangles at or below the world height `cut` (uv interpolated along the cut
+    // edges); positions and uv become one entry per kept corner.
+    static void CutAbove(float cut, std::vector<Vector3>& world, Mesh& mesh) {
+        struct Corner {
+            Vector3 p;
+            Vector2 uv;
+        };
+        std::vector<Vector3> keptWorld;
+        Mesh kept;
+        auto emit = [&](const Corner& c) {
+            keptWorld.push_back(c.p);
+            kept.uv.push_back(c.uv);
+            kept.triangles.push_back(static_cast<int>(kept.triangles.size()));
+        };
+        for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+            std::array<Corner, 3> tri;
+            bool valid = true;
+            for (std::size_t k = 0; k < 3; ++k) {
+                const int index = mesh.triangles[t + k];
+                if (index < 0 || static_cast<std::size_t>(index) >= world.size()) {
+                    valid = false;
+                    break;
+                }
+                const auto i = static_cast<std::size_t>(index);
+                tri[k] = {world[i], i < mesh.uv.size() ? mesh.uv[i] : Vector2{0.0f, 0.0f}};
+            }
+            if (!valid) continue;
+            std::vector<Corner> poly;
+            for (std::size_t k = 0; k < 3; ++k) {
+                const Corner& a = tri[k];
+                const Corner& b = tri[(k + 1) % 3];
+                const bool aIn = a.p.y <= cut, bIn = b.p.y <= cut;
+                if (aIn) poly.push_back(a);
+                if (aIn != bIn) {
+                    const float f = (cut - a.p.y) / (b.p.y - a.p.y);
+                    poly.push_back({a.p + (b.p - a.p) * f, a.uv + (b.uv - a.uv) * f});
+                }
+            }
+            for (std::size_t k = 1; k + 1 < poly.size(); ++k) {
+                emit(poly[0]);
+                emit(poly[k]);
+                emit(poly[k + 1]);
+            }
+        }
+        world = std::move(keptWorld);
+        mesh = std::move(kept);
+    }
+
     std::optional<WorldItem> WorldCommand(const Camera& camera, RenderComponent& renderer, Rect pixels,
                                           const ClipRect& clip, Color tint) {
         const SceneNode& node = renderer.GetNode();
@@ -279,13 +328,40 @@ private:
         }
         if (material) color = color * material->MainColor();
         if (block && block->HasColor(Material::ColorId())) color = color * block->GetColor(Material::ColorId());
+        // The aura shader fades with its strength.
+        if (material && material->GetShader() && material->GetShader()->Name() == Shader::kOutlineAura) {
+            static const int amountId = Shader::PropertyToID("_Amount");
+            float amount = 1.0f;
+            if (block && block->HasFloat(amountId)) {
+                amount = block->GetFloat(amountId);
+            } else if (material->HasFloat(amountId)) {
+                amount = material->GetFloat(amountId);
+            }
+            color.a *= std::clamp(amount, 0.0f, 1.0f);
+        }
         color = RenderSettings::ApplyFog(Color(color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a), distance);
         if (!(color.a > 0.0f)) return std::nullopt;
+        // World positions; a height mask keeps what lies below its cut.
+        std::vector<Vector3> world;
+        world.reserve(mesh.vertices.size());
+        for (const Vector3& local : mesh.vertices) world.push_back(node.GetTransform().TransformPoint(local));
+        if (material && material->IsKeywordEnabled("_MASK_THRESHOLD")) {
+            static const int rangeId = Shader::PropertyToID("_MaskHeightRange");
+            static const int thresholdId = Shader::PropertyToID("_MaskThreshold");
+            const bool blockRange = block && block->HasVector(rangeId);
+            if (blockRange || material->HasVector(rangeId)) {
+                const float top = blockRange ? block->GetVector(rangeId).x : material->GetVector(rangeId).x;
+                const float threshold = block && block->HasFloat(thresholdId) ? block->GetFloat(thresholdId)
+                                                                              : material->GetFloat(thresholdId);
+                CutAbove(top - threshold, world, mesh);
+                if (mesh.triangles.empty()) return std::nullopt;
+            }
+        }
         // Project through the camera; skip what lies wholly outside its view.
         std::vector<Vector2> points;
         bool left = true, right = true, below = true, above = true;
-        for (const Vector3& local : mesh.vertices) {
-            const Vector3 vp = camera.WorldToViewportPoint(node.GetTransform().TransformPoint(local));
+        for (const Vector3& position : world) {
+            const Vector3 vp = camera.WorldToViewportPoint(position);
             left = left && vp.x < 0.0f;
             right = right && vp.x > 1.0f;
             below = below && vp.y < 0.0f;

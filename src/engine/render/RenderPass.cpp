@@ -7,6 +7,7 @@
 #include "engine/render/CommandBuffer.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderPipeline.h"
+#include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
@@ -82,6 +83,21 @@ void RenderContext::ExecuteCommandBuffer(const CommandBuffer& buffer) {
                             for (int x = 0; x < source.width; ++x) copy.SetPixel(x, y, source.GetPixel(x, y));
                         }
                         source = copy;
+                    }
+                    if (const Shader* shader = c.material ? c.material->GetShader() : nullptr; shader && shader->Program()) {
+                        // A program reads a source of the destination's size.
+                        if (!source.Empty() && (source.width != dest.width || source.height != dest.height)) {
+                            RenderTarget scaled(dest.width, dest.height);
+                            const PixelView view = scaled.View();
+                            for (int y = 0; y < dest.height; ++y)
+                                for (int x = 0; x < dest.width; ++x)
+                                    view.SetPixel(x, y, source.GetPixel(Scale(x, source.width, dest.width),
+                                                                        Scale(y, source.height, dest.height)));
+                            snapshot = std::move(scaled);
+                            source = snapshot.View();
+                        }
+                        shader->Program()(*c.material, source, dest);
+                        return;
                     }
                     const Color tint = c.material ? c.material->MainColor() : Color(1.0f, 1.0f, 1.0f, 1.0f);
                     for (int y = 0; y < dest.height; ++y) {

@@ -380,10 +380,14 @@ PixelView WindowRenderer::PassPixels() {
     SDL_RenderGetViewport(Native(), &viewport);
     float sx = 1.0f, sy = 1.0f;
     SDL_RenderGetScale(Native(), &sx, &sy);
-    const int w = static_cast<int>(std::lround(static_cast<float>(viewport.w) * sx));
-    const int h = static_cast<int>(std::lround(static_cast<float>(viewport.h) * sy));
+    // SDL reads its viewport rounded down; the buffer holds the whole output besides, so a viewport
+    // SDL sizes otherwise cannot write past it.
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(Native(), &ow, &oh);
+    const int w = std::min(ow, static_cast<int>(std::floor(static_cast<float>(viewport.w) * sx)));
+    const int h = std::min(oh, static_cast<int>(std::floor(static_cast<float>(viewport.h) * sy)));
     if (w <= 0 || h <= 0) return {};
-    m_passPixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    m_passPixels.assign(static_cast<std::size_t>(ow) * static_cast<std::size_t>(oh) * 4, 0);
     if (SDL_RenderReadPixels(Native(), nullptr, SDL_PIXELFORMAT_RGBA32, m_passPixels.data(), w * 4) != 0) {
         static bool logged = false;
         if (!std::exchange(logged, true)) Log::Warning(std::string("Render: the window's pixels cannot be read for render passes: ") + SDL_GetError());

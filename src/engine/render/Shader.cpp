@@ -46,6 +46,10 @@ const Shader& Shader::Register(std::string_view name) {
     return *it->second;
 }
 
+void Shader::SetBlitProgram(std::string_view name, BlitProgram program) {
+    const_cast<Shader&>(Register(name)).m_program = std::move(program);
+}
+
 int Shader::PropertyToID(std::string_view name) {
     Registry& r = ShaderRegistryAccess::Get();
     auto it = r.ids.find(name);

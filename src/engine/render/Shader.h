@@ -1,11 +1,18 @@
 #pragma once
-// Shader: a name materials draw with, interned for the process. Nothing compiles or runs: the software
-// renderer only honours a material's main colour and texture. Property names turn into stable ids.
+// Shader: a name materials draw with, interned for the process. Nothing compiles: world renderers and
+// canvases honour a material's main colour and texture (and the draw list's few keywords); a blit through
+// a material runs its shader's blit program when one is set, else multiplies by the main colour. Property
+// names turn into stable ids.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "engine/render/RenderTarget.h"
+
 namespace Zelt::Engine {
+
+class Material;
 
 class Shader {
 public:
@@ -27,11 +34,19 @@ public:
 
     const std::string& Name() const { return m_name; }
 
+    // What a blit through a material of this shader does: writes every pixel of dest (never empty) from
+    // source (the same size; empty when the blit has no source) and the material's properties.
+    using BlitProgram = std::function<void(const Material& material, PixelView source, PixelView dest)>;
+    // Registers the shader when needed; an empty program puts back the plain colour multiply.
+    static void SetBlitProgram(std::string_view name, BlitProgram program);
+    const BlitProgram& Program() const { return m_program; }
+
 private:
     friend struct ShaderRegistryAccess;
     explicit Shader(std::string name) : m_name(std::move(name)) {}
 
     std::string m_name;
+    BlitProgram m_program;
 };
 
 }  // namespace Zelt::Engine

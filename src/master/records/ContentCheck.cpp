@@ -97,6 +97,7 @@ public:
         CheckHomeCompanions();
         CheckGlossary();
         CheckTutorials();
+        CheckEffectAssets();
         return m_problems;
     }
 
@@ -156,6 +157,36 @@ private:
                 }
             }
         }
+    }
+
+    // Every effect address a row names has its asset: an "Effect" entry of the hand-made catalogue beside
+    // the tables (content/assets/catalogue.json) whose file exists. Without that catalogue nothing is checked.
+    void CheckEffectAssets() {
+        const fs::path assets = m_dir / ".." / "assets";
+        const fs::path catalogue = assets / "catalogue.json";
+        if (!fs::is_regular_file(catalogue)) return;
+        std::map<std::string, std::pair<std::string, std::string>> entries;  // key -> type, path
+        try {
+            std::ifstream in(catalogue);
+            const Json json = Json::parse(in);
+            for (const auto& entry : json.at("entries")) {
+                const std::string key = entry.value("key", std::string());
+                entries[key] = {entry.value("type", std::string()), entry.value("path", key)};
+            }
+        } catch (const std::exception& e) {
+            Problem(catalogue.string() + ": not a readable catalogue: " + e.what());
+            return;
+        }
+        ForRows("Effect", [&](const Row& row) {
+            const std::string address = Str(*row.json, "AssetAddress");
+            if (address.empty()) return;
+            auto it = entries.find(address);
+            if (it == entries.end() || it->second.first != "Effect") {
+                Problem(Where(row) + ": AssetAddress '" + address + "' has no Effect asset in the catalogue");
+            } else if (!fs::is_regular_file(assets / it->second.second)) {
+                Problem(Where(row) + ": the asset file '" + it->second.second + "' of '" + address + "' is missing");
+            }
+        });
     }
 
     void CheckUnique() {

@@ -391,6 +391,39 @@ TEST_F(ContentCheck, CommandPrintsOneLinePerProblemAndExitsOne) {
     EXPECT_NE(out4.str().find("not a directory"), std::string::npos);
 }
 
+// With the hand-made catalogue beside the tables, every effect address needs its "Effect" entry and file.
+TEST_F(ContentCheck, EffectAddressesWithoutTheirAssetAreReported) {
+    const fs::path root = dir.parent_path() / "effect_assets_check";
+    fs::remove_all(root);
+    fs::create_directories(root / "assets" / "Fx");
+    fs::copy(dir, root / "master");
+    WriteText(root / "assets" / "Fx" / "Good.json", "{}");
+    WriteText(root / "assets" / "catalogue.json", R"({"entries": [
+        {"key": "Fx/Good.prefab", "type": "Effect", "path": "Fx/Good.json"},
+        {"key": "Fx/Lost.prefab", "type": "Effect", "path": "Fx/Lost.json"},
+        {"key": "Fx/Text", "type": "TextAsset", "path": "Fx/Good.json"}]})");
+    const fs::path tables = root / "master" / "Effect.json";
+    Json rows = Json::array();
+    int n = 0;
+    for (const char* address : {"Fx/Good.prefab", "Fx/Lost.prefab", "Fx/Text", "Fx/Absent.prefab", ""}) {
+        rows.push_back({{"ID", "fx_" + std::to_string(n)}, {"GroupID", "Heal"}, {"Index", n},
+                        {"AssetAddress", address}, {"LinkNodeName", "ef_link_Root"}});
+        ++n;
+    }
+    WriteText(tables, rows.dump(1));
+    auto problems = Tool::CheckContentDirectory(root / "master");
+    std::vector<std::string> effectLines;
+    for (const auto& line : problems)
+        if (line.rfind("Effect.json", 0) == 0) effectLines.push_back(line);
+    EXPECT_EQ(effectLines, (std::vector<std::string>{
+                               "Effect.json: record 1 'fx_1': the asset file 'Fx/Lost.json' of 'Fx/Lost.prefab' is missing",
+                               "Effect.json: record 2 'fx_2': AssetAddress 'Fx/Text' has no Effect asset in the catalogue",
+                               "Effect.json: record 3 'fx_3': AssetAddress 'Fx/Absent.prefab' has no Effect asset in the "
+                               "catalogue"}))
+        << Joined(problems);
+    fs::remove_all(root);
+}
+
 // Unused battle classes are warnings: one line per class, only rows the content reaches count, and the
 // command prints them on the error stream without failing.
 TEST_F(ContentCheck, BattleClassesNoReachedRowUsesAreListedAsWarnings) {

@@ -134,6 +134,19 @@ bool MstEnemySpawnFinder::TryFindMst(std::string_view id, MstPtr<Mst::Class::Ene
     return Report(found, "エネミー出現", id);
 }
 
+MstPtr<Mst::Class::Effect> MstEffectFinder::GetEffect(std::string_view groupId, int index) {
+    if (const auto* table = Loaded(&MstMemoryManager::Effect))
+        for (const auto& row : table->FindByGroupID(MstString::Borrow(groupId)))
+            if (row->Index() == index) return row;
+    Engine::Log::Error("GetEffect:cannot find. type='" + std::string(groupId) + "' (" + std::to_string(index) + ")");
+    return nullptr;
+}
+
+std::string MstEffectFinder::GetEffectAddress(std::string_view groupId, int index) {
+    auto row = GetEffect(groupId, index);
+    return row ? row->AssetAddress().Str() : std::string();
+}
+
 bool MstReactionFinder::TryFindMst(std::string_view id, MstPtr<Mst::Class::Reaction>& result) {
     auto table = Loaded(&MstMemoryManager::Reaction);
     // Which of a group's staged moments plays is presentation: the rules' streams never move for it.

@@ -33,6 +33,13 @@ struct MstCardFinder {
 struct MstCostumeFinder {
     static bool TryFindMst(std::string_view costumeID, MstPtr<Mst::Class::Costume>& result);
 };
+// The effect of a group and variant (Effect rows). A group and index with no row log the error
+// "GetEffect:cannot find. type='<group>' (<index>)".
+struct MstEffectFinder {
+    static MstPtr<Mst::Class::Effect> GetEffect(std::string_view groupId, int index);
+    // The row's asset address; empty when there is no row.
+    static std::string GetEffectAddress(std::string_view groupId, int index);
+};
 struct MstEnemyFinder {
     static bool TryFindMst(std::string_view enemyID, MstPtr<Mst::Class::Enemy>& result);
     // As the buff finder's: for a caller that passes on the record of an earlier look-up.
