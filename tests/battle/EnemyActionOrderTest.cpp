@@ -310,7 +310,7 @@ TEST_F(EnemyActionOrderTest, ASummonPicksItsSlotByTheNeighbours) {
         EXPECT_EQ(spawned[0].enemy->SpawnIndex(), c.slot) << c.what;
         EXPECT_EQ(context->FieldEnemies()[c.slot], spawned[0].enemy) << c.what;
         EXPECT_EQ(spawned[0].enemy->TargetPriority, 0);
-        EXPECT_EQ(spawned[0].effectId, "Summon_1");
+        EXPECT_EQ(spawned[0].effectId, "Effects/Summon_1") << "the summon plays the entry effect of its row";
         EXPECT_TRUE(spawned[0].enemy->IsPlayEntrySE);
     }
 }

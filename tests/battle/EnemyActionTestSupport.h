@@ -21,6 +21,7 @@
 #include "battle/flow/EnemyActionOrder.h"
 #include "battle/view/HeadlessViewSet.h"
 #include "engine/runtime/Log.h"
+#include "master/records/Effect.h"
 #include "master/records/RecordTestSupport.h"
 
 namespace Zelt::App::Battle::Testing {
@@ -147,6 +148,14 @@ protected:
         slots[*Mst::TableSlot("Enemy")] = Mst::Testing::MakeTable<Mst::Tables::EnemyTable>(enemies);
         std::stable_sort(cards.begin(), cards.end(), byID);
         slots[*Mst::TableSlot("Card")] = Mst::Testing::MakeTable<Mst::Tables::CardTable>(cards);
+        // The summon's entry effect, found by its group and index.
+        Mst::Class::Effect::Fields summonEffect{};
+        summonEffect.ID = Mst::MstString("effect_summon_1");
+        summonEffect.GroupID = Mst::MstString("Summon");
+        summonEffect.Index = 1;
+        summonEffect.AssetAddress = Mst::MstString("Effects/Summon_1");
+        slots[*Mst::TableSlot("Effect")] =
+            Mst::Testing::MakeTable<Mst::Tables::EffectTable>(std::vector<Mst::Class::Effect::Fields>{summonEffect});
         Mst::MstMemoryManager::Instance().SetDatabase(std::make_shared<const Mst::MemoryDatabase>(std::move(slots)));
         MakeContext();
         sequence = std::make_shared<GameSequenceAction>(*context);

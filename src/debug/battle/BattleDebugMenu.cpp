@@ -10,7 +10,7 @@
 #include "battle/flow/CardDrawActions.h"
 #include "battle/flow/EnemySpawnAction.h"
 #include "battle/flow/TimelineExecuteAction.h"
-#include "battle/flow/stubs/EffectFactory.h"
+#include "battle/tokens/helper/MstFinders.h"
 #include "battle/input/CardChoiceAction.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/EnemyGroup.h"
@@ -306,7 +306,7 @@ void OnEnemyPositionAction(const IDebugMenuRoot& owner, int position) {
     if (!spawn || spawn->IsSpawnReaction) return;
     BattleActionContext* context = &owner.Context();
     [](EnemySpawnAction* spawn, BattleActionContext* context, std::string id, int position, Engine::CancellationToken ct) -> Engine::Task<> {
-        auto enemy = co_await spawn->Spawn(std::move(id), position, -1, EffectFactory::GetEffectAddress("Summon", 1), ct, true);
+        auto enemy = co_await spawn->Spawn(std::move(id), position, -1, Battle::Helper::MstEffectFinder::GetEffectAddress("Summon", 1), ct, true);
         if (!enemy) co_return;
         auto* start = context->GetAction<BattleStartAction>();
         if (start && start->IsReady()) co_return;
