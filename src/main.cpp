@@ -12,9 +12,6 @@
 #include <system_error>
 #include <vector>
 
-#include "app/scenes/StagePoseTrack.h"
-#include "battle_view/BattleViews.h"
-#include "books/screens/BookScenes.h"
 #include "engine/anim/Animation.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/HeadlessApplication.h"
@@ -40,50 +37,16 @@
 #include "engine/scene/Scenes.h"
 #include "engine/task/Task.h"
 #include "engine/ui/UiSystem.h"
+#include "GameWiring.h"
 #include "app/boot/BootServices.h"
 #include "app/boot/Context.h"
-#include "app/boot/PlatformHooks.h"
 #include "app/game/GameScenes.h"
-#include "run/nodes/rest/RestProc.h"
-#include "run/nodes/treasure/TreasureProc.h"
-#include "run/reward/panel/BattleRewardPanel.h"
-#include "app/boot/TextLookups.h"
 #include "debug/battle/BattleDebugPanel.h"
 #include "debug/console/DebugConsole.h"
 #include "battle/scene/BattleProc.h"
-#include "run/map/scene/MapProc.h"
-#include "run/clear/MapClearScene.h"
-#include "run/failed/MapFailedScene.h"
-#include "event/scene/EventProc.h"
-#include "run/divination/DivinationProc.h"
-#include "run/ending/EndingProc.h"
-#include "home/hub/HomeScene.h"
-#include "home/closet/ClosetScreen.h"
-#include "home/style/StyleScene.h"
 #include "core/input/AxisWithOneModifier.h"
-#include "core/input/InputSystemManager.h"
 #include "core/input/Vector2WithOneModifier.h"
-#include "core/timeline/AnimatorStateHooks.h"
-#include "core/timeline/TimelineMarkers.h"
-#include "master/records/MasterDataSource.h"
-#include "master/records/MstMemoryManager.h"
-#include "progress/commission/ProgressEvents.h"
-#include "progress/commission/screen/CommissionNotice.h"
-#include "progress/commission/screen/CommissionScreen.h"
-#include "run/nodes/shop/ShopProc.h"
 #include "save/store/UserData.h"
-// The in-run menu.
-#include "run/menu/DungeonMenuService.h"
-#include "event/tutorial/TutorialManager.h"
-#include "sound_settings/activity/ActivityManager.h"
-#include "sound_settings/settings/SettingsInstall.h"
-#include "sound_settings/sound/GamepadRumble.h"
-#include "sound_settings/sound/SoundMarkers.h"
-#include "sound_settings/sound/SoundPlayer.h"
-#include "sound_settings/sound/SoundRecorder.h"
-#include "sound_settings/sound/SystemBGM.h"
-#include "sound_settings/sound/SystemSE.h"
-#include "sound_settings/sound/SystemVoice.h"
 
 using namespace Zelt::Engine;
 
@@ -96,102 +59,10 @@ std::filesystem::path AssetsRoot() {
     return error ? std::filesystem::path("assets") : exe.parent_path() / "assets";
 }
 
-// The boot's and title's sound hooks go to the sound entry points; the sound set-up and the voice
-// manager live under the boot's root, so as long as the program.
-void InstallSound(bool headless) {
-    using namespace Zelt::App::Sound;
-    auto& services = Zelt::App::BootServices::Current();
-    services.soundInitialize = [](SceneNode& owner) -> Task<> {
-        co_await SoundPlayer::InitializeTask(owner);
-        SceneNode::Create("VoiceManager", &owner).AddComponent<VoiceManager>();
-    };
-    services.addVoiceGroups = [](SceneNode& owner, std::vector<std::string> ids) -> Task<> {
-        if (auto* manager = VoiceManager::Instance()) co_await manager->AddDynamicSoundGroupCreatorsTask(owner, std::move(ids));
-    };
-    services.gamepadRumbleInitialize = [] { GamepadRumble::Instance().Initialize(); };
-    services.playSystemVoice = [](const std::string& voiceID) { SystemVoice::Play(voiceID); };
-    services.playSystemSE = [](const std::string& cue) { SystemSE::Play(cue); };
-    services.bgmFadeStop = [](float seconds, CancellationToken ct) { return SystemBGM::FadeStopTask(seconds, ct); };
-    services.playVoiceForMaster = [](std::string group, std::string tag, CancellationToken ct) {
-        return SystemVoice::PlayForMasterTask(std::move(group), std::move(tag), {}, false, ct);
-    };
-    using Zelt::App::PS5::Activity::ActivityManager;
-    using Zelt::App::PS5::Activity::ActivityObjectData;
-    services.enableActivity = [](const std::string& key) {
-        const ActivityObjectData* chapter = key == ActivityObjectData::ChapterPrologue.ObjectID()
-                                                ? &ActivityObjectData::ChapterPrologue
-                                                : ActivityObjectData::TryFindMapIDToActivityObjectData(key);
-        if (chapter) ActivityManager::Instance().EnableActivityTask(*chapter).Forget();
-    };
-    services.disableMapActivity = [](const std::string& mapID) -> Task<> {
-        if (const auto* chapter = ActivityObjectData::TryFindMapIDToActivityObjectData(mapID))
-            co_await ActivityManager::Instance().DisableActivityTask(*chapter);
-    };
-    RegisterSoundMarkers();
-    RegisterGamepadRumbleTrack();
-    Zelt::App::SceneManagement::RegisterStagePoseTrack();
-    // Without a device nothing is heard: the log says what would have been.
-    if (headless) SoundRecorder::Start(true);
-}
-
 // The boot scene's Context brings the services up (catalogue, language, settings, master data, save
 // data, game services, sound) and goes on to the title; here only what must exist before it runs.
 void StartGame(const CommandLine& line, const InputScript* steps, std::unique_ptr<ScriptedInput>& script) {
-    auto& master = Zelt::App::Mst::MstMemoryManager::Instance();
-    master.SetDataSource(std::make_shared<Zelt::App::Mst::StowageMasterDataSource>());
-    Zelt::App::GameSceneOptions options;
-    try {
-        options.actions = ActionSet::LoadFileUnder(AssetsRoot(), "Input/actions.json");
-    } catch (const std::exception& e) {
-        // The boot stops at its first step with this reason, on the failure screen or (headless) at once.
-        Zelt::App::BootServices::Current().earlyFailureStep = "input actions";
-        Zelt::App::BootServices::Current().earlyFailure = e.what();
-    }
-    Zelt::App::Battle::RegisterBattleScene();
-    // Progression: each battle reports to the commission board and the achievement hub, which the
-    // boot builds over the loaded save before the title.
-    Zelt::App::Battle::BattleProc::SetServicesProvider([] { return Zelt::App::Progress::BattleHubs(); });
-    Zelt::App::BootServices::Current().achievementInitialize = [] { return Zelt::App::Progress::StartupTask(); };
-    Zelt::App::Commission::RegisterCommissionScene();
-    Zelt::App::Commission::InstallCommissionNotice();
-    // The map and the run's stand-ins (run start in place of home, event).
-    Zelt::App::Map::RegisterMapScene();
-    // The run's ends: the map clear and the map failed scenes.
-    Zelt::App::MapClear::RegisterMapClearScene();
-    Zelt::App::MapFailed::RegisterMapFailedScene();
-    // The run's first and last scenes, before the stand-ins take the names still free.
-    Zelt::App::Divination::RegisterDivinationScene();
-    Zelt::App::Ending::RegisterEndingScene();
-    Zelt::App::Event::RegisterEventScene();
-    Zelt::App::Home::RegisterHomeScene();
-    Zelt::App::Costume::RegisterClosetScene();
-    Zelt::App::Home::Exchange::RegisterStyleScene();
-    Zelt::App::Book::RegisterBookScenes();
-    Zelt::App::Battle::View::InstallBattleViews();
-    Zelt::App::Run::Shop::RegisterShopScene();
-    // The in-run menu: the in-run scenes load it, the battle pauses it and opens its windows.
-    Zelt::App::DungeonMenu::InstallDungeonMenu();
-    // Tutorials wait for a player: a headless run shows none, so it plays as runsim and the sessions do.
-    if (line.headless)
-        Zelt::App::Tutorial::TutorialManager::Uninstall();
-    else
-        Zelt::App::Tutorial::TutorialManager::Install();
-    Zelt::App::Reward::InstallBattleRewardPanel();
-    Zelt::App::Rest::RegisterRestScene();
-    Zelt::App::Treasure::RegisterTreasureScene();
-    Zelt::App::RegisterGameScenes(options);
-    Zelt::App::InstallTextLookups();
-    Zelt::App::Timeline::RegisterMarkers();
-    Zelt::App::RegisterAnimatorStateHooks();
-    // The bundle key material is a setting: the environment may give it, else the product name.
-    if (const char* material = std::getenv("ZELT_BUNDLE_KEY_MATERIAL"))
-        Zelt::App::BootServices::Current().bundleKeyMaterial = material;
-    // Without a player to read the failure screen, a failed start-up ends the run at once.
-    Zelt::App::BootServices::Current().quitOnStartupFailure = line.headless;
-    Zelt::App::InstallSettingEnvironment();
-    // The settings menu, the music window and the screen options behind the boot's hooks.
-    Zelt::App::Settings::InstallSettings();
-    InstallSound(line.headless);
+    Zelt::App::InstallGame({.headless = line.headless, .assetsRoot = AssetsRoot()});
     if (steps) {
         script = std::make_unique<ScriptedInput>();
         InputSystem::AddSource(*script);

@@ -278,6 +278,11 @@ TButton& AddTitleButton(SceneNode& canvas, const std::string& name, const std::s
     return node.AddComponent<TButton>();
 }
 
+std::vector<std::string>& Placeholders() {
+    static std::vector<std::string> names;
+    return names;
+}
+
 void RegisterScene(const std::string& name, Engine::Scenes::Builder builder) {
     std::string key = SceneTransitionManager::GetStowageKey(name);
     if (Engine::Stowage::Locate(key, "Scene")) return;
@@ -285,6 +290,8 @@ void RegisterScene(const std::string& name, Engine::Scenes::Builder builder) {
 }
 
 }  // namespace
+
+const std::vector<std::string>& PlaceholderSceneNames() { return Placeholders(); }
 
 Engine::Task<> PlaceholderSceneProc::OnStartScene() {
     ZELT_LOG_INFO("<color=cyan>Placeholder scene: " + m_sceneName + "</color>");
@@ -374,8 +381,11 @@ void RegisterGameScenes(const GameSceneOptions& options) {
         title.SetPermissionDialog(&permission);
     });
 
+    auto& placeholders = Placeholders();
+    placeholders.clear();
     for (const auto& name : SceneName::All()) {
         if (name == SceneName::k_Title) continue;
+        if (!Engine::Stowage::Locate(SceneTransitionManager::GetStowageKey(name), "Scene")) placeholders.push_back(name);
         RegisterScene(name, [name](Engine::Scene&) {
             auto& root = SceneNode::Create(name + "Proc");
             AddSceneCamera(root);

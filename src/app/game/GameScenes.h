@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/scenes/SceneBase.h"
 #include "engine/input/ActionSet.h"
@@ -33,6 +34,8 @@ struct GameSceneOptions {
 // Registers everything once; a scene key a later screen registered first is kept, so real screens
 // replace their placeholders by registering before this runs.
 void RegisterGameScenes(const GameSceneOptions& options);
+// The scene names the last RegisterGameScenes gave a placeholder, no real scene having taken them.
+const std::vector<std::string>& PlaceholderSceneNames();
 
 // The stand-in of a scene that is not built yet.
 class PlaceholderSceneProc : public SceneManagement::SceneBase<PlaceholderSceneProc> {
