@@ -157,7 +157,7 @@ def main():
         if not os.access(program, os.X_OK):
             sys.exit("fuzz-tools: %s is not built" % program)
 
-    scripts = [read(os.path.join(ROOT, ".ci", name)) for name in ("submit-twice.json", "battle-keys.json")]
+    scripts = [read(os.path.join(ROOT, ".ci", name)) for name in ("first-boot.json", "battle-keys.json")]
     scenario_file = os.path.join(ROOT, "tools", "battlesim", "scenarios", "lantern_win.json")
     scenarios = [read(scenario_file),
                  json.dumps({"battle": "battle_v1_a", "style": "s0001", "deck": [], "shuffle": False, "partnerHp": 5,
