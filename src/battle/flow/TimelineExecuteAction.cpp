@@ -2,7 +2,7 @@
 
 #include "battle/tokens/helper/MstFinders.h"
 #include "battle/flow/helper/TaskHandler.h"
-#include "battle/flow/stubs/CameraTimelineSpawner.h"
+#include "core/timeline/CameraTimelineNames.h"
 
 namespace Zelt::App::Battle {
 
@@ -15,7 +15,7 @@ Engine::Task<> TimelineExecuteAction::PrepareCard(std::string cardID, Engine::Ca
 Engine::Task<> TimelineExecuteAction::PrepareAsync(std::string timelineName, std::string characterID,
                                                    Engine::CancellationToken ct) {
     RentedCameraTimelineInfo request(CameraTimelineInfoPool::Rent(
-        Direction::CameraTimelineSpawner::GetEffectiveTimelineName(timelineName, characterID), 1.0f));
+        Timeline::GetEffectiveTimelineName(timelineName, characterID), 1.0f));
     auto& handler = Helper::TaskHandlerPool::Rent();
     m_onLoad.OnNext(LoadTimelineEvent{&*request, &handler});
     if (!handler.TryFinish(ct)) co_await handler.Wait(ct);
@@ -59,7 +59,7 @@ Engine::Task<> TimelineExecuteAction::ExecuteAsync(std::string timelineName, std
                                                    Engine::CancellationToken ct) {
     // Nobody else keeps this request, so it goes back here once the view is done with it.
     RentedCameraTimelineInfo request(CameraTimelineInfoPool::Rent(
-        Direction::CameraTimelineSpawner::GetEffectiveTimelineName(timelineName, characterID), 1.0f));
+        Timeline::GetEffectiveTimelineName(timelineName, characterID), 1.0f));
     auto play = ExecuteAsync(*request, ct, false, nullptr);
     co_await play;
 }
