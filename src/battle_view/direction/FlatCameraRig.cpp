@@ -26,6 +26,8 @@ FlatCameraRig& FlatCameraRig::Build(Engine::SceneNode& parent, Engine::SceneNode
     auto& rig = rigNode.AddComponent<FlatCameraRig>();
     auto& brainNode = Engine::SceneNode::Create("BattleCameraBrain", &rigNode);
     auto& brain = brainNode.AddComponent<Engine::CameraBrain>();
+    // A change of shot eases over a third of a second: quick enough for the battle's short shots.
+    brain.SetDefaultBlend({Engine::CameraBlendStyle::EaseInOut, 0.3f});
     auto& space = Engine::SceneNode::Create("BattleCameras", &field);
     auto& groupNode = Engine::SceneNode::Create("VircamTargetsGroup", &space);
     auto& group = groupNode.AddComponent<Engine::TargetGroup>();
@@ -59,7 +61,7 @@ void FlatCameraRig::LateUpdate() {
     // The shown point in the field's own space, from the field's pose of this frame.
     const Engine::Vector3 point = transform.InverseTransformPoint(shown.position);
     const float size = shown.lens.orthographicSize > 1.0f ? shown.lens.orthographicSize : k_homeSize;
-    const float next = std::clamp(k_homeSize / size, 0.5f, 2.0f);
+    const float next = std::clamp(k_homeSize / size, k_minZoom, k_maxZoom);
     transform.SetLocalScale({next, next, 1.0f});
     transform.SetLocalPosition({-point.x * next, -point.y * next, pan.z});
 }

@@ -18,6 +18,9 @@ public:
     static constexpr bool kCloneable = false;
     // Half the canvas height: the wide shot's size, at which the field is shown unscaled.
     static constexpr float k_homeSize = 540.0f;
+    // A close shot of one combatant stops at this zoom, so that the stage around it stays in view.
+    static constexpr float k_minZoom = 0.75f;
+    static constexpr float k_maxZoom = 1.5f;
 
     struct Parts {
         Engine::CameraBrain* brain = nullptr;
