@@ -15,15 +15,34 @@
 
 namespace Zelt::App::Battle::Direction {
 
+void DirectorActivation::Open() {
+    if (m_open++ == 0) GetNode().SetActive(true);
+}
+
+void DirectorActivation::Close() {
+    if (m_open > 0 && --m_open == 0) GetNode().SetActive(false);
+}
+
+namespace {
+
+DirectorActivation* ActivationOf(Engine::ClipDirector* director) {
+    if (!director) return nullptr;
+    auto& node = director->GetNode();
+    if (auto* activation = node.GetComponent<DirectorActivation>()) return activation;
+    return &node.AddComponent<DirectorActivation>();
+}
+
+}  // namespace
+
 ExecuteCameraTimelineScope::ExecuteCameraTimelineScope(Engine::ClipDirector* director, ReceiverContainer receivers)
     : m_director(director), m_receivers(receivers) {
-    if (director) director->GetNode().SetActive(true);
+    if (auto* activation = ActivationOf(director)) activation->Open();
 }
 
 void ExecuteCameraTimelineScope::Dispose() {
     if (m_disposed) return;
     m_disposed = true;
-    if (auto* director = m_director.Get()) director->GetNode().SetActive(false);
+    if (auto* activation = ActivationOf(m_director.Get())) activation->Close();
 }
 
 void CameraTimelineSpawner::Initialize() {

@@ -34,6 +34,19 @@ struct ReceiverContainer {
     Engine::Handle<Direction::TokenVoiceReceiver> VoiceReceiver;
 };
 
+// Counts the open scopes of one director object: it is active while any is open, so that an older
+// scope's end never switches off the object a newer request plays on.
+class DirectorActivation final : public Engine::Component {
+public:
+    static constexpr bool kCloneable = false;
+    void Open();
+    void Close();
+    int OpenCount() const { return m_open; }
+
+private:
+    int m_open = 0;
+};
+
 // Open while a request plays on the director: its object is active.
 class ExecuteCameraTimelineScope {
 public:
@@ -45,8 +58,6 @@ public:
     Engine::ClipDirector* ClipDirector() const { return m_director.Get(); }
     const ReceiverContainer& Receivers() const { return m_receivers; }
     void Dispose();
-    // Ends the scope and leaves the object as it is (a newer scope on the same director holds it).
-    void Release() { m_disposed = true; }
 
 private:
     Engine::Handle<Engine::ClipDirector> m_director;

@@ -226,9 +226,9 @@ Engine::Task<> ClipDirectorView::PlayDefaultTimelineCue(std::unique_ptr<ExecuteC
     auto* director = scope->ClipDirector();
     m_defaultTimelineDirector = Engine::Handle<Engine::ClipDirector>(director);
     director->Play();
+    // One open scope per default director keeps it active for the battle.
     auto& kept = m_defaultScopes[director];
-    if (kept) kept->Release();
-    kept = std::move(scope);
+    if (!kept) kept = std::move(scope);
     auto canceller = std::make_shared<Engine::CancellationTokenSource>();
     m_defaultTimelineCanceller = canceller;
     auto following = GetNextTimelineScope();
@@ -247,8 +247,8 @@ Engine::Task<> ClipDirectorView::PlayDefaultTimelineCue(std::unique_ptr<ExecuteC
         co_return;
     }
     if (canceller->IsCancellationRequested()) co_return;
-    auto chain = PlayDefaultTimelineCue(std::move(nextScope));
-    co_await chain;
+    // The next link runs on its own, so that a long idle spell never nests its waits.
+    PlayDefaultTimelineCue(std::move(nextScope)).Forget();
 }
 
 void ClipDirectorView::StopDefaultTimeline() {

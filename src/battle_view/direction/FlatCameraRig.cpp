@@ -1,6 +1,7 @@
 #include "battle_view/direction/FlatCameraRig.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/Transform.h"
 
@@ -62,8 +63,10 @@ void FlatCameraRig::LateUpdate() {
     const Engine::Vector3 point = transform.InverseTransformPoint(shown.position);
     const float size = shown.lens.orthographicSize > 1.0f ? shown.lens.orthographicSize : k_homeSize;
     const float next = std::clamp(k_homeSize / size, k_minZoom, k_maxZoom);
-    transform.SetLocalScale({next, next, 1.0f});
-    transform.SetLocalPosition({-point.x * next, -point.y * next, pan.z});
+    const Engine::Vector3 nextPan{-point.x * next, -point.y * next, pan.z};
+    // Written only when it moves: every write lays the field out again.
+    if (next != transform.LocalScale().x) transform.SetLocalScale({next, next, 1.0f});
+    if (std::abs(nextPan.x - pan.x) > 0.01f || std::abs(nextPan.y - pan.y) > 0.01f) transform.SetLocalPosition(nextPan);
 }
 
 }  // namespace Zelt::App::Battle::Direction

@@ -165,8 +165,12 @@ TEST_F(CameraTimelineTest, TwoSpawnsOfANewNameLoadOnceAndTheSecondWaitsForTheFir
     EXPECT_EQ(spawner.LoadCount("Shot"), 1);
     EXPECT_FALSE(spawner.IsReserved("Shot"));
     EXPECT_TRUE(a->ClipDirector()->GetNode().ActiveSelf());
+    // The older scope's end leaves the object to the newer one.
+    a->Dispose();
+    EXPECT_TRUE(b->ClipDirector()->GetNode().ActiveSelf()) << "the activation is counted";
     b->Dispose();
-    EXPECT_FALSE(a->ClipDirector()->GetNode().ActiveSelf()) << "a closed scope leaves the object inactive";
+    b->Dispose();
+    EXPECT_FALSE(b->ClipDirector()->GetNode().ActiveSelf()) << "the last closed scope leaves it inactive";
 }
 
 TEST_F(CameraTimelineTest, AFailedLoadFailsItsSpawnGivesBackTheReservationAndIsNotLoadedTwice) {
