@@ -63,16 +63,24 @@ Engine::Task<> ClipDirectorView::OnPrepareTimeline(CameraTimelineInfo* request, 
         Complete(handle);
         co_return;
     }
+    // The battle waits on the handle: a load that failed still completes it.
+    auto spawn = TrySpawn(name, true);
+    auto scope = co_await spawn;
+    if (scope && !scope->ClipDirector()) Engine::Log::Error("ClipDirectorView > no such camera timeline: " + name);
+    Complete(handle);
+}
+
+Engine::Task<std::unique_ptr<ExecuteCameraTimelineScope>> ClipDirectorView::TrySpawn(std::string name, bool logError) {
     std::unique_ptr<ExecuteCameraTimelineScope> scope;
+    auto* spawner = m_cameraTimelineSpawner.Get();
+    if (!spawner) co_return scope;
     try {
         auto spawn = spawner->SpawnAsync(name);
         scope = co_await spawn;
     } catch (const std::exception& e) {
-        // The battle waits on the handle: a load that failed still completes it.
-        Engine::Log::Error("ClipDirectorView > camera timeline not loaded: " + name + " (" + e.what() + ")");
+        if (logError) Engine::Log::Error("ClipDirectorView > camera timeline not loaded: " + name + " (" + e.what() + ")");
     }
-    if (scope && !scope->ClipDirector()) Engine::Log::Error("ClipDirectorView > no such camera timeline: " + name);
-    Complete(handle);
+    co_return scope;
 }
 
 TemporaryMembers ClipDirectorView::ApplyTargetGroup(const CameraTimelineInfo& request) {
@@ -94,12 +102,8 @@ Engine::Task<> ClipDirectorView::OnTimelinePlay(CameraTimelineInfo* request, ITa
     // A reaction without a camera shot asks with no name: its events fire and it is over.
     if (name.empty()) spawner = nullptr;
     if (spawner) {
-        try {
-            auto spawn = spawner->SpawnAsync(name);
-            scope = co_await spawn;
-        } catch (const std::exception& e) {
-            Engine::Log::Error("ClipDirectorView > camera timeline not loaded: " + name + " (" + e.what() + ")");
-        }
+        auto spawn = TrySpawn(name, true);
+        scope = co_await spawn;
     }
     auto* director = scope ? scope->ClipDirector() : nullptr;
     if (!director) {
@@ -199,15 +203,8 @@ std::string ClipDirectorView::UpdateDefaultTimeline() {
 
 Engine::Task<std::unique_ptr<ExecuteCameraTimelineScope>> ClipDirectorView::GetNextTimelineScope() {
     const std::string name = UpdateDefaultTimeline();
-    std::unique_ptr<ExecuteCameraTimelineScope> scope;
-    if (auto* spawner = m_cameraTimelineSpawner.Get()) {
-        try {
-            auto spawn = spawner->SpawnAsync(name);
-            scope = co_await spawn;
-        } catch (const std::exception&) {
-            scope.reset();
-        }
-    }
+    auto spawn = TrySpawn(name, false);
+    auto scope = co_await spawn;
     if (!scope || !scope->ClipDirector()) {
         ZELT_LOG_WARNING("DefaultTimelinePlay:cannot find `" + name + "`");
         co_return nullptr;

@@ -56,6 +56,8 @@ protected:
 
 private:
     Engine::Task<std::unique_ptr<ExecuteCameraTimelineScope>> GetNextTimelineScope();
+    // The spawn's scope, or nothing (and, when asked, an error line) when the load failed.
+    Engine::Task<std::unique_ptr<ExecuteCameraTimelineScope>> TrySpawn(std::string name, bool logError);
 
     Engine::Handle<CameraTimelineSpawner> m_cameraTimelineSpawner;
     Engine::Handle<Engine::TargetGroup> m_vircamTargetsGroup;
