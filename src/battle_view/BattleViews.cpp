@@ -158,6 +158,16 @@ void BattleViewSet::BuildDirection(Engine::SceneNode& canvas, FieldView& field) 
         return adapters->Find(spawnerHandle.Get(), origin);
     });
     if (auto* layout = m_status->Layout()) layout->FocusCamera().SetCamera(rig.GetParts().focus);
+    auto& status = Engine::SceneNode::Create("StatusFocusedCameraView", &canvas).AddComponent<Direction::StatusFocusedCameraView>();
+    m_statusCamera = Engine::Handle<Direction::StatusFocusedCameraView>(&status);
+    status.SetParts(rig.GetParts().statusEnemy, rig.GetParts().statusPartner,
+                    [fieldHandle](const std::string& guid) -> Direction::StatusFocusedCameraView::Target {
+                        auto* f = fieldHandle.Get();
+                        TokenViewBase* view = nullptr;
+                        if (!f || !f->TryGetView(guid, view) || !view) return {};
+                        return {&view->GetTransform(), dynamic_cast<EnemyView*>(view) != nullptr};
+                    },
+                    {Direction::FlatCameraRig::k_homeSize * 0.7f, Direction::FlatCameraRig::k_homeSize * 0.85f});
 }
 
 BattleViewSet::~BattleViewSet() {
@@ -206,6 +216,7 @@ void BattleViewSet::Setup(IManageableBattleAction& manageable) {
     if (auto* spawner = m_spawner.Get()) spawner->Setup(manageable);
     if (auto* director = m_director.Get()) director->Setup(manageable);
     if (auto* sound = m_sound.Get()) sound->Setup(manageable);
+    if (auto* status = m_statusCamera.Get()) status->Setup(manageable);
     m_status->Setup(manageable);
     if (auto* hand = m_hand.Get()) hand->Setup(manageable);
     m_handSide->Setup(manageable);

@@ -18,6 +18,7 @@
 #include "battle_view/direction/ClipDirectorView.h"
 #include "battle_view/direction/CameraTimelineSpawner.h"
 #include "battle_view/direction/FlatCameraRig.h"
+#include "battle_view/direction/FocusCameras.h"
 #include "battle_view/direction/SoundView.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/SceneNode.h"
@@ -72,6 +73,7 @@ private:
     Engine::Handle<Direction::ClipDirectorView> m_director;
     Engine::Handle<Direction::FlatCameraRig> m_cameraRig;
     Engine::Handle<Direction::SoundView> m_sound;
+    Engine::Handle<Direction::StatusFocusedCameraView> m_statusCamera;
     class DirectorAdapters;
     std::shared_ptr<DirectorAdapters> m_directorAdapters;
 };

@@ -36,7 +36,9 @@ FlatCameraRig& FlatCameraRig::Build(Engine::SceneNode& parent, Engine::SceneNode
     auto& target = MakeCamera("Vcam_Target", space, 0, k_homeSize * 0.8f, true);
     target.SetFollow(&groupNode.GetTransform());
     auto& focus = MakeCamera("Vcam_Focus", space, 20, k_homeSize * 0.75f, false);
-    rig.m_parts = Parts{&brain, &wide, &target, &focus, &group};
+    auto& statusEnemy = MakeCamera("Vcam_StatusEnemy", space, 20, k_homeSize * 0.8f, false);
+    auto& statusPartner = MakeCamera("Vcam_StatusPartner", space, 20, k_homeSize * 0.8f, false);
+    rig.m_parts = Parts{&brain, &wide, &target, &focus, &statusEnemy, &statusPartner, &group};
     rig.m_field = Engine::Handle<Engine::SceneNode>(&field);
     rig.m_brain = Engine::Handle<Engine::CameraBrain>(&brain);
     return rig;

@@ -27,6 +27,8 @@ public:
         Engine::VirtualCamera* wide = nullptr;
         Engine::VirtualCamera* target = nullptr;
         Engine::VirtualCamera* focus = nullptr;
+        Engine::VirtualCamera* statusEnemy = nullptr;
+        Engine::VirtualCamera* statusPartner = nullptr;
         Engine::TargetGroup* targets = nullptr;
     };
     // Builds the brain under this node and the cameras and group under field.

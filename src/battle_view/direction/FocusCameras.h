@@ -2,7 +2,12 @@
 // The target-focus camera: while the player aims a card at one enemy, a virtual camera of its own frames
 // that enemy; Begin switches it on, Focus points it (also while on), End switches it off.
 
+#include <functional>
+#include <string>
+
+#include "battle/view/ViewContract.h"
 #include "engine/render/VirtualCamera.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/Transform.h"
 
@@ -23,6 +28,36 @@ private:
     bool m_isActive = false;
     Engine::Handle<Engine::Transform> m_target;
     Engine::Handle<Engine::VirtualCamera> m_camera;
+};
+
+// The status focus camera: while the player looks at a combatant's status, an enemy is shown through
+// the enemy camera, the partner or a familiar through the partner camera, framed wider when familiars
+// stand on the field. Every focus message switches both off first; one without a combatant leaves them
+// off.
+class StatusFocusedCameraView final : public Engine::Component, public View::Helper::IViewInitializable {
+public:
+    static constexpr bool kCloneable = false;
+
+    struct Target {
+        Engine::Transform* point = nullptr;  // nullptr: the combatant has no view
+        bool isEnemy = false;
+    };
+    using TargetLookup = std::function<Target(const std::string& guid)>;
+    struct Framing {
+        float partnerOnlySize = 0.0f;
+        float withFamiliarsSize = 0.0f;
+    };
+
+    void SetParts(Engine::VirtualCamera* enemyCamera, Engine::VirtualCamera* partnerCamera, TargetLookup lookup,
+                  Framing framing);
+    void Setup(IManageableBattleAction& manageable) override;
+    void OnSelectedTokenStatus(const TokenOperator::Token* token, const IManageableBattleAction& manageable);
+
+private:
+    Engine::Handle<Engine::VirtualCamera> m_toEnemyVirtualCamera;
+    Engine::Handle<Engine::VirtualCamera> m_partnerVirtualCamera;
+    TargetLookup m_lookup;
+    Framing m_framing;
 };
 
 }  // namespace Zelt::App::Battle::Direction

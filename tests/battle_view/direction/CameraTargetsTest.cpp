@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "../../battle/BattleTestSupport.h"
+
 #include <string>
 #include <vector>
 
@@ -133,6 +137,55 @@ TEST_F(CameraTargetsTest, TheFocusCameraFramesTheAimedEnemyWhileTheChoiceLasts) 
         Engine::Transform* expected = step.target == 1 ? &first : step.target == 2 ? &second : nullptr;
         EXPECT_EQ(camera.Follow(), expected);
         EXPECT_EQ(camera.LookAt(), expected);
+    }
+}
+
+class StatusFocusCameraTest : public Battle::Testing::BattleTest {};
+
+TEST_F(StatusFocusCameraTest, TheStatusCameraShowsTheLookedAtCombatantFramedByTheFamiliarsOnTheField) {
+    MakeContext();
+    auto& enemyCamera = Engine::SceneNode::Create("Vcam_StatusEnemy").AddComponent<Engine::VirtualCamera>();
+    auto& partnerCamera = Engine::SceneNode::Create("Vcam_StatusPartner").AddComponent<Engine::VirtualCamera>();
+    auto& partnerPoint = Engine::SceneNode::Create("PartnerView").GetTransform();
+    auto& enemyPoint = Engine::SceneNode::Create("EnemyView").GetTransform();
+    auto enemy = std::make_shared<Battle::Testing::TestEnemy>("enemy_a", context.get(), 30, 5);
+    auto familiar = std::make_shared<Battle::Testing::TestEnemy>("familiar_a", context.get(), 30, 5);
+    auto& view = Engine::SceneNode::Create("StatusFocusedCameraView").AddComponent<StatusFocusedCameraView>();
+    const std::string partnerGuid = context->Partner()->Guid(), enemyGuid = enemy->Guid();
+    view.SetParts(&enemyCamera, &partnerCamera,
+                  [&](const std::string& guid) -> StatusFocusedCameraView::Target {
+                      if (guid == partnerGuid) return {&partnerPoint, false};
+                      if (guid == enemyGuid) return {&enemyPoint, true};
+                      return {};
+                  },
+                  {300.0f, 450.0f});
+    struct Step {
+        const char* name;
+        const TokenOperator::Token* token;
+        bool familiarOnField;
+        bool enemyOn, partnerOn;
+        float partnerSize;
+    };
+    const std::vector<Step> steps = {
+        {"the partner alone", context->Partner(), false, false, true, 300.0f},
+        {"an enemy", enemy.get(), false, true, false, 0.0f},
+        {"the partner with a familiar on the field", context->Partner(), true, false, true, 450.0f},
+        {"focus left: both off", nullptr, true, false, false, 0.0f},
+        {"a combatant without a view: both off", familiar.get(), true, false, false, 0.0f},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.familiarOnField && context->Familiars().Count() == 0) context->Familiars().Add(familiar);
+        view.OnSelectedTokenStatus(step.token, *context);
+        EXPECT_EQ(enemyCamera.GetNode().ActiveSelf(), step.enemyOn);
+        EXPECT_EQ(partnerCamera.GetNode().ActiveSelf(), step.partnerOn);
+        if (step.partnerOn) {
+            EXPECT_EQ(partnerCamera.Lens().orthographicSize, step.partnerSize);
+            EXPECT_EQ(partnerCamera.Follow(), &partnerPoint);
+        }
+        if (step.enemyOn) {
+            EXPECT_EQ(enemyCamera.Follow(), &enemyPoint);
+        }
     }
 }
 
