@@ -33,7 +33,7 @@ public:
         HandleStream::TokenReaction,    HandleStream::TokenEffect,    HandleStream::CardDraw,
         HandleStream::DeckToHand,       HandleStream::CardToCemetery, HandleStream::CardToExclude,
         HandleStream::CardToAssignment, HandleStream::CardToDeck,     HandleStream::CardUsingStart,
-        HandleStream::LoadTimeline,     HandleStream::ExecuteTimeline,
+        HandleStream::LoadTimeline,     HandleStream::ExecuteTimeline, HandleStream::ResultTimeline,
     };
 
     // Builds the canvas and the views under parent (none: the active scene's root).
