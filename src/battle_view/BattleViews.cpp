@@ -7,8 +7,9 @@
 #include "battle_view/TokenViews.h"
 #include "battle_view/effects/EffectFactory.h"
 #include "battle_view/effects/ScreenPasses.h"
-#include "battle_view/stubs/SoundView.h"
 #include "engine/render/Camera.h"
+#include "battle_view/direction/CameraTargetGroups.h"
+#include "battle_view/direction/TimelineMarkers.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Canvas.h"
@@ -35,7 +36,6 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
     UI::FaceTemplates::Register();
     auto& canvas = Stretch(Engine::SceneNode::CreateUi("BattleViews", parent));
     canvas.AddComponent<Engine::Ui::Canvas>();
-    canvas.AddComponent<SoundView>();
     canvas.AddComponent<Effects::EffectFactory>();
     // The battle's own camera sees no world object and clears nothing: its renderer draws an outline
     // and a corner flare over the flat field and panels once the canvases are drawn.
@@ -52,6 +52,7 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
     passes.FlarePara().m_passEvent = Engine::RenderPassEvent::AfterUi;
     passes.FlarePara().m_flareColor = Engine::Color(1.0f, 0.92156863f, 0.015686275f, 0.30f);
     passes.FlarePara().m_paraColor = Engine::Color(0.1f, 0.25f, 1.0f, 0.25f);
+    m_sound = Engine::Handle<Direction::SoundView>(&canvas.AddComponent<Direction::SoundView>());
     m_canvas = &canvas;
     auto& background =
         Stretch(Engine::SceneNode::CreateUi("Background", &canvas)).AddComponent<Engine::Ui::Image>();
@@ -89,6 +90,7 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
     field.SetParts({&partnerPoint, &group, &familiarLayout});
     m_field = &field;
     m_status = AddStatusViews(canvas, &field);
+    BuildDirection(canvas, field);
 
     // The hand along the bottom edge, with the piles' points at its sides.
     auto& handNode = Stretch(Engine::SceneNode::CreateUi("CardHandView", &canvas));
@@ -116,6 +118,76 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
     for (const char* column : {"CommentaryArea/Column1", "CommentaryArea/Column2"})
         if (auto* node = commentary.GetTransform().Find(column))
             node->GetNode().AddComponent<Engine::Ui::CanvasGroup>().SetBlocksRaycasts(false);
+}
+
+// The camera director of a reaction's origin, as the field pauses and resumes it.
+class BattleViewSet::DirectorAdapters {
+public:
+    class Adapter final : public ITimelineDirector {
+    public:
+        explicit Adapter(Engine::ClipDirector* director) : m_director(director) {}
+        void Pause() override {
+            if (auto* d = m_director.Get()) d->Pause();
+        }
+        void Resume() override {
+            if (auto* d = m_director.Get()) d->Resume();
+        }
+        float DurationSec() const override {
+            auto* d = m_director.Get();
+            return d ? static_cast<float>(d->Duration()) : 0.0f;
+        }
+
+    private:
+        Engine::Handle<Engine::ClipDirector> m_director;
+    };
+    ITimelineDirector* Find(Direction::CameraTimelineSpawner* spawner, TokenOperator::PlayableHandle origin) {
+        auto* director = spawner ? spawner->FindDirector(origin) : nullptr;
+        if (!director) return nullptr;
+        auto& adapter = m_adapters[director];
+        if (!adapter) adapter = std::make_unique<Adapter>(director);
+        return adapter.get();
+    }
+
+private:
+    std::map<const Engine::ClipDirector*, std::unique_ptr<Adapter>> m_adapters;
+};
+
+void BattleViewSet::BuildDirection(Engine::SceneNode& canvas, FieldView& field) {
+    Direction::RegisterDirectionMarkers();
+    auto& rig = Direction::FlatCameraRig::Build(canvas, field.GetNode());
+    m_cameraRig = Engine::Handle<Direction::FlatCameraRig>(&rig);
+    auto& spawner = Engine::SceneNode::Create("CameraTimelineSpawner", &canvas).AddComponent<Direction::CameraTimelineSpawner>();
+    m_spawner = Engine::Handle<Direction::CameraTimelineSpawner>(&spawner);
+    auto& director = Engine::SceneNode::Create("ClipDirectorView", &canvas).AddComponent<Direction::ClipDirectorView>();
+    m_director = Engine::Handle<Direction::ClipDirectorView>(&director);
+    const Engine::Handle<FieldView> fieldHandle(&field);
+    director.SetParts(&spawner, rig.GetParts().targets,
+                      [fieldHandle](const std::string& guid) -> Direction::TokenVircamTargetGroupView* {
+                          auto* f = fieldHandle.Get();
+                          TokenViewBase* view = nullptr;
+                          if (!f || !f->TryGetView(guid, view) || !view) return nullptr;
+                          auto* model = view->ModelObject();
+                          auto& node = model ? *model : view->GetNode();
+                          if (auto* target = node.GetComponent<Direction::TokenVircamTargetGroupView>()) return target;
+                          auto& target = node.AddComponent<Direction::TokenVircamTargetGroupView>();
+                          target.SetRadius(k_tokenSpriteSize * 0.5f);
+                          return &target;
+                      });
+    m_directorAdapters = std::make_shared<DirectorAdapters>();
+    field.SetDirectorLookup([adapters = m_directorAdapters, spawnerHandle = m_spawner](TokenOperator::PlayableHandle origin) {
+        return adapters->Find(spawnerHandle.Get(), origin);
+    });
+    if (auto* layout = m_status->Layout()) layout->FocusCamera().SetCamera(rig.GetParts().focus);
+    auto& status = Engine::SceneNode::Create("StatusFocusedCameraView", &canvas).AddComponent<Direction::StatusFocusedCameraView>();
+    m_statusCamera = Engine::Handle<Direction::StatusFocusedCameraView>(&status);
+    status.SetParts(rig.GetParts().statusEnemy, rig.GetParts().statusPartner,
+                    [fieldHandle](const std::string& guid) -> Direction::StatusFocusedCameraView::Target {
+                        auto* f = fieldHandle.Get();
+                        TokenViewBase* view = nullptr;
+                        if (!f || !f->TryGetView(guid, view) || !view) return {};
+                        return {&view->GetTransform(), dynamic_cast<EnemyView*>(view) != nullptr};
+                    },
+                    {Direction::FlatCameraRig::k_homeSize * 0.7f, Direction::FlatCameraRig::k_homeSize * 0.85f});
 }
 
 BattleViewSet::~BattleViewSet() {
@@ -161,6 +233,10 @@ void BattleViewSet::Setup(IManageableBattleAction& manageable) {
         stage->TryLoadPlatform(battle ? battle->Background().Str() : std::string()).Forget();
     }
     if (auto* field = m_field.Get()) field->Setup(manageable);
+    if (auto* spawner = m_spawner.Get()) spawner->Setup(manageable);
+    if (auto* director = m_director.Get()) director->Setup(manageable);
+    if (auto* sound = m_sound.Get()) sound->Setup(manageable);
+    if (auto* status = m_statusCamera.Get()) status->Setup(manageable);
     m_status->Setup(manageable);
     if (auto* hand = m_hand.Get()) hand->Setup(manageable);
     m_handSide->Setup(manageable);

@@ -15,6 +15,11 @@
 #include "battle_view/FieldView.h"
 #include "battle_view/HandSideViews.h"
 #include "battle_view/StatusViews.h"
+#include "battle_view/direction/ClipDirectorView.h"
+#include "battle_view/direction/CameraTimelineSpawner.h"
+#include "battle_view/direction/FlatCameraRig.h"
+#include "battle_view/direction/FocusCameras.h"
+#include "battle_view/direction/SoundView.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/SceneNode.h"
 
@@ -28,6 +33,7 @@ public:
         HandleStream::TokenReaction,    HandleStream::TokenEffect,    HandleStream::CardDraw,
         HandleStream::DeckToHand,       HandleStream::CardToCemetery, HandleStream::CardToExclude,
         HandleStream::CardToAssignment, HandleStream::CardToDeck,     HandleStream::CardUsingStart,
+        HandleStream::LoadTimeline,     HandleStream::ExecuteTimeline, HandleStream::ResultTimeline,
     };
 
     // Builds the canvas and the views under parent (none: the active scene's root).
@@ -45,8 +51,14 @@ public:
     Engine::SceneNode* Canvas() const { return m_canvas.Get(); }
     StatusViewSet* Status() const { return m_status.get(); }
     HandSideViews* HandSide() const { return m_handSide.get(); }
+    Direction::CameraTimelineSpawner* Spawner() const { return m_spawner.Get(); }
+    Direction::ClipDirectorView* Director() const { return m_director.Get(); }
+    Direction::FlatCameraRig* CameraRig() const { return m_cameraRig.Get(); }
+    Direction::SoundView* Sound() const { return m_sound.Get(); }
 
 private:
+    void BuildDirection(Engine::SceneNode& canvas, FieldView& field);
+
     Engine::Handle<Engine::SceneNode> m_canvas;
     Engine::Handle<DungeonPlatform::PlatformModelLoader> m_stage;
     Engine::Handle<FieldView> m_field;
@@ -57,6 +69,13 @@ private:
     Engine::Handle<DeckTopView> m_deckTop;
     std::unique_ptr<HeadlessViewSet> m_headless;
     std::unique_ptr<BattleEffectViews> m_effects;
+    Engine::Handle<Direction::CameraTimelineSpawner> m_spawner;
+    Engine::Handle<Direction::ClipDirectorView> m_director;
+    Engine::Handle<Direction::FlatCameraRig> m_cameraRig;
+    Engine::Handle<Direction::SoundView> m_sound;
+    Engine::Handle<Direction::StatusFocusedCameraView> m_statusCamera;
+    class DirectorAdapters;
+    std::shared_ptr<DirectorAdapters> m_directorAdapters;
 };
 
 // Makes every battle scene show its battle with these views (in a window and headless alike);

@@ -15,7 +15,7 @@
 #include "battle_view/NextEventViews.h"
 #include "battle_view/StatusSelectorView.h"
 #include "battle_view/TokenViews.h"
-#include "battle_view/stubs/BattleTargetFocusCamera.h"
+#include "battle_view/direction/FocusCameras.h"
 #include "battle_view/StatusDecorators.h"
 #include "battle_view/BattleMenuViews.h"
 #include "engine/scene/Handle.h"
@@ -173,7 +173,7 @@ public:
     void EffectOn(TokenViewBase& tokenView);
     void EffectOff();
 
-    BattleTargetFocusCamera& FocusCamera() { return m_battleTargetFocusCamera; }
+    Direction::BattleTargetFocusCamera& FocusCamera() { return m_battleTargetFocusCamera; }
     TokenViewBase* CurrentTokenView() const { return m_currentTokenView.Get(); }
     const std::shared_ptr<TargetEffect>& CurrentEffect() const { return m_currentEffect; }
     const BattleCardPtr& SelectedCard() const { return m_selectedCardData; }
@@ -190,7 +190,7 @@ private:
     void BindPanels(TokenViewBase& view);
 
     std::vector<Engine::Handle<Engine::RectTransform>> m_points;
-    BattleTargetFocusCamera m_battleTargetFocusCamera;
+    Direction::BattleTargetFocusCamera m_battleTargetFocusCamera;
     Engine::Handle<TokenViewBase> m_currentTokenView;
     std::shared_ptr<TargetEffect> m_currentEffect;
     BattleCardPtr m_selectedCardData;

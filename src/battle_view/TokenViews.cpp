@@ -1,5 +1,7 @@
 #include "battle_view/TokenViews.h"
 
+#include "battle_view/direction/CameraTargetGroups.h"
+#include "battle_view/direction/TokenAnimEventView.h"
 #include "battle/flow/EnemySpawnAction.h"
 #include "battle/tokens/StatusAffect.h"
 #include "battle/tokens/StatusAffectClasses.h"
@@ -238,6 +240,11 @@ Engine::Task<> TokenViewBase::Setup(TokenOperator::Token& token, std::string mod
         co_await load;
     }
     m_timeline = &model.AddComponent<TokenTimelineEventView>();
+    // Every model carries its animation bridge and its camera target (the sprite's half size around its
+    // centre), unless its asset brought them.
+    if (!model.GetComponent<Direction::TokenAnimEventView>()) model.AddComponent<Direction::TokenAnimEventView>();
+    if (!model.GetComponent<Direction::TokenVircamTargetGroupView>())
+        model.AddComponent<Direction::TokenVircamTargetGroupView>().SetRadius(k_tokenSpriteSize * 0.5f);
 
     auto& labelNode =
         PlaceUi("Status", GetNode(), {0.0f, -k_tokenSpriteSize / 2.0f - 30.0f}, {480.0f, 60.0f});

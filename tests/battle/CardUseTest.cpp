@@ -5,6 +5,13 @@
 #include <vector>
 
 #include "AbilityTestSupport.h"
+#include "master/records/Card.h"
+#include "battle/view/HeadlessViewSet.h"
+#include "save/store/UserData.h"
+#include "save/records/SettingParameter.h"
+#include "master/records/Reaction.h"
+#include "master/records/CardLevel.h"
+#include "battle/flow/HUDChangeAction.h"
 #include "battle/abilities/card/UsingRemoveCardAbility.h"
 #include "battle/input/CardChoiceAction.h"
 #include "battle/flow/CardMoveActions.h"
@@ -316,6 +323,93 @@ TEST_F(CardUseTest, TheChoiceRoutesACardToItsLayer) {
             EXPECT_TRUE(LogHas("カード使用："));
         }
         while (context->Hand().Count() > 0) context->Hand().RemoveAt(0);
+    }
+}
+
+// A card's use shows the partner's reaction before the abilities: the quick one with card skip on,
+// else its reaction group's camera shot, framed by the standard attack shots when the record fades out.
+class CardUsePartnerReactionTest : public AbilityBattleTest {
+protected:
+    CardUsePartnerReactionTest() {
+        using Mst::Class::Card;
+        using Mst::Class::Reaction;
+        using Mst::Testing::MakeTable;
+        auto slots = Mst::Testing::EmptyTableSlots();
+        auto card = [](const char* id, Card::CardCategory category, const char* group) {
+            Card::Fields f{};
+            f.ID = id;
+            f.Category = category;
+            f.PlayerReactionGroupID = group;
+            return f;
+        };
+        slots[*Mst::TableSlot("Card")] = MakeTable<Mst::Tables::CardTable>({card("fade", Mst::Class::Card::CardCategory::Attack, "rg_fade"),
+                                                                card("plain", Mst::Class::Card::CardCategory::Spell, "rg_plain"),
+                                                                card("none", Mst::Class::Card::CardCategory::Spell, "")});
+        slots[*Mst::TableSlot("CardLevel")] = MakeTable<Mst::Tables::CardLevelTable>({{"fade_1", "fade", 1, 0, "", "", "", ""},
+                                                                          {"plain_1", "plain", 1, 0, "", "", "", ""},
+                                                                          {"none_1", "none", 1, 0, "", "", "", ""}});
+        auto reaction = [](const char* group, const char* camera, bool fadeOut) {
+            Reaction::Fields f{};
+            f.ID = std::string(group) + "_1";
+            f.GroupID = group;
+            f.CameraTimeline = camera;
+            f.PlayerTimeline = "pl";
+            f.FadeOutTrigger = fadeOut;
+            f.Weight = 1;
+            return f;
+        };
+        slots[*Mst::TableSlot("Reaction")] = MakeTable<Mst::Tables::ReactionTable>(
+            {reaction("rg_fade", "Cam_Fade", true), reaction("rg_plain", "Cam_Plain", false)});
+        Mst::MstMemoryManager::Instance().SetDatabase(std::make_shared<const Mst::MemoryDatabase>(std::move(slots)));
+        timelines = Add(std::make_shared<TimelineExecuteAction>());
+        Add(std::make_shared<HUDChangeAction>(*context));
+        views.Setup(*context);
+        subscriptions.Add(timelines->OnExecuteTimelineAsObservable().Subscribe(
+            [this](const ExecuteTimelineEvent& e) { shots.push_back(std::get<0>(e)->AssetAddress()); }));
+        subscriptions.Add(timelines->OnLoadTimelineAsObservable().Subscribe(
+            [this](const LoadTimelineEvent& e) { loads.push_back(std::get<0>(e)->AssetAddress()); }));
+        subscriptions.Add(context->Partner()->OnReactionAsObservable().Subscribe(
+            [this](const TokenOperator::PlayReactionEvent& e) { reactions.push_back(std::get<0>(e)->TimelineName()); }));
+    }
+    ~CardUsePartnerReactionTest() override { subscriptions.Dispose(); }
+
+    std::shared_ptr<TimelineExecuteAction> timelines;
+    View::HeadlessViewSet views;
+    Engine::CompositeDisposable subscriptions;
+    std::vector<std::string> shots, loads, reactions;
+};
+
+TEST_F(CardUsePartnerReactionTest, TheCardShowsThePartnersReactionOfItsKind) {
+    struct Case {
+        const char* name;
+        const char* card;
+        bool skip;
+        std::vector<std::string> reactions, shots, loads;
+    };
+    const std::vector<Case> cases = {
+        {"card skip: an attack's quick swing", "fade", true, {"BattleAttack_Short"}, {}, {}},
+        {"card skip: any other card's quick cast", "plain", true, {"BattleAttack_Spell"}, {}, {}},
+        {"the reaction group's shot", "plain", false, {"pl"}, {"Cam_Plain"}, {}},
+        {"a fading record adds the standard attack shots", "fade", false, {"pl"},
+         {"Cam_Fade", "Timeline_bt_standardattack_fade_out", "Timeline_bt_standardattack"},
+         {"Timeline_bt_standardattack_fade_out", "Timeline_bt_standardattack"}},
+        {"no reaction record: nothing", "none", false, {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto setting = std::make_shared<Save::Parameter::SettingParameter>();
+        setting->SetCardSkip(c.skip ? Save::Parameter::SettingParameter::CardSkipType::On
+                                    : Save::Parameter::SettingParameter::CardSkipType::Off);
+        Save::UserData::Instance().Setting().SetData(setting);
+        shots.clear();
+        loads.clear();
+        reactions.clear();
+        auto use = cardUsing->ExecuteAsync(MakeCard(c.card, {}), false);
+        ASSERT_TRUE(Finish(use));
+        EXPECT_EQ(use.Result(), InputResultStatus::Completed);
+        EXPECT_EQ(reactions, c.reactions);
+        EXPECT_EQ(shots, c.shots);
+        EXPECT_EQ(loads, c.loads);
     }
 }
 

@@ -522,7 +522,7 @@ TEST_F(TokenReactionTest, TheBackgroundShotsAreNamedByTheSpawnRecordAndMissingOn
     missing.RegisterTimelines();
     EXPECT_TRUE(registered.empty());
     known.RegisterTimelines();
-    EXPECT_EQ(registered, std::vector<std::string>{"Timeline_bt_Pcam_wide,Timeline_bt_Pcam_low"});
+    EXPECT_EQ(registered, std::vector<std::string>{"wide,low"});
 }
 
 // --- The reaction batch ---

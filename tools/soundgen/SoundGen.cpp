@@ -297,6 +297,8 @@ Result Generate(const Options& options) {
     samples.erase("");
     for (const char* table : {"Battle", "Mission"})
         for (const auto& row : ReadTable(options.masterDir, table, result)) songs.insert(Text(row, "BgmID"));
+    // The battle's result music and defeat jingle, which no table names.
+    for (const char* fixed : {"bgm_battle_Result", "jingle_add_GameOver"}) songs.insert(fixed);
     songs.erase("");
     json playlist = {{"name", "BGM"}, {"loop", true}, {"songs", json::array()}};
     for (const auto& alias : songs) {

@@ -10,7 +10,7 @@
 #include "battle/flow/SpecialCardActions.h"
 #include "battle/flow/helper/TaskHandler.h"
 #include "battle/flow/CameraTimelineInfo.h"
-#include "battle/flow/stubs/CameraTimelineSpawner.h"
+#include "core/timeline/CameraTimelineNames.h"
 #include "battle/flow/TimelineExecuteAction.h"
 #include "battle/tokens/TokenReaction.h"
 #include "battle/tokens/Token.h"
@@ -175,7 +175,7 @@ Engine::Task<> BattleResultAction::PlayResultTimelineTask(BattleResultStatus sta
         if (timeline) {
             RentedRequest rented;
             rented.request = CameraTimelineInfoPool::Rent(
-                Direction::CameraTimelineSpawner::GetEffectiveTimelineName(timelineName, characterID), 1.0f);
+                Timeline::GetEffectiveTimelineName(timelineName, characterID), 1.0f);
             if (auto* partner = m_context->Partner()) {
                 rented.markerEvent = partner->GetMarkerReceiveEventByTrigger(trigger);
                 rented.request->AddMarkerReceiveEvent(0, rented.markerEvent, 0.0f);

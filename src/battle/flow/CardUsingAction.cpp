@@ -11,7 +11,16 @@
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/PlayerFocusActions.h"
 #include "battle/flow/CardMoveActions.h"
+#include "battle/flow/HUDChangeAction.h"
+#include "battle/flow/TimelineExecuteAction.h"
 #include "battle/tokens/Token.h"
+#include "battle/tokens/helper/MstFinders.h"
+#include "engine/runtime/Time.h"
+#include "engine/task/Waits.h"
+#include "master/records/Card.h"
+#include "master/records/Reaction.h"
+#include "save/records/MapParameter.h"
+#include "save/records/SettingParameter.h"
 #include "engine/runtime/Log.h"
 #include "engine/text/EnumNames.h"
 
@@ -59,7 +68,47 @@ int CardUsingAction::GetTurnUsedCardCount(CardCategory category) const {
 
 void CardUsingAction::ResetTurnData() { m_turnUsedCardRC.Clear(); }
 
-Engine::Task<InputResultStatus> CardUsingAction::ExecuteAsync(BattleCardPtr card, bool /*isWaitCardUseVoice*/) {
+Engine::Task<> CardUsingAction::PartnerReactionAsync(BattleCardPtr card) {
+    auto* partner = m_context.Partner();
+    if (!partner || !card || !card->MstCard()) co_return;
+    const Engine::CancellationToken& ct = m_context.DestroyCancelToken;
+    const auto map = m_context.RunMap();
+    const std::string character = map ? map->PlayableCharacterID() : std::string();
+    const auto setting = m_context.RunSetting();
+    if (setting && setting->CardSkip() == Save::Parameter::SettingParameter::CardSkipType::On) {
+        auto quick = partner->PlayAnimationTask(CategoryOf(*card) == CardCategory::Attack ? "BattleAttack_Short" : "BattleAttack_Spell",
+                                                TokenOperator::DirectorWrapMode::None, ct);
+        co_await quick;
+        co_return;
+    }
+    const std::string_view group = card->MstCard()->PlayerReactionGroupID().View();
+    Helper::MstPtr<Mst::Class::Reaction> record;
+    if (!Helper::MstReactionFinder::TryFindMst(group, record) || !record) co_return;
+    if (!record->FadeOutTrigger()) {
+        auto reaction = partner->PlayTokenTimelineTask(group, character, ct);
+        co_await reaction;
+        co_return;
+    }
+    auto* timelines = m_context.GetAction<TimelineExecuteAction>();
+    if (timelines) {
+        timelines->PrepareAsync(BattleParameter::k_timelineStandardAttackFadeOut, character, ct).Forget();
+        timelines->PrepareAsync(BattleParameter::k_timelineStandardAttack, character, ct).Forget();
+        auto prepare = timelines->PrepareCard(card->CardData() ? card->CardData()->CardID() : std::string(), ct);
+        co_await prepare;
+    }
+    auto* hud = m_context.GetAction<HUDChangeAction>();
+    if (hud) hud->Hide(HUDType::Default);
+    auto reaction = partner->PlayTokenTimelineTask(group, character, ct);
+    co_await reaction;
+    if (timelines) {
+        auto fade = timelines->ExecuteAsync(BattleParameter::k_timelineStandardAttackFadeOut, character, ct);
+        co_await fade;
+        timelines->ExecuteAsync(BattleParameter::k_timelineStandardAttack, character, ct).Forget();
+    }
+    if (hud) hud->Show(HUDType::Default);
+}
+
+Engine::Task<InputResultStatus> CardUsingAction::ExecuteAsync(BattleCardPtr card, bool isWaitCardUseVoice) {
     PlayingScope scope(*this);
     m_onReadyCardUsing.OnNext(card);
     if (!card) co_return InputResultStatus::Canceled;
@@ -71,8 +120,25 @@ Engine::Task<InputResultStatus> CardUsingAction::ExecuteAsync(BattleCardPtr card
     co_await before;
     auto special = m_specialCardStackTask.DispatchAsync(Helper::TaskDispatchOption::InOrder);
     co_await special;
-    // The waits for the familiars' and the partner's voices join here once combatants speak.
+    // A familiar still speaking finishes its line first.
+    const auto& familiars = m_context.Familiars();
+    if (familiars.Count() > 0) {
+        auto quiet = Engine::WaitWhile(
+            [&familiars] {
+                for (int i = 0; i < familiars.Count(); ++i)
+                    if (familiars[i] && familiars[i]->IsPlayingVoice()) return true;
+                return false;
+            },
+            m_context.DestroyCancelToken);
+        co_await quiet;
+    }
     m_onPlayCard.OnNext(card);
+    // The partner's card voice is let finish, for a second at most.
+    if (auto* partner = m_context.Partner(); partner && isWaitCardUseVoice && partner->IsPlayingVoice()) {
+        const double until = Engine::Time::Time() + k_playOnCardMaxWaitSec;
+        auto voice = Engine::WaitWhile([partner, until] { return partner->IsPlayingVoice() && Engine::Time::Time() < until; });
+        co_await voice;
+    }
     // The cost at this moment: a raise since the check is paid as far as the energy goes.
     if (!card->IsUnplayable()) m_context.Energy().TakeEnergy(-card->Cost());
     if (auto* handFocus = m_context.GetAction<PlayerFocusHandCardAction>()) handFocus->Focus(FocusType::NonSelect, false);
@@ -153,8 +219,8 @@ Engine::Task<InputResultStatus> CardUsingAction::ExecuteAsync(BattleCardPtr card
             }
         }
 
-        // The partner's reaction timelines and the camera fade belong to the token timelines, which do
-        // not exist yet; the use goes on without a presentation.
+        auto partnerReaction = PartnerReactionAsync(card);
+        co_await partnerReaction;
 
         if (auto* commission = m_context.Services().Commission()) {
             commission->OnUseNormalCard(card->MstCard() ? std::string(card->MstCard()->ID().View()) : std::string());
@@ -177,7 +243,12 @@ Engine::Task<InputResultStatus> CardUsingAction::ExecuteAsync(BattleCardPtr card
             auto one = action->ExecuteCardAbilityTask(Condition::CardUsing, ability, card, 1, nullptr);
             co_await one;
         }
-        // The partner's end reaction timeline plays here once token timelines exist.
+        if (auto* partner = m_context.Partner(); partner && card->MstCard()) {
+            const auto map = m_context.RunMap();
+            auto end = partner->PlayTokenTimelineTask(card->MstCard()->PlayerEndReactionGroupID().View(),
+                                                      map ? map->PlayableCharacterID() : std::string(), ct);
+            co_await end;
+        }
     }
     ResetAdditionalExecuteCount(category);
 

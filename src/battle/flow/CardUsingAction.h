@@ -27,6 +27,7 @@ using CardUsingStartEvent = std::tuple<BattleCardPtr, ITaskHandler*>;
 
 class CardUsingAction final : public IAction<BattleActionContext> {
 public:
+
     using CardCategory = Mst::Class::Card::CardCategory;
     static constexpr float k_playOnCardMaxWaitSec = 1.0f;
 
@@ -72,6 +73,9 @@ public:
     };
 
 private:
+    // The partner's reaction to the card: the quick one with card skip on, else its reaction group's,
+    // framed by the standard attack shots when the record fades out.
+    Engine::Task<> PartnerReactionAsync(BattleCardPtr card);
     void ResetAdditionalExecuteCount(CardCategory cardCategory);
     // The pending extra runs of a category; the data's categories by value, any other in the map.
     int& AdditionalExecuteCount(CardCategory cardCategory);

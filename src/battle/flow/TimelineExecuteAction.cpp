@@ -2,23 +2,42 @@
 
 #include "battle/tokens/helper/MstFinders.h"
 #include "battle/flow/helper/TaskHandler.h"
-#include "battle/flow/stubs/CameraTimelineSpawner.h"
+#include "core/timeline/CameraTimelineNames.h"
 
 namespace Zelt::App::Battle {
 
+// Each request below keeps a frame only while a view still works on it: one that is over at once (no
+// view waits on it, as in a battle without views) ends in the call.
 Engine::Task<> TimelineExecuteAction::PrepareCard(std::string cardID, Engine::CancellationToken ct) {
-    auto& handler = Helper::TaskHandlerPool::Rent();
-    m_onPrepareCard.OnNext(PrepareCardEvent{cardID, &handler});
-    if (!handler.TryFinish(ct)) co_await handler.Wait(ct);
+    try {
+        auto& handler = Helper::TaskHandlerPool::Rent();
+        m_onPrepareCard.OnNext(PrepareCardEvent{cardID, &handler});
+        if (handler.TryFinish(ct)) return Engine::Task<>::Completed();
+        return WaitForShotAsync(handler, ct);
+    } catch (...) {
+        return Engine::Task<>::FromException(std::current_exception());
+    }
 }
 
 Engine::Task<> TimelineExecuteAction::PrepareAsync(std::string timelineName, std::string characterID,
                                                    Engine::CancellationToken ct) {
-    RentedCameraTimelineInfo request(CameraTimelineInfoPool::Rent(
-        Direction::CameraTimelineSpawner::GetEffectiveTimelineName(timelineName, characterID), 1.0f));
-    auto& handler = Helper::TaskHandlerPool::Rent();
-    m_onLoad.OnNext(LoadTimelineEvent{&*request, &handler});
-    if (!handler.TryFinish(ct)) co_await handler.Wait(ct);
+    try {
+        auto request = std::make_unique<RentedCameraTimelineInfo>(CameraTimelineInfoPool::Rent(
+            Timeline::GetEffectiveTimelineName(timelineName, characterID), 1.0f));
+        auto& handler = Helper::TaskHandlerPool::Rent();
+        m_onLoad.OnNext(LoadTimelineEvent{&**request, &handler});
+        if (handler.TryFinish(ct)) return Engine::Task<>::Completed();
+        return WaitHoldingAsync(std::move(request), handler, ct);
+    } catch (...) {
+        return Engine::Task<>::FromException(std::current_exception());
+    }
+}
+
+Engine::Task<> TimelineExecuteAction::WaitHoldingAsync(std::unique_ptr<RentedCameraTimelineInfo> request,
+                                                       Helper::TaskHandler& handler, Engine::CancellationToken ct) {
+    // The frame holds the request until the view is done with it.
+    co_await handler.Wait(ct);
+    request.reset();
 }
 
 Engine::Task<> TimelineExecuteAction::ExecuteAsync(CameraTimelineInfo& request, const Engine::CancellationToken& ct,
@@ -57,11 +76,17 @@ void TimelineExecuteAction::Publish(const ExecuteTimelineEvent& item) {
 
 Engine::Task<> TimelineExecuteAction::ExecuteAsync(std::string timelineName, std::string characterID,
                                                    Engine::CancellationToken ct) {
-    // Nobody else keeps this request, so it goes back here once the view is done with it.
-    RentedCameraTimelineInfo request(CameraTimelineInfoPool::Rent(
-        Direction::CameraTimelineSpawner::GetEffectiveTimelineName(timelineName, characterID), 1.0f));
-    auto play = ExecuteAsync(*request, ct, false, nullptr);
-    co_await play;
+    // Nobody else keeps this request, so it goes back once the view is done with it.
+    try {
+        auto request = std::make_unique<RentedCameraTimelineInfo>(CameraTimelineInfoPool::Rent(
+            Timeline::GetEffectiveTimelineName(timelineName, characterID), 1.0f));
+        auto& handler = Helper::TaskHandlerPool::Rent();
+        Publish(ExecuteTimelineEvent{&**request, &handler, nullptr, false});
+        if (handler.TryFinish(ct)) return Engine::Task<>::Completed();
+        return WaitHoldingAsync(std::move(request), handler, ct);
+    } catch (...) {
+        return Engine::Task<>::FromException(std::current_exception());
+    }
 }
 
 void BaseTimelineExecuteAction::RegisterTimelines() {

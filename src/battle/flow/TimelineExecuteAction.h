@@ -4,6 +4,7 @@
 // action drives the looping background shots shown while nothing else plays.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -61,6 +62,9 @@ private:
     Engine::Task<> ExecuteWithCallbackAsync(CameraTimelineInfo& request, Engine::CancellationToken ct,
                                             bool isFirstReaction, PlayDirectorCallback onPlayDirector);
     static Engine::Task<> WaitForShotAsync(Helper::TaskHandler& handler, Engine::CancellationToken ct);
+    // Waits on the handle and gives the request back after it.
+    static Engine::Task<> WaitHoldingAsync(std::unique_ptr<RentedCameraTimelineInfo> request,
+                                           Helper::TaskHandler& handler, Engine::CancellationToken ct);
     void Publish(const ExecuteTimelineEvent& item);
 
     bool m_isTimelineExecuteSkip = false;

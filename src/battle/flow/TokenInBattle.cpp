@@ -15,7 +15,7 @@
 #include "battle/flow/BattleServices.h"
 #include "battle/flow/CameraTimelineInfo.h"
 #include "battle/flow/TimelineExecuteAction.h"
-#include "battle/flow/stubs/CameraTimelineSpawner.h"
+#include "core/timeline/CameraTimelineNames.h"
 #include "battle/flow/PartnerDamageSuppressAction.h"
 #include "battle/tokens/StatusAffect.h"
 #include "battle/flow/GameSequenceAction.h"
@@ -374,7 +374,7 @@ Engine::Task<> Token::PlayTokenTimelineTask(std::string_view reactionGroupID, st
         // Without a character the found name is the effective one as it is.
         std::string cameraTimeline = Helper::MstReactionFinder::FindCameraTimeline(reactionGroupID);
         if (!characterID.empty()) {
-            cameraTimeline = Direction::CameraTimelineSpawner::GetEffectiveTimelineName(cameraTimeline, characterID);
+            cameraTimeline = Timeline::GetEffectiveTimelineName(cameraTimeline, characterID);
         }
         TokenTimelineLease request(CameraTimelineInfoPool::Rent(std::move(cameraTimeline), 1.0f));
         ReceiveTokenReactionEvent* receiveEvent = GetMarkerReceiveEventByGroupID(reactionGroupID);

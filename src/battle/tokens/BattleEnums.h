@@ -96,6 +96,8 @@ struct BattleParameter {
     static constexpr float k_tokenDamageSec = 0.5f;
     static constexpr const char* k_tokenReactionReturn = "invitation_rev";
     static constexpr const char* k_timelineReturn = "Timeline_bt_invitation_rev";
+    static constexpr const char* k_timelineStandardAttackFadeOut = "Timeline_bt_standardattack_fade_out";
+    static constexpr const char* k_timelineStandardAttack = "Timeline_bt_standardattack";
     static constexpr const char* k_timelineWinPlayer = "Timeline_bt_win1";
     static constexpr const char* k_timelineWinPlayerLoop = "Timeline_bt_win1_loop";
     static constexpr const char* k_timelineLosePlayer = "Timeline_bt_lose1";

@@ -1007,7 +1007,7 @@ private:
 
 std::vector<std::string> CheckContentDirectory(const std::filesystem::path& dir) {
     auto problems = Checker(dir).Run();
-    for (auto* check : {&UncompletableCommissions, &CardTextsShowingZero}) {
+    for (auto* check : {&UncompletableCommissions, &CardTextsShowingZero, &MissingCameraTimelines}) {
         auto more = check(dir);
         problems.insert(problems.end(), more.begin(), more.end());
     }
@@ -1682,6 +1682,36 @@ std::vector<std::string> InertBattleRows(const fs::path& dir) {
                             " has no fallback row (a row whose formulas always hold): its enemy may get no order");
     }
     return lines;
+}
+
+std::vector<std::string> MissingCameraTimelines(const fs::path& dir) {
+    std::vector<std::string> problems;
+    std::ifstream in(dir.parent_path() / "assets" / "catalogue.json", std::ios::binary);
+    if (!in) return problems;
+    std::stringstream text;
+    text << in.rdbuf();
+    const Json catalogue = Json::parse(text.str(), nullptr, false);
+    if (!catalogue.is_object() || !catalogue.contains("entries")) return problems;
+    std::set<std::string> keys;
+    for (const auto& entry : catalogue["entries"]) keys.insert(Field(entry, "key"));
+    std::set<std::string> named;
+    for (const auto& row : ReadRows(dir, "Reaction"))
+        if (auto name = Field(row, "CameraTimeline"); !name.empty()) named.insert(name);
+    bool anyIdle = false;
+    for (const auto& row : ReadRows(dir, "EnemySpawn")) {
+        std::stringstream list(Field(row, "PcamTimelineNames"));
+        for (std::string shortName; std::getline(list, shortName, ',');) {
+            if (shortName.empty()) continue;
+            named.insert("Timeline_bt_Pcam_" + shortName);
+            anyIdle = true;
+        }
+    }
+    if (anyIdle) named.insert("Timeline_bt_Pcam_P0");
+    for (const auto& name : named)
+        if (!keys.contains("BattleCameraDirectors/" + name + ".prefab"))
+            problems.push_back("camera timeline " + name + ": no director object BattleCameraDirectors/" + name +
+                               ".prefab in the asset catalogue");
+    return problems;
 }
 
 }  // namespace Zelt::App::Mst::Tool

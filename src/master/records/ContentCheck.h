@@ -13,6 +13,12 @@ namespace Zelt::App::Mst::Tool {
 
 std::vector<std::string> CheckContentDirectory(const std::filesystem::path& dir);
 
+// Camera timelines the tables name (a reaction's camera timeline, an enemy spawn's idle shots after
+// "Timeline_bt_Pcam_", and its first shot "Timeline_bt_Pcam_P0") that the asset catalogue beside the
+// tables (<dir>/../assets/catalogue.json) has no director object for. Problems, one line each; nothing
+// when there is no such catalogue.
+std::vector<std::string> MissingCameraTimelines(const std::filesystem::path& dir);
+
 // What the battle has a class for, by the master tables' member names. The battle's own tests hold
 // these lists to its catalogues, so the check below stays true without linking the battle.
 struct BattleClassKey {

@@ -923,4 +923,25 @@ TEST_F(ShippedContent, DefaultCharacterFixedIDsAndTextsInEveryLanguage) {
 }
 
 }  // namespace
+// The catalogue beside the tables must hold a director object for every camera timeline they name.
+TEST(ContentCheckCameraTimelines, ANamedCameraTimelineWithoutItsDirectorObjectIsAProblem) {
+    const fs::path root = fs::path(testing::TempDir()) / "content_check_camera_timelines";
+    fs::remove_all(root);
+    fs::create_directories(root / "master");
+    fs::create_directories(root / "assets");
+    WriteText(root / "master" / "Reaction.json",
+              R"([{"ID":"r1","GroupID":"g","CameraTimeline":"Cam_Here"},{"ID":"r2","GroupID":"g","CameraTimeline":"Cam_Gone"},)"
+              R"({"ID":"r3","GroupID":"g","CameraTimeline":""}])");
+    WriteText(root / "master" / "EnemySpawn.json", R"([{"ID":"s1","PcamTimelineNames":"wide,low"}])");
+    EXPECT_TRUE(Tool::MissingCameraTimelines(root / "master").empty()) << "no catalogue, nothing to check";
+    WriteText(root / "assets" / "catalogue.json",
+              R"({"entries":[{"key":"BattleCameraDirectors/Cam_Here.prefab"},{"key":"BattleCameraDirectors/Timeline_bt_Pcam_wide.prefab"},)"
+              R"({"key":"BattleCameraDirectors/Timeline_bt_Pcam_P0.prefab"}]})");
+    const auto problems = Tool::MissingCameraTimelines(root / "master");
+    ASSERT_EQ(problems.size(), 2u) << Joined(problems);
+    EXPECT_TRUE(AnyLineHas(problems, "Cam_Gone"));
+    EXPECT_TRUE(AnyLineHas(problems, "Timeline_bt_Pcam_low"));
+    fs::remove_all(root);
+}
+
 }  // namespace Zelt::App::Mst

@@ -1,0 +1,75 @@
+#pragma once
+// Plays the battle's camera timelines for the model: a play request spawns its timeline, points the
+// director's receivers at the request, frames its targets and completes its handle when the director
+// stops or a newer request has cancelled it (at that request's next frame check). With the skip flag on,
+// a request only fires its events. Between requests the idle chain plays the default timelines
+// ("Timeline_bt_Pcam_" + the spawn record's short names, from "P0") one after the other.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "battle/flow/TimelineExecuteAction.h"
+#include "battle/view/ViewContract.h"
+#include "battle_view/direction/CameraTargetGroups.h"
+#include "battle_view/direction/CameraTimelineSpawner.h"
+#include "engine/render/TargetGroup.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/task/CancellationToken.h"
+#include "engine/task/Task.h"
+
+namespace Zelt::App::Battle::Direction {
+
+class ClipDirectorView final : public Engine::Component, public View::Helper::IViewInitializable {
+public:
+    static constexpr bool kCloneable = false;
+    static constexpr const char* k_defaultTimelinePrefix = "Timeline_bt_Pcam_";
+
+    // A combatant's camera target by guid, or nullptr when it has no view.
+    using TargetLookup = std::function<TokenVircamTargetGroupView*(const std::string& guid)>;
+
+    void SetParts(CameraTimelineSpawner* spawner, Engine::TargetGroup* targets, TargetLookup lookup);
+    void Setup(IManageableBattleAction& manageable) override;
+
+    Engine::Task<> OnPrepareTimeline(CameraTimelineInfo* request, ITaskHandler* handle);
+    Engine::Task<> OnTimelinePlay(CameraTimelineInfo* request, ITaskHandler* handle,
+                                  const PlayDirectorCallback* callback, bool isFirstReaction);
+    void OnForceReceiveEventInvoke(CameraTimelineInfo* request, ITaskHandler* handle,
+                                   const PlayDirectorCallback* callback);
+
+    void OnRegisterDefaultTimelines(const std::string& names);
+    std::string UpdateDefaultTimeline();
+    Engine::Task<> PlayDefaultTimelineCue(std::unique_ptr<ExecuteCameraTimelineScope> scope = nullptr);
+    void StopDefaultTimeline();
+    Engine::ClipDirector* DefaultTimelineDirector() const { return m_defaultTimelineDirector.Get(); }
+    // The request that plays, or nullptr.
+    bool IsPlayingRequest() const { return m_tokenSource != nullptr; }
+
+    TemporaryMembers ApplyTargetGroup(const CameraTimelineInfo& request);
+
+protected:
+    void OnDestroy() override;
+
+private:
+    Engine::Task<std::unique_ptr<ExecuteCameraTimelineScope>> GetNextTimelineScope();
+    // The spawn's scope, or nothing (and, when asked, an error line) when the load failed.
+    Engine::Task<std::unique_ptr<ExecuteCameraTimelineScope>> TrySpawn(std::string name, bool logError);
+
+    Engine::Handle<CameraTimelineSpawner> m_cameraTimelineSpawner;
+    Engine::Handle<Engine::TargetGroup> m_vircamTargetsGroup;
+    TargetLookup m_targetLookup;
+    std::string m_startDefaultTimelineShortName = "P0";
+    std::shared_ptr<Engine::CancellationTokenSource> m_tokenSource;
+    Engine::Handle<Engine::ClipDirector> m_defaultTimelineDirector;
+    std::optional<std::vector<std::string>> m_defaultTimelineNames;
+    int m_defaultTimelineCurrentIndex = 0;
+    std::shared_ptr<Engine::CancellationTokenSource> m_defaultTimelineCanceller;
+    // Default scopes stay open for the battle; the chain reuses their directors.
+    std::map<const Engine::ClipDirector*, std::unique_ptr<ExecuteCameraTimelineScope>> m_defaultScopes;
+};
+
+}  // namespace Zelt::App::Battle::Direction

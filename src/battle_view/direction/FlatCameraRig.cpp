@@ -1,0 +1,74 @@
+#include "battle_view/direction/FlatCameraRig.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/Transform.h"
+
+namespace Zelt::App::Battle::Direction {
+
+namespace {
+
+Engine::VirtualCamera& MakeCamera(const char* name, Engine::SceneNode& parent, int priority, float size, bool active) {
+    auto& node = Engine::SceneNode::Create(name, &parent);
+    auto& camera = node.AddComponent<Engine::VirtualCamera>();
+    camera.SetPriority(priority);
+    Engine::LensSettings lens;
+    lens.orthographicSize = size;
+    camera.SetLens(lens);
+    node.SetActive(active);
+    return camera;
+}
+
+}  // namespace
+
+FlatCameraRig& FlatCameraRig::Build(Engine::SceneNode& parent, Engine::SceneNode& field) {
+    auto& rigNode = Engine::SceneNode::Create("BattleCameraRig", &parent);
+    auto& rig = rigNode.AddComponent<FlatCameraRig>();
+    auto& brainNode = Engine::SceneNode::Create("BattleCameraBrain", &rigNode);
+    auto& brain = brainNode.AddComponent<Engine::CameraBrain>();
+    // A change of shot eases over a third of a second: quick enough for the battle's short shots.
+    brain.SetDefaultBlend({Engine::CameraBlendStyle::EaseInOut, 0.3f});
+    auto& space = Engine::SceneNode::Create("BattleCameras", &field);
+    auto& groupNode = Engine::SceneNode::Create("VircamTargetsGroup", &space);
+    auto& group = groupNode.AddComponent<Engine::TargetGroup>();
+    auto& wide = MakeCamera("Vcam_Wide", space, 10, k_homeSize, true);
+    auto& target = MakeCamera("Vcam_Target", space, 0, k_homeSize * 0.8f, true);
+    target.SetFollow(&groupNode.GetTransform());
+    auto& focus = MakeCamera("Vcam_Focus", space, 20, k_homeSize * 0.75f, false);
+    auto& statusEnemy = MakeCamera("Vcam_StatusEnemy", space, 20, k_homeSize * 0.8f, false);
+    auto& statusPartner = MakeCamera("Vcam_StatusPartner", space, 20, k_homeSize * 0.8f, false);
+    rig.m_parts = Parts{&brain, &wide, &target, &focus, &statusEnemy, &statusPartner, &group};
+    rig.m_field = Engine::Handle<Engine::SceneNode>(&field);
+    rig.m_brain = Engine::Handle<Engine::CameraBrain>(&brain);
+    return rig;
+}
+
+Engine::Vector3 FlatCameraRig::Pan() const {
+    auto* field = m_field.Get();
+    return field ? field->GetTransform().LocalPosition() : Engine::Vector3{};
+}
+
+float FlatCameraRig::Zoom() const {
+    auto* field = m_field.Get();
+    return field ? field->GetTransform().LocalScale().x : 1.0f;
+}
+
+void FlatCameraRig::LateUpdate() {
+    auto* field = m_field.Get();
+    auto* brain = m_brain.Get();
+    if (!field || !brain) return;
+    const Engine::CameraState& shown = brain->OutputState();
+    auto& transform = field->GetTransform();
+    const Engine::Vector3 pan = transform.LocalPosition();
+    // The shown point in the field's own space, from the field's pose of this frame.
+    const Engine::Vector3 point = transform.InverseTransformPoint(shown.position);
+    const float size = shown.lens.orthographicSize > 1.0f ? shown.lens.orthographicSize : k_homeSize;
+    const float next = std::clamp(k_homeSize / size, k_minZoom, k_maxZoom);
+    const Engine::Vector3 nextPan{-point.x * next, -point.y * next, pan.z};
+    // Written only when it moves: every write lays the field out again.
+    if (next != transform.LocalScale().x) transform.SetLocalScale({next, next, 1.0f});
+    if (std::abs(nextPan.x - pan.x) > 0.01f || std::abs(nextPan.y - pan.y) > 0.01f) transform.SetLocalPosition(nextPan);
+}
+
+}  // namespace Zelt::App::Battle::Direction

@@ -1,0 +1,54 @@
+#pragma once
+// The battle's 2D camera: the brain shows the live virtual camera (the wide idle shot, a timeline's shot
+// or the focus camera), and after it this rig pans and zooms the field node so that the camera's point
+// of the field sits at the screen's centre at the camera's size. The cameras and the target group stand
+// in the field's own space, so moving the field never moves what they frame.
+
+#include "engine/render/CameraBrain.h"
+#include "engine/render/TargetGroup.h"
+#include "engine/render/VirtualCamera.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/SceneNode.h"
+
+namespace Zelt::App::Battle::Direction {
+
+class FlatCameraRig final : public Engine::Component {
+public:
+    static constexpr bool kCloneable = false;
+    // Half the canvas height: the wide shot's size, at which the field is shown unscaled.
+    static constexpr float k_homeSize = 540.0f;
+    // A close shot of one combatant stops at this zoom, so that the stage around it stays in view.
+    static constexpr float k_minZoom = 0.75f;
+    static constexpr float k_maxZoom = 1.5f;
+
+    struct Parts {
+        Engine::CameraBrain* brain = nullptr;
+        Engine::VirtualCamera* wide = nullptr;
+        Engine::VirtualCamera* target = nullptr;
+        Engine::VirtualCamera* focus = nullptr;
+        Engine::VirtualCamera* statusEnemy = nullptr;
+        Engine::VirtualCamera* statusPartner = nullptr;
+        Engine::TargetGroup* targets = nullptr;
+    };
+    // Builds the brain under this node and the cameras and group under field.
+    static FlatCameraRig& Build(Engine::SceneNode& parent, Engine::SceneNode& field);
+
+    const Parts& GetParts() const { return m_parts; }
+    Engine::SceneNode* Field() const { return m_field.Get(); }
+    // The field's pan (canvas units) and zoom after the last frame.
+    Engine::Vector3 Pan() const;
+    float Zoom() const;
+
+    int ExecutionOrder() const override { return Engine::CameraExecutionOrder::kBrain + 50; }
+
+protected:
+    void LateUpdate() override;
+
+private:
+    Parts m_parts;
+    Engine::Handle<Engine::SceneNode> m_field;
+    Engine::Handle<Engine::CameraBrain> m_brain;
+};
+
+}  // namespace Zelt::App::Battle::Direction
