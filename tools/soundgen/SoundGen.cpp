@@ -343,6 +343,16 @@ Result Generate(const Options& options) {
         if (id.empty()) continue;
         auto& groups = packs[id + "/" + id + "_SystemVoice"];
         if (groups.is_null()) groups = json::array();
+        // The battle and the books load each character's battle voices too.
+        auto& battle = packs[id + "/" + id + "_BattleVoice"];
+        if (battle.is_null()) battle = json::array();
+    }
+    // And each enemy's, by its tag, when it enters a battle.
+    for (const auto& row : ReadTable(options.masterDir, "Enemy", result)) {
+        const std::string tag = Text(row, "Tag");
+        if (tag.empty()) continue;
+        auto& groups = packs[tag + "/" + tag + "_BattleVoice"];
+        if (groups.is_null()) groups = json::array();
     }
     for (const auto& [pack, groups] : packs) {
         const std::string path = "Voice/_DynamicSoundGroupCreator/" + pack + ".json";
