@@ -27,7 +27,7 @@ using UI::TemplateLayout::MakeLabel;
 using UI::TemplateLayout::MakePanel;
 using UI::TemplateLayout::Place;
 namespace Input = InputManagement;
-using State = BookCardData::State;
+using CardState = BookCardData::State;
 
 namespace {
 
@@ -55,8 +55,8 @@ Task<> BookCardUI::SetupTask(BookCardData data, bool isSpecialCard, bool isUpgra
     const Engine::CancellationToken ct = m_cts.Token();
     m_data = std::move(data);
     ShowState(static_cast<int>(m_data.CardState));
-    SetCaption(m_data.CardState == State::Acquired ? CardName(m_data, isSpecialCard) : std::string());
-    if (m_data.CardState != State::Acquired) co_return;
+    SetCaption(m_data.CardState == CardState::Acquired ? CardName(m_data, isSpecialCard) : std::string());
+    if (m_data.CardState != CardState::Acquired) co_return;
     SceneNode* content = Content();
     if (!content) co_return;
     if (isSpecialCard) {
@@ -206,7 +206,7 @@ Task<> CardPickupView::PickupTask(BookCardData data, bool isSpecialCard, bool is
     // The newest pickup wins: the big tile's own load is cancelled by a newer set-up.
     m_shown = data;
     m_isSpecialCard = isSpecialCard;
-    if (auto* name = m_name.Get()) name->SetText(data.CardState == State::Acquired ? CardName(data, isSpecialCard) : std::string());
+    if (auto* name = m_name.Get()) name->SetText(data.CardState == CardState::Acquired ? CardName(data, isSpecialCard) : std::string());
     if (auto* big = m_big.Get()) co_await big->SetupTask(std::move(data), isSpecialCard, isUpgrade);
 }
 
@@ -287,7 +287,7 @@ CardBookViews BuildCardBookViews(SceneNode& canvas, int tabCount) {
     auto& upgradeNode = Place(SceneNode::CreateUi("UpgradeButton", &menuNode), {800, 400}, {160, 60});
     upgradeNode.AddComponent<Engine::Ui::Image>().SetColor(k_entryColor);
     auto& upgrade = upgradeNode.AddComponent<Engine::Ui::Button>();
-    auto& upgradeState = MakeLabel("State", upgradeNode, "", {0, 0}, {150, 54}, 26);
+    auto& upgradeState = MakeLabel("CardState", upgradeNode, "", {0, 0}, {150, 54}, 26);
     views.menu = &menuNode.AddComponent<CardBookMenuView>();
     views.menu->SetParts(tabs, sortLabels, &sortTab, &upgradeNode, &upgradeState, &sortButton, &upgrade);
     views.menu->SetUpgradeState(false);
@@ -455,7 +455,7 @@ void CardBookPresenter::OnClickTab(int index) {
 
 void CardBookPresenter::OnSubmit(UI::SelectableUIBase* ui) {
     auto* entry = dynamic_cast<BookCardUI*>(ui);
-    if (!entry || entry->CardState() != State::Acquired || m_isEnded) return;
+    if (!entry || entry->CardState() != CardState::Acquired || m_isEnded) return;
     if (m_services.stopVoices) m_services.stopVoices();
     PlaySE(SystemSE::k_decision);
     if (!m_model.IsSpecialCard()) {

@@ -20,14 +20,14 @@ using UI::TemplateLayout::MakeLabel;
 using UI::TemplateLayout::MakePanel;
 using UI::TemplateLayout::Place;
 namespace Input = InputManagement;
-using State = BookCharmData::State;
+using CharmState = BookCharmData::State;
 
 Task<> BookCharmUI::SetupTask(BookCharmData data) {
     m_data = std::move(data);
     ShowState(static_cast<int>(m_data.CharmState));
     m_charm.reset();
     SetCaption("");
-    if (m_data.CharmState != State::Acquired) co_return;
+    if (m_data.CharmState != CharmState::Acquired) co_return;
     m_charm = std::make_shared<Save::Parameter::CharmData>(m_data.CharmID, false);
     const auto charms = Mst::MstMemoryManager::Charm();
     if (const auto row = charms ? charms->FindByID(Mst::MstString::Borrow(m_data.CharmID)) : nullptr)
@@ -62,10 +62,10 @@ Task<> CharmListView::SetupTask(std::vector<BookCharmData> entries) {
     }
 }
 
-Task<> CharmInfoView::SetupTask(std::shared_ptr<Save::Parameter::CharmData> charm, State state) {
+Task<> CharmInfoView::SetupTask(std::shared_ptr<Save::Parameter::CharmData> charm, CharmState state) {
     auto* window = m_window.Get();
     if (!window) co_return;
-    const bool shown = state == State::Acquired && charm;
+    const bool shown = state == CharmState::Acquired && charm;
     window->GetNode().SetActive(shown);
     if (shown) co_await window->SetupTask(std::move(charm));
 }
