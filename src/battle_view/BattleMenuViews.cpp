@@ -115,9 +115,8 @@ Engine::Task<> CardListViewer::ShowCardSelectTask(UI::DeckWindowTitleType deckWi
             Engine::Log::Exception(std::current_exception());
             searchAction.PickOwned({});
         }
-    } else {
-        searchAction.PickOwned({});
     }
+    // Without a menu the view picks nothing: the search's own chooser, if any, decides.
     if (taskHandler) taskHandler->DoComplete();
 }
 

@@ -161,7 +161,7 @@ TEST_F(BattleMenuViewsTest, TheDeckSearchHandsThePickedCardsToItsAbilityInTickOr
 TEST_F(BattleMenuViewsTest, WithoutAnInRunMenuTheListsReleaseTheirStepAtOnce) {
     ASSERT_TRUE(loaded);
     ASSERT_NE(menu, nullptr);
-    FillDeck();
+    auto cards = FillDeck();
     for (const bool installed : {true, false}) {
         SCOPED_TRACE(installed ? "no menu on the canvas" : "no menu installed");
         if (installed) {
@@ -177,6 +177,12 @@ TEST_F(BattleMenuViewsTest, WithoutAnInRunMenuTheListsReleaseTheirStepAtOnce) {
         ASSERT_TRUE(app.StepUntil([&] { return show.IsDone() && pick.IsDone(); }, 3));
         EXPECT_TRUE(searchMenu->PickedCards().empty());
     }
+    // The view's empty hand leaves the search to its own chooser (a scripted player's, say).
+    searchMenu->SetChooser([&](CardDeckSearchMenuAction& search) { search.Pick({cards[2]}); });
+    auto pick = searchMenu->SearchAsync(1);
+    ASSERT_TRUE(app.StepUntil([&] { return pick.IsDone(); }, 3));
+    EXPECT_EQ(searchMenu->PickedCards(), std::vector<BattleCardPtr>{cards[2]});
+    searchMenu->SetChooser({});
 }
 
 // Deck dialogs whose window cannot be shown.
