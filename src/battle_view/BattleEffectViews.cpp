@@ -47,7 +47,6 @@ void Caption(TelopViewBase* telop, const Captions& captions) {
 BattleEffectViews::BattleEffectViews(Engine::SceneNode& canvas) {
     StatusNumbersSpawner::RegisterTemplate();
     StatusAffectViewSpawner::RegisterTemplates();
-    RewardGetView::RegisterTemplate();
 
     // Under the numbers: the enemy list above the enemies' slots.
     auto& selectorNode = Stretch(Engine::SceneNode::CreateUi("EnemySelectorView", &canvas));

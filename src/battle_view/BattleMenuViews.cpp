@@ -9,7 +9,6 @@
 #include "battle/input/UIInputMessage.h"
 #include "battle_view/MenuDeckDialogs.h"
 #include "battle_view/TokenViews.h"
-#include "battle_view/stubs/DungeonMenu.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/ClipSet.h"
 #include "engine/ui/Canvas.h"
@@ -30,10 +29,11 @@ void DeselectAll() {
     if (auto* monitor = UI::SelectedUIMonitor::TryInstance()) monitor->DeselectAll();
 }
 
-// The installed menu's dialogs, else the battle's own deck window.
+// The installed in-run menu's dialogs; a battle played alone has none and shows no list.
 IMenuDeckDialogs* DeckDialogs() {
-    if (IMenuDeckDialogs* dialogs = MenuDeckDialogs::Current()) return dialogs;
-    return DungeonMenu::Instance();
+    IMenuDeckDialogs* dialogs = MenuDeckDialogs::Current();
+    if (!dialogs) ZELT_LOG_INFO("CardListViewer: no in-run menu is installed; the card list is not shown");
+    return dialogs;
 }
 
 bool IsLayer(const std::optional<std::type_index>& layer, const std::type_info& type) {
@@ -116,6 +116,7 @@ Engine::Task<> CardListViewer::ShowCardSelectTask(UI::DeckWindowTitleType deckWi
             searchAction.PickOwned({});
         }
     }
+    // Without a menu the view picks nothing: the search's own chooser, if any, decides.
     if (taskHandler) taskHandler->DoComplete();
 }
 

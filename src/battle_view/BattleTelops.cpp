@@ -7,12 +7,8 @@
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/tokens/Token.h"
 #include "battle_view/TokenViews.h"
-#include "battle_view/stubs/RewardGetPanel.h"
-#include "engine/assets/Stowage.h"
-#include "engine/assets/Template.h"
 #include "engine/rx/MessageBroker.h"
 #include "engine/runtime/Log.h"
-#include "engine/scene/Lifecycle.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/task/Waits.h"
 #include "engine/ui/Canvas.h"
@@ -120,14 +116,7 @@ void AreaBossTelopView::Setup(IManageableBattleAction& manageable) {
 
 // ---- reward
 
-void RewardGetView::RegisterTemplate() {
-    if (Engine::Stowage::Locate<Engine::Template>(k_panelAddress)) return;
-    Engine::Stowage::RegisterTemplate(k_panelAddress,
-                                      [](Engine::SceneNode& root) { Reward::StandInRewardPanel::Build(root); });
-}
-
 void RewardGetView::Setup(IManageableBattleAction& manageable) {
-    RegisterTemplate();
     if (auto* reward = manageable.GetAction<BattleRewardGetAction>()) {
         m_subscriptions.Add(reward->OnRewardGetAsObservable().Subscribe(
             [this](const RewardGetEvent& e) { OnRewardGet(std::get<0>(e), std::get<1>(e)).Forget(); }));
@@ -137,42 +126,12 @@ void RewardGetView::Setup(IManageableBattleAction& manageable) {
 Engine::Task<> RewardGetView::OnRewardGet(std::shared_ptr<Save::Parameter::DrawnRewardPackData> pack,
                                           ITaskHandler* handler) {
     Engine::Log::Info("<color=red>Reward Get;</color>");
-    Engine::Handle<Engine::SceneNode> instance;
     if (auto maker = Helper::RewardPanels::Maker()) {
         co_await ShowRunRewardPanel(*maker, std::move(pack));
-        if (handler) handler->DoComplete();
-        co_return;
+    } else {
+        // A battle played alone has no run to take the rewards into: it goes on.
+        ZELT_LOG_INFO("RewardGetView: no reward panel is installed; the rewards are not shown");
     }
-    try {
-        auto make = Engine::Stowage::InstantiateAsync(k_panelAddress, &GetNode(), {}, DestroyToken());
-        instance = co_await make;
-        auto* panel = instance ? instance->GetComponent<Reward::StandInRewardPanel>() : nullptr;
-        if (panel) {
-            panel->SetTitle("Common");
-            if (pack) panel->AppendReward(*pack);
-            // The partner's status and the special-card panel stand beside the rewards.
-            Engine::MessageBroker::Default().Publish(
-                HUDChangeData(HUDType::PartnerStatus | HUDType::SpecialCardPanel, true));
-            const Engine::Handle<Reward::StandInRewardPanel> live(panel);
-            auto open = panel->OpenTask();
-            co_await open;
-            auto tutorial = SceneManagement::SceneShellServices::RunTutorialTask(k_tutorialKey, DestroyToken());
-            co_await tutorial;
-            if (live) {
-                auto next = live->WaitNextButtonSubmitTask();
-                co_await next;
-            }
-            if (live) {
-                auto close = live->CloseTask();
-                co_await close;
-            }
-        }
-    } catch (const Engine::OperationCanceledError&) {
-        // The battle ended with the panel open: its step waits no more.
-    } catch (const std::exception& e) {
-        Engine::Log::Exception(e);
-    }
-    if (instance) Engine::Destroy(*instance);
     if (handler) handler->DoComplete();
 }
 

@@ -101,17 +101,14 @@ private:
     Engine::CompositeDisposable m_subscriptions;
 };
 
-// Opens the reward panel for the battle's rewards and releases the reward step once the player has
-// pressed the panel's next button and the panel has closed.
+// Opens the run's reward panel for the battle's rewards and releases the reward step once the player
+// has pressed the panel's next button and the panel has closed (at once where no run installed one).
 class RewardGetView final : public Engine::Component, public Helper::IViewInitializable {
 public:
     static constexpr bool kCloneable = false;
-    static constexpr const char* k_panelAddress = "UI/RewardGetPanel";
     // The tutorial the panel runs once it is open.
     static constexpr const char* k_tutorialKey = "Charm";
 
-    // The panel's template, once per process.
-    static void RegisterTemplate();
     void Setup(IManageableBattleAction& manageable) override;
     Engine::Task<> OnRewardGet(std::shared_ptr<Save::Parameter::DrawnRewardPackData> pack, ITaskHandler* handler);
     // The run's panel, when the run installed one.

@@ -185,18 +185,6 @@ CardEffectViewSet::CardEffectViewSet(Engine::SceneNode& canvas, CardHandView& ha
     auto& blackBelt = belts.AddComponent<BlackBeltEffectView>();
     blackBelt.SetClipPlayer(&beltPlayer);
     m_blackBelt = &blackBelt;
-
-    // The pile lists open in the in-run menu's deck window; without a menu the battle brings its own.
-    if (!MenuDeckDialogs::Current() && !DungeonMenu::Instance()) {
-        auto& menuNode = Stretch(Engine::SceneNode::CreateUi("DungeonMenu", &root));
-        auto& windowNode = Engine::SceneNode::CreateUi("DeckWindow", &menuNode);
-        auto& window = UI::DeckTemplates::BuildDeckWindow(windowNode);
-        // Above the battle canvas, focused hand cards included, as the menu's own canvas would be.
-        if (auto* windowCanvas = windowNode.GetComponent<Engine::Ui::Canvas>()) windowCanvas->SetOverrideSorting(true);
-        auto& menu = menuNode.AddComponent<DungeonMenu>();
-        menu.SetDeckWindow(&window);
-        m_menu = &menu;
-    }
 }
 
 CardEffectViewSet::~CardEffectViewSet() = default;

@@ -9,7 +9,6 @@
 #include "battle_view/BattleMenuViews.h"
 #include "battle_view/CardEffectView.h"
 #include "battle_view/SpecialCardViews.h"
-#include "battle_view/stubs/DungeonMenu.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/SceneNode.h"
 
@@ -39,7 +38,6 @@ public:
     CardEffectView* Effect() const { return m_effect.Get(); }
     CardMakeActionView* Make() const { return m_make.Get(); }
     SpecialCardDrawActionView* SpecialDraw() const { return m_specialDraw.Get(); }
-    DungeonMenu* Menu() const { return m_menu.Get(); }
     MenuElementSelectorView* MenuButton(MenuElementSelectorView::MenuType type) const;
     CharmTreeSelectorView* CharmTree() const { return m_charmTree.Get(); }
     BattleSpecialCardPanelView* SpecialCardPanel() const { return m_panel.Get(); }
@@ -55,7 +53,6 @@ private:
     Engine::Handle<CardEffectView> m_effect;
     Engine::Handle<CardMakeActionView> m_make;
     Engine::Handle<SpecialCardDrawActionView> m_specialDraw;
-    Engine::Handle<DungeonMenu> m_menu;
     Engine::Handle<MenuElementSelectorView> m_menuButtons[4];
     Engine::Handle<CharmTreeSelectorView> m_charmTree;
     Engine::Handle<BlackBeltEffectView> m_blackBelt;

@@ -1,6 +1,6 @@
 #pragma once
 // The in-run menu's deck dialogs as the battle's pile lists and card searches use them. The game installs
-// the run's menu here; without one the battle shows the lists in a deck window of its own.
+// the run's menu here; without one (a battle played alone) a list is not shown and nothing is picked.
 
 #include <memory>
 #include <utility>

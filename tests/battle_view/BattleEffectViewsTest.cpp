@@ -13,7 +13,7 @@
 #include "battle/scene/BattleProc.h"
 #include "battle/tokens/Token.h"
 #include "battle_view/BattleViews.h"
-#include "battle_view/stubs/RewardGetPanel.h"
+#include "FakeRewardPanel.h"
 #include "battlescene/SampleWorld.h"
 #include "battlesim/BattleRun.h"
 #include "battlesim/Scenario.h"
@@ -115,6 +115,7 @@ TEST_F(BattleEffectViewsTest, AWonBattleShowsItsNumbersAndRewardAndReleasesEvery
         return std::vector<std::shared_ptr<Helper::IViewInitializable>>{set, probe};
     });
     int numbersSeen = 0;
+    Testing::ScopedFakeRewardPanels rewards;
     int rewardPanels = 0;
     bool clearShown = false;
     Engine::Connection watch = Engine::FrameLoop::AddHook(Engine::FrameStep::LateUpdate, [&] {
@@ -126,12 +127,7 @@ TEST_F(BattleEffectViewsTest, AWonBattleShowsItsNumbersAndRewardAndReleasesEvery
             numbersSeen = std::max(numbersSeen, showing);
         }
         // The player reads the rewards and goes on.
-        auto* panel = Engine::FindFirst<Reward::StandInRewardPanel>();
-        if (panel && panel->IsWaitingNext()) {
-            ++rewardPanels;
-            Engine::Ui::PointerEvent click;
-            panel->NextButton()->OnPointerClick(click);
-        }
+        if (rewards.PressNext()) ++rewardPanels;
     });
     RunOptions options;
     options.maxFrames = 20000;

@@ -14,20 +14,37 @@
 #include "engine/input/ScriptedInput.h"
 #include "battle/input/PlayerThinkingSpecialCardAction.h"
 #include "battle/input/UIInputMessage.h"
+#include "engine/assets/Stowage.h"
+#include "engine/runtime/Errors.h"
+#include "run/menu/DungeonMenu.h"
+#include "run/menu/DungeonMenuService.h"
+#include "run/menu/MenuTemplates.h"
 #include "ui/deck/DeckWindow.h"
 
 namespace Zelt::App::Battle::View {
 namespace {
 
-// The pile lists and picks, played through the game's own input.
+// The pile lists and picks in the in-run menu's deck window, installed as the game installs it and
+// played through the game's own input.
 class BattleMenuViewsTest : public Testing::CardEffectViewFixture {
 protected:
     BattleMenuViewsTest() {
         auto& node = Engine::SceneNode::Create("InputSystem");
         node.AddComponent<Engine::PlayerInput>(actions, "Battle");
         node.AddComponent<InputManagement::InputSystemManager>();
-        window = views->Menu()->DeckWindow();
+        DungeonMenu::InstallDungeonMenu();
+        DungeonMenu::MenuTemplates::Register();
+        auto make = Engine::Stowage::InstantiateAsync(DungeonMenu::MenuTemplates::k_canvasKey);
+        if (app.StepUntil([&] { return make.IsDone(); }, 30))
+            if (Engine::SceneNode* canvasNode = make.Result().Get())
+                menu = canvasNode->GetComponent<DungeonMenu::DungeonMenu>();
+        app.StepFrames(2);
     }
+    ~BattleMenuViewsTest() override { DungeonMenu::UninstallDungeonMenu(); }
+
+    // The menu makes its deck window when it first shows a list.
+    UI::DeckWindow* Window() const { return menu ? menu->DeckWindow() : nullptr; }
+    bool Listing(std::size_t count) const { return Window() && Window()->CardUIList().size() == count; }
 
     void Tap(const std::string& path) {
         input.Press(path);
@@ -48,7 +65,7 @@ protected:
 
     std::vector<std::shared_ptr<Save::Parameter::CardData>> Shown() const {
         std::vector<std::shared_ptr<Save::Parameter::CardData>> shown;
-        for (auto* card : window->CardUIList()) shown.push_back(card->CardData());
+        for (auto* card : Window()->CardUIList()) shown.push_back(card->CardData());
         return shown;
     }
 
@@ -56,16 +73,16 @@ protected:
     Engine::ScriptedInput input;
     std::shared_ptr<Engine::ActionSet> actions =
         Engine::ActionSet::LoadFile(App::Testing::ContentPath("content/input/actions.json"));
-    UI::DeckWindow* window = nullptr;
+    DungeonMenu::DungeonMenu* menu = nullptr;
 };
 
 TEST_F(BattleMenuViewsTest, TheDeckListIsSortedByCardIDAndTheStepWaitsUntilThePlayerClosesIt) {
     ASSERT_TRUE(loaded);
-    ASSERT_NE(window, nullptr);
+    ASSERT_NE(menu, nullptr);
     auto cards = FillDeck();
     auto show = deckMenu->ShowAsync();
-    ASSERT_TRUE(app.StepUntil([&] { return window->CardUIList().size() == 4; }, 30));
-    const std::string deckTitle = window->TitleArea()->TitleText();
+    ASSERT_TRUE(app.StepUntil([&] { return Listing(4); }, 30));
+    const std::string deckTitle = Window()->TitleArea()->TitleText();
     // By master ID, two copies of one card in their pile order.
     EXPECT_EQ(Shown(), (std::vector{cards[1]->CardData(), cards[3]->CardData(), cards[0]->CardData(),
                                     cards[2]->CardData()}));
@@ -75,16 +92,16 @@ TEST_F(BattleMenuViewsTest, TheDeckListIsSortedByCardIDAndTheStepWaitsUntilThePl
     EXPECT_FALSE(show.IsDone());
     Tap("Keyboard/Escape");
     ASSERT_TRUE(app.StepUntil([&] { return show.IsDone(); }, 30));
-    EXPECT_FALSE(window->GetNode().ActiveSelf());
-    EXPECT_FALSE(views->Menu()->IsOpened());
+    EXPECT_FALSE(Window()->GetNode().ActiveSelf());
+    EXPECT_FALSE(menu->IsOpened());
 
     // The discard pile keeps its pile order.
     for (auto& card : cards) context->Cemetery().Add(card);
     auto cemetery = cemeteryMenu->ShowAsync();
-    ASSERT_TRUE(app.StepUntil([&] { return window->CardUIList().size() == 4; }, 30));
+    ASSERT_TRUE(app.StepUntil([&] { return Listing(4); }, 30));
     EXPECT_EQ(Shown(), (std::vector{cards[0]->CardData(), cards[1]->CardData(), cards[2]->CardData(),
                                     cards[3]->CardData()}));
-    EXPECT_NE(window->TitleArea()->TitleText(), deckTitle) << "each pile has its own title";
+    EXPECT_NE(Window()->TitleArea()->TitleText(), deckTitle) << "each pile has its own title";
     app.StepFrames(3);
     Tap("Keyboard/Escape");
     ASSERT_TRUE(app.StepUntil([&] { return cemetery.IsDone(); }, 30));
@@ -93,14 +110,14 @@ TEST_F(BattleMenuViewsTest, TheDeckListIsSortedByCardIDAndTheStepWaitsUntilThePl
 // An empty pile's list says so; a list with cards does not.
 TEST_F(BattleMenuViewsTest, AnEmptyPilesListSaysItHasNoCards) {
     ASSERT_TRUE(loaded);
-    ASSERT_NE(window, nullptr);
+    ASSERT_NE(menu, nullptr);
     auto emptyMessage = [&]() -> Engine::Ui::Text* {
-        auto* node = window->GetTransform().Find("Root/EmptyMessage");
+        auto* node = Window()->GetTransform().Find("Root/EmptyMessage");
         return node ? node->GetNode().GetComponent<Engine::Ui::Text>() : nullptr;
     };
-    ASSERT_NE(emptyMessage(), nullptr);
     auto cemetery = cemeteryMenu->ShowAsync();
-    ASSERT_TRUE(app.StepUntil([&] { return window->GetNode().ActiveSelf(); }, 30));
+    ASSERT_TRUE(app.StepUntil([&] { return Window() && Window()->GetNode().ActiveSelf(); }, 30));
+    ASSERT_NE(emptyMessage(), nullptr);
     app.StepFrames(3);
     EXPECT_TRUE(emptyMessage()->GetNode().ActiveInHierarchy());
     auto* words = emptyMessage()->GetNode().GetComponent<UI::LocalizedUiText>();
@@ -111,7 +128,7 @@ TEST_F(BattleMenuViewsTest, AnEmptyPilesListSaysItHasNoCards) {
 
     FillDeck();
     auto deck = deckMenu->ShowAsync();
-    ASSERT_TRUE(app.StepUntil([&] { return window->CardUIList().size() == 4; }, 30));
+    ASSERT_TRUE(app.StepUntil([&] { return Listing(4); }, 30));
     EXPECT_FALSE(emptyMessage()->GetNode().ActiveInHierarchy());
     app.StepFrames(3);
     Tap("Keyboard/Escape");
@@ -122,8 +139,8 @@ TEST_F(BattleMenuViewsTest, TheDeckSearchHandsThePickedCardsToItsAbilityInTickOr
     ASSERT_TRUE(loaded);
     auto cards = FillDeck();
     auto pick = searchMenu->SearchAsync(2);
-    ASSERT_TRUE(app.StepUntil([&] { return window->CardUIList().size() == 4; }, 30));
-    EXPECT_FALSE(window->Selector()->CloseButtonEnable()) << "a search cannot be closed without a pick";
+    ASSERT_TRUE(app.StepUntil([&] { return Listing(4); }, 30));
+    EXPECT_FALSE(Window()->Selector()->CloseButtonEnable()) << "a search cannot be closed without a pick";
     EXPECT_EQ(Shown().front(), cards[0]->CardData()) << "the search lists the deck in pile order";
     app.StepFrames(3);
     Tap("Keyboard/RightArrow");
@@ -139,17 +156,51 @@ TEST_F(BattleMenuViewsTest, TheDeckSearchHandsThePickedCardsToItsAbilityInTickOr
     EXPECT_EQ(picked[1], cards[0]);
 }
 
+// A battle played alone (no menu installed) or a menu service with no menu on its canvas: the list and
+// the search complete at once, nothing picked.
 TEST_F(BattleMenuViewsTest, WithoutAnInRunMenuTheListsReleaseTheirStepAtOnce) {
     ASSERT_TRUE(loaded);
-    FillDeck();
-    Engine::Destroy(views->Menu()->GetNode());
-    app.StepFrames(1);
-    ASSERT_EQ(DungeonMenu::Instance(), nullptr);
-    auto show = deckMenu->ShowAsync();
+    ASSERT_NE(menu, nullptr);
+    auto cards = FillDeck();
+    for (const bool installed : {true, false}) {
+        SCOPED_TRACE(installed ? "no menu on the canvas" : "no menu installed");
+        if (installed) {
+            Engine::Destroy(menu->GetNode().GetTransform().Root().GetNode());
+            app.StepFrames(1);
+            ASSERT_EQ(DungeonMenu::DungeonMenu::Find(), nullptr);
+        } else {
+            DungeonMenu::UninstallDungeonMenu();
+            ASSERT_EQ(MenuDeckDialogs::Current(), nullptr);
+        }
+        auto show = deckMenu->ShowAsync();
+        auto pick = searchMenu->SearchAsync(1);
+        ASSERT_TRUE(app.StepUntil([&] { return show.IsDone() && pick.IsDone(); }, 3));
+        EXPECT_TRUE(searchMenu->PickedCards().empty());
+    }
+    // The view's empty hand leaves the search to its own chooser (a scripted player's, say).
+    searchMenu->SetChooser([&](CardDeckSearchMenuAction& search) { search.Pick({cards[2]}); });
     auto pick = searchMenu->SearchAsync(1);
-    ASSERT_TRUE(app.StepUntil([&] { return show.IsDone() && pick.IsDone(); }, 3));
-    EXPECT_TRUE(searchMenu->PickedCards().empty());
+    ASSERT_TRUE(app.StepUntil([&] { return pick.IsDone(); }, 3));
+    EXPECT_EQ(searchMenu->PickedCards(), std::vector<BattleCardPtr>{cards[2]});
+    searchMenu->SetChooser({});
 }
+
+// Deck dialogs whose window cannot be shown.
+class FailingDeckDialogs final : public IMenuDeckDialogs {
+public:
+    Engine::Task<> CardViewTask(UI::DeckWindowTitleType, std::vector<UI::CardDataPtr>, Engine::CancellationToken) override {
+        ++asked;
+        throw Engine::InvalidOperationError("no input manager for the deck window");
+        co_return;
+    }
+    Engine::Task<std::vector<UI::DeckCardUI*>> CardSelectTask(UI::DeckWindowTitleType, int, std::vector<UI::CardDataPtr>,
+                                                              bool, Engine::CancellationToken) override {
+        ++asked;
+        throw Engine::InvalidOperationError("no input manager for the deck window");
+        co_return {};
+    }
+    int asked = 0;
+};
 
 using Testing::TaskHandlerPool;
 
@@ -187,6 +238,13 @@ protected:
         }
     }
 
+    ~HandMenuButtonsTest() override { MenuDeckDialogs::Install(nullptr); }
+
+    std::shared_ptr<FailingDeckDialogs> dialogs = [] {
+        auto failing = std::make_shared<FailingDeckDialogs>();
+        MenuDeckDialogs::Install(failing);
+        return failing;
+    }();
     Engine::CompositeDisposable subscriptions;
     InputLayer::InputLayerScope handScope;
     std::vector<std::string> published;
@@ -232,10 +290,10 @@ TEST_F(HandMenuButtonsTest, ButtonsFocusAndSubmitOnlyWhileTheHandLayerIsCurrent)
     EXPECT_EQ(published, (std::vector<std::string>{"deck submit", "charm submit"}));
     EXPECT_FALSE(Border(*deck)->IsShow());
     published.clear();
-    // The hand layer answers the deck's submit with the deck's list. This screen has no input manager,
-    // so the list cannot take the player's input: it fails, and its step is released all the same.
+    // The hand layer answers the deck's submit with the deck's list. The menu's window cannot be shown
+    // here: the list fails, and its step is released all the same.
     ASSERT_TRUE(app.StepUntil([&] { return TaskHandlerPool::Instance().BusyCount() == busyBefore; }, 30));
-    EXPECT_FALSE(views->Menu()->IsOpened());
+    EXPECT_EQ(dialogs->asked, 1);
     EXPECT_FALSE(app.Log().Lines(Engine::LogLevel::Exception).empty());
     deck->Selected(false);
     deck->Deselected();

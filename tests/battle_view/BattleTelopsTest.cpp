@@ -9,7 +9,12 @@
 #include "battle/tokens/Token.h"
 #include "battle_view/BattleTelops.h"
 #include "battle_view/TokenViews.h"
-#include "battle_view/stubs/RewardGetPanel.h"
+#include "run/reward/RewardData.h"
+#include "run/reward/panel/BattleRewardPanel.h"
+#include "run/reward/panel/RewardGetPanel.h"
+#include "save/records/DeckParameter.h"
+#include "save/records/MapParameter.h"
+#include "save/store/UserData.h"
 #include "../app/TutorialServiceFake.h"
 #include "engine/rx/MessageBroker.h"
 #include "engine/rx/Subject.h"
@@ -84,33 +89,57 @@ TEST_F(BattleTelopsTest, ASecondLowHealthHitRestartsTheFlashFromItsBeginning) {
     EXPECT_TRUE(show->IsPlaying());
 }
 
-TEST_F(BattleTelopsTest, TheRewardStepWaitsUntilThePanelsNextButtonAndItsClose) {
-    auto& view = PlaceUi("Reward", *canvas, {0.0f, 0.0f}, {10.0f, 10.0f}).AddComponent<RewardGetView>();
-    view.Setup(*context);
+// The won battle's reward step over the run's reward panel, installed as the game installs it.
+class RewardGetViewTest : public BattleTelopsTest {
+protected:
+    RewardGetViewTest() {
+        Reward::InstallBattleRewardPanel();
+        Save::UserData::Instance().Map().SetData(std::make_shared<Save::Parameter::MapParameter>());
+        Save::UserData::Instance().Deck().SetData(std::make_shared<Save::Parameter::DeckParameter>());
+        view = &PlaceUi("Reward", *canvas, {0.0f, 0.0f}, {10.0f, 10.0f}).AddComponent<RewardGetView>();
+        view->Setup(*context);
+    }
+    ~RewardGetViewTest() override {
+        Helper::RewardPanels::SetMaker(nullptr);
+        Save::UserData::Instance().Map().SetData(nullptr);
+        Save::UserData::Instance().Deck().SetData(nullptr);
+    }
+    static Reward::RewardGetPanel* Panel() {
+        return Engine::FindFirst<Reward::RewardGetPanel>(Engine::IncludeInactive::Yes);
+    }
+
+    RewardGetView* view = nullptr;
+};
+
+TEST_F(RewardGetViewTest, TheRewardStepWaitsUntilThePanelsNextButtonAndItsClose) {
     std::vector<HUDChangeData> requests;
     auto hud = Engine::MessageBroker::Default().Receive<HUDChangeData>().Subscribe(
         [&](const HUDChangeData& data) { requests.push_back(data); });
     App::Testing::ScopedTutorialServiceFake tutorial;
     bool openAtTutorial = false;
     tutorial.fake->runner = [&](const std::string&, Engine::CancellationToken) {
-        auto* panel = Engine::FindFirst<Reward::StandInRewardPanel>();
-        openAtTutorial = panel && panel->IsOpen();
+        auto* panel = Panel();
+        openAtTutorial = panel && panel->GetNode().ActiveInHierarchy();
         return Engine::Task<>::Completed();
     };
 
     auto pack = std::make_shared<Save::Parameter::DrawnRewardPackData>();
     pack->SetDropMoney(25);
     auto& handler = TaskHandlerPool::Rent();
-    view.OnRewardGet(pack, &handler).Forget();
-    Reward::StandInRewardPanel* panel = nullptr;
+    view->OnRewardGet(pack, &handler).Forget();
+    Reward::RewardGetPanel* panel = nullptr;
     ASSERT_TRUE(app.StepUntil(
         [&] {
-            panel = Engine::FindFirst<Reward::StandInRewardPanel>();
-            return panel && panel->IsWaitingNext();
+            panel = Panel();
+            return panel && panel->IsWaiting();
         },
         20));
-    EXPECT_EQ(panel->Title(), "Common");
-    EXPECT_EQ(panel->Lines(), (std::vector<std::string>{"+25 G"}));
+    EXPECT_EQ(panel->TitleKey(), "Common");
+    ASSERT_EQ(panel->Model().Rewards().size(), 1u);
+    const auto& money = panel->Model().Rewards()[0];
+    EXPECT_EQ(money.GetRewardType(), Run::RewardItems::RewardType::Money);
+    ASSERT_EQ(money.Rewards().size(), 1u);
+    EXPECT_EQ(money.Rewards()[0]->Count(), 25);
     // The partner's status and the special-card panel are shown beside the rewards.
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].HUDType(), HUDType::PartnerStatus | HUDType::SpecialCardPanel);
@@ -120,34 +149,56 @@ TEST_F(BattleTelopsTest, TheRewardStepWaitsUntilThePanelsNextButtonAndItsClose) 
 
     app.StepFrames(30);
     EXPECT_FALSE(handler.IsCompleted()) << "the step waits for the player";
-    Engine::Ui::PointerEvent click;
-    panel->NextButton()->OnPointerClick(click);
-    ASSERT_TRUE(app.StepUntil([&] { return handler.IsCompleted(); }, 10));
+    ASSERT_NE(panel->NextButton(), nullptr);
+    panel->NextButton()->Submit();
+    ASSERT_TRUE(app.StepUntil([&] { return handler.IsCompleted(); }, 30));
     WaitOn(handler).Forget();
     app.StepFrames(1);
     app.StepFrames(1);
-    EXPECT_EQ(Engine::FindFirst<Reward::StandInRewardPanel>(Engine::IncludeInactive::Yes), nullptr)
-        << "the panel goes with its step";
+    EXPECT_EQ(Panel(), nullptr) << "the panel goes with its step";
 }
 
-TEST_F(BattleTelopsTest, AnEmptyRewardStillOpensThePanelWithNothingInIt) {
-    auto& view = PlaceUi("Reward", *canvas, {0.0f, 0.0f}, {10.0f, 10.0f}).AddComponent<RewardGetView>();
-    view.Setup(*context);
+// Nothing to take: the panel opens with nothing in it and lets the step go without a press.
+TEST_F(RewardGetViewTest, AnEmptyRewardOpensThePanelWithNothingInItAndGoesOn) {
+    App::Testing::ScopedTutorialServiceFake tutorial;
+    bool seenEmpty = false;
+    tutorial.fake->runner = [&](const std::string&, Engine::CancellationToken) {
+        auto* panel = Panel();
+        seenEmpty = panel && panel->GetNode().ActiveInHierarchy() && panel->Model().Rewards().empty();
+        return Engine::Task<>::Completed();
+    };
     auto& handler = TaskHandlerPool::Rent();
-    view.OnRewardGet(nullptr, &handler).Forget();
-    Reward::StandInRewardPanel* panel = nullptr;
-    ASSERT_TRUE(app.StepUntil(
-        [&] {
-            panel = Engine::FindFirst<Reward::StandInRewardPanel>();
-            return panel && panel->IsWaitingNext();
-        },
-        20));
-    EXPECT_TRUE(panel->Lines().empty());
-    Engine::Ui::PointerEvent click;
-    panel->NextButton()->OnPointerClick(click);
-    ASSERT_TRUE(app.StepUntil([&] { return handler.IsCompleted(); }, 10));
+    view->OnRewardGet(nullptr, &handler).Forget();
+    ASSERT_TRUE(app.StepUntil([&] { return handler.IsCompleted(); }, 30));
+    EXPECT_TRUE(seenEmpty);
     WaitOn(handler).Forget();
-    app.StepFrames(1);
+    app.StepFrames(2);
+    EXPECT_EQ(Panel(), nullptr);
+}
+
+// A battle played without a run (no panel installed, or none that can be made) never waits on a panel.
+TEST_F(RewardGetViewTest, WithoutARunsPanelTheRewardStepEndsAtOnce) {
+    struct Case {
+        const char* name;
+        bool maker;
+        bool storedRun;
+    };
+    for (const Case c : {Case{"no reward panel installed", false, true}, Case{"no run stored", true, false}}) {
+        SCOPED_TRACE(c.name);
+        if (!c.maker) Helper::RewardPanels::SetMaker(nullptr);
+        if (!c.storedRun) {
+            Reward::InstallBattleRewardPanel();
+            Save::UserData::Instance().Map().SetData(nullptr);
+        }
+        auto pack = std::make_shared<Save::Parameter::DrawnRewardPackData>();
+        pack->SetDropMoney(25);
+        auto& handler = TaskHandlerPool::Rent();
+        view->OnRewardGet(pack, &handler).Forget();
+        ASSERT_TRUE(app.StepUntil([&] { return handler.IsCompleted(); }, 3));
+        EXPECT_EQ(Panel(), nullptr);
+        WaitOn(handler).Forget();
+        app.StepFrames(1);
+    }
 }
 
 TEST_F(BattleTelopsTest, ATelopPlaysItsInStateOnEachEventOfItsStream) {

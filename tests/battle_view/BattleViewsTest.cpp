@@ -21,7 +21,7 @@
 #include "battle/tokens/Token.h"
 #include "battle_view/BattleViews.h"
 #include "battle_view/TokenViews.h"
-#include "battle_view/stubs/RewardGetPanel.h"
+#include "FakeRewardPanel.h"
 #include "battlescene/SampleWorld.h"
 #include "battlesim/BattleRun.h"
 #include "battlesim/Report.h"
@@ -195,13 +195,9 @@ protected:
         RunOptions options;
         options.maxFrames = maxFrames;
         // The player takes the win's rewards: the reward window waits for its next button.
-        Engine::Connection next = Engine::FrameLoop::AddHook(Engine::FrameStep::LateUpdate, [] {
-            auto* panel = Engine::FindFirst<Reward::StandInRewardPanel>();
-            if (panel && panel->IsWaitingNext() && panel->NextButton()) {
-                Engine::Ui::PointerEvent click;
-                panel->NextButton()->OnPointerClick(click);
-            }
-        });
+        Testing::ScopedFakeRewardPanels rewards;
+        Engine::Connection next =
+            Engine::FrameLoop::AddHook(Engine::FrameStep::LateUpdate, [&rewards] { rewards.PressNext(); });
         out.run = RunScenario(app->App(), scenario, options);
         next = {};
         if (auto set = last.lock()) out.headlessReceived = set->Headless().ReceivedCount();

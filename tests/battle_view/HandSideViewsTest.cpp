@@ -17,7 +17,7 @@
 #include "battle/scene/BattleProc.h"
 #include "battle_view/BattleViews.h"
 #include "battle_view/HandSideViews.h"
-#include "battle_view/stubs/RewardGetPanel.h"
+#include "FakeRewardPanel.h"
 #include "battle/input/BattleInputData.h"
 #include "battle/input/PlayerThinkingHandAction.h"
 #include "battlescene/SampleWorld.h"
@@ -660,13 +660,9 @@ TEST(HandSideViewsBattleTest, ABattleLeavesNoNodeOrPooledObjectBehind) {
     });
     SampleWorld::ResetUserData();
     // The player takes the win's rewards: the reward window waits for its next button.
-    Engine::Connection next = Engine::FrameLoop::AddHook(Engine::FrameStep::LateUpdate, [] {
-        auto* panel = Engine::FindFirst<Reward::StandInRewardPanel>();
-        if (panel && panel->IsWaitingNext() && panel->NextButton()) {
-            Engine::Ui::PointerEvent click;
-            panel->NextButton()->OnPointerClick(click);
-        }
-    });
+    Testing::ScopedFakeRewardPanels rewards;
+    Engine::Connection next =
+        Engine::FrameLoop::AddHook(Engine::FrameStep::LateUpdate, [&rewards] { rewards.PressNext(); });
     const auto real = Tools::BattleSim::RunScenario(app->App(), scenario, options);
     next = {};
     d.Dispose();

@@ -58,7 +58,6 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/Scenes.h"
 #include "engine/task/Task.h"
-#include "battle_view/stubs/RewardGetPanel.h"
 #include "run/menu/DungeonMenuService.h"
 #include "ui/dialog/DialogTemplates.h"
 #include "engine/scene/Find.h"

@@ -33,7 +33,7 @@ public:
 
 // The run's reward panel as the battle's reward view uses it: made under a node, filled with the won
 // battle's drawn rewards, opened, waited on and closed; dropping the handle removes it. The run
-// installs its maker (RewardPanels::SetMaker); without one the battle shows its own stand-in list.
+// installs its maker (RewardPanels::SetMaker); without one the reward step ends at once.
 class IRewardPanel {
 public:
     virtual ~IRewardPanel() = default;
