@@ -28,14 +28,14 @@ std::optional<std::string> ReadResource() {
     }
 }
 
-struct State {
+struct BuildInfoState {
     BuildInfo::Reader reader = ReadResource;
     std::optional<BuildInfo::Data> data;
     int loads = 0;
 };
 
-State& Current() {
-    static State state;
+BuildInfoState& Loaded() {
+    static BuildInfoState state;
     return state;
 }
 
@@ -56,7 +56,7 @@ BuildInfo::Data BuildInfo::Parse(std::string_view text) {
 }
 
 const BuildInfo::Data& BuildInfo::Load() {
-    auto& state = Current();
+    auto& state = Loaded();
     if (!state.data) {
         ++state.loads;
         const auto text = state.reader ? state.reader() : std::nullopt;
@@ -72,13 +72,13 @@ const std::string& BuildInfo::BuildTime() { return Load().buildTime; }
 const std::string& BuildInfo::Branch() { return Load().branch; }
 
 void BuildInfo::SetReaderForTest(Reader reader) {
-    auto& state = Current();
+    auto& state = Loaded();
     state.reader = reader ? std::move(reader) : Reader(ReadResource);
     state.data.reset();
     state.loads = 0;
 }
 
-int BuildInfo::LoadCount() { return Current().loads; }
+int BuildInfo::LoadCount() { return Loaded().loads; }
 
 namespace {
 long long ElapsedMs(std::chrono::steady_clock::time_point since) {

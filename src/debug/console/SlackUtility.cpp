@@ -16,7 +16,7 @@ namespace Zelt::App::DebugTools {
 
 namespace {
 
-struct Settings {
+struct ReportSettings {
     std::string token;
     std::string channel;
     std::string messageUrl;
@@ -24,14 +24,14 @@ struct Settings {
     Engine::IWebTransport* transport = nullptr;
 };
 
-Settings& Current() {
-    static Settings settings;
+ReportSettings& Report() {
+    static ReportSettings settings;
     return settings;
 }
 
 // What the log may show of a text the service or the transport gave back: never the token.
 std::string Redacted(std::string text) {
-    const auto& token = Current().token;
+    const auto& token = Report().token;
     if (token.empty()) return text;
     for (auto at = text.find(token); at != std::string::npos; at = text.find(token, at + 3)) text.replace(at, token.size(), "***");
     return text;
@@ -40,8 +40,8 @@ std::string Redacted(std::string text) {
 // A form that starts with the token and the channel under the field name a post uses for it.
 MultipartForm StartForm(const char* channelField) {
     MultipartForm form;
-    form.AddField(SlackUtility::k_tokenField, Current().token);
-    form.AddField(channelField, Current().channel);
+    form.AddField(SlackUtility::k_tokenField, Report().token);
+    form.AddField(channelField, Report().channel);
     return form;
 }
 
@@ -82,8 +82,8 @@ const std::string& MultipartForm::Body() const {
 }
 
 void SlackUtility::Initialize(std::string token, std::string channelId) {
-    Current().token = std::move(token);
-    Current().channel = std::move(channelId);
+    Report().token = std::move(token);
+    Report().channel = std::move(channelId);
 }
 
 void SlackUtility::InitializeFromEnvironment() {
@@ -98,19 +98,19 @@ void SlackUtility::InitializeFromEnvironment() {
 }
 
 void SlackUtility::SetEndpoints(std::string postMessageUrl, std::string postFileUrl) {
-    Current().messageUrl = std::move(postMessageUrl);
-    Current().fileUrl = std::move(postFileUrl);
+    Report().messageUrl = std::move(postMessageUrl);
+    Report().fileUrl = std::move(postFileUrl);
 }
 
-void SlackUtility::SetTransport(Engine::IWebTransport* transport) { Current().transport = transport; }
+void SlackUtility::SetTransport(Engine::IWebTransport* transport) { Report().transport = transport; }
 
-void SlackUtility::Reset() { Current() = Settings{}; }
+void SlackUtility::Reset() { Report() = ReportSettings{}; }
 
 Engine::Task<std::string> SlackUtility::PostMessageTask(std::string text, std::string threadTimeStamp) {
     MultipartForm form = StartForm(k_channelField);
     form.AddField(k_textField, text);
     form.AddField(k_threadTSField, threadTimeStamp);
-    return SendRequestTask(Current().messageUrl, std::move(form));
+    return SendRequestTask(Report().messageUrl, std::move(form));
 }
 
 Engine::Task<std::string> SlackUtility::PostSnippetTask(std::string text, std::string threadTimeStamp, std::string fileName) {
@@ -118,7 +118,7 @@ Engine::Task<std::string> SlackUtility::PostSnippetTask(std::string text, std::s
     form.AddField(k_contentField, text);
     form.AddField(k_threadTSField, threadTimeStamp);
     form.AddField(k_fileNameField, fileName);
-    return SendRequestTask(Current().fileUrl, std::move(form));
+    return SendRequestTask(Report().fileUrl, std::move(form));
 }
 
 std::string SlackUtility::EncodePng(const ReportPicture& picture) {
@@ -145,7 +145,7 @@ Engine::Task<std::string> SlackUtility::PostTextureTask(const ReportPicture& pic
     form.AddField(k_initialCommentField, text);
     form.AddField(k_titleField, fileName);
     form.AddFile(k_fileField, fileName, k_textureMimeType, EncodePng(picture));
-    return SendRequestTask(Current().fileUrl, std::move(form));
+    return SendRequestTask(Report().fileUrl, std::move(form));
 }
 
 Engine::Task<std::string> SlackUtility::PostScreenshotTask(std::string threadTimeStamp, std::string text, std::string fileName) {
@@ -172,7 +172,7 @@ Engine::Task<ReportPicture> SlackUtility::CaptureScreenTask() {
 }
 
 Engine::Task<std::string> SlackUtility::SendRequestTask(std::string url, MultipartForm form) {
-    auto& settings = Current();
+    auto& settings = Report();
     if (settings.token.empty() || settings.channel.empty()) {
         Engine::Log::Warning("SlackUtility: no token or channel set; nothing is sent.");
         co_return std::string();
