@@ -6,6 +6,7 @@
 
 #include "AbilityTestSupport.h"
 #include "master/records/Card.h"
+#include "battle/flow/IBattlePresentation.h"
 #include "battle/view/HeadlessViewSet.h"
 #include "save/store/UserData.h"
 #include "save/records/SettingParameter.h"
@@ -326,6 +327,13 @@ TEST_F(CardUseTest, TheChoiceRoutesACardToItsLayer) {
     }
 }
 
+// The views' presentation, showing nothing: what marks a battle that someone watches.
+struct QuietPresentation final : View::Helper::IBattlePresentation {
+    Engine::Task<> ShowNoticeTask(std::string, std::string, float, std::string) override { return Engine::Task<>::Completed(); }
+    void OpenCommentary() override {}
+    void CloseCommentary() override {}
+};
+
 // A card's use shows the partner's reaction before the abilities: the quick one with card skip on,
 // else its reaction group's camera shot, framed by the standard attack shots when the record fades out.
 class CardUsePartnerReactionTest : public AbilityBattleTest {
@@ -364,6 +372,7 @@ protected:
         timelines = Add(std::make_shared<TimelineExecuteAction>());
         Add(std::make_shared<HUDChangeAction>(*context));
         views.Setup(*context);
+        context->SetPresentation(std::make_shared<QuietPresentation>());
         subscriptions.Add(timelines->OnExecuteTimelineAsObservable().Subscribe(
             [this](const ExecuteTimelineEvent& e) { shots.push_back(std::get<0>(e)->AssetAddress()); }));
         subscriptions.Add(timelines->OnLoadTimelineAsObservable().Subscribe(
@@ -411,6 +420,17 @@ TEST_F(CardUsePartnerReactionTest, TheCardShowsThePartnersReactionOfItsKind) {
         EXPECT_EQ(shots, c.shots);
         EXPECT_EQ(loads, c.loads);
     }
+}
+
+// A battle nobody watches (no views lent their presentation) plays no reaction and no shot.
+TEST_F(CardUsePartnerReactionTest, ABattleWithoutViewsSpendsNothingOnReactions) {
+    context->SetPresentation(nullptr);
+    auto use = cardUsing->ExecuteAsync(MakeCard("fade", {}), false);
+    ASSERT_TRUE(Finish(use));
+    EXPECT_EQ(use.Result(), InputResultStatus::Completed);
+    EXPECT_TRUE(reactions.empty());
+    EXPECT_TRUE(shots.empty());
+    EXPECT_TRUE(loads.empty());
 }
 
 }  // namespace

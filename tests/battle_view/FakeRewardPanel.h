@@ -22,30 +22,33 @@ public:
         bool pressed = false;
     };
 
-    ScopedFakeRewardPanels() { Helper::RewardPanels::SetMaker(std::make_shared<Maker>(m_state)); }
-    ~ScopedFakeRewardPanels() { Helper::RewardPanels::SetMaker(nullptr); }
+    ScopedFakeRewardPanels() : m_maker(std::make_shared<Maker>(&m_state)) { Helper::RewardPanels::SetMaker(m_maker); }
+    // Takes its maker out only while it is still the installed one.
+    ~ScopedFakeRewardPanels() {
+        if (Helper::RewardPanels::Maker() == m_maker) Helper::RewardPanels::SetMaker(nullptr);
+    }
     ScopedFakeRewardPanels(const ScopedFakeRewardPanels&) = delete;
     ScopedFakeRewardPanels& operator=(const ScopedFakeRewardPanels&) = delete;
 
-    const State& Last() const { return *m_state; }
+    const State& Last() const { return m_state; }
     // The player's press on the next button; false while no panel waits for it.
     bool PressNext() {
-        if (!m_state->waiting) return false;
-        m_state->pressed = true;
+        if (!m_state.waiting) return false;
+        m_state.pressed = true;
         return true;
     }
 
 private:
     class Panel final : public Helper::IRewardPanel {
     public:
-        explicit Panel(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+        explicit Panel(State* state) : m_state(state) {}
         ~Panel() override { m_state->open = false; }
         Engine::Task<> OpenTask() override {
             m_state->open = true;
             co_return;
         }
         Engine::Task<> WaitNextButtonSubmitTask() override {
-            const std::shared_ptr<State> state = m_state;
+            State* state = m_state;
             state->pressed = false;
             state->waiting = true;
             co_await Engine::WaitUntil([state] { return state->pressed; });
@@ -57,12 +60,12 @@ private:
         }
 
     private:
-        std::shared_ptr<State> m_state;
+        State* m_state;
     };
 
     class Maker final : public Helper::IRewardPanelMaker {
     public:
-        explicit Maker(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+        explicit Maker(State* state) : m_state(state) {}
         std::unique_ptr<Helper::IRewardPanel> Make(Engine::SceneNode&, const std::string& titleKey,
                                                    const std::shared_ptr<Save::Parameter::DrawnRewardPackData>& pack) override {
             ++m_state->made;
@@ -72,10 +75,12 @@ private:
         }
 
     private:
-        std::shared_ptr<State> m_state;
+        State* m_state;
     };
 
-    std::shared_ptr<State> m_state = std::make_shared<State>();
+    // The scope outlives the battles it serves; its panels and maker point at this state.
+    State m_state;
+    std::shared_ptr<Maker> m_maker;
 };
 
 }  // namespace Zelt::App::Battle::View::Testing

@@ -85,10 +85,11 @@ TEST_F(CardViewerTest, TheLargeViewKeepsTheLastChoiceAndIgnoresTheSameID) {
     auto again = viewer->UpdateCardDetail(sleeves[1]->Name(), true, 1);
     app->StepFrames(2);
     EXPECT_EQ(viewer->DetailSetups(), 1);
-    // Across a tab change the large view stays.
+    // Across a tab change the large view stays (the tab's sleeves are made anew).
+    const std::string chosen = sleeves[1]->Name();
     viewer->ToggleTab(CardViewer::TabType::SPECIAL);
     app->StepFrames(2);
-    EXPECT_EQ(viewer->CurrentCardId(), sleeves[1]->Name());
+    EXPECT_EQ(viewer->CurrentCardId(), chosen);
 }
 
 TEST(LoadTestComponentsTest, AFolderlessTimelineTestLogsOnceAtStart) {

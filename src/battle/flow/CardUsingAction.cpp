@@ -70,7 +70,9 @@ void CardUsingAction::ResetTurnData() { m_turnUsedCardRC.Clear(); }
 
 Engine::Task<> CardUsingAction::PartnerReactionAsync(BattleCardPtr card) {
     auto* partner = m_context.Partner();
-    if (!partner || !card || !card->MstCard()) co_return;
+    // Reactions are shots for a viewer: a battle without views (the simulators, a headless session)
+    // spends nothing on them.
+    if (!m_context.Presentation() || !partner || !card || !card->MstCard()) co_return;
     const Engine::CancellationToken& ct = m_context.DestroyCancelToken;
     const auto map = m_context.RunMap();
     const std::string character = map ? map->PlayableCharacterID() : std::string();
@@ -243,7 +245,7 @@ Engine::Task<InputResultStatus> CardUsingAction::ExecuteAsync(BattleCardPtr card
             auto one = action->ExecuteCardAbilityTask(Condition::CardUsing, ability, card, 1, nullptr);
             co_await one;
         }
-        if (auto* partner = m_context.Partner(); partner && card->MstCard()) {
+        if (auto* partner = m_context.Partner(); partner && card->MstCard() && m_context.Presentation()) {
             const auto map = m_context.RunMap();
             auto end = partner->PlayTokenTimelineTask(card->MstCard()->PlayerEndReactionGroupID().View(),
                                                       map ? map->PlayableCharacterID() : std::string(), ct);

@@ -85,7 +85,7 @@ void ScreenCommandRunner::RegisterOperations(RunnerRegistry& registry) {
     registry.Add<ChangeCameraCommand>([this](const ChangeCameraCommand& command, CancellationToken ct) { return ChangeCamera(command, ct); });
 }
 
-Task<> ScreenCommandRunner::FadeTask(const FadeCommand& command, CancellationToken ct) {
+Task<> ScreenCommandRunner::FadeTask(FadeCommand command, CancellationToken ct) {
     if (command.DelayWaitSec() > 0) co_await Engine::Delay(command.DelayWaitSec(), Engine::TimeKind::Scaled, ct);
     auto* wipes = WipeManager::TryInstance();
     if (!wipes) co_return;
@@ -111,7 +111,7 @@ Task<> ScreenCommandRunner::FadeTask(const FadeCommand& command, CancellationTok
     m_currentFadeWipe = nullptr;
 }
 
-Task<> ScreenCommandRunner::TelopTask(const TelopCommand& command, CancellationToken ct) {
+Task<> ScreenCommandRunner::TelopTask(TelopCommand command, CancellationToken ct) {
     auto* wipes = WipeManager::TryInstance();
     if (command.Type() == FadeType::FadeOut) {
         std::string reference;
@@ -146,7 +146,7 @@ Task<> ScreenCommandRunner::TelopTask(const TelopCommand& command, CancellationT
     m_storyTelopWipe = nullptr;
 }
 
-Task<> ScreenCommandRunner::ShakeTask(const ShakeCommand& command, CancellationToken ct) {
+Task<> ScreenCommandRunner::ShakeTask(ShakeCommand command, CancellationToken ct) {
     auto linked = Engine::CancellationTokenSource::CreateLinked({ct, m_destroy.Token()});
     auto* camera = m_cameras.ActiveVirtualCamera();
     if (!camera || command.Sec() <= 0) co_return;
@@ -169,7 +169,7 @@ Task<> ScreenCommandRunner::ShakeTask(const ShakeCommand& command, CancellationT
     co_await std::move(wait);
 }
 
-Task<> ScreenCommandRunner::ChangeCamera(const ChangeCameraCommand& command, CancellationToken ct) {
+Task<> ScreenCommandRunner::ChangeCamera(ChangeCameraCommand command, CancellationToken ct) {
     m_cameras.ChangeCamera(command.VirtualCameraName());
     // After the camera update of the next frame, where the brain starts the blend to the new camera.
     co_await Engine::NextFrame(Engine::FramePhase::PostLateUpdate);

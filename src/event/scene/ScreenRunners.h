@@ -51,10 +51,11 @@ public:
     void RegisterOperations(RunnerRegistry& registry) override;
     void ResetRunner() override { m_cameras.ResetCamera(); }
 
-    Engine::Task<> FadeTask(const FadeCommand& command, Engine::CancellationToken ct);
-    Engine::Task<> TelopTask(const TelopCommand& command, Engine::CancellationToken ct);
-    Engine::Task<> ShakeTask(const ShakeCommand& command, Engine::CancellationToken ct);
-    Engine::Task<> ChangeCamera(const ChangeCameraCommand& command, Engine::CancellationToken ct);
+    // Each task takes its command by value: it keeps its own copy across its waits.
+    Engine::Task<> FadeTask(FadeCommand command, Engine::CancellationToken ct);
+    Engine::Task<> TelopTask(TelopCommand command, Engine::CancellationToken ct);
+    Engine::Task<> ShakeTask(ShakeCommand command, Engine::CancellationToken ct);
+    Engine::Task<> ChangeCamera(ChangeCameraCommand command, Engine::CancellationToken ct);
 
     Wipe::EventFadeWipe* CurrentFadeWipe() const { return m_currentFadeWipe.Get(); }
     Wipe::StoryTelopWipe* CurrentTelopWipe() const { return m_storyTelopWipe.Get(); }

@@ -46,7 +46,7 @@ void SoundCommandRunner::PlayBgm(const PlayBgmCommand& command) {
     SystemBGM::Play(command.BgmID(), SystemBGM::EqualBgmMode::Ignore);
 }
 
-Task<> SoundCommandRunner::StopBgm(const StopBgmCommand& command, CancellationToken ct) {
+Task<> SoundCommandRunner::StopBgm(StopBgmCommand command, CancellationToken ct) {
     if (command.FadeSec() <= 0) {
         SystemBGM::Stop(SystemBGM::k_playlist);
         co_return;
@@ -58,7 +58,7 @@ Task<> SoundCommandRunner::StopBgm(const StopBgmCommand& command, CancellationTo
     co_await std::move(fade);
 }
 
-Task<> SoundCommandRunner::PauseBgm(const PauseBgmCommand& command, CancellationToken ct) {
+Task<> SoundCommandRunner::PauseBgm(PauseBgmCommand command, CancellationToken ct) {
     if (command.FadeSec() <= 0) {
         SystemBGM::Pause(SystemBGM::k_playlist);
         co_return;
@@ -67,7 +67,7 @@ Task<> SoundCommandRunner::PauseBgm(const PauseBgmCommand& command, Cancellation
     co_await std::move(fade);
 }
 
-Task<> SoundCommandRunner::ResumeBgm(const ResumeBgmCommand& command, CancellationToken ct) {
+Task<> SoundCommandRunner::ResumeBgm(ResumeBgmCommand command, CancellationToken ct) {
     if (command.FadeSec() <= 0) {
         SystemBGM::ResumeBgm(SystemBGM::k_playlist);
         co_return;
@@ -85,7 +85,7 @@ Task<> SoundCommandRunner::PlaySequenceTask(std::vector<std::string> cues, Cance
     }
 }
 
-Task<> SoundCommandRunner::PlaySE(const PlaySECommand& command, CancellationToken ct) {
+Task<> SoundCommandRunner::PlaySE(PlaySECommand command, CancellationToken ct) {
     if (!m_playSECts) m_playSECts = std::make_shared<CancellationTokenSource>();
     std::vector<std::string> cues =
         command.PlayType() == PlaySEType::Sequence ? command.SequenceSEIDs() : std::vector<std::string>{command.SeID()};
@@ -102,7 +102,7 @@ Task<> SoundCommandRunner::PlaySE(const PlaySECommand& command, CancellationToke
     PlaySequenceTask(std::move(cues), token, std::move(linked)).Forget();
 }
 
-Task<> SoundCommandRunner::StopSE(const StopSECommand& command, CancellationToken ct) {
+Task<> SoundCommandRunner::StopSE(StopSECommand command, CancellationToken ct) {
     const std::string& name = command.StopSEName();
     if (command.FadeSec() > 0) {
         auto fade = AwaitOrLeave(name.empty() ? SystemSE::FadeStopTask(command.FadeSec(), ct)

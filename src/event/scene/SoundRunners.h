@@ -27,11 +27,11 @@ public:
     void ResetRunner() override;
 
     void PlayBgm(const PlayBgmCommand& command);
-    Engine::Task<> StopBgm(const StopBgmCommand& command, Engine::CancellationToken ct);
-    Engine::Task<> PauseBgm(const PauseBgmCommand& command, Engine::CancellationToken ct);
-    Engine::Task<> ResumeBgm(const ResumeBgmCommand& command, Engine::CancellationToken ct);
-    Engine::Task<> PlaySE(const PlaySECommand& command, Engine::CancellationToken ct);
-    Engine::Task<> StopSE(const StopSECommand& command, Engine::CancellationToken ct);
+    Engine::Task<> StopBgm(StopBgmCommand command, Engine::CancellationToken ct);
+    Engine::Task<> PauseBgm(PauseBgmCommand command, Engine::CancellationToken ct);
+    Engine::Task<> ResumeBgm(ResumeBgmCommand command, Engine::CancellationToken ct);
+    Engine::Task<> PlaySE(PlaySECommand command, Engine::CancellationToken ct);
+    Engine::Task<> StopSE(StopSECommand command, Engine::CancellationToken ct);
 
 private:
     // Runs the sequence (or the single cue) under `token`; `keep` holds the play's sources alive.

@@ -197,12 +197,12 @@ Task<> ObjectControlCommandRunner::TweenAll(const std::vector<CharacterTweenCont
     co_await std::move(all);
 }
 
-Task<> ObjectControlCommandRunner::MoveCharacter(const MoveCharacterCommand& command, CancellationToken ct) {
+Task<> ObjectControlCommandRunner::MoveCharacter(MoveCharacterCommand command, CancellationToken ct) {
     auto run = TweenAll(command.Datas(), command.IsWait(), TweenKind::Move, ct);
     co_await std::move(run);
 }
 
-Task<> ObjectControlCommandRunner::RotationCharacter(const RotationCharacterCommand& command, CancellationToken ct) {
+Task<> ObjectControlCommandRunner::RotationCharacter(RotationCharacterCommand command, CancellationToken ct) {
     auto run = TweenAll(command.Datas(), command.IsWait(), TweenKind::Rotate, ct);
     co_await std::move(run);
 }
@@ -262,7 +262,7 @@ Task<> ObjectControlCommandRunner::DisintegrateOne(const CharacterDisintegrateCo
     co_await std::move(all);
 }
 
-Task<> ObjectControlCommandRunner::DisintegrateCharacter(const DisintegrateCharacterCommand& command, CancellationToken ct) {
+Task<> ObjectControlCommandRunner::DisintegrateCharacter(DisintegrateCharacterCommand command, CancellationToken ct) {
     std::vector<Task<>> entries;
     for (const auto& data : command.Datas()) entries.push_back(DisintegrateOne(data, ct));
     if (!command.IsWait()) {
@@ -306,7 +306,7 @@ Task<> TweenColor(Engine::SceneObject& owner, std::function<Engine::Color()> get
 
 }  // namespace
 
-Task<> BackgroundCommandRunner::BackgroundColorChange(const BackgroundColorChangeCommand& command, CancellationToken ct) {
+Task<> BackgroundCommandRunner::BackgroundColorChange(BackgroundColorChangeCommand command, CancellationToken ct) {
     auto* background = m_holder.GetInstance(command.Name());
     auto* controller = background ? background->GetComponent<BackgroundController>() : nullptr;
     if (!controller) co_return;
@@ -342,7 +342,7 @@ void LightCommandRunner::ResetRunner() {
     }
 }
 
-Task<> LightCommandRunner::LightColorChange(const LightColorChangeCommand& command, CancellationToken ct) {
+Task<> LightCommandRunner::LightColorChange(LightColorChangeCommand command, CancellationToken ct) {
     auto* light = m_light.Get();
     if (!light) co_return;
     auto handle = m_light;
@@ -355,7 +355,7 @@ Task<> LightCommandRunner::LightColorChange(const LightColorChangeCommand& comma
     co_await std::move(tween);
 }
 
-Task<> LightCommandRunner::LightIntensityChange(const LightIntensityChangeCommand& command, CancellationToken ct) {
+Task<> LightCommandRunner::LightIntensityChange(LightIntensityChangeCommand command, CancellationToken ct) {
     auto* light = m_light.Get();
     if (!light) co_return;
     if (command.WaitSec() <= 0) {

@@ -56,9 +56,9 @@ public:
 
     void CharacterSetLayout(const CharacterSetLayoutCommand& command);
     void PlayAnimation(const PlayAnimationCommand& command);
-    Engine::Task<> MoveCharacter(const MoveCharacterCommand& command, Engine::CancellationToken ct);
-    Engine::Task<> RotationCharacter(const RotationCharacterCommand& command, Engine::CancellationToken ct);
-    Engine::Task<> DisintegrateCharacter(const DisintegrateCharacterCommand& command, Engine::CancellationToken ct);
+    Engine::Task<> MoveCharacter(MoveCharacterCommand command, Engine::CancellationToken ct);
+    Engine::Task<> RotationCharacter(RotationCharacterCommand command, Engine::CancellationToken ct);
+    Engine::Task<> DisintegrateCharacter(DisintegrateCharacterCommand command, Engine::CancellationToken ct);
     // Closes the mouths this runner opened, but those of `spare`, and forgets every animator.
     void CacheAnimatorClear(const std::vector<std::string>& spare);
     // The voices of a line have ended: in a scenario whose lip sync waits for the voice, mouths close.
@@ -86,7 +86,7 @@ public:
     explicit BackgroundCommandRunner(EventResourceHolder& holder) : m_holder(holder) {}
     void RegisterOperations(RunnerRegistry& registry) override;
     void BackgroundActive(const BackgroundActiveCommand& command);
-    Engine::Task<> BackgroundColorChange(const BackgroundColorChangeCommand& command, Engine::CancellationToken ct);
+    Engine::Task<> BackgroundColorChange(BackgroundColorChangeCommand command, Engine::CancellationToken ct);
     Engine::SceneNode* CurrentBackground() const { return m_current.Get(); }
 
 private:
@@ -100,8 +100,8 @@ public:
     explicit LightCommandRunner(Engine::Light* light);
     void RegisterOperations(RunnerRegistry& registry) override;
     void ResetRunner() override;
-    Engine::Task<> LightColorChange(const LightColorChangeCommand& command, Engine::CancellationToken ct);
-    Engine::Task<> LightIntensityChange(const LightIntensityChangeCommand& command, Engine::CancellationToken ct);
+    Engine::Task<> LightColorChange(LightColorChangeCommand command, Engine::CancellationToken ct);
+    Engine::Task<> LightIntensityChange(LightIntensityChangeCommand command, Engine::CancellationToken ct);
 
 private:
     Engine::Handle<Engine::Light> m_light;
