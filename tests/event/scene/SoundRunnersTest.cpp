@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "event/scene/SoundRunners.h"
-#include "sound_settings/SoundTestSupport.h"
+#include "sound_settings/sound/SoundTestSupport.h"
 #include "sound_settings/sound/SystemBGM.h"
 #include "sound_settings/sound/SystemSE.h"
 

@@ -1,4 +1,4 @@
-#include "settings/SettingsTestSupport.h"
+#include "sound_settings/settings/SettingsTestSupport.h"
 
 #include "engine/rx/MessageBroker.h"
 #include "sound_settings/sound/SystemBGM.h"

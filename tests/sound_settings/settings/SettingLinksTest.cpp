@@ -1,4 +1,4 @@
-#include "settings/SettingsTestSupport.h"
+#include "sound_settings/settings/SettingsTestSupport.h"
 
 #include "engine/scene/Lifecycle.h"
 

@@ -1,4 +1,4 @@
-#include "settings/SettingsTestSupport.h"
+#include "sound_settings/settings/SettingsTestSupport.h"
 
 #include "sound_settings/settings/SettingVolume.h"
 #include "sound_settings/sound/SoundPlayer.h"
