@@ -24,6 +24,7 @@
 #include "sound_settings/sound/SystemBGM.h"
 #include "sound_settings/sound/SystemSE.h"
 #include "sound_settings/sound/SystemVoice.h"
+#include "ui/dialog/PermissionDialog.h"
 #include "ui/dialog/DialogKey.h"
 #include "ui/scroll/ScrollAreaExtensions.h"
 
@@ -147,6 +148,8 @@ SettingMenu& SettingMenu::Instance() {
     SettingLayout::MakeLocalizedLabel(window, "Title", "Setting_Title", {0, 485}, {800, 56}, 40);
     auto& license = SettingLayout::MakeButton<SettingButton>(window, "LicenseButton", "Setting_License", {560, 485}, {220, 54},
                                                              Role::License);
+    auto& privacy = SettingLayout::MakeButton<SettingButton>(window, "PrivacyPolicyButton", "Setting_PrivacyPolicy", {-530, 485},
+                                                             {320, 54}, Role::PrivacyPolicy);
     SettingLayout::MakeLocalizedLabel(window, "Guide", "Setting_Guide", {0, -492}, {1300, 40}, 22);
     SceneNode& settingRoot = Stretch(SceneNode::CreateUi("SettingRoot", &window));
     menuRoot.SetActive(false);
@@ -154,6 +157,8 @@ SettingMenu& SettingMenu::Instance() {
     menu.m_menuRoot = Engine::Handle<SceneNode>(&menuRoot);
     menu.m_settingRoot = Engine::Handle<SceneNode>(&settingRoot);
     menu.m_licenseButton = Engine::Handle<SettingButton>(&license);
+    menu.m_privacyPolicyButton = Engine::Handle<SettingButton>(&privacy);
+    menu.m_urlText = Dialog::PermissionDialog::k_privacyPolicyUrl;
     s_instance = Engine::Handle<SettingMenu>(&menu);
     return menu;
 }
@@ -328,6 +333,7 @@ VolumeSlider* SettingMenu::Slider(SoundType type) const {
 
 SettingButton* SettingMenu::Button(Role role) const {
     if (role == Role::License) return m_licenseButton.Get();
+    if (role == Role::PrivacyPolicy) return m_privacyPolicyButton.Get();
     for (const auto& handle : m_buttons)
         if (auto* b = handle.Get(); b && b->ButtonRole() == role) return b;
     return nullptr;
@@ -452,6 +458,10 @@ void SettingMenu::SetSettingInput() {
         m_disposable->Add(license->OnSubmit().Subscribe([this](UI::SelectableUIBase* const&) {
             if (!m_isOpenLicense) OpenLicenseWindow();
         }));
+    if (auto* privacy = m_privacyPolicyButton.Get())
+        m_disposable->Add(privacy->OnSubmit().Subscribe([this](UI::SelectableUIBase* const&) {
+            if (!m_isOpenLicense) OnClickURL();
+        }));
     if (m_isShowLanguageSelector)
         if (auto* dropdown = m_languageDropdown.Get())
             m_disposable->Add(dropdown->ShowDropdownListObservable().Subscribe([this](UI::SelectableMeshDropdown* const&) {
@@ -549,9 +559,14 @@ void SettingMenu::OnSubmit(UI::SelectableUIBase* ui) {
             case Role::BgmWindow: RunBgmSettingsTask().Forget(); break;
             case Role::Restart: OnCancelNoAskTask().Forget(); break;
             case Role::License: OpenLicenseWindow(); break;
+            case Role::PrivacyPolicy: break;  // its own subscription opens the page
             case Role::Plain: break;
         }
     }
+}
+
+void SettingMenu::OnClickURL() {
+    if (!m_urlText.empty()) Dialog::PermissionDialog::OpenUrlInBrowser(m_urlText);
 }
 
 void SettingMenu::OnCancel() {

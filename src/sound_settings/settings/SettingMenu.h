@@ -67,6 +67,8 @@ public:
     void OnSubmit(UI::SelectableUIBase* ui);
     void OnCancel();
     void OpenLicenseWindow();
+    // Opens the privacy policy's page in the system's browser (nothing when the address is empty).
+    void OnClickURL();
 
 protected:
     void OnDestroy() override;
@@ -111,6 +113,8 @@ private:
     Engine::Handle<SettingUIGroup> m_group;
     Engine::Handle<LanguageMeshDropdown> m_languageDropdown;
     Engine::Handle<SettingButton> m_licenseButton;
+    Engine::Handle<SettingButton> m_privacyPolicyButton;
+    std::string m_urlText;
     std::vector<Engine::Handle<SettingToggleGroup>> m_toggleGroups;
     std::vector<Engine::Handle<VolumeSlider>> m_volumeSliders;
     std::vector<Engine::Handle<SettingButton>> m_buttons;

@@ -75,7 +75,7 @@ private:
 class SettingButton : public UI::SelectableButton, public ISettingUI {
 public:
     // Reset, back, exit, the music window and the restart are told apart by their role.
-    enum class Role { Plain, Default, Back, GameExit, BgmWindow, Restart, License };
+    enum class Role { Plain, Default, Back, GameExit, BgmWindow, Restart, License, PrivacyPolicy };
     SettingButton() = default;
     explicit SettingButton(Role role) : m_role(role) {}
     SettingButton(const SettingButton& other) = default;

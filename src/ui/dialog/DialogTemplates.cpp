@@ -20,9 +20,6 @@ namespace {
 
 constexpr int k_dialogSortingOrder = 100;
 
-// The consent dialog's pages.
-constexpr const char* k_termsUrl = "https://zelt.example/terms";
-constexpr const char* k_privacyUrl = "https://zelt.example/privacy";
 
 using UI::TemplateLayout::Place;
 using UI::TemplateLayout::Stretch;
@@ -145,7 +142,7 @@ PermissionDialog& BuildPermissionDialog(SceneNode& root) {
     // The layout's buttons start without click sounds; the title flow never sets them.
     for (DialogSelectableButton* button : dialog.Buttons()) button->SetClickSE("");
     // The two pages the message names, opened by pointer from links under the message.
-    dialog.SetUrls(k_termsUrl, k_privacyUrl);
+    dialog.SetUrls(PermissionDialog::k_termsOfUseUrl, PermissionDialog::k_privacyPolicyUrl);
     SceneNode& panel = *dialog.Root();
     auto link = [&panel](const std::string& name, float x, const std::string& caption) -> Ui::Button& {
         SceneNode& node = Place(SceneNode::CreateUi(name, &panel), {x, -150}, {420, 56});

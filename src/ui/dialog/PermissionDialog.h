@@ -14,6 +14,9 @@ namespace Zelt::App::Dialog {
 
 class PermissionDialog : public DialogWindowBase {
 public:
+    // The game's terms of use and privacy policy pages.
+    static constexpr const char* k_termsOfUseUrl = "https://zelt.example/terms";
+    static constexpr const char* k_privacyPolicyUrl = "https://zelt.example/privacy";
     // Opens an address in the system's browser; replaceable for tests.
     using UrlOpener = std::function<void(const std::string& url)>;
     static void SetUrlOpener(UrlOpener opener);

@@ -1,4 +1,5 @@
 #include "sound_settings/settings/SettingsTestSupport.h"
+#include "ui/dialog/PermissionDialog.h"
 
 #include "engine/rx/MessageBroker.h"
 #include "sound_settings/sound/SystemBGM.h"
@@ -184,6 +185,20 @@ TEST_F(SettingMenuSessionTest, ExitQuitsOnlyAfterThePendingSaveAndOtherAnswersKe
     ASSERT_TRUE(app.StepUntil([&] { return quits == 1; }, 600));
     EXPECT_FALSE(saving.IsSavingRp().Value());
     EXPECT_EQ(asked, (std::vector<std::string>{"d_home_quit_game_confirm", "d_home_quit_game_confirm"}));
+    Close(menu, 0);
+}
+
+// The frame's privacy-policy button opens the game's page in the browser and leaves the menu open.
+TEST_F(SettingMenuSessionTest, ThePrivacyPolicyButtonOpensItsPageAndKeepsTheMenu) {
+    std::vector<std::string> opened;
+    Dialog::PermissionDialog::SetUrlOpener([&opened](const std::string& url) { opened.push_back(url); });
+    auto menu = OpenMenu(true);
+    ASSERT_NE(Menu().Button(Role::PrivacyPolicy), nullptr);
+    Submit(Menu().Button(Role::PrivacyPolicy));
+    app.StepFrames(2);
+    EXPECT_EQ(opened, std::vector<std::string>{Dialog::PermissionDialog::k_privacyPolicyUrl});
+    EXPECT_TRUE(Menu().IsOpened());
+    Dialog::PermissionDialog::SetUrlOpener({});
     Close(menu, 0);
 }
 
