@@ -68,8 +68,7 @@ int main(int argc, char** argv) {
         try {
             const std::string text = ReadFileCapped(file, 1u << 22, "Timeline");
             const auto timeline = Timeline::FromJson(std::string_view(text));
-            std::size_t markers = 0;
-            for (const auto* track : timeline->OutputTracks()) markers += track->Markers().size();
+            const std::size_t markers = Check::MarkerCount(*timeline);
             std::printf("animcheck: %s: %zu output tracks, %zu markers%s\n", key.c_str(), timeline->OutputTracks().size(), markers,
                         Check::HasNoMarkers(*timeline) ? " (no markers: every check event starts at once)" : "");
         } catch (const std::exception& e) {
