@@ -21,7 +21,9 @@
 #include "engine/render/TargetGroup.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/scene/RectTransform.h"
 #include "engine/testkit/TestApp.h"
+#include "engine/ui/Canvas.h"
 
 namespace Zelt::App::DebugTools::AnimationCheck {
 namespace {
@@ -246,6 +248,43 @@ TEST(TimelineStripTest, RowsMarkersAndCursorShareOneAxis) {
     const auto empty = Engine::Timeline::FromJson(R"({"duration": 0, "tracks": [{"name": "Cam", "kind": "animation"}]})");
     EXPECT_FLOAT_EQ(LayoutTimelineStrip(*empty, 1.0, metrics).cursorX, 100.0f);
     EXPECT_FALSE(HasNoMarkers(*timeline));
+}
+
+// On screen: the rows of the shown director's timeline, and the cursor following its time each frame
+// (centred frame: the strip's left edge is -width / 2).
+TEST(TimelineStripTest, TheViewsCursorFollowsTheDirectorAndANewTimelineReplacesTheRows) {
+    Engine::Test::TestApp app;
+    Battle::Direction::RegisterDirectionMarkers();
+    auto& canvas = Engine::SceneNode::CreateUi("Canvas");
+    canvas.AddComponent<Engine::Ui::Canvas>();
+    const StripMetrics metrics{100.0f, 500.0f, 20.0f};
+    auto& strip = TimelineStripView::Build(canvas, {0.0f, 0.0f}, metrics);
+    const auto cursorX = [&] { return strip.Cursor()->GetRectTransform()->AnchoredPosition().x + 250.0f; };
+    auto& node = Engine::SceneNode::Create("Director");
+    auto& director = node.AddComponent<Engine::ClipDirector>(Engine::Timeline::FromJson(
+        R"({"duration": 1, "tracks": [{"name": "A", "kind": "animation"}, {"name": "B", "kind": "animation"}]})"));
+    director.SetWrapMode(Engine::DirectorWrapMode::None);
+    strip.Show(&director);
+    EXPECT_EQ(strip.Layout().rows.size(), 2u);
+    EXPECT_FLOAT_EQ(cursorX(), 100.0f) << "a stopped director at 0: the axis start";
+    director.SetTime(0.0);
+    director.Play();
+    app.StepFrames(30);
+    EXPECT_NEAR(cursorX(), StripX(metrics, 1.0, director.Time()), 0.01f);
+    EXPECT_GT(cursorX(), 250.0f);
+    EXPECT_LT(cursorX(), 350.0f);
+    app.StepFrames(60);
+    EXPECT_FALSE(director.IsPlaying());
+    EXPECT_NEAR(cursorX(), StripX(metrics, 1.0, director.Time()), 0.01f);
+    // Another timeline: its own rows; the old ones are gone.
+    director.SetTimeline(Engine::Timeline::FromJson(R"({"duration": 2, "tracks": [{"name": "C", "kind": "animation"}]})"));
+    strip.Show(&director);
+    ASSERT_EQ(strip.Layout().rows.size(), 1u);
+    EXPECT_EQ(strip.Layout().rows[0].name, "C");
+    strip.Show(nullptr);
+    app.StepFrames(1);
+    EXPECT_TRUE(strip.Layout().rows.empty());
+    EXPECT_FLOAT_EQ(cursorX(), 100.0f);
 }
 
 }  // namespace

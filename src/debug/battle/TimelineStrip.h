@@ -3,8 +3,11 @@
 // timeline's own marker row first, when it has markers), its clips as bars and its markers as ticks
 // along a shared time axis, and a cursor at the director's time.
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/runtime/MathVector.h"
 
 namespace Zelt::Engine {
 class Timeline;
@@ -39,7 +42,40 @@ struct StripMetrics {
     float rowHeight = 20.0f;
 };
 
+// Where a time falls on the axis.
+float StripX(const StripMetrics& metrics, double duration, double time);
 // The layout at that time of the director: times outside [0, duration] are held at the ends.
 StripLayout LayoutTimelineStrip(const Engine::Timeline& timeline, double time, const StripMetrics& metrics = {});
+
+}  // namespace Zelt::App::DebugTools::AnimationCheck
+
+#include "engine/anim/ClipDirector.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/SceneNode.h"
+
+namespace Zelt::App::DebugTools::AnimationCheck {
+
+// The strip on screen: a name column, clip bars and marker ticks (reaction markers with their index),
+// and the cursor that follows the shown director's time each frame.
+class TimelineStripView final : public Engine::Component {
+public:
+    static constexpr bool kCloneable = false;
+    static TimelineStripView& Build(Engine::SceneNode& parent, Engine::Vector2 position, const StripMetrics& metrics = {});
+    // Rebuilds the rows for the director's timeline (none: an empty strip) and follows its time.
+    void Show(Engine::ClipDirector* director);
+    Engine::SceneNode* Cursor() const { return m_cursor.Get(); }
+    const StripLayout& Layout() const { return m_layout; }
+
+protected:
+    void LateUpdate() override;
+
+private:
+    StripMetrics m_metrics;
+    StripLayout m_layout;
+    Engine::Handle<Engine::ClipDirector> m_director;
+    Engine::Handle<Engine::SceneNode> m_rows, m_cursor;
+    std::shared_ptr<Engine::Timeline> m_shown;
+};
 
 }  // namespace Zelt::App::DebugTools::AnimationCheck
