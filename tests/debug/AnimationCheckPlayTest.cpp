@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "core/timeline/CameraTimelineNames.h"
 #include "debug/battle/AnimationCheck.h"
 #include "debug/battle/AnimationCheckDirector.h"
+#include "debug/battle/AnimationCheckScene.h"
 #include "debug/battle/TimelineStrip.h"
 #include "engine/anim/Timeline.h"
 #include "engine/assets/Stowage.h"
@@ -206,6 +208,27 @@ TEST(AnimationCheckContentTest, EveryOfferedCameraPlaysToItsEnd) {
         // Started once: by marker 0, or at once when the camera has no marker at all.
         EXPECT_EQ(partner.plays.size(), 1u);
     }
+}
+
+// The scene plays its rows in turn: a row without a camera is skipped, a camera that does not exist is
+// reported and the next row follows.
+TEST(AnimationCheckContentTest, TheScenePlaysItsRowsInTurn) {
+    Engine::Test::TestApp app(Engine::Test::TestAppOptions{.seed = 7, .assetsRoot = ZELT_TEST_ASSETS_DIR});
+    auto init = Engine::Stowage::InitializeAsync();
+    ASSERT_TRUE(app.StepUntil([&] { return init.IsDone(); }, 600));
+    auto& canvas = Engine::SceneNode::CreateUi("Canvas");
+    canvas.AddComponent<Engine::Ui::Canvas>();
+    auto play = PlayCheckerScene(canvas, {{"", "attack", {}}, {"Missing", "attack", {}}, {"Timeline_bt_entry", "attack", {"hit", "hit"}}},
+                                 2, true);
+    ASSERT_TRUE(app.StepUntil([&] { return play.IsDone(); }, 60 * 30));
+    EXPECT_EQ(play.Status(), Engine::TaskStatus::Succeeded);
+    EXPECT_TRUE(app.Log().Contains("存在しないカメラのTimelineです。Missing"));
+    auto* strip = canvas.GetComponentInChildren<TimelineStripView>();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_FALSE(strip->Layout().rows.empty()) << "the strip shows the last camera played";
+    const auto& markers = strip->Layout().markers;
+    EXPECT_TRUE(std::any_of(markers.begin(), markers.end(), [](const StripMarker& m) { return m.reactionIndex == 2; }))
+        << "the entry camera's marker for the second enemy";
 }
 
 // The strip: the timeline's own marker row first, then the output tracks; clips, markers and the
