@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "battle_view/direction/TimelineMarkers.h"
 #include "engine/anim/Timeline.h"
@@ -94,14 +96,20 @@ void TimelineStripView::Show(Engine::ClipDirector* director) {
             Layout::MakePanel("Clip", *rows, Centre(m, clip.x, row.y + 3.0f, std::max(clip.width, 2.0f), m.rowHeight - 6.0f),
                               {std::max(clip.width, 2.0f), m.rowHeight - 6.0f}, Engine::Color(0.3f, 0.55f, 0.9f, 0.9f));
     }
+    // Markers at one time (the camera timelines start several at 0) list their indices side by side.
+    std::vector<std::pair<const StripMarker*, int>> placed;
     for (const auto& marker : m_layout.markers) {
         if (marker.row >= k_shownRows) continue;
+        int before = 0;
+        for (const auto& [other, n] : placed)
+            if (other->row == marker.row && other->x == marker.x) before = n + 1;
+        if (marker.reactionIndex >= 0) placed.emplace_back(&marker, before);
         const float y = static_cast<float>(marker.row) * m.rowHeight;
         const bool reaction = marker.reactionIndex >= 0;
         Layout::MakePanel("Marker", *rows, Centre(m, marker.x - 2.0f, y + 2.0f, 4.0f, m.rowHeight - 4.0f), {4.0f, m.rowHeight - 4.0f},
                           reaction ? Engine::Color(0.95f, 0.35f, 0.3f, 1.0f) : Engine::Color(0.7f, 0.7f, 0.7f, 1.0f));
         if (reaction)
-            Layout::MakeLabel("Index", *rows, std::to_string(marker.reactionIndex), Centre(m, marker.x + 3.0f, y, 24.0f, m.rowHeight),
+            Layout::MakeLabel("Index", *rows, std::to_string(marker.reactionIndex), Centre(m, marker.x + 3.0f + 18.0f * static_cast<float>(before), y, 24.0f, m.rowHeight),
                               {24.0f, m.rowHeight}, m.rowHeight * 0.6f, Engine::Ui::TextAnchor::MiddleLeft);
     }
     LateUpdate();
