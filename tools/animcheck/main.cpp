@@ -1,10 +1,15 @@
 // animcheck: the battle animation checker's lists over the built catalogue, headless: the camera
 // timelines its rows offer, the token timelines by key prefix, and for each timeline asset whether its
 // markers start the chosen token timelines or, having none, every one at once; with --camera and
-// --partner/--enemy, the marker plan of one row.
-//   animcheck [--prefix P]... [--camera NAME] [--partner TIMELINE] [--enemy TIMELINE]... [--defeat]
+// --partner/--enemy, the marker plan of each row (every --camera starts a row). With --show the checker's
+// scene plays the rows over the field, the timeline strip following each camera, under the game's
+// switches (--headless, --frames N, --screenshot F:PATH).
+//   animcheck [--prefix P]... [--camera NAME [--partner TIMELINE] [--enemy TIMELINE]...]... [--defeat]
+//             [--show [the game's switches]]
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -12,6 +17,10 @@
 
 #include "../common/ViewerLoop.h"
 #include "debug/battle/AnimationCheck.h"
+#include "debug/battle/AnimationCheckScene.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/ui/Canvas.h"
+#include "ui/common/TemplateLayout.h"
 #include "engine/anim/Timeline.h"
 #include "engine/app/HeadlessApplication.h"
 #include "engine/assets/Stowage.h"
@@ -31,29 +40,33 @@ std::string Joined(const std::vector<std::string>& names) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> prefixes;
-    std::string camera, partner;
-    std::vector<std::string> enemies;
-    bool defeat = false;
+    std::vector<Check::SceneRow> rows;
+    bool defeat = false, show = false;
+    std::vector<std::string> gameArgs;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--prefix" && hasValue) prefixes.push_back(argv[++i]);
-        else if (arg == "--camera" && hasValue) camera = argv[++i];
-        else if (arg == "--partner" && hasValue) partner = argv[++i];
-        else if (arg == "--enemy" && hasValue) enemies.push_back(argv[++i]);
+        else if (arg == "--camera" && hasValue) rows.push_back({argv[++i], {}, {}});
+        else if (arg == "--partner" && hasValue && !rows.empty()) rows.back().partnerTimelineName = argv[++i];
+        else if (arg == "--enemy" && hasValue && !rows.empty()) rows.back().enemyTimelineNames.push_back(argv[++i]);
         else if (arg == "--defeat") defeat = true;
+        else if (arg == "--show") show = true;
+        else if (show) gameArgs.push_back(arg);
         else {
             std::fprintf(stderr, "animcheck: unknown switch %s\n", arg.c_str());
             return 1;
         }
     }
+    std::optional<CommandLine> line;
+    if (show && !(line = Zelt::Tools::Viewer::ParseGameSwitches(gameArgs, "animcheck"))) return 1;
     if (prefixes.empty()) prefixes.push_back("Timeline");
     TerminalSink terminal(stderr, false);
     Log::AddSink(&terminal);
     Stowage::SetRoot(Zelt::Tools::Viewer::ToolAssetsRoot());
-    HeadlessApplication app;
+    std::optional<HeadlessApplication> app(std::in_place);
     auto init = Stowage::InitializeAsync();
-    app.StepUntil([&] { return init.IsDone(); }, 600);
+    app->StepUntil([&] { return init.IsDone(); }, 600);
     if (!init.IsDone()) return 2;
     const auto keys = Stowage::Keys();
     const auto cameras = Check::CameraTimelineNames(keys);
@@ -68,8 +81,7 @@ int main(int argc, char** argv) {
         try {
             const std::string text = ReadFileCapped(file, 1u << 22, "Timeline");
             const auto timeline = Timeline::FromJson(std::string_view(text));
-            std::size_t markers = 0;
-            for (const auto* track : timeline->OutputTracks()) markers += track->Markers().size();
+            const std::size_t markers = Check::MarkerCount(*timeline);
             std::printf("animcheck: %s: %zu output tracks, %zu markers%s\n", key.c_str(), timeline->OutputTracks().size(), markers,
                         Check::HasNoMarkers(*timeline) ? " (no markers: every check event starts at once)" : "");
         } catch (const std::exception& e) {
@@ -77,15 +89,28 @@ int main(int argc, char** argv) {
             Log::Error("animcheck: " + key + ": " + e.what());
         }
     }
-    if (!camera.empty()) {
-        std::vector<Check::RowModel> rows;
-        for (const auto& name : enemies) rows.push_back({true, true, true, name});
-        const auto request = Check::BuildRowRequest(camera, {!partner.empty(), true, true, partner}, rows, defeat);
+    std::size_t enemySlots = 0;
+    for (const auto& row : rows) {
+        enemySlots = std::max(enemySlots, row.enemyTimelineNames.size());
+        std::vector<Check::RowModel> models;
+        for (const auto& name : row.enemyTimelineNames) models.push_back({true, true, true, name});
+        const auto request =
+            Check::BuildRowRequest(row.cameraName, {!row.partnerTimelineName.empty(), true, true, row.partnerTimelineName}, models, defeat);
+        std::printf("animcheck: row %s\n", row.cameraName.c_str());
         for (const auto& e : request.events)
             std::printf("animcheck: marker %d: %s %s%s\n", e.markerIndex, e.model == 0 ? "partner" : ("enemy " + std::to_string(e.model - 1)).c_str(),
                         e.kind == Check::EventKind::Check ? e.timelineName.c_str() : "defeat",
                         e.kind == Check::EventKind::Defeat ? " (never started by a marker)" : "");
     }
+    if (show) {
+        app.reset();
+        Zelt::Tools::Viewer::InstallFrameServices();
+        auto& canvas = SceneNode::CreateUi("AnimationCheckCanvas");
+        canvas.AddComponent<Ui::Canvas>();
+        Zelt::App::UI::TemplateLayout::Stretch(canvas);
+        Check::PlayCheckerScene(canvas, rows, static_cast<int>(std::max<std::size_t>(enemySlots, 1)), defeat).Forget();
+        if (Zelt::Tools::Viewer::RunFrames(*line, "Zelt animation check", "animcheck") < 0) return 1;
+    }
     Log::RemoveSink(&terminal);
-    return failures == 0 ? 0 : 2;
+    return failures == 0 && Log::ErrorCount() == 0 ? 0 : 2;
 }

@@ -96,11 +96,14 @@ std::vector<const MarkerEntry*> EventsForMarker(const RowRequest& request, int m
     return events;
 }
 
-bool HasNoMarkers(const Engine::Timeline& timeline) {
-    std::size_t markers = 0;
+std::size_t MarkerCount(const Engine::Timeline& timeline) {
+    // The timeline's own marker row counts too: the camera timelines keep their reaction markers there.
+    std::size_t markers = timeline.MarkerTrack() ? timeline.MarkerTrack()->Markers().size() : 0;
     for (const auto* track : timeline.OutputTracks()) markers += track->Markers().size();
-    return markers == 0;
+    return markers;
 }
+
+bool HasNoMarkers(const Engine::Timeline& timeline) { return MarkerCount(timeline) == 0; }
 
 std::vector<const MarkerEntry*> EventsWithoutMarkers(const RowRequest& request) {
     std::vector<const MarkerEntry*> events;

@@ -3,6 +3,7 @@
 // by key prefix, camera timelines), the marker entries a row registers on its camera request, which of
 // them a marker or the no-marker fallback starts, and the presets of the checker's choices.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,7 +62,9 @@ GroupMembership TargetGroups(const TargetEntry& target, bool hasTargetGroupView)
 
 // The check events a marker of that index starts (never a defeat event), in request order.
 std::vector<const MarkerEntry*> EventsForMarker(const RowRequest& request, int markerIndex);
-// Without any marker on the camera's output tracks every check event starts at once.
+// The markers of the timeline's own row and of its output tracks.
+std::size_t MarkerCount(const Engine::Timeline& timeline);
+// Without any marker every check event starts at once.
 bool HasNoMarkers(const Engine::Timeline& timeline);
 std::vector<const MarkerEntry*> EventsWithoutMarkers(const RowRequest& request);
 
