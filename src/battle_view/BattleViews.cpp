@@ -1,6 +1,5 @@
 #include "battle_view/BattleViews.h"
 
-#include "app/scenes/PlatformModelLoader.h"
 #include "battle/flow/BattleActionContext.h"
 #include "battle/scene/BattleProc.h"
 #include "battle/tokens/Token.h"
@@ -54,12 +53,7 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
     passes.FlarePara().m_paraColor = Engine::Color(0.1f, 0.25f, 1.0f, 0.25f);
     m_sound = Engine::Handle<Direction::SoundView>(&canvas.AddComponent<Direction::SoundView>());
     m_canvas = &canvas;
-    auto& background =
-        Stretch(Engine::SceneNode::CreateUi("Background", &canvas)).AddComponent<Engine::Ui::Image>();
-    background.SetColor(Engine::Color(0.10f, 0.13f, 0.18f, 1.0f));
-    background.SetRaycastTarget(false);
-    // The battle's stage over the plain ground colour, loaded once the battle is known.
-    m_stage = &DungeonPlatform::PlatformModelLoader::AddStage(canvas);
+    // The battle's stage shows through: the scene draws it behind this canvas.
     auto& ground =
         PlaceUi("Ground", canvas, {0.0f, 40.0f}, {1920.0f, 12.0f}).AddComponent<Engine::Ui::Image>();
     ground.SetColor(Engine::Color(0.24f, 0.30f, 0.26f, 1.0f));
@@ -227,11 +221,7 @@ constexpr const char* k_hitRumbleTimeline = "Timeline/Rumble_BattleHit";
 
 void BattleViewSet::Setup(IManageableBattleAction& manageable) {
     manageable.SetPresentation(std::make_shared<PanelPresentation>());
-    if (auto* stage = m_stage.Get()) {
-        const auto* context = dynamic_cast<BattleActionContext*>(&manageable);
-        const auto& battle = context ? context->MstBattle() : nullptr;
-        stage->TryLoadPlatform(battle ? battle->Background().Str() : std::string()).Forget();
-    }
+    m_platform.Setup(manageable);
     if (auto* field = m_field.Get()) field->Setup(manageable);
     if (auto* spawner = m_spawner.Get()) spawner->Setup(manageable);
     if (auto* director = m_director.Get()) director->Setup(manageable);

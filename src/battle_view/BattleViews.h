@@ -5,7 +5,6 @@
 
 #include <memory>
 
-#include "app/scenes/PlatformModelLoader.h"
 #include "battle/view/HeadlessViewSet.h"
 #include "battle/view/ViewContract.h"
 #include "battle_view/BattleEffectViews.h"
@@ -14,6 +13,7 @@
 #include "battle_view/DeckTopView.h"
 #include "battle_view/FieldView.h"
 #include "battle_view/HandSideViews.h"
+#include "battle_view/PlatformView.h"
 #include "battle_view/StatusViews.h"
 #include "battle_view/direction/ClipDirectorView.h"
 #include "battle_view/direction/CameraTimelineSpawner.h"
@@ -60,7 +60,7 @@ private:
     void BuildDirection(Engine::SceneNode& canvas, FieldView& field);
 
     Engine::Handle<Engine::SceneNode> m_canvas;
-    Engine::Handle<DungeonPlatform::PlatformModelLoader> m_stage;
+    PlatformView m_platform;
     Engine::Handle<FieldView> m_field;
     Engine::Handle<CardHandView> m_hand;
     std::unique_ptr<HandSideViews> m_handSide;

@@ -111,7 +111,7 @@ Engine::Task<> FieldView::OnSpawnPartner(TokenOperator::Partner* partner, ITaskH
     }
     auto& view = m_partnerSpawner->Spawn();
     m_partnerViewInst = &view;
-    auto setup = view.Setup(*partner, m_tokenModelSpawner);
+    auto setup = view.Setup(*partner, m_tokenModelSpawner, partner->Context());
     co_await setup;
     AddToken(view);
     if (handler) handler->DoComplete();

@@ -2,7 +2,11 @@
 
 #include "battle_view/direction/CameraTargetGroups.h"
 #include "battle_view/direction/TokenAnimEventView.h"
+#include "battle/flow/BattleActionContext.h"
 #include "battle/flow/EnemySpawnAction.h"
+#include "battle/input/PlayerThinkingHandAction.h"
+#include "engine/anim/Animator.h"
+#include "engine/rx/ObservableSources.h"
 #include "battle/tokens/StatusAffect.h"
 #include "battle/tokens/StatusAffectClasses.h"
 #include "engine/text/EnumNames.h"
@@ -18,6 +22,7 @@
 #include "engine/scene/RectTransform.h"
 #include "engine/task/Waits.h"
 #include "master/records/Costume.h"
+#include "master/records/CostumeSet.h"
 #include "master/records/Enemy.h"
 #include "master/records/SpecialCard.h"
 #include "sound_settings/sound/SoundMarkers.h"
@@ -242,7 +247,10 @@ Engine::Task<> TokenViewBase::Setup(TokenOperator::Token& token, std::string mod
     m_timeline = &model.AddComponent<TokenTimelineEventView>();
     // Every model carries its animation bridge and its camera target (the sprite's half size around its
     // centre), unless its asset brought them.
-    if (!model.GetComponent<Direction::TokenAnimEventView>()) model.AddComponent<Direction::TokenAnimEventView>();
+    auto* anim = model.GetComponent<Direction::TokenAnimEventView>();
+    m_anim = anim ? anim : &model.AddComponent<Direction::TokenAnimEventView>();
+    if (!m_anim.Get()->Animator())
+        if (auto* animator = model.GetComponent<Engine::Animator>()) m_anim.Get()->OverrideAnimator(animator);
     if (!model.GetComponent<Direction::TokenVircamTargetGroupView>())
         model.AddComponent<Direction::TokenVircamTargetGroupView>().SetRadius(k_tokenSpriteSize * 0.5f);
 
@@ -262,11 +270,87 @@ Engine::Task<> TokenViewBase::Setup(TokenOperator::Token& token, std::string mod
     co_return;
 }
 
-Engine::Task<> PartnerView::Setup(TokenOperator::Partner& partner, TokenModelSpawner& tokenModelSpawner) {
+int PartnerView::HashHealth() {
+    static const int hash = Engine::Animator::Hash("Health");
+    return hash;
+}
+int PartnerView::HashHealthPercent() {
+    static const int hash = Engine::Animator::Hash("HealthPercent");
+    return hash;
+}
+int PartnerView::HashIsCardSelectable() {
+    static const int hash = Engine::Animator::Hash("IsCardSelectable");
+    return hash;
+}
+int PartnerView::HashCardSelectIdle() {
+    static const int hash = Engine::Animator::Hash("cardSelectIdle");
+    return hash;
+}
+int PartnerView::HashDamage() {
+    static const int hash = Engine::Animator::Hash("damage");
+    return hash;
+}
+int PartnerView::HashIdle() { return Engine::Animator::Hash("idle"); }
+
+std::shared_ptr<const Engine::AnimatorAsset> PartnerView::FlatAnimatorAsset() {
+    static const auto asset = Engine::AnimatorAsset::FromJson(R"({
+        "parameters": [
+            {"name": "Health", "type": "Int"}, {"name": "HealthPercent", "type": "Int"},
+            {"name": "IsCardSelectable", "type": "Bool"}, {"name": "cardSelectIdle", "type": "Trigger"},
+            {"name": "damage", "type": "Trigger"}, {"name": "idle", "type": "Trigger"}],
+        "layers": [{"name": "Base", "states": [{"name": "idle", "loop": true}]}]})");
+    return asset;
+}
+
+Engine::Task<> PartnerView::Setup(TokenOperator::Partner& partner, TokenModelSpawner& tokenModelSpawner,
+                                  IManageableBattleAction* manageable) {
     const auto& costume = partner.MstCostume();
     auto base = TokenViewBase::Setup(partner, costume ? costume->Prefab().Str() : std::string(),
                                      costume ? costume->Icon().Str() : std::string(), tokenModelSpawner);
     co_await base;
+    auto* anim = AnimEventView();
+    if (!anim) co_return;
+    // A flat model brings no animator: it gets one that carries the partner's parameters.
+    if (!anim->Animator())
+        anim->OverrideAnimator(&ModelObject()->AddComponent<Engine::Animator>(FlatAnimatorAsset()));
+    const Engine::Handle<Direction::TokenAnimEventView> bridge(anim);
+    auto setInt = [bridge](int hash, int value) {
+        if (auto* b = bridge.Get())
+            if (auto* animator = b->Animator()) animator->SetInt(hash, value);
+    };
+    auto& d = m_disposables;
+    d.Add(partner.Health().CurrentValueRP().Subscribe([setInt](int hp) { setInt(HashHealth(), hp); }));
+    auto& health = partner.Health();
+    d.Add(Engine::Rx::ObserveEveryValueChanged([&health] { return health.Percent(); }, *this)
+              .Subscribe([setInt](int percent) { setInt(HashHealthPercent(), percent); }));
+    if (!manageable) co_return;
+    if (auto* thinking = manageable->GetAction<PlayerThinkingHandAction>()) {
+        d.Add(thinking->OnStartThinkingHandLoopAsObservable().Subscribe([bridge](const Engine::Unit&) {
+            if (auto* b = bridge.Get()) b->SetBool(HashIsCardSelectable(), true);
+        }));
+        d.Add(thinking->OnEndThinkingHandLoopAsObservable().Subscribe([bridge](const Engine::Unit&) {
+            if (auto* b = bridge.Get()) b->SetBool(HashIsCardSelectable(), false);
+        }));
+    }
+    d.Add(manageable->ReadOnlyEnergy().CurrentCountRP().AsObservable().Pairwise().Subscribe(
+        [this](const Engine::Pair<int>& count) {
+            if (count.current <= count.previous) return;
+            if (auto* factory = Effects::EffectFactory::TryInstance())
+                factory->CreateEffect(Effects::EffectFactory::k_energyUp, GetNode()).Forget();
+        }));
+}
+
+void PartnerView::PlayIdle() {
+    TokenViewBase::PlayIdle();
+    if (auto* anim = AnimEventView()) anim->SetTrigger(HashIdle()).Forget();
+}
+
+void PartnerView::PlayCardSelectIdle() {
+    if (auto* anim = AnimEventView()) anim->SetTrigger(HashCardSelectIdle()).Forget();
+}
+
+void PartnerView::ResetDamageTrigger() {
+    if (auto* anim = AnimEventView()) anim->ResetTrigger(HashDamage());
 }
 
 Engine::Task<> EnemyView::Setup(TokenOperator::Enemy& enemy, TokenModelSpawner& tokenModelSpawner) {
@@ -287,7 +371,13 @@ Engine::Task<> EnemyView::Setup(TokenOperator::Enemy& enemy, TokenModelSpawner& 
 
 Engine::Task<> FamiliarView::Setup(TokenOperator::Familiar& familiar, TokenModelSpawner& tokenModelSpawner) {
     const auto& card = familiar.MstSpecialCard();
-    const std::string address = card ? card->ModelAddress().Str() : std::string();
+    std::string address = card ? card->ModelAddress().Str() : std::string();
+    // The run's costume dresses its familiars too: the partner wears it in this battle.
+    auto* context = familiar.Context();
+    const auto* partner = context ? context->Partner() : nullptr;
+    if (const auto& costume = partner ? partner->MstCostume() : nullptr; costume && card)
+        if (const auto set = costume->TryFindCostumeSetData(card->Character().Str()); set && !set->Prefab().Str().empty())
+            address = set->Prefab().Str();
     // Without a model the familiar shows its special card's icon, never a blank box.
     const std::string icon = card ? card->IconAddress().Str() : std::string();
     auto base = TokenViewBase::Setup(familiar, address, icon, tokenModelSpawner);

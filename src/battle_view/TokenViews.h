@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "battle/view/ViewContract.h"
+#include "battle_view/direction/TokenAnimEventView.h"
+#include "engine/anim/AnimatorAsset.h"
 #include "engine/rx/Disposables.h"
 #include "engine/render/Constraint.h"
 #include "engine/rx/Subject.h"
@@ -90,6 +92,7 @@ public:
     Engine::SceneNode* ModelObject() const { return m_model.Get(); }
     Engine::Transform* ShowPosition() const;
     TokenTimelineEventView* TimelineEventView() const { return m_timeline.Get(); }
+    Direction::TokenAnimEventView* AnimEventView() const { return m_anim.Get(); }
     int IncrementShowStatusCount() { return m_showStatusCount++; }
     void DecrementShowStatusCount() { --m_showStatusCount; }
     // The idle look: the sprite untinted.
@@ -123,6 +126,7 @@ private:
     std::type_index m_viewType = typeid(TokenOperator::Token);
     Engine::Handle<Engine::SceneNode> m_model;
     Engine::Handle<TokenTimelineEventView> m_timeline;
+    Engine::Handle<Direction::TokenAnimEventView> m_anim;
     Engine::Handle<Engine::Ui::Text> m_label;
     std::string m_name;
     int m_showStatusCount = 0;
@@ -132,8 +136,24 @@ private:
 
 class PartnerView final : public TokenViewBase {
 public:
-    Engine::Task<> Setup(TokenOperator::Partner& partner, TokenModelSpawner& tokenModelSpawner);
-    void ResetDamageTrigger() {}
+    static int HashHealth();
+    static int HashHealthPercent();
+    static int HashIsCardSelectable();
+    static int HashCardSelectIdle();
+    static int HashDamage();
+    static int HashIdle();
+    // What the partner's animator carries when its model brings none: the parameters above and an
+    // idle state.
+    static std::shared_ptr<const Engine::AnimatorAsset> FlatAnimatorAsset();
+
+    // The model's animator follows the partner's health and the hand's selection, and a rise of the
+    // battle's energy plays its effect at this view; all of it ends with this view's object.
+    // Without a battle (manageable none) only the health is followed.
+    Engine::Task<> Setup(TokenOperator::Partner& partner, TokenModelSpawner& tokenModelSpawner,
+                         IManageableBattleAction* manageable);
+    void PlayIdle() override;
+    void PlayCardSelectIdle();
+    void ResetDamageTrigger();
 };
 
 class EnemyView final : public TokenViewBase {

@@ -36,6 +36,7 @@ class IBattlePresentation;
 
 using TokenPtr = std::shared_ptr<TokenOperator::Token>;
 class BattleActionContext;
+class IBattleStage;
 
 // What a battle view may see of the battle: read-only piles and energy, and the actions' streams.
 class IManageableBattleAction {
@@ -58,6 +59,9 @@ public:
         m_presentation = std::move(presentation);
     }
     View::Helper::IBattlePresentation* Presentation() const { return m_presentation.get(); }
+    // The stage behind the field, lent by the battle scene; none: no stage shows.
+    void SetStage(std::shared_ptr<IBattleStage> stage) { m_stage = std::move(stage); }
+    IBattleStage* Stage() const { return m_stage.get(); }
     // The run's special cards (the deck save slot's own collection).
     virtual Engine::ReactiveCollection<Save::Parameter::DeckParameter::SpecialCardPtr>& ReadOnlySpecialCardList() const;
 
@@ -76,6 +80,7 @@ protected:
 
 private:
     std::shared_ptr<View::Helper::IBattlePresentation> m_presentation;
+    std::shared_ptr<IBattleStage> m_stage;
 };
 
 class BattleActionContext final : public ActionContextBase<BattleActionContext>, public IManageableBattleAction {

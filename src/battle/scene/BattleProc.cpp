@@ -43,6 +43,7 @@
 #include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/Token.h"
 #include "battle/tokens/TokenReaction.h"
+#include "battle/scene/BattleStage.h"
 #include "battle/view/HeadlessViewSet.h"
 #include "battle/scene/MenuBattleViews.h"
 #include "battle/session/RunBattle.h"
@@ -228,6 +229,8 @@ void BattleProc::SetupActions() {
     }
     auto& ctx = *m_session->Context();
     if (auto& services = Services()) ctx.Services() = services();
+    // The stage stands in the scene beside the views, and ends with it.
+    ctx.SetStage(std::make_shared<SceneBattleStage>(GetNode().Parent() ? *GetNode().Parent() : GetNode()));
     if (m_sceneViewObjects.empty() && Views()) m_sceneViewObjects = Views()(*this);
     m_session->ConnectViews(m_sceneViewObjects);
     View::Helper::MenuBattleViews::SetupViews(ctx);
