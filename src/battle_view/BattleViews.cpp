@@ -3,6 +3,7 @@
 #include "battle/flow/BattleActionContext.h"
 #include "battle/scene/BattleProc.h"
 #include "battle/tokens/Token.h"
+#include "battle_view/BattleStage.h"
 #include "battle_view/TokenViews.h"
 #include "battle_view/effects/EffectFactory.h"
 #include "battle_view/effects/ScreenPasses.h"
@@ -245,6 +246,7 @@ void BattleViewSet::Setup(IManageableBattleAction& manageable) {
 }
 
 void InstallBattleViews() {
+    BattleProc::SetStageFactory([](Engine::SceneNode& sceneRoot) { return std::make_shared<SceneBattleStage>(sceneRoot); });
     BattleProc::SetViewFactory([](BattleProc& proc) {
         std::vector<std::shared_ptr<Helper::IViewInitializable>> views;
         // The views live in the battle scene, beside the proc, and end with it.
@@ -254,6 +256,9 @@ void InstallBattleViews() {
     });
 }
 
-void UninstallBattleViews() { BattleProc::SetViewFactory(nullptr); }
+void UninstallBattleViews() {
+    BattleProc::SetViewFactory(nullptr);
+    BattleProc::SetStageFactory(nullptr);
+}
 
 }  // namespace Zelt::App::Battle::View

@@ -7,7 +7,7 @@
 
 #include "../battle/BattleTestSupport.h"
 #include "battle/flow/IBattleStage.h"
-#include "battle/scene/BattleStage.h"
+#include "battle_view/BattleStage.h"
 #include "battle/tokens/Familiar.h"
 #include "battle/tokens/Token.h"
 #include "battle_view/PlatformView.h"

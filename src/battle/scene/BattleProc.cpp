@@ -43,7 +43,6 @@
 #include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/Token.h"
 #include "battle/tokens/TokenReaction.h"
-#include "battle/scene/BattleStage.h"
 #include "battle/view/HeadlessViewSet.h"
 #include "battle/scene/MenuBattleViews.h"
 #include "battle/session/RunBattle.h"
@@ -87,6 +86,17 @@ BattleProc::ServicesProvider& Services() {
 
 void BattleProc::SetContextHook(ContextHook hook) { Hook() = std::move(hook); }
 void BattleProc::SetViewFactory(ViewFactory factory) { Views() = std::move(factory); }
+
+namespace {
+
+BattleProc::StageFactory& Stages() {
+    static BattleProc::StageFactory factory;
+    return factory;
+}
+
+}  // namespace
+
+void BattleProc::SetStageFactory(StageFactory factory) { Stages() = std::move(factory); }
 void BattleProc::SetServicesProvider(ServicesProvider provider) { Services() = std::move(provider); }
 
 void BattleProc::SetLeaveHook(LeaveHook hook) { Leave() = std::move(hook); }
@@ -230,7 +240,7 @@ void BattleProc::SetupActions() {
     auto& ctx = *m_session->Context();
     if (auto& services = Services()) ctx.Services() = services();
     // The stage stands in the scene beside the views, and ends with it.
-    ctx.SetStage(std::make_shared<SceneBattleStage>(GetNode().Parent() ? *GetNode().Parent() : GetNode()));
+    if (Stages()) ctx.SetStage(Stages()(GetNode().Parent() ? *GetNode().Parent() : GetNode()));
     if (m_sceneViewObjects.empty() && Views()) m_sceneViewObjects = Views()(*this);
     m_session->ConnectViews(m_sceneViewObjects);
     View::Helper::MenuBattleViews::SetupViews(ctx);

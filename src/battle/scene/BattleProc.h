@@ -12,6 +12,7 @@
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleResultAction.h"
 #include "battle/flow/BattleServices.h"
+#include "battle/flow/IBattleStage.h"
 #include "battle/session/BattleSession.h"
 #include "battle/view/ViewContract.h"
 #include "engine/rx/Disposables.h"
@@ -46,6 +47,9 @@ public:
     using ViewFactory =
         std::function<std::vector<std::shared_ptr<View::Helper::IViewInitializable>>(BattleProc&)>;
     static void SetViewFactory(ViewFactory factory);
+    // What the views draw the battle's background on (installed with the real views); unset: no stage.
+    using StageFactory = std::function<std::shared_ptr<IBattleStage>(Engine::SceneNode& sceneRoot)>;
+    static void SetStageFactory(StageFactory factory);
     // The commission board and achievement hub each battle of the game reports to (installed by the
     // program); unset: the battle tells nobody.
     using ServicesProvider = std::function<BattleServices()>;

@@ -1,4 +1,4 @@
-#include "battle/scene/BattleStage.h"
+#include "battle_view/BattleStage.h"
 
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Canvas.h"
