@@ -189,7 +189,8 @@ Engine::Task<> FieldView::OnPlayTokenReaction(TokenOperator::TokenReaction react
     if (!reaction.IsPreload() && director) director->Pause();
     auto* timeline = view->TimelineEventView();
     auto load = timeline->LoadTask(reaction.TimelineName(), reaction.IsPreload());
-    const int requestId = co_await load;
+    // Held until the play: a reaction dropped before it never blocks the combatant's later ones.
+    auto request = co_await load;
     if (reaction.IsPreload()) {
         (*complete)();
         co_return;
@@ -202,7 +203,10 @@ Engine::Task<> FieldView::OnPlayTokenReaction(TokenOperator::TokenReaction react
     }
     if (rate < 1.0f && director)
         ReleaseEarly(rate * director->DurationSec(), complete, DestroyToken()).Forget();
-    auto play = timeline->PlayTask(requestId, reaction.TimelineName());
+    auto play = timeline->PlayTask(std::move(request), reaction.TimelineName(), {}, nullptr,
+                                   reaction.WrapMode() == TokenOperator::DirectorWrapMode::Loop   ? Engine::DirectorWrapMode::Loop
+                                   : reaction.WrapMode() == TokenOperator::DirectorWrapMode::Hold ? Engine::DirectorWrapMode::Hold
+                                                                                   : Engine::DirectorWrapMode::None);
     co_await play;
     (*complete)();
 }
