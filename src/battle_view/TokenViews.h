@@ -1,7 +1,7 @@
 #pragma once
 // The scene object of one combatant, drawn flat: its sprite (the model address when it names a
 // sprite, else the combatant's icon), its name and hit points. The spawners that make the views, the
-// enemy and familiar spawn layouts, and the combatant timeline player.
+// enemy and familiar spawn layouts. Each model carries the direction's timeline player.
 
 #include <functional>
 #include <memory>
