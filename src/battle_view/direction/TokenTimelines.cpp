@@ -269,7 +269,7 @@ Engine::Task<TokenTimelineRequest> TokenTimelineEventView::LoadTask(std::string 
 }
 
 Engine::Task<> TokenTimelineEventView::PlayTask(TokenTimelineRequest request, std::string timelineName,
-                                                Engine::PlayableRef origin, std::shared_ptr<Engine::Marker> marker,
+                                                Engine::PlayableRef origin, std::optional<double> markerTime,
                                                 Engine::DirectorWrapMode wrapMode) {
     // The request leaves the queue when this ends, however it ends.
     (void)request;
@@ -291,13 +291,13 @@ Engine::Task<> TokenTimelineEventView::PlayTask(TokenTimelineRequest request, st
         co_await hop;
         co_return;
     }
-    const bool follows = origin.IsValid() && marker;
+    const bool follows = origin.IsValid() && markerTime;
     for (;;) {
         auto frame = Engine::NextFrame(DestroyToken());
         co_await frame;
         if (watch != m_watch) break;
         if (follows && origin.IsValid())
-            director->SetTime(origin.Time() - marker->Time() + static_cast<double>(Engine::Time::DeltaTime()));
+            director->SetTime(origin.Time() - *markerTime + static_cast<double>(Engine::Time::DeltaTime()));
         if (!director->IsPlaying()) break;
         if (m_taskList.size() != 1) break;
     }
@@ -334,13 +334,14 @@ Engine::Task<> TokenTimelineEventView::Hop(std::uint64_t watch) {
 }
 
 Engine::Task<> TokenTimelineEventView::LoadAndPlayTask(std::string timelineName, Engine::PlayableRef origin,
-                                                       std::shared_ptr<Engine::Marker> marker,
+                                                       const Engine::Marker* marker,
                                                        Engine::DirectorWrapMode wrapMode) {
-    auto* reaction = dynamic_cast<const TokenReactionMarker*>(marker.get());
+    auto* reaction = dynamic_cast<const TokenReactionMarker*>(marker);
     const bool preload = reaction && reaction->IsPreload();
+    const std::optional<double> markerTime = marker ? std::optional<double>(marker->Time()) : std::nullopt;
     auto load = LoadTask(timelineName, preload);
     auto request = co_await load;
-    auto play = PlayTask(std::move(request), std::move(timelineName), std::move(origin), std::move(marker), wrapMode);
+    auto play = PlayTask(std::move(request), std::move(timelineName), std::move(origin), markerTime, wrapMode);
     co_await play;
 }
 

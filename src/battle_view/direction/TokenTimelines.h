@@ -10,6 +10,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,13 +123,15 @@ public:
     TimelineDirectorCache& DirectorCache();
 
     Engine::Task<TokenTimelineRequest> LoadTask(std::string timelineName, bool isPreload);
-    // origin: the camera timeline whose marker started the play (invalid when none); the play follows
-    // its clock from the marker's time on.
+    // origin: the camera timeline whose marker, at markerTime, started the play (invalid when none); the
+    // play follows its clock. The marker's time is taken, not the marker: the camera's preload markers
+    // come and go.
     Engine::Task<> PlayTask(TokenTimelineRequest request, std::string timelineName, Engine::PlayableRef origin = {},
-                            std::shared_ptr<Engine::Marker> marker = nullptr,
+                            std::optional<double> markerTime = std::nullopt,
                             Engine::DirectorWrapMode wrapMode = Engine::DirectorWrapMode::None);
+    // The marker is read at once.
     Engine::Task<> LoadAndPlayTask(std::string timelineName, Engine::PlayableRef origin = {},
-                                   std::shared_ptr<Engine::Marker> marker = nullptr,
+                                   const Engine::Marker* marker = nullptr,
                                    Engine::DirectorWrapMode wrapMode = Engine::DirectorWrapMode::None);
 
     const std::list<std::uint64_t>& TaskList() const { return m_taskList; }

@@ -247,7 +247,7 @@ TEST_F(TokenTimelinesTest, APlayFromACameraMarkerStaysInStepWithThePausedCamera)
     camera.Pause();
     auto marker = std::make_shared<TokenReactionMarker>();
     marker->SetTime(1.0);
-    auto play = player->LoadAndPlayTask("swing", camera.Playable(), marker);
+    auto play = player->LoadAndPlayTask("swing", camera.Playable(), marker.get());
     ASSERT_TRUE(app.StepUntil([&] { return DirectorOf("swing") && DirectorOf("swing")->IsPlaying(); }, 10));
     app.StepFrames(1);
     const double held = DirectorOf("swing")->Time();
