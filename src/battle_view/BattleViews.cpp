@@ -131,6 +131,10 @@ public:
             auto* d = m_director.Get();
             return d ? static_cast<float>(d->Duration()) : 0.0f;
         }
+        Engine::PlayableRef Playable() override {
+            auto* d = m_director.Get();
+            return d ? d->Playable() : Engine::PlayableRef{};
+        }
 
     private:
         Engine::Handle<Engine::ClipDirector> m_director;

@@ -8,6 +8,7 @@
 #include "battle/tokens/Familiar.h"
 #include "battle/tokens/StatusAffectClasses.h"
 #include "battle/tokens/Token.h"
+#include "battle_view/direction/TimelineMarkers.h"
 #include "engine/anim/Tween.h"
 #include "engine/anim/UiTween.h"
 #include "engine/rx/MessageBroker.h"
@@ -187,9 +188,13 @@ Engine::Task<> FieldView::OnPlayTokenReaction(TokenOperator::TokenReaction react
     ITimelineDirector* director = nullptr;
     if (m_directorLookup && !reaction.Origin().IsNull()) director = m_directorLookup(reaction.Origin());
     if (!reaction.IsPreload() && director) director->Pause();
+    // Read before any wait: the camera's preload markers do not outlive it.
+    auto* marker = dynamic_cast<const Engine::Marker*>(reaction.Marker());
+    const std::optional<double> markerTime = marker ? std::optional<double>(marker->Time()) : std::nullopt;
     auto* timeline = view->TimelineEventView();
     auto load = timeline->LoadTask(reaction.TimelineName(), reaction.IsPreload());
-    const int requestId = co_await load;
+    // Held until the play: a reaction dropped before it never blocks the combatant's later ones.
+    auto request = co_await load;
     if (reaction.IsPreload()) {
         (*complete)();
         co_return;
@@ -202,7 +207,11 @@ Engine::Task<> FieldView::OnPlayTokenReaction(TokenOperator::TokenReaction react
     }
     if (rate < 1.0f && director)
         ReleaseEarly(rate * director->DurationSec(), complete, DestroyToken()).Forget();
-    auto play = timeline->PlayTask(requestId, reaction.TimelineName());
+    auto play = timeline->PlayTask(std::move(request), reaction.TimelineName(),
+                                   director ? director->Playable() : Engine::PlayableRef{}, markerTime,
+                                   reaction.WrapMode() == TokenOperator::DirectorWrapMode::Loop   ? Engine::DirectorWrapMode::Loop
+                                   : reaction.WrapMode() == TokenOperator::DirectorWrapMode::Hold ? Engine::DirectorWrapMode::Hold
+                                                                                   : Engine::DirectorWrapMode::None);
     co_await play;
     (*complete)();
 }

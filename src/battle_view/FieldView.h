@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "battle/tokens/ITaskHandler.h"
@@ -12,6 +13,7 @@
 #include "battle/tokens/TokenReaction.h"
 #include "battle/view/ViewContract.h"
 #include "battle_view/TokenViews.h"
+#include "engine/anim/ClipDirector.h"
 #include "engine/scene/Component.h"
 
 namespace Zelt::App::Battle::View {
@@ -23,6 +25,8 @@ public:
     virtual void Pause() = 0;
     virtual void Resume() = 0;
     virtual float DurationSec() const = 0;
+    // The running graph, which a reaction's play follows; invalid when there is none to follow.
+    virtual Engine::PlayableRef Playable() { return {}; }
 };
 // Finds the director driving a playable; none when the playable has none.
 using TimelineDirectorLookup = std::function<ITimelineDirector*(TokenOperator::PlayableHandle)>;

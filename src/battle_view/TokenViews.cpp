@@ -44,11 +44,6 @@ Engine::Color EffectTint(const std::string& groupId) {
     return Engine::Color(0.65f, 0.80f, 1.0f, 1.0f);
 }
 
-float& PlaySecondsRef() {
-    static float seconds = 0.5f;
-    return seconds;
-}
-
 }  // namespace
 
 Engine::SceneNode& PlaceUi(const std::string& name, Engine::SceneNode& parent, Engine::Vector2 position,
@@ -74,31 +69,6 @@ Engine::SceneNode& Stretch(Engine::SceneNode& node) {
 
 Engine::SceneNode& Stretched(const std::string& name, Engine::SceneNode& parent) {
     return Stretch(Engine::SceneNode::CreateUi(name, &parent));
-}
-
-float TokenTimelineEventView::PlaySeconds() { return PlaySecondsRef(); }
-void TokenTimelineEventView::SetPlaySeconds(float seconds) { PlaySecondsRef() = seconds; }
-
-Engine::Task<int> TokenTimelineEventView::LoadTask(std::string timelineName, bool isPreload) {
-    (void)timelineName;
-    (void)isPreload;
-    co_return ++m_nextRequest;
-}
-
-Engine::Task<> TokenTimelineEventView::PlayTask(int requestId, std::string timelineName) {
-    (void)timelineName;
-    m_current = requestId;
-    ++m_played;
-    auto& transform = GetTransform();
-    Engine::Tween::Kill(transform, true);
-    const Engine::Vector3 home = transform.LocalPosition();
-    const float seconds = PlaySeconds();
-    Engine::Tween::LocalMove(transform, home + Engine::Vector3{0.0f, 24.0f, 0.0f}, seconds / 2.0f);
-    auto up = Engine::Delay(seconds / 2.0f, DestroyToken());
-    co_await up;
-    Engine::Tween::LocalMove(transform, home, seconds / 2.0f);
-    auto down = Engine::Delay(seconds / 2.0f, DestroyToken());
-    co_await down;
 }
 
 void SpawnOffsetChanger::UpdatePosition() {
@@ -245,6 +215,9 @@ Engine::Task<> TokenViewBase::Setup(TokenOperator::Token& token, std::string mod
         co_await load;
     }
     m_timeline = &model.AddComponent<TokenTimelineEventView>();
+    // The model's own timelines sit in a folder named after its asset; they bind to the model.
+    m_timeline.Get()->SetTimelinePrefix(modelAssetAddress);
+    m_timeline.Get()->SetTargetObjects({&model});
     // Every model carries its animation bridge and its camera target (the sprite's half size around its
     // centre), unless its asset brought them.
     auto* anim = model.GetComponent<Direction::TokenAnimEventView>();

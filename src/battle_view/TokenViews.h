@@ -1,7 +1,7 @@
 #pragma once
 // The scene object of one combatant, drawn flat: its sprite (the model address when it names a
 // sprite, else the combatant's icon), its name and hit points. The spawners that make the views, the
-// enemy and familiar spawn layouts, and the combatant timeline player.
+// enemy and familiar spawn layouts. Each model carries the direction's timeline player.
 
 #include <functional>
 #include <memory>
@@ -14,6 +14,7 @@
 #include "battle/view/ViewContract.h"
 #include "battle_view/direction/TokenAnimEventView.h"
 #include "engine/anim/AnimatorAsset.h"
+#include "battle_view/direction/TokenTimelines.h"
 #include "engine/rx/Disposables.h"
 #include "engine/render/Constraint.h"
 #include "engine/rx/Subject.h"
@@ -36,21 +37,8 @@ namespace Zelt::App::Battle::View {
 inline constexpr float k_tokenSpriteSize = 240.0f;
 
 // Plays a combatant's timelines on its model, one request at a time: a newer request cuts the
-// playing one short. Flat: a hop of the sprite that lasts PlaySeconds().
-class TokenTimelineEventView final : public Engine::Component {
-public:
-    static float PlaySeconds();
-    static void SetPlaySeconds(float seconds);  // tests shorten or lengthen a play
-
-    Engine::Task<int> LoadTask(std::string timelineName, bool isPreload);
-    Engine::Task<> PlayTask(int requestId, std::string timelineName);
-    int PlayedCount() const { return m_played; }
-
-private:
-    int m_nextRequest = 0;
-    int m_current = -1;
-    int m_played = 0;
-};
+// playing one short. A name without timeline asset: a hop of the sprite that lasts PlaySeconds().
+using TokenTimelineEventView = Direction::TokenTimelineEventView;
 
 // On a model: moves it by an offset from its parent's origin, through a position constraint whose
 // source is a point at that origin. Applied once, when the model is spawned.

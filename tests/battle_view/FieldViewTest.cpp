@@ -9,6 +9,9 @@
 #include "battle/tokens/Familiar.h"
 #include "battle/tokens/Token.h"
 #include "battle_view/FieldView.h"
+#include "battle_view/direction/TimelineMarkers.h"
+#include "engine/anim/Timeline.h"
+#include "engine/assets/Stowage.h"
 #include "engine/rx/MessageBroker.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Canvas.h"
@@ -33,7 +36,9 @@ public:
     void Pause() override { ++paused; }
     void Resume() override { ++resumed; }
     float DurationSec() const override { return duration; }
+    Engine::PlayableRef Playable() override { return camera ? camera->Playable() : Engine::PlayableRef{}; }
     float duration = 1.0f;
+    Engine::ClipDirector* camera = nullptr;
     int paused = 0;
     int resumed = 0;
 };
@@ -173,6 +178,40 @@ TEST_F(FieldViewTest, EachReactionReleasesItsStepOnceAtTheRightMoment) {
             EXPECT_EQ(view->TimelineEventView()->PlayedCount() - playedBefore, c.plays);
         }
     }
+}
+
+// A reaction whose timeline exists plays it on the combatant's model, in step with the camera
+// timeline whose marker asked for it: held there while that camera is paused.
+TEST_F(FieldViewTest, AReactionWithATimelinePlaysItInStepWithTheCameraThatAskedForIt) {
+    Direction::RegisterDirectionMarkers();
+    const std::string clip = R"({"duration":3.0,"tracks":[]})";
+    std::vector<std::uint8_t> bytes(clip.begin(), clip.end());
+    Engine::Stowage::RegisterBuilder<Engine::TextAsset>("CommonCharacterTimelines/swing.playable",
+                                                         [bytes] { return std::make_shared<Engine::TextAsset>(bytes); });
+    SpawnPartner();
+    auto& camera = Engine::SceneNode::Create("Camera").AddComponent<Engine::ClipDirector>(
+        Engine::Timeline::FromJson(std::string_view(R"({"duration":5.0,"tracks":[]})")));
+    camera.SetTime(1.5);
+    camera.Play();
+    camera.Pause();
+    director.camera = &camera;
+    Direction::TokenReactionMarker marker;
+    marker.SetTime(1.0);
+    auto play = Partner().PlayReactionTask(TokenReaction(&Partner(), "swing", PlayableHandle{&director}, &marker), {});
+    TokenViewBase* view = nullptr;
+    ASSERT_TRUE(field->TryGetView(Partner().Guid(), view));
+    auto& cache = view->TimelineEventView()->DirectorCache();
+    ASSERT_TRUE(app.StepUntil([&] { return cache.Cache().contains("swing") && cache.Cache().at("swing")->Director()->IsPlaying(); }, 10));
+    auto& swing = *cache.Cache().at("swing")->Director();
+    app.StepFrames(2);
+    const double held = swing.Time();
+    EXPECT_NEAR(held, 0.5, 0.05) << "the camera's time less the marker's";
+    app.StepFrames(20);
+    EXPECT_NEAR(swing.Time(), held, 1e-6);
+    EXPECT_EQ(view->TimelineEventView()->HopCount(), 0) << "no hop where a timeline exists";
+    swing.Stop();
+    ASSERT_TRUE(app.StepUntil([&] { return play.IsDone(); }, 5));
+    director.camera = nullptr;
 }
 
 TEST_F(FieldViewTest, EffectsForMissingCombatantsAndHudRequestsForEnemyPanels) {
