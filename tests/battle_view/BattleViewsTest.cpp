@@ -19,6 +19,7 @@
 #include "battle/flow/helper/TaskHandler.h"
 #include "battle/scene/BattleProc.h"
 #include "battle/tokens/Token.h"
+#include "battle_view/BattleStage.h"
 #include "battle_view/BattleViews.h"
 #include "battle_view/TokenViews.h"
 #include "FakeRewardPanel.h"
@@ -160,6 +161,7 @@ protected:
     }
     void TearDown() override {
         BattleProc::SetViewFactory(nullptr);
+        BattleProc::SetStageFactory(nullptr);
         BattleProc::SetContextHook({});
         app.reset();
         SampleWorld::Leave();
@@ -179,6 +181,11 @@ protected:
     Outcome Play(const Scenario& scenario, bool withViews, HandleProbe& probe, int maxFrames = 20000) {
         Outcome out;
         std::weak_ptr<BattleViewSet> last;
+        // The stage the game installs with its views: the background shows behind them.
+        if (withViews)
+            BattleProc::SetStageFactory([](Engine::SceneNode& root) { return std::make_shared<SceneBattleStage>(root); });
+        else
+            BattleProc::SetStageFactory(nullptr);
         BattleProc::SetViewFactory([&, withViews](BattleProc& proc) {
             std::vector<std::shared_ptr<Helper::IViewInitializable>> views;
             if (withViews) {
