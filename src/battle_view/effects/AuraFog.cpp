@@ -162,7 +162,7 @@ void OffsetControl::Update() {
 
 void ConstraintBinder::Start() {
     if (m_targetTagName.empty()) {
-        Engine::Log::Warning("ConstraintBinder:no target specification.");
+        Engine::Log::Warning("ConstraintBinder:no target given.");
         return;
     }
     auto* target = Engine::SceneNode::FindWithTag(m_targetTagName);

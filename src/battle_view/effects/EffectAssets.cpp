@@ -24,7 +24,7 @@ Engine::Vector2 ReadVector2(const nlohmann::json& value, Engine::Vector2 fallbac
 
 }  // namespace
 
-FlatEffectSpec FlatEffectSpec::FromJson(std::string_view text, const std::string& key) {
+FlatEffectLayout FlatEffectLayout::FromJson(std::string_view text, const std::string& key) {
     nlohmann::json json;
     try {
         json = nlohmann::json::parse(text);
@@ -32,13 +32,13 @@ FlatEffectSpec FlatEffectSpec::FromJson(std::string_view text, const std::string
         throw Engine::FormatError("The effect '" + key + "' is not valid JSON: " + e.what());
     }
     if (!json.is_object()) throw Engine::FormatError("The effect '" + key + "' must be a JSON object.");
-    FlatEffectSpec spec;
+    FlatEffectLayout layout;
     try {
-        spec.duration = json.value("duration", spec.duration);
-        spec.loop = json.value("loop", spec.loop);
-        spec.se = json.value("se", std::string());
-        spec.seDelay = json.value("seDelay", 0.0f);
-        if (!(spec.duration > 0.0f)) throw Engine::FormatError("The effect '" + key + "' needs a positive duration.");
+        layout.duration = json.value("duration", layout.duration);
+        layout.loop = json.value("loop", layout.loop);
+        layout.se = json.value("se", std::string());
+        layout.seDelay = json.value("seDelay", 0.0f);
+        if (!(layout.duration > 0.0f)) throw Engine::FormatError("The effect '" + key + "' needs a positive duration.");
         for (const auto& part : json.value("parts", nlohmann::json::array())) {
             FlatEffectPart p;
             p.size = ReadVector2(part.value("size", nlohmann::json()), p.size, key);
@@ -51,17 +51,17 @@ FlatEffectSpec FlatEffectSpec::FromJson(std::string_view text, const std::string
             if (!Engine::TryParseHtmlColor(color, rgba))
                 throw Engine::FormatError("The effect '" + key + "' has no colour '" + color + "'.");
             p.color = Engine::Color(rgba.r, rgba.g, rgba.b, rgba.a);
-            spec.parts.push_back(p);
+            layout.parts.push_back(p);
         }
     } catch (const nlohmann::json::exception& e) {
         throw Engine::FormatError("The effect '" + key + "' is malformed: " + e.what());
     }
-    return spec;
+    return layout;
 }
 
-EffectTemplate::EffectTemplate(std::string rootName, FlatEffectSpec spec)
+EffectTemplate::EffectTemplate(std::string rootName, FlatEffectLayout layout)
     : Engine::Template(rootName,
-                       [shared = std::make_shared<const FlatEffectSpec>(std::move(spec))](Engine::SceneNode& root) {
+                       [shared = std::make_shared<const FlatEffectLayout>(std::move(layout))](Engine::SceneNode& root) {
                            auto& system = root.AddComponent<Engine::ParticleSystem>();
                            system.SetDuration(shared->duration);
                            system.SetLoop(shared->loop);
@@ -96,26 +96,26 @@ EffectTemplate::EffectTemplate(std::string rootName, FlatEffectSpec spec)
                            }
                        }) {}
 
-void FlatEffectLook::Setup(Engine::ParticleSystem& system, std::shared_ptr<const FlatEffectSpec> spec,
+void FlatEffectLook::Setup(Engine::ParticleSystem& system, std::shared_ptr<const FlatEffectLayout> layout,
                            std::vector<Engine::Handle<Engine::Ui::Image>> parts) {
     m_system = &system;
-    m_spec = std::move(spec);
+    m_layout = std::move(layout);
     m_parts = std::move(parts);
 }
 
 float FlatEffectLook::Phase() const {
     const auto* system = m_system.Get();
-    if (!system || !m_spec) return 0.0f;
-    return std::clamp(system->Time() / m_spec->duration, 0.0f, 1.0f);
+    if (!system || !m_layout) return 0.0f;
+    return std::clamp(system->Time() / m_layout->duration, 0.0f, 1.0f);
 }
 
 void FlatEffectLook::Update() {
-    if (!m_spec) return;
+    if (!m_layout) return;
     const float t = Phase();
-    for (std::size_t i = 0; i < m_parts.size() && i < m_spec->parts.size(); ++i) {
+    for (std::size_t i = 0; i < m_parts.size() && i < m_layout->parts.size(); ++i) {
         auto* image = m_parts[i].Get();
         if (!image) continue;
-        const FlatEffectPart& part = m_spec->parts[i];
+        const FlatEffectPart& part = m_layout->parts[i];
         const float scale = 1.0f + (part.grow - 1.0f) * t;
         image->GetTransform().SetLocalScale({scale, scale, 1.0f});
         Engine::Color color = part.color;
@@ -129,8 +129,8 @@ namespace EffectAssets {
 void EnsureRegistered() {
     if (!Engine::Stowage::TypeName<EffectTemplate>().empty()) return;
     Engine::Stowage::RegisterType<EffectTemplate>(k_typeName, [](const Engine::AssetSource& s) {
-        auto spec = FlatEffectSpec::FromJson({reinterpret_cast<const char*>(s.bytes.data()), s.bytes.size()}, s.key);
-        return std::make_shared<EffectTemplate>(s.key, std::move(spec));
+        auto layout = FlatEffectLayout::FromJson({reinterpret_cast<const char*>(s.bytes.data()), s.bytes.size()}, s.key);
+        return std::make_shared<EffectTemplate>(s.key, std::move(layout));
     });
 }
 

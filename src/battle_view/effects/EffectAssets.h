@@ -33,25 +33,25 @@ struct FlatEffectPart {
     bool fade = true;
 };
 
-struct FlatEffectSpec {
+struct FlatEffectLayout {
     float duration = 0.5f;
     bool loop = false;
     std::string se;
     float seDelay = 0.0f;
     std::vector<FlatEffectPart> parts;
 
-    static FlatEffectSpec FromJson(std::string_view text, const std::string& key);
+    static FlatEffectLayout FromJson(std::string_view text, const std::string& key);
 };
 
 class EffectTemplate final : public Engine::Template {
 public:
-    EffectTemplate(std::string rootName, FlatEffectSpec spec);
+    EffectTemplate(std::string rootName, FlatEffectLayout layout);
 };
 
 // The look of a one-shot effect over its particle system's cycle: parts grow and fade.
 class FlatEffectLook final : public Engine::Component {
 public:
-    void Setup(Engine::ParticleSystem& system, std::shared_ptr<const FlatEffectSpec> spec,
+    void Setup(Engine::ParticleSystem& system, std::shared_ptr<const FlatEffectLayout> layout,
                std::vector<Engine::Handle<Engine::Ui::Image>> parts);
     // 0 at the start of the cycle, 1 at its end.
     float Phase() const;
@@ -61,7 +61,7 @@ protected:
 
 private:
     Engine::Handle<Engine::ParticleSystem> m_system;
-    std::shared_ptr<const FlatEffectSpec> m_spec;
+    std::shared_ptr<const FlatEffectLayout> m_layout;
     std::vector<Engine::Handle<Engine::Ui::Image>> m_parts;
 };
 

@@ -211,17 +211,17 @@ TEST(EffectParticleDataTest, LifetimeFollowsTheLoopThenTheSetDurationThenTheSyst
     }
 }
 
-TEST(FlatEffectSpecTest, ReadsPartsAndRefusesBrokenContent) {
-    const auto spec = FlatEffectSpec::FromJson(
+TEST(FlatEffectLayoutTest, ReadsPartsAndRefusesBrokenContent) {
+    const auto layout = FlatEffectLayout::FromJson(
         R"({"duration":0.8,"parts":[{"size":[10,20],"color":"#FF000080","rotation":45,"grow":2}]})", "Fx/A");
-    EXPECT_FLOAT_EQ(spec.duration, 0.8f);
-    EXPECT_FALSE(spec.loop);
-    ASSERT_EQ(spec.parts.size(), 1u);
-    EXPECT_EQ(spec.parts[0].size, (Engine::Vector2{10.0f, 20.0f}));
-    EXPECT_NEAR(spec.parts[0].color.a, 128.0f / 255.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(layout.duration, 0.8f);
+    EXPECT_FALSE(layout.loop);
+    ASSERT_EQ(layout.parts.size(), 1u);
+    EXPECT_EQ(layout.parts[0].size, (Engine::Vector2{10.0f, 20.0f}));
+    EXPECT_NEAR(layout.parts[0].color.a, 128.0f / 255.0f, 1e-6f);
     for (const char* broken : {"[1]", R"({"duration":0})", R"({"parts":[{"color":"nope"}]})",
                                R"({"parts":[{"size":[1]}]})", "{"}) {
-        EXPECT_THROW(FlatEffectSpec::FromJson(broken, "Fx/B"), Engine::FormatError) << broken;
+        EXPECT_THROW(FlatEffectLayout::FromJson(broken, "Fx/B"), Engine::FormatError) << broken;
     }
 }
 

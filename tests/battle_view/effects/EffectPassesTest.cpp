@@ -294,7 +294,7 @@ TEST_F(SceneComponentTest, AConstraintBinderFollowsItsTaggedObjectOrSaysWhyNot) 
         const char* text;
     };
     for (const Case& c : {Case{"Player", E::LogLevel::Error, nullptr},
-                          Case{"", E::LogLevel::Warning, "ConstraintBinder:no target specification."},
+                          Case{"", E::LogLevel::Warning, "ConstraintBinder:no target given."},
                           Case{"Nobody", E::LogLevel::Error, "ConstraintBinder:cannot find object with tag 'Nobody'."}}) {
         app.Log().Clear();
         auto& node = E::SceneNode::Create("Follower");

@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/input/CoreInputFixture.h"
-#include "engine/locale/LocaleService.h"
+#include "HomeKeysFixture.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/testkit/UiNodes.h"
 #include "engine/ui/EventSystem.h"
@@ -19,16 +18,9 @@ namespace {
 using Type = HomeSelectableUIType;
 
 // The home scene's own menu row on the shipped "Home" keys, English texts.
-class HomeMenuRowTest : public ::testing::Test {
+class HomeMenuRowTest : public HomeKeysFixture {
 protected:
     HomeMenuRowTest() {
-        Engine::LocaleService::SetTablesRoot(ZELT_TEST_ASSETS_DIR "/Locale");
-        auto change = Engine::LocaleService::SetLocaleAsync("en-US");
-        EXPECT_TRUE(app.StepUntil([&] { return change.IsDone(); }, 10));
-        Engine::SceneNode& node = Engine::SceneNode::Create("InputSystem");
-        node.AddComponent<Engine::PlayerInput>(actions, "Home");
-        node.AddComponent<InputManagement::InputSystemManager>();
-        app.StepFrames(1);
         {
             // Components wake once the row stands, as in the loaded scene.
             Engine::LifecycleBatch batch;
@@ -36,8 +28,6 @@ protected:
         }
         app.StepFrames(2);
     }
-    ~HomeMenuRowTest() override { Engine::LocaleService::Reset(); }
-
     HomeButton& Button(Type type) const { return *menu->Find(type); }
     Type Focused() const {
         for (Type type : {Type::Dungeon, Type::Commission, Type::StyleEnhance, Type::CostumeChange, Type::History,
@@ -56,10 +46,6 @@ protected:
         return seen;
     }
 
-    Engine::Test::TestApp app{{.seed = 7}};
-    InputManagement::Testing::GameInputSetUp setUp;
-    Engine::ScriptedInput input;
-    std::shared_ptr<Engine::ActionSet> actions = Engine::ActionSet::LoadFile(ZELT_TEST_ASSETS_DIR "/Input/actions.json");
     HomeMenuView* menu = nullptr;
 };
 

@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include "core/input/CoreInputFixture.h"
-#include "engine/locale/LocaleService.h"
+#include "HomeKeysFixture.h"
 #include "engine/ui/Text.h"
 #include "home/hub/HomeScene.h"
 
@@ -11,24 +10,7 @@ namespace Zelt::App::Home::Testing {
 namespace {
 
 // The preparation window's key prompts on the shipped actions and texts (English).
-class KeyPromptTextTest : public ::testing::Test {
-protected:
-    KeyPromptTextTest() {
-        Engine::LocaleService::SetTablesRoot(ZELT_TEST_ASSETS_DIR "/Locale");
-        auto change = Engine::LocaleService::SetLocaleAsync("en-US");
-        EXPECT_TRUE(app.StepUntil([&] { return change.IsDone(); }, 10));
-        Engine::SceneNode& node = Engine::SceneNode::Create("InputSystem");
-        node.AddComponent<Engine::PlayerInput>(actions, "Home");
-        node.AddComponent<InputManagement::InputSystemManager>();
-        app.StepFrames(1);
-    }
-    ~KeyPromptTextTest() override { Engine::LocaleService::Reset(); }
-
-    Engine::Test::TestApp app{{.seed = 7}};
-    InputManagement::Testing::GameInputSetUp setUp;
-    Engine::ScriptedInput input;
-    std::shared_ptr<Engine::ActionSet> actions = Engine::ActionSet::LoadFile(ZELT_TEST_ASSETS_DIR "/Input/actions.json");
-};
+class KeyPromptTextTest : public HomeKeysFixture {};
 
 // A keyboard player saw the pad's "□" before the difficulty button; the prompt follows the controller
 // used last, and a text without a keyboard variant keeps the pad's.
