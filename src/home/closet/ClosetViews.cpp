@@ -350,15 +350,19 @@ Task<> ClosetCharacterView::SetupTask(std::string modelAddress, std::string anim
     SceneNode* rig = m_charaCamera.Get();
     if (!rig) co_return;
     // The plate is made hidden and stays so until its load has finished.
+    (void)animatorAddress;  // the flat stand-in model has no animator to bind
     auto& plate = AddPanel(GetNode(), "Character", {0, 0}, {360, 520}, Engine::Color{0.35f, 0.28f, 0.45f, 1.0f});
-    AddLabel(plate, "Model", modelAddress, {0, 40}, {340, 120}, 26);
-    AddLabel(plate, "Animator", animatorAddress, {0, -60}, {340, 60}, 20);
+    // The costume's picture stands in for its model; a player never reads the model's key.
+    auto& model = AddPanel(plate, "Model", {0, 0}, {340, 340}, Engine::Color{1, 1, 1, 1});
     plate.SetActive(false);
     Engine::Handle<SceneNode> instance(&plate);
     Engine::Handle<ClosetCharacterView> self(this);
     if (m_modelLoad) co_await m_modelLoad(modelAddress);
     else co_await Engine::NextFrame(DestroyToken());
     if (!self || !instance) co_return;
+    // The picture comes in its own time: the model counts as shown once its load has finished.
+    if (auto* image = model.GetComponent<Engine::Ui::Image>())
+        UI::ImageExtensions::LoadSpriteTask(*image, modelAddress, image->DestroyToken()).Forget();
     if (auto* previous = m_characterInstance.Get()) Engine::Destroy(*previous);
     m_charaAddress = modelAddress;
     m_characterInstance = instance;
@@ -366,7 +370,6 @@ Task<> ClosetCharacterView::SetupTask(std::string modelAddress, std::string anim
     m_rigAngle = 0.0f;
     ApplyRig();
     m_playedStates.push_back(inAnime);
-    if (auto* caption = m_entranceCaption.Get()) caption->SetText(inAnime);
 }
 
 void ClosetCharacterView::Operation(Engine::Vector2 value) {

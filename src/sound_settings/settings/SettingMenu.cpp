@@ -41,7 +41,7 @@ namespace {
 Engine::Handle<SettingMenu> s_instance;
 
 constexpr float k_rowHeight = 62.0f;
-constexpr float k_labelX = -560.0f;
+constexpr float k_labelX = -510.0f;
 constexpr float k_firstWidgetX = -180.0f;
 constexpr float k_widgetStep = 200.0f;
 
@@ -146,9 +146,9 @@ SettingMenu& SettingMenu::Instance() {
     UI::TemplateLayout::MakePanel("Backdrop", menuRoot, {0, 0}, {1920, 1080}, Engine::Color{0, 0, 0, 0.6f}, true);
     auto& window = SettingLayout::MakeWindowPanel(menuRoot, "Window", {0, 0}, {1400, 1040});
     SettingLayout::MakeLocalizedLabel(window, "Title", "Setting_Title", {0, 485}, {800, 56}, 40);
-    auto& license = SettingLayout::MakeButton<SettingButton>(window, "LicenseButton", "Setting_License", {560, 485}, {220, 54},
+    auto& license = SettingLayout::MakeButton<SettingButton>(window, "LicenseButton", "Setting_License", {430, 485}, {220, 54},
                                                              Role::License);
-    auto& privacy = SettingLayout::MakeButton<SettingButton>(window, "PrivacyPolicyButton", "Setting_PrivacyPolicy", {-530, 485},
+    auto& privacy = SettingLayout::MakeButton<SettingButton>(window, "PrivacyPolicyButton", "Setting_PrivacyPolicy", {-430, 485},
                                                              {320, 54}, Role::PrivacyPolicy);
     SettingLayout::MakeLocalizedLabel(window, "Guide", "Setting_Guide", {0, -492}, {1300, 40}, 22);
     SceneNode& settingRoot = Stretch(SceneNode::CreateUi("SettingRoot", &window));
