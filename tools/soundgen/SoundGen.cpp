@@ -346,6 +346,9 @@ Result Generate(const Options& options) {
         // The battle and the books load each character's battle voices too.
         auto& battle = packs[id + "/" + id + "_BattleVoice"];
         if (battle.is_null()) battle = json::array();
+        // And the event stage loads a speaking character's pack by its voice prefix.
+        auto& event = packs["chara/" + id];
+        if (event.is_null()) event = json::array();
     }
     // And each enemy's, by its tag, when it enters a battle.
     for (const auto& row : ReadTable(options.masterDir, "Enemy", result)) {

@@ -130,7 +130,7 @@ TEST_F(EventSceneTest, ARepeatedChoiceOffersOnlyItsRecordedOptionMarked) {
     auto& map = *Save::UserData::Instance().Map().Data();
     map.SetMoney(0);
     auto args = std::make_shared<EventArgs>("event_wishing_well", SceneName::k_Map);
-    args->AddJumpData(5, 1);
+    args->AddJumpData(9, 1);
     Enter(args);
     for (int line = 0; line < 3; ++line) {
         Tap("Keyboard/Enter");
