@@ -49,6 +49,27 @@ void DialogWindowBase::SetMessageImpl(const std::function<std::string(const std:
     m_messageText.Set(message(m_messageText.Text()));
 }
 
+// The slots are laid out evenly about the window's centre for the most buttons a dialog has; the
+// ones shown are spread the same way among themselves, so two buttons of three slots stay centred.
+void DialogWindowBase::CentreShownButtons(std::size_t shown) {
+    if (m_buttons.size() < 2 || shown == 0) return;
+    DialogSelectableButton* first = m_buttons[0].Get();
+    DialogSelectableButton* second = m_buttons[1].Get();
+    if (!first || !second) return;
+    if (!m_slotPitch) {
+        const float a = first->GetNode().GetRectTransform()->AnchoredPosition().x;
+        const float b = second->GetNode().GetRectTransform()->AnchoredPosition().x;
+        m_slotPitch = b - a;
+    }
+    const float start = -*m_slotPitch * static_cast<float>(shown - 1) * 0.5f;
+    for (std::size_t i = 0; i < shown; ++i) {
+        DialogSelectableButton* slot = m_buttons[i].Get();
+        if (!slot) continue;
+        auto* rect = slot->GetNode().GetRectTransform();
+        rect->SetAnchoredPosition({start + *m_slotPitch * static_cast<float>(i), rect->AnchoredPosition().y});
+    }
+}
+
 void DialogWindowBase::SetButtonTextsImpl(const std::vector<DialogButtonData>& buttonDatas, bool indexByPosition) {
     const std::size_t pairs = std::min(buttonDatas.size(), m_buttons.size());
     for (std::size_t i = 0; i < pairs; ++i) {
@@ -63,6 +84,7 @@ void DialogWindowBase::SetButtonTextsImpl(const std::vector<DialogButtonData>& b
     for (std::size_t i = 0; i < m_buttons.size(); ++i) {
         if (DialogSelectableButton* slot = m_buttons[i].Get()) slot->GetNode().SetActive(i < buttonDatas.size());
     }
+    CentreShownButtons(pairs);
     if (UI::SelectableUIGroup* group = m_selectableUIGroup.Get()) group->EnableUIs();
 }
 

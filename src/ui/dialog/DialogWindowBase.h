@@ -72,6 +72,7 @@ protected:
     void SetCancelButtonEnabled(bool enabled);
 
 private:
+    void CentreShownButtons(std::size_t shown);
     bool CancelButtonEnabled() const;
     Engine::Task<> WaitAnimator(Engine::CancellationToken token);
 
@@ -83,6 +84,8 @@ private:
     Engine::Handle<Engine::Animator> m_animator;
     Engine::Handle<Engine::Ui::ScrollRect> m_scrollArea;
     Engine::Handle<Engine::Ui::Button> m_cancelButton;
+    // The distance between two slots, read from the layout the first time buttons are shown.
+    std::optional<float> m_slotPitch;
     std::optional<Engine::CancellationTokenSource> m_cts;
 };
 

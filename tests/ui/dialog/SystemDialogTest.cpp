@@ -118,6 +118,26 @@ TEST_F(SystemDialogTest, CancelInputByButtonCountAndCancelButton) {
     }
 }
 
+// However many of its slots a dialog uses, the buttons shown sit evenly about its centre; the same
+// dialog shown again with more buttons spreads them again.
+TEST_F(SystemDialogTest, TheButtonsShownAreCentredWhateverTheirCount) {
+    const std::vector<DialogButtonData> all = {DialogButtonData::Create("A", "", 10), DialogButtonData::Create("B", "", 11),
+                                               DialogButtonData::Create("C", "", 12)};
+    SystemDialog& dialog = DialogManager::GetSystemDialog();
+    for (std::size_t count : {2u, 1u, 3u, 2u}) {
+        SCOPED_TRACE(count);
+        dialog.Setup("t", "m", std::vector<DialogButtonData>(all.begin(), all.begin() + static_cast<long>(count)));
+        float sum = 0.0f;
+        std::vector<float> xs;
+        for (DialogSelectableButton* button : dialog.Buttons())
+            if (button->GetNode().ActiveSelf()) xs.push_back(button->GetNode().GetRectTransform()->AnchoredPosition().x);
+        ASSERT_EQ(xs.size(), count);
+        for (float x : xs) sum += x;
+        EXPECT_NEAR(sum, 0.0f, 0.01f);
+        for (std::size_t i = 1; i < xs.size(); ++i) EXPECT_GT(xs[i] - xs[i - 1], 200.0f) << "the buttons overlap";
+    }
+}
+
 TEST_F(SystemDialogTest, MasterButtonsFollowTheirOrderAndTheSecondSlotReturnsItsRow) {
     SystemDialog& dialog = DialogManager::GetSystemDialog("d_order");
     EXPECT_EQ(dialog.TitleText().Text(), "順番");
