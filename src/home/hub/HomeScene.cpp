@@ -915,7 +915,8 @@ void BuildHomeScene() {
                                                        static_cast<int>(d), {bx, 250}, {300, 100});
             AddText(*windowRoot, "Text", Mst::Class::DifficultyInfo::GetText(d), {bx, 160}, {320, 70}, 24);
             auto& charmHolder = Place(SceneNode::CreateUi("CharmHolder", windowRoot), {bx, -130}, {560, 640});
-            charmHolder.GetTransform().SetLocalScale({0.54f, 0.54f, 1.0f});
+            // As large as the columns allow: the charm's lines are the smallest text on the window.
+            charmHolder.GetTransform().SetLocalScale({0.6f, 0.6f, 1.0f});
             button.CharmWindow = &UI::FaceTemplates::BuildCharmInformationWindow(SceneNode::CreateUi("Charm", &charmHolder));
             charmHolder.SetActive(false);
             buttons.push_back(&button);
