@@ -30,6 +30,9 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectMath.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "debug/console/UIOperator.h"
@@ -338,6 +341,29 @@ TEST_F(AnimationCheckSceneTest, PresetsSaveAndLoadTheChoices) {
     EXPECT_EQ(SelectedText(*rows[0].camera), "Cam_Attack");
     EXPECT_EQ(SelectedText(*rows[0].enemyTimelines[1]), "Enemy_Cast");
     EXPECT_EQ(Model(1), nullptr) << "loading creates no model";
+}
+
+// The mouse: a click opens a dropdown's list, a click on an item chooses it and closes the list.
+TEST_F(AnimationCheckSceneTest, TheMouseChoosesFromADropdownsList) {
+    ASSERT_TRUE(scene && scene->IsStarted());
+    auto& pointer = Engine::Ui::PointerInput::Instance();
+    const auto click = [&](Engine::SceneNode& node) {
+        pointer.MoveTo(Engine::Ui::RectMath::ScreenRect(*node.GetRectTransform()).Center());
+        pointer.Press(Engine::Ui::PointerButton::Left);
+        app.StepFrames(1);
+        pointer.Release(Engine::Ui::PointerButton::Left);
+        app.StepFrames(1);
+    };
+    auto* dropdown = scene->ModelSlots()[0].dropdown;
+    click(dropdown->GetNode());
+    ASSERT_TRUE(dropdown->IsShown());
+    Engine::SceneNode* item = nullptr;
+    for (auto* toggle : dropdown->List()->GetComponentsInChildren<Engine::Ui::Toggle>())
+        if (toggle->GetNode().Name() == "Item 2: CH_tirwen_moss01") item = &toggle->GetNode();
+    ASSERT_NE(item, nullptr);
+    click(*item);
+    EXPECT_FALSE(dropdown->IsShown());
+    EXPECT_EQ(SelectedText(*dropdown), "CH_tirwen_moss01");
 }
 
 // The keyboard: down walks to the partner's slot, right picks its next option, Enter on the play

@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
                                       static_cast<int>(std::max<std::size_t>(rows.size(), 3))};
         auto& scene = Check::AnimationCheckTestProc::Build(canvas, load.Result(), shape);
         scene.OnStartScene({models, rows, defeat, play}).Forget();
+        Zelt::Tools::Viewer::ScriptFeed feed(*line);
         if (Zelt::Tools::Viewer::RunFrames(*line, "Zelt animation check", "animcheck") < 0) return 1;
     }
     Log::RemoveSink(&terminal);
