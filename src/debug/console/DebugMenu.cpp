@@ -26,6 +26,7 @@ using Engine::SceneNode;
 namespace {
 constexpr float k_buttonHeight = 64.0f;
 constexpr float k_columnWidth = 260.0f;
+constexpr float k_stripWidth = 16.0f;
 }  // namespace
 
 std::string DebugMenuButton::Name() const { return m_text ? m_text->GetText() : std::string(); }
@@ -112,8 +113,9 @@ DebugMenu& DebugMenu::Build(SceneNode& parent) {
     menu.m_windowRoot = &windows;
     // The swipe strip stays over the game when the menu is hidden (the sliding part is then inactive), so
     // a swipe to the right can bring the menu back; what it does not take it passes to what lies below.
-    auto& strip = Layout::MakePanel("SlideStrip", root, {-960.0f + k_columnWidth + 30.0f, 0.0f}, {24.0f, 1000.0f},
-                                    Engine::Color(0.5f, 0.5f, 0.6f, 0.35f), true);
+    // It runs along the screen's left edge, clear of the button column, faint over the game.
+    auto& strip = Layout::MakePanel("SlideStrip", root, {-960.0f + k_stripWidth / 2.0f, 0.0f}, {k_stripWidth, 1000.0f},
+                                    Engine::Color(0.5f, 0.5f, 0.6f, 0.15f), true);
     strip.AddComponent<DebugMenuInOutSlide>().Setup(menu);
     // The screen button stays where it is, over the game, and toggles the menu.
     auto& toggleNode = Layout::MakePanel("DebugInOutButton", root, {0.0f, 514.0f}, {110.0f, 46.0f},
