@@ -431,10 +431,12 @@ Engine::Task<> AnimationCheckTestProc::PlayRowTask(std::size_t rowIndex) {
         auto* model = target.hasModel ? modelAt(static_cast<std::size_t>(target.model)) : nullptr;
         targets.push_back({model ? Engine::Handle<SceneNode>(&model->GetNode()) : Engine::Handle<SceneNode>(), target.hasTimeline, target.isEnemy});
     }
-    auto play = m_view.Get()->OnTimelinePlay(&*request, std::move(targets));
+    auto* view = m_view.Get();
+    if (!view) co_return;
+    auto play = view->OnTimelinePlay(&*request, std::move(targets));
     while (!play.IsDone()) {
         if (!self) co_return;
-        if (auto* director = m_view.Get()->LastDirector(); director && director->IsPlaying())
+        if (auto* director = m_view ? m_view.Get()->LastDirector() : nullptr; director && director->IsPlaying())
             if (auto* strip = m_strip.Get()) strip->Show(director);
         co_await Engine::NextFrame();
     }
