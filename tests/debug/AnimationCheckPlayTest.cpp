@@ -13,6 +13,7 @@
 #include "battle_view/direction/CameraTargetGroups.h"
 #include "battle_view/direction/CameraTimelineSpawner.h"
 #include "battle_view/direction/TimelineMarkers.h"
+#include "battle_view/direction/TokenTimelines.h"
 #include "core/timeline/CameraTimelineNames.h"
 #include "debug/battle/AnimationCheck.h"
 #include "debug/battle/AnimationCheckDirector.h"
@@ -25,7 +26,16 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/testkit/TestApp.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectMath.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "debug/console/UIOperator.h"
 
 namespace Zelt::App::DebugTools::AnimationCheck {
 namespace {
@@ -210,25 +220,175 @@ TEST(AnimationCheckContentTest, EveryOfferedCameraPlaysToItsEnd) {
     }
 }
 
-// The scene plays its rows in turn: a row without a camera is skipped, a camera that does not exist is
-// reported and the next row follows.
-TEST(AnimationCheckContentTest, TheScenePlaysItsRowsInTurn) {
-    Engine::Test::TestApp app(Engine::Test::TestAppOptions{.seed = 7, .assetsRoot = ZELT_TEST_ASSETS_DIR});
-    auto init = Engine::Stowage::InitializeAsync();
-    ASSERT_TRUE(app.StepUntil([&] { return init.IsDone(); }, 600));
-    auto& canvas = Engine::SceneNode::CreateUi("Canvas");
-    canvas.AddComponent<Engine::Ui::Canvas>();
-    auto play = PlayCheckerScene(canvas, {{"", "attack", {}}, {"Missing", "attack", {}}, {"Timeline_bt_entry", "attack", {"hit", "hit"}}},
-                                 2, true);
-    ASSERT_TRUE(app.StepUntil([&] { return play.IsDone(); }, 60 * 30));
-    EXPECT_EQ(play.Status(), Engine::TaskStatus::Succeeded);
-    EXPECT_TRUE(app.Log().Contains("存在しないカメラのTimelineです。Missing"));
-    auto* strip = canvas.GetComponentInChildren<TimelineStripView>();
-    ASSERT_NE(strip, nullptr);
-    EXPECT_FALSE(strip->Layout().rows.empty()) << "the strip shows the last camera played";
-    const auto& markers = strip->Layout().markers;
-    EXPECT_TRUE(std::any_of(markers.begin(), markers.end(), [](const StripMarker& m) { return m.reactionIndex == 2; }))
-        << "the entry camera's marker for the second enemy";
+// The checker's scene over the content, driven as a user would: choices from the dropdowns, the buttons,
+// and the keyboard's walk through the panel.
+class AnimationCheckSceneTest : public ::testing::Test {
+protected:
+    AnimationCheckSceneTest() {
+        auto init = Engine::Stowage::InitializeAsync();
+        if (!app.StepUntil([&] { return init.IsDone(); }, 600)) return;
+        auto load = LoadCheckDataTask();
+        if (!app.StepUntil([&] { return load.IsDone(); }, 60)) return;
+        auto& canvas = Engine::SceneNode::CreateUi("Canvas");
+        canvas.AddComponent<Engine::Ui::Canvas>();
+        scene = &AnimationCheckTestProc::Build(canvas, load.Result(), {2, 3});
+        scene->OnStartScene().Forget();
+        app.StepUntil([&] { return scene->IsStarted(); }, 120);
+    }
+    static bool Choose(Engine::Ui::Dropdown* dropdown, const std::string& text) { return dropdown && SelectByText(*dropdown, text); }
+    void Click(Engine::Ui::Button* button) {
+        ASSERT_NE(button, nullptr);
+        button->OnClick().Invoke();
+    }
+    bool PlayToEnd() {
+        Click(scene->SubmitButton());
+        return app.StepUntil([&] { return !scene->IsPlaying(); }, 60 * 30);
+    }
+    CheckModelView* Model(std::size_t slot) { return scene->ModelSlots()[slot].instance.Get(); }
+
+    Engine::Test::TestApp app{Engine::Test::TestAppOptions{.seed = 7, .assetsRoot = ZELT_TEST_ASSETS_DIR}};
+    AnimationCheckTestProc* scene = nullptr;
+};
+
+// A row without a camera is skipped; the entry camera starts the enemies at markers 1 and 2, any other
+// camera everyone at marker 0; the models show the chosen combatants' art and play through their own
+// timeline players.
+TEST_F(AnimationCheckSceneTest, ChoicesFromTheDropdownsPlayRowByRow) {
+    ASSERT_TRUE(scene && scene->IsStarted());
+    auto& slots = scene->ModelSlots();
+    ASSERT_EQ(slots.size(), 3u);
+    const auto& partnerOptions = slots[0].dropdown->Options();
+    ASSERT_GT(partnerOptions.size(), 1u);
+    EXPECT_EQ(partnerOptions[0].text, "") << "every list starts with the empty entry";
+    ASSERT_TRUE(Choose(slots[0].dropdown, "CH_tirwen_normal01"));
+    ASSERT_TRUE(Choose(slots[1].dropdown, "enemy_bun_goblin"));
+    ASSERT_TRUE(Choose(slots[2].dropdown, "enemy_moss_crab"));
+    EXPECT_FALSE(Choose(slots[2].dropdown, "enemy_nobody"));
+    EXPECT_EQ(SelectedText(*slots[2].dropdown), "enemy_moss_crab") << "a text that is not offered changes nothing";
+    auto& rows = scene->Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_TRUE(Choose(rows[1].camera, "Timeline_bt_entry"));
+    ASSERT_TRUE(Choose(rows[1].partnerTimeline, "Timeline_bt_attack_pl"));
+    ASSERT_TRUE(Choose(rows[1].enemyTimelines[0], "Enemy_Entry"));
+    ASSERT_TRUE(Choose(rows[1].enemyTimelines[1], "Enemy_Entry"));
+    ASSERT_TRUE(Choose(rows[2].camera, "Cam_Boss"));
+    ASSERT_TRUE(Choose(rows[2].enemyTimelines[0], "Enemy_Attack"));
+
+    Click(scene->SubmitButton());
+    EXPECT_TRUE(scene->IsPlaying());
+    EXPECT_FALSE(scene->SubmitButton()->IsInteractable()) << "no second play while one runs";
+    ASSERT_TRUE(app.StepUntil([&] { return !scene->IsPlaying(); }, 60 * 30));
+    EXPECT_TRUE(scene->SubmitButton()->IsInteractable());
+    EXPECT_THAT(scene->PlayedCameras(), ::testing::ElementsAre("Timeline_bt_entry", "Cam_Boss"));
+    EXPECT_FALSE(app.Log().Contains("存在しないカメラのTimelineです。"));
+    ASSERT_TRUE(Model(0) && Model(1) && Model(2));
+    EXPECT_EQ(Model(0)->GetNode().GetComponent<Engine::Ui::Image>()->Sprite(), "Costume/CH_tirwen_normal01");
+    EXPECT_EQ(Model(1)->GetNode().GetComponent<Engine::Ui::Image>()->Sprite(), "Enemies/enemy_bun_goblin");
+    EXPECT_THAT(Model(0)->Started(), ::testing::ElementsAre("Timeline_bt_attack_pl"));
+    EXPECT_THAT(Model(1)->Started(), ::testing::ElementsAre("Enemy_Entry", "Enemy_Attack"));
+    EXPECT_THAT(Model(2)->Started(), ::testing::ElementsAre("Enemy_Entry"));
+    EXPECT_EQ(Model(1)->TimelineView()->PlayedCount(), 2) << "the model's own player played them";
+    const auto& markers = scene->Strip()->Layout().markers;
+    EXPECT_FALSE(scene->Strip()->Layout().rows.empty()) << "the strip shows the last camera played";
+    EXPECT_TRUE(std::any_of(markers.begin(), markers.end(), [](const StripMarker& m) { return m.reactionIndex == 2; }));
+
+    // A second play recreates the models from the current choices: an emptied slot has none.
+    ASSERT_TRUE(Choose(slots[2].dropdown, ""));
+    ASSERT_TRUE(PlayToEnd());
+    EXPECT_EQ(Model(2), nullptr);
+    EXPECT_THAT(Model(1)->Started(), ::testing::ElementsAre("Enemy_Entry", "Enemy_Attack")) << "a new model, a new record";
+}
+
+TEST_F(AnimationCheckSceneTest, WithoutAnyModelNothingPlays) {
+    ASSERT_TRUE(scene && scene->IsStarted());
+    ASSERT_TRUE(Choose(scene->Rows()[0].camera, "Cam_Boss"));
+    ASSERT_TRUE(PlayToEnd());
+    EXPECT_TRUE(app.Log().Contains("データが設定されていません"));
+    EXPECT_TRUE(scene->PlayedCameras().empty());
+}
+
+// Presets: refused without a model or a camera, numbered in order, loaded back by their key; a saved
+// choice that is no longer offered leaves that dropdown as it is.
+TEST_F(AnimationCheckSceneTest, PresetsSaveAndLoadTheChoices) {
+    ASSERT_TRUE(scene && scene->IsStarted());
+    auto& slots = scene->ModelSlots();
+    auto& rows = scene->Rows();
+    const auto options = [&] {
+        std::vector<std::string> out;
+        for (const auto& o : scene->PresetDropdown()->Options()) out.push_back(o.text);
+        return out;
+    };
+    Click(scene->SaveButton());
+    EXPECT_TRUE(app.Log().Contains("モデルの指定が1つもないのでプリセットの保存が出来ません"));
+    ASSERT_TRUE(Choose(slots[1].dropdown, "enemy_ink_octo"));
+    Click(scene->SaveButton());
+    EXPECT_TRUE(app.Log().Contains("カメラの指定が1つもないのでプリセットの保存が出来ません"));
+    EXPECT_THAT(options(), ::testing::ElementsAre(""));
+    ASSERT_TRUE(Choose(rows[0].camera, "Cam_Attack"));
+    ASSERT_TRUE(Choose(rows[0].enemyTimelines[1], "Enemy_Cast"));
+    Click(scene->SaveButton());
+    Click(scene->SaveButton());
+    EXPECT_THAT(options(), ::testing::ElementsAre("", "1", "2"));
+
+    ASSERT_TRUE(Choose(slots[1].dropdown, ""));
+    ASSERT_TRUE(Choose(rows[0].camera, "Cam_Boss"));
+    ASSERT_TRUE(Choose(rows[0].enemyTimelines[1], ""));
+    Click(scene->LoadButton());
+    EXPECT_EQ(SelectedText(*rows[0].camera), "Cam_Boss") << "the empty preset entry loads nothing";
+    ASSERT_TRUE(Choose(scene->PresetDropdown(), "1"));
+    Click(scene->LoadButton());
+    EXPECT_EQ(SelectedText(*slots[1].dropdown), "enemy_ink_octo");
+    EXPECT_EQ(SelectedText(*rows[0].camera), "Cam_Attack");
+    EXPECT_EQ(SelectedText(*rows[0].enemyTimelines[1]), "Enemy_Cast");
+    EXPECT_EQ(Model(1), nullptr) << "loading creates no model";
+}
+
+// The mouse: a click opens a dropdown's list, a click on an item chooses it and closes the list.
+TEST_F(AnimationCheckSceneTest, TheMouseChoosesFromADropdownsList) {
+    ASSERT_TRUE(scene && scene->IsStarted());
+    auto& pointer = Engine::Ui::PointerInput::Instance();
+    const auto click = [&](Engine::SceneNode& node) {
+        pointer.MoveTo(Engine::Ui::RectMath::ScreenRect(*node.GetRectTransform()).Center());
+        pointer.Press(Engine::Ui::PointerButton::Left);
+        app.StepFrames(1);
+        pointer.Release(Engine::Ui::PointerButton::Left);
+        app.StepFrames(1);
+    };
+    auto* dropdown = scene->ModelSlots()[0].dropdown;
+    click(dropdown->GetNode());
+    ASSERT_TRUE(dropdown->IsShown());
+    Engine::SceneNode* item = nullptr;
+    for (auto* toggle : dropdown->List()->GetComponentsInChildren<Engine::Ui::Toggle>())
+        if (toggle->GetNode().Name() == "Item 2: CH_tirwen_moss01") item = &toggle->GetNode();
+    ASSERT_NE(item, nullptr);
+    click(*item);
+    EXPECT_FALSE(dropdown->IsShown());
+    EXPECT_EQ(SelectedText(*dropdown), "CH_tirwen_moss01");
+}
+
+// The keyboard: down walks to the partner's slot, right picks its next option, Enter on the play
+// button plays.
+TEST_F(AnimationCheckSceneTest, TheKeyboardWalksThePanel) {
+    ASSERT_TRUE(scene && scene->IsStarted());
+    Engine::ScriptedInput input;
+    Engine::InputSystem::AddSource(input);
+    const auto tap = [&](const std::string& key) {
+        input.Press("Keyboard/" + key);
+        app.StepFrames(1);
+        input.Release("Keyboard/" + key);
+        app.StepFrames(1);
+    };
+    tap("DownArrow");  // from no selection: the entry after the first, the partner's slot
+    tap("RightArrow");
+    EXPECT_EQ(scene->ModelSlots()[0].dropdown->Value(), 1);
+    EXPECT_EQ(scene->Panel()->CurrentSelectEntry()->Title(), "Partner");
+    ASSERT_TRUE(Choose(scene->Rows()[0].camera, "Cam_Attack"));
+    for (int i = 0; i < 60 && scene->Panel()->CurrentSelectEntry()->Title() != "Play"; ++i) tap("DownArrow");
+    tap("Enter");
+    EXPECT_TRUE(scene->IsPlaying());
+    ASSERT_TRUE(app.StepUntil([&] { return !scene->IsPlaying(); }, 60 * 30));
+    EXPECT_THAT(scene->PlayedCameras(), ::testing::ElementsAre("Cam_Attack"));
+    Engine::InputSystem::RemoveSource(input);
 }
 
 // The strip: the timeline's own marker row first, then the output tracks; clips, markers and the

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "app/boot/Context.h"
 #include "app/boot/DebugPanel.h"
 #include "debug/console/DebugConsole.h"
@@ -13,6 +15,9 @@
 #include "debug/console/UIOperator.h"
 #include "engine/app/Application.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Profiler.h"
+#include "engine/runtime/Time.h"
+#include "engine/scene/Handle.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/testkit/TestApp.h"
@@ -93,6 +98,47 @@ TEST_F(DebugConsoleTest, TheFpsLineShowsItsRateOnceTheOverlayIsShown) {
     DebugStatus::UsedMemorySize() = [] { return std::int64_t{1234}; };
     app.StepFrames(70);
     EXPECT_EQ(status->CreateStatus("zelt-DebugMenu/Memory", true)->Value(), "1234.00KB");
+}
+
+// The custom sampler's line: the named sampler's time of the frame before, while the line lives.
+TEST_F(DebugConsoleTest, ACustomSamplerShowsItsSectionsOfTheFrameBefore) {
+    auto* status = console->Status();
+    status->GetNode().SetActive(true);
+    auto sampler = std::make_unique<DebugStatusCustomSampler>("Decide");
+    ASSERT_NE(sampler->Line(), nullptr);
+    EXPECT_EQ(sampler->Line()->Key(), "CustomSampler/Decide");
+    EXPECT_EQ(sampler->Line()->Name(), "Decide");
+    ASSERT_NE(sampler->Sampler(), nullptr);
+    EXPECT_TRUE(sampler->Sampler()->IsRecording());
+    static double now = 0.0;
+    Engine::Time::SetRealTimeSource([] { return now; });
+    app.StepFrames(1);
+    now = 10.0;
+    sampler->Sampler()->Begin();
+    now = 10.0125;
+    sampler->Sampler()->End();
+    app.StepFrames(1);
+    Engine::Time::SetRealTimeSource(&Engine::Time::SteadyClockSeconds);
+    EXPECT_EQ(sampler->Line()->Value(), "12.50ms");
+    EXPECT_EQ(status->CreateStatus("CustomSampler/Decide", true), sampler->Line());
+    const Engine::Handle<DebugStatusText> line(sampler->Line());
+    sampler.reset();
+    app.StepFrames(1);
+    EXPECT_EQ(line.Get(), nullptr) << "disposing deleted the line";
+    EXPECT_FALSE(Engine::Profiler::Sampler::Get("Decide").IsRecording());
+}
+
+// Without a console nothing registers: no line, and the sampler is not recorded, so its sections cost a
+// test and nothing more.
+TEST(DebugStatusCustomSamplerTest, WithoutAConsoleItMakesNoLine) {
+    Engine::Test::TestApp app;
+    ASSERT_EQ(DebugConsole::Current(), nullptr);
+    DebugStatusCustomSampler sampler("Quiet");
+    EXPECT_EQ(sampler.Line(), nullptr);
+    EXPECT_EQ(DebugConsole::AddStatus("anything"), nullptr);
+    ASSERT_NE(sampler.Sampler(), nullptr);
+    EXPECT_FALSE(sampler.Sampler()->IsRecording());
+    sampler.Dispose();
 }
 
 }  // namespace

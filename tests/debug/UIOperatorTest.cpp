@@ -11,6 +11,10 @@
 #include "engine/testkit/TestApp.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectMath.h"
+#include "ui/common/TemplateLayout.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
@@ -328,6 +332,80 @@ TEST(DebugMenuSwipeTest, HorizontalSwipesShowAndHide) {
         {{0, 0}, {0, 0}, SwipeResult::None},
     };
     for (const auto& c : cases) EXPECT_EQ(Swipe(c.press, c.end), c.want) << c.press.x << "," << c.press.y;
+}
+
+// What the game under the swipe strip receives.
+class PointerRecorder final : public Engine::Component,
+                              public Engine::Ui::IPointerDownHandler,
+                              public Engine::Ui::IPointerUpHandler,
+                              public Engine::Ui::IPointerClickHandler,
+                              public Engine::Ui::IScrollHandler {
+public:
+    static constexpr bool kCloneable = false;
+    void OnPointerDown(Engine::Ui::PointerEvent&) override { events.push_back("down"); }
+    void OnPointerUp(Engine::Ui::PointerEvent&) override { events.push_back("up"); }
+    void OnPointerClick(Engine::Ui::PointerEvent&) override { events.push_back("click"); }
+    void OnScroll(Engine::Ui::PointerEvent&) override { events.push_back("scroll"); }
+    std::vector<std::string> events;
+};
+
+// The strip over the game: while the menu is hidden a click on it reaches the game below and a swipe to
+// the right shows the menu; while it is shown nothing is passed on and a swipe to the left hides it; a
+// vertical drag does neither.
+TEST(DebugMenuSlideTest, TheStripPassesPointerEventsThroughWhileTheMenuIsHidden) {
+    Engine::Test::TestApp app;
+    auto& canvas = Engine::SceneNode::CreateUi("Canvas");
+    canvas.AddComponent<Engine::Ui::Canvas>();
+    UI::TemplateLayout::Stretch(canvas);
+    // The game's button, drawn before the menu and so below its strip.
+    auto& game = UI::TemplateLayout::MakePanel("Game", canvas, {0.0f, 0.0f}, {1920.0f, 1080.0f}, Engine::Color::White(), true);
+    auto& recorder = game.AddComponent<PointerRecorder>();
+    auto& menu = DebugMenu::Build(canvas);
+    menu.Initialize();
+    app.StepFrames(1);
+    auto* strip = canvas.GetComponentInChildren<DebugMenuInOutSlide>();
+    ASSERT_NE(strip, nullptr);
+    const auto at = Engine::Ui::RectMath::ScreenRect(*strip->GetNode().GetRectTransform()).Center();
+    auto& pointer = Engine::Ui::PointerInput::Instance();
+    const auto click = [&] {
+        pointer.MoveTo(at);
+        pointer.Press(Engine::Ui::PointerButton::Left);
+        app.StepFrames(1);
+        pointer.Release(Engine::Ui::PointerButton::Left);
+        app.StepFrames(1);
+    };
+    const auto drag = [&](Engine::Vector2 by) {
+        pointer.MoveTo(at);
+        pointer.Press(Engine::Ui::PointerButton::Left);
+        app.StepFrames(1);
+        for (int i = 1; i <= 4; ++i) {
+            pointer.MoveTo(at + by * (static_cast<float>(i) / 4.0f));
+            app.StepFrames(1);
+        }
+        pointer.Release(Engine::Ui::PointerButton::Left);
+        app.StepFrames(1);
+    };
+    EXPECT_EQ(strip->NodeBelow(at), &game);
+    click();
+    EXPECT_THAT(recorder.events, ::testing::ElementsAre("down", "up", "click"));
+    pointer.MoveTo(at);
+    pointer.Scroll({0.0f, 1.0f});
+    app.StepFrames(1);
+    EXPECT_EQ(recorder.events.back(), "scroll");
+
+    drag({0.0f, 200.0f});
+    EXPECT_FALSE(menu.IsIn()) << "a vertical drag neither shows nor hides";
+    drag({200.0f, 0.0f});
+    EXPECT_TRUE(menu.IsIn()) << "ended right of the press: shown";
+    recorder.events.clear();
+    click();
+    EXPECT_TRUE(recorder.events.empty()) << "nothing passes while the menu is shown";
+    EXPECT_EQ(strip->NodeBelow(at), nullptr);
+    drag({-200.0f, 0.0f});
+    EXPECT_FALSE(menu.IsIn()) << "ended left of the press: hidden";
+    recorder.events.clear();
+    click();
+    EXPECT_THAT(recorder.events, ::testing::ElementsAre("down", "up", "click"));
 }
 
 }  // namespace

@@ -40,8 +40,9 @@ std::string Joined(const std::vector<std::string>& names) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> prefixes;
-    std::vector<Check::SceneRow> rows;
-    bool defeat = false, show = false;
+    std::vector<Check::Choices::Row> rows;
+    std::vector<std::string> models;
+    bool defeat = false, show = false, play = false;
     std::vector<std::string> gameArgs;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
         else if (arg == "--camera" && hasValue) rows.push_back({argv[++i], {}, {}});
         else if (arg == "--partner" && hasValue && !rows.empty()) rows.back().partnerTimelineName = argv[++i];
         else if (arg == "--enemy" && hasValue && !rows.empty()) rows.back().enemyTimelineNames.push_back(argv[++i]);
+        else if (arg == "--model" && hasValue) models.push_back(argv[++i]);
+        else if (arg == "--play") play = true;
         else if (arg == "--defeat") defeat = true;
         else if (arg == "--show") show = true;
         else if (show) gameArgs.push_back(arg);
@@ -92,10 +95,10 @@ int main(int argc, char** argv) {
     std::size_t enemySlots = 0;
     for (const auto& row : rows) {
         enemySlots = std::max(enemySlots, row.enemyTimelineNames.size());
-        std::vector<Check::RowModel> models;
-        for (const auto& name : row.enemyTimelineNames) models.push_back({true, true, true, name});
+        std::vector<Check::RowModel> enemyModels;
+        for (const auto& name : row.enemyTimelineNames) enemyModels.push_back({true, true, true, name});
         const auto request =
-            Check::BuildRowRequest(row.cameraName, {!row.partnerTimelineName.empty(), true, true, row.partnerTimelineName}, models, defeat);
+            Check::BuildRowRequest(row.cameraName, {!row.partnerTimelineName.empty(), true, true, row.partnerTimelineName}, enemyModels, defeat);
         std::printf("animcheck: row %s\n", row.cameraName.c_str());
         for (const auto& e : request.events)
             std::printf("animcheck: marker %d: %s %s%s\n", e.markerIndex, e.model == 0 ? "partner" : ("enemy " + std::to_string(e.model - 1)).c_str(),
@@ -103,12 +106,19 @@ int main(int argc, char** argv) {
                         e.kind == Check::EventKind::Defeat ? " (never started by a marker)" : "");
     }
     if (show) {
+        auto load = Check::LoadCheckDataTask();
+        app->StepUntil([&] { return load.IsDone(); }, 600);
+        if (!load.IsDone()) return 2;
         app.reset();
         Zelt::Tools::Viewer::InstallFrameServices();
         auto& canvas = SceneNode::CreateUi("AnimationCheckCanvas");
         canvas.AddComponent<Ui::Canvas>();
         Zelt::App::UI::TemplateLayout::Stretch(canvas);
-        Check::PlayCheckerScene(canvas, rows, static_cast<int>(std::max<std::size_t>(enemySlots, 1)), defeat).Forget();
+        const Check::CheckShape shape{static_cast<int>(std::max<std::size_t>({enemySlots, models.size() > 0 ? models.size() - 1 : 0, 3})),
+                                      static_cast<int>(std::max<std::size_t>(rows.size(), 3))};
+        auto& scene = Check::AnimationCheckTestProc::Build(canvas, load.Result(), shape);
+        scene.OnStartScene({models, rows, defeat, play}).Forget();
+        Zelt::Tools::Viewer::ScriptFeed feed(*line);
         if (Zelt::Tools::Viewer::RunFrames(*line, "Zelt animation check", "animcheck") < 0) return 1;
     }
     Log::RemoveSink(&terminal);

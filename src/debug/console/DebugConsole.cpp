@@ -72,6 +72,17 @@ DebugConsole& DebugConsole::Install() {
     return console;
 }
 
+DebugStatusText* DebugConsole::AddStatus(const std::string& key) {
+    auto* console = Current();
+    auto* status = console ? console->Status() : nullptr;
+    return status ? status->CreateStatus(key, true) : nullptr;
+}
+
+void DebugConsole::DeleteStatus(const std::string& key) {
+    auto* console = Current();
+    if (auto* status = console ? console->Status() : nullptr) status->DeleteStatus(key);
+}
+
 void DebugConsole::Uninstall() {
     auto& current = Instance();
     if (!current) return;

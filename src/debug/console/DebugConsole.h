@@ -18,6 +18,7 @@ namespace Zelt::App::DebugTools {
 
 class DebugMenu;
 class DebugStatus;
+class DebugStatusText;
 class UIOperator;
 
 class DebugConsole final : public IDebugConsole {
@@ -36,6 +37,10 @@ public:
     void AddApplicationPanelMenu(PanelBuilder builder) override;
     void AddSystemPanelMenu(PanelBuilder builder) override;
     void DeletePanel(const std::string& name) override;
+
+    // A status line of the installed console's overlay (made when missing), or none without a console.
+    static DebugStatusText* AddStatus(const std::string& key);
+    static void DeleteStatus(const std::string& key);
 
     DebugMenu* Menu() const { return m_menu.Get(); }
     DebugStatus* Status() const { return m_status.Get(); }

@@ -12,6 +12,7 @@
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -25,6 +26,7 @@ using Engine::SceneNode;
 namespace {
 constexpr float k_buttonHeight = 64.0f;
 constexpr float k_columnWidth = 260.0f;
+constexpr float k_stripWidth = 16.0f;
 }  // namespace
 
 std::string DebugMenuButton::Name() const { return m_text ? m_text->GetText() : std::string(); }
@@ -73,26 +75,26 @@ SwipeResult Swipe(Engine::Vector2 pressPosition, Engine::Vector2 currentPosition
     return SwipeResult::None;
 }
 
-namespace {
-
-// The strip at the menu's edge: a horizontal swipe shows or hides the menu.
-class DebugMenuInOutSlide final : public Engine::Component, public Engine::Ui::IBeginDragHandler, public Engine::Ui::IDragHandler,
-                                  public Engine::Ui::IEndDragHandler {
-public:
-    DebugMenu* menu = nullptr;
-    void OnBeginDrag(Engine::Ui::PointerEvent&) override {}
-    void OnDrag(Engine::Ui::PointerEvent&) override {}
-    void OnEndDrag(Engine::Ui::PointerEvent& e) override {
-        if (!menu) return;
+void DebugMenuInOutSlide::OnEndDrag(Engine::Ui::PointerEvent& e) {
+    if (auto* menu = m_debugMenu.Get()) {
         switch (Swipe(e.pressPosition, e.position)) {
             case SwipeResult::Out: menu->Out(); break;
             case SwipeResult::In: menu->In(); break;
             case SwipeResult::None: break;
         }
     }
-};
+    PassOn<Engine::Ui::IEndDragHandler>(e, [&e](auto& h) { h.OnEndDrag(e); });
+}
 
-}  // namespace
+Engine::SceneNode* DebugMenuInOutSlide::NodeBelow(Engine::Vector2 position) const {
+    const auto* menu = m_debugMenu.Get();
+    if (!menu || menu->IsIn()) return nullptr;
+    // Front to back: the strip's own hit, then what lies right below it.
+    const auto hits = Engine::Ui::EventSystem::Instance().HitTestAll(position);
+    const auto self = std::find_if(hits.begin(), hits.end(), [this](const Engine::Ui::RaycastHit& hit) { return hit.node == &GetNode(); });
+    if (self == hits.end() || std::next(self) == hits.end()) return nullptr;
+    return std::next(self)->node;
+}
 
 DebugMenu& DebugMenu::Build(SceneNode& parent) {
     auto& root = SceneNode::CreateUi("DebugMenu", &parent);
@@ -109,9 +111,12 @@ DebugMenu& DebugMenu::Build(SceneNode& parent) {
     auto& windows = Layout::Place(SceneNode::CreateUi("Windows", &rect), {k_columnWidth / 2.0f + 10.0f, 0.0f},
                                   {1920.0f - k_columnWidth - 40.0f, 1000.0f});
     menu.m_windowRoot = &windows;
-    auto& strip = Layout::MakePanel("SlideStrip", rect, {-960.0f + k_columnWidth + 30.0f, 0.0f}, {24.0f, 1000.0f},
-                                    Engine::Color(0.5f, 0.5f, 0.6f, 0.35f), true);
-    strip.AddComponent<DebugMenuInOutSlide>().menu = &menu;
+    // The swipe strip stays over the game when the menu is hidden (the sliding part is then inactive), so
+    // a swipe to the right can bring the menu back; what it does not take it passes to what lies below.
+    // It runs along the screen's left edge, clear of the button column, faint over the game.
+    auto& strip = Layout::MakePanel("SlideStrip", root, {-960.0f + k_stripWidth / 2.0f, 0.0f}, {k_stripWidth, 1000.0f},
+                                    Engine::Color(0.5f, 0.5f, 0.6f, 0.15f), true);
+    strip.AddComponent<DebugMenuInOutSlide>().Setup(menu);
     // The screen button stays where it is, over the game, and toggles the menu.
     auto& toggleNode = Layout::MakePanel("DebugInOutButton", root, {0.0f, 514.0f}, {110.0f, 46.0f},
                                          Engine::Color(0.7f, 0.15f, 0.15f, 0.85f), true);

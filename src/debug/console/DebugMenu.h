@@ -15,6 +15,7 @@
 #include "engine/rx/Disposables.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "engine/ui/EventHandlers.h"
 
 namespace Zelt::Engine::Ui {
 class Button;
@@ -136,6 +137,46 @@ private:
     std::vector<Engine::Connection> m_connections;
     Engine::Ui::Text* m_inOutLabel = nullptr;
     bool m_keyHeld[8] = {};
+};
+
+// A strip of the screen that reads horizontal swipes (left hides the menu, right shows it) and, while the
+// menu is hidden, passes every pointer event it gets on to the node right below it that handles that
+// kind of event, so the strip does not block the game under it.
+class DebugMenuInOutSlide final : public Engine::Component,
+                                  public Engine::Ui::IPointerEnterHandler,
+                                  public Engine::Ui::IPointerExitHandler,
+                                  public Engine::Ui::IPointerDownHandler,
+                                  public Engine::Ui::IPointerUpHandler,
+                                  public Engine::Ui::IPointerClickHandler,
+                                  public Engine::Ui::IBeginDragHandler,
+                                  public Engine::Ui::IDragHandler,
+                                  public Engine::Ui::IEndDragHandler,
+                                  public Engine::Ui::IScrollHandler {
+public:
+    static constexpr bool kCloneable = false;
+    void Setup(DebugMenu& debugMenu) { m_debugMenu = &debugMenu; }
+
+    void OnPointerEnter(Engine::Ui::PointerEvent& e) override { PassOn<Engine::Ui::IPointerEnterHandler>(e, [&e](auto& h) { h.OnPointerEnter(e); }); }
+    void OnPointerExit(Engine::Ui::PointerEvent& e) override { PassOn<Engine::Ui::IPointerExitHandler>(e, [&e](auto& h) { h.OnPointerExit(e); }); }
+    void OnPointerDown(Engine::Ui::PointerEvent& e) override { PassOn<Engine::Ui::IPointerDownHandler>(e, [&e](auto& h) { h.OnPointerDown(e); }); }
+    void OnPointerUp(Engine::Ui::PointerEvent& e) override { PassOn<Engine::Ui::IPointerUpHandler>(e, [&e](auto& h) { h.OnPointerUp(e); }); }
+    void OnPointerClick(Engine::Ui::PointerEvent& e) override { PassOn<Engine::Ui::IPointerClickHandler>(e, [&e](auto& h) { h.OnPointerClick(e); }); }
+    void OnBeginDrag(Engine::Ui::PointerEvent& e) override { PassOn<Engine::Ui::IBeginDragHandler>(e, [&e](auto& h) { h.OnBeginDrag(e); }); }
+    void OnDrag(Engine::Ui::PointerEvent& e) override { PassOn<Engine::Ui::IDragHandler>(e, [&e](auto& h) { h.OnDrag(e); }); }
+    // The swipe test first, then passed on (only when the menu is still hidden).
+    void OnEndDrag(Engine::Ui::PointerEvent& e) override;
+    void OnScroll(Engine::Ui::PointerEvent& e) override { PassOn<Engine::Ui::IScrollHandler>(e, [&e](auto& h) { h.OnScroll(e); }); }
+
+    // The node under the strip at that screen point while the menu is hidden, or nullptr.
+    Engine::SceneNode* NodeBelow(Engine::Vector2 position) const;
+
+private:
+    template <class H, class Fn>
+    void PassOn(Engine::Ui::PointerEvent& e, Fn&& fn) {
+        Engine::Ui::Events::Execute<H>(NodeBelow(e.position), fn);
+    }
+
+    Engine::Handle<DebugMenu> m_debugMenu;
 };
 
 }  // namespace Zelt::App::DebugTools

@@ -8,6 +8,7 @@
 
 #include "app/boot/DebugPanel.h"
 #include "debug/console/BuildInfo.h"
+#include "debug/console/DebugConsole.h"
 #include "debug/console/DebugLogProvider.h"
 #include "debug/console/UIOperator.h"
 #include "engine/app/Application.h"
@@ -16,6 +17,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/runtime/DateTime.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Profiler.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/RectTransform.h"
@@ -330,6 +332,46 @@ std::string DebugInfoGetter::GetLogs() {
         logs += entry.m_log + "\n" + entry.m_stackTrace;
     }
     return logs;
+}
+
+// ---- the custom sampler ----
+
+namespace {
+
+// On a custom sampler's line: its sampler's time of the frame before, each frame while the line shows.
+class CustomSamplerRefresh final : public Engine::Component {
+public:
+    static constexpr bool kCloneable = false;
+    Engine::Profiler::Recorder recorder;
+
+protected:
+    void LateUpdate() override {
+        auto* line = GetNode().GetComponent<DebugStatusText>();
+        if (!line || !line->IsActive() || !recorder.IsValid()) return;
+        line->SetValue(Engine::Format("{0:f2}ms", static_cast<double>(recorder.ElapsedNanoseconds()) * 0.000001));
+    }
+};
+
+}  // namespace
+
+void DebugStatusCustomSampler::Create(const std::string& label) {
+    Dispose();
+    m_label = label;
+    m_sampler = &Engine::Profiler::Sampler::Get(label);
+    auto* line = DebugConsole::AddStatus(k_keyPrefix + label);
+    if (!line) return;
+    m_line = line;
+    line->SetName(label);
+    auto& refresh = line->GetNode().GetComponent<CustomSamplerRefresh>() ? *line->GetNode().GetComponent<CustomSamplerRefresh>()
+                                                                          : line->GetNode().AddComponent<CustomSamplerRefresh>();
+    refresh.recorder = m_sampler->GetRecorder();
+}
+
+void DebugStatusCustomSampler::Dispose() {
+    if (m_label.empty() && !m_line) return;
+    // The line goes, and with it its refresh and its recorder.
+    if (m_line) DebugConsole::DeleteStatus(k_keyPrefix + m_label);
+    m_line = nullptr;
 }
 
 // ---- the section timer ----

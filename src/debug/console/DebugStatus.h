@@ -15,6 +15,10 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 
+namespace Zelt::Engine::Profiler {
+class Sampler;
+}
+
 namespace Zelt::Engine::Ui {
 class Image;
 class Text;
@@ -141,6 +145,35 @@ public:
     virtual std::string GetMoreDetailedInfo() { return {}; }
     virtual std::string GetSceneNames();
     virtual std::string GetLogs();
+};
+
+// A status line "CustomSampler/<label>" with the engine sampler of that name's time in the frame before,
+// "N.NNms", refreshed every frame while the line shows. Without a console (the facade off) it makes the
+// sampler and nothing else: no line, no per-frame work. Begin and End do nothing; the sampler is timed
+// where it is placed (Engine::Profiler).
+class DebugStatusCustomSampler {
+public:
+    static constexpr const char* k_keyPrefix = "CustomSampler/";
+    DebugStatusCustomSampler() = default;
+    explicit DebugStatusCustomSampler(const std::string& label) { Create(label); }
+    ~DebugStatusCustomSampler() { Dispose(); }
+    DebugStatusCustomSampler(const DebugStatusCustomSampler&) = delete;
+    DebugStatusCustomSampler& operator=(const DebugStatusCustomSampler&) = delete;
+
+    void Create(const std::string& label);
+    void Begin() {}
+    void End() {}
+    // Stops the refresh and deletes the line.
+    void Dispose();
+    const std::string& Label() const { return m_label; }
+    Engine::Profiler::Sampler* Sampler() const { return m_sampler; }
+    // The line, while it exists.
+    DebugStatusText* Line() const { return m_line.Get(); }
+
+private:
+    std::string m_label;
+    Engine::Profiler::Sampler* m_sampler = nullptr;
+    Engine::Handle<DebugStatusText> m_line;
 };
 
 // Logs the time a section took: "[name] message N.NNms".

@@ -11,6 +11,7 @@
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/text/Format.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
@@ -29,6 +30,8 @@ namespace {
 
 constexpr float k_entryHeight = 44.0f;
 constexpr float k_widgetWidth = 240.0f;
+constexpr float k_listItemHeight = 30.0f;
+constexpr float k_listMaxHeight = 420.0f;
 const Engine::Color k_entryColor{0.16f, 0.17f, 0.22f, 0.92f};
 const Engine::Color k_groupColor{0.1f, 0.1f, 0.14f, 0.85f};
 const Engine::Color k_widgetColor{0.3f, 0.32f, 0.42f, 1.0f};
@@ -259,26 +262,44 @@ SceneNode& UIOperator::MakeEntryNode(Kind kind, SceneNode& parent) {
             widgetRect(box);
             box.AddComponent<Engine::Ui::Image>().SetColor(k_widgetColor);
             auto& caption =
-                Layout::MakeLabel("Caption", box, "", {0.0f, 0.0f}, {k_widgetWidth, 30.0f}, 16.0f);
+                Layout::MakeLabel("Caption", box, "", {0.0f, 0.0f}, {k_widgetWidth, 30.0f}, 18.0f);
             Layout::Stretch(caption.GetNode());
             auto& list = SceneNode::CreateUi("Template", &box);
             auto& listRect = *list.GetRectTransform();
             listRect.SetAnchorMin({0.0f, 0.0f});
             listRect.SetAnchorMax({1.0f, 0.0f});
             listRect.SetPivot({0.5f, 1.0f});
-            listRect.SetSizeDelta({0.0f, 300.0f});
+            listRect.SetSizeDelta({0.0f, k_listMaxHeight});
             list.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.08f, 0.08f, 0.1f, 0.97f));
-            auto& listLayout = list.AddComponent<Engine::Ui::VerticalLayoutGroup>();
+            // A long list scrolls inside its box.
+            auto area = Layout::MakeVerticalScrollArea("Viewport", list, {0.0f, 0.0f}, {k_widgetWidth, k_listMaxHeight}, k_listMaxHeight);
+            Layout::Stretch(*area.viewport);
+            auto& listLayout = area.content->AddComponent<Engine::Ui::VerticalLayoutGroup>();
             listLayout.SetControlChildSize(true, true);
             listLayout.SetForceExpand(true, false);
-            auto& item = SceneNode::CreateUi("Item", &list);
-            Sized(item, k_widgetWidth * 0.55f, 28.0f);
+            listLayout.SetPadding({2, 2, 2, 2});
+            area.content->AddComponent<Engine::Ui::SizeFitter>().SetFit(Engine::Ui::FitMode::Unconstrained,
+                                                                         Engine::Ui::FitMode::PreferredSize);
+            auto& item = SceneNode::CreateUi("Item", area.content);
+            Sized(item, k_widgetWidth, k_listItemHeight);
             item.AddComponent<Engine::Ui::Image>().SetColor(k_widgetColor);
             item.AddComponent<Engine::Ui::Toggle>();
-            Layout::MakeLabel("Label", item, "", {0.0f, 0.0f}, {k_widgetWidth * 0.55f, 28.0f}, 16.0f);
+            auto& label = Layout::MakeLabel("Label", item, "", {0.0f, 0.0f}, {k_widgetWidth, k_listItemHeight}, 18.0f);
+            Layout::Stretch(label.GetNode());
+            // The shown list draws and takes the pointer over the entries after its own: a canvas of its
+            // own, sorted just above the panel's.
+            list.AddComponent<Engine::Ui::Canvas>().SetOverrideSorting(true);
             auto& dropdown = box.AddComponent<Engine::Ui::Dropdown>();
             dropdown.SetCaptionText(&caption);
             dropdown.SetTemplate(&list);
+            Keep(*entry.subscriptions, dropdown.ListShown().Connect([&dropdown](SceneNode& shown) {
+                auto* canvas = shown.GetComponent<Engine::Ui::Canvas>();
+                auto* above = canvas ? canvas->ParentCanvas() : nullptr;
+                if (canvas && above) canvas->SetSortingOrder(above->EffectiveSortingOrder() + 1);
+                // As tall as its options, up to the cap.
+                const float rows = static_cast<float>(dropdown.Options().size());
+                shown.GetRectTransform()->SetSizeDelta({0.0f, std::min(rows * k_listItemHeight + 4.0f, k_listMaxHeight)});
+            }));
             break;
         }
         case Kind::Input: {
