@@ -129,7 +129,8 @@ SpecialCardIconView& BuildSpecialCardIcon(SceneNode& root) {
     SceneNode& marker = Place(SceneNode::CreateUi("InUse", &root), {0, 40}, {80, 16});
     marker.AddComponent<Ui::Image>().SetColor(Color{0.3f, 1.0f, 0.6f, 1});
     marker.SetActive(false);
-    auto& turns = MakeText("Turns", root, {30, -30}, {36, 36}, 24);
+    // The count belongs to the in-use marker: a familiar not in play shows no number.
+    auto& turns = MakeText("Turns", marker, {30, -70}, {36, 36}, 24);
     auto& player = root.AddComponent<ClipPlayer>(ClipSet::FromJson(R"({"default":"UnfocusIdle","states":[
         {"name":"Focus","length":0.15},{"name":"FocusIdle","length":1,"loop":true},
         {"name":"Unfocus","length":0.15},{"name":"UnfocusIdle","length":1,"loop":true}]})"));

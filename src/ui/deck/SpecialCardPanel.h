@@ -35,6 +35,7 @@ public:
     Engine::Ui::Image* Icon() const { return m_icon.Get(); }
     Engine::SceneNode* InUseMarker() const { return m_inUseMarker.Get(); }
     std::string TurnsText() const { return m_turnsText ? m_turnsText->GetText() : std::string(); }
+    bool TurnsTextShown() const { return m_turnsText && m_turnsText->GetNode().ActiveInHierarchy(); }
 
 private:
     Engine::Task<> FillTask(SpecialCardDataPtr specialCardData);

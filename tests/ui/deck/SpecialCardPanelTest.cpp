@@ -45,9 +45,11 @@ TEST_F(SpecialCardPanelTest, IconsFollowTheDeckAndTheirTurns) {
     EXPECT_EQ(owl->Icon()->Sprite(), "Icons/sp_owl.png");
     EXPECT_FALSE(owl->InUseMarker()->ActiveSelf());
     EXPECT_EQ(owl->TurnsText(), "0");
+    EXPECT_FALSE(owl->TurnsTextShown()) << "a familiar not in play shows no count";
     cards[1]->TurnsLeft().SetValue(2);
     EXPECT_TRUE(owl->InUseMarker()->ActiveSelf());
     EXPECT_EQ(owl->TurnsText(), "2");
+    EXPECT_TRUE(owl->TurnsTextShown());
     // A second set-up returns at once and adds nothing.
     Await(panel->SetupAsync());
     EXPECT_EQ(panel->SpecialCardIconViews().size(), 3u);
