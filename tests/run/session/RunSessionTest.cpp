@@ -671,5 +671,71 @@ TEST_F(RunSessionTest, ABattleNodeTakenUpWithTheRunStateIsSetUpAsTheWholeRunSets
     EXPECT_FALSE(node.session->Submit(RunMove::Of(Kind::ChooseNode, 0)));
 }
 
+// The run's records at a node choice of a new run, copied out of its world.
+RunNodeStart RecordsAtFirstChoice(int seed) {
+    PlayedRun run(seed);
+    RunNodeStart start;
+    if (!run.PlayFirstMoves(RunDecision::ChooseNode)) return start;
+    run.session->WithWorld([&] {
+        auto& user = Save::UserData::Instance();
+        start.map = Copy(*user.Map().Data());
+        start.deck = Copy(*user.Deck().Data());
+        start.lock = Copy(*user.Lock().Data());
+        start.story = Copy(*user.Story().Data());
+        start.energy = user.Battle().Data()->Energy();
+    });
+    start.seed = seed;
+    return start;
+}
+
+// A run taken up at each kind of node waits on that node's own decision, and leaving the node ends the
+// session there: back to the map, with the records as the node left them (no run's end resets them).
+TEST_F(RunSessionTest, ARunTakenUpAtANodePlaysThatNodeAndEndsWhenTheNodeIsLeft) {
+    struct Case {
+        NodeKind kind;
+        RunDecision first;
+        std::vector<Kind> leave;  // the moves that leave the node
+        int cardsRemoved = 0;     // by the event's first option
+    };
+    const Case cases[] = {
+        {NodeKind::Treasure, RunDecision::OpenTreasure, {Kind::OpenTreasure, Kind::LeaveRewards}},
+        {NodeKind::Rest, RunDecision::Rest, {Kind::RestSkip}},
+        {NodeKind::Shop, RunDecision::Shop, {Kind::LeaveShop}},
+        {NodeKind::Event, RunDecision::Ended, {}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        RunNodeStart start = RecordsAtFirstChoice(7);
+        ASSERT_TRUE(start.map && start.deck);
+        for (const auto& row : Mst::MstMemoryManager::MissionNode()->All()) {
+            if (start.candidate || MapNodeModel::NodeKindOf(*row) != c.kind) continue;
+            for (const auto& level : Mst::MstMemoryManager::MissionLevel()->All())
+                if (!start.candidate && level->GroupID() == row->GroupID()) {
+                    start.level = level;
+                    start.candidate = row;
+                }
+        }
+        ASSERT_TRUE(start.candidate) << "the sample content has a node of each kind";
+        start.kind = c.kind;
+        start.map->SetCurrentMissionID(start.level->MissionID().Str());
+        const int cards = start.deck->CardDataList().Count();
+        const std::string style = start.map->StyleID();
+        PlayedRun run(7, "s0001", std::move(start));
+        RunSession& session = *run.session;
+        ASSERT_EQ(session.Pending(), c.first) << session.Outcome().error;
+        for (Kind move : c.leave) {
+            ASSERT_NE(session.Pending(), RunDecision::Ended);
+            ASSERT_TRUE(session.Submit(RunMove::Of(move))) << RunMoveName(move);
+        }
+        ASSERT_EQ(session.Pending(), RunDecision::Ended);
+        EXPECT_EQ(session.Outcome().end, RunEnd::Left);
+        EXPECT_TRUE(session.Outcome().error.empty()) << session.Outcome().error;
+        EXPECT_EQ(session.Outcome().scene, SceneManagement::SceneName::k_Map);
+        EXPECT_EQ(session.Deck().CardDataList().Count(), cards - c.cardsRemoved);
+        EXPECT_EQ(session.Map().StyleID(), style);
+        EXPECT_EQ(run.events.played, c.kind == NodeKind::Event ? 1 : 0);
+    }
+}
+
 }  // namespace
 }  // namespace Zelt::App::Run::Testing
