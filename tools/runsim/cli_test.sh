@@ -83,6 +83,8 @@ expect 3 "an unknown rest choice" -- --scenario "$tmp/nap.json"
 echo '{"style": "s0001", "seed": 3, "hp": 1, "node": {"kind": "BossBattle"}}' > "$tmp/lost.json"
 expect 0 "a lost battle ends the node" -- --scenario "$tmp/lost.json"
 grep -q '"scene":"MapFailed"' "$tmp/out" || { echo "FAIL: a lost battle goes to MapFailed"; cat "$tmp/out"; failed=1; }
+# The node ends with the battle: the run's end (which starts fresh slots) is the failure scene's.
+grep -q '"deck":\["card_' "$tmp/out" && grep -q '"hp":0,' "$tmp/out" || { echo "FAIL: a lost battle keeps the run's records"; cat "$tmp/out"; failed=1; }
 echo '{"style": "s0001", "node": {"kind": "Battle"}, "battleMoves": [{"play": "card_lantern_strike", "target": 3}]}' > "$tmp/bm.json"
 expect 3 "a battle move that cannot be made" -- --scenario "$tmp/bm.json"
 
