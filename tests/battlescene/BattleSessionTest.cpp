@@ -10,10 +10,8 @@
 
 #include "app/scenes/SceneArguments.h"
 #include "battle/flow/BattleActionContext.h"
-#include "battle/flow/BattleStartAction.h"
 #include "battle/tokens/Health.h"
 #include "save/records/CardData.h"
-#include "save/records/CharmData.h"
 #include "battle/flow/helper/TaskHandler.h"
 #include "battle/session/BattleSession.h"
 #include "battle/tokens/EnemyGroup.h"
@@ -76,72 +74,6 @@ TEST_F(BattleSessionTest, ASessionEndsWhereTheSceneEndsAndWritesNoSave) {
     EXPECT_EQ(App::Save::UserData::Instance().Map().Data(), mapBefore);
     EXPECT_FALSE(app.Log().Contains("Save Reserve"));
     EXPECT_FALSE(app.Log().Contains("バトルシーン引数取得成功")) << "no scene was opened";
-}
-
-// A run's node (runsim's): the battle is set up from the whole run in the store, as the game sets a run's
-// battle up (card levels, special cards, maximum HP, charms with their sub-abilities), and its end goes
-// back to the run as the game's battle writes it.
-TEST_F(BattleSessionTest, ARunNodesBattleTakesTheWholeRunAndWritesItsEndBack) {
-    namespace P = App::Save::Parameter;
-    const Scenario scenario = ParseScenario(SampleWorld::k_winScenario);
-    auto& user = App::Save::UserData::Instance();
-    auto& map = *user.Map().Data();
-    auto& deck = *user.Deck().Data();
-    map.SetStyleID(scenario.style);
-    map.SetMaxHP(123);
-    map.SetHP(77);
-    for (const auto& id : scenario.deck) deck.CardDataList().Add(std::make_shared<P::CardData>(id, 2));
-    deck.SpecialCardList().Add(std::make_shared<P::SpecialCardData>("sp_moth"));
-    auto charm = std::make_shared<P::CharmData>("charm_wick_ring", std::make_shared<std::vector<std::string>>(
-                                                                         std::vector<std::string>{"ca_maxhp_8"}));
-    ASSERT_TRUE(map.TryAddCharm(charm));
-    user.Battle().Data()->SetEnemyHp1Count(2);
-
-    App::SceneManagement::BattleArgs args;
-    args.SetBattleStageID(scenario.battle);
-    Engine::Test::TestApp app{{.seed = 7}};
-    Engine::XorShiftRandom policy(3);
-    RunOptions options;
-    options.maxFrames = 20000;
-    options.policy = &policy;
-    options.greedy = true;
-    options.runNode = &args;
-    struct Seen {
-        int maxHp = 0, hp = 0, specials = 0;
-        std::vector<int> levels;
-        bool storeMap = false;
-        std::vector<std::string> subAbilities;
-    } seen;
-    Engine::CompositeDisposable watch;
-    // What the battle holds once it has started.
-    options.onBattle = [&](App::Battle::BattleActionContext& context) {
-        auto* start = context.GetAction<App::Battle::BattleStartAction>();
-        ASSERT_TRUE(start);
-        watch.Add(start->OnBattleStartAsObservable().Subscribe([&seen, &user, &charm, ctx = &context](const Engine::Unit&) {
-            seen.maxHp = ctx->Partner()->Health().Max();
-            seen.hp = ctx->Partner()->Health().CurrentValue();
-            seen.specials = ctx->SpecialCardList().Count();
-            ctx->ForEachCard([&](const App::Battle::BattleCardPtr& card) { seen.levels.push_back(card->CardData()->Level()); });
-            seen.storeMap = ctx->RunMap() == user.Map().Data();
-            for (const auto& equipped : ctx->RunMap()->EquippedCharms())
-                if (equipped == charm) seen.subAbilities = equipped->SubCharmAbilityIDList();
-        }));
-    };
-    const RunResult run = RunSession(app.App(), scenario, options);
-    watch.Dispose();
-
-    ASSERT_EQ(run.outcome, RunResult::Outcome::Finished) << run.message;
-    EXPECT_EQ(run.report.result, "Win") << run.message;
-    EXPECT_EQ(seen.maxHp, 123);
-    EXPECT_EQ(seen.hp, 77);
-    EXPECT_EQ(seen.specials, 1);
-    EXPECT_EQ(seen.levels, std::vector<int>(scenario.deck.size(), 2));
-    EXPECT_TRUE(seen.storeMap) << "the battle reads the run's own map";
-    EXPECT_EQ(seen.subAbilities, std::vector<std::string>{"ca_maxhp_8"});
-    // The end, written back: the HP and the maximum, and one use of the enemy-HP bonus.
-    EXPECT_EQ(map.HP(), run.report.partnerHp);
-    EXPECT_EQ(map.MaxHP(), 123);
-    EXPECT_EQ(user.Battle().Data()->EnemyHp1Count(), 1);
 }
 
 TEST_F(BattleSessionTest, AnUnknownBattleIsRefusedWithItsReason) {

@@ -180,20 +180,12 @@ struct SessionRun::State {
 
 SessionRun::SessionRun(const Scenario& scenario, const RunOptions& options) : m_state(std::make_unique<State>()) {
     auto& state = *m_state;
-    // A battle on its own: a fresh battle slot, and the session's own streams from the scenario's seed;
-    // a run's node deals from the run's streams, as the game's battles do.
+    // A battle on its own: a fresh battle slot, and the session's own streams from the scenario's seed.
     App::SceneManagement::BattleArgs args;
     args.SetBattleStageID(scenario.battle);
-    if (options.runNode) {
-        // The store's run slots, as the battle scene takes them; the node's save is the caller's.
-        App::Battle::BattleRunState run = App::Battle::BattleRunState::FromUserData();
-        run.save = nullptr;
-        state.session = std::make_unique<App::Battle::BattleSession>(App::Battle::RunBattleSetup(*options.runNode, std::move(run)));
-    } else {
-        state.session = std::make_unique<App::Battle::BattleSession>(
-            options.runStreams ? App::Battle::RunBattleSetup(args, MakeRunState(scenario))
-                               : App::Battle::RunBattleSetup(args, MakeRunState(scenario), scenario.seed, nullptr, nullptr));
-    }
+    state.session = std::make_unique<App::Battle::BattleSession>(
+        options.runStreams ? App::Battle::RunBattleSetup(args, MakeRunState(scenario))
+                           : App::Battle::RunBattleSetup(args, MakeRunState(scenario), scenario.seed, nullptr, nullptr));
     auto& session = *state.session;
     if (!session.Build()) {
         state.run.message = "the battle did not start: " + session.Error();
@@ -225,16 +217,6 @@ SessionRun::SessionRun(const Scenario& scenario, const RunOptions& options) : m_
             }));
         state.subscriptions.Add(result->OnAfterResultAsObservable().Subscribe(
             [&state](const App::Battle::BattleResultDataPtr&) { state.finished = true; }));
-        if (options.runNode) {
-            // The run's write-back, as the battle scene and the run session do it.
-            state.subscriptions.Add(result->OnBeforeResultAsObservable().Subscribe([](const App::Battle::BattleResultDataPtr& data) {
-                if (data) App::Battle::WriteBattleResultToRun(*data);
-            }));
-            state.subscriptions.Add(result->OnGameOverAsObservable().Subscribe(
-                [ctx = &context](const Engine::Unit&) { App::Battle::RecordRunDefeat(*ctx); }));
-            state.subscriptions.Add(result->OnAfterResultAsObservable().Subscribe(
-                [](const App::Battle::BattleResultDataPtr&) { App::Battle::ResetRunCharmTriggers(); }));
-        }
     }
     state.started = session.Start();
     if (!state.started) state.run.message = "the battle did not start: " + session.Error();

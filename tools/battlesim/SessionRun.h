@@ -18,10 +18,6 @@ class HeadlessFrames;
 class IGameRandom;
 }
 
-namespace Zelt::App::SceneManagement {
-class BattleArgs;
-}
-
 namespace Zelt::App::Battle {
 class BattleActionContext;
 class BattleSession;
@@ -50,11 +46,6 @@ struct RunOptions {
     float viewDelaySec = 0.0f;
     // The battle deals from the process's run streams (a run's node), not streams of its own.
     bool runStreams = false;
-    // Set: a run's node. The battle is set up as the game sets a run's battle up, from these scene
-    // arguments and the process store's run (the deck with its levels and special cards, the maximum
-    // HP, the charms with their sub-abilities), deals from the run's streams, and its result goes back
-    // to the run as the game's battle writes it. The scenario gives only the moves.
-    const App::SceneManagement::BattleArgs* runNode = nullptr;
     // Called with the battle's context before it starts (observers subscribe here).
     std::function<void(App::Battle::BattleActionContext&)> onBattle;
 };

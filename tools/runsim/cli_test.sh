@@ -27,7 +27,7 @@ expect 0 "the same seed again" -- --scenario "$scenarios/shop_leave.json"
 # The shop's moves: a card, a charm, the removal of the deck's last card, a declined buy.
 expect 0 "a shop's purchases" -- --scenario "$scenarios/shop_buy.json"
 grep -q '"money":156' "$tmp/out" || { echo "FAIL: 400 less 80, 89 and 75"; cat "$tmp/out"; failed=1; }
-grep -q '"charms":\["charm_teapot"\]' "$tmp/out" || { echo "FAIL: the charm is equipped"; failed=1; }
+grep -q '"charms":\[{"id":"charm_teapot","subAbilities":\["ca_maxhp_8"\]}\]' "$tmp/out" || { echo "FAIL: the charm is equipped with its drawn sub-ability"; failed=1; }
 grep -q '"card_sweeping_arc"\]' "$tmp/out" || { echo "FAIL: the card ends the deck"; failed=1; }
 grep -q '"deck":\[[^]]*card_omen_sight' "$tmp/out" && { echo "FAIL: the removed card left the deck"; failed=1; }
 grep -q '"result":"Declined"' "$tmp/out" || { echo "FAIL: a declined buy"; failed=1; }
@@ -61,6 +61,7 @@ expect 0 "a battle node of the whole run" -- --scenario "$tmp/whole.json"
 grep -q '"maxHp":140' "$tmp/out" || { echo "FAIL: the run keeps its maximum HP"; cat "$tmp/out"; failed=1; }
 grep -q '"id":"card_lantern_strike","level":2' "$tmp/out" || { echo "FAIL: the levels stay"; failed=1; }
 grep -q '"specialCards":\["sp_moth"' "$tmp/out" || { echo "FAIL: the special card stays"; failed=1; }
+grep -q '"charms":\[{"id":"charm_wick_ring","subAbilities":\["ca_maxhp_8"\]}\]' "$tmp/out" || { echo "FAIL: the charm keeps its sub-ability"; cat "$tmp/out"; failed=1; }
 grep -q '"battle: Win, HP ' "$tmp/out" || { echo "FAIL: the battle is won"; failed=1; }
 sed 's/ca_maxhp_8/no_such_ability/' "$tmp/whole.json" > "$tmp/badsub.json"
 expect 1 "a charm's sub-ability that does not exist" -- --scenario "$tmp/badsub.json"
@@ -82,6 +83,8 @@ expect 3 "an unknown rest choice" -- --scenario "$tmp/nap.json"
 echo '{"style": "s0001", "seed": 3, "hp": 1, "node": {"kind": "BossBattle"}}' > "$tmp/lost.json"
 expect 0 "a lost battle ends the node" -- --scenario "$tmp/lost.json"
 grep -q '"scene":"MapFailed"' "$tmp/out" || { echo "FAIL: a lost battle goes to MapFailed"; cat "$tmp/out"; failed=1; }
+# The node ends with the battle: the run's end (which starts fresh slots) is the failure scene's.
+grep -q '"deck":\["card_' "$tmp/out" && grep -q '"hp":0,' "$tmp/out" || { echo "FAIL: a lost battle keeps the run's records"; cat "$tmp/out"; failed=1; }
 echo '{"style": "s0001", "node": {"kind": "Battle"}, "battleMoves": [{"play": "card_lantern_strike", "target": 3}]}' > "$tmp/bm.json"
 expect 3 "a battle move that cannot be made" -- --scenario "$tmp/bm.json"
 
@@ -138,7 +141,7 @@ done <<'TABLE'
 1|unknown move 'remove'|{"style": "s0001", "seed": 7, "node": {"kind": "Shop"}, "moves": [{"remove": 0}]}
 3|move 0: the purchase was refused (NotEnoughMoney)|{"style": "s0001", "seed": 7, "money": 0, "node": {"kind": "Shop"}, "moves": [{"buy": 0}, {"leave": true}]}
 3|move 1: the purchase was refused (Unavailable)|{"style": "s0001", "seed": 7, "money": 400, "node": {"kind": "Shop"}, "moves": [{"buy": 6}, {"buy": 6}, {"leave": true}]}
-3|move 0: the purchase was refused (Refused)|{"style": "s0001", "seed": 7, "money": 400, "node": {"kind": "Shop"}, "moves": [{"buy": "Removal", "card": 99}]}
+3|move 0: the deck card 99 is out of range|{"style": "s0001", "seed": 7, "money": 400, "node": {"kind": "Shop"}, "moves": [{"buy": "Removal", "card": 99}]}
 3|move 0: 'take' is no move of a Shop node|{"style": "s0001", "seed": 7, "node": {"kind": "Shop"}, "moves": [{"take": 0}]}
 3|move 0: 'open' is no move of a Battle node|{"style": "s0001", "seed": 3, "node": {"kind": "Battle"}, "moves": [{"open": true}]}
 3|move 0: the battle was lost, which ends the node|{"style": "s0001", "seed": 3, "hp": 1, "node": {"kind": "BossBattle"}, "moves": [{"leave": true}]}

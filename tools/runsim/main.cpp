@@ -5,13 +5,15 @@
 // Prints the state after the node as one JSON object. Exit 0 when the node ended, 1 on a malformed
 // file (the message names the key), 2 when the node waits for more moves, 3 on a move it refuses (a
 // move of another node, a purchase refused or not affordable, a move after the node ended).
-// The node's draws and prices come from the run's rules (src/run); a battle node's battle is played
-// through battlesim (its greedy player unless "battleMoves" gives the moves). A won battle's rewards
-// and a treasure's ("open" first) are taken with {"take": i} ({"take": i, "pick": j} for a choice),
-// passed with {"skip": i} and left with {"leave": true}; a rest takes {"rest": "heal" | "skip"} or
-// {"rest": "enhance", "cards": [deck positions]}.
-// A shop node plays its moves through the shop scene's rack: {"buy": position}, {"buy": "Removal",
-// "card": deck index}, each with "confirm": false to decline; "purchases" lists each one's result.
+// The node is played by a run session (src/run/session) taken up at it with the scenario's run state
+// (the deck with its levels and special cards, HP and maximum HP, charms with their sub-abilities,
+// money, the map's place): its draws, prices, battle set-up and write-back are the game's. A battle
+// node's battle is played by the greedy battle player unless "battleMoves" gives the moves. A won
+// battle's rewards and a treasure's ("open" first) are taken with {"take": i} ({"take": i, "pick": j}
+// for a choice), passed with {"skip": i} and left with {"leave": true}; a rest takes {"rest": "heal" |
+// "skip"} or {"rest": "enhance", "cards": [deck positions]}.
+// A shop node takes {"buy": position}, {"buy": "Removal", "card": deck index}, each with "confirm":
+// false to decline; "purchases" lists each one's result.
 // An Event node plays its event headless to its end: the drawn one, {"kind": "Event", "id": ID} the
 // record's, {"kind": "Event", "scenarioFile": PATH} that scenario file's as the node's event (a file
 // the scenario check refuses exits 1 with its messages); "battle" is the battle it set, else null.
@@ -31,6 +33,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "battle/input/ScriptedPlayer.h"
 #include "battlesim/SessionRun.h"
 #include "battlesim/Inputs.h"
 #include "battlesim/Scenario.h"
@@ -39,7 +42,6 @@
 #include "engine/data/Json.h"
 #include "event/scenario/EventPlayer.h"
 #include "event/scenario/ScenarioCheck.h"
-#include "engine/scene/HeadlessFrames.h"
 #include "engine/assets/Stowage.h"
 #include "engine/prefs/MemoryPreferenceBackend.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -55,21 +57,16 @@
 #include "master/records/MstMemoryManager.h"
 #include "master/records/Reward.h"
 #include "master/records/RunRecordCheck.h"
-#include "master/records/Shop.h"
-#include "master/records/ShopProduct.h"
 #include "master/records/SpecialCard.h"
 #include "master/records/Style.h"
 #include "app/scenes/SceneName.h"
-#include "battle/scene/BattleProc.h"
 #include "progress/achievement/AchievementManager.h"
 #include "progress/commission/CommissionManager.h"
-#include "progress/commission/ProgressEvents.h"
 #include "run/map/MapNodeModel.h"
 #include "run/nodes/shop/rack/ShopRack.h"
-#include "run/nodes/ShopPrices.h"
-#include "runsim/NodePlay.h"
+#include "run/reward/RewardCommon.h"
+#include "run/session/RunSession.h"
 #include "runsim/WholeRun.h"
-#include "save/store/UserData.h"
 
 using Json = nlohmann::json;
 namespace App = Zelt::App;
@@ -78,6 +75,10 @@ namespace Engine = Zelt::Engine;
 using Mst::MstMemoryManager;
 using Mst::MstString;
 using NodeKind = App::Run::MapNodeModel::NodeKind;
+using App::Run::RunDecision;
+using App::Run::RunMove;
+using MoveKind = App::Run::RunMove::Kind;
+using App::SceneManagement::SceneName;
 
 namespace {
 
@@ -90,11 +91,15 @@ int Usage() {
     return 1;
 }
 
-// The node's notable lines, in order.
+// The node's notable lines, in order: from its entry on, its battle's left out (they are battlesim's
+// to show).
 class NodeLog final : public Engine::ILogSink {
 public:
-    void Write(const Engine::LogMessage& message) override { lines.push_back(message.text); }
+    void Write(const Engine::LogMessage& message) override {
+        if (recording) lines.push_back(message.text);
+    }
     std::vector<std::string> lines;
+    bool recording = false;
 };
 
 // A whole number that fits an int: a wider one would wrap (2^32 would read as 0).
@@ -118,6 +123,14 @@ int IntKey(const Json& in, const char* key, int fallback) {
     return *value;
 }
 
+// A move is named by its one move key; its other keys only qualify it. (The JSON object keeps its keys
+// sorted, so the first key is not always the move.)
+std::string MoveName(const Json& move) {
+    for (auto it = move.begin(); it != move.end(); ++it)
+        if (it.key() != "pick" && it.key() != "cards" && it.key() != "card" && it.key() != "confirm") return it.key();
+    return move.begin().key();
+}
+
 // What the moves' own code takes on trust: their numbers fit an int, "confirm" is a boolean.
 void CheckMove(const Json& move, std::size_t index) {
     const std::string where = "'moves' entry " + std::to_string(index) + ": ";
@@ -130,6 +143,10 @@ void CheckMove(const Json& move, std::size_t index) {
     }
     if (move.contains("confirm") && !move["confirm"].is_boolean())
         throw ScenarioError(where + "'confirm' must be true or false");
+    const std::string name = MoveName(move);
+    for (const char* known : {"take", "skip", "buy", "rest", "choose", "leave", "open"})
+        if (name == known) return;
+    throw ScenarioError(where + "unknown move '" + name + "'");
 }
 
 std::string StringKey(const Json& in, const char* key, const std::string& fallback) {
@@ -205,45 +222,42 @@ Json RewardJson(const App::Save::Parameter::DrawnRewardPackData::DrawnReward& dr
     return out;
 }
 
-// The battle of a battle node, by the given battle moves or else battlesim's greedy player, set up
-// from the run (the store's map, deck and battle slot) as the game sets a run's battle up, and written
-// back to it as the game's battle writes it. Returns the exit code when the node cannot go on (2: waits
-// or bound, 3: a refused move), else 0 with won set.
-int PlayBattle(const App::SceneManagement::BattleArgs& args, const App::Save::Parameter::MapParameter& map, int seed,
-               const Json* battleMoves, bool& won) {
-    // Only the moves are read: the run gives the rest.
-    Json scenario{{"battle", args.BattleStageID()}, {"style", map.StyleID()}, {"deck", Json::array()}, {"seed", seed}};
-    if (battleMoves) scenario["moves"] = *battleMoves;
-    Zelt::Tools::BattleSim::Scenario parsed;
-    try {
-        parsed = Zelt::Tools::BattleSim::ParseScenario(scenario.dump());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "runsim: 'battleMoves': %s\n", e.what());
-        return 1;
+
+// The rewards the node drew, as its scene's arguments carry them.
+Json DrawnRewardsJson(const App::SceneManagement::SceneArgumentPtr& args) {
+    Json rewards = Json::array();
+    auto pack = [&rewards](const App::SceneManagement::DungeonArgsBase& node) {
+        if (!node.DrawnRewardPack()) return;
+        rewards.push_back({{"kind", "Money"}, {"amount", node.DrawnRewardPack()->DropMoney()}});
+        for (const auto& drawn : node.DrawnRewardPack()->DrawnRewards()) rewards.push_back(RewardJson(drawn));
+    };
+    if (auto battle = std::dynamic_pointer_cast<App::SceneManagement::BattleArgs>(args)) {
+        pack(*battle);
+    } else if (auto treasure = std::dynamic_pointer_cast<App::SceneManagement::TreasureArgs>(args)) {
+        pack(*treasure);
+        for (const auto& card : treasure->AppendCardDatas())
+            rewards.push_back({{"kind", "CharmCard"}, {"id", card.CardData()->CardID()},
+                               {"charm", card.UseAbilityCharmData()->CharmID()}});
     }
-    Engine::HeadlessFrames app;
-    Zelt::Tools::BattleSim::RunOptions options;
-    Engine::XorShiftRandom policy(seed);
-    if (!battleMoves) {
-        options.policy = &policy;
-        options.greedy = true;
+    return rewards;
+}
+
+// The panel's rewards as the player sees them (empty before a treasure is opened).
+Json PanelJson(const App::Run::RewardItems::RewardPanelModel& panel) {
+    Json out = Json::array();
+    for (const auto& reward : panel.Rewards()) {
+        Json entry{{"kind", std::string(Engine::EnumName(reward.GetRewardType()))}, {"taken", reward.IsGet()}};
+        if (reward.ForceGet()) entry["forced"] = true;
+        Json ids = Json::array();
+        for (const auto& element : reward.Rewards()) {
+            if (reward.GetRewardType() == App::Run::RewardType::Money) ids.push_back(element->Count());
+            else ids.push_back(element->MasterID());
+        }
+        const bool select = App::Run::RewardCommon::IsSelectKind(reward.GetRewardType());
+        entry[select ? "choices" : "id"] = ids.size() == 1 && !select ? ids[0] : ids;
+        out.push_back(entry);
     }
-    options.runNode = &args;
-    // The node's battle reports to the run's commission board and achievement hub, as the game's does.
-    options.onBattle = [](App::Battle::BattleActionContext& context) { context.Services() = App::Progress::BattleHubs(); };
-    auto result = Zelt::Tools::BattleSim::RunSession(app, parsed, options);
-    using Outcome = Zelt::Tools::BattleSim::RunResult::Outcome;
-    if (result.outcome == Outcome::MoveFailed) {
-        std::fprintf(stderr, "runsim: battle move %d: %s\n", result.failedMove, result.message.c_str());
-        return 3;
-    }
-    if (result.outcome != Outcome::Finished || result.report.result == "Waiting") {
-        std::fprintf(stderr, "runsim: the battle did not end%s%s\n", result.message.empty() ? "" : ": ",
-                     result.message.c_str());
-        return 2;
-    }
-    won = result.report.result == "Win";
-    return 0;
+    return out;
 }
 
 // The board's running commissions after the node: what the node and its battle counted.
@@ -268,15 +282,6 @@ Json AchievementsJson() {
     return out;
 }
 
-// The shop scene's rack over the drawn stock, played by the scenario's moves.
-struct ShopNode {
-    ShopNode(App::Run::RunContext& run, const Mst::Class::Shop& shop, const App::Save::Parameter::DrawnShopData& drawn)
-        : play(run, shop, drawn), host(play.host), rack(play.rack) {}
-    Engine::HeadlessFrames app;
-    Zelt::Tools::RunSim::ShopPlay play;
-    Zelt::Tools::RunSim::ShopPlayHost& host;
-    App::Run::Shop::ShopRack& rack;
-};
 
 Json ShopJson(const App::Run::Shop::ShopRack& rack) {
     using App::Run::Shop::ProductKind;
@@ -296,41 +301,98 @@ Json ShopJson(const App::Run::Shop::ShopRack& rack) {
     return shop;
 }
 
-// One "buy" move: {"buy": position} or {"buy": "Removal", "card": deck index}, "confirm": false declines.
-// Returns 0 with the purchase's result appended, or 3 for a move that names no product.
-int PlayShopMove(ShopNode& node, const Json& move, std::size_t index, Json& purchases) {
-    const Json& what = move["buy"];
-    App::Run::Shop::RackProduct* product = nullptr;
-    if (what.is_string() && what.get<std::string>() == "Removal") {
-        product = &node.rack.Removal();
-        node.host.removeIndex = move.contains("card") && move["card"].is_number_integer() ? move["card"].get<int>() : -1;
-    } else if (what.is_number_integer() && what.get<int>() >= 0 && what.get<int>() < node.rack.SlotCount()) {
-        product = &node.rack.Slot(what.get<int>());
+
+// The node's event as the scenario names it (a record, or a scenario file), else the one the node
+// drew; a story before a battle plays as drawn. Its choices take the scenario's moves in order.
+class NodeEvents final : public App::Run::IRunEventPlayer {
+public:
+    App::Run::NodeScene Play(const App::SceneManagement::EventArgs& args, Engine::HeadlessFrames& frames) override {
+        App::Event::HeadlessEventPlayer player(frames);
+        player.chooser = chooser;
+        const bool nodeEvent = !end && args.Type() == App::SceneManagement::EventArgs::EventType::Event;
+        if (nodeEvent && !eventID.empty()) end = player.PlayEvent(App::SceneManagement::EventArgs(eventID, SceneName::k_Map));
+        else if (nodeEvent && scenario) end = player.PlayScenario(scenario, args);
+        else end = player.PlayEvent(args);
+        return {end->scene, end->args};
     }
-    if (!product) {
-        std::fprintf(stderr, "runsim: move %zu: 'buy' takes a rack position (0 to %d) or \"Removal\"\n", index,
-                     node.rack.SlotCount() - 1);
-        return 3;
+
+    std::string eventID;
+    std::shared_ptr<const App::Event::ScenarioData> scenario;
+    std::function<int(const App::Event::ChoiceOffer&)> chooser;
+    std::optional<App::Event::EventEnd> end;  // the last event's
+};
+
+// What a move turns into: the session's move, or a refusal with its reason.
+struct Translated {
+    std::optional<RunMove> move;
+    std::string refusal;
+    bool skip = false;  // a reward passed by: the panel is left as it is
+};
+
+Translated Translate(const App::Run::RunSession& run, const std::string& name, const Json& move) {
+    Translated out;
+    auto refuse = [&out](std::string why) {
+        out.refusal = std::move(why);
+        return out;
+    };
+    const Json& value = move[name];
+    const RunDecision pending = run.Pending();
+    if (name == "leave") {
+        if (pending == RunDecision::Rest) out.move = RunMove::Of(MoveKind::RestSkip);
+        else if (pending == RunDecision::Shop) out.move = RunMove::Of(MoveKind::LeaveShop);
+        else out.move = RunMove::Of(MoveKind::LeaveRewards);
+        return out;
     }
-    const bool confirm = !move.contains("confirm") || move["confirm"].get<bool>();
-    node.host.confirm = confirm;
-    // A declined removal closes its card window without a card.
-    if (!confirm) node.host.removeIndex = -1;
-    const int before = product->Price();
-    const auto bought = node.play.Buy(node.app, *product);
-    if (!bought) {
-        std::fprintf(stderr, "runsim: move %zu: the purchase did not end\n", index);
-        return 2;
+    if (name == "open") {
+        out.move = RunMove::Of(MoveKind::OpenTreasure);
+        return out;
     }
-    const auto result = *bought;
-    purchases.push_back({{"buy", what}, {"result", App::Run::Shop::PurchaseResultName(result)},
-                         {"paid", result == App::Run::Shop::PurchaseResult::Bought ? before : 0}});
-    // What the move declined is no refusal; a product sold out, too dear or not handed over is.
-    using App::Run::Shop::PurchaseResult;
-    if (result == PurchaseResult::Bought || (!confirm && (result == PurchaseResult::Declined || result == PurchaseResult::Refused)))
-        return 0;
-    std::fprintf(stderr, "runsim: move %zu: the purchase was refused (%s)\n", index, App::Run::Shop::PurchaseResultName(result));
-    return 3;
+    if (name == "take" || name == "skip") {
+        if (!value.is_number_integer() || value.get<int>() < 0) return refuse("'" + name + "' names no reward of the panel");
+        const int index = value.get<int>();
+        if (name == "skip") {
+            // Passing a reward by changes nothing: only that there is one to pass is checked.
+            const auto* panel = run.Panel();
+            if (pending != RunDecision::Rewards || !panel) return refuse("no reward panel is open to pass a reward of");
+            if (static_cast<std::size_t>(index) >= panel->Rewards().size())
+                return refuse("no reward " + std::to_string(index) + " in the panel (0 to " +
+                              std::to_string(panel->Rewards().size()) + " - 1)");
+            if (panel->Rewards()[static_cast<std::size_t>(index)].IsGet())
+                return refuse("reward " + std::to_string(index) + " was taken already");
+            out.skip = true;
+            return out;
+        }
+        const int pick = move.contains("pick") && move["pick"].is_number_integer() ? move["pick"].get<int>() : -1;
+        out.move = RunMove::Of(MoveKind::TakeReward, index, pick);
+        return out;
+    }
+    if (name == "rest") {
+        const std::string choice = value.is_string() ? value.get<std::string>() : "";
+        if (choice == "heal") out.move = RunMove::Of(MoveKind::RestHeal);
+        else if (choice == "skip") out.move = RunMove::Of(MoveKind::RestSkip);
+        else if (choice != "enhance") return refuse("'rest' is \"heal\", \"enhance\" (with \"cards\") or \"skip\"");
+        if (choice != "enhance") return out;
+        RunMove enhance = RunMove::Of(MoveKind::RestEnhance);
+        if (move.contains("cards")) {
+            if (!move["cards"].is_array()) return refuse("'cards' must be a list of deck positions");
+            for (const auto& item : move["cards"]) enhance.cards.push_back(item.is_number_integer() ? item.get<int>() : -1);
+        }
+        out.move = enhance;
+        return out;
+    }
+    if (name == "buy") {
+        RunMove buy;
+        if (value.is_string() && value.get<std::string>() == "Removal")
+            buy = RunMove::Of(MoveKind::BuyRemoval, move.contains("card") && move["card"].is_number_integer() ? move["card"].get<int>() : -1);
+        else if (value.is_number_integer())
+            buy = RunMove::Of(MoveKind::Buy, value.get<int>());
+        else
+            return refuse("'buy' takes a rack position or \"Removal\"");
+        buy.confirm = !move.contains("confirm") || move["confirm"].get<bool>();
+        out.move = buy;
+        return out;
+    }
+    return refuse("'" + name + "' is no move of this node");
 }
 
 // The moves of each kind of node; "leave" leaves any of them.
@@ -347,6 +409,108 @@ bool IsMoveOf(NodeKind kind, const std::string& name) {
         default: return false;
     }
 }
+
+// The node played from its first decision: the battle (by its player), then the scenario's moves.
+struct NodeDriver {
+    App::Run::RunSession& run;
+    NodeKind kind;
+    Json purchases = Json::array();
+    Json shop = Json::array();
+    std::optional<Json> panel;
+    std::vector<std::string>& log;
+    std::shared_ptr<App::Battle::ScriptedPlayer>& battlePlayer;
+
+    // What the node shows now, kept for the output once it has closed.
+    void Look() {
+        if (const auto* rack = run.Rack()) shop = ShopJson(*rack);
+        if (const auto* open = run.Panel()) panel = PanelJson(*open);
+    }
+
+    // The battle in progress, to its end; the exit code when it cannot end, else 0.
+    int PlayBattle(NodeLog& sink) {
+        if (run.Pending() != RunDecision::Battle) return 0;
+        auto& player = *battlePlayer;
+        run.StepUntil([&] { return run.BattleDecided() || player.Failed() || player.Waiting(); }, 200000);
+        sink.recording = true;
+        if (player.Failed()) {
+            std::fprintf(stderr, "runsim: battle move %d: move %d: %s\n", player.FailedIndex(), player.FailedIndex(),
+                         player.FailureReason().c_str());
+            return 3;
+        }
+        if (!run.BattleDecided()) {
+            std::fprintf(stderr, "runsim: the battle did not end%s\n",
+                         player.Waiting() ? ": the battle's moves ran out" : ": it ran past 200000 frames");
+            return 2;
+        }
+        const bool won = run.BattleInProgress()->Result() == App::Battle::BattleResultStatus::GameClear;
+        log.push_back(std::string("battle: ") + (won ? "Win" : "Lose") + ", HP " + std::to_string(run.Map().HP()));
+        if (auto left = run.Submit(RunMove::Of(MoveKind::LeaveBattle)); !left) {
+            std::fprintf(stderr, "runsim: the battle could not be left: %s\n", left.reason.c_str());
+            return 2;
+        }
+        return 0;
+    }
+
+    // One scenario move; the exit code when the moves stop here, else nullopt.
+    std::optional<int> Move(const Json& moves, std::size_t i) {
+        const Json& move = moves[i];
+        const std::string name = MoveName(move);
+        const bool last = i + 1 == moves.size();
+        if (!IsMoveOf(kind, name)) {
+            std::fprintf(stderr, "runsim: move %zu: '%s' is no move of a %s node\n", i, name.c_str(), NameOf(kind).c_str());
+            return 3;
+        }
+        if (run.Pending() == RunDecision::Ended) {
+            if (run.Outcome().scene == SceneName::k_MapFailed) {
+                std::fprintf(stderr, "runsim: move %zu: the battle was lost, which ends the node\n", i);
+                return 3;
+            }
+            // Leaving a node that closed itself (everything taken, nothing handed out) is what the player does.
+            if (name == "leave" && last) return 0;
+            std::fprintf(stderr, "runsim: move %zu: '%s': the node has ended\n", i, name.c_str());
+            return 3;
+        }
+        const Translated translated = Translate(run, name, move);
+        if (!translated.refusal.empty()) {
+            std::fprintf(stderr, "runsim: move %zu: %s\n", i, translated.refusal.c_str());
+            return 3;
+        }
+        if (translated.skip) return std::nullopt;
+        const RunMove& submit = *translated.move;
+        const bool buying = submit.kind == MoveKind::Buy || submit.kind == MoveKind::BuyRemoval;
+        int price = 0;
+        if (buying && run.Rack()) {
+            const auto& rack = *run.Rack();
+            if (submit.kind == MoveKind::BuyRemoval) price = rack.Removal().Price();
+            else if (submit.index >= 0 && submit.index < rack.SlotCount()) price = rack.Slot(submit.index).Price();
+        }
+        const auto done = run.Submit(submit);
+        if (!done) {
+            std::fprintf(stderr, "runsim: move %zu: %s\n", i, done.reason.c_str());
+            return 3;
+        }
+        // A take that closed the panel took its last reward.
+        if (submit.kind == MoveKind::TakeReward && !run.Panel() && panel)
+            for (auto& entry : *panel) entry["taken"] = true;
+        Look();
+        if (buying && run.LastPurchase()) {
+            using App::Run::Shop::PurchaseResult;
+            const auto result = *run.LastPurchase();
+            purchases.push_back({{"buy", move["buy"]}, {"result", App::Run::Shop::PurchaseResultName(result)},
+                                 {"paid", result == PurchaseResult::Bought ? price : 0}});
+            // What the move declined is no refusal; a product sold out, too dear or not handed over is.
+            const bool declined = !submit.confirm && (result == PurchaseResult::Declined || result == PurchaseResult::Refused);
+            if (result != PurchaseResult::Bought && !declined) {
+                std::fprintf(stderr, "runsim: move %zu: the purchase was refused (%s)\n", i, App::Run::Shop::PurchaseResultName(result));
+                return 3;
+            }
+        }
+        if (run.Pending() != RunDecision::Ended) return std::nullopt;
+        if (last) return 0;
+        std::fprintf(stderr, "runsim: move %zu: the node was left before it\n", i + 1);
+        return 3;
+    }
+};
 
 }  // namespace
 
@@ -390,22 +554,19 @@ int main(int argc, char** argv) {
         for (const auto& problem : problems) std::fprintf(stderr, "runsim: master data: %s\n", problem.c_str());
         return 1;
     }
-    App::Save::UserData::Instance().Initialize();
-    // The board and the hub over the fresh save: the node's entry and its battle report to them.
-    App::Battle::BattleProc::SetServicesProvider([] { return App::Progress::BattleHubs(); });
-    App::Progress::SetupHubs();
 
-    // The node's run lives in the store's fresh slots, where the game keeps a run: its battle is set up
-    // from them and written back to them.
-    auto map = App::Save::UserData::Instance().Map().Data();
-    auto deck = App::Save::UserData::Instance().Deck().Data();
-    std::unique_ptr<App::Save::Parameter::LockParameter> locks;
+    // The run's records at the node, handed to the run session that plays it.
+    auto map = std::make_shared<App::Save::Parameter::MapParameter>();
+    auto deck = std::make_shared<App::Save::Parameter::DeckParameter>();
+    std::shared_ptr<App::Save::Parameter::LockParameter> locks;
+    int energy = 0;
     std::shared_ptr<const Mst::Class::MissionNode> candidate;
     std::shared_ptr<const Mst::Class::MissionLevel> level;
     NodeKind kind = NodeKind::Default;
     std::string eventID, eventFile;  // an Event node's record or scenario file
     Json moves = Json::array();
-    std::optional<Json> battleMoves;
+    std::optional<std::vector<App::Battle::ScriptedMove>> battleMoves;
+    std::string styleID;
     int seed = 0;
     try {
         try {
@@ -415,7 +576,7 @@ int main(int argc, char** argv) {
         }
         Json in = Json::parse(text);
         if (!in.is_object()) throw ScenarioError("the scenario must be a JSON object");
-        const std::string styleID = StringKey(in, "style", "");
+        styleID = StringKey(in, "style", "");
         auto style = MstMemoryManager::Style()->FindByID(MstString::Borrow(styleID));
         if (!style) throw ScenarioError("'style' names no style: " + styleID);
         seed = IntKey(in, "seed", 0);
@@ -436,7 +597,7 @@ int main(int argc, char** argv) {
         map->SetCardRemovalCount(IntKey(in, "cardRemovalCount", 0));
         map->SetFreeBuyCount(IntKey(in, "freeBuyCount", 0));
         // The battle slot's energy, as a new run's set-up gives it.
-        App::Save::UserData::Instance().Battle().Data()->SetEnergy(IntKey(in, "energy", style->Energy()));
+        energy = IntKey(in, "energy", style->Energy());
         IntKey(in, "difficulty", 0);
 
         if (in.contains("deck")) {
@@ -497,7 +658,7 @@ int main(int argc, char** argv) {
             Json lockJson{{"m_cardLockDataList", cardsLocked}, {"m_charmLockDataList", charmsLocked}};
             auto parsed = Engine::Json::FromJson<App::Save::Parameter::LockParameter>(lockJson.dump());
             if (!parsed) throw ScenarioError("'locks' could not be applied");
-            locks = std::make_unique<App::Save::Parameter::LockParameter>(std::move(*parsed));
+            locks = std::make_shared<App::Save::Parameter::LockParameter>(std::move(*parsed));
         }
 
         if (!in.contains("node") || !in["node"].is_object()) throw ScenarioError("'node' must be an object");
@@ -548,7 +709,13 @@ int main(int argc, char** argv) {
         }
         if (in.contains("battleMoves")) {
             if (!in["battleMoves"].is_array()) throw ScenarioError("'battleMoves' must be a list");
-            battleMoves = in["battleMoves"];
+            // battlesim's reading of a battle's moves; only the moves are read, the run gives the rest.
+            Json battle{{"battle", "any"}, {"style", styleID}, {"deck", Json::array()}, {"moves", in["battleMoves"]}};
+            try {
+                battleMoves = Zelt::Tools::BattleSim::Detail::Moves(Zelt::Tools::BattleSim::ParseScenario(battle.dump()));
+            } catch (const std::exception& e) {
+                throw ScenarioError(std::string("'battleMoves': ") + e.what());
+            }
         }
         PlaceRun(*map, level->MissionID().Str(), character);
     } catch (const ScenarioError& e) {
@@ -559,99 +726,90 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    Engine::RandomStreams streams(seed);
-    App::Run::RunContext run(*map, *deck, streams, locks.get());
-    NodeLog log;
-    Engine::Log::AddSink(&log);
-    auto mission = MstMemoryManager::Mission()->FindByMissionID(level->MissionID());
-    App::Run::MapNodeModel model(run, kind, mission, level, candidate);
-    App::Run::NodeScene scene = model.Decision();
-    // An Event node plays its event (the drawn one, the record's, or a scenario file's) headless.
-    Json eventBattle;
-    std::optional<App::Event::EventEnd> eventEnd;
+
+    // The node's event: the scenario's choice moves, in order.
+    NodeEvents events;
     std::size_t eventMoves = 0;  // the moves the event's choices took
     std::string eventRefusal;
     int eventRefusalCode = 0;
-    if (kind == NodeKind::Event) {
-        auto args = std::dynamic_pointer_cast<App::SceneManagement::EventArgs>(scene.args);
-        if (!eventID.empty()) args = std::make_shared<App::SceneManagement::EventArgs>(eventID, App::SceneManagement::SceneName::k_Map);
-        Engine::HeadlessFrames frames;
-        App::Event::HeadlessEventPlayer player(frames);
-        // Each choice takes the next move, {"choose": i}: i indexes the command's m_selectDatas.
-        player.chooser = [&moves, &eventMoves, &eventRefusal, &eventRefusalCode](const App::Event::ChoiceOffer& offer) {
-            if (eventRefusalCode != 0) return offer.FirstUsable();
-            const std::size_t index = eventMoves;
-            const auto& options = offer.command.SelectDatas();
-            std::string list;
-            for (std::size_t i = 0; i < options.size(); ++i)
-                list += "\n  " + std::to_string(i) + ": \"" + options[i].TextEntry() + "\" -> " + options[i].Label() +
-                        (offer.usable[i] ? "" : " (unusable)");
-            if (index >= moves.size()) {
-                eventRefusal = "runsim: the event waits for a choice; its options:" + list;
-                eventRefusalCode = 2;
-                return offer.FirstUsable();
-            }
-            ++eventMoves;
-            const Json& move = moves[index];
-            const bool named = move.contains("choose") && move["choose"].is_number_integer();
-            const auto chosen = named ? move["choose"].get<std::int64_t>() : -1;
-            if (!named || chosen < 0 || chosen >= static_cast<std::int64_t>(options.size()) || !offer.usable[chosen]) {
-                eventRefusal = "runsim: move " + std::to_string(index) + ": " +
-                               (named ? "option " + std::to_string(chosen) + " is not a usable option" : std::string("the event offers a choice")) +
-                               "; its options:" + list;
-                eventRefusalCode = 3;
-                return offer.FirstUsable();
-            }
-            return static_cast<int>(chosen);
-        };
-        if (!eventFile.empty()) {
-            App::Event::ScenarioMasterFacts facts;
-            for (const auto& row : MstMemoryManager::Battle()->All()) facts.battleIDs.insert(row->ID().Str());
-            auto read = App::Event::ScenarioCheck::ReadFile(eventFile, &facts);
-            if (!read.Ok()) {
-                for (const auto& issue : read.issues) std::fprintf(stderr, "runsim: %s\n", issue.Text().c_str());
-                if (read.issues.empty()) std::fprintf(stderr, "runsim: %s: no scenario\n", eventFile.c_str());
-                return 1;
-            }
-            if (args) eventEnd = player.PlayScenario(read.scenario, *args, &run);
-        } else if (args) {
-            eventEnd = player.PlayEvent(*args, &run);
+    events.eventID = eventID;
+    // Each choice takes the next move, {"choose": i}: i indexes the command's m_selectDatas.
+    events.chooser = [&moves, &eventMoves, &eventRefusal, &eventRefusalCode](const App::Event::ChoiceOffer& offer) {
+        if (eventRefusalCode != 0) return offer.FirstUsable();
+        const std::size_t index = eventMoves;
+        const auto& options = offer.command.SelectDatas();
+        std::string list;
+        for (std::size_t i = 0; i < options.size(); ++i)
+            list += "\n  " + std::to_string(i) + ": \"" + options[i].TextEntry() + "\" -> " + options[i].Label() +
+                    (offer.usable[i] ? "" : " (unusable)");
+        if (index >= moves.size()) {
+            eventRefusal = "runsim: the event waits for a choice; its options:" + list;
+            eventRefusalCode = 2;
+            return offer.FirstUsable();
         }
-        if (eventEnd && !eventEnd->battleID.empty()) eventBattle = eventEnd->battleID;
+        ++eventMoves;
+        const Json& move = moves[index];
+        const bool named = move.contains("choose") && move["choose"].is_number_integer();
+        const auto chosen = named ? move["choose"].get<std::int64_t>() : -1;
+        if (!named || chosen < 0 || chosen >= static_cast<std::int64_t>(options.size()) || !offer.usable[chosen]) {
+            eventRefusal = "runsim: move " + std::to_string(index) + ": " +
+                           (named ? "option " + std::to_string(chosen) + " is not a usable option" : std::string("the event offers a choice")) +
+                           "; its options:" + list;
+            eventRefusalCode = 3;
+            return offer.FirstUsable();
+        }
+        return static_cast<int>(chosen);
+    };
+    if (!eventFile.empty()) {
+        App::Event::ScenarioMasterFacts facts;
+        for (const auto& row : MstMemoryManager::Battle()->All()) facts.battleIDs.insert(row->ID().Str());
+        auto read = App::Event::ScenarioCheck::ReadFile(eventFile, &facts);
+        if (!read.Ok()) {
+            for (const auto& issue : read.issues) std::fprintf(stderr, "runsim: %s\n", issue.Text().c_str());
+            if (read.issues.empty()) std::fprintf(stderr, "runsim: %s: no scenario\n", eventFile.c_str());
+            return 1;
+        }
+        events.scenario = read.scenario;
     }
 
-    Json rewards = Json::array();
-    Json shop = Json::array();
-    Json purchases = Json::array();
-    std::unique_ptr<ShopNode> shopNode;
-    if (auto battle = std::dynamic_pointer_cast<App::SceneManagement::BattleArgs>(scene.args)) {
-        rewards.push_back({{"kind", "Money"}, {"amount", battle->DrawnRewardPack()->DropMoney()}});
-        for (const auto& drawn : battle->DrawnRewardPack()->DrawnRewards()) rewards.push_back(RewardJson(drawn));
-    } else if (auto event = std::dynamic_pointer_cast<App::SceneManagement::EventArgs>(scene.args)) {
-        // A story before the battle returns to it: show the battle's pack too.
-        if (!event->ReturnSceneArgsJson().empty()) {
-            auto battleArgs = Engine::Json::FromJson<App::SceneManagement::BattleArgs>(event->ReturnSceneArgsJson());
-            if (battleArgs && battleArgs->DrawnRewardPack()) {
-                rewards.push_back({{"kind", "Money"}, {"amount", battleArgs->DrawnRewardPack()->DropMoney()}});
-                for (const auto& drawn : battleArgs->DrawnRewardPack()->DrawnRewards()) rewards.push_back(RewardJson(drawn));
-            }
-        }
-    } else if (auto treasure = std::dynamic_pointer_cast<App::SceneManagement::TreasureArgs>(scene.args)) {
-        rewards.push_back({{"kind", "Money"}, {"amount", treasure->DrawnRewardPack()->DropMoney()}});
-        for (const auto& drawn : treasure->DrawnRewardPack()->DrawnRewards()) rewards.push_back(RewardJson(drawn));
-        for (const auto& card : treasure->AppendCardDatas())
-            rewards.push_back({{"kind", "CharmCard"}, {"id", card.CardData()->CardID()},
-                               {"charm", card.UseAbilityCharmData()->CharmID()}});
-    } else if (auto shopArgs = std::dynamic_pointer_cast<App::SceneManagement::ShopArgs>(scene.args)) {
-        const auto& drawn = *shopArgs->DrawnShopData();
-        if (auto row = MstMemoryManager::Shop()->FindByID(MstString::Borrow(drawn.ShopID())))
-            shopNode = std::make_unique<ShopNode>(run, *row, drawn);
-    }
+    // The run taken up at the node, with the run state the scenario gives.
+    App::Run::RunSessionSetup setup;
+    setup.style = styleID;
+    setup.seed = seed;
+    setup.events = &events;
+    Engine::XorShiftRandom policy(seed);
+    std::shared_ptr<App::Battle::ScriptedPlayer> battlePlayer;
+    setup.onBattle = [&](App::Battle::BattleSession& battle) {
+        using Policy = App::Battle::ScriptedPlayer::Policy;
+        battlePlayer = battleMoves ? std::make_shared<App::Battle::ScriptedPlayer>(*battle.Context(), *battleMoves)
+                                   : std::make_shared<App::Battle::ScriptedPlayer>(*battle.Context(), policy, Policy::Greedy);
+        App::Battle::ScriptedPlayer::Install(battlePlayer);
+    };
+    NodeLog log;
+    setup.onScene = [&log](const std::string& scene) { log.recording = scene != SceneName::k_Battle; };
+    App::Run::RunNodeStart start;
+    start.map = map;
+    start.deck = deck;
+    start.lock = locks;
+    start.energy = energy;
+    start.kind = kind;
+    start.level = level;
+    start.candidate = candidate;
+    start.seed = seed;
+    setup.atNode = std::move(start);
+
+    Engine::Log::AddSink(&log);
+    App::Run::RunSession run(std::move(setup));
+    NodeDriver node{run, kind, Json::array(), Json::array(), std::nullopt, log.lines, battlePlayer};
+    const Json rewards = kind == NodeKind::Event ? Json::array() : DrawnRewardsJson(run.SceneArguments());
+    if (kind == NodeKind::Treasure || kind == NodeKind::Rest) node.panel = Json::array();
+    node.Look();
 
     int exitCode = 2;
-    std::string where = scene.sceneName;
-    if (eventEnd) {
-        where = eventEnd->scene;
+    if (!run.Outcome().error.empty()) {
+        std::fprintf(stderr, "runsim: the node stopped: %s\n", run.Outcome().error.c_str());
+    } else if (kind == NodeKind::Event) {
+        // The event took its moves as it played.
         exitCode = 0;
         if (eventRefusalCode != 0) {
             std::fprintf(stderr, "%s\n", eventRefusal.c_str());
@@ -660,124 +818,42 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "runsim: move %zu: the event has ended and offers no choice\n", eventMoves);
             exitCode = 3;
         }
-        moves = Json::array();
-    }
-    std::optional<Zelt::Tools::RunSim::NodePlay> play;
-    bool noRewards = false;  // the last battle of the last area was won: no panel follows
-    if (kind == NodeKind::Treasure) play.emplace(run, scene.args, Zelt::Tools::RunSim::NodePlay::Kind::Treasure);
-    if (kind == NodeKind::Rest) play.emplace(run, scene.args, Zelt::Tools::RunSim::NodePlay::Kind::Rest);
-    if (auto battle = std::dynamic_pointer_cast<App::SceneManagement::BattleArgs>(scene.args)) {
-        bool won = false;
-        // The battle's own lines are battlesim's to show; the node keeps its outcome.
-        Engine::Log::RemoveSink(&log);
-        const int code = PlayBattle(*battle, *map, seed, battleMoves ? &*battleMoves : nullptr, won);
-        Engine::Log::AddSink(&log);
-        if (code == 0) log.lines.push_back(std::string("battle: ") + (won ? "Win" : "Lose") + ", HP " + std::to_string(map->HP()));
-        if (code != 0) {
-            exitCode = code;
-            moves = Json::array();
-        } else if (!won) {
-            where = App::SceneManagement::SceneName::k_MapFailed;
-            exitCode = 0;
-            if (!moves.empty()) {
-                std::fprintf(stderr, "runsim: move 0: the battle was lost, which ends the node\n");
-                exitCode = 3;
-            }
-            moves = Json::array();
-        } else if (!(battle->IsLastBattle() && battle->IsLastMap())) {
-            play.emplace(run, scene.args, Zelt::Tools::RunSim::NodePlay::Kind::BattleRewards);
-        } else {
-            noRewards = true;
-        }
-    }
-    for (std::size_t i = 0; i < moves.size(); ++i) {
-        const Json& move = moves[i];
-        const std::string name = Zelt::Tools::RunSim::MoveName(move);
-        const bool known = name == "take" || name == "skip" || name == "buy" || name == "rest" || name == "choose" ||
-                           name == "leave" || name == "open";
-        if (!known) {
-            std::fprintf(stderr, "runsim: 'moves' entry %zu: unknown move '%s'\n", i, name.c_str());
-            return 1;
-        }
-        if (!IsMoveOf(kind, name)) {
-            std::fprintf(stderr, "runsim: move %zu: '%s' is no move of a %s node\n", i, name.c_str(),
-                         NameOf(kind).c_str());
-            exitCode = 3;
-            break;
-        }
-        if (name == "buy") {
-            const int code = shopNode ? PlayShopMove(*shopNode, move, i, purchases) : 3;
-            if (!shopNode) std::fprintf(stderr, "runsim: move %zu: the node drew no shop\n", i);
-            if (code != 0) {
-                exitCode = code;
-                break;
-            }
-            continue;
-        }
-        if (play && play->Knows(name)) {
-            std::string message;
-            const auto result = play->Apply(move, message);
-            if (result == Zelt::Tools::RunSim::NodePlay::Result::Refused) {
-                std::fprintf(stderr, "runsim: move %zu: %s\n", i, message.c_str());
-                exitCode = 3;
-                break;
-            }
-            if (result == Zelt::Tools::RunSim::NodePlay::Result::Ended) {
-                auto battle = std::dynamic_pointer_cast<App::SceneManagement::BattleArgs>(scene.args);
-                where = battle && battle->IsLastBattle() && battle->IsLastMap()
-                            ? App::SceneManagement::SceneName::k_MapClear
-                            : App::SceneManagement::SceneName::k_Map;
-                exitCode = i + 1 == moves.size() ? 0 : 3;
-                if (exitCode == 3) std::fprintf(stderr, "runsim: move %zu: the node was left before it\n", i + 1);
-                break;
-            }
-            continue;
-        }
-        if (play) {
-            std::fprintf(stderr, "runsim: move %zu: '%s' is no move of a %s node\n", i, name.c_str(), NameOf(kind).c_str());
-            exitCode = 3;
-            break;
-        }
-        if (name == "leave") {
-            auto battle = std::dynamic_pointer_cast<App::SceneManagement::BattleArgs>(scene.args);
-            where = battle && battle->IsLastBattle() && battle->IsLastMap() ? App::SceneManagement::SceneName::k_MapClear
-                                                                             : App::SceneManagement::SceneName::k_Map;
-            exitCode = i + 1 == moves.size() ? 0 : 3;
-            if (exitCode == 3) std::fprintf(stderr, "runsim: move %zu: the node was left before it\n", i + 1);
-            break;
-        }
-        if (noRewards) {
-            std::fprintf(stderr, "runsim: move %zu: '%s': the battle hands out no rewards\n", i, name.c_str());
-            exitCode = 3;
-            break;
-        }
-        std::fprintf(stderr, "runsim: move %zu: '%s' waits for the node's scene, which is not built yet\n", i,
-                     name.c_str());
-        break;
-    }
-    if (shopNode) shop = ShopJson(shopNode->rack);
-    if (play && play->Ended() && exitCode == 2) {
-        exitCode = 0;
-        where = App::SceneManagement::SceneName::k_Map;
+    } else if (const int code = node.PlayBattle(log); code != 0) {
+        exitCode = code;
+    } else {
+        node.Look();
+        std::optional<int> stopped;
+        for (std::size_t i = 0; i < moves.size() && !stopped; ++i) stopped = node.Move(moves, i);
+        if (stopped) exitCode = *stopped;
+        else if (run.Pending() == RunDecision::Ended) exitCode = 0;
     }
     Engine::Log::RemoveSink(&log);
 
     Json deckOut = Json::array();
-    for (const auto& card : deck->CardDataList()) {
+    Json charmsOut = Json::array();
+    Json specialOut = Json::array();
+    for (const auto& card : run.Deck().CardDataList()) {
         if (card->Level() == 1) deckOut.push_back(card->CardID());
         else deckOut.push_back({{"id", card->CardID()}, {"level", card->Level()}});
     }
-    Json charmsOut = Json::array();
-    for (const auto& charm : map->EquippedCharms()) charmsOut.push_back(charm->CharmID());
-    Json specialOut = Json::array();
-    for (const auto& card : deck->SpecialCardList()) specialOut.push_back(card->SpecialCardID());
-    Json out{{"hp", map->HP()},       {"maxHp", map->MaxHP()}, {"money", map->Money()}, {"deck", deckOut},
-             {"charms", charmsOut},   {"specialCards", specialOut}, {"rewards", rewards}, {"shop", shop},
-             {"purchases", purchases},
-             {"log", log.lines},      {"scene", where},             {"commissions", CommissionsJson()},
-             {"achievements", AchievementsJson()}};
-    if (play) out["panel"] = play->PanelJson();
-    if (kind == NodeKind::Event) out["battle"] = eventBattle;
+    // As the scenario names them: a charm with sub-abilities with them.
+    for (const auto& charm : run.Map().EquippedCharms()) {
+        if (!charm->AnySubAbility()) charmsOut.push_back(charm->CharmID());
+        else charmsOut.push_back({{"id", charm->CharmID()}, {"subAbilities", charm->SubCharmAbilityIDList()}});
+    }
+    for (const auto& card : run.Deck().SpecialCardList()) specialOut.push_back(card->SpecialCardID());
+    const std::string where = run.Pending() == RunDecision::Ended && run.Outcome().end == App::Run::RunEnd::Left
+                                  ? run.Outcome().scene
+                                  : run.Scene();
+    Json out{{"hp", run.Map().HP()},  {"maxHp", run.Map().MaxHP()}, {"money", run.Map().Money()}, {"deck", deckOut},
+             {"charms", charmsOut},   {"specialCards", specialOut}, {"rewards", rewards},       {"shop", node.shop},
+             {"purchases", node.purchases}, {"log", log.lines},      {"scene", where}};
+    run.WithWorld([&out] {
+        out["commissions"] = CommissionsJson();
+        out["achievements"] = AchievementsJson();
+    });
+    if (node.panel) out["panel"] = *node.panel;
+    if (kind == NodeKind::Event) out["battle"] = events.end && !events.end->battleID.empty() ? Json(events.end->battleID) : Json();
     std::printf("%s\n", out.dump().c_str());
     return exitCode;
 }

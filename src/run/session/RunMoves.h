@@ -39,8 +39,10 @@ struct RunMove {
     int index = -1;
     int pick = -1;
     std::vector<int> cards;
+    // Buy, BuyRemoval: false declines at the purchase's confirmation (a removal: closes the card window).
+    bool confirm = true;
 
-    static RunMove Of(Kind kind, int index = -1, int pick = -1) { return RunMove{kind, index, pick, {}}; }
+    static RunMove Of(Kind kind, int index = -1, int pick = -1) { return RunMove{kind, index, pick, {}, true}; }
     bool operator==(const RunMove&) const = default;
 };
 

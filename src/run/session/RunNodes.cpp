@@ -66,8 +66,6 @@ RunSubmit RewardNode::Take(std::size_t index, int pick) {
     return {};
 }
 
-RunSubmit RewardNode::Skip(std::size_t index) { return RewardAt(index); }
-
 RunSubmit RewardNode::Leave() {
     if (m_ended) return RunSubmit::Refuse(k_ended);
     if (!m_panel) return RunSubmit::Refuse("the box is not open yet");

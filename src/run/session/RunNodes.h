@@ -1,7 +1,7 @@
 #pragma once
 // The nodes that hand something out, played move by move through the run's own rules: a reward panel
 // (a won battle's, the divination's, a treasure's once opened), a rest site's choice and a shop's
-// rack. The run session plays them; runsim's one-node scenarios play them too.
+// rack. The run session plays them.
 
 #include <memory>
 #include <optional>
@@ -29,8 +29,6 @@ public:
     RunSubmit Open();
     // Takes a reward; a pick-one needs the choice (pick). A take the rules refuse keeps the reward.
     RunSubmit Take(std::size_t index, int pick);
-    // Passes a reward by: it stays.
-    RunSubmit Skip(std::size_t index);
     // Leaves the panel; refused while a reward that must be taken can be.
     RunSubmit Leave();
 

@@ -94,6 +94,7 @@ const char* RunEndName(RunEnd end) {
         case RunEnd::Clear: return "Clear";
         case RunEnd::Failed: return "Failed";
         case RunEnd::Retired: return "Retired";
+        case RunEnd::Left: return "Left";
     }
     return "?";
 }
@@ -199,6 +200,10 @@ RunSession::RunSession(RunSessionSetup setup)
         player->SetDifficulty(m_setup.difficulty);
         // A style is picked at the home only once owned.
         if (!player->HasStyle(m_setup.style)) player->StyleDataList().emplace_back(m_setup.style);
+        if (m_setup.atNode) {
+            StartAtNode(*m_setup.atNode);
+            return;
+        }
 
         // The home's start of a run: its opening story first when one is unread, then the divination.
         Engine::RandomStreams homeStreams(Engine::Random::Stream(Engine::RandomStream::Map).Range(0, INT_MAX));
@@ -212,6 +217,43 @@ RunSession::RunSession(RunSessionSetup setup)
     } catch (const RunFault& fault) {
         Fail(fault.what());
     }
+}
+
+void RunSession::StartAtNode(const RunNodeStart& start) {
+    if (!start.map || !start.deck) throw RunFault("the run's node has no map or deck record");
+    if (!start.level || !start.candidate) throw RunFault("the run's node names no level or candidate");
+    auto mission = MstMemoryManager::Mission()->FindByMissionID(start.level->MissionID());
+    if (!mission) throw RunFault("the level " + start.level->ID().Str() + " belongs to no mission");
+    auto& user = *m_world->user;
+    user.Map().SetData(start.map);
+    user.Deck().SetData(start.deck);
+    if (start.lock) user.Lock().SetData(start.lock);
+    if (start.story) user.Story().SetData(start.story);
+    user.Battle().Data()->SetEnergy(start.energy);
+    MapChoice choice(start.seed, *start.map, *start.deck, start.lock.get(), start.story.get());
+    if (m_setup.onScene) m_setup.onScene(SceneName::k_Map);
+    EnterNode(choice.run, start.kind, std::move(mission), start.level, start.candidate);
+    Advance();
+}
+
+void RunSession::EnterNode(RunContext& run, MapNodeModel::NodeKind kind, std::shared_ptr<const Mst::Class::Mission> mission,
+                           std::shared_ptr<const Mst::Class::MissionLevel> level,
+                           std::shared_ptr<const Mst::Class::MissionNode> candidate) {
+    const std::string id = candidate->ID().Str();
+    MapNodeModel model(run, kind, std::move(mission), std::move(level), std::move(candidate));
+    m_scene = model.Decision();
+    if (m_scene.sceneName.empty()) throw RunFault("the node " + id + " opens no scene");
+}
+
+bool RunSession::LeftNode(const std::string& scene, bool nodeOver) {
+    if (!m_setup.atNode) return false;
+    if (!nodeOver && scene != SceneName::k_Map && scene != SceneName::k_MapClear && scene != SceneName::k_MapFailed) return false;
+    TakeOutcome();
+    m_outcome.end = RunEnd::Left;
+    m_outcome.scene = scene;
+    m_ended = true;
+    m_pending = RunDecision::Ended;
+    return true;
 }
 
 RunSession::~RunSession() {
@@ -257,12 +299,16 @@ bool RunSession::Step() {
     if (m_steps >= m_setup.maxSteps) throw RunFault("the run took more than " + std::to_string(m_setup.maxSteps) + " steps");
     ++m_steps;
     const std::string& name = m_scene.sceneName;
+    if (m_setup.onScene) m_setup.onScene(name);
+    if (LeftNode(name)) return false;
     if (name == SceneName::k_Event) {
         auto event = std::dynamic_pointer_cast<SceneManagement::EventArgs>(m_scene.args);
         if (!event) throw RunFault("an event scene without its arguments");
         m_scene = m_setup.events->Play(*event, m_frames);
         if (event->Type() == SceneManagement::EventArgs::EventType::Event) ++m_outcome.floors;
-        return true;
+        // An event node is its event: where the event goes (a battle it set, say) is the run's next step.
+        if (m_setup.atNode && m_setup.atNode->kind == MapNodeModel::NodeKind::Event) LeftNode(m_scene.sceneName, true);
+        return !m_ended;
     }
     if (name == SceneName::k_Divination) {
         if (m_setup.divinationStandIn) {
@@ -400,7 +446,7 @@ void RunSession::LeaveBattle() {
     const bool emptyReward = rewardGet && rewardGet->IsEmptyReward();
     CloseBattle();
     if (!won) {
-        End(RunEnd::Failed, false);
+        if (!LeftNode(SceneName::k_MapFailed)) End(RunEnd::Failed, false);
         return;
     }
     ++m_outcome.battles;
@@ -453,7 +499,7 @@ void RunSession::NodeDone(bool countFloor) {
     m_scene = {SceneName::k_Map, nullptr};
 }
 
-void RunSession::End(RunEnd end, bool cleared) {
+void RunSession::TakeOutcome() {
     auto& user = Save::UserData::Instance();
     const auto& map = *user.Map().Data();
     m_outcome.money = map.Money();
@@ -463,6 +509,10 @@ void RunSession::End(RunEnd end, bool cleared) {
     for (const auto& card : user.Deck().Data()->CardDataList()) m_outcome.deck.push_back({card->CardID(), card->Level()});
     m_outcome.charms.clear();
     for (const auto& charm : map.EquippedCharms()) m_outcome.charms.push_back(charm->CharmID());
+}
+
+void RunSession::End(RunEnd end, bool cleared) {
+    TakeOutcome();
     m_outcome.end = end;
     m_ended = true;
     m_pending = RunDecision::Ended;
@@ -543,9 +593,7 @@ RunSubmit RunSession::SubmitNow(const RunMove& move) {
             if (auto refused = index(static_cast<int>(m_map->kinds.size()), "the next node"); !refused) return refused;
             const auto i = static_cast<std::size_t>(move.index);
             auto& choice = *m_map;
-            MapNodeModel model(choice.run, choice.kinds[i], choice.entry.mission, choice.next[i], choice.candidates[i]);
-            m_scene = model.Decision();
-            if (m_scene.sceneName.empty()) throw RunFault("the node " + choice.candidates[i]->ID().Str() + " opens no scene");
+            EnterNode(choice.run, choice.kinds[i], choice.entry.mission, choice.next[i], choice.candidates[i]);
             m_map.reset();
             Advance();
             return {};
@@ -599,7 +647,8 @@ RunSubmit RunSession::SubmitNow(const RunMove& move) {
             } else {
                 return misfit();
             }
-            m_shop->host.confirm = true;
+            m_shop->host.confirm = move.confirm;
+            if (!move.confirm) m_shop->host.removeIndex = -1;
             m_lastPurchase = m_shop->Buy(m_frames, *product);
             if (!m_lastPurchase) throw RunFault("a purchase did not end");
             return {};

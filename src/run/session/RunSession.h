@@ -27,7 +27,9 @@
 #include "run/session/RunMoves.h"
 #include "run/session/RunNodes.h"
 #include "save/records/DeckParameter.h"
+#include "save/records/LockParameter.h"
 #include "save/records/MapParameter.h"
+#include "save/records/StoryParameter.h"
 
 namespace Zelt::App::Run {
 
@@ -38,6 +40,25 @@ public:
     virtual ~IRunEventPlayer() = default;
     // frames: the session's own, on which the event's waits run.
     virtual NodeScene Play(const SceneManagement::EventArgs& args, Engine::HeadlessFrames& frames) = 0;
+};
+
+// A run taken up at one map node with the run state it has there: the session plays that node's scenes
+// (a story before its battle, the battle, its rewards; an event node: its event) and ends once the run
+// leaves them (RunEnd::Left), its records as the node left them and the scene the run goes on to named.
+struct RunNodeStart {
+    // The run's records, handed to the session's store: the map's style, character, HP and maximum
+    // HP, money and charms (with their sub-abilities), its map and mission; the deck's cards with their
+    // levels and its special cards.
+    std::shared_ptr<Save::Parameter::MapParameter> map;
+    std::shared_ptr<Save::Parameter::DeckParameter> deck;
+    // Null: nothing is locked, no story waits.
+    std::shared_ptr<Save::Parameter::LockParameter> lock;
+    std::shared_ptr<Save::Parameter::StoryParameter> story;
+    int energy = 0;  // the battle slot's
+    MapNodeModel::NodeKind kind = MapNodeModel::NodeKind::Default;
+    std::shared_ptr<const Mst::Class::MissionLevel> level;
+    std::shared_ptr<const Mst::Class::MissionNode> candidate;
+    int seed = 0;  // the node's own draws (its battle, pack, stock or event)
 };
 
 struct RunSessionSetup {
@@ -55,9 +76,16 @@ struct RunSessionSetup {
     IRunEventPlayer* events = nullptr;
     // Called with each battle after its set-up and before its start: the battle's player joins here.
     std::function<void(Battle::BattleSession&)> onBattle;
+    // Called with the world bound as the run enters each scene, by its name (a node is entered from
+    // the map): a tool keeping the run's log follows it here.
+    std::function<void(const std::string&)> onScene;
+    // Set: the run starts at this node instead of the home's new run (the style, difficulty and seed
+    // above still apply).
+    std::optional<RunNodeStart> atNode;
 };
 
-enum class RunEnd { Clear, Failed, Retired };
+// Left: a session started at a node has played it (the run's end, if it comes next, is not played).
+enum class RunEnd { Clear, Failed, Retired, Left };
 const char* RunEndName(RunEnd end);
 
 // What the run ended with, taken before the run's end resets its slots.
@@ -75,6 +103,7 @@ struct RunOutcome {
     std::vector<Card> deck;
     std::vector<std::string> charms;
     std::string error;  // set: the run stopped on a fault (it ends retired)
+    std::string scene;  // Left: the scene the run goes on to (Map, MapClear, MapFailed, ...)
 };
 
 class RunSession {
@@ -118,6 +147,9 @@ public:
     bool BattleDecided() const { return m_battle && m_battle->status.has_value(); }
     // Ended: how.
     const RunOutcome& Outcome() const { return m_outcome; }
+    // The scene the run is in (a won battle's panel is still the battle's), and its arguments.
+    const std::string& Scene() const { return m_scene.sceneName; }
+    const SceneManagement::SceneArgumentPtr& SceneArguments() const { return m_scene.args; }
 
     // The run's records in the session's store, for reading: moves change them, a player does not.
     Save::Parameter::MapParameter& Map() const;
@@ -147,6 +179,16 @@ private:
     void LeaveBattle();
     void NodeDone(bool countFloor);
     void RewardsDone();
+    // Takes the run up at the setup's node.
+    void StartAtNode(const RunNodeStart& start);
+    // The chosen node's draws, and the scene it opens.
+    void EnterNode(RunContext& run, MapNodeModel::NodeKind kind, std::shared_ptr<const Mst::Class::Mission> mission,
+                   std::shared_ptr<const Mst::Class::MissionLevel> level,
+                   std::shared_ptr<const Mst::Class::MissionNode> candidate);
+    // A session started at a node: whether the run has left it for this scene (nodeOver: it has, for
+    // any scene), and if so ends the session there.
+    bool LeftNode(const std::string& scene, bool nodeOver = false);
+    void TakeOutcome();
     // Opens a panel; false when it had nothing to wait on (and the run went on past it).
     bool OpenRewards(RewardNode::Kind kind, SceneManagement::SceneArgumentPtr args, AfterRewards after);
     void End(RunEnd end, bool cleared);

@@ -1,7 +1,8 @@
 // The run session on the sample content: a new player's run, its decisions and legal moves, the
 // refusal of moves that answer something else, a run played to its end by always taking the first
 // legal move, the same seed giving the same run, two sessions played side by side giving what each
-// gives alone, and the game's own store, streams and clocks left as they were.
+// gives alone, and the game's own store, streams and clocks left as they were; a run taken up at a
+// battle node with a given run state sets its battle up as the same node reached by a whole run does.
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "app/scenes/SceneName.h"
 #include "battle/flow/BattleResultAction.h"
 #include "battle/input/ScriptedPlayer.h"
 #include "battlescene/SampleWorld.h"
 #include "engine/assets/Stowage.h"
+#include "engine/data/Json.h"
+#include "engine/data/JsonWrite.h"
 #include "engine/prefs/MemoryPreferenceBackend.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/runtime/DateTime.h"
@@ -26,6 +30,8 @@
 #include "engine/task/FrameScheduler.h"
 #include "event/scenario/EventPlayer.h"
 #include "home/hub/model/HomeModel.h"
+#include "master/records/MissionNode.h"
+#include "master/records/MstMemoryManager.h"
 #include "progress/achievement/AchievementManager.h"
 #include "progress/commission/CommissionManager.h"
 #include "run/map/MapEntry.h"
@@ -36,6 +42,8 @@ namespace Zelt::App::Run::Testing {
 namespace {
 
 using Kind = RunMove::Kind;
+using NodeKind = MapNodeModel::NodeKind;
+namespace P = Save::Parameter;
 
 // The program's event player behind the session's event interface, counting the events.
 class CountedEvents final : public IRunEventPlayer {
@@ -48,13 +56,15 @@ public:
     }
 };
 
-// One run with a greedy battle player on a stream of its own.
+// One run with a greedy battle player on a stream of its own: a new run, or one taken up at a node.
 struct PlayedRun {
-    explicit PlayedRun(int seed, std::string style = "s0001") : battleRandom(seed) {
+    explicit PlayedRun(int seed, std::string style = "s0001", std::optional<RunNodeStart> atNode = std::nullopt)
+        : battleRandom(seed) {
         RunSessionSetup setup;
         setup.style = std::move(style);
         setup.seed = seed;
         setup.events = &events;
+        setup.atNode = std::move(atNode);
         setup.onBattle = [this](Battle::BattleSession& battle) {
             player = std::make_shared<Battle::ScriptedPlayer>(*battle.Context(), battleRandom, Battle::ScriptedPlayer::Policy::Greedy);
             Battle::ScriptedPlayer::Install(player);
@@ -507,6 +517,224 @@ TEST_F(RunSessionTest, ASessionLeavesTheGamesOwnStateAlone) {
     EXPECT_EQ(Engine::Time::FrameCount(), frame);
     EXPECT_EQ(Engine::Time::UnscaledTime(), time);
     EXPECT_EQ(Engine::FrameScheduler::Instance().ParkedCount(), parked);
+}
+
+// A record handed on as the save store would: written out and read back.
+template <class T>
+std::shared_ptr<T> Copy(const T& record) {
+    auto json = Engine::Json::Parse(Engine::Json::ToJson(record));
+    auto copy = std::make_shared<T>();
+    return json && Engine::Json::ReadInto(*copy, *json) ? copy : nullptr;
+}
+
+// What a battle reads of the run as it starts.
+struct BattleView {
+    std::string battleID;
+    int maxHp = 0;
+    int hp = 0;
+    std::vector<std::string> cards;  // id and level, sorted
+    std::vector<std::string> specialCards;
+    std::vector<std::string> charms;  // id and sub-abilities
+    int dropMoney = -1;
+
+    bool operator==(const BattleView&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const BattleView& view) {
+    out << view.battleID << " hp " << view.hp << "/" << view.maxHp << " money " << view.dropMoney << " cards";
+    for (const auto& card : view.cards) out << " " << card;
+    for (const auto& card : view.specialCards) out << " sp:" << card;
+    for (const auto& charm : view.charms) out << " charm:" << charm;
+    return out;
+}
+
+BattleView ViewOf(RunSession& session) {
+    BattleView view;
+    auto* battle = session.BattleInProgress();
+    if (!battle) return view;
+    auto& context = *battle->Context();
+    view.battleID = battle->Setup().battleID;
+    if (auto* partner = context.Partner()) {
+        view.maxHp = partner->Health().Max();
+        view.hp = partner->Health().CurrentValue();
+    }
+    context.ForEachCard([&view](const Battle::BattleCardPtr& card) {
+        if (card && card->CardData()) view.cards.push_back(card->CardData()->CardID() + "+" + std::to_string(card->CardData()->Level()));
+    });
+    std::sort(view.cards.begin(), view.cards.end());
+    for (const auto& card : context.ReadOnlySpecialCardList()) view.specialCards.push_back(card->SpecialCardID());
+    for (const auto& charm : session.Map().EquippedCharms()) {
+        std::string entry = charm->CharmID();
+        for (const auto& sub : charm->FindSubCharmAbilities()) entry += "/" + sub.id;
+        view.charms.push_back(entry);
+    }
+    if (const auto& pack = battle->Setup().rewardPack) view.dropMoney = pack->DropMoney();
+    return view;
+}
+
+// Raises every card, the maximum HP and HP, and adds a charm with a sub-ability and a special card:
+// a run state a new run's first battle never has.
+void Enrich(P::MapParameter& map, P::DeckParameter& deck) {
+    for (const auto& card : deck.CardDataList()) card->SetLevel(2);
+    map.SetMaxHP(140);
+    map.SetHP(90);
+    map.TryAddCharm(std::make_shared<P::CharmData>("charm_wick_ring", std::make_shared<std::vector<std::string>>(1, "ca_maxhp_8")));
+    deck.SpecialCardList().Add(std::make_shared<P::SpecialCardData>("sp_moth"));
+}
+
+TEST_F(RunSessionTest, ABattleNodeTakenUpWithTheRunStateIsSetUpAsTheWholeRunSetsItUpAndWritesTheRunBack) {
+    constexpr int seed = 3;
+    PlayedRun whole(seed);
+    // The second node choice that offers a battle: the mission is drawn by then, so the node's own
+    // draws start from the entry's seed.
+    int choices = 0;
+    std::optional<std::size_t> battleIndex;
+    while (!battleIndex) {
+        ASSERT_TRUE(whole.PlayFirstMoves(RunDecision::ChooseNode, nullptr, 20000, NodeKind::Battle)) << whole.session->Outcome().error;
+        const auto& kinds = whole.session->NextNodes();
+        const auto it = std::find(kinds.begin(), kinds.end(), NodeKind::Battle);
+        if (it != kinds.end() && ++choices == 2) battleIndex = static_cast<std::size_t>(it - kinds.begin());
+        else ASSERT_TRUE(whole.session->Submit(RunMove::Of(Kind::ChooseNode, it != kinds.end() ? static_cast<int>(it - kinds.begin()) : 0)));
+    }
+
+    // The run state at the choice, enriched, and the node the choice names, as the map finds them.
+    RunNodeStart start;
+    whole.session->WithWorld([&] {
+        auto& map = whole.session->Map();
+        auto& deck = whole.session->Deck();
+        Enrich(map, deck);
+        const MapEntry entry = SettleMission(map, false);
+        ASSERT_TRUE(entry.mission);
+        const auto next = NextLevels(*entry.mission, entry.nodeIndex);
+        ASSERT_LT(*battleIndex, next.size());
+        Engine::RandomStreams unused(0);
+        RunContext run(map, deck, unused);
+        const auto* stage = DrawnStageOf(run, next[*battleIndex]->ID().Str());
+        ASSERT_NE(stage, nullptr);
+        start.level = next[*battleIndex];
+        start.candidate = Mst::MstMemoryManager::MissionNode()->FindByID(Mst::MstString::Borrow(stage->MissionNodeID()));
+        start.seed = MapEntrySeed(map, entry.nodeIndex);
+        start.kind = NodeKind::Battle;
+        start.map = Copy(map);
+        start.deck = Copy(deck);
+        auto& user = Save::UserData::Instance();
+        start.lock = Copy(*user.Lock().Data());
+        start.story = Copy(*user.Story().Data());
+        start.energy = user.Battle().Data()->Energy();
+    });
+    ASSERT_TRUE(start.candidate && start.map && start.deck && start.lock && start.story);
+
+    ASSERT_TRUE(whole.session->Submit(RunMove::Of(Kind::ChooseNode, static_cast<int>(*battleIndex))));
+    ASSERT_TRUE(whole.PlayFirstMoves(RunDecision::Battle, nullptr, 20000, NodeKind::Battle));
+    const BattleView expected = ViewOf(*whole.session);
+
+    PlayedRun node(seed, "s0001", std::move(start));
+    ASSERT_EQ(node.session->Pending(), RunDecision::Battle) << node.session->Outcome().error;
+    EXPECT_EQ(node.session->BattleInProgress()->Context()->RunMap().get(), &node.session->Map())
+        << "the battle plays on the session's own run";
+    const BattleView view = ViewOf(*node.session);
+    EXPECT_EQ(view, expected);
+    // The battle sees the levels, the special card, the maximum HP and the charm's sub-ability.
+    EXPECT_TRUE(std::all_of(view.cards.begin(), view.cards.end(), [](const std::string& card) { return card.ends_with("+2"); })) << view;
+    EXPECT_FALSE(view.cards.empty());
+    EXPECT_NE(std::find(view.specialCards.begin(), view.specialCards.end(), "sp_moth"), view.specialCards.end()) << view;
+    EXPECT_EQ(view.charms, std::vector<std::string>{"charm_wick_ring/ca_maxhp_8"});
+    EXPECT_GE(view.maxHp, 140);
+    EXPECT_EQ(view.hp, 90);
+
+    // The battle's end goes back to the run, the node is left, and the session ends there.
+    ASSERT_TRUE(node.PlayBattle());
+    auto& context = *node.session->BattleInProgress()->Context();
+    const int maxHp = context.Partner()->Health().Max();
+    const int hp = context.Partner()->Health().CurrentValue();
+    const bool won = node.session->BattleInProgress()->Result() == Battle::BattleResultStatus::GameClear;
+    ASSERT_TRUE(node.session->Submit(RunMove::Of(Kind::LeaveBattle)));
+    EXPECT_EQ(node.session->Map().MaxHP(), maxHp);
+    EXPECT_EQ(node.session->Map().HP(), hp);
+    if (won) {
+        ASSERT_EQ(node.session->Pending(), RunDecision::Rewards);
+        ASSERT_TRUE(node.session->Submit(RunMove::Of(Kind::LeaveRewards)));
+    }
+    ASSERT_EQ(node.session->Pending(), RunDecision::Ended);
+    const RunOutcome& outcome = node.session->Outcome();
+    EXPECT_EQ(outcome.end, RunEnd::Left);
+    EXPECT_TRUE(outcome.error.empty()) << outcome.error;
+    EXPECT_EQ(outcome.scene, won ? SceneManagement::SceneName::k_Map : SceneManagement::SceneName::k_MapFailed);
+    EXPECT_EQ(outcome.maxHp, maxHp);
+    EXPECT_EQ(outcome.hp, hp);
+    // The deck keeps its cards and their levels (the session's records, not a new run's).
+    ASSERT_EQ(node.session->Deck().CardDataList().Count(), static_cast<int>(view.cards.size()));
+    for (const auto& card : node.session->Deck().CardDataList()) EXPECT_EQ(card->Level(), 2) << card->CardID();
+    ASSERT_EQ(node.session->Map().EquippedCharms().size(), 1u);
+    EXPECT_EQ(node.session->Map().EquippedCharms()[0]->FindSubCharmAbilities().size(), 1u);
+    // A session that has ended takes no more moves.
+    EXPECT_FALSE(node.session->Submit(RunMove::Of(Kind::ChooseNode, 0)));
+}
+
+// The run's records at a node choice of a new run, copied out of its world.
+RunNodeStart RecordsAtFirstChoice(int seed) {
+    PlayedRun run(seed);
+    RunNodeStart start;
+    if (!run.PlayFirstMoves(RunDecision::ChooseNode)) return start;
+    run.session->WithWorld([&] {
+        auto& user = Save::UserData::Instance();
+        start.map = Copy(*user.Map().Data());
+        start.deck = Copy(*user.Deck().Data());
+        start.lock = Copy(*user.Lock().Data());
+        start.story = Copy(*user.Story().Data());
+        start.energy = user.Battle().Data()->Energy();
+    });
+    start.seed = seed;
+    return start;
+}
+
+// A run taken up at each kind of node waits on that node's own decision, and leaving the node ends the
+// session there: back to the map, with the records as the node left them (no run's end resets them).
+TEST_F(RunSessionTest, ARunTakenUpAtANodePlaysThatNodeAndEndsWhenTheNodeIsLeft) {
+    struct Case {
+        NodeKind kind;
+        RunDecision first;
+        std::vector<Kind> leave;  // the moves that leave the node
+        int cardsRemoved = 0;     // by the event's first option
+    };
+    const Case cases[] = {
+        {NodeKind::Treasure, RunDecision::OpenTreasure, {Kind::OpenTreasure, Kind::LeaveRewards}},
+        {NodeKind::Rest, RunDecision::Rest, {Kind::RestSkip}},
+        {NodeKind::Shop, RunDecision::Shop, {Kind::LeaveShop}},
+        {NodeKind::Event, RunDecision::Ended, {}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        RunNodeStart start = RecordsAtFirstChoice(7);
+        ASSERT_TRUE(start.map && start.deck);
+        for (const auto& row : Mst::MstMemoryManager::MissionNode()->All()) {
+            if (start.candidate || MapNodeModel::NodeKindOf(*row) != c.kind) continue;
+            for (const auto& level : Mst::MstMemoryManager::MissionLevel()->All())
+                if (!start.candidate && level->GroupID() == row->GroupID()) {
+                    start.level = level;
+                    start.candidate = row;
+                }
+        }
+        ASSERT_TRUE(start.candidate) << "the sample content has a node of each kind";
+        start.kind = c.kind;
+        start.map->SetCurrentMissionID(start.level->MissionID().Str());
+        const int cards = start.deck->CardDataList().Count();
+        const std::string style = start.map->StyleID();
+        PlayedRun run(7, "s0001", std::move(start));
+        RunSession& session = *run.session;
+        ASSERT_EQ(session.Pending(), c.first) << session.Outcome().error;
+        for (Kind move : c.leave) {
+            ASSERT_NE(session.Pending(), RunDecision::Ended);
+            ASSERT_TRUE(session.Submit(RunMove::Of(move))) << RunMoveName(move);
+        }
+        ASSERT_EQ(session.Pending(), RunDecision::Ended);
+        EXPECT_EQ(session.Outcome().end, RunEnd::Left);
+        EXPECT_TRUE(session.Outcome().error.empty()) << session.Outcome().error;
+        EXPECT_EQ(session.Outcome().scene, SceneManagement::SceneName::k_Map);
+        EXPECT_EQ(session.Deck().CardDataList().Count(), cards - c.cardsRemoved);
+        EXPECT_EQ(session.Map().StyleID(), style);
+        EXPECT_EQ(run.events.played, c.kind == NodeKind::Event ? 1 : 0);
+    }
 }
 
 }  // namespace
