@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 #include "app/scenes/SceneArguments.h"
+#include "app/scenes/SceneShellServices.h"
 #include "app/scenes/SceneName.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "battle/flow/BattleActionContext.h"
@@ -20,7 +23,13 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/rx/MessageBroker.h"
 #include "engine/runtime/Time.h"
+#include "engine/scene/FrameLoop.h"
 #include "engine/scene/Scenes.h"
+#include "event/scene/SelectArea.h"
+#include "event/tutorial/TutorialManager.h"
+#include "master/records/MstMemoryManager.h"
+#include "progress/achievement/AchievementManager.h"
+#include "progress/commission/CommissionManager.h"
 #include "home/hub/HomeScene.h"
 #include "home/hub/HomeViews.h"
 #include "run/map/scene/MapNodes.h"
@@ -162,6 +171,10 @@ int ScenePlayer::Play(const std::vector<std::string>& switches) {
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
 
+    // A game played before in this process leaves its scenes, store and progress: this one boots as
+    // in a new process.
+    static bool played = false;
+    if (std::exchange(played, true)) ResetProcess();
     m_sink = std::make_unique<Sink>(*this);
     Engine::Log::AddSink(m_sink.get());
     m_subscriptions.Add(Engine::MessageBroker::Default()
@@ -171,8 +184,14 @@ int ScenePlayer::Play(const std::vector<std::string>& switches) {
                             }));
     App::Battle::BattleProc::SetContextHook([this](App::Battle::BattleActionContext& context) { OnBattle(context); });
     Engine::InputSystem::AddSource(*this);
-    const int code = ZeltGameMain(static_cast<int>(args.size()), argv.data());
+    int code = ZeltGameMain(static_cast<int>(args.size()), argv.data());
     Engine::InputSystem::RemoveSource(*this);
+    while (m_rebootPending && code == 0) {
+        Reboot();
+        Engine::InputSystem::AddSource(*this);
+        code = ZeltGameMain(static_cast<int>(args.size()), argv.data());
+        Engine::InputSystem::RemoveSource(*this);
+    }
     App::Battle::BattleProc::SetContextHook({});
     if (m_battleSubscriptions) m_battleSubscriptions->Dispose();
     m_subscriptions.Dispose();
@@ -182,6 +201,8 @@ int ScenePlayer::Play(const std::vector<std::string>& switches) {
 }
 
 void ScenePlayer::Poll() {
+    // The game wires no tutorials headless: the player asking for them puts them in before the title.
+    if (m_options.tutorials && !App::SceneManagement::SceneShellServices::Tutorial()) App::Tutorial::TutorialManager::Install();
     // Pictures load in the background: start the loads of what is up so the shots show them.
     if (m_sprites) m_sprites->Prefetch();
     const int frame = Engine::Time::FrameCount();
@@ -225,6 +246,7 @@ void ScenePlayer::Act() {
     if (m_finished) return;
     auto* manager = SceneTransitionManager::TryInstance();
     if (!manager) return;
+    if (m_rebootPending) return;
     if (++m_steps > m_options.maxSteps) {
         Fail("no end within " + std::to_string(m_options.maxSteps) + " steps (in " + manager->CurrentSceneName() + ")");
         m_finished = true;
@@ -243,9 +265,10 @@ void ScenePlayer::Act() {
         Press(settings->IsConfirming() ? k_submit : "Keyboard/Escape");
         return;
     }
+    if (ActOnTutorial() || QuitOnceChoiceSaved()) return;
     if (scene == SceneName::k_Map && ActOnMap()) return;
     if (scene == SceneName::k_Home && ActOnStyleChoice()) return;
-    if (scene == SceneName::k_Event && ActOnEventRewards()) return;
+    if (scene == SceneName::k_Event && (ActOnEventChoice() || ActOnEventRewards())) return;
     // The battle's own player plays the turns until the battle is decided; a window of the battle's
     // views that waits for the player (a deck search's card list) gets the presses once the battle
     // has made no decision for a while; never while the battle runs its steps or waits on the battle
@@ -274,6 +297,88 @@ void ScenePlayer::Act() {
         return;
     }
     Press(k_submit);
+}
+
+// True while a tutorial is up: Submit pages it on and closes it after its last page.
+bool ScenePlayer::ActOnTutorial() {
+    if (!m_options.tutorials) return false;
+    const auto tutorial = std::dynamic_pointer_cast<App::Tutorial::TutorialManager>(App::SceneManagement::SceneShellServices::Tutorial());
+    if (!tutorial || !tutorial->Running()) return false;
+    Press(k_submit);
+    return true;
+}
+
+// True when an event's choice took this step: the focus moves to the scripted option among the usable
+// ones, then Submit takes it (the trace names it).
+bool ScenePlayer::ActOnEventChoice() {
+    App::Event::SelectArea* area = nullptr;
+    for (auto* found : SceneTransitionManager::GetComponentsInScene<App::Event::SelectArea>(Engine::Scenes::FindLoaded(SceneName::k_Event), false))
+        if (found->IsOpen() && found->Group()) area = found;
+    if (!area) return false;
+    std::vector<App::Event::SelectAreaButton*> usable;
+    int shown = 0;
+    for (std::size_t i = 0; i < App::Event::SelectArea::k_buttonCount; ++i) {
+        auto* button = area->Button(i);
+        if (!button || !button->GetNode().ActiveSelf()) continue;
+        ++shown;
+        if (button->Interactable()) usable.push_back(button);
+    }
+    App::Event::SelectAreaButton* focused = nullptr;
+    if (usable.empty() || !area->Group()->TryGetCurrentUI(focused) || !focused) return false;
+    if (m_options.mode == PlayerOptions::Mode::Random) return false;
+    int target = 0;
+    if (!m_options.eventChoices.empty())
+        target = m_options.eventChoices[std::min<std::size_t>(static_cast<std::size_t>(m_eventChoicesMade), m_options.eventChoices.size() - 1)];
+    auto* wanted = usable[static_cast<std::size_t>(std::clamp(target, 0, static_cast<int>(usable.size()) - 1))];
+    if (focused->Index() < wanted->Index()) {
+        Press(k_down);
+        return true;
+    }
+    if (focused->Index() > wanted->Index()) {
+        Press(k_up);
+        return true;
+    }
+    ++m_eventChoicesMade;
+    const auto* text = wanted->Text();
+    m_trace.push_back("event choice " + std::to_string(wanted->Index()) + " of " + std::to_string(shown) + " (" +
+                      std::to_string(usable.size()) + " usable): " + (text ? text->GetText() : std::string()));
+    if (m_eventChoicesMade == m_options.quitAtEventChoice && !m_rebooting) m_quitOnceSaved = true;
+    Press(k_submit);
+    return true;
+}
+
+// True when the game quits here: the choice to quit at is in the run's resume point (the event's
+// recorded branches), as the event saved it.
+bool ScenePlayer::QuitOnceChoiceSaved() {
+    if (!m_quitOnceSaved) return false;
+    const auto& map = App::Save::UserData::Instance().Map().Data();
+    const auto& point = map ? map->GetSceneTransitionData() : nullptr;
+    if (!point || point->SceneName() != SceneName::k_Event || point->ArgsJson().find("m_commandIndex") == std::string::npos)
+        return true;
+    m_quitOnceSaved = false;
+    m_rebootPending = true;
+    m_trace.push_back(k_rebootMarker);
+    Engine::Application::Quit();
+    return true;
+}
+
+// Everything of the game's process goes as in a new process (its scenes, persistent objects and flows,
+// the save store read again from storage, the commission board and achievement hub), and the player
+// stands where it was in the run.
+void ScenePlayer::Reboot() {
+    m_rebootPending = false;
+    m_rebooting = true;
+    if (m_battleSubscriptions) m_battleSubscriptions->Dispose();
+    m_battleLive = false;
+    ResetProcess();
+    m_nextAct = 0;
+}
+
+void ScenePlayer::ResetProcess() {
+    Engine::FrameLoop::Reset();
+    App::Save::UserData::ResetInstance();
+    App::Commission::CommissionManager::ResetInstance();
+    App::Achievement::AchievementManager::ResetInstance();
 }
 
 // True when an event's reward panel took this step: a reward that cannot be taken (a copy of a charm
@@ -425,20 +530,26 @@ LogLine ReadLogLine(const Engine::LogMessage& message) {
     // Cheap tests first: most lines are none of these.
     const std::string_view text = message.text;
     if (text.find("[Reward]") == std::string_view::npos && text.find("[Shop]") == std::string_view::npos &&
-        text.find("[Deck]") == std::string_view::npos && text.find("Placeholder scene") == std::string_view::npos)
+        text.find("[Deck]") == std::string_view::npos && text.find("Placeholder scene") == std::string_view::npos &&
+        text.find("Tutorial:") == std::string_view::npos && text.find("[Event]</color> resumed:") == std::string_view::npos)
         return {};
+    for (const auto& [prefix, state] : {std::pair<std::string_view, const char*>{"Begin Tutorial:", " shown"}, {"End Tutorial:", " completed"}})
+        if (text.substr(0, prefix.size()) == prefix) return {LogLine::Kind::Note, "tutorial " + std::string(text.substr(prefix.size())) + state, {}};
     std::string line = Plain(text);
     if (line.rfind("Placeholder scene", 0) == 0) return {LogLine::Kind::Failure, std::move(line), {}};
     LogLine read;
     if (Bracketed(line, "[Reward]card:", read.id) || Bracketed(line, "[Shop]card:", read.id)) read.kind = LogLine::Kind::Gain;
     else if (Bracketed(line, "[Deck]removed:", read.id)) read.kind = LogLine::Kind::Removal;
-    else if (line.rfind("[Reward]", 0) == 0 || line.rfind("[Shop]", 0) == 0 || line.rfind("[Deck]", 0) == 0) read.kind = LogLine::Kind::Note;
+    else if (line.rfind("[Reward]", 0) == 0 || line.rfind("[Shop]", 0) == 0 || line.rfind("[Deck]", 0) == 0 ||
+             line.rfind("[Event] resumed:", 0) == 0)
+        read.kind = LogLine::Kind::Note;
     else return {};
     read.text = std::move(line);
     return read;
 }
 
 void ScenePlayer::OnLog(const Engine::LogMessage& message) {
+    if (m_finished) return;
     LogLine read = ReadLogLine(message);
     switch (read.kind) {
         case LogLine::Kind::None: return;
@@ -450,7 +561,7 @@ void ScenePlayer::OnLog(const Engine::LogMessage& message) {
     m_trace.push_back("log " + read.text);
 }
 
-ScenePlayer::RunState ScenePlayer::Snapshot() {
+RunState ScenePlayer::Snapshot() {
     RunState state;
     auto& user = App::Save::UserData::Instance();
     const auto& map = user.Map().Data();
@@ -476,6 +587,7 @@ void ScenePlayer::EndNode(const std::string& next) {
     line << "node end " << m_nodeKind << ": hp " << after.hp << "/" << after.maxHp << " money " << after.money << " deck "
          << Join(after.deck) << " charms " << Join(after.charms) << " special " << Join(after.special);
     m_trace.push_back(line.str());
+    if (m_nodeKind == NodeName(NodeType::Event) && m_before.valid && after.valid) m_trace.push_back("event effect: " + RunChange(m_before, after));
     NodeOutcome outcome{m_before.deck, after.deck, m_gains, m_removals, after.hp, after.maxHp, next == SceneName::k_Map};
     if (m_before.valid && after.valid)
         for (auto& reason : CheckNode(outcome))
@@ -484,9 +596,15 @@ void ScenePlayer::EndNode(const std::string& next) {
     m_gains.clear();
     m_removals.clear();
     m_nodeKind.clear();
+    if (m_options.stopAfterNodes > 0 && m_nodesPassed >= m_options.stopAfterNodes && !m_finished) {
+        m_finished = true;
+        Engine::Application::Quit();
+    }
 }
 
 void ScenePlayer::OnSceneChange(const std::string& from, const std::string& to) {
+    // Stopped: what the game does on its way out is no part of the run.
+    if (m_finished) return;
     if (from == SceneName::k_Battle) m_battleLive = false;
     if (from == SceneName::k_Map && to != SceneName::k_Map && m_inRun) {
         if (auto* map = FindMap(); map && !map->NextSelectableNodes().empty()) {
@@ -498,6 +616,9 @@ void ScenePlayer::OnSceneChange(const std::string& from, const std::string& to) 
         }
     }
     m_trace.push_back("scene " + (from.empty() ? std::string("(boot)") : from) + " -> " + to);
+    if (to == SceneName::k_Event) TraceEvent();
+    // Back in the run after booting again: the title and the home were only on the way.
+    if (m_rebooting && to != SceneName::k_Title && to != SceneName::k_Home) m_rebooting = false;
     if (to == SceneName::k_Home && !m_inRun) PrepareNewPlayer();
     m_scene = to;
     m_settleSteps = 0;
@@ -510,10 +631,10 @@ void ScenePlayer::OnSceneChange(const std::string& from, const std::string& to) 
                           std::to_string(m_before.money) + " deck " + Join(m_before.deck));
         m_gains.clear();
         m_removals.clear();
-    } else if (m_inRun && !m_runEnded && !m_nodeKind.empty() && (to == SceneName::k_Map || IsRunEnd(to) || to == SceneName::k_Title)) {
+    } else if (m_inRun && !m_runEnded && !m_rebooting && !m_nodeKind.empty() && (to == SceneName::k_Map || IsRunEnd(to) || to == SceneName::k_Title)) {
         EndNode(to);
     }
-    if (m_inRun && !m_runEnded && (IsRunEnd(to) || to == SceneName::k_Title)) {
+    if (m_inRun && !m_runEnded && !m_rebooting && (IsRunEnd(to) || to == SceneName::k_Title)) {
         m_runEnded = true;
         m_trace.push_back("run end in " + to);
     }
@@ -522,6 +643,18 @@ void ScenePlayer::OnSceneChange(const std::string& from, const std::string& to) 
         m_finished = true;
         Engine::Application::Quit();
     }
+}
+
+// The event about to play: a story by its ID, a run's event by its scenario, and the branches a
+// resumed one has recorded.
+void ScenePlayer::TraceEvent() {
+    auto* manager = SceneTransitionManager::TryInstance();
+    auto args = manager ? manager->Args().Get<App::SceneManagement::EventArgs>(SceneName::k_Event) : nullptr;
+    if (!args) return;
+    using EventType = App::SceneManagement::EventArgs::EventType;
+    std::string line = args->Type() == EventType::Story ? "story " + args->StoryID() : "event " + args->AssetAddress().substr(args->AssetAddress().rfind('/') + 1);
+    if (!args->JumpDataList().empty()) line += " (resumed, " + std::to_string(args->JumpDataList().size()) + " branch recorded)";
+    m_trace.push_back(line);
 }
 
 std::vector<std::string> ScenePlayer::FinalSave() {
@@ -551,6 +684,12 @@ std::vector<std::string> ScenePlayer::FinalSave() {
         lines.push_back("player reputation " + std::to_string(player->ReputationPoint()) + " acquired cards " +
                         std::to_string(player->AcquiredCardList().size()) + " encountered " + Join(player->EncounteredEnemyList()));
     }
+    if (const auto& tutorials = user.Tutorial().Data()) {
+        std::vector<std::string> completed;
+        for (const auto& row : App::Mst::MstMemoryManager::Tutorial()->Records())
+            if (row && tutorials->CheckCompleted(row->TutorialID().Str())) completed.push_back(row->TutorialID().Str());
+        lines.push_back("tutorials completed " + Join(completed));
+    }
     const RunState slot = Snapshot();
     const auto& map = user.Map().Data();
     lines.push_back("map slot mission " + (map ? map->CurrentMissionID() : std::string("none")) + " hp " + std::to_string(slot.hp) +
@@ -570,6 +709,32 @@ PlayerOptions ScriptedChoices(std::vector<int> nodeChoices, int seed) {
     options.nodeChoices = std::move(nodeChoices);
     options.scenePresses[SceneName::k_Shop] = {k_submit, k_submit, "Keyboard/Escape", k_submit};
     return options;
+}
+
+std::string RunChange(const RunState& before, const RunState& after) {
+    std::string out;
+    auto number = [&out](const char* what, int from, int to) {
+        if (from != to) out += std::string(out.empty() ? "" : " ") + what + " " + (to > from ? "+" : "") + std::to_string(to - from);
+    };
+    // What the second list has more of, and less of, counted as multisets.
+    auto items = [&out](const char* what, std::vector<std::string> from, std::vector<std::string> to) {
+        std::sort(from.begin(), from.end());
+        std::sort(to.begin(), to.end());
+        std::vector<std::string> gained, lost;
+        std::set_difference(to.begin(), to.end(), from.begin(), from.end(), std::back_inserter(gained));
+        std::set_difference(from.begin(), from.end(), to.begin(), to.end(), std::back_inserter(lost));
+        if (gained.empty() && lost.empty()) return;
+        out += std::string(out.empty() ? "" : " ") + what;
+        for (const auto& id : gained) out += " +" + id;
+        for (const auto& id : lost) out += " -" + id;
+    };
+    number("hp", before.hp, after.hp);
+    number("max hp", before.maxHp, after.maxHp);
+    number("money", before.money, after.money);
+    items("cards", before.deck, after.deck);
+    items("charms", before.charms, after.charms);
+    items("special", before.special, after.special);
+    return out.empty() ? "no change" : out;
 }
 
 std::vector<std::string> CheckNode(const NodeOutcome& node) {
