@@ -13,12 +13,14 @@
 // set, otherwise the source tree the program was built from) and passes. Read the diff before committing.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "run/golden/ScenePlayer.h"
@@ -42,13 +44,25 @@ std::vector<std::string> ReadTrace(const fs::path& path) {
     return lines;
 }
 
-// A folder of its own for the game's save, which outlives the game's quit mid-event.
-fs::path FreshDataDir(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("zelt-golden-" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+// A folder of its own for the game's save, which outlives the game's quit mid-event; gone with the test.
+class DataDir {
+public:
+    explicit DataDir(const std::string& name)
+        : m_path(fs::temp_directory_path() / ("zelt-golden-" + name + "-" + std::to_string(::getpid()))) {
+        fs::remove_all(m_path);
+        fs::create_directories(m_path);
+    }
+    ~DataDir() {
+        std::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+    DataDir(const DataDir&) = delete;
+    DataDir& operator=(const DataDir&) = delete;
+    const fs::path& Path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
 
 // The choices of the recorded run: the map's first node at every decision, the event's first usable
 // option, the tutorials shown and paged through, and the quit at the run's first event choice. The
@@ -68,7 +82,8 @@ std::vector<std::string> GameSwitches(const fs::path& dataDir) {
 
 TEST(GoldenRunTest, TheRecordedRunTakesTheSameScenesChoicesAndRewardsToTheSameSave) {
     ScenePlayer player(GoldenChoices());
-    const int code = player.Play(GameSwitches(FreshDataDir("recorded")));
+    const DataDir save("recorded");
+    const int code = player.Play(GameSwitches(save.Path()));
     std::string failures;
     for (const auto& failure : player.Failures()) failures += "\n  " + failure;
     EXPECT_EQ(code, 0) << "the game's exit code";
@@ -95,11 +110,12 @@ TEST(GoldenRunTest, TheEventResumedFromTheSaveEndsAsTheEventPlayedThrough) {
     // Battle, battle, shop, elite, then the event the recorded run quits in.
     resumed.stopAfterNodes = 5;
     ScenePlayer withQuit(resumed);
-    withQuit.Play(GameSwitches(FreshDataDir("resumed")));
+    const DataDir resumedSave("resumed"), throughSave("through");
+    withQuit.Play(GameSwitches(resumedSave.Path()));
     PlayerOptions through = resumed;
     through.quitAtEventChoice = 0;
     ScenePlayer withoutQuit(through);
-    withoutQuit.Play(GameSwitches(FreshDataDir("through")));
+    withoutQuit.Play(GameSwitches(throughSave.Path()));
     for (const ScenePlayer* player : {&withQuit, &withoutQuit}) {
         std::string failures;
         for (const auto& failure : player->Failures()) failures += "\n  " + failure;
