@@ -1,6 +1,7 @@
 #include "run/golden/ScenePlayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <sstream>
@@ -21,6 +22,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteCache.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectMath.h"
 #include "engine/rx/MessageBroker.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/FrameLoop.h"
@@ -34,6 +36,7 @@
 #include "home/hub/HomeViews.h"
 #include "run/map/scene/MapNodes.h"
 #include "run/map/scene/MapProc.h"
+#include "run/menu/DungeonMenu.h"
 #include "run/reward/panel/RewardGetPanel.h"
 #include "save/records/PlayRecordParameter.h"
 #include "save/store/UserData.h"
@@ -56,6 +59,19 @@ constexpr const char* k_down = "Keyboard/DownArrow";
 constexpr const char* k_right = "Keyboard/RightArrow";
 // The random player's moves: the presses the scenes of a run take (Cancel closes a window, passes a
 // reward by or leaves a shop), none that opens the in-run menu or leaves for the title.
+constexpr const char* k_cancel = "Keyboard/Escape";
+constexpr const char* k_directions[] = {"Keyboard/UpArrow", "Keyboard/DownArrow", "Keyboard/LeftArrow", "Keyboard/RightArrow"};
+// The tour's stops: the in-run menu's windows in order, then its close button; the home's books and
+// its settings (the history window's buttons, the menu row's).
+constexpr const char* k_menuWindows[] = {"MENU_BUTTON_DECK", "MENU_BUTTON_CHARM", "MENU_BUTTON_MAP", "MENU_BUTTON_COMMISSION",
+                                         "MENU_BUTTON_CONFIG"};
+constexpr const char* k_menuClose = "MENU_BUTTON_CLOSE";
+constexpr const char* k_homeStops[] = {"Home_History_Story", "Home_History_PlayRecord", "Home_History_CardBook",
+                                       "Home_History_CharmBook", "Home_History_CharaBook", "Button_Home_Setting"};
+// Presses in a window (or book, or the settings) before the tour closes it.
+constexpr int k_lookPresses = 5;
+// Steps a tour's stop may wait for the screen it asked for.
+constexpr int k_tourPatience = 60;
 constexpr const char* k_randomPresses[] = {k_submit, k_submit, k_submit, k_up, k_down, "Keyboard/LeftArrow", "Keyboard/RightArrow", "Keyboard/Escape"};
 
 const char* NodeName(NodeType type) {
@@ -222,6 +238,13 @@ int ScenePlayer::IdleFrames() const {
 void ScenePlayer::Press(const std::string& control) {
     // The screen before the first presses of a scene visit: its panels and windows as they come up.
     if (!m_options.shotDir.empty() && !m_scene.empty() && m_scene != SceneName::k_Map && m_scenePresses++ < 3) Shoot(m_scene);
+    if (control == k_submit) {
+        // A button named only "Button" goes by the item it is part of (a shop's product).
+        auto* selected = Engine::Ui::EventSystem::Instance().CurrentSelected();
+        std::string name = selected ? selected->Name() : std::string("-");
+        if (selected && name == "Button" && selected->Parent()) name = selected->Parent()->Name() + ">" + name;
+        ++m_pressedKinds[m_scene + "/" + name];
+    }
     m_keys.Tap(control, 2);
 }
 
@@ -260,12 +283,7 @@ void ScenePlayer::Act() {
         m_settleSteps = -1;
         Shoot(scene);
     }
-    // The settings a new player meets at the title: closed at once, keeping what they show.
-    if (auto* settings = App::Settings::SettingMenu::TryInstance(); settings && settings->IsOpened()) {
-        Press(settings->IsConfirming() ? k_submit : "Keyboard/Escape");
-        return;
-    }
-    if (ActOnTutorial() || QuitOnceChoiceSaved()) return;
+    if (ActOnSettings() || ActOnTutorial() || QuitOnceChoiceSaved() || ActOnRunMenu() || ActOnHomeTour() || ActOnBook()) return;
     if (scene == SceneName::k_Map && ActOnMap()) return;
     if (scene == SceneName::k_Home && ActOnStyleChoice()) return;
     if (scene == SceneName::k_Event && (ActOnEventChoice() || ActOnEventRewards())) return;
@@ -288,6 +306,7 @@ void ScenePlayer::Act() {
         if (ActOnDeckSearch()) return;
     }
     if (m_options.mode == PlayerOptions::Mode::Random && m_inRun && !m_runEnded) {
+        if (ActOnGoals()) return;
         Press(k_randomPresses[m_random.Range(0, static_cast<int>(std::size(k_randomPresses)))]);
         return;
     }
@@ -297,6 +316,269 @@ void ScenePlayer::Act() {
         return;
     }
     Press(k_submit);
+}
+
+// True while the settings are open. The settings a new player meets at the title are closed at once,
+// keeping what they show; the tour looks through them first (its presses change what they show).
+bool ScenePlayer::ActOnSettings() {
+    auto* settings = App::Settings::SettingMenu::TryInstance();
+    if (!settings || !settings->IsOpened()) {
+        m_settingsPresses = 0;
+        // A question the settings leave after they close (a screen change to keep) is answered yes.
+        auto* focus = Engine::Ui::EventSystem::Instance().CurrentSelected();
+        if (settings && focus && focus->GetComponentInParent<App::Settings::SettingMenu>()) {
+            Press(k_submit);
+            return true;
+        }
+        return false;
+    }
+    if (m_settingsFromTour) m_settingsWereOpen = true;
+    if (m_menuPhase == MenuPhase::Window) m_windowSeen = m_menuSettingsSeen = true;
+    const bool touring = m_settingsFromTour || m_menuPhase == MenuPhase::Window;
+    if (touring && !settings->IsConfirming() && m_settingsPresses++ < k_lookPresses)
+        Press(RandomDirection());
+    else
+        Press(settings->IsConfirming() ? k_submit : k_cancel);
+    return true;
+}
+
+const char* ScenePlayer::RandomDirection() {
+    return k_directions[m_random.Range(0, static_cast<int>(std::size(k_directions)))];
+}
+
+// Where the focus stands against the named button of the focused group, moved one step toward it by
+// the arrow keys as a keyboard moves it (down the list or up; right or left across a row).
+ScenePlayer::Aim ScenePlayer::StepToward(const std::string& name, bool across) {
+    auto* selected = Engine::Ui::EventSystem::Instance().CurrentSelected();
+    if (!selected) return Aim::Missing;
+    if (selected->Name() == name) return Aim::OnIt;
+    auto* group = selected->GetComponentInParent<App::UI::SelectableUIGroup>();
+    const auto list = group ? group->ControlUIList() : std::vector<App::UI::SelectableUIBase*>();
+    int from = -1, to = -1;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!list[i]) continue;
+        if (&list[i]->GetNode() == selected) from = static_cast<int>(i);
+        if (list[i]->GetNode().Name() == name) to = static_cast<int>(i);
+    }
+    if (from < 0 || to < 0) return Aim::Missing;
+    Press(to > from ? (across ? k_right : k_down) : (across ? "Keyboard/LeftArrow" : k_up));
+    return Aim::Moved;
+}
+
+// Whether the focus is on a node under the named one.
+static bool FocusInside(const std::string& name) {
+    for (auto* node = Engine::Ui::EventSystem::Instance().CurrentSelected(); node; node = node->Parent())
+        if (node->Name() == name) return true;
+    return false;
+}
+
+// Where the focus stands against the named button near it (under the focus's window), moved one arrow
+// key toward it on the screen as a player steers it.
+ScenePlayer::Aim ScenePlayer::SteerToward(const std::string& name) {
+    // A button named only "Button" goes by the item it is part of.
+    auto named = [&name](const Engine::SceneNode& node) {
+        return node.Name() == name || (node.Name() == "Button" && node.Parent() && node.Parent()->Name() == name);
+    };
+    auto* selected = Engine::Ui::EventSystem::Instance().CurrentSelected();
+    if (!selected) return Aim::Missing;
+    if (named(*selected)) return Aim::OnIt;
+    const Engine::SceneNode* target = nullptr;
+    for (Engine::SceneNode* around = selected->Parent(); around && !target; around = around->Parent())
+        for (auto* button : around->GetComponentsInChildren<App::UI::SelectableUIBase>(Engine::IncludeInactive::No))
+            if (button && named(button->GetNode()) && button->Interactable()) target = &button->GetNode();
+    if (!target || !target->GetRectTransform() || !selected->GetRectTransform()) return Aim::Missing;
+    const Engine::Vector2 to = Engine::Ui::RectMath::ScreenRect(*target->GetRectTransform()).Center();
+    const Engine::Vector2 from = Engine::Ui::RectMath::ScreenRect(*selected->GetRectTransform()).Center();
+    const float dx = to.x - from.x, dy = to.y - from.y;
+    if (std::abs(dx) >= std::abs(dy)) Press(dx > 0 ? k_right : "Keyboard/LeftArrow");
+    else Press(dy > 0 ? k_up : k_down);
+    return Aim::Moved;
+}
+
+// True when a goal of the scene took this step: the focus is steered to the goal's button and
+// Submit pressed on it; random presses follow (its questions answered at random) before the next.
+bool ScenePlayer::ActOnGoals() {
+    if (m_goals.empty()) return false;
+    if (m_goalRest > 0) {
+        --m_goalRest;
+        return false;
+    }
+    switch (SteerToward(m_goals.front())) {
+        case Aim::OnIt:
+            Press(k_submit);
+            m_goals.erase(m_goals.begin());
+            m_goalRest = k_lookPresses;
+            m_goalMisses = 0;
+            return true;
+        case Aim::Moved:
+            // Steering that goes round in circles gives the goal up.
+            if (++m_goalMisses > k_tourPatience) m_goals.erase(m_goals.begin()), m_goalMisses = 0;
+            return true;
+        case Aim::Missing:
+            // Out of reach (sold out, too dear, not offered): given up after a while.
+            if (++m_goalMisses > k_lookPresses * 2) m_goals.erase(m_goals.begin()), m_goalMisses = 0;
+            return false;
+    }
+    return false;
+}
+
+// True when the tour's visit of the in-run menu took this step: the menu opened from the map, each of
+// its windows opened, looked through and closed, then the menu closed by its button.
+bool ScenePlayer::ActOnRunMenu() {
+    if (!m_menuWanted) return false;
+    auto* menu = App::DungeonMenu::DungeonMenu::Find();
+    auto* map = m_scene == SceneName::k_Map ? FindMap() : nullptr;
+    auto* selected = Engine::Ui::EventSystem::Instance().CurrentSelected();
+    const bool onPage = selected && selected->GetComponent<App::DungeonMenu::DungeonMenuSelectableButton>();
+    auto stuck = [this](const char* where) {
+        if (++m_menuWait < k_tourPatience) return false;
+        auto* focus = Engine::Ui::EventSystem::Instance().CurrentSelected();
+        Fail(std::string("the in-run menu's tour is stuck ") + where + " (in " + m_scene + ", focus on " + (focus ? focus->Name() : "nothing") + ")");
+        m_menuWanted = false;
+        m_menuPhase = MenuPhase::None;
+        return true;
+    };
+    switch (m_menuPhase) {
+        case MenuPhase::Reopening:
+            // The map comes back to its choice first.
+            if (m_scene == SceneName::k_Map && menu && !menu->IsOpened() && (!map || !map->IsWaitingInput())) return !stuck("reopening");
+            [[fallthrough]];
+        case MenuPhase::None:
+            if (!menu || menu->IsOpened() || !map || !map->IsWaitingInput()) return false;
+            Press("Keyboard/Tab");
+            if (m_menuPhase == MenuPhase::Reopening) {
+                m_menuPhase = MenuPhase::Opening;
+                return true;
+            }
+            m_menuTarget = 0;
+            m_menuPhase = MenuPhase::Opening;
+            m_menuWait = 0;
+            return true;
+        case MenuPhase::Opening:
+            if (menu && menu->IsOpened() && onPage) {
+                m_menuPhase = MenuPhase::Page;
+                m_menuWait = 0;
+            }
+            stuck("opening");
+            return true;
+        case MenuPhase::Page: {
+            const bool last = m_menuTarget >= std::size(k_menuWindows);
+            switch (StepToward(last ? k_menuClose : k_menuWindows[m_menuTarget])) {
+                case Aim::OnIt:
+                    Press(k_submit);
+                    m_menuPhase = last ? MenuPhase::Closing : MenuPhase::Window;
+                    m_windowPresses = 0;
+                    m_windowSeen = false;
+                    m_menuWait = 0;
+                    break;
+                case Aim::Moved: break;
+                case Aim::Missing: stuck("on its page"); break;
+            }
+            return true;
+        }
+        case MenuPhase::Window:
+            if (!onPage) m_windowSeen = true;
+            // Back on the page once the window has closed.
+            if (onPage && m_windowSeen) {
+                if (std::string(k_menuWindows[m_menuTarget]) == "MENU_BUTTON_CONFIG" && !m_menuSettingsSeen)
+                    Fail("the in-run menu's settings button opened no settings");
+                m_menuSettingsSeen = false;
+                ++m_menuTarget;
+                m_menuPhase = MenuPhase::Page;
+                m_menuWait = 0;
+                m_windowSeen = false;
+                return true;
+            }
+            // A window that closed the menu with it: the menu opens again for the next one.
+            if (menu && !menu->IsOpened()) {
+                ++m_menuTarget;
+                m_menuPhase = MenuPhase::Reopening;
+                m_menuWait = 0;
+                return false;
+            }
+            // A window that takes no focus is closed with Cancel after a while, like one looked through.
+            if (!m_windowSeen) {
+                if (++m_menuWait > k_lookPresses * 2) Press(k_cancel), m_windowSeen = true;
+                return true;
+            }
+            // Looked through, then closed with Cancel.
+            Press(m_windowPresses++ < k_lookPresses ? RandomDirection() : k_cancel);
+            if (m_windowPresses > k_tourPatience) stuck("in a window");
+            return true;
+        case MenuPhase::Closing:
+            if (menu && !menu->IsOpened()) {
+                // Back to the run: the map takes its choice again.
+                if (!map || !map->IsWaitingInput()) {
+                    if (!stuck("on the way back to the map")) return true;
+                    return false;
+                }
+                m_menuPhase = MenuPhase::None;
+                m_menuWanted = false;
+                ++m_menuVisits;
+                return false;
+            }
+            // Its close button pressed while the menu was still coming back from a window: Cancel.
+            if (m_menuWait > k_lookPresses * 2 && m_menuWait % k_lookPresses == 0) Press(k_cancel);
+            stuck("closing");
+            return true;
+    }
+    return false;
+}
+
+// True when the tour at the home after the run took this step: each book by the history window, then
+// the settings; done, the game quits.
+bool ScenePlayer::ActOnHomeTour() {
+    if (!m_touringHome || m_scene != SceneName::k_Home) return false;
+    if (m_homeTarget >= std::size(k_homeStops)) {
+        m_touringHome = false;
+        m_finished = true;
+        Engine::Application::Quit();
+        return true;
+    }
+    if (m_settingsFromTour) {
+        // The settings were opened, looked through and closed (else they are still to come up).
+        if (m_settingsWereOpen || ++m_homeWait > k_tourPatience) {
+            if (!m_settingsWereOpen) Fail("the home's settings did not open");
+            m_settingsFromTour = m_settingsWereOpen = false;
+            ++m_homeTarget;
+        }
+        return true;
+    }
+    const std::string stop = k_homeStops[m_homeTarget];
+    const bool book = stop.rfind("Home_History_", 0) == 0;
+    Aim aim = StepToward(stop, true);
+    // A book is behind the history button of the menu row.
+    if (aim == Aim::Missing && book) aim = StepToward("Button_Home_History", true);
+    // The home brings a player back from a book to the history window: Cancel closes it.
+    if (aim == Aim::Missing && !book && FocusInside("HistoryWindow")) {
+        Press(k_cancel);
+        return true;
+    }
+    else if (aim == Aim::OnIt && !book) m_settingsFromTour = true;
+    if (aim == Aim::OnIt) {
+        Press(k_submit);
+        m_homeWait = 0;
+    } else if (aim == Aim::Missing && ++m_homeWait % k_lookPresses == 0 && m_homeWait <= k_tourPatience) {
+        // No focus to aim from: an arrow key gives the menu row its focus back, as it does a player's.
+        Press(k_right);
+    } else if (aim == Aim::Missing && m_homeWait > k_tourPatience) {
+        auto* focus = Engine::Ui::EventSystem::Instance().CurrentSelected();
+        std::string chain;
+        for (auto* n = focus; n; n = n->Parent()) chain += "<" + n->Name();
+        Fail("the home's tour finds no " + stop + " (focus on " + (focus ? chain : std::string("nothing")) + ")");
+        m_homeTarget = std::size(k_homeStops);
+    }
+    return true;
+}
+
+// True when a book of the tour took this step: looked through, then left with Cancel.
+bool ScenePlayer::ActOnBook() {
+    if (!m_touringHome) return false;
+    const bool book = m_scene == SceneName::k_StoryGallery || m_scene == SceneName::k_PlayRecord || m_scene == SceneName::k_CardBook ||
+                      m_scene == SceneName::k_CharmBook || m_scene == SceneName::k_CharaBook;
+    if (!book) return false;
+    Press(m_bookPresses++ < k_lookPresses ? RandomDirection() : k_cancel);
+    return true;
 }
 
 // True while a tutorial is up: Submit pages it on and closes it after its last page.
@@ -612,6 +894,7 @@ void ScenePlayer::OnSceneChange(const std::string& from, const std::string& to) 
             const int selected = std::clamp(map->SelectedIndex(), 0, static_cast<int>(nodes.size()) - 1);
             m_nodeKind = NodeName(nodes[static_cast<std::size_t>(selected)]->GetNodeType());
             m_trace.push_back("choose node " + std::to_string(selected) + " of " + std::to_string(nodes.size()) + ": " + m_nodeKind);
+            ++m_pressedKinds["Map/node:" + m_nodeKind];
             ++m_mapDecisions;
         }
     }
@@ -620,6 +903,34 @@ void ScenePlayer::OnSceneChange(const std::string& from, const std::string& to) 
     // Back in the run after booting again: the title and the home were only on the way.
     if (m_rebooting && to != SceneName::k_Title && to != SceneName::k_Home) m_rebooting = false;
     if (to == SceneName::k_Home && !m_inRun) PrepareNewPlayer();
+    if (m_touringHome && from == SceneName::k_Home && to != SceneName::k_Home) {
+        ++m_homeTarget;
+        m_bookPresses = 0;
+    }
+    // The tour opens the in-run menu at the run's first map, then at one map in four.
+    if (m_options.tour && m_options.mode == PlayerOptions::Mode::Random && to == SceneName::k_Map && !m_runEnded)
+        m_menuWanted = m_menuWanted || m_menuVisits == 0 || m_random.Range(0, 4) == 0;
+    m_goals.clear();
+    m_goalRest = 0;
+    m_goalMisses = 0;
+    if (m_options.tour && m_options.mode == PlayerOptions::Mode::Random && m_inRun && !m_runEnded) {
+        // The buttons a random player seldom reaches, aimed at until the run has pressed them: the shop's
+        // purchase, removal and leave buttons, the rest's two choices (one a visit).
+        auto pressed = [this](const std::string& kind) {
+            for (const auto& [key, count] : m_pressedKinds)
+                if (key.rfind(kind, 0) == 0) return true;
+            return false;
+        };
+        if (to == SceneName::k_Shop) {
+            const std::string product = "ProductButton_" + std::to_string(m_random.Range(0, 8));
+            if (!pressed("Shop/ProductButton_")) m_goals.push_back(product);
+            for (const char* button : {"CardRemovalButton", "ShopCloseButton"})
+                if (!pressed(std::string("Shop/") + button)) m_goals.emplace_back(button);
+        } else if (to == SceneName::k_Rest) {
+            for (const char* button : {"CardEnhanceButton", "RestButton"})
+                if (m_goals.empty() && !pressed(std::string("Rest/") + button)) m_goals.emplace_back(button);
+        }
+    }
     m_scene = to;
     m_settleSteps = 0;
     m_scenePresses = 0;
@@ -638,10 +949,14 @@ void ScenePlayer::OnSceneChange(const std::string& from, const std::string& to) 
         m_runEnded = true;
         m_trace.push_back("run end in " + to);
     }
-    if (m_runEnded && !m_finished && to == SceneName::k_Home) {
+    if (m_runEnded && !m_finished && !m_touringHome && to == SceneName::k_Home) {
         WriteFinalSave();
-        m_finished = true;
-        Engine::Application::Quit();
+        if (m_options.tour && m_options.mode == PlayerOptions::Mode::Random) {
+            m_touringHome = true;
+        } else {
+            m_finished = true;
+            Engine::Application::Quit();
+        }
     }
 }
 

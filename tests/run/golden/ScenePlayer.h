@@ -72,6 +72,11 @@ struct PlayerOptions {
     // quits there; its scenes, save store and progress go as in a new process, and it boots again
     // from the save (switches with a --data-dir) and goes on with the run from the home.
     int quitAtEventChoice = 0;
+    // Random mode: the in-run menu is opened at the run's first map and now and then later, each of its
+    // windows (deck, charms, map, commissions, the settings) looked through and closed, the menu closed
+    // by its button, back to the map; once home after the run, each book and the settings are opened,
+    // looked through and closed before the game quits.
+    bool tour = false;
     // When above 0: the game quits once this many nodes are passed (the run is not played to its end).
     int stopAfterNodes = 0;
     // Per scene, a cycle of presses that replaces Submit there (scripted mode): e.g. the shop
@@ -117,6 +122,10 @@ public:
     const std::vector<std::string>& Failures() const { return m_failures; }
     int Steps() const { return m_steps; }
     int NodesPassed() const { return m_nodesPassed; }
+    // Visits of the in-run menu the tour made, each back to the map.
+    int MenuVisits() const { return m_menuVisits; }
+    // The buttons Submit was pressed on, by scene and button ("Shop/LeaveButton"), with their counts.
+    const std::map<std::string, int>& PressedKinds() const { return m_pressedKinds; }
 
     // The trace's line that starts the final save.
     static constexpr const char* k_finalMarker = "---- final save ----";
@@ -140,6 +149,15 @@ private:
     bool ActOnEventRewards();
     bool ActOnEventChoice();
     bool ActOnTutorial();
+    bool ActOnSettings();
+    bool ActOnRunMenu();
+    bool ActOnHomeTour();
+    bool ActOnBook();
+    enum class Aim { Missing, Moved, OnIt };
+    Aim StepToward(const std::string& name, bool across = false);
+    Aim SteerToward(const std::string& name);
+    bool ActOnGoals();
+    const char* RandomDirection();
     bool QuitOnceChoiceSaved();
     void Reboot();
     static void ResetProcess();
@@ -173,6 +191,27 @@ private:
     bool m_rebootPending = false;
     // Booting again: the title and the home on the way back into the run are no run end.
     bool m_rebooting = false;
+    // The tour (PlayerOptions::tour): the in-run menu's visit, the home's after the run.
+    enum class MenuPhase { None, Opening, Page, Window, Closing, Reopening };
+    MenuPhase m_menuPhase = MenuPhase::None;
+    bool m_menuWanted = false;
+    std::size_t m_menuTarget = 0;
+    int m_menuWait = 0;
+    int m_windowPresses = 0;
+    int m_menuVisits = 0;
+    bool m_windowSeen = false;
+    bool m_menuSettingsSeen = false;
+    int m_settingsPresses = 0;
+    bool m_touringHome = false;
+    std::size_t m_homeTarget = 0;
+    bool m_settingsFromTour = false;
+    bool m_settingsWereOpen = false;
+    int m_homeWait = 0;
+    int m_bookPresses = 0;
+    // Buttons the tour aims at in this scene visit (node names), with random presses between.
+    std::vector<std::string> m_goals;
+    int m_goalRest = 0;
+    int m_goalMisses = 0;
     bool m_inRun = false;
     bool m_runEnded = false;
     bool m_battleLive = false;
@@ -186,6 +225,7 @@ private:
     std::string m_scene;
     std::string m_nodeKind;  // the node being played, as the map named it
     std::map<std::string, int> m_scenePressIndex;
+    std::map<std::string, int> m_pressedKinds;
     RunState m_before;
     std::vector<std::string> m_gains;     // card IDs the node logged as gained
     std::vector<std::string> m_removals;  // card IDs the node logged as removed
