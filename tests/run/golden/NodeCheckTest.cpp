@@ -62,6 +62,11 @@ TEST(NodeCheckTest, TheLogLinesOfRewardsPurchasesAndRemovalsAreRead) {
         {LogLevel::Error, "<color=red>Buff=x:Turnは使用できません。</color>", Kind::Failure, "", "error logged: Buff=x:Turnは使用できません。"},
         {LogLevel::Exception, "boom", Kind::Failure, "", "error logged: boom"},
         {LogLevel::Warning, "<color=red>[Reward]</color> a reward without contents is left out: [r]", Kind::Note, "", "[Reward] a reward without contents is left out: [r]"},
+        {LogLevel::Info, "Begin Tutorial:tut_map", Kind::Note, "", "tutorial tut_map shown"},
+        {LogLevel::Info, "End Tutorial:tut_map", Kind::Note, "", "tutorial tut_map completed"},
+        {LogLevel::Info, "<color=cyan>[Event]</color> resumed: the money change was saved before, not applied again", Kind::Note, "",
+         "[Event] resumed: the money change was saved before, not applied again"},
+        {LogLevel::Info, "<color=cyan>[Event]</color> text box shown", Kind::None, "", ""},
         {LogLevel::Info, "ChangeScene(Map) done.", Kind::None, "", ""},
     };
     for (const Case& c : cases) {
@@ -70,6 +75,39 @@ TEST(NodeCheckTest, TheLogLinesOfRewardsPurchasesAndRemovalsAreRead) {
         EXPECT_EQ(read.kind, c.kind);
         EXPECT_EQ(read.id, c.id);
         EXPECT_EQ(read.text, c.plain);
+    }
+}
+
+// An event's effect as the trace writes it: the numbers that moved, the cards and charms gained and
+// lost as multisets (a second copy lost is a loss), an enhanced card as a different card.
+TEST(NodeCheckTest, TheRunChangeNamesWhatMovedBetweenTwoStates) {
+    RunState before;
+    before.hp = 40;
+    before.maxHp = 70;
+    before.money = 172;
+    before.deck = {"card_a", "card_a", "card_b"};
+    before.charms = {"charm_x"};
+    struct Case {
+        const char* name;
+        RunState after;
+        const char* expected;
+    };
+    auto with = [&before](auto change) {
+        RunState after = before;
+        change(after);
+        return after;
+    };
+    const Case cases[] = {
+        {"nothing", before, "no change"},
+        {"paid and lost a copy", with([](RunState& s) { s.money = 142; s.deck = {"card_a", "card_b"}; }), "money -30 cards -card_a"},
+        {"healed past the old max", with([](RunState& s) { s.hp = 75; s.maxHp = 78; }), "hp +35 max hp +8"},
+        {"enhanced and traded a charm", with([](RunState& s) { s.deck = {"card_a", "card_a+1", "card_b"}; s.charms = {"charm_y"}; }),
+         "cards +card_a+1 -card_a charms +charm_y -charm_x"},
+        {"reordered", with([](RunState& s) { s.deck = {"card_b", "card_a", "card_a"}; }), "no change"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunChange(before, c.after), c.expected);
     }
 }
 

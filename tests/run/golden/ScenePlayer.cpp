@@ -1,11 +1,15 @@
 #include "run/golden/ScenePlayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 #include "app/scenes/SceneArguments.h"
+#include "app/scenes/SceneShellServices.h"
 #include "app/scenes/SceneName.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "battle/flow/BattleActionContext.h"
@@ -18,13 +22,21 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteCache.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectMath.h"
 #include "engine/rx/MessageBroker.h"
 #include "engine/runtime/Time.h"
+#include "engine/scene/FrameLoop.h"
 #include "engine/scene/Scenes.h"
+#include "event/scene/SelectArea.h"
+#include "event/tutorial/TutorialManager.h"
+#include "master/records/MstMemoryManager.h"
+#include "progress/achievement/AchievementManager.h"
+#include "progress/commission/CommissionManager.h"
 #include "home/hub/HomeScene.h"
 #include "home/hub/HomeViews.h"
 #include "run/map/scene/MapNodes.h"
 #include "run/map/scene/MapProc.h"
+#include "run/menu/DungeonMenu.h"
 #include "run/reward/panel/RewardGetPanel.h"
 #include "save/records/PlayRecordParameter.h"
 #include "save/store/UserData.h"
@@ -47,6 +59,19 @@ constexpr const char* k_down = "Keyboard/DownArrow";
 constexpr const char* k_right = "Keyboard/RightArrow";
 // The random player's moves: the presses the scenes of a run take (Cancel closes a window, passes a
 // reward by or leaves a shop), none that opens the in-run menu or leaves for the title.
+constexpr const char* k_cancel = "Keyboard/Escape";
+constexpr const char* k_directions[] = {"Keyboard/UpArrow", "Keyboard/DownArrow", "Keyboard/LeftArrow", "Keyboard/RightArrow"};
+// The tour's stops: the in-run menu's windows in order, then its close button; the home's books and
+// its settings (the history window's buttons, the menu row's).
+constexpr const char* k_menuWindows[] = {"MENU_BUTTON_DECK", "MENU_BUTTON_CHARM", "MENU_BUTTON_MAP", "MENU_BUTTON_COMMISSION",
+                                         "MENU_BUTTON_CONFIG"};
+constexpr const char* k_menuClose = "MENU_BUTTON_CLOSE";
+constexpr const char* k_homeStops[] = {"Home_History_Story", "Home_History_PlayRecord", "Home_History_CardBook",
+                                       "Home_History_CharmBook", "Home_History_CharaBook", "Button_Home_Setting"};
+// Presses in a window (or book, or the settings) before the tour closes it.
+constexpr int k_lookPresses = 5;
+// Steps a tour's stop may wait for the screen it asked for.
+constexpr int k_tourPatience = 60;
 constexpr const char* k_randomPresses[] = {k_submit, k_submit, k_submit, k_up, k_down, "Keyboard/LeftArrow", "Keyboard/RightArrow", "Keyboard/Escape"};
 
 const char* NodeName(NodeType type) {
@@ -162,6 +187,10 @@ int ScenePlayer::Play(const std::vector<std::string>& switches) {
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
 
+    // A game played before in this process leaves its scenes, store and progress: this one boots as
+    // in a new process.
+    static bool played = false;
+    if (std::exchange(played, true)) ResetProcess();
     m_sink = std::make_unique<Sink>(*this);
     Engine::Log::AddSink(m_sink.get());
     m_subscriptions.Add(Engine::MessageBroker::Default()
@@ -171,8 +200,14 @@ int ScenePlayer::Play(const std::vector<std::string>& switches) {
                             }));
     App::Battle::BattleProc::SetContextHook([this](App::Battle::BattleActionContext& context) { OnBattle(context); });
     Engine::InputSystem::AddSource(*this);
-    const int code = ZeltGameMain(static_cast<int>(args.size()), argv.data());
+    int code = ZeltGameMain(static_cast<int>(args.size()), argv.data());
     Engine::InputSystem::RemoveSource(*this);
+    while (m_rebootPending && code == 0) {
+        Reboot();
+        Engine::InputSystem::AddSource(*this);
+        code = ZeltGameMain(static_cast<int>(args.size()), argv.data());
+        Engine::InputSystem::RemoveSource(*this);
+    }
     App::Battle::BattleProc::SetContextHook({});
     if (m_battleSubscriptions) m_battleSubscriptions->Dispose();
     m_subscriptions.Dispose();
@@ -182,6 +217,8 @@ int ScenePlayer::Play(const std::vector<std::string>& switches) {
 }
 
 void ScenePlayer::Poll() {
+    // The game wires no tutorials headless: the player asking for them puts them in before the title.
+    if (m_options.tutorials && !App::SceneManagement::SceneShellServices::Tutorial()) App::Tutorial::TutorialManager::Install();
     // Pictures load in the background: start the loads of what is up so the shots show them.
     if (m_sprites) m_sprites->Prefetch();
     const int frame = Engine::Time::FrameCount();
@@ -201,6 +238,13 @@ int ScenePlayer::IdleFrames() const {
 void ScenePlayer::Press(const std::string& control) {
     // The screen before the first presses of a scene visit: its panels and windows as they come up.
     if (!m_options.shotDir.empty() && !m_scene.empty() && m_scene != SceneName::k_Map && m_scenePresses++ < 3) Shoot(m_scene);
+    if (control == k_submit) {
+        // A button named only "Button" goes by the item it is part of (a shop's product).
+        auto* selected = Engine::Ui::EventSystem::Instance().CurrentSelected();
+        std::string name = selected ? selected->Name() : std::string("-");
+        if (selected && name == "Button" && selected->Parent()) name = selected->Parent()->Name() + ">" + name;
+        ++m_pressedKinds[m_scene + "/" + name];
+    }
     m_keys.Tap(control, 2);
 }
 
@@ -225,6 +269,7 @@ void ScenePlayer::Act() {
     if (m_finished) return;
     auto* manager = SceneTransitionManager::TryInstance();
     if (!manager) return;
+    if (m_rebootPending) return;
     if (++m_steps > m_options.maxSteps) {
         Fail("no end within " + std::to_string(m_options.maxSteps) + " steps (in " + manager->CurrentSceneName() + ")");
         m_finished = true;
@@ -238,14 +283,10 @@ void ScenePlayer::Act() {
         m_settleSteps = -1;
         Shoot(scene);
     }
-    // The settings a new player meets at the title: closed at once, keeping what they show.
-    if (auto* settings = App::Settings::SettingMenu::TryInstance(); settings && settings->IsOpened()) {
-        Press(settings->IsConfirming() ? k_submit : "Keyboard/Escape");
-        return;
-    }
+    if (ActOnSettings() || ActOnTutorial() || QuitOnceChoiceSaved() || ActOnRunMenu() || ActOnHomeTour() || ActOnBook()) return;
     if (scene == SceneName::k_Map && ActOnMap()) return;
     if (scene == SceneName::k_Home && ActOnStyleChoice()) return;
-    if (scene == SceneName::k_Event && ActOnEventRewards()) return;
+    if (scene == SceneName::k_Event && (ActOnEventChoice() || ActOnEventRewards())) return;
     // The battle's own player plays the turns until the battle is decided; a window of the battle's
     // views that waits for the player (a deck search's card list) gets the presses once the battle
     // has made no decision for a while; never while the battle runs its steps or waits on the battle
@@ -265,6 +306,7 @@ void ScenePlayer::Act() {
         if (ActOnDeckSearch()) return;
     }
     if (m_options.mode == PlayerOptions::Mode::Random && m_inRun && !m_runEnded) {
+        if (ActOnGoals()) return;
         Press(k_randomPresses[m_random.Range(0, static_cast<int>(std::size(k_randomPresses)))]);
         return;
     }
@@ -274,6 +316,351 @@ void ScenePlayer::Act() {
         return;
     }
     Press(k_submit);
+}
+
+// True while the settings are open. The settings a new player meets at the title are closed at once,
+// keeping what they show; the tour looks through them first (its presses change what they show).
+bool ScenePlayer::ActOnSettings() {
+    auto* settings = App::Settings::SettingMenu::TryInstance();
+    if (!settings || !settings->IsOpened()) {
+        m_settingsPresses = 0;
+        // A question the settings leave after they close (a screen change to keep) is answered yes.
+        auto* focus = Engine::Ui::EventSystem::Instance().CurrentSelected();
+        if (settings && focus && focus->GetComponentInParent<App::Settings::SettingMenu>()) {
+            Press(k_submit);
+            return true;
+        }
+        return false;
+    }
+    if (m_settingsFromTour) m_settingsWereOpen = true;
+    if (m_menuPhase == MenuPhase::Window) m_windowSeen = m_menuSettingsSeen = true;
+    const bool touring = m_settingsFromTour || m_menuPhase == MenuPhase::Window;
+    if (touring && !settings->IsConfirming() && m_settingsPresses++ < k_lookPresses)
+        Press(RandomDirection());
+    else
+        Press(settings->IsConfirming() ? k_submit : k_cancel);
+    return true;
+}
+
+const char* ScenePlayer::RandomDirection() {
+    return k_directions[m_random.Range(0, static_cast<int>(std::size(k_directions)))];
+}
+
+// Where the focus stands against the named button of the focused group, moved one step toward it by
+// the arrow keys as a keyboard moves it (down the list or up; right or left across a row).
+ScenePlayer::Aim ScenePlayer::StepToward(const std::string& name, bool across) {
+    auto* selected = Engine::Ui::EventSystem::Instance().CurrentSelected();
+    if (!selected) return Aim::Missing;
+    if (selected->Name() == name) return Aim::OnIt;
+    auto* group = selected->GetComponentInParent<App::UI::SelectableUIGroup>();
+    const auto list = group ? group->ControlUIList() : std::vector<App::UI::SelectableUIBase*>();
+    int from = -1, to = -1;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!list[i]) continue;
+        if (&list[i]->GetNode() == selected) from = static_cast<int>(i);
+        if (list[i]->GetNode().Name() == name) to = static_cast<int>(i);
+    }
+    if (from < 0 || to < 0) return Aim::Missing;
+    Press(to > from ? (across ? k_right : k_down) : (across ? "Keyboard/LeftArrow" : k_up));
+    return Aim::Moved;
+}
+
+// Whether the focus is on a node under the named one.
+static bool FocusInside(const std::string& name) {
+    for (auto* node = Engine::Ui::EventSystem::Instance().CurrentSelected(); node; node = node->Parent())
+        if (node->Name() == name) return true;
+    return false;
+}
+
+// Where the focus stands against the named button near it (under the focus's window), moved one arrow
+// key toward it on the screen as a player steers it.
+ScenePlayer::Aim ScenePlayer::SteerToward(const std::string& name) {
+    // A button named only "Button" goes by the item it is part of.
+    auto named = [&name](const Engine::SceneNode& node) {
+        return node.Name() == name || (node.Name() == "Button" && node.Parent() && node.Parent()->Name() == name);
+    };
+    auto* selected = Engine::Ui::EventSystem::Instance().CurrentSelected();
+    if (!selected) return Aim::Missing;
+    if (named(*selected)) return Aim::OnIt;
+    const Engine::SceneNode* target = nullptr;
+    for (Engine::SceneNode* around = selected->Parent(); around && !target; around = around->Parent())
+        for (auto* button : around->GetComponentsInChildren<App::UI::SelectableUIBase>(Engine::IncludeInactive::No))
+            if (button && named(button->GetNode()) && button->Interactable()) target = &button->GetNode();
+    if (!target || !target->GetRectTransform() || !selected->GetRectTransform()) return Aim::Missing;
+    const Engine::Vector2 to = Engine::Ui::RectMath::ScreenRect(*target->GetRectTransform()).Center();
+    const Engine::Vector2 from = Engine::Ui::RectMath::ScreenRect(*selected->GetRectTransform()).Center();
+    const float dx = to.x - from.x, dy = to.y - from.y;
+    if (std::abs(dx) >= std::abs(dy)) Press(dx > 0 ? k_right : "Keyboard/LeftArrow");
+    else Press(dy > 0 ? k_up : k_down);
+    return Aim::Moved;
+}
+
+// True when a goal of the scene took this step: the focus is steered to the goal's button and
+// Submit pressed on it; random presses follow (its questions answered at random) before the next.
+bool ScenePlayer::ActOnGoals() {
+    if (m_goals.empty()) return false;
+    if (m_goalRest > 0) {
+        --m_goalRest;
+        return false;
+    }
+    switch (SteerToward(m_goals.front())) {
+        case Aim::OnIt:
+            Press(k_submit);
+            m_goals.erase(m_goals.begin());
+            m_goalRest = k_lookPresses;
+            m_goalMisses = 0;
+            return true;
+        case Aim::Moved:
+            // Steering that goes round in circles gives the goal up.
+            if (++m_goalMisses > k_tourPatience) m_goals.erase(m_goals.begin()), m_goalMisses = 0;
+            return true;
+        case Aim::Missing:
+            // Out of reach (sold out, too dear, not offered): given up after a while.
+            if (++m_goalMisses > k_lookPresses * 2) m_goals.erase(m_goals.begin()), m_goalMisses = 0;
+            return false;
+    }
+    return false;
+}
+
+// True when the tour's visit of the in-run menu took this step: the menu opened from the map, each of
+// its windows opened, looked through and closed, then the menu closed by its button.
+bool ScenePlayer::ActOnRunMenu() {
+    if (!m_menuWanted) return false;
+    auto* menu = App::DungeonMenu::DungeonMenu::Find();
+    auto* map = m_scene == SceneName::k_Map ? FindMap() : nullptr;
+    auto* selected = Engine::Ui::EventSystem::Instance().CurrentSelected();
+    const bool onPage = selected && selected->GetComponent<App::DungeonMenu::DungeonMenuSelectableButton>();
+    auto stuck = [this](const char* where) {
+        if (++m_menuWait < k_tourPatience) return false;
+        auto* focus = Engine::Ui::EventSystem::Instance().CurrentSelected();
+        Fail(std::string("the in-run menu's tour is stuck ") + where + " (in " + m_scene + ", focus on " + (focus ? focus->Name() : "nothing") + ")");
+        m_menuWanted = false;
+        m_menuPhase = MenuPhase::None;
+        return true;
+    };
+    switch (m_menuPhase) {
+        case MenuPhase::Reopening:
+            // The map comes back to its choice first.
+            if (m_scene == SceneName::k_Map && menu && !menu->IsOpened() && (!map || !map->IsWaitingInput())) return !stuck("reopening");
+            [[fallthrough]];
+        case MenuPhase::None:
+            if (!menu || menu->IsOpened() || !map || !map->IsWaitingInput()) return false;
+            Press("Keyboard/Tab");
+            if (m_menuPhase == MenuPhase::Reopening) {
+                m_menuPhase = MenuPhase::Opening;
+                return true;
+            }
+            m_menuTarget = 0;
+            m_menuPhase = MenuPhase::Opening;
+            m_menuWait = 0;
+            return true;
+        case MenuPhase::Opening:
+            if (menu && menu->IsOpened() && onPage) {
+                m_menuPhase = MenuPhase::Page;
+                m_menuWait = 0;
+            }
+            stuck("opening");
+            return true;
+        case MenuPhase::Page: {
+            const bool last = m_menuTarget >= std::size(k_menuWindows);
+            switch (StepToward(last ? k_menuClose : k_menuWindows[m_menuTarget])) {
+                case Aim::OnIt:
+                    Press(k_submit);
+                    m_menuPhase = last ? MenuPhase::Closing : MenuPhase::Window;
+                    m_windowPresses = 0;
+                    m_windowSeen = false;
+                    m_menuWait = 0;
+                    break;
+                case Aim::Moved: break;
+                case Aim::Missing: stuck("on its page"); break;
+            }
+            return true;
+        }
+        case MenuPhase::Window:
+            if (!onPage) m_windowSeen = true;
+            // Back on the page once the window has closed.
+            if (onPage && m_windowSeen) {
+                if (std::string(k_menuWindows[m_menuTarget]) == "MENU_BUTTON_CONFIG" && !m_menuSettingsSeen)
+                    Fail("the in-run menu's settings button opened no settings");
+                m_menuSettingsSeen = false;
+                ++m_menuTarget;
+                m_menuPhase = MenuPhase::Page;
+                m_menuWait = 0;
+                m_windowSeen = false;
+                return true;
+            }
+            // A window that closed the menu with it: the menu opens again for the next one.
+            if (menu && !menu->IsOpened()) {
+                ++m_menuTarget;
+                m_menuPhase = MenuPhase::Reopening;
+                m_menuWait = 0;
+                return false;
+            }
+            // A window that takes no focus is closed with Cancel after a while, like one looked through.
+            if (!m_windowSeen) {
+                if (++m_menuWait > k_lookPresses * 2) Press(k_cancel), m_windowSeen = true;
+                return true;
+            }
+            // Looked through, then closed with Cancel.
+            Press(m_windowPresses++ < k_lookPresses ? RandomDirection() : k_cancel);
+            if (m_windowPresses > k_tourPatience) stuck("in a window");
+            return true;
+        case MenuPhase::Closing:
+            if (menu && !menu->IsOpened()) {
+                // Back to the run: the map takes its choice again.
+                if (!map || !map->IsWaitingInput()) {
+                    if (!stuck("on the way back to the map")) return true;
+                    return false;
+                }
+                m_menuPhase = MenuPhase::None;
+                m_menuWanted = false;
+                ++m_menuVisits;
+                return false;
+            }
+            // Its close button pressed while the menu was still coming back from a window: Cancel.
+            if (m_menuWait > k_lookPresses * 2 && m_menuWait % k_lookPresses == 0) Press(k_cancel);
+            stuck("closing");
+            return true;
+    }
+    return false;
+}
+
+// True when the tour at the home after the run took this step: each book by the history window, then
+// the settings; done, the game quits.
+bool ScenePlayer::ActOnHomeTour() {
+    if (!m_touringHome || m_scene != SceneName::k_Home) return false;
+    if (m_homeTarget >= std::size(k_homeStops)) {
+        m_touringHome = false;
+        m_finished = true;
+        Engine::Application::Quit();
+        return true;
+    }
+    if (m_settingsFromTour) {
+        // The settings were opened, looked through and closed (else they are still to come up).
+        if (m_settingsWereOpen || ++m_homeWait > k_tourPatience) {
+            if (!m_settingsWereOpen) Fail("the home's settings did not open");
+            m_settingsFromTour = m_settingsWereOpen = false;
+            ++m_homeTarget;
+        }
+        return true;
+    }
+    const std::string stop = k_homeStops[m_homeTarget];
+    const bool book = stop.rfind("Home_History_", 0) == 0;
+    Aim aim = StepToward(stop, true);
+    // A book is behind the history button of the menu row.
+    if (aim == Aim::Missing && book) aim = StepToward("Button_Home_History", true);
+    // The home brings a player back from a book to the history window: Cancel closes it.
+    if (aim == Aim::Missing && !book && FocusInside("HistoryWindow")) {
+        Press(k_cancel);
+        return true;
+    }
+    else if (aim == Aim::OnIt && !book) m_settingsFromTour = true;
+    if (aim == Aim::OnIt) {
+        Press(k_submit);
+        m_homeWait = 0;
+    } else if (aim == Aim::Missing && ++m_homeWait % k_lookPresses == 0 && m_homeWait <= k_tourPatience) {
+        // No focus to aim from: an arrow key gives the menu row its focus back, as it does a player's.
+        Press(k_right);
+    } else if (aim == Aim::Missing && m_homeWait > k_tourPatience) {
+        auto* focus = Engine::Ui::EventSystem::Instance().CurrentSelected();
+        std::string chain;
+        for (auto* n = focus; n; n = n->Parent()) chain += "<" + n->Name();
+        Fail("the home's tour finds no " + stop + " (focus on " + (focus ? chain : std::string("nothing")) + ")");
+        m_homeTarget = std::size(k_homeStops);
+    }
+    return true;
+}
+
+// True when a book of the tour took this step: looked through, then left with Cancel.
+bool ScenePlayer::ActOnBook() {
+    if (!m_touringHome) return false;
+    const bool book = m_scene == SceneName::k_StoryGallery || m_scene == SceneName::k_PlayRecord || m_scene == SceneName::k_CardBook ||
+                      m_scene == SceneName::k_CharmBook || m_scene == SceneName::k_CharaBook;
+    if (!book) return false;
+    Press(m_bookPresses++ < k_lookPresses ? RandomDirection() : k_cancel);
+    return true;
+}
+
+// True while a tutorial is up: Submit pages it on and closes it after its last page.
+bool ScenePlayer::ActOnTutorial() {
+    if (!m_options.tutorials) return false;
+    const auto tutorial = std::dynamic_pointer_cast<App::Tutorial::TutorialManager>(App::SceneManagement::SceneShellServices::Tutorial());
+    if (!tutorial || !tutorial->Running()) return false;
+    Press(k_submit);
+    return true;
+}
+
+// True when an event's choice took this step: the focus moves to the scripted option among the usable
+// ones, then Submit takes it (the trace names it).
+bool ScenePlayer::ActOnEventChoice() {
+    App::Event::SelectArea* area = nullptr;
+    for (auto* found : SceneTransitionManager::GetComponentsInScene<App::Event::SelectArea>(Engine::Scenes::FindLoaded(SceneName::k_Event), false))
+        if (found->IsOpen() && found->Group()) area = found;
+    if (!area) return false;
+    std::vector<App::Event::SelectAreaButton*> usable;
+    int shown = 0;
+    for (std::size_t i = 0; i < App::Event::SelectArea::k_buttonCount; ++i) {
+        auto* button = area->Button(i);
+        if (!button || !button->GetNode().ActiveSelf()) continue;
+        ++shown;
+        if (button->Interactable()) usable.push_back(button);
+    }
+    App::Event::SelectAreaButton* focused = nullptr;
+    if (usable.empty() || !area->Group()->TryGetCurrentUI(focused) || !focused) return false;
+    if (m_options.mode == PlayerOptions::Mode::Random) return false;
+    int target = 0;
+    if (!m_options.eventChoices.empty())
+        target = m_options.eventChoices[std::min<std::size_t>(static_cast<std::size_t>(m_eventChoicesMade), m_options.eventChoices.size() - 1)];
+    auto* wanted = usable[static_cast<std::size_t>(std::clamp(target, 0, static_cast<int>(usable.size()) - 1))];
+    if (focused->Index() < wanted->Index()) {
+        Press(k_down);
+        return true;
+    }
+    if (focused->Index() > wanted->Index()) {
+        Press(k_up);
+        return true;
+    }
+    ++m_eventChoicesMade;
+    const auto* text = wanted->Text();
+    m_trace.push_back("event choice " + std::to_string(wanted->Index()) + " of " + std::to_string(shown) + " (" +
+                      std::to_string(usable.size()) + " usable): " + (text ? text->GetText() : std::string()));
+    if (m_eventChoicesMade == m_options.quitAtEventChoice && !m_rebooting) m_quitOnceSaved = true;
+    Press(k_submit);
+    return true;
+}
+
+// True when the game quits here: the choice to quit at is in the run's resume point (the event's
+// recorded branches), as the event saved it.
+bool ScenePlayer::QuitOnceChoiceSaved() {
+    if (!m_quitOnceSaved) return false;
+    const auto& map = App::Save::UserData::Instance().Map().Data();
+    const auto& point = map ? map->GetSceneTransitionData() : nullptr;
+    if (!point || point->SceneName() != SceneName::k_Event || point->ArgsJson().find("m_commandIndex") == std::string::npos)
+        return true;
+    m_quitOnceSaved = false;
+    m_rebootPending = true;
+    m_trace.push_back(k_rebootMarker);
+    Engine::Application::Quit();
+    return true;
+}
+
+// Everything of the game's process goes as in a new process (its scenes, persistent objects and flows,
+// the save store read again from storage, the commission board and achievement hub), and the player
+// stands where it was in the run.
+void ScenePlayer::Reboot() {
+    m_rebootPending = false;
+    m_rebooting = true;
+    if (m_battleSubscriptions) m_battleSubscriptions->Dispose();
+    m_battleLive = false;
+    ResetProcess();
+    m_nextAct = 0;
+}
+
+void ScenePlayer::ResetProcess() {
+    Engine::FrameLoop::Reset();
+    App::Save::UserData::ResetInstance();
+    App::Commission::CommissionManager::ResetInstance();
+    App::Achievement::AchievementManager::ResetInstance();
 }
 
 // True when an event's reward panel took this step: a reward that cannot be taken (a copy of a charm
@@ -425,20 +812,26 @@ LogLine ReadLogLine(const Engine::LogMessage& message) {
     // Cheap tests first: most lines are none of these.
     const std::string_view text = message.text;
     if (text.find("[Reward]") == std::string_view::npos && text.find("[Shop]") == std::string_view::npos &&
-        text.find("[Deck]") == std::string_view::npos && text.find("Placeholder scene") == std::string_view::npos)
+        text.find("[Deck]") == std::string_view::npos && text.find("Placeholder scene") == std::string_view::npos &&
+        text.find("Tutorial:") == std::string_view::npos && text.find("[Event]</color> resumed:") == std::string_view::npos)
         return {};
+    for (const auto& [prefix, state] : {std::pair<std::string_view, const char*>{"Begin Tutorial:", " shown"}, {"End Tutorial:", " completed"}})
+        if (text.substr(0, prefix.size()) == prefix) return {LogLine::Kind::Note, "tutorial " + std::string(text.substr(prefix.size())) + state, {}};
     std::string line = Plain(text);
     if (line.rfind("Placeholder scene", 0) == 0) return {LogLine::Kind::Failure, std::move(line), {}};
     LogLine read;
     if (Bracketed(line, "[Reward]card:", read.id) || Bracketed(line, "[Shop]card:", read.id)) read.kind = LogLine::Kind::Gain;
     else if (Bracketed(line, "[Deck]removed:", read.id)) read.kind = LogLine::Kind::Removal;
-    else if (line.rfind("[Reward]", 0) == 0 || line.rfind("[Shop]", 0) == 0 || line.rfind("[Deck]", 0) == 0) read.kind = LogLine::Kind::Note;
+    else if (line.rfind("[Reward]", 0) == 0 || line.rfind("[Shop]", 0) == 0 || line.rfind("[Deck]", 0) == 0 ||
+             line.rfind("[Event] resumed:", 0) == 0)
+        read.kind = LogLine::Kind::Note;
     else return {};
     read.text = std::move(line);
     return read;
 }
 
 void ScenePlayer::OnLog(const Engine::LogMessage& message) {
+    if (m_finished) return;
     LogLine read = ReadLogLine(message);
     switch (read.kind) {
         case LogLine::Kind::None: return;
@@ -450,7 +843,7 @@ void ScenePlayer::OnLog(const Engine::LogMessage& message) {
     m_trace.push_back("log " + read.text);
 }
 
-ScenePlayer::RunState ScenePlayer::Snapshot() {
+RunState ScenePlayer::Snapshot() {
     RunState state;
     auto& user = App::Save::UserData::Instance();
     const auto& map = user.Map().Data();
@@ -476,6 +869,7 @@ void ScenePlayer::EndNode(const std::string& next) {
     line << "node end " << m_nodeKind << ": hp " << after.hp << "/" << after.maxHp << " money " << after.money << " deck "
          << Join(after.deck) << " charms " << Join(after.charms) << " special " << Join(after.special);
     m_trace.push_back(line.str());
+    if (m_nodeKind == NodeName(NodeType::Event) && m_before.valid && after.valid) m_trace.push_back("event effect: " + RunChange(m_before, after));
     NodeOutcome outcome{m_before.deck, after.deck, m_gains, m_removals, after.hp, after.maxHp, next == SceneName::k_Map};
     if (m_before.valid && after.valid)
         for (auto& reason : CheckNode(outcome))
@@ -484,9 +878,15 @@ void ScenePlayer::EndNode(const std::string& next) {
     m_gains.clear();
     m_removals.clear();
     m_nodeKind.clear();
+    if (m_options.stopAfterNodes > 0 && m_nodesPassed >= m_options.stopAfterNodes && !m_finished) {
+        m_finished = true;
+        Engine::Application::Quit();
+    }
 }
 
 void ScenePlayer::OnSceneChange(const std::string& from, const std::string& to) {
+    // Stopped: what the game does on its way out is no part of the run.
+    if (m_finished) return;
     if (from == SceneName::k_Battle) m_battleLive = false;
     if (from == SceneName::k_Map && to != SceneName::k_Map && m_inRun) {
         if (auto* map = FindMap(); map && !map->NextSelectableNodes().empty()) {
@@ -494,11 +894,43 @@ void ScenePlayer::OnSceneChange(const std::string& from, const std::string& to) 
             const int selected = std::clamp(map->SelectedIndex(), 0, static_cast<int>(nodes.size()) - 1);
             m_nodeKind = NodeName(nodes[static_cast<std::size_t>(selected)]->GetNodeType());
             m_trace.push_back("choose node " + std::to_string(selected) + " of " + std::to_string(nodes.size()) + ": " + m_nodeKind);
+            ++m_pressedKinds["Map/node:" + m_nodeKind];
             ++m_mapDecisions;
         }
     }
     m_trace.push_back("scene " + (from.empty() ? std::string("(boot)") : from) + " -> " + to);
+    if (to == SceneName::k_Event) TraceEvent();
+    // Back in the run after booting again: the title and the home were only on the way.
+    if (m_rebooting && to != SceneName::k_Title && to != SceneName::k_Home) m_rebooting = false;
     if (to == SceneName::k_Home && !m_inRun) PrepareNewPlayer();
+    if (m_touringHome && from == SceneName::k_Home && to != SceneName::k_Home) {
+        ++m_homeTarget;
+        m_bookPresses = 0;
+    }
+    // The tour opens the in-run menu at the run's first map, then at one map in four.
+    if (m_options.tour && m_options.mode == PlayerOptions::Mode::Random && to == SceneName::k_Map && !m_runEnded)
+        m_menuWanted = m_menuWanted || m_menuVisits == 0 || m_random.Range(0, 4) == 0;
+    m_goals.clear();
+    m_goalRest = 0;
+    m_goalMisses = 0;
+    if (m_options.tour && m_options.mode == PlayerOptions::Mode::Random && m_inRun && !m_runEnded) {
+        // The buttons a random player seldom reaches, aimed at until the run has pressed them: the shop's
+        // purchase, removal and leave buttons, the rest's two choices (one a visit).
+        auto pressed = [this](const std::string& kind) {
+            for (const auto& [key, count] : m_pressedKinds)
+                if (key.rfind(kind, 0) == 0) return true;
+            return false;
+        };
+        if (to == SceneName::k_Shop) {
+            const std::string product = "ProductButton_" + std::to_string(m_random.Range(0, 8));
+            if (!pressed("Shop/ProductButton_")) m_goals.push_back(product);
+            for (const char* button : {"CardRemovalButton", "ShopCloseButton"})
+                if (!pressed(std::string("Shop/") + button)) m_goals.emplace_back(button);
+        } else if (to == SceneName::k_Rest) {
+            for (const char* button : {"CardEnhanceButton", "RestButton"})
+                if (m_goals.empty() && !pressed(std::string("Rest/") + button)) m_goals.emplace_back(button);
+        }
+    }
     m_scene = to;
     m_settleSteps = 0;
     m_scenePresses = 0;
@@ -510,18 +942,34 @@ void ScenePlayer::OnSceneChange(const std::string& from, const std::string& to) 
                           std::to_string(m_before.money) + " deck " + Join(m_before.deck));
         m_gains.clear();
         m_removals.clear();
-    } else if (m_inRun && !m_runEnded && !m_nodeKind.empty() && (to == SceneName::k_Map || IsRunEnd(to) || to == SceneName::k_Title)) {
+    } else if (m_inRun && !m_runEnded && !m_rebooting && !m_nodeKind.empty() && (to == SceneName::k_Map || IsRunEnd(to) || to == SceneName::k_Title)) {
         EndNode(to);
     }
-    if (m_inRun && !m_runEnded && (IsRunEnd(to) || to == SceneName::k_Title)) {
+    if (m_inRun && !m_runEnded && !m_rebooting && (IsRunEnd(to) || to == SceneName::k_Title)) {
         m_runEnded = true;
         m_trace.push_back("run end in " + to);
     }
-    if (m_runEnded && !m_finished && to == SceneName::k_Home) {
+    if (m_runEnded && !m_finished && !m_touringHome && to == SceneName::k_Home) {
         WriteFinalSave();
-        m_finished = true;
-        Engine::Application::Quit();
+        if (m_options.tour && m_options.mode == PlayerOptions::Mode::Random) {
+            m_touringHome = true;
+        } else {
+            m_finished = true;
+            Engine::Application::Quit();
+        }
     }
+}
+
+// The event about to play: a story by its ID, a run's event by its scenario, and the branches a
+// resumed one has recorded.
+void ScenePlayer::TraceEvent() {
+    auto* manager = SceneTransitionManager::TryInstance();
+    auto args = manager ? manager->Args().Get<App::SceneManagement::EventArgs>(SceneName::k_Event) : nullptr;
+    if (!args) return;
+    using EventType = App::SceneManagement::EventArgs::EventType;
+    std::string line = args->Type() == EventType::Story ? "story " + args->StoryID() : "event " + args->AssetAddress().substr(args->AssetAddress().rfind('/') + 1);
+    if (!args->JumpDataList().empty()) line += " (resumed, " + std::to_string(args->JumpDataList().size()) + " branch recorded)";
+    m_trace.push_back(line);
 }
 
 std::vector<std::string> ScenePlayer::FinalSave() {
@@ -551,6 +999,12 @@ std::vector<std::string> ScenePlayer::FinalSave() {
         lines.push_back("player reputation " + std::to_string(player->ReputationPoint()) + " acquired cards " +
                         std::to_string(player->AcquiredCardList().size()) + " encountered " + Join(player->EncounteredEnemyList()));
     }
+    if (const auto& tutorials = user.Tutorial().Data()) {
+        std::vector<std::string> completed;
+        for (const auto& row : App::Mst::MstMemoryManager::Tutorial()->Records())
+            if (row && tutorials->CheckCompleted(row->TutorialID().Str())) completed.push_back(row->TutorialID().Str());
+        lines.push_back("tutorials completed " + Join(completed));
+    }
     const RunState slot = Snapshot();
     const auto& map = user.Map().Data();
     lines.push_back("map slot mission " + (map ? map->CurrentMissionID() : std::string("none")) + " hp " + std::to_string(slot.hp) +
@@ -570,6 +1024,32 @@ PlayerOptions ScriptedChoices(std::vector<int> nodeChoices, int seed) {
     options.nodeChoices = std::move(nodeChoices);
     options.scenePresses[SceneName::k_Shop] = {k_submit, k_submit, "Keyboard/Escape", k_submit};
     return options;
+}
+
+std::string RunChange(const RunState& before, const RunState& after) {
+    std::string out;
+    auto number = [&out](const char* what, int from, int to) {
+        if (from != to) out += std::string(out.empty() ? "" : " ") + what + " " + (to > from ? "+" : "") + std::to_string(to - from);
+    };
+    // What the second list has more of, and less of, counted as multisets.
+    auto items = [&out](const char* what, std::vector<std::string> from, std::vector<std::string> to) {
+        std::sort(from.begin(), from.end());
+        std::sort(to.begin(), to.end());
+        std::vector<std::string> gained, lost;
+        std::set_difference(to.begin(), to.end(), from.begin(), from.end(), std::back_inserter(gained));
+        std::set_difference(from.begin(), from.end(), to.begin(), to.end(), std::back_inserter(lost));
+        if (gained.empty() && lost.empty()) return;
+        out += std::string(out.empty() ? "" : " ") + what;
+        for (const auto& id : gained) out += " +" + id;
+        for (const auto& id : lost) out += " -" + id;
+    };
+    number("hp", before.hp, after.hp);
+    number("max hp", before.maxHp, after.maxHp);
+    number("money", before.money, after.money);
+    items("cards", before.deck, after.deck);
+    items("charms", before.charms, after.charms);
+    items("special", before.special, after.special);
+    return out.empty() ? "no change" : out;
 }
 
 std::vector<std::string> CheckNode(const NodeOutcome& node) {

@@ -2,7 +2,8 @@
 // A player of the whole game, headless, through its real scenes: it feeds the input system like a pad
 // would (Submit, directions, Cancel), picks the map's nodes by index, lets the battle's own headless
 // player play each battle (greedy or random), and writes a trace of what happened: scene changes, node
-// choices, battles, rewards, and the run's state after each node, then the final save. It also checks
+// choices, stories and events with their choices and effects, tutorials, battles, rewards, and the
+// run's state after each node, then the final save. It also checks
 // the run as it goes: no error log line, no placeholder scene, the deck after a node equals the deck
 // before it with the node's logged gains added and its logged removals taken away, 0 < HP <= max HP.
 //
@@ -62,6 +63,22 @@ struct PlayerOptions {
     int maxSteps = 20000;
     // Frames between two of the player's presses.
     int cadence = 8;
+    // Scripted: the index among an event choice's usable options, one per choice (the last repeats;
+    // past the choices takes the last). Empty: Submit on the first usable one, where the focus starts.
+    std::vector<int> eventChoices;
+    // The game's tutorials are shown as a windowed game shows them, and paged through with Submit.
+    bool tutorials = false;
+    // At this event choice (1: the run's first; 0: never), once the choice is in the save, the game
+    // quits there; its scenes, save store and progress go as in a new process, and it boots again
+    // from the save (switches with a --data-dir) and goes on with the run from the home.
+    int quitAtEventChoice = 0;
+    // Random mode: the in-run menu is opened at the run's first map and now and then later, each of its
+    // windows (deck, charms, map, commissions, the settings) looked through and closed, the menu closed
+    // by its button, back to the map; once home after the run, each book and the settings are opened,
+    // looked through and closed before the game quits.
+    bool tour = false;
+    // When above 0: the game quits once this many nodes are passed (the run is not played to its end).
+    int stopAfterNodes = 0;
     // Per scene, a cycle of presses that replaces Submit there (scripted mode): e.g. the shop
     // {"South", "South", "East", "South"}. Names are gamepad controls.
     std::map<std::string, std::vector<std::string>> scenePresses;
@@ -74,6 +91,15 @@ struct PlayerOptions {
 // The scripted player with these node choices: Submit on whatever is up, and in the shop a buy of the
 // product in focus before leaving (Cancel is the leave button, Submit answers its question).
 PlayerOptions ScriptedChoices(std::vector<int> nodeChoices, int seed = 1);
+
+// The run's state as the save holds it.
+struct RunState {
+    bool valid = false;
+    int hp = 0, maxHp = 0, money = 0;
+    std::vector<std::string> deck;  // card IDs in deck order ("ID+levels" for an enhanced card)
+    std::vector<std::string> charms;
+    std::vector<std::string> special;
+};
 
 class ScenePlayer final : public Engine::IInputSource {
 public:
@@ -89,28 +115,27 @@ public:
     // ZeltGameMain with these switches (after the program's name) and returns its exit code.
     int Play(const std::vector<std::string>& switches);
 
-    // Back home after the run's end: the final save is in the trace.
+    // Back home after the run's end: the final save is in the trace (or stopped after the nodes asked).
     bool Finished() const { return m_finished; }
     const std::vector<std::string>& Trace() const { return m_trace; }
     // What went wrong, one line each (empty: the run was sound).
     const std::vector<std::string>& Failures() const { return m_failures; }
     int Steps() const { return m_steps; }
     int NodesPassed() const { return m_nodesPassed; }
+    // Visits of the in-run menu the tour made, each back to the map.
+    int MenuVisits() const { return m_menuVisits; }
+    // The buttons Submit was pressed on, by scene and button ("Shop/LeaveButton"), with their counts.
+    const std::map<std::string, int>& PressedKinds() const { return m_pressedKinds; }
 
     // The trace's line that starts the final save.
     static constexpr const char* k_finalMarker = "---- final save ----";
+    // The trace's line where the game quit mid-event and booted again from its save.
+    static constexpr const char* k_rebootMarker = "---- quit, boot again from the save ----";
     // The final save as the trace writes it, from its marker on: the play record, the player, the
     // reset run slot, read from the process's save store.
     static std::vector<std::string> FinalSave();
 
 private:
-    struct RunState {
-        bool valid = false;
-        int hp = 0, maxHp = 0, money = 0;
-        std::vector<std::string> deck;  // card IDs in deck order
-        std::vector<std::string> charms;
-        std::vector<std::string> special;
-    };
     class Sink;
     friend class Sink;
 
@@ -122,6 +147,21 @@ private:
     bool ActOnMap();
     bool ActOnDeckSearch();
     bool ActOnEventRewards();
+    bool ActOnEventChoice();
+    bool ActOnTutorial();
+    bool ActOnSettings();
+    bool ActOnRunMenu();
+    bool ActOnHomeTour();
+    bool ActOnBook();
+    enum class Aim { Missing, Moved, OnIt };
+    Aim StepToward(const std::string& name, bool across = false);
+    Aim SteerToward(const std::string& name);
+    bool ActOnGoals();
+    const char* RandomDirection();
+    bool QuitOnceChoiceSaved();
+    void Reboot();
+    static void ResetProcess();
+    void TraceEvent();
     void PrepareNewPlayer();
     bool ActOnStyleChoice();
     void Press(const std::string& control);
@@ -145,6 +185,33 @@ private:
     int m_steps = 0;
     int m_mapDecisions = 0;
     int m_nodesPassed = 0;
+    int m_eventChoicesMade = 0;
+    // The choice to quit at was made: the game quits once the save holds it.
+    bool m_quitOnceSaved = false;
+    bool m_rebootPending = false;
+    // Booting again: the title and the home on the way back into the run are no run end.
+    bool m_rebooting = false;
+    // The tour (PlayerOptions::tour): the in-run menu's visit, the home's after the run.
+    enum class MenuPhase { None, Opening, Page, Window, Closing, Reopening };
+    MenuPhase m_menuPhase = MenuPhase::None;
+    bool m_menuWanted = false;
+    std::size_t m_menuTarget = 0;
+    int m_menuWait = 0;
+    int m_windowPresses = 0;
+    int m_menuVisits = 0;
+    bool m_windowSeen = false;
+    bool m_menuSettingsSeen = false;
+    int m_settingsPresses = 0;
+    bool m_touringHome = false;
+    std::size_t m_homeTarget = 0;
+    bool m_settingsFromTour = false;
+    bool m_settingsWereOpen = false;
+    int m_homeWait = 0;
+    int m_bookPresses = 0;
+    // Buttons the tour aims at in this scene visit (node names), with random presses between.
+    std::vector<std::string> m_goals;
+    int m_goalRest = 0;
+    int m_goalMisses = 0;
     bool m_inRun = false;
     bool m_runEnded = false;
     bool m_battleLive = false;
@@ -158,6 +225,7 @@ private:
     std::string m_scene;
     std::string m_nodeKind;  // the node being played, as the map named it
     std::map<std::string, int> m_scenePressIndex;
+    std::map<std::string, int> m_pressedKinds;
     RunState m_before;
     std::vector<std::string> m_gains;     // card IDs the node logged as gained
     std::vector<std::string> m_removals;  // card IDs the node logged as removed
@@ -181,6 +249,11 @@ struct LogLine {
     std::string id;
 };
 LogLine ReadLogLine(const Engine::LogMessage& message);
+
+// The run's change between two states: "hp -5 max hp +8 money +30 cards +card_a -card_b charms +charm_c"
+// (cards and charms by ID, as a multiset); a part that did not change is left out, "no change" when
+// nothing did.
+std::string RunChange(const RunState& before, const RunState& after);
 
 // One node as the player saw it: the deck before and after (card IDs, an enhanced card marked
 // "ID+levels"), the card IDs its log lines gained and removed, the HP after it, and whether the run

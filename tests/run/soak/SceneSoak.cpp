@@ -2,13 +2,17 @@
 // player of the scenes' moves (tests/run/golden/ScenePlayer.h), from the title to the run's end and
 // back home, within a bound of steps.
 //   zelt_scene_soak --seed S [--max-steps N] [--trace FILE] [--choices 0,1,0] [--battles greedy|random] [--every-frame] [--shots DIR]
+// The random player also tours the screens around the run: the in-run menu's windows and settings
+// (back to the run), and home after the run each book and the settings.
 // --choices plays the scripted player instead (Submit on whatever is up, those node choices by
 // index, the greedy battle player), as the golden run does. --battles picks the battle player (the
 // random one by default; the greedy one goes deeper into a run, through more of its nodes).
 // --every-frame runs every frame (no fast-forward); the run must be the same.
 // --shots DIR writes PNGs of the screens along the run into DIR, numbered and named by scene
 // ("003-Map.png"); the run stays the same.
-// One run a process (the game's program is process-wide); it prints one line. Exit 0 when the run was
+// One run a process (the game's program is process-wide); it prints a line on the run, one of the
+// buttons Submit was pressed on ("seed S pressed: Shop/ShopCloseButton ...") and one of the in-run
+// menu's visits. Exit 0 when the run was
 // sound; 1 on a bad switch; 2 when it failed
 // (a crash, an error log line, a placeholder scene, a deck that does not match the node's logged gains
 // and removals, HP out of (0, max], or no end within the bound), with the reasons on stderr.
@@ -36,7 +40,10 @@ int Usage() {
 int PlayOne(int seed, int maxSteps, const std::string& tracePath, const std::vector<int>& choices,
             PlayerOptions::Battles battles, bool everyFrame, const std::string& shotDir) {
     PlayerOptions options = ScriptedChoices(choices, seed);
-    if (choices.empty()) options.mode = PlayerOptions::Mode::Random;
+    if (choices.empty()) {
+        options.mode = PlayerOptions::Mode::Random;
+        options.tour = true;
+    }
     options.battles = battles;
     options.maxSteps = maxSteps;
     options.shotDir = shotDir;
@@ -52,6 +59,10 @@ int PlayOne(int seed, int maxSteps, const std::string& tracePath, const std::vec
     }
     std::fprintf(stdout, "seed %d: %s, %d nodes, %d steps, exit %d\n", seed, player.Failures().empty() ? "sound" : "FAILED",
                  player.NodesPassed(), player.Steps(), code);
+    std::string kinds;
+    for (const auto& [kind, count] : player.PressedKinds()) kinds += " " + kind;
+    std::fprintf(stdout, "seed %d pressed:%s\n", seed, kinds.c_str());
+    std::fprintf(stdout, "seed %d in-run menu visits %d\n", seed, player.MenuVisits());
     for (const auto& failure : player.Failures()) std::fprintf(stderr, "seed %d: %s\n", seed, failure.c_str());
     std::fflush(stdout);
     return player.Failures().empty() && code == 0 ? 0 : 2;

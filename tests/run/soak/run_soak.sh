@@ -2,7 +2,9 @@
 # The run soak: seeded random whole runs through runsim and through the game's scenes (the scene
 # player), each within a bound, failing on a crash, a hang, a sanitizer report (leaks included), an
 # error log line, a placeholder scene, a deck that does not match a node's logged gains and removals,
-# or HP out of (0, max] after a node (the last two the scene player checks itself).
+# or HP out of (0, max] after a node (the last two the scene player checks itself). The scene runs
+# between them press every kind of button the scenes offer (the list below), visit the in-run menu
+# (its windows and settings, back to the run) and, home after the run, each book and the settings.
 #   run_soak.sh BUILD_DIR [RUNSIM_COUNT] [SCENE_RUNS]
 # SCENE_RUNS: a list of seeds, each with the random battle player or, as SEED:greedy, the greedy one
 # (which goes deeper into a run), e.g. "2 4:greedy".
@@ -67,12 +69,62 @@ elif check "runsim --count $count" "$code" "$tmp/runs.err"; then
   echo "runsim: $( (grep -v '^{' "$tmp/runs.json"; cat "$tmp/runs.err") | grep -v '^$' | tail -1)"
 fi
 
+# The kinds of button the scene runs must have pressed between them, as "scene/button" patterns of
+# their "pressed:" lines.
+kinds='
+node choice=Map/node:
+reward take=/Reward[0-9]
+reward pick=/Choice[0-9]
+reward skip=/SkipButton
+next=/NextButton
+dialog answer=/Button0
+card pick=/DeckCardUI
+shop buy=Shop/ProductButton_
+shop removal=Shop/CardRemovalButton
+shop leave=Shop/ShopCloseButton
+rest heal=Rest/RestButton
+rest enhance=Rest/CardEnhanceButton
+treasure=Treasure/OpenButton
+divination=Divination/DivinationButton
+event choice=Event/SelectButton
+event text=Event/-
+title=Title/Button0
+difficulty=Home/Difficulty_
+style=Home/DivinerButton
+home run=Home/Button_Home_Dungeon
+home books=Home/Button_Home_History
+home settings=Home/Button_Home_Setting
+book story=Home/Home_History_Story
+book play record=Home/Home_History_PlayRecord
+book cards=Home/Home_History_CardBook
+book charms=Home/Home_History_CharmBook
+book characters=Home/Home_History_CharaBook
+menu deck=/MENU_BUTTON_DECK
+menu charms=/MENU_BUTTON_CHARM
+menu map=/MENU_BUTTON_MAP
+menu commissions=/MENU_BUTTON_COMMISSION
+menu settings=/MENU_BUTTON_CONFIG
+menu close=/MENU_BUTTON_CLOSE
+'
+
 i=0
 for run in $scene_runs; do
   wait "${scene_pids[$i]}"
   code=$?
   grep '^seed ' "$tmp/scene-$run.err" | head -10
-  check "the scene soak, ${scene_names[$i]}" "$code" "$tmp/scene-$run.err" && cat "$tmp/scene-$run.out"
+  check "the scene soak, ${scene_names[$i]}" "$code" "$tmp/scene-$run.err" && grep -v ' pressed:' "$tmp/scene-$run.out"
   i=$((i + 1))
 done
+# Across the scene runs (when they ran): every kind of button pressed.
+pressed=$(grep -h '^seed [0-9]* pressed:' "$tmp"/scene-*.out 2>/dev/null | sed 's/^seed [0-9]* pressed://' | tr ' ' '\n' | sort -u)
+if [ -n "$pressed" ]; then
+  missed=""
+  while IFS='=' read -r kind pattern; do
+    [ -z "$kind" ] && continue
+    echo "$pressed" | grep -q -- "$pattern" || missed="$missed, $kind ($pattern)"
+  done <<< "$kinds"
+  if [ -n "$missed" ]; then echo "FAIL: the scene runs pressed no button of these kinds: ${missed#, }"; failed=1
+  else echo "the scene runs pressed every kind of button ($(echo "$kinds" | grep -c =) kinds)"
+  fi
+fi
 exit $failed

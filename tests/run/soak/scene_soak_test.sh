@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# zelt_scene_soak from the command line: a sound random run, the same run again (also without
+# zelt_scene_soak from the command line: a sound random run (the in-run menu's windows and settings,
+# the home's books and settings visited), the same run again (also without
 # fast-forward, so the player's idle frames let none of its moves slip), a run cut by its
 # step bound, screenshots along the run (the same run), and bad switches.
 #   scene_soak_test.sh ZELT_SCENE_SOAK
@@ -22,6 +23,10 @@ run 0 "a random run from the title back home" -- --seed 2 --trace "$tmp/first.tx
 grep -q '^seed 2: sound, [1-9][0-9]* nodes' "$tmp/out" || { echo "FAIL: the run passes nodes"; cat "$tmp/out"; failed=1; }
 grep -q '^run end in ' "$tmp/first.txt" || { echo "FAIL: the trace holds the run's end"; failed=1; }
 grep -q '^---- final save ----$' "$tmp/first.txt" || { echo "FAIL: the trace ends with the final save"; failed=1; }
+grep -q '^seed 2 in-run menu visits [1-9]' "$tmp/out" || { echo "FAIL: the run visits the in-run menu"; cat "$tmp/out"; failed=1; }
+for button in Map/MENU_BUTTON_CONFIG Map/MENU_BUTTON_CLOSE Home/Button_Home_Setting Home/Home_History_Story Home/Home_History_CharaBook; do
+  grep -q "^seed 2 pressed:.* $button\( \|$\)" "$tmp/out" || { echo "FAIL: the run presses $button"; failed=1; }
+done
 run 0 "the same seed again" -- --seed 2 --trace "$tmp/second.txt"
 cmp -s "$tmp/first.txt" "$tmp/second.txt" || { echo "FAIL: the same seed plays the same run"; diff "$tmp/first.txt" "$tmp/second.txt" | head -5; failed=1; }
 
