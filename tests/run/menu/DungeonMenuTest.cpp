@@ -470,6 +470,28 @@ TEST_F(DungeonMenuTest, TheDeckModeShowsTheRunDeckAndTheMenuGoesOnAfterIt) {
     EXPECT_FALSE(m.IsOpened());
 }
 
+// One Cancel press closes the window it was meant for: the menu the window came from stays open, and a
+// second press closes it.
+TEST_F(DungeonMenuTest, OneCancelClosesTheDeckWindowAndNotTheMenuBehindIt) {
+    AddCard("card_slash", 1);
+    auto& m = Load();
+    m.StartScene("Rest");
+    Await(m.OpenTask());
+    // The deck is the page's first button, chosen as a player chooses it.
+    m.MenuContent()->SelectableUIGroup()->Selected(0);
+    Tap("Keyboard/Enter");
+    app.StepFrames(8);
+    ASSERT_NE(m.DeckWindow(), nullptr);
+    ASSERT_TRUE(m.DeckWindow()->GetNode().ActiveSelf());
+    Tap("Keyboard/Escape");
+    app.StepFrames(4);
+    EXPECT_FALSE(m.DeckWindow()->GetNode().ActiveSelf());
+    EXPECT_TRUE(m.IsOpened()) << "the press that closed the deck closed the menu too";
+    Tap("Keyboard/Escape");
+    app.StepFrames(4);
+    EXPECT_FALSE(m.IsOpened());
+}
+
 TEST_F(DungeonMenuTest, EnhancementRetriesAfterADeclineAndRaisesTheCheckedCardsInOrder) {
     auto a = AddCard("card_slash", 1);
     auto maxed = AddCard("card_guard", 1);
