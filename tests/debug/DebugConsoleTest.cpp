@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "app/boot/Context.h"
 #include "app/boot/DebugPanel.h"
@@ -21,6 +24,8 @@
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/testkit/TestApp.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectMath.h"
 #include "engine/ui/Text.h"
 
 namespace Zelt::App::DebugTools {
@@ -62,6 +67,60 @@ TEST_F(DebugConsoleTest, InstalledItTakesTheBootsPanelAndItsOwnWindows) {
     EXPECT_TRUE(report);
     DebugConsole::Uninstall();
     EXPECT_EQ(DebugCanvasManager::Console(), nullptr);
+}
+
+// Clicks through the pointer path, as a mouse gives them: the DEBUG button shows the menu, and each menu
+// button then acts at once on its own window (a second click on the open one closes it).
+TEST_F(DebugConsoleTest, EachMenuButtonAnswersTheClickOnItAtOnce) {
+    Context::AddDebugMenu();
+    auto& pointer = Engine::Ui::PointerInput::Instance();
+    for (const bool sameFrame : {true, false}) {
+        SCOPED_TRACE(sameFrame ? "press and release in one frame" : "release a frame after the press");
+        const auto click = [&](Engine::SceneNode& node) {
+            pointer.MoveTo(Engine::Ui::RectMath::ScreenRect(*node.GetRectTransform()).Center());
+            app.StepFrames(1);
+            pointer.Press(Engine::Ui::PointerButton::Left);
+            if (!sameFrame) app.StepFrames(1);
+            pointer.Release(Engine::Ui::PointerButton::Left);
+            app.StepFrames(1);
+        };
+        DebugMenu& menu = *console->Menu();
+        auto* toggle = menu.GetNode().GetTransform().Find("DebugInOutButton");
+        ASSERT_NE(toggle, nullptr);
+        ASSERT_FALSE(menu.IsIn());
+        click(toggle->GetNode());
+        ASSERT_TRUE(menu.IsIn());
+        const auto button = [&menu](const std::string& name) -> Engine::SceneNode& {
+            for (auto* b : menu.MenuButtons())
+                if (b->Name() == name) return b->GetNode();
+            throw std::runtime_error("no menu button " + name);
+        };
+        const auto open = [&menu] {
+            std::vector<std::string> names;
+            for (auto* b : menu.MenuButtons())
+                if (auto* w = menu.FindWindow(b->Name()); w && w->IsOpen()) names.push_back(b->Name());
+            return names;
+        };
+        struct Step {
+            const char* click;
+            std::vector<std::string> open;
+        };
+        // Shown again, the menu reopens the window that was open when it was hidden.
+        EXPECT_EQ(open(), sameFrame ? std::vector<std::string>{} : std::vector<std::string>{"System"});
+        const Step steps[] = {
+            {"DebugStatus", {"DebugStatus"}},
+            {"System", {"System"}},
+            {"Console", {"Console"}},
+            {"Console", {}},
+            {"System", {"System"}},
+        };
+        for (const Step& step : steps) {
+            click(button(step.click));
+            EXPECT_EQ(open(), step.open) << "after a click on " << step.click;
+        }
+        click(toggle->GetNode());
+        EXPECT_FALSE(menu.IsIn());
+    }
 }
 
 TEST_F(DebugConsoleTest, TheOverlayStartsHiddenAndItsLinesAreFoundAgainWhileTheyLive) {

@@ -408,5 +408,72 @@ TEST(DebugMenuSlideTest, TheStripPassesPointerEventsThroughWhileTheMenuIsHidden)
     EXPECT_THAT(recorder.events, ::testing::ElementsAre("down", "up", "click"));
 }
 
+class HoverRecorder final : public Engine::Component,
+                            public Engine::Ui::IPointerEnterHandler,
+                            public Engine::Ui::IPointerExitHandler {
+public:
+    static constexpr bool kCloneable = false;
+    void OnPointerEnter(Engine::Ui::PointerEvent&) override { events.push_back("enter"); }
+    void OnPointerExit(Engine::Ui::PointerEvent&) override { events.push_back("exit"); }
+    std::vector<std::string> events;
+};
+
+// A game button whose picture is a child of the node that handles it, as most buttons are built: what
+// the strip passes on reaches that node, as a click straight on the picture would; the exit reaches it
+// though the pointer is no longer over the strip; a press released over another button clicks neither.
+TEST(DebugMenuSlideTest, TheStripPassesEventsToTheHandlerAboveThePictureBelowIt) {
+    Engine::Test::TestApp app;
+    auto& canvas = Engine::SceneNode::CreateUi("Canvas");
+    canvas.AddComponent<Engine::Ui::Canvas>();
+    UI::TemplateLayout::Stretch(canvas);
+    struct GameButton {
+        PointerRecorder* pointer;
+        HoverRecorder* hover;
+    };
+    const auto makeButton = [&canvas](const char* name, float y) {
+        auto& button = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi(name, &canvas), {-900.0f, y}, {200.0f, 100.0f});
+        UI::TemplateLayout::MakePanel("Face", button, {0.0f, 0.0f}, {200.0f, 100.0f}, Engine::Color::White(), true);
+        return GameButton{&button.AddComponent<PointerRecorder>(), &button.AddComponent<HoverRecorder>()};
+    };
+    const GameButton upper = makeButton("Upper", 60.0f);
+    const GameButton lower = makeButton("Lower", -60.0f);
+    auto& menu = DebugMenu::Build(canvas);
+    menu.Initialize();
+    app.StepFrames(1);
+    auto* strip = canvas.GetComponentInChildren<DebugMenuInOutSlide>();
+    ASSERT_NE(strip, nullptr);
+    const auto stripRect = Engine::Ui::RectMath::ScreenRect(*strip->GetNode().GetRectTransform());
+    const auto onUpper = Engine::Ui::RectMath::ScreenRect(*upper.pointer->GetNode().GetRectTransform()).Center();
+    const auto onLower = Engine::Ui::RectMath::ScreenRect(*lower.pointer->GetNode().GetRectTransform()).Center();
+    const Engine::Vector2 stripOverUpper{stripRect.Center().x, onUpper.y};
+    const Engine::Vector2 stripOverLower{stripRect.Center().x, onLower.y};
+    auto& pointer = Engine::Ui::PointerInput::Instance();
+    const auto moveTo = [&](Engine::Vector2 at) {
+        pointer.MoveTo(at);
+        app.StepFrames(1);
+    };
+    const auto press = [&](bool down) {
+        if (down) pointer.Press(Engine::Ui::PointerButton::Left);
+        else pointer.Release(Engine::Ui::PointerButton::Left);
+        app.StepFrames(1);
+    };
+
+    moveTo(stripOverUpper);
+    EXPECT_THAT(upper.hover->events, ::testing::ElementsAre("enter"));
+    press(true);
+    press(false);
+    EXPECT_THAT(upper.pointer->events, ::testing::ElementsAre("down", "up", "click"));
+    moveTo(onUpper + Engine::Vector2{300.0f, 0.0f});
+    EXPECT_THAT(upper.hover->events, ::testing::ElementsAre("enter", "exit"));
+
+    upper.pointer->events.clear();
+    moveTo(stripOverUpper);
+    press(true);
+    moveTo(stripOverLower);
+    press(false);
+    EXPECT_THAT(upper.pointer->events, ::testing::ElementsAre("down", "up")) << "released elsewhere: no click";
+    EXPECT_TRUE(lower.pointer->events.empty());
+}
+
 }  // namespace
 }  // namespace Zelt::App::DebugTools

@@ -75,7 +75,61 @@ SwipeResult Swipe(Engine::Vector2 pressPosition, Engine::Vector2 currentPosition
     return SwipeResult::None;
 }
 
+namespace {
+
+template <class H, class Fn>
+void Send(const Engine::Handle<SceneNode>& target, Fn&& fn) {
+    Engine::Ui::Events::Execute<H>(target.Get(), fn);
+}
+
+}  // namespace
+
+void DebugMenuInOutSlide::OnPointerEnter(Engine::Ui::PointerEvent& e) {
+    m_entered = HandlerBelow<Engine::Ui::IPointerEnterHandler>(e.position);
+    Send<Engine::Ui::IPointerEnterHandler>(m_entered, [&e](auto& h) { h.OnPointerEnter(e); });
+}
+
+void DebugMenuInOutSlide::OnPointerExit(Engine::Ui::PointerEvent& e) {
+    // The pointer has left the strip by now: the exit goes to what the entry went to.
+    Engine::Handle<SceneNode> entered = m_entered;
+    m_entered = nullptr;
+    Send<Engine::Ui::IPointerExitHandler>(entered, [&e](auto& h) { h.OnPointerExit(e); });
+}
+
+void DebugMenuInOutSlide::OnPointerDown(Engine::Ui::PointerEvent& e) {
+    m_pressed = HandlerBelow<Engine::Ui::IPointerDownHandler>(e.position);
+    m_clickTarget = HandlerBelow<Engine::Ui::IPointerClickHandler>(e.position);
+    Send<Engine::Ui::IPointerDownHandler>(m_pressed, [&e](auto& h) { h.OnPointerDown(e); });
+}
+
+void DebugMenuInOutSlide::OnPointerUp(Engine::Ui::PointerEvent& e) {
+    Engine::Handle<SceneNode> pressed = m_pressed;
+    m_pressed = nullptr;
+    Send<Engine::Ui::IPointerUpHandler>(pressed, [&e](auto& h) { h.OnPointerUp(e); });
+}
+
+void DebugMenuInOutSlide::OnPointerClick(Engine::Ui::PointerEvent& e) {
+    // A click only where the press went down: released over another node below, nothing is clicked.
+    Engine::Handle<SceneNode> target = m_clickTarget;
+    m_clickTarget = nullptr;
+    if (target.Get() && HandlerBelow<Engine::Ui::IPointerClickHandler>(e.position) == target.Get())
+        Send<Engine::Ui::IPointerClickHandler>(target, [&e](auto& h) { h.OnPointerClick(e); });
+}
+
+void DebugMenuInOutSlide::OnBeginDrag(Engine::Ui::PointerEvent& e) {
+    m_dragged = HandlerBelow<Engine::Ui::IDragHandler>(e.pressPosition);
+    // The strip's swipe is a drag too: no click follows it below.
+    m_clickTarget = nullptr;
+    Send<Engine::Ui::IBeginDragHandler>(m_dragged, [&e](auto& h) { h.OnBeginDrag(e); });
+}
+
+void DebugMenuInOutSlide::OnDrag(Engine::Ui::PointerEvent& e) {
+    Send<Engine::Ui::IDragHandler>(m_dragged, [&e](auto& h) { h.OnDrag(e); });
+}
+
 void DebugMenuInOutSlide::OnEndDrag(Engine::Ui::PointerEvent& e) {
+    Engine::Handle<SceneNode> dragged = m_dragged;
+    m_dragged = nullptr;
     if (auto* menu = m_debugMenu.Get()) {
         switch (Swipe(e.pressPosition, e.position)) {
             case SwipeResult::Out: menu->Out(); break;
@@ -83,7 +137,11 @@ void DebugMenuInOutSlide::OnEndDrag(Engine::Ui::PointerEvent& e) {
             case SwipeResult::None: break;
         }
     }
-    PassOn<Engine::Ui::IEndDragHandler>(e, [&e](auto& h) { h.OnEndDrag(e); });
+    Send<Engine::Ui::IEndDragHandler>(dragged, [&e](auto& h) { h.OnEndDrag(e); });
+}
+
+void DebugMenuInOutSlide::OnScroll(Engine::Ui::PointerEvent& e) {
+    Engine::Ui::Events::ExecuteHierarchy<Engine::Ui::IScrollHandler>(NodeBelow(e.position), [&e](auto& h) { h.OnScroll(e); });
 }
 
 Engine::SceneNode* DebugMenuInOutSlide::NodeBelow(Engine::Vector2 position) const {

@@ -156,27 +156,33 @@ public:
     static constexpr bool kCloneable = false;
     void Setup(DebugMenu& debugMenu) { m_debugMenu = &debugMenu; }
 
-    void OnPointerEnter(Engine::Ui::PointerEvent& e) override { PassOn<Engine::Ui::IPointerEnterHandler>(e, [&e](auto& h) { h.OnPointerEnter(e); }); }
-    void OnPointerExit(Engine::Ui::PointerEvent& e) override { PassOn<Engine::Ui::IPointerExitHandler>(e, [&e](auto& h) { h.OnPointerExit(e); }); }
-    void OnPointerDown(Engine::Ui::PointerEvent& e) override { PassOn<Engine::Ui::IPointerDownHandler>(e, [&e](auto& h) { h.OnPointerDown(e); }); }
-    void OnPointerUp(Engine::Ui::PointerEvent& e) override { PassOn<Engine::Ui::IPointerUpHandler>(e, [&e](auto& h) { h.OnPointerUp(e); }); }
-    void OnPointerClick(Engine::Ui::PointerEvent& e) override { PassOn<Engine::Ui::IPointerClickHandler>(e, [&e](auto& h) { h.OnPointerClick(e); }); }
-    void OnBeginDrag(Engine::Ui::PointerEvent& e) override { PassOn<Engine::Ui::IBeginDragHandler>(e, [&e](auto& h) { h.OnBeginDrag(e); }); }
-    void OnDrag(Engine::Ui::PointerEvent& e) override { PassOn<Engine::Ui::IDragHandler>(e, [&e](auto& h) { h.OnDrag(e); }); }
-    // The swipe test first, then passed on (only when the menu is still hidden).
+    void OnPointerEnter(Engine::Ui::PointerEvent& e) override;
+    void OnPointerExit(Engine::Ui::PointerEvent& e) override;
+    void OnPointerDown(Engine::Ui::PointerEvent& e) override;
+    void OnPointerUp(Engine::Ui::PointerEvent& e) override;
+    void OnPointerClick(Engine::Ui::PointerEvent& e) override;
+    void OnBeginDrag(Engine::Ui::PointerEvent& e) override;
+    void OnDrag(Engine::Ui::PointerEvent& e) override;
+    // The swipe test first, then the drag's end to what took its start below.
     void OnEndDrag(Engine::Ui::PointerEvent& e) override;
-    void OnScroll(Engine::Ui::PointerEvent& e) override { PassOn<Engine::Ui::IScrollHandler>(e, [&e](auto& h) { h.OnScroll(e); }); }
+    void OnScroll(Engine::Ui::PointerEvent& e) override;
 
     // The node under the strip at that screen point while the menu is hidden, or nullptr.
     Engine::SceneNode* NodeBelow(Engine::Vector2 position) const;
 
 private:
-    template <class H, class Fn>
-    void PassOn(Engine::Ui::PointerEvent& e, Fn&& fn) {
-        Engine::Ui::Events::Execute<H>(NodeBelow(e.position), fn);
+    // Like the event system: the first handler up from the node below takes the event. What follows a
+    // press, an entry or a drag goes to the node that took it, wherever the pointer is by then.
+    template <class H>
+    Engine::SceneNode* HandlerBelow(Engine::Vector2 position) const {
+        return Engine::Ui::Events::FindHandler<H>(NodeBelow(position));
     }
 
     Engine::Handle<DebugMenu> m_debugMenu;
+    Engine::Handle<Engine::SceneNode> m_entered;
+    Engine::Handle<Engine::SceneNode> m_pressed;
+    Engine::Handle<Engine::SceneNode> m_clickTarget;
+    Engine::Handle<Engine::SceneNode> m_dragged;
 };
 
 }  // namespace Zelt::App::DebugTools
