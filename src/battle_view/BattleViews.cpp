@@ -1,5 +1,6 @@
 #include "battle_view/BattleViews.h"
 
+#include "app/scenes/StagePoseTrack.h"
 #include "battle/flow/BattleActionContext.h"
 #include "battle/scene/BattleProc.h"
 #include "battle/tokens/Token.h"
@@ -154,6 +155,8 @@ private:
 
 void BattleViewSet::BuildDirection(Engine::SceneNode& canvas, FieldView& field) {
     Direction::RegisterDirectionMarkers();
+    // The combatants' timelines move their models through pose tracks.
+    SceneManagement::RegisterStagePoseTrack();
     auto& rig = Direction::FlatCameraRig::Build(canvas, field.GetNode());
     m_cameraRig = Engine::Handle<Direction::FlatCameraRig>(&rig);
     auto& spawner = Engine::SceneNode::Create("CameraTimelineSpawner", &canvas).AddComponent<Direction::CameraTimelineSpawner>();

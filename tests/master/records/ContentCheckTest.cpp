@@ -944,4 +944,24 @@ TEST(ContentCheckCameraTimelines, ANamedCameraTimelineWithoutItsDirectorObjectIs
     fs::remove_all(root);
 }
 
+// A reaction's player or enemy timeline needs its common asset, whatever models bring their own.
+TEST(ContentCheckCameraTimelines, ANamedCombatantTimelineWithoutItsCommonAssetIsAProblem) {
+    const fs::path root = fs::path(testing::TempDir()) / "content_check_combatant_timelines";
+    fs::remove_all(root);
+    fs::create_directories(root / "master");
+    fs::create_directories(root / "assets");
+    WriteText(root / "master" / "Reaction.json",
+              R"([{"ID":"r1","GroupID":"g","PlayerTimeline":"Swing","EnemyTimeline":"Flinch"},)"
+              R"({"ID":"r2","GroupID":"g","PlayerTimeline":"","EnemyTimeline":"Fall"}])");
+    EXPECT_TRUE(Tool::MissingCombatantTimelines(root / "master").empty()) << "no catalogue, nothing to check";
+    WriteText(root / "assets" / "catalogue.json",
+              R"({"entries":[{"key":"CommonCharacterTimelines/Swing.playable"},{"key":"Enemies/crab/Flinch.playable"},)"
+              R"({"key":"CommonCharacterTimelines/Fall.playable[]"}]})");
+    const auto problems = Tool::MissingCombatantTimelines(root / "master");
+    ASSERT_EQ(problems.size(), 2u) << Joined(problems);
+    EXPECT_TRUE(AnyLineHas(problems, "Flinch"));
+    EXPECT_TRUE(AnyLineHas(problems, "Fall"));
+    fs::remove_all(root);
+}
+
 }  // namespace Zelt::App::Mst
