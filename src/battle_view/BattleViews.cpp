@@ -179,12 +179,15 @@ void BattleViewSet::BuildDirection(Engine::SceneNode& canvas, FieldView& field) 
     Direction::RegisterDirectionMarkers();
     // The combatants' timelines move their models through pose tracks.
     SceneManagement::RegisterStagePoseTrack();
-    auto& rig = Direction::FlatCameraRig::Build(canvas, field.GetNode());
+    // Nothing of the direction but the cameras in the field's space is drawn: it stands beside the
+    // canvas, so that the pointer's hit test, which walks the canvas every frame, never visits it.
+    auto& direction = Engine::SceneNode::Create("BattleDirection", canvas.Parent());
+    auto& rig = Direction::FlatCameraRig::Build(direction, field.GetNode());
     m_cameraRig = Engine::Handle<Direction::FlatCameraRig>(&rig);
     m_cameraTargets = std::make_unique<CameraTargetFeed>(rig.GetParts().groups);
-    auto& spawner = Engine::SceneNode::Create("CameraTimelineSpawner", &canvas).AddComponent<Direction::CameraTimelineSpawner>();
+    auto& spawner = Engine::SceneNode::Create("CameraTimelineSpawner", &direction).AddComponent<Direction::CameraTimelineSpawner>();
     m_spawner = Engine::Handle<Direction::CameraTimelineSpawner>(&spawner);
-    auto& director = Engine::SceneNode::Create("ClipDirectorView", &canvas).AddComponent<Direction::ClipDirectorView>();
+    auto& director = Engine::SceneNode::Create("ClipDirectorView", &direction).AddComponent<Direction::ClipDirectorView>();
     m_director = Engine::Handle<Direction::ClipDirectorView>(&director);
     const Engine::Handle<FieldView> fieldHandle(&field);
     director.SetParts(&spawner, rig.GetParts().targets,
@@ -204,7 +207,7 @@ void BattleViewSet::BuildDirection(Engine::SceneNode& canvas, FieldView& field) 
         return adapters->Find(spawnerHandle.Get(), origin);
     });
     if (auto* layout = m_status->Layout()) layout->FocusCamera().SetCamera(rig.GetParts().focus);
-    auto& status = Engine::SceneNode::Create("StatusFocusedCameraView", &canvas).AddComponent<Direction::StatusFocusedCameraView>();
+    auto& status = Engine::SceneNode::Create("StatusFocusedCameraView", &direction).AddComponent<Direction::StatusFocusedCameraView>();
     m_statusCamera = Engine::Handle<Direction::StatusFocusedCameraView>(&status);
     status.SetParts(rig.GetParts().statusEnemy, rig.GetParts().statusPartner,
                     [fieldHandle](const std::string& guid) -> Direction::StatusFocusedCameraView::Target {

@@ -148,6 +148,9 @@ Engine::Task<TimelineDirectorHandle*> TimelineDirectorCache::GetTask(std::string
     node.AddComponent<NotificationRepeater>();
     node.AddComponent<Sound::PlaySEReceiver>();
     node.AddComponent<TimelineRepeatController>().SetClipDirector(&director);
+    // The director's object is active only while it plays: the pointer's hit test walks every active
+    // object under the models each frame.
+    node.SetActive(false);
     std::exception_ptr error;
     try {
         auto load = LoadTimelineTask(handle, AddressOf(timelineName));
@@ -279,7 +282,9 @@ Engine::Task<> TokenTimelineEventView::PlayTask(TokenTimelineRequest request, st
     auto* director = handle->Director();
     const bool hasTimeline = director && director->GetTimeline();
     ++m_played;
+    SleepStoppedDirectors();
     if (hasTimeline) {
+        director->GetNode().SetActive(true);
         director->SetTime(0.0);
         director->SetWrapMode(wrapMode);
         director->Play();
@@ -301,8 +306,18 @@ Engine::Task<> TokenTimelineEventView::PlayTask(TokenTimelineRequest request, st
         if (!director->IsPlaying()) break;
         if (m_taskList.size() != 1) break;
     }
-    // The director is not stopped: a timeline cut short by a newer request plays on by itself.
+    // The director is not stopped: a timeline cut short by a newer request plays on by itself, and its
+    // object sleeps at a later play's start or end.
     if (watch == m_watch) ++m_watch;
+    SleepStoppedDirectors();
+}
+
+void TokenTimelineEventView::SleepStoppedDirectors() {
+    auto* cache = m_cache.Get();
+    if (!cache) return;
+    for (const auto& [name, handle] : cache->Cache())
+        if (auto* director = handle->Director(); director && !director->IsPlaying() && director->GetNode().ActiveSelf())
+            director->GetNode().SetActive(false);
 }
 
 Engine::Task<> TokenTimelineEventView::Hop(std::uint64_t watch) {

@@ -123,9 +123,13 @@ TEST_F(CombatantTimelineContentTest, APartnerHitPlaysTheContentTimelineOnItsMode
     auto play = partner.PlayReactionTask(TokenReaction(&partner, name, {}, nullptr), {});
     float leftmost = rest.x, dimmest = 1.0f;
     int frames = 0;
+    bool awakeWhilePlaying = true;
     while (!play.IsDone() && frames < 120) {
         app.StepFrames(1);
         ++frames;
+        auto& cache = view->TimelineEventView()->DirectorCache().Cache();
+        if (auto it = cache.find(name); it != cache.end() && it->second->Director()->IsPlaying())
+            awakeWhilePlaying = awakeWhilePlaying && it->second->Director()->GetNode().ActiveInHierarchy();
         leftmost = std::min(leftmost, model->GetRectTransform()->AnchoredPosition().x);
         if (auto* fade = model->GetComponent<Engine::Ui::CanvasGroup>()) dimmest = std::min(dimmest, fade->Alpha());
     }
@@ -137,6 +141,9 @@ TEST_F(CombatantTimelineContentTest, APartnerHitPlaysTheContentTimelineOnItsMode
     EXPECT_EQ(player->PlayedCount(), 1);
     ASSERT_TRUE(player->DirectorCache().Cache().contains(name));
     EXPECT_NE(player->DirectorCache().Cache().at(name)->Director()->GetTimeline(), nullptr);
+    // Its object sleeps once it has stopped: idle directors are none of the frame's work.
+    EXPECT_TRUE(awakeWhilePlaying);
+    EXPECT_FALSE(player->DirectorCache().Cache().at(name)->Director()->GetNode().ActiveSelf());
     app.StepFrames(2);
     EXPECT_NEAR(model->GetRectTransform()->AnchoredPosition().x, rest.x, 1e-3);
     EXPECT_NEAR(model->GetComponent<Engine::Ui::CanvasGroup>()->Alpha(), 1.0f, 1e-4);
