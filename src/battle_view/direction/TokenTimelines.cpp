@@ -182,13 +182,16 @@ Engine::Task<> TimelineDirectorCache::LoadTimelineTask(TimelineDirectorHandle& h
         co_return;
     }
     auto load = Engine::Stowage::LoadAsync<Engine::TextAsset>(address, DestroyToken());
+    // The binding record loads beside the timeline: a first play waits one frame for both.
+    const std::string bindingKey = ZeltKit::TimelineBinding::CompanionKey(address);
+    std::optional<Engine::Task<Engine::AssetHandle<Engine::TextAsset>>> bindingLoad;
+    if (Engine::Stowage::Locate<Engine::TextAsset>(bindingKey))
+        bindingLoad.emplace(Engine::Stowage::LoadAsync<Engine::TextAsset>(bindingKey, DestroyToken()));
     handle.m_loads.push_back(co_await load);
     auto timeline = Engine::Timeline::FromJson(handle.m_loads.back()->Text());
     std::optional<ZeltKit::TimelineBinding> binding;
-    const std::string bindingKey = ZeltKit::TimelineBinding::CompanionKey(address);
-    if (Engine::Stowage::Locate<Engine::TextAsset>(bindingKey)) {
-        auto bindingLoad = Engine::Stowage::LoadAsync<Engine::TextAsset>(bindingKey, DestroyToken());
-        handle.m_loads.push_back(co_await bindingLoad);
+    if (bindingLoad) {
+        handle.m_loads.push_back(co_await *bindingLoad);
         binding = ZeltKit::TimelineBinding::FromJson(handle.m_loads.back()->Text());
     }
     auto* director = handle.m_director.Get();
