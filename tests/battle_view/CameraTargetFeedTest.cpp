@@ -5,17 +5,13 @@
 #include <vector>
 
 #include "../battle/BattleTestSupport.h"
-#include "battle/flow/helper/TaskHandler.h"
 #include "battle_view/BattleViews.h"
 #include "battle_view/FieldView.h"
+#include "FieldTestSupport.h"
 #include "battle_view/direction/FlatCameraRig.h"
-#include "engine/scene/SceneNode.h"
-#include "engine/ui/Canvas.h"
 
 namespace Zelt::App::Battle::View {
 namespace {
-
-using Battle::Helper::TaskHandlerPool;
 
 // The field's combatants reach the rig's priority group through the feed: the enemy camera frames the
 // living enemy of highest target priority.
@@ -23,32 +19,17 @@ class CameraTargetFeedTest : public Battle::Testing::BattleTest {
 protected:
     CameraTargetFeedTest() {
         MakeContext();
-        auto& canvas = Engine::SceneNode::CreateUi("Canvas");
-        canvas.AddComponent<Engine::Ui::Canvas>();
-        auto& point = PlaceUi("PartnerPoint", canvas, {-500.0f, 0.0f}, {10.0f, 10.0f});
-        auto& groupNode = PlaceUi("Group", canvas, {0.0f, 0.0f}, {10.0f, 10.0f});
-        auto& group = groupNode.AddComponent<EnemySpawnLayoutGroup>();
-        auto& fieldNode = PlaceUi("Field", canvas, {0.0f, 0.0f}, {10.0f, 10.0f});
-        field = &fieldNode.AddComponent<FieldView>();
-        field->SetParts({&point, &group, nullptr});
-        rig = &Direction::FlatCameraRig::Build(canvas, fieldNode);
+        field = &Testing::PlaceField();
+        rig = &Direction::FlatCameraRig::Build(*field->GetNode().Parent(), field->GetNode());
         feed = std::make_unique<CameraTargetFeed>(rig->GetParts().groups);
         feed->Setup(*context);
         field->Setup(*context);
     }
 
-    template <class F>
-    void Spawn(F start) {
-        auto& handler = TaskHandlerPool::Rent();
-        start(handler);
-        ASSERT_TRUE(app.StepUntil([&] { return handler.IsCompleted(); }, 10));
-        handler.ResetTaskCondtition();
-        handler.DoComplete();
-    }
     std::shared_ptr<TokenOperator::Enemy> Enemy(const std::string& id, int priority) {
         auto enemy = std::make_shared<Battle::Testing::TestEnemy>(id, context.get(), 30, 30);
         enemy->TargetPriority = priority;
-        Spawn([&](auto& handler) { field->OnSpawnEnemy(enemy, "", &handler).Forget(); });
+        Testing::SpawnAndRelease(app, [&](auto& handler) { field->OnSpawnEnemy(enemy, "", &handler).Forget(); });
         enemies.push_back(enemy);
         return enemy;
     }
@@ -73,7 +54,7 @@ protected:
 };
 
 TEST_F(CameraTargetFeedTest, TheEnemyCameraFramesTheLivingEnemyOfHighestPriority) {
-    Spawn([&](auto& handler) { field->OnSpawnPartner(context->Partner(), &handler).Forget(); });
+    Testing::SpawnAndRelease(app, [&](auto& handler) { field->OnSpawnPartner(context->Partner(), &handler).Forget(); });
     auto low = Enemy("low", 1);
     auto high = Enemy("high", 3);
     auto middle = Enemy("middle", 2);

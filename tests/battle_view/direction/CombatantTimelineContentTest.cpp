@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "../../battle/BattleTestSupport.h"
+#include "../FieldTestSupport.h"
 #include "app/scenes/StagePoseTrack.h"
-#include "battle/flow/helper/TaskHandler.h"
 #include "battle/tokens/BattleEnums.h"
 #include "battle/tokens/Token.h"
 #include "battle_view/FieldView.h"
@@ -21,14 +21,12 @@
 #include "engine/assets/Stowage.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/SceneNode.h"
-#include "engine/ui/Canvas.h"
 #include "master/records/MstMemoryManager.h"
 #include "master/records/Reaction.h"
 
 namespace Zelt::App::Battle::View {
 namespace {
 
-using Battle::Helper::TaskHandlerPool;
 using TokenOperator::TokenReaction;
 
 const std::filesystem::path& Assets() {
@@ -101,19 +99,10 @@ TEST_F(CombatantTimelineContentTest, APartnerHitPlaysTheContentTimelineOnItsMode
     Engine::Stowage::RegisterBuilder<Engine::TextAsset>(CommonKey(name),
                                                          [bytes] { return std::make_shared<Engine::TextAsset>(bytes); });
     MakeContext();
-    auto& canvas = Engine::SceneNode::CreateUi("Canvas");
-    canvas.AddComponent<Engine::Ui::Canvas>();
-    auto& point = PlaceUi("PartnerPoint", canvas, {-500.0f, 0.0f}, {10.0f, 10.0f});
-    auto& group = PlaceUi("Group", canvas, {0.0f, 0.0f}, {10.0f, 10.0f}).AddComponent<EnemySpawnLayoutGroup>();
-    auto& field = PlaceUi("Field", canvas, {0.0f, 0.0f}, {10.0f, 10.0f}).AddComponent<FieldView>();
-    field.SetParts({&point, &group, nullptr});
+    auto& field = Testing::PlaceField();
     field.Setup(*context);
     auto& partner = *context->Partner();
-    auto& handler = TaskHandlerPool::Rent();
-    field.OnSpawnPartner(&partner, &handler).Forget();
-    ASSERT_TRUE(app.StepUntil([&] { return handler.IsCompleted(); }, 10));
-    handler.ResetTaskCondtition();
-    handler.DoComplete();
+    Testing::SpawnAndRelease(app, [&](auto& handler) { field.OnSpawnPartner(&partner, &handler).Forget(); });
     TokenViewBase* view = nullptr;
     ASSERT_TRUE(field.TryGetView(partner.Guid(), view));
     auto* model = view->ModelObject();
