@@ -1,7 +1,12 @@
 #include "battle_view/BattleViews.h"
 
+#include <typeindex>
+#include <typeinfo>
+
+#include "app/scenes/StagePoseTrack.h"
 #include "battle/flow/BattleActionContext.h"
 #include "battle/scene/BattleProc.h"
+#include "battle/tokens/Enemy.h"
 #include "battle/tokens/Token.h"
 #include "battle_view/BattleStage.h"
 #include "battle_view/TokenViews.h"
@@ -116,6 +121,24 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
             node->GetNode().AddComponent<Engine::Ui::CanvasGroup>().SetBlocksRaycasts(false);
 }
 
+void CameraTargetFeed::OnAddView(TokenViewBase* view) {
+    Subscriber::OnAddView(view);
+    auto* groups = m_groups.Get();
+    if (!groups || !view) return;
+    Direction::TargetEntry entry;
+    entry.guid = view->Guid();
+    entry.kind = view->ViewType() == std::type_index(typeid(TokenOperator::Enemy))     ? Direction::TargetKind::Enemy
+                 : view->ViewType() == std::type_index(typeid(TokenOperator::Partner)) ? Direction::TargetKind::Partner
+                                                                                        : Direction::TargetKind::Familiar;
+    entry.target = Engine::Handle<Direction::TokenVircamTargetGroupView>(view->VircamTargetGroupView());
+    groups->OnAddView(std::move(entry));
+}
+
+void CameraTargetFeed::OnRemovedView(TokenViewBase* view) {
+    Subscriber::OnRemovedView(view);
+    if (auto* groups = m_groups.Get(); groups && view) groups->OnRemovedView(view->Guid());
+}
+
 // The camera director of a reaction's origin, as the field pauses and resumes it.
 class BattleViewSet::DirectorAdapters {
 public:
@@ -154,11 +177,17 @@ private:
 
 void BattleViewSet::BuildDirection(Engine::SceneNode& canvas, FieldView& field) {
     Direction::RegisterDirectionMarkers();
-    auto& rig = Direction::FlatCameraRig::Build(canvas, field.GetNode());
+    // The combatants' timelines move their models through pose tracks.
+    SceneManagement::RegisterStagePoseTrack();
+    // Nothing of the direction but the cameras in the field's space is drawn: it stands beside the
+    // canvas, so that the pointer's hit test, which walks the canvas every frame, never visits it.
+    auto& direction = Engine::SceneNode::Create("BattleDirection", canvas.Parent());
+    auto& rig = Direction::FlatCameraRig::Build(direction, field.GetNode());
     m_cameraRig = Engine::Handle<Direction::FlatCameraRig>(&rig);
-    auto& spawner = Engine::SceneNode::Create("CameraTimelineSpawner", &canvas).AddComponent<Direction::CameraTimelineSpawner>();
+    m_cameraTargets = std::make_unique<CameraTargetFeed>(rig.GetParts().groups);
+    auto& spawner = Engine::SceneNode::Create("CameraTimelineSpawner", &direction).AddComponent<Direction::CameraTimelineSpawner>();
     m_spawner = Engine::Handle<Direction::CameraTimelineSpawner>(&spawner);
-    auto& director = Engine::SceneNode::Create("ClipDirectorView", &canvas).AddComponent<Direction::ClipDirectorView>();
+    auto& director = Engine::SceneNode::Create("ClipDirectorView", &direction).AddComponent<Direction::ClipDirectorView>();
     m_director = Engine::Handle<Direction::ClipDirectorView>(&director);
     const Engine::Handle<FieldView> fieldHandle(&field);
     director.SetParts(&spawner, rig.GetParts().targets,
@@ -178,7 +207,7 @@ void BattleViewSet::BuildDirection(Engine::SceneNode& canvas, FieldView& field) 
         return adapters->Find(spawnerHandle.Get(), origin);
     });
     if (auto* layout = m_status->Layout()) layout->FocusCamera().SetCamera(rig.GetParts().focus);
-    auto& status = Engine::SceneNode::Create("StatusFocusedCameraView", &canvas).AddComponent<Direction::StatusFocusedCameraView>();
+    auto& status = Engine::SceneNode::Create("StatusFocusedCameraView", &direction).AddComponent<Direction::StatusFocusedCameraView>();
     m_statusCamera = Engine::Handle<Direction::StatusFocusedCameraView>(&status);
     status.SetParts(rig.GetParts().statusEnemy, rig.GetParts().statusPartner,
                     [fieldHandle](const std::string& guid) -> Direction::StatusFocusedCameraView::Target {
@@ -228,6 +257,8 @@ constexpr const char* k_hitRumbleTimeline = "Timeline/Rumble_BattleHit";
 void BattleViewSet::Setup(IManageableBattleAction& manageable) {
     manageable.SetPresentation(std::make_shared<PanelPresentation>());
     m_platform.Setup(manageable);
+    // Before the field: it registers the combatants as they spawn.
+    m_cameraTargets->Setup(manageable);
     if (auto* field = m_field.Get()) field->Setup(manageable);
     if (auto* spawner = m_spawner.Get()) spawner->Setup(manageable);
     if (auto* director = m_director.Get()) director->Setup(manageable);

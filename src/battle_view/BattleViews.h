@@ -15,6 +15,8 @@
 #include "battle_view/HandSideViews.h"
 #include "battle_view/PlatformView.h"
 #include "battle_view/StatusViews.h"
+#include "battle_view/TokenViews.h"
+#include "battle_view/direction/CameraTargetGroups.h"
 #include "battle_view/direction/ClipDirectorView.h"
 #include "battle_view/direction/CameraTimelineSpawner.h"
 #include "battle_view/direction/FlatCameraRig.h"
@@ -24,6 +26,21 @@
 #include "engine/scene/SceneNode.h"
 
 namespace Zelt::App::Battle::View {
+
+// Hands each combatant view the field registers or removes to the camera's managed target groups, with
+// the model's camera target and the combatant's side.
+class CameraTargetFeed final : public Helper::ManagedView<TokenViewBase>::Subscriber {
+public:
+    explicit CameraTargetFeed(Direction::VircamTargetGroupManagedView* groups) : m_groups(groups) {}
+
+protected:
+    void SetupView(IManageableBattleAction&) override {}
+    void OnAddView(TokenViewBase* view) override;
+    void OnRemovedView(TokenViewBase* view) override;
+
+private:
+    Engine::Handle<Direction::VircamTargetGroupManagedView> m_groups;
+};
 
 class BattleViewSet final : public Helper::IViewInitializable {
 public:
@@ -74,6 +91,7 @@ private:
     Engine::Handle<Direction::FlatCameraRig> m_cameraRig;
     Engine::Handle<Direction::SoundView> m_sound;
     Engine::Handle<Direction::StatusFocusedCameraView> m_statusCamera;
+    std::unique_ptr<CameraTargetFeed> m_cameraTargets;
     class DirectorAdapters;
     std::shared_ptr<DirectorAdapters> m_directorAdapters;
 };

@@ -224,8 +224,12 @@ Engine::Task<> TokenViewBase::Setup(TokenOperator::Token& token, std::string mod
     m_anim = anim ? anim : &model.AddComponent<Direction::TokenAnimEventView>();
     if (!m_anim.Get()->Animator())
         if (auto* animator = model.GetComponent<Engine::Animator>()) m_anim.Get()->OverrideAnimator(animator);
-    if (!model.GetComponent<Direction::TokenVircamTargetGroupView>())
-        model.AddComponent<Direction::TokenVircamTargetGroupView>().SetRadius(k_tokenSpriteSize * 0.5f);
+    auto* target = model.GetComponent<Direction::TokenVircamTargetGroupView>();
+    if (!target) {
+        target = &model.AddComponent<Direction::TokenVircamTargetGroupView>();
+        target->SetRadius(k_tokenSpriteSize * 0.5f);
+    }
+    m_vircamTarget = target;
 
     auto& labelNode =
         PlaceUi("Status", GetNode(), {0.0f, -k_tokenSpriteSize / 2.0f - 30.0f}, {480.0f, 60.0f});
@@ -331,6 +335,8 @@ Engine::Task<> EnemyView::Setup(TokenOperator::Enemy& enemy, TokenModelSpawner& 
     auto base = TokenViewBase::Setup(enemy, mst ? mst->Prefab().Str() : std::string(),
                                      mst ? mst->Icon().Str() : std::string(), tokenModelSpawner);
     co_await base;
+    // The camera keeps the living enemy of highest priority in view.
+    if (auto* target = VircamTargetGroupView()) target->SetPriority(enemy.TargetPriority);
     // The flat models carry the shared enemy cues; the entry sounds as the model appears.
     if (auto* model = ModelObject()) {
         auto& receiver = model->AddComponent<Sound::PlayEnemySEReceiver>(Sound::PlayEnemySEReceiver::Cues{

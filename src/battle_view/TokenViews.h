@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "battle/view/ViewContract.h"
+#include "battle_view/direction/CameraTargetGroups.h"
 #include "battle_view/direction/TokenAnimEventView.h"
 #include "engine/anim/AnimatorAsset.h"
 #include "battle_view/direction/TokenTimelines.h"
@@ -81,6 +82,8 @@ public:
     Engine::Transform* ShowPosition() const;
     TokenTimelineEventView* TimelineEventView() const { return m_timeline.Get(); }
     Direction::TokenAnimEventView* AnimEventView() const { return m_anim.Get(); }
+    // The model's camera target point, radius and priority.
+    Direction::TokenVircamTargetGroupView* VircamTargetGroupView() const { return m_vircamTarget.Get(); }
     int IncrementShowStatusCount() { return m_showStatusCount++; }
     void DecrementShowStatusCount() { --m_showStatusCount; }
     // The idle look: the sprite untinted.
@@ -115,6 +118,7 @@ private:
     Engine::Handle<Engine::SceneNode> m_model;
     Engine::Handle<TokenTimelineEventView> m_timeline;
     Engine::Handle<Direction::TokenAnimEventView> m_anim;
+    Engine::Handle<Direction::TokenVircamTargetGroupView> m_vircamTarget;
     Engine::Handle<Engine::Ui::Text> m_label;
     std::string m_name;
     int m_showStatusCount = 0;

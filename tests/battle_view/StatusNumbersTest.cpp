@@ -13,6 +13,7 @@
 #include "battle_view/FieldView.h"
 #include "battle_view/StatusNumbers.h"
 #include "engine/scene/FrameLoop.h"
+#include "engine/scene/RectTransform.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/text/EnumNames.h"
 #include "engine/ui/Canvas.h"

@@ -9,6 +9,7 @@
 #include "battle/flow/helper/TaskHandler.h"
 #include "battle/tokens/Token.h"
 #include "battle_view/FieldView.h"
+#include "FieldTestSupport.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Canvas.h"
 #include "master/records/RecordTestSupport.h"
@@ -40,23 +41,13 @@ protected:
              buff("prot", Buff::BuffType::Protection, "5"), buff("shield", Buff::BuffType::Shielding, "1")});
         Mst::MstMemoryManager::Instance().SetDatabase(std::make_shared<const Mst::MemoryDatabase>(std::move(slots)));
         MakeContext(nullptr, 50, 40);
-        auto& canvas = Engine::SceneNode::CreateUi("Canvas");
-        canvas.AddComponent<Engine::Ui::Canvas>();
-        auto& point = PlaceUi("PartnerPoint", canvas, {-500.0f, 0.0f}, {10.0f, 10.0f});
-        auto& groupNode = PlaceUi("Group", canvas, {0.0f, 0.0f}, {10.0f, 10.0f});
-        auto& group = groupNode.AddComponent<EnemySpawnLayoutGroup>();
-        field = &PlaceUi("Field", canvas, {0.0f, 0.0f}, {10.0f, 10.0f}).AddComponent<FieldView>();
-        field->SetParts({&point, &group, nullptr});
+        field = &Testing::PlaceField();
         field->Setup(*context);
     }
 
     template <class F>
     void Spawn(F start) {
-        auto& handler = TaskHandlerPool::Rent();
-        start(handler);
-        ASSERT_TRUE(app.StepUntil([&] { return handler.IsCompleted(); }, 10));
-        handler.ResetTaskCondtition();
-        handler.DoComplete();
+        Testing::SpawnAndRelease(app, start);
     }
     // The view of a combatant, recording every effect created at it.
     TokenViewBase* Watch(TokenOperator::Token& token, Effects& into) {

@@ -47,10 +47,11 @@ const StagePoseClip& StagePoseMixer::ClipOf(const Engine::TimelineClip& clip) {
 
 void StagePoseMixer::Apply(const StagePose& pose) {
     Engine::SceneNode* node = m_target.Get();
-    if (!node) return;
-    if (auto* rect = node->GetRectTransform()) rect->SetAnchoredPosition(m_restPosition + pose.offset);
-    node->GetTransform().SetLocalScale(m_restScale * pose.scale);
-    if (auto* group = node->GetComponent<Engine::Ui::CanvasGroup>()) group->SetAlpha(m_restAlpha * pose.alpha);
+    const StagePoseRest* rest = m_rest.Get();
+    if (!node || !rest) return;
+    if (auto* rect = node->GetRectTransform()) rect->SetAnchoredPosition(rest->position + pose.offset);
+    node->GetTransform().SetLocalScale(rest->scale * pose.scale);
+    if (auto* group = node->GetComponent<Engine::Ui::CanvasGroup>()) group->SetAlpha(rest->alpha * pose.alpha);
 }
 
 void StagePoseMixer::ProcessFrame(Engine::ClipDirector& director, const Engine::Track& track, double time,
@@ -58,13 +59,19 @@ void StagePoseMixer::ProcessFrame(Engine::ClipDirector& director, const Engine::
     if (!m_target) {
         auto* node = dynamic_cast<Engine::SceneNode*>(director.GetBinding(track));
         if (!node) return;
-        // The pose the picture has before the track moves it is the one it goes back to.
         m_target = node;
-        if (auto* rect = node->GetRectTransform()) m_restPosition = rect->AnchoredPosition();
-        m_restScale = node->GetTransform().LocalScale();
         auto* group = node->GetComponent<Engine::Ui::CanvasGroup>();
         if (!group) group = &node->AddComponent<Engine::Ui::CanvasGroup>();
-        m_restAlpha = group->Alpha();
+        auto* rest = node->GetComponent<StagePoseRest>();
+        if (!rest) rest = &node->AddComponent<StagePoseRest>();
+        // The pose the picture has before any track moves it is the one it goes back to.
+        if (rest->moving == 0) {
+            rest->position = node->GetRectTransform() ? node->GetRectTransform()->AnchoredPosition() : Engine::Vector2{};
+            rest->scale = node->GetTransform().LocalScale();
+            rest->alpha = group->Alpha();
+        }
+        ++rest->moving;
+        m_rest = Engine::Handle<StagePoseRest>(rest);
     }
     // The latest clip under the time wins; between clips the last pose holds.
     for (const auto& input : clips) {
@@ -75,7 +82,17 @@ void StagePoseMixer::ProcessFrame(Engine::ClipDirector& director, const Engine::
     }
 }
 
-void StagePoseMixer::OnGraphStop(Engine::ClipDirector&, const Engine::Track&) { Apply(StagePose{}); }
+void StagePoseMixer::OnGraphStop(Engine::ClipDirector&, const Engine::Track&) {
+    auto* rest = m_rest.Get();
+    if (!rest) return;
+    // Another timeline still moving the picture keeps it; the last one puts it back.
+    if (--rest->moving <= 0) {
+        rest->moving = 0;
+        Apply(StagePose{});
+    }
+    m_target = {};
+    m_rest = {};
+}
 
 void RegisterStagePoseTrack() { Engine::TimelineRegistry::RegisterTrack<StagePoseMixer>("pose"); }
 

@@ -147,6 +147,11 @@ Engine::Task<> CameraTimelineSpawner::Add(std::string name) {
         if (!Engine::Stowage::Locate<Engine::TextAsset>(key))
             throw Engine::AssetLoadError("CameraTimelineSpawner > no director object under [" + key + "]");
         auto load = Engine::Stowage::LoadAsync<Engine::TextAsset>(key, DestroyToken());
+        // The binding record loads beside the director object: a fresh timeline costs one frame, not two.
+        const std::string recordKey = Timeline::BattleCameraBindingKey(name);
+        std::optional<Engine::Task<Engine::AssetHandle<Engine::TextAsset>>> recordLoad;
+        if (Engine::Stowage::Locate<Engine::TextAsset>(recordKey))
+            recordLoad.emplace(Engine::Stowage::LoadAsync<Engine::TextAsset>(recordKey, DestroyToken()));
         auto asset = co_await load;
         const auto json = nlohmann::json::parse(asset->Text(), nullptr, false);
         if (json.is_discarded() || !json.is_object()) throw Engine::FormatError("[" + key + "] is no timeline");
@@ -164,10 +169,8 @@ Engine::Task<> CameraTimelineSpawner::Add(std::string name) {
         m_timelines.push_back(timeline);
 
         std::optional<ZeltKit::TimelineBinding> record;
-        const std::string recordKey = Timeline::BattleCameraBindingKey(name);
-        if (Engine::Stowage::Locate<Engine::TextAsset>(recordKey)) {
-            auto recordLoad = Engine::Stowage::LoadAsync<Engine::TextAsset>(recordKey, DestroyToken());
-            auto recordAsset = co_await recordLoad;
+        if (recordLoad) {
+            auto recordAsset = co_await *recordLoad;
             record = ZeltKit::TimelineBinding::FromJson(recordAsset->Text());
             ZELT_LOG_INFO("<color=yellow>CameraTimelineSpawner : binding record [" + recordKey + "]</color>");
         } else {

@@ -33,12 +33,23 @@ FlatCameraRig& FlatCameraRig::Build(Engine::SceneNode& parent, Engine::SceneNode
     auto& groupNode = Engine::SceneNode::Create("VircamTargetsGroup", &space);
     auto& group = groupNode.AddComponent<Engine::TargetGroup>();
     auto& wide = MakeCamera("Vcam_Wide", space, 10, k_homeSize, true);
-    auto& target = MakeCamera("Vcam_Target", space, 0, k_homeSize * 0.8f, true);
+    // The shots that only timelines show stay switched off: the brain places a timeline's shot on a
+    // switched-off camera itself, and otherwise they would work out their framing every frame for nobody.
+    auto& target = MakeCamera("Vcam_Target", space, 0, k_homeSize * 0.8f, false);
     target.SetFollow(&groupNode.GetTransform());
     auto& focus = MakeCamera("Vcam_Focus", space, 20, k_homeSize * 0.75f, false);
     auto& statusEnemy = MakeCamera("Vcam_StatusEnemy", space, 20, k_homeSize * 0.8f, false);
     auto& statusPartner = MakeCamera("Vcam_StatusPartner", space, 20, k_homeSize * 0.8f, false);
-    rig.m_parts = Parts{&brain, &wide, &target, &focus, &statusEnemy, &statusPartner, &group};
+    auto& groupsNode = Engine::SceneNode::Create("VircamTargetGroups", &space);
+    auto& groups = groupsNode.AddComponent<VircamTargetGroupManagedView>();
+    auto& priorityNode = Engine::SceneNode::Create("VircamPriorityEnemyGroup", &groupsNode);
+    auto& priority = priorityNode.AddComponent<Engine::TargetGroup>();
+    priorityNode.AddComponent<VircamTargetGroupAlivePriorityEnemyApplyView>().SetTargetGroup(&priority);
+    groups.SetupView();
+    auto& enemy = MakeCamera("Vcam_Enemy", space, 0, k_homeSize * 0.9f, false);
+    enemy.SetFollow(&priorityNode.GetTransform());
+    enemy.SetFollowOffset({k_enemyShotOffsetX, 0.0f, enemy.FollowOffset().z});
+    rig.m_parts = Parts{&brain, &wide, &target, &focus, &statusEnemy, &statusPartner, &group, &enemy, &priority, &groups};
     rig.m_field = Engine::Handle<Engine::SceneNode>(&field);
     rig.m_brain = Engine::Handle<Engine::CameraBrain>(&brain);
     return rig;

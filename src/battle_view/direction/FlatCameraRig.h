@@ -2,8 +2,10 @@
 // The battle's 2D camera: the brain shows the live virtual camera (the wide idle shot, a timeline's shot
 // or the focus camera), and after it this rig pans and zooms the field node so that the camera's point
 // of the field sits at the screen's centre at the camera's size. The cameras and the target group stand
-// in the field's own space, so moving the field never moves what they frame.
+// in the field's own space, so moving the field never moves what they frame. The enemy camera frames
+// the living enemy of highest priority, which the rig's managed target groups keep in its group.
 
+#include "battle_view/direction/CameraTargetGroups.h"
 #include "engine/render/CameraBrain.h"
 #include "engine/render/TargetGroup.h"
 #include "engine/render/VirtualCamera.h"
@@ -21,6 +23,8 @@ public:
     // A close shot of one combatant stops at this zoom, so that the stage around it stays in view.
     static constexpr float k_minZoom = 0.75f;
     static constexpr float k_maxZoom = 1.5f;
+    // The enemy shot's centre, left of the enemy so that the partner stays in the picture.
+    static constexpr float k_enemyShotOffsetX = -120.0f;
 
     struct Parts {
         Engine::CameraBrain* brain = nullptr;
@@ -30,6 +34,11 @@ public:
         Engine::VirtualCamera* statusEnemy = nullptr;
         Engine::VirtualCamera* statusPartner = nullptr;
         Engine::TargetGroup* targets = nullptr;
+        // The camera timelines' shot of the priority enemy, a little toward the partner side.
+        Engine::VirtualCamera* enemy = nullptr;
+        Engine::TargetGroup* priorityEnemy = nullptr;
+        // Fed with the combatants' views as they come and go.
+        VircamTargetGroupManagedView* groups = nullptr;
     };
     // Builds the brain under this node and the cameras and group under field.
     static FlatCameraRig& Build(Engine::SceneNode& parent, Engine::SceneNode& field);

@@ -148,6 +148,9 @@ Engine::Task<TimelineDirectorHandle*> TimelineDirectorCache::GetTask(std::string
     node.AddComponent<NotificationRepeater>();
     node.AddComponent<Sound::PlaySEReceiver>();
     node.AddComponent<TimelineRepeatController>().SetClipDirector(&director);
+    // The director's object is active only while it plays: the pointer's hit test walks every active
+    // object under the models each frame.
+    node.SetActive(false);
     std::exception_ptr error;
     try {
         auto load = LoadTimelineTask(handle, AddressOf(timelineName));
@@ -179,13 +182,16 @@ Engine::Task<> TimelineDirectorCache::LoadTimelineTask(TimelineDirectorHandle& h
         co_return;
     }
     auto load = Engine::Stowage::LoadAsync<Engine::TextAsset>(address, DestroyToken());
+    // The binding record loads beside the timeline: a first play waits one frame for both.
+    const std::string bindingKey = ZeltKit::TimelineBinding::CompanionKey(address);
+    std::optional<Engine::Task<Engine::AssetHandle<Engine::TextAsset>>> bindingLoad;
+    if (Engine::Stowage::Locate<Engine::TextAsset>(bindingKey))
+        bindingLoad.emplace(Engine::Stowage::LoadAsync<Engine::TextAsset>(bindingKey, DestroyToken()));
     handle.m_loads.push_back(co_await load);
     auto timeline = Engine::Timeline::FromJson(handle.m_loads.back()->Text());
     std::optional<ZeltKit::TimelineBinding> binding;
-    const std::string bindingKey = ZeltKit::TimelineBinding::CompanionKey(address);
-    if (Engine::Stowage::Locate<Engine::TextAsset>(bindingKey)) {
-        auto bindingLoad = Engine::Stowage::LoadAsync<Engine::TextAsset>(bindingKey, DestroyToken());
-        handle.m_loads.push_back(co_await bindingLoad);
+    if (bindingLoad) {
+        handle.m_loads.push_back(co_await *bindingLoad);
         binding = ZeltKit::TimelineBinding::FromJson(handle.m_loads.back()->Text());
     }
     auto* director = handle.m_director.Get();
@@ -279,7 +285,9 @@ Engine::Task<> TokenTimelineEventView::PlayTask(TokenTimelineRequest request, st
     auto* director = handle->Director();
     const bool hasTimeline = director && director->GetTimeline();
     ++m_played;
+    SleepStoppedDirectors();
     if (hasTimeline) {
+        director->GetNode().SetActive(true);
         director->SetTime(0.0);
         director->SetWrapMode(wrapMode);
         director->Play();
@@ -301,8 +309,18 @@ Engine::Task<> TokenTimelineEventView::PlayTask(TokenTimelineRequest request, st
         if (!director->IsPlaying()) break;
         if (m_taskList.size() != 1) break;
     }
-    // The director is not stopped: a timeline cut short by a newer request plays on by itself.
+    // The director is not stopped: a timeline cut short by a newer request plays on by itself, and its
+    // object sleeps at a later play's start or end.
     if (watch == m_watch) ++m_watch;
+    SleepStoppedDirectors();
+}
+
+void TokenTimelineEventView::SleepStoppedDirectors() {
+    auto* cache = m_cache.Get();
+    if (!cache) return;
+    for (const auto& [name, handle] : cache->Cache())
+        if (auto* director = handle->Director(); director && !director->IsPlaying() && director->GetNode().ActiveSelf())
+            director->GetNode().SetActive(false);
 }
 
 Engine::Task<> TokenTimelineEventView::Hop(std::uint64_t watch) {

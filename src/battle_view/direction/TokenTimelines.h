@@ -142,6 +142,8 @@ public:
 private:
     friend class TokenTimelineRequest;
     void Remove(std::uint64_t id);
+    // Deactivates the objects of this model's directors that have stopped.
+    void SleepStoppedDirectors();
     Engine::Task<> Hop(std::uint64_t watch);
 
     std::string m_timelinePrefix;

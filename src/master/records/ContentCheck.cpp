@@ -10,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -1007,7 +1008,8 @@ private:
 
 std::vector<std::string> CheckContentDirectory(const std::filesystem::path& dir) {
     auto problems = Checker(dir).Run();
-    for (auto* check : {&UncompletableCommissions, &CardTextsShowingZero, &MissingCameraTimelines}) {
+    for (auto* check : {&UncompletableCommissions, &CardTextsShowingZero, &MissingCameraTimelines,
+                        &MissingCombatantTimelines}) {
         auto more = check(dir);
         problems.insert(problems.end(), more.begin(), more.end());
     }
@@ -1684,16 +1686,28 @@ std::vector<std::string> InertBattleRows(const fs::path& dir) {
     return lines;
 }
 
-std::vector<std::string> MissingCameraTimelines(const fs::path& dir) {
-    std::vector<std::string> problems;
+namespace {
+
+// The keys of the asset catalogue beside the tables; nothing when there is none.
+std::optional<std::set<std::string>> CatalogueKeys(const fs::path& dir) {
     std::ifstream in(dir.parent_path() / "assets" / "catalogue.json", std::ios::binary);
-    if (!in) return problems;
+    if (!in) return std::nullopt;
     std::stringstream text;
     text << in.rdbuf();
     const Json catalogue = Json::parse(text.str(), nullptr, false);
-    if (!catalogue.is_object() || !catalogue.contains("entries")) return problems;
+    if (!catalogue.is_object() || !catalogue.contains("entries")) return std::nullopt;
     std::set<std::string> keys;
     for (const auto& entry : catalogue["entries"]) keys.insert(Field(entry, "key"));
+    return keys;
+}
+
+}  // namespace
+
+std::vector<std::string> MissingCameraTimelines(const fs::path& dir) {
+    std::vector<std::string> problems;
+    const auto catalogue = CatalogueKeys(dir);
+    if (!catalogue) return problems;
+    const std::set<std::string>& keys = *catalogue;
     std::set<std::string> named;
     for (const auto& row : ReadRows(dir, "Reaction"))
         if (auto name = Field(row, "CameraTimeline"); !name.empty()) named.insert(name);
@@ -1711,6 +1725,21 @@ std::vector<std::string> MissingCameraTimelines(const fs::path& dir) {
         if (!keys.contains("BattleCameraDirectors/" + name + ".prefab"))
             problems.push_back("camera timeline " + name + ": no director object BattleCameraDirectors/" + name +
                                ".prefab in the asset catalogue");
+    return problems;
+}
+
+std::vector<std::string> MissingCombatantTimelines(const fs::path& dir) {
+    std::vector<std::string> problems;
+    const auto catalogue = CatalogueKeys(dir);
+    if (!catalogue) return problems;
+    std::set<std::string> named;
+    for (const auto& row : ReadRows(dir, "Reaction"))
+        for (const char* column : {"PlayerTimeline", "EnemyTimeline"})
+            if (auto name = Field(row, column); !name.empty()) named.insert(name);
+    for (const auto& name : named)
+        if (!catalogue->contains("CommonCharacterTimelines/" + name + ".playable"))
+            problems.push_back("combatant timeline " + name + ": no CommonCharacterTimelines/" + name +
+                               ".playable in the asset catalogue (a model without its own plays a hop)");
     return problems;
 }
 

@@ -19,6 +19,10 @@ std::vector<std::string> CheckContentDirectory(const std::filesystem::path& dir)
 // when there is no such catalogue.
 std::vector<std::string> MissingCameraTimelines(const std::filesystem::path& dir);
 
+// Combatant timelines the reactions name (their player and enemy timelines) that the catalogue has no
+// common asset "CommonCharacterTimelines/{name}.playable" for. Nothing when there is no catalogue.
+std::vector<std::string> MissingCombatantTimelines(const std::filesystem::path& dir);
+
 // What the battle has a class for, by the master tables' member names. The battle's own tests hold
 // these lists to its catalogues, so the check below stays true without linking the battle.
 struct BattleClassKey {

@@ -923,12 +923,19 @@ TEST_F(ShippedContent, DefaultCharacterFixedIDsAndTextsInEveryLanguage) {
 }
 
 }  // namespace
-// The catalogue beside the tables must hold a director object for every camera timeline they name.
-TEST(ContentCheckCameraTimelines, ANamedCameraTimelineWithoutItsDirectorObjectIsAProblem) {
-    const fs::path root = fs::path(testing::TempDir()) / "content_check_camera_timelines";
+
+// An empty content folder with its master and assets folders, under the test's temporary folder.
+static fs::path FreshContentRoot(const char* name) {
+    const fs::path root = fs::path(testing::TempDir()) / name;
     fs::remove_all(root);
     fs::create_directories(root / "master");
     fs::create_directories(root / "assets");
+    return root;
+}
+
+// The catalogue beside the tables must hold a director object for every camera timeline they name.
+TEST(ContentCheckCameraTimelines, ANamedCameraTimelineWithoutItsDirectorObjectIsAProblem) {
+    const fs::path root = FreshContentRoot("content_check_camera_timelines");
     WriteText(root / "master" / "Reaction.json",
               R"([{"ID":"r1","GroupID":"g","CameraTimeline":"Cam_Here"},{"ID":"r2","GroupID":"g","CameraTimeline":"Cam_Gone"},)"
               R"({"ID":"r3","GroupID":"g","CameraTimeline":""}])");
@@ -941,6 +948,23 @@ TEST(ContentCheckCameraTimelines, ANamedCameraTimelineWithoutItsDirectorObjectIs
     ASSERT_EQ(problems.size(), 2u) << Joined(problems);
     EXPECT_TRUE(AnyLineHas(problems, "Cam_Gone"));
     EXPECT_TRUE(AnyLineHas(problems, "Timeline_bt_Pcam_low"));
+    fs::remove_all(root);
+}
+
+// A reaction's player or enemy timeline needs its common asset, whatever models bring their own.
+TEST(ContentCheckCameraTimelines, ANamedCombatantTimelineWithoutItsCommonAssetIsAProblem) {
+    const fs::path root = FreshContentRoot("content_check_combatant_timelines");
+    WriteText(root / "master" / "Reaction.json",
+              R"([{"ID":"r1","GroupID":"g","PlayerTimeline":"Swing","EnemyTimeline":"Flinch"},)"
+              R"({"ID":"r2","GroupID":"g","PlayerTimeline":"","EnemyTimeline":"Fall"}])");
+    EXPECT_TRUE(Tool::MissingCombatantTimelines(root / "master").empty()) << "no catalogue, nothing to check";
+    WriteText(root / "assets" / "catalogue.json",
+              R"({"entries":[{"key":"CommonCharacterTimelines/Swing.playable"},{"key":"Enemies/crab/Flinch.playable"},)"
+              R"({"key":"CommonCharacterTimelines/Fall.playable[]"}]})");
+    const auto problems = Tool::MissingCombatantTimelines(root / "master");
+    ASSERT_EQ(problems.size(), 2u) << Joined(problems);
+    EXPECT_TRUE(AnyLineHas(problems, "Flinch"));
+    EXPECT_TRUE(AnyLineHas(problems, "Fall"));
     fs::remove_all(root);
 }
 
