@@ -4,6 +4,7 @@
 #include <exception>
 #include <nlohmann/json.hpp>
 
+#include "app/scenes/StagePoseTrack.h"
 #include "battle/flow/CameraTimelineInfo.h"
 #include "battle_view/direction/CameraTargetGroups.h"
 #include "battle_view/direction/CameraTimelineSpawner.h"
@@ -193,6 +194,8 @@ bool AnimationCheckTestProc::ModelSlot::SetupInstance() {
 
 AnimationCheckTestProc& AnimationCheckTestProc::Build(SceneNode& canvas, CheckData data, CheckShape shape) {
     Battle::Direction::RegisterDirectionMarkers();
+    // The combatant timelines move their models through the pose track, as in a battle.
+    SceneManagement::RegisterStagePoseTrack();
     auto& node = Layout::Stretch(SceneNode::CreateUi("BattleAnimationCheckTest", &canvas));
     auto& proc = node.AddComponent<AnimationCheckTestProc>();
     proc.m_data = std::move(data);
