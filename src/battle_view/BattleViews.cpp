@@ -160,6 +160,13 @@ void BattleViewSet::BuildDirection(Engine::SceneNode& canvas, FieldView& field) 
     m_spawner = Engine::Handle<Direction::CameraTimelineSpawner>(&spawner);
     auto& director = Engine::SceneNode::Create("ClipDirectorView", &canvas).AddComponent<Direction::ClipDirectorView>();
     m_director = Engine::Handle<Direction::ClipDirectorView>(&director);
+    // The cut-in card: hidden until a card-use timeline shows it; it never takes the pointer.
+    auto& cutin = Engine::SceneNode::CreateUi(Direction::ClipDirectorView::k_cutinCardNodeName, &canvas);
+    director.SetCutinCard(&UI::FaceTemplates::BuildCardFace(cutin));
+    cutin.GetRectTransform()->SetAnchoredPosition({-250.0f, 230.0f});
+    cutin.GetTransform().SetLocalScale({1.25f, 1.25f, 1.0f});
+    cutin.AddComponent<Engine::Ui::CanvasGroup>().SetBlocksRaycasts(false);
+    cutin.SetActive(false);
     const Engine::Handle<FieldView> fieldHandle(&field);
     director.SetParts(&spawner, rig.GetParts().targets,
                       [fieldHandle](const std::string& guid) -> Direction::TokenVircamTargetGroupView* {
