@@ -163,8 +163,8 @@ void BattleViewSet::BuildDirection(Engine::SceneNode& canvas, FieldView& field) 
     // The cut-in card: hidden until a card-use timeline shows it; it never takes the pointer.
     auto& cutin = Engine::SceneNode::CreateUi(Direction::ClipDirectorView::k_cutinCardNodeName, &canvas);
     director.SetCutinCard(&UI::FaceTemplates::BuildCardFace(cutin));
-    cutin.GetRectTransform()->SetAnchoredPosition({-250.0f, 230.0f});
-    cutin.GetTransform().SetLocalScale({1.25f, 1.25f, 1.0f});
+    // Between the partner and the first enemy, clear of their plates and the boss's title.
+    cutin.GetRectTransform()->SetAnchoredPosition({-375.0f, 215.0f});
     cutin.AddComponent<Engine::Ui::CanvasGroup>().SetBlocksRaycasts(false);
     cutin.SetActive(false);
     const Engine::Handle<FieldView> fieldHandle(&field);
