@@ -189,6 +189,13 @@ void BattleViewSet::BuildDirection(Engine::SceneNode& canvas, FieldView& field) 
     m_spawner = Engine::Handle<Direction::CameraTimelineSpawner>(&spawner);
     auto& director = Engine::SceneNode::Create("ClipDirectorView", &direction).AddComponent<Direction::ClipDirectorView>();
     m_director = Engine::Handle<Direction::ClipDirectorView>(&director);
+    // The cut-in card: hidden until a card-use timeline shows it; it never takes the pointer.
+    auto& cutin = Engine::SceneNode::CreateUi(Direction::ClipDirectorView::k_cutinCardNodeName, &canvas);
+    director.SetCutinCard(&UI::FaceTemplates::BuildCardFace(cutin));
+    // Between the partner and the first enemy, clear of their plates and the boss's title.
+    cutin.GetRectTransform()->SetAnchoredPosition({-375.0f, 215.0f});
+    cutin.AddComponent<Engine::Ui::CanvasGroup>().SetBlocksRaycasts(false);
+    cutin.SetActive(false);
     const Engine::Handle<FieldView> fieldHandle(&field);
     director.SetParts(&spawner, rig.GetParts().targets,
                       [fieldHandle](const std::string& guid) -> Direction::TokenVircamTargetGroupView* {

@@ -51,6 +51,7 @@ public:
         HandleStream::DeckToHand,       HandleStream::CardToCemetery, HandleStream::CardToExclude,
         HandleStream::CardToAssignment, HandleStream::CardToDeck,     HandleStream::CardUsingStart,
         HandleStream::LoadTimeline,     HandleStream::ExecuteTimeline, HandleStream::ResultTimeline,
+        HandleStream::PrepareCard,
     };
 
     // Builds the canvas and the views under parent (none: the active scene's root).

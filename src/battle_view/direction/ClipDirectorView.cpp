@@ -27,6 +27,9 @@ void ClipDirectorView::Setup(IManageableBattleAction& manageable) {
         base->OnStopTimelineAsObservable().Subscribe([this](const Engine::Unit&) { StopDefaultTimeline(); }).AddTo(*this);
     }
     if (auto* timeline = manageable.GetAction<TimelineExecuteAction>()) {
+        timeline->OnPrepareCardAsObservable()
+            .Subscribe([this](const PrepareCardEvent& e) { OnPrepareCard(std::string(std::get<0>(e)), std::get<1>(e)).Forget(); })
+            .AddTo(*this);
         timeline->OnLoadTimelineAsObservable()
             .Subscribe([this](const LoadTimelineEvent& e) { OnPrepareTimeline(std::get<0>(e), std::get<1>(e)).Forget(); })
             .AddTo(*this);
@@ -55,6 +58,22 @@ void Complete(ITaskHandler* handle) {
 }
 
 }  // namespace
+
+Engine::Task<> ClipDirectorView::OnPrepareCard(std::string cardID, ITaskHandler* handle) {
+    if (auto* face = m_cutinCardUIImage.Get()) {
+        // The battle waits on the handle: a face that could not be set up still lets the card go on.
+        try {
+            auto setup = face->SetupTask(std::move(cardID), 1);
+            co_await setup;
+        } catch (const Engine::OperationCanceledError&) {
+            Complete(handle);
+            throw;
+        } catch (const std::exception& e) {
+            Engine::Log::Exception(e);
+        }
+    }
+    Complete(handle);
+}
 
 Engine::Task<> ClipDirectorView::OnPrepareTimeline(CameraTimelineInfo* request, ITaskHandler* handle) {
     auto* spawner = m_cameraTimelineSpawner.Get();

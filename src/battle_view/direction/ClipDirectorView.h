@@ -3,7 +3,8 @@
 // director's receivers at the request, frames its targets and completes its handle when the director
 // stops or a newer request has cancelled it (at that request's next frame check). With the skip flag on,
 // a request only fires its events. Between requests the idle chain plays the default timelines
-// ("Timeline_bt_Pcam_" + the spawn record's short names, from "P0") one after the other.
+// ("Timeline_bt_Pcam_" + the spawn record's short names, from "P0") one after the other. A card about
+// to be used is set on the cut-in card face first, which card-use timelines show by its node's name.
 
 #include <functional>
 #include <map>
@@ -21,6 +22,7 @@
 #include "engine/scene/Handle.h"
 #include "engine/task/CancellationToken.h"
 #include "engine/task/Task.h"
+#include "ui/faces/CommonCardUIImage.h"
 
 namespace Zelt::App::Battle::Direction {
 
@@ -28,13 +30,19 @@ class ClipDirectorView final : public Engine::Component, public View::Helper::IV
 public:
     static constexpr bool kCloneable = false;
     static constexpr const char* k_defaultTimelinePrefix = "Timeline_bt_Pcam_";
+    // The cut-in face's node: timelines' control clips find it by this name.
+    static constexpr const char* k_cutinCardNodeName = "CutinCardUIImage";
 
     // A combatant's camera target by guid, or nullptr when it has no view.
     using TargetLookup = std::function<TokenVircamTargetGroupView*(const std::string& guid)>;
 
     void SetParts(CameraTimelineSpawner* spawner, Engine::TargetGroup* targets, TargetLookup lookup);
+    // The face that card-use timelines show; without one a prepare request completes at once.
+    void SetCutinCard(UI::CommonCardUIImage* face) { m_cutinCardUIImage = Engine::Handle<UI::CommonCardUIImage>(face); }
+    UI::CommonCardUIImage* CutinCard() const { return m_cutinCardUIImage.Get(); }
     void Setup(IManageableBattleAction& manageable) override;
 
+    Engine::Task<> OnPrepareCard(std::string cardID, ITaskHandler* handle);
     Engine::Task<> OnPrepareTimeline(CameraTimelineInfo* request, ITaskHandler* handle);
     Engine::Task<> OnTimelinePlay(CameraTimelineInfo* request, ITaskHandler* handle,
                                   const PlayDirectorCallback* callback, bool isFirstReaction);
@@ -63,6 +71,7 @@ private:
     Engine::Handle<Engine::TargetGroup> m_vircamTargetsGroup;
     TargetLookup m_targetLookup;
     std::string m_startDefaultTimelineShortName = "P0";
+    Engine::Handle<UI::CommonCardUIImage> m_cutinCardUIImage;
     std::shared_ptr<Engine::CancellationTokenSource> m_tokenSource;
     Engine::Handle<Engine::ClipDirector> m_defaultTimelineDirector;
     std::optional<std::vector<std::string>> m_defaultTimelineNames;

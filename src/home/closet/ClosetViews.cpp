@@ -413,6 +413,14 @@ void ClosetTabView::SelectTab(ClosetMode mode) {
         if (auto* tab = m_tabs[2].Get()) tab->SetColor(costume ? Engine::Color::White() : lit);
 }
 
+Engine::Observable<int> ClosetTabView::OnClickTabButtonAsObservable() const {
+    std::vector<Engine::Observable<int>> streams;
+    for (std::size_t i = 0; i < m_tabButtons.size(); ++i)
+        if (auto* button = m_tabButtons[i].Get())
+            streams.push_back(button->OnPointerDown().Select([i](UI::SelectableUIBase* const&) { return static_cast<int>(i); }));
+    return Engine::Observable<int>::Merge(std::move(streams));
+}
+
 // ---- the builder --------------------------------------------------------------------------------
 
 namespace {
@@ -471,10 +479,16 @@ ClosetViews BuildClosetViews(SceneNode& canvas) {
     {
         auto& strip = Place(SceneNode::CreateUi("TabStrip", &root), {0, 480}, {900, 60});
         std::vector<Engine::Ui::Text*> tabs;
+        std::vector<UI::SelectableButton*> buttons;
         const char* keys[] = {"UI_HOME_BUTTON_COSTUMECHANGE", "UI_COSTUMECHANGE_SET_TAB", "UI_COSTUMECHANGE_CHARA_CHANGE_TITLE"};
-        for (int i = 0; i < 3; ++i) tabs.push_back(&AddLabel(strip, "Tab" + std::to_string(i), UIText(keys[i]), {-300.0f + 300.0f * static_cast<float>(i), 0}, {280, 56}, 28));
+        for (int i = 0; i < 3; ++i) {
+            auto& tab = AddPanel(strip, "Tab" + std::to_string(i), {-300.0f + 300.0f * static_cast<float>(i), 0}, {280, 56}, k_rowColor, true);
+            tab.AddComponent<Engine::Ui::Button>();
+            tabs.push_back(&AddLabel(tab, "Text", UIText(keys[i]), {0, 0}, {280, 56}, 28));
+            buttons.push_back(&tab.AddComponent<UI::SelectableButton>());
+        }
         views.tabs = &strip.AddComponent<ClosetTabView>();
-        views.tabs->Build(&strip, tabs);
+        views.tabs->Build(&strip, tabs, buttons);
         views.tabs->SetActive(false);
     }
 

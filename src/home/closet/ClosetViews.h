@@ -246,9 +246,11 @@ class ClosetTabView : public Engine::Component {
 public:
     static constexpr const char* k_selected = "Selected";
     static constexpr const char* k_default = "Default";
-    void Build(Engine::SceneNode* root, std::vector<Engine::Ui::Text*> tabs) {
+    // The tabs' captions and their buttons, in tab order.
+    void Build(Engine::SceneNode* root, std::vector<Engine::Ui::Text*> tabs, std::vector<UI::SelectableButton*> buttons) {
         m_rootObject = root;
         for (auto* tab : tabs) m_tabs.emplace_back(tab);
+        for (auto* button : buttons) m_tabButtons.emplace_back(button);
     }
     void SetActive(bool on) {
         m_isActive = on;
@@ -257,10 +259,16 @@ public:
     // Marks the tab of the mode (costume tab 0, character tab 2); nothing while inactive.
     void SelectTab(ClosetMode mode);
     const std::vector<std::string>& PlayedStates() const { return m_played; }
+    // The left-button presses on the tabs, each as its tab's index.
+    Engine::Observable<int> OnClickTabButtonAsObservable() const;
+    UI::SelectableButton* TabButton(std::size_t index) const {
+        return index < m_tabButtons.size() ? m_tabButtons[index].Get() : nullptr;
+    }
 
 private:
     Engine::Handle<Engine::SceneNode> m_rootObject;
     std::vector<Engine::Handle<Engine::Ui::Text>> m_tabs;
+    std::vector<Engine::Handle<UI::SelectableButton>> m_tabButtons;
     std::vector<std::string> m_played;
     bool m_isActive = false;
 };

@@ -114,6 +114,18 @@ void CommissionParameter::SetCommissionData(std::shared_ptr<CommissionData> data
     m_commissionDataList.push_back(std::move(data));
 }
 
+void SlackMessengerParameter::Set(const SlackMessengerParameter& parameter) {
+    m_channelName = parameter.m_channelName;
+    m_isSendScreenshot = parameter.m_isSendScreenshot;
+    m_isSendErrorLog = parameter.m_isSendErrorLog;
+    m_isUsePreTimeStamp = parameter.m_isUsePreTimeStamp;
+    m_keepCurrentSettings = parameter.m_keepCurrentSettings;
+    m_userName = parameter.m_userName;
+    m_sendFixedPhrase = parameter.m_sendFixedPhrase;
+    m_sendCustomMessage = parameter.m_sendCustomMessage;
+    m_timeStamp = parameter.m_timeStamp;
+}
+
 void AchievementData::SetData(const AchievementData& data) {
     m_id = data.m_id;
     m_progressingValue.SetValue(data.m_progressingValue.Value());

@@ -132,6 +132,48 @@ private:
     std::vector<std::shared_ptr<AchievementData>> m_achievementDataList;
 };
 
+// The debug tools' report sender settings (a chat channel and what goes with a report). Not a slot:
+// nothing creates or stores it.
+class SlackMessengerParameter : public User::ISaveData {
+public:
+    static constexpr const char* k_saveKey = "SlackMessengerParameter";
+
+    const std::string& ChannelName() const { return m_channelName; }
+    void SetChannelName(std::string value) { m_channelName = std::move(value); }
+    bool IsSendScreenshot() const { return m_isSendScreenshot; }
+    void SetIsSendScreenshot(bool value) { m_isSendScreenshot = value; }
+    bool IsSendErrorLog() const { return m_isSendErrorLog; }
+    void SetIsSendErrorLog(bool value) { m_isSendErrorLog = value; }
+    bool IsUsePreTimeStamp() const { return m_isUsePreTimeStamp; }
+    void SetIsUsePreTimeStamp(bool value) { m_isUsePreTimeStamp = value; }
+    bool KeepCurrentSettings() const { return m_keepCurrentSettings; }
+    void SetKeepCurrentSettings(bool value) { m_keepCurrentSettings = value; }
+    const std::string& UserName() const { return m_userName; }
+    void SetUserName(std::string value) { m_userName = std::move(value); }
+    const std::string& SendFixedPhrase() const { return m_sendFixedPhrase; }
+    void SetSendFixedPhrase(std::string value) { m_sendFixedPhrase = std::move(value); }
+    const std::string& SendCustomMessage() const { return m_sendCustomMessage; }
+    void SetSendCustomMessage(std::string value) { m_sendCustomMessage = std::move(value); }
+    const std::string& TimeStamp() const { return m_timeStamp; }
+    void SetTimeStamp(std::string value) { m_timeStamp = std::move(value); }
+    // Copies all nine fields.
+    void Set(const SlackMessengerParameter& parameter);
+
+    ZELT_JSON_FIELDS(SlackMessengerParameter, ZELT_NO_BASE, m_channelName, m_isSendScreenshot, m_isSendErrorLog,
+                     m_isUsePreTimeStamp, m_keepCurrentSettings, m_userName, m_sendFixedPhrase, m_sendCustomMessage,
+                     m_timeStamp)
+private:
+    std::string m_channelName = "#general";
+    bool m_isSendScreenshot = false;
+    bool m_isSendErrorLog = false;
+    bool m_isUsePreTimeStamp = true;
+    bool m_keepCurrentSettings = false;
+    std::string m_userName;
+    std::string m_sendFixedPhrase;
+    std::string m_sendCustomMessage;
+    std::string m_timeStamp;
+};
+
 class CommissionParameter : public User::ISaveData {
 public:
     static constexpr const char* k_saveKey = "CommissionParameter";

@@ -18,6 +18,8 @@
 #include "engine/rx/MessageBroker.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/ui/Canvas.h"
+#include "ui/faces/FaceTemplates.h"
 
 namespace Zelt::App::Battle::Direction {
 namespace {
@@ -48,10 +50,10 @@ protected:
         LeaveBattle();
     }
 
-    static void Register(const std::string& name, std::string json) {
+    static void Register(const std::string& name, std::string json) { RegisterText(Timeline::BattleCameraDirectorKey(name), json); }
+    static void RegisterText(const std::string& key, std::string json) {
         std::vector<std::uint8_t> bytes(json.begin(), json.end());
-        Engine::Stowage::RegisterBuilder<Engine::TextAsset>(Timeline::BattleCameraDirectorKey(name),
-                                                             [bytes] { return std::make_shared<Engine::TextAsset>(bytes); });
+        Engine::Stowage::RegisterBuilder<Engine::TextAsset>(key, [bytes] { return std::make_shared<Engine::TextAsset>(bytes); });
     }
     CameraTimelineSpawner& MakeSpawner() {
         auto& spawner = Engine::SceneNode::Create("CameraTimelineSpawner").AddComponent<CameraTimelineSpawner>();
@@ -257,6 +259,45 @@ TEST_F(CameraTimelineTest, WithTheSkipFlagARequestOnlyFiresItsEvents) {
     EXPECT_EQ(callbacks, 1);
     EXPECT_FALSE(spawner.HasCameraTimeline("Shot"));
     (void)view;
+}
+
+// A card about to be used is set on the cut-in face at level 1; the card-use shot's control clip shows the
+// face by its node's name while the clip runs.
+TEST_F(CameraTimelineTest, APreparedCardIsSetOnTheCutinFaceWhichTheShotShowsByName) {
+    ASSERT_TRUE(LoadSampleMaster());
+    auto& canvas = Engine::SceneNode::CreateUi("Canvas");
+    canvas.AddComponent<Engine::Ui::Canvas>();
+    auto& cutin = Engine::SceneNode::CreateUi(ClipDirectorView::k_cutinCardNodeName, &canvas);
+    auto& face = UI::FaceTemplates::BuildCardFace(cutin);
+    cutin.SetActive(false);
+    Register("CardUse", "{\"duration\":1.0,\"markers\":[],\"tracks\":[{\"name\":\"Cutin\",\"kind\":\"control\",\"clips\":["
+                        "{\"start\":0.2,\"duration\":0.4,\"exposed\":\"cutin\"}]}]}");
+    RegisterText(Timeline::BattleCameraBindingKey("CardUse"),
+                 std::string(R"({"m_sceneObjectPaths":[],"m_properties":[{"m_clipParents":[")") +
+                     ClipDirectorView::k_cutinCardNodeName + R"("]}],"m_cameraProperties":[]})");
+    auto& spawner = MakeSpawner();
+    auto& view = MakeDirectorView(spawner);
+    view.SetCutinCard(&face);
+
+    auto prepare = timelines->PrepareCard("card_lantern_strike", scene.Token());
+    ASSERT_TRUE(app.StepUntil([&] { return prepare.IsDone(); }, 30)) << "the card use waits on the face";
+    ASSERT_TRUE(face.MstCard());
+    EXPECT_EQ(face.MstCard()->ID().Str(), "card_lantern_strike");
+    EXPECT_EQ(face.Level(), 1);
+    EXPECT_FALSE(cutin.ActiveSelf()) << "set up, not yet shown";
+
+    RentedCameraTimelineInfo request(CameraTimelineInfoPool::Rent("CardUse", 1.0f));
+    auto& handle = Battle::Helper::TaskHandlerPool::Rent();
+    auto play = view.OnTimelinePlay(&*request, &handle, nullptr, false);
+    EXPECT_TRUE(app.StepUntil([&] { return cutin.ActiveSelf(); }, 40)) << "the clip shows the face";
+    EXPECT_TRUE(app.StepUntil([&] { return !cutin.ActiveSelf(); }, 40)) << "and hides it when the clip ends";
+    ASSERT_TRUE(app.StepUntil([&] { return handle.IsCompleted(); }, 60));
+
+    // Without a face the request is answered in the same call.
+    view.SetCutinCard(nullptr);
+    auto& quick = Battle::Helper::TaskHandlerPool::Rent();
+    auto none = view.OnPrepareCard("card_lantern_strike", &quick);
+    EXPECT_TRUE(quick.IsCompleted());
 }
 
 TEST_F(CameraTimelineTest, TheIdleChainPlaysP0ThenTheRegisteredShotsInTurn) {

@@ -5,6 +5,7 @@
 #include <queue>
 #include <set>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +30,49 @@ TEST(QueueExtensions, AddRangeEnqueuesInOrder) {
         queue.pop();
     }
     EXPECT_EQ(drained, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(QueueExtensions, AddRangeOnABlockingCollectionFeedsAConsumerThreadInOrder) {
+    BlockingCollection<int> collection;
+    std::vector<int> taken;
+    bool endedByCompletion = false;
+    std::thread consumer([&] {
+        try {
+            while (true) taken.push_back(collection.Take());
+        } catch (const Zelt::Engine::InvalidOperationError&) {
+            endedByCompletion = true;
+        }
+    });
+    // Two producers at once: each one's items keep their order, none is lost.
+    std::vector<int> odd, even;
+    for (int i = 0; i < 2000; ++i) (i % 2 ? odd : even).push_back(i);
+    std::thread producer([&] { QueueExtensions::AddRange(collection, odd); });
+    QueueExtensions::AddRange(collection, even);
+    producer.join();
+    collection.CompleteAdding();
+    consumer.join();
+
+    EXPECT_TRUE(endedByCompletion);
+    ASSERT_EQ(taken.size(), 2000u);
+    std::vector<int> takenOdd, takenEven;
+    for (int v : taken) (v % 2 ? takenOdd : takenEven).push_back(v);
+    EXPECT_EQ(takenOdd, odd);
+    EXPECT_EQ(takenEven, even);
+}
+
+TEST(QueueExtensions, AddRangeOnACompletedBlockingCollectionFailsAndAddsNothing) {
+    BlockingCollection<std::string> collection;
+    QueueExtensions::AddRange(collection, std::vector<std::string>{"a", "b"});
+    collection.CompleteAdding();
+    EXPECT_THROW(QueueExtensions::AddRange(collection, std::vector<std::string>{"c"}), Zelt::Engine::InvalidOperationError);
+    EXPECT_EQ(collection.Count(), 2u);
+    // What was added before the completion can still be taken.
+    EXPECT_EQ(collection.Take(), "a");
+    std::string item;
+    EXPECT_TRUE(collection.TryTake(item));
+    EXPECT_EQ(item, "b");
+    EXPECT_FALSE(collection.TryTake(item));
+    EXPECT_THROW(collection.Take(), Zelt::Engine::InvalidOperationError);
 }
 
 TEST(QueueExtensions, DequeueTupleTakesTheFrontOrGivesDefaultAndFalse) {

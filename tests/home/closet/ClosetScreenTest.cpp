@@ -349,6 +349,30 @@ TEST_F(ClosetScreenTest, TheLoadThatFinishesLastIsShownAndTheShownModelIsNotLoad
     EXPECT_EQ(views.character->PlayedStates().size(), played);
 }
 
+TEST_F(ClosetScreenTest, TheTabStripReportsLeftPressesAsTabIndexesAndPlaysNothingWhileHidden) {
+    PublishOwned();
+    Open();
+    std::vector<int> clicked;
+    auto sub = views.tabs->OnClickTabButtonAsObservable().Subscribe([&](int index) { clicked.push_back(index); });
+    auto press = [&](std::size_t tab, Engine::Ui::PointerButton button) {
+        Engine::Ui::PointerEvent e{};
+        e.button = button;
+        ASSERT_NE(views.tabs->TabButton(tab), nullptr);
+        views.tabs->TabButton(tab)->OnPointerDown(e);
+    };
+    press(2, Engine::Ui::PointerButton::Left);
+    press(0, Engine::Ui::PointerButton::Left);
+    press(1, Engine::Ui::PointerButton::Right);  // only the left button counts
+    EXPECT_EQ(clicked, (std::vector<int>{2, 0}));
+
+    // The flow leaves the strip hidden: a tab selection plays no state until it is shown.
+    views.tabs->SelectTab(ClosetMode::Character);
+    EXPECT_TRUE(views.tabs->PlayedStates().empty());
+    views.tabs->SetActive(true);
+    views.tabs->SelectTab(ClosetMode::Character);
+    EXPECT_EQ(views.tabs->PlayedStates(), (std::vector<std::string>{"Default", "Selected"}));
+}
+
 TEST_F(ClosetScreenTest, ADragTurnsThePreviewByTheSameAmountAtEveryScreenHeight) {
     PublishOwned();
     Open();

@@ -3,12 +3,17 @@
 #include "../map/scene/MapSceneTestSupport.h"
 #include "books/records/PlayRecordWindow.h"
 #include "run/failed/MapFailedScene.h"
+#include "run/failed/MapRetireProc.h"
+#include "ui/dialog/DialogManager.h"
+#include "ui/dialog/DialogTemplates.h"
+#include "ui/dialog/SystemDialog.h"
 
 namespace Zelt::App::MapFailed {
 namespace {
 
 using Reason = Save::Parameter::PlayRecordData::ReasonID;
 using SceneManagement::SceneName;
+using SceneManagement::SceneTransitionManager;
 
 class MapFailedTest : public Map::Testing::MapSceneTest {
 protected:
@@ -93,6 +98,39 @@ TEST_F(MapFailedTest, WithNoRecordStoredTheWindowEndsAtOnceAndTheSceneGoesHome) 
     Tap("Keyboard/Enter");
     EXPECT_TRUE(WaitScene(SceneName::k_Home, 120));
     EXPECT_TRUE(Logged("no play record is stored"));
+}
+
+TEST_F(MapFailedTest, TheRetirePrototypeAsksThenResetsTheRunAndGoesHome) {
+    // No scene name leads to it: the test gives it a scene of its own.
+    const std::string name = "MapRetireCheck";
+    Engine::Scenes::Register(SceneTransitionManager::GetStowageKey(name), name, [](Engine::Scene&) {
+        auto& root = Engine::SceneNode::Create("MapRetireProc");
+        Dialog::DialogTemplates::BuildDialogManager(Engine::SceneNode::CreateUi("DialogManager", &root));
+        root.AddComponent<MapRetireProc>();
+    });
+    NewRun();
+    const std::string storedMap = Stored("MapParameter");
+    ASSERT_TRUE(app->StepUntil([this] { return !manager->IsLoading(); }, 200));
+    manager->ChangeSceneWithWipe(name);
+    ASSERT_TRUE(WaitScene(name));
+    Dialog::SystemDialog& dialog = Dialog::DialogManager::GetSystemDialog();
+    ASSERT_TRUE(app->StepUntil([&] { return dialog.IsWaiting(); }, 60));
+    EXPECT_EQ(dialog.TitleText().Text(), "ゲームリタイア");
+    EXPECT_EQ(dialog.MessageText().Text(), "ゲームリタイア\nHomeシーンに戻ります。");
+    app->StepFrames(30);
+    EXPECT_EQ(manager->CurrentSceneName(), name) << "nothing moves before the click";
+    EXPECT_GT(Save::UserData::Instance().Deck().Data()->CardDataList().Count(), 0);
+
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(WaitScene(SceneName::k_Home));
+    ASSERT_FALSE(Map::Testing::Visits().empty());
+    auto home = std::dynamic_pointer_cast<SceneManagement::HomeArgs>(Map::Testing::Visits().back().args);
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->FirstOpenWindowType(), SceneManagement::FirstOpenWindowTypeInHomeScene::None);
+    EXPECT_EQ(Save::UserData::Instance().Deck().Data()->CardDataList().Count(), 0) << "the run slots were reset";
+    // The reset writes the fresh run slots: the retired run cannot be resumed.
+    EXPECT_NE(Stored("MapParameter"), storedMap);
+    EXPECT_EQ(Stored("DeckParameter"), "{\"m_cardDataList\":[],\"m_shuffledCardDataList\":[],\"m_specialCardList\":[]}");
 }
 
 }  // namespace

@@ -207,6 +207,47 @@ TEST_F(SmallRecordsTest, AchievementProgressIsCappedAtTheRequest) {
     EXPECT_FALSE(data.IsCompleted());
 }
 
+TEST_F(SmallRecordsTest, TheReportSenderSettingsRoundTripCopyWholeAndAreNeverStored) {
+    SlackMessengerParameter fresh;
+    const std::string defaults =
+        "{\"m_channelName\":\"#general\",\"m_isSendScreenshot\":false,\"m_isSendErrorLog\":false,"
+        "\"m_isUsePreTimeStamp\":true,\"m_keepCurrentSettings\":false,\"m_userName\":\"\",\"m_sendFixedPhrase\":\"\","
+        "\"m_sendCustomMessage\":\"\",\"m_timeStamp\":\"\"}";
+    EXPECT_EQ(ToJson(fresh), defaults);
+    // Members a file leaves out keep their defaults.
+    auto partial = FromJson<SlackMessengerParameter>("{\"m_userName\":\"qa\"}");
+    ASSERT_TRUE(partial);
+    EXPECT_EQ(partial->ChannelName(), "#general");
+    EXPECT_TRUE(partial->IsUsePreTimeStamp());
+    EXPECT_EQ(partial->UserName(), "qa");
+
+    SlackMessengerParameter set;
+    set.SetChannelName("#bugs");
+    set.SetIsSendScreenshot(true);
+    set.SetIsSendErrorLog(true);
+    set.SetIsUsePreTimeStamp(false);
+    set.SetKeepCurrentSettings(true);
+    set.SetUserName("tester");
+    set.SetSendFixedPhrase("crash");
+    set.SetSendCustomMessage("after the boss");
+    set.SetTimeStamp("12:00");
+    auto read = FromJson<SlackMessengerParameter>(ToJson(set));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(ToJson(*read), ToJson(set));
+    // Set takes every field, defaults included, over whatever the target held.
+    SlackMessengerParameter copy;
+    copy.Set(set);
+    EXPECT_EQ(ToJson(copy), ToJson(set));
+    copy.Set(fresh);
+    EXPECT_EQ(ToJson(copy), defaults);
+
+    User().Initialize();
+    User().Save();
+    User().FlushNow();
+    ASSERT_TRUE(Store().Has(StoryParameter::k_saveKey));
+    EXPECT_FALSE(Store().Has(SlackMessengerParameter::k_saveKey)) << "not a slot of the store";
+}
+
 TEST_F(SmallRecordsTest, BattleAndShopRecordsKeepTheirFloorsAndDefaults) {
     BattleParameter battle;
     battle.SetEnemyHp1Count(-1);
