@@ -1,6 +1,7 @@
 #include "progress/achievement/AchievementManager.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <utility>
 
@@ -313,6 +314,7 @@ void AchievementManager::AddAchievementEvent(AchievementBase& a) {
     a.OnCompleted = [this](IAchievement& achievement) { HandleCompleted(static_cast<AchievementBase&>(achievement)); };
     const unsigned e = a.Events();
     auto& out = a.m_connections;
+    out.reserve(out.size() + static_cast<std::size_t>(std::popcount(e)));
     auto has = [e](Event event) { return (e & EventBit(event)) != 0; };
     if (has(Event::AddMoney)) out.push_back(m_onAddMoney.Connect([&a](int v) { a.OnAddMoney(v); }));
     if (has(Event::AllAchievementCompleted))
@@ -348,7 +350,9 @@ void AchievementManager::RemoveAchievementEvent(AchievementBase& achievement) {
 
 void AchievementManager::SetupAchievements(Save::Parameter::AchievementParameter& saved) {
     std::vector<std::unique_ptr<AchievementBase>> list;
-    for (const auto& id : GetAchievementIds()) {
+    const auto& ids = AchievementToTrophyTable();  // every ID, in GetAchievementIds' order
+    list.reserve(ids.size());
+    for (const auto& [id, trophy] : ids) {
         auto data = CreateAchievementData(id);
         if (AchievementData* old = saved.GetAchievementData(id)) {
             // The definition decides the goal; only the progress comes from the save.
