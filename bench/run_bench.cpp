@@ -1,5 +1,7 @@
 // Whole headless runs as runsim plays them (PlayWholeRun), greedy and random: each iteration is one
-// seeded run from the new-run set-up to its end (the seed advances per iteration). Counters: the
+// seeded run from the new-run set-up to its end (seeds 1 to 300 in turn, the runs of `runsim --count
+// 300 --seed 1`, so that the figures compare with runsim's and no iteration meets a seed whose battle
+// never ends). Counters: the
 // decisions a run, decisions a second, the time and the heap allocations per decision, the frames a
 // run runs and those fast-forward lets pass.
 
@@ -58,9 +60,11 @@ void BM_WholeRun(benchmark::State& state, bool greedy) {
     Run::PlayWholeRun(*app, setup);
 
     Bench::DecisionTally tally;
-    int seed = 1;
+    constexpr int kSeeds = 300;
+    int seed = 0;
     for (auto _ : state) {
-        setup.seed = seed++;
+        setup.seed = seed % kSeeds + 1;
+        ++seed;
         const std::uint64_t before = Bench::Allocations();
         const auto started = std::chrono::steady_clock::now();
         const Run::WholeRunRecord record = Run::PlayWholeRun(*app, setup);

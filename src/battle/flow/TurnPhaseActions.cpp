@@ -91,13 +91,15 @@ int PlayerTurnStartAction::FirstHandCardCount(const BattleCardList& deck) {
 }
 
 void PlayerTurnStartAction::ApplyFirstHandAbility(BattleCardList& deck) {
+    // Most decks hold no such card: they are left as they are, without copying them out.
+    if (FirstHandCardCount(deck) == 0) return;
     // Both lists in draw order: the deck's last card is drawn first.
     std::vector<BattleCardPtr> firstHand;
     std::vector<BattleCardPtr> others;
+    others.reserve(static_cast<std::size_t>(deck.Count()));
     for (int i = deck.Count() - 1; i >= 0; --i) {
         (deck[i] && IsFirstHandCard(*deck[i]) ? firstHand : others).push_back(deck[i]);
     }
-    if (firstHand.empty()) return;
     const int count = static_cast<int>(firstHand.size());
     const int handMax = BattleParameter::k_playerMaxHandCount;
     const int position = count >= handMax ? 0

@@ -81,8 +81,15 @@ struct JsonAccess {
             auto it = json.find(name);
             if (it != json.end()) context.ReadMember(name, *it, field);
         });
-        if constexpr (requires { record.OnAfterRead(); }) record.OnAfterRead();
+        AfterRead(record);
         return true;
+    }
+
+    // The hook a read ends with, for a record made from its defaults where reading them back would
+    // give the same values.
+    template <class T>
+    static void AfterRead(T& record) {
+        if constexpr (requires { record.OnAfterRead(); }) record.OnAfterRead();
     }
 };
 

@@ -1,6 +1,9 @@
 #include "engine/prefs/PreferenceStore.h"
 
 #include <cstdlib>
+#include <set>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/prefs/SqlitePreferenceBackend.h"
@@ -78,13 +81,36 @@ float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const 
     return GetAs<float>(m_values, key, defaultValue);
 }
 
-void PreferenceStore::Set(std::string_view key, PreferenceValue value) {
-    EnsureBackend();
-    m_values.insert_or_assign(std::string(key), std::move(value));
-    m_dirty.emplace(key);
+namespace {
+
+// Marks the key changed; a key marked already makes no new node.
+void MarkDirty(std::set<std::string, std::less<>>& dirty, std::string_view key) {
+    if (dirty.find(key) == dirty.end()) dirty.emplace(key);
 }
 
-void PreferenceStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+}  // namespace
+
+void PreferenceStore::Set(std::string_view key, PreferenceValue value) {
+    EnsureBackend();
+    if (auto it = m_values.find(key); it != m_values.end())
+        it->second = std::move(value);
+    else
+        m_values.emplace(std::string(key), std::move(value));
+    MarkDirty(m_dirty, key);
+}
+
+void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+    EnsureBackend();
+    // A text written again over a text (a save slot, most often) reuses the buffer of the one before.
+    if (auto it = m_values.find(key); it != m_values.end()) {
+        if (auto* text = std::get_if<std::string>(&it->second)) {
+            text->assign(value);
+            MarkDirty(m_dirty, key);
+            return;
+        }
+    }
+    Set(key, std::string(value));
+}
 void PreferenceStore::SetInt(std::string_view key, int value) { Set(key, value); }
 void PreferenceStore::SetFloat(std::string_view key, float value) { Set(key, value); }
 
@@ -105,7 +131,7 @@ void PreferenceStore::Delete(std::string_view key) {
     auto it = m_values.find(key);
     if (it == m_values.end()) return;
     m_values.erase(it);
-    m_dirty.emplace(key);
+    MarkDirty(m_dirty, key);
 }
 
 void PreferenceStore::Clear() {

@@ -1,5 +1,13 @@
 #include "event/scenario/EventPlayer.h"
 
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <system_error>
+
 #include "app/scenes/SceneName.h"
 #include "engine/assets/Stowage.h"
 #include "engine/runtime/Errors.h"
@@ -37,6 +45,18 @@ std::shared_ptr<SceneManagement::EndingArgs> EndingAfter(const std::string& stor
     ending->IsEndRun = true;
     ending->VoiceTag = character;
     return ending;
+}
+
+struct ParsedScenario {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type time{};
+    std::shared_ptr<const ScenarioData> scenario;
+};
+
+// Parsed scenario files by path: content, the same for every run and session.
+std::map<std::string, ParsedScenario, std::less<>>& ParsedScenarios() {
+    static std::map<std::string, ParsedScenario, std::less<>> parsed;
+    return parsed;
 }
 
 }  // namespace
@@ -85,6 +105,18 @@ std::shared_ptr<const ScenarioData> EventRouting::LoadScenario(const std::string
         return nullptr;
     }
     const auto path = Engine::Stowage::Root() / (key + ".json");
+    // The same events come back run after run, and a scenario plays read-only: one parsed while its
+    // file keeps its size and time is handed out again.
+    std::error_code sizeError;
+    std::error_code timeError;
+    const auto size = std::filesystem::file_size(path, sizeError);
+    const auto time = std::filesystem::last_write_time(path, timeError);
+    const bool stamped = !sizeError && !timeError;
+    auto& cache = ParsedScenarios();
+    if (stamped) {
+        auto it = cache.find(path.native());
+        if (it != cache.end() && it->second.size == size && it->second.time == time) return it->second.scenario;
+    }
     std::string text;
     try {
         text = Engine::ReadFileCapped(path, 4u << 20, "The scenario");
@@ -97,6 +129,7 @@ std::shared_ptr<const ScenarioData> EventRouting::LoadScenario(const std::string
         error = read.issues.empty() ? "no scenario" : read.issues.front().Text();
         return nullptr;
     }
+    if (stamped) cache.insert_or_assign(path.native(), ParsedScenario{size, time, read.scenario});
     return read.scenario;
 }
 

@@ -1,6 +1,7 @@
 #include "progress/achievement/AchievementManager.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <utility>
 
@@ -208,55 +209,62 @@ void AchievementBase::Close() {
 
 // ---- AchievementManager ------------------------------------------------------------------------
 
-AchievementManager::AchievementManager() {
-    auto count = [](Event e) { return [e](std::shared_ptr<AchievementData> d) { return std::make_unique<AchievementOfCount>(std::move(d), e); }; };
-    auto reset = [](Event counted, Event r, bool on) {
-        return [=](std::shared_ptr<AchievementData> d) {
-            return std::make_unique<AchievementOfCountWithReset>(std::move(d), counted, r, on);
+AchievementManager::AchievementManager() : m_definitions(Definitions()) {}
+
+const std::map<std::string, AchievementManager::Definition>& AchievementManager::Definitions() {
+    static const std::map<std::string, Definition> definitions = [] {
+        auto count = [](Event e) { return [e](std::shared_ptr<AchievementData> d) { return std::make_unique<AchievementOfCount>(std::move(d), e); }; };
+        auto reset = [](Event counted, Event r, bool on) {
+            return [=](std::shared_ptr<AchievementData> d) {
+                return std::make_unique<AchievementOfCountWithReset>(std::move(d), counted, r, on);
+            };
         };
-    };
-    auto defeat = [](std::string enemy, std::string style) {
-        return [=](std::shared_ptr<AchievementData> d) { return std::make_unique<AchievementOfDefeatEnemy>(std::move(d), enemy, style); };
-    };
-    auto costume = [](std::shared_ptr<AchievementData> d) { return std::make_unique<AchievementOfCollectCostume>(std::move(d)); };
-    const std::vector<Definition> table{
-        {1, false, count(Event::AllAchievementCompleted)},
-        {1, false, count(Event::AllCommissionCompleted)},
-        {20, false, reset(Event::UseNormalCard, Event::TurnStart, true)},
-        {10, true, count(Event::DungeonClear)},
-        {10000, true, [](std::shared_ptr<AchievementData> d) { return std::make_unique<AchievementOfRaiseMoney>(std::move(d)); }},
-        {2, true, costume},
-        {6, true, costume},
-        {1, false, defeat("Enemy_Boss_Mirror", "s0001")},
-        {1, false, defeat("Enemy_Boss_Mirror", "s0002")},
-        {1, false, defeat("Enemy_Boss_Tovik", "")},
-        {1, false, defeat("Enemy_Boss_Garnis", "")},
-        {1, false, defeat("Enemy_Boss_Veyla", "")},
-        {1, false, defeat("Enemy_Boss_Quessa", "")},
-        {1, false, defeat("Enemy_Boss_Ulbe", "")},
-        {1, false, defeat("Enemy_Boss_Pernel", "")},
-        {1, false, defeat("Enemy_Boss_Sefta", "")},
-        {1, false, defeat("Enemy_Boss_Elsade", "")},
-        {1, false, defeat("Enemy_Boss_Tirwen", "")},
-        {1, false, defeat("Enemy_Boss_Mirror", "")},
-        {50, true, defeat("", "")},
-        {150, true, defeat("", "")},
-        {50, true, count(Event::TreasureOpened)},
-        {1, false, count(Event::PayMoney)},
-        {1, false, count(Event::CostumeChanged)},
-        {1, false, count(Event::WinBattle)},
-        {1, false, count(Event::CardUpgrade)},
-        {1, false, count(Event::Rest)},
-        {1, false, count(Event::Choose)},
-        {100, true, reset(Event::EquipCharm, Event::DungeonStart, false)},
-        {20, false, reset(Event::EquipCharm, Event::DungeonStart, true)},
-        {3, false, reset(Event::UseSpecialCard, Event::BattleStart, true)},
-        {50, true, reset(Event::UseSpecialCard, Event::BattleStart, false)},
-        {50, false, [](std::shared_ptr<AchievementData> d) { return std::make_unique<AchievementOfAttack>(std::move(d)); }},
-        {100, false, [](std::shared_ptr<AchievementData> d) { return std::make_unique<AchievementOfUpdateBuff>(std::move(d), k_protection); }},
-        {1000, true, reset(Event::UseNormalCard, Event::TurnStart, false)},
-    };
-    for (int i = 0; i < k_achievementCount; ++i) m_definitions.emplace(IdOf(i + 1), table[static_cast<std::size_t>(i)]);
+        auto defeat = [](std::string enemy, std::string style) {
+            return [=](std::shared_ptr<AchievementData> d) { return std::make_unique<AchievementOfDefeatEnemy>(std::move(d), enemy, style); };
+        };
+        auto costume = [](std::shared_ptr<AchievementData> d) { return std::make_unique<AchievementOfCollectCostume>(std::move(d)); };
+        const std::vector<Definition> table{
+            {1, false, count(Event::AllAchievementCompleted)},
+            {1, false, count(Event::AllCommissionCompleted)},
+            {20, false, reset(Event::UseNormalCard, Event::TurnStart, true)},
+            {10, true, count(Event::DungeonClear)},
+            {10000, true, [](std::shared_ptr<AchievementData> d) { return std::make_unique<AchievementOfRaiseMoney>(std::move(d)); }},
+            {2, true, costume},
+            {6, true, costume},
+            {1, false, defeat("Enemy_Boss_Mirror", "s0001")},
+            {1, false, defeat("Enemy_Boss_Mirror", "s0002")},
+            {1, false, defeat("Enemy_Boss_Tovik", "")},
+            {1, false, defeat("Enemy_Boss_Garnis", "")},
+            {1, false, defeat("Enemy_Boss_Veyla", "")},
+            {1, false, defeat("Enemy_Boss_Quessa", "")},
+            {1, false, defeat("Enemy_Boss_Ulbe", "")},
+            {1, false, defeat("Enemy_Boss_Pernel", "")},
+            {1, false, defeat("Enemy_Boss_Sefta", "")},
+            {1, false, defeat("Enemy_Boss_Elsade", "")},
+            {1, false, defeat("Enemy_Boss_Tirwen", "")},
+            {1, false, defeat("Enemy_Boss_Mirror", "")},
+            {50, true, defeat("", "")},
+            {150, true, defeat("", "")},
+            {50, true, count(Event::TreasureOpened)},
+            {1, false, count(Event::PayMoney)},
+            {1, false, count(Event::CostumeChanged)},
+            {1, false, count(Event::WinBattle)},
+            {1, false, count(Event::CardUpgrade)},
+            {1, false, count(Event::Rest)},
+            {1, false, count(Event::Choose)},
+            {100, true, reset(Event::EquipCharm, Event::DungeonStart, false)},
+            {20, false, reset(Event::EquipCharm, Event::DungeonStart, true)},
+            {3, false, reset(Event::UseSpecialCard, Event::BattleStart, true)},
+            {50, true, reset(Event::UseSpecialCard, Event::BattleStart, false)},
+            {50, false, [](std::shared_ptr<AchievementData> d) { return std::make_unique<AchievementOfAttack>(std::move(d)); }},
+            {100, false, [](std::shared_ptr<AchievementData> d) { return std::make_unique<AchievementOfUpdateBuff>(std::move(d), k_protection); }},
+            {1000, true, reset(Event::UseNormalCard, Event::TurnStart, false)},
+        };
+        std::map<std::string, Definition> byId;
+        for (int i = 0; i < k_achievementCount; ++i) byId.emplace(IdOf(i + 1), table[static_cast<std::size_t>(i)]);
+        return byId;
+    }();
+    return definitions;
 }
 
 AchievementManager::~AchievementManager() { m_achievements.clear(); }
@@ -306,6 +314,7 @@ void AchievementManager::AddAchievementEvent(AchievementBase& a) {
     a.OnCompleted = [this](IAchievement& achievement) { HandleCompleted(static_cast<AchievementBase&>(achievement)); };
     const unsigned e = a.Events();
     auto& out = a.m_connections;
+    out.reserve(out.size() + static_cast<std::size_t>(std::popcount(e)));
     auto has = [e](Event event) { return (e & EventBit(event)) != 0; };
     if (has(Event::AddMoney)) out.push_back(m_onAddMoney.Connect([&a](int v) { a.OnAddMoney(v); }));
     if (has(Event::AllAchievementCompleted))
@@ -341,7 +350,9 @@ void AchievementManager::RemoveAchievementEvent(AchievementBase& achievement) {
 
 void AchievementManager::SetupAchievements(Save::Parameter::AchievementParameter& saved) {
     std::vector<std::unique_ptr<AchievementBase>> list;
-    for (const auto& id : GetAchievementIds()) {
+    const auto& ids = AchievementToTrophyTable();  // every ID, in GetAchievementIds' order
+    list.reserve(ids.size());
+    for (const auto& [id, trophy] : ids) {
         auto data = CreateAchievementData(id);
         if (AchievementData* old = saved.GetAchievementData(id)) {
             // The definition decides the goal; only the progress comes from the save.

@@ -199,7 +199,9 @@ private:
         bool isShowProgressing;
         std::function<std::unique_ptr<AchievementBase>(std::shared_ptr<AchievementData>)> create;
     };
-    std::map<std::string, Definition> m_definitions;
+    // The same for every manager: constant, made once.
+    static const std::map<std::string, Definition>& Definitions();
+    const std::map<std::string, Definition>& m_definitions;
     std::vector<std::unique_ptr<AchievementBase>> m_achievements;
     std::unique_ptr<IAchievementHandler> m_achievementHandler;
     std::function<void(bool)> m_onProgressSaved;

@@ -172,13 +172,15 @@ void DeckParameter::WatchSpecialCard(const SpecialCardPtr& card) {
         })
         .AddTo(card->Disposer());
     auto player = UserData::Instance().Player().Data();
-    if (player && player->AddAcquiredSpecialCard(card->SpecialCardID())) UserData::Instance().Player().Save();
+    if (player && player->AddAcquiredSpecialCard(card->SpecialCardID())) UserData::Instance().Player().SaveLater();
 }
 
 void DeckParameter::RecordAcquiredCard(const CardPtr& card) {
     if (!card) return;
     auto player = UserData::Instance().Player().Data();
-    if (player && player->AddAcquiredCard(card->CardID())) UserData::Instance().Player().Save();
+    // A new run's deck or a reward adds several cards at once: the player's record is encoded once,
+    // when the store flushes, not once for each.
+    if (player && player->AddAcquiredCard(card->CardID())) UserData::Instance().Player().SaveLater();
 }
 
 void DeckParameter::RecomputeActiveGroups() {

@@ -13,7 +13,7 @@ namespace Zelt::User {
 
 enum class SlotLoadOutcome {
     Read,       // the stored text was read
-    Created,    // no entry: defaults were written and read back
+    Created,    // no entry: defaults were written and taken as read
     Recovered,  // the entry could not be read: kept under "<key>.corrupt[-<n>]" (or set aside by the
                 // storage itself when it was opened), defaults written
 };
@@ -70,12 +70,11 @@ public:
     // earlier copy holds that name) and replaced by defaults.
     template <class T>
     std::shared_ptr<T> Load(const std::string& key, SlotLoadOutcome* outcome = nullptr) {
-        SlotLoadOutcome result = SlotLoadOutcome::Read;
         if (!HasKey(key)) {
-            result = WasSetAside(key) ? SlotLoadOutcome::Recovered : SlotLoadOutcome::Created;
-            T fresh;
-            Save(key, fresh);
+            if (outcome) *outcome = WasSetAside(key) ? SlotLoadOutcome::Recovered : SlotLoadOutcome::Created;
+            return Fresh<T>(key);
         }
+        SlotLoadOutcome result = SlotLoadOutcome::Read;
         auto record = ReadRecord<T>(key);
         if (!record) {
             result = SlotLoadOutcome::Recovered;
@@ -92,12 +91,23 @@ public:
     template <class T>
     std::shared_ptr<T> Reset(const std::string& key, std::shared_ptr<T> defaultParam = nullptr) {
         Remove(key);
-        if (!defaultParam) defaultParam = std::make_shared<T>();
+        if (!defaultParam) return Fresh<T>(key);
         Save(key, *defaultParam);
         return Load<T>(key);
     }
 
 private:
+    // Defaults written under the key and handed back as reading them would give them (the text of
+    // defaults reads back as the same values), without decoding the text just written.
+    template <class T>
+    std::shared_ptr<T> Fresh(const std::string& key) {
+        auto record = std::make_shared<T>();
+        Save(key, *record);
+        // A handler that stores nothing reads as bare defaults.
+        if (HasKey(key)) Engine::JsonAccess::AfterRead(*record);
+        return record;
+    }
+
     // Null when stored text exists but is no readable record (it is then quarantined).
     template <class T>
     std::shared_ptr<T> ReadRecord(const std::string& key) {

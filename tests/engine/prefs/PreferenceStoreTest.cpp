@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engine/prefs/MemoryPreferenceBackend.h"
@@ -67,6 +68,26 @@ TEST_F(PreferenceStoreTest, ChangesReachTheBackendOnlyOnFlush) {
     // Nothing pending: no commit at all.
     ASSERT_TRUE(m_store.Flush());
     EXPECT_EQ(m_backend->CommitCount(), 2);
+}
+
+// A text written again over a text is changed in place: it still reads back whole and still
+// reaches the backend on the next flush, as does a text over another kind.
+TEST_F(PreferenceStoreTest, TextWrittenAgainReadsBackAndIsFlushed) {
+    const std::string longText(300, 'x');
+    m_store.SetString("slot", longText);
+    ASSERT_TRUE(m_store.Flush());
+    for (const std::string& text : {std::string("short"), longText + "y", std::string()}) {
+        m_store.SetString("slot", text);
+        EXPECT_TRUE(m_store.HasPendingChanges());
+        EXPECT_EQ(m_store.GetString("slot", "none"), text);
+        ASSERT_TRUE(m_store.Flush());
+        EXPECT_EQ(std::get<std::string>(m_backend->Values().at("slot")), text);
+    }
+    m_store.SetInt("number", 4);
+    m_store.SetString("number", "four");
+    ASSERT_TRUE(m_store.Flush());
+    EXPECT_EQ(m_store.GetString("number"), "four");
+    EXPECT_EQ(std::get<std::string>(m_backend->Values().at("number")), "four");
 }
 
 TEST_F(PreferenceStoreTest, ClearThenSetKeepsOnlyTheNewKeys) {

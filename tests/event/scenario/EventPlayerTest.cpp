@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/scenes/SceneName.h"
@@ -142,6 +144,39 @@ TEST_F(HeadlessEvents, ScenariosThatCannotPlayEndWhereTheyWereGoing) {
         EXPECT_EQ(next.sceneName, SceneName::k_Map);
         EXPECT_TRUE(log.Has(LogLevel::Error, "ScenarioAssets/EventScenario/Events/wishing_well cannot play"));
     }
+}
+
+// A scenario file is parsed once while it stays as it is: loaded again it is the same scenario, and a
+// file written anew or taken away is read anew.
+TEST_F(HeadlessEvents, AScenarioIsParsedAgainOnlyWhenItsFileChanges) {
+    const auto root = std::filesystem::path(::testing::TempDir()) / "scenario_cache";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    const auto write = [&](const std::string& name, int lines) {
+        std::ofstream out(root / "cached.json", std::ios::trunc);
+        out << R"({"name": ")" << name << R"(", "commands": [)";
+        for (int i = 0; i < lines; ++i) out << (i ? ", " : "") << R"({"type": "SetTextBoxActiveCommand"})";
+        out << "]}";
+    };
+    Engine::Stowage::SetRoot(root);
+    std::string error;
+    write("First", 1);
+    auto first = EventRouting::LoadScenario("cached", error);
+    ASSERT_TRUE(first) << error;
+    EXPECT_EQ(EventRouting::LoadScenario("cached", error), first);
+
+    write("Second", 2);
+    auto second = EventRouting::LoadScenario("cached", error);
+    ASSERT_TRUE(second) << error;
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->Name(), "Second");
+    EXPECT_EQ(second->Commands().size(), 2u);
+
+    std::filesystem::remove(root / "cached.json");
+    EXPECT_FALSE(EventRouting::LoadScenario("cached", error));
+    EXPECT_FALSE(error.empty());
+    Engine::Stowage::SetRoot(ZELT_TEST_ASSETS_DIR);
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -237,6 +237,10 @@ TEST_F(RunRecordsTest, NewCardsEnterTheBookAndSaveThePlayerOnce) {
     Deck().CardDataList().Add(std::make_shared<CardData>("A"));
     EXPECT_EQ(InfoLinesStartingWith("Save Reserve: PlayerParameter").size(), 1u);
     EXPECT_EQ(User().Player().Data()->AcquiredCardList(), std::vector<std::string>{"A"});
+    // The record is encoded when the store flushes, or before its text is read.
+    Deck().CardDataList().Add(std::make_shared<CardData>("B"));
+    User().Player().Load();
+    EXPECT_EQ(User().Player().Data()->AcquiredCardList(), (std::vector<std::string>{"A", "B"}));
 }
 
 TEST_F(RunRecordsTest, SpecialCardCapacityAndActiveGroups) {

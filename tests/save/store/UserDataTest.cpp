@@ -312,6 +312,45 @@ TEST_F(UserDataTest, ResetRenewsOnlyTheRunSlots) {
     EXPECT_EQ(User().Map().Data()->Money(), 0);
 }
 
+// A slot made from defaults is taken as its text would read back, without decoding it: the two must
+// agree for every slot, on the first start and for the run slots that a new run renews.
+TEST_F(UserDataTest, AFreshSlotEqualsItsStoredTextReadBack) {
+    const auto expectReadBackEqual = [this](auto& slot, const std::string& key) {
+        const std::string fresh = Engine::Json::ToJson(*slot.Data());
+        EXPECT_EQ(Store().GetString(key), fresh) << key;
+        slot.Load();
+        EXPECT_EQ(Engine::Json::ToJson(*slot.Data()), fresh) << key;
+    };
+    const auto expectRunSlots = [&] {
+        expectReadBackEqual(User().Map(), "MapParameter");
+        expectReadBackEqual(User().Deck(), "DeckParameter");
+        expectReadBackEqual(User().Battle(), "BattleParameter");
+    };
+    User().Initialize();
+    expectReadBackEqual(User().Player(), "PlayerParameter");
+    expectReadBackEqual(User().Sound(), "SoundParameter");
+    expectReadBackEqual(User().Setting(), "SettingParameter");
+    expectReadBackEqual(User().Story(), "StoryParameter");
+    expectReadBackEqual(User().Lock(), "LockParameter");
+    expectReadBackEqual(User().PlayRecord(), "PlayRecordParameter");
+    expectReadBackEqual(User().Commission(), "CommissionParameter");
+    expectReadBackEqual(User().FirstSeen(), "FirstSeenParameter");
+    expectReadBackEqual(User().Tutorial(), "TutorialParameter");
+    expectRunSlots();
+
+    // A run's slots renewed after they held a run.
+    User().Map().Data()->SetMoney(500);
+    User().Map().Save();
+    User().Reset();
+    expectRunSlots();
+    // The renewed deck is live: cards added to it are in its next text.
+    auto deck = User().Deck().Data();
+    deck->CardDataList().Add(std::make_shared<Parameter::CardData>("card_a"));
+    User().Deck().Save();
+    User().Deck().Load();
+    EXPECT_EQ(User().Deck().Data()->CardDataList().Count(), 1);
+}
+
 TEST_F(UserDataTest, DungeonSaveDataLoadDropsUnsavedRunChanges) {
     User().Initialize();
     User().Map().Data()->SetMoney(30);
