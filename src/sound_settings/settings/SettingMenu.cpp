@@ -47,6 +47,8 @@ constexpr float k_widgetStep = 200.0f;
 // The scrolled rows' window inside the menu frame, and the fixed button row under it.
 constexpr float k_scrollCentreY = 95.0f;
 constexpr float k_scrollHeight = 700.0f;
+// As wide as the frame: the labels start left of the rows' own width.
+constexpr float k_scrollWidth = 1390.0f;
 constexpr float k_buttonRowY = -320.0f;
 
 struct ToggleRow {
@@ -217,7 +219,7 @@ void SettingMenu::BuildLayout(bool console) {
     const bool languageShown = m_isShowLanguageSelector;
     const std::size_t scrolledRows = (languageShown ? 1u : 0u) + ToggleRows(console).size() + std::size(k_sliderRows) + 1;
     const float contentHeight = k_rowHeight * static_cast<float>(scrolledRows) + 20.0f;
-    auto area = UI::TemplateLayout::MakeVerticalScrollArea("Scroll", layout, {0, k_scrollCentreY}, {1300, k_scrollHeight},
+    auto area = UI::TemplateLayout::MakeVerticalScrollArea("Scroll", layout, {0, k_scrollCentreY}, {k_scrollWidth, k_scrollHeight},
                                                            contentHeight);
     m_scrollView = Engine::Handle<Engine::Ui::ScrollRect>(area.scroll);
     SceneNode& content = *area.content;
