@@ -262,7 +262,9 @@ const std::vector<Motif>& IconMotifs() {
         {"addcard", "cardplus", 185}, {"debuff", "down", 280}, {"protection", "shield", 210}, {"buff", "up", 38},
         {"attack", "sword", 5}, {"charge", "hourglass", 55}, {"cure", "plus", 165}, {"escape", "escape", 190},
         {"heal", "heart", 130}, {"none", "dots", 220}, {"release", "burst", 50}, {"sacrifice", "skull", 300},
-        {"steal", "steal", 45}, {"summon", "summon", 275}, {"unknown", "question", 230}};
+        {"steal", "steal", 45}, {"summon", "summon", 275}, {"unknown", "question", 230},
+        // the commission board's panel kinds and badges
+        {"important", "crown", 45}, {"normal", "flag", 200}, {"badge_new", "star", 55}};
     return table;
 }
 
@@ -1040,6 +1042,9 @@ const std::vector<std::string>& DefaultIconKeys() {
         // The reward buttons' kinds.
         for (const char* kind : {"Money", "Card", "Charm", "SpecialCard"})
             list.push_back(std::string("RewardIcon/Icon_") + kind + ".png");
+        // The commission board's panel kinds and its new and cleared badges.
+        for (const char* name : {"Icon_Normal", "Icon_Important", "Badge_New", "Badge_Clear"})
+            list.push_back(std::string("CommissionIcon/") + name + ".png");
         return list;
     }();
     return keys;

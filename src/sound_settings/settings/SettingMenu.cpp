@@ -44,6 +44,12 @@ constexpr float k_rowHeight = 62.0f;
 constexpr float k_labelX = -510.0f;
 constexpr float k_firstWidgetX = -180.0f;
 constexpr float k_widgetStep = 200.0f;
+// The scrolled rows' window inside the menu frame, and the fixed button row under it.
+constexpr float k_scrollCentreY = 95.0f;
+constexpr float k_scrollHeight = 700.0f;
+// As wide as the frame: the labels start left of the rows' own width.
+constexpr float k_scrollWidth = 1390.0f;
+constexpr float k_buttonRowY = -320.0f;
 
 struct ToggleRow {
     SettingType type;
@@ -181,8 +187,10 @@ Engine::Task<> SettingMenu::OpenAndWaitTask(bool isShowLanguageSelector) {
             co_await AddSystemVoicesTask(Engine::Handle<SceneNode>(layout), std::move(ids));
         }
     }
+    m_isScrollUI = false;
     Open();
     co_await Engine::WaitWhile([this] { return m_isOpened; });
+    m_tween.Kill();
     if (auto* layout = m_layout.Get()) Engine::Destroy(layout);
     if (auto* license = m_licenseWindow.Get()) Engine::Destroy(license);
     m_licenseWindow = {};
@@ -206,14 +214,24 @@ void SettingMenu::BuildLayout(bool console) {
     std::vector<std::vector<UI::SelectableUIBase*>> rows;
     std::vector<SettingToggleGroup*> groups;
     std::vector<int> rowIDs;
-    float y = 420.0f;
+    // Every row but the last lies in a scroll area; reset, back and exit stay in view below it. Rows are
+    // placed from the content's top; its height is known once the rows are counted.
+    const bool languageShown = m_isShowLanguageSelector;
+    const std::size_t scrolledRows = (languageShown ? 1u : 0u) + ToggleRows(console).size() + std::size(k_sliderRows) + 1;
+    const float contentHeight = k_rowHeight * static_cast<float>(scrolledRows) + 20.0f;
+    auto area = UI::TemplateLayout::MakeVerticalScrollArea("Scroll", layout, {0, k_scrollCentreY}, {k_scrollWidth, k_scrollHeight},
+                                                           contentHeight);
+    m_scrollView = Engine::Handle<Engine::Ui::ScrollRect>(area.scroll);
+    SceneNode& content = *area.content;
+    float y = contentHeight / 2 - k_rowHeight / 2 - 10.0f;
     auto nextY = [&y] {
         const float current = y;
         y -= k_rowHeight;
         return current;
     };
 
-    SceneNode& languageTop = Place(SceneNode::CreateUi("LanguageTop", &layout), {0, nextY()}, {1300, k_rowHeight - 6});
+    SceneNode& languageTop = Place(SceneNode::CreateUi("LanguageTop", &content), {0, languageShown ? nextY() : 0.0f},
+                                   {1300, k_rowHeight - 6});
     m_languageTop = Engine::Handle<SceneNode>(&languageTop);
     SettingLayout::MakeLocalizedLabel(languageTop, "Label", "Setting_Language", {k_labelX, 0}, {360, 50}, 28,
                                       Engine::Ui::TextAnchor::MiddleLeft);
@@ -227,7 +245,7 @@ void SettingMenu::BuildLayout(bool console) {
     }
 
     for (const auto& row : ToggleRows(console)) {
-        SceneNode& rowNode = Place(SceneNode::CreateUi(std::string("Row_") + Engine::EnumName(row.type), &layout), {0, nextY()},
+        SceneNode& rowNode = Place(SceneNode::CreateUi(std::string("Row_") + Engine::EnumName(row.type), &content), {0, nextY()},
                                    {1300, k_rowHeight - 6});
         SettingLayout::MakeLocalizedLabel(rowNode, "Label", row.labelKey, {k_labelX, 0}, {360, 50}, 28,
                                           Engine::Ui::TextAnchor::MiddleLeft);
@@ -250,7 +268,7 @@ void SettingMenu::BuildLayout(bool console) {
     }
 
     for (const auto& row : k_sliderRows) {
-        SceneNode& rowNode = Place(SceneNode::CreateUi(std::string("Row_") + Engine::EnumName(row.type), &layout), {0, nextY()},
+        SceneNode& rowNode = Place(SceneNode::CreateUi(std::string("Row_") + Engine::EnumName(row.type), &content), {0, nextY()},
                                    {1300, k_rowHeight - 6});
         SettingLayout::MakeLocalizedLabel(rowNode, "Label", row.labelKey, {k_labelX, 0}, {360, 50}, 28,
                                           Engine::Ui::TextAnchor::MiddleLeft);
@@ -261,14 +279,14 @@ void SettingMenu::BuildLayout(bool console) {
         rowIDs.push_back(static_cast<int>(row.type));
     }
 
-    SceneNode& musicRow = Place(SceneNode::CreateUi("Row_BgmSetting", &layout), {0, nextY() - 10}, {1300, k_rowHeight - 6});
+    SceneNode& musicRow = Place(SceneNode::CreateUi("Row_BgmSetting", &content), {0, nextY()}, {1300, k_rowHeight - 6});
     auto& bgmButton = SettingLayout::MakeButton<SettingButton>(musicRow, "BgmWindow", "Setting_BgmWindow", {-170, 0}, {320, 52},
                                                                Role::BgmWindow);
     auto& restartButton = SettingLayout::MakeButton<SettingButton>(musicRow, "Restart", "Setting_Restart", {170, 0}, {320, 52},
                                                                    Role::Restart);
     rows.push_back({&bgmButton, &restartButton});
     rowIDs.push_back(SettingIDs::BGMSetting);
-    SceneNode& buttonRow = Place(SceneNode::CreateUi("Row_Buttons", &layout), {0, nextY() - 20}, {1300, k_rowHeight - 6});
+    SceneNode& buttonRow = Place(SceneNode::CreateUi("Row_Buttons", &layout), {0, k_buttonRowY}, {1300, k_rowHeight - 6});
     auto& defaultButton = SettingLayout::MakeButton<SettingButton>(buttonRow, "Default", "Setting_Default", {-340, 0}, {300, 52},
                                                                    Role::Default);
     auto& backButton = SettingLayout::MakeButton<SettingButton>(buttonRow, "Back", "Setting_Back", {0, 0}, {300, 52}, Role::Back);
@@ -374,6 +392,32 @@ void SettingMenu::Open() {
     if (auto* dropdown = m_languageDropdown.Get())
         dropdown->SetItemValueWithoutNotifyChecked(static_cast<int>(App::Language::CurrentLanguageType()));
     SettingCheckVolumePlayer::Instance().SetIsPlaySound(true);
+    m_isScrollUI = true;
+    if (auto* scroll = m_scrollView.Get()) scroll->SetVerticalNormalizedPosition(1.0f);
+}
+
+bool SettingMenu::CanScrollOnUI(UI::SelectableUIBase* ui) const {
+    if (!ui) return true;
+    for (Role role : {Role::Default, Role::Back, Role::GameExit})
+        if (ui == Button(role)) return false;
+    return true;
+}
+
+void SettingMenu::OnScroll(UI::SelectableUIBase* ui) {
+    auto* scroll = m_scrollView.Get();
+    if (!scroll || !ui || !CanScrollOnUI(ui) || !scroll->Content()) return;
+    auto* target = ui->GetNode().GetRectTransform();
+    if (!target) return;
+    // Brings the widget's centre to the viewport's centre: its height above that centre, in units of
+    // the scrollable length, added to the normalized position (1 is the top).
+    const float scrollable = scroll->Content()->Rect().height - scroll->Viewport().Rect().height;
+    if (scrollable <= 0.0f) return;
+    const Engine::Rect view = UI::ScrollAreaExtensions::ScreenRect(scroll->Viewport());
+    const Engine::Rect widget = UI::ScrollAreaExtensions::ScreenRect(*target);
+    const float offset = (widget.y + widget.height * 0.5f) - (view.y + view.height * 0.5f);
+    const float position = std::clamp(scroll->VerticalNormalizedPosition() + offset / scrollable, 0.0f, 1.0f);
+    m_tween.Kill();
+    m_tween = UI::ScrollAreaExtensions::VerticalScrollTo(*scroll, position, k_scrollTime).Ref();
 }
 
 void SettingMenu::Close() {
@@ -491,6 +535,22 @@ void SettingMenu::SetSettingInput() {
     m_disposable->Add(actions.CancelOnStarted([this] {
         if (m_canCloseWindow) OnCancel();
     }));
+    m_disposable->Add(group->AnySelectedExcludingMouse().Subscribe([this](UI::SelectableUIBase* const& ui) {
+        if (!m_isOpenLicense && m_isScrollUI) OnScroll(ui);
+    }));
+    if (auto* scroll = m_scrollView.Get())
+        if (auto* vertical = actions.ScrollVertical()) {
+            Engine::Handle<Engine::Ui::ScrollRect> weak(scroll);
+            auto scroller = std::make_shared<UI::ScrollAreaScroller::VerticalScroller>(*scroll);
+            m_disposable->Add(InputManagement::InputActionExtensions::OnReadValueAsObservable<float>(
+                                  *vertical, InputManagement::InputPredicateUtility::NotZero<float>())
+                                  .Subscribe([this, scroller, weak](const float& value) {
+                                      auto* s = weak.Get();
+                                      if (m_isOpenLicense || !s || !s->Vertical()) return;
+                                      m_tween.Kill();
+                                      scroller->Scroll(value);
+                                  }));
+        }
 }
 
 void SettingMenu::SetSliderInputHorizontal(VolumeSlider& slider) {
@@ -691,6 +751,8 @@ Engine::Task<> SettingMenu::SwitchInputLanguageTask(Engine::Handle<LanguageMeshD
     DisposeInput();
     SystemSE::Play(SystemSE::k_windowOpen);
     SystemSE::Play(SystemSE::k_decision);
+    // The wheel and the scroll keys belong to the list while it shows.
+    if (auto* scroll = m_scrollView.Get()) scroll->SetVertical(false);
     m_disposable = std::make_unique<Engine::CompositeDisposable>();
     if (m_actionMapScope) {
         const auto& actions = m_actionMapScope->ActionGroup();
@@ -717,6 +779,7 @@ Engine::Task<> SettingMenu::SwitchInputLanguageTask(Engine::Handle<LanguageMeshD
     });
     auto& check = SettingCheckVolumePlayer::Instance();
     check.SetIsPlaySound(false);
+    if (auto* scroll = m_scrollView.Get()) scroll->SetVertical(true);
     DisposeInput();
     // One frame without menu input, so that the press that closed the list does nothing more.
     co_await Engine::NextFrame();

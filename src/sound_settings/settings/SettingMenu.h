@@ -15,7 +15,9 @@
 #include "engine/rx/Disposables.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "engine/anim/Tweener.h"
 #include "engine/task/Task.h"
+#include "engine/ui/ScrollRect.h"
 #include "sound_settings/settings/SettingData.h"
 #include "sound_settings/settings/SettingWidgets.h"
 
@@ -62,6 +64,9 @@ public:
     LanguageMeshDropdown* Dropdown() const { return m_languageDropdown.Get(); }
     SettingButton* Button(SettingButton::Role role) const;
     bool IsLanguageRowShown() const;
+    // The scroll area of the settings rows (reset, back and exit lie outside it).
+    Engine::Ui::ScrollRect* ScrollView() const { return m_scrollView.Get(); }
+    static constexpr float k_scrollTime = 0.2f;
 
     // The layout's submit handler and the menu's actions, for the input and for scripted sessions.
     void OnSubmit(UI::SelectableUIBase* ui);
@@ -96,6 +101,8 @@ private:
     void LoadLicenseWindow();
     void SetSliderInputHorizontal(VolumeSlider& slider);
     void PlaySE(UI::SelectableUIBase* ui) const;
+    bool CanScrollOnUI(UI::SelectableUIBase* ui) const;
+    void OnScroll(UI::SelectableUIBase* ui);
     Engine::Task<int> Ask(const std::string& key);
 
     SettingData m_parameter;
@@ -104,6 +111,10 @@ private:
     bool m_isOpened = false;
     bool m_isShowLanguageSelector = false;
     bool m_busy = false;
+    // Scrolling to a widget focused by keys or pad; armed once the menu has opened at its top.
+    bool m_isScrollUI = false;
+    Engine::TweenRef m_tween;
+    Engine::Handle<Engine::Ui::ScrollRect> m_scrollView;
     std::string m_layoutName;
     Engine::Handle<Engine::SceneNode> m_menuRoot;
     Engine::Handle<Engine::SceneNode> m_settingRoot;

@@ -1,5 +1,6 @@
 #include "sound_settings/settings/SettingsTestSupport.h"
 #include "ui/dialog/PermissionDialog.h"
+#include "ui/scroll/ScrollAreaExtensions.h"
 
 #include "engine/rx/MessageBroker.h"
 #include "sound_settings/sound/SystemBGM.h"
@@ -270,6 +271,79 @@ TEST_F(SettingMenuSessionTest, KeysMoveTheFocusAlongTheRowsAndTheirChosenToggles
     Tap("Keyboard/Enter");
     EXPECT_EQ(Menu().Parameter().AutoTurnEnd, P::AutoTurnEndType::Off);
     EXPECT_FALSE(Menu().Dropdown()->CachedMeshDropdown()->IsShow());
+    Close(menu, 0);
+}
+
+TEST_F(SettingMenuSessionTest, KeysScrollTheRowsToTheFocusedWidgetButNotForTheFixedButtons) {
+    auto menu = OpenMenu(true);
+    auto* scroll = Menu().ScrollView();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->Content()->Rect().height, scroll->Viewport().Rect().height);
+    EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1.0f);
+    const Engine::Rect view = UI::ScrollAreaExtensions::ScreenRect(scroll->Viewport());
+    auto shown = [&](UI::SelectableUIBase* ui) {
+        const Engine::Rect r = UI::ScrollAreaExtensions::ScreenRect(*ui->GetNode().GetRectTransform());
+        return r.y >= view.y - 0.5f && r.y + r.height <= view.y + view.height + 0.5f;
+    };
+    auto* restart = Menu().Button(Role::Restart);
+    ASSERT_FALSE(shown(restart));
+    // Focus taken by the pointer scrolls nothing.
+    restart->Selected(true);
+    app.StepFrames(20);
+    EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1.0f);
+    // Up from the fixed back button lands on the last scrolled row, which slides into view.
+    Menu().Button(Role::Back)->Selected(false);
+    Tap("Keyboard/UpArrow");
+    app.StepFrames(20);
+    UI::SelectableUIBase* focused = nullptr;
+    ASSERT_TRUE(Menu().Group()->TryGetCurrentUI(focused));
+    EXPECT_NE(focused, Menu().Button(Role::Back));
+    EXPECT_TRUE(shown(focused));
+    const float scrolled = scroll->VerticalNormalizedPosition();
+    EXPECT_LT(scrolled, 1.0f);
+    // The fixed buttons move nothing; the scroll keys do.
+    Tap("Keyboard/DownArrow");
+    app.StepFrames(20);
+    EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), scrolled);
+    input.Press("Keyboard/PageUp");
+    app.StepFrames(10);
+    input.Release("Keyboard/PageUp");
+    app.StepFrames(1);
+    EXPECT_GT(scroll->VerticalNormalizedPosition(), scrolled);
+    Close(menu, 0);
+}
+
+TEST_F(SettingMenuSessionTest, WhileTheLanguageListShowsTheRowsDoNotScroll) {
+    auto menu = OpenMenu(true);
+    auto* scroll = Menu().ScrollView();
+    ASSERT_NE(scroll, nullptr);
+    Menu().Dropdown()->Submit();
+    app.StepFrames(1);
+    ASSERT_TRUE(Menu().Dropdown()->CachedMeshDropdown()->IsShow());
+    EXPECT_FALSE(scroll->Vertical());
+    // The wheel turned towards the player while the list shows leaves the rows where they are.
+    auto wheel = [&] {
+        Engine::Ui::PointerEvent e;
+        e.scrollDelta = {0, -3};
+        scroll->OnScroll(e);
+    };
+    wheel();
+    input.Press("Keyboard/PageDown");
+    app.StepFrames(10);
+    input.Release("Keyboard/PageDown");
+    app.StepFrames(1);
+    EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1.0f);
+    Tap("Keyboard/Escape");
+    app.StepFrames(3);
+    EXPECT_TRUE(scroll->Vertical());
+    input.Press("Keyboard/PageDown");
+    app.StepFrames(10);
+    input.Release("Keyboard/PageDown");
+    app.StepFrames(1);
+    EXPECT_LT(scroll->VerticalNormalizedPosition(), 1.0f);
+    scroll->SetVerticalNormalizedPosition(1.0f);
+    wheel();
+    EXPECT_LT(scroll->VerticalNormalizedPosition(), 1.0f);
     Close(menu, 0);
 }
 

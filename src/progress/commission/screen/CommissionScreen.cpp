@@ -23,6 +23,8 @@
 #include "ui/common/TemplateLayout.h"
 #include "ui/dialog/DialogManager.h"
 #include "ui/dialog/DialogTemplates.h"
+#include "ui/panels/ImageExtensions.h"
+#include "ui/scroll/ScrollAreaExtensions.h"
 
 namespace Zelt::App::Commission {
 
@@ -39,6 +41,15 @@ constexpr const char* k_getRewardDialog = "d_commission_get_reward_confirm";
 constexpr const char* k_cannotGetRewardDialog = "d_commission_cannot_get_reward_confirm";
 const Engine::Color k_dim{0.6f, 0.6f, 0.65f, 1.0f};
 const Engine::Color k_lit{1.0f, 0.9f, 0.55f, 1.0f};
+const Engine::Color k_importantText{1.0f, 0.78f, 0.45f, 1.0f};
+const Engine::Color k_panelColor{0.16f, 0.2f, 0.3f, 0.92f};
+const Engine::Color k_panelSelectedColor{0.26f, 0.36f, 0.58f, 1.0f};
+constexpr float k_panelStep = 72.0f;
+constexpr float k_keepInViewTime = 0.15f;
+constexpr const char* k_normalIconKey = "CommissionIcon/Icon_Normal.png";
+constexpr const char* k_importantIconKey = "CommissionIcon/Icon_Important.png";
+constexpr const char* k_newBadgeKey = "CommissionIcon/Badge_New.png";
+constexpr const char* k_clearBadgeKey = "CommissionIcon/Badge_Clear.png";
 
 // A text's laid-out glyphs keep the colour they were built with.
 void Paint(Engine::Ui::Text& text, Engine::Color color) {
@@ -67,12 +78,33 @@ void CommissionWindowView::Build(Engine::SceneNode& parent, int panelCount) {
     m_rightTab->SetRaycastTarget(true);
     m_leftTabButton = &m_leftTab->GetNode().AddComponent<Engine::Ui::Button>();
     m_rightTabButton = &m_rightTab->GetNode().AddComponent<Engine::Ui::Button>();
+    // The panels, made once, in a scroll area: each a framed button with its kind's icon, its title and
+    // the new and cleared badges.
+    const float contentHeight = k_panelStep * static_cast<float>(panelCount) + 8.0f;
+    auto area = UI::TemplateLayout::MakeVerticalScrollArea("List", parent, {-520, 0}, {800, 660}, contentHeight);
+    m_listScroll = area.scroll;
     for (int i = 0; i < panelCount; ++i) {
-        auto& panel = MakeText("Panel" + std::to_string(i), parent, {-520, 300.0f - 64.0f * static_cast<float>(i)}, {760, 60}, 34);
-        m_panels.push_back(&panel);
-        panel.SetRaycastTarget(true);
-        m_panelButtons.push_back(&panel.GetNode().AddComponent<Engine::Ui::Button>());
+        const float y = contentHeight / 2 - 4.0f - k_panelStep * (static_cast<float>(i) + 0.5f);
+        auto& node = UI::TemplateLayout::MakePanel("Panel" + std::to_string(i), *area.content, {0, y}, {780, k_panelStep - 8},
+                                                   k_panelColor, true);
+        PanelView view;
+        view.face = node.GetComponent<Engine::Ui::Image>();
+        view.icon = UI::TemplateLayout::MakePanel("Icon", node, {-350, 0}, {56, 56}, Engine::Color::White())
+                         .GetComponent<Engine::Ui::Image>();
+        view.newBadge = UI::TemplateLayout::MakePanel("NewBadge", node, {290, 0}, {44, 44}, Engine::Color::White())
+                             .GetComponent<Engine::Ui::Image>();
+        view.clearBadge = UI::TemplateLayout::MakePanel("ClearBadge", node, {345, 0}, {48, 48}, Engine::Color::White())
+                               .GetComponent<Engine::Ui::Image>();
+        UI::ImageExtensions::LoadSpriteTask(*view.newBadge, k_newBadgeKey).Forget();
+        UI::ImageExtensions::LoadSpriteTask(*view.clearBadge, k_clearBadgeKey).Forget();
+        auto& label = UI::TemplateLayout::MakeLabel("Label", node, "", {-20, 0}, {560, k_panelStep - 12}, 32,
+                                                    Engine::Ui::TextAnchor::MiddleLeft);
+        m_panels.push_back(&label);
+        m_panelViews.push_back(view);
+        m_panelButtons.push_back(&node.AddComponent<Engine::Ui::Button>());
     }
+    m_emptyText = &MakeText("Empty", parent, {-520, 280}, {760, 60}, 34);
+    Paint(*m_emptyText, k_dim);
     m_title = &MakeText("DetailTitle", parent, {420, 380}, {900, 70}, 48);
     m_client = &MakeText("DetailClient", parent, {420, 310}, {900, 50}, 32);
     m_request = &MakeText("DetailRequest", parent, {420, 200}, {900, 150}, 34);
@@ -92,14 +124,24 @@ void CommissionWindowView::Build(Engine::SceneNode& parent, int panelCount) {
     m_allRewardButton = &m_allRewardText->GetNode().AddComponent<Engine::Ui::Button>();
 }
 
-void CommissionWindowView::OnScroll(Engine::Ui::PointerEvent& e) {
-    if (e.scrollDelta.y != 0.0f) Move(e.scrollDelta.y > 0.0f ? -1 : 1);
-}
-
 void CommissionWindowView::Select(int index) {
     if (index < 0 || index >= static_cast<int>(m_list.size()) || index == m_selected) return;
     m_selected = index;
     ShowDetail();
+    KeepInView(index);
+}
+
+void CommissionWindowView::KeepInView(int index) {
+    if (!m_listScroll || index < 0 || index >= static_cast<int>(m_panelButtons.size())) return;
+    if (auto* rect = m_panelButtons[static_cast<std::size_t>(index)]->GetNode().GetRectTransform())
+        UI::ScrollAreaExtensions::ScrollToCentering(*m_listScroll, *rect, nullptr, 0.0f, k_keepInViewTime);
+}
+
+CommissionWindowView::PanelArt CommissionWindowView::PanelArtAt(int index) const {
+    if (index < 0 || index >= static_cast<int>(m_list.size())) return {};
+    const auto& view = m_panelViews[static_cast<std::size_t>(index)];
+    return {view.iconKey, view.newBadge->GetNode().ActiveSelf() ? k_newBadgeKey : "",
+            view.clearBadge->GetNode().ActiveSelf() ? k_clearBadgeKey : ""};
 }
 
 void CommissionWindowView::Refresh(bool progressingTab) {
@@ -111,11 +153,15 @@ void CommissionWindowView::Refresh(bool progressingTab) {
     m_selected = 0;
     for (std::size_t i = 0; i < m_list.size(); ++i)
         if (m_list[i]->Master().ID().View() == keep) m_selected = static_cast<int>(i);
+    // Every list starts at its top; a kept selection is brought back into view.
+    if (m_listScroll) m_listScroll->SetVerticalNormalizedPosition(1.0f);
+    for (std::size_t i = 0; i < m_panelButtons.size(); ++i) m_panelButtons[i]->GetNode().SetActive(i < m_list.size());
     Paint(*m_leftTab, progressingTab ? k_lit : k_dim);
     Paint(*m_rightTab, progressingTab ? k_dim : k_lit);
     const bool inRun = !CanCollectRewards();
     m_canGetAllReward = !inRun && std::any_of(m_list.begin(), m_list.end(), [](ICommission* c) { return c->Data().IsClear(); });
     ShowDetail();
+    KeepInView(m_selected);
 }
 
 void CommissionWindowView::Move(int delta) {
@@ -124,6 +170,7 @@ void CommissionWindowView::Move(int delta) {
     if (next == m_selected) return;
     m_selected = next;
     ShowDetail();
+    KeepInView(m_selected);
 }
 
 std::string CommissionWindowView::CurrentCommissionID() const {
@@ -135,21 +182,24 @@ void CommissionWindowView::ShowDetail() {
     auto* firstSeen = Save::UserData::Instance().FirstSeen().Data().get();
     // Seeing the selected panel clears its new mark (written when the screen is left).
     if (!m_list.empty() && firstSeen) firstSeen->SeenCommissionData(CurrentCommissionID());
-    for (std::size_t i = 0; i < m_panels.size(); ++i) {
-        auto* panel = m_panels[i];
-        if (i >= m_list.size()) {
-            panel->SetText(i == 0 && m_list.empty() ? TextTable::GetUIText("COMMISSION_EMPTY") : "");
-            Paint(*panel, k_dim);
-            continue;
-        }
+    if (m_emptyText) m_emptyText->SetText(m_list.empty() ? TextTable::GetUIText("COMMISSION_EMPTY") : "");
+    for (std::size_t i = 0; i < m_panels.size() && i < m_list.size(); ++i) {
         auto* c = m_list[i];
+        auto& view = m_panelViews[i];
         const std::string id = c->Master().ID().Str();
-        std::string text = (static_cast<int>(i) == m_selected ? "> " : "   ") + c->Master().RequestName().Str();
-        if (c->Master().Type() == CommissionRecord::RequestType::Important) text = "★" + text;
-        if (c->Data().IsClear()) text += "  [" + TextTable::GetUIText("COMMISSION_CLEAR") + "]";
-        if (firstSeen && firstSeen->IsCommissionDataFirstSeen(id)) text += "  " + TextTable::GetUIText("COMMISSION_NEW");
-        panel->SetText(text);
-        Paint(*panel, static_cast<int>(i) == m_selected ? k_lit : Engine::Color::White());
+        const bool important = c->Master().Type() == CommissionRecord::RequestType::Important;
+        const bool selected = static_cast<int>(i) == m_selected;
+        // A new icon only when the kind changed: a reused panel keeps its loaded picture.
+        const std::string icon = important ? k_importantIconKey : k_normalIconKey;
+        if (view.iconKey != icon) {
+            view.iconKey = icon;
+            UI::ImageExtensions::LoadSpriteTask(*view.icon, icon).Forget();
+        }
+        view.face->SetColor(selected ? k_panelSelectedColor : k_panelColor);
+        view.newBadge->GetNode().SetActive(firstSeen && firstSeen->IsCommissionDataFirstSeen(id));
+        view.clearBadge->GetNode().SetActive(c->Data().IsClear());
+        m_panels[i]->SetText(c->Master().RequestName().Str());
+        Paint(*m_panels[i], selected ? k_lit : (important ? k_importantText : Engine::Color::White()));
     }
     const bool inRun = !CanCollectRewards();
     if (m_list.empty()) {
@@ -259,7 +309,7 @@ Engine::Task<> CommissionProc::RunTask() {
                         }));
     }
     // The pointer: a panel clicked is selected, the tabs and the buttons act as their keys (the wheel
-    // reaches the window itself). The scroll keys move through the list too.
+    // reaches the list's scroll area). The scroll keys move the list.
     auto& clicks = m_clicks;
     for (std::size_t i = 0; i < m_window->PanelButtons().size(); ++i)
         clicks.push_back(m_window->PanelButtons()[i]->OnClick().Connect([this, i] { m_window->Select(static_cast<int>(i)); }));
@@ -272,10 +322,10 @@ Engine::Task<> CommissionProc::RunTask() {
     clicks.push_back(m_window->AllRewardButton()->OnClick().Connect([this] {
         if (m_window->CanGetAllReward()) m_events.push_back(GetAllReward);
     }));
-    if (auto* a = group->ScrollVertical())
-        m_input.Add(InputManagement::InputActionExtensions::OnRepeatReadValueAsObservable<float>(
-                        *a, InputManagement::InputPredicateUtility::NotZero<float>(), 0.1f, 0.25f)
-                        .Subscribe([this](const float& v) { m_window->Move(v > 0.0f ? -1 : 1); }));
+    if (auto* a = group->ScrollVertical(); a && m_window->ListScroll())
+        m_input.Add(UI::ScrollAreaExtensions::VerticalScroll(
+            *m_window->ListScroll(), InputManagement::InputActionExtensions::OnReadValueAsObservable<float>(
+                                         *a, InputManagement::InputPredicateUtility::NotZero<float>())));
     while (!ct.IsCancellationRequested()) {
         co_await Engine::NextFrame(ct);
         if (m_events.empty()) continue;

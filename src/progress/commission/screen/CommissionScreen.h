@@ -12,6 +12,8 @@
 #include "engine/task/CancellationToken.h"
 #include "engine/task/Task.h"
 #include "engine/ui/EventHandlers.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
@@ -20,7 +22,7 @@ namespace Zelt::App::Commission {
 class ICommission;
 
 // The window's texts, built in code; Refresh fills them from the board.
-class CommissionWindowView : public Engine::Component, public Engine::Ui::IScrollHandler {
+class CommissionWindowView : public Engine::Component {
 public:
     static constexpr int k_rewardLines = 4;
 
@@ -37,8 +39,15 @@ public:
     bool ShowsCannotGetReward() const { return m_cannotGetReward; }
     // Selects the shown panel at index (out of range: nothing).
     void Select(int index);
-    // The wheel over the list moves its selection a panel a notch.
-    void OnScroll(Engine::Ui::PointerEvent& e) override;
+    // The list's scroll area: the wheel over it and the scroll keys move the list, not the selection.
+    Engine::Ui::ScrollRect* ListScroll() const { return m_listScroll; }
+    // The picture keys a shown panel asks for: its kind's icon, and the badges it shows (empty: hidden).
+    struct PanelArt {
+        std::string icon;
+        std::string newBadge;
+        std::string clearBadge;
+    };
+    PanelArt PanelArtAt(int index) const;
 
     // The pointer's targets: each panel, the two tabs, the collect (or cannot-collect) and collect-all
     // buttons.
@@ -51,7 +60,19 @@ public:
 private:
     void ShowDetail();
 
+    struct PanelView {
+        Engine::Ui::Image* face = nullptr;
+        Engine::Ui::Image* icon = nullptr;
+        Engine::Ui::Image* newBadge = nullptr;
+        Engine::Ui::Image* clearBadge = nullptr;
+        std::string iconKey;
+    };
+    void KeepInView(int index);
+
     std::vector<Engine::Ui::Text*> m_panels;
+    Engine::Ui::Text* m_emptyText = nullptr;
+    std::vector<PanelView> m_panelViews;
+    Engine::Ui::ScrollRect* m_listScroll = nullptr;
     Engine::Ui::Text* m_leftTab = nullptr;
     Engine::Ui::Text* m_rightTab = nullptr;
     Engine::Ui::Text* m_title = nullptr;

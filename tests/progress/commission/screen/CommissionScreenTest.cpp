@@ -28,6 +28,7 @@
 #include "engine/input/PlayerInput.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/prefs/MemoryPreferenceBackend.h"
+#include "engine/render/Texture.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/Scenes.h"
@@ -140,7 +141,7 @@ TEST_F(CommissionScreenTest, WithARunSavedNothingIsCollectedAndCancelGoesHome) {
     EXPECT_EQ(home->PrevSceneName(), SceneManagement::SceneName::k_Commission);
 }
 
-TEST_F(CommissionScreenTest, ThePointerPicksPanelsTabsAndTheCollectButtonAndTheWheelMovesTheList) {
+TEST_F(CommissionScreenTest, ThePointerPicksPanelsTabsAndTheCollectButtonAndTheWheelLeavesTheSelection) {
     auto* window = Open();
     ASSERT_NE(window, nullptr);
     int hunt = -1;
@@ -152,18 +153,15 @@ TEST_F(CommissionScreenTest, ThePointerPicksPanelsTabsAndTheCollectButtonAndTheW
     window->Select(0);
     Click(window->PanelButtons()[static_cast<std::size_t>(hunt)]);
     EXPECT_EQ(window->CurrentCommissionID(), "comm_crab_hunt");
-    // The wheel: one notch down, one up.
+    // The wheel and the scroll keys move the list (all of it shows here), never the selection.
     const std::string before = window->CurrentCommissionID();
+    ASSERT_NE(window->ListScroll(), nullptr);
+    const float top = window->ListScroll()->Content()->AnchoredPosition().y;
     Engine::Ui::PointerInput::Instance().Scroll({0, -1});
     app->StepFrames(2);
-    EXPECT_NE(window->CurrentCommissionID(), before);
-    Engine::Ui::PointerInput::Instance().Scroll({0, 1});
-    app->StepFrames(2);
+    Tap("Keyboard/PageDown");
     EXPECT_EQ(window->CurrentCommissionID(), before);
-    Tap("Keyboard/PageDown");  // the scroll keys as well
-    EXPECT_NE(window->CurrentCommissionID(), before);
-    Tap("Keyboard/PageUp");
-    EXPECT_EQ(window->CurrentCommissionID(), before);
+    EXPECT_FLOAT_EQ(window->ListScroll()->Content()->AnchoredPosition().y, top);
 
     ASSERT_TRUE(window->CanGetReward());
     Click(window->RewardButton());
@@ -173,6 +171,43 @@ TEST_F(CommissionScreenTest, ThePointerPicksPanelsTabsAndTheCollectButtonAndTheW
     EXPECT_FALSE(window->IsProgressingTab());
     Click(window->LeftTabButton());
     EXPECT_TRUE(window->IsProgressingTab());
+}
+
+TEST_F(CommissionScreenTest, EachPanelShowsItsKindsIconAndItsBadgesAndTheEmptyTabHidesThemAll) {
+    auto* window = Open();
+    ASSERT_NE(window, nullptr);
+    auto& board = CommissionManager::Instance();
+    const auto list = board.ProgressingCommissions();
+    ASSERT_FALSE(list.empty());
+    bool sawImportant = false, sawNormal = false;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto art = window->PanelArtAt(static_cast<int>(i));
+        const bool important = list[i]->Master().Type() == CommissionRecord::RequestType::Important;
+        (important ? sawImportant : sawNormal) = true;
+        EXPECT_EQ(art.icon, important ? "CommissionIcon/Icon_Important.png" : "CommissionIcon/Icon_Normal.png")
+            << list[i]->Master().ID().Str();
+        EXPECT_EQ(art.clearBadge.empty(), !list[i]->Data().IsClear()) << list[i]->Master().ID().Str();
+        // Every picture asked for is in the catalogue.
+        for (const auto& key : {art.icon, art.newBadge, art.clearBadge}) {
+            if (!key.empty()) {
+                EXPECT_TRUE(Engine::Stowage::Locate<Engine::Sprite>(key)) << key;
+            }
+        }
+        EXPECT_TRUE(window->PanelButtons()[i]->GetNode().ActiveSelf());
+    }
+    EXPECT_TRUE(sawImportant && sawNormal);
+    // The first panel was seen on opening: its new badge is gone; another one keeps its own.
+    EXPECT_TRUE(window->PanelArtAt(0).newBadge.empty());
+    if (list.size() > 1) {
+        EXPECT_EQ(window->PanelArtAt(1).newBadge, "CommissionIcon/Badge_New.png");
+    }
+    // Nothing is completed yet: no panel shows on the other tab.
+    Tap("Keyboard/E");
+    app->StepFrames(5);
+    ASSERT_FALSE(window->IsProgressingTab());
+    EXPECT_TRUE(board.CompletedCommissions().empty());
+    for (auto* button : window->PanelButtons()) EXPECT_FALSE(button->GetNode().ActiveSelf());
+    EXPECT_TRUE(window->PanelArtAt(0).icon.empty());
 }
 
 TEST_F(CommissionScreenTest, ACommissionClearedDuringARunIsAnnouncedByAToastWithItsSound) {
