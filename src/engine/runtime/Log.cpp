@@ -14,14 +14,15 @@ struct LogState {
     Signal<const LogMessage&> onMessage;
 };
 
+// Both outlive every other static: what is torn down at exit (a tween's pending task, say) may still log.
 LogState& State() {
-    static LogState state;
-    return state;
+    static auto* state = new LogState();
+    return *state;
 }
 
 TerminalSink& DefaultSink() {
-    static TerminalSink sink(stderr, ::isatty(2) != 0);
-    return sink;
+    static auto* sink = new TerminalSink(stderr, ::isatty(2) != 0);
+    return *sink;
 }
 
 const char* LevelPrefix(LogLevel level) {
