@@ -306,6 +306,10 @@ void ScenePlayer::Act() {
         if (ActOnDeckSearch()) return;
     }
     if (m_options.mode == PlayerOptions::Mode::Random && m_inRun && !m_runEnded) {
+        // A reward's skip is seldom reached by chance: aimed at while one is offered, until the run has
+        // pressed one.
+        if (m_options.tour && m_goals.empty() && !PressedAnywhere("/SkipButton") && Offered("SkipButton"))
+            m_goals.emplace_back("SkipButton");
         if (ActOnGoals()) return;
         Press(k_randomPresses[m_random.Range(0, static_cast<int>(std::size(k_randomPresses)))]);
         return;
@@ -363,6 +367,21 @@ ScenePlayer::Aim ScenePlayer::StepToward(const std::string& name, bool across) {
     if (from < 0 || to < 0) return Aim::Missing;
     Press(to > from ? (across ? k_right : k_down) : (across ? "Keyboard/LeftArrow" : k_up));
     return Aim::Moved;
+}
+
+bool ScenePlayer::PressedAnywhere(const std::string& kind) const {
+    for (const auto& [key, count] : m_pressedKinds)
+        if (key.find(kind) != std::string::npos) return true;
+    return false;
+}
+
+// Whether a usable button of the name stands in the focused button's window.
+bool ScenePlayer::Offered(const std::string& name) const {
+    auto* selected = Engine::Ui::EventSystem::Instance().CurrentSelected();
+    for (Engine::SceneNode* around = selected ? selected->Parent() : nullptr; around; around = around->Parent())
+        for (auto* button : around->GetComponentsInChildren<App::UI::SelectableUIBase>(Engine::IncludeInactive::No))
+            if (button && button->GetNode().Name() == name && button->Interactable()) return true;
+    return false;
 }
 
 // Whether the focus is on a node under the named one.

@@ -126,6 +126,9 @@ public:
     int MenuVisits() const { return m_menuVisits; }
     // The buttons Submit was pressed on, by scene and button ("Shop/LeaveButton"), with their counts.
     const std::map<std::string, int>& PressedKinds() const { return m_pressedKinds; }
+    // Whether a press of the run landed on a button whose "scene/button" kind contains kind.
+    bool PressedAnywhere(const std::string& kind) const;
+    bool Offered(const std::string& name) const;
 
     // The trace's line that starts the final save.
     static constexpr const char* k_finalMarker = "---- final save ----";
