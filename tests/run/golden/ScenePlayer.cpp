@@ -577,6 +577,13 @@ bool ScenePlayer::ActOnHomeTour() {
     if (aim == Aim::OnIt) {
         Press(k_submit);
         m_homeWait = 0;
+        m_homeMoves = 0;
+    } else if (aim == Aim::Moved && ++m_homeMoves > k_tourPatience) {
+        // Steering that goes round in circles: the button is there but locked (a run that ended early
+        // has not opened it yet). The tour goes on to its next stop.
+        m_trace.push_back("home tour: " + stop + " is not open");
+        m_homeMoves = 0;
+        ++m_homeTarget;
     } else if (aim == Aim::Missing && ++m_homeWait % k_lookPresses == 0 && m_homeWait <= k_tourPatience) {
         // No focus to aim from: an arrow key gives the menu row its focus back, as it does a player's.
         Press(k_right);

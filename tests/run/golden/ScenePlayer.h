@@ -210,6 +210,7 @@ private:
     bool m_settingsFromTour = false;
     bool m_settingsWereOpen = false;
     int m_homeWait = 0;
+    int m_homeMoves = 0;
     int m_bookPresses = 0;
     // Buttons the tour aims at in this scene visit (node names), with random presses between.
     std::vector<std::string> m_goals;
