@@ -375,14 +375,23 @@ bool ScenePlayer::PressedAnywhere(const std::string& kind) const {
     return false;
 }
 
-// Whether a usable button of the name stands in the focused button's window.
-bool ScenePlayer::Offered(const std::string& name) const {
-    auto* selected = Engine::Ui::EventSystem::Instance().CurrentSelected();
-    for (Engine::SceneNode* around = selected ? selected->Parent() : nullptr; around; around = around->Parent())
-        for (auto* button : around->GetComponentsInChildren<App::UI::SelectableUIBase>(Engine::IncludeInactive::No))
-            if (button && button->GetNode().Name() == name && button->Interactable()) return true;
-    return false;
+// A button named only "Button" goes by the item it is part of.
+static bool NamedButton(const Engine::SceneNode& node, const std::string& name) {
+    return node.Name() == name || (node.Name() == "Button" && node.Parent() && node.Parent()->Name() == name);
 }
+
+// The usable button of the name in the nearest window around the focus that has one (its last, when
+// there are several), or none.
+static const Engine::SceneNode* ButtonNearFocus(const std::string& name) {
+    auto* selected = Engine::Ui::EventSystem::Instance().CurrentSelected();
+    const Engine::SceneNode* target = nullptr;
+    for (Engine::SceneNode* around = selected ? selected->Parent() : nullptr; around && !target; around = around->Parent())
+        for (auto* button : around->GetComponentsInChildren<App::UI::SelectableUIBase>(Engine::IncludeInactive::No))
+            if (button && NamedButton(button->GetNode(), name) && button->Interactable()) target = &button->GetNode();
+    return target;
+}
+
+bool ScenePlayer::Offered(const std::string& name) const { return ButtonNearFocus(name) != nullptr; }
 
 // Whether the focus is on a node under the named one.
 static bool FocusInside(const std::string& name) {
@@ -394,17 +403,10 @@ static bool FocusInside(const std::string& name) {
 // Where the focus stands against the named button near it (under the focus's window), moved one arrow
 // key toward it on the screen as a player steers it.
 ScenePlayer::Aim ScenePlayer::SteerToward(const std::string& name) {
-    // A button named only "Button" goes by the item it is part of.
-    auto named = [&name](const Engine::SceneNode& node) {
-        return node.Name() == name || (node.Name() == "Button" && node.Parent() && node.Parent()->Name() == name);
-    };
     auto* selected = Engine::Ui::EventSystem::Instance().CurrentSelected();
     if (!selected) return Aim::Missing;
-    if (named(*selected)) return Aim::OnIt;
-    const Engine::SceneNode* target = nullptr;
-    for (Engine::SceneNode* around = selected->Parent(); around && !target; around = around->Parent())
-        for (auto* button : around->GetComponentsInChildren<App::UI::SelectableUIBase>(Engine::IncludeInactive::No))
-            if (button && named(button->GetNode()) && button->Interactable()) target = &button->GetNode();
+    if (NamedButton(*selected, name)) return Aim::OnIt;
+    const Engine::SceneNode* target = ButtonNearFocus(name);
     if (!target || !target->GetRectTransform() || !selected->GetRectTransform()) return Aim::Missing;
     const Engine::Vector2 to = Engine::Ui::RectMath::ScreenRect(*target->GetRectTransform()).Center();
     const Engine::Vector2 from = Engine::Ui::RectMath::ScreenRect(*selected->GetRectTransform()).Center();
@@ -942,19 +944,14 @@ void ScenePlayer::OnSceneChange(const std::string& from, const std::string& to) 
     if (m_options.tour && m_options.mode == PlayerOptions::Mode::Random && m_inRun && !m_runEnded) {
         // The buttons a random player seldom reaches, aimed at until the run has pressed them: the shop's
         // purchase, removal and leave buttons, the rest's two choices (one a visit).
-        auto pressed = [this](const std::string& kind) {
-            for (const auto& [key, count] : m_pressedKinds)
-                if (key.rfind(kind, 0) == 0) return true;
-            return false;
-        };
         if (to == SceneName::k_Shop) {
             const std::string product = "ProductButton_" + std::to_string(m_random.Range(0, 8));
-            if (!pressed("Shop/ProductButton_")) m_goals.push_back(product);
+            if (!PressedAnywhere("Shop/ProductButton_")) m_goals.push_back(product);
             for (const char* button : {"CardRemovalButton", "ShopCloseButton"})
-                if (!pressed(std::string("Shop/") + button)) m_goals.emplace_back(button);
+                if (!PressedAnywhere(std::string("Shop/") + button)) m_goals.emplace_back(button);
         } else if (to == SceneName::k_Rest) {
             for (const char* button : {"CardEnhanceButton", "RestButton"})
-                if (m_goals.empty() && !pressed(std::string("Rest/") + button)) m_goals.emplace_back(button);
+                if (m_goals.empty() && !PressedAnywhere(std::string("Rest/") + button)) m_goals.emplace_back(button);
         }
     }
     m_scene = to;
