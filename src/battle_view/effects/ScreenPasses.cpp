@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "engine/render/Camera.h"
@@ -103,18 +104,46 @@ void FlareParaProgram(const Engine::Material& material, Engine::PixelView source
     const bool circular = material.IsKeywordEnabled("_CIRCULAR");
     const bool debug = material.IsKeywordEnabled("_DEBUG");
     const int w = dest.width, h = dest.height;
+    // The columns of a row a circular gradient can reach: beyond its radius, and two pixels more for
+    // rounding, it adds nothing. A linear one, or the debug picture, takes the whole row.
+    struct Span {
+        int from = 0, to = 0;  // [from, to)
+    };
+    auto reach = [&](Engine::Vector4 point, Engine::Vector4 vector, float alpha, float v) -> Span {
+        if (debug || !circular) return {0, w};
+        if (alpha <= 0.0f || vector.z <= 0.0f) return {};
+        const float dy = v - point.y;
+        if (std::sqrt(dy * dy) * vector.z >= 1.0f) return {};
+        const float radius = 1.0f / vector.z;
+        const int from = static_cast<int>(std::floor((point.x - radius) * static_cast<float>(w))) - 2;
+        const int to = static_cast<int>(std::ceil((point.x + radius) * static_cast<float>(w))) + 2;
+        return {std::clamp(from, 0, w), std::clamp(to, 0, w)};
+    };
     for (int y = 0; y < h; ++y) {
+        const float v = 1.0f - (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
+        const Span flareSpan = reach(flarePoint, flareVector, flare.a, v);
+        const Span paraSpan = reach(paraPoint, paraVector, para.a, v);
         for (int x = 0; x < w; ++x) {
-            const Engine::Vector2 uv{(static_cast<float>(x) + 0.5f) / static_cast<float>(w),
-                                     1.0f - (static_cast<float>(y) + 0.5f) / static_cast<float>(h)};
-            const float f = Gradient(uv, flarePoint, flareVector, circular) * flare.a;
-            const float p = Gradient(uv, paraPoint, paraVector, circular) * para.a;
+            const bool inFlare = x >= flareSpan.from && x < flareSpan.to;
+            const bool inPara = x >= paraSpan.from && x < paraSpan.to;
             std::uint8_t* d = const_cast<std::uint8_t*>(At(dest, x, y));
+            // Outside both gradients the picture stays as it is: most of the screen, every frame.
+            if (!inFlare && !inPara && !source.Empty()) {
+                std::memcpy(d, At(source, x, y), 4);
+                continue;
+            }
+            const Engine::Vector2 uv{(static_cast<float>(x) + 0.5f) / static_cast<float>(w), v};
+            const float f = inFlare ? Gradient(uv, flarePoint, flareVector, circular) * flare.a : 0.0f;
+            const float p = inPara ? Gradient(uv, paraPoint, paraVector, circular) * para.a : 0.0f;
             if (debug) {
                 d[0] = ToByte(f);
                 d[1] = 0;
                 d[2] = ToByte(p);
                 d[3] = 255;
+                continue;
+            }
+            if (f == 0.0f && p == 0.0f && !source.Empty()) {
+                std::memcpy(d, At(source, x, y), 4);
                 continue;
             }
             const std::uint8_t* s = source.Empty() ? nullptr : At(source, x, y);
@@ -193,7 +222,8 @@ void OutlineRendererFeature::Create() {
 }
 
 void OutlineRendererFeature::AddRenderPasses(Engine::PassQueue& queue, const Engine::Camera&) {
-    if (!m_pass) return;
+    // A clear outline changes no pixel: its full-screen edge search would cost a frame's time for nothing.
+    if (!m_pass || (m_outlineColor.a <= 0.0f && !m_debug)) return;
     m_pass->SetEvent(m_passEvent);
     if (auto* material = m_pass->OutlineMaterial()) {
         material->SetColor(k_outlineColorId, m_outlineColor);

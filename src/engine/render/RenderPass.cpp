@@ -1,5 +1,6 @@
 #include "engine/render/RenderPass.h"
 
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -26,6 +27,14 @@ std::string Describe(RenderTargetIdentifier id) {
 }
 
 Color Multiply(Color a, Color b) { return Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a); }
+
+// Two views of one size: the source's rows into the destination's.
+void CopyRows(PixelView source, PixelView dest) {
+    const auto bytes = static_cast<std::size_t>(source.width) * 4;
+    for (int y = 0; y < source.height; ++y)
+        std::memcpy(dest.pixels + static_cast<std::ptrdiff_t>(y) * dest.pitch,
+                    source.pixels + static_cast<std::ptrdiff_t>(y) * source.pitch, bytes);
+}
 
 // The nearest source pixel of a destination pixel, along one axis.
 int Scale(int at, int from, int to) { return static_cast<int>((static_cast<long long>(at) * from) / to); }
@@ -79,9 +88,7 @@ void RenderContext::ExecuteCommandBuffer(const CommandBuffer& buffer) {
                     if (!source.Empty() && source.pixels == dest.pixels) {
                         snapshot = RenderTarget(source.width, source.height);
                         const PixelView copy = snapshot.View();
-                        for (int y = 0; y < source.height; ++y) {
-                            for (int x = 0; x < source.width; ++x) copy.SetPixel(x, y, source.GetPixel(x, y));
-                        }
+                        CopyRows(source, copy);
                         source = copy;
                     }
                     if (const Shader* shader = c.material ? c.material->GetShader() : nullptr; shader && shader->Program()) {
@@ -97,6 +104,11 @@ void RenderContext::ExecuteCommandBuffer(const CommandBuffer& buffer) {
                             source = snapshot.View();
                         }
                         shader->Program()(*c.material, source, dest);
+                        return;
+                    }
+                    // A plain copy of a same-sized target is its bytes: the passes copy the screen back each frame.
+                    if (!c.material && !source.Empty() && source.width == dest.width && source.height == dest.height) {
+                        CopyRows(source, dest);
                         return;
                     }
                     const Color tint = c.material ? c.material->MainColor() : Color(1.0f, 1.0f, 1.0f, 1.0f);

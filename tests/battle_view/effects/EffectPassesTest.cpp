@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +17,7 @@
 #include "engine/render/ParticleGraph.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/RenderTestSupport.h"
 #include "engine/render/Shader.h"
 #include "engine/render/SkinnedRenderer.h"
@@ -335,6 +338,51 @@ TEST_F(EffectDrawTest, TheFlarePassLightsTheCornersFromItsPointsAndLeavesTheMidd
     EXPECT_FALSE(feature->Pass()->OutlineMaterial()->IsKeywordEnabled("_CIRCULAR"));
 }
 
+// The pass skips what its gradients cannot reach; every pixel must still be what the plain sum gives.
+TEST_F(EffectDrawTest, TheFlarePassEqualsItsFormulaAtEveryPixelInEachDecayMode) {
+    auto feature = std::make_shared<FlareParaRendererFeature>();
+    feature->m_passEvent = E::RenderPassEvent::AfterUi;
+    feature->m_flareColor = E::Color(1.0f, 0.9f, 0.1f, 0.3f);
+    feature->m_paraColor = E::Color(0.1f, 0.25f, 1.0f, 0.25f);
+    E::RenderPipeline::AddFeature(feature);
+    const int w = 97, h = 61;
+    E::RenderTarget source(w, h), dest(w, h);
+    const E::PixelView in = source.View(), out = dest.View();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            in.SetPixel(x, y, E::Color((x * 7 % 256) / 255.0f, (y * 13 % 256) / 255.0f, ((x + y) % 256) / 255.0f, 1.0f));
+    const E::Shader* shader = E::Shader::Find(FlareParaPass::k_shaderName);
+    ASSERT_TRUE(shader && shader->Program());
+    auto gradient = [](float u, float v, E::Vector2 point, E::Vector2 vector, bool circular) {
+        const float z = 1.0f / std::sqrt(vector.x * vector.x + vector.y * vector.y);
+        const float dx = u - point.x, dy = v - point.y;
+        const float t = circular ? std::sqrt(dx * dx + dy * dy) * z : std::max(0.0f, dx * vector.x + dy * vector.y) * z * z;
+        return std::clamp(1.0f - t, 0.0f, 1.0f);
+    };
+    auto byte = [](float c) { return static_cast<int>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f)); };
+    for (auto mode : {FlareParaRendererFeature::DecayMode::Circular, FlareParaRendererFeature::DecayMode::Linear}) {
+        feature->m_decayMode = mode;
+        Drawn(1, 1);
+        const bool circular = mode == FlareParaRendererFeature::DecayMode::Circular;
+        shader->Program()(*feature->Pass()->OutlineMaterial(), in, out);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w);
+                const float v = 1.0f - (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
+                const float f = gradient(u, v, feature->m_flarePoint, feature->m_flareVector, circular) * feature->m_flareColor.a;
+                const float q = gradient(u, v, feature->m_paraPoint, feature->m_paraVector, circular) * feature->m_paraColor.a;
+                const std::uint8_t* s = in.pixels + y * in.pitch + x * 4;
+                const std::uint8_t* d = out.pixels + y * out.pitch + x * 4;
+                const int r = byte(s[0] / 255.0f + feature->m_flareColor.r * f + feature->m_paraColor.r * q);
+                const int b = byte(s[2] / 255.0f + feature->m_flareColor.b * f + feature->m_paraColor.b * q);
+                if (d[0] != r || d[2] != b || d[3] != s[3]) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << (circular ? "circular" : "linear");
+    }
+}
+
 TEST_F(EffectDrawTest, TheOutlinePassDrawsEdgesOnlyAndFollowsItsBlendMode) {
     ColorBox("White", *canvas, E::Rect{50.0f, 25.0f, 100.0f, 50.0f}, E::Test::kWhite);
     auto feature = std::make_shared<OutlineRendererFeature>();
@@ -352,6 +400,12 @@ TEST_F(EffectDrawTest, TheOutlinePassDrawsEdgesOnlyAndFollowsItsBlendMode) {
     feature->m_blendMode = OutlineRendererFeature::BlendMode::Normal;
     Drawn(50, 50);
     EXPECT_FALSE(feature->Pass()->OutlineMaterial()->IsKeywordEnabled("_BLEND_MULTIPLY"));
+    // A clear outline draws nothing.
+    feature->m_outlineColor = E::Color(1.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_TRUE(SameColor(Drawn(50, 50), E::Test::kWhite));
+    EXPECT_TRUE(SameColor(At(49, 50), E::Test::kBlack));
+    feature->m_outlineColor = E::Test::kRed;
+    EXPECT_TRUE(SameColor(Drawn(50, 50), E::Test::kRed));
     E::RenderPipeline::RemoveFeature(*feature);
     EXPECT_TRUE(SameColor(Drawn(50, 50), E::Test::kWhite));
     EXPECT_TRUE(SameColor(At(49, 50), E::Test::kBlack));
