@@ -242,6 +242,8 @@ const Motif* FindMotif(const std::vector<Motif>& table, const std::string& words
 // Icons: the map's node kinds, the intents and the statuses, in match order (longer words first).
 const std::vector<Motif>& IconMotifs() {
     static const std::vector<Motif> table = {
+        // the commission board's stamp, before the "clear" of the map's node
+        {"stamp", "stamp", 355},
         // statuses first: some hold a node's or an intent's word ("restraint", "attackdown", "debuffskip")
         {"immunity", "shield", 190}, {"antibody", "shield", 160}, {"guard", "shield", 200}, {"skip", "shield", 180},
         {"armorbreak", "pierce", 290}, {"attackdown", "down", 285}, {"attackup", "up", 30}, {"bind", "lock", 300},
@@ -415,6 +417,15 @@ void Symbol(Sketch& s, const std::string& name, Rgba fill, Rgba accent, Rgba dar
         s.L(0.75f, 0.25f, 0.25f, 0.75f, 0.14f, fill);
     } else if (name == "ring") {
         ring(0.5f, 0.5f, 0.42f, 0.1f, fill);
+    } else if (name == "stamp") {
+        // A seal: a double ring, a star above and below, and a band across for the word laid over it.
+        s.C(0.5f, 0.5f, 0.47f, fill, false);
+        s.HoleE(0.5f, 0.5f, 0.41f, 0.41f);
+        s.C(0.5f, 0.5f, 0.37f, fill, false);
+        s.HoleE(0.5f, 0.5f, 0.34f, 0.34f);
+        star(0.5f, 0.23f, 0.07f, 0.03f, 5, fill);
+        star(0.5f, 0.77f, 0.07f, 0.03f, 5, fill);
+        s.R(0.03f, 0.39f, 0.97f, 0.61f, fill, false);
     } else if (name == "heart") {
         s.C(0.36f, 0.4f, 0.16f, fill);
         s.C(0.64f, 0.4f, 0.16f, fill);
@@ -896,6 +907,12 @@ SDL_Surface* DrawKey(const std::string& key, const std::string& kind, Look look,
     Sketch s;
     switch (look) {
         case Look::Icon: {
+            if (d.motif == "stamp") {
+                // Ink on paper: no badge under it and no outline round it.
+                Symbol(s, "stamp", FromHsv(d.hue, 0.85f, 0.8f), kWhite, dark);
+                s.Render(r, ox, oy, side, dark, 0.0f);
+                break;
+            }
             if (d.motif == "ring") {
                 // The selection ring stays open: what it rings shows through.
                 Symbol(s, "ring", FromHsv(d.hue, 0.7f, 1.0f), kWhite, dark);
@@ -1059,6 +1076,8 @@ const std::vector<CodeKey>& DefaultCodeKeys() {
         {"BattleBG/Picture/home.png", Look::Backdrop, 1920, 1080, kStageTiles},
         // The enemy list's icon for an enemy without one.
         {"EnemyIcon/EN_orange_normal01.png", Look::Figure, 128, 128},
+        // The stamp on a cleared commission's detail.
+        {"CommissionIcon/Stamp_Clear.png", Look::Icon, 192, 192},
     };
     return keys;
 }

@@ -192,6 +192,7 @@ TEST(ArtGenMotifs, KindsDrawTheirOwnSymbolAndSilhouette) {
         {"BuffIcon/Restraint.png", "", Look::Icon, "lock"},            // not the rest's fire
         {"BuffIcon/AttackDownImmunity.png", "", Look::Icon, "shield"}, // not the attack's sword
         {"BuffIcon/Poison.png", "", Look::Icon, "drop"},
+        {"CommissionIcon/Stamp_Clear.png", "", Look::Icon, "stamp"},  // not the cleared node's check
         {"Cards/card_a.png", "Attack", Look::Picture, "sword"},
         {"Cards/card_b.png", "Spell", Look::Picture, "star"},
         {"Charms/charm_c.png", "ca_reward_cards_4", Look::Picture, "chest"},  // not the ward's shield

@@ -9,7 +9,10 @@
 #include "core/input/InputPredicateUtility.h"
 #include "core/input/InputSystemManager.h"
 #include "core/text/TextTable.h"
+#include "engine/anim/ClipSet.h"
 #include "engine/assets/Stowage.h"
+#include "engine/rx/ObservableSources.h"
+#include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/Scenes.h"
 #include "engine/task/Waits.h"
@@ -20,6 +23,7 @@
 #include "save/store/UserData.h"
 #include "sound_settings/sound/SystemSE.h"
 #include "sound_settings/sound/SystemVoice.h"
+#include "ui/common/ClipStateFade.h"
 #include "ui/common/TemplateLayout.h"
 #include "ui/dialog/DialogManager.h"
 #include "ui/dialog/DialogTemplates.h"
@@ -32,8 +36,6 @@ namespace {
 
 using UI::TemplateLayout::MakeText;
 
-enum Event { None = 0, LeftTab = 1, RightTab = 2, Cancel = 3, GetReward = 4, GetAllReward = 5, CannotGetReward = 6 };
-
 constexpr const char* k_actionMapName = "Commission";
 // The voice group the board greets the player with.
 constexpr const char* k_sceneInVoiceGroupID = "home_voice_commission";
@@ -44,6 +46,10 @@ const Engine::Color k_lit{1.0f, 0.9f, 0.55f, 1.0f};
 const Engine::Color k_importantText{1.0f, 0.78f, 0.45f, 1.0f};
 const Engine::Color k_panelColor{0.16f, 0.2f, 0.3f, 0.92f};
 const Engine::Color k_panelSelectedColor{0.26f, 0.36f, 0.58f, 1.0f};
+const Engine::Color k_tabColor{0.12f, 0.14f, 0.2f, 1.0f};
+const Engine::Color k_tabSelectedColor{0.24f, 0.32f, 0.52f, 1.0f};
+// The word on the stamp's band, the colour of the paper.
+const Engine::Color k_stampTextColor{1.0f, 0.96f, 0.88f, 1.0f};
 constexpr float k_panelStep = 72.0f;
 constexpr float k_keepInViewTime = 0.15f;
 constexpr const char* k_normalIconKey = "CommissionIcon/Icon_Normal.png";
@@ -65,19 +71,128 @@ std::string Join(const std::vector<std::string>& lines) {
 
 }  // namespace
 
+// ---- the small views ---------------------------------------------------------------------------
+
+void CommissionTab::SetParts(Engine::Ui::Button* button, Engine::ClipPlayer* player) {
+    m_button = button;
+    m_player = player;
+}
+
+Engine::Observable<Engine::Unit> CommissionTab::OnClickAsObservable() const {
+    Engine::Ui::Button* button = m_button.Get();
+    if (!button) return Engine::Observable<Engine::Unit>::Create([](auto) { return Engine::DisposablePtr(); });
+    return Engine::Rx::FromSignal(button->OnClick());
+}
+
+void CommissionTab::Selected() {
+    if (Engine::ClipPlayer* player = m_player.Get()) player->Play(k_animeSelected);
+}
+
+void CommissionTab::UnSelected() {
+    if (Engine::ClipPlayer* player = m_player.Get()) player->Play();
+}
+
+Engine::Observable<CommissionViewEventType> ButtonSubmitEvents(CommissionStaticSelectableUIGroup& group) {
+    return group.OnAnySubmitAsObservable()
+        .Where([](UI::SelectableUIBase* const& ui) {
+            return ui && ui->IsActiveAndEnabled() && dynamic_cast<CommissionSelectableButtonView*>(ui) != nullptr;
+        })
+        .Select([](UI::SelectableUIBase* const& ui) -> CommissionViewEventType {
+            const auto type = static_cast<CommissionSelectableButtonView*>(ui)->SelectableButtonType();
+            switch (type) {
+                case CommissionSelectableButtonType::GetReward: return CommissionViewEventType::GetReward;
+                case CommissionSelectableButtonType::GetAllReward: return CommissionViewEventType::GetAllReward;
+                case CommissionSelectableButtonType::CannotGetReward: return CommissionViewEventType::CannotGetReward;
+                case CommissionSelectableButtonType::None: break;
+            }
+            throw Engine::ArgumentOutOfRangeError("CommissionSelectableButtonType " +
+                                                  std::to_string(static_cast<int>(type)) + " raises no view event.");
+        });
+}
+
+CommissionKeyDevice KeyDeviceOf(const InputManagement::InputSystemManager& input) {
+    using Type = InputManagement::InputSystemManager::ControllerType;
+    // Before the first input nothing says which device the player holds.
+    if (!input.LatestInputDevice()) return CommissionKeyDevice::Keyboard;
+    switch (input.OnLatestControllerTypeRp().Value()) {
+        case Type::DualShockController: return CommissionKeyDevice::PlayStation;
+        case Type::SwitchController: return CommissionKeyDevice::Switch;
+        case Type::XInput:
+        case Type::SteamDeck: return CommissionKeyDevice::Xbox;
+        case Type::KeyboardAndMouse:
+        case Type::Invalid: break;
+    }
+    return CommissionKeyDevice::Keyboard;
+}
+
 // ---- the window ---------------------------------------------------------------------------------
+
+namespace {
+
+// The keys of the "Commission" map that the screen names.
+enum class HintKey { LeftShoulder, RightShoulder, Submit, North };
+
+std::string KeyLabel(HintKey key, CommissionKeyDevice device) {
+    // Keyboard, Xbox, PlayStation, Switch, as the map binds them.
+    static constexpr const char* k_names[][4] = {
+        {"Q", "LB", "L1", "L"},
+        {"E", "RB", "R1", "R"},
+        {"Enter", "A", "\u00d7", "B"},
+        {"C", "Y", "\u25b3", "X"},
+    };
+    return std::string("[") + k_names[static_cast<int>(key)][static_cast<int>(device)] + "]";
+}
+
+std::shared_ptr<const Engine::ClipSet> TabClips() {
+    // The default state loops, so the look never misses it however long a frame lasts.
+    static const auto clips = Engine::ClipSet::FromJson(
+        R"({"default":"Default","states":[{"name":"Default","length":1,"loop":true},{"name":"Selected","length":0.15}]})");
+    return clips;
+}
+
+// A tab: a dim plate with its caption, and over it a lit plate, caption and bar that the "Selected"
+// state fades in.
+CommissionTab& MakeTab(const std::string& name, Engine::SceneNode& parent, Engine::Vector2 position,
+                       std::vector<Engine::Ui::Text*>& captions) {
+    constexpr Engine::Vector2 size{340, 64};
+    auto& node = UI::TemplateLayout::MakePanel(name, parent, position, size, k_tabColor, true);
+    auto& button = node.AddComponent<Engine::Ui::Button>();
+    auto& dim = MakeText("Text", node, {0, 0}, {size.x - 10, size.y - 6}, 36);
+    dim.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
+    Paint(dim, k_dim);
+    auto& player = node.AddComponent<Engine::ClipPlayer>(TabClips());
+    auto& lit = UI::TemplateLayout::Stretch(Engine::SceneNode::CreateUi("Selected", &node));
+    UI::ClipStateFade::AddTo(lit, player, 0.0f).Map(CommissionTab::k_animeSelected, 0.0f, 1.0f).Map("Default", 0.0f, 0.0f);
+    UI::TemplateLayout::Stretch(Engine::SceneNode::CreateUi("Plate", &lit)).AddComponent<Engine::Ui::Image>().SetColor(k_tabSelectedColor);
+    UI::TemplateLayout::MakePanel("Bar", lit, {0, -size.y / 2 + 4}, {size.x, 8}, k_lit);
+    auto& bright = MakeText("Text", lit, {0, 0}, {size.x - 10, size.y - 6}, 36);
+    bright.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
+    Paint(bright, k_lit);
+    captions = {&dim, &bright};
+    auto& tab = node.AddComponent<CommissionTab>();
+    tab.SetParts(&button, &player);
+    return tab;
+}
+
+CommissionSelectableButtonView& MakeButton(const std::string& name, Engine::SceneNode& parent, Engine::Vector2 position,
+                                           Engine::Vector2 size, CommissionSelectableButtonType type, Engine::Ui::Text*& text) {
+    text = &MakeText(name, parent, position, size, 36);
+    text->SetColor(k_lit);
+    // The text is the pointer's target.
+    text->SetRaycastTarget(true);
+    auto& node = text->GetNode();
+    node.AddComponent<Engine::Ui::Button>();
+    auto& view = node.AddComponent<CommissionSelectableButtonView>(type);
+    node.SetActive(false);
+    return view;
+}
+
+}  // namespace
 
 void CommissionWindowView::Build(Engine::SceneNode& parent, int panelCount) {
     MakeText("Title", parent, {-560, 470}, {700, 80}, 56).SetText(TextTable::GetUIText("COMMISSION_TITLE"));
-    m_leftTab = &MakeText("LeftTab", parent, {-700, 380}, {360, 60}, 40);
-    m_rightTab = &MakeText("RightTab", parent, {-340, 380}, {360, 60}, 40);
-    m_leftTab->SetText("[Q] " + TextTable::GetUIText("COMMISSION_TAB_PROGRESSING"));
-    m_rightTab->SetText(TextTable::GetUIText("COMMISSION_TAB_COMPLETED") + " [E]");
-    // The texts are the pointer's targets.
-    m_leftTab->SetRaycastTarget(true);
-    m_rightTab->SetRaycastTarget(true);
-    m_leftTabButton = &m_leftTab->GetNode().AddComponent<Engine::Ui::Button>();
-    m_rightTabButton = &m_rightTab->GetNode().AddComponent<Engine::Ui::Button>();
+    m_leftTab = &MakeTab("LeftTab", parent, {-710, 380}, m_leftTabTexts);
+    m_rightTab = &MakeTab("RightTab", parent, {-350, 380}, m_rightTabTexts);
     // The panels, made once, in a scroll area: each a framed button with its kind's icon, its title and
     // the new and cleared badges.
     const float contentHeight = k_panelStep * static_cast<float>(panelCount) + 8.0f;
@@ -102,7 +217,10 @@ void CommissionWindowView::Build(Engine::SceneNode& parent, int panelCount) {
         m_panels.push_back(&label);
         m_panelViews.push_back(view);
         m_panelButtons.push_back(&node.AddComponent<Engine::Ui::Button>());
+        m_panelSelectViews.push_back(&node.AddComponent<CommissionSelectPanelView>());
     }
+    m_dynamicGroup = &Engine::SceneNode::Create("CommissionDynamicSelectableUIGroup", &parent)
+                          .AddComponent<CommissionDynamicSelectableUIGroup>();
     m_emptyText = &MakeText("Empty", parent, {-520, 280}, {760, 60}, 34);
     Paint(*m_emptyText, k_dim);
     m_title = &MakeText("DetailTitle", parent, {420, 380}, {900, 70}, 48);
@@ -110,25 +228,96 @@ void CommissionWindowView::Build(Engine::SceneNode& parent, int panelCount) {
     m_request = &MakeText("DetailRequest", parent, {420, 200}, {900, 150}, 34);
     m_detail = &MakeText("DetailText", parent, {420, 60}, {900, 120}, 28);
     m_progress = &MakeText("DetailProgress", parent, {420, -40}, {900, 60}, 38);
-    m_stamp = &MakeText("ClearStamp", parent, {780, -40}, {200, 70}, 48);
-    m_stamp->SetColor(Engine::Color{1.0f, 0.35f, 0.3f, 1.0f});
     for (int i = 0; i < k_rewardLines; ++i)
         m_rewards.push_back(&MakeText("Reward" + std::to_string(i), parent, {420, -130.0f - 50.0f * static_cast<float>(i)}, {900, 48}, 32));
-    m_rewardText = &MakeText("RewardButton", parent, {220, -400}, {500, 60}, 36);
-    m_allRewardText = &MakeText("AllRewardButton", parent, {720, -400}, {440, 60}, 36);
-    for (auto* text : {m_rewardText, m_allRewardText}) {
-        text->SetColor(k_lit);
-        text->SetRaycastTarget(true);
-    }
-    m_rewardButton = &m_rewardText->GetNode().AddComponent<Engine::Ui::Button>();
-    m_allRewardButton = &m_allRewardText->GetNode().AddComponent<Engine::Ui::Button>();
+    // The stamp pressed on the detail of a cleared commission: the picture with its word across it.
+    m_clearStamp = &UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("ClearStamp", &parent), {770, 230}, {190, 190});
+    // Pressed at a slant, as by hand.
+    m_clearStamp->GetTransform().SetLocalEulerAngles({0, 0, 12});
+    auto& stampImage = m_clearStamp->AddComponent<Engine::Ui::Image>();
+    stampImage.SetRaycastTarget(false);
+    UI::ImageExtensions::LoadSpriteTask(stampImage, k_clearStampKey).Forget();
+    auto& stampText = MakeText("Text", *m_clearStamp, {0, 0}, {170, 60}, 40);
+    stampText.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
+    stampText.SetText(TextTable::GetUIText("COMMISSION_CLEAR"));
+    Paint(stampText, k_stampTextColor);
+    m_clearStamp->SetActive(false);
+    // The buttons, hidden until a commission asks for one; collect and cannot-collect share a place.
+    m_getRewardButton = &MakeButton("GetRewardButton", parent, {220, -400}, {500, 60}, CommissionSelectableButtonType::GetReward, m_rewardText);
+    m_cannotGetRewardButton = &MakeButton("CannotGetRewardButton", parent, {220, -400}, {500, 60},
+                                          CommissionSelectableButtonType::CannotGetReward, m_cannotRewardText);
+    m_getAllRewardButton = &MakeButton("GetAllRewardButton", parent, {720, -400}, {440, 60},
+                                       CommissionSelectableButtonType::GetAllReward, m_allRewardText);
+    // The group takes its buttons when it wakes.
+    auto& groupNode = Engine::SceneNode::Create("CommissionStaticSelectableUIGroup", &parent);
+    groupNode.SetActive(false);
+    m_staticGroup = &groupNode.AddComponent<CommissionStaticSelectableUIGroup>();
+    m_staticGroup->SetLayoutList({m_getRewardButton, m_getAllRewardButton, m_cannotGetRewardButton});
+    groupNode.SetActive(true);
+    ShowKeyTexts();
+}
+
+Engine::Ui::Button* CommissionWindowView::RewardButton() const {
+    return (m_cannotGetReward ? m_cannotGetRewardButton : m_getRewardButton)->CachedButton();
+}
+
+void CommissionWindowView::SetCommissionShowChangeTab(bool isOnLeftTab) {
+    (isOnLeftTab ? m_leftTab : m_rightTab)->Selected();
+    (isOnLeftTab ? m_rightTab : m_leftTab)->UnSelected();
+}
+
+void CommissionWindowView::ShowKeys(CommissionKeyDevice device) {
+    if (device == m_keys) return;
+    m_keys = device;
+    ShowKeyTexts();
+}
+
+void CommissionWindowView::ShowKeyTexts() {
+    const std::string left = KeyLabel(HintKey::LeftShoulder, m_keys) + " " + TextTable::GetUIText("COMMISSION_TAB_PROGRESSING");
+    const std::string right = TextTable::GetUIText("COMMISSION_TAB_COMPLETED") + " " + KeyLabel(HintKey::RightShoulder, m_keys);
+    for (auto* text : m_leftTabTexts) text->SetText(left);
+    for (auto* text : m_rightTabTexts) text->SetText(right);
+    const std::string submit = KeyLabel(HintKey::Submit, m_keys) + " ";
+    m_rewardText->SetText(submit + TextTable::GetUIText("COMMISSION_GET_REWARD"));
+    m_cannotRewardText->SetText(submit + TextTable::GetUIText("COMMISSION_CANNOT_GET_REWARD"));
+    m_allRewardText->SetText(KeyLabel(HintKey::North, m_keys) + " " + TextTable::GetUIText("COMMISSION_GET_ALL_REWARD"));
+}
+
+std::vector<const Engine::Ui::Text*> CommissionWindowView::KeyHintTexts() const {
+    std::vector<const Engine::Ui::Text*> texts(m_leftTabTexts.begin(), m_leftTabTexts.end());
+    texts.insert(texts.end(), m_rightTabTexts.begin(), m_rightTabTexts.end());
+    texts.insert(texts.end(), {m_rewardText, m_cannotRewardText, m_allRewardText});
+    return texts;
 }
 
 void CommissionWindowView::Select(int index) {
-    if (index < 0 || index >= static_cast<int>(m_list.size()) || index == m_selected) return;
+    // The list's focus follows a selection made here.
+    if (SelectIndex(index)) m_panelSelectViews[static_cast<std::size_t>(index)]->Selected(false);
+}
+
+void CommissionWindowView::SelectCommissionView(UI::SelectableUIBase* view) {
+    for (std::size_t i = 0; i < m_panelSelectViews.size() && i < m_list.size(); ++i)
+        if (m_panelSelectViews[i] == view) SelectIndex(static_cast<int>(i));
+}
+
+bool CommissionWindowView::SelectIndex(int index) {
+    if (index < 0 || index >= static_cast<int>(m_list.size()) || index == m_selected) return false;
     m_selected = index;
     ShowDetail();
     KeepInView(index);
+    return true;
+}
+
+std::vector<UI::SelectableUIBase*> CommissionWindowView::GetShowCommissionPanelViews() const {
+    std::vector<UI::SelectableUIBase*> views;
+    for (auto* view : m_panelSelectViews)
+        if (view->GetNode().ActiveSelf()) views.push_back(view);
+    return views;
+}
+
+void CommissionWindowView::DisableUIs() {
+    m_staticGroup->DisableUIs();
+    m_dynamicGroup->DisableUIs();
 }
 
 void CommissionWindowView::KeepInView(int index) {
@@ -145,30 +334,23 @@ CommissionWindowView::PanelArt CommissionWindowView::PanelArtAt(int index) const
 }
 
 void CommissionWindowView::Refresh(bool progressingTab) {
-    const std::string keep = CurrentCommissionID();
     m_progressingTab = progressingTab;
     auto& board = CommissionManager::Instance();
     m_list = progressingTab ? board.ProgressingCommissions() : board.CompletedCommissions();
     if (m_list.size() > m_panels.size()) m_list.resize(m_panels.size());
     m_selected = 0;
-    for (std::size_t i = 0; i < m_list.size(); ++i)
-        if (m_list[i]->Master().ID().View() == keep) m_selected = static_cast<int>(i);
-    // Every list starts at its top; a kept selection is brought back into view.
+    // Every list starts at its top with its first panel selected.
     if (m_listScroll) m_listScroll->SetVerticalNormalizedPosition(1.0f);
-    for (std::size_t i = 0; i < m_panelButtons.size(); ++i) m_panelButtons[i]->GetNode().SetActive(i < m_list.size());
-    Paint(*m_leftTab, progressingTab ? k_lit : k_dim);
-    Paint(*m_rightTab, progressingTab ? k_dim : k_lit);
+    for (std::size_t i = 0; i < m_panelButtons.size(); ++i) {
+        const bool shown = i < m_list.size();
+        m_panelButtons[i]->GetNode().SetActive(shown);
+        // The shown panels link up and down in list order.
+        auto* view = m_panelSelectViews[i];
+        view->SetUp(shown && i > 0 ? m_panelSelectViews[i - 1] : nullptr);
+        view->SetDown(shown && i + 1 < m_list.size() ? m_panelSelectViews[i + 1] : nullptr);
+    }
     const bool inRun = !CanCollectRewards();
     m_canGetAllReward = !inRun && std::any_of(m_list.begin(), m_list.end(), [](ICommission* c) { return c->Data().IsClear(); });
-    ShowDetail();
-    KeepInView(m_selected);
-}
-
-void CommissionWindowView::Move(int delta) {
-    if (m_list.empty()) return;
-    const int next = std::clamp(m_selected + delta, 0, static_cast<int>(m_list.size()) - 1);
-    if (next == m_selected) return;
-    m_selected = next;
     ShowDetail();
     KeepInView(m_selected);
 }
@@ -202,37 +384,33 @@ void CommissionWindowView::ShowDetail() {
         Paint(*m_panels[i], selected ? k_lit : (important ? k_importantText : Engine::Color::White()));
     }
     const bool inRun = !CanCollectRewards();
+    bool stamp = false;
     if (m_list.empty()) {
-        for (auto* text : {m_title, m_client, m_request, m_detail, m_progress, m_stamp}) text->SetText("");
+        for (auto* text : {m_title, m_client, m_request, m_detail, m_progress}) text->SetText("");
         for (auto* reward : m_rewards) reward->SetText("");
         m_canGetReward = m_cannotGetReward = false;
     } else {
         auto* c = m_list[static_cast<std::size_t>(m_selected)];
         const auto& master = c->Master();
         const auto& data = c->Data();
-        const bool done = data.IsClear() || data.IsCompleted();
+        stamp = data.IsClear() || data.IsCompleted();
         m_title->SetText(master.RequestName().Str());
         m_client->SetText(master.RequesterName().Str());
         m_request->SetText(master.RequestText().Str());
         m_detail->SetText(master.RequestDetailText().Str());
-        m_progress->SetText(master.IsVisibleProgressing() && !done
+        m_progress->SetText(master.IsVisibleProgressing() && !stamp
                                 ? "(" + std::to_string(data.ProgressingValue().Value()) + "/" +
                                       std::to_string(master.RequestValue()) + ")"
                                 : "");
-        m_stamp->SetText(done ? TextTable::GetUIText("COMMISSION_CLEAR") : "");
         const auto& rewards = c->Rewards();
         for (std::size_t i = 0; i < m_rewards.size(); ++i) m_rewards[i]->SetText(i < rewards.size() ? rewards[i]->Text() : "");
         m_canGetReward = !inRun && data.IsClear();
         m_cannotGetReward = inRun && data.IsClear();
     }
-    std::string reward;
-    if (m_canGetReward) reward = "[Enter] " + TextTable::GetUIText("COMMISSION_GET_REWARD");
-    if (m_cannotGetReward) reward = "[Enter] " + TextTable::GetUIText("COMMISSION_CANNOT_GET_REWARD");
-    m_rewardText->SetText(reward);
-    m_allRewardText->SetText(m_canGetAllReward ? "[C] " + TextTable::GetUIText("COMMISSION_GET_ALL_REWARD") : "");
-    // A button with nothing to say takes no clicks.
-    m_rewardButton->GetNode().SetActive(!reward.empty());
-    m_allRewardButton->GetNode().SetActive(m_canGetAllReward);
+    m_clearStamp->SetActive(stamp);
+    m_getRewardButton->SetActive(m_canGetReward);
+    m_cannotGetRewardButton->SetActive(m_cannotGetReward);
+    m_getAllRewardButton->SetActive(m_canGetAllReward);
 }
 
 // ---- the scene ----------------------------------------------------------------------------------
@@ -258,7 +436,13 @@ Engine::Task<> CommissionProc::OnStartScene() {
     }
     m_window = &canvas.AddComponent<CommissionWindowView>();
     m_window->Build(canvas, std::max(1, CommissionManager::Instance().CommissionCount()));
-    m_window->Refresh(true);
+    // The key hints name the keys of the device the player used last.
+    if (auto* input = InputManagement::InputSystemManager::TryInstance()) {
+        m_followDevice = input->OnLatestControllerTypeRp().Subscribe(
+            [this, input](const InputManagement::InputSystemManager::ControllerType&) { m_window->ShowKeys(KeyDeviceOf(*input)); });
+    }
+    Engine::Task<> panels = SetCommissionPanelsTask(true);
+    co_await std::move(panels);
     // The player's character greets the board once its voices are loaded.
     if (auto* voices = Sound::VoiceManager::TryInstance()) {
         std::vector<std::string> characters(1, Save::UserData::Instance().Player().Data()->PlayableCharacterID());
@@ -271,7 +455,36 @@ Engine::Task<> CommissionProc::OnStartScene() {
 void CommissionProc::OnDestroyScene() {
     m_destroy.Cancel();
     m_input.Dispose();
-    m_clicks.clear();
+    if (m_repeat) m_repeat->Dispose();
+    m_followDevice.Dispose();
+}
+
+Engine::Task<> CommissionProc::SetCommissionPanelsTask(bool progressingTab) {
+    const Engine::CancellationToken ct = m_destroy.Token();
+    auto* group = m_window->DynamicGroup();
+    group->Clear();
+    for (auto* view : m_window->GetShowCommissionPanelViews())
+        if (view->IsSelected()) view->Deselected();
+    if (m_repeat) m_repeat->Dispose();
+    m_repeat.reset();
+    m_window->SetCommissionShowChangeTab(progressingTab);
+    m_window->Refresh(progressingTab);
+    const auto views = m_window->GetShowCommissionPanelViews();
+    // An empty list takes no submits: its buttons stay unbound.
+    if (views.empty()) co_return;
+    co_await Engine::NextFrame(ct);
+    group->Initialize(m_window->GetShowCommissionPanelViews());
+    SetupRepeatEvent();
+}
+
+void CommissionProc::SetupRepeatEvent() {
+    m_repeat = std::make_unique<Engine::CompositeDisposable>();
+    // The collect buttons raise their events; the list's focus chooses the detail.
+    m_repeat->Add(ButtonSubmitEvents(*m_window->StaticGroup()).Subscribe([this](const CommissionViewEventType& event) {
+        m_events.push_back(event);
+    }));
+    m_repeat->Add(m_window->DynamicGroup()->OnAnySelectedAsObservable().Subscribe(
+        [this](UI::SelectableUIBase* const& view) { m_window->SelectCommissionView(view); }));
 }
 
 Engine::Task<> CommissionProc::RunTask() {
@@ -290,38 +503,24 @@ Engine::Task<> CommissionProc::RunTask() {
         co_return;
     }
     using InputManagement::InputActionExtensions::OnStarted;
-    auto push = [this](int event) { return [this, event] { m_events.push_back(event); }; };
+    auto push = [this](CommissionViewEventType event) { return [this, event] { m_events.push_back(event); }; };
+    // Submit presses both single buttons: only the one shown passes the button group.
     if (auto* a = group->Submit()) m_input.Add(OnStarted(*a, [this] {
-        if (m_window->CanGetReward()) m_events.push_back(GetReward);
-        else if (m_window->ShowsCannotGetReward()) m_events.push_back(CannotGetReward);
+        m_window->GetRewardButton()->Submit();
+        m_window->CannotGetRewardButton()->Submit();
     }));
-    if (auto* a = group->North()) m_input.Add(OnStarted(*a, [this] {
-        if (m_window->CanGetAllReward()) m_events.push_back(GetAllReward);
-    }));
-    if (auto* a = group->Cancel()) m_input.Add(OnStarted(*a, push(Cancel)));
-    if (auto* a = group->LeftShoulder()) m_input.Add(OnStarted(*a, push(LeftTab)));
-    if (auto* a = group->RightShoulder()) m_input.Add(OnStarted(*a, push(RightTab)));
-    if (auto* a = group->Select()) {
-        m_input.Add(InputManagement::InputActionExtensions::OnRepeatReadValueAsObservable<Engine::Vector2>(
-                        *a, InputManagement::InputPredicateUtility::NotZero<Engine::Vector2>(), 0.1f, 0.25f)
-                        .Subscribe([this](const Engine::Vector2& v) {
-                            if (v.y > 0.0f || v.y < 0.0f) m_window->Move(v.y > 0.0f ? -1 : 1);
-                        }));
-    }
-    // The pointer: a panel clicked is selected, the tabs and the buttons act as their keys (the wheel
-    // reaches the list's scroll area). The scroll keys move the list.
-    auto& clicks = m_clicks;
-    for (std::size_t i = 0; i < m_window->PanelButtons().size(); ++i)
-        clicks.push_back(m_window->PanelButtons()[i]->OnClick().Connect([this, i] { m_window->Select(static_cast<int>(i)); }));
-    clicks.push_back(m_window->LeftTabButton()->OnClick().Connect([this] { m_events.push_back(LeftTab); }));
-    clicks.push_back(m_window->RightTabButton()->OnClick().Connect([this] { m_events.push_back(RightTab); }));
-    clicks.push_back(m_window->RewardButton()->OnClick().Connect([this] {
-        if (m_window->CanGetReward()) m_events.push_back(GetReward);
-        else if (m_window->ShowsCannotGetReward()) m_events.push_back(CannotGetReward);
-    }));
-    clicks.push_back(m_window->AllRewardButton()->OnClick().Connect([this] {
-        if (m_window->CanGetAllReward()) m_events.push_back(GetAllReward);
-    }));
+    if (auto* a = group->North()) m_input.Add(OnStarted(*a, [this] { m_window->GetAllRewardButton()->Submit(); }));
+    if (auto* a = group->Cancel()) m_input.Add(OnStarted(*a, push(CommissionViewEventType::Cancel)));
+    if (auto* a = group->LeftShoulder()) m_input.Add(OnStarted(*a, push(CommissionViewEventType::LeftTab)));
+    if (auto* a = group->RightShoulder()) m_input.Add(OnStarted(*a, push(CommissionViewEventType::RightTab)));
+    if (auto* a = group->Select())
+        m_input.Add(UI::InputActionWithSelectableUIGroup::OnInputSelectedWithSelectableUIGroup(*a, *m_window->DynamicGroup()));
+    // The pointer: a panel pressed takes the list's focus, the tabs act as their keys, the buttons
+    // submit through their group (the wheel reaches the list's scroll area). The scroll keys move the list.
+    m_input.Add(m_window->LeftTab()->OnClickAsObservable().Subscribe(
+        [this](const Engine::Unit&) { m_events.push_back(CommissionViewEventType::LeftTab); }));
+    m_input.Add(m_window->RightTab()->OnClickAsObservable().Subscribe(
+        [this](const Engine::Unit&) { m_events.push_back(CommissionViewEventType::RightTab); }));
     if (auto* a = group->ScrollVertical(); a && m_window->ListScroll())
         m_input.Add(UI::ScrollAreaExtensions::VerticalScroll(
             *m_window->ListScroll(), InputManagement::InputActionExtensions::OnReadValueAsObservable<float>(
@@ -329,64 +528,68 @@ Engine::Task<> CommissionProc::RunTask() {
     while (!ct.IsCancellationRequested()) {
         co_await Engine::NextFrame(ct);
         if (m_events.empty()) continue;
-        const int event = m_events.front();
+        const CommissionViewEventType event = m_events.front();
         // One event at a time: what came in meanwhile is dropped.
         m_events.clear();
         Engine::Task<> handle = HandleTask(event);
         co_await std::move(handle);
         m_events.clear();
-        if (event == Cancel) co_return;
+        if (event == CommissionViewEventType::Cancel) co_return;
     }
 }
 
-Engine::Task<> CommissionProc::HandleTask(int event) {
+Engine::Task<> CommissionProc::HandleTask(CommissionViewEventType event) {
     switch (event) {
-        case LeftTab:
-        case RightTab: {
-            const bool progressing = event == LeftTab;
+        case CommissionViewEventType::LeftTab:
+        case CommissionViewEventType::RightTab: {
+            const bool progressing = event == CommissionViewEventType::LeftTab;
             if (m_window->IsProgressingTab() == progressing) break;
             Sound::SystemSE::Play("se_sys_Switching");
-            m_window->Refresh(progressing);
+            Engine::Task<> panels = SetCommissionPanelsTask(progressing);
+            co_await std::move(panels);
             break;
         }
-        case GetReward: {
+        case CommissionViewEventType::GetReward: {
             Sound::SystemSE::Play("se_sys_Decision01");
             const std::string text = Join(CollectReward(CommissionManager::Instance(), m_window->CurrentCommissionID()));
             auto& dialog = Dialog::DialogManager::GetSystemDialog(k_getRewardDialog);
             dialog.SetMessage([text](const std::string&) { return text; });
             Engine::Task<int> wait = dialog.WaitClickTask(true, true, 0);
             co_await std::move(wait);
-            m_window->Refresh(true);
+            Engine::Task<> panels = SetCommissionPanelsTask(true);
+            co_await std::move(panels);
             break;
         }
-        case GetAllReward: {
+        case CommissionViewEventType::GetAllReward: {
             Sound::SystemSE::Play("se_sys_Decision01");
             const std::string text = Join(CollectAllRewards(CommissionManager::Instance()));
             auto& dialog = Dialog::DialogManager::GetScrollSystemDialog(k_getRewardDialog);
             dialog.SetMessage([text](const std::string&) { return text; });
             Engine::Task<int> wait = dialog.WaitClickTask(true, true, 0);
             co_await std::move(wait);
-            m_window->Refresh(true);
+            Engine::Task<> panels = SetCommissionPanelsTask(true);
+            co_await std::move(panels);
             break;
         }
-        case CannotGetReward: {
+        case CommissionViewEventType::CannotGetReward: {
             Sound::SystemSE::Play("se_sys_Error");
             Engine::Task<int> wait = Dialog::DialogManager::GetSystemDialog(k_cannotGetRewardDialog).WaitClickTask(true, true, 0);
             co_await std::move(wait);
             break;
         }
-        case Cancel:
+        case CommissionViewEventType::Cancel:
             Save::UserData::Instance().FirstSeen().Save();
             Sound::SystemSE::Play("se_sys_Cancel");
+            m_window->DisableUIs();
             Leave();
             break;
-        default: break;
+        case CommissionViewEventType::None: break;
     }
 }
 
 void CommissionProc::Leave() {
     m_input.Dispose();
-    m_clicks.clear();
+    if (m_repeat) m_repeat->Dispose();
     auto* manager = SceneManagement::SceneTransitionManager::Instance();
     if (!manager) return;
     if (m_callFromMenu) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -30,8 +31,11 @@
 #include "engine/prefs/MemoryPreferenceBackend.h"
 #include "engine/render/Texture.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/runtime/Errors.h"
+#include "engine/scene/Lifecycle.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/Scenes.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectMath.h"
 #include "engine/testkit/TestApp.h"
@@ -91,6 +95,15 @@ protected:
         pointer.Release(Engine::Ui::PointerButton::Left);
         app->StepFrames(40);
     }
+    // How lit a tab is: the alpha of what its "Selected" state fades in.
+    static float Lit(CommissionTab* tab) {
+        auto* group = tab->GetNode().GetComponentInChildren<Engine::Ui::CanvasGroup>(Engine::IncludeInactive::Yes);
+        return group ? group->Alpha() : -1.0f;
+    }
+    void SelectHunt(CommissionWindowView* window) {
+        for (int i = 0; i < 6 && window->CurrentCommissionID() != "comm_crab_hunt"; ++i) Tap("Keyboard/DownArrow");
+        ASSERT_EQ(window->CurrentCommissionID(), "comm_crab_hunt");
+    }
     ICommission* Hunt() {
         for (const auto& c : CommissionManager::Instance().Commissions())
             if (c->Master().ID().View() == "comm_crab_hunt") return c.get();
@@ -133,7 +146,12 @@ TEST_F(CommissionScreenTest, WithARunSavedNothingIsCollectedAndCancelGoesHome) {
     Tap("Keyboard/Enter");
     EXPECT_TRUE(Hunt()->Data().IsClear()) << "the refusal dialog pays nothing";
     Tap("Keyboard/Enter");
-    Tap("Keyboard/Escape");
+    // Leaving: neither the list nor the buttons take anything more.
+    script->Tap("Keyboard/Escape", 2);
+    app->StepFrames(3);
+    for (auto* view : window->GetShowCommissionPanelViews()) EXPECT_FALSE(view->Interactable());
+    for (auto* button : {window->GetRewardButton(), window->GetAllRewardButton(), window->CannotGetRewardButton()})
+        EXPECT_FALSE(button->Interactable());
     app->StepUntil([&] { return Engine::Scenes::FindLoaded(SceneManagement::SceneName::k_Home).IsValid(); }, 600);
     EXPECT_TRUE(Engine::Scenes::FindLoaded(SceneManagement::SceneName::k_Home).IsValid());
     auto home = std::dynamic_pointer_cast<SceneManagement::HomeArgs>(manager->Args().Get(SceneManagement::SceneName::k_Home));
@@ -208,6 +226,165 @@ TEST_F(CommissionScreenTest, EachPanelShowsItsKindsIconAndItsBadgesAndTheEmptyTa
     EXPECT_TRUE(board.CompletedCommissions().empty());
     for (auto* button : window->PanelButtons()) EXPECT_FALSE(button->GetNode().ActiveSelf());
     EXPECT_TRUE(window->PanelArtAt(0).icon.empty());
+}
+
+TEST_F(CommissionScreenTest, TheShownTabPlaysSelectedAndTheOtherItsDefaultState) {
+    auto* window = Open();
+    ASSERT_NE(window, nullptr);
+    auto* left = window->LeftTab();
+    auto* right = window->RightTab();
+    ASSERT_TRUE(left && right);
+    struct Step {
+        const char* key;  // nothing: as opened
+        bool progressing;
+    };
+    // Q on the tab already shown changes nothing.
+    for (const Step& step : {Step{nullptr, true}, Step{"Keyboard/E", false}, Step{"Keyboard/E", false}, Step{"Keyboard/Q", true},
+                             Step{"Keyboard/Q", true}}) {
+        if (step.key) Tap(step.key);
+        const std::string at = step.key ? step.key : "opening";
+        ASSERT_EQ(window->IsProgressingTab(), step.progressing) << at;
+        auto* shown = step.progressing ? left : right;
+        auto* other = step.progressing ? right : left;
+        EXPECT_FLOAT_EQ(Lit(shown), 1.0f) << at;
+        EXPECT_FLOAT_EQ(Lit(other), 0.0f) << at;
+        EXPECT_TRUE(other->Player()->IsPlaying("Default")) << at;
+        EXPECT_FALSE(shown->Player()->IsPlaying("Default")) << at;
+    }
+}
+
+// The three buttons as a group of their own: a submit passes only from a shown, enabled button, and
+// raises its type's event.
+TEST_F(CommissionScreenTest, TheButtonGroupPassesOnlyShownEnabledButtonsAndRaisesTheirEvents) {
+    using Type = CommissionSelectableButtonType;
+    using Event = CommissionViewEventType;
+    struct Fixture {
+        CommissionSelectableButtonView* get = nullptr;
+        CommissionSelectableButtonView* all = nullptr;
+        CommissionSelectableButtonView* cannot = nullptr;
+        CommissionSelectableButtonView* untyped = nullptr;
+        CommissionStaticSelectableUIGroup* group = nullptr;
+    };
+    auto build = [] {
+        Fixture f;
+        Engine::LifecycleBatch batch;
+        auto& canvas = Engine::SceneNode::CreateUi("ButtonCanvas");
+        canvas.AddComponent<Engine::Ui::Canvas>();
+        auto& row = Engine::SceneNode::CreateUi("Row", &canvas);
+        auto make = [&](const char* name, Type type) {
+            auto& node = Engine::SceneNode::CreateUi(name, &row);
+            node.AddComponent<Engine::Ui::Button>();
+            return &node.AddComponent<CommissionSelectableButtonView>(type);
+        };
+        f.get = make("Get", Type::GetReward);
+        f.all = make("All", Type::GetAllReward);
+        f.cannot = make("Cannot", Type::CannotGetReward);
+        f.untyped = make("Untyped", Type::None);
+        f.group = &canvas.AddComponent<CommissionStaticSelectableUIGroup>();
+        f.group->SetLayoutList({f.get, f.all, f.cannot, f.untyped});
+        return f;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Fixture&)> arrange;
+        CommissionSelectableButtonView* Fixture::*pressed;
+        std::vector<Event> expected;
+    };
+    const Case cases[] = {
+        {"collect", [](Fixture&) {}, &Fixture::get, {Event::GetReward}},
+        {"collect all", [](Fixture&) {}, &Fixture::all, {Event::GetAllReward}},
+        {"cannot collect", [](Fixture&) {}, &Fixture::cannot, {Event::CannotGetReward}},
+        {"hidden", [](Fixture& f) { f.get->SetActive(false); }, &Fixture::get, {}},
+        {"hidden parent", [](Fixture& f) { f.all->GetNode().GetTransform().Parent()->GetNode().SetActive(false); }, &Fixture::all, {}},
+        {"component disabled", [](Fixture& f) { f.cannot->SetEnabled(false); }, &Fixture::cannot, {}},
+        {"group disabled", [](Fixture& f) { f.group->DisableUIs(); }, &Fixture::get, {}},
+        {"another shown", [](Fixture& f) { f.get->SetActive(false); }, &Fixture::all, {Event::GetAllReward}},
+    };
+    for (const auto& c : cases) {
+        Fixture f = build();
+        app->StepFrames(1);
+        std::vector<Event> raised;
+        auto subscription = ButtonSubmitEvents(*f.group).Subscribe([&](const Event& e) { raised.push_back(e); });
+        c.arrange(f);
+        // Pressed as Submit and North press them, and as the pointer clicks them.
+        (f.*c.pressed)->Submit();
+        (f.*c.pressed)->CachedButton()->OnClick().Invoke();
+        std::vector<Event> twice;
+        for (Event e : c.expected) twice.insert(twice.end(), {e, e});
+        EXPECT_EQ(raised, twice) << c.name;
+        subscription.Dispose();
+        Engine::Destroy(f.group->GetNode());
+        app->StepFrames(1);
+    }
+    // A button of the group without a type is a setup error.
+    Fixture f = build();
+    app->StepFrames(1);
+    auto subscription = ButtonSubmitEvents(*f.group).Subscribe([](const Event&) {});
+    EXPECT_THROW(f.untyped->Submit(), Engine::ArgumentOutOfRangeError);
+}
+
+TEST_F(CommissionScreenTest, TheStampMarksExactlyTheClearedAndCompletedCommissions) {
+    auto* window = Open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->ClearStamp(), nullptr);
+    EXPECT_TRUE(Engine::Stowage::Locate<Engine::Sprite>(CommissionWindowView::k_clearStampKey));
+    auto checkAll = [&](const char* tab) {
+        const auto list = window->IsProgressingTab() ? CommissionManager::Instance().ProgressingCommissions()
+                                                     : CommissionManager::Instance().CompletedCommissions();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            window->Select(static_cast<int>(i));
+            ASSERT_EQ(window->CurrentCommissionID(), list[i]->Master().ID().Str());
+            const bool done = list[i]->Data().IsClear() || list[i]->Data().IsCompleted();
+            EXPECT_EQ(window->ClearStamp()->ActiveSelf(), done) << tab << " " << list[i]->Master().ID().Str();
+        }
+    };
+    checkAll("in progress");
+    window->Select(0);
+    ASSERT_NO_FATAL_FAILURE(SelectHunt(window));
+    EXPECT_TRUE(window->ClearStamp()->ActiveSelf()) << "a cleared commission in progress";
+    Tap("Keyboard/Enter");
+    Tap("Keyboard/Enter");  // the dialog's OK
+    Tap("Keyboard/E");
+    ASSERT_EQ(window->CurrentCommissionID(), "comm_crab_hunt");
+    EXPECT_TRUE(window->ClearStamp()->ActiveSelf()) << "a completed commission";
+    checkAll("completed");
+}
+
+// The key hints name the keys of the device used last: the keyboard's, then a pad's, then the
+// keyboard's again.
+TEST_F(CommissionScreenTest, TheKeyHintsFollowTheDeviceUsedLast) {
+    auto* window = Open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NO_FATAL_FAILURE(SelectHunt(window));
+    auto joined = [&] {
+        std::string all;
+        for (const auto* text : window->KeyHintTexts()) all += text->GetText() + "|";
+        return all;
+    };
+    auto has = [&](const std::string& part) { return joined().find(part) != std::string::npos; };
+    struct Step {
+        const char* tap;
+        CommissionKeyDevice device;
+        std::vector<std::string> shown;
+        std::vector<std::string> gone;
+    };
+    const Step steps[] = {
+        // The tab already shown: the keys change nothing else.
+        {"Keyboard/Q", CommissionKeyDevice::Keyboard, {"[Q] In Progress", "Completed [E]", "[Enter] Collect Reward", "[C] Collect All"}, {"[LB]", "[A]"}},
+        {"Gamepad/LeftShoulder", CommissionKeyDevice::Xbox, {"[LB] In Progress", "Completed [RB]", "[A] Collect Reward", "[Y] Collect All"}, {"[Q]", "[E]", "[Enter]", "[C]"}},
+        {"Keyboard/Q", CommissionKeyDevice::Keyboard, {"[Q] In Progress", "[Enter] Collect Reward"}, {"[LB]", "[RB]", "[A]", "[Y]"}},
+    };
+    for (const auto& step : steps) {
+        Tap(step.tap);
+        EXPECT_EQ(window->ShownKeys(), step.device) << step.tap;
+        for (const auto& part : step.shown) EXPECT_TRUE(has(part)) << step.tap << ": " << part << " in " << joined();
+        for (const auto& part : step.gone) EXPECT_FALSE(has(part)) << step.tap << ": " << part << " in " << joined();
+    }
+    // The shown collect button names the pad's key too.
+    Tap("Gamepad/LeftShoulder");
+    ASSERT_EQ(window->CurrentCommissionID(), "comm_crab_hunt");
+    ASSERT_TRUE(window->GetRewardButton()->GetNode().ActiveSelf());
+    EXPECT_EQ(window->GetRewardButton()->GetNode().GetComponent<Engine::Ui::Text>()->GetText(), "[A] Collect Reward");
 }
 
 TEST_F(CommissionScreenTest, ACommissionClearedDuringARunIsAnnouncedByAToastWithItsSound) {
