@@ -196,6 +196,28 @@ TEST_F(LoadingTest, ALongLoadWithNoCardOfTheCurrentStyleShowsNoneAndLeavesWithOu
     EXPECT_TRUE(m_cardView->ShownCardID().empty());
 }
 
+// However the load's end falls against the card's coming in (before it, during it, the frame it ends),
+// the screen is back at rest once the change is done: nothing left showing over the new scene.
+TEST_F(LoadingTest, TheScreenIsAtRestAfterAChangeWhateverFrameTheLoadEndsOn) {
+    BootDone();
+    Save::UserData::Instance().Map().Data()->SetStyleID("s0001");
+    for (int frames = 110; frames <= 150; ++frames) {
+        const std::string name = "Slow" + std::to_string(frames);
+        AddScene(name, frames);
+        auto change = m_manager->ChangeSceneWithWipeTask(name, "WipeAsset/Loading");
+        for (int i = 0; i < 900 && !change.IsDone(); ++i) m_app.StepFrames(1);
+        ASSERT_TRUE(change.IsDone()) << frames;
+        m_app.StepFrames(30);
+        std::string playing;
+        for (const auto& st : m_player->States())
+            if (st.IsPlaying()) playing += st.Name() + " ";
+        EXPECT_FALSE(m_player->IsPlaying("showIdle") || m_player->IsPlaying("showCard") || m_player->IsPlaying("in"))
+            << "a load of " << frames << " frames: " << playing;
+        EXPECT_FALSE(m_screen->IsShowCard()) << "a load of " << frames << " frames";
+        EXPECT_FALSE(m_cardPlayer->IsPlaying("Loading")) << "a load of " << frames << " frames";
+    }
+}
+
 // Only cards the screen must never show: the candidate list stays empty once it is built.
 class LoadingWithoutCandidatesTest : public LoadingTest {
 protected:
