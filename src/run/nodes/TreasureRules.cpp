@@ -61,9 +61,10 @@ TreasureCards UseTreasureCardCharms(RunContext& run, const SceneManagement::Trea
     return cards;
 }
 
+void TellTreasureOpened() { Progress::RaiseTreasureOpened(); }
+
 void FillTreasurePanel(const SceneManagement::TreasureArgs& args, const TreasureCards& cards,
                        RewardItems::RewardPanelModel& panel) {
-    Progress::RaiseTreasureOpened();
     if (const auto& pack = args.DrawnRewardPack()) panel.AppendReward(*pack);
     panel.AppendReward(true, cards);
 }

@@ -28,8 +28,10 @@ using TreasureCards = std::vector<std::shared_ptr<Save::Parameter::CardData>>;
 
 // Tells each added card's charm that it fired (once per card) and gives the cards, in order.
 TreasureCards UseTreasureCardCharms(RunContext& run, const SceneManagement::TreasureArgs& args);
-// The box is open: tells the hubs (before its animation), then fills the panel in its order: the
-// pack's money, its drawn rewards, then the cards as forced rewards.
+// The box is open: the hubs hear of it (before its animation).
+void TellTreasureOpened();
+// The open box's contents in the panel's order: the pack's money, its drawn rewards, then the cards as
+// forced rewards.
 void FillTreasurePanel(const SceneManagement::TreasureArgs& args, const TreasureCards& cards,
                        RewardItems::RewardPanelModel& panel);
 

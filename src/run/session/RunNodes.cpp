@@ -1,7 +1,6 @@
 #include "run/session/RunNodes.h"
 
 #include "app/scenes/SceneArguments.h"
-#include "run/nodes/TreasureRules.h"
 #include "run/reward/RewardCommon.h"
 
 namespace Zelt::App::Run {
@@ -20,29 +19,50 @@ RewardNode::RewardNode(RunContext& run, SceneManagement::SceneArgumentPtr args, 
     m_panel.emplace(m_run);
     const auto* dungeon = dynamic_cast<const SceneManagement::DungeonArgsBase*>(m_args.get());
     const bool fits = m_kind == Kind::BattleRewards ? dynamic_cast<const SceneManagement::BattleArgs*>(dungeon) != nullptr
-                                                    : dynamic_cast<const SceneManagement::DivinationArgs*>(dungeon) != nullptr;
+                      : m_kind == Kind::Divination  ? dynamic_cast<const SceneManagement::DivinationArgs*>(dungeon) != nullptr
+                                                    : false;
     if (fits && dungeon->DrawnRewardPack()) m_panel->AppendReward(*dungeon->DrawnRewardPack());
-    // A panel with nothing in it ends as soon as it waits.
-    EndIfAllTaken();
 }
 
-void RewardNode::EndIfAllTaken() {
-    if (m_panel && m_panel->AllTaken()) m_ended = true;
-}
+RewardNode::RewardNode(RunContext& run) : m_run(run), m_kind(Kind::Given) { m_panel.emplace(m_run); }
 
-RunSubmit RewardNode::Open() {
-    if (m_ended) return RunSubmit::Refuse(k_ended);
-    if (m_kind != Kind::Treasure) return RunSubmit::Refuse("only a treasure box opens");
-    if (m_panel) return RunSubmit::Refuse("the box is open already");
+void RewardNode::Arrive() {
+    if (m_kind != Kind::Treasure || m_cards) return;
     auto treasure = std::dynamic_pointer_cast<SceneManagement::TreasureArgs>(m_args);
-    m_panel.emplace(m_run);
-    if (treasure) FillTreasurePanel(*treasure, UseTreasureCardCharms(m_run, *treasure), *m_panel);
-    EndIfAllTaken();
+    m_cards = treasure ? UseTreasureCardCharms(m_run, *treasure) : TreasureCards{};
+}
+
+RunSubmit RewardNode::Shut() const {
+    if (Ended()) return RunSubmit::Refuse(k_ended);
+    if (m_kind != Kind::Treasure) return RunSubmit::Refuse("only a treasure box opens");
     return {};
 }
 
+RunSubmit RewardNode::OpenLid() {
+    if (auto refused = Shut(); !refused) return refused;
+    if (m_lidOpen) return RunSubmit::Refuse("the box is open already");
+    Arrive();
+    m_lidOpen = true;
+    if (std::dynamic_pointer_cast<SceneManagement::TreasureArgs>(m_args)) TellTreasureOpened();
+    return {};
+}
+
+RunSubmit RewardNode::Fill() {
+    if (auto refused = Shut(); !refused) return refused;
+    if (!m_lidOpen) return RunSubmit::Refuse("the box is not open yet");
+    if (m_panel) return RunSubmit::Refuse("the box's contents are in the panel already");
+    m_panel.emplace(m_run);
+    if (auto treasure = std::dynamic_pointer_cast<SceneManagement::TreasureArgs>(m_args)) FillTreasurePanel(*treasure, *m_cards, *m_panel);
+    return {};
+}
+
+RunSubmit RewardNode::Open() {
+    if (auto refused = OpenLid(); !refused) return refused;
+    return Fill();
+}
+
 RunSubmit RewardNode::RewardAt(std::size_t index) const {
-    if (m_ended) return RunSubmit::Refuse(k_ended);
+    if (Ended()) return RunSubmit::Refuse(k_ended);
     if (!m_panel) return RunSubmit::Refuse("the box is not open yet");
     if (index >= m_panel->Rewards().size())
         return RunSubmit::Refuse("no reward " + std::to_string(index) + " in the panel (0 to " +
@@ -62,23 +82,22 @@ RunSubmit RewardNode::Take(std::size_t index, int pick) {
     }
     // A take that fails (deck full, three special cards, a charm held) keeps the reward, as on screen.
     m_panel->Take(index, chosen);
-    EndIfAllTaken();
     return {};
 }
 
 RunSubmit RewardNode::Leave() {
-    if (m_ended) return RunSubmit::Refuse(k_ended);
+    if (Ended()) return RunSubmit::Refuse(k_ended);
     if (!m_panel) return RunSubmit::Refuse("the box is not open yet");
-    if (!m_panel->NextInteractable()) return RunSubmit::Refuse("a reward that must be taken is still there");
+    if (!CanLeave()) return RunSubmit::Refuse("a reward that must be taken is still there");
     m_ended = true;
     return {};
 }
 
 void RewardNode::LegalMoves(std::vector<RunMove>& moves) const {
     moves.clear();
-    if (m_ended) return;
+    if (Ended()) return;
     if (!m_panel) {
-        moves.push_back(RunMove::Of(RunMove::Kind::OpenTreasure));
+        if (!m_lidOpen) moves.push_back(RunMove::Of(RunMove::Kind::OpenTreasure));
         return;
     }
     const auto& rewards = m_panel->Rewards();
@@ -98,8 +117,8 @@ void RewardNode::LegalMoves(std::vector<RunMove>& moves) const {
 
 // ---- Rest ----
 
-RestNode::RestNode(RunContext& run, std::shared_ptr<SceneManagement::RestArgs> args)
-    : m_run(run), m_rest(run, std::move(args), [](const SceneManagement::RestArgs&, RestModel::Status) {}) {
+RestNode::RestNode(RunContext& run, std::shared_ptr<SceneManagement::RestArgs> args, RestModel::StatusSaver saver)
+    : m_run(run), m_rest(run, std::move(args), std::move(saver)) {
     m_rest.Setup();
 }
 
@@ -114,20 +133,33 @@ RunSubmit RestNode::Enhance(const std::vector<int>& cards) {
     if (m_ended) return RunSubmit::Refuse(k_ended);
     if (!m_rest.Enhance().interactable) return RunSubmit::Refuse("no card can be enhanced here");
     const int count = m_run.deck.CardDataList().Count();
-    std::vector<RestModel::CardPtr> chosen;
+    std::vector<CardPtr> chosen;
     for (int position : cards) {
         if (position < 0 || position >= count)
             return RunSubmit::Refuse("no deck position " + std::to_string(position) + " (0 to " + std::to_string(count) + " - 1)");
         chosen.push_back(m_run.deck.CardDataList()[position]);
     }
+    return EnhanceRaised(m_rest.EnhanceCards(chosen));
+}
+
+RunSubmit RestNode::EnhanceRaised(const std::vector<CardPtr>& raised) {
+    if (m_ended) return RunSubmit::Refuse(k_ended);
+    if (!m_rest.Enhance().interactable) return RunSubmit::Refuse("no card can be enhanced here");
     // Nothing raised: the window was closed and the choice is offered again.
-    const auto raised = m_rest.EnhanceCards(chosen);
     if (m_rest.ConfirmEnhance(raised)) m_ended = true;
     return {};
 }
 
 RunSubmit RestNode::Skip() {
     if (m_ended) return RunSubmit::Refuse(k_ended);
+    m_ended = true;
+    return {};
+}
+
+RunSubmit RestNode::Resume() {
+    if (m_ended) return RunSubmit::Refuse(k_ended);
+    if (m_rest.CurrentStatus() == RestModel::Status::Select) return RunSubmit::Refuse("no choice was confirmed here");
+    if (m_rest.CurrentStatus() == RestModel::Status::Rest) m_rest.ApplyRestHeal();
     m_ended = true;
     return {};
 }
@@ -161,18 +193,31 @@ Engine::Task<bool> ShopNodeHost::CardRemovalTask(int) {
 
 ShopNode::ShopNode(RunContext& run, const Mst::Class::Shop& shop, const Save::Parameter::DrawnShopData& drawn)
     : host(run), rack(run, host), m_run(run) {
-    rack.Setup(shop, drawn);
-    Shop::ArriveAtShop(run);
+    Setup(shop, drawn);
+    Arrive();
 }
 
+ShopNode::ShopNode(RunContext& run, Shop::IShopHost& answers) : host(run), rack(run, answers), m_run(run) {}
+
+void ShopNode::Arrive() { Shop::ArriveAtShop(m_run); }
+
+Engine::Task<Shop::PurchaseResult> ShopNode::BuyTask(Shop::RackProduct& product) { return rack.SubmitTask(product); }
+
 std::optional<Shop::PurchaseResult> ShopNode::Buy(Engine::HeadlessFrames& frames, Shop::RackProduct& product) {
-    auto task = rack.SubmitTask(product);
+    auto task = BuyTask(product);
     if (!frames.StepUntil([&] { return task.IsDone(); }, 600)) return std::nullopt;
     return task.Result();
 }
 
+RunSubmit ShopNode::Leave() {
+    if (m_ended) return RunSubmit::Refuse(k_ended);
+    m_ended = true;
+    return {};
+}
+
 void ShopNode::LegalMoves(std::vector<RunMove>& moves) const {
     moves.clear();
+    if (m_ended) return;
     const int money = m_run.map.Money();
     for (int i = 0; i < rack.SlotCount(); ++i) {
         const auto& slot = rack.Slot(i);

@@ -631,6 +631,7 @@ RunSubmit RunSession::SubmitNow(const RunMove& move) {
         }
         case RunDecision::Shop: {
             if (move.kind == K::LeaveShop) {
+                m_shop->Leave();
                 NodeDone(true);
                 Advance();
                 return {};

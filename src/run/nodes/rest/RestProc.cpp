@@ -59,8 +59,7 @@ Engine::Task<> RestProc::OnStartInGameScene() {
     }
     m_streams.emplace(0);
     m_run.emplace(*m_map, *m_deck, *m_streams);
-    m_model.emplace(*m_run, m_args);
-    m_model->Setup();
+    m_node.emplace(*m_run, m_args, Run::RestModel::SaveToStore);
     BuildView();
     auto platform = m_stage->TryLoadPlatform(m_args ? m_args->Background() : std::string(), k_platformVariant);
     co_await platform;
@@ -104,17 +103,18 @@ void RestProc::BuildView() {
 
     auto& root = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("MenuButtonRoot", &canvas), {0.0f, -20.0f}, {1500.0f, 300.0f});
     m_menuButtonRoot = &root;
-    const auto& heal = m_model->Heal();
+    const Run::RestModel& model = m_node->Rest();
+    const auto& heal = model.Heal();
     auto rest = MakeChoice("RestButton", root, -480.0f, UiText("UI_REST_BUTTON_REST"));
     rest.sub->SetText(Engine::Format(UiText("UI_REST_BUTTON_REST_SUB"), heal.rate,
                                      heal.bonus >= 1 ? Engine::Format("+{0}", heal.bonus) : std::string(), heal.hp, heal.after));
     rest.button->SetInteractable(heal.interactable);
     auto enhance = MakeChoice("CardEnhanceButton", root, 0.0f, UiText("UI_REST_BUTTON_CARDENHANCE"));
     // One card reads in the singular where the language has one.
-    const int enhanceCount = m_model->Enhance().num;
+    const int enhanceCount = model.Enhance().num;
     enhance.sub->SetText(Engine::Format(UiText(enhanceCount == 1 ? "UI_REST_BUTTON_CARDENHANCE_SUB_ONE" : "UI_REST_BUTTON_CARDENHANCE_SUB"),
                                         enhanceCount));
-    enhance.button->SetInteractable(m_model->Enhance().interactable);
+    enhance.button->SetInteractable(model.Enhance().interactable);
     auto skip = MakeChoice("RestSkipButton", root, 480.0f, UiText("UI_REST_BUTTON_SKIP"));
     m_restButton = rest.button;
     m_enhanceButton = enhance.button;
@@ -179,11 +179,13 @@ Engine::Task<> RestProc::RunTask() {
                 if (self && self->m_waitingNext) self->m_nextButton->Submit();
             }));
     }
-    if (m_model->CurrentStatus() != Status::Select) {
+    if (const Status status = m_node->Rest().CurrentStatus(); status != Status::Select) {
         if (auto* root = m_menuButtonRoot.Get()) root->SetActive(false);
         // A resumed action shows its timeline again.
-        PlayTimeline(m_model->CurrentStatus() == Status::Rest ? k_restTimeline : k_enhanceTimeline);
-        auto confirmed = ConfirmedTask(m_model->CurrentStatus());
+        PlayTimeline(status == Status::Rest ? k_restTimeline : k_enhanceTimeline);
+        const int before = m_map->HP();
+        m_node->Resume();
+        auto confirmed = ConfirmedTask(status, before);
         co_await confirmed;
     } else {
         UI::SelectableUIBase* submitted = nullptr;
@@ -201,7 +203,10 @@ Engine::Task<> RestProc::RunTask() {
             m_waitingChoice = false;
             SystemSE::Play(SystemSE::k_decision);
             co_await Engine::NextFrame();
-            if (submitted == m_skipButton.Get()) break;
+            if (submitted == m_skipButton.Get()) {
+                m_node->Skip();
+                break;
+            }
             StopTimelines();
             bool done = false;
             if (submitted == m_restButton.Get()) {
@@ -228,7 +233,7 @@ Engine::Task<bool> RestProc::ExecuteRestTask() {
     m_menuButtonRoot->SetActive(false);
     // The status is kept before the heal is added: a resume adds it once.
     const int before = m_map->HP();
-    if (!m_model->ConfirmRest()) co_return false;
+    if (!m_node->Heal()) co_return false;
     PlayTimeline(k_restTimeline);
     SystemSE::Play("se_add_Rest");
     m_statusText->SetText(Engine::Format(UiText("UI_REST_HEALED"), before, m_map->HP()));
@@ -254,23 +259,22 @@ Engine::Task<bool> RestProc::ExecuteEnhanceTask() {
     if (!self || !menuHandle) co_return false;
     PlayTimeline(k_enhanceTimeline);
     // The dialog raises the chosen cards by one level itself.
-    auto enhance = menuHandle->CardEnhanceTask(m_model->Enhance().num, false, std::nullopt, true);
+    auto enhance = menuHandle->CardEnhanceTask(m_node->Rest().Enhance().num, false, std::nullopt, true);
     const auto chosen = co_await enhance;
-    if (!self || !chosen || chosen->empty()) co_return false;
+    if (!self || !chosen) co_return false;
     const std::vector<UI::CardDataPtr>& raised = *chosen;
-    if (!m_model->ConfirmEnhance(raised)) co_return false;
-    auto confirmed = ConfirmedTask(Status::CardEnhance, raised);
+    // None raised (the window closed) offers the choice again.
+    if (!m_node->EnhanceRaised(raised) || !m_node->Ended()) co_return false;
+    auto confirmed = ConfirmedTask(Status::CardEnhance, 0, raised);
     co_await confirmed;
     co_return true;
 }
 
-Engine::Task<> RestProc::ConfirmedTask(Status status, std::vector<std::shared_ptr<Save::Parameter::CardData>> raised) {
+Engine::Task<> RestProc::ConfirmedTask(Status status, int hpBefore, std::vector<std::shared_ptr<Save::Parameter::CardData>> raised) {
     if (status == Status::Rest) {
-        // Resumed after a confirmed rest: its heal is added now.
-        const int before = m_map->HP();
-        m_model->ApplyRestHeal();
+        // Resumed after a confirmed rest: its heal was added on resuming.
         SystemSE::Play("se_add_Rest");
-        m_statusText->SetText(Engine::Format(UiText("UI_REST_HEALED"), before, m_map->HP()));
+        m_statusText->SetText(Engine::Format(UiText("UI_REST_HEALED"), hpBefore, m_map->HP()));
     } else {
         SystemSE::Play("se_add_Upgrade");
         // Every raised card by its name; a resumed rest knows only the one its save holds.

@@ -19,6 +19,7 @@
 #include "save/records/CardData.h"
 #include "run/nodes/RestRules.h"
 #include "run/reward/RunContext.h"
+#include "run/session/RunNodes.h"
 #include "ui/focus/SelectableButton.h"
 #include "ui/focus/SelectableUIGroup.h"
 #include "ui/panels/CharacterViews.h"
@@ -36,7 +37,8 @@ public:
     std::string GetSceneName() const override { return SceneManagement::SceneName::k_Rest; }
     Engine::Task<> OnStartInGameScene() override;
 
-    Run::RestModel* Model() { return m_model ? &*m_model : nullptr; }
+    // The rest node the player's choice goes to (none before the scene starts).
+    const Run::RestNode* Node() const { return m_node ? &*m_node : nullptr; }
     UI::SelectableButtonHover* RestButton() const { return m_restButton.Get(); }
     UI::SelectableButtonHover* CardEnhanceButton() const { return m_enhanceButton.Get(); }
     UI::SelectableButtonHover* SkipButton() const { return m_skipButton.Get(); }
@@ -61,8 +63,9 @@ private:
     Engine::Task<> RunTask();
     Engine::Task<bool> ExecuteRestTask();
     Engine::Task<bool> ExecuteEnhanceTask();
-    // raised: the cards an enhance has just raised (none when resumed).
-    Engine::Task<> ConfirmedTask(Run::RestModel::Status status,
+    // hpBefore: the HP before a resumed rest's heal; raised: the cards an enhance has just raised (none
+    // when resumed).
+    Engine::Task<> ConfirmedTask(Run::RestModel::Status status, int hpBefore,
                                  std::vector<std::shared_ptr<Save::Parameter::CardData>> raised = {});
     Engine::Task<> WaitSubmitNextTask();
 
@@ -72,7 +75,7 @@ private:
     std::shared_ptr<Save::Parameter::DeckParameter> m_deck;
     std::optional<Engine::RandomStreams> m_streams;
     std::optional<Run::RunContext> m_run;
-    std::optional<Run::RestModel> m_model;
+    std::optional<Run::RestNode> m_node;
     Engine::Handle<Engine::SceneNode> m_canvas;
     Engine::Handle<DungeonPlatform::PlatformModelLoader> m_stage;
     Engine::Handle<Common::Character::SimpleCharacterView> m_character;

@@ -394,9 +394,9 @@ Task<> ShopProc::OnStartInGameScene() {
     }
     const auto& drawn = *m_args->DrawnShopData();
     m_run = std::make_unique<RunContext>(*map, *deck, m_streams);
-    m_rack = std::make_unique<ShopRack>(*m_run, static_cast<IShopHost&>(*this));
+    m_node = std::make_unique<ShopNode>(*m_run, static_cast<IShopHost&>(*this));
     m_view->Build(ShopRack::k_slotCount);
-    m_rack->Setup(*shop, drawn);
+    m_node->Setup(*shop, drawn);
     m_mstShopChara = MstMemoryManager::ShopChara()->FindByID(MstString::Borrow(drawn.CharacterID()));
     if (auto* keeper = m_view->m_shopkeeper.Get()) keeper->SetText(ShopkeeperName());
     if (auto* stage = m_view->m_stage.Get()) {
@@ -407,11 +407,11 @@ Task<> ShopProc::OnStartInGameScene() {
         auto setup = model->TrySetupTask(m_mstShopChara->Prefab().Str(), "ShopProc");
         co_await setup;
     }
-    co_await m_view->SetupFacesTask(*m_rack);
+    co_await m_view->SetupFacesTask(m_node->rack);
 
-    ArriveAtShop(*m_run);
+    m_node->Arrive();
     Sound::SystemBGM::DungeonBgmPlay();
-    m_purchaseConnection = m_rack->OnPurchase().Connect([this](const RackProduct&, int) { PurchaseTask().Forget(); });
+    m_purchaseConnection = m_node->rack.OnPurchase().Connect([this](const RackProduct&, int) { PurchaseTask().Forget(); });
     StartIntervalStream();
     RunTask().Forget();
 }
@@ -446,7 +446,7 @@ void ShopProc::ShowDetail(UI::SelectableUIBase* widget) {
     RackProduct* product = m_view->ProductOf(widget);
     if (!product) return;
     m_selectUI = product;
-    m_rack->Detail().ShowProduct(*product);
+    m_node->rack.Detail().ShowProduct(*product);
     if (auto* panel = m_view->Commentary(); panel && dynamic_cast<UI::ICommentableUI*>(widget))
         panel->SetupGlossaryObserver(dynamic_cast<UI::ICommentableUI*>(widget));
 }
@@ -491,12 +491,12 @@ Task<> ShopProc::WaitCloseButtonSubmitTask(CancellationToken ct) {
     if (InputAction* north = actions.North()) {
         bindings.Add(Ext::OnStarted(*north, [this, groupHandle] {
             UI::SelectableUIBase* current = nullptr;
-            if (auto* g = groupHandle.Get(); g && g->TryGetCurrentUI(current)) m_rack->ShowUpgrade(m_view->ProductOf(current));
+            if (auto* g = groupHandle.Get(); g && g->TryGetCurrentUI(current)) m_node->rack.ShowUpgrade(m_view->ProductOf(current));
         }));
     }
     if (UI::SelectableButton* upgrade = view.UpgradeSwitch()) {
         bindings.Add(upgrade->OnSubmit().Subscribe([this](UI::SelectableUIBase* const&) {
-            m_rack->UpgradeSwitch();
+            m_node->rack.UpgradeSwitch();
             if (m_currentButton) m_currentButton->Selected();
         }));
     }
@@ -513,6 +513,7 @@ Task<> ShopProc::WaitCloseButtonSubmitTask(CancellationToken ct) {
             MenuInputStop();
             const int index = co_await DialogTask(Dialog::DialogKey::k_shopLeaveConfirm, false);
             if (index == 1) {
+                m_node->Leave();
                 if (auto* panel = view.Commentary()) panel->HidePanel();
                 group.DisableUIs();
                 if (auto* upgrade = view.UpgradeSwitch()) upgrade->SetInteractable(false);
@@ -527,7 +528,7 @@ Task<> ShopProc::WaitCloseButtonSubmitTask(CancellationToken ct) {
             continue;
         }
         if (RackProduct* product = view.ProductOf(submitted)) {
-            co_await m_rack->SubmitTask(*product);
+            co_await m_node->BuyTask(*product);
             // A dialog or the removal's deck window took the focus: give it back to the product.
             if (m_currentButton) m_currentButton->Selected();
         }

@@ -20,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "master/records/ShopChara.h"
 #include "run/nodes/shop/rack/ShopRack.h"
+#include "run/session/RunNodes.h"
 #include "ui/faces/CharmAndSpecialCardFaces.h"
 #include "ui/faces/CharmAndSpecialCardWindows.h"
 #include "ui/faces/CommentaryPanel.h"
@@ -159,7 +160,7 @@ public:
     std::string GetSceneName() const override;
     Engine::Task<> OnStartInGameScene() override;
 
-    ShopRack* Rack() const { return m_rack.get(); }
+    ShopRack* Rack() const { return m_node ? &m_node->rack : nullptr; }
     ShopRackView* View() const { return m_view.Get(); }
     bool IsLeaving() const { return m_leaving; }
     // The shopkeeper's animation states in the order they were played.
@@ -194,7 +195,8 @@ private:
     std::shared_ptr<SceneManagement::ShopArgs> m_args;
     Engine::RandomStreams m_streams{0};
     std::unique_ptr<RunContext> m_run;
-    std::unique_ptr<ShopRack> m_rack;
+    // The shop's node: the rack's purchases and the leave go to it, and this scene's dialogs answer it.
+    std::unique_ptr<ShopNode> m_node;
     Engine::Handle<ShopRackView> m_view;
     std::shared_ptr<const Mst::Class::ShopChara> m_mstShopChara;
     std::vector<std::string> m_playedAnimations;

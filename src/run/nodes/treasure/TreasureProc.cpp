@@ -43,6 +43,7 @@ Engine::Task<> TreasureProc::OnStartInGameScene() {
     // The panel's charm draws keep to the rewards stream's line.
     m_streams.emplace(Engine::Random::Stream(Engine::RandomStream::Rewards).Range(0, std::numeric_limits<int>::max()));
     m_run.emplace(*m_map, *m_deck, *m_streams);
+    m_node.emplace(*m_run, m_args, Run::RewardNode::Kind::Treasure);
 
     auto& canvas = UI::TemplateLayout::Stretch(Engine::SceneNode::CreateUi("TreasureCanvas", &GetNode()));
     canvas.AddComponent<Engine::Ui::Canvas>();
@@ -103,7 +104,7 @@ Engine::Task<> TreasureProc::RunTask() {
             });
     }
     // Each card a charm adds is its charm's use, told again on a resume.
-    const Run::TreasureCards cards = m_args ? Run::UseTreasureCardCharms(*m_run, *m_args) : Run::TreasureCards{};
+    m_node->Arrive();
 
     const std::string timeline = m_args ? m_args->GetTreasureTimelineName() : std::string();
     // Without a treasure row there is no name, and no timeline plays.
@@ -124,6 +125,8 @@ Engine::Task<> TreasureProc::RunTask() {
     m_waitingBox = false;
     if (submit) submit->Dispose();
     Sound::SystemSE::Play(Sound::SystemSE::k_decision);
+    // The hubs hear of the opened box before its animation; its contents fill the panel after it.
+    m_node->OpenLid();
     // The lid comes up with the pad's rumble of the content's opening timeline.
     Sound::PlayTimelineOnceTask(GetNode(), "Timeline/Rumble_TreasureOpen").Forget();
     auto opening = PlayTimelineTask(&m_button->GetNode(), timeline.empty() ? timeline : Run::TreasureOpenTimelineName(timeline));
@@ -136,9 +139,9 @@ Engine::Task<> TreasureProc::RunTask() {
     // The panel is made and filled once the box is open (the money charms show their use then).
     auto& panelNode = Engine::SceneNode::CreateUi("RewardGetPanel", m_content.Get());
     m_panelNode = &panelNode;
-    auto& panel = Reward::RewardGetPanel::Build(panelNode, *m_run);
+    m_node->Fill();
+    auto& panel = Reward::RewardGetPanel::Build(panelNode, *m_node);
     panel.SetTitle(Reward::RewardGetPanel::k_rewardGetPanelTitleTreasure);
-    if (m_args) Run::FillTreasurePanel(*m_args, cards, panel.Model());
     if (auto* live = Panel()) {
         auto open = live->OpenTask();
         co_await open;

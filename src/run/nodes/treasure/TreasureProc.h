@@ -14,6 +14,7 @@
 #include "engine/runtime/Random.h"
 #include "engine/scene/Handle.h"
 #include "run/reward/RunContext.h"
+#include "run/session/RunNodes.h"
 #include "ui/focus/SelectableButton.h"
 
 namespace Zelt::App::Reward {
@@ -49,6 +50,8 @@ private:
     std::shared_ptr<Save::Parameter::DeckParameter> m_deck;
     std::optional<Engine::RandomStreams> m_streams;
     std::optional<Run::RunContext> m_run;
+    // The treasure's node: the box and then the panel submit the player's moves to it.
+    std::optional<Run::RewardNode> m_node;
     Engine::Handle<Engine::SceneNode> m_content;
     Engine::Handle<UI::SelectableButtonHover> m_button;
     Engine::Handle<Engine::SceneNode> m_panelNode;

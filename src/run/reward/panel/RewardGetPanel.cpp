@@ -1,5 +1,6 @@
 #include "run/reward/panel/RewardGetPanel.h"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -114,9 +115,22 @@ struct RewardGetPanel::OwnRun {
 };
 
 RewardGetPanel& RewardGetPanel::Build(Engine::SceneNode& node, Run::RunContext& run) {
+    auto own = std::make_unique<Run::RewardNode>(run);
+    auto& panel = BuildView(node);
+    panel.Attach(*own);
+    panel.m_ownNode = std::move(own);
+    return panel;
+}
+
+RewardGetPanel& RewardGetPanel::Build(Engine::SceneNode& node, Run::RewardNode& rewards) {
+    auto& panel = BuildView(node);
+    panel.Attach(rewards);
+    return panel;
+}
+
+RewardGetPanel& RewardGetPanel::BuildView(Engine::SceneNode& node) {
     UI::TemplateLayout::Stretch(node);
     auto& panel = node.AddComponent<RewardGetPanel>();
-    panel.Attach(run);
     auto& root = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Root", &node), {0.0f, 0.0f}, k_panelSize);
     root.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.05f, 0.06f, 0.09f, 0.95f));
     panel.m_titleText = &UI::TemplateLayout::MakeText("Title", root, {0.0f, 340.0f}, {1200.0f, 70.0f}, 48.0f);
@@ -165,8 +179,8 @@ Engine::Task<> RewardGetPanel::ShowPreviewTask(Engine::Handle<UI::SelectableUIBa
     auto* button = dynamic_cast<RewardGetButton*>(widget.Get());
     if (!button) co_return;
     const auto index = static_cast<std::size_t>(button->Index());
-    if (index >= m_model->Rewards().size() || m_model->Rewards()[index].Rewards().empty()) co_return;
-    const RewardData& reward = m_model->Rewards()[index];
+    if (index >= Model().Rewards().size() || Model().Rewards()[index].Rewards().empty()) co_return;
+    const RewardData& reward = Model().Rewards()[index];
     const auto element = reward.Rewards().front();
     // Shown after its set-up, unless the focus has moved on meanwhile.
     const std::function<bool()> stillFocused = [self, widget] { return self && widget && self->m_currentSelectUI.Get() == widget.Get(); };
@@ -195,7 +209,7 @@ RewardGetPanel& RewardGetPanel::BuildForStoredRun(Engine::SceneNode& node) {
     return panel;
 }
 
-void RewardGetPanel::Attach(Run::RunContext& run) { m_model = std::make_unique<RewardPanelModel>(run); }
+void RewardGetPanel::Attach(Run::RewardNode& rewards) { m_node = &rewards; }
 
 RewardGetPanel& RewardGetPanel::SetTitle(const std::string& key) {
     const std::string textKey = TitleTextKey(key);
@@ -206,20 +220,20 @@ RewardGetPanel& RewardGetPanel::SetTitle(const std::string& key) {
 }
 
 RewardGetPanel& RewardGetPanel::AppendReward(const Save::Parameter::DrawnRewardPackData& drawnRewardPack) {
-    m_model->AppendReward(drawnRewardPack);
+    if (auto* contents = m_node->Contents()) contents->AppendReward(drawnRewardPack);
     return *this;
 }
 RewardGetPanel& RewardGetPanel::AppendReward(const std::vector<std::string>& rewardIDs) {
-    m_model->AppendReward(rewardIDs);
+    if (auto* contents = m_node->Contents()) contents->AppendReward(rewardIDs);
     return *this;
 }
 RewardGetPanel& RewardGetPanel::AppendReward(bool isForceGet,
                                              const std::vector<std::shared_ptr<Save::Parameter::CardData>>& cards) {
-    m_model->AppendReward(isForceGet, cards);
+    if (auto* contents = m_node->Contents()) contents->AppendReward(isForceGet, cards);
     return *this;
 }
 RewardGetPanel& RewardGetPanel::AppendReward(const std::vector<std::shared_ptr<Save::Parameter::CharmData>>& charms) {
-    m_model->AppendReward(charms);
+    if (auto* contents = m_node->Contents()) contents->AppendReward(charms);
     return *this;
 }
 
@@ -229,7 +243,7 @@ Engine::Task<> RewardGetPanel::OpenTask() {
     co_await DungeonMenu::DungeonMenu::WaitInactive();
     if (!self) co_return;
     std::vector<UI::SelectableUIBase*> controls;
-    const auto& rewards = m_model->Rewards();
+    const auto& rewards = Model().Rewards();
     const float top = k_listTop;
     for (std::size_t i = 0; i < rewards.size(); ++i) {
         Engine::SceneNode& node = Widgets::ButtonNode("Reward" + std::to_string(i), *m_content,
@@ -267,11 +281,11 @@ void RewardGetPanel::Relink() {
     for (std::size_t i = 0; i < m_buttons.size(); ++i) {
         auto* button = m_buttons[i].Get();
         if (!button) continue;
-        button->SetUp(at(m_model->Up(i)));
-        button->SetDown(at(m_model->Down(i)));
-        button->SetRight(m_model->RightToNext(i) ? m_nextButton.Get() : nullptr);
+        button->SetUp(at(Model().Up(i)));
+        button->SetDown(at(Model().Down(i)));
+        button->SetRight(Model().RightToNext(i) ? m_nextButton.Get() : nullptr);
     }
-    m_nextButton->SetLeft(at(m_model->NextLeft()));
+    m_nextButton->SetLeft(at(Model().NextLeft()));
 }
 
 void RewardGetPanel::Relayout() {
@@ -287,7 +301,7 @@ void RewardGetPanel::Relayout() {
 }
 
 void RewardGetPanel::RefreshNext() {
-    const bool open = m_model->NextInteractable();
+    const bool open = m_node->CanLeave();
     if (m_nextButton->Interactable() != open) m_nextButton->SetInteractable(open);
 }
 
@@ -316,7 +330,7 @@ Engine::Task<> RewardGetPanel::WaitNextButtonSubmitTask(Engine::CancellationToke
     DungeonMenu::DungeonMenu::InputStart();
     while (self && !ct.IsCancellationRequested()) {
         // Everything taken (or nothing to take): the panel is done without a press.
-        if (m_model->AllTaken()) {
+        if (m_node->Ended()) {
             DungeonMenu::DungeonMenu::InputStop();
             break;
         }
@@ -329,14 +343,15 @@ Engine::Task<> RewardGetPanel::WaitNextButtonSubmitTask(Engine::CancellationToke
             },
             Engine::FramePhase::Update, ct);
         if (!self) co_return;
-        if (submitted == m_nextButton.Get()) {
+        // The node refuses the leave while a reward that must be taken can be: the wait goes on.
+        if (submitted == m_nextButton.Get() && m_node->Leave()) {
             SystemSE::Play(SystemSE::k_decision);
             DungeonMenu::DungeonMenu::InputStop();
             break;
         }
         if (auto* button = dynamic_cast<RewardGetButton*>(submitted)) {
             const auto index = static_cast<std::size_t>(button->Index());
-            if (index < m_model->Rewards().size() && !m_model->Rewards()[index].IsGet()) {
+            if (index < Model().Rewards().size() && !Model().Rewards()[index].IsGet()) {
                 DungeonMenu::DungeonMenu::InputStop();
                 auto take = RewardGetTask(*button);
                 co_await take;
@@ -350,7 +365,7 @@ Engine::Task<> RewardGetPanel::WaitNextButtonSubmitTask(Engine::CancellationToke
 Engine::Task<> RewardGetPanel::RewardGetTask(RewardGetButton& button) {
     const Engine::Handle<RewardGetPanel> self(this);
     const auto index = static_cast<std::size_t>(button.Index());
-    const bool select = Run::RewardCommon::IsSelectKind(m_model->Rewards()[index].GetRewardType());
+    const bool select = Run::RewardCommon::IsSelectKind(Model().Rewards()[index].GetRewardType());
     bool taken = false;
     if (select) {
         SystemSE::Play(SystemSE::k_decision);
@@ -358,7 +373,7 @@ Engine::Task<> RewardGetPanel::RewardGetTask(RewardGetButton& button) {
         taken = co_await pick;
         if (!self) co_return;
     } else {
-        taken = m_model->Take(index);
+        taken = TakeInto(index, -1);
     }
     if (!taken) {
         SystemSE::Play(select ? SystemSE::k_windowClose : SystemSE::k_error);
@@ -370,14 +385,14 @@ Engine::Task<> RewardGetPanel::RewardGetTask(RewardGetButton& button) {
     m_currentSelectUI = nullptr;
     Relayout();
     Relink();
-    const int next = m_model->SelectAfterTake();
+    const int next = Model().SelectAfterTake();
     if (next >= 0 && m_buttons[static_cast<std::size_t>(next)]) m_buttons[static_cast<std::size_t>(next)]->Selected(false);
     else m_nextButton->Selected(false);
 }
 
 Engine::Task<bool> RewardGetPanel::WaitSelectRewardTask(std::size_t index) {
     const Engine::Handle<RewardGetPanel> self(this);
-    const RewardData& reward = m_model->Rewards()[index];
+    const RewardData& reward = Model().Rewards()[index];
     Engine::SceneNode* parent = GetNode().Parent() ? GetNode().Parent() : &GetNode();
     Engine::SceneNode& node = Engine::SceneNode::CreateUi("RewardSelectPanel", parent);
     const Engine::Handle<Engine::SceneNode> instance(&node);
@@ -389,13 +404,22 @@ Engine::Task<bool> RewardGetPanel::WaitSelectRewardTask(std::size_t index) {
     auto wait = picker.WaitSelectTask();
     const auto chosen = co_await wait;
     // The take runs while the pick-one panel still shows.
-    if (self && chosen) taken = m_model->Take(index, chosen.get());
+    if (self && chosen) {
+        const auto& choices = reward.Rewards();
+        const auto at = std::find(choices.begin(), choices.end(), chosen);
+        if (at != choices.end()) taken = TakeInto(index, static_cast<int>(at - choices.begin()));
+    }
     if (instance) {
         auto close = instance->GetComponent<BaseRewardSelectPanel>()->CloseTask();
         co_await close;
     }
     if (instance) Engine::Destroy(*instance);
     co_return taken;
+}
+
+bool RewardGetPanel::TakeInto(std::size_t index, int pick) {
+    // A take the rules refuse (a full deck, a charm held) is submitted and leaves the reward untaken.
+    return m_node->Take(index, pick) && Model().Rewards()[index].IsGet();
 }
 
 Engine::Task<> RewardGetPanel::CloseTask() {

@@ -1,7 +1,9 @@
 #pragma once
 // The reward panel: one button per reward in a vertical list and a next button. Taking a reward
 // writes into the run at once and hides its button; a choice reward opens a pick-one panel beside the
-// panel. The run's rules (RewardPanelModel) decide what a take does and when the next button opens.
+// panel. The panel is a view over a reward node: it shows the node's rewards and submits the player's
+// takes and the next button's leave to it, and the node's rules decide what a take does and when the
+// next button opens.
 
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "run/reward/RewardPanelModel.h"
 #include "run/reward/RunContext.h"
+#include "run/session/RunNodes.h"
 #include "save/records/BattleParameter.h"
 #include "ui/faces/CharmAndSpecialCardFaces.h"
 #include "ui/faces/CharmAndSpecialCardWindows.h"
@@ -66,8 +69,11 @@ public:
     static constexpr const char* k_rewardGetPanelTitleTreasure = "Treasure";
     static constexpr const char* k_rewardGetPanelTitleEvent = "Event";
 
-    // The panel under node, hidden. It hands out into run, which must outlive it.
+    // The panel under node, hidden, over a reward node of its own that the AppendReward calls fill. It
+    // hands out into run, which must outlive it.
     static RewardGetPanel& Build(Engine::SceneNode& node, Run::RunContext& run);
+    // The same over an open reward node of its caller's (a treasure's), which must outlive it.
+    static RewardGetPanel& Build(Engine::SceneNode& node, Run::RewardNode& rewards);
     // The same over the save store's run (map and deck slots), with streams of its own seeded from
     // the process's rewards stream; the panel keeps them.
     static RewardGetPanel& BuildForStoredRun(Engine::SceneNode& node);
@@ -83,7 +89,8 @@ public:
     Engine::Task<> WaitNextButtonSubmitTask(Engine::CancellationToken ct = {});
     Engine::Task<> CloseTask();
 
-    RewardPanelModel& Model() { return *m_model; }
+    const RewardPanelModel& Model() const { return *m_node->Panel(); }
+    const Run::RewardNode& Node() const { return *m_node; }
     UI::SelectableUIGroup* Group() const { return m_group.Get(); }
     UI::SelectableButtonHover* NextButton() const { return m_nextButton.Get(); }
     RewardGetButton* Button(std::size_t index) const {
@@ -102,7 +109,8 @@ public:
 
 private:
     struct OwnRun;
-    void Attach(Run::RunContext& run);
+    static RewardGetPanel& BuildView(Engine::SceneNode& node);
+    void Attach(Run::RewardNode& rewards);
     void Relink();
     void Relayout();
     void RefreshNext();
@@ -111,9 +119,12 @@ private:
     Engine::Task<> ShowPreviewTask(Engine::Handle<UI::SelectableUIBase> widget);
     Engine::Task<> RewardGetTask(RewardGetButton& button);
     Engine::Task<bool> WaitSelectRewardTask(std::size_t index);
+    // Submits the take to the node; true when the reward was taken into the run.
+    bool TakeInto(std::size_t index, int pick);
 
     std::shared_ptr<OwnRun> m_ownRun;
-    std::unique_ptr<RewardPanelModel> m_model;
+    std::unique_ptr<Run::RewardNode> m_ownNode;
+    Run::RewardNode* m_node = nullptr;
     Engine::Handle<UI::SelectableUIGroup> m_group;
     Engine::Handle<UI::SelectableButtonHover> m_nextButton;
     Engine::Handle<Engine::SceneNode> m_content;

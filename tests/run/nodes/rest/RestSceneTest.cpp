@@ -27,6 +27,8 @@
 #include "engine/audio/SoundSetup.h"
 #include "engine/audio/SoundSystem.h"
 #include "master/records/Mission.h"
+#include "progress/achievement/AchievementManager.h"
+#include "progress/achievement/HubProbe.h"
 #include "sound_settings/sound/SoundPlayer.h"
 #include "sound_settings/sound/SystemBGM.h"
 #include "sound_settings/sound/SoundRecorder.h"
@@ -90,6 +92,7 @@ protected:
         BootDone();
     }
     ~NodeScenesTest() override {
+        Achievement::AchievementManager::ResetInstance();
         DungeonMenu::UninstallDungeonMenu();
         Mst::MstMemoryManager::Instance().SetDatabase(nullptr);
     }
@@ -148,6 +151,8 @@ protected:
     Mst::MemoryDatabase::Slots slots = Mst::Testing::EmptyTableSlots();
     std::deque<int> answers;
     std::vector<std::string> asked;
+    // What the achievement hub heard, once a test puts its probe on.
+    std::vector<std::string> heard;
 };
 
 TEST_F(NodeScenesTest, RestHealsOnceKeepsTheStatusFirstAndGoesBackToTheMap) {
@@ -293,10 +298,11 @@ TEST_F(NodeScenesTest, RestAndTreasurePlayTheMissionsMusic) {
     Sound::SoundPlayer::OnDidReloads();
 }
 
-TEST_F(NodeScenesTest, TreasureWaitsForTheEntryAndTheOpeningTimelines) {
+TEST_F(NodeScenesTest, TreasureWaitsForItsTimelinesAndTellsTheHubsAsTheLidComesUp) {
     ServeSlide("Timeline/Tirwen_Chest");
     ServeSlide("Timeline/Timeline_Chest2");
     User().Map().Data()->SetPlayableCharacterID("tirwen");
+    Progress::Testing::InstallHubProbe(heard);
     auto args = std::make_shared<SceneManagement::TreasureArgs>();
     args->SetTreasureID("t_chest");
     m_manager->Args().Set("Treasure", args);
@@ -315,13 +321,15 @@ TEST_F(NodeScenesTest, TreasureWaitsForTheEntryAndTheOpeningTimelines) {
     ASSERT_TRUE(m_app.StepUntil([&] { return proc->IsWaitingBox(); }, 60));
     EXPECT_FLOAT_EQ(X(*partner), rest);
     EXPECT_EQ(proc->PlayedTimelines(), std::vector<std::string>{"Tirwen_Chest"});
+    EXPECT_TRUE(heard.empty());
 
     proc->OpenButton()->Submit();
     auto& box = proc->OpenButton()->GetNode();
     const float boxRest = 0.0f;
     m_app.StepFrames(20);
-    // The box opens before the panel comes.
+    // The box opens before the panel comes; the hubs hear of it as the lid comes up.
     EXPECT_EQ(proc->Panel(), nullptr);
+    EXPECT_EQ(heard, std::vector<std::string>{"TreasureOpened"});
     EXPECT_LT(X(box), boxRest - 1.0f);
     EXPECT_EQ(proc->PlayedTimelines(), (std::vector<std::string>{"Tirwen_Chest", "Timeline_Chest2"}));
     ASSERT_TRUE(m_app.StepUntil([&] { return proc->Panel() != nullptr; }, 60));

@@ -13,6 +13,7 @@
 #include "run/nodes/ShopPrices.h"
 #include "run/nodes/shop/rack/ShopRack.h"
 #include "run/nodes/shop/ShopTestSupport.h"
+#include "run/session/RunNodes.h"
 #include "save/SaveTestSupport.h"
 
 namespace Zelt::App::Run::Shop {
@@ -438,6 +439,40 @@ TEST_F(ShopRackTest, DetailPreviewTogglesBetweenLevelsOneAndTwo) {
     EXPECT_EQ(detail.Version(), version);
     EXPECT_EQ(detail.FaceCard(), nullptr);
     EXPECT_EQ(host.Count(cue), cues);
+}
+
+// The shop scene's node: its purchases ask the scene's own answers, not the headless ones, and the
+// arrival's heal waits until the scene has set up its rack.
+TEST_F(ShopRackTest, AScenesNodeAsksTheScenesHostArrivesWhenToldAndOffersNothingOnceLeft) {
+    Put<Mst::Tables::CharmAbilityTable>(slots, "CharmAbility", std::vector<CharmAbility::Fields>{
+        AbilityRow("half", CharmAbility::AbilityType::Discount, "50"),
+        AbilityRow("welcome", CharmAbility::AbilityType::Heal, "5", CharmAbility::AbilityTiming::ShopArrived)});
+    Put<Mst::Tables::CharmTable>(slots, "Charm", std::vector<Charm::Fields>{CharmRow("m1", "", "", 40), CharmRow("welcomer", "welcome")});
+    Publish();
+    Equip("welcomer");
+    map.SetMaxHP(50);
+    map.SetHP(30);
+    ShopNode node(run, host);
+    node.Setup(ShopRow(), drawn);
+    EXPECT_EQ(map.HP(), 30);
+    node.Arrive();
+    EXPECT_EQ(map.HP(), 35);
+
+    host.confirm = false;
+    auto task = node.BuyTask(node.rack.Slot(0));
+    ASSERT_TRUE(app.StepUntil([&] { return task.IsDone(); }, 30));
+    EXPECT_EQ(task.Result(), PurchaseResult::Declined);
+    EXPECT_EQ(host.confirms, 1);
+    EXPECT_EQ(map.Money(), 100);
+
+    std::vector<RunMove> moves;
+    node.LegalMoves(moves);
+    EXPECT_FALSE(moves.empty());
+    ASSERT_TRUE(node.Leave());
+    EXPECT_TRUE(node.Ended());
+    node.LegalMoves(moves);
+    EXPECT_TRUE(moves.empty());
+    EXPECT_EQ(node.Leave().reason, "the node has ended");
 }
 
 }  // namespace
