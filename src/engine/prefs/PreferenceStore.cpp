@@ -172,15 +172,19 @@ bool PreferenceStore::Reopen() {
 bool PreferenceStore::Flush() {
     EnsureBackend();
     if (!HasPendingChanges()) return true;
-    PreferenceCommit commit;
+    PreferenceCommit& commit = m_commit;
     commit.clearAll = m_clearPending;
-    commit.changes.reserve(m_dirty.size());
+    // Copied over the entries of the flush before, so that a save slot written again reuses its buffer.
+    commit.changes.resize(m_dirty.size());
+    std::size_t at = 0;
     for (const auto& key : m_dirty) {
+        auto& change = commit.changes[at++];
+        change.key.assign(key);
         auto it = m_values.find(key);
         if (it == m_values.end())
-            commit.changes.push_back({key, std::nullopt});
+            change.value.reset();
         else
-            commit.changes.push_back({key, it->second});
+            change.value = it->second;
     }
     std::string error;
     if (!m_backend->Commit(commit, error)) {

@@ -75,6 +75,8 @@ private:
     mutable std::unique_ptr<IPreferenceBackend> m_backend;
     mutable std::map<std::string, PreferenceValue, std::less<>> m_values;
     std::set<std::string, std::less<>> m_dirty;
+    // The last flush's commit, emptied: its entries keep their texts' buffers for the next one.
+    PreferenceCommit m_commit;
     bool m_clearPending = false;
     mutable bool m_unreached = false;  // the backend was unavailable when its values were loaded
     Signal<const std::string&> m_flushFailed;
