@@ -9,6 +9,7 @@
 #include "battle/flow/GameSequenceAction.h"
 #include "battle/flow/HUDChangeAction.h"
 #include "battle/flow/TimelineExecuteAction.h"
+#include "battle/tokens/BattleEnums.h"
 #include "battle/tokens/helper/MstFinders.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/EnemyGroup.h"
@@ -125,6 +126,7 @@ void BattleStartAction::PublishBossName() {
 
 void BattleStartAction::RecordEncounteredEnemies() {
     std::vector<std::string> ids;
+    ids.reserve(BattleParameter::k_maxFieldLength);
     for (const auto& enemy : m_context->FieldEnemies().AliveEnemies()) {
         if (enemy->MstEnemy()) ids.push_back(enemy->MstEnemy()->ID().Str());
     }
