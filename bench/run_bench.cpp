@@ -1,5 +1,5 @@
 // Whole headless runs as runsim plays them (PlayWholeRun), greedy and random: each iteration is one
-// seeded run from the new-run set-up to its end (seeds 1 to 300 in turn, the runs of `runsim --count
+// seeded run from the new-run set-up to its end (seeds 1 to 300, each once: the runs of `runsim --count
 // 300 --seed 1`, so that the figures compare with runsim's and no iteration meets a seed whose battle
 // never ends). Counters: the
 // decisions a run, decisions a second, the time and the heap allocations per decision, the frames a
@@ -26,6 +26,9 @@ using namespace Zelt;
 namespace Run = Zelt::Tools::RunSim;
 
 namespace {
+
+// runsim --count 300 --seed 1 plays these seeds.
+constexpr int kSeeds = 300;
 
 // Master data, the memory store and the application, made once for the program.
 Engine::HeadlessApplication* Setup() {
@@ -60,7 +63,6 @@ void BM_WholeRun(benchmark::State& state, bool greedy) {
     Run::PlayWholeRun(*app, setup);
 
     Bench::DecisionTally tally;
-    constexpr int kSeeds = 300;
     int seed = 0;
     for (auto _ : state) {
         setup.seed = seed % kSeeds + 1;
@@ -82,8 +84,9 @@ void BM_WholeRun(benchmark::State& state, bool greedy) {
     }
     tally.Report(state);
 }
-BENCHMARK_CAPTURE(BM_WholeRun, greedy, true)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_WholeRun, random, false)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Each seed once: the allocation figures are then the same from one sitting to the next.
+BENCHMARK_CAPTURE(BM_WholeRun, greedy, true)->Unit(benchmark::kMillisecond)->Iterations(kSeeds);
+BENCHMARK_CAPTURE(BM_WholeRun, random, false)->Unit(benchmark::kMillisecond)->Iterations(kSeeds);
 
 }  // namespace
 

@@ -55,7 +55,7 @@ public:
     void OnUpdateBuff(int, int) override {}
     void OnTurnStart() override { m_log->push_back("commission"); }
     void OnTurnEnd() override { m_log->push_back("commission-turn-end"); }
-    void OnUseNormalCard(const std::string&) override {}
+    void OnUseNormalCard(std::string_view) override {}
     void OnUseSpecialCard(const std::string&) override {}
     void OnBattleEnd(const BattleResult&) override {}
 

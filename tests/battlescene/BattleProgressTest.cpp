@@ -36,7 +36,7 @@ struct CommissionSide final : App::Battle::ICommissionEvents {
     }
     void OnTurnStart() override {}
     void OnTurnEnd() override {}
-    void OnUseNormalCard(const std::string&) override {}
+    void OnUseNormalCard(std::string_view) override {}
     void OnUseSpecialCard(const std::string&) override {}
     void OnBattleEnd(const App::Battle::BattleResult& r) override {
         rec.seen.push_back("c BattleEnd hp=" + std::to_string(r.HP) + " turn=" + std::to_string(r.Turn));

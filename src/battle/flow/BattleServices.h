@@ -3,6 +3,7 @@
 // through its interface; an absent one (nothing subscribed yet) is simply not told.
 
 #include <string>
+#include <string_view>
 
 namespace Zelt::App::Battle {
 
@@ -20,7 +21,7 @@ public:
     virtual void OnUpdateBuff(int buffType, int value) = 0;
     virtual void OnTurnStart() = 0;
     virtual void OnTurnEnd() = 0;
-    virtual void OnUseNormalCard(const std::string& cardID) = 0;
+    virtual void OnUseNormalCard(std::string_view cardID) = 0;
     virtual void OnUseSpecialCard(const std::string& specialCardID) = 0;
     virtual void OnBattleEnd(const BattleResult& result) = 0;
 };

@@ -9,12 +9,14 @@
 #include "battle/flow/GameSequenceAction.h"
 #include "battle/flow/HUDChangeAction.h"
 #include "battle/flow/TimelineExecuteAction.h"
+#include "battle/tokens/BattleEnums.h"
 #include "battle/tokens/helper/MstFinders.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/EnemyGroup.h"
 #include "battle/flow/PartnerActionOrder.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Log.h"
+#include "engine/task/FramePool.h"
 #include "save/store/UserData.h"
 
 namespace Zelt::App::Battle {
@@ -77,9 +79,12 @@ Engine::Task<> BattleStartAction::ExecuteAsync(bool isCleared, std::vector<std::
 void BattleStartAction::OnRegisterCondition() {
     auto* condition = m_context->GetAction<BattleConditionAction>();
     if (!condition) return;
-    condition->SetGameClearCondition({std::make_shared<EnemyGroupDestroyConditionData>(*m_context)});
-    std::vector<ConditionPtr> over{std::make_shared<CardGroupZeroDefeatConditionData>(*m_context)};
-    if (auto* partner = m_context->Partner()) over.push_back(std::make_shared<TokenDeathConditionData>(*partner));
+    // The conditions live as long as the battle: from the frame pool, as its actions are.
+    condition->SetGameClearCondition({Engine::MakePooled<EnemyGroupDestroyConditionData>(*m_context)});
+    std::vector<ConditionPtr> over;
+    over.reserve(2);
+    over.push_back(Engine::MakePooled<CardGroupZeroDefeatConditionData>(*m_context));
+    if (auto* partner = m_context->Partner()) over.push_back(Engine::MakePooled<TokenDeathConditionData>(*partner));
     condition->SetGameOverCondition(std::move(over));
 }
 
@@ -88,7 +93,7 @@ void BattleStartAction::OnRegisterPartnerAction(BattleActionContext& context) {
     auto* partner = context.Partner();
     if (!sequence || !partner) return;
     sequence->RegisterUpdateFinishActionOrder(
-        std::make_shared<TokenActionOrder::PartnerActionOrder>(context, 0, *partner));
+        Engine::MakePooled<TokenActionOrder::PartnerActionOrder>(context, 0, *partner));
 }
 
 void BattleStartAction::RemoveUsedSpecialCards(const std::vector<std::string>& usedSpecialCards) {
@@ -121,6 +126,7 @@ void BattleStartAction::PublishBossName() {
 
 void BattleStartAction::RecordEncounteredEnemies() {
     std::vector<std::string> ids;
+    ids.reserve(BattleParameter::k_maxFieldLength);
     for (const auto& enemy : m_context->FieldEnemies().AliveEnemies()) {
         if (enemy->MstEnemy()) ids.push_back(enemy->MstEnemy()->ID().Str());
     }

@@ -49,8 +49,8 @@ ReceiveTokenDefeatEvent* ReceiveEventPool::RentTokenDefeat(TokenOperator::Token*
     return receiveEvent;
 }
 
-void CameraTimelineInfo::Setup(std::string assetAddress, float controlReturnRate) {
-    m_assetAddress = std::move(assetAddress);
+void CameraTimelineInfo::Setup(std::string_view assetAddress, float controlReturnRate) {
+    m_assetAddress.assign(assetAddress);
     m_controlReturnRate = controlReturnRate;
 }
 
@@ -86,12 +86,12 @@ void CameraTimelineInfo::Dispose() {
     m_owner->ReturnInstance(std::unique_ptr<Helper::IPoolable<CameraTimelineInfoPool>>(this));
 }
 
-CameraTimelineInfo* CameraTimelineInfoPool::Rent(std::string assetAddress, float controlReturnRate) {
+CameraTimelineInfo* CameraTimelineInfoPool::Rent(std::string_view assetAddress, float controlReturnRate) {
     auto& pool = Instance();
     std::unique_ptr<CameraTimelineInfo> instance;
     if (!pool.TryRentInstance(instance)) instance = std::make_unique<CameraTimelineInfo>();
     instance->BindOwner(pool);
-    instance->Setup(std::move(assetAddress), controlReturnRate);
+    instance->Setup(assetAddress, controlReturnRate);
     return instance.release();
 }
 

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "battle/flow/helper/Pool.h"
@@ -80,7 +82,8 @@ public:
         float delaySec;
     };
 
-    void Setup(std::string assetAddress, float controlReturnRate);
+    // The address is copied into the request's own text, whose buffer a request from the pool keeps.
+    void Setup(std::string_view assetAddress, float controlReturnRate);
     CameraTimelineInfo& AddMarkerReceiveEvent(int markerIndex, ReceiveEvent* receiveEvent, float delaySec);
     // Each combatant at most once.
     CameraTimelineInfo& AddToken(IToken* token);
@@ -105,7 +108,7 @@ private:
 
 class CameraTimelineInfoPool final : public Helper::Pool<CameraTimelineInfoPool> {
 public:
-    static CameraTimelineInfo* Rent(std::string assetAddress, float controlReturnRate);
+    static CameraTimelineInfo* Rent(std::string_view assetAddress, float controlReturnRate);
 };
 
 // Gives a rented request back when the scope ends, on every path; with its events too when asked.
@@ -114,11 +117,16 @@ public:
     explicit RentedCameraTimelineInfo(CameraTimelineInfo* info, bool disposeEvents = false)
         : m_info(info), m_disposeEvents(disposeEvents) {}
     ~RentedCameraTimelineInfo() {
+        if (!m_info) return;
         if (m_disposeEvents) m_info->DisposeReceiveEvents();
         m_info->Dispose();
     }
+    // The request changes hands (into a frame that waits on it); the one moved from gives nothing back.
+    RentedCameraTimelineInfo(RentedCameraTimelineInfo&& other) noexcept
+        : m_info(std::exchange(other.m_info, nullptr)), m_disposeEvents(other.m_disposeEvents) {}
     RentedCameraTimelineInfo(const RentedCameraTimelineInfo&) = delete;
     RentedCameraTimelineInfo& operator=(const RentedCameraTimelineInfo&) = delete;
+    RentedCameraTimelineInfo& operator=(RentedCameraTimelineInfo&&) = delete;
     CameraTimelineInfo& operator*() const { return *m_info; }
     CameraTimelineInfo* operator->() const { return m_info; }
 

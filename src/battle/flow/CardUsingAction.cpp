@@ -225,7 +225,7 @@ Engine::Task<InputResultStatus> CardUsingAction::ExecuteAsync(BattleCardPtr card
         co_await partnerReaction;
 
         if (auto* commission = m_context.Services().Commission()) {
-            commission->OnUseNormalCard(card->MstCard() ? std::string(card->MstCard()->ID().View()) : std::string());
+            commission->OnUseNormalCard(card->MstCard() ? card->MstCard()->ID().View() : std::string_view());
         }
         if (auto* achievement = m_context.Services().Achievement()) achievement->OnUseNormalCard();
 

@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/flow/BattleActionContext.h"
@@ -59,14 +60,29 @@ Engine::Task<> EnemyStatusAffectAction::DoTurnStartStatusAffectTask() {
     // No frame while every enemy's reactions are over at once.
     try {
         // The snapshot gives an enemy killed by another's tick its own tick, and none to one spawned meanwhile.
+        // Taken in the action's buffer unless a tick started another turn start meanwhile.
+        std::vector<TokenOperator::EnemyPtr> own;
+        const bool reuse = !std::exchange(m_snapshotInUse, true);
+        std::vector<TokenOperator::EnemyPtr>& enemies = reuse ? m_snapshot : own;
+        struct Release {
+            EnemyStatusAffectAction& action;
+            std::vector<TokenOperator::EnemyPtr>& enemies;
+            bool reuse;
+            ~Release() {
+                enemies.clear();
+                if (reuse) action.m_snapshotInUse = false;
+            }
+        } release{*this, enemies, reuse};
         const auto alive = m_context->FieldEnemies().AliveEnemies();
-        std::vector<TokenOperator::EnemyPtr> enemies(alive.begin(), alive.end());
+        enemies.assign(alive.begin(), alive.end());
         for (std::size_t i = 0; i < enemies.size(); ++i) {
             const auto& enemy = enemies[i];
             enemy->StatusAffect().ExecuteAffect(StatusAffectCondition::TurnStart, *enemy);
             Engine::Task<> wait = WaitReactionsOf(*enemy, m_context->DestroyCancelToken);
             if (wait.IsDone()) continue;
-            return RunEnemyTurnStartsAsync(std::move(enemies), i + 1, std::move(wait), m_context->DestroyCancelToken);
+            // The rest waits in a frame of its own, with its own copy of the snapshot.
+            return RunEnemyTurnStartsAsync(std::vector<TokenOperator::EnemyPtr>(enemies), i + 1, std::move(wait),
+                                           m_context->DestroyCancelToken);
         }
         return Engine::Task<>::Completed();
     } catch (...) {

@@ -2,11 +2,18 @@
 // The combatants' status effects at the turn boundaries: the turn-start runs, the decay at turn ends,
 // and the buffs a battle starts with at the first player turn.
 
+#include <memory>
+#include <vector>
+
 #include "battle/flow/IAction.h"
 #include "battle/tokens/StatusAffectBase.h"
 #include "engine/task/Task.h"
 
 namespace Zelt::App::Battle {
+
+namespace TokenOperator {
+class Enemy;
+}
 
 class BattleActionContext;
 
@@ -19,6 +26,9 @@ public:
 
 private:
     BattleActionContext* m_context;
+    // The snapshot of a turn start that ends in the call, kept for the next turn's (empty between).
+    std::vector<std::shared_ptr<TokenOperator::Enemy>> m_snapshot;
+    bool m_snapshotInUse = false;
 };
 
 class PartnerStatusAffectAction final : public IAction<BattleActionContext> {

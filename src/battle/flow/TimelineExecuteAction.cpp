@@ -19,13 +19,23 @@ Engine::Task<> TimelineExecuteAction::PrepareCard(std::string cardID, Engine::Ca
     }
 }
 
-Engine::Task<> TimelineExecuteAction::PrepareAsync(std::string timelineName, std::string characterID,
+namespace {
+
+// A request for the character's version of the timeline. Without a character the name is the
+// timeline's own and is copied straight into the pooled request.
+CameraTimelineInfo* RentNamed(std::string_view timelineName, std::string_view characterID) {
+    if (characterID.empty()) return CameraTimelineInfoPool::Rent(timelineName, 1.0f);
+    return CameraTimelineInfoPool::Rent(Timeline::GetEffectiveTimelineName(timelineName, characterID), 1.0f);
+}
+
+}  // namespace
+
+Engine::Task<> TimelineExecuteAction::PrepareAsync(std::string_view timelineName, std::string_view characterID,
                                                    Engine::CancellationToken ct) {
     try {
-        auto request = std::make_unique<RentedCameraTimelineInfo>(CameraTimelineInfoPool::Rent(
-            Timeline::GetEffectiveTimelineName(timelineName, characterID), 1.0f));
+        RentedCameraTimelineInfo request(RentNamed(timelineName, characterID));
         auto& handler = Helper::TaskHandlerPool::Rent();
-        m_onLoad.OnNext(LoadTimelineEvent{&**request, &handler});
+        m_onLoad.OnNext(LoadTimelineEvent{&*request, &handler});
         if (handler.TryFinish(ct)) return Engine::Task<>::Completed();
         return WaitHoldingAsync(std::move(request), handler, ct);
     } catch (...) {
@@ -33,11 +43,11 @@ Engine::Task<> TimelineExecuteAction::PrepareAsync(std::string timelineName, std
     }
 }
 
-Engine::Task<> TimelineExecuteAction::WaitHoldingAsync(std::unique_ptr<RentedCameraTimelineInfo> request,
-                                                       Helper::TaskHandler& handler, Engine::CancellationToken ct) {
-    // The frame holds the request until the view is done with it.
+Engine::Task<> TimelineExecuteAction::WaitHoldingAsync(RentedCameraTimelineInfo request, Helper::TaskHandler& handler,
+                                                       Engine::CancellationToken ct) {
+    // The frame holds the request until the view is done with it, and gives it back before it ends.
+    RentedCameraTimelineInfo held(std::move(request));
     co_await handler.Wait(ct);
-    request.reset();
 }
 
 Engine::Task<> TimelineExecuteAction::ExecuteAsync(CameraTimelineInfo& request, const Engine::CancellationToken& ct,
@@ -74,14 +84,13 @@ void TimelineExecuteAction::Publish(const ExecuteTimelineEvent& item) {
     }
 }
 
-Engine::Task<> TimelineExecuteAction::ExecuteAsync(std::string timelineName, std::string characterID,
+Engine::Task<> TimelineExecuteAction::ExecuteAsync(std::string_view timelineName, std::string_view characterID,
                                                    Engine::CancellationToken ct) {
     // Nobody else keeps this request, so it goes back once the view is done with it.
     try {
-        auto request = std::make_unique<RentedCameraTimelineInfo>(CameraTimelineInfoPool::Rent(
-            Timeline::GetEffectiveTimelineName(timelineName, characterID), 1.0f));
+        RentedCameraTimelineInfo request(RentNamed(timelineName, characterID));
         auto& handler = Helper::TaskHandlerPool::Rent();
-        Publish(ExecuteTimelineEvent{&**request, &handler, nullptr, false});
+        Publish(ExecuteTimelineEvent{&*request, &handler, nullptr, false});
         if (handler.TryFinish(ct)) return Engine::Task<>::Completed();
         return WaitHoldingAsync(std::move(request), handler, ct);
     } catch (...) {

@@ -40,12 +40,12 @@ public:
 
     Engine::Task<> PrepareCard(std::string cardID, Engine::CancellationToken ct);
     // Loads the character's version of a timeline; the request goes back to its pool on every path.
-    Engine::Task<> PrepareAsync(std::string timelineName, std::string characterID, Engine::CancellationToken ct);
+    Engine::Task<> PrepareAsync(std::string_view timelineName, std::string_view characterID, Engine::CancellationToken ct);
     // The caller keeps the request and gives it back.
     Engine::Task<> ExecuteAsync(CameraTimelineInfo& request, const Engine::CancellationToken& ct, bool isFirstReaction,
                                 PlayDirectorCallback onPlayDirector);
     // Plays the character's version of a timeline with no events; its request goes back after the play.
-    Engine::Task<> ExecuteAsync(std::string timelineName, std::string characterID, Engine::CancellationToken ct);
+    Engine::Task<> ExecuteAsync(std::string_view timelineName, std::string_view characterID, Engine::CancellationToken ct);
 
     Engine::Observable<PrepareCardEvent> OnPrepareCardAsObservable() const { return m_onPrepareCard.AsObservable(); }
     Engine::Observable<LoadTimelineEvent> OnLoadTimelineAsObservable() const { return m_onLoad.AsObservable(); }
@@ -63,8 +63,8 @@ private:
                                             bool isFirstReaction, PlayDirectorCallback onPlayDirector);
     static Engine::Task<> WaitForShotAsync(Helper::TaskHandler& handler, Engine::CancellationToken ct);
     // Waits on the handle and gives the request back after it.
-    static Engine::Task<> WaitHoldingAsync(std::unique_ptr<RentedCameraTimelineInfo> request,
-                                           Helper::TaskHandler& handler, Engine::CancellationToken ct);
+    static Engine::Task<> WaitHoldingAsync(RentedCameraTimelineInfo request, Helper::TaskHandler& handler,
+                                           Engine::CancellationToken ct);
     void Publish(const ExecuteTimelineEvent& item);
 
     bool m_isTimelineExecuteSkip = false;

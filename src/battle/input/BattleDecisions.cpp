@@ -12,6 +12,7 @@
 #include "battle/input/PlayerThinkingHandAction.h"
 #include "battle/input/PlayerThinkingSpecialCardAction.h"
 #include "battle/input/UIInputMessage.h"
+#include "battle/tokens/BattleEnums.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/EnemyGroup.h"
 #include "engine/task/FrameScheduler.h"
@@ -231,6 +232,8 @@ void BattleDecisions::LegalMoves(std::vector<BattleMove>& moves, DecisionKind pe
 void BattleDecisions::PlayableHandIndices(std::vector<int>& indices) const {
     indices.clear();
     auto& hand = m_context->Hand();
+    // Room for a full hand at once, rather than growing with the first hands of a battle.
+    indices.reserve(static_cast<std::size_t>(std::max(hand.Count(), BattleParameter::k_playerMaxHandCount)));
     for (int i = 0; i < hand.Count(); ++i)
         if (Playable(hand[i])) indices.push_back(i);
 }

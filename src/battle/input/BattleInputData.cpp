@@ -47,6 +47,11 @@ Engine::Task<> BattleInputData::InputLayer::Unanswered(const Slot<PlainTask>& sl
     co_await handler;
 }
 
+namespace {
+// More than a battle's players add.
+constexpr std::size_t k_layersReserved = 16;
+}  // namespace
+
 BattleInputData::BattleInputData(InputManagement::InputActionGroup input)
     : m_inputActionGroup(input),
       m_select(input.Select()),
@@ -111,6 +116,8 @@ const BattleInputData::LayerEntry* BattleInputData::FindLayer(std::type_index ty
 BattleInputData::InputLayer& BattleInputData::AddLayer(std::type_index type) {
     if (FindLayer(type))
         throw Engine::DuplicateKeyError(std::string("An input layer is already registered for ") + type.name());
+    // A battle's players add their layers one by one: room for all of them with the first.
+    if (m_inputLayers.empty()) m_inputLayers.reserve(k_layersReserved);
     auto& entry = m_inputLayers.emplace_back(LayerEntry{type, Engine::MakePooled<InputLayer>()});
     if (m_executeType == type) m_executeLayer = entry.layer.get();
     return *entry.layer;

@@ -18,6 +18,7 @@
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/Token.h"
 #include "engine/rx/MessageBroker.h"
+#include "engine/task/FramePool.h"
 #include "engine/task/FrameScheduler.h"
 #include "save/store/UserData.h"
 #include "battle/view/ViewContract.h"
@@ -135,13 +136,14 @@ void PlayerThinkingHandAction::PublishMenuPause(MenuPause::State state) {
 PlayerThinkingHandAction::PlayerThinkingHandAction(BattleActionContext& context,
                                                    Battle::BattleInputData& battleInputData)
     : PlayerThinkingActionBase(context, battleInputData) {
+    // The states live as long as the battle: from the frame pool, as the actions are.
     std::vector<std::shared_ptr<MenuState>> states{
-        std::make_shared<HandMenuState>(context, *this),
-        std::make_shared<EnemyStatusMenuState>(context, *this),
-        std::make_shared<PartnerStatusMenuState>(context, *this),
-        std::make_shared<CharmMenuState>(*this),
-        std::make_shared<SpecialCardPanelMenuState>(context, *this),
-        std::make_shared<TurnEndButtonState>(context, *this),
+        Engine::MakePooled<HandMenuState>(context, *this),
+        Engine::MakePooled<EnemyStatusMenuState>(context, *this),
+        Engine::MakePooled<PartnerStatusMenuState>(context, *this),
+        Engine::MakePooled<CharmMenuState>(*this),
+        Engine::MakePooled<SpecialCardPanelMenuState>(context, *this),
+        Engine::MakePooled<TurnEndButtonState>(context, *this),
     };
     m_menuStateManager = std::make_unique<MenuStateManager>(std::move(states));
     auto& manager = *m_menuStateManager;

@@ -9,6 +9,7 @@
 #include "battle/input/PlayerThinkingHandAction.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/EnemyGroup.h"
+#include "battle/tokens/BattleEnums.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
 #include "engine/task/Waits.h"
@@ -273,6 +274,7 @@ bool ScriptedPlayer::NextPolicyPlay(Play& play) {
     m_battle->PlayableHandIndices(m_playable);
     auto& hand = m_context->Hand();
     m_living.clear();
+    m_living.reserve(BattleParameter::k_maxFieldLength);
     for (const auto& enemy : m_context->FieldEnemies().AliveEnemies()) m_living.push_back(enemy.get());
     if (m_policyKind == Policy::Random) {
         const int pick = m_policy->Range(0, static_cast<int>(m_playable.size()) + 1);

@@ -182,7 +182,10 @@ Engine::Task<> Partner::TakeDamageTask(std::shared_ptr<DamageResult> damageResul
     try {
         if (damageResult) {
             const auto* enemy = dynamic_cast<const Enemy*>(damageResult->AttackedToken());
-            LastEnemyIDToAttack = enemy && enemy->MstEnemy() ? enemy->MstEnemy()->ID().Str() : std::string{};
+            // Written over the last one's text, whose buffer a hit after the first reuses.
+            const std::string_view id = enemy && enemy->MstEnemy() ? enemy->MstEnemy()->ID().View() : std::string_view();
+            if (LastEnemyIDToAttack) LastEnemyIDToAttack->assign(id);
+            else LastEnemyIDToAttack.emplace(id);
         }
         return Token::TakeDamageTask(std::move(damageResult), std::move(ct), reactionID, option);
     } catch (...) {

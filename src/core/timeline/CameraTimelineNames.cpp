@@ -14,8 +14,13 @@ std::string BattleCameraBindingKey(std::string_view timelineName) {
 
 std::string GetEffectiveTimelineName(std::string_view baseName, std::string_view extensionName) {
     if (extensionName.empty()) return std::string(baseName);
-    std::string combined = std::string(baseName) + "_" + std::string(extensionName);
-    if (Engine::Stowage::Locate<Engine::Asset>(BattleCameraDirectorKey(combined))) return combined;
+    // The director's key is only looked up: it is written in the thread's scratch text, whose buffer
+    // stays for the next name.
+    static thread_local std::string key;
+    constexpr std::string_view kFolder = "BattleCameraDirectors/";
+    key.assign(kFolder).append(baseName).append("_").append(extensionName).append(".prefab");
+    const std::string_view combined = std::string_view(key).substr(kFolder.size(), baseName.size() + 1 + extensionName.size());
+    if (Engine::Stowage::Locate<Engine::Asset>(key)) return std::string(combined);
     return std::string(baseName);
 }
 

@@ -147,10 +147,9 @@ void AppendFloating(std::string& out, F value) {
 }  // namespace
 
 // Room for a record's text and nesting from the start: a text grown from empty moves several times.
-Writer::Writer() {
-    m_text.reserve(256);
-    m_stack.reserve(8);
-}
+// A save record's text is a few kilobytes (a deck's or a play record's up to several): reserved once
+// rather than grown by doubling from a small buffer.
+Writer::Writer() { m_text.reserve(8192); }
 
 void Writer::BeforeValue() {
     if (m_stack.empty()) {

@@ -1,7 +1,9 @@
 #pragma once
 // Compact JSON output, written exactly in call order.
 
+#include <array>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,7 +52,7 @@ public:
 
 private:
     struct Level {
-        bool isObject;
+        bool isObject = false;
         bool first = true;
         bool keyPending = false;
     };
@@ -62,8 +64,35 @@ private:
     void WriteSigned(std::int64_t value);
     void WriteUnsigned(std::uint64_t value);
 
+    // The open objects and arrays: the first levels in place (a record is rarely deeper), the rest on
+    // the heap, so that writing a usual record asks the heap for its text alone.
+    class LevelStack {
+    public:
+        bool empty() const { return m_size == 0; }
+        Level& back() { return m_size <= kInline ? m_inline[m_size - 1] : m_more.back(); }
+        void push_back(Level level) {
+            if (m_size < kInline) m_inline[m_size] = level;
+            else m_more.push_back(level);
+            ++m_size;
+        }
+        void pop_back() {
+            if (m_size > kInline) m_more.pop_back();
+            --m_size;
+        }
+        void clear() {
+            m_more.clear();
+            m_size = 0;
+        }
+
+    private:
+        static constexpr std::size_t kInline = 16;
+        std::array<Level, kInline> m_inline{};
+        std::vector<Level> m_more;
+        std::size_t m_size = 0;
+    };
+
     std::string m_text;
-    std::vector<Level> m_stack;
+    LevelStack m_stack;
     bool m_done = false;
 };
 

@@ -48,7 +48,7 @@ std::unique_ptr<IPreferenceBackend> PreferenceStore::OpenSqlite(const std::files
 void PreferenceStore::SetBackend(std::unique_ptr<IPreferenceBackend> backend) {
     m_backend = std::move(backend);
     m_values.clear();
-    m_dirty.clear();
+    ForgetDirty();
     m_clearPending = false;
     m_unreached = false;
     if (!m_backend) return;
@@ -81,14 +81,22 @@ float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const 
     return GetAs<float>(m_values, key, defaultValue);
 }
 
-namespace {
-
 // Marks the key changed; a key marked already makes no new node.
-void MarkDirty(std::set<std::string, std::less<>>& dirty, std::string_view key) {
-    if (dirty.find(key) == dirty.end()) dirty.emplace(key);
+void PreferenceStore::MarkDirty(std::string_view key) {
+    if (m_dirty.find(key) != m_dirty.end()) return;
+    if (m_spareDirty.empty()) {
+        m_dirty.emplace(key);
+        return;
+    }
+    auto node = std::move(m_spareDirty.back());
+    m_spareDirty.pop_back();
+    node.value().assign(key);
+    m_dirty.insert(std::move(node));
 }
 
-}  // namespace
+void PreferenceStore::ForgetDirty() {
+    while (!m_dirty.empty()) m_spareDirty.push_back(m_dirty.extract(m_dirty.begin()));
+}
 
 void PreferenceStore::Set(std::string_view key, PreferenceValue value) {
     EnsureBackend();
@@ -96,7 +104,7 @@ void PreferenceStore::Set(std::string_view key, PreferenceValue value) {
         it->second = std::move(value);
     else
         m_values.emplace(std::string(key), std::move(value));
-    MarkDirty(m_dirty, key);
+    MarkDirty(key);
 }
 
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
@@ -105,7 +113,7 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) {
     if (auto it = m_values.find(key); it != m_values.end()) {
         if (auto* text = std::get_if<std::string>(&it->second)) {
             text->assign(value);
-            MarkDirty(m_dirty, key);
+            MarkDirty(key);
             return;
         }
     }
@@ -131,13 +139,13 @@ void PreferenceStore::Delete(std::string_view key) {
     auto it = m_values.find(key);
     if (it == m_values.end()) return;
     m_values.erase(it);
-    MarkDirty(m_dirty, key);
+    MarkDirty(key);
 }
 
 void PreferenceStore::Clear() {
     EnsureBackend();
     m_values.clear();
-    m_dirty.clear();
+    ForgetDirty();
     m_clearPending = true;
 }
 
@@ -172,15 +180,19 @@ bool PreferenceStore::Reopen() {
 bool PreferenceStore::Flush() {
     EnsureBackend();
     if (!HasPendingChanges()) return true;
-    PreferenceCommit commit;
+    PreferenceCommit& commit = m_commit;
     commit.clearAll = m_clearPending;
-    commit.changes.reserve(m_dirty.size());
+    // Copied over the entries of the flush before, so that a save slot written again reuses its buffer.
+    commit.changes.resize(m_dirty.size());
+    std::size_t at = 0;
     for (const auto& key : m_dirty) {
+        auto& change = commit.changes[at++];
+        change.key.assign(key);
         auto it = m_values.find(key);
         if (it == m_values.end())
-            commit.changes.push_back({key, std::nullopt});
+            change.value.reset();
         else
-            commit.changes.push_back({key, it->second});
+            change.value = it->second;
     }
     std::string error;
     if (!m_backend->Commit(commit, error)) {
@@ -190,7 +202,7 @@ bool PreferenceStore::Flush() {
         m_flushFailed.Invoke(error);
         return false;
     }
-    m_dirty.clear();
+    ForgetDirty();
     m_clearPending = false;
     m_lastFlushError.clear();
     return true;

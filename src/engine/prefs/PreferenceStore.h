@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/prefs/PreferenceBackend.h"
 #include "engine/runtime/Signal.h"
@@ -71,10 +72,17 @@ public:
 private:
     void EnsureBackend() const;
     void Set(std::string_view key, PreferenceValue value);
+    void MarkDirty(std::string_view key);
+    // Empties the pending keys, keeping their nodes for the keys marked next.
+    void ForgetDirty();
 
     mutable std::unique_ptr<IPreferenceBackend> m_backend;
     mutable std::map<std::string, PreferenceValue, std::less<>> m_values;
     std::set<std::string, std::less<>> m_dirty;
+    // Nodes of keys flushed before: a key marked again takes one over instead of a node and a text of its own.
+    std::vector<std::set<std::string, std::less<>>::node_type> m_spareDirty;
+    // The last flush's commit, emptied: its entries keep their texts' buffers for the next one.
+    PreferenceCommit m_commit;
     bool m_clearPending = false;
     mutable bool m_unreached = false;  // the backend was unavailable when its values were loaded
     Signal<const std::string&> m_flushFailed;

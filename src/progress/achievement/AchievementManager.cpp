@@ -159,22 +159,22 @@ private:
 
 // ---- handlers ----------------------------------------------------------------------------------
 
-Engine::Task<> EmptyAchievementHandler::InitializeTask(int) { co_return; }
-Engine::Task<> EmptyAchievementHandler::AchievedTask(std::string) {
+Engine::Task<> EmptyAchievementHandler::InitializeTask(int) { return Engine::Task<>::Completed(); }
+Engine::Task<> EmptyAchievementHandler::AchievedTask(const std::string&) {
     ZELT_LOG_INFO("AchievedTaskが呼ばれましたが、この環境では動作しません");
-    co_return;
+    return Engine::Task<>::Completed();
 }
-Engine::Task<> EmptyAchievementHandler::SetAchievedProgressTask(std::string, int) {
+Engine::Task<> EmptyAchievementHandler::SetAchievedProgressTask(const std::string&, int) {
     ZELT_LOG_INFO("SetAchievedProgressTaskが呼ばれましたが、この環境では動作しません");
-    co_return;
+    return Engine::Task<>::Completed();
 }
-Engine::Task<> EmptyAchievementHandler::ClearAchievementTask(std::string) {
+Engine::Task<> EmptyAchievementHandler::ClearAchievementTask(const std::string&) {
     ZELT_LOG_INFO("ClearAchievementTaskが呼ばれましたが、この環境では動作しません");
-    co_return;
+    return Engine::Task<>::Completed();
 }
 Engine::Task<> EmptyAchievementHandler::ClearAllAchievementTask() {
     ZELT_LOG_INFO("ClearAllAchievementTaskが呼ばれましたが、この環境では動作しません");
-    co_return;
+    return Engine::Task<>::Completed();
 }
 
 // ---- AchievementBase ---------------------------------------------------------------------------

@@ -18,24 +18,25 @@ namespace Zelt::App::Achievement {
 
 using AchievementData = Save::Parameter::AchievementData;
 
-// The platform's achievement service. Every operation completes; the reports are not awaited.
+// The platform's achievement service. Every operation completes; the reports are not awaited. A key
+// is lent for the call: a handler that suspends keeps its own copy.
 class IAchievementHandler {
 public:
     virtual ~IAchievementHandler() = default;
     virtual Engine::Task<> InitializeTask(int count) = 0;
-    virtual Engine::Task<> AchievedTask(std::string achievementKey) = 0;
-    virtual Engine::Task<> SetAchievedProgressTask(std::string achievementKey, int count) = 0;
-    virtual Engine::Task<> ClearAchievementTask(std::string achievementKey) = 0;
+    virtual Engine::Task<> AchievedTask(const std::string& achievementKey) = 0;
+    virtual Engine::Task<> SetAchievedProgressTask(const std::string& achievementKey, int count) = 0;
+    virtual Engine::Task<> ClearAchievementTask(const std::string& achievementKey) = 0;
     virtual Engine::Task<> ClearAllAchievementTask() = 0;
 };
 
-// No store client is built: the reports stay local and are logged.
+// No store client is built: the reports stay local and are logged. Its tasks are complete when given.
 class EmptyAchievementHandler final : public IAchievementHandler {
 public:
     Engine::Task<> InitializeTask(int count) override;
-    Engine::Task<> AchievedTask(std::string achievementKey) override;
-    Engine::Task<> SetAchievedProgressTask(std::string achievementKey, int count) override;
-    Engine::Task<> ClearAchievementTask(std::string achievementKey) override;
+    Engine::Task<> AchievedTask(const std::string& achievementKey) override;
+    Engine::Task<> SetAchievedProgressTask(const std::string& achievementKey, int count) override;
+    Engine::Task<> ClearAchievementTask(const std::string& achievementKey) override;
     Engine::Task<> ClearAllAchievementTask() override;
 };
 

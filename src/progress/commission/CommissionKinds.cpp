@@ -30,7 +30,7 @@ std::string_view NodeTypeName(NodeType type) {
     return index < std::size(k_names) ? k_names[index] : std::string_view();
 }
 
-std::shared_ptr<const Mst::Class::Card> FindCard(const std::string& id) {
+std::shared_ptr<const Mst::Class::Card> FindCard(std::string_view id) {
     auto table = Mst::MstMemoryManager::Card();
     return table ? table->FindByID(Mst::MstString::Borrow(id)) : nullptr;
 }
@@ -184,7 +184,7 @@ public:
     void OnTurnStart() override {
         if (CanUpdateCommission()) SetProgress(0);
     }
-    void OnUseNormalCard(const std::string&) override {
+    void OnUseNormalCard(std::string_view) override {
         if (CanUpdateCommission()) AddProgress(1);
     }
 };
@@ -192,7 +192,7 @@ public:
 class CommissionOfUseTargetCard final : public CommissionBase {
 public:
     ZELT_COMMISSION_CTOR(CommissionOfUseTargetCard, GE, NoticeBit(Notice::UseNormalCard))
-    void OnUseNormalCard(const std::string& id) override {
+    void OnUseNormalCard(std::string_view id) override {
         if (!CanUpdateCommission()) return;
         if (auto card = FindCard(id); card && card->Character().View() == Master().RequestElement2().View()) AddProgress(1);
     }
@@ -288,7 +288,7 @@ public:
     void OnBattleStart() override {
         if (CanUpdateCommission()) m_isSuccess = true;
     }
-    void OnUseNormalCard(const std::string& id) override {
+    void OnUseNormalCard(std::string_view id) override {
         if (!CanUpdateCommission() || !m_isSuccess) return;
         auto card = FindCard(id);
         m_isSuccess = !card || Engine::EnumName(card->Category()) != Master().RequestElement2().View();

@@ -356,7 +356,7 @@ void CommissionManager::AddCommissionEvent(CommissionBase& c) {
     if (has(Notice::UseSpecialCard))
         out.push_back(m_onUseSpecialCard.Connect([&c](const std::string& id) { c.OnUseSpecialCard(id); }));
     if (has(Notice::UseNormalCard))
-        out.push_back(m_onUseNormalCard.Connect([&c](const std::string& id) { c.OnUseNormalCard(id); }));
+        out.push_back(m_onUseNormalCard.Connect([&c](std::string_view id) { c.OnUseNormalCard(id); }));
     if (has(Notice::UpdateCharmEquipment))
         out.push_back(m_onUpdateCharmEquipment.Connect([&c] { c.OnUpdateCharmEquipment(); }));
     if (has(Notice::UpdateBuff))

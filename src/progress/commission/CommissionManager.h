@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "battle/flow/BattleServices.h"
@@ -88,7 +89,7 @@ public:
     virtual void OnBattleStart() {}
     virtual void OnBattleEnd(const BattleResult&) {}
     virtual void OnUpdateBuff(int, int) {}
-    virtual void OnUseNormalCard(const std::string&) {}
+    virtual void OnUseNormalCard(std::string_view) {}
     virtual void OnTurnStart() {}
     virtual void OnTurnEnd() {}
     virtual void OnRest() {}
@@ -164,7 +165,7 @@ public:
     void OnBattleStart() { m_onBattleStart.Invoke(); }
     void OnBattleEnd(const BattleResult& result) { m_onBattleEnd.Invoke(result); }
     void OnUpdateBuff(int buffType, int value) { m_onUpdateBuff.Invoke(buffType, value); }
-    void OnUseNormalCard(const std::string& cardID) { m_onUseNormalCard.Invoke(cardID); }
+    void OnUseNormalCard(std::string_view cardID) { m_onUseNormalCard.Invoke(cardID); }
     void OnTurnStart() { m_onTurnStart.Invoke(); }
     void OnTurnEnd() { m_onTurnEnd.Invoke(); }
     void OnRest() { m_onRest.Invoke(); }
@@ -211,7 +212,7 @@ private:
     Engine::Signal<> m_onBattleStart;
     Engine::Signal<const BattleResult&> m_onBattleEnd;
     Engine::Signal<int, int> m_onUpdateBuff;
-    Engine::Signal<const std::string&> m_onUseNormalCard;
+    Engine::Signal<std::string_view> m_onUseNormalCard;
     Engine::Signal<> m_onTurnStart;
     Engine::Signal<> m_onTurnEnd;
     Engine::Signal<> m_onRest;

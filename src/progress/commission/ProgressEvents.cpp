@@ -22,7 +22,7 @@ public:
     void OnUpdateBuff(int type, int value) override { CommissionManager::Instance().OnUpdateBuff(type, value); }
     void OnTurnStart() override { CommissionManager::Instance().OnTurnStart(); }
     void OnTurnEnd() override { CommissionManager::Instance().OnTurnEnd(); }
-    void OnUseNormalCard(const std::string& id) override { CommissionManager::Instance().OnUseNormalCard(id); }
+    void OnUseNormalCard(std::string_view id) override { CommissionManager::Instance().OnUseNormalCard(id); }
     void OnUseSpecialCard(const std::string& id) override { CommissionManager::Instance().OnUseSpecialCard(id); }
     void OnBattleEnd(const Battle::BattleResult& result) override { CommissionManager::Instance().OnBattleEnd(result); }
 };

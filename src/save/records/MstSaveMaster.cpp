@@ -167,6 +167,13 @@ public:
         }
         return rows;
     }
+    // Read in place: a finished story asks this, and copying every row's texts cost a run dozens of blocks.
+    void AppendStyleLevelIDsUnlockedBy(std::string_view condition, std::vector<std::string>& out) const override {
+        if (auto table = TableOf(&MstMemoryManager::StyleLevel)) {
+            for (const auto& r : table->All())
+                if (r->Condition().View() == condition) out.push_back(r->ID().Str());
+        }
+    }
     std::optional<MstStyleAbilityRow> FindStyleAbility(std::string_view id) const override {
         auto table = TableOf(&MstMemoryManager::StyleAbility);
         if (!table) return std::nullopt;

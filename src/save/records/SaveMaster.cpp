@@ -53,6 +53,10 @@ std::optional<MstCostumeRow> ISaveMaster::FindCostume(std::string_view id) const
 std::optional<MstStyleLevelRow> ISaveMaster::FindStyleLevel(std::string_view id) const {
     return FindById(StyleLevels(), id);
 }
+void ISaveMaster::AppendStyleLevelIDsUnlockedBy(std::string_view condition, std::vector<std::string>& out) const {
+    for (const auto& row : StyleLevels())
+        if (row.condition == condition) out.push_back(row.id);
+}
 const MstCardRow* ISaveMaster::FindCard(std::string_view id) const {
     m_foundCard = FindById(Cards(), id);
     return m_foundCard ? &*m_foundCard : nullptr;

@@ -113,6 +113,8 @@ public:
     virtual std::vector<MstCharacterRow> Characters() const { return {}; }  // table order
     virtual std::vector<MstCostumeRow> Costumes() const { return {}; }      // table order
     virtual std::vector<MstStyleLevelRow> StyleLevels() const { return {}; }
+    // Appends the IDs of the style levels whose condition is exactly `condition`, in table order.
+    virtual void AppendStyleLevelIDsUnlockedBy(std::string_view condition, std::vector<std::string>& out) const;
     virtual std::optional<MstStyleAbilityRow> FindStyleAbility(std::string_view) const { return std::nullopt; }
     virtual std::optional<int> StyleMaxHP(std::string_view) const { return std::nullopt; }
 

@@ -40,8 +40,7 @@ bool StoryParameter::TryAddFinishedStoryID(const std::string& storyID) {
     m_finishedStoryIDList.push_back(storyID);
     auto& player = UserData::Instance().Player();
     if (!player.Data()) return true;
-    for (const auto& level : SaveMaster::Get().StyleLevels())
-        if (level.condition == storyID) player.Data()->UnconfirmedPointExchangeList().push_back(level.id);
+    SaveMaster::Get().AppendStyleLevelIDsUnlockedBy(storyID, player.Data()->UnconfirmedPointExchangeList());
     player.Save();
     return true;
 }

@@ -43,6 +43,36 @@ TEST(JsonWriterTest, WritesNestedValuesCompactlyInCallOrder) {
     EXPECT_EQ(writer.TakeText(), R"({"z":1,"list":[true,null,{},[],"s"],"a":2.5})");
 }
 
+// Objects and arrays alternate far deeper than a record goes: every level closes as it opened, and
+// a misplaced end is still refused at every depth.
+TEST(JsonWriterTest, DeepNestingClosesEachLevelAsItOpened) {
+    for (const int depth : {15, 16, 17, 40}) {
+        Json::Writer writer;
+        std::string expected;
+        for (int i = 0; i < depth; ++i) {
+            if (i % 2 == 0) {
+                writer.BeginArray();
+                expected += '[';
+            } else {
+                writer.BeginObject();
+                writer.Key("k");
+                expected += "{\"k\":";
+            }
+        }
+        writer.Value(depth);
+        expected += std::to_string(depth);
+        for (int i = depth - 1; i >= 0; --i) {
+            const bool array = i % 2 == 0;
+            if (array) EXPECT_THROW(writer.EndObject(), InvalidOperationError) << depth << " " << i;
+            else EXPECT_THROW(writer.EndArray(), InvalidOperationError) << depth << " " << i;
+            array ? writer.EndArray() : writer.EndObject();
+            expected += array ? ']' : '}';
+        }
+        EXPECT_TRUE(writer.IsComplete()) << depth;
+        EXPECT_EQ(writer.TakeText(), expected) << depth;
+    }
+}
+
 TEST(JsonWriterTest, PlainKeysWriteAsKeysDo) {
     Json::Writer keys, plain;
     for (Json::Writer* writer : {&keys, &plain}) {

@@ -70,6 +70,26 @@ TEST_F(PreferenceStoreTest, ChangesReachTheBackendOnlyOnFlush) {
     EXPECT_EQ(m_backend->CommitCount(), 2);
 }
 
+// Each flush sends what changed since the one before and nothing of it: a key flushed earlier keeps
+// the value it was last given.
+TEST_F(PreferenceStoreTest, AFlushSendsOnlyTheChangesSinceTheLastOne) {
+    m_store.SetString("a", std::string(40, 'a'));
+    m_store.SetString("b", "first");
+    ASSERT_TRUE(m_store.Flush());
+    m_store.SetString("b", "second");
+    ASSERT_TRUE(m_store.Flush());
+    EXPECT_EQ(std::get<std::string>(m_backend->Values().at("a")), std::string(40, 'a'));
+    EXPECT_EQ(std::get<std::string>(m_backend->Values().at("b")), "second");
+    m_store.SetInt("a", 1);
+    m_store.Delete("b");
+    m_store.SetFloat("c", 0.5f);
+    ASSERT_TRUE(m_store.Flush());
+    EXPECT_EQ(std::get<int>(m_backend->Values().at("a")), 1);
+    EXPECT_EQ(m_backend->Values().count("b"), 0u);
+    EXPECT_EQ(std::get<float>(m_backend->Values().at("c")), 0.5f);
+    EXPECT_EQ(m_backend->CommitCount(), 3);
+}
+
 // A text written again over a text is changed in place: it still reads back whole and still
 // reaches the backend on the next flush, as does a text over another kind.
 TEST_F(PreferenceStoreTest, TextWrittenAgainReadsBackAndIsFlushed) {

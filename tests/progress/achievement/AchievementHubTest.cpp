@@ -22,15 +22,15 @@ public:
         m_out.push_back("init " + std::to_string(count));
         co_return;
     }
-    Engine::Task<> AchievedTask(std::string key) override {
+    Engine::Task<> AchievedTask(const std::string& key) override {
         m_out.push_back("achieved " + key);
         co_return;
     }
-    Engine::Task<> SetAchievedProgressTask(std::string key, int count) override {
+    Engine::Task<> SetAchievedProgressTask(const std::string& key, int count) override {
         m_out.push_back("progress " + key + " " + std::to_string(count));
         co_return;
     }
-    Engine::Task<> ClearAchievementTask(std::string key) override {
+    Engine::Task<> ClearAchievementTask(const std::string& key) override {
         m_out.push_back("clear " + key);
         co_return;
     }

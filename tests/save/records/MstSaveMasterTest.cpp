@@ -81,7 +81,8 @@ protected:
             slots[*Mst::TableSlot("Costume")] = MakeTable<CostumeTable>({c});
         }
         slots[*Mst::TableSlot("Style")] = MakeTable<StyleTable>({{"st", 70, 0, 0, "", ""}});
-        slots[*Mst::TableSlot("StyleLevel")] = MakeTable<StyleLevelTable>({{"st_1", "st", 1, 0, "hp5", "story1"}});
+        slots[*Mst::TableSlot("StyleLevel")] = MakeTable<StyleLevelTable>(
+            {{"st_1", "st", 1, 0, "hp5", "story1"}, {"st_2", "st", 2, 0, "hp5", "story10"}, {"st_3", "st", 3, 0, "hp5", "story1"}});
         slots[*Mst::TableSlot("StyleAbility")] =
             MakeTable<StyleAbilityTable>({{"hp5", false, StyleAbility::AbilityType::MaxHP, "5", ""}});
         {
@@ -407,6 +408,29 @@ TEST_F(MstSaveMasterTest, TheFirstDefaultCharacterFollowsTheLoadedTable) {
     EXPECT_EQ(Master().FirstDefaultCharacterID(), "");
     Mst::MstMemoryManager::Instance().SetDatabase(nullptr);
     EXPECT_EQ(Master().FirstDefaultCharacterID(), "");
+}
+
+// The levels a finished story opens: exactly that condition (not one it begins), in table order, after
+// what the list held.
+TEST_F(MstSaveMasterTest, AStoryUnlocksTheStyleLevelsOfExactlyItsCondition) {
+    const struct {
+        const char* condition;
+        Strings expected;
+    } cases[] = {
+        {"story1", {"held", "st_1", "st_3"}},
+        {"story10", {"held", "st_2"}},
+        {"story", {"held"}},
+        {"", {"held"}},
+    };
+    for (const auto& c : cases) {
+        Strings ids{"held"};
+        Master().AppendStyleLevelIDsUnlockedBy(c.condition, ids);
+        EXPECT_EQ(ids, c.expected) << c.condition;
+    }
+    Mst::MstMemoryManager::Instance().SetDatabase(nullptr);
+    Strings none;
+    Master().AppendStyleLevelIDsUnlockedBy("story1", none);
+    EXPECT_TRUE(none.empty());
 }
 
 TEST_F(MstSaveMasterTest, WithoutADatabaseItAnswersLikeAnEmptyMaster) {
