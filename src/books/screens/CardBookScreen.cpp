@@ -354,11 +354,10 @@ void CardBookPresenter::Add(Engine::DisposablePtr disposable) {
 Task<> CardBookPresenter::StartTask() {
     std::shared_ptr<bool> alive = m_alive;
     if (auto* menu = m_menu.Get()) menu->SetupTab(m_model.GetTabActiveList());
-    // The list's streams are the group's: subscribed once, they outlive every tab change.
-    if (auto* list = m_list.Get()) {
-        Add(list->OnAnySubmitAsObservable().Subscribe([this](UI::SelectableUIBase* const& ui) { OnSubmit(ui); }));
-        Add(list->OnSelectedUI().Subscribe([this](UI::SelectableUIBase* const& ui) { OnSelect(ui); }));
-    }
+    // The list's streams merge the tiles on show, so each tab's build subscribes to its own tiles; the
+    // slots replace the previous tab's subscriptions.
+    Add(m_listSubmit);
+    Add(m_listSelect);
     SetupCardList();
     m_model.SetupSpCardData();
     // The battle voices of every character that is not only on view, and the companion's.
@@ -389,10 +388,13 @@ void CardBookPresenter::SetupCardList() {
     if (list) {
         list->Setup(*entries, m_model.IsSpecialCard(), m_model.IsUpgradeView).Forget();
         if (auto* group = list->SelectableUIGroup()) group->FirstSelected();
+        m_listSubmit->Set(list->OnAnySubmitAsObservable().Subscribe([this](UI::SelectableUIBase* const& ui) { OnSubmit(ui); }));
+        m_listSelect->Set(list->OnSelectedUI().Subscribe([this](UI::SelectableUIBase* const& ui) { OnSelect(ui); }));
     }
+    // The focused entry (the first) large; a tab without entries shows the cover.
     if (auto* pickup = m_pickup.Get()) {
-        if (!entries->empty()) pickup->PickupTask(entries->front(), m_model.IsSpecialCard(), m_model.IsUpgradeView).Forget();
-        else pickup->PickupTask(BookCardData{}, m_model.IsSpecialCard(), m_model.IsUpgradeView).Forget();
+        BookCardUI* selected = list ? list->SelectCard() : nullptr;
+        pickup->PickupTask(selected ? selected->Data() : BookCardData{}, m_model.IsSpecialCard(), m_model.IsUpgradeView).Forget();
     }
 }
 

@@ -86,8 +86,8 @@ class CardListView : public Engine::Component {
 public:
     static constexpr bool kCloneable = false;
     void SetParts(BookGridArea area, UI::SelectableUIGroup* group);
-    // Replaces the entries: the old tiles go, new ones are made from the tile template; the group is
-    // initialised again (its own streams stay, so the presenter's subscriptions do too).
+    // Replaces the entries: the old tiles go, new ones are made from the tile template and the group is
+    // initialised with them. Its streams merge the tiles on show when asked for: ask again after this.
     Engine::Task<> Setup(std::vector<BookCardData> entries, bool isSpecialCard, bool isUpgrade);
     // The same tiles refilled with the re-sorted entries; focus stays on its position.
     Engine::Task<> ChangeSortTask(std::vector<BookCardData> entries, bool isUpgrade);
@@ -195,6 +195,8 @@ private:
     Engine::Handle<CardDetailView> m_detail;
     Engine::Handle<UI::CommentaryPanel> m_commentary;
     CardBookModel m_model;
+    std::shared_ptr<Engine::SerialDisposable> m_listSubmit = std::make_shared<Engine::SerialDisposable>();
+    std::shared_ptr<Engine::SerialDisposable> m_listSelect = std::make_shared<Engine::SerialDisposable>();
     std::vector<Engine::Connection> m_clicks;
     int m_subscriptionCount = 0;
 };

@@ -302,6 +302,20 @@ Engine::Task<> DivinationProc::CreateCardViewsTask() {
     (void)self;
 }
 
+Engine::Task<> DivinationProc::RefreshCardViewsTask() {
+    const Engine::Handle<DivinationProc> self(this);
+    // The faces on show stay until the new row has loaded, so the row never stands empty.
+    std::vector<Engine::Handle<Engine::SceneNode>> shown;
+    for (auto* root : {m_cardRoot.Get(), m_specialCardRoot.Get()}) {
+        if (!root) continue;
+        for (int i = 0; i < root->GetTransform().ChildCount(); ++i) shown.emplace_back(&root->GetTransform().GetChild(i).GetNode());
+    }
+    auto create = CreateCardViewsTask();
+    co_await create;
+    if (!self) co_return;
+    for (const auto& node : shown) Engine::Destroy(node);
+}
+
 Engine::Task<> DivinationProc::StartTask() {
     const Engine::Handle<DivinationProc> self(this);
     const auto& map = Save::UserData::Instance().Map().Data();
@@ -481,6 +495,10 @@ Engine::Task<> DivinationProc::GrantRewardTask() {
     m_args->SetDrawnRewardPack(nullptr);
     SceneManagement::SceneArgumentUtility::SaveSceneTransitionData(SceneName::k_Divination, m_args);
     Save::UserData::Instance().Save();
+    // A card or special card taken joins the deck row before the panel uncovers it.
+    auto refresh = RefreshCardViewsTask();
+    co_await refresh;
+    if (!self) co_return;
     if (auto* live = Panel()) {
         auto close = live->CloseTask();
         co_await close;

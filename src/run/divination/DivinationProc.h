@@ -115,6 +115,8 @@ private:
     Engine::Task<> PlayCrystalTimelineTask();
     Engine::Task<> GrantRewardTask();
     Engine::Task<> CreateCardViewsTask();
+    // The deck row built again from the deck as it is now.
+    Engine::Task<> RefreshCardViewsTask();
     void BindInput();
     void ShowButton(DivinationSelectableButtonView* button);
 

@@ -47,8 +47,14 @@ constexpr float k_widgetStep = 200.0f;
 // The scrolled rows' window inside the menu frame, and the fixed button row under it.
 constexpr float k_scrollCentreY = 95.0f;
 constexpr float k_scrollHeight = 700.0f;
-// As wide as the frame: the labels start left of the rows' own width.
-constexpr float k_scrollWidth = 1390.0f;
+// From the frame's left edge, where the labels start left of the rows' own width, to the scroll bar,
+// which stands right of the widest row (the resolution toggles end at x 510).
+constexpr float k_scrollLeft = -695.0f;
+constexpr float k_scrollWidth = 1350.0f;
+constexpr float k_scrollBarWidth = 18.0f;
+constexpr float k_scrollBarX = 676.0f;
+// The rows keep their places in the frame: x 0 of a row is the frame's middle, not the viewport's.
+constexpr float k_rowX = -(k_scrollLeft + k_scrollWidth / 2);
 constexpr float k_buttonRowY = -320.0f;
 
 struct ToggleRow {
@@ -219,9 +225,13 @@ void SettingMenu::BuildLayout(bool console) {
     const bool languageShown = m_isShowLanguageSelector;
     const std::size_t scrolledRows = (languageShown ? 1u : 0u) + ToggleRows(console).size() + std::size(k_sliderRows) + 1;
     const float contentHeight = k_rowHeight * static_cast<float>(scrolledRows) + 20.0f;
-    auto area = UI::TemplateLayout::MakeVerticalScrollArea("Scroll", layout, {0, k_scrollCentreY}, {k_scrollWidth, k_scrollHeight},
-                                                           contentHeight);
+    auto area = UI::TemplateLayout::MakeVerticalScrollArea("Scroll", layout, {k_scrollLeft + k_scrollWidth / 2, k_scrollCentreY},
+                                                           {k_scrollWidth, k_scrollHeight}, contentHeight);
     m_scrollView = Engine::Handle<Engine::Ui::ScrollRect>(area.scroll);
+    // The last rows lie below the fold: the bar says so to a mouse player and can be dragged.
+    auto& bar = UI::MakeVerticalScrollBar("ScrollBar", layout, *area.scroll, {k_scrollBarX, k_scrollCentreY}, {k_scrollBarWidth, k_scrollHeight},
+                              SettingLayout::k_toggleOffColor, SettingLayout::k_buttonColor);
+    m_scrollBar = Engine::Handle<UI::VerticalScrollBar>(&bar);
     SceneNode& content = *area.content;
     float y = contentHeight / 2 - k_rowHeight / 2 - 10.0f;
     auto nextY = [&y] {
@@ -230,7 +240,7 @@ void SettingMenu::BuildLayout(bool console) {
         return current;
     };
 
-    SceneNode& languageTop = Place(SceneNode::CreateUi("LanguageTop", &content), {0, languageShown ? nextY() : 0.0f},
+    SceneNode& languageTop = Place(SceneNode::CreateUi("LanguageTop", &content), {k_rowX, languageShown ? nextY() : 0.0f},
                                    {1300, k_rowHeight - 6});
     m_languageTop = Engine::Handle<SceneNode>(&languageTop);
     SettingLayout::MakeLocalizedLabel(languageTop, "Label", "Setting_Language", {k_labelX, 0}, {360, 50}, 28,
@@ -245,7 +255,7 @@ void SettingMenu::BuildLayout(bool console) {
     }
 
     for (const auto& row : ToggleRows(console)) {
-        SceneNode& rowNode = Place(SceneNode::CreateUi(std::string("Row_") + Engine::EnumName(row.type), &content), {0, nextY()},
+        SceneNode& rowNode = Place(SceneNode::CreateUi(std::string("Row_") + Engine::EnumName(row.type), &content), {k_rowX, nextY()},
                                    {1300, k_rowHeight - 6});
         SettingLayout::MakeLocalizedLabel(rowNode, "Label", row.labelKey, {k_labelX, 0}, {360, 50}, 28,
                                           Engine::Ui::TextAnchor::MiddleLeft);
@@ -268,7 +278,7 @@ void SettingMenu::BuildLayout(bool console) {
     }
 
     for (const auto& row : k_sliderRows) {
-        SceneNode& rowNode = Place(SceneNode::CreateUi(std::string("Row_") + Engine::EnumName(row.type), &content), {0, nextY()},
+        SceneNode& rowNode = Place(SceneNode::CreateUi(std::string("Row_") + Engine::EnumName(row.type), &content), {k_rowX, nextY()},
                                    {1300, k_rowHeight - 6});
         SettingLayout::MakeLocalizedLabel(rowNode, "Label", row.labelKey, {k_labelX, 0}, {360, 50}, 28,
                                           Engine::Ui::TextAnchor::MiddleLeft);
@@ -279,7 +289,7 @@ void SettingMenu::BuildLayout(bool console) {
         rowIDs.push_back(static_cast<int>(row.type));
     }
 
-    SceneNode& musicRow = Place(SceneNode::CreateUi("Row_BgmSetting", &content), {0, nextY()}, {1300, k_rowHeight - 6});
+    SceneNode& musicRow = Place(SceneNode::CreateUi("Row_BgmSetting", &content), {k_rowX, nextY()}, {1300, k_rowHeight - 6});
     auto& bgmButton = SettingLayout::MakeButton<SettingButton>(musicRow, "BgmWindow", "Setting_BgmWindow", {-170, 0}, {320, 52},
                                                                Role::BgmWindow);
     auto& restartButton = SettingLayout::MakeButton<SettingButton>(musicRow, "Restart", "Setting_Restart", {170, 0}, {320, 52},

@@ -20,6 +20,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "sound_settings/settings/SettingData.h"
 #include "sound_settings/settings/SettingWidgets.h"
+#include "ui/scroll/VerticalScrollBar.h"
 
 namespace Zelt::App::Settings {
 
@@ -66,6 +67,8 @@ public:
     bool IsLanguageRowShown() const;
     // The scroll area of the settings rows (reset, back and exit lie outside it).
     Engine::Ui::ScrollRect* ScrollView() const { return m_scrollView.Get(); }
+    // The bar beside the scrolled rows.
+    UI::VerticalScrollBar* ScrollBar() const { return m_scrollBar.Get(); }
     static constexpr float k_scrollTime = 0.2f;
 
     // The layout's submit handler and the menu's actions, for the input and for scripted sessions.
@@ -115,6 +118,7 @@ private:
     bool m_isScrollUI = false;
     Engine::TweenRef m_tween;
     Engine::Handle<Engine::Ui::ScrollRect> m_scrollView;
+    Engine::Handle<UI::VerticalScrollBar> m_scrollBar;
     std::string m_layoutName;
     Engine::Handle<Engine::SceneNode> m_menuRoot;
     Engine::Handle<Engine::SceneNode> m_settingRoot;

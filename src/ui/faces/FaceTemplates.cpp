@@ -6,6 +6,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollRect.h"
 #include "ui/common/FocusHighlight.h"
+#include "ui/common/LocalizedUiText.h"
 #include "engine/ui/Selectable.h"
 
 namespace Zelt::App::UI::FaceTemplates {
@@ -207,8 +208,14 @@ UnitAbilityBanner& BuildUnitAbilityBanner(SceneNode& root) {
 
 CommentaryPanel& BuildCommentaryPanel(SceneNode& root) {
     Place(root, {0, 0}, {0, 0});
+    // The guide has no picture of its own: a framed plate that names the key which opens the panel
+    // (a plain image would draw as a white box).
     SceneNode& guide = Place(SceneNode::CreateUi("Guide", &root), {60, -30}, {120, 60});
-    guide.AddComponent<Ui::Image>().SetColor(Color{1, 1, 1, 0.85f});
+    guide.AddComponent<Ui::Image>().SetColor(Color{0.85f, 0.72f, 0.4f, 1});
+    SceneNode& plate = TemplateLayout::MakePanel("Plate", guide, {0, 0}, {114, 54}, Color{0.08f, 0.08f, 0.12f, 1});
+    auto& label = TemplateLayout::MakeLabel("Text", plate, "", {0, 0}, {108, 52}, 19);
+    label.SetWrapping(true);
+    label.GetNode().AddComponent<LocalizedUiText>("Commentary_Guide").Refresh();
     auto& openButton = guide.AddComponent<Ui::Button>();
     guide.SetActive(false);
     SceneNode& area = Stretch(SceneNode::CreateUi("CommentaryArea", &root));

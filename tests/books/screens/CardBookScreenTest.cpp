@@ -78,6 +78,38 @@ TEST_F(CardBookScreenTest, TabChangesRebuildTheGridFromItsTemplateWithoutAddingS
     EXPECT_EQ(cues, (std::vector<std::string>{"se_sys_Decision01"}));
 }
 
+TEST_F(CardBookScreenTest, TheLargePictureFollowsTheFocusFromTheFirstEntryOfEveryTab) {
+    auto* group = views.list->SelectableUIGroup();
+    auto picked = [this]() -> std::string { return views.pickup->Shown() ? views.pickup->Shown()->CardID : "(none)"; };
+    EXPECT_EQ(picked(), "card_a") << "the focused first entry, before any move";
+    group->OnInputSelected(1, 0);
+    app.StepFrames(2);
+    EXPECT_EQ(picked(), "card_b");
+    EXPECT_EQ(views.pickup->Shown()->CardState, State::Acquired);
+    // Submitting through the focus group reaches the presenter: the acquired card answers.
+    cues.clear();
+    group->Submit();
+    EXPECT_EQ(cues, (std::vector<std::string>{"se_sys_Decision01"}));
+
+    // A rebuilt tab starts from its own first entry, and its tiles' focus still reaches the picture.
+    presenter->OnLRTrigger(true);
+    app.StepFrames(2);
+    EXPECT_EQ(picked(), "sp_moth");
+    group->OnInputSelected(1, 0);
+    app.StepFrames(2);
+    EXPECT_EQ(picked(), "sp_owl");
+    presenter->OnLRTrigger(false);
+    app.StepFrames(2);
+    EXPECT_EQ(picked(), "card_a");
+    group->OnInputSelected(1, 0);
+    app.StepFrames(2);
+    EXPECT_EQ(picked(), "card_b");
+    // A tab without entries shows the cover, not the last tab's card.
+    presenter->OnClickTab(2);
+    app.StepFrames(2);
+    EXPECT_EQ(picked(), "");
+}
+
 TEST_F(CardBookScreenTest, OnlyAcquiredEntriesAnswerASubmitAndOnlySpecialCardsOpenTheDetail) {
     ASSERT_EQ(Entry(0)->CardState(), State::Unacquired);
     cues.clear();

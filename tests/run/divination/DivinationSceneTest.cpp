@@ -7,6 +7,7 @@
 #include "../map/scene/MapSceneTestSupport.h"
 #include "run/divination/DivinationProc.h"
 #include "run/reward/panel/RewardGetPanel.h"
+#include "ui/faces/CommonCardUIImage.h"
 
 namespace Zelt::App::Divination {
 namespace {
@@ -135,6 +136,43 @@ TEST_F(DivinationSceneTest, APartnerWithoutItsOwnDivinationIsOfferedTheCrystalAt
     ASSERT_TRUE(WaitNextButton(400));
     Tap("Keyboard/Enter");
     EXPECT_TRUE(WaitScene(SceneName::k_Map));
+}
+
+TEST_F(DivinationSceneTest, ACardTakenFromTheRewardJoinsTheDeckRowOnScreen) {
+    NewRun();
+    auto& deck = *Save::UserData::Instance().Deck().Data();
+    const int before = deck.CardDataList().Count();
+    auto args = MoneyDivination(0, true);
+    Save::Parameter::DrawnRewardPackData::DrawnReward card;
+    card.SetDrawRewardPrimaryID("rw_cards_common_spark_bolt");
+    card.SetDrawRewardMasterID("rw_cards_common_spark_bolt");
+    auto pack = std::make_shared<Save::Parameter::DrawnRewardPackData>();
+    pack->SetDrawnRewards({card});
+    args->SetDrawnRewardPack(std::move(pack));
+    // The cards the row's faces show, in row order (faces on their way out left aside).
+    auto row = [this] {
+        std::vector<std::string> ids;
+        const auto& root = Div()->CardRoot()->GetTransform();
+        for (int i = 0; i < root.ChildCount(); ++i) {
+            auto& node = root.GetChild(i).GetNode();
+            const auto* face = node.GetComponent<UI::CommonCardUIImage>();
+            if (node.IsMarkedForDestroy() || !face || !face->CardData()) continue;
+            ids.push_back(face->CardData()->CardID());
+        }
+        return ids;
+    };
+    Enter(args);
+    ASSERT_TRUE(WaitDivinationButton(60));
+    EXPECT_EQ(static_cast<int>(row().size()), before);
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(app->StepUntil([this] { return Div()->Panel() && Div()->Panel()->IsWaiting(); }, 400));
+    Tap("Keyboard/Enter");  // takes the card
+    ASSERT_TRUE(WaitNextButton(200));
+    ASSERT_EQ(deck.CardDataList().Count(), before + 1);
+    const auto shown = row();
+    ASSERT_EQ(static_cast<int>(shown.size()), before + 1);
+    EXPECT_EQ(shown.back(), "card_spark_bolt");
+    EXPECT_EQ(Div()->CardRoot()->GetTransform().GetChild(before).GetNode().Name(), CardObjectName(before));
 }
 
 TEST_F(DivinationSceneTest, TheDeckIsLaidOutAsNamedCardFacesWithItsSpecialCard) {

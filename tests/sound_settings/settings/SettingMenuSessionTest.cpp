@@ -313,6 +313,61 @@ TEST_F(SettingMenuSessionTest, KeysScrollTheRowsToTheFocusedWidgetButNotForTheFi
     Close(menu, 0);
 }
 
+TEST_F(SettingMenuSessionTest, ABarBesideTheRowsShowsTheFoldAndDraggingItScrollsWithoutTakingTheFocus) {
+    for (const bool language : {true, false}) {
+        SCOPED_TRACE(language ? "with the language row" : "from the run");
+        auto menu = OpenMenu(language);
+        auto* scroll = Menu().ScrollView();
+        auto* bar = Menu().ScrollBar();
+        ASSERT_NE(scroll, nullptr);
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(bar->IsShown()) << "the last rows lie below the fold";
+        const Engine::Rect track = UI::ScrollAreaExtensions::ScreenRect(*bar->Track());
+        auto handle = [&] { return UI::ScrollAreaExtensions::ScreenRect(*bar->Handle()); };
+        EXPECT_LT(handle().height, track.height * 0.95f);
+        EXPECT_NEAR(handle().y + handle().height, track.y + track.height, 0.5f) << "at the top";
+        // Clear of every row's widgets, and inside the menu's window.
+        const Engine::Rect view = UI::ScrollAreaExtensions::ScreenRect(scroll->Viewport());
+        EXPECT_GE(track.x, view.x + view.width);
+        // The resolution row's toggles reach furthest right.
+        auto* resolutions = Menu().FindToggleGroup(SettingType::WindowResolution);
+        ASSERT_NE(resolutions, nullptr);
+        for (const auto& toggle : resolutions->Widgets()) {
+            const Engine::Rect r = UI::ScrollAreaExtensions::ScreenRect(*toggle->GetNode().GetRectTransform());
+            EXPECT_LT(r.x + r.width, track.x) << toggle->GetNode().Name();
+        }
+
+        UI::SelectableUIBase* focused = nullptr;
+        ASSERT_TRUE(Menu().Group()->TryGetCurrentUI(focused));
+        // Pulled down to the bottom by the handle: the restart row comes into view, the focus stays.
+        Engine::Ui::PointerInput& pointer = Engine::Ui::PointerInput::Instance();
+        const Engine::Vector2 from = handle().Center();
+        pointer.MoveTo(from);
+        pointer.Press(Engine::Ui::PointerButton::Left);
+        app.StepFrames(1);
+        for (int step = 1; step <= 5; ++step) {
+            pointer.MoveTo(from - Engine::Vector2{0, track.height * static_cast<float>(step) / 5.0f});
+            app.StepFrames(1);
+        }
+        pointer.Release(Engine::Ui::PointerButton::Left);
+        app.StepFrames(2);
+        EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 0.0f);
+        EXPECT_NEAR(handle().y, track.y, 0.5f);
+        const Engine::Rect restart = UI::ScrollAreaExtensions::ScreenRect(*Menu().Button(Role::Restart)->GetNode().GetRectTransform());
+        EXPECT_GE(restart.y, view.y - 0.5f);
+        UI::SelectableUIBase* after = nullptr;
+        ASSERT_TRUE(Menu().Group()->TryGetCurrentUI(after));
+        EXPECT_EQ(after, focused);
+        // The keys' scrolling moves the handle back up.
+        input.Press("Keyboard/PageUp");
+        app.StepFrames(10);
+        input.Release("Keyboard/PageUp");
+        app.StepFrames(2);
+        EXPECT_GT(handle().y, track.y + 1.0f);
+        Close(menu, 0);
+    }
+}
+
 TEST_F(SettingMenuSessionTest, WhileTheLanguageListShowsTheRowsDoNotScroll) {
     auto menu = OpenMenu(true);
     auto* scroll = Menu().ScrollView();

@@ -29,6 +29,7 @@
 #include "ui/deck/DeckWindow.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectMath.h"
+#include "ui/common/LocalizedUiText.h"
 #include "ui/faces/CommentaryPanel.h"
 #include "ui/faces/MasterLookup.h"
 
@@ -392,6 +393,30 @@ TEST_F(ShopSceneTest, TheCommentaryOpensOnlyForKeywordsAndClosesWhenTheFocusMove
     ASSERT_EQ(Current(proc), proc.View()->CloseButton());
     Press("Keyboard/Z");
     EXPECT_FALSE(panel.IsPanelOpen());
+}
+
+// A picture that is missing draws as a white plate: nothing the shop shows may be one. The guide that
+// says a focused card's keywords can be explained was.
+TEST_F(ShopSceneTest, NothingShowsAsAWhitePlateAndTheKeywordGuideNamesItsKey) {
+    auto args = std::dynamic_pointer_cast<SceneManagement::ShopArgs>(manager->Args().Get(SceneName::k_Shop));
+    args->DrawnShopData()->SetDrawnProductDatas({DrawnSlot(0, "prod_card_sweeping_arc"), DrawnSlot(5, "prod_charm_wick_ring")});
+    ShopProc& proc = Open();
+    UI::CommentaryPanel& panel = *proc.View()->Commentary();
+    // The panel lays its banners out over a few frames before it shows the guide.
+    ASSERT_TRUE(app.StepUntil([&] { return panel.IsGuideShown(); }, 60))
+        << "a card with keywords has the focus and the panel is closed";
+    std::vector<std::string> plates;
+    for (auto* image : proc.View()->GetNode().GetComponentsInChildren<Engine::Ui::Image>()) {
+        if (!image->IsActiveAndEnabled() || !image->Sprite().empty()) continue;
+        const Engine::Color c = image->DrawColor();
+        if (c.a > 0.5f && c.r > 0.9f && c.g > 0.9f && c.b > 0.9f) plates.push_back(image->GetNode().Name());
+    }
+    EXPECT_TRUE(plates.empty()) << ::testing::PrintToString(plates);
+    // The guide's words follow the language from the UI text table.
+    std::vector<std::string> keys;
+    for (auto* text : panel.GetNode().GetComponentsInChildren<UI::LocalizedUiText>())
+        if (text->IsActiveAndEnabled()) keys.push_back(text->Key());
+    EXPECT_EQ(keys, std::vector<std::string>{"Commentary_Guide"});
 }
 
 // The same shop with the game's in-run menu behind its pauses and its removal service.
