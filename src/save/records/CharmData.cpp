@@ -70,7 +70,7 @@ void CharmData::SubCharmAbilitiesRedraw() {
     auto map = UserData::Instance().Map().Data();
     const std::string styleID = map ? map->StyleID() : std::string();
     m_subCharmAbilityIDList = std::make_shared<std::vector<std::string>>(
-        DrawSubCharmAbilityIDs(m_charmID, styleID, Engine::Random::Stream(Engine::RandomStream::Rewards)));
+        DrawSubCharmAbilityIDs(m_charmID, styleID, Engine::Random::Game()));
 }
 
 std::vector<MstCharmAbilityRow> CharmData::FindMainCharmAbilities() const {

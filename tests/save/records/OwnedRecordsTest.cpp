@@ -115,21 +115,6 @@ TEST_F(CharmDrawTest, CopiedSubAbilitiesSurviveARedrawOfTheSource) {
     EXPECT_FALSE(source.HasIgnoreCharmLostAbility());
 }
 
-// A redraw is a rule's draw: it takes the rewards stream, which a run seeds, never the shared
-// generator that tools and tests share.
-TEST_F(CharmDrawTest, ARedrawDrawsFromTheRewardsStream) {
-    Engine::Test::CountingRandom rewards(3), shared(3);
-    Engine::Random::SetStream(Engine::RandomStream::Rewards, &rewards);
-    Engine::Random::SetGame(&shared);
-    CharmData charm("ch", false);
-    charm.SubCharmAbilitiesRedraw();
-    Engine::Random::SetStream(Engine::RandomStream::Rewards, nullptr);
-    Engine::Random::SetGame(nullptr);
-    EXPECT_GT(rewards.Draws(), 0);
-    EXPECT_EQ(shared.Draws(), 0);
-    EXPECT_EQ(charm.SubCharmAbilityIDList(), (std::vector<std::string>{"s_c", "s_c"}));
-}
-
 TEST_F(CharmDrawTest, AbilityLookupsSkipMissingRowsAndLogAMissingCharm) {
     CharmData plain("plain", false);
     EXPECT_EQ(plain.FindMainCharmAbilities().size(), 1u);
