@@ -65,8 +65,9 @@ std::vector<std::string> DrawSubCharmAbilityIDs(const std::string& charmID, cons
 void CharmData::SubCharmAbilitiesRedraw() {
     auto charm = SaveMaster::Get().FindCharm(m_charmID);
     if (!charm || charm->subAbilityLotteryID.empty()) return;
-    // Without a stored run only the packs of no style may be drawn. The draw is the rewards stream's,
-    // as a charm reward's sub-abilities are.
+    // Without a stored run only the packs of no style may be drawn. Only tools and tests make charms
+    // this way (a scenario's charms), so the draw is their shared generator's; the run's rules draw a
+    // charm's sub-abilities from their own stream.
     auto map = UserData::Instance().Map().Data();
     const std::string styleID = map ? map->StyleID() : std::string();
     m_subCharmAbilityIDList = std::make_shared<std::vector<std::string>>(

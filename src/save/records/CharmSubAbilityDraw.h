@@ -1,6 +1,7 @@
 #pragma once
 // The sub-ability draw of a new charm from a given generator and style (the run's rules pass their own
-// stream; CharmData::SubCharmAbilitiesRedraw uses the rewards stream and the stored run's style).
+// stream; CharmData::SubCharmAbilitiesRedraw, for tools and tests, the shared generator and the stored
+// run's style).
 
 #include <string>
 #include <vector>
