@@ -57,6 +57,27 @@ void Complete(ITaskHandler* handle) {
     if (handle && !handle->IsCompleted()) handle->DoComplete();
 }
 
+// What a play's per-frame check reads: nothing until its director plays, then whether the director
+// still runs and its request still holds the view.
+struct PlayWatch {
+    Engine::Handle<Engine::ClipDirector> director;
+    std::shared_ptr<Engine::CancellationTokenSource> source;
+    bool playing = false;
+    bool abandoned = false;
+
+    bool IsOver() const {
+        if (abandoned) return true;
+        if (!playing) return false;
+        auto* d = director.Get();
+        return !d || !d->IsGraphValid() || source->IsCancellationRequested();
+    }
+};
+
+Engine::Task<> WatchPlay(std::shared_ptr<PlayWatch> watch, Engine::CancellationToken ct) {
+    auto wait = Engine::WaitUntil([w = watch.get()] { return w->IsOver(); }, ct);
+    co_await wait;
+}
+
 }  // namespace
 
 Engine::Task<> ClipDirectorView::OnPrepareCard(std::string cardID, ITaskHandler* handle) {
@@ -120,12 +141,19 @@ Engine::Task<> ClipDirectorView::OnTimelinePlay(CameraTimelineInfo* request, ITa
     std::unique_ptr<ExecuteCameraTimelineScope> scope;
     // A reaction without a camera shot asks with no name: its events fire and it is over.
     if (name.empty()) spawner = nullptr;
+    std::shared_ptr<PlayWatch> watch;
+    Engine::Task<> watched;
     if (spawner) {
         auto spawn = TrySpawn(name, true);
+        // The shot's per-frame check waits from now on, ahead of the model's wait on the handle: in the
+        // frame the director stops, the handle is complete before the model looks at it.
+        watch = std::make_shared<PlayWatch>();
+        watched = WatchPlay(watch, DestroyToken());
         scope = co_await spawn;
     }
     auto* director = scope ? scope->ClipDirector() : nullptr;
     if (!director) {
+        if (watch) watch->abandoned = true;
         if (spawner && scope) Engine::Log::Error("ClipDirectorView > no such camera timeline: " + name);
         // Nothing plays: the reactions still show on their combatants and the other events run.
         if (callback && *callback) (*callback)();
@@ -155,19 +183,15 @@ Engine::Task<> ClipDirectorView::OnTimelinePlay(CameraTimelineInfo* request, ITa
             entry.event->ForceInvoke(DestroyToken()).Forget();
 
     StopDefaultTimeline();
+    watch->director = Engine::Handle<Engine::ClipDirector>(director);
+    watch->source = source;
+    watch->playing = true;
     director->SetTime(0.0);
     director->Play();
     if (callback && *callback) (*callback)();
-    Engine::Handle<Engine::ClipDirector> watched(director);
     std::exception_ptr error;
     try {
-        auto wait = Engine::WaitWhile(
-            [&watched, &source] {
-                auto* d = watched.Get();
-                return d && d->IsGraphValid() && !source->IsCancellationRequested();
-            },
-            DestroyToken());
-        co_await wait;
+        co_await watched;
         if (source->IsCancellationRequested())
             ZELT_LOG_INFO("<color=yellow>ClipDirectorView > cancelled: " + name + "</color>");
     } catch (const Engine::OperationCanceledError&) {

@@ -226,6 +226,36 @@ TEST_F(CameraTimelineTest, ARequestCompletesWhenItsShotEndsAndANewerOneEndsItAtI
     EXPECT_FALSE(view.IsPlayingRequest());
 }
 
+// A cached shot is rewound for a frame, then plays; the model waiting on the request goes on in the
+// frame the view finds the director stopped, with or without a start callback.
+TEST_F(CameraTimelineTest, TheModelGoesOnInTheFrameTheViewFindsItsShotOver) {
+    struct Case {
+        double duration;
+        bool callback;
+        int frames;
+    };
+    // At 60 frames a second a shot of 0.01 s stops in the frame it starts, one of 0.04 s in its third.
+    const std::vector<Case> cases = {{0.01, false, 2}, {0.01, true, 2}, {0.04, false, 4}};
+    auto& spawner = MakeSpawner();
+    auto& view = MakeDirectorView(spawner);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.duration << (c.callback ? " with callback" : ""));
+        const std::string name = "Shot" + std::to_string(c.duration) + (c.callback ? "cb" : "");
+        Register(name, Shot(c.duration));
+        Engine::Task<std::unique_ptr<ExecuteCameraTimelineScope>> preload;
+        ASSERT_TRUE(Spawn(spawner, name, preload));
+        RentedCameraTimelineInfo request(CameraTimelineInfoPool::Rent(name, 1.0f));
+        int started = 0;
+        auto play = timelines->ExecuteAsync(*request, scene.Token(), false,
+                                            c.callback ? PlayDirectorCallback([&] { ++started; }) : nullptr);
+        int frames = 0;
+        for (; frames < 20 && !play.IsDone(); ++frames) app.StepFrames(1);
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_EQ(started, c.callback ? 1 : 0);
+        EXPECT_FALSE(view.IsPlayingRequest());
+    }
+}
+
 TEST_F(CameraTimelineTest, AShotThatCannotBeLoadedStillFiresItsEventsAndCompletes) {
     auto& spawner = MakeSpawner();
     auto& view = MakeDirectorView(spawner);
