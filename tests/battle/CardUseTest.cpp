@@ -17,7 +17,6 @@
 #include "battle/input/CardChoiceAction.h"
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/TimelineExecuteAction.h"
-#include "engine/rx/MessageBroker.h"
 #include "battle/input/BattleInputData.h"
 #include "battle/input/PlayerFieldAffectActions.h"
 #include "battle/flow/PlayerFocusActions.h"
@@ -339,8 +338,7 @@ struct QuietPresentation final : View::Helper::IBattlePresentation {
 // else its reaction group's camera shot, framed by the standard attack shots when the record fades out.
 class CardUsePartnerReactionTest : public AbilityBattleTest {
 protected:
-    // Without the views playing the shots, the test answers each shot itself.
-    explicit CardUsePartnerReactionTest(bool viewsPlayShots = true) {
+    CardUsePartnerReactionTest() {
         using Mst::Class::Card;
         using Mst::Class::Reaction;
         using Mst::Testing::MakeTable;
@@ -373,7 +371,6 @@ protected:
         Mst::MstMemoryManager::Instance().SetDatabase(std::make_shared<const Mst::MemoryDatabase>(std::move(slots)));
         timelines = Add(std::make_shared<TimelineExecuteAction>());
         Add(std::make_shared<HUDChangeAction>(*context));
-        if (!viewsPlayShots) views.LeaveTo(View::HandleStream::ExecuteTimeline);
         views.Setup(*context);
         context->SetPresentation(std::make_shared<QuietPresentation>());
         subscriptions.Add(timelines->OnExecuteTimelineAsObservable().Subscribe(
@@ -422,68 +419,6 @@ TEST_F(CardUsePartnerReactionTest, TheCardShowsThePartnersReactionOfItsKind) {
         EXPECT_EQ(reactions, c.reactions);
         EXPECT_EQ(shots, c.shots);
         EXPECT_EQ(loads, c.loads);
-    }
-}
-
-// The fade-out and the attack shot after it are camera work alone: the card's use goes on while they
-// play, the HUD comes back once the fade-out is over, and a shot asked for meanwhile keeps the camera.
-class CardUseFadeOutShotsTest : public CardUsePartnerReactionTest {
-protected:
-    CardUseFadeOutShotsTest() : CardUsePartnerReactionTest(false) {
-        subscriptions.Add(timelines->OnExecuteTimelineAsObservable().Subscribe([this](const ExecuteTimelineEvent& e) {
-            // The partner's reaction shot is over at once; the others play until the test ends them.
-            if (std::get<0>(e)->AssetAddress() == "Cam_Fade") {
-                std::get<1>(e)->DoComplete();
-            } else {
-                playing.push_back(std::get<1>(e));
-            }
-        }));
-        subscriptions.Add(Engine::MessageBroker::Default().Receive<HUDChangeData>().Subscribe([this](const HUDChangeData& d) {
-            hud.push_back(d.IsShow() ? "show" : "hide");
-        }));
-    }
-    ~CardUseFadeOutShotsTest() override {
-        for (auto* handle : playing)
-            if (!handle->IsCompleted()) handle->DoComplete();
-        app.StepFrames(1);
-    }
-
-    std::vector<ITaskHandler*> playing;
-    std::vector<std::string> hud;
-};
-
-TEST_F(CardUseFadeOutShotsTest, TheUseGoesOnWhileTheFadeOutPlays) {
-    struct Case {
-        const char* name;
-        bool otherShot;
-        std::vector<std::string> shots;
-    };
-    const std::vector<std::string> started = {"Cam_Fade", "Timeline_bt_standardattack_fade_out"};
-    const std::vector<Case> cases = {
-        {"the attack shot follows the fade-out", false,
-         {"Cam_Fade", "Timeline_bt_standardattack_fade_out", "Timeline_bt_standardattack"}},
-        {"a shot asked for meanwhile is not overtaken", true,
-         {"Cam_Fade", "Timeline_bt_standardattack_fade_out", "Cam_Other"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        shots.clear();
-        hud.clear();
-        playing.clear();
-        auto use = cardUsing->ExecuteAsync(MakeCard("fade", {}), false);
-        ASSERT_TRUE(Finish(use, 60)) << "the use does not wait for the fade-out";
-        EXPECT_EQ(use.Result(), InputResultStatus::Completed);
-        EXPECT_EQ(shots, started);
-        EXPECT_EQ(hud, std::vector<std::string>{"hide"}) << "hidden while the fade-out plays";
-        ASSERT_EQ(playing.size(), 1u);
-        if (c.otherShot) timelines->ExecuteAsync("Cam_Other", "", scene.Token()).Forget();
-        playing.front()->DoComplete();
-        app.StepFrames(2);
-        EXPECT_EQ(shots, c.shots);
-        EXPECT_EQ(hud, (std::vector<std::string>{"hide", "show"}));
-        for (auto* handle : playing)
-            if (!handle->IsCompleted()) handle->DoComplete();
-        app.StepFrames(1);
     }
 }
 

@@ -103,20 +103,10 @@ Engine::Task<> CardUsingAction::PartnerReactionAsync(BattleCardPtr card) {
     auto reaction = partner->PlayTokenTimelineTask(group, character, ct);
     co_await reaction;
     if (timelines) {
-        FadeOutShotsAsync(*timelines, character, hud, ct).Forget();
-    } else if (hud) {
-        hud->Show(HUDType::Default);
+        auto fade = timelines->ExecuteAsync(BattleParameter::k_timelineStandardAttackFadeOut, character, ct);
+        co_await fade;
+        timelines->ExecuteAsync(BattleParameter::k_timelineStandardAttack, character, ct).Forget();
     }
-}
-
-Engine::Task<> CardUsingAction::FadeOutShotsAsync(TimelineExecuteAction& timelines, std::string character,
-                                                  HUDChangeAction* hud, Engine::CancellationToken ct) {
-    auto fade = timelines.ExecuteAsync(BattleParameter::k_timelineStandardAttackFadeOut, character, ct);
-    const auto asked = timelines.CameraRequestCount();
-    co_await fade;
-    // An ability's own shot that came meanwhile keeps the camera.
-    if (timelines.CameraRequestCount() == asked)
-        timelines.ExecuteAsync(BattleParameter::k_timelineStandardAttack, character, ct).Forget();
     if (hud) hud->Show(HUDType::Default);
 }
 

@@ -22,8 +22,6 @@
 namespace Zelt::App::Battle {
 
 class CardAbilityAffectAction;
-class HUDChangeAction;
-class TimelineExecuteAction;
 
 using CardUsingStartEvent = std::tuple<BattleCardPtr, ITaskHandler*>;
 
@@ -78,10 +76,6 @@ private:
     // The partner's reaction to the card: the quick one with card skip on, else its reaction group's,
     // framed by the standard attack shots when the record fades out.
     Engine::Task<> PartnerReactionAsync(BattleCardPtr card);
-    // The fade-out shot, then the attack shot unless another shot was asked for meanwhile, then the
-    // HUD again: camera work alone, so the card's abilities do not wait for it.
-    static Engine::Task<> FadeOutShotsAsync(TimelineExecuteAction& timelines, std::string character, HUDChangeAction* hud,
-                                            Engine::CancellationToken ct);
     void ResetAdditionalExecuteCount(CardCategory cardCategory);
     // The pending extra runs of a category; the data's categories by value, any other in the map.
     int& AdditionalExecuteCount(CardCategory cardCategory);

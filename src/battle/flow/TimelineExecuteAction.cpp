@@ -77,7 +77,6 @@ Engine::Task<> TimelineExecuteAction::WaitForShotAsync(Helper::TaskHandler& hand
 }
 
 void TimelineExecuteAction::Publish(const ExecuteTimelineEvent& item) {
-    if (!std::get<0>(item)->AssetAddress().empty()) ++m_cameraRequestCount;
     if (m_isTimelineExecuteSkip) {
         m_onForceReceiveEvent.OnNext(item);
     } else {

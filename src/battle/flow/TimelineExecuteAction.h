@@ -3,7 +3,6 @@
 // completion handle and waits until the direction view says the shot is over. The base timeline
 // action drives the looping background shots shown while nothing else plays.
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,8 +37,6 @@ class TimelineExecuteAction final : public IAction<BattleActionContext> {
 public:
     void SetSkip(bool isSkip) { m_isTimelineExecuteSkip = isSkip; }
     bool IsSkip() const { return m_isTimelineExecuteSkip; }
-    // How many play requests that name a camera timeline have been published.
-    std::uint64_t CameraRequestCount() const { return m_cameraRequestCount; }
 
     Engine::Task<> PrepareCard(std::string cardID, Engine::CancellationToken ct);
     // Loads the character's version of a timeline; the request goes back to its pool on every path.
@@ -71,7 +68,6 @@ private:
     void Publish(const ExecuteTimelineEvent& item);
 
     bool m_isTimelineExecuteSkip = false;
-    std::uint64_t m_cameraRequestCount = 0;
     Engine::Subject<PrepareCardEvent> m_onPrepareCard;
     Engine::Subject<LoadTimelineEvent> m_onLoad;
     // One stream split by the skip mode at publication.
