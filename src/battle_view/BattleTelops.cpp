@@ -145,8 +145,18 @@ Engine::Task<> RewardGetView::ShowRunRewardPanel(Helper::IRewardPanelMaker& make
         auto open = panel->OpenTask();
         co_await open;
         if (!self) co_return;
-        auto tutorial = SceneManagement::SceneShellServices::RunTutorialTask(k_tutorialKey, DestroyToken());
-        co_await tutorial;
+        // A tutorial that fails or is cut short must not take the panel with it: the rewards wait for
+        // the player's Next whatever became of the tutorial.
+        try {
+            auto tutorial = SceneManagement::SceneShellServices::RunTutorialTask(k_tutorialKey, DestroyToken());
+            co_await tutorial;
+        } catch (const Engine::OperationCanceledError&) {
+            if (!self || DestroyToken().IsCancellationRequested()) co_return;
+            Engine::Log::Warning("RewardGetView: the reward tutorial was cancelled; the panel stays open");
+        } catch (const std::exception& e) {
+            if (!self) co_return;
+            Engine::Log::Warning(std::string("RewardGetView: the reward tutorial failed (") + e.what() + "); the panel stays open");
+        }
         auto next = panel->WaitNextButtonSubmitTask();
         co_await next;
         auto close = panel->CloseTask();

@@ -158,6 +158,35 @@ TEST_F(RewardGetViewTest, TheRewardStepWaitsUntilThePanelsNextButtonAndItsClose)
     EXPECT_EQ(Panel(), nullptr) << "the panel goes with its step";
 }
 
+// A reward tutorial cut short (cancelled, or failing) leaves the panel up: the step still waits for Next,
+// or the won battle's rewards would go untaken.
+TEST_F(RewardGetViewTest, ATutorialCutShortLeavesThePanelWaitingForNext) {
+    enum class Cut { Cancelled, Failed };
+    for (Cut cut : {Cut::Cancelled, Cut::Failed}) {
+        SCOPED_TRACE(cut == Cut::Cancelled ? "cancelled" : "failed");
+        App::Testing::ScopedTutorialServiceFake tutorial;
+        tutorial.fake->runner = [cut](const std::string&, Engine::CancellationToken) -> Engine::Task<> {
+            if (cut == Cut::Cancelled) throw Engine::OperationCanceledError();
+            throw std::runtime_error("no window");
+            co_return;
+        };
+        auto pack = std::make_shared<Save::Parameter::DrawnRewardPackData>();
+        pack->SetDropMoney(15);
+        auto& handler = TaskHandlerPool::Rent();
+        view->OnRewardGet(pack, &handler).Forget();
+        app.StepFrames(30);
+        Reward::RewardGetPanel* panel = Panel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->IsWaiting());
+        EXPECT_FALSE(handler.IsCompleted()) << "the rewards wait for the player";
+        ASSERT_NE(panel->NextButton(), nullptr);
+        panel->NextButton()->Submit();
+        ASSERT_TRUE(app.StepUntil([&] { return handler.IsCompleted(); }, 30));
+        WaitOn(handler).Forget();
+        app.StepFrames(2);
+    }
+}
+
 // Nothing to take: the panel opens with nothing in it and lets the step go without a press.
 TEST_F(RewardGetViewTest, AnEmptyRewardOpensThePanelWithNothingInItAndGoesOn) {
     App::Testing::ScopedTutorialServiceFake tutorial;

@@ -104,6 +104,32 @@ TEST_F(SettingMenuSessionTest, ApplyingWritesBothSlotsAndAppliesScreenFrameRateA
     EXPECT_FLOAT_EQ(Sound()->BgmChangeVolume(), 1.0f);
 }
 
+// The open list lies over the rows below it: the pointer over any of its items finds the item first,
+// so a mouse player can pick every language.
+TEST_F(SettingMenuSessionTest, TheOpenLanguageListTakesThePointerOverTheRowsBelowIt) {
+    auto menu = OpenMenu(true);
+    Menu().Dropdown()->Submit();
+    app.StepFrames(1);
+    auto* dropdown = Menu().Dropdown()->CachedMeshDropdown();
+    ASSERT_TRUE(dropdown->IsShow());
+    Engine::SceneNode* list = dropdown->DropdownList();
+    ASSERT_NE(list, nullptr);
+    std::vector<Engine::SceneNode*> items;
+    for (auto* toggle : list->GetComponentsInChildren<Engine::Ui::Toggle>()) items.push_back(&toggle->GetNode());
+    ASSERT_GE(items.size(), 4u);
+    for (Engine::SceneNode* item : items) {
+        const Engine::Rect r = UI::ScrollAreaExtensions::ScreenRect(*item->GetRectTransform());
+        const auto hits = Engine::Ui::EventSystem::Instance().HitTestAll(r.Center());
+        ASSERT_FALSE(hits.empty());
+        bool inList = false;
+        for (Engine::SceneNode* n = hits.front().node; n; n = n->Parent()) inList = inList || n == list;
+        EXPECT_TRUE(inList) << "the topmost under an item is " << hits.front().node->Name();
+    }
+    Tap("Keyboard/Escape");
+    app.StepFrames(3);
+    Close(menu, 1);
+}
+
 TEST_F(SettingMenuSessionTest, TheCancelThatClosesTheLanguageListDoesNotCloseTheMenu) {
     auto menu = OpenMenu(true);
     Menu().Dropdown()->Submit();
