@@ -18,6 +18,7 @@
 #include "save/store/UserData.h"
 #include "sound_settings/settings/BgmSetting.h"
 #include "sound_settings/settings/LicenseNotices.h"
+#include "engine/ui/Layout.h"
 #include "sound_settings/settings/SettingLayout.h"
 #include "sound_settings/settings/SteamInitializer.h"
 #include "sound_settings/sound/SoundPlayer.h"
@@ -128,6 +129,11 @@ LanguageMeshDropdown& MakeLanguageDropdown(SceneNode& parent, Engine::Vector2 po
     rect->SetSizeDelta({0, listHeight});
     scroll.SetContent(rect);
     scroll.SetMovement(Engine::Ui::MovementType::Clamped);
+    // The list's items are copies of one item: the layout stacks them, one language a row.
+    auto& stack = content.AddComponent<Engine::Ui::VerticalLayoutGroup>();
+    stack.SetChildAlignment(Engine::Ui::TextAnchor::UpperCenter);
+    stack.SetControlChildSize(false, false);
+    stack.SetForceExpand(false, false);
     SceneNode& item = Place(SceneNode::CreateUi("Item", &content), {0, -itemHeight / 2}, {size.x, itemHeight});
     auto& itemFace = item.AddComponent<Engine::Ui::Image>();
     itemFace.SetColor(SettingLayout::k_toggleOffColor);

@@ -1,3 +1,4 @@
+#include <cmath>
 #include "sound_settings/settings/SettingsTestSupport.h"
 #include "ui/dialog/PermissionDialog.h"
 #include "ui/scroll/ScrollAreaExtensions.h"
@@ -117,8 +118,13 @@ TEST_F(SettingMenuSessionTest, TheOpenLanguageListTakesThePointerOverTheRowsBelo
     std::vector<Engine::SceneNode*> items;
     for (auto* toggle : list->GetComponentsInChildren<Engine::Ui::Toggle>()) items.push_back(&toggle->GetNode());
     ASSERT_GE(items.size(), 4u);
+    std::vector<float> tops;
     for (Engine::SceneNode* item : items) {
+        if (!item->ActiveInHierarchy()) continue;
         const Engine::Rect r = UI::ScrollAreaExtensions::ScreenRect(*item->GetRectTransform());
+        // Each language a row of its own: no item lies over another.
+        for (float top : tops) EXPECT_GE(std::abs(top - r.y), r.height * 0.9f) << item->Name();
+        tops.push_back(r.y);
         const auto hits = Engine::Ui::EventSystem::Instance().HitTestAll(r.Center());
         ASSERT_FALSE(hits.empty());
         bool inList = false;
