@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -966,6 +967,30 @@ TEST(ContentCheckCameraTimelines, ANamedCombatantTimelineWithoutItsCommonAssetIs
     EXPECT_TRUE(AnyLineHas(problems, "Flinch"));
     EXPECT_TRUE(AnyLineHas(problems, "Fall"));
     fs::remove_all(root);
+}
+
+TEST(ShippedMasterTexts, CharmsGoByTheStringTablesWordInEveryLanguage) {
+    // The string tables' word for a charm; a master row's text in the same language never uses the
+    // other one a language might.
+    const std::pair<const char*, const char*> others[] = {
+        {"ja", "チャーム"}, {"en_US", "Amulet"}, {"zh_TW", "符咒"}, {"zh_CN", "符咒"}};
+    for (const auto& file : fs::directory_iterator(SourceDir() / "content/master")) {
+        if (file.path().extension() != ".json") continue;
+        const Json rows = ReadJson(file.path());
+        if (!rows.is_array()) continue;
+        for (const Json& row : rows) {
+            if (!row.is_object() || !row.contains("Laungage") || !row["Laungage"].is_string()) continue;
+            const std::string language = row["Laungage"].get<std::string>();
+            for (const auto& [code, word] : others) {
+                if (language != code) continue;
+                for (const auto& [field, value] : row.items()) {
+                    if (!value.is_string()) continue;
+                    EXPECT_EQ(value.get<std::string>().find(word), std::string::npos)
+                        << file.path().filename().string() << " " << field << ": " << value.get<std::string>();
+                }
+            }
+        }
+    }
 }
 
 }  // namespace Zelt::App::Mst
