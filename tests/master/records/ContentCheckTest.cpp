@@ -993,4 +993,22 @@ TEST(ShippedMasterTexts, CharmsGoByTheStringTablesWordInEveryLanguage) {
     }
 }
 
+TEST(ShippedMasterTexts, AGlossaryNameNeverShowsTheIdItNames) {
+    // "Voice: tirwen" showed the player an ID; a name is a text of its own language.
+    const Json rows = ReadJson(SourceDir() / "content/master/Glossary.json");
+    ASSERT_TRUE(rows.is_array());
+    for (const Json& row : rows) {
+        if (!row.is_object() || !row.contains("MasterID") || !row["MasterID"].is_string()) continue;
+        if (!row.contains("Name") || !row["Name"].is_string()) continue;
+        const std::string id = row["MasterID"].get<std::string>();
+        const std::string name = row["Name"].get<std::string>();
+        const std::size_t cut = id.find('_');
+        const std::string tail = cut == std::string::npos ? id : id.substr(cut + 1);
+        // Only ids written as lowercase words: a name may well match a short or capitalised key.
+        if (tail.size() < 4 || std::any_of(tail.begin(), tail.end(), [](char c) { return std::isupper(static_cast<unsigned char>(c)); }))
+            continue;
+        EXPECT_EQ(name.find(tail), std::string::npos) << id << ": " << name;
+    }
+}
+
 }  // namespace Zelt::App::Mst
