@@ -902,9 +902,13 @@ void BuildHomeScene() {
 
     // The difficulty window: one button per difficulty with the charm it adds.
     {
-        auto [holder, windowRoot] = makeWindow("DifficultyWindow", "Home_Difficulty_Title", {1100, 820});
+        // Wide enough for each column's charm to show near its own size: its lines are the smallest
+        // text on the window.
+        constexpr float k_column = 500;
+        constexpr float k_charmScale = 0.86f;
+        auto [holder, windowRoot] = makeWindow("DifficultyWindow", "Home_Difficulty_Title", {3 * k_column + 80, 840});
         std::vector<HomeButton*> buttons;
-        float bx = -340;
+        float bx = -k_column;
         for (Difficulty d : {Difficulty::Normal, Difficulty::Easy, Difficulty::VeryEasy}) {
             // The button names the difficulty; its line below says what it means, and the charm it adds
             // shows in full under that.
@@ -913,14 +917,13 @@ void BuildHomeScene() {
             const bool named = Mst::MstMemoryManager::Glossary()->TryFindByMasterID(glossaryID, entry);
             auto& button = AddButton<ModeSelectButton>(*windowRoot, glossaryID, named ? entry->Name().Str() : glossaryID,
                                                        static_cast<int>(d), {bx, 250}, {300, 100});
-            AddText(*windowRoot, "Text", Mst::Class::DifficultyInfo::GetText(d), {bx, 160}, {320, 70}, 24);
-            auto& charmHolder = Place(SceneNode::CreateUi("CharmHolder", windowRoot), {bx, -130}, {560, 640});
-            // As large as the columns allow: the charm's lines are the smallest text on the window.
-            charmHolder.GetTransform().SetLocalScale({0.6f, 0.6f, 1.0f});
+            AddText(*windowRoot, "Text", Mst::Class::DifficultyInfo::GetText(d), {bx, 160}, {k_column - 40, 70}, 24);
+            auto& charmHolder = Place(SceneNode::CreateUi("CharmHolder", windowRoot), {bx, -140}, {560, 640});
+            charmHolder.GetTransform().SetLocalScale({k_charmScale, k_charmScale, 1.0f});
             button.CharmWindow = &UI::FaceTemplates::BuildCharmInformationWindow(SceneNode::CreateUi("Charm", &charmHolder));
             charmHolder.SetActive(false);
             buttons.push_back(&button);
-            bx += 340;
+            bx += k_column;
         }
         views.difficultyCommentary = &UI::FaceTemplates::BuildCommentaryPanel(SceneNode::CreateUi("CommentaryPanel", windowRoot));
         Chain(buttons, true);

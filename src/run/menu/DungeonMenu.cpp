@@ -756,7 +756,8 @@ Task<std::optional<std::vector<UI::CardDataPtr>>> DungeonMenu::CardEnhanceSelect
             co_await open;
         }
         std::string names;
-        for (const auto& card : cards) names += card->GetName() + "\n";
+        // One per line, with nothing after the last: the message goes on right after it ("...?").
+        for (const auto& card : cards) names += (names.empty() ? "" : "\n") + card->GetName();
         auto ask = DialogTask(k_cardEnhanceConfirm, true,
                               [names](const std::string& format) { return ReplaceAll(format, "{0}", names); });
         const int index = co_await ask;

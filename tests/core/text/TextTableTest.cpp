@@ -65,6 +65,32 @@ TEST(ShippedStringTablesTest, CharmsGoByOneWordInEachLanguage) {
     }
 }
 
+TEST(ShippedStringTablesTest, KanaAndReadingsStayInJapanese) {
+    // A reading over a Chinese word, or kana in an English line, is a Japanese text leaking through.
+    // The middle dot is shared punctuation, not kana.
+    const auto hasKana = [](const std::string& text) {
+        for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+            const auto b0 = static_cast<unsigned char>(text[i]);
+            const auto b1 = static_cast<unsigned char>(text[i + 1]);
+            const auto b2 = static_cast<unsigned char>(text[i + 2]);
+            // U+3040..U+30FF is E3 81 80 .. E3 83 BF in UTF-8.
+            if (b0 != 0xE3 || b1 < 0x81 || b1 > 0x83) continue;
+            if (b1 == 0x83 && b2 == 0xBB) continue;
+            return true;
+        }
+        return false;
+    };
+    const auto root = SourcePath("content/locale");
+    for (const auto& code : Engine::LocaleService::Locales()) {
+        if (code == "ja") continue;
+        for (const auto& [name, table] : Engine::LocaleService::ReadTables(root, code))
+            for (const auto& [key, text] : table.Entries()) {
+                EXPECT_FALSE(hasKana(text)) << code << " " << key << ": " << text;
+                EXPECT_EQ(text.find("《"), std::string::npos) << code << " " << key << ": " << text;
+            }
+    }
+}
+
 TEST(ShippedStringTablesTest, EveryKeyHasATextInEveryLocale) {
     const auto root = SourcePath("content/locale");
     const auto japanese = Engine::LocaleService::ReadTables(root, "ja");

@@ -7,6 +7,7 @@
 #include "app/SampleContentSupport.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/game/GameScenes.h"
@@ -21,8 +22,10 @@
 #include "engine/scene/Find.h"
 #include "engine/scene/Scenes.h"
 #include "engine/testkit/TestApp.h"
+#include "engine/scene/RectTransform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
 #include "home/hub/HomeScene.h"
 #include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
@@ -69,6 +72,24 @@ TEST_F(HomeWindowsTest, TheRunStartWindowsShowCharmsAndStylesAndKeepTheirFocus) 
             EXPECT_NE(button->CommentableRectTransform(), nullptr) << "the keywords open beside the charm";
         }
     EXPECT_EQ(charms, (std::vector<std::string>{"Giant Acorn: Max HP +8.", "Moss Cloak: Damage of 5 or less becomes 1."}));
+    // The charm's effect reads at a body text's size, and the columns' charms stay apart.
+    const float windowScale = difficulty->GetTransform().LossyScale().x;
+    std::vector<std::pair<float, float>> spans;  // left and right edge of each charm, window units
+    for (auto* button : difficulty->GetComponentsInChildren<ModeSelectButton>(Engine::IncludeInactive::Yes)) {
+        auto* window = button->CharmWindow.Get();
+        if (!window || !window->GetNode().ActiveInHierarchy()) continue;
+        for (auto* text : window->GetNode().GetComponentsInChildren<Engine::Ui::Text>(Engine::IncludeInactive::No)) {
+            if (text->GetText() != window->MainText()) continue;
+            const float size = text->FontSize() * text->GetNode().GetTransform().LossyScale().x / windowScale;
+            EXPECT_GE(size, 18.0f) << window->MainText();
+        }
+        const auto* rect = window->GetNode().GetRectTransform();
+        const float scale = window->GetNode().GetTransform().LossyScale().x / windowScale;
+        const float centre = (window->GetNode().GetTransform().Position().x - difficulty->GetTransform().Position().x) / windowScale;
+        spans.emplace_back(centre - rect->SizeDelta().x * scale / 2, centre + rect->SizeDelta().x * scale / 2);
+    }
+    ASSERT_EQ(spans.size(), 2u);
+    EXPECT_LE(spans[0].second, spans[1].first);
 
     Tap("Keyboard/Enter");  // Normal: the preparation window
     Engine::SceneNode* preparation = Window("PreparationWindow");

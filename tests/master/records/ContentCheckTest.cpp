@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -966,6 +967,48 @@ TEST(ContentCheckCameraTimelines, ANamedCombatantTimelineWithoutItsCommonAssetIs
     EXPECT_TRUE(AnyLineHas(problems, "Flinch"));
     EXPECT_TRUE(AnyLineHas(problems, "Fall"));
     fs::remove_all(root);
+}
+
+TEST(ShippedMasterTexts, CharmsGoByTheStringTablesWordInEveryLanguage) {
+    // The string tables' word for a charm; a master row's text in the same language never uses the
+    // other one a language might.
+    const std::pair<const char*, const char*> others[] = {
+        {"ja", "チャーム"}, {"en_US", "Amulet"}, {"zh_TW", "符咒"}, {"zh_CN", "符咒"}};
+    for (const auto& file : fs::directory_iterator(SourceDir() / "content/master")) {
+        if (file.path().extension() != ".json") continue;
+        const Json rows = ReadJson(file.path());
+        if (!rows.is_array()) continue;
+        for (const Json& row : rows) {
+            if (!row.is_object() || !row.contains("Laungage") || !row["Laungage"].is_string()) continue;
+            const std::string language = row["Laungage"].get<std::string>();
+            for (const auto& [code, word] : others) {
+                if (language != code) continue;
+                for (const auto& [field, value] : row.items()) {
+                    if (!value.is_string()) continue;
+                    EXPECT_EQ(value.get<std::string>().find(word), std::string::npos)
+                        << file.path().filename().string() << " " << field << ": " << value.get<std::string>();
+                }
+            }
+        }
+    }
+}
+
+TEST(ShippedMasterTexts, AGlossaryNameNeverShowsTheIdItNames) {
+    // "Voice: tirwen" showed the player an ID; a name is a text of its own language.
+    const Json rows = ReadJson(SourceDir() / "content/master/Glossary.json");
+    ASSERT_TRUE(rows.is_array());
+    for (const Json& row : rows) {
+        if (!row.is_object() || !row.contains("MasterID") || !row["MasterID"].is_string()) continue;
+        if (!row.contains("Name") || !row["Name"].is_string()) continue;
+        const std::string id = row["MasterID"].get<std::string>();
+        const std::string name = row["Name"].get<std::string>();
+        const std::size_t cut = id.find('_');
+        const std::string tail = cut == std::string::npos ? id : id.substr(cut + 1);
+        // Only ids written as lowercase words: a name may well match a short or capitalised key.
+        if (tail.size() < 4 || std::any_of(tail.begin(), tail.end(), [](char c) { return std::isupper(static_cast<unsigned char>(c)); }))
+            continue;
+        EXPECT_EQ(name.find(tail), std::string::npos) << id << ": " << name;
+    }
 }
 
 }  // namespace Zelt::App::Mst

@@ -518,7 +518,7 @@ TEST_F(DungeonMenuTest, EnhancementRetriesAfterADeclineAndRaisesTheCheckedCardsI
     EXPECT_EQ(maxed->Level(), 1);
     EXPECT_EQ(asked, (std::vector<std::string>{DungeonMenu::k_cardEnhanceConfirm, DungeonMenu::k_cardEnhanceConfirm}));
     // The names at the levels the cards had when they were checked, in check order.
-    EXPECT_EQ(messages.back(), "Slash+\nSlash\n");
+    EXPECT_EQ(messages.back(), "Slash+\nSlash");
 }
 
 TEST_F(DungeonMenuTest, AnEnhancementCountBeyondTheEligibleCardsCanStillBeFinished) {
