@@ -6,6 +6,7 @@
 #include "engine/runtime/Time.h"
 #include "engine/scene/HandleRemapper.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/ui/EventHandlers.h"
 #include "engine/ui/RectMath.h"
 #include "engine/ui/Slider.h"
 
@@ -255,6 +256,16 @@ void ScrollRect::OnEndDrag(PointerEvent& e) {
 
 void ScrollRect::OnScroll(PointerEvent& e) {
     if (!IsActiveAndEnabled() || !m_content) return;
+    // A view whose content fits along the axes it scrolls has nothing to move: the wheel goes on to the
+    // view around it (a card's description inside a list of cards).
+    const Vector2 content = ContentBounds().Size(), view = ViewBounds().Size();
+    const bool movesY = m_vertical && content.y > view.y + 0.5f;
+    const bool movesX = m_horizontal && content.x > view.x + 0.5f;
+    if (!movesY && !movesX) {
+        if (SceneNode* parent = GetNode().Parent())
+            Events::ExecuteHierarchy<IScrollHandler>(parent, [&](auto& h) { h.OnScroll(e); });
+        return;
+    }
     Vector2 delta = e.scrollDelta;
     // Wheels scroll y; a view that only scrolls sideways takes it as x.
     delta.y = -delta.y;

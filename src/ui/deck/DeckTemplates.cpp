@@ -61,6 +61,8 @@ DeckWindow& BuildDeckWindow(SceneNode& root) {
         titleArea.SetTitleString(static_cast<DeckWindowTitleType>(i), LocalizedStringReference::Make(k_titleTable, entries[i]));
 
     auto area = MakeVerticalScrollArea("ScrollArea", windowRoot, {60, -40}, {1500, 860}, 860);
+    // Clear, but under the pointer: the wheel and a drag between the cards reach the list too.
+    area.viewport->AddComponent<Ui::Image>().SetColor(Color{0, 0, 0, 0});
     auto& scroll = *area.scroll;
     SceneNode& content = *area.content;
     RectTransform& contentRect = *content.GetRectTransform();

@@ -67,6 +67,42 @@ TEST_F(ScrollRectTest, ClampedMovementStopsAtTheEnds) {
     EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 300.0f);
 }
 
+// A view inside the scrolled column (a card's description) whose text fits has nothing to scroll: the
+// wheel over it moves the column; once its own text overflows, it scrolls that text instead.
+TEST_F(ScrollRectTest, AWheelOverANestedViewThatFitsScrollsTheViewAroundIt) {
+    scroll->SetMovement(Ui::MovementType::Clamped);
+    scroll->SetScrollSensitivity(10.0f);
+    SceneNode& inner = ImageBox("inner", content->GetNode(), {10, 340, 80, 40});
+    auto& innerScroll = inner.AddComponent<Ui::ScrollRect>();
+    SceneNode& textNode = SceneNode::CreateUi("text", &inner);
+    RectTransform* text = textNode.GetRectTransform();
+    text->SetAnchorMin({0, 1});
+    text->SetAnchorMax({1, 1});
+    text->SetPivot({0.5f, 1});
+    text->SetSizeDelta({0, 30});
+    textNode.AddComponent<Ui::Image>();
+    innerScroll.SetContent(text);
+    innerScroll.SetHorizontal(false);
+    innerScroll.SetMovement(Ui::MovementType::Clamped);
+    innerScroll.SetScrollSensitivity(10.0f);
+    auto underInner = [&](Vector2 at) {
+        SceneNode* hit = Ui::EventSystem::Instance().HitTestAll(at).front().node;
+        return hit == &inner || hit->Parent() == &inner;
+    };
+    ASSERT_TRUE(underInner({50, 60}));
+    Ui::PointerInput::Instance().Scroll({0, -3});
+    Pointer({50, 60});
+    EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 30.0f) << "the column moved";
+    EXPECT_FLOAT_EQ(text->AnchoredPosition().y, 0.0f);
+
+    text->SetSizeDelta({0, 120});
+    Ui::PointerInput::Instance().Scroll({0, -3});
+    ASSERT_TRUE(underInner({50, 85}));
+    Pointer({50, 85});  // the inner view moved up with the column
+    EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 30.0f) << "the column stays";
+    EXPECT_FLOAT_EQ(text->AnchoredPosition().y, 30.0f) << "the overflowing text moved";
+}
+
 TEST_F(ScrollRectTest, ElasticOvershootSpringsBackAfterRelease) {
     scroll->SetInertia(false);
     Pointer({50, 80}, true);
