@@ -13,7 +13,7 @@
 #include "battle/input/PlayerThinkingDeckTopViewAction.h"
 #include "battle/input/PlayerThinkingHandAction.h"
 #include "battle/input/PlayerThinkingSpecialCardAction.h"
-#include "core/input/InputSystemManager.h"
+#include "core/input/KeyHints.h"
 #include "core/text/TextTable.h"
 #include "engine/locale/LocaleService.h"
 #include "engine/rx/MessageBroker.h"
@@ -257,73 +257,41 @@ void BattleMoneyView::Setup(IManageableBattleAction& manageable) {
 namespace {
 
 using GuideLayer = OperationGuideRootView::Layer;
-using GuideDevice = OperationGuideRootView::Device;
 
-// The battle map's buttons the guide names.
-enum class GuideButton { Choose, Submit, Cancel, North, West, LeftTrigger, RightTrigger, RightShoulder, Start };
-
-const char* ButtonName(GuideButton button, GuideDevice device) {
-    // Keyboard, Xbox, PlayStation, Switch, as the "Battle" map binds them.
-    static constexpr const char* k_names[][4] = {
-        {"\u2190 \u2192", "\u2190 \u2192", "\u2190 \u2192", "\u2190 \u2192"},
-        {"Enter", "A", "\u00d7", "B"},
-        {"Esc", "B", "\u25cb", "A"},
-        {"C", "Y", "\u25b3", "X"},
-        {"X", "X", "\u25a1", "Y"},
-        {"1", "LT", "L2", "ZL"},
-        {"3", "RT", "R2", "ZR"},
-        {"E", "RB", "R1", "R"},
-        {"Tab", "\u2261", "OPTIONS", "+"},
-    };
-    return k_names[static_cast<int>(button)][static_cast<int>(device)];
-}
+using InputManagement::HintKey;
+using InputManagement::KeyName;
 
 struct GuideLine {
-    GuideButton button;
+    HintKey button;
     const char* textKey;
 };
 
 std::vector<GuideLine> LinesOf(GuideLayer layer) {
     switch (layer) {
         case GuideLayer::Hand:
-            return {{GuideButton::Submit, "BATTLE_GUIDE_PLAY"},
-                    {GuideButton::North, "BATTLE_GUIDE_END_TURN"},
-                    {GuideButton::West, "BATTLE_BUTTON_SPECIAL_CARD"},
-                    {GuideButton::LeftTrigger, "DECK_TITLE_BATTLE_DECK"},
-                    {GuideButton::RightTrigger, "DECK_TITLE_BATTLE_CEMETERY"},
-                    {GuideButton::RightShoulder, "DECK_TITLE_BATTLE_EXCLUDE"},
-                    {GuideButton::Start, "BATTLE_GUIDE_MENU"}};
+            return {{HintKey::Submit, "BATTLE_GUIDE_PLAY"},
+                    {HintKey::North, "BATTLE_GUIDE_END_TURN"},
+                    {HintKey::West, "BATTLE_BUTTON_SPECIAL_CARD"},
+                    {HintKey::LeftTrigger, "DECK_TITLE_BATTLE_DECK"},
+                    {HintKey::RightTrigger, "DECK_TITLE_BATTLE_CEMETERY"},
+                    {HintKey::RightShoulder, "DECK_TITLE_BATTLE_EXCLUDE"},
+                    {HintKey::Start, "BATTLE_GUIDE_MENU"}};
         case GuideLayer::Target:
-            return {{GuideButton::Choose, "BATTLE_GUIDE_CHOOSE"},
-                    {GuideButton::Submit, "BATTLE_GUIDE_TARGET"},
-                    {GuideButton::Cancel, "Common_Back"}};
+            return {{HintKey::SelectHorizontal, "BATTLE_GUIDE_CHOOSE"},
+                    {HintKey::Submit, "BATTLE_GUIDE_TARGET"},
+                    {HintKey::Cancel, "Common_Back"}};
         case GuideLayer::HandChoice:
-            return {{GuideButton::Choose, "BATTLE_GUIDE_CHOOSE"}, {GuideButton::Submit, "BATTLE_GUIDE_SELECT"}};
+            return {{HintKey::SelectHorizontal, "BATTLE_GUIDE_CHOOSE"}, {HintKey::Submit, "BATTLE_GUIDE_SELECT"}};
         case GuideLayer::SpecialCard:
-            return {{GuideButton::Choose, "BATTLE_GUIDE_CHOOSE"},
-                    {GuideButton::Submit, "BATTLE_GUIDE_USE"},
-                    {GuideButton::Cancel, "Common_Back"}};
+            return {{HintKey::SelectHorizontal, "BATTLE_GUIDE_CHOOSE"},
+                    {HintKey::Submit, "BATTLE_GUIDE_USE"},
+                    {HintKey::Cancel, "Common_Back"}};
         case GuideLayer::DeckTop:
-            return {{GuideButton::Submit, "BATTLE_GUIDE_CLOSE"}};
+            return {{HintKey::Submit, "BATTLE_GUIDE_CLOSE"}};
         case GuideLayer::None:
             break;
     }
     return {};
-}
-
-GuideDevice DeviceOf(InputManagement::InputSystemManager& manager) {
-    using Type = InputManagement::InputSystemManager::ControllerType;
-    // Before the first input nothing says which device the player holds: the keyboard's words.
-    if (!manager.LatestInputDevice()) return GuideDevice::Keyboard;
-    switch (manager.OnLatestControllerTypeRp().Value()) {
-        case Type::DualShockController: return GuideDevice::PlayStation;
-        case Type::SwitchController: return GuideDevice::Switch;
-        case Type::XInput:
-        case Type::SteamDeck: return GuideDevice::Xbox;
-        case Type::KeyboardAndMouse:
-        case Type::Invalid: break;
-    }
-    return GuideDevice::Keyboard;
 }
 
 }  // namespace
@@ -339,11 +307,11 @@ OperationGuideRootView::Layer OperationGuideRootView::LayerOf(const std::optiona
     return Layer::None;
 }
 
-std::string OperationGuideRootView::GuideText(Layer layer, Device device) {
+std::string OperationGuideRootView::GuideText(Layer layer, InputManagement::KeyDevice device) {
     std::string text;
     for (const auto& line : LinesOf(layer)) {
         if (!text.empty()) text += "\n";
-        text += ButtonName(line.button, device);
+        text += KeyName(line.button, device);
         text += "  ";
         text += TextTable::GetUIText(line.textKey);
     }
@@ -358,13 +326,10 @@ void OperationGuideRootView::Setup(IManageableBattleAction& manageable) {
                 Refresh();
             }));
     }
-    if (auto* input = InputManagement::InputSystemManager::Instance()) {
-        m_subscriptions->Add(input->OnLatestControllerTypeRp().Subscribe(
-            [this, input](const InputManagement::InputSystemManager::ControllerType&) {
-                m_device = DeviceOf(*input);
-                Refresh();
-            }));
-    }
+    m_subscriptions->Add(InputManagement::FollowKeyDevice([this](InputManagement::KeyDevice device) {
+        m_device = device;
+        Refresh();
+    }));
     m_localeChanged = Engine::LocaleService::LocaleChanged().Connect([this](const std::string&) { Refresh(); });
     Refresh();
     SetupHUD(HUDType::OperationGuide);

@@ -13,6 +13,7 @@
 #include "battle/view/ViewContract.h"
 #include "battle_view/BattleHUD.h"
 #include "battle_view/BattleMenuViews.h"
+#include "core/input/KeyHints.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/rx/Disposables.h"
 #include "engine/scene/Handle.h"
@@ -138,16 +139,15 @@ public:
 
     // What the player may be pressing for; the guide's lines follow it.
     enum class Layer { None, Hand, Target, HandChoice, SpecialCard, DeckTop };
-    enum class Device { Keyboard, Xbox, PlayStation, Switch };
 
     void SetText(Engine::Ui::Text* text) { m_text = text; }
     Engine::Ui::Text* Text() const { return m_text.Get(); }
     void Setup(IManageableBattleAction& manageable) override;
 
     Layer CurrentLayer() const { return m_layer; }
-    Device CurrentDevice() const { return m_device; }
+    InputManagement::KeyDevice CurrentDevice() const { return m_device; }
     // The lines for a layer and a device ("Enter  Play", ...), in the current language.
-    static std::string GuideText(Layer layer, Device device);
+    static std::string GuideText(Layer layer, InputManagement::KeyDevice device);
     static Layer LayerOf(const std::optional<std::type_index>& layer);
 
 protected:
@@ -158,7 +158,7 @@ private:
 
     Engine::Handle<Engine::Ui::Text> m_text;
     Layer m_layer = Layer::None;
-    Device m_device = Device::Keyboard;
+    InputManagement::KeyDevice m_device = InputManagement::KeyDevice::Keyboard;
     Engine::Connection m_localeChanged;
     std::shared_ptr<Engine::CompositeDisposable> m_subscriptions = std::make_shared<Engine::CompositeDisposable>();
 };

@@ -100,7 +100,7 @@ TEST_F(ControllerPlayTest, TheOperationGuideShowsTheCurrentLayersButtonsForTheDe
     // A pad's button: the same layer in the pad's words.
     script->Tap("Gamepad/Dpad/Right", 2);
     app->StepFrames(40);
-    EXPECT_NE(guide->CurrentDevice(), OperationGuideRootView::Device::Keyboard);
+    EXPECT_NE(guide->CurrentDevice(), InputManagement::KeyDevice::Keyboard);
     EXPECT_FALSE(has("Enter")) << shown();
     EXPECT_TRUE(has("Use on this enemy")) << shown();
     script->Tap("Gamepad/East", 2);
@@ -111,7 +111,7 @@ TEST_F(ControllerPlayTest, TheOperationGuideShowsTheCurrentLayersButtonsForTheDe
 
     // Back on the keyboard.
     Press("RightArrow");
-    EXPECT_EQ(guide->CurrentDevice(), OperationGuideRootView::Device::Keyboard);
+    EXPECT_EQ(guide->CurrentDevice(), InputManagement::KeyDevice::Keyboard);
     EXPECT_TRUE(has("Tab  Menu")) << shown();
 }
 

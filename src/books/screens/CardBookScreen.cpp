@@ -4,6 +4,7 @@
 #include "app/scenes/SceneName.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "core/input/InputActionExtensions.h"
+#include "core/input/KeyHints.h"
 #include "engine/runtime/Log.h"
 #include "engine/ui/Selectable.h"
 #include "master/records/CardLevel.h"
@@ -132,8 +133,31 @@ void CardBookMenuView::ShowUpgradeButton(bool isShow) {
     if (auto* node = m_upgradeNode.Get()) node->SetActive(isShow);
 }
 void CardBookMenuView::SetUpgradeState(bool isUpgrade) {
-    if (auto* text = m_upgradeState.Get()) text->SetText(UIText(isUpgrade ? "BOOK_LEVEL_2" : "BOOK_LEVEL_1"));
+    m_isUpgrade = isUpgrade;
+    if (auto* text = m_upgradeState.Get())
+        text->SetText(InputManagement::KeyHint(InputManagement::HintKey::West, m_keys) + " " +
+                      UIText(isUpgrade ? "BOOK_LEVEL_2" : "BOOK_LEVEL_1"));
 }
+void CardBookMenuView::FollowKeys(std::vector<std::string> sortCaptionKeys) {
+    m_sortCaptionKeys = std::move(sortCaptionKeys);
+    m_followDevice = InputManagement::FollowKeyDevice([this](InputManagement::KeyDevice device) { ShowKeys(device); });
+}
+void CardBookMenuView::ShowKeys(InputManagement::KeyDevice device) {
+    m_keys = device;
+    const std::string sortKey = InputManagement::KeyHint(InputManagement::HintKey::North, device) + " ";
+    for (std::size_t i = 0; i < m_sortCategoryList.size() && i < m_sortCaptionKeys.size(); ++i)
+        if (auto* node = m_sortCategoryList[i].Get())
+            if (auto* text = node->GetComponent<Engine::Ui::Text>()) text->SetText(sortKey + UIText(m_sortCaptionKeys[i]));
+    SetUpgradeState(m_isUpgrade);
+}
+std::string CardBookMenuView::ShownSortText() const {
+    const int i = m_sortCategoryIndex;
+    if (i < 0 || i >= static_cast<int>(m_sortCategoryList.size())) return {};
+    auto* node = m_sortCategoryList[static_cast<std::size_t>(i)].Get();
+    auto* text = node ? node->GetComponent<Engine::Ui::Text>() : nullptr;
+    return text ? text->GetText() : std::string();
+}
+std::string CardBookMenuView::UpgradeStateText() const { return m_upgradeState ? m_upgradeState->GetText() : std::string(); }
 bool CardBookMenuView::IsSortTabShown() const { return m_sortTab && m_sortTab->ActiveSelf(); }
 bool CardBookMenuView::IsUpgradeButtonShown() const { return m_upgradeNode && m_upgradeNode->ActiveSelf(); }
 bool CardBookMenuView::IsTabActiveShown(int index) const {
@@ -282,8 +306,8 @@ CardBookViews BuildCardBookViews(SceneNode& canvas, int tabCount) {
     sortTab.AddComponent<Engine::Ui::Image>().SetColor(k_entryColor);
     auto& sortButton = sortTab.AddComponent<Engine::Ui::Button>();
     std::vector<SceneNode*> sortLabels;
-    for (const char* key : {"BOOK_SORT_RARITY_DESC", "BOOK_SORT_RARITY_ASC", "BOOK_SORT_COST_DESC", "BOOK_SORT_COST_ASC"})
-        sortLabels.push_back(&MakeLabel(key, sortTab, "[C] " + UIText(key), {0, 0}, {290, 54}, 26).GetNode());
+    const std::vector<std::string> sortKeys{"BOOK_SORT_RARITY_DESC", "BOOK_SORT_RARITY_ASC", "BOOK_SORT_COST_DESC", "BOOK_SORT_COST_ASC"};
+    for (const auto& key : sortKeys) sortLabels.push_back(&MakeLabel(key, sortTab, "", {0, 0}, {290, 54}, 26).GetNode());
     auto& upgradeNode = Place(SceneNode::CreateUi("UpgradeButton", &menuNode), {800, 400}, {160, 60});
     upgradeNode.AddComponent<Engine::Ui::Image>().SetColor(k_entryColor);
     auto& upgrade = upgradeNode.AddComponent<Engine::Ui::Button>();
@@ -291,6 +315,7 @@ CardBookViews BuildCardBookViews(SceneNode& canvas, int tabCount) {
     views.menu = &menuNode.AddComponent<CardBookMenuView>();
     views.menu->SetParts(tabs, sortLabels, &sortTab, &upgradeNode, &upgradeState, &sortButton, &upgrade);
     views.menu->SetUpgradeState(false);
+    views.menu->FollowKeys(sortKeys);
 
     // The grid on the left.
     BookGridArea area = MakeGridArea("CardList", canvas, {-330, -60}, {1120, 820}, k_cell, {16, 16}, 6);

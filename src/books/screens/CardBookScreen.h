@@ -11,6 +11,7 @@
 
 #include "books/model/BookModels.h"
 #include "books/screens/BookScreenKit.h"
+#include "core/input/KeyHints.h"
 #include "engine/rx/Disposables.h"
 #include "engine/rx/Observable.h"
 #include "engine/runtime/Signal.h"
@@ -57,6 +58,13 @@ public:
     void ShowSortTab(bool isShow);
     void ShowUpgradeButton(bool isShow);
     void SetUpgradeState(bool isUpgrade);
+    // The sort captions (text keys, one per sort label) and the upgrade caption name the keys that
+    // press them on the device used last.
+    void FollowKeys(std::vector<std::string> sortCaptionKeys);
+    void ShowKeys(InputManagement::KeyDevice device);
+    InputManagement::KeyDevice ShownKeys() const { return m_keys; }
+    std::string ShownSortText() const;
+    std::string UpgradeStateText() const;
     int SelectTabIndex() const { return m_selectTabIndex; }
     int SortCategoryIndex() const { return m_sortCategoryIndex; }
     bool IsSortTabShown() const;
@@ -80,6 +88,10 @@ private:
     Engine::Handle<Engine::Ui::Button> m_sortButton, m_upgrade;
     int m_sortCategoryIndex = 0;
     int m_selectTabIndex = 0;
+    std::vector<std::string> m_sortCaptionKeys;
+    bool m_isUpgrade = false;
+    InputManagement::KeyDevice m_keys = InputManagement::KeyDevice::Keyboard;
+    Engine::DisposablePtr m_followDevice;
 };
 
 class CardListView : public Engine::Component {

@@ -1,6 +1,7 @@
 #include "home/style/StyleViews.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/text/TextTable.h"
 #include "engine/scene/Lifecycle.h"
@@ -155,6 +156,19 @@ void StyleTabView::SetParts(Engine::Ui::Text* left, Engine::Ui::Text* right, Eng
     m_right = right;
     m_leftButton = leftButton;
     m_rightButton = rightButton;
+}
+
+void StyleTabView::SetCaptions(std::string permanent, std::string bonus) {
+    m_permanentCaption = std::move(permanent);
+    m_bonusCaption = std::move(bonus);
+    m_followDevice = InputManagement::FollowKeyDevice([this](InputManagement::KeyDevice device) { ShowKeys(device); });
+}
+
+void StyleTabView::ShowKeys(InputManagement::KeyDevice device) {
+    using InputManagement::HintKey;
+    m_keys = device;
+    if (auto* left = m_left.Get()) left->SetText(InputManagement::KeyHint(HintKey::LeftShoulder, device) + " " + m_permanentCaption);
+    if (auto* right = m_right.Get()) right->SetText(m_bonusCaption + " " + InputManagement::KeyHint(HintKey::RightShoulder, device));
 }
 
 void StyleTabView::Setup(bool isPermanent) {
@@ -403,11 +417,12 @@ StyleSceneViews BuildStyleViews(SceneNode& canvas) {
         auto& text = AddLabel(node, "Text", caption, {0, 0}, {390, 60}, 34);
         return {&text, &button};
     };
-    auto [leftText, leftButton] = makeTab("PermanentTab", "[Q] " + Text("STYLE_TAB_PERMANENT"), {-700, 380});
-    auto [rightText, rightButton] = makeTab("BonusTab", Text("STYLE_TAB_BONUS") + " [E]", {-280, 380});
+    auto [leftText, leftButton] = makeTab("PermanentTab", "", {-700, 380});
+    auto [rightText, rightButton] = makeTab("BonusTab", "", {-280, 380});
     auto& tabNode = SceneNode::CreateUi("StyleTabView", &canvas);
     views.tab = &tabNode.AddComponent<StyleTabView>();
     views.tab->SetParts(leftText, rightText, leftButton, rightButton);
+    views.tab->SetCaptions(Text("STYLE_TAB_PERMANENT"), Text("STYLE_TAB_BONUS"));
 
     // The list.
     auto area = UI::TemplateLayout::MakeVerticalScrollArea("ScrollArea", canvas, {-420, -60}, {k_entryWidth + 40, 780}, 0);

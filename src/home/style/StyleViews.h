@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/input/KeyHints.h"
 #include "engine/rx/Observable.h"
 #include "engine/rx/Subscription.h"
 #include "engine/scene/Component.h"
@@ -100,6 +101,10 @@ private:
 class StyleTabView : public Engine::Component {
 public:
     void SetParts(Engine::Ui::Text* left, Engine::Ui::Text* right, Engine::Ui::Button* leftButton, Engine::Ui::Button* rightButton);
+    // The captions; each tab names the key that switches to it, on the device used last.
+    void SetCaptions(std::string permanent, std::string bonus);
+    void ShowKeys(InputManagement::KeyDevice device);
+    InputManagement::KeyDevice ShownKeys() const { return m_keys; }
     void Setup(bool isPermanent);
     bool IsPermanentShown() const { return m_isPermanentShown; }
     Engine::Ui::Button* LeftButton() const { return m_leftButton.Get(); }
@@ -110,6 +115,9 @@ private:
     Engine::Handle<Engine::Ui::Text> m_right;
     Engine::Handle<Engine::Ui::Button> m_leftButton;
     Engine::Handle<Engine::Ui::Button> m_rightButton;
+    std::string m_permanentCaption, m_bonusCaption;
+    InputManagement::KeyDevice m_keys = InputManagement::KeyDevice::Keyboard;
+    Engine::DisposablePtr m_followDevice;
     bool m_isPermanentShown = true;
 };
 

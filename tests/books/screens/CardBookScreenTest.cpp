@@ -4,6 +4,10 @@
 #include "app/scenes/SceneName.h"
 #include "books/screens/BookScreenTestSupport.h"
 #include "books/screens/CardBookScreen.h"
+#include "core/input/InputSystemManager.h"
+#include "core/input/KeyHints.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInput.h"
 #include "master/records/CardBookTab.h"
 
 namespace Zelt::App::Book::Testing {
@@ -183,6 +187,57 @@ TEST_F(CardBookScreenTest, SortAndUpgradeRefillTheSameTilesInPlace) {
     EXPECT_EQ(views.list->TilesMade(), made);
     EXPECT_EQ(views.menu->SortCategoryIndex(), 1);
     EXPECT_TRUE(presenter->Model().IsUpgradeView);
+}
+
+// The sort and upgrade captions name the keys that press them on the device used last, through
+// sorting and upgrading: the keyboard's, a pad's, the keyboard's again.
+TEST_F(CardBookScreenTest, TheSortAndUpgradeCaptionsNameTheKeysOfTheDeviceUsedLast) {
+    using InputManagement::KeyDevice;
+    Engine::SceneNode::Create("InputSystem").AddComponent<InputManagement::InputSystemManager>();
+    Engine::ScriptedInput script;
+    // A PlayStation pad, whose face buttons are named unlike the keys; its presses come as its driver sends them.
+    auto& pad = Engine::InputSystem::AddDevice<Engine::Gamepad>(Engine::GamepadKind::PlayStation, "DualSense");
+    auto padTap = [&](const char* control) {
+        for (float value : {1.0f, 0.0f}) {
+            Engine::InputEvent event(Engine::InputEventType::Delta, pad.Id());
+            event.Add(pad.TryGetControl(control)->Index(), {value, 0.0f});
+            Engine::InputSystem::QueueEvent(std::move(event));
+            app.StepFrames(2);
+        }
+    };
+    // Built while the manager is there, as the game builds its screens.
+    const CardBookViews followed = BuildCardBookViews(*canvas, 3);
+    auto* menu = followed.menu;
+    const std::string rarityHigh = UIText("BOOK_SORT_RARITY_DESC"), rarityLow = UIText("BOOK_SORT_RARITY_ASC");
+    const std::string base = UIText("BOOK_LEVEL_1"), upgraded = UIText("BOOK_LEVEL_2");
+    struct Step {
+        const char* tap;
+        KeyDevice device;
+        int sort;
+        bool upgrade;
+        std::string sortText;
+        std::string upgradeText;
+    };
+    const Step steps[] = {
+        {nullptr, KeyDevice::Keyboard, 0, false, "[C] " + rarityHigh, "[X] " + base},
+        {"Gamepad/North", KeyDevice::PlayStation, 0, false, "[\u25b3] " + rarityHigh, "[\u25a1] " + base},
+        {nullptr, KeyDevice::PlayStation, 1, true, "[\u25b3] " + rarityLow, "[\u25a1] " + upgraded},
+        {"Keyboard/C", KeyDevice::Keyboard, 1, true, "[C] " + rarityLow, "[X] " + upgraded},
+    };
+    for (const auto& step : steps) {
+        const std::string what = std::string(step.tap ? step.tap : "no tap") + " sort " + std::to_string(step.sort);
+        if (step.tap && std::string(step.tap).rfind("Gamepad/", 0) == 0) {
+            padTap(step.tap + 8);
+        } else if (step.tap) {
+            script.Tap(step.tap);
+            app.StepFrames(3);
+        }
+        menu->SetSortCategory(step.sort);
+        menu->SetUpgradeState(step.upgrade);
+        EXPECT_EQ(menu->ShownKeys(), step.device) << what;
+        EXPECT_EQ(menu->ShownSortText(), step.sortText) << what;
+        EXPECT_EQ(menu->UpgradeStateText(), step.upgradeText) << what;
+    }
 }
 
 }  // namespace

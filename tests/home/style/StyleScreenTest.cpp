@@ -1,6 +1,10 @@
 #include <deque>
 #include <functional>
 
+#include "core/input/InputSystemManager.h"
+#include "core/input/KeyHints.h"
+#include "core/text/TextTable.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/task/Waits.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -328,6 +332,47 @@ TEST_F(StyleScreenTest, LeavingReturnsHomeToWhereTheScreenWasOpened) {
         EXPECT_FALSE(Entry(0)->IsUnlockShown());
         presenter->Dispose();
         presenter.reset();
+    }
+}
+
+// The tabs name the keys that switch to them on the device used last: the keyboard's, a pad's, the
+// keyboard's again.
+TEST_F(StyleScreenTest, TheTabsNameTheKeysOfTheDeviceUsedLast) {
+    using InputManagement::KeyDevice;
+    Publish();
+    Engine::SceneNode::Create("InputSystem").AddComponent<InputManagement::InputSystemManager>();
+    Engine::ScriptedInput script;
+    auto& canvas = App::UI::TemplateLayout::Stretch(Engine::SceneNode::CreateUi("Canvas"));
+    canvas.AddComponent<Engine::Ui::Canvas>();
+    const StyleSceneViews shown = BuildStyleViews(canvas);
+    auto text = [&](const char* path) -> Engine::Ui::Text* {
+        auto* found = canvas.GetTransform().Find(path);
+        return found ? found->GetNode().GetComponent<Engine::Ui::Text>() : nullptr;
+    };
+    auto* permanent = text("PermanentTab/Text");
+    auto* bonus = text("BonusTab/Text");
+    ASSERT_TRUE(permanent && bonus);
+    const std::string left = TextTable::GetUIText("STYLE_TAB_PERMANENT"), right = TextTable::GetUIText("STYLE_TAB_BONUS");
+    struct Step {
+        const char* tap;
+        KeyDevice device;
+        std::string permanent;
+        std::string bonus;
+    };
+    const Step steps[] = {
+        {nullptr, KeyDevice::Keyboard, "[Q] " + left, right + " [E]"},
+        {"Gamepad/LeftShoulder", KeyDevice::Xbox, "[LB] " + left, right + " [RB]"},
+        {"Keyboard/E", KeyDevice::Keyboard, "[Q] " + left, right + " [E]"},
+    };
+    for (const auto& step : steps) {
+        const std::string what = step.tap ? step.tap : "before any input";
+        if (step.tap) {
+            script.Tap(step.tap);
+            app.StepFrames(3);
+        }
+        EXPECT_EQ(shown.tab->ShownKeys(), step.device) << what;
+        EXPECT_EQ(permanent->GetText(), step.permanent) << what;
+        EXPECT_EQ(bonus->GetText(), step.bonus) << what;
     }
 }
 

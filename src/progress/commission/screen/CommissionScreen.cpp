@@ -8,6 +8,7 @@
 #include "core/input/InputActionExtensions.h"
 #include "core/input/InputPredicateUtility.h"
 #include "core/input/InputSystemManager.h"
+#include "core/input/KeyHints.h"
 #include "core/text/TextTable.h"
 #include "engine/anim/ClipSet.h"
 #include "engine/assets/Stowage.h"
@@ -34,6 +35,8 @@ namespace Zelt::App::Commission {
 
 namespace {
 
+using InputManagement::HintKey;
+using InputManagement::KeyHint;
 using UI::TemplateLayout::MakeText;
 
 constexpr const char* k_actionMapName = "Commission";
@@ -110,38 +113,9 @@ Engine::Observable<CommissionViewEventType> ButtonSubmitEvents(CommissionStaticS
         });
 }
 
-CommissionKeyDevice KeyDeviceOf(const InputManagement::InputSystemManager& input) {
-    using Type = InputManagement::InputSystemManager::ControllerType;
-    // Before the first input nothing says which device the player holds.
-    if (!input.LatestInputDevice()) return CommissionKeyDevice::Keyboard;
-    switch (input.OnLatestControllerTypeRp().Value()) {
-        case Type::DualShockController: return CommissionKeyDevice::PlayStation;
-        case Type::SwitchController: return CommissionKeyDevice::Switch;
-        case Type::XInput:
-        case Type::SteamDeck: return CommissionKeyDevice::Xbox;
-        case Type::KeyboardAndMouse:
-        case Type::Invalid: break;
-    }
-    return CommissionKeyDevice::Keyboard;
-}
-
 // ---- the window ---------------------------------------------------------------------------------
 
 namespace {
-
-// The keys of the "Commission" map that the screen names.
-enum class HintKey { LeftShoulder, RightShoulder, Submit, North };
-
-std::string KeyLabel(HintKey key, CommissionKeyDevice device) {
-    // Keyboard, Xbox, PlayStation, Switch, as the map binds them.
-    static constexpr const char* k_names[][4] = {
-        {"Q", "LB", "L1", "L"},
-        {"E", "RB", "R1", "R"},
-        {"Enter", "A", "\u00d7", "B"},
-        {"C", "Y", "\u25b3", "X"},
-    };
-    return std::string("[") + k_names[static_cast<int>(key)][static_cast<int>(device)] + "]";
-}
 
 std::shared_ptr<const Engine::ClipSet> TabClips() {
     // The default state loops, so the look never misses it however long a frame lasts.
@@ -266,21 +240,21 @@ void CommissionWindowView::SetCommissionShowChangeTab(bool isOnLeftTab) {
     (isOnLeftTab ? m_rightTab : m_leftTab)->UnSelected();
 }
 
-void CommissionWindowView::ShowKeys(CommissionKeyDevice device) {
+void CommissionWindowView::ShowKeys(InputManagement::KeyDevice device) {
     if (device == m_keys) return;
     m_keys = device;
     ShowKeyTexts();
 }
 
 void CommissionWindowView::ShowKeyTexts() {
-    const std::string left = KeyLabel(HintKey::LeftShoulder, m_keys) + " " + TextTable::GetUIText("COMMISSION_TAB_PROGRESSING");
-    const std::string right = TextTable::GetUIText("COMMISSION_TAB_COMPLETED") + " " + KeyLabel(HintKey::RightShoulder, m_keys);
+    const std::string left = KeyHint(HintKey::LeftShoulder, m_keys) + " " + TextTable::GetUIText("COMMISSION_TAB_PROGRESSING");
+    const std::string right = TextTable::GetUIText("COMMISSION_TAB_COMPLETED") + " " + KeyHint(HintKey::RightShoulder, m_keys);
     for (auto* text : m_leftTabTexts) text->SetText(left);
     for (auto* text : m_rightTabTexts) text->SetText(right);
-    const std::string submit = KeyLabel(HintKey::Submit, m_keys) + " ";
+    const std::string submit = KeyHint(HintKey::Submit, m_keys) + " ";
     m_rewardText->SetText(submit + TextTable::GetUIText("COMMISSION_GET_REWARD"));
     m_cannotRewardText->SetText(submit + TextTable::GetUIText("COMMISSION_CANNOT_GET_REWARD"));
-    m_allRewardText->SetText(KeyLabel(HintKey::North, m_keys) + " " + TextTable::GetUIText("COMMISSION_GET_ALL_REWARD"));
+    m_allRewardText->SetText(KeyHint(HintKey::North, m_keys) + " " + TextTable::GetUIText("COMMISSION_GET_ALL_REWARD"));
 }
 
 std::vector<const Engine::Ui::Text*> CommissionWindowView::KeyHintTexts() const {
@@ -437,10 +411,7 @@ Engine::Task<> CommissionProc::OnStartScene() {
     m_window = &canvas.AddComponent<CommissionWindowView>();
     m_window->Build(canvas, std::max(1, CommissionManager::Instance().CommissionCount()));
     // The key hints name the keys of the device the player used last.
-    if (auto* input = InputManagement::InputSystemManager::TryInstance()) {
-        m_followDevice = input->OnLatestControllerTypeRp().Subscribe(
-            [this, input](const InputManagement::InputSystemManager::ControllerType&) { m_window->ShowKeys(KeyDeviceOf(*input)); });
-    }
+    m_followDevice = InputManagement::FollowKeyDevice([this](InputManagement::KeyDevice device) { m_window->ShowKeys(device); });
     Engine::Task<> panels = SetCommissionPanelsTask(true);
     co_await std::move(panels);
     // The player's character greets the board once its voices are loaded.
@@ -456,7 +427,7 @@ void CommissionProc::OnDestroyScene() {
     m_destroy.Cancel();
     m_input.Dispose();
     if (m_repeat) m_repeat->Dispose();
-    m_followDevice.Dispose();
+    if (m_followDevice) m_followDevice->Dispose();
 }
 
 Engine::Task<> CommissionProc::SetCommissionPanelsTask(bool progressingTab) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/scenes/SceneBase.h"
-#include "core/input/InputSystemManager.h"
+#include "core/input/KeyHints.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/rx/Disposables.h"
 #include "engine/rx/Observable.h"
@@ -82,11 +82,6 @@ class CommissionDynamicSelectableUIGroup : public UI::SelectableUIGroup {};
 // button of another type is a setup error (ArgumentOutOfRangeError).
 Engine::Observable<CommissionViewEventType> ButtonSubmitEvents(CommissionStaticSelectableUIGroup& group);
 
-// The words of the screen's keys on the device the player used last: the keyboard's until any device
-// was used, a pad's by its family.
-enum class CommissionKeyDevice { Keyboard, Xbox, PlayStation, Switch };
-CommissionKeyDevice KeyDeviceOf(const InputManagement::InputSystemManager& input);
-
 // The window's texts, built in code; Refresh fills them from the board.
 class CommissionWindowView : public Engine::Component {
 public:
@@ -113,8 +108,8 @@ public:
     // Both focus groups' widgets stop taking submits and focus.
     void DisableUIs();
     // The key hints in the words of the device.
-    void ShowKeys(CommissionKeyDevice device);
-    CommissionKeyDevice ShownKeys() const { return m_keys; }
+    void ShowKeys(InputManagement::KeyDevice device);
+    InputManagement::KeyDevice ShownKeys() const { return m_keys; }
     // The list's scroll area: the wheel over it and the scroll keys move the list, not the selection.
     Engine::Ui::ScrollRect* ListScroll() const { return m_listScroll; }
     // The picture keys a shown panel asks for: its kind's icon, and the badges it shows (empty: hidden).
@@ -188,7 +183,7 @@ private:
     CommissionSelectableButtonView* m_cannotGetRewardButton = nullptr;
     CommissionStaticSelectableUIGroup* m_staticGroup = nullptr;
     CommissionDynamicSelectableUIGroup* m_dynamicGroup = nullptr;
-    CommissionKeyDevice m_keys = CommissionKeyDevice::Keyboard;
+    InputManagement::KeyDevice m_keys = InputManagement::KeyDevice::Keyboard;
     std::vector<ICommission*> m_list;
     int m_selected = 0;
     bool m_progressingTab = true;
@@ -218,7 +213,7 @@ private:
     Engine::CompositeDisposable m_input;
     // The list's subscriptions, remade with every list.
     std::unique_ptr<Engine::CompositeDisposable> m_repeat;
-    Engine::Subscription m_followDevice;
+    Engine::DisposablePtr m_followDevice;
     std::vector<CommissionViewEventType> m_events;
     Engine::CancellationTokenSource m_destroy;
 };

@@ -364,15 +364,15 @@ TEST_F(CommissionScreenTest, TheKeyHintsFollowTheDeviceUsedLast) {
     auto has = [&](const std::string& part) { return joined().find(part) != std::string::npos; };
     struct Step {
         const char* tap;
-        CommissionKeyDevice device;
+        InputManagement::KeyDevice device;
         std::vector<std::string> shown;
         std::vector<std::string> gone;
     };
     const Step steps[] = {
         // The tab already shown: the keys change nothing else.
-        {"Keyboard/Q", CommissionKeyDevice::Keyboard, {"[Q] In Progress", "Completed [E]", "[Enter] Collect Reward", "[C] Collect All"}, {"[LB]", "[A]"}},
-        {"Gamepad/LeftShoulder", CommissionKeyDevice::Xbox, {"[LB] In Progress", "Completed [RB]", "[A] Collect Reward", "[Y] Collect All"}, {"[Q]", "[E]", "[Enter]", "[C]"}},
-        {"Keyboard/Q", CommissionKeyDevice::Keyboard, {"[Q] In Progress", "[Enter] Collect Reward"}, {"[LB]", "[RB]", "[A]", "[Y]"}},
+        {"Keyboard/Q", InputManagement::KeyDevice::Keyboard, {"[Q] In Progress", "Completed [E]", "[Enter] Collect Reward", "[C] Collect All"}, {"[LB]", "[A]"}},
+        {"Gamepad/LeftShoulder", InputManagement::KeyDevice::Xbox, {"[LB] In Progress", "Completed [RB]", "[A] Collect Reward", "[Y] Collect All"}, {"[Q]", "[E]", "[Enter]", "[C]"}},
+        {"Keyboard/Q", InputManagement::KeyDevice::Keyboard, {"[Q] In Progress", "[Enter] Collect Reward"}, {"[LB]", "[RB]", "[A]", "[Y]"}},
     };
     for (const auto& step : steps) {
         Tap(step.tap);
