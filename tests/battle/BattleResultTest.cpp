@@ -235,6 +235,36 @@ TEST_F(BattleResultTest, AResultTimelineHandleNeverCompletedHoldsTheEndingFiveSe
     EXPECT_EQ(Helper::TaskHandlerPool::Instance().BusyCount(), 0u);
 }
 
+// The ending's handle has two completers (the telop's view at once, the win voice's when it ends). The
+// voice's late completion must not end the reward step that started meanwhile: the rewards wait for
+// their own view.
+TEST_F(BattleResultTest, ALateSecondCompletionOfTheEndingsHandleLeavesTheRewardsWaiting) {
+    MakeContext();
+    AddKilledEnemy(0);
+    Register(Pack(5));
+    ITaskHandler* ending = nullptr;
+    ITaskHandler* rewards = nullptr;
+    views->Add(result->OnTimelineStartAsObservable().Subscribe([&](ITaskHandler* h) {
+        ending = h;
+        h->DoComplete();
+    }));
+    views->Add(reward->OnRewardGetAsObservable().Subscribe([&](const RewardGetEvent& e) { rewards = std::get<1>(e); }));
+    views->Add(spawn->OnSpawnFamiliarAsObservable().Subscribe([](const FamiliarEvent& e) { std::get<1>(e)->DoComplete(); }));
+    views->Add(specialDraw->OnCardDrawAsObservable().Subscribe(
+        [](const SpecialCardDrawEvent& e) { std::get<1>(e)->DoComplete(); }));
+    CompleteTimelinesAtOnce();
+    auto task = result->ExecuteAsync(BattleResultStatus::GameClear);
+    for (int i = 0; i < 600 && !rewards; ++i) app.StepFrames(1);
+    ASSERT_NE(rewards, nullptr);
+    ASSERT_NE(ending, nullptr);
+    ending->DoComplete();  // the win voice ends now
+    app.StepFrames(30);
+    EXPECT_FALSE(task.IsDone()) << "the rewards are still on screen";
+    rewards->DoComplete();
+    StepUntilDone(task);
+    EXPECT_EQ(task.Status(), Engine::TaskStatus::Succeeded);
+}
+
 TEST_F(BattleResultTest, CancellingTheBattleStillEndsTheTimelineButNotTheResult) {
     MakeContext();
     Register(Pack(5));

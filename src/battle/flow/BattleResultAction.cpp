@@ -142,7 +142,8 @@ void BattleResultAction::SaveDeckAfterSpecialCardRemoval() {
 Engine::Task<> BattleResultAction::ResultTimelineTask(BattleResultStatus status, std::string trigger,
                                                       std::string timelineName, std::string loopTimelineName) {
     Engine::CancellationToken ct = m_context->DestroyCancelToken;
-    auto& handler = Helper::TaskHandlerPool::Rent();
+    auto& handler = m_timelineHandler;
+    handler.ResetTaskCondtition();
     m_onTimelineStart.OnNext(&handler);
 
     // The handle wait also ends at the limit, so that a view completing it later finds no waiter.
@@ -198,7 +199,8 @@ Engine::Task<> BattleResultAction::PlayResultTimelineTask(BattleResultStatus sta
 
 Engine::Task<> BattleRewardGetAction::Execute(Engine::CancellationToken ct) {
     if (IsNoReward()) co_return;
-    auto& handler = Helper::TaskHandlerPool::Rent();
+    auto& handler = m_rewardHandler;
+    handler.ResetTaskCondtition();
     AddStolenMoney();
     auto pack = m_isEmptyReward ? nullptr : m_drawnRewardPack;
     m_onRewardGet.OnNext(RewardGetEvent{pack, &handler});

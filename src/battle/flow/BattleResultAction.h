@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "battle/flow/IAction.h"
+#include "battle/flow/helper/TaskHandler.h"
 #include "battle/tokens/ITaskHandler.h"
 #include "battle/flow/BattleConditionAction.h"
 #include "engine/rx/Observable.h"
@@ -73,6 +74,9 @@ private:
     Engine::Subject<ITaskHandler*> m_onTimelineStart;
     Engine::Subject<BattleResultStatus> m_onTimelineEnd;
     Engine::Subject<Engine::Unit> m_onSpecialCardsLeft;
+    // The ending's handle is the action's own: two views complete it (the telop's and the win voice's),
+    // the voice's late, and a pooled handle would by then serve the reward step and end it unseen.
+    Helper::TaskHandler m_timelineHandler;
 };
 
 using RewardGetEvent = std::tuple<std::shared_ptr<Save::Parameter::DrawnRewardPackData>, ITaskHandler*>;
@@ -106,6 +110,8 @@ private:
     bool m_isLastMap;
     bool m_isStolenMoneyAdded = false;
     Engine::Subject<RewardGetEvent> m_onRewardGet;
+    // Its own handle, not a pooled one: a late completion meant for another step cannot end the rewards.
+    Helper::TaskHandler m_rewardHandler;
 };
 
 }  // namespace Zelt::App::Battle
