@@ -11,7 +11,6 @@
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/text/Format.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
@@ -286,16 +285,10 @@ SceneNode& UIOperator::MakeEntryNode(Kind kind, SceneNode& parent) {
             item.AddComponent<Engine::Ui::Toggle>();
             auto& label = Layout::MakeLabel("Label", item, "", {0.0f, 0.0f}, {k_widgetWidth, k_listItemHeight}, 18.0f);
             Layout::Stretch(label.GetNode());
-            // The shown list draws and takes the pointer over the entries after its own: a canvas of its
-            // own, sorted just above the panel's.
-            list.AddComponent<Engine::Ui::Canvas>().SetOverrideSorting(true);
             auto& dropdown = box.AddComponent<Engine::Ui::Dropdown>();
             dropdown.SetCaptionText(&caption);
             dropdown.SetTemplate(&list);
             Keep(*entry.subscriptions, dropdown.ListShown().Connect([&dropdown](SceneNode& shown) {
-                auto* canvas = shown.GetComponent<Engine::Ui::Canvas>();
-                auto* above = canvas ? canvas->ParentCanvas() : nullptr;
-                if (canvas && above) canvas->SetSortingOrder(above->EffectiveSortingOrder() + 1);
                 // As tall as its options, up to the cap.
                 const float rows = static_cast<float>(dropdown.Options().size());
                 shown.GetRectTransform()->SetSizeDelta({0.0f, std::min(rows * k_listItemHeight + 4.0f, k_listMaxHeight)});

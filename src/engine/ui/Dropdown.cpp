@@ -6,6 +6,7 @@
 #include "engine/scene/HandleRemapper.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 
@@ -96,6 +97,12 @@ void Dropdown::Show() {
         }));
         copy.SetActive(true);
     }
+    // The open list draws and takes the pointer over whatever lies below it: a canvas of its own, sorted
+    // just above the one it opens in.
+    Canvas* canvas = list.GetComponent<Canvas>();
+    if (!canvas) canvas = &list.AddComponent<Canvas>();
+    canvas->SetOverrideSorting(true);
+    if (Canvas* above = canvas->ParentCanvas()) canvas->SetSortingOrder(above->EffectiveSortingOrder() + 1);
     m_listShown.Invoke(list);
 }
 

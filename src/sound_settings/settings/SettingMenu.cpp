@@ -140,16 +140,6 @@ LanguageMeshDropdown& MakeLanguageDropdown(SceneNode& parent, Engine::Vector2 po
     item.AddComponent<Engine::Ui::Toggle>();
     UI::TemplateLayout::MakeLabel("Label", item, "", {0, 0}, {size.x - 12, itemHeight - 6}, 24);
     list.SetActive(false);
-    // The open list draws and takes the pointer over the rows below it: a canvas of its own, sorted just
-    // above the menu's.
-    list.AddComponent<Engine::Ui::Canvas>().SetOverrideSorting(true);
-    custom.ListShown()
-        .Connect([](SceneNode& shown) {
-            auto* canvas = shown.GetComponent<Engine::Ui::Canvas>();
-            auto* above = canvas ? canvas->ParentCanvas() : nullptr;
-            if (canvas && above) canvas->SetSortingOrder(above->EffectiveSortingOrder() + 1);
-        })
-        .Release();
     custom.SetTemplate(&list);
     return node.AddComponent<LanguageMeshDropdown>();
 }
