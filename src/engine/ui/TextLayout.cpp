@@ -76,17 +76,27 @@ bool IsCjk(char32_t cp) {
            (cp >= 0x20000 && cp <= 0x3FFFF);
 }
 
-// Japanese and Chinese line rules: closing marks, small kana and the prolonged sound mark never begin a
-// line, opening brackets never end one; a break there moves the neighbour along.
+// Japanese and Chinese line rules: closing marks and quotes, small kana, iteration and prolonged sound
+// marks, dashes and the wave dash never begin a line, opening brackets and quotes never end one; a break
+// there moves the neighbour along.
 bool NoLineStart(char32_t cp) {
+    if (cp >= 0x31F0 && cp <= 0x31FF) return true;  // small katakana for Ainu
     switch (cp) {
+        // closing marks and punctuation
         case U'\u3001': case U'\u3002': case U'\uFF0C': case U'\uFF0E': case U'\u30FB': case U'\uFF1A':
-        case U'\uFF1B': case U'\uFF1F': case U'\uFF01': case U'\u30FC': case U'\u2026': case U'\u2025':
-        case U'\uFF09': case U'\u300D': case U'\u300F': case U'\u3011': case U'\u3015': case U'\u3009':
-        case U'\u300B': case U'\uFF5D': case U'\uFF3D': case U'\u3063': case U'\u3083': case U'\u3085':
-        case U'\u3087': case U'\u30C3': case U'\u30E3': case U'\u30E5': case U'\u30E7': case U'\u3041':
-        case U'\u3043': case U'\u3045': case U'\u3047': case U'\u3049': case U'\u30A1': case U'\u30A3':
-        case U'\u30A5': case U'\u30A7': case U'\u30A9': case U'!': case U'?': case U')': case U'.': case U',':
+        case U'\uFF1B': case U'\uFF1F': case U'\uFF01': case U'\u2026': case U'\u2025': case U'\u2019':
+        case U'\u201D': case U'\u301F': case U'\u226B': case U'\uFF09': case U'\u300D': case U'\u300F':
+        case U'\u3011': case U'\u3015': case U'\u3009': case U'\u300B': case U'\uFF5D': case U'\uFF3D':
+        case U'!': case U'?': case U')': case U']': case U'}': case U'.': case U',': case U':': case U';':
+        // small kana
+        case U'\u3041': case U'\u3043': case U'\u3045': case U'\u3047': case U'\u3049': case U'\u3063':
+        case U'\u3083': case U'\u3085': case U'\u3087': case U'\u308E': case U'\u3095': case U'\u3096':
+        case U'\u30A1': case U'\u30A3': case U'\u30A5': case U'\u30A7': case U'\u30A9': case U'\u30C3':
+        case U'\u30E3': case U'\u30E5': case U'\u30E7': case U'\u30EE': case U'\u30F5': case U'\u30F6':
+        // prolonged sound, iteration and sound marks, dashes, the wave dash
+        case U'\u30FC': case U'\u3005': case U'\u3003': case U'\u309D': case U'\u309E': case U'\u30FD':
+        case U'\u30FE': case U'\u309B': case U'\u309C': case U'\u2010': case U'\u2015': case U'\u301C':
+        case U'\uFF5E':
             return true;
         default:
             return false;
@@ -96,7 +106,8 @@ bool NoLineStart(char32_t cp) {
 bool NoLineEnd(char32_t cp) {
     switch (cp) {
         case U'\uFF08': case U'\u300C': case U'\u300E': case U'\u3010': case U'\u3014': case U'\u3008':
-        case U'\u300A': case U'\uFF5B': case U'\uFF3B': case U'(':
+        case U'\u300A': case U'\uFF5B': case U'\uFF3B': case U'\u301D': case U'\u2018': case U'\u201C':
+        case U'\u226A': case U'(': case U'[': case U'{':
             return true;
         default:
             return false;

@@ -67,6 +67,33 @@ TEST_F(TextTest, WrapsAtSpacesAndBetweenIdeographs) {
     }
 }
 
+TEST_F(TextTest, JapaneseMarksKeepToTheirNeighbourAtABreak) {
+    // "あい" and a mark that may not begin a line, two wide: the mark goes down with い, so no line
+    // starts with it. A mark that may not end a line, after あ: it goes down with the い after it.
+    const char* noStart[] = {"\u3063", "\u30c3", "\u3083", "\u30e7", "\u308e", "\u30ee", "\u30f5", "\u30f6", "\u3095",
+                             "\u31f0", "\u30fc", "\u3005", "\u309d", "\u30fe", "\u301c", "\uff5e", "\u2015", "\u2010",
+                             "\u2019", "\u201d", "\u301f", "\u3001", "\u3002", "\uff01", "\u300d", "\u2026"};
+    for (const char* mark : noStart) {
+        const std::string source = std::string("\u3042\u3044") + mark;
+        const auto& layout = MakeText(source, {0, 0, 2, 100}).GetLayout();
+        ASSERT_EQ(layout.lines.size(), 2u) << source;
+        EXPECT_EQ(layout.lines[1].firstChar, 1) << source;
+        EXPECT_EQ(layout.lines[1].length, 2) << source;
+    }
+    const char* noEnd[] = {"\u300c", "\uff08", "\u301d", "\u2018", "\u201c", "\u226a"};
+    for (const char* mark : noEnd) {
+        const std::string source = std::string("\u3042") + mark + "\u3044";
+        const auto& layout = MakeText(source, {0, 0, 2, 100}).GetLayout();
+        ASSERT_EQ(layout.lines.size(), 2u) << source;
+        EXPECT_EQ(layout.lines[0].length, 1) << source;
+        EXPECT_EQ(layout.lines[1].firstChar, 1) << source;
+    }
+    // Ordinary kana and kanji still break between any two.
+    const auto& plain = MakeText("\u3042\u3044\u3093", {0, 0, 2, 100}).GetLayout();  // あいん
+    ASSERT_EQ(plain.lines.size(), 2u);
+    EXPECT_EQ(plain.lines[1].firstChar, 2);
+}
+
 TEST_F(TextTest, TagsMeasureNothingAndIndicesCountUtf16Units) {
     // "<b>a</b>😀<color=red>b</color><x>": the emoji is a surrogate pair, <x> is no tag.
     Ui::Text& text = MakeText("<b>a</b>\xf0\x9f\x98\x80<color=red>b</color><x>", {0, 0, 100, 10});

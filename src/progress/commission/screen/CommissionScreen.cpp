@@ -218,7 +218,9 @@ void CommissionWindowView::Build(Engine::SceneNode& parent, int panelCount) {
     m_clearStamp->SetActive(false);
     // The buttons, hidden until a commission asks for one; collect and cannot-collect share a place.
     m_getRewardButton = &MakeButton("GetRewardButton", parent, {220, -400}, {500, 60}, CommissionSelectableButtonType::GetReward, m_rewardText);
-    m_cannotGetRewardButton = &MakeButton("CannotGetRewardButton", parent, {220, -400}, {500, 60},
+    // Shown only while a run is under way, when collect-all is not: it may take that button's room too,
+    // so the reason stays on one line in every language.
+    m_cannotGetRewardButton = &MakeButton("CannotGetRewardButton", parent, {330, -400}, {720, 60},
                                           CommissionSelectableButtonType::CannotGetReward, m_cannotRewardText);
     m_getAllRewardButton = &MakeButton("GetAllRewardButton", parent, {720, -400}, {440, 60},
                                        CommissionSelectableButtonType::GetAllReward, m_allRewardText);
