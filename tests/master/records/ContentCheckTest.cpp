@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -1009,6 +1010,33 @@ TEST(ShippedMasterTexts, AGlossaryNameNeverShowsTheIdItNames) {
             continue;
         EXPECT_EQ(name.find(tail), std::string::npos) << id << ": " << name;
     }
+}
+
+TEST(ShippedMasterTexts, AStorySpeakerGoesByItsCharactersName) {
+    // A story's name plate and the character book must not spell one character two ways: a plate
+    // whose English is a character's name carries that character's name in every language.
+    std::map<std::string, std::map<std::string, std::string>> names;  // English name -> language -> name
+    std::set<std::string> characters;
+    for (const Json& row : ReadJson(SourceDir() / "content/master/Character.json")) characters.insert(row["ID"].get<std::string>());
+    std::map<std::string, std::map<std::string, std::string>> byId;
+    for (const Json& row : ReadJson(SourceDir() / "content/master/Glossary.json")) {
+        if (!row.contains("Name") || !row["Name"].is_string()) continue;
+        const std::string id = row["MasterID"].get<std::string>();
+        if (characters.contains(id)) byId[id][row["Laungage"].get<std::string>()] = row["Name"].get<std::string>();
+    }
+    for (auto& [id, languages] : byId) names[languages["en_US"]] = languages;
+    const Json story = ReadJson(SourceDir() / "content/locale/Story_TextTable.json");
+    const std::pair<const char*, const char*> codes[] = {{"ja", "ja"}, {"zh-TW", "zh_TW"}, {"zh-CN", "zh_CN"}};
+    int checked = 0;
+    for (const auto& [key, texts] : story["entries"].items()) {
+        if (!key.starts_with("Speaker_")) continue;
+        const auto found = names.find(texts.value("en-US", std::string()));
+        if (found == names.end()) continue;
+        ++checked;
+        for (const auto& [table, glossary] : codes)
+            EXPECT_EQ(texts.value(table, std::string()), found->second[glossary]) << key << " in " << table;
+    }
+    EXPECT_GE(checked, 2) << "the main characters speak in the stories";
 }
 
 }  // namespace Zelt::App::Mst
