@@ -233,6 +233,8 @@ TEST_F(ClosetScreenTest, LeavingStoresOnlyAChangeAndAsksFirstDuringARun) {
                           Case{"change, no run", {"t_star"}, false, true, false}, Case{"change during a run", {"t_star"}, true, true, true}}) {
         SCOPED_TRACE(c.name);
         PublishOwned();
+        // The run under way went out in the plain costume and keeps it: the closet dresses the next one.
+        MapSlot().SetCostumeID("t_plain");
         Open();
         runUnderWay = c.run;
         dialogs.clear();
@@ -243,6 +245,7 @@ TEST_F(ClosetScreenTest, LeavingStoresOnlyAChangeAndAsksFirstDuringARun) {
         EXPECT_EQ(ends, 1);
         EXPECT_EQ(dialogs.size(), c.dialog ? 1u : 0u);
         EXPECT_EQ(StoredPlayer().CostumeID(), c.stored ? "t_star" : "t_plain");
+        EXPECT_EQ(MapSlot().CostumeID(), "t_plain");
         EXPECT_EQ(closetResult->NextSceneName, SceneName::k_Home);
         auto home = std::dynamic_pointer_cast<SceneManagement::HomeArgs>(closetResult->NextSceneArgs);
         ASSERT_TRUE(home);
