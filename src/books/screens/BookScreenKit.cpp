@@ -21,6 +21,7 @@
 #include "sound_settings/sound/SystemSE.h"
 #include "sound_settings/sound/SystemVoice.h"
 #include "ui/common/FocusHighlight.h"
+#include "ui/common/KeyGuideText.h"
 #include "ui/common/TemplateLayout.h"
 #include "ui/panels/ImageExtensions.h"
 #include "ui/scroll/ScrollAreaExtensions.h"
@@ -212,7 +213,7 @@ BookEntryUI::Parts MakeEntryParts(SceneNode& node, Engine::Vector2 size) {
 
 // ---- the frame and the grid area ----------------------------------------------------------------
 
-BookFrame BuildBookFrame(const std::string& procName, const std::string& title, const std::string& guide) {
+BookFrame BuildBookFrame(const std::string& procName, const std::string& title, std::vector<InputManagement::KeyGuideEntry> guide) {
     BookFrame frame;
     auto& root = SceneNode::Create(procName);
     frame.root = &root;
@@ -225,7 +226,8 @@ BookFrame BuildBookFrame(const std::string& procName, const std::string& title, 
     frame.canvas = &canvas;
     MakePanel("Background", canvas, {0, 0}, {1920, 1080}, Engine::Color{0.06f, 0.07f, 0.1f, 1.0f});
     MakeLabel("Title", canvas, title, {-600, 480}, {700, 80}, 52, Engine::Ui::TextAnchor::MiddleLeft);
-    frame.guide = &MakeLabel("Guide", canvas, guide, {0, -505}, {1860, 50}, 26);
+    frame.guide = &MakeLabel("Guide", canvas, "", {0, -505}, {1860, 50}, 26);
+    frame.guide->GetNode().AddComponent<UI::KeyGuideText>().SetEntries(std::move(guide));
     return frame;
 }
 

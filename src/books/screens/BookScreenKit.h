@@ -13,6 +13,7 @@
 #include "app/scenes/SceneBase.h"
 #include "books/model/BookGrid.h"
 #include "core/input/InputActionGroup.h"
+#include "core/input/KeyHints.h"
 #include "engine/runtime/MathColor.h"
 #include "engine/rx/Disposables.h"
 #include "engine/runtime/MathVector.h"
@@ -96,7 +97,8 @@ struct BookFrame {
     Engine::SceneNode* canvas = nullptr;
     Engine::Ui::Text* guide = nullptr;
 };
-BookFrame BuildBookFrame(const std::string& procName, const std::string& title, const std::string& guide);
+// The guide line names the keys of the device used last (UI::KeyGuideText on the guide's node).
+BookFrame BuildBookFrame(const std::string& procName, const std::string& title, std::vector<InputManagement::KeyGuideEntry> guide);
 
 // A vertical scroll area with a grid content of cells laid out from the top left.
 struct BookGridArea {

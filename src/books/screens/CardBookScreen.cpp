@@ -20,6 +20,9 @@
 
 namespace Zelt::App::Book {
 
+using InputManagement::KeyGuide;
+using Key = InputManagement::HintKey;
+
 using Engine::SceneNode;
 using Engine::Task;
 using SceneManagement::SceneName;
@@ -135,7 +138,7 @@ void CardBookMenuView::ShowUpgradeButton(bool isShow) {
 void CardBookMenuView::SetUpgradeState(bool isUpgrade) {
     m_isUpgrade = isUpgrade;
     if (auto* text = m_upgradeState.Get())
-        text->SetText(InputManagement::KeyHint(InputManagement::HintKey::West, m_keys) + " " +
+        text->SetText(InputManagement::KeyHint(Key::West, m_keys) + " " +
                       UIText(isUpgrade ? "BOOK_LEVEL_2" : "BOOK_LEVEL_1"));
 }
 void CardBookMenuView::FollowKeys(std::vector<std::string> sortCaptionKeys) {
@@ -144,7 +147,7 @@ void CardBookMenuView::FollowKeys(std::vector<std::string> sortCaptionKeys) {
 }
 void CardBookMenuView::ShowKeys(InputManagement::KeyDevice device) {
     m_keys = device;
-    const std::string sortKey = InputManagement::KeyHint(InputManagement::HintKey::North, device) + " ";
+    const std::string sortKey = InputManagement::KeyHint(Key::North, device) + " ";
     for (std::size_t i = 0; i < m_sortCategoryList.size() && i < m_sortCaptionKeys.size(); ++i)
         if (auto* node = m_sortCategoryList[i].Get())
             if (auto* text = node->GetComponent<Engine::Ui::Text>()) text->SetText(sortKey + UIText(m_sortCaptionKeys[i]));
@@ -550,7 +553,12 @@ void CardBookPresenter::OnCancelButton() {
 
 void RegisterCardBookScene() {
     RegisterBookScene(SceneName::k_CardBook, [] {
-        const BookFrame frame = BuildBookFrame("CardBookProc", UIText("BOOK_CARD_TITLE"), UIText("BOOK_CARD_GUIDE"));
+        const BookFrame frame = BuildBookFrame("CardBookProc", UIText("BOOK_CARD_TITLE"),
+                                               {KeyGuide(Key::LeftShoulder, Key::RightShoulder, "BOOK_GUIDE_TABS"),
+                                                KeyGuide(Key::North, "BOOK_GUIDE_SORT"),
+                                                KeyGuide(Key::West, "BOOK_GUIDE_UPGRADED"),
+                                                KeyGuide(Key::Submit, "BOOK_GUIDE_SELECT"),
+                                                KeyGuide(Key::Cancel, "Common_Back")});
         const auto tabs = Mst::MstMemoryManager::CardBookTab();
         frame.root->AddComponent<BookProc<CardBookPresenter>>(
             BuildCardBookViews(*frame.canvas, tabs ? static_cast<int>(tabs->Records().size()) : 0));

@@ -20,6 +20,9 @@
 
 namespace Zelt::App::Book {
 
+using InputManagement::KeyGuide;
+using Key = InputManagement::HintKey;
+
 using Engine::SceneNode;
 using Engine::Task;
 using SceneManagement::SceneName;
@@ -360,7 +363,11 @@ void CharaBookPresenter::OnCancelButton() {
 
 void RegisterCharaBookScene() {
     RegisterBookScene(SceneName::k_CharaBook, [] {
-        const BookFrame frame = BuildBookFrame("CharaBookProc", UIText("BOOK_CHARA_TITLE"), UIText("BOOK_CHARA_GUIDE"));
+        const BookFrame frame = BuildBookFrame("CharaBookProc", UIText("BOOK_CHARA_TITLE"),
+                                               {KeyGuide(Key::Select, "BOOK_GUIDE_CHOOSE"),
+                                                KeyGuide(Key::Turn, "BOOK_GUIDE_TURN", "BOOK_GUIDE_TURN_OR_DRAG"),
+                                                KeyGuide(Key::Submit, "BOOK_GUIDE_ACT"),
+                                                KeyGuide(Key::Cancel, "Common_Back")});
         frame.root->AddComponent<BookProc<CharaBookPresenter>>(BuildCharaBookViews(*frame.canvas));
     });
 }

@@ -12,6 +12,9 @@
 
 namespace Zelt::App::Book {
 
+using InputManagement::KeyGuide;
+using Key = InputManagement::HintKey;
+
 using Engine::SceneNode;
 using Engine::Task;
 using SceneManagement::SceneName;
@@ -136,7 +139,9 @@ void CharmBookPresenter::OnCancelButton() {
 
 void RegisterCharmBookScene() {
     RegisterBookScene(SceneName::k_CharmBook, [] {
-        const BookFrame frame = BuildBookFrame("CharmBookProc", UIText("BOOK_CHARM_TITLE"), UIText("BOOK_CHARM_GUIDE"));
+        const BookFrame frame = BuildBookFrame("CharmBookProc", UIText("BOOK_CHARM_TITLE"),
+                                               {KeyGuide(Key::Select, "BOOK_GUIDE_CHOOSE"),
+                                                KeyGuide(Key::Cancel, "Common_Back")});
         frame.root->AddComponent<BookProc<CharmBookPresenter>>(BuildCharmBookViews(*frame.canvas));
     });
 }

@@ -14,9 +14,13 @@
 #include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/SystemSE.h"
+#include "ui/common/KeyGuideText.h"
 #include "ui/common/TemplateLayout.h"
 
 namespace Zelt::App::Book {
+
+using InputManagement::KeyGuide;
+using Key = InputManagement::HintKey;
 
 using Engine::SceneNode;
 using Engine::Task;
@@ -28,6 +32,16 @@ namespace Input = InputManagement;
 using Reason = Save::Parameter::PlayRecordData::ReasonID;
 
 namespace {
+
+// The guide of the list, and of one record's detail.
+std::vector<InputManagement::KeyGuideEntry> ListGuide() {
+    return {KeyGuide(Key::Select, "BOOK_GUIDE_CHOOSE"), KeyGuide(Key::Submit, "BOOK_GUIDE_DETAILS"),
+            KeyGuide(Key::Cancel, "Common_Back")};
+}
+std::vector<InputManagement::KeyGuideEntry> RecordGuide() {
+    return {KeyGuide(Key::LeftShoulder, Key::RightShoulder, "BOOK_GUIDE_TABS"), KeyGuide(Key::Cancel, "BOOK_GUIDE_TO_LIST")};
+}
+
 
 constexpr const char* k_cultureGlossaryID = "systxt_clulture";
 constexpr Engine::Vector2 k_rowSize{860.0f, 104.0f};
@@ -266,7 +280,11 @@ void PlayRecordScenePresenter::Initialize() {
 }
 
 void PlayRecordScenePresenter::ShowGuides(bool isList) {
-    if (auto* guide = m_guide.Get()) guide->SetText(UIText(isList ? "BOOK_RECORD_GUIDE_LIST" : "BOOK_RECORD_GUIDE_RECORD"));
+    auto* guide = m_guide.Get();
+    if (!guide) return;
+    auto* keys = guide->GetNode().GetComponent<UI::KeyGuideText>();
+    if (!keys) keys = &guide->GetNode().AddComponent<UI::KeyGuideText>();
+    keys->SetEntries(isList ? ListGuide() : RecordGuide());
 }
 
 Task<> PlayRecordScenePresenter::SetupListAndStartTask() {
@@ -374,7 +392,7 @@ private:
 
 void RegisterPlayRecordScene() {
     RegisterBookScene(SceneName::k_PlayRecord, [] {
-        const BookFrame frame = BuildBookFrame("PlayRecordSceneProc", UIText("BOOK_RECORD_TITLE"), UIText("BOOK_RECORD_GUIDE_LIST"));
+        const BookFrame frame = BuildBookFrame("PlayRecordSceneProc", UIText("BOOK_RECORD_TITLE"), ListGuide());
         frame.root->AddComponent<PlayRecordSceneProc>(BuildPlayRecordSceneViews(*frame.canvas, frame.guide));
     });
 }

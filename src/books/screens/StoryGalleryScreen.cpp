@@ -12,6 +12,9 @@
 
 namespace Zelt::App::Book {
 
+using InputManagement::KeyGuide;
+using Key = InputManagement::HintKey;
+
 using Engine::SceneNode;
 using Engine::Task;
 using SceneManagement::SceneName;
@@ -207,7 +210,10 @@ private:
 
 void RegisterStoryGalleryScene() {
     RegisterBookScene(SceneName::k_StoryGallery, [] {
-        const BookFrame frame = BuildBookFrame("StoryGalleryProc", UIText("BOOK_GALLERY_TITLE"), UIText("BOOK_GALLERY_GUIDE"));
+        const BookFrame frame = BuildBookFrame("StoryGalleryProc", UIText("BOOK_GALLERY_TITLE"),
+                                               {KeyGuide(Key::Select, "BOOK_GUIDE_CHOOSE"),
+                                                KeyGuide(Key::Submit, "BOOK_GUIDE_REPLAY"),
+                                                KeyGuide(Key::Cancel, "Common_Back")});
         frame.root->AddComponent<StoryGalleryProc>(&BuildStoryGalleryView(*frame.canvas));
     });
 }

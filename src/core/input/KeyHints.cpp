@@ -37,6 +37,9 @@ std::string_view KeyName(HintKey key, KeyDevice device) {
         {"1", "LT", "L2", "ZL"},
         {"3", "RT", "R2", "ZR"},
         {"Tab", "\u2261", "OPTIONS", "+"},
+        {"\u2191\u2193\u2190\u2192", "\u2191\u2193\u2190\u2192", "\u2191\u2193\u2190\u2192", "\u2191\u2193\u2190\u2192"},
+        {"Shift+A / D", "RS \u2190 \u2192", "RS \u2190 \u2192", "RS \u2190 \u2192"},
+        {"Z", "RS", "R3", "RS"},
     };
     return k_names[static_cast<int>(key)][static_cast<int>(device)];
 }
@@ -46,6 +49,23 @@ std::string KeyHint(HintKey key, KeyDevice device) {
     hint += KeyName(key, device);
     hint += "]";
     return hint;
+}
+
+std::string KeyGuideLine(std::span<const KeyGuideEntry> entries, KeyDevice device,
+                         const std::function<std::string(std::string_view)>& text, std::string_view separator) {
+    std::string line;
+    for (const KeyGuideEntry& entry : entries) {
+        if (!line.empty()) line += separator;
+        line += KeyHint(entry.key, device);
+        if (entry.pairedKey) {
+            line += "/";
+            line += KeyHint(*entry.pairedKey, device);
+        }
+        line += " ";
+        const bool pointer = device == KeyDevice::Keyboard && !entry.pointerCaption.empty();
+        line += text(pointer ? entry.pointerCaption : entry.caption);
+    }
+    return line;
 }
 
 Engine::DisposablePtr FollowKeyDevice(std::function<void(KeyDevice)> onDevice) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/input/KeyHints.h"
 #include "core/text/TextTable.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
@@ -14,6 +15,7 @@
 #include "save/records/CharmData.h"
 #include "save/store/UserData.h"
 #include "ui/common/FocusHighlight.h"
+#include "ui/common/KeyGuideText.h"
 #include "ui/common/TemplateLayout.h"
 #include "ui/faces/FaceTemplates.h"
 #include "ui/panels/ImageExtensions.h"
@@ -21,6 +23,9 @@
 #include "ui/scroll/SelectableScrollItemUpdater.h"
 
 namespace Zelt::App::Costume {
+
+using InputManagement::KeyGuide;
+using Key = InputManagement::HintKey;
 
 using Engine::SceneNode;
 using Engine::Task;
@@ -568,7 +573,14 @@ ClosetViews BuildClosetViews(SceneNode& canvas) {
         views.info->SetParts(parts);
     }
 
-    AddLabel(root, "Hint", UIText("UI_COSTUMECHANGE_HINT"), {0, -490}, {1800, 44}, 24);
+    AddLabel(root, "Hint", "", {0, -490}, {1800, 44}, 24)
+        .GetNode()
+        .AddComponent<UI::KeyGuideText>()
+        .SetEntries({KeyGuide(Key::Submit, "UI_COSTUMECHANGE_GUIDE_WEAR"),
+                     KeyGuide(Key::LeftShoulder, Key::RightShoulder, "UI_COSTUMECHANGE_GUIDE_SET"),
+                     KeyGuide(Key::Turn, "UI_COSTUMECHANGE_GUIDE_TURN", "UI_COSTUMECHANGE_GUIDE_TURN_OR_DRAG"),
+                     KeyGuide(Key::Cancel, "Common_Back")});
+    views.back = &UI::MakeBackButton(root);
     return views;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "home/closet/ClosetModel.h"
+#include "ui/common/BackButton.h"
 #include "ui/faces/CharmAndSpecialCardFaces.h"
 #include "ui/faces/CommonCardUIImage.h"
 #include "ui/focus/SelectableButton.h"
@@ -282,6 +283,7 @@ struct ClosetViews {
     ClosetTitleTextView* titles = nullptr;
     ClosetTabView* tabs = nullptr;
     Common::Character::CharacterOperationAreaView* operationArea = nullptr;
+    UI::BackButton* back = nullptr;
 };
 
 // Builds every view of the screen under canvas (a node with a canvas above or on it).

@@ -12,12 +12,16 @@
 #include "save/records/CharmData.h"
 #include "save/store/UserData.h"
 #include "ui/common/FocusHighlight.h"
+#include "ui/common/KeyGuideText.h"
 #include "ui/common/TemplateLayout.h"
 #include "ui/faces/FaceTemplates.h"
 #include "ui/scroll/ScrollAreaExtensions.h"
 #include "ui/scroll/SelectableScrollItemUpdater.h"
 
 namespace Zelt::App::Home::Exchange {
+
+using InputManagement::KeyGuide;
+using Key = InputManagement::HintKey;
 
 using Engine::SceneNode;
 using Engine::Task;
@@ -456,7 +460,14 @@ StyleSceneViews BuildStyleViews(SceneNode& canvas) {
     parts.charmWindow = &UI::FaceTemplates::BuildCharmInformationWindow(SceneNode::CreateUi("Window", &charmRoot));
     parts.charmWindow->GetNode().SetActive(false);
     parts.commentaryAnchor = Place(SceneNode::CreateUi("CommentaryAnchor", &right), {-380, 220}, {0, 0}).GetRectTransform();
-    AddLabel(canvas, "Guide", Text("STYLE_GUIDE"), {0, -500}, {1800, 50}, 28);
+    AddLabel(canvas, "Guide", "", {0, -500}, {1800, 50}, 28)
+        .GetNode()
+        .AddComponent<UI::KeyGuideText>()
+        .SetEntries({KeyGuide(Key::Submit, "STYLE_GUIDE_EXCHANGE"),
+                     KeyGuide(Key::LeftShoulder, Key::RightShoulder, "STYLE_GUIDE_TABS"),
+                     KeyGuide(Key::Commentary, "STYLE_GUIDE_TERMS"),
+                     KeyGuide(Key::Cancel, "Common_Back")});
+    views.back = &UI::MakeBackButton(canvas);
     parts.commentary = &UI::FaceTemplates::BuildCommentaryPanel(SceneNode::CreateUi("CommentaryPanel", &canvas));
 
     auto& enhanceNode = SceneNode::CreateUi("StyleEnhanceView", &canvas);

@@ -19,6 +19,7 @@
 #include "engine/ui/Text.h"
 #include "home/style/StyleModel.h"
 #include "master/records/StyleAbility.h"
+#include "ui/common/BackButton.h"
 #include "ui/faces/CharmAndSpecialCardWindows.h"
 #include "ui/faces/CommentaryPanel.h"
 #include "ui/faces/CommonCardUIImage.h"
@@ -198,6 +199,7 @@ private:
 struct StyleSceneViews {
     StyleTabView* tab = nullptr;
     StyleEnhanceView* enhance = nullptr;
+    UI::BackButton* back = nullptr;
 };
 
 // Builds the screen's views under canvas (a stretched UI node under a canvas).

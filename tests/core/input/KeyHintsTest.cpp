@@ -103,5 +103,21 @@ TEST(KeyNameTest, EachFamilyNamesTheButtonItsPlayerSees) {
     EXPECT_EQ(KeyName(HintKey::Submit, KeyDevice::Keyboard), "Enter");
 }
 
+// A guide line names each entry's keys on the device, a pair as "[Q]/[E]", and takes the mouse's
+// caption on the keyboard and mouse only.
+TEST(KeyGuideLineTest, EachEntryNamesItsKeysOnTheDevice) {
+    const KeyGuideEntry entries[] = {KeyGuide(HintKey::Submit, "wear"), KeyGuide(HintKey::LeftShoulder, HintKey::RightShoulder, "set"),
+                                     KeyGuide(HintKey::Turn, "turn", "turn-or-drag"), KeyGuide(HintKey::Cancel, "back")};
+    auto text = [](std::string_view key) { return "<" + std::string(key) + ">"; };
+    const std::pair<KeyDevice, const char*> cases[] = {
+        {KeyDevice::Keyboard, "[Enter] <wear> | [Q]/[E] <set> | [Shift+A / D] <turn-or-drag> | [Esc] <back>"},
+        {KeyDevice::Xbox, "[A] <wear> | [LB]/[RB] <set> | [RS \u2190 \u2192] <turn> | [B] <back>"},
+        {KeyDevice::PlayStation, "[\u00d7] <wear> | [L1]/[R1] <set> | [RS \u2190 \u2192] <turn> | [\u25cb] <back>"},
+        {KeyDevice::Switch, "[B] <wear> | [L]/[R] <set> | [RS \u2190 \u2192] <turn> | [A] <back>"},
+    };
+    for (const auto& [device, line] : cases) EXPECT_EQ(KeyGuideLine(entries, device, text, " | "), line) << static_cast<int>(device);
+    EXPECT_EQ(KeyGuideLine({}, KeyDevice::Xbox, text, " | "), "");
+}
+
 }  // namespace
 }  // namespace Zelt::App::InputManagement::Testing

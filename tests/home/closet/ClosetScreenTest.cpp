@@ -2,6 +2,7 @@
 
 #include "app/scenes/SceneArguments.h"
 #include "core/input/CoreInputFixture.h"
+#include "core/text/TextTable.h"
 #include "engine/input/ActionSet.h"
 #include "engine/input/PlayerInput.h"
 #include "app/scenes/SceneName.h"
@@ -455,6 +456,37 @@ TEST_F(ClosetInputTest, KeysMoveWearStepTheSetOnlyWithOneAndLeaveOnce) {
     Tap("Keyboard/Escape");
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(StoredPlayer().CostumeID(), "t_star");
+}
+
+// The guide names the pad's keys once a pad is used, and what the mouse adds only for the keyboard and
+// mouse; the back button in the corner leaves like Escape, once.
+TEST_F(ClosetInputTest, TheGuideFollowsTheDeviceAndTheBackButtonLeavesLikeCancel) {
+    PublishOwned();
+    Open();
+    ASSERT_TRUE(presenter->IsInputStarted());
+    auto* hint = views.list->GetNode().GetTransform().Root().Find("Closet/Hint");
+    ASSERT_NE(hint, nullptr);
+    auto guide = [&] { return hint->GetNode().GetComponent<Engine::Ui::Text>()->GetText(); };
+    const std::string wear = TextTable::GetUIText("UI_COSTUMECHANGE_GUIDE_WEAR");
+    const std::string drag = TextTable::GetUIText("UI_COSTUMECHANGE_GUIDE_TURN_OR_DRAG");
+    const std::string turn = TextTable::GetUIText("UI_COSTUMECHANGE_GUIDE_TURN");
+    EXPECT_NE(guide().find("[Enter] " + wear), std::string::npos) << guide();
+    EXPECT_NE(guide().find("[Shift+A / D] " + drag), std::string::npos) << guide();
+    Tap("Gamepad/RightShoulder");
+    EXPECT_NE(guide().find("[A] " + wear), std::string::npos) << guide();
+    EXPECT_NE(guide().find("[LB]/[RB] "), std::string::npos) << guide();
+    EXPECT_NE(guide().find(" " + turn), std::string::npos) << guide();
+    EXPECT_EQ(guide().find(drag), std::string::npos) << guide();
+    EXPECT_EQ(guide().find("[Esc]"), std::string::npos) << guide();
+
+    ASSERT_NE(views.back, nullptr);
+    sounds.clear();
+    views.back->CachedButton()->OnClick().Invoke();
+    app.StepFrames(2);
+    views.back->CachedButton()->OnClick().Invoke();
+    app.StepFrames(2);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(sounds, std::vector<std::string>{"se_sys_Cancel"});
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <deque>
 #include <functional>
 
+#include "core/input/CoreInputFixture.h"
 #include "core/input/InputSystemManager.h"
 #include "core/input/KeyHints.h"
 #include "core/text/TextTable.h"
+#include "engine/input/ActionSet.h"
+#include "engine/input/PlayerInput.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/task/Waits.h"
 #include "engine/ui/Canvas.h"
@@ -351,18 +354,25 @@ TEST_F(StyleScreenTest, TheTabsNameTheKeysOfTheDeviceUsedLast) {
     };
     auto* permanent = text("PermanentTab/Text");
     auto* bonus = text("BonusTab/Text");
-    ASSERT_TRUE(permanent && bonus);
+    auto* guide = text("Guide");
+    ASSERT_TRUE(permanent && bonus && guide);
     const std::string left = TextTable::GetUIText("STYLE_TAB_PERMANENT"), right = TextTable::GetUIText("STYLE_TAB_BONUS");
+    const std::string exchange = " " + TextTable::GetUIText("STYLE_GUIDE_EXCHANGE");
+    const std::string keyboardGuide[] = {"[Enter]" + exchange, "[Q]/[E] ", "[Z] ", "[Esc] "};
+    const std::string padGuide[] = {"[A]" + exchange, "[LB]/[RB] ", "[RS] ", "[B] "};
     struct Step {
         const char* tap;
         KeyDevice device;
         std::string permanent;
         std::string bonus;
+        const std::string (&guideShown)[4];
+        const std::string (&guideGone)[4];
     };
+    // The guide line below follows the device the same way.
     const Step steps[] = {
-        {nullptr, KeyDevice::Keyboard, "[Q] " + left, right + " [E]"},
-        {"Gamepad/LeftShoulder", KeyDevice::Xbox, "[LB] " + left, right + " [RB]"},
-        {"Keyboard/E", KeyDevice::Keyboard, "[Q] " + left, right + " [E]"},
+        {nullptr, KeyDevice::Keyboard, "[Q] " + left, right + " [E]", keyboardGuide, padGuide},
+        {"Gamepad/LeftShoulder", KeyDevice::Xbox, "[LB] " + left, right + " [RB]", padGuide, keyboardGuide},
+        {"Keyboard/E", KeyDevice::Keyboard, "[Q] " + left, right + " [E]", keyboardGuide, padGuide},
     };
     for (const auto& step : steps) {
         const std::string what = step.tap ? step.tap : "before any input";
@@ -373,7 +383,34 @@ TEST_F(StyleScreenTest, TheTabsNameTheKeysOfTheDeviceUsedLast) {
         EXPECT_EQ(shown.tab->ShownKeys(), step.device) << what;
         EXPECT_EQ(permanent->GetText(), step.permanent) << what;
         EXPECT_EQ(bonus->GetText(), step.bonus) << what;
+        for (const auto& part : step.guideShown) EXPECT_NE(guide->GetText().find(part), std::string::npos) << what << ": " << part;
+        for (const auto& part : step.guideGone) EXPECT_EQ(guide->GetText().find(part), std::string::npos) << what << ": " << part;
     }
+}
+
+// The back button in the corner leaves like Escape: a click is the Cancel of the "Style" map.
+TEST_F(StyleScreenTest, TheBackButtonLeavesLikeCancel) {
+    InputManagement::Testing::GameInputSetUp inputSetUp;
+    auto& node = Engine::SceneNode::Create("InputSystem");
+    node.AddComponent<Engine::PlayerInput>(Engine::ActionSet::LoadFile(std::string(ZELT_TEST_ASSETS_DIR) + "/Input/actions.json"), "Home");
+    node.AddComponent<InputManagement::InputSystemManager>();
+    Level("p1", Ability::MaxHP, "5", true, 60, 1);
+    Open(100);
+    ASSERT_EQ(InputManagement::InputSystemManager::Instance()->CurrentActionMapName(), "Style");
+    ASSERT_NE(views.back, nullptr);
+    auto& pointer = Engine::Ui::PointerInput::Instance();
+    pointer.MoveTo(Engine::Ui::RectMath::ScreenRect(*views.back->GetNode().GetRectTransform()).Center());
+    pointer.Press(Engine::Ui::PointerButton::Left);
+    app.StepFrames(1);
+    pointer.Release(Engine::Ui::PointerButton::Left);
+    app.StepFrames(3);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(cues, std::vector<std::string>{"se_sys_Cancel"});
+    EXPECT_EQ(exitResult->NextSceneName, SceneManagement::SceneName::k_Home);
+    // Nothing listens once the screen is left: a second click leaves nothing twice.
+    views.back->CachedButton()->OnClick().Invoke();
+    app.StepFrames(2);
+    EXPECT_EQ(ended, 1);
 }
 
 }  // namespace

@@ -167,6 +167,7 @@ void CommissionWindowView::Build(Engine::SceneNode& parent, int panelCount) {
     MakeText("Title", parent, {-560, 470}, {700, 80}, 56).SetText(TextTable::GetUIText("COMMISSION_TITLE"));
     m_leftTab = &MakeTab("LeftTab", parent, {-710, 380}, m_leftTabTexts);
     m_rightTab = &MakeTab("RightTab", parent, {-350, 380}, m_rightTabTexts);
+    m_backButton = &UI::MakeBackButton(parent);
     // The panels, made once, in a scroll area: each a framed button with its kind's icon, its title and
     // the new and cleared badges.
     const float contentHeight = k_panelStep * static_cast<float>(panelCount) + 8.0f;
@@ -483,7 +484,8 @@ Engine::Task<> CommissionProc::RunTask() {
         m_window->CannotGetRewardButton()->Submit();
     }));
     if (auto* a = group->North()) m_input.Add(OnStarted(*a, [this] { m_window->GetAllRewardButton()->Submit(); }));
-    if (auto* a = group->Cancel()) m_input.Add(OnStarted(*a, push(CommissionViewEventType::Cancel)));
+    // Cancel, or the back button's cancel command.
+    m_input.Add(group->CancelOnStarted(push(CommissionViewEventType::Cancel)));
     if (auto* a = group->LeftShoulder()) m_input.Add(OnStarted(*a, push(CommissionViewEventType::LeftTab)));
     if (auto* a = group->RightShoulder()) m_input.Add(OnStarted(*a, push(CommissionViewEventType::RightTab)));
     if (auto* a = group->Select())

@@ -22,6 +22,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "ui/common/BackButton.h"
 #include "ui/focus/SelectableButton.h"
 #include "ui/focus/SelectableUIGroup.h"
 
@@ -127,6 +128,8 @@ public:
     Engine::Ui::Button* RightTabButton() const { return m_rightTab->Button(); }
     Engine::Ui::Button* RewardButton() const;
     Engine::Ui::Button* AllRewardButton() const { return m_getAllRewardButton->CachedButton(); }
+    // The mouse's way back: a click goes out as the cancel command.
+    Engine::Ui::Button* BackButton() const { return m_backButton ? m_backButton->CachedButton() : nullptr; }
 
     CommissionTab* LeftTab() const { return m_leftTab; }
     CommissionTab* RightTab() const { return m_rightTab; }
@@ -180,6 +183,7 @@ private:
     std::vector<CommissionSelectPanelView*> m_panelSelectViews;
     CommissionSelectableButtonView* m_getRewardButton = nullptr;
     CommissionSelectableButtonView* m_getAllRewardButton = nullptr;
+    UI::BackButton* m_backButton = nullptr;
     CommissionSelectableButtonView* m_cannotGetRewardButton = nullptr;
     CommissionStaticSelectableUIGroup* m_staticGroup = nullptr;
     CommissionDynamicSelectableUIGroup* m_dynamicGroup = nullptr;

@@ -189,6 +189,10 @@ TEST_F(CommissionScreenTest, ThePointerPicksPanelsTabsAndTheCollectButtonAndTheW
     EXPECT_FALSE(window->IsProgressingTab());
     Click(window->LeftTabButton());
     EXPECT_TRUE(window->IsProgressingTab());
+    // The back button in the corner leaves like Escape.
+    Click(window->BackButton());
+    app->StepUntil([&] { return Engine::Scenes::FindLoaded(SceneManagement::SceneName::k_Home).IsValid(); }, 600);
+    EXPECT_TRUE(Engine::Scenes::FindLoaded(SceneManagement::SceneName::k_Home).IsValid()) << "the back button leaves";
 }
 
 TEST_F(CommissionScreenTest, EachPanelShowsItsKindsIconAndItsBadgesAndTheEmptyTabHidesThemAll) {
