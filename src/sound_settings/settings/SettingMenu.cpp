@@ -6,6 +6,7 @@
 #include "app/game/GameScenes.h"
 #include "core/input/InputActionExtensions.h"
 #include "core/input/InputPredicateUtility.h"
+#include "core/input/KeyHints.h"
 #include "core/text/TextTable.h"
 #include "engine/assets/Stowage.h"
 #include "engine/rx/MessageBroker.h"
@@ -25,6 +26,7 @@
 #include "sound_settings/sound/SystemBGM.h"
 #include "sound_settings/sound/SystemSE.h"
 #include "sound_settings/sound/SystemVoice.h"
+#include "ui/common/KeyGuideText.h"
 #include "ui/dialog/PermissionDialog.h"
 #include "ui/dialog/DialogKey.h"
 #include "ui/scroll/ScrollAreaExtensions.h"
@@ -168,7 +170,16 @@ SettingMenu& SettingMenu::Instance() {
                                                              Role::License);
     auto& privacy = SettingLayout::MakeButton<SettingButton>(window, "PrivacyPolicyButton", "Setting_PrivacyPolicy", {-430, 485},
                                                              {320, 54}, Role::PrivacyPolicy);
-    SettingLayout::MakeLocalizedLabel(window, "Guide", "Setting_Guide", {0, -492}, {1300, 40}, 22);
+    {
+        using InputManagement::KeyGuide;
+        using Key = InputManagement::HintKey;
+        // The keys named are the device's: the pad's North is the keyboard's C.
+        SettingLayout::MakeLocalizedLabel(window, "Guide", "", {0, -492}, {1300, 40}, 22)
+            .GetNode()
+            .AddComponent<UI::KeyGuideText>()
+            .SetEntries({KeyGuide(Key::Submit, "Setting_Guide_Choose"), KeyGuide(Key::Cancel, "Setting_Guide_Close"),
+                         KeyGuide(Key::Start, "Setting_Guide_Defaults"), KeyGuide(Key::North, "Setting_Guide_License")});
+    }
     SceneNode& settingRoot = Stretch(SceneNode::CreateUi("SettingRoot", &window));
     menuRoot.SetActive(false);
     auto& menu = root.AddComponent<SettingMenu>();

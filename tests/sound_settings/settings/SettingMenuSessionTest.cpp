@@ -306,6 +306,36 @@ TEST_F(SettingMenuSessionTest, KeysMoveTheFocusAlongTheRowsAndTheirChosenToggles
     Close(menu, 0);
 }
 
+// The guide line under the window names the keys of the device in use: the licence is C on the
+// keyboard and the north button (Y) on a pad.
+TEST_F(SettingMenuSessionTest, TheGuideLineNamesTheKeysOfTheDeviceInUse) {
+    auto menu = OpenMenu(true);
+    auto* guide = Engine::SceneNode::Find("Window/Guide");
+    ASSERT_NE(guide, nullptr);
+    auto* text = guide->GetComponent<Engine::Ui::Text>();
+    ASSERT_NE(text, nullptr);
+    struct Step {
+        const char* tap;
+        std::vector<std::string> shown;
+        std::vector<std::string> gone;
+    };
+    const Step steps[] = {
+        {nullptr, {"[Enter]", "[Esc]", "[Tab]", "[C]"}, {"[A]", "[Y]"}},
+        {"Gamepad/Dpad/Down", {"[A]", "[B]", "[Y]"}, {"[Enter]", "[C]"}},
+        {"Keyboard/DownArrow", {"[Enter]", "[C]"}, {"[A]", "[Y]"}},
+    };
+    for (const auto& step : steps) {
+        const std::string what = step.tap ? step.tap : "before any input";
+        if (step.tap) {
+            Tap(step.tap);
+            app.StepFrames(3);
+        }
+        for (const auto& part : step.shown) EXPECT_NE(text->GetText().find(part), std::string::npos) << what << ": " << part;
+        for (const auto& part : step.gone) EXPECT_EQ(text->GetText().find(part), std::string::npos) << what << ": " << part;
+    }
+    Close(menu, 0);
+}
+
 TEST_F(SettingMenuSessionTest, KeysScrollTheRowsToTheFocusedWidgetButNotForTheFixedButtons) {
     auto menu = OpenMenu(true);
     auto* scroll = Menu().ScrollView();
