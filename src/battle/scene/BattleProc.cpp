@@ -46,7 +46,6 @@
 #include "battle/view/HeadlessViewSet.h"
 #include "battle/scene/MenuBattleViews.h"
 #include "battle/session/RunBattle.h"
-#include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/assets/Stowage.h"
@@ -285,10 +284,7 @@ void BattleProc::PauseMenu(MenuPause::State state) {
 }
 
 void BattleProc::BattleResultActionSetup(BattleResultAction& resultAction) {
-    m_sceneDisposables->Add(resultAction.OnBeforeResultAsObservable().Subscribe(
-        [this](const BattleResultDataPtr& data) {
-            if (data) OnGameResultBefore(*data);
-        }));
+    ConnectRunBattle(*m_session->Context(), *m_sceneDisposables, [this](const RunBattleResult& result) { OnGameResult(result); });
     m_sceneDisposables->Add(resultAction.OnGameClearAsObservable().Subscribe([this](const Engine::Unit&) { OnGameClear(); }));
     m_sceneDisposables->Add(resultAction.OnSpecialCardsLeftAsObservable().Subscribe([this](const Engine::Unit&) {
         // The saved deck no longer holds them: a restart must not remove cards of the same ID again.
@@ -296,13 +292,7 @@ void BattleProc::BattleResultActionSetup(BattleResultAction& resultAction) {
         m_sceneArgs->SetUsedSpecialCardIDs({});
         SceneManagement::SceneArgumentUtility::SaveSceneTransitionData(SceneName::k_Battle, m_sceneArgs);
     }));
-    m_sceneDisposables->Add(resultAction.OnGameOverAsObservable().Subscribe([this](const Engine::Unit&) { OnGameOver(); }));
-    m_sceneDisposables->Add(resultAction.OnAfterResultAsObservable().Subscribe([this](const BattleResultDataPtr& data) {
-        if (data) OnGameResult(*data);
-    }));
 }
-
-void BattleProc::OnGameResultBefore(const BattleResultData& data) { WriteBattleResultToRun(data); }
 
 void BattleProc::OnGameClear() {
     if (!m_sceneArgs || m_sceneArgs->IsCleared() || !m_context) return;
@@ -316,28 +306,12 @@ void BattleProc::OnGameClear() {
     SceneManagement::SceneArgumentUtility::SaveSceneTransitionData(SceneName::k_Battle, m_sceneArgs);
 }
 
-void BattleProc::OnGameOver() {
-    if (!m_sceneArgs || !m_context) return;
-    RecordRunDefeat(*m_context);
-}
-
-void BattleProc::OnGameResult(const BattleResultData& data) {
-    ResetRunCharmTriggers();
-    std::string next;
-    if (data.BattleResultStatus == BattleResultStatus::GameClear) {
-        if (auto* manager = SceneTransitionManager::TryInstance()) {
-            next = NextSceneAfterRunWin(m_sceneArgs.get(), manager->Args());
-        } else {
-            next = m_sceneArgs && m_sceneArgs->IsLastBattle() && m_sceneArgs->IsLastMap() ? SceneName::k_MapClear
-                                                                                          : SceneName::k_Map;
-        }
-    } else if (data.BattleResultStatus == BattleResultStatus::GameOver) {
-        next = SceneName::k_MapFailed;
-    } else {
-        throw Engine::ArgumentOutOfRangeError("battleResultType: " +
-                                              std::to_string(static_cast<int>(data.BattleResultStatus)));
-    }
-    LeaveTo(next);
+void BattleProc::OnGameResult(const RunBattleResult& result) {
+    // The rewards were the battle's own reward step; what is left is the scene it names.
+    const RunBattleExit exit = ExitRunBattle(result, m_sceneArgs.get());
+    if (exit.args)
+        if (auto* manager = SceneTransitionManager::TryInstance()) manager->Args().Set(exit.scene, exit.args);
+    LeaveTo(exit.scene);
     Sound::SystemBGM::FadeStopTask(0.5f).Forget();
 }
 
