@@ -37,6 +37,7 @@
 #include "ui/faces/CommonCardUIImage.h"
 #include "ui/faces/FaceTemplates.h"
 #include "ui/panels/CharacterViews.h"
+#include "run/map/RunRoute.h"
 
 namespace Zelt::App::Divination {
 
@@ -376,7 +377,7 @@ Engine::Task<> DivinationProc::RunTask() {
     if (!self) co_return;
     // The map clears the resume point again, so a run resumed after this goes on from the map.
     if (auto* manager = SceneTransitionManager::TryInstance())
-        manager->ChangeSceneWithWipe(SceneName::k_Map, SceneTransitionManager::k_defaultWipeAddress);
+        manager->ChangeSceneWithWipe(Run::SceneAfterDivination().sceneName, SceneTransitionManager::k_defaultWipeAddress);
 }
 
 Engine::Task<bool> DivinationProc::RunViewEventTask(DivinationSelectableUIType type) {

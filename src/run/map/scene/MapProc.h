@@ -23,6 +23,7 @@
 #include "master/records/Mission.h"
 #include "run/map/scene/MapNodes.h"
 #include "run/map/scene/MapViews.h"
+#include "run/map/MapVisit.h"
 #include "run/reward/RunContext.h"
 
 namespace Zelt::App::Map {
@@ -123,8 +124,7 @@ private:
     bool m_decided = false;
     bool m_destroyed = false;
 
-    std::unique_ptr<Engine::RandomStreams> m_streams;
-    std::unique_ptr<Run::RunContext> m_run;
+    std::unique_ptr<Run::MapVisit> m_visit;
 };
 
 // Registers the scene "Map", its node, marker and title templates, and the map templates of the

@@ -20,6 +20,7 @@
 #include "sound_settings/sound/SystemSE.h"
 #include "sound_settings/sound/SystemVoice.h"
 #include "ui/common/TemplateLayout.h"
+#include "run/map/RunRoute.h"
 
 namespace Zelt::App::Rest {
 
@@ -226,7 +227,7 @@ Engine::Task<> RestProc::RunTask() {
     if (!self) co_return;
     m_group->DisableUIs();
     if (auto* manager = SceneManagement::SceneTransitionManager::Instance())
-        manager->ChangeSceneWithWipe(SceneManagement::SceneName::k_Map, SceneManagement::SceneTransitionManager::k_defaultWipeAddress);
+        manager->ChangeSceneWithWipe(Run::SceneAfterNode().sceneName, SceneManagement::SceneTransitionManager::k_defaultWipeAddress);
 }
 
 Engine::Task<bool> RestProc::ExecuteRestTask() {

@@ -40,6 +40,7 @@
 #include "ui/faces/MasterLookup.h"
 #include "ui/focus/SelectedUIMonitor.h"
 #include "ui/panels/NotificationUI.h"
+#include "run/map/RunRoute.h"
 
 namespace Zelt::App::Run::Shop {
 
@@ -389,7 +390,7 @@ Task<> ShopProc::OnStartInGameScene() {
     if (!shop || !map || !deck || !m_view) {
         // Nothing to sell: the run goes on at the map rather than stopping in an empty shop.
         Log::Error("ShopProc: the shop cannot open (no drawn shop, shop record or run records).");
-        Leave(SceneName::k_Map);
+        Leave(SceneAfterNode().sceneName);
         co_return;
     }
     const auto& drawn = *m_args->DrawnShopData();
@@ -430,7 +431,7 @@ Task<> ShopProc::RunTask() {
         if (m_mstShopChara) co_await PlayAnimationTask(m_mstShopChara->LeaveAnime().Str());
         co_await voice;
         if (auto* monitor = UI::SelectedUIMonitor::TryInstance()) monitor->DeselectAll();
-        Leave(SceneName::k_Map);
+        Leave(SceneAfterNode().sceneName);
     } catch (const OperationCanceledError&) {
     } catch (const std::exception& e) {
         Log::Exception(e);

@@ -24,6 +24,7 @@
 #include "sound_settings/sound/SystemVoice.h"
 #include "ui/common/TemplateLayout.h"
 #include "ui/panels/CharacterViews.h"
+#include "run/map/RunRoute.h"
 
 namespace Zelt::App::Treasure {
 
@@ -156,7 +157,7 @@ Engine::Task<> TreasureProc::RunTask() {
     }
     if (!self) co_return;
     if (auto* manager = SceneManagement::SceneTransitionManager::Instance())
-        manager->ChangeSceneWithWipe(SceneManagement::SceneName::k_Map, SceneManagement::SceneTransitionManager::k_defaultWipeAddress);
+        manager->ChangeSceneWithWipe(Run::SceneAfterNode().sceneName, SceneManagement::SceneTransitionManager::k_defaultWipeAddress);
 }
 
 Engine::Task<> TreasureProc::PlayTimelineTask(Engine::SceneNode* target, std::string name) {
