@@ -47,11 +47,15 @@ TEST(RunBattleExitTest, ALossFailsTheRunAndAWinGoesOnByItsOfferAndItsMap) {
     };
     const Case cases[] = {
         {"a win with its pack offered", Status::GameClear, true, false, false, true, true, SceneName::k_Map},
-        {"a win whose reward step offered nothing", Status::GameClear, false, false, false, true, false, SceneName::k_Map},
-        {"the last battle of a map before the last", Status::GameClear, true, true, false, true, true, SceneName::k_Map},
-        {"the last battle of the last map", Status::GameClear, false, true, true, true, false, SceneName::k_MapClear},
+        {"a win whose reward step offered nothing", Status::GameClear, false, false, false, true, false,
+         SceneName::k_Map},
+        {"the last battle of a map before the last", Status::GameClear, true, true, false, true, true,
+         SceneName::k_Map},
+        {"the last battle of the last map", Status::GameClear, false, true, true, true, false,
+         SceneName::k_MapClear},
         {"a loss", Status::GameOver, false, false, false, false, false, SceneName::k_MapFailed},
-        {"a loss in the last battle", Status::GameOver, false, true, true, false, false, SceneName::k_MapFailed},
+        {"a loss in the last battle", Status::GameOver, false, true, true, false, false,
+         SceneName::k_MapFailed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,15 +84,18 @@ protected:
     Played Play(const char* scenarioJson, const SceneManagement::BattleArgs& args) {
         const auto scenario = Tools::BattleSim::ParseScenario(scenarioJson);
         Engine::Test::TestApp app{{.seed = 7}};
-        BattleSession session(RunBattleSetup(args, Tools::BattleSim::MakeRunState(scenario), scenario.seed, nullptr, nullptr));
+        BattleSession session(
+            RunBattleSetup(args, Tools::BattleSim::MakeRunState(scenario), scenario.seed, nullptr, nullptr));
         EXPECT_TRUE(session.Build()) << session.Error();
         auto& context = *session.Context();
         session.ConnectViews();
         session.Prepare();
-        ScriptedPlayer::Install(std::make_shared<ScriptedPlayer>(context, Tools::BattleSim::Detail::Moves(scenario)));
+        ScriptedPlayer::Install(
+            std::make_shared<ScriptedPlayer>(context, Tools::BattleSim::Detail::Moves(scenario)));
         Played played;
         Engine::CompositeDisposable hooks;
-        ConnectRunBattle(context, hooks, [&played](const RunBattleResult& result) { played.result = result; });
+        ConnectRunBattle(context, hooks,
+                         [&played](const RunBattleResult& result) { played.result = result; });
         EXPECT_TRUE(session.Start()) << session.Error();
         app.StepUntil([&] { return played.result.has_value(); }, 20000);
         if (auto* partner = context.Partner()) {
@@ -122,7 +129,8 @@ TEST_F(RunBattleHooksTest, AWonBattleOffersItsPackUnlessItIsTheRunsLastAndWrites
         EXPECT_EQ(played.result->status, Status::GameClear);
         EXPECT_EQ(played.result->rewardOffered, c.offered);
         EXPECT_EQ(map.HP(), played.hp) << "the partner's HP goes to the run";
-        EXPECT_TRUE(Save::UserData::Instance().PlayRecord().Data()->Records().empty()) << "a win records no end";
+        EXPECT_TRUE(Save::UserData::Instance().PlayRecord().Data()->Records().empty())
+            << "a win records no end";
     }
 }
 

@@ -9,12 +9,11 @@
 #include "battle/abilities/card/CardAbilityCatalogue.h"
 #include "battle/abilities/charm/CharmAbilityCatalogue.h"
 #include "battle/flow/BattleConditionAction.h"
+#include "battle/flow/BattleMenu.h"
 #include "battle/flow/BattleStartAction.h"
 #include "battle/flow/CardAbilityAffectAction.h"
-#include "battle/input/CardChoiceAction.h"
 #include "battle/flow/CardDrawActions.h"
 #include "battle/flow/CardMakeAction.h"
-#include "battle/flow/BattleMenu.h"
 #include "battle/flow/CardMenuActions.h"
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/CardUsingAction.h"
@@ -25,6 +24,7 @@
 #include "battle/flow/GameSequenceAction.h"
 #include "battle/flow/HUDChangeAction.h"
 #include "battle/flow/PartnerDamageSuppressAction.h"
+#include "battle/flow/PlayerFocusActions.h"
 #include "battle/flow/SpecialCardActions.h"
 #include "battle/flow/StatusAffectTurnActions.h"
 #include "battle/flow/TimelineExecuteAction.h"
@@ -32,23 +32,23 @@
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/input/BattleInputData.h"
 #include "battle/input/BattleTutorialCommand.h"
+#include "battle/input/CardChoiceAction.h"
 #include "battle/input/PlayerFieldAffectActions.h"
-#include "battle/flow/PlayerFocusActions.h"
 #include "battle/input/PlayerHandChoiceActions.h"
 #include "battle/input/PlayerThinkingDeckTopViewAction.h"
 #include "battle/input/PlayerThinkingHandAction.h"
 #include "battle/input/PlayerThinkingSpecialCardAction.h"
-#include "core/input/InputSystemManager.h"
+#include "battle/scene/MenuBattleViews.h"
+#include "battle/session/RunBattle.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/Token.h"
 #include "battle/tokens/TokenReaction.h"
 #include "battle/view/HeadlessViewSet.h"
-#include "battle/scene/MenuBattleViews.h"
-#include "battle/session/RunBattle.h"
+#include "core/input/InputSystemManager.h"
+#include "engine/assets/Stowage.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/SceneNode.h"
-#include "engine/assets/Stowage.h"
 #include "engine/scene/Scenes.h"
 #include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
@@ -284,14 +284,17 @@ void BattleProc::PauseMenu(MenuPause::State state) {
 }
 
 void BattleProc::BattleResultActionSetup(BattleResultAction& resultAction) {
-    ConnectRunBattle(*m_session->Context(), *m_sceneDisposables, [this](const RunBattleResult& result) { OnGameResult(result); });
+    ConnectRunBattle(*m_session->Context(), *m_sceneDisposables,
+                     [this](const RunBattleResult& result) { OnGameResult(result); });
     m_sceneDisposables->Add(resultAction.OnGameClearAsObservable().Subscribe([this](const Engine::Unit&) { OnGameClear(); }));
-    m_sceneDisposables->Add(resultAction.OnSpecialCardsLeftAsObservable().Subscribe([this](const Engine::Unit&) {
-        // The saved deck no longer holds them: a restart must not remove cards of the same ID again.
-        if (!m_sceneArgs || !m_sceneArgs->IsCleared() || m_sceneArgs->UsedSpecialCardIDs().empty()) return;
-        m_sceneArgs->SetUsedSpecialCardIDs({});
-        SceneManagement::SceneArgumentUtility::SaveSceneTransitionData(SceneName::k_Battle, m_sceneArgs);
-    }));
+    m_sceneDisposables->Add(
+        resultAction.OnSpecialCardsLeftAsObservable().Subscribe([this](const Engine::Unit&) {
+            // The saved deck no longer holds them: a restart must not remove cards of the same ID again.
+            if (!m_sceneArgs || !m_sceneArgs->IsCleared() || m_sceneArgs->UsedSpecialCardIDs().empty())
+                return;
+            m_sceneArgs->SetUsedSpecialCardIDs({});
+            SceneManagement::SceneArgumentUtility::SaveSceneTransitionData(SceneName::k_Battle, m_sceneArgs);
+        }));
 }
 
 void BattleProc::OnGameClear() {

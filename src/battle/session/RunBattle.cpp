@@ -85,15 +85,17 @@ void ConnectRunBattle(BattleActionContext& context, Engine::CompositeDisposable&
     if (!result) return;
     // The reward step's pack is null after a win with no kill; it sends nothing after the run's last battle.
     auto offered = std::make_shared<bool>(false);
-    disposables.Add(result->OnBeforeResultAsObservable().Subscribe([offered](const BattleResultDataPtr& data) {
-        *offered = false;
-        if (data) WriteBattleResultToRun(*data);
-    }));
+    disposables.Add(
+        result->OnBeforeResultAsObservable().Subscribe([offered](const BattleResultDataPtr& data) {
+            *offered = false;
+            if (data) WriteBattleResultToRun(*data);
+        }));
     if (auto* reward = context.GetAction<BattleRewardGetAction>()) {
         disposables.Add(reward->OnRewardGetAsObservable().Subscribe(
             [offered](const RewardGetEvent& event) { *offered = std::get<0>(event) != nullptr; }));
     }
-    disposables.Add(result->OnGameOverAsObservable().Subscribe([&context](const Engine::Unit&) { RecordRunDefeat(context); }));
+    disposables.Add(result->OnGameOverAsObservable().Subscribe(
+        [&context](const Engine::Unit&) { RecordRunDefeat(context); }));
     disposables.Add(result->OnAfterResultAsObservable().Subscribe(
         [offered, onResult = std::move(onResult)](const BattleResultDataPtr& data) {
             ResetRunCharmTriggers();
@@ -108,7 +110,8 @@ RunBattleExit ExitRunBattle(const RunBattleResult& result, const SceneManagement
         return exit;
     }
     if (result.status != BattleResultStatus::GameClear)
-        throw Engine::ArgumentOutOfRangeError("battleResultType: " + std::to_string(static_cast<int>(result.status)));
+        throw Engine::ArgumentOutOfRangeError("battleResultType: " +
+                                              std::to_string(static_cast<int>(result.status)));
     exit.won = true;
     exit.rewards = result.rewardOffered;
     SceneManagement::SceneArgs args;

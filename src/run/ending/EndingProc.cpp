@@ -18,10 +18,10 @@
 #include "engine/task/Waits.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "run/map/RunRoute.h"
 #include "sound_settings/sound/SystemSE.h"
 #include "sound_settings/sound/SystemVoice.h"
 #include "ui/common/TemplateLayout.h"
-#include "run/map/RunRoute.h"
 
 namespace Zelt::App::Ending {
 

@@ -11,12 +11,16 @@ namespace Zelt::App::Run {
 using Mst::MstMemoryManager;
 using Mst::MstString;
 
-MapVisit::MapVisit(Save::Parameter::MapParameter& map, Save::Parameter::DeckParameter& deck, Save::Parameter::LockParameter* lock,
-                   Save::Parameter::StoryParameter* story, bool normalPlay)
-    : m_entry(SettleMission(map, normalPlay)), m_streams(MapEntrySeed(map, m_entry.nodeIndex)), m_run(map, deck, m_streams, lock, story) {
+MapVisit::MapVisit(Save::Parameter::MapParameter& map, Save::Parameter::DeckParameter& deck,
+                   Save::Parameter::LockParameter* lock, Save::Parameter::StoryParameter* story,
+                   bool normalPlay)
+    : m_entry(SettleMission(map, normalPlay)),
+      m_streams(MapEntrySeed(map, m_entry.nodeIndex)),
+      m_run(map, deck, m_streams, lock, story) {
     if (!m_entry.mission) {
         m_problem = Problem::NoMission;
-        m_why = "no mission to play (map " + map.MapID() + ", order " + std::to_string(map.MissionOrder()) + ")";
+        m_why =
+            "no mission to play (map " + map.MapID() + ", order " + std::to_string(map.MissionOrder()) + ")";
         return;
     }
     const auto& mission = *m_entry.mission;
@@ -29,7 +33,9 @@ MapVisit::MapVisit(Save::Parameter::MapParameter& map, Save::Parameter::DeckPara
     m_next = NextLevels(mission, m_entry.nodeIndex);
     for (const auto& level : m_next) {
         auto* stage = DrawnStageOf(m_run, level->ID().Str());
-        auto candidate = stage ? MstMemoryManager::MissionNode()->FindByID(MstString::Borrow(stage->MissionNodeID())) : nullptr;
+        auto candidate =
+            stage ? MstMemoryManager::MissionNode()->FindByID(MstString::Borrow(stage->MissionNodeID()))
+                  : nullptr;
         if (!candidate) {
             m_problem = Problem::NoDrawnNode;
             m_why = "the level " + level->ID().Str() + " has no drawn node";
@@ -43,13 +49,15 @@ MapVisit::MapVisit(Save::Parameter::MapParameter& map, Save::Parameter::DeckPara
 }
 
 NodeScene MapVisit::Retire() {
-    SceneManagement::SceneArgumentUtility::ClearSceneTransitionData(Save::Parameter::PlayRecordData::ReasonID::Retire, "");
+    SceneManagement::SceneArgumentUtility::ClearSceneTransitionData(
+        Save::Parameter::PlayRecordData::ReasonID::Retire, "");
     return {SceneManagement::SceneName::k_MapFailed, nullptr};
 }
 
 NodeScene MapVisit::Choose(std::size_t index) {
     if (m_problem != Problem::None || index >= m_next.size()) return {};
-    return MapNodeModel(m_run, m_kinds[index], m_entry.mission, m_next[index], m_candidates[index]).Decision();
+    return MapNodeModel(m_run, m_kinds[index], m_entry.mission, m_next[index], m_candidates[index])
+        .Decision();
 }
 
 }  // namespace Zelt::App::Run

@@ -26,8 +26,8 @@ public:
 
     // normalPlay: the run moves on. Otherwise (the in-run menu's look at the map) the mission is only
     // looked up, nothing is marked cleared and the run never retires.
-    MapVisit(Save::Parameter::MapParameter& map, Save::Parameter::DeckParameter& deck, Save::Parameter::LockParameter* lock,
-             Save::Parameter::StoryParameter* story, bool normalPlay);
+    MapVisit(Save::Parameter::MapParameter& map, Save::Parameter::DeckParameter& deck,
+             Save::Parameter::LockParameter* lock, Save::Parameter::StoryParameter* story, bool normalPlay);
     MapVisit(const MapVisit&) = delete;
     MapVisit& operator=(const MapVisit&) = delete;
 

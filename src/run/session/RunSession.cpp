@@ -223,7 +223,8 @@ void RunSession::StartAtNode(const RunNodeStart& start) {
     RunContext run(*start.map, *start.deck, streams, start.lock.get(), start.story.get());
     if (m_setup.onScene) m_setup.onScene(SceneName::k_Map);
     m_scene = MapNodeModel(run, start.kind, std::move(mission), start.level, start.candidate).Decision();
-    if (m_scene.sceneName.empty()) throw RunFault("the node " + start.candidate->ID().Str() + " opens no scene");
+    if (m_scene.sceneName.empty())
+        throw RunFault("the node " + start.candidate->ID().Str() + " opens no scene");
     Advance();
 }
 
@@ -352,7 +353,8 @@ bool RunSession::Step() {
 void RunSession::StepMap() {
     auto& user = Save::UserData::Instance();
     auto& map = *user.Map().Data();
-    m_map = std::make_unique<MapVisit>(map, *user.Deck().Data(), user.Lock().Data().get(), user.Story().Data().get(), true);
+    m_map = std::make_unique<MapVisit>(map, *user.Deck().Data(), user.Lock().Data().get(),
+                                       user.Story().Data().get(), true);
     if (m_map->Fault() != MapVisit::Problem::None) throw RunFault(m_map->Why());
     if (m_map->Retires()) {
         m_map->Retire();
@@ -361,7 +363,8 @@ void RunSession::StepMap() {
         return;
     }
     if (m_map->Next().empty())
-        throw RunFault("the level " + std::to_string(m_map->Entry().nodeIndex) + " of " + map.CurrentMissionID() + " leads nowhere");
+        throw RunFault("the level " + std::to_string(m_map->Entry().nodeIndex) + " of " +
+                       map.CurrentMissionID() + " leads nowhere");
     m_pending = RunDecision::ChooseNode;
 }
 
@@ -429,8 +432,10 @@ bool RunSession::OpenRewards(RewardNode::Kind kind, SceneManagement::SceneArgume
 
 void RunSession::RewardsDone() {
     NodeDone(m_afterRewards == AfterRewards::NextFloor);
-    if (m_afterRewards == AfterRewards::Divination) m_scene = SceneAfterDivination();
-    else if (m_afterRewards == AfterRewards::AfterWin) m_scene = std::exchange(m_afterWin, {});
+    if (m_afterRewards == AfterRewards::Divination)
+        m_scene = SceneAfterDivination();
+    else if (m_afterRewards == AfterRewards::AfterWin)
+        m_scene = std::exchange(m_afterWin, {});
 }
 
 void RunSession::NodeDone(bool countFloor) {
@@ -534,7 +539,8 @@ RunSubmit RunSession::SubmitNow(const RunMove& move) {
         case RunDecision::Ended: return RunSubmit::Refuse("the run has ended");
         case RunDecision::ChooseNode: {
             if (move.kind != K::ChooseNode) return misfit();
-            if (auto refused = index(static_cast<int>(m_map->Kinds().size()), "the next node"); !refused) return refused;
+            if (auto refused = index(static_cast<int>(m_map->Kinds().size()), "the next node"); !refused)
+                return refused;
             const auto i = static_cast<std::size_t>(move.index);
             m_scene = m_map->Choose(i);
             const std::string id = m_map->Candidates()[i]->ID().Str();

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "scene/MapSceneTestSupport.h"
 #include "run/map/MapVisit.h"
 #include "run/map/RunRoute.h"
+#include "scene/MapSceneTestSupport.h"
 
 namespace Zelt::App::Run {
 namespace {
@@ -44,9 +44,12 @@ TEST_F(MapVisitTest, AnArrivalSettlesDrawsMarksAndListsTheNextLevelsByHowTheRunP
         {"a new run's first arrival", -1, true, false, "mission_vale1", 0, true, false},
         {"a normal arrival mid-mission", 3, true, false, "mission_vale1", 3, true, false},
         {"the menu's look mid-mission", 3, false, false, "mission_vale1", 3, false, false},
-        {"a normal arrival on the last level starts the next area", 9, true, false, "mission_vale2", 0, true, false},
-        {"the menu's look on the last level keeps the area", 9, false, false, "mission_vale1", 9, false, false},
-        {"a normal arrival with an empty deck draws the map, then retires", 3, true, true, "mission_vale1", 3, true, true},
+        {"a normal arrival on the last level starts the next area", 9, true, false, "mission_vale2", 0, true,
+         false},
+        {"the menu's look on the last level keeps the area", 9, false, false, "mission_vale1", 9, false,
+         false},
+        {"a normal arrival with an empty deck draws the map, then retires", 3, true, true, "mission_vale1", 3,
+         true, true},
         {"the menu's look never retires", 3, false, true, "mission_vale1", 3, false, false},
     };
     for (const Case& c : cases) {
@@ -74,7 +77,8 @@ TEST_F(MapVisitTest, AnArrivalSettlesDrawsMarksAndListsTheNextLevelsByHowTheRunP
         ASSERT_EQ(visit->Candidates().size(), expected.size());
         ASSERT_EQ(visit->Kinds().size(), expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i) {
-            EXPECT_EQ(visit->Candidates()[i]->ID().Str(), DrawnStageOf(visit->Run(), expected[i]->ID().Str())->MissionNodeID());
+            EXPECT_EQ(visit->Candidates()[i]->ID().Str(),
+                      DrawnStageOf(visit->Run(), expected[i]->ID().Str())->MissionNodeID());
             EXPECT_EQ(visit->Kinds()[i], MapNodeModel::NodeKindOf(*visit->Candidates()[i]));
         }
         if (c.entryIndex < 9) {
@@ -142,8 +146,10 @@ TEST(RunRouteTest, TheScenesThatOnlyHandTheRunOnNameTheirNext) {
         std::string scene;
         RunEndScene end;
     };
-    for (const Case& c : {Case{SceneName::k_MapClear, RunEndScene::Cleared}, Case{SceneName::k_MapFailed, RunEndScene::Failed},
-                          Case{SceneName::k_Map, RunEndScene::None}, Case{SceneName::k_Home, RunEndScene::None}}) {
+    for (const Case& c :
+         {Case{SceneName::k_MapClear, RunEndScene::Cleared},
+          Case{SceneName::k_MapFailed, RunEndScene::Failed}, Case{SceneName::k_Map, RunEndScene::None},
+          Case{SceneName::k_Home, RunEndScene::None}}) {
         EXPECT_EQ(RunEndSceneOf(c.scene), c.end) << c.scene;
     }
 }

@@ -283,11 +283,15 @@ TEST_F(RunSessionTest, AnEventThatLeadsToTheFailureEndsTheRunAsFailed) {
         // On to the first node choice that offers an event (the opening story is played by then).
         std::optional<std::size_t> event;
         while (!event) {
-            if (!run.PlayFirstMoves(RunDecision::ChooseNode) || run.session->Pending() != RunDecision::ChooseNode) break;
+            if (!run.PlayFirstMoves(RunDecision::ChooseNode) ||
+                run.session->Pending() != RunDecision::ChooseNode)
+                break;
             const auto& kinds = run.session->NextNodes();
             const auto it = std::find(kinds.begin(), kinds.end(), NodeKind::Event);
-            if (it != kinds.end()) event = static_cast<std::size_t>(it - kinds.begin());
-            else if (!run.session->Submit(RunMove::Of(Kind::ChooseNode, 0))) break;
+            if (it != kinds.end())
+                event = static_cast<std::size_t>(it - kinds.begin());
+            else if (!run.session->Submit(RunMove::Of(Kind::ChooseNode, 0)))
+                break;
         }
         if (!event) continue;
         reached = true;

@@ -173,11 +173,12 @@ NodeAnchor* MapInitializer::AnchorAt(int index) const {
     return m_nodeAnchors[static_cast<std::size_t>(index)].Get();
 }
 
-Task<std::vector<MapNode*>> MapInitializer::CreateNodesTask(Run::RunContext& run,
-                                                            std::shared_ptr<const Mst::Class::Mission> mission) {
+Task<std::vector<MapNode*>> MapInitializer::CreateNodesTask(
+    Run::RunContext& run, std::shared_ptr<const Mst::Class::Mission> mission) {
     if (!mission) throw Engine::ArgumentError("CreateNodesTask: no mission");
     const auto levels = Run::MissionLevels(*mission);
-    if (levels.empty()) throw Engine::InvalidOperationError("Mission without levels: " + mission->MissionID().Str());
+    if (levels.empty())
+        throw Engine::InvalidOperationError("Mission without levels: " + mission->MissionID().Str());
 
     // Everything is checked before any object is made, so a bad level never leaves half a map.
     struct Planned {

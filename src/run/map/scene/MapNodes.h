@@ -160,7 +160,8 @@ public:
     // the level just left), lights the walked route and hides anchor 0. A level without a drawn stage or
     // an anchor, a battle without a record, an unhandled kind or a kind without a template fail with an
     // error naming it; nothing is half built then (the caller drops the map).
-    Engine::Task<std::vector<MapNode*>> CreateNodesTask(Run::RunContext& run, std::shared_ptr<const Mst::Class::Mission> mission);
+    Engine::Task<std::vector<MapNode*>> CreateNodesTask(Run::RunContext& run,
+                                                        std::shared_ptr<const Mst::Class::Mission> mission);
     static Save::Parameter::DrawnStageData* GetStageData(Run::RunContext& run, const std::string& levelID);
     // The node kind whose template a candidate gets; fails for a missing battle or an unhandled type.
     static NodeType TemplateKindOf(const Mst::Class::MissionNode& candidate);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/scenes/SceneShellServices.h"
 #include "app/scenes/SceneArguments.h"
 #include "app/scenes/SceneName.h"
+#include "app/scenes/SceneShellServices.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "core/input/InputActionExtensions.h"
 #include "core/input/InputSystemManager.h"
@@ -97,8 +97,9 @@ Task<> MapProc::OnStartInGameScene() {
     }
 
     auto& user = Save::UserData::Instance();
-    m_visit = std::make_unique<Run::MapVisit>(*user.Map().Data(), *user.Deck().Data(), user.Lock().Data().get(),
-                                              user.Story().Data().get(), m_playMode == PlayMode::Normal);
+    m_visit =
+        std::make_unique<Run::MapVisit>(*user.Map().Data(), *user.Deck().Data(), user.Lock().Data().get(),
+                                        user.Story().Data().get(), m_playMode == PlayMode::Normal);
     m_currentMstMission = m_visit->Entry().mission;
     const int i = m_visit->Entry().nodeIndex;
     if (m_visit->Fault() == Run::MapVisit::Problem::NoMission) {

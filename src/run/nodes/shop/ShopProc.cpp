@@ -12,10 +12,10 @@
 #include "core/text/TextTable.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/Stowage.h"
-#include "engine/rx/Disposables.h"
+#include "engine/render/Camera.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
-#include "engine/render/Camera.h"
+#include "engine/rx/Disposables.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scenes.h"
 #include "engine/task/Waits.h"
@@ -23,6 +23,7 @@
 #include "engine/ui/Graphic.h"
 #include "master/records/MstMemoryManager.h"
 #include "master/records/Shop.h"
+#include "run/map/RunRoute.h"
 #include "run/menu/DungeonMenu.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/ContentTimelines.h"
@@ -40,7 +41,6 @@
 #include "ui/faces/MasterLookup.h"
 #include "ui/focus/SelectedUIMonitor.h"
 #include "ui/panels/NotificationUI.h"
-#include "run/map/RunRoute.h"
 
 namespace Zelt::App::Run::Shop {
 
