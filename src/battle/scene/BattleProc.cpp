@@ -9,12 +9,11 @@
 #include "battle/abilities/card/CardAbilityCatalogue.h"
 #include "battle/abilities/charm/CharmAbilityCatalogue.h"
 #include "battle/flow/BattleConditionAction.h"
+#include "battle/flow/BattleMenu.h"
 #include "battle/flow/BattleStartAction.h"
 #include "battle/flow/CardAbilityAffectAction.h"
-#include "battle/input/CardChoiceAction.h"
 #include "battle/flow/CardDrawActions.h"
 #include "battle/flow/CardMakeAction.h"
-#include "battle/flow/BattleMenu.h"
 #include "battle/flow/CardMenuActions.h"
 #include "battle/flow/CardMoveActions.h"
 #include "battle/flow/CardUsingAction.h"
@@ -25,6 +24,7 @@
 #include "battle/flow/GameSequenceAction.h"
 #include "battle/flow/HUDChangeAction.h"
 #include "battle/flow/PartnerDamageSuppressAction.h"
+#include "battle/flow/PlayerFocusActions.h"
 #include "battle/flow/SpecialCardActions.h"
 #include "battle/flow/StatusAffectTurnActions.h"
 #include "battle/flow/TimelineExecuteAction.h"
@@ -32,24 +32,23 @@
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/input/BattleInputData.h"
 #include "battle/input/BattleTutorialCommand.h"
+#include "battle/input/CardChoiceAction.h"
 #include "battle/input/PlayerFieldAffectActions.h"
-#include "battle/flow/PlayerFocusActions.h"
 #include "battle/input/PlayerHandChoiceActions.h"
 #include "battle/input/PlayerThinkingDeckTopViewAction.h"
 #include "battle/input/PlayerThinkingHandAction.h"
 #include "battle/input/PlayerThinkingSpecialCardAction.h"
-#include "core/input/InputSystemManager.h"
+#include "battle/scene/MenuBattleViews.h"
+#include "battle/session/RunBattle.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/Token.h"
 #include "battle/tokens/TokenReaction.h"
 #include "battle/view/HeadlessViewSet.h"
-#include "battle/scene/MenuBattleViews.h"
-#include "battle/session/RunBattle.h"
-#include "engine/runtime/Errors.h"
+#include "core/input/InputSystemManager.h"
+#include "engine/assets/Stowage.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/SceneNode.h"
-#include "engine/assets/Stowage.h"
 #include "engine/scene/Scenes.h"
 #include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
@@ -285,24 +284,18 @@ void BattleProc::PauseMenu(MenuPause::State state) {
 }
 
 void BattleProc::BattleResultActionSetup(BattleResultAction& resultAction) {
-    m_sceneDisposables->Add(resultAction.OnBeforeResultAsObservable().Subscribe(
-        [this](const BattleResultDataPtr& data) {
-            if (data) OnGameResultBefore(*data);
-        }));
+    ConnectRunBattle(*m_session->Context(), *m_sceneDisposables,
+                     [this](const RunBattleResult& result) { OnGameResult(result); });
     m_sceneDisposables->Add(resultAction.OnGameClearAsObservable().Subscribe([this](const Engine::Unit&) { OnGameClear(); }));
-    m_sceneDisposables->Add(resultAction.OnSpecialCardsLeftAsObservable().Subscribe([this](const Engine::Unit&) {
-        // The saved deck no longer holds them: a restart must not remove cards of the same ID again.
-        if (!m_sceneArgs || !m_sceneArgs->IsCleared() || m_sceneArgs->UsedSpecialCardIDs().empty()) return;
-        m_sceneArgs->SetUsedSpecialCardIDs({});
-        SceneManagement::SceneArgumentUtility::SaveSceneTransitionData(SceneName::k_Battle, m_sceneArgs);
-    }));
-    m_sceneDisposables->Add(resultAction.OnGameOverAsObservable().Subscribe([this](const Engine::Unit&) { OnGameOver(); }));
-    m_sceneDisposables->Add(resultAction.OnAfterResultAsObservable().Subscribe([this](const BattleResultDataPtr& data) {
-        if (data) OnGameResult(*data);
-    }));
+    m_sceneDisposables->Add(
+        resultAction.OnSpecialCardsLeftAsObservable().Subscribe([this](const Engine::Unit&) {
+            // The saved deck no longer holds them: a restart must not remove cards of the same ID again.
+            if (!m_sceneArgs || !m_sceneArgs->IsCleared() || m_sceneArgs->UsedSpecialCardIDs().empty())
+                return;
+            m_sceneArgs->SetUsedSpecialCardIDs({});
+            SceneManagement::SceneArgumentUtility::SaveSceneTransitionData(SceneName::k_Battle, m_sceneArgs);
+        }));
 }
-
-void BattleProc::OnGameResultBefore(const BattleResultData& data) { WriteBattleResultToRun(data); }
 
 void BattleProc::OnGameClear() {
     if (!m_sceneArgs || m_sceneArgs->IsCleared() || !m_context) return;
@@ -316,28 +309,12 @@ void BattleProc::OnGameClear() {
     SceneManagement::SceneArgumentUtility::SaveSceneTransitionData(SceneName::k_Battle, m_sceneArgs);
 }
 
-void BattleProc::OnGameOver() {
-    if (!m_sceneArgs || !m_context) return;
-    RecordRunDefeat(*m_context);
-}
-
-void BattleProc::OnGameResult(const BattleResultData& data) {
-    ResetRunCharmTriggers();
-    std::string next;
-    if (data.BattleResultStatus == BattleResultStatus::GameClear) {
-        if (auto* manager = SceneTransitionManager::TryInstance()) {
-            next = NextSceneAfterRunWin(m_sceneArgs.get(), manager->Args());
-        } else {
-            next = m_sceneArgs && m_sceneArgs->IsLastBattle() && m_sceneArgs->IsLastMap() ? SceneName::k_MapClear
-                                                                                          : SceneName::k_Map;
-        }
-    } else if (data.BattleResultStatus == BattleResultStatus::GameOver) {
-        next = SceneName::k_MapFailed;
-    } else {
-        throw Engine::ArgumentOutOfRangeError("battleResultType: " +
-                                              std::to_string(static_cast<int>(data.BattleResultStatus)));
-    }
-    LeaveTo(next);
+void BattleProc::OnGameResult(const RunBattleResult& result) {
+    // The rewards were the battle's own reward step; what is left is the scene it names.
+    const RunBattleExit exit = ExitRunBattle(result, m_sceneArgs.get());
+    if (exit.args)
+        if (auto* manager = SceneTransitionManager::TryInstance()) manager->Args().Set(exit.scene, exit.args);
+    LeaveTo(exit.scene);
     Sound::SystemBGM::FadeStopTask(0.5f).Forget();
 }
 

@@ -14,6 +14,7 @@
 #include "battle/flow/BattleServices.h"
 #include "battle/flow/IBattleStage.h"
 #include "battle/session/BattleSession.h"
+#include "battle/session/RunBattle.h"
 #include "battle/view/ViewContract.h"
 #include "engine/rx/Disposables.h"
 #include "engine/task/CancellationToken.h"
@@ -83,10 +84,8 @@ private:
     // The player turn's menu-pause messages open and close the in-run menu's triggers, once each way.
     void SetupPauseMenu();
     void PauseMenu(MenuPause::State state);
-    void OnGameResultBefore(const BattleResultData& data);
     void OnGameClear();
-    void OnGameOver();
-    void OnGameResult(const BattleResultData& data);
+    void OnGameResult(const RunBattleResult& result);
     // Refuses a start that has nothing to build on: the run goes back to the map.
     void Refuse(const std::string& why);
     static void LeaveTo(const std::string& next);

@@ -6,6 +6,7 @@
 #include "app/scenes/SceneArgumentUtility.h"
 #include "app/scenes/SceneName.h"
 #include "battle/tokens/Token.h"
+#include "engine/runtime/Errors.h"
 #include "engine/runtime/Random.h"
 #include "master/records/MstMemoryManager.h"
 #include "master/records/Story.h"
@@ -76,6 +77,47 @@ std::string NextSceneAfterRunWin(const SceneManagement::BattleArgs* battle, Scen
     if (!story) return next;
     args.Set(SceneName::k_Event, std::make_shared<SceneManagement::EventArgs>(*story, next, nullptr, true));
     return SceneName::k_Event;
+}
+
+void ConnectRunBattle(BattleActionContext& context, Engine::CompositeDisposable& disposables,
+                      std::function<void(const RunBattleResult&)> onResult) {
+    auto* result = context.GetAction<BattleResultAction>();
+    if (!result) return;
+    // The reward step's pack is null after a win with no kill; it sends nothing after the run's last battle.
+    auto offered = std::make_shared<bool>(false);
+    disposables.Add(
+        result->OnBeforeResultAsObservable().Subscribe([offered](const BattleResultDataPtr& data) {
+            *offered = false;
+            if (data) WriteBattleResultToRun(*data);
+        }));
+    if (auto* reward = context.GetAction<BattleRewardGetAction>()) {
+        disposables.Add(reward->OnRewardGetAsObservable().Subscribe(
+            [offered](const RewardGetEvent& event) { *offered = std::get<0>(event) != nullptr; }));
+    }
+    disposables.Add(result->OnGameOverAsObservable().Subscribe(
+        [&context](const Engine::Unit&) { RecordRunDefeat(context); }));
+    disposables.Add(result->OnAfterResultAsObservable().Subscribe(
+        [offered, onResult = std::move(onResult)](const BattleResultDataPtr& data) {
+            ResetRunCharmTriggers();
+            if (data && onResult) onResult({data->BattleResultStatus, *offered});
+        }));
+}
+
+RunBattleExit ExitRunBattle(const RunBattleResult& result, const SceneManagement::BattleArgs* battle) {
+    RunBattleExit exit;
+    if (result.status == BattleResultStatus::GameOver) {
+        exit.scene = SceneName::k_MapFailed;
+        return exit;
+    }
+    if (result.status != BattleResultStatus::GameClear)
+        throw Engine::ArgumentOutOfRangeError("battleResultType: " +
+                                              std::to_string(static_cast<int>(result.status)));
+    exit.won = true;
+    exit.rewards = result.rewardOffered;
+    SceneManagement::SceneArgs args;
+    exit.scene = NextSceneAfterRunWin(battle, args);
+    exit.args = args.Get(exit.scene);
+    return exit;
 }
 
 }  // namespace Zelt::App::Battle

@@ -3,6 +3,7 @@
 // the battle's scene arguments and the run, and what the battle's result does to the run around it.
 // Each is written here once.
 
+#include <functional>
 #include <string>
 
 #include "app/scenes/SceneArgs.h"
@@ -10,6 +11,7 @@
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleResultAction.h"
 #include "battle/session/BattleSession.h"
+#include "engine/rx/Disposables.h"
 
 namespace Zelt::App::Battle {
 
@@ -30,5 +32,30 @@ void ResetRunCharmTriggers();
 // The scene after a won battle: "MapClear" after the last battle of the last map, else "Map"; an
 // unread story after the battle's mission level comes first, in "Event", whose arguments go to args.
 std::string NextSceneAfterRunWin(const SceneManagement::BattleArgs* battle, SceneManagement::SceneArgs& args);
+
+// What the battle's result step told the run: how it ended, and whether its reward step offered a pack
+// (not after the last battle of the last map, nor after a win with no kill).
+struct RunBattleResult {
+    BattleResultStatus status = BattleResultStatus::GameOver;
+    bool rewardOffered = false;
+};
+
+// The run's hooks on a battle's result, into disposables: before the result the HP goes to the run,
+// a loss is recorded, the reward step's offer is noted; after it the charm triggers start again and
+// then onResult hears how the battle ended.
+void ConnectRunBattle(BattleActionContext& context, Engine::CompositeDisposable& disposables,
+                      std::function<void(const RunBattleResult&)> onResult);
+
+// Where the run goes once its battle has a result.
+struct RunBattleExit {
+    bool won = false;
+    // A won battle's reward panel comes first (the battle scene's reward step shows it in the battle).
+    bool rewards = false;
+    // "MapFailed" after a loss; after a win the scene NextSceneAfterRunWin names, with its arguments.
+    std::string scene;
+    SceneManagement::SceneArgumentPtr args;
+};
+// A result other than a win or a loss: ArgumentOutOfRangeError naming "battleResultType".
+RunBattleExit ExitRunBattle(const RunBattleResult& result, const SceneManagement::BattleArgs* battle);
 
 }  // namespace Zelt::App::Battle

@@ -19,12 +19,13 @@
 #include "engine/runtime/Log.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Scenes.h"
-#include "engine/task/WhenAll.h"
 #include "engine/task/Waits.h"
+#include "engine/task/WhenAll.h"
 #include "engine/ui/Canvas.h"
 #include "master/records/Character.h"
 #include "master/records/Costume.h"
 #include "master/records/MstMemoryManager.h"
+#include "run/map/RunRoute.h"
 #include "run/reward/panel/PanelWidgets.h"
 #include "run/reward/panel/RewardGetPanel.h"
 #include "save/store/UserData.h"
@@ -376,7 +377,8 @@ Engine::Task<> DivinationProc::RunTask() {
     if (!self) co_return;
     // The map clears the resume point again, so a run resumed after this goes on from the map.
     if (auto* manager = SceneTransitionManager::TryInstance())
-        manager->ChangeSceneWithWipe(SceneName::k_Map, SceneTransitionManager::k_defaultWipeAddress);
+        manager->ChangeSceneWithWipe(Run::SceneAfterDivination().sceneName,
+                                     SceneTransitionManager::k_defaultWipeAddress);
 }
 
 Engine::Task<bool> DivinationProc::RunViewEventTask(DivinationSelectableUIType type) {

@@ -18,6 +18,7 @@
 #include "engine/task/Waits.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "run/map/RunRoute.h"
 #include "sound_settings/sound/SystemSE.h"
 #include "sound_settings/sound/SystemVoice.h"
 #include "ui/common/TemplateLayout.h"
@@ -201,14 +202,15 @@ Engine::Task<> EndingProc::PlayEndingTask() {
 
 void EndingProc::End() {
     if (!m_args) return;
-    if (m_args->NextSceneName.empty()) {
+    const Run::NodeScene next = Run::SceneAfterEnding(m_args.get());
+    if (next.sceneName.empty()) {
         Engine::Log::Warning("EndingProc: the ending names no next scene; it stays on its last frame");
         return;
     }
     auto* manager = SceneTransitionManager::TryInstance();
     if (!manager) return;
-    manager->Args().Set(m_args->NextSceneName, m_args->NextSceneArgs);
-    manager->ChangeSceneWithWipe(m_args->NextSceneName, SceneTransitionManager::k_defaultWipeAddress);
+    manager->Args().Set(next.sceneName, next.args);
+    manager->ChangeSceneWithWipe(next.sceneName, SceneTransitionManager::k_defaultWipeAddress);
 }
 
 void RegisterEndingScene() {

@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/scenes/SceneArgumentUtility.h"
 #include "app/scenes/SceneName.h"
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleResultAction.h"
@@ -24,7 +23,8 @@
 #include "progress/commission/ProgressEvents.h"
 #include "run/end/MapClearModel.h"
 #include "run/end/MapFailedRunEnd.h"
-#include "run/map/MapEntry.h"
+#include "run/map/MapVisit.h"
+#include "run/map/RunRoute.h"
 #include "save/store/UserData.h"
 
 namespace Zelt::App::Run {
@@ -171,18 +171,6 @@ struct RunSession::NodeRun {
     RunContext run;
 };
 
-// The map entry's draws and the next levels the player chooses among.
-struct RunSession::MapChoice {
-    MapChoice(int seed, P::MapParameter& map, P::DeckParameter& deck, P::LockParameter* lock, P::StoryParameter* story)
-        : streams(seed), run(map, deck, streams, lock, story) {}
-    Engine::RandomStreams streams;
-    RunContext run;
-    MapEntry entry;
-    std::vector<LevelPtr> next;
-    std::vector<std::shared_ptr<const Mst::Class::MissionNode>> candidates;
-    std::vector<MapNodeModel::NodeKind> kinds;
-};
-
 RunSession::RunSession(RunSessionSetup setup)
     : m_world(std::make_unique<World>(setup.fastForward)), m_frames(m_world->frames), m_setup(std::move(setup)) {
     Bound bound(*m_world);
@@ -230,19 +218,14 @@ void RunSession::StartAtNode(const RunNodeStart& start) {
     if (start.lock) user.Lock().SetData(start.lock);
     if (start.story) user.Story().SetData(start.story);
     user.Battle().Data()->SetEnergy(start.energy);
-    MapChoice choice(start.seed, *start.map, *start.deck, start.lock.get(), start.story.get());
+    // The node's draws come from the given seed, as a map entry's come from its own.
+    Engine::RandomStreams streams(start.seed);
+    RunContext run(*start.map, *start.deck, streams, start.lock.get(), start.story.get());
     if (m_setup.onScene) m_setup.onScene(SceneName::k_Map);
-    EnterNode(choice.run, start.kind, std::move(mission), start.level, start.candidate);
+    m_scene = MapNodeModel(run, start.kind, std::move(mission), start.level, start.candidate).Decision();
+    if (m_scene.sceneName.empty())
+        throw RunFault("the node " + start.candidate->ID().Str() + " opens no scene");
     Advance();
-}
-
-void RunSession::EnterNode(RunContext& run, MapNodeModel::NodeKind kind, std::shared_ptr<const Mst::Class::Mission> mission,
-                           std::shared_ptr<const Mst::Class::MissionLevel> level,
-                           std::shared_ptr<const Mst::Class::MissionNode> candidate) {
-    const std::string id = candidate->ID().Str();
-    MapNodeModel model(run, kind, std::move(mission), std::move(level), std::move(candidate));
-    m_scene = model.Decision();
-    if (m_scene.sceneName.empty()) throw RunFault("the node " + id + " opens no scene");
 }
 
 bool RunSession::LeftNode(const std::string& scene, bool nodeOver) {
@@ -268,7 +251,7 @@ RunSession::~RunSession() {
     m_rest.reset();
     m_shop.reset();
     m_node.reset();
-    m_wonBattle.reset();
+    m_afterWin = {};
     m_world->Teardown();
 }
 
@@ -287,7 +270,7 @@ void RunSession::WithWorld(const std::function<void()>& fn) {
 
 const std::vector<MapNodeModel::NodeKind>& RunSession::NextNodes() const {
     static const std::vector<MapNodeModel::NodeKind> none;
-    return m_map ? m_map->kinds : none;
+    return m_map ? m_map->Kinds() : none;
 }
 
 void RunSession::Advance() {
@@ -312,10 +295,10 @@ bool RunSession::Step() {
     }
     if (name == SceneName::k_Divination) {
         if (m_setup.divinationStandIn) {
-            m_scene = {SceneName::k_Map, nullptr};
+            m_scene = SceneAfterDivination();
             return true;
         }
-        return !OpenRewards(RewardNode::Kind::Divination, m_scene.args, AfterRewards::Map);
+        return !OpenRewards(RewardNode::Kind::Divination, m_scene.args, AfterRewards::Divination);
     }
     if (name == SceneName::k_Map) {
         StepMap();
@@ -328,13 +311,13 @@ bool RunSession::Step() {
         return false;
     }
     if (name == SceneName::k_Ending) {
-        auto ending = std::dynamic_pointer_cast<SceneManagement::EndingArgs>(m_scene.args);
-        if (!ending || ending->NextSceneName.empty()) throw RunFault("an ending that leads nowhere");
-        m_scene = {ending->NextSceneName, ending->NextSceneArgs};
+        m_scene = SceneAfterEnding(dynamic_cast<const SceneManagement::EndingArgs*>(m_scene.args.get()));
+        if (m_scene.sceneName.empty()) throw RunFault("an ending that leads nowhere");
         return true;
     }
-    if (name == SceneName::k_MapClear) {
-        End(RunEnd::Clear, true);
+    if (const RunEndScene end = RunEndSceneOf(name); end != RunEndScene::None) {
+        const bool cleared = end == RunEndScene::Cleared;
+        End(cleared ? RunEnd::Clear : RunEnd::Failed, cleared);
         return false;
     }
     if (name == SceneName::k_Treasure) {
@@ -370,31 +353,18 @@ bool RunSession::Step() {
 void RunSession::StepMap() {
     auto& user = Save::UserData::Instance();
     auto& map = *user.Map().Data();
-    auto& deck = *user.Deck().Data();
-    const auto entry = SettleMission(map, true);
-    if (!entry.mission) throw RunFault("no mission to play on map " + map.MapID());
-    if (deck.CardDataList().Count() == 0) {
-        SceneManagement::SceneArgumentUtility::ClearSceneTransitionData(P::PlayRecordData::ReasonID::Retire, "");
+    m_map = std::make_unique<MapVisit>(map, *user.Deck().Data(), user.Lock().Data().get(),
+                                       user.Story().Data().get(), true);
+    if (m_map->Fault() != MapVisit::Problem::None) throw RunFault(m_map->Why());
+    if (m_map->Retires()) {
+        m_map->Retire();
+        m_map.reset();
         End(RunEnd::Retired, false);
         return;
     }
-    m_map = std::make_unique<MapChoice>(
-        MapEntrySeed(map, entry.nodeIndex), map,
-        deck, user.Lock().Data().get(), user.Story().Data().get());
-    auto& choice = *m_map;
-    choice.entry = entry;
-    if (!EnsureMissionDrawn(choice.run, *entry.mission)) throw RunFault("the node lottery failed for " + map.CurrentMissionID());
-    MarkCurrentLevelCleared(choice.run, *entry.mission);
-    choice.next = NextLevels(*entry.mission, entry.nodeIndex);
-    for (const auto& level : choice.next) {
-        auto* stage = DrawnStageOf(choice.run, level->ID().Str());
-        auto candidate = stage ? MstMemoryManager::MissionNode()->FindByID(MstString::Borrow(stage->MissionNodeID())) : nullptr;
-        if (!candidate) throw RunFault("the level " + level->ID().Str() + " has no drawn node");
-        choice.candidates.push_back(candidate);
-        choice.kinds.push_back(MapNodeModel::NodeKindOf(*candidate));
-    }
-    if (choice.next.empty())
-        throw RunFault("the level " + std::to_string(entry.nodeIndex) + " of " + map.CurrentMissionID() + " leads nowhere");
+    if (m_map->Next().empty())
+        throw RunFault("the level " + std::to_string(m_map->Entry().nodeIndex) + " of " +
+                       map.CurrentMissionID() + " leads nowhere");
     m_pending = RunDecision::ChooseNode;
 }
 
@@ -413,19 +383,9 @@ void RunSession::StartBattle(const std::shared_ptr<SceneManagement::BattleArgs>&
     session.ConnectViews();
     session.Prepare();
     if (m_setup.onBattle) m_setup.onBattle(session);
-    auto& subscriptions = m_battle->subscriptions;
-    if (auto* result = context.GetAction<Battle::BattleResultAction>()) {
-        subscriptions.Add(result->OnBeforeResultAsObservable().Subscribe([](const Battle::BattleResultDataPtr& data) {
-            if (data) Battle::WriteBattleResultToRun(*data);
-        }));
-        subscriptions.Add(
-            result->OnGameOverAsObservable().Subscribe([&context](const Engine::Unit&) { Battle::RecordRunDefeat(context); }));
-        auto* battle = m_battle.get();
-        subscriptions.Add(result->OnAfterResultAsObservable().Subscribe([battle](const Battle::BattleResultDataPtr& data) {
-            Battle::ResetRunCharmTriggers();
-            if (data) battle->status = data->BattleResultStatus;
-        }));
-    }
+    auto* battle = m_battle.get();
+    Battle::ConnectRunBattle(context, m_battle->subscriptions,
+                             [battle](const Battle::RunBattleResult& result) { battle->result = result; });
     if (!session.Start()) throw RunFault("the battle " + args->BattleStageID() + " did not start: " + session.Error());
     m_pending = RunDecision::Battle;
 }
@@ -440,20 +400,16 @@ void RunSession::CloseBattle() {
 
 void RunSession::LeaveBattle() {
     auto args = m_battle->args;
-    const bool won = *m_battle->status == Battle::BattleResultStatus::GameClear;
-    // A win with no kill (every enemy fled) hands out nothing, as the battle's own reward step says.
-    const auto* rewardGet = m_battle->session->Context()->GetAction<Battle::BattleRewardGetAction>();
-    const bool emptyReward = rewardGet && rewardGet->IsEmptyReward();
+    const Battle::RunBattleExit exit = Battle::ExitRunBattle(*m_battle->result, args.get());
     CloseBattle();
-    if (!won) {
-        if (!LeftNode(SceneName::k_MapFailed)) End(RunEnd::Failed, false);
+    if (!exit.won) {
+        if (!LeftNode(exit.scene)) End(RunEnd::Failed, false);
         return;
     }
     ++m_outcome.battles;
     ++m_outcome.floors;
-    m_wonBattle = args;
-    // The last battle of the last map hands out no rewards.
-    if (!(args->IsLastBattle() && args->IsLastMap()) && !emptyReward) {
+    m_afterWin = {exit.scene, exit.args};
+    if (exit.rewards) {
         if (OpenRewards(RewardNode::Kind::BattleRewards, args, AfterRewards::AfterWin)) return;
     } else {
         m_afterRewards = AfterRewards::AfterWin;
@@ -475,18 +431,11 @@ bool RunSession::OpenRewards(RewardNode::Kind kind, SceneManagement::SceneArgume
 }
 
 void RunSession::RewardsDone() {
-    if (m_afterRewards == AfterRewards::NextFloor) {
-        NodeDone(true);
-        return;
-    }
-    NodeDone(false);
-    if (m_afterRewards == AfterRewards::AfterWin) {
-        // Where the battle scene leaves to: a story after its level first, then the map or the clear.
-        SceneManagement::SceneArgs leaveArgs;
-        const std::string next = Battle::NextSceneAfterRunWin(m_wonBattle.get(), leaveArgs);
-        m_scene = {next, leaveArgs.Get(next)};
-        m_wonBattle.reset();
-    }
+    NodeDone(m_afterRewards == AfterRewards::NextFloor);
+    if (m_afterRewards == AfterRewards::Divination)
+        m_scene = SceneAfterDivination();
+    else if (m_afterRewards == AfterRewards::AfterWin)
+        m_scene = std::exchange(m_afterWin, {});
 }
 
 void RunSession::NodeDone(bool countFloor) {
@@ -496,7 +445,7 @@ void RunSession::NodeDone(bool countFloor) {
     m_node.reset();
     m_lastPurchase.reset();
     if (countFloor) ++m_outcome.floors;
-    m_scene = {SceneName::k_Map, nullptr};
+    m_scene = SceneAfterNode();
 }
 
 void RunSession::TakeOutcome() {
@@ -590,11 +539,13 @@ RunSubmit RunSession::SubmitNow(const RunMove& move) {
         case RunDecision::Ended: return RunSubmit::Refuse("the run has ended");
         case RunDecision::ChooseNode: {
             if (move.kind != K::ChooseNode) return misfit();
-            if (auto refused = index(static_cast<int>(m_map->kinds.size()), "the next node"); !refused) return refused;
+            if (auto refused = index(static_cast<int>(m_map->Kinds().size()), "the next node"); !refused)
+                return refused;
             const auto i = static_cast<std::size_t>(move.index);
-            auto& choice = *m_map;
-            EnterNode(choice.run, choice.kinds[i], choice.entry.mission, choice.next[i], choice.candidates[i]);
+            m_scene = m_map->Choose(i);
+            const std::string id = m_map->Candidates()[i]->ID().Str();
             m_map.reset();
+            if (m_scene.sceneName.empty()) throw RunFault("the node " + id + " opens no scene");
             Advance();
             return {};
         }

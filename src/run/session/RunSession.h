@@ -19,11 +19,13 @@
 
 #include "app/scenes/SceneArguments.h"
 #include "battle/session/BattleSession.h"
+#include "battle/session/RunBattle.h"
 #include "engine/rx/Disposables.h"
 #include "engine/scene/HeadlessFrames.h"
 #include "master/records/DifficultyInfo.h"
 #include "master/records/MissionNode.h"
 #include "run/map/MapNodeModel.h"
+#include "run/map/MapVisit.h"
 #include "run/session/RunMoves.h"
 #include "run/session/RunNodes.h"
 #include "save/records/DeckParameter.h"
@@ -144,7 +146,7 @@ public:
     std::optional<Shop::PurchaseResult> LastPurchase() const { return m_lastPurchase; }
     // Battle: the battle session, started; BattleDecided() once it has its result.
     Battle::BattleSession* BattleInProgress() const { return m_battle ? m_battle->session.get() : nullptr; }
-    bool BattleDecided() const { return m_battle && m_battle->status.has_value(); }
+    bool BattleDecided() const { return m_battle && m_battle->result.has_value(); }
     // Ended: how.
     const RunOutcome& Outcome() const { return m_outcome; }
     // The scene the run is in (a won battle's panel is still the battle's), and its arguments.
@@ -164,10 +166,10 @@ private:
     struct World;
     class Bound;
     struct NodeRun;
-    struct MapChoice;
     struct RunningBattle;
-    // Where the open panel leads once it ends: the map, the map a floor on, what follows a won battle.
-    enum class AfterRewards { Map, NextFloor, AfterWin };
+    // Where the open panel leads once it ends: what follows the divination, a treasure (a floor on),
+    // a won battle.
+    enum class AfterRewards { Divination, NextFloor, AfterWin };
 
     // Runs the steps that need no decision until one is pending or the run ends.
     void Advance();
@@ -181,10 +183,6 @@ private:
     void RewardsDone();
     // Takes the run up at the setup's node.
     void StartAtNode(const RunNodeStart& start);
-    // The chosen node's draws, and the scene it opens.
-    void EnterNode(RunContext& run, MapNodeModel::NodeKind kind, std::shared_ptr<const Mst::Class::Mission> mission,
-                   std::shared_ptr<const Mst::Class::MissionLevel> level,
-                   std::shared_ptr<const Mst::Class::MissionNode> candidate);
     // A session started at a node: whether the run has left it for this scene (nodeOver: it has, for
     // any scene), and if so ends the session there.
     bool LeftNode(const std::string& scene, bool nodeOver = false);
@@ -205,22 +203,22 @@ private:
     RunOutcome m_outcome;
     bool m_ended = false;
 
-    std::unique_ptr<MapChoice> m_map;
+    std::unique_ptr<MapVisit> m_map;
     std::unique_ptr<NodeRun> m_node;
     std::unique_ptr<RewardNode> m_reward;
     std::unique_ptr<RestNode> m_rest;
     std::unique_ptr<ShopNode> m_shop;
     std::unique_ptr<RunningBattle> m_battle;
-    // The won battle whose rewards are open: the run leaves to what follows it.
-    std::shared_ptr<SceneManagement::BattleArgs> m_wonBattle;
+    // Where the won battle whose rewards are open leads once they are done.
+    NodeScene m_afterWin;
     std::optional<Shop::PurchaseResult> m_lastPurchase;
-    AfterRewards m_afterRewards = AfterRewards::Map;
+    AfterRewards m_afterRewards = AfterRewards::Divination;
 
     struct RunningBattle {
         std::shared_ptr<SceneManagement::BattleArgs> args;
         std::unique_ptr<Battle::BattleSession> session;
         Engine::CompositeDisposable subscriptions;
-        std::optional<Battle::BattleResultStatus> status;
+        std::optional<Battle::RunBattleResult> result;
     };
 };
 

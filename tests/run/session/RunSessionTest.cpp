@@ -50,9 +50,11 @@ class CountedEvents final : public IRunEventPlayer {
 public:
     int played = 0;
     Event::HeadlessEventPlayer player;
+    // Set: plays the events instead (a test's own player).
+    IRunEventPlayer* redirect = nullptr;
     NodeScene Play(const SceneManagement::EventArgs& args, Engine::HeadlessFrames& frames) override {
         ++played;
-        return player.Play(args, frames);
+        return redirect ? redirect->Play(args, frames) : player.Play(args, frames);
     }
 };
 
@@ -259,6 +261,54 @@ TEST_F(RunSessionTest, AWinWithNoKillOpensNoRewards) {
             EXPECT_EQ(run.session->Pending(), RunDecision::Rewards);
         EXPECT_NE(run.session->Pending(), RunDecision::Ended);
     }
+}
+
+// An event that ends with the partner's HP gone leads to the failure scene: the run ends as failed,
+// its open run closed as a defeat, as the failure scene closes it.
+TEST_F(RunSessionTest, AnEventThatLeadsToTheFailureEndsTheRunAsFailed) {
+    // The program's player, except that a dungeon event's end is the failure.
+    struct FatalEvents final : IRunEventPlayer {
+        Event::HeadlessEventPlayer player;
+        int fatal = 0;
+        NodeScene Play(const SceneManagement::EventArgs& args, Engine::HeadlessFrames& frames) override {
+            if (args.Type() != SceneManagement::EventArgs::EventType::Event) return player.Play(args, frames);
+            ++fatal;
+            return {SceneManagement::SceneName::k_MapFailed, nullptr};
+        }
+    };
+    bool reached = false;
+    for (int seed = 1; seed <= 4 && !reached; ++seed) {
+        PlayedRun run(seed);
+        FatalEvents fatal;
+        // On to the first node choice that offers an event (the opening story is played by then).
+        std::optional<std::size_t> event;
+        while (!event) {
+            if (!run.PlayFirstMoves(RunDecision::ChooseNode) ||
+                run.session->Pending() != RunDecision::ChooseNode)
+                break;
+            const auto& kinds = run.session->NextNodes();
+            const auto it = std::find(kinds.begin(), kinds.end(), NodeKind::Event);
+            if (it != kinds.end())
+                event = static_cast<std::size_t>(it - kinds.begin());
+            else if (!run.session->Submit(RunMove::Of(Kind::ChooseNode, 0)))
+                break;
+        }
+        if (!event) continue;
+        reached = true;
+        run.events.redirect = &fatal;
+        ASSERT_TRUE(run.session->Submit(RunMove::Of(Kind::ChooseNode, static_cast<int>(*event))));
+        EXPECT_EQ(fatal.fatal, 1);
+        ASSERT_EQ(run.session->Pending(), RunDecision::Ended);
+        const RunOutcome& outcome = run.session->Outcome();
+        EXPECT_EQ(outcome.end, RunEnd::Failed);
+        EXPECT_TRUE(outcome.error.empty()) << outcome.error;
+        run.session->WithWorld([] {
+            const auto& records = Save::UserData::Instance().PlayRecord().Data()->Records();
+            ASSERT_FALSE(records.empty());
+            EXPECT_EQ(records.back()->Reason(), P::PlayRecordData::ReasonID::Defeat);
+        });
+    }
+    EXPECT_TRUE(reached) << "no run of the first seeds was offered an event node";
 }
 
 // The node decisions refuse what answers another decision and what names nothing there.

@@ -115,12 +115,6 @@ void MapNode::OnPointerEnter(Engine::Ui::PointerEvent& e) {
     m_pointerEnter.Invoke();
 }
 
-Run::NodeScene MapNode::Decision(Run::RunContext& run, std::function<void()> inputStop) {
-    Run::MapNodeModel model(run, m_nodeType, m_mission, m_level, m_node);
-    model.inputStop = std::move(inputStop);
-    return model.Decision();
-}
-
 void BossNode::PlayStartAnime() {
     if (auto* player = m_clipPlayer.Get(); player && player->HasState("Start")) player->Play("Start");
 }
@@ -179,15 +173,12 @@ NodeAnchor* MapInitializer::AnchorAt(int index) const {
     return m_nodeAnchors[static_cast<std::size_t>(index)].Get();
 }
 
-Task<std::vector<MapNode*>> MapInitializer::CreateNodesTask(Run::RunContext& run,
-                                                            std::shared_ptr<const Mst::Class::Mission> mission,
-                                                            bool clearMarkUpdateOn) {
+Task<std::vector<MapNode*>> MapInitializer::CreateNodesTask(
+    Run::RunContext& run, std::shared_ptr<const Mst::Class::Mission> mission) {
     if (!mission) throw Engine::ArgumentError("CreateNodesTask: no mission");
     const auto levels = Run::MissionLevels(*mission);
-    if (levels.empty()) throw Engine::InvalidOperationError("Mission without levels: " + mission->MissionID().Str());
-    if (!Run::EnsureMissionDrawn(run, *mission))
-        throw Engine::InvalidOperationError("The node lottery failed for " + mission->MissionID().Str());
-    if (clearMarkUpdateOn) Run::MarkCurrentLevelCleared(run, *mission);
+    if (levels.empty())
+        throw Engine::InvalidOperationError("Mission without levels: " + mission->MissionID().Str());
 
     // Everything is checked before any object is made, so a bad level never leaves half a map.
     struct Planned {

@@ -101,9 +101,6 @@ public:
     Engine::Signal<>& OnPointerEnterSignal() { return m_pointerEnter; }
     void OnPointerEnter(Engine::Ui::PointerEvent& e) override;
 
-    // Records the step and builds the scene this node opens (Run::MapNodeModel).
-    Run::NodeScene Decision(Run::RunContext& run, std::function<void()> inputStop = {});
-
 private:
     NodeType m_nodeType = NodeType::Default;
     Engine::Handle<Engine::Ui::Image> m_icon;
@@ -159,12 +156,12 @@ public:
     void Setup(std::vector<NodeAnchor*> anchors, MapNodeReferences references, std::vector<LineObjectInfo> lines,
                Engine::Color darkLine, Engine::Color lightLine);
 
-    // One node per level in ascending Index: draws the mission on its first visit, marks the level of the
-    // current node index cleared when clearMarkUpdateOn, lights the walked route and hides anchor 0.
-    // A level without an anchor, a battle without a record, an unhandled kind or a kind without a
-    // template fail with an error naming it; nothing is half built then (the caller drops the map).
-    Engine::Task<std::vector<MapNode*>> CreateNodesTask(Run::RunContext& run, std::shared_ptr<const Mst::Class::Mission> mission,
-                                                        bool clearMarkUpdateOn);
+    // One node per level in ascending Index over the run's drawn map (the map visit drew it and marked
+    // the level just left), lights the walked route and hides anchor 0. A level without a drawn stage or
+    // an anchor, a battle without a record, an unhandled kind or a kind without a template fail with an
+    // error naming it; nothing is half built then (the caller drops the map).
+    Engine::Task<std::vector<MapNode*>> CreateNodesTask(Run::RunContext& run,
+                                                        std::shared_ptr<const Mst::Class::Mission> mission);
     static Save::Parameter::DrawnStageData* GetStageData(Run::RunContext& run, const std::string& levelID);
     // The node kind whose template a candidate gets; fails for a missing battle or an unhandled type.
     static NodeType TemplateKindOf(const Mst::Class::MissionNode& candidate);

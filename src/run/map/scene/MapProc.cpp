@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/scenes/SceneShellServices.h"
-#include "app/scenes/SceneArgumentUtility.h"
 #include "app/scenes/SceneArguments.h"
 #include "app/scenes/SceneName.h"
+#include "app/scenes/SceneShellServices.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "core/input/InputActionExtensions.h"
 #include "core/input/InputSystemManager.h"
@@ -60,7 +59,7 @@ void MapProc::OnDestroyScene() {
     m_sceneDisposable.Dispose();
 }
 
-Run::RunContext& MapProc::Run() { return *m_run; }
+Run::RunContext& MapProc::Run() { return m_visit->Run(); }
 
 float MapProc::AreaNameAlpha() const { return m_fields.areaNameGroup ? m_fields.areaNameGroup->Alpha() : 1.0f; }
 
@@ -98,19 +97,15 @@ Task<> MapProc::OnStartInGameScene() {
     }
 
     auto& user = Save::UserData::Instance();
-    auto& map = *user.Map().Data();
-    const Run::MapEntry entry = Run::SettleMission(map, m_playMode == PlayMode::Normal);
-    m_currentMstMission = entry.mission;
-    const int i = entry.nodeIndex;
-    if (!m_currentMstMission) {
-        FailToTitle("no mission to play (map " + map.MapID() + ", order " + std::to_string(map.MissionOrder()) + ")");
+    m_visit =
+        std::make_unique<Run::MapVisit>(*user.Map().Data(), *user.Deck().Data(), user.Lock().Data().get(),
+                                        user.Story().Data().get(), m_playMode == PlayMode::Normal);
+    m_currentMstMission = m_visit->Entry().mission;
+    const int i = m_visit->Entry().nodeIndex;
+    if (m_visit->Fault() == Run::MapVisit::Problem::NoMission) {
+        FailToTitle(m_visit->Why());
         co_return;
     }
-
-    m_streams = std::make_unique<Engine::RandomStreams>(
-        Run::MapEntrySeed(map, i));
-    m_run = std::make_unique<Run::RunContext>(map, *user.Deck().Data(), *m_streams, user.Lock().Data().get(),
-                                              user.Story().Data().get());
 
     m_fromNodeIndex = i;
     try {
@@ -157,17 +152,18 @@ Task<> MapProc::CreateMapTask(int currentNodeIndex) {
     if (auto* content = m_fields.mapContent ? m_fields.mapContent->GetRectTransform() : nullptr)
         if (auto* rect = object->GetRectTransform()) content->SetSizeDelta({rect->SizeDelta().x, content->SizeDelta().y});
 
-    m_allNodes = co_await m_mapInitializer->CreateNodesTask(Run(), m_currentMstMission, m_playMode == PlayMode::Normal);
+    if (m_visit->Fault() != Run::MapVisit::Problem::None) throw Engine::InvalidOperationError(m_visit->Why());
+    m_allNodes = co_await m_mapInitializer->CreateNodesTask(Run(), m_currentMstMission);
     if (currentNodeIndex < 0 || currentNodeIndex >= static_cast<int>(m_allNodes.size()))
         throw Engine::InvalidOperationError("the current node index " + std::to_string(currentNodeIndex) + " is outside the map");
     MapNode& current = *m_allNodes[static_cast<std::size_t>(currentNodeIndex)];
     current.SetColorMode(MapNode::ColorModeDef::Normal);
 
+    // The visit's next levels, in its order: a selectable index is the visit's choice.
     m_nextSelectableNodes.clear();
-    const auto nextIDs = Save::Parameter::SplitIDs(current.MstMissionLevel()->NextMissionLevelID().View());
-    for (auto* node : m_allNodes)
-        if (std::find(nextIDs.begin(), nextIDs.end(), node->MstMissionLevel()->ID().Str()) != nextIDs.end())
-            m_nextSelectableNodes.push_back(node);
+    for (const auto& level : m_visit->Next())
+        for (auto* node : m_allNodes)
+            if (node->MstMissionLevel()->ID() == level->ID()) m_nextSelectableNodes.push_back(node);
 
     if (m_playMode == PlayMode::Normal) {
         for (auto* node : m_nextSelectableNodes) {
@@ -235,12 +231,12 @@ Task<> MapProc::NormalPlayTask() {
     m_originNodeIndex = t;
     Sound::SystemBGM::DungeonBgmPlay(m_currentMstMission);
 
-    if (Save::UserData::Instance().Deck().Data()->CardDataList().Count() == 0) {
+    if (m_visit->Retires()) {
         co_await WaitNoWipeTask();
         Log::Warning("MapProc > the deck is empty: the run retires");
-        SceneManagement::SceneArgumentUtility::ClearSceneTransitionData(Save::Parameter::PlayRecordData::ReasonID::Retire, "");
+        const Run::NodeScene next = m_visit->Retire();
         if (auto* manager = SceneTransitionManager::TryInstance())
-            manager->ChangeSceneWithWipe(SceneName::k_MapFailed, SceneTransitionManager::k_defaultWipeAddress);
+            manager->ChangeSceneWithWipe(next.sceneName, SceneTransitionManager::k_defaultWipeAddress);
         co_return;
     }
 
@@ -416,7 +412,7 @@ void MapProc::DecideNode(int selectableIndex) {
     auto* node = m_nextSelectableNodes[static_cast<std::size_t>(selectableIndex)];
     // Paused until the next scene's start takes over the counter.
     DungeonMenu::DungeonMenu::InputStop();
-    Run::NodeScene scene = node->Decision(Run());
+    Run::NodeScene scene = m_visit->Choose(static_cast<std::size_t>(selectableIndex));
     if (scene.sceneName.empty()) {
         // The node opens nothing (its content is broken): the player picks again.
         Log::Error("MapProc > the node " + node->GetNode().Name() + " opens no scene");

@@ -13,14 +13,15 @@
 #include "app/scenes/SceneArguments.h"
 #include "app/scenes/SceneBase.h"
 #include "core/input/InputActionGroup.h"
-#include "engine/rx/Disposables.h"
 #include "engine/runtime/Random.h"
+#include "engine/rx/Disposables.h"
 #include "engine/scene/Handle.h"
 #include "engine/task/CancellationToken.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "master/records/Mission.h"
+#include "run/map/MapVisit.h"
 #include "run/map/scene/MapNodes.h"
 #include "run/map/scene/MapViews.h"
 #include "run/reward/RunContext.h"
@@ -123,8 +124,7 @@ private:
     bool m_decided = false;
     bool m_destroyed = false;
 
-    std::unique_ptr<Engine::RandomStreams> m_streams;
-    std::unique_ptr<Run::RunContext> m_run;
+    std::unique_ptr<Run::MapVisit> m_visit;
 };
 
 // Registers the scene "Map", its node, marker and title templates, and the map templates of the

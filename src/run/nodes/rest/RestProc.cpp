@@ -11,6 +11,7 @@
 #include "engine/text/Format.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "run/map/RunRoute.h"
 #include "run/menu/DungeonMenu.h"
 #include "run/nodes/TreasureRules.h"
 #include "run/reward/panel/PanelWidgets.h"
@@ -226,7 +227,8 @@ Engine::Task<> RestProc::RunTask() {
     if (!self) co_return;
     m_group->DisableUIs();
     if (auto* manager = SceneManagement::SceneTransitionManager::Instance())
-        manager->ChangeSceneWithWipe(SceneManagement::SceneName::k_Map, SceneManagement::SceneTransitionManager::k_defaultWipeAddress);
+        manager->ChangeSceneWithWipe(Run::SceneAfterNode().sceneName,
+                                     SceneManagement::SceneTransitionManager::k_defaultWipeAddress);
 }
 
 Engine::Task<bool> RestProc::ExecuteRestTask() {

@@ -12,10 +12,10 @@
 #include "core/text/TextTable.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/Stowage.h"
-#include "engine/rx/Disposables.h"
+#include "engine/render/Camera.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
-#include "engine/render/Camera.h"
+#include "engine/rx/Disposables.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scenes.h"
 #include "engine/task/Waits.h"
@@ -23,6 +23,7 @@
 #include "engine/ui/Graphic.h"
 #include "master/records/MstMemoryManager.h"
 #include "master/records/Shop.h"
+#include "run/map/RunRoute.h"
 #include "run/menu/DungeonMenu.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/ContentTimelines.h"
@@ -389,7 +390,7 @@ Task<> ShopProc::OnStartInGameScene() {
     if (!shop || !map || !deck || !m_view) {
         // Nothing to sell: the run goes on at the map rather than stopping in an empty shop.
         Log::Error("ShopProc: the shop cannot open (no drawn shop, shop record or run records).");
-        Leave(SceneName::k_Map);
+        Leave(SceneAfterNode().sceneName);
         co_return;
     }
     const auto& drawn = *m_args->DrawnShopData();
@@ -430,7 +431,7 @@ Task<> ShopProc::RunTask() {
         if (m_mstShopChara) co_await PlayAnimationTask(m_mstShopChara->LeaveAnime().Str());
         co_await voice;
         if (auto* monitor = UI::SelectedUIMonitor::TryInstance()) monitor->DeselectAll();
-        Leave(SceneName::k_Map);
+        Leave(SceneAfterNode().sceneName);
     } catch (const OperationCanceledError&) {
     } catch (const std::exception& e) {
         Log::Exception(e);

@@ -13,13 +13,14 @@
 #include "engine/task/Waits.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "run/map/RunRoute.h"
 #include "run/menu/DungeonMenu.h"
 #include "run/nodes/TreasureRules.h"
 #include "run/reward/panel/PanelWidgets.h"
 #include "run/reward/panel/RewardGetPanel.h"
 #include "save/store/UserData.h"
-#include "sound_settings/sound/SystemBGM.h"
 #include "sound_settings/sound/ContentTimelines.h"
+#include "sound_settings/sound/SystemBGM.h"
 #include "sound_settings/sound/SystemSE.h"
 #include "sound_settings/sound/SystemVoice.h"
 #include "ui/common/TemplateLayout.h"
@@ -156,7 +157,8 @@ Engine::Task<> TreasureProc::RunTask() {
     }
     if (!self) co_return;
     if (auto* manager = SceneManagement::SceneTransitionManager::Instance())
-        manager->ChangeSceneWithWipe(SceneManagement::SceneName::k_Map, SceneManagement::SceneTransitionManager::k_defaultWipeAddress);
+        manager->ChangeSceneWithWipe(Run::SceneAfterNode().sceneName,
+                                     SceneManagement::SceneTransitionManager::k_defaultWipeAddress);
 }
 
 Engine::Task<> TreasureProc::PlayTimelineTask(Engine::SceneNode* target, std::string name) {
