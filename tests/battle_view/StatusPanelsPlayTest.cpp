@@ -12,6 +12,7 @@
 #include "battle_view/StatusViews.h"
 #include "engine/scene/Find.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectMath.h"
 
 namespace Zelt::App::Battle::View {
 namespace {
@@ -109,6 +110,47 @@ TEST_F(StatusPanelsPlayTest, ThePanelsShowTheCombatantsAndFollowTheTargetCursor)
     EXPECT_FALSE(Layout().FocusCamera().IsActive());
     EXPECT_EQ(Layout().CurrentEffect(), nullptr);
     EXPECT_EQ(Layout().SelectedCard(), nullptr);
+}
+
+// While the focus camera leans in on the aimed-at crab, every enemy panel keeps its place under its
+// crab, at its own size and never lower than in the wide shot (the hand stands below); back out, the
+// panels are where they were.
+TEST_F(StatusPanelsPlayTest, TheEnemyPanelsStayUnderTheirEnemiesWhileTheCameraLeansIn) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(views, nullptr);
+    auto centre = [](const Engine::SceneNode& node) {
+        return Engine::Ui::RectMath::ScreenRect(*node.GetRectTransform()).Center();
+    };
+    auto offsets = [&] {
+        std::vector<float> dx;
+        for (int slot = 0; slot < 2; ++slot) dx.push_back(centre(Panel(slot)->GetNode()).x - centre(ViewOf(slot)->GetNode()).x);
+        return dx;
+    };
+    std::vector<Engine::Vector2> wide;
+    for (int slot = 0; slot < 2; ++slot) wide.push_back(centre(Panel(slot)->GetNode()));
+    const std::vector<float> wideOffsets = offsets();
+    const float width = Engine::Ui::RectMath::ScreenRect(*Panel(0)->GetNode().GetRectTransform()).width;
+
+    Press("Enter");
+    Press("RightArrow");
+    ASSERT_TRUE(Layout().FocusCamera().IsActive());
+    app->StepFrames(60);  // the lean has ended
+    const auto* field = &views->Field()->GetNode();
+    ASSERT_GT(field->GetTransform().LocalScale().x, 1.01f) << "the camera leans in";
+    const std::vector<float> leaning = offsets();
+    for (int slot = 0; slot < 2; ++slot) {
+        SCOPED_TRACE(slot);
+        const float zoom = field->GetTransform().LocalScale().x;
+        EXPECT_NEAR(leaning[static_cast<std::size_t>(slot)], wideOffsets[static_cast<std::size_t>(slot)] * zoom, 2.0f);
+        EXPECT_GE(centre(Panel(slot)->GetNode()).y, wide[static_cast<std::size_t>(slot)].y - 1.0f);
+        EXPECT_NEAR(Engine::Ui::RectMath::ScreenRect(*Panel(slot)->GetNode().GetRectTransform()).width, width, 0.5f);
+    }
+    Press("Escape");
+    app->StepFrames(60);
+    for (int slot = 0; slot < 2; ++slot) {
+        EXPECT_NEAR(centre(Panel(slot)->GetNode()).x, wide[static_cast<std::size_t>(slot)].x, 1.0f);
+        EXPECT_NEAR(centre(Panel(slot)->GetNode()).y, wide[static_cast<std::size_t>(slot)].y, 1.0f);
+    }
 }
 
 // The pointer's path: the selection framework calls the selector's own operations.
