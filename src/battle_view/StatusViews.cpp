@@ -1,6 +1,5 @@
 #include "battle_view/StatusViews.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "battle/flow/BattleResultAction.h"
@@ -402,34 +401,10 @@ Engine::Task<> EnemyStatusLayoutView::TargetEffect::DeleteTask() {
 
 void EnemyStatusLayoutView::SetParts(const Parts& parts) {
     m_points.clear();
-    m_homes.clear();
-    for (auto* p : parts.points) {
-        m_points.emplace_back(p);
-        m_homes.push_back(p ? p->AnchoredPosition() : Engine::Vector2{0.0f, 0.0f});
-    }
+    for (auto* p : parts.points) m_points.emplace_back(p);
     m_enemyStatusSpawner = parts.enemyStatusSpawner;
     m_partnerStatusView = parts.partnerStatusView;
     m_field = parts.field;
-}
-
-void EnemyStatusLayoutView::LateUpdate() {
-    auto* field = m_field.Get();
-    if (!field) return;
-    const auto& transform = field->GetNode().GetTransform();
-    const Engine::Vector3 pan = transform.LocalPosition();
-    const float zoom = transform.LocalScale().x;
-    // Written only when the field moved: every write lays the canvas out again.
-    if (pan.x == m_placedPan.x && pan.y == m_placedPan.y && zoom == m_placedZoom) return;
-    m_placedPan = pan;
-    m_placedZoom = zoom;
-    for (std::size_t i = 0; i < m_points.size() && i < m_homes.size(); ++i) {
-        auto* anchor = m_points[i].Get();
-        if (!anchor) continue;
-        const Engine::Vector2 home = m_homes[i];
-        // A panel moves with its enemy but keeps its size, and never drops below its wide-shot place:
-        // a close shot lowers the field toward the hand, whose raised card would cover the panel.
-        anchor->SetAnchoredPosition({pan.x + home.x * zoom, std::max(home.y, pan.y + home.y * zoom)});
-    }
 }
 
 EnemyStatusView* EnemyStatusLayoutView::PanelAt(int idx) const {

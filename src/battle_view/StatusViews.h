@@ -18,7 +18,6 @@
 #include "battle_view/direction/FocusCameras.h"
 #include "battle_view/StatusDecorators.h"
 #include "battle_view/BattleMenuViews.h"
-#include "engine/render/VirtualCamera.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/task/Task.h"
@@ -180,13 +179,8 @@ public:
     const BattleCardPtr& SelectedCard() const { return m_selectedCardData; }
     EnemyStatusView* PanelAt(int idx) const;
 
-    // Runs after the camera rig has moved the field for this frame.
-    int ExecutionOrder() const override { return Engine::CameraExecutionOrder::kBrain + 60; }
-
 protected:
     void SetupView(IManageableBattleAction& manageable) override;
-    // The anchors keep their place under the enemies as the camera pans and zooms the field.
-    void LateUpdate() override;
     // The field's panel steps for a newly registered combatant view: its panel is bound and set up
     // before the other registry subscribers hear of the view.
     void OnAddView(TokenViewBase* view) override;
@@ -196,10 +190,6 @@ private:
     void BindPanels(TokenViewBase& view);
 
     std::vector<Engine::Handle<Engine::RectTransform>> m_points;
-    // Each anchor's place in the wide shot, and the field's pan and zoom the anchors were last put for.
-    std::vector<Engine::Vector2> m_homes;
-    Engine::Vector3 m_placedPan{0.0f, 0.0f, 0.0f};
-    float m_placedZoom = 1.0f;
     Direction::BattleTargetFocusCamera m_battleTargetFocusCamera;
     Engine::Handle<TokenViewBase> m_currentTokenView;
     std::shared_ptr<TargetEffect> m_currentEffect;
