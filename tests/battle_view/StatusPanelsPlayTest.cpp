@@ -12,6 +12,7 @@
 #include "battle_view/StatusViews.h"
 #include "engine/scene/Find.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectMath.h"
 
 namespace Zelt::App::Battle::View {
 namespace {
@@ -109,6 +110,39 @@ TEST_F(StatusPanelsPlayTest, ThePanelsShowTheCombatantsAndFollowTheTargetCursor)
     EXPECT_FALSE(Layout().FocusCamera().IsActive());
     EXPECT_EQ(Layout().CurrentEffect(), nullptr);
     EXPECT_EQ(Layout().SelectedCard(), nullptr);
+}
+
+// While the focus camera leans in on the aimed-at crab, the panels stay where they are on the screen (the
+// pointer aims on them) and the aimed-at crab stays over its panel; back out, the field is as it was.
+TEST_F(StatusPanelsPlayTest, TheAimedAtEnemyStaysOverItsFixedPanelWhileTheCameraLeansIn) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(views, nullptr);
+    auto centre = [](const Engine::SceneNode& node) {
+        return Engine::Ui::RectMath::ScreenRect(*node.GetRectTransform()).Center();
+    };
+    std::vector<Engine::Vector2> panels, crabs;
+    for (int slot = 0; slot < 2; ++slot) {
+        panels.push_back(centre(Panel(slot)->GetNode()));
+        crabs.push_back(centre(ViewOf(slot)->GetNode()));
+    }
+    Press("Enter");
+    for (int aimed : {0, 1}) {
+        SCOPED_TRACE(aimed);
+        if (aimed == 1) Press("RightArrow");
+        ASSERT_TRUE(Layout().FocusCamera().IsActive());
+        app->StepFrames(60);  // the lean has ended
+        ASSERT_GT(views->Field()->GetNode().GetTransform().LocalScale().x, 1.01f) << "the camera leans in";
+        for (int slot = 0; slot < 2; ++slot) {
+            EXPECT_NEAR(centre(Panel(slot)->GetNode()).x, panels[static_cast<std::size_t>(slot)].x, 0.5f);
+            EXPECT_NEAR(centre(Panel(slot)->GetNode()).y, panels[static_cast<std::size_t>(slot)].y, 0.5f);
+        }
+        const Engine::Vector2 crab = centre(ViewOf(aimed)->GetNode());
+        EXPECT_NEAR(crab.x, crabs[static_cast<std::size_t>(aimed)].x, 2.0f);
+        EXPECT_NEAR(crab.y, crabs[static_cast<std::size_t>(aimed)].y, 2.0f);
+    }
+    Press("Escape");
+    app->StepFrames(60);
+    for (int slot = 0; slot < 2; ++slot) EXPECT_NEAR(centre(ViewOf(slot)->GetNode()).x, crabs[static_cast<std::size_t>(slot)].x, 1.0f);
 }
 
 // The pointer's path: the selection framework calls the selector's own operations.

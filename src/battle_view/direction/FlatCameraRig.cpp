@@ -37,7 +37,7 @@ FlatCameraRig& FlatCameraRig::Build(Engine::SceneNode& parent, Engine::SceneNode
     // switched-off camera itself, and otherwise they would work out their framing every frame for nobody.
     auto& target = MakeCamera("Vcam_Target", space, 0, k_homeSize * 0.8f, false);
     target.SetFollow(&groupNode.GetTransform());
-    auto& focus = MakeCamera("Vcam_Focus", space, 20, k_homeSize * 0.75f, false);
+    auto& focus = MakeCamera("Vcam_Focus", space, 20, k_focusSize, false);
     auto& statusEnemy = MakeCamera("Vcam_StatusEnemy", space, 20, k_homeSize * 0.8f, false);
     auto& statusPartner = MakeCamera("Vcam_StatusPartner", space, 20, k_homeSize * 0.8f, false);
     auto& groupsNode = Engine::SceneNode::Create("VircamTargetGroups", &space);
@@ -53,6 +53,29 @@ FlatCameraRig& FlatCameraRig::Build(Engine::SceneNode& parent, Engine::SceneNode
     rig.m_field = Engine::Handle<Engine::SceneNode>(&field);
     rig.m_brain = Engine::Handle<Engine::CameraBrain>(&brain);
     return rig;
+}
+
+float FlatCameraRig::FocusWeight(const Engine::CameraBrain& brain) {
+    Engine::VirtualCamera* focus = m_parts.focus;
+    float weight = 0.0f;
+    if (const Engine::CameraBlend* blend = brain.ActiveBlend()) {
+        // A new blend leaves the pose shown the frame before, whatever share of focus it had.
+        if (blend->From() != m_blendFrom.Get() || blend->To() != m_blendTo.Get() || blend->TimeInBlend() < m_blendTime) {
+            m_blendStartWeight = m_focusWeight;
+            m_blendFrom = Engine::Handle<Engine::VirtualCamera>(blend->From());
+            m_blendTo = Engine::Handle<Engine::VirtualCamera>(blend->To());
+        }
+        m_blendTime = blend->TimeInBlend();
+        const float target = blend->To() == focus ? 1.0f : 0.0f;
+        weight = m_blendStartWeight + (target - m_blendStartWeight) * blend->BlendWeight();
+    } else {
+        m_blendFrom = Engine::Handle<Engine::VirtualCamera>();
+        m_blendTo = Engine::Handle<Engine::VirtualCamera>();
+        m_blendTime = 0.0f;
+        weight = brain.ActiveVirtualCamera() == focus ? 1.0f : 0.0f;
+    }
+    m_focusWeight = weight;
+    return weight;
 }
 
 Engine::Vector3 FlatCameraRig::Pan() const {
@@ -76,7 +99,10 @@ void FlatCameraRig::LateUpdate() {
     const Engine::Vector3 point = transform.InverseTransformPoint(shown.position);
     const float size = shown.lens.orthographicSize > 1.0f ? shown.lens.orthographicSize : k_homeSize;
     const float next = std::clamp(k_homeSize / size, k_minZoom, k_maxZoom);
-    const Engine::Vector3 nextPan{-point.x * next, -point.y * next, pan.z};
+    // Centred, the point would sit at the screen's centre; the focus shot's share keeps it where the
+    // unzoomed field has it (the wide shot's point is the field's centre, where both agree).
+    const float kept = FocusWeight(*brain);
+    const Engine::Vector3 nextPan{-point.x * next + kept * point.x, -point.y * next + kept * point.y, pan.z};
     // Written only when it moves: every write lays the field out again.
     if (next != transform.LocalScale().x) transform.SetLocalScale({next, next, 1.0f});
     if (std::abs(nextPan.x - pan.x) > 0.01f || std::abs(nextPan.y - pan.y) > 0.01f) transform.SetLocalPosition(nextPan);

@@ -25,6 +25,10 @@ public:
     static constexpr float k_maxZoom = 1.5f;
     // The enemy shot's centre, left of the enemy so that the partner stays in the picture.
     static constexpr float k_enemyShotOffsetX = -120.0f;
+    // The target focus pushes in on the aimed-at enemy where it stands instead of bringing it to the
+    // centre: the enemy panels are fixed on the screen, the pointer aims on them, and each enemy stays
+    // over its own panel. A light push, so that the others drift little from theirs.
+    static constexpr float k_focusSize = k_homeSize * 0.9f;
 
     struct Parts {
         Engine::CameraBrain* brain = nullptr;
@@ -55,7 +59,15 @@ protected:
     void LateUpdate() override;
 
 private:
+    // How much of the shown pose is the focus shot's (1 while it is live, eased through its blends).
+    float FocusWeight(const Engine::CameraBrain& brain);
+
     Parts m_parts;
+    float m_focusWeight = 0.0f;
+    float m_blendStartWeight = 0.0f;
+    float m_blendTime = 0.0f;
+    Engine::Handle<Engine::VirtualCamera> m_blendFrom;
+    Engine::Handle<Engine::VirtualCamera> m_blendTo;
     Engine::Handle<Engine::SceneNode> m_field;
     Engine::Handle<Engine::CameraBrain> m_brain;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/scene/Lifecycle.h"
+#include "engine/ui/Graphic.h"
 #include "event/scene/EventProc.h"
 #include "master/records/Buff.h"
 #include "run/menu/CharmWindow.h"
@@ -14,6 +15,7 @@
 #include "sound_settings/sound/SystemSE.h"
 #include "ui/dialog/DialogManager.h"
 #include "ui/dialog/SystemDialog.h"
+#include "ui/common/TemplateLayout.h"
 
 namespace Zelt::App::Event {
 
@@ -23,6 +25,8 @@ using Engine::Task;
 namespace {
 
 constexpr const char* k_upgradeSE = "se_add_Upgrade";
+// The stage's night behind the reward panel.
+constexpr Engine::Color k_rewardBackdropColor{0.03f, 0.04f, 0.06f, 1.0f};
 constexpr const char* k_redrawDialog = "d_charm_subability_redraw";
 constexpr const char* k_redrawNextDialog = "d_charm_subability_redraw_next";
 constexpr const char* k_redrawBackNextDialog = "d_charm_subability_redraw_back_next";
@@ -154,6 +158,12 @@ Task<> WindowStage::RewardPanelTask(const EventRewardOffer& offer, Run::RunConte
     const Engine::Handle<Engine::SceneNode> panelNode(&node);
     auto& built = Reward::RewardGetPanel::Build(node, run);
     const Engine::Handle<Reward::RewardGetPanel> panel(&built);
+    // The text box keeps its line while the rewards show: an opaque backdrop over the whole stage, drawn
+    // first within the panel, keeps it from showing around and through the panel. It takes the pointer,
+    // so that no click behind reaches the tap area.
+    auto& backdrop = UI::TemplateLayout::Stretch(Engine::SceneNode::CreateUi("Backdrop", &node));
+    backdrop.AddComponent<Engine::Ui::Image>().SetColor(k_rewardBackdropColor);
+    backdrop.GetTransform().SetAsFirstSibling();
     if (!offer.titleKey.empty()) built.SetTitle(offer.titleKey);
     if (!offer.rewardIDs.empty()) built.AppendReward(offer.rewardIDs);
     if (!offer.charms.empty()) built.AppendReward(offer.charms);

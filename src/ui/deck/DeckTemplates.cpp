@@ -16,6 +16,10 @@ namespace Zelt::App::UI::DeckTemplates {
 using namespace Engine;
 using namespace FaceTemplates::Layout;
 
+// The removal previews' column, between the small dialog's right edge (x 350) and the screen's (960).
+constexpr float k_removePreviewX = 655.0f;
+constexpr float k_removePreviewWidth = 560.0f;
+
 DeckCardUI& BuildDeckCard(SceneNode& root) {
     AddFocusFrame(root, 10, k_focusFrameColor);
     FaceTemplates::BuildCardFace(root);
@@ -101,8 +105,13 @@ DeckWindow& BuildDeckWindow(SceneNode& root) {
     enhance.SetActive(false);
 
     SceneNode& remove = Stretch(SceneNode::CreateUi("CardRemoveWindow", &root));
-    SceneNode& removeContent = Place(SceneNode::CreateUi("Content", &remove), {0, 0}, {1600, 400});
-    removeContent.AddComponent<Ui::HorizontalLayoutGroup>();
+    // Right of the small confirmation dialog (700 wide at the centre), clear of the close button on the
+    // left: the cards to be removed stand beside the question, centred in their own column.
+    SceneNode& removeContent = Place(SceneNode::CreateUi("Content", &remove), {k_removePreviewX, 0}, {k_removePreviewWidth, 400});
+    auto& removeLayout = removeContent.AddComponent<Ui::HorizontalLayoutGroup>();
+    removeLayout.SetChildAlignment(Ui::TextAnchor::MiddleCenter);
+    removeLayout.SetForceExpand(false, false);
+    removeLayout.SetSpacing(20);
     auto& removeWindow = remove.AddComponent<DeckCardRemoveWindow>();
     removeWindow.SetParts(removeContent.GetRectTransform(), FaceTemplates::k_cardFaceKey);
     remove.SetActive(false);

@@ -28,13 +28,15 @@ TEST(FlatCameraRigTest, TheFieldFollowsTheLiveCameraAndNeverItsOwnMovement) {
     focus.Focus(enemy.GetTransform());
     app.StepFrames(60);
     const float zoom = FlatCameraRig::k_homeSize / rig.GetParts().focus->Lens().orthographicSize;
+    EXPECT_GT(zoom, 1.01f) << "the focus pushes in";
     EXPECT_NEAR(rig.Zoom(), zoom, 1e-3f);
-    // The enemy stands at the screen's centre, however long the camera holds.
+    // The aimed-at enemy stands where the wide shot had it, however long the camera holds: its panel,
+    // fixed on the screen, stays under it.
     for (int i = 0; i < 2; ++i) {
         const Engine::Vector3 shown = field.GetTransform().TransformPoint({300.0f, 100.0f, 0.0f});
-        const Engine::Vector3 centre = canvas.GetTransform().TransformPoint({0.0f, 0.0f, 0.0f});
-        EXPECT_NEAR(shown.x, centre.x, 1.0f);
-        EXPECT_NEAR(shown.y, centre.y, 1.0f);
+        const Engine::Vector3 home = canvas.GetTransform().TransformPoint({300.0f, 100.0f, 0.0f});
+        EXPECT_NEAR(shown.x, home.x, 1.0f);
+        EXPECT_NEAR(shown.y, home.y, 1.0f);
         app.StepFrames(30);
     }
     focus.End();

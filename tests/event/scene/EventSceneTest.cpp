@@ -14,6 +14,7 @@
 #include "engine/ui/EventSystem.h"
 #include "event/scene/StageArt.h"
 #include "engine/ui/RectMath.h"
+#include "engine/ui/Graphic.h"
 #include "event/scene/EventProc.h"
 #include "run/map/scene/MapSceneTestSupport.h"
 #include "save/store/UserData.h"
@@ -83,6 +84,48 @@ TEST_F(EventSceneTest, AnEventNodeAdvancesWithKeysPadAndClickThenReturnsToTheMap
     app->StepFrames(1);
     pointer.Release(Engine::Ui::PointerButton::Left);
     EXPECT_TRUE(WaitScene(SceneName::k_Map));
+}
+
+// The trade's reward panel opens while the text box still holds the peddler's line: an opaque backdrop
+// of the panel, drawn after the box, covers the whole box, so none of the story shows around it.
+TEST_F(EventSceneTest, TheRewardPanelCoversTheTextBoxItOpensOver) {
+    NewRun();
+    ASSERT_TRUE(MapRecord().TryAddCharm("charm_wick_ring"));
+    Enter(std::make_shared<EventArgs>("event_lost_peddler", SceneName::k_Map));
+    while (Line() != "Event_LostPeddler_Offer") {
+        Tap("Keyboard/Enter");
+        ASSERT_TRUE(WaitLine());
+    }
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(WaitLine());
+    auto* area = Event()->Stage().selectArea.Get();
+    ASSERT_TRUE(area && area->IsOpen());
+    ASSERT_TRUE(area->Button(2)->Interactable());
+    Tap("Keyboard/DownArrow");
+    Tap("Keyboard/DownArrow");
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(WaitLine());
+    ASSERT_EQ(Line(), "Event_LostPeddler_Traded");
+    Tap("Keyboard/Enter");
+    Engine::SceneNode* panel = nullptr;
+    ASSERT_TRUE(app->StepUntil([&] {
+        panel = Engine::SceneNode::Find("RewardGetPanel");
+        return panel && panel->ActiveInHierarchy();
+    }, 300));
+    app->StepFrames(2);
+    const Engine::SceneNode& box = *Event()->Stage().box.Get();
+    ASSERT_TRUE(box.ActiveInHierarchy()) << "the box keeps its line";
+    ASSERT_EQ(panel->Parent(), box.Parent()) << "one canvas: the later sibling draws over";
+    EXPECT_GT(panel->GetTransform().GetSiblingIndex(), box.GetTransform().GetSiblingIndex());
+    const Engine::Rect boxRect = Engine::Ui::RectMath::ScreenRect(*box.GetRectTransform());
+    bool covered = false;
+    for (const auto* image : panel->GetComponentsInChildren<Engine::Ui::Image>()) {
+        const Engine::Rect r = Engine::Ui::RectMath::ScreenRect(*image->GetNode().GetRectTransform());
+        if (image->GetColor().a >= 1.0f && r.XMin() <= boxRect.XMin() && r.YMin() <= boxRect.YMin() &&
+            r.XMax() >= boxRect.XMax() && r.YMax() >= boxRect.YMax())
+            covered = true;
+    }
+    EXPECT_TRUE(covered);
 }
 
 // The wishing well's options follow the money while the choice is open; the keys move over every shown

@@ -2,6 +2,8 @@
 #include <malloc.h>
 
 #include "engine/ui/Layout.h"
+#include "engine/ui/RectMath.h"
+#include "ui/dialog/DialogTemplates.h"
 #include "ui/faces/FaceTestSupport.h"
 #include "ui/panels/ImageExtensions.h"
 #include "ui/scroll/ScrollAreaExtensions.h"
@@ -199,6 +201,34 @@ TEST_F(DeckWindowTest, EnhancePreviewShowsBothLevelsAndRemovalOneFace) {
     Await(remove->OpenTask({window->CardUIList()[1]}));
     ASSERT_EQ(remove->PreviewList().size(), 1u);
     EXPECT_EQ(remove->PreviewList()[0]->CardData(), window->CardUIList()[1]->CardData());
+}
+
+// The removal's confirmation asks in the small dialog at the centre: the cards it asks about stand
+// beside it, over neither the dialog nor the window's close button.
+TEST_F(DeckWindowTest, RemovalPreviewsStandClearOfTheDialogAndTheCloseButton) {
+    Dialog::DialogTemplates::BuildDialogManager(SceneNode::CreateUi("DialogManager", canvas));
+    const SceneNode* mini = SceneNode::Find("MiniSystemDialog");
+    ASSERT_NE(mini, nullptr);
+    Open(4);
+    auto* remove = window->CardRemoveWindow();
+    for (std::size_t picked : {1u, 2u}) {
+        SCOPED_TRACE(picked);
+        const auto list = window->CardUIList();
+        const std::vector<DeckCardUI*> buttons(list.begin(), list.begin() + static_cast<long>(picked));
+        Await(remove->OpenTask(buttons));
+        app.StepFrames(1);
+        ASSERT_EQ(remove->PreviewList().size(), picked);
+        const Rect dialog = Ui::RectMath::ScreenRect(*mini->GetTransform().GetChild(0).GetNode().GetRectTransform());
+        const Rect close = Ui::RectMath::ScreenRect(*Close()->GetNode().GetRectTransform());
+        for (auto* face : remove->PreviewList()) {
+            const Rect drawn = Ui::RectMath::ScreenRect(*face->GetNode().GetRectTransform());
+            EXPECT_GT(drawn.width, 0.0f);
+            EXPECT_FALSE(drawn.Overlaps(dialog));
+            EXPECT_FALSE(drawn.Overlaps(close));
+        }
+        Await(remove->CloseTask());
+        app.StepFrames(1);
+    }
 }
 
 

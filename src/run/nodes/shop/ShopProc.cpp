@@ -161,7 +161,10 @@ void ShopRackView::Build(int slotCount) {
     m_close = &MakeButton(close, Color{0.55f, 0.2f, 0.2f, 1});
     MakeCaption("Text", close, {0, 0}, {220, 90}, 34, TextTable::GetUIText("UI_SHOP_LEAVE"));
 
-    SceneNode& cardView = Place(SceneNode::CreateUi("CardView", &root), {k_detailX, 60}, {400, 700});
+    // The detail window's views share a parent, so that the confirmation can stand in their place.
+    SceneNode& detail = Stretch(SceneNode::CreateUi("ProductDetailWindow", &root));
+    m_detailWindow = &detail;
+    SceneNode& cardView = Place(SceneNode::CreateUi("CardView", &detail), {k_detailX, 60}, {400, 700});
     SceneNode& face = Place(SceneNode::CreateUi("CardFace", &cardView), {0, 60},
                             {UI::FaceTemplates::k_cardWidth, UI::FaceTemplates::k_cardHeight});
     face.GetTransform().SetLocalScale({1.4f, 1.4f, 1});
@@ -174,12 +177,12 @@ void ShopRackView::Build(int slotCount) {
     m_cardView = &cardView;
     cardView.SetActive(false);
 
-    SceneNode& charmView = Place(SceneNode::CreateUi("CharmView", &root), {k_detailX, 60}, {500, 700});
+    SceneNode& charmView = Place(SceneNode::CreateUi("CharmView", &detail), {k_detailX, 60}, {500, 700});
     m_charmWindow = &UI::FaceTemplates::BuildCharmInformationWindow(SceneNode::CreateUi("Window", &charmView));
     m_charmView = &charmView;
     charmView.SetActive(false);
 
-    SceneNode& removal = Place(SceneNode::CreateUi("CardRemovalPanel", &root), {k_detailX, 60}, {460, 300});
+    SceneNode& removal = Place(SceneNode::CreateUi("CardRemovalPanel", &detail), {k_detailX, 60}, {460, 300});
     removal.AddComponent<Ui::Image>().SetColor(Color{0.3f, 0.22f, 0.35f, 1});
     MakeCaption("Title", removal, {0, 80}, {440, 60}, 40, TextTable::GetUIText("UI_SHOP_CARD_REMOVAL"));
     MakeCaption("Text", removal, {0, -30}, {440, 120}, 28, TextTable::GetUIText("UI_SHOP_CARD_REMOVAL_TEXT"));
@@ -188,14 +191,14 @@ void ShopRackView::Build(int slotCount) {
 
     m_commentary = &UI::FaceTemplates::BuildCommentaryPanel(SceneNode::CreateUi("CommentaryPanel", &root));
 
-    // The confirmation shows the product's face where the detail window stands, on a backing of the
-    // shop's own colour that covers the detail: over the grid it lay across other products.
-    SceneNode& confirm = Place(SceneNode::CreateUi("PurchaseConfirmWindow", &root), {k_detailX, 40}, {600, 800});
-    confirm.AddComponent<Ui::Image>().SetColor(Color{0.09f, 0.07f, 0.06f, 1});
-    SceneNode& cardRoot = Place(SceneNode::CreateUi("CardRoot", &confirm), {0, 20}, {0, 0});
+    // The confirmation shows the product's face in the detail window's place and size, which it hides
+    // meanwhile: a backing of its own reached under the dialog beside it. Over the grid it lay across
+    // other products.
+    SceneNode& confirm = Place(SceneNode::CreateUi("PurchaseConfirmWindow", &root), {k_detailX, 60}, {560, 700});
+    SceneNode& cardRoot = Place(SceneNode::CreateUi("CardRoot", &confirm), {0, 60}, {0, 0});
     cardRoot.GetTransform().SetLocalScale({1.4f, 1.4f, 1});
     m_confirmCard = &UI::FaceTemplates::BuildCardFace(SceneNode::CreateUi("Face", &cardRoot));
-    SceneNode& charmRoot = Place(SceneNode::CreateUi("CharmRoot", &confirm), {0, 20}, {0, 0});
+    SceneNode& charmRoot = Place(SceneNode::CreateUi("CharmRoot", &confirm), {0, 0}, {0, 0});
     m_confirmCharm = &UI::FaceTemplates::BuildCharmInformationWindow(SceneNode::CreateUi("Window", &charmRoot));
     m_confirmWindow = &confirm;
     confirm.SetActive(false);
@@ -207,6 +210,7 @@ Task<> ShopRackView::ShowConfirmFaceTask(const RackProduct& product) {
     SceneNode* window = m_confirmWindow.Get();
     // A removal has no face of its own to show.
     if (!window || (product.kind != ProductKind::Card && product.kind != ProductKind::Charm)) co_return;
+    if (SceneNode* detail = m_detailWindow.Get()) detail->SetActive(false);
     window->SetActive(true);
     auto* card = m_confirmCard.Get();
     auto* charm = m_confirmCharm.Get();
@@ -218,6 +222,7 @@ Task<> ShopRackView::ShowConfirmFaceTask(const RackProduct& product) {
 
 void ShopRackView::HideConfirmFace() {
     if (SceneNode* window = m_confirmWindow.Get()) window->SetActive(false);
+    if (SceneNode* detail = m_detailWindow.Get()) detail->SetActive(true);
 }
 
 Task<> ShopRackView::SetupFacesTask(ShopRack& rack) {

@@ -99,6 +99,7 @@ public:
     Engine::Task<> ShowConfirmFaceTask(const RackProduct& product);
     void HideConfirmFace();
     Engine::SceneNode* ConfirmWindow() const { return m_confirmWindow.Get(); }
+    Engine::SceneNode* DetailWindow() const { return m_detailWindow.Get(); }
     UI::CharmInformationWindow* ConfirmCharmWindow() const { return m_confirmCharm.Get(); }
     UI::CommonCardUIImage* ConfirmCardFace() const { return m_confirmCard.Get(); }
 
@@ -116,6 +117,7 @@ private:
     Engine::Handle<UI::SelectableButton> m_close;
     Engine::Handle<UI::SelectableUIGroup> m_group;
     // The detail window.
+    Engine::Handle<Engine::SceneNode> m_detailWindow;
     Engine::Handle<Engine::SceneNode> m_cardView;
     Engine::Handle<UI::CommonCardUIImage> m_cardFace;
     Engine::Handle<Engine::Ui::Text> m_caption;

@@ -10,6 +10,8 @@
 #include "run/menu/DungeonMenuService.h"
 #include "run/menu/MenuTemplates.h"
 #include "engine/ui/EventHandlers.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectMath.h"
 #include "engine/ui/ScrollRect.h"
 #include "ui/common/TemplateLayout.h"
 
@@ -111,6 +113,41 @@ TEST_F(MapSceneTest, TheArrowsAndTheWheelScrollTheMapAndUpAndDownKeepChoosingThe
     notch.scrollDelta = {0.0f, -1.0f};
     scroll->OnScroll(notch);
     EXPECT_FLOAT_EQ(std::fabs(content->AnchoredPosition().x - before), UI::TemplateLayout::k_wheelNotchStep);
+}
+
+// The wheel as the window delivers it, through the pointer: over the map's bare ground and over a node,
+// whose button takes clicks but not the wheel, it moves the map sideways, a notch a step.
+TEST_F(MapSceneTest, TheWheelOverTheGroundOrANodeScrollsTheMap) {
+    NewRun();
+    EnterMap();
+    ASSERT_TRUE(WaitInput());
+    app->StepFrames(60);  // the scroll to the chosen node has ended
+    auto* scroll = Proc()->Fields().mapScroller->ScrollArea();
+    ASSERT_NE(scroll, nullptr);
+    auto* content = scroll->Content();
+    const Engine::Rect view = Engine::Ui::RectMath::ScreenRect(*Proc()->Fields().mapViewPort->GetRectTransform());
+    const auto* node = Proc()->NextSelectableNodes().front();
+    const Engine::Vector2 overNode = Engine::Ui::RectMath::ScreenRect(*node->GetNode().GetRectTransform()).Center();
+    struct Case {
+        const char* where;
+        Engine::Vector2 at;
+    };
+    for (const Case& c : {Case{"ground", {view.x + view.width * 0.5f, view.y + 30.0f}}, Case{"node", overNode}}) {
+        SCOPED_TRACE(c.where);
+        scroll->SetHorizontalNormalizedPosition(0.5f);
+        app->StepFrames(1);
+        auto& pointer = Engine::Ui::PointerInput::Instance();
+        pointer.MoveTo(c.at);
+        app->StepFrames(1);
+        const float before = content->AnchoredPosition().x;
+        pointer.Scroll({0.0f, -1.0f});
+        app->StepFrames(1);
+        const float down = content->AnchoredPosition().x;
+        EXPECT_FLOAT_EQ(std::fabs(down - before), UI::TemplateLayout::k_wheelNotchStep);
+        pointer.Scroll({0.0f, 1.0f});
+        app->StepFrames(1);
+        EXPECT_FLOAT_EQ(content->AnchoredPosition().x, before) << "the other way back";
+    }
 }
 
 TEST_F(MapSceneTest, TheMenuOpensOnlyWhileTheMapWaitsForItsNode) {

@@ -441,6 +441,29 @@ TEST_F(ShopRackTest, DetailPreviewTogglesBetweenLevelsOneAndTwo) {
     EXPECT_EQ(host.Count(cue), cues);
 }
 
+// The view redraws the detail only on a new version: each product focused after a blank detail (a sold
+// product's) announces its view, the removal's panel too.
+TEST_F(ShopRackTest, EveryDetailShownAfterABlankOneComesWithANewVersion) {
+    auto rack = Build();
+    ProductDetail& detail = rack->Detail();
+    ASSERT_EQ(Submit(*rack, rack->Slot(1)), PurchaseResult::Bought);
+    struct Case {
+        const char* name;
+        RackProduct* product;
+        ProductDetail::View view;
+    };
+    for (const Case& c : {Case{"card", &rack->Slot(0), ProductDetail::View::Card}, Case{"charm", &rack->Slot(2), ProductDetail::View::Charm},
+                          Case{"removal", &rack->Removal(), ProductDetail::View::Removal}}) {
+        SCOPED_TRACE(c.name);
+        detail.ShowProduct(rack->Slot(1));
+        ASSERT_EQ(detail.Shown(), ProductDetail::View::None);
+        const int blank = detail.Version();
+        detail.ShowProduct(*c.product);
+        EXPECT_EQ(detail.Shown(), c.view);
+        EXPECT_NE(detail.Version(), blank);
+    }
+}
+
 // The shop scene's node: its purchases ask the scene's own answers, not the headless ones, and the
 // arrival's heal waits until the scene has set up its rack.
 TEST_F(ShopRackTest, AScenesNodeAsksTheScenesHostArrivesWhenToldAndOffersNothingOnceLeft) {

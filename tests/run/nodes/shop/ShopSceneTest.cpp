@@ -29,6 +29,7 @@
 #include "ui/deck/DeckWindow.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectMath.h"
+#include "engine/ui/Graphic.h"
 #include "ui/common/LocalizedUiText.h"
 #include "ui/faces/CommentaryPanel.h"
 #include "ui/faces/MasterLookup.h"
@@ -285,9 +286,20 @@ TEST_F(ShopSceneTest, TheConfirmationStandsClearOfTheRackAndTheFocusComesBackAft
         const auto product = span(*node);
         EXPECT_TRUE(product.second <= confirm.first || product.first >= confirm.second) << node->Name();
     }
+    // Beside the small dialog, not under it: nothing the window draws reaches into the dialog's rect,
+    // and the detail it stands in for is hidden meanwhile.
+    const Engine::SceneNode* mini = Engine::SceneNode::Find("MiniSystemDialog");
+    ASSERT_NE(mini, nullptr);
+    const Engine::Rect dialogRect = Engine::Ui::RectMath::ScreenRect(*mini->GetTransform().GetChild(0).GetNode().GetRectTransform());
+    for (const auto* graphic : window->GetComponentsInChildren<Engine::Ui::Graphic>()) {
+        const Engine::Rect drawn = Engine::Ui::RectMath::ScreenRect(*graphic->GetNode().GetRectTransform());
+        EXPECT_FALSE(drawn.Overlaps(dialogRect)) << graphic->GetNode().Name();
+    }
+    EXPECT_FALSE(view.DetailWindow()->ActiveSelf());
     answered = true;
     app.StepFrames(10);
     EXPECT_FALSE(window->ActiveSelf());
+    EXPECT_TRUE(view.DetailWindow()->ActiveSelf());
     ASSERT_EQ(Map().EquippedCharms().size(), 1u);
     // The shopkeeper's thanks ends the purchase.
     app.StepFrames(60);

@@ -273,6 +273,9 @@ void ProductDetail::ShowCharm(std::shared_ptr<CharmData> charm) {
 void ProductDetail::ShowRemoval() {
     Hide();
     m_view = View::Removal;
+    // Announced as the others are: after a blank detail (a sold product's), Hide changed nothing, and the
+    // removal's panel would stay hidden until the focus went elsewhere.
+    ++m_version;
 }
 
 void ProductDetail::Hide() {
