@@ -73,7 +73,9 @@ void BM_RandomBattle(benchmark::State& state) {
     double openSeconds = 0.0;
     double closeSeconds = 0.0;
     using Clock = std::chrono::steady_clock;
-    const auto since = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
+    const auto since = [](Clock::time_point from) {
+        return std::chrono::duration<double>(Clock::now() - from).count();
+    };
     int seed = 1;
     for (auto _ : state) {
         // Sim::RunSession's steps, timed one by one.
@@ -105,7 +107,9 @@ void BM_RandomBattle(benchmark::State& state) {
         ++tally.games;
     }
     if (tally.games > 0) {
-        const auto perBattle = [&](double seconds) { return benchmark::Counter(seconds * 1e6 / static_cast<double>(tally.games)); };
+        const auto perBattle = [&](double seconds) {
+            return benchmark::Counter(seconds * 1e6 / static_cast<double>(tally.games));
+        };
         state.counters["open_us_per_battle"] = perBattle(openSeconds);
         state.counters["play_us_per_battle"] = perBattle(tally.seconds - openSeconds - closeSeconds);
         state.counters["close_us_per_battle"] = perBattle(closeSeconds);
