@@ -1,6 +1,8 @@
 // Whole headless battles by the random policy, as battlesim plays them: each iteration is one seeded
 // battle (the seed advances per iteration). Counters: the decisions a battle, the time and the heap
-// allocations per decision, the frames a battle runs and those fast-forward lets pass.
+// allocations per decision, the frames a battle runs and those fast-forward lets pass, and how a
+// battle's time divides between opening it (building its actions up to its first wait), playing it
+// and closing it (its last frame and tearing it down).
 
 #include <benchmark/benchmark.h>
 
@@ -46,7 +48,8 @@ Engine::HeadlessFrames* Setup() {
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     App::Mst::MstMemoryManager::Instance().CreateMemoryDatabase(bytes);
     App::Save::UserData::Instance().Initialize();
-    app = std::make_unique<Engine::HeadlessFrames>();
+    // As battlesim: a battle session needs no scene, only the clock and the waits.
+    app = std::make_unique<Engine::HeadlessFrames>(Engine::HeadlessFrames::Kind::Waits);
     return app.get();
 }
 
@@ -67,22 +70,49 @@ void BM_RandomBattle(benchmark::State& state) {
     Sim::RunSession(*app, scenario, options);
 
     Bench::DecisionTally tally;
+    double openSeconds = 0.0;
+    double closeSeconds = 0.0;
+    using Clock = std::chrono::steady_clock;
+    const auto since = [](Clock::time_point from) {
+        return std::chrono::duration<double>(Clock::now() - from).count();
+    };
     int seed = 1;
     for (auto _ : state) {
+        // Sim::RunSession's steps, timed one by one.
         scenario.seed = seed++;
         const std::uint64_t before = Bench::Allocations();
-        const auto started = std::chrono::steady_clock::now();
-        Sim::RunResult run = Sim::RunSession(*app, scenario, options);
-        tally.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const int framesBefore = app->FramesRun();
+        const long long skippedBefore = app->SkippedFrames();
+        const auto started = Clock::now();
+        Engine::Random::SeedAll(scenario.seed);
+        app->SetFastForward(options.fastForward);
+        auto battle = std::make_unique<Sim::SessionRun>(scenario, options);
+        const auto opened = Clock::now();
+        app->StepUntil([&] { return battle->Done(); }, options.maxFrames);
+        Sim::RunResult run = battle->Finish(options);
+        const auto played = Clock::now();
+        app->StepFrames(1);
+        battle.reset();
+        closeSeconds += since(played);
+        openSeconds += std::chrono::duration<double>(opened - started).count();
+        tally.seconds += since(started);
         tally.allocations += Bench::Allocations() - before;
         if (run.outcome != Sim::RunResult::Outcome::Finished) {
             state.SkipWithError(("battle did not end: " + run.message).c_str());
             return;
         }
         tally.decisions += run.decisions;
-        tally.framesRun += run.frames - run.skippedFrames;
-        tally.framesSkipped += run.skippedFrames;
+        tally.framesRun += app->FramesRun() - framesBefore - (app->SkippedFrames() - skippedBefore);
+        tally.framesSkipped += app->SkippedFrames() - skippedBefore;
         ++tally.games;
+    }
+    if (tally.games > 0) {
+        const auto perBattle = [&](double seconds) {
+            return benchmark::Counter(seconds * 1e6 / static_cast<double>(tally.games));
+        };
+        state.counters["open_us_per_battle"] = perBattle(openSeconds);
+        state.counters["play_us_per_battle"] = perBattle(tally.seconds - openSeconds - closeSeconds);
+        state.counters["close_us_per_battle"] = perBattle(closeSeconds);
     }
     tally.Report(state);
 }

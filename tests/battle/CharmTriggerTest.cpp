@@ -112,6 +112,36 @@ TEST_F(CharmBattleTest, ATurnThreeDamageFiresOnceOnTheThirdTurnAndOnlyTheMainAbi
     EXPECT_EQ(subShown, std::vector<int>{0});
 }
 
+// The set-up leaves out the kinds no equipped charm has: a kind held only as a sub ability, or only by
+// the second of two charms, is still set up.
+struct HeldKindCase {
+    const char* name;
+    std::vector<CharmFields> charms;
+};
+
+class CharmHeldKindTest : public CharmBattleTest, public ::testing::WithParamInterface<HeldKindCase> {};
+
+TEST_P(CharmHeldKindTest, AKindAnEquippedCharmHoldsFiresOnItsTurn) {
+    Equip({{.id = "t3", .type = Type::Damage, .typeValue = "5", .timing = Timing::BattleTurn, .timingValue = "3",
+            .target = Target::AllEnemy},
+           {.id = "spell2", .type = Type::Damage, .typeValue = "4", .timing = Timing::TurnSpell, .timingValue = "2",
+            .target = Target::RandomEnemy}},
+          GetParam().charms, {{Type::Damage, Target::AllEnemy, "", ""}, {Type::Damage, Target::RandomEnemy, "", ""}});
+    auto* enemy = AddEnemy("e", 40);
+    StartTurn();
+    StartTurn();
+    EXPECT_EQ(enemy->Health().CurrentValue(), 40);
+    StartTurn();
+    EXPECT_EQ(enemy->Health().CurrentValue(), 35);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, CharmHeldKindTest,
+    ::testing::Values(HeldKindCase{"SubOnly", {{.id = "sub_charm", .subAbilityIDs = {"t3"}}}},
+                      HeldKindCase{"SecondCharm",
+                                   {{.id = "caster", .mainAbilityIDs = "spell2"}, {.id = "main_charm", .mainAbilityIDs = "t3"}}}),
+    [](const ::testing::TestParamInfo<HeldKindCase>& info) { return std::string(info.param.name); });
+
 TEST_F(CharmBattleTest, ATurnSpellStepDamageCountsWithinTheTurnAndResetsAtItsEnd) {
     auto charms = Equip({{.id = "spell2", .type = Type::Damage, .typeValue = "4", .timing = Timing::TurnSpell,
                           .timingValue = "2", .target = Target::RandomEnemy}},

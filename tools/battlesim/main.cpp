@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
 
     App::Save::UserData::Instance().Initialize();
     // Frames only: battlesim draws nothing, so it links no display, sound or font library.
-    HeadlessFrames frames;
+    HeadlessFrames frames{HeadlessFrames::Kind::Waits};
     Sim::RunOptions options;
     options.maxFrames = static_cast<int>(maxFrames);
     if (randomMode) {

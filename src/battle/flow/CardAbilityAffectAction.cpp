@@ -147,8 +147,10 @@ Engine::Task<> CardAbilityAffectAction::ExecuteTypedTask(std::type_index type, C
 }
 
 void CharmAbilityAffectAction::Setup() {
+    // An ability that no equipped charm has would only subscribe to find no charm at each trigger: a
+    // battle gains and equips no charm (it can only unequip one), so it is left unset.
     for (auto* charm : m_container.Container()) {
-        if (charm) charm->Setup(m_context);
+        if (charm && charm->AnyEquippedPair(m_context)) charm->Setup(m_context);
     }
 }
 

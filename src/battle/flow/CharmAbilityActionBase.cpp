@@ -19,6 +19,11 @@ const CharmAbility::CharmAbilityProcessData& CharmAbilityActionBase::CharmAbilit
     return *m_processData;
 }
 
+bool CharmAbilityActionBase::AnyEquippedPair(const BattleActionContext& context) const {
+    const auto run = context.RunMap();
+    return run && !CharmAbilityProcessData().FindPossessionEquippedCharmAbilities(run.get()).empty();
+}
+
 namespace CharmAbility {
 
 CharmAbilityActionCommon::CharmAbilityActionCommon(CharmAbilityContainer& container) {

@@ -56,6 +56,8 @@ public:
 
     // Built on first use from the most derived class's pair.
     const CharmAbility::CharmAbilityProcessData& CharmAbilityProcessData() const;
+    // Whether the battle's run has an equipped charm with an ability of this pair.
+    bool AnyEquippedPair(const BattleActionContext& context) const;
 
 private:
     mutable std::optional<CharmAbility::CharmAbilityProcessData> m_processData;
