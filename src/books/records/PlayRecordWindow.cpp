@@ -297,6 +297,8 @@ PlayRecordWindowView& BuildPlayRecordWindow(SceneNode& root) {
             {"name": "hide", "length": 0.2}, {"name": "hide_idle", "length": 0.1, "loop": true}]})"));
     auto& fade = UI::ClipStateFade::AddTo(root, player, 0.0f);
     fade.Map("show", 0.0f, 1.0f).Map("show_idle", 1.0f, 1.0f).Map("hide", 1.0f, 0.0f).Map("hide_idle", 0.0f, 0.0f);
+    // The window's tabs and its button take clicks once it shows.
+    fade.TakePointerWhileShown();
     auto& animation = root.AddComponent<UI::ClipPlayerShowHideControl>();
     animation.SetClipPlayer(&player);
     animation.SetKeys(PlayRecordWindowView::k_animeStateShow, PlayRecordWindowView::k_animeStateShowIdle, "hide",

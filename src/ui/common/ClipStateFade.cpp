@@ -47,8 +47,15 @@ void ClipStateFade::Apply() {
             break;
         }
     }
-    if (m_last.empty()) return;
-    if (const auto* state = player->FindState(m_last)) group->SetAlpha(Evaluate(m_last, state->NormalizedTime()));
+    if (!m_last.empty())
+        if (const auto* state = player->FindState(m_last)) group->SetAlpha(Evaluate(m_last, state->NormalizedTime()));
+    if (m_pointerWhileShown) group->SetBlocksRaycasts(group->Alpha() > 0.0f);
+}
+
+ClipStateFade& ClipStateFade::TakePointerWhileShown() {
+    m_pointerWhileShown = true;
+    Apply();
+    return *this;
 }
 
 ClipStateFade& ClipStateFade::AddTo(Engine::SceneNode& node, Engine::ClipPlayer& player, float initialAlpha) {

@@ -34,6 +34,9 @@ public:
 
     // A canvas group on the node (alpha `initialAlpha`, taking no pointer events) driven by the player.
     static ClipStateFade& AddTo(Engine::SceneNode& node, Engine::ClipPlayer& player, float initialAlpha);
+    // For a panel that takes the pointer: the group passes pointer events on to its children while it
+    // shows at all, and none while faded out.
+    ClipStateFade& TakePointerWhileShown();
 
 protected:
     void LateUpdate() override { Apply(); }
@@ -49,6 +52,7 @@ private:
     Engine::Handle<Engine::Ui::CanvasGroup> m_group;
     std::vector<Entry> m_entries;
     std::string m_last;
+    bool m_pointerWhileShown = false;
 };
 
 }  // namespace Zelt::App::UI

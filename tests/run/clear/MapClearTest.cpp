@@ -4,6 +4,8 @@
 #include "app/boot/BootServices.h"
 #include "books/records/PlayRecordWindow.h"
 #include "engine/scene/Find.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectMath.h"
 #include "progress/achievement/HubProbe.h"
 #include "run/clear/MapClearScene.h"
 
@@ -163,5 +165,33 @@ TEST_F(MapClearTest, TheSceneSavesOnceAtItsEndSoThatAQuitBeforeReplaysTheWonBatt
     EXPECT_EQ(home->FirstOpenWindowType(), SceneManagement::FirstOpenWindowTypeInHomeScene::None);
 }
 
+// The result window answers the pointer: a click on "To the home" goes home as Submit does.
+TEST_F(MapClearTest, AClickOnTheResultWindowsButtonGoesHome) {
+    RunAtTheLastBattle();
+    ASSERT_TRUE(app->StepUntil([this] { return !manager->IsLoading(); }, 200));
+    manager->ChangeSceneWithWipe(SceneName::k_MapClear);
+    ASSERT_TRUE(WaitScene(SceneName::k_MapClear));
+    auto views = manager->GetComponentsInScene<MapClearView>(SceneName::k_MapClear, false);
+    ASSERT_EQ(views.size(), 1u);
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(app->StepUntil([&] { return views.front()->IsShowingResult(); }, 60));
+    auto windows = manager->GetComponentsInScene<PlayRecord::Window::PlayRecordWindowView>(SceneName::k_MapClear, false);
+    ASSERT_EQ(windows.size(), 1u);
+    ASSERT_TRUE(app->StepUntil([&] { return windows.front()->IsInputActive(); }, 120));
+    Engine::Ui::Button* button = windows.front()->CloseButton();
+    ASSERT_NE(button, nullptr);
+    const Engine::Rect rect = Engine::Ui::RectMath::ScreenRect(*button->GetNode().GetRectTransform());
+    const auto hits = Engine::Ui::EventSystem::Instance().HitTestAll(rect.Center());
+    ASSERT_FALSE(hits.empty());
+    std::string path;
+    for (auto* n = hits.front().node; n; n = n->Parent()) path = n->Name() + "/" + path;
+    EXPECT_EQ(hits.front().node, &button->GetNode()) << "on top: " << path << " order " << hits.front().sortingOrder << " of " << hits.size();
+    auto& pointer = Engine::Ui::PointerInput::Instance();
+    pointer.MoveTo(rect.Center());
+    pointer.Press(Engine::Ui::PointerButton::Left);
+    app->StepFrames(1);
+    pointer.Release(Engine::Ui::PointerButton::Left);
+    ASSERT_TRUE(WaitScene(SceneName::k_Home));
+}
 }  // namespace
 }  // namespace Zelt::App::MapClear
