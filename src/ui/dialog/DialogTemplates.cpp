@@ -126,7 +126,11 @@ DialogManager& BuildDialogManager(SceneNode& root) {
 DialogManager& EnsureDialogManager(SceneNode& holder) {
     if (auto* live = DialogManager::TryInstance()) return *live;
     if (auto* loaded = FindFirst<DialogManager>(IncludeInactive::Yes)) return *loaded;
-    SceneNode& root = SceneNode::CreateUi("DialogManager", &holder);
+    // Under the holder's top node, not the holder itself: a dialog stands on the whole screen, never
+    // within the rectangle of the button that asked for it.
+    SceneNode* top = &holder;
+    while (top->Parent()) top = top->Parent();
+    SceneNode& root = SceneNode::CreateUi("DialogManager", top);
     auto& manager = BuildDialogManager(root);
     if (auto* canvas = root.GetComponent<Ui::Canvas>()) canvas->SetOverrideSorting(true);
     return manager;

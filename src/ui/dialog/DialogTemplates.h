@@ -17,7 +17,8 @@ void Register();
 
 // The builders, for screens and tests that build the objects directly.
 DialogManager& BuildDialogManager(Engine::SceneNode& root);
-// The live dialog set, or, for a scene that brings none, one built under `holder` (it goes with holder).
+// The live dialog set, or, for a scene that brings none, one built on the whole screen under holder's
+// top node (it goes with that node's tree).
 DialogManager& EnsureDialogManager(Engine::SceneNode& holder);
 PermissionDialog& BuildPermissionDialog(Engine::SceneNode& root);
 

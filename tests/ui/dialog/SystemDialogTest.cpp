@@ -10,6 +10,9 @@
 #include "ui/dialog/DialogKey.h"
 #include "ui/dialog/DialogManager.h"
 #include "ui/dialog/DialogTemplates.h"
+#include "engine/ui/RectMath.h"
+#include "engine/scene/Lifecycle.h"
+#include "ui/common/TemplateLayout.h"
 
 namespace Zelt::App::Dialog {
 namespace {
@@ -17,6 +20,27 @@ namespace {
 using namespace Zelt::Engine;
 using Mst::Testing::MakeTable;
 using namespace Mst::Tables;
+
+// A scene with no dialogs of its own gets them on the whole screen, not in the rectangle of the small
+// button in a corner that asked first (a battle's turn-end button).
+class EnsureDialogManagerTest : public UI::Testing::UiFixture {};
+
+TEST_F(EnsureDialogManagerTest, TheDialogsStandOnTheWholeScreenWhateverHolderAsks) {
+    auto& screen = UI::TemplateLayout::Stretch(SceneNode::CreateUi("Screen"));
+    screen.AddComponent<Ui::Canvas>();
+    auto& corner = UI::TemplateLayout::Place(SceneNode::CreateUi("Corner", &screen), {820, -170}, {250, 84});
+    auto& button = UI::TemplateLayout::Stretch(SceneNode::CreateUi("Element", &corner));
+    auto& manager = DialogTemplates::EnsureDialogManager(button);
+    SceneNode* root = manager.GetSystemDialog().Root();
+    ASSERT_NE(root, nullptr);
+    const auto shown = Ui::RectMath::ScreenRect(*root->GetRectTransform());
+    const auto whole = Ui::RectMath::ScreenRect(*screen.GetRectTransform());
+    EXPECT_NEAR(shown.Center().x, whole.Center().x, 1.0f);
+    EXPECT_NEAR(shown.Center().y, whole.Center().y, 1.0f);
+    EXPECT_GE(shown.x, whole.x);
+    EXPECT_LE(shown.x + shown.width, whole.x + whole.width);
+    Engine::Destroy(screen);
+}
 
 class SystemDialogTest : public UI::Testing::UiFixture {
 protected:
