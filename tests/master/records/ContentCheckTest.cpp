@@ -892,6 +892,30 @@ TEST_F(ShippedContent, StylesDealStartingDecksWhoseCardsReachAbilitiesAndBuffs) 
     }
 }
 
+// An intent's commentary shows the picture its badge shows: a step opening with a status names the
+// status's kind (the badge of a lone status order is drawn by that kind, a step of several actions
+// uses the commentary's own icon as its badge).
+TEST_F(ShippedContent, IntentCommentaryIconsNameTheKindOfTheirOpeningStatus) {
+    using M = MstMemoryManager;
+    using ActionType = Class::EnemyAction::ActionType;
+    std::size_t checked = 0;
+    for (const auto& step : M::EnemyActionPattern()->All()) {
+        const auto& ids = step->GetActionIDs();
+        if (ids.empty()) continue;
+        const auto& first = M::EnemyAction()->FindByID(ids.front());
+        ASSERT_TRUE(first) << ids.front();
+        if (first->Type() != ActionType::BuffDebuff) continue;
+        const auto& buff = M::Buff()->FindByID(first->BuffID());
+        ASSERT_TRUE(buff) << first->BuffID().View();
+        const std::string expected = !buff->IsBuff()                                        ? "Intent/debuff"
+                               : buff->Type() == Class::Buff::BuffType::Protection ? "Intent/protection"
+                                                                                       : "Intent/buff";
+        EXPECT_EQ(step->ActionIcon().View(), expected) << step->ID().View() << " opens with " << first->ID().View();
+        ++checked;
+    }
+    EXPECT_GT(checked, 0u) << "no step opens with a status";
+}
+
 // Every ability record a card reaches acts, and every enemy pattern has a row to fall back on.
 TEST_F(ShippedContent, HasNoInertRows) {
     const auto inert = Tool::InertBattleRows(SourceDir() / "content/master");
