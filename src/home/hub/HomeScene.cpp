@@ -23,6 +23,7 @@
 #include "engine/scene/Scenes.h"
 #include "engine/task/Waits.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -427,7 +428,17 @@ Task<int> HomeDialogViewController::OpenUnimplementedTask() {
 Task<int> HomeDialogViewController::OpenTask(Request request) {
     // The system dialog is shared: a second request waits until the first is answered.
     auto turn = co_await m_queue.LockAsync();
+    // The dialog takes the focus and, closing, leaves it on its hidden button: the widget that had it
+    // gets it back, so the screen shows again what Enter acts on. A screen that moved the focus
+    // meanwhile keeps its choice.
+    auto& events = Engine::Ui::EventSystem::Instance();
+    const Engine::Handle<SceneNode> before(events.CurrentSelected());
     const int answer = co_await m_show(std::move(request));
+    const SceneNode* now = events.CurrentSelected();
+    if (SceneNode* restore = before.Get(); restore && restore->ActiveInHierarchy() && (!now || !now->ActiveInHierarchy())) {
+        if (auto* widget = restore->GetComponent<UI::SelectableUIBase>()) widget->Selected(false);
+        else events.SetSelected(restore);
+    }
     co_return answer;
 }
 
