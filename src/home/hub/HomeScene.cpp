@@ -1,22 +1,20 @@
 #include "home/hub/HomeScene.h"
 
-#include "home/hub/HomeSounds.h"
-
 #include <climits>
 #include <deque>
 
 #include "app/boot/BootServices.h"
 #include "app/boot/Context.h"
-#include "app/scenes/SceneShellServices.h"
 #include "app/scenes/OsseryAdditionalCameraStackData.h"
 #include "app/scenes/PlatformModelLoader.h"
 #include "app/scenes/SceneName.h"
+#include "app/scenes/SceneShellServices.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "core/input/InputActionExtensions.h"
 #include "core/input/InputSystemManager.h"
 #include "core/text/TextTable.h"
-#include "engine/locale/LocaleService.h"
 #include "engine/assets/Stowage.h"
+#include "engine/locale/LocaleService.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
 #include "engine/runtime/Log.h"
@@ -27,12 +25,13 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "home/hub/HomeSounds.h"
 #include "home/hub/model/HomeHubs.h"
 #include "master/records/Character.h"
 #include "master/records/Charm.h"
 #include "master/records/Dialog.h"
-#include "master/records/Glossary.h"
 #include "master/records/DialogButton.h"
+#include "master/records/Glossary.h"
 #include "master/records/HomeTimelines.h"
 #include "master/records/MstMemoryManager.h"
 #include "master/records/Style.h"
@@ -43,13 +42,13 @@
 #include "ui/common/DisabledLook.h"
 #include "ui/common/FocusHighlight.h"
 #include "ui/common/LocalizedUiText.h"
-#include "ui/faces/FaceTemplates.h"
 #include "ui/common/TemplateLayout.h"
 #include "ui/dialog/DialogButtonData.h"
 #include "ui/dialog/DialogKey.h"
 #include "ui/dialog/DialogManager.h"
 #include "ui/dialog/DialogTemplates.h"
 #include "ui/dialog/SystemDialog.h"
+#include "ui/faces/FaceTemplates.h"
 
 namespace Zelt::App::Home {
 
@@ -435,9 +434,12 @@ Task<int> HomeDialogViewController::OpenTask(Request request) {
     const Engine::Handle<SceneNode> before(events.CurrentSelected());
     const int answer = co_await m_show(std::move(request));
     const SceneNode* now = events.CurrentSelected();
-    if (SceneNode* restore = before.Get(); restore && restore->ActiveInHierarchy() && (!now || !now->ActiveInHierarchy())) {
-        if (auto* widget = restore->GetComponent<UI::SelectableUIBase>()) widget->Selected(false);
-        else events.SetSelected(restore);
+    if (SceneNode* restore = before.Get();
+        restore && restore->ActiveInHierarchy() && (!now || !now->ActiveInHierarchy())) {
+        if (auto* widget = restore->GetComponent<UI::SelectableUIBase>())
+            widget->Selected(false);
+        else
+            events.SetSelected(restore);
     }
     co_return answer;
 }

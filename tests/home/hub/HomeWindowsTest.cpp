@@ -144,7 +144,8 @@ TEST_F(HomeUnlockNoticeTest, TheMenuShowsItsFocusAgainOnceTheNoticeIsAnswered) {
     StartShell("Home");
     manager->ChangeSceneWithWipe(SceneManagement::SceneName::k_Home);
     auto* input = InputManagement::InputSystemManager::Instance();
-    ASSERT_TRUE(app->StepUntil([&] { return input->CurrentActionMapName() == "Dialog"; }, 900)) << "the notice opens";
+    ASSERT_TRUE(app->StepUntil([&] { return input->CurrentActionMapName() == "Dialog"; }, 900))
+        << "the notice opens";
     app->StepFrames(30);
     Tap("Keyboard/Enter");
     ASSERT_TRUE(app->StepUntil([&] { return input->CurrentActionMapName() == "Home"; }, 300));

@@ -137,7 +137,8 @@ TEST_F(EndingSceneTest, SubmitDuringTheRollJumpsToItsEndAndASecondPressLeaves) {
         ASSERT_TRUE(Ending()->IsWaitingLastSubmit());
         EXPECT_TRUE(Ending()->EndText()->ActiveSelf());
         app->StepFrames(30);
-        EXPECT_EQ(manager->CurrentSceneName(), SceneName::k_Ending) << "the press that jumped the roll does not leave too";
+        EXPECT_EQ(manager->CurrentSceneName(), SceneName::k_Ending)
+            << "the press that jumped the roll does not leave too";
         Tap(press);
         EXPECT_TRUE(WaitScene(SceneName::k_MapClear));
     }

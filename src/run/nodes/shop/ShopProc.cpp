@@ -184,7 +184,8 @@ void ShopRackView::Build(int slotCount) {
 
     // The charm window is the keyword guide's anchor, and the guide hangs off its top right corner: the
     // window ends as far right as the card view does, so the guide stays on the screen.
-    SceneNode& charmView = Place(SceneNode::CreateUi("CharmView", &detail), {k_charmViewX, 60}, k_charmViewSize);
+    SceneNode& charmView =
+        Place(SceneNode::CreateUi("CharmView", &detail), {k_charmViewX, 60}, k_charmViewSize);
     SceneNode& charmWindow = SceneNode::CreateUi("Window", &charmView);
     charmWindow.GetTransform().SetLocalScale({k_charmViewScale, k_charmViewScale, 1});
     m_charmWindow = &UI::FaceTemplates::BuildCharmInformationWindow(charmWindow);
@@ -207,7 +208,8 @@ void ShopRackView::Build(int slotCount) {
     SceneNode& cardRoot = Place(SceneNode::CreateUi("CardRoot", &confirm), {0, 60}, {0, 0});
     cardRoot.GetTransform().SetLocalScale({1.4f, 1.4f, 1});
     m_confirmCard = &UI::FaceTemplates::BuildCardFace(SceneNode::CreateUi("Face", &cardRoot));
-    SceneNode& charmRoot = Place(SceneNode::CreateUi("CharmRoot", &confirm), {k_charmViewX - k_detailX, 0}, {0, 0});
+    SceneNode& charmRoot =
+        Place(SceneNode::CreateUi("CharmRoot", &confirm), {k_charmViewX - k_detailX, 0}, {0, 0});
     charmRoot.GetTransform().SetLocalScale({k_charmViewScale, k_charmViewScale, 1});
     m_confirmCharm = &UI::FaceTemplates::BuildCharmInformationWindow(SceneNode::CreateUi("Window", &charmRoot));
     m_confirmWindow = &confirm;

@@ -435,7 +435,8 @@ TEST_F(ShopSceneTest, NothingShowsAsAWhitePlateAndTheKeywordGuideNamesItsKey) {
 // a charm it stays whole on the screen (beside the charm window it ran off the right edge).
 TEST_F(ShopSceneTest, TheKeywordGuideStaysOnTheScreenBesideEveryDetail) {
     auto args = std::dynamic_pointer_cast<SceneManagement::ShopArgs>(manager->Args().Get(SceneName::k_Shop));
-    args->DrawnShopData()->SetDrawnProductDatas({DrawnSlot(0, "prod_card_sweeping_arc"), DrawnSlot(5, "prod_charm_wick_ring")});
+    args->DrawnShopData()->SetDrawnProductDatas(
+        {DrawnSlot(0, "prod_card_sweeping_arc"), DrawnSlot(5, "prod_charm_wick_ring")});
     ShopProc& proc = Open();
     ShopRackView& view = *proc.View();
     UI::CommentaryPanel& panel = *view.Commentary();
