@@ -1,37 +1,37 @@
 #include "home/hub/HomeScene.h"
 
-#include "home/hub/HomeSounds.h"
-
 #include <climits>
 #include <deque>
 
 #include "app/boot/BootServices.h"
 #include "app/boot/Context.h"
-#include "app/scenes/SceneShellServices.h"
 #include "app/scenes/OsseryAdditionalCameraStackData.h"
 #include "app/scenes/PlatformModelLoader.h"
 #include "app/scenes/SceneName.h"
+#include "app/scenes/SceneShellServices.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "core/input/InputActionExtensions.h"
 #include "core/input/InputSystemManager.h"
 #include "core/text/TextTable.h"
-#include "engine/locale/LocaleService.h"
 #include "engine/assets/Stowage.h"
+#include "engine/locale/LocaleService.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/Scenes.h"
 #include "engine/task/Waits.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "home/hub/HomeSounds.h"
 #include "home/hub/model/HomeHubs.h"
 #include "master/records/Character.h"
 #include "master/records/Charm.h"
 #include "master/records/Dialog.h"
-#include "master/records/Glossary.h"
 #include "master/records/DialogButton.h"
+#include "master/records/Glossary.h"
 #include "master/records/HomeTimelines.h"
 #include "master/records/MstMemoryManager.h"
 #include "master/records/Style.h"
@@ -42,13 +42,13 @@
 #include "ui/common/DisabledLook.h"
 #include "ui/common/FocusHighlight.h"
 #include "ui/common/LocalizedUiText.h"
-#include "ui/faces/FaceTemplates.h"
 #include "ui/common/TemplateLayout.h"
 #include "ui/dialog/DialogButtonData.h"
 #include "ui/dialog/DialogKey.h"
 #include "ui/dialog/DialogManager.h"
 #include "ui/dialog/DialogTemplates.h"
 #include "ui/dialog/SystemDialog.h"
+#include "ui/faces/FaceTemplates.h"
 
 namespace Zelt::App::Home {
 
@@ -432,7 +432,20 @@ Task<int> HomeDialogViewController::OpenUnimplementedTask() {
 Task<int> HomeDialogViewController::OpenTask(Request request) {
     // The system dialog is shared: a second request waits until the first is answered.
     auto turn = co_await m_queue.LockAsync();
+    // The dialog takes the focus and, closing, leaves it on its hidden button: the widget that had it
+    // gets it back, so the screen shows again what Enter acts on. A screen that moved the focus
+    // meanwhile keeps its choice.
+    auto& events = Engine::Ui::EventSystem::Instance();
+    const Engine::Handle<SceneNode> before(events.CurrentSelected());
     const int answer = co_await m_show(std::move(request));
+    const SceneNode* now = events.CurrentSelected();
+    if (SceneNode* restore = before.Get();
+        restore && restore->ActiveInHierarchy() && (!now || !now->ActiveInHierarchy())) {
+        if (auto* widget = restore->GetComponent<UI::SelectableUIBase>())
+            widget->Selected(false);
+        else
+            events.SetSelected(restore);
+    }
     co_return answer;
 }
 

@@ -131,5 +131,33 @@ TEST_F(HomeWindowsTest, TheHistoryMenuDrawsThePlayRecordEntryFadedWithoutRecords
     }
 }
 
+// A first home after the first mission opens the menu's buttons with a notice; once it is answered the
+// menu shows where the focus is again, on the button that Enter then takes.
+class HomeUnlockNoticeTest : public ::Zelt::App::Testing::SampleScreenTest {};
+
+TEST_F(HomeUnlockNoticeTest, TheMenuShowsItsFocusAgainOnceTheNoticeIsAnswered) {
+    ASSERT_NO_FATAL_FAILURE(LoadContent());
+    ASSERT_TRUE(Save::UserData::Instance().Lock().Data()->IsHomeButtonLockStatus());
+    // The story after the first mission's first level is read: the buttons open now.
+    Save::UserData::Instance().Story().Data()->TryAddFinishedStoryID("story_vale_crossroads");
+    RegisterHomeScene();
+    StartShell("Home");
+    manager->ChangeSceneWithWipe(SceneManagement::SceneName::k_Home);
+    auto* input = InputManagement::InputSystemManager::Instance();
+    ASSERT_TRUE(app->StepUntil([&] { return input->CurrentActionMapName() == "Dialog"; }, 900))
+        << "the notice opens";
+    app->StepFrames(30);
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(app->StepUntil([&] { return input->CurrentActionMapName() == "Home"; }, 300));
+    app->StepFrames(10);
+    EXPECT_FALSE(Save::UserData::Instance().Lock().Data()->IsHomeButtonLockStatus());
+    auto menus = Engine::FindAll<HomeMenuView>(Engine::IncludeInactive::Yes);
+    ASSERT_EQ(menus.size(), 1u);
+    HomeButton* dungeon = menus.front()->Find(HomeSelectableUIType::Dungeon);
+    ASSERT_NE(dungeon, nullptr);
+    const Engine::SceneNode* focused = Engine::Ui::EventSystem::Instance().CurrentSelected();
+    EXPECT_EQ(focused, &dungeon->GetNode()) << (focused ? focused->Name() : "nothing has the focus");
+}
+
 }  // namespace
 }  // namespace Zelt::App::Home

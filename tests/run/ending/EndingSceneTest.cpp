@@ -124,19 +124,24 @@ TEST_F(EndingSceneTest, TheFlagsOfEachWayInDecideRollEndTextVoiceAndTheWayOut) {
     }
 }
 
+// A mouse player has no key at hand: a click anywhere is the same Submit.
 TEST_F(EndingSceneTest, SubmitDuringTheRollJumpsToItsEndAndASecondPressLeaves) {
-    Enter(EndingArgsOf(SceneName::k_MapClear, true, true, "tirwen"));
-    app->StepFrames(20);
-    ASSERT_LT(Time(), EndingProc::k_endTextStart);
-    Tap("Keyboard/Enter");
-    app->StepFrames(3);
-    EXPECT_DOUBLE_EQ(Time(), EndingProc::k_timelineSeconds);
-    ASSERT_TRUE(Ending()->IsWaitingLastSubmit());
-    EXPECT_TRUE(Ending()->EndText()->ActiveSelf());
-    app->StepFrames(30);
-    EXPECT_EQ(manager->CurrentSceneName(), SceneName::k_Ending) << "the press that jumped the roll does not leave too";
-    Tap("Keyboard/Enter");
-    EXPECT_TRUE(WaitScene(SceneName::k_MapClear));
+    for (const char* press : {"Keyboard/Enter", "Mouse/LeftButton"}) {
+        SCOPED_TRACE(press);
+        Enter(EndingArgsOf(SceneName::k_MapClear, true, true, "tirwen"));
+        app->StepFrames(20);
+        ASSERT_LT(Time(), EndingProc::k_endTextStart);
+        Tap(press);
+        app->StepFrames(3);
+        EXPECT_DOUBLE_EQ(Time(), EndingProc::k_timelineSeconds);
+        ASSERT_TRUE(Ending()->IsWaitingLastSubmit());
+        EXPECT_TRUE(Ending()->EndText()->ActiveSelf());
+        app->StepFrames(30);
+        EXPECT_EQ(manager->CurrentSceneName(), SceneName::k_Ending)
+            << "the press that jumped the roll does not leave too";
+        Tap(press);
+        EXPECT_TRUE(WaitScene(SceneName::k_MapClear));
+    }
 }
 
 // The mouse has the same way through: a left click on the screen jumps the roll, a second one leaves;

@@ -195,8 +195,12 @@ void BuildMap(SceneNode& root, const std::vector<std::shared_ptr<const Mst::Clas
     for (const auto& [index, at] : position) {
         auto& node = Place(SceneNode::CreateUi("Anchor_" + std::to_string(index), &root), {at.x - centre.x, at.y},
                            {k_nodeSize, k_nodeSize});
-        auto& player = node.AddComponent<Engine::ClipPlayer>(Clips(
-            "Default", {{"Default", 0.0f, false}, {"Start", 1.0f, false}, {"Selecting", 0.2f, false}, {"Selected", 1.0f, true}}));
+        // The default clip lasts longer than the longest frame, so the ring's fade sees it play and lets
+        // go of the looping "Selected"; a clip of no length would end unseen and leave the ring lit.
+        auto& player = node.AddComponent<Engine::ClipPlayer>(Clips("Default", {{"Default", 0.5f, false},
+                                                                               {"Start", 1.0f, false},
+                                                                               {"Selecting", 0.2f, false},
+                                                                               {"Selected", 1.0f, true}}));
         auto& ring = Place(SceneNode::CreateUi("Ring", &node), {0, 0}, {k_nodeSize + 44, k_nodeSize + 44});
         AddImage(ring, Color{1.0f, 0.86f, 0.45f, 1}, "MapNode/Icon_Ring.png");
         UI::ClipStateFade::AddTo(ring, player, 0.0f)

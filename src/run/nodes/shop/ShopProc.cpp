@@ -72,6 +72,11 @@ constexpr float k_cellWidth = 250.0f;
 constexpr float k_cellHeight = 430.0f;
 constexpr Vector2 k_firstCell{-790.0f, 200.0f};
 constexpr float k_detailX = 640.0f;
+// The card view (400 wide) ends at x 840, which leaves the keyword guide (120 wide) room to the
+// screen's edge; the charm window (560 by 640) is scaled to end there too.
+constexpr float k_charmViewScale = 0.85f;
+constexpr Vector2 k_charmViewSize{560.0f * k_charmViewScale, 640.0f * k_charmViewScale};
+constexpr float k_charmViewX = 840.0f - k_charmViewSize.x * 0.5f;
 // The shopkeeper below the detail window, in the corner the grid leaves free.
 constexpr Vector2 k_keeperPosition{k_detailX, -405.0f};
 constexpr float k_keeperSize = 240.0f;
@@ -177,8 +182,13 @@ void ShopRackView::Build(int slotCount) {
     m_cardView = &cardView;
     cardView.SetActive(false);
 
-    SceneNode& charmView = Place(SceneNode::CreateUi("CharmView", &detail), {k_detailX, 60}, {500, 700});
-    m_charmWindow = &UI::FaceTemplates::BuildCharmInformationWindow(SceneNode::CreateUi("Window", &charmView));
+    // The charm window is the keyword guide's anchor, and the guide hangs off its top right corner: the
+    // window ends as far right as the card view does, so the guide stays on the screen.
+    SceneNode& charmView =
+        Place(SceneNode::CreateUi("CharmView", &detail), {k_charmViewX, 60}, k_charmViewSize);
+    SceneNode& charmWindow = SceneNode::CreateUi("Window", &charmView);
+    charmWindow.GetTransform().SetLocalScale({k_charmViewScale, k_charmViewScale, 1});
+    m_charmWindow = &UI::FaceTemplates::BuildCharmInformationWindow(charmWindow);
     m_charmView = &charmView;
     charmView.SetActive(false);
 
@@ -198,7 +208,9 @@ void ShopRackView::Build(int slotCount) {
     SceneNode& cardRoot = Place(SceneNode::CreateUi("CardRoot", &confirm), {0, 60}, {0, 0});
     cardRoot.GetTransform().SetLocalScale({1.4f, 1.4f, 1});
     m_confirmCard = &UI::FaceTemplates::BuildCardFace(SceneNode::CreateUi("Face", &cardRoot));
-    SceneNode& charmRoot = Place(SceneNode::CreateUi("CharmRoot", &confirm), {0, 0}, {0, 0});
+    SceneNode& charmRoot =
+        Place(SceneNode::CreateUi("CharmRoot", &confirm), {k_charmViewX - k_detailX, 0}, {0, 0});
+    charmRoot.GetTransform().SetLocalScale({k_charmViewScale, k_charmViewScale, 1});
     m_confirmCharm = &UI::FaceTemplates::BuildCharmInformationWindow(SceneNode::CreateUi("Window", &charmRoot));
     m_confirmWindow = &confirm;
     confirm.SetActive(false);

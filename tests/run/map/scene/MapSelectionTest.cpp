@@ -31,6 +31,10 @@ protected:
         for (const auto& name : Sound::SoundRecorder::Names(Sound::SoundRecorder::Kind::SE)) n += name == cue;
         return n;
     }
+    static float RingAlpha(MapNode& node) {
+        auto* group = node.Anchor()->GetNode().GetComponentInChildren<Engine::Ui::CanvasGroup>();
+        return group ? group->Alpha() : -1.0f;
+    }
     void Hover(MapNode& node) {
         Engine::Ui::PointerEvent e;
         node.OnPointerEnter(e);
@@ -67,6 +71,10 @@ TEST_F(MapSelectionTest, KeysStepAndClampQuietlyAndHoverOnTheSelectedNodeDoesNot
         EXPECT_FALSE(nodes[static_cast<std::size_t>(other)]->Anchor()->IsSelected());
         EXPECT_TRUE(init->IsLineLight(0, index(s.selected)));
         EXPECT_FALSE(init->IsLineLight(0, index(other)));
+        // Only the chosen node wears the ring once the clips have played.
+        app->StepFrames(30);
+        EXPECT_GT(RingAlpha(*nodes[static_cast<std::size_t>(s.selected)]), 0.5f);
+        EXPECT_FLOAT_EQ(RingAlpha(*nodes[static_cast<std::size_t>(other)]), 0.0f);
     }
 }
 

@@ -431,6 +431,41 @@ TEST_F(ShopSceneTest, NothingShowsAsAWhitePlateAndTheKeywordGuideNamesItsKey) {
     EXPECT_EQ(keys, std::vector<std::string>{"Commentary_Guide"});
 }
 
+// The keyword guide hangs off the top right corner of the focused product's detail: for a card and for
+// a charm it stays whole on the screen (beside the charm window it ran off the right edge).
+TEST_F(ShopSceneTest, TheKeywordGuideStaysOnTheScreenBesideEveryDetail) {
+    auto args = std::dynamic_pointer_cast<SceneManagement::ShopArgs>(manager->Args().Get(SceneName::k_Shop));
+    args->DrawnShopData()->SetDrawnProductDatas(
+        {DrawnSlot(0, "prod_card_sweeping_arc"), DrawnSlot(5, "prod_charm_wick_ring")});
+    ShopProc& proc = Open();
+    ShopRackView& view = *proc.View();
+    UI::CommentaryPanel& panel = *view.Commentary();
+    const Engine::Rect screen = Engine::RectTransform::ScreenRect();
+    struct Case {
+        const char* what;
+        int slot;
+    };
+    for (const Case& c : {Case{"a card", 0}, Case{"a charm", 5}}) {
+        SCOPED_TRACE(c.what);
+        const auto list = view.Group()->ControlUIList();
+        const auto at = std::find(list.begin(), list.end(), view.ProductButton(c.slot));
+        ASSERT_NE(at, list.end());
+        view.Group()->Selected(static_cast<int>(at - list.begin()));
+        app.StepFrames(2);
+        ASSERT_EQ(Current(proc), view.ProductButton(c.slot));
+        ASSERT_FALSE(proc.Rack()->Slot(c.slot).glossaryIDs.empty());
+        ASSERT_TRUE(app.StepUntil([&] { return panel.IsGuideShown(); }, 60));
+        app.StepFrames(2);
+        auto* guide = panel.GetNode().GetComponentInChildren<Engine::Ui::Button>();
+        ASSERT_NE(guide, nullptr);
+        const Engine::Rect drawn = Engine::Ui::RectMath::ScreenRect(*guide->GetNode().GetRectTransform());
+        EXPECT_GE(drawn.x, screen.x);
+        EXPECT_LE(drawn.XMax(), screen.XMax());
+        EXPECT_GE(drawn.y, screen.y);
+        EXPECT_LE(drawn.YMax(), screen.YMax());
+    }
+}
+
 // The same shop with the game's in-run menu behind its pauses and its removal service.
 class ShopWithMenuTest : public ShopSceneTest {
 protected:
