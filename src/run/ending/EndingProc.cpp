@@ -104,7 +104,6 @@ void EndingProc::BuildView() {
     auto& canvas = UI::TemplateLayout::Stretch(Engine::SceneNode::CreateUi("EndingCanvas", &GetNode()));
     canvas.AddComponent<Engine::Ui::Canvas>();
     canvas.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.03f, 0.03f, 0.06f, 1.0f));
-    m_clicks = &canvas.AddComponent<EndingClickCatcher>();
 
     auto& roll = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("StaffRoll", &canvas), {0.0f, 0.0f}, {1600.0f, 100.0f});
     float y = 0.0f;
@@ -166,12 +165,6 @@ Engine::Task<> EndingProc::PlayEndingTask() {
     std::optional<InputManagement::InputSystemManager::SwitchActionMapScope> scope;
     if (InputManagement::InputSystemManager::TryInstance()) scope.emplace(k_actionMapName);
     bool submitted = false;
-    // A click on the screen stands for Submit; one made before the roll plays is not kept.
-    const auto pressed = [&] {
-        if (auto* clicks = m_clicks.Get(); clicks && clicks->TakeClick()) submitted = true;
-        return submitted;
-    };
-    if (auto* clicks = m_clicks.Get()) clicks->TakeClick();
     Engine::DisposablePtr submit;
     if (scope && scope->ActionGroup().Submit())
         submit = InputManagement::InputActionExtensions::OnStarted(*scope->ActionGroup().Submit(), [&submitted] { submitted = true; });
@@ -187,7 +180,7 @@ Engine::Task<> EndingProc::PlayEndingTask() {
     director->Play();
     if (m_settings.isStaffedRollScroll) {
         auto ended = ClipDirectorExtensions::WaitEndTask(*director, Engine::FramePhase::Update, ct);
-        co_await Engine::WaitUntil([&] { return !self || pressed() || ended.IsDone(); }, ct);
+        co_await Engine::WaitUntil([&] { return !self || submitted || ended.IsDone(); }, ct);
         if (!self) co_return;
         if (submitted) Sound::SystemSE::Play(Sound::SystemSE::k_decision);
     }
@@ -198,9 +191,8 @@ Engine::Task<> EndingProc::PlayEndingTask() {
         // A press that skipped the roll does not leave too.
         co_await Engine::NextFrame(ct);
         submitted = false;
-        if (auto* clicks = m_clicks.Get()) clicks->TakeClick();
         m_waitingLastSubmit = true;
-        co_await Engine::WaitUntil([&] { return !self || pressed(); }, ct);
+        co_await Engine::WaitUntil([&] { return !self || submitted; }, ct);
         if (!self) co_return;
         m_waitingLastSubmit = false;
         Sound::SystemSE::Play(Sound::SystemSE::k_decision);

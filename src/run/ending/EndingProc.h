@@ -1,11 +1,10 @@
 #pragma once
 // The ending: the staff roll on the ending timeline, then, at the end of a run, the end text, a voice
-// of thanks and a wait for Submit (or a click), and on to the scene named in the arguments. It writes nothing to
+// of thanks and a wait for Submit, and on to the scene named in the arguments. It writes nothing to
 // the save store; the scene that follows closes the run.
 
 #include <memory>
 #include <string>
-#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -13,7 +12,6 @@
 #include "app/scenes/SceneBase.h"
 #include "engine/anim/ClipDirector.h"
 #include "engine/scene/Handle.h"
-#include "engine/ui/EventHandlers.h"
 
 namespace Zelt::App::Ending {
 
@@ -42,20 +40,6 @@ private:
     float m_rollHeight = 0.0f;
 };
 
-// The ending's screen: a left click on it counts as a Submit, so a mouse player can jump the roll and leave.
-class EndingClickCatcher final : public Engine::Component, public Engine::Ui::IPointerClickHandler {
-public:
-    static constexpr bool kCloneable = false;
-    void OnPointerClick(Engine::Ui::PointerEvent& e) override {
-        if (e.button == Engine::Ui::PointerButton::Left) m_clicked = true;
-    }
-    // Whether a click came since the last call.
-    bool TakeClick() { return std::exchange(m_clicked, false); }
-
-private:
-    bool m_clicked = false;
-};
-
 class EndingProc final : public SceneManagement::SceneBase<EndingProc> {
 public:
     static constexpr bool kCloneable = false;
@@ -75,7 +59,6 @@ public:
     // The end-text track as the timeline now has it (null when it has none).
     const Engine::Track* EndTextTrack() const;
     Engine::SceneNode* EndText() const { return m_endText.Get(); }
-    EndingClickCatcher* Clicks() const { return m_clicks.Get(); }
     // Waiting for the last Submit, on the timeline's last frame.
     bool IsWaitingLastSubmit() const { return m_waitingLastSubmit; }
     // The voice group asked for at the end ("" when none).
@@ -94,7 +77,6 @@ private:
     EndingSettings m_settings;
     Engine::Handle<Engine::ClipDirector> m_director;
     Engine::Handle<Engine::SceneNode> m_endText;
-    Engine::Handle<EndingClickCatcher> m_clicks;
     bool m_waitingLastSubmit = false;
     std::string m_playedVoiceGroup;
 };

@@ -144,32 +144,6 @@ TEST_F(EndingSceneTest, SubmitDuringTheRollJumpsToItsEndAndASecondPressLeaves) {
     }
 }
 
-// The mouse has the same way through: a left click on the screen jumps the roll, a second one leaves;
-// the right button does neither.
-TEST_F(EndingSceneTest, ALeftClickOnTheScreenActsAsSubmit) {
-    Enter(EndingArgsOf(SceneName::k_MapClear, true, true, "tirwen"));
-    auto click = [this](Engine::Ui::PointerButton button) {
-        ASSERT_NE(Ending()->Clicks(), nullptr);
-        Engine::Ui::PointerEvent e{};
-        e.button = button;
-        Ending()->Clicks()->OnPointerClick(e);
-        app->StepFrames(3);
-    };
-    app->StepFrames(20);
-    click(Engine::Ui::PointerButton::Right);
-    EXPECT_LT(Time(), EndingProc::k_endTextStart) << "a right click does not jump the roll";
-    click(Engine::Ui::PointerButton::Left);
-    EXPECT_DOUBLE_EQ(Time(), EndingProc::k_timelineSeconds);
-    ASSERT_TRUE(Ending()->IsWaitingLastSubmit());
-    app->StepFrames(30);
-    EXPECT_EQ(manager->CurrentSceneName(), SceneName::k_Ending) << "the click that jumped the roll does not leave too";
-    click(Engine::Ui::PointerButton::Right);
-    app->StepFrames(30);
-    EXPECT_EQ(manager->CurrentSceneName(), SceneName::k_Ending);
-    click(Engine::Ui::PointerButton::Left);
-    EXPECT_TRUE(WaitScene(SceneName::k_MapClear));
-}
-
 TEST_F(EndingSceneTest, TheFirstDungeonsLastStoryLeadsToTheEndingOnceThenStraightToTheClear) {
     NewRun();
     auto story = Mst::MstMemoryManager::Story()->FindByID(Mst::MstString("story_hollow_after"));
