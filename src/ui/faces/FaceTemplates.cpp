@@ -6,6 +6,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollRect.h"
 #include "ui/common/FocusHighlight.h"
+#include "ui/common/KeyGuideText.h"
 #include "ui/common/LocalizedUiText.h"
 #include "engine/ui/Selectable.h"
 
@@ -148,7 +149,13 @@ CommonSpecialCardUIImage& BuildSpecialCardFace(SceneNode& root, bool summon) {
         summonUI.SetTurnText(&MakeText("Turns", summonNode, {0, 0}, {200, 36}, 20));
         summonNode.SetActive(false);
         SceneNode& guide = Place(SceneNode::CreateUi("ButtonGuide", &animationRoot), {0, -175}, {160, 30});
-        guide.AddComponent<Ui::Image>().SetColor(Color{1, 1, 1, 0.8f});
+        guide.AddComponent<Ui::Image>().SetColor(Color{0.05f, 0.06f, 0.09f, 0.85f});
+        // The decide key on the device in use, and what it does here.
+        auto& guideText = MakeText("Text", guide, {0, 0}, {156, 28}, 16);
+        guideText.SetAlignment(Ui::TextAnchor::MiddleCenter);
+        guideText.GetNode()
+            .AddComponent<KeyGuideText>()
+            .SetEntries({InputManagement::KeyGuide(InputManagement::HintKey::Submit, "BATTLE_GUIDE_USE")});
         special.SetSummonParts(&summonUI, &guide);
         face = &special;
     } else {
