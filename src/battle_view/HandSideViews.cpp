@@ -172,10 +172,11 @@ HandSideViews::HandSideViews(SceneNode& canvas, CardHandView& hand) {
     m_turnEndElement = &element;
 
     m_handSelect = &MakeHandSelect(root);
-    // The operation guide in the free corner between the turn-end button and the discard pile.
-    auto& guide = MakeHud<OperationGuideRootView>("OperationGuideRootView", root, {745.0f, -315.0f}, {400.0f, 190.0f});
+    // The operation guide under the turn-end button, left of the exclusion pile, which shows once a
+    // card is excluded.
+    auto& guide = MakeHud<OperationGuideRootView>("OperationGuideRootView", root, {670.0f, -315.0f}, {270.0f, 190.0f});
     Back(guide.GetNode(), Color(0.05f, 0.06f, 0.09f, 0.6f));
-    auto& guideText = PlaceUi("Text", guide.GetNode(), {0.0f, 0.0f}, {380.0f, 180.0f}).AddComponent<Engine::Ui::Text>();
+    auto& guideText = PlaceUi("Text", guide.GetNode(), {0.0f, 0.0f}, {254.0f, 180.0f}).AddComponent<Engine::Ui::Text>();
     guideText.SetFontSize(20.0f);
     guideText.SetAlignment(Engine::Ui::TextAnchor::MiddleLeft);
     guideText.SetRaycastTarget(false);
