@@ -14,6 +14,7 @@
 #include "battle/input/PlayerFieldAffectActions.h"
 #include "battle_view/BattleButtonViews.h"
 #include "battle_view/BattleMenuViews.h"
+#include "battle_view/CardPileViews.h"
 #include "battle_view/StatusViews.h"
 #include "ui/dialog/DialogManager.h"
 #include "ui/faces/CommentaryBanners.h"
@@ -227,6 +228,40 @@ TEST_F(PointerPlayTest, APointerRestingOverTheHandLeavesTheArrowKeysTheFocus) {
         }
     }
     EXPECT_GE(tried, 5) << "the pointer rested over the cards";
+}
+
+// The key-hint guide stays readable once a card is excluded: the exclusion pile and its button, which
+// show then, stand clear of it, and every layer's hints fit its box in every language.
+TEST_F(PointerPlayTest, TheGuideStandsClearOfThePilesAndHoldsItsHintsInEveryLanguage) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(context, nullptr);
+    auto* guide = Engine::FindFirst<OperationGuideRootView>();
+    ASSERT_NE(guide, nullptr);
+    std::vector<std::pair<std::string, Engine::SceneNode*>> others;
+    for (auto* button : Engine::FindAll<MenuElementSelectorView>(Engine::IncludeInactive::Yes))
+        others.emplace_back(button->GetNode().Name(), &button->GetNode());
+    for (auto* pile : Engine::FindAll<CardMovePointViewBase>(Engine::IncludeInactive::Yes))
+        others.emplace_back(pile->GetNode().Name(), &pile->GetNode());
+    ASSERT_GE(others.size(), 6u);
+    const auto box = Testing::ScreenRectOf(guide->GetNode());
+    for (const auto& [name, node] : others) {
+        if (name == "TurnEndMenuButton") continue;  // the turn-end button's focus frame, over that button
+        EXPECT_FALSE(Testing::Overlaps(box, Testing::ScreenRectOf(*node))) << name;
+    }
+    auto* text = guide->Text();
+    ASSERT_NE(text, nullptr);
+    const auto room = text->GetNode().GetRectTransform()->Rect();
+    using Layer = OperationGuideRootView::Layer;
+    for (const char* language : {"ja", "en_US", "zh_TW", "zh_CN"}) {
+        auto change = Language::ChangeLanguage(language);
+        ASSERT_TRUE(app->StepUntil([&] { return change.IsDone(); }, 100));
+        for (Layer layer : {Layer::Hand, Layer::Target, Layer::HandChoice, Layer::SpecialCard, Layer::DeckTop}) {
+            for (auto device : {InputManagement::KeyDevice::Keyboard, InputManagement::KeyDevice::Xbox}) {
+                const std::string hints = OperationGuideRootView::GuideText(layer, device);
+                EXPECT_LE(text->MeasurePreferred(hints, room.width, 0).y, room.height) << language << ": " << hints;
+            }
+        }
+    }
 }
 
 }  // namespace
