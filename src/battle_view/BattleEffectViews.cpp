@@ -107,8 +107,9 @@ BattleEffectViews::BattleEffectViews(Engine::SceneNode& canvas) {
         ability.SetParts(&description, &row);
     }
     m_ability = &ability;
-    // Over the partner's side, beside the hand-menu buttons: the top centre is the target list's.
-    auto& bossNode = PlaceUi("AreaBossTelopView", canvas, {-470.0f, 480.0f}, {440.0f, 80.0f});
+    // Along the top centre, clear of the menu buttons and the sun: it shows only as the battle begins,
+    // before any target choice lists the enemies there.
+    auto& bossNode = PlaceUi("AreaBossTelopView", canvas, {0.0f, 470.0f}, {640.0f, 80.0f});
     auto& bossText = bossNode.AddComponent<Engine::Ui::Text>();
     bossText.SetFontSize(48.0f);
     bossText.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);

@@ -7,6 +7,8 @@
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/tokens/Token.h"
 #include "battle_view/TokenViews.h"
+#include "engine/anim/Tween.h"
+#include "engine/anim/UiTween.h"
 #include "engine/rx/MessageBroker.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/RectTransform.h"
@@ -108,10 +110,20 @@ void AbilityTelopView::OnUnitFormed(const Mst::Class::SpecialCardGroup& group) {
 
 void AreaBossTelopView::Setup(IManageableBattleAction& manageable) {
     if (auto* start = manageable.GetAction<BattleStartAction>()) {
-        m_subscriptions.Add(start->OnUpdateBossTelopNameAsObservable().Subscribe([this](const std::string& name) {
-            if (auto* text = m_telopText.Get()) text->SetText(name);
-        }));
+        m_subscriptions.Add(start->OnUpdateBossTelopNameAsObservable().Subscribe(
+            [this](const std::string& name) { ShowName(name); }));
     }
+}
+
+void AreaBossTelopView::ShowName(const std::string& name) {
+    auto* text = m_telopText.Get();
+    if (!text) return;
+    Engine::Tween::Kill(*text);
+    text->SetText(name);
+    auto color = text->GetColor();
+    color.a = 1.0f;
+    text->SetColor(color);
+    Engine::Tween::Fade(*text, 0.0f, k_fadeSeconds).SetDelay(k_holdSeconds);
 }
 
 // ---- reward

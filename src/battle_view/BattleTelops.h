@@ -85,13 +85,17 @@ class BattleStartTelopView final : public TelopViewBase {};
 class BattleGameClearTelopView final : public TelopViewBase {};
 class BattleGameOverTelopView final : public TelopViewBase {};
 
-// The area boss's caption; not a banner of its own.
+// The area boss's caption; not a banner of its own. It announces the boss as the battle begins and
+// then fades, so it stands over nothing the battle needs later.
 class AreaBossTelopView final : public Engine::Component, public Helper::IViewInitializable {
 public:
     static constexpr bool kCloneable = false;
+    static constexpr float k_holdSeconds = 2.5f;
+    static constexpr float k_fadeSeconds = 0.5f;
     void SetText(Engine::Ui::Text* text) { m_telopText = text; }
     Engine::Ui::Text* TelopText() const { return m_telopText.Get(); }
     void Setup(IManageableBattleAction& manageable) override;
+    void ShowName(const std::string& name);
 
 protected:
     void OnDestroy() override { m_subscriptions.Dispose(); }

@@ -14,10 +14,33 @@ void CardPointerButton::ReportTargetMode() {
 }
 
 void CardPointerButton::OnPointerEnter(Engine::Ui::PointerEvent& e) {
+    m_pointerOver = true;
+    m_pointerTaken = false;
+    // A card sliding under a resting pointer (the fan re-laid by the keys or by a play) is not the
+    // pointer's choice: only a pointer that moves takes the focus, here or once it moves on the card.
+    if (e.moved) {
+        TakePointer();
+        return;
+    }
+    if (IsButtonInteractable() && !IsWaitHandAction && IsButtonSelected()) IsClickable = true;
+}
+
+void CardPointerButton::OnPointerExit(Engine::Ui::PointerEvent&) {
+    m_pointerOver = false;
+    m_pointerTaken = false;
+}
+
+void CardPointerButton::OnPointerMove(Engine::Ui::PointerEvent&) {
+    if (m_pointerOver && !m_pointerTaken) TakePointer();
+}
+
+void CardPointerButton::OnFocusedUnderPointer() {
+    if (m_pointerOver && !IsWaitHandAction) IsClickable = true;
+}
+
+void CardPointerButton::TakePointer() {
     if (!IsButtonInteractable()) return;
-    // A card sliding under a resting pointer (the fan re-laid by the keys) is not the pointer's choice:
-    // only a pointer that moved takes the focus.
-    if (!e.moved) return;
+    m_pointerTaken = true;
     if (IsWaitHandAction) {
         if (!IsOnDeselected()) ReportTargetMode();
         return;

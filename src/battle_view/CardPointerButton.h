@@ -4,14 +4,17 @@
 // button or a click on it arms it, and a click on an armed button submits it. In target mode
 // (IsWaitHandAction) it only reports the attack on the chosen target, or leaving the choice. A click
 // that arms a button publishes the button on the message broker (as a CardPointerButton*),
-// so that the others can disarm.
+// so that the others can disarm. A card that slides under a resting pointer takes the pointer once the
+// pointer moves on it, and the focused card under the pointer is armed.
 
 #include "engine/ui/EventHandlers.h"
 
 namespace Zelt::App::Battle::View {
 
 class CardPointerButton : public Engine::Ui::IPointerEnterHandler,
-                                    public Engine::Ui::IPointerClickHandler {
+                          public Engine::Ui::IPointerExitHandler,
+                          public Engine::Ui::IPointerMoveHandler,
+                          public Engine::Ui::IPointerClickHandler {
 public:
     bool IsWaitHandAction = false;
     bool IsClickable = false;
@@ -21,7 +24,10 @@ public:
     virtual bool IsOnDeselected() const { return false; }
 
     void OnPointerEnter(Engine::Ui::PointerEvent& e) override;
+    void OnPointerExit(Engine::Ui::PointerEvent& e) override;
+    void OnPointerMove(Engine::Ui::PointerEvent& e) override;
     void OnPointerClick(Engine::Ui::PointerEvent& e) override;
+    bool IsPointerOver() const { return m_pointerOver; }
 
 protected:
     // The pointer streams pass events only while the button takes input.
@@ -30,8 +36,16 @@ protected:
     virtual void SelectFromPointer() = 0;
     virtual void SubmitButton() = 0;
 
+    // The button became the focused one: under the pointer it takes the next click.
+    void OnFocusedUnderPointer();
+
 private:
     void ReportTargetMode();
+    // The pointer's arrival as the pointer's choice.
+    void TakePointer();
+
+    bool m_pointerOver = false;
+    bool m_pointerTaken = false;
 };
 
 }  // namespace Zelt::App::Battle::View

@@ -228,10 +228,12 @@ void CardView::Focus(bool isFocus, bool fromPointer) {
     // The selected card tells the current input layer where the cursor is: the player turn enters its
     // hand menu on it (before that its menus take no controller input). The focus actions ignore a
     // focus on the index they already hold, so the echo ends there.
-    if (isFocus)
+    if (isFocus) {
         UIInputMessage::Card::Focus::Publish(GetTransform().GetSiblingIndex(), fromPointer);
-    else
+        OnFocusedUnderPointer();
+    } else {
         IsClickable = false;
+    }
 }
 
 void CardView::SelectFromPointer() {

@@ -172,11 +172,14 @@ HandSideViews::HandSideViews(SceneNode& canvas, CardHandView& hand) {
     m_turnEndElement = &element;
 
     m_handSelect = &MakeHandSelect(root);
-    // The operation guide in the free corner between the turn-end button and the discard pile.
-    auto& guide = MakeHud<OperationGuideRootView>("OperationGuideRootView", root, {745.0f, -315.0f}, {400.0f, 190.0f});
+    // The operation guide under the turn-end button, above the exclusion pile's button and left of the
+    // pile, both of which show once a card is excluded.
+    auto& guide = MakeHud<OperationGuideRootView>("OperationGuideRootView", root, {670.0f, -289.0f}, {270.0f, 152.0f});
     Back(guide.GetNode(), Color(0.05f, 0.06f, 0.09f, 0.6f));
-    auto& guideText = PlaceUi("Text", guide.GetNode(), {0.0f, 0.0f}, {380.0f, 180.0f}).AddComponent<Engine::Ui::Text>();
-    guideText.SetFontSize(20.0f);
+    auto& guideText = PlaceUi("Text", guide.GetNode(), {0.0f, 0.0f}, {254.0f, 150.0f}).AddComponent<Engine::Ui::Text>();
+    // Seven hint lines at most, set close.
+    guideText.SetFontSize(17.0f);
+    guideText.SetLineSpacing(0.9f);
     guideText.SetAlignment(Engine::Ui::TextAnchor::MiddleLeft);
     guideText.SetRaycastTarget(false);
     guide.SetText(&guideText);

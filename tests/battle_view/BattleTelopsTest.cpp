@@ -21,6 +21,7 @@
 #include "engine/scene/Find.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 
 namespace Zelt::App::Battle::View {
 namespace {
@@ -242,6 +243,22 @@ TEST_F(BattleTelopsTest, ATelopPlaysItsInStateOnEachEventOfItsStream) {
     EXPECT_FALSE(telop.IsPlayingIn()) << "the banner has ended";
     turnStart.OnNext(Engine::Unit{});
     EXPECT_TRUE(telop.IsPlayingIn());
+}
+
+// The boss's name announces the battle and then leaves the top of the screen to the battle.
+TEST_F(BattleTelopsTest, TheBossCaptionShowsTheNameAndThenFades) {
+    auto& node = PlaceUi("AreaBossTelopView", *canvas, {0.0f, 0.0f}, {440.0f, 80.0f});
+    auto& text = node.AddComponent<Engine::Ui::Text>();
+    auto& caption = node.AddComponent<AreaBossTelopView>();
+    caption.SetText(&text);
+    const int holdFrames = static_cast<int>(AreaBossTelopView::k_holdSeconds * 60.0f);
+    const int goneFrames = static_cast<int>((AreaBossTelopView::k_holdSeconds + AreaBossTelopView::k_fadeSeconds) * 60.0f) + 30;
+    caption.ShowName("Ember Golem");
+    EXPECT_EQ(text.GetText(), "Ember Golem");
+    app.StepFrames(holdFrames - 30);
+    EXPECT_FLOAT_EQ(text.GetColor().a, 1.0f) << "still shown while it holds";
+    app.StepFrames(goneFrames - holdFrames + 30);
+    EXPECT_FLOAT_EQ(text.GetColor().a, 0.0f) << "faded out";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "battle_view/BattleViews.h"
 #include "battle_view/HandSideViews.h"
 #include "FakeRewardPanel.h"
+#include "ScreenRectTestSupport.h"
 #include "battle/input/BattleInputData.h"
 #include "battle/input/PlayerThinkingHandAction.h"
 #include "battlescene/SampleWorld.h"
@@ -677,6 +678,24 @@ TEST(HandSideViewsBattleTest, ABattleLeavesNoNodeOrPooledObjectBehind) {
     BattleProc::SetViewFactory(nullptr);
     app.reset();
     SampleWorld::Leave();
+}
+
+// The parts beside the hand keep clear of each other, the exclusion pile included, which shows only
+// once a card is excluded.
+TEST_F(HandSideViewsTest, ThePartsBesideTheHandDoNotOverlap) {
+    SetupViews();
+    std::vector<std::pair<const char*, Engine::SceneNode*>> parts = {
+        {"deck", &views->Deck()->GetNode()},         {"discard", &views->Cemetery()->GetNode()},
+        {"exclusion", &views->Exclude()->GetNode()}, {"assignment", &views->Assignment()->GetNode()},
+        {"energy", &views->Energy()->GetNode()},     {"turn end", &views->TurnEnd()->GetNode()},
+        {"guide", &views->Guide()->GetNode()}};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        for (std::size_t j = i + 1; j < parts.size(); ++j) {
+            const auto a = Testing::ScreenRectOf(*parts[i].second);
+            const auto b = Testing::ScreenRectOf(*parts[j].second);
+            EXPECT_FALSE(Testing::Overlaps(a, b)) << parts[i].first << " and " << parts[j].first;
+        }
+    }
 }
 
 }  // namespace

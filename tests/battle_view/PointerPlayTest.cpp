@@ -11,8 +11,10 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectMath.h"
 #include "battle/flow/PlayerFocusActions.h"
+#include "battle/input/PlayerFieldAffectActions.h"
 #include "battle_view/BattleButtonViews.h"
 #include "battle_view/BattleMenuViews.h"
+#include "battle_view/CardPileViews.h"
 #include "battle_view/StatusViews.h"
 #include "ui/dialog/DialogManager.h"
 #include "ui/faces/CommentaryBanners.h"
@@ -226,6 +228,122 @@ TEST_F(PointerPlayTest, APointerRestingOverTheHandLeavesTheArrowKeysTheFocus) {
         }
     }
     EXPECT_GE(tried, 5) << "the pointer rested over the cards";
+}
+
+// The key-hint guide stays readable once a card is excluded: the exclusion pile and its button, which
+// show then, stand clear of it, and every layer's hints fit its box in every language.
+TEST_F(PointerPlayTest, TheGuideStandsClearOfThePilesAndHoldsItsHintsInEveryLanguage) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(context, nullptr);
+    auto* guide = Engine::FindFirst<OperationGuideRootView>();
+    ASSERT_NE(guide, nullptr);
+    std::vector<std::pair<std::string, Engine::SceneNode*>> others;
+    for (auto* button : Engine::FindAll<MenuElementSelectorView>(Engine::IncludeInactive::Yes))
+        others.emplace_back(button->GetNode().Name(), &button->GetNode());
+    for (auto* pile : Engine::FindAll<CardMovePointViewBase>(Engine::IncludeInactive::Yes))
+        others.emplace_back(pile->GetNode().Name(), &pile->GetNode());
+    ASSERT_GE(others.size(), 6u);
+    const auto box = Testing::ScreenRectOf(guide->GetNode());
+    for (const auto& [name, node] : others) {
+        if (name == "TurnEndMenuButton") continue;  // the turn-end button's focus frame, over that button
+        EXPECT_FALSE(Testing::Overlaps(box, Testing::ScreenRectOf(*node))) << name;
+    }
+    auto* text = guide->Text();
+    ASSERT_NE(text, nullptr);
+    const auto room = text->GetNode().GetRectTransform()->Rect();
+    using Layer = OperationGuideRootView::Layer;
+    for (const char* language : {"ja", "en_US", "zh_TW", "zh_CN"}) {
+        auto change = Language::ChangeLanguage(language);
+        ASSERT_TRUE(app->StepUntil([&] { return change.IsDone(); }, 100));
+        for (Layer layer : {Layer::Hand, Layer::Target, Layer::HandChoice, Layer::SpecialCard, Layer::DeckTop}) {
+            for (auto device : {InputManagement::KeyDevice::Keyboard, InputManagement::KeyDevice::Xbox}) {
+                const std::string hints = OperationGuideRootView::GuideText(layer, device);
+                EXPECT_LE(text->MeasurePreferred(hints, room.width, 0).y, room.height) << language << ": " << hints;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Zelt::App::Battle::View
+
+namespace Zelt::App::Battle::View {
+namespace {
+
+// Strikes with a draw card in the middle of the opening hand: playing it re-lays the fan under the
+// pointer and draws two more strikes.
+constexpr const char* k_drawDeck[] = {"card_lantern_strike", "card_lantern_strike", "card_omen_sight",
+                                      "card_lantern_strike", "card_lantern_strike", "card_lantern_strike",
+                                      "card_lantern_strike", "card_lantern_strike", "card_lantern_strike"};
+
+class PointerRelaidHandTest : public PointerPlayTest {
+protected:
+    // Plays the draw card with the pointer and leaves the pointer resting where it was.
+    void PlayTheDrawCardAndRest() {
+        ScenePlayTest::OpenBattleToFirstTurn({std::begin(k_drawDeck), std::end(k_drawDeck)});
+        ASSERT_NE(context, nullptr);
+        hand = Engine::FindFirst<CardHandView>();
+        ASSERT_TRUE(hand);
+        app->StepFrames(200);
+        PointAt(2);
+        Click();
+        app->StepFrames(200);
+        ASSERT_EQ(played.size(), 1u) << "the draw card was played";
+        ASSERT_EQ(hand->CardCount(), 6) << "and drew two";
+    }
+    bool ChoosesATarget() { return context->GetAction<PlayerThinkingFieldAffectAction>()->IsCurrentInputLayer(); }
+    // The card under the resting pointer, by the hit test.
+    int CardUnderPointer() {
+        const auto hits = Engine::Ui::EventSystem::Instance().HitTestAll(Engine::Ui::PointerInput::Instance().Position());
+        for (const auto& hit : hits)
+            for (auto* n = hit.node; n; n = n->Parent())
+                if (n->Parent() == &hand->Root()->GetNode()) return n->GetTransform().GetSiblingIndex();
+        return -1;
+    }
+    CardHandView* hand = nullptr;
+};
+
+// The card the fan brings under a resting pointer answers the pointer: focused there, the next click
+// plays it; moved away by the keys, a nudge of the pointer takes it back.
+TEST_F(PointerRelaidHandTest, TheCardThatSlidUnderARestingPointerTakesItsClicks) {
+    PlayTheDrawCardAndRest();
+    const int under = CardUnderPointer();
+    ASSERT_GE(under, 0);
+    ASSERT_EQ(hand->FocusIndex(), under) << "the focus stays where the played card was";
+    Click();
+    EXPECT_TRUE(ChoosesATarget()) << "one click on the focused card under the pointer plays it";
+    Click();
+    app->StepFrames(120);
+    EXPECT_EQ(played.size(), 2u) << "and a click on it strikes";
+}
+
+TEST_F(PointerRelaidHandTest, ANudgeOnACardUnderARestingPointerFocusesIt) {
+    PlayTheDrawCardAndRest();
+    // The keys take the focus far enough that the lifted card leaves the pointer on another one.
+    for (int i = 0; i < 3 && CardUnderPointer() == hand->FocusIndex(); ++i) Press("RightArrow");
+    const int under = CardUnderPointer();
+    ASSERT_GE(under, 0);
+    ASSERT_NE(hand->FocusIndex(), under);
+    auto& pointer = Engine::Ui::PointerInput::Instance();
+    pointer.MoveTo(pointer.Position() + Engine::Vector2{2.0f, 0.0f});
+    app->StepFrames(40);
+    EXPECT_EQ(hand->FocusIndex(), under) << "the pointer moving on the card takes it";
+    Click();
+    EXPECT_TRUE(ChoosesATarget());
+}
+
+// A card drawn mid-turn takes the pointer like the others.
+TEST_F(PointerRelaidHandTest, ACardDrawnMidTurnTakesTheHoverAndPlays) {
+    PlayTheDrawCardAndRest();
+    PointAt(hand->CardCount() - 1);
+    EXPECT_EQ(hand->FocusIndex(), hand->CardCount() - 1);
+    const std::string drawn = context->Hand()[hand->CardCount() - 1]->Guid();
+    Click();
+    EXPECT_TRUE(ChoosesATarget());
+    Click();
+    app->StepFrames(120);
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_EQ(played[1], drawn);
 }
 
 }  // namespace

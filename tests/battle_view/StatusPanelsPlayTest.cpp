@@ -13,6 +13,7 @@
 #include "engine/scene/Find.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectMath.h"
+#include "master/records/BattleRecordSupport.h"
 
 namespace Zelt::App::Battle::View {
 namespace {
@@ -197,6 +198,33 @@ TEST_F(StatusPanelsPlayTest, ADefeatedEnemysPanelGoesAndTheOthersStay) {
     ASSERT_NE(Panel(1), nullptr);
     EXPECT_TRUE(StartsWith(HealthText(Panel(1)), "18")) << HealthText(Panel(1));
     EXPECT_EQ(Engine::FindAll<EnemyStatusView>().size(), 1u);
+}
+
+// The explanation of an announced action shows the same picture as the action's badge on the panel:
+// the lamp moth opens with a debuff, the crabs with a bite.
+TEST_F(StatusPanelsPlayTest, TheIntentExplanationShowsTheBadgesPicture) {
+    for (const char* battle : {"battle_v1_a", "battle_v1_b"}) {
+        SCOPED_TRACE(battle);
+        TearDown();
+        SetUp();
+        ScenePlayTest::OpenBattleToFirstTurn(std::vector<std::string>(8, "card_lantern_strike"), 30, battle);
+        ASSERT_NE(views, nullptr);
+        int compared = 0;
+        for (int slot = 0; Panel(slot); ++slot) {
+            auto* panel = Panel(slot);
+            auto badges =
+                panel->GetStatusDecoratorRootView()->NextEventIconRoot()->GetNode().GetComponentsInChildren<NextEventView>();
+            ASSERT_EQ(badges.size(), 1u) << "slot " << slot;
+            std::vector<std::string> icons;
+            for (const auto& entry : panel->GetStatusSelectorView()->CommentableGlossaryIDs()->Items())
+                if (StartsWith(entry.glossaryID, "pat_"))
+                    icons.push_back(Mst::Detail::GlossaryIcon(Mst::MstString::Borrow(entry.glossaryID)).Str());
+            ASSERT_EQ(icons.size(), 1u) << "slot " << slot << ": the announced action is explained";
+            EXPECT_EQ(icons[0], badges[0]->IconAddress()) << "slot " << slot;
+            ++compared;
+        }
+        EXPECT_GE(compared, 1);
+    }
 }
 
 }  // namespace

@@ -43,6 +43,12 @@ public:
     virtual ~IPointerExitHandler() = default;
     virtual void OnPointerExit(PointerEvent& e) = 0;
 };
+// The pointer moved while its hover stayed the same: sent to every node of the hovered chain.
+class IPointerMoveHandler {
+public:
+    virtual ~IPointerMoveHandler() = default;
+    virtual void OnPointerMove(PointerEvent& e) = 0;
+};
 class IPointerDownHandler {
 public:
     virtual ~IPointerDownHandler() = default;

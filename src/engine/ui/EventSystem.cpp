@@ -112,7 +112,16 @@ void EventSystem::UpdateHover(SceneNode* hit, PointerEvent& e) {
     };
     bool same = m_hoverOld.size() == m_hovered.size();
     for (std::size_t i = 0; same && i < m_hovered.size(); ++i) same = m_hoverOld[i].Get() == m_hovered[i].Get();
-    if (same) return;
+    if (same) {
+        // A node that slid under a resting pointer hears of the pointer once it moves on it. Walked by
+        // index: a handler may change the chain.
+        if (!e.moved) return;
+        for (std::size_t i = 0; i < m_hovered.size(); ++i) {
+            SceneNode* n = m_hovered[i].Get();
+            if (n) Events::Execute<IPointerMoveHandler>(n, [&](auto& x) { x.OnPointerMove(e); });
+        }
+        return;
+    }
     // Handlers may change the lists (a reset): they walk copies, made only when the hover changes.
     const std::vector<Handle<SceneNode>> old = m_hoverOld;
     const std::vector<Handle<SceneNode>> chain = m_hovered;

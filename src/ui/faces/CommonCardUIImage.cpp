@@ -1,6 +1,7 @@
 #include "ui/faces/CommonCardUIImage.h"
 
 #include <array>
+#include <cmath>
 
 #include "engine/runtime/Guid.h"
 #include "engine/scene/SceneNode.h"
@@ -52,6 +53,7 @@ void CardCategoryChanger::ChangeCategorySprite(int cardCategory, int rarity) {
 void CommonCardUIImage::SetParts(const Parts& parts) {
     m_costAnimation = parts.costAnimation;
     m_nameText = parts.nameText;
+    m_nameFontSize = parts.nameText ? parts.nameText->FontSize() : 0.0f;
     m_descriptionText = parts.descriptionText;
     m_rawImage = parts.rawImage;
     m_costText = parts.costText;
@@ -91,7 +93,7 @@ void CommonCardUIImage::SetupUI(const CardDataPtr& cardData, bool isCreteFromCar
     m_cost = cardData->GetCost();
     m_level = cardData->Level();
     m_maxLevel = cardData->MaxLevel();
-    if (Ui::Text* text = m_nameText.Get()) text->SetText(cardData->GetName());
+    SetName(cardData->GetName());
     ChangeCostTextForAnimation(m_cost);
     if (m_mstCard) {
         if (CardCategoryChanger* changer = m_cardCategoryChanger.Get())
@@ -176,6 +178,25 @@ void CommonCardUIImage::SetActiveCost(bool isActive) {
 bool CommonCardUIImage::IsCostShown() const {
     const Ui::Text* text = m_costText.Get();
     return text && text->GetNode().ActiveSelf();
+}
+
+void CommonCardUIImage::SetName(const std::string& name) {
+    Ui::Text* text = m_nameText.Get();
+    if (!text) return;
+    // One line, shrunk to the box: a wrapped name would fall onto the picture below it.
+    text->SetWrapping(false);
+    text->SetFontSize(m_nameFontSize);
+    text->SetText(name);
+    const float room = text->GetRectTransform().Rect().width;
+    if (room <= 0.0f) return;
+    const float need = text->MeasurePreferred(name, 0.0f, 0.0f).x;
+    if (need <= room) return;
+    float size = std::floor(m_nameFontSize * room / need);
+    while (size > 8.0f) {
+        text->SetFontSize(size);
+        if (text->MeasurePreferred(name, 0.0f, 0.0f).x <= room) break;
+        size -= 1.0f;
+    }
 }
 
 void CommonCardUIImage::CopyTo(CommonCardUIImage& otherImage) {

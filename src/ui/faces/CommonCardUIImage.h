@@ -115,9 +115,12 @@ private:
     bool TrySetupDuringDungeonText(const std::string& abilityID);
     void RenderDuringDungeonText();
     void PlayState(const char* state);
+    void SetName(const std::string& name);
 
     Engine::Handle<Engine::ClipPlayer> m_costAnimation;
     Engine::Handle<Engine::Ui::Text> m_nameText;
+    // The name's size as built; a name too long for its box is shown smaller.
+    float m_nameFontSize = 0.0f;
     Engine::Handle<Engine::Ui::Text> m_descriptionText;
     Engine::Handle<Engine::Ui::Image> m_rawImage;
     Engine::Handle<Engine::Ui::Text> m_costText;

@@ -68,7 +68,8 @@ CommonCardUIImage& BuildCardFace(SceneNode& root) {
     rawImage.SetPreserveAspect(true);
     rawImage.SetEnabled(false);
 
-    auto& name = MakeText("Name", animationRoot, {12, 150}, {190, 32}, 22);
+    // Right of the cost badge, so a long name shrunk to the box never runs under it.
+    auto& name = MakeText("Name", animationRoot, {22, 150}, {184, 32}, 22);
     name.SetAlignment(Ui::TextAnchor::MiddleCenter);
 
     SceneNode& costBadge = Place(SceneNode::CreateUi("Cost", &animationRoot), {-96, 146}, {44, 44});

@@ -78,6 +78,40 @@ TEST_F(EventSystemTest, CanvasGroupsThatLetRaysThroughPassTheEventsBelow) {
                           "back:up", "back:click"}));
 }
 
+// Records enters (with whether the pointer moved), moves and exits.
+class HoverRecorder : public Component,
+                      public Ui::IPointerEnterHandler,
+                      public Ui::IPointerExitHandler,
+                      public Ui::IPointerMoveHandler {
+public:
+    explicit HoverRecorder(std::vector<std::string>& log) : m_log(&log) {}
+    void OnPointerEnter(Ui::PointerEvent& e) override { Add(e.moved ? "enter" : "enter at rest"); }
+    void OnPointerExit(Ui::PointerEvent&) override { Add("exit"); }
+    void OnPointerMove(Ui::PointerEvent&) override { Add("move"); }
+
+private:
+    void Add(const std::string& what) { m_log->push_back(GetNode().Name() + ":" + what); }
+    std::vector<std::string>* m_log;
+};
+
+// A node that comes under a resting pointer hears that the pointer rests, and of the pointer's first
+// move on it; the whole hovered chain hears the moves, none while the pointer rests.
+TEST_F(EventSystemTest, ANodeThatCameUnderARestingPointerHearsItsMoves) {
+    SceneNode& panel = ImageBox("panel", *canvas, {0, 0, 400, 400});
+    panel.AddComponent<HoverRecorder>(log);
+    SceneNode& card = ImageBox("card", panel, {300, 300, 80, 80});
+    card.AddComponent<HoverRecorder>(log);
+
+    Pointer({20, 20});
+    Pointer({20, 20});
+    card.GetRectTransform()->SetAnchoredPosition({0, 0});  // slides under the pointer
+    Pointer({20, 20});
+    Pointer({20, 20});
+    Pointer({22, 20});
+    Pointer({900, 900});
+    EXPECT_EQ(log, (Lines{"panel:enter", "card:enter at rest", "card:move", "panel:move", "card:exit", "panel:exit"}));
+}
+
 TEST_F(EventSystemTest, ADragPastTheThresholdCancelsThePressOfAnotherNode) {
     SceneNode& list = ImageBox("list", *canvas, {0, 0, 400, 400});
     struct DragOnly : Component, Ui::IBeginDragHandler, Ui::IDragHandler, Ui::IEndDragHandler {

@@ -53,5 +53,28 @@ TEST_F(ShippedCardTextTest, EveryCardTextFitsItsFaceInEveryLanguage) {
     EXPECT_GT(measured, 0);
 }
 
+// A name keeps to one line inside its box, above the picture, in every language.
+TEST_F(ShippedCardTextTest, EveryCardNameFitsOneLineOfItsBox) {
+    auto& face = Instantiate<CommonCardUIImage>(FaceTemplates::k_cardFaceKey);
+    Ui::Text* name = nullptr;
+    for (auto* text : face.GetNode().GetComponentsInChildren<Ui::Text>(IncludeInactive::Yes))
+        if (text->GetNode().Name() == "Name") name = text;
+    ASSERT_NE(name, nullptr);
+    const Rect box = name->GetNode().GetRectTransform()->Rect();
+    bool shrunk = false;
+    for (const char* lang : {"ja", "en_US", "zh_TW", "zh_CN"}) {
+        language = lang;
+        for (const auto& level : Mst::MstMemoryManager::CardLevel()->All()) {
+            Await(face.SetupTask(level->CardID().Str(), level->Level()));
+            const std::string shown = face.NameText();
+            // Measured unwrapped: a name wider than its box would wrap or run over the frame.
+            EXPECT_LE(name->MeasurePreferred(shown, 0, 0).x, box.width) << lang << " " << level->ID().View() << ": " << shown;
+            EXPECT_GE(name->FontSize(), 14.0f) << lang << " " << level->ID().View() << ": " << shown;
+            shrunk = shrunk || name->FontSize() < 22.0f;
+        }
+    }
+    EXPECT_TRUE(shrunk) << "some shipped name is longer than the box at the full size";
+}
+
 }  // namespace
 }  // namespace Zelt::App::UI
