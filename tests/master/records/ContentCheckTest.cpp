@@ -907,9 +907,9 @@ TEST_F(ShippedContent, IntentCommentaryIconsNameTheKindOfTheirOpeningStatus) {
         if (first->Type() != ActionType::BuffDebuff) continue;
         const auto& buff = M::Buff()->FindByID(first->BuffID());
         ASSERT_TRUE(buff) << first->BuffID().View();
-        const std::string expected = !buff->IsBuff()                                        ? "Intent/debuff"
-                               : buff->Type() == Class::Buff::BuffType::Protection ? "Intent/protection"
-                                                                                       : "Intent/buff";
+        const std::string expected = !buff->IsBuff()                                        ? "NextEventIcon/Next_Debuff.png"
+                               : buff->Type() == Class::Buff::BuffType::Protection ? "NextEventIcon/Next_Protection.png"
+                                                                                       : "NextEventIcon/Next_Buff.png";
         EXPECT_EQ(step->ActionIcon().View(), expected) << step->ID().View() << " opens with " << first->ID().View();
         ++checked;
     }
