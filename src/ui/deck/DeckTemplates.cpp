@@ -164,6 +164,9 @@ SpecialCardPanel& BuildSpecialCardPanel(SceneNode& root) {
     };
     SceneNode& cancel = Place(SceneNode::CreateUi("CancelButton", &root), {170, 270}, {50, 50});
     cancel.AddComponent<Ui::Image>().SetColor(Color{0.6f, 0.2f, 0.2f, 1});
+    auto& cancelMark = MakeText("Text", cancel, {0, 0}, {50, 50}, 34);
+    cancelMark.SetAlignment(Ui::TextAnchor::MiddleCenter);
+    cancelMark.SetText("×");
     auto& cancelButton = cancel.AddComponent<Ui::Button>();
     cancel.SetActive(false);
     SpecialCardPanel::Parts parts;
