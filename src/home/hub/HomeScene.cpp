@@ -20,6 +20,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/scene/Scenes.h"
 #include "engine/task/Waits.h"
+#include "engine/text/Format.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -76,11 +77,7 @@ constexpr Engine::Color k_buttonColor{0.22f, 0.38f, 0.66f, 1.0f};
 constexpr Engine::Color k_windowColor{0.08f, 0.09f, 0.14f, 1.0f};
 
 std::string Text(const char* key) { return TextTable::GetUIText(key); }
-// The line's "{0}" is the value: each language writes its own colon and spacing around it.
-std::string ReplaceFirst(std::string line, std::string_view mark, const std::string& value) {
-    if (const auto at = line.find(mark); at != std::string::npos) line.replace(at, mark.size(), value);
-    return line;
-}
+
 
 Engine::Ui::Text& AddText(SceneNode& parent, const std::string& name, const std::string& text, Engine::Vector2 position,
                           Engine::Vector2 size, float fontSize) {
@@ -529,7 +526,8 @@ Task<HomeHistoryType> HomeViewController::SelectHistoryTask(std::string prevScen
 void HomeViewController::SetDifficultyText() {
     const auto difficulty = Save::UserData::Instance().Player().Data()->Difficulty();
     if (auto* text = m_difficultyText.Get())
-        text->SetText(ReplaceFirst(Text("Home_Prep_Difficulty"), "{0}", Mst::Class::DifficultyInfo::GetName(difficulty)));
+        // The line's "{0}" is the value: each language writes its own colon and spacing around it.
+        text->SetText(Engine::Format(Text("Home_Prep_Difficulty"), Mst::Class::DifficultyInfo::GetName(difficulty)));
 }
 
 void HomeViewController::InitializeChallengePreparation() {
