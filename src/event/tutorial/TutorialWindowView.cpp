@@ -72,8 +72,9 @@ void TutorialWindowView::Build() {
     auto& title = Layout::MakeLabel("Title", root, "", {0, k_windowSize.y * 0.5f - 60}, {k_windowSize.x - 120, 70}, 44);
     m_title = &title;
     m_marksRow = &Layout::Place(SceneNode::CreateUi("PageMarks", &root), {0, k_windowSize.y * 0.5f - 120}, {600, 30});
-    // Square: the pictures are square, and a texture is drawn to its rectangle's shape.
-    SceneNode& imageNode = Layout::Place(SceneNode::CreateUi("Image", &root), {0, 80}, {420, 420});
+    // Square: the pictures are square, and a texture is drawn to its rectangle's shape. It stands
+    // clear of the page marks above and of the page's text below.
+    SceneNode& imageNode = Layout::Place(SceneNode::CreateUi("Image", &root), {0, 62}, {390, 390});
     auto& image = imageNode.AddComponent<Ui::TextureImage>();
     image.SetRaycastTarget(false);
     m_image = &image;

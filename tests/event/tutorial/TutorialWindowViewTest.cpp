@@ -10,6 +10,7 @@
 #include "core/input/CoreInputFixture.h"
 #include "core/text/PlatformWordUtil.h"
 #include "engine/scene/Scenes.h"
+#include "engine/ui/RectMath.h"
 #include "event/tutorial/TutorialWindowView.h"
 
 namespace Zelt::App::Tutorial::View {
@@ -94,6 +95,22 @@ TEST_F(TutorialWindowTest, ARunEndedFromOutsideStillClosesAndPassesTheCancellati
     EXPECT_EQ(Guides(), "close");
     Tap("Keyboard/Enter");
     EXPECT_TRUE(next.IsDone());
+}
+
+TEST_F(TutorialWindowTest, APagesPictureStandsClearOfTheTitleTheMarksAndTheText) {
+    auto run = window->ExecTask({"T", {{"A page with a picture and a line of text.", "Tutorial/pic"}, {"two", ""}}}, {});
+    app.StepFrames(1);
+    auto rect = [this](const char* path) {
+        Engine::Transform* node = window->GetNode().GetTransform().Find(path);
+        EXPECT_NE(node, nullptr) << path;
+        return node ? Engine::Ui::RectMath::ScreenRect(*node->GetNode().GetRectTransform()) : Engine::Rect{};
+    };
+    const Engine::Rect image = rect("TutorialCanvas/Window/Image");
+    for (const char* other : {"TutorialCanvas/Window/Title", "TutorialCanvas/Window/PageMarks", "TutorialCanvas/Window/Text"})
+        EXPECT_FALSE(image.Overlaps(rect(other))) << other;
+    Tap("Keyboard/Enter");
+    Tap("Keyboard/Enter");
+    EXPECT_TRUE(run.IsDone());
 }
 
 }  // namespace
