@@ -22,6 +22,7 @@
 #include "sound_settings/sound/SystemVoice.h"
 #include "ui/common/FocusHighlight.h"
 #include "ui/common/KeyGuideText.h"
+#include "ui/common/PointerArea.h"
 #include "ui/common/TemplateLayout.h"
 #include "ui/panels/ImageExtensions.h"
 #include "ui/scroll/ScrollAreaExtensions.h"
@@ -248,8 +249,8 @@ void BookGridArea::FitContent(int count) const {
 BookGridArea MakeGridArea(const std::string& name, SceneNode& parent, Engine::Vector2 position, Engine::Vector2 size,
                           Engine::Vector2 cell, Engine::Vector2 spacing, int columns) {
     auto area = UI::TemplateLayout::MakeVerticalScrollArea(name, parent, position, size, 0);
-    // Clear, but under the pointer: the wheel and a drag between the entries reach the grid too.
-    area.viewport->AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
+    // The wheel and a drag between the entries reach the grid too.
+    UI::TakePointerOver(*area.viewport);
     BookGridArea grid;
     grid.viewport = area.viewport;
     grid.scroll = area.scroll;
