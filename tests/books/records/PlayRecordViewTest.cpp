@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "books/records/PlayRecordView.h"
 #include "books/records/PlayRecordWindow.h"
@@ -224,6 +225,30 @@ TEST_F(PlayRecordWindowTest, TheResultNodeShowsTheMapsBadgeOfItsKind) {
     EXPECT_EQ(badge->Sprite(), "MapNode/Icon_Clear.png");
     EXPECT_TRUE(badge->GetNode().GetComponentsInChildren<Engine::Ui::Text>(Engine::IncludeInactive::Yes).empty())
         << "no letter over the badge";
+}
+
+// The run's money stands with the coin the run's status bar shows beside money: left of the figure,
+// clear of it and of the HP gauge.
+TEST_F(PlayRecordWindowTest, TheMoneyFigureStandsBesideTheCoin) {
+    Save::UserData::Instance().Map().Data()->SetMoney(83);
+    AddRecord(Save::Parameter::PlayRecordData::ReasonID::ClearChapter, "charm_a");
+    OpenAndWait();
+    auto* status = window->GetNode().GetTransform().Find("PlayStatus");
+    ASSERT_NE(status, nullptr);
+    auto rectOf = [&](const char* name) -> std::optional<Engine::Rect> {
+        auto* node = status->Find(name);
+        if (!node || !node->GetNode().ActiveInHierarchy()) return std::nullopt;
+        return Engine::Ui::RectMath::ScreenRect(*node->GetNode().GetRectTransform());
+    };
+    auto* money = status->Find("Money")->GetNode().GetComponent<Engine::Ui::Text>();
+    ASSERT_NE(money, nullptr);
+    EXPECT_EQ(money->GetText(), "83");
+    const auto coin = rectOf("Coin"), figure = rectOf("Money"), gauge = rectOf("HpGauge");
+    ASSERT_TRUE(coin && figure && gauge);
+    EXPECT_LE(coin->x + coin->width, figure->x) << "left of the figure";
+    EXPECT_GE(coin->x, gauge->x + gauge->width) << "right of the gauge";
+    EXPECT_GT(coin->y + coin->height, figure->y + figure->height / 2.0f);
+    EXPECT_LT(coin->y, figure->y + figure->height / 2.0f) << "on the figure's line";
 }
 
 TEST_F(PlayRecordWindowTest, SubmitEndsTheWindowOnTheNewestRecordWithItsResultNode) {
