@@ -27,6 +27,7 @@
 #include "ui/panels/ImageExtensions.h"
 #include "ui/scroll/ScrollAreaExtensions.h"
 #include "ui/scroll/SelectableScrollItemUpdater.h"
+#include "ui/scroll/VerticalScrollBar.h"
 
 namespace Zelt::App::Book {
 
@@ -251,6 +252,9 @@ BookGridArea MakeGridArea(const std::string& name, SceneNode& parent, Engine::Ve
     auto area = UI::TemplateLayout::MakeVerticalScrollArea(name, parent, position, size, 0);
     // The wheel and a drag between the entries reach the grid too.
     UI::TakePointerOver(*area.viewport);
+    // On the grid's right edge, inside it: a list longer than the view says so.
+    UI::MakeVerticalScrollBar("ScrollBar", *area.viewport, *area.scroll, {size.x / 2.0f - UI::k_scrollBarWidth / 2.0f, 0},
+                              {UI::k_scrollBarWidth, size.y}, UI::k_scrollTrackColor, UI::k_scrollHandleColor);
     BookGridArea grid;
     grid.viewport = area.viewport;
     grid.scroll = area.scroll;
