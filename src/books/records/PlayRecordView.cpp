@@ -16,9 +16,11 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Selectable.h"
 #include "sound_settings/sound/SystemSE.h"
+#include "ui/common/PointerArea.h"
 #include "ui/common/TemplateLayout.h"
 #include "ui/faces/FaceTemplates.h"
 #include "ui/faces/MasterLookup.h"
+#include "ui/scroll/VerticalScrollBar.h"
 
 namespace Zelt::App::PlayRecord::Record {
 
@@ -594,10 +596,18 @@ PlayRecordView& BuildPlayRecordView(SceneNode& root, Vector2 size) {
                                            {0, -45}, {size.x - 40.0f, listHeight}, listHeight);
         auto& list = area.content->AddComponent<Ui::VerticalLayoutGroup>();
         list.SetSpacing(k_rowSpacing);
-        list.SetPadding(Ui::Padding{0, 0, 10, 10});
+        // The right padding keeps the rows clear of the scroll bar.
+        list.SetPadding(Ui::Padding{0, UI::k_scrollBarWidth + 12.0f, 10, 10});
         list.SetControlChildSize(true, true);
         list.SetForceExpand(true, false);
         area.content->AddComponent<Ui::SizeFitter>().SetFit(Ui::FitMode::Unconstrained, Ui::FitMode::PreferredSize);
+        // The wheel and a drag between the cards reach the list too.
+        UI::TakePointerOver(*area.viewport);
+        // On the list's right edge, inside it, so it shows and hides with its tab: a long deck's rows go on
+        // below the fold.
+        const float listWidth = size.x - 40.0f;
+        UI::MakeVerticalScrollBar("ScrollBar", *area.viewport, *area.scroll, {listWidth / 2.0f - UI::k_scrollBarWidth / 2.0f, 0},
+                                  {UI::k_scrollBarWidth, listHeight}, UI::k_scrollTrackColor, UI::k_scrollHandleColor);
         set.m_scrollRoot = area.viewport;
         set.m_scroll = area.scroll;
         set.m_content = area.content;

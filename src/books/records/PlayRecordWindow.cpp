@@ -281,6 +281,8 @@ Status::PlayStatusView& BuildPlayStatusPanel(SceneNode& parent, Engine::Vector2 
     parts.costumeNameText = &Label("Costume", status, {100, 220}, {440, 40}, 28);
     parts.difficultyText = &Label("Difficulty", status, {0, 120}, {640, 40}, 28);
     parts.hpGauge = &BuildGauge(status, {-150, 40});
+    // The figure is money: the coin the run's status bar shows beside it says so.
+    UI::TemplateLayout::MakeMoneyIcon(status, {25, 40});
     parts.money = &Label("Money", status, {180, 40}, {260, 40}, 30);
     parts.progressText = &Label("Progress", status, {0, -110}, {640, 200}, 28);
     parts.timeText = &Label("Time", status, {0, -260}, {640, 40}, 30);

@@ -22,10 +22,12 @@
 #include "sound_settings/sound/SystemVoice.h"
 #include "ui/common/FocusHighlight.h"
 #include "ui/common/KeyGuideText.h"
+#include "ui/common/PointerArea.h"
 #include "ui/common/TemplateLayout.h"
 #include "ui/panels/ImageExtensions.h"
 #include "ui/scroll/ScrollAreaExtensions.h"
 #include "ui/scroll/SelectableScrollItemUpdater.h"
+#include "ui/scroll/VerticalScrollBar.h"
 
 namespace Zelt::App::Book {
 
@@ -248,8 +250,11 @@ void BookGridArea::FitContent(int count) const {
 BookGridArea MakeGridArea(const std::string& name, SceneNode& parent, Engine::Vector2 position, Engine::Vector2 size,
                           Engine::Vector2 cell, Engine::Vector2 spacing, int columns) {
     auto area = UI::TemplateLayout::MakeVerticalScrollArea(name, parent, position, size, 0);
-    // Clear, but under the pointer: the wheel and a drag between the entries reach the grid too.
-    area.viewport->AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
+    // The wheel and a drag between the entries reach the grid too.
+    UI::TakePointerOver(*area.viewport);
+    // On the grid's right edge, inside it: a list longer than the view says so.
+    UI::MakeVerticalScrollBar("ScrollBar", *area.viewport, *area.scroll, {size.x / 2.0f - UI::k_scrollBarWidth / 2.0f, 0},
+                              {UI::k_scrollBarWidth, size.y}, UI::k_scrollTrackColor, UI::k_scrollHandleColor);
     BookGridArea grid;
     grid.viewport = area.viewport;
     grid.scroll = area.scroll;

@@ -21,6 +21,7 @@
 #include "run/status/RunStatusViews.h"
 #include "ui/common/FocusHighlight.h"
 #include "ui/common/LocalizedUiText.h"
+#include "ui/common/TemplateLayout.h"
 #include "ui/deck/DeckTemplates.h"
 #include "ui/faces/FaceTemplates.h"
 
@@ -97,7 +98,7 @@ void BuildCanvas(SceneNode& owner) {
     BuildHpGauge(bar, {-700, 0}, false);
 
     SceneNode& money = Place(SceneNode::CreateUi("Money", &bar), {-430, 0}, {200, 60});
-    Place(SceneNode::CreateUi("Coin", &money), {-80, 0}, {30, 30}).AddComponent<Ui::Image>().SetColor(Color{1, 0.8f, 0.2f, 1});
+    UI::TemplateLayout::MakeMoneyIcon(money, {-80, 0});
     auto& moneyText = Label("Value", money, {20, 0}, {150, 40}, 30);
     auto [moneyPopup, moneyPlayer] = Popup(money, {20, -60});
     auto& moneyView = money.AddComponent<MoneyViewArea>();
@@ -219,6 +220,7 @@ void BuildMenuContent(SceneNode& root) {
     auto& costume = Label("Costume", status, {120, 180}, {600, 40}, 30);
     auto& difficulty = Label("Difficulty", status, {120, 130}, {600, 40}, 30);
     auto& gauge = BuildHpGauge(status, {-150, 40}, true);
+    UI::TemplateLayout::MakeMoneyIcon(status, {25, 40});
     auto& money = Label("Money", status, {200, 40}, {300, 40}, 30);
     auto& progress = Label("Progress", status, {0, -80}, {820, 120}, 30);
     auto& time = Label("Time", status, {0, -220}, {820, 40}, 30);

@@ -54,6 +54,10 @@ SceneNode& MakePanel(const std::string& name, SceneNode& parent, Vector2 positio
     return node;
 }
 
+SceneNode& MakeMoneyIcon(SceneNode& parent, Vector2 position) {
+    return MakePanel("Coin", parent, position, k_moneyIconSize, k_moneyIconColor);
+}
+
 Ui::Text& MakeLabel(const std::string& name, SceneNode& parent, const std::string& text, Vector2 position, Vector2 size,
                     float fontSize, Ui::TextAnchor anchor) {
     Ui::Text& label = MakeText(name, parent, position, size, fontSize);

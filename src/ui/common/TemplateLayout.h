@@ -30,6 +30,12 @@ Engine::Ui::Text& MakeLabel(const std::string& name, Engine::SceneNode& parent, 
 Engine::Ui::Text& MakeContentText(const std::string& name, Engine::SceneNode& content, Engine::Vector2 position,
                                   Engine::Vector2 size, float fontSize);
 
+// The mark beside a money figure (the run's status bar, the run status panels): a gold coin, left of
+// the figure, that takes no pointer events.
+inline constexpr Engine::Color k_moneyIconColor{1.0f, 0.8f, 0.2f, 1.0f};
+inline constexpr Engine::Vector2 k_moneyIconSize{30.0f, 30.0f};
+Engine::SceneNode& MakeMoneyIcon(Engine::SceneNode& parent, Engine::Vector2 position);
+
 // The in-run menu's ≡ button in the top-right corner; the system's marks keep clear of it.
 inline constexpr Engine::Vector2 k_menuButtonPosition{905.0f, 505.0f};
 inline constexpr Engine::Vector2 k_menuButtonSize{90.0f, 56.0f};

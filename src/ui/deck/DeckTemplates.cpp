@@ -9,7 +9,9 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollRect.h"
 #include "ui/common/FocusHighlight.h"
+#include "ui/common/PointerArea.h"
 #include "ui/faces/FaceTemplates.h"
+#include "ui/scroll/VerticalScrollBar.h"
 
 namespace Zelt::App::UI::DeckTemplates {
 
@@ -19,6 +21,8 @@ using namespace FaceTemplates::Layout;
 // The removal previews' column, between the small dialog's right edge (x 350) and the screen's (960).
 constexpr float k_removePreviewX = 655.0f;
 constexpr float k_removePreviewWidth = 560.0f;
+// Just right of the card area (x 60 ± 750).
+constexpr float k_scrollBarX = 840.0f;
 
 DeckCardUI& BuildDeckCard(SceneNode& root) {
     AddFocusFrame(root, 10, k_focusFrameColor);
@@ -65,8 +69,11 @@ DeckWindow& BuildDeckWindow(SceneNode& root) {
         titleArea.SetTitleString(static_cast<DeckWindowTitleType>(i), LocalizedStringReference::Make(k_titleTable, entries[i]));
 
     auto area = MakeVerticalScrollArea("ScrollArea", windowRoot, {60, -40}, {1500, 860}, 860);
-    // Clear, but under the pointer: the wheel and a drag between the cards reach the list too.
-    area.viewport->AddComponent<Ui::Image>().SetColor(Color{0, 0, 0, 0});
+    // The wheel and a drag between the cards reach the list too.
+    TakePointerOver(*area.viewport);
+    // Beside the grid's right edge: a deck of more than two rows goes on below the fold.
+    MakeVerticalScrollBar("ScrollBar", windowRoot, *area.scroll, {k_scrollBarX, -40}, {k_scrollBarWidth, 860},
+                          k_scrollTrackColor, k_scrollHandleColor);
     auto& scroll = *area.scroll;
     SceneNode& content = *area.content;
     RectTransform& contentRect = *content.GetRectTransform();

@@ -53,6 +53,11 @@ private:
     float m_shownLength = -1.0f;
 };
 
+// The bar's usual colours: a dim track and a handle in the buttons' blue.
+inline constexpr Engine::Color k_scrollTrackColor{0.2f, 0.22f, 0.28f, 1.0f};
+inline constexpr Engine::Color k_scrollHandleColor{0.22f, 0.38f, 0.66f, 1.0f};
+inline constexpr float k_scrollBarWidth = 18.0f;
+
 // A bar at position (centre) of size under parent, bound to scroll; the track and handle take the colours.
 VerticalScrollBar& MakeVerticalScrollBar(const std::string& name, Engine::SceneNode& parent,
                                          Engine::Ui::ScrollRect& scroll, Engine::Vector2 position,

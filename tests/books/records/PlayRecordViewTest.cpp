@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "books/records/PlayRecordView.h"
 #include "books/records/PlayRecordWindow.h"
@@ -8,9 +9,13 @@
 #include "engine/assets/Stowage.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectMath.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "save/store/UserData.h"
 #include "ui/faces/FaceTestSupport.h"
+#include "ui/scroll/VerticalScrollBar.h"
 
 namespace Zelt::App::PlayRecord::Record {
 namespace {
@@ -101,6 +106,40 @@ TEST_F(PlayRecordViewTest, TabsMoveOneStepWithoutWrappingAndAClickOnTheCurrentTa
     EXPECT_EQ(view->CurrentTab(), TabType::Charms);
 }
 
+// Three rows of cards fit the list; a fourth goes on below the fold, and the bar on the list's edge says
+// so. The bar belongs to its tab: another tab's list, shown, has its own. The wheel scrolls the list
+// from beside the cards too, where no row's picture is.
+TEST_F(PlayRecordViewTest, ADeckPastTheFoldShowsTheCardsTabsBarAndTheWheelBesideTheCardsScrollsIt) {
+    auto bar = [&](TabType tab) { return view->Tab(tab)->m_scrollRoot->GetComponentInChildren<UI::VerticalScrollBar>(Engine::IncludeInactive::Yes); };
+    const struct {
+        int cards;
+        bool shown;
+    } cases[] = {{12, false}, {13, true}, {40, true}, {0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cards) + " cards");
+        Await(view->Setup(Args(c.cards, 1, 0)), 240);
+        app.StepFrames(2);
+        ASSERT_NE(bar(TabType::Cards), nullptr);
+        EXPECT_EQ(bar(TabType::Cards)->IsShown(), c.shown);
+    }
+    // The last case's charm list is short: shown, it has no bar to show.
+    view->OnClickTab(TabType::Charms);
+    app.StepFrames(2);
+    EXPECT_FALSE(bar(TabType::Charms)->IsShown());
+
+    Await(view->Setup(Args(20, 1, 0)), 240);
+    app.StepFrames(2);
+    Engine::Ui::ScrollRect* scroll = view->Tab(TabType::Cards)->m_scroll;
+    ASSERT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1.0f);
+    const Engine::Rect list = Engine::Ui::RectMath::ScreenRect(*view->Tab(TabType::Cards)->m_scrollRoot->GetRectTransform());
+    Engine::Ui::PointerInput& pointer = Engine::Ui::PointerInput::Instance();
+    pointer.MoveTo({list.x + 40.0f, list.y + list.height / 2.0f});
+    app.StepFrames(1);
+    pointer.Scroll({0.0f, -1.0f});
+    app.StepFrames(1);
+    EXPECT_LT(scroll->VerticalNormalizedPosition(), 1.0f);
+}
+
 TEST(PlayRecordStepScroll, OneStepUpOrDownLandsOnARowAndStaysInRange) {
     const PlayRecordView::ItemSizeInfo rows{.ItemSize = 100, .Top = 0, .Bottom = 0, .Space = 0};
     struct Case {
@@ -186,6 +225,30 @@ TEST_F(PlayRecordWindowTest, TheResultNodeShowsTheMapsBadgeOfItsKind) {
     EXPECT_EQ(badge->Sprite(), "MapNode/Icon_Clear.png");
     EXPECT_TRUE(badge->GetNode().GetComponentsInChildren<Engine::Ui::Text>(Engine::IncludeInactive::Yes).empty())
         << "no letter over the badge";
+}
+
+// The run's money stands with the coin the run's status bar shows beside money: left of the figure,
+// clear of it and of the HP gauge.
+TEST_F(PlayRecordWindowTest, TheMoneyFigureStandsBesideTheCoin) {
+    Save::UserData::Instance().Map().Data()->SetMoney(83);
+    AddRecord(Save::Parameter::PlayRecordData::ReasonID::ClearChapter, "charm_a");
+    OpenAndWait();
+    auto* status = window->GetNode().GetTransform().Find("PlayStatus");
+    ASSERT_NE(status, nullptr);
+    auto rectOf = [&](const char* name) -> std::optional<Engine::Rect> {
+        auto* node = status->Find(name);
+        if (!node || !node->GetNode().ActiveInHierarchy()) return std::nullopt;
+        return Engine::Ui::RectMath::ScreenRect(*node->GetNode().GetRectTransform());
+    };
+    auto* money = status->Find("Money")->GetNode().GetComponent<Engine::Ui::Text>();
+    ASSERT_NE(money, nullptr);
+    EXPECT_EQ(money->GetText(), "83");
+    const auto coin = rectOf("Coin"), figure = rectOf("Money"), gauge = rectOf("HpGauge");
+    ASSERT_TRUE(coin && figure && gauge);
+    EXPECT_LE(coin->x + coin->width, figure->x) << "left of the figure";
+    EXPECT_GE(coin->x, gauge->x + gauge->width) << "right of the gauge";
+    EXPECT_GT(coin->y + coin->height, figure->y + figure->height / 2.0f);
+    EXPECT_LT(coin->y, figure->y + figure->height / 2.0f) << "on the figure's line";
 }
 
 TEST_F(PlayRecordWindowTest, SubmitEndsTheWindowOnTheNewestRecordWithItsResultNode) {

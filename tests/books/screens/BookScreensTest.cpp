@@ -8,10 +8,12 @@
 #include "books/screens/StoryGalleryScreen.h"
 #include "engine/runtime/Time.h"
 #include "engine/task/TaskCompletionSource.h"
+#include "engine/ui/RectMath.h"
 #include "master/records/CharaBook.h"
 #include "master/records/CharaBookAction.h"
 #include "master/records/Story.h"
 #include "save/records/StoryParameter.h"
+#include "ui/scroll/VerticalScrollBar.h"
 
 namespace Zelt::App::Book::Testing {
 namespace {
@@ -66,6 +68,24 @@ TEST_F(CharmBookScreenTest, AnEmptyCharmTableShowsAnEmptyListAndCancelStillGoesH
     ASSERT_TRUE(home);
     EXPECT_EQ(home->PrevSceneName(), SceneName::k_CharmBook);
     EXPECT_EQ(cues, (std::vector<std::string>{"se_sys_Cancel"}));
+}
+
+// Four rows of charms fit the grid; a fifth goes on below the fold, and the bar on the grid's edge
+// says so, clear of the entries beside it.
+TEST_F(CharmBookScreenTest, ACharmListPastTheFoldShowsTheGridsScrollBarBesideTheEntries) {
+    std::vector<std::string> charms;
+    for (int i = 0; i < 17; ++i) charms.push_back("charm_" + std::to_string(i));
+    Start(charms, {});
+    auto* node = canvas->GetTransform().Find("CharmList/ScrollBar");
+    ASSERT_NE(node, nullptr);
+    auto* bar = node->GetNode().GetComponent<UI::VerticalScrollBar>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->IsShown());
+    const Engine::Rect track = Engine::Ui::RectMath::ScreenRect(*bar->Track());
+    for (const auto& entry : views.list->Entries()) {
+        const Engine::Rect cell = Engine::Ui::RectMath::ScreenRect(*entry->GetNode().GetRectTransform());
+        EXPECT_LE(cell.x + cell.width, track.x);
+    }
 }
 
 // ---- the character book ------------------------------------------------------------------------

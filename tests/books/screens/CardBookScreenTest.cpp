@@ -4,6 +4,7 @@
 #include "app/scenes/SceneName.h"
 #include "books/screens/BookScreenTestSupport.h"
 #include "books/screens/CardBookScreen.h"
+#include "core/input/DeviceStepsSupport.h"
 #include "core/input/InputSystemManager.h"
 #include "core/input/KeyHints.h"
 #include "engine/input/InputSystem.h"
@@ -197,7 +198,7 @@ TEST_F(CardBookScreenTest, TheSortAndUpgradeCaptionsNameTheKeysOfTheDeviceUsedLa
     Engine::ScriptedInput script;
     // A PlayStation pad, whose face buttons are named unlike the keys; its presses come as its driver sends them.
     auto& pad = Engine::InputSystem::AddDevice<Engine::Gamepad>(Engine::GamepadKind::PlayStation, "DualSense");
-    auto padTap = [&](const char* control) {
+    auto padTap = [&](std::string_view control) {
         for (float value : {1.0f, 0.0f}) {
             Engine::InputEvent event(Engine::InputEventType::Delta, pad.Id());
             event.Add(pad.TryGetControl(control)->Index(), {value, 0.0f});
@@ -224,20 +225,25 @@ TEST_F(CardBookScreenTest, TheSortAndUpgradeCaptionsNameTheKeysOfTheDeviceUsedLa
         {nullptr, KeyDevice::PlayStation, 1, true, "[\u25b3] " + rarityLow, "[\u25a1] " + upgraded},
         {"Keyboard/C", KeyDevice::Keyboard, 1, true, "[C] " + rarityLow, "[X] " + upgraded},
     };
-    for (const auto& step : steps) {
-        const std::string what = std::string(step.tap ? step.tap : "no tap") + " sort " + std::to_string(step.sort);
-        if (step.tap && std::string(step.tap).rfind("Gamepad/", 0) == 0) {
-            padTap(step.tap + 8);
-        } else if (step.tap) {
-            script.Tap(step.tap);
-            app.StepFrames(3);
-        }
-        menu->SetSortCategory(step.sort);
-        menu->SetUpgradeState(step.upgrade);
-        EXPECT_EQ(menu->ShownKeys(), step.device) << what;
-        EXPECT_EQ(menu->ShownSortText(), step.sortText) << what;
-        EXPECT_EQ(menu->UpgradeStateText(), step.upgradeText) << what;
-    }
+    InputManagement::Testing::WalkDeviceSteps(
+        steps,
+        [&](std::string_view control) {
+            constexpr std::string_view pad = "Gamepad/";
+            if (control.substr(0, pad.size()) == pad) {
+                padTap(control.substr(pad.size()));
+            } else {
+                script.Tap(std::string(control));
+                app.StepFrames(3);
+            }
+        },
+        [&](const Step& step) {
+            SCOPED_TRACE("sort " + std::to_string(step.sort));
+            menu->SetSortCategory(step.sort);
+            menu->SetUpgradeState(step.upgrade);
+            EXPECT_EQ(menu->ShownKeys(), step.device);
+            EXPECT_EQ(menu->ShownSortText(), step.sortText);
+            EXPECT_EQ(menu->UpgradeStateText(), step.upgradeText);
+        });
 }
 
 }  // namespace

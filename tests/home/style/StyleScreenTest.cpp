@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "core/input/CoreInputFixture.h"
+#include "core/input/DeviceStepsSupport.h"
 #include "core/input/InputSystemManager.h"
 #include "core/input/KeyHints.h"
 #include "core/text/TextTable.h"
@@ -358,15 +359,15 @@ TEST_F(StyleScreenTest, TheTabsNameTheKeysOfTheDeviceUsedLast) {
     ASSERT_TRUE(permanent && bonus && guide);
     const std::string left = TextTable::GetUIText("STYLE_TAB_PERMANENT"), right = TextTable::GetUIText("STYLE_TAB_BONUS");
     const std::string exchange = " " + TextTable::GetUIText("STYLE_GUIDE_EXCHANGE");
-    const std::string keyboardGuide[] = {"[Enter]" + exchange, "[Q]/[E] ", "[Z] ", "[Esc] "};
-    const std::string padGuide[] = {"[A]" + exchange, "[LB]/[RB] ", "[RS] ", "[B] "};
+    const std::vector<std::string> keyboardGuide = {"[Enter]" + exchange, "[Q]/[E] ", "[Z] ", "[Esc] "};
+    const std::vector<std::string> padGuide = {"[A]" + exchange, "[LB]/[RB] ", "[RS] ", "[B] "};
     struct Step {
         const char* tap;
         KeyDevice device;
         std::string permanent;
         std::string bonus;
-        const std::string (&guideShown)[4];
-        const std::string (&guideGone)[4];
+        const std::vector<std::string>& guideShown;
+        const std::vector<std::string>& guideGone;
     };
     // The guide line below follows the device the same way.
     const Step steps[] = {
@@ -374,18 +375,18 @@ TEST_F(StyleScreenTest, TheTabsNameTheKeysOfTheDeviceUsedLast) {
         {"Gamepad/LeftShoulder", KeyDevice::Xbox, "[LB] " + left, right + " [RB]", padGuide, keyboardGuide},
         {"Keyboard/E", KeyDevice::Keyboard, "[Q] " + left, right + " [E]", keyboardGuide, padGuide},
     };
-    for (const auto& step : steps) {
-        const std::string what = step.tap ? step.tap : "before any input";
-        if (step.tap) {
-            script.Tap(step.tap);
+    InputManagement::Testing::WalkDeviceSteps(
+        steps,
+        [&](std::string_view control) {
+            script.Tap(std::string(control));
             app.StepFrames(3);
-        }
-        EXPECT_EQ(shown.tab->ShownKeys(), step.device) << what;
-        EXPECT_EQ(permanent->GetText(), step.permanent) << what;
-        EXPECT_EQ(bonus->GetText(), step.bonus) << what;
-        for (const auto& part : step.guideShown) EXPECT_NE(guide->GetText().find(part), std::string::npos) << what << ": " << part;
-        for (const auto& part : step.guideGone) EXPECT_EQ(guide->GetText().find(part), std::string::npos) << what << ": " << part;
-    }
+        },
+        [&](const Step& step) {
+            EXPECT_EQ(shown.tab->ShownKeys(), step.device);
+            EXPECT_EQ(permanent->GetText(), step.permanent);
+            EXPECT_EQ(bonus->GetText(), step.bonus);
+            InputManagement::Testing::ExpectShownAndGone(guide->GetText(), step.guideShown, step.guideGone);
+        });
 }
 
 // The back button in the corner leaves like Escape: a click is the Cancel of the "Style" map.

@@ -1,5 +1,6 @@
 #include <cmath>
 #include "sound_settings/settings/SettingsTestSupport.h"
+#include "core/input/DeviceStepsSupport.h"
 #include "ui/dialog/PermissionDialog.h"
 #include "ui/scroll/ScrollAreaExtensions.h"
 
@@ -324,15 +325,13 @@ TEST_F(SettingMenuSessionTest, TheGuideLineNamesTheKeysOfTheDeviceInUse) {
         {"Gamepad/Dpad/Down", {"[A]", "[B]", "[Y]"}, {"[Enter]", "[C]"}},
         {"Keyboard/DownArrow", {"[Enter]", "[C]"}, {"[A]", "[Y]"}},
     };
-    for (const auto& step : steps) {
-        const std::string what = step.tap ? step.tap : "before any input";
-        if (step.tap) {
-            Tap(step.tap);
+    InputManagement::Testing::WalkDeviceSteps(
+        steps,
+        [&](std::string_view control) {
+            Tap(std::string(control));
             app.StepFrames(3);
-        }
-        for (const auto& part : step.shown) EXPECT_NE(text->GetText().find(part), std::string::npos) << what << ": " << part;
-        for (const auto& part : step.gone) EXPECT_EQ(text->GetText().find(part), std::string::npos) << what << ": " << part;
-    }
+        },
+        [&](const Step& step) { InputManagement::Testing::ExpectShownAndGone(text->GetText(), step.shown, step.gone); });
     Close(menu, 0);
 }
 

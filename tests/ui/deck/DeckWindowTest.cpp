@@ -7,6 +7,8 @@
 #include "ui/faces/FaceTestSupport.h"
 #include "ui/panels/ImageExtensions.h"
 #include "ui/scroll/ScrollAreaExtensions.h"
+#include "ui/common/TemplateLayout.h"
+#include "ui/scroll/VerticalScrollBar.h"
 
 namespace Zelt::App::UI {
 namespace {
@@ -172,6 +174,41 @@ TEST_F(DeckWindowTest, AWindowOpenedAtAnOldScrollBringsItsFocusedCardIntoView) {
     EXPECT_TRUE(inView());
     Tap("Keyboard/Escape");
     Await(std::move(browse));
+}
+
+// Two rows fit the window; a third goes on below the fold, and the bar beside the grid says so. The
+// wheel scrolls the list wherever the pointer is over it, on the gap between two cards too.
+TEST_F(DeckWindowTest, ADeckPastTheFoldShowsItsScrollBarAndTheWheelBetweenCardsScrollsIt) {
+    auto* bar = window->GetNode().GetComponentInChildren<VerticalScrollBar>(IncludeInactive::Yes);
+    ASSERT_NE(bar, nullptr);
+    Ui::ScrollRect* area = window->GetNode().GetComponentInChildren<DeckWindowScroller>(IncludeInactive::Yes)->ScrollArea();
+    ASSERT_NE(area, nullptr);
+    const struct {
+        int cards;
+        bool shown;
+    } cases[] = {{10, false}, {11, true}, {30, true}, {5, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cards) + " cards");
+        Open(c.cards);
+        app.StepFrames(2);
+        EXPECT_EQ(bar->IsShown(), c.shown);
+    }
+
+    Open(15);
+    app.StepFrames(2);
+    ASSERT_FLOAT_EQ(area->VerticalNormalizedPosition(), 1.0f);
+    const Rect first = ScrollAreaExtensions::ScreenRect(*window->CardUIList()[0]->GetNode().GetRectTransform());
+    const Rect second = ScrollAreaExtensions::ScreenRect(*window->CardUIList()[1]->GetNode().GetRectTransform());
+    const float between = (first.x + first.width + second.x) / 2.0f;
+    ASSERT_LT(first.x + first.width, between);
+    Ui::PointerInput& pointer = Ui::PointerInput::Instance();
+    pointer.MoveTo({between, first.y + first.height / 2.0f});
+    app.StepFrames(1);
+    const float before = area->Content()->AnchoredPosition().y;
+    pointer.Scroll({0.0f, -1.0f});
+    app.StepFrames(1);
+    EXPECT_FLOAT_EQ(area->Content()->AnchoredPosition().y - before, TemplateLayout::k_wheelNotchStep);
+    EXPECT_LT(area->VerticalNormalizedPosition(), 1.0f);
 }
 
 TEST_F(DeckWindowTest, CancelDoesNothingWhileTheCloseButtonIsHidden) {

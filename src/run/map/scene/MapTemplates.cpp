@@ -21,6 +21,7 @@
 #include "run/map/scene/MapProc.h"
 #include "save/records/SaveMaster.h"
 #include "ui/common/ClipStateFade.h"
+#include "ui/common/PointerArea.h"
 #include "ui/common/TemplateLayout.h"
 
 namespace Zelt::App::Map {
@@ -236,7 +237,7 @@ void BuildScene() {
     auto& viewport = Place(SceneNode::CreateUi("MapViewPort", &canvas), {0, -20}, {1920, 820});
     viewport.AddComponent<Engine::Ui::RectClip>();
     // The scroll view takes drags and the wheel anywhere over the map.
-    AddImage(viewport, Color{0, 0, 0, 0}, {}, true);
+    UI::TakePointerOver(viewport);
     auto& scroll = viewport.AddComponent<Engine::Ui::ScrollRect>();
     auto& content = SceneNode::CreateUi("MapContent", &viewport);
     auto& contentRect = *content.GetRectTransform();

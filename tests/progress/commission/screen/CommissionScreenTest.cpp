@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/SampleContentSupport.h"
+#include "core/input/DeviceStepsSupport.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -365,7 +366,6 @@ TEST_F(CommissionScreenTest, TheKeyHintsFollowTheDeviceUsedLast) {
         for (const auto* text : window->KeyHintTexts()) all += text->GetText() + "|";
         return all;
     };
-    auto has = [&](const std::string& part) { return joined().find(part) != std::string::npos; };
     struct Step {
         const char* tap;
         InputManagement::KeyDevice device;
@@ -378,12 +378,12 @@ TEST_F(CommissionScreenTest, TheKeyHintsFollowTheDeviceUsedLast) {
         {"Gamepad/LeftShoulder", InputManagement::KeyDevice::Xbox, {"[LB] In Progress", "Completed [RB]", "[A] Collect Reward", "[Y] Collect All"}, {"[Q]", "[E]", "[Enter]", "[C]"}},
         {"Keyboard/Q", InputManagement::KeyDevice::Keyboard, {"[Q] In Progress", "[Enter] Collect Reward"}, {"[LB]", "[RB]", "[A]", "[Y]"}},
     };
-    for (const auto& step : steps) {
-        Tap(step.tap);
-        EXPECT_EQ(window->ShownKeys(), step.device) << step.tap;
-        for (const auto& part : step.shown) EXPECT_TRUE(has(part)) << step.tap << ": " << part << " in " << joined();
-        for (const auto& part : step.gone) EXPECT_FALSE(has(part)) << step.tap << ": " << part << " in " << joined();
-    }
+    InputManagement::Testing::WalkDeviceSteps(
+        steps, [&](std::string_view control) { Tap(std::string(control).c_str()); },
+        [&](const Step& step) {
+            EXPECT_EQ(window->ShownKeys(), step.device);
+            InputManagement::Testing::ExpectShownAndGone(joined(), step.shown, step.gone);
+        });
     // The shown collect button names the pad's key too.
     Tap("Gamepad/LeftShoulder");
     ASSERT_EQ(window->CurrentCommissionID(), "comm_crab_hunt");
