@@ -15,11 +15,11 @@
 #include "battle/input/PlayerThinkingSpecialCardAction.h"
 #include "core/input/KeyHints.h"
 #include "core/text/TextTable.h"
-#include "engine/locale/LocaleService.h"
 #include "engine/rx/MessageBroker.h"
 #include "engine/text/Format.h"
 #include "engine/rx/ObservableSources.h"
 #include "engine/scene/SceneNode.h"
+#include "ui/common/KeyGuideText.h"
 #include "ui/panels/ClipPlayerExtensions.h"
 
 namespace Zelt::App::Battle::View {
@@ -259,35 +259,33 @@ namespace {
 using GuideLayer = OperationGuideRootView::Layer;
 
 using InputManagement::HintKey;
-using InputManagement::KeyName;
+using InputManagement::KeyGuide;
+using InputManagement::KeyGuideEntry;
 
-struct GuideLine {
-    HintKey button;
-    const char* textKey;
-};
+// One key a line: the box beside the hand is narrow and tall.
+constexpr const char* k_lineSeparator = "\n";
 
-std::vector<GuideLine> LinesOf(GuideLayer layer) {
+std::vector<KeyGuideEntry> LinesOf(GuideLayer layer) {
     switch (layer) {
         case GuideLayer::Hand:
-            return {{HintKey::Submit, "BATTLE_GUIDE_PLAY"},
-                    {HintKey::North, "BATTLE_GUIDE_END_TURN"},
-                    {HintKey::West, "BATTLE_BUTTON_SPECIAL_CARD"},
-                    {HintKey::LeftTrigger, "DECK_TITLE_BATTLE_DECK"},
-                    {HintKey::RightTrigger, "DECK_TITLE_BATTLE_CEMETERY"},
-                    {HintKey::RightShoulder, "DECK_TITLE_BATTLE_EXCLUDE"},
-                    {HintKey::Start, "BATTLE_GUIDE_MENU"}};
+            return {KeyGuide(HintKey::Submit, "BATTLE_GUIDE_PLAY"),
+                    KeyGuide(HintKey::North, "BATTLE_GUIDE_END_TURN"),
+                    KeyGuide(HintKey::West, "BATTLE_BUTTON_SPECIAL_CARD"),
+                    KeyGuide(HintKey::LeftTrigger, "DECK_TITLE_BATTLE_DECK"),
+                    KeyGuide(HintKey::RightTrigger, "DECK_TITLE_BATTLE_CEMETERY"),
+                    KeyGuide(HintKey::RightShoulder, "DECK_TITLE_BATTLE_EXCLUDE"),
+                    KeyGuide(HintKey::Start, "BATTLE_GUIDE_MENU")};
         case GuideLayer::Target:
-            return {{HintKey::SelectHorizontal, "BATTLE_GUIDE_CHOOSE"},
-                    {HintKey::Submit, "BATTLE_GUIDE_TARGET"},
-                    {HintKey::Cancel, "Common_Back"}};
+            return {KeyGuide(HintKey::SelectHorizontal, "BATTLE_GUIDE_CHOOSE"),
+                    KeyGuide(HintKey::Submit, "BATTLE_GUIDE_TARGET"), KeyGuide(HintKey::Cancel, "Common_Back")};
         case GuideLayer::HandChoice:
-            return {{HintKey::SelectHorizontal, "BATTLE_GUIDE_CHOOSE"}, {HintKey::Submit, "BATTLE_GUIDE_SELECT"}};
+            return {KeyGuide(HintKey::SelectHorizontal, "BATTLE_GUIDE_CHOOSE"),
+                    KeyGuide(HintKey::Submit, "BATTLE_GUIDE_SELECT")};
         case GuideLayer::SpecialCard:
-            return {{HintKey::SelectHorizontal, "BATTLE_GUIDE_CHOOSE"},
-                    {HintKey::Submit, "BATTLE_GUIDE_USE"},
-                    {HintKey::Cancel, "Common_Back"}};
+            return {KeyGuide(HintKey::SelectHorizontal, "BATTLE_GUIDE_CHOOSE"),
+                    KeyGuide(HintKey::Submit, "BATTLE_GUIDE_USE"), KeyGuide(HintKey::Cancel, "Common_Back")};
         case GuideLayer::DeckTop:
-            return {{HintKey::Submit, "BATTLE_GUIDE_CLOSE"}};
+            return {KeyGuide(HintKey::Submit, "BATTLE_GUIDE_CLOSE")};
         case GuideLayer::None:
             break;
     }
@@ -308,14 +306,26 @@ OperationGuideRootView::Layer OperationGuideRootView::LayerOf(const std::optiona
 }
 
 std::string OperationGuideRootView::GuideText(Layer layer, InputManagement::KeyDevice device) {
-    std::string text;
-    for (const auto& line : LinesOf(layer)) {
-        if (!text.empty()) text += "\n";
-        text += KeyName(line.button, device);
-        text += "  ";
-        text += TextTable::GetUIText(line.textKey);
-    }
-    return text;
+    auto lookUp = [](std::string_view key) { return TextTable::GetUIText(std::string(key)); };
+    return InputManagement::KeyGuideLine(LinesOf(layer), device, lookUp, k_lineSeparator);
+}
+
+void OperationGuideRootView::SetText(Engine::Ui::Text* text) {
+    m_text = text;
+    m_keyGuide = nullptr;
+    if (!text) return;
+    // The shared guide line follows the device in use and the language; this view only says which
+    // layer's keys it names.
+    auto* guide = text->GetNode().GetComponent<UI::KeyGuideText>();
+    if (!guide) guide = &text->GetNode().AddComponent<UI::KeyGuideText>();
+    guide->SetSeparator(k_lineSeparator);
+    m_keyGuide = guide;
+    Refresh();
+}
+
+InputManagement::KeyDevice OperationGuideRootView::CurrentDevice() const {
+    auto* guide = m_keyGuide.Get();
+    return guide ? guide->ShownKeys() : InputManagement::KeyDevice::Keyboard;
 }
 
 void OperationGuideRootView::Setup(IManageableBattleAction& manageable) {
@@ -326,22 +336,16 @@ void OperationGuideRootView::Setup(IManageableBattleAction& manageable) {
                 Refresh();
             }));
     }
-    m_subscriptions->Add(InputManagement::FollowKeyDevice([this](InputManagement::KeyDevice device) {
-        m_device = device;
-        Refresh();
-    }));
-    m_localeChanged = Engine::LocaleService::LocaleChanged().Connect([this](const std::string&) { Refresh(); });
     Refresh();
     SetupHUD(HUDType::OperationGuide);
 }
 
 void OperationGuideRootView::Refresh() {
-    if (auto* text = m_text.Get()) text->SetText(GuideText(m_layer, m_device));
+    if (auto* guide = m_keyGuide.Get()) guide->SetEntries(LinesOf(m_layer));
 }
 
 void OperationGuideRootView::OnDestroy() {
     m_subscriptions->Dispose();
-    m_localeChanged.Dispose();
     BattleHUD::OnDestroy();
 }
 

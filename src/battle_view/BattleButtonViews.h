@@ -22,6 +22,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/runtime/Signal.h"
 #include "engine/ui/Text.h"
+#include "ui/common/KeyGuideText.h"
 
 namespace Zelt::App::Battle::View {
 
@@ -140,13 +141,14 @@ public:
     // What the player may be pressing for; the guide's lines follow it.
     enum class Layer { None, Hand, Target, HandChoice, SpecialCard, DeckTop };
 
-    void SetText(Engine::Ui::Text* text) { m_text = text; }
+    // The text the guide writes its lines on, through the shared key guide on the text's node.
+    void SetText(Engine::Ui::Text* text);
     Engine::Ui::Text* Text() const { return m_text.Get(); }
     void Setup(IManageableBattleAction& manageable) override;
 
     Layer CurrentLayer() const { return m_layer; }
-    InputManagement::KeyDevice CurrentDevice() const { return m_device; }
-    // The lines for a layer and a device ("Enter  Play", ...), in the current language.
+    InputManagement::KeyDevice CurrentDevice() const;
+    // The lines for a layer and a device ("[Enter] Play", one a line), in the current language.
     static std::string GuideText(Layer layer, InputManagement::KeyDevice device);
     static Layer LayerOf(const std::optional<std::type_index>& layer);
 
@@ -157,9 +159,8 @@ private:
     void Refresh();
 
     Engine::Handle<Engine::Ui::Text> m_text;
+    Engine::Handle<UI::KeyGuideText> m_keyGuide;
     Layer m_layer = Layer::None;
-    InputManagement::KeyDevice m_device = InputManagement::KeyDevice::Keyboard;
-    Engine::Connection m_localeChanged;
     std::shared_ptr<Engine::CompositeDisposable> m_subscriptions = std::make_shared<Engine::CompositeDisposable>();
 };
 

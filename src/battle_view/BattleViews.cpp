@@ -227,6 +227,7 @@ void BattleViewSet::BuildDirection(Engine::SceneNode& canvas, FieldView& field) 
 }
 
 BattleViewSet::~BattleViewSet() {
+    UI::NotificationUI::SetPlacement(std::nullopt);
     m_headless.reset();
     if (auto* hand = m_hand.Get()) hand->SetHandSelectView(nullptr);
     m_cardEffects.reset();
@@ -259,10 +260,16 @@ public:
 
 namespace {
 constexpr const char* k_hitRumbleTimeline = "Timeline/Rumble_BattleHit";
+// Toasts (a commission cleared, why a card cannot be played) stand in the band of the combatants'
+// figures, between the intents over their heads and their panels: at the top they covered the intents.
+constexpr Engine::Vector2 k_battleToastPosition{0.0f, 180.0f};
 }  // namespace
 
 void BattleViewSet::Setup(IManageableBattleAction& manageable) {
     manageable.SetPresentation(std::make_shared<PanelPresentation>());
+    UI::NotificationUI::SetPlacement(k_battleToastPosition);
+    manageable.BattleEndDisposables().Add(
+        Engine::Disposable::Create([] { UI::NotificationUI::SetPlacement(std::nullopt); }));
     m_platform.Setup(manageable);
     // Before the field: it registers the combatants as they spawn.
     m_cameraTargets->Setup(manageable);

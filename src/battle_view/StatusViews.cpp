@@ -22,6 +22,7 @@
 #include "engine/task/Waits.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventHandlers.h"
 #include "master/records/Card.h"
 #include "master/records/CardAbility.h"
 #include "master/records/Character.h"
@@ -132,10 +133,43 @@ public:
     Engine::Handle<StatusViewBase> panel;
 };
 
+// An enemy's figure takes the pointer for its panel: pointed at or clicked, it is chosen as its panel
+// would be, wherever the camera has moved it (the panels stay put while the camera leans in).
+class FigurePointerRelay final : public Engine::Component,
+                                 public Engine::Ui::IPointerEnterHandler,
+                                 public Engine::Ui::IPointerDownHandler,
+                                 public Engine::Ui::IPointerClickHandler {
+public:
+    static constexpr bool kCloneable = false;
+    Engine::Handle<StatusSelectorView> selector;
+
+    void OnPointerEnter(Engine::Ui::PointerEvent& e) override {
+        if (auto* live = selector.Get()) live->OnPointerEnter(e);
+    }
+    void OnPointerDown(Engine::Ui::PointerEvent& e) override {
+        if (auto* live = selector.Get()) live->OnPointerDown(e);
+    }
+    void OnPointerClick(Engine::Ui::PointerEvent& e) override {
+        if (auto* live = selector.Get()) live->OnPointerClick(e);
+    }
+};
+
+void RelayFigurePointer(TokenViewBase& tokenView, StatusViewBase& panel) {
+    auto* figure = tokenView.ShowPosition();
+    auto* selector = panel.GetStatusSelectorView();
+    if (!figure || !selector) return;
+    auto& node = figure->GetNode();
+    if (auto* image = node.GetComponent<Engine::Ui::Image>()) image->SetRaycastTarget(true);
+    auto* relay = node.GetComponent<FigurePointerRelay>();
+    if (!relay) relay = &node.AddComponent<FigurePointerRelay>();
+    relay->selector = selector;
+}
+
 void LinkStatusView(TokenViewBase& tokenView, StatusViewBase& panel) {
     auto* link = tokenView.GetNode().GetComponent<StatusViewLink>();
     if (!link) link = &tokenView.GetNode().AddComponent<StatusViewLink>();
     link->panel = &panel;
+    if (tokenView.ViewType() == std::type_index(typeid(TokenOperator::Enemy))) RelayFigurePointer(tokenView, panel);
     // The panel takes over what the plain label under the sprite showed.
     for (int i = 0; i < tokenView.GetTransform().ChildCount(); ++i) {
         auto& child = tokenView.GetTransform().GetChild(i).GetNode();

@@ -87,14 +87,14 @@ TEST_F(ControllerPlayTest, TheOperationGuideShowsTheCurrentLayersButtonsForTheDe
     auto shown = [&] { return guide->Text()->GetText(); };
     auto has = [&](const std::string& part) { return shown().find(part) != std::string::npos; };
     EXPECT_EQ(guide->CurrentLayer(), OperationGuideRootView::Layer::Hand);
-    EXPECT_TRUE(has("Enter  Play the card")) << shown();
-    EXPECT_TRUE(has("C  End Turn")) << shown();
-    EXPECT_TRUE(has("Tab  Menu")) << shown();
+    EXPECT_TRUE(has("[Enter] Play the card\n")) << shown();
+    EXPECT_TRUE(has("[C] End Turn\n")) << shown();
+    EXPECT_TRUE(has("[Tab] Menu")) << shown();
 
     Press("Enter");  // the strike waits for its target
     EXPECT_EQ(guide->CurrentLayer(), OperationGuideRootView::Layer::Target);
-    EXPECT_TRUE(has("Enter  Use on this enemy")) << shown();
-    EXPECT_TRUE(has("Esc  Back")) << shown();
+    EXPECT_TRUE(has("[Enter] Use on this enemy\n")) << shown();
+    EXPECT_TRUE(has("[Esc] Back")) << shown();
     EXPECT_FALSE(has("End Turn")) << "only the layer's own buttons";
 
     // A pad's button: the same layer in the pad's words.
@@ -112,7 +112,7 @@ TEST_F(ControllerPlayTest, TheOperationGuideShowsTheCurrentLayersButtonsForTheDe
     // Back on the keyboard.
     Press("RightArrow");
     EXPECT_EQ(guide->CurrentDevice(), InputManagement::KeyDevice::Keyboard);
-    EXPECT_TRUE(has("Tab  Menu")) << shown();
+    EXPECT_TRUE(has("[Tab] Menu")) << shown();
 }
 
 // The battle shows the run's money, and follows it when it changes (an enemy's theft, a card's gain).

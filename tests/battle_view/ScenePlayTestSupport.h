@@ -88,6 +88,9 @@ protected:
         Engine::Random::SeedAll(scenario.seed);
         Tools::BattleSim::RegisterHarnessScenes();
         Tools::BattleSim::PrepareRunSaves(scenario);
+        for (const auto& id : heldSpecialCards)
+            Save::UserData::Instance().Deck().Data()->SpecialCardList().Add(
+                std::make_shared<Save::Parameter::SpecialCardData>(id));
         BattleProc::SetViewFactory([this](BattleProc& proc) {
             auto set = std::make_shared<BattleViewSet>(proc.GetNode().Parent());
             views = set.get();
@@ -98,7 +101,10 @@ protected:
         args->SetBattleStageID(scenario.battle);
         manager->Args().Set(SceneName::k_Battle, args);
         ASSERT_TRUE(app->StepUntil([this] { return !manager->IsLoading(); }, 100));
-        manager->ChangeScene(SceneName::k_Battle);
+        if (wipeAddress.empty())
+            manager->ChangeScene(SceneName::k_Battle);
+        else
+            manager->ChangeSceneWithWipe(SceneName::k_Battle, wipeAddress);
         // The actions are registered after the hook: the streams are taken once they are there.
         bool subscribed = false;
         const bool started = app->StepUntil(
@@ -128,6 +134,11 @@ protected:
         script->Tap("Keyboard/" + key, 2);
         app->StepFrames(40);
     }
+
+    // Set before opening: the run's special cards, and the wipe the battle opens behind (none: a plain
+    // scene change).
+    std::vector<std::string> heldSpecialCards;
+    std::string wipeAddress;
 
     std::unique_ptr<Engine::Test::TestApp> app;
     std::unique_ptr<Engine::ScriptedInput> script;

@@ -5,6 +5,7 @@
 #include "battle/flow/BattleActionContext.h"
 #include "battle/tokens/IToken.h"
 #include "battle/tokens/Token.h"
+#include "app/wipe/WipeManager.h"
 #include "engine/runtime/Log.h"
 #include "engine/task/Waits.h"
 
@@ -17,6 +18,7 @@ void ClipDirectorView::SetParts(CameraTimelineSpawner* spawner, Engine::TargetGr
 }
 
 void ClipDirectorView::Setup(IManageableBattleAction& manageable) {
+    m_uncovered = false;
     if (auto* base = manageable.GetAction<BaseTimelineExecuteAction>()) {
         base->OnRegisterTimelinesAsObservable()
             .Subscribe([this](const std::string& names) { OnRegisterDefaultTimelines(names); })
@@ -133,8 +135,24 @@ TemporaryMembers ClipDirectorView::ApplyTargetGroup(const CameraTimelineInfo& re
     return members;
 }
 
+Engine::Task<> ClipDirectorView::WaitUncoveredTask() {
+    if (m_uncovered) co_return;
+    // The battle counts as started, and the scene's loading cover goes, just before its entry is
+    // asked for: the entry waits until the cover has gone, or it would play unseen beneath it.
+    Engine::Handle<Wipe::WipeManager> wipes(Wipe::WipeManager::TryInstance());
+    if (wipes && wipes->HasCurrentWipe()) {
+        auto gone = Engine::WaitUntil([&wipes] { return !wipes || !wipes->HasCurrentWipe(); }, DestroyToken());
+        co_await gone;
+    }
+    m_uncovered = true;
+}
+
 Engine::Task<> ClipDirectorView::OnTimelinePlay(CameraTimelineInfo* request, ITaskHandler* handle,
                                                 const PlayDirectorCallback* callback, bool isFirstReaction) {
+    if (!m_uncovered) {
+        auto uncovered = WaitUncoveredTask();
+        co_await uncovered;
+    }
     const std::string name = request->AssetAddress();
     ZELT_LOG_INFO("<color=yellow>ClipDirectorView > play: " + name + "</color>");
     auto* spawner = m_cameraTimelineSpawner.Get();

@@ -66,6 +66,8 @@ private:
     Engine::Task<std::unique_ptr<ExecuteCameraTimelineScope>> GetNextTimelineScope();
     // The spawn's scope, or nothing (and, when asked, an error line) when the load failed.
     Engine::Task<std::unique_ptr<ExecuteCameraTimelineScope>> TrySpawn(std::string name, bool logError);
+    // Until the battle's first shot: waits while a wipe covers the screen.
+    Engine::Task<> WaitUncoveredTask();
 
     Engine::Handle<CameraTimelineSpawner> m_cameraTimelineSpawner;
     Engine::Handle<Engine::TargetGroup> m_vircamTargetsGroup;
@@ -76,6 +78,8 @@ private:
     Engine::Handle<Engine::ClipDirector> m_defaultTimelineDirector;
     std::optional<std::vector<std::string>> m_defaultTimelineNames;
     int m_defaultTimelineCurrentIndex = 0;
+    // The screen has been seen uncovered since the battle's views were set up.
+    bool m_uncovered = false;
     std::shared_ptr<Engine::CancellationTokenSource> m_defaultTimelineCanceller;
     // Default scopes stay open for the battle; the chain reuses their directors.
     std::map<const Engine::ClipDirector*, std::unique_ptr<ExecuteCameraTimelineScope>> m_defaultScopes;

@@ -32,8 +32,8 @@ public:
 
     void Arm() {
         std::weak_ptr<Cycle> weak = this->shared_from_this();
-        m_started = m_action->Started().Connect([weak](const ActionContext&) {
-            if (auto self = weak.lock()) self->Begin();
+        m_started = m_action->Started().Connect([weak](const ActionContext& context) {
+            if (auto self = weak.lock()) self->Begin(context);
         });
     }
 
@@ -48,11 +48,7 @@ public:
     // Reads the action now and passes the value on when the predicate accepts it.
     void Emit() {
         if (m_stopped) return;
-        T value = m_action->ReadValue<T>();
-        if (m_predicate && !m_predicate(value)) return;
-        // The subscriber may end the stream from its handler, which releases this cycle.
-        auto keep = this->shared_from_this();
-        m_downstream.OnNext(value);
+        Pass(m_action->ReadValue<T>());
     }
 
     Subscription& First() { return m_first; }
@@ -60,9 +56,18 @@ public:
     bool Stopped() const { return m_stopped; }
 
 private:
-    void Begin() {
+    void Pass(const T& value) {
+        if (m_predicate && !m_predicate(value)) return;
+        m_passed = true;
+        // The subscriber may end the stream from its handler, which releases this cycle.
+        auto keep = this->shared_from_this();
+        m_downstream.OnNext(value);
+    }
+
+    void Begin(const ActionContext& context) {
         if (m_stopped) return;
         m_started.Dispose();
+        m_startValue = context.ReadValue<T>();
         std::weak_ptr<Cycle> weak = this->shared_from_this();
         m_canceled = m_action->Canceled().Connect([weak](const ActionContext&) {
             if (auto self = weak.lock()) self->End();
@@ -73,6 +78,10 @@ private:
     void End() {
         if (m_stopped) return;
         auto keep = this->shared_from_this();
+        // A press released before the first tick read it (a tap within one slow frame) still counts
+        // once, with the value it started with.
+        if (!m_passed) Pass(m_startValue);
+        if (m_stopped) return;
         Stop();
         m_downstream.OnCompleted();
     }
@@ -85,6 +94,8 @@ private:
     Connection m_canceled;
     Subscription m_first;
     Subscription m_second;
+    T m_startValue{};
+    bool m_passed = false;
     bool m_stopped = false;
 };
 

@@ -1,6 +1,7 @@
 #include "ui/common/KeyGuideText.h"
 
 #include <string>
+#include <utility>
 
 #include "core/text/TextTable.h"
 #include "engine/locale/LocaleService.h"
@@ -12,6 +13,11 @@ namespace Zelt::App::UI {
 void KeyGuideText::SetEntries(std::vector<InputManagement::KeyGuideEntry> entries) {
     m_entries = std::move(entries);
     if (auto* input = InputManagement::InputSystemManager::TryInstance()) m_device = InputManagement::KeyDeviceOf(*input);
+    Refresh();
+}
+
+void KeyGuideText::SetSeparator(std::string separator) {
+    m_separator = std::move(separator);
     Refresh();
 }
 
@@ -32,7 +38,8 @@ void KeyGuideText::Refresh() {
     auto* text = GetNode().GetComponent<Engine::Ui::Text>();
     if (!text) return;
     auto lookUp = [](std::string_view key) { return TextTable::GetUIText(std::string(key)); };
-    text->SetText(InputManagement::KeyGuideLine(m_entries, m_device, lookUp, lookUp(k_separatorKey)));
+    const std::string separator = m_separator.empty() ? lookUp(k_separatorKey) : m_separator;
+    text->SetText(InputManagement::KeyGuideLine(m_entries, m_device, lookUp, separator));
 }
 
 }  // namespace Zelt::App::UI

@@ -3,6 +3,7 @@
 // (InputManagement::KeyGuideLine), written again when the player picks up a pad or goes back to the
 // keyboard and mouse, and when the language changes.
 
+#include <string>
 #include <vector>
 
 #include "core/input/KeyHints.h"
@@ -19,6 +20,9 @@ public:
 
     // Shows entries on the node's text at once, with the device in use.
     void SetEntries(std::vector<InputManagement::KeyGuideEntry> entries);
+    // What goes between two entries instead of the separator text ("\n": one entry a line); empty
+    // goes back to the separator text.
+    void SetSeparator(std::string separator);
     InputManagement::KeyDevice ShownKeys() const { return m_device; }
 
 protected:
@@ -29,6 +33,7 @@ private:
     void Refresh();
 
     std::vector<InputManagement::KeyGuideEntry> m_entries;
+    std::string m_separator;
     InputManagement::KeyDevice m_device = InputManagement::KeyDevice::Keyboard;
     Engine::DisposablePtr m_follow;
     Engine::Connection m_localeChanged;

@@ -169,7 +169,9 @@ SpecialCardPanel& BuildSpecialCardPanel(SceneNode& root) {
         node.SetActive(false);
         return node;
     };
-    SceneNode& cancel = Place(SceneNode::CreateUi("CancelButton", &root), {170, 270}, {50, 50});
+    // Over the face's top-right corner: the keyword commentary opens beside the face, to its right or
+    // its left, from the face's top edge down, and the battle lays its use area over the face itself.
+    SceneNode& cancel = Place(SceneNode::CreateUi("CancelButton", &root), {95, 318}, {50, 50});
     cancel.AddComponent<Ui::Image>().SetColor(Color{0.6f, 0.2f, 0.2f, 1});
     auto& cancelMark = MakeText("Text", cancel, {0, 0}, {50, 50}, 34);
     cancelMark.SetAlignment(Ui::TextAnchor::MiddleCenter);

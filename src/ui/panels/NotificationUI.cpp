@@ -65,6 +65,17 @@ Task<> NotificationUI::ShowTask(std::string characterIconAddress, std::string te
     co_await show;
 }
 
+namespace {
+std::optional<Vector2>& PlacementOverride() {
+    static std::optional<Vector2> placement;
+    return placement;
+}
+}  // namespace
+
+void NotificationUI::SetPlacement(std::optional<Vector2> anchoredPosition) { PlacementOverride() = anchoredPosition; }
+
+Vector2 NotificationUI::Placement() { return PlacementOverride().value_or(k_defaultPosition); }
+
 Task<> NotificationUI::ShowSequence(std::string address, std::string text, float displayTime, std::string seID,
                                     CancellationToken token) {
     if (m_isShow) co_await HideStep(token);
@@ -78,6 +89,9 @@ Task<> NotificationUI::ShowSequence(std::string address, std::string text, float
         icon->GetNode().SetActive(!address.empty());
     }
     if (Ui::Text* label = m_text.Get()) label->SetText(text);
+    // The plate carries the player: it stands where the screen now wants toasts.
+    if (ClipPlayer* player = m_clipPlayer.Get())
+        if (RectTransform* plate = player->GetNode().GetRectTransform()) plate->SetAnchoredPosition(Placement());
     if (seID.empty()) seID = std::string(UiSound::k_notice);
     m_isShow = true;
     SetShown(true);
@@ -118,7 +132,7 @@ void NotificationUI::RegisterTemplate() {
         rect.SetSizeDelta({0, 0});
         canvas.AddComponent<Ui::Canvas>().SetSortingOrder(90);
         SceneNode& panel = SceneNode::CreateUi("Toast", &canvas);
-        panel.GetRectTransform()->SetAnchoredPosition({0, 420});
+        panel.GetRectTransform()->SetAnchoredPosition(k_defaultPosition);
         panel.GetRectTransform()->SetSizeDelta({900, 140});
         auto& plate = panel.AddComponent<Ui::Image>();
         plate.SetColor(Color{0.08f, 0.09f, 0.12f, 0.95f});

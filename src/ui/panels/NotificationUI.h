@@ -13,6 +13,7 @@
 #include "engine/task/Task.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "engine/runtime/MathVector.h"
 
 namespace Zelt::App::UI {
 
@@ -36,6 +37,13 @@ public:
     Engine::Task<> ExecuteTask(std::string characterIconAddress, std::string text, float displayTime,
                                std::string seID);
     bool IsShowing() const { return m_isShow; }
+
+    // Where the toast's plate stands (anchored in the reference canvas, from the centre): a screen whose
+    // top edge holds things the toast must not cover moves it while the screen is up, and puts it back
+    // with no value. Taken by each toast as it comes in.
+    static constexpr Engine::Vector2 k_defaultPosition{0, 420};
+    static void SetPlacement(std::optional<Engine::Vector2> anchoredPosition);
+    static Engine::Vector2 Placement();
 
 protected:
     void AwakeChild() override {}

@@ -34,7 +34,9 @@ TEST_F(KeyRepeatTest, TimelinesGiveTheValuesTheTimingImplies) {
         {"held 0.42 s", {{0, "press"}, {25, "release"}}, 40, {0, 15, 22}},
         {"held 0.6 s", {{0, "press"}, {36, "release"}}, 50, {0, 15, 22, 28, 34}},
         {"short tap", {{0, "press"}, {5, "release"}}, 30, {0}},
-        {"press and release in one step", {{0, "press"}, {0, "release"}}, 30, {}},
+        {"tap of one frame", {{0, "press"}, {1, "release"}}, 30, {0}},
+        // A tap that went down and up within one slow frame still counts, once.
+        {"press and release in one step", {{0, "press"}, {0, "release"}}, 30, {0}},
         {"release and press in one frame", {{0, "press"}, {5, "repress"}, {40, "release"}}, 50, {0}},
         // The press lands in frame 0, before the subscription.
         {"held before subscribing",

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include "ScreenRectTestSupport.h"
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ScenePlayTestSupport.h"
+#include "app/wipe/WipeBase.h"
+#include "battle/flow/BattleStartAction.h"
+#include "battle_view/StatusDecorators.h"
+#include "battle_view/StatusViews.h"
+#include "battle_view/TokenViews.h"
+#include "engine/rx/ObservableSources.h"
+#include "engine/scene/Find.h"
+#include "engine/task/Waits.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectMath.h"
+#include "master/records/MstMemoryManager.h"
+#include "ui/deck/SpecialCardPanel.h"
+#include "ui/faces/CommentaryBanners.h"
+#include "ui/panels/NotificationUI.h"
+
+namespace Zelt::App::Battle::View {
+namespace {
+
+constexpr const char* k_deck[] = {"card_lantern_strike", "card_lantern_strike", "card_lantern_strike",
+                                  "card_lantern_strike", "card_lantern_strike", "card_lantern_strike",
+                                  "card_lantern_strike", "card_lantern_strike"};
+
+// The battle scene with its real views and the keyboard, for what the player sees around the hand.
+class BattleScreenPlayTest : public Testing::ScenePlayTest {
+protected:
+    void OpenBattleToFirstTurn() { ScenePlayTest::OpenBattleToFirstTurn({std::begin(k_deck), std::end(k_deck)}); }
+
+    static std::vector<Engine::Rect> ShownBanners() {
+        std::vector<Engine::Rect> banners;
+        for (auto* banner : Engine::FindAll<UI::CommentaryBannerBase>())
+            if (Engine::Ui::CanvasGroup::EffectiveAlpha(banner->GetNode()) > 0.0f)
+                banners.push_back(Testing::ScreenRectOf(banner->GetNode()));
+        return banners;
+    }
+};
+
+// The keyword commentary of a special card opens beside its face and leaves the face's cancel button
+// to be seen and clicked.
+TEST_F(BattleScreenPlayTest, TheSpecialCardsCommentaryLeavesItsCancelButtonClear) {
+    heldSpecialCards = {"sp_moth"};
+    OpenBattleToFirstTurn();
+    ASSERT_NE(context, nullptr);
+    Press("X");
+    app->StepFrames(40);
+    auto* panel = Engine::FindFirst<UI::SpecialCardPanel>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->CancelButton(), nullptr);
+    auto& cancel = panel->CancelButton()->GetNode();
+    ASSERT_TRUE(cancel.ActiveInHierarchy()) << "a face is focused";
+    const auto button = Testing::ScreenRectOf(cancel);
+    const auto banners = ShownBanners();
+    ASSERT_FALSE(banners.empty()) << "the card explains its keyword";
+    for (const auto& banner : banners) EXPECT_FALSE(Testing::Overlaps(banner, button));
+
+    // The pointer over the button reaches the button first.
+    const auto hits = Engine::Ui::EventSystem::Instance().HitTestAll(button.Center());
+    ASSERT_FALSE(hits.empty());
+    bool onButton = false;
+    for (auto* n = hits.front().node; n; n = n->Parent()) onButton = onButton || n == &cancel;
+    EXPECT_TRUE(onButton) << hits.front().node->Name();
+}
+
+// The special-card key with no special card held is answered by the partner's notice, which covers
+// no intent, no panel and no hand card.
+TEST_F(BattleScreenPlayTest, TheSpecialCardKeyWithNoneHeldShowsTheNoticeClearOfTheField) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(context, nullptr);
+    ASSERT_EQ(context->SpecialCardList().Count(), 0);
+    Press("X");
+    app->StepFrames(20);
+    auto* toast = UI::NotificationUI::TryInstance();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_TRUE(toast->IsShowing());
+    Mst::Tables::GlossaryTable::Ptr row;
+    ASSERT_TRUE(Mst::MstMemoryManager::Glossary()->TryFindByMasterID("Notif_BattleNoSpecialCard_tirwen", row));
+    auto* text = toast->GetTransform().Find("Canvas/Toast/Text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetNode().GetComponent<Engine::Ui::Text>()->GetText(), row->Text().Str());
+
+    auto* plate = toast->GetTransform().Find("Canvas/Toast");
+    ASSERT_NE(plate, nullptr);
+    const auto notice = Testing::ScreenRectOf(plate->GetNode());
+    int intents = 0;
+    for (auto* deco : Engine::FindAll<StatusDecoratorRootView>()) {
+        auto* root = deco->NextEventIconRoot();
+        for (int i = 0; root && i < root->ChildCount(); ++i) {
+            auto& icon = root->GetChild(i).GetNode();
+            if (!icon.ActiveInHierarchy()) continue;
+            ++intents;
+            EXPECT_FALSE(Testing::Overlaps(notice, Testing::ScreenRectOf(icon))) << "an intent";
+        }
+    }
+    EXPECT_GE(intents, 2) << "both crabs show what they intend";
+    for (auto* panel : Engine::FindAll<StatusViewBase>())
+        EXPECT_FALSE(Testing::Overlaps(notice, Testing::ScreenRectOf(panel->GetNode()))) << panel->GetNode().Name();
+    auto* hand = Engine::FindFirst<CardHandView>();
+    ASSERT_NE(hand, nullptr);
+    for (int i = 0; i < hand->Root()->ChildCount(); ++i)
+        EXPECT_FALSE(Testing::Overlaps(notice, Testing::ScreenRectOf(hand->Root()->GetChild(i).GetNode())))
+            << "hand card " << i;
+}
+
+// While the camera leans in to the first target, the player clicks the other enemy where its figure
+// stands now: that enemy takes the card, as a click on its panel would give it.
+TEST_F(BattleScreenPlayTest, AClickOnAnEnemysFigureWhileTheCameraLeansInChoosesIt) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(context, nullptr);
+    auto& enemies = context->FieldEnemies();
+    ASSERT_GE(enemies.Count(), 2);
+    script->Tap("Keyboard/Enter", 2);
+    app->StepFrames(8);
+    ASSERT_TRUE(played.empty()) << "the strike waits for its target";
+    TokenViewBase* figure = nullptr;
+    for (auto* view : Engine::FindAll<TokenViewBase>())
+        if (view->Guid() == enemies[1]->Guid()) figure = view;
+    ASSERT_NE(figure, nullptr);
+    ASSERT_NE(figure->ShowPosition(), nullptr);
+    auto& pointer = Engine::Ui::PointerInput::Instance();
+    pointer.MoveTo(Testing::ScreenRectOf(figure->ShowPosition()->GetNode()).Center());
+    app->StepFrames(1);
+    pointer.Press(Engine::Ui::PointerButton::Left);
+    app->StepFrames(1);
+    pointer.Release(Engine::Ui::PointerButton::Left);
+    app->StepFrames(150);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(enemies[1]->Health().CurrentValue(), enemies[1]->Health().Max() - 6);
+    EXPECT_EQ(enemies[0]->Health().CurrentValue(), enemies[0]->Health().Max());
+}
+
+// A wipe whose out takes half a second, as the loading screen's fade does.
+class SlowOutWipe final : public Wipe::WipeBase {
+public:
+    Engine::Task<> InTask(Engine::CancellationToken ct) override { co_await Engine::DelayFrame(2, ct); }
+    Engine::Task<> OutTask(Engine::CancellationToken ct) override { co_await Engine::DelayFrame(30, ct); }
+};
+
+// A battle opened behind the loading cover plays its entry once the cover has gone, not beneath it;
+// the cover itself opens on the battle's start signal.
+TEST_F(BattleScreenPlayTest, TheEntryPlaysOnceTheLoadingCoverHasGone) {
+    wipeAddress = "WipeAsset/Test_SlowOut";
+    Engine::Stowage::RegisterTemplate(wipeAddress, [](Engine::SceneNode& root) { root.AddComponent<SlowOutWipe>(); });
+    auto* wipes = Wipe::WipeManager::TryInstance();
+    ASSERT_NE(wipes, nullptr);
+    bool startSubscribed = false;
+    std::optional<bool> coveredAtStart;
+    std::optional<bool> coveredAtEntry;
+    std::size_t scanned = 0;
+    // Watched every frame while the battle opens: the start signal and the entry's first shot.
+    auto watch = [&] {
+        if (!startSubscribed && context) {
+            if (auto* start = context->GetAction<BattleStartAction>()) {
+                startSubscribed = true;
+                subscriptions->Add(start->OnBattleStartAsObservable().Subscribe(
+                    [&](const Engine::Unit&) { coveredAtStart = wipes->HasCurrentWipe(); }));
+            }
+        }
+        const auto lines = app->Log().Lines();
+        for (; scanned < lines.size(); ++scanned)
+            if (!coveredAtEntry && lines[scanned].find("ClipDirectorView > play: Timeline_bt_entry") != std::string::npos)
+                coveredAtEntry = wipes->HasCurrentWipe();
+    };
+    auto frame = Engine::Rx::EveryFrame(Engine::FramePhase::Update).Subscribe([&](const int&) { watch(); });
+    OpenBattleToFirstTurn();
+    frame.Dispose();
+    ASSERT_TRUE(coveredAtStart.has_value()) << "the start signal was seen";
+    EXPECT_TRUE(*coveredAtStart) << "the battle starts behind its cover";
+    ASSERT_TRUE(coveredAtEntry.has_value()) << "the entry played";
+    EXPECT_FALSE(*coveredAtEntry) << "the entry waited for the cover to go";
+}
+
+}  // namespace
+}  // namespace Zelt::App::Battle::View
