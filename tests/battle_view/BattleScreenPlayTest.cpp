@@ -18,7 +18,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectMath.h"
-#include "master/records/MstMemoryManager.h"
 #include "ui/deck/SpecialCardPanel.h"
 #include "ui/faces/CommentaryBanners.h"
 #include "ui/panels/NotificationUI.h"
@@ -70,22 +69,16 @@ TEST_F(BattleScreenPlayTest, TheSpecialCardsCommentaryLeavesItsCancelButtonClear
     EXPECT_TRUE(onButton) << hits.front().node->Name();
 }
 
-// The special-card key with no special card held is answered by the partner's notice, which covers
-// no intent, no panel and no hand card.
-TEST_F(BattleScreenPlayTest, TheSpecialCardKeyWithNoneHeldShowsTheNoticeClearOfTheField) {
+// A notice shown during a battle (a commission cleared, why a card cannot be played) covers no
+// intent, no panel and no hand card.
+TEST_F(BattleScreenPlayTest, ANoticeInBattleStandsClearOfTheField) {
     OpenBattleToFirstTurn();
     ASSERT_NE(context, nullptr);
-    ASSERT_EQ(context->SpecialCardList().Count(), 0);
-    Press("X");
+    auto shown = UI::NotificationUI::ShowTask("", "Commission \"First Light\" done! Renown 100 pt", 3.0f, "");
     app->StepFrames(20);
     auto* toast = UI::NotificationUI::TryInstance();
     ASSERT_NE(toast, nullptr);
     EXPECT_TRUE(toast->IsShowing());
-    Mst::Tables::GlossaryTable::Ptr row;
-    ASSERT_TRUE(Mst::MstMemoryManager::Glossary()->TryFindByMasterID("Notif_BattleNoSpecialCard_tirwen", row));
-    auto* text = toast->GetTransform().Find("Canvas/Toast/Text");
-    ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->GetNode().GetComponent<Engine::Ui::Text>()->GetText(), row->Text().Str());
 
     auto* plate = toast->GetTransform().Find("Canvas/Toast");
     ASSERT_NE(plate, nullptr);

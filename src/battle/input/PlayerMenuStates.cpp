@@ -369,18 +369,10 @@ Engine::Task<InputResultStatus> Charm::TriggerCancelAsync(Manager& manager) {
 
 // --- special-card panel
 
-namespace {
-// The notice of a special-card press with none held (the partner's line, by character).
-constexpr const char* k_noSpecialCardNotice = "Notif_BattleNoSpecialCard";
-}  // namespace
-
 Engine::Task<InputResultStatus> SpecialPanel::ShowSpecialCardAsync(Manager& manager, int selectIndex) {
     const auto* cards = BattleSpecialCards(*m_context);
     if (!cards || cards->Count() == 0) {
         ZELT_LOG_INFO("<color=orange>１枚もスペシャルカードを持っていません</color>");
-        // The press is answered on screen, as a card that cannot be played is.
-        if (auto* communication = m_context->GetAction<CommunicationAction>())
-            communication->Show(k_noSpecialCardNotice);
         co_return InputResultStatus::Skip;
     }
     MenuPauseGuard pause;
