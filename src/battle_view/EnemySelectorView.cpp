@@ -72,7 +72,7 @@ DamagePreviewGauge& DamagePreviewGauge::Build(Engine::SceneNode& node) {
     auto& back = node.AddComponent<Engine::Ui::Image>();
     back.SetColor(Engine::Color(0.08f, 0.08f, 0.10f, 0.9f));
     back.SetRaycastTarget(false);
-    gauge.m_previewGauge = &FillBar(node, "PreviewGauge", Engine::Color(1.0f, 0.85f, 0.35f, 1.0f));
+    gauge.m_previewGauge = &FillBar(node, "PreviewGauge", k_hpPreviewLossColor);
     gauge.m_baseGauge = &FillBar(node, "BaseGauge", Engine::Color(0.25f, 0.62f, 0.30f, 1.0f));
     const auto size = node.GetRectTransform() ? node.GetRectTransform()->SizeDelta() : Engine::Vector2{150.0f, 26.0f};
     gauge.m_hpText = &TextAt(node, "HpText", {0.0f, 0.0f}, size, 22.0f);

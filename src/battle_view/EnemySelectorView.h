@@ -40,7 +40,7 @@ public:
     Engine::Ui::Image* BaseGauge() const { return m_baseGauge.Get(); }
     Engine::Ui::Text* HpText() const { return m_hpText.Get(); }
 
-    Engine::Color m_damagedTextColor{1.0f, 0.35f, 0.35f, 1.0f};
+    Engine::Color m_damagedTextColor = k_hpPreviewDamagedTextColor;
     std::string m_nonDamageTextFormat = "{0}";
     std::string m_damageTextFormat = "{0}<size=25>({1})</size>";
 
@@ -58,7 +58,7 @@ public:
     void SetPreviewProtectionCount(int protectionCount, int damage);
     Engine::Ui::Text* CountText() const { return m_countText.Get(); }
 
-    Engine::Color m_damagedTextColor{1.0f, 0.35f, 0.35f, 1.0f};
+    Engine::Color m_damagedTextColor = k_hpPreviewDamagedTextColor;
 
 private:
     Engine::Handle<Engine::Ui::Text> m_countText;

@@ -128,7 +128,7 @@ HealthGaugeView& HealthGaugeView::Build(Engine::SceneNode& node) {
     auto& back = Stretched("Back", node).AddComponent<Engine::Ui::Image>();
     back.SetColor(Engine::Color(0.08f, 0.08f, 0.10f, 0.9f));
     back.SetRaycastTarget(false);
-    view.m_previewGauge = &Bar("PreviewGauge", node, Engine::Color(1.0f, 0.85f, 0.35f, 1.0f));
+    view.m_previewGauge = &Bar("PreviewGauge", node, k_hpPreviewLossColor);
     view.m_gaugeImage = &Bar("Gauge", node, Engine::Color(0.30f, 0.80f, 0.35f, 1.0f));
     auto& texts = Stretched("Texts", node);
     view.m_text = &Label(Stretched("Hp", texts), 26.0f, Engine::Ui::TextAnchor::MiddleCenter);

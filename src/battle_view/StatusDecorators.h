@@ -31,6 +31,11 @@ class StatusAffectBase;
 
 namespace Zelt::App::Battle::View {
 
+// A previewed hit: the health it would take is a dark bar, the figure it would leave a light yellow,
+// which reads over that bar and over the green of what is left.
+inline constexpr Engine::Color k_hpPreviewLossColor{0.55f, 0.13f, 0.12f, 1.0f};
+inline constexpr Engine::Color k_hpPreviewDamagedTextColor{1.0f, 0.88f, 0.42f, 1.0f};
+
 // The picture of a gauge's bar: its sprite (none in the flat battle) and its tint.
 struct GaugeSprite {
     std::string sprite;
@@ -62,7 +67,7 @@ public:
     Engine::Ui::Text* MaxHealthText() const { return m_maxHealthText.Get(); }
     GaugeSprite CurrentGaugeSprite() const;
 
-    Engine::Color m_damagedTextColor{1.0f, 0.35f, 0.35f, 1.0f};
+    Engine::Color m_damagedTextColor = k_hpPreviewDamagedTextColor;
     std::string m_damageTextFormat = k_defaultDamageTextFormat;
 
 protected:
@@ -189,7 +194,7 @@ public:
     Engine::Ui::Text* Text() const { return m_text.Get(); }
 
     GaugeSprite m_healthGaugeSprite{{}, Engine::Color(0.55f, 0.75f, 1.0f, 1.0f)};
-    Engine::Color m_damagedTextColor{1.0f, 0.35f, 0.35f, 1.0f};
+    Engine::Color m_damagedTextColor = k_hpPreviewDamagedTextColor;
 
 protected:
     void OnDestroy() override { m_subscriptions->Dispose(); }

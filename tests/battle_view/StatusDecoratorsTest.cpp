@@ -25,7 +25,8 @@ using Battle::Helper::TaskHandlerPool;
 using Mst::Class::Buff;
 using StatusAffects::BuffType;
 
-const Engine::Color k_damaged(1.0f, 0.35f, 0.35f, 1.0f);
+// The figure a previewed hit would leave.
+const Engine::Color k_damaged = k_hpPreviewDamagedTextColor;
 
 bool SameColor(Engine::Color a, Engine::Color b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
