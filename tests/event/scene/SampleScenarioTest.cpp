@@ -1,4 +1,5 @@
-// The sample stories and events together use every command type the scenario form knows.
+// The sample stories and events together use every command type the scenario form knows; an event's
+// line that tells of a window or a panel comes before it, not after the player has dismissed it.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "engine/runtime/FileRead.h"
+#include "event/scenario/ScenarioCommands.h"
 #include "event/scenario/ScenarioData.h"
 
 namespace Zelt::App::Event::Testing {
@@ -30,6 +32,51 @@ TEST(SampleScenarioTest, TheSampleScenariosUseEveryCommandType) {
     for (auto name : ScenarioJson::TypeNames())
         if (!used.contains(name)) missing += " " + std::string(name);
     EXPECT_TRUE(missing.empty()) << "no sample scenario uses:" << missing;
+}
+
+// Each line opens the stretch it tells: the command it speaks of follows it before the next line, label,
+// jump or choice, so the window, the panel or the deletion shows after the player has read why.
+TEST(SampleScenarioTest, AnEventsLineComesBeforeTheWindowItTells) {
+    struct Telling {
+        const char* file;
+        const char* line;
+        const char* command;
+    };
+    const Telling tellings[] = {
+        {"ember_fox", "Event_EmberFox_Fed", "CardLostCommand"},
+        {"ember_fox", "Event_EmberFox_Followed", "CardLevelUpCommand"},
+        {"ember_fox", "Event_EmberFox_Shooed", "CardLostCommand"},
+        {"ember_fox", "Event_EmberFox_005", "CharmDuplicateCommand"},
+        {"ember_fox", "Event_EmberFox_005", "RewardGetCommand"},
+        {"old_shrine", "Event_OldShrine_Prayed", "SetSystemDialogCommand"},
+        {"old_shrine", "Event_OldShrine_Blood", "CharmSubAbilitiesRedrawCommand"},
+        {"lost_peddler", "Event_LostPeddler_Traded", "RewardGetCommand"},
+    };
+    const auto dir = std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "ScenarioAssets" / "EventScenario" / "Events";
+    for (const auto& telling : tellings) {
+        SCOPED_TRACE(std::string(telling.file) + ": " + telling.line + " -> " + telling.command);
+        const auto path = dir / (std::string(telling.file) + ".json");
+        auto read = ScenarioJson::Parse(Engine::ReadFileCapped(path, 4u << 20, "scenario"), path.string());
+        ASSERT_TRUE(read.scenario) << path;
+        const auto& commands = read.scenario->Commands();
+        bool lineSeen = false;
+        bool told = false;
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            const auto* text = dynamic_cast<const SetTextBoxCommand*>(commands[i].get());
+            if (!text || text->TextEntry() != telling.line) continue;
+            lineSeen = true;
+            for (std::size_t j = i + 1; j < commands.size(); ++j) {
+                const std::string_view type = commands[j]->TypeName();
+                if (type == telling.command) told = true;
+                if (told || type == "SetTextBoxCommand" || type == "LabelCommand" || type == "JumpCommand" ||
+                    type == "SelectCommand" || type == "RandomJumpCommand")
+                    break;
+            }
+            if (told) break;
+        }
+        EXPECT_TRUE(lineSeen);
+        EXPECT_TRUE(told) << "the command does not follow its line";
+    }
 }
 
 }  // namespace
