@@ -1,8 +1,8 @@
 // The event scene over the map scene's small world: an event node's lines advanced with the keyboard,
 // the pad and a click, then back to the map; a choice's buttons following the money, the keys and a
 // resumed event's recorded pick; a card removed through the in-run menu's deck window and the deletion
-// area; a skip that asks first, declined and then confirmed; the console activities of a story read
-// for the first time.
+// area; the fed ember fox's lines before the deletion and the panel they tell; a skip that asks first,
+// declined and then confirmed; the console activities of a story read for the first time.
 
 #include <gtest/gtest.h>
 
@@ -249,6 +249,62 @@ TEST_F(EventSceneMenuTest, ACardRemovedThroughTheDeckWindowPlaysItsDeletion) {
     EXPECT_FALSE(deletion->IsPlaying());
     EXPECT_EQ(Line(), "Event_LostPeddler_Removed");
     EXPECT_EQ(map.Money(), 70);
+}
+
+// The ember fox fed a card: each line shows before what it tells, the eaten card's deletion after the
+// line of the fox taking it, the copied charm's panel after the line of the fox dropping something.
+// Without a charm to copy there is nothing to drop, and feeding is not offered.
+TEST_F(EventSceneMenuTest, TheFedFoxsLinesComeBeforeTheDeletionAndThePanelTheyTell) {
+    NewRun();
+    auto& cards = Save::UserData::Instance().Deck().Data()->CardDataList();
+    ASSERT_GE(cards.Count(), 6);
+    auto toTheChoice = [this]() -> SelectArea* {
+        Enter(std::make_shared<EventArgs>("event_ember_fox", SceneName::k_Map));
+        for (int line = 0; line < 4; ++line) {
+            Tap("Keyboard/Enter");
+            if (!WaitLine()) return nullptr;
+        }
+        auto* area = Event()->Stage().selectArea.Get();
+        return area && area->IsOpen() ? area : nullptr;
+    };
+    auto* area = toTheChoice();
+    ASSERT_TRUE(area);
+    EXPECT_FALSE(area->Button(0)->Interactable()) << "no charm: feeding is not offered";
+    // Shoo it away, the last option, to leave the event.
+    Tap("Keyboard/DownArrow");
+    Tap("Keyboard/DownArrow");
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(WaitLine());
+    EXPECT_EQ(Line(), "Event_EmberFox_Shooed");
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(WaitScene(SceneName::k_Map));
+
+    ASSERT_TRUE(MapRecord().TryAddCharm("charm_wick_ring"));
+    area = toTheChoice();
+    ASSERT_TRUE(area);
+    ASSERT_TRUE(area->Button(0)->Interactable());
+    const int before = cards.Count();
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(WaitLine());
+    EXPECT_EQ(Line(), "Event_EmberFox_Fed");
+    auto* deletion = Event()->Stage().deleteArea.Get();
+    ASSERT_TRUE(deletion);
+    EXPECT_FALSE(deletion->IsPlaying());
+    EXPECT_EQ(cards.Count(), before) << "the card is still held while its line is read";
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(app->StepUntil([&] { return deletion->IsPlaying(); }, 60));
+    ASSERT_TRUE(WaitLine());
+    EXPECT_EQ(cards.Count(), before - 1);
+    EXPECT_EQ(Line(), "Event_EmberFox_005");
+    const Engine::SceneNode* early = Engine::SceneNode::Find("RewardGetPanel");
+    EXPECT_FALSE(early && early->ActiveInHierarchy()) << "no panel before its line is read";
+    Tap("Keyboard/Enter");
+    Engine::SceneNode* panel = nullptr;
+    ASSERT_TRUE(app->StepUntil([&] {
+        panel = Engine::SceneNode::Find("RewardGetPanel");
+        return panel && panel->ActiveInHierarchy();
+    }, 300));
+    EXPECT_EQ(Line(), "Event_EmberFox_005");
 }
 
 TEST_F(EventSceneTest, ANewPlayersOpeningStoryShowsEveryLineOnConfirmAloneAndGoesHome) {

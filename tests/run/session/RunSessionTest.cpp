@@ -745,12 +745,13 @@ TEST_F(RunSessionTest, ARunTakenUpAtANodePlaysThatNodeAndEndsWhenTheNodeIsLeft) 
         NodeKind kind;
         RunDecision first;
         std::vector<Kind> leave;  // the moves that leave the node
-        int cardsRemoved = 0;     // by the event's first option
+        int deckChange = 0;       // by the event's first usable option
     };
     const Case cases[] = {
         {NodeKind::Treasure, RunDecision::OpenTreasure, {Kind::OpenTreasure, Kind::LeaveRewards}},
         {NodeKind::Rest, RunDecision::Rest, {Kind::RestSkip}},
         {NodeKind::Shop, RunDecision::Shop, {Kind::LeaveShop}},
+        // The ember fox, with no charm to copy, is followed: it lights a card and leaves one.
         {NodeKind::Event, RunDecision::Ended, {}, 1},
     };
     for (const auto& c : cases) {
@@ -781,7 +782,7 @@ TEST_F(RunSessionTest, ARunTakenUpAtANodePlaysThatNodeAndEndsWhenTheNodeIsLeft) 
         EXPECT_EQ(session.Outcome().end, RunEnd::Left);
         EXPECT_TRUE(session.Outcome().error.empty()) << session.Outcome().error;
         EXPECT_EQ(session.Outcome().scene, SceneManagement::SceneName::k_Map);
-        EXPECT_EQ(session.Deck().CardDataList().Count(), cards - c.cardsRemoved);
+        EXPECT_EQ(session.Deck().CardDataList().Count(), cards + c.deckChange);
         EXPECT_EQ(session.Map().StyleID(), style);
         EXPECT_EQ(run.events.played, c.kind == NodeKind::Event ? 1 : 0);
     }
