@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "artgen/ArtGen.h"
@@ -233,6 +235,43 @@ TEST_F(ArtGenTest, AStagePictureIsCutIntoTiles) {
             for (int x = 0; x < tile->w; ++x) ASSERT_EQ(pixels[y * tile->pitch + x * 4 + 3], 255) << image.key;
         SDL_FreeSurface(tile);
     }
+}
+
+// A tutorial page's picture is only drawn when some table or view already asks for that key (the pages
+// are no field of the generator), so every shipped page must name a picture the game has.
+TEST(ArtGenShippedContent, EveryTutorialPictureIsAKeyTheGameDraws) {
+    const char* dir = std::getenv("ZELT_SOURCE_DIR");
+    const std::filesystem::path source = dir ? std::filesystem::path(dir) : std::filesystem::current_path();
+    auto read = [](const std::filesystem::path& file) {
+        std::ifstream in(file);
+        return nlohmann::json::parse(in, nullptr, false);
+    };
+    std::set<std::string> drawn(DefaultIconKeys().begin(), DefaultIconKeys().end());
+    for (const auto& code : DefaultCodeKeys()) drawn.insert(code.key);
+    for (const auto& field : DefaultFields()) {
+        const auto rows = read(source / "content/master" / (field.table + ".json"));
+        if (!rows.is_array()) continue;
+        for (const auto& row : rows) {
+            if (row.is_object() && row.contains(field.field) && row[field.field].is_string())
+                drawn.insert(field.prefix + row[field.field].get<std::string>() + field.suffix);
+        }
+    }
+    const auto catalogue = read(source / "content/assets/catalogue.json");
+    if (catalogue.is_object() && catalogue.contains("entries")) {
+        for (const auto& e : catalogue["entries"])
+            if (e.contains("key") && e["key"].is_string()) drawn.insert(e["key"].get<std::string>());
+    }
+    const auto pages = read(source / "content/master/TutorialPage.json");
+    ASSERT_TRUE(pages.is_array());
+    std::size_t pictures = 0;
+    for (const auto& page : pages) {
+        const std::string address = page.value("ImageAddress", "");
+        if (address.empty()) continue;
+        ++pictures;
+        EXPECT_TRUE(drawn.contains(address)) << page.value("TutorialID", "") << " page " << page.value("Page", -1) << " ("
+                                             << page.value("Laungage", "") << ") names '" << address << "'";
+    }
+    EXPECT_GT(pictures, 0u);
 }
 
 }  // namespace
