@@ -292,7 +292,12 @@ void EnemySelectorViewElement::OnDestroy() {
 void EnemySelectorView::SetParts(Engine::SceneNode* root, std::vector<EnemySelectorViewElement*> elements) {
     m_root = root;
     m_elements.clear();
-    for (auto* element : elements) m_elements.emplace_back(element);
+    m_slotPositions.clear();
+    for (auto* element : elements) {
+        m_elements.emplace_back(element);
+        auto* rect = element ? element->GetNode().GetRectTransform() : nullptr;
+        m_slotPositions.push_back(rect ? rect->AnchoredPosition() : Engine::Vector2{});
+    }
     Awake();
 }
 
@@ -328,13 +333,11 @@ void EnemySelectorView::OnThinkingEntry(const BattleCardPtr& card) {
         const auto& enemy = enemies[slot];
         if (!enemy || enemy->IsDead()) continue;
         if (auto* element = m_elements[row].Get()) {
-            // A row stands over its own enemy, wherever the kills have left it.
-            TokenViewBase* view = nullptr;
-            if (TryGetView(enemy->Guid(), view) && view) {
-                Engine::Vector3 at = element->GetTransform().Position();
-                at.x = view->GetTransform().Position().x;
-                element->GetTransform().SetPosition(at);
-            }
+            // A row stands over its own enemy's slot, wherever the kills have left it; over the slot,
+            // not the figure, which the camera's lean carries off the screen's edge.
+            if (auto* rect = element->GetNode().GetRectTransform();
+                rect && static_cast<std::size_t>(slot) < m_slotPositions.size())
+                rect->SetAnchoredPosition(m_slotPositions[static_cast<std::size_t>(slot)]);
             element->GetNode().SetActive(true);
             element->SetEnemyDataTask(enemy).Forget();
         }

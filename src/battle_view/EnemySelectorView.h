@@ -140,6 +140,8 @@ protected:
 private:
     Engine::Handle<Engine::SceneNode> m_root;
     std::vector<Engine::Handle<EnemySelectorViewElement>> m_elements;
+    // Where each row was built: row i over enemy slot i with the camera at rest.
+    std::vector<Engine::Vector2> m_slotPositions;
     BattleActionContext* m_context = nullptr;
     BattleCardPtr m_selectedCardData;
 };

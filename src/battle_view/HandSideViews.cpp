@@ -5,6 +5,7 @@
 
 #include "battle_view/TokenViews.h"
 #include "ui/common/LocalizedUiText.h"
+#include "ui/common/TemplateLayout.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "master/records/BattleRecordSupport.h"
@@ -78,7 +79,8 @@ HandSelectView& MakeHandSelect(SceneNode& parent) {
     Back(PlaceUi("Top", back, {0.0f, 168.0f}, {1340.0f, 4.0f}), frame);
     Back(PlaceUi("Left", back, {-668.0f, 0.0f}, {4.0f, 340.0f}), frame);
     Back(PlaceUi("Right", back, {668.0f, 0.0f}, {4.0f, 340.0f}), frame);
-    auto& titleNode = PlaceUi("Title", back, {0.0f, 200.0f}, {800.0f, 56.0f});
+    // The title along the screen's top edge: over the hand the raised card would stand in front of it.
+    auto& titleNode = PlaceUi("Title", back, {0.0f, 820.0f}, {800.0f, 56.0f});
     Back(titleNode, Color(0.08f, 0.10f, 0.14f, 0.85f));
     auto& title = Label(titleNode, {800.0f, 56.0f}, 36.0f);
     auto& binding = title.GetNode().AddComponent<Engine::LocalizedStringBinding>();
@@ -189,9 +191,7 @@ HandSideViews::HandSideViews(SceneNode& canvas, CardHandView& hand) {
     // along the top and of the partner's portrait.
     auto& moneyNode = PlaceUi("BattleMoneyView", root, {-570.0f, 425.0f}, {180.0f, 56.0f});
     Back(moneyNode, Color(0.16f, 0.19f, 0.26f, 0.85f));
-    auto& coin = PlaceUi("Coin", moneyNode, {-70.0f, 0.0f}, {30.0f, 30.0f}).AddComponent<Engine::Ui::Image>();
-    coin.SetColor(Color(1.0f, 0.8f, 0.2f, 1.0f));
-    coin.SetRaycastTarget(false);
+    UI::TemplateLayout::MakeMoneyIcon(moneyNode, {-70.0f, 0.0f});
     auto& coins = PlaceUi("Value", moneyNode, {20.0f, 0.0f}, {150.0f, 50.0f}).AddComponent<Engine::Ui::Text>();
     coins.SetFontSize(30.0f);
     coins.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);

@@ -7,6 +7,7 @@
 
 #include "ScenePlayTestSupport.h"
 #include "battle_view/BattleButtonViews.h"
+#include "battle_view/BattleMenuViews.h"
 #include "engine/scene/Find.h"
 #include "battle_view/EnemySelectorView.h"
 #include "battle_view/SpecialCardViews.h"
@@ -138,6 +139,46 @@ TEST_F(ControllerPlayTest, TheBattleShowsTheRunsMoneyAndFollowsItsChanges) {
     others.push_back(&Engine::FindFirst<BattleSpecialCardPanelSelectorView>(Engine::IncludeInactive::Yes)->GetNode());
     others.push_back(&Engine::FindFirst<PartnerView>(Engine::IncludeInactive::Yes)->GetNode());
     for (auto* other : others) EXPECT_FALSE(Testing::Overlaps(area, Testing::ScreenRectOf(*other))) << other->Name();
+}
+
+// The matron calls two crabs; the one between is defeated. While the camera leans in, the target rows
+// stand over the living enemies' slots, on the screen and clear of the menu buttons.
+TEST_F(ControllerPlayTest, TargetRowsStayOnScreenOverTheLivingEnemiesSlotsAfterAKill) {
+    ScenePlayTest::OpenBattleToFirstTurn({std::begin(k_deck), std::end(k_deck)}, 10, "battle_v2_elite");
+    ASSERT_NE(context, nullptr);
+    Press("C");
+    Press("Enter");
+    ASSERT_TRUE(app->StepUntil([&] { return turns >= 2; }, 20000));
+    auto& enemies = context->FieldEnemies();
+    ASSERT_GE(enemies.Count(), 3);
+    ASSERT_TRUE(enemies[1] && enemies[2]) << "the matron called two crabs";
+    enemies[1]->Health().ForceSetHealth(1, nullptr);
+    Press("Enter");
+    Press("RightArrow");
+    Press("Enter");  // the strike at the crab between
+    app->StepFrames(600);
+    ASSERT_FALSE(enemies[1] && !enemies[1]->IsDead()) << "the crab between is defeated";
+    ASSERT_TRUE(enemies[2] && !enemies[2]->IsDead());
+
+    Press("Enter");  // the next strike waits for its target
+    std::vector<EnemySelectorViewElement*> shown;
+    for (auto* row : Engine::FindAll<EnemySelectorViewElement>())
+        if (row->CurrentEnemy()) shown.push_back(row);
+    ASSERT_EQ(shown.size(), 2u);
+    const Engine::Rect screen{0.0f, 0.0f, 1920.0f, 1080.0f};
+    std::vector<Engine::SceneNode*> buttons;
+    for (auto* button : Engine::FindAll<MenuElementSelectorView>()) buttons.push_back(&button->GetNode());
+    ASSERT_FALSE(buttons.empty());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto rect = Testing::ScreenRectOf(shown[i]->GetNode());
+        EXPECT_GE(rect.x, screen.x);
+        EXPECT_LE(rect.x + rect.width, screen.width);
+        for (auto* button : buttons) EXPECT_FALSE(Testing::Overlaps(rect, Testing::ScreenRectOf(*button))) << button->Name();
+        const int slot = i == 0 ? 0 : 2;
+        EXPECT_EQ(shown[i]->CurrentEnemy(), enemies[slot].get());
+        EXPECT_FLOAT_EQ(rect.x + rect.width / 2.0f, 960.0f + k_enemySlotX[slot]) << "over its enemy's slot";
+    }
 }
 
 // The special-card panel opens clear of the button that opens it and of the partner, whose portrait

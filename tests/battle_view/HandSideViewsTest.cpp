@@ -568,6 +568,36 @@ TEST_F(HandSideViewsTest, TheHandChoiceOverlayRestoresTheCancelButtonAndShowsThe
     overlay->HideUI();
 }
 
+// The overlay's title stays in sight while the player walks the hand: no raised card stands in front of it.
+TEST_F(HandSideViewsTest, TheHandChoiceTitleIsNotCoveredByTheRaisedCard) {
+    ASSERT_TRUE(loaded);
+    SetupViews();
+    HandSelectView* overlay = views->HandSelect();
+    ASSERT_NE(overlay, nullptr);
+    auto* binding = overlay->GetNode().GetComponentInChildren<Engine::LocalizedStringBinding>(Engine::IncludeInactive::Yes);
+    ASSERT_NE(binding, nullptr);
+    auto& title = binding->GetNode();
+    std::vector<BattleCardPtr> cards;
+    for (int i = 0; i < 5; ++i) {
+        cards.push_back(Card());
+        auto& h = TaskHandlerPool::Rent();
+        auto draw = views->Draw()->OnDrawCard(cards.back(), &h, CardDrawAction::DrawType::System);
+        ASSERT_TRUE(app.StepUntil([&] { return h.IsCompleted(); }, 5));
+        Release(h);
+    }
+    overlay->ShowUI();
+    for (int focus = 0; focus < static_cast<int>(cards.size()); ++focus) {
+        SCOPED_TRACE(focus);
+        hand->ArrangeHand(focus, false);
+        app.StepFrames(90);
+        ICardView* view = nullptr;
+        ASSERT_TRUE(hand->TryGetCard(cards[static_cast<std::size_t>(focus)]->Guid(), view));
+        auto& card = static_cast<CardView*>(view)->GetNode();
+        EXPECT_FALSE(Testing::Overlaps(Testing::ScreenRectOf(title), Testing::ScreenRectOf(card)));
+    }
+    overlay->HideUI();
+}
+
 // The trail pool hands out the most recently returned trail again, active and without the points of
 // its last flight.
 TEST_F(HandSideViewsTest, TheTrailPoolReusesTheLastReturnedTrailWithoutItsOldPoints) {

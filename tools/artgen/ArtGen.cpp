@@ -854,8 +854,9 @@ void DrawBackdrop(Raster& r, const std::string& motif, const std::string& words,
             s.C(0.15f + 0.17f * static_cast<float>(i), yMax * (0.3f + 0.08f * static_cast<float>((h >> (i * 2)) % 3u)), 0.006f,
                 FromHsv(180, 0.6f, 1.0f), false);
         if (words.find("throne") != std::string::npos) {
+            // The empty throne in the dark, no crown on it: a gold crown on the stage reads as a mark
+            // of the screen's beside the boss, who wears its own.
             s.R(0.44f, yMax * 0.3f, 0.56f, yMax * 0.72f, FromHsv(280, 0.4f, 0.3f), false);
-            CrownOn(s, 0.5f, yMax * 0.3f, 0.06f);
         }
     } else if (motif == "spires") {
         Ground(r, 220, 0.4f, 0.45f, 0.85f);
@@ -866,8 +867,10 @@ void DrawBackdrop(Raster& r, const std::string& motif, const std::string& words,
             s.P({{x - 0.05f, yMax * 0.75f}, {x, top}, {x + 0.05f, yMax * 0.75f}}, FromHsv(225, 0.25f, 0.35f), false);
         }
         s.R(0.0f, yMax * 0.72f, 1.0f, yMax, FromHsv(210, 0.2f, 0.3f), false);
+        // The top of the spires: one spire above the rest, in their own tone (a gold crown there would
+        // read as a mark of the screen's).
         if (words.find("crown") != std::string::npos || words.find("top") != std::string::npos)
-            CrownOn(s, 0.5f, yMax * 0.2f, 0.04f);
+            s.P({{0.44f, yMax * 0.72f}, {0.5f, yMax * 0.04f}, {0.56f, yMax * 0.72f}}, FromHsv(225, 0.25f, 0.3f), false);
     } else {  // hills
         Ground(r, 200, 0.45f, 0.95f, 0.75f);
         // The sun high and small, clear of where the partner stands.

@@ -235,5 +235,30 @@ TEST_F(ArtGenTest, AStagePictureIsCutIntoTiles) {
     }
 }
 
+// A boss's stage draws no gold crown: beside the boss it reads as a mark of the screen's, not as scenery.
+TEST_F(ArtGenTest, ABossStageDrawsNoGoldCrown) {
+    m_options.fields = {};
+    const char* stages[] = {"BattleBG/Picture/Stage_Hollow_Throne.png", "BattleBG/Picture/Stage_Spires_Crown.png",
+                            "BattleBG/Picture/Stage_Spires_Top.png"};
+    for (const char* key : stages) m_options.codeKeys.push_back({key, Look::Backdrop, 320, 180, 1});
+    ASSERT_EQ(Generate(m_options).images.size(), std::size(stages));
+    for (const char* key : stages) {
+        SCOPED_TRACE(key);
+        SDL_Surface* loaded = IMG_Load((m_options.outDir / key).string().c_str());
+        ASSERT_NE(loaded, nullptr) << IMG_GetError();
+        SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        const auto* pixels = static_cast<const Uint8*>(image->pixels);
+        int gold = 0;
+        for (int y = 0; y < image->h; ++y)
+            for (int x = 0; x < image->w; ++x) {
+                const Uint8* p = pixels + y * image->pitch + x * 4;
+                gold += p[0] > 230 && p[1] > 180 && p[1] < 235 && p[2] < 90;
+            }
+        SDL_FreeSurface(image);
+        EXPECT_EQ(gold, 0);
+    }
+}
+
 }  // namespace
 }  // namespace Zelt::Tools::ArtGen
