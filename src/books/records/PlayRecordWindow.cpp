@@ -2,6 +2,7 @@
 
 #include "core/input/InputActionExtensions.h"
 #include "core/input/InputSystemManager.h"
+#include "core/input/KeyHints.h"
 #include "core/text/TextTable.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/runtime/Log.h"
@@ -17,6 +18,7 @@
 #include "save/store/UserData.h"
 #include "sound_settings/sound/SystemSE.h"
 #include "ui/common/ClipStateFade.h"
+#include "ui/common/KeyGuideText.h"
 #include "ui/common/TemplateLayout.h"
 
 namespace Zelt::App::PlayRecord::Window {
@@ -37,9 +39,10 @@ void PlayRecordWindowView::Inject(Status::PlayStatusViewBase* status, Record::Pl
     m_record = record;
 }
 
-void PlayRecordWindowView::SetParts(UI::ClipPlayerShowHideControl* animation, Ui::Button* button) {
+void PlayRecordWindowView::SetParts(UI::ClipPlayerShowHideControl* animation, Ui::Button* button, SceneNode* guide) {
     m_animation = animation;
     m_button = button;
+    m_guide = guide;
 }
 
 void PlayRecordWindowView::OnDestroy() {
@@ -100,6 +103,7 @@ Task<> PlayRecordWindowView::OpenForResultTask(SetupArgs args) {
         button->GetNode().SetActive(true);
         button->SetInteractable(true);
     }
+    if (SceneNode* guide = m_guide.Get()) guide->SetActive(true);
     Sound::SystemSE::Play(Sound::SystemSE::k_windowOpen);
     if (UI::ClipPlayerShowHideControl* animation = m_animation.Get()) co_await animation->ShowTask(DestroyToken());
     if (!self) co_return;
@@ -136,6 +140,7 @@ Task<> PlayRecordWindowView::OpenForPlayRecordTask(SetupArgs args) {
     if (!self) co_return;
     // Browsing goes back to the list, not home: the result's close button stays out of sight.
     if (Ui::Button* button = m_button.Get()) button->GetNode().SetActive(false);
+    if (SceneNode* guide = m_guide.Get()) guide->SetActive(false);
     if (UI::ClipPlayerShowHideControl* animation = m_animation.Get()) animation->ShowIdle();
 }
 
@@ -326,9 +331,18 @@ PlayRecordWindowView& BuildPlayRecordWindow(SceneNode& root) {
     label.SetAlignment(Ui::TextAnchor::MiddleCenter);
     label.SetText(TextTable::GetUIText("PlayRecord_Result_Close"));
 
+    // The result's keys on the device in use: the tabs, the scroll and the way home.
+    using InputManagement::HintKey;
+    using InputManagement::KeyGuide;
+    auto& guide = Label("Guide", root, {0, -505}, {1860, 50}, 26);
+    guide.SetAlignment(Ui::TextAnchor::MiddleCenter);
+    guide.GetNode().AddComponent<UI::KeyGuideText>().SetEntries({KeyGuide(HintKey::LeftShoulder, HintKey::RightShoulder, "BOOK_GUIDE_TABS"),
+                                                                 KeyGuide(HintKey::SelectVertical, "PlayRecord_Guide_Scroll"),
+                                                                 KeyGuide(HintKey::Submit, "PlayRecord_Result_Close")});
+
     auto& view = root.AddComponent<PlayRecordWindowView>();
     view.Inject(&statusView, &record);
-    view.SetParts(&animation, &button);
+    view.SetParts(&animation, &button, &guide.GetNode());
     return view;
 }
 

@@ -52,7 +52,8 @@ public:
     };
 
     void Inject(Status::PlayStatusViewBase* status, Record::PlayRecordView* record);
-    void SetParts(UI::ClipPlayerShowHideControl* animation, Engine::Ui::Button* button);
+    // guide: the key guide of the result mode, shown with the close button.
+    void SetParts(UI::ClipPlayerShowHideControl* animation, Engine::Ui::Button* button, Engine::SceneNode* guide = nullptr);
 
     Engine::Observable<Engine::Unit> OnEnd() const { return m_subject.AsObservable(); }
     // The end stream fires one frame later (so that a caller subscribing right after the call hears it).
@@ -69,6 +70,7 @@ public:
     Record::PlayRecordView* RecordView() const { return m_record.Get(); }
     Status::PlayStatusViewBase* StatusView() const { return m_status.Get(); }
     Engine::Ui::Button* CloseButton() const { return m_button.Get(); }
+    Engine::SceneNode* ResultGuide() const { return m_guide.Get(); }
     bool IsInputActive() const { return m_inputDisposable != nullptr; }
 
 protected:
@@ -77,6 +79,7 @@ protected:
 private:
     Engine::Handle<UI::ClipPlayerShowHideControl> m_animation;
     Engine::Handle<Engine::Ui::Button> m_button;
+    Engine::Handle<Engine::SceneNode> m_guide;
     Engine::Handle<Record::PlayRecordView> m_record;
     Engine::Handle<Status::PlayStatusViewBase> m_status;
     Engine::Subject<Engine::Unit> m_subject;

@@ -40,6 +40,7 @@ std::string_view KeyName(HintKey key, KeyDevice device) {
         {"\u2191\u2193\u2190\u2192", "\u2191\u2193\u2190\u2192", "\u2191\u2193\u2190\u2192", "\u2191\u2193\u2190\u2192"},
         {"Shift+A / D", "RS \u2190 \u2192", "RS \u2190 \u2192", "RS \u2190 \u2192"},
         {"Z", "RS", "R3", "RS"},
+        {"\u2191 \u2193", "\u2191 \u2193", "\u2191 \u2193", "\u2191 \u2193"},
     };
     return k_names[static_cast<int>(key)][static_cast<int>(device)];
 }

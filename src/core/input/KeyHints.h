@@ -20,7 +20,7 @@ enum class KeyDevice { Keyboard, Xbox, PlayStation, Switch };
 // sideways part of CharaOperation, which turns a model; Commentary: the terms panel's toggle).
 enum class HintKey {
     SelectHorizontal, Submit, Cancel, North, West, LeftShoulder, RightShoulder, LeftTrigger, RightTrigger, Start,
-    Select, Turn, Commentary,
+    Select, Turn, Commentary, SelectVertical,
 };
 
 // The family of the device used last; the keyboard before any input (the controller kind's first

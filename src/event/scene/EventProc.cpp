@@ -6,6 +6,7 @@
 #include "core/input/InputActionExtensions.h"
 #include "core/input/InputPredicateUtility.h"
 #include "core/input/InputSystemManager.h"
+#include "core/input/KeyHints.h"
 #include "core/text/TextSetter.h"
 #include "core/text/TextTable.h"
 #include "core/text/UITextProcessor.h"
@@ -20,6 +21,7 @@
 #include "engine/scene/Transform.h"
 #include "event/scene/StageArt.h"
 #include "ui/common/ClipStateFade.h"
+#include "ui/common/KeyGuideText.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/Scenes.h"
 #include "engine/task/Waits.h"
@@ -185,7 +187,8 @@ void EventProc::BuildView() {
     auto& skip = MakePanel("SkipButton", canvas, {820.0f, k_skipY}, k_skipSize, Engine::Color(0.2f, 0.22f, 0.3f, 0.95f), true);
     auto& caption = MakeText("Label", skip, {0.0f, 0.0f}, {220.0f, 80.0f}, 36.0f);
     caption.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
-    caption.SetText(TextTable::GetUIText("Event_Skip"));
+    // North skips as well: the caption names its key on the device in use.
+    caption.GetNode().AddComponent<UI::KeyGuideText>().SetEntries({InputManagement::KeyGuide(InputManagement::HintKey::North, "Event_Skip")});
     skip.AddComponent<Engine::Ui::Button>().OnClick().Connect(
         [self] {
             if (auto* proc = self.Get(); proc && proc->m_context && proc->m_context->InputData().Valid) proc->m_context->InputData().SkipRequest();

@@ -12,6 +12,7 @@
 #include "app/scenes/SceneTransitionManager.h"
 #include "core/input/InputActionExtensions.h"
 #include "core/input/InputSystemManager.h"
+#include "core/input/KeyHints.h"
 #include "core/text/TextTable.h"
 #include "engine/assets/Stowage.h"
 #include "engine/locale/LocaleService.h"
@@ -42,6 +43,7 @@
 #include "sound_settings/sound/SystemVoice.h"
 #include "ui/common/DisabledLook.h"
 #include "ui/common/FocusHighlight.h"
+#include "ui/common/KeyGuideText.h"
 #include "ui/common/LocalizedUiText.h"
 #include "ui/common/TemplateLayout.h"
 #include "ui/dialog/DialogButtonData.h"
@@ -109,14 +111,15 @@ TButton& AddButton(SceneNode& parent, const std::string& name, const std::string
     return button;
 }
 
-// A plain pointer button (not in a focus group) with its gamepad key named in the caption.
-Engine::Ui::Button& AddPointerButton(SceneNode& parent, const std::string& name, const char* captionKey,
-                                     Engine::Vector2 position) {
+// A plain pointer button (not in a focus group) whose caption leads with the key of the device in use
+// that presses it.
+Engine::Ui::Button& AddPointerButton(SceneNode& parent, const std::string& name, InputManagement::HintKey key,
+                                     std::string_view captionKey, Engine::Vector2 position) {
     auto& node = Place(SceneNode::CreateUi(name, &parent), position, {300, 64});
     node.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color{0.3f, 0.3f, 0.38f, 1.0f});
     auto& button = node.AddComponent<Engine::Ui::Button>();
     auto& text = AddText(node, "Text", "", {0, 0}, {290, 56}, 26);
-    text.GetNode().AddComponent<KeyPromptText>().Setup(&text, captionKey);
+    text.GetNode().AddComponent<UI::KeyGuideText>().SetEntries({InputManagement::KeyGuide(key, captionKey)});
     return button;
 }
 
@@ -142,26 +145,6 @@ UI::SelectableUIGroup& AddGroup(SceneNode& node, const std::vector<HomeButton*>&
 }
 
 }  // namespace
-
-void KeyPromptText::Setup(Engine::Ui::Text* text, const std::string& key) {
-    using ControllerType = InputManagement::InputSystemManager::ControllerType;
-    m_text = text;
-    m_padCaption = TextTable::GetUIText(key);
-    const std::string pcKey = key + "_PC";
-    m_pcCaption = TextTable::GetUIText(pcKey);
-    if (m_pcCaption == pcKey) m_pcCaption = m_padCaption;
-    Show(false);
-    if (auto* input = InputManagement::InputSystemManager::TryInstance()) {
-        Engine::Handle<KeyPromptText> self(this);
-        m_follow = input->OnLatestControllerTypeRp().Subscribe([self](const ControllerType& type) {
-            if (KeyPromptText* prompt = self.Get()) prompt->Show(type == ControllerType::KeyboardAndMouse);
-        });
-    }
-}
-
-void KeyPromptText::Show(bool pc) {
-    if (Engine::Ui::Text* text = m_text.Get()) text->SetText(pc ? m_pcCaption : m_padCaption);
-}
 
 void HpGaugeView::Setup(int maxHp) {
     const std::string text = std::to_string(maxHp);
@@ -893,9 +876,9 @@ void BuildHomeScene() {
         views.hpGauge = &gauge;
         views.difficultyText = &AddText(*windowRoot, "DifficultyText", "", {0, -110}, {900, 50}, 30);
         views.unknownPanel = &unknown;
-        auto& exchange = AddPointerButton(*windowRoot, "PointExchangeButton", "Home_Prep_PointExchange", {-340, -230});
-        auto& chara = AddPointerButton(*windowRoot, "CharaChangeButton", "Home_Prep_CharaChange", {0, -230});
-        auto& difficultyButton = AddPointerButton(*windowRoot, "DifficultyButton", "Home_Prep_DifficultyChange", {340, -230});
+        auto& exchange = AddPointerButton(*windowRoot, "PointExchangeButton", InputManagement::HintKey::North, "Home_Prep_PointExchange", {-340, -230});
+        auto& chara = AddPointerButton(*windowRoot, "CharaChangeButton", InputManagement::HintKey::Start, "Home_Prep_CharaChange", {0, -230});
+        auto& difficultyButton = AddPointerButton(*windowRoot, "DifficultyButton", InputManagement::HintKey::West, "Home_Prep_DifficultyChange", {340, -230});
         diviner.SetRight(&magician);
         magician.SetLeft(&diviner);
         auto& group = AddGroup(*windowRoot, {&diviner, &magician});

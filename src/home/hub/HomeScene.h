@@ -66,21 +66,6 @@ private:
     UI::CommentaryEntryList m_entries;
 };
 
-// A caption that leads with the key that presses its button: the pad's glyph from the text table, or,
-// while the keyboard and mouse were used last, the key from the "_PC" variant of the text.
-class KeyPromptText final : public Engine::Component {
-public:
-    void Setup(Engine::Ui::Text* text, const std::string& key);
-
-private:
-    void Show(bool pc);
-
-    Engine::Handle<Engine::Ui::Text> m_text;
-    std::string m_padCaption;
-    std::string m_pcCaption;
-    Engine::Subscription m_follow;
-};
-
 // The maximum-HP readout of the preparation window: a full gauge of that number.
 class HpGaugeView : public Engine::Component {
 public:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/text/TextTable.h"
 #include "engine/runtime/Log.h"
 #include "master/records/MstMemoryManager.h"
 #include "master/records/Style.h"
@@ -59,7 +60,11 @@ bool StyleModel::CanUnlockAbility(const Mst::Class::StyleLevel& styleLevel) cons
 
 std::string StyleModel::GetStyleName(const std::string& styleID) const {
     auto style = MstMemoryManager::Style()->FindByID(MstString::Borrow(styleID));
-    return style ? style->Name().Str() : std::string();
+    if (!style) return {};
+    // A style not owned yet keeps its name hidden, as the run preparation hides it.
+    auto player = Save::UserData::Instance().Player().Data();
+    if (!player || !player->HasStyle(styleID)) return TextTable::GetUIText("Home_Prep_Unknown");
+    return style->Name().Str();
 }
 
 int StyleModel::GetUnlockCount() const {

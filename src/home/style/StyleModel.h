@@ -35,6 +35,7 @@ public:
     bool IsPermanent() const { return m_isPermanent; }
     bool IsUnlockedAbility(const std::string& styleLevelID) const;
     bool CanUnlockAbility(const Mst::Class::StyleLevel& styleLevel) const;
+    // The style's name, or the unknown mark while the player does not own the style.
     std::string GetStyleName(const std::string& styleID) const;
     int GetUnlockCount() const;
     int GetMaxUnlockCount() const;

@@ -22,7 +22,7 @@ void BackButton::Bind(Engine::Ui::Button& button) {
 BackButton& MakeBackButton(Engine::SceneNode& parent, Engine::Vector2 position) {
     constexpr Engine::Color k_plate{0.17f, 0.2f, 0.3f, 1.0f};
     auto& node = TemplateLayout::MakePanel("BackButton", parent, position, k_backButtonSize, k_plate, true);
-    auto& caption = TemplateLayout::MakeText("Text", node, {0, 0}, {k_backButtonSize.x - 12, k_backButtonSize.y - 8}, 34);
+    auto& caption = TemplateLayout::MakeText("Text", node, {0, 0}, {k_backButtonSize.x - 8, k_backButtonSize.y - 8}, 30);
     caption.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
     caption.GetNode().AddComponent<LocalizedUiText>("Common_Back").Refresh();
     auto& button = node.AddComponent<Engine::Ui::Button>();

@@ -10,6 +10,7 @@
 #include "engine/scene/Handle.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Selectable.h"
+#include "ui/common/TemplateLayout.h"
 
 namespace Zelt::App::UI {
 
@@ -27,9 +28,10 @@ private:
     Engine::Connection m_click;
 };
 
-// The top-right corner of a home screen, where a run's menu button would sit.
-inline constexpr Engine::Vector2 k_backButtonPosition{840.0f, 490.0f};
-inline constexpr Engine::Vector2 k_backButtonSize{200.0f, 64.0f};
+// The top-right corner of a home screen, just where a run's menu button would sit: the saving mark
+// keeps clear of that place (wider, it covered the button while the screen saved).
+inline constexpr Engine::Vector2 k_backButtonPosition = TemplateLayout::k_menuButtonPosition;
+inline constexpr Engine::Vector2 k_backButtonSize = TemplateLayout::k_menuButtonSize;
 
 // A "Back" plate under parent (a canvas's child), its caption following the language.
 BackButton& MakeBackButton(Engine::SceneNode& parent, Engine::Vector2 position = k_backButtonPosition);

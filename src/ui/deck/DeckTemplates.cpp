@@ -18,7 +18,8 @@ namespace Zelt::App::UI::DeckTemplates {
 using namespace Engine;
 using namespace FaceTemplates::Layout;
 
-// The removal previews' column, between the small dialog's right edge (x 350) and the screen's (960).
+// The previews' column (removals and enhancements), between the small dialog's right edge (x 350) and
+// the screen's (960).
 constexpr float k_removePreviewX = 655.0f;
 constexpr float k_removePreviewWidth = 560.0f;
 // Just right of the card area (x 60 ± 750).
@@ -31,8 +32,13 @@ DeckCardUI& BuildDeckCard(SceneNode& root) {
     root.AddComponent<Ui::Button>();
     root.AddComponent<ClipPlayer>(FocusClips());
     auto& card = root.AddComponent<DeckCardUI>();
+    // A tick on a green badge: a bare green square read as nothing.
     SceneNode& check = Place(SceneNode::CreateUi("CheckMark", &root), {90, -140}, {48, 48});
     check.AddComponent<Ui::Image>().SetColor(Color{0.30f, 1.0f, 0.65f, 1});
+    auto& tick = MakeText("Tick", check, {0, 0}, {48, 48}, 38);
+    tick.SetAlignment(Ui::TextAnchor::MiddleCenter);
+    tick.SetColor(Color{0.05f, 0.2f, 0.1f, 1});
+    tick.SetText("\u2713");
     check.SetActive(false);
     card.SetCheckMarkObject(&check);
     return card;
@@ -40,11 +46,17 @@ DeckCardUI& BuildDeckCard(SceneNode& root) {
 
 DeckCardEnhancePreview& BuildEnhancePreview(SceneNode& root) {
     Place(root, {0, 0}, {FaceTemplates::k_cardWidth * 2 + 80, FaceTemplates::k_cardHeight});
+    // A dark plate parts the preview from the deck's cards behind it.
+    root.AddComponent<Ui::Image>().SetColor(Color{0.05f, 0.05f, 0.08f, 0.92f});
+    // A face centres itself on its node: each stands on a holder of its own, one either side.
     SceneNode& current = Place(SceneNode::CreateUi("CurrentLevelCard", &root), {-160, 0}, {0, 0});
     SceneNode& next = Place(SceneNode::CreateUi("NextLevelCard", &root), {160, 0}, {0, 0});
-    auto& currentFace = FaceTemplates::BuildCardFace(current);
-    auto& nextFace = FaceTemplates::BuildCardFace(next);
-    Place(SceneNode::CreateUi("Arrow", &root), {0, 0}, {40, 40}).AddComponent<Ui::Image>().SetColor(Color{1, 1, 1, 1});
+    auto& currentFace = FaceTemplates::BuildCardFace(SceneNode::CreateUi("Face", &current));
+    auto& nextFace = FaceTemplates::BuildCardFace(SceneNode::CreateUi("Face", &next));
+    // Between the two faces, not over them: a plain image here drew as a white square on the picture.
+    auto& arrow = MakeText("Arrow", root, {0, 0}, {80, 80}, 56);
+    arrow.SetAlignment(Ui::TextAnchor::MiddleCenter);
+    arrow.SetText("\u2192");
     auto& preview = root.AddComponent<DeckCardEnhancePreview>();
     preview.SetFaces(&currentFace, &nextFace);
     return preview;
@@ -104,9 +116,14 @@ DeckWindow& BuildDeckWindow(SceneNode& root) {
     emptyText.GetNode().AddComponent<LocalizedUiText>("DECK_LIST_EMPTY");
     emptyText.GetNode().SetActive(false);
 
+    // The enhancements stand in the same column as the removals, one under the other: at the content's
+    // top left they covered the deck's first row.
     SceneNode& enhance = Stretch(SceneNode::CreateUi("CardEnhanceWindow", &root));
-    SceneNode& enhanceContent = Place(SceneNode::CreateUi("Content", &enhance), {0, 0}, {1600, 900});
-    enhanceContent.AddComponent<Ui::VerticalLayoutGroup>();
+    SceneNode& enhanceContent = Place(SceneNode::CreateUi("Content", &enhance), {k_removePreviewX, 0}, {k_removePreviewWidth, 900});
+    auto& enhanceLayout = enhanceContent.AddComponent<Ui::VerticalLayoutGroup>();
+    enhanceLayout.SetChildAlignment(Ui::TextAnchor::MiddleCenter);
+    enhanceLayout.SetForceExpand(false, false);
+    enhanceLayout.SetSpacing(20);
     auto& enhanceWindow = enhance.AddComponent<DeckCardEnhanceWindow>();
     enhanceWindow.SetParts(enhanceContent.GetRectTransform(), k_enhancePreviewKey);
     enhance.SetActive(false);

@@ -7,7 +7,6 @@
 #include "engine/ui/ScrollRect.h"
 #include "ui/common/FocusHighlight.h"
 #include "ui/common/KeyGuideText.h"
-#include "ui/common/LocalizedUiText.h"
 #include "engine/ui/Selectable.h"
 
 namespace Zelt::App::UI::FaceTemplates {
@@ -223,7 +222,7 @@ CommentaryPanel& BuildCommentaryPanel(SceneNode& root) {
     SceneNode& plate = TemplateLayout::MakePanel("Plate", guide, {0, 0}, {114, 54}, Color{0.08f, 0.08f, 0.12f, 1});
     auto& label = TemplateLayout::MakeLabel("Text", plate, "", {0, 0}, {108, 52}, 19);
     label.SetWrapping(true);
-    label.GetNode().AddComponent<LocalizedUiText>("Commentary_Guide").Refresh();
+    label.GetNode().AddComponent<KeyGuideText>().SetEntries({InputManagement::KeyGuide(InputManagement::HintKey::Commentary, "Commentary_Guide")});
     auto& openButton = guide.AddComponent<Ui::Button>();
     guide.SetActive(false);
     SceneNode& area = Stretch(SceneNode::CreateUi("CommentaryArea", &root));

@@ -21,6 +21,7 @@
 #include "engine/ui/RectMath.h"
 #include "engine/ui/Text.h"
 #include "save/ui/SavingMark.h"
+#include "ui/common/BackButton.h"
 #include "ui/common/TemplateLayout.h"
 
 namespace Zelt::App::BootTest {
@@ -102,6 +103,8 @@ TEST_F(PresentationTest, ASaveShowsTheSavingMarkUntilItsFlush) {
     const auto* rect = mark->GetNode().GetRectTransform();
     EXPECT_LE(rect->AnchoredPosition().x + rect->SizeDelta().x * 0.5f,
               UI::TemplateLayout::k_menuButtonPosition.x - UI::TemplateLayout::k_menuButtonSize.x * 0.5f);
+    // And of a home screen's Back button there, which it covered while the closet saved.
+    EXPECT_LE(rect->AnchoredPosition().x + rect->SizeDelta().x * 0.5f, UI::k_backButtonPosition.x - UI::k_backButtonSize.x * 0.5f);
     Color drawn = CornerOf(mark->GetNode());
     EXPECT_TRUE(Near(drawn, Color{0.1f, 0.2f, 0.14f, 1})) << drawn.r << " " << drawn.g << " " << drawn.b;
     ASSERT_TRUE(m_app.StepUntil([] { return Save::UserData::Instance().IsAllFlushed(); }, 120));

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "books/records/PlayRecordView.h"
 #include "books/records/PlayRecordWindow.h"
@@ -273,6 +275,37 @@ TEST_F(PlayRecordWindowTest, SubmitEndsTheWindowOnTheNewestRecordWithItsResultNo
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(window->CloseButton()->IsInteractable());
     EXPECT_EQ(Count("se_sys_Decision01"), 1);
+}
+
+// A run's result says which keys switch its tabs and go home, on the device in use; browsing a stored
+// record, the play-record screen's own guide says it instead.
+TEST_F(PlayRecordWindowTest, TheResultNamesItsKeysOnTheDeviceInUse) {
+    AddRecord(Save::Parameter::PlayRecordData::ReasonID::Default, "charm_a");
+    OpenAndWait();
+    Engine::SceneNode* guide = window->ResultGuide();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_TRUE(guide->ActiveInHierarchy());
+    auto shown = [&] { return guide->GetComponent<Engine::Ui::Text>()->GetText(); };
+    const struct {
+        const char* control;  // keeps the window open
+        std::vector<std::string> keys;
+        const char* absent;
+    } steps[] = {
+        {"Keyboard/E", {"[Q]/[E] ", "[Enter] "}, "[A]"},
+        {"Gamepad/LeftShoulder", {"[LB]/[RB] ", "[A] "}, "[Enter]"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.control);
+        Tap(step.control);
+        for (const auto& key : step.keys) EXPECT_NE(shown().find(key), std::string::npos) << shown();
+        EXPECT_EQ(shown().find(step.absent), std::string::npos) << shown();
+    }
+    EXPECT_EQ(ended, 0);
+
+    const auto& records = Save::UserData::Instance().PlayRecord().Data()->Records();
+    auto browse = presenter->OpenForPlayRecordTask(*records.back());
+    ASSERT_TRUE(app.StepUntil([&] { return browse.IsDone(); }, 60));
+    EXPECT_FALSE(guide->ActiveInHierarchy());
 }
 
 TEST_F(PlayRecordWindowTest, CancelEndsSilentlyAndAFailedRunEndsOnAFailedNode) {

@@ -15,6 +15,8 @@
 #include "event/scene/StageArt.h"
 #include "engine/ui/RectMath.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+#include "core/text/TextTable.h"
 #include "event/scene/EventProc.h"
 #include "run/map/scene/MapSceneTestSupport.h"
 #include "save/store/UserData.h"
@@ -346,7 +348,11 @@ TEST_F(EventSceneTest, ASkipAsksFirstAndAStorySkippedIsReadAndRoutedAsOnePlayedO
         co_return answer;
     };
     const std::string first = Line();
+    // The button names the key that skips as well, on the device in use.
+    auto caption = [&] { return Event()->SkipButton()->GetComponentInChildren<Engine::Ui::Text>()->GetText(); };
+    const std::string skip = TextTable::GetUIText("Event_Skip");
     Tap("Keyboard/C");
+    EXPECT_EQ(caption(), "[C] " + skip);
     EXPECT_EQ(asked, 1);
     // Declined: the line still waits, and the skip is offered again.
     EXPECT_EQ(Line(), first);
@@ -354,6 +360,7 @@ TEST_F(EventSceneTest, ASkipAsksFirstAndAStorySkippedIsReadAndRoutedAsOnePlayedO
     EXPECT_EQ(manager->CurrentSceneName(), SceneName::k_Event);
     answer = 1;
     Tap("Gamepad/North");
+    EXPECT_EQ(caption(), "[Y] " + skip);
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(WaitScene(SceneName::k_Map));
     EXPECT_TRUE(Save::UserData::Instance().Story().Data()->IsFinishedStory("story_vale_crossroads"));

@@ -116,6 +116,36 @@ TEST_F(HomeWindowsTest, TheRunStartWindowsShowCharmsAndStylesAndKeepTheirFocus) 
     }
 }
 
+// The preparation window's pointer buttons lead with the key that presses them on the device in use:
+// a pad player saw one family's marks on every pad.
+TEST_F(HomeWindowsTest, ThePreparationButtonsNameTheirKeysOnTheDeviceInUse) {
+    Tap("Gamepad/South");  // the run, with a pad: the difficulty window first
+    Tap("Gamepad/South");  // Normal: the preparation window
+    Engine::SceneNode* preparation = Window("PreparationWindow");
+    ASSERT_NE(preparation, nullptr);
+    ASSERT_TRUE(preparation->ActiveInHierarchy());
+    auto caption = [&](const char* button) -> std::string {
+        for (auto* text : preparation->GetComponentsInChildren<Engine::Ui::Text>(Engine::IncludeInactive::Yes))
+            if (text->GetNode().Parent() && text->GetNode().Parent()->Name() == button) return text->GetText();
+        return "(no " + std::string(button) + ")";
+    };
+    const struct {
+        const char* control;  // the last input, which keeps the window open
+        const char* exchange;
+        const char* difficulty;
+    } steps[] = {
+        {nullptr, "[Y] Style levels", "[X] Difficulty"},
+        {"Keyboard/LeftArrow", "[C] Style levels", "[X] Difficulty"},
+        {"Gamepad/Dpad/Left", "[Y] Style levels", "[X] Difficulty"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.control ? step.control : "the pad that opened it");
+        if (step.control) Tap(step.control);
+        EXPECT_EQ(caption("PointExchangeButton"), step.exchange);
+        EXPECT_EQ(caption("DifficultyButton"), step.difficulty);
+    }
+}
+
 TEST_F(HomeWindowsTest, TheHistoryMenuDrawsThePlayRecordEntryFadedWithoutRecords) {
     for (int i = 0; i < 4; ++i) Tap("Keyboard/RightArrow");
     Tap("Keyboard/Enter");

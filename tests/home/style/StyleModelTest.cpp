@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "home/hub/HomeTestSupport.h"
+#include "core/text/TextTable.h"
 #include "home/style/StyleModel.h"
 #include "master/records/Story.h"
 #include "save/records/LockParameter.h"
@@ -195,6 +196,20 @@ TEST_F(StyleModelTest, TabsListOfferedLevelsOfBothStylesByOrder) {
     EXPECT_FALSE(model.IsPermanent());
     EXPECT_EQ(IDs(model.GetAbilityDataList()), (std::vector<std::string>{"g_money*"}));
     EXPECT_EQ(model.GetStyleName("no_such_style"), "");
+}
+
+// Both styles' levels share the list; a style the player does not own yet is named as the run
+// preparation names it, by the unknown mark, until it is owned.
+TEST_F(StyleModelTest, AStyleNotOwnedYetIsNamedByTheUnknownMark) {
+    PublishWithStories();
+    Player().StyleDataList() = {Save::Parameter::StyleData("s0001")};
+    auto model = Model();
+    const std::string unknown = TextTable::GetUIText("Home_Prep_Unknown");
+    const std::string name = Mst::MstMemoryManager::Style()->FindByID(Mst::MstString::Borrow("s0002"))->Name().Str();
+    ASSERT_NE(unknown, name);
+    EXPECT_EQ(model.GetStyleName("s0002"), unknown);
+    Player().StyleDataList().emplace_back("s0002");
+    EXPECT_EQ(model.GetStyleName("s0002"), name);
 }
 
 // A bonus bought at the exchange is in the next run's start state, is spent there, and can be bought again.

@@ -269,6 +269,43 @@ TEST_F(DeckWindowTest, RemovalPreviewsStandClearOfTheDialogAndTheCloseButton) {
 }
 
 
+// An enhancement asks in the same small dialog: both levels of each card stand beside it in the
+// removals' column, and nothing between them draws as a white plate (the arrow was one).
+TEST_F(DeckWindowTest, EnhancePreviewsStandClearOfTheDialogAndTheCloseButtonWithoutAWhitePlate) {
+    Dialog::DialogTemplates::BuildDialogManager(SceneNode::CreateUi("DialogManager", canvas));
+    const SceneNode* mini = SceneNode::Find("MiniSystemDialog");
+    ASSERT_NE(mini, nullptr);
+    Open(4);
+    auto* enhance = window->CardEnhanceWindow();
+    for (int picked : {1, 2}) {
+        SCOPED_TRACE(picked);
+        Await(enhance->OpenTask(Cards(picked)));
+        app.StepFrames(1);
+        ASSERT_EQ(enhance->PreviewList().size(), static_cast<std::size_t>(picked));
+        const Rect dialog = Ui::RectMath::ScreenRect(*mini->GetTransform().GetChild(0).GetNode().GetRectTransform());
+        const Rect close = Ui::RectMath::ScreenRect(*Close()->GetNode().GetRectTransform());
+        for (auto* preview : enhance->PreviewList()) {
+            std::vector<Rect> faces;
+            for (auto* face : {preview->CurrentLevelCard(), preview->NextLevelCard()}) {
+                const Rect drawn = Ui::RectMath::ScreenRect(*face->GetNode().GetRectTransform());
+                EXPECT_GT(drawn.width, 0.0f);
+                EXPECT_FALSE(drawn.Overlaps(dialog));
+                EXPECT_FALSE(drawn.Overlaps(close));
+                faces.push_back(drawn);
+            }
+            EXPECT_FALSE(faces[0].Overlaps(faces[1])) << "the upgraded face hid the current one";
+            EXPECT_LT(faces[0].x, faces[1].x) << "the current level on the left";
+            for (auto* image : preview->GetNode().GetComponentsInChildren<Ui::Image>()) {
+                if (!image->IsActiveAndEnabled() || !image->Sprite().empty()) continue;
+                const Color c = image->DrawColor();
+                EXPECT_FALSE(c.a > 0.5f && c.r > 0.9f && c.g > 0.9f && c.b > 0.9f) << image->GetNode().Name();
+            }
+        }
+        Await(enhance->CloseTask());
+        app.StepFrames(1);
+    }
+}
+
 // Screens open their windows again and again: what an opening binds must go with the next one.
 TEST_F(DeckWindowTest, OpeningAHundredTimesKeepsBindingsAndMemoryFlat) {
     auto* group = window->GetNode().GetComponentInChildren<SelectableUIGroup>(IncludeInactive::Yes);

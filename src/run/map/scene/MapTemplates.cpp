@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
+#include <vector>
 
 #include "app/scenes/OsseryAdditionalCameraStackData.h"
 #include "app/scenes/SceneName.h"
@@ -21,6 +23,7 @@
 #include "run/map/scene/MapProc.h"
 #include "save/records/SaveMaster.h"
 #include "ui/common/ClipStateFade.h"
+#include "ui/common/KeyGuideText.h"
 #include "ui/common/PointerArea.h"
 #include "ui/common/TemplateLayout.h"
 
@@ -269,13 +272,20 @@ void BuildScene() {
     fields.mapChPlayer = k_playerMarkerKey;
     fields.mapChBoss = k_bossMarkerKey;
 
-    for (auto [name, key, list] : {std::tuple{"GuideNormal", "Map_Guide_Normal", &fields.guideNormal},
-                                   std::tuple{"GuideMenu", "Map_Guide_Menu", &fields.guideMenu}}) {
+    // The guides name the keys of the device in use; the drag is the mouse's alone.
+    using InputManagement::HintKey;
+    using InputManagement::KeyGuide;
+    const InputManagement::KeyGuideEntry scrollGuide = KeyGuide(HintKey::SelectHorizontal, "Map_Guide_Scroll", "Map_Guide_ScrollOrDrag");
+    const std::vector<InputManagement::KeyGuideEntry> normalGuide = {KeyGuide(HintKey::SelectVertical, "Map_Guide_Route"),
+                                                                     KeyGuide(HintKey::Submit, "Map_Guide_Go"), scrollGuide};
+    const std::vector<InputManagement::KeyGuideEntry> menuGuide = {scrollGuide, KeyGuide(HintKey::Cancel, "Common_Back")};
+    for (auto [name, entries, list] : {std::tuple{"GuideNormal", &normalGuide, &fields.guideNormal},
+                                       std::tuple{"GuideMenu", &menuGuide, &fields.guideMenu}}) {
         auto& guide = Place(SceneNode::CreateUi(name, &canvas), {0, -490}, {1800, 70});
         auto& text = UI::TemplateLayout::MakeText("Text", guide, {0, 0}, {1800, 60}, 34);
         text.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
         text.SetColor(Color{0.8f, 0.84f, 0.9f, 1});
-        text.SetText(TextTable::GetUIText(key));
+        text.GetNode().AddComponent<UI::KeyGuideText>().SetEntries(*entries);
         list->push_back(&guide);
     }
 

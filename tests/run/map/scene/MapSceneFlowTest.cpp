@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "../../menu/PauseTraceSupport.h"
 #include "MapSceneTestSupport.h"
+#include "core/text/TextTable.h"
+#include "engine/ui/Text.h"
 #include "master/records/MissionLevel.h"
 #include "progress/commission/CommissionManager.h"
 #include "engine/ui/Canvas.h"
@@ -113,6 +116,29 @@ TEST_F(MapSceneTest, TheArrowsAndTheWheelScrollTheMapAndUpAndDownKeepChoosingThe
     notch.scrollDelta = {0.0f, -1.0f};
     scroll->OnScroll(notch);
     EXPECT_FLOAT_EQ(std::fabs(content->AnchoredPosition().x - before), UI::TemplateLayout::k_wheelNotchStep);
+}
+
+// The guide names the keys of the device in use; only the mouse is told it may drag.
+TEST_F(MapSceneTest, TheGuideNamesTheKeysOfTheDeviceInUseAndTheDragOnlyToTheMouse) {
+    NewRun();
+    EnterMap();
+    ASSERT_TRUE(WaitInput());
+    ASSERT_FALSE(Proc()->Fields().guideNormal.empty());
+    auto* text = Proc()->Fields().guideNormal.front()->GetComponentInChildren<Engine::Ui::Text>();
+    ASSERT_NE(text, nullptr);
+    const std::string go = TextTable::GetUIText("Map_Guide_Go");
+    const std::string drag = TextTable::GetUIText("Map_Guide_ScrollOrDrag");
+    const struct {
+        const char* control;  // a sideways scroll, which leaves the route as it is
+        std::string go;
+        bool drag;
+    } steps[] = {{"Keyboard/LeftArrow", "[Enter] " + go, true}, {"Gamepad/Dpad/Left", "[A] " + go, false}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.control);
+        Tap(step.control);
+        EXPECT_NE(text->GetText().find(step.go), std::string::npos) << text->GetText();
+        EXPECT_EQ(text->GetText().find(drag) != std::string::npos, step.drag) << text->GetText();
+    }
 }
 
 // The wheel as the window delivers it, through the pointer: over the map's bare ground and over a node,

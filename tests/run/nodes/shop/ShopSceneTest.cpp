@@ -30,7 +30,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectMath.h"
 #include "engine/ui/Graphic.h"
-#include "ui/common/LocalizedUiText.h"
+#include "engine/ui/Text.h"
+#include "ui/common/KeyGuideText.h"
 #include "ui/faces/CommentaryPanel.h"
 #include "ui/faces/MasterLookup.h"
 
@@ -424,11 +425,16 @@ TEST_F(ShopSceneTest, NothingShowsAsAWhitePlateAndTheKeywordGuideNamesItsKey) {
         if (c.a > 0.5f && c.r > 0.9f && c.g > 0.9f && c.b > 0.9f) plates.push_back(image->GetNode().Name());
     }
     EXPECT_TRUE(plates.empty()) << ::testing::PrintToString(plates);
-    // The guide's words follow the language from the UI text table.
-    std::vector<std::string> keys;
-    for (auto* text : panel.GetNode().GetComponentsInChildren<UI::LocalizedUiText>())
-        if (text->IsActiveAndEnabled()) keys.push_back(text->Key());
-    EXPECT_EQ(keys, std::vector<std::string>{"Commentary_Guide"});
+    // The guide names the key that opens the panel on the device in use: a pad's is the stick press.
+    std::vector<UI::KeyGuideText*> guides;
+    for (auto* guide : panel.GetNode().GetComponentsInChildren<UI::KeyGuideText>())
+        if (guide->IsActiveAndEnabled()) guides.push_back(guide);
+    ASSERT_EQ(guides.size(), 1u);
+    auto shown = [&] { return guides.front()->GetNode().GetComponent<Engine::Ui::Text>()->GetText(); };
+    const std::string terms = TextTable::GetUIText("Commentary_Guide");
+    EXPECT_EQ(shown(), "[Z] " + terms);
+    Press("Gamepad/Dpad/Left");  // nothing lies left of the first card
+    EXPECT_EQ(shown(), "[RS] " + terms);
 }
 
 // The keyword guide hangs off the top right corner of the focused product's detail: for a card and for
