@@ -42,6 +42,14 @@ protected:
         auto* text = Event() ? Event()->Stage().line.Get() : nullptr;
         return text ? text->GetText() : "<none>";
     }
+    // The reward panel shown, or null once frames have passed.
+    static Engine::SceneNode* ShownRewardPanel() {
+        Engine::SceneNode* panel = Engine::SceneNode::Find("RewardGetPanel");
+        return panel && panel->ActiveInHierarchy() ? panel : nullptr;
+    }
+    Engine::SceneNode* WaitRewardPanel(int frames = 300) {
+        return app->StepUntil([] { return ShownRewardPanel() != nullptr; }, frames) ? ShownRewardPanel() : nullptr;
+    }
     void Enter(std::shared_ptr<EventArgs> args) {
         ASSERT_TRUE(app->StepUntil([this] { return !manager->IsLoading(); }, 200));
         manager->Args().Set(SceneName::k_Event, args);
@@ -109,11 +117,8 @@ TEST_F(EventSceneTest, TheRewardPanelCoversTheTextBoxItOpensOver) {
     ASSERT_TRUE(WaitLine());
     ASSERT_EQ(Line(), "Event_LostPeddler_Traded");
     Tap("Keyboard/Enter");
-    Engine::SceneNode* panel = nullptr;
-    ASSERT_TRUE(app->StepUntil([&] {
-        panel = Engine::SceneNode::Find("RewardGetPanel");
-        return panel && panel->ActiveInHierarchy();
-    }, 300));
+    Engine::SceneNode* panel = WaitRewardPanel();
+    ASSERT_NE(panel, nullptr);
     app->StepFrames(2);
     const Engine::SceneNode& box = *Event()->Stage().box.Get();
     ASSERT_TRUE(box.ActiveInHierarchy()) << "the box keeps its line";
@@ -298,14 +303,10 @@ TEST_F(EventSceneMenuTest, TheFedFoxsLinesComeBeforeTheDeletionAndThePanelTheyTe
     ASSERT_TRUE(WaitLine());
     EXPECT_EQ(cards.Count(), before - 1);
     EXPECT_EQ(Line(), "Event_EmberFox_005");
-    const Engine::SceneNode* early = Engine::SceneNode::Find("RewardGetPanel");
-    EXPECT_FALSE(early && early->ActiveInHierarchy()) << "no panel before its line is read";
+    EXPECT_EQ(ShownRewardPanel(), nullptr) << "no panel before its line is read";
     Tap("Keyboard/Enter");
-    Engine::SceneNode* panel = nullptr;
-    ASSERT_TRUE(app->StepUntil([&] {
-        panel = Engine::SceneNode::Find("RewardGetPanel");
-        return panel && panel->ActiveInHierarchy();
-    }, 300));
+    Engine::SceneNode* panel = WaitRewardPanel();
+    ASSERT_NE(panel, nullptr);
     EXPECT_EQ(Line(), "Event_EmberFox_005");
 }
 
