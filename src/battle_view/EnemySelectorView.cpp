@@ -11,6 +11,7 @@
 #include "battle/input/UIInputMessage.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/Token.h"
+#include "battle_view/StatusViews.h"
 #include "core/assets/AssetLoader.h"
 #include "engine/assets/Stowage.h"
 #include "engine/render/Texture.h"
@@ -338,6 +339,11 @@ void EnemySelectorView::OnThinkingEntry(const BattleCardPtr& card) {
             if (auto* rect = element->GetNode().GetRectTransform();
                 rect && static_cast<std::size_t>(slot) < m_slotPositions.size())
                 rect->SetAnchoredPosition(m_slotPositions[static_cast<std::size_t>(slot)]);
+            // The row takes the pointer for its enemy's panel: pointed at, it moves the target there;
+            // clicked, it gives the card to that enemy, by the panel's own path.
+            TokenViewBase* view = nullptr;
+            StatusViewBase* panel = TryGetView(enemy->Guid(), view) && view ? StatusViewOf(*view) : nullptr;
+            RelayPointerToPanel(element->GetNode(), panel ? panel->GetStatusSelectorView() : nullptr);
             element->GetNode().SetActive(true);
             element->SetEnemyDataTask(enemy).Forget();
         }

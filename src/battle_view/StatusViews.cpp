@@ -133,12 +133,11 @@ public:
     Engine::Handle<StatusViewBase> panel;
 };
 
-// An enemy's figure takes the pointer for its panel: pointed at or clicked, it is chosen as its panel
-// would be, wherever the camera has moved it (the panels stay put while the camera leans in).
-class FigurePointerRelay final : public Engine::Component,
-                                 public Engine::Ui::IPointerEnterHandler,
-                                 public Engine::Ui::IPointerDownHandler,
-                                 public Engine::Ui::IPointerClickHandler {
+// Whatever the pointer does over the node is done to the panel's selector, as if over the panel.
+class PanelPointerRelay final : public Engine::Component,
+                                public Engine::Ui::IPointerEnterHandler,
+                                public Engine::Ui::IPointerDownHandler,
+                                public Engine::Ui::IPointerClickHandler {
 public:
     static constexpr bool kCloneable = false;
     Engine::Handle<StatusSelectorView> selector;
@@ -154,15 +153,15 @@ public:
     }
 };
 
+// An enemy's figure takes the pointer for its panel, wherever the camera has moved it (the panels
+// stay put while the camera leans in).
 void RelayFigurePointer(TokenViewBase& tokenView, StatusViewBase& panel) {
     auto* figure = tokenView.ShowPosition();
     auto* selector = panel.GetStatusSelectorView();
     if (!figure || !selector) return;
     auto& node = figure->GetNode();
     if (auto* image = node.GetComponent<Engine::Ui::Image>()) image->SetRaycastTarget(true);
-    auto* relay = node.GetComponent<FigurePointerRelay>();
-    if (!relay) relay = &node.AddComponent<FigurePointerRelay>();
-    relay->selector = selector;
+    RelayPointerToPanel(node, selector);
 }
 
 void LinkStatusView(TokenViewBase& tokenView, StatusViewBase& panel) {
@@ -178,6 +177,15 @@ void LinkStatusView(TokenViewBase& tokenView, StatusViewBase& panel) {
 }
 
 }  // namespace
+
+void RelayPointerToPanel(Engine::SceneNode& node, StatusSelectorView* selector) {
+    auto* relay = node.GetComponent<PanelPointerRelay>();
+    if (!relay) {
+        if (!selector) return;
+        relay = &node.AddComponent<PanelPointerRelay>();
+    }
+    relay->selector = selector;
+}
 
 StatusViewBase* StatusViewOf(const TokenViewBase& tokenView) {
     auto* link = tokenView.GetNode().GetComponent<StatusViewLink>();

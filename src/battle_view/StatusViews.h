@@ -132,6 +132,8 @@ private:
 
 // The panel a combatant's view carries; none for familiars and before the panel is bound.
 StatusViewBase* StatusViewOf(const TokenViewBase& tokenView);
+// The pointer over node acts on selector (none: on nothing) exactly as it would over its panel.
+void RelayPointerToPanel(Engine::SceneNode& node, StatusSelectorView* selector);
 
 class EnemyStatusLayoutView final : public Engine::Component, public Helper::ManagedView<TokenViewBase>::Subscriber {
 public:

@@ -9,7 +9,9 @@
 #include "ScenePlayTestSupport.h"
 #include "app/wipe/WipeBase.h"
 #include "battle/flow/BattleStartAction.h"
+#include "battle_view/EnemySelectorView.h"
 #include "battle_view/StatusDecorators.h"
+#include "battle_view/StatusSelectorView.h"
 #include "battle_view/StatusViews.h"
 #include "battle_view/TokenViews.h"
 #include "engine/rx/ObservableSources.h"
@@ -121,6 +123,44 @@ TEST_F(BattleScreenPlayTest, AClickOnAnEnemysFigureWhileTheCameraLeansInChoosesI
     auto& pointer = Engine::Ui::PointerInput::Instance();
     pointer.MoveTo(Testing::ScreenRectOf(figure->ShowPosition()->GetNode()).Center());
     app->StepFrames(1);
+    pointer.Press(Engine::Ui::PointerButton::Left);
+    app->StepFrames(1);
+    pointer.Release(Engine::Ui::PointerButton::Left);
+    app->StepFrames(150);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(enemies[1]->Health().CurrentValue(), enemies[1]->Health().Max() - 6);
+    EXPECT_EQ(enemies[0]->Health().CurrentValue(), enemies[0]->Health().Max());
+}
+
+// The target rows along the top take the pointer for their enemy's panel: pointing at the other
+// enemy's row moves the target there, and a click on it gives that enemy the card.
+TEST_F(BattleScreenPlayTest, PointingAtAndClickingAnEnemysTargetRowChoosesIt) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(context, nullptr);
+    auto& enemies = context->FieldEnemies();
+    ASSERT_GE(enemies.Count(), 2);
+    script->Tap("Keyboard/Enter", 2);
+    app->StepFrames(8);
+    ASSERT_TRUE(played.empty()) << "the strike waits for its target";
+    EnemySelectorViewElement* row = nullptr;
+    for (auto* element : Engine::FindAll<EnemySelectorViewElement>())
+        if (element->CurrentEnemy() == enemies[1].get()) row = element;
+    ASSERT_NE(row, nullptr) << "the other enemy has its row";
+    StatusSelectorView* panels[2] = {nullptr, nullptr};
+    for (auto* view : Engine::FindAll<TokenViewBase>())
+        for (int i = 0; i < 2; ++i)
+            if (view->Guid() == enemies[i]->Guid())
+                if (auto* panel = StatusViewOf(*view)) panels[i] = panel->GetStatusSelectorView();
+    ASSERT_TRUE(panels[0] && panels[1]);
+    EXPECT_TRUE(panels[0]->IsFrameShown()) << "the keys' first target";
+
+    auto& pointer = Engine::Ui::PointerInput::Instance();
+    pointer.MoveTo(Testing::ScreenRectOf(row->GetNode()).Center());
+    app->StepFrames(2);
+    EXPECT_TRUE(panels[1]->IsFrameShown()) << "the pointer moved the target to the row's enemy";
+    EXPECT_FALSE(panels[0]->IsFrameShown());
+    ASSERT_TRUE(played.empty()) << "pointing alone plays nothing";
+
     pointer.Press(Engine::Ui::PointerButton::Left);
     app->StepFrames(1);
     pointer.Release(Engine::Ui::PointerButton::Left);
