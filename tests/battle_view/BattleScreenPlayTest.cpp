@@ -36,6 +36,21 @@ class BattleScreenPlayTest : public Testing::ScenePlayTest {
 protected:
     void OpenBattleToFirstTurn() { ScenePlayTest::OpenBattleToFirstTurn({std::begin(k_deck), std::end(k_deck)}); }
 
+    // Plays the first strike from the keys; it waits for its target. False when it did not.
+    bool AimFirstStrike() {
+        if (!context || context->FieldEnemies().Count() < 2) return false;
+        script->Tap("Keyboard/Enter", 2);
+        app->StepFrames(8);
+        return played.empty();
+    }
+    // The strike played once, on the second enemy alone.
+    void ExpectStrikeOnSecondEnemyOnly() {
+        auto& enemies = context->FieldEnemies();
+        ASSERT_EQ(played.size(), 1u);
+        EXPECT_EQ(enemies[1]->Health().CurrentValue(), enemies[1]->Health().Max() - 6);
+        EXPECT_EQ(enemies[0]->Health().CurrentValue(), enemies[0]->Health().Max());
+    }
+
     static std::vector<Engine::Rect> ShownBanners() {
         std::vector<Engine::Rect> banners;
         for (auto* banner : Engine::FindAll<UI::CommentaryBannerBase>())
@@ -109,39 +124,25 @@ TEST_F(BattleScreenPlayTest, ANoticeInBattleStandsClearOfTheField) {
 // stands now: that enemy takes the card, as a click on its panel would give it.
 TEST_F(BattleScreenPlayTest, AClickOnAnEnemysFigureWhileTheCameraLeansInChoosesIt) {
     OpenBattleToFirstTurn();
-    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(AimFirstStrike()) << "the strike waits for its target";
     auto& enemies = context->FieldEnemies();
-    ASSERT_GE(enemies.Count(), 2);
-    script->Tap("Keyboard/Enter", 2);
-    app->StepFrames(8);
-    ASSERT_TRUE(played.empty()) << "the strike waits for its target";
     TokenViewBase* figure = nullptr;
     for (auto* view : Engine::FindAll<TokenViewBase>())
         if (view->Guid() == enemies[1]->Guid()) figure = view;
     ASSERT_NE(figure, nullptr);
     ASSERT_NE(figure->ShowPosition(), nullptr);
-    auto& pointer = Engine::Ui::PointerInput::Instance();
-    pointer.MoveTo(Testing::ScreenRectOf(figure->ShowPosition()->GetNode()).Center());
+    Engine::Ui::PointerInput::Instance().MoveTo(Testing::ScreenRectOf(figure->ShowPosition()->GetNode()).Center());
     app->StepFrames(1);
-    pointer.Press(Engine::Ui::PointerButton::Left);
-    app->StepFrames(1);
-    pointer.Release(Engine::Ui::PointerButton::Left);
-    app->StepFrames(150);
-    ASSERT_EQ(played.size(), 1u);
-    EXPECT_EQ(enemies[1]->Health().CurrentValue(), enemies[1]->Health().Max() - 6);
-    EXPECT_EQ(enemies[0]->Health().CurrentValue(), enemies[0]->Health().Max());
+    Click(150);
+    ExpectStrikeOnSecondEnemyOnly();
 }
 
 // The target rows along the top take the pointer for their enemy's panel: pointing at the other
 // enemy's row moves the target there, and a click on it gives that enemy the card.
 TEST_F(BattleScreenPlayTest, PointingAtAndClickingAnEnemysTargetRowChoosesIt) {
     OpenBattleToFirstTurn();
-    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(AimFirstStrike()) << "the strike waits for its target";
     auto& enemies = context->FieldEnemies();
-    ASSERT_GE(enemies.Count(), 2);
-    script->Tap("Keyboard/Enter", 2);
-    app->StepFrames(8);
-    ASSERT_TRUE(played.empty()) << "the strike waits for its target";
     EnemySelectorViewElement* row = nullptr;
     for (auto* element : Engine::FindAll<EnemySelectorViewElement>())
         if (element->CurrentEnemy() == enemies[1].get()) row = element;
@@ -154,20 +155,14 @@ TEST_F(BattleScreenPlayTest, PointingAtAndClickingAnEnemysTargetRowChoosesIt) {
     ASSERT_TRUE(panels[0] && panels[1]);
     EXPECT_TRUE(panels[0]->IsFrameShown()) << "the keys' first target";
 
-    auto& pointer = Engine::Ui::PointerInput::Instance();
-    pointer.MoveTo(Testing::ScreenRectOf(row->GetNode()).Center());
+    Engine::Ui::PointerInput::Instance().MoveTo(Testing::ScreenRectOf(row->GetNode()).Center());
     app->StepFrames(2);
     EXPECT_TRUE(panels[1]->IsFrameShown()) << "the pointer moved the target to the row's enemy";
     EXPECT_FALSE(panels[0]->IsFrameShown());
     ASSERT_TRUE(played.empty()) << "pointing alone plays nothing";
 
-    pointer.Press(Engine::Ui::PointerButton::Left);
-    app->StepFrames(1);
-    pointer.Release(Engine::Ui::PointerButton::Left);
-    app->StepFrames(150);
-    ASSERT_EQ(played.size(), 1u);
-    EXPECT_EQ(enemies[1]->Health().CurrentValue(), enemies[1]->Health().Max() - 6);
-    EXPECT_EQ(enemies[0]->Health().CurrentValue(), enemies[0]->Health().Max());
+    Click(150);
+    ExpectStrikeOnSecondEnemyOnly();
 }
 
 // A wipe whose out takes half a second, as the loading screen's fade does.

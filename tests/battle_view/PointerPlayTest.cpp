@@ -110,13 +110,6 @@ protected:
             if (enemies[i].get() == item.get()) return i;
         return -1;
     }
-    void Click() {
-        auto& pointer = Engine::Ui::PointerInput::Instance();
-        pointer.Press(Engine::Ui::PointerButton::Left);
-        app->StepFrames(1);
-        pointer.Release(Engine::Ui::PointerButton::Left);
-        app->StepFrames(40);
-    }
 };
 
 TEST_F(PointerPlayTest, ThePointerFocusesAndPlaysACardAtTheFocusedEnemy) {

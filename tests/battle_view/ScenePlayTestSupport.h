@@ -38,6 +38,7 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/Scenes.h"
 #include "engine/testkit/TestApp.h"
+#include "engine/ui/EventSystem.h"
 #include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
 
@@ -133,6 +134,14 @@ protected:
     void Press(const std::string& key) {
         script->Tap("Keyboard/" + key, 2);
         app->StepFrames(40);
+    }
+    // A left click where the pointer is, then framesAfter frames.
+    void Click(int framesAfter = 40) {
+        auto& pointer = Engine::Ui::PointerInput::Instance();
+        pointer.Press(Engine::Ui::PointerButton::Left);
+        app->StepFrames(1);
+        pointer.Release(Engine::Ui::PointerButton::Left);
+        app->StepFrames(framesAfter);
     }
 
     // Set before opening: the run's special cards, and the wipe the battle opens behind (none: a plain
