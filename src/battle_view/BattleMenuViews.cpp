@@ -126,11 +126,27 @@ SelectBorderView& SelectBorderView::Build(Engine::SceneNode& parent, Engine::Vec
     static const auto states = Engine::ClipSet::FromJson(R"({"default":"HideIdle","states":[
         {"name":"HideIdle","length":0},{"name":"Show","length":0.12},
         {"name":"ShowIdle","length":1,"loop":true},{"name":"Hide","length":0.12}]})");
-    auto& node = PlaceUi("SelectBorder", parent, {0.0f, 0.0f}, {size.x + margin, size.y + margin});
+    const Engine::Vector2 outer{size.x + margin, size.y + margin};
+    auto& node = PlaceUi("SelectBorder", parent, {0.0f, 0.0f}, outer);
     node.GetTransform().SetAsFirstSibling();
-    auto& image = node.AddComponent<Engine::Ui::Image>();
-    image.SetColor(Engine::Color(1.0f, 0.85f, 0.35f, 1.0f));
-    image.SetRaycastTarget(false);
+    // A rim only: the parent's own plate draws under its children, so a filled frame would cover the
+    // plate and leave its caption white on yellow.
+    const float rim = margin / 2.0f;
+    const struct {
+        const char* name;
+        Engine::Vector2 at;
+        Engine::Vector2 size;
+    } edges[] = {
+        {"Top", {0.0f, (outer.y - rim) / 2.0f}, {outer.x, rim}},
+        {"Bottom", {0.0f, -(outer.y - rim) / 2.0f}, {outer.x, rim}},
+        {"Left", {-(outer.x - rim) / 2.0f, 0.0f}, {rim, outer.y - 2.0f * rim}},
+        {"Right", {(outer.x - rim) / 2.0f, 0.0f}, {rim, outer.y - 2.0f * rim}},
+    };
+    for (const auto& edge : edges) {
+        auto& image = PlaceUi(edge.name, node, edge.at, edge.size).AddComponent<Engine::Ui::Image>();
+        image.SetColor(Engine::Color(1.0f, 0.85f, 0.35f, 1.0f));
+        image.SetRaycastTarget(false);
+    }
     auto& player = node.AddComponent<Engine::ClipPlayer>(states);
     auto& group = node.AddComponent<Engine::Ui::CanvasGroup>();
     group.SetAlpha(0.0f);

@@ -156,15 +156,20 @@ CardEffectViewSet::CardEffectViewSet(Engine::SceneNode& canvas, CardHandView& ha
                                                                      "BATTLE_BUTTON_SPECIAL_CARD", panelBorder);
     panelButton.SetParts(panelBorder);
     m_panelButton = &panelButton;
-    auto& confirmNode = PlaceUi("SpecialCardConfirm", root, {-680.0f, 370.0f}, {24.0f, 24.0f});
+    // Whether a special card is there: a light along the foot of the Special Cards button, lit while
+    // one is and dimmed once none is left.
+    auto& confirmNode = PlaceUi("SpecialCardConfirm", panelButton.GetNode(), {0.0f, -27.0f}, {180.0f, 5.0f});
     auto& mark = confirmNode.AddComponent<Engine::Ui::Image>();
-    mark.SetColor(Engine::Color(0.75f, 0.55f, 1.0f, 1.0f));
+    mark.SetColor(Engine::Color(0.80f, 0.65f, 1.0f, 1.0f));
     mark.SetRaycastTarget(false);
     auto& confirmPlayer = confirmNode.AddComponent<Engine::ClipPlayer>(Engine::ClipSet::FromJson(k_confirmStates));
     AddHudFade(confirmNode, confirmPlayer).Map("Valid", 1, 1).Map("Invalid", 1, 0.3f);
     auto& confirm = confirmNode.AddComponent<BattleSpecialCardConfirmView>();
     confirm.SetClipPlayer(&confirmPlayer);
     m_confirm = &confirm;
+    // The two buttons go with the battle's HUD: away while the result and its reward panel show.
+    HudLook::FadeWith(charm.GetNode(), &confirm, true);
+    HudLook::FadeWith(panelButton.GetNode(), &confirm, true);
 
     // The black bands frame the battle while its HUD is away (the entry, a special card's summon): the
     // bars leave when the HUD kind is shown and come back when it is hidden.

@@ -385,7 +385,41 @@ void BattleSpecialCardPanelView::OnFocus(int index, bool fromPointer) {
     panel->OnFocus(index, fromPointer, true);
     if (auto* bg = m_BG.Get()) bg->SetActive(true);
     if (auto* image = CachedBackground()) image->SetRaycastTarget(true);
+    FitSubmitArea();
     if (auto* area = m_submitInputArea.Get()) area->GetNode().SetActive(true);
+}
+
+// The area lies over the card image; the shown face's "Use" plate stands past the face's foot, and
+// a click on it uses the card as the decide key does, so the area reaches over the plate too.
+void BattleSpecialCardPanelView::FitSubmitArea() {
+    auto* panel = m_specialCardPanel.Get();
+    auto* area = m_submitInputArea.Get();
+    auto* image = panel ? panel->CardImagesPlaceHolder() : nullptr;
+    if (!area || !image) return;
+    const Engine::Vector2 at = image->AnchoredPosition();
+    const Engine::Vector2 size = image->SizeDelta();
+    float left = at.x - size.x / 2.0f, right = at.x + size.x / 2.0f;
+    float bottom = at.y - size.y / 2.0f, top = at.y + size.y / 2.0f;
+    // Every face has its plate in the same place.
+    auto& faces = image->GetNode().GetTransform();
+    for (int i = 0; i < faces.ChildCount(); ++i) {
+        auto& node = faces.GetChild(i).GetNode();
+        auto* face = node.GetComponent<UI::SpecialCardUIImage>();
+        auto* guide = face ? face->ButtonGuide() : nullptr;
+        auto* rect = guide ? guide->GetRectTransform() : nullptr;
+        if (!rect) continue;
+        // The face stands on the image's place, its animation root stretched over it.
+        const Engine::Vector2 centre = at + node.GetRectTransform()->AnchoredPosition() + rect->AnchoredPosition();
+        const Engine::Vector2 half = rect->SizeDelta() * 0.5f;
+        left = std::min(left, centre.x - half.x);
+        right = std::max(right, centre.x + half.x);
+        bottom = std::min(bottom, centre.y - half.y);
+        top = std::max(top, centre.y + half.y);
+        m_areaFitted = true;
+        break;
+    }
+    area->SetSizeDelta({right - left, top - bottom});
+    area->SetAnchoredPosition({(left + right) / 2.0f, (bottom + top) / 2.0f});
 }
 
 void BattleSpecialCardPanelView::OnLostFocus() {

@@ -145,10 +145,17 @@ public:
     // Done once the panel is wired for the battle.
     bool IsSetUp() const { return m_isSetUp; }
 
+protected:
+    // A face is made on its first focus, after the focus: the area takes its plate once it is there.
+    void LateUpdate() override {
+        if (m_isFocus && !m_areaFitted) FitSubmitArea();
+    }
+
 private:
     Engine::Task<> SetupAsync(IManageableBattleAction& manageable, Engine::CancellationToken battle);
     Engine::Ui::Image* CachedBackground();
     void SetIconHitTest(bool isEnable);
+    void FitSubmitArea();
 
     Engine::Handle<UI::SpecialCardPanel> m_specialCardPanel;
     Engine::Handle<Engine::SceneNode> m_BG;
@@ -156,6 +163,7 @@ private:
     Engine::Handle<Engine::RectTransform> m_submitInputArea;
     bool m_isFocus = false;
     bool m_isSetUp = false;
+    bool m_areaFitted = false;
     std::shared_ptr<Engine::CancellationTokenSource> m_battleCts;
 };
 

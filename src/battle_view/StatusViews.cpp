@@ -12,6 +12,7 @@
 #include "battle/input/PlayerThinkingHandAction.h"
 #include "battle/tokens/Enemy.h"
 #include "battle/tokens/Token.h"
+#include "battle_view/EnemySelectorView.h"
 #include "battle_view/FieldView.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/ClipSet.h"
@@ -384,8 +385,12 @@ EnemyStatusView& EnemyStatusSpawner::Spawn() {
     auto& panel = BuildPanel<EnemyStatusView>(*m_parent.Get(), k_assetAddress, {0.0f, 0.0f}, {k_width, k_height});
     auto& contentNode = panel.GetTransform().GetChild(0).GetNode();
     auto& name = Label(PlaceUi("Name", contentNode, {0.0f, k_height / 2.0f - 18.0f}, {k_width - 16.0f, 30.0f}), 22.0f);
-    auto& boss = PlaceUi("BossIcon", contentNode, {k_width / 2.0f - 14.0f, k_height / 2.0f - 14.0f}, {20.0f, 20.0f});
-    Fill(boss, Engine::Color(0.95f, 0.75f, 0.20f, 1.0f));
+    // The boss's crown at the title row's right end, the one the target list shows.
+    auto& boss = PlaceUi("BossIcon", contentNode, {k_width / 2.0f - 18.0f, k_height / 2.0f - 18.0f}, {30.0f, 30.0f});
+    auto& crown = boss.AddComponent<Engine::Ui::Image>();
+    crown.SetSprite(EnemySelectorViewElement::k_bossMarkSprite);
+    crown.SetPreserveAspect(true);
+    crown.SetRaycastTarget(false);
     boss.SetActive(false);
     panel.SetTexts(&name, &boss);
     return panel;

@@ -16,6 +16,9 @@
 #include "battle_view/BattleMenuViews.h"
 #include "battle_view/CardPileViews.h"
 #include "battle_view/StatusViews.h"
+#include "battle/flow/SpecialCardActions.h"
+#include "ui/deck/SpecialCardPanel.h"
+#include "ui/faces/CharmAndSpecialCardFaces.h"
 #include "ui/dialog/DialogManager.h"
 #include "ui/faces/CommentaryBanners.h"
 #include "engine/ui/Canvas.h"
@@ -221,6 +224,33 @@ TEST_F(PointerPlayTest, APointerRestingOverTheHandLeavesTheArrowKeysTheFocus) {
         }
     }
     EXPECT_GE(tried, 5) << "the pointer rested over the cards";
+}
+
+// The special-card panel's "Use" plate under the card takes a click as the decide key does.
+TEST_F(PointerPlayTest, AClickOnTheSpecialCardsUsePlateUsesTheCard) {
+    heldSpecialCards = {"sp_moth"};
+    OpenBattleToFirstTurn();
+    ASSERT_NE(context, nullptr);
+    auto* use = context->GetAction<SpecialCardUsingAction>();
+    ASSERT_NE(use, nullptr);
+    int used = 0;
+    subscriptions->Add(use->OnStartSpecialCardUsingAsObservable().Subscribe([&](const SpecialCardPtr&) { ++used; }));
+    Press("X");
+    app->StepFrames(30);
+    Engine::SceneNode* plate = nullptr;
+    for (auto* face : Engine::FindAll<UI::SpecialCardUIImage>())
+        if (auto* guide = face->GetTransform().Find("AnimationRoot/ButtonGuide");
+            guide && guide->GetNode().ActiveInHierarchy() && face->GetNode().GetComponentInParent<UI::SpecialCardPanel>() &&
+            Engine::Ui::CanvasGroup::EffectiveAlpha(guide->GetNode()) > 0.0f)
+            plate = &guide->GetNode();
+    ASSERT_NE(plate, nullptr) << "the panel shows its card with the plate";
+    const auto rect = Testing::ScreenRectOf(*plate);
+    // Its middle and its lower part, which stands below the card's edge.
+    Engine::Ui::PointerInput::Instance().MoveTo({rect.Center().x, rect.y + rect.height * 0.25f});
+    app->StepFrames(5);
+    Click();
+    app->StepFrames(60);
+    EXPECT_EQ(used, 1) << "the click on the plate used the card";
 }
 
 // The key-hint guide stays readable once a card is excluded: the exclusion pile and its button, which

@@ -342,5 +342,49 @@ TEST_F(BlackBeltTest, TheBandsCoverNeitherTheCharmsNorTheSpecialCardsButton) {
     }
 }
 
+// The Charms and Special Cards buttons go with the battle's HUD: the result hides it all, and the
+// reward flow shows only the partner's status and the special-card panel over it.
+TEST_F(BlackBeltTest, TheTopLeftButtonsLeaveWithTheHudAndStayAwayOverTheRewardPanel) {
+    ASSERT_TRUE(loaded);
+    auto* charms = Engine::FindFirst<CharmTreeSelectorView>(Engine::IncludeInactive::Yes);
+    auto* special = views->SpecialCardPanelButton();
+    ASSERT_TRUE(charms && special);
+    auto alphas = [&] {
+        return std::vector<float>{Engine::Ui::CanvasGroup::EffectiveAlpha(charms->GetNode()),
+                                  Engine::Ui::CanvasGroup::EffectiveAlpha(special->GetNode())};
+    };
+    auto& broker = Engine::MessageBroker::Default();
+    broker.Publish(HUDChangeData(HUDType::Default, true));
+    app.StepFrames(30);
+    EXPECT_EQ(alphas(), (std::vector<float>{1.0f, 1.0f})) << "shown with the battle's HUD";
+    broker.Publish(HUDChangeData(HUDType::All, false));
+    app.StepFrames(30);
+    EXPECT_EQ(alphas(), (std::vector<float>{0.0f, 0.0f})) << "the result's hiding takes them";
+    broker.Publish(HUDChangeData(HUDType::PartnerStatus | HUDType::SpecialCardPanel, true));
+    app.StepFrames(30);
+    EXPECT_EQ(alphas(), (std::vector<float>{0.0f, 0.0f})) << "the reward panel opens without them";
+}
+
+// A selected hand-menu button keeps its dark plate under its caption: the highlight is a rim.
+TEST_F(BlackBeltTest, TheHighlightFrameLeavesTheCaptionOnItsPlate) {
+    ASSERT_TRUE(loaded);
+    auto* special = views->SpecialCardPanelButton();
+    ASSERT_NE(special, nullptr);
+    auto* frame = special->GetNode().GetComponentInChildren<SelectBorderView>(Engine::IncludeInactive::Yes);
+    ASSERT_NE(frame, nullptr);
+    Engine::MessageBroker::Default().Publish(HUDChangeData(HUDType::Default, true));
+    frame->Show();
+    app.StepFrames(30);
+    const auto centre = Testing::ScreenRectOf(special->GetNode()).Center();
+    int lit = 0;
+    for (auto* image : frame->GetNode().GetComponentsInChildren<Engine::Ui::Image>(Engine::IncludeInactive::No)) {
+        if (Engine::Ui::CanvasGroup::EffectiveAlpha(image->GetNode()) <= 0.0f) continue;
+        ++lit;
+        EXPECT_FALSE(Engine::Ui::RectMath::ScreenRect(*image->GetNode().GetRectTransform()).Contains(centre))
+            << "the frame covers the caption";
+    }
+    EXPECT_GT(lit, 0) << "the frame shows";
+}
+
 }  // namespace
 }  // namespace Zelt::App::Battle::View
