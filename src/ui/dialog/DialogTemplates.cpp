@@ -48,6 +48,9 @@ DialogSelectableButton& MakeButton(const std::string& name, SceneNode& parent, V
     return button;
 }
 
+// Between the title's box and the message, and between the message and the buttons.
+constexpr float k_messageGap = 12.0f;
+
 struct Layout {
     Vector2 size;
     int slots;
@@ -64,13 +67,19 @@ TDialog& BuildDialog(SceneNode& node, const Layout& layout) {
     DialogParts parts;
     parts.root = &root;
     parts.titleText = &MakeText("Title", root, {0, layout.size.y * 0.5f - 60}, {layout.size.x - 80, 70}, 40);
+    // The message starts a gap below the title's box and ends above the buttons, in every size: placed
+    // at one height for all, it hugged the title of the small dialog.
+    const float messageTop = layout.size.y * 0.5f - 60 - 35 - k_messageGap;
+    const float messageBottom = -layout.size.y * 0.5f + 70 + 40 + k_messageGap;
+    const Vector2 messageCentre{0, (messageTop + messageBottom) * 0.5f};
+    const float messageHeight = messageTop - messageBottom;
     if (layout.scroll) {
-        auto area = UI::TemplateLayout::MakeVerticalScrollArea("ScrollArea", root, {0, 20}, {layout.size.x - 80, 220}, 600);
+        auto area = UI::TemplateLayout::MakeVerticalScrollArea("ScrollArea", root, messageCentre, {layout.size.x - 80, messageHeight}, 600);
         parts.messageText =
             &Wrapped(UI::TemplateLayout::MakeContentText("Message", *area.content, {0, -300}, {layout.size.x - 100, 600}, 30));
         parts.scrollArea = area.scroll;
     } else {
-        parts.messageText = &MakeText("Message", root, {0, 20}, {layout.size.x - 80, 220}, 30);
+        parts.messageText = &MakeText("Message", root, messageCentre, {layout.size.x - 80, messageHeight}, 30);
     }
     std::vector<UI::SelectableUIBase*> list;
     const float pitch = 300.0f;
