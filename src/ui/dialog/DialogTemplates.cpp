@@ -50,6 +50,8 @@ DialogSelectableButton& MakeButton(const std::string& name, SceneNode& parent, V
 
 // Between the title's box and the message, and between the message and the buttons.
 constexpr float k_messageGap = 12.0f;
+// How far the consent dialog stands above the screen's centre.
+constexpr float k_permissionRaise = 130.0f;
 
 struct Layout {
     Vector2 size;
@@ -167,6 +169,27 @@ PermissionDialog& BuildPermissionDialog(SceneNode& root) {
     };
     dialog.SetLinkButtons(&link("TermsLink", -230, TextTable::GetUIText("Permission_TermsLink")),
                           &link("PrivacyLink", 230, TextTable::GetUIText("Permission_PrivacyLink")));
+    // The message scrolls above the links, not under them.
+    for (int i = 0; i < panel.GetTransform().ChildCount(); ++i) {
+        SceneNode& child = panel.GetTransform().GetChild(i).GetNode();
+        if (child.Name() != "ScrollArea") continue;
+        RectTransform& rect = *child.GetRectTransform();
+        const float top = rect.AnchoredPosition().y + rect.SizeDelta().y * 0.5f;
+        const float bottom = -150.0f + 28.0f + k_messageGap;
+        rect.SetAnchoredPosition({rect.AnchoredPosition().x, (top + bottom) * 0.5f});
+        rect.SetSizeDelta({rect.SizeDelta().x, top - bottom});
+    }
+    // The dialog opens on the title's start: raised, its buttons stand clear of the title's start and
+    // settings buttons, so that a double click on the start cannot agree unseen. The title behind it is
+    // dimmed and takes no clicks: a panel's child drawn first covers the screen, and a plate of the
+    // panel's own look comes back over it.
+    panel.GetRectTransform()->SetAnchoredPosition({0, k_permissionRaise});
+    SceneNode& dim = Place(SceneNode::CreateUi("Dim", &panel), {0, -k_permissionRaise}, {3840, 2160});
+    dim.AddComponent<Ui::Image>().SetColor(Color{0.0f, 0.0f, 0.0f, 0.7f});
+    SceneNode& plate = Stretch(SceneNode::CreateUi("Plate", &panel));
+    plate.AddComponent<Ui::Image>().SetColor(panel.GetComponent<Ui::Image>()->GetColor());
+    plate.GetTransform().SetAsFirstSibling();
+    dim.GetTransform().SetAsFirstSibling();
     return dialog;
 }
 
