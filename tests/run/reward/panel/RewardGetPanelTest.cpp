@@ -10,6 +10,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMath.h"
+#include "engine/ui/EventSystem.h"
+#include "master/records/SpecialCard.h"
 #include "engine/scene/RectTransform.h"
 #include "ui/common/TemplateLayout.h"
 #include "master/records/Glossary.h"
@@ -186,6 +188,48 @@ TEST_F(RewardGetPanelTest, TheFocusedRewardShowsWhatItGivesAndPickOnesShowTheirC
     Picker()->SkipButton()->Submit();
     app.StepFrames(3);
     EXPECT_EQ(Picker(), nullptr);
+}
+
+// With the mouse the preview follows the row under the pointer: a special card's row shows its own
+// face, not the card of the row the pointer came from.
+TEST_F(RewardGetPanelTest, ThePreviewFollowsTheRowUnderThePointer) {
+    SpecialCard::Fields special{};
+    special.ID = "sp1";
+    Put<Mst::Tables::SpecialCardTable>(slots, "SpecialCard", std::vector<SpecialCard::Fields>{special});
+    Put<Mst::Tables::RewardTable>(slots, "Reward",
+                                  std::vector<Mst::Class::Reward::Fields>{RewardRow("r_card", "g", RT::Card, "c1"),
+                                                                          RewardRow("r_sp", "g", RT::SpecialCard, "sp1")});
+    Publish();
+    canvas->GetRectTransform()->SetSizeDelta(Engine::RectTransform::ScreenRect().Size());
+    auto& panel = Panel(0, {PanelDrawn("r_card"), PanelDrawn("r_sp")});
+    auto open = panel.OpenTask();
+    app.StepUntil([&] { return open.IsDone(); }, 10);
+    auto wait = panel.WaitNextButtonSubmitTask();
+    app.StepFrames(2);
+    ASSERT_EQ(panel.Model().Rewards().size(), 2u);
+    Engine::Ui::PointerInput& pointer = Engine::Ui::PointerInput::Instance();
+    auto hover = [&](std::size_t row) {
+        pointer.MoveTo(Engine::Ui::RectMath::ScreenRect(*panel.Button(row)->GetNode().GetRectTransform()).Center());
+        app.StepFrames(3);
+    };
+    hover(0);
+    EXPECT_TRUE(panel.CardPreview()->GetNode().ActiveSelf());
+    EXPECT_FALSE(panel.SpecialCardPreview()->GetNode().ActiveSelf());
+    hover(1);
+    EXPECT_FALSE(panel.CardPreview()->GetNode().ActiveSelf()) << "the card row's face stayed";
+    EXPECT_TRUE(panel.SpecialCardPreview()->GetNode().ActiveSelf());
+    hover(0);
+    EXPECT_TRUE(panel.CardPreview()->GetNode().ActiveSelf());
+    EXPECT_FALSE(panel.SpecialCardPreview()->GetNode().ActiveSelf());
+    // A click takes the card; the special card's row comes up under the pointer with its own face.
+    pointer.Press(Engine::Ui::PointerButton::Left);
+    app.StepFrames(1);
+    pointer.Release(Engine::Ui::PointerButton::Left);
+    app.StepFrames(5);
+    ASSERT_TRUE(panel.Model().Rewards()[0].IsGet());
+    EXPECT_FALSE(panel.Model().Rewards()[1].IsGet()) << "one click took two rewards";
+    EXPECT_FALSE(panel.CardPreview()->GetNode().ActiveSelf()) << "the taken card's face stayed";
+    EXPECT_TRUE(panel.SpecialCardPreview()->GetNode().ActiveSelf());
 }
 
 // What the scene shows beside the panels (the divination's portrait frame stood out at the reward
