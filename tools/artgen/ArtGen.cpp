@@ -836,6 +836,12 @@ Drawing Choose(const std::string& key, const std::string& kind, Look look) {
     return {look, "star", 0};
 }
 
+// The sun's centre, as shares of the stage's width and height: below the run's status bar (its top
+// 7%), left of an event's choices even when the event's camera leans in, clear of the partner and of
+// the scenes' titles, and within one of the picture's tiles (a magnified stage shows their seams).
+constexpr float kSunX = 0.29f;
+constexpr float kSunHeight = 0.31f;
+
 void DrawBackdrop(Raster& r, const std::string& motif, const std::string& words, unsigned h) {
     const float W = static_cast<float>(r.W()), H = static_cast<float>(r.H());
     const bool rest = words.find("_rest") != std::string::npos;
@@ -860,7 +866,7 @@ void DrawBackdrop(Raster& r, const std::string& motif, const std::string& words,
         }
     } else if (motif == "spires") {
         Ground(r, 220, 0.4f, 0.45f, 0.85f);
-        s.C(0.3f, yMax * 0.07f, 0.025f, FromHsv(45, 0.3f, 1.0f), false);
+        s.C(kSunX, yMax * kSunHeight, 0.025f, FromHsv(45, 0.3f, 1.0f), false);
         for (int i = 0; i < 7; ++i) {
             const float x = 0.07f + 0.145f * static_cast<float>(i);
             const float top = yMax * (0.15f + 0.1f * static_cast<float>((h >> (i * 3)) % 4u));
@@ -873,8 +879,7 @@ void DrawBackdrop(Raster& r, const std::string& motif, const std::string& words,
             s.P({{0.44f, yMax * 0.72f}, {0.5f, yMax * 0.04f}, {0.56f, yMax * 0.72f}}, FromHsv(225, 0.25f, 0.3f), false);
     } else {  // hills
         Ground(r, 200, 0.45f, 0.95f, 0.75f);
-        // The sun high and small, clear of where the partner stands.
-        s.C(0.3f, yMax * 0.07f, 0.03f, FromHsv(50, 0.6f, 1.0f), false);
+        s.C(kSunX, yMax * kSunHeight, 0.03f, FromHsv(50, 0.6f, 1.0f), false);
         s.E(0.25f, yMax * 0.85f, 0.45f, yMax * 0.35f, FromHsv(110, 0.45f, 0.6f), false);
         s.E(0.8f, yMax * 0.9f, 0.5f, yMax * 0.4f, FromHsv(100, 0.5f, 0.5f), false);
         s.R(0.0f, yMax * 0.8f, 1.0f, yMax, FromHsv(95, 0.5f, 0.42f), false);

@@ -5,6 +5,8 @@
 #include "engine/scene/Lifecycle.h"
 #include "engine/task/Waits.h"
 #include "engine/task/WhenAll.h"
+#include "engine/ui/Layout.h"
+#include "engine/scene/RectTransform.h"
 
 namespace Zelt::App::UI {
 
@@ -15,6 +17,39 @@ namespace {
 Task<SceneNode*> Instantiate(const std::string& key, RectTransform* content, SceneNode& fallback) {
     Handle<SceneNode> node = co_await Stowage::InstantiateAsync(key, content ? &content->GetNode() : &fallback);
     co_return node.Get();
+}
+
+// Shrinks the content about its centre until its row or column of previews fits its rectangle: three or
+// more cards at full size ran past the screen's edge (and into the question beside them).
+template <class TPreview>
+void FitPreviews(RectTransform* content, const std::vector<Handle<TPreview>>& previews) {
+    if (!content) return;
+    SceneNode& node = content->GetNode();
+    const auto* vertical = node.GetComponent<Ui::VerticalLayoutGroup>();
+    const auto* horizontal = node.GetComponent<Ui::HorizontalLayoutGroup>();
+    const bool down = vertical != nullptr;
+    const float spacing = vertical ? vertical->Spacing() : horizontal ? horizontal->Spacing() : 0.0f;
+    float needed = 0.0f;
+    int count = 0;
+    for (const auto& preview : previews) {
+        const TPreview* live = preview.Get();
+        const RectTransform* rect = live ? live->GetNode().GetRectTransform() : nullptr;
+        if (!rect) continue;
+        needed += down ? rect->SizeDelta().y : rect->SizeDelta().x;
+        ++count;
+    }
+    if (count > 1) needed += spacing * static_cast<float>(count - 1);
+    // The room is what the content covers on the screen: its size times its scale stays the same.
+    Transform& transform = node.GetTransform();
+    Vector2 size = content->SizeDelta();
+    float& extent = down ? size.y : size.x;
+    const float room = extent * transform.LocalScale().x;
+    // Short of room, the layout runs its children on past the content's far end: the content grows to
+    // hold them and shrinks back to its room on the screen.
+    const float scale = needed > room && needed > 0.0f ? room / needed : 1.0f;
+    extent = room / scale;
+    content->SetSizeDelta(size);
+    transform.SetLocalScale({scale, scale, 1.0f});
 }
 }  // namespace
 
@@ -52,6 +87,7 @@ Task<> DeckCardEnhanceWindow::OpenTask(std::vector<CardDataPtr> cards) {
     if (!tasks.empty()) previews = co_await WhenAll(std::move(tasks));
     for (auto* preview : previews)
         if (preview) m_previewList.emplace_back(preview);
+    FitPreviews(m_content.Get(), m_previewList);
     GetNode().SetActive(true);
 }
 
@@ -93,6 +129,7 @@ Task<> DeckCardRemoveWindow::OpenTask(std::vector<DeckCardUI*> cardButtons) {
     m_previewList.clear();
     for (auto* face : faces)
         if (face) m_previewList.emplace_back(face);
+    FitPreviews(m_content.Get(), m_previewList);
     GetNode().SetActive(true);
 }
 

@@ -25,6 +25,12 @@ constexpr float k_removePreviewWidth = 560.0f;
 // Just right of the card area (x 60 ± 750).
 constexpr float k_scrollBarX = 840.0f;
 
+// The previews' column lies over the grid's last columns whatever the screen: behind the previews
+// and the question the grid is dimmed, so that the cards in question do not read as lying on others.
+void AddPreviewDim(SceneNode& window) {
+    Stretch(SceneNode::CreateUi("Dim", &window)).AddComponent<Ui::Image>().SetColor(Color{0.0f, 0.0f, 0.0f, 0.75f});
+}
+
 DeckCardUI& BuildDeckCard(SceneNode& root) {
     AddFocusFrame(root, 10, k_focusFrameColor);
     FaceTemplates::BuildCardFace(root);
@@ -119,6 +125,7 @@ DeckWindow& BuildDeckWindow(SceneNode& root) {
     // The enhancements stand in the same column as the removals, one under the other: at the content's
     // top left they covered the deck's first row.
     SceneNode& enhance = Stretch(SceneNode::CreateUi("CardEnhanceWindow", &root));
+    AddPreviewDim(enhance);
     SceneNode& enhanceContent = Place(SceneNode::CreateUi("Content", &enhance), {k_removePreviewX, 0}, {k_removePreviewWidth, 900});
     auto& enhanceLayout = enhanceContent.AddComponent<Ui::VerticalLayoutGroup>();
     enhanceLayout.SetChildAlignment(Ui::TextAnchor::MiddleCenter);
@@ -129,6 +136,7 @@ DeckWindow& BuildDeckWindow(SceneNode& root) {
     enhance.SetActive(false);
 
     SceneNode& remove = Stretch(SceneNode::CreateUi("CardRemoveWindow", &root));
+    AddPreviewDim(remove);
     // Right of the small confirmation dialog (700 wide at the centre), clear of the close button on the
     // left: the cards to be removed stand beside the question, centred in their own column.
     SceneNode& removeContent = Place(SceneNode::CreateUi("Content", &remove), {k_removePreviewX, 0}, {k_removePreviewWidth, 400});

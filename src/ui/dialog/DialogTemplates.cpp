@@ -48,6 +48,11 @@ DialogSelectableButton& MakeButton(const std::string& name, SceneNode& parent, V
     return button;
 }
 
+// Between the title's box and the message, and between the message and the buttons.
+constexpr float k_messageGap = 12.0f;
+// How far the consent dialog stands above the screen's centre.
+constexpr float k_permissionRaise = 130.0f;
+
 struct Layout {
     Vector2 size;
     int slots;
@@ -64,13 +69,19 @@ TDialog& BuildDialog(SceneNode& node, const Layout& layout) {
     DialogParts parts;
     parts.root = &root;
     parts.titleText = &MakeText("Title", root, {0, layout.size.y * 0.5f - 60}, {layout.size.x - 80, 70}, 40);
+    // The message starts a gap below the title's box and ends above the buttons, in every size: placed
+    // at one height for all, it hugged the title of the small dialog.
+    const float messageTop = layout.size.y * 0.5f - 60 - 35 - k_messageGap;
+    const float messageBottom = -layout.size.y * 0.5f + 70 + 40 + k_messageGap;
+    const Vector2 messageCentre{0, (messageTop + messageBottom) * 0.5f};
+    const float messageHeight = messageTop - messageBottom;
     if (layout.scroll) {
-        auto area = UI::TemplateLayout::MakeVerticalScrollArea("ScrollArea", root, {0, 20}, {layout.size.x - 80, 220}, 600);
+        auto area = UI::TemplateLayout::MakeVerticalScrollArea("ScrollArea", root, messageCentre, {layout.size.x - 80, messageHeight}, 600);
         parts.messageText =
             &Wrapped(UI::TemplateLayout::MakeContentText("Message", *area.content, {0, -300}, {layout.size.x - 100, 600}, 30));
         parts.scrollArea = area.scroll;
     } else {
-        parts.messageText = &MakeText("Message", root, {0, 20}, {layout.size.x - 80, 220}, 30);
+        parts.messageText = &MakeText("Message", root, messageCentre, {layout.size.x - 80, messageHeight}, 30);
     }
     std::vector<UI::SelectableUIBase*> list;
     const float pitch = 300.0f;
@@ -158,6 +169,27 @@ PermissionDialog& BuildPermissionDialog(SceneNode& root) {
     };
     dialog.SetLinkButtons(&link("TermsLink", -230, TextTable::GetUIText("Permission_TermsLink")),
                           &link("PrivacyLink", 230, TextTable::GetUIText("Permission_PrivacyLink")));
+    // The message scrolls above the links, not under them.
+    for (int i = 0; i < panel.GetTransform().ChildCount(); ++i) {
+        SceneNode& child = panel.GetTransform().GetChild(i).GetNode();
+        if (child.Name() != "ScrollArea") continue;
+        RectTransform& rect = *child.GetRectTransform();
+        const float top = rect.AnchoredPosition().y + rect.SizeDelta().y * 0.5f;
+        const float bottom = -150.0f + 28.0f + k_messageGap;
+        rect.SetAnchoredPosition({rect.AnchoredPosition().x, (top + bottom) * 0.5f});
+        rect.SetSizeDelta({rect.SizeDelta().x, top - bottom});
+    }
+    // The dialog opens on the title's start: raised, its buttons stand clear of the title's start and
+    // settings buttons, so that a double click on the start cannot agree unseen. The title behind it is
+    // dimmed and takes no clicks: a panel's child drawn first covers the screen, and a plate of the
+    // panel's own look comes back over it.
+    panel.GetRectTransform()->SetAnchoredPosition({0, k_permissionRaise});
+    SceneNode& dim = Place(SceneNode::CreateUi("Dim", &panel), {0, -k_permissionRaise}, {3840, 2160});
+    dim.AddComponent<Ui::Image>().SetColor(Color{0.0f, 0.0f, 0.0f, 0.7f});
+    SceneNode& plate = Stretch(SceneNode::CreateUi("Plate", &panel));
+    plate.AddComponent<Ui::Image>().SetColor(panel.GetComponent<Ui::Image>()->GetColor());
+    plate.GetTransform().SetAsFirstSibling();
+    dim.GetTransform().SetAsFirstSibling();
     return dialog;
 }
 

@@ -335,6 +335,11 @@ void CommentaryPanel::TogglePanel() {
     }
 }
 
+bool CommentaryPanel::IsOpenButton(const SceneNode& node) const {
+    Ui::Button* button = m_openButton.Get();
+    return button && &button->GetNode() == &node;
+}
+
 Observable<Unit> CommentaryPanel::OnOpenButtonClickAsObservable() {
     Ui::Button* button = m_openButton.Get();
     if (!button) return NoClicks();
@@ -382,6 +387,9 @@ void CommentaryPanelController::Update() {
     // Follows the engine selection; a change (or the first frame) rebinds.
     SceneNode* selected = Ui::EventSystem::Instance().CurrentSelected();
     if (m_hasLastSelected && selected == m_lastSelected.Get()) return;
+    // A press on the panel's own open button selects it: the panel stays with what it explains (unbound
+    // it would hide the button before the click completes), and the screen gives the focus back.
+    if (CommentaryPanel* panel = Panel(); panel && selected && panel->IsOpenButton(*selected)) return;
     m_hasLastSelected = true;
     m_lastSelected = selected;
     OnSelectionUpdated(selected);

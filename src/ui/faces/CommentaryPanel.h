@@ -60,6 +60,7 @@ public:
     void HidePanel();
     void TogglePanel();
     Engine::Observable<Engine::Unit> OnOpenButtonClickAsObservable();
+    bool IsOpenButton(const Engine::SceneNode& node) const;
 
     bool IsPanelOpen() const { return m_isPanelOpen; }
     bool IsHide() const { return m_isHide; }

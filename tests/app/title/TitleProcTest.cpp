@@ -9,6 +9,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectMath.h"
 #include "engine/ui/Text.h"
+#include "engine/scene/Find.h"
+#include "ui/dialog/PermissionDialog.h"
 
 namespace Zelt::App::BootTest {
 namespace {
@@ -84,6 +86,31 @@ TEST_F(TitleTest, ConsentRepeatsUntilAcceptedThenANewPlayerReachesTheOpeningStor
     EXPECT_THAT(player->CostumeIDList(), ::testing::IsSupersetOf({"cos_b", "cos_a"}));
     EXPECT_THAT(player->CostumeIDList(), ::testing::Not(Contains("cos_trial")));
     EXPECT_EQ(player->CostumeID(), "cos_b");  // unlocked last, on top
+}
+
+// The consent dialog opens on a click of the title's start: a second click of a double click, at the
+// same place, must not agree unseen.
+TEST_F(TitleTest, ADoubleClickOnStartDoesNotAgreeToTheConsent) {
+    ToTitleLoop();
+    auto* root = Engine::SceneNode::Find("TitleProc");
+    ASSERT_TRUE(root);
+    auto* start = root->GetComponentInChildren<Title::GoToHomeSelectableButton>();
+    ASSERT_TRUE(start);
+    // Clicks on the start's place, from the double click's second to one made once the dialog shows.
+    for (int i = 0; i < 4; ++i) {
+        Click(start->GetNode());
+        m_app.StepFrames(5);
+    }
+    m_app.StepFrames(20);
+    EXPECT_FALSE(Engine::PreferenceStore::Instance().Has("Permission"));
+    EXPECT_EQ(Current(), "Title");
+    auto* dialog = Engine::FindFirst<Dialog::PermissionDialog>(Engine::IncludeInactive::Yes);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog->Root() && dialog->Root()->ActiveInHierarchy());
+    // The dialog's own first button still agrees.
+    Click(dialog->Buttons().front()->GetNode());
+    ASSERT_TRUE(StepUntilLog("ChangeScene(Event) done.", 300));
+    EXPECT_EQ(Engine::PreferenceStore::Instance().GetInt("Permission", 0), 1);
 }
 
 TEST_F(TitleTest, ReturningPlayerWithConsentGoesHome) {

@@ -134,9 +134,9 @@ TEST_F(HomeWindowsTest, ThePreparationButtonsNameTheirKeysOnTheDeviceInUse) {
         const char* exchange;
         const char* difficulty;
     } steps[] = {
-        {nullptr, "[Y] Style levels", "[X] Difficulty"},
-        {"Keyboard/LeftArrow", "[C] Style levels", "[X] Difficulty"},
-        {"Gamepad/Dpad/Left", "[Y] Style levels", "[X] Difficulty"},
+        {nullptr, "[Y] Point Exchange", "[X] Difficulty"},
+        {"Keyboard/LeftArrow", "[C] Point Exchange", "[X] Difficulty"},
+        {"Gamepad/Dpad/Left", "[Y] Point Exchange", "[X] Difficulty"},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.control ? step.control : "the pad that opened it");

@@ -260,5 +260,38 @@ TEST_F(ArtGenTest, ABossStageDrawsNoGoldCrown) {
     }
 }
 
+// The sun of a sky stage stands clear of the run's status bar along the top of the screen, within one
+// of the picture's tiles: a stage magnified by a camera shows the tiles' seams.
+TEST_F(ArtGenTest, AStageSunStandsBelowTheStatusBarWithinOneTile) {
+    m_options.fields = {};
+    const char* stages[] = {"BattleBG/Picture/bg_vale1_rest.png", "BattleBG/Picture/Stage_Spires.png"};
+    for (const char* key : stages) m_options.codeKeys.push_back({key, Look::Backdrop, 320, 180, 1});
+    ASSERT_EQ(Generate(m_options).images.size(), std::size(stages));
+    for (const char* key : stages) {
+        SCOPED_TRACE(key);
+        SDL_Surface* loaded = IMG_Load((m_options.outDir / key).string().c_str());
+        ASSERT_NE(loaded, nullptr) << IMG_GetError();
+        SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        const auto* pixels = static_cast<const Uint8*>(image->pixels);
+        // The sky: the upper half (a rest stage's fire burns below it in the sun's colours).
+        int top = image->h, bottom = -1, left = image->w, right = -1;
+        for (int y = 0; y < image->h / 2; ++y)
+            for (int x = 0; x < image->w; ++x) {
+                const Uint8* p = pixels + y * image->pitch + x * 4;
+                if (p[0] > 240 && p[1] > 200 && p[0] > p[2] + 50)
+                    top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x), right = std::max(right, x);
+            }
+        const int w = image->w, h = image->h;
+        SDL_FreeSurface(image);
+        ASSERT_GE(bottom, 0) << "no sun drawn";
+        // The status bar covers the top 7% of the screen.
+        EXPECT_GT(top, h * 10 / 100);
+        const int tiles = 4;  // a stage's tiles across and down, as the build cuts them
+        EXPECT_EQ(left * tiles / w, right * tiles / w) << "across a column seam";
+        EXPECT_EQ(top * tiles / h, bottom * tiles / h) << "across a row seam";
+    }
+}
+
 }  // namespace
 }  // namespace Zelt::Tools::ArtGen

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <functional>
+
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectMath.h"
 #include "ui/dialog/DialogTemplates.h"
@@ -248,7 +250,8 @@ TEST_F(DeckWindowTest, RemovalPreviewsStandClearOfTheDialogAndTheCloseButton) {
     ASSERT_NE(mini, nullptr);
     Open(4);
     auto* remove = window->CardRemoveWindow();
-    for (std::size_t picked : {1u, 2u}) {
+    const Rect screen = RectTransform::ScreenRect();
+    for (std::size_t picked : {1u, 2u, 3u, 4u}) {
         SCOPED_TRACE(picked);
         const auto list = window->CardUIList();
         const std::vector<DeckCardUI*> buttons(list.begin(), list.begin() + static_cast<long>(picked));
@@ -262,6 +265,8 @@ TEST_F(DeckWindowTest, RemovalPreviewsStandClearOfTheDialogAndTheCloseButton) {
             EXPECT_GT(drawn.width, 0.0f);
             EXPECT_FALSE(drawn.Overlaps(dialog));
             EXPECT_FALSE(drawn.Overlaps(close));
+            EXPECT_GE(drawn.x, screen.x - 0.5f) << "off the screen";
+            EXPECT_LE(drawn.XMax(), screen.XMax() + 0.5f) << "off the screen";
         }
         Await(remove->CloseTask());
         app.StepFrames(1);
@@ -277,7 +282,8 @@ TEST_F(DeckWindowTest, EnhancePreviewsStandClearOfTheDialogAndTheCloseButtonWith
     ASSERT_NE(mini, nullptr);
     Open(4);
     auto* enhance = window->CardEnhanceWindow();
-    for (int picked : {1, 2}) {
+    const Rect screen = RectTransform::ScreenRect();
+    for (int picked : {1, 2, 3, 5}) {
         SCOPED_TRACE(picked);
         Await(enhance->OpenTask(Cards(picked)));
         app.StepFrames(1);
@@ -291,6 +297,9 @@ TEST_F(DeckWindowTest, EnhancePreviewsStandClearOfTheDialogAndTheCloseButtonWith
                 EXPECT_GT(drawn.width, 0.0f);
                 EXPECT_FALSE(drawn.Overlaps(dialog));
                 EXPECT_FALSE(drawn.Overlaps(close));
+                // Three or more in one column ran past the screen's top and bottom.
+                EXPECT_GE(drawn.y, screen.y - 0.5f) << "off the screen";
+                EXPECT_LE(drawn.YMax(), screen.YMax() + 0.5f) << "off the screen";
                 faces.push_back(drawn);
             }
             EXPECT_FALSE(faces[0].Overlaps(faces[1])) << "the upgraded face hid the current one";
@@ -302,6 +311,67 @@ TEST_F(DeckWindowTest, EnhancePreviewsStandClearOfTheDialogAndTheCloseButtonWith
             }
         }
         Await(enhance->CloseTask());
+        app.StepFrames(1);
+    }
+}
+
+// The previews' column lies over the grid's right-hand cards: while a preview shows, the grid behind
+// it is dimmed, so the card in question does not read as lying on the deck's own cards.
+TEST_F(DeckWindowTest, APreviewDimsTheGridCardsItStandsOver) {
+    // The window on a canvas of the whole screen, as in the game.
+    canvas->GetRectTransform()->SetSizeDelta(RectTransform::ScreenRect().Size());
+    Open(10);
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        std::function<std::vector<Rect>()> drawn;
+        std::function<void()> close;
+    };
+    auto rectOf = [](const Component& c) { return Ui::RectMath::ScreenRect(*c.GetNode().GetRectTransform()); };
+    auto* remove = window->CardRemoveWindow();
+    auto* enhance = window->CardEnhanceWindow();
+    const Case cases[] = {
+        {"removal", [&] { Await(remove->OpenTask({window->CardUIList()[0]})); },
+         [&] {
+             std::vector<Rect> rects;
+             for (auto* face : remove->PreviewList()) rects.push_back(rectOf(*face));
+             return rects;
+         },
+         [&] { Await(remove->CloseTask()); }},
+        {"enhancement", [&] { Await(enhance->OpenTask(Cards(1))); },
+         [&] {
+             std::vector<Rect> rects;
+             for (auto* preview : enhance->PreviewList())
+                 for (auto* face : {preview->CurrentLevelCard(), preview->NextLevelCard()}) rects.push_back(rectOf(*face));
+             return rects;
+         },
+         [&] { Await(enhance->CloseTask()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.open();
+        app.StepFrames(1);
+        const SceneNode& previewWindow = c.what == std::string("removal") ? remove->GetNode() : enhance->GetNode();
+        int covered = 0;
+        for (const Rect& face : c.drawn()) {
+            for (DeckCardUI* card : window->CardUIList()) {
+                const Rect under = rectOf(*card);
+                if (!under.Overlaps(face)) continue;
+                ++covered;
+                // A dark image of the preview's window, drawn before its previews, over the whole card.
+                bool dimmed = false;
+                for (auto* image : previewWindow.GetComponentsInChildren<Ui::Image>()) {
+                    if (image->GetNode().Parent() != &previewWindow) continue;
+                    const Rect r = rectOf(*image);
+                    const Color col = image->DrawColor();
+                    dimmed |= col.a >= 0.6f && col.r < 0.2f && col.g < 0.2f && col.b < 0.2f && r.x <= under.x &&
+                              r.XMax() >= under.XMax() && r.y <= under.y && r.YMax() >= under.YMax();
+                }
+                EXPECT_TRUE(dimmed) << "a grid card shows at full light beside the preview";
+            }
+        }
+        EXPECT_GT(covered, 0) << "the fixture's grid should reach under the previews";
+        c.close();
         app.StepFrames(1);
     }
 }

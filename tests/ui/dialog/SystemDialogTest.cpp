@@ -342,6 +342,36 @@ TEST_F(SystemDialogTest, EveryDialogsPanelIsOpaqueSoNothingUnderItReadsThrough) 
     EXPECT_GT(panels, 0);
 }
 
+// In every size the message starts a gap below the title and ends above the buttons (the small
+// dialog's message began inside the title's box, its first line against the title).
+TEST_F(SystemDialogTest, TheMessageStandsApartFromTheTitleAndTheButtonsInEverySize) {
+    struct Case {
+        const char* name;
+        SystemDialog& dialog;
+        const char* messageNode;
+    };
+    const Case cases[] = {{"normal", DialogManager::GetSystemDialog(), "Message"},
+                          {"mini", DialogManager::GetMiniSystemDialog(), "Message"},
+                          {"scroll", DialogManager::GetScrollSystemDialog(), "ScrollArea"},
+                          {"large", DialogManager::GetLargeSystemDialog(), "Message"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneNode* root = c.dialog.Root();
+        ASSERT_NE(root, nullptr);
+        auto rectOf = [&](const char* name) -> std::optional<Rect> {
+            for (auto* rect : root->GetComponentsInChildren<RectTransform>(IncludeInactive::Yes))
+                if (rect->GetNode().Name() == name && rect->GetNode().Parent() == root) return Ui::RectMath::ScreenRect(*rect);
+            return std::nullopt;
+        };
+        const auto title = rectOf("Title"), message = rectOf(c.messageNode), button = rectOf("Button0");
+        ASSERT_TRUE(title && message && button);
+        // Screen rectangles run up from the bottom.
+        EXPECT_GE(title->y - message->YMax(), 10.0f) << "the message reaches into the title";
+        EXPECT_GE(message->y - button->YMax(), 10.0f) << "the message reaches into the buttons";
+        EXPECT_GE(message->height, 150.0f) << "room for a few lines";
+    }
+}
+
 TEST_F(SystemDialogTest, TemplatesAreRegisteredUnderTheirKeys) {
     DialogTemplates::Register();
     DialogTemplates::Register();

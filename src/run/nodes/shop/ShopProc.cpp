@@ -492,6 +492,15 @@ Task<> ShopProc::WaitCloseButtonSubmitTask(CancellationToken ct) {
             m_view->ControlCommentaryPanel(current, m_selectUI);
         }));
     }
+    // A click on the panel's key hint does what the key does; the click took the focus off the rack,
+    // so the current widget is marked again first.
+    if (UI::CommentaryPanel* panel = view.Commentary()) {
+        bindings.Add(panel->OnOpenButtonClickAsObservable().Subscribe([this, groupHandle](const Unit&) {
+            UI::SelectableUIBase* current = nullptr;
+            if (auto* g = groupHandle.Get(); g && g->TryGetCurrentUI(current) && current) current->Selected();
+            m_view->ControlCommentaryPanel(current, m_selectUI);
+        }));
+    }
     bindings.Add(group.OnAnySubmitAsObservable().Subscribe([&submitted](UI::SelectableUIBase* const& widget) {
         if (!submitted) submitted = widget;
     }));

@@ -24,6 +24,14 @@ Engine::Ui::Text& Caption(Engine::SceneNode& parent, Engine::Vector2 size, float
     return text;
 }
 
+Engine::SceneNode& MakeScreenDim(Engine::SceneNode& panelNode) {
+    Engine::SceneNode& dim = UI::TemplateLayout::Stretch(Engine::SceneNode::CreateUi("ScreenDim", &panelNode));
+    auto& image = dim.AddComponent<Engine::Ui::Image>();
+    image.SetColor(Engine::Color(0.0f, 0.0f, 0.0f, 0.6f));
+    image.SetRaycastTarget(false);
+    return dim;
+}
+
 std::string UiText(const std::string& key) {
     std::string text = TextTable::GetUIText(key);
     return text.empty() ? key : text;

@@ -29,6 +29,10 @@ Labeled<TButton> MakeButton(const std::string& name, Engine::SceneNode& parent, 
     return {&button, &Caption(node, {size.x - 24.0f, size.y}, fontSize)};
 }
 
+// A dark veil over the whole screen, made before a panel's plate so that it lies behind it: what the
+// scene shows round the panel (a portrait's frame, a story's text box) stays back. It takes no clicks.
+Engine::SceneNode& MakeScreenDim(Engine::SceneNode& panelNode);
+
 // The UI text of the key; the key itself when the tables have none.
 std::string UiText(const std::string& key);
 

@@ -131,6 +131,7 @@ RewardGetPanel& RewardGetPanel::Build(Engine::SceneNode& node, Run::RewardNode& 
 RewardGetPanel& RewardGetPanel::BuildView(Engine::SceneNode& node) {
     UI::TemplateLayout::Stretch(node);
     auto& panel = node.AddComponent<RewardGetPanel>();
+    Widgets::MakeScreenDim(node);
     auto& root = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Root", &node), {0.0f, 0.0f}, k_panelSize);
     root.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.05f, 0.06f, 0.09f, 0.95f));
     panel.m_titleText = &UI::TemplateLayout::MakeText("Title", root, {0.0f, 340.0f}, {1200.0f, 70.0f}, 48.0f);

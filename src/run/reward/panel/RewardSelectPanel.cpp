@@ -81,6 +81,7 @@ BaseRewardSelectPanel& BaseRewardSelectPanel::Build(Engine::SceneNode& node, Rew
     UI::TemplateLayout::Stretch(node);
     auto& panel = node.AddComponent<BaseRewardSelectPanel>();
     panel.m_kind = kind;
+    Widgets::MakeScreenDim(node);
     auto& root = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Root", &node), {0.0f, 0.0f}, k_rootSize);
     // Opaque: the reward panel's list must not show through.
     root.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.06f, 0.07f, 0.1f, 1.0f));

@@ -437,6 +437,34 @@ TEST_F(ShopSceneTest, NothingShowsAsAWhitePlateAndTheKeywordGuideNamesItsKey) {
     EXPECT_EQ(shown(), "[RS] " + terms);
 }
 
+// A click on the keyword guide does what its key does, and the card it explains keeps the focus (the
+// click hid the guide and left no widget marked).
+TEST_F(ShopSceneTest, AClickOnTheKeywordGuideOpensThePanelAndKeepsTheFocus) {
+    auto args = std::dynamic_pointer_cast<SceneManagement::ShopArgs>(manager->Args().Get(SceneName::k_Shop));
+    args->DrawnShopData()->SetDrawnProductDatas({DrawnSlot(0, "prod_card_sweeping_arc"), DrawnSlot(1, "prod_card_whetted_edge")});
+    ShopProc& proc = Open();
+    UI::CommentaryPanel& panel = *proc.View()->Commentary();
+    ASSERT_TRUE(app.StepUntil([&] { return panel.IsGuideShown(); }, 60));
+    app.StepFrames(2);
+    auto* guide = panel.GetNode().GetComponentInChildren<Engine::Ui::Button>();
+    ASSERT_NE(guide, nullptr);
+    const Engine::Rect rect = Engine::Ui::RectMath::ScreenRect(*guide->GetNode().GetRectTransform());
+    Engine::Ui::PointerInput& pointer = Engine::Ui::PointerInput::Instance();
+    pointer.MoveTo(rect.Center());
+    app.StepFrames(2);
+    pointer.Press(Engine::Ui::PointerButton::Left);
+    app.StepFrames(1);
+    pointer.Release(Engine::Ui::PointerButton::Left);
+    app.StepFrames(20);
+    EXPECT_TRUE(panel.IsPanelOpen());
+    EXPECT_EQ(Current(proc), proc.View()->ProductButton(0));
+    EXPECT_TRUE(proc.View()->ProductButton(0)->IsSelected()) << "the card keeps its focus ring";
+    // The key closes it again, and the focus is still where it was.
+    Press("Keyboard/Z");
+    EXPECT_FALSE(panel.IsPanelOpen());
+    EXPECT_TRUE(proc.View()->ProductButton(0)->IsSelected());
+}
+
 // The keyword guide hangs off the top right corner of the focused product's detail: for a card and for
 // a charm it stays whole on the screen (beside the charm window it ran off the right edge).
 TEST_F(ShopSceneTest, TheKeywordGuideStaysOnTheScreenBesideEveryDetail) {

@@ -8,6 +8,12 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/testkit/TestApp.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectMath.h"
+#include "engine/ui/EventSystem.h"
+#include "master/records/SpecialCard.h"
+#include "engine/scene/RectTransform.h"
+#include "ui/common/TemplateLayout.h"
 #include "master/records/Glossary.h"
 #include "run/menu/DungeonMenu.h"
 #include "run/reward/panel/RewardGetPanel.h"
@@ -182,6 +188,77 @@ TEST_F(RewardGetPanelTest, TheFocusedRewardShowsWhatItGivesAndPickOnesShowTheirC
     Picker()->SkipButton()->Submit();
     app.StepFrames(3);
     EXPECT_EQ(Picker(), nullptr);
+}
+
+// With the mouse the preview follows the row under the pointer: a special card's row shows its own
+// face, not the card of the row the pointer came from.
+TEST_F(RewardGetPanelTest, ThePreviewFollowsTheRowUnderThePointer) {
+    SpecialCard::Fields special{};
+    special.ID = "sp1";
+    Put<Mst::Tables::SpecialCardTable>(slots, "SpecialCard", std::vector<SpecialCard::Fields>{special});
+    Put<Mst::Tables::RewardTable>(slots, "Reward",
+                                  std::vector<Mst::Class::Reward::Fields>{RewardRow("r_card", "g", RT::Card, "c1"),
+                                                                          RewardRow("r_sp", "g", RT::SpecialCard, "sp1")});
+    Publish();
+    canvas->GetRectTransform()->SetSizeDelta(Engine::RectTransform::ScreenRect().Size());
+    auto& panel = Panel(0, {PanelDrawn("r_card"), PanelDrawn("r_sp")});
+    auto open = panel.OpenTask();
+    app.StepUntil([&] { return open.IsDone(); }, 10);
+    auto wait = panel.WaitNextButtonSubmitTask();
+    app.StepFrames(2);
+    ASSERT_EQ(panel.Model().Rewards().size(), 2u);
+    Engine::Ui::PointerInput& pointer = Engine::Ui::PointerInput::Instance();
+    auto hover = [&](std::size_t row) {
+        pointer.MoveTo(Engine::Ui::RectMath::ScreenRect(*panel.Button(row)->GetNode().GetRectTransform()).Center());
+        app.StepFrames(3);
+    };
+    hover(0);
+    EXPECT_TRUE(panel.CardPreview()->GetNode().ActiveSelf());
+    EXPECT_FALSE(panel.SpecialCardPreview()->GetNode().ActiveSelf());
+    hover(1);
+    EXPECT_FALSE(panel.CardPreview()->GetNode().ActiveSelf()) << "the card row's face stayed";
+    EXPECT_TRUE(panel.SpecialCardPreview()->GetNode().ActiveSelf());
+    hover(0);
+    EXPECT_TRUE(panel.CardPreview()->GetNode().ActiveSelf());
+    EXPECT_FALSE(panel.SpecialCardPreview()->GetNode().ActiveSelf());
+    // A click takes the card; the special card's row comes up under the pointer with its own face.
+    pointer.Press(Engine::Ui::PointerButton::Left);
+    app.StepFrames(1);
+    pointer.Release(Engine::Ui::PointerButton::Left);
+    app.StepFrames(5);
+    ASSERT_TRUE(panel.Model().Rewards()[0].IsGet());
+    EXPECT_FALSE(panel.Model().Rewards()[1].IsGet()) << "one click took two rewards";
+    EXPECT_FALSE(panel.CardPreview()->GetNode().ActiveSelf()) << "the taken card's face stayed";
+    EXPECT_TRUE(panel.SpecialCardPreview()->GetNode().ActiveSelf());
+}
+
+// What the scene shows beside the panels (the divination's portrait frame stood out at the reward
+// panel's left edge) lies under a dark veil of the panel, not at full light round its plate.
+TEST_F(RewardGetPanelTest, TheSceneBesideThePanelAndItsPickOneIsVeiled) {
+    canvas->GetRectTransform()->SetSizeDelta(Engine::RectTransform::ScreenRect().Size());
+    auto& scenery = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Portrait", canvas), {-880.0f, 100.0f}, {120.0f, 500.0f});
+    scenery.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.4f, 0.3f, 0.6f, 1.0f));
+    const Engine::Rect portrait = Engine::Ui::RectMath::ScreenRect(*scenery.GetRectTransform());
+    auto veiled = [&](const Engine::SceneNode& panelNode) {
+        for (auto* image : panelNode.GetComponentsInChildren<Engine::Ui::Image>()) {
+            const Engine::Rect r = Engine::Ui::RectMath::ScreenRect(*image->GetNode().GetRectTransform());
+            const Engine::Color c = image->DrawColor();
+            if (c.a >= 0.5f && c.r < 0.2f && c.g < 0.2f && c.b < 0.2f && r.x <= portrait.x && r.XMax() >= portrait.XMax() &&
+                r.y <= portrait.y && r.YMax() >= portrait.YMax())
+                return true;
+        }
+        return false;
+    };
+    auto& panel = Panel(25, {PanelDrawn("r_sel", {"k1", "k2"})});
+    auto open = panel.OpenTask();
+    app.StepUntil([&] { return open.IsDone(); }, 10);
+    auto wait = panel.WaitNextButtonSubmitTask();
+    app.StepFrames(2);
+    EXPECT_TRUE(veiled(panel.GetNode())) << "the reward panel";
+    panel.Button(1)->Submit();
+    ASSERT_TRUE(app.StepUntil([&] { return Picker() != nullptr; }, 10));
+    app.StepFrames(1);
+    EXPECT_TRUE(veiled(Picker()->GetNode())) << "the pick-one panel";
 }
 
 TEST_F(RewardGetPanelTest, APickOneOfCharmsShowsEachCandidatesOwnRecord) {
