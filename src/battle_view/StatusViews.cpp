@@ -137,14 +137,27 @@ public:
 // Whatever the pointer does over the node is done to the panel's selector, as if over the panel.
 class PanelPointerRelay final : public Engine::Component,
                                 public Engine::Ui::IPointerEnterHandler,
+                                public Engine::Ui::IPointerExitHandler,
+                                public Engine::Ui::IPointerMoveHandler,
                                 public Engine::Ui::IPointerDownHandler,
                                 public Engine::Ui::IPointerClickHandler {
 public:
     static constexpr bool kCloneable = false;
     Engine::Handle<StatusSelectorView> selector;
 
+    // A figure the leaning camera slides under a resting pointer is not the pointer's choice: it
+    // would take the keys' focus from the hand. Only a pointer that moves on it chooses it.
     void OnPointerEnter(Engine::Ui::PointerEvent& e) override {
-        if (auto* live = selector.Get()) live->OnPointerEnter(e);
+        m_over = true;
+        m_taken = false;
+        if (e.moved) Take(e);
+    }
+    void OnPointerExit(Engine::Ui::PointerEvent&) override {
+        m_over = false;
+        m_taken = false;
+    }
+    void OnPointerMove(Engine::Ui::PointerEvent& e) override {
+        if (m_over && !m_taken) Take(e);
     }
     void OnPointerDown(Engine::Ui::PointerEvent& e) override {
         if (auto* live = selector.Get()) live->OnPointerDown(e);
@@ -152,6 +165,15 @@ public:
     void OnPointerClick(Engine::Ui::PointerEvent& e) override {
         if (auto* live = selector.Get()) live->OnPointerClick(e);
     }
+
+private:
+    void Take(Engine::Ui::PointerEvent& e) {
+        m_taken = true;
+        if (auto* live = selector.Get()) live->OnPointerEnter(e);
+    }
+
+    bool m_over = false;
+    bool m_taken = false;
 };
 
 // An enemy's figure takes the pointer for its panel, wherever the camera has moved it (the panels

@@ -137,6 +137,39 @@ TEST_F(BattleScreenPlayTest, AClickOnAnEnemysFigureWhileTheCameraLeansInChoosesI
     ExpectStrikeOnSecondEnemyOnly();
 }
 
+// The leaning camera slides an enemy's figure under a resting pointer: that is not the pointer's
+// choice, so the keys keep the hand; once the pointer moves on the figure, its panel is chosen.
+TEST_F(BattleScreenPlayTest, AFigureSlidUnderARestingPointerLeavesTheHandToTheKeys) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(context, nullptr);
+    auto& enemies = context->FieldEnemies();
+    ASSERT_GE(enemies.Count(), 2);
+    TokenViewBase* figure = nullptr;
+    for (auto* view : Engine::FindAll<TokenViewBase>())
+        if (view->Guid() == enemies[0]->Guid()) figure = view;
+    ASSERT_TRUE(figure && figure->ShowPosition());
+    auto* panel = StatusViewOf(*figure);
+    ASSERT_TRUE(panel && panel->GetStatusSelectorView());
+    auto& shown = figure->ShowPosition()->GetNode().GetTransform();
+    const auto home = shown.LocalPosition();
+    const auto where = Testing::ScreenRectOf(shown.GetNode()).Center();
+
+    // The pointer comes to rest where the figure will be, while the figure stands aside.
+    shown.SetLocalPosition({home.x + 4000.0f, home.y, home.z});
+    auto& pointer = Engine::Ui::PointerInput::Instance();
+    pointer.MoveTo(where);
+    app->StepFrames(3);
+    shown.SetLocalPosition(home);
+    app->StepFrames(3);
+    EXPECT_FALSE(panel->GetStatusSelectorView()->IsFrameShown()) << "the figure slid under a resting pointer";
+    ASSERT_TRUE(AimFirstStrike()) << "the keys still play the hand's card";
+    Press("Escape");
+
+    pointer.MoveTo({where.x + 2.0f, where.y});
+    app->StepFrames(3);
+    EXPECT_TRUE(panel->GetStatusSelectorView()->IsFrameShown()) << "a pointer that moves on the figure chooses it";
+}
+
 // The target rows along the top take the pointer for their enemy's panel: pointing at the other
 // enemy's row moves the target there, and a click on it gives that enemy the card.
 TEST_F(BattleScreenPlayTest, PointingAtAndClickingAnEnemysTargetRowChoosesIt) {
