@@ -57,6 +57,9 @@ void CardPointerButton::OnPointerClick(Engine::Ui::PointerEvent& e) {
         if (IsOnDeselected()) ReportTargetMode();
         return;
     }
+    // A card that slid under the resting pointer was never taken by it: the click is the pointer's
+    // choice, and plays the card as a click after a hover does.
+    if (m_pointerOver && !m_pointerTaken) TakePointer();
     if (!IsButtonSelected()) return;
     if (IsClickable) {
         IsClickable = false;

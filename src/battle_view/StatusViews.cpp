@@ -163,6 +163,8 @@ public:
         if (auto* live = selector.Get()) live->OnPointerDown(e);
     }
     void OnPointerClick(Engine::Ui::PointerEvent& e) override {
+        // A click is the pointer's choice, moved or not.
+        if (m_over && !m_taken) Take(e);
         if (auto* live = selector.Get()) live->OnPointerClick(e);
     }
 

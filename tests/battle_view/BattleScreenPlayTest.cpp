@@ -170,6 +170,30 @@ TEST_F(BattleScreenPlayTest, AFigureSlidUnderARestingPointerLeavesTheHandToTheKe
     EXPECT_TRUE(panel->GetStatusSelectorView()->IsFrameShown()) << "a pointer that moves on the figure chooses it";
 }
 
+// Aiming, the player clicks the figure that slid under the resting pointer: that enemy takes the card.
+TEST_F(BattleScreenPlayTest, AClickOnAFigureSlidUnderARestingPointerChoosesIt) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(context, nullptr);
+    auto& enemies = context->FieldEnemies();
+    ASSERT_GE(enemies.Count(), 2);
+    TokenViewBase* figure = nullptr;
+    for (auto* view : Engine::FindAll<TokenViewBase>())
+        if (view->Guid() == enemies[1]->Guid()) figure = view;
+    ASSERT_TRUE(figure && figure->ShowPosition());
+    ASSERT_TRUE(AimFirstStrike()) << "the strike waits for its target";
+    auto& shown = figure->ShowPosition()->GetNode().GetTransform();
+    const auto home = shown.LocalPosition();
+    const auto where = Testing::ScreenRectOf(shown.GetNode()).Center();
+    shown.SetLocalPosition({home.x + 4000.0f, home.y, home.z});
+    Engine::Ui::PointerInput::Instance().MoveTo(where);
+    app->StepFrames(3);
+    shown.SetLocalPosition(home);
+    app->StepFrames(3);
+    ASSERT_TRUE(played.empty());
+    Click(150);
+    ExpectStrikeOnSecondEnemyOnly();
+}
+
 // The target rows along the top take the pointer for their enemy's panel: pointing at the other
 // enemy's row moves the target there, and a click on it gives that enemy the card.
 TEST_F(BattleScreenPlayTest, PointingAtAndClickingAnEnemysTargetRowChoosesIt) {

@@ -355,6 +355,18 @@ TEST_F(PointerRelaidHandTest, ANudgeOnACardUnderARestingPointerFocusesIt) {
     EXPECT_TRUE(ChoosesATarget());
 }
 
+// Moved away by the keys, the card under a resting pointer still answers a click without a nudge.
+TEST_F(PointerRelaidHandTest, AClickOnACardUnderARestingPointerPlaysIt) {
+    PlayTheDrawCardAndRest();
+    for (int i = 0; i < 3 && CardUnderPointer() == hand->FocusIndex(); ++i) Press("RightArrow");
+    const int under = CardUnderPointer();
+    ASSERT_GE(under, 0);
+    ASSERT_NE(hand->FocusIndex(), under);
+    Click();
+    EXPECT_EQ(hand->FocusIndex(), under) << "the click took the card under the pointer";
+    EXPECT_TRUE(ChoosesATarget()) << "and played it";
+}
+
 // A card drawn mid-turn takes the pointer like the others.
 TEST_F(PointerRelaidHandTest, ACardDrawnMidTurnTakesTheHoverAndPlays) {
     PlayTheDrawCardAndRest();
