@@ -455,11 +455,13 @@ Task<> DungeonMenu::ViewTask(SelectMode mode) {
         case SelectMode::PossessionCardView: {
             auto view = CardViewTask(UI::DeckWindowTitleType::MenuDeck, RunDeck());
             co_await view;
+            FocusModeButton(mode);
             break;
         }
         case SelectMode::PossessionCharmView: {
             auto view = CharmViewTask();
             co_await view;
+            FocusModeButton(mode);
             break;
         }
         case SelectMode::MapView: {
@@ -578,9 +580,13 @@ Task<> DungeonMenu::ConfigTask() {
     // The run hides the language row: the language changes only outside a run.
     auto view = Settings::SettingMenu::WaitCloseOpenTask(false);
     co_await view;
-    // The settings took the focus; it comes back to their button (the buttons follow the modes' order).
+    // The settings took the focus; it comes back to their button.
+    FocusModeButton(SelectMode::Config);
+}
+
+void DungeonMenu::FocusModeButton(SelectMode mode) {
     if (DungeonMenuContent* content = m_menuContent.Get())
-        if (UI::SelectableUIGroup* group = content->SelectableUIGroup()) group->Selected(static_cast<int>(SelectMode::Config));
+        if (UI::SelectableUIGroup* group = content->SelectableUIGroup()) group->Selected(static_cast<int>(mode));
 }
 
 Task<int> DungeonMenu::DialogTask(std::string dialogKey, bool mini,
