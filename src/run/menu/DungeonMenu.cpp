@@ -455,13 +455,11 @@ Task<> DungeonMenu::ViewTask(SelectMode mode) {
         case SelectMode::PossessionCardView: {
             auto view = CardViewTask(UI::DeckWindowTitleType::MenuDeck, RunDeck());
             co_await view;
-            FocusModeButton(mode);
             break;
         }
         case SelectMode::PossessionCharmView: {
             auto view = CharmViewTask();
             co_await view;
-            FocusModeButton(mode);
             break;
         }
         case SelectMode::MapView: {
@@ -506,7 +504,10 @@ Task<> DungeonMenu::ViewTask(SelectMode mode) {
         }
         case SelectMode::Cancel: break;
     }
-    if (stayOpen && m_isOpened) MenuInputTask().Forget();
+    if (!stayOpen || !m_isOpened) co_return;
+    // A window or a confirmation took the focus; the button that opened it has it again.
+    FocusModeButton(mode);
+    MenuInputTask().Forget();
 }
 
 Task<> DungeonMenu::MapViewTask(bool callExternal) {

@@ -390,6 +390,9 @@ TEST_F(DungeonMenuTest, RetireAsksThroughTheSystemDialogInASceneWithoutDialogsOf
         EXPECT_EQ(map->CurrentMissionID(), c.retired ? "" : "mission_1");
         if (!c.retired) {
             EXPECT_FALSE(m.InputBlocker()->ActiveSelf());
+            // Kept: the retire button shows the focus again.
+            EXPECT_EQ(Ui::EventSystem::Instance().CurrentSelected(),
+                      &m.MenuContent()->SelectableUIGroup()->ControlUIList()[5]->GetNode());
         }
     }
 }
