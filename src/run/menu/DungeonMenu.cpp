@@ -504,7 +504,10 @@ Task<> DungeonMenu::ViewTask(SelectMode mode) {
         }
         case SelectMode::Cancel: break;
     }
-    if (stayOpen && m_isOpened) MenuInputTask().Forget();
+    if (!stayOpen || !m_isOpened) co_return;
+    // A window or a confirmation took the focus; the button that opened it has it again.
+    FocusModeButton(mode);
+    MenuInputTask().Forget();
 }
 
 Task<> DungeonMenu::MapViewTask(bool callExternal) {
@@ -578,9 +581,13 @@ Task<> DungeonMenu::ConfigTask() {
     // The run hides the language row: the language changes only outside a run.
     auto view = Settings::SettingMenu::WaitCloseOpenTask(false);
     co_await view;
-    // The settings took the focus; it comes back to their button (the buttons follow the modes' order).
+    // The settings took the focus; it comes back to their button.
+    FocusModeButton(SelectMode::Config);
+}
+
+void DungeonMenu::FocusModeButton(SelectMode mode) {
     if (DungeonMenuContent* content = m_menuContent.Get())
-        if (UI::SelectableUIGroup* group = content->SelectableUIGroup()) group->Selected(static_cast<int>(SelectMode::Config));
+        if (UI::SelectableUIGroup* group = content->SelectableUIGroup()) group->Selected(static_cast<int>(mode));
 }
 
 Task<int> DungeonMenu::DialogTask(std::string dialogKey, bool mini,

@@ -240,6 +240,9 @@ private:
     // focus goes to menuIdx (when 1 or more) and the screen's input comes back.
     Engine::Task<> AddSceneTask(std::string sceneName, int menuIdx);
     Engine::Task<> ConfigTask();
+    // Gives the focus back to a mode's button after a window of that mode took it (the buttons follow
+    // the modes' order).
+    void FocusModeButton(SelectMode mode);
     Engine::Task<> RetireTask();
     Engine::Task<> BackHomeConfirmTask();
     Engine::Task<> BackTitleConfirmTask();

@@ -156,19 +156,41 @@ PermissionDialog& BuildPermissionDialog(SceneNode& root) {
                   DialogButtonData::Create(TextTable::GetUIText("Permission_Disagree"), "", 1)});
     // The layout's buttons start without click sounds; the title flow never sets them.
     for (DialogSelectableButton* button : dialog.Buttons()) button->SetClickSE("");
-    // The two pages the message names, opened by pointer from links under the message.
+    // The two pages the message names, opened from links under the message. The links are widgets of
+    // the dialog's focus group, above the buttons, so keys and pads reach them as the pointer does.
     dialog.SetUrls(PermissionDialog::k_termsOfUseUrl, PermissionDialog::k_privacyPolicyUrl);
     SceneNode& panel = *dialog.Root();
-    auto link = [&panel](const std::string& name, float x, const std::string& caption) -> Ui::Button& {
+    auto link = [&panel](const std::string& name, float x, const std::string& caption) -> UI::SelectableButtonHover& {
         SceneNode& node = Place(SceneNode::CreateUi(name, &panel), {x, -150}, {420, 56});
-        node.AddComponent<Ui::Image>().SetColor(Color{0.16f, 0.2f, 0.3f, 1.0f});
+        constexpr Color k_linkColor{0.16f, 0.2f, 0.3f, 1.0f};
+        node.AddComponent<Ui::Image>().SetColor(k_linkColor);
+        // A frame round the link while it has the focus; the fill over the frame's middle keeps the
+        // link's own look, so its caption stays readable.
+        UI::AddFocusFrame(node, 5.0f, UI::k_focusFrameColor);
+        auto& fill = Stretch(SceneNode::CreateUi("Fill", &node)).AddComponent<Ui::Image>();
+        fill.SetColor(k_linkColor);
+        fill.SetRaycastTarget(false);
         Ui::Text& text = MakeText("Text", node, {0, 0}, {400, 50}, 28, Ui::TextAnchor::MiddleCenter);
         text.SetText(caption);
         text.SetColor(Color{0.55f, 0.78f, 1.0f, 1.0f});
-        return node.AddComponent<Ui::Button>();
+        node.AddComponent<Ui::Button>();
+        return node.AddComponent<UI::SelectableButtonHover>();
     };
-    dialog.SetLinkButtons(&link("TermsLink", -230, TextTable::GetUIText("Permission_TermsLink")),
-                          &link("PrivacyLink", 230, TextTable::GetUIText("Permission_PrivacyLink")));
+    auto& terms = link("TermsLink", -230, TextTable::GetUIText("Permission_TermsLink"));
+    auto& privacy = link("PrivacyLink", 230, TextTable::GetUIText("Permission_PrivacyLink"));
+    dialog.SetLinkButtons(terms.CachedButton(), privacy.CachedButton());
+    const std::vector<DialogSelectableButton*> buttons = dialog.Buttons();
+    terms.SetRight(&privacy);
+    privacy.SetLeft(&terms);
+    terms.SetDown(buttons.front());
+    privacy.SetDown(buttons.back());
+    buttons.front()->SetUp(&terms);
+    buttons.back()->SetUp(&privacy);
+    // The buttons keep their positions in the list (the first focus is the first button).
+    std::vector<UI::SelectableUIBase*> list(buttons.begin(), buttons.end());
+    list.push_back(&terms);
+    list.push_back(&privacy);
+    dialog.Group()->SetLayoutList(list);
     // The message scrolls above the links, not under them.
     for (int i = 0; i < panel.GetTransform().ChildCount(); ++i) {
         SceneNode& child = panel.GetTransform().GetChild(i).GetNode();

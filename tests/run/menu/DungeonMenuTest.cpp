@@ -14,6 +14,7 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/task/Task.h"
 #include "engine/task/Waits.h"
+#include "engine/ui/EventSystem.h"
 #include "progress/achievement/HubProbe.h"
 #include "run/menu/CharmUITree.h"
 #include "run/menu/CharmWindow.h"
@@ -389,6 +390,9 @@ TEST_F(DungeonMenuTest, RetireAsksThroughTheSystemDialogInASceneWithoutDialogsOf
         EXPECT_EQ(map->CurrentMissionID(), c.retired ? "" : "mission_1");
         if (!c.retired) {
             EXPECT_FALSE(m.InputBlocker()->ActiveSelf());
+            // Kept: the retire button shows the focus again.
+            EXPECT_EQ(Ui::EventSystem::Instance().CurrentSelected(),
+                      &m.MenuContent()->SelectableUIGroup()->ControlUIList()[5]->GetNode());
         }
     }
 }
@@ -490,6 +494,43 @@ TEST_F(DungeonMenuTest, OneCancelClosesTheDeckWindowAndNotTheMenuBehindIt) {
     Tap("Keyboard/Escape");
     app.StepFrames(4);
     EXPECT_FALSE(m.IsOpened());
+}
+
+// The deck and charm windows take the keys' focus; when one closes, the button that opened it shows the
+// focus again, so the next key goes on from there.
+TEST_F(DungeonMenuTest, TheButtonThatOpenedAWindowHasTheFocusBackWhenItCloses) {
+    AddCard("card_slash", 1);
+    map->TryAddCharm(std::string("charm_a"));
+    auto& m = Load();
+    m.StartScene("Rest");
+    Await(m.OpenTask());
+    auto* group = m.MenuContent()->SelectableUIGroup();
+    const auto uis = group->ControlUIList();
+    struct Case {
+        SelectMode mode;
+        std::vector<const char*> walk;  // the keys that bring the focus to the mode's button
+    };
+    const Case cases[] = {
+        {SelectMode::PossessionCardView, {}},
+        {SelectMode::PossessionCharmView, {"Keyboard/DownArrow"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        group->Selected(0);
+        for (const char* key : c.walk) Tap(key);
+        SceneNode* button = &uis[static_cast<std::size_t>(c.mode)]->GetNode();
+        ASSERT_EQ(Ui::EventSystem::Instance().CurrentSelected(), button);
+        Tap("Keyboard/Enter");
+        app.StepFrames(10);
+        ASSERT_NE(Ui::EventSystem::Instance().CurrentSelected(), button) << "the window did not take the focus";
+        Tap("Keyboard/Escape");
+        app.StepFrames(6);
+        ASSERT_TRUE(m.IsOpened());
+        EXPECT_EQ(Ui::EventSystem::Instance().CurrentSelected(), button);
+        // The next key moves on from that button.
+        Tap("Keyboard/DownArrow");
+        EXPECT_EQ(Ui::EventSystem::Instance().CurrentSelected(), &uis[static_cast<std::size_t>(c.mode) + 1]->GetNode());
+    }
 }
 
 TEST_F(DungeonMenuTest, EnhancementRetriesAfterADeclineAndRaisesTheCheckedCardsInOrder) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "ui/UiTestSupport.h"
 #include "ui/dialog/DialogTemplates.h"
 #include "ui/dialog/PermissionDialog.h"
@@ -97,6 +99,49 @@ TEST_F(PermissionDialogTest, TheLayoutsTwoLinksOpenTheTermsAndThePolicy) {
     EXPECT_FALSE(open.IsDone());
     dialog->ForceClose();
     app.StepFrames(2);
+}
+
+TEST_F(PermissionDialogTest, KeysReachTheLinksWhichOpenTheirPagesAndLeaveTheWaitRunning) {
+    std::vector<std::string> opened;
+    PermissionDialog::SetUrlOpener([&](const std::string& url) { opened.push_back(url); });
+    auto wait = dialog->WaitClickTask(true, true, 0);
+    app.StepFrames(2);
+    auto* terms = &dialog->Root()->GetTransform().Find("TermsLink")->GetNode();
+    auto* privacy = &dialog->Root()->GetTransform().Find("PrivacyLink")->GetNode();
+    auto* agree = &dialog->Buttons()[0]->GetNode();
+    auto* disagree = &dialog->Buttons()[1]->GetNode();
+    auto frameAlpha = [](SceneNode* link) {
+        return link->GetTransform().Find("FocusFrame")->GetNode().GetComponent<Ui::Image>()->GetColor().a;
+    };
+    // Each key from where the last one left the focus.
+    const struct {
+        const char* key;
+        SceneNode* focused;
+    } walk[] = {
+        {"Keyboard/UpArrow", terms},      {"Keyboard/RightArrow", privacy}, {"Keyboard/DownArrow", disagree},
+        {"Keyboard/UpArrow", privacy},    {"Keyboard/LeftArrow", terms},    {"Keyboard/DownArrow", agree},
+        {"Gamepad/Dpad/Up", terms},
+    };
+    for (const auto& step : walk) {
+        Tap(step.key);
+        EXPECT_EQ(Ui::EventSystem::Instance().CurrentSelected(), step.focused) << step.key << " to " << step.focused->Name();
+    }
+    // The focused link shows its frame; the other does not.
+    EXPECT_GT(frameAlpha(terms), 0.5f);
+    EXPECT_EQ(frameAlpha(privacy), 0.0f);
+    Tap("Keyboard/Enter");
+    Tap("Keyboard/RightArrow");
+    Tap("Gamepad/South");
+    EXPECT_EQ(opened, (std::vector<std::string>{dialog->Url1(), dialog->Url2()}));
+    EXPECT_FALSE(wait.IsDone());
+    // Down to the buttons and agree.
+    Tap("Keyboard/LeftArrow");
+    Tap("Keyboard/DownArrow");
+    Tap("Keyboard/Enter");
+    app.StepFrames(2);
+    PermissionDialog::SetUrlOpener({});
+    ASSERT_TRUE(wait.IsDone());
+    EXPECT_EQ(wait.Result(), 0);
 }
 
 }  // namespace
