@@ -64,6 +64,8 @@ public:
 
     Engine::RectTransform* CommentableRectTransform() const override { return m_commentableRectTransform.Get(); }
     const UI::CommentaryEntryList* CommentableGlossaryIDs() const override { return &m_commentaryList; }
+    // A long explanation rises rather than hide the panel the player clicks to aim at this combatant.
+    Engine::RectTransform* CommentaryKeepClearBelow() const override { return GetNode().GetRectTransform(); }
     // The entries in order, as the commentary panel shows them.
     const std::vector<Entry>& Entries() const { return m_commentableGlossaryIDs; }
 

@@ -1,5 +1,6 @@
 #include "ui/faces/CommentaryPanel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -142,6 +143,7 @@ Task<> CommentaryPanel::SetupGlossaryObserverTask(ICommentableUI* commentableUI,
 
     if (!commentableUI) {
         m_parentRectTransform = nullptr;
+        m_keepClearBelow = nullptr;
         m_glossaryIDs = nullptr;
         m_panelAnimation.HideIdle();
         m_guideAnimation.HideIdle();
@@ -149,6 +151,7 @@ Task<> CommentaryPanel::SetupGlossaryObserverTask(ICommentableUI* commentableUI,
         co_return;
     }
     m_parentRectTransform = commentableUI->CommentableRectTransform();
+    m_keepClearBelow = commentableUI->CommentaryKeepClearBelow();
     if (RectTransform* anchor = m_parentRectTransform.Get())
         GetTransform().SetParent(PlaceHolderOf(*anchor), true);
     m_glossaryIDs = commentableUI->CommentableGlossaryIDs();
@@ -288,8 +291,11 @@ void CommentaryPanel::ArrangeColumn(RectTransform& column, std::array<Vector3, 4
     } else {
         corners[2].x += w;
     }
-    if (bottom - std::numeric_limits<float>::epsilon() < 0.0f) {
-        const float y = screen.y + h;
+    // The lowest the column may reach: the screen's bottom, or the top of what must stay clear.
+    float floor = screen.y;
+    if (RectTransform* clear = m_keepClearBelow.Get()) floor = std::max(floor, clear->WorldCorners()[1].y);
+    if (bottom - std::numeric_limits<float>::epsilon() < 0.0f || position.y - h < floor) {
+        const float y = floor + h;
         const Vector3 now = column.Position();
         column.SetPosition({now.x, y, now.z});
         corners[2].y = y;

@@ -94,6 +94,7 @@ private:
     Engine::Handle<Engine::RectTransform> m_contentRoot2;
     Engine::Handle<Engine::Ui::Button> m_openButton;
     Engine::Handle<Engine::RectTransform> m_parentRectTransform;
+    Engine::Handle<Engine::RectTransform> m_keepClearBelow;
     const CommentaryEntryList* m_glossaryIDs = nullptr;
     Engine::Subscription m_glossaryObserver;
     bool m_isPanelOpen = true;

@@ -47,6 +47,9 @@ public:
     virtual ~ICommentableUI() = default;
     virtual Engine::RectTransform* CommentableRectTransform() const = 0;
     virtual const CommentaryEntryList* CommentableGlossaryIDs() const = 0;
+    // What the explanation must leave uncovered below it (the thing to click under it): a column that
+    // would reach down over it rises instead. None by default.
+    virtual Engine::RectTransform* CommentaryKeepClearBelow() const { return nullptr; }
 };
 
 }  // namespace Zelt::App::UI

@@ -17,7 +17,9 @@ public:
     RectTransform* CommentableRectTransform() const override { return GetNode().GetRectTransform(); }
     const CommentaryEntryList* CommentableGlossaryIDs() const override { return &entries; }
     void Add(const std::string& id) { entries.Add(CommentaryEntry{id, Guid::Empty(), {}, {}}); }
+    RectTransform* CommentaryKeepClearBelow() const override { return keepClear; }
     CommentaryEntryList entries;
+    RectTransform* keepClear = nullptr;
 };
 
 class CommentaryPanelTest : public Testing::FaceFixture {
@@ -93,6 +95,25 @@ TEST_F(CommentaryPanelTest, BannersPastTheHeightLimitGoToTheSecondColumn) {
     ASSERT_EQ(second.size(), 2u);
     EXPECT_EQ(second[0]->GetNode().GetComponent<CommentaryBanner>()->NameText(), "語5");
     EXPECT_EQ(second[1]->GetNode().GetComponent<CommentaryBanner>()->NameText(), "語6");
+}
+
+// A long explanation rises rather than reach down over what its widget keeps clear below it (a
+// combatant's panel, to be clicked); without such a thing it hangs from the widget's corner.
+TEST_F(CommentaryPanelTest, ALongColumnRisesAboveWhatItsWidgetKeepsClear) {
+    SceneNode& below = FaceTemplates::Layout::Place(SceneNode::CreateUi("Below", canvas), {-200, -150}, {400, 100});
+    for (int i = 0; i < 4; ++i) widget->Add("kw_" + std::to_string(i));
+    Bind(widget);
+    const float top = widget->GetNode().GetRectTransform()->WorldCorners()[2].y;
+    const float hangs = panel->ContentRoot1()->Position().y;
+    EXPECT_FLOAT_EQ(hangs, top) << "it hangs from the widget's corner";
+    const float height = panel->ContentRoot1()->Rect().height;
+    const float clearTop = below.GetRectTransform()->WorldCorners()[1].y;
+    ASSERT_LT(hangs - height, clearTop) << "the fixture's column reaches down over the other node";
+
+    widget->keepClear = below.GetRectTransform();
+    Bind(nullptr);
+    Bind(widget);
+    EXPECT_GE(panel->ContentRoot1()->Position().y - panel->ContentRoot1()->Rect().height, clearTop - 0.5f);
 }
 
 TEST_F(CommentaryPanelTest, ARebindReturnsBannersAndAnEmptyWidgetHidesThePanel) {
