@@ -122,7 +122,8 @@ Engine::Task<> CardListViewer::ShowCardSelectTask(UI::DeckWindowTitleType deckWi
 
 // ---- MenuElementSelectorView ----
 
-SelectBorderView& SelectBorderView::Build(Engine::SceneNode& parent, Engine::Vector2 size, float margin) {
+SelectBorderView& SelectBorderView::Build(Engine::SceneNode& parent, Engine::Vector2 size, float margin,
+                                          Engine::Color color) {
     static const auto states = Engine::ClipSet::FromJson(R"({"default":"HideIdle","states":[
         {"name":"HideIdle","length":0},{"name":"Show","length":0.12},
         {"name":"ShowIdle","length":1,"loop":true},{"name":"Hide","length":0.12}]})");
@@ -144,7 +145,7 @@ SelectBorderView& SelectBorderView::Build(Engine::SceneNode& parent, Engine::Vec
     };
     for (const auto& edge : edges) {
         auto& image = PlaceUi(edge.name, node, edge.at, edge.size).AddComponent<Engine::Ui::Image>();
-        image.SetColor(Engine::Color(1.0f, 0.85f, 0.35f, 1.0f));
+        image.SetColor(color);
         image.SetRaycastTarget(false);
     }
     auto& player = node.AddComponent<Engine::ClipPlayer>(states);

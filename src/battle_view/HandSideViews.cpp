@@ -162,7 +162,11 @@ HandSideViews::HandSideViews(SceneNode& canvas, CardHandView& hand) {
     // submits.
     elementNode.AddComponent<Engine::Ui::Button>().SetEnabled(false);
     auto& element = elementNode.AddComponent<MenuElementSelectorView>();
-    element.SetParts(MenuElementSelectorView::MenuType::TurnEnd, nullptr);
+    // A white rim inside the face while the cursor is on the button, as the hand rings its card: the
+    // face's tint alone is missed by a player who walks the hand with the keys. Inside, so that it
+    // keeps clear of the guide just under the button.
+    auto& frame = SelectBorderView::Build(elementNode, {234.0f, 68.0f}, 16.0f, Color(1.0f, 1.0f, 1.0f, 1.0f));
+    element.SetParts(MenuElementSelectorView::MenuType::TurnEnd, &frame);
     Label(elementNode, {250.0f, 84.0f}, 36.0f).SetText(Mst::Detail::GlossaryName("d_turnend_confirm").Str());
     turnEnd.SetMenuElement(&element);
     turnEnd.GetNode().GetComponent<HudLook>()->SetTint(

@@ -374,10 +374,19 @@ TEST_F(HandSideViewsTest, TheTurnEndButtonMirrorsItsFocusAndReappliesItAfterASho
     EXPECT_TRUE(player->IsPlaying(TurnEndButtonView::k_highlight));
     EXPECT_EQ(sounds, 1);
     EXPECT_EQ(lastSound, "se_sys_Select");
+    // The cursor on the button rings it, as a raised card shows it on the hand.
+    auto* frame = button->GetNode().GetComponentInChildren<SelectBorderView>(Engine::IncludeInactive::Yes);
+    ASSERT_NE(frame, nullptr) << "the turn-end button has a focus frame";
+    auto* frameGroup = frame->GetNode().GetComponent<Engine::Ui::CanvasGroup>();
+    app.StepFrames(20);
+    EXPECT_TRUE(frame->GetNode().ActiveInHierarchy());
+    EXPECT_GT(frameGroup->Alpha(), 0.9f) << "the frame is drawn while the button has the focus";
     button->OnFocus(false, false);
     EXPECT_FALSE(element->IsSelected());
     EXPECT_TRUE(player->IsPlaying(UI::AnimatableUI::k_showIdle));
     EXPECT_EQ(sounds, 1);
+    app.StepFrames(20);
+    EXPECT_EQ(frameGroup->Alpha(), 0.0f) << "the frame goes with the focus";
 
     // A show request re-applies the focus one frame after the HUD's own show.
     button->OnFocus(true, false);
