@@ -387,6 +387,16 @@ TEST_F(HandSideViewsTest, TheTurnEndButtonMirrorsItsFocusAndReappliesItAfterASho
     EXPECT_EQ(sounds, 1);
     app.StepFrames(20);
     EXPECT_EQ(frameGroup->Alpha(), 0.0f) << "the frame goes with the focus";
+    auto* faceImage = element->GetNode().GetComponent<Engine::Ui::Image>();
+    const Engine::Color idle = faceImage->GetColor();
+    EXPECT_GT(idle.g, idle.r) << "the face is back to its idle tint";
+    // The turn ended and the next one began: the face leaves the ended turn's grey for its idle tint.
+    button->OnEnemyTurnStart();
+    app.StepFrames(20);
+    EXPECT_NE(faceImage->GetColor(), idle) << "the ended turn's look";
+    button->OnFocus(false, false);
+    app.StepFrames(20);
+    EXPECT_EQ(faceImage->GetColor(), idle) << "a new turn does not keep the ended turn's grey";
 
     // A show request re-applies the focus one frame after the HUD's own show.
     button->OnFocus(true, false);
