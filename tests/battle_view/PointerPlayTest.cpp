@@ -278,7 +278,8 @@ TEST_F(PointerPlayTest, TheGuideStandsClearOfThePilesAndHoldsItsHintsInEveryLang
     for (const char* language : {"ja", "en_US", "zh_TW", "zh_CN"}) {
         auto change = Language::ChangeLanguage(language);
         ASSERT_TRUE(app->StepUntil([&] { return change.IsDone(); }, 100));
-        for (Layer layer : {Layer::Hand, Layer::Target, Layer::HandChoice, Layer::SpecialCard, Layer::DeckTop}) {
+        for (Layer layer : {Layer::Hand, Layer::Target, Layer::HandChoice, Layer::SpecialCard, Layer::DeckTop,
+                           Layer::TurnEndButton}) {
             for (auto device : {InputManagement::KeyDevice::Keyboard, InputManagement::KeyDevice::Xbox}) {
                 const std::string hints = OperationGuideRootView::GuideText(layer, device);
                 EXPECT_LE(text->MeasurePreferred(hints, room.width, 0).y, room.height) << language << ": " << hints;
