@@ -61,6 +61,8 @@ class MenuElementSelectorView final : public BattleSelectableButtonHover, public
 public:
     static constexpr bool kCloneable = false;
     static constexpr const char* k_turnEndDialog = "d_turnend_confirm";
+    // How long the turn-end question shows before it takes a key.
+    static constexpr float k_turnEndDialogGuardSec = 0.3f;
     enum class MenuType : std::int32_t { Deck = 0, Cemetery = 1, Exclude = 2, TurnEnd = 3 };
 
     void SetParts(MenuType menuType, SelectBorderView* selectBorderView);
