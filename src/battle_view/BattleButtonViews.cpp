@@ -275,6 +275,13 @@ std::vector<KeyGuideEntry> LinesOf(GuideLayer layer) {
                     KeyGuide(HintKey::RightTrigger, "DECK_TITLE_BATTLE_CEMETERY"),
                     KeyGuide(HintKey::RightShoulder, "DECK_TITLE_BATTLE_EXCLUDE"),
                     KeyGuide(HintKey::Start, "BATTLE_GUIDE_MENU")};
+        case GuideLayer::TurnEndButton:
+            return {KeyGuide(HintKey::Submit, "BATTLE_GUIDE_END_TURN"), KeyGuide(HintKey::Cancel, "Common_Back"),
+                    KeyGuide(HintKey::West, "BATTLE_BUTTON_SPECIAL_CARD"),
+                    KeyGuide(HintKey::LeftTrigger, "DECK_TITLE_BATTLE_DECK"),
+                    KeyGuide(HintKey::RightTrigger, "DECK_TITLE_BATTLE_CEMETERY"),
+                    KeyGuide(HintKey::RightShoulder, "DECK_TITLE_BATTLE_EXCLUDE"),
+                    KeyGuide(HintKey::Start, "BATTLE_GUIDE_MENU")};
         case GuideLayer::Target:
             return {KeyGuide(HintKey::SelectHorizontal, "BATTLE_GUIDE_CHOOSE"),
                     KeyGuide(HintKey::Submit, "BATTLE_GUIDE_TARGET"), KeyGuide(HintKey::Cancel, "Common_Back")};
@@ -332,7 +339,12 @@ void OperationGuideRootView::Setup(IManageableBattleAction& manageable) {
     if (auto* hand = manageable.GetAction<PlayerThinkingHandAction>()) {
         m_subscriptions->Add(hand->OnChangedInputLayerAsObservable().Subscribe(
             [this](const std::optional<std::type_index>& layer) {
-                m_layer = LayerOf(layer);
+                m_inputLayer = LayerOf(layer);
+                Refresh();
+            }));
+        m_subscriptions->Add(hand->OnSelectedTurnEndButtonAsObservable().Subscribe(
+            [this](const PlayerThinkingHandAction::SelectedTurnEndButtonEvent& e) {
+                m_turnEndSelected = std::get<0>(e);
                 Refresh();
             }));
     }
@@ -341,6 +353,7 @@ void OperationGuideRootView::Setup(IManageableBattleAction& manageable) {
 }
 
 void OperationGuideRootView::Refresh() {
+    m_layer = m_inputLayer == Layer::Hand && m_turnEndSelected ? Layer::TurnEndButton : m_inputLayer;
     if (auto* guide = m_keyGuide.Get()) guide->SetEntries(LinesOf(m_layer));
 }
 

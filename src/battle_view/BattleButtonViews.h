@@ -138,8 +138,9 @@ class OperationGuideRootView final : public BattleHUD, public Helper::IViewIniti
 public:
     static constexpr bool kCloneable = false;
 
-    // What the player may be pressing for; the guide's lines follow it.
-    enum class Layer { None, Hand, Target, HandChoice, SpecialCard, DeckTop };
+    // What the player may be pressing for; the guide's lines follow it. TurnEndButton is the hand's
+    // layer with the cursor on the turn-end button, where the submit ends the turn.
+    enum class Layer { None, Hand, Target, HandChoice, SpecialCard, DeckTop, TurnEndButton };
 
     // The text the guide writes its lines on, through the shared key guide on the text's node.
     void SetText(Engine::Ui::Text* text);
@@ -161,6 +162,8 @@ private:
     Engine::Handle<Engine::Ui::Text> m_text;
     Engine::Handle<UI::KeyGuideText> m_keyGuide;
     Layer m_layer = Layer::None;
+    Layer m_inputLayer = Layer::None;
+    bool m_turnEndSelected = false;
     std::shared_ptr<Engine::CompositeDisposable> m_subscriptions = std::make_shared<Engine::CompositeDisposable>();
 };
 

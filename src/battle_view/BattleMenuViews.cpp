@@ -14,7 +14,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "ui/common/ClipStateFade.h"
+#include "core/input/InputSystemManager.h"
 #include "engine/runtime/Errors.h"
+#include "engine/task/Waits.h"
 #include "engine/runtime/Log.h"
 #include "ui/dialog/DialogManager.h"
 #include "ui/dialog/DialogTemplates.h"
@@ -122,7 +124,8 @@ Engine::Task<> CardListViewer::ShowCardSelectTask(UI::DeckWindowTitleType deckWi
 
 // ---- MenuElementSelectorView ----
 
-SelectBorderView& SelectBorderView::Build(Engine::SceneNode& parent, Engine::Vector2 size, float margin) {
+SelectBorderView& SelectBorderView::Build(Engine::SceneNode& parent, Engine::Vector2 size, float margin,
+                                          Engine::Color color) {
     static const auto states = Engine::ClipSet::FromJson(R"({"default":"HideIdle","states":[
         {"name":"HideIdle","length":0},{"name":"Show","length":0.12},
         {"name":"ShowIdle","length":1,"loop":true},{"name":"Hide","length":0.12}]})");
@@ -144,7 +147,7 @@ SelectBorderView& SelectBorderView::Build(Engine::SceneNode& parent, Engine::Vec
     };
     for (const auto& edge : edges) {
         auto& image = PlaceUi(edge.name, node, edge.at, edge.size).AddComponent<Engine::Ui::Image>();
-        image.SetColor(Engine::Color(1.0f, 0.85f, 0.35f, 1.0f));
+        image.SetColor(color);
         image.SetRaycastTarget(false);
     }
     auto& player = node.AddComponent<Engine::ClipPlayer>(states);
@@ -235,7 +238,16 @@ Engine::Task<> MenuElementSelectorView::OpenMenuTask() {
             // The battle scene brings no dialogs of its own.
             Dialog::DialogTemplates::EnsureDialogManager(GetNode());
             auto& dialog = Dialog::DialogManager::GetSystemDialog(k_turnEndDialog);
-            auto click = dialog.WaitClickTask(true, true, 0);
+            {
+                // The question is on the screen a moment before it takes a key: an Enter pressed with
+                // the click, or meant for a card, must not answer it unseen. Meanwhile the keys reach
+                // neither it nor the battle.
+                InputManagement::InputSystemManager::SwitchActionMapScope hold(Dialog::DialogWindowBase::k_actionMapName);
+                auto open = dialog.OpenTask();
+                co_await open;
+                co_await Engine::Delay(k_turnEndDialogGuardSec, DestroyToken());
+            }
+            auto click = dialog.WaitClickTask(false, true, 0);
             const int index = co_await click;
             if (index != 0) UIInputMessage::TurnEnd::Submit::Publish();
             break;

@@ -51,7 +51,8 @@ public:
     static constexpr bool kCloneable = false;
     // The highlight frame behind parent's other children: a bright rim, margin wider and higher than
     // size, that fades in and out with its show and hide states (its node stays active).
-    static SelectBorderView& Build(Engine::SceneNode& parent, Engine::Vector2 size, float margin);
+    static SelectBorderView& Build(Engine::SceneNode& parent, Engine::Vector2 size, float margin,
+                                   Engine::Color color = Engine::Color(1.0f, 0.85f, 0.35f, 1.0f));
     void Show() { UI::AnimatableUI::Show(false).Forget(); }
     void Hide() { UI::AnimatableUI::Hide(false).Forget(); }
 };
@@ -60,6 +61,8 @@ class MenuElementSelectorView final : public BattleSelectableButtonHover, public
 public:
     static constexpr bool kCloneable = false;
     static constexpr const char* k_turnEndDialog = "d_turnend_confirm";
+    // How long the turn-end question shows before it takes a key.
+    static constexpr float k_turnEndDialogGuardSec = 0.3f;
     enum class MenuType : std::int32_t { Deck = 0, Cemetery = 1, Exclude = 2, TurnEnd = 3 };
 
     void SetParts(MenuType menuType, SelectBorderView* selectBorderView);

@@ -150,10 +150,13 @@ HandSideViews::HandSideViews(SceneNode& canvas, CardHandView& hand) {
 
     // The turn-end button above the discard pile.
     auto& turnEnd = MakeHud<TurnEndButtonView>("TurnEndButtonView", root, {820.0f, -170.0f}, {250.0f, 84.0f});
+    // The idle look lasts while it is the look: a state without length would end at once, before the
+    // tint takes it, and leave the face in the focus's orange or the ended turn's grey.
+    static const auto looks = Engine::ClipSet::FromJson(R"({"states":[
+        {"name":"ShowIdle","length":1,"loop":true},{"name":"Highlight","length":0.2},
+        {"name":"Invalid","length":0.2}]})");
     auto& lookPlayer = PlaceUi("Look", turnEnd.GetNode(), {0.0f, 0.0f}, {10.0f, 10.0f})
-                           .AddComponent<Engine::ClipPlayer>(HudClips(
-                               {UI::AnimatableUI::k_showIdle, TurnEndButtonView::k_highlight, TurnEndButtonView::k_invalid},
-                               k_showSeconds));
+                           .AddComponent<Engine::ClipPlayer>(looks);
     turnEnd.SetLookPlayer(&lookPlayer);
     auto& elementNode = Stretch(SceneNode::CreateUi("MenuElement", &turnEnd.GetNode()));
     auto& face = elementNode.AddComponent<Engine::Ui::Image>();
@@ -162,7 +165,11 @@ HandSideViews::HandSideViews(SceneNode& canvas, CardHandView& hand) {
     // submits.
     elementNode.AddComponent<Engine::Ui::Button>().SetEnabled(false);
     auto& element = elementNode.AddComponent<MenuElementSelectorView>();
-    element.SetParts(MenuElementSelectorView::MenuType::TurnEnd, nullptr);
+    // A white rim inside the face while the cursor is on the button, as the hand rings its card: the
+    // face's tint alone is missed by a player who walks the hand with the keys. Inside, so that it
+    // keeps clear of the guide just under the button.
+    auto& frame = SelectBorderView::Build(elementNode, {234.0f, 68.0f}, 16.0f, Color(1.0f, 1.0f, 1.0f, 1.0f));
+    element.SetParts(MenuElementSelectorView::MenuType::TurnEnd, &frame);
     Label(elementNode, {250.0f, 84.0f}, 36.0f).SetText(Mst::Detail::GlossaryName("d_turnend_confirm").Str());
     turnEnd.SetMenuElement(&element);
     turnEnd.GetNode().GetComponent<HudLook>()->SetTint(

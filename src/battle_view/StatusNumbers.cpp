@@ -165,6 +165,15 @@ Engine::Task<> StatusNumbersView::Show(IStatusNumbersFollowable& followTarget, S
     if (k >= 1) co_await Engine::Delay(0.1f, ct);
     GetTransform().SetLocalPosition({position.x + m_shiftOffset.x * static_cast<float>(k),
                                      position.y + m_shiftOffset.y * static_cast<float>(k), 0.0f});
+    // Followed until the show ends, also when it ends by the view's destruction.
+    struct FollowScope {
+        Engine::Handle<StatusNumbersView> view;
+        ~FollowScope() {
+            if (auto* live = view.Get()) live->m_following = nullptr;
+        }
+    } follow{Engine::Handle<StatusNumbersView>(this)};
+    m_following = &followTarget;
+    m_shiftCount = k;
     const std::string state = StateName(showType);
     auto* player = m_clipPlayer.Get();
     if (player) player->Play(state);
@@ -179,6 +188,18 @@ Engine::Task<> StatusNumbersView::Show(IStatusNumbersFollowable& followTarget, S
     }
     if (player) co_await ClipPlayerExtensions::WaitForAnimationTask(*player, state, ct);
     followTarget.DecrementShowStatusCount();
+}
+
+void StatusNumbersView::PlaceAt(const IStatusNumbersFollowable& followTarget) {
+    const auto* point = followTarget.ShowPosition();
+    if (!point) return;
+    const Engine::Vector2 position = GetUIPosition(point->Position());
+    const auto k = static_cast<float>(m_shiftCount);
+    GetTransform().SetLocalPosition({position.x + m_shiftOffset.x * k, position.y + m_shiftOffset.y * k, 0.0f});
+}
+
+void StatusNumbersView::LateUpdate() {
+    if (m_following) PlaceAt(*m_following);
 }
 
 void StatusNumbersSpawner::RegisterTemplate() {

@@ -12,6 +12,7 @@
 #include "battle_view/TokenViews.h"
 #include "core/assets/PoolSpawnerBase.h"
 #include "engine/anim/ClipPlayer.h"
+#include "engine/render/VirtualCamera.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "engine/task/Task.h"
@@ -67,6 +68,9 @@ public:
     // The state name of a kind; a kind outside the enumeration is an out-of-range error.
     static std::string StateName(ShowType showType);
 
+    // After the battle camera has moved the field for the frame.
+    int ExecutionOrder() const override { return Engine::CameraExecutionOrder::kBrain + 100; }
+
     const std::vector<Engine::Handle<Engine::Ui::Text>>& Digits() const { return m_digits; }
     // The dark plate behind the written digits.
     Engine::RectTransform* Backing() const { return m_backing.Get(); }
@@ -79,9 +83,19 @@ public:
     // "複数生成された際にずらすオフセット値": the shift per number already shown on the same combatant.
     Engine::Vector2 m_shiftOffset{10.0f, -10.0f};
 
+protected:
+    // A placed number stays over its combatant's point while the camera leans in and back: left where
+    // the point was at its start, it would stand over another combatant once the field moves.
+    void LateUpdate() override;
+
 private:
     // Writes the digits of value into the slots; gives the highest slot written.
     int WriteDigits(int value);
+    void PlaceAt(const IStatusNumbersFollowable& followTarget);
+
+    // The target a placed number follows, and how many offsets it stands from the point.
+    IStatusNumbersFollowable* m_following = nullptr;
+    int m_shiftCount = 0;
 
     std::vector<Engine::Handle<Engine::Ui::Text>> m_digits;
     Engine::Handle<Engine::RectTransform> m_backing;

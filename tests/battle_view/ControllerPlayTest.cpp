@@ -114,6 +114,16 @@ TEST_F(ControllerPlayTest, TheOperationGuideShowsTheCurrentLayersButtonsForTheDe
     Press("RightArrow");
     EXPECT_EQ(guide->CurrentDevice(), InputManagement::KeyDevice::Keyboard);
     EXPECT_TRUE(has("[Tab] Menu")) << shown();
+
+    // Right past the last card puts the cursor on the turn-end button: Enter there ends the turn, and
+    // the guide says so instead of offering to play a card.
+    for (int i = 0; i < context->Hand().Count(); ++i) Press("RightArrow");
+    EXPECT_EQ(guide->CurrentLayer(), OperationGuideRootView::Layer::TurnEndButton);
+    EXPECT_TRUE(has("[Enter] End Turn\n")) << shown();
+    EXPECT_FALSE(has("Play the card")) << shown();
+    Press("Escape");
+    EXPECT_EQ(guide->CurrentLayer(), OperationGuideRootView::Layer::Hand);
+    EXPECT_TRUE(has("[Enter] Play the card\n")) << shown();
 }
 
 // The battle shows the run's money, and follows it when it changes (an enemy's theft, a card's gain).

@@ -374,10 +374,29 @@ TEST_F(HandSideViewsTest, TheTurnEndButtonMirrorsItsFocusAndReappliesItAfterASho
     EXPECT_TRUE(player->IsPlaying(TurnEndButtonView::k_highlight));
     EXPECT_EQ(sounds, 1);
     EXPECT_EQ(lastSound, "se_sys_Select");
+    // The cursor on the button rings it, as a raised card shows it on the hand.
+    auto* frame = button->GetNode().GetComponentInChildren<SelectBorderView>(Engine::IncludeInactive::Yes);
+    ASSERT_NE(frame, nullptr) << "the turn-end button has a focus frame";
+    auto* frameGroup = frame->GetNode().GetComponent<Engine::Ui::CanvasGroup>();
+    app.StepFrames(20);
+    EXPECT_TRUE(frame->GetNode().ActiveInHierarchy());
+    EXPECT_GT(frameGroup->Alpha(), 0.9f) << "the frame is drawn while the button has the focus";
     button->OnFocus(false, false);
     EXPECT_FALSE(element->IsSelected());
     EXPECT_TRUE(player->IsPlaying(UI::AnimatableUI::k_showIdle));
     EXPECT_EQ(sounds, 1);
+    app.StepFrames(20);
+    EXPECT_EQ(frameGroup->Alpha(), 0.0f) << "the frame goes with the focus";
+    auto* faceImage = element->GetNode().GetComponent<Engine::Ui::Image>();
+    const Engine::Color idle = faceImage->GetColor();
+    EXPECT_GT(idle.g, idle.r) << "the face is back to its idle tint";
+    // The turn ended and the next one began: the face leaves the ended turn's grey for its idle tint.
+    button->OnEnemyTurnStart();
+    app.StepFrames(20);
+    EXPECT_NE(faceImage->GetColor(), idle) << "the ended turn's look";
+    button->OnFocus(false, false);
+    app.StepFrames(20);
+    EXPECT_EQ(faceImage->GetColor(), idle) << "a new turn does not keep the ended turn's grey";
 
     // A show request re-applies the focus one frame after the HUD's own show.
     button->OnFocus(true, false);

@@ -170,6 +170,35 @@ TEST_F(PointerPlayTest, OneClickOnEndTurnRightAfterThePointerArrivesAsksForTheTu
         << "the turn-end confirmation opened on the first click";
 }
 
+// The turn-end question takes no key before it has been on the screen a moment: an Enter pressed with
+// the click neither answers it nor reaches the battle, and an Enter after that answers with the first
+// button, the one that ends the turn.
+TEST_F(PointerPlayTest, TheTurnEndQuestionTakesNoEnterPressedBeforeItWasSeen) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(context, nullptr);
+    auto* element = Engine::FindFirst<TurnEndButtonView>()->GetNode().GetComponentInChildren<MenuElementSelectorView>();
+    ASSERT_NE(element, nullptr);
+    int turnEnds = 0;
+    subscriptions->Add(context->GetAction<PlayerThinkingHandAction>()->OnTurnEndAsObservable().Subscribe(
+        [&](const bool&) { ++turnEnds; }));
+    Engine::Ui::PointerInput::Instance().MoveTo(
+        Engine::Ui::RectMath::ScreenRect(*element->GetNode().GetRectTransform()).Center());
+    app->StepFrames(5);
+    Click(1);
+    auto& dialog = Dialog::DialogManager::GetSystemDialog();
+    ASSERT_TRUE(dialog.Root() && dialog.Root()->ActiveInHierarchy()) << "the question is shown at once";
+    script->Tap("Keyboard/Enter", 2);
+    app->StepFrames(6);
+    EXPECT_TRUE(dialog.Root()->ActiveInHierarchy()) << "an Enter pressed with the click left the question open";
+    EXPECT_EQ(turnEnds, 0);
+    app->StepFrames(30);
+    ASSERT_TRUE(dialog.IsWaiting());
+    script->Tap("Keyboard/Enter", 2);
+    app->StepFrames(40);
+    EXPECT_FALSE(dialog.IsWaiting());
+    EXPECT_EQ(turnEnds, 1) << "the first button ends the turn";
+}
+
 // With several enemies the pointer chooses the target on their panels: its arrival focuses an enemy,
 // a click plays the card at it.
 TEST_F(PointerPlayTest, ThePointerChoosesTheTargetAmongSeveralEnemiesOnTheirPanels) {
@@ -278,7 +307,8 @@ TEST_F(PointerPlayTest, TheGuideStandsClearOfThePilesAndHoldsItsHintsInEveryLang
     for (const char* language : {"ja", "en_US", "zh_TW", "zh_CN"}) {
         auto change = Language::ChangeLanguage(language);
         ASSERT_TRUE(app->StepUntil([&] { return change.IsDone(); }, 100));
-        for (Layer layer : {Layer::Hand, Layer::Target, Layer::HandChoice, Layer::SpecialCard, Layer::DeckTop}) {
+        for (Layer layer : {Layer::Hand, Layer::Target, Layer::HandChoice, Layer::SpecialCard, Layer::DeckTop,
+                           Layer::TurnEndButton}) {
             for (auto device : {InputManagement::KeyDevice::Keyboard, InputManagement::KeyDevice::Xbox}) {
                 const std::string hints = OperationGuideRootView::GuideText(layer, device);
                 EXPECT_LE(text->MeasurePreferred(hints, room.width, 0).y, room.height) << language << ": " << hints;

@@ -262,6 +262,39 @@ TEST_F(StatusNumbersTest, NumbersOnOneCombatantStandAnOffsetApartAndTheNextOneAf
     EXPECT_NEAR(at.y, p.y, 0.01f);
 }
 
+TEST_F(StatusNumbersTest, AShowingNumberStaysOverItsCombatantWhileTheFieldMovesUnderIt) {
+    // The camera leans in by moving the field with the combatants on it; the numbers stand on a
+    // canvas of their own.
+    auto& fieldNode = PlaceUi("Moving", *canvas, {0.0f, 0.0f}, {10.0f, 10.0f});
+    auto& point = PlaceUi("Point", fieldNode, {-300.0f, 80.0f}, {10.0f, 10.0f});
+    auto& view = StatusNumbersView::Build(PlaceUi("Number", *canvas, {0.0f, 0.0f}, {200.0f, 80.0f}));
+    FakeTarget target(point.GetTransform());
+    target.count = 1;  // one number already showing: this one stands an offset away
+    auto show = view.Show(target, ShowType::Buff, 5, {});
+    app.StepFrames(8);
+    struct Move {
+        Engine::Vector2 pan;
+        float zoom;
+    };
+    const std::vector<Move> moves = {{{400.0f, -60.0f}, 1.4f}, {{200.0f, 0.0f}, 1.1f}, {{0.0f, 0.0f}, 1.0f}};
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.pan.x);
+        fieldNode.GetRectTransform()->SetAnchoredPosition(move.pan);
+        fieldNode.GetTransform().SetLocalScale({move.zoom, move.zoom, 1.0f});
+        app.StepFrames(1);
+        const auto local = canvas->GetTransform().InverseTransformPoint(point.GetTransform().Position());
+        const auto at = view.GetTransform().LocalPosition();
+        EXPECT_NEAR(at.x, local.x + 10.0f, 0.01f);
+        EXPECT_NEAR(at.y, local.y - 10.0f, 0.01f);
+    }
+    ASSERT_TRUE(app.StepUntil([&] { return show.IsDone(); }, 120));
+    // Once its show has ended the number no longer moves with the combatant.
+    const auto left = view.GetTransform().LocalPosition();
+    fieldNode.GetRectTransform()->SetAnchoredPosition({500.0f, 0.0f});
+    app.StepFrames(2);
+    EXPECT_NEAR(view.GetTransform().LocalPosition().x, left.x, 0.01f);
+}
+
 TEST_F(StatusNumbersTest, StatusEffectNumbersShowTheAppliedValueWithTheTypesIconAndZeroShowsNothing) {
     auto none = Effect(StatusAffects::BuffType::AttackUp, 0);
     auto& quiet = TaskHandlerPool::Rent();
