@@ -1018,6 +1018,26 @@ TEST(ShippedMasterTexts, CharmsGoByTheStringTablesWordInEveryLanguage) {
     }
 }
 
+TEST(ShippedMasterTexts, ChineseTextTablesCallACardByTheScreensWord) {
+    // Every screen says 卡牌; an event's choices and lines saying 卡片 read as some other thing.
+    const char* chinese[] = {"zh-TW", "zh-CN"};
+    int checked = 0;
+    for (const auto& file : fs::directory_iterator(SourceDir() / "content/locale")) {
+        if (file.path().extension() != ".json") continue;
+        const Json table = ReadJson(file.path());
+        if (!table.is_object() || !table.contains("entries")) continue;
+        for (const auto& [key, texts] : table["entries"].items()) {
+            for (const char* code : chinese) {
+                if (!texts.contains(code) || !texts[code].is_string()) continue;
+                ++checked;
+                const std::string text = texts[code].get<std::string>();
+                EXPECT_EQ(text.find("卡片"), std::string::npos) << file.path().filename().string() << " " << key << " " << code << ": " << text;
+            }
+        }
+    }
+    EXPECT_GT(checked, 0) << "the Chinese text tables were read";
+}
+
 TEST(ShippedMasterTexts, AGlossaryNameNeverShowsTheIdItNames) {
     // "Voice: tirwen" showed the player an ID; a name is a text of its own language.
     const Json rows = ReadJson(SourceDir() / "content/master/Glossary.json");
