@@ -1049,6 +1049,15 @@ void DrawBackdrop(Raster& r, const std::string& motif, const std::string& words,
     s.Render(r, 0.0f, 0.0f, W, Rgba{}, 0.0f);
 }
 
+// A character's outfit by its words: the night garb in blue with stars, the mantle in moss; empty for
+// the everyday clothes and for creatures (a moss crab keeps its shell).
+std::string Outfit(const std::string& motif, const std::string& words) {
+    if (motif != "witch" && motif != "broch" && motif != "merchant") return {};
+    if (words.find("star") != std::string::npos) return "stars";
+    if (words.find("moss") != std::string::npos) return "moss";
+    return {};
+}
+
 SDL_Surface* DrawKey(const std::string& key, const std::string& kind, Look look, int width, int height) {
     // Stages are drawn at the screen's size (magnified pictures show seams), so without supersampling.
     const int super = look == Look::Backdrop ? 1 : kSuper;
@@ -1114,7 +1123,20 @@ SDL_Surface* DrawKey(const std::string& key, const std::string& kind, Look look,
         case Look::Figure: {
             const std::string words = Words(key, kind);
             const bool boss = words.find("boss") != std::string::npos;
-            Figure(s, d.motif, d.hue, h, boss);
+            const std::string outfit = Outfit(d.motif, words);
+            const bool stars = outfit == "stars", moss = outfit == "moss";
+            Figure(s, d.motif, stars ? 225.0f : moss ? 105.0f : d.hue, h, boss);
+            if (stars) {
+                for (const Pt p : {Pt{0.44f, 0.56f}, Pt{0.57f, 0.7f}, Pt{0.6f, 0.52f}}) {
+                    s.SetTransform(0.0f, 0.11f, {0.5f, 0.5f}, {p.x - 0.5f, p.y - 0.5f});
+                    Symbol(s, "star", FromHsv(50, 0.7f, 1.0f), kWhite, dark);
+                }
+                s.ResetTransform();
+            }
+            if (moss) {
+                s.P({{0.34f, 0.46f}, {0.66f, 0.46f}, {0.74f, 0.72f}, {0.26f, 0.72f}}, FromHsv(100, 0.55f, 0.45f));
+                for (float x : {0.3f, 0.4f, 0.5f, 0.6f, 0.7f}) s.C(x, 0.72f, 0.045f, FromHsv(90, 0.6f, 0.6f), false);
+            }
             s.Render(r, ox, oy, side, dark, 0.015f);
             break;
         }
@@ -1169,7 +1191,11 @@ unsigned Hash(const std::string& text) {
     return h;
 }
 
-std::string MotifOf(const std::string& key, const std::string& kind, Look look) { return Choose(key, kind, look).motif; }
+std::string MotifOf(const std::string& key, const std::string& kind, Look look) {
+    const std::string motif = Choose(key, kind, look).motif;
+    const std::string outfit = look == Look::Figure ? Outfit(motif, Words(key, kind)) : std::string();
+    return outfit.empty() ? motif : motif + "+" + outfit;
+}
 
 // The stage loader puts a stage picture together from this many tiles a side.
 constexpr int kStageTiles = 4;
@@ -1186,7 +1212,8 @@ const std::vector<ImageField>& DefaultFields() {
         {"Enemy", "Icon", 128, 128, Look::Figure, "Category,Rank"},
         {"Character", "Icon", 128, 128, Look::Figure},
         {"Costume", "Prefab", 256, 256, Look::Figure, "CharacterID"},
-        {"Costume", "Icon", 128, 128, Look::Figure, "CharacterID"},
+        // A costume's icon wears its model's outfit (the model's key names it).
+        {"Costume", "Icon", 128, 128, Look::Figure, "CharacterID,Prefab"},
         {"CostumeSet", "Prefab", 256, 256, Look::Figure, "CharacterID"},
         {"ShopChara", "Prefab", 256, 256, Look::Figure, "CharacterID"},
         {"Glossary", "Icon", 64, 64, Look::Icon},

@@ -346,6 +346,31 @@ TEST(ArtGenContent, ACharmIsDrawnByItsNameBeforeItsAbility) {
     for (const auto& c : cases) EXPECT_EQ(MotifOf(c.key, c.ability, Look::Picture), c.motif) << c.key;
 }
 
+// A costume's icon wears the outfit of its model, and costumes of different models look different in
+// the closet and the rewards.
+TEST(ArtGenContent, ACostumesIconWearsItsModelsOutfit) {
+    const auto& fields = DefaultFields();
+    const auto icon = std::find_if(fields.begin(), fields.end(), [](const ImageField& f) { return f.table == "Costume" && f.field == "Icon"; });
+    ASSERT_NE(icon, fields.end());
+    std::map<std::string, std::string> modelOfMotif;
+    for (const auto& row : Shipped::Table("Costume")) {
+        const std::string key = row["Icon"], model = row["Prefab"], character = row["CharacterID"];
+        const std::string motif = MotifOf(key, character + " " + model, icon->look);
+        EXPECT_EQ(motif, MotifOf(model, character, Look::Figure)) << key;
+        const auto [it, fresh] = modelOfMotif.emplace(motif, model);
+        EXPECT_EQ(it->second, model) << key << " looks like the costume of " << it->second;
+    }
+    struct Case {
+        const char* key;
+        const char* kind;
+        const char* motif;
+    };
+    for (const Case& c : {Case{"Costume/CH_tirwen_star01", "tirwen", "witch+stars"}, Case{"Costume/CH_tirwen_moss01", "tirwen", "witch+moss"},
+                          Case{"Costume/CH_broch_star01", "broch", "broch+stars"},
+                          Case{"Enemies/enemy_moss_crab", "Kani Normal", "crab"}})  // a creature wears no outfit
+        EXPECT_EQ(MotifOf(c.key, c.kind, Look::Figure), c.motif) << c.key;
+}
+
 // The treasure, rest, shop and event scenes stand on the mission's background: it must be the landscape
 // the mission's battles stand on (a cave area's treasure is not in the sunny hills).
 TEST(ArtGenContent, AMissionsBackgroundIsTheLandscapeOfItsBattles) {
