@@ -242,6 +242,8 @@ const Motif* FindMotif(const std::vector<Motif>& table, const std::string& words
 // Icons: the map's node kinds, the intents and the statuses, in match order (longer words first).
 const std::vector<Motif>& IconMotifs() {
     static const std::vector<Motif> table = {
+        // the treasure scene's box itself, before the map node's badge of it
+        {"treasurebox", "box", 35},
         // the commission board's stamp, before the "clear" of the map's node
         {"stamp", "stamp", 355},
         // statuses first: some hold a node's or an intent's word ("restraint", "attackdown", "debuffskip")
@@ -281,6 +283,20 @@ const std::vector<Motif>& PictureMotifs() {
         {"discard", "card", 190},    {"energy", "bolt", 55},     {"poison", "drop", 110},     {"money", "coin", 45},
         {"discount", "coin", 50},    {"enhance", "up", 30},      {"hide", "eye", 265},        {"keep", "lock", 240},
         {"lock", "lock", 245},       {"assign", "flag", 140},    {"charm", "star", 300}};
+    return table;
+}
+
+// A charm is drawn as the thing it is, by its key's words (more specific words first: the tide's bell
+// before the gold one, the lantern before its ember), so no two charms of one ability look alike.
+const std::vector<Motif>& CharmMotifs() {
+    static const std::vector<Motif> table = {
+        {"wick_ring", "wickring", 40}, {"wick", "candle", 35},     {"tooth", "fang", 110},     {"teapot", "teapot", 160},
+        {"lantern", "lantern", 30},    {"ember", "ember", 15},     {"acorn", "acorn", 90},     {"flint", "flint", 215},
+        {"collar", "collar", 345},     {"metronome", "metronome", 60}, {"horn", "horn", 25}, {"tide", "wave", 190},
+        {"bell", "bell", 50},          {"flash", "bolt", 250},     {"crest", "shield", 0},     {"blindfold", "blindfold", 275},
+        {"sleepless", "moon", 240},    {"cloak", "cloak", 120},    {"map", "scroll", 40},      {"quill", "quill", 200},
+        {"loom", "spool", 225},        {"drum", "drum", 10},       {"pouch", "bag", 150},      {"storm", "cloud", 230},
+        {"hearth", "fire", 20}};
     return table;
 }
 
@@ -528,6 +544,135 @@ void Symbol(Sketch& s, const std::string& name, Rgba fill, Rgba accent, Rgba dar
         for (int i = 0; i < 4; ++i)
             s.E(0.4f + 0.06f * static_cast<float>(i), 0.3f + 0.13f * static_cast<float>(i), 0.32f - 0.05f * static_cast<float>(i),
                 0.08f, fill);
+    } else if (name == "teapot") {
+        s.E(0.48f, 0.6f, 0.27f, 0.22f, fill);
+        s.L(0.74f, 0.58f, 0.9f, 0.38f, 0.07f, fill);
+        for (int i = 0; i < 8; ++i) {
+            const float a0 = -1.57f + static_cast<float>(i) * 0.39f, a1 = a0 + 0.39f;
+            s.L(0.22f + 0.12f * std::cos(a0) * -1.0f, 0.58f + 0.13f * std::sin(a0), 0.22f + 0.12f * std::cos(a1) * -1.0f,
+                0.58f + 0.13f * std::sin(a1), 0.05f, fill);
+        }
+        s.E(0.48f, 0.38f, 0.17f, 0.05f, accent);
+        s.C(0.48f, 0.31f, 0.05f, accent);
+        s.R(0.24f, 0.62f, 0.72f, 0.66f, accent, false);
+    } else if (name == "acorn") {
+        s.E(0.5f, 0.6f, 0.22f, 0.26f, FromHsv(32, 0.55f, 0.8f));
+        s.E(0.5f, 0.38f, 0.27f, 0.12f, FromHsv(28, 0.6f, 0.45f));
+        s.L(0.5f, 0.26f, 0.56f, 0.14f, 0.05f, FromHsv(28, 0.6f, 0.4f));
+        s.C(0.42f, 0.6f, 0.05f, FromHsv(35, 0.3f, 0.95f), false);
+    } else if (name == "ember") {
+        s.P({{0.2f, 0.66f}, {0.3f, 0.38f}, {0.52f, 0.28f}, {0.76f, 0.38f}, {0.82f, 0.64f}, {0.62f, 0.8f}, {0.34f, 0.8f}},
+            FromHsv(15, 0.35f, 0.4f));
+        s.P({{0.36f, 0.6f}, {0.5f, 0.4f}, {0.66f, 0.58f}, {0.52f, 0.7f}}, FromHsv(22, 0.9f, 1.0f), false);
+        s.C(0.5f, 0.56f, 0.06f, FromHsv(50, 0.8f, 1.0f), false);
+    } else if (name == "flint") {
+        s.P({{0.2f, 0.8f}, {0.3f, 0.42f}, {0.56f, 0.3f}, {0.66f, 0.52f}, {0.5f, 0.82f}}, FromHsv(220, 0.12f, 0.55f));
+        star(0.74f, 0.26f, 0.14f, 0.05f, 4, FromHsv(48, 0.9f, 1.0f));
+        star(0.84f, 0.46f, 0.07f, 0.025f, 4, FromHsv(48, 0.9f, 1.0f));
+    } else if (name == "collar") {
+        ring(0.5f, 0.42f, 0.3f, 0.09f, FromHsv(20, 0.55f, 0.45f));
+        s.R(0.38f, 0.7f, 0.62f, 0.78f, fill);
+        s.C(0.38f, 0.7f, 0.06f, fill);
+        s.C(0.38f, 0.78f, 0.06f, fill);
+        s.C(0.62f, 0.7f, 0.06f, fill);
+        s.C(0.62f, 0.78f, 0.06f, fill);
+    } else if (name == "candle") {
+        s.R(0.36f, 0.42f, 0.64f, 0.88f, fill);
+        s.L(0.5f, 0.42f, 0.5f, 0.3f, 0.06f, dark);
+        s.E(0.5f, 0.2f, 0.07f, 0.11f, FromHsv(30, 0.85f, 1.0f));
+        s.E(0.5f, 0.23f, 0.03f, 0.05f, FromHsv(52, 0.7f, 1.0f), false);
+        s.E(0.42f, 0.5f, 0.04f, 0.07f, accent, false);
+    } else if (name == "metronome") {
+        s.P({{0.3f, 0.88f}, {0.42f, 0.14f}, {0.58f, 0.14f}, {0.7f, 0.88f}}, FromHsv(25, 0.5f, 0.55f));
+        s.P({{0.38f, 0.8f}, {0.46f, 0.3f}, {0.54f, 0.3f}, {0.62f, 0.8f}}, fill, false);
+        s.L(0.5f, 0.76f, 0.66f, 0.2f, 0.04f, dark, false);
+        s.R(0.58f, 0.4f, 0.66f, 0.47f, dark, false);
+    } else if (name == "horn") {
+        s.P({{0.14f, 0.3f}, {0.3f, 0.22f}, {0.6f, 0.5f}, {0.86f, 0.62f}, {0.84f, 0.8f}, {0.52f, 0.66f}, {0.2f, 0.42f}}, fill);
+        s.E(0.85f, 0.71f, 0.06f, 0.1f, accent);
+        s.L(0.3f, 0.3f, 0.44f, 0.46f, 0.04f, accent, false);
+    } else if (name == "bell") {
+        s.P({{0.22f, 0.76f}, {0.32f, 0.5f}, {0.34f, 0.32f}, {0.5f, 0.18f}, {0.66f, 0.32f}, {0.68f, 0.5f}, {0.78f, 0.76f}},
+            FromHsv(46, 0.75f, 0.95f));
+        s.R(0.18f, 0.74f, 0.82f, 0.8f, FromHsv(40, 0.75f, 0.75f));
+        s.C(0.5f, 0.86f, 0.07f, FromHsv(40, 0.75f, 0.75f));
+        s.L(0.5f, 0.18f, 0.5f, 0.1f, 0.05f, FromHsv(40, 0.75f, 0.75f));
+    } else if (name == "blindfold") {
+        s.E(0.5f, 0.5f, 0.4f, 0.24f, fill);
+        s.C(0.5f, 0.5f, 0.17f, accent, false);
+        s.R(0.06f, 0.42f, 0.94f, 0.58f, FromHsv(0, 0.0f, 0.2f));
+        s.L(0.84f, 0.58f, 0.9f, 0.84f, 0.05f, FromHsv(0, 0.0f, 0.2f));
+    } else if (name == "moon") {
+        // A crescent: the outer arc round the left, back along a smaller arc further right.
+        std::vector<Pt> crescent;
+        for (int i = 0; i <= 16; ++i) {
+            const float a = 0.9f + static_cast<float>(i) * (4.5f / 16.0f);
+            crescent.push_back({0.48f + 0.34f * std::cos(a), 0.5f + 0.34f * std::sin(a)});
+        }
+        for (int i = 16; i >= 0; --i) {
+            const float a = 1.2f + static_cast<float>(i) * (3.9f / 16.0f);
+            crescent.push_back({0.62f + 0.26f * std::cos(a), 0.47f + 0.26f * std::sin(a)});
+        }
+        s.P(crescent, FromHsv(52, 0.35f, 1.0f));
+        star(0.72f, 0.66f, 0.08f, 0.035f, 5, fill);
+    } else if (name == "cloak") {
+        s.P({{0.38f, 0.16f}, {0.62f, 0.16f}, {0.82f, 0.86f}, {0.18f, 0.86f}}, FromHsv(105, 0.5f, 0.5f));
+        s.E(0.5f, 0.2f, 0.14f, 0.08f, FromHsv(105, 0.55f, 0.38f));
+        for (float x : {0.3f, 0.5f, 0.7f}) s.C(x, 0.82f, 0.07f, FromHsv(95, 0.6f, 0.7f), false);
+        s.C(0.5f, 0.28f, 0.04f, accent, false);
+    } else if (name == "scroll") {
+        s.R(0.2f, 0.24f, 0.8f, 0.76f, FromHsv(42, 0.3f, 0.95f));
+        s.E(0.2f, 0.5f, 0.06f, 0.28f, FromHsv(35, 0.4f, 0.8f));
+        s.E(0.8f, 0.5f, 0.06f, 0.28f, FromHsv(35, 0.4f, 0.8f));
+        s.L(0.32f, 0.64f, 0.46f, 0.4f, 0.025f, dark, false);
+        s.L(0.46f, 0.4f, 0.58f, 0.58f, 0.025f, dark, false);
+        s.L(0.62f, 0.56f, 0.7f, 0.64f, 0.03f, FromHsv(0, 0.85f, 0.85f), false);
+        s.L(0.7f, 0.56f, 0.62f, 0.64f, 0.03f, FromHsv(0, 0.85f, 0.85f), false);
+    } else if (name == "quill") {
+        s.P({{0.22f, 0.86f}, {0.5f, 0.42f}, {0.84f, 0.1f}, {0.7f, 0.44f}, {0.36f, 0.72f}}, fill);
+        s.L(0.22f, 0.86f, 0.7f, 0.3f, 0.025f, dark, false);
+        s.C(0.22f, 0.88f, 0.04f, dark);
+    } else if (name == "lantern") {
+        s.R(0.38f, 0.16f, 0.62f, 0.24f, dark);
+        s.L(0.5f, 0.16f, 0.5f, 0.08f, 0.04f, dark);
+        s.R(0.32f, 0.24f, 0.68f, 0.76f, FromHsv(45, 0.6f, 1.0f));
+        s.E(0.5f, 0.52f, 0.08f, 0.14f, FromHsv(25, 0.9f, 1.0f), false);
+        s.L(0.32f, 0.24f, 0.32f, 0.76f, 0.04f, dark, false);
+        s.L(0.68f, 0.24f, 0.68f, 0.76f, 0.04f, dark, false);
+        s.R(0.28f, 0.76f, 0.72f, 0.86f, dark);
+    } else if (name == "spool") {
+        s.R(0.22f, 0.16f, 0.78f, 0.24f, FromHsv(28, 0.5f, 0.55f));
+        s.R(0.22f, 0.76f, 0.78f, 0.84f, FromHsv(28, 0.5f, 0.55f));
+        s.R(0.32f, 0.24f, 0.68f, 0.76f, FromHsv(220, 0.55f, 0.9f));
+        for (float y : {0.32f, 0.42f, 0.52f, 0.62f, 0.7f}) s.L(0.32f, y, 0.68f, y + 0.04f, 0.02f, fill, false);
+        s.L(0.68f, 0.6f, 0.88f, 0.9f, 0.025f, FromHsv(220, 0.55f, 0.9f), false);
+    } else if (name == "wave") {
+        for (int row = 0; row < 2; ++row) {
+            const float y = 0.46f + 0.2f * static_cast<float>(row);
+            for (int i = 0; i < 12; ++i) {
+                const float x0 = 0.12f + 0.064f * static_cast<float>(i), x1 = x0 + 0.064f;
+                s.L(x0, y + 0.06f * std::sin(x0 * 14.0f), x1, y + 0.06f * std::sin(x1 * 14.0f), 0.07f, FromHsv(195, 0.6f, 0.95f));
+            }
+        }
+        s.P({{0.38f, 0.18f}, {0.44f, 0.34f}, {0.56f, 0.34f}, {0.62f, 0.18f}}, FromHsv(46, 0.75f, 0.95f));
+        s.C(0.5f, 0.36f, 0.03f, FromHsv(40, 0.75f, 0.75f));
+    } else if (name == "drum") {
+        s.R(0.2f, 0.4f, 0.8f, 0.76f, FromHsv(5, 0.65f, 0.75f));
+        s.E(0.5f, 0.76f, 0.3f, 0.08f, FromHsv(5, 0.65f, 0.75f));
+        s.E(0.5f, 0.4f, 0.3f, 0.09f, fill);
+        for (float x : {0.3f, 0.5f, 0.7f}) s.L(x, 0.48f, x + 0.08f, 0.76f, 0.02f, fill, false);
+        s.L(0.56f, 0.34f, 0.82f, 0.1f, 0.04f, FromHsv(30, 0.5f, 0.5f));
+        s.C(0.83f, 0.09f, 0.045f, fill);
+    } else if (name == "cloud") {
+        s.C(0.36f, 0.42f, 0.16f, FromHsv(220, 0.15f, 0.7f));
+        s.C(0.58f, 0.36f, 0.2f, FromHsv(220, 0.15f, 0.7f));
+        s.E(0.5f, 0.5f, 0.32f, 0.12f, FromHsv(220, 0.15f, 0.7f));
+        s.P({{0.52f, 0.56f}, {0.38f, 0.76f}, {0.5f, 0.76f}, {0.42f, 0.94f}, {0.64f, 0.7f}, {0.53f, 0.7f}, {0.6f, 0.56f}},
+            FromHsv(52, 0.85f, 1.0f));
+    } else if (name == "wickring") {
+        ring(0.5f, 0.58f, 0.3f, 0.09f, FromHsv(45, 0.7f, 0.95f));
+        s.L(0.5f, 0.28f, 0.5f, 0.2f, 0.03f, dark);
+        s.E(0.5f, 0.14f, 0.05f, 0.08f, FromHsv(30, 0.85f, 1.0f));
     } else {
         star(0.5f, 0.53f, 0.42f, 0.18f, 5, fill);
     }
@@ -817,6 +962,8 @@ Drawing Choose(const std::string& key, const std::string& kind, Look look) {
             return {look, std::move(motif), hue};
         }
         case Look::Picture: {
+            if (words.rfind("charm_", 0) == 0)
+                if (const Motif* m = FindMotif(CharmMotifs(), words.substr(0, words.find(' ')))) return {look, m->symbol, m->hue};
             // A row's kind (a category, an ability list) comes before the key's own words.
             const Motif* m = FindMotif(PictureMotifs(), Lower(kind));
             if (!m) m = FindMotif(PictureMotifs(), words);
@@ -902,6 +1049,15 @@ void DrawBackdrop(Raster& r, const std::string& motif, const std::string& words,
     s.Render(r, 0.0f, 0.0f, W, Rgba{}, 0.0f);
 }
 
+// A character's outfit by its words: the night garb in blue with stars, the mantle in moss; empty for
+// the everyday clothes and for creatures (a moss crab keeps its shell).
+std::string Outfit(const std::string& motif, const std::string& words) {
+    if (motif != "witch" && motif != "broch" && motif != "merchant") return {};
+    if (words.find("star") != std::string::npos) return "stars";
+    if (words.find("moss") != std::string::npos) return "moss";
+    return {};
+}
+
 SDL_Surface* DrawKey(const std::string& key, const std::string& kind, Look look, int width, int height) {
     // Stages are drawn at the screen's size (magnified pictures show seams), so without supersampling.
     const int super = look == Look::Backdrop ? 1 : kSuper;
@@ -919,6 +1075,12 @@ SDL_Surface* DrawKey(const std::string& key, const std::string& kind, Look look,
                 // Ink on paper: no badge under it and no outline round it.
                 Symbol(s, "stamp", FromHsv(d.hue, 0.85f, 0.8f), kWhite, dark);
                 s.Render(r, ox, oy, side, dark, 0.0f);
+                break;
+            }
+            if (d.motif == "box") {
+                // A prop on the stage: the chest in wood and brass, no badge under it.
+                Symbol(s, "chest", FromHsv(25, 0.6f, 0.6f), FromHsv(d.hue, 0.75f, 0.95f), FromHsv(20, 0.7f, 0.2f));
+                s.Render(r, ox, oy, side, FromHsv(20, 0.7f, 0.2f), 0.015f);
                 break;
             }
             if (d.motif == "ring") {
@@ -961,7 +1123,20 @@ SDL_Surface* DrawKey(const std::string& key, const std::string& kind, Look look,
         case Look::Figure: {
             const std::string words = Words(key, kind);
             const bool boss = words.find("boss") != std::string::npos;
-            Figure(s, d.motif, d.hue, h, boss);
+            const std::string outfit = Outfit(d.motif, words);
+            const bool stars = outfit == "stars", moss = outfit == "moss";
+            Figure(s, d.motif, stars ? 225.0f : moss ? 105.0f : d.hue, h, boss);
+            if (stars) {
+                for (const Pt p : {Pt{0.44f, 0.56f}, Pt{0.57f, 0.7f}, Pt{0.6f, 0.52f}}) {
+                    s.SetTransform(0.0f, 0.11f, {0.5f, 0.5f}, {p.x - 0.5f, p.y - 0.5f});
+                    Symbol(s, "star", FromHsv(50, 0.7f, 1.0f), kWhite, dark);
+                }
+                s.ResetTransform();
+            }
+            if (moss) {
+                s.P({{0.34f, 0.46f}, {0.66f, 0.46f}, {0.74f, 0.72f}, {0.26f, 0.72f}}, FromHsv(100, 0.55f, 0.45f));
+                for (float x : {0.3f, 0.4f, 0.5f, 0.6f, 0.7f}) s.C(x, 0.72f, 0.045f, FromHsv(90, 0.6f, 0.6f), false);
+            }
             s.Render(r, ox, oy, side, dark, 0.015f);
             break;
         }
@@ -1016,7 +1191,11 @@ unsigned Hash(const std::string& text) {
     return h;
 }
 
-std::string MotifOf(const std::string& key, const std::string& kind, Look look) { return Choose(key, kind, look).motif; }
+std::string MotifOf(const std::string& key, const std::string& kind, Look look) {
+    const std::string motif = Choose(key, kind, look).motif;
+    const std::string outfit = look == Look::Figure ? Outfit(motif, Words(key, kind)) : std::string();
+    return outfit.empty() ? motif : motif + "+" + outfit;
+}
 
 // The stage loader puts a stage picture together from this many tiles a side.
 constexpr int kStageTiles = 4;
@@ -1033,7 +1212,8 @@ const std::vector<ImageField>& DefaultFields() {
         {"Enemy", "Icon", 128, 128, Look::Figure, "Category,Rank"},
         {"Character", "Icon", 128, 128, Look::Figure},
         {"Costume", "Prefab", 256, 256, Look::Figure, "CharacterID"},
-        {"Costume", "Icon", 128, 128, Look::Figure, "CharacterID"},
+        // A costume's icon wears its model's outfit (the model's key names it).
+        {"Costume", "Icon", 128, 128, Look::Figure, "CharacterID,Prefab"},
         {"CostumeSet", "Prefab", 256, 256, Look::Figure, "CharacterID"},
         {"ShopChara", "Prefab", 256, 256, Look::Figure, "CharacterID"},
         {"Glossary", "Icon", 64, 64, Look::Icon},
@@ -1084,6 +1264,8 @@ const std::vector<CodeKey>& DefaultCodeKeys() {
         {"BattleBG/Picture/home.png", Look::Backdrop, 1920, 1080, kStageTiles},
         // The enemy list's icon for an enemy without one.
         {"EnemyIcon/EN_orange_normal01.png", Look::Figure, 128, 128},
+        // The box the treasure scene opens.
+        {"Treasure/TreasureBox.png", Look::Icon, 256, 256},
         // The stamp on a cleared commission's detail.
         {"CommissionIcon/Stamp_Clear.png", Look::Icon, 192, 192},
     };

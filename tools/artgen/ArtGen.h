@@ -86,7 +86,7 @@ Result Generate(const Options& options);
 unsigned Hash(const std::string& text);
 
 // What a key draws as, by its words: the symbol of an icon or picture, the silhouette of a figure,
-// the landscape of a backdrop. Exposed so a test can tell kinds apart without reading pixels.
+// the landscape of a backdrop (a character's outfit after a "+": "witch+stars"). Exposed so a test can tell kinds apart without reading pixels.
 std::string MotifOf(const std::string& key, const std::string& kind, Look look);
 
 }  // namespace Zelt::Tools::ArtGen

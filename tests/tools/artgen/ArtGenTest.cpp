@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "artgen/ArtGen.h"
@@ -290,6 +292,106 @@ TEST_F(ArtGenTest, AStageSunStandsBelowTheStatusBarWithinOneTile) {
         const int tiles = 4;  // a stage's tiles across and down, as the build cuts them
         EXPECT_EQ(left * tiles / w, right * tiles / w) << "across a column seam";
         EXPECT_EQ(top * tiles / h, bottom * tiles / h) << "across a row seam";
+    }
+}
+
+}  // namespace
+}  // namespace Zelt::Tools::ArtGen
+
+namespace Zelt::Tools::ArtGen {
+namespace {
+
+namespace Shipped {
+
+nlohmann::json Table(const std::string& name) {
+    std::ifstream in(std::filesystem::path(ZELT_TEST_SOURCE_DIR) / "content/master" / (name + ".json"));
+    return nlohmann::json::parse(in);
+}
+
+}  // namespace Shipped
+
+// A charm's picture is the thing it is: charms of one ability kind (two heals, two wards) must still be
+// told apart in the status bar, so no two shipped charms, nor two special cards, share a drawing.
+TEST(ArtGenContent, NoTwoCharmsOrSpecialCardsShareAPicture) {
+    const auto& fields = DefaultFields();
+    for (const char* table : {"Charm", "SpecialCard"}) {
+        const auto field = std::find_if(fields.begin(), fields.end(), [&](const ImageField& f) { return f.table == table; });
+        ASSERT_NE(field, fields.end()) << table;
+        std::map<std::string, std::string> byMotif;
+        for (const auto& row : Shipped::Table(table)) {
+            const std::string key = row[field->field];
+            const std::string kind = field->kindField.empty() ? "" : row.value(field->kindField, std::string());
+            const std::string motif = MotifOf(key, kind, field->look);
+            const auto [it, fresh] = byMotif.emplace(motif, key);
+            EXPECT_TRUE(fresh) << key << " draws the same " << motif << " as " << it->second;
+        }
+    }
+}
+
+TEST(ArtGenContent, ACharmIsDrawnByItsNameBeforeItsAbility) {
+    struct Case {
+        const char* key;
+        const char* ability;
+        const char* motif;
+    };
+    const Case cases[] = {
+        {"Charms/charm_acorn.png", "ca_maxhp_8", "acorn"},        // not the heal's heart
+        {"Charms/charm_teapot.png", "ca_heal_end", "teapot"},     // nor this one's
+        {"Charms/charm_thick_wick.png", "ca_defenseup_ward", "candle"},  // not the ward's shield
+        {"Charms/charm_wick_ring.png", "ca_ward_turn1", "wickring"},     // nor the wick's candle
+        {"Charms/charm_lab_tide_bell.png", "ca_lab_ward_step", "wave"},  // not the gold bell
+        {"Charms/charm_golden_bell.png", "ca_money_20", "bell"},
+        {"Charms/charm_unknown.png", "ca_heal_end", "heart"},     // no object in the name: by the ability
+    };
+    for (const auto& c : cases) EXPECT_EQ(MotifOf(c.key, c.ability, Look::Picture), c.motif) << c.key;
+}
+
+// A costume's icon wears the outfit of its model, and costumes of different models look different in
+// the closet and the rewards.
+TEST(ArtGenContent, ACostumesIconWearsItsModelsOutfit) {
+    const auto& fields = DefaultFields();
+    const auto icon = std::find_if(fields.begin(), fields.end(), [](const ImageField& f) { return f.table == "Costume" && f.field == "Icon"; });
+    ASSERT_NE(icon, fields.end());
+    std::map<std::string, std::string> modelOfMotif;
+    for (const auto& row : Shipped::Table("Costume")) {
+        const std::string key = row["Icon"], model = row["Prefab"], character = row["CharacterID"];
+        const std::string motif = MotifOf(key, character + " " + model, icon->look);
+        EXPECT_EQ(motif, MotifOf(model, character, Look::Figure)) << key;
+        const auto [it, fresh] = modelOfMotif.emplace(motif, model);
+        EXPECT_EQ(it->second, model) << key << " looks like the costume of " << it->second;
+    }
+    struct Case {
+        const char* key;
+        const char* kind;
+        const char* motif;
+    };
+    for (const Case& c : {Case{"Costume/CH_tirwen_star01", "tirwen", "witch+stars"}, Case{"Costume/CH_tirwen_moss01", "tirwen", "witch+moss"},
+                          Case{"Costume/CH_broch_star01", "broch", "broch+stars"},
+                          Case{"Enemies/enemy_moss_crab", "Kani Normal", "crab"}})  // a creature wears no outfit
+        EXPECT_EQ(MotifOf(c.key, c.kind, Look::Figure), c.motif) << c.key;
+}
+
+// The treasure, rest, shop and event scenes stand on the mission's background: it must be the landscape
+// the mission's battles stand on (a cave area's treasure is not in the sunny hills).
+TEST(ArtGenContent, AMissionsBackgroundIsTheLandscapeOfItsBattles) {
+    std::map<std::string, std::string> battleStage;
+    for (const auto& row : Shipped::Table("Battle")) battleStage[row["ID"]] = row["Background"];
+    std::map<std::string, std::set<std::string>> missionsOfGroup;
+    for (const auto& row : Shipped::Table("MissionLevel")) missionsOfGroup[row["GroupID"]].insert(row["MissionID"]);
+    std::map<std::string, std::set<std::string>> battleMotifs;
+    for (const auto& row : Shipped::Table("MissionNode")) {
+        const auto stage = battleStage.find(row["StageID"]);
+        if (stage == battleStage.end()) continue;
+        for (const auto& mission : missionsOfGroup[row["GroupID"]])
+            battleMotifs[mission].insert(MotifOf("BattleBG/Picture/" + stage->second + ".png", "", Look::Backdrop));
+    }
+    const auto missions = Shipped::Table("Mission");
+    ASSERT_FALSE(missions.empty());
+    for (const auto& row : missions) {
+        const std::string mission = row["MissionID"];
+        const auto motif = MotifOf("BattleBG/Picture/" + row["Background"].get<std::string>() + ".png", "", Look::Backdrop);
+        ASSERT_FALSE(battleMotifs[mission].empty()) << mission;
+        EXPECT_TRUE(battleMotifs[mission].contains(motif)) << mission << " stands on " << motif;
     }
 }
 

@@ -24,6 +24,7 @@
 #include "sound_settings/sound/SystemSE.h"
 #include "sound_settings/sound/SystemVoice.h"
 #include "ui/common/TemplateLayout.h"
+#include "ui/faces/FaceSupport.h"
 #include "ui/panels/CharacterViews.h"
 
 namespace Zelt::App::Treasure {
@@ -58,8 +59,14 @@ Engine::Task<> TreasureProc::OnStartInGameScene() {
     title.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
     title.SetText(Reward::Widgets::UiText("UI_REWARD_TITLE_TREASURE"));
     m_title = &title.GetNode();
-    auto box = Reward::Widgets::MakeButton<UI::SelectableButtonHover>("OpenButton", canvas, {0.0f, -40.0f}, {420.0f, 300.0f},
-                                                                     Engine::Color(0.55f, 0.38f, 0.16f, 1.0f), 48.0f);
+    // The box on the stage: its picture over a veiled plate, the caption beneath it.
+    auto box = Reward::Widgets::MakeButton<UI::SelectableButtonHover>("OpenButton", canvas, {0.0f, -40.0f}, {420.0f, 380.0f},
+                                                                     Engine::Color(0.12f, 0.08f, 0.04f, 0.55f), 44.0f);
+    auto& chest = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Box", &box.button->GetNode()), {0.0f, 40.0f}, {280.0f, 280.0f});
+    auto& chestImage = chest.AddComponent<Engine::Ui::Image>();
+    chestImage.SetRaycastTarget(false);
+    chest.SetActive(false);
+    UI::TemplateLayout::Place(box.text->GetNode(), {0.0f, -145.0f}, {396.0f, 70.0f});
     box.text->SetText(Reward::Widgets::UiText("UI_TREASURE_OPEN"));
     m_button = box.button;
     box.button->GetNode().SetActive(false);
@@ -67,6 +74,8 @@ Engine::Task<> TreasureProc::OnStartInGameScene() {
 
     auto platform = stage.TryLoadPlatform(m_args ? m_args->Background() : std::string());
     co_await platform;
+    auto picture = UI::Faces::FaceImages::LoadPictureTask(Engine::Handle<Engine::Ui::Image>(&chestImage), k_boxPictureKey);
+    if (co_await picture) chest.SetActive(true);
     auto setup = character.TrySetupTask(Run::PartnerModelAddress(m_map->CostumeID()), "TreasureProc");
     co_await setup;
 

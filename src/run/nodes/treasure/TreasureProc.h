@@ -30,6 +30,8 @@ public:
     static constexpr const char* k_entryVoiceGroupID = "treasure_voice_entry";
     static constexpr const char* k_boxOpenPreVoiceGroupID = "treasure_voice_in";
     static constexpr const char* k_boxOpenVoiceGroupID = "treasure_voice_open";
+    // The box's picture on the open button.
+    static constexpr const char* k_boxPictureKey = "Treasure/TreasureBox.png";
 
     std::string GetSceneName() const override { return SceneManagement::SceneName::k_Treasure; }
     Engine::Task<> OnStartInGameScene() override;
