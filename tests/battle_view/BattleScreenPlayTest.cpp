@@ -51,6 +51,26 @@ protected:
         EXPECT_EQ(enemies[0]->Health().CurrentValue(), enemies[0]->Health().Max());
     }
 
+    // The figure of enemy `index`, or null.
+    TokenViewBase* FigureOf(int index) {
+        for (auto* view : Engine::FindAll<TokenViewBase>())
+            if (view->Guid() == context->FieldEnemies()[index]->Guid()) return view;
+        return nullptr;
+    }
+    // The pointer comes to rest where the figure stands while the figure is aside; then the figure
+    // comes back under it, as the leaning camera slides it. Where the pointer rests.
+    Engine::Vector2 SlideUnderARestingPointer(TokenViewBase& figure) {
+        auto& shown = figure.ShowPosition()->GetNode().GetTransform();
+        const auto home = shown.LocalPosition();
+        const auto where = Testing::ScreenRectOf(shown.GetNode()).Center();
+        shown.SetLocalPosition({home.x + 4000.0f, home.y, home.z});
+        Engine::Ui::PointerInput::Instance().MoveTo(where);
+        app->StepFrames(3);
+        shown.SetLocalPosition(home);
+        app->StepFrames(3);
+        return where;
+    }
+
     static std::vector<Engine::Rect> ShownBanners() {
         std::vector<Engine::Rect> banners;
         for (auto* banner : Engine::FindAll<UI::CommentaryBannerBase>())
@@ -142,25 +162,13 @@ TEST_F(BattleScreenPlayTest, AClickOnAnEnemysFigureWhileTheCameraLeansInChoosesI
 TEST_F(BattleScreenPlayTest, AFigureSlidUnderARestingPointerLeavesTheHandToTheKeys) {
     OpenBattleToFirstTurn();
     ASSERT_NE(context, nullptr);
-    auto& enemies = context->FieldEnemies();
-    ASSERT_GE(enemies.Count(), 2);
-    TokenViewBase* figure = nullptr;
-    for (auto* view : Engine::FindAll<TokenViewBase>())
-        if (view->Guid() == enemies[0]->Guid()) figure = view;
+    ASSERT_GE(context->FieldEnemies().Count(), 2);
+    TokenViewBase* figure = FigureOf(0);
     ASSERT_TRUE(figure && figure->ShowPosition());
     auto* panel = StatusViewOf(*figure);
     ASSERT_TRUE(panel && panel->GetStatusSelectorView());
-    auto& shown = figure->ShowPosition()->GetNode().GetTransform();
-    const auto home = shown.LocalPosition();
-    const auto where = Testing::ScreenRectOf(shown.GetNode()).Center();
-
-    // The pointer comes to rest where the figure will be, while the figure stands aside.
-    shown.SetLocalPosition({home.x + 4000.0f, home.y, home.z});
+    const auto where = SlideUnderARestingPointer(*figure);
     auto& pointer = Engine::Ui::PointerInput::Instance();
-    pointer.MoveTo(where);
-    app->StepFrames(3);
-    shown.SetLocalPosition(home);
-    app->StepFrames(3);
     EXPECT_FALSE(panel->GetStatusSelectorView()->IsFrameShown()) << "the figure slid under a resting pointer";
     ASSERT_TRUE(AimFirstStrike()) << "the keys still play the hand's card";
     Press("Escape");
@@ -174,21 +182,11 @@ TEST_F(BattleScreenPlayTest, AFigureSlidUnderARestingPointerLeavesTheHandToTheKe
 TEST_F(BattleScreenPlayTest, AClickOnAFigureSlidUnderARestingPointerChoosesIt) {
     OpenBattleToFirstTurn();
     ASSERT_NE(context, nullptr);
-    auto& enemies = context->FieldEnemies();
-    ASSERT_GE(enemies.Count(), 2);
-    TokenViewBase* figure = nullptr;
-    for (auto* view : Engine::FindAll<TokenViewBase>())
-        if (view->Guid() == enemies[1]->Guid()) figure = view;
+    ASSERT_GE(context->FieldEnemies().Count(), 2);
+    TokenViewBase* figure = FigureOf(1);
     ASSERT_TRUE(figure && figure->ShowPosition());
     ASSERT_TRUE(AimFirstStrike()) << "the strike waits for its target";
-    auto& shown = figure->ShowPosition()->GetNode().GetTransform();
-    const auto home = shown.LocalPosition();
-    const auto where = Testing::ScreenRectOf(shown.GetNode()).Center();
-    shown.SetLocalPosition({home.x + 4000.0f, home.y, home.z});
-    Engine::Ui::PointerInput::Instance().MoveTo(where);
-    app->StepFrames(3);
-    shown.SetLocalPosition(home);
-    app->StepFrames(3);
+    SlideUnderARestingPointer(*figure);
     ASSERT_TRUE(played.empty());
     Click(150);
     ExpectStrikeOnSecondEnemyOnly();

@@ -353,6 +353,12 @@ protected:
                 if (n->Parent() == &hand->Root()->GetNode()) return n->GetTransform().GetSiblingIndex();
         return -1;
     }
+    // The keys take the focus far enough that the lifted card leaves the pointer on another one;
+    // the card under the pointer, or -1.
+    int MoveTheKeysOffTheCardUnderThePointer() {
+        for (int i = 0; i < 3 && CardUnderPointer() == hand->FocusIndex(); ++i) Press("RightArrow");
+        return CardUnderPointer();
+    }
     CardHandView* hand = nullptr;
 };
 
@@ -372,9 +378,7 @@ TEST_F(PointerRelaidHandTest, TheCardThatSlidUnderARestingPointerTakesItsClicks)
 
 TEST_F(PointerRelaidHandTest, ANudgeOnACardUnderARestingPointerFocusesIt) {
     PlayTheDrawCardAndRest();
-    // The keys take the focus far enough that the lifted card leaves the pointer on another one.
-    for (int i = 0; i < 3 && CardUnderPointer() == hand->FocusIndex(); ++i) Press("RightArrow");
-    const int under = CardUnderPointer();
+    const int under = MoveTheKeysOffTheCardUnderThePointer();
     ASSERT_GE(under, 0);
     ASSERT_NE(hand->FocusIndex(), under);
     auto& pointer = Engine::Ui::PointerInput::Instance();
@@ -388,8 +392,7 @@ TEST_F(PointerRelaidHandTest, ANudgeOnACardUnderARestingPointerFocusesIt) {
 // Moved away by the keys, the card under a resting pointer still answers a click without a nudge.
 TEST_F(PointerRelaidHandTest, AClickOnACardUnderARestingPointerPlaysIt) {
     PlayTheDrawCardAndRest();
-    for (int i = 0; i < 3 && CardUnderPointer() == hand->FocusIndex(); ++i) Press("RightArrow");
-    const int under = CardUnderPointer();
+    const int under = MoveTheKeysOffTheCardUnderThePointer();
     ASSERT_GE(under, 0);
     ASSERT_NE(hand->FocusIndex(), under);
     Click();

@@ -45,6 +45,15 @@ protected:
         return nlohmann::json::parse(in);
     }
 
+    // A drawn picture as RGBA pixels (the caller frees it), or null when it cannot be read.
+    SDL_Surface* LoadRgba(const std::filesystem::path& relative) const {
+        SDL_Surface* loaded = IMG_Load((m_options.outDir / relative).string().c_str());
+        if (!loaded) return nullptr;
+        SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        return image;
+    }
+
     std::filesystem::path m_root;
     Options m_options;
 };
@@ -66,10 +75,8 @@ TEST_F(ArtGenTest, DrawsEveryKeyAtItsSizeAndListsIt) {
         const bool card = key.starts_with("Cards/");
         EXPECT_EQ(path, card ? key : key + ".png");
 
-        SDL_Surface* loaded = IMG_Load((m_options.outDir / path).string().c_str());
-        ASSERT_NE(loaded, nullptr) << IMG_GetError();
-        SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
+        SDL_Surface* image = LoadRgba(path);
+        ASSERT_NE(image, nullptr) << IMG_GetError();
         EXPECT_EQ(image->w, card ? 64 : 32);
         EXPECT_EQ(image->h, card ? 48 : 32);
         // Not one flat colour: the border and shapes differ from the background.
@@ -129,10 +136,8 @@ TEST_F(ArtGenTest, PicturesCarryNoKeyText) {
     Write("master/Card.json", R"([{"ID":"a","Image":"Cards/card_with_a_long_key_name.png"}])");
     m_options.fields = {{"Card", "Image", 256, 192}};
     ASSERT_EQ(Generate(m_options).images.size(), 1u);
-    SDL_Surface* loaded = IMG_Load((m_options.outDir / "Cards/card_with_a_long_key_name.png").string().c_str());
-    ASSERT_NE(loaded, nullptr) << IMG_GetError();
-    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    SDL_Surface* image = LoadRgba("Cards/card_with_a_long_key_name.png");
+    ASSERT_NE(image, nullptr) << IMG_GetError();
     const auto* pixels = static_cast<const Uint8*>(image->pixels);
     int darkBand = 0;
     for (int y = image->h - 30; y < image->h - 8; ++y) {
@@ -155,10 +160,8 @@ TEST_F(ArtGenTest, IconKeysAreDrawnAsRoundBadgesOverAClearBackground) {
     ASSERT_EQ(result.images.size(), 2u);
     for (const auto& [key, size] : {std::pair{"BuffIcon/AttackUp.png", 48}, {"NextEventIcon/Next_Attack.png", 40}}) {
         SCOPED_TRACE(key);
-        SDL_Surface* loaded = IMG_Load((m_options.outDir / key).string().c_str());
-        ASSERT_NE(loaded, nullptr) << IMG_GetError();
-        SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
+        SDL_Surface* image = LoadRgba(key);
+        ASSERT_NE(image, nullptr) << IMG_GetError();
         EXPECT_EQ(image->w, size);
         const auto* pixels = static_cast<const Uint8*>(image->pixels);
         auto alpha = [&](int x, int y) { return pixels[y * image->pitch + x * 4 + 3]; };
@@ -225,10 +228,8 @@ TEST_F(ArtGenTest, AStagePictureIsCutIntoTiles) {
     for (const auto& image : result.images) {
         EXPECT_EQ(image.width, 32);
         EXPECT_EQ(image.height, 18);
-        SDL_Surface* loaded = IMG_Load((m_options.outDir / image.path).string().c_str());
-        ASSERT_NE(loaded, nullptr) << IMG_GetError();
-        SDL_Surface* tile = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
+        SDL_Surface* tile = LoadRgba(image.path);
+        ASSERT_NE(tile, nullptr) << IMG_GetError();
         // A stage is opaque everywhere: nothing of the scene's flat ground shows through.
         const auto* pixels = static_cast<const Uint8*>(tile->pixels);
         for (int y = 0; y < tile->h; ++y)
@@ -246,10 +247,8 @@ TEST_F(ArtGenTest, ABossStageDrawsNoGoldCrown) {
     ASSERT_EQ(Generate(m_options).images.size(), std::size(stages));
     for (const char* key : stages) {
         SCOPED_TRACE(key);
-        SDL_Surface* loaded = IMG_Load((m_options.outDir / key).string().c_str());
-        ASSERT_NE(loaded, nullptr) << IMG_GetError();
-        SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
+        SDL_Surface* image = LoadRgba(key);
+        ASSERT_NE(image, nullptr) << IMG_GetError();
         const auto* pixels = static_cast<const Uint8*>(image->pixels);
         int gold = 0;
         for (int y = 0; y < image->h; ++y)
@@ -271,10 +270,8 @@ TEST_F(ArtGenTest, AStageSunStandsBelowTheStatusBarWithinOneTile) {
     ASSERT_EQ(Generate(m_options).images.size(), std::size(stages));
     for (const char* key : stages) {
         SCOPED_TRACE(key);
-        SDL_Surface* loaded = IMG_Load((m_options.outDir / key).string().c_str());
-        ASSERT_NE(loaded, nullptr) << IMG_GetError();
-        SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
+        SDL_Surface* image = LoadRgba(key);
+        ASSERT_NE(image, nullptr) << IMG_GetError();
         const auto* pixels = static_cast<const Uint8*>(image->pixels);
         // The sky: the upper half (a rest stage's fire burns below it in the sun's colours).
         int top = image->h, bottom = -1, left = image->w, right = -1;
