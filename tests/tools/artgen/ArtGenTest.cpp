@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <nlohmann/json.hpp>
@@ -45,6 +46,12 @@ protected:
         return nlohmann::json::parse(in);
     }
 
+    // Draws the stage pictures alone, at 320x180.
+    void DrawStages(std::initializer_list<const char*> stages) {
+        m_options.fields = {};
+        for (const char* key : stages) m_options.codeKeys.push_back({key, Look::Backdrop, 320, 180, 1});
+        ASSERT_EQ(Generate(m_options).images.size(), stages.size());
+    }
     // A drawn picture as RGBA pixels (the caller frees it), or null when it cannot be read.
     SDL_Surface* LoadRgba(const std::filesystem::path& relative) const {
         SDL_Surface* loaded = IMG_Load((m_options.outDir / relative).string().c_str());
@@ -240,11 +247,9 @@ TEST_F(ArtGenTest, AStagePictureIsCutIntoTiles) {
 
 // A boss's stage draws no gold crown: beside the boss it reads as a mark of the screen's, not as scenery.
 TEST_F(ArtGenTest, ABossStageDrawsNoGoldCrown) {
-    m_options.fields = {};
-    const char* stages[] = {"BattleBG/Picture/Stage_Hollow_Throne.png", "BattleBG/Picture/Stage_Spires_Crown.png",
-                            "BattleBG/Picture/Stage_Spires_Top.png"};
-    for (const char* key : stages) m_options.codeKeys.push_back({key, Look::Backdrop, 320, 180, 1});
-    ASSERT_EQ(Generate(m_options).images.size(), std::size(stages));
+    const auto stages = {"BattleBG/Picture/Stage_Hollow_Throne.png", "BattleBG/Picture/Stage_Spires_Crown.png",
+                         "BattleBG/Picture/Stage_Spires_Top.png"};
+    ASSERT_NO_FATAL_FAILURE(DrawStages(stages));
     for (const char* key : stages) {
         SCOPED_TRACE(key);
         SDL_Surface* image = LoadRgba(key);
@@ -264,10 +269,8 @@ TEST_F(ArtGenTest, ABossStageDrawsNoGoldCrown) {
 // The sun of a sky stage stands clear of the run's status bar along the top of the screen, within one
 // of the picture's tiles: a stage magnified by a camera shows the tiles' seams.
 TEST_F(ArtGenTest, AStageSunStandsBelowTheStatusBarWithinOneTile) {
-    m_options.fields = {};
-    const char* stages[] = {"BattleBG/Picture/bg_vale1_rest.png", "BattleBG/Picture/Stage_Spires.png"};
-    for (const char* key : stages) m_options.codeKeys.push_back({key, Look::Backdrop, 320, 180, 1});
-    ASSERT_EQ(Generate(m_options).images.size(), std::size(stages));
+    const auto stages = {"BattleBG/Picture/bg_vale1_rest.png", "BattleBG/Picture/Stage_Spires.png"};
+    ASSERT_NO_FATAL_FAILURE(DrawStages(stages));
     for (const char* key : stages) {
         SCOPED_TRACE(key);
         SDL_Surface* image = LoadRgba(key);
