@@ -47,7 +47,17 @@ using SceneManagement::SceneTransitionManager;
 void WindowStage::SetSpeakerName(const std::string& speaker) {
     if (auto* text = name.Get()) text->SetText(speaker);
     // Narration has no name plate.
-    if (auto* plate = namePlate.Get()) plate->SetActive(!speaker.empty());
+    auto* plate = namePlate.Get();
+    if (!plate) return;
+    plate->SetActive(!speaker.empty());
+    if (speaker.empty()) return;
+    // Over the box's left or right end, on the speaker's side; a voice off the stage speaks from the left.
+    if (auto* rect = plate->GetRectTransform()) {
+        const float side = speakerSide ? speakerSide(speaker) : 0.0f;
+        Engine::Vector2 at = rect->AnchoredPosition();
+        at.x = side > 0.0f ? k_namePlateX : -k_namePlateX;
+        rect->SetAnchoredPosition(at);
+    }
 }
 
 void WindowStage::SetText(const std::string& text) {
@@ -163,7 +173,8 @@ void EventProc::BuildView() {
         *this);
 
     auto& box = MakePanel("TextBox", canvas, {0.0f, -370.0f}, {1640.0f, 290.0f}, Engine::Color(0.02f, 0.03f, 0.05f, 0.9f));
-    auto& plate = MakePanel("NamePlate", box, {-600.0f, 170.0f}, {400.0f, 70.0f}, Engine::Color(0.78f, 0.56f, 0.24f, 1.0f));
+    auto& plate = MakePanel("NamePlate", box, {-WindowStage::k_namePlateX, 170.0f}, {400.0f, 70.0f},
+                            Engine::Color(0.78f, 0.56f, 0.24f, 1.0f));
     auto& name = MakeText("SpeakerName", plate, {0.0f, 0.0f}, {380.0f, 64.0f}, 40.0f);
     name.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
     auto& line = MakeText("Line", box, {0.0f, -10.0f}, {1520.0f, 230.0f}, 44.0f);
@@ -174,6 +185,23 @@ void EventProc::BuildView() {
     cursor.SetText("▼");
     m_stage.box = &box;
     m_stage.namePlate = &plate;
+    // A staged character is the speaker when its master name is the shown name.
+    const Engine::Handle<Engine::SceneNode> centre(points[1]);
+    m_stage.speakerSide = [self, centre](const std::string& speaker) {
+        auto* proc = self.Get();
+        auto* middle = centre.Get();
+        const auto& table = Mst::MstMemoryManager::Character();
+        if (!proc || !middle || !table) return 0.0f;
+        for (const std::string& id : proc->m_resources.InstanceNames()) {
+            if (!proc->m_resources.GetCharacterData(id)) continue;
+            Engine::SceneNode* model = proc->m_resources.GetInstance(id);
+            if (!model || !model->ActiveInHierarchy()) continue;
+            auto row = table->FindByID(Mst::MstString(id));
+            if (!row || row->Name().Str() != speaker) continue;
+            return model->GetTransform().Position().x - middle->GetTransform().Position().x;
+        }
+        return 0.0f;
+    };
     m_stage.name = &name;
     m_stage.line = &line;
     m_stage.cursor = &cursor.GetNode();

@@ -28,8 +28,13 @@ namespace Zelt::App::Event {
 // The stage in the window: the text box (name plate, line, cursor) and the one-button dialog.
 class WindowStage final : public IEventStage {
 public:
+    // How far the name plate stands from the text box's centre, left or right.
+    static constexpr float k_namePlateX = 600.0f;
     Engine::Handle<Engine::SceneNode> box, namePlate, cursor;
     Engine::Handle<Engine::Ui::Text> name, line;
+    // Where the named speaker stands: below 0 left of the stage's centre, above 0 right of it, 0 when
+    // no staged character goes by that name. The name plate stands on the speaker's side.
+    std::function<float(const std::string& speaker)> speakerSide;
     void SetSpeakerName(const std::string& speaker) override;
     void SetText(const std::string& text) override;
     void SetTextBoxActive(bool active) override;

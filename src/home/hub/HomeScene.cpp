@@ -144,6 +144,20 @@ UI::SelectableUIGroup& AddGroup(SceneNode& node, const std::vector<HomeButton*>&
     return group;
 }
 
+// A window that takes the focus leaves it, closing, on its own hidden widget: the widget that had it
+// before gets it back, so the screen shows again what Enter acts on. A screen that moved the focus
+// meanwhile keeps its choice.
+void GiveFocusBack(const Engine::Handle<SceneNode>& before) {
+    auto& events = Engine::Ui::EventSystem::Instance();
+    const SceneNode* now = events.CurrentSelected();
+    SceneNode* restore = before.Get();
+    if (!restore || !restore->ActiveInHierarchy() || (now && now->ActiveInHierarchy())) return;
+    if (auto* widget = restore->GetComponent<UI::SelectableUIBase>())
+        widget->Selected(false);
+    else
+        events.SetSelected(restore);
+}
+
 }  // namespace
 
 void HpGaugeView::Setup(int maxHp) {
@@ -168,6 +182,7 @@ void HomeWindowView::BindKey(KeyOf key, int code, std::function<bool()> conditio
 void HomeWindowView::BindClick(Engine::Ui::Button* button, int code) { m_clicks.push_back({button, code}); }
 
 Task<int> HomeWindowView::RunTask(HomeButton* focus, std::function<bool(int)> stayOpen, std::function<void(int)> onStay) {
+    const Engine::Handle<SceneNode> before(Engine::Ui::EventSystem::Instance().CurrentSelected());
     Input::InputSystemManager::SwitchActionMapScope scope(m_actionMapName);
     const Input::InputActionGroup& actions = scope.ActionGroup();
     if (auto* root = m_root.Get()) root->SetActive(true);
@@ -231,6 +246,7 @@ Task<int> HomeWindowView::RunTask(HomeButton* focus, std::function<bool(int)> st
     subscriptions.Dispose();
     if (auto* root = m_root.Get()) root->SetActive(false);
     scope.Dispose();
+    GiveFocusBack(before);
     co_return answer;
 }
 
@@ -412,20 +428,9 @@ Task<int> HomeDialogViewController::OpenUnimplementedTask() {
 Task<int> HomeDialogViewController::OpenTask(Request request) {
     // The system dialog is shared: a second request waits until the first is answered.
     auto turn = co_await m_queue.LockAsync();
-    // The dialog takes the focus and, closing, leaves it on its hidden button: the widget that had it
-    // gets it back, so the screen shows again what Enter acts on. A screen that moved the focus
-    // meanwhile keeps its choice.
-    auto& events = Engine::Ui::EventSystem::Instance();
-    const Engine::Handle<SceneNode> before(events.CurrentSelected());
+    const Engine::Handle<SceneNode> before(Engine::Ui::EventSystem::Instance().CurrentSelected());
     const int answer = co_await m_show(std::move(request));
-    const SceneNode* now = events.CurrentSelected();
-    if (SceneNode* restore = before.Get();
-        restore && restore->ActiveInHierarchy() && (!now || !now->ActiveInHierarchy())) {
-        if (auto* widget = restore->GetComponent<UI::SelectableUIBase>())
-            widget->Selected(false);
-        else
-            events.SetSelected(restore);
-    }
+    GiveFocusBack(before);
     co_return answer;
 }
 
@@ -729,12 +734,16 @@ void HomeLifetimeScope::ConfigureImpl(Engine::ContainerBuilder& builder) {
         services.setupSystemVoices = [owner](std::vector<std::string> ids) { return AddSystemVoicesTask(owner, std::move(ids)); };
         services.cleanMemory = [] { return Context::CleanMemoryTask(); };
         services.settingMenu = []() -> Task<> {
+            const Engine::Handle<SceneNode> before(Engine::Ui::EventSystem::Instance().CurrentSelected());
             auto& boot = BootServices::Current();
             if (boot.settingMenuWaitCloseOpen) co_await boot.settingMenuWaitCloseOpen(true);
+            GiveFocusBack(before);
         };
         services.bgmSettingWindow = []() -> Task<> {
+            const Engine::Handle<SceneNode> before(Engine::Ui::EventSystem::Instance().CurrentSelected());
             auto& boot = BootServices::Current();
             if (boot.bgmSettingWindowOpenAndClose) co_await boot.bgmSettingWindowOpenAndClose();
+            GiveFocusBack(before);
         };
         services.isSaving = [] { return Save::UserData::Instance().IsSavingRp().Value(); };
         services.isSaveFailing = [] { return !Save::UserData::Instance().SaveFailureRp().Value().empty(); };

@@ -14,6 +14,7 @@
 #include "engine/scene/Scenes.h"
 #include "engine/task/Waits.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/SystemSE.h"
 #include "sound_settings/sound/SystemVoice.h"
@@ -213,6 +214,10 @@ Task<> StylePresenter::OnSubmitTask(UI::SelectableUIBase* selectableUI) {
     const bool bought = co_await std::move(purchase);
     if (ct.IsCancellationRequested()) co_return;
     m_isPurchasing = false;
+    // The confirmation took the focus and, closing, left it on its hidden button: the entry shows it
+    // again, bought or not, unless the player moved it meanwhile.
+    const Engine::SceneNode* now = Engine::Ui::EventSystem::Instance().CurrentSelected();
+    if (auto* submitted = handle.Get(); submitted && (!now || !now->ActiveInHierarchy())) submitted->Selected(false);
     if (!bought) co_return;
     if (m_services.playVoiceForMaster) m_services.playVoiceForMaster(k_CompleteVoiceGroupID, CharacterID());
     PlaySE(SystemSE::k_decision3);

@@ -17,6 +17,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "core/text/TextTable.h"
+#include "core/text/Language.h"
+#include "app/boot/TextLookups.h"
 #include "event/scene/EventProc.h"
 #include "run/map/scene/MapSceneTestSupport.h"
 #include "save/store/UserData.h"
@@ -323,6 +325,34 @@ TEST_F(EventSceneTest, ANewPlayersOpeningStoryShowsEveryLineOnConfirmAloneAndGoe
     EXPECT_EQ(lines, (std::vector<std::string>{"Story_Prologue_001", "Story_Prologue_002", "Story_Opening_001", "Story_Opening_002"}));
     EXPECT_TRUE(WaitScene(SceneName::k_Home));
     EXPECT_TRUE(Save::UserData::Instance().Story().Data()->IsFinishedStory("story_opening"));
+}
+
+// The name plate stands over the text box's end on the side where the speaker stands: Tirwen on the
+// left, Broch on the right of the story before the mission's last boss.
+TEST_F(EventSceneTest, TheNamePlateStandsOnTheSpeakersSide) {
+    // The plate matches the shown name to the characters' names: both in one language.
+    App::InstallTextLookups();
+    struct Restore {
+        ~Restore() {
+            App::ResetTextLookups();
+            Language::ResetForTests();
+        }
+    } restore;
+    auto change = Language::ChangeLanguage("en_US");
+    ASSERT_TRUE(app->StepUntil([&] { return change.IsDone(); }, 100));
+    auto story = Mst::MstMemoryManager::Story()->FindByID(Mst::MstString("story_hollow_before"));
+    ASSERT_TRUE(story);
+    Enter(std::make_shared<EventArgs>(*story, SceneName::k_Home, nullptr, true));
+    std::vector<std::pair<std::string, bool>> plates;  // the speaker and whether the plate is on the right
+    for (int i = 0; i < 3 && WaitLine(400); ++i) {
+        const WindowStage& stage = Event()->Stage();
+        ASSERT_TRUE(stage.namePlate.Get() && stage.namePlate->ActiveSelf());
+        plates.emplace_back(stage.name->GetText(), stage.namePlate->GetRectTransform()->AnchoredPosition().x > 0.0f);
+        Tap("Gamepad/South");
+    }
+    const auto name = [](const char* id) { return Mst::MstMemoryManager::Character()->FindByID(Mst::MstString(id))->Name().Str(); };
+    EXPECT_EQ(plates, (std::vector<std::pair<std::string, bool>>{
+                          {name("broch"), true}, {name("tirwen"), false}, {name("broch"), true}}));
 }
 
 // The saving mark shows in the top row, left of the menu button's place, while a story saves.

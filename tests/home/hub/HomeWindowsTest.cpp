@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/boot/BootServices.h"
 #include "app/game/GameScenes.h"
 #include "app/scenes/SceneName.h"
 #include "app/scenes/SceneTransitionManager.h"
@@ -21,6 +22,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/scene/Find.h"
 #include "engine/scene/Scenes.h"
+#include "engine/task/Waits.h"
 #include "engine/testkit/TestApp.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Canvas.h"
@@ -113,6 +115,62 @@ TEST_F(HomeWindowsTest, TheRunStartWindowsShowCharmsAndStylesAndKeepTheirFocus) 
         EXPECT_FALSE(difficulty->ActiveInHierarchy());
         EXPECT_TRUE(preparation->ActiveInHierarchy());
         EXPECT_EQ(Selected(), diviner);
+    }
+}
+
+// A window of the home menu takes the focus and hides its own widgets when it closes: the button that
+// opened it shows the focus again, and the next key moves on from there.
+TEST_F(HomeWindowsTest, TheButtonThatOpenedAWindowHasTheFocusBackWhenItCloses) {
+    // The settings and music windows stand in: each takes the focus on a widget of its own, which goes
+    // when the window closes.
+    bool closing = false;
+    auto window = [&closing]() -> Engine::Task<> {
+        Engine::SceneNode& widget = Engine::SceneNode::Create("StandInWindowWidget");
+        Engine::Ui::EventSystem::Instance().SetSelected(&widget);
+        closing = false;
+        auto wait = Engine::WaitUntil([&closing] { return closing; });
+        co_await std::move(wait);
+        widget.SetActive(false);
+    };
+    auto& boot = BootServices::Current();
+    boot.settingMenuWaitCloseOpen = [window](bool) { return window(); };
+    boot.bgmSettingWindowOpenAndClose = [window] { return window(); };
+    auto menus = Engine::FindAll<HomeMenuView>(Engine::IncludeInactive::Yes);
+    ASSERT_EQ(menus.size(), 1u);
+    HomeMenuView& menu = *menus.front();
+    struct Case {
+        HomeSelectableUIType button;
+        const char* window;  // a home window that shows while open, or none for a stand-in
+        const char* close;   // the key that closes it, or none for a stand-in
+    };
+    const Case cases[] = {
+        {HomeSelectableUIType::Setting, nullptr, nullptr},
+        {HomeSelectableUIType::BGMSetting, nullptr, nullptr},
+        {HomeSelectableUIType::History, "HistoryWindow", "Keyboard/Escape"},
+        {HomeSelectableUIType::Dungeon, "DifficultyWindow", "Keyboard/Escape"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.button));
+        HomeButton* button = menu.Find(c.button);
+        ASSERT_NE(button, nullptr);
+        button->Selected(false);
+        app->StepFrames(2);
+        Tap("Keyboard/Enter");
+        ASSERT_NE(Selected(), &button->GetNode()) << "the window did not take the focus";
+        if (c.window) {
+            Engine::SceneNode* root = Window(c.window);
+            ASSERT_NE(root, nullptr);
+            ASSERT_TRUE(root->ActiveInHierarchy());
+            Tap(c.close);
+            EXPECT_FALSE(root->ActiveInHierarchy());
+        } else {
+            closing = true;
+            app->StepFrames(10);
+        }
+        EXPECT_EQ(Selected(), &button->GetNode()) << (Selected() ? Selected()->Name() : "nothing has the focus");
+        // Left moves on from that button, not from a hidden one.
+        Tap("Keyboard/LeftArrow");
+        EXPECT_EQ(Selected(), button->Left() ? &button->Left()->GetNode() : &button->GetNode());
     }
 }
 

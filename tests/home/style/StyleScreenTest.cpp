@@ -58,6 +58,12 @@ protected:
         views = BuildStyleViews(canvas);
         model = std::make_shared<StyleModel>(
             [this](std::string) -> Engine::Task<int> {
+                // As the system dialog: the focus goes to its button, which hides when it closes.
+                if (dialogButton) {
+                    Engine::Ui::EventSystem::Instance().SetSelected(dialogButton);
+                    co_await Engine::NextFrame();
+                    dialogButton->SetActive(false);
+                }
                 const int answer = answers.empty() ? 1 : answers.front();
                 if (!answers.empty()) answers.pop_front();
                 co_return answer;
@@ -112,6 +118,7 @@ protected:
     std::vector<std::string> cues;
     int ended = 0;
     std::function<void()> beforeOpen;
+    Engine::SceneNode* dialogButton = nullptr;  // a stand-in for the confirmation's button, when set
     std::function<Engine::Task<>(std::vector<std::string>)> voices;
 };
 
@@ -240,6 +247,30 @@ TEST_F(StyleScreenTest, SubmitBuysTheCurrentEntryAndARefusalChangesNothing) {
     // Back on the bought entry the after-point stays hidden.
     Select(0);
     EXPECT_FALSE(Preview().IsAfterPointActive());
+}
+
+// The confirmation takes the focus on a button of its own, which hides when it closes: the entry that
+// was submitted shows the focus again, whether it was bought or declined.
+TEST_F(StyleScreenTest, TheSubmittedEntryShowsTheFocusAgainAfterTheConfirmation) {
+    Level("p1", Ability::MaxHP, "5", true, 60, 1);
+    Level("p2", Ability::MaxHP, "5", true, 20, 2);
+    Open(100);
+    dialogButton = &Engine::SceneNode::CreateUi("DialogButton");
+    struct Case {
+        std::size_t entry;
+        int answer;
+        bool bought;
+    };
+    for (const Case c : {Case{1, 0, false}, Case{1, 1, true}, Case{0, 1, true}}) {
+        SCOPED_TRACE(c.entry * 10 + static_cast<std::size_t>(c.answer));
+        dialogButton->SetActive(true);
+        Select(c.entry);
+        answers = {c.answer};
+        Submit();
+        app.StepFrames(3);
+        EXPECT_EQ(Entry(c.entry)->IsUnlockShown(), c.bought);
+        EXPECT_EQ(Engine::Ui::EventSystem::Instance().CurrentSelected(), &Entry(c.entry)->GetNode());
+    }
 }
 
 TEST_F(StyleScreenTest, ABonusIsBoughtOnTheTabShownAfterAPurchaseOnTheFirst) {
