@@ -1083,4 +1083,25 @@ TEST(ShippedMasterTexts, AStorySpeakerGoesByItsCharactersName) {
     EXPECT_GE(checked, 2) << "the main characters speak in the stories";
 }
 
+TEST(ShippedMasterTexts, TheExclusionPileIsNamedByTheCardsKeyword) {
+    // Cards say "Exclude."; a pile called "Exiled Cards" reads as some other place.
+    const Json glossary = ReadJson(SourceDir() / "content/master/Glossary.json");
+    const Json deck = ReadJson(SourceDir() / "content/locale/UI_TextTable_Deck.json");
+    ASSERT_TRUE(glossary.is_array());
+    const Json& title = deck["entries"]["DECK_TITLE_BATTLE_EXCLUDE"];
+    const std::pair<const char*, const char*> languages[] = {
+        {"ja", "ja"}, {"en_US", "en-US"}, {"zh_TW", "zh-TW"}, {"zh_CN", "zh-CN"}};
+    for (const auto& [master, locale] : languages) {
+        std::string keyword;
+        for (const Json& row : glossary)
+            if (row.value("MasterID", "") == "Exclude_commentary" && row.value("Laungage", "") == master)
+                keyword = row.value("Name", "");
+        ASSERT_FALSE(keyword.empty()) << master;
+        // "Exclude" and "Excluded" share the stem without the last letter.
+        if (keyword.back() == 'e') keyword.pop_back();
+        const std::string pile = title.value(locale, "");
+        EXPECT_NE(pile.find(keyword), std::string::npos) << locale << ": " << pile << " / " << keyword;
+    }
+}
+
 }  // namespace Zelt::App::Mst
