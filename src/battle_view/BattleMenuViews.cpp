@@ -14,9 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "ui/common/ClipStateFade.h"
-#include "core/input/InputSystemManager.h"
 #include "engine/runtime/Errors.h"
-#include "engine/task/Waits.h"
 #include "engine/runtime/Log.h"
 #include "ui/dialog/DialogManager.h"
 #include "ui/dialog/DialogTemplates.h"
@@ -238,16 +236,9 @@ Engine::Task<> MenuElementSelectorView::OpenMenuTask() {
             // The battle scene brings no dialogs of its own.
             Dialog::DialogTemplates::EnsureDialogManager(GetNode());
             auto& dialog = Dialog::DialogManager::GetSystemDialog(k_turnEndDialog);
-            {
-                // The question is on the screen a moment before it takes a key: an Enter pressed with
-                // the click, or meant for a card, must not answer it unseen. Meanwhile the keys reach
-                // neither it nor the battle.
-                InputManagement::InputSystemManager::SwitchActionMapScope hold(Dialog::DialogWindowBase::k_actionMapName);
-                auto open = dialog.OpenTask();
-                co_await open;
-                co_await Engine::Delay(k_turnEndDialogGuardSec, DestroyToken());
-            }
-            auto click = dialog.WaitClickTask(false, true, 0);
+            // The question is on the screen a moment before it takes a key: an Enter pressed with the
+            // click, or meant for a card, must not answer it unseen.
+            auto click = dialog.WaitClickTask(true, true, 0, k_turnEndDialogGuardSec);
             const int index = co_await click;
             if (index != 0) UIInputMessage::TurnEnd::Submit::Publish();
             break;

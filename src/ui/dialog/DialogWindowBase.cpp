@@ -138,13 +138,14 @@ void DialogWindowBase::ForceClose() {
     CloseTask().Forget();
 }
 
-Task<int> DialogWindowBase::WaitClickTask(bool isAutoOpen, bool isAutoClose, int firstFocusIndex) {
+Task<int> DialogWindowBase::WaitClickTask(bool isAutoOpen, bool isAutoClose, int firstFocusIndex, float keysAfterSec) {
     m_cts.emplace(CancellationTokenSource::CreateLinked({DestroyToken()}));
     const CancellationToken token = m_cts->Token();
     InputSystemManager::SwitchActionMapScope scope(k_actionMapName);
     CompositeDisposable bindings;
 
     if (isAutoOpen) co_await OpenTask();
+    if (keysAfterSec > 0.0f) co_await Delay(keysAfterSec, token);
     token.ThrowIfCancellationRequested();
     UI::SelectableUIGroup& group = *m_selectableUIGroup;
     group.Selected(firstFocusIndex);

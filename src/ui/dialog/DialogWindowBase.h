@@ -52,7 +52,10 @@ public:
     Engine::Task<> CloseTask();
     // Opens (when asked), takes input under "Dialog" until a button with an index of 0 or more, a cancel
     // button or the cancel input decides, closes (when asked) and returns the index; -1 for cancel.
-    Engine::Task<int> WaitClickTask(bool isAutoOpen = true, bool isAutoClose = true, int firstFocusIndex = 0);
+    // keysAfterSec: how long the opened dialog shows before it takes a key or a click (the keys reach
+    // nothing meanwhile), so that a key meant for the screen below cannot answer it unseen.
+    Engine::Task<int> WaitClickTask(bool isAutoOpen = true, bool isAutoClose = true, int firstFocusIndex = 0,
+                                    float keysAfterSec = 0.0f);
     // Ends a running wait from outside (it ends as cancelled) and closes the dialog.
     void ForceClose();
     bool IsWaiting() const { return m_cts.has_value(); }
