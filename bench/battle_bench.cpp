@@ -65,6 +65,9 @@ void BM_RandomBattle(benchmark::State& state) {
     Engine::XorShiftRandom draws(1);
     Sim::RunOptions options;
     options.policy = &draws;
+    // As battlesim without --json: the end state's result and turn only, the deck looked up once.
+    options.fullReport = false;
+    scenario.deck = Sim::StartingDeck(scenario.style);
     // The first battle builds what every later one reuses (scenes, pools, caches).
     scenario.seed = 0;
     Sim::RunSession(*app, scenario, options);

@@ -317,5 +317,49 @@ TEST_F(BattleSessionTest, ABatchBattleReplaysAlone) {
     EXPECT_EQ(replay.decisions, batch[2].decisions);
 }
 
+// A batch that prints only the summary plays the same battles: the style's starting deck looked up
+// once deals as a scenario without a deck does, and the short end state has the full one's result
+// and turn.
+TEST_F(BattleSessionTest, TheSummaryOnlyEndStateAgreesWithTheFullOne) {
+    ASSERT_FALSE(StartingDeck("s0001").empty()) << "the sample style has a starting deck";
+    const struct {
+        const char* battle;
+        bool greedy;
+    } rows[] = {{"battle_v1_a", false}, {"battle_lab_quartet", true}};
+    for (const auto& row : rows) {
+        for (int seed = 11; seed < 14; ++seed) {
+            SCOPED_TRACE(std::string(row.battle) + " seed " + std::to_string(seed));
+            Scenario scenario;
+            scenario.battle = row.battle;
+            scenario.style = "s0001";
+            scenario.seed = seed;
+            RunOptions options = PolicyOptions();
+            options.greedy = row.greedy;
+            RunResult full, given, brief;
+            {
+                Engine::Test::TestApp app{{.seed = 7}};
+                full = RunSession(app.App(), scenario, options);
+            }
+            scenario.deck = StartingDeck(scenario.style);
+            {
+                Engine::Test::TestApp app{{.seed = 7}};
+                given = RunSession(app.App(), scenario, options);
+            }
+            options.fullReport = false;
+            {
+                Engine::Test::TestApp app{{.seed = 7}};
+                brief = RunSession(app.App(), scenario, options);
+            }
+            ASSERT_EQ(full.outcome, RunResult::Outcome::Finished) << full.message;
+            EXPECT_EQ(ToJson(given.report), ToJson(full.report));
+            EXPECT_EQ(given.decisions, full.decisions);
+            ASSERT_EQ(brief.outcome, RunResult::Outcome::Finished) << brief.message;
+            EXPECT_EQ(brief.report.result, full.report.result);
+            EXPECT_EQ(brief.report.turn, full.report.turn);
+            EXPECT_EQ(brief.decisions, full.decisions);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace Zelt::Tools::BattleSim

@@ -44,9 +44,7 @@ App::Battle::BattleRunState MakeRunState(const Scenario& scenario) {
     if (!scenario.deck.empty()) {
         for (const auto& id : scenario.deck) add(id);
     } else {
-        const std::string deckID = "deck_" + scenario.style;
-        for (const auto& row : App::Mst::MstMemoryManager::Deck()->All())
-            if (row->DeckID().View() == deckID) add(row->CardID().Str());
+        for (auto& id : StartingDeck(scenario.style)) add(std::move(id));
     }
     if (scenario.shuffle) {
         deck->CardDataListShuffle();
@@ -61,6 +59,13 @@ App::Battle::BattleRunState MakeRunState(const Scenario& scenario) {
     return run;
 }
 
+std::vector<std::string> StartingDeck(const std::string& style) {
+    std::vector<std::string> ids;
+    const std::string deckID = "deck_" + style;
+    for (const auto& row : App::Mst::MstMemoryManager::Deck()->All())
+        if (row->DeckID().View() == deckID) ids.push_back(row->CardID().Str());
+    return ids;
+}
 
 namespace Detail {
 
@@ -176,10 +181,12 @@ struct SessionRun::State {
     RunResult run;
     bool finished = false;
     bool started = false;
+    bool fullReport = true;
 };
 
 SessionRun::SessionRun(const Scenario& scenario, const RunOptions& options) : m_state(std::make_unique<State>()) {
     auto& state = *m_state;
+    state.fullReport = options.fullReport;
     // A battle on its own: a fresh battle slot, and the session's own streams from the scenario's seed.
     App::SceneManagement::BattleArgs args;
     args.SetBattleStageID(scenario.battle);
@@ -213,7 +220,12 @@ SessionRun::SessionRun(const Scenario& scenario, const RunOptions& options) : m_
         state.subscriptions.Add(result->OnBeforeResultAsObservable().Subscribe(
             [&state, ctx = &context](const App::Battle::BattleResultDataPtr& data) {
                 const bool win = data && data->BattleResultStatus == App::Battle::BattleResultStatus::GameClear;
-                state.run.report = Snapshot(*ctx, win ? "Win" : "Lose", state.slots);
+                if (state.fullReport) {
+                    state.run.report = Snapshot(*ctx, win ? "Win" : "Lose", state.slots);
+                } else {
+                    state.run.report.result = win ? "Win" : "Lose";
+                    if (auto* partner = ctx->Partner()) state.run.report.turn = partner->ExecuteActionCount();
+                }
             }));
         state.subscriptions.Add(result->OnAfterResultAsObservable().Subscribe(
             [&state](const App::Battle::BattleResultDataPtr&) { state.finished = true; }));
@@ -234,7 +246,7 @@ long long SessionRun::Decisions() const { return m_state->player ? m_state->play
 bool SessionRun::Done() const {
     const auto& state = *m_state;
     if (!state.started) return true;
-    if (!state.finished) RememberSlots(*state.session->Context(), m_state->slots);
+    if (!state.finished && state.fullReport) RememberSlots(*state.session->Context(), m_state->slots);
     return state.finished || state.player->Failed() || state.player->Waiting();
 }
 

@@ -48,6 +48,9 @@ struct RunOptions {
     bool runStreams = false;
     // Called with the battle's context before it starts (observers subscribe here).
     std::function<void(App::Battle::BattleActionContext&)> onBattle;
+    // False: the end state holds only the result and the turn (nothing prints the rest), so the
+    // battle neither remembers slots nor lists piles.
+    bool fullReport = true;
 };
 
 struct RunResult {
@@ -65,6 +68,9 @@ struct RunResult {
 // empty battle slot and the deck (the style's starting deck when the scenario has none), shuffled
 // unless it says not.
 App::Battle::BattleRunState MakeRunState(const Scenario& scenario);
+// The card IDs of the style's starting deck, in the master data's order: what a scenario without a
+// deck plays. A caller that plays many battles of one style looks them up once.
+std::vector<std::string> StartingDeck(const std::string& style);
 
 // One scripted battle as a session of its own, opened and started at once; the caller steps the
 // application until Done(). Several may run side by side.

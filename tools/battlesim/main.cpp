@@ -202,6 +202,10 @@ int main(int argc, char** argv) {
         // Battle i draws its policy from its own seed: it replays alone with --seed seed+i.
         options.sessionPolicy = true;
         options.greedy = policy == "greedy";
+        // Only --json prints more than the result and the turn.
+        options.fullReport = jsonLines;
+        // Every battle plays the style's starting deck: looked up once.
+        scenario.deck = Sim::StartingDeck(scenario.style);
         Sim::Summary summary;
         const auto started = std::chrono::steady_clock::now();
         for (long long i = 0; i < count; ++i) {
