@@ -8,6 +8,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/task/Waits.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "master/records/Character.h"
 #include "master/records/Costume.h"
@@ -18,6 +19,7 @@
 #include "save/store/UserData.h"
 #include "sound_settings/sound/SystemSE.h"
 #include "ui/common/ClipStateFade.h"
+#include "ui/common/FocusHighlight.h"
 #include "ui/common/KeyGuideText.h"
 #include "ui/common/TemplateLayout.h"
 
@@ -125,6 +127,9 @@ Task<> PlayRecordWindowView::OpenForResultTask(SetupArgs args) {
             if (PlayRecordWindowView* view = self.Get()) view->Exit();
         }));
         m_inputDisposable->Add(Engine::Disposable::Create([connection] { connection->Dispose(); }));
+        // Submit takes the button whatever has the focus: it shows as focused so the keys' player sees
+        // what Enter does.
+        Ui::EventSystem::Instance().SetSelected(&button->GetNode());
     }
 }
 
@@ -325,7 +330,9 @@ PlayRecordWindowView& BuildPlayRecordWindow(SceneNode& root) {
     auto& record = Record::BuildPlayRecordView(detail, {1080, 760});
 
     SceneNode& buttonNode = Place(SceneNode::CreateUi("CloseButton", &root), {370, -430}, {360, 80});
-    buttonNode.AddComponent<Ui::Image>().SetColor(Color{0.25f, 0.4f, 0.65f, 1});
+    const Color buttonColor{0.25f, 0.4f, 0.65f, 1};
+    buttonNode.AddComponent<Ui::Image>().SetColor(buttonColor);
+    buttonNode.AddComponent<UI::FocusHighlight>(buttonColor, UI::k_focusFrameColor);
     auto& button = buttonNode.AddComponent<Ui::Button>();
     auto& label = Label("Label", buttonNode, {0, 0}, {340, 70}, 32);
     label.SetAlignment(Ui::TextAnchor::MiddleCenter);

@@ -48,6 +48,7 @@ namespace {
 
 constexpr const char* k_partnerNames[] = {"tirwen", "tovik", "garnis", "pernel", "veyla", "quessa", "sefta", "ulbe", "elsade"};
 constexpr float k_cardScale = 0.42f;
+constexpr Engine::Color k_backgroundColor{0.07f, 0.05f, 0.12f, 1.0f};
 
 std::shared_ptr<Engine::Timeline> MakeTimeline(double seconds, double skipLine, double voiceTime) {
     auto timeline = Engine::Timeline::FromJson(nlohmann::json{{"duration", seconds}});
@@ -141,7 +142,7 @@ DivinationSelectableButtonView& DivinationProc::MakeButton(const std::string& na
 void DivinationProc::BuildView() {
     auto& canvas = UI::TemplateLayout::Stretch(Engine::SceneNode::CreateUi("DivinationCanvas", &GetNode()));
     canvas.AddComponent<Engine::Ui::Canvas>();
-    canvas.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.07f, 0.05f, 0.12f, 1.0f));
+    canvas.AddComponent<Engine::Ui::Image>().SetColor(k_backgroundColor);
     m_canvas = &canvas;
 
     auto& title = UI::TemplateLayout::MakeText("Title", canvas, {0.0f, 460.0f}, {1600.0f, 90.0f}, 60.0f);
@@ -483,6 +484,9 @@ Engine::Task<> DivinationProc::GrantRewardTask() {
     auto& node = Engine::SceneNode::CreateUi("RewardGetPanel", m_canvas.Get());
     m_panelNode = &node;
     auto& panel = Reward::RewardGetPanel::BuildForStoredRun(node);
+    // The scene stays out of sight behind the panel: the partner's light and the deck row reached past
+    // the panel's plate even under its veil.
+    node.AddComponent<Engine::Ui::Image>().SetColor(k_backgroundColor);
     panel.SetTitle(Reward::RewardGetPanel::k_rewardGetPanelTitleDivination).AppendReward(*pack);
     if (auto* live = Panel()) {
         auto open = live->OpenTask();

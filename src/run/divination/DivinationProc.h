@@ -96,6 +96,7 @@ public:
     DivinationSelectableButtonView* DivinationButton() const { return m_divinationButton.Get(); }
     DivinationSelectableButtonView* NextButton() const { return m_nextButton.Get(); }
     Engine::SceneNode* CardRoot() const { return m_cardRoot.Get(); }
+    Engine::Ui::Image* PartnerGlow() const { return m_partnerGlow.Get(); }
     Engine::SceneNode* SpecialCardRoot() const { return m_specialCardRoot.Get(); }
     Reward::RewardGetPanel* Panel() const;
     // How many actions the run loop has handled, and the voice asked for during the partner's animation.

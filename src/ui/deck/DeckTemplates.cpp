@@ -32,7 +32,7 @@ void AddPreviewDim(SceneNode& window) {
 }
 
 DeckCardUI& BuildDeckCard(SceneNode& root) {
-    AddFocusFrame(root, 10, k_focusFrameColor);
+    AddFocusFrame(root, k_focusFrameBorder, k_focusFrameColor);
     FaceTemplates::BuildCardFace(root);
     root.AddComponent<Ui::Image>().SetColor(Color{1, 1, 1, 0});
     root.AddComponent<Ui::Button>();
@@ -99,6 +99,8 @@ DeckWindow& BuildDeckWindow(SceneNode& root) {
     grid.SetColumnCount(k_columnCount);
     grid.SetCellSize({FaceTemplates::k_cardWidth, FaceTemplates::k_cardHeight});
     grid.SetSpacing({40, 40});
+    // The focus frame stands outside its card: a margin keeps the edge cards' frames inside the viewport.
+    grid.SetPadding({k_focusFrameMargin, k_focusFrameMargin, k_focusFrameMargin, k_focusFrameMargin});
     auto& fitter = content.AddComponent<Ui::SizeFitter>();
     fitter.SetFit(Ui::FitMode::Unconstrained, Ui::FitMode::PreferredSize);
     auto& scroller = windowRoot.AddComponent<DeckWindowScroller>();

@@ -16,6 +16,9 @@ inline constexpr const char* k_specialCardPanelKey = "UI/Deck/SpecialCardPanel";
 inline constexpr const char* k_specialCardIconKey = "UI/Deck/SpecialCardIconView";
 inline constexpr const char* k_specialCardPanelFaceKey = "UI/Deck/SpecialCardPanelFace";
 inline constexpr int k_columnCount = 5;
+// A deck card's focus frame and the room the grid leaves round its cards for it.
+inline constexpr float k_focusFrameBorder = 10.0f;
+inline constexpr float k_focusFrameMargin = k_focusFrameBorder + 4.0f;
 // The string table of the seven titles.
 inline constexpr const char* k_titleTable = "UI_TextTable";
 

@@ -1,6 +1,7 @@
 #include "ui/deck/DeckWindow.h"
 
 #include "ui/deck/CardPreviewWindows.h"
+#include "ui/deck/DeckTemplates.h"
 
 #include "core/input/InputActionExtensions.h"
 #include "core/input/InputPredicateUtility.h"
@@ -107,8 +108,12 @@ void DeckWindowScroller::FocusItemToScrollVertical(RectTransform* focused) {
     // Above the view it comes in at the top, below it at the bottom.
     const Rect view = ScrollAreaExtensions::ScreenRect(area->Viewport());
     const Rect item = ScrollAreaExtensions::ScreenRect(*focused);
-    if (item.y + item.height > view.y + view.height) ScrollAreaExtensions::ScrollToBeTop(*area, *focused);
-    else if (item.y < view.y) ScrollAreaExtensions::ScrollToBeBottom(*area, *focused);
+    // With room for the card's focus frame, which stands outside it.
+    const float margin = DeckTemplates::k_focusFrameMargin;
+    if (item.y + item.height > view.y + view.height)
+        ScrollAreaExtensions::ScrollToBeTop(*area, *focused, nullptr, margin);
+    else if (item.y < view.y)
+        ScrollAreaExtensions::ScrollToBeBottom(*area, *focused, nullptr, -margin);
 }
 
 // ---- DeckWindowTitleArea ----

@@ -7,6 +7,7 @@
 
 #include "books/records/PlayRecordView.h"
 #include "books/records/PlayRecordWindow.h"
+#include "ui/common/FocusHighlight.h"
 #include "core/input/InputSystemManager.h"
 #include "engine/assets/Stowage.h"
 #include "engine/render/Texture.h"
@@ -270,6 +271,10 @@ TEST_F(PlayRecordWindowTest, SubmitEndsTheWindowOnTheNewestRecordWithItsResultNo
     Tap("Keyboard/Q");
     EXPECT_EQ(record->CurrentTab(), TabType::Cards);
     EXPECT_EQ(ended, 0);
+    // Enter takes the close button, so the button shows the focus.
+    auto* look = window->CloseButton()->GetNode().GetComponent<Engine::Ui::Image>();
+    ASSERT_NE(look, nullptr);
+    EXPECT_EQ(look->DrawColor(), UI::k_focusFrameColor);
     ClearCues();
     Tap("Keyboard/Enter");
     EXPECT_EQ(ended, 1);

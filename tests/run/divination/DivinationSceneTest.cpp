@@ -8,6 +8,8 @@
 #include "run/divination/DivinationProc.h"
 #include "run/reward/panel/RewardGetPanel.h"
 #include "ui/faces/CommonCardUIImage.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectMath.h"
 
 namespace Zelt::App::Divination {
 namespace {
@@ -166,6 +168,20 @@ TEST_F(DivinationSceneTest, ACardTakenFromTheRewardJoinsTheDeckRowOnScreen) {
     EXPECT_EQ(static_cast<int>(row().size()), before);
     Tap("Keyboard/Enter");
     ASSERT_TRUE(app->StepUntil([this] { return Div()->Panel() && Div()->Panel()->IsWaiting(); }, 400));
+    // While the panel shows, the scene's partner and deck row (which reach past the panel's plate)
+    // lie under an opaque backdrop of the panel, not merely under its veil.
+    const auto& panelNode = Div()->Panel()->GetNode();
+    for (const Engine::SceneNode* shown : {&Div()->PartnerGlow()->GetNode(), Div()->CardRoot()}) {
+        SCOPED_TRACE(shown->Name());
+        const Engine::Rect r = Engine::Ui::RectMath::ScreenRect(*shown->GetRectTransform());
+        bool covered = false;
+        for (auto* image : panelNode.GetComponentsInChildren<Engine::Ui::Image>()) {
+            const Engine::Rect c = Engine::Ui::RectMath::ScreenRect(*image->GetNode().GetRectTransform());
+            covered = covered || (image->DrawColor().a >= 1.0f && c.x <= r.x && c.XMax() >= r.XMax() && c.y <= r.y &&
+                                  c.YMax() >= r.YMax());
+        }
+        EXPECT_TRUE(covered);
+    }
     Tap("Keyboard/Enter");  // takes the card
     ASSERT_TRUE(WaitNextButton(200));
     ASSERT_EQ(deck.CardDataList().Count(), before + 1);

@@ -178,6 +178,37 @@ TEST_F(DeckWindowTest, AWindowOpenedAtAnOldScrollBringsItsFocusedCardIntoView) {
     Await(std::move(browse));
 }
 
+// The focus frame stands outside its card: for the first card at the grid's top-left corner, and for
+// the cards the focus scrolls to, it shows whole inside the list's viewport.
+TEST_F(DeckWindowTest, TheFocusedCardsFrameShowsWholeInsideTheList) {
+    Open(30);
+    Ui::ScrollRect* area = window->GetNode().GetComponentInChildren<DeckWindowScroller>(IncludeInactive::Yes)->ScrollArea();
+    ASSERT_NE(area, nullptr);
+    auto browse = window->WaitCloseTask();
+    app.StepFrames(2);
+    auto frameInView = [&](int index) {
+        SCOPED_TRACE("card " + std::to_string(index));
+        SceneNode* card = &window->CardUIList()[static_cast<std::size_t>(index)]->GetNode();
+        Transform* frame = card->GetTransform().Find("FocusFrame");
+        ASSERT_NE(frame, nullptr);
+        const Rect view = ScrollAreaExtensions::ScreenRect(area->Viewport());
+        const Rect r = ScrollAreaExtensions::ScreenRect(*frame->GetNode().GetRectTransform());
+        EXPECT_GE(r.x, view.x - 0.5f);
+        EXPECT_LE(r.x + r.width, view.x + view.width + 0.5f);
+        EXPECT_GE(r.y, view.y - 0.5f);
+        EXPECT_LE(r.y + r.height, view.y + view.height + 0.5f);
+    };
+    frameInView(0);
+    for (int i = 0; i < 5; ++i) Tap("Keyboard/DownArrow");
+    app.StepFrames(40);
+    frameInView(25);
+    for (int i = 0; i < 5; ++i) Tap("Keyboard/UpArrow");
+    app.StepFrames(40);
+    frameInView(0);
+    Tap("Keyboard/Escape");
+    Await(std::move(browse));
+}
+
 // Two rows fit the window; a third goes on below the fold, and the bar beside the grid says so. The
 // wheel scrolls the list wherever the pointer is over it, on the gap between two cards too.
 TEST_F(DeckWindowTest, ADeckPastTheFoldShowsItsScrollBarAndTheWheelBetweenCardsScrollsIt) {

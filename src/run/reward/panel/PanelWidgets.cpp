@@ -8,6 +8,24 @@
 
 namespace Zelt::App::Reward::Widgets {
 
+void RestingPointerHoverButton::OnPointerEnter(Engine::Ui::PointerEvent& e) {
+    m_pointerOver = true;
+    m_pointerTaken = e.moved;
+    if (e.moved) SelectableButtonHover::OnPointerEnter(e);
+}
+
+void RestingPointerHoverButton::OnPointerExit(Engine::Ui::PointerEvent& e) {
+    m_pointerOver = false;
+    m_pointerTaken = false;
+    SelectableButtonHover::OnPointerExit(e);
+}
+
+void RestingPointerHoverButton::OnPointerMove(Engine::Ui::PointerEvent& e) {
+    if (!m_pointerOver || m_pointerTaken) return;
+    m_pointerTaken = true;
+    SelectableButtonHover::OnPointerEnter(e);
+}
+
 Engine::SceneNode& ButtonNode(const std::string& name, Engine::SceneNode& parent, Engine::Vector2 position,
                               Engine::Vector2 size, Engine::Color color) {
     Engine::SceneNode& node = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi(name, &parent), position, size);

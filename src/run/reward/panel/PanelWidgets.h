@@ -10,6 +10,20 @@
 
 namespace Zelt::App::Reward::Widgets {
 
+// A hover button that a resting pointer does not take: a panel that opens under the pointer keeps the
+// focus it gives its first control, and the pointer chooses once it moves on the button.
+class RestingPointerHoverButton : public UI::SelectableButtonHover, public Engine::Ui::IPointerMoveHandler {
+public:
+    static constexpr bool kCloneable = false;
+    void OnPointerEnter(Engine::Ui::PointerEvent& e) override;
+    void OnPointerExit(Engine::Ui::PointerEvent& e) override;
+    void OnPointerMove(Engine::Ui::PointerEvent& e) override;
+
+private:
+    bool m_pointerOver = false;
+    bool m_pointerTaken = false;
+};
+
 template <class TButton>
 struct Labeled {
     TButton* button;

@@ -89,7 +89,7 @@ BaseRewardSelectPanel& BaseRewardSelectPanel::Build(Engine::SceneNode& node, Rew
     title.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
     title.SetText(Widgets::UiText(TitleKeyOf(kind)));
     panel.m_content = &UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Content", &root), {0.0f, 20.0f}, {k_rowWidth, 460.0f});
-    auto skip = Widgets::MakeButton<UI::SelectableButtonHover>("SkipButton", root, {0.0f, -310.0f}, {280.0f, 76.0f},
+    auto skip = Widgets::MakeButton<Widgets::RestingPointerHoverButton>("SkipButton", root, {0.0f, -310.0f}, {280.0f, 76.0f},
                                                                 Engine::Color(0.45f, 0.45f, 0.5f, 1.0f), 34.0f);
     skip.text->SetText(Widgets::UiText("UI_REWARD_SKIP"));
     panel.m_skipButton = skip.button;

@@ -10,6 +10,7 @@
 #include "engine/task/CancellationToken.h"
 #include "engine/task/Task.h"
 #include "run/reward/RewardData.h"
+#include "run/reward/panel/PanelWidgets.h"
 #include "ui/faces/CharmAndSpecialCardFaces.h"
 #include "ui/faces/CharmAndSpecialCardWindows.h"
 #include "ui/faces/CommonCardUIImage.h"
@@ -19,7 +20,7 @@
 namespace Zelt::App::Reward {
 
 // One candidate, shown as the thing it gives: a card face, a special-card face or a charm window.
-class RewardSelectChoiceButton final : public UI::SelectableButtonHover {
+class RewardSelectChoiceButton final : public Widgets::RestingPointerHoverButton {
 public:
     using ElementPtr = Run::RewardItems::RewardData::ElementPtr;
     static constexpr bool kCloneable = false;

@@ -232,6 +232,49 @@ TEST_F(RewardGetPanelTest, ThePreviewFollowsTheRowUnderThePointer) {
     EXPECT_TRUE(panel.SpecialCardPreview()->GetNode().ActiveSelf());
 }
 
+// A pick-one that opens under a resting pointer keeps the focus on its first choice, so the first
+// Enter takes it as when the pointer lies elsewhere; the pointer chooses once it moves.
+TEST_F(RewardGetPanelTest, APickOneOpeningUnderARestingPointerLeavesTheKeysTheFirstChoice) {
+    canvas->GetRectTransform()->SetSizeDelta(Engine::RectTransform::ScreenRect().Size());
+    auto& panel = Panel(0, {PanelDrawn("r_sel", {"k1", "k2"}), PanelDrawn("r_sel", {"k1", "k2"})});
+    auto open = panel.OpenTask();
+    app.StepUntil([&] { return open.IsDone(); }, 10);
+    auto wait = panel.WaitNextButtonSubmitTask();
+    app.StepFrames(2);
+    auto openPicker = [&](std::size_t row) {
+        panel.Button(row)->Submit();
+        return app.StepUntil([&] { return Picker() != nullptr; }, 10);
+    };
+    auto focused = [&]() -> UI::SelectableUIBase* {
+        UI::SelectableUIBase* current = nullptr;
+        Picker()->Group()->TryGetCurrentUI(current);
+        return current;
+    };
+    // Where the second choice lies, from a pick-one opened with the pointer away; the pointer then rests there.
+    ASSERT_TRUE(openPicker(0));
+    const Engine::Vector2 second = Engine::Ui::RectMath::ScreenRect(*Picker()->Choice(1)->GetNode().GetRectTransform()).Center();
+    Picker()->SkipButton()->Submit();
+    app.StepFrames(3);
+    Engine::Ui::PointerInput& pointer = Engine::Ui::PointerInput::Instance();
+    pointer.MoveTo(second);
+    app.StepFrames(3);
+
+    ASSERT_TRUE(openPicker(0));
+    app.StepFrames(3);
+    EXPECT_EQ(focused(), Picker()->Choice(0)) << "the resting pointer took the focus";
+    Picker()->Group()->Submit();
+    app.StepFrames(3);
+    EXPECT_EQ(Deck(), std::vector<std::string>{"c2"}) << "the first Enter did not take the focused choice";
+
+    // The pointer moving on the second choice of the next pick-one takes the focus.
+    ASSERT_TRUE(openPicker(1));
+    app.StepFrames(3);
+    EXPECT_EQ(focused(), Picker()->Choice(0));
+    pointer.MoveTo(second + Engine::Vector2{3.0f, 0.0f});
+    app.StepFrames(2);
+    EXPECT_EQ(focused(), Picker()->Choice(1));
+}
+
 // What the scene shows beside the panels (the divination's portrait frame stood out at the reward
 // panel's left edge) lies under a dark veil of the panel, not at full light round its plate.
 TEST_F(RewardGetPanelTest, TheSceneBesideThePanelAndItsPickOneIsVeiled) {
