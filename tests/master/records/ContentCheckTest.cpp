@@ -1104,4 +1104,40 @@ TEST(ShippedMasterTexts, TheExclusionPileIsNamedByTheCardsKeyword) {
     }
 }
 
+TEST(ShippedMasterTexts, ADungeonsOpeningStoryNamesTheAreaItsMapOpensOn) {
+    // The story before a dungeon's map sets the scene by a place's name; a name the map never shows
+    // ("the misty vale" before "Lampwood") reads as a second place.
+    const Json areas = ReadJson(SourceDir() / "content/locale/UI_TextTable_Areas.json")["entries"];
+    const Json story = ReadJson(SourceDir() / "content/locale/Story_TextTable.json")["entries"];
+    std::map<std::string, std::string> areaOfMission;
+    for (const Json& row : ReadJson(SourceDir() / "content/master/Mission.json")) areaOfMission[row["MissionID"]] = row["AreaNameID"];
+    const auto lower = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    int checked = 0;
+    for (const Json& row : ReadJson(SourceDir() / "content/master/Story.json")) {
+        if (row["Timing"] != "DungeonStart") continue;
+        const Json scenario = ReadJson(SourceDir() / "content/scenario/StoryScenario" / (row["Address"].get<std::string>() + ".json"));
+        std::string narration;
+        for (const Json& command : scenario["commands"])
+            if (command["type"] == "SetTextBoxCommand" && command.value("m_nameEntry", "").empty()) {
+                narration = command["m_textEntry"];
+                break;
+            }
+        ASSERT_FALSE(narration.empty()) << row["ID"] << " sets no scene";
+        for (const Json& lottery : ReadJson(SourceDir() / "content/master/MissionLottery.json")) {
+            if (lottery["MapID"] != row["TimingValue"] || lottery["Order"] != 0) continue;
+            const Json& area = areas[areaOfMission[lottery["MissionID"]]];
+            for (const char* code : {"ja", "en-US", "zh-TW", "zh-CN"}) {
+                ++checked;
+                const std::string line = story[narration].value(code, "");
+                EXPECT_NE(lower(line).find(lower(area.value(code, "?"))), std::string::npos)
+                    << row["ID"] << " " << code << ": " << line << " / " << area.value(code, "");
+            }
+        }
+    }
+    EXPECT_GE(checked, 8) << "both dungeons open with a story";
+}
+
 }  // namespace Zelt::App::Mst
