@@ -1140,4 +1140,32 @@ TEST(ShippedMasterTexts, ADungeonsOpeningStoryNamesTheAreaItsMapOpensOn) {
     EXPECT_GE(checked, 8) << "both dungeons open with a story";
 }
 
+TEST(ShippedMasterTexts, EnglishTextsSpellTheAmericanWay) {
+    // The English texts are en-US: "Mardle the Pedlar" beside the event's "Lost Peddler" read as two words.
+    const char* british[] = {"pedlar", "armour", "favour", "traveller", "colour", "honour", "grey", "centre", "defence"};
+    const auto check = [&](const std::string& where, std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (const char* word : british) EXPECT_EQ(text.find(word), std::string::npos) << where << ": " << word;
+    };
+    int checked = 0;
+    for (const auto& file : fs::directory_iterator(SourceDir() / "content/locale")) {
+        if (file.path().extension() != ".json") continue;
+        const Json table = ReadJson(file.path());
+        if (!table.is_object() || !table.contains("entries")) continue;
+        for (const auto& [key, texts] : table["entries"].items())
+            if (texts.contains("en-US") && texts["en-US"].is_string()) ++checked, check(key, texts["en-US"].get<std::string>());
+    }
+    for (const auto& file : fs::directory_iterator(SourceDir() / "content/master")) {
+        if (file.path().extension() != ".json") continue;
+        const Json rows = ReadJson(file.path());
+        if (!rows.is_array()) continue;
+        for (const Json& row : rows) {
+            if (!row.is_object() || row.value("Laungage", "") != "en_US") continue;
+            for (const auto& [field, value] : row.items())
+                if (value.is_string()) ++checked, check(row.value("ID", "") + " " + field, value.get<std::string>());
+        }
+    }
+    EXPECT_GT(checked, 0) << "the English texts were read";
+}
+
 }  // namespace Zelt::App::Mst
