@@ -79,5 +79,51 @@ TEST(SampleScenarioTest, AnEventsLineComesBeforeTheWindowItTells) {
     }
 }
 
+// A choice's branch opens with the words that lead to its deed: the wish is spoken before the coin
+// or the purse goes into the well, and what the well gives back is told after it.
+TEST(SampleScenarioTest, AChoicesBranchSpeaksBeforeItsDeed) {
+    struct Branch {
+        const char* file;
+        const char* label;
+        const char* line;   // the branch's first line
+        const char* deed;   // a command that comes after that line within the branch; null: none
+    };
+    const Branch branches[] = {
+        {"wishing_well", "wish", "Event_WishingWell_004", nullptr},
+        {"wishing_well", "coin", "Event_WishingWell_004", "MoneyChangeCommand"},
+        {"wishing_well", "coin", "Event_WishingWell_004", "HPChangeCommand"},
+        {"wishing_well", "purse", "Event_WishingWell_004", "MoneyChangeCommand"},
+        {"wishing_well", "purse", "Event_WishingWell_004", "MaxHPChangeCommand"},
+    };
+    const auto dir = std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "ScenarioAssets" / "EventScenario" / "Events";
+    for (const auto& branch : branches) {
+        SCOPED_TRACE(std::string(branch.file) + " " + branch.label);
+        const auto path = dir / (std::string(branch.file) + ".json");
+        auto read = ScenarioJson::Parse(Engine::ReadFileCapped(path, 4u << 20, "scenario"), path.string());
+        ASSERT_TRUE(read.scenario) << path;
+        const auto& commands = read.scenario->Commands();
+        std::size_t at = 0;
+        while (at < commands.size()) {
+            const auto* label = dynamic_cast<const LabelCommand*>(commands[at].get());
+            ++at;
+            if (label && label->Name() == branch.label) break;
+        }
+        ASSERT_LT(at, commands.size()) << "no such label";
+        std::string first;
+        bool deedAfterLine = branch.deed == nullptr;
+        for (std::size_t i = at; i < commands.size(); ++i) {
+            const std::string_view type = commands[i]->TypeName();
+            if (type == "JumpCommand" || type == "SelectCommand") break;
+            if (const auto* text = dynamic_cast<const SetTextBoxCommand*>(commands[i].get()); text && first.empty()) first = text->TextEntry();
+            if (branch.deed && type == branch.deed) {
+                EXPECT_FALSE(first.empty()) << branch.deed << " comes before any line";
+                deedAfterLine = !first.empty();
+            }
+        }
+        EXPECT_EQ(first, branch.line);
+        EXPECT_TRUE(deedAfterLine);
+    }
+}
+
 }  // namespace
 }  // namespace Zelt::App::Event::Testing
