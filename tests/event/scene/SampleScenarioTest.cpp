@@ -10,6 +10,7 @@
 #include "engine/runtime/FileRead.h"
 #include "event/scenario/ScenarioCommands.h"
 #include "event/scenario/ScenarioData.h"
+#include "event/scenario/StageCommands.h"
 
 namespace Zelt::App::Event::Testing {
 namespace {
@@ -76,6 +77,40 @@ TEST(SampleScenarioTest, AnEventsLineComesBeforeTheWindowItTells) {
         }
         EXPECT_TRUE(lineSeen);
         EXPECT_TRUE(told) << "the command does not follow its line";
+    }
+}
+
+// A line that tells of a character, or that it speaks, shows with the character whole on the stage: the
+// fox that "watches you closely" has come out of its dissolve before the line.
+TEST(SampleScenarioTest, ALineShowsTheOneItTellsOf) {
+    struct Telling {
+        const char* file;
+        const char* line;
+        const char* character;
+    };
+    const Telling tellings[] = {
+        {"ember_fox", "Event_EmberFox_001", "wisp_fox"},
+        {"ember_fox", "Event_EmberFox_002", "wisp_fox"},
+        {"ember_fox", "Event_EmberFox_004", "wisp_fox"},
+    };
+    const auto dir = std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "ScenarioAssets" / "EventScenario" / "Events";
+    for (const auto& telling : tellings) {
+        SCOPED_TRACE(std::string(telling.file) + ": " + telling.line);
+        const auto path = dir / (std::string(telling.file) + ".json");
+        auto read = ScenarioJson::Parse(Engine::ReadFileCapped(path, 4u << 20, "scenario"), path.string());
+        ASSERT_TRUE(read.scenario) << path;
+        bool whole = true, seen = false;
+        for (const auto& command : read.scenario->Commands()) {
+            if (const auto* dissolve = dynamic_cast<const DisintegrateCharacterCommand*>(command.get()))
+                for (const auto& data : dissolve->Datas())
+                    if (data.TargetName() == telling.character) whole = data.IsActive();
+            const auto* text = dynamic_cast<const SetTextBoxCommand*>(command.get());
+            if (!text || text->TextEntry() != telling.line) continue;
+            seen = true;
+            EXPECT_TRUE(whole) << telling.character << " is not on the stage";
+            break;
+        }
+        EXPECT_TRUE(seen);
     }
 }
 
