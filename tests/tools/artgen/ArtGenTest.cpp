@@ -426,6 +426,38 @@ TEST(ArtGenContent, AMissionsBackgroundIsTheLandscapeOfItsBattles) {
     }
 }
 
+// An event met on the map stands on its area's landscape (the fox met in a cave is not in the sunny
+// hills): every mission's background is an event node's backdrop in the stage settings, and an event met
+// in areas of different landscapes puts up no stage of its own over it.
+TEST(ArtGenContent, AnEventNodeStandsOnItsAreasLandscape) {
+    const auto content = std::filesystem::path(ZELT_TEST_SOURCE_DIR) / "content";
+    std::ifstream settingsFile(content / "assets/Event/EventResourceSettings.json");
+    const auto settings = nlohmann::json::parse(settingsFile);
+    std::map<std::string, std::string> backdrop;
+    for (const auto& entry : settings["m_eventBackground2dData"]) backdrop[entry["m_name"]] = entry["m_prefab"];
+    std::map<std::string, std::string> motifOfMission;
+    for (const auto& row : Shipped::Table("Mission")) {
+        const std::string background = row["Background"];
+        EXPECT_EQ(backdrop[background], "BattleBG/Picture/" + background) << row["MissionID"];
+        motifOfMission[row["MissionID"]] = MotifOf("BattleBG/Picture/" + background + ".png", "", Look::Backdrop);
+    }
+    std::map<std::string, std::set<std::string>> missionsOfGroup;
+    for (const auto& row : Shipped::Table("MissionLevel")) missionsOfGroup[row["GroupID"]].insert(row["MissionID"]);
+    std::map<std::string, std::set<std::string>> landscapesOfEvent;
+    for (const auto& row : Shipped::Table("MissionNode"))
+        if (row["Type"] == "Event")
+            for (const auto& mission : missionsOfGroup[row["GroupID"]]) landscapesOfEvent[row["StageID"]].insert(motifOfMission[mission]);
+    int shared = 0;
+    for (const auto& row : Shipped::Table("DungeonEvent")) {
+        if (landscapesOfEvent[row["ID"]].size() < 2) continue;
+        ++shared;
+        std::ifstream in(content / "scenario/EventScenario" / (row["Address"].get<std::string>() + ".json"));
+        for (const auto& command : nlohmann::json::parse(in)["commands"])
+            EXPECT_NE(command["type"], "BackgroundActiveCommand") << row["ID"] << " puts up " << command.value("m_name", "");
+    }
+    EXPECT_GT(shared, 0) << "some event is met in more than one landscape";
+}
+
 // A creature drawn in profile looks to the right; standing on an event stage's right, across from the
 // partner, it is turned to face her before anything is said ("the fox stares at you").
 TEST(ArtGenContent, AFigureInProfileOnTheStagesRightIsTurnedToTheLeft) {
