@@ -305,6 +305,7 @@ const char* const kFallbackSymbols[] = {"star", "burst", "drop", "eye", "coin", 
 // Figures: the silhouette by the key's words, then by the row's kind (an enemy's category).
 const std::vector<Motif>& FigureMotifs() {
     static const std::vector<Motif> table = {
+        {"shrine", "shrine", 30},  // a prop on an event's stage
         {"tirwen", "witch", 265}, {"broch", "broch", 30},   {"mardle", "merchant", 150},   {"crab", "crab", 10},      {"matron", "crab", 140},
         {"moth", "moth", 45},     {"owl", "owl", 30},       {"crow", "bird", 230},     {"shrimp", "shrimp", 15},
         {"fox", "fox", 25},       {"hound", "hound", 10},   {"octo", "octopus", 285},  {"lily", "plant", 320},
@@ -890,6 +891,23 @@ void Figure(Sketch& s, const std::string& kind, float hue, unsigned hash, bool b
         headX = 0.72f;
         headTop = 0.3f;
         headW = 0.09f;
+    } else if (kind == "shrine") {
+        // A crumbling stone shrine with a small light burning in its niche: a prop, no face.
+        const Rgba stone = FromHsv(30, 0.08f, 0.62f), worn = FromHsv(30, 0.1f, 0.45f), moss = FromHsv(100, 0.55f, 0.45f);
+        s.R(0.22f, 0.8f, 0.78f, 0.9f, worn);
+        s.R(0.3f, 0.46f, 0.7f, 0.8f, stone);
+        s.P({{0.14f, 0.48f}, {0.5f, 0.24f}, {0.86f, 0.48f}}, worn);
+        s.R(0.16f, 0.46f, 0.84f, 0.52f, stone);
+        s.R(0.4f, 0.55f, 0.6f, 0.77f, FromHsv(30, 0.3f, 0.15f), false);
+        s.E(0.5f, 0.68f, 0.1f, 0.1f, FromHsv(45, 0.7f, 1.0f, 90), false);
+        s.C(0.5f, 0.69f, 0.035f, FromHsv(45, 0.8f, 1.0f), false);
+        s.P({{0.47f, 0.69f}, {0.5f, 0.6f}, {0.53f, 0.69f}}, FromHsv(45, 0.8f, 1.0f), false);
+        // Cracks and moss.
+        s.L(0.64f, 0.52f, 0.6f, 0.62f, 0.012f, dark, false);
+        s.L(0.6f, 0.62f, 0.66f, 0.7f, 0.012f, dark, false);
+        s.E(0.3f, 0.47f, 0.08f, 0.025f, moss, false);
+        s.E(0.33f, 0.8f, 0.06f, 0.02f, moss, false);
+        s.E(0.68f, 0.8f, 0.05f, 0.018f, moss, false);
     } else if (kind == "golem") {
         s.R(0.34f, 0.74f, 0.46f, 0.88f, deep);
         s.R(0.54f, 0.74f, 0.66f, 0.88f, deep);

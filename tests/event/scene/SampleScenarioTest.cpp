@@ -80,8 +80,8 @@ TEST(SampleScenarioTest, AnEventsLineComesBeforeTheWindowItTells) {
     }
 }
 
-// A line that tells of a character, or that it speaks, shows with the character whole on the stage: the
-// fox that "watches you closely" has come out of its dissolve before the line.
+// A line that tells of a character or a thing, or that it speaks, shows with it standing whole on the
+// stage: the fox that "watches you closely" has come out of its dissolve, the shrine stands beside her.
 TEST(SampleScenarioTest, ALineShowsTheOneItTellsOf) {
     struct Telling {
         const char* file;
@@ -92,6 +92,7 @@ TEST(SampleScenarioTest, ALineShowsTheOneItTellsOf) {
         {"ember_fox", "Event_EmberFox_001", "wisp_fox"},
         {"ember_fox", "Event_EmberFox_002", "wisp_fox"},
         {"ember_fox", "Event_EmberFox_004", "wisp_fox"},
+        {"old_shrine", "Event_OldShrine_001", "shrine"},
     };
     const auto dir = std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "ScenarioAssets" / "EventScenario" / "Events";
     for (const auto& telling : tellings) {
@@ -99,15 +100,20 @@ TEST(SampleScenarioTest, ALineShowsTheOneItTellsOf) {
         const auto path = dir / (std::string(telling.file) + ".json");
         auto read = ScenarioJson::Parse(Engine::ReadFileCapped(path, 4u << 20, "scenario"), path.string());
         ASSERT_TRUE(read.scenario) << path;
-        bool whole = true, seen = false;
+        bool whole = true, standing = false, seen = false;
         for (const auto& command : read.scenario->Commands()) {
+            if (const auto* layout = dynamic_cast<const CharacterSetLayoutCommand*>(command.get())) {
+                standing = false;
+                for (const auto& data : layout->LayoutDatas()) standing = standing || data.TargetName() == telling.character;
+            }
             if (const auto* dissolve = dynamic_cast<const DisintegrateCharacterCommand*>(command.get()))
                 for (const auto& data : dissolve->Datas())
                     if (data.TargetName() == telling.character) whole = data.IsActive();
             const auto* text = dynamic_cast<const SetTextBoxCommand*>(command.get());
             if (!text || text->TextEntry() != telling.line) continue;
             seen = true;
-            EXPECT_TRUE(whole) << telling.character << " is not on the stage";
+            EXPECT_TRUE(standing) << telling.character << " stands on no layout point";
+            EXPECT_TRUE(whole) << telling.character << " is dissolved";
             break;
         }
         EXPECT_TRUE(seen);
