@@ -305,6 +305,7 @@ const char* const kFallbackSymbols[] = {"star", "burst", "drop", "eye", "coin", 
 // Figures: the silhouette by the key's words, then by the row's kind (an enemy's category).
 const std::vector<Motif>& FigureMotifs() {
     static const std::vector<Motif> table = {
+        {"shrine", "shrine", 30},  // a prop on an event's stage
         {"tirwen", "witch", 265}, {"broch", "broch", 30},   {"mardle", "merchant", 150},   {"crab", "crab", 10},      {"matron", "crab", 140},
         {"moth", "moth", 45},     {"owl", "owl", 30},       {"crow", "bird", 230},     {"shrimp", "shrimp", 15},
         {"fox", "fox", 25},       {"hound", "hound", 10},   {"octo", "octopus", 285},  {"lily", "plant", 320},
@@ -319,6 +320,8 @@ const std::vector<Motif>& FigureMotifs() {
 
 const std::vector<Motif>& BackdropMotifs() {
     static const std::vector<Motif> table = {
+        // an event's own stage before its area's word
+        {"well", "well", 150},
         {"hollow", "cave", 270}, {"spires", "spires", 215}, {"vale", "hills", 110}, {"harrowmere", "hills", 120},
         {"home", "hills", 35}};
     return table;
@@ -888,6 +891,23 @@ void Figure(Sketch& s, const std::string& kind, float hue, unsigned hash, bool b
         headX = 0.72f;
         headTop = 0.3f;
         headW = 0.09f;
+    } else if (kind == "shrine") {
+        // A crumbling stone shrine with a small light burning in its niche: a prop, no face.
+        const Rgba stone = FromHsv(30, 0.08f, 0.62f), worn = FromHsv(30, 0.1f, 0.45f), moss = FromHsv(100, 0.55f, 0.45f);
+        s.R(0.22f, 0.8f, 0.78f, 0.9f, worn);
+        s.R(0.3f, 0.46f, 0.7f, 0.8f, stone);
+        s.P({{0.14f, 0.48f}, {0.5f, 0.24f}, {0.86f, 0.48f}}, worn);
+        s.R(0.16f, 0.46f, 0.84f, 0.52f, stone);
+        s.R(0.4f, 0.55f, 0.6f, 0.77f, FromHsv(30, 0.3f, 0.15f), false);
+        s.E(0.5f, 0.68f, 0.1f, 0.1f, FromHsv(45, 0.7f, 1.0f, 90), false);
+        s.C(0.5f, 0.69f, 0.035f, FromHsv(45, 0.8f, 1.0f), false);
+        s.P({{0.47f, 0.69f}, {0.5f, 0.6f}, {0.53f, 0.69f}}, FromHsv(45, 0.8f, 1.0f), false);
+        // Cracks and moss.
+        s.L(0.64f, 0.52f, 0.6f, 0.62f, 0.012f, dark, false);
+        s.L(0.6f, 0.62f, 0.66f, 0.7f, 0.012f, dark, false);
+        s.E(0.3f, 0.47f, 0.08f, 0.025f, moss, false);
+        s.E(0.33f, 0.8f, 0.06f, 0.02f, moss, false);
+        s.E(0.68f, 0.8f, 0.05f, 0.018f, moss, false);
     } else if (kind == "golem") {
         s.R(0.34f, 0.74f, 0.46f, 0.88f, deep);
         s.R(0.54f, 0.74f, 0.66f, 0.88f, deep);
@@ -1024,6 +1044,56 @@ void DrawBackdrop(Raster& r, const std::string& motif, const std::string& words,
         // read as a mark of the screen's).
         if (words.find("crown") != std::string::npos || words.find("top") != std::string::npos)
             s.P({{0.44f, yMax * 0.72f}, {0.5f, yMax * 0.04f}, {0.56f, yMax * 0.72f}}, FromHsv(225, 0.25f, 0.3f), false);
+    } else if (motif == "well") {
+        // The mossy old well in the dark of the woods, glimmering: right of the centre, where the
+        // partner standing on the left faces it and the text box leaves its rim and roof in view.
+        Ground(r, 225, 0.55f, 0.1f, 0.24f);
+        for (int i = 0; i < 7; ++i) {
+            const float x = 0.05f + 0.15f * static_cast<float>(i) + 0.02f * static_cast<float>((h >> i) % 3u);
+            s.L(x, yMax * 0.8f, x, yMax * 0.3f, 0.018f, FromHsv(150, 0.35f, 0.12f), false);
+            s.C(x, yMax * 0.3f, 0.05f, FromHsv(150, 0.4f, 0.14f), false);
+        }
+        s.R(0.0f, yMax * 0.76f, 1.0f, yMax, FromHsv(140, 0.45f, 0.16f), false);
+        // A few far lamps of the wood.
+        for (int i = 0; i < 4; ++i)
+            s.C(0.12f + 0.25f * static_cast<float>(i), yMax * (0.4f + 0.05f * static_cast<float>((h >> (i * 2)) % 3u)), 0.004f,
+                FromHsv(40, 0.6f, 1.0f), false);
+        const float cx = 0.63f, rx = 0.06f, rim = yMax * 0.6f, base = yMax * 0.8f;
+        const Rgba stone = FromHsv(215, 0.12f, 0.5f), joint = FromHsv(215, 0.2f, 0.3f), moss = FromHsv(100, 0.55f, 0.45f);
+        const Rgba wood = FromHsv(25, 0.5f, 0.35f);
+        // The glow rising from its mouth.
+        for (int i = 0; i < 3; ++i)
+            s.E(cx, rim - yMax * 0.03f, rx * (1.3f - 0.3f * static_cast<float>(i)), yMax * (0.1f - 0.025f * static_cast<float>(i)),
+                FromHsv(170, 0.45f, 1.0f, static_cast<std::uint8_t>(30 + 25 * i)), false);
+        // Posts and a little roof over it, a bucket on its rope.
+        const float beam = rim - yMax * 0.2f;
+        s.R(cx - rx - 0.006f, beam, cx - rx + 0.006f, rim + yMax * 0.02f, wood, false);
+        s.R(cx + rx - 0.006f, beam, cx + rx + 0.006f, rim + yMax * 0.02f, wood, false);
+        s.P({{cx - rx - 0.03f, beam + yMax * 0.01f}, {cx, beam - yMax * 0.09f}, {cx + rx + 0.03f, beam + yMax * 0.01f}}, FromHsv(20, 0.45f, 0.28f), false);
+        s.L(cx - rx, beam + yMax * 0.015f, cx + rx, beam + yMax * 0.015f, 0.006f, wood, false);
+        s.L(cx, beam + yMax * 0.015f, cx, rim - yMax * 0.08f, 0.002f, FromHsv(40, 0.3f, 0.6f), false);
+        s.R(cx - 0.01f, rim - yMax * 0.08f, cx + 0.01f, rim - yMax * 0.05f, wood, false);
+        // The stone drum: its body, its courses of stone, the dark mouth and the glimmer on the water.
+        s.R(cx - rx, rim, cx + rx, base, stone, false);
+        s.E(cx, base, rx, yMax * 0.02f, stone, false);
+        for (int row = 1; row < 4; ++row) {
+            const float y = rim + (base - rim) * static_cast<float>(row) / 4.0f;
+            s.L(cx - rx, y, cx + rx, y, 0.002f, joint, false);
+            for (int j = 0; j < 3; ++j) {
+                const float x = cx - rx + 2.0f * rx * (static_cast<float>(j) + (row % 2 ? 0.33f : 0.66f)) / 3.0f;
+                s.L(x, y, x, y - (base - rim) / 4.0f, 0.002f, joint, false);
+            }
+        }
+        s.E(cx, rim, rx, yMax * 0.025f, FromHsv(215, 0.1f, 0.62f), false);
+        s.E(cx, rim, rx * 0.82f, yMax * 0.017f, FromHsv(220, 0.5f, 0.08f), false);
+        s.E(cx, rim + yMax * 0.003f, rx * 0.5f, yMax * 0.007f, FromHsv(170, 0.5f, 0.95f), false);
+        // Moss over the rim and down its side.
+        for (int i = 0; i < 7; ++i) {
+            const float x = cx - rx + 2.0f * rx * static_cast<float>(i) / 6.0f;
+            s.E(x, rim + yMax * 0.015f, 0.011f, yMax * (0.012f + 0.007f * static_cast<float>((h >> i) % 3u)), moss, false);
+        }
+        s.E(cx - rx * 0.55f, rim + yMax * 0.08f, 0.013f, yMax * 0.035f, moss, false);
+        s.E(cx + rx * 0.6f, rim + yMax * 0.12f, 0.011f, yMax * 0.03f, moss, false);
     } else {  // hills
         Ground(r, 200, 0.45f, 0.95f, 0.75f);
         s.C(kSunX, yMax * kSunHeight, 0.03f, FromHsv(50, 0.6f, 1.0f), false);
@@ -1313,6 +1383,40 @@ Result Generate(const Options& options) {
             }
             if (taken.contains(key)) continue;
             wanted.emplace(key, Wanted{field.width, field.height, field.look, KindOf(row, field.kindField), std::max(1, field.tiles)});
+        }
+    }
+    if (!options.stageSettings.empty()) {
+        std::ifstream in(options.stageSettings);
+        const Json settings = in ? Json::parse(in, nullptr, false) : Json();
+        if (!settings.is_object()) {
+            result.skipped.push_back("artgen: cannot read the stage settings " + options.stageSettings.string() + "; skipped");
+        } else {
+            struct List {
+                const char* name;
+                Wanted size;
+            };
+            const List lists[] = {{"m_backgroundData", {1920, 1080, Look::Backdrop, {}, kStageTiles}},
+                                  {"m_eventBackground2dData", {1920, 1080, Look::Backdrop, {}, kStageTiles}},
+                                  {"m_characterData", {256, 256, Look::Figure, {}, 1}},
+                                  {"m_iconData", {options.iconSize, options.iconSize, Look::Icon, {}, 1}}};
+            for (const auto& list : lists) {
+                if (!settings.contains(list.name) || !settings[list.name].is_array()) continue;
+                for (const auto& entry : settings[list.name]) {
+                    if (!entry.is_object() || !entry.contains("m_prefab") || !entry["m_prefab"].is_string()) continue;
+                    std::string key = entry["m_prefab"].get<std::string>();
+                    if (key.empty()) continue;
+                    // A stage is named without its extension, as the battle's "BattleBG/Picture/" + ID + ".png".
+                    if (list.size.look == Look::Backdrop && !EndsWith(key, ".png")) key += ".png";
+                    if (const auto problem = Engine::AssetKeys::Problem(key); !problem.empty()) {
+                        result.skipped.push_back("artgen: stage settings key '" + key + "' is unusable (" + problem + "); skipped");
+                        continue;
+                    }
+                    if (taken.contains(key)) continue;
+                    Wanted size = list.size;
+                    if (entry.contains("m_name") && entry["m_name"].is_string()) size.kind = entry["m_name"].get<std::string>();
+                    wanted.emplace(key, size);
+                }
+            }
         }
     }
     for (const auto& key : options.iconKeys) {

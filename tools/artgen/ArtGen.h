@@ -58,6 +58,9 @@ struct Options {
     std::filesystem::path outDir;  // the built assets root
     // Keys the hand-made catalogue already lists are left alone (real artwork wins).
     std::filesystem::path existingCatalogue;
+    // The event stage's settings: the backgrounds (stages in tiles), characters (figures) and icons it
+    // names are drawn too, a stage of an event alone among them. Empty: none.
+    std::filesystem::path stageSettings;
     std::vector<ImageField> fields = DefaultFields();
     std::vector<std::string> iconKeys = DefaultIconKeys();
     std::vector<CodeKey> codeKeys = DefaultCodeKeys();

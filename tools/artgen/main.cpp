@@ -1,4 +1,4 @@
-// artgen <master dir> -o <assets dir> [--existing <catalogue.json>]
+// artgen <master dir> -o <assets dir> [--existing <catalogue.json>] [--stage-settings <EventResourceSettings.json>]
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
         };
         if (arg == "-o") options.outDir = next();
         else if (arg == "--existing") options.existingCatalogue = next();
+        else if (arg == "--stage-settings") options.stageSettings = next();
         else if (options.masterDir.empty()) options.masterDir = arg;
         else {
             std::fprintf(stderr, "artgen: unexpected argument %s\n", arg.c_str());
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
         }
     }
     if (options.masterDir.empty() || options.outDir.empty()) {
-        std::fprintf(stderr, "usage: artgen <master dir> -o <assets dir> [--existing <catalogue>]\n");
+        std::fprintf(stderr, "usage: artgen <master dir> -o <assets dir> [--existing <catalogue>] [--stage-settings <file>]\n");
         return 2;
     }
     try {

@@ -175,6 +175,8 @@ Engine::Task<> EventResourceHolder::PreloadAssetTask(std::shared_ptr<const Scena
     }
     VoiceSetup(context, *settings, characterNames);
     co_await SpawnAllTask(std::move(spawns), ct);
+    if (background)
+        if (auto* node = GetInstance(background2d)) StageArt::SendBehindScenarioBackdrops(*node);
     for (const auto& name : characterNames) {
         auto* data = settings->GetCharacterData(name);
         if (!m_characterDataTable.emplace(name, *data).second) continue;

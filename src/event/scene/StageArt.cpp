@@ -42,7 +42,7 @@ void BuildBackdrop(SceneNode& root, const std::string& key) {
             auto& tile = SceneNode::Create("Tile", &root);
             tile.GetTransform().SetLocalPosition({(column - (n - 1) * 0.5f) * tileW, ((n - 1) * 0.5f - row) * tileH, 10.0f});
             // A hair larger than its cell: neighbouring tiles overlap, so no seam shows between them.
-            AddSprite(tile, TileKey(key, row, column), 270.0f, tileH * 1.01f, -100);
+            AddSprite(tile, TileKey(key, row, column), 270.0f, tileH * 1.01f, StageArt::k_backdropOrder);
         }
 }
 
@@ -74,6 +74,10 @@ std::string StageArt::TemplateFor(const std::string& key) {
             else BuildFigure(root, key);
         });
     return templateKey;
+}
+
+void StageArt::SendBehindScenarioBackdrops(SceneNode& backdrop) {
+    for (auto* view : backdrop.GetComponentsInChildren<Engine::SpriteView>(Engine::IncludeInactive::Yes)) view->SetSortingOrder(k_nodeBackdropOrder);
 }
 
 }  // namespace Zelt::App::Event

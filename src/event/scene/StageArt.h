@@ -7,6 +7,10 @@
 
 #include <string>
 
+namespace Zelt::Engine {
+class SceneNode;
+}
+
 namespace Zelt::App::Event {
 
 class StageArt {
@@ -18,6 +22,12 @@ public:
     // The layer the stage's pictures are drawn on: only the event camera sees it, so a camera change
     // is not drawn over by the screen's other cameras.
     static constexpr int k_stageLayer = 9;
+    // Draw orders: a backdrop a scenario shows stands in front of the event node's own (its area's
+    // stage, shown from the start), so a scenario with a stage of its own is seen on it.
+    static constexpr int k_backdropOrder = -100;
+    static constexpr int k_nodeBackdropOrder = -110;
+    // Puts a spawned backdrop behind the scenario's backdrops.
+    static void SendBehindScenarioBackdrops(Engine::SceneNode& backdrop);
     // The template to instantiate for a settings key: the key itself when it names a template or
     // nothing we know, else the flat object of its picture (registered now if it is new).
     static std::string TemplateFor(const std::string& key);

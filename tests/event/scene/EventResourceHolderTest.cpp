@@ -15,7 +15,9 @@
 #include "engine/scene/Transform.h"
 #include "engine/testkit/TestApp.h"
 #include "event/scenario/EventTestSupport.h"
+#include "engine/render/SpriteView.h"
 #include "event/scene/EventResourceHolder.h"
+#include "event/scene/StageArt.h"
 #include "save/store/UserData.h"
 
 namespace Zelt::App::Event::Testing {
@@ -161,6 +163,26 @@ TEST_F(EventResourceHolderTest, ASecondPreloadReleasesTheFirstStageAndANodesBack
     auto task = holder.PreloadAssetTask(nullptr, *context);
     EXPECT_TRUE(task.IsDone());
     EXPECT_TRUE(holder.Contains("forest"));
+}
+
+// The event node's own backdrop (its area's stage, shown from the start) stands behind a backdrop the
+// scenario shows: the well's dark wood is seen, not the sunny hills of the area it is met in.
+TEST_F(EventResourceHolderTest, TheNodesBackdropStandsBehindTheScenariosOwn) {
+    RegisterTextAsset("Test/StageSettingsArt", R"({"m_backgroundData": [{"m_name": "well", "m_prefab": "Art/well"}],
+        "m_eventBackground2dData": [{"m_name": "hills", "m_prefab": "Art/hills"}]})");
+    for (const char* key : {"Art/well", "Art/hills"})
+        Stowage::RegisterTemplate(key, [](SceneNode& root) {
+            SceneNode::Create("Tile", &root).AddComponent<Engine::SpriteView>().SetSortingOrder(StageArt::k_backdropOrder);
+        });
+    holder.resourceSettingsKey = "Test/StageSettingsArt";
+    auto args = std::make_shared<EventArgs>("event_wishing_well", SceneName::k_Map);
+    args->SetBackground("hills");
+    Preload(R"({"commands": [)" + Spawn("SpawnBackgroundCommand", R"(["well"])") + "]}", args);
+    auto order = [&](const char* name) {
+        auto* view = holder.GetInstance(name)->GetComponentInChildren<Engine::SpriteView>(Engine::IncludeInactive::Yes);
+        return view ? view->SortingOrder() : 0;
+    };
+    EXPECT_LT(order("hills"), order("well"));
 }
 
 TEST_F(EventResourceHolderTest, ANameWhoseAssetIsMissingFailsThePreloadAndKeepsWhatLoaded) {

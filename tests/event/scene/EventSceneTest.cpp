@@ -172,6 +172,11 @@ TEST_F(EventSceneTest, AChoicesButtonsFollowTheMoneyAndTakeTheKeys) {
     Tap("Keyboard/Enter");
     ASSERT_TRUE(WaitLine());
     EXPECT_FALSE(area->IsOpen());
+    // She makes her wish, then the coin goes in.
+    EXPECT_EQ(Line(), "Event_WishingWell_004");
+    EXPECT_EQ(map.Money(), 50);
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(WaitLine());
     EXPECT_EQ(Line(), "Event_WishingWell_Coin");
     EXPECT_EQ(map.Money(), 40);
 }
@@ -194,6 +199,8 @@ TEST_F(EventSceneTest, ARepeatedChoiceOffersOnlyItsRecordedOptionMarked) {
         EXPECT_EQ(area->Button(i)->Interactable(), i == 1) << i;
         EXPECT_EQ(area->Button(i)->LockedMark()->ActiveSelf(), i == 1) << i;
     }
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(WaitLine());
     Tap("Keyboard/Enter");
     ASSERT_TRUE(WaitLine());
     EXPECT_EQ(Line(), "Event_WishingWell_Coin");

@@ -10,6 +10,7 @@
 #include "engine/runtime/FileRead.h"
 #include "event/scenario/ScenarioCommands.h"
 #include "event/scenario/ScenarioData.h"
+#include "event/scenario/StageCommands.h"
 
 namespace Zelt::App::Event::Testing {
 namespace {
@@ -76,6 +77,92 @@ TEST(SampleScenarioTest, AnEventsLineComesBeforeTheWindowItTells) {
         }
         EXPECT_TRUE(lineSeen);
         EXPECT_TRUE(told) << "the command does not follow its line";
+    }
+}
+
+// A line that tells of a character or a thing, or that it speaks, shows with it standing whole on the
+// stage: the fox that "watches you closely" has come out of its dissolve, the shrine stands beside her.
+TEST(SampleScenarioTest, ALineShowsTheOneItTellsOf) {
+    struct Telling {
+        const char* file;
+        const char* line;
+        const char* character;
+    };
+    const Telling tellings[] = {
+        {"ember_fox", "Event_EmberFox_001", "wisp_fox"},
+        {"ember_fox", "Event_EmberFox_002", "wisp_fox"},
+        {"ember_fox", "Event_EmberFox_004", "wisp_fox"},
+        {"old_shrine", "Event_OldShrine_001", "shrine"},
+    };
+    const auto dir = std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "ScenarioAssets" / "EventScenario" / "Events";
+    for (const auto& telling : tellings) {
+        SCOPED_TRACE(std::string(telling.file) + ": " + telling.line);
+        const auto path = dir / (std::string(telling.file) + ".json");
+        auto read = ScenarioJson::Parse(Engine::ReadFileCapped(path, 4u << 20, "scenario"), path.string());
+        ASSERT_TRUE(read.scenario) << path;
+        bool whole = true, standing = false, seen = false;
+        for (const auto& command : read.scenario->Commands()) {
+            if (const auto* layout = dynamic_cast<const CharacterSetLayoutCommand*>(command.get())) {
+                standing = false;
+                for (const auto& data : layout->LayoutDatas()) standing = standing || data.TargetName() == telling.character;
+            }
+            if (const auto* dissolve = dynamic_cast<const DisintegrateCharacterCommand*>(command.get()))
+                for (const auto& data : dissolve->Datas())
+                    if (data.TargetName() == telling.character) whole = data.IsActive();
+            const auto* text = dynamic_cast<const SetTextBoxCommand*>(command.get());
+            if (!text || text->TextEntry() != telling.line) continue;
+            seen = true;
+            EXPECT_TRUE(standing) << telling.character << " stands on no layout point";
+            EXPECT_TRUE(whole) << telling.character << " is dissolved";
+            break;
+        }
+        EXPECT_TRUE(seen);
+    }
+}
+
+// A choice's branch opens with the words that lead to its deed: the wish is spoken before the coin
+// or the purse goes into the well, and what the well gives back is told after it.
+TEST(SampleScenarioTest, AChoicesBranchSpeaksBeforeItsDeed) {
+    struct Branch {
+        const char* file;
+        const char* label;
+        const char* line;   // the branch's first line
+        const char* deed;   // a command that comes after that line within the branch; null: none
+    };
+    const Branch branches[] = {
+        {"wishing_well", "wish", "Event_WishingWell_004", nullptr},
+        {"wishing_well", "coin", "Event_WishingWell_004", "MoneyChangeCommand"},
+        {"wishing_well", "coin", "Event_WishingWell_004", "HPChangeCommand"},
+        {"wishing_well", "purse", "Event_WishingWell_004", "MoneyChangeCommand"},
+        {"wishing_well", "purse", "Event_WishingWell_004", "MaxHPChangeCommand"},
+    };
+    const auto dir = std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "ScenarioAssets" / "EventScenario" / "Events";
+    for (const auto& branch : branches) {
+        SCOPED_TRACE(std::string(branch.file) + " " + branch.label);
+        const auto path = dir / (std::string(branch.file) + ".json");
+        auto read = ScenarioJson::Parse(Engine::ReadFileCapped(path, 4u << 20, "scenario"), path.string());
+        ASSERT_TRUE(read.scenario) << path;
+        const auto& commands = read.scenario->Commands();
+        std::size_t at = 0;
+        while (at < commands.size()) {
+            const auto* label = dynamic_cast<const LabelCommand*>(commands[at].get());
+            ++at;
+            if (label && label->Name() == branch.label) break;
+        }
+        ASSERT_LT(at, commands.size()) << "no such label";
+        std::string first;
+        bool deedAfterLine = branch.deed == nullptr;
+        for (std::size_t i = at; i < commands.size(); ++i) {
+            const std::string_view type = commands[i]->TypeName();
+            if (type == "JumpCommand" || type == "SelectCommand") break;
+            if (const auto* text = dynamic_cast<const SetTextBoxCommand*>(commands[i].get()); text && first.empty()) first = text->TextEntry();
+            if (branch.deed && type == branch.deed) {
+                EXPECT_FALSE(first.empty()) << branch.deed << " comes before any line";
+                deedAfterLine = !first.empty();
+            }
+        }
+        EXPECT_EQ(first, branch.line);
+        EXPECT_TRUE(deedAfterLine);
     }
 }
 

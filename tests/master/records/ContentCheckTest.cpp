@@ -1104,4 +1104,68 @@ TEST(ShippedMasterTexts, TheExclusionPileIsNamedByTheCardsKeyword) {
     }
 }
 
+TEST(ShippedMasterTexts, ADungeonsOpeningStoryNamesTheAreaItsMapOpensOn) {
+    // The story before a dungeon's map sets the scene by a place's name; a name the map never shows
+    // ("the misty vale" before "Lampwood") reads as a second place.
+    const Json areas = ReadJson(SourceDir() / "content/locale/UI_TextTable_Areas.json")["entries"];
+    const Json story = ReadJson(SourceDir() / "content/locale/Story_TextTable.json")["entries"];
+    std::map<std::string, std::string> areaOfMission;
+    for (const Json& row : ReadJson(SourceDir() / "content/master/Mission.json")) areaOfMission[row["MissionID"]] = row["AreaNameID"];
+    const auto lower = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    int checked = 0;
+    for (const Json& row : ReadJson(SourceDir() / "content/master/Story.json")) {
+        if (row["Timing"] != "DungeonStart") continue;
+        const Json scenario = ReadJson(SourceDir() / "content/scenario/StoryScenario" / (row["Address"].get<std::string>() + ".json"));
+        std::string narration;
+        for (const Json& command : scenario["commands"])
+            if (command["type"] == "SetTextBoxCommand" && command.value("m_nameEntry", "").empty()) {
+                narration = command["m_textEntry"];
+                break;
+            }
+        ASSERT_FALSE(narration.empty()) << row["ID"] << " sets no scene";
+        for (const Json& lottery : ReadJson(SourceDir() / "content/master/MissionLottery.json")) {
+            if (lottery["MapID"] != row["TimingValue"] || lottery["Order"] != 0) continue;
+            const Json& area = areas[areaOfMission[lottery["MissionID"]]];
+            for (const char* code : {"ja", "en-US", "zh-TW", "zh-CN"}) {
+                ++checked;
+                const std::string line = story[narration].value(code, "");
+                EXPECT_NE(lower(line).find(lower(area.value(code, "?"))), std::string::npos)
+                    << row["ID"] << " " << code << ": " << line << " / " << area.value(code, "");
+            }
+        }
+    }
+    EXPECT_GE(checked, 8) << "both dungeons open with a story";
+}
+
+TEST(ShippedMasterTexts, EnglishTextsSpellTheAmericanWay) {
+    // The English texts are en-US: "Mardle the Pedlar" beside the event's "Lost Peddler" read as two words.
+    const char* british[] = {"pedlar", "armour", "favour", "traveller", "colour", "honour", "grey", "centre", "defence"};
+    const auto check = [&](const std::string& where, std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (const char* word : british) EXPECT_EQ(text.find(word), std::string::npos) << where << ": " << word;
+    };
+    int checked = 0;
+    for (const auto& file : fs::directory_iterator(SourceDir() / "content/locale")) {
+        if (file.path().extension() != ".json") continue;
+        const Json table = ReadJson(file.path());
+        if (!table.is_object() || !table.contains("entries")) continue;
+        for (const auto& [key, texts] : table["entries"].items())
+            if (texts.contains("en-US") && texts["en-US"].is_string()) ++checked, check(key, texts["en-US"].get<std::string>());
+    }
+    for (const auto& file : fs::directory_iterator(SourceDir() / "content/master")) {
+        if (file.path().extension() != ".json") continue;
+        const Json rows = ReadJson(file.path());
+        if (!rows.is_array()) continue;
+        for (const Json& row : rows) {
+            if (!row.is_object() || row.value("Laungage", "") != "en_US") continue;
+            for (const auto& [field, value] : row.items())
+                if (value.is_string()) ++checked, check(row.value("ID", "") + " " + field, value.get<std::string>());
+        }
+    }
+    EXPECT_GT(checked, 0) << "the English texts were read";
+}
+
 }  // namespace Zelt::App::Mst

@@ -214,7 +214,9 @@ TEST(ArtGenMotifs, KindsDrawTheirOwnSymbolAndSilhouette) {
         {"Enemies/enemy_unnamed", "Kani Normal", Look::Figure, "crab"},      // by the category
         {"Costume/CH_tirwen_normal01", "tirwen", Look::Figure, "witch"},
         {"Costume/CH_broch_normal01", "broch", Look::Figure, "broch"},
+        {"EventStage/Props/old_shrine", "shrine", Look::Figure, "shrine"},  // a prop of an event's stage
         {"BattleBG/Picture/Stage_Hollow.png", "", Look::Backdrop, "cave"},
+        {"BattleBG/Picture/Stage_Vale_Well.png", "", Look::Backdrop, "well"},  // an event's stage, not its area's hills
         {"BattleBG/Picture/bg_vale1_rest.png", "", Look::Backdrop, "hills"},
     };
     for (const auto& c : cases) EXPECT_EQ(MotifOf(c.key, c.kind, c.look), c.motif) << c.key;
@@ -243,6 +245,36 @@ TEST_F(ArtGenTest, AStagePictureIsCutIntoTiles) {
             for (int x = 0; x < tile->w; ++x) ASSERT_EQ(pixels[y * tile->pitch + x * 4 + 3], 255) << image.key;
         SDL_FreeSurface(tile);
     }
+}
+
+// The event stage's settings name pictures no master table does (an event's own stage): they are drawn
+// as the stage loader reads them, a stage in tiles under its key without ".png", each key once though a
+// master table names it too.
+TEST_F(ArtGenTest, TheEventStagesSettingsNameStagesFiguresAndIcons) {
+    Write("master/Battle.json", R"([{"ID":"b","Background":"Stage_Vale"}])");
+    Write("settings.json", R"({"m_characterData": [{"m_name": "fox", "m_prefab": "Costume/CH_fox01"}],
+        "m_backgroundData": [{"m_name": "vale", "m_prefab": "BattleBG/Picture/Stage_Vale"},
+                             {"m_name": "well", "m_prefab": "BattleBG/Picture/Stage_Vale_Well"},
+                             {"m_name": "bad", "m_prefab": "../out"}],
+        "m_iconData": [{"m_name": "coin", "m_prefab": "RewardIcon/Icon_Money.png"}]})");
+    m_options.fields = {{"Battle", "Background", 64, 36, Look::Backdrop, "", "BattleBG/Picture/", ".png", 2}};
+    m_options.stageSettings = m_root / "settings.json";
+    m_options.iconSize = 16;
+    const auto result = Generate(m_options);
+    std::map<std::string, int> listed;
+    const auto fragment = Fragment();
+    for (const auto& entry : fragment["entries"]) ++listed[entry["key"].get<std::string>()];
+    for (const char* key : {"BattleBG/Picture/Stage_Vale/0_0.png", "BattleBG/Picture/Stage_Vale_Well/0_0.png",
+                            "BattleBG/Picture/Stage_Vale_Well/3_3.png", "Costume/CH_fox01", "RewardIcon/Icon_Money.png"})
+        EXPECT_EQ(listed[key], 1) << key;
+    EXPECT_EQ(listed.count("BattleBG/Picture/Stage_Vale/1_1.png") + listed.count("BattleBG/Picture/Stage_Vale/2_2.png"), 1u)
+        << "the battle's stage is drawn once, at the battle's size";
+    EXPECT_TRUE(std::any_of(result.skipped.begin(), result.skipped.end(), [](const std::string& m) { return m.find("../out") != std::string::npos; }));
+
+    m_options.stageSettings = m_root / "missing.json";
+    const auto missing = Generate(m_options);
+    EXPECT_TRUE(std::any_of(missing.skipped.begin(), missing.skipped.end(),
+                            [](const std::string& m) { return m.find("missing.json") != std::string::npos; }));
 }
 
 // A boss's stage draws no gold crown: beside the boss it reads as a mark of the screen's, not as scenery.
@@ -393,6 +425,75 @@ TEST(ArtGenContent, AMissionsBackgroundIsTheLandscapeOfItsBattles) {
         ASSERT_FALSE(battleMotifs[mission].empty()) << mission;
         EXPECT_TRUE(battleMotifs[mission].contains(motif)) << mission << " stands on " << motif;
     }
+}
+
+// An event met on the map stands on its area's landscape (the fox met in a cave is not in the sunny
+// hills): every mission's background is an event node's backdrop in the stage settings, and an event met
+// in areas of different landscapes puts up no stage of its own over it.
+TEST(ArtGenContent, AnEventNodeStandsOnItsAreasLandscape) {
+    const auto content = std::filesystem::path(ZELT_TEST_SOURCE_DIR) / "content";
+    std::ifstream settingsFile(content / "assets/Event/EventResourceSettings.json");
+    const auto settings = nlohmann::json::parse(settingsFile);
+    std::map<std::string, std::string> backdrop;
+    for (const auto& entry : settings["m_eventBackground2dData"]) backdrop[entry["m_name"]] = entry["m_prefab"];
+    std::map<std::string, std::string> motifOfMission;
+    for (const auto& row : Shipped::Table("Mission")) {
+        const std::string background = row["Background"];
+        EXPECT_EQ(backdrop[background], "BattleBG/Picture/" + background) << row["MissionID"];
+        motifOfMission[row["MissionID"]] = MotifOf("BattleBG/Picture/" + background + ".png", "", Look::Backdrop);
+    }
+    std::map<std::string, std::set<std::string>> missionsOfGroup;
+    for (const auto& row : Shipped::Table("MissionLevel")) missionsOfGroup[row["GroupID"]].insert(row["MissionID"]);
+    std::map<std::string, std::set<std::string>> landscapesOfEvent;
+    for (const auto& row : Shipped::Table("MissionNode"))
+        if (row["Type"] == "Event")
+            for (const auto& mission : missionsOfGroup[row["GroupID"]]) landscapesOfEvent[row["StageID"]].insert(motifOfMission[mission]);
+    int shared = 0;
+    for (const auto& row : Shipped::Table("DungeonEvent")) {
+        if (landscapesOfEvent[row["ID"]].size() < 2) continue;
+        ++shared;
+        std::ifstream in(content / "scenario/EventScenario" / (row["Address"].get<std::string>() + ".json"));
+        for (const auto& command : nlohmann::json::parse(in)["commands"])
+            EXPECT_NE(command["type"], "BackgroundActiveCommand") << row["ID"] << " puts up " << command.value("m_name", "");
+    }
+    EXPECT_GT(shared, 0) << "some event is met in more than one landscape";
+}
+
+// A creature drawn in profile looks to the right; standing on an event stage's right, across from the
+// partner, it is turned to face her before anything is said ("the fox stares at you").
+TEST(ArtGenContent, AFigureInProfileOnTheStagesRightIsTurnedToTheLeft) {
+    const std::set<std::string> profile = {"fox", "hound"};
+    const auto content = std::filesystem::path(ZELT_TEST_SOURCE_DIR) / "content";
+    std::ifstream settingsFile(content / "assets/Event/EventResourceSettings.json");
+    const auto settings = nlohmann::json::parse(settingsFile);
+    std::map<std::string, std::string> motifOf;  // character name -> its figure
+    for (const auto& character : settings["m_characterData"]) {
+        const auto offset = character.value("m_offsetRotation", nlohmann::json::array({0, 0, 0}));
+        const std::string name = character["m_name"];
+        motifOf[name] = offset[1].get<float>() == 180.0f ? "turned" : MotifOf(character["m_prefab"].get<std::string>(), name, Look::Figure);
+    }
+    int seen = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(content / "scenario")) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        const auto scenario = nlohmann::json::parse(in);
+        std::set<std::string> waiting;  // in profile on the right, not turned yet
+        for (const auto& command : scenario["commands"]) {
+            const std::string type = command["type"];
+            if (type == "CharacterSetLayoutCommand") {
+                for (const auto& layout : command["m_layoutDatas"])
+                    if (layout["m_layoutPointName"] == "Right" && profile.contains(motifOf[layout["m_targetName"].get<std::string>()]))
+                        waiting.insert(layout["m_targetName"].get<std::string>()), ++seen;
+            } else if (type == "RotationCharacterCommand") {
+                for (const auto& turn : command["m_rotateControlDatas"])
+                    if (turn.contains("m_endValue") && turn["m_endValue"][1].get<float>() == 180.0f) waiting.erase(turn["m_targetName"].get<std::string>());
+            } else if (type == "SetTextBoxCommand") {
+                for (const auto& name : waiting) ADD_FAILURE() << entry.path().filename() << ": " << name << " looks away";
+                waiting.clear();
+            }
+        }
+    }
+    EXPECT_GT(seen, 0) << "the fox meets the partner on some stage";
 }
 
 }  // namespace
