@@ -211,6 +211,11 @@ Task<int> HomeWindowView::RunTask(HomeButton* focus, std::function<bool(int)> st
         co_await before;
     }
     if (auto* manager = SceneTransitionManager::Instance()) co_await manager->WaitInputStartTask();
+    if (m_keysAfterSec > 0.0f) {
+        auto hold = Engine::Delay(m_keysAfterSec, DestroyToken());
+        co_await std::move(hold);
+        answers->clear();
+    }
     Engine::Handle<UI::SelectableUIGroup> group(m_group);
     if (auto* select = actions.Select(); select && group)
         subscriptions.Add(UI::InputActionWithSelectableUIGroup::OnInputSelectedWithSelectableUIGroup(*select, *group.Get()));
@@ -408,9 +413,11 @@ HomeDialogViewController::HomeDialogViewController(Show show) : m_show(std::move
     if (!m_show) m_show = [](Request request) { return ShowSystemDialogTask(std::move(request)); };
 }
 
-Task<int> HomeDialogViewController::OpenKeyedTask(std::string key, bool cancellable, std::string messageArgument) {
+Task<int> HomeDialogViewController::OpenKeyedTask(std::string key, bool cancellable, std::string messageArgument,
+                                                  float keysAfterSec) {
     Request request;
     request.messageArgument = std::move(messageArgument);
+    request.keysAfterSec = keysAfterSec;
     // The focus starts on the answer 0 (continue, keep): a plain confirm never discards a run.
     request.focus = SafeFocusPosition(key);
     request.key = std::move(key);
@@ -451,7 +458,7 @@ Task<int> HomeDialogViewController::ShowSystemDialogTask(Request request) {
         });
     }
     dialog.EnableCancelButton(request.cancellable);
-    const int answer = co_await dialog.WaitClickTask(true, true, request.focus);
+    const int answer = co_await dialog.WaitClickTask(true, true, request.focus, request.keysAfterSec);
     co_return answer;
 }
 
@@ -670,12 +677,12 @@ Task<> HomeViewController::PlayTimelineTask(std::string timeline) { co_await m_s
 
 Task<int> HomeViewController::OpenDungeonContinueOrDiscardDialogTask() {
     std::string key = Dialog::DialogKey::k_homeContinueConfirm;
-    const int answer = co_await m_dialogs->OpenKeyedTask(std::move(key), true);
+    const int answer = co_await m_dialogs->OpenKeyedTask(std::move(key), true, {}, Dialog::DialogWindowBase::k_questionKeysAfterSec);
     co_return answer;
 }
 Task<int> HomeViewController::OpenDungeonDiscardReconfirmationDialogTask() {
     std::string key = Dialog::DialogKey::k_homeDiscardConfirm;
-    const int answer = co_await m_dialogs->OpenKeyedTask(std::move(key), true);
+    const int answer = co_await m_dialogs->OpenKeyedTask(std::move(key), true, {}, Dialog::DialogWindowBase::k_questionKeysAfterSec);
     co_return answer;
 }
 Task<> HomeViewController::OpenDungeonDiscardDialogTask() {
@@ -893,6 +900,7 @@ void BuildHomeScene() {
         auto& group = AddGroup(*windowRoot, {&diviner, &magician});
         auto& window = holder->AddComponent<HomeWindowView>();
         window.Build("ChallengePreparation", windowRoot, &group, {&diviner, &magician});
+        window.SetKeysAfter(Dialog::DialogWindowBase::k_questionKeysAfterSec);
         views.preparation = &window;
         views.pointExchangeButton = &exchange.GetNode();
         views.charaChangeButton = &chara.GetNode();
@@ -938,6 +946,8 @@ void BuildHomeScene() {
         auto& group = AddGroup(*windowRoot, buttons);
         views.difficulty = &holder->AddComponent<HomeWindowView>();
         views.difficulty->Build("DifficultySelectWindow", windowRoot, &group, buttons);
+        // Its focus starts on Normal: Enter pressed fast through the opening story must not choose it unseen.
+        views.difficulty->SetKeysAfter(Dialog::DialogWindowBase::k_questionKeysAfterSec);
     }
 
     // The history menu.
