@@ -19,6 +19,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
 #include "engine/runtime/Log.h"
+#include "engine/rx/ObservableSources.h"
 #include "engine/scene/Scenes.h"
 #include "engine/task/Waits.h"
 #include "engine/text/Format.h"
@@ -301,8 +302,26 @@ Task<> HomeMenuView::ListenTask() {
                 g->Submit();
         }));
     m_input.Add(actions->CancelOnStarted([this] { Raise(HomeSelectableUIType::Skip); }));
+    // A click on nothing takes the engine's selection away, and with it the look of the focus, while
+    // the row still acts from its current button: the current button gets the selection back.
+    m_input.Add(Engine::Rx::EveryFrame(Engine::FramePhase::Update, [this] { return FocusLost() ? 0 : INT_MAX; })
+                    .Subscribe([this](const int&) {
+                        if (!FocusLost()) return;
+                        if (UI::SelectableUIBase* current = nullptr; m_group && m_group->TryGetCurrentUI(current) && current)
+                            current->Selected(false);
+                    }));
     if (auto* start = actions->Start())
         m_input.Add(Input::InputActionExtensions::OnStarted(*start, [this] { Raise(HomeSelectableUIType::QuitGame); }));
+}
+
+bool HomeMenuView::FocusLost() const {
+    if (!m_monitorActive) return false;
+    auto* input = Input::InputSystemManager::Instance();
+    if (!input || input->CurrentActionMapName() != k_actionMapName) return false;  // a window has the keys
+    const SceneNode* selected = Engine::Ui::EventSystem::Instance().CurrentSelected();
+    if (selected && selected->ActiveInHierarchy()) return false;
+    UI::SelectableUIBase* current = nullptr;
+    return m_group && m_group->TryGetCurrentUI(current) && current && current->GetNode().ActiveInHierarchy();
 }
 
 void HomeMenuView::Raise(HomeSelectableUIType type) {

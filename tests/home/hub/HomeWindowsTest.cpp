@@ -205,6 +205,34 @@ TEST_F(HomeWindowsTest, TheButtonThatOpenedAWindowHasTheFocusBackWhenItCloses) {
     }
 }
 
+// A click on nothing takes the engine's selection: the row's current button keeps showing the focus
+// (the keys act from it), before and after a window of the menu has been open.
+TEST_F(HomeWindowsTest, AClickOnNothingLeavesTheFocusOnTheMenu) {
+    auto menus = Engine::FindAll<HomeMenuView>(Engine::IncludeInactive::Yes);
+    ASSERT_EQ(menus.size(), 1u);
+    HomeButton* setting = menus.front()->Find(HomeSelectableUIType::Setting);
+    HomeButton* history = menus.front()->Find(HomeSelectableUIType::History);
+    ASSERT_NE(setting, nullptr);
+    ASSERT_NE(history, nullptr);
+    auto clickOnNothing = [&] {
+        Engine::Ui::EventSystem::Instance().SetSelected(nullptr, true);  // what a press on nothing does
+        app->StepFrames(3);
+    };
+    setting->Selected(false);
+    app->StepFrames(2);
+    clickOnNothing();
+    EXPECT_EQ(Selected(), &setting->GetNode()) << (Selected() ? Selected()->Name() : "nothing has the focus");
+
+    history->Selected(false);
+    Tap("Keyboard/Enter");  // the history menu, closed again
+    ASSERT_TRUE(Window("HistoryWindow")->ActiveInHierarchy());
+    Tap("Keyboard/Escape");
+    clickOnNothing();
+    EXPECT_EQ(Selected(), &history->GetNode()) << (Selected() ? Selected()->Name() : "nothing has the focus");
+    Tap("Keyboard/LeftArrow");
+    EXPECT_EQ(Selected(), history->Left() ? &history->Left()->GetNode() : &history->GetNode());
+}
+
 // The preparation window's pointer buttons lead with the key that presses them on the device in use:
 // a pad player saw one family's marks on every pad.
 TEST_F(HomeWindowsTest, ThePreparationButtonsNameTheirKeysOnTheDeviceInUse) {
