@@ -19,6 +19,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
 #include "engine/runtime/Log.h"
+#include "engine/rx/ObservableSources.h"
 #include "engine/scene/Scenes.h"
 #include "engine/task/Waits.h"
 #include "engine/text/Format.h"
@@ -211,6 +212,11 @@ Task<int> HomeWindowView::RunTask(HomeButton* focus, std::function<bool(int)> st
         co_await before;
     }
     if (auto* manager = SceneTransitionManager::Instance()) co_await manager->WaitInputStartTask();
+    if (m_keysAfterSec > 0.0f) {
+        auto hold = Engine::Delay(m_keysAfterSec, DestroyToken());
+        co_await std::move(hold);
+        answers->clear();
+    }
     Engine::Handle<UI::SelectableUIGroup> group(m_group);
     if (auto* select = actions.Select(); select && group)
         subscriptions.Add(UI::InputActionWithSelectableUIGroup::OnInputSelectedWithSelectableUIGroup(*select, *group.Get()));
@@ -296,8 +302,26 @@ Task<> HomeMenuView::ListenTask() {
                 g->Submit();
         }));
     m_input.Add(actions->CancelOnStarted([this] { Raise(HomeSelectableUIType::Skip); }));
+    // A click on nothing takes the engine's selection away, and with it the look of the focus, while
+    // the row still acts from its current button: the current button gets the selection back.
+    m_input.Add(Engine::Rx::EveryFrame(Engine::FramePhase::Update, [this] { return FocusLost() ? 0 : INT_MAX; })
+                    .Subscribe([this](const int&) {
+                        if (!FocusLost()) return;
+                        if (UI::SelectableUIBase* current = nullptr; m_group && m_group->TryGetCurrentUI(current) && current)
+                            current->Selected(false);
+                    }));
     if (auto* start = actions->Start())
         m_input.Add(Input::InputActionExtensions::OnStarted(*start, [this] { Raise(HomeSelectableUIType::QuitGame); }));
+}
+
+bool HomeMenuView::FocusLost() const {
+    if (!m_monitorActive) return false;
+    auto* input = Input::InputSystemManager::Instance();
+    if (!input || input->CurrentActionMapName() != k_actionMapName) return false;  // a window has the keys
+    const SceneNode* selected = Engine::Ui::EventSystem::Instance().CurrentSelected();
+    if (selected && selected->ActiveInHierarchy()) return false;
+    UI::SelectableUIBase* current = nullptr;
+    return m_group && m_group->TryGetCurrentUI(current) && current && current->GetNode().ActiveInHierarchy();
 }
 
 void HomeMenuView::Raise(HomeSelectableUIType type) {
@@ -408,9 +432,11 @@ HomeDialogViewController::HomeDialogViewController(Show show) : m_show(std::move
     if (!m_show) m_show = [](Request request) { return ShowSystemDialogTask(std::move(request)); };
 }
 
-Task<int> HomeDialogViewController::OpenKeyedTask(std::string key, bool cancellable, std::string messageArgument) {
+Task<int> HomeDialogViewController::OpenKeyedTask(std::string key, bool cancellable, std::string messageArgument,
+                                                  float keysAfterSec) {
     Request request;
     request.messageArgument = std::move(messageArgument);
+    request.keysAfterSec = keysAfterSec;
     // The focus starts on the answer 0 (continue, keep): a plain confirm never discards a run.
     request.focus = SafeFocusPosition(key);
     request.key = std::move(key);
@@ -451,7 +477,7 @@ Task<int> HomeDialogViewController::ShowSystemDialogTask(Request request) {
         });
     }
     dialog.EnableCancelButton(request.cancellable);
-    const int answer = co_await dialog.WaitClickTask(true, true, request.focus);
+    const int answer = co_await dialog.WaitClickTask(true, true, request.focus, request.keysAfterSec);
     co_return answer;
 }
 
@@ -670,12 +696,12 @@ Task<> HomeViewController::PlayTimelineTask(std::string timeline) { co_await m_s
 
 Task<int> HomeViewController::OpenDungeonContinueOrDiscardDialogTask() {
     std::string key = Dialog::DialogKey::k_homeContinueConfirm;
-    const int answer = co_await m_dialogs->OpenKeyedTask(std::move(key), true);
+    const int answer = co_await m_dialogs->OpenKeyedTask(std::move(key), true, {}, Dialog::DialogWindowBase::k_questionKeysAfterSec);
     co_return answer;
 }
 Task<int> HomeViewController::OpenDungeonDiscardReconfirmationDialogTask() {
     std::string key = Dialog::DialogKey::k_homeDiscardConfirm;
-    const int answer = co_await m_dialogs->OpenKeyedTask(std::move(key), true);
+    const int answer = co_await m_dialogs->OpenKeyedTask(std::move(key), true, {}, Dialog::DialogWindowBase::k_questionKeysAfterSec);
     co_return answer;
 }
 Task<> HomeViewController::OpenDungeonDiscardDialogTask() {
@@ -893,6 +919,7 @@ void BuildHomeScene() {
         auto& group = AddGroup(*windowRoot, {&diviner, &magician});
         auto& window = holder->AddComponent<HomeWindowView>();
         window.Build("ChallengePreparation", windowRoot, &group, {&diviner, &magician});
+        window.SetKeysAfter(Dialog::DialogWindowBase::k_questionKeysAfterSec);
         views.preparation = &window;
         views.pointExchangeButton = &exchange.GetNode();
         views.charaChangeButton = &chara.GetNode();
@@ -938,6 +965,8 @@ void BuildHomeScene() {
         auto& group = AddGroup(*windowRoot, buttons);
         views.difficulty = &holder->AddComponent<HomeWindowView>();
         views.difficulty->Build("DifficultySelectWindow", windowRoot, &group, buttons);
+        // Its focus starts on Normal: Enter pressed fast through the opening story must not choose it unseen.
+        views.difficulty->SetKeysAfter(Dialog::DialogWindowBase::k_questionKeysAfterSec);
     }
 
     // The history menu.

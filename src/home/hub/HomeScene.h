@@ -100,6 +100,9 @@ public:
     Engine::Task<int> RunTask(HomeButton* focus, std::function<bool(int)> stayOpen = {}, std::function<void(int)> onStay = {});
     // Awaited once the window shows, before it takes input (the window's tutorial).
     void SetBeforeInput(std::function<Engine::Task<>()> beforeInput) { m_beforeInput = std::move(beforeInput); }
+    // How long the shown window waits before it takes a key or a click (what comes meanwhile is dropped),
+    // so that Enter pressed fast through the screen before cannot answer it unseen.
+    void SetKeysAfter(float seconds) { m_keysAfterSec = seconds; }
     // Blocks or restores the pointer targets (a detached window on top must not leave them live).
     void SetPointerBlocked(bool blocked) { m_pointerBlocked = blocked; }
     const std::vector<Engine::Handle<HomeButton>>& Buttons() const { return m_buttons; }
@@ -118,6 +121,7 @@ private:
     };
     std::string m_actionMapName;
     std::function<Engine::Task<>()> m_beforeInput;
+    float m_keysAfterSec = 0.0f;
     Engine::Handle<Engine::SceneNode> m_root;
     Engine::Handle<UI::SelectableUIGroup> m_group;
     std::vector<Engine::Handle<HomeButton>> m_buttons;
@@ -153,6 +157,8 @@ protected:
 
 private:
     Engine::Task<> ListenTask();
+    // The engine's selection is gone or hidden while the row, with the keys, still has a shown button.
+    bool FocusLost() const;
     void Raise(HomeSelectableUIType type);
 
     Engine::Handle<Engine::SceneNode> m_buttonRoot;
@@ -204,13 +210,15 @@ public:
         bool cancellable = false;
         int focus = 0;
         std::string messageArgument;  // put in place of "{0}" in the message
+        float keysAfterSec = 0.0f;    // how long it shows before it takes a key
     };
     // Shows one dialog and answers with the pressed button's index (-1 for cancel).
     using Show = std::function<Engine::Task<int>(Request)>;
 
     // Without a show function the system dialog of the dialog manager is used.
     explicit HomeDialogViewController(Show show = {});
-    Engine::Task<int> OpenKeyedTask(std::string key, bool cancellable, std::string messageArgument = {});
+    Engine::Task<int> OpenKeyedTask(std::string key, bool cancellable, std::string messageArgument = {},
+                                    float keysAfterSec = 0.0f);
     Engine::Task<int> OpenUnimplementedTask();
     // The slot of the button that answers 0 in the key's master order (0 when none does).
     static int SafeFocusPosition(const std::string& key);

@@ -591,7 +591,8 @@ void DungeonMenu::FocusModeButton(SelectMode mode) {
 }
 
 Task<int> DungeonMenu::DialogTask(std::string dialogKey, bool mini,
-                                  std::function<std::string(const std::string&)> message, int firstFocusIndex) {
+                                  std::function<std::string(const std::string&)> message, int firstFocusIndex,
+                                  float keysAfterSec) {
     if (m_confirmDialog) {
         auto asked = m_confirmDialog(std::move(dialogKey), mini, std::move(message));
         co_return co_await asked;
@@ -602,14 +603,15 @@ Task<int> DungeonMenu::DialogTask(std::string dialogKey, bool mini,
     auto& dialog = mini ? Dialog::DialogManager::GetMiniSystemDialog(dialogKey)
                         : Dialog::DialogManager::GetSystemDialog(dialogKey);
     if (message) dialog.SetMessage(message);
-    auto click = dialog.WaitClickTask(true, true, firstFocusIndex);
+    auto click = dialog.WaitClickTask(true, true, firstFocusIndex, keysAfterSec);
     co_return co_await click;
 }
 
 Task<bool> DungeonMenu::ConfirmTask(const char* dialogKey) {
     if (SceneNode* blocker = m_inputBlocker.Get()) blocker->SetActive(true);
     // Leaving the run cannot be undone: the focus starts on the button that keeps it.
-    auto ask = DialogTask(dialogKey, false, {}, Dialog::DialogManager::SafeFocusPosition(dialogKey));
+    auto ask = DialogTask(dialogKey, false, {}, Dialog::DialogManager::SafeFocusPosition(dialogKey),
+                          Dialog::DialogWindowBase::k_questionKeysAfterSec);
     const int index = co_await ask;
     const bool confirmed = index == 1;
     if (!confirmed)

@@ -249,7 +249,8 @@ private:
     // Shows the blocker and the dialog; true when the player confirmed.
     Engine::Task<bool> ConfirmTask(const char* dialogKey);
     Engine::Task<int> DialogTask(std::string dialogKey, bool mini,
-                                 std::function<std::string(const std::string&)> message = {}, int firstFocusIndex = 0);
+                                 std::function<std::string(const std::string&)> message = {}, int firstFocusIndex = 0,
+                                 float keysAfterSec = 0.0f);
     void LeaveTo(const std::string& sceneName);
     Engine::Task<> PauseInputAtSceneChangeTask(std::string sceneName, Engine::CancellationToken ct);
     Engine::Task<std::optional<std::vector<UI::CardDataPtr>>> CardEnhanceSelectTask(UI::DeckWindow& window,

@@ -39,6 +39,9 @@ public:
     static constexpr const char* k_actionMapName = "Dialog";
     static constexpr const char* k_showName = "show";
     static constexpr const char* k_hideName = "hide";
+    // The keysAfterSec of a question that a held or repeated Enter could answer the moment it opens (the
+    // start, the retirement or the leaving of a run): long enough to be seen, too short to be waited on.
+    static constexpr float k_questionKeysAfterSec = 0.3f;
 
     DialogWindowBase() = default;
     DialogWindowBase(const DialogWindowBase&) = delete;

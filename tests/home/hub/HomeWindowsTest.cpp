@@ -118,6 +118,37 @@ TEST_F(HomeWindowsTest, TheRunStartWindowsShowCharmsAndStylesAndKeepTheirFocus) 
     }
 }
 
+// The run's first windows open with the focus on an answer (Normal, then the diviner): a key pressed
+// right as one opens, fast through the screen before, answers nothing, and the next one does.
+TEST_F(HomeWindowsTest, AKeyRightAsARunStartWindowOpensAnswersNothing) {
+    auto& player = *Save::UserData::Instance().Player().Data();
+    Engine::SceneNode* difficulty = Window("DifficultyWindow");
+    Engine::SceneNode* preparation = Window("PreparationWindow");
+    ASSERT_NE(difficulty, nullptr);
+    ASSERT_NE(preparation, nullptr);
+    for (const char* key : {"Keyboard/Enter", "Gamepad/South"}) {
+        SCOPED_TRACE(key);
+        // The key that opens each window, then the same key again three frames after it shows.
+        for (Engine::SceneNode* window : {difficulty, preparation}) {
+            SCOPED_TRACE(window == difficulty ? "the difficulty window" : "the preparation window");
+            script->Tap(key, 2);
+            ASSERT_TRUE(app->StepUntil([&] { return window->ActiveInHierarchy(); }, 30));
+            app->StepFrames(3);
+            script->Tap(key, 2);
+            app->StepFrames(40);
+            EXPECT_TRUE(window->ActiveInHierarchy()) << "the early key answered it";
+            if (window == difficulty) {
+                EXPECT_EQ(player.Difficulty(), Mst::Class::DifficultyType::Default);
+                EXPECT_FALSE(preparation->ActiveInHierarchy());
+            }
+        }
+        EXPECT_NE(player.Difficulty(), Mst::Class::DifficultyType::Default) << "the seen key chose";
+        Tap("Keyboard/Escape");
+        EXPECT_FALSE(preparation->ActiveInHierarchy());
+        player.SetDifficulty(Mst::Class::DifficultyType::Default);
+    }
+}
+
 // A window of the home menu takes the focus and hides its own widgets when it closes: the button that
 // opened it shows the focus again, and the next key moves on from there.
 TEST_F(HomeWindowsTest, TheButtonThatOpenedAWindowHasTheFocusBackWhenItCloses) {
@@ -172,6 +203,34 @@ TEST_F(HomeWindowsTest, TheButtonThatOpenedAWindowHasTheFocusBackWhenItCloses) {
         Tap("Keyboard/LeftArrow");
         EXPECT_EQ(Selected(), button->Left() ? &button->Left()->GetNode() : &button->GetNode());
     }
+}
+
+// A click on nothing takes the engine's selection: the row's current button keeps showing the focus
+// (the keys act from it), before and after a window of the menu has been open.
+TEST_F(HomeWindowsTest, AClickOnNothingLeavesTheFocusOnTheMenu) {
+    auto menus = Engine::FindAll<HomeMenuView>(Engine::IncludeInactive::Yes);
+    ASSERT_EQ(menus.size(), 1u);
+    HomeButton* setting = menus.front()->Find(HomeSelectableUIType::Setting);
+    HomeButton* history = menus.front()->Find(HomeSelectableUIType::History);
+    ASSERT_NE(setting, nullptr);
+    ASSERT_NE(history, nullptr);
+    auto clickOnNothing = [&] {
+        Engine::Ui::EventSystem::Instance().SetSelected(nullptr, true);  // what a press on nothing does
+        app->StepFrames(3);
+    };
+    setting->Selected(false);
+    app->StepFrames(2);
+    clickOnNothing();
+    EXPECT_EQ(Selected(), &setting->GetNode()) << (Selected() ? Selected()->Name() : "nothing has the focus");
+
+    history->Selected(false);
+    Tap("Keyboard/Enter");  // the history menu, closed again
+    ASSERT_TRUE(Window("HistoryWindow")->ActiveInHierarchy());
+    Tap("Keyboard/Escape");
+    clickOnNothing();
+    EXPECT_EQ(Selected(), &history->GetNode()) << (Selected() ? Selected()->Name() : "nothing has the focus");
+    Tap("Keyboard/LeftArrow");
+    EXPECT_EQ(Selected(), history->Left() ? &history->Left()->GetNode() : &history->GetNode());
 }
 
 // The preparation window's pointer buttons lead with the key that presses them on the device in use:

@@ -382,6 +382,10 @@ TEST_F(DungeonMenuTest, RetireAsksThroughTheSystemDialogInASceneWithoutDialogsOf
         Dialog::SystemDialog& dialog = Dialog::DialogManager::GetSystemDialog();
         ASSERT_TRUE(dialog.IsWaiting());
         EXPECT_TRUE(dialog.Root()->ActiveSelf());
+        // A second Enter right as it opens answers nothing; it takes keys once it has shown a moment.
+        Tap("Keyboard/Enter");
+        EXPECT_TRUE(dialog.IsWaiting()) << "answered unseen";
+        app.StepFrames(30);
         for (const char* k : c.keys) Tap(k);
         app.StepFrames(3);
         EXPECT_FALSE(dialog.IsWaiting());
