@@ -15,6 +15,15 @@
 namespace Zelt::App::Event::Testing {
 namespace {
 
+// A sample event's scenario, read from the built assets; fails the test when it does not parse.
+std::shared_ptr<const ScenarioData> SampleEvent(const std::string& file) {
+    const auto path = std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "ScenarioAssets" / "EventScenario" / "Events" /
+                      (file + ".json");
+    auto read = ScenarioJson::Parse(Engine::ReadFileCapped(path, 4u << 20, "scenario"), path.string());
+    EXPECT_TRUE(read.scenario) << path;
+    return read.scenario;
+}
+
 TEST(SampleScenarioTest, TheSampleScenariosUseEveryCommandType) {
     const auto root = std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "ScenarioAssets";
     ASSERT_TRUE(std::filesystem::is_directory(root)) << root;
@@ -53,13 +62,11 @@ TEST(SampleScenarioTest, AnEventsLineComesBeforeTheWindowItTells) {
         {"old_shrine", "Event_OldShrine_Blood", "CharmSubAbilitiesRedrawCommand"},
         {"lost_peddler", "Event_LostPeddler_Traded", "RewardGetCommand"},
     };
-    const auto dir = std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "ScenarioAssets" / "EventScenario" / "Events";
     for (const auto& telling : tellings) {
         SCOPED_TRACE(std::string(telling.file) + ": " + telling.line + " -> " + telling.command);
-        const auto path = dir / (std::string(telling.file) + ".json");
-        auto read = ScenarioJson::Parse(Engine::ReadFileCapped(path, 4u << 20, "scenario"), path.string());
-        ASSERT_TRUE(read.scenario) << path;
-        const auto& commands = read.scenario->Commands();
+        const auto scenario = SampleEvent(telling.file);
+        if (!scenario) continue;
+        const auto& commands = scenario->Commands();
         bool lineSeen = false;
         bool told = false;
         for (std::size_t i = 0; i < commands.size(); ++i) {
@@ -94,14 +101,12 @@ TEST(SampleScenarioTest, ALineShowsTheOneItTellsOf) {
         {"ember_fox", "Event_EmberFox_004", "wisp_fox"},
         {"old_shrine", "Event_OldShrine_001", "shrine"},
     };
-    const auto dir = std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "ScenarioAssets" / "EventScenario" / "Events";
     for (const auto& telling : tellings) {
         SCOPED_TRACE(std::string(telling.file) + ": " + telling.line);
-        const auto path = dir / (std::string(telling.file) + ".json");
-        auto read = ScenarioJson::Parse(Engine::ReadFileCapped(path, 4u << 20, "scenario"), path.string());
-        ASSERT_TRUE(read.scenario) << path;
+        const auto scenario = SampleEvent(telling.file);
+        if (!scenario) continue;
         bool whole = true, standing = false, seen = false;
-        for (const auto& command : read.scenario->Commands()) {
+        for (const auto& command : scenario->Commands()) {
             if (const auto* layout = dynamic_cast<const CharacterSetLayoutCommand*>(command.get())) {
                 standing = false;
                 for (const auto& data : layout->LayoutDatas()) standing = standing || data.TargetName() == telling.character;
@@ -136,13 +141,11 @@ TEST(SampleScenarioTest, AChoicesBranchSpeaksBeforeItsDeed) {
         {"wishing_well", "purse", "Event_WishingWell_004", "MoneyChangeCommand"},
         {"wishing_well", "purse", "Event_WishingWell_004", "MaxHPChangeCommand"},
     };
-    const auto dir = std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "ScenarioAssets" / "EventScenario" / "Events";
     for (const auto& branch : branches) {
         SCOPED_TRACE(std::string(branch.file) + " " + branch.label);
-        const auto path = dir / (std::string(branch.file) + ".json");
-        auto read = ScenarioJson::Parse(Engine::ReadFileCapped(path, 4u << 20, "scenario"), path.string());
-        ASSERT_TRUE(read.scenario) << path;
-        const auto& commands = read.scenario->Commands();
+        const auto scenario = SampleEvent(branch.file);
+        if (!scenario) continue;
+        const auto& commands = scenario->Commands();
         std::size_t at = 0;
         while (at < commands.size()) {
             const auto* label = dynamic_cast<const LabelCommand*>(commands[at].get());
