@@ -55,6 +55,12 @@ public:
                                    Engine::Color color = Engine::Color(1.0f, 0.85f, 0.35f, 1.0f));
     void Show() { UI::AnimatableUI::Show(false).Forget(); }
     void Hide() { UI::AnimatableUI::Hide(false).Forget(); }
+
+protected:
+    // The fade holds the end of its last state, so no idle state is needed; a show's idle played after
+    // its wait would also cut into a hide that came before the show had finished (a cursor moved on
+    // within the fade), and leave the old frame standing beside the new one.
+    bool IsPlayIdleAnimation() const override { return false; }
 };
 
 class MenuElementSelectorView final : public BattleSelectableButtonHover, public Helper::IViewInitializable {
