@@ -13,7 +13,7 @@
 #include "engine/anim/ClipSet.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "ui/common/ClipStateFade.h"
+#include "engine/runtime/Time.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
 #include "ui/dialog/DialogManager.h"
@@ -122,6 +122,15 @@ Engine::Task<> CardListViewer::ShowCardSelectTask(UI::DeckWindowTitleType deckWi
 
 // ---- MenuElementSelectorView ----
 
+void SelectBorderView::LateUpdate() {
+    auto* group = m_group.Get();
+    if (!group) return;
+    const float target = IsShow() ? 1.0f : 0.0f;
+    const float step = Engine::Time::DeltaTime() / k_fadeSec;
+    const float alpha = group->Alpha();
+    group->SetAlpha(alpha < target ? std::min(target, alpha + step) : std::max(target, alpha - step));
+}
+
 SelectBorderView& SelectBorderView::Build(Engine::SceneNode& parent, Engine::Vector2 size, float margin,
                                           Engine::Color color) {
     static const auto states = Engine::ClipSet::FromJson(R"({"default":"HideIdle","states":[
@@ -152,12 +161,9 @@ SelectBorderView& SelectBorderView::Build(Engine::SceneNode& parent, Engine::Vec
     auto& group = node.AddComponent<Engine::Ui::CanvasGroup>();
     group.SetAlpha(0.0f);
     group.SetBlocksRaycasts(false);
-    auto& fade = node.AddComponent<UI::ClipStateFade>();
-    fade.SetClipPlayer(&player);
-    fade.SetGroup(&group);
-    fade.Map("HideIdle", 0, 0).Map("Show", 0, 1).Map("ShowIdle", 1, 1).Map("Hide", 1, 0);
     auto& border = node.AddComponent<SelectBorderView>();
     border.SetClipPlayer(&player);
+    border.SetGroup(&group);
     return border;
 }
 

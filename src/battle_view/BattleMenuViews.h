@@ -55,6 +55,19 @@ public:
                                    Engine::Color color = Engine::Color(1.0f, 0.85f, 0.35f, 1.0f));
     void Show() { UI::AnimatableUI::Show(false).Forget(); }
     void Hide() { UI::AnimatableUI::Hide(false).Forget(); }
+
+    void SetGroup(Engine::Ui::CanvasGroup* group) { m_group = group; }
+
+protected:
+    // The rim's alpha steps toward its own flag each frame: a fade sampled from the player's states
+    // misses a state that starts and ends between two samples (in a slow window one frame holds the
+    // whole fade), and a show's idle played when its wait ends stands over a hide that came meanwhile;
+    // either left the old frame standing beside the new one.
+    void LateUpdate() override;
+
+private:
+    static constexpr float k_fadeSec = 0.12f;
+    Engine::Handle<Engine::Ui::CanvasGroup> m_group;
 };
 
 class MenuElementSelectorView final : public BattleSelectableButtonHover, public Helper::IViewInitializable {

@@ -23,7 +23,7 @@
 #include "engine/ui/Selectable.h"
 #include "master/records/CardAbility.h"
 #include "master/records/Enemy.h"
-#include "ui/common/ClipStateFade.h"
+#include "engine/runtime/Time.h"
 #include "ui/panels/ImageExtensions.h"
 
 namespace Zelt::App::Battle::View {
@@ -138,12 +138,8 @@ EnemySelectorViewElement& EnemySelectorViewElement::Build(Engine::SceneNode& nod
         R"({"states": [{"name": "focus", "length": 0.15}, {"name": "unfocus", "length": 0.15},
                        {"name": "Select", "length": 0.1}, {"name": "Default", "length": 0.1}]})"));
     element.m_animator = &player;
-    auto& fade = node.AddComponent<UI::ClipStateFade>();
-    fade.SetClipPlayer(&player);
-    fade.SetGroup(&frameGroup);
-    fade.Map(k_focus, 0.55f, 1.0f);
-    fade.Map(k_unFocus, 1.0f, 0.55f);
-    frameGroup.SetAlpha(0.55f);
+    element.m_frameGroup = &frameGroup;
+    frameGroup.SetAlpha(k_frameIdleAlpha);
 
     const Engine::Vector2 size = node.GetRectTransform()->SizeDelta();
     auto& root = PlaceUi("Root", node, {0.0f, 0.0f}, {size.x - 8.0f, size.y - 8.0f});
@@ -247,7 +243,17 @@ void EnemySelectorViewElement::ClearEnemyData() {
 
 void EnemySelectorViewElement::SetFocus(bool isFocus) {
     if (!GetNode().ActiveInHierarchy()) return;
+    m_focused = isFocus;
     if (auto* animator = m_animator.Get()) animator->Play(isFocus ? k_focus : k_unFocus);
+}
+
+void EnemySelectorViewElement::LateUpdate() {
+    auto* group = m_frameGroup.Get();
+    if (!group) return;
+    const float target = m_focused ? k_frameFocusAlpha : k_frameIdleAlpha;
+    const float step = Engine::Time::DeltaTime() * (k_frameFocusAlpha - k_frameIdleAlpha) / k_frameFadeSec;
+    const float alpha = group->Alpha();
+    group->SetAlpha(alpha < target ? std::min(target, alpha + step) : std::max(target, alpha - step));
 }
 
 void EnemySelectorViewElement::SetDamagePreview(int damage, bool isPenetration) {

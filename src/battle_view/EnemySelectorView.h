@@ -96,8 +96,16 @@ public:
 protected:
     void Start() override;
     void OnDestroy() override;
+    // The frame's alpha steps toward the row's focus each frame. A fade sampled from the player's
+    // states misses one that starts and ends between two samples (a slow window), and left the row
+    // that lost the focus lit beside the one that took it.
+    void LateUpdate() override;
 
 private:
+    static constexpr float k_frameFocusAlpha = 1.0f;
+    static constexpr float k_frameIdleAlpha = 0.55f;
+    static constexpr float k_frameFadeSec = 0.15f;
+
     Engine::Task<> LoadIconTask(std::string address);
 
     Engine::Handle<Engine::SceneNode> m_root;
@@ -105,6 +113,8 @@ private:
     Engine::Handle<Engine::SceneNode> m_bossTextMark;
     Engine::Handle<Engine::Ui::Image> m_iconImage;
     Engine::Handle<Engine::ClipPlayer> m_animator;
+    Engine::Handle<Engine::Ui::CanvasGroup> m_frameGroup;
+    bool m_focused = false;
     Engine::Handle<DamagePreviewGauge> m_damagePreviewGauge;
     Engine::Handle<ProtectionPreview> m_protectionPreview;
     Engine::Handle<StatusDecoratorRootView> m_statusDecoratorRootView;

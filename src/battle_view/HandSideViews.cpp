@@ -71,14 +71,16 @@ View& MakePile(const char* name, SceneNode& parent, Engine::Vector2 at, Color co
 }
 
 // The hand-card choice overlay: a frame around the hand with the title above it and the chosen card
-// above the fan. Its titles are entries of the UI text table.
+// above the fan. Its titles are entries of the UI text table. The frame stands between the parts beside
+// the hand (the energy and pile captions left, the guide right), never through them.
 HandSelectView& MakeHandSelect(SceneNode& parent) {
     auto& node = Stretch(SceneNode::CreateUi("HandSelectView", &parent));
-    auto& back = PlaceUi("BackUIRoot", node, {0.0f, -330.0f}, {1340.0f, 340.0f});
+    constexpr float width = 1050.0f;
+    auto& back = PlaceUi("BackUIRoot", node, {0.0f, -330.0f}, {width, 340.0f});
     const Color frame(0.95f, 0.80f, 0.35f, 1.0f);
-    Back(PlaceUi("Top", back, {0.0f, 168.0f}, {1340.0f, 4.0f}), frame);
-    Back(PlaceUi("Left", back, {-668.0f, 0.0f}, {4.0f, 340.0f}), frame);
-    Back(PlaceUi("Right", back, {668.0f, 0.0f}, {4.0f, 340.0f}), frame);
+    Back(PlaceUi("Top", back, {0.0f, 168.0f}, {width, 4.0f}), frame);
+    Back(PlaceUi("Left", back, {-width / 2.0f + 2.0f, 0.0f}, {4.0f, 340.0f}), frame);
+    Back(PlaceUi("Right", back, {width / 2.0f - 2.0f, 0.0f}, {4.0f, 340.0f}), frame);
     // The title along the screen's top edge: over the hand the raised card would stand in front of it.
     auto& titleNode = PlaceUi("Title", back, {0.0f, 820.0f}, {800.0f, 56.0f});
     Back(titleNode, Color(0.08f, 0.10f, 0.14f, 0.85f));

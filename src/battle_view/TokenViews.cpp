@@ -194,6 +194,8 @@ void TokenViewBase::SubscribeStatusReactions(TokenOperator::Token& token) {
 
 std::string TokenViewBase::LabelText() const { return m_label ? m_label.Get()->GetText() : std::string(); }
 
+bool TokenViewBase::IsLabelShown() const { return m_label && m_label.Get()->GetNode().ActiveInHierarchy(); }
+
 Engine::Task<> TokenViewBase::Setup(TokenOperator::Token& token, std::string modelAssetAddress,
                                     std::string fallbackSprite, TokenModelSpawner& tokenModelSpawner) {
     m_guid = token.Guid();
@@ -361,6 +363,10 @@ Engine::Task<> FamiliarView::Setup(TokenOperator::Familiar& familiar, TokenModel
     const std::string icon = card ? card->IconAddress().Str() : std::string();
     auto base = TokenViewBase::Setup(familiar, address, icon, tokenModelSpawner);
     co_await base;
+    // A familiar has no status panel, and its single hit point is no count for the player to read: the
+    // plain health line under the sprite ("1/1", nameless) would say nothing of what it counts.
+    for (int i = 0; i < GetTransform().ChildCount(); ++i)
+        if (auto& child = GetTransform().GetChild(i).GetNode(); child.Name() == "Status") child.SetActive(false);
 }
 
 void EnemySpawnLayout::SetPoints(std::vector<Engine::SceneNode*> points) {

@@ -90,6 +90,8 @@ public:
     virtual void PlayIdle();
     // What the flat panel under the sprite shows.
     std::string LabelText() const;
+    // Whether that panel shows at all.
+    bool IsLabelShown() const;
 
     // An effect of a group at this view, not awaited: the effect of its row, and a short tint of the sprite.
     using EffectEvent = std::tuple<std::string, int>;

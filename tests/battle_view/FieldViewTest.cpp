@@ -232,8 +232,9 @@ TEST_F(FieldViewTest, EffectsForMissingCombatantsAndHudRequestsForEnemyPanels) {
     EXPECT_FALSE(field->IsShowEnemyHUD());
 }
 
-// A familiar whose model has no picture shows its special card's icon, never a blank box.
-TEST_F(FieldViewTest, AFamiliarWithoutAModelPictureShowsItsIcon) {
+// A familiar whose model has no picture shows its special card's icon, never a blank box; and no bare
+// health line under it: it has no status panel to say what the count is.
+TEST_F(FieldViewTest, AFamiliarWithoutAModelPictureShowsItsIconAndNoBareHealthLine) {
     ASSERT_TRUE(LoadSampleMaster());
     auto card = Mst::MstMemoryManager::SpecialCard()->FindByID(Mst::MstString::Borrow("sp_moth"));
     ASSERT_NE(card, nullptr);
@@ -246,6 +247,7 @@ TEST_F(FieldViewTest, AFamiliarWithoutAModelPictureShowsItsIcon) {
     app.StepFrames(3);
     EXPECT_EQ(spawner.PendingSprite(), card->IconAddress().Str()) << "the model " << card->ModelAddress().Str()
                                                                   << " is not among the pictures here";
+    EXPECT_FALSE(view.IsLabelShown()) << view.LabelText();
 }
 
 TEST_F(FieldViewTest, LayoutsFallBackToTheFirstAndFamiliarPointsSpillUpwards) {

@@ -752,5 +752,34 @@ TEST_F(HandSideViewsTest, ThePartsBesideTheHandDoNotOverlap) {
     }
 }
 
+// The hand-card choice's frame runs between the parts beside the hand: none of its edges crosses a
+// part or the caption beside it (the energy's, the piles').
+TEST_F(HandSideViewsTest, TheHandChoiceFrameCrossesNoPartBesideTheHand) {
+    SetupViews();
+    HandSelectView* overlay = views->HandSelect();
+    ASSERT_NE(overlay, nullptr);
+    overlay->ShowUI();
+    std::vector<std::pair<std::string, Engine::Rect>> parts;
+    for (auto [name, node] : std::vector<std::pair<const char*, Engine::SceneNode*>>{
+             {"deck", &views->Deck()->GetNode()},         {"discard", &views->Cemetery()->GetNode()},
+             {"exclusion", &views->Exclude()->GetNode()}, {"assignment", &views->Assignment()->GetNode()},
+             {"energy", &views->Energy()->GetNode()},     {"turn end", &views->TurnEnd()->GetNode()},
+             {"guide", &views->Guide()->GetNode()}}) {
+        parts.emplace_back(name, Testing::ScreenRectOf(*node));
+        for (int i = 0; i < node->GetTransform().ChildCount(); ++i)
+            if (auto& child = node->GetTransform().GetChild(i).GetNode(); child.Name() == "Caption")
+                parts.emplace_back(std::string(name) + "'s caption", Testing::ScreenRectOf(child));
+    }
+    auto* back = overlay->GetNode().GetTransform().Find("BackUIRoot");
+    ASSERT_NE(back, nullptr);
+    for (const char* edge : {"Top", "Left", "Right"}) {
+        auto* node = back->Find(edge);
+        ASSERT_NE(node, nullptr) << edge;
+        for (const auto& [name, rect] : parts)
+            EXPECT_FALSE(Testing::Overlaps(Testing::ScreenRectOf(node->GetNode()), rect)) << edge << " and " << name;
+    }
+    overlay->HideUI();
+}
+
 }  // namespace
 }  // namespace Zelt::App::Battle::View
