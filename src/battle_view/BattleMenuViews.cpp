@@ -26,7 +26,7 @@ namespace Zelt::App::Battle::View {
 namespace {
 
 void DeselectAll() {
-    if (auto* monitor = UI::SelectedUIMonitor::TryInstance()) monitor->DeselectAll();
+    if (auto* monitor = UI::SelectedUIMonitor::Instance()) monitor->DeselectAll();
 }
 
 // The installed in-run menu's dialogs; a battle played alone has none and shows no list.

@@ -370,7 +370,7 @@ void CardHandView::SetupView(IManageableBattleAction& manageable) {
             if (card && TryGetView(card->Guid(), view)) view->Shake();
         }));
         d.Add(thinking->OnTurnEndAsObservable().Subscribe([](bool) {
-            if (auto* monitor = UI::SelectedUIMonitor::TryInstance()) monitor->DeselectAll();
+            if (auto* monitor = UI::SelectedUIMonitor::Instance()) monitor->DeselectAll();
         }));
     }
     if (handSelect)

@@ -265,14 +265,14 @@ void CardView::Close(bool isImmediate) {
 }
 
 Engine::Task<> CardView::ToEffect() {
-    if (auto* monitor = UI::SelectedUIMonitor::TryInstance()) monitor->DeselectAll();
+    if (auto* monitor = UI::SelectedUIMonitor::Instance()) monitor->DeselectAll();
     auto& tween = Engine::Tween::Scale(GetTransform(), 0.0f, k_toEffectSeconds);
     auto done = tween.ToTask(DestroyToken());
     co_await done;
 }
 
 void CardView::ImmediatelyToEffect() {
-    if (auto* monitor = UI::SelectedUIMonitor::TryInstance()) monitor->DeselectAll();
+    if (auto* monitor = UI::SelectedUIMonitor::Instance()) monitor->DeselectAll();
     Engine::Tween::Kill(GetTransform());
     GetTransform().SetLocalScale({0.0f, 0.0f, 1.0f});
 }

@@ -28,7 +28,7 @@ namespace {
 constexpr float k_faceScale = 315.0f / UI::FaceTemplates::k_cardHeight;
 
 void DeselectAll() {
-    if (auto* monitor = UI::SelectedUIMonitor::TryInstance()) monitor->DeselectAll();
+    if (auto* monitor = UI::SelectedUIMonitor::Instance()) monitor->DeselectAll();
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "engine/ui/Canvas.h"
 #include "save/records/CardData.h"
 #include "ui/faces/FaceTemplates.h"
+#include "ui/focus/SelectedUIMonitor.h"
 
 namespace Zelt::App::Battle::View {
 namespace {
@@ -57,6 +58,9 @@ protected:
         InstallTextLookups();
         MakeContext();
         UI::FaceTemplates::Register();
+        // The selection monitor lives on once a view first clears the selection: made up front, it is
+        // no node a test leaves behind.
+        UI::SelectedUIMonitor::Instance();
         nodesBefore = NodeCount();
         auto& canvasNode = Engine::SceneNode::CreateUi("Canvas");
         canvasNode.AddComponent<Engine::Ui::Canvas>();
@@ -699,6 +703,7 @@ TEST(HandSideViewsBattleTest, ABattleLeavesNoNodeOrPooledObjectBehind) {
     const auto headless = Tools::BattleSim::RunScenario(app->App(), scenario, options);
     ASSERT_EQ(headless.outcome, Tools::BattleSim::RunResult::Outcome::Finished) << headless.message;
     app->StepFrames(5);
+    UI::SelectedUIMonitor::Instance();
     const std::size_t nodesBefore = count();
     const std::size_t busyBefore = pool.BusyCount();
 

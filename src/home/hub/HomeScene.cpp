@@ -45,6 +45,7 @@
 #include "ui/common/DisabledLook.h"
 #include "ui/common/FocusHighlight.h"
 #include "ui/common/KeyGuideText.h"
+#include "ui/focus/SelectedUIMonitor.h"
 #include "ui/common/LocalizedUiText.h"
 #include "ui/common/TemplateLayout.h"
 #include "ui/dialog/DialogButtonData.h"
@@ -489,7 +490,10 @@ void HomeViewController::SetBadgeActive(HomeSelectableUIType button, bool isActi
     if (auto* b = m_menu->Find(button)) b->SetBadgeActive(isActive);
 }
 void HomeViewController::DisableUIs() { m_menu->DisableUIs(); }
-void HomeViewController::SetSelectionMonitorActive(bool isActive) { m_menu->SetMonitorActive(isActive); }
+void HomeViewController::SetSelectionMonitorActive(bool isActive) {
+    m_menu->SetMonitorActive(isActive);
+    if (auto* monitor = UI::SelectedUIMonitor::Instance()) monitor->SetIsUpdate(isActive);
+}
 
 Task<HomeHistoryType> HomeViewController::SelectHistoryTask(std::string prevSceneName) {
     HomeHistoryType target = HomeHistoryType::None;

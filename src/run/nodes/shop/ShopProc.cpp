@@ -447,7 +447,7 @@ Task<> ShopProc::RunTask() {
                                                            m_destroy.Token());
         if (m_mstShopChara) co_await PlayAnimationTask(m_mstShopChara->LeaveAnime().Str());
         co_await voice;
-        if (auto* monitor = UI::SelectedUIMonitor::TryInstance()) monitor->DeselectAll();
+        if (auto* monitor = UI::SelectedUIMonitor::Instance()) monitor->DeselectAll();
         Leave(SceneAfterNode().sceneName);
     } catch (const OperationCanceledError&) {
     } catch (const std::exception& e) {
