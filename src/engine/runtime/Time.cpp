@@ -22,16 +22,6 @@ double RealTime() { return detail::g_state.realTime(); }
 
 namespace {
 
-inline void AdvanceClock(detail::TimeState& s, float unscaledDelta) {
-    if (unscaledDelta != s.unscaledDelta || s.scale != s.frameScale) ++s.stepEpoch;
-    s.frameScale = s.scale;
-    ++s.frameCount;
-    s.unscaledDelta = unscaledDelta;
-    s.delta = unscaledDelta * s.scale;
-    s.unscaledTime += static_cast<double>(s.unscaledDelta);
-    s.time += static_cast<double>(s.delta);
-}
-
 // sum plus step, count times, one addition at a time.
 inline double AddSteps(double sum, double step, int count) {
     if (StepsAreExact(sum, step, count)) return sum + static_cast<double>(count) * step;
@@ -41,18 +31,20 @@ inline double AddSteps(double sum, double step, int count) {
 
 }  // namespace
 
-void BeginFrame(float unscaledDelta) { AdvanceClock(detail::g_state, unscaledDelta); }
-
 void BeginFrames(int frames, float unscaledDelta) {
     if (frames <= 0) return;
     auto& s = detail::g_state;
-    AdvanceClock(s, unscaledDelta);
+    detail::AdvanceClock(s, unscaledDelta);
     // The frames after the first step by the same amounts: only the sums go on. Their additions are
     // exact as long as the clocks stay far below 2^53 of their step's lowest bit (some hundred days of
     // headless frames), and then one multiplication gives the same sums; else they go frame by frame.
     const int rest = frames - 1;
+    if (rest == 0) return;
+    // At scale 1 both clocks usually hold the same sum and step (to the bit): they are summed once.
+    const bool same = std::bit_cast<std::uint64_t>(s.time) == std::bit_cast<std::uint64_t>(s.unscaledTime) &&
+                      std::bit_cast<std::uint32_t>(s.delta) == std::bit_cast<std::uint32_t>(s.unscaledDelta);
     s.unscaledTime = AddSteps(s.unscaledTime, static_cast<double>(s.unscaledDelta), rest);
-    s.time = AddSteps(s.time, static_cast<double>(s.delta), rest);
+    s.time = same ? s.unscaledTime : AddSteps(s.time, static_cast<double>(s.delta), rest);
     s.frameCount += rest;
 }
 
@@ -84,7 +76,10 @@ bool StepsAreExact(double sum, double step, int count) {
     if (!(units >= 0.0 && units <= static_cast<double>(kUnits))) return false;
     const auto whole = static_cast<std::int64_t>(units);
     if (static_cast<double>(whole) != units) return false;
-    return known.units <= (kUnits - whole) / count;
+    // units * count <= kUnits - whole, without a division (a product past 2^63 is past it too).
+    std::int64_t product = 0;
+    if (__builtin_mul_overflow(known.units, static_cast<std::int64_t>(count), &product)) return false;
+    return product <= kUnits - whole;
 }
 
 void Reset() {

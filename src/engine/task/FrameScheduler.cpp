@@ -62,10 +62,10 @@ void AfterWaitsSignal::Invoke() {
 int AfterWaitsSignal::IdleFrames(int idle) const {
     // One pass: a listener without a probe makes the answer 0 wherever it stands, and probes only read.
     const auto& state = *m_state;
-    for (const auto* list : {&state.slots, &state.pending}) {
-        for (const auto& slot : *list) {
+    const auto least = [&idle](const std::vector<Slot>& list) {
+        for (const auto& slot : list) {
             if (!slot.alive) continue;
-            if (!slot.probe) return 0;
+            if (!slot.probe) return false;
             int frames = 0;
             try {
                 frames = slot.probe();
@@ -73,9 +73,12 @@ int AfterWaitsSignal::IdleFrames(int idle) const {
                 frames = 0;
             }
             if (frames < idle) idle = frames < 0 ? 0 : frames;
-            if (idle == 0) return 0;
+            if (idle == 0) return false;
         }
-    }
+        return true;
+    };
+    if (!least(state.slots)) return 0;
+    if (!state.pending.empty() && !least(state.pending)) return 0;
     return idle;
 }
 

@@ -128,6 +128,11 @@ public:
         if (state.waits.Empty() && state.afterWaits.ListenerCount() == 0) return;
         Run(state);
     }
+    // Whether RunPhase(phase) would do more than return: callers pass idle phases by without a call.
+    bool PhaseBusy(FramePhase phase) const {
+        const auto& state = m_phases[IndexOf(phase)];
+        return state.running || !state.waits.Empty() || state.afterWaits.ListenerCount() != 0;
+    }
     AfterWaitsSignal& AfterWaits(FramePhase phase);
     // An after-waits listener with an idle probe: between frames the probe tells how many coming frames
     // the listener has no work in (INT_MAX when only other running code can give it some). A listener
