@@ -87,7 +87,7 @@ int FrameScheduler::IdleFrames(int maxFrames, float unscaledDelta) {
     for (auto& state : m_phases) {
         if (state.running) return 0;
         // Most phases have nobody listening after them.
-        if (state.afterWaits.ListenerCount() != 0) {
+        if (state.afterWaits.HasListeners()) {
             idle = state.afterWaits.IdleFrames(idle);
             if (idle == 0) return 0;
         }
@@ -135,10 +135,10 @@ void FrameScheduler::Run(PhaseState& state) {
             // Compared before it is read: a predicate may have resumed the wait and ended its frame.
             if (due && list.Front() == only && only->m_stamp < end) {
                 Unregister(*only);
-                only->Resume(error);
+                only->Resume(std::move(error));
             }
         }
-        if (state.afterWaits.ListenerCount() != 0) state.afterWaits.Invoke();
+        if (state.afterWaits.HasListeners()) state.afterWaits.Invoke();
         return;
     }
     state.running = true;
@@ -168,11 +168,11 @@ void FrameScheduler::Run(PhaseState& state) {
         // A predicate may have resumed or removed its own wait; then it is no longer next to the cursor.
         if (detail::WaitList::Prev(cursor) != wait) continue;
         Unregister(*wait);
-        wait->Resume(error);
+        wait->Resume(std::move(error));
     }
     Unregister(cursor);
     // No listener: Invoke would only copy the signal's state.
-    if (state.afterWaits.ListenerCount() != 0) state.afterWaits.Invoke();
+    if (state.afterWaits.HasListeners()) state.afterWaits.Invoke();
 }
 
 AfterWaitsSignal& FrameScheduler::AfterWaits(FramePhase phase) { return m_phases[IndexOf(phase)].afterWaits; }
