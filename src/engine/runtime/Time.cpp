@@ -48,38 +48,20 @@ void BeginFrames(int frames, float unscaledDelta) {
     s.frameCount += rest;
 }
 
-bool StepsAreExact(double sum, double step, int count) {
-    if (count <= 0 || step == 0.0) return true;  // adding zero leaves a sum as it is
-    // step = units * 2^e with units odd, found once for the step last asked about: frames keep theirs.
-    thread_local struct {
-        double step = -1.0;
-        double inverse = 0.0;  // 2^-e
-        std::int64_t units = 0;
-    } known;
-    if (step != known.step) [[unlikely]] {
-        const auto bits = std::bit_cast<std::uint64_t>(step);
-        const auto field = static_cast<int>(bits >> 52);  // the sign bit makes a negative step's too large
-        if (field == 0 || field >= 0x7ff) return false;
-        const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-        const int zeros = std::countr_zero(m);
-        const int exponent = field - 1075 + zeros;
-        // A step that is a multiple of 2 is left to the loop, so that the scaling below never underflows.
-        if (exponent > 0) return false;
-        known.step = step;
-        known.units = static_cast<std::int64_t>(m >> zeros);
-        known.inverse = std::ldexp(1.0, -exponent);
-    }
-    // Every sum is then a multiple of 2^e, and any such multiple up to 2^53 of them is representable. A sum
-    // off that grid (a finer step before) is not taken. The scaling by 2^-e is exact.
-    constexpr std::int64_t kUnits = std::int64_t{1} << 53;
-    const double units = sum * known.inverse;
-    if (!(units >= 0.0 && units <= static_cast<double>(kUnits))) return false;
-    const auto whole = static_cast<std::int64_t>(units);
-    if (static_cast<double>(whole) != units) return false;
-    // units * count <= kUnits - whole, without a division (a product past 2^63 is past it too).
-    std::int64_t product = 0;
-    if (__builtin_mul_overflow(known.units, static_cast<std::int64_t>(count), &product)) return false;
-    return product <= kUnits - whole;
+bool detail::LearnStep(double step) {
+    const auto bits = std::bit_cast<std::uint64_t>(step);
+    const auto field = static_cast<int>(bits >> 52);  // the sign bit makes a negative step's too large
+    if (field == 0 || field >= 0x7ff) return false;
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const int zeros = std::countr_zero(m);
+    const int exponent = field - 1075 + zeros;
+    // A step that is a multiple of 2 is left to the loop, so that the scaling never underflows.
+    if (exponent > 0) return false;
+    auto& known = t_stepGrid;
+    known.step = step;
+    known.units = static_cast<std::int64_t>(m >> zeros);
+    known.inverse = std::ldexp(1.0, -exponent);
+    return true;
 }
 
 void Reset() {

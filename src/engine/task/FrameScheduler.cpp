@@ -51,7 +51,18 @@ void AfterWaitsSignal::Disconnect(void* target, std::uint64_t id) {
 void AfterWaitsSignal::Invoke() {
     // The scheduler's signals live as long as the process, so the state needs no extra reference here.
     auto& state = *m_state;
-    State::Invoking invoking(state);
+    // As State::Invoking, but the compaction is called only when a listener came or went meanwhile:
+    // this runs in every frame of a battle, and almost never has anything to compact.
+    struct Invoking {
+        State& state;
+        explicit Invoking(State& s) : state(s) { ++state.invoking; }
+        ~Invoking() {
+            if (--state.invoking == 0 && (state.dead != 0 || !state.pending.empty())) [[unlikely]]
+                state.Compact();
+        }
+        Invoking(const Invoking&) = delete;
+        Invoking& operator=(const Invoking&) = delete;
+    } invoking(state);
     const std::size_t count = state.slots.size();
     for (std::size_t i = 0; i < count; ++i) {
         auto& slot = state.slots[i];
