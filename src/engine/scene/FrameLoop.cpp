@@ -152,7 +152,7 @@ void RunPosted(LoopState& l) {
 }
 
 // Inline: most phases have nothing to run, and pass by without the logged call.
-inline void RunPhase(FrameScheduler& scheduler, FramePhase phase) {
+[[gnu::always_inline]] inline void RunPhase(FrameScheduler& scheduler, FramePhase phase) {
     if (!scheduler.PhaseBusy(phase)) return;
     RunLogged([&scheduler, phase] { scheduler.RunPhase(phase); });
 }

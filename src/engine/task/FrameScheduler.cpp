@@ -118,7 +118,7 @@ int FrameScheduler::IdleFrames(int maxFrames, float unscaledDelta) {
 namespace {
 
 // A predicate that throws makes its wait due: the wait resumes with the error.
-bool TestDue(detail::IFrameWait& wait, std::exception_ptr& error) {
+[[gnu::always_inline]] inline bool TestDue(detail::IFrameWait& wait, std::exception_ptr& error) {
     try {
         return wait.IsDue();
     } catch (...) {
