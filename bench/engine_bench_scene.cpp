@@ -9,8 +9,12 @@
 #include "engine/runtime/Time.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/FrameLoop.h"
+#include "engine/scene/HeadlessFrames.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/task/FrameScheduler.h"
+#include "engine/task/Task.h"
+#include "engine/task/Waits.h"
 #include "engine/testkit/TestApp.h"
 
 using namespace Zelt::Engine;
@@ -128,5 +132,40 @@ void BM_AppSteadyFrameAllocations(benchmark::State& state) {
     benchmark::DoNotOptimize(total);
 }
 BENCHMARK(BM_AppSteadyFrameAllocations)->Unit(benchmark::kMicrosecond);
+
+Zelt::Engine::Task<> DelayForever(long& resumed) {
+    while (true) {
+        co_await Delay(0.25f);
+        ++resumed;
+    }
+}
+
+// A battle's frame stepping between its decisions: headless frames of a world without a scene, fast
+// forward on, one Delay parked and one after-waits listener idle by its probe. Each iteration lets the
+// idle frames pass and runs the frame the delay resumes in.
+void BM_HeadlessDelayStep(benchmark::State& state) {
+    FrameLoop::Reset();
+    HeadlessFrames frames{HeadlessFrames::Kind::Waits};
+    frames.SetFastForward(true);
+    long resumed = 0;
+    long ticks = 0;
+    Connection listener = FrameScheduler::Instance().ConnectAfterWaits(
+        FramePhase::Update, [&ticks] { ++ticks; }, [] { return kIdleForever; });
+    Task<> task = DelayForever(resumed);
+    frames.StepUntil([&] { return resumed >= 2; }, 100);
+    const std::uint64_t before = Bench::Allocations();
+    for (auto _ : state) {
+        const long target = resumed + 1;
+        frames.StepUntil([&] { return resumed >= target; }, 100);
+    }
+    state.counters["allocs/step"] =
+        static_cast<double>(Bench::Allocations() - before) / static_cast<double>(state.iterations());
+    state.counters["frames/step"] = benchmark::Counter(static_cast<double>(frames.FramesRun()),
+                                                       benchmark::Counter::kAvgIterations);
+    benchmark::DoNotOptimize(ticks);
+    listener.Dispose();
+    FrameLoop::Reset();
+}
+BENCHMARK(BM_HeadlessDelayStep);
 
 }  // namespace

@@ -22,16 +22,6 @@ double RealTime() { return detail::g_state.realTime(); }
 
 namespace {
 
-inline void AdvanceClock(detail::TimeState& s, float unscaledDelta) {
-    if (unscaledDelta != s.unscaledDelta || s.scale != s.frameScale) ++s.stepEpoch;
-    s.frameScale = s.scale;
-    ++s.frameCount;
-    s.unscaledDelta = unscaledDelta;
-    s.delta = unscaledDelta * s.scale;
-    s.unscaledTime += static_cast<double>(s.unscaledDelta);
-    s.time += static_cast<double>(s.delta);
-}
-
 // sum plus step, count times, one addition at a time.
 inline double AddSteps(double sum, double step, int count) {
     if (StepsAreExact(sum, step, count)) return sum + static_cast<double>(count) * step;
@@ -41,50 +31,37 @@ inline double AddSteps(double sum, double step, int count) {
 
 }  // namespace
 
-void BeginFrame(float unscaledDelta) { AdvanceClock(detail::g_state, unscaledDelta); }
-
 void BeginFrames(int frames, float unscaledDelta) {
     if (frames <= 0) return;
     auto& s = detail::g_state;
-    AdvanceClock(s, unscaledDelta);
+    detail::AdvanceClock(s, unscaledDelta);
     // The frames after the first step by the same amounts: only the sums go on. Their additions are
     // exact as long as the clocks stay far below 2^53 of their step's lowest bit (some hundred days of
     // headless frames), and then one multiplication gives the same sums; else they go frame by frame.
     const int rest = frames - 1;
+    if (rest == 0) return;
+    // At scale 1 both clocks usually hold the same sum and step (to the bit): they are summed once.
+    const bool same = std::bit_cast<std::uint64_t>(s.time) == std::bit_cast<std::uint64_t>(s.unscaledTime) &&
+                      std::bit_cast<std::uint32_t>(s.delta) == std::bit_cast<std::uint32_t>(s.unscaledDelta);
     s.unscaledTime = AddSteps(s.unscaledTime, static_cast<double>(s.unscaledDelta), rest);
-    s.time = AddSteps(s.time, static_cast<double>(s.delta), rest);
+    s.time = same ? s.unscaledTime : AddSteps(s.time, static_cast<double>(s.delta), rest);
     s.frameCount += rest;
 }
 
-bool StepsAreExact(double sum, double step, int count) {
-    if (count <= 0 || step == 0.0) return true;  // adding zero leaves a sum as it is
-    // step = units * 2^e with units odd, found once for the step last asked about: frames keep theirs.
-    thread_local struct {
-        double step = -1.0;
-        double inverse = 0.0;  // 2^-e
-        std::int64_t units = 0;
-    } known;
-    if (step != known.step) [[unlikely]] {
-        const auto bits = std::bit_cast<std::uint64_t>(step);
-        const auto field = static_cast<int>(bits >> 52);  // the sign bit makes a negative step's too large
-        if (field == 0 || field >= 0x7ff) return false;
-        const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-        const int zeros = std::countr_zero(m);
-        const int exponent = field - 1075 + zeros;
-        // A step that is a multiple of 2 is left to the loop, so that the scaling below never underflows.
-        if (exponent > 0) return false;
-        known.step = step;
-        known.units = static_cast<std::int64_t>(m >> zeros);
-        known.inverse = std::ldexp(1.0, -exponent);
-    }
-    // Every sum is then a multiple of 2^e, and any such multiple up to 2^53 of them is representable. A sum
-    // off that grid (a finer step before) is not taken. The scaling by 2^-e is exact.
-    constexpr std::int64_t kUnits = std::int64_t{1} << 53;
-    const double units = sum * known.inverse;
-    if (!(units >= 0.0 && units <= static_cast<double>(kUnits))) return false;
-    const auto whole = static_cast<std::int64_t>(units);
-    if (static_cast<double>(whole) != units) return false;
-    return known.units <= (kUnits - whole) / count;
+bool detail::LearnStep(double step) {
+    const auto bits = std::bit_cast<std::uint64_t>(step);
+    const auto field = static_cast<int>(bits >> 52);  // the sign bit makes a negative step's too large
+    if (field == 0 || field >= 0x7ff) return false;
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const int zeros = std::countr_zero(m);
+    const int exponent = field - 1075 + zeros;
+    // A step that is a multiple of 2 is left to the loop, so that the scaling never underflows.
+    if (exponent > 0) return false;
+    auto& known = t_stepGrid;
+    known.step = step;
+    known.units = static_cast<std::int64_t>(m >> zeros);
+    known.inverse = std::ldexp(1.0, -exponent);
+    return true;
 }
 
 void Reset() {

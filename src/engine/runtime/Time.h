@@ -39,8 +39,21 @@ inline float TimeScale() { return detail::g_state.scale; }
 void SetTimeScale(float scale);  // negative: ArgumentOutOfRangeError
 double RealTime();               // seconds from the injected real-time source
 
+namespace detail {
+// Inline: every frame that runs begins here.
+inline void AdvanceClock(TimeState& s, float unscaledDelta) {
+    if (unscaledDelta != s.unscaledDelta || s.scale != s.frameScale) ++s.stepEpoch;
+    s.frameScale = s.scale;
+    ++s.frameCount;
+    s.unscaledDelta = unscaledDelta;
+    s.delta = unscaledDelta * s.scale;
+    s.unscaledTime += static_cast<double>(s.unscaledDelta);
+    s.time += static_cast<double>(s.delta);
+}
+}  // namespace detail
+
 // Called by the frame loop at the start of each frame.
-void BeginFrame(float unscaledDelta);
+inline void BeginFrame(float unscaledDelta) { detail::AdvanceClock(detail::g_state, unscaledDelta); }
 // `frames` BeginFrame calls in a row (frames let pass unrun).
 void BeginFrames(int frames, float unscaledDelta);
 // Changes whenever the clocks stop advancing by the same amounts each frame (TimeState::stepEpoch).

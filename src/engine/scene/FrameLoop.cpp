@@ -151,7 +151,9 @@ void RunPosted(LoopState& l) {
     }
 }
 
-void RunPhase(FrameScheduler& scheduler, FramePhase phase) {
+// Inline: most phases have nothing to run, and pass by without the logged call.
+[[gnu::always_inline]] inline void RunPhase(FrameScheduler& scheduler, FramePhase phase) {
+    if (!scheduler.PhaseBusy(phase)) return;
     RunLogged([&scheduler, phase] { scheduler.RunPhase(phase); });
 }
 

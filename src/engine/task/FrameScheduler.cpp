@@ -51,7 +51,18 @@ void AfterWaitsSignal::Disconnect(void* target, std::uint64_t id) {
 void AfterWaitsSignal::Invoke() {
     // The scheduler's signals live as long as the process, so the state needs no extra reference here.
     auto& state = *m_state;
-    State::Invoking invoking(state);
+    // As State::Invoking, but the compaction is called only when a listener came or went meanwhile:
+    // this runs in every frame of a battle, and almost never has anything to compact.
+    struct Invoking {
+        State& state;
+        explicit Invoking(State& s) : state(s) { ++state.invoking; }
+        ~Invoking() {
+            if (--state.invoking == 0 && (state.dead != 0 || !state.pending.empty())) [[unlikely]]
+                state.Compact();
+        }
+        Invoking(const Invoking&) = delete;
+        Invoking& operator=(const Invoking&) = delete;
+    } invoking(state);
     const std::size_t count = state.slots.size();
     for (std::size_t i = 0; i < count; ++i) {
         auto& slot = state.slots[i];
@@ -62,10 +73,10 @@ void AfterWaitsSignal::Invoke() {
 int AfterWaitsSignal::IdleFrames(int idle) const {
     // One pass: a listener without a probe makes the answer 0 wherever it stands, and probes only read.
     const auto& state = *m_state;
-    for (const auto* list : {&state.slots, &state.pending}) {
-        for (const auto& slot : *list) {
+    const auto least = [&idle](const std::vector<Slot>& list) {
+        for (const auto& slot : list) {
             if (!slot.alive) continue;
-            if (!slot.probe) return 0;
+            if (!slot.probe) return false;
             int frames = 0;
             try {
                 frames = slot.probe();
@@ -73,9 +84,12 @@ int AfterWaitsSignal::IdleFrames(int idle) const {
                 frames = 0;
             }
             if (frames < idle) idle = frames < 0 ? 0 : frames;
-            if (idle == 0) return 0;
+            if (idle == 0) return false;
         }
-    }
+        return true;
+    };
+    if (!least(state.slots)) return 0;
+    if (!state.pending.empty() && !least(state.pending)) return 0;
     return idle;
 }
 
@@ -84,7 +98,7 @@ int FrameScheduler::IdleFrames(int maxFrames, float unscaledDelta) {
     for (auto& state : m_phases) {
         if (state.running) return 0;
         // Most phases have nobody listening after them.
-        if (state.afterWaits.ListenerCount() != 0) {
+        if (state.afterWaits.HasListeners()) {
             idle = state.afterWaits.IdleFrames(idle);
             if (idle == 0) return 0;
         }
@@ -104,7 +118,7 @@ int FrameScheduler::IdleFrames(int maxFrames, float unscaledDelta) {
 namespace {
 
 // A predicate that throws makes its wait due: the wait resumes with the error.
-bool TestDue(detail::IFrameWait& wait, std::exception_ptr& error) {
+[[gnu::always_inline]] inline bool TestDue(detail::IFrameWait& wait, std::exception_ptr& error) {
     try {
         return wait.IsDue();
     } catch (...) {
@@ -132,10 +146,10 @@ void FrameScheduler::Run(PhaseState& state) {
             // Compared before it is read: a predicate may have resumed the wait and ended its frame.
             if (due && list.Front() == only && only->m_stamp < end) {
                 Unregister(*only);
-                only->Resume(error);
+                only->Resume(std::move(error));
             }
         }
-        if (state.afterWaits.ListenerCount() != 0) state.afterWaits.Invoke();
+        if (state.afterWaits.HasListeners()) state.afterWaits.Invoke();
         return;
     }
     state.running = true;
@@ -165,11 +179,11 @@ void FrameScheduler::Run(PhaseState& state) {
         // A predicate may have resumed or removed its own wait; then it is no longer next to the cursor.
         if (detail::WaitList::Prev(cursor) != wait) continue;
         Unregister(*wait);
-        wait->Resume(error);
+        wait->Resume(std::move(error));
     }
     Unregister(cursor);
     // No listener: Invoke would only copy the signal's state.
-    if (state.afterWaits.ListenerCount() != 0) state.afterWaits.Invoke();
+    if (state.afterWaits.HasListeners()) state.afterWaits.Invoke();
 }
 
 AfterWaitsSignal& FrameScheduler::AfterWaits(FramePhase phase) { return m_phases[IndexOf(phase)].afterWaits; }

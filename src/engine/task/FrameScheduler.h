@@ -81,6 +81,9 @@ public:
     // probe: how many coming frames the listener has no work in (see FrameScheduler::IdleFrames).
     [[nodiscard]] Connection Connect(Callback fn, Probe probe);
     std::size_t ListenerCount() const { return m_state->LiveCount(); }
+    // ListenerCount() != 0 without the count: a slot is dead or pending only while Invoke runs, and
+    // Invoke skips dead slots, so testing for any slot gives the same answer everywhere it is asked.
+    bool HasListeners() const { return !m_state->slots.empty() || !m_state->pending.empty(); }
     void Invoke();
 
 private:
@@ -125,8 +128,13 @@ public:
         if (state.running) [[unlikely]]
             ThrowNestedRun();
         // Most phases have nothing parked and nobody listening after them.
-        if (state.waits.Empty() && state.afterWaits.ListenerCount() == 0) return;
+        if (state.waits.Empty() && !state.afterWaits.HasListeners()) return;
         Run(state);
+    }
+    // Whether RunPhase(phase) would do more than return: callers pass idle phases by without a call.
+    bool PhaseBusy(FramePhase phase) const {
+        const auto& state = m_phases[IndexOf(phase)];
+        return state.running || !state.waits.Empty() || state.afterWaits.HasListeners();
     }
     AfterWaitsSignal& AfterWaits(FramePhase phase);
     // An after-waits listener with an idle probe: between frames the probe tells how many coming frames

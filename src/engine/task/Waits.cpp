@@ -49,14 +49,20 @@ int DelayDueStep(double now, double step, int maxFrames, double start, double se
     const int from = static_cast<int>(first);
     if (Time::StepsAreExact(now, step, maxFrames)) {
         // The clock after k frames is now + k * step exactly, and the test grows with k: the first frame
-        // that passes is found from an estimate, then checked on both sides.
+        // that passes is found from an estimate, then checked on both sides (the estimate is most often
+        // the frame before it).
         const auto passes = [&](int k) { return (now + static_cast<double>(k) * step) - start >= seconds; };
-        if (!passes(maxFrames)) return 0;
         if (passes(from)) return from;
         const double estimate = (start + seconds - now) / step;
         int k = estimate <= from ? from : estimate >= maxFrames ? maxFrames : static_cast<int>(estimate);
-        while (k > from && passes(k - 1)) --k;
-        while (!passes(k)) ++k;
+        if (passes(k)) {
+            while (k > from && passes(k - 1)) --k;
+            return k;
+        }
+        do {
+            if (k == maxFrames) return 0;
+            ++k;
+        } while (!passes(k));
         return k;
     }
     int k = 1;

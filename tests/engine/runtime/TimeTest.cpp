@@ -106,6 +106,8 @@ TEST(TimeStepsTest, TellsWhenRepeatedAdditionsCannotRound) {
         {"up to 2^53 units", 0.0, quantum, 2000000000, true},
         {"the last sum exactly 2^53 units", std::ldexp(1.0, 24) - 3 * quantum, quantum, 3, true},
         {"one unit past 2^53", std::ldexp(1.0, 24) - 3 * quantum, quantum, 4, false},
+        // units * count passes 2^63: it must not wrap round into a small product.
+        {"a step of many units, many times", 0.0, 1.0 + std::ldexp(1.0, -52), 1 << 12, false},
         {"a negative step", 1.0, -step, 10, false},
         {"a negative sum", -1.0, step, 10, false},
         {"a subnormal step", 0.0, std::ldexp(1.0, -1070), 10, false},

@@ -522,6 +522,29 @@ TEST_F(WaitsTest, AProbedAfterWaitsListenerIsIdleByItsProbeAndLeavesWhole) {
     EXPECT_EQ(scheduler.IdleFrames(100, Time::kHeadlessFrameSeconds), 7);
 }
 
+// The frame loop passes a phase by on PhaseBusy alone, so it must see every parked wait and listener,
+// and nothing once the last listener has left, even from inside its own run.
+TEST_F(WaitsTest, PhaseBusyTellsWhichPhasesHaveAnythingToRun) {
+    auto& scheduler = FrameScheduler::Instance();
+    const auto busy = [&] {
+        std::string phases;
+        for (auto phase : {FramePhase::Update, FramePhase::LateUpdate, FramePhase::PostLateUpdate,
+                           FramePhase::EndOfFrame})
+            phases += scheduler.PhaseBusy(phase) ? '1' : '0';
+        return phases;
+    };
+    Log_ log;
+    EXPECT_EQ(busy(), "0000");
+    Probe("late", NextFrame(FramePhase::LateUpdate), log).Forget();
+    Connection self;
+    self = scheduler.AfterWaits(FramePhase::EndOfFrame).Connect([&] { self.Dispose(); });
+    EXPECT_EQ(busy(), "0101");
+    StepFrame();
+    EXPECT_EQ(log, (Log_{"late f1 LateUpdate"}));
+    EXPECT_EQ(busy(), "0000") << "the listener that left in its own run left no slot behind";
+    EXPECT_EQ(scheduler.IdleFrames(100, Time::kHeadlessFrameSeconds), 100);
+}
+
 // Listeners connected directly and through ConnectAfterWaits share one order; one connected while
 // they run waits for the next run; any listener without a probe keeps the frames busy.
 TEST_F(WaitsTest, AfterWaitsListenersRunInConnectionOrderHoweverTheyConnected) {
