@@ -453,7 +453,8 @@ TEST(ArtGenContent, AnEventNodeStandsOnItsAreasLandscape) {
         if (landscapesOfEvent[row["ID"]].size() < 2) continue;
         ++shared;
         std::ifstream in(content / "scenario/EventScenario" / (row["Address"].get<std::string>() + ".json"));
-        for (const auto& command : nlohmann::json::parse(in)["commands"])
+        const auto scenario = nlohmann::json::parse(in);
+        for (const auto& command : scenario["commands"])
             EXPECT_NE(command["type"], "BackgroundActiveCommand") << row["ID"] << " puts up " << command.value("m_name", "");
     }
     EXPECT_GT(shared, 0) << "some event is met in more than one landscape";
