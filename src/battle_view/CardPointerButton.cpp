@@ -14,33 +14,28 @@ void CardPointerButton::ReportTargetMode() {
 }
 
 void CardPointerButton::OnPointerEnter(Engine::Ui::PointerEvent& e) {
-    m_pointerOver = true;
-    m_pointerTaken = false;
     // A card sliding under a resting pointer (the fan re-laid by the keys or by a play) is not the
     // pointer's choice: only a pointer that moves takes the focus, here or once it moves on the card.
-    if (e.moved) {
+    if (m_pointer.Enter(e)) {
         TakePointer();
         return;
     }
     if (IsButtonInteractable() && !IsWaitHandAction && IsButtonSelected()) IsClickable = true;
 }
 
-void CardPointerButton::OnPointerExit(Engine::Ui::PointerEvent&) {
-    m_pointerOver = false;
-    m_pointerTaken = false;
-}
+void CardPointerButton::OnPointerExit(Engine::Ui::PointerEvent&) { m_pointer.Exit(); }
 
 void CardPointerButton::OnPointerMove(Engine::Ui::PointerEvent&) {
-    if (m_pointerOver && !m_pointerTaken) TakePointer();
+    if (m_pointer.Untaken()) TakePointer();
 }
 
 void CardPointerButton::OnFocusedUnderPointer() {
-    if (m_pointerOver && !IsWaitHandAction) IsClickable = true;
+    if (m_pointer.Over() && !IsWaitHandAction) IsClickable = true;
 }
 
 void CardPointerButton::TakePointer() {
     if (!IsButtonInteractable()) return;
-    m_pointerTaken = true;
+    m_pointer.Taken();
     if (IsWaitHandAction) {
         if (!IsOnDeselected()) ReportTargetMode();
         return;
@@ -59,7 +54,7 @@ void CardPointerButton::OnPointerClick(Engine::Ui::PointerEvent& e) {
     }
     // A card that slid under the resting pointer was never taken by it: the click is the pointer's
     // choice, and plays the card as a click after a hover does.
-    if (m_pointerOver && !m_pointerTaken) TakePointer();
+    if (m_pointer.Untaken()) TakePointer();
     if (!IsButtonSelected()) return;
     if (IsClickable) {
         IsClickable = false;

@@ -27,7 +27,7 @@ public:
     void OnPointerExit(Engine::Ui::PointerEvent& e) override;
     void OnPointerMove(Engine::Ui::PointerEvent& e) override;
     void OnPointerClick(Engine::Ui::PointerEvent& e) override;
-    bool IsPointerOver() const { return m_pointerOver; }
+    bool IsPointerOver() const { return m_pointer.Over(); }
 
 protected:
     // The pointer streams pass events only while the button takes input.
@@ -44,8 +44,7 @@ private:
     // The pointer's arrival as the pointer's choice.
     void TakePointer();
 
-    bool m_pointerOver = false;
-    bool m_pointerTaken = false;
+    Engine::Ui::RestingPointerGuard m_pointer;
 };
 
 }  // namespace Zelt::App::Battle::View

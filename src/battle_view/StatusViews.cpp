@@ -148,34 +148,28 @@ public:
     // A figure the leaning camera slides under a resting pointer is not the pointer's choice: it
     // would take the keys' focus from the hand. Only a pointer that moves on it chooses it.
     void OnPointerEnter(Engine::Ui::PointerEvent& e) override {
-        m_over = true;
-        m_taken = false;
-        if (e.moved) Take(e);
+        if (m_pointer.Enter(e)) Take(e);
     }
-    void OnPointerExit(Engine::Ui::PointerEvent&) override {
-        m_over = false;
-        m_taken = false;
-    }
+    void OnPointerExit(Engine::Ui::PointerEvent&) override { m_pointer.Exit(); }
     void OnPointerMove(Engine::Ui::PointerEvent& e) override {
-        if (m_over && !m_taken) Take(e);
+        if (m_pointer.Untaken()) Take(e);
     }
     void OnPointerDown(Engine::Ui::PointerEvent& e) override {
         if (auto* live = selector.Get()) live->OnPointerDown(e);
     }
     void OnPointerClick(Engine::Ui::PointerEvent& e) override {
         // A click is the pointer's choice, moved or not.
-        if (m_over && !m_taken) Take(e);
+        if (m_pointer.Untaken()) Take(e);
         if (auto* live = selector.Get()) live->OnPointerClick(e);
     }
 
 private:
     void Take(Engine::Ui::PointerEvent& e) {
-        m_taken = true;
+        m_pointer.Taken();
         if (auto* live = selector.Get()) live->OnPointerEnter(e);
     }
 
-    bool m_over = false;
-    bool m_taken = false;
+    Engine::Ui::RestingPointerGuard m_pointer;
 };
 
 // An enemy's figure takes the pointer for its panel, wherever the camera has moved it (the panels

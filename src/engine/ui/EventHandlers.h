@@ -24,6 +24,29 @@ struct PointerEvent {
     bool used = false;
 };
 
+// Tells a pointer that moved onto a node from one the node slid under while it rested (a list re-laid by
+// the keys, a leaning camera): the first is the pointer's choice, the second is not until it moves on
+// the node. The node forwards its enter, move and exit here and takes the pointer when told to.
+class RestingPointerGuard {
+public:
+    // True: the pointer moved onto the node and may take it now.
+    bool Enter(const PointerEvent& e) {
+        m_over = true;
+        m_taken = false;
+        return e.moved;
+    }
+    void Exit() { m_over = m_taken = false; }
+    // True: the pointer is over the node and has not taken it yet (it moved on it, or a click came).
+    bool Untaken() const { return m_over && !m_taken; }
+    // The node took the pointer: later moves over it change nothing.
+    void Taken() { m_taken = true; }
+    bool Over() const { return m_over; }
+
+private:
+    bool m_over = false;
+    bool m_taken = false;
+};
+
 struct SelectionEvent {
     bool fromPointer = false;
 };

@@ -9,20 +9,19 @@
 namespace Zelt::App::Reward::Widgets {
 
 void RestingPointerHoverButton::OnPointerEnter(Engine::Ui::PointerEvent& e) {
-    m_pointerOver = true;
-    m_pointerTaken = e.moved;
-    if (e.moved) SelectableButtonHover::OnPointerEnter(e);
+    if (!m_pointer.Enter(e)) return;
+    m_pointer.Taken();
+    SelectableButtonHover::OnPointerEnter(e);
 }
 
 void RestingPointerHoverButton::OnPointerExit(Engine::Ui::PointerEvent& e) {
-    m_pointerOver = false;
-    m_pointerTaken = false;
+    m_pointer.Exit();
     SelectableButtonHover::OnPointerExit(e);
 }
 
 void RestingPointerHoverButton::OnPointerMove(Engine::Ui::PointerEvent& e) {
-    if (!m_pointerOver || m_pointerTaken) return;
-    m_pointerTaken = true;
+    if (!m_pointer.Untaken()) return;
+    m_pointer.Taken();
     SelectableButtonHover::OnPointerEnter(e);
 }
 

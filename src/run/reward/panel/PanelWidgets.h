@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/scene/SceneNode.h"
+#include "engine/ui/EventHandlers.h"
 #include "engine/ui/Text.h"
 #include "ui/focus/SelectableButton.h"
 
@@ -20,8 +21,7 @@ public:
     void OnPointerMove(Engine::Ui::PointerEvent& e) override;
 
 private:
-    bool m_pointerOver = false;
-    bool m_pointerTaken = false;
+    Engine::Ui::RestingPointerGuard m_pointer;
 };
 
 template <class TButton>
