@@ -21,6 +21,7 @@
 #include "save/store/UserData.h"
 #include "ui/dialog/DialogKey.h"
 #include "ui/dialog/DialogManager.h"
+#include "ui/focus/SelectedUIMonitor.h"
 
 namespace Zelt::App::Title {
 
@@ -83,6 +84,10 @@ Task<> TitleProc::RunTask() {
     }
     m_introSkip = std::make_shared<Engine::CompositeDisposable>();
     IntroSkipTask().Forget();
+    // Submit always goes on, so the start button shows the focus; the selection monitor keeps it
+    // there when a click on nothing takes it away.
+    UI::SelectedUIMonitor::Instance();
+    FocusStartButton();
 
     co_await intro;
 
@@ -277,6 +282,13 @@ Task<> TitleProc::OpenSettingsTask() {
         Log::Exception(e);
     }
     m_isOpenSettings = false;
+    // The menu leaves the focus on its own hidden widget (or on the settings button that opened it),
+    // while Enter goes on: the start button shows it again.
+    FocusStartButton();
+}
+
+void TitleProc::FocusStartButton() {
+    if (auto* button = m_startButton.Get(); button && button->GetNode().ActiveInHierarchy()) button->Selected(false);
 }
 
 void VersionInfoText::Start() {

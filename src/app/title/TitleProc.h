@@ -55,6 +55,7 @@ private:
     Engine::Task<> TitleVoiceWhenLoopEndsTask(double endTime, Engine::CancellationToken ct);
     void CancelTimeline();
     Engine::Task<> OpenSettingsTask();
+    void FocusStartButton();
 
     Engine::Handle<GoToHomeSelectableButton> m_startButton;
     Engine::Handle<SettingsSelectableButton> m_settingsButton;

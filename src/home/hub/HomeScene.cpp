@@ -19,7 +19,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
 #include "engine/runtime/Log.h"
-#include "engine/rx/ObservableSources.h"
 #include "engine/scene/Scenes.h"
 #include "engine/task/Waits.h"
 #include "engine/text/Format.h"
@@ -148,7 +147,8 @@ UI::SelectableUIGroup& AddGroup(SceneNode& node, const std::vector<HomeButton*>&
 
 // A window that takes the focus leaves it, closing, on its own hidden widget: the widget that had it
 // before gets it back, so the screen shows again what Enter acts on. A screen that moved the focus
-// meanwhile keeps its choice.
+// meanwhile keeps its choice. The selection monitor cannot do this alone: a click that selects a
+// button and opens its window in one frame never shows it the button.
 void GiveFocusBack(const Engine::Handle<SceneNode>& before) {
     auto& events = Engine::Ui::EventSystem::Instance();
     const SceneNode* now = events.CurrentSelected();
@@ -265,7 +265,12 @@ void HomeMenuView::Build(SceneNode* buttonRoot, UI::SelectableUIGroup* group, st
     m_dungeonLabel = dungeonLabel;
 }
 
-void HomeMenuView::Start() { ListenTask().Forget(); }
+void HomeMenuView::Start() {
+    // A click on nothing, or a window that leaves the focus on its hidden button, takes the engine's
+    // selection (and the look of the focus) away: the selection monitor gives it back.
+    UI::SelectedUIMonitor::Instance();
+    ListenTask().Forget();
+}
 
 void HomeMenuView::OnDestroy() {
     m_localeChanged.Dispose();
@@ -303,26 +308,8 @@ Task<> HomeMenuView::ListenTask() {
                 g->Submit();
         }));
     m_input.Add(actions->CancelOnStarted([this] { Raise(HomeSelectableUIType::Skip); }));
-    // A click on nothing takes the engine's selection away, and with it the look of the focus, while
-    // the row still acts from its current button: the current button gets the selection back.
-    m_input.Add(Engine::Rx::EveryFrame(Engine::FramePhase::Update, [this] { return FocusLost() ? 0 : INT_MAX; })
-                    .Subscribe([this](const int&) {
-                        if (!FocusLost()) return;
-                        if (UI::SelectableUIBase* current = nullptr; m_group && m_group->TryGetCurrentUI(current) && current)
-                            current->Selected(false);
-                    }));
     if (auto* start = actions->Start())
         m_input.Add(Input::InputActionExtensions::OnStarted(*start, [this] { Raise(HomeSelectableUIType::QuitGame); }));
-}
-
-bool HomeMenuView::FocusLost() const {
-    if (!m_monitorActive) return false;
-    auto* input = Input::InputSystemManager::Instance();
-    if (!input || input->CurrentActionMapName() != k_actionMapName) return false;  // a window has the keys
-    const SceneNode* selected = Engine::Ui::EventSystem::Instance().CurrentSelected();
-    if (selected && selected->ActiveInHierarchy()) return false;
-    UI::SelectableUIBase* current = nullptr;
-    return m_group && m_group->TryGetCurrentUI(current) && current && current->GetNode().ActiveInHierarchy();
 }
 
 void HomeMenuView::Raise(HomeSelectableUIType type) {

@@ -157,8 +157,6 @@ protected:
 
 private:
     Engine::Task<> ListenTask();
-    // The engine's selection is gone or hidden while the row, with the keys, still has a shown button.
-    bool FocusLost() const;
     void Raise(HomeSelectableUIType type);
 
     Engine::Handle<Engine::SceneNode> m_buttonRoot;

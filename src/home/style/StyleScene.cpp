@@ -14,7 +14,6 @@
 #include "engine/scene/Scenes.h"
 #include "engine/task/Waits.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/EventSystem.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/SystemSE.h"
 #include "sound_settings/sound/SystemVoice.h"
@@ -22,6 +21,7 @@
 #include "ui/dialog/DialogManager.h"
 #include "ui/dialog/DialogTemplates.h"
 #include "ui/dialog/SystemDialog.h"
+#include "ui/focus/SelectedUIMonitor.h"
 
 namespace Zelt::App::Home::Exchange {
 
@@ -71,6 +71,9 @@ Task<> StylePresenter::StartTask() {
 }
 
 void StylePresenter::StartInput() {
+    // The confirmation leaves the focus on its hidden button when it closes: the selection monitor
+    // gives it back to the entry that was submitted.
+    UI::SelectedUIMonitor::Instance();
     if (m_services.playVoiceForMaster) m_services.playVoiceForMaster(k_SceneInVoiceGroupID, CharacterID());
     auto* input = Input::InputSystemManager::Instance();
     std::optional<Input::InputActionGroup> actions;
@@ -214,10 +217,6 @@ Task<> StylePresenter::OnSubmitTask(UI::SelectableUIBase* selectableUI) {
     const bool bought = co_await std::move(purchase);
     if (ct.IsCancellationRequested()) co_return;
     m_isPurchasing = false;
-    // The confirmation took the focus and, closing, left it on its hidden button: the entry shows it
-    // again, bought or not, unless the player moved it meanwhile.
-    const Engine::SceneNode* now = Engine::Ui::EventSystem::Instance().CurrentSelected();
-    if (auto* submitted = handle.Get(); submitted && (!now || !now->ActiveInHierarchy())) submitted->Selected(false);
     if (!bought) co_return;
     if (m_services.playVoiceForMaster) m_services.playVoiceForMaster(k_CompleteVoiceGroupID, CharacterID());
     PlaySE(SystemSE::k_decision3);

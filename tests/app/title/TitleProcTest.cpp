@@ -57,6 +57,31 @@ TEST_F(TitleTest, TheVersionIsShownAndTheButtonsOpenTheSettingsAndStart) {
     ASSERT_TRUE(StepUntilLog("ChangeScene(Home) done.", 300));
 }
 
+// Enter always starts, so the start button shows the focus from the first frame of the loop, again
+// after the settings menu that a click opened, and after a click on nothing.
+TEST_F(TitleTest, TheStartButtonShowsTheFocusThatEnterActsOn) {
+    Engine::PreferenceStore::Instance().SetInt("Permission", 1);
+    ToTitleLoop(false);
+    Save::UserData::Instance().Player().Data()->SetStyleID("s0002");
+    auto* root = Engine::SceneNode::Find("TitleProc");
+    ASSERT_TRUE(root);
+    auto* start = root->GetComponentInChildren<Title::GoToHomeSelectableButton>();
+    auto* settings = root->GetComponentInChildren<Title::SettingsSelectableButton>();
+    ASSERT_TRUE(start && settings);
+    auto focused = [] {
+        const Engine::SceneNode* node = Engine::Ui::EventSystem::Instance().CurrentSelected();
+        return node ? node->Name() : std::string("nothing");
+    };
+    EXPECT_EQ(focused(), start->GetNode().Name());
+    Click(settings->GetNode());
+    ASSERT_THAT(Events(), Contains("settings menu"));
+    EXPECT_EQ(focused(), start->GetNode().Name());
+    Engine::Ui::EventSystem::Instance().SetSelected(nullptr, true);  // what a press on nothing does
+    m_app.StepFrames(3);
+    EXPECT_EQ(focused(), start->GetNode().Name());
+    EXPECT_EQ(Current(), "Title");
+}
+
 TEST_F(TitleTest, ConsentRepeatsUntilAcceptedThenANewPlayerReachesTheOpeningStory) {
     ToTitleLoop();
     Tap("Gamepad/South");  // leave the title loop
