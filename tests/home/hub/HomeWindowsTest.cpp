@@ -27,6 +27,7 @@
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectMath.h"
 #include "engine/ui/Text.h"
 #include "home/hub/HomeScene.h"
 #include "master/records/MstMemoryManager.h"
@@ -203,6 +204,36 @@ TEST_F(HomeWindowsTest, TheButtonThatOpenedAWindowHasTheFocusBackWhenItCloses) {
         Tap("Keyboard/LeftArrow");
         EXPECT_EQ(Selected(), button->Left() ? &button->Left()->GetNode() : &button->GetNode());
     }
+}
+
+// A quick click presses and releases in one frame: the button is selected and its window opened
+// before any frame has shown it selected, and still gets the focus back when the window closes.
+TEST_F(HomeWindowsTest, AOneFrameClickGivesTheFocusBackToTheClickedButton) {
+    bool closing = false;
+    BootServices::Current().settingMenuWaitCloseOpen = [&closing](bool) -> Engine::Task<> {
+        Engine::SceneNode& widget = Engine::SceneNode::Create("StandInWindowWidget");
+        Engine::Ui::EventSystem::Instance().SetSelected(&widget);
+        auto wait = Engine::WaitUntil([&closing] { return closing; });
+        co_await std::move(wait);
+        widget.SetActive(false);
+    };
+    auto menus = Engine::FindAll<HomeMenuView>(Engine::IncludeInactive::Yes);
+    ASSERT_EQ(menus.size(), 1u);
+    HomeButton* setting = menus.front()->Find(HomeSelectableUIType::Setting);
+    ASSERT_NE(setting, nullptr);
+    ASSERT_NE(Selected(), &setting->GetNode());
+    auto& pointer = Engine::Ui::PointerInput::Instance();
+    pointer.MoveTo(Engine::Ui::RectMath::ScreenRect(*setting->GetNode().GetRectTransform()).Center());
+    pointer.Press(Engine::Ui::PointerButton::Left);
+    pointer.Release(Engine::Ui::PointerButton::Left);
+    app->StepFrames(3);
+    ASSERT_EQ(Selected() ? Selected()->Name() : "nothing", "StandInWindowWidget");
+    pointer.MoveTo({-1.0f, -1.0f});
+    closing = true;
+    app->StepFrames(10);
+    EXPECT_EQ(Selected(), &setting->GetNode()) << (Selected() ? Selected()->Name() : "nothing has the focus");
+    Tap("Keyboard/LeftArrow");
+    EXPECT_EQ(Selected(), setting->Left() ? &setting->Left()->GetNode() : &setting->GetNode());
 }
 
 // A click on nothing takes the engine's selection: the row's current button keeps showing the focus
