@@ -142,7 +142,8 @@ TEST_F(MapSceneTest, TheGuideNamesTheKeysOfTheDeviceInUseAndTheDragOnlyToTheMous
 }
 
 // The wheel as the window delivers it, through the pointer: over the map's bare ground and over a node,
-// whose button takes clicks but not the wheel, it moves the map sideways, a notch a step.
+// whose button takes clicks but not the wheel, it moves the map sideways, a notch a step. The map opens
+// at its start, so a turn down must move on along the route: the other way it would move nothing.
 TEST_F(MapSceneTest, TheWheelOverTheGroundOrANodeScrollsTheMap) {
     NewRun();
     EnterMap();
@@ -160,16 +161,19 @@ TEST_F(MapSceneTest, TheWheelOverTheGroundOrANodeScrollsTheMap) {
     };
     for (const Case& c : {Case{"ground", {view.x + view.width * 0.5f, view.y + 30.0f}}, Case{"node", overNode}}) {
         SCOPED_TRACE(c.where);
-        scroll->SetHorizontalNormalizedPosition(0.5f);
+        scroll->SetHorizontalNormalizedPosition(0.0f);
         app->StepFrames(1);
         auto& pointer = Engine::Ui::PointerInput::Instance();
         pointer.MoveTo(c.at);
         app->StepFrames(1);
         const float before = content->AnchoredPosition().x;
+        pointer.Scroll({0.0f, 1.0f});
+        app->StepFrames(1);
+        EXPECT_FLOAT_EQ(content->AnchoredPosition().x, before) << "up at the start: nothing lies left of it";
         pointer.Scroll({0.0f, -1.0f});
         app->StepFrames(1);
-        const float down = content->AnchoredPosition().x;
-        EXPECT_FLOAT_EQ(std::fabs(down - before), UI::TemplateLayout::k_wheelNotchStep);
+        EXPECT_FLOAT_EQ(content->AnchoredPosition().x, before - UI::TemplateLayout::k_wheelNotchStep)
+            << "down: the content moves left to show the route on the right";
         pointer.Scroll({0.0f, 1.0f});
         app->StepFrames(1);
         EXPECT_FLOAT_EQ(content->AnchoredPosition().x, before) << "the other way back";
