@@ -7,7 +7,11 @@
 #include "MapSceneTestSupport.h"
 #include "core/text/TextTable.h"
 #include "engine/ui/Text.h"
+#include "battle/tokens/helper/MstFinders.h"
+#include "master/records/Battle.h"
+#include "master/records/MapBoss.h"
 #include "master/records/MissionLevel.h"
+#include "master/records/MissionNode.h"
 #include "progress/commission/CommissionManager.h"
 #include "engine/ui/Canvas.h"
 #include "run/menu/DungeonMenuService.h"
@@ -22,6 +26,31 @@ namespace Zelt::App::Map::Testing {
 namespace {
 
 using Kind = MapNode::ColorModeDef;
+
+// The picture of the boss a player meets on a boss node: the icon of its battle's main boss.
+std::string BossPictureOf(std::string_view nodeID) {
+    namespace H = Battle::Helper;
+    auto node = Mst::MstMemoryManager::MissionNode()->FindByID(Mst::MstString::Borrow(nodeID));
+    if (!node) return "no node " + std::string(nodeID);
+    auto battle = Mst::MstMemoryManager::Battle()->FindByID(node->StageID());
+    H::MstPtr<Mst::Class::EnemySpawn> spawn;
+    std::vector<H::MstPtr<Mst::Class::EnemyGroup>> rows;
+    H::MstPtr<Mst::Class::Enemy> boss;
+    if (!battle || !H::MstEnemySpawnFinder::TryFindMst(battle->SpawnEnemyID().View(), spawn) ||
+        !H::MstEnemyGroupFinder::TryFindMst(*spawn, rows) || !H::MstEnemyGroupFinder::TryFindMainBoss(rows, boss))
+        return "no boss fought on " + std::string(nodeID);
+    return boss->Icon().Str();
+}
+
+// The marker on an area's last node promises the boss met there, not some other crowned monster.
+TEST_F(MapSceneTest, EveryAreaBossMarkerShowsTheBossFoughtOnItsNode) {
+    const auto& rows = Mst::MstMemoryManager::MapBoss()->Records();
+    ASSERT_FALSE(rows.empty());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row->ID().Str());
+        EXPECT_EQ(row->Image().Str(), BossPictureOf(row->ID().View()));
+    }
+}
 
 TEST_F(MapSceneTest, FirstEntryDrawsTheMissionPlaysTheDemoAndSavesEverySlot) {
     Save::UserData::Instance().Reset();
@@ -280,7 +309,7 @@ TEST_F(MapSceneTest, StandingOnTheLastLevelStartsTheNextAreaButTheMenuViewKeepsT
     // The new area's boss stands on its last node.
     ASSERT_NE(Proc()->Boss(), nullptr);
     EXPECT_EQ(Proc()->Boss()->Target(), &Proc()->AllNodes().back()->GetNode());
-    EXPECT_FALSE(Proc()->Boss()->Image()->Sprite().empty());
+    EXPECT_EQ(Proc()->Boss()->Image()->Sprite(), BossPictureOf(Proc()->AllNodes().back()->MstMissionNode()->ID().View()));
     EXPECT_NE(Stored("MapParameter").find("mission_vale2"), std::string::npos);
 }
 
