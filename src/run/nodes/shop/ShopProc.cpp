@@ -37,6 +37,7 @@
 #include "ui/dialog/DialogKey.h"
 #include "ui/dialog/DialogManager.h"
 #include "ui/dialog/DialogTemplates.h"
+#include "ui/dialog/DialogWindowBase.h"
 #include "ui/faces/FaceTemplates.h"
 #include "ui/faces/MasterLookup.h"
 #include "ui/focus/SelectedUIMonitor.h"
@@ -538,7 +539,10 @@ Task<> ShopProc::WaitCloseButtonSubmitTask(CancellationToken ct) {
         if (submitted == view.CloseButton()) {
             Sound::SystemSE::Play("se_sys_Decision01");
             MenuInputStop();
-            const int index = co_await DialogTask(Dialog::DialogKey::k_shopLeaveConfirm, false);
+            // Like the run's other ways out, the question waits a moment before it takes a key: the
+            // Escape or Enter that asked it, held or repeated, must not answer it unseen.
+            const int index = co_await DialogTask(Dialog::DialogKey::k_shopLeaveConfirm, false,
+                                                  Dialog::DialogWindowBase::k_questionKeysAfterSec);
             if (index == 1) {
                 m_node->Leave();
                 if (auto* panel = view.Commentary()) panel->HidePanel();
@@ -562,10 +566,10 @@ Task<> ShopProc::WaitCloseButtonSubmitTask(CancellationToken ct) {
     }
 }
 
-Task<int> ShopProc::DialogTask(std::string key, bool mini) {
+Task<int> ShopProc::DialogTask(std::string key, bool mini, float keysAfterSec) {
     if (auto& hook = DialogHookSlot()) co_return co_await hook(key);
     auto& dialog = mini ? Dialog::DialogManager::GetMiniSystemDialog(key) : Dialog::DialogManager::GetSystemDialog(key);
-    co_return co_await dialog.WaitClickTask(true, true, 0);
+    co_return co_await dialog.WaitClickTask(true, true, 0, keysAfterSec);
 }
 
 void ShopProc::MenuInputStop() {

@@ -186,7 +186,7 @@ private:
     Engine::Task<> PlayAnimationTask(std::string state);
     Engine::Task<> IntervalTask(int generation, Engine::CancellationToken ct);
     void StartIntervalStream();
-    Engine::Task<int> DialogTask(std::string key, bool mini);
+    Engine::Task<int> DialogTask(std::string key, bool mini, float keysAfterSec = 0.0f);
     Engine::Task<bool> DeckWindowRemovalTask(int count);
     void ShowDetail(UI::SelectableUIBase* widget);
     void Leave(const std::string& next);

@@ -27,6 +27,9 @@
 #include "save/store/UserData.h"
 #include "ui/UiTestSupport.h"
 #include "ui/deck/DeckWindow.h"
+#include "ui/dialog/DialogKey.h"
+#include "ui/dialog/DialogManager.h"
+#include "ui/dialog/DialogWindowBase.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectMath.h"
 #include "engine/ui/Graphic.h"
@@ -226,6 +229,34 @@ TEST_F(ShopSceneTest, BuysWithTheKeysMovingTheFocusAndLeavesAfterTheDialog) {
     const std::vector<std::string> keeper{"enter", "thanks", "thanks", "thanks", "wave"};
     EXPECT_EQ(proc.PlayedAnimations(), keeper);
     EXPECT_FALSE(view.ProductButton(1)->Interactable());
+}
+
+// The leave question, a way out of the shop as the run's others are, takes no key the moment it opens:
+// the Escape that asked it, repeated, must not answer it unseen. Once it has shown, keys answer it.
+TEST_F(ShopSceneTest, TheLeaveQuestionTakesKeysOnlyAfterItHasShown) {
+    ShopProc::SetDialogHook({});
+    ShopProc& proc = Open();
+    Press("Keyboard/Escape", 2);
+    Dialog::SystemDialog& dialog = Dialog::DialogManager::GetSystemDialog(Dialog::DialogKey::k_shopLeaveConfirm);
+    ASSERT_TRUE(dialog.IsWaiting());
+    Tap("Keyboard/Escape");
+    app.StepFrames(2);
+    EXPECT_TRUE(dialog.IsWaiting()) << "answered unseen";
+    EXPECT_FALSE(proc.IsLeaving());
+    app.StepFrames(static_cast<int>(Dialog::DialogWindowBase::k_questionKeysAfterSec * 60.0f) + 2);
+    Tap("Keyboard/Escape");  // cancel: stay
+    ASSERT_TRUE(app.StepUntil([&] { return !dialog.IsWaiting(); }, 60));
+    EXPECT_FALSE(proc.IsLeaving());
+    // Asked again: an Enter at once reaches nothing, one after the hold answers.
+    app.StepFrames(10);
+    Press("Keyboard/Escape", 2);
+    ASSERT_TRUE(dialog.IsWaiting());
+    Tap("Keyboard/Enter");
+    app.StepFrames(2);
+    EXPECT_TRUE(dialog.IsWaiting()) << "answered unseen";
+    app.StepFrames(static_cast<int>(Dialog::DialogWindowBase::k_questionKeysAfterSec * 60.0f) + 2);
+    Tap("Keyboard/Enter");
+    EXPECT_TRUE(app.StepUntil([&] { return !dialog.IsWaiting(); }, 60));
 }
 
 // The keeper's states are timelines of its picture: the thanks moves it, and it stands where it stood after.
