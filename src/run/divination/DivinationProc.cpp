@@ -1,6 +1,8 @@
 #include "run/divination/DivinationProc.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <exception>
 
 #include "app/scenes/OsseryAdditionalCameraStackData.h"
@@ -16,6 +18,7 @@
 #include "engine/anim/Timeline.h"
 #include "engine/assets/Stowage.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Texture.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Scenes.h"
@@ -63,6 +66,97 @@ std::shared_ptr<Engine::Timeline> MakeTimeline(double seconds, double skipLine, 
     markers.AddMarker(skip);
     return timeline;
 }
+
+// The crystal ball and the light around it, drawn here: a picture that says what it is.
+constexpr int k_crystalPixels = 256;
+
+std::uint32_t Rgba(float r, float g, float b, float a) {
+    auto to8 = [](float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return to8(r) << 24 | to8(g) << 16 | to8(b) << 8 | to8(a);
+}
+
+// Source-over of (r, g, b, a) onto one 0xRRGGBBAA pixel.
+void Blend(std::uint32_t& pixel, float r, float g, float b, float a) {
+    if (a <= 0.0f) return;
+    const float dr = static_cast<float>(pixel >> 24 & 0xff) / 255.0f, dg = static_cast<float>(pixel >> 16 & 0xff) / 255.0f;
+    const float db = static_cast<float>(pixel >> 8 & 0xff) / 255.0f, da = static_cast<float>(pixel & 0xff) / 255.0f;
+    const float outA = a + da * (1.0f - a);
+    auto mix = [&](float s, float d) { return (s * a + d * da * (1.0f - a)) / outA; };
+    pixel = Rgba(mix(r, dr), mix(g, dg), mix(b, db), outA);
+}
+
+// How far inside an edge a pixel lies, as a coverage from 0 to 1 over one pixel: smooth rims.
+float Cover(float inside) { return std::clamp(inside + 0.5f, 0.0f, 1.0f); }
+
+std::shared_ptr<Engine::Sprite> DrawCrystal() {
+    const int n = k_crystalPixels;
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0u);
+    const float cx = 128.0f, cy = 112.0f, radius = 94.0f;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            std::uint32_t& p = px[static_cast<std::size_t>(y) * static_cast<std::size_t>(n) + static_cast<std::size_t>(x)];
+            const float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
+            // The stand: a golden foot, widening downwards, and the cup the ball rests in.
+            if (fy >= 186.0f && fy <= 238.0f) {
+                const float t = (fy - 186.0f) / 52.0f;
+                const float half = 52.0f + 34.0f * t;
+                const float shade = fy > 226.0f ? 0.62f : 0.85f - 0.2f * t;
+                Blend(p, 0.86f * shade + 0.1f, 0.64f * shade + 0.06f, 0.26f * shade, Cover(half - std::fabs(fx - cx)));
+            }
+            const float cupX = (fx - cx) / 70.0f, cupY = (fy - 190.0f) / 16.0f;
+            if (cupX * cupX + cupY * cupY <= 1.05f) {
+                const float d = 1.0f - std::sqrt(cupX * cupX + cupY * cupY);
+                Blend(p, 0.62f, 0.44f, 0.16f, Cover(d * 16.0f));
+            }
+            // The ball: light from the upper left, deep at the rim, clouded inside.
+            const float dx = fx - cx, dy = fy - cy;
+            const float dist = std::sqrt(dx * dx + dy * dy);
+            if (dist <= radius + 1.0f) {
+                const float hx = fx - (cx - 34.0f), hy = fy - (cy - 38.0f);
+                const float light = std::clamp(1.0f - std::sqrt(hx * hx + hy * hy) / (radius * 1.65f), 0.0f, 1.0f);
+                const float rim = std::pow(std::clamp(dist / radius, 0.0f, 1.0f), 6.0f);
+                const float mist = 0.5f + 0.5f * std::sin(fx * 0.045f + fy * 0.03f) * std::sin(fy * 0.05f - fx * 0.02f);
+                const float r = 0.26f + 0.6f * light + 0.08f * mist - 0.18f * rim;
+                const float g = 0.22f + 0.58f * light + 0.1f * mist - 0.16f * rim;
+                const float b = 0.55f + 0.45f * light + 0.05f * mist - 0.1f * rim;
+                Blend(p, r, g, b, 0.96f * Cover(radius - dist));
+                // The rim's bright edge and the shine.
+                Blend(p, 0.85f, 0.85f, 1.0f, 0.55f * Cover(1.5f - std::fabs(radius - 1.5f - dist)));
+                const float sx = (fx - (cx - 36.0f)) / 24.0f, sy = (fy - (cy - 44.0f)) / 14.0f;
+                const float shine = 1.0f - (sx * sx + sy * sy);
+                if (shine > 0.0f) Blend(p, 1.0f, 1.0f, 1.0f, 0.85f * std::min(1.0f, shine * 3.0f));
+                const float tx = (fx - (cx + 40.0f)) / 9.0f, ty = (fy - (cy + 46.0f)) / 6.0f;
+                const float twinkle = 1.0f - (tx * tx + ty * ty);
+                if (twinkle > 0.0f) Blend(p, 1.0f, 1.0f, 1.0f, 0.5f * std::min(1.0f, twinkle * 3.0f));
+            }
+        }
+    return Engine::Sprite::FromPixels(n, n, px);
+}
+
+// A soft round light, white: the image's colour tints it.
+std::shared_ptr<Engine::Sprite> DrawGlow() {
+    const int n = k_crystalPixels;
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0u);
+    const float c = static_cast<float>(n) * 0.5f;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - c, dy = static_cast<float>(y) + 0.5f - c;
+            const float t = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy) / c, 0.0f, 1.0f);
+            px[static_cast<std::size_t>(y) * static_cast<std::size_t>(n) + static_cast<std::size_t>(x)] = Rgba(1, 1, 1, t * t * (3.0f - 2.0f * t));
+        }
+    return Engine::Sprite::FromPixels(n, n, px);
+}
+
+void EnsureCrystalPictures() {
+    if (!Engine::Stowage::Locate<Engine::Asset>(DivinationProc::k_crystalSprite))
+        Engine::Stowage::RegisterBuilder<Engine::Sprite>(DivinationProc::k_crystalSprite, [] { return DrawCrystal(); });
+    if (!Engine::Stowage::Locate<Engine::Asset>(DivinationProc::k_crystalGlowSprite))
+        Engine::Stowage::RegisterBuilder<Engine::Sprite>(DivinationProc::k_crystalGlowSprite, [] { return DrawGlow(); });
+}
+
+// The crystal's tint and its light, from clouded before it is consulted to lit after (p from 0 to 1).
+Engine::Color CrystalTint(float p) { return {0.55f + 0.45f * p, 0.55f + 0.45f * p, 0.68f + 0.32f * p, 1.0f}; }
+Engine::Color CrystalGlowColor(float p) { return {0.78f, 0.7f, 1.0f, 0.9f * p}; }
 
 float Progress(const DivinationTimeline* timeline) {
     const auto* director = timeline ? timeline->Director() : nullptr;
@@ -165,10 +259,19 @@ void DivinationProc::BuildView() {
             name.SetText(row->Name().Str());
     }
 
-    // The crystal in the middle lights up while it is consulted.
-    auto& crystal = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Crystal", &canvas), {0.0f, 170.0f}, {260.0f, 260.0f});
+    // The crystal ball in the middle, clouded until it is consulted; then it clears and a light rises
+    // around it, and stays.
+    EnsureCrystalPictures();
+    auto& light = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("CrystalGlow", &canvas), {0.0f, 190.0f}, {440.0f, 440.0f});
+    auto& glowImage = light.AddComponent<Engine::Ui::Image>();
+    glowImage.SetSprite(k_crystalGlowSprite);
+    glowImage.SetColor(CrystalGlowColor(0.0f));
+    glowImage.SetRaycastTarget(false);
+    m_crystalGlow = &glowImage;
+    auto& crystal = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Crystal", &canvas), {0.0f, 170.0f}, {280.0f, 280.0f});
     auto& crystalImage = crystal.AddComponent<Engine::Ui::Image>();
-    crystalImage.SetColor(Engine::Color(0.3f, 0.32f, 0.5f, 1.0f));
+    crystalImage.SetSprite(k_crystalSprite);
+    crystalImage.SetColor(CrystalTint(0.0f));
     crystalImage.SetRaycastTarget(false);
     m_crystal = &crystalImage;
     auto& fortune = UI::TemplateLayout::MakeText("Fortune", canvas, {0.0f, -10.0f}, {900.0f, 70.0f}, 36.0f);
@@ -206,10 +309,9 @@ void DivinationProc::BuildView() {
 
 void DivinationProc::Update() {
     if (auto* glow = m_partnerGlow.Get()) glow->SetColor(Engine::Color(0.55f, 0.45f, 0.8f, 0.6f * Progress(GetTimeline(m_partnerType))));
-    if (auto* crystal = m_crystal.Get()) {
-        const float p = Progress(GetTimeline(DivinationTimelineType::Crystal));
-        crystal->SetColor(Engine::Color(0.3f + 0.55f * p, 0.32f + 0.5f * p, 0.5f + 0.45f * p, 1.0f));
-    }
+    const float p = Progress(GetTimeline(DivinationTimelineType::Crystal));
+    if (auto* crystal = m_crystal.Get()) crystal->SetColor(CrystalTint(p));
+    if (auto* glow = m_crystalGlow.Get()) glow->SetColor(CrystalGlowColor(p));
 }
 
 void DivinationProc::Publish(DivinationSelectableUIType type) {

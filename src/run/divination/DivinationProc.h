@@ -79,6 +79,9 @@ public:
     static constexpr const char* k_voiceGroupID = "divination_voice_1";
     static constexpr const char* k_wipeAssetAddress = "WipeAsset/Wipe_Simple";
     static constexpr const char* k_cardObjectNamingConvention = "Card_{n}";
+    // The crystal's pictures, drawn by the scene.
+    static constexpr const char* k_crystalSprite = "Divination/Crystal";
+    static constexpr const char* k_crystalGlowSprite = "Divination/CrystalGlow";
     static constexpr int k_skipDelayFrames = 5;
     // The scene's own animations (seconds): the partner's, with its voice and skip marks, and the crystal.
     static constexpr double k_partnerSeconds = 4.0;
@@ -97,6 +100,8 @@ public:
     DivinationSelectableButtonView* NextButton() const { return m_nextButton.Get(); }
     Engine::SceneNode* CardRoot() const { return m_cardRoot.Get(); }
     Engine::Ui::Image* PartnerGlow() const { return m_partnerGlow.Get(); }
+    Engine::Ui::Image* Crystal() const { return m_crystal.Get(); }
+    Engine::Ui::Image* CrystalGlow() const { return m_crystalGlow.Get(); }
     Engine::SceneNode* SpecialCardRoot() const { return m_specialCardRoot.Get(); }
     Reward::RewardGetPanel* Panel() const;
     // How many actions the run loop has handled, and the voice asked for during the partner's animation.
@@ -131,6 +136,7 @@ private:
     Engine::Handle<Engine::SceneNode> m_characterRoot;
     Engine::Handle<Engine::Ui::Image> m_partnerGlow;
     Engine::Handle<Engine::Ui::Image> m_crystal;
+    Engine::Handle<Engine::Ui::Image> m_crystalGlow;
     Engine::Handle<Engine::Ui::Text> m_fortune;
     Engine::Handle<UI::SelectableUIGroup> m_group;
     Engine::Handle<DivinationSelectableButtonView> m_divinationButton;

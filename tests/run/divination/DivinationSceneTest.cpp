@@ -8,6 +8,8 @@
 #include "run/divination/DivinationProc.h"
 #include "run/reward/panel/RewardGetPanel.h"
 #include "ui/faces/CommonCardUIImage.h"
+#include "engine/assets/Stowage.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMath.h"
 
@@ -125,6 +127,37 @@ TEST_F(DivinationSceneTest, ASkippedAnimationEndsBehindTheWipeAndPressesOnlyActO
     EXPECT_FALSE(Div()->Panel());
     Tap("Keyboard/Enter");
     EXPECT_TRUE(WaitScene(SceneName::k_Map));
+}
+
+// The crystal is a picture of a crystal ball, clouded until it is consulted; then it clears, a light
+// rises around it, and both stay for the rest of the visit.
+TEST_F(DivinationSceneTest, TheCrystalIsABallThatClearsAndLightsUpOnceConsulted) {
+    NewRun();
+    Enter(MoneyDivination(0, true));
+    auto* crystal = Div()->Crystal();
+    auto* glow = Div()->CrystalGlow();
+    ASSERT_TRUE(crystal && glow);
+    for (auto* image : {crystal, glow}) {
+        SCOPED_TRACE(image->GetNode().Name());
+        ASSERT_FALSE(image->Sprite().empty()) << "a bare square says nothing";
+        auto picture = Engine::Stowage::LoadAsync<Engine::Sprite>(image->Sprite());
+        ASSERT_TRUE(app->StepUntil([&] { return picture.IsDone(); }, 10));
+        auto handle = picture.Result();
+        ASSERT_TRUE(handle);
+        // Round: the corners are clear and the middle is not.
+        const auto& sprite = *handle;
+        EXPECT_EQ(sprite.GetPixel(0, 0).a, 0.0f);
+        EXPECT_GT(sprite.GetPixel(sprite.Width() / 2, sprite.Height() / 2).a, 0.5f);
+    }
+    auto brightness = [](const Engine::Color& c) { return c.r + c.g + c.b; };
+    ASSERT_TRUE(WaitDivinationButton(60));
+    const float clouded = brightness(crystal->GetColor());
+    EXPECT_EQ(glow->GetColor().a, 0.0f) << "no light before the crystal is consulted";
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(WaitNextButton(400));
+    app->StepFrames(60);
+    EXPECT_GT(brightness(crystal->GetColor()), clouded + 0.5f) << "consulted, it clears";
+    EXPECT_GT(glow->GetColor().a, 0.5f) << "and its light stays";
 }
 
 TEST_F(DivinationSceneTest, APartnerWithoutItsOwnDivinationIsOfferedTheCrystalAtOnce) {

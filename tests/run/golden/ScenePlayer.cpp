@@ -22,6 +22,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteCache.h"
 #include "engine/ui/EventSystem.h"
+#include "ui/dialog/DialogManager.h"
+#include "ui/dialog/DialogWindowBase.h"
+#include "ui/dialog/SystemDialog.h"
+#include "engine/runtime/Time.h"
 #include "engine/ui/RectMath.h"
 #include "engine/rx/MessageBroker.h"
 #include "engine/runtime/Time.h"
@@ -315,11 +319,36 @@ void ScenePlayer::Act() {
         return;
     }
     if (auto presses = m_options.scenePresses.find(scene); presses != m_options.scenePresses.end() && !presses->second.empty()) {
+        // A question that takes keys only once it has shown is read first: a scripted press meant for
+        // it is kept until then, not spent on nothing.
+        if (QuestionStillShowing()) return;
         int& next = m_scenePressIndex[scene];
         Press(presses->second[static_cast<std::size_t>(next++) % presses->second.size()]);
         return;
     }
     Press(k_submit);
+}
+
+// A system dialog that has waited for its answer for less than the moment a question shows before it
+// takes keys (with its opening): a key now would reach nothing.
+bool ScenePlayer::QuestionStillShowing() {
+    auto* dialogs = App::Dialog::DialogManager::TryInstance();
+    if (!dialogs) {
+        m_questionsSince.clear();
+        return false;
+    }
+    const double now = Engine::Time::UnscaledTime();
+    constexpr double k_opening = 0.15;
+    bool showing = false;
+    for (auto* dialog : dialogs->GetNode().GetComponentsInChildren<App::Dialog::SystemDialog>(Engine::IncludeInactive::Yes)) {
+        if (!dialog->IsWaiting()) {
+            m_questionsSince.erase(dialog);
+            continue;
+        }
+        const double since = m_questionsSince.try_emplace(dialog, now).first->second;
+        if (now - since < App::Dialog::DialogWindowBase::k_questionKeysAfterSec + k_opening) showing = true;
+    }
+    return showing;
 }
 
 // True while the settings are open. The settings a new player meets at the title are closed at once,

@@ -168,6 +168,8 @@ private:
     void PrepareNewPlayer();
     bool ActOnStyleChoice();
     void Press(const std::string& control);
+    // A question that takes keys only once it has shown keeps a scripted press until then.
+    bool QuestionStillShowing();
     void Fail(std::string why);
     void EndNode(const std::string& node);
     static RunState Snapshot();
@@ -229,6 +231,8 @@ private:
     std::string m_scene;
     std::string m_nodeKind;  // the node being played, as the map named it
     std::map<std::string, int> m_scenePressIndex;
+    // When each waiting system dialog was first seen waiting (unscaled seconds).
+    std::map<const void*, double> m_questionsSince;
     std::map<std::string, int> m_pressedKinds;
     RunState m_before;
     std::vector<std::string> m_gains;     // card IDs the node logged as gained

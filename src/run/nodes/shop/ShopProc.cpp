@@ -37,6 +37,7 @@
 #include "ui/dialog/DialogKey.h"
 #include "ui/dialog/DialogManager.h"
 #include "ui/dialog/DialogTemplates.h"
+#include "ui/dialog/DialogWindowBase.h"
 #include "ui/faces/FaceTemplates.h"
 #include "ui/faces/MasterLookup.h"
 #include "ui/focus/SelectedUIMonitor.h"
@@ -80,6 +81,9 @@ constexpr float k_charmViewX = 840.0f - k_charmViewSize.x * 0.5f;
 // The shopkeeper below the detail window, in the corner the grid leaves free.
 constexpr Vector2 k_keeperPosition{k_detailX, -405.0f};
 constexpr float k_keeperSize = 240.0f;
+constexpr float k_productHeight = 400.0f;
+constexpr float k_rackMargin = 12.0f;
+constexpr Color k_rackBoardColor{0.15f, 0.11f, 0.09f, 0.96f};
 constexpr float k_saleBadgeWidth = 96.0f;
 constexpr float k_saleBadgeX = 120.0f - k_saleBadgeWidth * 0.5f;
 
@@ -107,7 +111,7 @@ Ui::Text& MakeCaption(const std::string& name, SceneNode& parent, Vector2 positi
 // The price, badge and sold mark sit beside the button, not under it: the button's focus clips
 // recolour what lies under it.
 ProductButtonView MakeProductButton(const std::string& name, SceneNode& parent, Vector2 position) {
-    SceneNode& node = Place(SceneNode::CreateUi(name, &parent), position, {UI::FaceTemplates::k_cardWidth, 400});
+    SceneNode& node = Place(SceneNode::CreateUi(name, &parent), position, {UI::FaceTemplates::k_cardWidth, k_productHeight});
     ProductButtonView view;
     view.root = &node;
     SceneNode& buttonNode = Stretch(SceneNode::CreateUi("Button", &node));
@@ -153,6 +157,16 @@ void ShopRackView::Build(int slotCount) {
     m_stage = &DungeonPlatform::PlatformModelLoader::AddStage(root);
     m_keeperModel = &Place(SceneNode::CreateUi("Shopkeeper", &root), k_keeperPosition, {k_keeperSize, k_keeperSize})
                          .AddComponent<Common::Character::SimpleCharacterView>();
+    // The rack's board behind the grid: between the products the stage's own shapes (its moon, its
+    // peaks) showed as strips that looked like parts of the rack.
+    const Vector2 gridMin = CellPosition(0, 1) - Vector2{k_cellWidth, k_productHeight} * 0.5f - Vector2{k_rackMargin, k_rackMargin};
+    const Vector2 gridMax = CellPosition(k_columns - 1, 0) + Vector2{k_cellWidth, k_productHeight} * 0.5f + Vector2{k_rackMargin, k_rackMargin};
+    SceneNode& board = Place(SceneNode::CreateUi("RackBoard", &root), (gridMin + gridMax) * 0.5f, gridMax - gridMin);
+    auto& boardImage = board.AddComponent<Ui::Image>();
+    boardImage.SetColor(k_rackBoardColor);
+    boardImage.SetRaycastTarget(false);
+    m_rackBoard = &board;
+
     // Below the run's status bar (down to y 470), above the grid (up to y 400).
     m_shopkeeper = &MakeCaption("ShopkeeperName", root, {0, 435}, {1200, 60}, 34, "");
 
@@ -538,7 +552,10 @@ Task<> ShopProc::WaitCloseButtonSubmitTask(CancellationToken ct) {
         if (submitted == view.CloseButton()) {
             Sound::SystemSE::Play("se_sys_Decision01");
             MenuInputStop();
-            const int index = co_await DialogTask(Dialog::DialogKey::k_shopLeaveConfirm, false);
+            // Like the run's other ways out, the question waits a moment before it takes a key: the
+            // Escape or Enter that asked it, held or repeated, must not answer it unseen.
+            const int index = co_await DialogTask(Dialog::DialogKey::k_shopLeaveConfirm, false,
+                                                  Dialog::DialogWindowBase::k_questionKeysAfterSec);
             if (index == 1) {
                 m_node->Leave();
                 if (auto* panel = view.Commentary()) panel->HidePanel();
@@ -562,10 +579,10 @@ Task<> ShopProc::WaitCloseButtonSubmitTask(CancellationToken ct) {
     }
 }
 
-Task<int> ShopProc::DialogTask(std::string key, bool mini) {
+Task<int> ShopProc::DialogTask(std::string key, bool mini, float keysAfterSec) {
     if (auto& hook = DialogHookSlot()) co_return co_await hook(key);
     auto& dialog = mini ? Dialog::DialogManager::GetMiniSystemDialog(key) : Dialog::DialogManager::GetSystemDialog(key);
-    co_return co_await dialog.WaitClickTask(true, true, 0);
+    co_return co_await dialog.WaitClickTask(true, true, 0, keysAfterSec);
 }
 
 void ShopProc::MenuInputStop() {

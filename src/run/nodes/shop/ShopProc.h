@@ -93,6 +93,8 @@ public:
     const ProductButtonView& RemovalView() const { return m_removal; }
     Engine::Ui::Text* CaptionText() const { return m_caption.Get(); }
     Engine::Ui::Text* ShopkeeperText() const { return m_shopkeeper.Get(); }
+    // The board behind the product grid.
+    Engine::SceneNode* RackBoard() const { return m_rackBoard.Get(); }
     void Bind(ShopRack* rack) { m_rack = rack; }
     void Refresh();
     // The confirmation window's face of the product, shown while its dialog is open.
@@ -127,6 +129,7 @@ private:
     Engine::Handle<UI::CharmInformationWindow> m_charmWindow;
     Engine::Handle<Engine::SceneNode> m_removalPanel;
     Engine::Handle<Engine::Ui::Text> m_shopkeeper;
+    Engine::Handle<Engine::SceneNode> m_rackBoard;
     Engine::Handle<DungeonPlatform::PlatformModelLoader> m_stage;
     Engine::Handle<Common::Character::SimpleCharacterView> m_keeperModel;
     Engine::Handle<UI::CommentaryPanel> m_commentary;
@@ -186,7 +189,7 @@ private:
     Engine::Task<> PlayAnimationTask(std::string state);
     Engine::Task<> IntervalTask(int generation, Engine::CancellationToken ct);
     void StartIntervalStream();
-    Engine::Task<int> DialogTask(std::string key, bool mini);
+    Engine::Task<int> DialogTask(std::string key, bool mini, float keysAfterSec = 0.0f);
     Engine::Task<bool> DeckWindowRemovalTask(int count);
     void ShowDetail(UI::SelectableUIBase* widget);
     void Leave(const std::string& next);

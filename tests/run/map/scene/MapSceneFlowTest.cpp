@@ -7,7 +7,11 @@
 #include "MapSceneTestSupport.h"
 #include "core/text/TextTable.h"
 #include "engine/ui/Text.h"
+#include "battle/tokens/helper/MstFinders.h"
+#include "master/records/Battle.h"
+#include "master/records/MapBoss.h"
 #include "master/records/MissionLevel.h"
+#include "master/records/MissionNode.h"
 #include "progress/commission/CommissionManager.h"
 #include "engine/ui/Canvas.h"
 #include "run/menu/DungeonMenuService.h"
@@ -22,6 +26,31 @@ namespace Zelt::App::Map::Testing {
 namespace {
 
 using Kind = MapNode::ColorModeDef;
+
+// The picture of the boss a player meets on a boss node: the icon of its battle's main boss.
+std::string BossPictureOf(std::string_view nodeID) {
+    namespace H = Battle::Helper;
+    auto node = Mst::MstMemoryManager::MissionNode()->FindByID(Mst::MstString::Borrow(nodeID));
+    if (!node) return "no node " + std::string(nodeID);
+    auto battle = Mst::MstMemoryManager::Battle()->FindByID(node->StageID());
+    H::MstPtr<Mst::Class::EnemySpawn> spawn;
+    std::vector<H::MstPtr<Mst::Class::EnemyGroup>> rows;
+    H::MstPtr<Mst::Class::Enemy> boss;
+    if (!battle || !H::MstEnemySpawnFinder::TryFindMst(battle->SpawnEnemyID().View(), spawn) ||
+        !H::MstEnemyGroupFinder::TryFindMst(*spawn, rows) || !H::MstEnemyGroupFinder::TryFindMainBoss(rows, boss))
+        return "no boss fought on " + std::string(nodeID);
+    return boss->Icon().Str();
+}
+
+// The marker on an area's last node promises the boss met there, not some other crowned monster.
+TEST_F(MapSceneTest, EveryAreaBossMarkerShowsTheBossFoughtOnItsNode) {
+    const auto& rows = Mst::MstMemoryManager::MapBoss()->Records();
+    ASSERT_FALSE(rows.empty());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row->ID().Str());
+        EXPECT_EQ(row->Image().Str(), BossPictureOf(row->ID().View()));
+    }
+}
 
 TEST_F(MapSceneTest, FirstEntryDrawsTheMissionPlaysTheDemoAndSavesEverySlot) {
     Save::UserData::Instance().Reset();
@@ -142,7 +171,8 @@ TEST_F(MapSceneTest, TheGuideNamesTheKeysOfTheDeviceInUseAndTheDragOnlyToTheMous
 }
 
 // The wheel as the window delivers it, through the pointer: over the map's bare ground and over a node,
-// whose button takes clicks but not the wheel, it moves the map sideways, a notch a step.
+// whose button takes clicks but not the wheel, it moves the map sideways, a notch a step. The map opens
+// at its start, so a turn down must move on along the route: the other way it would move nothing.
 TEST_F(MapSceneTest, TheWheelOverTheGroundOrANodeScrollsTheMap) {
     NewRun();
     EnterMap();
@@ -160,16 +190,19 @@ TEST_F(MapSceneTest, TheWheelOverTheGroundOrANodeScrollsTheMap) {
     };
     for (const Case& c : {Case{"ground", {view.x + view.width * 0.5f, view.y + 30.0f}}, Case{"node", overNode}}) {
         SCOPED_TRACE(c.where);
-        scroll->SetHorizontalNormalizedPosition(0.5f);
+        scroll->SetHorizontalNormalizedPosition(0.0f);
         app->StepFrames(1);
         auto& pointer = Engine::Ui::PointerInput::Instance();
         pointer.MoveTo(c.at);
         app->StepFrames(1);
         const float before = content->AnchoredPosition().x;
+        pointer.Scroll({0.0f, 1.0f});
+        app->StepFrames(1);
+        EXPECT_FLOAT_EQ(content->AnchoredPosition().x, before) << "up at the start: nothing lies left of it";
         pointer.Scroll({0.0f, -1.0f});
         app->StepFrames(1);
-        const float down = content->AnchoredPosition().x;
-        EXPECT_FLOAT_EQ(std::fabs(down - before), UI::TemplateLayout::k_wheelNotchStep);
+        EXPECT_FLOAT_EQ(content->AnchoredPosition().x, before - UI::TemplateLayout::k_wheelNotchStep)
+            << "down: the content moves left to show the route on the right";
         pointer.Scroll({0.0f, 1.0f});
         app->StepFrames(1);
         EXPECT_FLOAT_EQ(content->AnchoredPosition().x, before) << "the other way back";
@@ -276,7 +309,7 @@ TEST_F(MapSceneTest, StandingOnTheLastLevelStartsTheNextAreaButTheMenuViewKeepsT
     // The new area's boss stands on its last node.
     ASSERT_NE(Proc()->Boss(), nullptr);
     EXPECT_EQ(Proc()->Boss()->Target(), &Proc()->AllNodes().back()->GetNode());
-    EXPECT_FALSE(Proc()->Boss()->Image()->Sprite().empty());
+    EXPECT_EQ(Proc()->Boss()->Image()->Sprite(), BossPictureOf(Proc()->AllNodes().back()->MstMissionNode()->ID().View()));
     EXPECT_NE(Stored("MapParameter").find("mission_vale2"), std::string::npos);
 }
 

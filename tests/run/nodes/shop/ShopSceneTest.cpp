@@ -27,6 +27,9 @@
 #include "save/store/UserData.h"
 #include "ui/UiTestSupport.h"
 #include "ui/deck/DeckWindow.h"
+#include "ui/dialog/DialogKey.h"
+#include "ui/dialog/DialogManager.h"
+#include "ui/dialog/DialogWindowBase.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectMath.h"
 #include "engine/ui/Graphic.h"
@@ -226,6 +229,67 @@ TEST_F(ShopSceneTest, BuysWithTheKeysMovingTheFocusAndLeavesAfterTheDialog) {
     const std::vector<std::string> keeper{"enter", "thanks", "thanks", "thanks", "wave"};
     EXPECT_EQ(proc.PlayedAnimations(), keeper);
     EXPECT_FALSE(view.ProductButton(1)->Interactable());
+}
+
+// The leave question, a way out of the shop as the run's others are, takes no key the moment it opens:
+// the Escape that asked it, repeated, must not answer it unseen. Once it has shown, keys answer it.
+TEST_F(ShopSceneTest, TheLeaveQuestionTakesKeysOnlyAfterItHasShown) {
+    ShopProc::SetDialogHook({});
+    ShopProc& proc = Open();
+    Press("Keyboard/Escape", 2);
+    Dialog::SystemDialog& dialog = Dialog::DialogManager::GetSystemDialog(Dialog::DialogKey::k_shopLeaveConfirm);
+    ASSERT_TRUE(dialog.IsWaiting());
+    Tap("Keyboard/Escape");
+    app.StepFrames(2);
+    EXPECT_TRUE(dialog.IsWaiting()) << "answered unseen";
+    EXPECT_FALSE(proc.IsLeaving());
+    app.StepFrames(static_cast<int>(Dialog::DialogWindowBase::k_questionKeysAfterSec * 60.0f) + 2);
+    Tap("Keyboard/Escape");  // cancel: stay
+    ASSERT_TRUE(app.StepUntil([&] { return !dialog.IsWaiting(); }, 60));
+    EXPECT_FALSE(proc.IsLeaving());
+    // Asked again: an Enter at once reaches nothing, one after the hold answers.
+    app.StepFrames(10);
+    Press("Keyboard/Escape", 2);
+    ASSERT_TRUE(dialog.IsWaiting());
+    Tap("Keyboard/Enter");
+    app.StepFrames(2);
+    EXPECT_TRUE(dialog.IsWaiting()) << "answered unseen";
+    app.StepFrames(static_cast<int>(Dialog::DialogWindowBase::k_questionKeysAfterSec * 60.0f) + 2);
+    Tap("Keyboard/Enter");
+    EXPECT_TRUE(app.StepUntil([&] { return !dialog.IsWaiting(); }, 60));
+}
+
+// Behind the grid stands the rack's board: the stage's shapes (its moon) showed between the products as
+// strips that looked like part of the rack, the more so once a product was sold. The board backs every
+// button of the grid, is drawn under them, and leaves the keeper's name clear.
+TEST_F(ShopSceneTest, TheRackBoardBacksTheWholeGridUnderItsButtons) {
+    ShopProc& proc = Open();
+    Press("Keyboard/Enter");  // the first card sold
+    ShopRackView& view = *proc.View();
+    Engine::SceneNode* board = view.RackBoard();
+    ASSERT_TRUE(board && board->ActiveInHierarchy());
+    using Engine::Ui::RectMath::ScreenRect;
+    const Engine::Rect backing = ScreenRect(*board->GetRectTransform());
+    std::vector<Engine::SceneNode*> grid{&view.CloseButton()->GetNode(), view.RemovalView().root.Get()};
+    for (int slot = 0; slot < 8; ++slot) grid.push_back(view.ProductView(slot).root.Get());
+    // The graphics in drawing order.
+    const auto images = view.GetNode().GetComponentsInChildren<Engine::Ui::Graphic>(Engine::IncludeInactive::Yes);
+    auto drawnAt = [&images](const Engine::SceneNode& node) {
+        for (std::size_t i = 0; i < images.size(); ++i)
+            for (const Engine::SceneNode* n = &images[i]->GetNode(); n; n = n->Parent())
+                if (n == &node) return i;
+        return images.size();
+    };
+    const std::size_t boardAt = drawnAt(*board);
+    for (Engine::SceneNode* node : grid) {
+        ASSERT_NE(node, nullptr);
+        SCOPED_TRACE(node->Name());
+        const Engine::Rect rect = ScreenRect(*node->GetRectTransform());
+        EXPECT_TRUE(backing.Contains(rect.Min()) && backing.Contains(rect.Max() - Engine::Vector2{0.5f, 0.5f}));
+        EXPECT_LT(boardAt, drawnAt(*node)) << "drawn over the button";
+    }
+    const Engine::SceneNode& name = view.ShopkeeperText()->GetNode();
+    EXPECT_TRUE(!backing.Overlaps(ScreenRect(*name.GetRectTransform())) || drawnAt(name) > boardAt) << "over the keeper's name";
 }
 
 // The keeper's states are timelines of its picture: the thanks moves it, and it stands where it stood after.
