@@ -269,7 +269,7 @@ std::vector<KeyGuideEntry> LinesOf(GuideLayer layer) {
     switch (layer) {
         case GuideLayer::Hand:
             return {KeyGuide(HintKey::Submit, "BATTLE_GUIDE_PLAY"),
-                    KeyGuide(HintKey::North, "BATTLE_GUIDE_END_TURN"),
+                    KeyGuide(HintKey::North, "BATTLE_GUIDE_TO_END_TURN"),
                     KeyGuide(HintKey::West, "BATTLE_BUTTON_SPECIAL_CARD"),
                     KeyGuide(HintKey::LeftTrigger, "DECK_TITLE_BATTLE_DECK"),
                     KeyGuide(HintKey::RightTrigger, "DECK_TITLE_BATTLE_CEMETERY"),

@@ -89,8 +89,18 @@ TEST_F(ControllerPlayTest, TheOperationGuideShowsTheCurrentLayersButtonsForTheDe
     auto has = [&](const std::string& part) { return shown().find(part) != std::string::npos; };
     EXPECT_EQ(guide->CurrentLayer(), OperationGuideRootView::Layer::Hand);
     EXPECT_TRUE(has("[Enter] Play the card\n")) << shown();
-    EXPECT_TRUE(has("[C] End Turn\n")) << shown();
+    // C only takes the cursor to the turn-end button, so its line must not promise the turn's end.
+    EXPECT_TRUE(has("[C] Go to End Turn\n")) << shown();
+    EXPECT_FALSE(has("[C] End Turn")) << shown();
     EXPECT_TRUE(has("[Tab] Menu")) << shown();
+    Press("C");
+    EXPECT_EQ(guide->CurrentLayer(), OperationGuideRootView::Layer::TurnEndButton);
+    EXPECT_TRUE(has("[Enter] End Turn\n")) << shown();
+    Press("C");
+    EXPECT_EQ(guide->CurrentLayer(), OperationGuideRootView::Layer::TurnEndButton) << "a second C stays put";
+    EXPECT_TRUE(played.empty());
+    Press("Escape");
+    EXPECT_EQ(guide->CurrentLayer(), OperationGuideRootView::Layer::Hand);
 
     Press("Enter");  // the strike waits for its target
     EXPECT_EQ(guide->CurrentLayer(), OperationGuideRootView::Layer::Target);

@@ -30,6 +30,7 @@ void ClipPlayer::Play(std::string_view name) {
     state.m_time = 0.0;
     state.m_ended = false;
     state.m_playing = true;
+    state.m_playStamp = ++m_plays;
 }
 
 bool ClipPlayer::Play() {

@@ -31,6 +31,9 @@ public:
     bool IsPlaying() const { return m_playing; }
     // 1 while playing, else 0.
     float Weight() const { return m_playing ? 1.0f : 0.0f; }
+    // The player's count of plays when this state last started; 0 before its first play. The state
+    // with the highest is the latest played, even when it started and ended within one step.
+    unsigned long long PlayStamp() const { return m_playStamp; }
 
 private:
     friend class ClipPlayer;
@@ -42,6 +45,7 @@ private:
     double m_time = 0.0;
     bool m_playing = false;
     bool m_ended = false;
+    unsigned long long m_playStamp = 0;
 };
 
 class ClipPlayer : public Component {
@@ -85,6 +89,7 @@ protected:
 private:
     std::shared_ptr<const ClipSet> m_clips;
     std::vector<ClipPlayerState> m_states;
+    unsigned long long m_plays = 0;
 };
 
 }  // namespace Zelt::Engine

@@ -41,12 +41,14 @@ void ClipStateFade::Apply() {
     Engine::ClipPlayer* player = m_player.Get();
     Engine::Ui::CanvasGroup* group = m_group.Get();
     if (!player || !group) return;
+    // The latest played mapped state leads, whether it still plays or not: one slow frame can start and
+    // end a short state between two samples, and its end must still be the picture's.
+    const Engine::ClipPlayerState* latest = nullptr;
     for (const auto& state : player->States()) {
-        if (state.IsPlaying() && Find(state.Name())) {
-            m_last = state.Name();
-            break;
-        }
+        if (state.PlayStamp() == 0 || (latest && state.PlayStamp() <= latest->PlayStamp())) continue;
+        if (Find(state.Name())) latest = &state;
     }
+    if (latest && latest->Name() != m_last) m_last = latest->Name();
     if (!m_last.empty())
         if (const auto* state = player->FindState(m_last)) group->SetAlpha(Evaluate(m_last, state->NormalizedTime()));
     if (m_pointerWhileShown) group->SetBlocksRaycasts(group->Alpha() > 0.0f);

@@ -1,7 +1,8 @@
 #pragma once
 // The look over time of templates built in code: while a state of the animation-state player plays, a
 // canvas group's alpha follows that state's keys by the state's normalized time. A state that has
-// ended holds its last key until another mapped state plays; unmapped states leave the alpha alone.
+// ended holds its last key until another mapped state plays (also one that started and ended between
+// two samples); unmapped states leave the alpha alone.
 
 #include <string>
 #include <vector>

@@ -113,7 +113,7 @@ class SpecialCardSummonUI : public Engine::Component {
 public:
     static constexpr bool kCloneable = false;
     static constexpr const char* k_turnsLeftKey = "UI_BATTLE_LABEL_TURNS_LEFT";
-    static constexpr const char* k_table = "UI";
+    static constexpr const char* k_table = "UI_TextTable";
     void SetTurnText(Engine::Ui::Text* text) { m_turnText = text; }
     void Setup(const SpecialCardDataPtr& specialCardData);
     std::string TurnText() const { return m_turnText ? m_turnText->GetText() : std::string(); }

@@ -9,6 +9,7 @@
 
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/ClipSet.h"
+#include "engine/scene/FrameLoop.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/testkit/TestApp.h"
 #include "engine/ui/Canvas.h"
@@ -74,6 +75,37 @@ TEST_F(ClipStateFadeTest, TheGroupFollowsThePlayingStateAndHoldsItsEnd) {
     player->Play("other");
     app.StepFrames(10);
     EXPECT_FLOAT_EQ(group->Alpha(), 0.0f);
+}
+
+// A state that starts and ends within one slow frame is never seen playing: its end still has to be
+// the picture's, and a state played earlier must not win over it.
+TEST_F(ClipStateFadeTest, AStateThatCameAndWentWithinOneSlowFrameStillGivesItsEnd) {
+    struct Case {
+        const char* name;
+        const char* before;  // played and run to its end first
+        const char* quick;   // played, then one frame longer than its length
+        float alpha;
+    };
+    const Case cases[] = {
+        {"out after a held in", "in", "out", 0.0f},
+        {"in after a held out", "out", "in", 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player->Play(c.before);
+        app.StepFrames(90);
+        ASSERT_FLOAT_EQ(group->Alpha(), c.before == std::string("in") ? 1.0f : 0.0f);
+        player->Play(c.quick);
+        FrameLoop::RunFrame(1.5f);
+        ASSERT_FALSE(player->IsPlaying(c.quick));
+        EXPECT_FLOAT_EQ(group->Alpha(), c.alpha);
+        app.StepFrames(2);
+        EXPECT_FLOAT_EQ(group->Alpha(), c.alpha) << "and it holds";
+    }
+    // An unmapped state that came and went leaves the last mapped one's end.
+    player->Play("other");
+    FrameLoop::RunFrame(1.5f);
+    EXPECT_FLOAT_EQ(group->Alpha(), 1.0f);
 }
 
 }  // namespace

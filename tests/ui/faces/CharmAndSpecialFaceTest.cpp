@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/TestContent.h"
+#include "engine/locale/LocaleService.h"
 #include "ui/faces/FaceTestSupport.h"
 
 namespace Zelt::App::UI {
@@ -86,6 +92,26 @@ TEST_F(CharmAndSpecialFaceTest, TheSummonedFaceFollowsTheTurnsLeft) {
     EXPECT_FALSE(face.ButtonGuide()->ActiveSelf());
     face.SetButtonGuide(true);
     EXPECT_FALSE(face.ButtonGuide()->ActiveSelf());
+}
+
+// The summoned face says in words what its number counts, in every language; never its text key.
+TEST_F(CharmAndSpecialFaceTest, TheTurnsLeftReadAsWordsInEveryLanguage) {
+    LocaleService::SetTablesRoot(Testing::ContentPath("content/locale"));
+    auto& face = dynamic_cast<SpecialCardUIImage&>(
+        Instantiate<CommonSpecialCardUIImage>(FaceTemplates::k_summonSpecialCardFaceKey));
+    auto owl = std::make_shared<SpecialCardData>("sp_owl");
+    Await(face.SetupTask(owl));
+    owl->TurnsLeft().SetValue(3);
+    app.StepFrames(1);
+    for (const auto& [locale, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"ja", "残り3ターン"}, {"en-US", "Turns left: 3"}, {"zh-TW", "剩餘3回合"}, {"zh-CN", "剩余3回合"}}) {
+        auto change = LocaleService::SetLocaleAsync(locale);
+        ASSERT_TRUE(app.StepUntil([&] { return change.IsDone(); }, 10));
+        owl->TurnsLeft().SetValue(2);
+        owl->TurnsLeft().SetValue(3);
+        EXPECT_EQ(face.SummonUI()->TurnText(), expected) << locale;
+    }
+    LocaleService::Reset();
 }
 
 TEST_F(CharmAndSpecialFaceTest, AnUnknownBackgroundFallsBackToTheLast) {
