@@ -60,7 +60,7 @@ Engine::Task<> RefillWhenDeckEmpty(BattleActionContext& context) {
 
 }  // namespace
 
-Engine::Task<bool> CardToCemeteryAction::ExecuteAsync(BattleCardPtr card) {
+Engine::Task<bool> CardToCemeteryAction::ExecuteAsync(const BattleCardPtr& card) {
     try {
         BattleActionContext& context = *m_context;
         if (!card || card->IsFixedExclude || context.Deck().Contains(*card) || context.Cemetery().Contains(*card)) {

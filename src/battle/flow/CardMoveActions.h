@@ -26,7 +26,7 @@ public:
 
     // False for a card fixed for exclusion or already in the deck or the discard pile. The discard
     // pile's observers are paused while the view plays, and resumed however the wait ends.
-    Engine::Task<bool> ExecuteAsync(BattleCardPtr card);
+    Engine::Task<bool> ExecuteAsync(const BattleCardPtr& card);
     Engine::Observable<CardHandOffEvent> OnCardToCemeteryAsObservable() const {
         return m_onCardToCemetery.AsObservable();
     }

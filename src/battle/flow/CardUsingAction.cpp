@@ -221,8 +221,11 @@ Engine::Task<InputResultStatus> CardUsingAction::ExecuteAsync(BattleCardPtr card
             }
         }
 
-        auto partnerReaction = PartnerReactionAsync(card);
-        co_await partnerReaction;
+        // Without views the reaction ends at once: no frame is made for it.
+        if (m_context.Presentation()) {
+            auto partnerReaction = PartnerReactionAsync(card);
+            co_await partnerReaction;
+        }
 
         if (auto* commission = m_context.Services().Commission()) {
             commission->OnUseNormalCard(card->MstCard() ? card->MstCard()->ID().View() : std::string_view());

@@ -235,9 +235,10 @@ Engine::Task<> PlayerTurnEndAction::ExecuteAsync() {
     snapshot.reserve(static_cast<std::size_t>(hand.Count()));
     for (int i = 0; i < hand.Count(); ++i) snapshot.push_back(hand[i]);
     m_tasks.clear();
+    m_tasks.reserve(snapshot.size());
     if (auto* discard = m_context->GetAction<CardDiscardAction>()) {
-        for (const auto& card : snapshot)
-            m_tasks.push_back(discard->ExecuteAsync(CardDiscardAction::DiscardType::TurnEnd, card));
+        for (auto& card : snapshot)
+            m_tasks.push_back(discard->ExecuteAsync(CardDiscardAction::DiscardType::TurnEnd, std::move(card)));
     }
     // All were started together; awaiting them one by one finishes with the last of them.
     for (auto& task : m_tasks) co_await task;

@@ -128,7 +128,7 @@ Engine::Task<> DamagedPlayerTask(BattleActionContext& context, ReactionPtr react
     auto result = Engine::MakePooled<DamageResultByCardAbility>(cardAbility->EffectValueInt(), partner, card.get(),
                                                               cardAbility->EffectValue2AttackOption());
     std::string reaction = GetTargetReactionGroupID(card.get(), *cardAbility, reactionData.get());
-    auto hit = partner->TakeDamageTask(result, Engine::CancellationToken{}, std::move(reaction),
+    auto hit = partner->TakeDamageTask(std::move(result), Engine::CancellationToken{}, std::move(reaction),
                                        DamagedOption::ImmediateReaction);
     co_await hit;
 }
@@ -140,7 +140,7 @@ Engine::Task<> DamagedSingleEnemyTask(BattleActionContext& context, ReactionPtr 
     if (!focus || !focus->TryGetFocusData(enemy) || !cardAbility) co_return;
     auto result = CreateDamageResult(card.get(), *cardAbility, PartnerToken(context));
     std::string reaction = GetTargetReactionGroupID(card.get(), *cardAbility, reactionData.get());
-    auto hit = enemy->TakeDamageTask(result, Engine::CancellationToken{}, std::move(reaction),
+    auto hit = enemy->TakeDamageTask(std::move(result), Engine::CancellationToken{}, std::move(reaction),
                                      DamagedOption::ImmediateReaction);
     co_await hit;
 }
@@ -151,7 +151,7 @@ Engine::Task<> DamagedRandomEnemyTask(BattleActionContext& context, ReactionPtr 
     if (!cardAbility || !FieldEnemies::TryGetRandomAliveEnemy(context, enemy)) co_return;
     auto result = CreateDamageResult(card.get(), *cardAbility, PartnerToken(context));
     std::string reaction = GetTargetReactionGroupID(card.get(), *cardAbility, reactionData.get());
-    auto hit = enemy->TakeDamageTask(result, Engine::CancellationToken{}, std::move(reaction),
+    auto hit = enemy->TakeDamageTask(std::move(result), Engine::CancellationToken{}, std::move(reaction),
                                      DamagedOption::ImmediateReaction);
     co_await hit;
 }
@@ -175,7 +175,7 @@ Engine::Task<> DamagedMultipleEnemyTask(BattleActionContext& context, ReactionPt
             auto wait = Engine::Delay(delay);
             co_await wait;
         }
-        auto hit = enemies[i]->TakeDamageTask(results[i], Engine::CancellationToken{}, reaction,
+        auto hit = enemies[i]->TakeDamageTask(std::move(results[i]), Engine::CancellationToken{}, reaction,
                                               DamagedOption::ImmediateReaction);
         co_await hit;
         if (isRepeat) delay += k_repeatStaggerSec;
@@ -189,7 +189,7 @@ Engine::Task<> AssignmentDamageTask(BattleActionContext& context, int damage, st
     if (!FieldEnemies::TryGetRandomAliveEnemy(context, enemy)) co_return;
     auto result = Engine::MakePooled<DamageResultByCardAbility>(damage, PartnerToken(context), card.get(),
                                                               cardAbility.EffectValue2AttackOption());
-    auto hit = enemy->TakeDamageTask(result, Engine::CancellationToken{}, std::move(reactionGroupID),
+    auto hit = enemy->TakeDamageTask(std::move(result), Engine::CancellationToken{}, std::move(reactionGroupID),
                                      DamagedOption::ImmediateReaction);
     co_await hit;
 }

@@ -56,15 +56,14 @@ Engine::Task<> OnBuffSingleTask(bool isOnlyBuffAbility, BattleActionContext& con
         StatusAffects::AdditionalPackagePtr package = card ? card->StatusAffectAdditionalPackage() : nullptr;
         if (!isOnlyBuffAbility) {
             // The card's other effects carry the presentation: the effect goes on silently.
-            return toToken->AddStatusAffectTask(std::string(cardAbility->EffectValue().View()), fromToken,
+            return toToken->AddStatusAffectTask(cardAbility->EffectValue().View(), fromToken,
                                                 std::move(package), StatusAffectedOption::None);
         }
         const auto& map = Save::UserData::Instance().Map().Data();
-        auto reaction = toToken->PlayTokenTimelineTask(card->MstCard() ? card->MstCard()->TargetReactionGroupID().Str()
-                                                                       : std::string(),
-                                                       map ? map->PlayableCharacterID() : std::string(),
-                                                       context.DestroyCancelToken);
-        auto add = toToken->AddStatusAffectTask(std::string(cardAbility->EffectValue().View()), fromToken,
+        auto reaction = toToken->PlayTokenTimelineTask(
+            card->MstCard() ? card->MstCard()->TargetReactionGroupID().View() : std::string_view(),
+            map ? std::string_view(map->PlayableCharacterID()) : std::string_view(), context.DestroyCancelToken);
+        auto add = toToken->AddStatusAffectTask(cardAbility->EffectValue().View(), fromToken,
                                                 std::move(package), StatusAffectedOption::WaitEffect);
         if (reaction.IsDone() && add.IsDone()) {
             // What awaiting both would end with: the reaction's failure first, else the effect's result.

@@ -130,16 +130,16 @@ Engine::Task<> UsingDrawCardAbility::ExecuteAbilityActionTask(BattleActionContex
     std::string guid = card ? card->Guid() : std::string();
     switch (record->SecondaryCondition()) {
         case Secondary::DrawCardCategorySelf: {
-            auto gated = OnCardCategoryMatchDrawTask(context, record, guid, card != nullptr, ct);
+            auto gated = OnCardCategoryMatchDrawTask(context, std::move(record), std::move(guid), card != nullptr, ct);
             co_await gated;
             co_return;
         }
         case Secondary::EveryBeforePersonalityUsing:
-            OnBeforePersonalityUsingDraw(context, record, guid, ct, reactionData);
+            OnBeforePersonalityUsingDraw(context, std::move(record), std::move(guid), ct, std::move(reactionData));
             co_return;
         default: break;
     }
-    auto draw = OnDrawTask(context, *record, guid, ct);
+    auto draw = OnDrawTask(context, *record, std::move(guid), ct);
     co_await draw;
 }
 
@@ -148,7 +148,7 @@ Engine::Task<> UsingDrawCardAbility::OnCardCategoryMatchDrawTask(BattleActionCon
                                                                  bool hasCard, Engine::CancellationToken ct) {
     const auto category = cardAbility->ParseSecondaryConditionValue(CardCategory::Attack);
     if (!hasCard || !LastDrawnHasCategory(context, guid, category)) co_return;
-    auto draw = OnDrawTask(context, *cardAbility, guid, ct);
+    auto draw = OnDrawTask(context, *cardAbility, std::move(guid), ct);
     co_await draw;
 }
 
