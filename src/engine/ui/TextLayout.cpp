@@ -103,6 +103,9 @@ bool NoLineStart(char32_t cp) {
     }
 }
 
+// Katakana words (loanwords, names) keep together like words of Latin letters.
+bool IsKatakana(char32_t cp) { return (cp >= 0x30A1 && cp <= 0x30FA) || cp == U'\u30FC' || (cp >= 0xFF66 && cp <= 0xFF9F); }
+
 bool NoLineEnd(char32_t cp) {
     switch (cp) {
         case U'\uFF08': case U'\u300C': case U'\u300E': case U'\u3010': case U'\u3014': case U'\u3008':
@@ -157,31 +160,84 @@ struct LineSpan {
     std::size_t end = 0;  // exclusive
 };
 
+// A line may begin at `i`, between two characters of which one is written without spaces.
+bool BreaksBetween(char32_t before, char32_t cp) {
+    return (IsCjk(cp) || IsCjk(before)) && !NoLineStart(cp) && !NoLineEnd(before) && !(IsKatakana(before) && IsKatakana(cp));
+}
+
+bool IsCjkBreak(const std::vector<Glyph>& glyphs, std::size_t i) {
+    const char32_t before = glyphs[i - 1].cp, cp = glyphs[i].cp;
+    return BreaksBetween(before, cp) && !IsSpace(cp) && !IsSpace(before) && before != U'\n';
+}
+
+// Characters a reader counts on a line: closing marks and spaces ride along with their neighbours.
+int CountedChars(const std::vector<Glyph>& glyphs, std::size_t begin, std::size_t end) {
+    int n = 0;
+    for (std::size_t k = begin; k < end; ++k) {
+        const char32_t cp = glyphs[k].cp;
+        if (cp != U'\n' && !IsSpace(cp) && !NoLineStart(cp)) ++n;
+    }
+    return n;
+}
+
+float SpanAdvance(const std::vector<Glyph>& glyphs, std::size_t begin, std::size_t end) {
+    while (end > begin && (IsSpace(glyphs[end - 1].cp) || glyphs[end - 1].cp == U'\n')) --end;
+    float width = 0.0f;
+    for (std::size_t k = begin; k < end; ++k) width += glyphs[k].advance;
+    return width;
+}
+
+// The last line of a paragraph broken between ideographs that would hold one or two characters takes
+// the text after the previous line's last break point with it, when that still fits and leaves the
+// line before at least as many characters: "…決定し" / "ます。" becomes "…決定" / "します。".
+std::size_t PullBackShortLastLine(const std::vector<Glyph>& glyphs, LineSpan before, std::size_t start,
+                                  std::size_t end, float maxWidth) {
+    constexpr int kShortLine = 2;
+    if (CountedChars(glyphs, start, end) > kShortLine) return start;
+    for (std::size_t k = start - 1; k > before.begin; --k) {
+        if (!IsCjkBreak(glyphs, k)) continue;
+        if (SpanAdvance(glyphs, k, end) > maxWidth + kFitSlack) return start;
+        if (CountedChars(glyphs, before.begin, k) < CountedChars(glyphs, k, end)) return start;
+        return k;
+    }
+    return start;
+}
+
 std::vector<LineSpan> BreakLines(const std::vector<Glyph>& glyphs, float maxWidth) {
     std::vector<LineSpan> lines;
     const bool wrap = std::isfinite(maxWidth) && maxWidth > 0.0f;
     std::size_t start = 0;
     std::size_t lastBreak = 0;  // a line may start here; 0 = none inside the line
+    bool startsAtCjkBreak = false;  // the line was wrapped between ideographs
     float run = 0.0f;           // advances of [start, i)
+    const auto endParagraph = [&](std::size_t end) {
+        if (startsAtCjkBreak) {
+            const std::size_t at = PullBackShortLastLine(glyphs, lines.back(), start, end, maxWidth);
+            lines.back().end = at;
+            start = at;
+        }
+        lines.push_back({start, end});
+        start = end;
+        startsAtCjkBreak = false;
+    };
     std::size_t i = 0;
     while (i < glyphs.size()) {
         const Glyph& g = glyphs[i];
         if (g.cp == U'\n') {
-            lines.push_back({start, i + 1});
-            start = i + 1;
+            endParagraph(i + 1);
             lastBreak = 0;
             run = 0.0f;
             ++i;
             continue;
         }
-        if (i > start && (IsCjk(g.cp) || IsCjk(glyphs[i - 1].cp)) && !NoLineStart(g.cp) && !NoLineEnd(glyphs[i - 1].cp))
-            lastBreak = i;
+        if (i > start && BreaksBetween(glyphs[i - 1].cp, g.cp)) lastBreak = i;
         // Spaces hang past the edge, so only other characters wrap.
         if (wrap && !IsSpace(g.cp) && i > start && run + g.advance > maxWidth + kFitSlack) {
             const std::size_t at = lastBreak > start ? lastBreak : i;
             lines.push_back({start, at});
             run = 0.0f;
             for (std::size_t k = at; k < i; ++k) run += glyphs[k].advance;
+            startsAtCjkBreak = at == lastBreak && IsCjkBreak(glyphs, at);
             start = at;
             lastBreak = 0;
             continue;  // the glyph is tested again on the new line
@@ -190,7 +246,7 @@ std::vector<LineSpan> BreakLines(const std::vector<Glyph>& glyphs, float maxWidt
         if (IsSpace(g.cp)) lastBreak = i + 1;
         ++i;
     }
-    lines.push_back({start, glyphs.size()});
+    endParagraph(glyphs.size());
     return lines;
 }
 
