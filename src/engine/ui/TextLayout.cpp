@@ -187,20 +187,36 @@ float SpanAdvance(const std::vector<Glyph>& glyphs, std::size_t begin, std::size
     return width;
 }
 
+bool EndsClause(char32_t cp) {
+    switch (cp) {
+        case U'\u3001': case U'\u3002': case U'\uFF0C': case U'\uFF0E': case U'\uFF01': case U'\uFF1F':
+        case U'\uFF1A': case U'\uFF1B':
+            return true;
+        default:
+            return false;
+    }
+}
+
 // The last line of a paragraph broken between ideographs that would hold one or two characters takes
-// the text after the previous line's last break point with it, when that still fits and leaves the
-// line before at least as many characters: "…決定し" / "ます。" becomes "…決定" / "します。".
+// the text after the previous line's last break point with it ("…決定し" / "ます。" becomes "…決定" /
+// "します。"), or after a comma or full stop a few characters further back ("このターン、攻撃力" / "+3。"
+// becomes "このターン、" / "攻撃力+3。"), when that fits and leaves the line before more than two.
 std::size_t PullBackShortLastLine(const std::vector<Glyph>& glyphs, LineSpan before, std::size_t start,
                                   std::size_t end, float maxWidth) {
     constexpr int kShortLine = 2;
+    constexpr std::size_t kClauseReach = 4;
     if (CountedChars(glyphs, start, end) > kShortLine) return start;
+    const auto takes = [&](std::size_t k) {
+        return SpanAdvance(glyphs, k, end) <= maxWidth + kFitSlack && CountedChars(glyphs, before.begin, k) > kShortLine;
+    };
+    std::size_t nearest = start;
     for (std::size_t k = start - 1; k > before.begin; --k) {
         if (!IsCjkBreak(glyphs, k)) continue;
-        if (SpanAdvance(glyphs, k, end) > maxWidth + kFitSlack) return start;
-        if (CountedChars(glyphs, before.begin, k) < CountedChars(glyphs, k, end)) return start;
-        return k;
+        if (nearest == start) nearest = k;
+        if (k + kClauseReach < start) break;
+        if (EndsClause(glyphs[k - 1].cp) && takes(k)) return k;
     }
-    return start;
+    return nearest != start && takes(nearest) ? nearest : start;
 }
 
 std::vector<LineSpan> BreakLines(const std::vector<Glyph>& glyphs, float maxWidth) {

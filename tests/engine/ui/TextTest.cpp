@@ -95,8 +95,9 @@ TEST_F(TextTest, JapaneseMarksKeepToTheirNeighbourAtABreak) {
 }
 
 // A paragraph broken between ideographs does not end on a line of one or two characters: the line
-// takes the text after the line before's last break point along, when it fits and leaves that line
-// no fewer characters. Breaks at spaces, by character and at line feeds stay where they fall.
+// takes the text after the line before's last break point along, or after a comma a few characters
+// back, when it fits and leaves that line more than two. Breaks at spaces, by character and at line
+// feeds stay where they fall.
 TEST_F(TextTest, AShortLastLineTakesTheCharacterBeforeIt) {
     struct Case {
         const char* text;
@@ -109,12 +110,14 @@ TEST_F(TextTest, AShortLastLineTakesTheCharacterBeforeIt) {
         {"カードを１枚引く。", 7, {{0, 6, 6}, {6, 3, 3}}},  // カードを１枚 / 引く。
         {"無法使用。佔據1格手牌。", 10, {{0, 9, 9}, {9, 3, 3}}},  // 無法使用。佔據1格 / 手牌。
         {"あいうえおか「き」", 6, {{0, 5, 5}, {5, 4, 4}}},  // あいうえお / か「き」
+        {"このターン、攻撃力+3。", 9, {{0, 6, 6}, {6, 6, 6}}},  // このターン、 / 攻撃力+3。
         // Each paragraph of a text with line feeds ends on its own.
         {"あいう\nえおかきく", 4, {{0, 4, 3}, {4, 3, 3}, {7, 2, 2}}},
-        // Kept: what it would take does not fit, the line before would be left shorter, or a space,
+        // Kept: what it would take does not fit, the line before would keep two or fewer, or a space,
         // a word broken by character or a line feed made the break.
         {"あいうえ。。", 3, {{0, 3, 3}, {3, 3, 3}}},  // あいう / え。。
         {"あいうえお", 2, {{0, 2, 2}, {2, 2, 2}, {4, 1, 1}}},
+        {"あいうえ", 3, {{0, 3, 3}, {3, 1, 1}}},
         {"Draw a card.", 10, {{0, 7, 6}, {7, 5, 5}}},
         {"あいうえ お", 5, {{0, 5, 4}, {5, 1, 1}}},
         {"abcdefg", 3, {{0, 3, 3}, {3, 3, 3}, {6, 1, 1}}},
