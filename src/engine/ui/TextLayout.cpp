@@ -25,6 +25,7 @@ struct Glyph {
     bool italic = false;
     Color color;
     float advance = 0.0f;
+    bool held = false;  // inside a short quotation: no line begins here
 };
 
 // The tags RichText knows, with the same rules: a closing tag with nothing open, an unknown name or a
@@ -167,7 +168,36 @@ bool BreaksBetween(char32_t before, char32_t cp) {
 
 bool IsCjkBreak(const std::vector<Glyph>& glyphs, std::size_t i) {
     const char32_t before = glyphs[i - 1].cp, cp = glyphs[i].cp;
-    return BreaksBetween(before, cp) && !IsSpace(cp) && !IsSpace(before) && before != U'\n';
+    return BreaksBetween(before, cp) && !glyphs[i].held && !IsSpace(cp) && !IsSpace(before) && before != U'\n';
+}
+
+char32_t ClosingMarkOf(char32_t open) {
+    switch (open) {
+        case U'\u300C': return U'\u300D';  // 「」
+        case U'\u300E': return U'\u300F';  // 『』
+        case U'\u3010': return U'\u3011';  // 【】
+        case U'\uFF08': return U'\uFF09';  // （）
+        case U'\u3008': return U'\u3009';  // 〈〉
+        case U'\u300A': return U'\u300B';  // 《》
+        case U'\u201C': return U'\u201D';  // “”
+        default: return 0;
+    }
+}
+
+// A short quotation (a card's or a charm's name) keeps to one line: the break goes before its
+// opening mark instead; a longer one breaks as any text.
+void HoldShortQuotations(std::vector<Glyph>& glyphs) {
+    constexpr std::size_t kQuoteReach = 8;
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const char32_t close = ClosingMarkOf(glyphs[i].cp);
+        if (close == 0) continue;
+        for (std::size_t j = i + 1; j < glyphs.size() && j <= i + kQuoteReach + 1 && glyphs[j].cp != U'\n'; ++j) {
+            if (glyphs[j].cp != close) continue;
+            for (std::size_t k = i + 1; k <= j; ++k) glyphs[k].held = true;
+            i = j;
+            break;
+        }
+    }
 }
 
 // Characters a reader counts on a line: closing marks and spaces ride along with their neighbours.
@@ -224,6 +254,7 @@ std::vector<LineSpan> BreakLines(const std::vector<Glyph>& glyphs, float maxWidt
     const bool wrap = std::isfinite(maxWidth) && maxWidth > 0.0f;
     std::size_t start = 0;
     std::size_t lastBreak = 0;  // a line may start here; 0 = none inside the line
+    std::size_t lastHeldBreak = 0;  // the same inside a short quotation
     bool startsAtCjkBreak = false;  // the line was wrapped between ideographs
     float run = 0.0f;           // advances of [start, i)
     const auto endParagraph = [&](std::size_t end) {
@@ -241,21 +272,22 @@ std::vector<LineSpan> BreakLines(const std::vector<Glyph>& glyphs, float maxWidt
         const Glyph& g = glyphs[i];
         if (g.cp == U'\n') {
             endParagraph(i + 1);
-            lastBreak = 0;
+            lastBreak = lastHeldBreak = 0;
             run = 0.0f;
             ++i;
             continue;
         }
-        if (i > start && BreaksBetween(glyphs[i - 1].cp, g.cp)) lastBreak = i;
+        if (i > start && BreaksBetween(glyphs[i - 1].cp, g.cp)) (g.held ? lastHeldBreak : lastBreak) = i;
         // Spaces hang past the edge, so only other characters wrap.
         if (wrap && !IsSpace(g.cp) && i > start && run + g.advance > maxWidth + kFitSlack) {
-            const std::size_t at = lastBreak > start ? lastBreak : i;
+            // A quotation wider than the line breaks inside after all, not by character.
+            const std::size_t at = lastBreak > start ? lastBreak : lastHeldBreak > start ? lastHeldBreak : i;
             lines.push_back({start, at});
             run = 0.0f;
             for (std::size_t k = at; k < i; ++k) run += glyphs[k].advance;
             startsAtCjkBreak = at == lastBreak && IsCjkBreak(glyphs, at);
             start = at;
-            lastBreak = 0;
+            lastBreak = lastHeldBreak = 0;
             continue;  // the glyph is tested again on the new line
         }
         run += g.advance;
@@ -303,6 +335,7 @@ TextLayoutResult LayOutText(std::string_view text, const TextSettings& settings,
     const FontAsset& font = RequireFont(settings);
     Scanned scanned = Scan(text, settings, font);
     std::vector<Glyph>& glyphs = scanned.glyphs;
+    HoldShortQuotations(glyphs);
     const std::vector<LineSpan> spans = BreakLines(glyphs, settings.wrapping ? rect.width : INFINITY);
 
     TextLayoutResult result;

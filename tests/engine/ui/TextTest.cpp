@@ -134,9 +134,9 @@ TEST_F(TextTest, AShortLastLineTakesTheCharacterBeforeIt) {
     }
 }
 
-// A katakana word is not broken while a break before it will do, as a word of Latin letters; one
-// longer than the line is broken by character.
-TEST_F(TextTest, KatakanaWordsKeepTogether) {
+// A katakana word and a short quotation (a name in brackets) are not broken while a break before
+// them will do, as a word of Latin letters; a longer one breaks as other text.
+TEST_F(TextTest, KatakanaWordsAndShortQuotationsKeepTogether) {
     struct Case {
         const char* text;
         float width;
@@ -145,6 +145,10 @@ TEST_F(TextTest, KatakanaWordsKeepTogether) {
     const Case cases[] = {
         {"守り8を得る。このターンはもう引けない。", 11, {{0, 9, 9}, {9, 11, 11}}},
         {"カードデッキ", 4, {{0, 4, 4}, {4, 2, 2}}},
+        {"「朝の光」と「熾火の石」を持つ。", 11, {{0, 6, 6}, {6, 10, 10}}},
+        {"獲得“燈火之石”。", 7, {{0, 2, 2}, {2, 7, 7}}},
+        {"「あいうえおか」", 4, {{0, 4, 4}, {4, 4, 4}}},  // wider than the line: broken inside after all
+        {"「あいうえおかきくけこ」", 6, {{0, 6, 6}, {6, 6, 6}}},
     };
     for (const Case& c : cases) {
         const auto& layout = MakeText(c.text, {0, 0, c.width, 100}).GetLayout();
