@@ -305,7 +305,8 @@ const char* const kFallbackSymbols[] = {"star", "burst", "drop", "eye", "coin", 
 // Figures: the silhouette by the key's words, then by the row's kind (an enemy's category).
 const std::vector<Motif>& FigureMotifs() {
     static const std::vector<Motif> table = {
-        {"shrine", "shrine", 30},  // a prop on an event's stage
+        {"shrine", "shrine", 30},  // props on an event's stage
+        {"signpost", "signpost", 28},
         {"tirwen", "witch", 265}, {"broch", "broch", 30},   {"mardle", "merchant", 150},   {"crab", "crab", 10},      {"matron", "crab", 140},
         {"moth", "moth", 45},     {"owl", "owl", 30},       {"crow", "bird", 230},     {"shrimp", "shrimp", 15},
         {"fox", "fox", 25},       {"hound", "hound", 10},   {"octo", "octopus", 285},  {"lily", "plant", 320},
@@ -908,6 +909,23 @@ void Figure(Sketch& s, const std::string& kind, float hue, unsigned hash, bool b
         s.E(0.3f, 0.47f, 0.08f, 0.025f, moss, false);
         s.E(0.33f, 0.8f, 0.06f, 0.02f, moss, false);
         s.E(0.68f, 0.8f, 0.05f, 0.018f, moss, false);
+    } else if (kind == "signpost") {
+        // A weathered wooden signpost, one board pointing each way: a prop, no face.
+        const Rgba wood = FromHsv(28, 0.45f, 0.42f), board = FromHsv(32, 0.4f, 0.6f), moss = FromHsv(100, 0.55f, 0.45f);
+        s.E(0.5f, 0.9f, 0.2f, 0.03f, FromHsv(100, 0.4f, 0.3f));
+        s.R(0.46f, 0.22f, 0.54f, 0.9f, wood);
+        s.P({{0.45f, 0.22f}, {0.5f, 0.16f}, {0.55f, 0.22f}}, wood);
+        s.P({{0.28f, 0.3f}, {0.76f, 0.3f}, {0.85f, 0.36f}, {0.76f, 0.42f}, {0.28f, 0.42f}}, board);
+        s.P({{0.72f, 0.5f}, {0.24f, 0.5f}, {0.15f, 0.56f}, {0.24f, 0.62f}, {0.72f, 0.62f}}, board);
+        // Worn carvings nobody can read any more, a crack and moss.
+        s.L(0.34f, 0.36f, 0.44f, 0.36f, 0.014f, dark, false);
+        s.L(0.58f, 0.36f, 0.72f, 0.36f, 0.014f, dark, false);
+        s.L(0.28f, 0.56f, 0.42f, 0.56f, 0.014f, dark, false);
+        s.L(0.58f, 0.56f, 0.66f, 0.56f, 0.014f, dark, false);
+        s.L(0.5f, 0.66f, 0.48f, 0.76f, 0.01f, dark, false);
+        s.E(0.3f, 0.42f, 0.05f, 0.018f, moss, false);
+        s.E(0.68f, 0.62f, 0.05f, 0.018f, moss, false);
+        s.E(0.5f, 0.86f, 0.07f, 0.025f, moss, false);
     } else if (kind == "golem") {
         s.R(0.34f, 0.74f, 0.46f, 0.88f, deep);
         s.R(0.54f, 0.74f, 0.66f, 0.88f, deep);

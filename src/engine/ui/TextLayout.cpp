@@ -25,6 +25,7 @@ struct Glyph {
     bool italic = false;
     Color color;
     float advance = 0.0f;
+    bool held = false;  // inside a short quotation: no line begins here
 };
 
 // The tags RichText knows, with the same rules: a closing tag with nothing open, an unknown name or a
@@ -103,6 +104,9 @@ bool NoLineStart(char32_t cp) {
     }
 }
 
+// Katakana words (loanwords, names) keep together like words of Latin letters.
+bool IsKatakana(char32_t cp) { return (cp >= 0x30A1 && cp <= 0x30FA) || cp == U'\u30FC' || (cp >= 0xFF66 && cp <= 0xFF9F); }
+
 bool NoLineEnd(char32_t cp) {
     switch (cp) {
         case U'\uFF08': case U'\u300C': case U'\u300E': case U'\u3010': case U'\u3014': case U'\u3008':
@@ -157,40 +161,140 @@ struct LineSpan {
     std::size_t end = 0;  // exclusive
 };
 
+// A line may begin at `i`, between two characters of which one is written without spaces.
+bool BreaksBetween(char32_t before, char32_t cp) {
+    return (IsCjk(cp) || IsCjk(before)) && !NoLineStart(cp) && !NoLineEnd(before) && !(IsKatakana(before) && IsKatakana(cp));
+}
+
+bool IsCjkBreak(const std::vector<Glyph>& glyphs, std::size_t i) {
+    const char32_t before = glyphs[i - 1].cp, cp = glyphs[i].cp;
+    return BreaksBetween(before, cp) && !glyphs[i].held && !IsSpace(cp) && !IsSpace(before) && before != U'\n';
+}
+
+char32_t ClosingMarkOf(char32_t open) {
+    switch (open) {
+        case U'\u300C': return U'\u300D';  // 「」
+        case U'\u300E': return U'\u300F';  // 『』
+        case U'\u3010': return U'\u3011';  // 【】
+        case U'\uFF08': return U'\uFF09';  // （）
+        case U'\u3008': return U'\u3009';  // 〈〉
+        case U'\u300A': return U'\u300B';  // 《》
+        case U'\u201C': return U'\u201D';  // “”
+        default: return 0;
+    }
+}
+
+// A short quotation (a card's or a charm's name) keeps to one line: the break goes before its
+// opening mark instead; a longer one breaks as any text.
+void HoldShortQuotations(std::vector<Glyph>& glyphs) {
+    constexpr std::size_t kQuoteReach = 8;
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const char32_t close = ClosingMarkOf(glyphs[i].cp);
+        if (close == 0) continue;
+        for (std::size_t j = i + 1; j < glyphs.size() && j <= i + kQuoteReach + 1 && glyphs[j].cp != U'\n'; ++j) {
+            if (glyphs[j].cp != close) continue;
+            for (std::size_t k = i + 1; k <= j; ++k) glyphs[k].held = true;
+            i = j;
+            break;
+        }
+    }
+}
+
+// Characters a reader counts on a line: closing marks and spaces ride along with their neighbours.
+int CountedChars(const std::vector<Glyph>& glyphs, std::size_t begin, std::size_t end) {
+    int n = 0;
+    for (std::size_t k = begin; k < end; ++k) {
+        const char32_t cp = glyphs[k].cp;
+        if (cp != U'\n' && !IsSpace(cp) && !NoLineStart(cp)) ++n;
+    }
+    return n;
+}
+
+float SpanAdvance(const std::vector<Glyph>& glyphs, std::size_t begin, std::size_t end) {
+    while (end > begin && (IsSpace(glyphs[end - 1].cp) || glyphs[end - 1].cp == U'\n')) --end;
+    float width = 0.0f;
+    for (std::size_t k = begin; k < end; ++k) width += glyphs[k].advance;
+    return width;
+}
+
+bool EndsClause(char32_t cp) {
+    switch (cp) {
+        case U'\u3001': case U'\u3002': case U'\uFF0C': case U'\uFF0E': case U'\uFF01': case U'\uFF1F':
+        case U'\uFF1A': case U'\uFF1B':
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The last line of a paragraph broken between ideographs that would hold one or two characters takes
+// the text after the previous line's last break point with it ("…決定し" / "ます。" becomes "…決定" /
+// "します。"), or after a comma or full stop a few characters further back ("このターン、攻撃力" / "+3。"
+// becomes "このターン、" / "攻撃力+3。"), when that fits and leaves the line before more than two.
+std::size_t PullBackShortLastLine(const std::vector<Glyph>& glyphs, LineSpan before, std::size_t start,
+                                  std::size_t end, float maxWidth) {
+    constexpr int kShortLine = 2;
+    constexpr std::size_t kClauseReach = 4;
+    if (CountedChars(glyphs, start, end) > kShortLine) return start;
+    const auto takes = [&](std::size_t k) {
+        return SpanAdvance(glyphs, k, end) <= maxWidth + kFitSlack && CountedChars(glyphs, before.begin, k) > kShortLine;
+    };
+    std::size_t nearest = start;
+    for (std::size_t k = start - 1; k > before.begin; --k) {
+        if (!IsCjkBreak(glyphs, k)) continue;
+        if (nearest == start) nearest = k;
+        if (k + kClauseReach < start) break;
+        if (EndsClause(glyphs[k - 1].cp) && takes(k)) return k;
+    }
+    return nearest != start && takes(nearest) ? nearest : start;
+}
+
 std::vector<LineSpan> BreakLines(const std::vector<Glyph>& glyphs, float maxWidth) {
     std::vector<LineSpan> lines;
     const bool wrap = std::isfinite(maxWidth) && maxWidth > 0.0f;
     std::size_t start = 0;
     std::size_t lastBreak = 0;  // a line may start here; 0 = none inside the line
+    std::size_t lastHeldBreak = 0;  // the same inside a short quotation
+    bool startsAtCjkBreak = false;  // the line was wrapped between ideographs
     float run = 0.0f;           // advances of [start, i)
+    const auto endParagraph = [&](std::size_t end) {
+        if (startsAtCjkBreak) {
+            const std::size_t at = PullBackShortLastLine(glyphs, lines.back(), start, end, maxWidth);
+            lines.back().end = at;
+            start = at;
+        }
+        lines.push_back({start, end});
+        start = end;
+        startsAtCjkBreak = false;
+    };
     std::size_t i = 0;
     while (i < glyphs.size()) {
         const Glyph& g = glyphs[i];
         if (g.cp == U'\n') {
-            lines.push_back({start, i + 1});
-            start = i + 1;
-            lastBreak = 0;
+            endParagraph(i + 1);
+            lastBreak = lastHeldBreak = 0;
             run = 0.0f;
             ++i;
             continue;
         }
-        if (i > start && (IsCjk(g.cp) || IsCjk(glyphs[i - 1].cp)) && !NoLineStart(g.cp) && !NoLineEnd(glyphs[i - 1].cp))
-            lastBreak = i;
+        if (i > start && BreaksBetween(glyphs[i - 1].cp, g.cp)) (g.held ? lastHeldBreak : lastBreak) = i;
         // Spaces hang past the edge, so only other characters wrap.
         if (wrap && !IsSpace(g.cp) && i > start && run + g.advance > maxWidth + kFitSlack) {
-            const std::size_t at = lastBreak > start ? lastBreak : i;
+            // A quotation wider than the line breaks inside after all, not by character.
+            const std::size_t at = lastBreak > start ? lastBreak : lastHeldBreak > start ? lastHeldBreak : i;
             lines.push_back({start, at});
             run = 0.0f;
             for (std::size_t k = at; k < i; ++k) run += glyphs[k].advance;
+            startsAtCjkBreak = at == lastBreak && IsCjkBreak(glyphs, at);
             start = at;
-            lastBreak = 0;
+            lastBreak = lastHeldBreak = 0;
             continue;  // the glyph is tested again on the new line
         }
         run += g.advance;
         if (IsSpace(g.cp)) lastBreak = i + 1;
         ++i;
     }
-    lines.push_back({start, glyphs.size()});
+    endParagraph(glyphs.size());
     return lines;
 }
 
@@ -231,6 +335,7 @@ TextLayoutResult LayOutText(std::string_view text, const TextSettings& settings,
     const FontAsset& font = RequireFont(settings);
     Scanned scanned = Scan(text, settings, font);
     std::vector<Glyph>& glyphs = scanned.glyphs;
+    HoldShortQuotations(glyphs);
     const std::vector<LineSpan> spans = BreakLines(glyphs, settings.wrapping ? rect.width : INFINITY);
 
     TextLayoutResult result;

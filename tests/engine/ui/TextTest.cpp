@@ -94,6 +94,72 @@ TEST_F(TextTest, JapaneseMarksKeepToTheirNeighbourAtABreak) {
     EXPECT_EQ(plain.lines[1].firstChar, 2);
 }
 
+// A paragraph broken between ideographs does not end on a line of one or two characters: the line
+// takes the text after the line before's last break point along, or after a comma a few characters
+// back, when it fits and leaves that line more than two. Breaks at spaces, by character and at line
+// feeds stay where they fall.
+TEST_F(TextTest, AShortLastLineTakesTheCharacterBeforeIt) {
+    struct Case {
+        const char* text;
+        float width;
+        std::vector<LineExpect> lines;
+    };
+    const Case cases[] = {
+        {"ボタンで決定します。", 7, {{0, 6, 6}, {6, 4, 4}}},  // ボタンで決定 / します。
+        {"このターン", 4, {{0, 2, 2}, {2, 3, 3}}},  // この / ターン
+        {"カードを１枚引く。", 7, {{0, 6, 6}, {6, 3, 3}}},  // カードを１枚 / 引く。
+        {"無法使用。佔據1格手牌。", 10, {{0, 9, 9}, {9, 3, 3}}},  // 無法使用。佔據1格 / 手牌。
+        {"あいうえおか「き」", 6, {{0, 5, 5}, {5, 4, 4}}},  // あいうえお / か「き」
+        {"このターン、攻撃力+3。", 9, {{0, 6, 6}, {6, 6, 6}}},  // このターン、 / 攻撃力+3。
+        // Each paragraph of a text with line feeds ends on its own.
+        {"あいう\nえおかきく", 4, {{0, 4, 3}, {4, 3, 3}, {7, 2, 2}}},
+        // Kept: what it would take does not fit, the line before would keep two or fewer, or a space,
+        // a word broken by character or a line feed made the break.
+        {"あいうえ。。", 3, {{0, 3, 3}, {3, 3, 3}}},  // あいう / え。。
+        {"あいうえお", 2, {{0, 2, 2}, {2, 2, 2}, {4, 1, 1}}},
+        {"あいうえ", 3, {{0, 3, 3}, {3, 1, 1}}},
+        {"Draw a card.", 10, {{0, 7, 6}, {7, 5, 5}}},
+        {"あいうえ お", 5, {{0, 5, 4}, {5, 1, 1}}},
+        {"abcdefg", 3, {{0, 3, 3}, {3, 3, 3}, {6, 1, 1}}},
+        {"あいうえ\nお", 4, {{0, 5, 4}, {5, 1, 1}}},
+    };
+    for (const Case& c : cases) {
+        const auto& layout = MakeText(c.text, {0, 0, c.width, 100}).GetLayout();
+        ASSERT_EQ(layout.lines.size(), c.lines.size()) << c.text << " @" << c.width;
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            EXPECT_EQ(layout.lines[i].firstChar, c.lines[i].firstChar) << c.text << " line " << i;
+            EXPECT_EQ(layout.lines[i].length, c.lines[i].length) << c.text << " line " << i;
+            EXPECT_FLOAT_EQ(layout.lines[i].width, c.lines[i].width) << c.text << " line " << i;
+        }
+    }
+}
+
+// A katakana word and a short quotation (a name in brackets) are not broken while a break before
+// them will do, as a word of Latin letters; a longer one breaks as other text.
+TEST_F(TextTest, KatakanaWordsAndShortQuotationsKeepTogether) {
+    struct Case {
+        const char* text;
+        float width;
+        std::vector<LineExpect> lines;
+    };
+    const Case cases[] = {
+        {"守り8を得る。このターンはもう引けない。", 11, {{0, 9, 9}, {9, 11, 11}}},
+        {"カードデッキ", 4, {{0, 4, 4}, {4, 2, 2}}},
+        {"「朝の光」と「熾火の石」を持つ。", 11, {{0, 6, 6}, {6, 10, 10}}},
+        {"獲得“燈火之石”。", 7, {{0, 2, 2}, {2, 7, 7}}},
+        {"「あいうえおか」", 4, {{0, 4, 4}, {4, 4, 4}}},  // wider than the line: broken inside after all
+        {"「あいうえおかきくけこ」", 6, {{0, 6, 6}, {6, 6, 6}}},
+    };
+    for (const Case& c : cases) {
+        const auto& layout = MakeText(c.text, {0, 0, c.width, 100}).GetLayout();
+        ASSERT_EQ(layout.lines.size(), c.lines.size()) << c.text << " @" << c.width;
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            EXPECT_EQ(layout.lines[i].firstChar, c.lines[i].firstChar) << c.text << " line " << i;
+            EXPECT_EQ(layout.lines[i].length, c.lines[i].length) << c.text << " line " << i;
+        }
+    }
+}
+
 TEST_F(TextTest, TagsMeasureNothingAndIndicesCountUtf16Units) {
     // "<b>a</b>😀<color=red>b</color><x>": the emoji is a surrogate pair, <x> is no tag.
     Ui::Text& text = MakeText("<b>a</b>\xf0\x9f\x98\x80<color=red>b</color><x>", {0, 0, 100, 10});

@@ -15,13 +15,16 @@
 namespace Zelt::App::Event::Testing {
 namespace {
 
-// A sample event's scenario, read from the built assets; fails the test when it does not parse.
-std::shared_ptr<const ScenarioData> SampleEvent(const std::string& file) {
-    const auto path = std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "ScenarioAssets" / "EventScenario" / "Events" /
-                      (file + ".json");
+// A sample scenario, read from the built assets; fails the test when it does not parse.
+std::shared_ptr<const ScenarioData> SampleScenario(const std::string& folder, const std::string& file) {
+    const auto path = std::filesystem::path(ZELT_TEST_ASSETS_DIR) / "ScenarioAssets" / folder / (file + ".json");
     auto read = ScenarioJson::Parse(Engine::ReadFileCapped(path, 4u << 20, "scenario"), path.string());
     EXPECT_TRUE(read.scenario) << path;
     return read.scenario;
+}
+
+std::shared_ptr<const ScenarioData> SampleEvent(const std::string& file) {
+    return SampleScenario("EventScenario/Events", file);
 }
 
 TEST(SampleScenarioTest, TheSampleScenariosUseEveryCommandType) {
@@ -88,7 +91,8 @@ TEST(SampleScenarioTest, AnEventsLineComesBeforeTheWindowItTells) {
 }
 
 // A line that tells of a character or a thing, or that it speaks, shows with it standing whole on the
-// stage: the fox that "watches you closely" has come out of its dissolve, the shrine stands beside her.
+// stage: the fox that "watches you closely" has come out of its dissolve, the shrine and the old
+// signpost stand beside her.
 TEST(SampleScenarioTest, ALineShowsTheOneItTellsOf) {
     struct Telling {
         const char* file;
@@ -96,14 +100,16 @@ TEST(SampleScenarioTest, ALineShowsTheOneItTellsOf) {
         const char* character;
     };
     const Telling tellings[] = {
-        {"ember_fox", "Event_EmberFox_001", "wisp_fox"},
-        {"ember_fox", "Event_EmberFox_002", "wisp_fox"},
-        {"ember_fox", "Event_EmberFox_004", "wisp_fox"},
-        {"old_shrine", "Event_OldShrine_001", "shrine"},
+        {"EventScenario/Events/ember_fox", "Event_EmberFox_001", "wisp_fox"},
+        {"EventScenario/Events/ember_fox", "Event_EmberFox_002", "wisp_fox"},
+        {"EventScenario/Events/ember_fox", "Event_EmberFox_004", "wisp_fox"},
+        {"EventScenario/Events/old_shrine", "Event_OldShrine_001", "shrine"},
+        {"StoryScenario/Story/vale_crossroads", "Story_ValeCrossroads_001", "signpost"},
     };
     for (const auto& telling : tellings) {
         SCOPED_TRACE(std::string(telling.file) + ": " + telling.line);
-        const auto scenario = SampleEvent(telling.file);
+        const std::filesystem::path path(telling.file);
+        const auto scenario = SampleScenario(path.parent_path().string(), path.filename().string());
         if (!scenario) continue;
         bool whole = true, standing = false, seen = false;
         for (const auto& command : scenario->Commands()) {

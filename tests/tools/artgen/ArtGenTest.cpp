@@ -214,7 +214,8 @@ TEST(ArtGenMotifs, KindsDrawTheirOwnSymbolAndSilhouette) {
         {"Enemies/enemy_unnamed", "Kani Normal", Look::Figure, "crab"},      // by the category
         {"Costume/CH_tirwen_normal01", "tirwen", Look::Figure, "witch"},
         {"Costume/CH_broch_normal01", "broch", Look::Figure, "broch"},
-        {"EventStage/Props/old_shrine", "shrine", Look::Figure, "shrine"},  // a prop of an event's stage
+        {"EventStage/Props/old_shrine", "shrine", Look::Figure, "shrine"},  // props of an event's stage
+        {"EventStage/Props/signpost", "signpost", Look::Figure, "signpost"},
         {"BattleBG/Picture/Stage_Hollow.png", "", Look::Backdrop, "cave"},
         {"BattleBG/Picture/Stage_Vale_Well.png", "", Look::Backdrop, "well"},  // an event's stage, not its area's hills
         {"BattleBG/Picture/bg_vale1_rest.png", "", Look::Backdrop, "hills"},
