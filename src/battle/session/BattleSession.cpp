@@ -73,7 +73,10 @@ std::unique_ptr<T, BattleSessionPartDelete> MakeSessionPart(Args&&... args) {
 BattleSession::BattleSession(BattleSessionSetup setup)
     : m_setup(std::move(setup)),
       m_streams(m_setup.seed),
-      m_battleEndDisposables(Engine::MakePooled<Engine::CompositeDisposable>()) {}
+      m_battleEndDisposables(Engine::MakePooled<Engine::CompositeDisposable>()) {
+    m_tasks.emplace();
+    m_sessionDisposables.emplace();
+}
 
 BattleSession::~BattleSession() {
     Close();
@@ -85,16 +88,42 @@ void BattleSession::Close() {
     m_destroy.Cancel();
     // A frame waiting on something else than the session's token (another task, a wait without a
     // token) ends here too.
-    m_tasks.End();
-    m_sessionDisposables.Dispose();
+    m_tasks->End();
+    m_sessionDisposables->Dispose();
     m_battleEndDisposables->Dispose();
     for (auto& builder : m_builders)
         if (builder) builder->Destroy();
     m_builders.clear();
 }
 
+void BattleSession::Reset(BattleSessionSetup setup) {
+    Close();
+    // As the destructor lets them go: the context first, then what its piles and combatants reach.
+    m_context.reset();
+    m_input.reset();
+    // A broker keeps a list for every message type it carried: a new one publishes faster.
+    m_messages.reset();
+    m_tokenReactionScheduler.reset();
+    m_charmAbilityContainer.reset();
+    m_cardAbilityContainer.reset();
+    m_views.clear();
+    m_start = nullptr;
+    m_charmAffect = nullptr;
+    m_firstTurn = nullptr;
+    m_started = false;
+    m_result.reset();
+    m_error.clear();
+    // The token, the frame owner and the disposables of the last battle stay ended.
+    m_destroy = Engine::CancellationTokenSource();
+    m_tasks.emplace();
+    m_battleEndDisposables = Engine::MakePooled<Engine::CompositeDisposable>();
+    m_sessionDisposables.emplace();
+    m_setup = std::move(setup);
+    m_streams.Seed(m_setup.seed);
+}
+
 bool BattleSession::Build() {
-    const Engine::Lifetime::AmbientScope owner(m_tasks);
+    const Engine::Lifetime::AmbientScope owner(*m_tasks);
     ZELT_LOG_INFO("<color=yellow>BattleProc > バトルのマスターデータ構築</color>");
     auto table = Mst::MstMemoryManager::Battle();
     auto mstBattle = table ? table->FindByID(Mst::MstString::Borrow(m_setup.battleID)) : nullptr;
@@ -189,7 +218,7 @@ bool BattleSession::Build() {
     auto& battleInput = *m_input;
     if (!m_setup.messages) m_messages = MakeSessionPart<Engine::MessageBroker>();
     battleInput.SetBroker(m_setup.messages ? *m_setup.messages : *m_messages);
-    battleInput.SetTaskOwner(&m_tasks);
+    battleInput.SetTaskOwner(&*m_tasks);
     actions.push_back(Engine::MakePooled<PlayerFocusFieldEnemyAction>(ctx));
     actions.push_back(Engine::MakePooled<PlayerFocusHandCardAction>(ctx));
     actions.push_back(Engine::MakePooled<PlayerFocusHandNormalCardAction>(ctx));
@@ -224,7 +253,7 @@ bool BattleSession::Build() {
 
 void BattleSession::ConnectViews(std::vector<std::shared_ptr<View::Helper::IViewInitializable>> views) {
     if (!m_context) return;
-    const Engine::Lifetime::AmbientScope owner(m_tasks);
+    const Engine::Lifetime::AmbientScope owner(*m_tasks);
     m_views = std::move(views);
     if (m_views.empty()) {
         m_views.push_back(Engine::MakePooled<View::HeadlessViewSet>());
@@ -237,11 +266,11 @@ void BattleSession::ConnectViews(std::vector<std::shared_ptr<View::Helper::IView
 
 void BattleSession::Prepare() {
     if (!m_context) return;
-    const Engine::Lifetime::AmbientScope owner(m_tasks);
+    const Engine::Lifetime::AmbientScope owner(*m_tasks);
     m_charmAffect->Setup();
     m_firstTurn->Setup();
     if (auto* result = m_context->GetAction<BattleResultAction>()) {
-        m_sessionDisposables.Add(result->OnAfterResultAsObservable().Subscribe([this](const BattleResultDataPtr& data) {
+        m_sessionDisposables->Add(result->OnAfterResultAsObservable().Subscribe([this](const BattleResultDataPtr& data) {
             if (data) m_result = data->BattleResultStatus;
         }));
     }
@@ -274,8 +303,8 @@ void BattleSession::Prepare() {
 
 bool BattleSession::Start() {
     if (!m_context) return false;
-    const Engine::Lifetime::AmbientScope owner(m_tasks);
-    m_sessionDisposables.Add(m_start->OnBattleStartAsObservable().Subscribe([this](const Engine::Unit&) {
+    const Engine::Lifetime::AmbientScope owner(*m_tasks);
+    m_sessionDisposables->Add(m_start->OnBattleStartAsObservable().Subscribe([this](const Engine::Unit&) {
         if (std::exchange(m_started, true)) return;
         auto& services = m_context->Services();
         if (auto* commission = services.Commission()) commission->OnBattleStart();
