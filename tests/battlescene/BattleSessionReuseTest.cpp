@@ -82,8 +82,9 @@ struct Pair {
     const char* name;
     Battle first;
     Battle second;
-    // How the first battle ends: "Win", "Lose", "Waiting" (its script ran out) or "" (the frame bound).
+    // How the first battle ends: "Win", "Lose" or "Waiting" (its script ran out) when it finishes.
     const char* firstEnds;
+    RunResult::Outcome firstOutcome = RunResult::Outcome::Finished;
     bool firstStopped = false;
 };
 
@@ -126,9 +127,11 @@ TEST_F(BattleSessionReuseTest, TheNextBattleOnAResetSessionPlaysAsOnANewOne) {
         {"a boss after a lost boss", {"battle_v2_boss", "s0001", "random", 1}, {"battle_v1_boss", "s0002", "random", 3},
          "Lose"},
         {"after a battle left waiting for a move", {"battle_v1_a", "s0001", "script", 5},
-         {"battle_v1_elite", "s0002", "greedy", 4}, "Waiting", true},
+         {"battle_v1_elite", "s0002", "greedy", 4}, "Waiting", RunResult::Outcome::Finished, true},
         {"after a battle stopped at its frame bound", {"battle_v1_boss", "s0001", "random", 6, 300},
-         {"battle_v1_a", "s0001", "random", 6}, ""},
+         {"battle_v1_a", "s0001", "random", 6}, "", RunResult::Outcome::FrameBound},
+        {"after a battle that has no record", {"battle_missing", "s0001", "random", 1},
+         {"battle_v1_boss", "s0002", "greedy", 2}, "", RunResult::Outcome::NotStarted},
         {"a scripted battle after a policy", {"battle_v1_elite", "s0002", "greedy", 8}, {"battle_v1_a", "s0001", "script", 5},
          "Win"},
     };
@@ -138,10 +141,9 @@ TEST_F(BattleSessionReuseTest, TheNextBattleOnAResetSessionPlaysAsOnANewOne) {
         const std::vector<Played> reused = PlayPair(pair, true);
         // The table means what it says of the first battle.
         const RunResult& first = fresh[0].run;
-        if (*pair.firstEnds) {
-            EXPECT_EQ(first.report.result, pair.firstEnds) << Describe(fresh[0]);
-        } else {
-            EXPECT_EQ(first.outcome, RunResult::Outcome::FrameBound) << Describe(fresh[0]);
+        EXPECT_EQ(first.outcome, pair.firstOutcome) << Describe(fresh[0]);
+        if (pair.firstOutcome == RunResult::Outcome::Finished) {
+            EXPECT_EQ(first.report.result, pair.firstEnds);
         }
         ASSERT_EQ(fresh[1].run.outcome, RunResult::Outcome::Finished) << Describe(fresh[1]);
         for (std::size_t i = 0; i < fresh.size(); ++i) {
