@@ -24,7 +24,20 @@ struct Battle {
     const char* policy;  // "random", "greedy", or "script" for the scenario's own moves
     int seed;
     int maxFrames = 20000;
+    // The lab's deck (draws, discards, cost changes) with a charm of every kind of trigger, instead
+    // of the style's starting deck and no charm.
+    bool charmed = false;
 };
+
+// A deck in its given order and the charms of the lab.
+void Charm(Scenario& scenario) {
+    scenario.deck = {"card_lantern_strike", "card_lantern_strike", "card_lantern_strike", "card_toxic_dart",
+                     "card_sift",           "card_lab_quick_draw", "card_lab_thrift",     "card_lab_ember_call",
+                     "card_lab_fading_spark", "card_lab_temper",  "card_lab_smolder",    "card_lab_stoic_ward"};
+    scenario.charms = {"charm_lab_cinder_pouch", "charm_lab_ember_lantern", "charm_lab_war_drum",
+                       "charm_lab_storm_seal",   "charm_lab_spell_loom",    "charm_lab_tide_bell",
+                       "charm_lab_hearth_charm", "charm_teapot",            "charm_wick_ring"};
+}
 
 Scenario ScenarioOf(const Battle& battle) {
     if (std::string(battle.policy) == "script") {
@@ -40,6 +53,7 @@ Scenario ScenarioOf(const Battle& battle) {
     scenario.seed = battle.seed;
     // As battlesim plays a policy: the style's starting deck, shuffled by the battle.
     scenario.deck = StartingDeck(scenario.style);
+    if (battle.charmed) Charm(scenario);
     return scenario;
 }
 
@@ -132,6 +146,12 @@ TEST_F(BattleSessionReuseTest, TheNextBattleOnAResetSessionPlaysAsOnANewOne) {
          {"battle_v1_a", "s0001", "random", 6}, "", RunResult::Outcome::FrameBound},
         {"after a battle that has no record", {"battle_missing", "s0001", "random", 1},
          {"battle_v1_boss", "s0002", "greedy", 2}, "", RunResult::Outcome::NotStarted},
+        {"charms and discards on both sides", {"battle_lab_quartet", "s0001", "random", 3, 20000, true},
+         {"battle_v1_a", "s0001", "greedy", 8, 20000, true}, "Win"},
+        {"charms after no charm", {"battle_v1_a", "s0002", "random", 4}, {"battle_lab_quartet", "s0001", "greedy", 5, 20000, true},
+         "Win"},
+        {"no charm after charms", {"battle_v1_elite", "s0001", "random", 9, 20000, true},
+         {"battle_v1_elite", "s0001", "random", 9}, "Win"},
         {"a scripted battle after a policy", {"battle_v1_elite", "s0002", "greedy", 8}, {"battle_v1_a", "s0001", "script", 5},
          "Win"},
     };

@@ -104,7 +104,6 @@ void BattleSession::Reset(BattleSessionSetup setup) {
     // A broker keeps a list for every message type it carried: a new one publishes faster.
     m_messages.reset();
     m_tokenReactionScheduler.reset();
-    m_charmAbilityContainer.reset();
     m_cardAbilityContainer.reset();
     m_views.clear();
     m_start = nullptr;
@@ -141,7 +140,10 @@ bool BattleSession::Build() {
     context->SetStream(BattleStream::Policy, &m_streams[BattleStream::Policy]);
     context->FieldEnemies().SetRandom(&context->Random(BattleStream::EnemyAi));
     m_cardAbilityContainer = MakeSessionPart<CardAbilityContainer>();
-    m_charmAbilityContainer = MakeSessionPart<CharmAbilityContainer>();
+    if (!m_charmAbilityContainer) {
+        m_charmAbilityContainer = MakeSessionPart<CharmAbilityContainer>();
+        CharmAbility::AppendCharmAbilities(*m_charmAbilityContainer, m_charmAbilities);
+    }
     m_tokenReactionScheduler = MakeSessionPart<TokenOperator::TokenReactionScheduler>();
 
     const auto& map = m_setup.run.map;
@@ -213,7 +215,7 @@ bool BattleSession::Build() {
     // The card abilities, the charm affect (made above), then the charm abilities.
     CardAbilityCatalogue::AppendCardAbilities(ctx, *m_cardAbilityContainer, actions);
     actions.push_back(charmAffect);
-    CharmAbility::AppendCharmAbilities(*m_charmAbilityContainer, actions);
+    actions.insert(actions.end(), m_charmAbilities.begin(), m_charmAbilities.end());
     m_input = m_setup.inputMap ? MakeSessionPart<BattleInputData>(*m_setup.inputMap) : MakeSessionPart<BattleInputData>();
     auto& battleInput = *m_input;
     if (!m_setup.messages) m_messages = MakeSessionPart<Engine::MessageBroker>();

@@ -122,7 +122,10 @@ private:
     template <class T>
     using Part = std::unique_ptr<T, BattleSessionPartDelete>;
     Part<CardAbilityContainer> m_cardAbilityContainer;
+    // The charm abilities hold nothing of a battle (each Setup starts afresh): made with their
+    // container once per session, and registered again in every battle's registry.
     Part<CharmAbilityContainer> m_charmAbilityContainer;
+    std::vector<std::shared_ptr<IAction<BattleActionContext>>> m_charmAbilities;
     Part<TokenOperator::TokenReactionScheduler> m_tokenReactionScheduler;
     std::vector<std::shared_ptr<ContextBuilder::IDataBuilder>> m_builders;
     Part<Engine::MessageBroker> m_messages;
