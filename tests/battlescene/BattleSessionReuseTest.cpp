@@ -24,8 +24,8 @@ struct Battle {
     const char* policy;  // "random", "greedy", or "script" for the scenario's own moves
     int seed;
     int maxFrames = 20000;
-    // The lab's deck (draws, discards, cost changes) with a charm of every kind of trigger, instead
-    // of the style's starting deck and no charm.
+    // The lab's deck (draws, discards, cost changes, turn-end and hit-enemy abilities, attack changes)
+    // with a charm of every kind of trigger, instead of the style's starting deck and no charm.
     bool charmed = false;
 };
 
@@ -33,7 +33,8 @@ struct Battle {
 void Charm(Scenario& scenario) {
     scenario.deck = {"card_lantern_strike", "card_lantern_strike", "card_lantern_strike", "card_toxic_dart",
                      "card_sift",           "card_lab_quick_draw", "card_lab_thrift",     "card_lab_ember_call",
-                     "card_lab_fading_spark", "card_lab_temper",  "card_lab_smolder",    "card_lab_stoic_ward"};
+                     "card_lab_fading_spark", "card_lab_temper",  "card_lab_smolder",    "card_lab_stoic_ward",
+                     "card_lab_venom_siphon", "card_kindle"};
     scenario.charms = {"charm_lab_cinder_pouch", "charm_lab_ember_lantern", "charm_lab_war_drum",
                        "charm_lab_storm_seal",   "charm_lab_spell_loom",    "charm_lab_tide_bell",
                        "charm_lab_hearth_charm", "charm_teapot",            "charm_wick_ring"};

@@ -8,6 +8,7 @@
 #include "battle/abilities/charm/CharmAbilityCatalogue.h"
 #include "battle/flow/BattleConditionAction.h"
 #include "battle/flow/BattleStartAction.h"
+#include "battle/flow/CardAbilityActionBase.h"
 #include "battle/flow/CardAbilityAffectAction.h"
 #include "battle/input/CardChoiceAction.h"
 #include "battle/flow/CardDrawActions.h"
@@ -104,7 +105,8 @@ void BattleSession::Reset(BattleSessionSetup setup) {
     // A broker keeps a list for every message type it carried: a new one publishes faster.
     m_messages.reset();
     m_tokenReactionScheduler.reset();
-    m_cardAbilityContainer.reset();
+    // Every card ability is in the registry as a card ability.
+    for (auto& ability : m_cardAbilities) static_cast<CardAbilityActionBase*>(ability.get())->ForgetBattle();
     m_views.clear();
     m_start = nullptr;
     m_charmAffect = nullptr;
@@ -139,7 +141,7 @@ bool BattleSession::Build() {
     context->SetStream(BattleStream::CharmTargets, charmTargets ? charmTargets : &m_streams[BattleStream::CharmTargets]);
     context->SetStream(BattleStream::Policy, &m_streams[BattleStream::Policy]);
     context->FieldEnemies().SetRandom(&context->Random(BattleStream::EnemyAi));
-    m_cardAbilityContainer = MakeSessionPart<CardAbilityContainer>();
+    if (!m_cardAbilityContainer) m_cardAbilityContainer = MakeSessionPart<CardAbilityContainer>();
     if (!m_charmAbilityContainer) {
         m_charmAbilityContainer = MakeSessionPart<CharmAbilityContainer>();
         CharmAbility::AppendCharmAbilities(*m_charmAbilityContainer, m_charmAbilities);
@@ -213,7 +215,25 @@ bool BattleSession::Build() {
     actions.push_back(Engine::MakePooled<SpecialCardUsingAction>(ctx));
     actions.push_back(Engine::MakePooled<CardAbilityAffectAction>(ctx, *m_cardAbilityContainer));
     // The card abilities, the charm affect (made above), then the charm abilities.
-    CardAbilityCatalogue::AppendCardAbilities(ctx, *m_cardAbilityContainer, actions);
+    if (m_cardAbilities.empty()) {
+        CardAbilityCatalogue::AppendCardAbilities(ctx, *m_cardAbilityContainer, m_cardAbilities);
+    } else {
+        // In catalogue order, as a new container files them (and logs each).
+        const bool logged = Engine::Log::IsEnabled(Engine::LogLevel::Info);
+        CardAbilityContainer spare;
+        for (std::size_t i = 0; i < m_cardAbilities.size(); ++i) {
+            auto& ability = m_cardAbilities[i];
+            auto* kept = static_cast<CardAbilityActionBase*>(ability.get());
+            if (CardAbilityCatalogue::HoldsContext(i)) {
+                auto made = CardAbilityCatalogue::MakeAt(i, ctx, spare);
+                m_cardAbilityContainer->Replace(kept, static_cast<CardAbilityActionBase*>(made.get()));
+                ability = std::move(made);
+            } else if (logged) {
+                Engine::Log::Info("Add Ability:" + kept->ActionTypeName());
+            }
+        }
+    }
+    actions.insert(actions.end(), m_cardAbilities.begin(), m_cardAbilities.end());
     actions.push_back(charmAffect);
     actions.insert(actions.end(), m_charmAbilities.begin(), m_charmAbilities.end());
     m_input = m_setup.inputMap ? MakeSessionPart<BattleInputData>(*m_setup.inputMap) : MakeSessionPart<BattleInputData>();

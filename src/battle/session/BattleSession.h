@@ -121,7 +121,10 @@ private:
     // (and a block as large as the context's, from the heap, would make it sort its free lists).
     template <class T>
     using Part = std::unique_ptr<T, BattleSessionPartDelete>;
+    // So are the card abilities, but for those that keep their battle's context: those are made again
+    // for each battle and take the last one's places in the container.
     Part<CardAbilityContainer> m_cardAbilityContainer;
+    std::vector<std::shared_ptr<IAction<BattleActionContext>>> m_cardAbilities;
     // The charm abilities hold nothing of a battle (each Setup starts afresh): made with their
     // container once per session, and registered again in every battle's registry.
     Part<CharmAbilityContainer> m_charmAbilityContainer;
