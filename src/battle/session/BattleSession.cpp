@@ -97,17 +97,17 @@ void BattleSession::Close() {
     m_builders.clear();
 }
 
-void BattleSession::Reset(BattleSessionSetup setup) {
+void BattleSession::Clear() {
     Close();
     // As the destructor lets them go: the context first, then what its piles and combatants reach.
     m_context.reset();
+    m_views.clear();
     m_input.reset();
     // A broker keeps a list for every message type it carried: a new one publishes faster.
     m_messages.reset();
     m_tokenReactionScheduler.reset();
     // Every card ability is in the registry as a card ability.
     for (auto& ability : m_cardAbilities) static_cast<CardAbilityActionBase*>(ability.get())->ForgetBattle();
-    m_views.clear();
     m_start = nullptr;
     m_charmAffect = nullptr;
     m_firstTurn = nullptr;
@@ -119,6 +119,10 @@ void BattleSession::Reset(BattleSessionSetup setup) {
     m_tasks.emplace();
     m_battleEndDisposables = Engine::MakePooled<Engine::CompositeDisposable>();
     m_sessionDisposables.emplace();
+}
+
+void BattleSession::Reset(BattleSessionSetup setup) {
+    Clear();
     m_setup = std::move(setup);
     m_streams.Seed(m_setup.seed);
 }

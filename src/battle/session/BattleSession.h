@@ -86,9 +86,10 @@ public:
     // Ends every task of the battle (the battle is dropped where it stands): each frame the battle
     // started unwinds here, while its state is still there, and nothing of it runs again.
     void Close();
-    // Ends this battle and lets the session play another from setup (Build, or Open, next): the
-    // battle's objects go, what the session keeps between battles stays for the next one. The next
-    // battle plays as it would on a new session.
+    // Ends this battle and lets its objects go; what the session keeps between battles stays.
+    void Clear();
+    // Clear, then the session plays another battle from setup (Build, or Open, next) as it would on a
+    // new session.
     void Reset(BattleSessionSetup setup);
 
     BattleActionContext* Context() const { return m_context.get(); }
