@@ -68,9 +68,12 @@ void BM_RandomBattle(benchmark::State& state) {
     // As battlesim without --json: the end state's result and turn only, the deck looked up once.
     options.fullReport = false;
     scenario.deck = Sim::StartingDeck(scenario.style);
-    // The first battle builds what every later one reuses (scenes, pools, caches).
+    // As battlesim: the battles play one after another on one session. The first builds what every
+    // later one reuses (the session, pools, caches).
+    Sim::BattleRunner runner;
     scenario.seed = 0;
-    Sim::RunSession(*app, scenario, options);
+    runner.Run(*app, scenario, options);
+    auto& session = runner.Session();
 
     Bench::DecisionTally tally;
     double openSeconds = 0.0;
@@ -81,7 +84,7 @@ void BM_RandomBattle(benchmark::State& state) {
     };
     int seed = 1;
     for (auto _ : state) {
-        // Sim::RunSession's steps, timed one by one.
+        // Sim::BattleRunner::Run's steps, timed one by one.
         scenario.seed = seed++;
         const std::uint64_t before = Bench::Allocations();
         const int framesBefore = app->FramesRun();
@@ -89,7 +92,7 @@ void BM_RandomBattle(benchmark::State& state) {
         const auto started = Clock::now();
         Engine::Random::SeedAll(scenario.seed);
         app->SetFastForward(options.fastForward);
-        auto battle = std::make_unique<Sim::SessionRun>(scenario, options);
+        auto battle = std::make_unique<Sim::SessionRun>(scenario, options, session);
         const auto opened = Clock::now();
         app->StepUntil([&] { return battle->Done(); }, options.maxFrames);
         Sim::RunResult run = battle->Finish(options);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "battle/flow/BattleActionContext.h"
@@ -174,7 +175,9 @@ std::vector<App::Battle::ScriptedMove> Moves(const Scenario& scenario) {
 using namespace Detail;
 
 struct SessionRun::State {
-    std::unique_ptr<App::Battle::BattleSession> session;
+    // Set when the run made the session itself.
+    std::unique_ptr<App::Battle::BattleSession> own;
+    App::Battle::BattleSession* session = nullptr;
     std::shared_ptr<App::Battle::ScriptedPlayer> player;
     Engine::CompositeDisposable subscriptions;
     SlotMemory slots;
@@ -184,15 +187,35 @@ struct SessionRun::State {
     bool fullReport = true;
 };
 
-SessionRun::SessionRun(const Scenario& scenario, const RunOptions& options) : m_state(std::make_unique<State>()) {
-    auto& state = *m_state;
-    state.fullReport = options.fullReport;
-    // A battle on its own: a fresh battle slot, and the session's own streams from the scenario's seed.
+namespace {
+
+// A battle on its own: a fresh battle slot, and the session's own streams from the scenario's seed.
+App::Battle::BattleSessionSetup SetupFor(const Scenario& scenario, const RunOptions& options) {
     App::SceneManagement::BattleArgs args;
     args.SetBattleStageID(scenario.battle);
-    state.session = std::make_unique<App::Battle::BattleSession>(
-        options.runStreams ? App::Battle::RunBattleSetup(args, MakeRunState(scenario))
-                           : App::Battle::RunBattleSetup(args, MakeRunState(scenario), scenario.seed, nullptr, nullptr));
+    return options.runStreams
+               ? App::Battle::RunBattleSetup(args, MakeRunState(scenario))
+               : App::Battle::RunBattleSetup(args, MakeRunState(scenario), scenario.seed, nullptr, nullptr);
+}
+
+}  // namespace
+
+SessionRun::SessionRun(const Scenario& scenario, const RunOptions& options) : m_state(std::make_unique<State>()) {
+    m_state->own = std::make_unique<App::Battle::BattleSession>(SetupFor(scenario, options));
+    m_state->session = m_state->own.get();
+    Open(scenario, options);
+}
+
+SessionRun::SessionRun(const Scenario& scenario, const RunOptions& options, App::Battle::BattleSession& reused)
+    : m_state(std::make_unique<State>()) {
+    reused.Reset(SetupFor(scenario, options));
+    m_state->session = &reused;
+    Open(scenario, options);
+}
+
+void SessionRun::Open(const Scenario& scenario, const RunOptions& options) {
+    auto& state = *m_state;
+    state.fullReport = options.fullReport;
     auto& session = *state.session;
     if (!session.Build()) {
         state.run.message = "the battle did not start: " + session.Error();
@@ -236,7 +259,7 @@ SessionRun::SessionRun(const Scenario& scenario, const RunOptions& options) : m_
 
 SessionRun::~SessionRun() {
     m_state->subscriptions.Dispose();
-    m_state->session.reset();
+    m_state->own.reset();
 }
 
 App::Battle::BattleSession& SessionRun::Session() const { return *m_state->session; }
@@ -276,22 +299,44 @@ RunResult SessionRun::Finish(const RunOptions& options) {
     return run;
 }
 
-RunResult RunSession(Engine::HeadlessFrames& frames, const Scenario& scenario, const RunOptions& options) {
+namespace {
+
+RunResult Play(Engine::HeadlessFrames& frames, const Scenario& scenario, const RunOptions& options,
+               App::Battle::BattleSession* reused) {
     Engine::Random::SeedAll(scenario.seed);
     frames.SetFastForward(options.fastForward);
     const int framesBefore = frames.FramesRun();
     const long long skippedBefore = frames.SkippedFrames();
     RunResult run;
     {
-        SessionRun battle(scenario, options);
-        frames.StepUntil([&] { return battle.Done(); }, options.maxFrames);
-        run = battle.Finish(options);
+        std::optional<SessionRun> battle;
+        if (reused)
+            battle.emplace(scenario, options, *reused);
+        else
+            battle.emplace(scenario, options);
+        frames.StepUntil([&] { return battle->Done(); }, options.maxFrames);
+        run = battle->Finish(options);
         // The battle's tasks end with their cancellation before the context goes.
         frames.StepFrames(1);
     }
     run.frames = frames.FramesRun() - framesBefore;
     run.skippedFrames = frames.SkippedFrames() - skippedBefore;
     return run;
+}
+
+}  // namespace
+
+RunResult RunSession(Engine::HeadlessFrames& frames, const Scenario& scenario, const RunOptions& options) {
+    return Play(frames, scenario, options, nullptr);
+}
+
+BattleRunner::BattleRunner() = default;
+BattleRunner::~BattleRunner() = default;
+
+RunResult BattleRunner::Run(Engine::HeadlessFrames& frames, const Scenario& scenario, const RunOptions& options) {
+    // Every battle, the first too, is set on the session by a reset.
+    if (!m_session) m_session = std::make_unique<App::Battle::BattleSession>(App::Battle::BattleSessionSetup{});
+    return Play(frames, scenario, options, m_session.get());
 }
 
 }  // namespace Zelt::Tools::BattleSim

@@ -77,6 +77,9 @@ std::vector<std::string> StartingDeck(const std::string& style);
 class SessionRun {
 public:
     SessionRun(const Scenario& scenario, const RunOptions& options);
+    // The battle on a session that played another before: the session is reset for it, and the
+    // caller keeps it (it outlives this run).
+    SessionRun(const Scenario& scenario, const RunOptions& options, App::Battle::BattleSession& reused);
     ~SessionRun();
     SessionRun(const SessionRun&) = delete;
     SessionRun& operator=(const SessionRun&) = delete;
@@ -90,6 +93,8 @@ public:
     App::Battle::BattleSession& Session() const;
 
 private:
+    void Open(const Scenario& scenario, const RunOptions& options);
+
     struct State;
     std::unique_ptr<State> m_state;
 };
@@ -97,6 +102,24 @@ private:
 // One scripted battle as a session of its own: no scene, no wipe, no save store. The master data must
 // be loaded.
 RunResult RunSession(Engine::HeadlessFrames& frames, const Scenario& scenario, const RunOptions& options);
+
+// Consecutive battles on one battle session: every battle after the first resets the session the
+// last one left instead of making a new one, and plays as it would on a session of its own.
+class BattleRunner {
+public:
+    BattleRunner();
+    ~BattleRunner();
+    BattleRunner(const BattleRunner&) = delete;
+    BattleRunner& operator=(const BattleRunner&) = delete;
+
+    // As RunSession.
+    RunResult Run(Engine::HeadlessFrames& frames, const Scenario& scenario, const RunOptions& options);
+    // The session the battles play on (made by the first Run).
+    App::Battle::BattleSession& Session() const { return *m_session; }
+
+private:
+    std::unique_ptr<App::Battle::BattleSession> m_session;
+};
 
 // The end-state helpers both runners share.
 namespace Detail {

@@ -79,9 +79,10 @@ bool ParseWhole(const std::string& text, long long min, long long max, long long
 }
 
 // A battle that throws did not end.
-Sim::RunResult RunGuarded(HeadlessFrames& frames, const Sim::Scenario& scenario, const Sim::RunOptions& options) {
+Sim::RunResult RunGuarded(Sim::BattleRunner& runner, HeadlessFrames& frames, const Sim::Scenario& scenario,
+                          const Sim::RunOptions& options) {
     try {
-        return Sim::RunSession(frames, scenario, options);
+        return runner.Run(frames, scenario, options);
     } catch (const std::exception& e) {
         Sim::RunResult failed;
         failed.outcome = Sim::RunResult::Outcome::NotStarted;
@@ -196,6 +197,8 @@ int main(int argc, char** argv) {
     App::Save::UserData::Instance().Initialize();
     // Frames only: battlesim draws nothing, so it links no display, sound or font library.
     HeadlessFrames frames{HeadlessFrames::Kind::Waits};
+    // The battles play one after another on one session.
+    Sim::BattleRunner runner;
     Sim::RunOptions options;
     options.maxFrames = static_cast<int>(maxFrames);
     if (randomMode) {
@@ -210,7 +213,7 @@ int main(int argc, char** argv) {
         const auto started = std::chrono::steady_clock::now();
         for (long long i = 0; i < count; ++i) {
             scenario.seed = static_cast<int>(seed + i);
-            Sim::RunResult run = RunGuarded(frames, scenario, options);
+            Sim::RunResult run = RunGuarded(runner, frames, scenario, options);
             if (run.outcome != Sim::RunResult::Outcome::Finished) {
                 Log::Error("battlesim: battle " + std::to_string(i) + ": " + run.message);
                 Zelt::Tools::QuickExit(2);
@@ -229,7 +232,7 @@ int main(int argc, char** argv) {
         Log::RemoveSink(&terminal);
         Zelt::Tools::QuickExit(Log::ErrorCount() > 0 ? kErrorLogged : 0);
     }
-    Sim::RunResult run = RunGuarded(frames, scenario, options);
+    Sim::RunResult run = RunGuarded(runner, frames, scenario, options);
     int code = 0;
     switch (run.outcome) {
         case Sim::RunResult::Outcome::Finished:

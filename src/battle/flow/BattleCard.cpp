@@ -289,6 +289,15 @@ void CardAbilityContainer::AddCardAbility(Condition condition, CardAbilityAction
     }
 }
 
+void CardAbilityContainer::Replace(const CardAbilityActionBase* was, CardAbilityActionBase* now) {
+    const auto swap = [&](AbilityList& list) {
+        for (auto& filed : list)
+            if (filed == was) filed = now;
+    };
+    for (auto& list : m_indexed) swap(list);
+    for (auto& [condition, list] : m_others) swap(list);
+}
+
 const CardAbilityContainer::AbilityList* CardAbilityContainer::Find(Condition condition) const {
     const int index = static_cast<int>(condition) + 1;
     if (index >= 0 && index < kIndexedConditions) {

@@ -302,6 +302,8 @@ public:
     // False (and no list) while nothing is filed under the trigger.
     bool TryFindCardAbilitys(Condition condition, const AbilityList*& abilities) const;
     bool TryFindCardAbility(Condition condition, AbilityType type, CardAbilityActionBase*& ability) const;
+    // Files now where was was filed (its place in its trigger's list kept).
+    void Replace(const CardAbilityActionBase* was, CardAbilityActionBase* now);
 
 private:
     // The triggers' lists by value (InValid = -1 first), in pooled buffers; a value past them (none in

@@ -36,6 +36,9 @@ public:
     virtual std::size_t CardAbilityActionTypeId() const { return ActionTypeIdOf(CardAbilityActionType()); }
     virtual Condition AbilityCondition() const = 0;
     virtual Type AbilityType() const = 0;
+    // Back to the state after construction, for the next battle of a session that keeps its abilities:
+    // what an object remembers of one battle it drops here.
+    virtual void ForgetBattle() {}
     // One run. card and cardAbility are absent for the whole-trigger run; reactionData only for a
     // special card's abilities. executeCount is how often this use repeats the record (at least 1).
     virtual Engine::Task<> ExecuteAbilityActionTask(BattleActionContext& context, Engine::CancellationToken ct,

@@ -8,6 +8,7 @@
 #include "battle/abilities/charm/CharmAbilityCatalogue.h"
 #include "battle/flow/BattleConditionAction.h"
 #include "battle/flow/BattleStartAction.h"
+#include "battle/flow/CardAbilityActionBase.h"
 #include "battle/flow/CardAbilityAffectAction.h"
 #include "battle/input/CardChoiceAction.h"
 #include "battle/flow/CardDrawActions.h"
@@ -73,7 +74,10 @@ std::unique_ptr<T, BattleSessionPartDelete> MakeSessionPart(Args&&... args) {
 BattleSession::BattleSession(BattleSessionSetup setup)
     : m_setup(std::move(setup)),
       m_streams(m_setup.seed),
-      m_battleEndDisposables(Engine::MakePooled<Engine::CompositeDisposable>()) {}
+      m_battleEndDisposables(Engine::MakePooled<Engine::CompositeDisposable>()) {
+    m_tasks.emplace();
+    m_sessionDisposables.emplace();
+}
 
 BattleSession::~BattleSession() {
     Close();
@@ -85,16 +89,46 @@ void BattleSession::Close() {
     m_destroy.Cancel();
     // A frame waiting on something else than the session's token (another task, a wait without a
     // token) ends here too.
-    m_tasks.End();
-    m_sessionDisposables.Dispose();
+    m_tasks->End();
+    m_sessionDisposables->Dispose();
     m_battleEndDisposables->Dispose();
     for (auto& builder : m_builders)
         if (builder) builder->Destroy();
     m_builders.clear();
 }
 
+void BattleSession::Clear() {
+    Close();
+    // As the destructor lets them go: the context first, then what its piles and combatants reach.
+    m_context.reset();
+    m_views.clear();
+    m_input.reset();
+    // A broker keeps a list for every message type it carried: a new one publishes faster.
+    m_messages.reset();
+    m_tokenReactionScheduler.reset();
+    // Every card ability is in the registry as a card ability.
+    for (auto& ability : m_cardAbilities) static_cast<CardAbilityActionBase*>(ability.get())->ForgetBattle();
+    m_start = nullptr;
+    m_charmAffect = nullptr;
+    m_firstTurn = nullptr;
+    m_started = false;
+    m_result.reset();
+    m_error.clear();
+    // The token, the frame owner and the disposables of the last battle stay ended.
+    m_destroy = Engine::CancellationTokenSource();
+    m_tasks.emplace();
+    m_battleEndDisposables = Engine::MakePooled<Engine::CompositeDisposable>();
+    m_sessionDisposables.emplace();
+}
+
+void BattleSession::Reset(BattleSessionSetup setup) {
+    Clear();
+    m_setup = std::move(setup);
+    m_streams.Seed(m_setup.seed);
+}
+
 bool BattleSession::Build() {
-    const Engine::Lifetime::AmbientScope owner(m_tasks);
+    const Engine::Lifetime::AmbientScope owner(*m_tasks);
     ZELT_LOG_INFO("<color=yellow>BattleProc > バトルのマスターデータ構築</color>");
     auto table = Mst::MstMemoryManager::Battle();
     auto mstBattle = table ? table->FindByID(Mst::MstString::Borrow(m_setup.battleID)) : nullptr;
@@ -111,8 +145,11 @@ bool BattleSession::Build() {
     context->SetStream(BattleStream::CharmTargets, charmTargets ? charmTargets : &m_streams[BattleStream::CharmTargets]);
     context->SetStream(BattleStream::Policy, &m_streams[BattleStream::Policy]);
     context->FieldEnemies().SetRandom(&context->Random(BattleStream::EnemyAi));
-    m_cardAbilityContainer = MakeSessionPart<CardAbilityContainer>();
-    m_charmAbilityContainer = MakeSessionPart<CharmAbilityContainer>();
+    if (!m_cardAbilityContainer) m_cardAbilityContainer = MakeSessionPart<CardAbilityContainer>();
+    if (!m_charmAbilityContainer) {
+        m_charmAbilityContainer = MakeSessionPart<CharmAbilityContainer>();
+        CharmAbility::AppendCharmAbilities(*m_charmAbilityContainer, m_charmAbilities);
+    }
     m_tokenReactionScheduler = MakeSessionPart<TokenOperator::TokenReactionScheduler>();
 
     const auto& map = m_setup.run.map;
@@ -182,14 +219,32 @@ bool BattleSession::Build() {
     actions.push_back(Engine::MakePooled<SpecialCardUsingAction>(ctx));
     actions.push_back(Engine::MakePooled<CardAbilityAffectAction>(ctx, *m_cardAbilityContainer));
     // The card abilities, the charm affect (made above), then the charm abilities.
-    CardAbilityCatalogue::AppendCardAbilities(ctx, *m_cardAbilityContainer, actions);
+    if (m_cardAbilities.empty()) {
+        CardAbilityCatalogue::AppendCardAbilities(ctx, *m_cardAbilityContainer, m_cardAbilities);
+    } else {
+        // In catalogue order, as a new container files them (and logs each).
+        const bool logged = Engine::Log::IsEnabled(Engine::LogLevel::Info);
+        CardAbilityContainer spare;
+        for (std::size_t i = 0; i < m_cardAbilities.size(); ++i) {
+            auto& ability = m_cardAbilities[i];
+            auto* kept = static_cast<CardAbilityActionBase*>(ability.get());
+            if (CardAbilityCatalogue::HoldsContext(i)) {
+                auto made = CardAbilityCatalogue::MakeAt(i, ctx, spare);
+                m_cardAbilityContainer->Replace(kept, static_cast<CardAbilityActionBase*>(made.get()));
+                ability = std::move(made);
+            } else if (logged) {
+                Engine::Log::Info("Add Ability:" + kept->ActionTypeName());
+            }
+        }
+    }
+    actions.insert(actions.end(), m_cardAbilities.begin(), m_cardAbilities.end());
     actions.push_back(charmAffect);
-    CharmAbility::AppendCharmAbilities(*m_charmAbilityContainer, actions);
+    actions.insert(actions.end(), m_charmAbilities.begin(), m_charmAbilities.end());
     m_input = m_setup.inputMap ? MakeSessionPart<BattleInputData>(*m_setup.inputMap) : MakeSessionPart<BattleInputData>();
     auto& battleInput = *m_input;
     if (!m_setup.messages) m_messages = MakeSessionPart<Engine::MessageBroker>();
     battleInput.SetBroker(m_setup.messages ? *m_setup.messages : *m_messages);
-    battleInput.SetTaskOwner(&m_tasks);
+    battleInput.SetTaskOwner(&*m_tasks);
     actions.push_back(Engine::MakePooled<PlayerFocusFieldEnemyAction>(ctx));
     actions.push_back(Engine::MakePooled<PlayerFocusHandCardAction>(ctx));
     actions.push_back(Engine::MakePooled<PlayerFocusHandNormalCardAction>(ctx));
@@ -224,7 +279,7 @@ bool BattleSession::Build() {
 
 void BattleSession::ConnectViews(std::vector<std::shared_ptr<View::Helper::IViewInitializable>> views) {
     if (!m_context) return;
-    const Engine::Lifetime::AmbientScope owner(m_tasks);
+    const Engine::Lifetime::AmbientScope owner(*m_tasks);
     m_views = std::move(views);
     if (m_views.empty()) {
         m_views.push_back(Engine::MakePooled<View::HeadlessViewSet>());
@@ -237,11 +292,11 @@ void BattleSession::ConnectViews(std::vector<std::shared_ptr<View::Helper::IView
 
 void BattleSession::Prepare() {
     if (!m_context) return;
-    const Engine::Lifetime::AmbientScope owner(m_tasks);
+    const Engine::Lifetime::AmbientScope owner(*m_tasks);
     m_charmAffect->Setup();
     m_firstTurn->Setup();
     if (auto* result = m_context->GetAction<BattleResultAction>()) {
-        m_sessionDisposables.Add(result->OnAfterResultAsObservable().Subscribe([this](const BattleResultDataPtr& data) {
+        m_sessionDisposables->Add(result->OnAfterResultAsObservable().Subscribe([this](const BattleResultDataPtr& data) {
             if (data) m_result = data->BattleResultStatus;
         }));
     }
@@ -274,8 +329,8 @@ void BattleSession::Prepare() {
 
 bool BattleSession::Start() {
     if (!m_context) return false;
-    const Engine::Lifetime::AmbientScope owner(m_tasks);
-    m_sessionDisposables.Add(m_start->OnBattleStartAsObservable().Subscribe([this](const Engine::Unit&) {
+    const Engine::Lifetime::AmbientScope owner(*m_tasks);
+    m_sessionDisposables->Add(m_start->OnBattleStartAsObservable().Subscribe([this](const Engine::Unit&) {
         if (std::exchange(m_started, true)) return;
         auto& services = m_context->Services();
         if (auto* commission = services.Commission()) commission->OnBattleStart();

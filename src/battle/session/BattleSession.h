@@ -86,6 +86,11 @@ public:
     // Ends every task of the battle (the battle is dropped where it stands): each frame the battle
     // started unwinds here, while its state is still there, and nothing of it runs again.
     void Close();
+    // Ends this battle and lets its objects go; what the session keeps between battles stays.
+    void Clear();
+    // Clear, then the session plays another battle from setup (Build, or Open, next) as it would on a
+    // new session.
+    void Reset(BattleSessionSetup setup);
 
     BattleActionContext* Context() const { return m_context.get(); }
     BattleInputData* Input() const { return m_input.get(); }
@@ -95,7 +100,7 @@ public:
     const std::string& Error() const { return m_error; }
     Engine::CancellationToken DestroyToken() const { return m_destroy.Token(); }
     // The owner of every frame the battle starts; input from outside runs with it ambient.
-    Engine::Lifetime& Tasks() { return m_tasks; }
+    Engine::Lifetime& Tasks() { return *m_tasks; }
     // Set once the start signalled (the first player turn may begin).
     bool Started() const { return m_started; }
     // The result once the battle is decided and its result has run.
@@ -109,15 +114,22 @@ private:
     Engine::CancellationTokenSource m_destroy;
     // Ambient while the session builds and starts, so that the battle's frames, and the frames they
     // start, are owned by it rather than by whoever opened the session (or nobody).
-    Engine::TaskScope m_tasks;
+    // Both end with their battle for good: a reset makes new ones.
+    std::optional<Engine::TaskScope> m_tasks;
     std::shared_ptr<Engine::CompositeDisposable> m_battleEndDisposables;
-    Engine::CompositeDisposable m_sessionDisposables;
+    std::optional<Engine::CompositeDisposable> m_sessionDisposables;
     // The parts made per battle come from the frame pool: the next battle reuses this one's blocks
     // (and a block as large as the context's, from the heap, would make it sort its free lists).
     template <class T>
     using Part = std::unique_ptr<T, BattleSessionPartDelete>;
+    // So are the card abilities, but for those that keep their battle's context: those are made again
+    // for each battle and take the last one's places in the container.
     Part<CardAbilityContainer> m_cardAbilityContainer;
+    std::vector<std::shared_ptr<IAction<BattleActionContext>>> m_cardAbilities;
+    // The charm abilities hold nothing of a battle (each Setup starts afresh): made with their
+    // container once per session, and registered again in every battle's registry.
     Part<CharmAbilityContainer> m_charmAbilityContainer;
+    std::vector<std::shared_ptr<IAction<BattleActionContext>>> m_charmAbilities;
     Part<TokenOperator::TokenReactionScheduler> m_tokenReactionScheduler;
     std::vector<std::shared_ptr<ContextBuilder::IDataBuilder>> m_builders;
     Part<Engine::MessageBroker> m_messages;

@@ -246,6 +246,7 @@ RunSession::~RunSession() {
         if (m_battle->session) m_battle->session->Close();
     }
     m_battle.reset();
+    m_battleSession.reset();
     m_map.reset();
     m_reward.reset();
     m_rest.reset();
@@ -375,7 +376,12 @@ void RunSession::StartBattle(const std::shared_ptr<SceneManagement::BattleArgs>&
     run.save = nullptr;
     m_battle = std::make_unique<RunningBattle>();
     m_battle->args = args;
-    m_battle->session = std::make_unique<Battle::BattleSession>(Battle::RunBattleSetup(*args, std::move(run)));
+    auto setup = Battle::RunBattleSetup(*args, std::move(run));
+    if (m_battleSession)
+        m_battleSession->Reset(std::move(setup));
+    else
+        m_battleSession = std::make_unique<Battle::BattleSession>(std::move(setup));
+    m_battle->session = m_battleSession.get();
     auto& session = *m_battle->session;
     if (!session.Build()) throw RunFault("the battle " + args->BattleStageID() + " did not start: " + session.Error());
     auto& context = *session.Context();
@@ -395,6 +401,7 @@ void RunSession::CloseBattle() {
     m_battle->session->Close();
     // What the closed battle left for the next frame runs before the run goes on.
     m_frames.StepFrames(1);
+    m_battleSession->Clear();
     m_battle.reset();
 }
 
@@ -475,6 +482,7 @@ void RunSession::End(RunEnd end, bool cleared) {
 void RunSession::Fail(const std::string& why) {
     if (m_battle) {
         m_battle->subscriptions.Dispose();
+        m_battleSession->Clear();
         m_battle.reset();
     }
     m_outcome.error = why;

@@ -145,7 +145,7 @@ public:
     const Shop::ShopRack* Rack() const { return m_shop ? &m_shop->rack : nullptr; }
     std::optional<Shop::PurchaseResult> LastPurchase() const { return m_lastPurchase; }
     // Battle: the battle session, started; BattleDecided() once it has its result.
-    Battle::BattleSession* BattleInProgress() const { return m_battle ? m_battle->session.get() : nullptr; }
+    Battle::BattleSession* BattleInProgress() const { return m_battle ? m_battle->session : nullptr; }
     bool BattleDecided() const { return m_battle && m_battle->result.has_value(); }
     // Ended: how.
     const RunOutcome& Outcome() const { return m_outcome; }
@@ -209,6 +209,8 @@ private:
     std::unique_ptr<RestNode> m_rest;
     std::unique_ptr<ShopNode> m_shop;
     std::unique_ptr<RunningBattle> m_battle;
+    // The session every battle of the run plays on: made by the first, reset for each later one.
+    std::unique_ptr<Battle::BattleSession> m_battleSession;
     // Where the won battle whose rewards are open leads once they are done.
     NodeScene m_afterWin;
     std::optional<Shop::PurchaseResult> m_lastPurchase;
@@ -216,7 +218,7 @@ private:
 
     struct RunningBattle {
         std::shared_ptr<SceneManagement::BattleArgs> args;
-        std::unique_ptr<Battle::BattleSession> session;
+        Battle::BattleSession* session = nullptr;
         Engine::CompositeDisposable subscriptions;
         std::optional<Battle::RunBattleResult> result;
     };

@@ -105,19 +105,20 @@ constexpr std::array<CardAbilityCatalogueEntry, 58> k_entries{{
 using Factory = std::shared_ptr<IAction<BattleActionContext>> (*)(BattleActionContext&, CardAbilityContainer&);
 
 template <class A>
-std::pair<std::string_view, Factory> Made(std::string_view name) {
-    return {name, [](BattleActionContext& context, CardAbilityContainer& container) {
+std::pair<std::string_view, std::pair<Factory, bool>> Made(std::string_view name) {
+    return {name, {[](BattleActionContext& context, CardAbilityContainer& container) {
                 if constexpr (std::is_constructible_v<A, BattleActionContext&, CardAbilityContainer&>) {
                     return std::shared_ptr<IAction<BattleActionContext>>(Engine::MakePooled<A>(context, container));
                 } else {
                     return std::shared_ptr<IAction<BattleActionContext>>(Engine::MakePooled<A>(container));
                 }
-            }};
+            }, std::is_constructible_v<A, BattleActionContext&, CardAbilityContainer&>}};
 }
 
-// The classes built so far; the others' records stay inert.
-const std::vector<std::pair<std::string_view, Factory>>& Factories() {
-    static const std::vector<std::pair<std::string_view, Factory>> factories{
+// The classes built so far, each with its maker and whether it keeps the context it is made with;
+// the others' records stay inert.
+const std::vector<std::pair<std::string_view, std::pair<Factory, bool>>>& Factories() {
+    static const std::vector<std::pair<std::string_view, std::pair<Factory, bool>>> factories{
         Made<CardAbility::UsingBuffDebuffCardAbility>("UsingBuffDebuffCardAbility"),
         Made<CardAbility::UsingDamageCardAbility>("UsingDamageCardAbility"),
         Made<CardAbility::UsingRemoveCardAbility>("UsingRemoveCardAbility"),
@@ -198,11 +199,12 @@ std::vector<std::shared_ptr<IAction<BattleActionContext>>> CardAbilityCatalogue:
     return made;
 }
 
-void CardAbilityCatalogue::AppendCardAbilities(BattleActionContext& context, CardAbilityContainer& container,
-                                               std::vector<std::shared_ptr<IAction<BattleActionContext>>>& out) {
-    // The factories in catalogue order, matched by name once: every battle builds the same list.
-    static const std::vector<Factory> ordered = [] {
-        std::vector<Factory> list;
+namespace {
+
+// The factories in catalogue order, matched by name once: every battle builds the same list.
+const std::vector<std::pair<Factory, bool>>& Ordered() {
+    static const std::vector<std::pair<Factory, bool>> ordered = [] {
+        std::vector<std::pair<Factory, bool>> list;
         for (const auto& entry : k_entries) {
             for (const auto& [name, factory] : Factories()) {
                 if (name == entry.className) list.push_back(factory);
@@ -210,8 +212,26 @@ void CardAbilityCatalogue::AppendCardAbilities(BattleActionContext& context, Car
         }
         return list;
     }();
+    return ordered;
+}
+
+}  // namespace
+
+void CardAbilityCatalogue::AppendCardAbilities(BattleActionContext& context, CardAbilityContainer& container,
+                                               std::vector<std::shared_ptr<IAction<BattleActionContext>>>& out) {
+    const auto& ordered = Ordered();
     out.reserve(out.size() + ordered.size());
-    for (Factory factory : ordered) out.push_back(factory(context, container));
+    for (const auto& [factory, holdsContext] : ordered) out.push_back(factory(context, container));
+}
+
+std::size_t CardAbilityCatalogue::MadeCount() { return Ordered().size(); }
+
+bool CardAbilityCatalogue::HoldsContext(std::size_t position) { return Ordered().at(position).second; }
+
+std::shared_ptr<IAction<BattleActionContext>> CardAbilityCatalogue::MakeAt(std::size_t position,
+                                                                          BattleActionContext& context,
+                                                                          CardAbilityContainer& container) {
+    return Ordered().at(position).first(context, container);
 }
 
 }  // namespace Zelt::App::Battle

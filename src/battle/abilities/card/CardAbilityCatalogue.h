@@ -36,6 +36,12 @@ public:
     // The same objects appended to a list the caller is filling.
     static void AppendCardAbilities(BattleActionContext& context, CardAbilityContainer& container,
                                     std::vector<std::shared_ptr<IAction<BattleActionContext>>>& out);
+    // The objects AppendCardAbilities makes, one by one: how many, whether the one at a position keeps
+    // the context it is made with (the others may serve another battle), and the one at a position.
+    static std::size_t MadeCount();
+    static bool HoldsContext(std::size_t position);
+    static std::shared_ptr<IAction<BattleActionContext>> MakeAt(std::size_t position, BattleActionContext& context,
+                                                                CardAbilityContainer& container);
 };
 
 }  // namespace Zelt::App::Battle

@@ -24,6 +24,7 @@ public:
     explicit EnemyDamageSelfAddEnergyCardAbility(CardAbilityContainer& container) : CardAbilityActionBaseOf(container) {}
     ZELT_COMBAT_ABILITY_RUN;
     void SetDamagedEnemy(TokenOperator::Token* enemy) override { m_damagedEnemy = enemy; }
+    void ForgetBattle() override { m_damagedEnemy = nullptr; }
 
 private:
     TokenOperator::Token* m_damagedEnemy = nullptr;
@@ -39,6 +40,7 @@ public:
         : BuffDebuffCardAbilityBase(container) {}
     ZELT_COMBAT_ABILITY_RUN;
     void SetDamagedEnemy(TokenOperator::Token* enemy) override { m_damagedEnemy = enemy; }
+    void ForgetBattle() override { m_damagedEnemy = nullptr; }
 
 private:
     TokenOperator::Token* m_damagedEnemy = nullptr;

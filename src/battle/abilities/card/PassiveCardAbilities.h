@@ -42,6 +42,9 @@ private:
     // The battle's one living-enemy poll, made with its first binding; its frame subscription ends
     // with the battle.
     std::shared_ptr<EnemyCountPoll> m_enemyCountPoll;
+
+public:
+    void ForgetBattle() override { m_enemyCountPoll.reset(); }
 };
 
 class PassiveAttackUpCardAbility final : public CardAbilityActionBaseOf<PassiveAttackUpCardAbility> {

@@ -19,6 +19,8 @@ public:
                                             int executeCount,
                                             std::shared_ptr<CardAbilityReactionData> reactionData) override;
 
+    void ForgetBattle() override { m_tasks.clear(); }
+
 private:
     std::vector<Engine::Task<>> m_tasks;
 };

@@ -58,6 +58,7 @@ private:
 public:
     // The personality changes this battle still keeps; an ended one is dropped at the next use.
     std::size_t KeptGroupCount() const { return m_groups.Count(); }
+    void ForgetBattle() override { m_groups = {}; }
 
 private:
     AttackPowerChange::LiveGroups m_groups;
@@ -74,6 +75,8 @@ public:
                                             BattleCardPtr battleCardData, CardAbilityRecordPtr cardAbility,
                                             int executeCount,
                                             std::shared_ptr<CardAbilityReactionData> reactionData) override;
+
+    void ForgetBattle() override { m_groups = {}; }
 
 private:
     static void SetupDuringBattleSelfAttackUp(const BattleCardPtr& card, int amount);

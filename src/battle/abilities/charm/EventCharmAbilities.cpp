@@ -40,6 +40,8 @@ void EnemyDeadDrawCharmAbility::Setup(BattleActionContext& context) {
 }
 
 void BattleCardDiscardBuffDebuffCharmAbility::Setup(BattleActionContext& context) {
+    // The object may serve the battles of a session one after another: the count is the battle's.
+    m_discardCount = 0;
     auto* discard = context.GetAction<CardDiscardAction>();
     auto* cardUsing = context.GetAction<CardUsingAction>();
     if (!discard || !cardUsing) return;
