@@ -84,8 +84,9 @@ BattleEffectViews::BattleEffectViews(Engine::SceneNode& canvas) {
     m_playerTurn = &Banner<PlayerTurnTelopView>(canvas, "PlayerTurnTelopView", 60.0f, band);
     m_enemyTurn = &Banner<EnemyTurnTelopView>(canvas, "EnemyTurnTelopView", 60.0f, Engine::Color(0.25f, 0.05f, 0.07f, 0.85f));
     m_start = &Banner<BattleStartTelopView>(canvas, "BattleStartTelopView", 60.0f, band);
-    m_clear = &Banner<BattleGameClearTelopView>(canvas, "BattleGameClearTelopView", 60.0f, Engine::Color(0.30f, 0.22f, 0.05f, 0.9f));
-    m_gameOver = &Banner<BattleGameOverTelopView>(canvas, "BattleGameOverTelopView", 60.0f, Engine::Color(0.15f, 0.0f, 0.0f, 0.9f));
+    // The result banners stand over the stage's close shot: opaque, so no figure or prop reads through.
+    m_clear = &Banner<BattleGameClearTelopView>(canvas, "BattleGameClearTelopView", 60.0f, Engine::Color(0.30f, 0.22f, 0.05f, 1.0f));
+    m_gameOver = &Banner<BattleGameOverTelopView>(canvas, "BattleGameOverTelopView", 60.0f, Engine::Color(0.15f, 0.0f, 0.0f, 1.0f));
     auto& ability = Banner<AbilityTelopView>(canvas, "AbilityTelopView", 60.0f, band);
     {
         auto& node = ability.GetNode();

@@ -372,17 +372,24 @@ void HomeMenuView::DisableUIs() {
     if (auto* group = m_group.Get()) group->DisableUIs();
 }
 
+void HomeStageView::RefreshPlates() {
+    auto nameOf = [](const std::string& id) {
+        auto row = Mst::MstMemoryManager::Character()->FindByID(Mst::MstString(id));
+        return row ? row->Name().Str() : std::string();
+    };
+    if (auto* left = m_leftPlate.Get()) left->SetText(nameOf(std::string(k_defaultCharacterID)));
+    if (auto* right = m_rightPlate.Get()) right->SetText(nameOf(m_memberID));
+}
+
 Task<> HomeStageView::StartSetupTimelineInfoTask(std::string idle, std::string transition, std::string defaultAddress,
                                                  std::string memberAddress) {
     // The plates name the characters; the models stand on the stage as their pictures.
-    auto nameOf = [](std::string_view id) {
-        auto row = Mst::MstMemoryManager::Character()->FindByID(Mst::MstString(std::string(id)));
-        return row ? row->Name().Str() : std::string();
-    };
     std::string_view member = idle;
     if (member.ends_with(k_idleSuffix)) member.remove_suffix(std::string_view(k_idleSuffix).size());
-    if (auto* left = m_leftPlate.Get()) left->SetText(nameOf(k_defaultCharacterID));
-    if (auto* right = m_rightPlate.Get()) right->SetText(nameOf(member));
+    m_memberID = std::string(member);
+    if (!m_localeChanged.IsConnected())
+        m_localeChanged = Engine::LocaleService::LocaleChanged().Connect([this](const std::string&) { RefreshPlates(); });
+    RefreshPlates();
     auto show = [](Engine::Ui::Image* image, const std::string& address) {
         if (!image) return;
         const bool known = !address.empty() && Engine::Stowage::Locate<Engine::Sprite>(address);

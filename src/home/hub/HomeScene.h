@@ -192,12 +192,20 @@ public:
                                                std::string memberAddress);
     Engine::Task<> PlayTimelineTask(std::string timeline);
 
+protected:
+    void OnDestroy() override { m_localeChanged.Dispose(); }
+
 private:
+    // Names the plates in the current language; a language change calls it again.
+    void RefreshPlates();
+
     Engine::Handle<Engine::Ui::Image> m_left;
     Engine::Handle<Engine::Ui::Image> m_right;
     Engine::Handle<Engine::Ui::Text> m_leftPlate;
     Engine::Handle<Engine::Ui::Text> m_rightPlate;
     Engine::Handle<Engine::Ui::Text> m_caption;
+    std::string m_memberID;
+    Engine::Connection m_localeChanged;
 };
 
 // The home dialogs over the shared system dialog: one at a time, in the order they were asked for.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -89,6 +92,23 @@ TEST(ShippedStringTablesTest, KanaAndReadingsStayInJapanese) {
                 EXPECT_EQ(text.find("《"), std::string::npos) << code << " " << key << ": " << text;
             }
     }
+}
+
+TEST(ShippedStringTablesTest, AnEllipsisIsNotFollowedByAFullStop) {
+    // "……" already ends the sentence; a full stop after it reads as a doubled stop.
+    const auto doubled = [](const std::string& text) { return text.find("\u2026\u3002") != std::string::npos; };
+    const auto root = SourcePath("content/locale");
+    for (const char* code : {"ja", "zh-TW", "zh-CN"})
+        for (const auto& [name, table] : Engine::LocaleService::ReadTables(root, code))
+            for (const auto& [key, text] : table.Entries()) EXPECT_FALSE(doubled(text)) << code << " " << key << ": " << text;
+    // The master data's and the scenarios' own texts.
+    for (const char* folder : {"content/master", "content/scenario"})
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(SourcePath(folder))) {
+            if (!entry.is_regular_file()) continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_FALSE(doubled(text)) << entry.path();
+        }
 }
 
 TEST(ShippedStringTablesTest, EveryKeyHasATextInEveryLocale) {

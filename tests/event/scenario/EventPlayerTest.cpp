@@ -75,10 +75,10 @@ TEST_F(HeadlessEvents, EverySampleStoryPlaysToItsEndAndIsRead) {
 
 TEST_F(HeadlessEvents, TheOpeningStoryShowsItsLinesInEachLanguage) {
     const std::pair<const char*, const char*> cases[] = {
-        {"ja", "ティルウェン: 灯りは、まだ消えてない……。"},
+        {"ja", "ティルウェン: 灯りは、まだ消えてない……"},
         {"en-US", "Tirwen: The lantern... is still lit."},
-        {"zh-TW", "提爾溫: 燈火……還沒有熄滅……。"},
-        {"zh-CN", "提尔温: 灯火……还没有熄灭……。"},
+        {"zh-TW", "提爾溫: 燈火……還沒有熄滅……"},
+        {"zh-CN", "提尔温: 灯火……还没有熄灭……"},
     };
     auto opening = Mst::MstMemoryManager::Story()->FindByID(Mst::MstString("story_opening"));
     ASSERT_TRUE(opening);

@@ -7,6 +7,7 @@
 #include "app/SampleContentSupport.h"
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -306,6 +307,31 @@ TEST_F(HomeWindowsTest, TheHistoryMenuDrawsThePlayRecordEntryFadedWithoutRecords
         const auto* look = button->GetNode().GetComponent<Engine::Ui::CanvasGroup>();
         EXPECT_FLOAT_EQ(look ? look->Alpha() : 1.0f, playRecord ? UI::DisabledLook::k_disabledAlpha : 1.0f);
         EXPECT_EQ(button->Interactable(), !playRecord);
+    }
+}
+
+// The name plates under the figures follow a language change made while the home is open.
+TEST_F(HomeWindowsTest, TheNamePlatesFollowALanguageChange) {
+    auto plate = [](const char* name) {
+        auto* node = Engine::SceneNode::Find(name);
+        auto* text = node ? node->GetComponent<Engine::Ui::Text>() : nullptr;
+        return text ? text->GetText() : std::string("<none>");
+    };
+    const auto name = [](const char* id) {
+        return Mst::MstMemoryManager::Character()->FindByID(Mst::MstString(id))->Name().Str();
+    };
+    const std::string english = plate("TirwenPlate");
+    ASSERT_EQ(english, name("tirwen"));
+    const std::string member = plate("MemberPlate");
+    ASSERT_FALSE(member.empty());
+    for (const char* language : {"zh_CN", "ja"}) {
+        SCOPED_TRACE(language);
+        auto change = Language::ChangeLanguage(language);
+        ASSERT_TRUE(app->StepUntil([&] { return change.IsDone(); }, 100));
+        app->StepFrames(1);
+        EXPECT_EQ(plate("TirwenPlate"), name("tirwen"));
+        EXPECT_NE(plate("TirwenPlate"), english);
+        EXPECT_NE(plate("MemberPlate"), member);
     }
 }
 
