@@ -233,6 +233,8 @@ BookFrame BuildBookFrame(const std::string& procName, const std::string& title, 
     return frame;
 }
 
+UI::BackButton& AddBookBackButton(SceneNode& canvas) { return UI::MakeBackButton(canvas); }
+
 Engine::Vector2 BookGridArea::CellPosition(int index) const {
     const int column = index % std::max(columns, 1);
     const int row = index / std::max(columns, 1);

@@ -24,6 +24,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/task/Task.h"
 #include "engine/ui/Text.h"
+#include "ui/common/BackButton.h"
 #include "ui/focus/SelectableButton.h"
 #include "ui/focus/SelectableUIGroup.h"
 
@@ -99,6 +100,9 @@ struct BookFrame {
 };
 // The guide line names the keys of the device used last (UI::KeyGuideText on the guide's node).
 BookFrame BuildBookFrame(const std::string& procName, const std::string& title, std::vector<InputManagement::KeyGuideEntry> guide);
+// The mouse's way back, made over the book's views (their last child, so it draws and takes clicks
+// above them): a click is the book's Cancel, closing an open detail first as the key does.
+UI::BackButton& AddBookBackButton(Engine::SceneNode& canvas);
 
 // A vertical scroll area with a grid content of cells laid out from the top left.
 struct BookGridArea {

@@ -562,6 +562,7 @@ void RegisterCardBookScene() {
         const auto tabs = Mst::MstMemoryManager::CardBookTab();
         frame.root->AddComponent<BookProc<CardBookPresenter>>(
             BuildCardBookViews(*frame.canvas, tabs ? static_cast<int>(tabs->Records().size()) : 0));
+        AddBookBackButton(*frame.canvas);
     });
 }
 

@@ -369,6 +369,7 @@ void RegisterCharaBookScene() {
                                                 KeyGuide(Key::Submit, "BOOK_GUIDE_ACT"),
                                                 KeyGuide(Key::Cancel, "Common_Back")});
         frame.root->AddComponent<BookProc<CharaBookPresenter>>(BuildCharaBookViews(*frame.canvas));
+        AddBookBackButton(*frame.canvas);
     });
 }
 

@@ -143,6 +143,7 @@ void RegisterCharmBookScene() {
                                                {KeyGuide(Key::Select, "BOOK_GUIDE_CHOOSE"),
                                                 KeyGuide(Key::Cancel, "Common_Back")});
         frame.root->AddComponent<BookProc<CharmBookPresenter>>(BuildCharmBookViews(*frame.canvas));
+        AddBookBackButton(*frame.canvas);
     });
 }
 

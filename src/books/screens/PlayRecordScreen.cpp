@@ -394,6 +394,7 @@ void RegisterPlayRecordScene() {
     RegisterBookScene(SceneName::k_PlayRecord, [] {
         const BookFrame frame = BuildBookFrame("PlayRecordSceneProc", UIText("BOOK_RECORD_TITLE"), ListGuide());
         frame.root->AddComponent<PlayRecordSceneProc>(BuildPlayRecordSceneViews(*frame.canvas, frame.guide));
+        AddBookBackButton(*frame.canvas);
     });
 }
 

@@ -215,6 +215,7 @@ void RegisterStoryGalleryScene() {
                                                 KeyGuide(Key::Submit, "BOOK_GUIDE_REPLAY"),
                                                 KeyGuide(Key::Cancel, "Common_Back")});
         frame.root->AddComponent<StoryGalleryProc>(&BuildStoryGalleryView(*frame.canvas));
+        AddBookBackButton(*frame.canvas);
     });
 }
 

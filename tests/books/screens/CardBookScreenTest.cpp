@@ -4,11 +4,15 @@
 #include "app/scenes/SceneName.h"
 #include "books/screens/BookScreenTestSupport.h"
 #include "books/screens/CardBookScreen.h"
+#include "core/input/CoreInputFixture.h"
 #include "core/input/DeviceStepsSupport.h"
 #include "core/input/InputSystemManager.h"
 #include "core/input/KeyHints.h"
+#include "engine/input/ActionSet.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/PlayerInput.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/ui/RectMath.h"
 #include "master/records/CardBookTab.h"
 
 namespace Zelt::App::Book::Testing {
@@ -20,7 +24,8 @@ using State = BookCardData::State;
 // Tabs "other" (the three cards, none of a style), "special cards" (two) and an owned style without cards.
 class CardBookScreenTest : public BookScreenTest {
 protected:
-    CardBookScreenTest() {
+    // withInput: the game's action maps run, so the screen takes its input as in the game.
+    explicit CardBookScreenTest(bool withInput = false) {
         for (const char* id : {"card_a", "card_b", "card_c"})
             world.cards.push_back({id, Mst::Class::Card::CardCategory::Attack, 1, {UI::Testing::LevelSpec(1, "", id, "")}});
         world.specials = {{"sp_moth", "Moth"}, {"sp_owl", "Owl"}};
@@ -41,7 +46,15 @@ protected:
         Player().AcquiredCardList() = {"card_b"};
         Player().AcquiredSpecialCardList() = {"sp_moth", "sp_owl"};
         Player().StyleDataList() = {Save::Parameter::StyleData("s_empty")};
+        if (withInput) {
+            inputSetUp = std::make_unique<InputManagement::Testing::GameInputSetUp>();
+            auto& node = Engine::SceneNode::Create("InputSystem");
+            node.AddComponent<Engine::PlayerInput>(
+                Engine::ActionSet::LoadFile(std::string(ZELT_TEST_SOURCE_DIR) + "/content/input/actions.json"), "Home");
+            node.AddComponent<InputManagement::InputSystemManager>();
+        }
         views = BuildCardBookViews(*canvas, 3);
+        back = &AddBookBackButton(*canvas);
         presenter = std::make_unique<CardBookPresenter>(views, Services());
         Await(presenter->StartTask(), 60);
         app.StepFrames(2);
@@ -53,7 +66,9 @@ protected:
     }
     BookCardUI* Entry(std::size_t i) const { return views.list->Entries().at(i).Get(); }
 
+    std::unique_ptr<InputManagement::Testing::GameInputSetUp> inputSetUp;
     CardBookViews views;
+    UI::BackButton* back = nullptr;
     std::unique_ptr<CardBookPresenter> presenter;
 };
 
@@ -244,6 +259,36 @@ TEST_F(CardBookScreenTest, TheSortAndUpgradeCaptionsNameTheKeysOfTheDeviceUsedLa
             EXPECT_EQ(menu->ShownSortText(), step.sortText);
             EXPECT_EQ(menu->UpgradeStateText(), step.upgradeText);
         });
+}
+
+class CardBookBackButtonTest : public CardBookScreenTest {
+protected:
+    CardBookBackButtonTest() : CardBookScreenTest(true) {}
+    void ClickBack() {
+        auto& pointer = Engine::Ui::PointerInput::Instance();
+        pointer.MoveTo(Engine::Ui::RectMath::ScreenRect(*back->GetNode().GetRectTransform()).Center());
+        pointer.Press(Engine::Ui::PointerButton::Left);
+        app.StepFrames(1);
+        pointer.Release(Engine::Ui::PointerButton::Left);
+        app.StepFrames(3);
+    }
+};
+
+// The mouse has a way back: the corner button is the book's Cancel, drawn over the open detail and
+// closing it first, then leaving for the history menu.
+TEST_F(CardBookBackButtonTest, TheBackButtonClosesTheDetailFirstThenLeaves) {
+    ASSERT_EQ(InputManagement::InputSystemManager::Instance()->CurrentActionMapName(), "Book");
+    presenter->OnClickTab(1);
+    app.StepFrames(2);
+    presenter->OnSubmit(Entry(0));
+    app.StepFrames(2);
+    ASSERT_TRUE(views.detail->IsOpen());
+    ClickBack();
+    EXPECT_FALSE(views.detail->IsOpen());
+    EXPECT_TRUE(ends.empty());
+    ClickBack();
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].first, SceneName::k_Home);
 }
 
 }  // namespace
