@@ -70,19 +70,30 @@ protected:
     std::vector<int> savedHP;
 };
 
-TEST_F(RestRulesTest, TheEnhancedLineNamesEveryRaisedCardAtItsNewLevel) {
+TEST_F(RestRulesTest, TheEnhancedLineNamesEveryRaisedCardOnce) {
     const std::string language = Mst::MasterLanguage::CurrentKey();
     Put<Mst::Tables::GlossaryTable>(slots, "Glossary",
                                     std::vector<Mst::Class::Glossary::Fields>{{"g1", "c1_1", language, "Ember Cut", {}, {}},
                                                                               {"g2", "c1_2", language, "Ember Cut+", {}, {}}});
     Publish();
-    auto first = std::make_shared<Save::Parameter::CardData>("c1", 2);
-    auto second = std::make_shared<Save::Parameter::CardData>("c1", 1);
-    auto unnamed = std::make_shared<Save::Parameter::CardData>("c_missing", 2);
-    EXPECT_EQ(EnhancedText({first, second}, "{0} is now Lv {1}"), "Ember Cut+ is now Lv 2   Ember Cut is now Lv 1");
-    // A card without a name falls back to its ID rather than to nothing.
-    EXPECT_EQ(EnhancedText({unnamed}, "{0}/{1}"), "c_missing/" + std::to_string(unnamed->Level()));
-    EXPECT_EQ(EnhancedText({}, "{0}"), "");
+    auto card = [](const char* id, int level) { return std::make_shared<Save::Parameter::CardData>(id, level); };
+    const auto unnamed = card("c_missing", 2);
+    struct Case {
+        const char* name;
+        std::vector<std::shared_ptr<Save::Parameter::CardData>> raised;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"one card", {card("c1", 2)}, "Upgraded: Ember Cut+"},
+        // Two copies of one card: the format is filled once and the name is not said twice.
+        {"two copies", {card("c1", 2), card("c1", 2)}, "Upgraded: Ember Cut+ ×2"},
+        {"two cards", {card("c1", 2), card("c1", 1)}, "Upgraded: Ember Cut+   Ember Cut"},
+        // A card without a name falls back to its ID rather than to nothing.
+        {"no name", {unnamed}, "Upgraded: c_missing"},
+        {"nothing raised", {}, ""},
+        {"null entry", {nullptr}, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(EnhancedText(c.raised, "Upgraded: {0}"), c.expected) << c.name;
 }
 
 TEST_F(RestRulesTest, HealTable) {

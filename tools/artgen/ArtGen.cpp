@@ -268,7 +268,9 @@ const std::vector<Motif>& IconMotifs() {
         {"heal", "heart", 130}, {"none", "dots", 220}, {"release", "burst", 50}, {"sacrifice", "skull", 300},
         {"steal", "steal", 45}, {"summon", "summon", 275}, {"unknown", "question", 230},
         // the commission board's panel kinds and badges
-        {"important", "crown", 45}, {"normal", "flag", 200}, {"badge_new", "star", 55}};
+        {"important", "crown", 45}, {"normal", "flag", 200}, {"badge_new", "star", 55},
+        // the reward buttons' kinds, last: only keys no word above matched
+        {"specialcard", "cardplus", 300}, {"card", "card", 180}, {"charm", "star", 300}};
     return table;
 }
 

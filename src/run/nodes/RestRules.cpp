@@ -34,14 +34,22 @@ RestHealOffer ComputeRestHeal(RunContext& run, int freeRestCureRate) {
 }
 
 std::string EnhancedText(const std::vector<std::shared_ptr<Save::Parameter::CardData>>& raised, const std::string& format) {
-    std::string text;
+    // Two copies of one card read as one name and a count, not as the same words twice.
+    std::vector<std::pair<std::string, int>> names;
     for (const auto& card : raised) {
         if (!card) continue;
         std::string name = card->GetName();
-        if (!text.empty()) text += "   ";
-        text += Engine::Format(format, name.empty() ? card->CardID() : name, card->Level());
+        if (name.empty()) name = card->CardID();
+        auto same = std::find_if(names.begin(), names.end(), [&](const auto& entry) { return entry.first == name; });
+        if (same != names.end()) ++same->second;
+        else names.emplace_back(std::move(name), 1);
     }
-    return text;
+    std::string list;
+    for (const auto& [name, count] : names) {
+        if (!list.empty()) list += "   ";
+        list += count > 1 ? Engine::Format("{0} ×{1}", name, count) : name;
+    }
+    return list.empty() ? std::string() : Engine::Format(format, list);
 }
 
 CardEnhanceOffer ComputeCardEnhance(RunContext& run) {

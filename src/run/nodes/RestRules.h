@@ -35,8 +35,9 @@ RestHealOffer ComputeRestHeal(RunContext& run, int freeRestCureRate);
 // 1 + the passive enhancement-count charms (told that they fired), never below 0.
 CardEnhanceOffer ComputeCardEnhance(RunContext& run);
 
-// The line telling what an enhancement raised: format ("{0} is now Lv {1}") once per card, with the
-// card's name at its new level (its ID when it has none), the lines side by side.
+// The line telling what an enhancement raised: format ("Upgraded: {0}") filled once with every raised
+// card's name at its new level (its ID when it has none), copies of one card named once with their
+// count ("Ember Cut+ ×2"); empty when nothing was raised.
 std::string EnhancedText(const std::vector<std::shared_ptr<Save::Parameter::CardData>>& raised, const std::string& format);
 
 class RestModel {

@@ -245,6 +245,9 @@ void SettingMenu::BuildLayout(bool console) {
     auto area = UI::TemplateLayout::MakeVerticalScrollArea("Scroll", layout, {k_scrollLeft + k_scrollWidth / 2, k_scrollCentreY},
                                                            {k_scrollWidth, k_scrollHeight}, contentHeight);
     m_scrollView = Engine::Handle<Engine::Ui::ScrollRect>(area.scroll);
+    // Clear, yet it takes the pointer: the wheel over a row's name or the gaps between the widgets
+    // scrolls the rows too, not only the wheel over a toggle.
+    area.viewport->AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
     // The last rows lie below the fold: the bar says so to a mouse player and can be dragged.
     auto& bar = UI::MakeVerticalScrollBar("ScrollBar", layout, *area.scroll, {k_scrollBarX, k_scrollCentreY}, {k_scrollBarWidth, k_scrollHeight},
                               SettingLayout::k_toggleOffColor, SettingLayout::k_buttonColor);

@@ -429,6 +429,43 @@ TEST_F(SettingMenuSessionTest, ABarBesideTheRowsShowsTheFoldAndDraggingItScrolls
     }
 }
 
+// The mouse wheel scrolls the rows wherever the pointer stands over them: on a toggle, and in the gaps
+// between the widgets, where no widget takes the pointer.
+TEST_F(SettingMenuSessionTest, TheWheelOverTheRowsScrollsThem) {
+    auto menu = OpenMenu(true);
+    auto* scroll = Menu().ScrollView();
+    ASSERT_NE(scroll, nullptr);
+    const Engine::Rect view = UI::ScrollAreaExtensions::ScreenRect(scroll->Viewport());
+    auto* vibration = Menu().FindToggleGroup(SettingType::Vibration);
+    ASSERT_NE(vibration, nullptr);
+    const Engine::Rect toggle = UI::ScrollAreaExtensions::ScreenRect(*vibration->Widgets().front()->GetNode().GetRectTransform());
+    struct Case {
+        const char* where;
+        Engine::Vector2 at;
+    };
+    const Case cases[] = {
+        {"on a toggle", toggle.Center()},
+        {"right of the rows' widgets", {view.x + view.width - 10.0f, toggle.Center().y}},
+        {"on a row's name", {view.x + 20.0f, toggle.Center().y}},
+    };
+    Engine::Ui::PointerInput& pointer = Engine::Ui::PointerInput::Instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        scroll->SetVerticalNormalizedPosition(1.0f);
+        pointer.MoveTo(c.at);
+        app.StepFrames(2);
+        // Turned towards the player: the rows move up, the lower ones come into view.
+        pointer.Scroll({0, -3});
+        app.StepFrames(2);
+        EXPECT_LT(scroll->VerticalNormalizedPosition(), 1.0f);
+        const float down = scroll->VerticalNormalizedPosition();
+        pointer.Scroll({0, 3});
+        app.StepFrames(2);
+        EXPECT_GT(scroll->VerticalNormalizedPosition(), down);
+    }
+    Close(menu, 0);
+}
+
 TEST_F(SettingMenuSessionTest, WhileTheLanguageListShowsTheRowsDoNotScroll) {
     auto menu = OpenMenu(true);
     auto* scroll = Menu().ScrollView();

@@ -37,8 +37,10 @@ struct Choice {
 };
 
 Choice MakeChoice(const std::string& name, Engine::SceneNode& parent, float x, const std::string& caption) {
-    auto made = Reward::Widgets::MakeButton<UI::SelectableButtonHover>(name, parent, {x, 0.0f}, {420.0f, 260.0f},
-                                                                      k_choiceColor, 44.0f);
+    // The scene opens under a pointer left where the map's node was: it keeps the first focus (rest)
+    // until the pointer moves onto another choice.
+    auto made = Reward::Widgets::MakeButton<Reward::Widgets::RestingPointerHoverButton>(name, parent, {x, 0.0f}, {420.0f, 260.0f},
+                                                                                       k_choiceColor, 44.0f);
     made.text->SetText(caption);
     made.text->GetNode().GetRectTransform()->SetAnchoredPosition({0.0f, 60.0f});
     auto& sub = UI::TemplateLayout::MakeText("Sub", made.button->GetNode(), {0.0f, -50.0f}, {390.0f, 130.0f}, 28.0f);
@@ -93,7 +95,7 @@ void RestProc::BuildView() {
     canvas.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.09f, 0.11f, 0.1f, 1.0f));
     // The mission's stage in its rest variant behind everything, and the partner resting by it.
     m_stage = &DungeonPlatform::PlatformModelLoader::AddStage(canvas);
-    auto& partner = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Partner", &canvas), {-790.0f, 270.0f}, {280.0f, 280.0f});
+    auto& partner = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Partner", &canvas), {k_partnerX, k_partnerY}, {280.0f, 280.0f});
     m_character = &partner.AddComponent<Common::Character::SimpleCharacterView>();
     auto& title = UI::TemplateLayout::MakeText("Title", canvas, {0.0f, 400.0f}, {1600.0f, 90.0f}, 60.0f);
     title.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);

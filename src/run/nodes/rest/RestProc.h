@@ -51,6 +51,9 @@ public:
     static constexpr const char* k_idleTimeline = "Rest_Idle";
     static constexpr const char* k_restTimeline = "Rest_Rest";
     static constexpr const char* k_enhanceTimeline = "Rest_Enhance";
+    // The partner's resting place: on the ground beside the campfire, below the choices.
+    static constexpr float k_partnerX = -300.0f;
+    static constexpr float k_partnerY = -300.0f;
     std::string StatusText() const { return m_statusText ? m_statusText->GetText() : std::string(); }
 
 private:

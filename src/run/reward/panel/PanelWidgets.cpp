@@ -41,8 +41,15 @@ Engine::Ui::Text& Caption(Engine::SceneNode& parent, Engine::Vector2 size, float
     return text;
 }
 
+namespace {
+constexpr float k_screenDimSize = 16384.0f;
+}  // namespace
+
 Engine::SceneNode& MakeScreenDim(Engine::SceneNode& panelNode) {
-    Engine::SceneNode& dim = UI::TemplateLayout::Stretch(Engine::SceneNode::CreateUi("ScreenDim", &panelNode));
+    // Far larger than any screen rather than stretched: a battle hangs the panel under a node of its own
+    // no bigger than a banner, and the veil must still reach every edge.
+    Engine::SceneNode& dim = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("ScreenDim", &panelNode), {0.0f, 0.0f},
+                                                       {k_screenDimSize, k_screenDimSize});
     auto& image = dim.AddComponent<Engine::Ui::Image>();
     image.SetColor(Engine::Color(0.0f, 0.0f, 0.0f, 0.6f));
     image.SetRaycastTarget(false);

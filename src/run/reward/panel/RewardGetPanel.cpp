@@ -133,7 +133,8 @@ RewardGetPanel& RewardGetPanel::BuildView(Engine::SceneNode& node) {
     auto& panel = node.AddComponent<RewardGetPanel>();
     Widgets::MakeScreenDim(node);
     auto& root = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Root", &node), {0.0f, 0.0f}, k_panelSize);
-    root.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.05f, 0.06f, 0.09f, 0.95f));
+    // Opaque: the battle's figures and status panel stand right behind the rows.
+    root.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.05f, 0.06f, 0.09f, 1.0f));
     panel.m_titleText = &UI::TemplateLayout::MakeText("Title", root, {0.0f, 340.0f}, {1200.0f, 70.0f}, 48.0f);
     panel.m_titleText->SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
     panel.m_content = &UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Content", &root), {k_listX, 10.0f}, {580.0f, 520.0f});

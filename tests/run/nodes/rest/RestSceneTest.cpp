@@ -18,6 +18,8 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/Stowage.h"
 #include "engine/scene/RectTransform.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectMath.h"
 #include "../../menu/PauseTraceSupport.h"
 #include "run/menu/DungeonMenu.h"
 #include "run/menu/DungeonMenuService.h"
@@ -170,6 +172,33 @@ TEST_F(NodeScenesTest, RestHealsOnceKeepsTheStatusFirstAndGoesBackToTheMap) {
     EXPECT_EQ(HP(), 65);
 }
 
+// The rest opens under the pointer that clicked the map's node: a pointer resting over "Move On" must
+// not take the first focus from the rest, or a hasty Enter leaves the rest unused.
+TEST_F(NodeScenesTest, RestOpeningUnderARestingPointerKeepsTheFocusOnTheRest) {
+    auto focused = [](App::Rest::RestProc& proc) -> UI::SelectableUIBase* {
+        UI::SelectableUIBase* current = nullptr;
+        proc.Group()->TryGetCurrentUI(current);
+        return current;
+    };
+    auto* proc = OpenRest(Status::Select);
+    ASSERT_TRUE(m_app.StepUntil([&] { return proc->IsWaitingChoice(); }, 60));
+    const Engine::Vector2 skip = Engine::Ui::RectMath::ScreenRect(*proc->SkipButton()->GetNode().GetRectTransform()).Center();
+    proc->SkipButton()->Submit();
+    ASSERT_TRUE(m_app.StepUntil([&] { return m_manager->CurrentSceneName() == "Map"; }, 120));
+    Engine::Ui::PointerInput& pointer = Engine::Ui::PointerInput::Instance();
+    pointer.MoveTo(skip);
+    m_app.StepFrames(3);
+
+    proc = OpenRest(Status::Select);
+    ASSERT_TRUE(m_app.StepUntil([&] { return proc->IsWaitingChoice(); }, 60));
+    m_app.StepFrames(3);
+    EXPECT_EQ(focused(*proc), proc->RestButton()) << "the resting pointer took the focus";
+    // Once the pointer moves on a choice, it takes the focus.
+    pointer.MoveTo(skip + Engine::Vector2{3.0f, 0.0f});
+    m_app.StepFrames(2);
+    EXPECT_EQ(focused(*proc), proc->SkipButton());
+}
+
 TEST_F(NodeScenesTest, RestResumedAfterAConfirmedRestHealsOnceWithoutTheArrivalHeal) {
     auto* proc = OpenRest(Status::Rest);
     ASSERT_TRUE(m_app.StepUntil([&] { return proc->IsWaitingNext(); }, 60));
@@ -228,7 +257,7 @@ TEST_F(NodeScenesTest, RestIdleMovesThePartnerWhileTheChoiceWaitsAndStopsAtTheCh
     ASSERT_TRUE(m_app.StepUntil([&] { return proc->IsWaitingChoice(); }, 60));
     auto* partner = Engine::SceneNode::Find("Partner");
     ASSERT_NE(partner, nullptr);
-    const float rest = -790.0f;
+    const float rest = App::Rest::RestProc::k_partnerX;
     m_app.StepFrames(10);
     EXPECT_LT(X(*partner), rest - 1.0f);
     proc->RestButton()->Submit();

@@ -50,11 +50,12 @@ protected:
         canvas = &Engine::SceneNode::CreateUi("Canvas");
         canvas->AddComponent<Engine::Ui::Canvas>();
     }
-    App::Reward::RewardGetPanel& Panel(int money, std::vector<DrawnRewardPackData::DrawnReward> rewards) {
+    App::Reward::RewardGetPanel& Panel(int money, std::vector<DrawnRewardPackData::DrawnReward> rewards,
+                                       Engine::SceneNode* parent = nullptr) {
         DrawnRewardPackData pack;
         pack.SetDropMoney(money);
         pack.SetDrawnRewards(std::move(rewards));
-        auto& panel = App::Reward::RewardGetPanel::Build(Engine::SceneNode::CreateUi("Panel", canvas), run);
+        auto& panel = App::Reward::RewardGetPanel::Build(Engine::SceneNode::CreateUi("Panel", parent ? parent : canvas), run);
         panel.SetTitle("Common").AppendReward(pack);
         return panel;
     }
@@ -302,6 +303,39 @@ TEST_F(RewardGetPanelTest, TheSceneBesideThePanelAndItsPickOneIsVeiled) {
     ASSERT_TRUE(app.StepUntil([&] { return Picker() != nullptr; }, 10));
     app.StepFrames(1);
     EXPECT_TRUE(veiled(Picker()->GetNode())) << "the pick-one panel";
+}
+
+// A battle hangs the panel under a small node of its own: the veil still covers the whole screen, and
+// the plate under the rows is opaque, so the figures and the status panel do not show through it.
+TEST_F(RewardGetPanelTest, UnderASmallParentThePanelStillVeilsTheScreenAndItsPlateHidesTheScene) {
+    canvas->GetRectTransform()->SetSizeDelta(Engine::RectTransform::ScreenRect().Size());
+    auto& holder = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("RewardGetView", canvas), {0.0f, 0.0f}, {200.0f, 100.0f});
+    const Engine::Rect screen = Engine::Ui::RectMath::ScreenRect(*canvas->GetRectTransform());
+    auto check = [&](const Engine::SceneNode& panelNode, const char* what) {
+        bool veiled = false;
+        const Engine::Ui::Image* plate = nullptr;
+        for (auto* image : panelNode.GetComponentsInChildren<Engine::Ui::Image>()) {
+            const Engine::Rect r = Engine::Ui::RectMath::ScreenRect(*image->GetNode().GetRectTransform());
+            const Engine::Color c = image->DrawColor();
+            if (c.a >= 0.5f && c.r < 0.2f && c.g < 0.2f && c.b < 0.2f && r.x <= screen.x && r.XMax() >= screen.XMax() &&
+                r.y <= screen.y && r.YMax() >= screen.YMax())
+                veiled = true;
+            if (!plate && image->GetNode().Name() == "Root") plate = image;
+        }
+        EXPECT_TRUE(veiled) << what << ": the screen round the panel is not veiled";
+        ASSERT_NE(plate, nullptr) << what;
+        EXPECT_FLOAT_EQ(plate->DrawColor().a, 1.0f) << what << ": the scene shows through the plate";
+    };
+    auto& panel = Panel(25, {PanelDrawn("r_sel", {"k1", "k2"})}, &holder);
+    auto open = panel.OpenTask();
+    app.StepUntil([&] { return open.IsDone(); }, 10);
+    auto wait = panel.WaitNextButtonSubmitTask();
+    app.StepFrames(2);
+    check(panel.GetNode(), "the reward panel");
+    panel.Button(1)->Submit();
+    ASSERT_TRUE(app.StepUntil([&] { return Picker() != nullptr; }, 10));
+    app.StepFrames(1);
+    check(Picker()->GetNode(), "the pick-one panel");
 }
 
 TEST_F(RewardGetPanelTest, APickOneOfCharmsShowsEachCandidatesOwnRecord) {
