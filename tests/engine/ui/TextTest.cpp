@@ -9,6 +9,18 @@ namespace {
 using Ui::TextAnchor;
 using Ui::TextOverflow;
 
+struct LineExpect {
+    int firstChar;
+    int length;
+    float width;
+};
+
+struct WrapCase {
+    const char* text;
+    float width;
+    std::vector<LineExpect> lines;
+};
+
 // The fixed font: every glyph 1 wide, lines 1 high.
 class TextTest : public UiTest {
 protected:
@@ -20,6 +32,19 @@ protected:
         return t;
     }
 
+    // Lays each case's text out in a box of its width and compares the lines (widths too when asked).
+    void ExpectLines(const WrapCase& c, bool widths) {
+        const auto& layout = MakeText(c.text, {0, 0, c.width, 100}).GetLayout();
+        ASSERT_EQ(layout.lines.size(), c.lines.size()) << c.text << " @" << c.width;
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            EXPECT_EQ(layout.lines[i].firstChar, c.lines[i].firstChar) << c.text << " line " << i;
+            EXPECT_EQ(layout.lines[i].length, c.lines[i].length) << c.text << " line " << i;
+            if (widths) {
+                EXPECT_FLOAT_EQ(layout.lines[i].width, c.lines[i].width) << c.text << " line " << i;
+            }
+        }
+    }
+
     static std::vector<int> Indices(const Ui::TextLayoutResult& layout) {
         std::vector<int> out;
         for (const auto& c : layout.characters) out.push_back(c.index);
@@ -27,19 +52,8 @@ protected:
     }
 };
 
-struct LineExpect {
-    int firstChar;
-    int length;
-    float width;
-};
-
 TEST_F(TextTest, WrapsAtSpacesAndBetweenIdeographs) {
-    struct Case {
-        const char* text;
-        float width;
-        std::vector<LineExpect> lines;
-    };
-    const Case cases[] = {
+    const WrapCase cases[] = {
         {"Hello world", 8, {{0, 6, 5}, {6, 5, 5}}},
         {"Hello world", 11, {{0, 11, 11}}},
         {"abcdefgh", 3, {{0, 3, 3}, {3, 3, 3}, {6, 2, 2}}},          // no space: broken by character
@@ -53,7 +67,7 @@ TEST_F(TextTest, WrapsAtSpacesAndBetweenIdeographs) {
          {{0, 1, 1}, {1, 2, 2}, {3, 2, 2}}},
         {"\xe3\x80\x82\xe3\x80\x82\xe3\x80\x82", 1, {{0, 1, 1}, {1, 1, 1}, {2, 1, 1}}},    // 。。。 by character
     };
-    for (const Case& c : cases) {
+    for (const WrapCase& c : cases) {
         Ui::Text& text = MakeText(c.text, {0, 0, c.width, 100});
         const auto& layout = text.GetLayout();
         ASSERT_EQ(layout.lines.size(), c.lines.size()) << c.text << " @" << c.width;
@@ -99,12 +113,7 @@ TEST_F(TextTest, JapaneseMarksKeepToTheirNeighbourAtABreak) {
 // back, when it fits and leaves that line more than two. Breaks at spaces, by character and at line
 // feeds stay where they fall.
 TEST_F(TextTest, AShortLastLineTakesTheCharacterBeforeIt) {
-    struct Case {
-        const char* text;
-        float width;
-        std::vector<LineExpect> lines;
-    };
-    const Case cases[] = {
+    const WrapCase cases[] = {
         {"ボタンで決定します。", 7, {{0, 6, 6}, {6, 4, 4}}},  // ボタンで決定 / します。
         {"このターン", 4, {{0, 2, 2}, {2, 3, 3}}},  // この / ターン
         {"カードを１枚引く。", 7, {{0, 6, 6}, {6, 3, 3}}},  // カードを１枚 / 引く。
@@ -123,26 +132,13 @@ TEST_F(TextTest, AShortLastLineTakesTheCharacterBeforeIt) {
         {"abcdefg", 3, {{0, 3, 3}, {3, 3, 3}, {6, 1, 1}}},
         {"あいうえ\nお", 4, {{0, 5, 4}, {5, 1, 1}}},
     };
-    for (const Case& c : cases) {
-        const auto& layout = MakeText(c.text, {0, 0, c.width, 100}).GetLayout();
-        ASSERT_EQ(layout.lines.size(), c.lines.size()) << c.text << " @" << c.width;
-        for (std::size_t i = 0; i < c.lines.size(); ++i) {
-            EXPECT_EQ(layout.lines[i].firstChar, c.lines[i].firstChar) << c.text << " line " << i;
-            EXPECT_EQ(layout.lines[i].length, c.lines[i].length) << c.text << " line " << i;
-            EXPECT_FLOAT_EQ(layout.lines[i].width, c.lines[i].width) << c.text << " line " << i;
-        }
-    }
+    for (const WrapCase& c : cases) ExpectLines(c, true);
 }
 
 // A katakana word and a short quotation (a name in brackets) are not broken while a break before
 // them will do, as a word of Latin letters; a longer one breaks as other text.
 TEST_F(TextTest, KatakanaWordsAndShortQuotationsKeepTogether) {
-    struct Case {
-        const char* text;
-        float width;
-        std::vector<LineExpect> lines;
-    };
-    const Case cases[] = {
+    const WrapCase cases[] = {
         {"守り8を得る。このターンはもう引けない。", 11, {{0, 9, 9}, {9, 11, 11}}},
         {"カードデッキ", 4, {{0, 4, 4}, {4, 2, 2}}},
         {"「朝の光」と「熾火の石」を持つ。", 11, {{0, 6, 6}, {6, 10, 10}}},
@@ -150,14 +146,7 @@ TEST_F(TextTest, KatakanaWordsAndShortQuotationsKeepTogether) {
         {"「あいうえおか」", 4, {{0, 4, 4}, {4, 4, 4}}},  // wider than the line: broken inside after all
         {"「あいうえおかきくけこ」", 6, {{0, 6, 6}, {6, 6, 6}}},
     };
-    for (const Case& c : cases) {
-        const auto& layout = MakeText(c.text, {0, 0, c.width, 100}).GetLayout();
-        ASSERT_EQ(layout.lines.size(), c.lines.size()) << c.text << " @" << c.width;
-        for (std::size_t i = 0; i < c.lines.size(); ++i) {
-            EXPECT_EQ(layout.lines[i].firstChar, c.lines[i].firstChar) << c.text << " line " << i;
-            EXPECT_EQ(layout.lines[i].length, c.lines[i].length) << c.text << " line " << i;
-        }
-    }
+    for (const WrapCase& c : cases) ExpectLines(c, false);
 }
 
 TEST_F(TextTest, TagsMeasureNothingAndIndicesCountUtf16Units) {
