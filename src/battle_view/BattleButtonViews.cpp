@@ -330,6 +330,11 @@ void OperationGuideRootView::SetText(Engine::Ui::Text* text) {
     Refresh();
 }
 
+void OperationGuideRootView::SetBack(Engine::Ui::Image* back) {
+    m_back = back;
+    Refresh();
+}
+
 InputManagement::KeyDevice OperationGuideRootView::CurrentDevice() const {
     auto* guide = m_keyGuide.Get();
     return guide ? guide->ShownKeys() : InputManagement::KeyDevice::Keyboard;
@@ -354,7 +359,9 @@ void OperationGuideRootView::Setup(IManageableBattleAction& manageable) {
 
 void OperationGuideRootView::Refresh() {
     m_layer = m_inputLayer == Layer::Hand && m_turnEndSelected ? Layer::TurnEndButton : m_inputLayer;
-    if (auto* guide = m_keyGuide.Get()) guide->SetEntries(LinesOf(m_layer));
+    auto lines = LinesOf(m_layer);
+    if (auto* back = m_back.Get()) back->SetEnabled(!lines.empty());
+    if (auto* guide = m_keyGuide.Get()) guide->SetEntries(std::move(lines));
 }
 
 void OperationGuideRootView::OnDestroy() {

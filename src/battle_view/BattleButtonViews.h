@@ -145,6 +145,8 @@ public:
     // The text the guide writes its lines on, through the shared key guide on the text's node.
     void SetText(Engine::Ui::Text* text);
     Engine::Ui::Text* Text() const { return m_text.Get(); }
+    // The box behind the lines: drawn only while there is a line to read.
+    void SetBack(Engine::Ui::Image* back);
     void Setup(IManageableBattleAction& manageable) override;
 
     Layer CurrentLayer() const { return m_layer; }
@@ -161,6 +163,7 @@ private:
 
     Engine::Handle<Engine::Ui::Text> m_text;
     Engine::Handle<UI::KeyGuideText> m_keyGuide;
+    Engine::Handle<Engine::Ui::Image> m_back;
     Layer m_layer = Layer::None;
     Layer m_inputLayer = Layer::None;
     bool m_turnEndSelected = false;

@@ -189,9 +189,13 @@ void MenuElementSelectorView::Setup(IManageableBattleAction& manageable) {
     if (m_handAction) {
         m_handAction->OnChangedInputLayerAsObservable()
             .Subscribe([this](const std::optional<std::type_index>& layer) {
-                SetInteractable(IsLayer(layer, typeid(PlayerThinkingHandAction)));
+                const bool hand = IsLayer(layer, typeid(PlayerThinkingHandAction));
+                SetInteractable(hand);
+                if (!hand) CloseTurnEndQuestion();
             })
             .AddTo(*this);
+        // The turn may end by itself (its last playable card played) while the question is up.
+        m_handAction->OnTurnEndAsObservable().Subscribe([this](const bool&) { CloseTurnEndQuestion(); }).AddTo(*this);
     }
     OnSubmit().Subscribe([this](UI::SelectableUIBase* const&) { OpenMenuTask().Forget(); }).AddTo(*this);
 }
@@ -244,13 +248,26 @@ Engine::Task<> MenuElementSelectorView::OpenMenuTask() {
             auto& dialog = Dialog::DialogManager::GetSystemDialog(k_turnEndDialog);
             // The question is on the screen a moment before it takes a key: an Enter pressed with the
             // click, or meant for a card, must not answer it unseen.
-            auto click = dialog.WaitClickTask(true, true, 0, k_turnEndDialogGuardSec);
-            const int index = co_await click;
-            if (index != 0) UIInputMessage::TurnEnd::Submit::Publish();
+            m_turnEndQuestion = &dialog;
+            int index = 0;
+            try {
+                auto click = dialog.WaitClickTask(true, true, 0, k_turnEndDialogGuardSec);
+                index = co_await click;
+            } catch (const Engine::OperationCanceledError&) {
+                // Closed because the turn went on: nothing to answer.
+            }
+            m_turnEndQuestion = nullptr;
+            if (index != 0 && IsHandLayerCurrent()) UIInputMessage::TurnEnd::Submit::Publish();
             break;
         }
         default: throw Engine::ArgumentOutOfRangeError("m_menuType");
     }
+}
+
+void MenuElementSelectorView::CloseTurnEndQuestion() {
+    Dialog::SystemDialog* dialog = m_turnEndQuestion.Get();
+    m_turnEndQuestion = nullptr;
+    if (dialog) dialog->ForceClose();
 }
 
 // ---- CharmTreeSelectorView ----

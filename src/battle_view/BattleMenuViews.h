@@ -16,6 +16,7 @@
 #include "engine/scene/Handle.h"
 #include "engine/task/Task.h"
 #include "ui/deck/DeckWindow.h"
+#include "ui/dialog/SystemDialog.h"
 #include "ui/panels/AnimatableUI.h"
 
 namespace Zelt::App::Battle::View {
@@ -91,10 +92,14 @@ public:
 
 private:
     bool IsHandLayerCurrent() const;
+    // Takes the turn-end question off the screen when the turn goes on without its answer.
+    void CloseTurnEndQuestion();
 
     MenuType m_menuType = MenuType::Deck;
     Engine::Handle<SelectBorderView> m_selectBorderView;
     PlayerThinkingHandAction* m_handAction = nullptr;
+    // The dialog while it asks about the turn end.
+    Engine::Handle<Dialog::SystemDialog> m_turnEndQuestion;
 };
 
 class CharmTreeSelectorView final : public BattleSelectableButtonHover,

@@ -186,7 +186,7 @@ HandSideViews::HandSideViews(SceneNode& canvas, CardHandView& hand) {
     // The operation guide under the turn-end button, above the exclusion pile's button and left of the
     // pile, both of which show once a card is excluded.
     auto& guide = MakeHud<OperationGuideRootView>("OperationGuideRootView", root, {670.0f, -289.0f}, {270.0f, 152.0f});
-    Back(guide.GetNode(), Color(0.05f, 0.06f, 0.09f, 0.6f));
+    auto& guideBack = Back(guide.GetNode(), Color(0.05f, 0.06f, 0.09f, 0.6f));
     auto& guideText = PlaceUi("Text", guide.GetNode(), {0.0f, 0.0f}, {254.0f, 150.0f}).AddComponent<Engine::Ui::Text>();
     // Seven hint lines at most, set close.
     guideText.SetFontSize(17.0f);
@@ -194,6 +194,7 @@ HandSideViews::HandSideViews(SceneNode& canvas, CardHandView& hand) {
     guideText.SetAlignment(Engine::Ui::TextAnchor::MiddleLeft);
     guideText.SetRaycastTarget(false);
     guide.SetText(&guideText);
+    guide.SetBack(&guideBack);
     m_guide = &guide;
 
     // The run's money beside the Charms button: under the black band's reach, clear of the target rows

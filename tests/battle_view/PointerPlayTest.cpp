@@ -170,6 +170,61 @@ TEST_F(PointerPlayTest, OneClickOnEndTurnRightAfterThePointerArrivesAsksForTheTu
         << "the turn-end confirmation opened on the first click";
 }
 
+// The turn ends without the turn-end question's answer (here by the hand's own turn-end input while
+// the question is up): the question leaves the screen with the turn, and no late answer ends another.
+TEST_F(PointerPlayTest, TheTurnEndQuestionClosesWhenTheTurnEndsWithoutItsAnswer) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(context, nullptr);
+    auto* element = Engine::FindFirst<TurnEndButtonView>()->GetNode().GetComponentInChildren<MenuElementSelectorView>();
+    ASSERT_NE(element, nullptr);
+    int turnEnds = 0;
+    subscriptions->Add(context->GetAction<PlayerThinkingHandAction>()->OnTurnEndAsObservable().Subscribe(
+        [&](const bool&) { ++turnEnds; }));
+    Engine::Ui::PointerInput::Instance().MoveTo(
+        Engine::Ui::RectMath::ScreenRect(*element->GetNode().GetRectTransform()).Center());
+    app->StepFrames(5);
+    Click(1);
+    auto& dialog = Dialog::DialogManager::GetSystemDialog();
+    ASSERT_TRUE(dialog.IsWaiting());
+    UIInputMessage::TurnEnd::Submit::Publish();
+    app->StepFrames(60);
+    EXPECT_EQ(turnEnds, 1);
+    EXPECT_FALSE(dialog.IsWaiting());
+    EXPECT_FALSE(dialog.Root()->ActiveInHierarchy()) << "the question left with the turn";
+    app->StepFrames(600);
+    EXPECT_EQ(turnEnds, 1);
+}
+
+// The key-hint box is drawn only while it has a line: in the enemy's turn it has none and is not
+// left as an empty plate; the player's next turn brings it back with its lines.
+TEST_F(PointerPlayTest, TheKeyHintBoxShowsOnlyWhileItHasLines) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(context, nullptr);
+    auto* guide = Engine::FindFirst<OperationGuideRootView>();
+    ASSERT_NE(guide, nullptr);
+    auto* back = guide->GetNode().GetComponent<Engine::Ui::Image>();
+    ASSERT_NE(back, nullptr);
+    using Layer = OperationGuideRootView::Layer;
+    EXPECT_EQ(guide->CurrentLayer(), Layer::Hand);
+    EXPECT_TRUE(back->Enabled());
+    const int turnsBefore = turns;
+    UIInputMessage::TurnEnd::Submit::Publish();
+    bool sawEmpty = false;
+    ASSERT_TRUE(app->StepUntil(
+        [&] {
+            if (guide->CurrentLayer() == Layer::None) {
+                sawEmpty = true;
+                EXPECT_FALSE(back->Enabled()) << "an empty plate in the enemy's turn";
+            }
+            return turns > turnsBefore;
+        },
+        20000));
+    EXPECT_TRUE(sawEmpty);
+    app->StepFrames(10);
+    EXPECT_EQ(guide->CurrentLayer(), Layer::Hand);
+    EXPECT_TRUE(back->Enabled());
+}
+
 // The turn-end question takes no key before it has been on the screen a moment: an Enter pressed with
 // the click neither answers it nor reaches the battle, and an Enter after that answers with the first
 // button, the one that ends the turn.
@@ -416,3 +471,4 @@ TEST_F(PointerRelaidHandTest, ACardDrawnMidTurnTakesTheHoverAndPlays) {
 
 }  // namespace
 }  // namespace Zelt::App::Battle::View
+
