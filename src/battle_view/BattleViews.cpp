@@ -42,20 +42,21 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
     auto& canvas = Stretch(Engine::SceneNode::CreateUi("BattleViews", parent));
     canvas.AddComponent<Engine::Ui::Canvas>();
     canvas.AddComponent<Effects::EffectFactory>();
-    // The battle's own camera sees no world object and clears nothing: its renderer draws a corner
-    // flare over the flat field and panels once the canvases are drawn. Its outline stays clear (alpha
-    // 0): it finds edges by brightness, and over a field drawn on canvases it speckled every text.
+    // The battle's own camera sees no world object and clears nothing: its renderer lays the corner
+    // flare over the stage, which is drawn on a backdrop canvas, and under the field, the panels and
+    // the menus. Its outline stays clear (alpha 0): it finds edges by brightness, and over a field drawn
+    // on canvases it speckled every text.
     auto& camera = Engine::SceneNode::Create("BattleEffectsCamera", parent).AddComponent<Engine::Camera>();
     camera.SetClearFlags(Engine::CameraClearFlags::Nothing);
     camera.SetCullingMask(0);
     camera.SetRendererIndex(k_battleRendererIndex);
     auto& passes = canvas.AddComponent<Effects::ScreenPassVolume>();
     passes.m_rendererIndex = k_battleRendererIndex;
-    passes.Outline().m_passEvent = Engine::RenderPassEvent::AfterUi;
+    passes.Outline().m_passEvent = Engine::RenderPassEvent::AfterBackdrop;
     passes.Outline().m_outlineColor = Engine::Color(0.04f, 0.04f, 0.08f, 0.0f);
     passes.Outline().m_outlineWidth = 1.0f;
     passes.Outline().m_threshold = 3.0f;
-    passes.FlarePara().m_passEvent = Engine::RenderPassEvent::AfterUi;
+    passes.FlarePara().m_passEvent = Engine::RenderPassEvent::AfterBackdrop;
     passes.FlarePara().m_flareColor = Engine::Color(1.0f, 0.92156863f, 0.015686275f, 0.30f);
     passes.FlarePara().m_paraColor = Engine::Color(0.1f, 0.25f, 1.0f, 0.25f);
     m_sound = Engine::Handle<Direction::SoundView>(&canvas.AddComponent<Direction::SoundView>());

@@ -49,8 +49,8 @@ public:
 class ScreenPassFeature : public Engine::RendererFeature {
 public:
     static void SetMaterialKeyword(Engine::Material& material, const char* keyword, bool enable);
-    // Where the pass runs: right after the sky by default; a presentation that draws on canvases asks
-    // for after the canvases.
+    // Where the pass runs: right after the sky by default; a presentation whose stage is drawn on a
+    // backdrop canvas asks for after the backdrop, so the panels above stay untouched.
     Engine::RenderPassEvent m_passEvent = Engine::RenderPassEvent::AfterSky;
 };
 

@@ -123,6 +123,11 @@ public:
         }
     }
 
+    // Between the backdrop canvases and the rest: the AfterBackdrop passes of every camera that drew.
+    void BackdropPasses() {
+        for (const Camera* camera : m_drawn) Pass(*camera, RenderPassEvent::AfterBackdrop);
+    }
+
     // After the canvases: the AfterUi passes of every camera that drew, in drawing order.
     void AfterUi() {
         for (const Camera* camera : m_drawn) Pass(*camera, RenderPassEvent::AfterUi);
@@ -134,12 +139,18 @@ public:
         std::erase_if(roots, [](const Canvas* canvas) { return !canvas->Enabled() || !canvas->IsRootForSorting(); });
         std::stable_sort(roots.begin(), roots.end(),
                          [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+        bool backdropDone = false;
         for (Canvas* canvas : roots) {
+            if (!backdropDone && canvas->SortingOrder() >= 0) {
+                backdropDone = true;
+                BackdropPasses();
+            }
             // A nested canvas with its own sorting still sits inside the clips above it.
             std::optional<ClipRect> clip;
             for (const SceneNode* n = canvas->GetNode().Parent(); n; n = n->Parent()) clip = Intersect(clip, ClipsOf(*n));
             Walk(canvas->GetNode(), &canvas->GetNode(), clip);
         }
+        if (!backdropDone) BackdropPasses();
     }
 
     std::vector<DrawCommand> Take() { return std::move(m_list); }

@@ -426,6 +426,26 @@ TEST_F(EffectDrawTest, AScreenPassVolumeCarriesItsPassesOnlyWhileEnabledAndOnlyT
     EXPECT_TRUE(SameColor(Drawn(1, 98), plain));
 }
 
+TEST_F(EffectDrawTest, AFlareAfterTheBackdropTintsTheStageCanvasButNotThePanelsAboveIt) {
+    // The stage on a backdrop canvas, a panel over the flare's corner on the ordinary one.
+    auto& stage = MakeCanvas("Stage", -1);
+    ColorBox("Ground", stage, E::Rect{0.0f, 0.0f, 200.0f, 100.0f}, E::Color(0.2f, 0.2f, 0.2f, 1.0f));
+    ColorBox("Panel", *canvas, E::Rect{0.0f, 90.0f, 20.0f, 10.0f}, E::Color(0.2f, 0.2f, 0.2f, 1.0f));
+    auto& node = E::SceneNode::Create("Passes");
+    auto& volume = node.AddComponent<ScreenPassVolume>();
+    volume.m_rendererIndex = 1;
+    volume.FlarePara().m_passEvent = E::RenderPassEvent::AfterBackdrop;
+    for (auto* camera : E::Camera::AllCameras()) camera->SetRendererIndex(1);
+    Draw();
+    const E::Color panel = At(1.0f, 98.0f);
+    const E::Color ground = At(30.0f, 98.0f);
+    EXPECT_TRUE(SameColor(panel, E::Color(0.2f, 0.2f, 0.2f, 1.0f)));
+    EXPECT_GT(ground.r, 0.2f + 0.2f);
+    // Run after the canvases, the same flare lights the panel too.
+    volume.FlarePara().m_passEvent = E::RenderPassEvent::AfterUi;
+    EXPECT_GT(Drawn(1.0f, 98.0f).r, 0.2f + 0.5f);
+}
+
 // ---- texture-ID animation ----------------------------------------------------------------------
 
 using ZeltKit::TextureAnimation::Animations::MaterialTextures;

@@ -318,6 +318,8 @@ TEST_F(WorldDrawTest, PassesBracketEachCameraAndTheUiInDrawOrder) {
     empty.SetViewportRect({0, 0, 0, 0});  // draws nothing, runs no passes
     MakeSprite("Sprite", "Test/White", {0, 0, 0});
     ColorBox("Ui", *canvas, {0, 0, 10, 10}, kWhite);
+    // A backdrop canvas sorts before the ordinary one, and the backdrop passes run between them.
+    ColorBox("Backdrop", MakeCanvas("Backdrop", -1), {0, 0, 10, 10}, kWhite);
     DrawLoaded();
     struct Step {
         DrawKind kind;
@@ -329,7 +331,8 @@ TEST_F(WorldDrawTest, PassesBracketEachCameraAndTheUiInDrawOrder) {
     const std::vector<std::pair<DrawKind, const Camera*>> expected = {
         {DrawKind::Fill, nullptr},  {DrawKind::Pass, &base},    {DrawKind::Pass, &base},  {DrawKind::Image, nullptr},
         {DrawKind::Pass, &overlay}, {DrawKind::Pass, &overlay}, {DrawKind::Image, nullptr}, {DrawKind::Fill, nullptr},
-        {DrawKind::Pass, &base},    {DrawKind::Pass, &overlay},
+        {DrawKind::Pass, &base},    {DrawKind::Pass, &overlay}, {DrawKind::Fill, nullptr}, {DrawKind::Pass, &base},
+        {DrawKind::Pass, &overlay},
     };
     ASSERT_EQ(steps.size(), expected.size());
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -338,8 +341,10 @@ TEST_F(WorldDrawTest, PassesBracketEachCameraAndTheUiInDrawOrder) {
     }
     EXPECT_EQ(steps[1].event, RenderPassEvent::AfterSky);
     EXPECT_EQ(steps[2].event, RenderPassEvent::BeforeTransparents);
-    EXPECT_EQ(steps[8].event, RenderPassEvent::AfterUi);
-    EXPECT_EQ(steps[9].event, RenderPassEvent::AfterUi);
+    EXPECT_EQ(steps[8].event, RenderPassEvent::AfterBackdrop);
+    EXPECT_EQ(steps[9].event, RenderPassEvent::AfterBackdrop);
+    EXPECT_EQ(steps[11].event, RenderPassEvent::AfterUi);
+    EXPECT_EQ(steps[12].event, RenderPassEvent::AfterUi);
 }
 
 TEST_F(WorldDrawTest, ALargerTargetScalesWorldSpritesLikeCanvases) {
