@@ -297,6 +297,25 @@ void CardHandView::OnChangedInputLayer(IManageableBattleAction& manageable, bool
     });
 }
 
+void CardHandView::KeepBusyClick(const CardPointerButton* button) {
+    if (!m_playResolving) return;
+    for (const auto& [guid, view] : Views)
+        if (dynamic_cast<const CardPointerButton*>(view) == button) m_keptClickGuid = guid;
+}
+
+// The hand's loop focuses its card again when it takes input: the kept click comes after that.
+Engine::Task<> CardHandView::ReplayKeptClickNextFrame(IManageableBattleAction& manageable) {
+    auto frame = Engine::NextFrame(DestroyToken());
+    co_await frame;
+    const std::string guid = std::move(m_keptClickGuid);
+    m_keptClickGuid.clear();
+    auto* thinking = manageable.GetAction<PlayerThinkingHandAction>();
+    if (guid.empty() || !thinking || !thinking->IsCurrentInputLayer()) co_return;
+    ICardView* view = nullptr;
+    if (!TryGetView(guid, view)) co_return;
+    if (auto* button = dynamic_cast<CardPointerButton*>(view)) button->ReplayClick();
+}
+
 void CardHandView::SetupView(IManageableBattleAction& manageable) {
     auto& d = this->m_disposables;
     auto* pManageable = &manageable;
@@ -316,7 +335,11 @@ void CardHandView::SetupView(IManageableBattleAction& manageable) {
         d.Add(cardUsing->OnStartCardUsingAsObservable().Subscribe(
             [this](const CardUsingStartEvent& e) { OnCardUsing(std::get<0>(e), std::get<1>(e)).Forget(); }));
         d.Add(cardUsing->OnReadyCardUsingAsObservable().Subscribe(
-            [this, pManageable](const BattleCardPtr&) { AllSelectableChange(*pManageable, false); }));
+            [this, pManageable](const BattleCardPtr&) {
+                m_playResolving = true;
+                m_keptClickGuid.clear();
+                AllSelectableChange(*pManageable, false);
+            }));
         d.Add(cardUsing->OnEndCardUsingAsObservable().Subscribe(
             [this, pManageable](const BattleCardPtr&) { AllSelectableChange(*pManageable, true); }));
     }
@@ -411,11 +434,21 @@ void CardHandView::SetupView(IManageableBattleAction& manageable) {
     if (auto* thinking = manageable.GetAction<PlayerThinkingHandAction>()) {
         d.Add(thinking->OnChangedInputLayerAsObservable().Subscribe(
             [this, pManageable](const std::optional<std::type_index>& type) {
-                if (!type) return;
+                if (!type) {
+                    m_keptClickGuid.clear();
+                    m_playResolving = false;
+                    return;
+                }
                 const bool isHandLayer = *type == std::type_index(typeid(PlayerThinkingHandAction)) ||
                                          *type == std::type_index(typeid(PlayerThinkingHandSelectAction)) ||
                                          *type == std::type_index(typeid(PlayerThinkingHandDiscardAction));
                 OnChangedInputLayer(*pManageable, isHandLayer);
+                // Only the turn's own hand takes the kept click: a hand choice that a card's effect
+                // opens is another question.
+                const bool turnHand = *type == std::type_index(typeid(PlayerThinkingHandAction));
+                if (turnHand && !m_keptClickGuid.empty()) ReplayKeptClickNextFrame(*pManageable).Forget();
+                else m_keptClickGuid.clear();
+                m_playResolving = false;
             }));
     }
 
@@ -433,6 +466,8 @@ void CardHandView::SetupView(IManageableBattleAction& manageable) {
                   return data.IsShow() && BattleEnumExtensions::HasHUDType(data.HUDType(), HUDType::CardHand);
               })
               .Subscribe([this, pManageable](const HUDChangeData&) { OpenNextFrame(*pManageable).Forget(); }));
+    d.Add(Engine::MessageBroker::Default().Receive<CardPointerButton::BusyClick>().Subscribe(
+        [this](const CardPointerButton::BusyClick& click) { KeepBusyClick(click.button); }));
     // Only one card is armed at a time.
     d.Add(Engine::MessageBroker::Default().Receive<CardPointerButton*>().Subscribe(
         [this](CardPointerButton* sender) {

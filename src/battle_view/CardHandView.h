@@ -93,10 +93,15 @@ private:
     void PlayCardChoiceAnimation(const BattleCardPtr& card, bool isPlay);
     Engine::Task<> OpenNextFrame(IManageableBattleAction& manageable);
     void ForEachButton(const std::function<void(ICardView&, CardPointerButton&)>& fn) const;
+    // A click on a hand card while a played card resolves waits for the hand's turn input.
+    void KeepBusyClick(const CardPointerButton* button);
+    Engine::Task<> ReplayKeptClickNextFrame(IManageableBattleAction& manageable);
 
     HandLayout m_layout;
     float m_arrangeTime = 0.5f;
     int m_focusIndex = -1;
+    bool m_playResolving = false;
+    std::string m_keptClickGuid;
     std::optional<Engine::Vector3> m_origin;
     std::optional<float> m_focusCardPositionY;
     Engine::Handle<Engine::RectTransform> m_root;

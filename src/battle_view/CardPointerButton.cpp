@@ -47,7 +47,11 @@ void CardPointerButton::TakePointer() {
 }
 
 void CardPointerButton::OnPointerClick(Engine::Ui::PointerEvent& e) {
-    if (e.button != Engine::Ui::PointerButton::Left || !IsButtonInteractable()) return;
+    if (e.button != Engine::Ui::PointerButton::Left) return;
+    if (!IsButtonInteractable()) {
+        Engine::MessageBroker::Default().Publish(BusyClick{this});
+        return;
+    }
     if (IsWaitHandAction) {
         if (IsOnDeselected()) ReportTargetMode();
         return;
@@ -64,6 +68,14 @@ void CardPointerButton::OnPointerClick(Engine::Ui::PointerEvent& e) {
     IsClickable = true;
     CardPointerButton* self = this;
     Engine::MessageBroker::Default().Publish(self);
+}
+
+void CardPointerButton::ReplayClick() {
+    if (!IsButtonInteractable() || IsWaitHandAction) return;
+    if (!IsButtonSelected()) SelectFromPointer();
+    if (!IsButtonSelected()) return;
+    IsClickable = false;
+    SubmitButton();
 }
 
 }  // namespace Zelt::App::Battle::View

@@ -28,6 +28,13 @@ public:
     void OnPointerMove(Engine::Ui::PointerEvent& e) override;
     void OnPointerClick(Engine::Ui::PointerEvent& e) override;
     bool IsPointerOver() const { return m_pointer.Over(); }
+    // A left click that came while the button took no input, published on the message broker so
+    // that the hand may take it once it takes input again.
+    struct BusyClick {
+        CardPointerButton* button;
+    };
+    // The kept click: the pointer's choice and a click on it, as if the button had taken it then.
+    void ReplayClick();
 
 protected:
     // The pointer streams pass events only while the button takes input.

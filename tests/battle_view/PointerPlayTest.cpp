@@ -254,6 +254,37 @@ TEST_F(PointerPlayTest, TheTurnEndQuestionTakesNoEnterPressedBeforeItWasSeen) {
     EXPECT_EQ(turnEnds, 1) << "the first button ends the turn";
 }
 
+// A click on another hand card while the card just played still resolves is not lost: the hand
+// takes it as soon as it takes input again, and the next click on an enemy's panel strikes with it.
+TEST_F(PointerPlayTest, AClickOnACardWhileThePlayResolvesCarriesOverToTheEnemy) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(context, nullptr);
+    auto* hand = Engine::FindFirst<CardHandView>();
+    ASSERT_TRUE(hand);
+    auto& enemies = context->FieldEnemies();
+    ASSERT_GE(enemies.Count(), 2);
+    const std::string next = context->Hand()[3]->Guid();
+    PointAt(0);
+    Click();
+    PointAtPanelOf(enemies[0].get());
+    Click(20);
+    ASSERT_EQ(played.size(), 1u) << "the first card was played";
+    ICardView* view = nullptr;
+    ASSERT_TRUE(hand->TryGetCard(next, view));
+    Engine::Ui::PointerInput::Instance().MoveTo(
+        Engine::Ui::RectMath::ScreenRect(*view->transform().GetNode().GetRectTransform()).Center());
+    app->StepFrames(2);
+    Click(120);
+    ASSERT_EQ(hand->CardCount(), 4);
+    ASSERT_TRUE(hand->TryGetCard(next, view));
+    EXPECT_EQ(hand->FocusIndex(), view->transform().GetSiblingIndex()) << "the clicked card is raised";
+    PointAtPanelOf(enemies[1].get());
+    Click(120);
+    ASSERT_EQ(played.size(), 2u) << "the click on the panel strikes with the clicked card";
+    EXPECT_EQ(played[1], next);
+    EXPECT_EQ(enemies[1]->Health().CurrentValue(), enemies[1]->Health().Max() - 6);
+}
+
 // With several enemies the pointer chooses the target on their panels: its arrival focuses an enemy,
 // a click plays the card at it.
 TEST_F(PointerPlayTest, ThePointerChoosesTheTargetAmongSeveralEnemiesOnTheirPanels) {
