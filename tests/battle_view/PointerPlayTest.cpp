@@ -104,6 +104,20 @@ protected:
             for (const auto& banner : banners) EXPECT_FALSE(Testing::Overlaps(banner, rect)) << "hand card " << i;
         }
     }
+    // Opens the battle and clicks End Turn while a card is still playable, so its question opens;
+    // turnEnds counts the hand's turn ends from here on.
+    void ClickTurnEndWithCardsLeft(int& turnEnds) {
+        OpenBattleToFirstTurn();
+        ASSERT_NE(context, nullptr);
+        auto* element = Engine::FindFirst<TurnEndButtonView>()->GetNode().GetComponentInChildren<MenuElementSelectorView>();
+        ASSERT_NE(element, nullptr);
+        subscriptions->Add(context->GetAction<PlayerThinkingHandAction>()->OnTurnEndAsObservable().Subscribe(
+            [&turnEnds](const bool&) { ++turnEnds; }));
+        Engine::Ui::PointerInput::Instance().MoveTo(
+            Engine::Ui::RectMath::ScreenRect(*element->GetNode().GetRectTransform()).Center());
+        app->StepFrames(5);
+        Click(1);
+    }
     int FocusedEnemySlot() {
         auto* focus = context->GetAction<PlayerFocusFieldEnemyAction>();
         EnemyFocusItem item;
@@ -173,17 +187,9 @@ TEST_F(PointerPlayTest, OneClickOnEndTurnRightAfterThePointerArrivesAsksForTheTu
 // The turn ends without the turn-end question's answer (here by the hand's own turn-end input while
 // the question is up): the question leaves the screen with the turn, and no late answer ends another.
 TEST_F(PointerPlayTest, TheTurnEndQuestionClosesWhenTheTurnEndsWithoutItsAnswer) {
-    OpenBattleToFirstTurn();
-    ASSERT_NE(context, nullptr);
-    auto* element = Engine::FindFirst<TurnEndButtonView>()->GetNode().GetComponentInChildren<MenuElementSelectorView>();
-    ASSERT_NE(element, nullptr);
     int turnEnds = 0;
-    subscriptions->Add(context->GetAction<PlayerThinkingHandAction>()->OnTurnEndAsObservable().Subscribe(
-        [&](const bool&) { ++turnEnds; }));
-    Engine::Ui::PointerInput::Instance().MoveTo(
-        Engine::Ui::RectMath::ScreenRect(*element->GetNode().GetRectTransform()).Center());
-    app->StepFrames(5);
-    Click(1);
+    ClickTurnEndWithCardsLeft(turnEnds);
+    if (HasFatalFailure()) return;
     auto& dialog = Dialog::DialogManager::GetSystemDialog();
     ASSERT_TRUE(dialog.IsWaiting());
     UIInputMessage::TurnEnd::Submit::Publish();
@@ -229,17 +235,9 @@ TEST_F(PointerPlayTest, TheKeyHintBoxShowsOnlyWhileItHasLines) {
 // the click neither answers it nor reaches the battle, and an Enter after that answers with the first
 // button, the one that ends the turn.
 TEST_F(PointerPlayTest, TheTurnEndQuestionTakesNoEnterPressedBeforeItWasSeen) {
-    OpenBattleToFirstTurn();
-    ASSERT_NE(context, nullptr);
-    auto* element = Engine::FindFirst<TurnEndButtonView>()->GetNode().GetComponentInChildren<MenuElementSelectorView>();
-    ASSERT_NE(element, nullptr);
     int turnEnds = 0;
-    subscriptions->Add(context->GetAction<PlayerThinkingHandAction>()->OnTurnEndAsObservable().Subscribe(
-        [&](const bool&) { ++turnEnds; }));
-    Engine::Ui::PointerInput::Instance().MoveTo(
-        Engine::Ui::RectMath::ScreenRect(*element->GetNode().GetRectTransform()).Center());
-    app->StepFrames(5);
-    Click(1);
+    ClickTurnEndWithCardsLeft(turnEnds);
+    if (HasFatalFailure()) return;
     auto& dialog = Dialog::DialogManager::GetSystemDialog();
     ASSERT_TRUE(dialog.Root() && dialog.Root()->ActiveInHierarchy()) << "the question is shown at once";
     script->Tap("Keyboard/Enter", 2);
