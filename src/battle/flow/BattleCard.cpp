@@ -278,9 +278,13 @@ Engine::Observable<int> BattleCardList::ObserveCountChanged(bool notifyCurrentCo
     });
 }
 
+void CardAbilityContainer::LogFiled(const std::string& actionTypeName) {
+    ZELT_LOG_INFO("Add Ability:" + actionTypeName);
+}
+
 void CardAbilityContainer::AddCardAbility(Condition condition, CardAbilityActionBase* ability,
                                           const std::string& actionTypeName) {
-    ZELT_LOG_INFO("Add Ability:" + actionTypeName);
+    LogFiled(actionTypeName);
     const int index = static_cast<int>(condition) + 1;
     if (index >= 0 && index < kIndexedConditions) {
         m_indexed[static_cast<std::size_t>(index)].push_back(ability);

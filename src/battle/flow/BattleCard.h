@@ -299,6 +299,8 @@ public:
     using AbilityType = Mst::Class::CardAbility::CardAbilityType;
     using AbilityList = Engine::PooledVector<CardAbilityActionBase*>;
     void AddCardAbility(Condition condition, CardAbilityActionBase* ability, const std::string& actionTypeName);
+    // The line a filing logs; a session that keeps an ability filed from its last battle logs it again.
+    static void LogFiled(const std::string& actionTypeName);
     // False (and no list) while nothing is filed under the trigger.
     bool TryFindCardAbilitys(Condition condition, const AbilityList*& abilities) const;
     bool TryFindCardAbility(Condition condition, AbilityType type, CardAbilityActionBase*& ability) const;

@@ -223,6 +223,7 @@ bool BattleSession::Build() {
         CardAbilityCatalogue::AppendCardAbilities(ctx, *m_cardAbilityContainer, m_cardAbilities);
     } else {
         // In catalogue order, as a new container files them (and logs each).
+        // The type's name is built only for a log that prints it.
         const bool logged = Engine::Log::IsEnabled(Engine::LogLevel::Info);
         CardAbilityContainer spare;
         for (std::size_t i = 0; i < m_cardAbilities.size(); ++i) {
@@ -233,7 +234,7 @@ bool BattleSession::Build() {
                 m_cardAbilityContainer->Replace(kept, static_cast<CardAbilityActionBase*>(made.get()));
                 ability = std::move(made);
             } else if (logged) {
-                Engine::Log::Info("Add Ability:" + kept->ActionTypeName());
+                CardAbilityContainer::LogFiled(kept->ActionTypeName());
             }
         }
     }
