@@ -59,6 +59,14 @@ std::filesystem::path AssetsRoot() {
     return error ? std::filesystem::path("assets") : exe.parent_path() / "assets";
 }
 
+// The game's objects end while the services they use still stand: a scene ended here (a story left in
+// mid-play) stops its tasks as a scene change would, instead of resuming them among the process's
+// last destructors.
+void EndScenes() {
+    Scenes::Reset();
+    Animation::Reset();
+}
+
 // The boot scene's Context brings the services up (catalogue, language, settings, master data, save
 // data, game services, sound) and goes on to the title; here only what must exist before it runs.
 void StartGame(const CommandLine& line, const InputScript* steps, std::unique_ptr<ScriptedInput>& script) {
@@ -119,6 +127,7 @@ int RunGame(const CommandLine& line, const InputScript* steps) {
         SoundSystem::Install();
         for (const auto& shot : line.screenshots) app.ScheduleScreenshot(shot.frame, shot.path);
         ran = app.Run(line.frames);
+        EndScenes();
     } else {
         WindowedApplication app;
         if (!app.Open("Zelt", 1280, 720)) {
@@ -130,6 +139,7 @@ int RunGame(const CommandLine& line, const InputScript* steps) {
         SoundSystem::Install(SdlMixerBackend::Open());
         for (const auto& shot : line.screenshots) app.ScheduleScreenshot(shot.frame, shot.path);
         ran = app.Run(line.frames);
+        EndScenes();
         // The mixer closes before the window's SDL shuts down.
         SoundSystem::Reset();
     }

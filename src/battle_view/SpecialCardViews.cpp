@@ -227,8 +227,10 @@ void SpecialCardDrawActionView::DestroyViews() {
         auto* live = view.Get();
         if (!live) continue;
         ICardView* registered = nullptr;
-        // The hand must not keep a view that is about to go.
-        if (hand && hand->TryGetCard(live->Guid(), registered) && registered == live)
+        // The hand must not keep a view that is about to go; a hand going with the scene (the battle
+        // left in mid-play) keeps nothing and moves nothing that is being torn down.
+        const bool torndown = live->GetNode().BeingDestroyed() || (hand && hand->GetNode().BeingDestroyed());
+        if (hand && !torndown && hand->TryGetCard(live->Guid(), registered) && registered == live)
             hand->RemoveAndArrangeCard(live->Guid());
         Engine::Destroy(live->GetNode());
     }

@@ -140,6 +140,10 @@ public:
     // the copy is complete. A component that cannot be copied: InvalidOperationError, nothing created.
     SceneNode& Clone(SceneNode* parent = nullptr, bool worldPositionStays = false) const;
 
+    // Its teardown has begun (OnDisable and OnDestroy of its destruction run from here on): it
+    // can no longer be moved out of its subtree.
+    bool BeingDestroyed() const { return m_destroying; }
+
 protected:
     std::string Describe() const override { return "'" + m_name + "'"; }
 
@@ -151,8 +155,6 @@ private:
     friend class SceneDetail::Lifecycle;
 
     SceneNode(std::string name, std::unique_ptr<Transform> transform);
-    // Its teardown has begun (OnDisable and OnDestroy of its destruction run from here on).
-    bool BeingDestroyed() const { return m_destroying; }
     static SceneNode& CreateWith(std::string name, SceneNode* parent, std::unique_ptr<Transform> transform);
 
     // clone is null for a component type that cannot be copied.

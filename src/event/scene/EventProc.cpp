@@ -95,6 +95,9 @@ void EventProc::SetUpdateTimer() {
 }
 
 void EventProc::OnDestroyScene() {
+    // The stage's runners stop below and their waits end the play: a scene going away (left, or the
+    // program closing after the save store) ends no event, reads no story and routes nowhere.
+    m_ended = true;
     for (auto& lent : m_lentCameras)
         if (auto* camera = lent.camera.Get()) {
             camera->SetCullingMask(lent.mask);

@@ -72,6 +72,13 @@ after=$(cd "$tmp/data" && cat prefs.sqlite3* | sha256sum)
 python3 -c 'import sqlite3,sys; v=sqlite3.connect(sys.argv[1]).execute("SELECT value FROM prefs WHERE key=?", ("PlayerParameter",)).fetchone(); sys.exit(0 if v == ("{\"kept\":1}",) else 1)' \
   "$tmp/data/prefs.sqlite3" || { echo "FAIL: the stored player is gone"; failed=1; }
 
+# Closed in the middle of the opening story (its stage still moving a figure): the program ends cleanly
+# and the story stays unread for the next start.
+expect 0 "closed in mid-story" -- "$zelt" --headless --seed 3 --frames 720 --data-dir "$tmp/mid" \
+  --script "$(dirname "$0")/../../../scripts/road-en.json"
+python3 -c 'import sqlite3,sys; v=sqlite3.connect(sys.argv[1]).execute("SELECT value FROM prefs WHERE key=?", ("StoryParameter",)).fetchone(); sys.exit(1 if v and "story_opening" in v[0] else 0)' \
+  "$tmp/mid/prefs.sqlite3" || { echo "FAIL: the story left in mid-play counts as read"; failed=1; }
+
 # Saves that fail after the start (the store is written by another program, as a full disk fails every
 # write): the run ends with exit 3 and says what was lost, not as a success.
 expect 0 "a first start" -- "$zelt" --headless --frames 120 --data-dir "$tmp/later"
