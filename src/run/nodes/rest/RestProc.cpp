@@ -60,7 +60,7 @@ Engine::Task<> RestProc::OnStartInGameScene() {
         Engine::Log::Error("RestProc: the run's records are not loaded");
         co_return;
     }
-    m_streams.emplace(0);
+    m_streams.emplace(Run::k_fixedNodeSeed);
     m_run.emplace(*m_map, *m_deck, *m_streams);
     m_node.emplace(*m_run, m_args, Run::RestModel::SaveToStore);
     BuildView();
