@@ -181,7 +181,7 @@ void RestNode::LegalMoves(std::vector<RunMove>& moves) const {
     if (m_rest.Enhance().interactable) {
         const auto& deck = m_run.deck.CardDataList();
         for (int i = 0; i < deck.Count(); ++i) {
-            if (!deck[i] || deck[i]->IsMaxLevel()) continue;
+            if (!IsEnhanceable(deck[i])) continue;
             RunMove move = RunMove::Of(RunMove::Kind::RestEnhance);
             move.cards = {i};
             moves.push_back(std::move(move));

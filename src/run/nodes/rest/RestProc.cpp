@@ -258,7 +258,7 @@ Engine::Task<bool> RestProc::ExecuteEnhanceTask() {
     const Engine::Handle<DungeonMenu::DungeonMenu> menuHandle(menu);
     std::vector<UI::CardDataPtr> cards;
     for (const auto& card : m_deck->CardDataList())
-        if (card && !card->IsMaxLevel()) cards.push_back(card);
+        if (Run::IsEnhanceable(card)) cards.push_back(card);
     auto open = menu->OpenCardEnhanceWindowTask(std::move(cards), true);
     co_await open;
     if (!self || !menuHandle) co_return false;
