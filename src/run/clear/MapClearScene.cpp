@@ -5,7 +5,6 @@
 #include "app/scenes/SceneTransitionManager.h"
 #include "engine/assets/Stowage.h"
 #include "engine/scene/Scenes.h"
-#include "progress/commission/ProgressEvents.h"
 #include "save/store/UserData.h"
 
 namespace Zelt::App::MapClear {
@@ -14,12 +13,11 @@ using SceneManagement::SceneName;
 using SceneManagement::SceneTransitionManager;
 
 void MapClearPresenter::Initialize() {
-    MapClearModel::NotifyCommission();
-    MapClearModel::AddPlayRecord();
-    if (const auto& map = Save::UserData::Instance().Map().Data())
-        BootServices::Current().disableMapActivity(map->MapID()).Forget();
-    if (m_view) PlayRecord::Window::RunEndView::StartFlow(m_view.Get());
-    Progress::RaiseDungeonClear();
+    MapClearModel::BeginClear([this] {
+        if (const auto& map = Save::UserData::Instance().Map().Data())
+            BootServices::Current().disableMapActivity(map->MapID()).Forget();
+        if (m_view) PlayRecord::Window::RunEndView::StartFlow(m_view.Get());
+    });
     // The presenter may go with its scope first: the wait keeps its own copy of the end action.
     if (m_view)
         PlayRecord::Window::RunEndView::WhenEnded(m_view.Get(), [end = m_endLifetimeScopeAction] { EndProc(end); });

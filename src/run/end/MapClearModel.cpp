@@ -93,9 +93,10 @@ void MapClearModel::UpdateProgress() {
     user.Save();
 }
 
-void MapClearModel::BeginClear() {
+void MapClearModel::BeginClear(const std::function<void()>& shown) {
     NotifyCommission();
     AddPlayRecord();
+    if (shown) shown();
     Progress::RaiseDungeonClear();
 }
 

@@ -3,6 +3,7 @@
 // same code: the commission and achievement notices and the play record when the clear starts, the
 // progress, the reset and the one save when the player has closed the result window.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,8 +39,9 @@ public:
     // The character's progress (not for a circuit run), the run slots reset, every slot saved.
     static void UpdateProgress();
 
-    // What the clear scene does when it starts: notices, record, activity, then the clear achievement.
-    static void BeginClear();
+    // The clear's start: notices and record, then shown (the scene's activity and result window), then
+    // the clear achievement.
+    static void BeginClear(const std::function<void()>& shown = {});
     // A whole clear without the scene: BeginClear, then UpdateProgress.
     static void EndClearedRun();
 };

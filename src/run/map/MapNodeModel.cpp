@@ -68,6 +68,10 @@ MapNodeModel::NodeKind MapNodeModel::NodeKindOf(const Mst::Class::MissionNode& c
     }
 }
 
+bool MapNodeModel::ShufflesDeck(NodeKind kind) {
+    return kind == NodeKind::Battle || kind == NodeKind::EliteBattle || kind == NodeKind::BossBattle;
+}
+
 std::string MapNodeModel::Background() const { return m_mission ? m_mission->Background().Str() : std::string(); }
 
 NodeScene MapNodeModel::Decision() {

@@ -46,6 +46,8 @@ public:
     // The map node kind of a candidate: its type, and for a battle the battle's rank (Default when the
     // candidate opens nothing or its battle is missing).
     static NodeKind NodeKindOf(const Mst::Class::MissionNode& candidate);
+    // A battle node's decision shuffles the deck for its battle (also when a story comes first).
+    static bool ShufflesDeck(NodeKind kind);
 
     // Records the step and builds the scene the node opens (empty name for a kind that opens none).
     NodeScene Decision();

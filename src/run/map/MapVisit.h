@@ -49,6 +49,11 @@ public:
     // The decision of the next level at index: its draws and the scene it opens (an empty name when
     // the node opens none).
     NodeScene Choose(std::size_t index);
+    // Whether that decision shuffled the deck: the deck slot then belongs with the resume point that
+    // the change to its scene saves.
+    bool ShufflesDeck(std::size_t index) const {
+        return index < m_kinds.size() && MapNodeModel::ShufflesDeck(m_kinds[index]);
+    }
 
 private:
     // Settled first: the entry's draws are seeded by where it stands.

@@ -26,6 +26,7 @@
 #include "master/records/MstMemoryManager.h"
 #include "master/records/Style.h"
 #include "progress/commission/ProgressEvents.h"
+#include "run/nodes/RestRules.h"
 #include "save/records/PlayRecordParameter.h"
 #include "save/store/UserData.h"
 #include "sound_settings/settings/SettingMenu.h"
@@ -718,7 +719,7 @@ Task<> DungeonMenu::OpenCardEnhanceWindowTask(std::optional<std::vector<UI::Card
         cards = std::move(*viewCards);
     } else {
         for (auto& card : RunDeck())
-            if (card && !card->IsMaxLevel()) cards.push_back(card);
+            if (Run::IsEnhanceable(card)) cards.push_back(card);
     }
     auto open = m_deckWindow->OpenTask(UI::DeckWindowTitleType::CardLevelUp, std::move(cards), closeButtonEnable);
     co_await open;
@@ -749,12 +750,12 @@ Task<std::optional<std::vector<UI::CardDataPtr>>> DungeonMenu::CardEnhanceSelect
     // A count beyond the cards that can still rise would leave the pick unfinishable: it is capped.
     int eligible = 0;
     for (UI::DeckCardUI* card : window.CardUIList())
-        if (card && card->CardData() && !card->CardData()->IsMaxLevel()) ++eligible;
+        if (card && Run::IsEnhanceable(card->CardData())) ++eligible;
     const int count = std::min(cardEnhanceNum, eligible);
     if (count <= 0) co_return std::nullopt;
     while (handle) {
         auto pick = handle->WaitSelectCardUITask(
-            count, [](UI::DeckCardUI* c) { return c && c->CardData() && !c->CardData()->IsMaxLevel(); });
+            count, [](UI::DeckCardUI* c) { return c && Run::IsEnhanceable(c->CardData()); });
         auto picked = co_await pick;
         if (!picked || !handle) co_return std::nullopt;
         std::vector<UI::CardDataPtr> cards;
@@ -775,10 +776,7 @@ Task<std::optional<std::vector<UI::CardDataPtr>>> DungeonMenu::CardEnhanceSelect
                 auto close = preview->CloseTask();
                 co_await close;
             }
-        if (index == 1) {
-            for (const auto& card : cards) card->SetLevel(card->Level() + k_addLevel);
-            co_return cards;
-        }
+        if (index == 1) co_return Run::RaiseCards(cards, count);
     }
     co_return std::nullopt;
 }

@@ -124,7 +124,6 @@ public:
     static constexpr bool kCloneable = false;
     static constexpr int k_mapIdx = 2;
     static constexpr int k_commissionIdx = 3;
-    static constexpr int k_addLevel = 1;
     static constexpr const char* k_cardEnhanceConfirm = "d_card_enhance_confirm";
     static constexpr const char* k_cardRemoveConfirm = "d_card_remove_confirm";
     static constexpr const char* k_restCardEnhanceCompleted = "d_rest_cardenhance_completed";

@@ -22,6 +22,8 @@ using CharmCommon::CharmAbilityShortCut;
 
 }  // namespace
 
+bool IsEnhanceable(const std::shared_ptr<Save::Parameter::CardData>& card) { return card && !card->IsMaxLevel(); }
+
 RestHealOffer ComputeRestHeal(RunContext& run, int freeRestCureRate) {
     RestHealOffer offer;
     CharmAbilityShortCut::ApplyEnhanceHeal(AbilityTiming::RestHeal, offer.bonus, &run.map);
@@ -60,9 +62,7 @@ CardEnhanceOffer ComputeCardEnhance(RunContext& run) {
     for (const auto& pair : pairs) count += CharmAbilityShortCut::Value(*pair.ability);
     CharmAbilityShortCut::UseAbilityNotifications(pairs, &run.map);
     offer.num = std::max(count, 0);
-    offer.allMax = true;
-    for (const auto& card : run.deck.CardDataList())
-        if (card && !card->IsMaxLevel()) offer.allMax = false;
+    offer.allMax = std::none_of(run.deck.CardDataList().begin(), run.deck.CardDataList().end(), IsEnhanceable);
     ZELT_LOG_INFO(Engine::Format("所持カードがすべて最大レベルか={0}", offer.allMax));
     offer.locked = CharmAbilityShortCut::HasRestEnhanceLockingCharm(&run.map);
     ZELT_LOG_INFO(Engine::Format("チャームで強化がロックされているか={0}", offer.locked));
@@ -107,11 +107,12 @@ bool RestModel::ConfirmRest() {
 
 void RestModel::ApplyRestHeal() { m_run.map.SetHP(m_run.map.HP() + m_heal.heal); }
 
-std::vector<RestModel::CardPtr> RestModel::EnhanceCards(const std::vector<CardPtr>& cards) const {
-    std::vector<CardPtr> raised;
+std::vector<std::shared_ptr<Save::Parameter::CardData>> RaiseCards(
+    const std::vector<std::shared_ptr<Save::Parameter::CardData>>& cards, int num) {
+    std::vector<std::shared_ptr<Save::Parameter::CardData>> raised;
     for (const auto& card : cards) {
-        if (static_cast<int>(raised.size()) >= m_enhance.num) break;
-        if (!card || card->IsMaxLevel() || std::find(raised.begin(), raised.end(), card) != raised.end()) continue;
+        if (static_cast<int>(raised.size()) >= num) break;
+        if (!IsEnhanceable(card) || std::find(raised.begin(), raised.end(), card) != raised.end()) continue;
         card->SetLevel(card->Level() + 1);
         raised.push_back(card);
     }

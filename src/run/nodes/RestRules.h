@@ -30,6 +30,13 @@ struct CardEnhanceOffer {
     bool interactable = false;
 };
 
+// A card an enhancement may raise: one below its highest level.
+bool IsEnhanceable(const std::shared_ptr<Save::Parameter::CardData>& card);
+// An enhancement's work on the chosen cards: each one that may rise goes up a level, each once and at
+// most num of them. Returns the raised cards, in the order chosen.
+std::vector<std::shared_ptr<Save::Parameter::CardData>> RaiseCards(
+    const std::vector<std::shared_ptr<Save::Parameter::CardData>>& cards, int num);
+
 // The rest button's numbers for a master rate; tells the rest-heal charms that they fired.
 RestHealOffer ComputeRestHeal(RunContext& run, int freeRestCureRate);
 // 1 + the passive enhancement-count charms (told that they fired), never below 0.
@@ -65,9 +72,8 @@ public:
     bool ConfirmRest();
     // A resumed rest's closing part: the heal of the confirmed rest.
     void ApplyRestHeal();
-    // The enhancement dialog's work without its window: each chosen card below its highest level
-    // goes up a level, at most Num of them. Returns the raised cards.
-    std::vector<CardPtr> EnhanceCards(const std::vector<CardPtr>& cards) const;
+    // The enhancement dialog's work without its window: RaiseCards with this site's count.
+    std::vector<CardPtr> EnhanceCards(const std::vector<CardPtr>& cards) const { return RaiseCards(cards, m_enhance.num); }
     // An enhancement the dialog confirmed: the first card shows after it, the status is kept.
     bool ConfirmEnhance(const std::vector<CardPtr>& enhanced);
 

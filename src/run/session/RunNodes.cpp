@@ -1,6 +1,11 @@
 #include "run/session/RunNodes.h"
 
+#include <limits>
+
 #include "app/scenes/SceneArguments.h"
+#include "engine/runtime/Random.h"
+#include "master/records/MstMemoryManager.h"
+#include "master/records/Shop.h"
 #include "run/reward/RewardCommon.h"
 
 namespace Zelt::App::Run {
@@ -25,6 +30,10 @@ RewardNode::RewardNode(RunContext& run, SceneManagement::SceneArgumentPtr args, 
 }
 
 RewardNode::RewardNode(RunContext& run) : m_run(run), m_kind(Kind::Given) { m_panel.emplace(m_run); }
+
+int RewardNode::DrawnSeed() {
+    return Engine::Random::Stream(Engine::RandomStream::Rewards).Range(0, std::numeric_limits<int>::max());
+}
 
 void RewardNode::Arrive() {
     if (m_kind != Kind::Treasure || m_cards) return;
@@ -172,7 +181,7 @@ void RestNode::LegalMoves(std::vector<RunMove>& moves) const {
     if (m_rest.Enhance().interactable) {
         const auto& deck = m_run.deck.CardDataList();
         for (int i = 0; i < deck.Count(); ++i) {
-            if (!deck[i] || deck[i]->IsMaxLevel()) continue;
+            if (!IsEnhanceable(deck[i])) continue;
             RunMove move = RunMove::Of(RunMove::Kind::RestEnhance);
             move.cards = {i};
             moves.push_back(std::move(move));
@@ -189,6 +198,11 @@ Engine::Task<bool> ShopNodeHost::CardRemovalTask(int) {
     if (removeIndex < 0 || removeIndex >= m_run.deck.CardDataList().Count()) co_return false;
     Shop::RemoveDeckCards(m_run, {m_run.deck.CardDataList()[removeIndex]});
     co_return true;
+}
+
+std::shared_ptr<const Mst::Class::Shop> ShopNode::ShopOf(const SceneManagement::ShopArgs* args) {
+    if (!args || !args->DrawnShopData()) return nullptr;
+    return Mst::MstMemoryManager::Shop()->FindByID(Mst::MstString::Borrow(args->DrawnShopData()->ShopID()));
 }
 
 ShopNode::ShopNode(RunContext& run, const Mst::Class::Shop& shop, const Save::Parameter::DrawnShopData& drawn)

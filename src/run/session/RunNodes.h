@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/scenes/SceneArgs.h"
+#include "app/scenes/SceneArguments.h"
 #include "engine/scene/HeadlessFrames.h"
 #include "engine/task/Task.h"
 #include "run/nodes/RestRules.h"
@@ -22,6 +23,10 @@
 
 namespace Zelt::App::Run {
 
+// The seed of a rest's or a shop's own streams: they draw nothing there (the shop's stock was drawn on
+// the map), so it is fixed.
+inline constexpr int k_fixedNodeSeed = 0;
+
 class RewardNode {
 public:
     // Given: a panel its caller fills through Contents (an event's rewards, a battle view's pack).
@@ -30,6 +35,10 @@ public:
     RewardNode(RunContext& run, SceneManagement::SceneArgumentPtr args, Kind kind);
     // An open panel, empty until its caller fills it.
     explicit RewardNode(RunContext& run);
+
+    // The seed of the streams a panel (or a treasure's) draws on: one draw of the process's rewards
+    // stream, so that its draws keep to that stream's line.
+    static int DrawnSeed();
 
     // A treasure's steps, each once and in this order: Arrive (each card a charm adds is that charm's
     // use), OpenLid (the box opens: the hubs hear of it) and Fill (its contents go into the panel).
@@ -117,6 +126,10 @@ private:
 // The shop's rack over the drawn stock.
 class ShopNode {
 public:
+    // The master row of the shop the arguments drew; none when the shop cannot open (no drawn shop, or
+    // a row the master data lacks), and the run goes on as after the shop.
+    static std::shared_ptr<const Mst::Class::Shop> ShopOf(const SceneManagement::ShopArgs* args);
+
     // Headless: over host's fixed answers, set up and arrived at.
     ShopNode(RunContext& run, const Mst::Class::Shop& shop, const Save::Parameter::DrawnShopData& drawn);
     // A scene's: over the scene's own dialogs and cues; the scene sets it up and arrives.

@@ -17,7 +17,6 @@
 #include "home/hub/model/HomeHubs.h"
 #include "home/hub/model/HomeModel.h"
 #include "master/records/MstMemoryManager.h"
-#include "master/records/Shop.h"
 #include "progress/achievement/AchievementManager.h"
 #include "progress/commission/CommissionManager.h"
 #include "progress/commission/ProgressEvents.h"
@@ -33,7 +32,6 @@ namespace {
 
 using SceneManagement::SceneName;
 using Mst::MstMemoryManager;
-using Mst::MstString;
 namespace P = Save::Parameter;
 
 struct RunFault : std::runtime_error {
@@ -52,9 +50,6 @@ public:
 private:
     T* m_previous;
 };
-
-// The seed a panel or a treasure scene draws for its own streams.
-int RewardsDrawnSeed() { return Engine::Random::Stream(Engine::RandomStream::Rewards).Range(0, INT_MAX); }
 
 }  // namespace
 
@@ -322,28 +317,27 @@ bool RunSession::Step() {
         return false;
     }
     if (name == SceneName::k_Treasure) {
-        m_node = std::make_unique<NodeRun>(RewardsDrawnSeed());
+        m_node = std::make_unique<NodeRun>(RewardNode::DrawnSeed());
         m_reward = std::make_unique<RewardNode>(m_node->run, m_scene.args, RewardNode::Kind::Treasure);
         m_afterRewards = AfterRewards::NextFloor;
         m_pending = RunDecision::OpenTreasure;
         return false;
     }
     if (name == SceneName::k_Rest) {
-        m_node = std::make_unique<NodeRun>(0);
+        m_node = std::make_unique<NodeRun>(k_fixedNodeSeed);
         m_rest = std::make_unique<RestNode>(m_node->run, std::dynamic_pointer_cast<SceneManagement::RestArgs>(m_scene.args));
         m_pending = RunDecision::Rest;
         return false;
     }
     if (name == SceneName::k_Shop) {
         auto args = std::dynamic_pointer_cast<SceneManagement::ShopArgs>(m_scene.args);
-        auto row = args && args->DrawnShopData() ? MstMemoryManager::Shop()->FindByID(MstString::Borrow(args->DrawnShopData()->ShopID()))
-                                                 : nullptr;
+        auto row = ShopNode::ShopOf(args.get());
         // A shop that cannot open sends the run on to the map, as the scene does.
         if (!row) {
             NodeDone(true);
             return true;
         }
-        m_node = std::make_unique<NodeRun>(0);
+        m_node = std::make_unique<NodeRun>(k_fixedNodeSeed);
         m_shop = std::make_unique<ShopNode>(m_node->run, *row, *args->DrawnShopData());
         m_pending = RunDecision::Shop;
         return false;
@@ -426,7 +420,7 @@ void RunSession::LeaveBattle() {
 }
 
 bool RunSession::OpenRewards(RewardNode::Kind kind, SceneManagement::SceneArgumentPtr args, AfterRewards after) {
-    m_node = std::make_unique<NodeRun>(RewardsDrawnSeed());
+    m_node = std::make_unique<NodeRun>(RewardNode::DrawnSeed());
     m_reward = std::make_unique<RewardNode>(m_node->run, std::move(args), kind);
     m_afterRewards = after;
     if (m_reward->Ended()) {

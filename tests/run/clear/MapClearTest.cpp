@@ -106,11 +106,19 @@ TEST_F(MapClearTest, TheHubHearsTheRunEndBeforeTheRecordAndTheClearAfterIt) {
     Progress::Testing::InstallHubProbe(heard).whenHeard = [&] { recordsWhenHeard.push_back(records.size()); };
     RunAtTheLastBattle();
     const auto before = records.size();
-    MapClearModel::BeginClear();
+    // What the scene shows in between (its result window) finds the new record and no clear heard yet.
+    std::size_t recordsWhenShown = 0;
+    std::vector<std::string> heardWhenShown;
+    MapClearModel::BeginClear([&] {
+        recordsWhenShown = records.size();
+        heardWhenShown = heard;
+    });
     Achievement::AchievementManager::ResetInstance();
     ASSERT_FALSE(heard.empty());
     EXPECT_EQ(heard.back(), "DungeonClear");
     EXPECT_EQ(recordsWhenHeard.back(), before + 1);
+    EXPECT_EQ(recordsWhenShown, before + 1);
+    EXPECT_EQ(heardWhenShown.size() + 1, heard.size()) << "only the clear comes after the scene has shown it";
 }
 
 TEST_F(MapClearTest, TheSceneSavesOnceAtItsEndSoThatAQuitBeforeReplaysTheWonBattle) {

@@ -129,6 +129,32 @@ TEST_F(MapVisitTest, AChoiceIsTheChosenLevelsDecisionAndABrokenMapOffersNone) {
     EXPECT_TRUE(broken->Choose(0).sceneName.empty());
 }
 
+TEST_F(MapVisitTest, TheDeckIsSaidShuffledExactlyWhenTheChosenNodesDecisionShuffledIt) {
+    // The map scene saves the deck slot on this word: a shuffle it misses would be lost on a resume.
+    auto arriveAt = [this](int from) {
+        NewRun();
+        MapRecord().UpdateMissionID("mission_vale1");
+        MapRecord().SetCurrentNodeIndex(from);
+        return Visit(true);
+    };
+    bool sawShuffle = false, sawOther = false;
+    for (int from = 0; from < 9; ++from) {
+        const std::size_t count = arriveAt(from)->Next().size();
+        for (std::size_t i = 0; i < count; ++i) {
+            SCOPED_TRACE("from level " + std::to_string(from) + ", choice " + std::to_string(i));
+            auto visit = arriveAt(from);
+            auto& shuffled = Save::UserData::Instance().Deck().Data()->ShuffledCardDataList();
+            shuffled.Clear();
+            if (visit->Choose(i).sceneName.empty()) continue;
+            const bool didShuffle = shuffled.Count() > 0;
+            EXPECT_EQ(visit->ShufflesDeck(i), didShuffle) << "kind " << static_cast<int>(visit->Kinds()[i]);
+            (didShuffle ? sawShuffle : sawOther) = true;
+            EXPECT_FALSE(visit->ShufflesDeck(count)) << "past the next levels";
+        }
+    }
+    EXPECT_TRUE(sawShuffle && sawOther) << "the mission offers battles and other nodes";
+}
+
 TEST(RunRouteTest, TheScenesThatOnlyHandTheRunOnNameTheirNext) {
     EXPECT_EQ(SceneAfterDivination().sceneName, SceneName::k_Map);
     EXPECT_EQ(SceneAfterNode().sceneName, SceneName::k_Map);

@@ -420,10 +420,7 @@ void MapProc::DecideNode(int selectableIndex) {
         StartInput();
         return;
     }
-    // The battle's shuffled deck belongs with the resume point the change saves.
-    if (dynamic_cast<SceneManagement::BattleArgs*>(scene.args.get()) ||
-        (scene.sceneName == SceneName::k_Event && node->GetNodeType() != NodeType::Event))
-        Save::UserData::Instance().Deck().Save();
+    if (m_visit->ShufflesDeck(static_cast<std::size_t>(selectableIndex))) Save::UserData::Instance().Deck().Save();
     auto* manager = SceneTransitionManager::TryInstance();
     if (!manager) return;
     manager->Args().Set(scene.sceneName, scene.args);

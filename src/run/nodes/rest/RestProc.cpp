@@ -60,7 +60,7 @@ Engine::Task<> RestProc::OnStartInGameScene() {
         Engine::Log::Error("RestProc: the run's records are not loaded");
         co_return;
     }
-    m_streams.emplace(0);
+    m_streams.emplace(Run::k_fixedNodeSeed);
     m_run.emplace(*m_map, *m_deck, *m_streams);
     m_node.emplace(*m_run, m_args, Run::RestModel::SaveToStore);
     BuildView();
@@ -258,7 +258,7 @@ Engine::Task<bool> RestProc::ExecuteEnhanceTask() {
     const Engine::Handle<DungeonMenu::DungeonMenu> menuHandle(menu);
     std::vector<UI::CardDataPtr> cards;
     for (const auto& card : m_deck->CardDataList())
-        if (card && !card->IsMaxLevel()) cards.push_back(card);
+        if (Run::IsEnhanceable(card)) cards.push_back(card);
     auto open = menu->OpenCardEnhanceWindowTask(std::move(cards), true);
     co_await open;
     if (!self || !menuHandle) co_return false;

@@ -415,9 +415,7 @@ Task<> ShopProc::OnStartInGameScene() {
     auto& user = Save::UserData::Instance();
     auto map = user.Map().Data();
     auto deck = user.Deck().Data();
-    std::shared_ptr<const Mst::Class::Shop> shop;
-    if (m_args && m_args->DrawnShopData())
-        shop = MstMemoryManager::Shop()->FindByID(MstString::Borrow(m_args->DrawnShopData()->ShopID()));
+    const auto shop = ShopNode::ShopOf(m_args.get());
     if (!shop || !map || !deck || !m_view) {
         // Nothing to sell: the run goes on at the map rather than stopping in an empty shop.
         Log::Error("ShopProc: the shop cannot open (no drawn shop, shop record or run records).");

@@ -198,7 +198,7 @@ private:
     std::string ShopkeeperName() const;
 
     std::shared_ptr<SceneManagement::ShopArgs> m_args;
-    Engine::RandomStreams m_streams{0};
+    Engine::RandomStreams m_streams{k_fixedNodeSeed};
     std::unique_ptr<RunContext> m_run;
     // The shop's node: the rack's purchases and the leave go to it, and this scene's dialogs answer it.
     std::unique_ptr<ShopNode> m_node;

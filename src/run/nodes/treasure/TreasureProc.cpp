@@ -1,7 +1,5 @@
 #include "run/nodes/treasure/TreasureProc.h"
 
-#include <limits>
-
 #include "app/scenes/PlatformModelLoader.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "core/input/InputActionExtensions.h"
@@ -43,7 +41,7 @@ Engine::Task<> TreasureProc::OnStartInGameScene() {
         co_return;
     }
     // The panel's charm draws keep to the rewards stream's line.
-    m_streams.emplace(Engine::Random::Stream(Engine::RandomStream::Rewards).Range(0, std::numeric_limits<int>::max()));
+    m_streams.emplace(Run::RewardNode::DrawnSeed());
     m_run.emplace(*m_map, *m_deck, *m_streams);
     m_node.emplace(*m_run, m_args, Run::RewardNode::Kind::Treasure);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <limits>
 #include <optional>
 
 #include "core/input/InputActionExtensions.h"
@@ -203,9 +202,7 @@ Engine::Task<> RewardGetPanel::ShowPreviewTask(Engine::Handle<UI::SelectableUIBa
 }
 
 RewardGetPanel& RewardGetPanel::BuildForStoredRun(Engine::SceneNode& node) {
-    // One draw of the rewards stream seeds the panel's own: its charm draws stay on that stream's line.
-    const int seed = Engine::Random::Stream(Engine::RandomStream::Rewards).Range(0, std::numeric_limits<int>::max());
-    auto own = std::make_shared<OwnRun>(seed);
+    auto own = std::make_shared<OwnRun>(Run::RewardNode::DrawnSeed());
     auto& panel = Build(node, own->run);
     panel.m_ownRun = std::move(own);
     return panel;

@@ -153,6 +153,23 @@ protected:
     int menuStarts = 0;
 };
 
+TEST_F(ShopSceneTest, AShopThatCannotOpenSendsTheRunOnToTheMapAsTheSessionDoes) {
+    auto args = std::dynamic_pointer_cast<SceneManagement::ShopArgs>(manager->Args().Get(SceneName::k_Shop));
+    ASSERT_TRUE(args);
+    ASSERT_TRUE(ShopNode::ShopOf(args.get())) << "the fixture's shop opens";
+    EXPECT_FALSE(ShopNode::ShopOf(nullptr));
+    SceneManagement::ShopArgs undrawn;
+    EXPECT_FALSE(ShopNode::ShopOf(&undrawn)) << "nothing was drawn";
+
+    args->DrawnShopData()->SetShopID("shop_nowhere");
+    EXPECT_FALSE(ShopNode::ShopOf(args.get())) << "a shop the master data lacks";
+    manager->ChangeScene(SceneName::k_Shop);
+    ASSERT_TRUE(app.StepUntil([this] { return !leftFor.empty(); }, 600));
+    EXPECT_EQ(leftFor, SceneName::k_Map);
+    for (auto* proc : manager->GetComponentsInScene<ShopProc>(SceneName::k_Shop, false))
+        EXPECT_FALSE(proc->Rack()) << "no rack was set up";
+}
+
 TEST_F(ShopSceneTest, BuysWithTheKeysMovingTheFocusAndLeavesAfterTheDialog) {
     ShopProc& proc = Open();
     ShopRackView& view = *proc.View();
