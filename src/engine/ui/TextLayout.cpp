@@ -215,12 +215,12 @@ bool HasKana(const std::vector<Glyph>& glyphs) {
 }
 
 // Japanese has no spaces between words, so a kanji stem and the hiragana after it (来る, 決定します), a
-// short compound (除外), a number and its counter (1枚) and a short run of hiragana alone (すべての) keep
-// together: the break goes before them instead. Only a few digits, the last few kanji of a long run and
+// short compound (除外) with the number after it, a number and its counter (1枚) and a short run of
+// hiragana alone (すべての) keep together: the break goes before them instead. Only a few digits, the last few kanji of a long run and
 // the first few hiragana are held, so a long compound or a long kana run still breaks inside.
 void HoldJapaneseWords(std::vector<Glyph>& glyphs) {
     constexpr std::size_t kDigitReach = 3;
-    constexpr std::size_t kKanjiReach = 3;
+    constexpr std::size_t kKanjiReach = 4;
     constexpr std::size_t kKanaReach = 4;
     const std::size_t n = glyphs.size();
     std::size_t i = 0;
@@ -242,6 +242,10 @@ void HoldJapaneseWords(std::vector<Glyph>& glyphs) {
         if (counted || inflected || (kanji > 0 && kanji <= kKanjiReach)) {
             first = counted ? i : kanjiEnd - std::min(kanji, kKanjiReach);
             last = inflected ? std::min(kanaEnd, kanjiEnd + kKanaReach) : kanjiEnd;
+            // A status's amount stays with its name (効果防御1).
+            std::size_t amountEnd = last;
+            while (!inflected && amountEnd < n && IsDigit(glyphs[amountEnd].cp)) ++amountEnd;
+            if (amountEnd - last <= kDigitReach) last = amountEnd;
         } else if (kanjiEnd == i && kanaEnd - i <= kKanaReach) {
             last = kanaEnd;  // hiragana alone
         }
@@ -280,12 +284,14 @@ bool EndsClause(char32_t cp) {
 // The last line of a paragraph broken between ideographs that would hold one or two characters takes
 // the text after the previous line's last break point with it ("…卡牌抽1" / "張。" becomes "…卡牌抽" /
 // "1張。"), or after a comma or full stop a few characters further back ("このターン、攻撃力" / "+3。"
-// becomes "このターン、" / "攻撃力+3。"), when that fits and leaves the line before more than two.
+// becomes "このターン、" / "攻撃力+3。"), when that fits and leaves the line before more than two. A last
+// line that begins a clause stays.
 std::size_t PullBackShortLastLine(const std::vector<Glyph>& glyphs, LineSpan before, std::size_t start,
                                   std::size_t end, float maxWidth) {
     constexpr int kShortLine = 2;
     constexpr std::size_t kClauseReach = 4;
-    if (CountedChars(glyphs, start, end) > kShortLine) return start;
+    // A clause of its own ("…ダメージ。" / "除外。") is no stray ending.
+    if (CountedChars(glyphs, start, end) > kShortLine || EndsClause(glyphs[start - 1].cp)) return start;
     const auto takes = [&](std::size_t k) {
         return SpanAdvance(glyphs, k, end) <= maxWidth + kFitSlack && CountedChars(glyphs, before.begin, k) > kShortLine;
     };
