@@ -25,7 +25,7 @@ struct Glyph {
     bool italic = false;
     Color color;
     float advance = 0.0f;
-    bool held = false;  // inside a short quotation: no line begins here
+    bool held = false;  // inside a short quotation or a Japanese word: no line begins here while another break will do
 };
 
 // The tags RichText knows, with the same rules: a closing tag with nothing open, an unknown name or a
@@ -200,6 +200,60 @@ void HoldShortQuotations(std::vector<Glyph>& glyphs) {
     }
 }
 
+bool IsKanji(char32_t cp) {
+    return (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+           (cp >= 0x20000 && cp <= 0x3FFFF) || cp == U'\u3005' || cp == U'\u3006';  // with 々 and 〆
+}
+
+bool IsHiragana(char32_t cp) { return cp >= 0x3041 && cp <= 0x309F; }
+
+bool IsDigit(char32_t cp) { return (cp >= U'0' && cp <= U'9') || (cp >= 0xFF10 && cp <= 0xFF19); }
+
+// Chinese is written without kana, so kana tell a Japanese text.
+bool HasKana(const std::vector<Glyph>& glyphs) {
+    return std::any_of(glyphs.begin(), glyphs.end(), [](const Glyph& g) { return IsHiragana(g.cp) || IsKatakana(g.cp); });
+}
+
+// Japanese has no spaces between words, so a kanji stem and the hiragana after it (来る, 決定します), a
+// short compound (除外) with the number after it, a number and its counter (1枚) and a short run of
+// hiragana alone (すべての) keep together: the break goes before them instead. Only a few digits, the last few kanji of a long run and
+// the first few hiragana are held, so a long compound or a long kana run still breaks inside.
+void HoldJapaneseWords(std::vector<Glyph>& glyphs) {
+    constexpr std::size_t kDigitReach = 3;
+    constexpr std::size_t kKanjiReach = 4;
+    constexpr std::size_t kKanaReach = 4;
+    const std::size_t n = glyphs.size();
+    std::size_t i = 0;
+    while (i < n) {
+        std::size_t digitEnd = i;
+        while (digitEnd < n && IsDigit(glyphs[digitEnd].cp)) ++digitEnd;
+        std::size_t kanjiEnd = digitEnd;
+        while (kanjiEnd < n && IsKanji(glyphs[kanjiEnd].cp)) ++kanjiEnd;
+        std::size_t kanaEnd = kanjiEnd;
+        while (kanaEnd < n && IsHiragana(glyphs[kanaEnd].cp)) ++kanaEnd;
+        if (kanaEnd == i) {
+            ++i;
+            continue;
+        }
+        const std::size_t kanji = kanjiEnd - digitEnd;
+        const bool counted = digitEnd > i && kanji > 0 && kanji <= kKanjiReach && digitEnd - i <= kDigitReach;
+        const bool inflected = kanji > 0 && kanaEnd > kanjiEnd;
+        std::size_t first = i, last = i;  // the held word is [first, last)
+        if (counted || inflected || (kanji > 0 && kanji <= kKanjiReach)) {
+            first = counted ? i : kanjiEnd - std::min(kanji, kKanjiReach);
+            last = inflected ? std::min(kanaEnd, kanjiEnd + kKanaReach) : kanjiEnd;
+            // A status's amount stays with its name (効果防御1).
+            std::size_t amountEnd = last;
+            while (!inflected && amountEnd < n && IsDigit(glyphs[amountEnd].cp)) ++amountEnd;
+            if (amountEnd - last <= kDigitReach) last = amountEnd;
+        } else if (kanjiEnd == i && kanaEnd - i <= kKanaReach) {
+            last = kanaEnd;  // hiragana alone
+        }
+        for (std::size_t k = first + 1; k < last; ++k) glyphs[k].held = true;
+        i = kanaEnd;
+    }
+}
+
 // Characters a reader counts on a line: closing marks and spaces ride along with their neighbours.
 int CountedChars(const std::vector<Glyph>& glyphs, std::size_t begin, std::size_t end) {
     int n = 0;
@@ -228,14 +282,16 @@ bool EndsClause(char32_t cp) {
 }
 
 // The last line of a paragraph broken between ideographs that would hold one or two characters takes
-// the text after the previous line's last break point with it ("…決定し" / "ます。" becomes "…決定" /
-// "します。"), or after a comma or full stop a few characters further back ("このターン、攻撃力" / "+3。"
-// becomes "このターン、" / "攻撃力+3。"), when that fits and leaves the line before more than two.
+// the text after the previous line's last break point with it ("…卡牌抽1" / "張。" becomes "…卡牌抽" /
+// "1張。"), or after a comma or full stop a few characters further back ("このターン、攻撃力" / "+3。"
+// becomes "このターン、" / "攻撃力+3。"), when that fits and leaves the line before more than two. A last
+// line that begins a clause stays.
 std::size_t PullBackShortLastLine(const std::vector<Glyph>& glyphs, LineSpan before, std::size_t start,
                                   std::size_t end, float maxWidth) {
     constexpr int kShortLine = 2;
     constexpr std::size_t kClauseReach = 4;
-    if (CountedChars(glyphs, start, end) > kShortLine) return start;
+    // A clause of its own ("…ダメージ。" / "除外。") is no stray ending.
+    if (CountedChars(glyphs, start, end) > kShortLine || EndsClause(glyphs[start - 1].cp)) return start;
     const auto takes = [&](std::size_t k) {
         return SpanAdvance(glyphs, k, end) <= maxWidth + kFitSlack && CountedChars(glyphs, before.begin, k) > kShortLine;
     };
@@ -336,6 +392,7 @@ TextLayoutResult LayOutText(std::string_view text, const TextSettings& settings,
     Scanned scanned = Scan(text, settings, font);
     std::vector<Glyph>& glyphs = scanned.glyphs;
     HoldShortQuotations(glyphs);
+    if (HasKana(glyphs)) HoldJapaneseWords(glyphs);
     const std::vector<LineSpan> spans = BreakLines(glyphs, settings.wrapping ? rect.width : INFINITY);
 
     TextLayoutResult result;

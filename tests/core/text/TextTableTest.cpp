@@ -29,7 +29,7 @@ TEST_F(TextTableTest, NullEmptyAndMissingKeysComeBackUnchanged) {
     EXPECT_EQ(TextTable::GetUIText("No_Such_Key"), "No_Such_Key");
     // Each table answers only its own keys.
     EXPECT_EQ(TextTable::GetUIText("Story_Prologue_002"), "Story_Prologue_002");
-    EXPECT_EQ(TextTable::GetStoryText("Story_Prologue_002"), "「ここは……どこ？」");
+    EXPECT_EQ(TextTable::GetStoryText("Story_Prologue_002"), "ここは……どこ？");
     EXPECT_EQ(TextTable::GetStoryText(std::optional<std::string>()), std::nullopt);
     EXPECT_TRUE(app.Log().Lines(LogLevel::Error).empty());
     EXPECT_TRUE(app.Log().Lines(LogLevel::Warning).empty());

@@ -114,9 +114,8 @@ TEST_F(TextTest, JapaneseMarksKeepToTheirNeighbourAtABreak) {
 // feeds stay where they fall.
 TEST_F(TextTest, AShortLastLineTakesTheCharacterBeforeIt) {
     const WrapCase cases[] = {
-        {"ボタンで決定します。", 7, {{0, 6, 6}, {6, 4, 4}}},  // ボタンで決定 / します。
         {"このターン", 4, {{0, 2, 2}, {2, 3, 3}}},  // この / ターン
-        {"カードを１枚引く。", 7, {{0, 6, 6}, {6, 3, 3}}},  // カードを１枚 / 引く。
+        {"使用此卡牌抽1張。", 7, {{0, 6, 6}, {6, 3, 3}}},  // 使用此卡牌抽 / 1張。
         {"無法使用。佔據1格手牌。", 10, {{0, 9, 9}, {9, 3, 3}}},  // 無法使用。佔據1格 / 手牌。
         {"あいうえおか「き」", 6, {{0, 5, 5}, {5, 4, 4}}},  // あいうえお / か「き」
         {"このターン、攻撃力+3。", 9, {{0, 6, 6}, {6, 6, 6}}},  // このターン、 / 攻撃力+3。
@@ -131,6 +130,27 @@ TEST_F(TextTest, AShortLastLineTakesTheCharacterBeforeIt) {
         {"あいうえ お", 5, {{0, 5, 4}, {5, 1, 1}}},
         {"abcdefg", 3, {{0, 3, 3}, {3, 3, 3}, {6, 1, 1}}},
         {"あいうえ\nお", 4, {{0, 5, 4}, {5, 1, 1}}},
+    };
+    for (const WrapCase& c : cases) ExpectLines(c, true);
+}
+
+// Japanese has no spaces: a kanji stem with its hiragana, a short compound, a number with its counter
+// and a short run of hiragana go to the next line whole while a break before them will do; a word
+// wider than the line, a long kana run and Chinese (no kana) break as before.
+TEST_F(TextTest, JapaneseWordsKeepTogether) {
+    const WrapCase cases[] = {
+        // 最初の手札に必ず / 来る。カードを / 1枚引く。 (not 必ず来 / る。 nor カードを1 / 枚)
+        {"最初の手札に必ず来る。カードを1枚引く。", 9, {{0, 8, 8}, {8, 7, 7}, {15, 5, 5}}},
+        {"ボタンで決定します。", 7, {{0, 4, 4}, {4, 6, 6}}},  // ボタンで / 決定します。
+        {"カードを１枚引く。", 7, {{0, 4, 4}, {4, 5, 5}}},      // カードを / １枚引く。
+        {"ダメージ、すべての敵", 7, {{0, 5, 5}, {5, 5, 5}}},   // ダメージ、 / すべての敵
+        {"ダメージと攻撃力ダウン", 6, {{0, 5, 5}, {5, 6, 6}}},  // ダメージと / 攻撃力ダウン
+        {"敵に14ダメージ。除外。", 10, {{0, 9, 9}, {9, 3, 3}}},  // a short last clause stays on its own
+        {"守りと効果防御1", 7, {{0, 3, 3}, {3, 5, 5}}},         // 守りと / 効果防御1 (not 効果防 / 御1)
+        {"この戦闘開始時には", 7, {{0, 3, 3}, {3, 6, 6}}},      // only the last four kanji go along
+        {"決定します", 3, {{0, 3, 3}, {3, 2, 2}}},              // wider than the line: by character
+        {"あいうえおかき", 4, {{0, 4, 4}, {4, 3, 3}}},          // a long kana run
+        {"造成8点伤害", 3, {{0, 3, 3}, {3, 3, 3}}},             // Chinese: 造成8 / 点伤害
     };
     for (const WrapCase& c : cases) ExpectLines(c, true);
 }

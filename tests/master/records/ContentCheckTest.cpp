@@ -1168,4 +1168,181 @@ TEST(ShippedMasterTexts, EnglishTextsSpellTheAmericanWay) {
     EXPECT_GT(checked, 0) << "the English texts were read";
 }
 
+// Glossary texts by master ID and language ("ja", "en_US", "zh_TW", "zh_CN").
+std::map<std::pair<std::string, std::string>, const Json*> GlossaryByIdAndLanguage(const Json& rows) {
+    std::map<std::pair<std::string, std::string>, const Json*> out;
+    for (const Json& row : rows) out[{row.value("MasterID", ""), row.value("Laungage", "")}] = &row;
+    return out;
+}
+
+std::string GlossaryField(const std::map<std::pair<std::string, std::string>, const Json*>& glossary,
+                          const std::string& id, const std::string& language, const char* field) {
+    const auto found = glossary.find({id, language});
+    if (found == glossary.end() || !found->second->contains(field) || !(*found->second)[field].is_string()) return "";
+    return (*found->second)[field].get<std::string>();
+}
+
+const char* const kGlossaryLanguages[] = {"ja", "en_US", "zh_TW", "zh_CN"};
+
+TEST(ShippedMasterTexts, ASpecialCardsPassiveLineSaysHowLongItStaysAndWhatItForms) {
+    // The cards have no ability while summoned: "Passive: a light at your feet." promised one. What the
+    // familiar does on the field is stay its turns and form its units, so the line says that.
+    const Json glossaryRows = ReadJson(SourceDir() / "content/master/Glossary.json");
+    const auto glossary = GlossaryByIdAndLanguage(glossaryRows);
+    const Json groups = ReadJson(SourceDir() / "content/master/SpecialCardGroup.json");
+    int checked = 0;
+    for (const Json& card : ReadJson(SourceDir() / "content/master/SpecialCard.json")) {
+        const std::string id = card["ID"].get<std::string>();
+        const std::string turns = std::to_string(card["Turn"].get<int>());
+        for (const char* language : kGlossaryLanguages) {
+            const std::string passive = GlossaryField(glossary, card["TextGlossaryPassiveID"].get<std::string>(), language, "Text");
+            ASSERT_FALSE(passive.empty()) << id << " " << language;
+            ++checked;
+            EXPECT_NE(passive.find(turns), std::string::npos) << id << " " << language << ": " << passive;
+            for (const Json& group : groups) {
+                const std::string members = "," + group["CombinationTargetIDs"].get<std::string>() + ",";
+                if (members.find("," + id + ",") == std::string::npos) continue;
+                const std::string label = GlossaryField(glossary, group["CommentaryLabelID"].get<std::string>(), language, "Name");
+                ASSERT_FALSE(label.empty()) << group["ID"] << " " << language;
+                EXPECT_NE(passive.find(label), std::string::npos) << id << " " << language << ": " << passive << " / " << label;
+            }
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST(ShippedMasterTexts, ACardTextGivesHowManyTimesAStatusThatBlocksOrSavesWorks) {
+    // These statuses are used up one hit at a time, so their amount is how often they work: "Gain Grit,
+    // Ward Off, Evade and Effect Guard" left it out. Written the way card texts give amounts: "5 Ward",
+    // "守り5", "5點守護".
+    const std::set<std::string> counted = {"Guts", "DebuffSkip", "DamageSkip", "BuffDebuffGuard"};
+    const Json glossaryRows = ReadJson(SourceDir() / "content/master/Glossary.json");
+    const auto glossary = GlossaryByIdAndLanguage(glossaryRows);
+    std::map<std::string, Json> abilities, buffs;
+    for (const Json& row : ReadJson(SourceDir() / "content/master/CardAbility.json")) abilities[row["ID"]] = row;
+    for (const Json& row : ReadJson(SourceDir() / "content/master/Buff.json")) buffs[row["ID"]] = row;
+    int checked = 0;
+    for (const Json& level : ReadJson(SourceDir() / "content/master/CardLevel.json")) {
+        std::stringstream ids(level["AbilityID"].get<std::string>());
+        for (std::string abilityId; std::getline(ids, abilityId, ',');) {
+            const auto ability = abilities.find(abilityId);
+            if (ability == abilities.end() || ability->second["AbilityType"] != "BuffDebuff") continue;
+            const auto buff = buffs.find(ability->second["EffectValue"].get<std::string>());
+            if (buff == buffs.end() || !counted.contains(buff->second["Type"].get<std::string>())) continue;
+            const std::string type = buff->second["Type"].get<std::string>();
+            const std::string amount = buff->second["EffectValue"].get<std::string>();
+            for (const char* language : kGlossaryLanguages) {
+                const std::string name = GlossaryField(glossary, type, language, "Name");
+                const std::string text = GlossaryField(glossary, level["TextGlossaryID"].get<std::string>(), language, "Text");
+                const std::string lang = language;
+                const std::string written = lang == "ja" ? name + amount
+                                            : lang == "en_US" ? amount + " " + name
+                                            : amount + (lang == "zh_TW" ? "點" : "点") + name;
+                ++checked;
+                EXPECT_NE(text.find(written), std::string::npos) << level["ID"] << " " << language << ": " << text << " / " << written;
+            }
+        }
+    }
+    EXPECT_GT(checked, 0) << "a card grants one of them";
+}
+
+TEST(ShippedMasterTexts, ALineUnderANamePlateIsNotQuoted) {
+    // The name plate already says who speaks; one quoted line among unquoted ones reads as a quotation.
+    const Json story = ReadJson(SourceDir() / "content/locale/Story_TextTable.json")["entries"];
+    const std::string opening[] = {"\u300c", "\u300e", "\u201c", "\""};  // 「 『 “ "
+    int checked = 0;
+    std::function<void(const Json&, const std::string&)> walk = [&](const Json& node, const std::string& file) {
+        if (node.is_array())
+            for (const Json& item : node) walk(item, file);
+        if (!node.is_object()) return;
+        if (node.value("type", "") == "SetTextBoxCommand" && !node.value("m_nameEntry", "").empty() && story.contains(node.value("m_textEntry", ""))) {
+            for (const auto& [code, text] : story[node["m_textEntry"].get<std::string>()].items()) {
+                ++checked;
+                for (const std::string& mark : opening)
+                    EXPECT_FALSE(text.get<std::string>().starts_with(mark)) << file << " " << node["m_textEntry"] << " " << code << ": " << text;
+            }
+        }
+        for (const auto& [key, value] : node.items()) walk(value, file);
+    };
+    for (const auto& entry : fs::recursive_directory_iterator(SourceDir() / "content/scenario"))
+        if (entry.is_regular_file() && entry.path().extension() == ".json") walk(ReadJson(entry.path()), entry.path().filename().string());
+    EXPECT_GT(checked, 0) << "the stories have speakers";
+}
+
+TEST(ShippedMasterTexts, TheHeroinesClassInTheCharacterBookIsNotTheFamiliarsWord) {
+    // The character book files Tirwen under its class; a tutorial that calls the summoned owl by the
+    // same word ("召唤伙伴") makes her one of the familiars.
+    const Json glossaryRows = ReadJson(SourceDir() / "content/master/Glossary.json");
+    const auto glossary = GlossaryByIdAndLanguage(glossaryRows);
+    std::string category;
+    for (const Json& row : ReadJson(SourceDir() / "content/master/CharaBook.json"))
+        if (row["VoiceTag"] == "tirwen") category = row["Category"].get<std::string>();
+    ASSERT_FALSE(category.empty());
+    const Json pages = ReadJson(SourceDir() / "content/master/TutorialPage.json");
+    for (const char* language : kGlossaryLanguages) {
+        std::string word = GlossaryField(glossary, category, language, "Name");
+        ASSERT_FALSE(word.empty()) << language;
+        if (std::string(language) == "en_US") {
+            if (word.back() == 's') word.pop_back();
+            word[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(word[0])));
+        }
+        for (const Json& page : pages) {
+            if (page["Laungage"] != language) continue;
+            for (const char* field : {"Text", "SmartPhoneText"}) {
+                std::string text = page.value(field, "");
+                for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                EXPECT_EQ(text.find(word), std::string::npos) << page["TutorialID"] << " " << language << ": " << page.value(field, "");
+            }
+        }
+    }
+}
+
+TEST(ShippedMasterTexts, ChineseTextsCallSomeonesCardsByTheScreensWord) {
+    // Every screen says 卡牌; "布洛赫的卡" on a charm reads short of it. A count or a kind before 卡
+    // (抽1張卡, 攻擊卡) is how the screens write it too.
+    int checked = 0;
+    for (const Json& row : ReadJson(SourceDir() / "content/master/Glossary.json")) {
+        const std::string language = row.value("Laungage", "");
+        if (language != "zh_TW" && language != "zh_CN") continue;
+        for (const char* field : {"Name", "Text"}) {
+            if (!row.contains(field) || !row[field].is_string()) continue;
+            const std::string text = row[field].get<std::string>();
+            ++checked;
+            for (std::size_t at = text.find("的卡"); at != std::string::npos; at = text.find("的卡", at + 1))
+                EXPECT_EQ(text.compare(at, std::string("的卡牌").size(), "的卡牌"), 0) << row["MasterID"] << " " << language << ": " << text;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST(ShippedMasterTexts, JapaneseAndChineseSpeechTrailsOffInADoubledEllipsis) {
+    // The stories write "……"; a notice ending in one "…" beside them reads as another hand.
+    const auto pairedOnly = [](const std::string& text) {
+        const std::string dots = "\u2026";
+        for (std::size_t at = text.find(dots); at != std::string::npos;) {
+            std::size_t run = 0;
+            while (text.compare(at + run * dots.size(), dots.size(), dots) == 0) ++run;
+            if (run % 2 != 0) return false;
+            at = text.find(dots, at + run * dots.size());
+        }
+        return true;
+    };
+    int checked = 0;
+    for (const Json& row : ReadJson(SourceDir() / "content/master/Glossary.json")) {
+        if (row.value("Laungage", "") == "en_US") continue;
+        for (const char* field : {"Name", "Text"}) {
+            if (!row.contains(field) || !row[field].is_string()) continue;
+            ++checked;
+            EXPECT_TRUE(pairedOnly(row[field].get<std::string>())) << row["MasterID"] << " " << row["Laungage"] << ": " << row[field];
+        }
+    }
+    for (const auto& [key, texts] : ReadJson(SourceDir() / "content/locale/Story_TextTable.json")["entries"].items())
+        for (const char* code : {"ja", "zh-TW", "zh-CN"}) {
+            if (!texts.contains(code)) continue;
+            ++checked;
+            EXPECT_TRUE(pairedOnly(texts[code].get<std::string>())) << key << " " << code << ": " << texts[code];
+        }
+    EXPECT_GT(checked, 0);
+}
+
 }  // namespace Zelt::App::Mst
