@@ -146,9 +146,9 @@ UI::SelectableUIGroup& AddGroup(SceneNode& node, const std::vector<HomeButton*>&
 }
 
 // A window that takes the focus leaves it, closing, on its own hidden widget: the widget that had it
-// before gets it back, so the screen shows again what Enter acts on. A screen that moved the focus
-// meanwhile keeps its choice. The selection monitor cannot do this alone: a click that selects a
-// button and opens its window in one frame never shows it the button.
+// before gets it back at once and through its group, so the screen shows again what Enter acts on in
+// the closing frame, also while the selection monitor is suspended. A screen that moved the focus
+// meanwhile keeps its choice.
 void GiveFocusBack(const Engine::Handle<SceneNode>& before) {
     auto& events = Engine::Ui::EventSystem::Instance();
     const SceneNode* now = events.CurrentSelected();
