@@ -124,6 +124,13 @@ Task<> TitleProc::RunTask() {
     settingsClick.Dispose();
     subscriptions.Dispose();
     m_timelineCancellationTokenSource->Cancel();
+    // The loop also ends by itself: a settings menu or quit question still open is answered first, so
+    // the consent and the next scene never start behind it.
+    if (m_isOpenSettings || m_isOpenQuitGameDialog) {
+        auto closed = Engine::WaitUntil([this] { return !m_isOpenSettings && !m_isOpenQuitGameDialog; },
+                                        Engine::FramePhase::Update, DestroyToken());
+        co_await std::move(closed);
+    }
 
     auto& services = BootServices::Current();
     if (m_isQuitGame) {

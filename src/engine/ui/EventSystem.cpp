@@ -25,6 +25,11 @@ EventSystem& EventSystem::Instance() {
     return system;
 }
 
+Signal<SceneNode*>& EventSystem::OnSelectedChanged() {
+    static Signal<SceneNode*> changed;
+    return changed;
+}
+
 void EventSystem::SetSelected(SceneNode* node, bool fromPointer) {
     if (m_selecting) {
         Log::Error("SetSelected was called while a selection was being changed.");
@@ -44,6 +49,7 @@ void EventSystem::SetSelected(SceneNode* node, bool fromPointer) {
         throw;
     }
     m_selecting = false;
+    OnSelectedChanged().Invoke(m_selected.Get());
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "engine/runtime/Signal.h"
 #include "engine/ui/EventHandlers.h"
 
 namespace Zelt::Engine::Ui {
@@ -59,6 +60,9 @@ public:
     SceneNode* CurrentSelected() const { return m_selected.Get(); }
     // Deselects the old node and selects the new one (nullptr: nothing); the same node again does nothing.
     void SetSelected(SceneNode* node, bool fromPointer = false);
+    // Raised with the new node after each change of the selection, so a listener sees selections that
+    // do not last until the end of a frame. Kept across Reset.
+    Signal<SceneNode*>& OnSelectedChanged();
 
     // Raycast targets under the point, topmost first: higher sorting order, then later in pre-order.
     // Graphics under a canvas group that does not block raycasts are skipped.

@@ -1,5 +1,6 @@
 #include "home/hub/HomeScene.h"
 
+#include <algorithm>
 #include <climits>
 #include <deque>
 
@@ -146,9 +147,9 @@ UI::SelectableUIGroup& AddGroup(SceneNode& node, const std::vector<HomeButton*>&
 }
 
 // A window that takes the focus leaves it, closing, on its own hidden widget: the widget that had it
-// before gets it back, so the screen shows again what Enter acts on. A screen that moved the focus
-// meanwhile keeps its choice. The selection monitor cannot do this alone: a click that selects a
-// button and opens its window in one frame never shows it the button.
+// before gets it back at once and through its group, so the screen shows again what Enter acts on in
+// the closing frame, also while the selection monitor is suspended. A screen that moved the focus
+// meanwhile keeps its choice.
 void GiveFocusBack(const Engine::Handle<SceneNode>& before) {
     auto& events = Engine::Ui::EventSystem::Instance();
     const SceneNode* now = events.CurrentSelected();
@@ -372,8 +373,33 @@ void HomeMenuView::DisableUIs() {
     if (auto* group = m_group.Get()) group->DisableUIs();
 }
 
+namespace {
+
+// A member who comes to the player as a special card is named once one of its cards is known, as the
+// card book shows it; before that its plate gives no name away. A member of no special card is met in
+// the stories and always named.
+bool IsMemberMet(const std::string& id) {
+    using UnlockType = Mst::Class::SpecialCard::SpecialCardUnlockType;
+    const auto cards = Mst::MstMemoryManager::SpecialCard();
+    if (!cards) return true;
+    const auto player = Save::UserData::Instance().Player().Data();
+    bool comesAsCard = false;
+    for (const auto& card : cards->Records()) {
+        if (!card || card->Character().View() != id) continue;
+        comesAsCard = true;
+        if (card->UnlockType() != UnlockType::Invalid) return true;
+        if (player && std::ranges::find(player->AcquiredSpecialCardList(), card->ID().View()) !=
+                          player->AcquiredSpecialCardList().end())
+            return true;
+    }
+    return !comesAsCard;
+}
+
+}  // namespace
+
 void HomeStageView::RefreshPlates() {
     auto nameOf = [](const std::string& id) {
+        if (!IsMemberMet(id)) return std::string(k_unmetMemberName);
         auto row = Mst::MstMemoryManager::Character()->FindByID(Mst::MstString(id));
         return row ? row->Name().Str() : std::string();
     };

@@ -41,6 +41,8 @@ enum class HomeHistoryType { None = 0, Book = 1, Story = 2, PlayRecord = 3, Card
 inline constexpr const char* k_divinerStyleID = "s0001";
 inline constexpr const char* k_magicianStyleID = "s0002";
 inline constexpr const char* k_defaultCharacterID = "tirwen";
+// The plate of a member the player has not met yet.
+inline constexpr const char* k_unmetMemberName = "？？？";
 inline constexpr const char* k_companionCharacterID = "broch";
 inline constexpr const char* k_idleSuffix = "_idle";
 inline constexpr const char* k_transitionSuffix = "_transition";

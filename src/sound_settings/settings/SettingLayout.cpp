@@ -94,7 +94,9 @@ SceneNode& MakeToggleNode(SceneNode& parent, const std::string& name, const std:
 SceneNode& MakeSliderNode(SceneNode& parent, const std::string& name, Engine::Vector2 position, Engine::Vector2 size) {
     auto& node = Place(SceneNode::CreateUi(name, &parent), position, size);
     node.AddComponent<Engine::Ui::Image>().SetColor(k_toggleOffColor);
-    node.AddComponent<UI::FocusHighlight>(k_toggleOffColor, UI::k_focusFrameColor);
+    // The focus shows as a frame around the bar: a lit track would read as a full bar.
+    UI::AddFocusFrame(node, 4.0f, UI::k_focusFrameColor);
+    UI::TemplateLayout::MakePanel("Track", node, {0, 0}, size, k_toggleOffColor);
     auto& slider = node.AddComponent<Engine::Ui::Slider>();
     slider.SetRange(0.0f, 10.0f);
     slider.SetWholeNumbers(true);

@@ -11,6 +11,7 @@ using namespace Engine;
 
 void SelectedUIMonitor::AwakeChild() {
     m_isUpdate = true;
+    m_selectedChanged = Ui::EventSystem::Instance().OnSelectedChanged().Connect([this](SceneNode* node) { Record(node); });
     Rx::EveryFrame(FramePhase::Update).Subscribe([this](const int&) { Check(); }).AddTo(*this);
 }
 
@@ -25,10 +26,18 @@ void SelectedUIMonitor::Check() {
     OnPair(selected, live);
 }
 
+void SelectedUIMonitor::Record(SceneNode* selected) {
+    if (m_isUpdate && selected && selected->ActiveInHierarchy()) Append(selected);
+}
+
+void SelectedUIMonitor::Append(SceneNode* selected) {
+    std::erase_if(m_selectedHistory, [selected](const Handle<SceneNode>& h) { return h.Get() == selected; });
+    m_selectedHistory.emplace_back(selected);
+}
+
 void SelectedUIMonitor::OnPair(SceneNode* selected, bool live) {
     if (live) {
-        std::erase_if(m_selectedHistory, [selected](const Handle<SceneNode>& h) { return h.Get() == selected; });
-        m_selectedHistory.emplace_back(selected);
+        Append(selected);
         m_onUpdated.Invoke(selected);
         return;
     }

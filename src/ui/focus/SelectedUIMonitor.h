@@ -30,6 +30,10 @@ protected:
 private:
     void Check();
     void OnPair(Engine::SceneNode* selected, bool live);
+    // A live selection goes into the history as it is made, so one that is replaced within the same
+    // frame (a click that opens a window) can still be gone back to.
+    void Record(Engine::SceneNode* selected);
+    void Append(Engine::SceneNode* selected);
 
     std::vector<Engine::Handle<Engine::SceneNode>> m_selectedHistory;
     bool m_isUpdate = false;
@@ -37,6 +41,7 @@ private:
     bool m_hasPrevious = false;
     Engine::Handle<Engine::SceneNode> m_previous;
     bool m_previousLive = false;
+    Engine::Connection m_selectedChanged;
 };
 
 }  // namespace Zelt::App::UI

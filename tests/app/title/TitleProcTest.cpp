@@ -10,6 +10,7 @@
 #include "engine/ui/RectMath.h"
 #include "engine/ui/Text.h"
 #include "engine/scene/Find.h"
+#include "engine/task/Waits.h"
 #include "ui/dialog/PermissionDialog.h"
 
 namespace Zelt::App::BootTest {
@@ -172,6 +173,34 @@ TEST_F(TitleTest, TitleLoopEndingByItselfProceeds) {
     Engine::PreferenceStore::Instance().SetInt("Permission", 1);
     ToTitleLoop(false);
     ASSERT_TRUE(StepUntilLog("ChangeScene(Home) done.", 600));
+}
+
+// The title loop ends by itself while a menu opened from the title is still up: the consent question
+// waits until the menu is closed, and nothing starts behind it.
+TEST_F(TitleTest, TheLoopEndingUnderAnOpenMenuWaitsForItBeforeTheConsent) {
+    static bool settingsOpen = false;
+    settingsOpen = false;
+    BootServices::Current().settingMenuWaitCloseOpen = [](bool language) -> Engine::Task<> {
+        Record(std::string("settings menu") + (language ? " with language" : ""));
+        settingsOpen = true;
+        co_await Engine::WaitUntil([] { return !settingsOpen; }, Engine::FramePhase::Update, {});
+    };
+    auto consentShown = [] {
+        auto* dialog = Engine::FindFirst<Dialog::PermissionDialog>(Engine::IncludeInactive::Yes);
+        return dialog && dialog->Root() && dialog->Root()->ActiveInHierarchy();
+    };
+    ToTitleLoop();
+    auto* root = Engine::SceneNode::Find("TitleProc");
+    ASSERT_TRUE(root);
+    auto* settings = root->GetComponentInChildren<Title::SettingsSelectableButton>();
+    ASSERT_TRUE(settings);
+    Click(settings->GetNode());
+    ASSERT_TRUE(settingsOpen);
+    m_app.StepFrames(400);  // past the loop's own end
+    EXPECT_FALSE(consentShown());
+    EXPECT_THAT(Events(), ::testing::Not(Contains("se se_sys_Decision02")));
+    settingsOpen = false;
+    ASSERT_TRUE(m_app.StepUntil(consentShown, 60));
 }
 
 TEST_F(TitleTest, SubmitDuringTheIntroSkipsIt) {

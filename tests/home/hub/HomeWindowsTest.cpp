@@ -320,6 +320,11 @@ TEST_F(HomeWindowsTest, TheNamePlatesFollowALanguageChange) {
     const auto name = [](const char* id) {
         return Mst::MstMemoryManager::Character()->FindByID(Mst::MstString(id))->Name().Str();
     };
+    // A member who is always named (the one drawn may not be met yet).
+    auto* stage = Engine::FindFirst<HomeStageView>(Engine::IncludeInactive::Yes);
+    ASSERT_NE(stage, nullptr);
+    auto setup = stage->StartSetupTimelineInfoTask("broch_idle", "tirwen_transition", "", "");
+    ASSERT_TRUE(app->StepUntil([&] { return setup.IsDone(); }, 100));
     const std::string english = plate("TirwenPlate");
     ASSERT_EQ(english, name("tirwen"));
     const std::string member = plate("MemberPlate");
@@ -332,6 +337,38 @@ TEST_F(HomeWindowsTest, TheNamePlatesFollowALanguageChange) {
         EXPECT_EQ(plate("TirwenPlate"), name("tirwen"));
         EXPECT_NE(plate("TirwenPlate"), english);
         EXPECT_NE(plate("MemberPlate"), member);
+    }
+}
+
+// The member beside the default character is named only once the player has met it: a member who
+// comes as a special card once one of its cards is known, one of no special card (met in the stories)
+// always.
+TEST_F(HomeWindowsTest, AMemberPlateNamesOnlyAMemberThePlayerHasMet) {
+    auto* stage = Engine::FindFirst<HomeStageView>(Engine::IncludeInactive::Yes);
+    ASSERT_NE(stage, nullptr);
+    auto plate = [] {
+        auto* node = Engine::SceneNode::Find("MemberPlate");
+        auto* text = node ? node->GetComponent<Engine::Ui::Text>() : nullptr;
+        return text ? text->GetText() : std::string("<none>");
+    };
+    const auto name = [](const char* id) {
+        return Mst::MstMemoryManager::Character()->FindByID(Mst::MstString(id))->Name().Str();
+    };
+    auto& acquired = Save::UserData::Instance().Player().Data()->AcquiredSpecialCardList();
+    acquired.clear();
+    struct Case {
+        const char* member;
+        const char* knownCard;  // a special card the player has, or none
+        std::string shown;
+    };
+    for (const Case& c : {Case{"wisp_fox", nullptr, k_unmetMemberName}, Case{"wisp_fox", "sp_owl", k_unmetMemberName},
+                          Case{"wisp_fox", "sp_fox", name("wisp_fox")}, Case{"broch", nullptr, name("broch")}}) {
+        SCOPED_TRACE(std::string(c.member) + " with " + (c.knownCard ? c.knownCard : "no card"));
+        acquired.clear();
+        if (c.knownCard) acquired.push_back(c.knownCard);
+        auto setup = stage->StartSetupTimelineInfoTask(std::string(c.member) + "_idle", "tirwen_transition", "", "");
+        ASSERT_TRUE(app->StepUntil([&] { return setup.IsDone(); }, 100));
+        EXPECT_EQ(plate(), c.shown);
     }
 }
 

@@ -1,6 +1,11 @@
 #include "sound_settings/settings/SettingsTestSupport.h"
 
+#include <cmath>
+
+#include "engine/render/Renderer.h"
 #include "engine/scene/Lifecycle.h"
+#include "engine/ui/RectMath.h"
+#include "ui/common/FocusHighlight.h"
 
 namespace Zelt::App::Settings::Testing {
 namespace {
@@ -81,6 +86,28 @@ TEST_F(SettingLinksTest, UpAndDownLandOnTheChosenToggleOfTheLinkedRow) {
     Focus(slider);
     group->OnInputSelected(0, 1);
     EXPECT_EQ(Current(), Widget(*cardSkip, 0));
+}
+
+// The focused slider still shows its value: the empty part of the bar keeps the track's colour and
+// the focus shows around the bar.
+TEST_F(SettingLinksTest, TheFocusedSliderStillShowsItsValue) {
+    slider->SetValue(8);
+    Focus(slider);
+    app.StepFrames(1);
+    SoftwareRenderer renderer;
+    renderer.Draw();
+    const Vector2 size = renderer.TargetSize();
+    const Rect bar = Ui::RectMath::ScreenRect(*slider->GetNode().GetRectTransform());
+    auto pixel = [&](float x, float y) {
+        return renderer.GetPixel(static_cast<int>(x), static_cast<int>(size.y - y - 1));
+    };
+    auto near = [](Color a, Color b) {
+        return std::fabs(a.r - b.r) < 0.02f && std::fabs(a.g - b.g) < 0.02f && std::fabs(a.b - b.b) < 0.02f;
+    };
+    const float midY = bar.y + bar.height * 0.5f;
+    EXPECT_TRUE(near(pixel(bar.x + bar.width * 0.4f, midY), SettingLayout::k_toggleOnColor));    // filled
+    EXPECT_TRUE(near(pixel(bar.x + bar.width * 0.9f, bar.y + 3), SettingLayout::k_toggleOffColor));  // empty
+    EXPECT_TRUE(near(pixel(bar.x - 2, midY), UI::k_focusFrameColor));                             // the mark
 }
 
 TEST_F(SettingLinksTest, ATypeRegisteredTwiceLogsAnErrorAndKeepsTheFirstRow) {

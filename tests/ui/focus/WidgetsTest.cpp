@@ -2,7 +2,9 @@
 
 #include "engine/scene/Lifecycle.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMath.h"
 #include "ui/UiTestSupport.h"
 #include "ui/focus/CommonScrollableUI.h"
 #include "ui/focus/SelectableButton.h"
@@ -124,6 +126,42 @@ TEST_F(WidgetsTest, MonitorRestoresTheLastLiveSelection) {
     app.StepFrames(2);
     EXPECT_EQ(updates.back(), nullptr);
     EXPECT_EQ(monitor.HistoryCount(), 0u);
+    Destroy(monitor.GetNode());
+    app.StepFrames(1);
+}
+
+// A click whose press and release fall in one frame selects its button and opens a window that takes
+// the focus before the monitor looks: closing the window gives the focus back to the clicked button.
+TEST_F(WidgetsTest, MonitorGivesTheFocusBackToAButtonClickedWithinOneFrame) {
+    auto& stay = Make<Ui::Button, SelectableButton>("Stay", {-300, 0});
+    auto& opener = Make<Ui::Button, SelectableButton>("Opener", {300, 0});
+    auto& inWindow = Make<Ui::Button, SelectableButton>("InWindow", {0, -300});
+    inWindow.GetNode().SetActive(false);
+    SelectableUIGroup* group = nullptr;
+    {
+        LifecycleBatch batch;
+        group = &canvas->AddComponent<SelectableUIGroup>();
+        group->SetLayoutList({&stay, &opener});
+    }
+    SelectedUIMonitor& monitor = *SelectedUIMonitor::Instance();
+    app.StepFrames(1);
+    ASSERT_EQ(Ui::EventSystem::Instance().CurrentSelected(), &stay.GetNode());
+    auto opened = opener.CachedButton()->OnClick().Connect([&] {
+        inWindow.GetNode().SetActive(true);
+        inWindow.Selected();
+    });
+    auto& pointer = Ui::PointerInput::Instance();
+    pointer.MoveTo(Ui::RectMath::ScreenRect(*opener.GetNode().GetRectTransform()).Center());
+    pointer.Press(Ui::PointerButton::Left);
+    pointer.Release(Ui::PointerButton::Left);
+    app.StepFrames(1);
+    ASSERT_EQ(Ui::EventSystem::Instance().CurrentSelected(), &inWindow.GetNode());
+    inWindow.GetNode().SetActive(false);  // the window closes
+    app.StepFrames(2);
+    EXPECT_EQ(Ui::EventSystem::Instance().CurrentSelected(), &opener.GetNode());
+    SelectableUIBase* current = nullptr;
+    ASSERT_TRUE(group->TryGetCurrentUI(current));
+    EXPECT_EQ(current, &opener);
     Destroy(monitor.GetNode());
     app.StepFrames(1);
 }
