@@ -60,7 +60,8 @@ FlatCameraRig& FlatCameraRig::Build(Engine::SceneNode& parent, Engine::SceneNode
 }
 
 bool FlatCameraRig::PushesInPlace(const Engine::VirtualCamera* camera) const {
-    return camera && (camera == m_parts.focus || camera == m_parts.enemy);
+    return camera && (camera == m_parts.focus || camera == m_parts.enemy || camera == m_parts.statusEnemy ||
+                      camera == m_parts.statusPartner);
 }
 
 float FlatCameraRig::InPlaceWeight(const Engine::CameraBrain& brain) {

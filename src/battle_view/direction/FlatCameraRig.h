@@ -64,7 +64,9 @@ protected:
     void LateUpdate() override;
 
 private:
-    // The focus shot and the enemy shot push in where they stand instead of centring their point.
+    // The shots shown while the player decides (the target focus, the status cameras and the idle
+    // chain's enemy shot) push in where they stand instead of centring their point: the panels stay
+    // fixed on the screen, the pointer rests on them, and each figure keeps near its own.
     bool PushesInPlace(const Engine::VirtualCamera* camera) const;
     // How much of the shown pose is such a shot's (1 while one is live, eased through its blends).
     float InPlaceWeight(const Engine::CameraBrain& brain);
