@@ -88,5 +88,37 @@ TEST(FlatCameraRigTest, TheEnemyShotLeansInWithoutLoweringAnyFigure) {
     EXPECT_NEAR(rig.Pan().y, 0.0f, 0.5f);
 }
 
+// The status cameras frame the figure whose panel the player points at: they push in on it where it
+// stands, so that the panels under the pointer keep their figures above them.
+TEST(FlatCameraRigTest, TheStatusCamerasPushInOnTheirFigureWhereItStands) {
+    struct Case {
+        const char* what;
+        Engine::VirtualCamera* FlatCameraRig::Parts::*camera;
+        Engine::Vector3 figure;
+    };
+    const Case cases[] = {{"an enemy's status", &FlatCameraRig::Parts::statusEnemy, {140.0f, 190.0f, 0.0f}},
+                          {"the partner's status", &FlatCameraRig::Parts::statusPartner, {-600.0f, 190.0f, 0.0f}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine::Test::TestApp app;
+        auto& canvas = Engine::SceneNode::CreateUi("Canvas");
+        canvas.AddComponent<Engine::Ui::Canvas>();
+        auto& field = Engine::SceneNode::CreateUi("FieldView", &canvas);
+        auto& figure = Engine::SceneNode::CreateUi("Figure", &field);
+        figure.GetTransform().SetLocalPosition(c.figure);
+        auto& rig = FlatCameraRig::Build(canvas, field);
+        app.StepFrames(3);
+        const Engine::Vector3 home = figure.GetTransform().Position();
+        auto* camera = rig.GetParts().*c.camera;
+        camera->GetTransform().SetPosition(home);
+        camera->GetNode().SetActive(true);
+        app.StepFrames(60);
+        EXPECT_GT(rig.Zoom(), 1.05f) << "the camera pushes in";
+        const Engine::Vector3 shown = figure.GetTransform().Position();
+        EXPECT_NEAR(shown.x, home.x, 1.0f) << "the figure stays over its panel";
+        EXPECT_NEAR(shown.y, home.y, 1.0f);
+    }
+}
+
 }  // namespace
 }  // namespace Zelt::App::Battle::Direction
