@@ -155,6 +155,13 @@ void BattleEffectViews::Setup(IManageableBattleAction& manageable) {
         m_subscriptions->Add(result->OnGameOverAsObservable().Subscribe([this](const Engine::Unit&) {
             if (auto* telop = m_gameOver.Get()) telop->PlayIn();
         }));
+        // The reward panel opens over the stage: a result banner still fading would read through it.
+        if (auto* reward = manageable.GetAction<BattleRewardGetAction>())
+            m_subscriptions->Add(reward->OnRewardGetAsObservable().Subscribe([this](const RewardGetEvent&) {
+                for (TelopViewBase* telop : {static_cast<TelopViewBase*>(m_clear.Get()),
+                                             static_cast<TelopViewBase*>(m_gameOver.Get())})
+                    if (telop) telop->Hide();
+            }));
         m_subscriptions->Add(result->OnTimelineStartAsObservable().Subscribe(
             [this](ITaskHandler* handler) { OnResultTimeline(handler).Forget(); }));
         manageable.BattleEndDisposables().Add(m_subscriptions);

@@ -53,8 +53,9 @@ void TelopViewBase::BuildBanner(TelopViewBase& telop, Engine::Color band) {
     caption.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
     caption.SetRaycastTarget(false);
     telop.SetCaption(&caption);
-    telop.SetAnimator(&FadePlayer(node, R"({"states": [{"name": "in", "length": 1.2}]})",
-                                  {{k_in, {{0.0f, 0.0f}, {0.15f, 1.0f}, {0.8f, 1.0f}, {1.0f, 0.0f}}}}));
+    telop.SetAnimator(&FadePlayer(node, R"({"states": [{"name": "in", "length": 1.2}, {"name": "out", "length": 0.05}]})",
+                                  {{k_in, {{0.0f, 0.0f}, {0.15f, 1.0f}, {0.8f, 1.0f}, {1.0f, 0.0f}}},
+                                   {k_out, {{0.0f, 0.0f}, {1.0f, 0.0f}}}}));
 }
 
 void TelopViewBase::Subscribe(const Engine::Observable<Engine::Unit>& target) {
@@ -68,6 +69,10 @@ void TelopViewBase::PlayIn() {
 bool TelopViewBase::IsPlayingIn() const {
     auto* animator = m_animator.Get();
     return animator && animator->IsPlaying(k_in);
+}
+
+void TelopViewBase::Hide() {
+    if (IsPlayingIn()) m_animator.Get()->Play(k_out);
 }
 
 Engine::Task<> TelopViewBase::PlayInTask() {

@@ -33,6 +33,8 @@ class TelopViewBase : public Engine::Component, public Helper::IViewInitializabl
 public:
     static constexpr bool kCloneable = false;
     static constexpr const char* k_in = "in";
+    // The banner's rest: invisible. Playing it cuts "in" short.
+    static constexpr const char* k_out = "out";
 
     // A banner with a caption under node; the telop is at rest (invisible) until "in" plays.
     static void BuildBanner(TelopViewBase& telop, Engine::Color band);
@@ -48,6 +50,8 @@ public:
     // Plays "in" and waits for its end (at once without an animator).
     Engine::Task<> PlayInTask();
     bool IsPlayingIn() const;
+    // Takes the banner off the screen at once if "in" still shows it.
+    void Hide();
 
 protected:
     void OnDestroy() override { m_subscriptions.Dispose(); }

@@ -183,6 +183,8 @@ void BattleViewSet::BuildDirection(Engine::SceneNode& canvas, FieldView& field) 
     // Nothing of the direction but the cameras in the field's space is drawn: it stands beside the
     // canvas, so that the pointer's hit test, which walks the canvas every frame, never visits it.
     auto& direction = Engine::SceneNode::Create("BattleDirection", canvas.Parent());
+    static_assert(Direction::FlatCameraRig::k_figureRadius == k_tokenSpriteSize * 0.5f,
+                  "the enemy shot's lean stands on the figures' feet");
     auto& rig = Direction::FlatCameraRig::Build(direction, field.GetNode());
     m_cameraRig = Engine::Handle<Direction::FlatCameraRig>(&rig);
     m_cameraTargets = std::make_unique<CameraTargetFeed>(rig.GetParts().groups);

@@ -11,6 +11,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "ui/common/LocalizedUiText.h"
 
 namespace Zelt::App::Battle::View {
 
@@ -19,6 +20,12 @@ DeckTopView& DeckTopView::Build(Engine::SceneNode& parent, Engine::SceneNode* ca
     auto& back = PlaceUi("BackUIRoot", node, {0.0f, 60.0f}, {1920.0f, 520.0f});
     auto& shade = back.AddComponent<Engine::Ui::Image>();
     shade.SetColor(Engine::Color(0.02f, 0.03f, 0.06f, 0.82f));
+    // The title says what the three cards are: the next draws, the top card first.
+    auto& title = PlaceUi("Title", back, {0.0f, 215.0f}, {1200.0f, 56.0f}).AddComponent<Engine::Ui::Text>();
+    title.SetFontSize(36.0f);
+    title.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
+    title.SetRaycastTarget(false);
+    title.GetNode().AddComponent<UI::LocalizedUiText>(k_titleKey);
     Parts parts;
     parts.backUIRoot = back.GetRectTransform();
     for (int i = 0; i < 3; ++i) {

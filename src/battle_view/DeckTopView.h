@@ -23,6 +23,7 @@ class DeckTopView final : public Engine::Component, public Helper::IViewInitiali
 public:
     static constexpr bool kCloneable = false;
     static constexpr const char* k_tooManyCards = "確認可能な枚数を超えています。";
+    static constexpr const char* k_titleKey = "Battle_DeckTop_Title";
 
     struct Parts {
         Engine::RectTransform* backUIRoot = nullptr;
@@ -30,8 +31,8 @@ public:
         Engine::Ui::Button* closeButton = nullptr;
         Engine::SceneNode* cancelButton = nullptr;
     };
-    // Builds the overlay under parent: a dimmed band across the field with three card slots and a close
-    // button.
+    // Builds the overlay under parent: a dimmed band across the field with its title, three card slots
+    // and a close button.
     static DeckTopView& Build(Engine::SceneNode& parent, Engine::SceneNode* cancelButton);
 
     void SetParts(const Parts& parts);

@@ -18,6 +18,7 @@
 #include "battlesim/BattleRun.h"
 #include "battlesim/Scenario.h"
 #include "core/text/Language.h"
+#include "engine/ui/Canvas.h"
 #include "engine/assets/Stowage.h"
 #include "engine/scene/Find.h"
 #include "engine/scene/FrameLoop.h"
@@ -118,10 +119,16 @@ TEST_F(BattleEffectViewsTest, AWonBattleShowsItsNumbersAndRewardAndReleasesEvery
     Testing::ScopedFakeRewardPanels rewards;
     int rewardPanels = 0;
     bool clearShown = false;
+    bool clearOverPanel = false;
     Engine::Connection watch = Engine::FrameLoop::AddHook(Engine::FrameStep::LateUpdate, [&] {
         auto set = last.lock();
         if (!set || !set->Effects()) return;
-        if (auto* telop = set->Effects()->ClearTelop(); telop && telop->IsPlayingIn()) clearShown = true;
+        if (auto* telop = set->Effects()->ClearTelop()) {
+            if (telop->IsPlayingIn()) clearShown = true;
+            // The banner never reads through the reward panel.
+            auto* group = telop->GetNode().GetComponent<Engine::Ui::CanvasGroup>();
+            if (rewards.Last().open && group && group->Alpha() > 0.0f) clearOverPanel = true;
+        }
         if (auto* numbers = set->Effects()->Numbers()) {
             const int showing = numbers->GetTransform().ChildCount() - 1;  // less the spawner
             numbersSeen = std::max(numbersSeen, showing);
@@ -146,6 +153,7 @@ TEST_F(BattleEffectViewsTest, AWonBattleShowsItsNumbersAndRewardAndReleasesEvery
     EXPECT_GT(numbersSeen, 0);
     EXPECT_EQ(rewardPanels, 1);
     EXPECT_TRUE(clearShown);
+    EXPECT_FALSE(clearOverPanel) << "the clear banner still showed while the reward panel was open";
     EXPECT_TRUE(app->Log().Lines(Engine::LogLevel::Exception).empty());
 }
 

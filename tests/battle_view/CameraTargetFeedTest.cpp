@@ -64,7 +64,9 @@ TEST_F(CameraTargetFeedTest, TheEnemyCameraFramesTheLivingEnemyOfHighestPriority
         EXPECT_EQ(TargetOf(*enemy)->Priority(), enemy->TargetPriority);
     }
     EXPECT_EQ(Held(), high->Guid());
-    EXPECT_EQ(rig->GetParts().enemy->Follow(), &rig->GetParts().priorityEnemy->GetTransform());
+    ASSERT_NE(rig->GetParts().enemy->Follow(), nullptr);
+    EXPECT_EQ(rig->GetParts().enemy->Follow()->Parent(), &rig->GetParts().priorityEnemy->GetTransform())
+        << "the enemy shot rides with the group";
 
     // A removed enemy that is not held changes nothing; the held one's removal brings in the next.
     field->OnDestroyToken(low.get());

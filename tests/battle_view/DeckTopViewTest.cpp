@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../battle/BattleTestSupport.h"
+#include "app/TestContent.h"
 #include "app/boot/TextLookups.h"
 #include "battle/tokens/helper/MstFinders.h"
 #include "battle/input/BattleInputData.h"
@@ -15,11 +16,14 @@
 #include "battle_view/CardHandView.h"
 #include "battle_view/DeckTopView.h"
 #include "battle_view/TokenViews.h"
+#include "core/text/TextTable.h"
+#include "engine/locale/LocaleService.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "save/records/CardData.h"
 #include "ui/faces/FaceTemplates.h"
 
@@ -112,6 +116,32 @@ TEST_F(DeckTopViewTest, MoreCardsThanSlotsAreRefusedWithAnError) {
     view->OnCardView(cards);
     EXPECT_EQ(ActiveSlots(), 0) << "nothing is shown";
     EXPECT_TRUE(log.Contains(DeckTopView::k_tooManyCards));
+}
+
+// The open overlay's title tells the player that its cards are the next draws of the draw pile, in
+// every language.
+TEST_F(DeckTopViewTest, ItsTitleNamesTheDrawPileInEveryLanguage) {
+    ASSERT_TRUE(loaded);
+    Engine::LocaleService::SetTablesRoot(App::Testing::ContentPath("content/locale"));
+    Engine::Ui::Text* title = nullptr;
+    for (auto* text : view->GetNode().GetComponentsInChildren<Engine::Ui::Text>(Engine::IncludeInactive::Yes))
+        if (text->GetNode().Name() == "Title") title = text;
+    ASSERT_NE(title, nullptr);
+    Deck(3);
+    auto run = action->ExecuteAsync(3);
+    ASSERT_TRUE(app.StepUntil([&] { return view->IsShown(); }, 10));
+    EXPECT_TRUE(title->GetNode().ActiveInHierarchy());
+    for (const char* locale : {"ja", "en-US", "zh-TW", "zh-CN"}) {
+        auto change = Engine::LocaleService::SetLocaleAsync(locale);
+        ASSERT_TRUE(app.StepUntil([&] { return change.IsDone(); }, 10));
+        app.StepFrames(1);
+        const std::string pile = TextTable::GetUIText("DECK_TITLE_BATTLE_DECK");
+        ASSERT_FALSE(pile.empty());
+        EXPECT_NE(title->GetText().find(pile), std::string::npos) << locale << ": " << title->GetText();
+    }
+    view->CloseButton()->OnClick().Invoke();
+    EXPECT_TRUE(app.StepUntil([&] { return run.IsDone(); }, 10));
+    Engine::LocaleService::Reset();
 }
 
 }  // namespace

@@ -46,17 +46,25 @@ FlatCameraRig& FlatCameraRig::Build(Engine::SceneNode& parent, Engine::SceneNode
     auto& priority = priorityNode.AddComponent<Engine::TargetGroup>();
     priorityNode.AddComponent<VircamTargetGroupAlivePriorityEnemyApplyView>().SetTargetGroup(&priority);
     groups.SetupView();
-    auto& enemy = MakeCamera("Vcam_Enemy", space, 0, k_homeSize * 0.9f, false);
-    enemy.SetFollow(&priorityNode.GetTransform());
-    enemy.SetFollowOffset({k_enemyShotOffsetX, 0.0f, enemy.FollowOffset().z});
+    // The enemy shot follows a point that rides with the group in the field's own units; following
+    // that point and not the group itself, the shot keeps its own size instead of fitting the figure.
+    auto& anchor = Engine::SceneNode::Create("VircamPriorityEnemyAnchor", &priorityNode);
+    anchor.GetTransform().SetLocalPosition({k_enemyShotOffsetX, -k_figureRadius, 0.0f});
+    auto& enemy = MakeCamera("Vcam_Enemy", space, 0, k_homeSize / k_enemyShotZoom, false);
+    enemy.SetFollow(&anchor.GetTransform());
+    enemy.SetFollowOffset({0.0f, 0.0f, enemy.FollowOffset().z});
     rig.m_parts = Parts{&brain, &wide, &target, &focus, &statusEnemy, &statusPartner, &group, &enemy, &priority, &groups};
     rig.m_field = Engine::Handle<Engine::SceneNode>(&field);
     rig.m_brain = Engine::Handle<Engine::CameraBrain>(&brain);
     return rig;
 }
 
-float FlatCameraRig::FocusWeight(const Engine::CameraBrain& brain) {
-    Engine::VirtualCamera* focus = m_parts.focus;
+bool FlatCameraRig::PushesInPlace(const Engine::VirtualCamera* camera) const {
+    return camera && (camera == m_parts.focus || camera == m_parts.enemy || camera == m_parts.statusEnemy ||
+                      camera == m_parts.statusPartner);
+}
+
+float FlatCameraRig::InPlaceWeight(const Engine::CameraBrain& brain) {
     float weight = 0.0f;
     if (const Engine::CameraBlend* blend = brain.ActiveBlend()) {
         // A new blend leaves the pose shown the frame before, whatever share of focus it had.
@@ -66,13 +74,13 @@ float FlatCameraRig::FocusWeight(const Engine::CameraBrain& brain) {
             m_blendTo = Engine::Handle<Engine::VirtualCamera>(blend->To());
         }
         m_blendTime = blend->TimeInBlend();
-        const float target = blend->To() == focus ? 1.0f : 0.0f;
+        const float target = PushesInPlace(blend->To()) ? 1.0f : 0.0f;
         weight = m_blendStartWeight + (target - m_blendStartWeight) * blend->BlendWeight();
     } else {
         m_blendFrom = Engine::Handle<Engine::VirtualCamera>();
         m_blendTo = Engine::Handle<Engine::VirtualCamera>();
         m_blendTime = 0.0f;
-        weight = brain.ActiveVirtualCamera() == focus ? 1.0f : 0.0f;
+        weight = PushesInPlace(brain.ActiveVirtualCamera()) ? 1.0f : 0.0f;
     }
     m_focusWeight = weight;
     return weight;
@@ -99,9 +107,10 @@ void FlatCameraRig::LateUpdate() {
     const Engine::Vector3 point = transform.InverseTransformPoint(shown.position);
     const float size = shown.lens.orthographicSize > 1.0f ? shown.lens.orthographicSize : k_homeSize;
     const float next = std::clamp(k_homeSize / size, k_minZoom, k_maxZoom);
-    // Centred, the point would sit at the screen's centre; the focus shot's share keeps it where the
-    // unzoomed field has it (the wide shot's point is the field's centre, where both agree).
-    const float kept = FocusWeight(*brain);
+    // Centred, the point would sit at the screen's centre; the share of the shots that push in where
+    // they stand keeps it where the unzoomed field has it (the wide shot's point is the field's centre,
+    // where both agree).
+    const float kept = InPlaceWeight(*brain);
     const Engine::Vector3 nextPan{-point.x * next + kept * point.x, -point.y * next + kept * point.y, pan.z};
     // Written only when it moves: every write lays the field out again.
     if (next != transform.LocalScale().x) transform.SetLocalScale({next, next, 1.0f});

@@ -23,8 +23,13 @@ public:
     // A close shot of one combatant stops at this zoom, so that the stage around it stays in view.
     static constexpr float k_minZoom = 0.75f;
     static constexpr float k_maxZoom = 1.5f;
-    // The enemy shot's centre, left of the enemy so that the partner stays in the picture.
+    // The idle chain's lean toward the priority enemy. It pushes in where it stands, about a point on
+    // the ground line a little left of the enemy: every figure keeps its feet where the wide shot has
+    // them, above the status panels fixed on the screen, and drifts only a little from its panel.
+    static constexpr float k_enemyShotZoom = 1.2f;
     static constexpr float k_enemyShotOffsetX = -120.0f;
+    // A figure's camera radius: half its sprite, from its centre (its standard point) to its feet.
+    static constexpr float k_figureRadius = 120.0f;
     // The target focus pushes in on the aimed-at enemy where it stands instead of bringing it to the
     // centre: the enemy panels are fixed on the screen, the pointer aims on them, and each enemy stays
     // over its own panel. A light push, so that the others drift little from theirs.
@@ -59,8 +64,12 @@ protected:
     void LateUpdate() override;
 
 private:
-    // How much of the shown pose is the focus shot's (1 while it is live, eased through its blends).
-    float FocusWeight(const Engine::CameraBrain& brain);
+    // The shots shown while the player decides (the target focus, the status cameras and the idle
+    // chain's enemy shot) push in where they stand instead of centring their point: the panels stay
+    // fixed on the screen, the pointer rests on them, and each figure keeps near its own.
+    bool PushesInPlace(const Engine::VirtualCamera* camera) const;
+    // How much of the shown pose is such a shot's (1 while one is live, eased through its blends).
+    float InPlaceWeight(const Engine::CameraBrain& brain);
 
     Parts m_parts;
     float m_focusWeight = 0.0f;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "battle_view/direction/FlatCameraRig.h"
 #include "battle_view/direction/FocusCameras.h"
 #include "engine/scene/SceneNode.h"
@@ -43,6 +46,78 @@ TEST(FlatCameraRigTest, TheFieldFollowsTheLiveCameraAndNeverItsOwnMovement) {
     app.StepFrames(60);
     EXPECT_NEAR(rig.Zoom(), 1.0f, 1e-3f) << "back to the wide shot";
     EXPECT_NEAR(rig.Pan().x, 0.0f, 0.5f);
+}
+
+// The idle chain's lean toward the priority enemy keeps every figure's feet on the ground line where
+// the wide shot has them, so no figure comes down over the status panels fixed below that line, and
+// it pushes in only a little, so that each figure stays near its own panel.
+TEST(FlatCameraRigTest, TheEnemyShotLeansInWithoutLoweringAnyFigure) {
+    Engine::Test::TestApp app;
+    auto& canvas = Engine::SceneNode::CreateUi("Canvas");
+    canvas.AddComponent<Engine::Ui::Canvas>();
+    auto& field = Engine::SceneNode::CreateUi("FieldView", &canvas);
+    // Figures as the battle lays them out: the partner left, two enemies right, centres on one row;
+    // the first enemy is the one of highest priority.
+    std::vector<Engine::SceneNode*> figures;
+    for (float x : {-600.0f, -150.0f, 140.0f}) {
+        figures.push_back(&Engine::SceneNode::CreateUi("Figure", &field));
+        figures.back()->GetTransform().SetLocalPosition({x, 190.0f, 0.0f});
+    }
+    auto& rig = FlatCameraRig::Build(canvas, field);
+    rig.GetParts().priorityEnemy->AddMember(figures[1]->GetTransform(), 1.0f, FlatCameraRig::k_figureRadius);
+    app.StepFrames(3);
+    auto feet = [&](const Engine::SceneNode& figure) {
+        return figure.GetTransform().TransformPoint({0.0f, -FlatCameraRig::k_figureRadius, 0.0f});
+    };
+    std::vector<Engine::Vector3> home;
+    for (auto* figure : figures) home.push_back(feet(*figure));
+    auto* enemy = rig.GetParts().enemy;
+    enemy->SetPriority(30);
+    enemy->GetNode().SetActive(true);
+    app.StepFrames(60);
+    EXPECT_GT(rig.Zoom(), 1.05f) << "the idle chain still leans in";
+    EXPECT_LE(rig.Zoom(), 1.25f) << "a lean, not a close shot";
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        const Engine::Vector3 shown = feet(*figures[i]);
+        EXPECT_NEAR(shown.y, home[i].y, 0.5f) << "figure " << i << " keeps its feet where they stood";
+        EXPECT_LT(std::abs(shown.x - home[i].x), 100.0f) << "figure " << i << " drifts far from its panel";
+    }
+    enemy->GetNode().SetActive(false);
+    app.StepFrames(60);
+    EXPECT_NEAR(rig.Zoom(), 1.0f, 1e-3f) << "back to the wide shot";
+    EXPECT_NEAR(rig.Pan().y, 0.0f, 0.5f);
+}
+
+// The status cameras frame the figure whose panel the player points at: they push in on it where it
+// stands, so that the panels under the pointer keep their figures above them.
+TEST(FlatCameraRigTest, TheStatusCamerasPushInOnTheirFigureWhereItStands) {
+    struct Case {
+        const char* what;
+        Engine::VirtualCamera* FlatCameraRig::Parts::*camera;
+        Engine::Vector3 figure;
+    };
+    const Case cases[] = {{"an enemy's status", &FlatCameraRig::Parts::statusEnemy, {140.0f, 190.0f, 0.0f}},
+                          {"the partner's status", &FlatCameraRig::Parts::statusPartner, {-600.0f, 190.0f, 0.0f}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine::Test::TestApp app;
+        auto& canvas = Engine::SceneNode::CreateUi("Canvas");
+        canvas.AddComponent<Engine::Ui::Canvas>();
+        auto& field = Engine::SceneNode::CreateUi("FieldView", &canvas);
+        auto& figure = Engine::SceneNode::CreateUi("Figure", &field);
+        figure.GetTransform().SetLocalPosition(c.figure);
+        auto& rig = FlatCameraRig::Build(canvas, field);
+        app.StepFrames(3);
+        const Engine::Vector3 home = figure.GetTransform().Position();
+        auto* camera = rig.GetParts().*c.camera;
+        camera->GetTransform().SetPosition(home);
+        camera->GetNode().SetActive(true);
+        app.StepFrames(60);
+        EXPECT_GT(rig.Zoom(), 1.05f) << "the camera pushes in";
+        const Engine::Vector3 shown = figure.GetTransform().Position();
+        EXPECT_NEAR(shown.x, home.x, 1.0f) << "the figure stays over its panel";
+        EXPECT_NEAR(shown.y, home.y, 1.0f);
+    }
 }
 
 }  // namespace
