@@ -242,7 +242,9 @@ void DivinationCardHover::Take() {
 void DivinationProc::ShowCardPreview(Engine::SceneNode& card) {
     auto* preview = m_cardPreview.Get();
     const auto* face = card.GetComponent<UI::CommonCardUIImage>();
-    if (!preview || !face || !face->CardData() || Panel()) return;
+    // Not while the reward panel stands over the row.
+    const auto* panel = Panel();
+    if (!preview || !face || !face->CardData() || (panel && panel->GetNode().ActiveInHierarchy())) return;
     m_previewedCard = &card;
     const float x = std::clamp(card.GetRectTransform()->AnchoredPosition().x, -k_previewMaxX, k_previewMaxX);
     preview->GetNode().GetRectTransform()->SetAnchoredPosition({x, k_previewY});

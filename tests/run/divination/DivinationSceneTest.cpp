@@ -223,6 +223,14 @@ TEST_F(DivinationSceneTest, ACardTakenFromTheRewardJoinsTheDeckRowOnScreen) {
     ASSERT_EQ(static_cast<int>(shown.size()), before + 1);
     EXPECT_EQ(shown.back(), "card_spark_bolt");
     EXPECT_EQ(Div()->CardRoot()->GetTransform().GetChild(before).GetNode().Name(), CardObjectName(before));
+    // The new card reads enlarged under the pointer like the rest, once the panel has gone.
+    auto& taken = Div()->CardRoot()->GetTransform().GetChild(before).GetNode();
+    Engine::Ui::PointerInput::Instance().MoveTo(Engine::Ui::RectMath::ScreenRect(*taken.GetRectTransform()).Center());
+    app->StepFrames(3);
+    EXPECT_EQ(Div()->PreviewedCard(), &taken);
+    ASSERT_TRUE(Div()->CardPreview()->CardData());
+    EXPECT_EQ(Div()->CardPreview()->CardData()->CardID(), "card_spark_bolt");
+    EXPECT_TRUE(Div()->CardPreview()->GetNode().ActiveInHierarchy());
 }
 
 TEST_F(DivinationSceneTest, TheDeckIsLaidOutAsNamedCardFacesWithItsSpecialCard) {
