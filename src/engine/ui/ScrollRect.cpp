@@ -267,14 +267,16 @@ void ScrollRect::OnScroll(PointerEvent& e) {
         return;
     }
     Vector2 delta = e.scrollDelta;
-    // Wheels scroll y; a view that only scrolls sideways takes it as x.
+    // Wheels scroll y, and turned down they move on: down a column, and to the right along a view that
+    // only scrolls sideways (which takes the wheel's turn as x, the content moving left).
+    const float wheel = delta.y;
     delta.y = -delta.y;
     if (m_vertical && !m_horizontal) {
         if (std::fabs(delta.x) > std::fabs(delta.y)) delta.y = delta.x;
         delta.x = 0.0f;
     }
     if (m_horizontal && !m_vertical) {
-        if (std::fabs(delta.y) > std::fabs(delta.x)) delta.x = delta.y;
+        if (std::fabs(wheel) > std::fabs(delta.x)) delta.x = wheel;
         delta.y = 0.0f;
     }
     Vector2 position = m_content->AnchoredPosition() + delta * m_sensitivity;

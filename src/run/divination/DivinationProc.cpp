@@ -50,7 +50,15 @@ using SceneManagement::SceneTransitionManager;
 namespace {
 
 constexpr const char* k_partnerNames[] = {"tirwen", "tovik", "garnis", "pernel", "veyla", "quessa", "sefta", "ulbe", "elsade"};
-constexpr float k_cardScale = 0.42f;
+// The deck row along the bottom, large enough to tell the cards apart; the card under the pointer shows
+// above the row at a size its text can be read at.
+constexpr float k_cardScale = 0.6f;
+constexpr float k_cardRowY = -330.0f;
+constexpr float k_cardRowWidth = 1700.0f;
+constexpr float k_cardPitch = UI::FaceTemplates::k_cardWidth * k_cardScale + 12.0f;
+constexpr float k_previewScale = 1.3f;
+constexpr float k_previewY = k_cardRowY + UI::FaceTemplates::k_cardHeight * (k_cardScale + k_previewScale) * 0.5f + 12.0f;
+constexpr float k_previewMaxX = 960.0f - UI::FaceTemplates::k_cardWidth * k_previewScale * 0.5f - 20.0f;
 constexpr Engine::Color k_backgroundColor{0.07f, 0.05f, 0.12f, 1.0f};
 
 std::shared_ptr<Engine::Timeline> MakeTimeline(double seconds, double skipLine, double voiceTime) {
@@ -210,6 +218,58 @@ void DivinationTimeline::EndTimeline() {
     if (auto* director = m_director.Get()) director->SetTime(director->Duration());
 }
 
+// ---- Deck row ----
+
+void DivinationCardHover::OnPointerEnter(Engine::Ui::PointerEvent& e) {
+    // A row laid out under a resting pointer waits for the pointer to move on it.
+    if (m_pointer.Enter(e)) Take();
+}
+
+void DivinationCardHover::OnPointerMove(Engine::Ui::PointerEvent&) {
+    if (m_pointer.Untaken()) Take();
+}
+
+void DivinationCardHover::OnPointerExit(Engine::Ui::PointerEvent&) {
+    m_pointer.Exit();
+    if (auto* owner = m_owner.Get()) owner->HideCardPreview(GetNode());
+}
+
+void DivinationCardHover::Take() {
+    m_pointer.Taken();
+    if (auto* owner = m_owner.Get()) owner->ShowCardPreview(GetNode());
+}
+
+void DivinationProc::ShowCardPreview(Engine::SceneNode& card) {
+    auto* preview = m_cardPreview.Get();
+    const auto* face = card.GetComponent<UI::CommonCardUIImage>();
+    // Not while the reward panel stands over the row.
+    const auto* panel = Panel();
+    if (!preview || !face || !face->CardData() || (panel && panel->GetNode().ActiveInHierarchy())) return;
+    m_previewedCard = &card;
+    const float x = std::clamp(card.GetRectTransform()->AnchoredPosition().x, -k_previewMaxX, k_previewMaxX);
+    preview->GetNode().GetRectTransform()->SetAnchoredPosition({x, k_previewY});
+    preview->GetNode().SetActive(false);
+    // Over the buttons too: the pointer on the row leaves them alone meanwhile.
+    preview->GetNode().GetTransform().SetAsLastSibling();
+    const Engine::Handle<DivinationProc> self(this);
+    const Engine::Handle<Engine::SceneNode> shown(&card);
+    [](Engine::Handle<DivinationProc> proc, Engine::Handle<Engine::SceneNode> wanted, UI::CardDataPtr card) -> Engine::Task<> {
+        auto* face = proc ? proc->m_cardPreview.Get() : nullptr;
+        if (!face) co_return;
+        auto setup = face->SetupTask(std::move(card), proc->DestroyToken());
+        co_await setup;
+        // Shown only while the pointer still rests on that card.
+        if (proc && proc->m_previewedCard.Get() == wanted.Get() && wanted)
+            if (auto* live = proc->m_cardPreview.Get()) live->GetNode().SetActive(true);
+    }(self, shown, face->CardData()).Forget();
+}
+
+void DivinationProc::HideCardPreview(const Engine::SceneNode& card) {
+    if (m_previewedCard.Get() != &card) return;
+    m_previewedCard = nullptr;
+    if (auto* preview = m_cardPreview.Get()) preview->GetNode().SetActive(false);
+}
+
 // ---- Scene ----
 
 DivinationTimeline* DivinationProc::GetTimeline(DivinationTimelineType type) {
@@ -282,7 +342,15 @@ void DivinationProc::BuildView() {
 
     m_specialCardRoot = &UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("SpecialCardRoot", &canvas), {600.0f, 170.0f},
                                                    {300.0f, 420.0f});
-    m_cardRoot = &UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("CardRoot", &canvas), {0.0f, -340.0f}, {1700.0f, 160.0f});
+    m_cardRoot = &UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("CardRoot", &canvas), {0.0f, k_cardRowY},
+                                            {k_cardRowWidth, UI::FaceTemplates::k_cardHeight * k_cardScale});
+    // The enlarged card takes no pointer: the row under it keeps the hover.
+    auto& preview = Engine::SceneNode::CreateUi("CardPreview", &canvas);
+    m_cardPreview = &UI::FaceTemplates::BuildCardFace(preview);
+    UI::TemplateLayout::Place(preview, {0.0f, k_previewY}, {UI::FaceTemplates::k_cardWidth, UI::FaceTemplates::k_cardHeight});
+    preview.GetTransform().SetLocalScale({k_previewScale, k_previewScale, 1.0f});
+    for (auto* graphic : preview.GetComponentsInChildren<Engine::Ui::Graphic>(Engine::IncludeInactive::Yes)) graphic->SetRaycastTarget(false);
+    preview.SetActive(false);
 
     m_group = &canvas.AddComponent<UI::SelectableUIGroup>();
     m_divinationButton = &MakeButton("DivinationButton", DivinationSelectableUIType::Divination, "UI_DIVINATION_BUTTON");
@@ -383,7 +451,7 @@ Engine::Task<> DivinationProc::CreateCardViewsTask() {
     if (!deck) co_return;
     std::vector<Engine::Task<>> setups;
     const int count = deck->CardDataList().Count();
-    const float pitch = count > 0 ? std::min(110.0f, 1650.0f / static_cast<float>(count)) : 0.0f;
+    const float pitch = count > 0 ? std::min(k_cardPitch, (k_cardRowWidth - k_cardPitch) / static_cast<float>(std::max(1, count - 1))) : 0.0f;
     for (int i = 0; i < count; ++i) {
         const auto& card = deck->CardDataList()[i];
         if (!card) continue;
@@ -393,6 +461,9 @@ Engine::Task<> DivinationProc::CreateCardViewsTask() {
         UI::TemplateLayout::Place(node, {(static_cast<float>(i) - static_cast<float>(count - 1) * 0.5f) * pitch, 0.0f},
                                   {UI::FaceTemplates::k_cardWidth, UI::FaceTemplates::k_cardHeight});
         node.GetTransform().SetLocalScale({k_cardScale, k_cardScale, 1.0f});
+        // The face's picture takes no pointer: a clear hit area over the whole card does.
+        node.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(1.0f, 1.0f, 1.0f, 0.0f));
+        node.AddComponent<DivinationCardHover>().SetOwner(this);
         setups.push_back(face.SetupTask(card->CardID(), card->Level(), DestroyToken()));
     }
     if (const auto& specials = deck->SpecialCardList(); specials.Count() > 0 && specials[0]) {
@@ -583,6 +654,7 @@ Engine::Task<> DivinationProc::GrantRewardTask() {
     const Engine::Handle<DivinationProc> self(this);
     auto pack = RewardPackToGrant(m_args.get());
     if (!pack) co_return;
+    if (auto* previewed = m_previewedCard.Get()) HideCardPreview(*previewed);
     auto& node = Engine::SceneNode::CreateUi("RewardGetPanel", m_canvas.Get());
     m_panelNode = &node;
     auto& panel = Reward::RewardGetPanel::BuildForStoredRun(node);

@@ -15,6 +15,7 @@
 #include "engine/rx/Disposables.h"
 #include "engine/rx/Subscription.h"
 #include "engine/scene/Handle.h"
+#include "engine/ui/EventHandlers.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "ui/focus/SelectableButton.h"
@@ -22,6 +23,9 @@
 
 namespace Zelt::App::Reward {
 class RewardGetPanel;
+}
+namespace Zelt::App::UI {
+class CommonCardUIImage;
 }
 
 namespace Zelt::App::Divination {
@@ -69,6 +73,26 @@ public:
     DivinationSelectableUIType m_selectableUIType = DivinationSelectableUIType::None;
 };
 
+class DivinationProc;
+
+// A card face of the deck row: the pointer resting on it shows the card at a readable size above the row.
+class DivinationCardHover final : public Engine::Component,
+                                  public Engine::Ui::IPointerEnterHandler,
+                                  public Engine::Ui::IPointerMoveHandler,
+                                  public Engine::Ui::IPointerExitHandler {
+public:
+    static constexpr bool kCloneable = false;
+    void SetOwner(DivinationProc* owner) { m_owner = owner; }
+    void OnPointerEnter(Engine::Ui::PointerEvent& e) override;
+    void OnPointerMove(Engine::Ui::PointerEvent& e) override;
+    void OnPointerExit(Engine::Ui::PointerEvent& e) override;
+
+private:
+    void Take();
+    Engine::Handle<DivinationProc> m_owner;
+    Engine::Ui::RestingPointerGuard m_pointer;
+};
+
 // The reward pack of the scene's arguments, when they carry one with something in it.
 std::shared_ptr<Save::Parameter::DrawnRewardPackData> RewardPackToGrant(const SceneManagement::DivinationArgs* args);
 
@@ -104,6 +128,11 @@ public:
     Engine::Ui::Image* CrystalGlow() const { return m_crystalGlow.Get(); }
     Engine::SceneNode* SpecialCardRoot() const { return m_specialCardRoot.Get(); }
     Reward::RewardGetPanel* Panel() const;
+    // The enlarged face of the row's card under the pointer, and which row card it shows (null: none).
+    UI::CommonCardUIImage* CardPreview() const { return m_cardPreview.Get(); }
+    const Engine::SceneNode* PreviewedCard() const { return m_previewedCard.Get(); }
+    void ShowCardPreview(Engine::SceneNode& card);
+    void HideCardPreview(const Engine::SceneNode& card);
     // How many actions the run loop has handled, and the voice asked for during the partner's animation.
     int HandledActions() const { return m_handledActions; }
     bool IsVoiceRequested() const { return m_voiceRequested; }
@@ -142,6 +171,8 @@ private:
     Engine::Handle<DivinationSelectableButtonView> m_divinationButton;
     Engine::Handle<DivinationSelectableButtonView> m_nextButton;
     Engine::Handle<Engine::SceneNode> m_panelNode;
+    Engine::Handle<UI::CommonCardUIImage> m_cardPreview;
+    Engine::Handle<Engine::SceneNode> m_previewedCard;
     std::vector<Engine::DisposablePtr> m_inputs;
     std::optional<Engine::Subscription> m_select;
     std::vector<Engine::Subscription> m_buttonSubscriptions;

@@ -777,8 +777,16 @@ Task<std::optional<std::vector<UI::CardDataPtr>>> DungeonMenu::CardEnhanceSelect
                 co_await close;
             }
         if (index == 1) co_return Run::RaiseCards(cards, count);
+        ShowCardFocusAgain(handle.Get());
     }
     co_return std::nullopt;
+}
+
+void DungeonMenu::ShowCardFocusAgain(UI::DeckWindow* window) {
+    // The question took the focus while it asked: a declined one gives it back to the card it was on.
+    UI::SelectableUIGroup* group = window ? window->Group() : nullptr;
+    UI::SelectableUIBase* current = nullptr;
+    if (group && group->TryGetCurrentUI(current) && current) current->Selected();
 }
 
 Task<> DungeonMenu::CardEnhancePreviewTask(std::vector<UI::CardDataPtr> cardDatas) {
@@ -843,7 +851,10 @@ Task<bool> DungeonMenu::CardRemovalSelectTask(UI::DeckWindow& window, int remova
                 auto close = preview->CloseTask();
                 co_await close;
             }
-        if (index != 1) continue;
+        if (index != 1) {
+            ShowCardFocusAgain(handle.Get());
+            continue;
+        }
         auto& store = Save::UserData::Instance();
         // The very records the widgets show leave the deck, not the first cards that look the same.
         if (const auto& deck = store.Deck().Data())

@@ -255,6 +255,7 @@ private:
     Engine::Task<std::optional<std::vector<UI::CardDataPtr>>> CardEnhanceSelectTask(UI::DeckWindow& window,
                                                                                     int cardEnhanceNum);
     Engine::Task<bool> CardRemovalSelectTask(UI::DeckWindow& window, int removalNum);
+    static void ShowCardFocusAgain(UI::DeckWindow* window);
     void CharmSetup();
     // justAdded: the charm joined the display list now (its add was told to the hubs).
     void AddCharm(const UI::CharmDataPtr& charmData, bool justAdded);

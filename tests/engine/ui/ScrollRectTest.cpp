@@ -103,6 +103,39 @@ TEST_F(ScrollRectTest, AWheelOverANestedViewThatFitsScrollsTheViewAroundIt) {
     EXPECT_FLOAT_EQ(text->AnchoredPosition().y, 30.0f) << "the overflowing text moved";
 }
 
+// Turned down, the wheel moves on whichever way a view scrolls: down a column, and to the right along a
+// row that only scrolls sideways; a view that scrolls both ways keeps the wheel on its column.
+TEST_F(ScrollRectTest, TheWheelTurnedDownMovesOnDownAColumnAndRightAlongARow) {
+    scroll->SetMovement(Ui::MovementType::Clamped);
+    scroll->SetScrollSensitivity(10.0f);
+    // A row 400 wide, its left end at the view's left, and 400 high as before.
+    content->SetAnchorMin({0, 1});
+    content->SetAnchorMax({0, 1});
+    content->SetPivot({0, 1});
+    content->SetSizeDelta({400, 400});
+    content->SetAnchoredPosition({0, 0});
+    struct Case {
+        const char* view;
+        bool horizontal, vertical;
+        Vector2 down;  // where one wheel turn down (3 steps) takes the content
+    };
+    for (const Case& c : {Case{"column", false, true, {0, 30}}, Case{"row", true, false, {-30, 0}},
+                          Case{"both", true, true, {0, 30}}}) {
+        SCOPED_TRACE(c.view);
+        scroll->SetHorizontal(c.horizontal);
+        scroll->SetVertical(c.vertical);
+        content->SetAnchoredPosition({0, 0});
+        Ui::PointerInput::Instance().Scroll({0, -3});
+        Pointer({50, 50});
+        EXPECT_FLOAT_EQ(content->AnchoredPosition().x, c.down.x);
+        EXPECT_FLOAT_EQ(content->AnchoredPosition().y, c.down.y);
+        Ui::PointerInput::Instance().Scroll({0, 3});
+        Pointer({50, 50});
+        EXPECT_FLOAT_EQ(content->AnchoredPosition().x, 0.0f) << "turned up, back to the start";
+        EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 0.0f);
+    }
+}
+
 TEST_F(ScrollRectTest, ElasticOvershootSpringsBackAfterRelease) {
     scroll->SetInertia(false);
     Pointer({50, 80}, true);

@@ -11,6 +11,7 @@
 #include "engine/assets/Stowage.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectMath.h"
 
 namespace Zelt::App::Divination {
@@ -222,6 +223,14 @@ TEST_F(DivinationSceneTest, ACardTakenFromTheRewardJoinsTheDeckRowOnScreen) {
     ASSERT_EQ(static_cast<int>(shown.size()), before + 1);
     EXPECT_EQ(shown.back(), "card_spark_bolt");
     EXPECT_EQ(Div()->CardRoot()->GetTransform().GetChild(before).GetNode().Name(), CardObjectName(before));
+    // The new card reads enlarged under the pointer like the rest, once the panel has gone.
+    auto& taken = Div()->CardRoot()->GetTransform().GetChild(before).GetNode();
+    Engine::Ui::PointerInput::Instance().MoveTo(Engine::Ui::RectMath::ScreenRect(*taken.GetRectTransform()).Center());
+    app->StepFrames(3);
+    EXPECT_EQ(Div()->PreviewedCard(), &taken);
+    ASSERT_TRUE(Div()->CardPreview()->CardData());
+    EXPECT_EQ(Div()->CardPreview()->CardData()->CardID(), "card_spark_bolt");
+    EXPECT_TRUE(Div()->CardPreview()->GetNode().ActiveInHierarchy());
 }
 
 TEST_F(DivinationSceneTest, TheDeckIsLaidOutAsNamedCardFacesWithItsSpecialCard) {
@@ -242,6 +251,44 @@ TEST_F(DivinationSceneTest, TheDeckIsLaidOutAsNamedCardFacesWithItsSpecialCard) 
     EXPECT_EQ(PartnerTimelineType("tirwen"), DivinationTimelineType::tirwen_divination);
     EXPECT_EQ(PartnerTimelineType("elsade"), DivinationTimelineType::elsade_divination);
     EXPECT_EQ(PartnerTimelineType("broch"), DivinationTimelineType::None);
+}
+
+// The row's faces are small; the card under the pointer shows above the row at a size its text reads
+// at, and goes when the pointer leaves it.
+TEST_F(DivinationSceneTest, TheRowCardUnderThePointerShowsEnlargedAboveTheRow) {
+    NewRun();
+    Enter(MoneyDivination(0, true));
+    ASSERT_TRUE(WaitDivinationButton(60));
+    auto& root = Div()->CardRoot()->GetTransform();
+    ASSERT_GE(root.ChildCount(), 4);
+    auto rect = [](const Engine::SceneNode& node) { return Engine::Ui::RectMath::ScreenRect(*node.GetRectTransform()); };
+    auto* preview = Div()->CardPreview();
+    ASSERT_TRUE(preview);
+    EXPECT_FALSE(preview->GetNode().ActiveInHierarchy()) << "nothing under the pointer yet";
+
+    Engine::Ui::PointerInput& pointer = Engine::Ui::PointerInput::Instance();
+    for (int index : {0, 3, root.ChildCount() - 1}) {
+        SCOPED_TRACE(index);
+        auto& card = root.GetChild(index).GetNode();
+        const Engine::Rect small = rect(card);
+        pointer.MoveTo(small.Center() + Engine::Vector2{0.0f, 20.0f});
+        app->StepFrames(3);
+        ASSERT_TRUE(preview->GetNode().ActiveInHierarchy());
+        EXPECT_EQ(Div()->PreviewedCard(), &card);
+        ASSERT_TRUE(preview->CardData());
+        EXPECT_EQ(preview->CardData()->CardID(), card.GetComponent<UI::CommonCardUIImage>()->CardData()->CardID());
+        const Engine::Rect big = rect(preview->GetNode());
+        const Engine::Rect screen = rect(*Div()->CardRoot()->Parent());
+        EXPECT_GE(big.width, small.width * 2.0f);
+        // On the screen, clear of the row, so the pointer stays on the card it rests on.
+        EXPECT_GE(big.x, screen.x);
+        EXPECT_LE(big.XMax(), screen.XMax());
+        EXPECT_FALSE(big.y < small.YMax() && small.y < big.YMax()) << "the preview overlaps the row";
+    }
+    pointer.MoveTo(rect(Div()->Crystal()->GetNode()).Center());
+    app->StepFrames(3);
+    EXPECT_FALSE(preview->GetNode().ActiveInHierarchy());
+    EXPECT_FALSE(Div()->PreviewedCard());
 }
 
 }  // namespace

@@ -613,6 +613,37 @@ TEST_F(DungeonMenuTest, RemovalTakesExactlyTheCheckedRecordsAndCountsOnce) {
     EXPECT_EQ(input->CurrentActionMapName(), "Map");
 }
 
+// Declining the removal's question goes back to the cards with the focus shown where it was, as the
+// dialog took it while it asked.
+TEST_F(DungeonMenuTest, ADeclinedRemovalShowsTheFocusOnTheChosenCardAgain) {
+    AddCard("card_slash", 1);
+    auto guard = AddCard("card_guard", 1);
+    auto& m = Load(true);
+    auto removal = m.CardRemovalTask(1);
+    app.StepFrames(4);
+    auto* card = CardOf(guard);
+    ASSERT_NE(card, nullptr);
+    auto* group = m.DeckWindow()->Group();
+    const auto& controls = group->ControlUIList();
+    const auto at = std::find_if(controls.begin(), controls.end(), [&](const UI::SelectableUIBase* ui) { return ui == card; });
+    ASSERT_NE(at, controls.end());
+    group->Selected(static_cast<int>(at - controls.begin()));
+    Tap("Keyboard/Enter");
+    app.StepFrames(3);
+    Dialog::SystemDialog& dialog = Dialog::DialogManager::GetMiniSystemDialog(DungeonMenu::k_cardRemoveConfirm);
+    ASSERT_TRUE(dialog.IsWaiting());
+    app.StepFrames(30);
+    Tap("Keyboard/Escape");
+    app.StepFrames(10);
+    ASSERT_FALSE(dialog.IsWaiting());
+    EXPECT_FALSE(removal.IsDone()) << "the choice goes on";
+    EXPECT_EQ(deck->CardDataList().Count(), 2);
+    EXPECT_TRUE(card->IsSelected());
+    EXPECT_EQ(Ui::EventSystem::Instance().CurrentSelected(), &card->GetNode());
+    m.DeckWindow()->Selector()->GetCloseButton()->Submit();
+    EXPECT_FALSE(Await(std::move(removal)));
+}
+
 TEST_F(DungeonMenuTest, TheCharmWindowListsTheLastObtainedOrUsedFirst) {
     for (const char* id : {"charm_a", "charm_b", "charm_c"}) map->TryAddCharm(std::string(id));
     auto& m = Load();

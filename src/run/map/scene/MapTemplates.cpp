@@ -251,9 +251,8 @@ void BuildScene() {
     scroll.SetContent(&contentRect);
     scroll.SetVertical(false);
     scroll.SetMovement(Engine::Ui::MovementType::Clamped);
-    // A sideways view takes the wheel's turn down as a move back to the left; the route reads on to the
-    // right, and turning the wheel down is how a player moves on, so the map turns the wheel round.
-    scroll.SetScrollSensitivity(-UI::TemplateLayout::k_wheelNotchStep);
+    // A notch of the wheel a step along the route; turned down, it moves on to the right.
+    scroll.SetScrollSensitivity(UI::TemplateLayout::k_wheelNotchStep);
     auto& scroller = viewport.AddComponent<MapScroller>();
     scroller.SetScrollArea(&scroll);
     fields.mapViewPort = &viewport;

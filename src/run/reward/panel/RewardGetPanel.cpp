@@ -32,8 +32,10 @@ constexpr Engine::Vector2 k_buttonSize{560.0f, 72.0f};
 constexpr float k_iconSize = 56.0f;
 const Engine::Color k_rewardColor{0.2f, 0.28f, 0.44f, 1.0f};
 constexpr float k_listTop = 250.0f - k_buttonSize.y * 0.5f;
-// The list on the left half of the panel, the focused reward's preview on the right.
-constexpr Engine::Vector2 k_panelSize{1480.0f, 780.0f};
+// The list on the left half of the panel, the focused reward's preview on the right. Tall enough that,
+// lifted under the battle's top band, its edge covers the battle's money box instead of leaving a sliver
+// of it above.
+constexpr Engine::Vector2 k_panelSize{1480.0f, 800.0f};
 constexpr float k_listX = -370.0f;
 constexpr Engine::Vector2 k_previewCentre{370.0f, -40.0f};
 
