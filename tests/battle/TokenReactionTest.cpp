@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,8 +16,12 @@
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/flow/helper/TaskHandler.h"
 #include "battle/tokens/TokenReaction.h"
+#include "battle/tokens/helper/MstFinders.h"
 #include "battle/view/HeadlessViewSet.h"
+#include "engine/runtime/Random.h"
 #include "engine/task/Task.h"
+#include "engine/testkit/Doubles.h"
+#include "master/records/RecordTestSupport.h"
 
 namespace Zelt::App::Battle::Testing {
 namespace {
@@ -763,6 +768,92 @@ TEST_F(TokenReactionBatchTest, EachKindTakesItsOwnTimelineOfTheGroup) {
     EXPECT_EQ(fallback->Reaction().TimelineName(), "attack1");
     fallback->Dispose();
     EXPECT_TRUE(app.Log().Contains("<color=red>マスターデータ取得失敗：リアクション[rg_none]</color>"));
+}
+
+// A group of several rows: a look-up per timeline draws once per timeline, so the camera and the
+// combatant may take different rows. The group found once must draw exactly as those look-ups did.
+class ReactionGroupDrawTest : public BattleTest {
+protected:
+    ReactionGroupDrawTest() {
+        auto slots = Mst::Testing::EmptyTableSlots();
+        auto row = [](const char* id, const char* group, const char* suffix, int weight) {
+            Mst::Class::Reaction::Fields f{};
+            f.ID = id;
+            f.GroupID = group;
+            f.CameraTimeline = std::string("Cam") + suffix;
+            f.PlayerTimeline = std::string("Pl") + suffix;
+            f.EnemyTimeline = std::string("En") + suffix;
+            f.Weight = weight;
+            return f;
+        };
+        slots[*Mst::TableSlot("Reaction")] = Mst::Testing::MakeTable<Mst::Tables::ReactionTable>(
+            {row("r1", "g", "1", 1), row("r2", "g", "2", 1), row("r3", "g", "3", 2), row("s1", "solo", "S", 1)});
+        Mst::MstMemoryManager::Instance().SetDatabase(std::make_shared<const Mst::MemoryDatabase>(std::move(slots)));
+    }
+    ~ReactionGroupDrawTest() override { Engine::Random::SetStream(Engine::RandomStream::Cosmetics, nullptr); }
+};
+
+TEST_F(ReactionGroupDrawTest, OneLookUpDrawsAsALookUpPerTimeline) {
+    using Helper::MstReactionFinder;
+    using Kind = TokenOperator::TokenTimelineKind;
+    constexpr int kRounds = 24;
+    Engine::XorShiftRandom separate(11), once(11);
+    std::vector<std::string> expected, actual;
+    Engine::Random::SetStream(Engine::RandomStream::Cosmetics, &separate);
+    for (int i = 0; i < kRounds; ++i) {
+        expected.push_back(MstReactionFinder::FindCameraTimeline("g"));
+        expected.push_back(i % 2 ? MstReactionFinder::FindEnemyTimeline("g") : MstReactionFinder::FindPlayerTimeline("g"));
+        // A batch: one camera, then a timeline per queued combatant.
+        expected.push_back(MstReactionFinder::FindCameraTimeline("g"));
+        expected.push_back(MstReactionFinder::FindEnemyTimeline("g"));
+        expected.push_back(MstReactionFinder::FindPlayerTimeline("g"));
+    }
+    Engine::Random::SetStream(Engine::RandomStream::Cosmetics, &once);
+    for (int i = 0; i < kRounds; ++i) {
+        const Helper::MstReactionGroup shot("g");
+        actual.emplace_back(shot.CameraTimeline());
+        actual.emplace_back(shot.TokenTimeline(i % 2 ? Kind::Enemy : Kind::Player));
+        const Helper::MstReactionGroup batch("g");
+        actual.emplace_back(batch.CameraTimeline());
+        actual.emplace_back(batch.TokenTimeline(Kind::Enemy));
+        actual.emplace_back(batch.TokenTimeline(Kind::Player));
+    }
+    EXPECT_EQ(actual, expected);
+    EXPECT_EQ(once.GetState().x, separate.GetState().x);
+    EXPECT_EQ(once.GetState().w, separate.GetState().w);
+    // The fixture shows the point: some camera and combatant timelines came from different rows.
+    bool mixed = false;
+    for (std::size_t i = 0; i + 1 < expected.size(); i += 5) mixed = mixed || expected[i].back() != expected[i + 1].back();
+    EXPECT_TRUE(mixed);
+}
+
+TEST_F(ReactionGroupDrawTest, NoDrawWithoutAChoiceAndTheFallbacksOfTheFinders) {
+    using Helper::MstReactionFinder;
+    using Kind = TokenOperator::TokenTimelineKind;
+    // The scripted double throws on any draw: none of these may draw.
+    Engine::Test::ScriptedRandom none;
+    Engine::Random::SetStream(Engine::RandomStream::Cosmetics, &none);
+    struct Case {
+        const char* id;
+        Kind kind;
+        const char* camera;
+        const char* token;
+    } cases[] = {
+        {"", Kind::Enemy, "", ""},
+        {"solo", Kind::Enemy, "CamS", "EnS"},
+        {"solo", Kind::Player, "CamS", "PlS"},
+        {"solo", Kind::None, "CamS", ""},
+        {"rg_none", Kind::Enemy, MstReactionFinder::k_dummyCameraTimeline, MstReactionFinder::k_dummyAttackTimeline},
+    };
+    for (const auto& c : cases) {
+        const Helper::MstReactionGroup group(c.id);
+        EXPECT_EQ(group.CameraTimeline(), c.camera) << c.id;
+        EXPECT_EQ(group.TokenTimeline(c.kind), c.token) << c.id;
+    }
+    // Each look-up of the missing group wrote the finder's red line, as the finders do.
+    const auto errors = app.Log().Lines(Engine::LogLevel::Error);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), "<color=red>マスターデータ取得失敗：リアクション[rg_none]</color>"), 2);
+    EXPECT_EQ(EmptyToken::Instance().GetTokenTimelineName("g"), "");
 }
 
 }  // namespace

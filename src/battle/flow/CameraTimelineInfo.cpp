@@ -43,6 +43,13 @@ ReceiveTokenReactionEvent* ReceiveEventPool::RentTokenReaction(const TokenOperat
     return receiveEvent;
 }
 
+ReceiveTokenReactionEvent* ReceiveEventPool::RentTokenReaction(TokenOperator::Token* token,
+                                                               std::string_view timelineName) {
+    auto* receiveEvent = RentEvent<ReceiveTokenReactionEvent>();
+    receiveEvent->m_reaction.Reset(token, timelineName);
+    return receiveEvent;
+}
+
 ReceiveTokenDefeatEvent* ReceiveEventPool::RentTokenDefeat(TokenOperator::Token* token) {
     auto* receiveEvent = RentEvent<ReceiveTokenDefeatEvent>();
     receiveEvent->m_token = token;

@@ -65,6 +65,8 @@ class ReceiveParticleEffectEvent final : public ReceiveEvent {};
 class ReceiveEventPool final : public Helper::Pool<ReceiveEventPool> {
 public:
     static ReceiveTokenReactionEvent* RentTokenReaction(const TokenOperator::TokenReaction& reaction);
+    // A fresh reaction of token playing timelineName, written into the rented event's own.
+    static ReceiveTokenReactionEvent* RentTokenReaction(TokenOperator::Token* token, std::string_view timelineName);
     static ReceiveTokenDefeatEvent* RentTokenDefeat(TokenOperator::Token* token);
 
 private:

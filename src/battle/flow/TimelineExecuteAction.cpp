@@ -25,7 +25,7 @@ namespace {
 // timeline's own and is copied straight into the pooled request.
 CameraTimelineInfo* RentNamed(std::string_view timelineName, std::string_view characterID) {
     if (characterID.empty()) return CameraTimelineInfoPool::Rent(timelineName, 1.0f);
-    return CameraTimelineInfoPool::Rent(Timeline::GetEffectiveTimelineName(timelineName, characterID), 1.0f);
+    return CameraTimelineInfoPool::Rent(Timeline::EffectiveTimelineNameView(timelineName, characterID), 1.0f);
 }
 
 }  // namespace

@@ -371,13 +371,12 @@ Engine::Task<> Token::PlayTokenTimelineTask(std::string_view reactionGroupID, st
                                std::string(reactionGroupID) + "] is not played");
             return Engine::Task<>::Completed();
         }
+        // One look-up of the group for both timelines, drawn camera first as two look-ups would draw.
+        const Helper::MstReactionGroup group(reactionGroupID);
         // Without a character the found name is the effective one as it is.
-        std::string cameraTimeline = Helper::MstReactionFinder::FindCameraTimeline(reactionGroupID);
-        if (!characterID.empty()) {
-            cameraTimeline = Timeline::GetEffectiveTimelineName(cameraTimeline, characterID);
-        }
-        TokenTimelineLease request(CameraTimelineInfoPool::Rent(std::move(cameraTimeline), 1.0f));
-        ReceiveTokenReactionEvent* receiveEvent = GetMarkerReceiveEventByGroupID(reactionGroupID);
+        TokenTimelineLease request(CameraTimelineInfoPool::Rent(
+            Timeline::EffectiveTimelineNameView(group.CameraTimeline(), characterID), 1.0f));
+        ReceiveTokenReactionEvent* receiveEvent = MarkerReceiveEventOf(group);
         request.info->AddToken(this).AddMarkerReceiveEvent(0, receiveEvent, 0.0f);
         Engine::Task<> play = action->ExecuteAsync(*request.info, ct, false, nullptr);
         if (play.IsDone()) return play;
@@ -392,7 +391,11 @@ ReceiveTokenReactionEvent* Token::GetMarkerReceiveEventByTrigger(std::string tri
 }
 
 ReceiveTokenReactionEvent* Token::GetMarkerReceiveEventByGroupID(std::string_view reactionGroupID) {
-    return ReceiveEventPool::RentTokenReaction(TokenReaction(this, GetTokenTimelineName(reactionGroupID)));
+    return MarkerReceiveEventOf(Helper::MstReactionGroup(reactionGroupID));
+}
+
+ReceiveTokenReactionEvent* Token::MarkerReceiveEventOf(const Helper::MstReactionGroup& group) {
+    return ReceiveEventPool::RentTokenReaction(this, group.TokenTimeline(TimelineKind()));
 }
 
 Engine::Task<> Token::CameraTimelineInfoSequence::PlayAsync(BattleActionContext& context,

@@ -28,11 +28,12 @@ Engine::Task<> TokenReactionScheduleAction::ExecuteScheduledTask(std::string rea
                            "] is not played");
         co_return;
     }
-    RentedCameraTimelineInfo info(
-        CameraTimelineInfoPool::Rent(Helper::MstReactionFinder::FindCameraTimeline(reactionGroupID), 1.0f));
+    // The group is found once: the camera's draw, then each schedule's, in the order of separate look-ups.
+    const Helper::MstReactionGroup group(reactionGroupID);
+    RentedCameraTimelineInfo info(CameraTimelineInfoPool::Rent(group.CameraTimeline(), 1.0f));
     BatchEvents batch;
     for (const auto& schedule : m_scheduler->ReactionSchedules()) {
-        if (schedule) OnAddMarker(reactionGroupID, *info, *schedule, batch.events);
+        if (schedule) OnAddMarker(group, *info, *schedule, batch.events);
     }
     auto play = action->ExecuteAsync(*info, m_ct, false, nullptr);
     co_await play;
@@ -53,7 +54,7 @@ Engine::Task<> TokenReactionScheduleAction::WaitAllTokenReactionTask() {
     co_await all;
 }
 
-void TokenReactionScheduleAction::OnAddMarker(std::string_view reactionGroupID, CameraTimelineInfo& info,
+void TokenReactionScheduleAction::OnAddMarker(const Helper::MstReactionGroup& group, CameraTimelineInfo& info,
                                               const TokenOperator::IReactionSchedule& schedule,
                                               std::vector<ReceiveEvent*>& receiveEvents) {
     TokenOperator::Token* token = schedule.Token();
@@ -61,7 +62,7 @@ void TokenReactionScheduleAction::OnAddMarker(std::string_view reactionGroupID, 
         Engine::Log::Error("<color=red>A reaction schedule without a token is skipped");
         return;
     }
-    ReceiveTokenReactionEvent* receiveEvent = token->GetMarkerReceiveEventByGroupID(reactionGroupID);
+    ReceiveTokenReactionEvent* receiveEvent = token->MarkerReceiveEventOf(group);
     info.AddToken(token).AddMarkerReceiveEvent(0, receiveEvent, 0.0f);
     receiveEvents.push_back(receiveEvent);
 }

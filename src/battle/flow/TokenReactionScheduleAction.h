@@ -10,6 +10,7 @@
 #include "battle/flow/CameraTimelineInfo.h"
 #include "battle/flow/IAction.h"
 #include "battle/tokens/TokenReaction.h"
+#include "battle/tokens/helper/MstFinders.h"
 #include "engine/task/CancellationToken.h"
 #include "engine/task/Task.h"
 
@@ -26,7 +27,7 @@ public:
     Engine::Task<> ExecuteScheduledTask(std::string reactionGroupID);
     Engine::Task<> WaitAllTokenReactionTask();
     // Hooks one schedule's token onto marker 0; the event joins the batch's events.
-    void OnAddMarker(std::string_view reactionGroupID, CameraTimelineInfo& info,
+    void OnAddMarker(const Helper::MstReactionGroup& group, CameraTimelineInfo& info,
                      const TokenOperator::IReactionSchedule& schedule, std::vector<ReceiveEvent*>& receiveEvents);
 
 private:

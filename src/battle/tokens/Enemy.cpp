@@ -99,10 +99,6 @@ bool Enemy::ContainsLatestActionPattern(MstEnemyActionPatternPtr pattern) {
     return previous && m_latestActionPattern && previous->Priority() == m_latestActionPattern->Priority();
 }
 
-std::string Enemy::GetTokenTimelineName(std::string_view reactionGroupID) const {
-    return Helper::MstReactionFinder::FindEnemyTimeline(reactionGroupID);
-}
-
 Engine::Task<> Enemy::ExecuteKillAnimationTask(Engine::CancellationToken ct) {
     if (!m_mstEnemy) co_return;
     Helper::MstPtr<Mst::Class::Reaction> reaction;

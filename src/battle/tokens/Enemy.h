@@ -100,7 +100,7 @@ public:
     }
 
     // The enemy timeline of a reaction group: empty for an empty ID, "attack1" when none is found.
-    std::string GetTokenTimelineName(std::string_view reactionGroupID) const override;
+    TokenTimelineKind TimelineKind() const override { return TokenTimelineKind::Enemy; }
 
 protected:
     void OnDamageAfter(DamageResult& damageResult) override;

@@ -9,10 +9,6 @@ Familiar::Familiar(BattleActionContext* context, int maxHp, int hp, MstSpecialCa
                    std::unique_ptr<IStatusAffect> statusAffect)
     : Token({}, context, maxHp, hp, 0, std::move(statusAffect), tokenReactionScheduler), m_mstSpecialCard(std::move(mstSpecialCard)) {}
 
-std::string Familiar::GetTokenTimelineName(std::string_view reactionGroupID) const {
-    return Helper::MstReactionFinder::FindPlayerTimeline(reactionGroupID);
-}
-
 Engine::Task<> Familiar::ReturnTask(Engine::CancellationToken ct) {
     if (Context()) {
         auto sequence = CreateCameraTimelineSequence();

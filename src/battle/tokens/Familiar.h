@@ -20,8 +20,6 @@ public:
              TokenOperator::TokenReactionScheduler* tokenReactionScheduler, std::unique_ptr<IStatusAffect> statusAffect = nullptr);
 
     const MstSpecialCardPtr& MstSpecialCard() const { return m_mstSpecialCard; }
-    // The player timeline of a reaction group.
-    std::string GetTokenTimelineName(std::string_view reactionGroupID) const override;
     // Leaves with the return timeline, then the destroy step.
     Engine::Task<> ReturnTask(Engine::CancellationToken ct);
 

@@ -125,7 +125,9 @@ Engine::Task<> Token::PlayAnimationTask(std::string tokenTimelineName, DirectorW
 }
 
 std::string Token::GetTokenTimelineName(std::string_view reactionGroupID) const {
-    return Helper::MstReactionFinder::FindPlayerTimeline(reactionGroupID);
+    const TokenTimelineKind kind = TimelineKind();
+    if (kind == TokenTimelineKind::None) return {};
+    return std::string(Helper::MstReactionGroup(reactionGroupID).TokenTimeline(kind));
 }
 
 Token::CameraTimelineInfoSequence& Token::CameraTimelineInfoSequence::RegisterReaction(int markerIndex,
@@ -191,10 +193,6 @@ Engine::Task<> Partner::TakeDamageTask(std::shared_ptr<DamageResult> damageResul
     } catch (...) {
         return Engine::Task<>::FromException(std::current_exception());
     }
-}
-
-std::string Partner::GetTokenTimelineName(std::string_view reactionGroupID) const {
-    return Helper::MstReactionFinder::FindPlayerTimeline(reactionGroupID);
 }
 
 }  // namespace Zelt::App::Battle::TokenOperator

@@ -30,6 +30,9 @@ class BattleActionContext;
 class IManageableBattleAction;
 class StatusAffect;
 class ReceiveTokenReactionEvent;
+namespace Helper {
+class MstReactionGroup;
+}
 }  // namespace Zelt::App::Battle
 
 namespace Zelt::App::Mst::Class {
@@ -241,6 +244,8 @@ public:
     // Pooled; the caller gives it back.
     ReceiveTokenReactionEvent* GetMarkerReceiveEventByTrigger(std::string triggerName);
     ReceiveTokenReactionEvent* GetMarkerReceiveEventByGroupID(std::string_view reactionGroupID);
+    // The same for a group already found (its draw is this token's timeline's).
+    ReceiveTokenReactionEvent* MarkerReceiveEventOf(const Helper::MstReactionGroup& group);
 
     Engine::Observable<PlayReactionEvent> OnReactionAsObservable() const { return m_onPlayReaction.AsObservable(); }
     static Engine::Observable<PlayReactionEvent> OnAnyReactionAsObservable() { return AnyPlayReaction().AsObservable(); }
@@ -291,8 +296,11 @@ public:
     PlayingVoiceScope CreatePlayingVoiceScope();
     bool IsPlayingVoice() const { return m_playingVoiceCount > 0; }
 
-    // This token's own timeline for a reaction group: the player timeline unless a kind says otherwise.
-    virtual std::string GetTokenTimelineName(std::string_view reactionGroupID) const;
+    // This token's own timeline for a reaction group (its kind's; empty for an empty ID or no kind,
+    // the fallback when none is found).
+    std::string GetTokenTimelineName(std::string_view reactionGroupID) const;
+    // Which timeline of a reaction group is this token's own: the player's unless a kind says otherwise.
+    virtual TokenTimelineKind TimelineKind() const { return TokenTimelineKind::Player; }
 
 protected:
     Token(std::string name, BattleActionContext* context, int maxHp, int hp, int money,
@@ -352,7 +360,7 @@ public:
     static EmptyToken& Instance();
 
 protected:
-    std::string GetTokenTimelineName(std::string_view) const override { return {}; }
+    TokenTimelineKind TimelineKind() const override { return TokenTimelineKind::None; }
 
 private:
     EmptyToken();
@@ -383,8 +391,6 @@ public:
 
     Engine::Task<> TakeDamageTask(std::shared_ptr<DamageResult> damageResult, Engine::CancellationToken ct,
                                   std::string_view reactionID = {}, DamagedOption option = DamagedOption::None) override;
-    // The player timeline of a reaction group.
-    std::string GetTokenTimelineName(std::string_view reactionGroupID) const override;
 
 protected:
     void OnDamageAfter(DamageResult& damageResult) override;

@@ -4,12 +4,16 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace Zelt::App::Battle::TokenOperator {
 
 class Token;
+
+// Which of a reaction group's timelines a combatant plays as its own; None plays nothing.
+enum class TokenTimelineKind : unsigned char { None, Player, Enemy };
 
 // What a timeline director does at the timeline's end.
 enum class DirectorWrapMode { Hold = 0, Loop = 1, None = 2 };
@@ -36,6 +40,17 @@ public:
           m_isPreload(isPreload),
           m_controlReturnRate(controlReturnRate),
           m_wrapMode(wrapMode) {}
+
+    // The reaction of token playing timelineName, every other field as a fresh one's; the name's buffer stays.
+    void Reset(TokenOperator::Token* token, std::string_view timelineName) {
+        m_token = token;
+        m_timelineName.assign(timelineName);
+        m_origin = {};
+        m_marker = nullptr;
+        m_isPreload = false;
+        m_controlReturnRate = 1.0f;
+        m_wrapMode = DirectorWrapMode::None;
+    }
 
     TokenOperator::Token* Token() const { return m_token; }
     const std::string& TimelineName() const { return m_timelineName; }

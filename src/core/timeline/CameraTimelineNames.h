@@ -16,5 +16,8 @@ std::string BattleCameraBindingKey(std::string_view timelineName);
 // baseName + "_" + extensionName when a director object is registered under that name, else baseName.
 // An empty extension returns baseName without asking the catalogue.
 std::string GetEffectiveTimelineName(std::string_view baseName, std::string_view extensionName);
+// The same name as a view: baseName itself, or the thread's scratch text, valid until the thread's
+// next call (so baseName must not be a view this returned).
+std::string_view EffectiveTimelineNameView(std::string_view baseName, std::string_view extensionName);
 
 }  // namespace Zelt::App::Timeline

@@ -49,19 +49,24 @@ ReactionTable::Groups ReactionTable::BuildGroups() const {
     return groups;
 }
 
-ReactionTable::Ptr ReactionTable::Select(const Group& group, Engine::IGameRandom& random) const {
+const ReactionTable::Ptr* ReactionTable::Pick(const Group& group, Engine::IGameRandom& random) const {
     if (group.count == 0) return nullptr;
     std::int32_t index = 0;
     if (group.count > 1) {
         index = ZeltKit::RandomExtensions::WeightedRandom(
             std::span<const std::int32_t>(m_groups.weights.data() + group.first, group.count), random);
     }
-    return this->Data()[m_groups.positions[group.first + static_cast<std::uint32_t>(index)]];
+    return &this->Data()[m_groups.positions[group.first + static_cast<std::uint32_t>(index)]];
+}
+
+const ReactionTable::Group* ReactionTable::FindGroup(std::string_view groupID) const {
+    auto it = m_groups.byID.find(groupID);
+    return it == m_groups.byID.end() ? nullptr : &it->second;
 }
 
 ReactionTable::Ptr ReactionTable::SelectReaction(std::string_view groupID, Engine::IGameRandom& random) const {
-    auto it = m_groups.byID.find(groupID);
-    return it == m_groups.byID.end() ? nullptr : Select(it->second, random);
+    const Group* group = FindGroup(groupID);
+    return group ? Select(*group, random) : nullptr;
 }
 
 ReactionTable::Ptr ReactionTable::SelectReaction(const MstString& groupID, Engine::IGameRandom& random) const {

@@ -45,12 +45,20 @@ public:
         return groupID ? SelectReaction(std::string_view(groupID), random) : SelectReaction(MstString(), random);
     }
 
-private:
     // A group's top-priority rows, as positions in the table's array, and their weights.
     struct Group {
         std::uint32_t first = 0;
         std::uint32_t count = 0;
     };
+    // The group of an ID (null for none), for a caller that selects from it more than once: each
+    // SelectFrom draws as SelectReaction on the same ID would. Valid as long as the table.
+    const Group* FindGroup(std::string_view groupID) const;
+    const Class::Reaction* SelectFrom(const Group& group, Engine::IGameRandom& random) const {
+        const Ptr* row = Pick(group, random);
+        return row ? row->get() : nullptr;
+    }
+
+private:
     struct Groups {
         std::unordered_map<std::string_view, Group> byID;
         Group absent;  // rows without a group ID
@@ -60,7 +68,12 @@ private:
     // Lookups run on every staged moment: each group's candidates are gathered once, when the table
     // is made (after the GroupID index, declared above).
     Groups BuildGroups() const;
-    Ptr Select(const Group& group, Engine::IGameRandom& random) const;
+    Ptr Select(const Group& group, Engine::IGameRandom& random) const {
+        const Ptr* row = Pick(group, random);
+        return row ? *row : nullptr;
+    }
+    // The drawn row's entry in the table's array; null for an empty group.
+    const Ptr* Pick(const Group& group, Engine::IGameRandom& random) const;
 
     Groups m_groups = BuildGroups();
 };

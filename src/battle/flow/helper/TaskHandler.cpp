@@ -1,5 +1,7 @@
 #include "battle/flow/helper/TaskHandler.h"
 
+#include <utility>
+
 #include "engine/task/FrameScheduler.h"
 #include "engine/task/Lifetime.h"
 
@@ -36,7 +38,8 @@ bool TaskHandler::TryFinish(const Engine::CancellationToken& ct) {
     // Inside a frame the ambient owner is the frame's owner, whose end would cancel the wait.
     if (const auto* owner = Engine::Lifetime::Ambient(); owner && !owner->IsAlive()) return false;
     if (Engine::FrameScheduler::Instance().IsResetting()) return false;
-    m_waiter = Waiter::Gone;
+    // A handler no step waited on stays without a waiter: it holds no registration to drop.
+    if (m_waiter != Waiter::None) m_waiter = Waiter::Gone;
     TryReturn();  // may free this handler
     return true;
 }
@@ -77,9 +80,12 @@ TaskHandler& TaskHandlerPool::RentNewHandler() {
 
 void TaskHandlerPool::Return(TaskHandler& handler) {
     handler.m_busy = false;
-    handler.m_waiter = TaskHandler::Waiter::None;
-    handler.m_cancelRegistration.Dispose();
-    handler.m_ownerRegistration.Dispose();
+    // Only Wait registers, and a waited-on handler comes back with a waiter: one never waited on has
+    // nothing to drop (most handlers, whose views complete them at once).
+    if (std::exchange(handler.m_waiter, TaskHandler::Waiter::None) != TaskHandler::Waiter::None) {
+        handler.m_cancelRegistration.Dispose();
+        handler.m_ownerRegistration.Dispose();
+    }
     if (m_idle.size() < k_maxIdleHandlers) {
         m_idle.push_back(&handler);
         return;

@@ -164,6 +164,32 @@ std::string MstReactionFinder::FindEnemyTimeline(std::string_view id) {
     return Timeline(id, [](const Mst::Class::Reaction& r) { return r.EnemyTimeline().Str(); }, k_dummyAttackTimeline);
 }
 
+MstReactionGroup::MstReactionGroup(std::string_view reactionID)
+    : m_id(reactionID), m_table(reactionID.empty() ? nullptr : Loaded(&MstMemoryManager::Reaction)) {
+    if (m_table) m_group = m_table->FindGroup(reactionID);
+}
+
+const Mst::Class::Reaction* MstReactionGroup::Draw() const {
+    // As TryFindMst: a group without rows, or no group, finds nothing.
+    const Mst::Class::Reaction* row =
+        m_group ? m_table->SelectFrom(*m_group, Engine::Random::Stream(Engine::RandomStream::Cosmetics)) : nullptr;
+    Report(row != nullptr, "リアクション", m_id);
+    return row;
+}
+
+std::string_view MstReactionGroup::CameraTimeline() const {
+    if (m_id.empty()) return {};
+    const auto* row = Draw();
+    return row ? row->CameraTimeline().View() : std::string_view(MstReactionFinder::k_dummyCameraTimeline);
+}
+
+std::string_view MstReactionGroup::TokenTimeline(TokenOperator::TokenTimelineKind kind) const {
+    if (m_id.empty() || kind == TokenOperator::TokenTimelineKind::None) return {};
+    const auto* row = Draw();
+    if (!row) return MstReactionFinder::k_dummyAttackTimeline;
+    return kind == TokenOperator::TokenTimelineKind::Enemy ? row->EnemyTimeline().View() : row->PlayerTimeline().View();
+}
+
 bool MstStyleFinder::TryFindMst(std::string_view id, MstPtr<Mst::Class::Style>& result) {
     return FindByID(Loaded(&MstMemoryManager::Style), id, result, "スタイル");
 }

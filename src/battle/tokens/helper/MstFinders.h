@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "battle/tokens/TokenReaction.h"
 #include "master/records/BattleTables.h"
 #include "master/records/Costume.h"
 
@@ -63,6 +64,23 @@ struct MstReactionFinder {
     static std::string FindCameraTimeline(std::string_view reactionID);
     static std::string FindPlayerTimeline(std::string_view reactionID);
     static std::string FindEnemyTimeline(std::string_view reactionID);
+};
+// A reaction group found once for several timelines: each call draws, logs and falls back as the
+// matching Find*Timeline on the same ID would, so the cosmetic stream moves as it would for those
+// calls in the same order. The views point into the loaded table (or the fallbacks) and the ID
+// into the caller's text: both are used before any new load, and the ID's text outlives the group.
+class MstReactionGroup {
+public:
+    explicit MstReactionGroup(std::string_view reactionID);
+    std::string_view CameraTimeline() const;
+    // A kind of None gives an empty name without a draw.
+    std::string_view TokenTimeline(TokenOperator::TokenTimelineKind kind) const;
+
+private:
+    const Mst::Class::Reaction* Draw() const;
+    std::string_view m_id;
+    const Mst::Tables::ReactionTable* m_table = nullptr;
+    const Mst::Tables::ReactionTable::Group* m_group = nullptr;
 };
 struct MstStyleFinder {
     static bool TryFindMst(std::string_view styleID, MstPtr<Mst::Class::Style>& result);
