@@ -112,6 +112,19 @@ TEST_F(PlayRecordScreenTest, TheListShowsTheNewestFirstAndFocusAndPicksMapBackTo
     EXPECT_EQ(home->PrevSceneName(), SceneName::k_PlayRecord);
 }
 
+TEST_F(PlayRecordScreenTest, EachRowsFigureStaysInsideItsRowWhereTheListsMaskCannotCutIt) {
+    Start();
+    ASSERT_FALSE(views.list->Items().empty());
+    for (const auto& item : views.list->Items()) {
+        ASSERT_TRUE(item->Picture());
+        const auto row = item->GetNode().GetRectTransform()->WorldCorners();
+        const auto picture = item->Picture()->GetNode().GetRectTransform()->WorldCorners();
+        EXPECT_LE(picture[1].y, row[1].y) << "the figure's top (a hat's tip) stays under the row's top edge";
+        EXPECT_GE(picture[0].y, row[0].y);
+        EXPECT_GE(picture[0].x, row[0].x);
+    }
+}
+
 TEST_F(PlayRecordScreenTest, WithoutACultureTheScreenSaysSoAndGoesHomeInsteadOfWaiting) {
     Start(false);
     EXPECT_TRUE(presenter->IsEnded());
