@@ -244,6 +244,8 @@ PlayRecordSceneViews BuildPlayRecordSceneViews(SceneNode& canvas, Engine::Ui::Te
     views.list->SetParts(area, &group);
     auto& detailRoot = SceneNode::CreateUi("PlayRecordWindow", &canvas);
     views.detail = &PlayRecord::Window::BuildPlayRecordWindow(detailRoot);
+    // The detail's window is opaque: the screen's guide goes over it, or a record's detail shows no keys.
+    if (guide && guide->GetNode().Parent() == &canvas) guide->GetNode().GetTransform().SetAsLastSibling();
     views.guide = guide;
     return views;
 }

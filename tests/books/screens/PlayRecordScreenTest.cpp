@@ -89,6 +89,8 @@ TEST_F(PlayRecordScreenTest, TheListShowsTheNewestFirstAndFocusAndPicksMapBackTo
     EXPECT_EQ(cues.back(), "se_sys_Decision01");
     ASSERT_TRUE(views.detail->RecordView());
     EXPECT_FALSE(views.detail->CloseButton()->GetNode().ActiveSelf()) << "browsing goes back to the list, not home";
+    EXPECT_GT(views.guide->GetNode().GetTransform().GetSiblingIndex(), views.detail->GetNode().GetTransform().GetSiblingIndex())
+        << "the guide draws over the detail's opaque window";
 
     // Cancel in the detail: back to the list, its focus kept, a new pass taking input.
     Tap("Keyboard/Escape");
