@@ -318,8 +318,9 @@ PlayRecordWindowView& BuildPlayRecordWindow(SceneNode& root) {
 
     // Opaque: the scene's caption under the window (the failure's telop) must not read through it.
     Stretch(SceneNode::CreateUi("Shade", &root)).AddComponent<Ui::Image>().SetColor(Color{0.02f, 0.02f, 0.03f, 1.0f});
-    auto& title = Label("Title", root, {0, 470}, {1200, 70}, 46);
-    title.SetAlignment(Ui::TextAnchor::MiddleCenter);
+    // The title stands at the top left, as the books' titles do: the band right of it is the notices'.
+    auto& title = Label("Title", root, {-560, 470}, {700, 70}, 46);
+    title.SetAlignment(Ui::TextAnchor::MiddleLeft);
     title.SetText(TextTable::GetUIText("PlayRecord_Result_Title"));
 
     // The run's status on the left.

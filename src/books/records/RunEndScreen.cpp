@@ -16,6 +16,7 @@
 #include "engine/ui/Graphic.h"
 #include "ui/common/ClipStateFade.h"
 #include "ui/common/TemplateLayout.h"
+#include "ui/panels/NotificationUI.h"
 
 namespace Zelt::App::PlayRecord::Window {
 
@@ -51,6 +52,8 @@ Task<> RunEndView::SetupAndStart(SetupArg arg) {
         skip->Dispose();
     }
     if (!self || !m_playRecord) co_return;
+    // The window fades in over the scene: the telop's caption would read through it while it does.
+    if (UI::ClipPlayerShowHideControl* telop = m_telop.Get()) telop->HideIdle();
     m_isShowingResult = true;
     m_playRecord->OpenForResult();
     co_await m_playRecord->OnEnd().FirstAsync(DestroyToken());
@@ -98,8 +101,24 @@ Task<> RunEndView::PlayDemo(Engine::CancellationToken ct) {
     if (UI::ClipPlayerShowHideControl* telop = m_telop.Get()) co_await telop->ShowTask(ct);
 }
 
+namespace {
+
+// The notices raised as the run ends (commissions cleared) come while the telop plays and may still be
+// out when the result window opens: while the scene is up they stand clear of the window's title and tabs.
+class RunEndNoticePlacement final : public Engine::Component {
+public:
+    static constexpr bool kCloneable = false;
+    RunEndNoticePlacement() { UI::NotificationUI::SetPlacement(PlayRecordWindowView::k_noticePlacement); }
+
+protected:
+    void OnDestroy() override { UI::NotificationUI::SetPlacement(std::nullopt); }
+};
+
+}  // namespace
+
 RunEndSceneParts BuildRunEndScene(SceneNode& root, const std::string& telopTextKey, Engine::Color telopColor) {
     RunEndSceneParts parts;
+    root.AddComponent<RunEndNoticePlacement>();
     auto& camera = SceneNode::Create("Main Camera", &root);
     camera.AddComponent<Engine::Camera>();
     camera.AddComponent<SceneManagement::OsseryAdditionalCameraStackData>(

@@ -142,10 +142,14 @@ Task<> PlayStatusListView::SetupTask(std::vector<StatusArgs> list) {
     std::vector<UI::SelectableUIBase*> widgets;
     for (int i = 0; i < count; ++i) {
         auto& item = MakeEntry<PlayStatusListItem>(*m_area.content, "PlayStatusListItem" + std::to_string(i), m_area.CellPosition(i), k_rowSize);
-        // The icon on the left, the texts beside it.
+        // The icon on the left, the texts beside it. The picture hangs in the entry's content, which
+        // stands raised for a caption this row has not: it goes back down to the row's middle, or the
+        // figure's top would leave the row and the list's mask would cut it.
         if (auto* picture = item.Picture()) {
             auto& rect = *picture->GetNode().GetRectTransform();
-            rect.SetAnchoredPosition({-k_rowSize.x / 2 + 60, 0});
+            const Engine::SceneNode* content = picture->GetNode().Parent();
+            const float raised = content && content->GetRectTransform() ? content->GetRectTransform()->AnchoredPosition().y : 0.0f;
+            rect.SetAnchoredPosition({-k_rowSize.x / 2 + 60, -raised});
             rect.SetSizeDelta({88, 88});
         }
         PlayStatusListItem::Texts texts;
@@ -240,6 +244,8 @@ PlayRecordSceneViews BuildPlayRecordSceneViews(SceneNode& canvas, Engine::Ui::Te
     views.list->SetParts(area, &group);
     auto& detailRoot = SceneNode::CreateUi("PlayRecordWindow", &canvas);
     views.detail = &PlayRecord::Window::BuildPlayRecordWindow(detailRoot);
+    // The detail's window is opaque: the screen's guide goes over it, or a record's detail shows no keys.
+    if (guide && guide->GetNode().Parent() == &canvas) guide->GetNode().GetTransform().SetAsLastSibling();
     views.guide = guide;
     return views;
 }

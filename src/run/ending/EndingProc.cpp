@@ -8,6 +8,7 @@
 #include "app/scenes/SceneTransitionManager.h"
 #include "core/input/InputActionExtensions.h"
 #include "core/input/InputSystemManager.h"
+#include "core/input/KeyHints.h"
 #include "core/text/TextTable.h"
 #include "core/timeline/ClipDirectorExtensions.h"
 #include "engine/anim/Timeline.h"
@@ -21,6 +22,7 @@
 #include "run/map/RunRoute.h"
 #include "sound_settings/sound/SystemSE.h"
 #include "sound_settings/sound/SystemVoice.h"
+#include "ui/common/KeyGuideText.h"
 #include "ui/common/TemplateLayout.h"
 
 namespace Zelt::App::Ending {
@@ -121,7 +123,9 @@ void EndingProc::BuildView() {
     thanks.SetText(TextTable::GetUIText("UI_ENDING_END_TEXT"));
     auto& guide = UI::TemplateLayout::MakeText("Guide", endText, {0.0f, -120.0f}, {1600.0f, 70.0f}, 36.0f);
     guide.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
-    guide.SetText(TextTable::GetUIText("UI_ENDING_END_GUIDE"));
+    // The way on names the key of the device in hand, as every other guide line does.
+    guide.GetNode().AddComponent<UI::KeyGuideText>().SetEntries(
+        {InputManagement::KeyGuide(InputManagement::HintKey::Submit, k_endGuideTextKey)});
     endText.SetActive(false);
     m_endText = &endText;
 

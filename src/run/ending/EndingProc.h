@@ -47,6 +47,8 @@ public:
     static constexpr const char* k_endTextActivateTrackName = "EndText";
     static constexpr const char* k_thankyouForPlayingVoice = "thankyouForPlaying_voice";
     static constexpr const char* k_defaultVoiceTag = "tirwen";
+    // What the last Submit does, shown after the key of the device in hand.
+    static constexpr const char* k_endGuideTextKey = "UI_ENDING_END_GUIDE";
     static constexpr double k_timelineSeconds = 20.0;
     static constexpr double k_endTextStart = 16.0;
 

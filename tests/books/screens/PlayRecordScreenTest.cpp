@@ -89,6 +89,8 @@ TEST_F(PlayRecordScreenTest, TheListShowsTheNewestFirstAndFocusAndPicksMapBackTo
     EXPECT_EQ(cues.back(), "se_sys_Decision01");
     ASSERT_TRUE(views.detail->RecordView());
     EXPECT_FALSE(views.detail->CloseButton()->GetNode().ActiveSelf()) << "browsing goes back to the list, not home";
+    EXPECT_GT(views.guide->GetNode().GetTransform().GetSiblingIndex(), views.detail->GetNode().GetTransform().GetSiblingIndex())
+        << "the guide draws over the detail's opaque window";
 
     // Cancel in the detail: back to the list, its focus kept, a new pass taking input.
     Tap("Keyboard/Escape");
@@ -110,6 +112,19 @@ TEST_F(PlayRecordScreenTest, TheListShowsTheNewestFirstAndFocusAndPicksMapBackTo
     EXPECT_EQ(ends[0].first, SceneName::k_Home);
     EXPECT_EQ(home->FirstOpenWindowType(), SceneManagement::FirstOpenWindowTypeInHomeScene::History);
     EXPECT_EQ(home->PrevSceneName(), SceneName::k_PlayRecord);
+}
+
+TEST_F(PlayRecordScreenTest, EachRowsFigureStaysInsideItsRowWhereTheListsMaskCannotCutIt) {
+    Start();
+    ASSERT_FALSE(views.list->Items().empty());
+    for (const auto& item : views.list->Items()) {
+        ASSERT_TRUE(item->Picture());
+        const auto row = item->GetNode().GetRectTransform()->WorldCorners();
+        const auto picture = item->Picture()->GetNode().GetRectTransform()->WorldCorners();
+        EXPECT_LE(picture[1].y, row[1].y) << "the figure's top (a hat's tip) stays under the row's top edge";
+        EXPECT_GE(picture[0].y, row[0].y);
+        EXPECT_GE(picture[0].x, row[0].x);
+    }
 }
 
 TEST_F(PlayRecordScreenTest, WithoutACultureTheScreenSaysSoAndGoesHomeInsteadOfWaiting) {

@@ -8,6 +8,7 @@
 #include "engine/ui/RectMath.h"
 #include "progress/achievement/HubProbe.h"
 #include "run/clear/MapClearScene.h"
+#include "ui/panels/NotificationUI.h"
 
 namespace Zelt::App::MapClear {
 namespace {
@@ -171,6 +172,42 @@ TEST_F(MapClearTest, TheSceneSavesOnceAtItsEndSoThatAQuitBeforeReplaysTheWonBatt
     auto home = std::dynamic_pointer_cast<SceneManagement::HomeArgs>(Map::Testing::Visits().back().args);
     ASSERT_TRUE(home);
     EXPECT_EQ(home->FirstOpenWindowType(), SceneManagement::FirstOpenWindowTypeInHomeScene::None);
+}
+
+// A commission's notice raised as the run ends is still out when the player skips the telop: it covers
+// none of the result window's title, status, tabs and button, and leaves its place to the next scene.
+TEST_F(MapClearTest, ANoticeOutAsTheResultOpensStandsClearOfTheWindow) {
+    RunAtTheLastBattle();
+    ASSERT_TRUE(app->StepUntil([this] { return !manager->IsLoading(); }, 200));
+    manager->ChangeSceneWithWipe(SceneName::k_MapClear);
+    ASSERT_TRUE(WaitScene(SceneName::k_MapClear));
+    auto shown = UI::NotificationUI::ShowTask("", "Commission \"Swift Feet\" done! Renown 120 pt, Charm: Desperate Crest", 3.0f, "");
+    auto views = manager->GetComponentsInScene<MapClearView>(SceneName::k_MapClear, false);
+    ASSERT_EQ(views.size(), 1u);
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(app->StepUntil([&] { return views.front()->IsShowingResult(); }, 60));
+    auto windows = manager->GetComponentsInScene<PlayRecord::Window::PlayRecordWindowView>(SceneName::k_MapClear, false);
+    ASSERT_EQ(windows.size(), 1u);
+    ASSERT_TRUE(app->StepUntil([&] { return windows.front()->IsInputActive(); }, 120));
+    auto* toast = UI::NotificationUI::TryInstance();
+    ASSERT_NE(toast, nullptr);
+    ASSERT_TRUE(toast->IsShowing());
+    auto* plate = toast->GetTransform().Find("Canvas/Toast");
+    ASSERT_NE(plate, nullptr);
+    auto rectOf = [](Engine::SceneNode& node) { return Engine::Ui::RectMath::ScreenRect(*node.GetRectTransform()); };
+    auto overlaps = [](const Engine::Rect& a, const Engine::Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    const Engine::Rect notice = rectOf(plate->GetNode());
+    Engine::Transform& window = windows.front()->GetTransform();
+    for (const char* part : {"Title", "PlayStatus", "PlayRecordView", "CloseButton", "Guide"}) {
+        auto* node = window.Find(part);
+        ASSERT_NE(node, nullptr) << part;
+        EXPECT_FALSE(overlaps(notice, rectOf(node->GetNode()))) << part;
+    }
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(WaitScene(SceneName::k_Home));
+    EXPECT_EQ(UI::NotificationUI::Placement(), UI::NotificationUI::k_defaultPosition) << "the home's notices stand where they did";
 }
 
 // The result window answers the pointer: a click on "To the home" goes home as Submit does.

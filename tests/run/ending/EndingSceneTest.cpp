@@ -8,7 +8,10 @@
 #include "battle/scene/BattleProc.h"
 #include "battle/session/RunBattle.h"
 #include "event/scenario/EventPlayer.h"
+#include "core/text/TextTable.h"
+#include "engine/ui/Text.h"
 #include "run/ending/EndingProc.h"
+#include "ui/common/KeyGuideText.h"
 
 namespace Zelt::App::Ending {
 namespace {
@@ -142,6 +145,23 @@ TEST_F(EndingSceneTest, SubmitDuringTheRollJumpsToItsEndAndASecondPressLeaves) {
         Tap(press);
         EXPECT_TRUE(WaitScene(SceneName::k_MapClear));
     }
+}
+
+// The end text's guide names the key of the device in hand, as the other guides do.
+TEST_F(EndingSceneTest, TheEndTextsGuideNamesTheSubmitKeyOfTheDeviceInHand) {
+    Enter(EndingArgsOf(SceneName::k_MapClear, true, true, "tirwen"));
+    Tap("Keyboard/Enter");
+    app->StepFrames(3);
+    ASSERT_TRUE(Ending()->IsWaitingLastSubmit());
+    auto* guide = Ending()->EndText()->GetComponentInChildren<UI::KeyGuideText>();
+    ASSERT_NE(guide, nullptr);
+    auto shown = [&] { return guide->GetNode().GetComponent<Engine::Ui::Text>()->GetText(); };
+    const std::string caption = TextTable::GetUIText(EndingProc::k_endGuideTextKey);
+    EXPECT_EQ(shown(), "[Enter] " + caption);
+    Tap("Gamepad/Dpad/Left");
+    app->StepFrames(2);
+    EXPECT_EQ(shown(), "[A] " + caption);
+    EXPECT_EQ(manager->CurrentSceneName(), SceneName::k_Ending) << "a key that is not Submit does not leave";
 }
 
 TEST_F(EndingSceneTest, TheFirstDungeonsLastStoryLeadsToTheEndingOnceThenStraightToTheClear) {

@@ -2,6 +2,7 @@
 
 #include "../map/scene/MapSceneTestSupport.h"
 #include "books/records/PlayRecordWindow.h"
+#include "engine/ui/Canvas.h"
 #include "run/failed/MapFailedScene.h"
 #include "run/failed/MapRetireProc.h"
 #include "ui/dialog/DialogManager.h"
@@ -62,6 +63,28 @@ TEST_F(MapFailedTest, TheRunIsResetAndSavedOnlyWhenTheWindowClosesAndTheProgress
     EXPECT_EQ(Save::UserData::Instance().Deck().Data()->CardDataList().Count(), 0);
     EXPECT_NE(Stored("MapParameter"), storedMap) << "the reset run slots were saved";
     EXPECT_EQ(Save::UserData::Instance().Player().Data()->GetDungeonProgress("tirwen"), 1);
+}
+
+// The window fades in over the scene: the failure's caption is gone before it starts, so that it
+// never reads through the window while it comes in.
+TEST_F(MapFailedTest, TheTelopIsGoneAsTheWindowBeginsToFadeIn) {
+    NewRun();
+    SceneManagement::SceneArgumentUtility::ClearSceneTransitionData(Reason::DefeatByEnemy, "enemy_hollow_king");
+    ASSERT_TRUE(app->StepUntil([this] { return !manager->IsLoading(); }, 200));
+    manager->ChangeSceneWithWipe(SceneName::k_MapFailed);
+    ASSERT_TRUE(WaitScene(SceneName::k_MapFailed));
+    Engine::Ui::CanvasGroup* telop = nullptr;
+    Engine::Ui::CanvasGroup* window = nullptr;
+    for (auto* group : manager->GetComponentsInScene<Engine::Ui::CanvasGroup>(SceneName::k_MapFailed, false)) {
+        if (group->GetNode().Name() == "Telop") telop = group;
+        if (group->GetNode().Name() == "PlayRecordWindow") window = group;
+    }
+    ASSERT_TRUE(telop && window);
+    ASSERT_TRUE(app->StepUntil([&] { return telop->Alpha() > 0.9f; }, 300)) << "the caption shows first";
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(app->StepUntil([&] { return window->Alpha() > 0.0f; }, 60));
+    ASSERT_LT(window->Alpha(), 1.0f) << "still fading in";
+    EXPECT_FLOAT_EQ(telop->Alpha(), 0.0f);
 }
 
 TEST_F(MapFailedTest, ARunStillOpenIsClosedAsADefeatBeforeItsWindowOpens) {
