@@ -286,6 +286,59 @@ TEST_F(ContextTest, EachBattleFindsTheClassesOfItsOwnListWhateverTheLastOneRegis
     }
 }
 
+// Battles side by side on one thread, each registering its list whole: a turn reset reaches each
+// battle's own resetting actions in order, whichever list another battle registered last, and a late
+// registration is reached too without teaching the next battle of that list a wrong place.
+TEST_F(ContextTest, TurnResetsOfBattlesSideBySideReachEachOnesOwnResettingActions) {
+    std::vector<std::string> log;
+    enum Kind { Other, R1, R2, R3, R4, R5 };
+    const auto make = [&log](Kind kind) -> std::shared_ptr<IAction<BattleActionContext>> {
+        switch (kind) {
+            case R1: return std::make_shared<ResettingAction<1>>(log);
+            case R2: return std::make_shared<ResettingAction<2>>(log);
+            case R3: return std::make_shared<ResettingAction<3>>(log);
+            case R4: return std::make_shared<ResettingAction<4>>(log);
+            case R5: return std::make_shared<ResettingAction<5>>(log);
+            default: return std::make_shared<OtherAction>();
+        }
+    };
+    // Two lists of one length whose resetting actions stand in other places.
+    const std::vector<Kind> first = {R1, Other, R2};
+    const std::vector<Kind> second = {Other, R3, R4};
+    std::vector<std::unique_ptr<BattleActionContext>> battles;
+    const auto open = [&](const std::vector<Kind>& kinds) -> BattleActionContext& {
+        battles.push_back(std::make_unique<BattleActionContext>(std::make_shared<Engine::CompositeDisposable>(),
+                                                                nullptr, scene.Token(), random));
+        std::vector<std::shared_ptr<IAction<BattleActionContext>>> list;
+        for (const Kind kind : kinds) list.push_back(make(kind));
+        battles.back()->RegisterRange(std::move(list));
+        return *battles.back();
+    };
+    const auto resets = [&log](BattleActionContext& battle) {
+        log.clear();
+        battle.ResetTurnDataAll();
+        return log;
+    };
+    using Log = std::vector<std::string>;
+    auto& a = open(first);
+    EXPECT_EQ(resets(a), (Log{"r1", "r2"}));
+    auto& b = open(first);
+    auto& c = open(second);
+    EXPECT_EQ(resets(b), (Log{"r1", "r2"}));
+    EXPECT_EQ(resets(c), (Log{"r3", "r4"}));
+    auto& d = open(second);
+    EXPECT_EQ(resets(d), (Log{"r3", "r4"}));
+    EXPECT_EQ(resets(d), (Log{"r3", "r4"}));
+    auto& e = open(second);
+    e.Register(make(R5));
+    EXPECT_EQ(resets(e), (Log{"r3", "r4", "r5"}));
+    auto& f = open(second);
+    EXPECT_EQ(resets(f), (Log{"r3", "r4"}));
+    EXPECT_EQ(resets(a), (Log{"r1", "r2"}));
+    auto& g = open(first);
+    EXPECT_EQ(resets(g), (Log{"r1", "r2"}));
+}
+
 TEST(BattleEnumExtensions, FlagTestsAskForAnySharedBit) {
     using E = BattleEnumExtensions;
     EXPECT_TRUE(E::HasHUDType(HUDType::Default, HUDType::Energy));

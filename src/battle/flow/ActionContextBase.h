@@ -105,7 +105,10 @@ public:
             // Nothing registered yet: the list becomes the registry as it is (the two buffers change
             // places), and only the classes are looked at.
             m_executeActions.swap(actionInstances);
-            if (PlaceAsLastTime()) return;
+            if (PlaceAsLastTime()) {
+                TakeWholeAsLastTime();
+                return;
+            }
             m_classOf.reserve(m_executeActions.size());
             for (std::size_t i = 0; i < m_executeActions.size(); ++i) {
                 LogRegister(m_executeActions[i]);
@@ -120,6 +123,7 @@ public:
                 }
             }
             KeepAsLastTime();
+            TakeWholeAsLastTime();
             return;
         }
         m_executeActions.reserve(m_executeActions.size() + actionInstances.size());
@@ -169,18 +173,35 @@ public:
         for (auto& action : m_executeActions) action->OnSetup(ContextInstance());
     }
     // In registration order. Most actions keep nothing per turn: the first walk after a registration
-    // asks every action, and later walks ask only those whose ResetTurnData is their own.
+    // asks every action (a list registered whole as before: those its first walk found), and later
+    // walks ask only those whose ResetTurnData is their own.
     void ResetTurnDataAll() {
         if (m_turnDataWalked == m_executeActions.size()) {
             for (auto* action : m_turnDataActions) action->ResetTurnData();
             return;
         }
         m_turnDataActions.clear();
+        // A registry that is the last whole list again (nothing added since) resets at the positions
+        // that list's first walk found: whether an action keeps turn data is a fact of its class.
+        auto* spare = Spare();
+        const bool asLastTime = spare && m_wholeList != 0 && m_wholeList == spare->lastList &&
+                                m_wholeSize == m_executeActions.size();
+        if (asLastTime && spare->lastTurnDataKnown) {
+            for (const std::uint32_t i : spare->lastTurnData) m_turnDataActions.push_back(m_executeActions[i].get());
+            m_turnDataWalked = m_executeActions.size();
+            for (auto* action : m_turnDataActions) action->ResetTurnData();
+            return;
+        }
+        if (asLastTime) spare->lastTurnData.clear();
         for (std::size_t i = 0; i < m_executeActions.size(); ++i) {
             IAction<TContext>* action = m_executeActions[i].get();
             action->ResetTurnData();
-            if (action->ResetsTurnData()) m_turnDataActions.push_back(action);
+            if (action->ResetsTurnData()) {
+                m_turnDataActions.push_back(action);
+                if (asLastTime) spare->lastTurnData.push_back(static_cast<std::uint32_t>(i));
+            }
         }
+        if (asLastTime) spare->lastTurnDataKnown = true;
         m_turnDataWalked = m_executeActions.size();
     }
     std::size_t ActionCount() const { return m_executeActions.size(); }
@@ -204,6 +225,11 @@ private:
         std::vector<const std::type_info*> lastTypes;
         std::vector<std::uint32_t> lastSlots;
         std::vector<std::uint32_t> lastClassOf;
+        // The positions in that list whose actions keep turn data, once a registry of it has walked.
+        std::vector<std::uint32_t> lastTurnData;
+        bool lastTurnDataKnown = false;
+        // Counts the lists kept: a registry knows which one it was taken as.
+        std::uint64_t lastList = 0;
         ~SpareStorage() { SpareGone() = true; }
     };
     // m_executeActions was taken whole into an empty registry: when it lists the classes of the last
@@ -227,6 +253,13 @@ private:
         for (const auto& action : m_executeActions) spare->lastTypes.push_back(&typeid(*action));
         spare->lastSlots = m_slots;
         spare->lastClassOf = m_classOf;
+        spare->lastTurnDataKnown = false;
+        ++spare->lastList;
+    }
+    void TakeWholeAsLastTime() {
+        auto* spare = Spare();
+        m_wholeList = spare ? spare->lastList : 0;
+        m_wholeSize = m_executeActions.size();
     }
     // A context that outlives its thread's storage (one held by a static) keeps its buffers to itself.
     static bool& SpareGone() {
@@ -328,6 +361,10 @@ private:
     // The actions ResetTurnDataAll calls, found when m_executeActions had m_turnDataWalked entries.
     std::vector<IAction<TContext>*> m_turnDataActions;
     std::size_t m_turnDataWalked = SIZE_MAX;
+    // The kept list the registry was taken whole as (0: none), and its size then: while both hold,
+    // its positions are that list's.
+    std::uint64_t m_wholeList = 0;
+    std::size_t m_wholeSize = 0;
 };
 
 }  // namespace Zelt::App::Battle

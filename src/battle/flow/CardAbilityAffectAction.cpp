@@ -4,10 +4,13 @@
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleConditionAction.h"
 #include "battle/flow/helper/TaskHandler.h"
+#include <algorithm>
 #include <typeinfo>
 
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
+#include "save/records/CharmData.h"
+#include "save/records/MapParameter.h"
 
 namespace Zelt::App::Battle {
 
@@ -149,6 +152,11 @@ Engine::Task<> CardAbilityAffectAction::ExecuteTypedTask(std::type_index type, C
 void CharmAbilityAffectAction::Setup() {
     // An ability that no equipped charm has would only subscribe to find no charm at each trigger: a
     // battle gains and equips no charm (it can only unequip one), so it is left unset.
+    // A run with no charm equipped leaves every ability unset without asking each one.
+    const auto run = m_context.RunMap();
+    if (!run) return;
+    const auto& owned = run->CharmList();
+    if (std::none_of(owned.begin(), owned.end(), [](const auto& charm) { return charm && charm->Equipped(); })) return;
     for (auto* charm : m_container.Container()) {
         if (charm && charm->AnyEquippedPair(m_context)) charm->Setup(m_context);
     }

@@ -221,21 +221,32 @@ bool BattleSession::Build() {
     // The card abilities, the charm affect (made above), then the charm abilities.
     if (m_cardAbilities.empty()) {
         CardAbilityCatalogue::AppendCardAbilities(ctx, *m_cardAbilityContainer, m_cardAbilities);
+        for (std::size_t i = 0; i < m_cardAbilities.size(); ++i)
+            if (CardAbilityCatalogue::HoldsContext(i)) m_contextAbilities.push_back(i);
     } else {
         // In catalogue order, as a new container files them (and logs each).
         // The type's name is built only for a log that prints it.
         const bool logged = Engine::Log::IsEnabled(Engine::LogLevel::Info);
         CardAbilityContainer spare;
-        for (std::size_t i = 0; i < m_cardAbilities.size(); ++i) {
+        const auto remake = [&](std::size_t i) {
             auto& ability = m_cardAbilities[i];
-            auto* kept = static_cast<CardAbilityActionBase*>(ability.get());
-            if (CardAbilityCatalogue::HoldsContext(i)) {
-                auto made = CardAbilityCatalogue::MakeAt(i, ctx, spare);
-                m_cardAbilityContainer->Replace(kept, static_cast<CardAbilityActionBase*>(made.get()));
-                ability = std::move(made);
-            } else if (logged) {
-                CardAbilityContainer::LogFiled(kept->ActionTypeName());
+            auto made = CardAbilityCatalogue::MakeAt(i, ctx, spare);
+            m_cardAbilityContainer->Replace(static_cast<CardAbilityActionBase*>(ability.get()),
+                                            static_cast<CardAbilityActionBase*>(made.get()));
+            ability = std::move(made);
+        };
+        if (logged) {
+            for (std::size_t i = 0, next = 0; i < m_cardAbilities.size(); ++i) {
+                if (next < m_contextAbilities.size() && m_contextAbilities[next] == i) {
+                    remake(i);
+                    ++next;
+                } else {
+                    CardAbilityContainer::LogFiled(
+                        static_cast<CardAbilityActionBase*>(m_cardAbilities[i].get())->ActionTypeName());
+                }
             }
+        } else {
+            for (const std::size_t i : m_contextAbilities) remake(i);
         }
     }
     actions.insert(actions.end(), m_cardAbilities.begin(), m_cardAbilities.end());

@@ -126,6 +126,8 @@ private:
     // for each battle and take the last one's places in the container.
     Part<CardAbilityContainer> m_cardAbilityContainer;
     std::vector<std::shared_ptr<IAction<BattleActionContext>>> m_cardAbilities;
+    // The positions in m_cardAbilities of those made again for each battle, in order.
+    std::vector<std::size_t> m_contextAbilities;
     // The charm abilities hold nothing of a battle (each Setup starts afresh): made with their
     // container once per session, and registered again in every battle's registry.
     Part<CharmAbilityContainer> m_charmAbilityContainer;
