@@ -41,6 +41,17 @@ protected:
     int Progress(const std::string& character) {
         return Save::UserData::Instance().Player().Data()->GetDungeonProgress(character);
     }
+    // From the clear's telop, skipped, to its result window taking input.
+    void SkipToTheResultWindow(PlayRecord::Window::PlayRecordWindowView*& window) {
+        auto views = manager->GetComponentsInScene<MapClearView>(SceneName::k_MapClear, false);
+        ASSERT_EQ(views.size(), 1u);
+        Tap("Keyboard/Enter");
+        ASSERT_TRUE(app->StepUntil([&] { return views.front()->IsShowingResult(); }, 60));
+        auto windows = manager->GetComponentsInScene<PlayRecord::Window::PlayRecordWindowView>(SceneName::k_MapClear, false);
+        ASSERT_EQ(windows.size(), 1u);
+        ASSERT_TRUE(app->StepUntil([&] { return windows.front()->IsInputActive(); }, 120));
+        window = windows.front();
+    }
 };
 
 TEST_F(MapClearTest, TheReasonAndTheProgressFollowTheCharacterAndTheCircuit) {
@@ -182,13 +193,9 @@ TEST_F(MapClearTest, ANoticeOutAsTheResultOpensStandsClearOfTheWindow) {
     manager->ChangeSceneWithWipe(SceneName::k_MapClear);
     ASSERT_TRUE(WaitScene(SceneName::k_MapClear));
     auto shown = UI::NotificationUI::ShowTask("", "Commission \"Swift Feet\" done! Renown 120 pt, Charm: Desperate Crest", 3.0f, "");
-    auto views = manager->GetComponentsInScene<MapClearView>(SceneName::k_MapClear, false);
-    ASSERT_EQ(views.size(), 1u);
-    Tap("Keyboard/Enter");
-    ASSERT_TRUE(app->StepUntil([&] { return views.front()->IsShowingResult(); }, 60));
-    auto windows = manager->GetComponentsInScene<PlayRecord::Window::PlayRecordWindowView>(SceneName::k_MapClear, false);
-    ASSERT_EQ(windows.size(), 1u);
-    ASSERT_TRUE(app->StepUntil([&] { return windows.front()->IsInputActive(); }, 120));
+    PlayRecord::Window::PlayRecordWindowView* result = nullptr;
+    SkipToTheResultWindow(result);
+    ASSERT_NE(result, nullptr);
     auto* toast = UI::NotificationUI::TryInstance();
     ASSERT_NE(toast, nullptr);
     ASSERT_TRUE(toast->IsShowing());
@@ -199,7 +206,7 @@ TEST_F(MapClearTest, ANoticeOutAsTheResultOpensStandsClearOfTheWindow) {
         return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
     };
     const Engine::Rect notice = rectOf(plate->GetNode());
-    Engine::Transform& window = windows.front()->GetTransform();
+    Engine::Transform& window = result->GetTransform();
     for (const char* part : {"Title", "PlayStatus", "PlayRecordView", "CloseButton", "Guide"}) {
         auto* node = window.Find(part);
         ASSERT_NE(node, nullptr) << part;
@@ -216,14 +223,10 @@ TEST_F(MapClearTest, AClickOnTheResultWindowsButtonGoesHome) {
     ASSERT_TRUE(app->StepUntil([this] { return !manager->IsLoading(); }, 200));
     manager->ChangeSceneWithWipe(SceneName::k_MapClear);
     ASSERT_TRUE(WaitScene(SceneName::k_MapClear));
-    auto views = manager->GetComponentsInScene<MapClearView>(SceneName::k_MapClear, false);
-    ASSERT_EQ(views.size(), 1u);
-    Tap("Keyboard/Enter");
-    ASSERT_TRUE(app->StepUntil([&] { return views.front()->IsShowingResult(); }, 60));
-    auto windows = manager->GetComponentsInScene<PlayRecord::Window::PlayRecordWindowView>(SceneName::k_MapClear, false);
-    ASSERT_EQ(windows.size(), 1u);
-    ASSERT_TRUE(app->StepUntil([&] { return windows.front()->IsInputActive(); }, 120));
-    Engine::Ui::Button* button = windows.front()->CloseButton();
+    PlayRecord::Window::PlayRecordWindowView* result = nullptr;
+    SkipToTheResultWindow(result);
+    ASSERT_NE(result, nullptr);
+    Engine::Ui::Button* button = result->CloseButton();
     ASSERT_NE(button, nullptr);
     const Engine::Rect rect = Engine::Ui::RectMath::ScreenRect(*button->GetNode().GetRectTransform());
     const auto hits = Engine::Ui::EventSystem::Instance().HitTestAll(rect.Center());
