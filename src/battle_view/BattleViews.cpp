@@ -226,7 +226,8 @@ void BattleViewSet::BuildDirection(Engine::SceneNode& canvas, FieldView& field) 
                         if (!f || !f->TryGetView(guid, view) || !view) return {};
                         return {&view->GetTransform(), dynamic_cast<EnemyView*>(view) != nullptr};
                     },
-                    {Direction::FlatCameraRig::k_homeSize * 0.7f, Direction::FlatCameraRig::k_homeSize * 0.85f});
+                    // The partner alone is framed no closer than an enemy, so her feet stay over her panel.
+                    {Direction::FlatCameraRig::k_homeSize * 0.8f, Direction::FlatCameraRig::k_homeSize * 0.85f});
 }
 
 BattleViewSet::~BattleViewSet() {

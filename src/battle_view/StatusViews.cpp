@@ -42,10 +42,14 @@ using BuffType = StatusAffects::BuffType;
 
 // From a panel under its combatant to just over the combatant's sprite.
 constexpr float k_intentHeight = 350.0f;
-// The commentary of a combatant opens over its own sprite, under its intent, with its right edge on the
-// panel's: so it covers neither a neighbour's name and health nor the hand below.
+// The commentary of a combatant opens in the band of the figures, under the intents, beside its own
+// figure (which the status camera frames over its panel): so it covers neither that figure, nor the
+// panels' names and health, nor the hand below.
 constexpr float k_commentaryTop = 300.0f;
 constexpr float k_commentaryWidth = 420.0f;  // the commentary column's width
+// Half the width of a figure framed by the status camera, with a margin, from the panel's centre.
+constexpr float k_commentaryFigureClearance = 160.0f;
+enum class CommentarySide { Left, Right };
 
 std::shared_ptr<const Engine::ClipSet> PanelClips() {
     static const auto clips = Engine::ClipSet::FromJson(R"({"default": "HideIdle", "states": [
@@ -82,7 +86,8 @@ Engine::Ui::Text& Label(Engine::SceneNode& node, float size) {
 
 // The common build of both panels, in a node of the given size under parent.
 template <class Panel>
-Panel& BuildPanel(Engine::SceneNode& parent, const std::string& name, Engine::Vector2 at, Engine::Vector2 size) {
+Panel& BuildPanel(Engine::SceneNode& parent, const std::string& name, Engine::Vector2 at, Engine::Vector2 size,
+                  CommentarySide side) {
     auto& root = PlaceUi(name, parent, at, size);
     auto& group = root.AddComponent<Engine::Ui::CanvasGroup>();
     group.SetAlpha(0.0f);
@@ -120,8 +125,10 @@ Panel& BuildPanel(Engine::SceneNode& parent, const std::string& name, Engine::Ve
     hit.SetColor(Engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
     selectorNode.AddComponent<Engine::Ui::Button>();
     auto& selector = selectorNode.AddComponent<StatusSelectorView>();
-    auto& commentaryAnchor =
-        PlaceUi("CommentaryAnchor", content, {size.x / 2.0f - k_commentaryWidth, k_commentaryTop}, {0.0f, 0.0f});
+    // The column hangs to the right of its anchor's corner.
+    const float commentaryLeft = side == CommentarySide::Left ? -k_commentaryFigureClearance - k_commentaryWidth
+                                                               : k_commentaryFigureClearance;
+    auto& commentaryAnchor = PlaceUi("CommentaryAnchor", content, {commentaryLeft, k_commentaryTop}, {0.0f, 0.0f});
     selector.SetParts(&border, commentaryAnchor.GetRectTransform());
 
     panel.SetParts({&selector, &border, &gauge, &deco, &group, content.GetRectTransform()});
@@ -400,7 +407,8 @@ void PartnerStatusView::Setup(Engine::SceneObject& disposeTarget, TokenOperator:
 // ---- EnemyStatusSpawner ----
 
 EnemyStatusView& EnemyStatusSpawner::Spawn() {
-    auto& panel = BuildPanel<EnemyStatusView>(*m_parent.Get(), k_assetAddress, {0.0f, 0.0f}, {k_width, k_height});
+    auto& panel = BuildPanel<EnemyStatusView>(*m_parent.Get(), k_assetAddress, {0.0f, 0.0f}, {k_width, k_height},
+                                              CommentarySide::Left);
     auto& contentNode = panel.GetTransform().GetChild(0).GetNode();
     auto& name = Label(PlaceUi("Name", contentNode, {0.0f, k_height / 2.0f - 18.0f}, {k_width - 16.0f, 30.0f}), 22.0f);
     // The boss's crown at the title row's right end, the one the target list shows.
@@ -416,7 +424,7 @@ EnemyStatusView& EnemyStatusSpawner::Spawn() {
 
 PartnerStatusView& EnemyStatusSpawner::BuildPartnerPanel(Engine::SceneNode& parent, Engine::Vector2 at) {
     const float width = k_width + 40.0f;
-    auto& panel = BuildPanel<PartnerStatusView>(parent, "PartnerStatusView", at, {width, k_height});
+    auto& panel = BuildPanel<PartnerStatusView>(parent, "PartnerStatusView", at, {width, k_height}, CommentarySide::Right);
     auto& contentNode = panel.GetTransform().GetChild(0).GetNode();
     auto& name = Label(PlaceUi("Name", contentNode, {0.0f, k_height / 2.0f - 18.0f}, {width - 16.0f, 30.0f}), 22.0f);
     auto& icon = PlaceUi("Icon", contentNode, {-width / 2.0f - 44.0f, 0.0f}, {72.0f, 72.0f})

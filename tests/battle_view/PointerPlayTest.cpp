@@ -85,13 +85,18 @@ protected:
         }
         ADD_FAILURE() << "no panel for the enemy";
     }
-    // The commentary shown for a focused combatant covers no other combatant's panel and no hand card.
+    // The commentary shown for a focused combatant covers no other combatant's panel, no hand card, and
+    // not the focused enemy's own figure, framed by the camera.
     void ExpectCommentaryClearOf(const TokenOperator::Enemy* focused) {
         std::vector<Engine::Rect> banners;
         for (auto* banner : Engine::FindAll<UI::CommentaryBannerBase>())
             if (Engine::Ui::CanvasGroup::EffectiveAlpha(banner->GetNode()) > 0.0f)
                 banners.push_back(Engine::Ui::RectMath::ScreenRect(*banner->GetNode().GetRectTransform()));
         ASSERT_FALSE(banners.empty()) << "the focused enemy explains itself";
+        auto* figure = FigureOf(focused->Guid());
+        ASSERT_NE(figure, nullptr);
+        const auto figureRect = Testing::ScreenRectOf(figure->GetNode());
+        for (const auto& banner : banners) EXPECT_FALSE(Testing::Overlaps(banner, figureRect)) << "the focused figure";
         for (auto* panel : Engine::FindAll<StatusViewBase>()) {
             auto* enemyPanel = dynamic_cast<EnemyStatusView*>(panel);
             if (enemyPanel && enemyPanel->Enemy() == focused) continue;
@@ -103,6 +108,12 @@ protected:
             const auto rect = Engine::Ui::RectMath::ScreenRect(*hand->Root()->GetChild(i).GetNode().GetRectTransform());
             for (const auto& banner : banners) EXPECT_FALSE(Testing::Overlaps(banner, rect)) << "hand card " << i;
         }
+    }
+    // The drawn figure of the combatant with this GUID, or null.
+    static Engine::Transform* FigureOf(const std::string& guid) {
+        for (auto* view : Engine::FindAll<TokenViewBase>())
+            if (view->Guid() == guid) return view->ShowPosition();
+        return nullptr;
     }
     // Opens the battle and clicks End Turn while a card is still playable, so its question opens;
     // turnEnds counts the hand's turn ends from here on.
@@ -281,6 +292,34 @@ TEST_F(PointerPlayTest, AClickOnACardWhileThePlayResolvesCarriesOverToTheEnemy) 
     ASSERT_EQ(played.size(), 2u) << "the click on the panel strikes with the clicked card";
     EXPECT_EQ(played[1], next);
     EXPECT_EQ(enemies[1]->Health().CurrentValue(), enemies[1]->Health().Max() - 6);
+}
+
+// Pointed at, a combatant's panel has the camera frame its figure: the partner's figure comes no lower
+// over her panel than an enemy's over its own (their boxes reach only the panels' top edge, where the
+// shadows stand).
+TEST_F(PointerPlayTest, ThePartnersFramedFigureStaysOverHerPanelAsTheEnemiesDo) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(context, nullptr);
+    auto* partner = views->Status()->Partner();
+    ASSERT_NE(partner, nullptr);
+    std::vector<std::pair<StatusViewBase*, std::string>> cases = {{partner, context->Partner()->Guid()}};
+    for (auto* panel : Engine::FindAll<EnemyStatusView>()) cases.emplace_back(panel, panel->Enemy()->Guid());
+    std::vector<float> reach;  // how far each figure's box reaches down over its panel's top
+    for (const auto& [panel, guid] : cases) {
+        SCOPED_TRACE(panel->GetNode().Name());
+        Engine::Ui::PointerInput::Instance().MoveTo(Testing::ScreenRectOf(panel->GetStatusSelectorView()->GetNode()).Center());
+        app->StepFrames(60);  // the camera's blend has ended
+        auto* figure = FigureOf(guid);
+        ASSERT_NE(figure, nullptr);
+        const auto figureRect = Testing::ScreenRectOf(figure->GetNode());
+        const auto panelRect = Testing::ScreenRectOf(panel->GetNode());
+        reach.push_back(panelRect.y + panelRect.height - figureRect.y);
+    }
+    ASSERT_GE(reach.size(), 3u) << "the partner and two enemies";
+    for (std::size_t i = 1; i < reach.size(); ++i) {
+        EXPECT_LE(reach[0], reach[i] + 0.5f) << "the partner against enemy " << i;
+        EXPECT_LT(reach[i], Testing::ScreenRectOf(cases[i].first->GetNode()).height * 0.1f) << "enemy " << i;
+    }
 }
 
 // With several enemies the pointer chooses the target on their panels: its arrival focuses an enemy,

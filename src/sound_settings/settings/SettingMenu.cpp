@@ -47,9 +47,11 @@ constexpr float k_rowHeight = 62.0f;
 constexpr float k_labelX = -510.0f;
 constexpr float k_firstWidgetX = -180.0f;
 constexpr float k_widgetStep = 200.0f;
-// The scrolled rows' window inside the menu frame, and the fixed button row under it.
+// The scrolled rows' window inside the menu frame, and the fixed button row under it. The window holds
+// eleven whole rows and the content's edge padding, so at either end, and with a row brought to its
+// middle, no sliver of a row scrolled away shows at its edges.
 constexpr float k_scrollCentreY = 95.0f;
-constexpr float k_scrollHeight = 700.0f;
+constexpr float k_scrollHeight = 11 * 62.0f + 10.0f;
 // From the frame's left edge, where the labels start left of the rows' own width, to the scroll bar,
 // which stands right of the widest row (the resolution toggles end at x 510).
 constexpr float k_scrollLeft = -695.0f;

@@ -374,6 +374,42 @@ TEST_F(SettingMenuSessionTest, KeysScrollTheRowsToTheFocusedWidgetButNotForTheFi
     Close(menu, 0);
 }
 
+// At either end of the rows and with a row brought to the middle by the keys, the window shows whole
+// rows: no sliver of a row scrolled away is left at its top or bottom edge.
+TEST_F(SettingMenuSessionTest, TheRowsWindowCutsNoWidgetInTwo) {
+    auto menu = OpenMenu(true);
+    auto* scroll = Menu().ScrollView();
+    ASSERT_NE(scroll, nullptr);
+    const Engine::Rect view = UI::ScrollAreaExtensions::ScreenRect(scroll->Viewport());
+    auto expectNoneCut = [&](const char* where) {
+        SCOPED_TRACE(where);
+        int whole = 0;
+        for (auto* ui : Menu().Group()->ControlUIList()) {
+            if (!ui->GetNode().GetTransform().IsChildOf(scroll->Content()->GetNode().GetTransform())) continue;
+            const Engine::Rect r = UI::ScrollAreaExtensions::ScreenRect(*ui->GetNode().GetRectTransform());
+            const bool inside = r.y >= view.y - 0.5f && r.y + r.height <= view.y + view.height + 0.5f;
+            const bool outside = r.y >= view.y + view.height - 0.5f || r.y + r.height <= view.y + 0.5f;
+            EXPECT_TRUE(inside || outside) << ui->GetNode().Name() << " from " << r.y << " to " << r.y + r.height
+                                           << ", the window from " << view.y << " to " << view.y + view.height;
+            whole += inside ? 1 : 0;
+        }
+        EXPECT_GT(whole, 0);
+    };
+    expectNoneCut("the top");
+    // Up from the fixed back button: the last row slides into view.
+    Menu().Button(Role::Back)->Selected(false);
+    Tap("Keyboard/UpArrow");
+    app.StepFrames(30);
+    expectNoneCut("the last row brought into view");
+    Tap("Keyboard/UpArrow");
+    app.StepFrames(30);
+    expectNoneCut("a row brought to the middle");
+    scroll->SetVerticalNormalizedPosition(0.0f);
+    app.StepFrames(2);
+    expectNoneCut("the bottom");
+    Close(menu, 0);
+}
+
 TEST_F(SettingMenuSessionTest, ABarBesideTheRowsShowsTheFoldAndDraggingItScrollsWithoutTakingTheFocus) {
     for (const bool language : {true, false}) {
         SCOPED_TRACE(language ? "with the language row" : "from the run");
