@@ -1336,7 +1336,9 @@ TEST(ShippedMasterTexts, JapaneseAndChineseSpeechTrailsOffInADoubledEllipsis) {
             EXPECT_TRUE(pairedOnly(row[field].get<std::string>())) << row["MasterID"] << " " << row["Laungage"] << ": " << row[field];
         }
     }
-    for (const auto& [key, texts] : ReadJson(SourceDir() / "content/locale/Story_TextTable.json")["entries"].items())
+    // Kept: the loop walks into it, and a temporary's member does not live through the loop.
+    const Json stories = ReadJson(SourceDir() / "content/locale/Story_TextTable.json");
+    for (const auto& [key, texts] : stories["entries"].items())
         for (const char* code : {"ja", "zh-TW", "zh-CN"}) {
             if (!texts.contains(code)) continue;
             ++checked;
