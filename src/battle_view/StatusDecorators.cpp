@@ -128,8 +128,14 @@ HealthGaugeView& HealthGaugeView::Build(Engine::SceneNode& node) {
     auto& back = Stretched("Back", node).AddComponent<Engine::Ui::Image>();
     back.SetColor(Engine::Color(0.08f, 0.08f, 0.10f, 0.9f));
     back.SetRaycastTarget(false);
-    view.m_previewGauge = &Bar("PreviewGauge", node, k_hpPreviewLossColor);
-    view.m_gaugeImage = &Bar("Gauge", node, Engine::Color(0.30f, 0.80f, 0.35f, 1.0f));
+    // The maximum stands right of the bars, on the dark band: a full bar (a pale protection colour
+    // too) never runs under its figures.
+    constexpr float maxRoom = 40.0f;
+    auto& bars = Stretched("Bars", node);
+    bars.GetRectTransform()->SetSizeDelta({-maxRoom, 0.0f});
+    bars.GetRectTransform()->SetAnchoredPosition({-maxRoom / 2.0f, 0.0f});
+    view.m_previewGauge = &Bar("PreviewGauge", bars, k_hpPreviewLossColor);
+    view.m_gaugeImage = &Bar("Gauge", bars, Engine::Color(0.30f, 0.80f, 0.35f, 1.0f));
     auto& texts = Stretched("Texts", node);
     view.m_text = &Label(Stretched("Hp", texts), 26.0f, Engine::Ui::TextAnchor::MiddleCenter);
     auto& maxNode = Stretched("MaxHp", texts);
