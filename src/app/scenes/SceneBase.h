@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include "app/scenes/PlayClock.h"
 #include "app/scenes/SceneArgs.h"
 #include "app/scenes/SceneShellServices.h"
 #include "app/scenes/SceneTransitionManager.h"
@@ -67,7 +68,7 @@ class InGameSceneBase : public SceneBase<T> {
 public:
     virtual std::string GetSceneName() const = 0;
     virtual Engine::Task<> OnStartInGameScene() { co_await Engine::NextFrame(); }
-    virtual void SetUpdateTimer() { Save::UserData::Instance().Map().Data()->StartUpdateTimer(); }
+    virtual void SetUpdateTimer() { SetPlayClockFor(GetSceneName(), this->GetArgs().get()); }
 
     Engine::Task<> OnStartScene() override {
         if (auto menu = SceneShellServices::DungeonMenu()) {
