@@ -61,8 +61,8 @@ protected:
     Engine::Task<> StartSceneTask() override { return StartSceneUnderManager(*this); }
 };
 
-// The in-run scenes (map, battle, event, rest, shop, treasure): they load the in-run menu first and start
-// the run's play-time clock once their own start-up is done.
+// The in-run scenes (map, battle, event, rest, shop, treasure): they load the in-run menu first and set
+// the run's play-time clock (PlayClock) once their own start-up is done.
 template <class T>
 class InGameSceneBase : public SceneBase<T> {
 public:

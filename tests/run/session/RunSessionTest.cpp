@@ -2,7 +2,9 @@
 // refusal of moves that answer something else, a run played to its end by always taking the first
 // legal move, the same seed giving the same run, two sessions played side by side giving what each
 // gives alone, and the game's own store, streams and clocks left as they were; a run taken up at a
-// battle node with a given run state sets its battle up as the same node reached by a whole run does.
+// battle node with a given run state sets its battle up as the same node reached by a whole run does;
+// a won battle's reward panel and the divination's draw as their scenes' do, and the play-time clock
+// runs as the scenes run it.
 
 #include <gtest/gtest.h>
 
