@@ -61,13 +61,15 @@ TEST(RunBattleExitTest, ALossFailsTheRunAndAWinGoesOnByItsOfferAndItsMap) {
         SCOPED_TRACE(c.name);
         const auto args = Args(c.lastBattle, c.lastMap);
         // No mission level: no story comes between the battle and its next scene.
-        const RunBattleExit exit = ExitRunBattle({c.status, c.offered}, args.get());
+        const auto pack = std::make_shared<Save::Parameter::DrawnRewardPackData>();
+        const RunBattleExit exit = ExitRunBattle({c.status, c.offered, c.offered ? pack : nullptr}, args.get());
         EXPECT_EQ(exit.won, c.won);
         EXPECT_EQ(exit.rewards, c.rewards);
+        EXPECT_EQ(exit.rewardPack, c.offered ? pack : nullptr) << "the panel holds the pack the reward step sent";
         EXPECT_EQ(exit.scene, c.scene);
         EXPECT_FALSE(exit.args);
     }
-    EXPECT_THROW(ExitRunBattle({static_cast<Status>(99), true}, nullptr), Engine::ArgumentOutOfRangeError);
+    EXPECT_THROW(ExitRunBattle({static_cast<Status>(99), true, nullptr}, nullptr), Engine::ArgumentOutOfRangeError);
 }
 
 class RunBattleHooksTest : public ::testing::Test {
@@ -81,7 +83,8 @@ protected:
         std::string lastEnemy;
     };
     // Plays the scenario's battle as a run's, over these arguments, with the run hooks attached.
-    Played Play(const char* scenarioJson, const SceneManagement::BattleArgs& args) {
+    // emptyReward: the reward step is marked empty, as after a win with no kill.
+    Played Play(const char* scenarioJson, const SceneManagement::BattleArgs& args, bool emptyReward = false) {
         const auto scenario = Tools::BattleSim::ParseScenario(scenarioJson);
         Engine::Test::TestApp app{{.seed = 7}};
         BattleSession session(
@@ -90,6 +93,7 @@ protected:
         auto& context = *session.Context();
         session.ConnectViews();
         session.Prepare();
+        if (auto* reward = context.GetAction<BattleRewardGetAction>(); reward && emptyReward) reward->SetEmptyReward();
         ScriptedPlayer::Install(
             std::make_shared<ScriptedPlayer>(context, Tools::BattleSim::Detail::Moves(scenario)));
         Played played;
@@ -112,11 +116,14 @@ TEST_F(RunBattleHooksTest, AWonBattleOffersItsPackUnlessItIsTheRunsLastAndWrites
     struct Case {
         const char* name;
         bool lastBattle, lastMap, offered;
+        bool emptyReward = false;
     };
     const Case cases[] = {
         {"an ordinary battle", false, false, true},
         {"the last battle of a map before the last", true, false, true},
         {"the last battle of the last map", true, true, false},
+        // The step still runs and its panel opens, over no pack.
+        {"a win with no kill", false, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,10 +131,12 @@ TEST_F(RunBattleHooksTest, AWonBattleOffersItsPackUnlessItIsTheRunsLastAndWrites
         auto& map = *Save::UserData::Instance().Map().Data();
         map.SetMaxHP(200);
         map.SetHP(1);
-        const Played played = Play(SampleWorld::k_winScenario, *Args(c.lastBattle, c.lastMap));
+        const auto args = Args(c.lastBattle, c.lastMap);
+        const Played played = Play(SampleWorld::k_winScenario, *args, c.emptyReward);
         ASSERT_TRUE(played.result);
         EXPECT_EQ(played.result->status, Status::GameClear);
         EXPECT_EQ(played.result->rewardOffered, c.offered);
+        EXPECT_EQ(played.result->rewardPack, c.offered && !c.emptyReward ? args->DrawnRewardPack() : nullptr);
         EXPECT_EQ(map.HP(), played.hp) << "the partner's HP goes to the run";
         EXPECT_TRUE(Save::UserData::Instance().PlayRecord().Data()->Records().empty())
             << "a win records no end";

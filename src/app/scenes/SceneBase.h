@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include "app/scenes/PlayClock.h"
 #include "app/scenes/SceneArgs.h"
 #include "app/scenes/SceneShellServices.h"
 #include "app/scenes/SceneTransitionManager.h"
@@ -60,14 +61,14 @@ protected:
     Engine::Task<> StartSceneTask() override { return StartSceneUnderManager(*this); }
 };
 
-// The in-run scenes (map, battle, event, rest, shop, treasure): they load the in-run menu first and start
-// the run's play-time clock once their own start-up is done.
+// The in-run scenes (map, battle, event, rest, shop, treasure): they load the in-run menu first and set
+// the run's play-time clock (PlayClock) once their own start-up is done.
 template <class T>
 class InGameSceneBase : public SceneBase<T> {
 public:
     virtual std::string GetSceneName() const = 0;
     virtual Engine::Task<> OnStartInGameScene() { co_await Engine::NextFrame(); }
-    virtual void SetUpdateTimer() { Save::UserData::Instance().Map().Data()->StartUpdateTimer(); }
+    virtual void SetUpdateTimer() { SetPlayClockFor(GetSceneName(), this->GetArgs().get()); }
 
     Engine::Task<> OnStartScene() override {
         if (auto menu = SceneShellServices::DungeonMenu()) {

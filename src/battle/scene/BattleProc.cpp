@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/scenes/PlayClock.h"
 #include "app/scenes/SceneArgumentUtility.h"
 #include "app/scenes/SceneName.h"
 #include "app/scenes/SceneShellServices.h"
@@ -133,15 +134,7 @@ void BattleProc::OnDestroyScene() {
 
 std::string BattleProc::GetSceneName() const { return SceneName::k_Battle; }
 
-void BattleProc::SetUpdateTimer() {
-    const auto& map = Save::UserData::Instance().Map().Data();
-    if (!map) return;
-    if (m_sceneArgs && m_sceneArgs->IsCleared() && m_sceneArgs->IsLastBattle()) {
-        map->StopUpdateTimer();
-    } else {
-        map->StartUpdateTimer();
-    }
-}
+void BattleProc::SetUpdateTimer() { SceneManagement::SetPlayClockFor(SceneName::k_Battle, m_sceneArgs.get()); }
 
 std::optional<InputManagement::InputActionGroup> BattleProc::SetupInputAction() {
     // A headless battle has no player input to switch: it takes messages only, and that is no failure.
@@ -212,19 +205,7 @@ void BattleProc::StartBattleTutorialAtFirstHand() {
         [ct](const Engine::Unit&) { RunBattleTutorial(ct).Forget(); }));
 }
 
-void BattleProc::WatchLastBossFall() {
-    // The run's play time ends with the last boss, not with the reward and the scenes after it.
-    auto* context = m_context;
-    auto stopped = std::make_shared<bool>(false);
-    m_sceneDisposables->Add(context->FieldEnemies().KillEnemies().ObserveAdd().Subscribe(
-        [context, stopped](const Engine::CollectionAddEvent<TokenOperator::EnemyPtr>&) {
-            if (*stopped) return;
-            for (const auto& enemy : context->FieldEnemies().AliveEnemies())
-                if (enemy->MstEnemy() && enemy->MstEnemy()->IsBossEnemy()) return;
-            *stopped = true;
-            if (const auto& map = Save::UserData::Instance().Map().Data()) map->StopUpdateTimer();
-        }));
-}
+void BattleProc::WatchLastBossFall() { StopPlayClockAtLastBossFall(*m_context, *m_sceneDisposables); }
 
 void BattleProc::SetupActions() {
     BattleSessionSetup setup = RunBattleSetup(*m_sceneArgs, BattleRunState::FromUserData());

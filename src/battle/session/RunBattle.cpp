@@ -5,9 +5,12 @@
 
 #include "app/scenes/SceneArgumentUtility.h"
 #include "app/scenes/SceneName.h"
+#include "battle/tokens/Enemy.h"
+#include "battle/tokens/EnemyGroup.h"
 #include "battle/tokens/Token.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Random.h"
+#include "master/records/Enemy.h"
 #include "master/records/MstMemoryManager.h"
 #include "master/records/Story.h"
 #include "save/store/UserData.h"
@@ -84,22 +87,39 @@ void ConnectRunBattle(BattleActionContext& context, Engine::CompositeDisposable&
     auto* result = context.GetAction<BattleResultAction>();
     if (!result) return;
     // The reward step's pack is null after a win with no kill; it sends nothing after the run's last battle.
-    auto offered = std::make_shared<bool>(false);
+    struct Offer {
+        bool offered = false;
+        std::shared_ptr<Save::Parameter::DrawnRewardPackData> pack;
+    };
+    auto offer = std::make_shared<Offer>();
     disposables.Add(
-        result->OnBeforeResultAsObservable().Subscribe([offered](const BattleResultDataPtr& data) {
-            *offered = false;
+        result->OnBeforeResultAsObservable().Subscribe([offer](const BattleResultDataPtr& data) {
+            *offer = {};
             if (data) WriteBattleResultToRun(*data);
         }));
     if (auto* reward = context.GetAction<BattleRewardGetAction>()) {
         disposables.Add(reward->OnRewardGetAsObservable().Subscribe(
-            [offered](const RewardGetEvent& event) { *offered = std::get<0>(event) != nullptr; }));
+            [offer](const RewardGetEvent& event) { *offer = {true, std::get<0>(event)}; }));
     }
     disposables.Add(result->OnGameOverAsObservable().Subscribe(
         [&context](const Engine::Unit&) { RecordRunDefeat(context); }));
     disposables.Add(result->OnAfterResultAsObservable().Subscribe(
-        [offered, onResult = std::move(onResult)](const BattleResultDataPtr& data) {
+        [offer, onResult = std::move(onResult)](const BattleResultDataPtr& data) {
             ResetRunCharmTriggers();
-            if (data && onResult) onResult({data->BattleResultStatus, *offered});
+            if (data && onResult) onResult({data->BattleResultStatus, offer->offered, offer->pack});
+        }));
+}
+
+void StopPlayClockAtLastBossFall(BattleActionContext& context, Engine::CompositeDisposable& disposables) {
+    auto* watched = &context;
+    auto stopped = std::make_shared<bool>(false);
+    disposables.Add(context.FieldEnemies().KillEnemies().ObserveAdd().Subscribe(
+        [watched, stopped](const Engine::CollectionAddEvent<TokenOperator::EnemyPtr>&) {
+            if (*stopped) return;
+            for (const auto& enemy : watched->FieldEnemies().AliveEnemies())
+                if (enemy->MstEnemy() && enemy->MstEnemy()->IsBossEnemy()) return;
+            *stopped = true;
+            if (const auto& map = Save::UserData::Instance().Map().Data()) map->StopUpdateTimer();
         }));
 }
 
@@ -114,6 +134,7 @@ RunBattleExit ExitRunBattle(const RunBattleResult& result, const SceneManagement
                                               std::to_string(static_cast<int>(result.status)));
     exit.won = true;
     exit.rewards = result.rewardOffered;
+    exit.rewardPack = result.rewardPack;
     SceneManagement::SceneArgs args;
     exit.scene = NextSceneAfterRunWin(battle, args);
     exit.args = args.Get(exit.scene);

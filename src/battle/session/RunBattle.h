@@ -4,6 +4,7 @@
 // Each is written here once.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/scenes/SceneArgs.h"
@@ -33,11 +34,13 @@ void ResetRunCharmTriggers();
 // unread story after the battle's mission level comes first, in "Event", whose arguments go to args.
 std::string NextSceneAfterRunWin(const SceneManagement::BattleArgs* battle, SceneManagement::SceneArgs& args);
 
-// What the battle's result step told the run: how it ended, and whether its reward step offered a pack
-// (not after the last battle of the last map, nor after a win with no kill).
+// What the battle's result step told the run: how it ended, whether its reward step ran (not after the
+// last battle of the last map) and the pack it handed out (none after a win with no kill: its panel
+// opens empty all the same).
 struct RunBattleResult {
     BattleResultStatus status = BattleResultStatus::GameOver;
     bool rewardOffered = false;
+    std::shared_ptr<Save::Parameter::DrawnRewardPackData> rewardPack;
 };
 
 // The run's hooks on a battle's result, into disposables: before the result the HP goes to the run,
@@ -46,11 +49,17 @@ struct RunBattleResult {
 void ConnectRunBattle(BattleActionContext& context, Engine::CompositeDisposable& disposables,
                       std::function<void(const RunBattleResult&)> onResult);
 
+// The run's play time ends with the last battle's last boss, not with the reward and the scenes after
+// it: the first kill after which no boss is alive stops the clock, once. Into disposables.
+void StopPlayClockAtLastBossFall(BattleActionContext& context, Engine::CompositeDisposable& disposables);
+
 // Where the run goes once its battle has a result.
 struct RunBattleExit {
     bool won = false;
-    // A won battle's reward panel comes first (the battle scene's reward step shows it in the battle).
+    // A won battle's reward panel comes first (the battle scene's reward step shows it in the battle),
+    // over this pack (none: empty).
     bool rewards = false;
+    std::shared_ptr<Save::Parameter::DrawnRewardPackData> rewardPack;
     // "MapFailed" after a loss; after a win the scene NextSceneAfterRunWin names, with its arguments.
     std::string scene;
     SceneManagement::SceneArgumentPtr args;

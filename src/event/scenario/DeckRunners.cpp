@@ -5,6 +5,7 @@
 #include "master/records/Buff.h"
 #include "master/records/MstMemoryManager.h"
 #include "progress/achievement/AchievementManager.h"
+#include "run/nodes/RestRules.h"
 #include "save/records/BattleParameter.h"
 #include "save/records/CharmSubAbilityDraw.h"
 #include "save/store/UserData.h"
@@ -94,12 +95,12 @@ Task<> DeckCommandRunner::CardLevelUp(const CardLevelUpCommand& command, Cancell
         } else {
             std::vector<EventCardPtr> open;
             for (const auto& card : list)
-                if (card && !card->IsMaxLevel()) open.push_back(card);
+                if (Run::IsEnhanceable(card)) open.push_back(card);
             if (command.Type() == CardLevelUpType::Random && !open.empty())
                 open = {ZeltKit::ListExtensions::ElementAtRandom(open, m_context->EventRandom())};
             for (const auto& card : open) {
                 co_await stage.CardEnhancePreviewTask(card);
-                card->SetLevel(card->Level() + 1);
+                Run::RaiseCards({card}, 1);
                 ZELT_LOG_INFO("カード強化: " + card->CardID() + " Lv" + std::to_string(card->Level()));
             }
         }

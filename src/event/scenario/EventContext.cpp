@@ -8,6 +8,7 @@
 #include "master/records/Battle.h"
 #include "master/records/MstMemoryManager.h"
 #include "run/map/MapNodeModel.h"
+#include "run/nodes/RestRules.h"
 #include "run/reward/RewardCommon.h"
 #include "run/reward/RewardPanelModel.h"
 #include "save/store/UserData.h"
@@ -107,12 +108,9 @@ Engine::Task<EventCardPtr> IEventStage::SelectCardTask(const std::vector<EventCa
 }
 
 Engine::Task<EventCardPtr> IEventStage::EnhanceCardTask(const std::vector<EventCardPtr>& cards, Engine::CancellationToken) {
-    for (const auto& card : cards)
-        if (card && !card->IsMaxLevel()) {
-            card->SetLevel(card->Level() + 1);
-            co_return card;
-        }
-    co_return nullptr;
+    // The menu's enhancement without its window: the first card that may rise.
+    const auto raised = Run::RaiseCards(cards, 1);
+    co_return raised.empty() ? nullptr : raised.front();
 }
 
 Engine::Task<EventCharmPtr> IEventStage::SelectCharmTask(const std::vector<EventCharmPtr>& charms, Engine::CancellationToken) {

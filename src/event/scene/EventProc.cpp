@@ -1,6 +1,7 @@
 #include "event/scene/EventProc.h"
 
 #include "app/scenes/OsseryAdditionalCameraStackData.h"
+#include "app/scenes/PlayClock.h"
 #include "app/scenes/SceneName.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "core/input/InputActionExtensions.h"
@@ -86,13 +87,7 @@ void WindowStage::MenuInputStop() { DungeonMenu::DungeonMenu::InputStop(); }
 
 std::string EventProc::GetSceneName() const { return SceneName::k_Event; }
 
-void EventProc::SetUpdateTimer() {
-    auto args = std::dynamic_pointer_cast<SceneManagement::EventArgs>(GetArgs());
-    auto& map = Save::UserData::Instance().Map().Data();
-    if (!map) return;
-    if (args && args->Type() != SceneManagement::EventArgs::EventType::Story) map->StartUpdateTimer();
-    else map->StopUpdateTimer();
-}
+void EventProc::SetUpdateTimer() { SceneManagement::SetPlayClockFor(SceneName::k_Event, GetArgs().get()); }
 
 void EventProc::OnDestroyScene() {
     // The stage's runners stop below and their waits end the play: a scene going away (left, or the

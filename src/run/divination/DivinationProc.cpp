@@ -29,6 +29,7 @@
 #include "master/records/Costume.h"
 #include "master/records/MstMemoryManager.h"
 #include "run/map/RunRoute.h"
+#include "run/reward/RewardCommon.h"
 #include "run/reward/panel/PanelWidgets.h"
 #include "run/reward/panel/RewardGetPanel.h"
 #include "save/store/UserData.h"
@@ -186,14 +187,6 @@ std::string CardObjectName(int index) {
     std::string name = DivinationProc::k_cardObjectNamingConvention;
     name.replace(name.find("{n}"), 3, n);
     return name;
-}
-
-std::shared_ptr<Save::Parameter::DrawnRewardPackData> RewardPackToGrant(const SceneManagement::DivinationArgs* args) {
-    if (!args || !args->DrawnRewardPack()) return nullptr;
-    const auto& pack = args->DrawnRewardPack();
-    bool any = pack->DropMoney() > 0;
-    for (const auto& drawn : pack->DrawnRewards()) any = any || drawn.IsValid();
-    return any ? pack : nullptr;
 }
 
 // ---- Timeline ----
@@ -652,16 +645,16 @@ Engine::Task<> DivinationProc::PlayCrystalTimelineTask() {
 
 Engine::Task<> DivinationProc::GrantRewardTask() {
     const Engine::Handle<DivinationProc> self(this);
-    auto pack = RewardPackToGrant(m_args.get());
+    auto pack = Run::DivinationPackToGrant(m_args.get());
     if (!pack) co_return;
     if (auto* previewed = m_previewedCard.Get()) HideCardPreview(*previewed);
     auto& node = Engine::SceneNode::CreateUi("RewardGetPanel", m_canvas.Get());
     m_panelNode = &node;
-    auto& panel = Reward::RewardGetPanel::BuildForStoredRun(node);
+    auto& panel = Reward::RewardGetPanel::BuildForStoredRun(node, pack.get());
     // The scene stays out of sight behind the panel: the partner's light and the deck row reached past
     // the panel's plate even under its veil.
     node.AddComponent<Engine::Ui::Image>().SetColor(k_backgroundColor);
-    panel.SetTitle(Reward::RewardGetPanel::k_rewardGetPanelTitleDivination).AppendReward(*pack);
+    panel.SetTitle(Reward::RewardGetPanel::k_rewardGetPanelTitleDivination);
     if (auto* live = Panel()) {
         auto open = live->OpenTask();
         co_await open;

@@ -93,9 +93,6 @@ private:
     Engine::Ui::RestingPointerGuard m_pointer;
 };
 
-// The reward pack of the scene's arguments, when they carry one with something in it.
-std::shared_ptr<Save::Parameter::DrawnRewardPackData> RewardPackToGrant(const SceneManagement::DivinationArgs* args);
-
 class DivinationProc final : public SceneManagement::SceneBase<DivinationProc> {
 public:
     static constexpr bool kCloneable = false;

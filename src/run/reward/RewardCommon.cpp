@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/scenes/SceneArguments.h"
 #include "core/util/RandomExtensions.h"
 #include "engine/runtime/Log.h"
 #include "master/records/Card.h"
@@ -151,6 +152,14 @@ std::optional<DrawnReward> RewardCommon::GetDrawnReward(RunContext& run, Engine:
     result.SetDrawRewardMasterID(top->MasterID().Str());
     result.SetSubRewardPrimaryIDs(std::move(candidates));
     return result;
+}
+
+std::shared_ptr<Save::Parameter::DrawnRewardPackData> DivinationPackToGrant(const SceneManagement::DivinationArgs* args) {
+    if (!args || !args->DrawnRewardPack()) return nullptr;
+    const auto& pack = args->DrawnRewardPack();
+    bool any = pack->DropMoney() > 0;
+    for (const auto& drawn : pack->DrawnRewards()) any = any || drawn.IsValid();
+    return any ? pack : nullptr;
 }
 
 }  // namespace Zelt::App::Run

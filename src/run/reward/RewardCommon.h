@@ -2,6 +2,7 @@
 // The weighted reward lottery and its usability rules. Every draw takes the generator of the caller's
 // stream: the battle's rewards, a treasure's or an event's check each draw from their own.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,10 @@
 #include "master/records/Reward.h"
 #include "run/reward/RunContext.h"
 #include "save/records/BattleParameter.h"
+
+namespace Zelt::App::SceneManagement {
+class DivinationArgs;
+}
 
 namespace Zelt::App::Run {
 
@@ -50,5 +55,9 @@ struct RewardCommon {
                type == RewardType::CharmSelect;
     }
 };
+
+// The divination's pack when it holds something to grant (money, or a reward that was drawn): only
+// then does the divination open its panel (and draw its seed). A resumed divination has no pack left.
+std::shared_ptr<Save::Parameter::DrawnRewardPackData> DivinationPackToGrant(const SceneManagement::DivinationArgs* args);
 
 }  // namespace Zelt::App::Run

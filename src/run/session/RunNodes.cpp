@@ -20,16 +20,14 @@ const char* const k_ended = "the node has ended";
 
 RewardNode::RewardNode(RunContext& run, SceneManagement::SceneArgumentPtr args, Kind kind)
     : m_run(run), m_args(std::move(args)), m_kind(kind) {
-    if (m_kind == Kind::Treasure) return;
-    m_panel.emplace(m_run);
-    const auto* dungeon = dynamic_cast<const SceneManagement::DungeonArgsBase*>(m_args.get());
-    const bool fits = m_kind == Kind::BattleRewards ? dynamic_cast<const SceneManagement::BattleArgs*>(dungeon) != nullptr
-                      : m_kind == Kind::Divination  ? dynamic_cast<const SceneManagement::DivinationArgs*>(dungeon) != nullptr
-                                                    : false;
-    if (fits && dungeon->DrawnRewardPack()) m_panel->AppendReward(*dungeon->DrawnRewardPack());
+    if (m_kind != Kind::Treasure) m_panel.emplace(m_run);
 }
 
 RewardNode::RewardNode(RunContext& run) : m_run(run), m_kind(Kind::Given) { m_panel.emplace(m_run); }
+
+RewardNode::RewardNode(RunContext& run, const Save::Parameter::DrawnRewardPackData* pack) : RewardNode(run) {
+    if (pack) m_panel->AppendReward(*pack);
+}
 
 int RewardNode::DrawnSeed() {
     return Engine::Random::Stream(Engine::RandomStream::Rewards).Range(0, std::numeric_limits<int>::max());

@@ -29,12 +29,16 @@ inline constexpr int k_fixedNodeSeed = 0;
 
 class RewardNode {
 public:
-    // Given: a panel its caller fills through Contents (an event's rewards, a battle view's pack).
-    enum class Kind { BattleRewards, Treasure, Divination, Given };
+    // Given: a panel its caller fills through Contents (an event's rewards).
+    enum class Kind { Treasure, Given };
 
+    // A treasure's box over its arguments (a Given panel opens empty).
     RewardNode(RunContext& run, SceneManagement::SceneArgumentPtr args, Kind kind);
     // An open panel, empty until its caller fills it.
     explicit RewardNode(RunContext& run);
+    // The panel a reward step opens over the pack it hands out (a won battle's, the divination's):
+    // none opens it empty, and an empty panel is done at once.
+    RewardNode(RunContext& run, const Save::Parameter::DrawnRewardPackData* pack);
 
     // The seed of the streams a panel (or a treasure's) draws on: one draw of the process's rewards
     // stream, so that its draws keep to that stream's line.

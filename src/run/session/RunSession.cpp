@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "app/scenes/PlayClock.h"
 #include "app/scenes/SceneName.h"
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleResultAction.h"
@@ -24,6 +25,7 @@
 #include "run/end/MapFailedRunEnd.h"
 #include "run/map/MapVisit.h"
 #include "run/map/RunRoute.h"
+#include "run/reward/RewardCommon.h"
 #include "save/store/UserData.h"
 
 namespace Zelt::App::Run {
@@ -280,6 +282,8 @@ bool RunSession::Step() {
     const std::string& name = m_scene.sceneName;
     if (m_setup.onScene) m_setup.onScene(name);
     if (LeftNode(name)) return false;
+    // The play-time clock as the scene sets it on entering; the session's clock is its virtual time.
+    SceneManagement::SetPlayClockFor(name, m_scene.args.get());
     if (name == SceneName::k_Event) {
         auto event = std::dynamic_pointer_cast<SceneManagement::EventArgs>(m_scene.args);
         if (!event) throw RunFault("an event scene without its arguments");
@@ -294,7 +298,13 @@ bool RunSession::Step() {
             m_scene = SceneAfterDivination();
             return true;
         }
-        return !OpenRewards(RewardNode::Kind::Divination, m_scene.args, AfterRewards::Divination);
+        // Only a pack with something in it opens the panel, as the divination scene grants it.
+        const auto pack = DivinationPackToGrant(dynamic_cast<const SceneManagement::DivinationArgs*>(m_scene.args.get()));
+        if (!pack) {
+            m_scene = SceneAfterDivination();
+            return true;
+        }
+        return !OpenRewards(pack.get(), AfterRewards::Divination);
     }
     if (name == SceneName::k_Map) {
         StepMap();
@@ -386,6 +396,7 @@ void RunSession::StartBattle(const std::shared_ptr<SceneManagement::BattleArgs>&
     auto* battle = m_battle.get();
     Battle::ConnectRunBattle(context, m_battle->subscriptions,
                              [battle](const Battle::RunBattleResult& result) { battle->result = result; });
+    if (args->IsLastBattle()) Battle::StopPlayClockAtLastBossFall(context, m_battle->subscriptions);
     if (!session.Start()) throw RunFault("the battle " + args->BattleStageID() + " did not start: " + session.Error());
     m_pending = RunDecision::Battle;
 }
@@ -410,8 +421,10 @@ void RunSession::LeaveBattle() {
     ++m_outcome.battles;
     ++m_outcome.floors;
     m_afterWin = {exit.scene, exit.args};
+    // The reward step's panel opens over the pack it handed out, an empty one too (it draws its seed
+    // and is done at once), as the battle's reward view opens it.
     if (exit.rewards) {
-        if (OpenRewards(RewardNode::Kind::BattleRewards, args, AfterRewards::AfterWin)) return;
+        if (OpenRewards(exit.rewardPack.get(), AfterRewards::AfterWin)) return;
     } else {
         m_afterRewards = AfterRewards::AfterWin;
         RewardsDone();
@@ -419,9 +432,9 @@ void RunSession::LeaveBattle() {
     Advance();
 }
 
-bool RunSession::OpenRewards(RewardNode::Kind kind, SceneManagement::SceneArgumentPtr args, AfterRewards after) {
+bool RunSession::OpenRewards(const Save::Parameter::DrawnRewardPackData* pack, AfterRewards after) {
     m_node = std::make_unique<NodeRun>(RewardNode::DrawnSeed());
-    m_reward = std::make_unique<RewardNode>(m_node->run, std::move(args), kind);
+    m_reward = std::make_unique<RewardNode>(m_node->run, pack);
     m_afterRewards = after;
     if (m_reward->Ended()) {
         RewardsDone();

@@ -188,7 +188,7 @@ private:
     bool LeftNode(const std::string& scene, bool nodeOver = false);
     void TakeOutcome();
     // Opens a panel; false when it had nothing to wait on (and the run went on past it).
-    bool OpenRewards(RewardNode::Kind kind, SceneManagement::SceneArgumentPtr args, AfterRewards after);
+    bool OpenRewards(const Save::Parameter::DrawnRewardPackData* pack, AfterRewards after);
     void End(RunEnd end, bool cleared);
     void Fail(const std::string& why);
     RunSubmit SubmitNow(const RunMove& move);

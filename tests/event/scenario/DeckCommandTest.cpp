@@ -206,6 +206,13 @@ TEST_F(DeckCommands, LevelUpsPreviewEachCardBelowItsMaximumInDeckOrder) {
     Play(R"([{"type": "CardLevelUpCommand", "m_type": 1}])");
     EXPECT_EQ(stage.cardOffers.back(), (std::vector<std::string>{"card_lantern_strike", "card_kindle"}));
     EXPECT_EQ(Deck().CardDataList()[0]->Level() + Deck().CardDataList()[1]->Level(), 3);
+
+    // Without the menu's window the pick raises as the rest's enhancement does: never a card at its
+    // maximum, so the first card that may rise.
+    SetDeck({"card_lantern_strike", "card_kindle"});
+    Deck().CardDataList()[0]->SetLevel(Deck().CardDataList()[0]->MaxLevel());
+    Play(R"([{"type": "CardLevelUpCommand", "m_type": 1}])");
+    EXPECT_EQ(Deck().CardDataList()[1]->Level(), 2);
 }
 
 TEST_F(DeckCommands, ALostCharmIsNeverOneThatKeepsItselfAndStaysInTheListUnequipped) {

@@ -6,6 +6,7 @@
 
 #include "../map/scene/MapSceneTestSupport.h"
 #include "run/divination/DivinationProc.h"
+#include "run/reward/RewardCommon.h"
 #include "run/reward/panel/RewardGetPanel.h"
 #include "ui/faces/CommonCardUIImage.h"
 #include "engine/assets/Stowage.h"
@@ -87,7 +88,7 @@ TEST_F(DivinationSceneTest, TheCrystalHandsOutTheRewardOnceAndAResumeDoesNotAgai
     EXPECT_EQ(savedScene, SceneName::k_Divination);
     auto resumed = std::dynamic_pointer_cast<DivinationArgs>(savedArgs);
     ASSERT_TRUE(resumed);
-    EXPECT_FALSE(RewardPackToGrant(resumed.get()));
+    EXPECT_FALSE(Run::DivinationPackToGrant(resumed.get()));
     EXPECT_NE(Stored("MapParameter").find(std::to_string(before + 45)), std::string::npos);
 
     Tap("Keyboard/Enter");

@@ -13,6 +13,7 @@
 #include "master/records/Rest.h"
 #include "progress/achievement/AchievementManager.h"
 #include "progress/achievement/HubProbe.h"
+#include "run/reward/RewardCommon.h"
 #include "run/session/RunNodes.h"
 
 namespace Zelt::App::Run::Testing {
@@ -26,6 +27,13 @@ std::vector<K> Kinds(const RewardItems::RewardPanelModel& panel) {
     std::vector<K> kinds;
     for (const auto& reward : panel.Rewards()) kinds.push_back(reward.GetRewardType());
     return kinds;
+}
+
+Save::Parameter::DrawnRewardPackData::DrawnReward Drawn(const std::string& rewardID) {
+    Save::Parameter::DrawnRewardPackData::DrawnReward drawn;
+    drawn.SetDrawRewardPrimaryID(rewardID);
+    drawn.SetDrawRewardMasterID(rewardID);
+    return drawn;
 }
 
 class RunNodesTest : public RunRulesTest {
@@ -88,6 +96,48 @@ TEST_F(RunNodesTest, AGivenPanelEndsWhenAllIsTakenAndHoldsTheLeaveWhileAForcedRe
     ASSERT_EQ(deck.CardDataList().Count(), 1);
     EXPECT_EQ(deck.CardDataList()[0]->CardID(), "c1");
     EXPECT_EQ(node.Leave().reason, "the node has ended");
+}
+
+// A reward step's panel holds the pack it was handed; with none it opens empty and is done at once.
+// The divination opens one only over a pack with something to grant, the scene and the run alike.
+TEST_F(RunNodesTest, AStepsPanelHoldsItsPackAndTheDivinationGrantsOnlyAPackWithSomethingInIt) {
+    Save::Parameter::DrawnRewardPackData drawn;
+    drawn.SetDropMoney(15);
+    drawn.SetDrawnRewards({Drawn("r_card")});
+    RewardNode filled(run, &drawn);
+    ASSERT_NE(filled.Panel(), nullptr);
+    EXPECT_EQ(Kinds(*filled.Panel()), (std::vector<K>{K::Money, K::Card}));
+    EXPECT_FALSE(filled.Ended());
+    RewardNode none(run, nullptr);
+    ASSERT_NE(none.Panel(), nullptr);
+    EXPECT_TRUE(none.Panel()->Rewards().empty());
+    EXPECT_TRUE(none.Ended()) << "an empty panel waits on nothing";
+
+    struct Case {
+        const char* name;
+        bool pack;
+        int money;
+        std::vector<Save::Parameter::DrawnRewardPackData::DrawnReward> rewards;
+        bool granted;
+    };
+    const Case cases[] = {
+        {"no pack (a resumed divination)", false, 0, {}, false},
+        {"an empty group's invalid reward and no money", true, 0, {Save::Parameter::DrawnRewardPackData::DrawnReward{}}, false},
+        {"money alone", true, 5, {Save::Parameter::DrawnRewardPackData::DrawnReward{}}, true},
+        {"a drawn reward alone", true, 0, {Drawn("r_card")}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneManagement::DivinationArgs args;
+        if (c.pack) {
+            auto pack = std::make_shared<Save::Parameter::DrawnRewardPackData>();
+            pack->SetDropMoney(c.money);
+            pack->SetDrawnRewards(c.rewards);
+            args.SetDrawnRewardPack(pack);
+        }
+        EXPECT_EQ(DivinationPackToGrant(&args) != nullptr, c.granted);
+    }
+    EXPECT_FALSE(DivinationPackToGrant(nullptr));
 }
 
 TEST_F(RunNodesTest, ATreasureTellsItsCharmsOnceAndTheHubsBeforeItsContentsWhetherItsStepsComeApartOrAtOnce) {

@@ -2,7 +2,9 @@
 // refusal of moves that answer something else, a run played to its end by always taking the first
 // legal move, the same seed giving the same run, two sessions played side by side giving what each
 // gives alone, and the game's own store, streams and clocks left as they were; a run taken up at a
-// battle node with a given run state sets its battle up as the same node reached by a whole run does.
+// battle node with a given run state sets its battle up as the same node reached by a whole run does;
+// a won battle's reward panel and the divination's draw as their scenes' do, and the play-time clock
+// runs as the scenes run it.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/scenes/PlayClock.h"
 #include "app/scenes/SceneName.h"
 #include "battle/flow/BattleResultAction.h"
 #include "battle/input/ScriptedPlayer.h"
@@ -31,7 +34,10 @@
 #include "event/scenario/EventPlayer.h"
 #include "home/hub/model/HomeModel.h"
 #include "master/records/MissionNode.h"
+#include "master/records/Divination.h"
+#include "master/records/DungeonEvent.h"
 #include "master/records/MstMemoryManager.h"
+#include "master/records/RecordTestSupport.h"
 #include "progress/achievement/AchievementManager.h"
 #include "progress/commission/CommissionManager.h"
 #include "run/map/MapEntry.h"
@@ -60,13 +66,18 @@ public:
 
 // One run with a greedy battle player on a stream of its own: a new run, or one taken up at a node.
 struct PlayedRun {
-    explicit PlayedRun(int seed, std::string style = "s0001", std::optional<RunNodeStart> atNode = std::nullopt)
+    explicit PlayedRun(int seed, std::string style = "s0001", std::optional<RunNodeStart> atNode = std::nullopt,
+                       bool divinationStandIn = false)
         : battleRandom(seed) {
         RunSessionSetup setup;
+        setup.divinationStandIn = divinationStandIn;
         setup.style = std::move(style);
         setup.seed = seed;
         setup.events = &events;
         setup.atNode = std::move(atNode);
+        setup.onScene = [this](const std::string& scene) {
+            if (alsoOnScene) alsoOnScene(scene);
+        };
         setup.onBattle = [this](Battle::BattleSession& battle) {
             player = std::make_shared<Battle::ScriptedPlayer>(*battle.Context(), battleRandom, Battle::ScriptedPlayer::Policy::Greedy);
             Battle::ScriptedPlayer::Install(player);
@@ -128,6 +139,8 @@ struct PlayedRun {
     CountedEvents events;
     // What a test adds to each battle as it starts.
     std::function<void(Battle::BattleSession&)> alsoOnBattle;
+    // What a test does as the run enters each scene.
+    std::function<void(const std::string&)> alsoOnScene;
     Engine::XorShiftRandom battleRandom;
     std::shared_ptr<Battle::ScriptedPlayer> player;
     std::unique_ptr<RunSession> session;
@@ -239,11 +252,23 @@ TEST_F(RunSessionTest, ARunOfFirstLegalMovesEndsWithAResult) {
     }
 }
 
-// A battle won with nothing killed (its reward step marked empty) opens no reward panel: the run goes
-// on to the map as after the last battle, with the drawn pack left untaken.
-TEST_F(RunSessionTest, AWinWithNoKillOpensNoRewards) {
+// Counts the draws of a stream it stands in for.
+struct CountedStream final : Engine::IGameRandom {
+    Engine::XorShiftRandom inner{11};
+    int draws = 0;
+    int Range(int min, int max) override { return ++draws, inner.Range(min, max); }
+    float Range(float min, float max) override { return ++draws, inner.Range(min, max); }
+    float Value() override { return ++draws, inner.Value(); }
+    void Seed(int seed) override { inner.Seed(seed); }
+};
+
+// A won battle's reward step opens its panel over the pack it sends, and over none after a win with
+// nothing killed: the panel draws its seed from the rewards stream either way, as the battle view's
+// panel does (RewardGetPanelTest), so the run's later reward draws keep their line. An empty panel
+// waits on nothing: the run goes on to the map.
+TEST_F(RunSessionTest, AWonBattlesRewardPanelDrawsItsSeedWithAPackOrWithNone) {
     for (bool empty : {false, true}) {
-        SCOPED_TRACE(empty ? "empty reward" : "rewards as drawn");
+        SCOPED_TRACE(empty ? "no kill: no pack" : "the pack as drawn");
         PlayedRun run(1);
         run.alsoOnBattle = [empty](Battle::BattleSession& battle) {
             if (auto* reward = battle.Context()->GetAction<Battle::BattleRewardGetAction>(); reward && empty)
@@ -254,13 +279,104 @@ TEST_F(RunSessionTest, AWinWithNoKillOpensNoRewards) {
         ASSERT_TRUE(run.PlayBattle());
         const auto leave = run.session->LegalMoves();
         ASSERT_FALSE(leave.empty());
+        CountedStream rewards;
+        std::optional<int> drawsAtMap;
+        run.alsoOnScene = [&](const std::string& scene) {
+            if (scene == SceneManagement::SceneName::k_Map && !drawsAtMap) drawsAtMap = rewards.draws;
+        };
+        run.session->WithWorld([&] { Engine::Random::SetStream(Engine::RandomStream::Rewards, &rewards); });
         ASSERT_TRUE(run.session->Submit(leave.front()));
-        if (empty)
-            EXPECT_NE(run.session->Pending(), RunDecision::Rewards);
-        else
-            EXPECT_EQ(run.session->Pending(), RunDecision::Rewards);
-        EXPECT_NE(run.session->Pending(), RunDecision::Ended);
+        const RunDecision pending = run.session->Pending();
+        run.session->WithWorld([] { Engine::Random::SetStream(Engine::RandomStream::Rewards, nullptr); });
+        if (empty) {
+            EXPECT_NE(pending, RunDecision::Rewards);
+            ASSERT_TRUE(drawsAtMap);
+            EXPECT_EQ(*drawsAtMap, 1) << "the empty panel's seed, before the map";
+        } else {
+            EXPECT_EQ(pending, RunDecision::Rewards);
+            EXPECT_EQ(rewards.draws, 1) << "the panel's seed";
+            ASSERT_NE(run.session->Panel(), nullptr);
+            EXPECT_FALSE(run.session->Panel()->Rewards().empty());
+        }
+        EXPECT_NE(pending, RunDecision::Ended);
     }
+}
+
+// A divination whose pack holds nothing to grant (an empty group: no money, an invalid reward) opens
+// no panel and draws no seed, as the divination scene grants it: the run reaches the map with its
+// rewards stream where the stand-in, which grants nothing, leaves it.
+TEST_F(RunSessionTest, ADivinationWithNothingToGrantDrawsNoSeed) {
+    const auto loaded = Mst::MstMemoryManager::Instance().DB();
+    auto slots = loaded->Tables();
+    slots[*Mst::TableSlot("Divination")] = Mst::Testing::MakeTable<Mst::Tables::DivinationTable>({});
+    Mst::MstMemoryManager::Instance().SetDatabase(std::make_shared<const Mst::MemoryDatabase>(slots));
+    auto rewardsAtMap = [](bool standIn) {
+        PlayedRun run(3, "s0001", std::nullopt, standIn);
+        EXPECT_TRUE(run.PlayFirstMoves(RunDecision::ChooseNode));
+        EXPECT_EQ(run.session->Pending(), RunDecision::ChooseNode);
+        Engine::XorShiftRandom::State state{};
+        run.session->WithWorld([&] { state = Engine::Random::BuiltInStreams()[Engine::RandomStream::Rewards].GetState(); });
+        return state;
+    };
+    const auto divined = rewardsAtMap(false);
+    const auto standIn = rewardsAtMap(true);
+    Mst::MstMemoryManager::Instance().SetDatabase(loaded);
+    EXPECT_TRUE(divined == standIn) << "the empty divination drew from the rewards stream";
+}
+
+// The play-time clock runs in the in-run scenes and stops for a story and a battle resumed after its
+// last win; the scenes and the session set it by the same rule, the session on its virtual time, so a
+// run's play time (the time-limited commissions read it) counts the frames its battles took.
+TEST_F(RunSessionTest, ThePlayClockRunsAsTheScenesRunItOnTheSessionsVirtualTime) {
+    using SceneManagement::PlayClock;
+    using SceneManagement::SceneName;
+    auto battle = [](bool cleared, bool last) {
+        auto args = std::make_shared<SceneManagement::BattleArgs>();
+        args->SetIsCleared(cleared);
+        args->SetIsLastBattle(last);
+        return args;
+    };
+    // A dungeon event's arguments, or a story's (the default).
+    auto event = [](SceneManagement::EventArgs::EventType type) {
+        if (type == SceneManagement::EventArgs::EventType::Story) return std::make_shared<SceneManagement::EventArgs>();
+        const auto& events = Mst::MstMemoryManager::DungeonEvent()->Records();
+        return std::make_shared<SceneManagement::EventArgs>(events.front()->ID().Str(), SceneName::k_Map);
+    };
+    struct Case {
+        const char* name;
+        std::string scene;
+        SceneManagement::SceneArgumentPtr args;
+        PlayClock clock;
+    };
+    const Case cases[] = {
+        {"the map", SceneName::k_Map, nullptr, PlayClock::Runs},
+        {"a rest", SceneName::k_Rest, nullptr, PlayClock::Runs},
+        {"a battle", SceneName::k_Battle, battle(false, true), PlayClock::Runs},
+        {"a won battle resumed", SceneName::k_Battle, battle(true, false), PlayClock::Runs},
+        {"the last battle resumed after its win", SceneName::k_Battle, battle(true, true), PlayClock::Stops},
+        {"a dungeon event", SceneName::k_Event, event(SceneManagement::EventArgs::EventType::Event), PlayClock::Runs},
+        {"a story", SceneName::k_Event, event(SceneManagement::EventArgs::EventType::Story), PlayClock::Stops},
+        {"the divination", SceneName::k_Divination, nullptr, PlayClock::Untouched},
+        {"the clear", SceneName::k_MapClear, nullptr, PlayClock::Untouched},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SceneManagement::PlayClockIn(c.scene, c.args.get()), c.clock) << c.name;
+
+    PlayedRun run(1);
+    ASSERT_TRUE(run.PlayFirstMoves(RunDecision::Battle));
+    ASSERT_EQ(run.session->Pending(), RunDecision::Battle);
+    const int before = run.session->Frames().FramesRun();
+    ASSERT_TRUE(run.PlayBattle());
+    const int battleFrames = run.session->Frames().FramesRun() - before;
+    ASSERT_GT(battleFrames, 0);
+    float elapsed = 0.0f;
+    run.session->WithWorld([&] {
+        auto& map = *Save::UserData::Instance().Map().Data();
+        EXPECT_TRUE(map.IsUpdateTime()) << "the battle runs the clock";
+        map.StopUpdateTimer();
+        elapsed = map.ElapsedTime();
+    });
+    EXPECT_GE(elapsed, static_cast<float>(battleFrames) * Engine::Time::kHeadlessFrameSeconds * 0.99f);
+    EXPECT_LE(elapsed, static_cast<float>(run.session->Frames().FramesRun()) * Engine::Time::kHeadlessFrameSeconds * 1.01f);
 }
 
 // An event that ends with the partner's HP gone leads to the failure scene: the run ends as failed,

@@ -37,9 +37,8 @@ std::unique_ptr<Battle::View::Helper::IRewardPanel> BattleRewardPanelMaker::Make
     const std::shared_ptr<Save::Parameter::DrawnRewardPackData>& pack) {
     if (!Save::UserData::Instance().Map().Data() || !Save::UserData::Instance().Deck().Data()) return nullptr;
     auto& node = Engine::SceneNode::CreateUi("RewardGetPanel", &parent);
-    auto& panel = RewardGetPanel::BuildForStoredRun(node);
+    auto& panel = RewardGetPanel::BuildForStoredRun(node, pack.get());
     panel.SetTitle(titleKey);
-    if (pack) panel.AppendReward(*pack);
     return std::make_unique<BattleRewardPanel>(panel);
 }
 

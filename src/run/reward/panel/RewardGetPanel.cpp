@@ -203,9 +203,12 @@ Engine::Task<> RewardGetPanel::ShowPreviewTask(Engine::Handle<UI::SelectableUIBa
     }
 }
 
-RewardGetPanel& RewardGetPanel::BuildForStoredRun(Engine::SceneNode& node) {
+RewardGetPanel& RewardGetPanel::BuildForStoredRun(Engine::SceneNode& node, const Save::Parameter::DrawnRewardPackData* pack) {
     auto own = std::make_shared<OwnRun>(Run::RewardNode::DrawnSeed());
-    auto& panel = Build(node, own->run);
+    auto rewards = std::make_unique<Run::RewardNode>(own->run, pack);
+    auto& panel = BuildView(node);
+    panel.Attach(*rewards);
+    panel.m_ownNode = std::move(rewards);
     panel.m_ownRun = std::move(own);
     return panel;
 }

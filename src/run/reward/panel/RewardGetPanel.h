@@ -74,9 +74,10 @@ public:
     static RewardGetPanel& Build(Engine::SceneNode& node, Run::RunContext& run);
     // The same over an open reward node of its caller's (a treasure's), which must outlive it.
     static RewardGetPanel& Build(Engine::SceneNode& node, Run::RewardNode& rewards);
-    // The same over the save store's run (map and deck slots), with streams of its own seeded from
-    // the process's rewards stream; the panel keeps them.
-    static RewardGetPanel& BuildForStoredRun(Engine::SceneNode& node);
+    // A reward step's panel over the save store's run (map and deck slots), with streams of its own
+    // seeded from the process's rewards stream (the panel keeps them), holding the pack the step hands
+    // out (none: empty).
+    static RewardGetPanel& BuildForStoredRun(Engine::SceneNode& node, const Save::Parameter::DrawnRewardPackData* pack);
 
     RewardGetPanel& SetTitle(const std::string& key);
     RewardGetPanel& AppendReward(const Save::Parameter::DrawnRewardPackData& drawnRewardPack);

@@ -6,6 +6,7 @@
 #include "engine/task/CancellationToken.h"
 #include "engine/scene/Find.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/runtime/Random.h"
 #include "engine/testkit/TestApp.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -381,6 +382,36 @@ TEST_F(RewardGetPanelTest, AnEmptyPanelEndsAtOnceAndNextEndsAFilledOne) {
     panel.NextButton()->Submit();
     EXPECT_TRUE(app.StepUntil([&] { return wait2.IsDone(); }, 5));
     EXPECT_EQ(map.Money(), 10);  // left untaken
+}
+
+// Counts the draws of a stream it stands in for.
+struct CountedStream final : Engine::IGameRandom {
+    Engine::XorShiftRandom inner{11};
+    int draws = 0;
+    int Range(int min, int max) override { return ++draws, inner.Range(min, max); }
+    float Range(float min, float max) override { return ++draws, inner.Range(min, max); }
+    float Value() override { return ++draws, inner.Value(); }
+    void Seed(int seed) override { inner.Seed(seed); }
+};
+
+// A reward step's panel over the stored run (a won battle's, the divination's) draws its seed from
+// the rewards stream whether it was sent a pack or none, and none opens it empty and done: the run
+// session's panel after a battle draws the same (RunSessionTest).
+TEST_F(RewardGetPanelTest, AStepsPanelDrawsItsSeedAndHoldsThePackItWasSentOrNone) {
+    Save::UserData::Instance().Map().SetData(std::make_shared<Save::Parameter::MapParameter>());
+    Save::UserData::Instance().Deck().SetData(std::make_shared<Save::Parameter::DeckParameter>());
+    DrawnRewardPackData pack;
+    pack.SetDropMoney(7);
+    for (bool sent : {true, false}) {
+        SCOPED_TRACE(sent ? "a pack" : "none");
+        CountedStream rewards;
+        Engine::Random::SetStream(Engine::RandomStream::Rewards, &rewards);
+        auto& panel = App::Reward::RewardGetPanel::BuildForStoredRun(Engine::SceneNode::CreateUi("Panel", canvas), sent ? &pack : nullptr);
+        Engine::Random::SetStream(Engine::RandomStream::Rewards, nullptr);
+        EXPECT_EQ(rewards.draws, 1);
+        EXPECT_EQ(panel.Model().Rewards().size(), sent ? 1u : 0u);
+        EXPECT_EQ(panel.Node().Ended(), !sent);
+    }
 }
 
 TEST_F(RewardGetPanelTest, ThePanelLendsOnePauseOfTheMenuWhileItWaits) {
