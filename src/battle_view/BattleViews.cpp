@@ -264,9 +264,10 @@ public:
 
 namespace {
 constexpr const char* k_hitRumbleTimeline = "Timeline/Rumble_BattleHit";
-// Toasts (a commission cleared, why a card cannot be played) stand in the band of the combatants'
-// figures, between the intents over their heads and their panels: at the top they covered the intents.
-constexpr Engine::Vector2 k_battleToastPosition{0.0f, 180.0f};
+// Toasts (a commission cleared, why a card cannot be played) stand in the strip along the top, above
+// the intents over the combatants' heads and right of the charm and gold corner: over the figures, a band
+// hid all the enemies for three seconds.
+constexpr Engine::Vector2 k_battleToastPosition{120.0f, 458.0f};
 }  // namespace
 
 void BattleViewSet::Setup(IManageableBattleAction& manageable) {

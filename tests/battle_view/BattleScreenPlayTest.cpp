@@ -107,7 +107,7 @@ TEST_F(BattleScreenPlayTest, TheSpecialCardsCommentaryLeavesItsCancelButtonClear
 }
 
 // A notice shown during a battle (a commission cleared, why a card cannot be played) covers no
-// intent, no panel and no hand card.
+// intent, no panel, no combatant's figure and no hand card.
 TEST_F(BattleScreenPlayTest, ANoticeInBattleStandsClearOfTheField) {
     OpenBattleToFirstTurn();
     ASSERT_NE(context, nullptr);
@@ -133,6 +133,14 @@ TEST_F(BattleScreenPlayTest, ANoticeInBattleStandsClearOfTheField) {
     EXPECT_GE(intents, 2) << "both crabs show what they intend";
     for (auto* panel : Engine::FindAll<StatusViewBase>())
         EXPECT_FALSE(Testing::Overlaps(notice, Testing::ScreenRectOf(panel->GetNode()))) << panel->GetNode().Name();
+    // "Not enough energy" lay over the enemies for its whole three seconds.
+    int figures = 0;
+    for (auto* figure : Engine::FindAll<TokenViewBase>()) {
+        if (!figure->ShowPosition() || !figure->GetNode().ActiveInHierarchy()) continue;
+        ++figures;
+        EXPECT_FALSE(Testing::Overlaps(notice, Testing::ScreenRectOf(figure->ShowPosition()->GetNode()))) << "a figure";
+    }
+    EXPECT_GE(figures, 3) << "the partner and both crabs stand on the field";
     auto* hand = Engine::FindFirst<CardHandView>();
     ASSERT_NE(hand, nullptr);
     for (int i = 0; i < hand->Root()->ChildCount(); ++i)

@@ -1056,6 +1056,44 @@ TEST(ShippedMasterTexts, AGlossaryNameNeverShowsTheIdItNames) {
     }
 }
 
+TEST(ShippedMasterTexts, JapaneseAndChineseTextsKeepLatinToTheFewWordsTheGameWritesSo) {
+    // "名聲 120pt" read as an English unit inside Chinese: a unit or word there is the language's own.
+    // HP, the pad's and keyboard's button names and BGM stay Latin; systxt_clulture holds locale codes.
+    const std::set<std::string> kept = {"HP", "A", "B", "X", "Y", "LB", "RB", "OK", "Enter", "Esc", "BGM"};
+    const Json rows = ReadJson(SourceDir() / "content/master/Glossary.json");
+    ASSERT_TRUE(rows.is_array());
+    for (const Json& row : rows) {
+        if (!row.is_object() || !row.contains("Laungage") || !row["Laungage"].is_string()) continue;
+        const std::string lang = row["Laungage"].get<std::string>();
+        if (lang != "ja" && lang != "zh_TW" && lang != "zh_CN") continue;
+        const std::string id = row.value("MasterID", std::string());
+        for (const char* field : {"Name", "Text"}) {
+            if (!row.contains(field) || !row[field].is_string()) continue;
+            if (id == "systxt_clulture" && std::string(field) == "Text") continue;
+            const std::string text = row[field].get<std::string>();
+            std::string word;
+            bool inMarkup = false;
+            const auto check = [&] {
+                if (!word.empty()) {
+                    EXPECT_TRUE(kept.count(word)) << id << " " << lang << " " << field << ": " << text;
+                }
+                word.clear();
+            };
+            for (char c : text) {
+                // Rich-text tags and format holes are not shown as written.
+                if (c == '<' || c == '{') inMarkup = true;
+                if (!inMarkup && std::isalpha(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80) {
+                    word += c;
+                    continue;
+                }
+                check();
+                if (c == '>' || c == '}') inMarkup = false;
+            }
+            check();
+        }
+    }
+}
+
 TEST(ShippedMasterTexts, AStorySpeakerGoesByItsCharactersName) {
     // A story's name plate and the character book must not spell one character two ways: a plate
     // whose English is a character's name carries that character's name in every language.

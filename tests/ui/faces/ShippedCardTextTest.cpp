@@ -2,9 +2,14 @@
 // none is cut at the card's bottom.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <regex>
 #include <string>
 
+#include "battle/abilities/card/UsingDeckTopViewCardAbility.h"
 #include "master/db/MemoryDatabase.h"
+#include "master/records/Buff.h"
+#include "master/records/CardAbility.h"
 #include "master/records/CardLevel.h"
 #include "master/records/MasterCatalog.h"
 #include "master/records/MasterDbTool.h"
@@ -74,6 +79,45 @@ TEST_F(ShippedCardTextTest, EveryCardNameFitsOneLineOfItsBox) {
         }
     }
     EXPECT_TRUE(shrunk) << "some shipped name is longer than the box at the full size";
+}
+
+// A card that puts a status with an amount on someone, or shows the top of the deck, says how much: every
+// such amount turns up as a number of its own in the card's text (as often as the card gives it).
+TEST_F(ShippedCardTextTest, EveryAmountACardGivesIsNamedInItsText) {
+    const std::regex number("[0-9]+");
+    int checked = 0;
+    for (const char* lang : {"ja", "en_US", "zh_TW", "zh_CN"}) {
+        language = lang;
+        for (const auto& level : Mst::MstMemoryManager::CardLevel()->All()) {
+            std::map<std::string, int> wanted;
+            for (const std::string& id : level->GetAbilityIDs()) {
+                std::shared_ptr<const Mst::Class::CardAbility> ability;
+                if (!Mst::MstMemoryManager::CardAbility()->TryFindByID(Mst::MstString::Borrow(id), ability) || !ability)
+                    continue;
+                // The deck-top view shows a fixed most: a card promising more would show fewer than it says.
+                if (ability->AbilityType() == Mst::Class::CardAbility::CardAbilityType::DeckTopView) {
+                    EXPECT_LE(ability->EffectValueInt(), Battle::CardAbility::UsingDeckTopViewCardAbility::k_maxViewCount) << id;
+                    ++wanted[std::string(ability->EffectValue().View())];
+                    continue;
+                }
+                if (ability->AbilityType() != Mst::Class::CardAbility::CardAbilityType::BuffDebuff) continue;
+                std::shared_ptr<const Mst::Class::Buff> buff;
+                if (!Mst::MstMemoryManager::Buff()->TryFindByID(ability->EffectValue(), buff) || !buff) continue;
+                const std::string amount(buff->EffectValue().View());
+                if (std::regex_match(amount, number)) ++wanted[amount];
+            }
+            if (wanted.empty()) continue;
+            Save::Parameter::CardData card(level->CardID().Str(), level->Level());
+            const std::string text = card.GetText();
+            std::map<std::string, int> found;
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), number); it != std::sregex_iterator(); ++it)
+                ++found[it->str()];
+            for (const auto& [amount, times] : wanted)
+                EXPECT_GE(found[amount], times) << lang << " " << level->ID().View() << " gives " << amount << ": " << text;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 }  // namespace
