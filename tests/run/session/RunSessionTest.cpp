@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/testkit/Doubles.h"
+
 #include <algorithm>
 #include <climits>
 #include <functional>
@@ -252,16 +254,6 @@ TEST_F(RunSessionTest, ARunOfFirstLegalMovesEndsWithAResult) {
     }
 }
 
-// Counts the draws of a stream it stands in for.
-struct CountedStream final : Engine::IGameRandom {
-    Engine::XorShiftRandom inner{11};
-    int draws = 0;
-    int Range(int min, int max) override { return ++draws, inner.Range(min, max); }
-    float Range(float min, float max) override { return ++draws, inner.Range(min, max); }
-    float Value() override { return ++draws, inner.Value(); }
-    void Seed(int seed) override { inner.Seed(seed); }
-};
-
 // A won battle's reward step opens its panel over the pack it sends, and over none after a win with
 // nothing killed: the panel draws its seed from the rewards stream either way, as the battle view's
 // panel does (RewardGetPanelTest), so the run's later reward draws keep their line. An empty panel
@@ -279,10 +271,10 @@ TEST_F(RunSessionTest, AWonBattlesRewardPanelDrawsItsSeedWithAPackOrWithNone) {
         ASSERT_TRUE(run.PlayBattle());
         const auto leave = run.session->LegalMoves();
         ASSERT_FALSE(leave.empty());
-        CountedStream rewards;
+        Engine::Test::CountingRandom rewards(11);
         std::optional<int> drawsAtMap;
         run.alsoOnScene = [&](const std::string& scene) {
-            if (scene == SceneManagement::SceneName::k_Map && !drawsAtMap) drawsAtMap = rewards.draws;
+            if (scene == SceneManagement::SceneName::k_Map && !drawsAtMap) drawsAtMap = rewards.Draws();
         };
         run.session->WithWorld([&] { Engine::Random::SetStream(Engine::RandomStream::Rewards, &rewards); });
         ASSERT_TRUE(run.session->Submit(leave.front()));
@@ -294,7 +286,7 @@ TEST_F(RunSessionTest, AWonBattlesRewardPanelDrawsItsSeedWithAPackOrWithNone) {
             EXPECT_EQ(*drawsAtMap, 1) << "the empty panel's seed, before the map";
         } else {
             EXPECT_EQ(pending, RunDecision::Rewards);
-            EXPECT_EQ(rewards.draws, 1) << "the panel's seed";
+            EXPECT_EQ(rewards.Draws(), 1) << "the panel's seed";
             ASSERT_NE(run.session->Panel(), nullptr);
             EXPECT_FALSE(run.session->Panel()->Rewards().empty());
         }

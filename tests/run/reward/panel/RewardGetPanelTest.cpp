@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/testkit/Doubles.h"
+
 #include "../../RunTestSupport.h"
 #include "../../menu/PauseTraceSupport.h"
 #include "engine/scene/Lifecycle.h"
@@ -384,16 +386,6 @@ TEST_F(RewardGetPanelTest, AnEmptyPanelEndsAtOnceAndNextEndsAFilledOne) {
     EXPECT_EQ(map.Money(), 10);  // left untaken
 }
 
-// Counts the draws of a stream it stands in for.
-struct CountedStream final : Engine::IGameRandom {
-    Engine::XorShiftRandom inner{11};
-    int draws = 0;
-    int Range(int min, int max) override { return ++draws, inner.Range(min, max); }
-    float Range(float min, float max) override { return ++draws, inner.Range(min, max); }
-    float Value() override { return ++draws, inner.Value(); }
-    void Seed(int seed) override { inner.Seed(seed); }
-};
-
 // A reward step's panel over the stored run (a won battle's, the divination's) draws its seed from
 // the rewards stream whether it was sent a pack or none, and none opens it empty and done: the run
 // session's panel after a battle draws the same (RunSessionTest).
@@ -404,11 +396,11 @@ TEST_F(RewardGetPanelTest, AStepsPanelDrawsItsSeedAndHoldsThePackItWasSentOrNone
     pack.SetDropMoney(7);
     for (bool sent : {true, false}) {
         SCOPED_TRACE(sent ? "a pack" : "none");
-        CountedStream rewards;
+        Engine::Test::CountingRandom rewards(11);
         Engine::Random::SetStream(Engine::RandomStream::Rewards, &rewards);
         auto& panel = App::Reward::RewardGetPanel::BuildForStoredRun(Engine::SceneNode::CreateUi("Panel", canvas), sent ? &pack : nullptr);
         Engine::Random::SetStream(Engine::RandomStream::Rewards, nullptr);
-        EXPECT_EQ(rewards.draws, 1);
+        EXPECT_EQ(rewards.Draws(), 1);
         EXPECT_EQ(panel.Model().Rewards().size(), sent ? 1u : 0u);
         EXPECT_EQ(panel.Node().Ended(), !sent);
     }
