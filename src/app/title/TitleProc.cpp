@@ -280,8 +280,9 @@ void TitleProc::SetupPlayerData() {
 Task<> TitleProc::OpenSettingsTask() {
     if (m_isOpenSettings || m_isOpenQuitGameDialog) co_return;
     m_isOpenSettings = true;
+    // Only the in-run menu keeps the language row away; a player at the title wants it most.
     try {
-        co_await BootServices::Current().settingMenuWaitCloseOpen(false);
+        co_await BootServices::Current().settingMenuWaitCloseOpen(true);
     } catch (const Engine::OperationCanceledError&) {
         m_isOpenSettings = false;
         throw;

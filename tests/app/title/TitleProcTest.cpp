@@ -52,7 +52,7 @@ TEST_F(TitleTest, TheVersionIsShownAndTheButtonsOpenTheSettingsAndStart) {
     auto* settings = root->GetComponentInChildren<Title::SettingsSelectableButton>();
     ASSERT_TRUE(start && settings);
     Click(settings->GetNode());
-    EXPECT_THAT(Events(), Contains("settings menu"));
+    EXPECT_THAT(Events(), Contains("settings menu with language"));
     EXPECT_EQ(Current(), "Title");
     Click(start->GetNode());
     ASSERT_TRUE(StepUntilLog("ChangeScene(Home) done.", 300));
@@ -75,7 +75,7 @@ TEST_F(TitleTest, TheStartButtonShowsTheFocusThatEnterActsOn) {
     };
     EXPECT_EQ(focused(), start->GetNode().Name());
     Click(settings->GetNode());
-    ASSERT_THAT(Events(), Contains("settings menu"));
+    ASSERT_THAT(Events(), Contains("settings menu with language"));
     EXPECT_EQ(focused(), start->GetNode().Name());
     Engine::Ui::EventSystem::Instance().SetSelected(nullptr, true);  // what a press on nothing does
     m_app.StepFrames(3);
