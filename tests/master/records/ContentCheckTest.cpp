@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -960,6 +961,61 @@ static fs::path FreshContentRoot(const char* name) {
 }
 
 // The catalogue beside the tables must hold a director object for every camera timeline they name.
+TEST(ShippedCardLevels, AnUpgradeChangesWhatTheCardDoes) {
+    // "Sap Light+" differed from Sap Light only by a turn count the card-use status ability never reads,
+    // so the upgrade did exactly what its base did. Compared here: the cost and each ability as the rules
+    // read it, a status by its record's contents rather than its ID.
+    const std::set<std::string> awaitingTheirGain = {
+        "card_hound_fang", "card_cinder_curse", "card_glass_skin", "card_might_howl", "card_lab_fading_spark",
+        "card_lab_smolder", "card_lab_cinder_husk", "card_lab_reaper_lamp", "card_lab_venom_siphon",
+        "card_lab_patient_flame", "card_lab_temper", "card_lab_thrift", "card_lab_ember_call", "card_lab_ember_mote",
+        "card_lab_quick_draw"};
+    std::map<std::string, Json> abilities, buffs;
+    for (const Json& row : ReadJson(SourceDir() / "content/master/CardAbility.json")) abilities[row["ID"]] = row;
+    for (const Json& row : ReadJson(SourceDir() / "content/master/Buff.json")) buffs[row["ID"]] = row;
+    const auto effect = [&](const Json& level) {
+        Json read = Json::array({level["Cost"]});
+        std::stringstream ids(level["AbilityID"].get<std::string>());
+        for (std::string id; std::getline(ids, id, ',');) {
+            const auto found = abilities.find(id);
+            if (found == abilities.end()) {
+                read.push_back(id);
+                continue;
+            }
+            Json ability = found->second;
+            for (const char* shown : {"ID", "TargetReactionGroupID", "CommentaryGlossaryID"}) ability.erase(shown);
+            if (ability["AbilityType"] == "BuffDebuff" && ability["Condition"] == "CardUsing") {
+                ability.erase("Life");
+                ability.erase("LifeValue");
+            }
+            for (const char* field : {"EffectValue", "EffectValue2"}) {
+                const auto buff = buffs.find(ability[field].get<std::string>());
+                if (buff == buffs.end()) continue;
+                Json record = buff->second;
+                record.erase("ID");
+                ability[field] = record;
+            }
+            read.push_back(ability);
+        }
+        return read;
+    };
+    std::map<std::string, std::map<int, Json>> levels;
+    for (const Json& level : ReadJson(SourceDir() / "content/master/CardLevel.json"))
+        levels[level["CardID"].get<std::string>()][level["Level"].get<int>()] = level;
+    int compared = 0;
+    for (const auto& [card, byLevel] : levels) {
+        if (awaitingTheirGain.contains(card)) continue;
+        for (auto next = byLevel.begin(); next != byLevel.end(); ++next) {
+            if (next == byLevel.begin()) continue;
+            const auto base = std::prev(next);
+            ++compared;
+            EXPECT_NE(effect(base->second), effect(next->second))
+                << card << " level " << next->first << " does what level " << base->first << " does";
+        }
+    }
+    EXPECT_GT(compared, 0);
+}
+
 TEST(ContentCheckCameraTimelines, ANamedCameraTimelineWithoutItsDirectorObjectIsAProblem) {
     const fs::path root = FreshContentRoot("content_check_camera_timelines");
     WriteText(root / "master" / "Reaction.json",
