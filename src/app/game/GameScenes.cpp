@@ -82,10 +82,11 @@ SceneNode& AddCanvas(SceneNode& root) {
 }
 
 // One line of centred text at height y (0 is the middle of the screen).
-void AddLabel(SceneNode& canvas, const std::string& text, float fontSize = 96, float y = 0) {
+Engine::Ui::Text& AddLabel(SceneNode& canvas, const std::string& text, float fontSize = 96, float y = 0) {
     auto& label = UI::TemplateLayout::MakeText("SceneName", canvas, {0, y}, {1600, fontSize * 1.5f}, fontSize);
     label.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
     label.SetText(text);
+    return label;
 }
 
 // Draw order of the system canvases, above every scene's own (dialogs draw at 100).
@@ -268,13 +269,15 @@ void BuildSplashLogos(SceneNode& splashNode, Engine::ClipPlayer& player) {
 }
 
 template <class TButton>
-TButton& AddTitleButton(SceneNode& canvas, const std::string& name, const std::string& caption, Engine::Vector2 position) {
+TButton& AddTitleButton(SceneNode& canvas, const std::string& name, const std::string& captionKey, Engine::Vector2 position) {
     constexpr Engine::Color k_color{0.22f, 0.38f, 0.66f, 1.0f};
     auto& node = Place(SceneNode::CreateUi(name, &canvas), position, {300, 80});
     node.AddComponent<Engine::Ui::Image>().SetColor(k_color);
     node.AddComponent<UI::FocusHighlight>(k_color, UI::k_focusFrameColor);
     node.AddComponent<Engine::Ui::Button>();
-    AddCenteredText(node, "Text", caption, {0, 0}, {280, 64}, 36);
+    AddCenteredText(node, "Text", TextTable::GetUIText(captionKey), {0, 0}, {280, 64}, 36)
+        .GetNode()
+        .AddComponent<UI::LocalizedUiText>(captionKey);
     return node.AddComponent<TButton>();
 }
 
@@ -366,9 +369,10 @@ void RegisterGameScenes(const GameSceneOptions& options) {
         title.SetDirectors(&intro, &loop);
         auto& canvas = AddCanvas(root);
         AddLabel(canvas, Engine::Application::ProductName(), 160, 80);
-        AddLabel(canvas, TextTable::GetUIText("Title_PressAnyButton"), 40, -160);
-        auto* start = &AddTitleButton<Title::GoToHomeSelectableButton>(canvas, "StartButton", TextTable::GetUIText("Title_Start"), {-170, -300});
-        auto* settings = &AddTitleButton<Title::SettingsSelectableButton>(canvas, "SettingsButton", TextTable::GetUIText("Title_Settings"), {170, -300});
+        // The title's texts follow a language chosen in its settings.
+        AddLabel(canvas, TextTable::GetUIText("Title_PressAnyButton"), 40, -160).GetNode().AddComponent<UI::LocalizedUiText>("Title_PressAnyButton");
+        auto* start = &AddTitleButton<Title::GoToHomeSelectableButton>(canvas, "StartButton", "Title_Start", {-170, -300});
+        auto* settings = &AddTitleButton<Title::SettingsSelectableButton>(canvas, "SettingsButton", "Title_Settings", {170, -300});
         start->SetRight(settings);
         settings->SetLeft(start);
         title.SetButtons(start, settings);

@@ -24,4 +24,10 @@ void LocalizedUiText::Start() {
     m_localeChanged = Engine::LocaleService::LocaleChanged().Connect([this](const std::string&) { Refresh(); });
 }
 
+void LanguageRefresh::Awake() {
+    m_localeChanged = Engine::LocaleService::LocaleChanged().Connect([this](const std::string&) {
+        if (m_apply) m_apply();
+    });
+}
+
 }  // namespace Zelt::App::UI

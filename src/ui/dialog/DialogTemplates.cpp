@@ -2,6 +2,7 @@
 
 #include "engine/assets/Stowage.h"
 #include "engine/scene/Find.h"
+#include "engine/scene/Handle.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Canvas.h"
@@ -10,6 +11,7 @@
 #include "core/text/TextTable.h"
 #include "ui/common/DisabledLook.h"
 #include "ui/common/FocusHighlight.h"
+#include "ui/common/LocalizedUiText.h"
 #include "ui/common/TemplateLayout.h"
 
 namespace Zelt::App::Dialog::DialogTemplates {
@@ -151,16 +153,19 @@ PermissionDialog& BuildPermissionDialog(SceneNode& root) {
     LifecycleBatch batch;
     MakeCanvas(root);
     auto& dialog = BuildDialog<PermissionDialog>(SceneNode::CreateUi("PermissionDialog", &root), {{1200, 760}, 2, true});
-    dialog.Setup(TextTable::GetUIText("Permission_Title"), TextTable::GetUIText("Permission_Message"),
-                 {DialogButtonData::DecideButton(TextTable::GetUIText("Permission_Agree")),
-                  DialogButtonData::Create(TextTable::GetUIText("Permission_Disagree"), "", 1)});
-    // The layout's buttons start without click sounds; the title flow never sets them.
-    for (DialogSelectableButton* button : dialog.Buttons()) button->SetClickSE("");
+    const auto setTexts = [](PermissionDialog& dialog) {
+        dialog.Setup(TextTable::GetUIText("Permission_Title"), TextTable::GetUIText("Permission_Message"),
+                     {DialogButtonData::DecideButton(TextTable::GetUIText("Permission_Agree")),
+                      DialogButtonData::Create(TextTable::GetUIText("Permission_Disagree"), "", 1)});
+        // The layout's buttons start without click sounds; the title flow never sets them.
+        for (DialogSelectableButton* button : dialog.Buttons()) button->SetClickSE("");
+    };
+    setTexts(dialog);
     // The two pages the message names, opened from links under the message. The links are widgets of
     // the dialog's focus group, above the buttons, so keys and pads reach them as the pointer does.
     dialog.SetUrls(PermissionDialog::k_termsOfUseUrl, PermissionDialog::k_privacyPolicyUrl);
     SceneNode& panel = *dialog.Root();
-    auto link = [&panel](const std::string& name, float x, const std::string& caption) -> UI::SelectableButtonHover& {
+    auto link = [&panel](const std::string& name, float x, const std::string& captionKey) -> UI::SelectableButtonHover& {
         SceneNode& node = Place(SceneNode::CreateUi(name, &panel), {x, -150}, {420, 56});
         constexpr Color k_linkColor{0.16f, 0.2f, 0.3f, 1.0f};
         node.AddComponent<Ui::Image>().SetColor(k_linkColor);
@@ -171,13 +176,18 @@ PermissionDialog& BuildPermissionDialog(SceneNode& root) {
         fill.SetColor(k_linkColor);
         fill.SetRaycastTarget(false);
         Ui::Text& text = MakeText("Text", node, {0, 0}, {400, 50}, 28, Ui::TextAnchor::MiddleCenter);
-        text.SetText(caption);
+        text.SetText(TextTable::GetUIText(captionKey));
+        text.GetNode().AddComponent<UI::LocalizedUiText>(captionKey);
         text.SetColor(Color{0.55f, 0.78f, 1.0f, 1.0f});
         node.AddComponent<Ui::Button>();
         return node.AddComponent<UI::SelectableButtonHover>();
     };
-    auto& terms = link("TermsLink", -230, TextTable::GetUIText("Permission_TermsLink"));
-    auto& privacy = link("PrivacyLink", 230, TextTable::GetUIText("Permission_PrivacyLink"));
+    auto& terms = link("TermsLink", -230, "Permission_TermsLink");
+    auto& privacy = link("PrivacyLink", 230, "Permission_PrivacyLink");
+    // A language chosen in the title's settings, before the consent, is the one it asks in.
+    root.AddComponent<UI::LanguageRefresh>([held = Engine::Handle<PermissionDialog>(&dialog), setTexts] {
+        if (auto* live = held.Get()) setTexts(*live);
+    });
     dialog.SetLinkButtons(terms.CachedButton(), privacy.CachedButton());
     const std::vector<DialogSelectableButton*> buttons = dialog.Buttons();
     terms.SetRight(&privacy);

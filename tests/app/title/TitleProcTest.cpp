@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+
 #include "app/BootTestSupport.h"
 #include "app/scenes/SceneArguments.h"
 #include "app/title/TitleProc.h"
@@ -112,6 +115,39 @@ TEST_F(TitleTest, ConsentRepeatsUntilAcceptedThenANewPlayerReachesTheOpeningStor
     EXPECT_THAT(player->CostumeIDList(), ::testing::IsSupersetOf({"cos_b", "cos_a"}));
     EXPECT_THAT(player->CostumeIDList(), ::testing::Not(Contains("cos_trial")));
     EXPECT_EQ(player->CostumeID(), "cos_b");  // unlocked last, on top
+}
+
+// The title's settings offer the language before the consent: the title's own words and the consent
+// that follows are in the language chosen there.
+TEST_F(TitleTest, ALanguageChosenAtTheTitleReachesItsButtonsAndTheConsent) {
+    ToTitleLoop();
+    auto* root = Engine::SceneNode::Find("TitleProc");
+    ASSERT_TRUE(root);
+    const auto caption = [](Engine::SceneNode& button) {
+        auto* text = button.GetComponentInChildren<Engine::Ui::Text>();
+        return text ? text->GetText() : std::string();
+    };
+    auto* start = root->GetComponentInChildren<Title::GoToHomeSelectableButton>();
+    auto* settings = root->GetComponentInChildren<Title::SettingsSelectableButton>();
+    auto* consent = Engine::SceneNode::Find("PermissionDialog")->GetComponentInChildren<Dialog::PermissionDialog>(Engine::IncludeInactive::Yes);
+    ASSERT_TRUE(start && settings && consent);
+    const auto texts = [&] {
+        std::string all = caption(start->GetNode()) + "|" + caption(settings->GetNode());
+        for (auto* text : consent->GetNode().GetComponentsInChildren<Engine::Ui::Text>(Engine::IncludeInactive::Yes))
+            all += "|" + text->GetText();
+        return all;
+    };
+    for (const auto& [language, startWord, consentTitle, agreeWord] :
+         {std::tuple{"en_US", "Start", "Before You Play", "Agree"}, std::tuple{"zh_CN", "开始", "使用须知", "同意"},
+          std::tuple{"ja", "はじめる", "ご利用にあたって", "同意する"}}) {
+        SCOPED_TRACE(language);
+        auto change = Language::ChangeLanguage(language);
+        ASSERT_TRUE(m_app.StepUntil([&] { return change.IsDone(); }, 100));
+        m_app.StepFrames(1);
+        EXPECT_EQ(caption(start->GetNode()), startWord);
+        EXPECT_NE(texts().find(consentTitle), std::string::npos) << texts();
+        EXPECT_NE(texts().find(agreeWord), std::string::npos) << texts();
+    }
 }
 
 // The consent dialog opens on a click of the title's start: a second click of a double click, at the
