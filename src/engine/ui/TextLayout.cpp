@@ -254,6 +254,13 @@ void HoldJapaneseWords(std::vector<Glyph>& glyphs) {
     }
 }
 
+// Chinese breaks between any two ideographs, but a number keeps its measure word (1點, 3层): the break
+// goes before the number while another break will do.
+void HoldChineseCounts(std::vector<Glyph>& glyphs) {
+    for (std::size_t i = 1; i < glyphs.size(); ++i)
+        if (IsDigit(glyphs[i - 1].cp) && IsKanji(glyphs[i].cp)) glyphs[i].held = true;
+}
+
 // Characters a reader counts on a line: closing marks and spaces ride along with their neighbours.
 int CountedChars(const std::vector<Glyph>& glyphs, std::size_t begin, std::size_t end) {
     int n = 0;
@@ -290,8 +297,10 @@ std::size_t PullBackShortLastLine(const std::vector<Glyph>& glyphs, LineSpan bef
                                   std::size_t end, float maxWidth) {
     constexpr int kShortLine = 2;
     constexpr std::size_t kClauseReach = 4;
-    // A clause of its own ("…ダメージ。" / "除外。") is no stray ending.
-    if (CountedChars(glyphs, start, end) > kShortLine || EndsClause(glyphs[start - 1].cp)) return start;
+    // A clause of its own ("…ダメージ。" / "除外。") is no stray ending. A number that went down with its
+    // measure word ("…，抽" / "1張卡。") is none either, but the few characters of its clause come along.
+    const bool number = IsDigit(glyphs[start].cp);
+    if ((!number && CountedChars(glyphs, start, end) > kShortLine) || EndsClause(glyphs[start - 1].cp)) return start;
     const auto takes = [&](std::size_t k) {
         return SpanAdvance(glyphs, k, end) <= maxWidth + kFitSlack && CountedChars(glyphs, before.begin, k) > kShortLine;
     };
@@ -302,7 +311,7 @@ std::size_t PullBackShortLastLine(const std::vector<Glyph>& glyphs, LineSpan bef
         if (k + kClauseReach < start) break;
         if (EndsClause(glyphs[k - 1].cp) && takes(k)) return k;
     }
-    return nearest != start && takes(nearest) ? nearest : start;
+    return !number && nearest != start && takes(nearest) ? nearest : start;
 }
 
 std::vector<LineSpan> BreakLines(const std::vector<Glyph>& glyphs, float maxWidth) {
@@ -393,6 +402,7 @@ TextLayoutResult LayOutText(std::string_view text, const TextSettings& settings,
     std::vector<Glyph>& glyphs = scanned.glyphs;
     HoldShortQuotations(glyphs);
     if (HasKana(glyphs)) HoldJapaneseWords(glyphs);
+    else HoldChineseCounts(glyphs);
     const std::vector<LineSpan> spans = BreakLines(glyphs, settings.wrapping ? rect.width : INFINITY);
 
     TextLayoutResult result;

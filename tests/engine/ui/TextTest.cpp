@@ -136,7 +136,7 @@ TEST_F(TextTest, AShortLastLineTakesTheCharacterBeforeIt) {
 
 // Japanese has no spaces: a kanji stem with its hiragana, a short compound, a number with its counter
 // and a short run of hiragana go to the next line whole while a break before them will do; a word
-// wider than the line, a long kana run and Chinese (no kana) break as before.
+// wider than the line and a long kana run break as before.
 TEST_F(TextTest, JapaneseWordsKeepTogether) {
     const WrapCase cases[] = {
         // 最初の手札に必ず / 来る。カードを / 1枚引く。 (not 必ず来 / る。 nor カードを1 / 枚)
@@ -150,7 +150,21 @@ TEST_F(TextTest, JapaneseWordsKeepTogether) {
         {"この戦闘開始時には", 7, {{0, 3, 3}, {3, 6, 6}}},      // only the last four kanji go along
         {"決定します", 3, {{0, 3, 3}, {3, 2, 2}}},              // wider than the line: by character
         {"あいうえおかき", 4, {{0, 4, 4}, {4, 3, 3}}},          // a long kana run
-        {"造成8点伤害", 3, {{0, 3, 3}, {3, 3, 3}}},             // Chinese: 造成8 / 点伤害
+    };
+    for (const WrapCase& c : cases) ExpectLines(c, true);
+}
+
+// Chinese breaks between any two ideographs, except between a number and the measure word after it
+// ("获得1" / "点抗体" read as a stray number): the number goes down with it while a break before will do.
+TEST_F(TextTest, ChineseKeepsANumberWithItsMeasureWord) {
+    const WrapCase cases[] = {
+        {"清除自身减益并获得1点抗体。", 10, {{0, 9, 9}, {9, 5, 5}}},  // 清除自身减益并获得 / 1点抗体。
+        {"造成8点伤害", 3, {{0, 2, 2}, {2, 3, 3}, {5, 1, 1}}},       // 造成 / 8点伤 / 害, not 造成8 / 点伤害
+        {"造成3點傷害並施加12層毒。", 11, {{0, 9, 9}, {9, 5, 5}}},   // …並施加 / 12層毒。
+        {"对敌人造成14点伤害。", 7, {{0, 5, 5}, {5, 6, 6}}},           // 对敌人造成 / 14点伤害。
+        {"12点", 2, {{0, 2, 2}, {2, 1, 1}}},  // no other break: the measure word goes down alone after all
+        {"抽卡3张", 3, {{0, 2, 2}, {2, 2, 2}}},  // 抽卡 / 3张
+        {"费用-1。抽1张卡。", 8, {{0, 5, 5}, {5, 5, 5}}},  // 费用-1。 / 抽1张卡。, not …。抽 / 1张卡。
     };
     for (const WrapCase& c : cases) ExpectLines(c, true);
 }
