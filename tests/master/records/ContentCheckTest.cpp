@@ -966,7 +966,7 @@ TEST(ShippedCardLevels, AnUpgradeChangesWhatTheCardDoes) {
     // so the upgrade did exactly what its base did. Compared here: the cost and each ability as the rules
     // read it, a status by its record's contents rather than its ID.
     const std::set<std::string> awaitingTheirGain = {
-        "card_hound_fang", "card_cinder_curse", "card_glass_skin", "card_might_howl", "card_lab_fading_spark",
+        "card_hound_fang", "card_cinder_curse", "card_lab_fading_spark",
         "card_lab_smolder", "card_lab_cinder_husk", "card_lab_reaper_lamp", "card_lab_venom_siphon",
         "card_lab_patient_flame", "card_lab_temper", "card_lab_thrift", "card_lab_ember_call", "card_lab_ember_mote",
         "card_lab_quick_draw"};
