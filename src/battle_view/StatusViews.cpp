@@ -16,6 +16,7 @@
 #include "battle_view/FieldView.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/ClipSet.h"
+#include "engine/render/VirtualCamera.h"
 #include "engine/assets/Stowage.h"
 #include "engine/render/Texture.h"
 #include "engine/runtime/Log.h"
@@ -190,11 +191,65 @@ void RelayFigurePointer(TokenViewBase& tokenView, StatusViewBase& panel) {
     RelayPointerToPanel(node, selector);
 }
 
+// Keeps a slot of the panel where it stands over the combatant's figure while the camera moves the
+// field: with the field at rest the slot is at its place in the panel; pushed in, it stays at the same
+// place over the figure, the distance grown with the zoom.
+class FigureFollowingSlot final : public Engine::Component {
+public:
+    static constexpr bool kCloneable = false;
+    // After the camera rig has posed the field for the frame.
+    int ExecutionOrder() const override { return Engine::CameraExecutionOrder::kBrain + 100; }
+
+    void Follow(Engine::Transform& figure, Engine::Transform& field) {
+        m_figure = &figure;
+        m_field = &field;
+    }
+
+protected:
+    void Awake() override { m_home = GetTransform().LocalPosition(); }
+    void LateUpdate() override {
+        auto* figure = m_figure.Get();
+        auto* field = m_field.Get();
+        auto* parent = GetTransform().Parent();
+        auto* fieldParent = field ? field->Parent() : nullptr;
+        if (!figure || !parent || !fieldParent) return;
+        const Engine::Vector3 now = figure->Position();
+        // Where the figure stands with the field unmoved and unzoomed.
+        const Engine::Vector3 rest = fieldParent->TransformPoint(field->InverseTransformPoint(now));
+        const Engine::Vector3 home = parent->TransformPoint(m_home);
+        const float zoom = field->LocalScale().x;
+        const Engine::Vector3 local = parent->InverseTransformPoint(
+            {now.x + (home.x - rest.x) * zoom, now.y + (home.y - rest.y) * zoom, home.z});
+        const Engine::Vector3 at = GetTransform().LocalPosition();
+        if (std::abs(local.x - at.x) > 0.01f || std::abs(local.y - at.y) > 0.01f)
+            GetTransform().SetLocalPosition({local.x, local.y, m_home.z});
+    }
+
+private:
+    Engine::Handle<Engine::Transform> m_figure;
+    Engine::Handle<Engine::Transform> m_field;
+    Engine::Vector3 m_home{};
+};
+
+// An enemy's intents ride over its head wherever the camera takes it.
+void FollowFigureWithIntents(TokenViewBase& tokenView, StatusViewBase& panel) {
+    auto* root = panel.GetStatusDecoratorRootView();
+    auto* slot = root ? root->NextEventIconRoot() : nullptr;
+    auto* field = tokenView.GetNode().GetComponentInParent<FieldView>(Engine::IncludeInactive::Yes);
+    if (!slot || !field) return;
+    auto* follower = slot->GetNode().GetComponent<FigureFollowingSlot>();
+    if (!follower) follower = &slot->GetNode().AddComponent<FigureFollowingSlot>();
+    follower->Follow(tokenView.GetTransform(), field->GetTransform());
+}
+
 void LinkStatusView(TokenViewBase& tokenView, StatusViewBase& panel) {
     auto* link = tokenView.GetNode().GetComponent<StatusViewLink>();
     if (!link) link = &tokenView.GetNode().AddComponent<StatusViewLink>();
     link->panel = &panel;
-    if (tokenView.ViewType() == std::type_index(typeid(TokenOperator::Enemy))) RelayFigurePointer(tokenView, panel);
+    if (tokenView.ViewType() == std::type_index(typeid(TokenOperator::Enemy))) {
+        RelayFigurePointer(tokenView, panel);
+        FollowFigureWithIntents(tokenView, panel);
+    }
     // The panel takes over what the plain label under the sprite showed.
     for (int i = 0; i < tokenView.GetTransform().ChildCount(); ++i) {
         auto& child = tokenView.GetTransform().GetChild(i).GetNode();
