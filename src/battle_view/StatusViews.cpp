@@ -414,6 +414,9 @@ Engine::Task<> PartnerStatusView::IconTask() {
     auto* image = m_iconImage.Get();
     if (!image) co_return;
     image->SetEnabled(false);
+    // Its tile shows with it: an empty frame would only ask what belongs there.
+    Engine::Handle<Engine::SceneNode> tile(image->GetNode().Parent());
+    if (auto* t = tile.Get(); t && t->Name() == "IconFrame") t->SetActive(false);
     auto map = Save::UserData::Instance().Map().Data();
     if (!map) co_return;
     const auto& characters = Mst::MstMemoryManager::Character();
@@ -426,6 +429,7 @@ Engine::Task<> PartnerStatusView::IconTask() {
     auto load = UI::ImageExtensions::LoadSpriteTask(*image, address, DestroyToken());
     co_await load;
     if (auto* live = m_iconImage.Get()) live->SetEnabled(true);
+    if (auto* t = tile.Get(); t && t->Name() == "IconFrame") t->SetActive(true);
 }
 
 void PartnerStatusView::Setup(Engine::SceneObject& disposeTarget, TokenOperator::Partner& partner,
@@ -482,9 +486,17 @@ PartnerStatusView& EnemyStatusSpawner::BuildPartnerPanel(Engine::SceneNode& pare
     auto& panel = BuildPanel<PartnerStatusView>(parent, "PartnerStatusView", at, {width, k_height}, CommentarySide::Right);
     auto& contentNode = panel.GetTransform().GetChild(0).GetNode();
     auto& name = Label(PlaceUi("Name", contentNode, {0.0f, k_height / 2.0f - 18.0f}, {width - 16.0f, 30.0f}), 22.0f);
-    auto& icon = PlaceUi("Icon", contentNode, {-width / 2.0f - 44.0f, 0.0f}, {72.0f, 72.0f})
+    // The character's icon in a framed tile joined to the panel's left edge: standing bare on the
+    // ground it read as a second, small figure of the partner.
+    auto& tile = PlaceUi("IconFrame", contentNode, {-width / 2.0f - k_iconTile / 2.0f - 2.0f, 0.0f},
+                         {k_iconTile, k_height});
+    Fill(tile, Engine::Color(0.05f, 0.06f, 0.09f, 0.85f));
+    Fill(PlaceUi("Well", tile, {0.0f, 0.0f}, {k_iconTile - 10.0f, k_iconTile - 10.0f}),
+         Engine::Color(0.20f, 0.23f, 0.32f, 1.0f));
+    auto& icon = PlaceUi("Icon", tile, {0.0f, 0.0f}, {k_iconTile - 16.0f, k_iconTile - 16.0f})
                      .AddComponent<Engine::Ui::Image>();
     icon.SetRaycastTarget(false);
+    icon.SetPreserveAspect(true);
     panel.SetTexts(&name, &icon);
     return panel;
 }
