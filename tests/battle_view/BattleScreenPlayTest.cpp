@@ -82,7 +82,7 @@ protected:
 
 // A battle resumed at its reward plays the partner's win shot straight away: the shot names no
 // target, and the camera pushed in on the field's centre, leaving the partner large at the left edge,
-// half out beside the reward panel. It frames her, as after a won fight.
+// half out beside the reward panel. It pushes in on her where she stands, over her panel.
 TEST_F(BattleScreenPlayTest, ABattleResumedAtItsRewardFramesThePartnersWinShotOnHer) {
     Tools::BattleSim::Scenario scenario;
     scenario.battle = "battle_v1_a";
@@ -114,9 +114,9 @@ TEST_F(BattleScreenPlayTest, ABattleResumedAtItsRewardFramesThePartnersWinShotOn
     TokenViewBase* partner = nullptr;
     ASSERT_NE(context->Partner(), nullptr);
     ASSERT_TRUE(views->Field()->TryGetView(context->Partner()->Guid(), partner));
-    const Engine::Rect screen = Testing::ScreenRectOf(*views->Canvas());
+    const Engine::Rect panel = Testing::ScreenRectOf(views->Status()->Partner()->GetNode());
     const Engine::Rect figure = Testing::ScreenRectOf(partner->GetNode());
-    EXPECT_NEAR(figure.Center().x, screen.Center().x, screen.width * 0.1f);
+    EXPECT_NEAR(figure.Center().x, panel.Center().x, 5.0f);
 }
 
 // The keyword commentary of a special card opens beside its face and leaves the face's cancel button
