@@ -1,5 +1,6 @@
 #include "battle_view/StatusViews.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/flow/BattleResultAction.h"
@@ -193,7 +194,8 @@ void RelayFigurePointer(TokenViewBase& tokenView, StatusViewBase& panel) {
 
 // Keeps a slot of the panel where it stands over the combatant's figure while the camera moves the
 // field: with the field at rest the slot is at its place in the panel; pushed in, it stays at the same
-// place over the figure, the distance grown with the zoom.
+// place over the figure, the distance grown with the zoom, but never above its place at rest: the
+// target row along the top leaves it no more room.
 class FigureFollowingSlot final : public Engine::Component {
 public:
     static constexpr bool kCloneable = false;
@@ -219,7 +221,7 @@ protected:
         const Engine::Vector3 home = parent->TransformPoint(m_home);
         const float zoom = field->LocalScale().x;
         const Engine::Vector3 local = parent->InverseTransformPoint(
-            {now.x + (home.x - rest.x) * zoom, now.y + (home.y - rest.y) * zoom, home.z});
+            {now.x + (home.x - rest.x) * zoom, std::min(now.y + (home.y - rest.y) * zoom, home.y), home.z});
         const Engine::Vector3 at = GetTransform().LocalPosition();
         if (std::abs(local.x - at.x) > 0.01f || std::abs(local.y - at.y) > 0.01f)
             GetTransform().SetLocalPosition({local.x, local.y, m_home.z});

@@ -148,7 +148,8 @@ TEST_F(StatusPanelsPlayTest, TheAimedAtEnemyStaysOverItsFixedPanelWhileTheCamera
 }
 
 // The intents ride over their crab's head while the camera leans in and moves the other crab aside,
-// and come back to their places over the panels with the field.
+// never above their row at rest (the target row along the top is over it), and come back to their
+// places over the panels with the field.
 TEST_F(StatusPanelsPlayTest, TheIntentsStayOverTheirEnemysHeadWhileTheCameraMovesTheField) {
     OpenBattleToFirstTurn();
     ASSERT_NE(views, nullptr);
@@ -173,7 +174,8 @@ TEST_F(StatusPanelsPlayTest, TheIntentsStayOverTheirEnemysHeadWhileTheCameraMove
         SCOPED_TRACE(slot);
         const Engine::Vector2 head = centre(intent(slot)) - centre(ViewOf(slot)->GetNode());
         EXPECT_NEAR(head.x, heights[static_cast<std::size_t>(slot)].x * zoom, 1.0f);
-        EXPECT_NEAR(head.y, heights[static_cast<std::size_t>(slot)].y * zoom, 1.0f);
+        EXPECT_GT(head.y, 0.0f) << "over the crab";
+        EXPECT_LE(centre(intent(slot)).y, homes[static_cast<std::size_t>(slot)].y + 0.5f);
     }
     Press("Escape");
     app->StepFrames(60);
