@@ -144,7 +144,10 @@ Engine::Task<> NextEventView::LoadSprite(std::string address) {
     co_await load;
 }
 
-void NextEventView::SetIcon(const std::string& sprite) { m_iconAddress = sprite; }
+void NextEventView::SetIcon(const std::string& sprite) {
+    m_iconAddress = sprite;
+    if (auto* icon = m_icon.Get()) icon->SetEnabled(true);
+}
 
 Engine::Task<> NextEventView::SetupSingleAsync(EnemyActionOrderPtr order) {
     const std::string address = GetIconAssetAddress(order.get());
@@ -260,6 +263,8 @@ NextEventView& NextEventViewSpawner::Spawn() {
     auto& node = PlaceUi(k_assetAddress, *m_parent.Get(), {0.0f, 0.0f}, {64.0f, 64.0f});
     auto& icon = PlaceUi("Icon", node, {0.0f, 0.0f}, {56.0f, 56.0f}).AddComponent<Engine::Ui::Image>();
     icon.SetRaycastTarget(false);
+    // Drawn once it has its picture: an image without one is a plain white square.
+    icon.SetEnabled(false);
     // The number beside the icon, not over its picture.
     auto& text = PlaceUi("Text", node, {72.0f, -8.0f}, {84.0f, 40.0f}).AddComponent<Engine::Ui::Text>();
     text.SetFontSize(30.0f);

@@ -128,19 +128,26 @@ HealthGaugeView& HealthGaugeView::Build(Engine::SceneNode& node) {
     auto& back = Stretched("Back", node).AddComponent<Engine::Ui::Image>();
     back.SetColor(Engine::Color(0.08f, 0.08f, 0.10f, 0.9f));
     back.SetRaycastTarget(false);
-    // The maximum stands right of the bars, on the dark band: a full bar (a pale protection colour
-    // too) never runs under its figures.
-    constexpr float maxRoom = 40.0f;
+    // The maximum has a strip of its own right of the bars, on the dark band, wide enough for "/999":
+    // a full bar (a pale protection colour too) never runs under its figures, and the current value is
+    // centred over the bars alone.
     auto& bars = Stretched("Bars", node);
-    bars.GetRectTransform()->SetSizeDelta({-maxRoom, 0.0f});
-    bars.GetRectTransform()->SetAnchoredPosition({-maxRoom / 2.0f, 0.0f});
+    bars.GetRectTransform()->SetSizeDelta({-k_maxRoom, 0.0f});
+    bars.GetRectTransform()->SetAnchoredPosition({-k_maxRoom / 2.0f, 0.0f});
     view.m_previewGauge = &Bar("PreviewGauge", bars, k_hpPreviewLossColor);
     view.m_gaugeImage = &Bar("Gauge", bars, Engine::Color(0.30f, 0.80f, 0.35f, 1.0f));
     auto& texts = Stretched("Texts", node);
-    view.m_text = &Label(Stretched("Hp", texts), 26.0f, Engine::Ui::TextAnchor::MiddleCenter);
+    auto& hpNode = Stretched("Hp", texts);
+    hpNode.GetRectTransform()->SetSizeDelta({-k_maxRoom, 0.0f});
+    hpNode.GetRectTransform()->SetAnchoredPosition({-k_maxRoom / 2.0f, 0.0f});
+    view.m_text = &Label(hpNode, 26.0f, Engine::Ui::TextAnchor::MiddleCenter);
     auto& maxNode = Stretched("MaxHp", texts);
-    maxNode.GetRectTransform()->SetAnchoredPosition({0.0f, 0.0f});
-    view.m_maxHealthText = &Label(maxNode, 20.0f, Engine::Ui::TextAnchor::MiddleRight);
+    auto& maxRect = *maxNode.GetRectTransform();
+    maxRect.SetAnchorMin({1.0f, 0.0f});
+    maxRect.SetAnchorMax({1.0f, 1.0f});
+    maxRect.SetSizeDelta({k_maxRoom - 4.0f, 0.0f});
+    maxRect.SetAnchoredPosition({-k_maxRoom / 2.0f, 0.0f});
+    view.m_maxHealthText = &Label(maxNode, k_maxFontSize, Engine::Ui::TextAnchor::MiddleCenter);
     return view;
 }
 

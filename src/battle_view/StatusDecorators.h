@@ -47,6 +47,9 @@ class HealthGaugeView final : public Engine::Component {
 public:
     static constexpr bool kCloneable = false;
     static constexpr const char* k_defaultDamageTextFormat = "{0}<size=25>({1})</size>";
+    // The strip right of the bars that holds the maximum ("/999" at its font size).
+    static constexpr float k_maxRoom = 56.0f;
+    static constexpr float k_maxFontSize = 20.0f;
 
     // The flat gauge under node (its size is the node's): the band, the bar, the health texts.
     static HealthGaugeView& Build(Engine::SceneNode& node);

@@ -1,5 +1,6 @@
 #include "battle_view/StatusViews.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/flow/BattleResultAction.h"
@@ -16,6 +17,7 @@
 #include "battle_view/FieldView.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/ClipSet.h"
+#include "engine/render/VirtualCamera.h"
 #include "engine/assets/Stowage.h"
 #include "engine/render/Texture.h"
 #include "engine/runtime/Log.h"
@@ -190,11 +192,66 @@ void RelayFigurePointer(TokenViewBase& tokenView, StatusViewBase& panel) {
     RelayPointerToPanel(node, selector);
 }
 
+// Keeps a slot of the panel where it stands over the combatant's figure while the camera moves the
+// field: with the field at rest the slot is at its place in the panel; pushed in, it stays at the same
+// place over the figure, the distance grown with the zoom, but never above its place at rest: the
+// target row along the top leaves it no more room.
+class FigureFollowingSlot final : public Engine::Component {
+public:
+    static constexpr bool kCloneable = false;
+    // After the camera rig has posed the field for the frame.
+    int ExecutionOrder() const override { return Engine::CameraExecutionOrder::kBrain + 100; }
+
+    void Follow(Engine::Transform& figure, Engine::Transform& field) {
+        m_figure = &figure;
+        m_field = &field;
+    }
+
+protected:
+    void Awake() override { m_home = GetTransform().LocalPosition(); }
+    void LateUpdate() override {
+        auto* figure = m_figure.Get();
+        auto* field = m_field.Get();
+        auto* parent = GetTransform().Parent();
+        auto* fieldParent = field ? field->Parent() : nullptr;
+        if (!figure || !parent || !fieldParent) return;
+        const Engine::Vector3 now = figure->Position();
+        // Where the figure stands with the field unmoved and unzoomed.
+        const Engine::Vector3 rest = fieldParent->TransformPoint(field->InverseTransformPoint(now));
+        const Engine::Vector3 home = parent->TransformPoint(m_home);
+        const float zoom = field->LocalScale().x;
+        const Engine::Vector3 local = parent->InverseTransformPoint(
+            {now.x + (home.x - rest.x) * zoom, std::min(now.y + (home.y - rest.y) * zoom, home.y), home.z});
+        const Engine::Vector3 at = GetTransform().LocalPosition();
+        if (std::abs(local.x - at.x) > 0.01f || std::abs(local.y - at.y) > 0.01f)
+            GetTransform().SetLocalPosition({local.x, local.y, m_home.z});
+    }
+
+private:
+    Engine::Handle<Engine::Transform> m_figure;
+    Engine::Handle<Engine::Transform> m_field;
+    Engine::Vector3 m_home{};
+};
+
+// An enemy's intents ride over its head wherever the camera takes it.
+void FollowFigureWithIntents(TokenViewBase& tokenView, StatusViewBase& panel) {
+    auto* root = panel.GetStatusDecoratorRootView();
+    auto* slot = root ? root->NextEventIconRoot() : nullptr;
+    auto* field = tokenView.GetNode().GetComponentInParent<FieldView>(Engine::IncludeInactive::Yes);
+    if (!slot || !field) return;
+    auto* follower = slot->GetNode().GetComponent<FigureFollowingSlot>();
+    if (!follower) follower = &slot->GetNode().AddComponent<FigureFollowingSlot>();
+    follower->Follow(tokenView.GetTransform(), field->GetTransform());
+}
+
 void LinkStatusView(TokenViewBase& tokenView, StatusViewBase& panel) {
     auto* link = tokenView.GetNode().GetComponent<StatusViewLink>();
     if (!link) link = &tokenView.GetNode().AddComponent<StatusViewLink>();
     link->panel = &panel;
-    if (tokenView.ViewType() == std::type_index(typeid(TokenOperator::Enemy))) RelayFigurePointer(tokenView, panel);
+    if (tokenView.ViewType() == std::type_index(typeid(TokenOperator::Enemy))) {
+        RelayFigurePointer(tokenView, panel);
+        FollowFigureWithIntents(tokenView, panel);
+    }
     // The panel takes over what the plain label under the sprite showed.
     for (int i = 0; i < tokenView.GetTransform().ChildCount(); ++i) {
         auto& child = tokenView.GetTransform().GetChild(i).GetNode();
@@ -359,6 +416,9 @@ Engine::Task<> PartnerStatusView::IconTask() {
     auto* image = m_iconImage.Get();
     if (!image) co_return;
     image->SetEnabled(false);
+    // Its tile shows with it: an empty frame would only ask what belongs there.
+    Engine::Handle<Engine::SceneNode> tile(image->GetNode().Parent());
+    if (auto* t = tile.Get(); t && t->Name() == "IconFrame") t->SetActive(false);
     auto map = Save::UserData::Instance().Map().Data();
     if (!map) co_return;
     const auto& characters = Mst::MstMemoryManager::Character();
@@ -371,6 +431,7 @@ Engine::Task<> PartnerStatusView::IconTask() {
     auto load = UI::ImageExtensions::LoadSpriteTask(*image, address, DestroyToken());
     co_await load;
     if (auto* live = m_iconImage.Get()) live->SetEnabled(true);
+    if (auto* t = tile.Get(); t && t->Name() == "IconFrame") t->SetActive(true);
 }
 
 void PartnerStatusView::Setup(Engine::SceneObject& disposeTarget, TokenOperator::Partner& partner,
@@ -427,9 +488,17 @@ PartnerStatusView& EnemyStatusSpawner::BuildPartnerPanel(Engine::SceneNode& pare
     auto& panel = BuildPanel<PartnerStatusView>(parent, "PartnerStatusView", at, {width, k_height}, CommentarySide::Right);
     auto& contentNode = panel.GetTransform().GetChild(0).GetNode();
     auto& name = Label(PlaceUi("Name", contentNode, {0.0f, k_height / 2.0f - 18.0f}, {width - 16.0f, 30.0f}), 22.0f);
-    auto& icon = PlaceUi("Icon", contentNode, {-width / 2.0f - 44.0f, 0.0f}, {72.0f, 72.0f})
+    // The character's icon in a framed tile joined to the panel's left edge: standing bare on the
+    // ground it read as a second, small figure of the partner.
+    auto& tile = PlaceUi("IconFrame", contentNode, {-width / 2.0f - k_iconTile / 2.0f - 2.0f, 0.0f},
+                         {k_iconTile, k_height});
+    Fill(tile, Engine::Color(0.05f, 0.06f, 0.09f, 0.85f));
+    Fill(PlaceUi("Well", tile, {0.0f, 0.0f}, {k_iconTile - 10.0f, k_iconTile - 10.0f}),
+         Engine::Color(0.20f, 0.23f, 0.32f, 1.0f));
+    auto& icon = PlaceUi("Icon", tile, {0.0f, 0.0f}, {k_iconTile - 16.0f, k_iconTile - 16.0f})
                      .AddComponent<Engine::Ui::Image>();
     icon.SetRaycastTarget(false);
+    icon.SetPreserveAspect(true);
     panel.SetTexts(&name, &icon);
     return panel;
 }

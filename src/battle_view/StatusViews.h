@@ -120,6 +120,8 @@ public:
     static constexpr const char* k_assetAddress = "UI/StatusView_enemy";
     static constexpr float k_width = 230.0f;
     static constexpr float k_height = 96.0f;
+    // The partner's icon tile left of her panel.
+    static constexpr float k_iconTile = 84.0f;
 
     explicit EnemyStatusSpawner(Engine::SceneNode& parent) : m_parent(&parent) {}
     EnemyStatusView& Spawn();

@@ -80,6 +80,45 @@ protected:
     }
 };
 
+// A battle resumed at its reward plays the partner's win shot straight away: the shot names no
+// target, and the camera pushed in on the field's centre, leaving the partner large at the left edge,
+// half out beside the reward panel. It pushes in on her where she stands, over her panel.
+TEST_F(BattleScreenPlayTest, ABattleResumedAtItsRewardFramesThePartnersWinShotOnHer) {
+    Tools::BattleSim::Scenario scenario;
+    scenario.battle = "battle_v1_a";
+    scenario.style = "s0001";
+    scenario.seed = 5;
+    scenario.shuffle = false;
+    scenario.deck = {std::begin(k_deck), std::end(k_deck)};
+    Engine::Random::SeedAll(scenario.seed);
+    Tools::BattleSim::RegisterHarnessScenes();
+    Tools::BattleSim::PrepareRunSaves(scenario);
+    BattleProc::SetViewFactory([this](BattleProc& proc) {
+        auto set = std::make_shared<BattleViewSet>(proc.GetNode().Parent());
+        views = set.get();
+        return std::vector<std::shared_ptr<Helper::IViewInitializable>>{set};
+    });
+    BattleProc::SetContextHook([this](BattleActionContext& ctx) { context = &ctx; });
+    auto args = std::make_shared<SceneManagement::BattleArgs>();
+    args->SetBattleStageID(scenario.battle);
+    args->SetIsCleared(true);
+    manager->Args().Set(SceneManagement::SceneName::k_Battle, args);
+    ASSERT_TRUE(app->StepUntil([this] { return !manager->IsLoading(); }, 100));
+    manager->ChangeScene(SceneManagement::SceneName::k_Battle);
+    auto pushedIn = [this] {
+        return views && views->Field() && views->Field()->GetNode().GetTransform().LocalScale().x > 1.01f;
+    };
+    ASSERT_TRUE(app->StepUntil(pushedIn, 2000)) << "the win shot pushes in";
+    app->StepFrames(2);
+    ASSERT_TRUE(pushedIn());
+    TokenViewBase* partner = nullptr;
+    ASSERT_NE(context->Partner(), nullptr);
+    ASSERT_TRUE(views->Field()->TryGetView(context->Partner()->Guid(), partner));
+    const Engine::Rect panel = Testing::ScreenRectOf(views->Status()->Partner()->GetNode());
+    const Engine::Rect figure = Testing::ScreenRectOf(partner->GetNode());
+    EXPECT_NEAR(figure.Center().x, panel.Center().x, 5.0f);
+}
+
 // The keyword commentary of a special card opens beside its face and leaves the face's cancel button
 // to be seen and clicked.
 TEST_F(BattleScreenPlayTest, TheSpecialCardsCommentaryLeavesItsCancelButtonClear) {

@@ -19,6 +19,11 @@ using TokenActionOrder::EnemyActionOrderPtr;
 
 using NextEventViewsTest = Testing::ViewSetEnemyTest;
 
+bool PictureDrawn(const NextEventView& view) {
+    auto* image = view.GetNode().GetComponentInChildren<Engine::Ui::Image>(Engine::IncludeInactive::Yes);
+    return image && image->Enabled();
+}
+
 struct IntentCase {
     const char* actions;
     int attack;
@@ -40,6 +45,7 @@ TEST_P(IntentCaseTest, TheAnnouncementShowsThePictureOfItsOrderAndTheNumberOfIts
     EXPECT_EQ(icons[0]->Text(), c.text);
     EXPECT_EQ(icons[0]->EntryCount(), 1);
     EXPECT_TRUE(icons[0]->GetNode().ActiveSelf());
+    EXPECT_TRUE(PictureDrawn(*icons[0]));
     const bool multi = std::string(c.actions).find(',') != std::string::npos;
     EXPECT_EQ(sink.Contains("<color=yellow> NextEventActionView：p_1 は複数の行動ですが、専用アイコンが設定されていません。</color>"),
               multi);
@@ -67,6 +73,21 @@ INSTANTIATE_TEST_SUITE_P(
             if (c == ',') c = '_';
         return name;
     });
+
+// An icon stands on its panel while its picture loads: until it has one it drew a white square.
+TEST_F(NextEventViewsTest, AnIconDrawsNoPictureUntilItHasOne) {
+    patterns = {Row("p_1", "pat0", "mend", 1, Always())};
+    Build();
+    auto enemy = Enter(0, 0);
+    auto& canvas = Engine::SceneNode::CreateUi("Canvas");
+    canvas.AddComponent<Engine::Ui::Canvas>();
+    NextEventViewSpawner spawner(canvas);
+    auto& icon = spawner.Spawn();
+    EXPECT_FALSE(PictureDrawn(icon));
+    auto setup = icon.SetupSingleAsync(enemy->LatestNextActionOrders.front());
+    ASSERT_TRUE(app.StepUntil([&] { return setup.IsDone(); }, 10));
+    EXPECT_TRUE(PictureDrawn(icon));
+}
 
 TEST_F(NextEventViewsTest, TheNumberFollowsTheEnemysAttackWithoutANewIcon) {
     patterns = {Row("p_1", "pat0", "hit", 1, Always())};

@@ -15,6 +15,8 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/text/EnumNames.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FontAsset.h"
+#include "ScreenRectTestSupport.h"
 
 namespace Zelt::App::Battle::View {
 namespace {
@@ -133,6 +135,21 @@ TEST_F(StatusDecoratorsTest, TheGaugeFollowsHealthAndShowsARaisedMaximumWithinAF
     context->Partner()->Health().AddMaxHP(10);
     app.StepFrames(1);
     EXPECT_EQ(gauge->MaxHealthText()->GetText(), "/50");
+}
+
+// A pale protection bar under a white maximum read "65 / 0": the maximum needs room of its own.
+TEST_F(StatusDecoratorsTest, TheMaximumStandsInAStripOfItsOwnClearOfTheBarsAndTheCurrentValue) {
+    auto* max = gauge->MaxHealthText();
+    max->SetFont(Engine::Ui::FontAsset::FromFile(Engine::Ui::FontAsset::kDefaultFontPath));
+    const auto maxBox = Testing::ScreenRectOf(max->GetNode());
+    const auto bars = Testing::ScreenRectOf(gauge->GaugeImage()->GetNode());
+    EXPECT_FALSE(Testing::Overlaps(maxBox, bars));
+    EXPECT_FALSE(Testing::Overlaps(maxBox, Testing::ScreenRectOf(gauge->Text()->GetNode())));
+    const auto room = max->GetNode().GetRectTransform()->Rect();
+    for (int value : {70, 86, 999}) {
+        gauge->OnUpdateMaxHealth(value);
+        EXPECT_LE(max->MeasurePreferred(max->GetText(), 0, 0).x, room.width) << max->GetText();
+    }
 }
 
 TEST_F(StatusDecoratorsTest, TheProtectionGaugePreviewsWhatAHitLeavesAndGivesTheBarItsPictureBackWhenItEnds) {

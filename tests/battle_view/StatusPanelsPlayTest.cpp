@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,44 @@ TEST_F(StatusPanelsPlayTest, TheAimedAtEnemyStaysOverItsFixedPanelWhileTheCamera
     Press("Escape");
     app->StepFrames(60);
     for (int slot = 0; slot < 2; ++slot) EXPECT_NEAR(centre(ViewOf(slot)->GetNode()).x, crabs[static_cast<std::size_t>(slot)].x, 1.0f);
+}
+
+// The intents ride over their crab's head while the camera leans in and moves the other crab aside,
+// never above their row at rest (the target row along the top is over it), and come back to their
+// places over the panels with the field.
+TEST_F(StatusPanelsPlayTest, TheIntentsStayOverTheirEnemysHeadWhileTheCameraMovesTheField) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(views, nullptr);
+    auto centre = [](const Engine::SceneNode& node) {
+        return Engine::Ui::RectMath::ScreenRect(*node.GetRectTransform()).Center();
+    };
+    auto intent = [this](int slot) -> Engine::SceneNode& {
+        return Panel(slot)->GetStatusDecoratorRootView()->NextEventIconRoot()->GetNode();
+    };
+    std::vector<Engine::Vector2> homes, heights;
+    for (int slot = 0; slot < 2; ++slot) {
+        homes.push_back(centre(intent(slot)));
+        heights.push_back(centre(intent(slot)) - centre(ViewOf(slot)->GetNode()));
+    }
+    Press("Enter");
+    ASSERT_TRUE(Layout().FocusCamera().IsActive());
+    app->StepFrames(60);
+    const float zoom = views->Field()->GetNode().GetTransform().LocalScale().x;
+    ASSERT_GT(zoom, 1.01f) << "the camera leans in";
+    ASSERT_GT(std::abs(centre(ViewOf(1)->GetNode()).x + heights[1].x - homes[1].x), 5.0f) << "the other crab moved";
+    for (int slot = 0; slot < 2; ++slot) {
+        SCOPED_TRACE(slot);
+        const Engine::Vector2 head = centre(intent(slot)) - centre(ViewOf(slot)->GetNode());
+        EXPECT_NEAR(head.x, heights[static_cast<std::size_t>(slot)].x * zoom, 1.0f);
+        EXPECT_GT(head.y, 0.0f) << "over the crab";
+        EXPECT_LE(centre(intent(slot)).y, homes[static_cast<std::size_t>(slot)].y + 0.5f);
+    }
+    Press("Escape");
+    app->StepFrames(60);
+    for (int slot = 0; slot < 2; ++slot) {
+        EXPECT_NEAR(centre(intent(slot)).x, homes[static_cast<std::size_t>(slot)].x, 0.5f);
+        EXPECT_NEAR(centre(intent(slot)).y, homes[static_cast<std::size_t>(slot)].y, 0.5f);
+    }
 }
 
 // The pointer's path: the selection framework calls the selector's own operations.

@@ -128,10 +128,18 @@ Engine::Task<std::unique_ptr<ExecuteCameraTimelineScope>> ClipDirectorView::TryS
 TemporaryMembers ClipDirectorView::ApplyTargetGroup(const CameraTimelineInfo& request) {
     TemporaryMembers members(m_vircamTargetsGroup.Get());
     if (!m_targetLookup) return members;
-    for (const IToken* token : request.TargetTokens()) {
-        if (!token) continue;
+    auto add = [&](const IToken* token) {
+        if (!token) return;
         if (auto* target = m_targetLookup(token->Guid())) members.Add(target->StandardPoint(), 1.0f, target->Radius());
-    }
+    };
+    for (const IToken* token : request.TargetTokens()) add(token);
+    // A shot that names no target (the partner's win) frames the combatants acting in it: an empty
+    // group would keep whatever the last shot framed, or the field's centre in a battle resumed at its
+    // reward, where the pushed-in partner then stood half out beside the reward panel.
+    if (request.TargetTokens().empty())
+        for (const auto& entry : request.Events())
+            if (const auto* reaction = dynamic_cast<const ReceiveTokenReactionEvent*>(entry.event))
+                add(reaction->Reaction().Token());
     return members;
 }
 

@@ -61,7 +61,7 @@ FlatCameraRig& FlatCameraRig::Build(Engine::SceneNode& parent, Engine::SceneNode
 
 bool FlatCameraRig::PushesInPlace(const Engine::VirtualCamera* camera) const {
     return camera && (camera == m_parts.focus || camera == m_parts.enemy || camera == m_parts.statusEnemy ||
-                      camera == m_parts.statusPartner);
+                      camera == m_parts.statusPartner || camera == m_parts.target);
 }
 
 float FlatCameraRig::InPlaceWeight(const Engine::CameraBrain& brain) {

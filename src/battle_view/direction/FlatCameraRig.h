@@ -66,7 +66,9 @@ protected:
 private:
     // The shots shown while the player decides (the target focus, the status cameras and the idle
     // chain's enemy shot) push in where they stand instead of centring their point: the panels stay
-    // fixed on the screen, the pointer rests on them, and each figure keeps near its own.
+    // fixed on the screen, the pointer rests on them, and each figure keeps near its own. So do the
+    // reaction shots on their actors: centred, the partner's strike stood her on the enemies' panels
+    // and slid the struck enemy off to the screen's edge under the hand's buttons.
     bool PushesInPlace(const Engine::VirtualCamera* camera) const;
     // How much of the shown pose is such a shot's (1 while one is live, eased through its blends).
     float InPlaceWeight(const Engine::CameraBrain& brain);

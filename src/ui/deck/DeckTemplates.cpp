@@ -170,7 +170,15 @@ DeckWindow& BuildDeckWindow(SceneNode& root) {
 
 SpecialCardIconView& BuildSpecialCardIcon(SceneNode& root) {
     Place(root, {0, 0}, {96, 96});
-    auto& icon = Stretch(SceneNode::CreateUi("Icon", &root)).AddComponent<Ui::Image>();
+    // A framed tile: without one the familiar's picture stood on the battle's ground like a figure.
+    auto& plate = Stretch(SceneNode::CreateUi("Plate", &root)).AddComponent<Ui::Image>();
+    plate.SetColor(Color{0.05f, 0.06f, 0.09f, 0.85f});
+    plate.SetRaycastTarget(false);
+    auto& well = Place(SceneNode::CreateUi("Well", &root), {0, 0}, {86, 86}).AddComponent<Ui::Image>();
+    well.SetColor(Color{0.30f, 0.24f, 0.42f, 1});
+    well.SetRaycastTarget(false);
+    auto& icon = Place(SceneNode::CreateUi("Icon", &root), {0, 0}, {84, 84}).AddComponent<Ui::Image>();
+    icon.SetPreserveAspect(true);
     SceneNode& marker = Place(SceneNode::CreateUi("InUse", &root), {0, 40}, {80, 16});
     marker.AddComponent<Ui::Image>().SetColor(Color{0.3f, 1.0f, 0.6f, 1});
     marker.SetActive(false);

@@ -90,14 +90,17 @@ TEST(FlatCameraRigTest, TheEnemyShotLeansInWithoutLoweringAnyFigure) {
 
 // The status cameras frame the figure whose panel the player points at: they push in on it where it
 // stands, so that the panels under the pointer keep their figures above them.
-TEST(FlatCameraRigTest, TheStatusCamerasPushInOnTheirFigureWhereItStands) {
+TEST(FlatCameraRigTest, TheStatusAndReactionShotsPushInOnTheirFigureWhereItStands) {
     struct Case {
         const char* what;
         Engine::VirtualCamera* FlatCameraRig::Parts::*camera;
         Engine::Vector3 figure;
     };
     const Case cases[] = {{"an enemy's status", &FlatCameraRig::Parts::statusEnemy, {140.0f, 190.0f, 0.0f}},
-                          {"the partner's status", &FlatCameraRig::Parts::statusPartner, {-600.0f, 190.0f, 0.0f}}};
+                          {"the partner's status", &FlatCameraRig::Parts::statusPartner, {-600.0f, 190.0f, 0.0f}},
+                          // A reaction shot on its actor: the partner's strike, a struck enemy.
+                          {"the partner's reaction", &FlatCameraRig::Parts::target, {-600.0f, 190.0f, 0.0f}},
+                          {"an enemy's reaction", &FlatCameraRig::Parts::target, {430.0f, 190.0f, 0.0f}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Engine::Test::TestApp app;
@@ -110,6 +113,9 @@ TEST(FlatCameraRigTest, TheStatusCamerasPushInOnTheirFigureWhereItStands) {
         app.StepFrames(3);
         const Engine::Vector3 home = figure.GetTransform().Position();
         auto* camera = rig.GetParts().*c.camera;
+        // The reaction shot follows the group of its actors and goes live by its timeline's clip.
+        rig.GetParts().targets->AddMember(figure.GetTransform(), 1.0f, 120.0f);
+        if (c.camera == &FlatCameraRig::Parts::target) camera->SetPriority(30);
         camera->GetTransform().SetPosition(home);
         camera->GetNode().SetActive(true);
         app.StepFrames(60);
