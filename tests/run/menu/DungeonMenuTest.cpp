@@ -18,6 +18,8 @@
 #include "progress/achievement/HubProbe.h"
 #include "run/menu/CharmUITree.h"
 #include "run/menu/CharmWindow.h"
+#include "engine/ui/RectMath.h"
+#include "engine/ui/Graphic.h"
 #include "run/menu/DungeonMenu.h"
 #include "run/menu/MenuPauseCounter.h"
 #include "run/menu/MenuTemplates.h"
@@ -658,6 +660,18 @@ TEST_F(DungeonMenuTest, TheCharmWindowListsTheLastObtainedOrUsedFirst) {
     ASSERT_NE(m.CharmWindow()->SelectItem(), nullptr);
     EXPECT_EQ(m.CharmWindow()->SelectItem()->CharmData()->CharmID(), "charm_b");
     EXPECT_TRUE(m.CharmWindow()->InformationWindow()->BaseCharmActive());
+    // The whole screen, opaque: the menu page under it must not read through beside the list.
+    {
+        auto* backing = m.CharmWindow()->GetNode().GetComponent<Engine::Ui::Image>();
+        ASSERT_NE(backing, nullptr);
+        EXPECT_GE(backing->DrawColor().a, 1.0f);
+        const Engine::Rect drawn = Engine::Ui::RectMath::ScreenRect(*m.CharmWindow()->GetNode().GetRectTransform());
+        const Engine::Rect screen = Engine::RectTransform::ScreenRect();
+        EXPECT_LE(drawn.x, screen.x);
+        EXPECT_LE(drawn.y, screen.y);
+        EXPECT_GE(drawn.XMax(), screen.XMax());
+        EXPECT_GE(drawn.YMax(), screen.YMax());
+    }
     Tap("Keyboard/Escape");
     Await(std::move(view));
     EXPECT_FALSE(m.CharmWindow()->GetNode().ActiveSelf());
