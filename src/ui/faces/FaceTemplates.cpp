@@ -217,7 +217,8 @@ CommentaryPanel& BuildCommentaryPanel(SceneNode& root) {
     Place(root, {0, 0}, {0, 0});
     // The guide has no picture of its own: a framed plate that names the key which opens the panel
     // (a plain image would draw as a white box).
-    SceneNode& guide = Place(SceneNode::CreateUi("Guide", &root), {60, -30}, {120, 60});
+    // A gap from the corner it hangs off, so that it never seems to lie on the window it explains.
+    SceneNode& guide = Place(SceneNode::CreateUi("Guide", &root), {72, -30}, {120, 60});
     guide.AddComponent<Ui::Image>().SetColor(Color{0.85f, 0.72f, 0.4f, 1});
     SceneNode& plate = TemplateLayout::MakePanel("Plate", guide, {0, 0}, {114, 54}, Color{0.08f, 0.08f, 0.12f, 1});
     auto& label = TemplateLayout::MakeLabel("Text", plate, "", {0, 0}, {108, 52}, 19);

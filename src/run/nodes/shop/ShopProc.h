@@ -42,7 +42,8 @@ struct ShopMenuHooks {
 };
 
 // A rack button whose product's keywords the commentary panel explains beside the detail window.
-class ShopProductButton : public UI::SelectableButton, public UI::ICommentableUI {
+// Takes the focus under the pointer, as the leave button does.
+class ShopProductButton : public UI::SelectableButtonHover, public UI::ICommentableUI {
 public:
     static constexpr bool kCloneable = false;
     Engine::RectTransform* CommentableRectTransform() const override { return m_anchor.Get(); }
