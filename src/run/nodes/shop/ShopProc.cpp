@@ -226,6 +226,14 @@ void ShopRackView::Build(int slotCount) {
     // The confirmation shows the product's face in the detail window's place and size, which it hides
     // meanwhile: a backing of its own reached under the dialog beside it. Over the grid it lay across
     // other products.
+    // The rack recedes behind the question, so that the question and the product it asks about stand
+    // together over it.
+    SceneNode& dim = Stretch(SceneNode::CreateUi("PurchaseConfirmDim", &root));
+    auto& dimImage = dim.AddComponent<Ui::Image>();
+    dimImage.SetColor(Color{0, 0, 0, 0.55f});
+    dimImage.SetRaycastTarget(false);
+    dim.SetActive(false);
+    m_confirmDim = &dim;
     SceneNode& confirm = Place(SceneNode::CreateUi("PurchaseConfirmWindow", &root), {k_detailX, 60}, {560, 700});
     SceneNode& cardRoot = Place(SceneNode::CreateUi("CardRoot", &confirm), {0, 60}, {0, 0});
     cardRoot.GetTransform().SetLocalScale({1.4f, 1.4f, 1});
@@ -245,6 +253,7 @@ Task<> ShopRackView::ShowConfirmFaceTask(const RackProduct& product) {
     // A removal has no face of its own to show.
     if (!window || (product.kind != ProductKind::Card && product.kind != ProductKind::Charm)) co_return;
     if (SceneNode* detail = m_detailWindow.Get()) detail->SetActive(false);
+    if (SceneNode* dim = m_confirmDim.Get()) dim->SetActive(true);
     window->SetActive(true);
     auto* card = m_confirmCard.Get();
     auto* charm = m_confirmCharm.Get();
@@ -256,6 +265,7 @@ Task<> ShopRackView::ShowConfirmFaceTask(const RackProduct& product) {
 
 void ShopRackView::HideConfirmFace() {
     if (SceneNode* window = m_confirmWindow.Get()) window->SetActive(false);
+    if (SceneNode* dim = m_confirmDim.Get()) dim->SetActive(false);
     if (SceneNode* detail = m_detailWindow.Get()) detail->SetActive(true);
 }
 

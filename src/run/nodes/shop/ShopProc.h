@@ -102,6 +102,8 @@ public:
     Engine::Task<> ShowConfirmFaceTask(const RackProduct& product);
     void HideConfirmFace();
     Engine::SceneNode* ConfirmWindow() const { return m_confirmWindow.Get(); }
+    // Over the rack while the purchase question is open.
+    Engine::SceneNode* ConfirmDim() const { return m_confirmDim.Get(); }
     Engine::SceneNode* DetailWindow() const { return m_detailWindow.Get(); }
     UI::CharmInformationWindow* ConfirmCharmWindow() const { return m_confirmCharm.Get(); }
     UI::CommonCardUIImage* ConfirmCardFace() const { return m_confirmCard.Get(); }
@@ -135,6 +137,7 @@ private:
     Engine::Handle<Common::Character::SimpleCharacterView> m_keeperModel;
     Engine::Handle<UI::CommentaryPanel> m_commentary;
     Engine::Handle<Engine::SceneNode> m_confirmWindow;
+    Engine::Handle<Engine::SceneNode> m_confirmDim;
     Engine::Handle<UI::CommonCardUIImage> m_confirmCard;
     Engine::Handle<UI::CharmInformationWindow> m_confirmCharm;
     int m_shownDetailVersion = -1;

@@ -378,8 +378,30 @@ TEST_F(ShopSceneTest, TheConfirmationStandsClearOfTheRackAndTheFocusComesBackAft
         EXPECT_FALSE(drawn.Overlaps(dialogRect)) << graphic->GetNode().Name();
     }
     EXPECT_FALSE(view.DetailWindow()->ActiveSelf());
+    // The rack recedes behind the question: a dim over every product, under the product's face.
+    Engine::SceneNode* dim = view.ConfirmDim();
+    ASSERT_NE(dim, nullptr);
+    ASSERT_TRUE(dim->ActiveInHierarchy());
+    {
+        const Engine::Rect dimmed = Engine::Ui::RectMath::ScreenRect(*dim->GetRectTransform());
+        const auto drawn = proc.View()->GetNode().GetComponentsInChildren<Engine::Ui::Graphic>();
+        const auto order = [&](const Engine::SceneNode& node) {
+            for (std::size_t i = 0; i < drawn.size(); ++i)
+                if (&drawn[i]->GetNode() == &node) return static_cast<int>(i);
+            return -1;
+        };
+        const int dimAt = order(*dim);
+        for (const auto* node : rack) {
+            EXPECT_TRUE(dimmed.Overlaps(Engine::Ui::RectMath::ScreenRect(*node->GetRectTransform()))) << node->Name();
+            for (const auto* graphic : node->GetComponentsInChildren<Engine::Ui::Graphic>())
+                EXPECT_LT(order(graphic->GetNode()), dimAt) << graphic->GetNode().Name() << " over the dim";
+        }
+        for (const auto* graphic : window->GetComponentsInChildren<Engine::Ui::Graphic>())
+            EXPECT_GT(order(graphic->GetNode()), dimAt) << graphic->GetNode().Name() << " under the dim";
+    }
     answered = true;
     app.StepFrames(10);
+    EXPECT_FALSE(dim->ActiveInHierarchy());
     EXPECT_FALSE(window->ActiveSelf());
     EXPECT_TRUE(view.DetailWindow()->ActiveSelf());
     ASSERT_EQ(Map().EquippedCharms().size(), 1u);
