@@ -15,11 +15,11 @@
 #include "engine/task/Task.h"
 #include "engine/task/Waits.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectMath.h"
 #include "progress/achievement/HubProbe.h"
 #include "run/menu/CharmUITree.h"
 #include "run/menu/CharmWindow.h"
-#include "engine/ui/RectMath.h"
-#include "engine/ui/Graphic.h"
 #include "run/menu/DungeonMenu.h"
 #include "run/menu/MenuPauseCounter.h"
 #include "run/menu/MenuTemplates.h"
@@ -31,6 +31,7 @@
 #include "ui/deck/CardPreviewWindows.h"
 #include "ui/dialog/DialogManager.h"
 #include "ui/faces/FaceTestSupport.h"
+#include "ui/faces/MasterLookup.h"
 
 namespace Zelt::App::DungeonMenu {
 namespace {
@@ -671,6 +672,20 @@ TEST_F(DungeonMenuTest, TheCharmWindowListsTheLastObtainedOrUsedFirst) {
         EXPECT_LE(drawn.y, screen.y);
         EXPECT_GE(drawn.XMax(), screen.XMax());
         EXPECT_GE(drawn.YMax(), screen.YMax());
+    }
+    // The pointer on a row highlights it and the detail follows, as the keys do.
+    {
+        auto items = m.CharmWindow()->Items();
+        const auto row = std::find_if(items.begin(), items.end(), [](CharmUI::CharmWindowItem* item) {
+            return item && item->CharmData() && item->CharmData()->CharmID() == "charm_a";
+        });
+        ASSERT_NE(row, items.end());
+        Engine::Ui::PointerInput& pointer = Engine::Ui::PointerInput::Instance();
+        pointer.MoveTo(Engine::Ui::RectMath::ScreenRect(*(*row)->GetNode().GetRectTransform()).Center());
+        app.StepFrames(3);
+        EXPECT_EQ(m.CharmWindow()->SelectItem(), *row);
+        app.StepFrames(5);
+        EXPECT_EQ(m.CharmWindow()->InformationWindow()->NameText(), UI::Faces::MasterLookup::Charm("charm_a")->Name().Str());
     }
     Tap("Keyboard/Escape");
     Await(std::move(view));
