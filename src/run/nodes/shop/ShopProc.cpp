@@ -125,6 +125,7 @@ ProductButtonView MakeProductButton(const std::string& name, SceneNode& parent, 
     auto& plateImage = plate.AddComponent<Ui::Image>();
     plateImage.SetColor(k_pricePlateColor);
     plateImage.SetRaycastTarget(false);
+    view.pricePlate = &plate;
     view.price = &MakeCaption("Price", node, {0, -175}, {240, 46}, 36, "");
     // On the price row, right of the price: over the card's top it hid the card's name. The price
     // ends left of the badge while it shows (RefreshButton), so that no digit lies under it.
@@ -347,6 +348,7 @@ Color ShopRackView::ColorOf(PriceTone tone) const {
 void ShopRackView::RefreshButton(const RackProduct& product, const ProductButtonView& view) {
     if (!product.shown) return;
     const bool sold = product.executed;
+    if (SceneNode* plate = view.pricePlate.Get()) plate->SetActive(!sold);
     if (Ui::Text* price = view.price.Get()) {
         price->GetNode().SetActive(!sold);
         // The text only when the number changed: a frame's poll builds no string.

@@ -64,6 +64,8 @@ struct ProductButtonView {
     Engine::Handle<Engine::SceneNode> saleBadge;
     Engine::Handle<Engine::SceneNode> soldOut;
     Engine::Handle<Engine::Ui::Text> price;
+    // Under the price; goes with it when the product is sold.
+    Engine::Handle<Engine::SceneNode> pricePlate;
 };
 
 // The rack's drawn side: it polls the rack once per frame and shows what changed.

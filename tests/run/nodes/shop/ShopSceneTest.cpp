@@ -188,6 +188,7 @@ TEST_F(ShopSceneTest, BuysWithTheKeysMovingTheFocusAndLeavesAfterTheDialog) {
     EXPECT_EQ(Map().Money(), 160);
     EXPECT_TRUE(view.ProductView(0).soldOut->ActiveSelf());
     EXPECT_FALSE(view.ProductView(0).price->GetNode().ActiveSelf());
+    EXPECT_FALSE(view.ProductView(0).pricePlate->ActiveSelf()) << "an empty price box under the sold mark";
     EXPECT_EQ(rack.Detail().Shown(), ProductDetail::View::None);
 
     // Another product: the first submit makes it current, the second opens its purchase.
