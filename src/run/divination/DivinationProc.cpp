@@ -52,13 +52,14 @@ namespace {
 
 constexpr const char* k_partnerNames[] = {"tirwen", "tovik", "garnis", "pernel", "veyla", "quessa", "sefta", "ulbe", "elsade"};
 // The deck row along the bottom, large enough to tell the cards apart; the card under the pointer shows
-// above the row at a size its text can be read at.
+// at a size its text can be read at, standing on the row's bottom edge so that it rises no higher than
+// the band under the partner, the crystal and its button.
 constexpr float k_cardScale = 0.6f;
-constexpr float k_cardRowY = -330.0f;
+constexpr float k_cardRowY = -410.0f;
 constexpr float k_cardRowWidth = 1700.0f;
 constexpr float k_cardPitch = UI::FaceTemplates::k_cardWidth * k_cardScale + 12.0f;
 constexpr float k_previewScale = 1.3f;
-constexpr float k_previewY = k_cardRowY + UI::FaceTemplates::k_cardHeight * (k_cardScale + k_previewScale) * 0.5f + 12.0f;
+constexpr float k_previewY = k_cardRowY + UI::FaceTemplates::k_cardHeight * (k_previewScale - k_cardScale) * 0.5f;
 constexpr float k_previewMaxX = 960.0f - UI::FaceTemplates::k_cardWidth * k_previewScale * 0.5f - 20.0f;
 constexpr Engine::Color k_backgroundColor{0.07f, 0.05f, 0.12f, 1.0f};
 
@@ -278,7 +279,7 @@ Reward::RewardGetPanel* DivinationProc::Panel() const {
 
 DivinationSelectableButtonView& DivinationProc::MakeButton(const std::string& name, DivinationSelectableUIType type,
                                                           const std::string& textKey) {
-    auto made = Reward::Widgets::MakeButton<DivinationSelectableButtonView>(name, *m_canvas, {0.0f, -90.0f}, {560.0f, 96.0f},
+    auto made = Reward::Widgets::MakeButton<DivinationSelectableButtonView>(name, *m_canvas, {0.0f, -5.0f}, {560.0f, 90.0f},
                                                                            Engine::Color(0.42f, 0.3f, 0.62f, 1.0f), 44.0f);
     made.text->SetText(Reward::Widgets::UiText(textKey));
     made.button->m_selectableUIType = type;
@@ -297,15 +298,15 @@ void DivinationProc::BuildView() {
     title.SetText(Reward::Widgets::UiText("UI_DIVINATION_TITLE"));
 
     // The partner stands on the left in a soft light that the partner's animation brings up.
-    auto& partner = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Partner", &canvas), {-560.0f, 130.0f}, {460.0f, 560.0f});
+    auto& partner = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Partner", &canvas), {-560.0f, 185.0f}, {460.0f, 480.0f});
     auto& glow = partner.AddComponent<Engine::Ui::Image>();
     glow.SetColor(Engine::Color(0.55f, 0.45f, 0.8f, 0.0f));
     glow.SetRaycastTarget(false);
     m_partnerGlow = &glow;
-    auto& characterRoot = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Character", &partner), {0.0f, 30.0f}, {440.0f, 440.0f});
+    auto& characterRoot = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Character", &partner), {0.0f, 30.0f}, {380.0f, 380.0f});
     characterRoot.AddComponent<Common::Character::SimpleCharacterView>();
     m_characterRoot = &characterRoot;
-    auto& name = UI::TemplateLayout::MakeText("PartnerName", partner, {0.0f, -240.0f}, {440.0f, 60.0f}, 40.0f);
+    auto& name = UI::TemplateLayout::MakeText("PartnerName", partner, {0.0f, -200.0f}, {440.0f, 60.0f}, 40.0f);
     name.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
     if (const auto& map = Save::UserData::Instance().Map().Data(); map && Mst::MstMemoryManager::Character()) {
         if (auto row = Mst::MstMemoryManager::Character()->FindByID(Mst::MstString::Borrow(map->PlayableCharacterID())))
@@ -315,25 +316,25 @@ void DivinationProc::BuildView() {
     // The crystal ball in the middle, clouded until it is consulted; then it clears and a light rises
     // around it, and stays.
     EnsureCrystalPictures();
-    auto& light = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("CrystalGlow", &canvas), {0.0f, 190.0f}, {440.0f, 440.0f});
+    auto& light = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("CrystalGlow", &canvas), {0.0f, 255.0f}, {400.0f, 400.0f});
     auto& glowImage = light.AddComponent<Engine::Ui::Image>();
     glowImage.SetSprite(k_crystalGlowSprite);
     glowImage.SetColor(CrystalGlowColor(0.0f));
     glowImage.SetRaycastTarget(false);
     m_crystalGlow = &glowImage;
-    auto& crystal = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Crystal", &canvas), {0.0f, 170.0f}, {280.0f, 280.0f});
+    auto& crystal = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Crystal", &canvas), {0.0f, 240.0f}, {240.0f, 240.0f});
     auto& crystalImage = crystal.AddComponent<Engine::Ui::Image>();
     crystalImage.SetSprite(k_crystalSprite);
     crystalImage.SetColor(CrystalTint(0.0f));
     crystalImage.SetRaycastTarget(false);
     m_crystal = &crystalImage;
-    auto& fortune = UI::TemplateLayout::MakeText("Fortune", canvas, {0.0f, -10.0f}, {900.0f, 70.0f}, 36.0f);
+    auto& fortune = UI::TemplateLayout::MakeText("Fortune", canvas, {0.0f, 75.0f}, {900.0f, 60.0f}, 36.0f);
     fortune.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
     fortune.SetText(Reward::Widgets::UiText("UI_DIVINATION_FORTUNE"));
     fortune.GetNode().SetActive(false);
     m_fortune = &fortune;
 
-    m_specialCardRoot = &UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("SpecialCardRoot", &canvas), {600.0f, 170.0f},
+    m_specialCardRoot = &UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("SpecialCardRoot", &canvas), {600.0f, 200.0f},
                                                    {300.0f, 420.0f});
     m_cardRoot = &UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("CardRoot", &canvas), {0.0f, k_cardRowY},
                                             {k_cardRowWidth, UI::FaceTemplates::k_cardHeight * k_cardScale});

@@ -29,7 +29,8 @@ using CharmPredicate = std::function<bool(const UI::CharmDataPtr&)>;
 std::vector<UI::CharmDataPtr> CharmWindowList(const std::vector<UI::CharmDataPtr>& displayCharms,
                                               const CharmPredicate& displayPredicate);
 
-class CharmWindowItem final : public UI::SelectableButton {
+// Takes the focus under the pointer, so that the detail follows the pointer too.
+class CharmWindowItem final : public UI::SelectableButtonHover {
 public:
     static constexpr bool kCloneable = false;
     void SetParts(Engine::Ui::Text* nameText, UI::CommonCharmUIImage* image);

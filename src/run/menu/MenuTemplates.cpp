@@ -261,7 +261,8 @@ void BuildCharmWindowItem(SceneNode& root) {
 
 void BuildCharmWindow(SceneNode& root) {
     Stretch(root);
-    root.AddComponent<Ui::Image>().SetColor(Color{0.05f, 0.05f, 0.08f, 0.92f});
+    // Opaque: the menu page under it read through beside the list and the detail.
+    root.AddComponent<Ui::Image>().SetColor(Color{0.05f, 0.05f, 0.08f, 1.0f});
     auto& title = Label("Title", root, {0, 460}, {900, 70}, 44, Ui::TextAnchor::MiddleCenter);
     title.GetNode().AddComponent<UI::LocalizedUiText>("BATTLE_BUTTON_CHARM_TREE");
     auto area = MakeVerticalScrollArea("ScrollArea", root, {-380, -40}, {800, 820}, 820);

@@ -30,6 +30,54 @@ void CharmInformationWindow::SetParts(const Parts& parts) {
     m_scrollView = parts.scrollView;
     m_commentaryTarget = parts.commentaryTarget;
     m_baseCharmUI = parts.baseCharmUI;
+    m_subAbilityRule = parts.subAbilityRule;
+    m_fitToContent = parts.fitToContent;
+    if (RectTransform* rect = GetNode().GetRectTransform()) m_fullHeight = rect->SizeDelta().y;
+    if (Ui::ScrollRect* scroll = m_scrollView.Get())
+        if (RectTransform* area = scroll->GetNode().GetRectTransform()) m_fullTextAreaHeight = area->SizeDelta().y;
+}
+
+void CharmInformationWindow::LayOutTexts() {
+    Ui::Text* main = m_mainAbilityText.Get();
+    Ui::Text* sub = m_subAbilityText.Get();
+    Ui::ScrollRect* scroll = m_scrollView.Get();
+    if (!main || !sub || !scroll || !scroll->Content()) return;
+    // Text rects hang from the content's top edge.
+    auto stack = [](Ui::Text& text, float top) {
+        RectTransform& rect = *text.GetNode().GetRectTransform();
+        const float height = text.GetText().empty() ? 0.0f : text.PreferredHeight();
+        rect.SetSizeDelta({rect.SizeDelta().x, height});
+        rect.SetAnchoredPosition({rect.AnchoredPosition().x, -top - height * 0.5f});
+        return top + height;
+    };
+    float bottom = stack(*main, 0.0f);
+    const bool hasSub = !sub->GetText().empty();
+    if (SceneNode* rule = m_subAbilityRule.Get()) {
+        rule->SetActive(hasSub);
+        if (hasSub) {
+            RectTransform& rect = *rule->GetRectTransform();
+            bottom += k_textGap;
+            rect.SetAnchoredPosition({rect.AnchoredPosition().x, -bottom - rect.SizeDelta().y * 0.5f});
+            bottom += rect.SizeDelta().y;
+        }
+    }
+    if (hasSub) bottom = stack(*sub, bottom + k_textGap);
+    RectTransform& content = *scroll->Content();
+    content.SetSizeDelta({content.SizeDelta().x, bottom + k_textGap});
+    scroll->SetVerticalNormalizedPosition(1.0f);
+    if (!m_fitToContent || m_fullHeight <= 0.0f || m_fullTextAreaHeight <= 0.0f) return;
+
+    RectTransform* root = GetNode().GetRectTransform();
+    RectTransform* area = scroll->GetNode().GetRectTransform();
+    if (!root || !area) return;
+    const float areaHeight = std::clamp(bottom + k_textGap, k_minTextAreaHeight, m_fullTextAreaHeight);
+    const float height = m_fullHeight - (m_fullTextAreaHeight - areaHeight);
+    const float top = root->AnchoredPosition().y + (1.0f - root->Pivot().y) * root->SizeDelta().y;
+    root->SetSizeDelta({root->SizeDelta().x, height});
+    root->SetAnchoredPosition({root->AnchoredPosition().x, top - (1.0f - root->Pivot().y) * height});
+    const float areaTop = area->AnchoredPosition().y + (1.0f - area->Pivot().y) * area->SizeDelta().y;
+    area->SetSizeDelta({area->SizeDelta().x, areaHeight});
+    area->SetAnchoredPosition({area->AnchoredPosition().x, areaTop - (1.0f - area->Pivot().y) * areaHeight});
 }
 
 void CharmInformationWindow::ClearOnce() {
@@ -60,6 +108,7 @@ Task<> CharmInformationWindow::SetupTask(CharmDataPtr charmData, std::shared_ptr
     if (Ui::Text* t = m_charmName.Get()) t->SetText(mstCharm ? mstCharm->Name().Str() : std::string());
     if (Ui::Text* t = m_mainAbilityText.Get()) t->SetText(charmData ? charmData->GetCharmAbilityText() : std::string());
     if (Ui::Text* t = m_subAbilityText.Get()) t->SetText(m_subAbilitiesTextBuilder);
+    LayOutTexts();
     co_await SetupIconTask(std::move(mstCharm));
 }
 

@@ -29,6 +29,11 @@ public:
         Engine::Ui::ScrollRect* scrollView = nullptr;
         Engine::RectTransform* commentaryTarget = nullptr;
         Engine::SceneNode* baseCharmUI = nullptr;
+        // Drawn between the main ability and the sub abilities, only while there are sub abilities.
+        Engine::SceneNode* subAbilityRule = nullptr;
+        // When set, the texts are stacked after each fill and the window's height follows them, up to
+        // the height it was built with (beyond that the text area scrolls); its top edge stays put.
+        bool fitToContent = false;
     };
     void SetParts(const Parts& parts);
 
@@ -48,8 +53,12 @@ public:
 protected:
     void Awake() override { ClearOnce(); }
 
+    static constexpr float k_textGap = 14.0f;
+    static constexpr float k_minTextAreaHeight = 60.0f;
+
 private:
     void ClearOnce();
+    void LayOutTexts();
 
     Engine::Handle<Engine::Ui::Text> m_charmName;
     Engine::Handle<Engine::Ui::Text> m_mainAbilityText;
@@ -58,6 +67,11 @@ private:
     Engine::Handle<Engine::Ui::ScrollRect> m_scrollView;
     Engine::Handle<Engine::RectTransform> m_commentaryTarget;
     Engine::Handle<Engine::SceneNode> m_baseCharmUI;
+    Engine::Handle<Engine::SceneNode> m_subAbilityRule;
+    bool m_fitToContent = false;
+    // The window's and the text area's heights as built: the most they grow to.
+    float m_fullHeight = 0.0f;
+    float m_fullTextAreaHeight = 0.0f;
     std::string m_subAbilitiesTextBuilder;
     bool m_initialized = false;
 };

@@ -217,7 +217,8 @@ CommentaryPanel& BuildCommentaryPanel(SceneNode& root) {
     Place(root, {0, 0}, {0, 0});
     // The guide has no picture of its own: a framed plate that names the key which opens the panel
     // (a plain image would draw as a white box).
-    SceneNode& guide = Place(SceneNode::CreateUi("Guide", &root), {60, -30}, {120, 60});
+    // A gap from the corner it hangs off, so that it never seems to lie on the window it explains.
+    SceneNode& guide = Place(SceneNode::CreateUi("Guide", &root), {72, -30}, {120, 60});
     guide.AddComponent<Ui::Image>().SetColor(Color{0.85f, 0.72f, 0.4f, 1});
     SceneNode& plate = TemplateLayout::MakePanel("Plate", guide, {0, 0}, {114, 54}, Color{0.08f, 0.08f, 0.12f, 1});
     auto& label = TemplateLayout::MakeLabel("Text", plate, "", {0, 0}, {108, 52}, 19);
@@ -238,18 +239,37 @@ CommentaryPanel& BuildCommentaryPanel(SceneNode& root) {
 
 CharmInformationWindow& BuildCharmInformationWindow(SceneNode& root) {
     Place(root, {0, 0}, {560, 640});
+    // Opaque: whatever stands behind it must not read through its text area.
     SceneNode& base = Stretch(SceneNode::CreateUi("BaseCharm", &root));
-    base.AddComponent<Ui::Image>().SetColor(Color{0.08f, 0.08f, 0.12f, 0.92f});
-    auto& icon = Place(SceneNode::CreateUi("Icon", &base), {0, 220}, {140, 140}).AddComponent<Ui::Image>();
-    auto& name = MakeText("Name", base, {0, 120}, {500, 44}, 30);
+    base.AddComponent<Ui::Image>().SetColor(Color{0.08f, 0.08f, 0.12f, 1.0f});
+    // Hung from the top edge, which stays where it is when the window fits its height to the texts.
+    auto fromTop = [](SceneNode& node) -> SceneNode& {
+        node.GetRectTransform()->SetAnchorMin({0.5f, 1.0f});
+        node.GetRectTransform()->SetAnchorMax({0.5f, 1.0f});
+        return node;
+    };
+    auto& icon = fromTop(Place(SceneNode::CreateUi("Icon", &base), {0, -100}, {140, 140})).AddComponent<Ui::Image>();
+    auto& name = MakeText("Name", base, {0, -200}, {500, 44}, 30);
+    fromTop(name.GetNode());
     name.SetAlignment(Ui::TextAnchor::MiddleCenter);
-    auto area = MakeVerticalScrollArea("ScrollArea", base, {0, -120}, {500, 360}, 600);
+    auto area = MakeVerticalScrollArea("ScrollArea", base, {0, -440}, {500, 360}, 600);
+    fromTop(area.scroll->GetNode());
     auto& scroll = *area.scroll;
     auto& main = MakeContentText("MainAbility", *area.content, {0, -60}, {480, 110}, 22);
+    // The drawn sub abilities stand apart from the charm's own ability: below a rule, in their own colour.
+    SceneNode& rule = Place(SceneNode::CreateUi("SubAbilityRule", area.content), {0, -130}, {480, 2});
+    rule.GetRectTransform()->SetAnchorMin({0.5f, 1.0f});
+    rule.GetRectTransform()->SetAnchorMax({0.5f, 1.0f});
+    rule.AddComponent<Ui::Image>().SetColor(Color{k_subAbilityColor.r, k_subAbilityColor.g, k_subAbilityColor.b, 0.6f});
+    rule.SetActive(false);
     auto& sub = MakeContentText("SubAbilities", *area.content, {0, -240}, {480, 220}, 20);
-    SceneNode& target = Place(SceneNode::CreateUi("CommentaryTarget", &root), {0, 0}, {560, 640});
+    sub.SetColor(k_subAbilityColor);
+    SceneNode& target = Stretch(SceneNode::CreateUi("CommentaryTarget", &root));
     auto& window = root.AddComponent<CharmInformationWindow>();
-    window.SetParts({&name, &main, &sub, &icon, &scroll, target.GetRectTransform(), &base});
+    CharmInformationWindow::Parts parts{&name, &main, &sub, &icon, &scroll, target.GetRectTransform(), &base};
+    parts.subAbilityRule = &rule;
+    parts.fitToContent = true;
+    window.SetParts(parts);
     return window;
 }
 

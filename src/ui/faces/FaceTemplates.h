@@ -36,6 +36,8 @@ inline constexpr const char* k_backgroundNames[] = {"Default", "Rare", "Legend"}
 
 inline constexpr float k_cardWidth = 240.0f;
 inline constexpr float k_cardHeight = 340.0f;
+// The colour of a charm's drawn sub abilities in the charm information window, and of the rule above them.
+inline constexpr Engine::Color k_subAbilityColor{0.62f, 0.86f, 0.55f, 1.0f};
 
 // Registers every face template (a second call does nothing).
 void Register();

@@ -254,9 +254,9 @@ TEST_F(DivinationSceneTest, TheDeckIsLaidOutAsNamedCardFacesWithItsSpecialCard) 
     EXPECT_EQ(PartnerTimelineType("broch"), DivinationTimelineType::None);
 }
 
-// The row's faces are small; the card under the pointer shows above the row at a size its text reads
-// at, and goes when the pointer leaves it.
-TEST_F(DivinationSceneTest, TheRowCardUnderThePointerShowsEnlargedAboveTheRow) {
+// The row's faces are small; the card under the pointer shows enlarged over the row at a size its text
+// reads at, clear of the partner's portrait and the crystal's button, and goes when the pointer leaves it.
+TEST_F(DivinationSceneTest, TheRowCardUnderThePointerShowsEnlargedClearOfThePortraitAndButton) {
     NewRun();
     Enter(MoneyDivination(0, true));
     ASSERT_TRUE(WaitDivinationButton(60));
@@ -281,10 +281,20 @@ TEST_F(DivinationSceneTest, TheRowCardUnderThePointerShowsEnlargedAboveTheRow) {
         const Engine::Rect big = rect(preview->GetNode());
         const Engine::Rect screen = rect(*Div()->CardRoot()->Parent());
         EXPECT_GE(big.width, small.width * 2.0f);
-        // On the screen, clear of the row, so the pointer stays on the card it rests on.
         EXPECT_GE(big.x, screen.x);
         EXPECT_LE(big.XMax(), screen.XMax());
-        EXPECT_FALSE(big.y < small.YMax() && small.y < big.YMax()) << "the preview overlaps the row";
+        EXPECT_GE(big.y, screen.y);
+        EXPECT_LE(big.YMax(), screen.YMax());
+        auto overlaps = [](const Engine::Rect& p, const Engine::Rect& q) {
+            return p.x < q.XMax() && q.x < p.XMax() && p.y < q.YMax() && q.y < p.YMax();
+        };
+        EXPECT_FALSE(overlaps(big, rect(Div()->DivinationButton()->GetNode()))) << "over the crystal's button";
+        EXPECT_FALSE(overlaps(big, rect(Div()->NextButton()->GetNode()))) << "over the next button's place";
+        EXPECT_FALSE(overlaps(big, rect(Div()->PartnerGlow()->GetNode()))) << "over the partner's portrait";
+        // Laid over the row, it takes no pointer: the pointer stays on the card it rests on.
+        pointer.MoveTo(small.Center() - Engine::Vector2{0.0f, 20.0f});
+        app->StepFrames(3);
+        EXPECT_EQ(Div()->PreviewedCard(), &card);
     }
     pointer.MoveTo(rect(Div()->Crystal()->GetNode()).Center());
     app->StepFrames(3);

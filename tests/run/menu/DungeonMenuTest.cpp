@@ -15,6 +15,8 @@
 #include "engine/task/Task.h"
 #include "engine/task/Waits.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectMath.h"
 #include "progress/achievement/HubProbe.h"
 #include "run/menu/CharmUITree.h"
 #include "run/menu/CharmWindow.h"
@@ -29,6 +31,7 @@
 #include "ui/deck/CardPreviewWindows.h"
 #include "ui/dialog/DialogManager.h"
 #include "ui/faces/FaceTestSupport.h"
+#include "ui/faces/MasterLookup.h"
 
 namespace Zelt::App::DungeonMenu {
 namespace {
@@ -658,6 +661,32 @@ TEST_F(DungeonMenuTest, TheCharmWindowListsTheLastObtainedOrUsedFirst) {
     ASSERT_NE(m.CharmWindow()->SelectItem(), nullptr);
     EXPECT_EQ(m.CharmWindow()->SelectItem()->CharmData()->CharmID(), "charm_b");
     EXPECT_TRUE(m.CharmWindow()->InformationWindow()->BaseCharmActive());
+    // The whole screen, opaque: the menu page under it must not read through beside the list.
+    {
+        auto* backing = m.CharmWindow()->GetNode().GetComponent<Engine::Ui::Image>();
+        ASSERT_NE(backing, nullptr);
+        EXPECT_GE(backing->DrawColor().a, 1.0f);
+        const Engine::Rect drawn = Engine::Ui::RectMath::ScreenRect(*m.CharmWindow()->GetNode().GetRectTransform());
+        const Engine::Rect screen = Engine::RectTransform::ScreenRect();
+        EXPECT_LE(drawn.x, screen.x);
+        EXPECT_LE(drawn.y, screen.y);
+        EXPECT_GE(drawn.XMax(), screen.XMax());
+        EXPECT_GE(drawn.YMax(), screen.YMax());
+    }
+    // The pointer on a row highlights it and the detail follows, as the keys do.
+    {
+        auto items = m.CharmWindow()->Items();
+        const auto row = std::find_if(items.begin(), items.end(), [](CharmUI::CharmWindowItem* item) {
+            return item && item->CharmData() && item->CharmData()->CharmID() == "charm_a";
+        });
+        ASSERT_NE(row, items.end());
+        Engine::Ui::PointerInput& pointer = Engine::Ui::PointerInput::Instance();
+        pointer.MoveTo(Engine::Ui::RectMath::ScreenRect(*(*row)->GetNode().GetRectTransform()).Center());
+        app.StepFrames(3);
+        EXPECT_EQ(m.CharmWindow()->SelectItem(), *row);
+        app.StepFrames(5);
+        EXPECT_EQ(m.CharmWindow()->InformationWindow()->NameText(), UI::Faces::MasterLookup::Charm("charm_a")->Name().Str());
+    }
     Tap("Keyboard/Escape");
     Await(std::move(view));
     EXPECT_FALSE(m.CharmWindow()->GetNode().ActiveSelf());

@@ -73,17 +73,20 @@ constexpr float k_cellWidth = 250.0f;
 constexpr float k_cellHeight = 430.0f;
 constexpr Vector2 k_firstCell{-790.0f, 200.0f};
 constexpr float k_detailX = 640.0f;
-// The card view (400 wide) ends at x 840, which leaves the keyword guide (120 wide) room to the
-// screen's edge; the charm window (560 by 640) is scaled to end there too.
-constexpr float k_charmViewScale = 0.85f;
+// The card view (its face 1.4 times 240 wide) ends at x 820, which leaves the keyword guide (120 wide,
+// a gap beside it) room to the screen's edge; the charm window (560 by 640) is scaled to end there too,
+// and to start right of the purchase question in the screen's middle.
+constexpr Vector2 k_cardViewSize{360.0f, 700.0f};
+constexpr float k_charmViewScale = 0.82f;
 constexpr Vector2 k_charmViewSize{560.0f * k_charmViewScale, 640.0f * k_charmViewScale};
-constexpr float k_charmViewX = 840.0f - k_charmViewSize.x * 0.5f;
+constexpr float k_charmViewX = k_detailX + k_cardViewSize.x * 0.5f - k_charmViewSize.x * 0.5f;
 // The shopkeeper below the detail window, in the corner the grid leaves free.
 constexpr Vector2 k_keeperPosition{k_detailX, -405.0f};
 constexpr float k_keeperSize = 240.0f;
 constexpr float k_productHeight = 400.0f;
 constexpr float k_rackMargin = 12.0f;
 constexpr Color k_rackBoardColor{0.15f, 0.11f, 0.09f, 0.96f};
+constexpr Color k_pricePlateColor{0.17f, 0.14f, 0.12f, 1.0f};
 constexpr float k_saleBadgeWidth = 96.0f;
 constexpr float k_saleBadgeX = 120.0f - k_saleBadgeWidth * 0.5f;
 
@@ -117,6 +120,12 @@ ProductButtonView MakeProductButton(const std::string& name, SceneNode& parent, 
     SceneNode& buttonNode = Stretch(SceneNode::CreateUi("Button", &node));
     view.button = &MakeButton<ShopProductButton>(buttonNode, Color{1, 1, 1, 0.04f});
     view.content = &Place(SceneNode::CreateUi("Content", &buttonNode), {0, 25}, {UI::FaceTemplates::k_cardWidth, UI::FaceTemplates::k_cardHeight});
+    // The price row keeps its dark plate under the focus, so that every price colour reads on it.
+    SceneNode& plate = Place(SceneNode::CreateUi("PricePlate", &node), {0, -175}, {UI::FaceTemplates::k_cardWidth, 50});
+    auto& plateImage = plate.AddComponent<Ui::Image>();
+    plateImage.SetColor(k_pricePlateColor);
+    plateImage.SetRaycastTarget(false);
+    view.pricePlate = &plate;
     view.price = &MakeCaption("Price", node, {0, -175}, {240, 46}, 36, "");
     // On the price row, right of the price: over the card's top it hid the card's name. The price
     // ends left of the badge while it shows (RefreshButton), so that no digit lies under it.
@@ -177,13 +186,13 @@ void ShopRackView::Build(int slotCount) {
     m_removal.content->AddComponent<Ui::Image>().SetColor(Color{0.3f, 0.22f, 0.35f, 1});
 
     SceneNode& close = Place(SceneNode::CreateUi("ShopCloseButton", &root), CellPosition(4, 0), {220, 90});
-    m_close = &MakeButton(close, Color{0.55f, 0.2f, 0.2f, 1});
+    m_close = &MakeButton<UI::SelectableButtonHover>(close, Color{0.55f, 0.2f, 0.2f, 1});
     MakeCaption("Text", close, {0, 0}, {220, 90}, 34, TextTable::GetUIText("UI_SHOP_LEAVE"));
 
     // The detail window's views share a parent, so that the confirmation can stand in their place.
     SceneNode& detail = Stretch(SceneNode::CreateUi("ProductDetailWindow", &root));
     m_detailWindow = &detail;
-    SceneNode& cardView = Place(SceneNode::CreateUi("CardView", &detail), {k_detailX, 60}, {400, 700});
+    SceneNode& cardView = Place(SceneNode::CreateUi("CardView", &detail), {k_detailX, 60}, k_cardViewSize);
     SceneNode& face = Place(SceneNode::CreateUi("CardFace", &cardView), {0, 60},
                             {UI::FaceTemplates::k_cardWidth, UI::FaceTemplates::k_cardHeight});
     face.GetTransform().SetLocalScale({1.4f, 1.4f, 1});
@@ -218,6 +227,14 @@ void ShopRackView::Build(int slotCount) {
     // The confirmation shows the product's face in the detail window's place and size, which it hides
     // meanwhile: a backing of its own reached under the dialog beside it. Over the grid it lay across
     // other products.
+    // The rack recedes behind the question, so that the question and the product it asks about stand
+    // together over it.
+    SceneNode& dim = Stretch(SceneNode::CreateUi("PurchaseConfirmDim", &root));
+    auto& dimImage = dim.AddComponent<Ui::Image>();
+    dimImage.SetColor(Color{0, 0, 0, 0.55f});
+    dimImage.SetRaycastTarget(false);
+    dim.SetActive(false);
+    m_confirmDim = &dim;
     SceneNode& confirm = Place(SceneNode::CreateUi("PurchaseConfirmWindow", &root), {k_detailX, 60}, {560, 700});
     SceneNode& cardRoot = Place(SceneNode::CreateUi("CardRoot", &confirm), {0, 60}, {0, 0});
     cardRoot.GetTransform().SetLocalScale({1.4f, 1.4f, 1});
@@ -237,6 +254,7 @@ Task<> ShopRackView::ShowConfirmFaceTask(const RackProduct& product) {
     // A removal has no face of its own to show.
     if (!window || (product.kind != ProductKind::Card && product.kind != ProductKind::Charm)) co_return;
     if (SceneNode* detail = m_detailWindow.Get()) detail->SetActive(false);
+    if (SceneNode* dim = m_confirmDim.Get()) dim->SetActive(true);
     window->SetActive(true);
     auto* card = m_confirmCard.Get();
     auto* charm = m_confirmCharm.Get();
@@ -248,6 +266,7 @@ Task<> ShopRackView::ShowConfirmFaceTask(const RackProduct& product) {
 
 void ShopRackView::HideConfirmFace() {
     if (SceneNode* window = m_confirmWindow.Get()) window->SetActive(false);
+    if (SceneNode* dim = m_confirmDim.Get()) dim->SetActive(false);
     if (SceneNode* detail = m_detailWindow.Get()) detail->SetActive(true);
 }
 
@@ -329,6 +348,7 @@ Color ShopRackView::ColorOf(PriceTone tone) const {
 void ShopRackView::RefreshButton(const RackProduct& product, const ProductButtonView& view) {
     if (!product.shown) return;
     const bool sold = product.executed;
+    if (SceneNode* plate = view.pricePlate.Get()) plate->SetActive(!sold);
     if (Ui::Text* price = view.price.Get()) {
         price->GetNode().SetActive(!sold);
         // The text only when the number changed: a frame's poll builds no string.

@@ -42,7 +42,8 @@ struct ShopMenuHooks {
 };
 
 // A rack button whose product's keywords the commentary panel explains beside the detail window.
-class ShopProductButton : public UI::SelectableButton, public UI::ICommentableUI {
+// Takes the focus under the pointer, as the leave button does.
+class ShopProductButton : public UI::SelectableButtonHover, public UI::ICommentableUI {
 public:
     static constexpr bool kCloneable = false;
     Engine::RectTransform* CommentableRectTransform() const override { return m_anchor.Get(); }
@@ -63,6 +64,8 @@ struct ProductButtonView {
     Engine::Handle<Engine::SceneNode> saleBadge;
     Engine::Handle<Engine::SceneNode> soldOut;
     Engine::Handle<Engine::Ui::Text> price;
+    // Under the price; goes with it when the product is sold.
+    Engine::Handle<Engine::SceneNode> pricePlate;
 };
 
 // The rack's drawn side: it polls the rack once per frame and shows what changed.
@@ -101,6 +104,8 @@ public:
     Engine::Task<> ShowConfirmFaceTask(const RackProduct& product);
     void HideConfirmFace();
     Engine::SceneNode* ConfirmWindow() const { return m_confirmWindow.Get(); }
+    // Over the rack while the purchase question is open.
+    Engine::SceneNode* ConfirmDim() const { return m_confirmDim.Get(); }
     Engine::SceneNode* DetailWindow() const { return m_detailWindow.Get(); }
     UI::CharmInformationWindow* ConfirmCharmWindow() const { return m_confirmCharm.Get(); }
     UI::CommonCardUIImage* ConfirmCardFace() const { return m_confirmCard.Get(); }
@@ -134,6 +139,7 @@ private:
     Engine::Handle<Common::Character::SimpleCharacterView> m_keeperModel;
     Engine::Handle<UI::CommentaryPanel> m_commentary;
     Engine::Handle<Engine::SceneNode> m_confirmWindow;
+    Engine::Handle<Engine::SceneNode> m_confirmDim;
     Engine::Handle<UI::CommonCardUIImage> m_confirmCard;
     Engine::Handle<UI::CharmInformationWindow> m_confirmCharm;
     int m_shownDetailVersion = -1;

@@ -188,6 +188,7 @@ TEST_F(ShopSceneTest, BuysWithTheKeysMovingTheFocusAndLeavesAfterTheDialog) {
     EXPECT_EQ(Map().Money(), 160);
     EXPECT_TRUE(view.ProductView(0).soldOut->ActiveSelf());
     EXPECT_FALSE(view.ProductView(0).price->GetNode().ActiveSelf());
+    EXPECT_FALSE(view.ProductView(0).pricePlate->ActiveSelf()) << "an empty price box under the sold mark";
     EXPECT_EQ(rack.Detail().Shown(), ProductDetail::View::None);
 
     // Another product: the first submit makes it current, the second opens its purchase.
@@ -378,8 +379,30 @@ TEST_F(ShopSceneTest, TheConfirmationStandsClearOfTheRackAndTheFocusComesBackAft
         EXPECT_FALSE(drawn.Overlaps(dialogRect)) << graphic->GetNode().Name();
     }
     EXPECT_FALSE(view.DetailWindow()->ActiveSelf());
+    // The rack recedes behind the question: a dim over every product, under the product's face.
+    Engine::SceneNode* dim = view.ConfirmDim();
+    ASSERT_NE(dim, nullptr);
+    ASSERT_TRUE(dim->ActiveInHierarchy());
+    {
+        const Engine::Rect dimmed = Engine::Ui::RectMath::ScreenRect(*dim->GetRectTransform());
+        const auto drawn = proc.View()->GetNode().GetComponentsInChildren<Engine::Ui::Graphic>();
+        const auto order = [&](const Engine::SceneNode& node) {
+            for (std::size_t i = 0; i < drawn.size(); ++i)
+                if (&drawn[i]->GetNode() == &node) return static_cast<int>(i);
+            return -1;
+        };
+        const int dimAt = order(*dim);
+        for (const auto* node : rack) {
+            EXPECT_TRUE(dimmed.Overlaps(Engine::Ui::RectMath::ScreenRect(*node->GetRectTransform()))) << node->Name();
+            for (const auto* graphic : node->GetComponentsInChildren<Engine::Ui::Graphic>())
+                EXPECT_LT(order(graphic->GetNode()), dimAt) << graphic->GetNode().Name() << " over the dim";
+        }
+        for (const auto* graphic : window->GetComponentsInChildren<Engine::Ui::Graphic>())
+            EXPECT_GT(order(graphic->GetNode()), dimAt) << graphic->GetNode().Name() << " under the dim";
+    }
     answered = true;
     app.StepFrames(10);
+    EXPECT_FALSE(dim->ActiveInHierarchy());
     EXPECT_FALSE(window->ActiveSelf());
     EXPECT_TRUE(view.DetailWindow()->ActiveSelf());
     ASSERT_EQ(Map().EquippedCharms().size(), 1u);
@@ -578,7 +601,61 @@ TEST_F(ShopSceneTest, TheKeywordGuideStaysOnTheScreenBesideEveryDetail) {
         EXPECT_LE(drawn.XMax(), screen.XMax());
         EXPECT_GE(drawn.y, screen.y);
         EXPECT_LE(drawn.YMax(), screen.YMax());
+        // Beside the detail it explains, with a gap, not on it.
+        for (const auto* graphic : view.DetailWindow()->GetComponentsInChildren<Engine::Ui::Graphic>()) {
+            const Engine::Rect part = Engine::Ui::RectMath::ScreenRect(*graphic->GetNode().GetRectTransform());
+            EXPECT_FALSE(part.Overlaps(Engine::Rect{drawn.x - 4, drawn.y - 4, drawn.width + 8, drawn.height + 8}))
+                << graphic->GetNode().Name();
+        }
     }
+}
+
+// The pointer moves the rack's focus as the keys do, and the detail follows it; a click then makes the
+// widget under it current and a second one buys. A focused price keeps its dark plate under it: on the
+// focus colour the sale price's blue did not read.
+TEST_F(ShopSceneTest, ThePointerMovesTheFocusAndAFocusedPriceKeepsItsPlate) {
+    ShopProc& proc = Open();
+    ShopRackView& view = *proc.View();
+    Engine::Ui::PointerInput& pointer = Engine::Ui::PointerInput::Instance();
+    auto rectOf = [](const Engine::SceneNode& node) { return Engine::Ui::RectMath::ScreenRect(*node.GetRectTransform()); };
+    struct Case {
+        const char* what;
+        UI::SelectableUIBase* widget;
+    };
+    for (const Case& c : {Case{"the charm", view.ProductButton(5)}, Case{"the sale card", view.ProductButton(1)},
+                          Case{"the leave button", view.CloseButton()}, Case{"the first card", view.ProductButton(0)}}) {
+        SCOPED_TRACE(c.what);
+        pointer.MoveTo(rectOf(c.widget->GetNode()).Center());
+        app.StepFrames(3);
+        EXPECT_EQ(Current(proc), c.widget);
+        EXPECT_TRUE(c.widget->IsSelected());
+    }
+    pointer.MoveTo(rectOf(view.ProductButton(1)->GetNode()).Center());
+    app.StepFrames(3);
+    const ProductButtonView& sale = view.ProductView(1);
+    ASSERT_TRUE(sale.price->GetNode().ActiveInHierarchy());
+    // The last graphic drawn under the price's centre before the price itself is its plate, dark.
+    const Engine::Vector2 at = rectOf(sale.price->GetNode()).Center();
+    const Engine::Ui::Graphic* under = nullptr;
+    for (const auto* graphic : sale.root->GetComponentsInChildren<Engine::Ui::Graphic>()) {
+        if (graphic == sale.price.Get()) break;
+        if (rectOf(graphic->GetNode()).Contains(at)) under = graphic;
+    }
+    ASSERT_NE(under, nullptr);
+    const Engine::Color plate = under->DrawColor();
+    EXPECT_GE(plate.a, 1.0f);
+    EXPECT_LT(plate.r + plate.g + plate.b, 0.75f) << under->GetNode().Name() << " is light under the price";
+
+    pointer.Press(Engine::Ui::PointerButton::Left);
+    app.StepFrames(1);
+    pointer.Release(Engine::Ui::PointerButton::Left);
+    app.StepFrames(10);
+    EXPECT_TRUE(dialogs.empty()) << "the first click only makes it current";
+    pointer.Press(Engine::Ui::PointerButton::Left);
+    app.StepFrames(1);
+    pointer.Release(Engine::Ui::PointerButton::Left);
+    app.StepFrames(10);
+    EXPECT_EQ(dialogs, std::vector<std::string>{"d_shop_confirm"});
 }
 
 // The same shop with the game's in-run menu behind its pauses and its removal service.
