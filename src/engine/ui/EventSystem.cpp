@@ -6,6 +6,7 @@
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
 
 namespace Zelt::Engine::Ui {
 
@@ -53,6 +54,25 @@ void EventSystem::SetSelected(SceneNode* node, bool fromPointer) {
 }
 
 namespace {
+
+// Per pointer button, the widgets among the pressed node's click handlers that did not take input when
+// the press began: its release is no click for them. A window that opens under a held press, or whose
+// buttons wait to take input, never hears that press's release as a click. Reused: a press allocates
+// nothing once the lists have grown.
+std::array<std::vector<Handle<Selectable>>, 3> g_lockedAtPress;
+
+void NoteLockedWidgets(std::vector<Handle<Selectable>>& locked, SceneNode* node) {
+    locked.clear();
+    if (!node) return;
+    node->ForEachComponent<IPointerClickHandler>([&](IPointerClickHandler& handler) {
+        if (auto* widget = dynamic_cast<Selectable*>(&handler); widget && !widget->IsInteractable()) locked.emplace_back(widget);
+    });
+}
+
+bool IsLocked(const std::vector<Handle<Selectable>>& locked, IPointerClickHandler& handler) {
+    const auto* widget = dynamic_cast<Selectable*>(&handler);
+    return widget && std::any_of(locked.begin(), locked.end(), [&](const Handle<Selectable>& h) { return h.Get() == widget; });
+}
 
 void CollectTargets(SceneNode& node, int order, Vector2 screen, std::vector<RaycastHit>& out) {
     if (!node.ActiveInHierarchy()) return;
@@ -155,10 +175,11 @@ void EventSystem::ProcessButton(PointerButton button, SceneNode* hit, Vector2 po
         state.down = true;
         state.pressPosition = position;
         e.pressPosition = position;
+        SceneNode* click = Events::FindHandler<IPointerClickHandler>(hit);
+        NoteLockedWidgets(g_lockedAtPress[static_cast<std::size_t>(button)], click);
         // A press away from the selection clears it; a selectable takes the selection itself.
         if (Events::FindHandler<ISelectHandler>(hit) != m_selected.Get()) SetSelected(nullptr, true);
         SceneNode* press = Events::ExecuteHierarchy<IPointerDownHandler>(hit, [&](auto& h) { h.OnPointerDown(e); });
-        SceneNode* click = Events::FindHandler<IPointerClickHandler>(hit);
         state.press = press ? press : click;
         state.click = click;
         if (button == PointerButton::Left) state.drag = Events::FindHandler<IDragHandler>(hit);
@@ -191,7 +212,10 @@ void EventSystem::ProcessButton(PointerButton button, SceneNode* hit, Vector2 po
         Events::Execute<IPointerUpHandler>(state.press.Get(), [&](auto& h) { h.OnPointerUp(e); });
         SceneNode* click = state.click.Get();
         if (click && Events::FindHandler<IPointerClickHandler>(hit) == click) {
-            Events::Execute<IPointerClickHandler>(click, [&](auto& h) { h.OnPointerClick(e); });
+            const auto& locked = g_lockedAtPress[static_cast<std::size_t>(button)];
+            Events::Execute<IPointerClickHandler>(click, [&](auto& h) {
+                if (!IsLocked(locked, h)) h.OnPointerClick(e);
+            });
         }
         if (state.dragging) Events::Execute<IEndDragHandler>(state.drag.Get(), [&](auto& h) { h.OnEndDrag(e); });
         state = ButtonState{};

@@ -2,6 +2,7 @@
 #include "engine/scene/Lifecycle.h"
 #include "engine/ui/Selectable.h"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -207,6 +208,51 @@ TEST_F(NavigationTest, SubmitAndClickPressButtonsThatAreInteractable) {
     button.Select();
     Pointer({500, 500}, true, true);
     EXPECT_EQ(events.CurrentSelected(), nullptr);
+}
+
+// A window whose buttons do not take input yet (a wipe still over it) must not hear the release of a
+// press made then as a click once they do.
+TEST_F(NavigationTest, AClickPressesAButtonOnlyWhenItTookInputAsThePressBegan) {
+    enum class Gate { None, Flag, Group };
+    struct Case {
+        const char* name;
+        Gate lockedAtPress;
+        int clicks;
+    };
+    const Case cases[] = {
+        {"open all along", Gate::None, 1},
+        {"made interactable during the press", Gate::Flag, 0},
+        {"its window's group opened during the press", Gate::Group, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& button = static_cast<Ui::Button&>(Make(c.name));
+        int clicks = 0;
+        auto connection = button.OnClick().Connect([&] { ++clicks; });
+        Ui::CanvasGroup* group = c.lockedAtPress == Gate::Group ? &button.GetNode().AddComponent<Ui::CanvasGroup>() : nullptr;
+        if (c.lockedAtPress == Gate::Flag) button.SetInteractable(false);
+        if (group) group->SetInteractable(false);
+        Pointer({5, 5}, true);
+        button.SetInteractable(true);
+        if (group) group->SetInteractable(true);
+        Pointer({5, 5}, false, true);
+        EXPECT_EQ(clicks, c.clicks);
+        // The next whole click on it is the player's.
+        Pointer({5, 5}, true, true);
+        EXPECT_EQ(clicks, c.clicks + 1);
+        connection.Dispose();
+        Destroy(&button.GetNode());
+        app.StepFrames(1);
+    }
+
+    // Only the locked widget misses the click: a handler of its own beside a button kept disabled
+    // (one that only holds a flag) still hears it.
+    auto& beside = static_cast<Ui::Button&>(Make("beside"));
+    beside.SetEnabled(false);
+    Lines heard;
+    beside.GetNode().AddComponent<Recorder>(heard);
+    Pointer({5, 5}, true, true);
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "beside:click"), heard.end());
 }
 
 TEST_F(NavigationTest, SelectionChangesDeselectTheOldNodeFirst) {

@@ -8,6 +8,8 @@
 #include "run/divination/DivinationProc.h"
 #include "run/reward/RewardCommon.h"
 #include "run/reward/panel/RewardGetPanel.h"
+#include "run/reward/panel/RewardSelectPanel.h"
+#include "engine/scene/Find.h"
 #include "ui/faces/CommonCardUIImage.h"
 #include "engine/assets/Stowage.h"
 #include "engine/render/Texture.h"
@@ -233,6 +235,51 @@ TEST_F(DivinationSceneTest, ACardTakenFromTheRewardJoinsTheDeckRowOnScreen) {
     EXPECT_EQ(Div()->CardPreview()->CardData()->CardID(), "card_spark_bolt");
     EXPECT_TRUE(Div()->CardPreview()->GetNode().ActiveInHierarchy());
 }
+
+// Keys only: the money taken, the rows close up and the focus moves on; the next Enter on the pick-one
+// row opens its pick at once, however soon it comes after the take (`gap`: frames each key is held and
+// then left before the next).
+class DivinationKeysTest : public DivinationSceneTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DivinationKeysTest, AfterTheMoneyIsTakenTheNextEnterOnAPickOneRowOpensThePick) {
+    NewRun();
+    auto args = MoneyDivination(15, true);
+    Save::Parameter::DrawnRewardPackData::DrawnReward card;
+    card.SetDrawRewardPrimaryID("rw_cards_common_spark_bolt");
+    card.SetDrawRewardMasterID("rw_cards_common_spark_bolt");
+    Save::Parameter::DrawnRewardPackData::DrawnReward pick;
+    pick.SetDrawRewardPrimaryID("rw_divine_card_select");
+    pick.SetDrawRewardMasterID("rw_divine_card_select");
+    pick.SetSubRewardPrimaryIDs({"rw_cards_common_lantern_strike", "rw_cards_common_warding_glow", "rw_cards_common_omen_sight"});
+    auto pack = std::make_shared<Save::Parameter::DrawnRewardPackData>();
+    pack->SetDropMoney(15);
+    pack->SetDrawnRewards({card, pick});
+    args->SetDrawnRewardPack(std::move(pack));
+    Enter(args);
+    ASSERT_TRUE(WaitDivinationButton(60));
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(app->StepUntil([this] { return Div()->Panel() && Div()->Panel()->IsWaiting(); }, 400));
+    auto* panel = Div()->Panel();
+    const int gap = GetParam();
+    auto key = [&](const char* path) {
+        script->Press(path);
+        app->StepFrames(gap);
+        script->Release(path);
+        app->StepFrames(gap);
+    };
+    const int money = MapRecord().Money();
+    key("Keyboard/Enter");
+    EXPECT_EQ(MapRecord().Money(), money + 15);
+    key("Keyboard/DownArrow");
+    UI::SelectableUIBase* current = nullptr;
+    ASSERT_TRUE(panel->Group()->TryGetCurrentUI(current));
+    ASSERT_EQ(current, panel->Button(2)) << "Down from the card row goes to the pick-one row";
+    key("Keyboard/Enter");
+    EXPECT_TRUE(app->StepUntil([] { return Engine::FindFirst<Reward::BaseRewardSelectPanel>() != nullptr; }, 30))
+        << "one Enter on the pick-one row did not open its pick";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paces, DivinationKeysTest, ::testing::Values(1, 8));
 
 TEST_F(DivinationSceneTest, TheDeckIsLaidOutAsNamedCardFacesWithItsSpecialCard) {
     NewRun();

@@ -89,6 +89,7 @@ Task<> MapProc::OnStartInGameScene() {
             if (guide) guide->SetActive(false);
     }
 
+    SetNodesTakePointer(false);
     auto* input = InputManagement::InputSystemManager::TryInstance();
     if (!input || !input->TrySwitchCurrentActionMap(k_actionMapName, m_inputActionGroup) || !m_inputActionGroup) {
         Log::Warning("Mapのアクションマップが定義されていません");
@@ -373,7 +374,16 @@ void MapProc::StartInput() {
         }
     }
     if (group.Submit()) m_inputDisposable->Add(Ext::OnStarted(*group.Submit(), [this] { DecideNode(m_selectedIndex); }));
+    SetNodesTakePointer(true);
     m_waitingInput = true;
+}
+
+void MapProc::SetNodesTakePointer(bool take) {
+    Engine::SceneNode* content = m_fields.mapContent;
+    if (!content) return;
+    auto* gate = content->GetComponent<Engine::Ui::CanvasGroup>();
+    if (!gate) gate = &content->AddComponent<Engine::Ui::CanvasGroup>();
+    gate->SetBlocksRaycasts(take);
 }
 
 void MapProc::OnInputSelected(float axis) {
@@ -407,6 +417,7 @@ void MapProc::DecideNode(int selectableIndex) {
     m_decided = true;
     m_waitingInput = false;
     if (m_inputDisposable) m_inputDisposable->Dispose();
+    SetNodesTakePointer(false);
     if (m_fields.mapScroller) m_fields.mapScroller->ScrollTo(m_originNodeIndex, 0.25f);
     Sound::SystemSE::Play("se_sys_Decision01");
     auto* node = m_nextSelectableNodes[static_cast<std::size_t>(selectableIndex)];
@@ -440,6 +451,7 @@ void MapProc::StartInputForModeAdded() {
         if (auto* manager = SceneTransitionManager::TryInstance())
             manager->ReturnSceneWithWipe(SceneTransitionManager::k_defaultWipeAddress);
     }));
+    SetNodesTakePointer(true);
     m_waitingInput = true;
 }
 

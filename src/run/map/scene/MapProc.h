@@ -96,6 +96,9 @@ private:
     Engine::Task<> WaitNoWipeTask();
     void StartInput();
     void StartInputForModeAdded();
+    // The nodes take the pointer only while the map waits for a choice: a press made before (in the
+    // scene that led here, held through the wipe) never enters a node on its release.
+    void SetNodesTakePointer(bool take);
     void LightSuccessors(MapNode& node);
     // Logs the failure and leaves for the title, so a broken map never strands the player.
     void FailToTitle(const std::string& why);

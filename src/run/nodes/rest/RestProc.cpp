@@ -92,6 +92,11 @@ void RestProc::BuildView() {
     auto& canvas = UI::TemplateLayout::Stretch(Engine::SceneNode::CreateUi("RestCanvas", &GetNode()));
     canvas.AddComponent<Engine::Ui::Canvas>();
     m_canvas = &canvas;
+    // The buttons take the pointer only while the scene waits for them: a press made while this window
+    // came in (the click that entered the node from the map, held) lands on nothing here, so its
+    // release takes no choice.
+    m_inputGate = &canvas.AddComponent<Engine::Ui::CanvasGroup>();
+    m_inputGate->SetBlocksRaycasts(false);
     canvas.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.09f, 0.11f, 0.1f, 1.0f));
     // The mission's stage in its rest variant behind everything, and the partner resting by it.
     m_stage = &DungeonPlatform::PlatformModelLoader::AddStage(canvas);
@@ -199,12 +204,14 @@ Engine::Task<> RestProc::RunTask() {
             // The idle timeline runs from its start while the choice waits.
             PlayTimeline(k_idleTimeline);
             m_waitingChoice = true;
+            m_inputGate->SetBlocksRaycasts(true);
             // The menu can be opened only while the choice waits.
             DungeonMenu::DungeonMenu::InputStart();
             co_await Engine::WaitUntil([&] { return !self || submitted != nullptr; });
             if (!self) co_return;
             DungeonMenu::DungeonMenu::InputStop();
             m_waitingChoice = false;
+            m_inputGate->SetBlocksRaycasts(false);
             SystemSE::Play(SystemSE::k_decision);
             co_await Engine::NextFrame();
             if (submitted == m_skipButton.Get()) {
@@ -299,9 +306,11 @@ Engine::Task<> RestProc::WaitSubmitNextTask() {
     bool pressed = false;
     auto click = next->OnSubmit().Subscribe([&pressed](UI::SelectableUIBase*) { pressed = true; });
     m_waitingNext = true;
+    m_inputGate->SetBlocksRaycasts(true);
     co_await Engine::WaitUntil([&] { return !self || pressed; });
     if (!self) co_return;
     m_waitingNext = false;
+    m_inputGate->SetBlocksRaycasts(false);
     SystemSE::Play(SystemSE::k_decision);
     next->GetNode().SetActive(false);
 }

@@ -15,6 +15,7 @@
 #include "core/input/InputActionGroup.h"
 #include "engine/runtime/Random.h"
 #include "engine/scene/Handle.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "save/records/CardData.h"
 #include "run/nodes/RestRules.h"
@@ -80,6 +81,7 @@ private:
     std::optional<Run::RunContext> m_run;
     std::optional<Run::RestNode> m_node;
     Engine::Handle<Engine::SceneNode> m_canvas;
+    Engine::Handle<Engine::Ui::CanvasGroup> m_inputGate;
     Engine::Handle<DungeonPlatform::PlatformModelLoader> m_stage;
     Engine::Handle<Common::Character::SimpleCharacterView> m_character;
     std::vector<std::string> m_playedTimelines;

@@ -37,6 +37,7 @@ constexpr float k_listTop = 250.0f - k_buttonSize.y * 0.5f;
 // of it above.
 constexpr Engine::Vector2 k_panelSize{1480.0f, 800.0f};
 constexpr float k_listX = -370.0f;
+constexpr float k_titleY = 310.0f;
 constexpr Engine::Vector2 k_previewCentre{370.0f, -40.0f};
 
 // A preview shows once its face is set up, and only while shown is still wanted.
@@ -136,7 +137,8 @@ RewardGetPanel& RewardGetPanel::BuildView(Engine::SceneNode& node) {
     auto& root = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Root", &node), {0.0f, 0.0f}, k_panelSize);
     // Opaque: the battle's figures and status panel stand right behind the rows.
     root.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.05f, 0.06f, 0.09f, 1.0f));
-    panel.m_titleText = &UI::TemplateLayout::MakeText("Title", root, {0.0f, 340.0f}, {1200.0f, 70.0f}, 48.0f);
+    // Low enough that a tutorial window over the panel hides it whole rather than cutting it in half.
+    panel.m_titleText = &UI::TemplateLayout::MakeText("Title", root, {0.0f, k_titleY}, {1200.0f, 70.0f}, 48.0f);
     panel.m_titleText->SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
     panel.m_content = &UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Content", &root), {k_listX, 10.0f}, {580.0f, 520.0f});
     auto next = Widgets::MakeButton<UI::SelectableButtonHover>("NextButton", root, {k_listX + 170.0f, -320.0f}, {220.0f, 76.0f},

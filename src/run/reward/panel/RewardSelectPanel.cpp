@@ -20,7 +20,9 @@ namespace Zelt::App::Reward {
 namespace {
 
 using RewardType = Run::RewardItems::RewardType;
-constexpr Engine::Vector2 k_rootSize{1500.0f, 760.0f};
+// The reward panel's own size: opened over it, the pick hides it whole instead of leaving its edges
+// showing as bands round the pick.
+constexpr Engine::Vector2 k_rootSize{1480.0f, 800.0f};
 constexpr float k_rowWidth = 1440.0f;
 constexpr float k_choicePitch = 400.0f;
 constexpr float k_cardScale = 1.25f;

@@ -3,6 +3,8 @@
 #include "MapSceneTestSupport.h"
 #include "engine/audio/SoundSetup.h"
 #include "engine/ui/EventHandlers.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectMath.h"
 #include "sound_settings/sound/SoundPlayer.h"
 #include "sound_settings/sound/SoundRecorder.h"
 
@@ -101,6 +103,42 @@ TEST_F(MapSelectionTest, AClickTakesItsNodeOnceAndLaterInputIsGone) {
         EXPECT_EQ(args->BattleStageID(), stage);
     }
     EXPECT_EQ(battles, 1);
+}
+
+// Back from a node, the map stands behind the wipe before it takes input: a press made on a node then
+// (the click that left the scene before, held) must not enter that node on its release.
+TEST_F(MapSelectionTest, APressMadeBeforeTheMapTakesInputEntersNoNodeOnItsRelease) {
+    NewRun();
+    EnterMap();
+    ASSERT_TRUE(WaitInput());
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(app->StepUntil([this] { return Visited(SceneName::k_Battle); }, 300));
+    // The map again, its nodes built, the wipe not yet gone.
+    ASSERT_TRUE(app->StepUntil([this] {
+        return manager->CurrentSceneName() == SceneName::k_Map && Proc() && !Proc()->NextSelectableNodes().empty();
+    }, 600));
+    ASSERT_FALSE(Proc()->IsWaitingInput());
+    MapNode* node = Proc()->NextSelectableNodes().front();
+    const Engine::Vector2 at = Engine::Ui::RectMath::ScreenRect(*node->GetNode().GetRectTransform()).Center();
+    auto& pointer = Engine::Ui::PointerInput::Instance();
+    pointer.MoveTo(at);
+    pointer.Press(Engine::Ui::PointerButton::Left);
+    app->StepFrames(1);
+    ASSERT_TRUE(WaitInput());
+    ASSERT_EQ(Engine::Ui::RectMath::ScreenRect(*node->GetNode().GetRectTransform()).Center(), at) << "the node moved away";
+    Sound::SoundRecorder::Clear();
+    pointer.Release(Engine::Ui::PointerButton::Left);
+    app->StepFrames(3);
+    EXPECT_EQ(Played("se_sys_Decision01"), 0);
+    ASSERT_TRUE(Proc() && Proc()->IsWaitingInput()) << "the held press's release entered the node";
+
+    // A whole click on it now is the player's.
+    pointer.Press(Engine::Ui::PointerButton::Left);
+    app->StepFrames(1);
+    pointer.Release(Engine::Ui::PointerButton::Left);
+    app->StepFrames(1);
+    EXPECT_FALSE(Proc()->IsWaitingInput());
+    EXPECT_EQ(Played("se_sys_Decision01"), 1);
 }
 
 }  // namespace

@@ -199,6 +199,40 @@ TEST_F(NodeScenesTest, RestOpeningUnderARestingPointerKeepsTheFocusOnTheRest) {
     EXPECT_EQ(focused(*proc), proc->SkipButton());
 }
 
+// "Move On" stands where the map's rest node stood: a press made there while the rest came in behind
+// its wipe, released once the choice waits, must not skip the rest unseen.
+TEST_F(NodeScenesTest, APressMadeWhileTheRestCameInTakesNoChoiceOnItsRelease) {
+    auto args = std::make_shared<SceneManagement::RestArgs>();
+    args->SetRestID("rest_a");
+    args->SetCurrentStatus(Status::Select);
+    m_manager->Args().Set("Rest", args);
+    m_manager->ChangeSceneWithWipe("Rest");
+    Engine::Handle<App::Rest::RestProc> proc;
+    ASSERT_TRUE(m_app.StepUntil([&] {
+        proc = Engine::FindFirst<App::Rest::RestProc>();
+        return proc && proc->SkipButton();
+    }, 120));
+    ASSERT_FALSE(proc->IsWaitingChoice()) << "the choice waited before the wipe was gone";
+    Engine::Ui::PointerInput& pointer = Engine::Ui::PointerInput::Instance();
+    const Engine::Vector2 skip = Engine::Ui::RectMath::ScreenRect(*proc->SkipButton()->GetNode().GetRectTransform()).Center();
+    pointer.MoveTo(skip);
+    pointer.Press(Engine::Ui::PointerButton::Left);
+    m_app.StepFrames(1);
+    ASSERT_TRUE(m_app.StepUntil([&] { return proc->IsWaitingChoice(); }, 120));
+    pointer.Release(Engine::Ui::PointerButton::Left);
+    m_app.StepFrames(5);
+    EXPECT_EQ(HP(), 43);
+    ASSERT_TRUE(proc && proc->IsWaitingChoice()) << "the held press's release took a choice";
+    EXPECT_EQ(m_manager->CurrentSceneName(), "Rest");
+
+    // A whole click on it now is the player's.
+    pointer.Press(Engine::Ui::PointerButton::Left);
+    m_app.StepFrames(1);
+    pointer.Release(Engine::Ui::PointerButton::Left);
+    ASSERT_TRUE(m_app.StepUntil([&] { return m_manager->CurrentSceneName() == "Map"; }, 120));
+    EXPECT_EQ(HP(), 43);
+}
+
 TEST_F(NodeScenesTest, RestResumedAfterAConfirmedRestHealsOnceWithoutTheArrivalHeal) {
     auto* proc = OpenRest(Status::Rest);
     ASSERT_TRUE(m_app.StepUntil([&] { return proc->IsWaitingNext(); }, 60));

@@ -341,6 +341,32 @@ TEST_F(RewardGetPanelTest, UnderASmallParentThePanelStillVeilsTheScreenAndItsPla
     check(Picker()->GetNode(), "the pick-one panel");
 }
 
+// The pick-one opens over the reward panel: a plate shorter or narrower than the panel's left the
+// panel's edges showing as bands round it.
+TEST_F(RewardGetPanelTest, APickOnesPlateHidesTheRewardPanelsPlateWhole) {
+    canvas->GetRectTransform()->SetSizeDelta(Engine::RectTransform::ScreenRect().Size());
+    auto plateOf = [](const Engine::SceneNode& panelNode) {
+        for (auto* image : panelNode.GetComponentsInChildren<Engine::Ui::Image>())
+            if (image->GetNode().Name() == "Root") return Engine::Ui::RectMath::ScreenRect(*image->GetNode().GetRectTransform());
+        ADD_FAILURE() << panelNode.Name() << " has no plate";
+        return Engine::Rect{};
+    };
+    auto& panel = Panel(25, {PanelDrawn("r_sel", {"k1", "k2"})});
+    auto open = panel.OpenTask();
+    app.StepUntil([&] { return open.IsDone(); }, 10);
+    auto wait = panel.WaitNextButtonSubmitTask();
+    app.StepFrames(2);
+    const Engine::Rect under = plateOf(panel.GetNode());
+    panel.Button(1)->Submit();
+    ASSERT_TRUE(app.StepUntil([&] { return Picker() != nullptr; }, 10));
+    app.StepFrames(1);
+    const Engine::Rect over = plateOf(Picker()->GetNode());
+    EXPECT_LE(over.x, under.x);
+    EXPECT_GE(over.XMax(), under.XMax());
+    EXPECT_LE(over.y, under.y);
+    EXPECT_GE(over.YMax(), under.YMax());
+}
+
 TEST_F(RewardGetPanelTest, APickOneOfCharmsShowsEachCandidatesOwnRecord) {
     Put<Mst::Tables::CharmTable>(slots, "Charm", std::vector<Charm::Fields>{CharmRow("ch_a"), CharmRow("ch_b")});
     Put<Mst::Tables::RewardTable>(slots, "Reward",
