@@ -346,6 +346,37 @@ TEST_F(PointerPlayTest, ThePointerChoosesTheTargetAmongSeveralEnemiesOnTheirPane
     EXPECT_EQ(enemies[0]->Health().CurrentValue(), enemies[0]->Health().Max());
 }
 
+// The card under the pointer rises, frame and all, no higher than the status panels' lower edge: their
+// badges and selection frames stay in sight and a pointer going up from the card onto a panel finds
+// the panel, not the card.
+TEST_F(PointerPlayTest, ARaisedCardStaysBelowTheStatusPanelsAndTheirFrames) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(context, nullptr);
+    auto* hand = Engine::FindFirst<CardHandView>();
+    ASSERT_TRUE(hand);
+    std::vector<std::pair<std::string, Engine::Rect>> panels;
+    for (auto* panel : Engine::FindAll<StatusViewBase>()) {
+        panels.emplace_back(panel->GetNode().Name(), Testing::ScreenRectOf(panel->GetNode()));
+        if (auto* border = panel->GetNode().GetComponentInChildren<SelectBorderView>(Engine::IncludeInactive::Yes))
+            panels.emplace_back(panel->GetNode().Name() + " frame", Testing::ScreenRectOf(border->GetNode()));
+    }
+    ASSERT_GE(panels.size(), 3u) << "the partner's and the enemies' panels";
+    const int count = hand->Root()->ChildCount();
+    ASSERT_GE(count, 3);
+    for (int i : {0, count / 2, count - 1}) {
+        SCOPED_TRACE(i);
+        PointAt(i);
+        app->StepFrames(40);  // the fan settles round the raised card
+        auto* raised = hand->GetFocusedCardView();
+        ASSERT_NE(raised, nullptr);
+        auto* frame = raised->transform().Find("Select");
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(frame->GetNode().ActiveSelf()) << "the raised card shows its frame";
+        const auto frameRect = Testing::ScreenRectOf(frame->GetNode());
+        for (const auto& [name, rect] : panels) EXPECT_FALSE(Testing::Overlaps(frameRect, rect)) << name;
+    }
+}
+
 // A pointer resting anywhere over the hand while the fan moves under it does not take the focus back
 // from the arrow keys; a pointer that moves focuses what it comes onto.
 TEST_F(PointerPlayTest, APointerRestingOverTheHandLeavesTheArrowKeysTheFocus) {
