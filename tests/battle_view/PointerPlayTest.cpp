@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ScenePlayTestSupport.h"
+#include "core/text/TextTable.h"
 #include "engine/scene/Find.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectMath.h"
@@ -375,6 +376,25 @@ TEST_F(PointerPlayTest, ARaisedCardStaysBelowTheStatusPanelsAndTheirFrames) {
         const auto frameRect = Testing::ScreenRectOf(frame->GetNode());
         for (const auto& [name, rect] : panels) EXPECT_FALSE(Testing::Overlaps(frameRect, rect)) << name;
     }
+}
+
+// A card clicked with the mouse waits for its target: the guide then says that a click on an enemy
+// plays it there, not only the keys that move the cursor; with a pad it names the buttons alone.
+TEST_F(PointerPlayTest, TheTargetChoicesGuideTellsAMousePlayerToClickAnEnemy) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(context, nullptr);
+    auto* guide = Engine::FindFirst<OperationGuideRootView>();
+    ASSERT_NE(guide, nullptr);
+    ASSERT_NE(guide->Text(), nullptr);
+    PointAt(0);
+    Click();
+    ASSERT_TRUE(played.empty()) << "the card waits for its target";
+    const std::string click = TextTable::GetUIText("BATTLE_GUIDE_TARGET_OR_CLICK");
+    ASSERT_FALSE(click.empty());
+    EXPECT_NE(guide->Text()->GetText().find(click), std::string::npos) << guide->Text()->GetText();
+    using Layer = OperationGuideRootView::Layer;
+    EXPECT_EQ(OperationGuideRootView::GuideText(Layer::Target, InputManagement::KeyDevice::Xbox).find(click),
+              std::string::npos);
 }
 
 // A pointer resting anywhere over the hand while the fan moves under it does not take the focus back
