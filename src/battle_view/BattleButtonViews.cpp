@@ -284,7 +284,9 @@ std::vector<KeyGuideEntry> LinesOf(GuideLayer layer) {
                     KeyGuide(HintKey::Start, "BATTLE_GUIDE_MENU")};
         case GuideLayer::Target:
             return {KeyGuide(HintKey::SelectHorizontal, "BATTLE_GUIDE_CHOOSE"),
-                    KeyGuide(HintKey::Submit, "BATTLE_GUIDE_TARGET"), KeyGuide(HintKey::Cancel, "Common_Back")};
+                    // With the mouse a click on an enemy, its figure or its panel, plays the card there.
+                    KeyGuide(HintKey::Submit, "BATTLE_GUIDE_TARGET", "BATTLE_GUIDE_TARGET_OR_CLICK"),
+                    KeyGuide(HintKey::Cancel, "Common_Back")};
         case GuideLayer::HandChoice:
             return {KeyGuide(HintKey::SelectHorizontal, "BATTLE_GUIDE_CHOOSE"),
                     KeyGuide(HintKey::Submit, "BATTLE_GUIDE_SELECT")};

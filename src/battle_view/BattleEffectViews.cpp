@@ -120,6 +120,8 @@ BattleEffectViews::BattleEffectViews(Engine::SceneNode& canvas) {
     m_areaBoss = &areaBoss;
 
     m_reward = &PlaceUi("RewardGetView", canvas, {0.0f, 60.0f}, {10.0f, 10.0f}).AddComponent<RewardGetView>();
+    // The reward panel opens over the stage once the clear banner has gone: it never reads through.
+    m_reward.Get()->SetResultTelop(m_clear.Get());
     m_damagedEffect = &PartnerDamagedEffectView::Build(Stretch(Engine::SceneNode::CreateUi("PartnerDamagedEffectView", &canvas)));
     m_whiteFade = &WhiteFadeEffectView::Build(Stretch(Engine::SceneNode::CreateUi("WhiteFadeEffectView", &canvas)));
 }
@@ -155,13 +157,6 @@ void BattleEffectViews::Setup(IManageableBattleAction& manageable) {
         m_subscriptions->Add(result->OnGameOverAsObservable().Subscribe([this](const Engine::Unit&) {
             if (auto* telop = m_gameOver.Get()) telop->PlayIn();
         }));
-        // The reward panel opens over the stage: a result banner still fading would read through it.
-        if (auto* reward = manageable.GetAction<BattleRewardGetAction>())
-            m_subscriptions->Add(reward->OnRewardGetAsObservable().Subscribe([this](const RewardGetEvent&) {
-                for (TelopViewBase* telop : {static_cast<TelopViewBase*>(m_clear.Get()),
-                                             static_cast<TelopViewBase*>(m_gameOver.Get())})
-                    if (telop) telop->Hide();
-            }));
         m_subscriptions->Add(result->OnTimelineStartAsObservable().Subscribe(
             [this](ITaskHandler* handler) { OnResultTimeline(handler).Forget(); }));
         manageable.BattleEndDisposables().Add(m_subscriptions);

@@ -143,6 +143,16 @@ void RewardGetView::Setup(IManageableBattleAction& manageable) {
 Engine::Task<> RewardGetView::OnRewardGet(std::shared_ptr<Save::Parameter::DrawnRewardPackData> pack,
                                           ITaskHandler* handler) {
     Engine::Log::Info("<color=red>Reward Get;</color>");
+    if (auto* telop = m_resultTelop.Get(); telop && telop->IsPlayingIn()) {
+        const Engine::Handle<TelopViewBase> live(telop);
+        try {
+            auto shown = Engine::WaitUntil([live] { return !live || !live->IsPlayingIn(); }, Engine::FramePhase::Update,
+                                           DestroyToken());
+            co_await shown;
+        } catch (const Engine::OperationCanceledError&) {
+            co_return;
+        }
+    }
     if (auto maker = Helper::RewardPanels::Maker()) {
         co_await ShowRunRewardPanel(*maker, std::move(pack));
     } else {

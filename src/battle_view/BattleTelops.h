@@ -118,6 +118,9 @@ public:
     static constexpr const char* k_tutorialKey = "Charm";
 
     void Setup(IManageableBattleAction& manageable) override;
+    // The result's banner: the panel opens only once it has been shown to its end, so that a result
+    // reached quickly (no voice to wait for) still lets the player read it.
+    void SetResultTelop(TelopViewBase* telop) { m_resultTelop = telop; }
     Engine::Task<> OnRewardGet(std::shared_ptr<Save::Parameter::DrawnRewardPackData> pack, ITaskHandler* handler);
     // The run's panel, when the run installed one.
     Engine::Task<> ShowRunRewardPanel(Helper::IRewardPanelMaker& maker, std::shared_ptr<Save::Parameter::DrawnRewardPackData> pack);
@@ -127,6 +130,7 @@ protected:
 
 private:
     Engine::CompositeDisposable m_subscriptions;
+    Engine::Handle<TelopViewBase> m_resultTelop;
 };
 
 // Covers a quick familiar summon with white.

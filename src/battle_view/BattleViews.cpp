@@ -96,7 +96,9 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
 
     // The hand along the bottom edge, with the piles' points at its sides.
     auto& handNode = Stretch(Engine::SceneNode::CreateUi("CardHandView", &canvas));
-    auto& root = PlaceUi("HandRoot", handNode, {0.0f, -330.0f}, {1300.0f, 300.0f});
+    // The raised card stands on the rectangle's bottom: it reaches down near the screen's edge, so that
+    // the raised card, its frame included, stays below the status panels and their badges.
+    auto& root = PlaceUi("HandRoot", handNode, {0.0f, -330.0f}, {1300.0f, 380.0f});
     auto& spawnerNode = PlaceUi("CardSpawner", handNode, {0.0f, -900.0f}, {10.0f, 10.0f});
     auto& spawner = spawnerNode.AddComponent<CardSpawner>();
     auto& hand = handNode.AddComponent<CardHandView>();

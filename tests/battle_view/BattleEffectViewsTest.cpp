@@ -22,6 +22,7 @@
 #include "engine/assets/Stowage.h"
 #include "engine/scene/Find.h"
 #include "engine/scene/FrameLoop.h"
+#include "engine/runtime/Time.h"
 #include "engine/testkit/TestApp.h"
 
 namespace Zelt::App::Battle::View {
@@ -81,6 +82,9 @@ private:
     Engine::Connection m_frame;
 };
 
+// The clear banner's "in", from its fade-in to the end of its fade-out.
+constexpr double k_clearBannerSec = 1.2;
+
 class BattleEffectViewsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -120,10 +124,13 @@ TEST_F(BattleEffectViewsTest, AWonBattleShowsItsNumbersAndRewardAndReleasesEvery
     int rewardPanels = 0;
     bool clearShown = false;
     bool clearOverPanel = false;
+    double clearFrom = -1.0;
+    double panelFrom = -1.0;
     Engine::Connection watch = Engine::FrameLoop::AddHook(Engine::FrameStep::LateUpdate, [&] {
         auto set = last.lock();
         if (!set || !set->Effects()) return;
         if (auto* telop = set->Effects()->ClearTelop()) {
+            if (telop->IsPlayingIn() && !clearShown) clearFrom = Engine::Time::Time();
             if (telop->IsPlayingIn()) clearShown = true;
             // The banner never reads through the reward panel.
             auto* group = telop->GetNode().GetComponent<Engine::Ui::CanvasGroup>();
@@ -133,6 +140,7 @@ TEST_F(BattleEffectViewsTest, AWonBattleShowsItsNumbersAndRewardAndReleasesEvery
             const int showing = numbers->GetTransform().ChildCount() - 1;  // less the spawner
             numbersSeen = std::max(numbersSeen, showing);
         }
+        if (rewards.Last().open && panelFrom < 0.0) panelFrom = Engine::Time::Time();
         // The player reads the rewards and goes on.
         if (rewards.PressNext()) ++rewardPanels;
     });
@@ -154,6 +162,8 @@ TEST_F(BattleEffectViewsTest, AWonBattleShowsItsNumbersAndRewardAndReleasesEvery
     EXPECT_EQ(rewardPanels, 1);
     EXPECT_TRUE(clearShown);
     EXPECT_FALSE(clearOverPanel) << "the clear banner still showed while the reward panel was open";
+    // This battle's win has no voice to wait for: the panel still lets the banner play out first.
+    EXPECT_GE(panelFrom - clearFrom, k_clearBannerSec - 0.05) << "the reward panel cut the clear banner short";
     EXPECT_TRUE(app->Log().Lines(Engine::LogLevel::Exception).empty());
 }
 

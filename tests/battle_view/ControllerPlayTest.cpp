@@ -104,7 +104,8 @@ TEST_F(ControllerPlayTest, TheOperationGuideShowsTheCurrentLayersButtonsForTheDe
 
     Press("Enter");  // the strike waits for its target
     EXPECT_EQ(guide->CurrentLayer(), OperationGuideRootView::Layer::Target);
-    EXPECT_TRUE(has("[Enter] Use on this enemy\n")) << shown();
+    // The keyboard's words serve the mouse too: they also say that a click on an enemy plays the card.
+    EXPECT_TRUE(has("[Enter] Use, or click an enemy\n")) << shown();
     EXPECT_TRUE(has("[Esc] Back")) << shown();
     EXPECT_FALSE(has("End Turn")) << "only the layer's own buttons";
 

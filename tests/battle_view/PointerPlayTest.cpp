@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ScenePlayTestSupport.h"
+#include "core/text/TextTable.h"
 #include "engine/scene/Find.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectMath.h"
@@ -344,6 +345,56 @@ TEST_F(PointerPlayTest, ThePointerChoosesTheTargetAmongSeveralEnemiesOnTheirPane
     ASSERT_EQ(played.size(), 1u);
     EXPECT_EQ(enemies[1]->Health().CurrentValue(), enemies[1]->Health().Max() - 6);
     EXPECT_EQ(enemies[0]->Health().CurrentValue(), enemies[0]->Health().Max());
+}
+
+// The card under the pointer rises, frame and all, no higher than the status panels' lower edge: their
+// badges and selection frames stay in sight and a pointer going up from the card onto a panel finds
+// the panel, not the card.
+TEST_F(PointerPlayTest, ARaisedCardStaysBelowTheStatusPanelsAndTheirFrames) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(context, nullptr);
+    auto* hand = Engine::FindFirst<CardHandView>();
+    ASSERT_TRUE(hand);
+    std::vector<std::pair<std::string, Engine::Rect>> panels;
+    for (auto* panel : Engine::FindAll<StatusViewBase>()) {
+        panels.emplace_back(panel->GetNode().Name(), Testing::ScreenRectOf(panel->GetNode()));
+        if (auto* border = panel->GetNode().GetComponentInChildren<SelectBorderView>(Engine::IncludeInactive::Yes))
+            panels.emplace_back(panel->GetNode().Name() + " frame", Testing::ScreenRectOf(border->GetNode()));
+    }
+    ASSERT_GE(panels.size(), 3u) << "the partner's and the enemies' panels";
+    const int count = hand->Root()->ChildCount();
+    ASSERT_GE(count, 3);
+    for (int i : {0, count / 2, count - 1}) {
+        SCOPED_TRACE(i);
+        PointAt(i);
+        app->StepFrames(40);  // the fan settles round the raised card
+        auto* raised = hand->GetFocusedCardView();
+        ASSERT_NE(raised, nullptr);
+        auto* frame = raised->transform().Find("Select");
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(frame->GetNode().ActiveSelf()) << "the raised card shows its frame";
+        const auto frameRect = Testing::ScreenRectOf(frame->GetNode());
+        for (const auto& [name, rect] : panels) EXPECT_FALSE(Testing::Overlaps(frameRect, rect)) << name;
+    }
+}
+
+// A card clicked with the mouse waits for its target: the guide then says that a click on an enemy
+// plays it there, not only the keys that move the cursor; with a pad it names the buttons alone.
+TEST_F(PointerPlayTest, TheTargetChoicesGuideTellsAMousePlayerToClickAnEnemy) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(context, nullptr);
+    auto* guide = Engine::FindFirst<OperationGuideRootView>();
+    ASSERT_NE(guide, nullptr);
+    ASSERT_NE(guide->Text(), nullptr);
+    PointAt(0);
+    Click();
+    ASSERT_TRUE(played.empty()) << "the card waits for its target";
+    const std::string click = TextTable::GetUIText("BATTLE_GUIDE_TARGET_OR_CLICK");
+    ASSERT_FALSE(click.empty());
+    EXPECT_NE(guide->Text()->GetText().find(click), std::string::npos) << guide->Text()->GetText();
+    using Layer = OperationGuideRootView::Layer;
+    EXPECT_EQ(OperationGuideRootView::GuideText(Layer::Target, InputManagement::KeyDevice::Xbox).find(click),
+              std::string::npos);
 }
 
 // A pointer resting anywhere over the hand while the fan moves under it does not take the focus back

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine/data/Json.h"
 #include "engine/runtime/Random.h"
 #include "engine/testkit/Doubles.h"
 #include "master/records/MstMemoryManager.h"
@@ -175,6 +180,27 @@ TEST_F(VoiceSelection, FinalistsAreDrawnByWeight) {
     random.PushInt(0);
     EXPECT_EQ(zero.SelectVoiceID("grp", "", "", Values{std::monostate{}}, random), "cue_b");
     EXPECT_EQ(random.Remaining(), 0u);
+}
+
+// A battle loads the voice packs of its own speakers only (the playable character, the special
+// cards' characters, the tagged enemies): a battle line open to any speaker is drawn for one whose
+// pack lacks it, and that moment, a win say, stays silent.
+TEST(ShippedVoices, EveryBattleLineNamesItsSpeaker) {
+    const char* dir = std::getenv("ZELT_SOURCE_DIR");
+    const auto path = (dir ? std::filesystem::path(dir) : std::filesystem::current_path()) / "content/master/Voice.json";
+    std::ifstream file(path);
+    ASSERT_TRUE(file) << path;
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const auto rows = Engine::Json::Parse(text);
+    ASSERT_TRUE(rows && rows->is_array());
+    int battleLines = 0;
+    for (const auto& row : *rows) {
+        const std::string group = row.value("GroupID", "");
+        if (group.rfind("btl_voice_", 0) != 0) continue;
+        ++battleLines;
+        EXPECT_FALSE(row.value("Tag", "").empty()) << row.value("ID", "") << " (" << row.value("VoiceID", "") << ")";
+    }
+    EXPECT_GT(battleLines, 0);
 }
 
 }  // namespace
