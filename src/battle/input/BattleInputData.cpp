@@ -104,6 +104,18 @@ void BattleInputData::UpdateStart(Engine::Lifetime& addToTarget) {
     }
 }
 
+void BattleInputData::EndWith(Engine::Subscription subscription, const Engine::CancellationToken& ct) {
+    if (!m_subscriptionsToken.CanBeCanceled() && ct.CanBeCanceled()) {
+        m_subscriptionsToken = ct;
+        m_subscriptionsEnd = ct.Register([this] { m_tokenSubscriptions.Dispose(); });
+    }
+    if (ct.CanBeCanceled() && ct == m_subscriptionsToken) {
+        m_tokenSubscriptions.Add(std::move(subscription));
+        return;
+    }
+    std::move(subscription).AddTo(ct);
+}
+
 const BattleInputData::LayerEntry* BattleInputData::FindLayer(std::type_index type) const {
     const char* name = type.name();
     for (const auto& entry : m_inputLayers)
