@@ -132,6 +132,54 @@ TEST_F(CardMakeTest, CardsShareTheirRecordsUntilTheMasterIsReloaded) {
     EXPECT_FALSE(Action<CardMakeAction>().TryMakeInstantBattleCardData("c0002", 1, missing)) << "gone with the old table";
 }
 
+// The kept records of a card are those of its level: cards of one ID made at two levels, in turn,
+// each take their own level's cost and attack power, the ones the card's save record gives.
+TEST_F(CardMakeTest, AKeptCardTakesTheCostAndPowerOfItsOwnLevel) {
+    using namespace Mst::Class;
+    using namespace Mst::Tables;
+    auto slots = Mst::Testing::EmptyTableSlots();
+    Card::Fields card{};
+    card.ID = "atk";
+    card.Category = Card::CardCategory::Attack;
+    slots[*Mst::TableSlot("Card")] = Mst::Testing::MakeTable<CardTable>({card});
+    slots[*Mst::TableSlot("CardLevel")] = Mst::Testing::MakeTable<CardLevelTable>({
+        {"atk_1", "atk", 1, 2, "dmg6", "", "", ""},
+        {"atk_2", "atk", 2, 1, "dmg9", "", "", ""},
+    });
+    using MstAbility = Mst::Class::CardAbility;
+    const auto damage = [](const char* id, const char* value) {
+        MstAbility::Fields f{};
+        f.ID = id;
+        f.AbilityType = MstAbility::CardAbilityType::Damage;
+        f.Condition = MstAbility::CardAbilityCondition::CardUsing;
+        f.Target = MstAbility::CardAbilityTarget::SelectedEnemy;
+        f.EffectValue = value;
+        return f;
+    };
+    slots[*Mst::TableSlot("CardAbility")] =
+        Mst::Testing::MakeTable<CardAbilityTable>({damage("dmg6", "6"), damage("dmg9", "9")});
+    Mst::MstMemoryManager::Instance().SetDatabase(std::make_shared<const Mst::MemoryDatabase>(std::move(slots)));
+    RegisterCardActions();
+    struct QuietLog {
+        Engine::LogLevel was = Engine::Log::MinLevel();
+        QuietLog() { Engine::Log::SetMinLevel(Engine::LogLevel::Warning); }
+        ~QuietLog() { Engine::Log::SetMinLevel(was); }
+    } quiet;
+    struct Want {
+        int level, cost, power;
+    };
+    for (const Want want : {Want{1, 2, 6}, Want{2, 1, 9}, Want{1, 2, 6}, Want{2, 1, 9}}) {
+        SCOPED_TRACE("level " + std::to_string(want.level));
+        BattleCardPtr made;
+        ASSERT_TRUE(Action<CardMakeAction>().TryMakeInstantBattleCardData("atk", want.level, made));
+        ASSERT_EQ(made->CardData()->Level(), want.level);
+        EXPECT_EQ(made->Cost(), want.cost);
+        EXPECT_EQ(made->AttackPower().BaseAttackPower(), want.power);
+        EXPECT_EQ(made->CardData()->GetCost(), want.cost);
+        EXPECT_EQ(made->CardData()->GetPower(), want.power);
+    }
+}
+
 TEST_F(CardMakeTest, AFullHandTakesNoMadeCardAndNothingIsRecorded) {
     RegisterCardActions();
     Fill(context->Hand(), 10);

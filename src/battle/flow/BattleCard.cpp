@@ -24,6 +24,13 @@ BattleCardData::BattleCardData(std::string guid)
 BattleCardData::BattleCardData(BattleActionContext& context, std::shared_ptr<const Card> mstCard,
                                std::shared_ptr<Save::Parameter::CardData> cardData,
                                std::vector<CardAbilityPtr> mstCardAbilities, IToken* ownerToken)
+    : BattleCardData(context, std::move(mstCard), cardData, std::move(mstCardAbilities), ownerToken,
+                     cardData ? Numbers{cardData->GetPower(), cardData->GetCost()} : Numbers{}) {}
+
+BattleCardData::BattleCardData(BattleActionContext& context, std::shared_ptr<const Card> mstCard,
+                               std::shared_ptr<Save::Parameter::CardData> cardData,
+                               std::vector<CardAbilityPtr> mstCardAbilities, IToken* ownerToken,
+                               const Numbers& numbers)
     : m_context(&context),
       m_guidValue(Engine::Guid::NewGuid()),
       m_guidPending(true),
@@ -36,8 +43,8 @@ BattleCardData::BattleCardData(BattleActionContext& context, std::shared_ptr<con
         m_textsPending = true;
         m_textLevel = m_cardData->Level();
     }
-    m_attackPower = std::make_unique<Battle::AttackPower>(ownerToken, m_cardData ? m_cardData->GetPower() : 0);
-    m_costBase = m_cardData ? m_cardData->GetCost() : 0;
+    m_attackPower = std::make_unique<Battle::AttackPower>(ownerToken, m_cardData ? numbers.power : 0);
+    m_costBase = m_cardData ? numbers.cost : 0;
     m_isUnplayable = m_cardData && m_costBase == Save::Parameter::CardData::k_unplayableCost;
     // RecalculateCost() without its condition update: subscribing to the energy evaluates it at once.
     m_cost = m_isUnplayable || m_costBase >= 0 ? m_costBase : 0;

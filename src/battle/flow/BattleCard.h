@@ -55,6 +55,15 @@ public:
     BattleCardData(BattleActionContext& context, std::shared_ptr<const Mst::Class::Card> mstCard,
                    std::shared_ptr<Save::Parameter::CardData> cardData, std::vector<CardAbilityPtr> mstCardAbilities,
                    IToken* ownerToken);
+    // The card's attack power and cost at its level as its save record gives them (GetPower,
+    // GetCost), for a maker that has them already.
+    struct Numbers {
+        int power = 0;
+        int cost = 0;
+    };
+    BattleCardData(BattleActionContext& context, std::shared_ptr<const Mst::Class::Card> mstCard,
+                   std::shared_ptr<Save::Parameter::CardData> cardData, std::vector<CardAbilityPtr> mstCardAbilities,
+                   IToken* ownerToken, const Numbers& numbers);
     ~BattleCardData();
     BattleCardData(const BattleCardData&) = delete;
     BattleCardData& operator=(const BattleCardData&) = delete;

@@ -35,6 +35,7 @@ public:
         int level = 0;
         Helper::MstPtr<Mst::Class::Card> card;
         std::vector<Helper::MstPtr<MstCardAbility>> abilities;
+        BattleCardData::Numbers numbers;
     };
 
     // Null when nothing is kept for the card at that level (or no master is loaded).
@@ -96,21 +97,25 @@ bool CardMakeAction::TryMakeBattleCardData(std::shared_ptr<Save::Parameter::Card
     if (!cardData) return false;
     Helper::MstPtr<Mst::Class::Card> mstCard;
     std::vector<Helper::MstPtr<MstCardAbility>> abilities;
+    BattleCardData::Numbers numbers;
     // The finders write a line for each record they find; with those lines wanted, nothing is kept.
     const bool quiet = !Engine::Log::IsEnabled(Engine::LogLevel::Info);
     auto& memo = Memo();
     if (const auto* kept = quiet ? memo.Find(cardData->CardID(), cardData->Level()) : nullptr) {
         mstCard = kept->card;
         abilities = kept->abilities;
+        numbers = kept->numbers;
     } else {
         if (!Helper::MstCardFinder::TryFindMst(cardData->CardID(), mstCard)) return false;
         cardData->GetAbilityIDs(m_abilityIDs);
         if (!Helper::MstCardAbilityFinder::TryFindMsts(m_abilityIDs, abilities)) return false;
-        if (quiet) memo.Keep(cardData->CardID(), {cardData->Level(), mstCard, abilities});
+        // Read from the same tables and save master as the records: kept with them.
+        numbers = {cardData->GetPower(), cardData->GetCost()};
+        if (quiet) memo.Keep(cardData->CardID(), {cardData->Level(), mstCard, abilities, numbers});
     }
 
     auto card = Engine::MakePooled<BattleCardData>(*m_context, mstCard, std::move(cardData), std::move(abilities),
-                                                   m_context->Partner());
+                                                   m_context->Partner(), numbers);
     ZELT_LOG_INFO("カード情報生成：ID[" + mstCard->ID().Str() + "] 名前[" + card->Name() + "]");
 
     const auto& mstAbilities = card->MstCardAbilities();

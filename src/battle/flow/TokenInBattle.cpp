@@ -422,10 +422,10 @@ Engine::Task<> Token::CameraTimelineInfoSequence::PlayAsync(BattleActionContext&
 void Partner::SetupLinks() {
     auto& links = StatusUpdateEventDisposables();
     if (auto* container = Container()) {
-        links.Add(container->OnPowerChangedAsObservable().Subscribe([this](const auto&) {
+        container->SubscribePowerChanged(links, [this](const float&) {
             if (!Context()) return;
             Context()->ForEachCard([](const BattleCardPtr& card) { card->AttackPower().Recalculate(); });
-        }));
+        });
     }
     std::shared_ptr<Save::Parameter::MapParameter> map = Context() ? Context()->RunMap() : Save::UserData::Instance().Map().Data();
     if (!map) return;

@@ -104,6 +104,18 @@ void BattleInputData::UpdateStart(Engine::Lifetime& addToTarget) {
     }
 }
 
+void BattleInputData::EndWith(Engine::Subscription subscription, const Engine::CancellationToken& ct) {
+    if (!m_subscriptionsToken.CanBeCanceled() && ct.CanBeCanceled()) {
+        m_subscriptionsToken = ct;
+        m_subscriptionsEnd = ct.Register([this] { m_tokenSubscriptions.Dispose(); });
+    }
+    if (ct.CanBeCanceled() && ct == m_subscriptionsToken) {
+        m_tokenSubscriptions.Add(std::move(subscription));
+        return;
+    }
+    std::move(subscription).AddTo(ct);
+}
+
 const BattleInputData::LayerEntry* BattleInputData::FindLayer(std::type_index type) const {
     const char* name = type.name();
     for (const auto& entry : m_inputLayers)
@@ -114,8 +126,11 @@ const BattleInputData::LayerEntry* BattleInputData::FindLayer(std::type_index ty
 }
 
 BattleInputData::InputLayer& BattleInputData::AddLayer(std::type_index type) {
-    if (FindLayer(type))
-        throw Engine::DuplicateKeyError(std::string("An input layer is already registered for ") + type.name());
+    // Each player registers its own class, made in this program: a repeat is the same type_info
+    // object, told by its name's address without comparing the names.
+    for (const auto& entry : m_inputLayers)
+        if (entry.type.name() == type.name())
+            throw Engine::DuplicateKeyError(std::string("An input layer is already registered for ") + type.name());
     // A battle's players add their layers one by one: room for all of them with the first.
     if (m_inputLayers.empty()) m_inputLayers.reserve(k_layersReserved);
     auto& entry = m_inputLayers.emplace_back(LayerEntry{type, Engine::MakePooled<InputLayer>()});

@@ -13,6 +13,7 @@
 
 #include "battle/flow/InputResultStatus.h"
 #include "core/input/InputActionGroup.h"
+#include "engine/rx/Disposables.h"
 #include "engine/rx/MessageBroker.h"
 #include "engine/rx/Subject.h"
 #include "engine/task/CancellationToken.h"
@@ -363,8 +364,11 @@ private:
                         const OwnerScope owner(m_taskOwner);
                         onMessage(GetLayer(layerHandler), message);
                     });
-        std::move(subscription).AddTo(ct);
+        EndWith(std::move(subscription), ct);
     }
+    // Ends the subscription when ct is cancelled. Those of the first token that can be cancelled (the
+    // battle's, which all its players pass) end together, on one registration, instead of one each.
+    void EndWith(Engine::Subscription subscription, const Engine::CancellationToken& ct);
 
     InputLayer* LayerOf(std::type_index type) const;
     bool TryGetPrivateInputLayer(IPrivateInputLayer*& value) const;
@@ -445,6 +449,10 @@ private:
     InputLayer* m_executeLayer = nullptr;
     LayerScope m_latestInputLayerScope;
     bool m_directHandOff = false;
+    Engine::CompositeDisposable m_tokenSubscriptions;
+    Engine::CancellationToken m_subscriptionsToken;
+    // Declared last: it goes first, before what it would dispose.
+    Engine::CancellationRegistration m_subscriptionsEnd;
 };
 
 }  // namespace Zelt::App::Battle

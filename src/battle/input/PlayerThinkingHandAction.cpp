@@ -50,8 +50,10 @@ Manager::MenuStateManager(std::vector<std::shared_ptr<MenuState>> menuStates) {
     m_menuStates.reserve(menuStates.size());
     for (auto& state : menuStates) {
         const std::type_index type(typeid(*state));
+        // The states are made together, in one place: a repeated type is the same type_info object, so
+        // the names' addresses tell it without comparing the names.
         for (const auto& entry : m_menuStates)
-            if (entry.first == type)
+            if (entry.first.name() == type.name())
                 throw Engine::DuplicateKeyError(std::string("Two menu states of type ") + type.name());
         m_menuStates.emplace_back(type, std::move(state));
     }
@@ -162,12 +164,13 @@ PlayerThinkingHandAction::PlayerThinkingHandAction(BattleActionContext& context,
     layer.OnTriggerRightTrigger.Add([this] { return OnTriggerRightTrigger(); });
 
     const auto& ct = context.DestroyCancelToken;
-    manager.GetState<EnemyStatusMenuState>()
-        .m_onBaseTimelineExecute.AsObservable()
-        .Merge(manager.GetState<PartnerStatusMenuState>().m_onBaseTimelineExecute.AsObservable())
-        .TakeUntil(ct)
-        .Subscribe([this](TokenOperator::Token* token) { StatusFocusBaseTimelineControl(token); })
-        .AddTo(ct);
+    // Both status menus' timeline requests, until the battle ends (a subscription each: no merge stage).
+    for (auto* requests : {&manager.GetState<EnemyStatusMenuState>().m_onBaseTimelineExecute,
+                           &manager.GetState<PartnerStatusMenuState>().m_onBaseTimelineExecute}) {
+        requests->AsObservable()
+            .Subscribe([this](TokenOperator::Token* token) { StatusFocusBaseTimelineControl(token); })
+            .AddTo(ct);
+    }
 
     using Msg = UIInputMessage;
     using StatusFn = std::function<Engine::Task<InputResultStatus>()>;

@@ -27,8 +27,8 @@ Enemy::Enemy(int maxHp, int hp, int money, BattleActionContext* context, int spa
       m_attackPower(this, mstEnemy ? mstEnemy->AttackPower() : 0),
       m_mstEnemy(std::move(mstEnemy)) {
     if (auto* container = Container()) {
-        StatusUpdateEventDisposables().Add(
-            container->OnPowerChangedAsObservable().Subscribe([this](const auto&) { m_attackPower.Recalculate(); }));
+        container->SubscribePowerChanged(StatusUpdateEventDisposables(),
+                                         [this](const float&) { m_attackPower.Recalculate(); });
     }
 }
 

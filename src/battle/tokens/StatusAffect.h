@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "battle/tokens/StatusAffectBase.h"
+#include "engine/rx/Disposables.h"
 #include "engine/rx/ReactiveDictionary.h"
 #include "engine/task/FramePool.h"
 
@@ -62,6 +63,13 @@ public:
     Engine::ReadOnlyReactiveProperty<float> ReadOnlyPowerAddRP() const { return m_powerAddRP; }
     Engine::ReadOnlyReactiveProperty<int> ReadOnlyProtectionAddRP() const { return m_protectionAddRP; }
     Engine::Observable<float> OnPowerChangedAsObservable() const;
+    // What a subscription to OnPowerChangedAsObservable does (each property sends its value at once,
+    // then its changes), as two subscriptions added to `links`, without a merge stage between.
+    template <class F>
+    void SubscribePowerChanged(Engine::CompositeDisposable& links, const F& onChange) const {
+        links.Add(m_powerMagRP.Subscribe(onChange));
+        links.Add(m_powerAddRP.Subscribe(onChange));
+    }
 
     int CalcAffectAttackValue(int damage, const BattleCardData* card) const;
     int CalcAffectDamageValue(int damage) const;

@@ -14,7 +14,7 @@ namespace Zelt::App::Battle::TokenOperator {
 Token::Token(std::string name, BattleActionContext* context, int maxHp, int hp, int money,
              std::unique_ptr<IStatusAffect> statusAffect,
              TokenOperator::TokenReactionScheduler* tokenReactionScheduler)
-    : m_guid(Engine::Guid::NewGuid().ToString()),
+    : m_guidValue(Engine::Guid::NewGuid()),
       m_name(std::move(name)),
       m_health(maxHp, hp),
       m_money(money),

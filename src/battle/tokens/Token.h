@@ -17,6 +17,7 @@
 #include "battle/tokens/ITaskHandler.h"
 #include "battle/tokens/IToken.h"
 #include "battle/tokens/TokenReaction.h"
+#include "engine/runtime/Guid.h"
 #include "engine/rx/Disposables.h"
 #include "engine/rx/Subject.h"
 #include "engine/task/CancellationToken.h"
@@ -85,7 +86,11 @@ public:
     Token& operator=(const Token&) = delete;
     ~Token() override = default;
 
-    const std::string& Guid() const override { return m_guid; }
+    const std::string& Guid() const override {
+        // Drawn at construction, written out only when asked for: few tokens ever are.
+        if (m_guid.empty()) m_guid = m_guidValue.ToString();
+        return m_guid;
+    }
     const std::string& Name() const { return m_name; }
     Battle::Health& Health() override { return m_health; }
     const Battle::Health& Health() const { return m_health; }
@@ -331,7 +336,8 @@ private:
     TokenEvents& Events() const;
     static TokenEvents& UnboundEvents();
 
-    std::string m_guid;
+    Engine::Guid m_guidValue;
+    mutable std::string m_guid;
     std::string m_name;
     Battle::Health m_health;
     Battle::Money m_money;
