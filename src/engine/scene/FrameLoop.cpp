@@ -208,12 +208,16 @@ void FrameLoop::RunFrame(float unscaledDelta) {
     RunHooks(l, FrameStep::EndOfFrame);
 }
 
-void FrameLoop::RunWaitsFrame(float unscaledDelta) {
+void FrameLoop::RunWaitsFrame(float unscaledDelta, int idle) {
     LoopState& l = L();
     if (l.inFrame) throw InvalidOperationError("FrameLoop::RunWaitsFrame was called inside a frame.");
     InFrameGuard guard(l);
     FrameScheduler& scheduler = FrameScheduler::Instance();
-    Time::BeginFrame(unscaledDelta);
+    // The same sums as one BeginFrame a frame (Time::BeginFrames).
+    if (idle > 0)
+        Time::BeginFrames(idle + 1, unscaledDelta);
+    else
+        Time::BeginFrame(unscaledDelta);
     RunPhase(scheduler, FramePhase::Update);
     RunPhase(scheduler, FramePhase::LateUpdate);
     RunPhase(scheduler, FramePhase::PostLateUpdate);
