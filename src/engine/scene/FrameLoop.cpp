@@ -151,10 +151,15 @@ void RunPosted(LoopState& l) {
     }
 }
 
-// Inline: most phases have nothing to run, and pass by without the logged call.
+// Inline, with its own handler: most phases have nothing to run and pass by without a call, and a
+// busy one goes to the scheduler's run without one more.
 [[gnu::always_inline]] inline void RunPhase(FrameScheduler& scheduler, FramePhase phase) {
     if (!scheduler.PhaseBusy(phase)) return;
-    RunLogged([&scheduler, phase] { scheduler.RunPhase(phase); });
+    try {
+        scheduler.RunPhase(phase);
+    } catch (...) {
+        Log::Exception(std::current_exception());
+    }
 }
 
 struct InFrameGuard {
