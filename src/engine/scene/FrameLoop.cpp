@@ -151,10 +151,15 @@ void RunPosted(LoopState& l) {
     }
 }
 
-// Inline: most phases have nothing to run, and pass by without the logged call.
+// Inline, with its own handler: most phases have nothing to run and pass by without a call, and a
+// busy one goes to the scheduler's run without one more.
 [[gnu::always_inline]] inline void RunPhase(FrameScheduler& scheduler, FramePhase phase) {
     if (!scheduler.PhaseBusy(phase)) return;
-    RunLogged([&scheduler, phase] { scheduler.RunPhase(phase); });
+    try {
+        scheduler.RunPhase(phase);
+    } catch (...) {
+        Log::Exception(std::current_exception());
+    }
 }
 
 struct InFrameGuard {
@@ -208,12 +213,16 @@ void FrameLoop::RunFrame(float unscaledDelta) {
     RunHooks(l, FrameStep::EndOfFrame);
 }
 
-void FrameLoop::RunWaitsFrame(float unscaledDelta) {
+void FrameLoop::RunWaitsFrame(float unscaledDelta, int idle) {
     LoopState& l = L();
     if (l.inFrame) throw InvalidOperationError("FrameLoop::RunWaitsFrame was called inside a frame.");
     InFrameGuard guard(l);
     FrameScheduler& scheduler = FrameScheduler::Instance();
-    Time::BeginFrame(unscaledDelta);
+    // The same sums as one BeginFrame a frame (Time::BeginFrames).
+    if (idle > 0)
+        Time::BeginFrames(idle + 1, unscaledDelta);
+    else
+        Time::BeginFrame(unscaledDelta);
     RunPhase(scheduler, FramePhase::Update);
     RunPhase(scheduler, FramePhase::LateUpdate);
     RunPhase(scheduler, FramePhase::PostLateUpdate);

@@ -38,7 +38,10 @@ public:
     // One frame of a world with no scene (a run session's): the clock, then the bound frame scheduler's
     // phases in the frame's order. None of the loop's hooks, posted operations, scene requests or
     // components run in it. Inside a frame: InvalidOperationError.
-    static void RunWaitsFrame(float unscaledDelta);
+    static void RunWaitsFrame(float unscaledDelta) { RunWaitsFrame(unscaledDelta, 0); }
+    // The same after letting `idle` frames pass first (SkipIdleFrames): the clock takes them and the
+    // frame that runs in one step.
+    static void RunWaitsFrame(float unscaledDelta, int idle);
 
     // Runs fn in every frame's step until the connection is disposed. An exception is logged.
     [[nodiscard]] static Connection AddHook(FrameStep step, std::function<void()> fn);

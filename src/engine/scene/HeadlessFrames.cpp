@@ -25,12 +25,19 @@ int HeadlessFrames::Advance(int maxFrames) {
         skipped = m_kind == Kind::Waits ? FrameScheduler::Instance().IdleFrames(most, Time::kHeadlessFrameSeconds)
                                         : FrameLoop::IdleFrames(most, Time::kHeadlessFrameSeconds);
         if (skipped > 0) {
-            FrameLoop::SkipIdleFrames(skipped, Time::kHeadlessFrameSeconds);
             m_framesRun += skipped;
             m_skippedFrames += skipped;
         }
     }
-    StepFrame();
+    if (m_kind == Kind::Waits) {
+        // The frames let pass and the one that runs take the clock in one step.
+        BeforeFrame();
+        FrameLoop::RunWaitsFrame(Time::kHeadlessFrameSeconds, skipped);
+        ++m_framesRun;
+    } else {
+        if (skipped > 0) FrameLoop::SkipIdleFrames(skipped, Time::kHeadlessFrameSeconds);
+        StepFrame();
+    }
     return skipped + 1;
 }
 

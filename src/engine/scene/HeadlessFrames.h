@@ -42,7 +42,8 @@ public:
 protected:
     // Runs one frame, first letting up to maxFrames - 1 idle frames pass; returns the frames advanced.
     int Advance(int maxFrames);
-    // Called before each frame that runs.
+    // Called before each frame that runs (with Kind::Waits, before the frames fast-forward lets pass
+    // ahead of it, too).
     virtual void BeforeFrame() {}
 
 private:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/rx/ObservableSources.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/FrameLoop.h"
+#include "engine/scene/HeadlessFrames.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/task/Task.h"
 #include "engine/task/Waits.h"
@@ -21,9 +23,16 @@ namespace {
 // What a run shows: each step with the frame and the clock it happened at.
 using Trace = std::vector<std::string>;
 
+// The clocks in hexadecimal, so that traces agree only when the clocks agree to the bit.
+std::string Exact(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%a", value);
+    return text;
+}
+
 void Note(Trace& trace, const std::string& what) {
-    trace.push_back(what + "@" + std::to_string(Time::FrameCount()) + "/" + std::to_string(Time::Time()) + "/" +
-                    std::to_string(Time::UnscaledTime()));
+    trace.push_back(what + "@" + std::to_string(Time::FrameCount()) + "/" + Exact(Time::Time()) + "/" +
+                    Exact(Time::UnscaledTime()));
 }
 
 Task<> Waiter(Trace& trace, const bool& flag) {
@@ -80,6 +89,37 @@ TEST(FastForwardTest, TimedWaitsResumeInTheSameFramesAtTheSameClockButIdleFrames
     EXPECT_EQ(slow.skipped, 0);
     // Almost every frame of the 400 waits on the clock.
     EXPECT_GT(fast.skipped, 350);
+}
+
+// A world with no scene (a run session's, the simulators') steps waits-only frames; with fast-forward
+// the clock takes the frames let pass and the frame that runs in one step. Its waits resume in the
+// same frames and at the same clocks, to the bit, as in the full loop's frames one by one.
+Outcome RunWaitsOnlyScenario(bool fastForward, int frames) {
+    TestApp app;  // for a fresh clock and scheduler; its own loop is never stepped
+    HeadlessFrames world(HeadlessFrames::Kind::Waits);
+    world.SetFastForward(fastForward);
+    Outcome outcome;
+    bool flag = false;
+    Waiter(outcome.trace, flag).Forget();
+    Setter(outcome.trace, flag).Forget();
+    world.StepFrames(frames);
+    outcome.framesRun = world.FramesRun();
+    outcome.skipped = world.SkippedFrames();
+    Time::SetTimeScale(1.0f);
+    return outcome;
+}
+
+TEST(FastForwardTest, WaitsOnlyFramesResumeTimedWaitsAsTheFullLoopDoes) {
+    const Outcome full = RunScenario(false, 400);
+    ASSERT_EQ(full.trace.size(), 8u);
+    for (const bool fastForward : {false, true}) {
+        const Outcome waits = RunWaitsOnlyScenario(fastForward, 400);
+        EXPECT_EQ(waits.trace, full.trace) << "fast-forward " << fastForward;
+        EXPECT_EQ(waits.framesRun, 400);
+        if (fastForward) {
+            EXPECT_GT(waits.skipped, 350);
+        }
+    }
 }
 
 TEST(FastForwardTest, AHookWithoutAnIdleProbeOrAnUpdatingComponentKeepsEveryFrame) {
