@@ -11,7 +11,9 @@ class ObserverListBase::Remover final : public IDisposable {
 public:
     Remover(std::weak_ptr<ObserverListBase> list, std::uint64_t id) : m_list(std::move(list)), m_id(id) {}
     void Dispose() override {
-        if (auto list = std::exchange(m_list, {}).lock()) list->Remove(m_id);
+        if (auto list = std::exchange(m_list, {}).lock()) {
+            auto observer = list->Remove(m_id);  // released while the list is still held
+        }
     }
 
 private:
@@ -70,10 +72,21 @@ std::vector<std::shared_ptr<void>> ObserverListBase::TakeAll() {
     return all;
 }
 
-void ObserverListBase::Remove(std::uint64_t id) {
-    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), id,
-                               [](const Entry& entry, std::uint64_t key) { return entry.id < key; });
-    if (it == m_entries.end() || it->id != id || !it->alive) return;
+std::shared_ptr<void> ObserverListBase::Remove(std::uint64_t id) {
+    const std::size_t size = m_entries.size();
+    if (size == 0 || id < m_entries.front().id) return nullptr;
+    // Ids ascend one by one as entries are added and compacting only drops entries, so entry `id`
+    // sits at most `id - first` places in: there while nothing before it was compacted away.
+    const std::uint64_t bound = id - m_entries.front().id;
+    auto it = m_entries.begin();
+    if (bound < size && m_entries[bound].id == id) {
+        it += static_cast<std::ptrdiff_t>(bound);
+    } else {
+        const auto end = bound < size ? it + static_cast<std::ptrdiff_t>(bound) : m_entries.end();
+        it = std::lower_bound(it, end, id, [](const Entry& entry, std::uint64_t key) { return entry.id < key; });
+        if (it == end || it->id != id) return nullptr;
+    }
+    if (!it->alive) return nullptr;
     it->alive = false;
     // Its sink (if it has one) is the one removing it and has let go of the list already.
     it->link = nullptr;
@@ -81,13 +94,14 @@ void ObserverListBase::Remove(std::uint64_t id) {
     if (m_emitting > 0) {
         // It may be running: released once the emission is over.
         m_dead = true;
-        return;
+        return nullptr;
     }
     // The entry stays as a gap, so a removal costs no shifting of the entries behind it (a teardown
     // removing every observer stays linear); the gaps go once they outnumber the live entries.
     // Taken out before it is released: releasing may reenter the list.
     auto observer = std::move(it->observer);
     if (m_entries.size() - m_live > std::max<std::size_t>(m_live, k_minGaps)) Compact();
+    return observer;
 }
 
 void ObserverListBase::Compact() {

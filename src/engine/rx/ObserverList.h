@@ -34,8 +34,9 @@ public:
     bool Empty() const { return m_live == 0; }
     std::size_t Count() const { return m_live; }
     void Clear();
-    // Takes the entry added by AddEntryId off, as its remover would.
-    void RemoveEntry(std::uint64_t id) { Remove(id); }
+    // Takes the entry added by AddSinkEntry off, as its remover would. Returns the observer when the
+    // entry let it go at once (no emission runs), for the caller to release.
+    [[nodiscard]] std::shared_ptr<void> RemoveEntry(std::uint64_t id) { return Remove(id); }
 
 protected:
     ObserverListBase() = default;
@@ -71,7 +72,7 @@ protected:
 private:
     class Remover;
     std::uint64_t AddEntryId(std::shared_ptr<void> observer, SubscriptionCore* link);
-    void Remove(std::uint64_t id);
+    std::shared_ptr<void> Remove(std::uint64_t id);
     void Compact();
     static void Unlink(Entry& entry);
 

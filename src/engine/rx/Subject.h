@@ -111,10 +111,14 @@ public:
     }
     operator Observable<T>() const { return AsObservable(); }
 
+    // AsObservable().Subscribe(...) without the stream handle: the sink joins the observers directly.
     [[nodiscard]] Subscription Subscribe(typename Observable<T>::OnNextFn onNext,
                                          typename Observable<T>::OnErrorFn onError = {},
                                          typename Observable<T>::OnCompletedFn onCompleted = {}) const {
-        return AsObservable().Subscribe(std::move(onNext), std::move(onError), std::move(onCompleted));
+        auto sink = RxDetail::MakeShared<RxDetail::TerminalSink<T>>(std::move(onNext), std::move(onError),
+                                                                std::move(onCompleted));
+        State()->AddSink(*sink, sink);
+        return Subscription(std::move(sink));
     }
 
 private:

@@ -22,34 +22,51 @@ private:
     std::weak_ptr<SubscriptionCore> m_core;
 };
 
+// Out of line, so that the common path (a core on a list) sets up no frame for it.
+[[gnu::noinline]] CancellationRegistration RegisterWeakly(const CancellationToken& token,
+                                                         const std::shared_ptr<SubscriptionCore>& core) {
+    std::weak_ptr<SubscriptionCore> weak = core;
+    return token.Register([weak] {
+        if (auto locked = weak.lock()) locked->Dispose();
+    });
+}
+
 }  // namespace
 
 SubscriptionCore::~SubscriptionCore() {
+    Unlisten();
     if (m_owner) m_binding.Unbind();
 }
 
 void SubscriptionCore::Dispose() {
-    if (m_disposed) return;
-    m_disposed = true;
+    if (IsDisposed()) return;
+    m_state |= k_disposed;
+    Unlisten();
     if (auto upstream = std::exchange(m_upstream, nullptr)) upstream->Dispose();
+    // The list's reference to this sink, kept to the end: a token's cancel reaches this sink
+    // through its link alone, so that reference may be the last.
+    std::shared_ptr<void> self;
     // Read only now: disposing the upstream may have ended the list.
-    if (auto* list = std::exchange(m_list, nullptr)) list->RemoveEntry(m_entry);
+    if (auto* list = std::exchange(m_list, nullptr)) self = list->RemoveEntry(m_entry);
     OnDisposed();
-    if (m_calls == 0) ReleaseCallbacks();
+    if (m_state == k_disposed) ReleaseCallbacks();  // no callback runs
     if (m_owner) m_binding.Unbind();
+}
+
+void SubscriptionCore::DisposeOnCancel(const CancellationToken& token, const std::shared_ptr<SubscriptionCore>& self) {
+    if (m_list) [[likely]]
+        Listen(token);
+    else
+        m_registration.emplace(RegisterWeakly(token, self));
 }
 
 void SubscriptionCore::SetUpstream(DisposablePtr upstream) {
     if (!upstream) return;
-    if (m_disposed) {
+    if (IsDisposed()) {
         upstream->Dispose();
         return;
     }
     m_upstream = std::move(upstream);
-}
-
-void SubscriptionCore::KeepRegistration(CancellationRegistration registration) {
-    m_registration.emplace(std::move(registration));
 }
 
 }  // namespace RxDetail
@@ -81,11 +98,8 @@ void Subscription::AddTo(const CancellationToken& token) && {
         core->Dispose();
         return;
     }
-    // The source keeps the subscription; the registration only ends it early.
-    std::weak_ptr<RxDetail::SubscriptionCore> weak = core;
-    core->KeepRegistration(token.Register([weak] {
-        if (auto c = weak.lock()) c->Dispose();
-    }));
+    // The source keeps the subscription; the token only ends it early.
+    core->DisposeOnCancel(token, core);
 }
 
 }  // namespace Zelt::Engine

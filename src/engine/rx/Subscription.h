@@ -18,15 +18,17 @@ namespace RxDetail {
 class ObserverListBase;
 
 // The state one Subscribe() call leaves behind. The source keeps it alive while it may still emit;
-// the handle (or the owner it was bound to) disposes it.
-class SubscriptionCore : public IDisposable {
+// the handle (or the owner it was bound to) disposes it. A core straight on an observer list that is
+// bound to a token is itself the token's listener (linked in place: no registration block, no weak
+// reference to lock), since disposing it keeps the list's reference to it to the end.
+class SubscriptionCore : public IDisposable, private detail::CancellationListener {
 public:
     SubscriptionCore() = default;
     SubscriptionCore(const SubscriptionCore&) = delete;
     SubscriptionCore& operator=(const SubscriptionCore&) = delete;
     ~SubscriptionCore() override;
     void Dispose() final;
-    bool IsDisposed() const { return m_disposed; }
+    bool IsDisposed() const { return (m_state & k_disposed) != 0; }
 
     // Takes what disposing must undo; if the subscription ended while it was being made, disposes it at once.
     void SetUpstream(DisposablePtr upstream);
@@ -43,7 +45,8 @@ public:
         m_owner = owner;
         m_binding = std::move(binding);
     }
-    void KeepRegistration(CancellationRegistration registration);
+    // Disposed when the token is cancelled; the token must not be cancelled yet. `self` owns this core.
+    void DisposeOnCancel(const CancellationToken& token, const std::shared_ptr<SubscriptionCore>& self);
 
 protected:
     // Brackets each user callback: the bound owner is ambient, and callbacks are released only once
@@ -52,7 +55,7 @@ protected:
     public:
         // Inline: every value a subscriber receives passes here.
         explicit CallScope(SubscriptionCore& core) : m_core(core) {
-            ++m_core.m_calls;
+            m_core.m_state += k_oneCall;
             if (m_core.m_owner) {
                 m_previous = detail::AmbientAccess::Exchange(m_core.m_owner);
                 m_swapped = true;
@@ -60,7 +63,8 @@ protected:
         }
         ~CallScope() {
             if (m_swapped) detail::AmbientAccess::Exchange(m_previous);
-            if (--m_core.m_calls == 0 && m_core.m_disposed) [[unlikely]]
+            // Disposed and no other call left: one compare.
+            if ((m_core.m_state -= k_oneCall) == k_disposed) [[unlikely]]
                 m_core.ReleaseCallbacks();
         }
         CallScope(const CallScope&) = delete;
@@ -80,13 +84,19 @@ protected:
     virtual void ReleaseCallbacks() {}
 
 private:
-    bool m_disposed = false;
-    int m_calls = 0;
+    void OnCanceled() final { Dispose(); }
+
+    // The disposed flag and, above it, the number of callbacks running.
+    static constexpr std::uint32_t k_disposed = 1;
+    static constexpr std::uint32_t k_oneCall = 2;
+    std::uint32_t m_state = 0;
     Lifetime* m_owner = nullptr;
     Lifetime::Binding m_binding;
     DisposablePtr m_upstream;
     ObserverListBase* m_list = nullptr;
     std::uint64_t m_entry = 0;
+    // A core reached through an upstream (an operator stage may hold the last reference to it) is
+    // bound to a token by a registration that holds it weakly.
     std::optional<CancellationRegistration> m_registration;
 };
 

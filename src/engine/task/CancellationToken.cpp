@@ -29,17 +29,6 @@ void CancellationState::Cancel() {
     if (first) std::rethrow_exception(first);
 }
 
-void CancellationListener::Listen(const CancellationToken& token) {
-    Unlisten();
-    auto* state = token.m_state.get();
-    if (!state) return;
-    if (state->canceled) {
-        OnCanceled();
-        return;
-    }
-    state->Link(*this);
-}
-
 }  // namespace detail
 
 CancellationRegistration::CancellationRegistration(std::unique_ptr<detail::FunctionListener> listener)

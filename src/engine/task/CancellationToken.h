@@ -31,8 +31,8 @@ public:
 
     // Calls OnCanceled when the token is cancelled, or at once if it already is; None never fires.
     // A listener listens to one token at a time.
-    void Listen(const CancellationToken& token);
-    void Unlisten();  // inline below: every await ends with one
+    void Listen(const CancellationToken& token);  // inline below, as Unlisten: every await has both
+    void Unlisten();
     bool IsListening() const { return m_state != nullptr; }
 
 protected:
@@ -148,6 +148,17 @@ private:
 
     std::shared_ptr<detail::CancellationState> m_state;
 };
+
+inline void detail::CancellationListener::Listen(const CancellationToken& token) {
+    Unlisten();
+    auto* state = token.m_state.get();
+    if (!state) return;
+    if (state->canceled) [[unlikely]] {
+        OnCanceled();
+        return;
+    }
+    state->Link(*this);
+}
 
 class OperationCanceledError : public std::runtime_error {
 public:

@@ -7,6 +7,7 @@
 
 #include "RxTestSupport.h"
 #include "engine/rx/MessageBroker.h"
+#include "engine/task/CancellationToken.h"
 
 namespace Zelt::Engine::Test {
 namespace {
@@ -120,6 +121,32 @@ TEST_F(MessageBrokerTest, ADirectReceiverSurvivesAResetDuringDeliveryAndItsBroke
     EXPECT_EQ(after, 2);
     orphan.Dispose();  // its broker is gone: nothing left to leave
     EXPECT_TRUE(orphan.IsDisposed());
+}
+
+// Direct receivers bound to tokens, as a battle's inputs are: each token ends only its own, in the
+// middle of a delivery too, and a reset leaves no registration behind.
+TEST_F(MessageBrokerTest, TokenBoundReceiversLeaveTheirChannelWhenTheirTokenEnds) {
+    std::vector<std::string> log;
+    CancellationTokenSource early;
+    CancellationTokenSource late;
+    Broker().Subscribe<HudShown>([&](const HudShown& m) {
+        log.push_back("early");
+        if (!m.shown) early.Cancel();
+    }).AddTo(early.Token());
+    Broker().Subscribe<HudShown>([&](const HudShown&) { log.push_back("late"); }).AddTo(late.Token());
+    Broker().Subscribe<HudShown>([&](const HudShown&) { log.push_back("early too"); }).AddTo(early.Token());
+    Broker().Publish(HudShown{true});
+    Broker().Publish(HudShown{false});
+    Broker().Publish(HudShown{true});
+    EXPECT_EQ(log, (std::vector<std::string>{"early", "late", "early too", "early", "late", "late"}));
+    EXPECT_FALSE(early.HasRegistrations());
+
+    Broker().Reset();
+    EXPECT_FALSE(late.HasRegistrations());
+    late.Cancel();
+    log.clear();
+    Broker().Publish(HudShown{true});
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(MessageBrokerTest, ADirectReceiverThatThrowsFailsThePublisher) {

@@ -234,6 +234,94 @@ TEST(SubscriptionTest, AddToACancelledTokenDisposesAtOnce) {
     EXPECT_FALSE(subject.HasObservers());
 }
 
+// Bound to a token, a subscription is one of the token's registrations: the cancel reaches it in
+// registration order among the plain callbacks, and it may be what the source alone still holds.
+TEST(SubscriptionTest, ATokenEndsItsSubscriptionsInRegistrationOrder) {
+    Subject<int> subject;
+    CancellationTokenSource source;
+    std::vector<std::string> log;
+    auto before = source.Token().Register([&] {
+        log.push_back("before");
+        subject.OnNext(1);
+    });
+    subject.Subscribe([&](int v) { log.push_back("bound " + std::to_string(v)); }).AddTo(source.Token());
+    auto after = source.Token().Register([&] {
+        log.push_back("after");
+        subject.OnNext(2);
+        // Bound during the cancel: the token has fired, so it ends at once.
+        subject.Subscribe([&](int v) { log.push_back("late " + std::to_string(v)); }).AddTo(source.Token());
+        subject.OnNext(3);
+    });
+    source.Cancel();
+    EXPECT_EQ(log, (std::vector<std::string>{"before", "bound 1", "after"}));
+    EXPECT_FALSE(subject.HasObservers());
+    EXPECT_FALSE(source.HasRegistrations());
+}
+
+// The cancel may come from inside a bound callback: the running callback keeps its captures to its
+// end, later ones bound to the token are skipped, and the sinks are freed once nothing runs.
+TEST(SubscriptionTest, ACancelDuringAnEmissionEndsTheBoundSubscriptionsSafely) {
+    Subject<int> subject;
+    CancellationTokenSource source;
+    std::vector<std::string> log;
+    auto alive = std::make_shared<int>(0);
+    subject.Subscribe([&, keep = alive, text = std::string(64, 'x')](int) {
+        source.Cancel();
+        log.push_back(text.substr(0, 2) + std::to_string(alive.use_count()));
+    }).AddTo(source.Token());
+    subject.Subscribe([&, keep = alive](int) { log.push_back("skipped"); }).AddTo(source.Token());
+    auto unbound = subject.Subscribe([&](int) { log.push_back("unbound"); });
+    subject.OnNext(1);
+    subject.OnNext(2);
+    // The running callback still held both captures (the second sink's were released by then).
+    EXPECT_EQ(log, (std::vector<std::string>{"xx2", "unbound", "unbound"}));
+    EXPECT_EQ(alive.use_count(), 1);
+}
+
+// Through an operator the stage holds the sink, and disposing the stage may drop the last reference
+// to the sink while the sink is disposing itself.
+TEST(SubscriptionTest, ABoundSubscriptionBehindAnOperatorEndsOnCancel) {
+    Subject<int> subject;
+    CancellationTokenSource source;
+    std::vector<int> seen;
+    auto alive = std::make_shared<int>(0);
+    subject.AsObservable()
+        .Select([](const int& v) { return v * 10; })
+        .Subscribe([&, keep = alive](const int& v) { seen.push_back(v); })
+        .AddTo(source.Token());
+    subject.OnNext(1);
+    source.Cancel();
+    subject.OnNext(2);
+    EXPECT_EQ(seen, (std::vector<int>{10}));
+    EXPECT_FALSE(subject.HasObservers());
+    EXPECT_EQ(alive.use_count(), 1);
+    EXPECT_FALSE(source.HasRegistrations());
+}
+
+// A token-bound sink that its source let go first leaves the token: a later cancel must not reach it.
+TEST(SubscriptionTest, ABoundSubscriptionWhoseSourceIsGoneLeavesTheToken) {
+    CancellationTokenSource source;
+    std::vector<std::string> log;
+    auto subject = std::make_unique<Subject<int>>();
+    auto first = source.Token().Register([&] {
+        log.push_back("first");
+        subject.reset();  // frees the sink bound after this registration
+    });
+    subject->Subscribe([&](int) { log.push_back("bound"); }).AddTo(source.Token());
+    subject->OnNext(1);
+    source.Cancel();
+    EXPECT_EQ(log, (std::vector<std::string>{"bound", "first"}));
+
+    CancellationTokenSource other;
+    {
+        Subject<int> gone;
+        gone.Subscribe([](int) {}).AddTo(other.Token());
+        EXPECT_TRUE(other.HasRegistrations());
+    }
+    EXPECT_FALSE(other.HasRegistrations());
+    other.Cancel();
+}
+
 // With a token that never cancels, the subscription lives exactly as long as its source.
 TEST(SubscriptionTest, AddToNoneLivesAsLongAsTheSource) {
     std::vector<int> seen;
