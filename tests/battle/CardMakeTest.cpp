@@ -13,6 +13,25 @@
 namespace Zelt::App::Battle::Testing {
 namespace {
 
+// With the finders' info lines wanted every card is looked up afresh; this is the quiet path.
+struct QuietLog {
+    Engine::LogLevel was = Engine::Log::MinLevel();
+    QuietLog() { Engine::Log::SetMinLevel(Engine::LogLevel::Warning); }
+    ~QuietLog() { Engine::Log::SetMinLevel(was); }
+};
+
+// A master of one card with the given level rows (the other tables empty until the caller fills them).
+Mst::MemoryDatabase::Slots OneCardSlots(const char* id, Mst::Class::Card::CardCategory category,
+                                      std::vector<Mst::Class::CardLevel::Fields> levels) {
+    auto slots = Mst::Testing::EmptyTableSlots();
+    Mst::Class::Card::Fields card{};
+    card.ID = id;
+    card.Category = category;
+    slots[*Mst::TableSlot("Card")] = Mst::Testing::MakeTable<Mst::Tables::CardTable>({card});
+    slots[*Mst::TableSlot("CardLevel")] = Mst::Testing::MakeTable<Mst::Tables::CardLevelTable>(std::move(levels));
+    return slots;
+}
+
 class CardMakeTest : public CardFlowTest {
 protected:
     std::vector<std::string>& Acquired() { return Save::UserData::Instance().Player().Data()->AcquiredCardList(); }
@@ -99,12 +118,7 @@ TEST_F(CardMakeTest, AMadeCardsGuidIsTheOneDrawnWhenItWasMade) {
 // made after a reload reads the new tables, never the records of the old ones.
 TEST_F(CardMakeTest, CardsShareTheirRecordsUntilTheMasterIsReloaded) {
     RegisterCardActions();
-    // With the finders' info lines wanted every card is looked up afresh; this is the quiet path.
-    struct QuietLog {
-        Engine::LogLevel was = Engine::Log::MinLevel();
-        QuietLog() { Engine::Log::SetMinLevel(Engine::LogLevel::Warning); }
-        ~QuietLog() { Engine::Log::SetMinLevel(was); }
-    } quiet;
+    QuietLog quiet;
     auto first = MakeCard("c0001");
     auto again = MakeCard("c0001");
     ASSERT_TRUE(first && again);
@@ -114,13 +128,7 @@ TEST_F(CardMakeTest, CardsShareTheirRecordsUntilTheMasterIsReloaded) {
 
     using namespace Mst::Class;
     using namespace Mst::Tables;
-    auto slots = Mst::Testing::EmptyTableSlots();
-    Card::Fields card{};
-    card.ID = "c0001";
-    card.Category = Card::CardCategory::Spell;
-    slots[*Mst::TableSlot("Card")] = Mst::Testing::MakeTable<CardTable>({card});
-    slots[*Mst::TableSlot("CardLevel")] =
-        Mst::Testing::MakeTable<CardLevelTable>({{"c0001_1", "c0001", 1, 4, "", "", "", ""}});
+    auto slots = OneCardSlots("c0001", Card::CardCategory::Spell, {{"c0001_1", "c0001", 1, 4, "", "", "", ""}});
     Mst::MstMemoryManager::Instance().SetDatabase(std::make_shared<const Mst::MemoryDatabase>(std::move(slots)));
 
     auto reloaded = MakeCard("c0001");
@@ -137,15 +145,8 @@ TEST_F(CardMakeTest, CardsShareTheirRecordsUntilTheMasterIsReloaded) {
 TEST_F(CardMakeTest, AKeptCardTakesTheCostAndPowerOfItsOwnLevel) {
     using namespace Mst::Class;
     using namespace Mst::Tables;
-    auto slots = Mst::Testing::EmptyTableSlots();
-    Card::Fields card{};
-    card.ID = "atk";
-    card.Category = Card::CardCategory::Attack;
-    slots[*Mst::TableSlot("Card")] = Mst::Testing::MakeTable<CardTable>({card});
-    slots[*Mst::TableSlot("CardLevel")] = Mst::Testing::MakeTable<CardLevelTable>({
-        {"atk_1", "atk", 1, 2, "dmg6", "", "", ""},
-        {"atk_2", "atk", 2, 1, "dmg9", "", "", ""},
-    });
+    auto slots = OneCardSlots("atk", Card::CardCategory::Attack,
+                              {{"atk_1", "atk", 1, 2, "dmg6", "", "", ""}, {"atk_2", "atk", 2, 1, "dmg9", "", "", ""}});
     using MstAbility = Mst::Class::CardAbility;
     const auto damage = [](const char* id, const char* value) {
         MstAbility::Fields f{};
@@ -160,11 +161,7 @@ TEST_F(CardMakeTest, AKeptCardTakesTheCostAndPowerOfItsOwnLevel) {
         Mst::Testing::MakeTable<CardAbilityTable>({damage("dmg6", "6"), damage("dmg9", "9")});
     Mst::MstMemoryManager::Instance().SetDatabase(std::make_shared<const Mst::MemoryDatabase>(std::move(slots)));
     RegisterCardActions();
-    struct QuietLog {
-        Engine::LogLevel was = Engine::Log::MinLevel();
-        QuietLog() { Engine::Log::SetMinLevel(Engine::LogLevel::Warning); }
-        ~QuietLog() { Engine::Log::SetMinLevel(was); }
-    } quiet;
+    QuietLog quiet;
     struct Want {
         int level, cost, power;
     };

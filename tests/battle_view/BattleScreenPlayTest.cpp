@@ -84,25 +84,8 @@ protected:
 // target, and the camera pushed in on the field's centre, leaving the partner large at the left edge,
 // half out beside the reward panel. It pushes in on her where she stands, over her panel.
 TEST_F(BattleScreenPlayTest, ABattleResumedAtItsRewardFramesThePartnersWinShotOnHer) {
-    Tools::BattleSim::Scenario scenario;
-    scenario.battle = "battle_v1_a";
-    scenario.style = "s0001";
-    scenario.seed = 5;
-    scenario.shuffle = false;
-    scenario.deck = {std::begin(k_deck), std::end(k_deck)};
-    Engine::Random::SeedAll(scenario.seed);
-    Tools::BattleSim::RegisterHarnessScenes();
-    Tools::BattleSim::PrepareRunSaves(scenario);
-    BattleProc::SetViewFactory([this](BattleProc& proc) {
-        auto set = std::make_shared<BattleViewSet>(proc.GetNode().Parent());
-        views = set.get();
-        return std::vector<std::shared_ptr<Helper::IViewInitializable>>{set};
-    });
-    BattleProc::SetContextHook([this](BattleActionContext& ctx) { context = &ctx; });
-    auto args = std::make_shared<SceneManagement::BattleArgs>();
-    args->SetBattleStageID(scenario.battle);
+    auto args = StageBattle({std::begin(k_deck), std::end(k_deck)});
     args->SetIsCleared(true);
-    manager->Args().Set(SceneManagement::SceneName::k_Battle, args);
     ASSERT_TRUE(app->StepUntil([this] { return !manager->IsLoading(); }, 100));
     manager->ChangeScene(SceneManagement::SceneName::k_Battle);
     auto pushedIn = [this] {

@@ -76,10 +76,10 @@ protected:
         Language::ResetForTests();
     }
 
-    // Opens the battle and steps to the player's first turn.
-    // settleFrames: frames stepped once the first turn has begun.
-    void OpenBattleToFirstTurn(const std::vector<std::string>& deck, int settleFrames = 10,
-                               const std::string& battle = "battle_v1_a") {
+    // Sets the run's saves and the battle's views up for this deck and hands the scene its arguments;
+    // the caller may still change them before the scene opens.
+    std::shared_ptr<SceneManagement::BattleArgs> StageBattle(const std::vector<std::string>& deck,
+                                                             const std::string& battle = "battle_v1_a") {
         Tools::BattleSim::Scenario scenario;
         scenario.battle = battle;
         scenario.style = "s0001";
@@ -101,6 +101,14 @@ protected:
         auto args = std::make_shared<SceneManagement::BattleArgs>();
         args->SetBattleStageID(scenario.battle);
         manager->Args().Set(SceneName::k_Battle, args);
+        return args;
+    }
+
+    // Opens the battle and steps to the player's first turn.
+    // settleFrames: frames stepped once the first turn has begun.
+    void OpenBattleToFirstTurn(const std::vector<std::string>& deck, int settleFrames = 10,
+                               const std::string& battle = "battle_v1_a") {
+        StageBattle(deck, battle);
         ASSERT_TRUE(app->StepUntil([this] { return !manager->IsLoading(); }, 100));
         if (wipeAddress.empty())
             manager->ChangeScene(SceneName::k_Battle);
