@@ -175,7 +175,7 @@ Engine::Task<> BattleEffectViews::OnResultTimeline(ITaskHandler* handler) {
         } catch (const Engine::OperationCanceledError&) {
         }
     }
-    if (handler) handler->DoComplete();
+    if (handler && !handler->IsCompleted() && !(m_resultVoicePending && m_resultVoicePending())) handler->DoComplete();
 }
 
 std::unique_ptr<BattleEffectViews> AddBattleEffectViews(Engine::SceneNode& canvas, HeadlessViewSet& headless) {

@@ -3,6 +3,7 @@
 // made on the battle canvas and set up in one go. They own the damage, status-effect, result and
 // reward steps; the headless view set leaves those to them.
 
+#include <functional>
 #include <memory>
 
 #include "battle/view/HeadlessViewSet.h"
@@ -40,8 +41,10 @@ public:
     TelopViewBase* ClearTelop() const { return m_clear.Get(); }
     TelopViewBase* GameOverTelop() const { return m_gameOver.Get(); }
 
-    // Releases the result's step once the clear or game-over telop has played.
+    // Releases the result's step once the clear or game-over telop has played, unless a voice still
+    // holds it (whose end then releases it).
     Engine::Task<> OnResultTimeline(ITaskHandler* handler);
+    void SetResultVoicePending(std::function<bool()> pending) { m_resultVoicePending = std::move(pending); }
 
 private:
     Engine::Handle<StatusNumbersRootView> m_numbers;
@@ -57,6 +60,7 @@ private:
     Engine::Handle<RewardGetView> m_reward;
     Engine::Handle<WhiteFadeEffectView> m_whiteFade;
     Engine::Handle<PartnerDamagedEffectView> m_damagedEffect;
+    std::function<bool()> m_resultVoicePending;
     std::shared_ptr<Engine::CompositeDisposable> m_subscriptions = std::make_shared<Engine::CompositeDisposable>();
 };
 

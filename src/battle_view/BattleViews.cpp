@@ -115,6 +115,16 @@ BattleViewSet::BattleViewSet(Engine::SceneNode* parent) {
                      m_handSide->Deck()});
     m_cardEffects->FollowPileViews(m_handSide->Deck(), m_handSide->Cemetery(), m_handSide->Exclude());
     m_effects = AddBattleEffectViews(canvas, *m_headless);
+    // The result goes on once both its banner and its voice are over, whichever ends last; without
+    // this a lost battle, or one with no reward, left its banner up for about half a second.
+    if (auto* sound = m_sound.Get()) {
+        const Engine::Handle<TelopViewBase> clear(m_effects->ClearTelop());
+        const Engine::Handle<TelopViewBase> gameOver(m_effects->GameOverTelop());
+        sound->SetResultHold([clear, gameOver] {
+            return (clear && clear->IsPlayingIn()) || (gameOver && gameOver->IsPlayingIn());
+        });
+        m_effects->SetResultVoicePending([sound = m_sound] { return sound && sound->WaitsForResultVoice(); });
+    }
     m_deckTop = &DeckTopView::Build(canvas, hand.CancelButton());
     // Over everything: the commentary that explains a selected combatant's intent and status badges.
     auto& commentary = UI::FaceTemplates::BuildCommentaryPanel(Engine::SceneNode::CreateUi("CommentaryPanel", &canvas));

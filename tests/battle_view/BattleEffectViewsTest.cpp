@@ -167,5 +167,57 @@ TEST_F(BattleEffectViewsTest, AWonBattleShowsItsNumbersAndRewardAndReleasesEvery
     EXPECT_TRUE(app->Log().Lines(Engine::LogLevel::Exception).empty());
 }
 
+// When the result sequence let the battle go (the scene changes at once after it).
+class ResultEndProbe final : public Helper::IViewInitializable {
+public:
+    void Setup(IManageableBattleAction& manageable) override {
+        if (auto* result = manageable.GetAction<BattleResultAction>())
+            m_subscriptions.Add(result->OnAfterResultAsObservable().Subscribe(
+                [this](const BattleResultDataPtr&) { endedAt = Engine::Time::Time(); }));
+    }
+    double endedAt = -1.0;
+
+private:
+    Engine::CompositeDisposable m_subscriptions;
+};
+
+// A battle that gives no reward leaves at once after its result: its banner alone must hold it, also
+// when the result's voice (none here) ends first.
+TEST_F(BattleEffectViewsTest, ALostBattleLeavesOnlyOnceItsGameOverBannerHasPlayed) {
+    auto probe = std::make_shared<ResultEndProbe>();
+    std::weak_ptr<BattleViewSet> last;
+    BattleProc::SetViewFactory([&](BattleProc& proc) {
+        auto set = std::make_shared<BattleViewSet>(proc.GetNode().Parent());
+        last = set;
+        return std::vector<std::shared_ptr<Helper::IViewInitializable>>{set, probe};
+    });
+    double bannerFrom = -1.0;
+    double bannerTo = -1.0;
+    Engine::Connection watch = Engine::FrameLoop::AddHook(Engine::FrameStep::LateUpdate, [&] {
+        auto set = last.lock();
+        auto* telop = set && set->Effects() ? set->Effects()->GameOverTelop() : nullptr;
+        if (!telop) return;
+        if (telop->IsPlayingIn() && bannerFrom < 0.0) bannerFrom = Engine::Time::Time();
+        if (!telop->IsPlayingIn() && bannerFrom >= 0.0 && bannerTo < 0.0) bannerTo = Engine::Time::Time();
+    });
+    RunOptions options;
+    options.maxFrames = 20000;
+    const RunResult run = Tools::BattleSim::RunScenario(app->App(), ParseScenario(R"({
+      "battle": "battle_v1_a", "style": "s0001", "seed": 5, "partnerHp": 1,
+      "deck": ["card_warding_glow", "card_warding_glow", "card_warding_glow", "card_warding_glow", "card_warding_glow"],
+      "moves": [{"endTurn": true}, {"endTurn": true}, {"endTurn": true}]
+    })"), options);
+    watch = {};
+    ASSERT_EQ(run.outcome, RunResult::Outcome::Finished) << run.message;
+    ASSERT_EQ(run.report.result, "Lose");
+    ASSERT_GE(bannerFrom, 0.0) << "no Game Over banner";
+    ASSERT_GE(probe->endedAt, 0.0);
+    EXPECT_GE(probe->endedAt - bannerFrom, k_clearBannerSec - 0.05) << "the battle left before its Game Over banner had played";
+    if (bannerTo >= 0.0) {
+        EXPECT_GE(probe->endedAt, bannerTo - 1e-6) << "the battle left while its Game Over banner still played";
+    }
+    EXPECT_TRUE(app->Log().Lines(Engine::LogLevel::Exception).empty());
+}
+
 }  // namespace
 }  // namespace Zelt::App::Battle::View

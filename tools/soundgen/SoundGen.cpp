@@ -250,10 +250,13 @@ std::vector<std::uint8_t> EncodeWav(const std::vector<std::int16_t>& samples, in
     return out;
 }
 
-std::string PackOf(const std::string& groupID, const std::string& tag) {
+std::string PackOf(const std::string& groupID, const std::string& tag, const std::set<std::string>& battleGroups) {
     if (groupID.rfind("title_voice", 0) == 0) return "other/title_Voice";
     if (tag.empty()) return "other/common_Voice";
-    return tag + "/" + tag + "_SystemVoice";
+    // The battle scene loads only its speakers' battle voices, never their system voices.
+    bool battle = battleGroups.contains(groupID);
+    for (const char* prefix : {"btl_voice", "enemy_voice", "spcard_voice"}) battle = battle || groupID.rfind(prefix, 0) == 0;
+    return tag + "/" + tag + (battle ? "_BattleVoice" : "_SystemVoice");
 }
 
 Result Generate(const Options& options) {
@@ -320,13 +323,22 @@ Result Generate(const Options& options) {
     // Voices, grouped in their packs.
     std::map<std::string, json> packs;
     std::set<std::string> voices;
+    std::set<std::string> battleGroups;
+    const std::pair<const char*, std::vector<const char*>> battleTables[] = {
+        {"Card", {"CardVoiceGroupID", "VoiceGroupID"}}, {"EnemyAction", {"VoiceGroupID"}},
+        {"EnemyActionPattern", {"VoiceGroupID"}},       {"SpecialCard", {"VoiceGroupID"}},
+        {"SpecialCardGroup", {"VoiceGroupID"}}};
+    for (const auto& [table, fields] : battleTables)
+        for (const auto& row : ReadTable(options.masterDir, table, result))
+            for (const char* field : fields) battleGroups.insert(Text(row, field));
+    battleGroups.erase("");
     for (const auto& row : ReadTable(options.masterDir, "Voice", result)) {
         const std::string id = Text(row, "VoiceID");
         if (id.empty() || !voices.insert(id).second) continue;
         const std::string key = "Sound/Voice/" + id + ".wav";
         WriteFile(options.outDir / key, EncodeWav(Synthesize(ClipKind::Voice, id)));
         clipEntry(key);
-        auto& groups = packs[PackOf(Text(row, "GroupID"), Text(row, "Tag"))];
+        auto& groups = packs[PackOf(Text(row, "GroupID"), Text(row, "Tag"), battleGroups)];
         if (groups.is_null()) groups = json::array();
         groups.push_back({{"name", id}, {"bus", "VOICE"}, {"voiceLimit", 1},
                           {"variations", json::array({{{"name", ""}, {"clip", key}}})}});

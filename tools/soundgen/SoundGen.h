@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,12 @@ enum class ClipKind { Effect, Jingle, Song, Voice };
 std::vector<std::int16_t> Synthesize(ClipKind kind, const std::string& name);
 // A RIFF/WAVE file of the samples.
 std::vector<std::uint8_t> EncodeWav(const std::vector<std::int16_t>& samples, int sampleRate = kSampleRate);
-// Which pack a voice of the voice table goes in: "other/title_Voice" for the title's lines, else the
-// speaker's system voices "c/c_SystemVoice" ("other/common_Voice" without a speaker).
-std::string PackOf(const std::string& groupID, const std::string& tag);
+// Which pack a voice of the voice table goes in: "other/title_Voice" for the title's lines;
+// "other/common_Voice" without a speaker; the speaker's battle voices "c/c_BattleVoice" for a line the
+// battle (or a book, which loads the same packs) asks for: the battle's own groups ("btl_voice...",
+// "enemy_voice...", "spcard_voice...") and any group in battleGroups (those the card, enemy-action and
+// special-card tables name); else the speaker's system voices "c/c_SystemVoice".
+std::string PackOf(const std::string& groupID, const std::string& tag, const std::set<std::string>& battleGroups = {});
 
 // Only a failure to write output throws (std::runtime_error).
 Result Generate(const Options& options);

@@ -197,7 +197,9 @@ void SoundView::PlayBattlePlayableCharacterVoice(const SendVoiceData& data) {
 
 void SoundView::ClearTaskHandler() {
     auto* handler = std::exchange(m_battleEndVoiceTaskHandler, nullptr);
-    if (handler && !handler->IsCompleted()) handler->DoComplete();
+    if (!handler || handler->IsCompleted()) return;
+    if (m_resultHold && m_resultHold()) return;
+    handler->DoComplete();
 }
 
 void SoundView::SetupVoice(IManageableBattleAction& manageable) {

@@ -6,6 +6,7 @@
 // the boss entry), card voices while the partner speaks, and the enemies' lines once their banks have
 // loaded. The result sequence's handler is held until the result voice has ended.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,13 @@ public:
     void ClearTaskHandler();
     // The result sequence's handler, held until a battle voice of the playable character ends.
     void HoldResultHandler(ITaskHandler* handler) { m_battleEndVoiceTaskHandler = handler; }
+    // Whether the result still waits for that voice.
+    bool WaitsForResultVoice() const {
+        return m_battleEndVoiceTaskHandler && !m_battleEndVoiceTaskHandler->IsCompleted();
+    }
+    // While held() is true a voice's end lets the handler go without completing it: the holder (the
+    // result banner) completes it once it has played, so the result waits for both.
+    void SetResultHold(std::function<bool()> held) { m_resultHold = std::move(held); }
 
     bool IsNormalBattle() const { return m_isNormalBattle; }
     const std::optional<std::string>& CurrentBgmID() const { return m_currentBgmID; }
@@ -67,7 +75,10 @@ public:
     const std::string& BossEnemyTag() const { return m_bossEnemyTag; }
 
 protected:
-    void OnDestroy() override { ClearTaskHandler(); }
+    void OnDestroy() override {
+        m_resultHold = {};
+        ClearTaskHandler();
+    }
 
 private:
     void SetupBgm(IManageableBattleAction& manageable);
@@ -86,6 +97,7 @@ private:
     std::string m_playableCharacterID;
     std::string m_costumeID;
     ITaskHandler* m_battleEndVoiceTaskHandler = nullptr;
+    std::function<bool()> m_resultHold;
     BattleCardPtr m_readyBattleCardData;
 };
 

@@ -162,6 +162,24 @@ TEST_F(BattleSoundViewTest, HoldsTheResultHandlerUntilTheResultVoiceHasEnded) {
     EXPECT_TRUE(handler->IsCompleted());
     EXPECT_EQ(view.BattleEndVoiceTaskHandler(), nullptr);
 
+    // While the result banner still plays, the voice's end leaves the handler to the banner, which
+    // then no longer sees a voice to wait for; the view's end completes it whatever holds it.
+    bool bannerPlaying = true;
+    view.SetResultHold([&] { return bannerPlaying; });
+    auto* held = &Battle::Helper::TaskHandlerPool::Rent();
+    view.HoldResultHandler(held);
+    EXPECT_TRUE(view.WaitsForResultVoice());
+    Engine::MessageBroker::Default().Publish(SendVoiceData{Type::Lose, ""});
+    EXPECT_FALSE(held->IsCompleted()) << "the voice's end cut the banner short";
+    EXPECT_FALSE(view.WaitsForResultVoice());
+    held->DoComplete();
+    bannerPlaying = false;
+    auto* afterBanner = &Battle::Helper::TaskHandlerPool::Rent();
+    view.HoldResultHandler(afterBanner);
+    Engine::MessageBroker::Default().Publish(SendVoiceData{Type::Win, ""});
+    EXPECT_TRUE(afterBanner->IsCompleted()) << "a voice ending after the banner lets the result go on";
+
+    bannerPlaying = true;
     auto* second = &Battle::Helper::TaskHandlerPool::Rent();
     view.HoldResultHandler(second);
     Engine::Destroy(view.GetNode());

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioClip.h"
 #include "soundgen/SoundGen.h"
@@ -29,10 +37,79 @@ TEST(SoundGenTest, ClipsAreTheSameEveryRunAndTheirWavHeadersAddUp) {
     EXPECT_NE(Synthesize(ClipKind::Song, "BGM_Title01"), Synthesize(ClipKind::Song, "BGM_Home01"));
 }
 
-TEST(SoundGenTest, VoicesGoToTheTitlePackOrTheirSpeakersSystemVoices) {
-    EXPECT_EQ(PackOf("title_voice_001", "tirwen"), "other/title_Voice");
-    EXPECT_EQ(PackOf("btl_voice_win", "tirwen"), "tirwen/tirwen_SystemVoice");
-    EXPECT_EQ(PackOf("company_call", ""), "other/common_Voice");
+TEST(SoundGenTest, EachVoiceGoesToThePackOfTheSceneThatAsksForIt) {
+    const std::set<std::string> tableGroups = {"vg_card_attack"};
+    const struct {
+        const char* group;
+        const char* tag;
+        const char* pack;
+    } cases[] = {
+        {"title_voice_001", "tirwen", "other/title_Voice"},
+        {"company_call", "", "other/common_Voice"},
+        {"btl_voice_win", "", "other/common_Voice"},
+        {"home_voice_dungeon", "tirwen", "tirwen/tirwen_SystemVoice"},
+        {"shop_voice_in", "mardle", "mardle/mardle_SystemVoice"},
+        // The battle loads only battle voices: its own lines and the lines its tables name.
+        {"btl_voice_win", "tirwen", "tirwen/tirwen_BattleVoice"},
+        {"btl_voice_entry_boss", "tirwen", "tirwen/tirwen_BattleVoice"},
+        {"enemy_voice_lose", "hollow_king", "hollow_king/hollow_king_BattleVoice"},
+        {"spcard_voice_draw", "wisp_moth", "wisp_moth/wisp_moth_BattleVoice"},
+        {"vg_card_attack", "tirwen", "tirwen/tirwen_BattleVoice"},
+        {"vg_card_spell", "tirwen", "tirwen/tirwen_SystemVoice"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PackOf(c.group, c.tag, tableGroups), c.pack) << c.group << " " << c.tag;
+}
+
+// Every line the battle asks for, for the speakers it loads, stands in a pack the battle loads.
+TEST(SoundGenTest, TheSampleContentsBattleLinesAreInTheirSpeakersBattleVoices) {
+    namespace fs = std::filesystem;
+    using nlohmann::json;
+    const fs::path source(ZELT_TEST_SOURCE_DIR);
+    const fs::path out = fs::temp_directory_path() / ("zelt-soundgen-" + std::to_string(::getpid()));
+    fs::remove_all(out);
+    const Result result = Generate({source / "content/master", source / "content/sound/SoundCues.json", out});
+    ASSERT_TRUE(result.skipped.empty()) << result.skipped.front();
+
+    const auto read = [](const fs::path& path) {
+        std::ifstream in(path);
+        return json::parse(in, nullptr, false);
+    };
+    std::map<std::string, std::set<std::string>> packs;
+    for (const auto& entry : fs::recursive_directory_iterator(out / "Voice/_DynamicSoundGroupCreator")) {
+        if (!entry.is_regular_file()) continue;
+        const std::string id = fs::relative(entry.path(), out / "Voice/_DynamicSoundGroupCreator").replace_extension().generic_string();
+        const json pack = read(entry.path());
+        for (const auto& group : pack["groups"]) packs[id].insert(group["name"].get<std::string>());
+    }
+    // The groups the battle's sound view plays by name, and those its tables name.
+    std::set<std::string> battleGroups = {"btl_voice_entry_normal", "btl_voice_entry_boss", "btl_voice_win",
+                                          "btl_voice_lose", "btl_voice_bossEntry", "btl_voice_damage",
+                                          "enemy_voice_damage", "enemy_voice_lose"};
+    const std::pair<const char*, std::vector<const char*>> tables[] = {
+        {"Card", {"CardVoiceGroupID", "VoiceGroupID"}}, {"EnemyAction", {"VoiceGroupID"}},
+        {"EnemyActionPattern", {"VoiceGroupID"}},       {"SpecialCard", {"VoiceGroupID"}},
+        {"SpecialCardGroup", {"VoiceGroupID"}}};
+    for (const auto& [table, fields] : tables)
+        for (const auto& row : read(source / "content/master" / (std::string(table) + ".json")))
+            for (const char* field : fields)
+                if (row.contains(field) && row[field].is_string()) battleGroups.insert(row[field].get<std::string>());
+    battleGroups.erase("");
+
+    int lines = 0;
+    for (const auto& row : read(source / "content/master/Voice.json")) {
+        const std::string group = row["GroupID"].get<std::string>();
+        const std::string tag = row["Tag"].get<std::string>();
+        if (!battleGroups.contains(group) || tag.empty()) continue;
+        const std::string id = row["VoiceID"].get<std::string>();
+        EXPECT_TRUE(packs[tag + "/" + tag + "_BattleVoice"].contains(id)) << id << " of " << group;
+        EXPECT_FALSE(packs[tag + "/" + tag + "_SystemVoice"].contains(id)) << id << " of " << group;
+        ++lines;
+    }
+    EXPECT_GT(lines, 0) << "the sample content has no battle lines";
+    // The battle's win voice of its playable character, the line whose absence kept every win silent.
+    EXPECT_TRUE(packs["tirwen/tirwen_BattleVoice"].contains("tirwen_btl_voice_win_1"));
+    std::error_code ec;
+    fs::remove_all(out, ec);
 }
 
 }  // namespace
