@@ -72,12 +72,15 @@ void CharmInformationWindow::LayOutTexts() {
     if (!root || !area) return;
     const float areaHeight = std::clamp(bottom + k_textGap, k_minTextAreaHeight, m_fullTextAreaHeight);
     const float height = m_fullHeight - (m_fullTextAreaHeight - areaHeight);
-    const float top = root->AnchoredPosition().y + (1.0f - root->Pivot().y) * root->SizeDelta().y;
-    root->SetSizeDelta({root->SizeDelta().x, height});
-    root->SetAnchoredPosition({root->AnchoredPosition().x, top - (1.0f - root->Pivot().y) * height});
-    const float areaTop = area->AnchoredPosition().y + (1.0f - area->Pivot().y) * area->SizeDelta().y;
-    area->SetSizeDelta({area->SizeDelta().x, areaHeight});
-    area->SetAnchoredPosition({area->AnchoredPosition().x, areaTop - (1.0f - area->Pivot().y) * areaHeight});
+    // A new height with the top edge where it was.
+    auto setHeightKeepingTop = [](RectTransform& rect, float h) {
+        const float above = 1.0f - rect.Pivot().y;
+        const float top = rect.AnchoredPosition().y + above * rect.SizeDelta().y;
+        rect.SetSizeDelta({rect.SizeDelta().x, h});
+        rect.SetAnchoredPosition({rect.AnchoredPosition().x, top - above * h});
+    };
+    setHeightKeepingTop(*root, height);
+    setHeightKeepingTop(*area, areaHeight);
 }
 
 void CharmInformationWindow::ClearOnce() {
