@@ -33,6 +33,8 @@ using namespace UI::FaceTemplates::Layout;
 namespace {
 
 constexpr Color k_panelColor{0.05f, 0.05f, 0.08f, 0.85f};
+// The open menu's pages and windows: the scene under them must not read through beside their texts.
+constexpr Color k_pageColor{0.05f, 0.05f, 0.08f, 1.0f};
 constexpr Color k_buttonColor{0.16f, 0.18f, 0.26f, 1.0f};
 
 Ui::Text& Label(const std::string& name, SceneNode& parent, Vector2 at, Vector2 size, float fontSize,
@@ -212,7 +214,7 @@ void BuildMenuContent(SceneNode& root) {
 
     // The run's status panel beside the buttons.
     SceneNode& status = Place(SceneNode::CreateUi("PlayStatus", &root), {280, -30}, {900, 700});
-    status.AddComponent<Ui::Image>().SetColor(k_panelColor);
+    status.AddComponent<Ui::Image>().SetColor(k_pageColor);
     auto& icon = Place(SceneNode::CreateUi("Icon", &status), {-330, 230}, {180, 180}).AddComponent<Ui::Image>();
     icon.SetPreserveAspect(true);
     auto& name = Label("Name", status, {120, 290}, {600, 50}, 40);
@@ -261,8 +263,8 @@ void BuildCharmWindowItem(SceneNode& root) {
 
 void BuildCharmWindow(SceneNode& root) {
     Stretch(root);
-    // Opaque: the menu page under it read through beside the list and the detail.
-    root.AddComponent<Ui::Image>().SetColor(Color{0.05f, 0.05f, 0.08f, 1.0f});
+    // The menu page under it read through beside the list and the detail.
+    root.AddComponent<Ui::Image>().SetColor(k_pageColor);
     auto& title = Label("Title", root, {0, 460}, {900, 70}, 44, Ui::TextAnchor::MiddleCenter);
     title.GetNode().AddComponent<UI::LocalizedUiText>("BATTLE_BUTTON_CHARM_TREE");
     auto area = MakeVerticalScrollArea("ScrollArea", root, {-380, -40}, {800, 820}, 820);

@@ -17,6 +17,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMath.h"
+#include "engine/ui/Text.h"
 #include "progress/achievement/HubProbe.h"
 #include "run/menu/CharmUITree.h"
 #include "run/menu/CharmWindow.h"
@@ -479,6 +480,29 @@ TEST_F(DungeonMenuTest, TheDeckModeShowsTheRunDeckAndTheMenuGoesOnAfterIt) {
     m.MenuContent()->SelectableUIGroup()->Submit();
     app.StepFrames(2);
     EXPECT_FALSE(m.IsOpened());
+}
+
+// The run's status beside the buttons stands on an opaque plate: the scene under the menu (a shop's
+// products and buttons) read through beside the name and the progress.
+TEST_F(DungeonMenuTest, TheOpenMenusStatusPanelHidesTheSceneUnderIt) {
+    auto& m = Load();
+    m.StartScene("Shop");
+    Await(m.OpenTask());
+    ASSERT_NE(m.MenuContent(), nullptr);
+    auto* status = m.MenuContent()->PlayStatusView();
+    ASSERT_NE(status, nullptr);
+    auto* plate = status->GetNode().GetComponent<Engine::Ui::Image>();
+    ASSERT_NE(plate, nullptr);
+    EXPECT_GE(plate->DrawColor().a, 1.0f);
+    const Engine::Rect drawn = Engine::Ui::RectMath::ScreenRect(*status->GetNode().GetRectTransform());
+    for (Engine::Ui::Text* label : status->GetNode().GetComponentsInChildren<Engine::Ui::Text>()) {
+        SCOPED_TRACE(label->GetNode().Name());
+        const Engine::Rect text = Engine::Ui::RectMath::ScreenRect(*label->GetNode().GetRectTransform());
+        EXPECT_GE(text.x, drawn.x);
+        EXPECT_GE(text.y, drawn.y);
+        EXPECT_LE(text.XMax(), drawn.XMax());
+        EXPECT_LE(text.YMax(), drawn.YMax());
+    }
 }
 
 // One Cancel press closes the window it was meant for: the menu the window came from stays open, and a
