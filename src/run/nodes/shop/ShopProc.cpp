@@ -270,6 +270,10 @@ void ShopRackView::HideConfirmFace() {
     if (SceneNode* detail = m_detailWindow.Get()) detail->SetActive(true);
 }
 
+void ShopRackView::DimRack(bool on) {
+    if (SceneNode* dim = m_confirmDim.Get()) dim->SetActive(on);
+}
+
 Task<> ShopRackView::SetupFacesTask(ShopRack& rack) {
     m_rack = &rack;
     std::vector<Task<>> faces;
@@ -570,10 +574,13 @@ Task<> ShopProc::WaitCloseButtonSubmitTask(CancellationToken ct) {
         if (submitted == view.CloseButton()) {
             Sound::SystemSE::Play("se_sys_Decision01");
             MenuInputStop();
+            // The rack recedes behind the question as it does behind the purchase question.
+            m_view->DimRack(true);
             // Like the run's other ways out, the question waits a moment before it takes a key: the
             // Escape or Enter that asked it, held or repeated, must not answer it unseen.
             const int index = co_await DialogTask(Dialog::DialogKey::k_shopLeaveConfirm, false,
                                                   Dialog::DialogWindowBase::k_questionKeysAfterSec);
+            m_view->DimRack(false);
             if (index == 1) {
                 m_node->Leave();
                 if (auto* panel = view.Commentary()) panel->HidePanel();

@@ -104,7 +104,9 @@ public:
     Engine::Task<> ShowConfirmFaceTask(const RackProduct& product);
     void HideConfirmFace();
     Engine::SceneNode* ConfirmWindow() const { return m_confirmWindow.Get(); }
-    // Over the rack while the purchase question is open.
+    // Over the rack and the detail while the leave question is open.
+    void DimRack(bool on);
+    // Over the rack while the purchase or the leave question is open.
     Engine::SceneNode* ConfirmDim() const { return m_confirmDim.Get(); }
     Engine::SceneNode* DetailWindow() const { return m_detailWindow.Get(); }
     UI::CharmInformationWindow* ConfirmCharmWindow() const { return m_confirmCharm.Get(); }

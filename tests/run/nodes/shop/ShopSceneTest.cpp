@@ -413,6 +413,51 @@ TEST_F(ShopSceneTest, TheConfirmationStandsClearOfTheRackAndTheFocusComesBackAft
     Engine::Destroy(*dialogButton);
 }
 
+// The leave question dims the rack and the detail as the purchase question does; the detail keeps the
+// last product the focus showed, and the dim goes with a declined question.
+TEST_F(ShopSceneTest, TheLeaveQuestionDimsTheRackUntilItIsAnswered) {
+    bool answered = false;
+    bool dimmedWhileAsked = false;
+    ShopProc* shop = nullptr;
+    ShopProc::SetDialogHook([&](const std::string& key) -> Engine::Task<int> {
+        dialogs.push_back(key);
+        Engine::SceneNode* dim = shop ? shop->View()->ConfirmDim() : nullptr;
+        dimmedWhileAsked = dim && dim->ActiveInHierarchy();
+        co_await Engine::WaitUntil([&] { return answered; });
+        co_return 0;
+    });
+    ShopProc& proc = Open();
+    shop = &proc;
+    ShopRackView& view = *proc.View();
+    Press("Keyboard/RightArrow");
+    Press("Keyboard/DownArrow");
+    ASSERT_EQ(Current(proc), view.ProductButton(5));
+    Press("Keyboard/Escape");
+    ASSERT_EQ(dialogs, std::vector<std::string>{"d_shop_leave_confirm"});
+    EXPECT_TRUE(dimmedWhileAsked);
+    ASSERT_TRUE(view.ConfirmDim()->ActiveInHierarchy());
+    EXPECT_TRUE(view.DetailWindow()->ActiveSelf());
+    {
+        const auto drawn = view.GetNode().GetComponentsInChildren<Engine::Ui::Graphic>();
+        const auto order = [&](const Engine::SceneNode& node) {
+            for (std::size_t i = 0; i < drawn.size(); ++i)
+                if (&drawn[i]->GetNode() == &node) return static_cast<int>(i);
+            return -1;
+        };
+        const int dimAt = order(*view.ConfirmDim());
+        std::vector<const Engine::SceneNode*> under{view.DetailWindow(), &view.CloseButton()->GetNode()};
+        for (int i = 0; i < proc.Rack()->SlotCount(); ++i) under.push_back(view.ProductView(i).root.Get());
+        for (const auto* node : under)
+            for (const auto* graphic : node->GetComponentsInChildren<Engine::Ui::Graphic>())
+                EXPECT_LT(order(graphic->GetNode()), dimAt) << graphic->GetNode().Name() << " over the dim";
+    }
+    answered = true;
+    app.StepFrames(10);
+    EXPECT_FALSE(proc.IsLeaving());
+    EXPECT_FALSE(view.ConfirmDim()->ActiveInHierarchy());
+    EXPECT_TRUE(view.DetailWindow()->ActiveSelf());
+}
+
 // The sale badge and the price share a row: the price ends left of the badge, whatever its digits.
 TEST_F(ShopSceneTest, ASalePriceEndsLeftOfItsBadge) {
     ShopProc& proc = Open();
