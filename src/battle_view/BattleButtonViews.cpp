@@ -6,6 +6,7 @@
 
 #include "battle/flow/BattleActionContext.h"
 #include "battle/flow/BattleStartAction.h"
+#include "battle/flow/CardUsingAction.h"
 #include "battle/flow/ReceiveEventMessages.h"
 #include "battle/flow/TurnPhaseActions.h"
 #include "battle/input/PlayerFieldAffectActions.h"
@@ -355,12 +356,18 @@ void OperationGuideRootView::Setup(IManageableBattleAction& manageable) {
                 Refresh();
             }));
     }
+    m_cardUsing = manageable.GetAction<CardUsingAction>();
+    if (m_cardUsing)
+        m_subscriptions->Add(
+            m_cardUsing->OnReadyCardUsingAsObservable().Subscribe([this](const BattleCardPtr&) { Refresh(); }));
     Refresh();
     SetupHUD(HUDType::OperationGuide);
 }
 
 void OperationGuideRootView::Refresh() {
     m_layer = m_inputLayer == Layer::Hand && m_turnEndSelected ? Layer::TurnEndButton : m_inputLayer;
+    // The target is chosen once the strike begins; the layer stays current only until the play ends.
+    if (m_layer == Layer::Target && m_cardUsing && m_cardUsing->IsPlaying()) m_layer = Layer::None;
     auto lines = LinesOf(m_layer);
     if (auto* back = m_back.Get()) back->SetEnabled(!lines.empty());
     if (auto* guide = m_keyGuide.Get()) guide->SetEntries(std::move(lines));

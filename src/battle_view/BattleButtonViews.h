@@ -24,6 +24,10 @@
 #include "engine/ui/Text.h"
 #include "ui/common/KeyGuideText.h"
 
+namespace Zelt::App::Battle {
+class CardUsingAction;
+}
+
 namespace Zelt::App::Battle::View {
 
 // Shows a HUD part's animation states: its show and hide as a fade of its group, a tint of one
@@ -167,6 +171,8 @@ private:
     Layer m_layer = Layer::None;
     Layer m_inputLayer = Layer::None;
     bool m_turnEndSelected = false;
+    // Read while the target layer is current: once its card is being played, it takes no keys.
+    const CardUsingAction* m_cardUsing = nullptr;
     std::shared_ptr<Engine::CompositeDisposable> m_subscriptions = std::make_shared<Engine::CompositeDisposable>();
 };
 

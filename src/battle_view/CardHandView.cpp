@@ -421,6 +421,12 @@ void CardHandView::SetupView(IManageableBattleAction& manageable) {
         d.Add(target->OnExitAsObservable().Subscribe([this](const Engine::Unit&) {
             if (auto* button = m_cancelButton.Get()) button->SetActive(false);
         }));
+        // Once the card is played there is nothing to back out of: the choice's layer stays current
+        // through the strike, the button does not.
+        if (auto* use = manageable.GetAction<CardUsingAction>())
+            d.Add(use->OnReadyCardUsingAsObservable().Subscribe([this](const BattleCardPtr&) {
+                if (auto* button = m_cancelButton.Get()) button->SetActive(false);
+            }));
     }
     if (auto* a = manageable.GetAction<CardScrollAction>())
         d.Add(a->OnScrollVerticalAsObservable()

@@ -323,6 +323,9 @@ void EnemySelectorView::SetupView(IManageableBattleAction& manageable) {
     d.Add(choice->OnSelectedEnemyAsObservable().Subscribe(
         [this](const PlayerThinkingFieldAffectAction::SelectedEnemyEvent& e) { OnFocusEnemy(std::get<0>(e)); }));
     d.Add(choice->OnExitAsObservable().Subscribe([this](const Engine::Unit&) { OnThinkingExit(); }));
+    // The target is chosen once the card is played: the rows go as the strike begins, not after it.
+    if (auto* use = manageable.GetAction<CardUsingAction>())
+        d.Add(use->OnReadyCardUsingAsObservable().Subscribe([this](const BattleCardPtr&) { OnThinkingExit(); }));
     // A battle decided during a play leaves its target choice only later: the list goes at once.
     if (auto* result = manageable.GetAction<BattleResultAction>())
         d.Add(result->OnBeforeResultAsObservable().Subscribe([this](const auto&) { OnThinkingExit(); }));

@@ -44,15 +44,15 @@ protected:
 
 TEST_F(CardViewTest, ACardsTextsAreThoseOfTheLevelItWasMadeAt) {
     ASSERT_TRUE(loaded);
-    const Save::Parameter::CardData level1("card_lantern_strike", 1), level2("card_lantern_strike", 2);
+    const Save::Parameter::CardData level1("card_whetted_edge", 1), level2("card_whetted_edge", 2);
     ASSERT_NE(level1.GetName(), level2.GetName());
     ASSERT_NE(level1.GetBattleText(), level2.GetBattleText());
     // The record is raised before anything reads the card's texts.
-    auto made = Card("card_lantern_strike", 1);
+    auto made = Card("card_whetted_edge", 1);
     made->CardData()->SetLevel(2);
     EXPECT_EQ(made->Name(), level1.GetName());
     EXPECT_EQ(made->BaseAbilityText(), level1.GetBattleText());
-    auto raised = Card("card_lantern_strike", 2);
+    auto raised = Card("card_whetted_edge", 2);
     EXPECT_EQ(raised->BaseAbilityText(), level2.GetBattleText());
     EXPECT_EQ(raised->Name(), level2.GetName());
 }
@@ -95,6 +95,48 @@ TEST_F(CardViewTest, TextsShowTheLivePowerAndProtection) {
         EXPECT_EQ(CardText::ApplyText(c.text, *card), c.expected);
     }
     context->Partner()->StatusAffect().ProtectionAddRP().SetValue(0);
+}
+
+// An attack card's battle face states the power it strikes with: a card made stronger in the battle
+// (one that adds to its own power when made, or one another card raises) shows the raised number.
+TEST_F(CardViewTest, AnAttackCardsBattleFaceStatesThePowerItStrikesWith) {
+    ASSERT_TRUE(loaded);
+    const std::string green = "<color=#4DFFA6>";
+    struct Case {
+        const char* card;
+        int level;
+        int powerAdd;
+        std::string shown;
+        std::string notShown;  // empty: nothing to miss
+        std::string kept = {};  // another number of the text that stays
+    };
+    const Case cases[] = {
+        {"card_lantern_strike", 1, 0, "6", "<color"},
+        {"card_lantern_strike", 1, 3, green + "9</color>", "6"},
+        {"card_lantern_strike", 2, 0, green + "9</color>", "6"},
+        // Its own +2 when the battle makes it: it strikes for 7.
+        {"card_whetted_edge", 1, 2, green + "7</color>", "5"},
+        {"card_whetted_edge", 2, 4, green + "9</color>", "5"},
+        // Damage and poison of the same number: only the damage follows the power.
+        {"card_toxic_dart", 1, 2, green + "5</color>", "", "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.card) + " level " + std::to_string(c.level) + " +" + std::to_string(c.powerAdd));
+        auto card = Card(c.card, c.level);
+        if (c.powerAdd != 0) card->AttackPower().Add(c.powerAdd);
+        const std::string text = CardText::ApplyText(*card);
+        EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+        if (!c.notShown.empty()) {
+            // The colour's own digits are no number of the text.
+            std::string words = text;
+            for (auto at = words.find(green); at != std::string::npos; at = words.find(green)) words.erase(at, green.size());
+            EXPECT_EQ(words.find(c.notShown), std::string::npos) << text;
+        }
+        if (!c.kept.empty()) {
+            EXPECT_NE(text.find(c.kept), std::string::npos) << text;
+        }
+        EXPECT_EQ(text.find("{0}"), std::string::npos) << text;
+    }
 }
 
 TEST_F(CardViewTest, EachPlayConditionShowsItsState) {
@@ -146,9 +188,10 @@ TEST_F(CardViewTest, AViewFollowsItsCardUntilItsUseAndItsCostAfter) {
     app.StepFrames(3);
     EXPECT_EQ(view.ConditionState(), "insufficiency") << "the use ends the condition watch";
     EXPECT_EQ(view.Face()->CostText(), "3") << "the cost is still followed";
-    // The sample texts name no placeholder: a power change keeps the card's own wording.
+    // So is the power its text states.
     card->AttackPower().Add(4);
-    EXPECT_EQ(view.Face()->DescriptionText(), card->BaseAbilityText());
+    EXPECT_NE(view.Face()->DescriptionText().find("<color=#4DFFA6>10</color>"), std::string::npos)
+        << view.Face()->DescriptionText();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ScenePlayTestSupport.h"
 #include "battle_view/BattleButtonViews.h"
 #include "battle_view/BattleMenuViews.h"
+#include "battle_view/CardHandView.h"
 #include "engine/scene/Find.h"
 #include "battle_view/EnemySelectorView.h"
 #include "battle_view/SpecialCardViews.h"
@@ -135,6 +136,54 @@ TEST_F(ControllerPlayTest, TheOperationGuideShowsTheCurrentLayersButtonsForTheDe
     Press("Escape");
     EXPECT_EQ(guide->CurrentLayer(), OperationGuideRootView::Layer::Hand);
     EXPECT_TRUE(has("[Enter] Play the card\n")) << shown();
+}
+
+// The target choice's own parts, its cancel button, its rows and its guide, are there while the
+// player chooses, and go as the strike begins: the choice's layer stays current through the play,
+// where nothing can be backed out of or chosen.
+TEST_F(ControllerPlayTest, TheTargetChoicesPartsGoAsTheStrikeBeginsAndComeBackForTheNextChoice) {
+    OpenBattleToFirstTurn();
+    ASSERT_NE(context, nullptr);
+    auto* hand = Engine::FindFirst<CardHandView>();
+    auto* guide = Engine::FindFirst<OperationGuideRootView>();
+    auto* use = context->GetAction<CardUsingAction>();
+    ASSERT_TRUE(hand && hand->CancelButton() && guide && guide->Text() && use);
+    auto shownRows = [] {
+        int count = 0;
+        for (auto* row : Engine::FindAll<EnemySelectorViewElement>()) count += row->CurrentEnemy() ? 1 : 0;
+        return count;
+    };
+    auto expectChoosing = [&] {
+        EXPECT_TRUE(hand->CancelButton()->ActiveInHierarchy());
+        EXPECT_EQ(shownRows(), 2);
+        EXPECT_EQ(guide->CurrentLayer(), OperationGuideRootView::Layer::Target);
+        EXPECT_NE(guide->Text()->GetText().find("Use, or click an enemy"), std::string::npos);
+    };
+
+    Press("Enter");
+    {
+        SCOPED_TRACE("first choice");
+        expectChoosing();
+    }
+    script->Tap("Keyboard/Enter", 2);
+    ASSERT_TRUE(app->StepUntil([&] { return !played.empty(); }, 200)) << "the strike begins";
+    for (int frame = 0; use->IsPlaying(); ++frame) {
+        SCOPED_TRACE(frame);
+        ASSERT_LT(frame, 2000);
+        EXPECT_FALSE(hand->CancelButton()->ActiveInHierarchy());
+        EXPECT_EQ(shownRows(), 0);
+        EXPECT_EQ(guide->CurrentLayer(), OperationGuideRootView::Layer::None);
+        EXPECT_EQ(guide->Text()->GetText().find("Use, or click an enemy"), std::string::npos);
+        if (::testing::Test::HasFailure()) break;
+        app->StepFrames(1);
+    }
+    ASSERT_TRUE(app->StepUntil([&] { return guide->CurrentLayer() == OperationGuideRootView::Layer::Hand; }, 600));
+    EXPECT_FALSE(hand->CancelButton()->ActiveInHierarchy());
+
+    app->StepFrames(120);
+    Press("Enter");
+    SCOPED_TRACE("the next choice");
+    expectChoosing();
 }
 
 // The battle shows the run's money, and follows it when it changes (an enemy's theft, a card's gain).
