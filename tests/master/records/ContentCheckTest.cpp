@@ -965,11 +965,6 @@ TEST(ShippedCardLevels, AnUpgradeChangesWhatTheCardDoes) {
     // "Sap Light+" differed from Sap Light only by a turn count the card-use status ability never reads,
     // so the upgrade did exactly what its base did. Compared here: the cost and each ability as the rules
     // read it, a status by its record's contents rather than its ID.
-    const std::set<std::string> awaitingTheirGain = {
-        "card_hound_fang", "card_cinder_curse", "card_lab_fading_spark",
-        "card_lab_smolder", "card_lab_cinder_husk", "card_lab_reaper_lamp", "card_lab_venom_siphon",
-        "card_lab_patient_flame", "card_lab_temper", "card_lab_thrift", "card_lab_ember_call", "card_lab_ember_mote",
-        "card_lab_quick_draw"};
     std::map<std::string, Json> abilities, buffs;
     for (const Json& row : ReadJson(SourceDir() / "content/master/CardAbility.json")) abilities[row["ID"]] = row;
     for (const Json& row : ReadJson(SourceDir() / "content/master/Buff.json")) buffs[row["ID"]] = row;
@@ -1004,7 +999,6 @@ TEST(ShippedCardLevels, AnUpgradeChangesWhatTheCardDoes) {
         levels[level["CardID"].get<std::string>()][level["Level"].get<int>()] = level;
     int compared = 0;
     for (const auto& [card, byLevel] : levels) {
-        if (awaitingTheirGain.contains(card)) continue;
         for (auto next = byLevel.begin(); next != byLevel.end(); ++next) {
             if (next == byLevel.begin()) continue;
             const auto base = std::prev(next);
@@ -1014,6 +1008,85 @@ TEST(ShippedCardLevels, AnUpgradeChangesWhatTheCardDoes) {
         }
     }
     EXPECT_GT(compared, 0);
+}
+
+// A player reads an upgrade's gain on the card: at the same cost, its text in every language must differ
+// from its base's ("Fading Spark+" once read exactly like Fading Spark while dealing more).
+TEST(ShippedCardLevels, AnUpgradeAtTheSameCostSaysSomethingElse) {
+    std::map<std::pair<std::string, std::string>, std::string> texts;
+    for (const Json& row : ReadJson(SourceDir() / "content/master/Glossary.json"))
+        if (row["Text"].is_string())
+            texts[{row["MasterID"].get<std::string>(), row["Laungage"].get<std::string>()}] = row["Text"].get<std::string>();
+    std::map<std::string, std::map<int, Json>> levels;
+    for (const Json& level : ReadJson(SourceDir() / "content/master/CardLevel.json"))
+        levels[level["CardID"].get<std::string>()][level["Level"].get<int>()] = level;
+    for (const auto& [card, byLevel] : levels) {
+        for (auto next = byLevel.begin(); next != byLevel.end(); ++next) {
+            if (next == byLevel.begin()) continue;
+            const Json& base = std::prev(next)->second;
+            const Json& upgrade = next->second;
+            if (base["Cost"] != upgrade["Cost"]) continue;
+            for (const char* field : {"TextGlossaryID", "BattleTextGlossaryID"})
+                for (const char* lang : {"ja", "en_US", "zh_TW", "zh_CN"}) {
+                    const auto said = texts.find({upgrade[field].get<std::string>(), lang});
+                    ASSERT_NE(said, texts.end()) << upgrade["ID"] << " " << field << " " << lang;
+                    const std::string baseSaid = texts[{base[field].get<std::string>(), lang}];
+                    EXPECT_NE(said->second, baseSaid)
+                        << card << " level " << next->first << " reads like its base in " << lang;
+                }
+        }
+    }
+}
+
+// A voice a record plays by its ID is a line of the voice table, so the generated packs hold its clip; the
+// character book's actions once named "tirwen_hello" and "broch_bark", which no pack held. The book loads
+// only its entries' battle voices, so an action's line is a battle line of that entry's own tag.
+TEST(ShippedVoices, EveryVoiceARecordNamesIsALineOfItsSpeaker) {
+    std::map<std::string, Json> lines;
+    for (const Json& row : ReadJson(SourceDir() / "content/master/Voice.json")) lines[row["VoiceID"].get<std::string>()] = row;
+    std::map<std::string, std::string> speakerOfGroup;
+    for (const Json& entry : ReadJson(SourceDir() / "content/master/CharaBook.json"))
+        if (entry["ActionGroup"].is_string()) speakerOfGroup[entry["ActionGroup"].get<std::string>()] = entry["VoiceTag"].get<std::string>();
+    int named = 0;
+    for (const Json& action : ReadJson(SourceDir() / "content/master/CharaBookAction.json")) {
+        if (!action["Voice"].is_string() || action["Voice"].get<std::string>().empty()) continue;
+        ++named;
+        const std::string voice = action["Voice"].get<std::string>();
+        const auto line = lines.find(voice);
+        ASSERT_NE(line, lines.end()) << action["ID"] << " names " << voice << ", a line of no group";
+        const std::string group = line->second["GroupID"].get<std::string>();
+        EXPECT_EQ(line->second["Tag"], speakerOfGroup[action["GroupID"].get<std::string>()]) << action["ID"] << " " << voice;
+        EXPECT_TRUE(group.starts_with("btl_voice") || group.starts_with("enemy_voice") || group.starts_with("spcard_voice"))
+            << action["ID"] << " plays " << voice << " of " << group << ", which the book does not load";
+    }
+    EXPECT_GT(named, 0);
+}
+
+// An enemy speaks the lines tagged with its own Tag, and a boss entry line is spoken with the boss's tag:
+// lines of those groups tagged for someone no enemy is never play (they were all tagged "tirwen").
+TEST(ShippedVoices, EnemyLinesBelongToAnEnemyThatSpeaks) {
+    std::set<std::string> enemyTags, bossTags;
+    for (const Json& enemy : ReadJson(SourceDir() / "content/master/Enemy.json")) {
+        const std::string tag = enemy["Tag"].get<std::string>();
+        if (tag.empty()) continue;
+        enemyTags.insert(tag);
+        if (enemy["Rank"] == "Boss") bossTags.insert(tag);
+    }
+    EXPECT_FALSE(bossTags.empty()) << "no boss speaks";
+    std::set<std::string> spoken;
+    for (const Json& row : ReadJson(SourceDir() / "content/master/Voice.json")) {
+        const std::string group = row["GroupID"].get<std::string>();
+        const std::string tag = row["Tag"].get<std::string>();
+        if (group == "enemy_voice_damage" || group == "enemy_voice_lose") {
+            EXPECT_TRUE(tag.empty() || enemyTags.contains(tag)) << row["ID"] << " is tagged " << tag << ", no enemy's tag";
+            spoken.insert(tag + " " + group);
+        } else if (group == "btl_voice_bossEntry") {
+            EXPECT_TRUE(tag.empty() || bossTags.contains(tag)) << row["ID"] << " is tagged " << tag << ", no boss's tag";
+        }
+    }
+    for (const std::string& tag : enemyTags)
+        for (const char* group : {"enemy_voice_damage", "enemy_voice_lose"})
+            EXPECT_TRUE(spoken.contains(tag + " " + group) || spoken.contains(std::string(" ") + group)) << tag << " has no " << group;
 }
 
 TEST(ContentCheckCameraTimelines, ANamedCameraTimelineWithoutItsDirectorObjectIsAProblem) {

@@ -108,6 +108,20 @@ TEST(SoundGenTest, TheSampleContentsBattleLinesAreInTheirSpeakersBattleVoices) {
     EXPECT_GT(lines, 0) << "the sample content has no battle lines";
     // The battle's win voice of its playable character, the line whose absence kept every win silent.
     EXPECT_TRUE(packs["tirwen/tirwen_BattleVoice"].contains("tirwen_btl_voice_win_1"));
+    // The character book loads each shown entry's battle voices and nothing else, so an action's voice
+    // must stand there ("tirwen_hello" stood nowhere and the book's wave said nothing).
+    std::map<std::string, std::string> speakerOfActions;
+    for (const auto& entry : read(source / "content/master/CharaBook.json"))
+        if (entry["ActionGroup"].is_string()) speakerOfActions[entry["ActionGroup"].get<std::string>()] = entry["VoiceTag"].get<std::string>();
+    int spoken = 0;
+    for (const auto& action : read(source / "content/master/CharaBookAction.json")) {
+        if (!action["Voice"].is_string()) continue;
+        const std::string tag = speakerOfActions[action["GroupID"].get<std::string>()];
+        EXPECT_TRUE(packs[tag + "/" + tag + "_BattleVoice"].contains(action["Voice"].get<std::string>()))
+            << action["ID"].get<std::string>() << " plays " << action["Voice"].get<std::string>();
+        ++spoken;
+    }
+    EXPECT_GT(spoken, 0);
     std::error_code ec;
     fs::remove_all(out, ec);
 }
