@@ -295,9 +295,8 @@ TEST_F(PointerPlayTest, AClickOnACardWhileThePlayResolvesCarriesOverToTheEnemy) 
     EXPECT_EQ(enemies[1]->Health().CurrentValue(), enemies[1]->Health().Max() - 6);
 }
 
-// Pointed at, a combatant's panel has the camera frame its figure: the partner's figure comes no lower
-// over her panel than an enemy's over its own (their boxes reach only the panels' top edge, where the
-// shadows stand).
+// Pointed at, a combatant's panel has the camera frame its figure: the partner's figure, like an
+// enemy's, comes down over its panel no further than its top edge, where the shadows stand.
 TEST_F(PointerPlayTest, ThePartnersFramedFigureStaysOverHerPanelAsTheEnemiesDo) {
     OpenBattleToFirstTurn();
     ASSERT_NE(context, nullptr);
@@ -317,10 +316,11 @@ TEST_F(PointerPlayTest, ThePartnersFramedFigureStaysOverHerPanelAsTheEnemiesDo) 
         reach.push_back(panelRect.y + panelRect.height - figureRect.y);
     }
     ASSERT_GE(reach.size(), 3u) << "the partner and two enemies";
-    for (std::size_t i = 1; i < reach.size(); ++i) {
-        EXPECT_LE(reach[0], reach[i] + 0.5f) << "the partner against enemy " << i;
-        EXPECT_LT(reach[i], Testing::ScreenRectOf(cases[i].first->GetNode()).height * 0.1f) << "enemy " << i;
-    }
+    // The enemies' shots push in less where a full push would slide the partner under the top-left
+    // buttons, so their figures stand higher still; each box, hers too, reaches at most a tenth of
+    // its panel's height over it.
+    for (std::size_t i = 0; i < reach.size(); ++i)
+        EXPECT_LT(reach[i], Testing::ScreenRectOf(cases[i].first->GetNode()).height * 0.1f) << "figure " << i;
 }
 
 // With several enemies the pointer chooses the target on their panels: its arrival focuses an enemy,
