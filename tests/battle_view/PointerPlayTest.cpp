@@ -98,6 +98,19 @@ protected:
         ASSERT_NE(figure, nullptr);
         const auto figureRect = Testing::ScreenRectOf(figure->GetNode());
         for (const auto& banner : banners) EXPECT_FALSE(Testing::Overlaps(banner, figureRect)) << "the focused figure";
+        // With two enemies each explanation has a side free of the other: over its figure or under
+        // its intents it would read as that enemy's.
+        for (auto* view : Engine::FindAll<TokenViewBase>()) {
+            if (view->Guid() == focused->Guid() || !dynamic_cast<EnemyView*>(view) || !view->ShowPosition()) continue;
+            const auto other = Testing::ScreenRectOf(view->ShowPosition()->GetNode());
+            for (const auto& banner : banners) EXPECT_FALSE(Testing::Overlaps(banner, other)) << "another enemy's figure";
+            auto* panel = StatusViewOf(*view);
+            auto* deco = panel ? panel->GetStatusDecoratorRootView() : nullptr;
+            auto* intents = deco ? deco->NextEventIconRoot() : nullptr;
+            ASSERT_NE(intents, nullptr);
+            const auto icons = Testing::ScreenRectOf(intents->GetNode());
+            for (const auto& banner : banners) EXPECT_FALSE(Testing::Overlaps(banner, icons)) << "another enemy's intents";
+        }
         for (auto* panel : Engine::FindAll<StatusViewBase>()) {
             auto* enemyPanel = dynamic_cast<EnemyStatusView*>(panel);
             if (enemyPanel && enemyPanel->Enemy() == focused) continue;
@@ -330,6 +343,12 @@ TEST_F(PointerPlayTest, ThePointerChoosesTheTargetAmongSeveralEnemiesOnTheirPane
     ASSERT_NE(context, nullptr);
     auto& enemies = context->FieldEnemies();
     ASSERT_GE(enemies.Count(), 2);
+    // Looked at in the hand phase, the closer status camera frames each.
+    for (int i : {1, 0}) {
+        SCOPED_TRACE(i);
+        PointAtPanelOf(enemies[i].get());
+        ExpectCommentaryClearOf(enemies[i].get());
+    }
     PointAt(0);
     Click();
     ASSERT_TRUE(played.empty()) << "the card waits for its target";
