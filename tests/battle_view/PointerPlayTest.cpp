@@ -370,6 +370,7 @@ TEST_F(PointerPlayTest, ThePointerChoosesTheTargetAmongSeveralEnemiesOnTheirPane
 // badges and selection frames stay in sight and a pointer going up from the card onto a panel finds
 // the panel, not the card.
 TEST_F(PointerPlayTest, ARaisedCardStaysBelowTheStatusPanelsAndTheirFrames) {
+    heldSpecialCards = {"sp_moth"};  // its tile beside the partner's panel, with its count of turns
     OpenBattleToFirstTurn();
     ASSERT_NE(context, nullptr);
     auto* hand = Engine::FindFirst<CardHandView>();
@@ -381,6 +382,13 @@ TEST_F(PointerPlayTest, ARaisedCardStaysBelowTheStatusPanelsAndTheirFrames) {
             panels.emplace_back(panel->GetNode().Name() + " frame", Testing::ScreenRectOf(border->GetNode()));
     }
     ASSERT_GE(panels.size(), 3u) << "the partner's and the enemies' panels";
+    int tiles = 0;
+    for (auto* tile : Engine::FindAll<UI::SpecialCardIconView>())
+        if (tile->GetNode().ActiveInHierarchy() && Engine::Ui::CanvasGroup::EffectiveAlpha(tile->GetNode()) > 0.0f) {
+            panels.emplace_back("special card tile", Testing::ScreenRectOf(tile->GetNode()));
+            ++tiles;
+        }
+    ASSERT_GE(tiles, 1) << "the held special card's tile shows";
     const int count = hand->Root()->ChildCount();
     ASSERT_GE(count, 3);
     for (int i : {0, count / 2, count - 1}) {
