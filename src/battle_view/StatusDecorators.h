@@ -196,7 +196,7 @@ public:
     void SetText(Engine::Ui::Text* text) { m_text = text; }
     Engine::Ui::Text* Text() const { return m_text.Get(); }
 
-    GaugeSprite m_healthGaugeSprite{{}, Engine::Color(0.55f, 0.75f, 1.0f, 1.0f)};
+    GaugeSprite m_healthGaugeSprite{{}, Engine::Color(0.18f, 0.40f, 0.82f, 1.0f)};
     Engine::Color m_damagedTextColor = k_hpPreviewDamagedTextColor;
 
 protected:

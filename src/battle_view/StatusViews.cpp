@@ -44,13 +44,21 @@ using BuffType = StatusAffects::BuffType;
 
 // From a panel under its combatant to just over the combatant's sprite.
 constexpr float k_intentHeight = 350.0f;
-// The commentary of a combatant opens in the band of the figures, under the intents, beside its own
-// figure (which the status camera frames over its panel): so it covers neither that figure, nor the
-// panels' names and health, nor the hand below.
+// The partner's commentary opens in the band of the figures, beside her own figure (which the status
+// camera frames over her panel): so it covers neither that figure, nor the panels' names and health,
+// nor the hand below.
 constexpr float k_commentaryTop = 300.0f;
 constexpr float k_commentaryWidth = 420.0f;  // the commentary column's width
 // Half the width of a figure framed by the status camera, with a margin, from the panel's centre.
 constexpr float k_commentaryFigureClearance = 160.0f;
+// An enemy's commentary hangs level with its intent icons, beside its figure: half a figure and the
+// icon's number away from the figure's centre (in the field's units, grown with the zoom).
+constexpr float k_intentIconHalfHeight = 36.0f;
+constexpr float k_enemyCommentaryClearance = 135.0f;
+// The top-left buttons' right edge and lower edge, in parts of the screen's width and height from its
+// lower left corner, with a margin.
+constexpr float k_hudButtonsRight = 0.15f;
+constexpr float k_hudButtonsBottom = 0.77f;
 enum class CommentarySide { Left, Right };
 
 std::shared_ptr<const Engine::ClipSet> PanelClips() {
@@ -127,10 +135,12 @@ Panel& BuildPanel(Engine::SceneNode& parent, const std::string& name, Engine::Ve
     hit.SetColor(Engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
     selectorNode.AddComponent<Engine::Ui::Button>();
     auto& selector = selectorNode.AddComponent<StatusSelectorView>();
-    // The column hangs to the right of its anchor's corner.
-    const float commentaryLeft = side == CommentarySide::Left ? -k_commentaryFigureClearance - k_commentaryWidth
+    // The column hangs to the right of its anchor's corner. An enemy's anchor moves with its figure
+    // (EnemyCommentaryAnchor); this is where it stands with the field at rest.
+    const float commentaryLeft = side == CommentarySide::Left ? -k_enemyCommentaryClearance - k_commentaryWidth
                                                                : k_commentaryFigureClearance;
-    auto& commentaryAnchor = PlaceUi("CommentaryAnchor", content, {commentaryLeft, k_commentaryTop}, {0.0f, 0.0f});
+    const float commentaryTop = side == CommentarySide::Left ? k_intentHeight + k_intentIconHalfHeight : k_commentaryTop;
+    auto& commentaryAnchor = PlaceUi("CommentaryAnchor", content, {commentaryLeft, commentaryTop}, {0.0f, 0.0f});
     selector.SetParts(&border, commentaryAnchor.GetRectTransform());
 
     panel.SetParts({&selector, &border, &gauge, &deco, &group, content.GetRectTransform()});
@@ -233,7 +243,84 @@ private:
     Engine::Vector3 m_home{};
 };
 
-// An enemy's intents ride over its head wherever the camera takes it.
+// An enemy's commentary reads as that enemy's: it hangs level with the enemy's intent icons, beside its
+// figure, on the side where no other enemy stands (toward the partner for the leftmost, away from the
+// others for the rightmost); between two enemies it goes right. It takes the other side when the
+// chosen one has no room on the screen.
+class EnemyCommentaryAnchor final : public Engine::Component {
+public:
+    static constexpr bool kCloneable = false;
+    // After the camera rig has posed the field for the frame.
+    int ExecutionOrder() const override { return Engine::CameraExecutionOrder::kBrain + 100; }
+
+    void Follow(Engine::Transform& figure, Engine::Transform& field, Engine::Transform& panel) {
+        m_figure = &figure;
+        m_field = &field;
+        m_panel = &panel;
+    }
+
+protected:
+    void LateUpdate() override {
+        auto* figure = m_figure.Get();
+        auto* field = m_field.Get();
+        auto* panel = m_panel.Get();
+        auto* parent = GetTransform().Parent();
+        auto* fieldParent = field ? field->Parent() : nullptr;
+        if (!figure || !panel || !parent || !fieldParent) return;
+        const Engine::Vector3 now = figure->Position();
+        const Engine::Vector3 rest = fieldParent->TransformPoint(field->InverseTransformPoint(now));
+        const Engine::Vector3 top = parent->TransformPoint({0.0f, k_intentHeight + k_intentIconHalfHeight, 0.0f});
+        const float zoom = field->LocalScale().x;
+        const Engine::Vector3 centre =
+            parent->InverseTransformPoint({now.x, std::min(now.y + (top.y - rest.y) * zoom, top.y), top.z});
+        const float clearance = k_enemyCommentaryClearance * zoom;
+        const float rightAt = centre.x + clearance;
+        const float leftAt = centre.x - clearance - k_commentaryWidth;
+        bool enemyLeft = false;
+        bool enemyRight = false;
+        NeighbourSides(*panel, enemyLeft, enemyRight);
+        bool right = !enemyRight || enemyLeft;
+        const Engine::Rect screen = Engine::RectTransform::ScreenRect();
+        const bool rightFits = parent->TransformPoint({rightAt + k_commentaryWidth, 0.0f, 0.0f}).x <= screen.x + screen.width;
+        const bool leftFits = parent->TransformPoint({leftAt, 0.0f, 0.0f}).x >= screen.x;
+        if (right && !rightFits && leftFits) right = false;
+        if (!right && !leftFits && rightFits) right = true;
+        const float x = right ? rightAt : leftAt;
+        float y = centre.y;
+        // Out on the left it stays below the Charms and Special Cards buttons.
+        if (parent->TransformPoint({x, 0.0f, 0.0f}).x < screen.x + screen.width * k_hudButtonsRight) {
+            const float below = parent->InverseTransformPoint({0.0f, screen.y + screen.height * k_hudButtonsBottom, 0.0f}).y;
+            y = std::min(y, below);
+        }
+        const Engine::Vector3 at = GetTransform().LocalPosition();
+        if (std::abs(x - at.x) > 0.01f || std::abs(y - at.y) > 0.01f) GetTransform().SetLocalPosition({x, y, at.z});
+    }
+
+private:
+    // Whether another enemy's panel stands left or right of this one: the panels hang at their
+    // anchors in one layout, ordered as the enemies stand.
+    static void NeighbourSides(Engine::Transform& panel, bool& left, bool& right) {
+        auto* point = panel.Parent();
+        auto* layout = point ? point->Parent() : nullptr;
+        if (!layout) return;
+        const float x = panel.Position().x;
+        for (int i = 0; i < layout->ChildCount(); ++i) {
+            auto& other = layout->GetChild(i);
+            if (&other == point) continue;
+            for (int j = 0; j < other.ChildCount(); ++j) {
+                auto& child = other.GetChild(j);
+                if (!child.GetNode().ActiveInHierarchy() || !child.GetNode().GetComponent<EnemyStatusView>()) continue;
+                (child.Position().x < x ? left : right) = true;
+            }
+        }
+    }
+
+    Engine::Handle<Engine::Transform> m_figure;
+    Engine::Handle<Engine::Transform> m_field;
+    Engine::Handle<Engine::Transform> m_panel;
+};
+
+// An enemy's intents ride over its head wherever the camera takes it, and its commentary beside them.
 void FollowFigureWithIntents(TokenViewBase& tokenView, StatusViewBase& panel) {
     auto* root = panel.GetStatusDecoratorRootView();
     auto* slot = root ? root->NextEventIconRoot() : nullptr;
@@ -242,6 +329,12 @@ void FollowFigureWithIntents(TokenViewBase& tokenView, StatusViewBase& panel) {
     auto* follower = slot->GetNode().GetComponent<FigureFollowingSlot>();
     if (!follower) follower = &slot->GetNode().AddComponent<FigureFollowingSlot>();
     follower->Follow(tokenView.GetTransform(), field->GetTransform());
+    auto* selector = panel.GetStatusSelectorView();
+    auto* anchor = selector ? selector->CommentableRectTransform() : nullptr;
+    if (!anchor) return;
+    auto* commentary = anchor->GetNode().GetComponent<EnemyCommentaryAnchor>();
+    if (!commentary) commentary = &anchor->GetNode().AddComponent<EnemyCommentaryAnchor>();
+    commentary->Follow(tokenView.GetTransform(), field->GetTransform(), panel.GetTransform());
 }
 
 void LinkStatusView(TokenViewBase& tokenView, StatusViewBase& panel) {

@@ -98,6 +98,19 @@ protected:
         ASSERT_NE(figure, nullptr);
         const auto figureRect = Testing::ScreenRectOf(figure->GetNode());
         for (const auto& banner : banners) EXPECT_FALSE(Testing::Overlaps(banner, figureRect)) << "the focused figure";
+        // With two enemies each explanation has a side free of the other: over its figure or under
+        // its intents it would read as that enemy's.
+        for (auto* view : Engine::FindAll<TokenViewBase>()) {
+            if (view->Guid() == focused->Guid() || !dynamic_cast<EnemyView*>(view) || !view->ShowPosition()) continue;
+            const auto other = Testing::ScreenRectOf(view->ShowPosition()->GetNode());
+            for (const auto& banner : banners) EXPECT_FALSE(Testing::Overlaps(banner, other)) << "another enemy's figure";
+            auto* panel = StatusViewOf(*view);
+            auto* deco = panel ? panel->GetStatusDecoratorRootView() : nullptr;
+            auto* intents = deco ? deco->NextEventIconRoot() : nullptr;
+            ASSERT_NE(intents, nullptr);
+            const auto icons = Testing::ScreenRectOf(intents->GetNode());
+            for (const auto& banner : banners) EXPECT_FALSE(Testing::Overlaps(banner, icons)) << "another enemy's intents";
+        }
         for (auto* panel : Engine::FindAll<StatusViewBase>()) {
             auto* enemyPanel = dynamic_cast<EnemyStatusView*>(panel);
             if (enemyPanel && enemyPanel->Enemy() == focused) continue;
@@ -295,9 +308,8 @@ TEST_F(PointerPlayTest, AClickOnACardWhileThePlayResolvesCarriesOverToTheEnemy) 
     EXPECT_EQ(enemies[1]->Health().CurrentValue(), enemies[1]->Health().Max() - 6);
 }
 
-// Pointed at, a combatant's panel has the camera frame its figure: the partner's figure comes no lower
-// over her panel than an enemy's over its own (their boxes reach only the panels' top edge, where the
-// shadows stand).
+// Pointed at, a combatant's panel has the camera frame its figure: the partner's figure, like an
+// enemy's, comes down over its panel no further than its top edge, where the shadows stand.
 TEST_F(PointerPlayTest, ThePartnersFramedFigureStaysOverHerPanelAsTheEnemiesDo) {
     OpenBattleToFirstTurn();
     ASSERT_NE(context, nullptr);
@@ -317,10 +329,11 @@ TEST_F(PointerPlayTest, ThePartnersFramedFigureStaysOverHerPanelAsTheEnemiesDo) 
         reach.push_back(panelRect.y + panelRect.height - figureRect.y);
     }
     ASSERT_GE(reach.size(), 3u) << "the partner and two enemies";
-    for (std::size_t i = 1; i < reach.size(); ++i) {
-        EXPECT_LE(reach[0], reach[i] + 0.5f) << "the partner against enemy " << i;
-        EXPECT_LT(reach[i], Testing::ScreenRectOf(cases[i].first->GetNode()).height * 0.1f) << "enemy " << i;
-    }
+    // The enemies' shots push in less where a full push would slide the partner under the top-left
+    // buttons, so their figures stand higher still; each box, hers too, reaches at most a tenth of
+    // its panel's height over it.
+    for (std::size_t i = 0; i < reach.size(); ++i)
+        EXPECT_LT(reach[i], Testing::ScreenRectOf(cases[i].first->GetNode()).height * 0.1f) << "figure " << i;
 }
 
 // With several enemies the pointer chooses the target on their panels: its arrival focuses an enemy,
@@ -330,6 +343,12 @@ TEST_F(PointerPlayTest, ThePointerChoosesTheTargetAmongSeveralEnemiesOnTheirPane
     ASSERT_NE(context, nullptr);
     auto& enemies = context->FieldEnemies();
     ASSERT_GE(enemies.Count(), 2);
+    // Looked at in the hand phase, the closer status camera frames each.
+    for (int i : {1, 0}) {
+        SCOPED_TRACE(i);
+        PointAtPanelOf(enemies[i].get());
+        ExpectCommentaryClearOf(enemies[i].get());
+    }
     PointAt(0);
     Click();
     ASSERT_TRUE(played.empty()) << "the card waits for its target";
@@ -351,6 +370,7 @@ TEST_F(PointerPlayTest, ThePointerChoosesTheTargetAmongSeveralEnemiesOnTheirPane
 // badges and selection frames stay in sight and a pointer going up from the card onto a panel finds
 // the panel, not the card.
 TEST_F(PointerPlayTest, ARaisedCardStaysBelowTheStatusPanelsAndTheirFrames) {
+    heldSpecialCards = {"sp_moth"};  // its tile beside the partner's panel, with its count of turns
     OpenBattleToFirstTurn();
     ASSERT_NE(context, nullptr);
     auto* hand = Engine::FindFirst<CardHandView>();
@@ -362,6 +382,13 @@ TEST_F(PointerPlayTest, ARaisedCardStaysBelowTheStatusPanelsAndTheirFrames) {
             panels.emplace_back(panel->GetNode().Name() + " frame", Testing::ScreenRectOf(border->GetNode()));
     }
     ASSERT_GE(panels.size(), 3u) << "the partner's and the enemies' panels";
+    int tiles = 0;
+    for (auto* tile : Engine::FindAll<UI::SpecialCardIconView>())
+        if (tile->GetNode().ActiveInHierarchy() && Engine::Ui::CanvasGroup::EffectiveAlpha(tile->GetNode()) > 0.0f) {
+            panels.emplace_back("special card tile", Testing::ScreenRectOf(tile->GetNode()));
+            ++tiles;
+        }
+    ASSERT_GE(tiles, 1) << "the held special card's tile shows";
     const int count = hand->Root()->ChildCount();
     ASSERT_GE(count, 3);
     for (int i : {0, count / 2, count - 1}) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -178,6 +180,24 @@ TEST_F(StatusDecoratorsTest, TheProtectionGaugePreviewsWhatAHitLeavesAndGivesThe
     EXPECT_EQ(gauge->CurrentGaugeSprite(), original);
     app.StepFrames(35);
     EXPECT_TRUE(Under<BuffProtectionGaugeView>(root->GaugeRoot()).empty()) << "destroyed 0.5 s after its exit";
+}
+
+// Under guard the bar takes the protection colour; the current value, white over it (and over the
+// dark band once the bar runs short), must still read: a contrast ratio of at least 4.5 to 1.
+TEST_F(StatusDecoratorsTest, TheCurrentValueReadsOverTheProtectionColouredBar) {
+    auto luminance = [](Engine::Color c) {
+        auto linear = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+    };
+    auto contrast = [&](Engine::Color a, Engine::Color b) {
+        const float la = luminance(a);
+        const float lb = luminance(b);
+        return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+    };
+    Add(BuffType::Protection, 5);
+    const Engine::Color bar = gauge->GaugeImage()->GetColor();
+    EXPECT_TRUE(SameColor(bar, root->GetBuffProtectionGaugeView()->m_healthGaugeSprite.tint)) << "the bar is guarded";
+    EXPECT_GE(contrast(gauge->Text()->GetColor(), bar), 4.5f);
 }
 
 TEST_F(StatusDecoratorsTest, OneIconPerHeldTypeInArrivalOrderFollowingTheMergedValue) {

@@ -86,6 +86,21 @@ float FlatCameraRig::InPlaceWeight(const Engine::CameraBrain& brain) {
     return weight;
 }
 
+bool FlatCameraRig::CombatantExtent(const Engine::Transform& field, float& left, float& right) const {
+    auto* groups = m_parts.groups;
+    if (!groups) return false;
+    bool any = false;
+    for (const auto& entry : groups->Views()) {
+        auto* target = entry.target.Get();
+        if (!target) continue;
+        const float x = field.InverseTransformPoint(target->GetTransform().Position()).x;
+        left = any ? std::min(left, x - k_figureRadius) : x - k_figureRadius;
+        right = any ? std::max(right, x + k_figureRadius) : x + k_figureRadius;
+        any = true;
+    }
+    return any;
+}
+
 Engine::Vector3 FlatCameraRig::Pan() const {
     auto* field = m_field.Get();
     return field ? field->GetTransform().LocalPosition() : Engine::Vector3{};
@@ -111,9 +126,22 @@ void FlatCameraRig::LateUpdate() {
     // they stand keeps it where the unzoomed field has it (the wide shot's point is the field's centre,
     // where both agree).
     const float kept = InPlaceWeight(*brain);
-    const Engine::Vector3 nextPan{-point.x * next + kept * point.x, -point.y * next + kept * point.y, pan.z};
+    // Pushed in where it stands, the pose keeps every combatant's box between the limits: the shot
+    // pushes in less rather than move its point, which stays over its panel.
+    float zoomInPlace = next;
+    float left = 0.0f;
+    float right = 0.0f;
+    if (kept > 0.0f && next > 1.0f && CombatantExtent(transform, left, right)) {
+        if (point.x > left) zoomInPlace = std::min(zoomInPlace, (point.x - k_inPlaceLeftLimit) / (point.x - left));
+        if (right > point.x) zoomInPlace = std::min(zoomInPlace, (k_inPlaceRightLimit - point.x) / (right - point.x));
+        zoomInPlace = std::max(zoomInPlace, 1.0f);
+    }
+    const float panInPlaceX = point.x * (1.0f - zoomInPlace);
+    const float zoom = next + kept * (zoomInPlace - next);
+    const Engine::Vector3 nextPan{(1.0f - kept) * -point.x * zoom + kept * panInPlaceX,
+                                  -point.y * zoom + kept * point.y, pan.z};
     // Written only when it moves: every write lays the field out again.
-    if (next != transform.LocalScale().x) transform.SetLocalScale({next, next, 1.0f});
+    if (zoom != transform.LocalScale().x) transform.SetLocalScale({zoom, zoom, 1.0f});
     if (std::abs(nextPan.x - pan.x) > 0.01f || std::abs(nextPan.y - pan.y) > 0.01f) transform.SetLocalPosition(nextPan);
 }
 

@@ -34,6 +34,12 @@ public:
     // centre: the enemy panels are fixed on the screen, the pointer aims on them, and each enemy stays
     // over its own panel. A light push, so that the others drift little from theirs.
     static constexpr float k_focusSize = k_homeSize * 0.9f;
+    // Where those shots keep the combatants' boxes, in the field's units from the screen's centre: on
+    // the left so far that the partner's hat, which the wide shot stands just under the Special Cards
+    // button's lower right corner, never slides under the Charms and Special Cards buttons; on the
+    // right inside the screen's edge.
+    static constexpr float k_inPlaceLeftLimit = -755.0f;
+    static constexpr float k_inPlaceRightLimit = 950.0f;
 
     struct Parts {
         Engine::CameraBrain* brain = nullptr;
@@ -72,6 +78,8 @@ private:
     bool PushesInPlace(const Engine::VirtualCamera* camera) const;
     // How much of the shown pose is such a shot's (1 while one is live, eased through its blends).
     float InPlaceWeight(const Engine::CameraBrain& brain);
+    // The live combatants' boxes along the field, in its own units; false without any.
+    bool CombatantExtent(const Engine::Transform& field, float& left, float& right) const;
 
     Parts m_parts;
     float m_focusWeight = 0.0f;

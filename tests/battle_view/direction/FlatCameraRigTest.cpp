@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "battle_view/direction/FlatCameraRig.h"
@@ -123,6 +124,65 @@ TEST(FlatCameraRigTest, TheStatusAndReactionShotsPushInOnTheirFigureWhereItStand
         const Engine::Vector3 shown = figure.GetTransform().Position();
         EXPECT_NEAR(shown.x, home.x, 1.0f) << "the figure stays over its panel";
         EXPECT_NEAR(shown.y, home.y, 1.0f);
+    }
+}
+
+// With the combatants known, the shots that push in where they stand keep every figure on the screen
+// and the partner from sliding left under the Charms and Special Cards buttons: they push in less
+// where a full push would, and their figure stays where it stood.
+TEST(FlatCameraRigTest, ThePushInKeepsEveryFigureOnTheScreenAndThePartnerClearOfTheButtons) {
+    struct Case {
+        const char* what;
+        Engine::VirtualCamera* FlatCameraRig::Parts::*camera;
+        int framed;  // the figure the shot is on: 0 the partner, then the enemies from the left
+        int enemies;
+    };
+    const Case cases[] = {{"the partner's reaction among four enemies", &FlatCameraRig::Parts::target, 0, 4},
+                          {"the partner's status among four enemies", &FlatCameraRig::Parts::statusPartner, 0, 4},
+                          {"the rightmost enemy's status of four", &FlatCameraRig::Parts::statusEnemy, 4, 4},
+                          {"the right enemy's status of two", &FlatCameraRig::Parts::statusEnemy, 2, 2},
+                          {"the aim at the right enemy of two", &FlatCameraRig::Parts::focus, 2, 2}};
+    constexpr float xs[] = {-600.0f, -150.0f, 140.0f, 430.0f, 720.0f};
+    constexpr float r = FlatCameraRig::k_figureRadius;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine::Test::TestApp app;
+        auto& canvas = Engine::SceneNode::CreateUi("Canvas");
+        canvas.AddComponent<Engine::Ui::Canvas>();
+        auto& field = Engine::SceneNode::CreateUi("FieldView", &canvas);
+        auto& rig = FlatCameraRig::Build(canvas, field);
+        std::vector<Engine::SceneNode*> figures;
+        for (int i = 0; i <= c.enemies; ++i) {
+            auto& figure = Engine::SceneNode::CreateUi("Figure", &field);
+            figure.GetTransform().SetLocalPosition({xs[i], 190.0f, 0.0f});
+            auto& target = figure.AddComponent<TokenVircamTargetGroupView>();
+            target.SetRadius(r);
+            rig.GetParts().groups->OnAddView({"guid" + std::to_string(i), i == 0 ? TargetKind::Partner : TargetKind::Enemy,
+                                              Engine::Handle<TokenVircamTargetGroupView>(&target)});
+            figures.push_back(&figure);
+        }
+        app.StepFrames(3);
+        auto& framed = *figures[static_cast<std::size_t>(c.framed)];
+        auto* camera = rig.GetParts().*c.camera;
+        rig.GetParts().targets->AddMember(framed.GetTransform(), 1.0f, r);
+        if (c.camera == &FlatCameraRig::Parts::target) camera->SetPriority(30);
+        camera->GetTransform().SetPosition(framed.GetTransform().Position());
+        if (c.camera == &FlatCameraRig::Parts::focus) {
+            camera->SetFollow(&framed.GetTransform());
+            camera->SetLookAt(&framed.GetTransform());
+        }
+        camera->GetNode().SetActive(true);
+        app.StepFrames(60);
+        EXPECT_GT(rig.Zoom(), 1.02f) << "the camera still pushes in";
+        const float zoom = rig.Zoom();
+        auto shownX = [&](const Engine::SceneNode& figure) {
+            return canvas.GetTransform().InverseTransformPoint(figure.GetTransform().Position()).x;
+        };
+        EXPECT_NEAR(shownX(framed), xs[c.framed], 1.0f) << "the framed figure stays over its panel";
+        EXPECT_GE(shownX(*figures[0]) - r * zoom, FlatCameraRig::k_inPlaceLeftLimit - 1.0f)
+            << "the partner slid left under the buttons";
+        for (std::size_t i = 1; i < figures.size(); ++i)
+            EXPECT_LE(shownX(*figures[i]) + r * zoom, 960.0f) << "enemy " << i << " off the right edge";
     }
 }
 
