@@ -1031,6 +1031,8 @@ TEST(ShippedCardLevels, AnUpgradeAtTheSameCostSaysSomethingElse) {
                     const auto said = texts.find({upgrade[field].get<std::string>(), lang});
                     ASSERT_NE(said, texts.end()) << upgrade["ID"] << " " << field << " " << lang;
                     const std::string baseSaid = texts[{base[field].get<std::string>(), lang}];
+                    // A battle text naming the power by its placeholder shows each level's own number.
+                    if (said->second == baseSaid && said->second.find("{0}") != std::string::npos) continue;
                     EXPECT_NE(said->second, baseSaid)
                         << card << " level " << next->first << " reads like its base in " << lang;
                 }
