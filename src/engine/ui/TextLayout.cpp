@@ -26,6 +26,7 @@ struct Glyph {
     Color color;
     float advance = 0.0f;
     bool held = false;  // inside a short quotation or a Japanese word: no line begins here while another break will do
+    bool lone = false;  // a Chinese word's last ideograph: no line begins here while a break before keeps two on the line
 };
 
 // The tags RichText knows, with the same rules: a closing tag with nothing open, an unknown name or a
@@ -261,6 +262,48 @@ void HoldChineseCounts(std::vector<Glyph>& glyphs) {
         if (IsDigit(glyphs[i - 1].cp) && IsKanji(glyphs[i].cp)) glyphs[i].held = true;
 }
 
+// Chinese words that close the word before them: the possessive, postpositions and particles.
+bool ClosesChineseWord(char32_t cp) {
+    switch (cp) {
+        case U'\u7684': case U'\u4E2D': case U'\u65F6': case U'\u6642': case U'\u4E86': case U'\u5417':  // 的中时時了吗
+        case U'\u55CE': case U'\u5462': case U'\u5427': case U'\u7740': case U'\u8457':  // 嗎呢吧着著
+            return true;
+        default:
+            return false;
+    }
+}
+
+// One-character function words of Chinese: joining words, an adverb before a figure (再+1) and the closing
+// words. The ideograph before one ends a word, and one after one begins a word.
+bool IsChineseFunctionWord(char32_t cp) {
+    switch (cp) {
+        case U'\u4E0E': case U'\u8207': case U'\u5E76': case U'\u4E26': case U'\u548C': case U'\u53CA':  // 与與并並和及
+        case U'\u6216': case U'\u4E4B': case U'\u518D':  // 或之再
+            return true;
+        default:
+            return ClosesChineseWord(cp);
+    }
+}
+
+bool IsChineseWordChar(char32_t cp) { return IsKanji(cp) && !IsChineseFunctionWord(cp); }
+
+// Most Chinese words are two ideographs, so one that a break would leave alone at the start of a line,
+// before punctuation, a sign, a Latin word, a particle or the end of the text, is the tail of a word
+// begun on the line before ("造成14点伤" / "害。", "攻击力下" / "降与"): the break goes one ideograph back.
+// A digit after it starts a count, and a function word before it ends the word before, so those stay.
+// A word that closes the word before it (伤害的, 战斗中) goes along with it the same way.
+void MarkLoneChineseTails(std::vector<Glyph>& glyphs) {
+    for (std::size_t i = 1; i < glyphs.size(); ++i) {
+        if (IsKanji(glyphs[i - 1].cp) && ClosesChineseWord(glyphs[i].cp)) {
+            glyphs[i].lone = true;
+            continue;
+        }
+        if (!IsChineseWordChar(glyphs[i - 1].cp) || !IsChineseWordChar(glyphs[i].cp)) continue;
+        const char32_t next = i + 1 < glyphs.size() ? glyphs[i + 1].cp : U'\n';
+        glyphs[i].lone = !IsChineseWordChar(next) && !IsDigit(next);
+    }
+}
+
 // Characters a reader counts on a line: closing marks and spaces ride along with their neighbours.
 int CountedChars(const std::vector<Glyph>& glyphs, std::size_t begin, std::size_t end) {
     int n = 0;
@@ -292,39 +335,48 @@ bool EndsClause(char32_t cp) {
 // the text after the previous line's last break point with it ("…卡牌抽1" / "張。" becomes "…卡牌抽" /
 // "1張。"), or after a comma or full stop a few characters further back ("このターン、攻撃力" / "+3。"
 // becomes "このターン、" / "攻撃力+3。"), when that fits and leaves the line before more than two. A last
-// line that begins a clause stays.
+// line that begins a clause stays, and so does a Chinese one of two ideographs, most likely a word of its
+// own, unless a clause end is near ("将无法" / "返回。" becomes "将无法返回。"): the ideograph before it
+// would most likely leave its own word.
 std::size_t PullBackShortLastLine(const std::vector<Glyph>& glyphs, LineSpan before, std::size_t start,
-                                  std::size_t end, float maxWidth) {
+                                  std::size_t end, float maxWidth, bool chinese) {
     constexpr int kShortLine = 2;
     constexpr std::size_t kClauseReach = 4;
     // A clause of its own ("…ダメージ。" / "除外。") is no stray ending. A number that went down with its
     // measure word ("…，抽" / "1張卡。") is none either, but the few characters of its clause come along.
     const bool number = IsDigit(glyphs[start].cp);
-    if ((!number && CountedChars(glyphs, start, end) > kShortLine) || EndsClause(glyphs[start - 1].cp)) return start;
+    // A Chinese particle rides with its word as a mark does (继续吗？).
+    int counted = CountedChars(glyphs, start, end);
+    for (std::size_t k = start; chinese && k < end; ++k) counted -= ClosesChineseWord(glyphs[k].cp) ? 1 : 0;
+    if ((!number && counted > kShortLine) || EndsClause(glyphs[start - 1].cp)) return start;
+    const bool word =
+        chinese && start + 1 < end && IsChineseWordChar(glyphs[start].cp) && IsChineseWordChar(glyphs[start + 1].cp);
     const auto takes = [&](std::size_t k) {
         return SpanAdvance(glyphs, k, end) <= maxWidth + kFitSlack && CountedChars(glyphs, before.begin, k) > kShortLine;
     };
     std::size_t nearest = start;
     for (std::size_t k = start - 1; k > before.begin; --k) {
-        if (!IsCjkBreak(glyphs, k)) continue;
+        if (!IsCjkBreak(glyphs, k) || glyphs[k].lone) continue;
         if (nearest == start) nearest = k;
         if (k + kClauseReach < start) break;
         if (EndsClause(glyphs[k - 1].cp) && takes(k)) return k;
     }
-    return !number && nearest != start && takes(nearest) ? nearest : start;
+    return !number && !word && nearest != start && takes(nearest) ? nearest : start;
 }
 
-std::vector<LineSpan> BreakLines(const std::vector<Glyph>& glyphs, float maxWidth) {
+std::vector<LineSpan> BreakLines(const std::vector<Glyph>& glyphs, float maxWidth, bool chinese) {
+    constexpr int kKeptBeforeLone = 2;
     std::vector<LineSpan> lines;
     const bool wrap = std::isfinite(maxWidth) && maxWidth > 0.0f;
     std::size_t start = 0;
     std::size_t lastBreak = 0;  // a line may start here; 0 = none inside the line
     std::size_t lastHeldBreak = 0;  // the same inside a short quotation
+    std::size_t lastLoneBreak = 0;  // the same before a word's lone last ideograph
     bool startsAtCjkBreak = false;  // the line was wrapped between ideographs
     float run = 0.0f;           // advances of [start, i)
     const auto endParagraph = [&](std::size_t end) {
         if (startsAtCjkBreak) {
-            const std::size_t at = PullBackShortLastLine(glyphs, lines.back(), start, end, maxWidth);
+            const std::size_t at = PullBackShortLastLine(glyphs, lines.back(), start, end, maxWidth, chinese);
             lines.back().end = at;
             start = at;
         }
@@ -337,22 +389,27 @@ std::vector<LineSpan> BreakLines(const std::vector<Glyph>& glyphs, float maxWidt
         const Glyph& g = glyphs[i];
         if (g.cp == U'\n') {
             endParagraph(i + 1);
-            lastBreak = lastHeldBreak = 0;
+            lastBreak = lastHeldBreak = lastLoneBreak = 0;
             run = 0.0f;
             ++i;
             continue;
         }
-        if (i > start && BreaksBetween(glyphs[i - 1].cp, g.cp)) (g.held ? lastHeldBreak : lastBreak) = i;
+        if (i > start && BreaksBetween(glyphs[i - 1].cp, g.cp)) (g.held ? lastHeldBreak : g.lone ? lastLoneBreak : lastBreak) = i;
         // Spaces hang past the edge, so only other characters wrap.
         if (wrap && !IsSpace(g.cp) && i > start && run + g.advance > maxWidth + kFitSlack) {
-            // A quotation wider than the line breaks inside after all, not by character.
-            const std::size_t at = lastBreak > start ? lastBreak : lastHeldBreak > start ? lastHeldBreak : i;
+            // A lone last ideograph begins the line when a break before it would keep fewer than two on the
+            // line; a quotation wider than the line breaks inside after all, not by character.
+            const bool loneAfter = lastLoneBreak > start && lastLoneBreak > lastBreak;
+            std::size_t at = i;
+            if (lastBreak > start && !(loneAfter && CountedChars(glyphs, start, lastBreak) < kKeptBeforeLone)) at = lastBreak;
+            else if (lastLoneBreak > start) at = lastLoneBreak;
+            else if (lastHeldBreak > start) at = lastHeldBreak;
             lines.push_back({start, at});
             run = 0.0f;
             for (std::size_t k = at; k < i; ++k) run += glyphs[k].advance;
-            startsAtCjkBreak = at == lastBreak && IsCjkBreak(glyphs, at);
+            startsAtCjkBreak = (at == lastBreak || at == lastLoneBreak) && IsCjkBreak(glyphs, at);
             start = at;
-            lastBreak = lastHeldBreak = 0;
+            lastBreak = lastHeldBreak = lastLoneBreak = 0;
             continue;  // the glyph is tested again on the new line
         }
         run += g.advance;
@@ -401,9 +458,13 @@ TextLayoutResult LayOutText(std::string_view text, const TextSettings& settings,
     Scanned scanned = Scan(text, settings, font);
     std::vector<Glyph>& glyphs = scanned.glyphs;
     HoldShortQuotations(glyphs);
-    if (HasKana(glyphs)) HoldJapaneseWords(glyphs);
-    else HoldChineseCounts(glyphs);
-    const std::vector<LineSpan> spans = BreakLines(glyphs, settings.wrapping ? rect.width : INFINITY);
+    const bool japanese = HasKana(glyphs);
+    if (japanese) HoldJapaneseWords(glyphs);
+    else {
+        HoldChineseCounts(glyphs);
+        MarkLoneChineseTails(glyphs);
+    }
+    const std::vector<LineSpan> spans = BreakLines(glyphs, settings.wrapping ? rect.width : INFINITY, !japanese);
 
     TextLayoutResult result;
     std::vector<float> ascents;

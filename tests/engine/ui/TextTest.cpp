@@ -116,7 +116,7 @@ TEST_F(TextTest, AShortLastLineTakesTheCharacterBeforeIt) {
     const WrapCase cases[] = {
         {"このターン", 4, {{0, 2, 2}, {2, 3, 3}}},  // この / ターン
         {"使用此卡牌抽1張。", 7, {{0, 6, 6}, {6, 3, 3}}},  // 使用此卡牌抽 / 1張。
-        {"無法使用。佔據1格手牌。", 10, {{0, 9, 9}, {9, 3, 3}}},  // 無法使用。佔據1格 / 手牌。
+        {"無法使用。佔據1格手牌。", 10, {{0, 5, 5}, {5, 7, 7}}},  // 無法使用。 / 佔據1格手牌。
         {"あいうえおか「き」", 6, {{0, 5, 5}, {5, 4, 4}}},  // あいうえお / か「き」
         {"このターン、攻撃力+3。", 9, {{0, 6, 6}, {6, 6, 6}}},  // このターン、 / 攻撃力+3。
         // Each paragraph of a text with line feeds ends on its own.
@@ -159,12 +159,55 @@ TEST_F(TextTest, JapaneseWordsKeepTogether) {
 TEST_F(TextTest, ChineseKeepsANumberWithItsMeasureWord) {
     const WrapCase cases[] = {
         {"清除自身减益并获得1点抗体。", 10, {{0, 9, 9}, {9, 5, 5}}},  // 清除自身减益并获得 / 1点抗体。
-        {"造成8点伤害", 3, {{0, 2, 2}, {2, 3, 3}, {5, 1, 1}}},       // 造成 / 8点伤 / 害, not 造成8 / 点伤害
+        {"造成8点伤害", 3, {{0, 2, 2}, {2, 2, 2}, {4, 2, 2}}},       // 造成 / 8点 / 伤害, not 造成8 / 点伤害
         {"造成3點傷害並施加12層毒。", 11, {{0, 9, 9}, {9, 5, 5}}},   // …並施加 / 12層毒。
         {"对敌人造成14点伤害。", 7, {{0, 5, 5}, {5, 6, 6}}},           // 对敌人造成 / 14点伤害。
         {"12点", 2, {{0, 2, 2}, {2, 1, 1}}},  // no other break: the measure word goes down alone after all
         {"抽卡3张", 3, {{0, 2, 2}, {2, 2, 2}}},  // 抽卡 / 3张
         {"费用-1。抽1张卡。", 8, {{0, 5, 5}, {5, 5, 5}}},  // 费用-1。 / 抽1张卡。, not …。抽 / 1张卡。
+    };
+    for (const WrapCase& c : cases) ExpectLines(c, true);
+}
+
+// Without word data, a Chinese line never begins with one ideograph that ends its run before a mark, a
+// sign, a Latin word, a function word or the end ("造成14点伤" / "害。"): it is most likely the tail of a
+// two-ideograph word, so the break goes one ideograph back, while the line above keeps two. Nor does it
+// begin with a word that closes the one before it (的, 中, 吗). Japanese keeps its own word rules.
+TEST_F(TextTest, ChineseDoesNotLeaveAWordsLastIdeographAlone) {
+    const WrapCase cases[] = {
+        {"对1名敌人造成14点伤害。除外。", 10, {{0, 10, 10}, {10, 6, 6}}},  // …造成14点 / 伤害。除外。
+        {"每使用1张卡获得2点守护。获得1点敏捷。", 11, {{0, 10, 10}, {10, 10, 10}}},  // …获得2点 / 守护。获得…
+        {"使敌人获得2点攻击力下降与2点脆弱。", 11, {{0, 10, 10}, {10, 8, 8}}},  // …攻击力 / 下降与2点脆弱。
+        {"手牌中随机1张卡费用-1。", 9, {{0, 8, 8}, {8, 5, 5}}},  // …1张卡 / 费用-1。
+        {"造成10点伤害。击倒时最大HP+2。", 12, {{0, 11, 11}, {11, 7, 7}}},  // …击倒时 / 最大HP+2。
+        {"攻击力下降", 4, {{0, 3, 3}, {3, 2, 2}}},  // the end of the text ends the word too
+        {"下次冒险的第一场战斗中，敌人", 11, {{0, 8, 8}, {8, 6, 6}}},  // …第一场 / 战斗中，敌人
+        {"造成伤害的攻击", 5, {{0, 5, 5}, {5, 2, 2}}},  // 造成伤害的 / 攻击, not 造成伤害 / 的攻击
+        // One ideograph after a function word is a word of its own, and so is a function word before a
+        // figure: those begin a line.
+        {"此卡的毒+1。", 4, {{0, 3, 3}, {3, 4, 4}}},  // 此卡的 / 毒+1。
+        {"获得力量，每次使用再+1。", 9, {{0, 9, 9}, {9, 4, 4}}},  // …每次使用 / 再+1。
+        // The line above would keep one ideograph: the lone one begins the line after all.
+        {"攻伤害。", 2, {{0, 2, 2}, {2, 2, 2}}},  // 攻伤 / 害。
+    };
+    for (const WrapCase& c : cases) ExpectLines(c, true);
+    // Japanese words follow their own rules, and English is never broken between letters.
+    const WrapCase kept[] = {
+        {"敵1体に14ダメージ。除外。", 10, {{0, 6, 6}, {6, 8, 8}}},  // 敵1体に14 / ダメージ。除外。
+        {"Deal 14 damage. Exhaust.", 16, {{0, 16, 15}, {16, 8, 8}}},
+    };
+    for (const WrapCase& c : kept) ExpectLines(c, true);
+}
+
+// A two-ideograph last line in Chinese is most likely a word: it stays, and takes along only a clause
+// after a comma or full stop near it, which splits no word ("将无法" / "返回。" becomes a line of its
+// own); a particle rides with its word there as a mark does.
+TEST_F(TextTest, AChineseLastLineOfOneWordStays) {
+    const WrapCase cases[] = {
+        {"发动造成3点伤害的攻击。", 9, {{0, 9, 9}, {9, 3, 3}}},     // …伤害的 / 攻击。, not …伤害 / 的攻击。
+        {"将1张余火微粒加入手牌。", 10, {{0, 9, 9}, {9, 3, 3}}},    // …加入 / 手牌。, not …加 / 入手牌。
+        {"要离开商店吗？将无法返回。", 10, {{0, 7, 7}, {7, 6, 6}}},  // 要离开商店吗？ / 将无法返回。
+        {"有中断的冒险。要继续吗？", 8, {{0, 7, 7}, {7, 5, 5}}},     // 有中断的冒险。 / 要继续吗？
     };
     for (const WrapCase& c : cases) ExpectLines(c, true);
 }
