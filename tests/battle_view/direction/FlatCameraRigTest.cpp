@@ -13,12 +13,22 @@
 namespace Zelt::App::Battle::Direction {
 namespace {
 
+// A canvas with the battle's field under it, which the rig is built over.
+struct FieldStage {
+    Engine::Test::TestApp app;
+    Engine::SceneNode& canvas = Engine::SceneNode::CreateUi("Canvas");
+    Engine::SceneNode& field = MakeField(canvas);
+
+    static Engine::SceneNode& MakeField(Engine::SceneNode& canvas) {
+        canvas.AddComponent<Engine::Ui::Canvas>();
+        return Engine::SceneNode::CreateUi("FieldView", &canvas);
+    }
+};
+
 // The field pans and zooms so that the live camera's point of the field is at the screen's centre.
 TEST(FlatCameraRigTest, TheFieldFollowsTheLiveCameraAndNeverItsOwnMovement) {
-    Engine::Test::TestApp app;
-    auto& canvas = Engine::SceneNode::CreateUi("Canvas");
-    canvas.AddComponent<Engine::Ui::Canvas>();
-    auto& field = Engine::SceneNode::CreateUi("FieldView", &canvas);
+    FieldStage stage;
+    auto& [app, canvas, field] = stage;
     auto& enemy = Engine::SceneNode::CreateUi("Enemy", &field);
     enemy.GetTransform().SetLocalPosition({300.0f, 100.0f, 0.0f});
     auto& rig = FlatCameraRig::Build(canvas, field);
@@ -53,10 +63,8 @@ TEST(FlatCameraRigTest, TheFieldFollowsTheLiveCameraAndNeverItsOwnMovement) {
 // the wide shot has them, so no figure comes down over the status panels fixed below that line, and
 // it pushes in only a little, so that each figure stays near its own panel.
 TEST(FlatCameraRigTest, TheEnemyShotLeansInWithoutLoweringAnyFigure) {
-    Engine::Test::TestApp app;
-    auto& canvas = Engine::SceneNode::CreateUi("Canvas");
-    canvas.AddComponent<Engine::Ui::Canvas>();
-    auto& field = Engine::SceneNode::CreateUi("FieldView", &canvas);
+    FieldStage stage;
+    auto& [app, canvas, field] = stage;
     // Figures as the battle lays them out: the partner left, two enemies right, centres on one row;
     // the first enemy is the one of highest priority.
     std::vector<Engine::SceneNode*> figures;
@@ -104,10 +112,8 @@ TEST(FlatCameraRigTest, TheStatusAndReactionShotsPushInOnTheirFigureWhereItStand
                           {"an enemy's reaction", &FlatCameraRig::Parts::target, {430.0f, 190.0f, 0.0f}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Engine::Test::TestApp app;
-        auto& canvas = Engine::SceneNode::CreateUi("Canvas");
-        canvas.AddComponent<Engine::Ui::Canvas>();
-        auto& field = Engine::SceneNode::CreateUi("FieldView", &canvas);
+        FieldStage stage;
+        auto& [app, canvas, field] = stage;
         auto& figure = Engine::SceneNode::CreateUi("Figure", &field);
         figure.GetTransform().SetLocalPosition(c.figure);
         auto& rig = FlatCameraRig::Build(canvas, field);
@@ -146,10 +152,8 @@ TEST(FlatCameraRigTest, ThePushInKeepsEveryFigureOnTheScreenAndThePartnerClearOf
     constexpr float r = FlatCameraRig::k_figureRadius;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Engine::Test::TestApp app;
-        auto& canvas = Engine::SceneNode::CreateUi("Canvas");
-        canvas.AddComponent<Engine::Ui::Canvas>();
-        auto& field = Engine::SceneNode::CreateUi("FieldView", &canvas);
+        FieldStage stage;
+        auto& [app, canvas, field] = stage;
         auto& rig = FlatCameraRig::Build(canvas, field);
         std::vector<Engine::SceneNode*> figures;
         for (int i = 0; i <= c.enemies; ++i) {
