@@ -102,14 +102,16 @@ int FrameScheduler::IdleFrames(int maxFrames, float unscaledDelta) {
             idle = state.afterWaits.IdleFrames(idle);
             if (idle == 0) return 0;
         }
-        for (auto* wait = state.waits.Front(); wait && idle > 0; wait = detail::WaitList::Next(*wait)) {
+        for (auto* wait = state.waits.Front(); wait; wait = detail::WaitList::Next(*wait)) {
             int frames = 0;
             try {
                 frames = wait->IdleFrames(idle, unscaledDelta);
             } catch (...) {
                 frames = 0;  // it throws in its next run, so that run is not idle
             }
-            if (frames < idle) idle = frames < 0 ? 0 : frames;
+            // A wait due in the next frame settles it: the phases after need no look.
+            if (frames <= 0) return 0;
+            if (frames < idle) idle = frames;
         }
     }
     return idle;

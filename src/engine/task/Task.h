@@ -293,7 +293,10 @@ public:
         if constexpr (IsTask<Plain>::value) {
             return TaskAwaiter<typename Plain::ValueType>(std::forward<A>(awaitable), *this);
         } else if constexpr (std::is_same_v<Plain, FrameWait>) {
-            return WaitAwaiter(std::forward<A>(awaitable), *this);
+            if constexpr (std::is_lvalue_reference_v<A> || std::is_const_v<std::remove_reference_t<A>>)
+                return CopiedWaitAwaiter(awaitable, *this);
+            else
+                return WaitAwaiter(awaitable, *this);
         } else if constexpr (std::is_same_v<Plain, LockAwaitable>) {
             return LockAwaiter(std::forward<A>(awaitable), *this);
         } else {

@@ -132,13 +132,7 @@ FrameWait WaitWhile(detail::WaitPredicate predicate, CancellationToken ct) {
 
 namespace detail {
 
-WaitAwaiter::WaitAwaiter(FrameWait&& wait, TaskFrame& frame)
-    : m_wait(std::move(wait)),
-      m_frame(frame),
-      m_tokenHook(this, &WaitAwaiter::OnTokenCanceled),
-      m_ownerHook(this, &WaitAwaiter::OnOwnerCanceled) {}
-
-WaitAwaiter::WaitAwaiter(const FrameWait& wait, TaskFrame& frame)
+WaitAwaiter::WaitAwaiter(FrameWait& wait, TaskFrame& frame)
     : m_wait(wait),
       m_frame(frame),
       m_tokenHook(this, &WaitAwaiter::OnTokenCanceled),

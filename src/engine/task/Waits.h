@@ -54,10 +54,11 @@ FrameWait EndQuietlyOnCancel(FrameWait wait);
 
 namespace detail {
 
-class WaitAwaiter final : public IFrameWait {
+// Awaits a wait that outlives it: the temporary of `co_await Delay(...)` lasts until the end of the
+// full expression, across the suspension, so it is read in place rather than moved in.
+class WaitAwaiter : public IFrameWait {
 public:
-    WaitAwaiter(FrameWait&& wait, TaskFrame& frame);
-    WaitAwaiter(const FrameWait& wait, TaskFrame& frame);
+    WaitAwaiter(FrameWait& wait, TaskFrame& frame);
     WaitAwaiter(const WaitAwaiter&) = delete;
     WaitAwaiter& operator=(const WaitAwaiter&) = delete;
     ~WaitAwaiter();
@@ -76,7 +77,7 @@ private:
     static void OnTokenCanceled(void* self);
     static void OnOwnerCanceled(void* self);
 
-    FrameWait m_wait;
+    FrameWait& m_wait;
     TaskFrame& m_frame;
     CancellationHook m_tokenHook;
     CancellationHook m_ownerHook;
@@ -97,6 +98,17 @@ private:
         std::int64_t horizon = 0;
     };
     DelayForecast m_forecast;
+};
+
+struct WaitCopy {
+    FrameWait copy;
+};
+
+// Awaits a named wait: a copy of its own, so that each await starts from the wait as it was made
+// (a predicate with state of its own included).
+class CopiedWaitAwaiter final : private WaitCopy, public WaitAwaiter {
+public:
+    CopiedWaitAwaiter(const FrameWait& wait, TaskFrame& frame) : WaitCopy{wait}, WaitAwaiter(copy, frame) {}
 };
 
 }  // namespace detail

@@ -235,6 +235,35 @@ TEST_F(WaitsTest, PredicatesKeepTheirCapturesSmallOrLarge) {
     EXPECT_TRUE(copied.predicate());
 }
 
+// A named wait is awaited as a copy (its predicate's own state starts afresh each time, and the wait
+// is left as made); a temporary is awaited in place.
+TEST_F(WaitsTest, ANamedWaitStartsAfreshAtEachAwaitAndStaysAsMade) {
+    struct ThirdTest {
+        int tests = 0;
+        bool operator()() { return ++tests >= 3; }
+    };
+    FrameWait named = WaitUntil(ThirdTest{});
+    const FrameWait constant = WaitUntil(ThirdTest{});
+    Log_ log;
+    auto task = [](FrameWait& named, const FrameWait& constant, Log_& log) -> Task<> {
+        co_await named;
+        log.push_back("first " + Where());
+        co_await named;
+        log.push_back("second " + Where());
+        co_await constant;
+        log.push_back("constant " + Where());
+        co_await WaitUntil(ThirdTest{});
+        log.push_back("temporary " + Where());
+    }(named, constant, log);
+    StepFrames(8);
+    EXPECT_EQ(task.Status(), TaskStatus::Succeeded);
+    EXPECT_EQ(log, (Log_{"first f2 Update", "second f4 Update", "constant f6 Update", "temporary f8 Update"}));
+    // Untouched by the awaits: its own predicate holds at its own third test.
+    EXPECT_FALSE(named.predicate());
+    EXPECT_FALSE(named.predicate());
+    EXPECT_TRUE(named.predicate());
+}
+
 TEST_F(WaitsTest, NegativeOrMissingArgumentsThrowAtTheCall) {
     EXPECT_THROW((void)DelayFrame(-1), ArgumentOutOfRangeError);
     EXPECT_THROW((void)Delay(-0.001f), ArgumentOutOfRangeError);
