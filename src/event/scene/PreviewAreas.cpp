@@ -1,10 +1,21 @@
 #include "event/scene/PreviewAreas.h"
 
+#include "engine/anim/ClipSet.h"
+#include "engine/assets/Stowage.h"
+#include "engine/assets/Template.h"
+#include "engine/runtime/Log.h"
+#include "engine/scene/Lifecycle.h"
+#include "engine/scene/RectTransform.h"
 #include "engine/task/Waits.h"
+#include "engine/text/EnumNames.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
 #include "master/records/Buff.h"
 #include "sound_settings/sound/SystemSE.h"
+#include "ui/common/ClipStateFade.h"
 #include "ui/common/TemplateLayout.h"
+#include "ui/panels/ClipPlayerExtensions.h"
+#include "ui/panels/ImageExtensions.h"
 #include "ui/faces/FaceTemplates.h"
 
 namespace Zelt::App::Event {
@@ -78,28 +89,86 @@ Engine::Task<> DeleteArea::DeleteCharmTask(const EventCharmPtr& charm) {
     if (auto* node = m_charmHolder.Get()) node->SetActive(false);
 }
 
+std::string NextBattleStatusAffectIcon::IconAddress(const Mst::Class::Buff& buff) {
+    return "BuffIcon/" + std::string(Engine::EnumName(buff.Type())) + ".png";
+}
+
+void NextBattleStatusAffectIcon::SetParts(Engine::Ui::Image* icon, Engine::Component* countText,
+                                          Engine::ClipPlayer* clipPlayer) {
+    m_icon = icon;
+    m_countText.SetTarget(countText);
+    m_clipPlayer = clipPlayer;
+}
+
+Engine::Task<> NextBattleStatusAffectIcon::PlayTask(std::shared_ptr<const Mst::Class::Buff> buff) {
+    if (!buff) co_return;
+    const Engine::Handle<NextBattleStatusAffectIcon> self(this);
+    m_countText.Set(buff->ParseEffectValue<int>(0));
+    if (auto* icon = m_icon.Get()) {
+        auto load = UI::ImageExtensions::LoadSpriteTask(*icon, IconAddress(*buff));
+        co_await load;
+    }
+    if (!self) co_return;
+    SystemSE::Play(k_upgradeSE);
+    if (auto* player = m_clipPlayer.Get()) {
+        auto in = ClipPlayerExtensions::PlayTask(*player, m_inAnimationName);
+        co_await in;
+    }
+}
+
+void NextBattleStatusAffectIconPreviewArea::RegisterIconTemplate() {
+    if (Engine::Stowage::Locate<Engine::Template>(k_iconTemplateKey)) return;
+    Engine::Stowage::RegisterTemplate(k_iconTemplateKey, [](Engine::SceneNode& root) {
+        constexpr float size = k_iconSize;
+        if (auto* rt = root.GetRectTransform()) rt->SetSizeDelta({size, size});
+        auto& view = root.AddComponent<NextBattleStatusAffectIcon>();
+        auto& icon = UI::TemplateLayout::Stretch(Engine::SceneNode::CreateUi("Icon", &root)).AddComponent<Engine::Ui::Image>();
+        icon.SetRaycastTarget(false);
+        // The value at the icon's lower right on a dark plate, as the battle's icons carry theirs.
+        auto& plate = UI::TemplateLayout::MakePanel("Count", root, {size * 0.3f, -size * 0.3f}, {size * 0.62f, size * 0.5f},
+                                                    Engine::Color(0.08f, 0.08f, 0.12f, 0.85f));
+        auto& count = UI::TemplateLayout::MakeText("Text", plate, {0.0f, 0.0f}, {size * 0.62f, size * 0.5f}, 40.0f);
+        count.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
+        auto& player = root.AddComponent<Engine::ClipPlayer>(Engine::ClipSet::FromJson(
+            R"({"default": "Idle", "states": [{"name": "Idle", "length": 0}, {"name": "In", "length": )" +
+            std::to_string(k_inSec) + "}]}"));
+        UI::ClipStateFade::AddTo(root, player, 0.0f).Map("In", {{0.0f, 0.0f}, {0.12f, 1.0f}, {0.82f, 1.0f}, {1.0f, 0.0f}});
+        view.SetParts(&icon, &count, &player);
+    });
+}
+
 NextBattleStatusAffectIconPreviewArea& NextBattleStatusAffectIconPreviewArea::Build(Engine::SceneNode& parent) {
-    // Top left, below the run status.
-    auto& node = Place(Engine::SceneNode::CreateUi("NextBattleStatusAffectIconPreviewArea", &parent), {-640.0f, 260.0f},
-                       {400.0f, 400.0f});
+    // Top centre, between the figures standing left and right and above the text box; icons queued
+    // together stand in one row.
+    auto& node = Place(Engine::SceneNode::CreateUi("NextBattleStatusAffectIconPreviewArea", &parent), {0.0f, 250.0f},
+                       {900.0f, k_iconSize});
+    auto& row = node.AddComponent<Engine::Ui::HorizontalLayoutGroup>();
+    row.SetChildAlignment(Engine::Ui::TextAnchor::MiddleCenter);
+    row.SetSpacing(36.0f);
+    row.SetControlChildSize(false, false);
+    row.SetForceExpand(false, false);
     return node.AddComponent<NextBattleStatusAffectIconPreviewArea>();
 }
 
 Engine::Task<> NextBattleStatusAffectIconPreviewArea::PlayTask(std::shared_ptr<const Mst::Class::Buff> buff) {
     if (!buff) co_return;
     const Engine::Handle<NextBattleStatusAffectIconPreviewArea> self(this);
-    // Icons queued together stand one below the other.
-    const float y = -90.0f * static_cast<float>(m_live);
-    auto& icon = UI::TemplateLayout::MakePanel("NextBattleStatusAffectIcon", GetNode(), {0.0f, y}, {380.0f, 80.0f},
-                                               Engine::Color(0.18f, 0.42f, 0.3f, 0.95f));
-    auto& text = UI::TemplateLayout::MakeText("Count", icon, {0.0f, 0.0f}, {360.0f, 76.0f}, 34.0f);
-    text.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
-    text.SetText(buff->BuffTypeText().Str() + " " + std::to_string(buff->ParseEffectValue<int>(0)));
-    const Engine::Handle<Engine::SceneNode> node(&icon);
+    RegisterIconTemplate();
     ++m_live;
-    SystemSE::Play(k_upgradeSE);
-    co_await Engine::Delay(k_inSec);
-    if (node) Engine::Destroy(node);
+    Engine::Handle<Engine::SceneNode> node;
+    try {
+        auto make = Engine::Stowage::InstantiateAsync(k_iconTemplateKey, &GetNode());
+        node = co_await make;
+    } catch (const std::exception& e) {
+        Engine::Log::Exception(e);
+    }
+    if (node) {
+        if (auto* icon = node->GetComponent<NextBattleStatusAffectIcon>()) {
+            auto play = icon->PlayTask(std::move(buff));
+            co_await play;
+        }
+        if (node && !Engine::Stowage::ReleaseInstance(*node)) Engine::Destroy(node);
+    }
     if (self) --m_live;
 }
 

@@ -5,9 +5,13 @@
 
 #include <string>
 
+#include "core/text/TextSetter.h"
+#include "engine/anim/ClipPlayer.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "engine/task/Task.h"
+#include "engine/ui/Graphic.h"
+#include "master/records/Buff.h"
 #include "event/scenario/EventContext.h"
 #include "ui/faces/CharmAndSpecialCardWindows.h"
 #include "ui/faces/CommonCardUIImage.h"
@@ -41,14 +45,38 @@ private:
     bool m_playing = false;
 };
 
-class NextBattleStatusAffectIconPreviewArea final : public Engine::Component {
+// One queued buff: its icon and its effect value, shown by the entry state and gone when it ends.
+class NextBattleStatusAffectIcon final : public Engine::Component {
 public:
     static constexpr bool kCloneable = false;
     static constexpr const char* k_upgradeSE = "se_add_Upgrade";
-    static constexpr float k_inSec = 1.2f;
+
+    // "BuffIcon/{type}.png", the picture the battle shows for the same buff.
+    static std::string IconAddress(const Mst::Class::Buff& buff);
+    void SetParts(Engine::Ui::Image* icon, Engine::Component* countText, Engine::ClipPlayer* clipPlayer);
+    Engine::Task<> PlayTask(std::shared_ptr<const Mst::Class::Buff> buff);
+
+    Engine::Ui::Image* Icon() const { return m_icon.Get(); }
+    const std::string& CountText() const { return m_countText.Text(); }
+
+private:
+    Engine::Handle<Engine::Ui::Image> m_icon;
+    Zelt::UI::TextSetter m_countText;
+    Engine::Handle<Engine::ClipPlayer> m_clipPlayer;
+    std::string m_inAnimationName = "In";
+};
+
+class NextBattleStatusAffectIconPreviewArea final : public Engine::Component {
+public:
+    static constexpr bool kCloneable = false;
+    static constexpr const char* k_iconTemplateKey = "Event/NextBattleStatusAffectIcon";
+    // The icon's entry: it fades in, holds long enough to be read, and fades out (scaled seconds).
+    static constexpr float k_inSec = 1.8f;
+    static constexpr float k_iconSize = 112.0f;
 
     static NextBattleStatusAffectIconPreviewArea& Build(Engine::SceneNode& parent);
-    // One icon: the buff's kind and effect value; removed when its entry has played.
+    static void RegisterIconTemplate();
+    // One icon for the master buff row; removed when its entry has played.
     Engine::Task<> PlayTask(std::shared_ptr<const Mst::Class::Buff> buff);
     int LiveIcons() const { return m_live; }
 
