@@ -129,9 +129,9 @@ void NextBattleStatusAffectIconPreviewArea::RegisterIconTemplate() {
                                                     Engine::Color(0.08f, 0.08f, 0.12f, 0.85f));
         auto& count = UI::TemplateLayout::MakeText("Text", plate, {0.0f, 0.0f}, {size * 0.62f, size * 0.5f}, 40.0f);
         count.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
-        auto& player = root.AddComponent<Engine::ClipPlayer>(Engine::ClipSet::FromJson(
-            R"({"default": "Idle", "states": [{"name": "Idle", "length": 0}, {"name": "In", "length": )" +
-            std::to_string(k_inSec) + "}]}"));
+        const std::string clips = R"({"default": "Idle", "states": [{"name": "Idle", "length": 0}, {"name": "In", "length": )" +
+                                  std::to_string(k_inSec) + "}]}";
+        auto& player = root.AddComponent<Engine::ClipPlayer>(Engine::ClipSet::FromJson(std::string_view(clips)));
         UI::ClipStateFade::AddTo(root, player, 0.0f).Map("In", {{0.0f, 0.0f}, {0.12f, 1.0f}, {0.82f, 1.0f}, {1.0f, 0.0f}});
         view.SetParts(&icon, &count, &player);
     });
