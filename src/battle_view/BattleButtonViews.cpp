@@ -355,6 +355,9 @@ void OperationGuideRootView::Setup(IManageableBattleAction& manageable) {
                 m_turnEndSelected = std::get<0>(e);
                 Refresh();
             }));
+        // A card played from the hand's layer ends without a change of layer: the hand going round for
+        // its next decision brings its keys back.
+        m_subscriptions->Add(hand->OnPlayerThinkingHandAsObservable().Subscribe([this](const Engine::Unit&) { Refresh(); }));
     }
     m_cardUsing = manageable.GetAction<CardUsingAction>();
     if (m_cardUsing)
@@ -366,8 +369,11 @@ void OperationGuideRootView::Setup(IManageableBattleAction& manageable) {
 
 void OperationGuideRootView::Refresh() {
     m_layer = m_inputLayer == Layer::Hand && m_turnEndSelected ? Layer::TurnEndButton : m_inputLayer;
-    // The target is chosen once the strike begins; the layer stays current only until the play ends.
-    if (m_layer == Layer::Target && m_cardUsing && m_cardUsing->IsPlaying()) m_layer = Layer::None;
+    // While a card plays, the hand's layer (a card without a target) or the target choice's (the target
+    // is chosen once the strike begins) stays current but takes no key. The layers a play opens itself,
+    // a choice of hand cards or the deck's top, take theirs.
+    const bool playsFromLayer = m_layer == Layer::Hand || m_layer == Layer::TurnEndButton || m_layer == Layer::Target;
+    if (playsFromLayer && m_cardUsing && m_cardUsing->IsPlaying()) m_layer = Layer::None;
     auto lines = LinesOf(m_layer);
     if (auto* back = m_back.Get()) back->SetEnabled(!lines.empty());
     if (auto* guide = m_keyGuide.Get()) guide->SetEntries(std::move(lines));

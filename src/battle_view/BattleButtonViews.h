@@ -171,7 +171,7 @@ private:
     Layer m_layer = Layer::None;
     Layer m_inputLayer = Layer::None;
     bool m_turnEndSelected = false;
-    // Read while the target layer is current: once its card is being played, it takes no keys.
+    // Read while the hand's or the target choice's layer is current: while a card plays, neither takes keys.
     const CardUsingAction* m_cardUsing = nullptr;
     std::shared_ptr<Engine::CompositeDisposable> m_subscriptions = std::make_shared<Engine::CompositeDisposable>();
 };

@@ -186,6 +186,41 @@ TEST_F(ControllerPlayTest, TheTargetChoicesPartsGoAsTheStrikeBeginsAndComeBackFo
     expectChoosing();
 }
 
+// A card that needs no target plays from the hand's layer, which stays current through the play while
+// the hand takes no key: the guide names none of the hand's keys until the hand waits again.
+TEST_F(ControllerPlayTest, TheHandsGuideGoesWhileACardWithoutATargetPlaysAndComesBackAfter) {
+    const std::vector<std::string> guards(8, "card_warding_glow");
+    ScenePlayTest::OpenBattleToFirstTurn(guards);
+    ASSERT_NE(context, nullptr);
+    auto* guide = Engine::FindFirst<OperationGuideRootView>();
+    auto* use = context->GetAction<CardUsingAction>();
+    auto* turn = context->GetAction<PlayerThinkingHandAction>();
+    ASSERT_TRUE(guide && guide->Text() && use && turn);
+    auto names = [&](const char* line) { return guide->Text()->GetText().find(line) != std::string::npos; };
+    ASSERT_EQ(guide->CurrentLayer(), OperationGuideRootView::Layer::Hand);
+    ASSERT_TRUE(names("[Enter] Play the card"));
+
+    script->Tap("Keyboard/Enter", 2);
+    ASSERT_TRUE(app->StepUntil([&] { return use->IsPlaying(); }, 200)) << "the guard is played";
+    int frames = 0;
+    for (; use->IsPlaying(); ++frames) {
+        SCOPED_TRACE(frames);
+        ASSERT_LT(frames, 2000);
+        ASSERT_TRUE(turn->IsCurrentInputLayer()) << "the play runs from the hand's layer";
+        EXPECT_EQ(guide->CurrentLayer(), OperationGuideRootView::Layer::None);
+        EXPECT_FALSE(names("Play the card")) << guide->Text()->GetText();
+        EXPECT_FALSE(names("Menu")) << guide->Text()->GetText();
+        if (::testing::Test::HasFailure()) break;
+        app->StepFrames(1);
+    }
+    EXPECT_GT(frames, 10) << "the play took its frames";
+    ASSERT_EQ(played.size(), 1u);
+    ASSERT_TRUE(app->StepUntil([&] { return turn->IsInputAccepting(); }, 600)) << "the hand waits again";
+    app->StepFrames(1);
+    EXPECT_EQ(guide->CurrentLayer(), OperationGuideRootView::Layer::Hand);
+    EXPECT_TRUE(names("[Enter] Play the card")) << guide->Text()->GetText();
+}
+
 // The battle shows the run's money, and follows it when it changes (an enemy's theft, a card's gain).
 TEST_F(ControllerPlayTest, TheBattleShowsTheRunsMoneyAndFollowsItsChanges) {
     OpenBattleToFirstTurn();

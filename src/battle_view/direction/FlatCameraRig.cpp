@@ -60,7 +60,9 @@ FlatCameraRig& FlatCameraRig::Build(Engine::SceneNode& parent, Engine::SceneNode
 }
 
 bool FlatCameraRig::PushesInPlace(const Engine::VirtualCamera* camera) const {
-    return camera && (camera == m_parts.focus || camera == m_parts.enemy || camera == m_parts.statusEnemy ||
+    // The wide shot counts among them: its point is the field's centre, where centring and pushing in
+    // place agree, and so an ease between it and a pushed-in shot stays a push in place throughout.
+    return camera && (camera == m_parts.wide || camera == m_parts.focus || camera == m_parts.enemy || camera == m_parts.statusEnemy ||
                       camera == m_parts.statusPartner || camera == m_parts.target);
 }
 

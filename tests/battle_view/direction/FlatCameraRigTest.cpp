@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -187,6 +188,73 @@ TEST(FlatCameraRigTest, ThePushInKeepsEveryFigureOnTheScreenAndThePartnerClearOf
             << "the partner slid left under the buttons";
         for (std::size_t i = 1; i < figures.size(); ++i)
             EXPECT_LE(shownX(*figures[i]) + r * zoom, 960.0f) << "enemy " << i << " off the right edge";
+    }
+}
+
+// When a pushed-in shot ends, the ease back to the wide shot shrinks the push where it stands: mixing
+// in a centred framing of the point on its way home slid the whole field right, the partner toward the
+// middle and the rightmost enemy off the edge, for the third of a second the ease lasts.
+TEST(FlatCameraRigTest, TheEaseBackToTheWideShotKeepsEveryFigureWhereItStood) {
+    struct Case {
+        const char* what;
+        Engine::VirtualCamera* FlatCameraRig::Parts::*camera;
+        int framed;
+    };
+    const Case cases[] = {{"the partner's reaction", &FlatCameraRig::Parts::target, 0},
+                          {"the struck enemy's reaction", &FlatCameraRig::Parts::target, 1},
+                          {"the aim at the rightmost enemy", &FlatCameraRig::Parts::focus, 4}};
+    constexpr float xs[] = {-600.0f, -150.0f, 140.0f, 430.0f, 720.0f};
+    constexpr float r = FlatCameraRig::k_figureRadius;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FieldStage stage;
+        auto& [app, canvas, field] = stage;
+        auto& rig = FlatCameraRig::Build(canvas, field);
+        std::vector<Engine::SceneNode*> figures;
+        for (int i = 0; i < 5; ++i) {
+            auto& figure = Engine::SceneNode::CreateUi("Figure", &field);
+            figure.GetTransform().SetLocalPosition({xs[i], 190.0f, 0.0f});
+            auto& target = figure.AddComponent<TokenVircamTargetGroupView>();
+            target.SetRadius(r);
+            rig.GetParts().groups->OnAddView({"guid" + std::to_string(i), i == 0 ? TargetKind::Partner : TargetKind::Enemy,
+                                              Engine::Handle<TokenVircamTargetGroupView>(&target)});
+            figures.push_back(&figure);
+        }
+        app.StepFrames(3);
+        auto& framed = *figures[static_cast<std::size_t>(c.framed)];
+        auto* camera = rig.GetParts().*c.camera;
+        rig.GetParts().targets->AddMember(framed.GetTransform(), 1.0f, r);
+        if (c.camera == &FlatCameraRig::Parts::target) camera->SetPriority(30);
+        camera->GetTransform().SetPosition(framed.GetTransform().Position());
+        if (c.camera == &FlatCameraRig::Parts::focus) {
+            camera->SetFollow(&framed.GetTransform());
+            camera->SetLookAt(&framed.GetTransform());
+        }
+        camera->GetNode().SetActive(true);
+        app.StepFrames(60);
+        ASSERT_GT(rig.Zoom(), 1.02f) << "the camera pushes in";
+        auto shownX = [&](const Engine::SceneNode& figure) {
+            return canvas.GetTransform().InverseTransformPoint(figure.GetTransform().Position()).x;
+        };
+        camera->GetNode().SetActive(false);
+        bool eased = false;
+        float framedDrift = 0.0f;    // the framed figure's farthest from its panel
+        float partnerLeft = 1e9f;    // the partner's box's leftmost
+        float enemiesRight = -1e9f;  // the enemies' boxes' rightmost
+        for (int frame = 0; frame < 40; ++frame) {
+            app.StepFrames(1);
+            eased = eased || rig.GetParts().brain->IsBlending();
+            const float zoom = rig.Zoom();
+            framedDrift = std::max(framedDrift, std::abs(shownX(framed) - xs[c.framed]));
+            partnerLeft = std::min(partnerLeft, shownX(*figures[0]) - r * zoom);
+            for (std::size_t i = 1; i < figures.size(); ++i) enemiesRight = std::max(enemiesRight, shownX(*figures[i]) + r * zoom);
+        }
+        EXPECT_LT(framedDrift, 40.0f) << "the framed figure slid off its panel";
+        EXPECT_GE(partnerLeft, FlatCameraRig::k_inPlaceLeftLimit - 1.0f) << "the partner slid left under the buttons";
+        EXPECT_LE(enemiesRight, 960.0f) << "an enemy slid off the right edge";
+        EXPECT_TRUE(eased) << "the shot eases back rather than cutting";
+        EXPECT_NEAR(rig.Zoom(), 1.0f, 1e-3f) << "back to the wide shot";
+        EXPECT_NEAR(rig.Pan().x, 0.0f, 0.5f);
     }
 }
 
