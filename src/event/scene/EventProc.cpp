@@ -276,30 +276,43 @@ Engine::Task<> EventProc::OnStartInGameScene() {
             proc->WaitSkipStoryTask().Forget();
         },
         *this);
-    PlayTask().Forget();
-    co_return;
+    // The scene counts as started once its stage is loaded: the wipe that brings it in covers the
+    // loading, and the scenario's first directions, which place what was loaded, run beneath it too.
+    const bool preloaded = co_await PreloadTask();
+    if (DestroyToken().IsCancellationRequested()) co_return;
+    PlayTask(preloaded).Forget();
 }
 
-Engine::Task<> EventProc::PlayTask() {
+Engine::Task<bool> EventProc::PreloadTask() {
     const Engine::CancellationToken token = DestroyToken();
-    // The stage is ready before the first command; a stage that cannot be prepared ends the event
-    // where it was going rather than leaving it behind the wipe.
     bool preloaded = false;
     try {
         co_await m_resources.PreloadAssetTask(m_scenario, *m_context, token);
         m_stageRunners->objects.SetContext(*m_context);
         preloaded = true;
     } catch (const Engine::OperationCanceledError&) {
-        co_return;
+        co_return false;
     } catch (const std::exception& e) {
         Engine::Log::Error(std::string("The event's stage cannot be prepared: ") + e.what());
     }
+    co_await Engine::NextFrame();
+    co_return preloaded;
+}
+
+Engine::Task<> EventProc::PlayTask(bool preloaded) {
+    const Engine::CancellationToken token = DestroyToken();
+    auto* transitions = SceneTransitionManager::TryInstance();
+    // A stage that cannot be prepared ends the event where it was going, once the change that brought
+    // it in is over, rather than leaving it behind the wipe.
     if (!preloaded) {
+        if (transitions) co_await transitions->WaitInputStartTask();
         End();
         co_return;
     }
-    // After the wipe that brought the scene in: input before it is not the player's.
-    if (auto* manager = SceneTransitionManager::TryInstance()) co_await manager->WaitInputStartTask();
+    m_director->Initialize(m_scenario);
+    auto run = m_director->PlayTask(token);
+    // The player's input only after the wipe that brought the scene in.
+    if (transitions) co_await transitions->WaitInputStartTask();
     std::optional<InputManagement::InputSystemManager::SwitchActionMapScope> scope;
     Engine::DisposablePtr submit, north;
     std::optional<Engine::Subscription> select;
@@ -323,8 +336,7 @@ Engine::Task<> EventProc::PlayTask() {
             if (b) b->Dispose();
         }
     } unbind{submit, north};
-    m_director->Initialize(m_scenario);
-    co_await m_director->PlayTask(token);
+    co_await run;
     if (token.IsCancellationRequested()) {
         Engine::Log::Warning("中断");
         co_return;

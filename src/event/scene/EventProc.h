@@ -106,7 +106,9 @@ public:
 
 private:
     void BuildView();
-    Engine::Task<> PlayTask();
+    // Loads the stage; false when it cannot be prepared.
+    Engine::Task<bool> PreloadTask();
+    Engine::Task<> PlayTask(bool preloaded);
     Engine::Task<> WaitSkipStoryTask();
     void End();
     // The console's activities for a story read for the first time.

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../../battle/BattleTestSupport.h"
+#include "battle/flow/SpecialCardActions.h"
 #include "battle/tokens/BattleEnums.h"
 #include "battle_view/direction/ClipDirectorView.h"
 #include "battle_view/direction/TimelineMarkers.h"
@@ -42,7 +43,8 @@ TEST_F(CameraTimelineContentTest, EveryCameraTimelineTheContentNamesHasItsDirect
                                    BattleParameter::k_timelineStandardAttackFadeOut, "Timeline_bt_start",
                                    "Timeline_bt_standarddamage_en", "Timeline_bt_standarddamage_pl",
                                    "Timeline_bt_standarddamage_shake_en",
-                                   std::string(ClipDirectorView::k_defaultTimelinePrefix) + "P0"};
+                                   std::string(ClipDirectorView::k_defaultTimelinePrefix) + "P0",
+                                   SpecialCardUsingAction::k_invitationCameraTimeline, BattleParameter::k_timelineReturn};
     for (const auto& row : Mst::MstMemoryManager::Reaction()->All())
         if (!row->CameraTimeline().View().empty()) names.insert(std::string(row->CameraTimeline().View()));
     for (const auto& row : Mst::MstMemoryManager::EnemySpawn()->All()) {

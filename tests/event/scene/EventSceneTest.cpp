@@ -37,8 +37,11 @@ protected:
         auto procs = manager->GetComponentsInScene<EventProc>(SceneName::k_Event, false);
         return procs.empty() ? nullptr : procs.front();
     }
+    // A line waits for the player, who may answer it: the wipe that brought the scene in has gone.
     bool WaitLine(int frames = 400) {
-        return app->StepUntil([this] { return Event() && Event()->Context() && Event()->Context()->InputData().Valid; }, frames);
+        return app->StepUntil([this] {
+            return Event() && Event()->Context() && Event()->Context()->InputData().Valid && !manager->IsSceneChangingWithWipe();
+        }, frames);
     }
     std::string Line() {
         auto* text = Event() ? Event()->Stage().line.Get() : nullptr;
@@ -360,6 +363,34 @@ TEST_F(EventSceneTest, TheNamePlateStandsOnTheSpeakersSide) {
     const auto name = [](const char* id) { return Mst::MstMemoryManager::Character()->FindByID(Mst::MstString(id))->Name().Str(); };
     EXPECT_EQ(plates, (std::vector<std::pair<std::string, bool>>{
                           {name("broch"), true}, {name("tirwen"), false}, {name("broch"), true}}));
+}
+
+// The wipe that brings a story in covers its stage until the scenario's first directions have placed
+// it: from the frame the scene has started, when the wipe begins to uncover it, the backdrop shows and
+// each figure stands on its own point, never both on the spawn point over an empty stage.
+TEST_F(EventSceneTest, AStorysStageIsSetBeforeTheWipeUncoversIt) {
+    auto story = Mst::MstMemoryManager::Story()->FindByID(Mst::MstString("story_hollow_before"));
+    ASSERT_TRUE(story);
+    ASSERT_TRUE(app->StepUntil([this] { return !manager->IsLoading(); }, 200));
+    manager->Args().Set(SceneName::k_Event, std::make_shared<EventArgs>(*story, SceneName::k_Home, nullptr, true));
+    manager->ChangeSceneWithWipe(SceneName::k_Event);
+    ASSERT_TRUE(app->StepUntil([this] { return Event() && !manager->IsLoading(); }, 400)) << "the scene starts";
+    const std::vector<std::pair<std::string, std::string>> points = {{"tirwen", "Left"}, {"broch", "Right"}};
+    for (int frame = 0; frame < 400 && !Event()->Context()->InputData().Valid; ++frame) {
+        SCOPED_TRACE(frame);
+        auto& resources = Event()->Resources();
+        Engine::SceneNode* backdrop = resources.GetInstance("harrowmere");
+        ASSERT_TRUE(backdrop);
+        EXPECT_TRUE(backdrop->ActiveSelf());
+        for (const auto& [name, point] : points) {
+            Engine::SceneNode* figure = resources.GetInstance(name);
+            ASSERT_TRUE(figure && figure->Parent()) << name;
+            EXPECT_EQ(figure->Parent()->Name(), point) << name;
+        }
+        if (HasFailure()) break;
+        app->StepFrames(1);
+    }
+    EXPECT_EQ(Line(), "Story_HollowBefore_001");
 }
 
 // The saving mark shows in the top row, left of the menu button's place, while a story saves.
