@@ -1466,6 +1466,22 @@ TEST(ShippedMasterTexts, TheHeroinesClassInTheCharacterBookIsNotTheFamiliarsWord
     }
 }
 
+TEST(ShippedMasterTexts, EveryCharacterBookEntryFillsEachRowOfItsProfile) {
+    // The profile's rows stand at fixed places: an entry without a voice, a birthday or a kind leaves a
+    // hole between the rows it has.
+    const Json glossaryRows = ReadJson(SourceDir() / "content/master/Glossary.json");
+    const auto glossary = GlossaryByIdAndLanguage(glossaryRows);
+    const Json entries = ReadJson(SourceDir() / "content/master/CharaBook.json");
+    ASSERT_FALSE(entries.empty());
+    for (const Json& entry : entries) {
+        EXPECT_FALSE(entry.value("Birthday", "").empty()) << entry["ID"] << " has no birthday";
+        for (const char* language : kGlossaryLanguages) {
+            EXPECT_FALSE(GlossaryField(glossary, entry.value("CV", ""), language, "Name").empty()) << entry["ID"] << " " << language << " voice";
+            EXPECT_FALSE(GlossaryField(glossary, entry.value("Category", ""), language, "Name").empty()) << entry["ID"] << " " << language << " kind";
+        }
+    }
+}
+
 TEST(ShippedMasterTexts, ChineseTextsCallSomeonesCardsByTheScreensWord) {
     // Every screen says 卡牌; "布洛赫的卡" on a charm reads short of it. A count or a kind before 卡
     // (抽1張卡, 攻擊卡) is how the screens write it too.

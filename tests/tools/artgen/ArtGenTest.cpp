@@ -461,6 +461,33 @@ TEST(ArtGenContent, AnEventNodeStandsOnItsAreasLandscape) {
     EXPECT_GT(shared, 0) << "some event is met in more than one landscape";
 }
 
+// The story gallery shows an episode by its thumbnail: the landscape it plays on, not a cave for a story
+// told in the sunny hills.
+TEST(ArtGenContent, AStorysThumbnailIsTheLandscapeItPlaysOn) {
+    const auto content = std::filesystem::path(ZELT_TEST_SOURCE_DIR) / "content";
+    std::ifstream settingsFile(content / "assets/Event/EventResourceSettings.json");
+    const auto settings = nlohmann::json::parse(settingsFile);
+    std::map<std::string, std::string> stage;
+    for (const auto& entry : settings["m_backgroundData"]) stage[entry["m_name"]] = entry["m_prefab"];
+    int compared = 0;
+    for (const auto& row : Shipped::Table("Story")) {
+        const std::string thumbnail = row["Thumbnail"];
+        if (thumbnail.empty()) continue;
+        std::ifstream in(content / "scenario/StoryScenario" / (row["Address"].get<std::string>() + ".json"));
+        const auto scenario = nlohmann::json::parse(in);
+        std::string shown;
+        for (const auto& command : scenario["commands"])
+            if (command["type"] == "BackgroundActiveCommand" && command.value("m_isActive", true) && shown.empty())
+                shown = command["m_name"];
+        if (shown.empty()) continue;
+        ASSERT_TRUE(stage.contains(shown)) << row["ID"] << " puts up " << shown;
+        ++compared;
+        EXPECT_EQ(MotifOf(thumbnail, "", Look::Backdrop), MotifOf(stage[shown] + ".png", "", Look::Backdrop))
+            << row["ID"] << ": " << thumbnail << " against " << shown;
+    }
+    EXPECT_GT(compared, 0) << "some story puts up a stage";
+}
+
 // A creature drawn in profile looks to the right; standing on an event stage's right, across from the
 // partner, it is turned to face her before anything is said ("the fox stares at you").
 TEST(ArtGenContent, AFigureInProfileOnTheStagesRightIsTurnedToTheLeft) {

@@ -105,6 +105,11 @@ TEST_F(ShippedCardTextTest, EveryAmountACardGivesIsNamedInItsText) {
                 if (!Mst::MstMemoryManager::Buff()->TryFindByID(ability->EffectValue(), buff) || !buff) continue;
                 const std::string amount(buff->EffectValue().View());
                 if (std::regex_match(amount, number)) ++wanted[amount];
+                // The fang's first value is how many turns it lasts, its second the follow-up hit: both told.
+                if (buff->Type() == Mst::Class::Buff::BuffType::HoundDogFang) {
+                    const std::string hit(buff->EffectValue2().View());
+                    if (std::regex_match(hit, number)) ++wanted[hit];
+                }
             }
             if (wanted.empty()) continue;
             Save::Parameter::CardData card(level->CardID().Str(), level->Level());
