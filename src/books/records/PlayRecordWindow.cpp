@@ -298,7 +298,7 @@ Status::PlayStatusView& BuildPlayStatusPanel(SceneNode& parent, Engine::Vector2 
     parts.hpGauge = &BuildGauge(status, {-half + 30.0f + 150.0f, 40});
     // The figure is money: the coin the run's status bar shows beside it says so.
     UI::TemplateLayout::MakeMoneyIcon(status, {-half + 380.0f, 40});
-    parts.money = &Label("Money", status, {-half + 400.0f + 75.0f, 40}, {150, 40}, 30);
+    parts.money = &Label("Money", status, {-half + 410.0f + 75.0f, 40}, {140, 40}, 30);
     parts.progressText = &Label("Progress", status, {0, -110}, {inner, 200}, 28);
     parts.timeText = &Label("Time", status, {0, -260}, {inner, 40}, 30);
     parts.createTimeText = &Label("CreateTime", status, {0, -320}, {inner, 40}, 24);
