@@ -286,9 +286,11 @@ int PlayRecordView::GetTabIdxByTabType(TabType type) const {
 
 namespace {
 
-constexpr float k_cardScale = 0.55f;
-constexpr float k_spCardScale = 0.5f;
 constexpr float k_rowSpacing = 16.0f;
+constexpr float k_listPadding = 10.0f;
+constexpr float k_listRightPadding = UI::k_scrollBarWidth + 12.0f;
+constexpr float k_cardGap = 24.0f;
+constexpr float k_spCardGap = 14.0f;
 
 SceneNode& NewRow(SceneNode& content, const std::string& name, float height) {
     SceneNode& row = SceneNode::CreateUi(name, &content);
@@ -301,6 +303,19 @@ SceneNode& NewRow(SceneNode& content, const std::string& name, float height) {
 float ContentWidth(const SceneNode& content) {
     const auto* rect = content.GetRectTransform();
     return rect ? rect->Rect().width : 1000.0f;
+}
+
+// The scale of a tab's faces: a full row as wide as the list allows and two rows in view at once,
+// never above the face's own size. The faces' texts are read at this size, not zoomed.
+float FaceScale(const PlayRecordView::TabSet& set, int perRow, float gap) {
+    const float rowWidth = ContentWidth(*set.m_content) - k_listRightPadding;
+    const float byWidth = (rowWidth - gap * static_cast<float>(perRow - 1)) / (static_cast<float>(perRow) * UI::FaceTemplates::k_cardWidth);
+    float scale = std::min(byWidth, 1.0f);
+    if (set.m_scroll) {
+        const float viewport = set.m_scroll->Viewport().Rect().height;
+        scale = std::min(scale, (viewport - 2.0f * k_listPadding - k_rowSpacing) / (2.0f * UI::FaceTemplates::k_cardHeight));
+    }
+    return std::max(scale, 0.1f);
 }
 
 }  // namespace
@@ -326,15 +341,16 @@ Task<> PlayRecordView::FillTab(const TabSet& set) {
     switch (set.m_tab) {
         case TabType::Cards: {
             const auto rows = CutRows(m_args.m_cards, PlayRecordCardsItem::k_perRow);
-            const float h = UI::FaceTemplates::k_cardHeight * k_cardScale;
-            const float w = UI::FaceTemplates::k_cardWidth * k_cardScale;
+            const float scale = FaceScale(set, PlayRecordCardsItem::k_perRow, k_cardGap);
+            const float h = UI::FaceTemplates::k_cardHeight * scale;
+            const float w = UI::FaceTemplates::k_cardWidth * scale;
             for (std::size_t i = 0; i < rows.size(); ++i) {
                 SceneNode& row = NewRow(*content, "CardsRow" + std::to_string(i), h);
                 std::vector<UI::CommonCardUIImage*> faces;
                 for (int k = 0; k < PlayRecordCardsItem::k_perRow; ++k) {
-                    const float x = (static_cast<float>(k) - 1.5f) * (w + 24.0f);
+                    const float x = (static_cast<float>(k) - 1.5f) * (w + k_cardGap);
                     SceneNode& holder = Place(SceneNode::CreateUi("Slot" + std::to_string(k), &row), {x, 0}, {w, h});
-                    holder.GetTransform().SetLocalScale({k_cardScale, k_cardScale, 1.0f});
+                    holder.GetTransform().SetLocalScale({scale, scale, 1.0f});
                     faces.push_back(&UI::FaceTemplates::BuildCardFace(SceneNode::CreateUi("Face", &holder)));
                 }
                 auto& item = row.AddComponent<PlayRecordCardsItem>();
@@ -399,15 +415,16 @@ Task<> PlayRecordView::FillTab(const TabSet& set) {
             }
             if (SceneNode* empty = m_spCarEmptyObject.Get()) empty->SetActive(false);
             const auto rows = CutRows(m_args.m_SpecialCards, PlayRecordSPCardsItem::k_perRow);
-            const float h = UI::FaceTemplates::k_cardHeight * k_spCardScale;
-            const float w = UI::FaceTemplates::k_cardWidth * k_spCardScale;
+            const float scale = FaceScale(set, PlayRecordSPCardsItem::k_perRow, k_spCardGap);
+            const float h = UI::FaceTemplates::k_cardHeight * scale;
+            const float w = UI::FaceTemplates::k_cardWidth * scale;
             for (std::size_t i = 0; i < rows.size(); ++i) {
                 SceneNode& row = NewRow(*content, "SPCardsRow" + std::to_string(i), h);
                 std::vector<UI::CommonSpecialCardUIImage*> faces;
                 for (int k = 0; k < PlayRecordSPCardsItem::k_perRow; ++k) {
                     SceneNode& holder = Place(SceneNode::CreateUi("Slot" + std::to_string(k), &row),
-                                              {(static_cast<float>(k) - 2.0f) * (w + 20.0f), 0}, {w, h});
-                    holder.GetTransform().SetLocalScale({k_spCardScale, k_spCardScale, 1.0f});
+                                              {(static_cast<float>(k) - 2.0f) * (w + k_spCardGap), 0}, {w, h});
+                    holder.GetTransform().SetLocalScale({scale, scale, 1.0f});
                     faces.push_back(&UI::FaceTemplates::BuildSpecialCardFace(SceneNode::CreateUi("Face", &holder), false));
                 }
                 auto& item = row.AddComponent<PlayRecordSPCardsItem>();
@@ -597,7 +614,7 @@ PlayRecordView& BuildPlayRecordView(SceneNode& root, Vector2 size) {
         auto& list = area.content->AddComponent<Ui::VerticalLayoutGroup>();
         list.SetSpacing(k_rowSpacing);
         // The right padding keeps the rows clear of the scroll bar.
-        list.SetPadding(Ui::Padding{0, UI::k_scrollBarWidth + 12.0f, 10, 10});
+        list.SetPadding(Ui::Padding{0, k_listRightPadding, k_listPadding, k_listPadding});
         list.SetControlChildSize(true, true);
         list.SetForceExpand(true, false);
         area.content->AddComponent<Ui::SizeFitter>().SetFit(Ui::FitMode::Unconstrained, Ui::FitMode::PreferredSize);

@@ -280,23 +280,28 @@ DungeonMenu::HpGaugeViewArea& BuildGauge(SceneNode& parent, Engine::Vector2 at) 
 }  // namespace
 
 Status::PlayStatusView& BuildPlayStatusPanel(SceneNode& parent, Engine::Vector2 at) {
-    SceneNode& status = Place(SceneNode::CreateUi("PlayStatus", &parent), at, {700, 820});
+    SceneNode& status = Place(SceneNode::CreateUi("PlayStatus", &parent), at, k_statusPanelSize);
     status.AddComponent<Ui::Image>().SetColor(Color{0.12f, 0.13f, 0.18f, 1.0f});
-    auto& icon = Place(SceneNode::CreateUi("Icon", &status), {-220, 280}, {180, 180}).AddComponent<Ui::Image>();
+    // Texts start 30 in from the panel's left edge and end 30 before its right one.
+    const float half = k_statusPanelSize.x / 2.0f;
+    const float inner = k_statusPanelSize.x - 60.0f;
+    auto& icon = Place(SceneNode::CreateUi("Icon", &status), {-half + 115.0f, 280}, {170, 170}).AddComponent<Ui::Image>();
     icon.SetPreserveAspect(true);
     Status::PlayStatusView::Parts parts;
     parts.iconImage = &icon;
-    parts.nameText = &Label("Name", status, {100, 330}, {440, 50}, 38);
-    parts.styleText = &Label("Style", status, {100, 270}, {440, 40}, 28);
-    parts.costumeNameText = &Label("Costume", status, {100, 220}, {440, 40}, 28);
-    parts.difficultyText = &Label("Difficulty", status, {0, 120}, {640, 40}, 28);
-    parts.hpGauge = &BuildGauge(status, {-150, 40});
+    const Engine::Vector2 nameSize{k_statusPanelSize.x - 250.0f, 50};
+    const float nameX = half - 30.0f - nameSize.x / 2.0f;
+    parts.nameText = &Label("Name", status, {nameX, 330}, nameSize, 38);
+    parts.styleText = &Label("Style", status, {nameX, 270}, {nameSize.x, 40}, 28);
+    parts.costumeNameText = &Label("Costume", status, {nameX, 220}, {nameSize.x, 40}, 28);
+    parts.difficultyText = &Label("Difficulty", status, {0, 120}, {inner, 40}, 28);
+    parts.hpGauge = &BuildGauge(status, {-half + 30.0f + 150.0f, 40});
     // The figure is money: the coin the run's status bar shows beside it says so.
-    UI::TemplateLayout::MakeMoneyIcon(status, {25, 40});
-    parts.money = &Label("Money", status, {180, 40}, {260, 40}, 30);
-    parts.progressText = &Label("Progress", status, {0, -110}, {640, 200}, 28);
-    parts.timeText = &Label("Time", status, {0, -260}, {640, 40}, 30);
-    parts.createTimeText = &Label("CreateTime", status, {0, -320}, {640, 40}, 24);
+    UI::TemplateLayout::MakeMoneyIcon(status, {-half + 380.0f, 40});
+    parts.money = &Label("Money", status, {-half + 410.0f + 75.0f, 40}, {140, 40}, 30);
+    parts.progressText = &Label("Progress", status, {0, -110}, {inner, 200}, 28);
+    parts.timeText = &Label("Time", status, {0, -260}, {inner, 40}, 30);
+    parts.createTimeText = &Label("CreateTime", status, {0, -320}, {inner, 40}, 24);
     auto& statusView = status.AddComponent<Status::PlayStatusView>();
     statusView.SetParts(parts);
     return statusView;
@@ -319,23 +324,21 @@ PlayRecordWindowView& BuildPlayRecordWindow(SceneNode& root) {
     // Opaque: the scene's caption under the window (the failure's telop) must not read through it.
     Stretch(SceneNode::CreateUi("Shade", &root)).AddComponent<Ui::Image>().SetColor(Color{0.02f, 0.02f, 0.03f, 1.0f});
     // The title stands at the top left, as the books' titles do: the band right of it is the notices'.
-    auto& title = Label("Title", root, {-560, 470}, {700, 70}, 46);
-    title.SetAlignment(Ui::TextAnchor::MiddleLeft);
-    title.SetText(TextTable::GetUIText("PlayRecord_Result_Title"));
+    UI::TemplateLayout::MakeScreenTitle(root, TextTable::GetUIText("PlayRecord_Result_Title"));
 
     // The run's status on the left.
-    auto& statusView = BuildPlayStatusPanel(root, {-560, -10});
+    auto& statusView = BuildPlayStatusPanel(root);
 
     // The detail on the right.
-    SceneNode& detail = Place(SceneNode::CreateUi("PlayRecordView", &root), {370, 20}, {1080, 760});
-    auto& record = Record::BuildPlayRecordView(detail, {1080, 760});
+    SceneNode& detail = Place(SceneNode::CreateUi("PlayRecordView", &root), k_detailPosition, k_detailSize);
+    auto& record = Record::BuildPlayRecordView(detail, k_detailSize);
 
-    SceneNode& buttonNode = Place(SceneNode::CreateUi("CloseButton", &root), {370, -430}, {360, 80});
+    SceneNode& buttonNode = Place(SceneNode::CreateUi("CloseButton", &root), {k_detailPosition.x, -437}, {360, 70});
     const Color buttonColor{0.25f, 0.4f, 0.65f, 1};
     buttonNode.AddComponent<Ui::Image>().SetColor(buttonColor);
     buttonNode.AddComponent<UI::FocusHighlight>(buttonColor, UI::k_focusFrameColor);
     auto& button = buttonNode.AddComponent<Ui::Button>();
-    auto& label = Label("Label", buttonNode, {0, 0}, {340, 70}, 32);
+    auto& label = Label("Label", buttonNode, {0, 0}, {340, 64}, 32);
     label.SetAlignment(Ui::TextAnchor::MiddleCenter);
     label.SetText(TextTable::GetUIText("PlayRecord_Result_Close"));
 

@@ -21,6 +21,7 @@
 #include "engine/ui/Selectable.h"
 #include "run/status/PlayStatus.h"
 #include "save/records/PlayRecordParameter.h"
+#include "ui/common/TemplateLayout.h"
 #include "ui/panels/AnimatableUI.h"
 
 namespace Zelt::App::PlayRecord::Window {
@@ -108,8 +109,18 @@ private:
     Engine::Handle<PlayRecordWindowView> m_view;
 };
 
+// The run status panel on the screen's left margin, the detail beside it taking the rest of the width:
+// the detail's card faces are read at the size that width gives them.
+inline constexpr Engine::Vector2 k_statusPanelSize{580.0f, 820.0f};
+inline constexpr Engine::Vector2 k_statusPanelPosition{-960.0f + UI::TemplateLayout::k_screenMargin + k_statusPanelSize.x / 2.0f, -10.0f};
+inline constexpr float k_detailGap = 30.0f;
+inline constexpr Engine::Vector2 k_detailSize{1920.0f - 2.0f * UI::TemplateLayout::k_screenMargin - k_statusPanelSize.x - k_detailGap, 790.0f};
+// Level with the panel's top.
+inline constexpr Engine::Vector2 k_detailPosition{960.0f - UI::TemplateLayout::k_screenMargin - k_detailSize.x / 2.0f,
+                                                  k_statusPanelPosition.y + (k_statusPanelSize.y - k_detailSize.y) / 2.0f};
+
 // The run status panel (icon, names, difficulty, HP, money, progress, time, date) at a place of parent.
-Status::PlayStatusView& BuildPlayStatusPanel(Engine::SceneNode& parent, Engine::Vector2 at);
+Status::PlayStatusView& BuildPlayStatusPanel(Engine::SceneNode& parent, Engine::Vector2 at = k_statusPanelPosition);
 
 // The window's object template (hidden until opened), under a stretched root of a canvas.
 PlayRecordWindowView& BuildPlayRecordWindow(Engine::SceneNode& root);

@@ -227,7 +227,7 @@ BookFrame BuildBookFrame(const std::string& procName, const std::string& title, 
     canvas.AddComponent<Engine::Ui::Canvas>();
     frame.canvas = &canvas;
     MakePanel("Background", canvas, {0, 0}, {1920, 1080}, Engine::Color{0.06f, 0.07f, 0.1f, 1.0f});
-    MakeLabel("Title", canvas, title, {-600, 480}, {700, 80}, 52, Engine::Ui::TextAnchor::MiddleLeft);
+    UI::TemplateLayout::MakeScreenTitle(canvas, title);
     frame.guide = &MakeLabel("Guide", canvas, "", {0, -505}, {1860, 50}, 26);
     frame.guide->GetNode().AddComponent<UI::KeyGuideText>().SetEntries(std::move(guide));
     return frame;

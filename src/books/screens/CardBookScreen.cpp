@@ -283,7 +283,9 @@ CardBookViews BuildCardBookViews(SceneNode& canvas, int tabCount) {
     std::vector<CardBookMenuView::Tab> tabs;
     const auto tabRows = Mst::MstMemoryManager::CardBookTab();
     for (int i = 0; i < tabCount; ++i) {
-        auto& node = Place(SceneNode::CreateUi("Tab" + std::to_string(i), &menuNode), {-820.0f + 250.0f * static_cast<float>(i), 400},
+        // From the screen's margin, under the title.
+        const float firstTabX = -960.0f + UI::TemplateLayout::k_screenMargin + 118.0f;
+        auto& node = Place(SceneNode::CreateUi("Tab" + std::to_string(i), &menuNode), {firstTabX + 250.0f * static_cast<float>(i), 400},
                            {236, 60});
         CardBookMenuView::Tab tab;
         tab.image = &node.AddComponent<Engine::Ui::Image>();

@@ -236,8 +236,10 @@ PlayRecordSceneViews BuildPlayRecordSceneViews(SceneNode& canvas, Engine::Ui::Te
     PlayRecordSceneViews views;
     auto& listRoot = UI::TemplateLayout::Stretch(SceneNode::CreateUi("ListRoot", &canvas));
     views.listRoot = &listRoot;
-    views.status = &PlayRecord::Window::BuildPlayStatusPanel(listRoot, {-520, -20});
-    BookGridArea area = MakeGridArea("PlayStatusList", listRoot, {420, -20}, {900, 820}, k_rowSize, {0, 12}, 1);
+    // The panel where a record's detail shows it too, the list over the detail's place.
+    views.status = &PlayRecord::Window::BuildPlayStatusPanel(listRoot);
+    BookGridArea area = MakeGridArea("PlayStatusList", listRoot, {PlayRecord::Window::k_detailPosition.x, PlayRecord::Window::k_statusPanelPosition.y},
+                                     {900, PlayRecord::Window::k_statusPanelSize.y}, k_rowSize, {0, 12}, 1);
     auto& listNode = SceneNode::CreateUi("PlayStatusListView", &listRoot);
     auto& group = listNode.AddComponent<UI::SelectableUIGroup>();
     views.list = &listNode.AddComponent<PlayStatusListView>();

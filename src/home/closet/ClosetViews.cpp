@@ -475,8 +475,10 @@ ClosetViews BuildClosetViews(SceneNode& canvas) {
     auto& root = UI::TemplateLayout::Stretch(SceneNode::CreateUi("Closet", &canvas));
 
     // Titles.
-    auto& sceneTitle = AddLabel(root, "SceneTitle", "", {-620, 480}, {640, 70}, 48, Engine::Ui::TextAnchor::MiddleLeft);
-    auto& listTitle = AddLabel(root, "ListTitle", "", {-620, 400}, {640, 50}, 32, Engine::Ui::TextAnchor::MiddleLeft);
+    auto& sceneTitle = UI::TemplateLayout::MakeScreenTitle(root, "", "SceneTitle");
+    // The list's caption under the title, on its margin.
+    const float listTitleX = -960.0f + UI::TemplateLayout::k_screenMargin + 320.0f;
+    auto& listTitle = AddLabel(root, "ListTitle", "", {listTitleX, 400}, {640, 50}, 32, Engine::Ui::TextAnchor::MiddleLeft);
     views.titles = &root.AddComponent<ClosetTitleTextView>();
     views.titles->Build(&sceneTitle, &listTitle);
 

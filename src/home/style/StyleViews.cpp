@@ -411,7 +411,7 @@ std::string StyleEnhanceView::MaxUnlockCountText() const {
 StyleSceneViews BuildStyleViews(SceneNode& canvas) {
     StyleSceneViews views;
     AddPanel(canvas, "Background", {0, 0}, {1920, 1080}, Engine::Color{0.07f, 0.08f, 0.12f, 1.0f});
-    AddLabel(canvas, "Title", Text("STYLE_TITLE"), {-560, 470}, {700, 80}, 56);
+    UI::TemplateLayout::MakeScreenTitle(canvas, Text("STYLE_TITLE"));
 
     // The tabs, each also a pointer button.
     auto makeTab = [&](const char* name, const std::string& caption, Engine::Vector2 position) -> std::pair<Engine::Ui::Text*, Engine::Ui::Button*> {

@@ -66,6 +66,10 @@ Ui::Text& MakeLabel(const std::string& name, SceneNode& parent, const std::strin
     return label;
 }
 
+Ui::Text& MakeScreenTitle(SceneNode& parent, const std::string& text, const std::string& name) {
+    return MakeLabel(name, parent, text, k_screenTitlePosition, k_screenTitleSize, k_screenTitleFontSize, Ui::TextAnchor::MiddleLeft);
+}
+
 Ui::Text& MakeContentText(const std::string& name, SceneNode& content, Vector2 position, Vector2 size,
                           float fontSize) {
     Ui::Text& text = MakeText(name, content, position, size, fontSize);

@@ -36,6 +36,15 @@ inline constexpr Engine::Color k_moneyIconColor{1.0f, 0.8f, 0.2f, 1.0f};
 inline constexpr Engine::Vector2 k_moneyIconSize{30.0f, 30.0f};
 Engine::SceneNode& MakeMoneyIcon(Engine::SceneNode& parent, Engine::Vector2 position);
 
+// A full-screen page's title (the books, the play records, the run record, the commissions, the
+// point exchange, the closet): every page's stands at the top left on the same margin and line, so
+// that moving from one page to the next the title does not jump.
+inline constexpr float k_screenMargin = 50.0f;
+inline constexpr Engine::Vector2 k_screenTitleSize{700.0f, 80.0f};
+inline constexpr Engine::Vector2 k_screenTitlePosition{-960.0f + k_screenMargin + k_screenTitleSize.x / 2.0f, 470.0f};
+inline constexpr float k_screenTitleFontSize = 52.0f;
+Engine::Ui::Text& MakeScreenTitle(Engine::SceneNode& parent, const std::string& text, const std::string& name = "Title");
+
 // The in-run menu's ≡ button in the top-right corner; the system's marks keep clear of it.
 inline constexpr Engine::Vector2 k_menuButtonPosition{905.0f, 505.0f};
 inline constexpr Engine::Vector2 k_menuButtonSize{90.0f, 56.0f};

@@ -17,6 +17,8 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "save/store/UserData.h"
+#include "ui/common/TemplateLayout.h"
+#include "ui/faces/FaceTemplates.h"
 #include "ui/faces/FaceTestSupport.h"
 #include "ui/scroll/VerticalScrollBar.h"
 
@@ -109,7 +111,7 @@ TEST_F(PlayRecordViewTest, TabsMoveOneStepWithoutWrappingAndAClickOnTheCurrentTa
     EXPECT_EQ(view->CurrentTab(), TabType::Charms);
 }
 
-// Three rows of cards fit the list; a fourth goes on below the fold, and the bar on the list's edge says
+// Two rows of cards fit the list; a third goes on below the fold, and the bar on the list's edge says
 // so. The bar belongs to its tab: another tab's list, shown, has its own. The wheel scrolls the list
 // from beside the cards too, where no row's picture is.
 TEST_F(PlayRecordViewTest, ADeckPastTheFoldShowsTheCardsTabsBarAndTheWheelBesideTheCardsScrollsIt) {
@@ -117,7 +119,7 @@ TEST_F(PlayRecordViewTest, ADeckPastTheFoldShowsTheCardsTabsBarAndTheWheelBeside
     const struct {
         int cards;
         bool shown;
-    } cases[] = {{12, false}, {13, true}, {40, true}, {0, false}};
+    } cases[] = {{8, false}, {9, true}, {40, true}, {0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.cards) + " cards");
         Await(view->Setup(Args(c.cards, 1, 0)), 240);
@@ -141,6 +143,42 @@ TEST_F(PlayRecordViewTest, ADeckPastTheFoldShowsTheCardsTabsBarAndTheWheelBeside
     pointer.Scroll({0.0f, -1.0f});
     app.StepFrames(1);
     EXPECT_LT(scroll->VerticalNormalizedPosition(), 1.0f);
+}
+
+// At the size the result window gives the detail, the faces of the cards and special-cards tabs are
+// read where they stand: every text of a face at least 15 px high on a 1080-line screen (10 px at
+// 720), a full row side by side inside the list and clear of its bar, two rows in view.
+TEST_F(PlayRecordViewTest, TheWindowsDetailShowsItsFacesLargeEnoughToReadAndAFullRowInsideTheList) {
+    auto& holder = Engine::SceneNode::CreateUi("WindowDetail", canvas);
+    UI::TemplateLayout::Place(holder, Window::k_detailPosition, Window::k_detailSize);
+    PlayRecordView& detail = BuildPlayRecordView(holder, Window::k_detailSize);
+    Await(detail.Setup(Args(8, 1, 10)), 120);
+    app.StepFrames(2);
+    const float perDesignPixel = Engine::RectTransform::ScreenRect().height / 1080.0f;
+    for (const TabType tab : {TabType::Cards, TabType::SpecialCards}) {
+        SCOPED_TRACE(static_cast<int>(tab));
+        detail.OnClickTab(tab);
+        app.StepFrames(1);
+        const auto rows = detail.Rows(tab);
+        ASSERT_EQ(rows.size(), 2u);
+        auto* bar = detail.Tab(tab)->m_scrollRoot->GetComponentInChildren<UI::VerticalScrollBar>(Engine::IncludeInactive::Yes);
+        ASSERT_NE(bar, nullptr);
+        const Engine::Rect list = Engine::Ui::RectMath::ScreenRect(*detail.Tab(tab)->m_scrollRoot->GetRectTransform());
+        const float barLeft = Engine::Ui::RectMath::ScreenRect(*bar->Track()).x;
+        float previousRight = list.x;
+        for (auto* slot : rows.front()->GetTransform().Children()) {
+            Engine::SceneNode& face = slot->Children().front()->GetNode();
+            const Engine::Rect rect = Engine::Ui::RectMath::ScreenRect(*face.GetRectTransform());
+            EXPECT_GE(rect.x, previousRight) << "faces side by side, inside the list";
+            previousRight = rect.x + rect.width;
+            const float scale = rect.width / UI::FaceTemplates::k_cardWidth;
+            for (auto* text : face.GetComponentsInChildren<Engine::Ui::Text>(Engine::IncludeInactive::Yes))
+                EXPECT_GE(text->FontSize() * scale, 15.0f * perDesignPixel) << text->GetNode().Name();
+        }
+        EXPECT_LE(previousRight, barLeft) << "clear of the bar";
+        const Engine::Rect second = Engine::Ui::RectMath::ScreenRect(*rows.back()->GetRectTransform());
+        EXPECT_GE(second.y, list.y) << "the second row in view";
+    }
 }
 
 TEST(PlayRecordStepScroll, OneStepUpOrDownLandsOnARowAndStaysInRange) {

@@ -7,6 +7,7 @@
 #include "engine/data/Json.h"
 #include "engine/runtime/DateTime.h"
 #include "engine/runtime/Errors.h"
+#include "engine/ui/RectMath.h"
 #include "engine/text/DateFormat.h"
 #include "ui/common/TemplateLayout.h"
 
@@ -125,6 +126,28 @@ TEST_F(PlayRecordScreenTest, EachRowsFigureStaysInsideItsRowWhereTheListsMaskCan
         EXPECT_GE(picture[0].y, row[0].y);
         EXPECT_GE(picture[0].x, row[0].x);
     }
+}
+
+// The list stands under the book frame's title and a record's detail under the run record's own:
+// opening a record, the title must not jump to another margin, line or size.
+TEST_F(PlayRecordScreenTest, TheListsTitleAndARecordsTitleStandOnOneMargin) {
+    const BookFrame frame = BuildBookFrame("FrameProc", "Records", {});
+    auto& window = PlayRecord::Window::BuildPlayRecordWindow(Engine::SceneNode::CreateUi("Window", canvas));
+    app.StepFrames(1);
+    auto title = [](Engine::SceneNode& parent) {
+        auto* node = parent.GetTransform().Find("Title");
+        return node ? node->GetNode().GetComponent<Engine::Ui::Text>() : nullptr;
+    };
+    Engine::Ui::Text* list = title(*frame.canvas);
+    Engine::Ui::Text* detail = title(window.GetNode());
+    ASSERT_TRUE(list && detail);
+    const Engine::Rect a = Engine::Ui::RectMath::ScreenRect(*list->GetNode().GetRectTransform());
+    const Engine::Rect b = Engine::Ui::RectMath::ScreenRect(*detail->GetNode().GetRectTransform());
+    EXPECT_FLOAT_EQ(a.x, b.x);
+    EXPECT_FLOAT_EQ(a.y + a.height / 2.0f, b.y + b.height / 2.0f);
+    EXPECT_EQ(list->Alignment(), detail->Alignment());
+    EXPECT_FLOAT_EQ(list->FontSize(), detail->FontSize());
+    EXPECT_GT(a.x, 20.0f) << "clear of the screen's edge";
 }
 
 TEST_F(PlayRecordScreenTest, WithoutACultureTheScreenSaysSoAndGoesHomeInsteadOfWaiting) {

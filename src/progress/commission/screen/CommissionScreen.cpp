@@ -164,7 +164,7 @@ CommissionSelectableButtonView& MakeButton(const std::string& name, Engine::Scen
 }  // namespace
 
 void CommissionWindowView::Build(Engine::SceneNode& parent, int panelCount) {
-    MakeText("Title", parent, {-560, 470}, {700, 80}, 56).SetText(TextTable::GetUIText("COMMISSION_TITLE"));
+    UI::TemplateLayout::MakeScreenTitle(parent, TextTable::GetUIText("COMMISSION_TITLE"));
     m_leftTab = &MakeTab("LeftTab", parent, {-710, 380}, m_leftTabTexts);
     m_rightTab = &MakeTab("RightTab", parent, {-350, 380}, m_rightTabTexts);
     m_backButton = &UI::MakeBackButton(parent);
