@@ -26,6 +26,36 @@ struct FieldStage {
     }
 };
 
+// Figures on the field's row at xs, the first the partner, the rest enemies, each known to the rig.
+std::vector<Engine::SceneNode*> PlaceFigures(FlatCameraRig& rig, Engine::SceneNode& field, const float* xs, int count) {
+    std::vector<Engine::SceneNode*> figures;
+    for (int i = 0; i < count; ++i) {
+        auto& figure = Engine::SceneNode::CreateUi("Figure", &field);
+        figure.GetTransform().SetLocalPosition({xs[i], 190.0f, 0.0f});
+        auto& target = figure.AddComponent<TokenVircamTargetGroupView>();
+        target.SetRadius(FlatCameraRig::k_figureRadius);
+        rig.GetParts().groups->OnAddView({"guid" + std::to_string(i), i == 0 ? TargetKind::Partner : TargetKind::Enemy,
+                                          Engine::Handle<TokenVircamTargetGroupView>(&target)});
+        figures.push_back(&figure);
+    }
+    return figures;
+}
+
+// Makes the shot live on the framed figure, as its timeline's clip or the aim would.
+Engine::VirtualCamera* StartShot(FlatCameraRig& rig, Engine::VirtualCamera* FlatCameraRig::Parts::*shot,
+                                 Engine::SceneNode& framed) {
+    auto* camera = rig.GetParts().*shot;
+    rig.GetParts().targets->AddMember(framed.GetTransform(), 1.0f, FlatCameraRig::k_figureRadius);
+    if (shot == &FlatCameraRig::Parts::target) camera->SetPriority(30);
+    camera->GetTransform().SetPosition(framed.GetTransform().Position());
+    if (shot == &FlatCameraRig::Parts::focus) {
+        camera->SetFollow(&framed.GetTransform());
+        camera->SetLookAt(&framed.GetTransform());
+    }
+    camera->GetNode().SetActive(true);
+    return camera;
+}
+
 // The field pans and zooms so that the live camera's point of the field is at the screen's centre.
 TEST(FlatCameraRigTest, TheFieldFollowsTheLiveCameraAndNeverItsOwnMovement) {
     FieldStage stage;
@@ -156,27 +186,10 @@ TEST(FlatCameraRigTest, ThePushInKeepsEveryFigureOnTheScreenAndThePartnerClearOf
         FieldStage stage;
         auto& [app, canvas, field] = stage;
         auto& rig = FlatCameraRig::Build(canvas, field);
-        std::vector<Engine::SceneNode*> figures;
-        for (int i = 0; i <= c.enemies; ++i) {
-            auto& figure = Engine::SceneNode::CreateUi("Figure", &field);
-            figure.GetTransform().SetLocalPosition({xs[i], 190.0f, 0.0f});
-            auto& target = figure.AddComponent<TokenVircamTargetGroupView>();
-            target.SetRadius(r);
-            rig.GetParts().groups->OnAddView({"guid" + std::to_string(i), i == 0 ? TargetKind::Partner : TargetKind::Enemy,
-                                              Engine::Handle<TokenVircamTargetGroupView>(&target)});
-            figures.push_back(&figure);
-        }
+        const auto figures = PlaceFigures(rig, field, xs, c.enemies + 1);
         app.StepFrames(3);
         auto& framed = *figures[static_cast<std::size_t>(c.framed)];
-        auto* camera = rig.GetParts().*c.camera;
-        rig.GetParts().targets->AddMember(framed.GetTransform(), 1.0f, r);
-        if (c.camera == &FlatCameraRig::Parts::target) camera->SetPriority(30);
-        camera->GetTransform().SetPosition(framed.GetTransform().Position());
-        if (c.camera == &FlatCameraRig::Parts::focus) {
-            camera->SetFollow(&framed.GetTransform());
-            camera->SetLookAt(&framed.GetTransform());
-        }
-        camera->GetNode().SetActive(true);
+        StartShot(rig, c.camera, framed);
         app.StepFrames(60);
         EXPECT_GT(rig.Zoom(), 1.02f) << "the camera still pushes in";
         const float zoom = rig.Zoom();
@@ -210,27 +223,10 @@ TEST(FlatCameraRigTest, TheEaseBackToTheWideShotKeepsEveryFigureWhereItStood) {
         FieldStage stage;
         auto& [app, canvas, field] = stage;
         auto& rig = FlatCameraRig::Build(canvas, field);
-        std::vector<Engine::SceneNode*> figures;
-        for (int i = 0; i < 5; ++i) {
-            auto& figure = Engine::SceneNode::CreateUi("Figure", &field);
-            figure.GetTransform().SetLocalPosition({xs[i], 190.0f, 0.0f});
-            auto& target = figure.AddComponent<TokenVircamTargetGroupView>();
-            target.SetRadius(r);
-            rig.GetParts().groups->OnAddView({"guid" + std::to_string(i), i == 0 ? TargetKind::Partner : TargetKind::Enemy,
-                                              Engine::Handle<TokenVircamTargetGroupView>(&target)});
-            figures.push_back(&figure);
-        }
+        const auto figures = PlaceFigures(rig, field, xs, 5);
         app.StepFrames(3);
         auto& framed = *figures[static_cast<std::size_t>(c.framed)];
-        auto* camera = rig.GetParts().*c.camera;
-        rig.GetParts().targets->AddMember(framed.GetTransform(), 1.0f, r);
-        if (c.camera == &FlatCameraRig::Parts::target) camera->SetPriority(30);
-        camera->GetTransform().SetPosition(framed.GetTransform().Position());
-        if (c.camera == &FlatCameraRig::Parts::focus) {
-            camera->SetFollow(&framed.GetTransform());
-            camera->SetLookAt(&framed.GetTransform());
-        }
-        camera->GetNode().SetActive(true);
+        auto* camera = StartShot(rig, c.camera, framed);
         app.StepFrames(60);
         ASSERT_GT(rig.Zoom(), 1.02f) << "the camera pushes in";
         auto shownX = [&](const Engine::SceneNode& figure) {
