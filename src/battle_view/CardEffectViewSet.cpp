@@ -137,21 +137,13 @@ CardEffectViewSet::CardEffectViewSet(Engine::SceneNode& canvas, CardHandView& ha
     background.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.0f, 0.0f, 0.0f, 0.55f));
     background.SetActive(false);
     auto& panelNode = Engine::SceneNode::CreateUi("SpecialCardPanel", &root);
-    auto& panel = UI::DeckTemplates::BuildSpecialCardPanel(panelNode);
-    // Between the partner and the first enemy, under the dimmed background: clear of the button that
-    // opens it and of the partner's portrait and health.
-    panelNode.GetRectTransform()->SetAnchoredPosition({-250.0f, 150.0f});
     // Its familiars' tiles, and the lines that join them, stand level with the status panels beside the
     // partner's: below them a raised hand card's frame covered a familiar's count of turns.
     constexpr float k_iconRowRaise = 48.0f;
-    for (int i = 0; i < panelNode.GetTransform().ChildCount(); ++i) {
-        auto& child = panelNode.GetTransform().GetChild(i).GetNode();
-        const std::string& name = child.Name();
-        if (name.rfind("Slot", 0) != 0 && name.rfind("Group", 0) != 0) continue;
-        auto* rect = child.GetRectTransform();
-        const Engine::Vector2 at = rect->AnchoredPosition();
-        rect->SetAnchoredPosition({at.x, at.y + k_iconRowRaise});
-    }
+    auto& panel = UI::DeckTemplates::BuildSpecialCardPanel(panelNode, k_iconRowRaise);
+    // Between the partner and the first enemy, under the dimmed background: clear of the button that
+    // opens it and of the partner's portrait and health.
+    panelNode.GetRectTransform()->SetAnchoredPosition({-250.0f, 150.0f});
     auto& submitArea = PlaceUi("SubmitInputArea", panelNode, {0.0f, 0.0f}, {10.0f, 10.0f});
     submitArea.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(1.0f, 1.0f, 1.0f, 0.0f));
     submitArea.SetActive(false);

@@ -192,14 +192,14 @@ SpecialCardIconView& BuildSpecialCardIcon(SceneNode& root) {
     return view;
 }
 
-SpecialCardPanel& BuildSpecialCardPanel(SceneNode& root) {
+SpecialCardPanel& BuildSpecialCardPanel(SceneNode& root, float iconRowRaise) {
     Place(root, {0, 0}, {400, 520});
     SceneNode& faces = Place(SceneNode::CreateUi("CardImages", &root), {0, 120}, {FaceTemplates::k_cardWidth, FaceTemplates::k_cardHeight});
     std::vector<RectTransform*> holders;
     for (int i = 0; i < 3; ++i)
-        holders.push_back(Place(SceneNode::CreateUi("Slot" + std::to_string(i), &root), {-120.0f + 120.0f * i, -200}, {96, 96}).GetRectTransform());
+        holders.push_back(Place(SceneNode::CreateUi("Slot" + std::to_string(i), &root), {-120.0f + 120.0f * i, -200.0f + iconRowRaise}, {96, 96}).GetRectTransform());
     auto indicator = [&](const char* name, Vector2 at) -> SceneNode& {
-        SceneNode& node = Place(SceneNode::CreateUi(name, &root), at, {100, 8});
+        SceneNode& node = Place(SceneNode::CreateUi(name, &root), {at.x, at.y + iconRowRaise}, {100, 8});
         node.AddComponent<Ui::Image>().SetColor(Color{1, 0.85f, 0.3f, 1});
         node.SetActive(false);
         return node;

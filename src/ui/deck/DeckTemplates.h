@@ -28,7 +28,9 @@ void Register();
 DeckCardUI& BuildDeckCard(Engine::SceneNode& root);
 DeckCardEnhancePreview& BuildEnhancePreview(Engine::SceneNode& root);
 DeckWindow& BuildDeckWindow(Engine::SceneNode& root);
-SpecialCardPanel& BuildSpecialCardPanel(Engine::SceneNode& root);
+// iconRowRaise: how much higher than their usual place the familiars' tiles and the lines joining them
+// stand (the battle lifts them level with its status panels).
+SpecialCardPanel& BuildSpecialCardPanel(Engine::SceneNode& root, float iconRowRaise = 0.0f);
 SpecialCardIconView& BuildSpecialCardIcon(Engine::SceneNode& root);
 
 }  // namespace Zelt::App::UI::DeckTemplates
