@@ -79,7 +79,7 @@ std::string BuffIconKey(BuffType type) {
     const std::string name(Engine::EnumName(type));
     const Mst::MstString glossary = Mst::Detail::GlossaryIcon(Mst::MstString::Borrow(name));
     if (glossary.HasValue() && !glossary.View().empty()) return glossary.Str();
-    return "BuffIcon/" + name + ".png";
+    return Mst::Class::Buff::IconAddress(type);
 }
 
 void BuildIcon(Engine::SceneNode& root, BuffType type) {

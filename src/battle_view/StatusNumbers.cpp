@@ -11,7 +11,6 @@
 #include "engine/runtime/Log.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/task/Waits.h"
-#include "engine/text/EnumNames.h"
 #include "engine/ui/Canvas.h"
 #include "master/records/Buff.h"
 #include "ui/common/ClipStateFade.h"
@@ -216,7 +215,7 @@ Engine::Task<Engine::Handle<StatusNumbersView>> StatusNumbersSpawner::Spawn(Engi
 }
 
 std::string StatusNumbersRootView::GetBuffIconAssetAddress(const StatusAffects::StatusAffectBase& statusAffect) {
-    return "BuffIcon/" + std::string(Engine::EnumName(statusAffect.Type())) + ".png";
+    return Mst::Class::Buff::IconAddress(statusAffect.Type());
 }
 
 void StatusNumbersRootView::SetupView(IManageableBattleAction& manageable) {

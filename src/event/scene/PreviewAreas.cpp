@@ -7,7 +7,6 @@
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/task/Waits.h"
-#include "engine/text/EnumNames.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "master/records/Buff.h"
@@ -90,7 +89,7 @@ Engine::Task<> DeleteArea::DeleteCharmTask(const EventCharmPtr& charm) {
 }
 
 std::string NextBattleStatusAffectIcon::IconAddress(const Mst::Class::Buff& buff) {
-    return "BuffIcon/" + std::string(Engine::EnumName(buff.Type())) + ".png";
+    return Mst::Class::Buff::IconAddress(buff.Type());
 }
 
 void NextBattleStatusAffectIcon::SetParts(Engine::Ui::Image* icon, Engine::Component* countText,

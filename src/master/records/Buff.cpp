@@ -42,6 +42,8 @@ Affect ClassifyType(Buff::BuffType type) {
 
 MstString Buff::BuffTypeName() const { return Detail::GlossaryName(MstString::Borrow(Engine::EnumName(Type()))); }
 MstString Buff::BuffTypeText() const { return Detail::GlossaryText(MstString::Borrow(Engine::EnumName(Type()))); }
+std::string Buff::IconAddress(BuffType type) { return "BuffIcon/" + std::string(Engine::EnumName(type)) + ".png"; }
+
 MstString Buff::BuffTypeIcon() const { return Detail::GlossaryIcon(MstString::Borrow(Engine::EnumName(Type()))); }
 
 Buff::BuffAffectType Buff::AffectType() const {

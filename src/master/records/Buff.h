@@ -44,6 +44,8 @@ public:
     MstString BuffTypeName() const;
     MstString BuffTypeText() const;
     MstString BuffTypeIcon() const;
+    // The picture named after a type: "BuffIcon/{type}.png".
+    static std::string IconAddress(BuffType type);
 
     // The fixed classification of Type; logs an error for a type outside the table.
     BuffAffectType AffectType() const;

@@ -263,7 +263,7 @@ void BuildCharmWindowItem(SceneNode& root) {
 
 void BuildCharmWindow(SceneNode& root) {
     Stretch(root);
-    // The menu page under it read through beside the list and the detail.
+    // Opaque: the menu page under it read through beside the list and the detail.
     root.AddComponent<Ui::Image>().SetColor(k_pageColor);
     auto& title = Label("Title", root, {0, 460}, {900, 70}, 44, Ui::TextAnchor::MiddleCenter);
     title.GetNode().AddComponent<UI::LocalizedUiText>("BATTLE_BUTTON_CHARM_TREE");
