@@ -181,21 +181,35 @@ private:
     Engine::Handle<Engine::ClipPlayer> m_player;
 };
 
-// The loading screen (a backdrop with the card and its caption), the loading mark and the saving mark.
+}  // namespace
+
 void BuildLoadingScreen(SceneNode& system, const GameSceneOptions& options) {
     auto& canvas = AddSystemCanvas(system, "LoadingCanvas", k_loadingScreenOrder);
     auto& loadingNode = Stretch(SceneNode::CreateUi("SceneLoadingScreen", &canvas));
     auto& loadingPlayer = loadingNode.AddComponent<Engine::ClipPlayer>(
         States({"Default", "in", "out", "showCard", "showIdle", "hideCard"}, options.wipeSeconds));
     AddPanel(loadingNode, Engine::Color{0.05f, 0.07f, 0.12f, 1.0f});
+    // The caption and the card show only on the opaque backdrop: the scene behind may already show a
+    // story's line (a scene counts as started under the wipe), and the two must never show at once.
+    // So the backdrop is opaque before they come in and stays so until they are gone.
+    constexpr float k_contentSpan = 0.4f;
+    const std::vector<UI::ClipStateFade::Key> backdropIn{{0, 0}, {1 - k_contentSpan, 1}};
+    const std::vector<UI::ClipStateFade::Key> backdropOut{{0, 1}, {k_contentSpan, 1}, {1, 0}};
+    const std::vector<UI::ClipStateFade::Key> contentIn{{1 - k_contentSpan, 0}, {1, 1}};
+    const std::vector<UI::ClipStateFade::Key> contentOut{{0, 1}, {k_contentSpan, 0}};
     UI::ClipStateFade::AddTo(loadingNode, loadingPlayer, 0.0f)
-        .Map("Default", 0, 0).Map("in", 0, 1).Map("out", 1, 0).Map("showCard", 1, 1).Map("showIdle", 1, 1).Map("hideCard", 1, 0);
-    AddLocalizedText(loadingNode, "Caption", "Common_Loading", {0, -420}, {1200, 80}, 44, Engine::Color{0.8f, 0.85f, 0.95f, 1.0f});
+        .Map("Default", 0, 0).Map("in", backdropIn).Map("out", backdropOut).Map("showCard", 1, 1).Map("showIdle", 1, 1)
+        .Map("hideCard", backdropOut);
+    auto& caption = AddCenteredText(loadingNode, "Caption", "", {0, -420}, {1200, 80}, 44, Engine::Color{0.8f, 0.85f, 0.95f, 1.0f});
+    caption.GetNode().AddComponent<UI::LocalizedUiText>("Common_Loading");
+    UI::ClipStateFade::AddTo(caption.GetNode(), loadingPlayer, 0.0f)
+        .Map("Default", 0, 0).Map("in", contentIn).Map("out", contentOut).Map("showCard", 1, 1).Map("showIdle", 1, 1)
+        .Map("hideCard", contentOut);
     auto& cardNode = Place(SceneNode::CreateUi("LoadingCardView", &loadingNode), {0, 40}, {400, 560});
     auto& cardPlayer = cardNode.AddComponent<Engine::ClipPlayer>(States({"Default", "Loading"}, 1.0f));
-    // The card comes in and leaves with the screen's card states.
+    // The card comes in with the screen's card states and leaves with the caption.
     UI::ClipStateFade::AddTo(cardNode, loadingPlayer, 0.0f)
-        .Map("Default", 0, 0).Map("in", 0, 0).Map("out", 0, 0).Map("showCard", 0, 1).Map("showIdle", 1, 1).Map("hideCard", 1, 0);
+        .Map("Default", 0, 0).Map("in", 0, 0).Map("out", 0, 0).Map("showCard", 0, 1).Map("showIdle", 1, 1).Map("hideCard", contentOut);
     auto& cardView = cardNode.AddComponent<SceneManagement::UI::LoadingCardView>();
     cardView.SetPlayer(&cardPlayer);
     cardView.SetCardFace(UI::FaceTemplates::MakeLoadingCardFace(cardNode));
@@ -238,6 +252,8 @@ void BuildLoadingScreen(SceneNode& system, const GameSceneOptions& options) {
         node->SetActive(!reason.empty());
     });
 }
+
+namespace {
 
 // Two placeholder logos, one after the other within the splash's "in" state, over black.
 void BuildSplashLogos(SceneNode& splashNode, Engine::ClipPlayer& player) {
@@ -316,15 +332,18 @@ Engine::Task<> PlaceholderSceneProc::ListenTask() {
     });
 }
 
+void RegisterSceneLoadingWipe() {
+    if (Engine::Stowage::Locate<Engine::Asset>(SceneTransitionManager::k_defaultWipeAddress)) return;
+    Engine::Stowage::RegisterTemplate(SceneTransitionManager::k_defaultWipeAddress,
+                                      [](SceneNode& root) { root.AddComponent<SceneManagement::UI::SceneLoadingWipe>(); });
+}
+
 void RegisterGameScenes(const GameSceneOptions& options) {
     if (!SceneManagement::OsseryAdditionalCameraStackData::Backend())
         SceneManagement::OsseryAdditionalCameraStackData::SetBackend(std::make_shared<EngineCameraBackend>());
     RegisterWipe(Context::k_wipeAddress, options.wipeSeconds);
     RegisterFadeWipe(k_fadeWipeAddress, options.wipeSeconds);
-    if (!Engine::Stowage::Locate<Engine::Asset>(SceneTransitionManager::k_defaultWipeAddress)) {
-        Engine::Stowage::RegisterTemplate(SceneTransitionManager::k_defaultWipeAddress,
-                                          [](SceneNode& root) { root.AddComponent<SceneManagement::UI::SceneLoadingWipe>(); });
-    }
+    RegisterSceneLoadingWipe();
     Dialog::DialogTemplates::Register();
 
     if (!Engine::Stowage::Locate(k_bootSceneKey, "Scene")) {

@@ -34,6 +34,11 @@ struct GameSceneOptions {
 // Registers everything once; a scene key a later screen registered first is kept, so real screens
 // replace their placeholders by registering before this runs.
 void RegisterGameScenes(const GameSceneOptions& options);
+// The default wipe's template: it shows the loading screen (kept when one is registered already).
+void RegisterSceneLoadingWipe();
+// The loading screen (a backdrop with the card and its caption), the loading mark and the saving mark,
+// under the system root as the boot builds them.
+void BuildLoadingScreen(Engine::SceneNode& system, const GameSceneOptions& options);
 // The scene names the last RegisterGameScenes gave a placeholder, no real scene having taken them.
 const std::vector<std::string>& PlaceholderSceneNames();
 

@@ -19,6 +19,8 @@
 #include "core/text/TextTable.h"
 #include "core/text/Language.h"
 #include "app/boot/TextLookups.h"
+#include "app/game/GameScenes.h"
+#include "engine/ui/Canvas.h"
 #include "event/scene/EventProc.h"
 #include "run/map/scene/MapSceneTestSupport.h"
 #include "save/store/UserData.h"
@@ -459,6 +461,59 @@ TEST_F(EventSceneTest, TheScreensOtherCamerasLeaveTheStageToTheEventCameraWhileI
     ASSERT_TRUE(WaitScene(SceneName::k_Map));
     EXPECT_EQ(screen.CullingMask(), mask);
     EXPECT_EQ(screen.ClearFlags(), Engine::CameraClearFlags::SolidColor);
+}
+
+// The change into a story behind the real loading screen.
+class EventSceneLoadingScreenTest : public EventSceneTest {
+protected:
+    void RegisterDefaultWipe() override { RegisterSceneLoadingWipe(); }
+    void SetUp() override {
+        EventSceneTest::SetUp();
+        BuildLoadingScreen(*systemRoot, GameSceneOptions{});
+        app->StepFrames(1);
+        screen = systemRoot->GetTransform().Find("LoadingCanvas/SceneLoadingScreen");
+        caption = systemRoot->GetTransform().Find("LoadingCanvas/SceneLoadingScreen/Caption");
+    }
+    // What this frame shows: the loading caption at all, and a line of the story the screen does not cover.
+    struct Frame {
+        bool caption = false;
+        bool line = false;
+    };
+    Frame Shown() {
+        Frame frame;
+        const float backdrop = screen->GetNode().ActiveInHierarchy() ? Engine::Ui::CanvasGroup::EffectiveAlpha(screen->GetNode()) : 0.0f;
+        frame.caption = caption->GetNode().ActiveInHierarchy() && Engine::Ui::CanvasGroup::EffectiveAlpha(caption->GetNode()) > 0.0f;
+        if (Event() && Event()->Stage().box && Event()->Stage().box->ActiveInHierarchy())
+            frame.line = !Line().empty() && backdrop < 1.0f;
+        return frame;
+    }
+    bool LineWaits() { return Event() && Event()->Context() && Event()->Context()->InputData().Valid && !manager->IsSceneChangingWithWipe(); }
+
+    Engine::Transform* screen = nullptr;
+    Engine::Transform* caption = nullptr;
+};
+
+// The story's first line is set while the wipe still covers the scene (the scene counts as started
+// once its stage is loaded): the caption leaves before the backdrop lets the line through.
+TEST_F(EventSceneLoadingScreenTest, TheLoadingCaptionNeverShowsTogetherWithAStorysLine) {
+    ASSERT_TRUE(screen && caption);
+    auto story = Mst::MstMemoryManager::Story()->FindByID(Mst::MstString("story_hollow_before"));
+    ASSERT_TRUE(story);
+    ASSERT_TRUE(app->StepUntil([this] { return !manager->IsLoading(); }, 200));
+    manager->Args().Set(SceneName::k_Event, std::make_shared<EventArgs>(*story, SceneName::k_Home, nullptr, true));
+    manager->ChangeSceneWithWipe(SceneName::k_Event);
+    Frame seen;
+    for (int i = 0; i < 400 && !LineWaits(); ++i) {
+        app->StepFrames(1);
+        const Frame frame = Shown();
+        ASSERT_FALSE(frame.caption && frame.line) << "frame " << i << ": the caption over " << Line();
+        seen.caption = seen.caption || frame.caption;
+        seen.line = seen.line || frame.line;
+    }
+    ASSERT_TRUE(LineWaits());
+    EXPECT_TRUE(seen.caption) << "the loading screen was watched";
+    EXPECT_TRUE(seen.line) << "the line came while the screen was leaving";
+    EXPECT_EQ(Line(), "Story_HollowBefore_001");
 }
 
 }  // namespace

@@ -129,9 +129,7 @@ protected:
 
         InputManagement::AxisWithOneModifier::Initialize();
         InputManagement::Vector2WithOneModifier::Initialize();
-        if (!Engine::Stowage::Locate<Engine::Asset>(SceneTransitionManager::k_defaultWipeAddress))
-            Engine::Stowage::RegisterTemplate(SceneTransitionManager::k_defaultWipeAddress,
-                                              [](Engine::SceneNode& root) { root.AddComponent<QuickWipe>(); });
+        RegisterDefaultWipe();
         manager = &App::Testing::StartSystemObjects(*app, App::Testing::SampleActions(), "Title");
         systemRoot = manager->GetNode().Parent();
         RegisterMapScene();
@@ -158,6 +156,12 @@ protected:
 
     // Scenes a test plays for real instead of recording them (registered before the recording ones).
     virtual void RegisterRealScenes() {}
+    // The scene changes' wipe: two frames in and out unless a test watches the real one.
+    virtual void RegisterDefaultWipe() {
+        if (!Engine::Stowage::Locate<Engine::Asset>(SceneTransitionManager::k_defaultWipeAddress))
+            Engine::Stowage::RegisterTemplate(SceneTransitionManager::k_defaultWipeAddress,
+                                              [](Engine::SceneNode& root) { root.AddComponent<QuickWipe>(); });
+    }
 
     // A new run in the first map's first mission (the run start's records, the map draws the mission).
     void NewRun() {
