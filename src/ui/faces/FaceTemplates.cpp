@@ -133,13 +133,16 @@ CommonSpecialCardUIImage& BuildSpecialCardFace(SceneNode& root, bool summon) {
     }
     auto& bgs = backgroundRoot.AddComponent<SpecialCardBackgrounds>();
     bgs.SetBackgrounds(backgrounds);
-    auto& picture = Place(SceneNode::CreateUi("Picture", &animationRoot), {0, 60}, {216, 162}).AddComponent<Ui::Image>();
+    // The ability texts are what the card is read for. A little larger than a card's description:
+    // where the two are shown together (the records), five of these share a row that four cards fill.
+    // The picture gives way to them.
+    auto& picture = Place(SceneNode::CreateUi("Picture", &animationRoot), {0, 70}, {216, 124}).AddComponent<Ui::Image>();
     picture.SetPreserveAspect(true);
     picture.SetEnabled(false);
     auto& name = MakeText("Name", animationRoot, {0, 150}, {220, 32}, 22);
     name.SetAlignment(Ui::TextAnchor::MiddleCenter);
-    auto& summonText = MakeText("SummonText", animationRoot, {0, -60}, {216, 70}, 17);
-    auto& passiveText = MakeText("PassiveText", animationRoot, {0, -130}, {216, 60}, 17);
+    auto& summonText = MakeText("SummonText", animationRoot, {0, -36}, {228, 80}, 19);
+    auto& passiveText = MakeText("PassiveText", animationRoot, {0, -120}, {228, 80}, 19);
     CommonSpecialCardUIImage* face = nullptr;
     if (summon) {
         auto& special = root.AddComponent<SpecialCardUIImage>();

@@ -147,7 +147,8 @@ TEST_F(PlayRecordViewTest, ADeckPastTheFoldShowsTheCardsTabsBarAndTheWheelBeside
 
 // At the size the result window gives the detail, the faces of the cards and special-cards tabs are
 // read where they stand: every text of a face at least 15 px high on a 1080-line screen (10 px at
-// 720), a full row side by side inside the list and clear of its bar, two rows in view.
+// 720), a special card's ability texts as large as a card's description beside them, a full row side
+// by side inside the list and clear of its bar, two rows in view.
 TEST_F(PlayRecordViewTest, TheWindowsDetailShowsItsFacesLargeEnoughToReadAndAFullRowInsideTheList) {
     auto& holder = Engine::SceneNode::CreateUi("WindowDetail", canvas);
     UI::TemplateLayout::Place(holder, Window::k_detailPosition, Window::k_detailSize);
@@ -155,8 +156,12 @@ TEST_F(PlayRecordViewTest, TheWindowsDetailShowsItsFacesLargeEnoughToReadAndAFul
     Await(detail.Setup(Args(8, 1, 10)), 120);
     app.StepFrames(2);
     const float perDesignPixel = Engine::RectTransform::ScreenRect().height / 1080.0f;
+    float description = 0.0f;  // a card's description as drawn; the cards' tab comes first
     for (const TabType tab : {TabType::Cards, TabType::SpecialCards}) {
         SCOPED_TRACE(static_cast<int>(tab));
+        if (tab == TabType::SpecialCards) {
+            ASSERT_GT(description, 0.0f) << "the cards' faces have a description";
+        }
         detail.OnClickTab(tab);
         app.StepFrames(1);
         const auto rows = detail.Rows(tab);
@@ -172,8 +177,15 @@ TEST_F(PlayRecordViewTest, TheWindowsDetailShowsItsFacesLargeEnoughToReadAndAFul
             EXPECT_GE(rect.x, previousRight) << "faces side by side, inside the list";
             previousRight = rect.x + rect.width;
             const float scale = rect.width / UI::FaceTemplates::k_cardWidth;
-            for (auto* text : face.GetComponentsInChildren<Engine::Ui::Text>(Engine::IncludeInactive::Yes))
-                EXPECT_GE(text->FontSize() * scale, 15.0f * perDesignPixel) << text->GetNode().Name();
+            for (auto* text : face.GetComponentsInChildren<Engine::Ui::Text>(Engine::IncludeInactive::Yes)) {
+                const std::string& name = text->GetNode().Name();
+                const float drawn = text->FontSize() * scale;
+                EXPECT_GE(drawn, 15.0f * perDesignPixel) << name;
+                if (name == "Description") description = drawn;
+                if (name == "SummonText" || name == "PassiveText") {
+                    EXPECT_GE(drawn, description) << name;
+                }
+            }
         }
         EXPECT_LE(previousRight, barLeft) << "clear of the bar";
         const Engine::Rect second = Engine::Ui::RectMath::ScreenRect(*rows.back()->GetRectTransform());

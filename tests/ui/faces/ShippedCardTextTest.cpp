@@ -15,6 +15,8 @@
 #include "master/records/MasterDbTool.h"
 #include "master/records/MasterLanguage.h"
 #include "master/records/MstMemoryManager.h"
+#include "master/records/SpecialCard.h"
+#include "save/records/CharmData.h"
 #include "save/records/MstSaveMaster.h"
 #include "ui/faces/FaceTestSupport.h"
 
@@ -79,6 +81,54 @@ TEST_F(ShippedCardTextTest, EveryCardNameFitsOneLineOfItsBox) {
         }
     }
     EXPECT_TRUE(shrunk) << "some shipped name is longer than the box at the full size";
+}
+
+// A special card's summon and passive texts fit their boxes in every language, on the plain face and
+// on the battle's, where the use guide stands at the bottom; no box runs into another part of the face.
+TEST_F(ShippedCardTextTest, EverySpecialCardTextFitsItsFaceInEveryLanguage) {
+    for (const char* key : {FaceTemplates::k_specialCardFaceKey, FaceTemplates::k_summonSpecialCardFaceKey}) {
+        SCOPED_TRACE(key);
+        auto& face = Instantiate<CommonSpecialCardUIImage>(key);
+        std::map<std::string, Ui::Text*> texts;
+        for (auto* text : face.GetNode().GetComponentsInChildren<Ui::Text>(IncludeInactive::Yes)) texts[text->GetNode().Name()] = text;
+        ASSERT_TRUE(texts.count("SummonText") && texts.count("PassiveText"));
+        const Rect card = face.GetNode().GetRectTransform()->Rect();
+        // Every part in the face's own space (each sits directly under the animation root, centred on the face).
+        std::map<std::string, Rect> parts;
+        for (const char* name : {"Name", "Picture", "SummonText", "PassiveText", "ButtonGuide"}) {
+            auto* node = face.GetNode().GetTransform().Find(std::string("AnimationRoot/") + name);
+            if (!node) continue;
+            const auto* rect = node->GetNode().GetRectTransform();
+            const Vector2 at = rect->AnchoredPosition();
+            const Vector2 size = rect->SizeDelta();
+            parts[name] = Rect{at.x - size.x / 2, at.y - size.y / 2, size.x, size.y};
+        }
+        for (const char* name : {"SummonText", "PassiveText"}) {
+            const Rect& r = parts.at(name);
+            EXPECT_TRUE(r.x >= card.x && r.y >= card.y && r.x + r.width <= card.x + card.width && r.y + r.height <= card.y + card.height)
+                << name << " inside the face";
+            for (const auto& [other, o] : parts) {
+                if (other == name) continue;
+                const bool apart = r.x + r.width <= o.x || o.x + o.width <= r.x || r.y + r.height <= o.y || o.y + o.height <= r.y;
+                EXPECT_TRUE(apart) << name << " runs into " << other;
+            }
+        }
+        int measured = 0;
+        for (const char* lang : {"ja", "en_US", "zh_TW", "zh_CN"}) {
+            language = lang;
+            for (const auto& row : Mst::MstMemoryManager::SpecialCard()->All()) {
+                Save::Parameter::SpecialCardData card(row->ID().Str());
+                for (const auto& [name, text] : {std::pair{"SummonText", card.GetSummonText()}, std::pair{"PassiveText", card.GetPassiveText()}}) {
+                    Ui::Text* box = texts.at(name);
+                    const Rect rect = box->GetNode().GetRectTransform()->Rect();
+                    EXPECT_FALSE(text.empty()) << lang << " " << row->ID().View() << " " << name;
+                    EXPECT_LE(box->MeasurePreferred(text, rect.width, 0).y, rect.height) << lang << " " << row->ID().View() << ": " << text;
+                    ++measured;
+                }
+            }
+        }
+        EXPECT_GT(measured, 0);
+    }
 }
 
 // A card that puts a status with an amount on someone, or shows the top of the deck, says how much: every
