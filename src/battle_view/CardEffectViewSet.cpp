@@ -137,13 +137,19 @@ CardEffectViewSet::CardEffectViewSet(Engine::SceneNode& canvas, CardHandView& ha
     background.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.0f, 0.0f, 0.0f, 0.55f));
     background.SetActive(false);
     auto& panelNode = Engine::SceneNode::CreateUi("SpecialCardPanel", &root);
-    // Its familiars' tiles, and the lines that join them, stand level with the status panels beside the
-    // partner's: below them a raised hand card's frame covered a familiar's count of turns.
-    constexpr float k_iconRowRaise = 48.0f;
-    auto& panel = UI::DeckTemplates::BuildSpecialCardPanel(panelNode, k_iconRowRaise);
-    // Between the partner and the first enemy, under the dimmed background: clear of the button that
-    // opens it and of the partner's portrait and health.
-    panelNode.GetRectTransform()->SetAnchoredPosition({-250.0f, 150.0f});
+    // Its face opens between the partner and the first enemy, under the dimmed background: clear of the
+    // button that opens it and of the partner's portrait and health.
+    constexpr Engine::Vector2 k_panelAt{-250.0f, 150.0f};
+    // The familiars' tiles stand in a column down the screen's left edge, under the Special Cards button,
+    // with the lines joining them on their right: the gap between the partner's panel and the first
+    // enemy's holds one tile, not three, and below the panels the raised hand card covered their counts.
+    // The column ends above the energy counter and left of the partner's portrait.
+    UI::DeckTemplates::SpecialCardIconRow column;
+    column.first = {-905.0f - k_panelAt.x, 220.0f - k_panelAt.y};
+    column.step = {0.0f, -120.0f};
+    column.side = {1.0f, 0.0f};
+    auto& panel = UI::DeckTemplates::BuildSpecialCardPanel(panelNode, column);
+    panelNode.GetRectTransform()->SetAnchoredPosition(k_panelAt);
     auto& submitArea = PlaceUi("SubmitInputArea", panelNode, {0.0f, 0.0f}, {10.0f, 10.0f});
     submitArea.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(1.0f, 1.0f, 1.0f, 0.0f));
     submitArea.SetActive(false);

@@ -3,6 +3,7 @@
 #include "ScreenRectTestSupport.h"
 
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "battle_view/BattleButtonViews.h"
 #include "battle_view/BattleMenuViews.h"
 #include "battle_view/CardPileViews.h"
+#include "battle_view/SpecialCardViews.h"
 #include "battle_view/StatusViews.h"
 #include "battle/flow/SpecialCardActions.h"
 #include "ui/deck/SpecialCardPanel.h"
@@ -46,8 +48,8 @@ struct PointerCase {
 // from a test.
 class PointerPlayTest : public Testing::ScenePlayTest {
 protected:
-    void OpenBattleToFirstTurn() {
-        ScenePlayTest::OpenBattleToFirstTurn({std::begin(k_deck), std::end(k_deck)});
+    void OpenBattleToFirstTurn(const std::string& battle = "battle_v1_a") {
+        ScenePlayTest::OpenBattleToFirstTurn({std::begin(k_deck), std::end(k_deck)}, 10, battle);
         if (HasFatalFailure()) return;
         // The drawn cards are released to the turn at once and still fly in: wait until the fan is laid.
         auto* hand = Engine::FindFirst<CardHandView>();
@@ -366,29 +368,79 @@ TEST_F(PointerPlayTest, ThePointerChoosesTheTargetAmongSeveralEnemiesOnTheirPane
     EXPECT_EQ(enemies[0]->Health().CurrentValue(), enemies[0]->Health().Max());
 }
 
-// The card under the pointer rises, frame and all, no higher than the status panels' lower edge: their
-// badges and selection frames stay in sight and a pointer going up from the card onto a panel finds
-// the panel, not the card.
-TEST_F(PointerPlayTest, ARaisedCardStaysBelowTheStatusPanelsAndTheirFrames) {
-    heldSpecialCards = {"sp_moth"};  // its tile beside the partner's panel, with its count of turns
-    OpenBattleToFirstTurn();
+// The familiars' tiles, one to three, and the lines that would join them, against every enemy layout.
+struct TileLayoutCase {
+    const char* battle;
+    std::vector<std::string> specialCards;
+};
+
+void PrintTo(const TileLayoutCase& c, std::ostream* os) { *os << c.battle << " with " << c.specialCards.size() << " special cards"; }
+
+class PointerTileLayoutTest : public PointerPlayTest, public ::testing::WithParamInterface<TileLayoutCase> {};
+
+// Every tile stands on the screen, clear of the other tiles, of the status panels and their frames, of
+// the partner's portrait and of the top-left buttons. The card under the pointer rises, frame and all,
+// no higher than the status panels' lower edge and covers no tile: the panels' badges and selection
+// frames and the familiars' counts stay in sight, and a pointer going up from the card onto a panel
+// finds the panel, not the card.
+TEST_P(PointerTileLayoutTest, TheTilesAndARaisedCardStayClearOfThePanelsAndOfEachOther) {
+    heldSpecialCards = GetParam().specialCards;
+    OpenBattleToFirstTurn(GetParam().battle);
     ASSERT_NE(context, nullptr);
     auto* hand = Engine::FindFirst<CardHandView>();
     ASSERT_TRUE(hand);
     std::vector<std::pair<std::string, Engine::Rect>> panels;
+    int enemyPanels = 0;
     for (auto* panel : Engine::FindAll<StatusViewBase>()) {
         panels.emplace_back(panel->GetNode().Name(), Testing::ScreenRectOf(panel->GetNode()));
         if (auto* border = panel->GetNode().GetComponentInChildren<SelectBorderView>(Engine::IncludeInactive::Yes))
             panels.emplace_back(panel->GetNode().Name() + " frame", Testing::ScreenRectOf(border->GetNode()));
+        if (dynamic_cast<EnemyStatusView*>(panel)) ++enemyPanels;
+        if (auto* portrait = panel->GetTransform().Find("Content/IconFrame"))
+            panels.emplace_back("the partner's portrait", Testing::ScreenRectOf(portrait->GetNode()));
     }
-    ASSERT_GE(panels.size(), 3u) << "the partner's and the enemies' panels";
-    int tiles = 0;
+    int enemies = 0;
+    for (int i = 0; i < context->FieldEnemies().Count(); ++i)
+        if (context->FieldEnemies()[i]) ++enemies;
+    EXPECT_EQ(enemyPanels, enemies);
+    auto* effects = views ? views->CardEffects() : nullptr;
+    ASSERT_NE(effects, nullptr);
+    for (auto* button : {static_cast<Engine::Component*>(effects->CharmTree()),
+                         static_cast<Engine::Component*>(effects->SpecialCardPanelButton())}) {
+        ASSERT_NE(button, nullptr);
+        panels.emplace_back(button->GetNode().Name(), Testing::ScreenRectOf(button->GetNode()));
+        if (auto* border = button->GetNode().GetComponentInChildren<SelectBorderView>(Engine::IncludeInactive::Yes))
+            panels.emplace_back(button->GetNode().Name() + " frame", Testing::ScreenRectOf(border->GetNode()));
+    }
+
+    std::vector<std::pair<std::string, Engine::Rect>> tiles;
+    std::vector<std::pair<std::string, Engine::Rect>> lines;
     for (auto* tile : Engine::FindAll<UI::SpecialCardIconView>())
-        if (tile->GetNode().ActiveInHierarchy() && Engine::Ui::CanvasGroup::EffectiveAlpha(tile->GetNode()) > 0.0f) {
-            panels.emplace_back("special card tile", Testing::ScreenRectOf(tile->GetNode()));
-            ++tiles;
+        if (tile->GetNode().ActiveInHierarchy() && Engine::Ui::CanvasGroup::EffectiveAlpha(tile->GetNode()) > 0.0f)
+            tiles.emplace_back("tile " + tile->GetNode().GetTransform().Parent()->GetNode().Name(),
+                               Testing::ScreenRectOf(tile->GetNode()));
+    ASSERT_EQ(tiles.size(), GetParam().specialCards.size()) << "each held special card's tile shows";
+    auto* panelView = Engine::FindFirst<BattleSpecialCardPanelView>();
+    ASSERT_NE(panelView, nullptr);
+    // Shown or not, a combination's line has its place beside the tiles it joins (touching them).
+    for (const char* line : {"Group011", "Group110", "Group101", "Group111"}) {
+        auto* node = panelView->GetTransform().Find(line);
+        ASSERT_NE(node, nullptr) << line;
+        lines.emplace_back(line, Testing::ScreenRectOf(node->GetNode()));
+    }
+    const Engine::Rect screen = Engine::RectTransform::ScreenRect();
+    for (const auto* set : {&tiles, &lines})
+        for (const auto& [name, rect] : *set) {
+            EXPECT_TRUE(rect.x >= screen.x && rect.y >= screen.y && rect.x + rect.width <= screen.x + screen.width &&
+                        rect.y + rect.height <= screen.y + screen.height)
+                << name << " on the screen";
+            for (const auto& [other, otherRect] : panels)
+                EXPECT_FALSE(Testing::Overlaps(rect, otherRect)) << name << " / " << other;
         }
-    ASSERT_GE(tiles, 1) << "the held special card's tile shows";
+    for (std::size_t i = 0; i < tiles.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(Testing::Overlaps(tiles[i].second, tiles[j].second)) << tiles[i].first << " / " << tiles[j].first;
+
     const int count = hand->Root()->ChildCount();
     ASSERT_GE(count, 3);
     for (int i : {0, count / 2, count - 1}) {
@@ -402,8 +454,26 @@ TEST_F(PointerPlayTest, ARaisedCardStaysBelowTheStatusPanelsAndTheirFrames) {
         ASSERT_TRUE(frame->GetNode().ActiveSelf()) << "the raised card shows its frame";
         const auto frameRect = Testing::ScreenRectOf(frame->GetNode());
         for (const auto& [name, rect] : panels) EXPECT_FALSE(Testing::Overlaps(frameRect, rect)) << name;
+        for (const auto* set : {&tiles, &lines})
+            for (const auto& [name, rect] : *set) EXPECT_FALSE(Testing::Overlaps(frameRect, rect)) << name;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    TilesAndEnemies, PointerTileLayoutTest,
+    ::testing::Values(TileLayoutCase{"battle_v1_boss", {"sp_moth"}},
+                      TileLayoutCase{"battle_v1_a", {"sp_moth"}},
+                      TileLayoutCase{"battle_v1_a", {"sp_moth", "sp_owl"}},
+                      TileLayoutCase{"battle_v1_b", {"sp_moth", "sp_owl", "sp_fox"}},
+                      TileLayoutCase{"battle_s1_a", {"sp_owl", "sp_fox"}},
+                      TileLayoutCase{"battle_s1_a", {"sp_moth", "sp_owl", "sp_fox"}},
+                      TileLayoutCase{"battle_lab_quartet", {"sp_moth"}},
+                      TileLayoutCase{"battle_lab_quartet", {"sp_moth", "sp_owl", "sp_fox"}},
+                      TileLayoutCase{"battle_v2_boss", {"sp_moth", "sp_owl"}},
+                      TileLayoutCase{"battle_lab_boss", {"sp_moth", "sp_owl", "sp_fox"}}),
+    [](const ::testing::TestParamInfo<TileLayoutCase>& info) {
+        return std::string(info.param.battle) + "_" + std::to_string(info.param.specialCards.size()) + "tiles";
+    });
 
 // A card clicked with the mouse waits for its target: the guide then says that a click on an enemy
 // plays it there, not only the keys that move the cursor; with a pad it names the buttons alone.

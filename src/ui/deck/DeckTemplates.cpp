@@ -1,5 +1,7 @@
 #include "ui/deck/DeckTemplates.h"
 
+#include <cmath>
+
 #include "ui/common/LocalizedUiText.h"
 
 #include "engine/assets/Stowage.h"
@@ -192,14 +194,22 @@ SpecialCardIconView& BuildSpecialCardIcon(SceneNode& root) {
     return view;
 }
 
-SpecialCardPanel& BuildSpecialCardPanel(SceneNode& root, float iconRowRaise) {
+SpecialCardPanel& BuildSpecialCardPanel(SceneNode& root, const SpecialCardIconRow& row) {
     Place(root, {0, 0}, {400, 520});
     SceneNode& faces = Place(SceneNode::CreateUi("CardImages", &root), {0, 120}, {FaceTemplates::k_cardWidth, FaceTemplates::k_cardHeight});
+    auto slotAt = [&](int i) { return Vector2{row.first.x + row.step.x * i, row.first.y + row.step.y * i}; };
     std::vector<RectTransform*> holders;
     for (int i = 0; i < 3; ++i)
-        holders.push_back(Place(SceneNode::CreateUi("Slot" + std::to_string(i), &root), {-120.0f + 120.0f * i, -200.0f + iconRowRaise}, {96, 96}).GetRectTransform());
-    auto indicator = [&](const char* name, Vector2 at) -> SceneNode& {
-        SceneNode& node = Place(SceneNode::CreateUi(name, &root), {at.x, at.y + iconRowRaise}, {100, 8});
+        holders.push_back(Place(SceneNode::CreateUi("Slot" + std::to_string(i), &root), slotAt(i), {96, 96}).GetRectTransform());
+    // A line between two slots' centres, just off the tiles' edge; lane k lies k lines further out, so
+    // the lines of overlapping combinations stay apart.
+    const bool across = std::abs(row.step.x) < std::abs(row.step.y);
+    auto indicator = [&](const char* name, int a, int b, int lane) -> SceneNode& {
+        const Vector2 from = slotAt(a);
+        const Vector2 to = slotAt(b);
+        const float out = 50.0f + 12.0f * lane;
+        const Vector2 at{(from.x + to.x) / 2.0f + row.side.x * out, (from.y + to.y) / 2.0f + row.side.y * out};
+        SceneNode& node = Place(SceneNode::CreateUi(name, &root), at, across ? Vector2{8, 100} : Vector2{100, 8});
         node.AddComponent<Ui::Image>().SetColor(Color{1, 0.85f, 0.3f, 1});
         node.SetActive(false);
         return node;
@@ -216,10 +226,10 @@ SpecialCardPanel& BuildSpecialCardPanel(SceneNode& root, float iconRowRaise) {
     SpecialCardPanel::Parts parts;
     parts.cardImagesPlaceHolder = faces.GetRectTransform();
     parts.cardIconsPlaceHolders = holders;
-    parts.indicator011 = &indicator("Group011", {-60, -250});
-    parts.indicator110 = &indicator("Group110", {60, -250});
-    parts.indicator101 = &indicator("Group101", {0, -262});
-    parts.indicator111 = &indicator("Group111", {0, -274});
+    parts.indicator011 = &indicator("Group011", 0, 1, 0);
+    parts.indicator110 = &indicator("Group110", 1, 2, 0);
+    parts.indicator101 = &indicator("Group101", 0, 2, 1);
+    parts.indicator111 = &indicator("Group111", 0, 2, 2);
     parts.iconTemplateKey = k_specialCardIconKey;
     parts.cardFaceTemplateKey = k_specialCardPanelFaceKey;
     parts.cancelButton = &cancelButton;

@@ -28,9 +28,14 @@ void Register();
 DeckCardUI& BuildDeckCard(Engine::SceneNode& root);
 DeckCardEnhancePreview& BuildEnhancePreview(Engine::SceneNode& root);
 DeckWindow& BuildDeckWindow(Engine::SceneNode& root);
-// iconRowRaise: how much higher than their usual place the familiars' tiles and the lines joining them
-// stand (the battle lifts them level with its status panels).
-SpecialCardPanel& BuildSpecialCardPanel(Engine::SceneNode& root, float iconRowRaise = 0.0f);
+// Where the familiars' tiles stand in the panel: slot i's centre is first + i * step; the lines that join
+// the slots of an active combination lie beside the tiles, toward side (a unit vector across step).
+struct SpecialCardIconRow {
+    Engine::Vector2 first{-120.0f, -200.0f};
+    Engine::Vector2 step{120.0f, 0.0f};
+    Engine::Vector2 side{0.0f, -1.0f};
+};
+SpecialCardPanel& BuildSpecialCardPanel(Engine::SceneNode& root, const SpecialCardIconRow& row = {});
 SpecialCardIconView& BuildSpecialCardIcon(Engine::SceneNode& root);
 
 }  // namespace Zelt::App::UI::DeckTemplates
