@@ -1,8 +1,10 @@
-// The text lookups hand the layout the names of the current language, and follow a change of language
-// or database.
+// The text lookups hand the layout the names of the current language and follow a change of language
+// or database; English, which breaks at spaces only, keeps its lines.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/TestContent.h"
 #include "app/boot/TextLookups.h"
@@ -78,6 +80,35 @@ TEST_F(TextLookupsTest, CardCharmSpecialCardAndStatusNamesAreListed) {
         language = "ja";
         EXPECT_EQ(SecondLineAt(c.text, c.width), c.unlisted) << c.text;
     }
+}
+
+// English breaks at spaces only, so its names change no English line: every glossary text lays out at
+// three widths as it does without a list.
+TEST_F(TextLookupsTest, EnglishTextsLayOutAsWithoutTheList) {
+    language = "en_US";
+    Engine::Ui::TextSettings settings;
+    settings.font = Engine::Ui::FontAsset::FixedAdvance(1.0f);
+    const auto lineStarts = [&](std::string_view text, float width) {
+        std::vector<int> starts;
+        for (const auto& line : Engine::Ui::LayOutText(text, settings, Rect(0, 0, width, 100)).lines)
+            starts.push_back(line.firstChar);
+        return starts;
+    };
+    struct Laid {
+        std::string text;
+        float width;
+        std::vector<int> lineStarts;
+    };
+    std::vector<Laid> listed;
+    for (const auto& row : Mst::MstMemoryManager::Glossary()->All()) {
+        if (row->Laungage().View() != "en_US" || row->Text().View().empty()) continue;
+        for (float width : {8.0f, 13.0f, 21.0f})
+            listed.push_back({std::string(row->Text().View()), width, lineStarts(row->Text().View(), width)});
+    }
+    ASSERT_GT(listed.size(), 300u);
+    Engine::Ui::SetUnbrokenWordsSource(nullptr);
+    for (const Laid& laid : listed)
+        EXPECT_EQ(lineStarts(laid.text, laid.width), laid.lineStarts) << laid.text << " @" << laid.width;
 }
 
 }  // namespace
