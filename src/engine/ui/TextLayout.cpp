@@ -26,7 +26,9 @@ struct Glyph {
     Color color;
     float advance = 0.0f;
     bool held = false;  // inside a short quotation or a Japanese word: no line begins here while another break will do
-    bool lone = false;  // a Chinese word's last ideograph: no line begins here while a break before keeps two on the line
+    bool lone = false;  // a Chinese word's last ideograph or a Japanese particle: no line begins here while a
+                        // break before keeps two on the line
+    bool listed = false;  // inside a word the game listed: no line begins here while a break before keeps two
 };
 
 // The tags RichText knows, with the same rules: a closing tag with nothing open, an unknown name or a
@@ -162,14 +164,19 @@ struct LineSpan {
     std::size_t end = 0;  // exclusive
 };
 
-// A line may begin at `i`, between two characters of which one is written without spaces.
+bool IsFullWidthDigit(char32_t cp) { return cp >= 0xFF10 && cp <= 0xFF19; }
+
+// A line may begin at `i`, between two characters of which one is written without spaces. A number is
+// never broken, in full-width digits either.
 bool BreaksBetween(char32_t before, char32_t cp) {
-    return (IsCjk(cp) || IsCjk(before)) && !NoLineStart(cp) && !NoLineEnd(before) && !(IsKatakana(before) && IsKatakana(cp));
+    return (IsCjk(cp) || IsCjk(before)) && !NoLineStart(cp) && !NoLineEnd(before) &&
+           !(IsKatakana(before) && IsKatakana(cp)) && !(IsFullWidthDigit(before) && IsFullWidthDigit(cp));
 }
 
 bool IsCjkBreak(const std::vector<Glyph>& glyphs, std::size_t i) {
     const char32_t before = glyphs[i - 1].cp, cp = glyphs[i].cp;
-    return BreaksBetween(before, cp) && !glyphs[i].held && !IsSpace(cp) && !IsSpace(before) && before != U'\n';
+    return BreaksBetween(before, cp) && !glyphs[i].held && !glyphs[i].listed && !IsSpace(cp) &&
+           !IsSpace(before) && before != U'\n';
 }
 
 char32_t ClosingMarkOf(char32_t open) {
@@ -255,6 +262,47 @@ void HoldJapaneseWords(std::vector<Glyph>& glyphs) {
     }
 }
 
+// Particles, and the first kana of the longer ones (まで, より, ずつ, ごと, だけ) and of a counter (つ):
+// they belong to the word before them.
+bool IsParticle(char32_t cp) {
+    switch (cp) {
+        case U'\u3092': case U'\u304C': case U'\u306F': case U'\u306B': case U'\u3078': case U'\u3067':  // をがはにへで
+        case U'\u3068': case U'\u306E': case U'\u3082': case U'\u3084': case U'\u304B': case U'\u306A':  // とのもやかな
+        case U'\u3088': case U'\u307E': case U'\u305A': case U'\u3054': case U'\u3060': case U'\u3064':  // よまずごだつ
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsLatinLetter(char32_t cp) {
+    return (cp >= U'a' && cp <= U'z') || (cp >= U'A' && cp <= U'Z') || (cp >= 0xFF21 && cp <= 0xFF3A) ||
+           (cp >= 0xFF41 && cp <= 0xFF5A);
+}
+
+bool IsClosingBracket(char32_t cp) {
+    switch (cp) {
+        case U'\u300D': case U'\u300F': case U'\u3011': case U'\uFF09': case U'\u3009': case U'\u300B':
+        case U'\u3015': case U'\uFF5D': case U'\uFF3D': case U'\u201D': case U'\u2019': case U'\u301F':
+        case U')': case U']': case U'}':
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A particle right after a word of kanji, katakana, digits or Latin letters, or after a closing bracket
+// ("守り2" / "を得る。", "ダメージ" / "を与える"), goes down with the word's last character while the line
+// above keeps two, as a mark that may not begin a line does.
+void MarkJapaneseParticles(std::vector<Glyph>& glyphs) {
+    for (std::size_t i = 1; i < glyphs.size(); ++i) {
+        const char32_t before = glyphs[i - 1].cp;
+        if (!IsParticle(glyphs[i].cp)) continue;
+        glyphs[i].lone = IsKanji(before) || IsKatakana(before) || IsDigit(before) || IsLatinLetter(before) ||
+                         IsClosingBracket(before) || before == U'%' || before == U'\uFF05';
+    }
+}
+
 // Chinese breaks between any two ideographs, but a number keeps its measure word (1點, 3层): the break
 // goes before the number while another break will do.
 void HoldChineseCounts(std::vector<Glyph>& glyphs) {
@@ -301,6 +349,33 @@ void MarkLoneChineseTails(std::vector<Glyph>& glyphs) {
         if (!IsChineseWordChar(glyphs[i - 1].cp) || !IsChineseWordChar(glyphs[i].cp)) continue;
         const char32_t next = i + 1 < glyphs.size() ? glyphs[i + 1].cp : U'\n';
         glyphs[i].lone = !IsChineseWordChar(next) && !IsDigit(next);
+    }
+}
+
+// The game's words (names) keep to one line: the longest listed word from each character on, left to
+// right. A line too narrow for one breaks it where the script's rules would, but not before a held
+// character, nor before the last character of a word of three or more ("燃えさしの呪い" / "+").
+void HoldListedWords(std::vector<Glyph>& glyphs, const UnbrokenWords& words) {
+    const std::size_t n = glyphs.size();
+    std::size_t i = 0;
+    while (i < n) {
+        std::size_t length = 0;
+        for (const std::u32string& word : words.StartingWith(glyphs[i].cp)) {
+            if (word.size() > n - i) continue;
+            std::size_t k = 1;
+            while (k < word.size() && glyphs[i + k].cp == word[k]) ++k;
+            if (k == word.size()) {
+                length = k;
+                break;
+            }
+        }
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        for (std::size_t k = i + 1; k < i + length; ++k) glyphs[k].listed = true;
+        if (length > 2) glyphs[i + length - 1].held = true;
+        i += length;
     }
 }
 
@@ -372,6 +447,7 @@ std::vector<LineSpan> BreakLines(const std::vector<Glyph>& glyphs, float maxWidt
     std::size_t lastBreak = 0;  // a line may start here; 0 = none inside the line
     std::size_t lastHeldBreak = 0;  // the same inside a short quotation
     std::size_t lastLoneBreak = 0;  // the same before a word's lone last ideograph
+    std::size_t lastListedBreak = 0;  // the same inside a listed word
     bool startsAtCjkBreak = false;  // the line was wrapped between ideographs
     float run = 0.0f;           // advances of [start, i)
     const auto endParagraph = [&](std::size_t end) {
@@ -389,27 +465,44 @@ std::vector<LineSpan> BreakLines(const std::vector<Glyph>& glyphs, float maxWidt
         const Glyph& g = glyphs[i];
         if (g.cp == U'\n') {
             endParagraph(i + 1);
-            lastBreak = lastHeldBreak = lastLoneBreak = 0;
+            lastBreak = lastHeldBreak = lastLoneBreak = lastListedBreak = 0;
             run = 0.0f;
             ++i;
             continue;
         }
-        if (i > start && BreaksBetween(glyphs[i - 1].cp, g.cp)) (g.held ? lastHeldBreak : g.lone ? lastLoneBreak : lastBreak) = i;
+        if (i > start && BreaksBetween(glyphs[i - 1].cp, g.cp)) {
+            if (g.held) lastHeldBreak = i;
+            else if (g.listed) lastListedBreak = i;
+            else if (g.lone) lastLoneBreak = i;
+            else lastBreak = i;
+        }
         // Spaces hang past the edge, so only other characters wrap.
         if (wrap && !IsSpace(g.cp) && i > start && run + g.advance > maxWidth + kFitSlack) {
             // A lone last ideograph begins the line when a break before it would keep fewer than two on the
-            // line; a quotation wider than the line breaks inside after all, not by character.
+            // line, and a listed word breaks inside then or when the next line could not hold it either; a
+            // quotation wider than the line breaks inside after all, not by character.
             const bool loneAfter = lastLoneBreak > start && lastLoneBreak > lastBreak;
+            bool listedInside = false;
+            if (lastBreak > start && lastListedBreak > lastBreak) {
+                std::size_t wordEnd = i;
+                while (wordEnd < glyphs.size() && glyphs[wordEnd].listed) ++wordEnd;
+                // The marks after it go along.
+                while (wordEnd < glyphs.size() && NoLineStart(glyphs[wordEnd].cp)) ++wordEnd;
+                listedInside = CountedChars(glyphs, start, lastBreak) < kKeptBeforeLone ||
+                               SpanAdvance(glyphs, lastBreak, wordEnd) > maxWidth + kFitSlack;
+            }
             std::size_t at = i;
-            if (lastBreak > start && !(loneAfter && CountedChars(glyphs, start, lastBreak) < kKeptBeforeLone)) at = lastBreak;
+            if (listedInside) at = lastListedBreak;
+            else if (lastBreak > start && !(loneAfter && CountedChars(glyphs, start, lastBreak) < kKeptBeforeLone)) at = lastBreak;
             else if (lastLoneBreak > start) at = lastLoneBreak;
+            else if (lastListedBreak > start) at = lastListedBreak;
             else if (lastHeldBreak > start) at = lastHeldBreak;
             lines.push_back({start, at});
             run = 0.0f;
             for (std::size_t k = at; k < i; ++k) run += glyphs[k].advance;
             startsAtCjkBreak = (at == lastBreak || at == lastLoneBreak) && IsCjkBreak(glyphs, at);
             start = at;
-            lastBreak = lastHeldBreak = lastLoneBreak = 0;
+            lastBreak = lastHeldBreak = lastLoneBreak = lastListedBreak = 0;
             continue;  // the glyph is tested again on the new line
         }
         run += g.advance;
@@ -451,7 +544,40 @@ const FontAsset& RequireFont(const TextSettings& settings) {
     return *settings.font;
 }
 
+UnbrokenWordsSource& WordsSource() {
+    static UnbrokenWordsSource source;
+    return source;
+}
+
+std::shared_ptr<const UnbrokenWords> CurrentUnbrokenWords() {
+    const UnbrokenWordsSource& source = WordsSource();
+    return source ? source() : nullptr;
+}
+
 }  // namespace
+
+UnbrokenWords::UnbrokenWords(const std::vector<std::string>& words) {
+    for (const std::string& word : words) {
+        std::u32string decoded;
+        for (std::size_t pos = 0; pos < word.size();) decoded.push_back(DecodeUtf8(word, pos));
+        if (decoded.size() >= 2) m_words.push_back(std::move(decoded));
+    }
+    std::sort(m_words.begin(), m_words.end(), [](const std::u32string& a, const std::u32string& b) {
+        if (a.front() != b.front()) return a.front() < b.front();
+        if (a.size() != b.size()) return a.size() > b.size();
+        return a < b;
+    });
+    m_words.erase(std::unique(m_words.begin(), m_words.end()), m_words.end());
+}
+
+std::span<const std::u32string> UnbrokenWords::StartingWith(char32_t first) const {
+    const auto before = [](const std::u32string& word, char32_t c) { return word.front() < c; };
+    const auto after = [](char32_t c, const std::u32string& word) { return c < word.front(); };
+    const auto from = std::lower_bound(m_words.begin(), m_words.end(), first, before);
+    return {from, std::upper_bound(from, m_words.end(), first, after)};
+}
+
+void SetUnbrokenWordsSource(UnbrokenWordsSource source) { WordsSource() = std::move(source); }
 
 TextLayoutResult LayOutText(std::string_view text, const TextSettings& settings, Rect rect) {
     const FontAsset& font = RequireFont(settings);
@@ -459,11 +585,15 @@ TextLayoutResult LayOutText(std::string_view text, const TextSettings& settings,
     std::vector<Glyph>& glyphs = scanned.glyphs;
     HoldShortQuotations(glyphs);
     const bool japanese = HasKana(glyphs);
-    if (japanese) HoldJapaneseWords(glyphs);
-    else {
+    if (japanese) {
+        HoldJapaneseWords(glyphs);
+        MarkJapaneseParticles(glyphs);
+    } else {
         HoldChineseCounts(glyphs);
         MarkLoneChineseTails(glyphs);
     }
+    if (const std::shared_ptr<const UnbrokenWords> words = CurrentUnbrokenWords())
+        HoldListedWords(glyphs, *words);
     const std::vector<LineSpan> spans = BreakLines(glyphs, settings.wrapping ? rect.width : INFINITY, !japanese);
 
     TextLayoutResult result;

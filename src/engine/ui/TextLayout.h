@@ -3,8 +3,10 @@
 // source text, tags included; tags produce no characters and measure 0. Positions are in the rectangle's
 // local space (y up): a character's origin lies on its line's baseline.
 
+#include <functional>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +67,25 @@ struct TextLayoutResult {
     Vector2 preferredSize;  // of every line, before truncation
     bool truncated = false;
 };
+
+// Words a layout keeps on one line while a break before them will do: the names a game knows (its
+// cards, statuses, keywords), which no rule of the script tells from the text around them. Only breaks
+// between characters written without spaces are held; a word of one character holds nothing.
+class UnbrokenWords {
+public:
+    explicit UnbrokenWords(const std::vector<std::string>& words);  // UTF-8; repeats are dropped
+
+    // The words that begin with `first`, longest first.
+    std::span<const std::u32string> StartingWith(char32_t first) const;
+    std::size_t Count() const { return m_words.size(); }
+
+private:
+    std::vector<std::u32string> m_words;  // by first character, then longest first
+};
+
+// Where layouts find their words: asked once per layout; no source (the default) or null holds none.
+using UnbrokenWordsSource = std::function<std::shared_ptr<const UnbrokenWords>()>;
+void SetUnbrokenWordsSource(UnbrokenWordsSource source);
 
 // Lays text out in `rect`; a non-finite or non-positive width never wraps, and the same height never
 // truncates.

@@ -226,6 +226,50 @@ TEST_F(TextTest, KatakanaWordsAndShortQuotationsKeepTogether) {
     for (const WrapCase& c : cases) ExpectLines(c, false);
 }
 
+// A particle right after a word of kanji, katakana, digits or Latin letters, or after a closing bracket,
+// never begins a line while the line above keeps two: it goes down with the character before it. After
+// hiragana it is part of a kana run and breaks as before. A number in full-width digits is never broken.
+TEST_F(TextTest, JapaneseParticlesGoDownWithTheWordBeforeThem) {
+    const WrapCase cases[] = {
+        {"守り2を得る。", 3, {{0, 2, 2}, {2, 2, 2}, {4, 3, 3}}},  // 守り / 2を / 得る。, not 守り2 / を得る。
+        {"敵にダメージを与える", 6, {{0, 2, 2}, {2, 5, 5}, {7, 3, 3}}},  // 敵に / ダメージを / 与える
+        {"敵のHPを", 4, {{0, 2, 2}, {2, 3, 3}}},                         // 敵の / HPを
+        {"光と「灯」を", 5, {{0, 2, 2}, {2, 4, 4}}},                     // 光と / 「灯」を
+        {"5以下のダメージを1にする。", 10, {{0, 9, 9}, {9, 5, 5}}},      // …ダメージを / 1にする。
+        // Nothing before it would keep two: the particle begins the line after all.
+        {"ダメージを与える", 4, {{0, 4, 4}, {4, 4, 4}}},  // ダメージ / を与える
+        {"あいう１２３", 4, {{0, 3, 3}, {3, 3, 3}}},      // あいう / １２３, not あいう１ / ２３
+    };
+    for (const WrapCase& c : cases) ExpectLines(c, true);
+}
+
+// The words a game lists (its names) keep to one line while a break before them keeps two characters
+// on the line above and the next line holds them; otherwise they break inside where the script's rules
+// allow, not before their last character. English, which only breaks at spaces, lays out as before.
+TEST_F(TextTest, ListedWordsKeepToOneLine) {
+    const auto words = std::make_shared<const Ui::UnbrokenWords>(
+        std::vector<std::string>{"反击架势", "挑衅者", "余烬石", "灯芯戒指", "攻击力提升", "攻击力下降无效",
+                                 "攻撃力ダウン", "Lantern Strike"});
+    Ui::SetUnbrokenWordsSource([words] { return words; });
+    const WrapCase cases[] = {
+        {"获得3点反射与4点反击架势。", 10, {{0, 9, 9}, {9, 5, 5}}},  // …4点 / 反击架势。
+        {"只能攻击挑衅者。", 7, {{0, 4, 4}, {4, 4, 4}}},  // 只能攻击 / 挑衅者。, not …挑 / 衅者。
+        {"获得余烬石。", 4, {{0, 2, 2}, {2, 4, 4}}},      // 获得 / 余烬石。, not 获得余 / 烬石。
+        {"敵に攻撃力ダウン。", 8, {{0, 2, 2}, {2, 7, 7}}},                   // 敵に / 攻撃力ダウン。
+        {"获得攻击力提升，敌方全体", 6, {{0, 2, 2}, {2, 6, 6}, {8, 4, 4}}},  // 获得 / 攻击力提升， / 敌方全体
+        // One character would stay above: the word breaks inside, not before its last character.
+        {"抽灯芯戒指获得", 4, {{0, 3, 3}, {3, 4, 4}}},  // 抽灯芯 / 戒指获得
+        // Wider than the next line with its full stop: it breaks where it stands.
+        {"获得1点攻击力下降无效。", 7, {{0, 7, 7}, {7, 5, 5}}},  // 获得1点攻击力 / 下降无效。
+        {"Use Lantern Strike now.", 14, {{0, 12, 11}, {12, 11, 11}}},  // a space still breaks it
+    };
+    for (const WrapCase& c : cases) ExpectLines(c, true);
+    Ui::SetUnbrokenWordsSource(nullptr);
+    // Without the list, the same texts break inside the words.
+    ExpectLines({"获得3点反射与4点反击架势。", 10, {{0, 10, 10}, {10, 4, 4}}}, false);
+    ExpectLines({"只能攻击挑衅者。", 7, {{0, 5, 5}, {5, 3, 3}}}, false);
+}
+
 TEST_F(TextTest, TagsMeasureNothingAndIndicesCountUtf16Units) {
     // "<b>a</b>😀<color=red>b</color><x>": the emoji is a surrogate pair, <x> is no tag.
     Ui::Text& text = MakeText("<b>a</b>\xf0\x9f\x98\x80<color=red>b</color><x>", {0, 0, 100, 10});
