@@ -276,15 +276,11 @@ public:
 
 namespace {
 constexpr const char* k_hitRumbleTimeline = "Timeline/Rumble_BattleHit";
-// Toasts (a commission cleared, why a card cannot be played) stand in the strip along the top, above
-// the intents over the combatants' heads and right of the charm and gold corner: over the figures, a band
-// hid all the enemies for three seconds.
-constexpr Engine::Vector2 k_battleToastPosition{120.0f, 458.0f};
 }  // namespace
 
 void BattleViewSet::Setup(IManageableBattleAction& manageable) {
     manageable.SetPresentation(std::make_shared<PanelPresentation>());
-    UI::NotificationUI::SetPlacement(k_battleToastPosition);
+    UI::NotificationUI::SetPlacement(k_toastPosition);
     manageable.BattleEndDisposables().Add(
         Engine::Disposable::Create([] { UI::NotificationUI::SetPlacement(std::nullopt); }));
     m_platform.Setup(manageable);

@@ -54,6 +54,11 @@ public:
         HandleStream::PrepareCard,
     };
 
+    // Toasts (a commission cleared, why a card cannot be played) stand in the strip along the top, above
+    // the intents over the combatants' heads, between the charm and gold corner and the saving mark:
+    // over the figures, a band hid all the enemies for three seconds.
+    static constexpr Engine::Vector2 k_toastPosition{72.0f, 458.0f};
+
     // Builds the canvas and the views under parent (none: the active scene's root).
     explicit BattleViewSet(Engine::SceneNode* parent = nullptr);
     ~BattleViewSet() override;

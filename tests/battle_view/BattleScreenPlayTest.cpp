@@ -9,6 +9,7 @@
 #include "ScenePlayTestSupport.h"
 #include "app/wipe/WipeBase.h"
 #include "battle/flow/BattleStartAction.h"
+#include "battle_view/BattleButtonViews.h"
 #include "battle_view/EnemySelectorView.h"
 #include "battle_view/StatusDecorators.h"
 #include "battle_view/StatusSelectorView.h"
@@ -22,6 +23,7 @@
 #include "engine/ui/RectMath.h"
 #include "ui/deck/SpecialCardPanel.h"
 #include "ui/faces/CommentaryBanners.h"
+#include "ui/common/TemplateLayout.h"
 #include "ui/panels/NotificationUI.h"
 
 namespace Zelt::App::Battle::View {
@@ -142,6 +144,15 @@ TEST_F(BattleScreenPlayTest, ANoticeInBattleStandsClearOfTheField) {
     auto* plate = toast->GetTransform().Find("Canvas/Toast");
     ASSERT_NE(plate, nullptr);
     const auto notice = Testing::ScreenRectOf(plate->GetNode());
+    // A commission's toast comes with a save: the saving mark, where the game puts it on the toast's
+    // canvas, hid the toast's last words. The gold corner stays clear on the other side.
+    auto& mark = Engine::SceneNode::CreateUi("SavingMarkPlace", plate->GetNode().Parent());
+    mark.GetRectTransform()->SetAnchoredPosition(UI::TemplateLayout::k_savingMarkPosition);
+    mark.GetRectTransform()->SetSizeDelta(UI::TemplateLayout::k_savingMarkSize);
+    EXPECT_FALSE(Testing::Overlaps(notice, Testing::ScreenRectOf(mark))) << "the saving mark";
+    auto* money = Engine::FindFirst<BattleMoneyView>();
+    ASSERT_NE(money, nullptr);
+    EXPECT_FALSE(Testing::Overlaps(notice, Testing::ScreenRectOf(money->GetNode()))) << "the gold";
     int intents = 0;
     for (auto* deco : Engine::FindAll<StatusDecoratorRootView>()) {
         auto* root = deco->NextEventIconRoot();

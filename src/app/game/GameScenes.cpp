@@ -223,10 +223,8 @@ void BuildLoadingScreen(SceneNode& system, const GameSceneOptions& options) {
     AddLocalizedText(markUI, "Text", "Common_Loading", {0, 0}, {210, 60}, 30);
     markNode.AddComponent<SceneManagement::UI::LoadingMark>().Setup(&markUI, options.loadingDelaySeconds);
 
-    // Left of the in-run menu's ≡ button, on its row: over it, it hid the button.
-    constexpr Engine::Vector2 savingSize{220, 56};
-    const float savingX = UI::TemplateLayout::k_menuButtonPosition.x - UI::TemplateLayout::k_menuButtonSize.x * 0.5f - 16 - savingSize.x * 0.5f;
-    auto& savingNode = Place(SceneNode::CreateUi("SavingMark", &marks), {savingX, UI::TemplateLayout::k_menuButtonPosition.y}, savingSize);
+    auto& savingNode = Place(SceneNode::CreateUi("SavingMark", &marks), UI::TemplateLayout::k_savingMarkPosition,
+                             UI::TemplateLayout::k_savingMarkSize);
     AddPanel(savingNode, Engine::Color{0.1f, 0.2f, 0.14f, 1.0f});
     AddLocalizedText(savingNode, "Text", "Common_Saving", {0, 0}, {210, 52}, 30);
     nlohmann::json savingStates = nlohmann::json::array({

@@ -33,9 +33,10 @@ public:
     static constexpr const char* k_animeStateShow = "show";
     static constexpr const char* k_animeStateShowIdle = "show_idle";
     static constexpr const char* k_animeStateHideIdle = "hide_idle";
-    // Where a notice stands while the result is up: in the top band right of the title and above the
-    // detail's tabs (a commission's notice raised as the run ends is still out when the window opens).
-    static constexpr Engine::Vector2 k_noticePlacement{380.0f, 470.0f};
+    // Where a notice stands while the result is up: in the top band between the title's words and the
+    // saving mark, above the detail's tabs (a commission's notice raised as the run ends is still out
+    // when the window opens, and the run's end saves).
+    static constexpr Engine::Vector2 k_noticePlacement{40.0f, 470.0f};
 
     struct SetupArgs {
         std::string m_charaName;

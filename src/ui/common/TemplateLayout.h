@@ -48,6 +48,12 @@ Engine::Ui::Text& MakeScreenTitle(Engine::SceneNode& parent, const std::string& 
 // The in-run menu's ≡ button in the top-right corner; the system's marks keep clear of it.
 inline constexpr Engine::Vector2 k_menuButtonPosition{905.0f, 505.0f};
 inline constexpr Engine::Vector2 k_menuButtonSize{90.0f, 56.0f};
+// The saving mark: left of the ≡ button, on its row (over it, it hid the button). A toast in the top
+// band ends left of it, or the mark hides the toast's last words while both show (a commission's toast
+// comes with a save).
+inline constexpr Engine::Vector2 k_savingMarkSize{220.0f, 56.0f};
+inline constexpr Engine::Vector2 k_savingMarkPosition{
+    k_menuButtonPosition.x - k_menuButtonSize.x / 2.0f - 16.0f - k_savingMarkSize.x / 2.0f, k_menuButtonPosition.y};
 
 // How far one notch of the mouse wheel moves a scroll view's content, in canvas units: the pointer
 // reports notches, and a view's sensitivity turns them into distance.

@@ -133,21 +133,20 @@ void NotificationUI::RegisterTemplate() {
         canvas.AddComponent<Ui::Canvas>().SetSortingOrder(90);
         SceneNode& panel = SceneNode::CreateUi("Toast", &canvas);
         panel.GetRectTransform()->SetAnchoredPosition(k_defaultPosition);
-        // Wide enough for a commission's name and its rewards on one line in each language.
-        panel.GetRectTransform()->SetSizeDelta({1120, 140});
+        panel.GetRectTransform()->SetSizeDelta(k_plateSize);
         auto& plate = panel.AddComponent<Ui::Image>();
         plate.SetColor(Color{0.08f, 0.09f, 0.12f, 0.95f});
         plate.SetRaycastTarget(false);
         // Out of sight until a toast comes, and again once it has gone.
         panel.AddComponent<Ui::CanvasGroup>().SetAlpha(0.0f);
         SceneNode& iconNode = SceneNode::CreateUi("Icon", &panel);
-        iconNode.GetRectTransform()->SetAnchoredPosition({-480, 0});
+        iconNode.GetRectTransform()->SetAnchoredPosition({-k_plateSize.x / 2 + 75, 0});
         iconNode.GetRectTransform()->SetSizeDelta({120, 120});
         auto& icon = iconNode.AddComponent<Ui::Image>();
         icon.SetRaycastTarget(false);
         SceneNode& textNode = SceneNode::CreateUi("Text", &panel);
         textNode.GetRectTransform()->SetAnchoredPosition({70, 0});
-        textNode.GetRectTransform()->SetSizeDelta({940, 120});
+        textNode.GetRectTransform()->SetSizeDelta({k_plateSize.x - 180, 120});
         auto& text = textNode.AddComponent<Ui::Text>();
         text.SetRaycastTarget(false);
         text.SetColor(Color{1, 1, 1, 1});

@@ -42,6 +42,9 @@ public:
     // top edge holds things the toast must not cover moves it while the screen is up, and puts it back
     // with no value. Taken by each toast as it comes in.
     static constexpr Engine::Vector2 k_defaultPosition{0, 420};
+    // Wide enough for a commission's name and its rewards in each language (two lines at most), narrow
+    // enough to fit the battle's top band between the gold and the saving mark.
+    static constexpr Engine::Vector2 k_plateSize{1060, 140};
     static void SetPlacement(std::optional<Engine::Vector2> anchoredPosition);
     static Engine::Vector2 Placement();
 

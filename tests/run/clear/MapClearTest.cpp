@@ -8,6 +8,9 @@
 #include "engine/ui/RectMath.h"
 #include "progress/achievement/HubProbe.h"
 #include "run/clear/MapClearScene.h"
+#include "engine/locale/LocaleService.h"
+#include "engine/ui/Text.h"
+#include "ui/common/TemplateLayout.h"
 #include "ui/panels/NotificationUI.h"
 
 namespace Zelt::App::MapClear {
@@ -186,7 +189,8 @@ TEST_F(MapClearTest, TheSceneSavesOnceAtItsEndSoThatAQuitBeforeReplaysTheWonBatt
 }
 
 // A commission's notice raised as the run ends is still out when the player skips the telop: it covers
-// none of the result window's title, status, tabs and button, and leaves its place to the next scene.
+// none of the result window's title, status, tabs and button, stands clear of the saving mark (the run's
+// end saves), and leaves its place to the next scene.
 TEST_F(MapClearTest, ANoticeOutAsTheResultOpensStandsClearOfTheWindow) {
     RunAtTheLastBattle();
     ASSERT_TRUE(app->StepUntil([this] { return !manager->IsLoading(); }, 200));
@@ -207,11 +211,34 @@ TEST_F(MapClearTest, ANoticeOutAsTheResultOpensStandsClearOfTheWindow) {
     };
     const Engine::Rect notice = rectOf(plate->GetNode());
     Engine::Transform& window = result->GetTransform();
-    for (const char* part : {"Title", "PlayStatus", "PlayRecordView", "CloseButton", "Guide"}) {
+    for (const char* part : {"PlayStatus", "PlayRecordView", "CloseButton", "Guide"}) {
         auto* node = window.Find(part);
         ASSERT_NE(node, nullptr) << part;
         EXPECT_FALSE(overlaps(notice, rectOf(node->GetNode()))) << part;
     }
+    // The title's words in each language, not its wide left-aligned box, must stay readable.
+    auto* title = window.Find("Title");
+    ASSERT_NE(title, nullptr);
+    auto* titleText = title->GetNode().GetComponent<Engine::Ui::Text>();
+    ASSERT_NE(titleText, nullptr);
+    const Engine::Rect box = rectOf(title->GetNode());
+    const float scale = box.width / title->GetNode().GetRectTransform()->SizeDelta().x;
+    std::size_t languages = 0;
+    for (const auto& locale : Engine::LocaleService::Locales()) {
+        auto tables = Engine::LocaleService::ReadTables(Engine::LocaleService::LoadRoot(), locale);
+        auto table = tables.find("UI_TextTable");
+        const std::string* words = table == tables.end() ? nullptr : table->second.Find("PlayRecord_Result_Title");
+        if (!words) continue;
+        ++languages;
+        Engine::Rect drawn = box;
+        drawn.width = titleText->MeasurePreferred(*words, 10000.0f, box.height).x * scale;
+        EXPECT_FALSE(overlaps(notice, drawn)) << "the title in " << locale;
+    }
+    EXPECT_EQ(languages, Engine::LocaleService::Locales().size());
+    auto& mark = Engine::SceneNode::CreateUi("SavingMarkPlace", plate->GetNode().Parent());
+    mark.GetRectTransform()->SetAnchoredPosition(UI::TemplateLayout::k_savingMarkPosition);
+    mark.GetRectTransform()->SetSizeDelta(UI::TemplateLayout::k_savingMarkSize);
+    EXPECT_FALSE(overlaps(notice, rectOf(mark))) << "the saving mark";
     Tap("Keyboard/Enter");
     ASSERT_TRUE(WaitScene(SceneName::k_Home));
     EXPECT_EQ(UI::NotificationUI::Placement(), UI::NotificationUI::k_defaultPosition) << "the home's notices stand where they did";
