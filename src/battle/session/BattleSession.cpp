@@ -103,8 +103,9 @@ void BattleSession::Clear() {
     m_context.reset();
     m_views.clear();
     m_input.reset();
-    // A broker keeps a list for every message type it carried: a new one publishes faster.
-    m_messages.reset();
+    // The session's own broker stays, its receivers dropped: every battle subscribes to the same
+    // message types, whose channels it then finds by index.
+    if (m_messages) m_messages->DropReceivers();
     m_tokenReactionScheduler.reset();
     // Every card ability is in the registry as a card ability.
     for (auto& ability : m_cardAbilities) static_cast<CardAbilityActionBase*>(ability.get())->ForgetBattle();
@@ -254,7 +255,10 @@ bool BattleSession::Build() {
     actions.insert(actions.end(), m_charmAbilities.begin(), m_charmAbilities.end());
     m_input = m_setup.inputMap ? MakeSessionPart<BattleInputData>(*m_setup.inputMap) : MakeSessionPart<BattleInputData>();
     auto& battleInput = *m_input;
-    if (!m_setup.messages) m_messages = MakeSessionPart<Engine::MessageBroker>();
+    if (m_setup.messages)
+        m_messages.reset();
+    else if (!m_messages)
+        m_messages = MakeSessionPart<Engine::MessageBroker>();
     battleInput.SetBroker(m_setup.messages ? *m_setup.messages : *m_messages);
     battleInput.SetTaskOwner(&*m_tasks);
     actions.push_back(Engine::MakePooled<PlayerFocusFieldEnemyAction>(ctx));

@@ -22,13 +22,24 @@ Guid Guid::NewGuid() { return NewGuid(Random::Aux()); }
 
 Guid Guid::NewGuid(IGameRandom& random) {
     Guid g;
-    // The engine's own generator is drawn from without a virtual call: its Range(0, 65536) is the low half
-    // of its next word.
-    auto* xorShift = typeid(random) == typeid(XorShiftRandom) ? static_cast<XorShiftRandom*>(&random) : nullptr;
-    for (std::size_t i = 0; i < 16; i += 2) {
-        const int v = xorShift ? static_cast<int>(xorShift->NextUInt() & 0xFFFFu) : random.Range(0, 65536);
-        g.m_bytes[i] = static_cast<std::uint8_t>(v >> 8);
-        g.m_bytes[i + 1] = static_cast<std::uint8_t>(v & 0xFF);
+    if (typeid(random) == typeid(XorShiftRandom)) {
+        // The engine's own generator is drawn from without a virtual call: its Range(0, 65536) is the
+        // low half of its next word. Its state stays in locals over the eight words (a byte store could
+        // alias it) and is stored once.
+        auto& xorShift = static_cast<XorShiftRandom&>(random);
+        XorShiftRandom::State state = xorShift.GetState();
+        for (std::size_t i = 0; i < 16; i += 2) {
+            const std::uint32_t v = XorShiftRandom::Step(state);
+            g.m_bytes[i] = static_cast<std::uint8_t>(v >> 8);
+            g.m_bytes[i + 1] = static_cast<std::uint8_t>(v);
+        }
+        xorShift.SetState(state);
+    } else {
+        for (std::size_t i = 0; i < 16; i += 2) {
+            const int v = random.Range(0, 65536);
+            g.m_bytes[i] = static_cast<std::uint8_t>(v >> 8);
+            g.m_bytes[i + 1] = static_cast<std::uint8_t>(v & 0xFF);
+        }
     }
     g.m_bytes[6] = static_cast<std::uint8_t>((g.m_bytes[6] & 0x0F) | 0x40);  // version 4
     g.m_bytes[8] = static_cast<std::uint8_t>((g.m_bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant

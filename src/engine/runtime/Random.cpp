@@ -14,15 +14,6 @@ void XorShiftRandom::Seed(int seed) {
     m_state.w = m_state.z * 1812433253u + 1u;
 }
 
-std::uint32_t XorShiftRandom::NextUInt() {
-    std::uint32_t t = m_state.x ^ (m_state.x << 11);
-    m_state.x = m_state.y;
-    m_state.y = m_state.z;
-    m_state.z = m_state.w;
-    m_state.w = m_state.w ^ (m_state.w >> 19) ^ t ^ (t >> 8);
-    return m_state.w;
-}
-
 float XorShiftRandom::Value() {
     return static_cast<float>(NextUInt() & 0x007FFFFFu) * (1.0f / 8388607.0f);
 }
@@ -113,8 +104,14 @@ void SeedBuiltIns(int seed) {
 
 RandomWorld* Bind(RandomWorld* world) { return std::exchange(g_bound, world); }
 
-IGameRandom& Game() { return State().gameOverride ? *State().gameOverride : State().game; }
-IGameRandom& Aux() { return State().auxOverride ? *State().auxOverride : State().aux; }
+IGameRandom& Game() {
+    auto& state = State();
+    return state.gameOverride ? *state.gameOverride : state.game;
+}
+IGameRandom& Aux() {
+    auto& state = State();
+    return state.auxOverride ? *state.auxOverride : state.aux;
+}
 IGameRandom& Stream(RandomStream stream) {
     auto& state = State();
     IGameRandom* injected = state.streamOverrides[static_cast<std::size_t>(stream)];

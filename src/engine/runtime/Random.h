@@ -31,12 +31,22 @@ public:
     float Range(float min, float max) override;
     float Value() override;
     void Seed(int seed) override;
-    std::uint32_t NextUInt();
+    std::uint32_t NextUInt() { return Step(m_state); }
 
     struct State {
         std::uint32_t x, y, z, w;
         bool operator==(const State&) const = default;
     };
+    // One xorshift128 step on a state: the next word. A caller drawing many words in a row keeps the
+    // state in locals and stores it once.
+    static std::uint32_t Step(State& s) {
+        const std::uint32_t t = s.x ^ (s.x << 11);
+        s.x = s.y;
+        s.y = s.z;
+        s.z = s.w;
+        s.w = s.w ^ (s.w >> 19) ^ t ^ (t >> 8);
+        return s.w;
+    }
     State GetState() const { return m_state; }
     void SetState(State s) { m_state = s; }
 

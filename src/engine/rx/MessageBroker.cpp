@@ -40,6 +40,22 @@ MessageBroker::ChannelPtr MessageBroker::TakeSpare(std::size_t id) {
     return std::move(spare[id]);
 }
 
+void MessageBroker::DropReceivers() {
+    // By index, a slot with receivers held while it is cleared: ending a receiver may reenter this
+    // broker. Most channels have none left by then (they ended with what held them), only the gaps
+    // they left, which are compacted away so that a publish never walks them.
+    for (std::size_t id = 0; id < m_channels->size(); ++id) {
+        auto* list = (*m_channels)[id].get();
+        if (!list) continue;
+        if (list->Empty()) {
+            list->Clear();
+            continue;
+        }
+        const auto channel = (*m_channels)[id];
+        channel->Clear();
+    }
+}
+
 void MessageBroker::Release(Channels& channels) {
     // By index and each slot taken out first: ending a receiver may reenter this broker.
     for (std::size_t id = 0; id < channels.size(); ++id) {

@@ -67,6 +67,9 @@ public:
 
     // Drops every receiver.
     void Reset() { Release(*m_channels); }
+    // Drops every receiver and keeps the channels, so that the same types carried again (a battle
+    // session's next battle) find theirs by index instead of taking one from the thread's spares.
+    void DropReceivers();
 
 private:
     // Indexed by detail::MessageTypeId; each is the SubjectCore of its type.

@@ -59,6 +59,21 @@ TEST(RandomTest, SameSeedSameSequenceAndReseedRestarts) {
     EXPECT_EQ(a.Range(0, 1000), sa[0]);
 }
 
+// Marsaglia's xor128 from his paper's start state: the member and the step on a state held elsewhere
+// give his words, and the step leaves the state where the generator's own draws leave it.
+TEST(RandomTest, XorShiftWordsAreMarsagliasXor128) {
+    const XorShiftRandom::State start{123456789u, 362436069u, 521288629u, 88675123u};
+    const std::uint32_t expected[] = {3701687786u, 458299110u, 2500872618u, 3633119408u};
+    XorShiftRandom member;
+    member.SetState(start);
+    XorShiftRandom::State held = start;
+    for (const std::uint32_t word : expected) {
+        EXPECT_EQ(member.NextUInt(), word);
+        EXPECT_EQ(XorShiftRandom::Step(held), word);
+    }
+    EXPECT_EQ(held, member.GetState());
+}
+
 // The engine's generator is drawn from directly; any other generator through Range: both must give the
 // GUID the draws of Range(0, 65536) give.
 TEST(RandomTest, AGuidFromTheEnginesGeneratorMatchesOneDrawnThroughRange) {

@@ -149,6 +149,34 @@ TEST_F(MessageBrokerTest, TokenBoundReceiversLeaveTheirChannelWhenTheirTokenEnds
     EXPECT_TRUE(log.empty());
 }
 
+// A battle session keeps its broker and drops the last battle's receivers: none of them hears the
+// next battle's messages, ending one late takes no newcomer off, and a token frees its hold.
+TEST_F(MessageBrokerTest, DroppedReceiversHearNothingMoreAndLeaveNewcomersAlone) {
+    std::vector<std::string> log;
+    MessageBroker kept;
+    CancellationTokenSource battle;
+    auto direct = kept.Subscribe<HudShown>([&](const HudShown&) { log.push_back("old direct"); });
+    auto streamed = kept.Receive<HudShown>().Subscribe([&](const HudShown&) { log.push_back("old streamed"); });
+    kept.Subscribe<SceneChanged>([&](const SceneChanged&) { log.push_back("old scene"); }).AddTo(battle.Token());
+    // A channel whose receivers all left already (only gaps in it) is dropped too.
+    kept.Subscribe<BossSceneChanged>([&](const BossSceneChanged&) { log.push_back("old boss"); }).Dispose();
+    kept.DropReceivers();
+    EXPECT_FALSE(battle.HasRegistrations());
+    kept.Publish(HudShown{true});
+    kept.Publish(SceneChanged{"Battle"});
+    kept.Publish(BossSceneChanged{});
+    EXPECT_TRUE(log.empty());
+
+    auto first = kept.Subscribe<HudShown>([&](const HudShown&) { log.push_back("first"); });
+    auto second = kept.Receive<HudShown>().Subscribe([&](const HudShown&) { log.push_back("second"); });
+    auto boss = kept.Subscribe<BossSceneChanged>([&](const BossSceneChanged&) { log.push_back("boss"); });
+    direct.Dispose();
+    streamed.Dispose();
+    kept.Publish(HudShown{true});
+    kept.Publish(BossSceneChanged{});
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "second", "boss"}));
+}
+
 TEST_F(MessageBrokerTest, ADirectReceiverThatThrowsFailsThePublisher) {
     auto failing = Broker().Subscribe<SceneChanged>([](const SceneChanged&) { throw std::runtime_error("bad scene"); });
     EXPECT_THROW(Broker().Publish(SceneChanged{"Home"}), std::runtime_error);
