@@ -146,10 +146,14 @@ CommonSpecialCardUIImage& BuildSpecialCardFace(SceneNode& root, bool summon) {
     CommonSpecialCardUIImage* face = nullptr;
     if (summon) {
         auto& special = root.AddComponent<SpecialCardUIImage>();
-        SceneNode& summonNode = Place(SceneNode::CreateUi("SummonUI", &animationRoot), {0, 110}, {200, 36});
+        // A summoned card cannot be used, so its turns left take the use guide's place at the foot
+        // rather than lying over the familiar's picture.
+        SceneNode& summonNode = Place(SceneNode::CreateUi("SummonUI", &animationRoot), {0, -175}, {160, 30});
         summonNode.AddComponent<Ui::Image>().SetColor(Color{0, 0, 0, 0.6f});
         auto& summonUI = summonNode.AddComponent<SpecialCardSummonUI>();
-        summonUI.SetTurnText(&MakeText("Turns", summonNode, {0, 0}, {200, 36}, 20));
+        auto& turns = MakeText("Turns", summonNode, {0, 0}, {156, 28}, 18);
+        turns.SetAlignment(Ui::TextAnchor::MiddleCenter);
+        summonUI.SetTurnText(&turns);
         summonNode.SetActive(false);
         SceneNode& guide = Place(SceneNode::CreateUi("ButtonGuide", &animationRoot), {0, -175}, {160, 30});
         guide.AddComponent<Ui::Image>().SetColor(Color{0.05f, 0.06f, 0.09f, 0.85f});

@@ -110,8 +110,38 @@ TEST_F(CharmAndSpecialFaceTest, TheTurnsLeftReadAsWordsInEveryLanguage) {
         owl->TurnsLeft().SetValue(2);
         owl->TurnsLeft().SetValue(3);
         EXPECT_EQ(face.SummonUI()->TurnText(), expected) << locale;
+        // On one line within its plate.
+        const Ui::Text* text = face.SummonUI()->GetNode().GetComponentInChildren<Ui::Text>(IncludeInactive::Yes);
+        ASSERT_NE(text, nullptr);
+        const Rect box = text->GetNode().GetRectTransform()->Rect();
+        const Vector2 needed = text->MeasurePreferred(expected, 0, 0);
+        EXPECT_LE(needed.x, box.width) << locale;
+        EXPECT_LE(needed.y, box.height) << locale;
     }
     LocaleService::Reset();
+}
+
+// The turns left of a summoned card lie over no other part of its face: not the familiar's picture, its
+// name or its texts; they stand where the use guide stood, which a summoned card does not show.
+TEST_F(CharmAndSpecialFaceTest, TheTurnsLeftCoverNoOtherPartOfTheFace) {
+    auto& face = dynamic_cast<SpecialCardUIImage&>(
+        Instantiate<CommonSpecialCardUIImage>(FaceTemplates::k_summonSpecialCardFaceKey));
+    const auto partRect = [&](const char* name) {
+        auto* node = face.GetNode().GetTransform().Find(std::string("AnimationRoot/") + name);
+        EXPECT_NE(node, nullptr) << name;
+        if (!node) return Rect{};
+        const auto* rect = node->GetNode().GetRectTransform();
+        const Vector2 at = rect->AnchoredPosition();
+        const Vector2 size = rect->SizeDelta();
+        return Rect{at.x - size.x / 2, at.y - size.y / 2, size.x, size.y};
+    };
+    const Rect turns = partRect("SummonUI");
+    for (const char* other : {"Name", "Picture", "SummonText", "PassiveText"}) {
+        const Rect o = partRect(other);
+        const bool apart = turns.x + turns.width <= o.x || o.x + o.width <= turns.x || turns.y + turns.height <= o.y ||
+                           o.y + o.height <= turns.y;
+        EXPECT_TRUE(apart) << "the turns left run into " << other;
+    }
 }
 
 TEST_F(CharmAndSpecialFaceTest, AnUnknownBackgroundFallsBackToTheLast) {
