@@ -36,6 +36,7 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/Scenes.h"
 #include "engine/task/Task.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "GameWiring.h"
 #include "app/boot/BootServices.h"
@@ -67,6 +68,21 @@ void EndScenes() {
     Animation::Reset();
 }
 
+// A script's mouse reaches the UI as the window's mouse does.
+class UiScriptPointer final : public ScriptPointer {
+public:
+    void MoveTo(Vector2 screen) override { Ui::PointerInput::Instance().MoveTo(screen); }
+    void Button(int button, bool down) override {
+        const auto which = static_cast<Ui::PointerButton>(button);
+        if (down) {
+            Ui::PointerInput::Instance().Press(which);
+        } else {
+            Ui::PointerInput::Instance().Release(which);
+        }
+    }
+    void Scroll(Vector2 notches) override { Ui::PointerInput::Instance().Scroll(notches); }
+};
+
 // The boot scene's Context brings the services up (catalogue, language, settings, master data, save
 // data, game services, sound) and goes on to the title; here only what must exist before it runs.
 void StartGame(const CommandLine& line, const InputScript* steps, std::unique_ptr<ScriptedInput>& script) {
@@ -74,7 +90,8 @@ void StartGame(const CommandLine& line, const InputScript* steps, std::unique_pt
     if (steps) {
         script = std::make_unique<ScriptedInput>();
         InputSystem::AddSource(*script);
-        steps->ApplyTo(*script);
+        static UiScriptPointer pointer;
+        steps->ApplyTo(*script, &pointer);
     }
     Stowage::LoadSceneAsync(Zelt::App::k_bootSceneKey).Forget();
 }

@@ -1,5 +1,6 @@
 #include "engine/input/InputScript.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -9,6 +10,7 @@
 #include "engine/runtime/FileRead.h"
 #include "engine/runtime/TextEcho.h"
 #include "engine/runtime/Log.h"
+#include "engine/scene/RectTransform.h"
 
 namespace Zelt::Engine {
 
@@ -58,6 +60,17 @@ int ReadInt(const nlohmann::json& value, const std::string& where, const char* n
     return static_cast<int>(number);
 }
 
+// Two finite numbers, [x, y].
+Vector2 ReadVector(const nlohmann::json& value, const std::string& where, const char* name) {
+    if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number())
+        throw AssetLoadError(where + ": \"" + name + "\" needs two numbers [x, y].");
+    const float x = value[0].get<float>();
+    const float y = value[1].get<float>();
+    if (!std::isfinite(x) || !std::isfinite(y))
+        throw AssetLoadError(where + ": \"" + name + "\" needs finite numbers.");
+    return {x, y};
+}
+
 }  // namespace
 
 InputScript InputScript::Parse(const std::string& text) {
@@ -83,8 +96,18 @@ InputScript InputScript::Parse(const std::string& text) {
             step.kind = kind;
             step.path = item[name].get<std::string>();
         }
-        if (actions != 1) throw AssetLoadError(where + ": needs exactly one of \"press\", \"release\", \"tap\".");
-        if (auto problem = PathProblem(step.path); !problem.empty()) throw AssetLoadError(where + ": " + problem + ".");
+        for (auto [name, kind] : {std::pair{"move", InputScriptStep::Kind::Move},
+                                  std::pair{"scroll", InputScriptStep::Kind::Scroll}}) {
+            if (!item.contains(name)) continue;
+            ++actions;
+            step.kind = kind;
+            step.vector = ReadVector(item[name], where, name);
+        }
+        if (actions != 1)
+            throw AssetLoadError(where + ": needs exactly one of \"press\", \"release\", \"tap\", \"move\", \"scroll\".");
+        const bool pointer = step.kind == InputScriptStep::Kind::Move || step.kind == InputScriptStep::Kind::Scroll;
+        if (!pointer)
+            if (auto problem = PathProblem(step.path); !problem.empty()) throw AssetLoadError(where + ": " + problem + ".");
         if (item.contains("frames")) step.frames = ReadInt(item["frames"], where, "frames", 1);
         script.m_steps.push_back(std::move(step));
     }
@@ -95,22 +118,53 @@ InputScript InputScript::LoadFile(const std::string& path) {
     return Parse(ReadFileCapped(path, kMaxFileBytes, "Input script:"));
 }
 
-void InputScript::ApplyTo(ScriptedInput& input) const {
+namespace {
+// The mouse button a path names, or -1.
+int MouseButton(const std::string& path) {
+    if (path == "Mouse/LeftButton") return 0;
+    if (path == "Mouse/RightButton") return 1;
+    if (path == "Mouse/MiddleButton") return 2;
+    return -1;
+}
+}  // namespace
+
+void InputScript::ApplyTo(ScriptedInput& input, ScriptPointer* pointer) const {
     for (const auto& step : m_steps) {
         ScriptedInput* source = &input;
-        input.At(step.frame, [source, step] {
+        const int button = pointer ? MouseButton(step.path) : -1;
+        input.At(step.frame, [source, pointer, button, step] {
             switch (step.kind) {
                 case InputScriptStep::Kind::Press:
                     source->Press(step.path);
+                    if (button >= 0) pointer->Button(button, true);
                     break;
                 case InputScriptStep::Kind::Release:
                     source->Release(step.path);
+                    if (button >= 0) pointer->Button(button, false);
                     break;
                 case InputScriptStep::Kind::Tap:
                     source->Tap(step.path, step.frames);
+                    if (button >= 0) pointer->Button(button, true);
+                    break;
+                case InputScriptStep::Kind::Move: {
+                    // Screen points grow upwards; the script counts rows from the top.
+                    const Vector2 screen{step.vector.x, RectTransform::ScreenRect().height - step.vector.y};
+                    source->PointerMove(screen);
+                    if (pointer) pointer->MoveTo(screen);
+                    break;
+                }
+                case InputScriptStep::Kind::Scroll:
+                    source->SetVector("Mouse/Scroll", step.vector);
+                    if (pointer) pointer->Scroll(step.vector);
                     break;
             }
         });
+        if (step.kind == InputScriptStep::Kind::Tap && button >= 0) {
+            // The device lets go `frames` input steps later; the pointer in that step too.
+            const int up = step.frames > std::numeric_limits<int>::max() - step.frame ? std::numeric_limits<int>::max()
+                                                                                       : step.frame + step.frames;
+            input.At(up, [pointer, button] { pointer->Button(button, false); });
+        }
     }
 }
 

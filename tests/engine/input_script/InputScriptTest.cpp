@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/input/InputDevice.h"
@@ -7,6 +8,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Time.h"
+#include "engine/scene/RectTransform.h"
 #include "engine/testkit/TestApp.h"
 
 namespace Zelt::Engine {
@@ -30,6 +32,11 @@ TEST(InputScriptTest, RejectsBadSteps) {
         R"([{"frame":1,"press":"Gamepad/South","release":"Gamepad/South"}])",
         R"([{"frame":1,"press":"Joystick/Fire"}])",
         R"([{"frame":1,"tap":"Gamepad/South","frames":0}])",
+        R"([{"frame":1,"move":[10]}])",
+        R"([{"frame":1,"move":"10,20"}])",
+        R"([{"frame":1,"move":[10,"20"]}])",
+        R"([{"frame":1,"scroll":[0,1e999]}])",
+        R"([{"frame":1,"move":[10,20],"tap":"Mouse/LeftButton"}])",
     };
     for (const char* text : bad) EXPECT_THROW(InputScript::Parse(text), AssetLoadError) << text;
     EXPECT_THROW(InputScript::LoadFile("/nonexistent/script.json"), AssetLoadError);
@@ -115,6 +122,51 @@ TEST(InputScriptTest, StepsArriveInTheirFrames) {
     InputSystem::RemoveSource(input);
     EXPECT_EQ(pressedAt, 4);
     EXPECT_EQ(releasedAt, 7);
+}
+
+// What a script told the UI's pointer, frame by frame.
+struct RecordingPointer final : ScriptPointer {
+    std::vector<std::string> seen;
+    void MoveTo(Vector2 screen) override {
+        seen.push_back(std::to_string(Time::FrameCount()) + " move " + std::to_string(static_cast<int>(screen.x)) + "," +
+                       std::to_string(static_cast<int>(screen.y)));
+    }
+    void Button(int button, bool down) override {
+        seen.push_back(std::to_string(Time::FrameCount()) + (down ? " down " : " up ") + std::to_string(button));
+    }
+    void Scroll(Vector2 notches) override {
+        seen.push_back(std::to_string(Time::FrameCount()) + " scroll " + std::to_string(static_cast<int>(notches.y)));
+    }
+};
+
+// A move puts the pointer where a screenshot shows it (rows from the top), on the mouse device and on the
+// UI's pointer; mouse buttons reach both, other controls only the device; a scroll lasts one frame.
+TEST(InputScriptTest, DrivesTheMouseAndTheUiPointer) {
+    Zelt::Engine::Test::TestApp app;
+    ScriptedInput input;
+    InputSystem::AddSource(input);
+    RecordingPointer pointer;
+    InputScript::Parse(R"([{"frame":2,"move":[300,100]},{"frame":3,"tap":"Mouse/LeftButton","frames":2},
+                           {"frame":4,"tap":"Keyboard/Enter"},{"frame":6,"press":"Mouse/RightButton"},
+                           {"frame":7,"release":"Mouse/RightButton"},{"frame":8,"scroll":[0,-2]}])")
+        .ApplyTo(input, &pointer);
+    const int height = static_cast<int>(RectTransform::ScreenRect().height);
+    auto& mouse = input.GetMouse();
+    auto read = [&](const char* name) { return mouse.TryGetControl(name)->ReadVector2(); };
+    app.StepFrames(2);
+    EXPECT_FLOAT_EQ(read("Position").x, 300.0f);
+    EXPECT_FLOAT_EQ(read("Position").y, static_cast<float>(height - 100));
+    EXPECT_FALSE(mouse.TryGetControl("LeftButton")->IsPressed());
+    app.StepFrames(1);
+    EXPECT_TRUE(mouse.TryGetControl("LeftButton")->IsPressed());
+    app.StepFrames(5);
+    EXPECT_FLOAT_EQ(read("Scroll").y, -2.0f);
+    app.StepFrames(1);
+    EXPECT_FLOAT_EQ(read("Scroll").y, 0.0f);
+    InputSystem::RemoveSource(input);
+    const std::vector<std::string> expected = {
+        "2 move 300," + std::to_string(height - 100), "3 down 0", "5 up 0", "6 down 1", "7 up 1", "8 scroll -2"};
+    EXPECT_EQ(pointer.seen, expected);
 }
 
 }  // namespace
