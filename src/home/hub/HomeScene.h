@@ -30,9 +30,11 @@
 
 namespace Zelt::App::Home {
 
-// One button of a home window or of the menu: the event it stands for and its badge.
-class HomeButton : public UI::SelectableButton {
+// One button of a home window or of the menu: the event it stands for and its badge. It takes the focus
+// when pressed; only the difficulty buttons take it on hover as well.
+class HomeButton : public UI::SelectableButtonHover {
 public:
+    HomeButton() { SetHoverEnabled(false); }
     int Code = 0;
     Engine::Handle<Engine::SceneNode> Badge;
     Engine::Handle<Engine::Ui::Text> Label;
@@ -48,6 +50,8 @@ public:
 class ModeSelectButton : public HomeButton, public UI::ICommentableUI {
 public:
     static constexpr bool kCloneable = false;
+    // Pointing at a difficulty gives it the focus, so its charm's keywords explain what the pointer is on.
+    ModeSelectButton() { SetHoverEnabled(true); }
     Engine::Handle<UI::CharmInformationWindow> CharmWindow;
 
     // Fills the charm window and the keywords from the master data; a difficulty without a charm

@@ -151,6 +151,39 @@ TEST_F(HomeWindowsTest, AKeyRightAsARunStartWindowOpensAnswersNothing) {
     }
 }
 
+// Pointing at a difficulty gives it the focus (so its charm's keywords follow the pointer) and Enter
+// then chooses it; the home's other buttons take the focus only when pressed.
+TEST_F(HomeWindowsTest, PointingAtADifficultyFocusesItWhileOtherHomeButtonsIgnoreHover) {
+    Engine::Ui::PointerEvent e{};
+    Engine::SceneNode* before = Selected();
+    ASSERT_NE(before, nullptr);
+    int pointedAt = 0;
+    for (auto* button : Engine::FindAll<HomeButton>(Engine::IncludeInactive::No)) {
+        if (&button->GetNode() == before || !button->Interactable()) continue;
+        button->OnPointerEnter(e);
+        ++pointedAt;
+    }
+    ASSERT_GT(pointedAt, 0);
+    EXPECT_EQ(Selected(), before) << "a menu button took the focus on hover";
+
+    Tap("Keyboard/Enter");  // the run: no difficulty yet, so the difficulty window first
+    Engine::SceneNode* difficulty = Window("DifficultyWindow");
+    ASSERT_NE(difficulty, nullptr);
+    ASSERT_TRUE(difficulty->ActiveInHierarchy());
+    app->StepFrames(60);  // past the window's first keys
+    ModeSelectButton* veryEasy = nullptr;
+    for (auto* button : difficulty->GetComponentsInChildren<ModeSelectButton>(Engine::IncludeInactive::No))
+        if (button->Code == static_cast<int>(Mst::Class::DifficultyType::VeryEasy)) veryEasy = button;
+    ASSERT_NE(veryEasy, nullptr);
+    ASSERT_NE(Selected(), &veryEasy->GetNode());
+    veryEasy->OnPointerEnter(e);
+    app->StepFrames(2);
+    EXPECT_EQ(Selected(), &veryEasy->GetNode());
+    Tap("Keyboard/Enter");
+    EXPECT_FALSE(difficulty->ActiveInHierarchy());
+    EXPECT_EQ(Save::UserData::Instance().Player().Data()->Difficulty(), Mst::Class::DifficultyType::VeryEasy);
+}
+
 // A window of the home menu takes the focus and hides its own widgets when it closes: the button that
 // opened it shows the focus again, and the next key moves on from there.
 TEST_F(HomeWindowsTest, TheButtonThatOpenedAWindowHasTheFocusBackWhenItCloses) {
